@@ -1,0 +1,20 @@
+#pragma once
+// Wall-clock dates of the document (creation, modification, scans), written as ISO-8601 text in
+// UTC with three fractional digits ("2026-12-16T15:45:40.123Z") and read with or without fractions.
+
+#include <chrono>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace vx {
+
+using Date = std::chrono::system_clock::time_point;
+
+namespace ISODate {
+std::string format(Date date);
+// Accepts "YYYY-MM-DDTHH:MM:SS", optional fraction of any length, then "Z" or "±HH:MM".
+std::optional<Date> parse(std::string_view text);
+}  // namespace ISODate
+
+}  // namespace vx

@@ -1,0 +1,97 @@
+#pragma once
+// Reading records from JSON. A JSONReader is a cheap view of one value (or of its absence) at a
+// coding path; the first error met is kept in a DecodeState shared by the whole read, and every
+// read after it returns a default, so a decoder can read field after field and check once.
+//
+// Rules every record shares: a missing key and a null value both count as missing; keys a record
+// does not read are ignored; integers are strict (a fractional or out-of-range number is a type
+// mismatch, never a cast).
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "core/Util/DecodingError.h"
+
+namespace vx {
+
+struct DecodeState {
+  std::optional<DecodingError> error;
+};
+
+class JSONReader {
+ public:
+  // A reader of `value` (nullptr: absent) at the root of a read.
+  JSONReader(const nlohmann::json* value, DecodeState* state) : value_(value), state_(state) {}
+
+  bool failed() const { return state_->error.has_value(); }
+  // Absent, or present and null.
+  bool isMissing() const;
+  bool isObject() const;
+  bool isArray() const;
+  bool isString() const;
+  bool isNumber() const;
+  bool isBool() const;
+  bool hasKey(std::string_view key) const;
+
+  // The value under `key` (absent when this is no object or lacks the key).
+  JSONReader operator[](std::string_view key) const;
+  // Element `index` of an array.
+  JSONReader at(std::size_t index) const;
+  // The number of elements; 0 for anything but an array.
+  std::size_t arraySize() const;
+  // Object keys in their stored (sorted) order; empty for anything but an object.
+  std::vector<std::string_view> keys() const;
+
+  // Primitive reads of this value. A wrong type records a type mismatch and returns a default.
+  double readDouble() const;
+  std::int64_t readInt64() const;
+  bool readBool() const;
+  std::string readString() const;
+
+  // For an enumeration case with data: the only key of an object and the reader of its value.
+  // Any other number of keys records "Invalid number of keys found, expected one.".
+  std::pair<std::string, JSONReader> singleKeyCase() const;
+
+  // Records an error at this value's path (the first error of a read wins).
+  void failTypeMismatch(std::string_view expectedType) const;
+  void failValueNotFound(std::string_view expectedType) const;
+  void failDataCorrupted(std::string description) const;
+  // Records that this object lacks `key`.
+  void failKeyNotFound(std::string_view key) const;
+
+  CodingPath codingPath() const;
+  DecodeState* state() const { return state_; }
+
+  // Conveniences over JSONCoding<T> (defined in JSONCoding.h).
+  template <class T>
+  T read() const;
+  // A required key: absence is keyNotFound, null is valueNotFound.
+  template <class T>
+  T required(std::string_view key) const;
+  // An optional key: absence and null give nothing.
+  template <class T>
+  std::optional<T> optional(std::string_view key) const;
+  // A key with a default: absence and null give `fallback`.
+  template <class T>
+  T value(std::string_view key, T fallback) const;
+
+ private:
+  JSONReader(const nlohmann::json* value, const JSONReader* parent, std::string_view key, std::int64_t index,
+             DecodeState* state)
+      : value_(value), parent_(parent), key_(key), index_(index), state_(state) {}
+  std::string foundDescription() const;
+
+  const nlohmann::json* value_ = nullptr;
+  const JSONReader* parent_ = nullptr;
+  std::string_view key_;
+  std::int64_t index_ = -1;
+  DecodeState* state_ = nullptr;
+};
+
+}  // namespace vx

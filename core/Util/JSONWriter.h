@@ -1,0 +1,54 @@
+#pragma once
+// Writing records as JSON. A JSONWriter is a view of one value being built; objects keep their
+// keys sorted, so the text comes out with sorted keys. Doubles are written in their shortest
+// round-trip form (whole numbers without a fraction), independent of the locale; a non-finite
+// double cannot be written and fails the whole write.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include <nlohmann/json_fwd.hpp>
+
+#include "core/Util/DecodingError.h"
+
+namespace vx {
+
+struct EncodeState {
+  std::optional<EncodingError> error;
+};
+
+class JSONWriter {
+ public:
+  JSONWriter(nlohmann::json* value, EncodeState* state) : value_(value), state_(state) {}
+
+  void writeNull();
+  void writeBool(bool value);
+  void writeInt64(std::int64_t value);
+  void writeDouble(double value);
+  void writeString(std::string_view value);
+  void makeObject();
+  void makeArray();
+
+  // The value under `key` of this object (made an object first if it is not one).
+  JSONWriter field(std::string_view key);
+  // A new last element of this array (made an array first if it is not one).
+  JSONWriter append();
+
+  void fail(std::string description);
+  bool failed() const { return state_->error.has_value(); }
+
+  // Conveniences over JSONCoding<T> (defined in JSONCoding.h).
+  template <class T>
+  void write(const T& value);
+  // Writes `key`; an empty optional leaves the key out.
+  template <class T>
+  void set(std::string_view key, const T& value);
+
+ private:
+  nlohmann::json* value_;
+  EncodeState* state_;
+};
+
+}  // namespace vx
