@@ -1,0 +1,23 @@
+#include "capture/CaptureError.h"
+
+namespace vx {
+
+std::string CaptureError::message() const {
+  switch (kind_) {
+    case Kind::writerFailed:
+      return "Could not write the recording: " + detail_;
+    case Kind::permissionDenied:
+      return "Vexmara needs Screen Recording permission to capture your screen.";
+    case Kind::noContent:
+      return "No displays or windows are available to record.";
+    case Kind::targetUnavailable:
+      return "That window or display is no longer available.";
+    case Kind::alreadyRecording:
+      return "A recording is already in progress.";
+    case Kind::notRecording:
+      return "There is no recording in progress.";
+  }
+  return {};
+}
+
+}  // namespace vx

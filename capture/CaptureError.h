@@ -1,0 +1,44 @@
+#pragma once
+// The errors of capture, each with the one sentence the application shows unchanged.
+
+#include <string>
+#include <utility>
+
+namespace vx {
+
+class CaptureError {
+ public:
+  enum class Kind {
+    writerFailed,
+    permissionDenied,
+    noContent,
+    targetUnavailable,
+    alreadyRecording,
+    notRecording
+  };
+
+  // `detail` is a short lower-case phrase from the writer ("microphone format unavailable").
+  static CaptureError writerFailed(std::string detail) {
+    return CaptureError(Kind::writerFailed, std::move(detail));
+  }
+  static CaptureError permissionDenied() { return CaptureError(Kind::permissionDenied); }
+  static CaptureError noContent() { return CaptureError(Kind::noContent); }
+  static CaptureError targetUnavailable() { return CaptureError(Kind::targetUnavailable); }
+  static CaptureError alreadyRecording() { return CaptureError(Kind::alreadyRecording); }
+  static CaptureError notRecording() { return CaptureError(Kind::notRecording); }
+
+  Kind kind() const { return kind_; }
+  // The writer's phrase; empty for every other case.
+  const std::string& detail() const { return detail_; }
+  std::string message() const;
+
+  bool operator==(const CaptureError&) const = default;
+
+ private:
+  explicit CaptureError(Kind kind, std::string detail = {}) : kind_(kind), detail_(std::move(detail)) {}
+
+  Kind kind_;
+  std::string detail_;
+};
+
+}  // namespace vx
