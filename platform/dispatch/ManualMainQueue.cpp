@@ -1,0 +1,48 @@
+#include "platform/dispatch/ManualMainQueue.h"
+
+namespace vx {
+
+void ManualMainQueue::async(std::function<void()> task) {
+  {
+    std::lock_guard lock(mutex_);
+    tasks_.push_back(std::move(task));
+  }
+  arrived_.notify_all();
+}
+
+bool ManualMainQueue::runOne() {
+  std::function<void()> task;
+  {
+    std::lock_guard lock(mutex_);
+    if (tasks_.empty()) return false;
+    task = std::move(tasks_.front());
+    tasks_.pop_front();
+  }
+  task();
+  return true;
+}
+
+std::size_t ManualMainQueue::runPending() {
+  std::size_t ran = 0;
+  while (runOne()) ++ran;
+  return ran;
+}
+
+bool ManualMainQueue::runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout) {
+  const auto deadline = std::chrono::steady_clock::now() + timeout;
+  for (;;) {
+    while (!done()) {
+      if (!runOne()) break;
+    }
+    if (done()) return true;
+    std::unique_lock lock(mutex_);
+    if (!arrived_.wait_until(lock, deadline, [this] { return !tasks_.empty(); })) return done();
+  }
+}
+
+std::size_t ManualMainQueue::pendingCount() const {
+  std::lock_guard lock(mutex_);
+  return tasks_.size();
+}
+
+}  // namespace vx

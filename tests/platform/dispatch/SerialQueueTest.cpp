@@ -1,0 +1,86 @@
+#include "platform/dispatch/SerialQueue.h"
+
+#include <gtest/gtest.h>
+
+#include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <memory>
+#include <vector>
+
+namespace vx {
+namespace {
+
+TEST(SerialQueueTest, RunsTasksOneAtATimeInQueuedOrder) {
+  SerialQueue queue("com.vexmara.test.order");
+  std::vector<int> seen;
+  std::atomic<int> running{0};
+  bool overlapped = false;
+  for (int i = 0; i < 500; ++i) {
+    queue.async([&, i] {
+      if (running.fetch_add(1) != 0) overlapped = true;
+      seen.push_back(i);
+      running.fetch_sub(1);
+    });
+  }
+  queue.sync([] {});
+  ASSERT_EQ(seen.size(), 500u);
+  for (int i = 0; i < 500; ++i) EXPECT_EQ(seen[i], i);
+  EXPECT_FALSE(overlapped);
+}
+
+TEST(SerialQueueTest, SyncWaitsForEarlierTasksAndRunsInlineFromItsOwnQueue) {
+  SerialQueue queue("com.vexmara.test.sync");
+  std::vector<int> seen;
+  queue.async([&] { seen.push_back(1); });
+  bool onQueue = false;
+  queue.sync([&] {
+    seen.push_back(2);
+    onQueue = queue.isCurrent();
+    queue.sync([&] { seen.push_back(3); });  // would wait for itself if it queued
+  });
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+  EXPECT_TRUE(onQueue);
+  EXPECT_FALSE(queue.isCurrent());
+}
+
+TEST(SerialQueueTest, DestructionRunsWhatIsStillQueuedIncludingWorkQueuedByIt) {
+  std::vector<int> seen;
+  {
+    SerialQueue queue("com.vexmara.test.drain");
+    queue.async([&] {
+      usleep(20'000);
+      seen.push_back(1);
+      queue.async([&] { seen.push_back(3); });
+    });
+    queue.async([&] { seen.push_back(2); });
+  }
+  EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(SerialQueueTest, ReleasesWhatATaskCapturedOnceItHasRun) {
+  SerialQueue queue("com.vexmara.test.release");
+  auto held = std::make_shared<int>(7);
+  std::weak_ptr<int> watch = held;
+  queue.async([held = std::move(held)] {});
+  queue.sync([] {});
+  EXPECT_TRUE(watch.expired());
+}
+
+TEST(SerialQueueTest, WorkerIsNamedAfterTheLabelAndLowPriorityRaisesOnlyItsNiceValue) {
+  SerialQueue queue("com.vexmara.capture.checkpoint", QueuePriority::utility);
+  char name[32] = {};
+  int workerNice = 0;
+  queue.sync([&] {
+    pthread_getname_np(pthread_self(), name, sizeof name);
+    workerNice = getpriority(PRIO_PROCESS, static_cast<id_t>(gettid()));
+  });
+  EXPECT_STREQ(name, "capture.checkpo");
+  EXPECT_EQ(queue.label(), "com.vexmara.capture.checkpoint");
+  EXPECT_GT(workerNice, getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())));
+}
+
+}  // namespace
+}  // namespace vx
