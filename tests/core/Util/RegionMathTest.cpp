@@ -1,0 +1,162 @@
+#include "core/Util/RegionMath.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace vx {
+namespace {
+
+constexpr RectF screen{0, 0, 1440, 900};
+constexpr double minimumSide = 16;
+constexpr double tolerance = 1e-9;
+
+void expectNear(const RectF& actual, const RectF& expected, double eps = tolerance) {
+  EXPECT_NEAR(actual.x, expected.x, eps);
+  EXPECT_NEAR(actual.y, expected.y, eps);
+  EXPECT_NEAR(actual.width, expected.width, eps);
+  EXPECT_NEAR(actual.height, expected.height, eps);
+}
+
+TEST(RegionMathSelection, DragsOnTheScreen) {
+  struct Case {
+    const char* name;
+    PointF from;
+    PointF to;
+    AspectLock lock;
+    RectF expected;
+  };
+  const Case cases[] = {
+      {"free drag up and left", {100, 100}, {50, 40}, AspectLock::free, {50, 40, 50, 60}},
+      {"free click is a minimum square", {100, 100}, {100, 100}, AspectLock::free, {100, 100, 16, 16}},
+      {"free click stops at the right edge", {1435, 100}, {1435, 100}, AspectLock::free, {1435, 100, 5, 16}},
+      {"free drag past the corner is clipped",
+       {1400, 800},
+       {1600, 1000},
+       AspectLock::free,
+       {1400, 800, 40, 100}},
+      {"free drag from off screen keeps the part on it",
+       {-50, -50},
+       {30, 5},
+       AspectLock::free,
+       {0, 0, 30, 16}},
+      {"widescreen, width leads", {100, 100}, {260, 120}, AspectLock::widescreen, {100, 100, 160, 90}},
+      {"widescreen, height leads",
+       {100, 100},
+       {120, 400},
+       AspectLock::widescreen,
+       {100, 100, 1600.0 / 3, 300}},
+      {"vertical down-left, height stops at the bottom",
+       {1400, 800},
+       {1300, 850},
+       AspectLock::vertical,
+       {1343.75, 800, 56.25, 100}},
+      {"square up-left raised to the minimum", {100, 100}, {90, 95}, AspectLock::square, {84, 84, 16, 16}},
+      {"widescreen click", {100, 100}, {100, 100}, AspectLock::widescreen, {100, 100, 16, 9}},
+      {"vertical click is taller than the minimum",
+       {100, 100},
+       {100, 100},
+       AspectLock::vertical,
+       {100, 100, 16, 16 / 0.5625}},
+      {"widescreen, width limited by the room to the left",
+       {300, 400},
+       {-500, 420},
+       AspectLock::widescreen,
+       {0, 400, 300, 168.75}},
+      // Less room than the minimum: the clip cuts the rectangle and its ratio is lost.
+      {"widescreen near the right edge",
+       {1430, 100},
+       {1500, 110},
+       AspectLock::widescreen,
+       {1430, 100, 10, 9}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    expectNear(RegionMath::selection(c.from, c.to, c.lock, screen, minimumSide), c.expected);
+  }
+}
+
+TEST(RegionMathSelection, DragsThatMissTheBounds) {
+  // A free miss is the zero rectangle, which the picker treats as nothing selected.
+  const RectF free = RegionMath::selection({-50, -50}, {-10, -10}, AspectLock::free, screen, minimumSide);
+  EXPECT_FALSE(free.isNull());
+  EXPECT_EQ(free, (RectF{0, 0, 0, 0}));
+  // A locked drag starting off screen grows away from it and overlaps nothing.
+  EXPECT_TRUE(RegionMath::selection({-100, -100}, {-200, -200}, AspectLock::widescreen, screen, minimumSide)
+                  .isNull());
+}
+
+TEST(RegionMathSelection, MinimumLimitedBySmallBoundsAndBoundsAnywhere) {
+  expectNear(RegionMath::selection({2, 3}, {2, 3}, AspectLock::free, {0, 0, 10, 12}, minimumSide),
+             {2, 3, 8, 9});
+  // Bounds given with negative sides are the same bounds.
+  const RectF offset{2000, 500, -400, -300};  // (1600, 200) to (2000, 500)
+  expectNear(RegionMath::selection({1700, 300}, {1500, 100}, AspectLock::free, offset, minimumSide),
+             {1600, 200, 100, 100});
+  expectNear(RegionMath::selection({1990, 300}, {2100, 310}, AspectLock::widescreen, offset, minimumSide),
+             {1990, 300, 10, 9});
+}
+
+TEST(RegionMathAlignment, WholeDevicePixelsWithEvenSizes) {
+  struct Case {
+    const char* name;
+    RectF rect;
+    double scale;
+    RectF expected;
+  };
+  const double nan = std::nan("");
+  const Case cases[] = {
+      {"odd pixel sizes lose a pixel", {10.3, 20.2, 100.4, 50.3}, 2, {10.5, 20, 100, 50}},
+      {"tiny area becomes two pixels", {0, 0, 0.2, 0.2}, 2, {0, 0, 1, 1}},
+      {"halves round away from zero", {0.25, 0.75, 10, 10}, 2, {0.5, 1, 10, 10}},
+      {"negative origin", {-0.25, -10.3, 8, 8}, 2, {-0.5, -10.5, 8, 8}},
+      {"fractional scale", {0, 0, 3, 3}, 1.5, {0, 0, 4 / 1.5, 4 / 1.5}},
+      {"scale 1", {3.5, 4.4, 17.6, 9.2}, 1, {4, 4, 18, 8}},
+      // The standardised origin: the raw one would move the area right by its width.
+      {"negative sides", {110.7, 70.5, -100.4, -50.3}, 2, {10.5, 20, 100, 50}},
+      {"zero scale falls back to whole points", {10.3, 20.2, 100.4, 50.3}, 0, {10, 20, 101, 51}},
+      {"negative scale", {10.3, 20.2, 100.4, 50.3}, -2, {10, 20, 101, 51}},
+      {"scale that is not a number", {10.3, 20.2, 100.4, 50.3}, nan, {10, 20, 101, 51}},
+      {"whole points from negative sides", {110.7, 70.5, -100.4, -50.3}, 0, {10, 20, 101, 51}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const RectF a = RegionMath::aligned(c.rect, c.scale);
+    expectNear(a, c.expected);
+    if (c.scale > 0) {
+      for (double pixels : {a.width * c.scale, a.height * c.scale}) {
+        EXPECT_NEAR(pixels, std::round(pixels), tolerance);
+        EXPECT_EQ(std::fmod(std::round(pixels), 2), 0);
+        EXPECT_GE(pixels, 2 - tolerance);
+      }
+    }
+  }
+}
+
+TEST(RegionMathRatioError, FractionOfTheLocksRatio) {
+  struct Case {
+    RectF rect;
+    AspectLock lock;
+    double expected;
+  };
+  const Case cases[] = {
+      {{0, 0, 1920, 1080}, AspectLock::widescreen, 0},
+      {{0, 0, 1000, 1000}, AspectLock::portrait, 0.25},
+      {{0, 0, 101, 100}, AspectLock::square, 0.01},
+      {{0, 0, 99, 100}, AspectLock::square, 0.01},
+      {{0, 0, 1080, 1920}, AspectLock::vertical, 0},
+      {{0, 0, 1000, 1000}, AspectLock::free, 0},
+      {{0, 0, 1, 5000}, AspectLock::free, 0},
+      {{0, 0, 100, 0}, AspectLock::widescreen, 0},
+      {{0, 0, 0, 0}, AspectLock::square, 0},
+      {{1920, 1080, -1920, -1080}, AspectLock::widescreen, 0},
+      {{0, 0, 400, 300}, AspectLock::classic, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.rect.width << "x" << c.rect.height << " " << rawValue(c.lock));
+    EXPECT_NEAR(RegionMath::ratioError(c.rect, c.lock), c.expected, 1e-12);
+  }
+}
+
+}  // namespace
+}  // namespace vx
