@@ -158,5 +158,197 @@ TEST(RegionMathRatioError, FractionOfTheLocksRatio) {
   }
 }
 
+TEST(RegionMathResize, HandleDrags) {
+  struct Case {
+    const char* name;
+    RectF area;
+    ResizeHandle handle;
+    SizeF translation;
+    AspectLock lock;
+    RectF expected;
+  };
+  using enum ResizeHandle;
+  constexpr RectF wide{100, 100, 160, 90};
+  const Case cases[] = {
+      {"free corner", {100, 100, 200, 100}, topLeft, {50, 30}, AspectLock::free, {150, 130, 150, 70}},
+      {"free edge clipped at the screen",
+       {100, 100, 200, 100},
+       right,
+       {2000, 0},
+       AspectLock::free,
+       {100, 100, 1340, 100}},
+      {"free edge stops at the minimum",
+       {100, 100, 200, 100},
+       bottom,
+       {0, -500},
+       AspectLock::free,
+       {100, 100, 200, 16}},
+      {"locked corner grows from the anchor",
+       wide,
+       bottomRight,
+       {160, 0},
+       AspectLock::widescreen,
+       {100, 100, 320, 180}},
+      {"locked corner keeps the opposite corner",
+       wide,
+       topLeft,
+       {-50, 0},
+       AspectLock::widescreen,
+       {50, 71.875, 210, 118.125}},
+      {"locked corner flips past the anchor",
+       wide,
+       bottomRight,
+       {-260, -90},
+       AspectLock::widescreen,
+       {0, 100, 100, 56.25}},
+      {"locked corner limited by the room above the anchor",
+       wide,
+       topRight,
+       {2000, 0},
+       AspectLock::widescreen,
+       {100, 0, 190 * 16.0 / 9, 190}},
+      {"locked right edge", wide, right, {80, 0}, AspectLock::widescreen, {100, 77.5, 240, 135}},
+      {"locked top edge", wide, top, {0, -45}, AspectLock::widescreen, {60, 55, 240, 135}},
+      {"locked left edge at the minimum", wide, left, {150, 0}, AspectLock::widescreen, {244, 140.5, 16, 9}},
+      {"locked bottom edge crossing the top",
+       wide,
+       bottom,
+       {0, -500},
+       AspectLock::widescreen,
+       {172, 100, 16, 9}},
+      {"locked edge pushed back inside",
+       {1200, 100, 160, 90},
+       right,
+       {500, 0},
+       AspectLock::widescreen,
+       {780, 0, 660, 371.25}},
+      {"locked edge shrunk to the screen",
+       {100, 100, 160, 90},
+       bottom,
+       {0, 5000},
+       AspectLock::widescreen,
+       {0, 90, 1440, 810}},
+      {"area with negative sides",
+       {260, 190, -160, -90},
+       bottomRight,
+       {160, 0},
+       AspectLock::widescreen,
+       {100, 100, 320, 180}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    expectNear(RegionMath::resize(c.area, c.handle, c.translation, c.lock, screen, minimumSide), c.expected);
+  }
+}
+
+// Whatever the handle, lock and drag, the area stays on the screen, keeps its lock's shape and is
+// at least the minimum size.
+TEST(RegionMathResize, StaysOnScreenInShapeAndAboveTheMinimum) {
+  const RectF areas[] = {{100, 100, 160, 90}, {1200, 700, 200, 150}, {600, 300, 30, 400}};
+  const SizeF drags[] = {{-3000, -3000}, {-50, 20}, {0, 0}, {40, -10}, {3000, 3000}, {-3000, 3000}};
+  for (AspectLock lock : allCases<AspectLock>()) {
+    const double r = ratio(lock).value_or(1);
+    for (const RectF& area : areas) {
+      for (ResizeHandle handle : allResizeHandles) {
+        for (const SizeF& drag : drags) {
+          SCOPED_TRACE(testing::Message()
+                       << rawValue(lock) << " handle " << static_cast<int>(handle) << " area " << area.x
+                       << "," << area.y << " drag " << drag.width << "," << drag.height);
+          const RectF result = RegionMath::resize(area, handle, drag, lock, screen, minimumSide);
+          EXPECT_GE(result.minX(), screen.minX() - tolerance);
+          EXPECT_GE(result.minY(), screen.minY() - tolerance);
+          EXPECT_LE(result.maxX(), screen.maxX() + tolerance);
+          EXPECT_LE(result.maxY(), screen.maxY() + tolerance);
+          EXPECT_GE(result.width, minimumSide - tolerance);
+          EXPECT_GE(result.height, (lock == AspectLock::free ? minimumSide : minimumSide / r) - tolerance);
+          EXPECT_NEAR(RegionMath::ratioError(result, lock), 0, 1e-12);
+        }
+      }
+    }
+  }
+}
+
+TEST(RegionMathReshape, NewShapeAboutTheOldCentre) {
+  struct Case {
+    const char* name;
+    RectF area;
+    AspectLock lock;
+    RectF expected;
+  };
+  const double w = std::sqrt(120000 * 16.0 / 9);
+  const double h = w * 9 / 16;
+  const Case cases[] = {
+      {"same surface and centre",
+       {100, 100, 400, 300},
+       AspectLock::widescreen,
+       {300 - w / 2, 250 - h / 2, w, h}},
+      {"whole screen to square", screen, AspectLock::square, {270, 0, 900, 900}},
+      {"whole screen to vertical shrinks to fit", screen, AspectLock::vertical, {466.875, 0, 506.25, 900}},
+      {"tiny area raised to the minimum",
+       {100, 100, 4, 4},
+       AspectLock::vertical,
+       {94, 102 - 128.0 / 9, 16, 256.0 / 9}},
+      {"pushed inside at the corner", {1420, 870, 40, 40}, AspectLock::square, {1400, 860, 40, 40}},
+      {"off-screen area brought back",
+       {2000, 2000, 100, 100},
+       AspectLock::classic,
+       {1440 - 100 * std::sqrt(4.0 / 3), 900 - 100 / std::sqrt(4.0 / 3), 100 * std::sqrt(4.0 / 3),
+        100 / std::sqrt(4.0 / 3)}},
+      {"free is only clipped", {1400, 800, 100, 200}, AspectLock::free, {1400, 800, 40, 100}},
+      {"zero width is only clipped", {100, 100, 0, 50}, AspectLock::widescreen, {100, 100, 0, 50}},
+      {"negative sides read standardised",
+       {500, 400, -400, -300},
+       AspectLock::widescreen,
+       {300 - w / 2, 250 - h / 2, w, h}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    expectNear(RegionMath::reshape(c.area, c.lock, screen, minimumSide), c.expected, 1e-9);
+  }
+  const RectF surface =
+      RegionMath::reshape({100, 100, 400, 300}, AspectLock::widescreen, screen, minimumSide);
+  EXPECT_NEAR(surface.width * surface.height, 120000, 1e-6);
+  EXPECT_NEAR(surface.width, 461.88, 0.005);
+  EXPECT_NEAR(surface.height, 259.81, 0.005);
+}
+
+TEST(RegionMathReshape, OutsideTheBoundsOrTooSmallForThem) {
+  EXPECT_TRUE(RegionMath::reshape({2000, 2000, 10, 10}, AspectLock::free, screen, minimumSide).isNull());
+  // Bounds too small for the minimum: the shape fits the bounds instead.
+  const RectF small{0, 0, 10, 10};
+  const RectF r = RegionMath::reshape({2, 2, 4, 4}, AspectLock::widescreen, small, minimumSide);
+  EXPECT_LT(r.width, minimumSide);
+  EXPECT_GE(r.minX(), 0);
+  EXPECT_LE(r.maxX(), 10 + tolerance);
+  EXPECT_NEAR(RegionMath::ratioError(r, AspectLock::widescreen), 0, 1e-12);
+  EXPECT_NEAR(r.midX(), 4, tolerance);
+  EXPECT_NEAR(r.midY(), 4, tolerance);
+}
+
+TEST(RegionMathMaximal, LargestCentredArea) {
+  struct Case {
+    RectF bounds;
+    AspectLock lock;
+    RectF expected;
+  };
+  const Case cases[] = {
+      {screen, AspectLock::widescreen, {0, 45, 1440, 810}},
+      {screen, AspectLock::vertical, {466.875, 0, 506.25, 900}},
+      {screen, AspectLock::square, {270, 0, 900, 900}},
+      {screen, AspectLock::portrait, {360, 0, 720, 900}},
+      {screen, AspectLock::classic, {120, 0, 1200, 900}},
+      {screen, AspectLock::free, screen},
+      {{1440, 0, 1920, 1080}, AspectLock::widescreen, {1440, 0, 1920, 1080}},
+      {{1440, 0, 1920, 1080}, AspectLock::square, {1860, 0, 1080, 1080}},
+      {{1440, 900, -1440, -900}, AspectLock::square, {270, 0, 900, 900}},
+      {{0, 0, 0, 900}, AspectLock::square, {0, 0, 0, 900}},
+      {{5, 5, 100, 0}, AspectLock::widescreen, {5, 5, 100, 0}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.bounds.x << "," << c.bounds.width << " " << rawValue(c.lock));
+    expectNear(RegionMath::maximal(c.bounds, c.lock), c.expected);
+  }
+}
+
 }  // namespace
 }  // namespace vx
