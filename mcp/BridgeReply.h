@@ -1,0 +1,53 @@
+#pragma once
+// One line from the application to the bridge: a progress report of the running call, or the
+// result that ends it.
+
+#include <cstdint>
+#include <expected>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "mcp/JSONValue.h"
+#include "mcp/MCPToolError.h"
+
+namespace vx {
+
+struct BridgeReply {
+  struct Progress {
+    std::int64_t id = 0;
+    double fraction = 0;  // 0 to 1 by convention
+    std::string message;
+    bool operator==(const Progress&) const = default;
+  };
+  struct Result {
+    std::int64_t id = 0;
+    JSONValue result;  // the tool result (ToolResult.h)
+    bool operator==(const Result&) const = default;
+  };
+
+  std::variant<Progress, Result> value;
+
+  static BridgeReply progress(std::int64_t id, double fraction, std::string message) {
+    return {Progress{id, fraction, std::move(message)}};
+  }
+  static BridgeReply result(std::int64_t id, JSONValue result) { return {Result{id, std::move(result)}}; }
+
+  std::int64_t id() const;
+  const Progress* asProgress() const { return std::get_if<Progress>(&value); }
+  const Result* asResult() const { return std::get_if<Result>(&value); }
+
+  // The reply as one line ending in a line feed: {"id","message","progress"} or {"id","result"},
+  // sorted keys, "/" unescaped. Fails only when a value inside cannot be written.
+  std::expected<std::string, JSONError> line() const;
+
+  // Reads one reply line (without its line feed). A line that is not JSON fails with code
+  // `failed` and the JSON reader's message; a line without a whole-number "id" with "Bridge reply
+  // without id.". A "result" member of any kind makes a result; otherwise it is progress, with
+  // "progress" when it is a number (else 0) and "message" when it is a string (else empty).
+  static std::expected<BridgeReply, MCPToolError> fromLine(std::string_view line);
+
+  bool operator==(const BridgeReply&) const = default;
+};
+
+}  // namespace vx

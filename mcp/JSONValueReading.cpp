@@ -1,0 +1,293 @@
+// Reading JSON text into a JSONValue: strict JSON (RFC 8259) in UTF-8, numbers as doubles, the
+// later of two equal keys winning, and nesting limited so hostile input cannot exhaust the stack.
+
+#include <charconv>
+#include <cmath>
+#include <cstdlib>
+
+#include "mcp/JSONValue.h"
+#include "mcp/UTF8.h"
+
+namespace vx {
+
+namespace {
+
+using Kind = JSONError::Kind;
+
+class Reader {
+ public:
+  explicit Reader(std::string_view text) : text_(text) {}
+
+  std::expected<JSONValue, JSONError> document() {
+    skipWhiteSpace();
+    auto value = readValue(1);
+    if (!value) return value;
+    skipWhiteSpace();
+    if (pos_ != text_.size()) return fail(Kind::trailingCharacters);
+    return value;
+  }
+
+ private:
+  std::unexpected<JSONError> fail(Kind kind) const { return std::unexpected(JSONError{kind, pos_}); }
+  std::unexpected<JSONError> failAt(Kind kind, std::size_t at) const {
+    return std::unexpected(JSONError{kind, at});
+  }
+
+  bool atEnd() const { return pos_ >= text_.size(); }
+  char peek() const { return text_[pos_]; }
+
+  void skipWhiteSpace() {
+    while (!atEnd() && (peek() == ' ' || peek() == '\t' || peek() == '\n' || peek() == '\r')) ++pos_;
+  }
+
+  std::expected<JSONValue, JSONError> readValue(int depth) {
+    if (atEnd()) return fail(Kind::unexpectedEnd);
+    switch (peek()) {
+      case 'n':
+        return readLiteral("null", JSONValue());
+      case 't':
+        return readLiteral("true", JSONValue(true));
+      case 'f':
+        return readLiteral("false", JSONValue(false));
+      case '"': {
+        std::string text;
+        if (auto ok = readString(text); !ok) return std::unexpected(ok.error());
+        return JSONValue(std::move(text));
+      }
+      case '[':
+        return readArray(depth);
+      case '{':
+        return readObject(depth);
+      default:
+        if (peek() == '-' || (peek() >= '0' && peek() <= '9')) return readNumber();
+        return fail(Kind::unexpectedCharacter);
+    }
+  }
+
+  std::expected<JSONValue, JSONError> readLiteral(std::string_view word, JSONValue value) {
+    for (char c : word) {
+      if (atEnd()) return fail(Kind::unexpectedEnd);
+      if (peek() != c) return fail(Kind::unexpectedCharacter);
+      ++pos_;
+    }
+    return value;
+  }
+
+  std::size_t skipDigits() {
+    const std::size_t start = pos_;
+    while (!atEnd() && peek() >= '0' && peek() <= '9') ++pos_;
+    return pos_ - start;
+  }
+
+  std::expected<JSONValue, JSONError> readNumber() {
+    const std::size_t start = pos_;
+    if (peek() == '-') ++pos_;
+    if (atEnd()) return fail(Kind::unexpectedEnd);
+    if (peek() == '0') {
+      ++pos_;
+    } else if (skipDigits() == 0) {
+      return fail(Kind::invalidNumber);
+    }
+    const std::size_t integerEnd = pos_;
+    if (!atEnd() && peek() == '.') {
+      ++pos_;
+      if (skipDigits() == 0) return atEnd() ? fail(Kind::unexpectedEnd) : fail(Kind::invalidNumber);
+    }
+    long exponent = 0;
+    if (!atEnd() && (peek() == 'e' || peek() == 'E')) {
+      ++pos_;
+      const std::size_t signAt = pos_;
+      if (!atEnd() && (peek() == '+' || peek() == '-')) ++pos_;
+      const std::size_t digitsAt = pos_;
+      if (skipDigits() == 0) return atEnd() ? fail(Kind::unexpectedEnd) : fail(Kind::invalidNumber);
+      // Only the sign of an overflowing exponent matters below; clamp its size.
+      const std::string_view digits = text_.substr(digitsAt, pos_ - digitsAt);
+      exponent = digits.size() > 6 ? 1000000 : std::strtol(std::string(digits).c_str(), nullptr, 10);
+      if (text_[signAt] == '-') exponent = -exponent;
+    }
+    const std::string_view number = text_.substr(start, pos_ - start);
+    double value = 0;
+    const auto [end, error] = std::from_chars(number.data(), number.data() + number.size(), value);
+    if (error == std::errc::result_out_of_range) {
+      // Too small to hold rounds to zero; too large to hold is refused rather than made infinite.
+      const std::string_view integer = text_.substr(start, integerEnd - start);
+      const bool hasWholeDigits = integer.find_first_not_of("-0") != std::string_view::npos;
+      const long magnitude = static_cast<long>(integer.size()) + exponent;
+      if (hasWholeDigits ? magnitude > 0 : exponent > 0) return failAt(Kind::numberOutOfRange, start);
+      return JSONValue(number.front() == '-' ? -0.0 : 0.0);
+    }
+    if (error != std::errc() || end != number.data() + number.size() || !std::isfinite(value)) {
+      return failAt(Kind::invalidNumber, start);
+    }
+    return JSONValue(value);
+  }
+
+  std::expected<char32_t, JSONError> readHex4() {
+    if (text_.size() - pos_ < 4) return failAt(Kind::unexpectedEnd, text_.size());
+    char32_t value = 0;
+    for (int i = 0; i < 4; ++i, ++pos_) {
+      const char c = peek();
+      value <<= 4;
+      if (c >= '0' && c <= '9') {
+        value |= static_cast<char32_t>(c - '0');
+      } else if (c >= 'a' && c <= 'f') {
+        value |= static_cast<char32_t>(c - 'a' + 10);
+      } else if (c >= 'A' && c <= 'F') {
+        value |= static_cast<char32_t>(c - 'A' + 10);
+      } else {
+        return fail(Kind::invalidEscape);
+      }
+    }
+    return value;
+  }
+
+  // After "\u": one escaped character, a surrogate pair counting as one.
+  std::expected<char32_t, JSONError> readUnicodeEscape(std::size_t escapeAt) {
+    auto first = readHex4();
+    if (!first) return first;
+    if (*first >= 0xDC00 && *first <= 0xDFFF) return failAt(Kind::invalidUnicode, escapeAt);
+    if (*first < 0xD800 || *first > 0xDBFF) return *first;
+    if (text_.substr(pos_, 2) != "\\u") return failAt(Kind::invalidUnicode, escapeAt);
+    pos_ += 2;
+    auto second = readHex4();
+    if (!second) return second;
+    if (*second < 0xDC00 || *second > 0xDFFF) return failAt(Kind::invalidUnicode, escapeAt);
+    return 0x10000 + ((*first - 0xD800) << 10) + (*second - 0xDC00);
+  }
+
+  std::expected<void, JSONError> readString(std::string& out) {
+    ++pos_;  // the opening quotation mark
+    while (true) {
+      // Copy the plain run up to the next quotation mark, backslash or control character.
+      const std::size_t runStart = pos_;
+      while (!atEnd()) {
+        const auto c = static_cast<unsigned char>(peek());
+        if (c == '"' || c == '\\' || c < 0x20) break;
+        if (c < 0x80) {
+          ++pos_;
+          continue;
+        }
+        const std::size_t length = UTF8::sequenceLength(text_.substr(pos_));
+        if (length == 0) return fail(Kind::invalidUnicode);
+        pos_ += length;
+      }
+      out.append(text_.substr(runStart, pos_ - runStart));
+      if (atEnd()) return fail(Kind::unexpectedEnd);
+      const char c = peek();
+      if (c == '"') {
+        ++pos_;
+        return {};
+      }
+      if (c != '\\') return fail(Kind::controlCharacter);
+      const std::size_t escapeAt = pos_;
+      ++pos_;
+      if (atEnd()) return fail(Kind::unexpectedEnd);
+      const char escaped = peek();
+      ++pos_;
+      switch (escaped) {
+        case '"':
+          out += '"';
+          break;
+        case '\\':
+          out += '\\';
+          break;
+        case '/':
+          out += '/';
+          break;
+        case 'b':
+          out += '\b';
+          break;
+        case 'f':
+          out += '\f';
+          break;
+        case 'n':
+          out += '\n';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        case 't':
+          out += '\t';
+          break;
+        case 'u': {
+          auto codePoint = readUnicodeEscape(escapeAt);
+          if (!codePoint) return std::unexpected(codePoint.error());
+          UTF8::append(out, *codePoint);
+          break;
+        }
+        default:
+          return failAt(Kind::invalidEscape, escapeAt);
+      }
+    }
+  }
+
+  std::expected<JSONValue, JSONError> readArray(int depth) {
+    if (depth > JSONValue::kMaxDepth) return fail(Kind::tooDeep);
+    ++pos_;
+    JSONValue::Array elements;
+    skipWhiteSpace();
+    if (!atEnd() && peek() == ']') {
+      ++pos_;
+      return JSONValue(std::move(elements));
+    }
+    while (true) {
+      skipWhiteSpace();
+      auto element = readValue(depth + 1);
+      if (!element) return element;
+      elements.push_back(std::move(*element));
+      skipWhiteSpace();
+      if (atEnd()) return fail(Kind::unexpectedEnd);
+      if (peek() == ']') {
+        ++pos_;
+        return JSONValue(std::move(elements));
+      }
+      if (peek() != ',') return fail(Kind::unexpectedCharacter);
+      ++pos_;
+    }
+  }
+
+  std::expected<JSONValue, JSONError> readObject(int depth) {
+    if (depth > JSONValue::kMaxDepth) return fail(Kind::tooDeep);
+    ++pos_;
+    JSONValue::Object members;
+    skipWhiteSpace();
+    if (!atEnd() && peek() == '}') {
+      ++pos_;
+      return JSONValue(std::move(members));
+    }
+    while (true) {
+      skipWhiteSpace();
+      if (atEnd()) return fail(Kind::unexpectedEnd);
+      if (peek() != '"') return fail(Kind::unexpectedCharacter);
+      std::string key;
+      if (auto ok = readString(key); !ok) return std::unexpected(ok.error());
+      skipWhiteSpace();
+      if (atEnd()) return fail(Kind::unexpectedEnd);
+      if (peek() != ':') return fail(Kind::unexpectedCharacter);
+      ++pos_;
+      skipWhiteSpace();
+      auto value = readValue(depth + 1);
+      if (!value) return value;
+      members.insert_or_assign(std::move(key), std::move(*value));
+      skipWhiteSpace();
+      if (atEnd()) return fail(Kind::unexpectedEnd);
+      if (peek() == '}') {
+        ++pos_;
+        return JSONValue(std::move(members));
+      }
+      if (peek() != ',') return fail(Kind::unexpectedCharacter);
+      ++pos_;
+    }
+  }
+
+  std::string_view text_;
+  std::size_t pos_ = 0;
+};
+
+}  // namespace
+
+std::expected<JSONValue, JSONError> JSONValue::parse(std::string_view data) {
+  return Reader(data).document();
+}
+
+}  // namespace vx

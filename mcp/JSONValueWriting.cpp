@@ -1,0 +1,171 @@
+// Writing a JSONValue as text: sorted keys, "/" unescaped unless asked, integers without a
+// decimal point, doubles in their shortest round-trip form, independent of the locale.
+
+#include <array>
+#include <charconv>
+#include <cmath>
+
+#include "mcp/JSONValue.h"
+#include "mcp/UTF8.h"
+
+namespace vx {
+
+namespace {
+
+// 2^53: below it every whole double is an exact integer.
+constexpr double kExactIntegerLimit = 9007199254740992.0;
+
+class Writer {
+ public:
+  Writer(JSONValue::WriteOptions options, std::string& out) : options_(options), out_(out) {}
+
+  std::expected<void, JSONError> write(const JSONValue& value, int depth) {
+    switch (value.kind()) {
+      case JSONValue::Kind::null:
+        out_ += "null";
+        return {};
+      case JSONValue::Kind::boolean:
+        out_ += *value.asBool() ? "true" : "false";
+        return {};
+      case JSONValue::Kind::number:
+        return writeNumber(*value.asDouble());
+      case JSONValue::Kind::string:
+        writeString(*value.asString());
+        return {};
+      case JSONValue::Kind::array:
+        return writeArray(*value.asArray(), depth);
+      case JSONValue::Kind::object:
+        return writeObject(*value.asObject(), depth);
+    }
+    return {};
+  }
+
+ private:
+  std::expected<void, JSONError> writeNumber(double x) {
+    if (!std::isfinite(x)) return std::unexpected(JSONError{JSONError::Kind::nonFiniteNumber, 0});
+    std::array<char, 32> buffer{};
+    std::to_chars_result written{};
+    if (std::round(x) == x && std::fabs(x) < kExactIntegerLimit) {
+      written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), static_cast<std::int64_t>(x));
+    } else {
+      written = std::to_chars(buffer.data(), buffer.data() + buffer.size(), x);
+    }
+    out_.append(buffer.data(), written.ptr);
+    return {};
+  }
+
+  void writeString(std::string_view text) {
+    static constexpr char kHex[] = "0123456789abcdef";
+    out_ += '"';
+    std::size_t i = 0;
+    while (i < text.size()) {
+      const auto c = static_cast<unsigned char>(text[i]);
+      if (c >= 0x80) {
+        // Text built in code may hold bytes that are not UTF-8; they become U+FFFD so the output
+        // stays valid.
+        const std::size_t length = UTF8::sequenceLength(text.substr(i));
+        if (length == 0) {
+          UTF8::append(out_, U'\uFFFD');
+          ++i;
+        } else {
+          out_.append(text.substr(i, length));
+          i += length;
+        }
+        continue;
+      }
+      switch (c) {
+        case '"':
+          out_ += "\\\"";
+          break;
+        case '\\':
+          out_ += "\\\\";
+          break;
+        case '/':
+          out_ += options_.escapeSlashes ? "\\/" : "/";
+          break;
+        case '\b':
+          out_ += "\\b";
+          break;
+        case '\f':
+          out_ += "\\f";
+          break;
+        case '\n':
+          out_ += "\\n";
+          break;
+        case '\r':
+          out_ += "\\r";
+          break;
+        case '\t':
+          out_ += "\\t";
+          break;
+        default:
+          if (c < 0x20) {
+            out_ += "\\u00";
+            out_ += kHex[c >> 4];
+            out_ += kHex[c & 0xF];
+          } else {
+            out_ += static_cast<char>(c);
+          }
+      }
+      ++i;
+    }
+    out_ += '"';
+  }
+
+  void newLine(int depth) {
+    if (!options_.pretty) return;
+    out_ += '\n';
+    out_.append(static_cast<std::size_t>(depth) * 2, ' ');
+  }
+
+  std::expected<void, JSONError> writeArray(const JSONValue::Array& array, int depth) {
+    if (depth > JSONValue::kMaxDepth) return std::unexpected(JSONError{JSONError::Kind::valueTooDeep, 0});
+    out_ += '[';
+    bool first = true;
+    for (const JSONValue& element : array) {
+      if (!first) out_ += ',';
+      first = false;
+      newLine(depth);
+      if (auto ok = write(element, depth + 1); !ok) return ok;
+    }
+    if (!array.empty()) newLine(depth - 1);
+    out_ += ']';
+    return {};
+  }
+
+  std::expected<void, JSONError> writeObject(const JSONValue::Object& object, int depth) {
+    if (depth > JSONValue::kMaxDepth) return std::unexpected(JSONError{JSONError::Kind::valueTooDeep, 0});
+    out_ += '{';
+    bool first = true;
+    // The map keeps its keys in ascending byte order, which is the sorted order of the output.
+    for (const auto& [key, value] : object) {
+      if (!first) out_ += ',';
+      first = false;
+      newLine(depth);
+      writeString(key);
+      out_ += options_.pretty ? ": " : ":";
+      if (auto ok = write(value, depth + 1); !ok) return ok;
+    }
+    if (!object.empty()) newLine(depth - 1);
+    out_ += '}';
+    return {};
+  }
+
+  JSONValue::WriteOptions options_;
+  std::string& out_;
+};
+
+}  // namespace
+
+std::expected<std::string, JSONError> JSONValue::data(bool pretty) const {
+  return data(WriteOptions{.pretty = pretty});
+}
+
+std::expected<std::string, JSONError> JSONValue::data(WriteOptions options) const {
+  std::string out;
+  Writer writer(options, out);
+  if (auto ok = writer.write(*this, 1); !ok) return std::unexpected(ok.error());
+  return out;
+}
+
+}  // namespace vx

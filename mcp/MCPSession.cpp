@@ -1,0 +1,142 @@
+#include "mcp/MCPSession.h"
+
+#include "mcp/MCPToolCatalog.h"
+#include "mcp/ToolResult.h"
+
+namespace vx {
+
+namespace {
+
+constexpr std::string_view kInstructions =
+    "Vexmara records real software on this computer and turns it into a polished demo. Typical flow: "
+    "list_sources → record_for → get_project → edit_project / run_action → render_frame to check → export.";
+
+constexpr int kParseError = -32700;
+constexpr int kMethodNotFound = -32601;
+constexpr int kInvalidParams = -32602;
+
+bool startsWith(std::string_view text, std::string_view prefix) {
+  return text.substr(0, prefix.size()) == prefix;
+}
+
+}  // namespace
+
+MCPSession::MCPSession(std::string version, MCPToolCaller& caller, Send send)
+    : version_(std::move(version)), caller_(caller), send_(std::move(send)) {}
+
+MCPSession::~MCPSession() = default;  // each RunningCall's jthread joins
+
+std::string MCPSession::clientName() const {
+  std::lock_guard lock(clientNameMutex_);
+  return clientName_;
+}
+
+void MCPSession::reply(const JSONValue& id, const JSONValue& result) const {
+  const JSONValue message = JSONValue::object({{"jsonrpc", "2.0"}, {"id", id}, {"result", result}});
+  if (auto text = message.data()) send_(*text);
+}
+
+void MCPSession::replyError(const JSONValue& id, int code, std::string_view text) const {
+  const JSONValue message = JSONValue::object(
+      {{"jsonrpc", "2.0"}, {"id", id}, {"error", JSONValue::object({{"code", code}, {"message", text}})}});
+  if (auto written = message.data()) send_(*written);
+}
+
+void MCPSession::receive(std::string_view data) {
+  joinFinishedCalls();
+  auto parsed = JSONValue::parse(data);
+  if (!parsed || !parsed->asObject()) {
+    replyError(nullptr, kParseError, "Parse error");
+    return;
+  }
+  const JSONValue& request = *parsed;
+  const JSONValue* id = request["id"];
+  const JSONValue* methodMember = request["method"];
+  const std::string method =
+      methodMember && methodMember->asString() ? *methodMember->asString() : std::string();
+
+  // Notifications (and requests sent without an id) get no answer and change nothing; a running
+  // call is not cancelled.
+  if (startsWith(method, "notifications/") || id == nullptr) return;
+
+  if (method == "initialize") {
+    initialize(request);
+    reply(*id,
+          JSONValue::object({
+              {"protocolVersion", protocolVersion},
+              {"capabilities", JSONValue::object({{"tools", JSONValue::object({{"listChanged", false}})}})},
+              {"serverInfo", JSONValue::object({{"name", serverName}, {"version", version_}})},
+              {"instructions", kInstructions},
+          }));
+  } else if (method == "ping") {
+    reply(*id, JSONValue(JSONValue::Object{}));
+  } else if (method == "tools/list") {
+    reply(*id, MCPToolCatalog::listJSON());
+  } else if (method == "tools/call") {
+    startCall(*id, request);
+  } else {
+    replyError(*id, kMethodNotFound, "Method not found: " + method);
+  }
+}
+
+void MCPSession::initialize(const JSONValue& request) {
+  const JSONValue* params = request["params"];
+  const JSONValue* clientInfo = params ? (*params)["clientInfo"] : nullptr;
+  const JSONValue* name = clientInfo ? (*clientInfo)["name"] : nullptr;
+  if (name && name->asString() && !name->asString()->empty()) {
+    std::lock_guard lock(clientNameMutex_);
+    clientName_ = *name->asString();
+  }
+}
+
+void MCPSession::startCall(const JSONValue& id, const JSONValue& request) {
+  const JSONValue* params = request["params"];
+  const JSONValue* name = params ? (*params)["name"] : nullptr;
+  if (name == nullptr || name->asString() == nullptr) {
+    replyError(id, kInvalidParams, "tools/call needs params.name");
+    return;
+  }
+  const JSONValue* arguments = (*params)["arguments"];
+  const JSONValue* meta = (*params)["_meta"];
+  const JSONValue* token = meta ? (*meta)["progressToken"] : nullptr;
+
+  MCPToolCaller::Progress progress = [](double, std::string_view) {};
+  if (token != nullptr) {
+    progress = [send = send_, token = *token](double fraction, std::string_view message) {
+      const JSONValue notification = JSONValue::object({
+          {"jsonrpc", "2.0"},
+          {"method", "notifications/progress"},
+          {"params",
+           JSONValue::object(
+               {{"progressToken", token}, {"progress", fraction}, {"total", 1}, {"message", message}})},
+      });
+      // A fraction that is not finite cannot be written; that report is dropped.
+      if (auto text = notification.data()) send(*text);
+    };
+  }
+
+  auto finished = std::make_shared<std::atomic<bool>>(false);
+  calls_.push_back(RunningCall{
+      std::jthread([this, id, tool = *name->asString(),
+                    args = arguments ? *arguments : JSONValue(JSONValue::Object{}), client = clientName(),
+                    progress = std::move(progress), finished] {
+        const JSONValue result = caller_.call(tool, args, client, progress);
+        const JSONValue message = JSONValue::object({{"jsonrpc", "2.0"}, {"id", id}, {"result", result}});
+        if (auto text = message.data()) {
+          send_(*text);
+        } else {
+          // A result that cannot be written must still reach the agent, as a failure.
+          reply(id, ToolResult::failure(MCPToolError(
+                        MCPErrorCode::failed,
+                        "The tool's result couldn't be written as JSON. " + text.error().message())));
+        }
+        finished->store(true);
+      }),
+      finished});
+}
+
+void MCPSession::joinFinishedCalls() {
+  std::erase_if(calls_, [](const RunningCall& call) { return call.finished->load(); });
+}
+
+}  // namespace vx

@@ -1,0 +1,67 @@
+#pragma once
+// The server end of one MCP conversation (JSON-RPC 2.0, one message per line): answers the
+// handshake, ping and tools/list itself and hands every tools/call to an MCPToolCaller.
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+#include "mcp/JSONValue.h"
+#include "mcp/MCPToolCaller.h"
+
+namespace vx {
+
+class MCPSession {
+ public:
+  static constexpr std::string_view protocolVersion = "2025-06-18";
+  static constexpr std::string_view serverName = "vexmara";
+  static constexpr std::string_view defaultClientName = "MCP client";
+
+  // Writes one outgoing message: compact JSON without a line end (the owner adds it). Called
+  // from the receiving thread and from tool-call threads, so it must be safe to call
+  // concurrently and must write each message whole.
+  using Send = std::function<void(std::string_view message)>;
+
+  // `caller` must outlive the session.
+  MCPSession(std::string version, MCPToolCaller& caller, Send send);
+  // Waits for the tool calls still running. A process that abandons its calls exits without
+  // destroying the session.
+  ~MCPSession();
+  MCPSession(const MCPSession&) = delete;
+  MCPSession& operator=(const MCPSession&) = delete;
+
+  // Handles one incoming line (without its line end). Returns once the message is answered,
+  // except for tools/call, which returns as soon as the call has started on a thread of its own;
+  // its result is sent when the tool returns, so results arrive in the order calls finish.
+  // Calls to receive must not overlap.
+  void receive(std::string_view data);
+
+  // The name from the last initialize that carried a non-empty one.
+  std::string clientName() const;
+
+ private:
+  struct RunningCall {
+    std::jthread thread;
+    std::shared_ptr<std::atomic<bool>> finished;
+  };
+
+  void reply(const JSONValue& id, const JSONValue& result) const;
+  void replyError(const JSONValue& id, int code, std::string_view message) const;
+  void initialize(const JSONValue& request);
+  void startCall(const JSONValue& id, const JSONValue& request);
+  void joinFinishedCalls();
+
+  std::string version_;
+  MCPToolCaller& caller_;
+  Send send_;
+  mutable std::mutex clientNameMutex_;
+  std::string clientName_{defaultClientName};
+  std::vector<RunningCall> calls_;
+};
+
+}  // namespace vx

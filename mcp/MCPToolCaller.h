@@ -1,0 +1,28 @@
+#pragma once
+// What an MCP session hands each tools/call to. The bridge plugs in the caller that relays the
+// call to the running application; tests plug in a fake.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "mcp/JSONValue.h"
+
+namespace vx {
+
+class MCPToolCaller {
+ public:
+  // A progress report of a running call: a fraction (0 to 1 by convention) and a short text.
+  // May be called any number of times, from any thread, before `call` returns.
+  using Progress = std::function<void(double fraction, std::string_view message)>;
+
+  virtual ~MCPToolCaller() = default;
+
+  // Runs one tool call to its end and returns its tool result (ToolResult.h). Never fails:
+  // every failure comes back as a failure result. Blocks the calling thread, which is a thread
+  // of its own for each call; calls may run concurrently.
+  virtual JSONValue call(const std::string& tool, const JSONValue& arguments, const std::string& client,
+                         const Progress& progress) = 0;
+};
+
+}  // namespace vx
