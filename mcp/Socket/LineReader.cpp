@@ -1,0 +1,54 @@
+#include "mcp/Socket/LineReader.h"
+
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+
+namespace vx {
+
+std::expected<std::optional<std::string>, SocketError> LineReader::next() {
+  for (;;) {
+    const char* begin = buffer_.data();
+    const void* feed = std::memchr(begin + scanned_, '\n', buffer_.size() - scanned_);
+    if (feed != nullptr) {
+      const std::size_t end = static_cast<const char*>(feed) - begin;
+      if (end - start_ > maxLineBytes) return std::unexpected(SocketError::lineTooLong());
+      std::string line;
+      if (start_ == 0 && end + 1 == buffer_.size()) {
+        // The common case of one whole line in the buffer: hand it over without a copy.
+        line = std::move(buffer_);
+        line.pop_back();
+        buffer_.clear();
+        start_ = scanned_ = 0;
+      } else {
+        line.assign(begin + start_, end - start_);
+        start_ = scanned_ = end + 1;
+      }
+      return line;
+    }
+    if (buffer_.size() - start_ > maxLineBytes) return std::unexpected(SocketError::lineTooLong());
+
+    if (start_ > 0) {
+      buffer_.erase(0, start_);
+      start_ = 0;
+    }
+    scanned_ = buffer_.size();
+    const std::size_t filled = buffer_.size();
+    buffer_.resize(filled + readBytes);
+    ssize_t received;
+    do {
+      received = ::read(fd_, buffer_.data() + filled, readBytes);
+    } while (received < 0 && errno == EINTR);
+    const int error = errno;
+    buffer_.resize(filled + (received > 0 ? static_cast<std::size_t>(received) : 0));
+    if (received < 0) return std::unexpected(SocketError::system("read", error));
+    if (received == 0) {
+      buffer_.clear();
+      scanned_ = 0;
+      return std::nullopt;
+    }
+  }
+}
+
+}  // namespace vx

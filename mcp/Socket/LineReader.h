@@ -1,0 +1,37 @@
+#pragma once
+// Splits what arrives on a descriptor into lines ended by a line feed.
+
+#include <cstddef>
+#include <expected>
+#include <optional>
+#include <string>
+
+#include "mcp/Socket/SocketError.h"
+
+namespace vx {
+
+class LineReader {
+ public:
+  // A peer that sends more than this without a line feed is cut off: the biggest honest line,
+  // a tool result with a full-size screenshot, stays well below it.
+  static constexpr std::size_t maxLineBytes = std::size_t{64} << 20;
+  static constexpr std::size_t readBytes = 65536;
+
+  // The descriptor stays the caller's; the reader never closes it.
+  explicit LineReader(int fd) : fd_(fd) {}
+
+  // The next line without its line feed (a carriage return before it stays); nothing at the end of
+  // the stream, when bytes after the last line feed are dropped. Reads interrupted by a signal are
+  // repeated; other read failures are system("read", errno); a line beyond maxLineBytes is
+  // lineTooLong.
+  std::expected<std::optional<std::string>, SocketError> next();
+
+ private:
+  int fd_;
+  std::string buffer_;
+  // Bytes before start_ were returned already; bytes before scanned_ hold no line feed.
+  std::size_t start_ = 0;
+  std::size_t scanned_ = 0;
+};
+
+}  // namespace vx

@@ -1,0 +1,108 @@
+#include "mcp/Socket/LineReader.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <thread>
+
+#include "mcp/Socket/SocketTestSupport.h"
+#include "mcp/Socket/WriteAll.h"
+
+namespace vx {
+namespace {
+
+using testing::InterruptingSignal;
+using testing::SocketPair;
+
+std::vector<std::optional<std::string>> readAll(int fd) {
+  LineReader reader(fd);
+  std::vector<std::optional<std::string>> lines;
+  for (;;) {
+    auto line = reader.next();
+    EXPECT_TRUE(line.has_value()) << line.error().message();
+    if (!line) break;
+    lines.push_back(*line);
+    if (!*line) break;
+  }
+  return lines;
+}
+
+TEST(LineReaderTest, SplitsLinesKeepsCarriageReturnsAndDropsAnUnfinishedTail) {
+  SocketPair pair;
+  ASSERT_TRUE(writeAll(pair.ends[1], "one\n\ntwo\r\n{}\nunfinished"));
+  pair.closeEnd(1);
+  const std::vector<std::optional<std::string>> expected{"one", "", "two\r", "{}", std::nullopt};
+  EXPECT_EQ(readAll(pair.ends[0]), expected);
+}
+
+TEST(LineReaderTest, AssemblesLongLinesAcrossReads) {
+  // A line several reads long, and one that ends exactly where the buffer ends.
+  SocketPair pair;
+  const std::string big(200 * 1024, 'x');
+  const std::string exact(LineReader::readBytes - 1, 'y');
+  std::jthread writer([&] {
+    (void)writeAll(pair.ends[1], big + "\n" + exact + "\nlast\n");
+    pair.closeEnd(1);
+  });
+  const auto lines = readAll(pair.ends[0]);
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0], big);
+  EXPECT_EQ(lines[1], exact);
+  EXPECT_EQ(lines[2], "last");
+  EXPECT_EQ(lines[3], std::nullopt);
+}
+
+TEST(LineReaderTest, ALineBeyondTheCapFailsWithoutWaitingForItsEnd) {
+  SocketPair pair;
+  std::jthread writer([&] {
+    (void)writeAll(pair.ends[1], std::string(LineReader::maxLineBytes + 1, 'z'));
+    // The line feed never comes; the reader must give up on its own.
+  });
+  LineReader reader(pair.ends[0]);
+  const auto line = reader.next();
+  ASSERT_FALSE(line.has_value());
+  EXPECT_EQ(line.error(), SocketError::lineTooLong());
+  pair.closeEnd(0);
+}
+
+TEST(LineReaderTest, ALineOfExactlyTheCapIsAccepted) {
+  SocketPair pair;
+  std::jthread writer(
+      [&] { (void)writeAll(pair.ends[1], std::string(LineReader::maxLineBytes, 'z') + "\n"); });
+  LineReader reader(pair.ends[0]);
+  const auto line = reader.next();
+  ASSERT_TRUE(line.has_value()) << line.error().message();
+  ASSERT_TRUE(*line);
+  EXPECT_EQ((*line)->size(), LineReader::maxLineBytes);
+}
+
+TEST(LineReaderTest, RepeatsReadsInterruptedBySignals) {
+  InterruptingSignal signal;
+  SocketPair pair;
+  std::optional<std::string> received;
+  std::jthread reader([&] {
+    LineReader lines(pair.ends[0]);
+    auto line = lines.next();
+    EXPECT_TRUE(line.has_value()) << line.error().message();
+    if (line) received = *line;
+  });
+  for (int i = 0; i < 20; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    InterruptingSignal::send(reader.native_handle());
+  }
+  ASSERT_TRUE(writeAll(pair.ends[1], "after the signals\n"));
+  reader.join();
+  EXPECT_GT(InterruptingSignal::delivered(), 0);
+  EXPECT_EQ(received, "after the signals");
+}
+
+TEST(LineReaderTest, AReadFailureIsReportedAsRead) {
+  LineReader reader(-1);
+  const auto line = reader.next();
+  ASSERT_FALSE(line.has_value());
+  EXPECT_EQ(line.error(), SocketError::system("read", EBADF));
+  EXPECT_EQ(line.error().message(), "read: Bad file descriptor");
+}
+
+}  // namespace
+}  // namespace vx

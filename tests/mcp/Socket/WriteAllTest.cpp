@@ -1,0 +1,58 @@
+#include "mcp/Socket/WriteAll.h"
+
+#include <gtest/gtest.h>
+#include <sys/socket.h>
+
+#include <chrono>
+#include <thread>
+
+#include "mcp/Socket/SocketTestSupport.h"
+
+namespace vx {
+namespace {
+
+using testing::InterruptingSignal;
+using testing::SocketPair;
+
+TEST(WriteAllTest, InterruptedSendsGoOnFromTheFirstUnsentByte) {
+  InterruptingSignal signal;
+  SocketPair pair;
+  const int small = 4096;
+  ::setsockopt(pair.ends[1], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+  std::string data(4 << 20, '\0');
+  for (std::size_t i = 0; i < data.size(); ++i) data[i] = static_cast<char>(i * 7 + i / 251);
+
+  std::expected<void, SocketError> written;
+  std::jthread writer([&] { written = writeAll(pair.ends[1], data); });
+  std::string received;
+  char block[16384];
+  while (received.size() < data.size()) {
+    InterruptingSignal::send(writer.native_handle());
+    std::this_thread::sleep_for(std::chrono::microseconds(200));
+    const ssize_t n = ::read(pair.ends[0], block, sizeof block);
+    ASSERT_GT(n, 0);
+    received.append(block, static_cast<std::size_t>(n));
+  }
+  writer.join();
+  EXPECT_TRUE(written.has_value()) << written.error().message();
+  EXPECT_GT(InterruptingSignal::delivered(), 0);
+  EXPECT_TRUE(received == data);
+}
+
+TEST(WriteAllTest, AClosedPeerFailsTheWriteInsteadOfRaisingSIGPIPE) {
+  // The test process keeps SIGPIPE's default action, which would end it without MSG_NOSIGNAL.
+  SocketPair pair;
+  pair.closeEnd(0);
+  const auto written = writeAll(pair.ends[1], "lost\n");
+  ASSERT_FALSE(written.has_value());
+  EXPECT_EQ(written.error(), SocketError::system("write", EPIPE));
+  EXPECT_EQ(written.error().message(), "write: Broken pipe");
+}
+
+TEST(WriteAllTest, EmptyDataSendsNothing) {
+  EXPECT_TRUE(writeAll(-1, ""));
+  EXPECT_TRUE(writeAllToStream(-1, ""));
+}
+
+}  // namespace
+}  // namespace vx
