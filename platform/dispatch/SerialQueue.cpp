@@ -4,7 +4,10 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <condition_variable>
+#include <deque>
 #include <latch>
+#include <mutex>
 
 namespace vx {
 
@@ -33,27 +36,38 @@ int niceIncrement(QueuePriority priority) {
 
 }  // namespace
 
+struct SerialQueue::State {
+  std::mutex mutex;
+  std::condition_variable wake;
+  std::deque<std::function<void()>> tasks;
+  bool stopping = false;
+};
+
 SerialQueue::SerialQueue(std::string label, QueuePriority priority)
-    : label_(std::move(label)), priority_(priority) {
-  worker_ = std::thread([this] { run(); });
+    : label_(std::move(label)), priority_(priority), state_(std::make_shared<State>()) {
+  worker_ = std::thread(run, state_, priority_);
   pthread_setname_np(worker_.native_handle(), threadName(label_).c_str());
 }
 
 SerialQueue::~SerialQueue() {
   {
-    std::lock_guard lock(mutex_);
-    stopping_ = true;
+    std::lock_guard lock(state_->mutex);
+    state_->stopping = true;
   }
-  wake_.notify_one();
-  worker_.join();
+  state_->wake.notify_one();
+  if (isCurrent()) {
+    worker_.detach();
+  } else {
+    worker_.join();
+  }
 }
 
 void SerialQueue::async(std::function<void()> task) {
   {
-    std::lock_guard lock(mutex_);
-    tasks_.push_back(std::move(task));
+    std::lock_guard lock(state_->mutex);
+    state_->tasks.push_back(std::move(task));
   }
-  wake_.notify_one();
+  state_->wake.notify_one();
 }
 
 void SerialQueue::sync(const std::function<void()>& task) {
@@ -71,18 +85,18 @@ void SerialQueue::sync(const std::function<void()>& task) {
 
 bool SerialQueue::isCurrent() const { return std::this_thread::get_id() == worker_.get_id(); }
 
-void SerialQueue::run() {
-  if (const int increment = niceIncrement(priority_); increment > 0) {
+void SerialQueue::run(std::shared_ptr<State> state, QueuePriority priority) {
+  if (const int increment = niceIncrement(priority); increment > 0) {
     // On Linux the nice value belongs to the thread, so this leaves the rest of the process alone.
     const id_t tid = static_cast<id_t>(gettid());
     setpriority(PRIO_PROCESS, tid, getpriority(PRIO_PROCESS, tid) + increment);
   }
-  std::unique_lock lock(mutex_);
+  std::unique_lock lock(state->mutex);
   for (;;) {
-    wake_.wait(lock, [this] { return stopping_ || !tasks_.empty(); });
-    if (tasks_.empty()) return;  // stopping, and nothing left to run
-    std::function<void()> task = std::move(tasks_.front());
-    tasks_.pop_front();
+    state->wake.wait(lock, [&] { return state->stopping || !state->tasks.empty(); });
+    if (state->tasks.empty()) return;  // stopping, and nothing left to run
+    std::function<void()> task = std::move(state->tasks.front());
+    state->tasks.pop_front();
     lock.unlock();
     task();
     task = nullptr;  // release what the task captured before taking the lock again

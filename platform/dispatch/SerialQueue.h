@@ -2,10 +2,8 @@
 // A labelled serial work queue: one worker thread runs the queued tasks one at a time, in the order
 // they were queued.
 
-#include <condition_variable>
-#include <deque>
 #include <functional>
-#include <mutex>
+#include <memory>
 #include <string>
 #include <thread>
 
@@ -18,7 +16,9 @@ enum class QueuePriority { userInteractive, userInitiated, utility, background }
 class SerialQueue {
  public:
   explicit SerialQueue(std::string label, QueuePriority priority = QueuePriority::userInitiated);
-  // Runs every task still queued (and those they queue), then ends the worker.
+  // Runs every task still queued (and those they queue), then ends the worker. A queue may be
+  // destroyed from one of its own tasks (its owner released there): the worker then finishes the
+  // queued tasks on its own and ends without being waited for.
   ~SerialQueue();
   SerialQueue(const SerialQueue&) = delete;
   SerialQueue& operator=(const SerialQueue&) = delete;
@@ -34,14 +34,13 @@ class SerialQueue {
   bool isCurrent() const;
 
  private:
-  void run();
+  struct State;
+  static void run(std::shared_ptr<State> state, QueuePriority priority);
 
   const std::string label_;
   const QueuePriority priority_;
-  std::mutex mutex_;
-  std::condition_variable wake_;
-  std::deque<std::function<void()>> tasks_;
-  bool stopping_ = false;
+  // Shared with the worker, which may outlive the queue object (see the destructor).
+  std::shared_ptr<State> state_;
   std::thread worker_;
 };
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <vector>
 
@@ -58,6 +59,23 @@ TEST(SerialQueueTest, DestructionRunsWhatIsStillQueuedIncludingWorkQueuedByIt) {
     queue.async([&] { seen.push_back(2); });
   }
   EXPECT_EQ(seen, (std::vector<int>{1, 2, 3}));
+}
+
+TEST(SerialQueueTest, MayBeDestroyedFromItsOwnTaskAndStillRunsWhatWasQueued) {
+  auto queue = std::make_unique<SerialQueue>("com.vexmara.test.self");
+  std::atomic<int> ran{0};
+  std::atomic<bool> later{false};
+  SerialQueue* raw = queue.get();
+  std::shared_ptr<SerialQueue> owner(std::move(queue));
+  raw->async([&ran, owner = std::move(owner)]() mutable {
+    ++ran;
+    owner.reset();  // the last owner lets go on the queue's own thread
+  });
+  raw->async([&] { later = true; });
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (!later && std::chrono::steady_clock::now() < until) usleep(1000);
+  EXPECT_EQ(ran, 1);
+  EXPECT_TRUE(later);
 }
 
 TEST(SerialQueueTest, ReleasesWhatATaskCapturedOnceItHasRun) {
