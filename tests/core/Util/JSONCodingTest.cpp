@@ -26,7 +26,9 @@ namespace {
 struct Inner {
   double scale = 1;
   std::int64_t count = 0;
-  static Inner decode(const JSONReader& r) { return {r.required<double>("scale"), r.value<std::int64_t>("count", 0)}; }
+  static Inner decode(const JSONReader& r) {
+    return {r.required<double>("scale"), r.value<std::int64_t>("count", 0)};
+  }
   void encode(JSONWriter& w) const {
     w.set("scale", scale);
     w.set("count", count);
@@ -72,10 +74,9 @@ TEST(JSONCoding, RoundTripWritesSortedKeysWithoutSpaces) {
   o.blob = Data{{0, 1, 2, 250}};
   const auto text = encodeJSON(o);
   ASSERT_TRUE(text);
-  EXPECT_EQ(*text,
-            R"({"blob":"AAEC+g==","flavour":"fancy","id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F",)"
-            R"("items":[{"count":3,"scale":2.5},{"count":-4,"scale":0.1}],"name":"Demo",)"
-            R"("when":"2026-12-16T15:45:40.123Z"})");
+  EXPECT_EQ(*text, R"({"blob":"AAEC+g==","flavour":"fancy","id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F",)"
+                   R"("items":[{"count":3,"scale":2.5},{"count":-4,"scale":0.1}],"name":"Demo",)"
+                   R"("when":"2026-12-16T15:45:40.123Z"})");
   const auto back = decodeJSON<Outer>(*text);
   ASSERT_TRUE(back) << back.error().describe();
   EXPECT_EQ(*back, o);
@@ -110,7 +111,8 @@ TEST(JSONCoding, ErrorsCarryTheirCodingPath) {
        "flavour: Cannot initialize Flavour from invalid String value Fancy"},
       {R"({"id":"nope"})", DecodingError::Kind::dataCorrupted,
        "id: Attempted to decode UUID from invalid UUID string."},
-      {R"({"blob":"abc"})", DecodingError::Kind::dataCorrupted, "blob: Encountered Data is not valid Base64."},
+      {R"({"blob":"abc"})", DecodingError::Kind::dataCorrupted,
+       "blob: Encountered Data is not valid Base64."},
       {R"({"items":{}})", DecodingError::Kind::typeMismatch,
        "items: Expected to decode Array but found a dictionary instead."},
   };
@@ -195,7 +197,7 @@ TEST(Base64, KnownVectors) {
 TEST(Graphemes, CountsClustersNotBytes) {
   EXPECT_EQ(Graphemes::count(""), 0u);
   EXPECT_EQ(Graphemes::count("abc"), 3u);
-  EXPECT_EQ(Graphemes::count("e\xCC\x81"), 1u);                          // e + combining acute
+  EXPECT_EQ(Graphemes::count("e\xCC\x81"), 1u);                         // e + combining acute
   EXPECT_EQ(Graphemes::count("\xF0\x9F\x91\x8D\xF0\x9F\x8F\xBD"), 1u);  // thumbs up, skin tone
   EXPECT_EQ(Graphemes::prefix("he\xCC\x81llo", 2), "he\xCC\x81");
 }
