@@ -1,0 +1,70 @@
+#include "core/Metadata/ClickEvent.h"
+
+#include <utility>
+
+#include "core/Metadata/Hashing.h"
+
+namespace vx {
+
+ClickEvent::ClickEvent(UUID id, double t, UnitPoint2 position, MouseButton button, bool isDoubleClick,
+                       bool isDrag, std::optional<double> dragEnd, std::optional<std::string> application,
+                       std::optional<NormalizedRect> windowFrame)
+    : id(id),
+      t(t),
+      position(position.clamped()),
+      button(button),
+      isDoubleClick(isDoubleClick),
+      isDrag(isDrag),
+      dragEnd(dragEnd),
+      application(std::move(application)),
+      windowFrame(windowFrame) {}
+
+ClickEvent ClickEvent::decode(const JSONReader& r) {
+  ClickEvent click;
+  click.id = r.required<UUID>("id");
+  click.t = r.required<double>("t");
+  click.position = r.required<UnitPoint2>("position");
+  click.button = r.required<MouseButton>("button");
+  click.isDoubleClick = r.required<bool>("isDoubleClick");
+  click.isDrag = r.required<bool>("isDrag");
+  click.dragEnd = r.optional<double>("dragEnd");
+  click.application = r.optional<std::string>("application");
+  click.windowFrame = r.optional<NormalizedRect>("windowFrame");
+  return click;
+}
+
+void ClickEvent::encode(JSONWriter& w) const {
+  w.set("id", id);
+  w.set("t", t);
+  w.set("position", position);
+  w.set("button", button);
+  w.set("isDoubleClick", isDoubleClick);
+  w.set("isDrag", isDrag);
+  w.set("dragEnd", dragEnd);
+  w.set("application", application);
+  w.set("windowFrame", windowFrame);
+}
+
+}  // namespace vx
+
+std::size_t std::hash<vx::ClickEvent>::operator()(const vx::ClickEvent& click) const noexcept {
+  using namespace vx::Hashing;
+  std::size_t seed = std::hash<vx::UUID>{}(click.id);
+  combine(seed, ofDouble(click.t));
+  combine(seed, ofDouble(click.position.x));
+  combine(seed, ofDouble(click.position.y));
+  combine(seed, ofText(vx::rawValue(click.button)));
+  combine(seed, click.isDoubleClick);
+  combine(seed, click.isDrag);
+  combine(seed, click.dragEnd ? ofDouble(*click.dragEnd) : 0);
+  combine(seed, click.application ? ofText(*click.application) : 0);
+  if (click.windowFrame) {
+    combine(seed, ofDouble(click.windowFrame->x));
+    combine(seed, ofDouble(click.windowFrame->y));
+    combine(seed, ofDouble(click.windowFrame->width));
+    combine(seed, ofDouble(click.windowFrame->height));
+  } else {
+    combine(seed, 0);
+  }
+  return seed;
+}
