@@ -7,6 +7,7 @@
 
 #include "mcp/JSONValue.h"
 #include "mcp/MCPTool.h"
+#include "mcp/MCPToolName.h"
 
 namespace vx::MCPToolCatalog {
 
