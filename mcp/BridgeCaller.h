@@ -1,0 +1,40 @@
+#pragma once
+// The bridge's side of one tool call: reaches the running application over its socket (starting
+// it when no one listens), relays the call and its progress, and returns the tool result.
+
+#include <chrono>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "mcp/MCPToolCaller.h"
+
+namespace vx {
+
+class BridgeCaller final : public MCPToolCaller {
+ public:
+  // Asks the system to start the application; returns when the system has answered.
+  using LaunchApp = std::function<void()>;
+
+  static constexpr std::chrono::milliseconds retryInterval{250};
+  static constexpr std::string_view unreachableMessage =
+      "Couldn't reach Vexmara. Make sure it is installed beside vexmara-mcp and opens normally.";
+  static constexpr std::string_view closedMidCallMessage = "Vexmara closed the connection mid-call.";
+
+  // `timeout`: how long to keep trying to connect after launchApp has returned.
+  BridgeCaller(std::filesystem::path socket, LaunchApp launchApp, std::chrono::duration<double> timeout)
+      : socket_(std::move(socket)), launchApp_(std::move(launchApp)), timeout_(timeout) {}
+
+  // One connection per call, one request with id 1 on it. Never fails: whatever goes wrong is an
+  // app_unreachable failure result.
+  JSONValue call(const std::string& tool, const JSONValue& arguments, const std::string& client,
+                 const Progress& progress) override;
+
+ private:
+  std::filesystem::path socket_;
+  LaunchApp launchApp_;
+  std::chrono::duration<double> timeout_;
+};
+
+}  // namespace vx
