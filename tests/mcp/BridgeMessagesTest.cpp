@@ -1,0 +1,113 @@
+#include <gtest/gtest.h>
+
+#include <limits>
+
+#include "mcp/BridgeReply.h"
+#include "mcp/BridgeRequest.h"
+#include "mcp/MCPSocketPath.h"
+
+namespace vx {
+namespace {
+
+TEST(BridgeMessagesTest, ReplyLinesReadByTheirMembers) {
+  const struct {
+    std::string_view line;
+    BridgeReply reply;
+  } cases[] = {
+      {"{\"id\":1,\"result\":null}", BridgeReply::result(1, JSONValue())},
+      {"{\"id\":1}", BridgeReply::progress(1, 0, "")},
+      {"{\"id\":1,\"progress\":\"half\",\"message\":5}", BridgeReply::progress(1, 0, "")},
+      {"{\"id\":3,\"progress\":0.25,\"message\":\"Encoding\"}", BridgeReply::progress(3, 0.25, "Encoding")},
+      {"{\"id\":1,\"progress\":0.5,\"result\":{\"isError\":false}}",
+       BridgeReply::result(1, JSONValue::object({{"isError", false}}))},
+      {"{\"id\":2.0,\"result\":[]}", BridgeReply::result(2, JSONValue::array({}))},
+      {"{\"id\":-9007199254740993,\"result\":1}", BridgeReply::result(-9007199254740992, 1)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BridgeReply::fromLine(c.line), c.reply) << c.line;
+}
+
+TEST(BridgeMessagesTest, ReplyLinesWithoutAUsableIdOrNotJSONFail) {
+  for (std::string_view line :
+       {"{\"id\":1.5,\"result\":1}", "{\"id\":\"1\",\"result\":1}", "{\"id\":1e19,\"result\":1}",
+        "{\"result\":1}", "{}", "[1]", "{\"id\":null}"}) {
+    EXPECT_EQ(BridgeReply::fromLine(line),
+              std::unexpected(MCPToolError(MCPErrorCode::failed, "Bridge reply without id.")))
+        << line;
+  }
+  auto notJSON = BridgeReply::fromLine("{\"id\":1,");
+  ASSERT_FALSE(notJSON);
+  EXPECT_EQ(notJSON.error(),
+            MCPToolError(MCPErrorCode::failed, JSONError{JSONError::Kind::unexpectedEnd, 8}.message()));
+}
+
+TEST(BridgeMessagesTest, ReplyLinesAreCompactSortedAndEndInOneLineFeed) {
+  EXPECT_EQ(BridgeReply::result(1, JSONValue::object({{"path", "/a/b"}, {"isError", false}})).line(),
+            "{\"id\":1,\"result\":{\"isError\":false,\"path\":\"/a/b\"}}\n");
+  EXPECT_EQ(BridgeReply::progress(7, 0.5, "Line\nbreak").line(),
+            "{\"id\":7,\"message\":\"Line\\nbreak\",\"progress\":0.5}\n");
+  for (const BridgeReply& reply :
+       {BridgeReply::result(1, JSONValue::object({{"x", JSONValue::array({1, "y"})}})),
+        BridgeReply::progress(2, 1, "Done")}) {
+    const std::string line = *reply.line();
+    EXPECT_EQ(BridgeReply::fromLine(std::string_view(line).substr(0, line.size() - 1)), reply);
+  }
+  auto nan = BridgeReply::progress(1, std::numeric_limits<double>::quiet_NaN(), "").line();
+  ASSERT_FALSE(nan);
+  EXPECT_EQ(nan.error().kind, JSONError::Kind::nonFiniteNumber);
+}
+
+TEST(BridgeMessagesTest, RequestLinesEscapeSlashesAndReadBackEqual) {
+  const BridgeRequest request{1, "Claude Code", "ui/keys", JSONValue::object({{"path", "/tmp/x"}, {"n", 2}})};
+  const std::string line = *request.line();
+  ASSERT_EQ(line.back(), '\n');
+  EXPECT_EQ(line.find('\n'), line.size() - 1);
+  EXPECT_NE(line.find("\"ui\\/keys\""), std::string::npos);
+  EXPECT_EQ(line.find("ui/keys"), std::string::npos);
+  EXPECT_EQ(BridgeRequest::fromLine(std::string_view(line).substr(0, line.size() - 1)), request);
+
+  const BridgeRequest nullArguments{5, "c", "status", JSONValue()};
+  EXPECT_EQ(BridgeRequest::fromLine(*nullArguments.line()), nullArguments);
+  EXPECT_FALSE((BridgeRequest{1, "c", "t", JSONValue(std::numeric_limits<double>::infinity())}.line()));
+}
+
+TEST(BridgeMessagesTest, OnlyCompleteRequestLinesAreRequests) {
+  EXPECT_EQ(BridgeRequest::fromLine("{\"client\":\"c\",\"tool\":\"t\",\"arguments\":{},\"id\":2.0}"),
+            (BridgeRequest{2, "c", "t", JSONValue(JSONValue::Object{})}));
+  for (std::string_view line : {
+           "",
+           "{}",
+           "not json",
+           "{\"id\":1,\"client\":\"c\",\"tool\":\"t\"}",
+           "{\"id\":\"1\",\"client\":\"c\",\"tool\":\"t\",\"arguments\":{}}",
+           "{\"id\":1.5,\"client\":\"c\",\"tool\":\"t\",\"arguments\":{}}",
+           "{\"id\":1,\"client\":5,\"tool\":\"t\",\"arguments\":{}}",
+           "{\"id\":1,\"client\":\"c\",\"tool\":null,\"arguments\":{}}",
+           "[{\"id\":1,\"client\":\"c\",\"tool\":\"t\",\"arguments\":{}}]",
+       }) {
+    EXPECT_EQ(BridgeRequest::fromLine(line), std::nullopt) << line;
+  }
+}
+
+TEST(BridgeMessagesTest, SocketLivesInTheUserDataFolder) {
+  const struct {
+    std::optional<std::string_view> xdgDataHome;
+    std::optional<std::string_view> home;
+    std::string_view path;
+  } cases[] = {
+      {"/data/alice", "/home/alice", "/data/alice/Vexmara/mcp.sock"},
+      {std::nullopt, "/home/alice", "/home/alice/.local/share/Vexmara/mcp.sock"},
+      {"", "/home/alice", "/home/alice/.local/share/Vexmara/mcp.sock"},
+      {"relative/data", "/home/alice", "/home/alice/.local/share/Vexmara/mcp.sock"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(MCPSocketPath::forEnvironment(c.xdgDataHome, c.home), c.path) << c.path;
+
+  // Without a usable HOME the user database still gives an absolute home.
+  const auto fallback = MCPSocketPath::forEnvironment(std::nullopt, std::nullopt);
+  EXPECT_TRUE(fallback.is_absolute());
+  EXPECT_TRUE(fallback.string().ends_with("/Vexmara/mcp.sock"));
+  EXPECT_TRUE(MCPSocketPath::defaultPath().string().ends_with("Vexmara/mcp.sock"));
+}
+
+}  // namespace
+}  // namespace vx

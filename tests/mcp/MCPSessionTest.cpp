@@ -1,0 +1,333 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <limits>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "mcp/MCPSession.h"
+#include "mcp/MCPToolCatalog.h"
+#include "mcp/ToolResult.h"
+
+namespace vx {
+namespace {
+
+struct RecordedCall {
+  std::string tool;
+  JSONValue arguments;
+  std::string client;
+};
+
+// Records each call and answers through `behaviour` (by default an ok result naming the tool).
+class FakeToolCaller : public MCPToolCaller {
+ public:
+  std::function<JSONValue(const RecordedCall&, const Progress&)> behaviour = [](const RecordedCall& call,
+                                                                                const Progress&) {
+    return ToolResult::ok(JSONValue::object({{"tool", call.tool}}), "Done.");
+  };
+
+  JSONValue call(const std::string& tool, const JSONValue& arguments, const std::string& client,
+                 const Progress& progress) override {
+    RecordedCall call{tool, arguments, client};
+    {
+      std::lock_guard lock(mutex_);
+      calls_.push_back(call);
+    }
+    return behaviour(call, progress);
+  }
+
+  std::vector<RecordedCall> calls() const {
+    std::lock_guard lock(mutex_);
+    return calls_;
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::vector<RecordedCall> calls_;
+};
+
+// The session's outgoing messages, in the order they were sent.
+class Outbox {
+ public:
+  void add(std::string_view message) {
+    std::lock_guard lock(mutex_);
+    messages_.emplace_back(message);
+    changed_.notify_all();
+  }
+
+  // Waits until `count` messages have been sent (or a generous time has passed).
+  std::vector<std::string> waitFor(std::size_t count) {
+    std::unique_lock lock(mutex_);
+    changed_.wait_for(lock, std::chrono::seconds(10), [&] { return messages_.size() >= count; });
+    return messages_;
+  }
+
+  std::vector<std::string> all() {
+    std::lock_guard lock(mutex_);
+    return messages_;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<std::string> messages_;
+};
+
+JSONValue parsed(std::string_view text) {
+  auto value = JSONValue::parse(text);
+  EXPECT_TRUE(value) << text;
+  return value ? *value : JSONValue();
+}
+
+class MCPSessionTest : public testing::Test {
+ protected:
+  // The messages one synchronous line produced.
+  std::vector<std::string> answer(std::string_view line) {
+    const std::size_t before = outbox.all().size();
+    session.receive(line);
+    const auto all = outbox.all();
+    return {all.begin() + static_cast<std::ptrdiff_t>(before), all.end()};
+  }
+
+  // Sends a tools/call and waits for its result, which is returned parsed.
+  JSONValue callTool(std::string_view line) {
+    const std::size_t before = outbox.all().size();
+    session.receive(line);
+    const auto messages = outbox.waitFor(before + 1);
+    EXPECT_GT(messages.size(), before);
+    return messages.size() > before ? parsed(messages.back()) : JSONValue();
+  }
+
+  FakeToolCaller caller;
+  Outbox outbox;
+  MCPSession session{"1.2.3", caller, [this](std::string_view message) { outbox.add(message); }};
+};
+
+TEST_F(MCPSessionTest, AnythingButAJSONObjectIsAParseErrorWithNullId) {
+  for (std::string_view line : {"[1,2]", " ", "not json", "{\"id\":1", "\"ping\"", "null", "{\"id\":1}x"}) {
+    EXPECT_EQ(answer(line),
+              std::vector<std::string>{"{\"error\":{\"code\":-32700,\"message\":\"Parse error\"},"
+                                       "\"id\":null,\"jsonrpc\":\"2.0\"}"})
+        << line;
+  }
+  // The session carries on after malformed input.
+  EXPECT_EQ(answer("{\"id\":1,\"method\":\"ping\"}").size(), 1u);
+}
+
+TEST_F(MCPSessionTest, NotificationsAndRequestsWithoutAnIdGetNoAnswer) {
+  for (std::string_view line : {
+           "{\"jsonrpc\":\"2.0\",\"method\":\"ping\"}",
+           "{\"jsonrpc\":\"2.0\",\"id\":7,\"method\":\"notifications/initialized\"}",
+           "{\"method\":\"notifications/cancelled\",\"params\":{\"requestId\":1}}",
+           "{\"method\":\"tools/call\",\"params\":{\"name\":\"status\"}}",
+           "{\"method\":\"initialize\",\"params\":{\"clientInfo\":{\"name\":\"Ignored\"}}}",
+       }) {
+    EXPECT_TRUE(answer(line).empty()) << line;
+  }
+  EXPECT_TRUE(caller.calls().empty());
+  EXPECT_EQ(session.clientName(), "MCP client");
+}
+
+TEST_F(MCPSessionTest, RepliesEchoTheRequestIdUnchanged) {
+  const struct {
+    std::string_view line;
+    std::string_view reply;
+  } cases[] = {
+      {"{\"jsonrpc\":\"1.0\",\"id\":\"a\",\"method\":\"ping\"}",
+       "{\"id\":\"a\",\"jsonrpc\":\"2.0\",\"result\":{}}"},
+      {"{\"id\":1.0,\"method\":\"ping\"}", "{\"id\":1,\"jsonrpc\":\"2.0\",\"result\":{}}"},
+      {"{\"id\":2.5,\"method\":\"ping\"}", "{\"id\":2.5,\"jsonrpc\":\"2.0\",\"result\":{}}"},
+      {"{\"id\":null,\"method\":\"ping\"}", "{\"id\":null,\"jsonrpc\":\"2.0\",\"result\":{}}"},
+      {"{\"method\":\"ping\",\"id\":{\"b\":[1],\"a\":\"x/y\"}}",
+       "{\"id\":{\"a\":\"x/y\",\"b\":[1]},\"jsonrpc\":\"2.0\",\"result\":{}}"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(answer(c.line), std::vector<std::string>{std::string(c.reply)}) << c.line;
+}
+
+TEST_F(MCPSessionTest, InitializeAnswersWithTheServerConstants) {
+  const auto reply = answer(
+      "{\"jsonrpc\":\"2.0\",\"id\":1,\"method\":\"initialize\",\"params\":{\"protocolVersion\":\"1999-01-"
+      "01\","
+      "\"capabilities\":{\"x\":1},\"clientInfo\":{\"name\":\"Cursor\",\"version\":\"9\"}}}");
+  EXPECT_EQ(
+      reply,
+      std::vector<std::string>{
+          "{\"id\":1,\"jsonrpc\":\"2.0\",\"result\":{\"capabilities\":{\"tools\":{\"listChanged\":false}},"
+          "\"instructions\":\"Vexmara records real software on this computer and turns it into a "
+          "polished demo. Typical flow: list_sources → record_for → get_project → edit_project / "
+          "run_action → render_frame to check → export.\",\"protocolVersion\":\"2025-06-18\","
+          "\"serverInfo\":{\"name\":\"vexmara\",\"version\":\"1.2.3\"}}}"});
+}
+
+TEST_F(MCPSessionTest, CallsCarryTheNameOfTheLastInitializeThatGaveOne) {
+  const auto initialize = [&](std::string_view params) {
+    answer("{\"id\":0,\"method\":\"initialize\"" + std::string(params) + "}");
+  };
+  const auto callStatus = [&] {
+    callTool("{\"id\":9,\"method\":\"tools/call\",\"params\":{\"name\":\"status\"}}");
+  };
+
+  callStatus();  // before any handshake
+  initialize(",\"params\":{\"clientInfo\":{\"name\":\"Cursor\"}}");
+  callStatus();
+  initialize(",\"params\":{\"clientInfo\":{\"name\":\"\"}}");
+  initialize(",\"params\":{\"clientInfo\":{\"name\":5}}");
+  initialize(",\"params\":{\"clientInfo\":\"Claude\"}");
+  initialize("");
+  callStatus();
+  initialize(",\"params\":{\"clientInfo\":{\"name\":\"Claude Code\"}}");
+  callStatus();
+
+  std::vector<std::string> clients;
+  for (const auto& call : caller.calls()) clients.push_back(call.client);
+  EXPECT_EQ(clients, (std::vector<std::string>{"MCP client", "Cursor", "Cursor", "Claude Code"}));
+}
+
+TEST_F(MCPSessionTest, ToolsListAnswersTheWholeCatalog) {
+  const auto reply = answer("{\"id\":\"l\",\"method\":\"tools/list\"}");
+  ASSERT_EQ(reply.size(), 1u);
+  const JSONValue message = parsed(reply[0]);
+  EXPECT_EQ(*message["result"], MCPToolCatalog::listJSON());
+  EXPECT_EQ((*message["result"])["tools"]->asArray()->size(), 23u);
+  EXPECT_EQ(reply[0].find("\\/"), std::string::npos);
+}
+
+TEST_F(MCPSessionTest, MethodsNotServedHereAreNotFound) {
+  const struct {
+    std::string_view line;
+    std::string_view message;
+  } cases[] = {
+      {"{\"id\":2,\"method\":\"resources/list\"}", "Method not found: resources/list"},
+      {"{\"id\":2,\"method\":\"Ping\"}", "Method not found: Ping"},
+      {"{\"id\":2}", "Method not found: "},
+      {"{\"id\":2,\"method\":5}", "Method not found: "},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(answer(c.line),
+              std::vector<std::string>{"{\"error\":{\"code\":-32601,\"message\":\"" + std::string(c.message) +
+                                       "\"},\"id\":2,\"jsonrpc\":\"2.0\"}"})
+        << c.line;
+  }
+}
+
+TEST_F(MCPSessionTest, ToolCallsWithoutAStringNameAreInvalidParams) {
+  for (std::string_view params : {"", ",\"params\":5", ",\"params\":{}", ",\"params\":{\"name\":5}",
+                                  ",\"params\":{\"name\":null,\"arguments\":{}}"}) {
+    EXPECT_EQ(
+        answer("{\"id\":3,\"method\":\"tools/call\"" + std::string(params) + "}"),
+        std::vector<std::string>{
+            "{\"error\":{\"code\":-32602,\"message\":\"tools/call needs params.name\"},\"id\":3,\"jsonrpc\":"
+            "\"2.0\"}"})
+        << params;
+  }
+  EXPECT_TRUE(caller.calls().empty());
+}
+
+TEST_F(MCPSessionTest, ToolCallsPassTheirArgumentsAndSendTheResultUnchanged) {
+  const struct {
+    std::string_view params;
+    std::string_view tool;
+    JSONValue arguments;
+  } cases[] = {
+      {"{\"name\":\"status\"}", "status", JSONValue(JSONValue::Object{})},
+      {"{\"name\":\"export\",\"arguments\":{\"output_path\":\"/tmp/a.mp4\"}}", "export",
+       JSONValue::object({{"output_path", "/tmp/a.mp4"}})},
+      {"{\"name\":\"x\",\"arguments\":[1,\"two\"]}", "x", JSONValue::array({1, "two"})},
+      {"{\"name\":\"x\",\"arguments\":null}", "x", JSONValue()},
+      {"{\"name\":\"\"}", "", JSONValue(JSONValue::Object{})},
+  };
+  const JSONValue result = ToolResult::ok(JSONValue::object({{"path", "/tmp/a.mp4"}}), "Exported.");
+  caller.behaviour = [&](const RecordedCall&, const MCPToolCaller::Progress&) { return result; };
+  for (const auto& c : cases) {
+    const JSONValue reply =
+        callTool("{\"id\":4,\"method\":\"tools/call\",\"params\":" + std::string(c.params) + "}");
+    EXPECT_EQ(reply, JSONValue::object({{"id", 4}, {"jsonrpc", "2.0"}, {"result", result}})) << c.params;
+    EXPECT_EQ(caller.calls().back().tool, c.tool);
+    EXPECT_EQ(caller.calls().back().arguments, c.arguments) << c.params;
+  }
+}
+
+TEST_F(MCPSessionTest, ProgressBecomesNotificationsOnlyWithAToken) {
+  caller.behaviour = [](const RecordedCall&, const MCPToolCaller::Progress& progress) {
+    progress(0.5, "Rendering");
+    progress(std::numeric_limits<double>::quiet_NaN(), "dropped: cannot be written");
+    return ToolResult::ok(JSONValue(true), "Done.");
+  };
+  const struct {
+    std::string_view meta;
+    std::vector<std::string> notifications;
+  } cases[] = {
+      {",\"_meta\":{\"progressToken\":\"t\"}",
+       {"{\"jsonrpc\":\"2.0\",\"method\":\"notifications/progress\",\"params\":{\"message\":\"Rendering\","
+        "\"progress\":0.5,\"progressToken\":\"t\",\"total\":1}}"}},
+      {",\"_meta\":{\"progressToken\":7.0}",
+       {"{\"jsonrpc\":\"2.0\",\"method\":\"notifications/progress\",\"params\":{\"message\":\"Rendering\","
+        "\"progress\":0.5,\"progressToken\":7,\"total\":1}}"}},
+      {"", {}},
+      {",\"_meta\":{}", {}},
+      {",\"_meta\":\"t\"", {}},
+  };
+  for (const auto& c : cases) {
+    const std::size_t before = outbox.all().size();
+    session.receive("{\"id\":5,\"method\":\"tools/call\",\"params\":{\"name\":\"render_frame\"" +
+                    std::string(c.meta) + "}}");
+    const auto all = outbox.waitFor(before + c.notifications.size() + 1);
+    ASSERT_EQ(all.size(), before + c.notifications.size() + 1) << c.meta;
+    const std::vector<std::string> sent(all.begin() + static_cast<std::ptrdiff_t>(before), all.end() - 1);
+    EXPECT_EQ(sent, c.notifications) << c.meta;
+    EXPECT_EQ(*parsed(all.back())["id"], JSONValue(5));
+  }
+}
+
+TEST_F(MCPSessionTest, AResultThatCannotBeWrittenReachesTheAgentAsAFailure) {
+  caller.behaviour = [](const RecordedCall&, const MCPToolCaller::Progress&) {
+    return ToolResult::ok(JSONValue::object({{"duration", std::numeric_limits<double>::infinity()}}),
+                          "Done.");
+  };
+  const JSONValue reply =
+      callTool("{\"id\":6,\"method\":\"tools/call\",\"params\":{\"name\":\"get_project\"}}");
+  EXPECT_EQ(*reply["id"], JSONValue(6));
+  const JSONValue& result = *reply["result"];
+  EXPECT_EQ(*result["isError"], JSONValue(true));
+  EXPECT_EQ(*(*result["structuredContent"])["code"], JSONValue("failed"));
+  EXPECT_EQ(
+      *(*result["structuredContent"])["message"],
+      JSONValue("The tool's result couldn't be written as JSON. The value holds a number that isn't finite "
+                "(NaN or infinity), which JSON can't carry."));
+}
+
+TEST_F(MCPSessionTest, CallsRunConcurrentlyAndAnswerInTheOrderTheyFinish) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  caller.behaviour = [released](const RecordedCall& call, const MCPToolCaller::Progress&) {
+    if (call.tool == "slow") released.wait();
+    return ToolResult::ok(JSONValue::object({{"tool", call.tool}}), "Done.");
+  };
+
+  answer("{\"id\":0,\"method\":\"initialize\",\"params\":{\"clientInfo\":{\"name\":\"First\"}}}");
+  session.receive("{\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":\"slow\"}}");  // returns at once
+  answer("{\"id\":0,\"method\":\"initialize\",\"params\":{\"clientInfo\":{\"name\":\"Second\"}}}");
+  EXPECT_EQ(answer("{\"id\":\"p\",\"method\":\"ping\"}").size(), 1u);
+  session.receive("{\"id\":2,\"method\":\"tools/call\",\"params\":{\"name\":\"fast\"}}");
+  auto sent = outbox.waitFor(4);
+  ASSERT_EQ(sent.size(), 4u);
+  EXPECT_EQ(*parsed(sent[3])["id"], JSONValue(2));
+
+  release.set_value();
+  sent = outbox.waitFor(5);
+  ASSERT_EQ(sent.size(), 5u);
+  EXPECT_EQ(*parsed(sent[4])["id"], JSONValue(1));
+
+  // A running call keeps the client name it started with.
+  const auto calls = caller.calls();
+  ASSERT_EQ(calls.size(), 2u);
+  EXPECT_EQ(calls[0].client, "First");
+  EXPECT_EQ(calls[1].client, "Second");
+}
+
+}  // namespace
+}  // namespace vx
