@@ -73,6 +73,9 @@ std::expected<void, LaunchError> launch(const std::string& path) {
   posix_spawn_file_actions_addopen(&setup.actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
   posix_spawn_file_actions_addopen(&setup.actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
   posix_spawn_file_actions_addopen(&setup.actions, STDERR_FILENO, "/dev/null", O_WRONLY, 0);
+  // Nor anything else the agent host left open in the bridge: a long-lived application holding the
+  // host's pipes would keep them from ending.
+  posix_spawn_file_actions_addclosefrom_np(&setup.actions, STDERR_FILENO + 1);
 
   std::string program = path;
   std::string argument{launchArgument};

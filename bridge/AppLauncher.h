@@ -29,8 +29,8 @@ std::string applicationPath();
 
 // Starts the executable with the one argument "--mcp-launch", detached from the bridge: in a
 // session of its own, with /dev/null in place of the standard streams (the bridge's belong to its
-// MCP client), default signal handling and no blocked signals. Returns once the program has been
-// executed or has failed to be.
+// MCP client) and no other descriptor, default signal handling and no blocked signals. Returns once the
+// program has been executed or has failed to be.
 std::expected<void, LaunchError> launch(const std::string& path);
 
 }  // namespace AppLauncher

@@ -67,13 +67,14 @@ TEST(LineReaderTest, ALineBeyondTheCapFailsWithoutWaitingForItsEnd) {
 
 TEST(LineReaderTest, ALineOfExactlyTheCapIsAccepted) {
   SocketPair pair;
-  std::jthread writer(
-      [&] { (void)writeAll(pair.ends[1], std::string(LineReader::maxLineBytes, 'z') + "\n"); });
+  std::string line(LineReader::maxLineBytes, 'z');
+  line.push_back('\n');
+  std::jthread writer([&] { (void)writeAll(pair.ends[1], line); });
   LineReader reader(pair.ends[0]);
-  const auto line = reader.next();
-  ASSERT_TRUE(line.has_value()) << line.error().message();
-  ASSERT_TRUE(*line);
-  EXPECT_EQ((*line)->size(), LineReader::maxLineBytes);
+  const auto received = reader.next();
+  ASSERT_TRUE(received.has_value()) << received.error().message();
+  ASSERT_TRUE(*received);
+  EXPECT_EQ((*received)->size(), LineReader::maxLineBytes);
 }
 
 TEST(LineReaderTest, RepeatsReadsInterruptedBySignals) {

@@ -1,0 +1,68 @@
+// vexmara-mcp: the MCP server that agent hosts start. It answers the protocol on standard input
+// and output and relays every tool call to the running application over its socket.
+
+#include <signal.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <string>
+#include <thread>
+
+#include "bridge/AppLauncher.h"
+#include "bridge/BridgeOutput.h"
+#include "mcp/BridgeCaller.h"
+#include "mcp/MCPSession.h"
+#include "mcp/MCPSocketPath.h"
+#include "mcp/Socket/LineReader.h"
+
+#ifndef VEXMARA_VERSION
+#define VEXMARA_VERSION ""
+#endif
+
+namespace {
+
+constexpr std::chrono::seconds connectTimeout{20};
+constexpr std::chrono::milliseconds lingerAfterInput{300};
+
+std::string version() {
+  const std::string configured = VEXMARA_VERSION;
+  return configured.empty() ? "dev" : configured;
+}
+
+void launchApp() {
+  if (auto launched = vx::AppLauncher::launch(vx::AppLauncher::applicationPath()); !launched) {
+    vx::BridgeOutput::log(launched.error().message());
+  }
+}
+
+}  // namespace
+
+int main() {
+  // A client that closes its end makes writes fail instead of ending the bridge; the launched
+  // application is reaped by the system.
+  ::signal(SIGPIPE, SIG_IGN);
+  ::signal(SIGCHLD, SIG_IGN);
+
+  // Never destroyed: the process ends with _Exit, abandoning the calls still running.
+  vx::BridgeOutput output;
+  vx::BridgeCaller caller(vx::MCPSocketPath::defaultPath(), launchApp, connectTimeout);
+  vx::MCPSession session(version(), caller, [&output](std::string_view message) { output.emit(message); });
+
+  vx::LineReader input(STDIN_FILENO);
+  for (;;) {
+    auto line = input.next();
+    if (!line) {
+      // An unreadable input (or a line beyond the cap) ends the conversation like its end.
+      vx::BridgeOutput::log("input: " + line.error().message());
+      break;
+    }
+    if (!*line) break;
+    std::string& text = **line;
+    if (!text.empty() && text.back() == '\r') text.pop_back();
+    if (text.empty()) continue;
+    session.receive(text);
+  }
+  std::this_thread::sleep_for(lingerAfterInput);
+  std::_Exit(0);
+}

@@ -1,0 +1,154 @@
+#pragma once
+// The real vexmara-mcp as a child process, spoken to through pipes as an MCP client would.
+
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace vx::testing {
+
+class BridgeProcess {
+ public:
+  // Starts `executable` with XDG_DATA_HOME set to `dataHome`, so that it looks for the socket there.
+  BridgeProcess(const std::string& executable, const std::string& dataHome) {
+    int input[2], output[2], errors[2];
+    ::pipe2(input, O_CLOEXEC);
+    ::pipe2(output, O_CLOEXEC);
+    ::pipe2(errors, O_CLOEXEC);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, input[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, output[1], STDOUT_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, errors[1], STDERR_FILENO);
+
+    std::vector<std::string> variables;
+    for (char** v = environ; *v != nullptr; ++v) {
+      if (std::strncmp(*v, "XDG_DATA_HOME=", 14) != 0) variables.emplace_back(*v);
+    }
+    variables.push_back("XDG_DATA_HOME=" + dataHome);
+    std::vector<char*> envp;
+    for (auto& v : variables) envp.push_back(v.data());
+    envp.push_back(nullptr);
+    std::string program = executable;
+    char* argv[] = {program.data(), nullptr};
+    spawned_ = posix_spawn(&pid_, executable.c_str(), &actions, nullptr, argv, envp.data()) == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    ::close(input[0]);
+    ::close(output[1]);
+    ::close(errors[1]);
+    input_ = input[1];
+    output_ = output[0];
+    errors_ = errors[0];
+  }
+
+  ~BridgeProcess() {
+    closeInput();
+    if (spawned_ && !status_) {
+      ::kill(pid_, SIGKILL);
+      int status;
+      ::waitpid(pid_, &status, 0);
+    }
+    closeOutput();
+    ::close(errors_);
+  }
+  BridgeProcess(const BridgeProcess&) = delete;
+  BridgeProcess& operator=(const BridgeProcess&) = delete;
+
+  bool spawned() const { return spawned_; }
+  pid_t pid() const { return pid_; }
+
+  void write(std::string_view text) {
+    while (!text.empty()) {
+      const ssize_t n = ::write(input_, text.data(), text.size());
+      if (n <= 0) return;
+      text.remove_prefix(static_cast<std::size_t>(n));
+    }
+  }
+  void closeInput() {
+    if (input_ >= 0) ::close(input_);
+    input_ = -1;
+  }
+  void closeOutput() {
+    if (output_ >= 0) ::close(output_);
+    output_ = -1;
+  }
+
+  // The next line of standard output without its line feed; nothing when none comes in time or
+  // the output has ended.
+  std::optional<std::string> readLine(std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    for (;;) {
+      if (const auto end = pending_.find('\n'); end != std::string::npos) {
+        std::string line = pending_.substr(0, end);
+        pending_.erase(0, end + 1);
+        return line;
+      }
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      pollfd ready{output_, POLLIN, 0};
+      if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) != 1) return std::nullopt;
+      char block[65536];
+      const ssize_t n = ::read(output_, block, sizeof block);
+      if (n <= 0) return std::nullopt;
+      pending_.append(block, static_cast<std::size_t>(n));
+    }
+  }
+
+  // Everything on standard output until it ends (the bridge has exited).
+  std::string readToEnd() {
+    std::string all = std::exchange(pending_, {});
+    char block[65536];
+    ssize_t n;
+    while ((n = ::read(output_, block, sizeof block)) > 0) all.append(block, static_cast<std::size_t>(n));
+    return all;
+  }
+
+  // The raw wait status once the bridge has ended; nothing when it is still running after `timeout`.
+  std::optional<int> waitForExit(std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!status_) {
+      int status = 0;
+      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
+        status_ = status;
+      } else if (std::chrono::steady_clock::now() > deadline) {
+        return std::nullopt;
+      } else {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+      }
+    }
+    return status_;
+  }
+
+  // Standard error, read once the bridge has exited.
+  std::string errors() {
+    std::string all;
+    char block[4096];
+    ssize_t n;
+    while ((n = ::read(errors_, block, sizeof block)) > 0) all.append(block, static_cast<std::size_t>(n));
+    return all;
+  }
+
+ private:
+  pid_t pid_ = -1;
+  bool spawned_ = false;
+  std::optional<int> status_;
+  int input_ = -1;
+  int output_ = -1;
+  int errors_ = -1;
+  std::string pending_;
+};
+
+}  // namespace vx::testing

@@ -1,0 +1,147 @@
+#include "mcp/BridgeCaller.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <optional>
+#include <thread>
+#include <utility>
+
+#include "mcp/BridgeReply.h"
+#include "mcp/BridgeRequest.h"
+#include "mcp/Socket/ScriptedApp.h"
+#include "mcp/Socket/SocketTestSupport.h"
+#include "mcp/ToolResult.h"
+
+namespace vx {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::ScriptedApp;
+using testing::TempFolder;
+
+JSONValue unreachable(std::string_view message) {
+  return ToolResult::failure(MCPToolError(MCPErrorCode::appUnreachable, std::string(message)));
+}
+
+struct Recorded {
+  JSONValue result;
+  std::vector<std::pair<double, std::string>> progress;
+};
+
+Recorded callOnce(BridgeCaller& caller) {
+  Recorded recorded;
+  recorded.result = caller.call("get_project", JSONValue::object({{"path", "a/b"}}), "Cursor",
+                                [&](double fraction, std::string_view message) {
+                                  recorded.progress.emplace_back(fraction, std::string(message));
+                                });
+  return recorded;
+}
+
+TEST(BridgeCallerTest, WithTheAppListeningSendsOneRequestAndRelaysProgressThenTheResult) {
+  TempFolder folder;
+  const std::string socket = folder / "mcp.sock";
+  ScriptedApp app(socket, {R"({"id":1,"message":"Rendering","progress":0.25})"
+                           "\n"
+                           R"({"id":1,"message":"Encoding","progress":0.5})"
+                           "\n"
+                           R"({"id":1,"result":{"done":true}})"
+                           "\n"});
+  int launches = 0;
+  BridgeCaller caller(
+      socket, [&] { ++launches; }, 1s);
+
+  const Recorded recorded = callOnce(caller);
+
+  EXPECT_EQ(launches, 0);
+  EXPECT_EQ(recorded.result, JSONValue::object({{"done", true}}));
+  const std::vector<std::pair<double, std::string>> expected{{0.25, "Rendering"}, {0.5, "Encoding"}};
+  EXPECT_EQ(recorded.progress, expected);
+  // Exactly one line, the request with id 1, and the connection closed after it.
+  const std::string received = app.received();
+  ASSERT_FALSE(received.empty());
+  EXPECT_EQ(received.find('\n'), received.size() - 1);
+  EXPECT_EQ(BridgeRequest::fromLine(std::string_view(received).substr(0, received.size() - 1)),
+            (BridgeRequest{1, "Cursor", "get_project", JSONValue::object({{"path", "a/b"}})}));
+}
+
+TEST(BridgeCallerTest, RepliesEndTheCallAsTheyShould) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> replies;
+    JSONValue expected;
+  };
+  const std::vector<Case> cases = {
+      {"a result with another id is accepted", {"{\"id\":5,\"result\":[1]}\n"}, JSONValue::array({1})},
+      {"a null result is the result", {"{\"id\":1,\"result\":null}\n"}, nullptr},
+      {"closed after progress",
+       {"{\"id\":1,\"progress\":0.1}\n"},
+       unreachable(BridgeCaller::closedMidCallMessage)},
+      {"closed without a word", {}, unreachable(BridgeCaller::closedMidCallMessage)},
+      {"a result line without its line feed",
+       {"{\"id\":1,\"result\":1}"},
+       unreachable(BridgeCaller::closedMidCallMessage)},
+      {"no id", {"{}\n"}, unreachable("Bridge reply without id.")},
+  };
+  for (const auto& c : cases) {
+    TempFolder folder;
+    ScriptedApp app(folder / "mcp.sock", c.replies);
+    BridgeCaller caller(
+        folder / "mcp.sock", [] {}, 1s);
+    EXPECT_EQ(callOnce(caller).result, c.expected) << c.name;
+  }
+}
+
+TEST(BridgeCallerTest, AReplyThatIsNotJSONFailsWithTheReadersMessage) {
+  TempFolder folder;
+  ScriptedApp app(folder / "mcp.sock", {"not json\n"});
+  BridgeCaller caller(
+      folder / "mcp.sock", [] {}, 1s);
+  const JSONValue result = callOnce(caller).result;
+  const auto error = BridgeReply::fromLine("not json");
+  ASSERT_FALSE(error.has_value());
+  EXPECT_EQ(result, unreachable(error.error().message));
+}
+
+TEST(BridgeCallerTest, LaunchesOnceAndGoesOnWhenTheAppStartsListening) {
+  TempFolder folder;
+  const std::string socket = folder / "mcp.sock";
+  std::optional<ScriptedApp> app;
+  std::jthread starting;
+  int launches = 0;
+  BridgeCaller caller(
+      socket,
+      [&] {
+        ++launches;
+        // The application comes up a few retries later.
+        starting = std::jthread([&] {
+          std::this_thread::sleep_for(600ms);
+          app.emplace(socket, std::vector<std::string>{"{\"id\":1,\"result\":\"up\"}\n"});
+        });
+      },
+      10s);
+  EXPECT_EQ(callOnce(caller).result, JSONValue("up"));
+  EXPECT_EQ(launches, 1);
+  starting.join();
+}
+
+TEST(BridgeCallerTest, GivesUpWhenTheAppNeverListens) {
+  for (const auto timeout : {std::chrono::duration<double>(0.6), std::chrono::duration<double>(0)}) {
+    TempFolder folder;
+    int launches = 0;
+    BridgeCaller caller(
+        folder / "mcp.sock", [&] { ++launches; }, timeout);
+    EXPECT_EQ(callOnce(caller).result, unreachable(BridgeCaller::unreachableMessage)) << timeout.count();
+    EXPECT_EQ(launches, 1);
+  }
+}
+
+TEST(BridgeCallerTest, ASocketPathTooLongForTheAddressIsUnreachable) {
+  const std::string socket = "/tmp/" + std::string(120, 'x');
+  BridgeCaller caller(
+      socket, [] {}, 0.3s);
+  EXPECT_EQ(callOnce(caller).result, unreachable(BridgeCaller::unreachableMessage));
+}
+
+}  // namespace
+}  // namespace vx
