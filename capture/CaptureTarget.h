@@ -31,7 +31,7 @@ struct CaptureTarget {
     bool operator==(const Region&) const = default;
   };
 
-  std::variant<Display, Window, Application, Region> value;
+  std::variant<Display, Window, Application, Region> value = Display{};
 
   static CaptureTarget display(std::uint32_t displayID) { return {Display{displayID}}; }
   static CaptureTarget window(std::uint32_t windowID) { return {Window{windowID}}; }
