@@ -51,20 +51,12 @@ std::size_t std::hash<vx::ClickEvent>::operator()(const vx::ClickEvent& click) c
   using namespace vx::Hashing;
   std::size_t seed = std::hash<vx::UUID>{}(click.id);
   combine(seed, ofDouble(click.t));
-  combine(seed, ofDouble(click.position.x));
-  combine(seed, ofDouble(click.position.y));
+  combine(seed, std::hash<vx::UnitPoint2>{}(click.position));
   combine(seed, ofText(vx::rawValue(click.button)));
   combine(seed, click.isDoubleClick);
   combine(seed, click.isDrag);
   combine(seed, click.dragEnd ? ofDouble(*click.dragEnd) : 0);
   combine(seed, click.application ? ofText(*click.application) : 0);
-  if (click.windowFrame) {
-    combine(seed, ofDouble(click.windowFrame->x));
-    combine(seed, ofDouble(click.windowFrame->y));
-    combine(seed, ofDouble(click.windowFrame->width));
-    combine(seed, ofDouble(click.windowFrame->height));
-  } else {
-    combine(seed, 0);
-  }
+  combine(seed, click.windowFrame ? std::hash<vx::NormalizedRect>{}(*click.windowFrame) : 0);
   return seed;
 }

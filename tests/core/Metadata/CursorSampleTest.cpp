@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <limits>
 #include <string>
 
 #include "core/Metadata/CursorSample.h"
@@ -57,6 +59,14 @@ TEST(CursorSampleJSON, WritesRoundedNumbersAndTheKindOnlyWhenNotArrow) {
     EXPECT_EQ(decodeJSON<CursorSample>(*encodeJSON(sample)), sample) << rawValue(kind);
   }
   EXPECT_FALSE(encodeJSON(CursorSample{std::numeric_limits<double>::infinity(), {0, 0}, CursorKind::arrow}));
+}
+
+TEST(CursorSample, EqualSamplesHashAlike) {
+  const CursorSample a{0, {0, 0.5}, CursorKind::arrow};
+  const CursorSample b{-0.0, {-0.0, 0.5}, CursorKind::arrow};
+  ASSERT_EQ(a, b);
+  EXPECT_EQ(std::hash<CursorSample>{}(a), std::hash<CursorSample>{}(b));
+  EXPECT_NE(std::hash<CursorSample>{}(a), std::hash<CursorSample>{}({0, {0, 0.5}, CursorKind::iBeam}));
 }
 
 TEST(CursorKind, NineCasesInPickerOrder) {
