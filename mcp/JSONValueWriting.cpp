@@ -57,22 +57,21 @@ class Writer {
   void writeString(std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
     out_ += '"';
+    std::size_t run = 0;  // start of the plain characters not yet copied
     std::size_t i = 0;
     while (i < text.size()) {
       const auto c = static_cast<unsigned char>(text[i]);
-      if (c >= 0x80) {
-        // Text built in code may hold bytes that are not UTF-8; they become U+FFFD so the output
-        // stays valid.
-        const std::size_t length = UTF8::sequenceLength(text.substr(i));
-        if (length == 0) {
-          UTF8::append(out_, U'\uFFFD');
-          ++i;
-        } else {
-          out_.append(text.substr(i, length));
-          i += length;
-        }
+      if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\' && !(c == '/' && options_.escapeSlashes)) {
+        ++i;
         continue;
       }
+      if (c >= 0x80) {
+        if (const std::size_t length = UTF8::sequenceLength(text.substr(i)); length > 0) {
+          i += length;
+          continue;
+        }
+      }
+      out_.append(text.substr(run, i - run));
       switch (c) {
         case '"':
           out_ += "\\\"";
@@ -81,7 +80,7 @@ class Writer {
           out_ += "\\\\";
           break;
         case '/':
-          out_ += options_.escapeSlashes ? "\\/" : "/";
+          out_ += "\\/";
           break;
         case '\b':
           out_ += "\\b";
@@ -104,11 +103,14 @@ class Writer {
             out_ += kHex[c >> 4];
             out_ += kHex[c & 0xF];
           } else {
-            out_ += static_cast<char>(c);
+            // Text built in code may hold bytes that are not UTF-8; they become U+FFFD so the
+            // output stays valid.
+            UTF8::append(out_, U'\uFFFD');
           }
       }
-      ++i;
+      run = ++i;
     }
+    out_.append(text.substr(run));
     out_ += '"';
   }
 
