@@ -221,63 +221,62 @@ class Reader {
     }
   }
 
-  std::expected<JSONValue, JSONError> readArray(int depth) {
+  // The elements or members of an array or object, from its opening bracket to `closing`;
+  // `readItem` reads one of them.
+  template <class ReadItem>
+  std::expected<void, JSONError> readItems(int depth, char closing, ReadItem readItem) {
     if (depth > JSONValue::kMaxDepth) return fail(Kind::tooDeep);
     ++pos_;
-    JSONValue::Array elements;
     skipWhiteSpace();
-    if (!atEnd() && peek() == ']') {
+    if (!atEnd() && peek() == closing) {
       ++pos_;
-      return JSONValue(std::move(elements));
+      return {};
     }
     while (true) {
       skipWhiteSpace();
-      auto element = readValue(depth + 1);
-      if (!element) return element;
-      elements.push_back(std::move(*element));
+      if (auto ok = readItem(); !ok) return ok;
       skipWhiteSpace();
       if (atEnd()) return fail(Kind::unexpectedEnd);
-      if (peek() == ']') {
+      if (peek() == closing) {
         ++pos_;
-        return JSONValue(std::move(elements));
+        return {};
       }
       if (peek() != ',') return fail(Kind::unexpectedCharacter);
       ++pos_;
     }
   }
 
+  std::expected<JSONValue, JSONError> readArray(int depth) {
+    JSONValue::Array elements;
+    auto ok = readItems(depth, ']', [&]() -> std::expected<void, JSONError> {
+      auto element = readValue(depth + 1);
+      if (!element) return std::unexpected(element.error());
+      elements.push_back(std::move(*element));
+      return {};
+    });
+    if (!ok) return std::unexpected(ok.error());
+    return JSONValue(std::move(elements));
+  }
+
   std::expected<JSONValue, JSONError> readObject(int depth) {
-    if (depth > JSONValue::kMaxDepth) return fail(Kind::tooDeep);
-    ++pos_;
     JSONValue::Object members;
-    skipWhiteSpace();
-    if (!atEnd() && peek() == '}') {
-      ++pos_;
-      return JSONValue(std::move(members));
-    }
-    while (true) {
-      skipWhiteSpace();
+    auto ok = readItems(depth, '}', [&]() -> std::expected<void, JSONError> {
       if (atEnd()) return fail(Kind::unexpectedEnd);
       if (peek() != '"') return fail(Kind::unexpectedCharacter);
       std::string key;
-      if (auto ok = readString(key); !ok) return std::unexpected(ok.error());
+      if (auto read = readString(key); !read) return read;
       skipWhiteSpace();
       if (atEnd()) return fail(Kind::unexpectedEnd);
       if (peek() != ':') return fail(Kind::unexpectedCharacter);
       ++pos_;
       skipWhiteSpace();
       auto value = readValue(depth + 1);
-      if (!value) return value;
+      if (!value) return std::unexpected(value.error());
       members.insert_or_assign(std::move(key), std::move(*value));
-      skipWhiteSpace();
-      if (atEnd()) return fail(Kind::unexpectedEnd);
-      if (peek() == '}') {
-        ++pos_;
-        return JSONValue(std::move(members));
-      }
-      if (peek() != ',') return fail(Kind::unexpectedCharacter);
-      ++pos_;
-    }
+      return {};
+    });
+    if (!ok) return std::unexpected(ok.error());
+    return JSONValue(std::move(members));
   }
 
   std::string_view text_;
