@@ -91,11 +91,14 @@ class BridgeProcess {
   std::optional<std::string> readLine(std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
     const auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-      if (const auto end = pending_.find('\n'); end != std::string::npos) {
+      // Only the bytes that came since the last look can hold the line feed.
+      if (const auto end = pending_.find('\n', scanned_); end != std::string::npos) {
         std::string line = pending_.substr(0, end);
         pending_.erase(0, end + 1);
+        scanned_ = 0;
         return line;
       }
+      scanned_ = pending_.size();
       const auto left =
           std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       pollfd ready{output_, POLLIN, 0};
@@ -110,6 +113,7 @@ class BridgeProcess {
   // Everything on standard output until it ends (the bridge has exited).
   std::string readToEnd() {
     std::string all = std::exchange(pending_, {});
+    scanned_ = 0;
     char block[65536];
     ssize_t n;
     while ((n = ::read(output_, block, sizeof block)) > 0) all.append(block, static_cast<std::size_t>(n));
@@ -149,6 +153,7 @@ class BridgeProcess {
   int output_ = -1;
   int errors_ = -1;
   std::string pending_;
+  std::size_t scanned_ = 0;
 };
 
 }  // namespace vx::testing

@@ -1,0 +1,74 @@
+// Drives the bridge given as the first argument with the official MCP client over standard
+// input and output: the handshake, the tool list and one tool call relayed to a stand-in
+// application listening on the bridge's socket. Exits 77 (skipped) when the SDK is not installed.
+import assert from "node:assert/strict";
+import fs from "node:fs";
+import net from "node:net";
+import os from "node:os";
+import path from "node:path";
+
+let Client, StdioClientTransport;
+try {
+  ({ Client } = await import("@modelcontextprotocol/sdk/client/index.js"));
+  ({ StdioClientTransport } = await import("@modelcontextprotocol/sdk/client/stdio.js"));
+} catch (error) {
+  console.log(`skipped: the MCP SDK is not installed in ${path.dirname(new URL(import.meta.url).pathname)} (npm ci): ${error.message}`);
+  process.exit(77);
+}
+
+const bridge = process.argv[2];
+const dataHome = fs.mkdtempSync(path.join(os.tmpdir(), "vx-sdk-"));
+const socketPath = path.join(dataHome, "Vexmara", "mcp.sock");
+fs.mkdirSync(path.dirname(socketPath), { mode: 0o700 });
+
+// The stand-in application: one progress line, then the result.
+const requests = [];
+const app = net.createServer((connection) => {
+  let buffered = "";
+  connection.on("data", (chunk) => {
+    buffered += chunk;
+    const end = buffered.indexOf("\n");
+    if (end < 0) return;
+    const request = JSON.parse(buffered.slice(0, end));
+    requests.push(request);
+    connection.write(JSON.stringify({ id: request.id, message: "Rendering", progress: 0.5 }) + "\n");
+    // The client handles notifications a step later than results: a result in the same read as
+    // the progress before it would overtake it there.
+    const result = { content: [{ type: "text", text: "done" }], isError: false };
+    setTimeout(() => connection.end(JSON.stringify({ id: request.id, result }) + "\n"), 200);
+  });
+});
+await new Promise((resolve) => app.listen(socketPath, resolve));
+
+const transport = new StdioClientTransport({
+  command: bridge,
+  args: [],
+  env: { ...process.env, XDG_DATA_HOME: dataHome },
+  stderr: "inherit",
+});
+const client = new Client({ name: "vexmara-sdk-test", version: "1.0.0" });
+try {
+  await client.connect(transport);
+  assert.deepEqual(client.getServerVersion(), { name: "vexmara", version: "dev" });
+  assert.deepEqual(client.getServerCapabilities(), { tools: { listChanged: false } });
+
+  const { tools } = await client.listTools();
+  assert.equal(tools.length, 23);
+  for (const tool of tools) {
+    assert.equal(typeof tool.description, "string", tool.name);
+    assert.equal(tool.inputSchema.type, "object", tool.name);
+  }
+
+  const progress = [];
+  const result = await client.callTool({ name: "list_sources", arguments: {} }, undefined, {
+    onprogress: (report) => progress.push(report),
+  });
+  assert.deepEqual(result, { content: [{ type: "text", text: "done" }], isError: false });
+  assert.deepEqual(progress, [{ progress: 0.5, total: 1, message: "Rendering" }]);
+  assert.deepEqual(requests, [{ id: 1, client: "vexmara-sdk-test", tool: "list_sources", arguments: {} }]);
+  console.log(`MCP SDK client: ${tools.length} tools listed, list_sources relayed with progress`);
+} finally {
+  await client.close();
+  app.close();
+  fs.rmSync(dataHome, { recursive: true, force: true });
+}
