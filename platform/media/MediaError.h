@@ -1,0 +1,40 @@
+#pragma once
+// The failures of writing, reading and joining movies, each a short lower-case phrase that the
+// capture errors show after their own sentence ("Could not write the recording: ...").
+
+#include <string>
+#include <utility>
+
+namespace vx {
+
+class MediaError {
+ public:
+  enum class Kind {
+    // The movie file could not be created, opened, read or removed.
+    fileFailed,
+    // No encoder for the asked codec in this build of the libraries.
+    encoderUnavailable,
+    // An encoder refused its settings or a sample.
+    encoderFailed,
+    // The container could not be written.
+    writeFailed,
+    // A movie could not be read.
+    readFailed,
+    // A call out of order (a sample before writing started, a second start).
+    invalidState,
+  };
+
+  MediaError(Kind kind, std::string detail) : kind_(kind), detail_(std::move(detail)) {}
+
+  Kind kind() const { return kind_; }
+  // What failed, for example "could not open segment-003.mov (Permission denied)".
+  const std::string& message() const { return detail_; }
+
+  bool operator==(const MediaError&) const = default;
+
+ private:
+  Kind kind_;
+  std::string detail_;
+};
+
+}  // namespace vx

@@ -1,0 +1,66 @@
+#pragma once
+// Writes one QuickTime movie from timed samples: inputs are added and the file started, then a
+// session maps source times to the movie's zero, samples are appended while the inputs are ready,
+// and finishing closes the file in the background.
+
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+
+#include "platform/media/EncoderSettings.h"
+#include "platform/media/MediaError.h"
+#include "platform/media/MediaSample.h"
+#include "platform/media/MediaTime.h"
+
+namespace vx {
+
+class MovieWriter {
+ public:
+  enum class Status { unknown, writing, completed, failed, cancelled };
+
+  virtual ~MovieWriter() = default;
+
+  virtual const std::filesystem::path& outputPath() const = 0;
+  virtual Status status() const = 0;
+  // What made the status failed.
+  virtual std::optional<MediaError> error() const = 0;
+
+  // Before startWriting() only, at most one each.
+  virtual std::expected<void, MediaError> addVideoInput(const VideoSettings& settings) = 0;
+  virtual std::expected<void, MediaError> addAudioInput(const AudioSettings& settings) = 0;
+  virtual bool hasAudioInput() const = 0;
+
+  // Opens the encoders and creates the file.
+  virtual std::expected<void, MediaError> startWriting() = 0;
+  // Source time `start` becomes time zero of the movie; samples before it are left out.
+  virtual void startSession(MediaTime start) = 0;
+
+  // Whether an input takes another sample now. Inputs never block: a sample that comes while its
+  // input is busy is the caller's to drop.
+  virtual bool isReadyForVideo() const = 0;
+  virtual bool isReadyForAudio() const = 0;
+  // True when the sample was taken.
+  virtual bool appendVideo(const VideoSample& sample) = 0;
+  virtual bool appendAudio(const AudioSample& sample) = 0;
+
+  // Ends the inputs, cuts the movie at source time `end` and closes the file without waiting for it;
+  // `done` runs with the final status on the writer's own thread once the file is closed. The
+  // writer may be released before that happens.
+  virtual void finishWriting(MediaTime end, std::function<void(Status)> done) = 0;
+  // Stops writing and leaves the file as it is.
+  virtual void cancelWriting() = 0;
+};
+
+// A writer of a QuickTime movie at `path`. Nothing is created until startWriting().
+using MovieWriterFactory =
+    std::function<std::expected<std::unique_ptr<MovieWriter>, MediaError>(const std::filesystem::path& path)>;
+
+std::expected<std::unique_ptr<MovieWriter>, MediaError> makeMovieWriter(const std::filesystem::path& path);
+
+// Whether a hardware HEVC encoder (VAAPI or NVENC) opens on this machine; asked once per process.
+// Writers then encode HEVC with it, and with the software encoder otherwise.
+bool hasHardwareHEVCEncoder();
+
+}  // namespace vx

@@ -1,0 +1,38 @@
+#include "platform/media/MovieAsset.h"
+
+#include <algorithm>
+
+#include "platform/media/ffmpeg/FFmpegSupport.h"
+
+namespace vx {
+
+std::expected<MovieInfo, MediaError> loadMovieInfo(const std::filesystem::path& path) {
+  auto input = ffmpeg::openInput(path.string());
+  if (!input) return std::unexpected(input.error());
+  MovieInfo info;
+  for (unsigned i = 0; i < (*input)->nb_streams; ++i) {
+    const AVStream* stream = (*input)->streams[i];
+    const AVMediaType type = stream->codecpar->codec_type;
+    if (type == AVMEDIA_TYPE_VIDEO) {
+      ++info.videoTracks;
+    } else if (type == AVMEDIA_TYPE_AUDIO) {
+      ++info.audioTracks;
+    } else {
+      continue;
+    }
+    // The track's end on the movie's time line: where it starts (an audio track may begin late)
+    // plus its length. Priming samples before zero do not count.
+    if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
+      const std::int64_t start =
+          stream->start_time == AV_NOPTS_VALUE ? 0 : std::max<std::int64_t>(stream->start_time, 0);
+      info.duration =
+          std::max(info.duration, static_cast<double>(start + stream->duration) * av_q2d(stream->time_base));
+    }
+  }
+  if (info.duration == 0 && (*input)->duration != AV_NOPTS_VALUE && (*input)->duration > 0) {
+    info.duration = static_cast<double>((*input)->duration) / AV_TIME_BASE;
+  }
+  return info;
+}
+
+}  // namespace vx

@@ -1,0 +1,379 @@
+// The movie writer over libavformat's MOV muxer. Samples are encoded and written on the writer's own
+// thread, so an append only hands over a shared picture; an input whose queue is full is not ready.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <atomic>
+#include <limits>
+#include <mutex>
+#include <optional>
+
+#include "platform/dispatch/SerialQueue.h"
+#include "platform/media/MovieWriter.h"
+#include "platform/media/ffmpeg/FFmpegAudioEncoder.h"
+#include "platform/media/ffmpeg/FFmpegSupport.h"
+#include "platform/media/ffmpeg/FFmpegVideoEncoder.h"
+
+namespace vx::ffmpeg {
+
+namespace {
+
+// Samples waiting for the writer's thread before an input stops being ready: a few frames of slack
+// for an encoder that falls behind for a moment, without letting memory grow without end.
+constexpr int kMaxQueuedVideo = 8;
+constexpr int kMaxQueuedAudio = 64;
+
+using Status = MovieWriter::Status;
+
+class Core : public std::enable_shared_from_this<Core> {
+ public:
+  explicit Core(std::filesystem::path path) : path_(std::move(path)) {}
+
+  const std::filesystem::path& path() const { return path_; }
+
+  Status status() const {
+    std::lock_guard lock(mutex_);
+    return status_;
+  }
+
+  std::optional<MediaError> lastError() const {
+    std::lock_guard lock(mutex_);
+    return error_;
+  }
+
+  bool hasAudioInput() const {
+    std::lock_guard lock(mutex_);
+    return audioSettings_.has_value();
+  }
+
+  std::expected<void, MediaError> addVideoInput(const VideoSettings& settings) {
+    std::lock_guard lock(mutex_);
+    if (status_ != Status::unknown || videoSettings_) {
+      return std::unexpected(MediaError(MediaError::Kind::invalidState, "video input rejected"));
+    }
+    videoSettings_ = settings;
+    return {};
+  }
+
+  std::expected<void, MediaError> addAudioInput(const AudioSettings& settings) {
+    std::lock_guard lock(mutex_);
+    if (status_ != Status::unknown || audioSettings_) {
+      return std::unexpected(MediaError(MediaError::Kind::invalidState, "audio input rejected"));
+    }
+    audioSettings_ = settings;
+    return {};
+  }
+
+  std::expected<void, MediaError> startWriting() {
+    std::lock_guard lock(mutex_);
+    if (status_ != Status::unknown) {
+      return std::unexpected(MediaError(MediaError::Kind::invalidState, "the movie was started already"));
+    }
+    auto opened = open();
+    status_ = opened ? Status::writing : Status::failed;
+    if (!opened) {
+      error_ = opened.error();
+      output_.reset();
+    }
+    return opened;
+  }
+
+  void startSession(MediaTime start) {
+    std::lock_guard lock(mutex_);
+    if (start.isValid()) session_ = start;
+  }
+
+  bool isReadyForVideo() const {
+    std::lock_guard lock(mutex_);
+    return acceptsSamples() && video_ && queuedVideo_ < kMaxQueuedVideo;
+  }
+
+  bool isReadyForAudio() const {
+    std::lock_guard lock(mutex_);
+    return acceptsSamples() && audio_ && queuedAudio_ < kMaxQueuedAudio;
+  }
+
+  bool appendVideo(const VideoSample& sample) {
+    std::lock_guard lock(mutex_);
+    if (!acceptsSamples() || !video_ || queuedVideo_ >= kMaxQueuedVideo || !sample.image ||
+        !sample.presentationTime.isValid()) {
+      return false;
+    }
+    const std::int64_t pts = ticksBetween(*session_, sample.presentationTime, FFmpegVideoEncoder::kTimeScale);
+    if (pts < 0) return false;
+    ++queuedVideo_;
+    queue_.async([self = shared_from_this(), image = sample.image, pts] {
+      self->encodeVideo(*image, pts);
+      --self->queuedVideo_;
+    });
+    return true;
+  }
+
+  bool appendAudio(const AudioSample& sample) {
+    std::lock_guard lock(mutex_);
+    if (!acceptsSamples() || !audio_ || queuedAudio_ >= kMaxQueuedAudio || !sample.audio ||
+        !sample.presentationTime.isValid()) {
+      return false;
+    }
+    const std::int64_t at = ticksBetween(*session_, sample.presentationTime, audio_->sampleRate());
+    ++queuedAudio_;
+    queue_.async([self = shared_from_this(), audio = sample.audio, at] {
+      self->encodeAudio(*audio, at);
+      --self->queuedAudio_;
+    });
+    return true;
+  }
+
+  void finishWriting(MediaTime end, std::function<void(Status)> done) {
+    std::lock_guard lock(mutex_);
+    if (status_ != Status::writing || finishing_) {
+      queue_.async([status = status_, done = std::move(done)] {
+        if (done) done(status);
+      });
+      return;
+    }
+    finishing_ = true;
+    const MediaTime origin = session_.value_or(MediaTime::make(0, 1));
+    const MediaTime last = end.isValid() ? end : origin;
+    const std::int64_t videoEnd = ticksBetween(origin, last, FFmpegVideoEncoder::kTimeScale);
+    const std::int64_t audioEnd = audio_ ? ticksBetween(origin, last, audio_->sampleRate()) : 0;
+    queue_.async([self = shared_from_this(), videoEnd, audioEnd, done = std::move(done)] {
+      const Status final = self->close(videoEnd, audioEnd);
+      if (done) done(final);
+    });
+  }
+
+  void cancelWriting() {
+    std::lock_guard lock(mutex_);
+    if (status_ == Status::completed || status_ == Status::cancelled) return;
+    if (status_ == Status::writing && finishing_) return;  // closing already; the file will be whole
+    status_ = Status::cancelled;
+    queue_.async([self = shared_from_this()] { self->output_.reset(); });
+  }
+
+ private:
+  bool acceptsSamples() const { return status_ == Status::writing && !finishing_ && session_.has_value(); }
+
+  // Under mutex_, before the writer's thread has work.
+  std::expected<void, MediaError> open() {
+    if (!videoSettings_ && !audioSettings_) {
+      return std::unexpected(MediaError(MediaError::Kind::invalidState, "the movie has no inputs"));
+    }
+    quietLogging();
+    AVFormatContext* raw = nullptr;
+    if (const int rc = avformat_alloc_output_context2(&raw, nullptr, "mov", path_.c_str()); rc < 0) {
+      return std::unexpected(error(MediaError::Kind::writeFailed, "no QuickTime muxer", rc));
+    }
+    output_.reset(raw);
+    if (videoSettings_) {
+      auto encoder = FFmpegVideoEncoder::open(*videoSettings_, true);
+      if (!encoder) return std::unexpected(encoder.error());
+      video_ = std::move(*encoder);
+      videoStream_ = addStream(video_->context());
+      if (!videoStream_) return std::unexpected(MediaError(MediaError::Kind::writeFailed, "no video track"));
+      // "hvc1": parameter sets only in the sample description, the form QuickTime players expect.
+      if (videoSettings_->codec == VideoCodec::hevc)
+        videoStream_->codecpar->codec_tag = MKTAG('h', 'v', 'c', '1');
+    }
+    if (audioSettings_) {
+      auto encoder = FFmpegAudioEncoder::open(*audioSettings_, true);
+      if (!encoder) return std::unexpected(encoder.error());
+      audio_ = std::move(*encoder);
+      audioStream_ = addStream(audio_->context());
+      if (!audioStream_) return std::unexpected(MediaError(MediaError::Kind::writeFailed, "no audio track"));
+    }
+    if (const int rc = avio_open(&output_->pb, path_.c_str(), AVIO_FLAG_WRITE); rc < 0) {
+      return std::unexpected(error(MediaError::Kind::fileFailed,
+                                   fmt::format("could not create {}", path_.filename().string()), rc));
+    }
+    if (const int rc = avformat_write_header(output_.get(), nullptr); rc < 0) {
+      return std::unexpected(error(MediaError::Kind::writeFailed, "could not start the movie", rc));
+    }
+    heldVideo_.reset(av_packet_alloc());
+    heldAudio_.reset(av_packet_alloc());
+    return {};
+  }
+
+  AVStream* addStream(const AVCodecContext& encoder) {
+    AVStream* stream = avformat_new_stream(output_.get(), nullptr);
+    if (!stream || avcodec_parameters_from_context(stream->codecpar, &encoder) < 0) return nullptr;
+    stream->time_base = encoder.time_base;
+    return stream;
+  }
+
+  // --- On the writer's thread ---
+
+  bool failed() const {
+    std::lock_guard lock(mutex_);
+    return status_ == Status::failed || status_ == Status::cancelled;
+  }
+
+  void fail(const MediaError& error) {
+    std::lock_guard lock(mutex_);
+    if (status_ == Status::writing) status_ = Status::failed;
+    if (!error_) error_ = error;
+  }
+
+  void encodeVideo(const PixelBuffer& image, std::int64_t pts) {
+    if (failed()) return;
+    // Two frames at one time would make the track's times stand still; the later one moves a tick on.
+    if (pts <= lastVideoPts_) pts = lastVideoPts_ + 1;
+    lastVideoPts_ = pts;
+    if (auto done = video_->encode(image, pts, videoSink()); !done) fail(done.error());
+  }
+
+  void encodeAudio(const AudioBuffer& audio, std::int64_t at) {
+    if (failed()) return;
+    if (auto done = audio_->append(audio, at, audioSink()); !done) fail(done.error());
+  }
+
+  PacketSink videoSink() {
+    return [this](AVPacket& packet) {
+      return hold(packet, video_->context().time_base, videoStream_, heldVideo_, videoEnd_);
+    };
+  }
+  PacketSink audioSink() {
+    return [this](AVPacket& packet) {
+      return hold(packet, audio_->context().time_base, audioStream_, heldAudio_, audioEnd_);
+    };
+  }
+
+  // Each packet waits until the next one comes, which gives it its duration; the last one is given
+  // the rest up to the end of the movie.
+  std::expected<void, MediaError> hold(AVPacket& packet, AVRational from, AVStream* stream, PacketPtr& held,
+                                       std::optional<std::int64_t> end) {
+    av_packet_rescale_ts(&packet, from, stream->time_base);
+    packet.stream_index = stream->index;
+    if (end) {
+      // A frame at the very end is kept (the movie ends where it begins); audio there is not.
+      const std::int64_t limit = av_rescale_q(*end, from, stream->time_base);
+      if (stream == videoStream_ ? packet.pts > limit : packet.pts >= limit) return {};
+    }
+    if (held->data) {
+      held->duration = std::max<std::int64_t>(packet.dts - held->dts, 1);
+      if (auto written = write(*held); !written) return written;
+    }
+    av_packet_move_ref(held.get(), &packet);
+    return {};
+  }
+
+  std::expected<void, MediaError> write(AVPacket& packet) {
+    if (const int rc = av_interleaved_write_frame(output_.get(), &packet); rc < 0) {
+      return std::unexpected(error(MediaError::Kind::writeFailed, "could not write the movie", rc));
+    }
+    return {};
+  }
+
+  std::expected<void, MediaError> writeLast(PacketPtr& held, AVStream* stream, AVRational from,
+                                            std::int64_t end) {
+    if (!held->data) return {};
+    const std::int64_t limit = av_rescale_q(end, from, stream->time_base) - held->pts;
+    if (stream == videoStream_ || held->duration <= 0 || held->duration > limit) {
+      held->duration = std::max<std::int64_t>(limit, 1);
+    }
+    return write(*held);
+  }
+
+  Status close(std::int64_t videoEnd, std::int64_t audioEnd) {
+    if (!failed()) {
+      videoEnd_ = videoEnd;
+      audioEnd_ = audioEnd;
+      auto done = [&]() -> std::expected<void, MediaError> {
+        if (video_) {
+          if (auto flushed = video_->flush(videoSink()); !flushed) return flushed;
+          if (auto last = writeLast(heldVideo_, videoStream_, video_->context().time_base, videoEnd); !last)
+            return last;
+        }
+        if (audio_) {
+          if (auto flushed = audio_->flush(audioSink()); !flushed) return flushed;
+          if (auto last = writeLast(heldAudio_, audioStream_, audio_->context().time_base, audioEnd); !last)
+            return last;
+        }
+        if (const int rc = av_write_trailer(output_.get()); rc < 0) {
+          return std::unexpected(error(MediaError::Kind::writeFailed, "could not finish the movie", rc));
+        }
+        if (const int rc = avio_closep(&output_->pb); rc < 0) {
+          return std::unexpected(error(MediaError::Kind::fileFailed, "could not close the movie", rc));
+        }
+        return {};
+      }();
+      if (!done) fail(done.error());
+    }
+    output_.reset();
+    std::lock_guard lock(mutex_);
+    if (status_ == Status::writing) status_ = Status::completed;
+    return status_;
+  }
+
+  const std::filesystem::path path_;
+  mutable std::mutex mutex_;
+  Status status_ = Status::unknown;
+  bool finishing_ = false;
+  std::optional<VideoSettings> videoSettings_;
+  std::optional<AudioSettings> audioSettings_;
+  std::optional<MediaTime> session_;
+  std::optional<MediaError> error_;
+  std::atomic<int> queuedVideo_{0};
+  std::atomic<int> queuedAudio_{0};
+
+  // Made by startWriting(), then used only on the writer's thread.
+  OutputPtr output_;
+  std::unique_ptr<FFmpegVideoEncoder> video_;
+  std::unique_ptr<FFmpegAudioEncoder> audio_;
+  AVStream* videoStream_ = nullptr;
+  AVStream* audioStream_ = nullptr;
+  PacketPtr heldVideo_;
+  PacketPtr heldAudio_;
+  std::int64_t lastVideoPts_ = std::numeric_limits<std::int64_t>::min();
+  std::optional<std::int64_t> videoEnd_;
+  std::optional<std::int64_t> audioEnd_;
+
+  // Last, so that it is gone (its work done) before the rest is torn down.
+  SerialQueue queue_{"com.vexmara.media.writer", QueuePriority::userInitiated};
+};
+
+class FFmpegMovieWriter final : public MovieWriter {
+ public:
+  explicit FFmpegMovieWriter(std::filesystem::path path) : core_(std::make_shared<Core>(std::move(path))) {}
+  // A writer let go while writing stops; one that is finishing completes its file on its own.
+  ~FFmpegMovieWriter() override { core_->cancelWriting(); }
+
+  const std::filesystem::path& outputPath() const override { return core_->path(); }
+  Status status() const override { return core_->status(); }
+  std::optional<MediaError> error() const override { return core_->lastError(); }
+  std::expected<void, MediaError> addVideoInput(const VideoSettings& s) override {
+    return core_->addVideoInput(s);
+  }
+  std::expected<void, MediaError> addAudioInput(const AudioSettings& s) override {
+    return core_->addAudioInput(s);
+  }
+  bool hasAudioInput() const override { return core_->hasAudioInput(); }
+  std::expected<void, MediaError> startWriting() override { return core_->startWriting(); }
+  void startSession(MediaTime start) override { core_->startSession(start); }
+  bool isReadyForVideo() const override { return core_->isReadyForVideo(); }
+  bool isReadyForAudio() const override { return core_->isReadyForAudio(); }
+  bool appendVideo(const VideoSample& sample) override { return core_->appendVideo(sample); }
+  bool appendAudio(const AudioSample& sample) override { return core_->appendAudio(sample); }
+  void finishWriting(MediaTime end, std::function<void(Status)> done) override {
+    core_->finishWriting(end, std::move(done));
+  }
+  void cancelWriting() override { core_->cancelWriting(); }
+
+ private:
+  std::shared_ptr<Core> core_;
+};
+
+}  // namespace
+
+}  // namespace vx::ffmpeg
+
+namespace vx {
+
+std::expected<std::unique_ptr<MovieWriter>, MediaError> makeMovieWriter(const std::filesystem::path& path) {
+  if (path.empty() || !path.has_filename()) {
+    return std::unexpected(MediaError(MediaError::Kind::fileFailed, "no movie file name"));
+  }
+  return std::make_unique<ffmpeg::FFmpegMovieWriter>(path);
+}
+
+}  // namespace vx

@@ -1,0 +1,70 @@
+#include "platform/media/ffmpeg/FFmpegSupport.h"
+
+#include <fmt/format.h>
+
+extern "C" {
+#include <libavutil/log.h>
+}
+
+namespace vx::ffmpeg {
+
+std::string errorText(int code) {
+  char text[AV_ERROR_MAX_STRING_SIZE] = {};
+  av_strerror(code, text, sizeof text);
+  return text;
+}
+
+MediaError error(MediaError::Kind kind, std::string_view what, int code) {
+  return MediaError(kind, fmt::format("{} ({})", what, errorText(code)));
+}
+
+void quietLogging() {
+  static const bool once = [] {
+    av_log_set_level(AV_LOG_ERROR);
+    return true;
+  }();
+  (void)once;
+}
+
+std::expected<void, MediaError> encodeAndDrain(AVCodecContext& encoder, AVFrame* frame, AVPacket& packet,
+                                               const PacketSink& sink, std::string_view what) {
+  if (const int rc = avcodec_send_frame(&encoder, frame);
+      rc < 0 && !(frame == nullptr && rc == AVERROR_EOF)) {
+    return std::unexpected(
+        error(MediaError::Kind::encoderFailed, fmt::format("the {} encoder refused a sample", what), rc));
+  }
+  for (;;) {
+    const int rc = avcodec_receive_packet(&encoder, &packet);
+    if (rc == AVERROR(EAGAIN) || rc == AVERROR_EOF) return {};
+    if (rc < 0)
+      return std::unexpected(
+          error(MediaError::Kind::encoderFailed, fmt::format("{} encoding failed", what), rc));
+    auto sent = sink(packet);
+    av_packet_unref(&packet);
+    if (!sent) return sent;
+  }
+}
+
+std::int64_t ticksBetween(MediaTime origin, MediaTime time, std::int64_t rate) {
+  const __int128 num = (static_cast<__int128>(time.value) * origin.timescale -
+                        static_cast<__int128>(origin.value) * time.timescale) *
+                       rate;
+  const __int128 den = static_cast<__int128>(time.timescale) * origin.timescale;
+  const __int128 half = den / 2;
+  return static_cast<std::int64_t>((num >= 0 ? num + half : num - half) / den);
+}
+
+std::expected<InputPtr, MediaError> openInput(const std::string& path) {
+  quietLogging();
+  AVFormatContext* raw = nullptr;
+  if (const int rc = avformat_open_input(&raw, path.c_str(), nullptr, nullptr); rc < 0) {
+    return std::unexpected(error(MediaError::Kind::readFailed, fmt::format("could not open {}", path), rc));
+  }
+  InputPtr input(raw);
+  if (const int rc = avformat_find_stream_info(input.get(), nullptr); rc < 0) {
+    return std::unexpected(error(MediaError::Kind::readFailed, fmt::format("could not read {}", path), rc));
+  }
+  return input;
+}
+
+}  // namespace vx::ffmpeg

@@ -1,0 +1,188 @@
+#include "platform/media/ffmpeg/FFmpegVideoEncoder.h"
+
+#include <fmt/format.h>
+
+extern "C" {
+#include <libavutil/hwcontext.h>
+#include <libavutil/opt.h>
+}
+
+#include <vector>
+
+#include "platform/media/ffmpeg/FFmpegHardware.h"
+
+namespace vx::ffmpeg {
+
+namespace {
+
+// Speed over size: screen recordings are encoded as they happen.
+constexpr const char* kX264Preset = "veryfast";
+constexpr const char* kX265Preset = "superfast";
+
+struct Candidate {
+  std::string name;
+  bool vaapi = false;
+};
+
+std::vector<Candidate> candidates(VideoCodec codec) {
+  if (codec == VideoCodec::h264) return {{"libx264"}};
+  std::vector<Candidate> list;
+  if (const auto& hardware = hardwareHEVCEncoder()) list.push_back({*hardware, isVAAPIEncoder(*hardware)});
+  list.push_back({"libx265"});
+  return list;
+}
+
+void describeColour(AVCodecContext& c) {
+  c.color_primaries = AVCOL_PRI_BT709;
+  c.color_trc = AVCOL_TRC_BT709;
+  c.colorspace = AVCOL_SPC_BT709;
+  c.color_range = AVCOL_RANGE_MPEG;
+}
+
+std::expected<CodecContextPtr, MediaError> openCandidate(const Candidate& candidate, const VideoSettings& s,
+                                                         bool globalHeader, BufferPtr& hardwareFrames) {
+  const AVCodec* codec = avcodec_find_encoder_by_name(candidate.name.c_str());
+  if (!codec) {
+    return std::unexpected(
+        MediaError(MediaError::Kind::encoderUnavailable, fmt::format("no {} encoder", candidate.name)));
+  }
+  CodecContextPtr c(avcodec_alloc_context3(codec));
+  if (!c) return std::unexpected(MediaError(MediaError::Kind::encoderFailed, "out of memory"));
+  c->width = static_cast<int>(s.width);
+  c->height = static_cast<int>(s.height);
+  c->time_base = {1, FFmpegVideoEncoder::kTimeScale};
+  if (s.expectedFrameRate > 0) c->framerate = {static_cast<int>(s.expectedFrameRate), 1};
+  c->bit_rate = s.compression.averageBitRate;
+  c->gop_size = static_cast<int>(s.compression.maxKeyFrameInterval);
+  // Presentation order equals decode order, so a segment ends exactly where its last frame does and
+  // segments join by copying.
+  c->max_b_frames = 0;
+  c->pix_fmt = AV_PIX_FMT_YUV420P;
+  describeColour(*c);
+  if (globalHeader) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+
+  AVDictionary* options = nullptr;
+  if (candidate.name == "libx264") {
+    av_dict_set(&options, "preset", kX264Preset, 0);
+    av_dict_set(&options, "profile", "high", 0);
+  } else if (candidate.name == "libx265") {
+    av_dict_set(&options, "preset", kX265Preset, 0);
+    av_dict_set(&options, "profile", "main", 0);
+    av_dict_set(&options, "x265-params", "log-level=error:bframes=0", 0);
+  } else {
+    av_dict_set(&options, "profile", "main", 0);
+  }
+  if (candidate.vaapi) {
+    AVBufferRef* device = nullptr;
+    if (const int rc = av_hwdevice_ctx_create(&device, AV_HWDEVICE_TYPE_VAAPI, nullptr, nullptr, 0); rc < 0) {
+      av_dict_free(&options);
+      return std::unexpected(error(MediaError::Kind::encoderUnavailable, "no VAAPI device", rc));
+    }
+    BufferPtr deviceRef(device);
+    BufferPtr frames(av_hwframe_ctx_alloc(device));
+    auto* fc = frames ? reinterpret_cast<AVHWFramesContext*>(frames->data) : nullptr;
+    if (fc) {
+      fc->format = AV_PIX_FMT_VAAPI;
+      fc->sw_format = AV_PIX_FMT_NV12;
+      fc->width = c->width;
+      fc->height = c->height;
+      fc->initial_pool_size = 8;
+    }
+    if (!fc || av_hwframe_ctx_init(frames.get()) < 0) {
+      av_dict_free(&options);
+      return std::unexpected(MediaError(MediaError::Kind::encoderUnavailable, "no VAAPI surfaces"));
+    }
+    c->pix_fmt = AV_PIX_FMT_VAAPI;
+    c->hw_frames_ctx = av_buffer_ref(frames.get());
+    hardwareFrames = std::move(frames);
+  }
+  const int rc = avcodec_open2(c.get(), codec, &options);
+  av_dict_free(&options);
+  if (rc < 0) {
+    return std::unexpected(
+        error(MediaError::Kind::encoderFailed,
+              fmt::format("could not open the {} encoder for {}x{}", candidate.name, s.width, s.height), rc));
+  }
+  return c;
+}
+
+}  // namespace
+
+std::expected<std::unique_ptr<FFmpegVideoEncoder>, MediaError> FFmpegVideoEncoder::open(
+    const VideoSettings& settings, bool globalHeader) {
+  quietLogging();
+  if (settings.width <= 0 || settings.height <= 0 || settings.width > 16384 || settings.height > 16384) {
+    return std::unexpected(
+        MediaError(MediaError::Kind::encoderFailed,
+                   fmt::format("unusable frame size {}x{}", settings.width, settings.height)));
+  }
+  std::optional<MediaError> lastError;
+  for (const Candidate& candidate : candidates(settings.codec)) {
+    BufferPtr hardwareFrames;
+    auto context = openCandidate(candidate, settings, globalHeader, hardwareFrames);
+    if (!context) {
+      lastError = context.error();
+      continue;
+    }
+    auto encoder = std::unique_ptr<FFmpegVideoEncoder>(new FFmpegVideoEncoder());
+    encoder->context_ = std::move(*context);
+    encoder->name_ = candidate.name;
+    encoder->hardwareFrames_ = std::move(hardwareFrames);
+    encoder->memoryFormat_ = candidate.vaapi ? AV_PIX_FMT_NV12 : AV_PIX_FMT_YUV420P;
+    encoder->frame_.reset(av_frame_alloc());
+    encoder->packet_.reset(av_packet_alloc());
+    encoder->frame_->format = encoder->memoryFormat_;
+    encoder->frame_->width = encoder->context_->width;
+    encoder->frame_->height = encoder->context_->height;
+    if (av_frame_get_buffer(encoder->frame_.get(), 0) < 0) {
+      return std::unexpected(MediaError(MediaError::Kind::encoderFailed, "out of memory"));
+    }
+    return encoder;
+  }
+  return std::unexpected(*lastError);
+}
+
+std::expected<void, MediaError> FFmpegVideoEncoder::encode(const PixelBuffer& image, std::int64_t pts,
+                                                           const PacketSink& sink) {
+  if (!image.isValid())
+    return std::unexpected(MediaError(MediaError::Kind::encoderFailed, "unusable picture"));
+  // The encoder may still hold the previous picture; then this gives the frame new memory.
+  if (const int rc = av_frame_make_writable(frame_.get()); rc < 0) {
+    return std::unexpected(error(MediaError::Kind::encoderFailed, "no frame memory", rc));
+  }
+  if (!scaler_ || scalerWidth_ != image.width || scalerHeight_ != image.height) {
+    scaler_.reset(sws_getContext(image.width, image.height, AV_PIX_FMT_BGRA, context_->width,
+                                 context_->height, memoryFormat_, SWS_BILINEAR, nullptr, nullptr, nullptr));
+    if (!scaler_) return std::unexpected(MediaError(MediaError::Kind::encoderFailed, "no pixel converter"));
+    // Full-range RGB in, BT.709 limited-range YUV out, as the stream's colour tags say.
+    sws_setColorspaceDetails(scaler_.get(), sws_getCoefficients(SWS_CS_ITU709), 1,
+                             sws_getCoefficients(SWS_CS_ITU709), 0, 0, 1 << 16, 1 << 16);
+    scalerWidth_ = image.width;
+    scalerHeight_ = image.height;
+  }
+  const std::uint8_t* source[1] = {image.bytes.data()};
+  const int stride[1] = {image.bytesPerRow};
+  sws_scale(scaler_.get(), source, stride, 0, image.height, frame_->data, frame_->linesize);
+  frame_->pts = pts;
+  if (!hardwareFrames_) return send(frame_.get(), sink);
+
+  hardwareFrame_.reset(av_frame_alloc());
+  if (const int rc = av_hwframe_get_buffer(hardwareFrames_.get(), hardwareFrame_.get(), 0); rc < 0) {
+    return std::unexpected(error(MediaError::Kind::encoderFailed, "no hardware surface", rc));
+  }
+  if (const int rc = av_hwframe_transfer_data(hardwareFrame_.get(), frame_.get(), 0); rc < 0) {
+    return std::unexpected(error(MediaError::Kind::encoderFailed, "could not upload the picture", rc));
+  }
+  hardwareFrame_->pts = pts;
+  return send(hardwareFrame_.get(), sink);
+}
+
+std::expected<void, MediaError> FFmpegVideoEncoder::flush(const PacketSink& sink) {
+  return send(nullptr, sink);
+}
+
+std::expected<void, MediaError> FFmpegVideoEncoder::send(AVFrame* frame, const PacketSink& sink) {
+  return encodeAndDrain(*context_, frame, *packet_, sink, "video");
+}
+
+}  // namespace vx::ffmpeg

@@ -1,0 +1,47 @@
+#pragma once
+// Turns BGRA pictures into H.264 or HEVC packets: libx264 High, the hardware HEVC encoder when one
+// opens, else libx265 Main; 4:2:0 with BT.709 colour in limited range, no frame reordering.
+
+#include <expected>
+#include <memory>
+#include <string>
+
+#include "platform/media/EncoderSettings.h"
+#include "platform/media/MediaError.h"
+#include "platform/media/PixelBuffer.h"
+#include "platform/media/ffmpeg/FFmpegSupport.h"
+
+namespace vx::ffmpeg {
+
+class FFmpegVideoEncoder {
+ public:
+  // Ticks per second of the encoder's times.
+  static constexpr int kTimeScale = 90'000;
+
+  // `globalHeader`: the container wants the parameter sets out of band (MOV does).
+  static std::expected<std::unique_ptr<FFmpegVideoEncoder>, MediaError> open(const VideoSettings& settings,
+                                                                             bool globalHeader);
+
+  const AVCodecContext& context() const { return *context_; }
+  const std::string& encoderName() const { return name_; }
+
+  // Encodes `image` (scaled when its size differs) at `pts` ticks; packets go to `sink`.
+  std::expected<void, MediaError> encode(const PixelBuffer& image, std::int64_t pts, const PacketSink& sink);
+  // Drains the encoder.
+  std::expected<void, MediaError> flush(const PacketSink& sink);
+
+ private:
+  std::expected<void, MediaError> send(AVFrame* frame, const PacketSink& sink);
+
+  CodecContextPtr context_;
+  std::string name_;
+  AVPixelFormat memoryFormat_ = AV_PIX_FMT_YUV420P;
+  BufferPtr hardwareFrames_;
+  FramePtr frame_;
+  FramePtr hardwareFrame_;
+  PacketPtr packet_;
+  SwsPtr scaler_;
+  int scalerWidth_ = 0, scalerHeight_ = 0;
+};
+
+}  // namespace vx::ffmpeg

@@ -1,0 +1,222 @@
+#include "platform/media/MovieWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <future>
+#include <thread>
+
+#include "platform/media/MovieAsset.h"
+#include "support/MovieProbe.h"
+#include "support/SyntheticMedia.h"
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::audioAt;
+using testing::frameAt;
+using testing::greyFrame;
+using testing::hostTime;
+using testing::tone;
+
+constexpr int kWidth = 64;
+constexpr int kHeight = 48;
+
+VideoSettings smallVideo(VideoCodec codec = VideoCodec::h264) {
+  VideoSettings s;
+  s.codec = codec;
+  s.width = kWidth;
+  s.height = kHeight;
+  s.compression = {8'000'000, 30,
+                   codec == VideoCodec::h264 ? VideoProfile::h264High : VideoProfile::hevcMain};
+  s.expectedFrameRate = 30;
+  return s;
+}
+
+class MovieWriterTest : public ::testing::Test {
+ protected:
+  void SetUp() override { folder_ = testing::makeTestFolder("movie-writer"); }
+  void TearDown() override { fs::remove_all(folder_); }
+
+  std::unique_ptr<MovieWriter> started(const fs::path& file, VideoCodec codec, bool audio) {
+    auto writer = makeMovieWriter(file);
+    EXPECT_TRUE(writer);
+    EXPECT_TRUE((*writer)->addVideoInput(smallVideo(codec)));
+    if (audio) {
+      EXPECT_TRUE((*writer)->addAudioInput({}));
+    }
+    auto ok = (*writer)->startWriting();
+    EXPECT_TRUE(ok) << (ok ? "" : ok.error().message());
+    return std::move(*writer);
+  }
+
+  static MovieWriter::Status finish(MovieWriter& writer, double end) {
+    std::promise<MovieWriter::Status> done;
+    writer.finishWriting(hostTime(end), [&](MovieWriter::Status s) { done.set_value(s); });
+    return done.get_future().get();
+  }
+
+  fs::path folder_;
+};
+
+void waitUntilReady(const MovieWriter& writer, bool audio) {
+  while (!(audio ? writer.isReadyForAudio() : writer.isReadyForVideo())) {
+    ASSERT_EQ(writer.status(), MovieWriter::Status::writing) << writer.error()->message();
+    std::this_thread::yield();
+  }
+}
+
+// One second at 30 fps and one second of tone in 10 ms buffers, from host time `origin` on.
+void writeOneSecond(MovieWriter& writer, double origin, bool audio = true) {
+  writer.startSession(hostTime(origin));
+  int nextAudio = 0;
+  for (int i = 0; i < 30; ++i) {
+    EXPECT_TRUE(writer.appendVideo(frameAt(greyFrame(kWidth, kHeight, 100, i), origin + i / 30.0, 1 / 30.0)));
+    for (; audio && nextAudio * 0.01 < (i + 1) / 30.0 && nextAudio < 100; ++nextAudio) {
+      waitUntilReady(writer, true);
+      EXPECT_TRUE(writer.appendAudio(audioAt(tone(0.01), origin + nextAudio * 0.01)));
+    }
+    waitUntilReady(writer, false);
+  }
+}
+
+TEST_F(MovieWriterTest, WritesH264HighWithBT709TagsAndAACAtTheSessionsTimes) {
+  const fs::path file = folder_ / "clip.mov";
+  auto writer = started(file, VideoCodec::h264, true);
+  writeOneSecond(*writer, 500);
+  EXPECT_EQ(finish(*writer, 501), MovieWriter::Status::completed);
+  EXPECT_FALSE(writer->appendVideo(frameAt(greyFrame(kWidth, kHeight, 100), 501, 1 / 30.0)));
+
+  auto movie = testing::probeMovie(file);
+  ASSERT_TRUE(movie);
+  const auto* video = movie->video();
+  ASSERT_TRUE(video);
+  EXPECT_EQ(video->codec, "h264");
+  EXPECT_EQ(video->profile, "High");
+  EXPECT_EQ(video->width, kWidth);
+  EXPECT_EQ(video->height, kHeight);
+  EXPECT_EQ(video->packets, 30);
+  EXPECT_NEAR(video->start, 0, 1e-6);
+  EXPECT_NEAR(video->duration, 1.0, 1e-3);
+  EXPECT_EQ(video->primaries, "bt709");
+  EXPECT_EQ(video->transfer, "bt709");
+  EXPECT_EQ(video->space, "bt709");
+  EXPECT_EQ(video->range, "tv");
+  const auto* audio = movie->audio();
+  ASSERT_TRUE(audio);
+  EXPECT_EQ(audio->codec, "aac");
+  EXPECT_EQ(audio->sampleRate, 48'000);
+  EXPECT_EQ(audio->channels, 2);
+  EXPECT_NEAR(audio->duration, 1.0, 0.03);
+  EXPECT_GT(*testing::peakLevel(file, 0.2, 0.8), 0.3);
+
+  auto info = loadMovieInfo(file);
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->videoTracks, 1);
+  EXPECT_EQ(info->audioTracks, 1);
+  EXPECT_NEAR(info->duration, 1.0, 0.03);
+}
+
+TEST_F(MovieWriterTest, SoftwareHEVCWritesMainProfileTaggedHvc1) {
+  const fs::path file = folder_ / "clip.mov";
+  auto writer = started(file, VideoCodec::hevc, false);
+  writeOneSecond(*writer, 20, false);
+  ASSERT_EQ(finish(*writer, 21), MovieWriter::Status::completed);
+  auto movie = testing::probeMovie(file);
+  ASSERT_TRUE(movie && movie->video());
+  EXPECT_EQ(movie->video()->codec, "hevc");
+  EXPECT_EQ(movie->video()->profile, "Main");
+  EXPECT_EQ(movie->video()->tag, "hvc1");
+  EXPECT_EQ(movie->video()->packets, 30);
+  EXPECT_FALSE(movie->audio());
+}
+
+TEST_F(MovieWriterTest, FramesKeepTheirOwnTimesAndTheLastEndsAtTheEndGiven) {
+  const fs::path file = folder_ / "clip.mov";
+  auto writer = started(file, VideoCodec::h264, false);
+  writer->startSession(hostTime(10));
+  const double times[] = {10.0, 10.1, 10.5, 10.5, 11.25};  // a still stretch, then two frames at one time
+  for (double t : times) ASSERT_TRUE(writer->appendVideo(frameAt(greyFrame(kWidth, kHeight, 90), t, 0.1)));
+  ASSERT_EQ(finish(*writer, 11.25), MovieWriter::Status::completed);
+  const auto packets = testing::packetTimes(file, "v");
+  ASSERT_EQ(packets.size(), 5u);
+  EXPECT_NEAR(packets[0], 0.0, 1e-4);
+  EXPECT_NEAR(packets[1], 0.1, 1e-4);
+  EXPECT_NEAR(packets[2], 0.5, 1e-4);
+  EXPECT_NEAR(packets[3], 0.5, 1e-4);  // one tick later
+  EXPECT_GT(packets[3], packets[2]);
+  EXPECT_NEAR(packets[4], 1.25, 1e-4);
+  EXPECT_NEAR(testing::probeMovie(file)->video()->duration, 1.25, 1e-3);
+}
+
+TEST_F(MovieWriterTest, AudioThatBeginsLateKeepsItsOffsetAndAHoleBecomesSilence) {
+  const fs::path file = folder_ / "clip.mov";
+  auto writer = started(file, VideoCodec::h264, true);
+  writer->startSession(hostTime(0));
+  for (int i = 0; i < 30; ++i)
+    writer->appendVideo(frameAt(greyFrame(kWidth, kHeight, 80), i / 30.0, 1 / 30.0));
+  writer->appendAudio(audioAt(tone(0.2), 0.4));  // 0.4 … 0.6
+  writer->appendAudio(audioAt(tone(0.2), 0.8));  // a hole from 0.6 to 0.8
+  ASSERT_EQ(finish(*writer, 1.0), MovieWriter::Status::completed);
+  const auto* audio = testing::probeMovie(file)->audio();
+  ASSERT_TRUE(audio);
+  EXPECT_NEAR(audio->start, 0.4, 0.03);
+  EXPECT_NEAR(audio->start + audio->duration, 1.0, 0.03);
+  EXPECT_LT(*testing::peakLevel(file, 0.64, 0.76), 0.05);
+  EXPECT_GT(*testing::peakLevel(file, 0.85, 0.95), 0.3);
+}
+
+TEST_F(MovieWriterTest, FinishingCompletesTheFileAfterTheWriterIsReleased) {
+  const fs::path file = folder_ / "clip.mov";
+  auto writer = started(file, VideoCodec::h264, false);
+  writeOneSecond(*writer, 3, false);
+  std::promise<std::pair<MovieWriter::Status, std::thread::id>> done;
+  writer->finishWriting(hostTime(4), [&](MovieWriter::Status s) {
+    done.set_value({s, std::this_thread::get_id()});
+  });
+  writer.reset();
+  const auto [status, thread] = done.get_future().get();
+  EXPECT_EQ(status, MovieWriter::Status::completed);
+  EXPECT_NE(thread, std::this_thread::get_id());
+  EXPECT_EQ(testing::probeMovie(file)->video()->packets, 30);
+}
+
+TEST_F(MovieWriterTest, RefusesWorkOutOfOrderAndReportsWhatFailed) {
+  EXPECT_FALSE((*makeMovieWriter(folder_ / "empty.mov"))->startWriting());  // no inputs
+  auto writer = std::move(*makeMovieWriter(folder_ / "clip.mov"));
+  ASSERT_TRUE(writer->addVideoInput(smallVideo()));
+  EXPECT_FALSE(writer->addVideoInput(smallVideo()));
+  EXPECT_FALSE(writer->appendVideo(frameAt(greyFrame(kWidth, kHeight, 1), 0, 0.1)));  // not started
+
+  auto missingFolder = std::move(*makeMovieWriter(folder_ / "missing" / "clip.mov"));
+  ASSERT_TRUE(missingFolder->addVideoInput(smallVideo()));
+  auto failed = missingFolder->startWriting();
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().kind(), MediaError::Kind::fileFailed);
+  EXPECT_EQ(missingFolder->status(), MovieWriter::Status::failed);
+
+  auto odd = std::move(*makeMovieWriter(folder_ / "odd.mov"));
+  VideoSettings oddSize = smallVideo();
+  oddSize.width = 63;
+  ASSERT_TRUE(odd->addVideoInput(oddSize));
+  auto refused = odd->startWriting();
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind(), MediaError::Kind::encoderFailed);
+  EXPECT_FALSE(hasHardwareHEVCEncoder());  // no GPU encoder on the test machines
+}
+
+TEST_F(MovieWriterTest, ACancelledMovieTakesNoMoreSamples) {
+  const fs::path file = folder_ / "clip.mov";
+  auto writer = started(file, VideoCodec::h264, false);
+  writer->startSession(hostTime(0));
+  ASSERT_TRUE(writer->appendVideo(frameAt(greyFrame(kWidth, kHeight, 1), 0, 0.1)));
+  writer->cancelWriting();
+  EXPECT_EQ(writer->status(), MovieWriter::Status::cancelled);
+  EXPECT_FALSE(writer->isReadyForVideo());
+  EXPECT_FALSE(writer->appendVideo(frameAt(greyFrame(kWidth, kHeight, 1), 0.1, 0.1)));
+  EXPECT_EQ(finish(*writer, 1), MovieWriter::Status::cancelled);
+}
+
+}  // namespace
+}  // namespace vx
