@@ -13,7 +13,7 @@ std::optional<LoupeState> resolve(std::span<const ZoomEvent> events, double at, 
   const ZoomEvent* chosen = nullptr;
   double best = kMinimumPresence;
   for (const ZoomEvent& e : events) {
-    if (e.style != ZoomStyle::loupe || !e.liesInside(at)) continue;
+    if (!e.liesInside(at) || e.style != ZoomStyle::loupe) continue;
     const double w = e.envelope(at);
     if (w > best) {
       chosen = &e;

@@ -42,9 +42,10 @@ struct Sums {
 
 CameraState resolve(std::span<const ZoomEvent> events, double at, ZoomCentreFunction centre) {
   Sums sums;
-  // The inline test rejects almost every event of a long list before its envelope is worked out.
+  // The inline time test rejects almost every event of a long list; it comes before the style, which
+  // sits further into the record, so a rejected event costs one cache line.
   for (const ZoomEvent& e : events) {
-    if (e.style != ZoomStyle::loupe && e.liesInside(at)) sums.add(e, at, centre);
+    if (e.liesInside(at) && e.style != ZoomStyle::loupe) sums.add(e, at, centre);
   }
   return sums.state();
 }
@@ -57,9 +58,11 @@ CameraState resolveWithVelocity(std::span<const ZoomEvent> events, double at, do
   Sums now;
   Sums before;
   for (const ZoomEvent& e : events) {
-    if (e.style == ZoomStyle::loupe) continue;
-    if (e.liesInside(at)) now.add(e, at, centre);
-    if (e.liesInside(earlier)) before.add(e, earlier, centre);
+    const bool inNow = e.liesInside(at);
+    const bool inBefore = e.liesInside(earlier);
+    if ((!inNow && !inBefore) || e.style == ZoomStyle::loupe) continue;
+    if (inNow) now.add(e, at, centre);
+    if (inBefore) before.add(e, earlier, centre);
   }
   CameraState c = now.state();
   const CameraState c0 = before.state();

@@ -1,0 +1,194 @@
+#include "core/Project/ExportPreset.h"
+
+#include <array>
+#include <cmath>
+
+namespace vx {
+
+namespace {
+
+// A preset suits a ratio when its own is closer than this share of it.
+constexpr double kRatioTolerance = 0.02;
+constexpr std::int64_t kWebBitrate = 4'000'000;
+
+enum Row : std::size_t {
+  youtube4KRow,
+  youtube1080Row,
+  xRow,
+  linkedinRow,
+  linkedinPortraitRow,
+  tiktokRow,
+  instagramRow,
+  splitVerticalRow,
+  productHuntRow,
+  proResRow,
+  webRow,
+  gifRow,
+  rowCount,
+};
+
+using VideoCodecChoice::h264;
+using VideoCodecChoice::hevc;
+using VideoCodecChoice::proRes422;
+
+// Built on first use; the initialisation of a local static is safe when threads race to it.
+const std::array<ExportPreset, rowCount>& table() {
+  static const std::array<ExportPreset, rowCount> presets = {{
+      {"youtube-4k",
+       "YouTube",
+       "3840 × 2160 · 60 fps",
+       {3840, 2160},
+       60,
+       hevc,
+       ExportContainer::mp4,
+       ContentFit::fit,
+       std::nullopt},
+      {"youtube-1080",
+       "YouTube 1080p",
+       "1920 × 1080 · 60 fps",
+       {1920, 1080},
+       60,
+       h264,
+       ExportContainer::mp4,
+       ContentFit::fit,
+       std::nullopt},
+      {"x",
+       "X",
+       "1920 × 1080 · 30 fps",
+       {1920, 1080},
+       30,
+       h264,
+       ExportContainer::mp4,
+       ContentFit::fit,
+       std::nullopt},
+      {"linkedin",
+       "LinkedIn",
+       "1080 × 1080 · 30 fps",
+       {1080, 1080},
+       30,
+       h264,
+       ExportContainer::mp4,
+       ContentFit::fit,
+       std::nullopt},
+      {"linkedin-45",
+       "LinkedIn 4:5",
+       "1080 × 1350 · 30 fps",
+       {1080, 1350},
+       30,
+       h264,
+       ExportContainer::mp4,
+       ContentFit::fit,
+       std::nullopt},
+      {"tiktok",
+       "TikTok",
+       "1080 × 1920 · 30 fps",
+       {1080, 1920},
+       30,
+       h264,
+       ExportContainer::mp4,
+       ContentFit::fit,
+       std::nullopt},
+      {"instagram",
+       "Instagram Reels",
+       "1080 × 1920 · 30 fps",
+       {1080, 1920},
+       30,
+       h264,
+       ExportContainer::mp4,
+       ContentFit::fit,
+       std::nullopt},
+      {"split-vertical",
+       "Split Vertical",
+       "1080 × 1920 · camera + screen",
+       {1080, 1920},
+       30,
+       h264,
+       ExportContainer::mp4,
+       ContentFit::fill,
+       std::nullopt},
+      {"product-hunt",
+       "Product Hunt",
+       "3840 × 2160 · 30 fps",
+       {3840, 2160},
+       30,
+       hevc,
+       ExportContainer::mp4,
+       ContentFit::fit,
+       std::nullopt},
+      {"prores",
+       "ProRes 422",
+       "3840 × 2160 · 60 fps",
+       {3840, 2160},
+       60,
+       proRes422,
+       ExportContainer::mov,
+       ContentFit::fit,
+       std::nullopt},
+      {"web",
+       "Web",
+       "1280 × 720 · 30 fps · small file",
+       {1280, 720},
+       30,
+       h264,
+       ExportContainer::mp4,
+       ContentFit::fit,
+       kWebBitrate},
+      {"gif",
+       "GIF",
+       "Looping · for READMEs and chats",
+       {960, 540},
+       15,
+       h264,
+       ExportContainer::gif,
+       ContentFit::fit,
+       std::nullopt},
+  }};
+  return presets;
+}
+
+}  // namespace
+
+const ExportPreset& ExportPreset::youtube4K() { return table()[youtube4KRow]; }
+const ExportPreset& ExportPreset::youtube1080() { return table()[youtube1080Row]; }
+const ExportPreset& ExportPreset::x() { return table()[xRow]; }
+const ExportPreset& ExportPreset::linkedin() { return table()[linkedinRow]; }
+const ExportPreset& ExportPreset::linkedinPortrait() { return table()[linkedinPortraitRow]; }
+const ExportPreset& ExportPreset::tiktok() { return table()[tiktokRow]; }
+const ExportPreset& ExportPreset::instagram() { return table()[instagramRow]; }
+const ExportPreset& ExportPreset::splitVertical() { return table()[splitVerticalRow]; }
+const ExportPreset& ExportPreset::productHunt() { return table()[productHuntRow]; }
+const ExportPreset& ExportPreset::proRes() { return table()[proResRow]; }
+const ExportPreset& ExportPreset::web() { return table()[webRow]; }
+const ExportPreset& ExportPreset::gif() { return table()[gifRow]; }
+
+std::span<const ExportPreset> ExportPreset::all() { return table(); }
+
+std::optional<ExportPreset> ExportPreset::matching(AspectLock lock) {
+  const std::optional<double> target = ratio(lock);
+  if (!target) return std::nullopt;
+  const double r = *target;
+  const ExportPreset* best = nullptr;
+  for (const ExportPreset& p : table()) {
+    if (!p.isSuggestible()) continue;
+    const double own = static_cast<double>(p.size.width) / static_cast<double>(p.size.height);
+    if (!(std::abs(own - r) / r < kRatioTolerance)) continue;
+    // The table's sizes are small; their products cannot overflow.
+    if (best == nullptr || p.size.width * p.size.height < best->size.width * best->size.height) best = &p;
+  }
+  if (best == nullptr) return std::nullopt;
+  return *best;
+}
+
+}  // namespace vx
+
+std::size_t std::hash<vx::ExportPreset>::operator()(const vx::ExportPreset& p) const noexcept {
+  std::size_t h = std::hash<std::string>{}(p.id);
+  for (std::size_t part :
+       {std::hash<std::string>{}(p.name), std::hash<std::string>{}(p.detail), std::hash<vx::Size2>{}(p.size),
+        std::hash<std::int64_t>{}(p.fps), static_cast<std::size_t>(p.codec),
+        static_cast<std::size_t>(p.container), static_cast<std::size_t>(p.fit),
+        std::hash<std::optional<std::int64_t>>{}(p.maxBitrate)}) {
+    h = h * 31 + part;
+  }
+  return h;
+}
