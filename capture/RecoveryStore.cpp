@@ -1,0 +1,294 @@
+#include "capture/RecoveryStore.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <chrono>
+#include <utility>
+
+#include <nlohmann/json.hpp>
+
+#include "capture/AtomicFile.h"
+#include "capture/FileURL.h"
+#include "capture/FolderRemoval.h"
+#include "capture/RecordingsFolder.h"
+#include "capture/ReferenceDate.h"
+
+namespace vx::RecoveryStore {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// A segment file under 1 KiB holds no usable video.
+constexpr off_t kMinimumSegmentBytes = 1025;
+constexpr std::array<std::string_view, 3> kMediaFileNames = {"microphone.m4a", "microphone.mov",
+                                                             "camera.mov"};
+
+std::error_code lastError() { return {errno, std::generic_category()}; }
+
+// An open folder descriptor, closed on scope exit.
+class Folder {
+ public:
+  // The folder at `path`, links in the path followed (the user's own setup).
+  static Folder open(const fs::path& path) {
+    return Folder(::open(path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  }
+  // The entry `name` of this folder, only when it is a real folder.
+  Folder child(const std::string& name) const {
+    return Folder(openat(fd_, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+  }
+  Folder(Folder&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
+  Folder& operator=(Folder&&) = delete;
+  ~Folder() {
+    if (fd_ >= 0) close(fd_);
+  }
+
+  bool isOpen() const { return fd_ >= 0; }
+  int fd() const { return fd_; }
+
+  // Entry names by name, so that equal start times keep a stable order.
+  std::vector<std::string> entries() const {
+    std::vector<std::string> names;
+    const int copy = fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+    if (copy < 0) return names;
+    DIR* dir = fdopendir(copy);
+    if (dir == nullptr) {
+      close(copy);
+      return names;
+    }
+    while (const dirent* entry = readdir(dir)) {
+      const std::string_view name = entry->d_name;
+      if (name != "." && name != "..") names.emplace_back(name);
+    }
+    closedir(dir);
+    std::sort(names.begin(), names.end());
+    return names;
+  }
+
+  // The entry's own status; a link is reported as a link.
+  std::optional<struct stat> status(std::string_view name) const {
+    struct stat info {};
+    if (fstatat(fd_, std::string(name).c_str(), &info, AT_SYMLINK_NOFOLLOW) != 0) return std::nullopt;
+    return info;
+  }
+
+  // Present in any form, or not known to be absent: a marker that cannot be checked counts as there.
+  bool mayHold(std::string_view name) const {
+    struct stat info {};
+    return fstatat(fd_, std::string(name).c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 || errno != ENOENT;
+  }
+
+  bool holdsRegularFile(std::string_view name) const {
+    const auto info = status(name);
+    return info && S_ISREG(info->st_mode);
+  }
+
+  // The contents of a regular file in this folder; a link, a pipe or a device gives nothing.
+  std::optional<std::string> read(std::string_view name) const {
+    const int fd = openat(fd_, std::string(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) return std::nullopt;
+    struct stat info {};
+    std::optional<std::string> bytes;
+    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
+      bytes.emplace();
+      char buffer[65536];
+      for (;;) {
+        const ssize_t n = ::read(fd, buffer, sizeof buffer);
+        if (n > 0) {
+          bytes->append(buffer, static_cast<std::size_t>(n));
+        } else if (n == 0) {
+          break;
+        } else if (errno != EINTR) {
+          bytes.reset();
+          break;
+        }
+      }
+    }
+    close(fd);
+    return bytes;
+  }
+
+ private:
+  explicit Folder(int fd) : fd_(fd) {}
+  int fd_;
+};
+
+// Absolute, with dot and dot-dot components resolved and no trailing separator.
+fs::path standardized(const fs::path& path) {
+  std::error_code ignored;
+  fs::path result = fs::absolute(path, ignored).lexically_normal();
+  if (result.has_relative_path() && result.filename().empty()) result = result.parent_path();
+  return result;
+}
+
+// "segment-" and at least three digits, then ".mov": the only names the segment writer makes.
+bool isSegmentFileName(std::string_view name) {
+  constexpr std::string_view prefix = "segment-", suffix = ".mov";
+  if (!name.starts_with(prefix) || !name.ends_with(suffix)) return false;
+  const std::string_view digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+  return digits.size() >= 3 &&
+         std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+std::optional<Recoverable> inspect(const Folder& root, const fs::path& rootPath, const std::string& name) {
+  const auto info = root.status(name);
+  if (!info || !S_ISDIR(info->st_mode)) return std::nullopt;
+  const Folder folder = root.child(name);
+  if (!folder.isOpen()) return std::nullopt;
+  const fs::path path = rootPath / name;
+
+  const auto markerText = folder.read(kMarkerFileName);
+  if (!markerText) return std::nullopt;
+  auto marker = Marker::fromJSON(*markerText);
+  // A marker naming any other folder is not this folder's marker.
+  if (!marker || standardized(marker->directory) != path) return std::nullopt;
+  marker->directory = path;
+
+  const auto manifestText = folder.read(SegmentWriter::kManifestFileName);
+  if (!manifestText) return std::nullopt;
+  auto manifest = SegmentWriter::Manifest::fromJSON(*manifestText);
+  if (!manifest) return std::nullopt;
+
+  Recoverable found;
+  for (const SegmentWriter::Segment& segment : manifest->segments) {
+    if (!isSegmentFileName(segment.fileName)) continue;
+    const auto segmentInfo = folder.status(segment.fileName);
+    if (segmentInfo && S_ISREG(segmentInfo->st_mode) && segmentInfo->st_size >= kMinimumSegmentBytes) {
+      found.segments.push_back(path / segment.fileName);
+    }
+  }
+  if (found.segments.empty()) return std::nullopt;
+  for (std::size_t i = 0; i < found.segments.size(); ++i)
+    found.estimatedDuration += manifest->segments[i].duration;
+
+  if (const auto events = folder.read(kMetadataFileName)) {
+    if (auto metadata = decodeJSON<RecordingMetadata>(*events)) found.metadata = std::move(*metadata);
+  }
+  for (std::string_view media : kMediaFileNames) {
+    if (folder.holdsRegularFile(media)) found.mediaFiles.push_back(path / media);
+  }
+  found.marker = std::move(*marker);
+  found.manifest = std::move(*manifest);
+  return found;
+}
+
+}  // namespace
+
+Marker Marker::decode(const JSONReader& r) {
+  Marker m;
+  m.recordingID = r.required<UUID>("recordingID");
+  const std::string url = r.required<std::string>("directory");
+  if (!r.failed()) {
+    if (auto path = FileURL::toPath(url)) {
+      m.directory = std::move(*path);
+    } else {
+      r["directory"].failDataCorrupted("Invalid file URL.");
+    }
+  }
+  const double started = r.required<double>("startedAt");
+  if (!r.failed()) {
+    if (auto date = ReferenceDate::fromSeconds(started)) {
+      m.startedAt = *date;
+    } else {
+      r["startedAt"].failDataCorrupted("Date out of range.");
+    }
+  }
+  m.mode = r.required<DemoMode>("mode");
+  return m;
+}
+
+void Marker::encode(JSONWriter& w) const {
+  w.set("recordingID", recordingID);
+  w.set("directory", FileURL::fromPath(directory, true));
+  w.set("startedAt", ReferenceDate::seconds(startedAt));
+  w.set("mode", mode);
+}
+
+std::string Marker::toJSON() const {
+  // Built in field order; the shared writer would sort the keys.
+  nlohmann::ordered_json json;
+  json["recordingID"] = recordingID.uuidString();
+  json["directory"] = FileURL::fromPath(directory, true);
+  json["startedAt"] = ReferenceDate::seconds(startedAt);
+  json["mode"] = std::string(rawValue(mode));
+  return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+}
+
+std::expected<Marker, DecodingError> Marker::fromJSON(std::string_view text) {
+  return decodeJSON<Marker>(text);
+}
+
+std::expected<fs::path, std::error_code> defaultDirectory() { return RecordingsFolder::defaultLocation(); }
+
+std::expected<void, std::error_code> markInProgress(const fs::path& directory, const UUID& recordingID,
+                                                    DemoMode mode) {
+  const Marker marker{recordingID, standardized(directory), std::chrono::system_clock::now(), mode};
+  return AtomicFile::write(directory / kMarkerFileName, marker.toJSON());
+}
+
+std::expected<void, std::error_code> markComplete(const fs::path& directory) {
+  if (unlink((directory / kMarkerFileName).c_str()) != 0 && errno != ENOENT)
+    return std::unexpected(lastError());
+  return {};
+}
+
+fs::path metadataCheckpointURL(const fs::path& directory) { return directory / kMetadataFileName; }
+
+std::vector<Recoverable> findRecoverable(const fs::path& recordings) {
+  std::vector<Recoverable> found;
+  const fs::path rootPath = standardized(recordings);
+  const Folder root = Folder::open(rootPath);
+  if (!root.isOpen()) return found;
+  for (const std::string& name : root.entries()) {
+    if (auto recording = inspect(root, rootPath, name)) found.push_back(std::move(*recording));
+  }
+  std::stable_sort(found.begin(), found.end(), [](const Recoverable& a, const Recoverable& b) {
+    return a.marker.startedAt > b.marker.startedAt;
+  });
+  return found;
+}
+
+std::expected<void, std::error_code> discard(const Recoverable& recording) {
+  const fs::path folder = standardized(recording.marker.directory);
+  if (!folder.has_relative_path()) return std::unexpected(std::make_error_code(std::errc::invalid_argument));
+  const Folder parent = Folder::open(folder.parent_path());
+  if (!parent.isOpen()) return std::unexpected(lastError());
+  if (auto error = FolderRemoval::removeFolder(parent.fd(), folder.filename().string()))
+    return std::unexpected(error);
+  return {};
+}
+
+bool removeWorkingDirectory(const fs::path& file, const fs::path& recordings) {
+  const fs::path folder = standardized(file).parent_path();
+  const fs::path rootPath = standardized(recordings);
+  if (!folder.has_relative_path() || folder.parent_path() != rootPath) return false;
+  const std::string name = folder.filename().string();
+  const Folder root = Folder::open(rootPath);
+  if (!root.isOpen()) return false;
+  const Folder working = root.child(name);
+  if (!working.isOpen() || working.mayHold(kMarkerFileName)) return false;
+  return !FolderRemoval::removeFolder(root.fd(), name);
+}
+
+void pruneOldRecordings(int days, const fs::path& recordings) {
+  const Folder root = Folder::open(standardized(recordings));
+  if (!root.isOpen()) return;
+  using Seconds = std::chrono::duration<double>;
+  const double cutoff = Seconds(std::chrono::system_clock::now().time_since_epoch()).count() - days * 86400.0;
+  for (const std::string& name : root.entries()) {
+    const auto info = root.status(name);
+    if (!info || !S_ISDIR(info->st_mode)) continue;
+    const Folder working = root.child(name);
+    if (!working.isOpen() || working.mayHold(kMarkerFileName)) continue;
+    const double modified = static_cast<double>(info->st_mtim.tv_sec) + info->st_mtim.tv_nsec * 1e-9;
+    if (modified < cutoff) FolderRemoval::removeFolder(root.fd(), name);
+  }
+}
+
+}  // namespace vx::RecoveryStore

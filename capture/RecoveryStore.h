@@ -1,0 +1,92 @@
+#pragma once
+// The folder all recordings are made in, and how a recording that never finished is found again,
+// recovered or thrown away, and how old working folders are cleaned up. Nothing read from a
+// working folder is trusted: locations come from where things were found, not from the files.
+
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "capture/CaptureError.h"
+#include "capture/SegmentWriter.h"
+#include "core/Metadata/RecordingMetadata.h"
+#include "core/Project/DemoMode.h"
+#include "core/Util/Date.h"
+#include "core/Util/DecodingError.h"
+#include "core/Util/JSONCoding.h"
+#include "core/Util/UUID.h"
+
+namespace vx::RecoveryStore {
+
+inline constexpr std::string_view kMarkerFileName = "in-progress.json";
+inline constexpr std::string_view kMetadataFileName = "events.json";
+inline constexpr std::string_view kJoinedMovieFileName = "recording.mov";
+// Working folders without a marker are deleted once their content is this old.
+inline constexpr int kPruneAgeDays = 14;
+
+// The contents of "in-progress.json", present from the start of a recording until it was joined.
+struct Marker {
+  UUID recordingID;
+  // The working folder; stored as an absolute file URL.
+  std::filesystem::path directory;
+  Date startedAt;
+  DemoMode mode = DemoMode::website;
+
+  static Marker decode(const JSONReader& r);
+  void encode(JSONWriter& w) const;
+  bool operator==(const Marker&) const = default;
+
+  // The file's text: keys in field order, the date as seconds since 2001-01-01 UTC.
+  std::string toJSON() const;
+  static std::expected<Marker, DecodingError> fromJSON(std::string_view text);
+};
+
+// One unfinished recording found on disk.
+struct Recoverable {
+  // Its `directory` is the folder the marker was found in.
+  Marker marker;
+  // The usable segment files, in manifest order; never empty.
+  std::vector<std::filesystem::path> segments;
+  double estimatedDuration = 0;
+  SegmentWriter::Manifest manifest;
+  // "events.json", when it loads.
+  std::optional<RecordingMetadata> metadata;
+  // Those of "microphone.m4a", "microphone.mov" and "camera.mov" present, in this order.
+  std::vector<std::filesystem::path> mediaFiles;
+
+  const UUID& id() const { return marker.recordingID; }
+  bool operator==(const Recoverable&) const = default;
+};
+
+// See RecordingsFolder::defaultLocation.
+std::expected<std::filesystem::path, std::error_code> defaultDirectory();
+
+std::expected<void, std::error_code> markInProgress(const std::filesystem::path& directory,
+                                                    const UUID& recordingID, DemoMode mode);
+// Removes the marker; nothing to do when there is none.
+std::expected<void, std::error_code> markComplete(const std::filesystem::path& directory);
+
+std::filesystem::path metadataCheckpointURL(const std::filesystem::path& directory);
+
+// The unfinished recordings in `recordings`, newest first. A working folder is offered when it is a
+// real folder (not a link) holding a marker that names that very folder, a manifest that loads, and
+// at least one listed segment, named "segment-NNN.mov" and no link, of more than 1 KiB. Every
+// problem with one folder skips that folder alone.
+std::vector<Recoverable> findRecoverable(const std::filesystem::path& recordings);
+
+// Deletes the recording's folder with everything in it; links inside are removed, never followed.
+std::expected<void, std::error_code> discard(const Recoverable& recording);
+
+// Deletes the working folder holding `file` when, after resolving dot and dot-dot components, it
+// lies directly inside `recordings`, is no link and holds no marker. False for every refusal or failure.
+bool removeWorkingDirectory(const std::filesystem::path& file, const std::filesystem::path& recordings);
+
+// Deletes the working folders in `recordings` without a marker whose content is older than `days`.
+// Entries that are no real folder are never touched; failures are ignored.
+void pruneOldRecordings(int days, const std::filesystem::path& recordings);
+
+}  // namespace vx::RecoveryStore

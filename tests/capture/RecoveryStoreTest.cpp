@@ -1,0 +1,367 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "capture/FileURL.h"
+#include "capture/RecoveryStore.h"
+#include "capture/ReferenceDate.h"
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+struct SegmentFile {
+  std::string fileName;
+  double duration = 30;
+  // Bytes written to the file; nothing is written for a negative size.
+  long size = 4096;
+};
+
+class RecoveryStoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const char* base = std::getenv("VEXMARA_TEST_TMP");
+    std::string pattern = std::string(base ? base : "/tmp") + "/recovery-store-XXXXXX";
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    scratch = pattern;
+    recordings = scratch / "Recordings";
+    outside = scratch / "outside";
+    fs::create_directories(recordings);
+    fs::create_directories(outside);
+  }
+  void TearDown() override { fs::remove_all(scratch); }
+
+  static void writeFile(const fs::path& path, std::string_view bytes) {
+    std::ofstream out(path, std::ios::binary);
+    out << bytes;
+    ASSERT_TRUE(out.good()) << path;
+  }
+
+  static std::string markerJSON(const UUID& id, const fs::path& directory, Date startedAt = Date(1000s)) {
+    return RecoveryStore::Marker{id, directory, startedAt, DemoMode::terminal}.toJSON();
+  }
+
+  static std::string manifestJSON(const UUID& id, const std::vector<SegmentFile>& segments) {
+    SegmentWriter::Manifest manifest{id, Date(2000s), 3024, 1964, 60, {}, false};
+    double start = 0;
+    for (std::size_t i = 0; i < segments.size(); ++i) {
+      manifest.segments.push_back(
+          {static_cast<std::int64_t>(i), segments[i].fileName, start, segments[i].duration});
+      start += segments[i].duration;
+    }
+    return manifest.toJSON();
+  }
+
+  // A working folder as an interrupted recording leaves it; returns its path.
+  fs::path makeRecording(const std::string& name, const std::vector<SegmentFile>& segments,
+                         Date startedAt = Date(1000s)) {
+    const UUID id = UUID::random();
+    const fs::path folder = recordings / name;
+    fs::create_directories(folder);
+    writeFile(folder / "in-progress.json", markerJSON(id, folder, startedAt));
+    writeFile(folder / "manifest.json", manifestJSON(id, segments));
+    for (const SegmentFile& s : segments) {
+      if (s.size >= 0) writeFile(folder / s.fileName, std::string(static_cast<std::size_t>(s.size), 'v'));
+    }
+    return folder;
+  }
+
+  static void setModified(const fs::path& path, std::chrono::seconds age) {
+    const auto when = std::chrono::system_clock::now() - age;
+    const auto sinceEpoch = when.time_since_epoch();
+    timespec times[2];
+    times[0].tv_sec = times[1].tv_sec = std::chrono::duration_cast<std::chrono::seconds>(sinceEpoch).count();
+    times[0].tv_nsec = times[1].tv_nsec = 0;
+    ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, AT_SYMLINK_NOFOLLOW), 0) << path;
+  }
+
+  std::vector<std::string> foundNames() const {
+    std::vector<std::string> names;
+    for (const auto& r : RecoveryStore::findRecoverable(recordings))
+      names.push_back(r.marker.directory.filename().string());
+    return names;
+  }
+
+  fs::path scratch, recordings, outside;
+};
+
+TEST_F(RecoveryStoreTest, MarkerIsWrittenInFieldOrderAndRemovedOnce) {
+  const fs::path folder = recordings / "A";
+  fs::create_directories(folder);
+  const UUID id = *UUID::fromString("e621e1f8-c36c-495a-93fc-0c247a3e6e5f");
+  ASSERT_TRUE(RecoveryStore::markInProgress(folder, id, DemoMode::desktopApp));
+
+  std::ifstream in(folder / "in-progress.json");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  const std::string prefix = R"({"recordingID":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","directory":")" +
+                             FileURL::fromPath(folder, true) + R"(","startedAt":)";
+  EXPECT_TRUE(text.starts_with(prefix)) << text;
+  EXPECT_TRUE(text.ends_with(R"(,"mode":"desktopApp"})")) << text;
+  const auto marker = RecoveryStore::Marker::fromJSON(text);
+  ASSERT_TRUE(marker) << marker.error().describe();
+  EXPECT_LT(std::chrono::abs(marker->startedAt - std::chrono::system_clock::now()), 60s);
+  EXPECT_EQ(marker->directory, fs::path(folder.string() + "/"));
+
+  ASSERT_TRUE(RecoveryStore::markComplete(folder));
+  EXPECT_FALSE(fs::exists(folder / "in-progress.json"));
+  EXPECT_TRUE(RecoveryStore::markComplete(folder));
+  EXPECT_EQ(RecoveryStore::metadataCheckpointURL(folder), folder / "events.json");
+}
+
+TEST_F(RecoveryStoreTest, MarkerNeedsEveryKey) {
+  const std::string good = markerJSON(UUID::random(), "/r/X");
+  ASSERT_TRUE(RecoveryStore::Marker::fromJSON(good));
+  for (const char* key : {"recordingID", "directory", "startedAt", "mode"}) {
+    auto json = nlohmann::json::parse(good);
+    json.erase(key);
+    EXPECT_FALSE(RecoveryStore::Marker::fromJSON(json.dump())) << key;
+  }
+  for (const char* bad : {R"("directory":"/r/X")", R"("directory":"file://r/X")", R"("mode":"Website")",
+                          R"("startedAt":"2026-01-01T00:00:00Z")", R"("recordingID":"nope")"}) {
+    auto json = nlohmann::json::parse(good);
+    json.update(nlohmann::json::parse(std::string("{") + bad + "}"));
+    EXPECT_FALSE(RecoveryStore::Marker::fromJSON(json.dump())) << bad;
+  }
+}
+
+TEST_F(RecoveryStoreTest, MissingOrEmptyRecordingsFolderOffersNothing) {
+  EXPECT_TRUE(RecoveryStore::findRecoverable(recordings).empty());
+  EXPECT_TRUE(RecoveryStore::findRecoverable(scratch / "missing").empty());
+  RecoveryStore::pruneOldRecordings(14, scratch / "missing");
+}
+
+TEST_F(RecoveryStoreTest, OffersFoldersWithAUsableSegment) {
+  makeRecording("small", {{"segment-000.mov", 30, 1024}});
+  makeRecording("enough", {{"segment-000.mov", 30, 1025}});
+  makeRecording("no-files", {{"segment-000.mov", 30, -1}});
+  makeRecording("empty-manifest", {});
+  const fs::path noManifest = makeRecording("no-manifest", {{"segment-000.mov"}});
+  fs::remove(noManifest / "manifest.json");
+  const fs::path noMarker = makeRecording("no-marker", {{"segment-000.mov"}});
+  fs::remove(noMarker / "in-progress.json");
+  writeFile(recordings / "loose.json", "{}");
+  EXPECT_EQ(foundNames(), std::vector<std::string>{"enough"});
+}
+
+TEST_F(RecoveryStoreTest, SkipsFoldersWhoseFilesLackARequiredKey) {
+  const fs::path noMode = makeRecording("no-mode", {{"segment-000.mov"}});
+  auto marker = nlohmann::json::parse(markerJSON(UUID::random(), noMode));
+  marker.erase("mode");
+  writeFile(noMode / "in-progress.json", marker.dump());
+  const fs::path noComplete = makeRecording("no-complete", {{"segment-000.mov"}});
+  auto manifest = nlohmann::json::parse(manifestJSON(UUID::random(), {{"segment-000.mov"}}));
+  manifest.erase("isComplete");
+  writeFile(noComplete / "manifest.json", manifest.dump());
+  EXPECT_TRUE(foundNames().empty());
+}
+
+TEST_F(RecoveryStoreTest, EstimatesFromTheFirstEntriesAndKeepsManifestOrder) {
+  const fs::path all =
+      makeRecording("all", {{"segment-000.mov", 30}, {"segment-001.mov", 30}, {"segment-002.mov", 12.5}});
+  const fs::path gap = makeRecording(
+      "gap", {{"segment-000.mov", 30}, {"segment-001.mov", 30, -1}, {"segment-002.mov", 12.5}}, Date(500s));
+  const auto found = RecoveryStore::findRecoverable(recordings);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].marker.directory, all);
+  EXPECT_DOUBLE_EQ(found[0].estimatedDuration, 72.5);
+  EXPECT_EQ(found[0].segments.size(), 3u);
+  EXPECT_EQ(found[1].marker.directory, gap);
+  EXPECT_DOUBLE_EQ(found[1].estimatedDuration, 60);
+  EXPECT_EQ(found[1].segments, (std::vector<fs::path>{gap / "segment-000.mov", gap / "segment-002.mov"}));
+  EXPECT_EQ(found[1].manifest.width, 3024);
+  EXPECT_EQ(found[1].marker.mode, DemoMode::terminal);
+}
+
+TEST_F(RecoveryStoreTest, ReportsMetadataAndMediaFilesThatArePresent) {
+  const fs::path bare = makeRecording("bare", {{"segment-000.mov"}}, Date(1000s));
+  const fs::path full = makeRecording("full", {{"segment-000.mov"}}, Date(4600s));
+  writeFile(full / "events.json", R"({"duration":12.5})");
+  writeFile(full / "camera.mov", "c");
+  writeFile(full / "microphone.m4a", "m");
+  writeFile(bare / "events.json", "{damaged");
+
+  const auto found = RecoveryStore::findRecoverable(recordings);
+  ASSERT_EQ(found.size(), 2u);
+  // Started an hour later, so offered first.
+  EXPECT_EQ(found[0].marker.directory, full);
+  ASSERT_TRUE(found[0].metadata);
+  EXPECT_EQ(found[0].metadata->duration, 12.5);
+  EXPECT_EQ(found[0].mediaFiles, (std::vector<fs::path>{full / "microphone.m4a", full / "camera.mov"}));
+  EXPECT_EQ(found[0].id(), found[0].marker.recordingID);
+  EXPECT_FALSE(found[1].metadata);
+  EXPECT_TRUE(found[1].mediaFiles.empty());
+}
+
+TEST_F(RecoveryStoreTest, SegmentNamesMustBeSegmentFilesInsideTheFolder) {
+  writeFile(outside / "segment-000.mov", std::string(4096, 'x'));
+  fs::create_directories(recordings / "other");
+  writeFile(recordings / "other/segment-000.mov", std::string(4096, 'x'));
+  const fs::path folder = makeRecording("X", {});
+  const std::vector<std::string> hostile = {"../other/segment-000.mov",
+                                            outside.string() + "/segment-000.mov",
+                                            "segment-000.mov/../../other/segment-000.mov",
+                                            "Segment-000.mov",
+                                            "segment-00.mov",
+                                            "segment-0a0.mov",
+                                            "segment-000.mov.mov",
+                                            "link-target.mov",
+                                            "segment-001.mov"};
+  std::vector<SegmentFile> entries;
+  for (const std::string& name : hostile) entries.push_back({name, 30, -1});
+  writeFile(folder / "manifest.json", manifestJSON(UUID::random(), entries));
+  writeFile(folder / "link-target.mov", std::string(4096, 'x'));
+  // A link named like a segment, even one to a file beside it, is not a segment the writer made.
+  fs::create_symlink(outside / "segment-000.mov", folder / "segment-001.mov");
+  EXPECT_TRUE(RecoveryStore::findRecoverable(recordings).empty());
+
+  entries.push_back({"segment-1000.mov", 12, -1});
+  writeFile(folder / "manifest.json", manifestJSON(UUID::random(), entries));
+  writeFile(folder / "segment-1000.mov", std::string(4096, 'x'));
+  const auto found = RecoveryStore::findRecoverable(recordings);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].segments, std::vector<fs::path>{folder / "segment-1000.mov"});
+}
+
+TEST_F(RecoveryStoreTest, AMarkerCountsOnlyForTheFolderItLiesIn) {
+  const fs::path victim = makeRecording("victim", {{"segment-000.mov"}});
+  fs::remove(victim / "in-progress.json");
+  const std::vector<fs::path> named = {victim, outside, recordings, recordings / "X/inner", "/"};
+  for (const fs::path& target : named) {
+    const fs::path folder = makeRecording("X", {{"segment-000.mov"}});
+    writeFile(folder / "in-progress.json", markerJSON(UUID::random(), target));
+    EXPECT_TRUE(foundNames().empty()) << target;
+  }
+  // Dot components that resolve to the folder itself name it.
+  writeFile(recordings / "X/in-progress.json", markerJSON(UUID::random(), recordings / "X/../X/."));
+  const auto found = RecoveryStore::findRecoverable(recordings);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].marker.directory, recordings / "X");
+
+  ASSERT_TRUE(RecoveryStore::discard(found[0]));
+  EXPECT_FALSE(fs::exists(recordings / "X"));
+  EXPECT_TRUE(fs::exists(victim / "segment-000.mov"));
+}
+
+TEST_F(RecoveryStoreTest, LinksAreNeitherOfferedNorFollowed) {
+  // A complete recording outside, reached through a link in the recordings folder.
+  const fs::path real = makeRecording("real", {{"segment-000.mov"}});
+  fs::rename(real, outside / "real");
+  fs::create_symlink(outside / "real", recordings / "linked");
+  writeFile(outside / "real/in-progress.json", markerJSON(UUID::random(), recordings / "linked"));
+  EXPECT_TRUE(RecoveryStore::findRecoverable(recordings).empty());
+  EXPECT_FALSE(RecoveryStore::removeWorkingDirectory(recordings / "linked/recording.mov", recordings));
+  fs::remove(outside / "real/in-progress.json");
+  setModified(outside / "real", 400 * 24h);
+  EXPECT_FALSE(RecoveryStore::removeWorkingDirectory(recordings / "linked/recording.mov", recordings));
+  RecoveryStore::pruneOldRecordings(14, recordings);
+  EXPECT_TRUE(fs::exists(outside / "real/segment-000.mov"));
+  EXPECT_TRUE(fs::is_symlink(recordings / "linked"));
+
+  // Markers, metadata and media behind links are not read.
+  const fs::path folder = makeRecording("X", {{"segment-000.mov"}});
+  writeFile(outside / "events.json", R"({"duration":5})");
+  writeFile(outside / "camera.mov", "c");
+  fs::create_symlink(outside / "events.json", folder / "events.json");
+  fs::create_symlink(outside / "camera.mov", folder / "camera.mov");
+  auto found = RecoveryStore::findRecoverable(recordings);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_FALSE(found[0].metadata);
+  EXPECT_TRUE(found[0].mediaFiles.empty());
+  writeFile(outside / "marker.json", markerJSON(UUID::random(), folder));
+  fs::remove(folder / "in-progress.json");
+  fs::create_symlink(outside / "marker.json", folder / "in-progress.json");
+  EXPECT_TRUE(RecoveryStore::findRecoverable(recordings).empty());
+}
+
+TEST_F(RecoveryStoreTest, DiscardRemovesLinksInsideButNotWhatTheyPointTo) {
+  const fs::path folder = makeRecording("X", {{"segment-000.mov"}, {"segment-001.mov"}});
+  writeFile(folder / "events.json", "{}");
+  fs::create_directories(folder / "nested/deeper");
+  writeFile(folder / "nested/deeper/file", "x");
+  writeFile(outside / "keep.txt", "keep");
+  fs::create_symlink(outside, folder / "outside-folder");
+  fs::create_symlink(outside / "keep.txt", folder / "nested/keep.txt");
+  const auto found = RecoveryStore::findRecoverable(recordings);
+  ASSERT_EQ(found.size(), 1u);
+  ASSERT_TRUE(RecoveryStore::discard(found[0]));
+  EXPECT_FALSE(fs::exists(folder));
+  EXPECT_TRUE(fs::exists(outside / "keep.txt"));
+
+  // The folder went away meanwhile: the failure is reported.
+  EXPECT_FALSE(RecoveryStore::discard(found[0]));
+}
+
+TEST_F(RecoveryStoreTest, RemovesOnlyAFinishedFolderDirectlyInsideRecordings) {
+  const auto working = [&](const std::string& name) {
+    fs::create_directories(recordings / name);
+    writeFile(recordings / name / "recording.mov", "movie");
+    return recordings / name;
+  };
+  working("X");
+  fs::create_directories(recordings / "X/Y");
+  writeFile(recordings / "X/Y/file.mov", "deep");
+  writeFile(recordings / "loose.mov", "loose");
+  writeFile(outside / "file.mov", "outside");
+  const std::vector<fs::path> refused = {recordings / "loose.mov", recordings / "X/Y/file.mov",
+                                         outside / "file.mov", recordings / "X/",
+                                         recordings / "X/Y/../../..//outside/file.mov"};
+  for (const fs::path& file : refused) {
+    EXPECT_FALSE(RecoveryStore::removeWorkingDirectory(file, recordings)) << file;
+  }
+  EXPECT_TRUE(fs::exists(recordings / "X/Y/file.mov"));
+  EXPECT_TRUE(fs::exists(outside / "file.mov"));
+
+  working("marked");
+  writeFile(recordings / "marked/in-progress.json", "{}");
+  EXPECT_FALSE(RecoveryStore::removeWorkingDirectory(recordings / "marked/recording.mov", recordings));
+  EXPECT_TRUE(fs::exists(recordings / "marked"));
+
+  // Judged by the folder the file really lies in once dot components are resolved.
+  working("Z");
+  EXPECT_TRUE(RecoveryStore::removeWorkingDirectory(recordings / "X/../Z/./recording.mov",
+                                                    scratch / "outside/../Recordings/"));
+  EXPECT_FALSE(fs::exists(recordings / "Z"));
+  EXPECT_TRUE(RecoveryStore::removeWorkingDirectory(recordings / "X/recording.mov", recordings));
+  EXPECT_FALSE(fs::exists(recordings / "X"));
+  EXPECT_FALSE(RecoveryStore::removeWorkingDirectory(recordings / "X/recording.mov", recordings));
+}
+
+TEST_F(RecoveryStoreTest, PrunesUnmarkedFoldersOlderThanTheAge) {
+  const auto folder = [&](const std::string& name, std::chrono::hours age, bool marked) {
+    fs::create_directories(recordings / name);
+    writeFile(recordings / name / "recording.mov", "movie");
+    if (marked) writeFile(recordings / name / "in-progress.json", "{}");
+    setModified(recordings / name, age);
+  };
+  folder("old", 15 * 24h, false);
+  folder("recent", 13 * 24h, false);
+  folder("marked", 365 * 24h, true);
+  writeFile(recordings / "loose.mov", "loose");
+  setModified(recordings / "loose.mov", 365 * 24h);
+  fs::create_symlink(outside, recordings / "link");
+  setModified(outside, 365 * 24h);
+  setModified(recordings / "link", 365 * 24h);
+
+  RecoveryStore::pruneOldRecordings(RecoveryStore::kPruneAgeDays, recordings);
+  EXPECT_FALSE(fs::exists(recordings / "old"));
+  EXPECT_TRUE(fs::exists(recordings / "recent"));
+  EXPECT_TRUE(fs::exists(recordings / "marked"));
+  EXPECT_TRUE(fs::exists(recordings / "loose.mov"));
+  EXPECT_TRUE(fs::is_symlink(recordings / "link"));
+  EXPECT_TRUE(fs::exists(outside));
+}
+
+}  // namespace
+}  // namespace vx
