@@ -2,23 +2,45 @@
 // Writes the screen frames and system audio of one recording into numbered segment movies of about
 // 30 seconds, on a timeline without the paused stretches, and keeps "manifest.json" up to date.
 
+#include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
 #include <vector>
 
+#include "capture/CaptureError.h"
 #include "core/Util/Date.h"
 #include "core/Util/DecodingError.h"
 #include "core/Util/JSONCoding.h"
+#include "core/Util/Size2.h"
 #include "core/Util/UUID.h"
+#include "platform/dispatch/Clock.h"
+#include "platform/dispatch/CountingGroup.h"
+#include "platform/dispatch/SerialQueue.h"
+#include "platform/media/EncoderSettings.h"
+#include "platform/media/MediaSample.h"
+#include "platform/media/MediaTime.h"
+#include "platform/media/MovieWriter.h"
 
 namespace vx {
 
-class SegmentWriter {
+// What a segment writer uses of the platform; tests replace parts of it.
+struct SegmentWriterEnvironment {
+  MovieWriterFactory makeWriter = makeMovieWriter;
+  // The host clock, on which sample times are stamped; pauses are measured with it.
+  const Clock* clock = &hostClock();
+  // Whether segments are encoded as HEVC rather than H.264; asked once per process.
+  bool hevc = hasHardwareHEVCEncoder();
+};
+
+class SegmentWriter : public std::enable_shared_from_this<SegmentWriter> {
  public:
   // One finished segment file.
   struct Segment {
@@ -63,9 +85,124 @@ class SegmentWriter {
     static std::optional<Manifest> load(const std::filesystem::path& path);
   };
 
+  using Environment = SegmentWriterEnvironment;
+
   static constexpr std::string_view kManifestFileName = "manifest.json";
+  // The timescale of re-stamped samples.
+  static constexpr std::int32_t kTimeScale = 600;
+  // How long finish() waits for the segment files to close.
+  static constexpr double kFinishTimeoutSeconds = 30;
+
+  // Creates `directory` with any missing parents, writes the manifest (no segments, not complete)
+  // and starts preparing segment 0. Fails when the folder or the manifest cannot be written.
+  static std::expected<std::shared_ptr<SegmentWriter>, CaptureError> create(
+      std::filesystem::path directory, UUID recordingID, std::int64_t width, std::int64_t height,
+      std::int64_t fps, bool hasAudio, double segmentDuration, Environment environment = {});
+  ~SegmentWriter();
+  SegmentWriter(const SegmentWriter&) = delete;
+  SegmentWriter& operator=(const SegmentWriter&) = delete;
+
+  // A screen frame stamped on the host clock. Fails only when a segment cannot be opened; the frame
+  // is then dropped and the next one tries again.
+  std::expected<void, CaptureError> append(const VideoSample& video);
+  // A system-audio buffer stamped on the host clock; dropped when it does not fit.
+  void append(const AudioSample& audio);
+  // Starts or ends a pause of the timeline.
+  void setPaused(bool paused);
+  // Closes the open segment, stops preparing, waits (at most 30 s) for the files, marks the
+  // manifest complete and returns the finished segment files in index order. Called once, after
+  // the last append.
+  std::vector<std::filesystem::path> finish();
+
+  // Recorded seconds without pauses: the timeline time of the last re-stamped frame.
+  double totalDuration() const;
+  // Host time of the first screen frame, seconds.
+  std::optional<double> videoStartHostTime() const;
+  std::vector<std::filesystem::path> segmentURLs() const;
+  std::filesystem::path manifestURL() const { return directory_ / kManifestFileName; }
+  std::int64_t framesWritten() const { return framesWritten_; }
+  std::int64_t writerRejectedFrames() const { return writerRejectedFrames_; }
+
+  const std::filesystem::path& directory() const { return directory_; }
+  const UUID& recordingID() const { return recordingID_; }
+  Size2 size() const { return size_; }
+  std::int64_t fps() const { return fps_; }
+  double segmentDuration() const { return segmentDuration_; }
+  bool hasAudio() const { return hasAudio_; }
+
+  // Whether a hardware HEVC encoder opens here; asked once per process.
+  static bool hasHardwareHEVC();
+  static VideoSettings videoSettings(Size2 size, std::int64_t fps, bool hevc);
+  static AudioSettings audioSettings();
   // "segment-007.mov"; from index 1000 on every digit is printed ("segment-1000.mov").
   static std::string segmentFileName(std::int64_t index);
+
+  // Joins segment files, in the given order, into one movie at `output` by copying their samples.
+  // The segment files stay as they are.
+  static std::expected<void, CaptureError> join(const std::vector<std::filesystem::path>& segments,
+                                                const std::filesystem::path& output);
+
+ private:
+  struct PreparedSegment {
+    std::int64_t index = 0;
+    std::shared_ptr<MovieWriter> writer;
+    bool audio = false;
+  };
+
+  SegmentWriter(std::filesystem::path directory, UUID recordingID, Size2 size, std::int64_t fps,
+                bool hasAudio, double segmentDuration, Environment environment);
+
+  // Under lock_.
+  std::optional<MediaTime> timelineTime(MediaTime pts) const;
+  std::expected<void, CaptureError> startSegment(MediaTime at);
+  void finishSegment(MediaTime end);
+  std::expected<void, std::error_code> writeManifest(bool complete) const;
+
+  std::expected<PreparedSegment, CaptureError> makeSegment(std::int64_t index) const;
+  void prepare(std::int64_t index);
+  std::optional<PreparedSegment> takePrepared(std::int64_t index);
+  static void discard(const PreparedSegment& segment);
+
+  // Fixed at creation.
+  const std::filesystem::path directory_;
+  const UUID recordingID_;
+  const Size2 size_;
+  const std::int64_t fps_;
+  const double segmentDuration_;
+  const bool hasAudio_;
+  const Environment environment_;
+
+  mutable std::mutex lock_;
+  // The open segment.
+  std::shared_ptr<MovieWriter> writer_;
+  bool audioInput_ = false;
+  std::int64_t segmentIndex_ = 0;
+  std::optional<MediaTime> segmentStartPTS_;
+  // The timeline.
+  std::optional<MediaTime> sessionStartPTS_;
+  MediaTime lastPTS_ = MediaTime::make(0, kTimeScale);
+  std::optional<double> firstSampleHostTime_;
+  double pausedAccumulated_ = 0;
+  std::optional<double> pauseStartedAt_;
+  // Results.
+  std::vector<Segment> segments_;
+  bool started_ = false;
+  std::atomic<std::int64_t> framesWritten_{0};
+  std::atomic<std::int64_t> writerRejectedFrames_{0};
+
+  mutable std::mutex durationLock_;
+  double publishedDuration_ = 0;
+
+  // Preparation of the next segment, guarded by prepareMutex_ and signalled on prepareDone_.
+  std::mutex prepareMutex_;
+  std::condition_variable prepareDone_;
+  std::optional<PreparedSegment> prepared_;
+  std::optional<std::int64_t> preparing_;
+  bool preparationClosed_ = false;
+
+  CountingGroup pendingFinishes_;
+  // Last, so that its queued work has run before the rest goes.
+  SerialQueue backgroundQueue_{"com.vexmara.segments", QueuePriority::userInitiated};
 };
 
 }  // namespace vx

@@ -25,8 +25,10 @@ std::expected<MovieInfo, MediaError> loadMovieInfo(const std::filesystem::path& 
     if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
       const std::int64_t start =
           stream->start_time == AV_NOPTS_VALUE ? 0 : std::max<std::int64_t>(stream->start_time, 0);
-      info.duration =
-          std::max(info.duration, static_cast<double>(start + stream->duration) * av_q2d(stream->time_base));
+      // Divided last, so that 900 ticks of 1/90000 s give exactly the double nearest 0.01.
+      const double end = static_cast<double>((start + stream->duration) * stream->time_base.num) /
+                         static_cast<double>(stream->time_base.den);
+      info.duration = std::max(info.duration, end);
     }
   }
   if (info.duration == 0 && (*input)->duration != AV_NOPTS_VALUE && (*input)->duration > 0) {

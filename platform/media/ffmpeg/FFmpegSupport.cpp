@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include <filesystem>
+
 extern "C" {
 #include <libavutil/log.h>
 }
@@ -56,13 +58,14 @@ std::int64_t ticksBetween(MediaTime origin, MediaTime time, std::int64_t rate) {
 
 std::expected<InputPtr, MediaError> openInput(const std::string& path) {
   quietLogging();
+  const std::string name = std::filesystem::path(path).filename().string();
   AVFormatContext* raw = nullptr;
   if (const int rc = avformat_open_input(&raw, path.c_str(), nullptr, nullptr); rc < 0) {
-    return std::unexpected(error(MediaError::Kind::readFailed, fmt::format("could not open {}", path), rc));
+    return std::unexpected(error(MediaError::Kind::readFailed, fmt::format("could not open {}", name), rc));
   }
   InputPtr input(raw);
   if (const int rc = avformat_find_stream_info(input.get(), nullptr); rc < 0) {
-    return std::unexpected(error(MediaError::Kind::readFailed, fmt::format("could not read {}", path), rc));
+    return std::unexpected(error(MediaError::Kind::readFailed, fmt::format("could not read {}", name), rc));
   }
   return input;
 }

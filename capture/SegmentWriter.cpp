@@ -1,0 +1,318 @@
+#include "capture/SegmentWriter.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+
+#include "capture/RecordingsFolder.h"
+#include "core/Util/CheckedMath.h"
+
+namespace vx {
+
+namespace {
+
+// Below this many pixels per second H.264 gets a fixed 8 Mbit/s; above it one bit per 12 pixels.
+constexpr std::int64_t kBitRateFloor = 8'000'000;
+constexpr std::int64_t kPixelsPerBit = 12;
+
+CaptureError fromMedia(const MediaError& error, std::string_view fallback) {
+  return CaptureError::writerFailed(error.message().empty() ? std::string(fallback) : error.message());
+}
+
+}  // namespace
+
+// --- Settings ---
+
+bool SegmentWriter::hasHardwareHEVC() { return hasHardwareHEVCEncoder(); }
+
+VideoSettings SegmentWriter::videoSettings(Size2 size, std::int64_t fps, bool hevc) {
+  const std::int64_t pixelRate =
+      CheckedMath::multiply(size.width, size.height)
+          .and_then([&](std::int64_t area) { return CheckedMath::multiply(area, fps); })
+          .value_or(std::numeric_limits<std::int64_t>::max());
+  const std::int64_t h264 = std::max(kBitRateFloor, pixelRate / kPixelsPerBit);
+  VideoSettings settings;
+  settings.codec = hevc ? VideoCodec::hevc : VideoCodec::h264;
+  settings.width = size.width;
+  settings.height = size.height;
+  settings.compression.averageBitRate = hevc ? h264 / 2 : h264;
+  // One key frame per second.
+  settings.compression.maxKeyFrameInterval = std::max<std::int64_t>(fps, 1);
+  settings.compression.profileLevel = hevc ? VideoProfile::hevcMain : VideoProfile::h264High;
+  settings.expectedFrameRate = std::max<std::int64_t>(fps, 0);
+  return settings;
+}
+
+AudioSettings SegmentWriter::audioSettings() { return {48'000, 2, 192'000}; }
+
+// --- Creation ---
+
+SegmentWriter::SegmentWriter(std::filesystem::path directory, UUID recordingID, Size2 size, std::int64_t fps,
+                             bool hasAudio, double segmentDuration, Environment environment)
+    : directory_(std::move(directory)),
+      recordingID_(recordingID),
+      size_(size),
+      fps_(fps),
+      segmentDuration_(segmentDuration),
+      hasAudio_(hasAudio),
+      environment_(std::move(environment)) {}
+
+SegmentWriter::~SegmentWriter() = default;
+
+std::expected<std::shared_ptr<SegmentWriter>, CaptureError> SegmentWriter::create(
+    std::filesystem::path directory, UUID recordingID, std::int64_t width, std::int64_t height,
+    std::int64_t fps, bool hasAudio, double segmentDuration, Environment environment) {
+  if (auto made = RecordingsFolder::create(directory); !made) {
+    return std::unexpected(CaptureError::writerFailed(
+        fmt::format("could not create the recording folder ({})", made.error().message())));
+  }
+  std::shared_ptr<SegmentWriter> writer(new SegmentWriter(std::move(directory), recordingID, {width, height},
+                                                          fps, hasAudio, segmentDuration,
+                                                          std::move(environment)));
+  if (auto written = writer->writeManifest(false); !written) {
+    return std::unexpected(CaptureError::writerFailed(
+        fmt::format("could not write {} ({})", kManifestFileName, written.error().message())));
+  }
+  writer->prepare(0);
+  return writer;
+}
+
+// --- Making and preparing segment files ---
+
+std::expected<SegmentWriter::PreparedSegment, CaptureError> SegmentWriter::makeSegment(
+    std::int64_t index) const {
+  const std::filesystem::path path = directory_ / segmentFileName(index);
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+  auto made = environment_.makeWriter(path);
+  if (!made) return std::unexpected(fromMedia(made.error(), "startWriting"));
+  std::shared_ptr<MovieWriter> writer = std::move(*made);
+  if (!writer->addVideoInput(videoSettings(size_, fps_, environment_.hevc))) {
+    return std::unexpected(CaptureError::writerFailed("video input rejected"));
+  }
+  // A segment whose audio input is refused is still recorded, without system audio.
+  const bool audio = hasAudio_ && writer->addAudioInput(audioSettings()).has_value();
+  if (auto started = writer->startWriting(); !started) {
+    return std::unexpected(fromMedia(started.error(), "startWriting"));
+  }
+  return PreparedSegment{index, std::move(writer), audio};
+}
+
+void SegmentWriter::prepare(std::int64_t index) {
+  {
+    std::lock_guard guard(prepareMutex_);
+    if (preparationClosed_) return;
+    preparing_ = index;
+  }
+  backgroundQueue_.async([self = shared_from_this(), index] {
+    // A failure here is silent: the sample path makes the segment itself when it needs it.
+    auto made = self->makeSegment(index);
+    std::optional<PreparedSegment> unused;
+    {
+      std::lock_guard guard(self->prepareMutex_);
+      self->preparing_.reset();
+      if (made && self->preparationClosed_) {
+        unused = std::move(*made);
+      } else if (made) {
+        unused = std::move(self->prepared_);
+        self->prepared_ = std::move(*made);
+      }
+    }
+    self->prepareDone_.notify_all();
+    if (unused) discard(*unused);
+  });
+}
+
+std::optional<SegmentWriter::PreparedSegment> SegmentWriter::takePrepared(std::int64_t index) {
+  std::optional<PreparedSegment> taken;
+  {
+    std::unique_lock guard(prepareMutex_);
+    prepareDone_.wait(guard, [&] { return preparing_ != index; });
+    taken = std::move(prepared_);
+    prepared_.reset();
+  }
+  if (taken && taken->index != index) {
+    discard(*taken);
+    return std::nullopt;
+  }
+  return taken;
+}
+
+void SegmentWriter::discard(const PreparedSegment& segment) {
+  segment.writer->cancelWriting();
+  std::error_code ignored;
+  std::filesystem::remove(segment.writer->outputPath(), ignored);
+}
+
+// --- The timeline ---
+
+std::optional<MediaTime> SegmentWriter::timelineTime(MediaTime pts) const {
+  if (pauseStartedAt_ || !sessionStartPTS_) return std::nullopt;
+  const double t = pts.seconds() - sessionStartPTS_->seconds() - pausedAccumulated_;
+  if (!std::isfinite(t) || t < 0) return std::nullopt;
+  const MediaTime time = MediaTime::fromSeconds(t, kTimeScale);
+  // Times handed to the files never go backwards.
+  if (!time.isValid() || time < lastPTS_) return std::nullopt;
+  return time;
+}
+
+void SegmentWriter::setPaused(bool paused) {
+  std::lock_guard guard(lock_);
+  const double now = environment_.clock->seconds();
+  if (paused && !pauseStartedAt_) {
+    pauseStartedAt_ = now;
+  } else if (!paused && pauseStartedAt_) {
+    pausedAccumulated_ += now - *pauseStartedAt_;
+    pauseStartedAt_.reset();
+  }
+}
+
+// --- Appending ---
+
+std::expected<void, CaptureError> SegmentWriter::append(const VideoSample& video) {
+  std::lock_guard guard(lock_);
+  if (!video.presentationTime.isValid()) return {};
+  if (!sessionStartPTS_) {
+    sessionStartPTS_ = video.presentationTime;
+    firstSampleHostTime_ = video.presentationTime.seconds();
+  }
+  const std::optional<MediaTime> t = timelineTime(video.presentationTime);
+  if (!t) return {};
+  if (!video.image) return {};  // nothing to re-stamp
+  const VideoSample restamped = video.withTiming(*t, video.duration);
+  lastPTS_ = *t;
+  {
+    std::lock_guard durationGuard(durationLock_);
+    publishedDuration_ = std::max(t->seconds(), 0.0);
+  }
+  if (!writer_) {
+    if (auto opened = startSegment(*t); !opened) return opened;
+  } else if (segmentStartPTS_ && segmentDuration_ <= t->seconds() - segmentStartPTS_->seconds()) {
+    // The frame that reaches the limit opens the next segment, which begins where this one ends.
+    finishSegment(*t);
+    if (auto opened = startSegment(*t); !opened) return opened;
+  }
+  if (writer_) {
+    if (writer_->isReadyForVideo() && writer_->appendVideo(restamped)) {
+      ++framesWritten_;
+    } else {
+      ++writerRejectedFrames_;
+    }
+  }
+  return {};
+}
+
+void SegmentWriter::append(const AudioSample& audio) {
+  std::lock_guard guard(lock_);
+  if (!audioInput_ || !writer_ || !writer_->isReadyForAudio()) return;
+  if (!sessionStartPTS_ || !audio.audio) return;
+  const std::optional<MediaTime> t = timelineTime(audio.presentationTime);
+  if (!t) return;
+  writer_->appendAudio(audio.withTiming(*t, audio.duration));
+}
+
+// --- Opening and closing segments ---
+
+std::expected<void, CaptureError> SegmentWriter::startSegment(MediaTime at) {
+  std::optional<PreparedSegment> segment = takePrepared(segmentIndex_);
+  if (!segment) {
+    auto made = makeSegment(segmentIndex_);
+    if (!made) return std::unexpected(made.error());
+    segment = std::move(*made);
+  }
+  segment->writer->startSession(at);
+  writer_ = std::move(segment->writer);
+  audioInput_ = segment->audio;
+  segmentStartPTS_ = at;
+  started_ = true;
+  prepare(segmentIndex_ + 1);
+  return {};
+}
+
+void SegmentWriter::finishSegment(MediaTime end) {
+  if (!writer_ || !segmentStartPTS_) return;
+  Segment entry;
+  entry.index = segmentIndex_;
+  entry.fileName = writer_->outputPath().filename().string();
+  entry.start = segmentStartPTS_->seconds();
+  entry.duration = end.seconds() - entry.start;
+  pendingFinishes_.enter();
+  backgroundQueue_.async([self = shared_from_this(), writer = std::move(writer_), entry, end] {
+    // The writer closes the file on its own thread and reports there, so this queue never waits
+    // for a file while the sample path may wait for this queue.
+    writer->finishWriting(end, [self, entry](MovieWriter::Status status) {
+      {
+        std::lock_guard guard(self->lock_);
+        if (status == MovieWriter::Status::completed) {
+          self->segments_.push_back(entry);
+          std::stable_sort(self->segments_.begin(), self->segments_.end(),
+                           [](const Segment& a, const Segment& b) { return a.index < b.index; });
+          (void)self->writeManifest(false);  // a failed rewrite never fails the recording
+        }
+      }
+      self->pendingFinishes_.leave();
+    });
+  });
+  ++segmentIndex_;
+  writer_.reset();
+  audioInput_ = false;
+  segmentStartPTS_.reset();
+}
+
+std::vector<std::filesystem::path> SegmentWriter::finish() {
+  {
+    std::lock_guard guard(lock_);
+    if (started_ && writer_) finishSegment(lastPTS_);
+  }
+  std::optional<PreparedSegment> unused;
+  {
+    std::unique_lock guard(prepareMutex_);
+    preparationClosed_ = true;
+    prepareDone_.wait(guard, [&] { return !preparing_.has_value(); });
+    unused = std::move(prepared_);
+    prepared_.reset();
+  }
+  if (unused) discard(*unused);
+  pendingFinishes_.waitFor(std::chrono::duration_cast<std::chrono::nanoseconds>(
+      std::chrono::duration<double>(kFinishTimeoutSeconds)));
+  std::lock_guard guard(lock_);
+  (void)writeManifest(true);
+  std::vector<std::filesystem::path> files;
+  for (const Segment& segment : segments_) files.push_back(directory_ / segment.fileName);
+  return files;
+}
+
+// --- Reading ---
+
+double SegmentWriter::totalDuration() const {
+  std::lock_guard guard(durationLock_);
+  return publishedDuration_;
+}
+
+std::optional<double> SegmentWriter::videoStartHostTime() const {
+  std::lock_guard guard(lock_);
+  return firstSampleHostTime_;
+}
+
+std::vector<std::filesystem::path> SegmentWriter::segmentURLs() const {
+  std::lock_guard guard(lock_);
+  std::vector<std::filesystem::path> files;
+  for (const Segment& segment : segments_) files.push_back(directory_ / segment.fileName);
+  return files;
+}
+
+std::expected<void, std::error_code> SegmentWriter::writeManifest(bool complete) const {
+  Manifest manifest;
+  manifest.recordingID = recordingID_;
+  manifest.createdAt = std::chrono::system_clock::now();
+  manifest.width = size_.width;
+  manifest.height = size_.height;
+  manifest.fps = fps_;
+  manifest.segments = segments_;
+  manifest.isComplete = complete;
+  return manifest.save(manifestURL());
+}
+
+}  // namespace vx
