@@ -102,7 +102,11 @@ class NameOrder {
  public:
   NameOrder() {
     UErrorCode status = U_ZERO_ERROR;
-    collator_.reset(icu::Collator::createInstance(icu::Locale::getDefault(), status));
+    // The C locale maps to en_US_POSIX, whose collation is plain code-point order; file
+    // managers sort such names by the root order instead.
+    const icu::Locale& user = icu::Locale::getDefault();
+    const bool posix = std::string_view(user.getVariant()) == "POSIX";
+    collator_.reset(icu::Collator::createInstance(posix ? icu::Locale::getRoot() : user, status));
     if (U_FAILURE(status)) {
       collator_.reset();
       return;
