@@ -150,13 +150,15 @@ std::expected<void, SocketError> UnixSocketServer::start() {
     return std::unexpected(SocketError::system("listen", error));
   }
   fd_ = socket.release();
-  acceptThread_ = std::jthread([this, listening = fd_] { acceptLoop(listening); });
+  acceptThread_ =
+      std::jthread([this, listening = fd_](std::stop_token stopping) { acceptLoop(listening, stopping); });
   return {};
 }
 
 void UnixSocketServer::stop() {
   if (fd_ >= 0) {
     // Closing alone does not wake a pending accept on Linux; shutting the socket down does.
+    acceptThread_.request_stop();
     ::shutdown(fd_, SHUT_RDWR);
     if (acceptThread_.joinable()) acceptThread_.join();
     ::close(fd_);
@@ -165,9 +167,9 @@ void UnixSocketServer::stop() {
   ::unlink(path_.c_str());
 }
 
-void UnixSocketServer::acceptLoop(int listening) {
+void UnixSocketServer::acceptLoop(int listening, std::stop_token stopping) {
   const uid_t user = ::getuid();
-  for (;;) {
+  while (!stopping.stop_requested()) {
     const int fd = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
     if (fd < 0) {
       if (errno == EINTR) continue;

@@ -48,7 +48,7 @@ class UnixSocketServer {
  private:
   struct Connections;
 
-  void acceptLoop(int listening);
+  void acceptLoop(int listening, std::stop_token stopping);
 
   std::filesystem::path path_;
   std::shared_ptr<Connections> connections_;

@@ -41,6 +41,10 @@ JSONValue doneResult() {
        {"isError", false}});
 }
 
+// The answer to callLine when the application returns doneResult().
+const std::string doneLine =
+    R"({"id":2,"jsonrpc":"2.0","result":{"content":[{"text":"done","type":"text"}],"isError":false}})";
+
 std::string socketIn(const std::string& dataHome) { return dataHome + "/Vexmara/mcp.sock"; }
 
 bool exitedCleanly(std::optional<int> status) {
@@ -107,9 +111,7 @@ TEST(VexmaraMCPTest, RelaysAToolCallWithProgressOnItsOwnLines) {
   EXPECT_EQ(
       bridge.readLine(),
       R"({"jsonrpc":"2.0","method":"notifications/progress","params":{"message":"Rendering","progress":0.5,"progressToken":"t","total":1}})");
-  EXPECT_EQ(
-      bridge.readLine(),
-      R"({"id":2,"jsonrpc":"2.0","result":{"content":[{"text":"done","type":"text"}],"isError":false}})");
+  EXPECT_EQ(bridge.readLine(), doneLine);
 
   bridge.closeInput();
   EXPECT_TRUE(exitedCleanly(bridge.waitForExit()));
@@ -231,9 +233,7 @@ TEST(VexmaraMCPTest, StartsTheApplicationBesideItDetachedAndConnectsOnceItListen
     reply(BridgeReply::result(request.id, doneResult()));
   });
   ASSERT_TRUE(listening.start());
-  EXPECT_EQ(
-      bridge.readLine(),
-      R"({"id":2,"jsonrpc":"2.0","result":{"content":[{"text":"done","type":"text"}],"isError":false}})");
+  EXPECT_EQ(bridge.readLine(), doneLine);
   bridge.closeInput();
   EXPECT_TRUE(exitedCleanly(bridge.waitForExit()));
   EXPECT_EQ(bridge.errors(), "");

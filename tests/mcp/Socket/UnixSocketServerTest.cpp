@@ -1,7 +1,9 @@
 #include "mcp/Socket/UnixSocketServer.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -201,19 +203,24 @@ TEST(UnixSocketServerTest, DestroyingTheServerEndsIdleConnections) {
 
 // Runs `body` in a child process that has become the user "nobody"; its exit status is the
 // result. Nothing for a machine where the test does not run as root.
+// Runs `body` in a child process; its exit status is the result (99 for a child that did not exit).
+int inChild(const std::function<int()>& body) {
+  const pid_t child = ::fork();
+  if (child == 0) ::_exit(body());
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+}
+
 std::optional<int> asNobody(const std::function<int()>& body) {
   const passwd* nobody = ::getpwnam("nobody");
   if (::getuid() != 0 || nobody == nullptr) return std::nullopt;
   const uid_t uid = nobody->pw_uid;
   const gid_t gid = nobody->pw_gid;
-  const pid_t child = ::fork();
-  if (child == 0) {
-    if (::setgid(gid) != 0 || ::setuid(uid) != 0) ::_exit(90);
-    ::_exit(body());
-  }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 99;
+  return inChild([&] {
+    if (::setgid(gid) != 0 || ::setuid(uid) != 0) return 90;
+    return body();
+  });
 }
 
 TEST(UnixSocketServerTest, APeerOfAnotherUserIsClosedWithoutAWord) {
@@ -263,6 +270,36 @@ TEST(UnixSocketServerTest, StartFailsWhenTheFolderCannotBeMadePrivate) {
   if (!result) GTEST_SKIP() << "needs root to become a second user";
   EXPECT_EQ(*result, 0);
   EXPECT_FALSE(std::filesystem::exists(shared + "/mcp.sock"));
+}
+
+TEST(UnixSocketServerTest, KeepsAcceptingAfterRunningOutOfDescriptorsForAWhile) {
+  TempFolder folder;
+  const std::string path = folder / "mcp.sock";
+  // In a child, whose descriptor limit can be lowered without touching the test process.
+  const int result = inChild([&] {
+    UnixSocketServer server(path, echoTool);
+    if (!server.start()) return 1;
+    const int client = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const timeval patience{5, 0};
+    ::setsockopt(client, SOL_SOCKET, SO_RCVTIMEO, &patience, sizeof patience);
+    // Room for two more descriptors, which the fillers take.
+    const rlimit limit{static_cast<rlim_t>(client + 3), static_cast<rlim_t>(client + 3)};
+    if (::setrlimit(RLIMIT_NOFILE, &limit) != 0) return 2;
+    std::vector<int> fillers;
+    for (int fd; (fd = ::open("/dev/null", O_RDONLY)) >= 0;) fillers.push_back(fd);
+    if (fillers.empty()) return 5;
+    // The server cannot accept this connection until descriptors are free again.
+    const auto address = SocketAddress::make(path);
+    if (::connect(client, reinterpret_cast<const sockaddr*>(&*address), sizeof *address) != 0) return 3;
+    const std::string line = requestLine(1, "later") + "\n";
+    (void)::send(client, line.data(), line.size(), MSG_NOSIGNAL);
+    std::this_thread::sleep_for(300ms);
+    for (const int fd : fillers) ::close(fd);
+    LineReader reader(client);
+    const auto progress = reader.next();
+    return progress && *progress ? 0 : 4;
+  });
+  EXPECT_EQ(result, 0);
 }
 
 }  // namespace
