@@ -167,35 +167,58 @@ std::string titleOf(std::string_view line) {
   return std::string(rest);
 }
 
+enum class Keyword { none, title, size3D, size1D, domainMin, domainMax, inputRange };
+
+// Keywords are matched without regard to case; anything else makes the line a data row.
+Keyword keywordOf(std::string_view token) {
+  // Every keyword starts with a letter: rows of numbers, the bulk of a file, skip the comparisons.
+  const char c = token.front();
+  if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return Keyword::none;
+  const std::string upper = upperASCII(token);
+  if (upper == "TITLE") return Keyword::title;
+  if (upper == "LUT_3D_SIZE") return Keyword::size3D;
+  if (upper == "LUT_1D_SIZE") return Keyword::size1D;
+  if (upper == "DOMAIN_MIN") return Keyword::domainMin;
+  if (upper == "DOMAIN_MAX") return Keyword::domainMax;
+  if (upper == "LUT_3D_INPUT_RANGE" || upper == "LUT_1D_INPUT_RANGE") return Keyword::inputRange;
+  return Keyword::none;
+}
+
 // Reads one line into the state; false when parsing must stop.
 bool readLine(std::string_view raw, ParseState& state, std::vector<std::string_view>& tokens,
               std::vector<float>& numbers) {
   const std::string_view line = trimmedBlanks(raw);
   if (line.empty() || line.front() == '#') return true;
   splitTokens(line, tokens);
-  const std::string keyword = upperASCII(tokens.front());
-  if (keyword == "TITLE") {
-    state.title = titleOf(line);
-  } else if (keyword == "LUT_3D_SIZE") {
-    state.size = tokens.size() < 2 ? std::nullopt : wholeNumber(tokens[1]);
-  } else if (keyword == "LUT_1D_SIZE") {
-    state.error = CubeLUT::ParseError::noSize();
-    return false;
-  } else if (keyword == "DOMAIN_MIN" || keyword == "DOMAIN_MAX") {
-    collectNumbers(std::span(tokens).subspan(1), numbers);
-    (keyword == "DOMAIN_MIN" ? state.domainMin : state.domainMax) = numbers;
-  } else if (keyword == "LUT_3D_INPUT_RANGE" || keyword == "LUT_1D_INPUT_RANGE") {
-    // Input ranges do not change the lookup.
-  } else {
-    collectNumbers(tokens, numbers);
-    if (numbers.size() != 3) {
-      state.error = CubeLUT::ParseError::badLine(Graphemes::prefix(line, kBadLinePrefix));
+  switch (keywordOf(tokens.front())) {
+    case Keyword::title:
+      state.title = titleOf(line);
+      return true;
+    case Keyword::size3D:
+      state.size = tokens.size() < 2 ? std::nullopt : wholeNumber(tokens[1]);
+      return true;
+    case Keyword::size1D:
+      state.error = CubeLUT::ParseError::noSize();
       return false;
-    }
-    // Past the largest table the text fails anyway; the rows are only counted.
-    if (state.rows < kMaximumEntries) state.values.insert(state.values.end(), numbers.begin(), numbers.end());
-    ++state.rows;
+    case Keyword::domainMin:
+      collectNumbers(std::span(tokens).subspan(1), state.domainMin);
+      return true;
+    case Keyword::domainMax:
+      collectNumbers(std::span(tokens).subspan(1), state.domainMax);
+      return true;
+    case Keyword::inputRange:
+      return true;  // input ranges do not change the lookup
+    case Keyword::none:
+      break;
   }
+  collectNumbers(tokens, numbers);
+  if (numbers.size() != 3) {
+    state.error = CubeLUT::ParseError::badLine(Graphemes::prefix(line, kBadLinePrefix));
+    return false;
+  }
+  // Past the largest table the text fails anyway; the rows are only counted.
+  if (state.rows < kMaximumEntries) state.values.insert(state.values.end(), numbers.begin(), numbers.end());
+  ++state.rows;
   return true;
 }
 
@@ -277,7 +300,7 @@ CubeLUT::Color CubeLUT::apply(Color color) const {
     fraction[c] = p - static_cast<float>(index[c]);
   }
 
-  std::array<float, 3> sum{0, 0, 0};
+  Color sum;
   for (std::int64_t db = 0; db < 2; ++db) {
     const float wb = db ? fraction[2] : 1 - fraction[2];
     for (std::int64_t dg = 0; dg < 2; ++dg) {
@@ -287,11 +310,13 @@ CubeLUT::Color CubeLUT::apply(Color color) const {
         const float weight = wr * wg * wb;
         const std::int64_t entry = (index[0] + dr) + n * ((index[1] + dg) + n * (index[2] + db));
         const float* rgb = values.data() + 3 * entry;
-        for (std::size_t c = 0; c < 3; ++c) sum[c] += weight * rgb[c];
+        sum.r += weight * rgb[0];
+        sum.g += weight * rgb[1];
+        sum.b += weight * rgb[2];
       }
     }
   }
-  return {sum[0], sum[1], sum[2]};
+  return sum;
 }
 
 }  // namespace vx
