@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <optional>
 #include <set>
 #include <string>
@@ -19,114 +21,58 @@ using VideoCodecChoice::proRes422;
 TEST(ExportPreset, TheTableInListOrder) {
   struct Row {
     const ExportPreset& member;
-    ExportPreset expected;
+    std::string_view id, name, detail;
   };
-  const ExportContainer mp4 = ExportContainer::mp4;
   const Row rows[] = {
-      {ExportPreset::youtube4K(),
-       {"youtube-4k", "YouTube", "3840 × 2160 · 60 fps", {3840, 2160}, 60, hevc, mp4, ContentFit::fit, {}}},
-      {ExportPreset::youtube1080(),
-       {"youtube-1080",
-        "YouTube 1080p",
-        "1920 × 1080 · 60 fps",
-        {1920, 1080},
-        60,
-        h264,
-        mp4,
-        ContentFit::fit,
-        {}}},
-      {ExportPreset::x(),
-       {"x", "X", "1920 × 1080 · 30 fps", {1920, 1080}, 30, h264, mp4, ContentFit::fit, {}}},
-      {ExportPreset::linkedin(),
-       {"linkedin", "LinkedIn", "1080 × 1080 · 30 fps", {1080, 1080}, 30, h264, mp4, ContentFit::fit, {}}},
-      {ExportPreset::linkedinPortrait(),
-       {"linkedin-45",
-        "LinkedIn 4:5",
-        "1080 × 1350 · 30 fps",
-        {1080, 1350},
-        30,
-        h264,
-        mp4,
-        ContentFit::fit,
-        {}}},
-      {ExportPreset::tiktok(),
-       {"tiktok", "TikTok", "1080 × 1920 · 30 fps", {1080, 1920}, 30, h264, mp4, ContentFit::fit, {}}},
-      {ExportPreset::instagram(),
-       {"instagram",
-        "Instagram Reels",
-        "1080 × 1920 · 30 fps",
-        {1080, 1920},
-        30,
-        h264,
-        mp4,
-        ContentFit::fit,
-        {}}},
-      {ExportPreset::splitVertical(),
-       {"split-vertical",
-        "Split Vertical",
-        "1080 × 1920 · camera + screen",
-        {1080, 1920},
-        30,
-        h264,
-        mp4,
-        ContentFit::fill,
-        {}}},
-      {ExportPreset::productHunt(),
-       {"product-hunt",
-        "Product Hunt",
-        "3840 × 2160 · 30 fps",
-        {3840, 2160},
-        30,
-        hevc,
-        mp4,
-        ContentFit::fit,
-        {}}},
-      {ExportPreset::proRes(),
-       {"prores",
-        "ProRes 422",
-        "3840 × 2160 · 60 fps",
-        {3840, 2160},
-        60,
-        proRes422,
-        ExportContainer::mov,
-        ContentFit::fit,
-        {}}},
-      {ExportPreset::web(),
-       {"web",
-        "Web",
-        "1280 × 720 · 30 fps · small file",
-        {1280, 720},
-        30,
-        h264,
-        mp4,
-        ContentFit::fit,
-        4'000'000}},
-      {ExportPreset::gif(),
-       {"gif",
-        "GIF",
-        "Looping · for READMEs and chats",
-        {960, 540},
-        15,
-        h264,
-        ExportContainer::gif,
-        ContentFit::fit,
-        {}}},
+      {ExportPreset::youtube4K(), "youtube-4k", "YouTube", "3840 × 2160 · 60 fps"},
+      {ExportPreset::youtube1080(), "youtube-1080", "YouTube 1080p", "1920 × 1080 · 60 fps"},
+      {ExportPreset::x(), "x", "X", "1920 × 1080 · 30 fps"},
+      {ExportPreset::linkedin(), "linkedin", "LinkedIn", "1080 × 1080 · 30 fps"},
+      {ExportPreset::linkedinPortrait(), "linkedin-45", "LinkedIn 4:5", "1080 × 1350 · 30 fps"},
+      {ExportPreset::tiktok(), "tiktok", "TikTok", "1080 × 1920 · 30 fps"},
+      {ExportPreset::instagram(), "instagram", "Instagram Reels", "1080 × 1920 · 30 fps"},
+      {ExportPreset::splitVertical(), "split-vertical", "Split Vertical", "1080 × 1920 · camera + screen"},
+      {ExportPreset::productHunt(), "product-hunt", "Product Hunt", "3840 × 2160 · 30 fps"},
+      {ExportPreset::proRes(), "prores", "ProRes 422", "3840 × 2160 · 60 fps"},
+      {ExportPreset::web(), "web", "Web", "1280 × 720 · 30 fps · small file"},
+      {ExportPreset::gif(), "gif", "GIF", "Looping · for READMEs and chats"},
   };
   const auto all = ExportPreset::all();
   ASSERT_EQ(all.size(), std::size(rows));
   std::set<std::string> ids;
   for (std::size_t i = 0; i < all.size(); ++i) {
-    EXPECT_EQ(all[i], rows[i].expected) << rows[i].expected.id;
+    const ExportPreset& p = all[i];
     // The static members are the list's own rows, built once.
-    EXPECT_EQ(&all[i], &rows[i].member) << rows[i].expected.id;
-    EXPECT_EQ(all[i].size, all[i].size.evened()) << all[i].id;
-    EXPECT_GE(all[i].fps, 1);
-    ids.insert(all[i].id);
-    const bool suggestible = all[i].id != "prores" && all[i].id != "web" && all[i].id != "gif";
-    EXPECT_EQ(all[i].isSuggestible(), suggestible) << all[i].id;
+    EXPECT_EQ(&p, &rows[i].member) << rows[i].id;
+    EXPECT_EQ(p.id, rows[i].id);
+    EXPECT_EQ(p.name, rows[i].name);
+    EXPECT_EQ(p.detail, rows[i].detail);
+    ids.insert(p.id);
+    EXPECT_EQ(p.size, p.size.evened()) << p.id;
+    // A detail that states the size and rate states the preset's own.
+    if (p.detail.front() != 'L') {
+      EXPECT_TRUE(p.detail.starts_with(fmt::format("{} × {} · ", p.size.width, p.size.height))) << p.id;
+      if (p.id != "split-vertical") {
+        EXPECT_NE(p.detail.find(fmt::format(" · {} fps", p.fps)), std::string::npos) << p.id;
+      }
+    }
+    EXPECT_EQ(p.fit, p.id == "split-vertical" ? ContentFit::fill : ContentFit::fit) << p.id;
+    EXPECT_EQ(p.maxBitrate, p.id == "web" ? std::optional<std::int64_t>(4'000'000) : std::nullopt) << p.id;
+    const ExportContainer container = p.id == "prores" ? ExportContainer::mov
+                                      : p.id == "gif"  ? ExportContainer::gif
+                                                       : ExportContainer::mp4;
+    EXPECT_EQ(p.container, container) << p.id;
+    const bool suggestible = p.id != "prores" && p.id != "web" && p.id != "gif";
+    EXPECT_EQ(p.isSuggestible(), suggestible) << p.id;
   }
   EXPECT_EQ(ids.size(), all.size());
-  EXPECT_EQ(std::hash<ExportPreset>{}(ExportPreset::x()), std::hash<ExportPreset>{}(rows[2].expected));
+  // Sizes, rates and codecs are checked through the bitrates of every row (ExportSettingsTest).
+  EXPECT_EQ(ExportPreset::gif().size, (Size2{960, 540}));
+  EXPECT_EQ(ExportPreset::gif().fps, 15);
+  ExportPreset copy = ExportPreset::x();
+  EXPECT_EQ(std::hash<ExportPreset>{}(copy), std::hash<ExportPreset>{}(ExportPreset::x()));
+  copy.fps = 60;
+  EXPECT_NE(copy, ExportPreset::x());
 }
 
 TEST(ExportPreset, TheTableIsBuiltOnceWhenThreadsRaceToIt) {
