@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <cmath>
 #include <optional>
 #include <string>
@@ -9,6 +7,7 @@
 #include <vector>
 
 #include "core/Project/AudioClip.h"
+#include "tests/core/Project/JSONFailureCases.h"
 
 namespace vx {
 namespace {
@@ -120,33 +119,18 @@ TEST(AudioClip, JSONRoundTripAndFailures) {
   EXPECT_EQ(encodeJSON(c), kClipJSON);
   EXPECT_EQ(decodeJSON<AudioClip>(kClipJSON), c);
 
-  const auto with = [](const char* key, std::optional<std::string> value) {
-    nlohmann::json json = nlohmann::json::parse(kClipJSON);
-    if (value) {
-      json[key] = nlohmann::json::parse(*value);
-    } else {
-      json.erase(key);
-    }
-    return json.dump();
+  const auto with = [](const char* key, std::string_view value) {
+    return testing::withKey(kClipJSON, key, value);
   };
-  struct Case {
-    std::string json;
-    std::string described;
-  };
-  std::vector<Case> cases = {
+  std::vector<testing::DecodeFailure> cases = {
       {with("gain", "null"), "gain: Expected Double value but found null instead."},
       {with("asset", "1"), "asset: Expected to decode String but found a number instead."},
       {with("speed", R"("fast")"), "speed: Expected to decode Double but found a string instead."},
   };
-  for (const char* key :
-       {"id", "asset", "start", "sourceStart", "duration", "gain", "fadeIn", "fadeOut", "speed"}) {
-    cases.push_back({with(key, std::nullopt), std::string(key) + ": missing"});
-  }
-  for (const Case& k : cases) {
-    const auto result = decodeJSON<AudioClip>(k.json);
-    ASSERT_FALSE(result) << k.json;
-    EXPECT_EQ(result.error().describe(), k.described) << k.json;
-  }
+  testing::addMissingKeys(
+      cases, kClipJSON,
+      {"id", "asset", "start", "sourceStart", "duration", "gain", "fadeIn", "fadeOut", "speed"});
+  testing::expectDecodeFailures<AudioClip>(cases);
   EXPECT_EQ(decodeJSON<AudioClip>(with("volume", "1")), c);
 
   AudioClip other = c;

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <nlohmann/json.hpp>
-
 #include <array>
 #include <optional>
 #include <string>
@@ -11,6 +9,7 @@
 
 #include "core/Project/AudioTrack.h"
 #include "core/Project/SilenceSpan.h"
+#include "tests/core/Project/JSONFailureCases.h"
 
 namespace vx {
 namespace {
@@ -113,36 +112,20 @@ TEST(AudioTrack, JSONRoundTripAndFailures) {
   EXPECT_EQ(written.find("duckedBy"), std::string::npos);
   EXPECT_EQ(decodeJSON<AudioTrack>(written), plain);
 
-  const auto with = [](const char* key, std::optional<std::string> value) {
-    nlohmann::json json = nlohmann::json::parse(kTrackJSON);
-    if (value) {
-      json[key] = nlohmann::json::parse(*value);
-    } else {
-      json.erase(key);
-    }
-    return json.dump();
+  const auto with = [](const char* key, std::optional<std::string_view> value) {
+    return testing::withKey(kTrackJSON, key, value);
   };
-  struct Case {
-    std::string json;
-    std::string described;
-  };
-  for (const Case& c : {
-           Case{with("role", std::nullopt), "role: missing"},
-           Case{with("role", "null"), "role: Expected String value but found null instead."},
-           Case{with("role", R"("narration")"),
-                "role: Cannot initialize AudioRole from invalid String value narration"},
-           Case{with("duckedBy", R"("loud")"),
-                "duckedBy: Cannot initialize AudioRole from invalid String value loud"},
-           Case{with("gain", "true"), "gain: Expected to decode Double but found bool instead."},
-           Case{with("isMuted", "1"), "isMuted: Expected to decode Bool but found a number instead."},
-           Case{with("clips", R"([{"id":"0F5C2D7A-9B1E-4C3D-8A6F-1E2D3C4B5A69"}])"),
-                "clips.0.asset: missing"},
-           Case{with("id", R"("track")"), "id: Attempted to decode UUID from invalid UUID string."},
-       }) {
-    const auto result = decodeJSON<AudioTrack>(c.json);
-    ASSERT_FALSE(result) << c.json;
-    EXPECT_EQ(result.error().describe(), c.described) << c.json;
-  }
+  testing::expectDecodeFailures<AudioTrack>({
+      {with("role", std::nullopt), "role: missing"},
+      {with("role", "null"), "role: Expected String value but found null instead."},
+      {with("role", R"("narration")"),
+       "role: Cannot initialize AudioRole from invalid String value narration"},
+      {with("duckedBy", R"("loud")"), "duckedBy: Cannot initialize AudioRole from invalid String value loud"},
+      {with("gain", "true"), "gain: Expected to decode Double but found bool instead."},
+      {with("isMuted", "1"), "isMuted: Expected to decode Bool but found a number instead."},
+      {with("clips", R"([{"id":"0F5C2D7A-9B1E-4C3D-8A6F-1E2D3C4B5A69"}])"), "clips.0.asset: missing"},
+      {with("id", R"("track")"), "id: Attempted to decode UUID from invalid UUID string."},
+  });
 
   AudioTrack louder = t;
   louder.gain = 1;
@@ -160,20 +143,13 @@ TEST(SilenceSpan, JSONNeedsEveryKey) {
   EXPECT_EQ(s.range(), (TimeRange{8.25, 1.5}));
   EXPECT_EQ((SilenceSpan{kID, 3, -1, false}).range(), (TimeRange{3, 0}));
 
-  for (const char* key : {"id", "start", "duration", "isRemoved"}) {
-    nlohmann::json json = nlohmann::json::parse(kSpanJSON);
-    json.erase(key);
-    const auto missing = decodeJSON<SilenceSpan>(json.dump());
-    ASSERT_FALSE(missing) << key;
-    EXPECT_EQ(missing.error().describe(), std::string(key) + ": missing");
-    json[key] = nullptr;
-    EXPECT_FALSE(decodeJSON<SilenceSpan>(json.dump())) << key;
-  }
-  EXPECT_EQ(decodeJSON<SilenceSpan>(R"({"duration":1.5,"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F",)"
-                                    R"("isRemoved":"yes","start":8.25})")
-                .error()
-                .describe(),
-            "isRemoved: Expected to decode Bool but found a string instead.");
+  std::vector<testing::DecodeFailure> cases = {
+      {testing::withKey(kSpanJSON, "start", "null"), "start: Expected Double value but found null instead."},
+      {testing::withKey(kSpanJSON, "isRemoved", R"("yes")"),
+       "isRemoved: Expected to decode Bool but found a string instead."},
+  };
+  testing::addMissingKeys(cases, kSpanJSON, {"id", "start", "duration", "isRemoved"});
+  testing::expectDecodeFailures<SilenceSpan>(cases);
   EXPECT_EQ(decodeJSON<SilenceSpan>(std::string(kSpanJSON).insert(1, R"("kind":"pause",)")), s);
 }
 

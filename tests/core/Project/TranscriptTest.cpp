@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/Project/Transcript.h"
+#include "tests/core/Project/JSONFailureCases.h"
 
 namespace vx {
 namespace {
@@ -183,34 +184,18 @@ TEST(TranscriptWord, JSONRoundTripAndFailures) {
   EXPECT_EQ(encodeJSON(w), kWordJSON);
   EXPECT_EQ(decodeJSON<TranscriptWord>(kWordJSON), w);
 
-  const auto with = [](const char* key, std::optional<std::string> value) {
-    nlohmann::json json = nlohmann::json::parse(kWordJSON);
-    if (value) {
-      json[key] = nlohmann::json::parse(*value);
-    } else {
-      json.erase(key);
-    }
-    return json.dump();
+  const auto with = [](const char* key, std::string_view value) {
+    return testing::withKey(kWordJSON, key, value);
   };
-  struct Case {
-    std::string json;
-    std::string described;
-  };
-  std::vector<Case> cases = {
+  std::vector<testing::DecodeFailure> cases = {
       {with("text", "null"), "text: Expected String value but found null instead."},
       {with("start", R"("0.5")"), "start: Expected to decode Double but found a string instead."},
       {with("confidence", "true"), "confidence: Expected to decode Double but found bool instead."},
       {with("confidence", "1e39"), "confidence: Parsed JSON number <1e+39> does not fit in Float."},
       {with("id", R"("word-1")"), "id: Attempted to decode UUID from invalid UUID string."},
   };
-  for (const char* key : {"id", "text", "start", "end", "confidence"}) {
-    cases.push_back({with(key, std::nullopt), std::string(key) + ": missing"});
-  }
-  for (const Case& c : cases) {
-    const auto result = decodeJSON<TranscriptWord>(c.json);
-    ASSERT_FALSE(result) << c.json;
-    EXPECT_EQ(result.error().describe(), c.described) << c.json;
-  }
+  testing::addMissingKeys(cases, kWordJSON, {"id", "text", "start", "end", "confidence"});
+  testing::expectDecodeFailures<TranscriptWord>(cases);
   EXPECT_TRUE(decodeJSON<TranscriptWord>(with("speaker", R"("A")")));
 }
 
@@ -294,33 +279,22 @@ TEST(Transcript, ReadingPutsWordsInOrderOfStart) {
 }
 
 TEST(Transcript, JSONReadFailures) {
-  const auto with = [](const char* key, const char* value) {
-    nlohmann::json json = nlohmann::json::parse(kTranscriptJSON);
-    json[key] = nlohmann::json::parse(value);
-    return json.dump();
+  const auto with = [](const char* key, std::string_view value) {
+    return testing::withKey(kTranscriptJSON, key, value);
   };
   nlohmann::json wordless = nlohmann::json::parse(kTranscriptJSON);
   wordless["words"][1].erase("confidence");
-  struct Case {
-    std::string json;
-    std::string described;
-  };
-  for (const Case& c : {
-           Case{wordless.dump(), "words.1.confidence: missing"},
-           Case{with("words", "{}"), "words: Expected to decode Array but found a dictionary instead."},
-           Case{with("unrecognisedSounds", R"([{"start":1}])"), "unrecognisedSounds.0.duration: missing"},
-           Case{with("localeIdentifier", "7"),
-                "localeIdentifier: Expected to decode String but found a number instead."},
-           Case{with("createdAt", R"("yesterday")"),
-                "createdAt: Expected date string to be ISO8601-formatted."},
-           Case{with("createdAt", "0"), "createdAt: Expected to decode String but found a number instead."},
-           Case{with("envelope", R"("not base64!")"), "envelope: Encountered Data is not valid Base64."},
-           Case{with("envelope", "[1,2]"), "envelope: Expected to decode String but found an array instead."},
-       }) {
-    const auto result = decodeJSON<Transcript>(c.json);
-    ASSERT_FALSE(result) << c.json;
-    EXPECT_EQ(result.error().describe(), c.described) << c.json;
-  }
+  testing::expectDecodeFailures<Transcript>({
+      {wordless.dump(), "words.1.confidence: missing"},
+      {with("words", "{}"), "words: Expected to decode Array but found a dictionary instead."},
+      {with("unrecognisedSounds", R"([{"start":1}])"), "unrecognisedSounds.0.duration: missing"},
+      {with("localeIdentifier", "7"),
+       "localeIdentifier: Expected to decode String but found a number instead."},
+      {with("createdAt", R"("yesterday")"), "createdAt: Expected date string to be ISO8601-formatted."},
+      {with("createdAt", "0"), "createdAt: Expected to decode String but found a number instead."},
+      {with("envelope", R"("not base64!")"), "envelope: Encountered Data is not valid Base64."},
+      {with("envelope", "[1,2]"), "envelope: Expected to decode String but found an array instead."},
+  });
 }
 
 }  // namespace
