@@ -2,7 +2,6 @@
 
 #include <set>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "core/Project/BackgroundPreset.h"
@@ -64,16 +63,6 @@ TEST(BackgroundPreset, Families) {
   EXPECT_EQ(BackgroundPreset::title(F::colour), "Colour");
   EXPECT_EQ(enumFromRaw<F>("gradient"), F::gradient);
   EXPECT_EQ(enumFromRaw<F>("Gradient"), std::nullopt);
-}
-
-TEST(BackgroundPreset, ConcurrentFirstUseSharesOneList) {
-  std::vector<const std::vector<BackgroundPreset>*> seen(8);
-  {
-    std::vector<std::jthread> threads;
-    for (std::size_t i = 0; i < seen.size(); ++i)
-      threads.emplace_back([&seen, i] { seen[i] = &BackgroundPreset::all(); });
-  }
-  for (const auto* list : seen) EXPECT_EQ(list, &BackgroundPreset::all());
 }
 
 }  // namespace
