@@ -254,6 +254,16 @@ std::vector<Recoverable> findRecoverable(const fs::path& recordings) {
   return found;
 }
 
+std::expected<fs::path, CaptureError> recover(const Recoverable& recording) {
+  const fs::path movie = recording.marker.directory / kJoinedMovieFileName;
+  if (auto joined = SegmentWriter::join(recording.segments, movie); !joined)
+    return std::unexpected(joined.error());
+  if (auto completed = markComplete(recording.marker.directory); !completed) {
+    return std::unexpected(CaptureError::writerFailed(completed.error().message()));
+  }
+  return movie;
+}
+
 std::expected<void, std::error_code> discard(const Recoverable& recording) {
   const fs::path folder = standardized(recording.marker.directory);
   if (!folder.has_relative_path()) return std::unexpected(std::make_error_code(std::errc::invalid_argument));

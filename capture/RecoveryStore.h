@@ -78,6 +78,10 @@ std::filesystem::path metadataCheckpointURL(const std::filesystem::path& directo
 // problem with one folder skips that folder alone.
 std::vector<Recoverable> findRecoverable(const std::filesystem::path& recordings);
 
+// Joins the segments into "recording.mov" in the recording's folder, then removes its marker;
+// returns the movie. After a failed join the marker stays, so the recording is still offered.
+std::expected<std::filesystem::path, CaptureError> recover(const Recoverable& recording);
+
 // Deletes the recording's folder with everything in it; links inside are removed, never followed.
 std::expected<void, std::error_code> discard(const Recoverable& recording);
 

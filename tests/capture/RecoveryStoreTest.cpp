@@ -285,6 +285,29 @@ TEST_F(RecoveryStoreTest, LinksAreNeitherOfferedNorFollowed) {
   EXPECT_TRUE(RecoveryStore::findRecoverable(recordings).empty());
 }
 
+TEST_F(RecoveryStoreTest, RecoverJoinsIntoTheFolderAndThenCompletes) {
+  const fs::path folder = makeRecording("X", {{"segment-000.mov", 30, 2048}});
+  auto found = RecoveryStore::findRecoverable(recordings);
+  ASSERT_EQ(found.size(), 1u);
+  const auto movie = RecoveryStore::recover(found[0]);
+  ASSERT_TRUE(movie) << movie.error().message();
+  EXPECT_EQ(*movie, folder / "recording.mov");
+  EXPECT_EQ(fs::file_size(*movie), 2048u);
+  EXPECT_FALSE(fs::exists(folder / "in-progress.json"));
+  EXPECT_TRUE(RecoveryStore::findRecoverable(recordings).empty());
+  EXPECT_TRUE(RecoveryStore::removeWorkingDirectory(*movie, recordings));
+
+  // Segments that are no movies cannot be joined: the marker stays and the recording is offered again.
+  const fs::path broken = makeRecording("Y", {{"segment-000.mov"}, {"segment-001.mov"}});
+  found = RecoveryStore::findRecoverable(recordings);
+  ASSERT_EQ(found.size(), 1u);
+  const auto failed = RecoveryStore::recover(found[0]);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().kind(), CaptureError::Kind::writerFailed);
+  EXPECT_TRUE(fs::exists(broken / "in-progress.json"));
+  EXPECT_EQ(RecoveryStore::findRecoverable(recordings).size(), 1u);
+}
+
 TEST_F(RecoveryStoreTest, DiscardRemovesLinksInsideButNotWhatTheyPointTo) {
   const fs::path folder = makeRecording("X", {{"segment-000.mov"}, {"segment-001.mov"}});
   writeFile(folder / "events.json", "{}");
