@@ -63,11 +63,8 @@ std::expected<InputPtr, MediaError> openInput(const std::string& path) {
   if (const int rc = avformat_open_input(&raw, path.c_str(), nullptr, nullptr); rc < 0) {
     return std::unexpected(error(MediaError::Kind::readFailed, fmt::format("could not open {}", name), rc));
   }
-  InputPtr input(raw);
-  if (const int rc = avformat_find_stream_info(input.get(), nullptr); rc < 0) {
-    return std::unexpected(error(MediaError::Kind::readFailed, fmt::format("could not read {}", name), rc));
-  }
-  return input;
+  // QuickTime headers describe every track; probing the streams would decode frames of each file.
+  return InputPtr(raw);
 }
 
 }  // namespace vx::ffmpeg

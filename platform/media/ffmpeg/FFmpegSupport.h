@@ -84,6 +84,7 @@ std::expected<void, MediaError> encodeAndDrain(AVCodecContext& encoder, AVFrame*
 // `time` − `origin`, in ticks of 1/`rate` s, rounded to the nearest.
 std::int64_t ticksBetween(MediaTime origin, MediaTime time, std::int64_t rate);
 
+// A movie opened for reading, its tracks described by its header.
 std::expected<InputPtr, MediaError> openInput(const std::string& path);
 
 }  // namespace vx::ffmpeg

@@ -151,8 +151,10 @@ std::expected<void, MediaError> FFmpegVideoEncoder::encode(const PixelBuffer& im
     return std::unexpected(error(MediaError::Kind::encoderFailed, "no frame memory", rc));
   }
   if (!scaler_ || scalerWidth_ != image.width || scalerHeight_ != image.height) {
+    // The fast filter: pictures are rarely scaled, and this runs once for every captured frame.
     scaler_.reset(sws_getContext(image.width, image.height, AV_PIX_FMT_BGRA, context_->width,
-                                 context_->height, memoryFormat_, SWS_BILINEAR, nullptr, nullptr, nullptr));
+                                 context_->height, memoryFormat_, SWS_FAST_BILINEAR, nullptr, nullptr,
+                                 nullptr));
     if (!scaler_) return std::unexpected(MediaError(MediaError::Kind::encoderFailed, "no pixel converter"));
     // Full-range RGB in, BT.709 limited-range YUV out, as the stream's colour tags say.
     sws_setColorspaceDetails(scaler_.get(), sws_getCoefficients(SWS_CS_ITU709), 1,
