@@ -273,6 +273,9 @@ TEST(UnixSocketServerTest, StartFailsWhenTheFolderCannotBeMadePrivate) {
 }
 
 TEST(UnixSocketServerTest, KeepsAcceptingAfterRunningOutOfDescriptorsForAWhile) {
+#ifdef __SANITIZE_ADDRESS__
+  GTEST_SKIP() << "the sanitizers' own checks need descriptors, which this test takes away";
+#endif
   TempFolder folder;
   const std::string path = folder / "mcp.sock";
   // In a child, whose descriptor limit can be lowered without touching the test process.
