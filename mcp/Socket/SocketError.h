@@ -8,7 +8,7 @@ namespace vx {
 struct SocketError {
   enum class Kind {
     // A system call failed: `call` names it ("socket", "bind", "listen", "connect", "read",
-    // "write", "mkdir", "chmod"), `code` holds its errno.
+    // "write", "mkdir", "chmod", "getsockopt"), `code` holds its errno.
     system,
     pathTooLong,
     // A peer sent more than LineReader::maxLineBytes without a line feed.
