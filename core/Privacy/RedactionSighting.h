@@ -1,0 +1,38 @@
+#pragma once
+// One sensitive item recognised on one examined frame; passed from the scanner to the tracker and
+// never stored.
+
+#include <cstddef>
+#include <functional>
+#include <string>
+
+#include "core/Metadata/Hashing.h"
+#include "core/Privacy/SensitiveKind.h"
+#include "core/Util/NormalizedRect.h"
+
+namespace vx {
+
+struct RedactionSighting {
+  double t = 0;  // source seconds of the frame
+  NormalizedRect rect;
+  SensitiveKind kind = SensitiveKind::custom;
+  std::string textHash;
+  std::string label;
+
+  bool operator==(const RedactionSighting&) const = default;
+};
+
+}  // namespace vx
+
+template <>
+struct std::hash<vx::RedactionSighting> {
+  std::size_t operator()(const vx::RedactionSighting& s) const noexcept {
+    using namespace vx::Hashing;
+    std::size_t seed = ofDouble(s.t);
+    combine(seed, std::hash<vx::NormalizedRect>{}(s.rect));
+    combine(seed, std::hash<vx::SensitiveKind>{}(s.kind));
+    combine(seed, ofText(s.textHash));
+    combine(seed, ofText(s.label));
+    return seed;
+  }
+};
