@@ -4,6 +4,7 @@
 #include <unordered_set>
 
 #include "core/Project/CanvasAspect.h"
+#include "core/Project/CanvasMath.h"
 #include "core/Project/CanvasQuality.h"
 
 namespace vx {
@@ -142,6 +143,54 @@ TEST(CanvasQuality, JSONIsTheShortEdge) {
     ASSERT_FALSE(quality) << c.text;
     EXPECT_EQ(quality.error().describe(), c.described) << c.text;
   }
+}
+
+TEST(CanvasMath, ShapeChangesKeepTheShortEdge) {
+  struct Case {
+    Size2 canvas;
+    const CanvasAspect& aspect;
+    Size2 expected;
+  };
+  const Size2 source{2880, 1800};
+  const Case cases[] = {
+      {{1920, 1080}, CanvasAspect::vertical(), {1080, 1920}},
+      {{1080, 1920}, CanvasAspect::wide(), {1920, 1080}},
+      {{1920, 1080}, CanvasAspect::original(), {1728, 1080}},
+      {{1, 1}, CanvasAspect::square(), {2, 2}},  // the short edge is at least 2
+      {{0, 0}, CanvasAspect::wide(), {4, 2}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(CanvasMath::resizedToAspect(c.canvas, source, c.aspect), c.expected) << c.aspect.id;
+}
+
+TEST(CanvasMath, QualityChangesKeepTheShape) {
+  struct Case {
+    Size2 canvas;
+    CanvasQuality quality;
+    Size2 expected;
+  };
+  const Size2 source{1366, 768};
+  const Case cases[] = {
+      {{1920, 1080}, CanvasQuality::uhd, {3840, 2160}},
+      {{1366, 768}, CanvasQuality::qhd, {2560, 1440}},   // near enough to 16:9 to become it
+      {{1728, 1080}, CanvasQuality::qhd, {2304, 1440}},  // no preset: its own 1.6
+      {{1080, 1728}, CanvasQuality::qhd, {1440, 2304}},
+      {{1000, 0}, CanvasQuality::hd, {1080000, 1080}},  // height taken as at least 1
+      {{0, 1080}, CanvasQuality::hd, {1920, 1080}},     // no width: the recording's shape
+      {{-5, 1080}, CanvasQuality::hd, {1920, 1080}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(CanvasMath::resizedToQuality(c.canvas, source, c.quality), c.expected)
+        << c.canvas.width << "x" << c.canvas.height;
+  }
+}
+
+TEST(CanvasMath, ContentCoverage) {
+  EXPECT_DOUBLE_EQ(CanvasMath::contentCoverage({1920, 1080}, {3840, 2160}), 1);
+  EXPECT_DOUBLE_EQ(CanvasMath::contentCoverage({1080, 1080}, {1920, 1080}), 0.5625);
+  EXPECT_DOUBLE_EQ(CanvasMath::contentCoverage({1080, 1920}, {1920, 1080}), 0.31640625);
+  EXPECT_EQ(CanvasMath::contentCoverage({0, 1080}, {1920, 1080}), 0);
+  EXPECT_EQ(CanvasMath::contentCoverage({1920, 1080}, {1920, -1}), 0);
 }
 
 }  // namespace
