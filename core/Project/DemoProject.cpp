@@ -6,6 +6,7 @@
 #include "core/Metadata/Hashing.h"
 #include "core/Project/BackgroundPreset.h"
 #include "core/Project/CameraMoveMath.h"
+#include "core/Project/CanvasMath.h"
 #include "core/Project/SceneMath.h"
 #include "core/Util/CheckedMath.h"
 
@@ -25,7 +26,6 @@ constexpr double kLegacyOffsetMaximum = 4;
 // A word's end is mapped this much early, so a word that ends on a cut still finds its clip.
 constexpr double kWordEndLead = 0.001;
 constexpr double kMinimumWordDuration = 0.02;
-constexpr double kCanvasShapeTolerance = 0.02;
 
 std::int64_t croppedSide(std::int64_t side, double fraction) {
   const double pixels = static_cast<double>(side) * fraction;
@@ -228,35 +228,19 @@ void DemoProject::removeCameraMove(const UUID& id) { CameraMoveMath::remove(came
 // --- Canvas ---
 
 void DemoProject::setCanvasAspect(const CanvasAspect& aspect) {
-  const std::int64_t shortEdge = std::max<std::int64_t>(std::min(canvas.width, canvas.height), 2);
-  canvas = aspect.size(sourceSize, shortEdge);
+  canvas = CanvasMath::resizedToAspect(canvas, sourceSize, aspect);
   export_.size = canvas;
   export_.fit = ContentFit::fit;
   export_.presetID.reset();
 }
 
 void DemoProject::setCanvasQuality(CanvasQuality quality) {
-  const std::int64_t shortEdge = quality.shortEdge();
-  const auto shape = CanvasAspect::matching(canvas, kCanvasShapeTolerance);
-  if (shape) {
-    canvas = shape->size(sourceSize, shortEdge);
-  } else {
-    // A canvas of no preset shape keeps its own; one without width has none to keep and stays.
-    const double ratio =
-        static_cast<double>(canvas.width) / static_cast<double>(std::max<std::int64_t>(canvas.height, 1));
-    canvas = CanvasAspect{"", "", "", ratio}.size(canvas, shortEdge);
-  }
+  canvas = CanvasMath::resizedToQuality(canvas, sourceSize, quality);
   export_.size = canvas;
   export_.presetID.reset();
 }
 
-double DemoProject::contentCoverage() const {
-  if (canvas.width <= 0 || canvas.height <= 0 || sourceSize.width <= 0 || sourceSize.height <= 0) return 0;
-  const SizeF c = canvas.cgSize();
-  const SizeF s = sourceSize.cgSize();
-  const double scale = std::min(c.width / s.width, c.height / s.height);
-  return (s.width * scale) * (s.height * scale) / (c.width * c.height);
-}
+double DemoProject::contentCoverage() const { return CanvasMath::contentCoverage(canvas, sourceSize); }
 
 }  // namespace vx
 
