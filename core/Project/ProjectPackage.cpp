@@ -1,0 +1,94 @@
+// The package's folders, saving the document with its backup, and the editor's place.
+
+#include "core/Project/ProjectPackage.h"
+
+#include <sys/stat.h>
+
+#include <cerrno>
+#include <chrono>
+
+#include "core/Project/DemoProject.h"
+#include "core/Util/AtomicFile.h"
+
+namespace vx {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+using Kind = ProjectPackageError::Kind;
+
+// Makes `folder` unless it exists; what exists must be a real folder, not a link to one.
+std::expected<void, ProjectPackageError> makeRealFolder(const fs::path& folder, std::string_view role) {
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) == 0) {
+    if (S_ISLNK(info.st_mode))
+      return std::unexpected(ProjectPackageError(Kind::folderUnavailable, std::string(role) + " is a link"));
+    if (!S_ISDIR(info.st_mode))
+      return std::unexpected(ProjectPackageError(Kind::folderUnavailable, std::string(role) + " is a file"));
+    return {};
+  }
+  if (errno != ENOENT)
+    return std::unexpected(
+        ProjectPackageError(Kind::folderUnavailable, role, {errno, std::system_category()}));
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) return std::unexpected(ProjectPackageError(Kind::folderUnavailable, role, error));
+  return {};
+}
+
+}  // namespace
+
+std::expected<void, ProjectPackageError> ProjectPackage::createDirectories() const {
+  // "x.recproj/" would make lstat follow a link at x.recproj.
+  const fs::path folder = url.has_filename() ? url : url.parent_path();
+  if (auto made = makeRealFolder(folder, "the project folder"); !made) return made;
+  return makeRealFolder(folder / assetsDirectoryName, "the assets folder");
+}
+
+std::expected<std::string, EncodingError> ProjectPackage::encode(const DemoProject& project) {
+  return project.write();
+}
+
+std::expected<void, ProjectPackageError> ProjectPackage::save(const DemoProject& project) const {
+  return save(project, std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now()));
+}
+
+std::expected<void, ProjectPackageError> ProjectPackage::save(const DemoProject& project,
+                                                              Date modifiedAt) const {
+  if (auto made = createDirectories(); !made) return made;
+  DemoProject stamped = project;
+  stamped.modifiedAt = modifiedAt;
+  auto bytes = encode(stamped);
+  if (!bytes) return std::unexpected(ProjectPackageError::encoding(bytes.error()));
+
+  // The backup is the old file's bytes written whole under the backup's name, so that a crash at
+  // any moment leaves the previous backup or the new one, never none. An unreadable old file has
+  // nothing to keep; a failed backup does not stop the save.
+  if (auto old = AtomicFile::read(projectFileURL()); old && *old != *bytes) {
+    (void)AtomicFile::write(backupFileURL(), *old);
+  }
+
+  const fs::path temporary = url / temporaryFileName;
+  if (auto written = AtomicFile::write(temporary, *bytes); !written) {
+    return std::unexpected(ProjectPackageError(Kind::writeFailed, temporaryFileName, written.error()));
+  }
+  if (auto replaced = AtomicFile::replace(temporary, projectFileURL()); !replaced) {
+    return std::unexpected(ProjectPackageError(Kind::writeFailed, projectFileName, replaced.error()));
+  }
+  return {};
+}
+
+void ProjectPackage::saveEditorState(const EditorState& state) const {
+  if (auto text = encodeJSON(state)) (void)AtomicFile::write(editorStateURL(), *text);
+}
+
+std::optional<EditorState> ProjectPackage::loadEditorState() const {
+  auto bytes = AtomicFile::read(editorStateURL());
+  if (!bytes) return std::nullopt;
+  auto state = decodeJSON<EditorState>(*bytes);
+  if (!state) return std::nullopt;
+  return *state;
+}
+
+}  // namespace vx

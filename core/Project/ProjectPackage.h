@@ -1,0 +1,109 @@
+#pragma once
+// A project on disk: a folder named "<name>.recproj" holding the document ("project.json"), the
+// document as it was before its latest change ("project.previous.json"), the editor's place
+// ("editor.json") and the media ("assets"). The package also owns the document's JSON form, which
+// the agent protocol shows and patches, so that an agent sees exactly what is stored.
+//
+// Every operation is synchronous and works on files only; saves of one package are expected to come
+// from one serial saver.
+
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/Project/EditorState.h"
+#include "core/Project/PackageArchiver.h"
+#include "core/Project/ProjectPackageError.h"
+#include "core/Util/Date.h"
+#include "core/Util/DecodingError.h"
+
+namespace vx {
+
+struct DemoProject;
+
+struct ProjectPackage {
+  static constexpr std::string_view fileExtension = "recproj";
+  static constexpr std::string_view projectFileName = "project.json";
+  static constexpr std::string_view backupFileName = "project.previous.json";
+  static constexpr std::string_view assetsDirectoryName = "assets";
+  static constexpr std::string_view editorStateFileName = "editor.json";
+  // The new document during a save; gone once the save has succeeded.
+  static constexpr std::string_view temporaryFileName = "project.json.tmp";
+  // The file name of every asset name that would not stay a plain file of the assets folder.
+  static constexpr std::string_view invalidAssetName = "_invalid-asset";
+
+  using EditorState = vx::EditorState;
+
+  // The package folder. Making a package touches no file.
+  std::filesystem::path url;
+
+  // --- Paths (no file access) ---
+
+  std::filesystem::path projectFileURL() const { return url / projectFileName; }
+  std::filesystem::path backupFileURL() const { return url / backupFileName; }
+  std::filesystem::path editorStateURL() const { return url / editorStateFileName; }
+  std::filesystem::path assetsURL() const { return url / assetsDirectoryName; }
+  // Where the asset `name` is stored; the file need not exist.
+  std::filesystem::path assetURL(std::string_view name) const {
+    return assetsURL() / confinedAssetName(name);
+  }
+  // The file name under which an asset name is stored: its last path component, or
+  // "_invalid-asset" for a name that has none or holds control characters.
+  static std::string confinedAssetName(std::string_view name);
+
+  // --- Document ---
+
+  // Creates the package folder and its "assets" folder with any missing parents. Both must be real
+  // folders: a link there (an unpacked archive may hold one) would lead writes elsewhere.
+  std::expected<void, ProjectPackageError> createDirectories() const;
+
+  // Writes `project`, stamped with the time of the save, over "project.json" and keeps the file it
+  // replaces as "project.previous.json" (unless the bytes are the same). `project` itself is not
+  // changed. On failure "project.json" is as it was.
+  std::expected<void, ProjectPackageError> save(const DemoProject& project) const;
+  // The same, stamped with `modifiedAt`.
+  std::expected<void, ProjectPackageError> save(const DemoProject& project, Date modifiedAt) const;
+
+  // Reads "project.json". When the stored file holds typed text of an earlier version, or lacks
+  // values that the read had to make up (an identity, dates, the camera offset), the file is written
+  // back from the document read, so that the text leaves the disk and the made-up values stay the
+  // same on every later read; the original, less any typed text, is first kept as the backup.
+  // Writing back never changes what is returned and never fails the load.
+  std::expected<DemoProject, ProjectPackageError> load() const;
+
+  // Reads "project.previous.json"; nothing when there is no such file.
+  std::expected<std::optional<DemoProject>, ProjectPackageError> loadBackup() const;
+
+  // The document's JSON: keys sorted at every level, no white space, dates with milliseconds.
+  static std::expected<std::string, EncodingError> encode(const DemoProject& project);
+  // The tolerant reader of the document. A date in neither accepted form fails with the description
+  // "Unrecognised date '<text>'".
+  static std::expected<DemoProject, DecodingError> decode(std::string_view bytes);
+
+  // --- Media ---
+
+  // Copies `source` into the assets folder as `confinedAssetName(name)` (the source's file name when
+  // no name is given), replacing an asset of that name only once the copy is whole, and returns the
+  // name to store in the document. A source that already is that asset is left alone.
+  std::expected<std::string, ProjectPackageError> importAsset(
+      const std::filesystem::path& source, std::optional<std::string_view> name = std::nullopt) const;
+
+  // --- Editor state ---
+
+  // Writes "editor.json"; failures are dropped, the place is only a convenience.
+  void saveEditorState(const EditorState& state) const;
+  // Reads "editor.json"; nothing when it is missing or unreadable.
+  std::optional<EditorState> loadEditorState() const;
+
+  // --- Sharing ---
+
+  // Packs the package folder into an archive at `destination` (one top entry, the folder itself),
+  // replacing a regular file there only once the archive is whole. A destination equal to or inside
+  // the package, or one that is a folder, a link or any other non-regular file, is refused.
+  std::expected<void, ProjectPackageError> archive(const std::filesystem::path& destination,
+                                                   const PackageArchiver& archiver) const;
+};
+
+}  // namespace vx

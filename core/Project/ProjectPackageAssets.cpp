@@ -1,0 +1,71 @@
+// Asset names and importing media files into the package.
+
+#include <sys/stat.h>
+
+#include "core/Project/ProjectPackage.h"
+#include "core/Util/AtomicFile.h"
+
+namespace vx {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// The text after the last "/", trailing "/" ignored; "/" alone stays "/".
+std::string_view lastPathComponent(std::string_view name) {
+  const std::size_t end = name.find_last_not_of('/');
+  if (end == std::string_view::npos) return name.empty() ? name : std::string_view("/");
+  const std::string_view trimmed = name.substr(0, end + 1);
+  const std::size_t slash = trimmed.rfind('/');
+  return slash == std::string_view::npos ? trimmed : trimmed.substr(slash + 1);
+}
+
+// C0 controls, DEL, and the C1 controls in their UTF-8 form (C2 80 … C2 9F).
+bool holdsControlCharacter(std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const auto byte = static_cast<unsigned char>(text[i]);
+    if (byte < 0x20 || byte == 0x7F) return true;
+    if (byte == 0xC2 && i + 1 < text.size()) {
+      const auto next = static_cast<unsigned char>(text[i + 1]);
+      if (next >= 0x80 && next <= 0x9F) return true;
+    }
+  }
+  return false;
+}
+
+// Whether `destination` is the very file `source` names (a regular file, not a link to it).
+bool isSameFile(const fs::path& source, const fs::path& destination) {
+  struct stat from {};
+  struct stat to {};
+  return ::stat(source.c_str(), &from) == 0 && ::lstat(destination.c_str(), &to) == 0 &&
+         S_ISREG(to.st_mode) && from.st_dev == to.st_dev && from.st_ino == to.st_ino;
+}
+
+}  // namespace
+
+std::string ProjectPackage::confinedAssetName(std::string_view name) {
+  const std::string_view component = lastPathComponent(name);
+  if (component.empty() || component == "." || component == ".." || component == "/" ||
+      holdsControlCharacter(component)) {
+    return std::string(invalidAssetName);
+  }
+  return std::string(component);
+}
+
+std::expected<std::string, ProjectPackageError> ProjectPackage::importAsset(
+    const fs::path& source, std::optional<std::string_view> name) const {
+  if (auto made = createDirectories(); !made) return std::unexpected(made.error());
+  std::string chosen(name ? *name : lastPathComponent(source.native()));
+  const fs::path destination = assetURL(chosen);
+  // Copying a file onto itself would first have to give up the only copy.
+  if (isSameFile(source, destination)) return chosen;
+  // The copy takes the asset's place only once whole, so a failed import keeps the asset it would
+  // have replaced, and a link at the asset's name is replaced rather than written through.
+  if (auto copied = AtomicFile::copy(source, destination); !copied) {
+    return std::unexpected(ProjectPackageError(ProjectPackageError::Kind::importFailed,
+                                               lastPathComponent(source.native()), copied.error()));
+  }
+  return chosen;
+}
+
+}  // namespace vx

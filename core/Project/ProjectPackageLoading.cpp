@@ -1,0 +1,120 @@
+// Reading the document from the package, and writing back what a read had to repair.
+
+#include <cerrno>
+
+#include <nlohmann/json.hpp>
+
+#include "core/Project/DemoProject.h"
+#include "core/Project/ProjectPackage.h"
+#include "core/Util/AtomicFile.h"
+
+namespace vx {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+// Earlier versions stored typed text under this key; no record of the current form has it. A key
+// is the only place the sequence can stand, as a quote inside a JSON string is escaped.
+constexpr std::string_view kTypedTextKey = "characters";
+constexpr std::string_view kTypedTextNeedle = "\"characters\":";
+
+// What the general date reader says of a text it cannot read, which the document's reader words
+// as "Unrecognised date '<text>'".
+constexpr std::string_view kGeneralDateFailure = "Expected date string to be ISO8601-formatted.";
+
+const nlohmann::json* valueAt(const nlohmann::json& root, const CodingPath& path) {
+  const nlohmann::json* value = &root;
+  for (const CodingKey& step : path) {
+    if (const auto* key = std::get_if<std::string>(&step)) {
+      if (!value->is_object()) return nullptr;
+      const auto found = value->find(*key);
+      if (found == value->end()) return nullptr;
+      value = &*found;
+    } else {
+      const std::int64_t index = std::get<std::int64_t>(step);
+      if (!value->is_array() || index < 0 || static_cast<std::size_t>(index) >= value->size()) return nullptr;
+      value = &(*value)[static_cast<std::size_t>(index)];
+    }
+  }
+  return value;
+}
+
+DecodingError withDocumentDateWording(DecodingError error, std::string_view bytes) {
+  if (error.kind != DecodingError::Kind::dataCorrupted || error.debugDescription != kGeneralDateFailure) {
+    return error;
+  }
+  const nlohmann::json root = nlohmann::json::parse(bytes, nullptr, false);
+  if (const nlohmann::json* value = valueAt(root, error.codingPath); value && value->is_string()) {
+    error.debugDescription = "Unrecognised date '" + value->get<std::string>() + "'";
+  }
+  return error;
+}
+
+std::expected<DemoProject::Read, DecodingError> readDocument(std::string_view bytes) {
+  auto read = DemoProject::read(bytes);
+  if (!read) return std::unexpected(withDocumentDateWording(std::move(read.error()), bytes));
+  return read;
+}
+
+void eraseTypedText(nlohmann::json& value) {
+  if (value.is_object()) {
+    value.erase(std::string(kTypedTextKey));
+    for (auto& [key, child] : value.items()) eraseTypedText(child);
+  } else if (value.is_array()) {
+    for (auto& child : value) eraseTypedText(child);
+  }
+}
+
+// The stored text less its typed text, everything else (keys of newer versions too) kept.
+std::optional<std::string> withoutTypedText(std::string_view bytes) {
+  nlohmann::json root = nlohmann::json::parse(bytes, nullptr, false);
+  if (root.is_discarded()) return std::nullopt;
+  eraseTypedText(root);
+  return root.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
+}  // namespace
+
+std::expected<DemoProject, DecodingError> ProjectPackage::decode(std::string_view bytes) {
+  auto read = readDocument(bytes);
+  if (!read) return std::unexpected(std::move(read.error()));
+  return std::move(read->project);
+}
+
+std::expected<DemoProject, ProjectPackageError> ProjectPackage::load() const {
+  auto bytes = AtomicFile::read(projectFileURL());
+  if (!bytes)
+    return std::unexpected(
+        ProjectPackageError(ProjectPackageError::Kind::readFailed, projectFileName, bytes.error()));
+  auto read = readDocument(*bytes);
+  if (!read) return std::unexpected(ProjectPackageError::decoding(projectFileName, read.error()));
+
+  // The document read holds no typed text, and its made-up identity, dates and offset would differ
+  // on the next read of the same file: write it back. The file as it was goes to the backup first
+  // (less its typed text), so that nothing this version does not know is lost by the rewrite. The
+  // rewrite is not a save: "modifiedAt" stays as read.
+  const bool hasTypedText = bytes->find(kTypedTextNeedle) != std::string::npos;
+  if (hasTypedText || read->report.differsFromFile()) {
+    const std::optional<std::string> original =
+        hasTypedText ? withoutTypedText(*bytes) : std::optional(*bytes);
+    if (original && AtomicFile::write(backupFileURL(), *original)) {
+      if (auto encoded = encode(read->project)) (void)AtomicFile::write(projectFileURL(), *encoded);
+    }
+  }
+  return std::move(read->project);
+}
+
+std::expected<std::optional<DemoProject>, ProjectPackageError> ProjectPackage::loadBackup() const {
+  auto bytes = AtomicFile::read(backupFileURL());
+  if (!bytes) {
+    if (bytes.error() == std::errc::no_such_file_or_directory) return std::optional<DemoProject>();
+    return std::unexpected(
+        ProjectPackageError(ProjectPackageError::Kind::readFailed, backupFileName, bytes.error()));
+  }
+  auto read = readDocument(*bytes);
+  if (!read) return std::unexpected(ProjectPackageError::decoding(backupFileName, read.error()));
+  return std::optional<DemoProject>(std::move(read->project));
+}
+
+}  // namespace vx

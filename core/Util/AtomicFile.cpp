@@ -1,0 +1,194 @@
+#include "core/Util/AtomicFile.h"
+
+#include <fcntl.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdint>
+#include <random>
+#include <utility>
+
+#include <fmt/format.h>
+
+namespace vx::AtomicFile {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::size_t kChunkBytes = std::size_t{1} << 20;
+constexpr int kNameAttempts = 64;
+
+std::error_code lastError() { return {errno, std::system_category()}; }
+
+std::unexpected<std::error_code> failure() { return std::unexpected(lastError()); }
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  bool valid() const { return fd_ >= 0; }
+  // Closes now, so that an error of the close (a delayed write error on some filesystems) is seen.
+  bool close() {
+    const int fd = fd_;
+    fd_ = -1;
+    return ::close(fd) == 0;
+  }
+
+ private:
+  int fd_;
+};
+
+fs::path folderOf(const fs::path& path) {
+  return path.has_parent_path() ? path.parent_path() : fs::path(".");
+}
+
+void syncFolder(const fs::path& folder) {
+  // The rename is durable only once the folder's entry is on disk. Filesystems that cannot flush a
+  // folder refuse it; the rename itself has happened either way.
+  if (const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+bool writeAll(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    bytes.remove_prefix(static_cast<std::size_t>(n));
+  }
+  return true;
+}
+
+// A new file beside `path` under a name nobody else holds (".project.json.3f9a0c1e7b2d4a65"),
+// created with the usual permissions (the umask applies), which a rename of a mkstemp file would not
+// give.
+std::expected<std::pair<fs::path, int>, std::error_code> createTemporary(const fs::path& path) {
+  std::random_device entropy;
+  std::mt19937_64 random((static_cast<std::uint64_t>(entropy()) << 32) ^ entropy());
+  const fs::path folder = folderOf(path);
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const fs::path candidate = folder / fmt::format(".{}.{:016x}", path.filename().string(), random());
+    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) return std::pair{candidate, fd};
+    if (errno != EEXIST) return failure();
+  }
+  return std::unexpected(std::make_error_code(std::errc::file_exists));
+}
+
+// Copies from the current offset of `in` to that of `out` with reads and writes.
+Result copyByReading(int in, int out) {
+  std::string buffer(kChunkBytes, '\0');
+  for (;;) {
+    const ssize_t n = ::read(in, buffer.data(), buffer.size());
+    if (n == 0) return {};
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return failure();
+    }
+    if (!writeAll(out, std::string_view(buffer.data(), static_cast<std::size_t>(n)))) return failure();
+  }
+}
+
+bool copyInKernelUnsupported(int error) {
+  return error == EXDEV || error == ENOSYS || error == EINVAL || error == EOPNOTSUPP || error == EPERM ||
+         error == EBADF;
+}
+
+Result copyContents(int in, int out) {
+  // A clone shares the blocks of the source (btrfs, XFS): instant for media of any size.
+  if (::ioctl(out, FICLONE, in) == 0) return {};
+  bool copiedAny = false;
+  for (;;) {
+    const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, kChunkBytes * 64, 0);
+    // Files that only make their contents when read (procfs and the like) look empty to it.
+    if (n == 0) return copiedAny ? Result{} : copyByReading(in, out);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      // Both offsets have moved past what was copied, so plain reads take over from there.
+      if (copyInKernelUnsupported(errno)) return copyByReading(in, out);
+      return failure();
+    }
+    copiedAny = true;
+  }
+}
+
+}  // namespace
+
+Result writeWith(const fs::path& path, const std::function<Result(int fd)>& fill) {
+  auto temporary = createTemporary(path);
+  if (!temporary) return std::unexpected(temporary.error());
+  const fs::path& name = temporary->first;
+  Descriptor fd(temporary->second);
+  const auto discard = [&](std::error_code error) {
+    ::unlink(name.c_str());
+    return std::unexpected(error);
+  };
+  if (Result filled = fill(fd.get()); !filled) return discard(filled.error());
+  if (::fsync(fd.get()) != 0) return discard(lastError());
+  if (!fd.close()) return discard(lastError());
+  if (::rename(name.c_str(), path.c_str()) != 0) return discard(lastError());
+  syncFolder(folderOf(path));
+  return {};
+}
+
+Result write(const fs::path& path, std::string_view bytes) {
+  return writeWith(path, [bytes](int fd) -> Result {
+    if (!writeAll(fd, bytes)) return failure();
+    return {};
+  });
+}
+
+Result copy(const fs::path& source, const fs::path& destination) {
+  Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!in.valid()) return failure();
+  struct stat info {};
+  if (::fstat(in.get(), &info) != 0) return failure();
+  if (S_ISDIR(info.st_mode)) return std::unexpected(std::make_error_code(std::errc::is_a_directory));
+  if (!S_ISREG(info.st_mode)) return std::unexpected(std::make_error_code(std::errc::invalid_argument));
+  return writeWith(destination, [&](int out) { return copyContents(in.get(), out); });
+}
+
+Result replace(const fs::path& from, const fs::path& to) {
+  if (::rename(from.c_str(), to.c_str()) != 0) return failure();
+  syncFolder(folderOf(to));
+  return {};
+}
+
+std::expected<std::string, std::error_code> read(const fs::path& path) {
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (!fd.valid()) return failure();
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return failure();
+  if (S_ISDIR(info.st_mode)) return std::unexpected(std::make_error_code(std::errc::is_a_directory));
+  // Read straight into the result, sized from the file and grown should the file grow meanwhile.
+  std::string bytes(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 0) + 1, '\0');
+  std::size_t used = 0;
+  for (;;) {
+    if (used == bytes.size()) bytes.resize(bytes.size() + kChunkBytes);
+    const ssize_t n = ::read(fd.get(), bytes.data() + used, bytes.size() - used);
+    if (n == 0) {
+      bytes.resize(used);
+      return bytes;
+    }
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return failure();
+    }
+    used += static_cast<std::size_t>(n);
+  }
+}
+
+}  // namespace vx::AtomicFile

@@ -1,0 +1,37 @@
+#pragma once
+// Replacing files whole, so that a reader sees the old contents or the new, never half of them, and
+// a failed write leaves the old file as it was.
+//
+// Every write goes to a new file with a unique hidden name in the destination's folder, is flushed
+// to disk, renamed over the destination and made durable by flushing the folder. A link at the
+// destination is replaced by the new file, never written through.
+
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace vx::AtomicFile {
+
+using Result = std::expected<void, std::error_code>;
+
+// Writes `bytes` as the new contents of `path`.
+Result write(const std::filesystem::path& path, std::string_view bytes);
+
+// Makes the new contents of `path` by handing `fill` the open descriptor of the new file; an error
+// of `fill` ends the write with `path` untouched.
+Result writeWith(const std::filesystem::path& path, const std::function<Result(int fd)>& fill);
+
+// Copies the regular file `source` (links followed) to `destination`: a clone where the filesystem
+// shares blocks, else a copy inside the kernel, else plain reads and writes.
+Result copy(const std::filesystem::path& source, const std::filesystem::path& destination);
+
+// Renames `from` over `to` (one folder, one filesystem) and flushes the folder.
+Result replace(const std::filesystem::path& from, const std::filesystem::path& to);
+
+// The whole contents of a file.
+std::expected<std::string, std::error_code> read(const std::filesystem::path& path);
+
+}  // namespace vx::AtomicFile

@@ -1,0 +1,103 @@
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "core/Util/AtomicFile.h"
+#include "tests/core/Project/WallpaperFiles.h"
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+
+class AtomicFileTest : public ::testing::Test {
+ protected:
+  void put(const fs::path& path, std::string_view bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+  std::size_t entryCount() const {
+    return static_cast<std::size_t>(
+        std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()));
+  }
+
+  testing::ScratchFolder scratch;
+};
+
+TEST_F(AtomicFileTest, WriteReplacesTheFileWithTheUsualPermissions) {
+  const fs::path file = scratch.path() / "doc.json";
+  put(file, "old");
+  ASSERT_TRUE(AtomicFile::write(file, "new"));
+  EXPECT_EQ(AtomicFile::read(file).value_or(""), "new");
+  EXPECT_EQ(entryCount(), 1u);
+
+  const mode_t mask = ::umask(0);
+  ::umask(mask);
+  EXPECT_EQ(fs::status(file).permissions(), static_cast<fs::perms>(0666 & ~mask));
+}
+
+TEST_F(AtomicFileTest, FailedFillLeavesTheOldFileAndNoTemporary) {
+  const fs::path file = scratch.path() / "doc.json";
+  put(file, "old");
+  auto failed = AtomicFile::writeWith(file, [](int fd) -> AtomicFile::Result {
+    if (::write(fd, "half", 4) != 4) return std::unexpected(std::make_error_code(std::errc::io_error));
+    return std::unexpected(std::make_error_code(std::errc::no_space_on_device));
+  });
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error(), std::errc::no_space_on_device);
+  EXPECT_EQ(AtomicFile::read(file).value_or(""), "old");
+  EXPECT_EQ(entryCount(), 1u);
+
+  auto nowhere = AtomicFile::write(scratch.path() / "missing" / "doc.json", "x");
+  ASSERT_FALSE(nowhere);
+  EXPECT_EQ(nowhere.error(), std::errc::no_such_file_or_directory);
+}
+
+TEST_F(AtomicFileTest, WritesReplaceALinkRatherThanItsTarget) {
+  const fs::path target = scratch.path() / "target";
+  const fs::path source = scratch.path() / "source";
+  put(target, "keep");
+  put(source, "copied");
+  for (const char* name : {"written", "copied"}) {
+    const fs::path link = scratch.path() / name;
+    fs::create_symlink(target, link);
+    ASSERT_TRUE(std::string_view(name) == "written" ? AtomicFile::write(link, "new")
+                                                    : AtomicFile::copy(source, link));
+    EXPECT_FALSE(fs::is_symlink(link)) << name;
+  }
+  EXPECT_EQ(AtomicFile::read(target).value_or(""), "keep");
+}
+
+TEST_F(AtomicFileTest, CopyCarriesEveryByteOfLargeAndGeneratedFiles) {
+  // Larger than the chunks of every copy path, and not a multiple of them.
+  std::string bytes(5 * 1024 * 1024 + 17, '\0');
+  for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<char>((i * 131) ^ (i >> 11));
+  const fs::path source = scratch.path() / "large.mov";
+  put(source, bytes);
+  const fs::path copy = scratch.path() / "copy.mov";
+  ASSERT_TRUE(AtomicFile::copy(source, copy));
+  EXPECT_EQ(AtomicFile::read(copy).value_or(""), bytes);
+
+  // A file the kernel makes as it is read reports no size.
+  ASSERT_TRUE(AtomicFile::copy("/proc/self/status", scratch.path() / "status"));
+  EXPECT_NE(AtomicFile::read(scratch.path() / "status").value_or("").find("Name:"), std::string::npos);
+
+  // Over tmpfs, where neither a clone nor (on older kernels) an in-kernel copy crosses over.
+  if (fs::is_directory("/dev/shm")) {
+    const fs::path shm = fs::path("/dev/shm") / scratch.path().filename();
+    fs::create_directories(shm);
+    ASSERT_TRUE(AtomicFile::copy(source, shm / "copy.mov"));
+    EXPECT_EQ(AtomicFile::read(shm / "copy.mov").value_or(""), bytes);
+    fs::remove_all(shm);
+  }
+
+  auto folder = AtomicFile::copy(scratch.path(), scratch.path() / "folder-copy");
+  ASSERT_FALSE(folder);
+  EXPECT_EQ(folder.error(), std::errc::is_a_directory);
+  EXPECT_FALSE(fs::exists(scratch.path() / "folder-copy"));
+}
+
+}  // namespace
+}  // namespace vx
