@@ -6,6 +6,7 @@
 #include "capture/SegmentWriter.h"
 #include "platform/dispatch/ManualClock.h"
 #include "support/FakeMovieWriter.h"
+#include "support/LeakSuppressions.h"
 #include "support/MovieProbe.h"
 #include "support/SyntheticMedia.h"
 

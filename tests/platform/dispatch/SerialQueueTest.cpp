@@ -64,14 +64,16 @@ TEST(SerialQueueTest, DestructionRunsWhatIsStillQueuedIncludingWorkQueuedByIt) {
 TEST(SerialQueueTest, MayBeDestroyedFromItsOwnTaskAndStillRunsWhatWasQueued) {
   auto queue = std::make_unique<SerialQueue>("com.vexmara.test.self");
   std::atomic<int> ran{0};
-  std::atomic<bool> later{false};
+  std::atomic<bool> queued{false}, later{false};
   SerialQueue* raw = queue.get();
   std::shared_ptr<SerialQueue> owner(std::move(queue));
-  raw->async([&ran, owner = std::move(owner)]() mutable {
+  raw->async([&ran, &queued, owner = std::move(owner)]() mutable {
+    while (!queued) usleep(1000);
     ++ran;
     owner.reset();  // the last owner lets go on the queue's own thread
   });
   raw->async([&] { later = true; });
+  queued = true;  // the queue may be gone from here on
   const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
   while (!later && std::chrono::steady_clock::now() < until) usleep(1000);
   EXPECT_EQ(ran, 1);

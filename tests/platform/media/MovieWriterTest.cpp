@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "platform/media/MovieAsset.h"
+#include "support/LeakSuppressions.h"
 #include "support/MovieProbe.h"
 #include "support/SyntheticMedia.h"
 
@@ -159,7 +160,9 @@ TEST_F(MovieWriterTest, AudioThatBeginsLateKeepsItsOffsetAndAHoleBecomesSilence)
   writer->appendAudio(audioAt(tone(0.2), 0.4));  // 0.4 … 0.6
   writer->appendAudio(audioAt(tone(0.2), 0.8));  // a hole from 0.6 to 0.8
   ASSERT_EQ(finish(*writer, 1.0), MovieWriter::Status::completed);
-  const auto* audio = testing::probeMovie(file)->audio();
+  const auto movie = testing::probeMovie(file);
+  ASSERT_TRUE(movie);
+  const auto* audio = movie->audio();
   ASSERT_TRUE(audio);
   EXPECT_NEAR(audio->start, 0.4, 0.03);
   EXPECT_NEAR(audio->start + audio->duration, 1.0, 0.03);

@@ -90,14 +90,18 @@ TEST_F(PassthroughExportTest, AudioOfOnePieceSitsAtItsOffsetAndAHoleBetweenPiece
   const fs::path out = folder_ / "out.mov";
 
   ASSERT_TRUE(exportPassthrough({{{quiet, 0, 0.5, true, true}, {loud, 0.5, 0.5, true, true}}}, out));
-  const auto* late = testing::probeMovie(out)->audio();
+  const auto first = testing::probeMovie(out);
+  ASSERT_TRUE(first);
+  const auto* late = first->audio();
   ASSERT_TRUE(late);
   EXPECT_NEAR(late->start, 0.5, 0.03);
   EXPECT_NEAR(late->start + late->duration, 1.0, 0.03);
 
   ASSERT_TRUE(exportPassthrough(
       {{{loud, 0, 0.5, true, true}, {quiet, 0.5, 0.5, true, true}, {loud, 1.0, 0.5, true, true}}}, out));
-  const auto* filled = testing::probeMovie(out)->audio();
+  const auto second = testing::probeMovie(out);
+  ASSERT_TRUE(second);
+  const auto* filled = second->audio();
   ASSERT_TRUE(filled);
   EXPECT_NEAR(filled->start + filled->duration, 1.5, 0.03);
   // Samples laid end to end keep the third piece's tone at 1.0 s: the hole holds silence.

@@ -1,0 +1,119 @@
+#include <gtest/gtest.h>
+
+#include <archive.h>
+#include <archive_entry.h>
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <string>
+
+#include "core/Project/DemoProject.h"
+#include "core/Project/ProjectPackage.h"
+#include "platform/system/ZipArchiver.h"
+#include "tests/core/Project/WallpaperFiles.h"
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct ReadEntry {
+  mode_t type = 0;
+  std::string link;
+  std::string contents;
+};
+
+// Every entry of the archive by name, read back with libarchive.
+std::map<std::string, ReadEntry> readZip(const fs::path& file) {
+  std::map<std::string, ReadEntry> entries;
+  archive* a = archive_read_new();
+  archive_read_support_format_zip(a);
+  EXPECT_EQ(archive_read_open_filename(a, file.c_str(), 1 << 16), ARCHIVE_OK) << archive_error_string(a);
+  archive_entry* entry = nullptr;
+  while (archive_read_next_header(a, &entry) == ARCHIVE_OK) {
+    ReadEntry& read = entries[archive_entry_pathname(entry)];
+    read.type = archive_entry_filetype(entry);
+    if (const char* link = archive_entry_symlink(entry)) read.link = link;
+    char buffer[65536];
+    for (la_ssize_t n; (n = archive_read_data(a, buffer, sizeof buffer)) > 0;)
+      read.contents.append(buffer, n);
+  }
+  archive_read_free(a);
+  return entries;
+}
+
+void put(const fs::path& path, const std::string& bytes) { std::ofstream(path, std::ios::binary) << bytes; }
+
+class ZipArchiverTest : public ::testing::Test {
+ protected:
+  testing::ScratchFolder scratch;
+  ProjectPackage package{scratch.path() / "Launch.recproj"};
+  ZipArchiver zip;
+};
+
+TEST_F(ZipArchiverTest, ArchiveHoldsThePackageFolderWithLinksAsLinks) {
+  DemoProject project;
+  project.name = "Launch";
+  ASSERT_TRUE(package.save(project));
+  const std::string movie(1 << 20, '\0');
+  std::string table;
+  while (table.size() < (1 << 20)) table += "0.125 0.250 0.500\n";
+  put(package.assetURL("clip.mov"), movie);
+  put(package.assetURL("look.cube"), table);
+  fs::create_symlink("clip.mov", package.assetURL("link"));
+  const fs::path outside = scratch.path() / "outside";
+  fs::create_directories(outside);
+  put(outside / "secret.txt", "private");
+  fs::create_directory_symlink(outside, package.assetURL("escape"));
+  // A pipe would stall a reader forever; it is no media anyway.
+  ASSERT_EQ(::mkfifo(package.assetURL("pipe").c_str(), 0600), 0);
+
+  const fs::path destination = scratch.path() / "Launch.recproj.zip";
+  put(destination, "an older archive");
+  auto archived = package.archive(destination, zip);
+  ASSERT_TRUE(archived) << archived.error().message();
+
+  const auto entries = readZip(destination);
+  std::vector<std::string> names;
+  for (const auto& [name, entry] : entries) names.push_back(name);
+  EXPECT_EQ(names, (std::vector<std::string>{"Launch.recproj/", "Launch.recproj/assets/",
+                                             "Launch.recproj/assets/clip.mov", "Launch.recproj/assets/escape",
+                                             "Launch.recproj/assets/link", "Launch.recproj/assets/look.cube",
+                                             "Launch.recproj/project.json"}));
+  EXPECT_EQ(entries.at("Launch.recproj/").type, AE_IFDIR);
+  EXPECT_EQ(entries.at("Launch.recproj/project.json").contents, *ProjectPackage::encode(*package.load()));
+  EXPECT_EQ(entries.at("Launch.recproj/assets/clip.mov").contents, movie);
+  EXPECT_EQ(entries.at("Launch.recproj/assets/look.cube").contents, table);
+  EXPECT_EQ(entries.at("Launch.recproj/assets/link").type, AE_IFLNK);
+  EXPECT_EQ(entries.at("Launch.recproj/assets/link").link, "clip.mov");
+  EXPECT_EQ(entries.at("Launch.recproj/assets/escape").type, AE_IFLNK);
+  EXPECT_EQ(entries.at("Launch.recproj/assets/escape").link, outside.string());
+
+  // The movie is stored as it is, the text table deflated.
+  const auto size = fs::file_size(destination);
+  EXPECT_GT(size, movie.size());
+  EXPECT_LT(size, movie.size() + table.size() / 4);
+}
+
+TEST_F(ZipArchiverTest, FolderThatIsMissingOrNoFolderIsRefused) {
+  const fs::path destination = scratch.path() / "out.zip";
+  auto missing = package.archive(destination, zip);
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().message(),
+            "Couldn't package the project: Launch.recproj: no such file or directory");
+
+  const int fd = ::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(fd, 0);
+  fs::create_directories(scratch.path() / "real");
+  fs::create_directory_symlink(scratch.path() / "real", scratch.path() / "Linked.recproj");
+  EXPECT_EQ(zip.writeArchive(scratch.path() / "Linked.recproj", fd).error_or(""),
+            "Linked.recproj: not a folder");
+  EXPECT_EQ(zip.writeArchive(scratch.path() / "Gone.recproj/", fd).error_or(""),
+            "Gone.recproj: no such file or directory");
+  ::close(fd);
+}
+
+}  // namespace
+}  // namespace vx
