@@ -2,7 +2,9 @@
 
 #include <archive.h>
 #include <archive_entry.h>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -104,13 +106,15 @@ TEST_F(ZipArchiverTest, FolderThatIsMissingOrNoFolderIsRefused) {
   EXPECT_EQ(missing.error().message(),
             "Couldn't package the project: Launch.recproj: no such file or directory");
 
+  const auto failure = [](const std::expected<void, std::string>& r) {
+    return r ? std::string() : r.error();
+  };
   const int fd = ::open(destination.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
   ASSERT_GE(fd, 0);
   fs::create_directories(scratch.path() / "real");
   fs::create_directory_symlink(scratch.path() / "real", scratch.path() / "Linked.recproj");
-  EXPECT_EQ(zip.writeArchive(scratch.path() / "Linked.recproj", fd).error_or(""),
-            "Linked.recproj: not a folder");
-  EXPECT_EQ(zip.writeArchive(scratch.path() / "Gone.recproj/", fd).error_or(""),
+  EXPECT_EQ(failure(zip.writeArchive(scratch.path() / "Linked.recproj", fd)), "Linked.recproj: not a folder");
+  EXPECT_EQ(failure(zip.writeArchive(scratch.path() / "Gone.recproj/", fd)),
             "Gone.recproj: no such file or directory");
   ::close(fd);
 }
