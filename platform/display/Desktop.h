@@ -1,0 +1,50 @@
+#pragma once
+// What capture asks of the desktop: its displays, its top-level windows, the active window, the
+// pointer, whether the screen can be read, and raw input. The X11 backend (x11/X11Desktop.h) talks
+// to the display server; FakeDesktop stands in for it in logic tests.
+
+#include <expected>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "core/Util/RectF.h"
+#include "platform/display/DesktopError.h"
+#include "platform/display/DisplayInfo.h"
+#include "platform/display/InputEvents.h"
+#include "platform/display/WindowInfo.h"
+
+namespace vx {
+
+// Raw input flows to the handlers while this lives. Once the destructor has returned no handler runs
+// any more; it must not be destroyed from inside a handler.
+class InputMonitor {
+ public:
+  virtual ~InputMonitor() = default;
+};
+
+// Every call may be made from any thread; a backend that needs it serialises them. Calls answer from
+// the server at that moment, nothing is cached.
+class Desktop {
+ public:
+  virtual ~Desktop() = default;
+
+  // The monitors in the server's order.
+  virtual std::expected<std::vector<DisplayInfo>, DesktopError> displays() = 0;
+  // The window manager's top-level windows, front to back; windows that vanish while they are read
+  // are left out.
+  virtual std::expected<std::vector<WindowInfo>, DesktopError> windows() = 0;
+  // The window in front (_NET_ACTIVE_WINDOW); absent when none is named or it has gone.
+  virtual std::optional<WindowInfo> activeWindow() = 0;
+  // The pointer in root-window pixels; absent when it is on another screen of the server or the
+  // server cannot be asked.
+  virtual std::optional<PointF> pointerLocation() = 0;
+  // Whether the screen's pixels can be read (a one-pixel grab succeeds).
+  virtual bool canReadScreen() = 0;
+  // Whether raw key and button events of other applications can be observed (XInput 2.0 or later).
+  virtual bool hasRawInput() = 0;
+  // Starts delivering raw button and key events to `handlers` on a thread of the backend.
+  virtual std::expected<std::unique_ptr<InputMonitor>, DesktopError> monitorInput(InputHandlers handlers) = 0;
+};
+
+}  // namespace vx

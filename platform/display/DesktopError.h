@@ -1,0 +1,41 @@
+#pragma once
+// The failures of talking to the desktop's display server.
+
+#include <string>
+#include <utility>
+
+namespace vx {
+
+class DesktopError {
+ public:
+  enum class Kind {
+    // The display could not be opened; the detail is its name, empty when DISPLAY is not set.
+    connectionFailed,
+    // The server closed the connection or broke the protocol.
+    connectionLost,
+    // The server lacks an extension the call needs; the detail names it ("RandR 1.5").
+    extensionMissing,
+  };
+
+  static DesktopError connectionFailed(std::string displayName) {
+    return DesktopError(Kind::connectionFailed, std::move(displayName));
+  }
+  static DesktopError connectionLost() { return DesktopError(Kind::connectionLost); }
+  static DesktopError extensionMissing(std::string extension) {
+    return DesktopError(Kind::extensionMissing, std::move(extension));
+  }
+
+  Kind kind() const { return kind_; }
+  const std::string& detail() const { return detail_; }
+  std::string message() const;
+
+  bool operator==(const DesktopError&) const = default;
+
+ private:
+  explicit DesktopError(Kind kind, std::string detail = {}) : kind_(kind), detail_(std::move(detail)) {}
+
+  Kind kind_;
+  std::string detail_;
+};
+
+}  // namespace vx
