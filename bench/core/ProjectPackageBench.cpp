@@ -1,0 +1,93 @@
+// Saving and loading the package of a one-hour project, fsyncs included.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "core/Project/DemoProject.h"
+#include "core/Project/ProjectPackage.h"
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kHour = 3600;
+constexpr int kPointerRate = 60;
+
+// An hour as a polished project holds it: pointer paths at 60 Hz, a click every three seconds,
+// steady typing, the microphone's levels and a transcript with its loudness envelope.
+DemoProject hourOfProject() {
+  DemoProject p;
+  p.id = UUID::random();
+  p.name = "An hour of demo";
+  p.assetDurations = {{"recording.mov", kHour}, {"camera.mov", kHour}};
+  p.cameraAsset = "camera.mov";
+  RecordingMetadata m(kHour);
+  std::vector<CursorSample> path;
+  path.reserve(kHour * kPointerRate);
+  for (int i = 0; i < kHour * kPointerRate; ++i) {
+    const double t = static_cast<double>(i) / kPointerRate;
+    path.push_back({t, {0.5 + 0.4 * std::sin(t * 0.7), 0.5 + 0.4 * std::cos(t * 1.3)}, CursorKind::arrow});
+  }
+  m.cursorSamples = CowVector<CursorSample>(path);
+  m.rawCursorSamples = CowVector<CursorSample>(std::move(path));
+  std::vector<ClickEvent> clicks;
+  for (int i = 0; i < kHour / 3; ++i)
+    clicks.emplace_back(UUID::random(), i * 3.0, UnitPoint2{0.3, 0.6}, MouseButton::left);
+  m.clicks = CowVector<ClickEvent>(std::move(clicks));
+  std::vector<KeystrokeEvent> keys;
+  for (int i = 0; i < kHour * 2; ++i)
+    keys.emplace_back(UUID::random(), i * 0.5, std::vector<std::string>{"A"}, false);
+  m.keystrokes = CowVector<KeystrokeEvent>(std::move(keys));
+  std::vector<float> levels;
+  for (int i = 0; i < kHour * Transcript::envelopeRate; ++i)
+    levels.push_back(static_cast<float>(0.3 + 0.2 * std::sin(i * 0.01)));
+  m.micLevels = CowVector<float>(std::vector<float>(levels.begin(), levels.begin() + kHour * 10));
+  p.metadata = std::move(m);
+  std::vector<TranscriptWord> words;
+  for (int i = 0; i < kHour * 5 / 2; ++i)
+    words.emplace_back(UUID::random(), "word", i * 0.4, i * 0.4 + 0.3, 0.9f);
+  p.transcript = Transcript(std::move(words), {}, "en_US", std::chrono::system_clock::now(),
+                            Transcript::packEnvelope(levels));
+  return p;
+}
+
+fs::path scratchFolder() {
+  const char* root = std::getenv("VEXMARA_TEST_TMP");
+  std::string pattern = (fs::path(root && *root ? root : "/tmp") / "package-bench-XXXXXX").string();
+  return mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
+}
+
+void BM_SaveHourProject(benchmark::State& state) {
+  const fs::path folder = scratchFolder();
+  const ProjectPackage package{folder / "Hour.recproj"};
+  const DemoProject project = hourOfProject();
+  for (auto _ : state) {
+    if (!package.save(project)) state.SkipWithError("save failed");
+  }
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(fs::file_size(package.projectFileURL())));
+  fs::remove_all(folder);
+}
+BENCHMARK(BM_SaveHourProject)->Unit(benchmark::kMillisecond);
+
+void BM_LoadHourProject(benchmark::State& state) {
+  const fs::path folder = scratchFolder();
+  const ProjectPackage package{folder / "Hour.recproj"};
+  if (!package.save(hourOfProject())) state.SkipWithError("save failed");
+  for (auto _ : state) benchmark::DoNotOptimize(package.load());
+  state.SetBytesProcessed(state.iterations() *
+                          static_cast<std::int64_t>(fs::file_size(package.projectFileURL())));
+  fs::remove_all(folder);
+}
+BENCHMARK(BM_LoadHourProject)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vx
