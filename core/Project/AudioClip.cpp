@@ -34,6 +34,15 @@ AudioClip AudioClip::placed(std::string asset, double fileDuration, double offse
   return AudioClip(UUID::random(), std::move(asset), start, sourceStart, duration, 1, 0, 0, 1);
 }
 
+AudioClip AudioClip::backgroundMusic(std::string asset, double duration) {
+  return AudioClip(UUID::random(), std::move(asset), 0, 0, duration, 1, kMusicFadeIn, kMusicFadeOut, 1);
+}
+
+AudioClip AudioClip::voiceover(std::string asset, double start, double duration) {
+  return AudioClip(UUID::random(), std::move(asset), start, 0, duration, 1, kVoiceoverFadeIn,
+                   kVoiceoverFadeOut, 1);
+}
+
 double AudioClip::envelope(double t) const {
   const double d = duration;
   if (!(d >= 0)) return 0;

@@ -13,6 +13,11 @@ namespace vx {
 
 struct AudioClip {
   static constexpr double kMinimumSpeed = 0.1;
+  // Background music rises and falls gently; narration only loses its clicks at the edges.
+  static constexpr double kMusicFadeIn = 0.8;
+  static constexpr double kMusicFadeOut = 1.2;
+  static constexpr double kVoiceoverFadeIn = 0.04;
+  static constexpr double kVoiceoverFadeOut = 0.08;
 
   UUID id;
   // Name of the file in the package's assets folder.
@@ -34,6 +39,11 @@ struct AudioClip {
   // The clip that plays a separately recorded file in step with the video, `offset` being how much
   // later than the video's first frame the file started (negative: earlier).
   static AudioClip placed(std::string asset, double fileDuration, double offset, double videoDuration);
+
+  // Music under the whole video from its start, and one spoken line at its place: from the start
+  // of their files, at full gain and normal speed, with a new id.
+  static AudioClip backgroundMusic(std::string asset, double duration);
+  static AudioClip voiceover(std::string asset, double start, double duration);
 
   // Seconds of the file the clip consumes.
   double sourceSpan() const { return duration * speed; }

@@ -110,6 +110,14 @@ TEST(AudioClip, PlacedLinesTheFileUpWithTheVideo) {
   EXPECT_NE(AudioClip::placed("a", 1, 0, 1).id, AudioClip::placed("a", 1, 0, 1).id);
 }
 
+TEST(AudioClip, MusicAndVoiceoverClipsAsTheSystemMakesThem) {
+  const AudioClip music = AudioClip::backgroundMusic("music.m4a", 90);
+  EXPECT_EQ(music, AudioClip(music.id, "music.m4a", 0, 0, 90, 1, 0.8, 1.2, 1));
+  const AudioClip line = AudioClip::voiceover("vo-1.m4a", 4.5, 2.25);
+  EXPECT_EQ(line, AudioClip(line.id, "vo-1.m4a", 4.5, 0, 2.25, 1, 0.04, 0.08, 1));
+  EXPECT_NE(line.id, AudioClip::voiceover("vo-1.m4a", 4.5, 2.25).id);
+}
+
 constexpr const char* kClipJSON =
     R"({"asset":"music.m4a","duration":12.5,"fadeIn":0.8,"fadeOut":1.2,"gain":0.9,)"
     R"("id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","sourceStart":3,"speed":1.25,"start":2})";
