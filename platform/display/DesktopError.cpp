@@ -11,6 +11,8 @@ std::string DesktopError::message() const {
       return "The connection to the X display was lost.";
     case Kind::extensionMissing:
       return "The X display lacks the " + detail_ + " extension.";
+    case Kind::systemCallFailed:
+      return "Could not watch the desktop: " + detail_ + ".";
   }
   return {};
 }

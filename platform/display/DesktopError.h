@@ -15,6 +15,9 @@ class DesktopError {
     connectionLost,
     // The server lacks an extension the call needs; the detail names it ("RandR 1.5").
     extensionMissing,
+    // A call of the operating system failed (no descriptor left for a connection or a thread's
+    // wake-up); the detail is its error text.
+    systemCallFailed,
   };
 
   static DesktopError connectionFailed(std::string displayName) {
@@ -23,6 +26,9 @@ class DesktopError {
   static DesktopError connectionLost() { return DesktopError(Kind::connectionLost); }
   static DesktopError extensionMissing(std::string extension) {
     return DesktopError(Kind::extensionMissing, std::move(extension));
+  }
+  static DesktopError systemCallFailed(std::string detail) {
+    return DesktopError(Kind::systemCallFailed, std::move(detail));
   }
 
   Kind kind() const { return kind_; }

@@ -12,9 +12,9 @@ struct DisplayInfo {
   // The RandR output that shows the monitor; "display-<id>" names it everywhere in the system.
   std::uint32_t id = 0;
   // The output's name, "HDMI-1".
-  std::string name;
+  std::string name{};
   // Pixels in root-window coordinates: origin at the top-left of the whole desktop, y downwards.
-  RectF frame;
+  RectF frame{};
   // The primary monitor ("Main Display"); exactly one display of a listing has it.
   bool isMain = false;
 

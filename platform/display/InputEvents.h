@@ -29,7 +29,7 @@ struct KeyEvent {
   std::uint32_t keysym = 0;
   // Its X name: "a", "Return", "Shift_L", "Alt_L", "ISO_Level3_Shift", "Mode_switch"; empty for
   // NoSymbol. AltGr keeps its own name, so it is never taken for Alt.
-  std::string keysymName;
+  std::string keysymName{};
   bool isPress = false;
 
   bool operator==(const KeyEvent&) const = default;
@@ -38,8 +38,8 @@ struct KeyEvent {
 // Called on a thread of the desktop backend, one event at a time in the order the server sent them.
 // A handler left empty is not called.
 struct InputHandlers {
-  std::function<void(const ButtonEvent&)> onButton;
-  std::function<void(const KeyEvent&)> onKey;
+  std::function<void(const ButtonEvent&)> onButton{};
+  std::function<void(const KeyEvent&)> onKey{};
 };
 
 }  // namespace vx

@@ -17,16 +17,16 @@ struct WindowInfo {
   // The X window; "window-<id>" names it everywhere in the system.
   std::uint32_t id = 0;
   // _NET_WM_NAME, else WM_NAME; absent when the window has neither.
-  std::optional<std::string> title;
+  std::optional<std::string> title{};
   // The client area in pixels, root-window coordinates (origin at the desktop's top-left).
-  RectF frame;
+  RectF frame{};
   // The owning application's identifier: the class part of WM_CLASS ("firefox").
-  std::optional<std::string> applicationID;
+  std::optional<std::string> applicationID{};
   // The owning application's name for people; on X11 the same class text, the nearest thing the
   // window offers.
-  std::optional<std::string> applicationName;
+  std::optional<std::string> applicationName{};
   // _NET_WM_PID.
-  std::optional<std::int32_t> processID;
+  std::optional<std::int32_t> processID{};
   WindowType type = WindowType::normal;
   // Mapped, viewable and not minimised (_NET_WM_STATE_HIDDEN).
   bool isOnScreen = false;

@@ -1,0 +1,18 @@
+#pragma once
+// Reads what the desktop interface tells of top-level windows: title, frame, owner and state, with
+// the requests for all windows sent before the first reply is awaited.
+
+#include <span>
+#include <vector>
+
+#include "platform/display/WindowInfo.h"
+#include "platform/display/x11/XcbAtoms.h"
+#include "platform/display/x11/XcbConnection.h"
+
+namespace vx::X11WindowReader {
+
+// In the order given; windows that no longer exist are left out.
+std::vector<WindowInfo> read(const XcbConnection& connection, const XcbAtoms& atoms,
+                             std::span<const xcb_window_t> windows);
+
+}  // namespace vx::X11WindowReader
