@@ -61,7 +61,11 @@ void cutCaptions(std::vector<CaptionCue>& cues, const TimeRange& cut) {
   }
 }
 
-void cutAudio(std::vector<AudioTrack>& tracks, const TimeRange& cut) {
+// Whether the ripple delete gives the audio clips their new ids itself, or leaves that to its
+// caller, which runs many cuts and gives the ids once at the end.
+enum class AudioIDs { fresh, leftToCaller };
+
+void cutAudio(std::vector<AudioTrack>& tracks, const TimeRange& cut, AudioIDs ids) {
   for (AudioTrack& track : tracks) {
     std::vector<AudioClip> kept;
     kept.reserve(track.clips.size() + 1);
@@ -69,7 +73,7 @@ void cutAudio(std::vector<AudioTrack>& tracks, const TimeRange& cut) {
       for (const TimelineMath::Piece& piece :
            TimelineMath::split(clip.start, clip.sourceStart, clip.duration, cut, clip.speed)) {
         AudioClip copy = clip;
-        copy.id = UUID::random();
+        if (ids == AudioIDs::fresh) copy.id = UUID::random();
         copy.start = piece.start;
         copy.sourceStart = piece.sourceStart;
         copy.duration = piece.duration;
@@ -139,9 +143,7 @@ void warpAudio(std::vector<AudioTrack>& tracks, const Warp& warp, double rateMul
   }
 }
 
-}  // namespace
-
-TimeRange removeTimeRange(DemoProject& project, const TimeRange& range) {
+TimeRange rippleDelete(DemoProject& project, const TimeRange& range, AudioIDs audioIDs) {
   if (!(range.duration > kShortestCut)) return {range.start, 0};
   // The lists follow the cut the clips really lost, not the one asked for.
   const TimeRange cut = project.timeline.remove(range);
@@ -161,10 +163,16 @@ TimeRange removeTimeRange(DemoProject& project, const TimeRange& range) {
   }
   mapSpans(project.overlays, cut);
   cutCaptions(project.captions.cues, cut);
-  cutAudio(project.audioTracks, cut);
+  cutAudio(project.audioTracks, cut, audioIDs);
   if (project.voiceover) cutVoiceover(*project.voiceover, cut);
   mapSpans(project.silences, cut);
   return cut;
+}
+
+}  // namespace
+
+TimeRange removeTimeRange(DemoProject& project, const TimeRange& range) {
+  return rippleDelete(project, range, AudioIDs::fresh);
 }
 
 void removeAllSilence(DemoProject& project) {
@@ -174,8 +182,17 @@ void removeAllSilence(DemoProject& project) {
   // Overlapping spans are cut as one: cut one by one, the second would take material that came
   // after the first.
   std::vector<TimeRange> merged = TimeRange::merged(spans);
-  // From the end backwards, so that each span's times are still valid when its turn comes.
-  for (auto it = merged.rbegin(); it != merged.rend(); ++it) removeTimeRange(project, *it);
+  // From the end backwards, so that each span's times are still valid when its turn comes. The
+  // audio clips get their new ids once, not once per span: a new id is a call to the kernel.
+  bool cut = false;
+  for (auto it = merged.rbegin(); it != merged.rend(); ++it) {
+    cut = rippleDelete(project, *it, AudioIDs::leftToCaller).duration > 0 || cut;
+  }
+  if (cut) {
+    for (AudioTrack& track : project.audioTracks) {
+      for (AudioClip& clip : track.clips) clip.id = UUID::random();
+    }
+  }
   project.silences.clear();
 }
 

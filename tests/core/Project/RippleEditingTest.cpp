@@ -5,6 +5,7 @@
 #include <map>
 #include <optional>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -258,7 +259,15 @@ TEST(RemoveAllSilence, CutsEverySpanFromTheLastAndEmptiesTheList) {
   DemoProject p = projectWith(continuousClips({10}));
   p.silences = {silenceAt(1, 1, false), silenceAt(5, 2, true)};
   p.zoomEvents = {zoomAt(8, 1)};
+  const AudioClip sound = audioClip(0, 0, 10);
+  p.audioTracks = {audioTrack(AudioRole::microphone, {sound})};
   RippleEditing::removeAllSilence(p);
+  // The sound in three pieces, each with a new id of its own.
+  const auto& pieces = p.audioTracks[0].clips;
+  ASSERT_EQ(pieces.size(), 3u);
+  EXPECT_EQ(std::set<UUID>({pieces[0].id, pieces[1].id, pieces[2].id, sound.id}).size(), 4u);
+  EXPECT_NEAR(pieces[2].start, 4, 1e-12);
+  EXPECT_NEAR(pieces[2].sourceStart, 7, 1e-12);
   EXPECT_NEAR(p.duration(), 7, 1e-12);
   EXPECT_TRUE(p.silences.empty());
   EXPECT_NEAR(p.zoomEvents[0].start, 5, 1e-12);
