@@ -32,7 +32,10 @@ double headroom(const DemoProject& project, const UUID& clip, ClipEdge edge);
 std::optional<TrimBounds> trimBounds(const DemoProject& project, const UUID& clip, ClipEdge edge,
                                      double minimumDuration);
 
-// Moves `edge` of the clip to `to`, limited to its bounds. True when the document changed.
+// Moves `edge` of the clip to `to`, limited to its bounds. Shorter cuts the video out with the
+// ripple delete; longer shows more source and moves everything from the edge on later, the
+// microphone and system sound reaching across the edge first cut there so that it stays with its
+// picture. True when the document changed.
 bool trimClip(DemoProject& project, const UUID& clip, ClipEdge edge, double to, double minimumDuration);
 
 // After a clip grew by `by` seconds at `edge`: the microphone and system-audio clips whose same

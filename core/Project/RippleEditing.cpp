@@ -20,8 +20,9 @@ constexpr double kUnitSlack = 0.000000001;
 constexpr double kSameSpeed = 0.000001;
 // No clip is made this short or shorter by a speed change.
 constexpr double kShortestSpedUpClip = 0.05;
-// The shortest a warp leaves zooms, overlays and caption cues, and audio clips and silences.
+// The shortest a warp leaves zooms, overlays and caption cues.
 constexpr double kShortestWarpedItem = 0.05;
+// The shortest a warp leaves audio clips and silences.
 constexpr double kShortestWarpedAudio = 0.01;
 // An audio clip within this of the warped range at both ends lies wholly inside it.
 constexpr double kInsideSlack = 0.000001;
@@ -44,9 +45,8 @@ void mapSpans(std::vector<T>& items, const TimeRange& cut) {
   });
 }
 
-// A time that is dropped with the cut when it lies inside it.
-template <class T>
-bool followCut(T& value, const TimeRange& cut) {
+// Moves a time with the cut; false when it lay inside the cut and is to be dropped.
+bool followCut(double& value, const TimeRange& cut) {
   const auto mapped = TimelineMath::map(value, cut);
   if (mapped) value = *mapped;
   return mapped.has_value();
@@ -92,7 +92,8 @@ void cutVoiceover(VoiceoverPlan& plan, const TimeRange& cut) {
   });
 }
 
-// Where time `x` goes when the range [a, a + D) is stretched by k.
+// Where timeline time `x` goes when [a, b) is stretched by `ratio`: unchanged before it, scaled
+// inside it, moved by the change after it.
 struct Warp {
   double a, b, ratio;
   double operator()(double x) const {
@@ -119,7 +120,7 @@ std::vector<std::pair<AudioClip, bool>> piecesAcross(const AudioClip& clip, cons
   if (!(e > warp.a + kInsideSlack && s < warp.b - kInsideSlack)) return {{clip, false}};
   std::vector<std::pair<AudioClip, bool>> pieces;
   for (AudioClip& piece : AudioClipSplitting::split(clip, {warp.a, warp.b})) {
-    // A piece too short to be cut off stays with the part it adjoins.
+    // Judged by its middle, so that an overhang too short to be cut off goes with its clip.
     const double middle = piece.start + piece.duration / 2;
     pieces.emplace_back(std::move(piece), warp.a < middle && middle < warp.b);
   }
