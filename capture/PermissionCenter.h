@@ -1,0 +1,49 @@
+#pragma once
+// The state of each permission, read from the system whenever asked. An X11 session asks nobody's
+// consent, so each state is what a probe of the facility finds: the screen can be read, the sound
+// server offers a microphone, a camera opens, raw key events can be observed. Nothing is granted
+// without its probe succeeding, and nothing is remembered between calls.
+
+#include <expected>
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "capture/Permission.h"
+#include "platform/system/SettingsLauncher.h"
+
+namespace vx {
+
+class PermissionCenter {
+ public:
+  // Where the probes look; the defaults are the session's own.
+  struct Probes {
+    // Absent: $DISPLAY; without it (a Wayland-only session) screen recording and keystrokes are denied.
+    std::optional<std::string> displayName{};
+    // Absent: libpulse's default, $PULSE_SERVER and then the user's own server.
+    std::optional<std::string> soundServer{};
+    // Cameras are its video* devices.
+    std::filesystem::path deviceFolder = "/dev";
+    // What PATH-style list the settings application is looked up along; absent: $PATH.
+    std::optional<std::string> programSearchPath{};
+  };
+
+  PermissionCenter() = default;
+  explicit PermissionCenter(Probes probes) : probes_(std::move(probes)) {}
+
+  // Granted or denied, never notDetermined: there is no prompt that could still be answered. Blocks
+  // for at most the sound server's time-out.
+  PermissionStatus status(Permission permission) const;
+  // There is nothing to ask, so this probes again and answers as `status` does.
+  PermissionStatus request(Permission permission) const;
+  // Screen recording is granted and each requested medium's probe succeeds.
+  bool canRecord(bool microphone, bool camera) const;
+
+  // Opens the desktop's settings where the permission's device can be looked at.
+  std::expected<void, SettingsLaunchError> openSettings(Permission permission) const;
+
+ private:
+  Probes probes_;
+};
+
+}  // namespace vx

@@ -1,0 +1,67 @@
+#include "capture/SourceListing.h"
+
+#include <unistd.h>
+
+#include <fmt/format.h>
+
+#include "platform/display/x11/X11Desktop.h"
+
+namespace vx::SourceListing {
+namespace {
+
+CaptureSource displaySource(const DisplayInfo& display) {
+  const auto width = static_cast<std::int64_t>(display.frame.width);
+  const auto height = static_cast<std::int64_t>(display.frame.height);
+  return {
+      .id = fmt::format("display-{}", display.id),
+      .kind = CaptureSource::Kind::display,
+      .title = display.isMain ? std::string("Main Display") : fmt::format("Display {}", display.id),
+      .subtitle = fmt::format("{} \u00d7 {}", width, height),
+      .size = {width, height},
+      .target = CaptureTarget::display(display.id),
+  };
+}
+
+bool isOffered(const WindowInfo& window, std::int32_t ownProcessID) {
+  if (!window.isOnScreen || !window.title || window.title->empty()) return false;
+  if (window.processID == ownProcessID) return false;
+  return window.frame.width > minimumWindowSide && window.frame.height > minimumWindowSide;
+}
+
+CaptureSource windowSource(const WindowInfo& window) {
+  return {
+      .id = fmt::format("window-{}", window.id),
+      .kind = CaptureSource::Kind::window,
+      .title = *window.title,
+      .subtitle = window.applicationName,
+      // Cut toward zero.
+      .size = {static_cast<std::int64_t>(window.frame.width), static_cast<std::int64_t>(window.frame.height)},
+      .target = CaptureTarget::window(window.id),
+  };
+}
+
+}  // namespace
+
+std::expected<std::vector<CaptureSource>, SourceListingError> availableSources(Desktop& desktop,
+                                                                               std::int32_t ownProcessID) {
+  if (!desktop.canReadScreen()) return std::unexpected(CaptureError::permissionDenied());
+  const auto displays = desktop.displays();
+  if (!displays) return std::unexpected(displays.error());
+  const auto windows = desktop.windows();
+  if (!windows) return std::unexpected(windows.error());
+
+  std::vector<CaptureSource> sources;
+  for (const DisplayInfo& display : *displays) sources.push_back(displaySource(display));
+  for (const WindowInfo& window : *windows) {
+    if (isOffered(window, ownProcessID)) sources.push_back(windowSource(window));
+  }
+  return sources;
+}
+
+std::expected<std::vector<CaptureSource>, SourceListingError> availableSources() {
+  auto desktop = openX11Desktop();
+  if (!desktop) return std::unexpected(CaptureError::permissionDenied());
+  return availableSources(**desktop, static_cast<std::int32_t>(::getpid()));
+}
+
+}  // namespace vx::SourceListing

@@ -1,0 +1,138 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <fstream>
+
+#include "capture/PermissionCenter.h"
+#include "support/TestXServer.h"
+
+namespace vx {
+namespace {
+
+TEST(Permission, TextsLinksAndRawValuesInCaseOrder) {
+  struct Row {
+    Permission permission;
+    std::string_view raw, title, reason;
+    bool optional;
+    std::string_view pane;
+  };
+  const Row rows[] = {
+      {Permission::screenRecording, "screenRecording", "Screen Recording",
+       "To capture your screen, windows and system audio.", false, "Privacy_ScreenCapture"},
+      {Permission::microphone, "microphone", "Microphone", "To record your voice alongside the screen.", true,
+       "Privacy_Microphone"},
+      {Permission::camera, "camera", "Camera", "To record the camera bubble.", true, "Privacy_Camera"},
+      {Permission::accessibility, "accessibility", "Accessibility",
+       "To capture keyboard shortcuts for on-screen keycaps.", true, "Privacy_Accessibility"},
+  };
+  const auto cases = allCases<Permission>();
+  ASSERT_EQ(cases.size(), std::size(rows));
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const Row& row = rows[i];
+    EXPECT_EQ(cases[i], row.permission);
+    EXPECT_EQ(rawValue(row.permission), row.raw);
+    EXPECT_EQ(enumFromRaw<Permission>(row.raw), row.permission);
+    EXPECT_EQ(PermissionText::title(row.permission), row.title);
+    EXPECT_EQ(PermissionText::reason(row.permission), row.reason);
+    EXPECT_EQ(PermissionText::isOptional(row.permission), row.optional);
+    EXPECT_EQ(PermissionText::settingsURL(row.permission),
+              "x-apple.systempreferences:com.apple.preference.security?" + std::string(row.pane));
+  }
+  EXPECT_FALSE(enumFromRaw<Permission>("Camera"));
+  EXPECT_EQ(rawValue(PermissionStatus::notDetermined), "notDetermined");
+  EXPECT_FALSE(enumFromRaw<PermissionStatus>("Granted"));
+}
+
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "vexmara-permissions.XXXXXX").string();
+    path_ = ::mkdtemp(pattern.data());
+  }
+  ~TempFolder() { std::filesystem::remove_all(path_); }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Nothing answers at either address.
+PermissionCenter::Probes nothingThere(const std::filesystem::path& devices) {
+  return {.displayName = ":4095", .soundServer = "unix:/nonexistent/vexmara/native", .deviceFolder = devices};
+}
+
+TEST(PermissionCenter, EveryProbeThatFindsNothingDenies) {
+  TempFolder devices;
+  // A video node that opens but is no V4L2 device is no camera.
+  std::filesystem::create_symlink("/dev/null", devices.path() / "video0");
+  const PermissionCenter center(nothingThere(devices.path()));
+  for (const Permission p : allCases<Permission>()) {
+    EXPECT_EQ(center.status(p), PermissionStatus::denied) << rawValue(p);
+    EXPECT_EQ(center.request(p), PermissionStatus::denied) << rawValue(p);
+  }
+  EXPECT_FALSE(center.canRecord(false, false));
+}
+
+TEST(PermissionCenter, WithoutDisplayTheScreenAndKeystrokesAreDenied) {
+  // A Wayland-only session: no DISPLAY at all.
+  const char* saved = std::getenv("DISPLAY");
+  const std::string restore = saved ? saved : "";
+  ::unsetenv("DISPLAY");
+  const PermissionCenter center;
+  const auto screen = center.status(Permission::screenRecording);
+  const auto keys = center.status(Permission::accessibility);
+  if (saved) ::setenv("DISPLAY", restore.c_str(), 1);
+  EXPECT_EQ(screen, PermissionStatus::denied);
+  EXPECT_EQ(keys, PermissionStatus::denied);
+}
+
+TEST(PermissionCenter, TheTestServersGrantScreenKeystrokesAndMicrophone) {
+  VX_REQUIRE_TEST_DISPLAY();
+  if (!std::getenv("VEXMARA_TEST_PULSE")) {
+    GTEST_SKIP() << "VEXMARA_TEST_PULSE is not set: no test sound server (scripts/test starts one)";
+  }
+  TempFolder devices;
+  PermissionCenter::Probes probes = nothingThere(devices.path());
+  probes.displayName = testing::testDisplay();
+  probes.soundServer = std::nullopt;  // PULSE_SERVER names the test server
+  const PermissionCenter center(probes);
+  EXPECT_EQ(center.status(Permission::screenRecording), PermissionStatus::granted);
+  EXPECT_EQ(center.request(Permission::screenRecording), PermissionStatus::granted);
+  EXPECT_EQ(center.status(Permission::accessibility), PermissionStatus::granted);
+  EXPECT_EQ(center.status(Permission::microphone), PermissionStatus::granted);
+  EXPECT_EQ(center.request(Permission::microphone), PermissionStatus::granted);
+  EXPECT_EQ(center.status(Permission::camera), PermissionStatus::denied);
+
+  EXPECT_TRUE(center.canRecord(false, false));
+  EXPECT_TRUE(center.canRecord(true, false));
+  EXPECT_FALSE(center.canRecord(true, true));
+  probes.soundServer = "unix:/nonexistent/vexmara/native";
+  EXPECT_FALSE(PermissionCenter(probes).canRecord(true, false));
+  EXPECT_TRUE(PermissionCenter(probes).canRecord(false, false));
+}
+
+TEST(PermissionCenter, SettingsOpenOnThePanelOfThePermission) {
+  TempFolder programs;
+  const auto seen = programs.path() / "arguments";
+  const auto settings = programs.path() / "gnome-control-center";
+  std::ofstream(settings) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << seen.string() << ".part' && mv '"
+                          << seen.string() << ".part' '" << seen.string() << "'\n";
+  std::filesystem::permissions(settings, std::filesystem::perms::owner_all);
+  TempFolder devices;
+  PermissionCenter::Probes probes = nothingThere(devices.path());
+  probes.programSearchPath = programs.path().string();
+  ASSERT_TRUE(PermissionCenter(probes).openSettings(Permission::camera));
+  for (int i = 0; i < 500 && !std::filesystem::exists(seen); ++i) ::usleep(10'000);
+  std::ifstream in(seen);
+  const std::string arguments((std::istreambuf_iterator<char>(in)), {});
+  EXPECT_EQ(arguments, "camera\n");
+
+  probes.programSearchPath = devices.path().string();
+  const auto none = PermissionCenter(probes).openSettings(Permission::camera);
+  ASSERT_FALSE(none);
+  EXPECT_EQ(none.error().message(), "Could not open Settings: this desktop has no settings application.");
+}
+
+}  // namespace
+}  // namespace vx

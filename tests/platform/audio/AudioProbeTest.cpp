@@ -1,0 +1,55 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "platform/audio/AudioProbe.h"
+
+namespace vx {
+namespace {
+
+constexpr const char* absentServer = "unix:/nonexistent/vexmara/native";
+
+TEST(AudioProbe, NoServerNoMicrophone) { EXPECT_FALSE(AudioProbe::hasMicrophone(std::string(absentServer))); }
+
+class AudioProbeServer : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("VEXMARA_TEST_PULSE")) {
+      GTEST_SKIP() << "VEXMARA_TEST_PULSE is not set: no test sound server (scripts/test starts one)";
+    }
+  }
+};
+
+TEST_F(AudioProbeServer, TheTestServersSineSourceIsAMicrophone) {
+  // PULSE_SERVER names the test server, which has the source "vsine".
+  EXPECT_TRUE(AudioProbe::hasMicrophone());
+}
+
+TEST_F(AudioProbeServer, ASinksMonitorIsNoMicrophone) {
+  // A server of our own whose only source is the monitor of a null sink.
+  std::string folder = (std::filesystem::temp_directory_path() / "vexmara-pulse.XXXXXX").string();
+  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const std::string env = "XDG_RUNTIME_DIR='" + folder + "' ";
+  ASSERT_EQ(std::system((env + "pulseaudio -D --exit-idle-time=-1 -n --log-target=file:'" + folder +
+                         "/log' --load='module-native-protocol-unix auth-anonymous=1' "
+                         "--load='module-null-sink sink_name=only'")
+                            .c_str()),
+            0);
+  const std::string server = "unix:" + folder + "/pulse/native";
+  int answered = -1;
+  for (int i = 0; i < 200 && answered != 0; ++i) {
+    answered = std::system(("PULSE_SERVER='" + server + "' pactl info >/dev/null 2>&1").c_str());
+    if (answered != 0) ::usleep(10'000);
+  }
+  ASSERT_EQ(answered, 0) << "the monitor-only server did not start";
+  const bool found = AudioProbe::hasMicrophone(server);
+  std::system((env + "pulseaudio --kill").c_str());
+  std::filesystem::remove_all(folder);
+  EXPECT_FALSE(found);
+}
+
+}  // namespace
+}  // namespace vx
