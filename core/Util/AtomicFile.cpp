@@ -13,6 +13,8 @@
 
 #include <fmt/format.h>
 
+#include "core/Util/FileDescriptor.h"
+
 namespace vx::AtomicFile {
 
 namespace {
@@ -25,27 +27,6 @@ constexpr int kNameAttempts = 64;
 std::error_code lastError() { return {errno, std::system_category()}; }
 
 std::unexpected<std::error_code> failure() { return std::unexpected(lastError()); }
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  bool valid() const { return fd_ >= 0; }
-  // Closes now, so that an error of the close (a delayed write error on some filesystems) is seen.
-  bool close() {
-    const int fd = fd_;
-    fd_ = -1;
-    return ::close(fd) == 0;
-  }
-
- private:
-  int fd_;
-};
 
 fs::path folderOf(const fs::path& path) {
   return path.has_parent_path() ? path.parent_path() : fs::path(".");
@@ -131,7 +112,7 @@ Result writeWith(const fs::path& path, const std::function<Result(int fd)>& fill
   auto temporary = createTemporary(path);
   if (!temporary) return std::unexpected(temporary.error());
   const fs::path& name = temporary->first;
-  Descriptor fd(temporary->second);
+  FileDescriptor fd(temporary->second);
   const auto discard = [&](std::error_code error) {
     ::unlink(name.c_str());
     return std::unexpected(error);
@@ -152,7 +133,7 @@ Result write(const fs::path& path, std::string_view bytes) {
 }
 
 Result copy(const fs::path& source, const fs::path& destination) {
-  Descriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
+  FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
   if (!in.valid()) return failure();
   struct stat info {};
   if (::fstat(in.get(), &info) != 0) return failure();
@@ -168,7 +149,7 @@ Result replace(const fs::path& from, const fs::path& to) {
 }
 
 std::expected<std::string, std::error_code> read(const fs::path& path) {
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd.valid()) return failure();
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return failure();

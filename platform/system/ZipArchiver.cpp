@@ -16,6 +16,8 @@
 #include <system_error>
 #include <vector>
 
+#include "core/Util/FileDescriptor.h"
+
 namespace vx {
 
 namespace {
@@ -37,20 +39,6 @@ struct EntryFree {
 };
 using Archive = std::unique_ptr<archive, ArchiveFree>;
 using Entry = std::unique_ptr<archive_entry, EntryFree>;
-
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
 
 std::string phrase(std::string_view what, int error) {
   std::string text = std::error_code(error, std::system_category()).message();
@@ -114,7 +102,7 @@ class ZipWriter {
 
   std::expected<void, std::string> addFile(const fs::path& name, const fs::path& path) {
     // The file is opened without following a link that took its place since it was listed.
-    const Descriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    const FileDescriptor file(::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
     if (file.get() < 0) return std::unexpected(phrase(name.native(), errno));
     struct stat info {};
     if (::fstat(file.get(), &info) != 0) return std::unexpected(phrase(name.native(), errno));
