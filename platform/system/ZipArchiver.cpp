@@ -77,8 +77,9 @@ class ZipWriter {
                                              const char* linkTarget) {
     Entry entry(archive_entry_new());
     archive_entry_copy_stat(entry.get(), &info);
-    archive_entry_set_pathname(entry.get(), name.generic_string().c_str());
-    if (linkTarget) archive_entry_set_symlink(entry.get(), linkTarget);
+    // Names on disk are UTF-8 whatever the process's locale; the archive says so in every header.
+    archive_entry_set_pathname_utf8(entry.get(), name.generic_string().c_str());
+    if (linkTarget) archive_entry_set_symlink_utf8(entry.get(), linkTarget);
     if (!S_ISREG(info.st_mode)) archive_entry_set_size(entry.get(), 0);
     if (S_ISREG(info.st_mode) && isCompressedMedia(name)) {
       archive_write_zip_set_compression_store(archive_);
@@ -155,6 +156,7 @@ std::expected<void, std::string> ZipArchiver::writeArchive(const fs::path& folde
   const Archive a(archive_write_new());
   if (!a) return std::unexpected(std::string("the archive could not be started"));
   if (archive_write_set_format_zip(a.get()) != ARCHIVE_OK ||
+      archive_write_set_format_option(a.get(), "zip", "hdrcharset", "UTF-8") != ARCHIVE_OK ||
       archive_write_open_fd(a.get(), fd) != ARCHIVE_OK) {
     return std::unexpected(archiveFailure(a.get(), top.native()));
   }

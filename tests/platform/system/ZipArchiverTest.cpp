@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <clocale>
 #include <filesystem>
 #include <fstream>
 #include <map>
@@ -13,6 +14,7 @@
 
 #include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"
+#include "core/Util/AtomicFile.h"
 #include "platform/system/ZipArchiver.h"
 #include "tests/core/Project/WallpaperFiles.h"
 
@@ -64,6 +66,7 @@ TEST_F(ZipArchiverTest, ArchiveHoldsThePackageFolderWithLinksAsLinks) {
   while (table.size() < (1 << 20)) table += "0.125 0.250 0.500\n";
   put(package.assetURL("clip.mov"), movie);
   put(package.assetURL("look.cube"), table);
+  put(package.assetURL("caf\xC3\xA9.png"), "picture");
   fs::create_symlink("clip.mov", package.assetURL("link"));
   const fs::path outside = scratch.path() / "outside";
   fs::create_directories(outside);
@@ -77,10 +80,15 @@ TEST_F(ZipArchiverTest, ArchiveHoldsThePackageFolderWithLinksAsLinks) {
   auto archived = package.archive(destination, zip);
   ASSERT_TRUE(archived) << archived.error().message();
 
+  // Names read back in a UTF-8 locale, the way a desktop session reads them.
+  const std::string locale = std::setlocale(LC_CTYPE, nullptr);
+  ASSERT_NE(std::setlocale(LC_CTYPE, "C.UTF-8"), nullptr);
   const auto entries = readZip(destination);
+  std::setlocale(LC_CTYPE, locale.c_str());
   std::vector<std::string> names;
   for (const auto& [name, entry] : entries) names.push_back(name);
   EXPECT_EQ(names, (std::vector<std::string>{"Launch.recproj/", "Launch.recproj/assets/",
+                                             "Launch.recproj/assets/caf\xC3\xA9.png",
                                              "Launch.recproj/assets/clip.mov", "Launch.recproj/assets/escape",
                                              "Launch.recproj/assets/link", "Launch.recproj/assets/look.cube",
                                              "Launch.recproj/project.json"}));
@@ -88,10 +96,18 @@ TEST_F(ZipArchiverTest, ArchiveHoldsThePackageFolderWithLinksAsLinks) {
   EXPECT_EQ(entries.at("Launch.recproj/project.json").contents, *ProjectPackage::encode(*package.load()));
   EXPECT_EQ(entries.at("Launch.recproj/assets/clip.mov").contents, movie);
   EXPECT_EQ(entries.at("Launch.recproj/assets/look.cube").contents, table);
+  EXPECT_EQ(entries.at("Launch.recproj/assets/caf\xC3\xA9.png").contents, "picture");
   EXPECT_EQ(entries.at("Launch.recproj/assets/link").type, AE_IFLNK);
   EXPECT_EQ(entries.at("Launch.recproj/assets/link").link, "clip.mov");
   EXPECT_EQ(entries.at("Launch.recproj/assets/escape").type, AE_IFLNK);
   EXPECT_EQ(entries.at("Launch.recproj/assets/escape").link, outside.string());
+
+  // Other systems read a name as UTF-8 only when its local header's flag says so.
+  const std::string bytes = *AtomicFile::read(destination);
+  const std::size_t name = bytes.find("Launch.recproj/assets/caf\xC3\xA9.png");
+  ASSERT_NE(name, std::string::npos);
+  ASSERT_EQ(bytes.compare(name - 30, 4, "PK\x03\x04"), 0);
+  EXPECT_TRUE(static_cast<unsigned char>(bytes[name - 30 + 7]) & 0x08) << "language encoding flag (bit 11)";
 
   // The movie is stored as it is, the text table deflated.
   const auto size = fs::file_size(destination);
