@@ -22,9 +22,11 @@ class InputMonitor;
 class MainQueue;
 class QueueTimer;
 
-// One object per take. Every operation may be called from any thread: one lock guards the frame,
-// the event lists, the open focus span and the clock; another the press and modifier tracking of
-// the input handlers. Timer, input and focus-poll callbacks hold the recorder weakly.
+// One object per take. The pointer is sampled on the recorder's queue, buttons and keys arrive on
+// the desktop's input thread, the focus poll runs on the main queue, and the engine calls start(),
+// pause(), resume() and stop() one at a time from its own thread. One lock guards the frame, the
+// event lists, the open focus span and the clock; another the press and modifier tracking of the
+// input handlers. Timer, input and focus-poll callbacks hold the recorder weakly.
 class EventRecorder {
  public:
   using CaptureFrame = vx::CaptureFrame;
