@@ -77,27 +77,20 @@ void FakeDesktop::failMonitoring(std::optional<DesktopError> error) {
   shared_->monitorFailure = std::move(error);
 }
 
-void FakeDesktop::send(const ButtonEvent& event) {
-  std::scoped_lock deliver(shared_->delivery);
-  std::vector<InputHandlers> handlers;
-  {
-    std::scoped_lock hold(shared_->lock);
-    for (const auto& entry : shared_->monitors) handlers.push_back(entry.second);
-  }
-  for (const auto& h : handlers) {
-    if (h.onButton) h.onButton(event);
-  }
-}
+void FakeDesktop::send(const ButtonEvent& event) { deliver(event, &InputHandlers::onButton); }
 
-void FakeDesktop::send(const KeyEvent& event) {
-  std::scoped_lock deliver(shared_->delivery);
-  std::vector<InputHandlers> handlers;
+void FakeDesktop::send(const KeyEvent& event) { deliver(event, &InputHandlers::onKey); }
+
+template <class Event, class Handler>
+void FakeDesktop::deliver(const Event& event, Handler InputHandlers::*handler) {
+  std::scoped_lock inProgress(shared_->delivery);
+  std::vector<Handler> handlers;
   {
     std::scoped_lock hold(shared_->lock);
-    for (const auto& entry : shared_->monitors) handlers.push_back(entry.second);
+    for (const auto& entry : shared_->monitors) handlers.push_back(entry.second.*handler);
   }
   for (const auto& h : handlers) {
-    if (h.onKey) h.onKey(event);
+    if (h) h(event);
   }
 }
 

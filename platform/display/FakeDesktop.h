@@ -49,6 +49,9 @@ class FakeDesktop final : public Desktop {
   std::expected<std::unique_ptr<InputMonitor>, DesktopError> monitorInput(InputHandlers handlers) override;
 
  private:
+  template <class Event, class Handler>
+  void deliver(const Event& event, Handler InputHandlers::*handler);
+
   class Monitor;
   struct Shared;
   std::shared_ptr<Shared> shared_;

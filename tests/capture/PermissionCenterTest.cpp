@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "capture/PermissionCenter.h"
+#include "support/SyntheticMedia.h"
 #include "support/TestXServer.h"
 
 namespace vx {
@@ -44,29 +45,16 @@ TEST(Permission, TextsLinksAndRawValuesInCaseOrder) {
   EXPECT_FALSE(enumFromRaw<PermissionStatus>("Granted"));
 }
 
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vexmara-permissions.XXXXXX").string();
-    path_ = ::mkdtemp(pattern.data());
-  }
-  ~TempFolder() { std::filesystem::remove_all(path_); }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 // Nothing answers at either address.
 PermissionCenter::Probes nothingThere(const std::filesystem::path& devices) {
   return {.displayName = ":4095", .soundServer = "unix:/nonexistent/vexmara/native", .deviceFolder = devices};
 }
 
 TEST(PermissionCenter, EveryProbeThatFindsNothingDenies) {
-  TempFolder devices;
+  const auto devices = testing::makeTestFolder("permission-devices");
   // A video node that opens but is no V4L2 device is no camera.
-  std::filesystem::create_symlink("/dev/null", devices.path() / "video0");
-  const PermissionCenter center(nothingThere(devices.path()));
+  std::filesystem::create_symlink("/dev/null", devices / "video0");
+  const PermissionCenter center(nothingThere(devices));
   for (const Permission p : allCases<Permission>()) {
     EXPECT_EQ(center.status(p), PermissionStatus::denied) << rawValue(p);
     EXPECT_EQ(center.request(p), PermissionStatus::denied) << rawValue(p);
@@ -92,8 +80,8 @@ TEST(PermissionCenter, TheTestServersGrantScreenKeystrokesAndMicrophone) {
   if (!std::getenv("VEXMARA_TEST_PULSE")) {
     GTEST_SKIP() << "VEXMARA_TEST_PULSE is not set: no test sound server (scripts/test starts one)";
   }
-  TempFolder devices;
-  PermissionCenter::Probes probes = nothingThere(devices.path());
+  const auto devices = testing::makeTestFolder("permission-devices");
+  PermissionCenter::Probes probes = nothingThere(devices);
   probes.displayName = testing::testDisplay();
   probes.soundServer = std::nullopt;  // PULSE_SERVER names the test server
   const PermissionCenter center(probes);
@@ -113,22 +101,22 @@ TEST(PermissionCenter, TheTestServersGrantScreenKeystrokesAndMicrophone) {
 }
 
 TEST(PermissionCenter, SettingsOpenOnThePanelOfThePermission) {
-  TempFolder programs;
-  const auto seen = programs.path() / "arguments";
-  const auto settings = programs.path() / "gnome-control-center";
+  const auto programs = testing::makeTestFolder("permission-programs");
+  const auto seen = programs / "arguments";
+  const auto settings = programs / "gnome-control-center";
   std::ofstream(settings) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << seen.string() << ".part' && mv '"
                           << seen.string() << ".part' '" << seen.string() << "'\n";
   std::filesystem::permissions(settings, std::filesystem::perms::owner_all);
-  TempFolder devices;
-  PermissionCenter::Probes probes = nothingThere(devices.path());
-  probes.programSearchPath = programs.path().string();
+  const auto devices = testing::makeTestFolder("permission-devices");
+  PermissionCenter::Probes probes = nothingThere(devices);
+  probes.programSearchPath = programs.string();
   ASSERT_TRUE(PermissionCenter(probes).openSettings(Permission::camera));
   for (int i = 0; i < 500 && !std::filesystem::exists(seen); ++i) ::usleep(10'000);
   std::ifstream in(seen);
   const std::string arguments((std::istreambuf_iterator<char>(in)), {});
   EXPECT_EQ(arguments, "camera\n");
 
-  probes.programSearchPath = devices.path().string();
+  probes.programSearchPath = devices.string();
   const auto none = PermissionCenter(probes).openSettings(Permission::camera);
   ASSERT_FALSE(none);
   EXPECT_EQ(none.error().message(), "Could not open Settings: this desktop has no settings application.");

@@ -19,6 +19,8 @@
 #include <string>
 #include <vector>
 
+#include "platform/display/x11/X11Desktop.h"
+
 namespace vx::testing {
 
 inline const char* testDisplay() { return std::getenv("VEXMARA_TEST_DISPLAY"); }
@@ -176,6 +178,19 @@ class TestXClient {
 
   xcb_connection_t* connection_ = nullptr;
   xcb_window_t root_ = 0;
+};
+
+// A test with the X11 desktop of the test server open; skipped without one.
+class TestDesktopFixture : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    VX_REQUIRE_TEST_DISPLAY();
+    auto opened = openX11Desktop(testDisplay());
+    ASSERT_TRUE(opened) << opened.error().message();
+    desktop = std::move(*opened);
+  }
+
+  std::unique_ptr<Desktop> desktop;
 };
 
 }  // namespace vx::testing

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/audio/AudioProbe.h"
+#include "support/SyntheticMedia.h"
 
 namespace vx {
 namespace {
@@ -30,8 +31,7 @@ TEST_F(AudioProbeServer, TheTestServersSineSourceIsAMicrophone) {
 
 TEST_F(AudioProbeServer, ASinksMonitorIsNoMicrophone) {
   // A server of our own whose only source is the monitor of a null sink.
-  std::string folder = (std::filesystem::temp_directory_path() / "vexmara-pulse.XXXXXX").string();
-  ASSERT_NE(::mkdtemp(folder.data()), nullptr);
+  const std::string folder = testing::makeTestFolder("pulse-monitor-only").string();
   const std::string env = "XDG_RUNTIME_DIR='" + folder + "' ";
   ASSERT_EQ(std::system((env + "pulseaudio -D --exit-idle-time=-1 -n --log-target=file:'" + folder +
                          "/log' --load='module-native-protocol-unix auth-anonymous=1' "
@@ -47,7 +47,6 @@ TEST_F(AudioProbeServer, ASinksMonitorIsNoMicrophone) {
   ASSERT_EQ(answered, 0) << "the monitor-only server did not start";
   const bool found = AudioProbe::hasMicrophone(server);
   std::system((env + "pulseaudio --kill").c_str());
-  std::filesystem::remove_all(folder);
   EXPECT_FALSE(found);
 }
 

@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 #include <xcb/randr.h>
 
-#include "platform/display/x11/X11Desktop.h"
 #include "support/TestXServer.h"
 
 namespace vx {
@@ -11,17 +10,7 @@ using testing::TestWindow;
 using testing::TestXClient;
 using testing::XServerLock;
 
-class X11DesktopTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    VX_REQUIRE_TEST_DISPLAY();
-    auto opened = openX11Desktop(testing::testDisplay());
-    ASSERT_TRUE(opened) << opened.error().message();
-    desktop = std::move(*opened);
-  }
-
-  std::unique_ptr<Desktop> desktop;
-};
+using X11DesktopTest = testing::TestDesktopFixture;
 
 TEST_F(X11DesktopTest, ListsTheMonitorByItsOutputAsTheMainDisplay) {
   const auto displays = desktop->displays();

@@ -4,7 +4,6 @@
 #include <condition_variable>
 #include <mutex>
 
-#include "platform/display/x11/X11Desktop.h"
 #include "support/TestXServer.h"
 
 namespace vx {
@@ -67,17 +66,7 @@ class Received {
   std::vector<KeyEvent> keys_;
 };
 
-class X11InputMonitorTest : public ::testing::Test {
- protected:
-  void SetUp() override {
-    VX_REQUIRE_TEST_DISPLAY();
-    auto opened = openX11Desktop(testing::testDisplay());
-    ASSERT_TRUE(opened) << opened.error().message();
-    desktop = std::move(*opened);
-  }
-
-  std::unique_ptr<Desktop> desktop;
-};
+using X11InputMonitorTest = testing::TestDesktopFixture;
 
 TEST_F(X11InputMonitorTest, KeysCarryTheirFirstLevelKeysymAndNameWhateverIsHeld) {
   XServerLock lock;
