@@ -20,19 +20,17 @@ using Kind = ProjectPackageError::Kind;
 
 // Makes `folder` unless it exists; what exists must be a real folder, not a link to one.
 std::expected<void, ProjectPackageError> makeRealFolder(const fs::path& folder, std::string_view role) {
+  const auto unavailable = [role](const char* what) {
+    return std::unexpected(ProjectPackageError(Kind::folderUnavailable, std::string(role) + what));
+  };
   struct stat info {};
   if (::lstat(folder.c_str(), &info) == 0) {
-    if (S_ISLNK(info.st_mode))
-      return std::unexpected(ProjectPackageError(Kind::folderUnavailable, std::string(role) + " is a link"));
-    if (!S_ISDIR(info.st_mode))
-      return std::unexpected(ProjectPackageError(Kind::folderUnavailable, std::string(role) + " is a file"));
+    if (S_ISLNK(info.st_mode)) return unavailable(" is a link");
+    if (!S_ISDIR(info.st_mode)) return unavailable(" is a file");
     return {};
   }
-  if (errno != ENOENT)
-    return std::unexpected(
-        ProjectPackageError(Kind::folderUnavailable, role, {errno, std::system_category()}));
-  std::error_code error;
-  fs::create_directories(folder, error);
+  std::error_code error(errno, std::system_category());
+  if (error == std::errc::no_such_file_or_directory) fs::create_directories(folder, error);
   if (error) return std::unexpected(ProjectPackageError(Kind::folderUnavailable, role, error));
   return {};
 }
