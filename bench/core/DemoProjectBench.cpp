@@ -73,7 +73,7 @@ DemoProject hourLongProject() {
                                  OverlayAnimation::fade, 0.2, true));
   }
   for (int i = 0; i < 1500; ++i) {
-    p.captions.cues.push_back(
+    p.captions.cues.mutate().push_back(
         CaptionCue(UUID::random(), i * 2.4, 2.3, "a line of words spoken here",
                    {{"a", i * 2.4, i * 2.4 + 0.3}, {"line", i * 2.4 + 0.3, i * 2.4 + 0.6}}));
   }

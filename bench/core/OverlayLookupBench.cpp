@@ -96,7 +96,7 @@ CaptionTrack hourOfCaptions(int count) {
   for (int i = 0; i < count; ++i) {
     auto cues = CaptionTrack::cuesFromScript("Here we open the settings and turn on the export preset.",
                                              i * spacing, spacing, 1000);
-    track.cues.push_back(std::move(cues.front()));
+    track.cues.mutate().push_back(std::move(cues.front()));
   }
   return track;
 }

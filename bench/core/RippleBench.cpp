@@ -37,7 +37,7 @@ DemoProject hourLongProject(int silences) {
     std::vector<CaptionWord> words;
     for (int w = 0; w < 8; ++w)
       words.push_back({"word" + std::to_string(w), at + w * 0.4, at + w * 0.4 + 0.3});
-    p.captions.cues.push_back(
+    p.captions.cues.mutate().push_back(
         CaptionCue(UUID::random(), at, 3.4, "a line of eight spoken words here", words));
     if (i % 3 == 0) {
       Overlay overlay;

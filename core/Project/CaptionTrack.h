@@ -16,6 +16,7 @@
 #include "core/Project/CaptionReveal.h"
 #include "core/Project/CaptionStyle.h"
 #include "core/Project/RGBAColor.h"
+#include "core/Util/CowVector.h"
 #include "core/Util/JSONCoding.h"
 #include "core/Util/UnitPoint2.h"
 
@@ -32,7 +33,7 @@ struct CaptionTrack {
   // The member values are the default track.
   bool isEnabled = false;
   CaptionStyle style = CaptionStyle::minimal;
-  std::vector<CaptionCue> cues;    // in no required order
+  CowVector<CaptionCue> cues;      // in no required order; shared between copies until changed
   UnitPoint2 position{0.5, 0.88};  // centre of the caption, canvas unit coordinates
   double fontSize = 0.042;         // fraction of the canvas height
   RGBAColor color = RGBAColor::white();

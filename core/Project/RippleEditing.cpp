@@ -163,7 +163,7 @@ TimeRange rippleDelete(DemoProject& project, const TimeRange& range, AudioIDs au
     }
   }
   mapSpans(project.overlays, cut);
-  cutCaptions(project.captions.cues, cut);
+  cutCaptions(project.captions.cues.mutate(), cut);
   cutAudio(project.audioTracks, cut, audioIDs);
   if (project.voiceover) cutVoiceover(*project.voiceover, cut);
   mapSpans(project.silences, cut);
@@ -218,7 +218,7 @@ void rippleInsert(DemoProject& project, double at, double duration) {
   for (ZoomEvent& zoom : project.zoomEvents) shift(zoom.start);
   for (LayoutCue& cue : project.layoutCues) shift(cue.time);
   for (Overlay& overlay : project.overlays) shift(overlay.start);
-  for (CaptionCue& cue : project.captions.cues) {
+  for (CaptionCue& cue : project.captions.cues.mutate()) {
     if (!shift(cue.start)) continue;
     for (CaptionWord& word : cue.words) {
       word.start += duration;
@@ -246,7 +246,7 @@ void timeWarp(DemoProject& project, const TimeRange& range, double ratio, double
   }
   for (LayoutCue& cue : project.layoutCues) cue.time = warp(cue.time);
   for (Overlay& overlay : project.overlays) warpSpan(overlay, warp, kShortestWarpedItem);
-  for (CaptionCue& cue : project.captions.cues) {
+  for (CaptionCue& cue : project.captions.cues.mutate()) {
     warpSpan(cue, warp, kShortestWarpedItem);
     for (CaptionWord& word : cue.words) {
       word.start = warp(word.start);

@@ -149,8 +149,8 @@ TEST(CaptionTrack, JSONReadFailures) {
 TEST(CaptionTrack, CueAtTakesTheFirstCueInListOrder) {
   CaptionTrack t;
   t.cues = {cueAt(5, 2, "late"), cueAt(0, 2, "first"), cueAt(2, 3, "second"), cueAt(4, 2, "overlapping")};
-  t.cues.push_back(cueAt(8, 1, "negative"));
-  t.cues.back().duration = -1;
+  t.cues.mutate().push_back(cueAt(8, 1, "negative"));
+  t.cues.mutate().back().duration = -1;
   struct Case {
     double at;
     const char* text;  // nullptr: none

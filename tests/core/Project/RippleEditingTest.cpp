@@ -593,7 +593,7 @@ DemoProject richProject(std::mt19937& random) {
     p.zoomEvents.push_back(zoomAt(at(random), length(random), 0.2, 0.2));
     p.overlays.push_back(overlayAt(at(random), length(random)));
     const double cue = at(random);
-    p.captions.cues.push_back(cueAt(cue, 1.5,
+    p.captions.cues.mutate().push_back(cueAt(cue, 1.5,
                                     {{"w" + std::to_string(i) + "a", cue, cue + 0.4},
                                      {"w" + std::to_string(i) + "b", cue + 0.6, cue + 1.2}}));
     p.layoutCues.push_back(layoutCueAt(at(random)));
