@@ -1,0 +1,182 @@
+#pragma once
+// The screen half of a recording: what a target grabs (the filter with its rectangles and scale),
+// the grab and system-audio streams feeding the segment writer on the sample queue, repeated still
+// frames that keep the movie at its frame rate, the tail fill at stop, the frame and memory-pressure
+// counts of the recording's health, and the report when the screen stream ends on its own.
+//
+// The engine owns the sample queue and the state; the stream asks it whether samples are accepted
+// and tells it about errors and the loss of the stream through the callbacks.
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <expected>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "capture/CaptureConfiguration.h"
+#include "capture/CaptureError.h"
+#include "capture/CaptureTarget.h"
+#include "core/Util/RectF.h"
+#include "core/Util/Size2.h"
+#include "platform/display/ScreenFrame.h"
+#include "platform/display/ScreenGrabber.h"
+#include "platform/media/MediaSample.h"
+#include "platform/media/MediaTime.h"
+
+namespace vx {
+
+class AudioCapture;
+class Clock;
+class Desktop;
+class GrabStream;
+class MemoryPressureSource;
+class MemoryPressureWatch;
+class QueueTimer;
+class SegmentWriter;
+class SerialQueue;
+
+// What a target grabs, and where it lies.
+struct StreamFilter {
+  // What the grabber opens: the display's area (without this process's windows when asked), the
+  // region, the window alone, or the first display with only the application's windows.
+  GrabTarget content{};
+  // Points. A display: its own size at (0, 0); a region: the region, display-local; a window: its
+  // frame; an application: the first display's size at (0, 0).
+  RectF sourceRect{};
+  // Pixels per point of the target's display.
+  double scaleFactor = 1;
+  // The recorded area in global desktop points, for the event recorder.
+  RectF captureFrame{};
+
+  bool operator==(const StreamFilter&) const = default;
+};
+
+// What the stream uses of the platform; tests replace parts of it.
+struct ScreenStreamEnvironment {
+  // Opens the grab at each start; required.
+  ScreenGrabber* grabber = nullptr;
+  // The host clock: grab pacing, the still-frame timer and the tail fill read it.
+  const Clock* clock = nullptr;
+  // Required for startMemoryPressureWatch().
+  MemoryPressureSource* memoryPressure = nullptr;
+  // Makes the system-audio stream when a recording captures system audio; without it such a
+  // recording fails to open.
+  std::function<std::unique_ptr<AudioCapture>()> makeAudioCapture{};
+};
+
+class ScreenStream {
+ public:
+  struct Callbacks {
+    // Read once for each sample and each timer fire: whether the engine records (not paused).
+    std::function<bool()> acceptsSamples;
+    // A frame could not be appended; on the sample queue. The recording goes on.
+    std::function<void(const CaptureError&)> onError;
+    // The screen stream ended on its own; on the stream's thread. No frame follows.
+    std::function<void(const CaptureError&)> onLoss;
+  };
+
+  using Environment = ScreenStreamEnvironment;
+
+  // The stream's queue depth: frames handed on but not yet handled on the sample queue. While that
+  // many wait, no new grab is made.
+  static constexpr int kQueueDepth = 8;
+  // A repeated frame never comes closer than this share of an interval after the last one.
+  static constexpr double kMinimumRepeatSpacing = 0.9;
+  // The still-frame timer fills only gaps of at least this many intervals.
+  static constexpr double kStillFrameGapIntervals = 3;
+  // Timescale of the repeated frames' times and of audio sample times.
+  static constexpr std::int32_t kRepeatTimeScale = 1'000'000;
+  // Timescale of a repeated frame's duration.
+  static constexpr std::int32_t kDurationTimeScale = 600;
+
+  // `sampleQueue` outlives the stream.
+  ScreenStream(SerialQueue& sampleQueue, Callbacks callbacks, Environment environment);
+  // Closes the streams and stops the timers.
+  ~ScreenStream();
+  ScreenStream(const ScreenStream&) = delete;
+  ScreenStream& operator=(const ScreenStream&) = delete;
+
+  // What `target` grabs on `desktop`. A display (or a region's display) that is not there, a window
+  // that is not listed, an application without windows, or a desktop without displays fails with
+  // targetUnavailable; a desktop that cannot be asked passes that failure on as targetUnavailable
+  // too. With `excludesOwnApp` the windows of process `ownProcessID` are left out of display and
+  // region grabs.
+  static std::expected<StreamFilter, CaptureError> makeFilter(Desktop& desktop, const CaptureTarget& target,
+                                                              bool excludesOwnApp, std::int32_t ownProcessID);
+  // X11 positions are pixels: every display has one pixel per point.
+  static double scaleFactor(std::uint32_t displayID);
+
+  // Before a start, while no stream is open: forgets the last frame, sets the frame interval to
+  // 1 / max(fps, 1) s and zeroes the counts.
+  void reset(int fps);
+  // The writer that frames and audio go to; none drops them. Set before open().
+  void setSegmentWriter(std::shared_ptr<SegmentWriter> writer);
+
+  // Opens the grab at `captureSize` pixels (and the system audio when the configuration asks for
+  // it) and starts delivering to the sample queue. Fails when either cannot start.
+  std::expected<void, CaptureError> open(const CaptureConfiguration& configuration,
+                                         const StreamFilter& filter, Size2 captureSize);
+  // Stops both streams; no sample is handed on after it returns. Not on the sample queue.
+  void close();
+  bool isOpen() const;
+
+  void startStillFrameTimer();
+  void stopStillFrameTimer();
+  void startMemoryPressureWatch();
+  void stopMemoryPressureWatch();
+
+  // On the sample queue, synchronously: after a pause, the last written time moves to now so that
+  // the paused span is not filled.
+  void moveLastWrittenToNow();
+  // On the sample queue, synchronously: the last frame repeated one interval apart up to now, when
+  // samples are accepted.
+  void fillTail();
+
+  // The sample path, on the sample queue; public so that tests can drive it directly.
+  void handle(const ScreenFrame& frame);
+  void handle(const AudioSample& audio);
+  void repeatLastFrame(MediaTime at);
+  void stillFrameTick();
+
+  std::int64_t droppedFrames() const { return droppedFrames_.load(); }
+  std::int64_t repeatedFrames() const { return repeatedFrames_.load(); }
+  std::int64_t memoryPressureEvents() const { return memoryPressureEvents_.load(); }
+  double frameInterval() const { return frameInterval_.load(); }
+  // The last written frame's time; for tests, on the sample queue.
+  std::optional<MediaTime> lastWrittenPTS() const { return lastWrittenPTS_; }
+
+ private:
+  std::shared_ptr<SegmentWriter> writer() const;
+  bool accepts() const { return callbacks_.acceptsSamples && callbacks_.acceptsSamples(); }
+  void appendVideo(const VideoSample& sample);
+  void repeatUpTo(double last, double until);
+
+  SerialQueue& sampleQueue_;
+  const Callbacks callbacks_;
+  const Environment environment_;
+
+  // Touched only on the sample queue (and by reset() before a stream exists).
+  std::shared_ptr<const PixelBuffer> lastImageBuffer_;
+  std::optional<MediaTime> lastWrittenPTS_;
+
+  std::atomic<double> frameInterval_{1};
+  std::atomic<std::int64_t> droppedFrames_{0};
+  std::atomic<std::int64_t> repeatedFrames_{0};
+  std::atomic<std::int64_t> memoryPressureEvents_{0};
+  // Frames handed to the sample queue and not yet handled there.
+  std::shared_ptr<std::atomic<int>> framesInFlight_ = std::make_shared<std::atomic<int>>(0);
+
+  // Guards the writer and the owned streams and timers, which the engine's thread sets and the
+  // sample queue and the streams' threads read.
+  mutable std::mutex lock_;
+  std::shared_ptr<SegmentWriter> writer_;
+  std::unique_ptr<GrabStream> grab_;
+  std::unique_ptr<AudioCapture> audio_;
+  std::unique_ptr<QueueTimer> stillFrameTimer_;
+  std::unique_ptr<MemoryPressureWatch> memoryPressureWatch_;
+};
+
+}  // namespace vx

@@ -1,0 +1,47 @@
+#pragma once
+// The failures of grabbing the screen.
+
+#include <string>
+#include <utility>
+
+namespace vx {
+
+class GrabError {
+ public:
+  enum class Kind {
+    // The display could not be opened; the detail is its name.
+    connectionFailed,
+    // The server closed the connection or broke the protocol.
+    connectionLost,
+    // The server lacks an extension the grab needs; the detail names it ("MIT-SHM").
+    extensionMissing,
+    // The window or display area being grabbed no longer exists.
+    targetGone,
+    // Memory for the pictures could not be had; the detail is the system's error text.
+    outOfMemory,
+  };
+
+  static GrabError connectionFailed(std::string displayName) {
+    return GrabError(Kind::connectionFailed, std::move(displayName));
+  }
+  static GrabError connectionLost() { return GrabError(Kind::connectionLost); }
+  static GrabError extensionMissing(std::string extension) {
+    return GrabError(Kind::extensionMissing, std::move(extension));
+  }
+  static GrabError targetGone() { return GrabError(Kind::targetGone); }
+  static GrabError outOfMemory(std::string detail) { return GrabError(Kind::outOfMemory, std::move(detail)); }
+
+  Kind kind() const { return kind_; }
+  const std::string& detail() const { return detail_; }
+  std::string message() const;
+
+  bool operator==(const GrabError&) const = default;
+
+ private:
+  explicit GrabError(Kind kind, std::string detail = {}) : kind_(kind), detail_(std::move(detail)) {}
+
+  Kind kind_;
+  std::string detail_;
+};
+
+}  // namespace vx

@@ -1,0 +1,83 @@
+#pragma once
+// Grabbing pictures of the screen: an area of the desktop (optionally without some windows, or with
+// only one application's windows) or one window, scaled to a fixed output size. The X11 backend is
+// x11/X11ScreenGrabber.h; FakeScreenGrabber makes synthetic frames for logic tests.
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <variant>
+#include <vector>
+
+#include "core/Util/RectF.h"
+#include "platform/display/GrabError.h"
+#include "platform/display/ScreenFrame.h"
+
+namespace vx {
+
+// Which windows show in a grab of a desktop area. Left empty, the area is grabbed as it is.
+struct WindowFilter {
+  // Top-level windows of these processes (_NET_WM_PID) are left out: the area is composited from
+  // the other windows, so what lies beneath them shows.
+  std::vector<std::int32_t> excludedProcesses{};
+  // When set, only the top-level windows of this application (the class part of WM_CLASS) show,
+  // over black.
+  std::optional<std::string> onlyApplication{};
+
+  bool isEmpty() const { return excludedProcesses.empty() && !onlyApplication; }
+  bool operator==(const WindowFilter&) const = default;
+};
+
+struct GrabTarget {
+  // Root-window pixels, origin at the desktop's top-left.
+  struct Area {
+    RectF rect{};
+    WindowFilter windows{};
+    bool operator==(const Area&) const = default;
+  };
+  // One top-level window by itself, whatever covers it, following it as it moves.
+  struct Window {
+    std::uint32_t windowID = 0;
+    bool operator==(const Window&) const = default;
+  };
+
+  std::variant<Area, Window> value = Area{};
+
+  static GrabTarget area(RectF rect, WindowFilter windows = {}) { return {Area{rect, std::move(windows)}}; }
+  static GrabTarget window(std::uint32_t windowID) { return {Window{windowID}}; }
+
+  bool operator==(const GrabTarget&) const = default;
+};
+
+struct GrabSettings {
+  GrabTarget target{};
+  // Output pixels. A picture of another size is scaled to fit inside, keeping its shape, centred
+  // on black.
+  int width = 0;
+  int height = 0;
+  // Whether the pointer is drawn into the pictures.
+  bool showsCursor = false;
+
+  bool operator==(const GrabSettings&) const = default;
+};
+
+// One opened target. Used from one thread at a time.
+class FrameGrabber {
+ public:
+  virtual ~FrameGrabber() = default;
+  // Takes a picture now. The first grab is complete; later ones are complete when the target
+  // changed since the previous grab and idle when it did not. Fails when the target or the
+  // connection is gone, after which the grabber is of no further use.
+  virtual std::expected<ScreenFrame, GrabError> grab() = 0;
+};
+
+class ScreenGrabber {
+ public:
+  virtual ~ScreenGrabber() = default;
+  // Fails when the target does not exist or cannot be grabbed.
+  virtual std::expected<std::unique_ptr<FrameGrabber>, GrabError> open(const GrabSettings& settings) = 0;
+};
+
+}  // namespace vx
