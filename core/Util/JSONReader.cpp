@@ -70,8 +70,11 @@ std::int64_t JSONReader::readInt64() const {
     }
     if (value_->is_number_float()) {
       const double d = value_->get<double>();
-      // Whole numbers written with a fraction ("3.0") are integers; anything else is not.
-      if (std::isfinite(d) && d == std::trunc(d) && d >= -9223372036854775808.0 && d < 9223372036854775808.0) {
+      // Whole numbers written with a fraction ("3.0") are integers; anything else is not. Integer
+      // text beyond 64 bits also arrives here, rounded: only magnitudes a double holds exactly
+      // (below 2^53) can be told from a neighbour that does not fit.
+      constexpr double kExactLimit = 9007199254740992.0;
+      if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < kExactLimit) {
         return static_cast<std::int64_t>(d);
       }
       failDataCorrupted("Parsed JSON number <" + value_->dump() + "> does not fit in Int.");

@@ -107,6 +107,8 @@ TEST(JSONCoding, ErrorsCarryTheirCodingPath) {
        "items.0.count: Parsed JSON number <1e+30> does not fit in Int."},
       {R"({"items":[{"scale":1,"count":18446744073709551615}]})", DecodingError::Kind::dataCorrupted,
        "items.0.count: Parsed JSON number <18446744073709551615> does not fit in Int."},
+      {R"({"items":[{"scale":1,"count":-9223372036854775809}]})", DecodingError::Kind::dataCorrupted,
+       "items.0.count: Parsed JSON number <-9.223372036854776e+18> does not fit in Int."},
       {R"({"flavour":"Fancy"})", DecodingError::Kind::dataCorrupted,
        "flavour: Cannot initialize Flavour from invalid String value Fancy"},
       {R"({"id":"nope"})", DecodingError::Kind::dataCorrupted,
