@@ -1,0 +1,104 @@
+#pragma once
+// Records the camera and the microphone of a take into their own files in the recording's working
+// folder, beside the screen segments, and reports the host-clock time of each file's first sample
+// so that they can be lined up with the screen.
+
+#include <chrono>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "capture/CaptureError.h"
+#include "platform/audio/AudioCapture.h"
+#include "platform/audio/VoiceProcessor.h"
+#include "platform/camera/Camera.h"
+#include "platform/media/MovieWriter.h"
+
+namespace vx {
+
+class MediaMovieOutput;
+class VoiceMicRecorder;
+
+class MediaRecorder {
+ public:
+  struct Output {
+    std::optional<std::filesystem::path> microphoneURL;
+    std::optional<std::filesystem::path> cameraURL;
+    std::optional<double> microphoneStartHostTime;
+    std::optional<double> cameraStartHostTime;
+    bool operator==(const Output&) const = default;
+  };
+
+  // The machine's devices and encoders the recorder works through; tests put fakes in.
+  struct Platform {
+    std::shared_ptr<const AudioDevices> microphones;
+    std::function<std::unique_ptr<AudioCapture>()> makeAudioCapture;
+    std::function<std::expected<std::unique_ptr<VoiceProcessor>, AudioError>(int sampleRate)>
+        makeVoiceProcessor;
+    std::shared_ptr<const CameraDevices> cameras;
+    MovieWriterFactory makeWriter;
+    // How long stop() waits for the files to close before it counts their devices as lost.
+    std::chrono::nanoseconds stopTimeout = std::chrono::seconds(10);
+  };
+  // The sound server, WebRTC's voice processing, the V4L2 cameras and the FFmpeg writer.
+  static Platform systemPlatform();
+
+  explicit MediaRecorder(std::filesystem::path directory, Platform platform = systemPlatform());
+  // Stops what still runs, without waiting for its files.
+  ~MediaRecorder();
+  MediaRecorder(const MediaRecorder&) = delete;
+  MediaRecorder& operator=(const MediaRecorder&) = delete;
+
+  const std::filesystem::path& directory() const { return directory_; }
+
+  // Blocks until the requested devices record. A missing device skips its medium without an error;
+  // a voice path that cannot start falls back to the plain microphone movie.
+  std::expected<void, CaptureError> start(bool microphone, bool camera,
+                                          std::optional<std::string> cameraDeviceID,
+                                          std::optional<std::string> microphoneDeviceID, bool cleansVoice);
+  void pause();
+  void resume();
+  // Blocks until the files are closed, at most the platform's stop timeout; never fails. A file that
+  // ended with an error, or did not close in time, is left out.
+  Output stop();
+
+  // The cameras and microphones (sound-server sources that are not monitors) of the machine.
+  static std::vector<CameraDeviceInfo> availableCameras(const Platform& platform = systemPlatform());
+  static std::vector<AudioSourceInfo> availableMicrophones(const Platform& platform = systemPlatform());
+
+  // The recording-delegate callbacks of the movie outputs, from their threads.
+  void didStartRecording(const MediaMovieOutput& output, double hostTime);
+  void didFinishRecording(const MediaMovieOutput& output, const std::optional<std::string>& error);
+
+ private:
+  std::expected<void, CaptureError> startMicrophone(const std::optional<std::string>& deviceID,
+                                                    bool cleansVoice,
+                                                    const std::optional<std::string>& defaultInput);
+  std::expected<void, CaptureError> startCamera(const std::optional<std::string>& deviceID);
+  Output outputLocked() const;
+
+  const std::filesystem::path directory_;
+  const Platform platform_;
+
+  std::unique_ptr<MediaMovieOutput> audioOutput_;
+  std::unique_ptr<MediaMovieOutput> videoOutput_;
+  std::unique_ptr<VoiceMicRecorder> voice_;
+
+  // Guards the fields below, in the outputs' callbacks and in stop().
+  mutable std::mutex lock_;
+  std::optional<std::filesystem::path> microphoneURL_;
+  std::optional<std::filesystem::path> cameraURL_;
+  std::optional<double> micStart_;
+  std::optional<double> cameraStart_;
+  int finishedCount_ = 0;
+  int expectedCount_ = 0;
+  // The pending stop(): set while it waits, taken (once) by the last finish.
+  std::optional<std::function<void(Output)>> continuation_;
+};
+
+}  // namespace vx
