@@ -120,7 +120,9 @@ Transcript Transcript::decode(const JSONReader& r) {
   t.unrecognisedSounds = r.value<std::vector<TimeRange>>("unrecognisedSounds", {});
   const std::optional<std::string> locale = r.optional<std::string>("localeIdentifier");
   t.localeIdentifier = locale ? *locale : currentLocaleIdentifier();
-  t.createdAt = r.value<Date>("createdAt", std::chrono::system_clock::now());
+  // Milliseconds, as stored, so that the document reads back equal once saved.
+  t.createdAt = r.value<Date>(
+      "createdAt", std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now()));
   if (std::optional<Data> bytes = r.optional<Data>("envelope")) t.envelope = std::move(bytes->bytes);
   return t;
 }

@@ -256,8 +256,10 @@ TEST(Transcript, MissingAndNullKeysTakeTheirDefaults) {
     EXPECT_TRUE(t->envelope.empty());
     EXPECT_EQ(t->localeIdentifier, Transcript::currentLocaleIdentifier());
     EXPECT_FALSE(t->localeIdentifier.empty());
-    EXPECT_GE(t->createdAt, before);
+    EXPECT_GE(t->createdAt, std::chrono::floor<std::chrono::milliseconds>(before));
     EXPECT_LE(t->createdAt, after);
+    // The made-up date survives a round trip through the stored form.
+    EXPECT_EQ(decodeJSON<Transcript>(*encodeJSON(*t)), *t);
   }
 }
 
