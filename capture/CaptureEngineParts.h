@@ -1,0 +1,118 @@
+#pragma once
+// The two halves of a recording that the capture engine drives but does not make itself: the screen
+// stream with its sample path, and the camera and microphone recorder. Each recording gets fresh
+// ones from the engine's environment.
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "capture/CaptureError.h"
+#include "capture/CaptureFrame.h"
+#include "capture/CaptureTarget.h"
+#include "core/Util/RectF.h"
+#include "core/Util/Size2.h"
+
+namespace vx {
+
+class SegmentWriter;
+class SerialQueue;
+
+// What is captured, as the target resolves on the desktop at the start of a recording.
+struct ScreenFilter {
+  // Points, in the captured display's (or window's) own space.
+  RectF sourceRect;
+  // Pixels per point of the captured screen.
+  double scaleFactor = 2;
+  // The recorded area in global desktop points, handed to the event recorder.
+  CaptureFrame captureFrame;
+
+  bool operator==(const ScreenFilter&) const = default;
+};
+
+struct ScreenStreamSettings {
+  CaptureTarget target;
+  ScreenFilter filter;
+  // Pixels of the frames handed to the writer.
+  Size2 captureSize;
+  int fps = 60;
+  bool showsCursor = false;
+  bool capturesAudio = false;
+
+  bool operator==(const ScreenStreamSettings&) const = default;
+};
+
+// What the stream asks of and tells the engine. Called from the stream's own threads.
+class ScreenStreamHost {
+ public:
+  virtual ~ScreenStreamHost() = default;
+  // The serial queue that every sample, still frame and memory-pressure event runs on.
+  virtual SerialQueue& sampleQueue() = 0;
+  // Whether arriving samples are written now (true exactly while recording).
+  virtual bool acceptsSamples() const = 0;
+  // A frame could not be written; the recording goes on.
+  virtual void sampleWriteFailed(const CaptureError& error) = 0;
+  // The stream ended on its own, with this reason.
+  virtual void streamStopped(const CaptureError& error) = 0;
+};
+
+// The screen half of one recording: the stream, its sample path into the segment writer, still
+// frames, and the memory-pressure watch. The engine calls these one at a time.
+class ScreenStreamPart {
+ public:
+  // What the sample path counted for the recording's health.
+  struct Counts {
+    std::int64_t droppedFrames = 0;
+    std::int64_t repeatedFrames = 0;
+    std::int64_t memoryPressureEvents = 0;
+    bool operator==(const Counts&) const = default;
+  };
+
+  virtual ~ScreenStreamPart() = default;
+
+  virtual void startMemoryPressureWatch() = 0;
+  virtual void stopMemoryPressureWatch() = 0;
+  // Resolves the target now; `targetUnavailable` when it is gone.
+  virtual std::expected<ScreenFilter, CaptureError> makeFilter(const CaptureTarget& target,
+                                                               bool excludesOwnApp) = 0;
+  // Opens the stream into `writer` and returns once it delivers.
+  virtual std::expected<void, CaptureError> startStream(const ScreenStreamSettings& settings,
+                                                        std::shared_ptr<SegmentWriter> writer) = 0;
+  virtual void startStillFrameTimer() = 0;
+  virtual void stopStillFrameTimer() = 0;
+  // After a pause: the last frame counts as written now, so that the pause is not filled.
+  virtual void resumeTiming() = 0;
+  // Repeats the last frame up to now, one interval apart, when samples are still accepted.
+  virtual void fillTail() = 0;
+  // Waits for the stream to end; nothing when it has not started or has ended already.
+  virtual void stopStream() = 0;
+  virtual Counts counts() const = 0;
+};
+
+// The camera and the microphone of one recording, written into the recording folder.
+class MediaRecorderPart {
+ public:
+  struct Output {
+    std::optional<std::filesystem::path> microphoneURL;
+    std::optional<std::filesystem::path> cameraURL;
+    // Host-clock seconds of each medium's first sample.
+    std::optional<double> microphoneStartHostTime;
+    std::optional<double> cameraStartHostTime;
+    bool operator==(const Output&) const = default;
+  };
+
+  virtual ~MediaRecorderPart() = default;
+  virtual std::expected<void, CaptureError> start(bool microphone, bool camera,
+                                                  const std::optional<std::string>& cameraDeviceID,
+                                                  const std::optional<std::string>& microphoneDeviceID,
+                                                  bool cleansVoice) = 0;
+  virtual void pause() = 0;
+  virtual void resume() = 0;
+  // Never fails: a medium whose file did not come out is left out of the output.
+  virtual Output stop() = 0;
+};
+
+}  // namespace vx

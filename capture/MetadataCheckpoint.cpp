@@ -1,0 +1,78 @@
+#include "capture/MetadataCheckpoint.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "core/Util/AtomicFile.h"
+#include "capture/EventRecorder.h"
+#include "capture/SegmentWriter.h"
+#include "core/Util/JSONCoding.h"
+#include "platform/dispatch/QueueTimer.h"
+
+namespace vx {
+
+namespace MetadataSnapshot {
+
+double timeOffset(std::optional<double> videoStartHostTime, double eventStartHostTime) {
+  if (!videoStartHostTime) return 0;
+  return std::max(0.0, *videoStartHostTime - eventStartHostTime);
+}
+
+RecordingMetadata take(const SegmentWriter& writer, const EventRecorder& recorder, double duration,
+                       Size2 captureSize, double scaleFactor) {
+  const double offset = timeOffset(writer.videoStartHostTime(), recorder.startHostTime());
+  return recorder.metadata(duration, captureSize, scaleFactor, offset);
+}
+
+}  // namespace MetadataSnapshot
+
+bool CheckpointThrottle::isDue(double duration) const {
+  if (lastDuration == 0) return true;
+  const double gap = std::min(std::max(interval, duration / 20), kLongestGap);
+  return duration - lastDuration >= gap;
+}
+
+struct MetadataCheckpointTimer::State {
+  std::filesystem::path file;
+  std::shared_ptr<SegmentWriter> writer;
+  std::shared_ptr<EventRecorder> recorder;
+  Size2 captureSize;
+  double scaleFactor = 2;
+  // Touched only by fire(), on the timer's queue.
+  CheckpointThrottle throttle;
+
+  void fire() {
+    if (!writer->videoStartHostTime()) return;
+    const double duration = writer->totalDuration();
+    if (!throttle.isDue(duration)) return;
+    throttle.lastDuration = duration;
+    // The writer may have moved on while the throttle was asked.
+    const double now = writer->totalDuration();
+    const RecordingMetadata snapshot =
+        MetadataSnapshot::take(*writer, *recorder, now, captureSize, scaleFactor);
+    if (auto text = encodeJSON(snapshot)) (void)AtomicFile::write(file, *text, AtomicFile::kOwnerOnly);
+  }
+};
+
+MetadataCheckpointTimer::MetadataCheckpointTimer(SerialQueue& queue, const Clock& clock,
+                                                 std::filesystem::path file,
+                                                 std::shared_ptr<SegmentWriter> writer,
+                                                 std::shared_ptr<EventRecorder> recorder, Size2 captureSize,
+                                                 double scaleFactor, std::chrono::nanoseconds interval)
+    : state_(std::make_shared<State>()) {
+  state_->file = std::move(file);
+  state_->writer = std::move(writer);
+  state_->recorder = std::move(recorder);
+  state_->captureSize = captureSize;
+  state_->scaleFactor = scaleFactor;
+  state_->throttle.interval = std::chrono::duration<double>(interval).count();
+  timer_ = QueueTimer::repeating(queue, clock, interval, interval, [state = state_] { state->fire(); });
+}
+
+MetadataCheckpointTimer::~MetadataCheckpointTimer() { cancel(); }
+
+void MetadataCheckpointTimer::cancel() {
+  if (timer_) timer_->cancel();
+}
+
+}  // namespace vx
