@@ -1,16 +1,106 @@
 #include "mcp/Project/ProjectPatch.h"
 
-namespace vx::ProjectPatch {
+#include <algorithm>
+#include <chrono>
+#include <utility>
 
-std::expected<Result, MCPToolError> apply(const JSONValue&, const DemoProject&, Date) {
-  return std::unexpected(MCPToolError{MCPErrorCode::invalidPatch, "Patching is not available yet."});
+#include "core/Project/ProjectPackage.h"
+#include "mcp/Project/ProjectFieldLimits.h"
+#include "mcp/Project/ProjectJSON.h"
+
+namespace vx::ProjectPatch {
+namespace {
+
+std::unexpected<MCPToolError> invalid(std::string message) {
+  return std::unexpected(MCPToolError{MCPErrorCode::invalidPatch, std::move(message)});
+}
+
+std::optional<std::string> refusedKey(const std::string& key) {
+  if (std::ranges::find(protectedKeys, key) != protectedKeys.end()) {
+    return "\"" + key + "\" can't be changed." + (key == "timeline" ? " Use edit_timeline." : "");
+  }
+  if (std::ranges::find(DemoProject::fieldNames, key) == DemoProject::fieldNames.end()) {
+    return "\"" + key + "\" is not a project field. Check get_project for the names.";
+  }
+  return std::nullopt;
+}
+
+// The document to merge into: the recorded data no patch may touch, and the camera faces and
+// transcript when the patch leaves them alone, go in empty and are put back whole after reading,
+// so that an hour of samples is neither written, read nor rounded for a change of one setting.
+DemoProject withoutUntouchedBulk(const DemoProject& project, const JSONValue::Object& patch) {
+  DemoProject light = project;
+  light.metadata.cursorSamples = {};
+  light.metadata.rawCursorSamples.reset();
+  light.metadata.clicks = {};
+  light.metadata.keystrokes = {};
+  light.metadata.micLevels = {};
+  if (!patch.contains("cameraFaces")) light.cameraFaces = {};
+  if (!patch.contains("transcript")) light.transcript.reset();
+  return light;
+}
+
+void restoreUntouched(DemoProject& patched, const DemoProject& original, const JSONValue::Object& patch) {
+  // The protected fields cannot differ from the original; taking them whole keeps their exact
+  // values (dates below a millisecond, samples the writer rounds).
+  patched.id = original.id;
+  patched.version = original.version;
+  patched.createdAt = original.createdAt;
+  patched.assetDurations = original.assetDurations;
+  patched.timeline = original.timeline;
+  patched.metadata = original.metadata;
+  if (!patch.contains("cameraFaces")) patched.cameraFaces = original.cameraFaces;
+  if (!patch.contains("transcript")) patched.transcript = original.transcript;
+}
+
+}  // namespace
+
+std::expected<Result, MCPToolError> apply(const JSONValue& patch, const DemoProject& project, Date now) {
+  const JSONValue::Object* members = patch.asObject();
+  if (!members) return invalid("The patch must be a JSON object.");
+  std::vector<std::string> changed;
+  for (const auto& [key, value] : *members) {
+    if (auto refused = refusedKey(key)) return invalid(std::move(*refused));
+    changed.push_back(key);
+  }
+  std::ranges::sort(changed);
+
+  auto document = ProjectJSON::encode(withoutUntouchedBulk(project, *members));
+  if (!document) return invalid(std::move(document.error()));
+  auto text = merge(*document, patch).data();
+  if (!text) return invalid(text.error().message());
+  auto decoded = ProjectPackage::decode(*text);
+  if (!decoded) return invalid(describe(decoded.error()));
+
+  DemoProject patched = std::move(*decoded);
+  restoreUntouched(patched, project, *members);
+  for (const std::string& key : changed) {
+    if (auto outside = ProjectFieldLimits::violation(patched, key)) return invalid(std::move(*outside));
+  }
+  patched.modifiedAt = now;
+  return Result{std::move(patched), std::move(changed)};
 }
 
 std::expected<Result, MCPToolError> apply(const JSONValue& patch, const DemoProject& project) {
   return apply(patch, project, std::chrono::system_clock::now());
 }
 
-JSONValue merge(const JSONValue&, const JSONValue& patch) { return patch; }
+JSONValue merge(const JSONValue& target, const JSONValue& patch) {
+  const JSONValue::Object* changes = patch.asObject();
+  if (!changes) return patch;
+  const JSONValue::Object* base = target.asObject();
+  JSONValue::Object result = base ? *base : JSONValue::Object{};
+  for (const auto& [key, value] : *changes) {
+    if (value.isNull()) {
+      if (auto found = result.find(key); found != result.end()) result.erase(found);
+      continue;
+    }
+    const auto found = result.find(key);
+    const JSONValue current = found != result.end() ? found->second : JSONValue();
+    result.insert_or_assign(key, merge(current, value));
+  }
+  return JSONValue(std::move(result));
+}
 
 std::string describe(const DecodingError& error) { return error.describe(); }
 

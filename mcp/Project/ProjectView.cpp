@@ -1,9 +1,50 @@
 #include "mcp/Project/ProjectView.h"
 
-namespace vx::ProjectView {
+#include <utility>
+#include <vector>
 
-std::expected<JSONValue, MCPToolError> make(const DemoProject&) {
-  return std::unexpected(MCPToolError{MCPErrorCode::failed, "The project view is not available yet."});
+#include "mcp/Project/ProjectJSON.h"
+
+namespace vx::ProjectView {
+namespace {
+
+template <class T>
+void cap(CowVector<T>& list) {
+  if (list.size() <= eventCap) return;
+  list.assign(std::vector<T>(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(eventCap)));
+}
+
+// The lists the view leaves out or cuts, emptied or cut before encoding: an hour of pointer
+// samples would otherwise be written and read only to be thrown away.
+DemoProject withoutBulk(const DemoProject& project) {
+  DemoProject light = project;
+  light.cameraFaces = {};
+  light.metadata.cursorSamples = {};
+  light.metadata.rawCursorSamples.reset();
+  light.metadata.micLevels = {};
+  cap(light.metadata.clicks);
+  cap(light.metadata.keystrokes);
+  if (light.transcript) light.transcript->envelope = {};
+  return light;
+}
+
+}  // namespace
+
+std::expected<JSONValue, MCPToolError> make(const DemoProject& project) {
+  auto document = ProjectJSON::encode(withoutBulk(project));
+  if (!document) return std::unexpected(MCPToolError{MCPErrorCode::failed, std::move(document.error())});
+  if (!document->asObject()) return JSONValue();
+
+  JSONValue view = ProjectJSON::without(*document, {"cameraFaces"});
+  if (const JSONValue* metadata = view["metadata"]; metadata && metadata->asObject()) {
+    view = ProjectJSON::with(
+        view, "metadata",
+        ProjectJSON::without(*metadata, {"cursorSamples", "rawCursorSamples", "micLevels"}));
+  }
+  if (const JSONValue* transcript = view["transcript"]; transcript && transcript->asObject()) {
+    view = ProjectJSON::with(view, "transcript", ProjectJSON::without(*transcript, {"envelope"}));
+  }
+  return ProjectJSON::with(view, "duration", project.duration());
 }
 
 }  // namespace vx::ProjectView

@@ -1,0 +1,27 @@
+#pragma once
+// The ranges outside which a patched value would break the editor, the preview or the export even
+// though it reads as the right type: sizes, frame rates, zoom scales, speeds and durations.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "core/Project/DemoProject.h"
+
+namespace vx::ProjectFieldLimits {
+
+// Pixels of the canvas and the export, as the export tool takes them.
+constexpr std::int64_t kSmallestPicture = 64;
+constexpr std::int64_t kLargestPicture = 7680;
+// Pixels of the recorded picture; a cropped picture is at least 2 × 2.
+constexpr std::int64_t kSmallestSource = 2;
+constexpr std::int64_t kSlowestFrameRate = 1;
+constexpr std::int64_t kFastestFrameRate = 120;
+
+// The first value under the top-level `key` that is out of its range, as a sentence that names its
+// path ("zoomEvents.2.scale must be at least 1."); nothing when all are in range or the key has no
+// limits.
+std::optional<std::string> violation(const DemoProject& project, std::string_view key);
+
+}  // namespace vx::ProjectFieldLimits

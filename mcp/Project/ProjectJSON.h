@@ -1,0 +1,24 @@
+#pragma once
+// The document as a JSON tree, written exactly as "project.json" is, for the agent's view of it and
+// the patches against that view.
+
+#include <expected>
+#include <initializer_list>
+#include <string>
+#include <string_view>
+
+#include "core/Project/DemoProject.h"
+#include "mcp/JSONValue.h"
+
+namespace vx::ProjectJSON {
+
+// The package's encoding read back as a tree; the encoder's or the reader's sentence on failure.
+std::expected<JSONValue, std::string> encode(const DemoProject& project);
+
+// The object without `keys`; any other value unchanged.
+JSONValue without(const JSONValue& object, std::initializer_list<std::string_view> keys);
+
+// The object with `key` set to `value` (replacing any value of that name); any other value unchanged.
+JSONValue with(const JSONValue& object, std::string_view key, JSONValue value);
+
+}  // namespace vx::ProjectJSON
