@@ -13,11 +13,11 @@
 
 #include <nlohmann/json.hpp>
 
-#include "capture/AtomicFile.h"
 #include "capture/FileURL.h"
 #include "capture/FolderRemoval.h"
 #include "capture/RecordingsFolder.h"
 #include "capture/ReferenceDate.h"
+#include "core/Util/AtomicFile.h"
 
 namespace vx::RecoveryStore {
 
@@ -229,7 +229,7 @@ std::expected<fs::path, std::error_code> defaultDirectory() { return RecordingsF
 std::expected<void, std::error_code> markInProgress(const fs::path& directory, const UUID& recordingID,
                                                     DemoMode mode) {
   const Marker marker{recordingID, standardized(directory), std::chrono::system_clock::now(), mode};
-  return AtomicFile::write(directory / kMarkerFileName, marker.toJSON());
+  return AtomicFile::write(directory / kMarkerFileName, marker.toJSON(), AtomicFile::kOwnerOnly);
 }
 
 std::expected<void, std::error_code> markComplete(const fs::path& directory) {

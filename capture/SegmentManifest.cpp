@@ -3,9 +3,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "capture/AtomicFile.h"
 #include "capture/ReferenceDate.h"
 #include "capture/SegmentWriter.h"
+#include "core/Util/AtomicFile.h"
 
 namespace vx {
 
@@ -86,7 +86,7 @@ std::expected<SegmentWriter::Manifest, DecodingError> SegmentWriter::Manifest::f
 }
 
 std::expected<void, std::error_code> SegmentWriter::Manifest::save(const std::filesystem::path& path) const {
-  return AtomicFile::write(path, toJSON());
+  return AtomicFile::write(path, toJSON(), AtomicFile::kOwnerOnly);
 }
 
 std::optional<SegmentWriter::Manifest> SegmentWriter::Manifest::load(const std::filesystem::path& path) {

@@ -54,15 +54,16 @@ bool writeAll(int fd, std::string_view bytes) {
 }
 
 // A new file beside `path` under a name nobody else holds (".project.json.3f9a0c1e7b2d4a65"),
-// created with the usual permissions (the umask applies), which a rename of a mkstemp file would not
-// give.
-std::expected<std::pair<fs::path, int>, std::error_code> createTemporary(const fs::path& path) {
+// created with `permissions` less the umask (a mkstemp file would always be the owner's alone).
+std::expected<std::pair<fs::path, int>, std::error_code> createTemporary(const fs::path& path,
+                                                                         unsigned permissions) {
   std::random_device entropy;
   std::mt19937_64 random((static_cast<std::uint64_t>(entropy()) << 32) ^ entropy());
   const fs::path folder = folderOf(path);
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     const fs::path candidate = folder / fmt::format(".{}.{:016x}", path.filename().string(), random());
-    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          static_cast<mode_t>(permissions));
     if (fd >= 0) return std::pair{candidate, fd};
     if (errno != EEXIST) return failure();
   }
@@ -108,8 +109,8 @@ Result copyContents(int in, int out) {
 
 }  // namespace
 
-Result writeWith(const fs::path& path, const std::function<Result(int fd)>& fill) {
-  auto temporary = createTemporary(path);
+Result writeWith(const fs::path& path, const std::function<Result(int fd)>& fill, unsigned permissions) {
+  auto temporary = createTemporary(path, permissions);
   if (!temporary) return std::unexpected(temporary.error());
   const fs::path& name = temporary->first;
   FileDescriptor fd(temporary->second);
@@ -125,11 +126,14 @@ Result writeWith(const fs::path& path, const std::function<Result(int fd)>& fill
   return {};
 }
 
-Result write(const fs::path& path, std::string_view bytes) {
-  return writeWith(path, [bytes](int fd) -> Result {
-    if (!writeAll(fd, bytes)) return failure();
-    return {};
-  });
+Result write(const fs::path& path, std::string_view bytes, unsigned permissions) {
+  return writeWith(
+      path,
+      [bytes](int fd) -> Result {
+        if (!writeAll(fd, bytes)) return failure();
+        return {};
+      },
+      permissions);
 }
 
 Result copy(const fs::path& source, const fs::path& destination) {

@@ -17,12 +17,19 @@ namespace vx::AtomicFile {
 
 using Result = std::expected<void, std::error_code>;
 
+// Permission bits of a new file: the usual ones (less the umask), or readable by its owner alone,
+// for what a recording leaves in its working folder.
+inline constexpr unsigned kUsualPermissions = 0666;
+inline constexpr unsigned kOwnerOnly = 0600;
+
 // Writes `bytes` as the new contents of `path`.
-Result write(const std::filesystem::path& path, std::string_view bytes);
+Result write(const std::filesystem::path& path, std::string_view bytes,
+             unsigned permissions = kUsualPermissions);
 
 // Makes the new contents of `path` by handing `fill` the open descriptor of the new file; an error
 // of `fill` ends the write with `path` untouched.
-Result writeWith(const std::filesystem::path& path, const std::function<Result(int fd)>& fill);
+Result writeWith(const std::filesystem::path& path, const std::function<Result(int fd)>& fill,
+                 unsigned permissions = kUsualPermissions);
 
 // Copies the regular file `source` (links followed) to `destination`: a clone where the filesystem
 // shares blocks, else a copy inside the kernel, else plain reads and writes.
