@@ -11,7 +11,8 @@ class SerialQueue;
 
 enum class MemoryPressureLevel { warning, critical };
 
-// Events reach the handler while this lives; once the destructor has returned none does.
+// Events reach the handler while this lives; once the destructor has returned no handler starts
+// (one already running on the queue runs to its end).
 class MemoryPressureWatch {
  public:
   virtual ~MemoryPressureWatch() = default;

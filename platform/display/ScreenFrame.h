@@ -24,7 +24,7 @@ struct ScreenFrame {
   FrameStatus status = FrameStatus::complete;
   // BGRA at the grab's output size; set for complete frames only. Shared and never changed, so a
   // frame can be written more than once without copying it.
-  std::shared_ptr<const PixelBuffer> image;
+  std::shared_ptr<const PixelBuffer> image{};
   // Host clock (the time base of every sample), when the pixels were read.
   std::chrono::nanoseconds hostTime{};
 

@@ -1,0 +1,203 @@
+#include "platform/display/x11/X11WindowCompositor.h"
+
+#include <xcb/composite.h>
+
+#include <algorithm>
+#include <cstring>
+#include <unordered_set>
+#include <utility>
+
+#include "platform/display/x11/XcbConnection.h"
+
+namespace vx {
+namespace {
+
+// Reparenting window managers put the client one or two levels below the frame they give it.
+constexpr int identitySearchDepth = 3;
+
+xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
+  XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+      c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
+  return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+std::int16_t clampedCoordinate(double value) {
+  return static_cast<std::int16_t>(std::clamp(value, -32768.0, 32767.0));
+}
+
+void exposeTree(xcb_connection_t* c, xcb_window_t parent, int depth) {
+  XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, parent), nullptr));
+  if (!tree) return;
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+    xcb_clear_area(c, 1, children[i], 0, 0, 0, 0);
+    if (depth > 1) exposeTree(c, children[i], depth - 1);
+  }
+}
+
+}  // namespace
+
+std::expected<X11WindowCompositor, GrabError> X11WindowCompositor::make(xcb_connection_t* connection,
+                                                                        xcb_window_t root,
+                                                                        std::uint8_t rootDepth, RectF area,
+                                                                        WindowFilter filter) {
+  XcbReply<xcb_composite_query_version_reply_t> version(
+      xcb_composite_query_version_reply(connection, xcb_composite_query_version(connection, 0, 2), nullptr));
+  if (!version || (version->major_version == 0 && version->minor_version < 2))
+    return std::unexpected(GrabError::extensionMissing("Composite 0.2"));
+  if (area.width < 1 || area.height < 1 || area.width > 32767 || area.height > 32767)
+    return std::unexpected(GrabError::targetGone());
+
+  X11WindowCompositor result;
+  result.connection_ = connection;
+  result.root_ = root;
+  result.depth_ = rootDepth;
+  result.area_ = area;
+  result.filter_ = std::move(filter);
+  xcb_composite_redirect_subwindows(connection, root, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+  // A pixmap starts as a copy of the screen, so the covered parts of a window are whatever covered
+  // them; asking the windows (and the clients inside window-manager frames) to repaint fills them in.
+  exposeTree(connection, root, 2);
+  result.pixmap_ = xcb_generate_id(connection);
+  xcb_create_pixmap(connection, rootDepth, result.pixmap_, root, static_cast<std::uint16_t>(area.width),
+                    static_cast<std::uint16_t>(area.height));
+  result.gc_ = xcb_generate_id(connection);
+  const std::uint32_t values[] = {0, 0};
+  xcb_create_gc(connection, result.gc_, result.pixmap_, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES,
+                values);
+  result.wmPid_ = internAtom(connection, "_NET_WM_PID");
+  result.rootPicture_ = internAtom(connection, "_XROOTPMAP_ID");
+  return result;
+}
+
+X11WindowCompositor::X11WindowCompositor(X11WindowCompositor&& other) noexcept
+    : connection_(std::exchange(other.connection_, nullptr)),
+      root_(other.root_),
+      depth_(other.depth_),
+      area_(other.area_),
+      filter_(std::move(other.filter_)),
+      pixmap_(std::exchange(other.pixmap_, 0)),
+      gc_(std::exchange(other.gc_, 0)),
+      wmPid_(other.wmPid_),
+      rootPicture_(other.rootPicture_),
+      identities_(std::move(other.identities_)) {}
+
+X11WindowCompositor::~X11WindowCompositor() {
+  if (!connection_) return;
+  xcb_free_gc(connection_, gc_);
+  xcb_free_pixmap(connection_, pixmap_);
+  xcb_composite_unredirect_subwindows(connection_, root_, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
+  xcb_flush(connection_);
+}
+
+X11WindowCompositor::Identity X11WindowCompositor::identify(xcb_window_t window, int depth) {
+  xcb_connection_t* c = connection_;
+  auto pidCookie = xcb_get_property(c, 0, window, wmPid_, XCB_ATOM_CARDINAL, 0, 1);
+  auto classCookie = xcb_get_property(c, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256);
+  XcbReply<xcb_get_property_reply_t> pid(xcb_get_property_reply(c, pidCookie, nullptr));
+  XcbReply<xcb_get_property_reply_t> wmClass(xcb_get_property_reply(c, classCookie, nullptr));
+  Identity identity;
+  if (pid && pid->format == 32 && xcb_get_property_value_length(pid.get()) >= 4) {
+    identity.processID = *static_cast<const std::int32_t*>(xcb_get_property_value(pid.get()));
+  }
+  if (wmClass && wmClass->format == 8) {
+    // "instance\0class\0": the class part names the application.
+    const auto* text = static_cast<const char*>(xcb_get_property_value(wmClass.get()));
+    const std::string value(text, static_cast<std::size_t>(xcb_get_property_value_length(wmClass.get())));
+    const auto split = value.find('\0');
+    if (split != std::string::npos) {
+      std::string name = value.substr(split + 1);
+      if (const auto end = name.find('\0'); end != std::string::npos) name.resize(end);
+      if (!name.empty()) identity.applicationID = std::move(name);
+    }
+  }
+  if (identity.processID || identity.applicationID || depth <= 1) return identity;
+
+  XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+  if (!tree) return identity;
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+    Identity inner = identify(children[i], depth - 1);
+    if (inner.processID || inner.applicationID) return inner;
+  }
+  return identity;
+}
+
+bool X11WindowCompositor::shows(const Identity& identity) const {
+  if (filter_.onlyApplication) return identity.applicationID == filter_.onlyApplication;
+  return !identity.processID ||
+         std::ranges::find(filter_.excludedProcesses, *identity.processID) == filter_.excludedProcesses.end();
+}
+
+std::expected<void, GrabError> X11WindowCompositor::compose() {
+  xcb_connection_t* c = connection_;
+  XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, root_), nullptr));
+  if (!tree) return std::unexpected(GrabError::connectionLost());
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  const int count = xcb_query_tree_children_length(tree.get());
+
+  // One round trip for the state of every child.
+  std::vector<xcb_get_window_attributes_cookie_t> attributeCookies;
+  std::vector<xcb_get_geometry_cookie_t> geometryCookies;
+  for (int i = 0; i < count; ++i) {
+    attributeCookies.push_back(xcb_get_window_attributes(c, children[i]));
+    geometryCookies.push_back(xcb_get_geometry(c, children[i]));
+  }
+  struct Shown {
+    xcb_window_t window;
+    std::int16_t x, y;
+    std::uint16_t width, height;
+  };
+  std::vector<Shown> shown;
+  std::unordered_set<xcb_window_t> present;
+  for (int i = 0; i < count; ++i) {
+    XcbReply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, attributeCookies[i], nullptr));
+    XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, geometryCookies[i], nullptr));
+    // A window that went away meanwhile is simply not drawn.
+    if (!attributes || !geometry) continue;
+    present.insert(children[i]);
+    if (attributes->map_state != XCB_MAP_STATE_VIEWABLE ||
+        attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT)
+      continue;
+    // Copying between depths is not possible; windows of another depth (ARGB) are left out.
+    if (geometry->depth != depth_) continue;
+    auto known = identities_.find(children[i]);
+    if (known == identities_.end())
+      known = identities_.emplace(children[i], identify(children[i], identitySearchDepth)).first;
+    if (!shows(known->second)) continue;
+    const auto border = static_cast<std::uint16_t>(2 * geometry->border_width);
+    shown.push_back({children[i], geometry->x, geometry->y,
+                     static_cast<std::uint16_t>(geometry->width + border),
+                     static_cast<std::uint16_t>(geometry->height + border)});
+  }
+  std::erase_if(identities_, [&](const auto& entry) { return !present.contains(entry.first); });
+
+  const auto width = static_cast<std::uint16_t>(area_.width);
+  const auto height = static_cast<std::uint16_t>(area_.height);
+  const std::int16_t originX = clampedCoordinate(area_.x);
+  const std::int16_t originY = clampedCoordinate(area_.y);
+  const xcb_rectangle_t whole{0, 0, width, height};
+  xcb_poly_fill_rectangle(c, pixmap_, gc_, 1, &whole);
+  // The desktop picture that wallpaper setters leave on the root, when there is one and only the
+  // own windows are left out (an application's windows show over black).
+  if (!filter_.onlyApplication) {
+    XcbReply<xcb_get_property_reply_t> picture(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, root_, rootPicture_, XCB_ATOM_PIXMAP, 0, 1), nullptr));
+    if (picture && picture->format == 32 && xcb_get_property_value_length(picture.get()) >= 4) {
+      const auto background = *static_cast<const xcb_pixmap_t*>(xcb_get_property_value(picture.get()));
+      xcb_copy_area(c, background, pixmap_, gc_, originX, originY, 0, 0, width, height);
+    }
+  }
+  for (const Shown& window : shown) {
+    const xcb_pixmap_t contents = xcb_generate_id(c);
+    xcb_composite_name_window_pixmap(c, window.window, contents);
+    xcb_copy_area(c, contents, pixmap_, gc_, 0, 0, static_cast<std::int16_t>(window.x - originX),
+                  static_cast<std::int16_t>(window.y - originY), window.width, window.height);
+    xcb_free_pixmap(c, contents);
+  }
+  if (xcb_connection_has_error(c) != 0) return std::unexpected(GrabError::connectionLost());
+  return {};
+}
+
+}  // namespace vx

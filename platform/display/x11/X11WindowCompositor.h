@@ -1,0 +1,57 @@
+#pragma once
+// Builds a picture of a desktop area from the top-level windows that a filter lets through, each
+// from its Composite pixmap in stacking order, over the root's background picture or black.
+
+#include <xcb/xcb.h>
+
+#include <cstdint>
+#include <expected>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/Util/RectF.h"
+#include "platform/display/GrabError.h"
+#include "platform/display/ScreenGrabber.h"
+
+namespace vx {
+
+class X11WindowCompositor {
+ public:
+  // Redirects the root's children (automatically: the server still shows them) so that each keeps
+  // a pixmap of its own. Fails without Composite 0.2.
+  static std::expected<X11WindowCompositor, GrabError> make(xcb_connection_t* connection, xcb_window_t root,
+                                                            std::uint8_t rootDepth, RectF area,
+                                                            WindowFilter filter);
+  X11WindowCompositor(X11WindowCompositor&& other) noexcept;
+  X11WindowCompositor& operator=(X11WindowCompositor&&) = delete;
+  ~X11WindowCompositor();
+
+  // Composes the area into the pixmap; read it afterwards.
+  std::expected<void, GrabError> compose();
+  xcb_pixmap_t pixmap() const { return pixmap_; }
+
+ private:
+  struct Identity {
+    std::optional<std::int32_t> processID;
+    std::optional<std::string> applicationID;
+  };
+
+  X11WindowCompositor() = default;
+  Identity identify(xcb_window_t window, int depth);
+  bool shows(const Identity& identity) const;
+
+  xcb_connection_t* connection_ = nullptr;
+  xcb_window_t root_ = 0;
+  std::uint8_t depth_ = 24;
+  RectF area_{};
+  WindowFilter filter_{};
+  xcb_pixmap_t pixmap_ = 0;
+  xcb_gcontext_t gc_ = 0;
+  xcb_atom_t wmPid_ = XCB_ATOM_NONE;
+  xcb_atom_t rootPicture_ = XCB_ATOM_NONE;
+  std::unordered_map<xcb_window_t, Identity> identities_;
+};
+
+}  // namespace vx

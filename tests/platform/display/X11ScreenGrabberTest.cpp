@@ -1,0 +1,210 @@
+// Screen grabbing on the test X server: pixels of windows drawn in known colours, damage telling a
+// changed picture from an idle one, one window followed by itself, and filtered display areas.
+#include "platform/display/x11/X11ScreenGrabber.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+
+#include "platform/dispatch/ManualClock.h"
+#include "support/TestXServer.h"
+
+namespace vx {
+namespace {
+
+using testing::TestWindow;
+using testing::TestXClient;
+using testing::XServerLock;
+
+constexpr std::uint32_t red = 0xff0000, green = 0x00ff00, blue = 0x0000ff, white = 0xffffff;
+
+// BGRA of an 0xRRGGBB colour, opaque.
+std::array<std::uint8_t, 4> bgra(std::uint32_t rgb) {
+  return {static_cast<std::uint8_t>(rgb & 0xff), static_cast<std::uint8_t>((rgb >> 8) & 0xff),
+          static_cast<std::uint8_t>((rgb >> 16) & 0xff), 255};
+}
+
+std::array<std::uint8_t, 4> pixelAt(const PixelBuffer& image, int x, int y) {
+  const std::uint8_t* p = image.bytes.data() + static_cast<std::size_t>(y) * image.bytesPerRow + x * 4;
+  return {p[0], p[1], p[2], p[3]};
+}
+
+class X11ScreenGrabberTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    VX_REQUIRE_TEST_DISPLAY();
+    grabber_ = makeX11ScreenGrabber(testing::testDisplay(), clock_);
+  }
+
+  // A mapped window filled with `rgb`.
+  xcb_window_t window(TestWindow spec, std::uint32_t rgb) {
+    const xcb_window_t made = x_.createWindow(spec);
+    fill(made, rgb, 0, 0, spec.width, spec.height);
+    return made;
+  }
+  void fill(xcb_window_t window, std::uint32_t rgb, std::int16_t left, std::int16_t top, std::uint16_t width,
+            std::uint16_t height) {
+    const xcb_gcontext_t gc = xcb_generate_id(x_.get());
+    xcb_create_gc(x_.get(), gc, window, XCB_GC_FOREGROUND, &rgb);
+    const xcb_rectangle_t rect{left, top, width, height};
+    xcb_poly_fill_rectangle(x_.get(), window, gc, 1, &rect);
+    xcb_free_gc(x_.get(), gc);
+    x_.sync();
+  }
+
+  std::unique_ptr<FrameGrabber> open(GrabTarget target, int width, int height) {
+    auto opened = grabber_->open({.target = std::move(target), .width = width, .height = height});
+    EXPECT_TRUE(opened) << (opened ? "" : opened.error().message());
+    return opened ? std::move(*opened) : nullptr;
+  }
+
+  ScreenFrame grab(FrameGrabber& grabber) {
+    auto frame = grabber.grab();
+    EXPECT_TRUE(frame) << (frame ? "" : frame.error().message());
+    return frame ? *frame : ScreenFrame{};
+  }
+
+  XServerLock lock_;
+  TestXClient x_;
+  ManualClock clock_;
+  std::unique_ptr<ScreenGrabber> grabber_;
+};
+
+TEST_F(X11ScreenGrabberTest, GrabsTheColoursOfAnAreaStampedOnTheClock) {
+  const auto drawn = window({.x = 100, .y = 100, .width = 200, .height = 100}, red);
+  fill(drawn, blue, 100, 0, 100, 100);
+  auto grabber = open(GrabTarget::area({100, 100, 200, 100}), 200, 100);
+  ASSERT_TRUE(grabber);
+  const ScreenFrame frame = grab(*grabber);
+  ASSERT_EQ(frame.status, FrameStatus::complete);
+  ASSERT_TRUE(frame.image);
+  EXPECT_EQ(frame.image->width, 200);
+  EXPECT_EQ(frame.image->height, 100);
+  EXPECT_EQ(frame.hostTime, clock_.now());
+  EXPECT_EQ(pixelAt(*frame.image, 0, 0), bgra(red));
+  EXPECT_EQ(pixelAt(*frame.image, 99, 99), bgra(red));
+  EXPECT_EQ(pixelAt(*frame.image, 100, 0), bgra(blue));
+  EXPECT_EQ(pixelAt(*frame.image, 199, 99), bgra(blue));
+  x_.destroyWindow(drawn);
+}
+
+TEST_F(X11ScreenGrabberTest, DamageTellsAChangedFrameFromAnIdleOne) {
+  const auto drawn = window({.x = 300, .y = 300, .width = 64, .height = 64}, green);
+  auto grabber = open(GrabTarget::area({300, 300, 64, 64}), 64, 64);
+  ASSERT_TRUE(grabber);
+  EXPECT_EQ(grab(*grabber).status, FrameStatus::complete);
+  EXPECT_EQ(grab(*grabber).status, FrameStatus::idle);
+  EXPECT_EQ(grab(*grabber).status, FrameStatus::idle);
+
+  fill(drawn, white, 10, 10, 4, 4);
+  const ScreenFrame changed = grab(*grabber);
+  ASSERT_EQ(changed.status, FrameStatus::complete);
+  EXPECT_EQ(pixelAt(*changed.image, 11, 11), bgra(white));
+  EXPECT_EQ(pixelAt(*changed.image, 30, 30), bgra(green));
+  EXPECT_EQ(grab(*grabber).status, FrameStatus::idle);
+  x_.destroyWindow(drawn);
+}
+
+TEST_F(X11ScreenGrabberTest, AWindowCaptureShowsTheWindowAloneWhereverItGoes) {
+  const auto followed = window({.x = 500, .y = 200, .width = 120, .height = 80}, green);
+  auto grabber = open(GrabTarget::window(followed), 120, 80);
+  ASSERT_TRUE(grabber);
+  // Another window on top of it does not show.
+  const auto cover = window({.x = 520, .y = 210, .width = 50, .height = 50}, red);
+  const ScreenFrame covered = grab(*grabber);
+  ASSERT_EQ(covered.status, FrameStatus::complete);
+  EXPECT_EQ(pixelAt(*covered.image, 30, 20), bgra(green));
+  EXPECT_EQ(grab(*grabber).status, FrameStatus::idle);
+
+  const std::uint32_t position[] = {900, 600};
+  xcb_configure_window(x_.get(), followed, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, position);
+  fill(followed, blue, 0, 0, 10, 10);
+  const ScreenFrame moved = grab(*grabber);
+  ASSERT_EQ(moved.status, FrameStatus::complete);
+  EXPECT_EQ(pixelAt(*moved.image, 5, 5), bgra(blue));
+  EXPECT_EQ(pixelAt(*moved.image, 60, 40), bgra(green));
+
+  // Unmapped it shows nothing; gone, the grab fails.
+  xcb_unmap_window(x_.get(), followed);
+  x_.sync();
+  EXPECT_EQ(grab(*grabber).status, FrameStatus::blank);
+  x_.destroyWindow(followed);
+  const auto gone = grabber->grab();
+  ASSERT_FALSE(gone);
+  EXPECT_EQ(gone.error(), GrabError::targetGone());
+  x_.destroyWindow(cover);
+}
+
+TEST_F(X11ScreenGrabberTest, OpeningAWindowThatIsNotThereFails) {
+  const auto made = x_.createWindow({});
+  x_.destroyWindow(made);
+  const auto opened = grabber_->open({.target = GrabTarget::window(made), .width = 64, .height = 64});
+  ASSERT_FALSE(opened);
+  EXPECT_EQ(opened.error(), GrabError::targetGone());
+}
+
+TEST_F(X11ScreenGrabberTest, FilteredAreasLeaveOutOneProcessOrShowOnlyOneApplication) {
+  // Opened first: a window keeps what is drawn into it while covered only once it is redirected,
+  // and these windows, unlike real clients, do not redraw when asked to.
+  auto plain = open(GrabTarget::area({700, 500, 100, 100}), 100, 100);
+  auto withoutOwn = open(GrabTarget::area({700, 500, 100, 100}, {.excludedProcesses = {1002}}), 100, 100);
+  auto onlyOwn = open(GrabTarget::area({700, 500, 100, 100}, {.onlyApplication = "Own"}), 100, 100);
+  ASSERT_TRUE(plain && withoutOwn && onlyOwn);
+  const auto below =
+      window({.wmClass = "Below", .pid = 1001, .x = 700, .y = 500, .width = 100, .height = 100}, blue);
+  const auto own =
+      window({.wmClass = "Own", .pid = 1002, .x = 720, .y = 520, .width = 40, .height = 40}, red);
+
+  const ScreenFrame all = grab(*plain);
+  EXPECT_EQ(pixelAt(*all.image, 30, 30), bgra(red));
+  const ScreenFrame others = grab(*withoutOwn);
+  ASSERT_EQ(others.status, FrameStatus::complete);
+  EXPECT_EQ(pixelAt(*others.image, 30, 30), bgra(blue));
+  EXPECT_EQ(pixelAt(*others.image, 5, 5), bgra(blue));
+  const ScreenFrame only = grab(*onlyOwn);
+  ASSERT_EQ(only.status, FrameStatus::complete);
+  EXPECT_EQ(pixelAt(*only.image, 30, 30), bgra(red));
+  EXPECT_EQ(pixelAt(*only.image, 5, 5), bgra(0));
+
+  // The filtered area still tells changes from idle frames.
+  EXPECT_EQ(grab(*withoutOwn).status, FrameStatus::idle);
+  fill(below, green, 0, 0, 10, 10);
+  const ScreenFrame changed = grab(*withoutOwn);
+  ASSERT_EQ(changed.status, FrameStatus::complete);
+  EXPECT_EQ(pixelAt(*changed.image, 5, 5), bgra(green));
+  x_.destroyWindow(own);
+  x_.destroyWindow(below);
+}
+
+TEST_F(X11ScreenGrabberTest, PicturesOfAnotherSizeAreScaledToFitOnBlack) {
+  const auto drawn = window({.x = 1000, .y = 100, .width = 200, .height = 100}, red);
+  fill(drawn, blue, 100, 0, 100, 100);
+  // Half size: the same picture.
+  auto half = open(GrabTarget::area({1000, 100, 200, 100}), 100, 50);
+  // A square: the picture in the middle band, black above and below.
+  auto square = open(GrabTarget::area({1000, 100, 200, 100}), 100, 100);
+  ASSERT_TRUE(half && square);
+  const ScreenFrame small = grab(*half);
+  EXPECT_EQ(pixelAt(*small.image, 20, 25), bgra(red));
+  EXPECT_EQ(pixelAt(*small.image, 80, 25), bgra(blue));
+  const ScreenFrame boxed = grab(*square);
+  EXPECT_EQ(pixelAt(*boxed.image, 50, 10), bgra(0));
+  EXPECT_EQ(pixelAt(*boxed.image, 20, 50), bgra(red));
+  EXPECT_EQ(pixelAt(*boxed.image, 80, 50), bgra(blue));
+  EXPECT_EQ(pixelAt(*boxed.image, 50, 90), bgra(0));
+  x_.destroyWindow(drawn);
+}
+
+TEST_F(X11ScreenGrabberTest, AnAreaReachingPastTheScreenIsBlackThere) {
+  const auto drawn = window({.x = 1880, .y = 0, .width = 40, .height = 40}, green);
+  auto grabber = open(GrabTarget::area({1880, 0, 80, 40}), 80, 40);
+  ASSERT_TRUE(grabber);
+  const ScreenFrame frame = grab(*grabber);
+  ASSERT_EQ(frame.status, FrameStatus::complete);
+  EXPECT_EQ(pixelAt(*frame.image, 10, 10), bgra(green));
+  EXPECT_EQ(pixelAt(*frame.image, 60, 10), bgra(0));
+  x_.destroyWindow(drawn);
+}
+
+}  // namespace
+}  // namespace vx
