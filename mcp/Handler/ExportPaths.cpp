@@ -1,0 +1,197 @@
+#include "mcp/Handler/ExportPaths.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <string>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "core/Project/XDGUserDirectory.h"
+#include "core/Util/FileDescriptor.h"
+#include "core/Util/UUID.h"
+
+namespace vx::ExportPaths {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr mode_t kFolderMode = 0755;
+constexpr mode_t kFileMode = 0644;
+
+MCPToolError invalid(std::string message) {
+  return MCPToolError(MCPErrorCode::invalidArguments, std::move(message));
+}
+
+MCPToolError cannotCreate(const fs::path& path, int error) {
+  return MCPToolError(MCPErrorCode::failed, fmt::format("Can't create {}: {}", path.string(),
+                                                        std::generic_category().message(error)));
+}
+
+std::string safeName(std::string_view name) {
+  std::string out(name);
+  for (char& c : out) {
+    if (c == '/' || c == ':') c = '-';
+  }
+  return out;
+}
+
+// "<base> <n>.<ext>", or "<base> <n>" for a name without an extension.
+std::string numbered(const fs::path& name, int number) {
+  const std::string ext = name.extension().string();
+  return fmt::format("{} {}{}", name.stem().string(), number, ext);
+}
+
+// The part of `path` below `base`, when `path` lies strictly inside it.
+std::optional<fs::path> below(const fs::path& path, const fs::path& base) {
+  const fs::path relative = path.lexically_relative(base);
+  if (relative.empty() || relative == "." || *relative.begin() == "..") return std::nullopt;
+  return relative;
+}
+
+// Opens `folder` (created when missing) below the directory `parent`, refusing a symbolic link.
+std::expected<FileDescriptor, MCPToolError> openFolderBelow(int parent, const fs::path& name,
+                                                            const fs::path& shown) {
+  for (int attempt = 0; attempt < 2; ++attempt) {
+    FileDescriptor fd(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (fd.valid()) return fd;
+    if (errno == ELOOP) {
+      return std::unexpected(invalid(fmt::format(
+          "output_path can't go through the symbolic link {}. Give the real folder.", shown.string())));
+    }
+    if (errno != ENOENT) return std::unexpected(cannotCreate(shown, errno));
+    if (::mkdirat(parent, name.c_str(), kFolderMode) != 0 && errno != EEXIST) {
+      return std::unexpected(cannotCreate(shown, errno));
+    }
+  }
+  return std::unexpected(cannotCreate(shown, ENOENT));
+}
+
+// The requested file's folder, opened from the home folder down without following a link.
+std::expected<FileDescriptor, MCPToolError> openRequestedFolder(const fs::path& home,
+                                                                const fs::path& relativeFolder) {
+  FileDescriptor fd(::open(home.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.valid()) return std::unexpected(cannotCreate(home, errno));
+  fs::path shown = home;
+  for (const fs::path& part : relativeFolder) {
+    shown /= part;
+    auto next = openFolderBelow(fd.get(), part, shown);
+    if (!next) return std::unexpected(std::move(next.error()));
+    fd = std::move(*next);
+  }
+  return fd;
+}
+
+std::expected<FileDescriptor, MCPToolError> openDefaultFolder(const fs::path& folder) {
+  std::error_code error;
+  fs::create_directories(folder, error);
+  if (error) return std::unexpected(cannotCreate(folder, error.value()));
+  FileDescriptor fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  if (!fd.valid()) return std::unexpected(cannotCreate(folder, errno));
+  return fd;
+}
+
+// Creates the first free one of `name`, "<base> 2.<ext>", … in the open folder.
+std::expected<Reservation, MCPToolError> claim(int folderFD, const fs::path& folder, const fs::path& name) {
+  for (int number = 1;; ++number) {
+    const fs::path candidate = number == 1 ? name : fs::path(numbered(name, number));
+    FileDescriptor fd(::openat(folderFD, candidate.c_str(),
+                               O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode));
+    if (!fd.valid()) {
+      if (errno == EEXIST) continue;
+      return std::unexpected(cannotCreate(folder / candidate, errno));
+    }
+    struct stat info {};
+    if (::fstat(fd.get(), &info) != 0) return std::unexpected(cannotCreate(folder / candidate, errno));
+    return Reservation{folder / candidate, static_cast<std::uint64_t>(info.st_dev),
+                       static_cast<std::uint64_t>(info.st_ino)};
+  }
+}
+
+// The reservation is still the empty file we made.
+bool stillOurs(const Reservation& reservation) {
+  struct stat info {};
+  return ::lstat(reservation.path.c_str(), &info) == 0 && S_ISREG(info.st_mode) && info.st_size == 0 &&
+         static_cast<std::uint64_t>(info.st_dev) == reservation.device &&
+         static_cast<std::uint64_t>(info.st_ino) == reservation.inode;
+}
+
+// Gives the file the name unless something has it; errno EEXIST when something has.
+bool placeWithoutReplacing(const fs::path& from, const fs::path& to) {
+  if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return true;
+  if (errno != EINVAL && errno != ENOSYS) return false;
+  // A filesystem without the flag: a hard link fails on an existing name just the same.
+  if (::link(from.c_str(), to.c_str()) != 0) return false;
+  ::unlink(from.c_str());
+  return true;
+}
+
+}  // namespace
+
+std::optional<fs::path> defaultFolder() {
+  auto videos = XDGUserDirectory::locate("VIDEOS", "Videos");
+  if (!videos) return std::nullopt;
+  return *videos / "Vexmara" / "Exports";
+}
+
+std::expected<Reservation, MCPToolError> destination(std::optional<std::string_view> requested,
+                                                     std::string_view projectName,
+                                                     std::string_view presetName, std::string_view ext,
+                                                     const fs::path& folder, const fs::path& home) {
+  if (!requested || requested->empty()) {
+    const fs::path name = safeName(projectName) + " — " + safeName(presetName) + "." + std::string(ext);
+    auto fd = openDefaultFolder(folder);
+    if (!fd) return std::unexpected(std::move(fd.error()));
+    return claim(fd->get(), folder, name);
+  }
+
+  if (!requested->starts_with('/')) return std::unexpected(invalid("output_path must be an absolute path."));
+  const fs::path path = fs::path(*requested).lexically_normal();
+  if (!path.has_filename()) return std::unexpected(invalid("output_path must end in a file name."));
+
+  // The home folder as given or as it really lies (it may itself be reached through a link).
+  fs::path givenHome = home.lexically_normal();
+  if (!givenHome.has_filename()) givenHome = givenHome.parent_path();
+  std::error_code error;
+  const fs::path realHome = fs::canonical(home, error);
+  std::optional<fs::path> relative = below(path, givenHome);
+  if (!relative && !error) relative = below(path, realHome);
+  if (!relative) {
+    return std::unexpected(
+        invalid(fmt::format("output_path must be inside your home folder, {}.", givenHome.string())));
+  }
+
+  const fs::path base = error ? givenHome : realHome;
+  auto fd = openRequestedFolder(base, relative->parent_path());
+  if (!fd) return std::unexpected(std::move(fd.error()));
+  return claim(fd->get(), (base / *relative).parent_path(), relative->filename());
+}
+
+fs::path temporarySibling(const Reservation& reservation) {
+  const fs::path& path = reservation.path;
+  return path.parent_path() / fmt::format(".{}.exporting-{}{}", path.stem().string(),
+                                          UUID::random().uuidString(), path.extension().string());
+}
+
+std::expected<fs::path, MCPToolError> moveIntoPlace(const fs::path& written, const Reservation& reservation) {
+  if (stillOurs(reservation)) ::unlink(reservation.path.c_str());
+  const fs::path folder = reservation.path.parent_path();
+  const fs::path name = reservation.path.filename();
+  for (int number = 1;; ++number) {
+    const fs::path candidate = number == 1 ? reservation.path : folder / numbered(name, number);
+    if (placeWithoutReplacing(written, candidate)) return candidate;
+    if (errno != EEXIST) return std::unexpected(cannotCreate(candidate, errno));
+  }
+}
+
+void abandon(const fs::path& written, const Reservation& reservation) {
+  ::unlink(written.c_str());
+  if (stillOurs(reservation)) ::unlink(reservation.path.c_str());
+}
+
+}  // namespace vx::ExportPaths

@@ -1,0 +1,88 @@
+#include "mcp/Handler/ExportSettingsReading.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <string_view>
+
+#include "core/Project/ExportPreset.h"
+#include "mcp/Handler/ToolArguments.h"
+
+namespace vx::ExportSettingsReading {
+
+namespace {
+
+using ToolArguments::invalid;
+
+std::string sizeName(const ExportSettings& settings) {
+  return fmt::format("{}x{}", settings.size.width, settings.size.height);
+}
+
+const ExportPreset* presetWithID(std::string_view id) {
+  for (const ExportPreset& preset : ExportPreset::all()) {
+    if (preset.id == id) return &preset;
+  }
+  return nullptr;
+}
+
+std::expected<void, MCPToolError> checkRange(std::string_view name, std::int64_t value, std::int64_t low,
+                                             std::int64_t high) {
+  if (value < low || value > high) {
+    return std::unexpected(
+        invalid(ToolArguments::rangeMessage(name, static_cast<double>(low), static_cast<double>(high))));
+  }
+  return {};
+}
+
+}  // namespace
+
+std::expected<Choice, MCPToolError> read(const JSONValue& arguments, const DemoProject& project) {
+  if (const std::string* id = ToolArguments::text(arguments, "preset")) {
+    const ExportPreset* preset = presetWithID(*id);
+    if (!preset) {
+      return std::unexpected(MCPToolError(MCPErrorCode::notFound,
+                                          fmt::format("No preset \"{}\". See list_export_presets.", *id)));
+    }
+    return Choice{ExportSettings(*preset, false), preset->name};
+  }
+
+  ExportSettings settings = project.export_;
+  settings.includeWatermark = false;
+  constexpr std::array<std::string_view, 4> customKeys = {"width", "height", "codec", "container"};
+  const bool custom =
+      std::ranges::any_of(customKeys, [&](std::string_view key) { return arguments[key] != nullptr; });
+  if (!custom) {
+    const ExportPreset* preset = settings.presetID ? presetWithID(*settings.presetID) : nullptr;
+    return Choice{settings, preset ? preset->name : sizeName(settings)};
+  }
+
+  const auto width = ToolArguments::integer(arguments, "width");
+  const auto height = ToolArguments::integer(arguments, "height");
+  if (width && height) {
+    if (auto ok = checkRange("width", *width, kSmallestSide, kLargestSide); !ok)
+      return std::unexpected(ok.error());
+    if (auto ok = checkRange("height", *height, kSmallestSide, kLargestSide); !ok)
+      return std::unexpected(ok.error());
+    settings.size = Size2{*width, *height}.evened();
+  }
+  if (const auto fps = ToolArguments::integer(arguments, "fps")) {
+    if (auto ok = checkRange("fps", *fps, kLowestFrameRate, kHighestFrameRate); !ok)
+      return std::unexpected(ok.error());
+    settings.fps = *fps;
+  }
+  if (const std::string* codec = ToolArguments::text(arguments, "codec")) {
+    const auto choice = enumFromRaw<VideoCodecChoice>(*codec);
+    if (!choice) return std::unexpected(invalid("Unknown codec."));
+    settings.codec = *choice;
+  }
+  if (const std::string* container = ToolArguments::text(arguments, "container")) {
+    const auto choice = enumFromRaw<ExportContainer>(*container);
+    if (!choice) return std::unexpected(invalid("Unknown container."));
+    settings.container = *choice;
+  }
+  settings.presetID.reset();
+  return Choice{settings, sizeName(settings)};
+}
+
+}  // namespace vx::ExportSettingsReading

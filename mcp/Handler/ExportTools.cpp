@@ -1,0 +1,96 @@
+// The tools that render a frame, list the export presets and export a project.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+
+#include "core/Project/ExportPreset.h"
+#include "core/Project/XDGUserDirectory.h"
+#include "mcp/Handler/ExportPaths.h"
+#include "mcp/Handler/ExportSettingsReading.h"
+#include "mcp/Handler/ToolArguments.h"
+#include "mcp/Handler/ToolCall.h"
+#include "mcp/ToolResult.h"
+
+namespace vx::ExportTools {
+
+namespace {
+
+constexpr std::int64_t kDefaultFrameWidth = 1280;
+constexpr std::int64_t kSmallestFrameWidth = 64;
+constexpr std::int64_t kLargestFrameWidth = 3840;
+
+MCPToolError noHome() {
+  return MCPToolError(MCPErrorCode::failed, "Can't find your home folder to export into.");
+}
+
+}  // namespace
+
+ToolOutcome renderFrame(const ToolCall& call) {
+  const auto time = ToolArguments::number(call.arguments, "time");
+  if (!time || !(*time >= 0)) return std::unexpected(ToolArguments::invalid("time is required."));
+  const std::int64_t maxWidth =
+      std::clamp(ToolArguments::integer(call.arguments, "max_width").value_or(kDefaultFrameWidth),
+                 kSmallestFrameWidth, kLargestFrameWidth);
+  auto id = ToolArguments::projectID(call.arguments);
+  if (!id) return std::unexpected(std::move(id.error()));
+  auto png = call.backend.renderFrame(*id, *time, maxWidth);
+  if (!png) return std::unexpected(std::move(png.error()));
+  return ToolResult::image(*png, fmt::format("Frame at {:.2f} s", *time));
+}
+
+ToolOutcome listExportPresets(const ToolCall&) {
+  JSONValue::Array presets;
+  for (const ExportPreset& preset : ExportPreset::all()) {
+    presets.push_back(JSONValue::object({{"id", preset.id},
+                                         {"name", preset.name},
+                                         {"width", preset.size.width},
+                                         {"height", preset.size.height},
+                                         {"fps", preset.fps},
+                                         {"codec", rawValue(preset.codec)},
+                                         {"container", rawValue(preset.container)}}));
+  }
+  const std::size_t count = presets.size();
+  return ToolResult::ok(JSONValue::object({{"presets", JSONValue(std::move(presets))}}),
+                        fmt::format("{} presets", count));
+}
+
+ToolOutcome exportProject(const ToolCall& call) {
+  auto id = ToolArguments::projectID(call.arguments);
+  if (!id) return std::unexpected(std::move(id.error()));
+  auto project = call.backend.open(*id);
+  if (!project) return std::unexpected(std::move(project.error()));
+  auto choice = ExportSettingsReading::read(call.arguments, *project);
+  if (!choice) return std::unexpected(std::move(choice.error()));
+
+  const std::string* requested = ToolArguments::text(call.arguments, "output_path");
+  const auto home = XDGUserDirectory::homeFolder();
+  const auto folder = ExportPaths::defaultFolder();
+  if (!home || !folder) return std::unexpected(noHome());
+  auto reservation = ExportPaths::destination(
+      requested ? std::optional<std::string_view>(*requested) : std::nullopt, project->name,
+      choice->presetName, fileExtension(choice->settings.container), *folder, *home);
+  if (!reservation) return std::unexpected(std::move(reservation.error()));
+
+  const std::filesystem::path written = ExportPaths::temporarySibling(*reservation);
+  auto outcome = call.backend.export_(project->id.uuidString(), choice->settings, written, call.progress);
+  if (!outcome) {
+    ExportPaths::abandon(written, *reservation);
+    return std::unexpected(std::move(outcome.error()));
+  }
+  auto placed = ExportPaths::moveIntoPlace(written, *reservation);
+  if (!placed) {
+    ExportPaths::abandon(written, *reservation);
+    return std::unexpected(std::move(placed.error()));
+  }
+  const std::string path = placed->string();
+  return ToolResult::ok(JSONValue::object({{"path", path},
+                                           {"bytes", outcome->bytes},
+                                           {"duration", outcome->duration},
+                                           {"width", outcome->width},
+                                           {"height", outcome->height}}),
+                        "Exported " + path);
+}
+
+}  // namespace vx::ExportTools

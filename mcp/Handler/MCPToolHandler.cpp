@@ -1,0 +1,157 @@
+#include "mcp/Handler/MCPToolHandler.h"
+
+#include <fmt/format.h>
+
+#include <exception>
+#include <optional>
+#include <utility>
+
+#include "mcp/Handler/ToolCall.h"
+#include "mcp/MCPToolCatalog.h"
+#include "mcp/MCPToolName.h"
+#include "mcp/ToolResult.h"
+
+namespace vx {
+
+namespace {
+
+constexpr std::string_view kDisabledMessage = "MCP is switched off in Vexmara → Settings → MCP.";
+constexpr std::string_view kBusyMessage = "Another export is running. Wait for it to finish.";
+
+MCPToolError unknownTool(std::string_view tool) {
+  return MCPToolError(MCPErrorCode::invalidArguments, fmt::format("Unknown tool \"{}\".", tool));
+}
+
+bool isUITool(std::string_view tool) { return tool.starts_with("ui_"); }
+
+ToolOutcome runBody(MCPToolName name, const ToolCall& call) {
+  using enum MCPToolName;
+  switch (name) {
+    case listSources:
+      return RecorderTools::listSources(call);
+    case startRecording:
+      return RecorderTools::startRecording(call);
+    case stopRecording:
+      return RecorderTools::stopRecording(call);
+    case pauseRecording:
+      return RecorderTools::pauseRecording(call);
+    case resumeRecording:
+      return RecorderTools::resumeRecording(call);
+    case cancelRecording:
+      return RecorderTools::cancelRecording(call);
+    case recordFor:
+      return RecorderTools::recordFor(call);
+    case listProjects:
+      return ProjectTools::listProjects(call);
+    case openProject:
+      return ProjectTools::openProject(call);
+    case getProject:
+      return ProjectTools::getProject(call);
+    case editProject:
+      return ProjectTools::editProject(call);
+    case editTimeline:
+      return ProjectTools::editTimeline(call);
+    case runAction:
+      return ProjectTools::runAction(call);
+    case renderFrame:
+      return ExportTools::renderFrame(call);
+    case listExportPresets:
+      return ExportTools::listExportPresets(call);
+    case export_:
+      return ExportTools::exportProject(call);
+    case uiOpenApp:
+      return UITools::openApp(call);
+    case uiElements:
+      return UITools::elements(call);
+    case uiClick:
+      return UITools::click(call);
+    case uiScroll:
+      return UITools::scroll(call);
+    case uiKeys:
+      return UITools::keys(call);
+    case uiScreenshot:
+      return UITools::screenshot(call);
+    case status:
+      break;
+  }
+  return std::unexpected(unknownTool(rawValue(name)));
+}
+
+}  // namespace
+
+MCPToolHandler::MCPToolHandler(std::unique_ptr<MCPBackend> backend, const Clock& clock)
+    : backend_(std::move(backend)), clock_(clock) {}
+
+JSONValue MCPToolHandler::call(const std::string& tool, const JSONValue& arguments, const std::string& client,
+                               const PeerIdentity& peer, const Progress& progress) {
+  std::expected<JSONValue, MCPToolError> result;
+  try {
+    result = route(tool, arguments, client, peer, progress);
+  } catch (const std::exception& error) {
+    // A backend that throws instead of answering: the agent still gets a result.
+    result = std::unexpected(MCPToolError(MCPErrorCode::failed, error.what()));
+  }
+  if (!result) return ToolResult::failure(result.error());
+  return std::move(*result);
+}
+
+std::expected<JSONValue, MCPToolError> MCPToolHandler::route(std::string_view tool,
+                                                             const JSONValue& arguments,
+                                                             const std::string& client,
+                                                             const PeerIdentity& peer,
+                                                             const Progress& progress) {
+  if (!MCPToolCatalog::named(tool)) return std::unexpected(unknownTool(tool));
+  const std::optional<MCPToolName> name = enumFromRaw<MCPToolName>(tool);
+  if (!name) return std::unexpected(unknownTool(tool));
+  if (*name == MCPToolName::status) return ToolResult::ok(backend_->status(), "Vexmara status");
+
+  backend_->waitUntilReady();
+  if (!backend_->isEnabled()) {
+    return std::unexpected(MCPToolError(MCPErrorCode::mcpDisabled, std::string(kDisabledMessage)));
+  }
+  if (!backend_->consent(client, peer)) {
+    return std::unexpected(
+        MCPToolError(MCPErrorCode::consentDenied,
+                     client + " isn't allowed to control Vexmara. Allow it in Vexmara → Settings → MCP."));
+  }
+  const bool ui = isUITool(tool);
+  if (ui && !backend_->uiConsent(client, peer)) {
+    return std::unexpected(MCPToolError(
+        MCPErrorCode::consentDenied,
+        client + " isn't allowed to click and type in other apps. Allow it in Vexmara → Settings → MCP."));
+  }
+
+  const ToolCall call{*backend_, clock_, arguments, client, client + ": " + std::string(tool), progress};
+  const bool isExport = *name == MCPToolName::export_;
+  if (isExport && !beginExport()) {
+    return std::unexpected(MCPToolError(MCPErrorCode::busy, std::string(kBusyMessage)));
+  }
+  Turnstile& turn = ui ? uiTurn_ : projectTurn_;
+  turn.enter();
+  // Released on every way out of the body, before the result is handed back.
+  struct Release {
+    MCPToolHandler& handler;
+    Turnstile& turn;
+    bool isExport;
+    ~Release() {
+      turn.leave();
+      if (isExport) handler.endExport();
+    }
+  };
+  const Release release{*this, turn, isExport};
+  return runBody(*name, call);
+}
+
+bool MCPToolHandler::beginExport() {
+  std::lock_guard lock(exportMutex_);
+  if (exporting_) return false;
+  exporting_ = true;
+  return true;
+}
+
+void MCPToolHandler::endExport() {
+  std::lock_guard lock(exportMutex_);
+  exporting_ = false;
+}
+
+}  // namespace vx

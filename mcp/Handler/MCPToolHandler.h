@@ -1,0 +1,55 @@
+#pragma once
+// The application's end of every agent tool call: decides whether the call may run (tool known,
+// agent access on, client allowed, one export at a time), queues it behind earlier calls of its
+// family, runs it against the backend and turns every outcome into one tool result.
+
+#include <cstddef>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+
+#include "mcp/Handler/MCPBackend.h"
+#include "mcp/Handler/Turnstile.h"
+#include "mcp/JSONValue.h"
+#include "mcp/Socket/PeerIdentity.h"
+#include "platform/dispatch/Clock.h"
+
+namespace vx {
+
+class MCPToolHandler {
+ public:
+  using Progress = MCPBackend::Progress;
+
+  // `clock` times record_for's polling and the UI tools' hold; it must outlive the handler.
+  explicit MCPToolHandler(std::unique_ptr<MCPBackend> backend, const Clock& clock = hostClock());
+
+  // Runs one call to its end and gives its tool result; never fails. Safe to call from several
+  // threads at once (one per connection): project tools run one at a time in arrival order, and
+  // so do UI tools, while status answers at once. `client` is the name the client declared,
+  // `peer` who is on the socket.
+  JSONValue call(const std::string& tool, const JSONValue& arguments, const std::string& client,
+                 const PeerIdentity& peer, const Progress& progress);
+
+  MCPBackend& backend() { return *backend_; }
+  // Calls that have passed the gates and wait for their turn.
+  std::size_t projectCallsWaiting() const { return projectTurn_.waiting(); }
+  std::size_t uiCallsWaiting() const { return uiTurn_.waiting(); }
+
+ private:
+  std::expected<JSONValue, MCPToolError> route(std::string_view tool, const JSONValue& arguments,
+                                               const std::string& client, const PeerIdentity& peer,
+                                               const Progress& progress);
+  // Takes the export flag; false when another export holds it.
+  bool beginExport();
+  void endExport();
+
+  std::unique_ptr<MCPBackend> backend_;
+  const Clock& clock_;
+  std::mutex exportMutex_;
+  bool exporting_ = false;
+  Turnstile projectTurn_;
+  Turnstile uiTurn_;
+};
+
+}  // namespace vx

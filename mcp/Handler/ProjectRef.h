@@ -1,0 +1,20 @@
+#pragma once
+// How a saved project is named to an agent.
+
+#include <string>
+
+#include "core/Util/Date.h"
+
+namespace vx {
+
+struct ProjectRef {
+  std::string id;  // the project's UUID in upper case: the project_id every project tool takes
+  std::string name;
+  std::string path;     // the package folder
+  double duration = 0;  // of the edited video (the timeline), seconds
+  Date created;
+
+  bool operator==(const ProjectRef&) const = default;
+};
+
+}  // namespace vx

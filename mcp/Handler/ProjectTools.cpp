@@ -1,0 +1,167 @@
+// The tools that list, open, show and change projects.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "mcp/Handler/ProjectRefResult.h"
+#include "mcp/Handler/ToolArguments.h"
+#include "mcp/Handler/ToolCall.h"
+#include "mcp/Project/ProjectActions.h"
+#include "mcp/Project/ProjectPatch.h"
+#include "mcp/Project/ProjectView.h"
+#include "mcp/ToolResult.h"
+
+namespace vx::ProjectTools {
+
+namespace {
+
+using ToolArguments::invalid;
+
+constexpr std::int64_t kDefaultProjectLimit = 20;
+constexpr std::int64_t kMostProjects = 200;
+
+// The long actions that need the recording or the speech service: the backend runs them.
+constexpr std::array<std::string_view, 4> kBackendActions = {"transcribe", "hide_secrets",
+                                                             "draft_voiceover_script", "generate_voiceover"};
+
+// Options of the pure actions whose values the document code would take at any size.
+constexpr std::int64_t kFewestCaptionCharacters = 10;
+constexpr std::int64_t kMostCaptionCharacters = 200;
+constexpr double kSlowestTypingRate = 1;
+constexpr double kFastestTypingRate = 16;
+
+std::expected<void, MCPToolError> checkActionOptions(std::string_view action, const JSONValue& options) {
+  if (action == "captions_from_transcript") {
+    const auto characters = ToolArguments::integer(options, "max_characters");
+    if (characters && (*characters < kFewestCaptionCharacters || *characters > kMostCaptionCharacters)) {
+      return std::unexpected(invalid(
+          ToolArguments::rangeMessage("max_characters", kFewestCaptionCharacters, kMostCaptionCharacters)));
+    }
+  } else if (action == "speed_up_typing") {
+    const auto rate = ToolArguments::number(options, "rate");
+    if (rate && !(*rate >= kSlowestTypingRate && *rate <= kFastestTypingRate)) {
+      return std::unexpected(
+          invalid(ToolArguments::rangeMessage("rate", kSlowestTypingRate, kFastestTypingRate)));
+    }
+  }
+  return {};
+}
+
+}  // namespace
+
+ToolOutcome listProjects(const ToolCall& call) {
+  const std::int64_t limit =
+      std::clamp(ToolArguments::integer(call.arguments, "limit").value_or(kDefaultProjectLimit),
+                 std::int64_t{1}, kMostProjects);
+  const std::vector<ProjectRef> refs = call.backend.listProjects(limit);
+  JSONValue::Array projects;
+  projects.reserve(refs.size());
+  for (const ProjectRef& ref : refs) projects.push_back(ProjectRefResult::json(ref));
+  const std::size_t count = projects.size();
+  return ToolResult::ok(JSONValue::object({{"projects", JSONValue(std::move(projects))}}),
+                        fmt::format("{} projects", count));
+}
+
+ToolOutcome openProject(const ToolCall& call) {
+  auto id = ToolArguments::projectID(call.arguments);
+  if (!id) return std::unexpected(std::move(id.error()));
+  auto project = call.backend.open(*id);
+  if (!project) return std::unexpected(std::move(project.error()));
+  return ToolResult::ok(
+      JSONValue::object({{"project_id", project->id.uuidString()}, {"name", project->name}}),
+      "Opened " + project->name + " in the editor.");
+}
+
+ToolOutcome getProject(const ToolCall& call) {
+  auto id = ToolArguments::projectID(call.arguments);
+  if (!id) return std::unexpected(std::move(id.error()));
+  auto project = call.backend.open(*id);
+  if (!project) return std::unexpected(std::move(project.error()));
+  auto view = ProjectView::make(*project);
+  if (!view) return std::unexpected(std::move(view.error()));
+  return ToolResult::ok(*view, fmt::format("{}, {:.1f} s", project->name, project->timeline.duration()));
+}
+
+ToolOutcome editProject(const ToolCall& call) {
+  const JSONValue* patch = call.arguments["patch"];
+  if (!patch || !patch->asObject()) return std::unexpected(invalid("patch must be a JSON object."));
+  auto id = ToolArguments::projectID(call.arguments);
+  if (!id) return std::unexpected(std::move(id.error()));
+
+  std::vector<std::string> changed;
+  auto edited =
+      call.backend.edit(*id, call.label, [&](DemoProject& project) -> std::expected<void, MCPToolError> {
+        auto result = ProjectPatch::apply(*patch, project);
+        if (!result) return std::unexpected(std::move(result.error()));
+        project = std::move(result->project);
+        changed = std::move(result->changed);
+        return {};
+      });
+  if (!edited) return std::unexpected(std::move(edited.error()));
+  auto view = ProjectView::make(*edited);
+  if (!view) return std::unexpected(std::move(view.error()));
+
+  JSONValue::Array keys(changed.begin(), changed.end());
+  std::string joined;
+  for (const std::string& key : changed) joined += (joined.empty() ? "" : ", ") + key;
+  return ToolResult::ok(JSONValue::object({{"changed", JSONValue(std::move(keys))}, {"project", *view}}),
+                        "Changed " + joined + ".");
+}
+
+ToolOutcome editTimeline(const ToolCall& call) {
+  auto op = ProjectActions::timelineOp(call.arguments);
+  if (!op) return std::unexpected(std::move(op.error()));
+  auto id = ToolArguments::projectID(call.arguments);
+  if (!id) return std::unexpected(std::move(id.error()));
+
+  auto edited =
+      call.backend.edit(*id, call.label, [&](DemoProject& project) -> std::expected<void, MCPToolError> {
+        // The operation works on a copy so that a failure halfway leaves the document untouched.
+        DemoProject changed = project;
+        if (auto applied = ProjectActions::apply(*op, changed); !applied) return applied;
+        project = std::move(changed);
+        return {};
+      });
+  if (!edited) return std::unexpected(std::move(edited.error()));
+  auto view = ProjectView::make(*edited);
+  if (!view) return std::unexpected(std::move(view.error()));
+  return ToolResult::ok(*view, fmt::format("Timeline edited. Now {:.2f} s.", edited->timeline.duration()));
+}
+
+ToolOutcome runAction(const ToolCall& call) {
+  const std::string* action = ToolArguments::text(call.arguments, "action");
+  if (!action) return std::unexpected(invalid("action is required."));
+  const JSONValue* given = call.arguments["options"];
+  const JSONValue options = given ? *given : JSONValue(JSONValue::Object{});
+  auto id = ToolArguments::projectID(call.arguments);
+  if (!id) return std::unexpected(std::move(id.error()));
+
+  std::string message;
+  if (ProjectActions::isPure(*action)) {
+    if (auto checked = checkActionOptions(*action, options); !checked)
+      return std::unexpected(checked.error());
+    auto edited =
+        call.backend.edit(*id, call.label, [&](DemoProject& project) -> std::expected<void, MCPToolError> {
+          DemoProject changed = project;
+          auto summary = ProjectActions::run(*action, options, changed);
+          if (!summary) return std::unexpected(std::move(summary.error()));
+          project = std::move(changed);
+          message = std::move(*summary);
+          return {};
+        });
+    if (!edited) return std::unexpected(std::move(edited.error()));
+  } else if (std::ranges::find(kBackendActions, *action) != kBackendActions.end()) {
+    auto result = call.backend.runAsync(*action, options, *id, call.label);
+    if (!result) return std::unexpected(std::move(result.error()));
+    message = std::move(*result);
+  } else {
+    return std::unexpected(invalid(fmt::format("Unknown action \"{}\".", *action)));
+  }
+  return ToolResult::ok(JSONValue::object({{"action", *action}, {"result", message}}), message);
+}
+
+}  // namespace vx::ProjectTools
