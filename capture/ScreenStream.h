@@ -149,7 +149,7 @@ class ScreenStream {
   std::optional<MediaTime> lastWrittenPTS() const { return lastWrittenPTS_; }
 
  private:
-  std::shared_ptr<SegmentWriter> writer() const;
+  std::shared_ptr<SegmentWriter> writer() const { return writer_.load(); }
   bool accepts() const { return callbacks_.acceptsSamples && callbacks_.acceptsSamples(); }
   void appendVideo(const VideoSample& sample);
   void repeatUpTo(double last, double until);
@@ -169,10 +169,10 @@ class ScreenStream {
   // Frames handed to the sample queue and not yet handled there.
   std::shared_ptr<std::atomic<int>> framesInFlight_ = std::make_shared<std::atomic<int>>(0);
 
-  // Guards the writer and the owned streams and timers, which the engine's thread sets and the
-  // sample queue and the streams' threads read.
+  // Set by the engine's thread, read on the sample queue.
+  std::atomic<std::shared_ptr<SegmentWriter>> writer_;
+  // Guards the owned streams and timers.
   mutable std::mutex lock_;
-  std::shared_ptr<SegmentWriter> writer_;
   std::unique_ptr<GrabStream> grab_;
   std::unique_ptr<AudioCapture> audio_;
   std::unique_ptr<QueueTimer> stillFrameTimer_;

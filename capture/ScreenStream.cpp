@@ -1,0 +1,318 @@
+#include "capture/ScreenStream.h"
+
+#include <cmath>
+#include <utility>
+
+#include "capture/SegmentWriter.h"
+#include "platform/audio/AudioCapture.h"
+#include "platform/dispatch/Clock.h"
+#include "platform/dispatch/MemoryPressureSource.h"
+#include "platform/dispatch/QueueTimer.h"
+#include "platform/dispatch/SerialQueue.h"
+#include "platform/display/Desktop.h"
+#include "platform/display/GrabStream.h"
+
+namespace vx {
+namespace {
+
+constexpr std::int32_t kHostTimeScale = 1'000'000'000;
+// What the system-audio stream asks of the sound server; the segment writer's audio format.
+constexpr AudioStreamFormat kSystemAudioFormat{.sampleRate = 48'000, .channels = 2};
+
+MediaTime hostMediaTime(std::chrono::nanoseconds time) {
+  return MediaTime::make(time.count(), kHostTimeScale);
+}
+
+CaptureError captureError(const GrabError& error) {
+  switch (error.kind()) {
+    case GrabError::Kind::targetGone:
+      return CaptureError::targetUnavailable();
+    case GrabError::Kind::outOfMemory:
+      return CaptureError::writerFailed("no memory for screen frames");
+    case GrabError::Kind::connectionFailed:
+    case GrabError::Kind::connectionLost:
+    case GrabError::Kind::extensionMissing:
+      // As the source listing does: a display that cannot be read is a screen without access.
+      return CaptureError::permissionDenied();
+  }
+  return CaptureError::targetUnavailable();
+}
+
+const DisplayInfo* findDisplay(const std::vector<DisplayInfo>& displays, std::uint32_t id) {
+  for (const DisplayInfo& display : displays) {
+    if (display.id == id) return &display;
+  }
+  return nullptr;
+}
+
+RectF moved(RectF rect, PointF by) { return {rect.x + by.x, rect.y + by.y, rect.width, rect.height}; }
+
+}  // namespace
+
+ScreenStream::ScreenStream(SerialQueue& sampleQueue, Callbacks callbacks, Environment environment)
+    : sampleQueue_(sampleQueue), callbacks_(std::move(callbacks)), environment_(std::move(environment)) {}
+
+ScreenStream::~ScreenStream() {
+  close();
+  stopStillFrameTimer();
+  stopMemoryPressureWatch();
+  // Frames and timer fires already queued refer to this stream.
+  sampleQueue_.sync([] {});
+}
+
+std::expected<StreamFilter, CaptureError> ScreenStream::makeFilter(Desktop& desktop,
+                                                                   const CaptureTarget& target,
+                                                                   bool excludesOwnApp,
+                                                                   std::int32_t ownProcessID) {
+  WindowFilter withoutOwn;
+  if (excludesOwnApp) withoutOwn.excludedProcesses.push_back(ownProcessID);
+
+  const auto displays = desktop.displays();
+  if (!displays) return std::unexpected(CaptureError::targetUnavailable());
+
+  if (const auto* display = std::get_if<CaptureTarget::Display>(&target.value)) {
+    // A display that has gone fails rather than recording whichever display is left.
+    const DisplayInfo* found = findDisplay(*displays, display->displayID);
+    if (!found) return std::unexpected(CaptureError::targetUnavailable());
+    return StreamFilter{.content = GrabTarget::area(found->frame, withoutOwn),
+                        .sourceRect = {0, 0, found->frame.width, found->frame.height},
+                        .scaleFactor = scaleFactor(display->displayID),
+                        .captureFrame = found->frame};
+  }
+  if (const auto* region = std::get_if<CaptureTarget::Region>(&target.value)) {
+    const DisplayInfo* found = findDisplay(*displays, region->displayID);
+    if (!found) return std::unexpected(CaptureError::targetUnavailable());
+    const RectF frame = moved(region->rect, {found->frame.x, found->frame.y});
+    return StreamFilter{.content = GrabTarget::area(frame, withoutOwn),
+                        .sourceRect = region->rect,
+                        .scaleFactor = scaleFactor(region->displayID),
+                        .captureFrame = frame};
+  }
+
+  const auto windows = desktop.windows();
+  if (!windows) return std::unexpected(CaptureError::targetUnavailable());
+  if (const auto* window = std::get_if<CaptureTarget::Window>(&target.value)) {
+    for (const WindowInfo& info : *windows) {
+      if (info.id != window->windowID) continue;
+      const DisplayInfo* main = displays->empty() ? nullptr : &displays->front();
+      for (const DisplayInfo& d : *displays) {
+        if (d.isMain) main = &d;
+      }
+      return StreamFilter{.content = GrabTarget::window(info.id),
+                          .sourceRect = info.frame,
+                          .scaleFactor = scaleFactor(main ? main->id : 0),
+                          .captureFrame = info.frame};
+    }
+    return std::unexpected(CaptureError::targetUnavailable());
+  }
+
+  const auto& application = std::get<CaptureTarget::Application>(target.value);
+  const bool running = std::ranges::any_of(
+      *windows, [&](const WindowInfo& info) { return info.applicationID == application.bundleID; });
+  if (!running || displays->empty()) return std::unexpected(CaptureError::targetUnavailable());
+  const DisplayInfo& first = displays->front();
+  return StreamFilter{
+      .content = GrabTarget::area(first.frame, WindowFilter{.onlyApplication = application.bundleID}),
+      .sourceRect = {0, 0, first.frame.width, first.frame.height},
+      .scaleFactor = scaleFactor(first.id),
+      .captureFrame = first.frame};
+}
+
+double ScreenStream::scaleFactor(std::uint32_t) { return 1; }
+
+void ScreenStream::reset(int fps) {
+  frameInterval_ = 1.0 / std::max(fps, 1);
+  droppedFrames_ = 0;
+  repeatedFrames_ = 0;
+  memoryPressureEvents_ = 0;
+  // Frames of an earlier stream may still wait on the queue; the last frame is forgotten after them.
+  sampleQueue_.sync([this] {
+    lastImageBuffer_.reset();
+    lastWrittenPTS_.reset();
+  });
+}
+
+void ScreenStream::setSegmentWriter(std::shared_ptr<SegmentWriter> writer) {
+  writer_.store(std::move(writer));
+}
+
+std::expected<void, CaptureError> ScreenStream::open(const CaptureConfiguration& configuration,
+                                                     const StreamFilter& filter, Size2 captureSize) {
+  close();
+  if (!environment_.grabber || !environment_.clock) return std::unexpected(CaptureError::permissionDenied());
+  auto grabber = environment_.grabber->open({.target = filter.content,
+                                             .width = static_cast<int>(captureSize.width),
+                                             .height = static_cast<int>(captureSize.height),
+                                             .showsCursor = configuration.showsCursorInCapture});
+  if (!grabber) return std::unexpected(captureError(grabber.error()));
+
+  std::unique_ptr<AudioCapture> audio;
+  if (configuration.capturesSystemAudio) {
+    if (environment_.makeAudioCapture) audio = environment_.makeAudioCapture();
+    if (!audio) return std::unexpected(CaptureError::writerFailed("system audio unavailable"));
+    auto started =
+        audio->start(AudioSourceChoice::systemAudio(), kSystemAudioFormat, [this](const AudioChunk& chunk) {
+          if (chunk.frameCount() == 0 || chunk.format.sampleRate <= 0) return;
+          auto buffer = std::make_shared<AudioBuffer>();
+          buffer->sampleRate = chunk.format.sampleRate;
+          buffer->channels = chunk.format.channels;
+          buffer->samples.assign(chunk.samples.begin(), chunk.samples.end());
+          const AudioSample sample{
+              .audio = buffer,
+              .presentationTime = MediaTime::fromSeconds(chunk.hostTime, kRepeatTimeScale),
+              .duration =
+                  MediaTime::make(static_cast<std::int64_t>(chunk.frameCount()), chunk.format.sampleRate)};
+          sampleQueue_.async([this, sample] { handle(sample); });
+        });
+    if (!started) return std::unexpected(CaptureError::writerFailed("system audio unavailable"));
+  }
+
+  const auto interval = std::chrono::duration_cast<std::chrono::nanoseconds>(
+      std::chrono::duration<double>(frameInterval_.load()));
+  auto inFlight = framesInFlight_;
+  auto grab = GrabStream::start(std::move(*grabber), interval, *environment_.clock,
+                                {.onFrame =
+                                     [this, inFlight](ScreenFrame frame) {
+                                       ++*inFlight;
+                                       sampleQueue_.async([this, inFlight, frame = std::move(frame)] {
+                                         --*inFlight;
+                                         handle(frame);
+                                       });
+                                     },
+                                 .onStop =
+                                     [this](GrabError error) {
+                                       if (callbacks_.onLoss) callbacks_.onLoss(captureError(error));
+                                     },
+                                 .wantsFrame = [inFlight] { return inFlight->load() < kQueueDepth; }});
+
+  std::scoped_lock hold(lock_);
+  grab_ = std::move(grab);
+  audio_ = std::move(audio);
+  return {};
+}
+
+void ScreenStream::close() {
+  std::unique_ptr<GrabStream> grab;
+  std::unique_ptr<AudioCapture> audio;
+  {
+    std::scoped_lock hold(lock_);
+    grab = std::move(grab_);
+    audio = std::move(audio_);
+  }
+  // Outside the lock: stopping waits for the streams' threads, whose handlers must not wait on it.
+  if (grab) grab->stop();
+  if (audio) audio->stop();
+}
+
+bool ScreenStream::isOpen() const {
+  std::scoped_lock hold(lock_);
+  return grab_ != nullptr;
+}
+
+void ScreenStream::startStillFrameTimer() {
+  const auto interval = std::chrono::duration_cast<std::chrono::nanoseconds>(
+      std::chrono::duration<double>(frameInterval_.load()));
+  auto timer = QueueTimer::repeating(sampleQueue_, *environment_.clock, interval, interval,
+                                     [this] { stillFrameTick(); });
+  std::unique_ptr<QueueTimer> earlier;
+  {
+    std::scoped_lock hold(lock_);
+    earlier = std::exchange(stillFrameTimer_, std::move(timer));
+  }
+}
+
+void ScreenStream::stopStillFrameTimer() {
+  std::unique_ptr<QueueTimer> timer;
+  std::scoped_lock hold(lock_);
+  timer = std::move(stillFrameTimer_);
+  if (timer) timer->cancel();
+}
+
+void ScreenStream::startMemoryPressureWatch() {
+  std::unique_ptr<MemoryPressureWatch> watch;
+  if (environment_.memoryPressure) {
+    watch = environment_.memoryPressure->watch(sampleQueue_,
+                                               [this](MemoryPressureLevel) { ++memoryPressureEvents_; });
+  }
+  std::unique_ptr<MemoryPressureWatch> earlier;
+  std::scoped_lock hold(lock_);
+  earlier = std::exchange(memoryPressureWatch_, std::move(watch));
+}
+
+void ScreenStream::stopMemoryPressureWatch() {
+  std::unique_ptr<MemoryPressureWatch> watch;
+  std::scoped_lock hold(lock_);
+  watch = std::move(memoryPressureWatch_);
+}
+
+void ScreenStream::moveLastWrittenToNow() {
+  sampleQueue_.sync([this] {
+    if (lastWrittenPTS_) lastWrittenPTS_ = hostMediaTime(environment_.clock->now());
+  });
+}
+
+void ScreenStream::fillTail() {
+  sampleQueue_.sync([this] {
+    if (!accepts() || !lastWrittenPTS_ || !lastImageBuffer_) return;
+    repeatUpTo(lastWrittenPTS_->seconds(), environment_.clock->seconds());
+  });
+}
+
+void ScreenStream::handle(const ScreenFrame& frame) {
+  if (!accepts()) return;
+  const MediaTime pts = hostMediaTime(frame.hostTime);
+  if (frame.status == FrameStatus::complete && frame.image) {
+    lastImageBuffer_ = frame.image;
+    lastWrittenPTS_ = pts;
+    appendVideo({frame.image, pts, MediaTime::fromSeconds(frameInterval_.load(), kDurationTimeScale)});
+    return;
+  }
+  if (frame.status != FrameStatus::idle && !lastImageBuffer_) ++droppedFrames_;
+  repeatLastFrame(pts);
+}
+
+void ScreenStream::handle(const AudioSample& audio) {
+  if (!accepts()) return;
+  if (const auto target = writer()) target->append(audio);
+}
+
+void ScreenStream::repeatLastFrame(MediaTime at) {
+  if (!at.isValid() || !lastImageBuffer_) return;
+  const auto target = writer();
+  if (!target) return;
+  const double interval = frameInterval_.load();
+  if (lastWrittenPTS_ && at.seconds() - lastWrittenPTS_->seconds() < kMinimumRepeatSpacing * interval) return;
+  const VideoSample sample{lastImageBuffer_, at, MediaTime::fromSeconds(interval, kDurationTimeScale)};
+  lastWrittenPTS_ = at;
+  ++repeatedFrames_;
+  if (auto appended = target->append(sample); !appended && callbacks_.onError)
+    callbacks_.onError(appended.error());
+}
+
+void ScreenStream::stillFrameTick() {
+  if (!accepts() || !lastWrittenPTS_ || !lastImageBuffer_) return;
+  const double now = environment_.clock->seconds();
+  const double last = lastWrittenPTS_->seconds();
+  const double interval = frameInterval_.load();
+  if (now - last < kStillFrameGapIntervals * interval) return;
+  repeatUpTo(last, now - interval);
+}
+
+void ScreenStream::appendVideo(const VideoSample& sample) {
+  const auto target = writer();
+  if (!target) return;
+  if (auto appended = target->append(sample); !appended && callbacks_.onError)
+    callbacks_.onError(appended.error());
+}
+
+void ScreenStream::repeatUpTo(double last, double until) {
+  const double interval = frameInterval_.load();
+  // Each time from the start rather than by adding up, so rounding does not creep along a long gap.
+  for (std::int64_t k = 1;; ++k) {
+    const double t = last + static_cast<double>(k) * interval;
+    if (t > until + 1e-9) break;
+    repeatLastFrame(MediaTime::fromSeconds(t, kRepeatTimeScale));
+  }
+}
+
+}  // namespace vx
