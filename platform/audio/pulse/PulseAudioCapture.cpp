@@ -1,6 +1,6 @@
 // Recording streams and the source list over libpulse. A stream's chunks are stamped from the
-// sample count since its first chunk, re-anchored on the host clock when the two drift apart (an
-// overrun, a suspended device), so that times stay smooth without wandering off.
+// sample count since its first chunk, re-anchored on the host clock when audio went missing (an
+// overrun, a suspended device), so that times stay smooth and never run backwards.
 #include <pulse/introspect.h>
 #include <pulse/stream.h>
 #include <pulse/timeval.h>
@@ -215,16 +215,18 @@ class PulseAudioCapture final : public AudioCapture {
     if (pa_stream_get_latency(stream_, &latency, &negative) == 0 && !negative) {
       delay = static_cast<double>(latency) / PA_USEC_PER_SEC;
     }
-    // The last frame of this chunk was captured `delay` ago; the first one a chunk before that.
-    const double measured = hostClock().seconds() - delay - static_cast<double>(frames) / rate;
+    // A record stream's latency is the age of its first unread frame, the first of this chunk.
+    const double measured = hostClock().seconds() - delay;
     std::int64_t lost = 0;
     double at = measured;
     if (anchor_) {
       const double expected = *anchor_ + static_cast<double>(framesSinceAnchor_) / rate;
-      if (std::abs(measured - expected) <= kReanchorSeconds && !overflowed_) {
+      // Only a jump forward (audio that never came) moves the anchor; a chunk that seems early is
+      // the latency estimate wavering, and times never run backwards.
+      if (measured - expected <= kReanchorSeconds && !(overflowed_ && measured > expected)) {
         at = expected;
       } else {
-        if (measured > expected) lost = std::llround((measured - expected) * rate);
+        lost = std::llround((measured - expected) * rate);
         anchor_ = measured;
         framesSinceAnchor_ = 0;
       }
