@@ -4,6 +4,7 @@
 #include <array>
 #include <string_view>
 
+#include "core/Project/SceneLayout.h"
 #include "core/Util/EnumTable.h"
 #include "core/Util/JSONReader.h"
 
@@ -34,6 +35,24 @@ constexpr std::string_view summary(CameraDirectorStyle style) {
       return "Camera-led. The product shares the frame in a split.";
   }
   return {};
+}
+
+// Seconds: no planned shot of the style is shorter, unless it is the only one.
+constexpr double minimumShot(CameraDirectorStyle style) {
+  switch (style) {
+    case CameraDirectorStyle::launch:
+      return 2.5;
+    case CameraDirectorStyle::tutorial:
+      return 5.0;
+    case CameraDirectorStyle::talkingHead:
+      return 3.5;
+  }
+  return 0;
+}
+
+// The scene of the single shot planned for a recording without speech.
+constexpr SceneLayout silentLayout(CameraDirectorStyle style) {
+  return style == CameraDirectorStyle::talkingHead ? SceneLayout::split : SceneLayout::overlay;
 }
 
 // The style stored in a document: anything but one of the three raw texts (another text, a
