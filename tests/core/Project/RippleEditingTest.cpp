@@ -387,7 +387,9 @@ TEST(SetSpeed, LimitsAndRefusals) {
     const DemoProject before = p;
     EXPECT_EQ(RippleEditing::setSpeed(p, c.speed, p.timeline.clips[0].id), c.changes) << c.speed;
     EXPECT_EQ(p.timeline.clips[0].speed, c.stored) << c.speed;
-    if (!c.changes) EXPECT_EQ(p, before) << c.speed;
+    if (!c.changes) {
+      EXPECT_EQ(p, before) << c.speed;
+    }
   }
   DemoProject p = projectWith(continuousClips({4}));
   EXPECT_FALSE(RippleEditing::setSpeed(p, 2, UUID::random()));
@@ -528,8 +530,9 @@ void checkItemsFollowed(const DemoProject& before, const DemoProject& after, con
       continue;
     }
     const bool later = edit.kind == Edit::shift ? was >= a - 1e-9 : was >= b;
-    if (later)
+    if (later) {
       EXPECT_NEAR(item.time, was + change, 1e-6) << label << ": " << key << " moved by another amount";
+    }
     // A word's end is read from the material just before it.
     const double side = key.starts_with("word end") ? -2e-7 : 0;
     if (was + 1e-6 < before.duration() && was + side > 0) {
@@ -538,7 +541,9 @@ void checkItemsFollowed(const DemoProject& before, const DemoProject& after, con
     }
   }
   // Only a cut removes items.
-  if (edit.kind != Edit::cut) EXPECT_EQ(timedItems(after).size(), old.size()) << label;
+  if (edit.kind != Edit::cut) {
+    EXPECT_EQ(timedItems(after).size(), old.size()) << label;
+  }
 }
 
 void checkLayoutCues(const DemoProject& before, const DemoProject& after, const Edit& edit,

@@ -77,7 +77,9 @@ TEST(TranscriptEnvelope, QuietestMomentInARange) {
        }) {
     const std::optional<double> got = t.quietest(c.lower, c.upper);
     ASSERT_EQ(got.has_value(), c.expected.has_value()) << c.lower << "…" << c.upper;
-    if (got) EXPECT_NEAR(*got, *c.expected, 1e-12) << c.lower << "…" << c.upper;
+    if (got) {
+      EXPECT_NEAR(*got, *c.expected, 1e-12) << c.lower << "…" << c.upper;
+    }
   }
   // The quietest byte wins over nearness to the centre.
   EXPECT_NEAR(*withEnvelope({10, 20, 30, 20, 30}).quietest(0, 0.04), 0.005, 1e-12);
