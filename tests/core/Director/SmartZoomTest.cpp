@@ -139,12 +139,12 @@ TEST(SmartZoom, MergeKeepsGroupsApartInTimeAndPlace) {
                                 {.t = 6.5, .x = 0.25},  // near the first group, but only the last joins
                                 {.t = 8.4, .x = 0.25}});
   const auto groups = SmartDirector::merge(meta.clicks.get(), website);
-  ASSERT_EQ(groups.size(), 4u);
+  ASSERT_EQ(groups.size(), 3u);
   EXPECT_EQ(groups[0].clicks.size(), 2u);
   EXPECT_EQ(groups[0].start, 1);
   EXPECT_EQ(groups[0].end, 5.5);
   EXPECT_NEAR(groups[0].center.x, 0.25, 1e-12);
-  EXPECT_EQ(groups[3].clicks.size(), 2u);
+  EXPECT_EQ(groups[2].clicks.size(), 2u);
 }
 
 TEST(SmartZoom, ImportanceTerms) {

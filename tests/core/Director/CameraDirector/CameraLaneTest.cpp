@@ -18,7 +18,8 @@ DemoProject projectOf(double duration, std::vector<LayoutCue> cues = {}) {
 }
 
 LayoutCue cue(double time, S scene, bool automatic = false) {
-  return LayoutCue(UUID::random(), time, scene, automatic, automatic ? std::optional<std::string>("Hook") : std::nullopt);
+  return LayoutCue(UUID::random(), time, scene, automatic,
+                   automatic ? std::optional<std::string>("Hook") : std::nullopt);
 }
 
 TEST(CameraLane, WithoutCuesTheOpeningShotSpansTheTimeline) {
@@ -34,14 +35,18 @@ TEST(CameraLane, ShotsFromCues) {
   struct Case {
     const char* name;
     std::vector<double> cueTimes;
-    std::vector<std::pair<double, double>> shots;  // start, end; the opening shot when it starts at 0 without a cue
+    std::vector<std::pair<double, double>>
+        shots;  // start, end; the opening shot when it starts at 0 without a cue
     bool opening;
   };
   const Case cases[] = {
       {"cue at 0: no opening shot", {0}, {{0, 30}}, false},
       {"cue within a millisecond of 0", {0.0005}, {{0.0005, 30}}, false},
       {"opening shot then two cues", {10, 5}, {{0, 5}, {5, 10}, {10, 30}}, true},
-      {"cues less than a millisecond apart give the later one's shot", {5, 5.0005}, {{0, 5}, {5.0005, 30}}, true},
+      {"cues less than a millisecond apart give the later one's shot",
+       {5, 5.0005},
+       {{0, 5}, {5.0005, 30}},
+       true},
       {"a cue at the end gives no shot", {10, 30}, {{0, 10}, {10, 30}}, true},
   };
   for (const Case& c : cases) {
@@ -72,8 +77,8 @@ TEST(CameraLane, ClampedCueTime) {
     double expected;
   };
   const Case cases[] = {
-      {{5}, 5.2, 5.6},        {{5}, 29.8, 29.4},    {{5}, 12, 12},  {{5, 6}, 5.9, 5.6},
-      {{}, -3, 0},            {{8}, 7.9, 7.4},      {{}, 0, 0},
+      {{5}, 5.2, 5.6}, {{5}, 29.8, 29.4}, {{5}, 12, 12}, {{5, 6}, 5.9, 5.6},
+      {{}, -3, 0},     {{8}, 7.9, 7.4},   {{}, 0, 0},
   };
   for (const Case& c : cases) {
     DemoProject p = projectOf(30);
