@@ -190,9 +190,11 @@ std::expected<void, CaptureEngineError> CaptureEngine::start(const CaptureConfig
 
 bool CaptureEngine::countDown(int seconds, std::stop_token stop) {
   const Clock& clock = *environment_.clock;
+  // Each step ends a whole number of seconds after the first began, however late a step wakes.
+  const auto begin = clock.now();
   for (int n = seconds; n >= 1; --n) {
     setState(CaptureState::countdown(n));
-    if (!clock.sleepUntil(clock.now() + kCountdownStep, stop)) return false;
+    if (!clock.sleepUntil(begin + kCountdownStep * (seconds - n + 1), stop)) return false;
   }
   return true;
 }
