@@ -1,0 +1,303 @@
+// The screen stream's sample path against fake grabbers, clocks and movie writers: filters from a
+// fake desktop, captured, idle and repeated frames, the still-frame timer, the tail fill, memory
+// pressure and the loss of the stream.
+#include "capture/ScreenStream.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <mutex>
+
+#include "capture/SegmentWriter.h"
+#include "platform/dispatch/FakeMemoryPressure.h"
+#include "platform/dispatch/ManualClock.h"
+#include "platform/dispatch/SerialQueue.h"
+#include "platform/display/FakeDesktop.h"
+#include "platform/display/FakeScreenGrabber.h"
+#include "support/FakeMovieWriter.h"
+#include "support/SyntheticMedia.h"
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr std::int32_t ownPID = 4321;
+
+class ScreenStreamFilterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    desktop_.setDisplays({{.id = 70, .name = "HDMI-1", .frame = {0, 0, 1920, 1080}, .isMain = true},
+                          {.id = 71, .name = "DP-1", .frame = {1920, 0, 1280, 1024}}});
+    desktop_.setWindows(
+        {{.id = 9001, .title = "Editor", .frame = {100, 50, 800, 600}, .applicationID = "Editor"}});
+  }
+  FakeDesktop desktop_;
+};
+
+TEST_F(ScreenStreamFilterTest, DisplaysAndRegionsGrabTheirAreaWithTheDisplaysOrigin) {
+  const auto display = ScreenStream::makeFilter(desktop_, CaptureTarget::display(71), true, ownPID);
+  ASSERT_TRUE(display);
+  EXPECT_EQ(*display,
+            (StreamFilter{.content = GrabTarget::area({1920, 0, 1280, 1024}, {.excludedProcesses = {ownPID}}),
+                          .sourceRect = {0, 0, 1280, 1024},
+                          .scaleFactor = 1,
+                          .captureFrame = {1920, 0, 1280, 1024}}));
+
+  const auto region =
+      ScreenStream::makeFilter(desktop_, CaptureTarget::region(71, {10, 20, 300, 200}), false, ownPID);
+  ASSERT_TRUE(region);
+  EXPECT_EQ(*region, (StreamFilter{.content = GrabTarget::area({1930, 20, 300, 200}),
+                                   .sourceRect = {10, 20, 300, 200},
+                                   .scaleFactor = 1,
+                                   .captureFrame = {1930, 20, 300, 200}}));
+}
+
+TEST_F(ScreenStreamFilterTest, WindowsAndApplicationsGrabTheWindowOrTheFirstDisplayWithOnlyTheApplication) {
+  const auto window = ScreenStream::makeFilter(desktop_, CaptureTarget::window(9001), true, ownPID);
+  ASSERT_TRUE(window);
+  EXPECT_EQ(*window, (StreamFilter{.content = GrabTarget::window(9001),
+                                   .sourceRect = {100, 50, 800, 600},
+                                   .scaleFactor = 1,
+                                   .captureFrame = {100, 50, 800, 600}}));
+
+  const auto application =
+      ScreenStream::makeFilter(desktop_, CaptureTarget::application("Editor"), true, ownPID);
+  ASSERT_TRUE(application);
+  EXPECT_EQ(*application,
+            (StreamFilter{.content = GrabTarget::area({0, 0, 1920, 1080}, {.onlyApplication = "Editor"}),
+                          .sourceRect = {0, 0, 1920, 1080},
+                          .scaleFactor = 1,
+                          .captureFrame = {0, 0, 1920, 1080}}));
+}
+
+TEST_F(ScreenStreamFilterTest, TargetsThatAreNotThereAreUnavailable) {
+  // A display that has gone is not silently replaced by another one.
+  const std::vector<CaptureTarget> missing = {CaptureTarget::display(99),
+                                              CaptureTarget::region(99, {0, 0, 10, 10}),
+                                              CaptureTarget::window(1), CaptureTarget::application("Nobody")};
+  for (const CaptureTarget& target : missing) {
+    const auto filter = ScreenStream::makeFilter(desktop_, target, true, ownPID);
+    ASSERT_FALSE(filter);
+    EXPECT_EQ(filter.error(), CaptureError::targetUnavailable());
+  }
+  desktop_.setDisplays({});
+  EXPECT_EQ(ScreenStream::makeFilter(desktop_, CaptureTarget::application("Editor"), true, ownPID).error(),
+            CaptureError::targetUnavailable());
+  desktop_.failListings(DesktopError::connectionLost());
+  EXPECT_EQ(ScreenStream::makeFilter(desktop_, CaptureTarget::display(70), true, ownPID).error(),
+            CaptureError::targetUnavailable());
+}
+
+class ScreenStreamTest : public ::testing::Test {
+ protected:
+  void SetUp() override { folder_ = testing::makeTestFolder("screen-stream") / "recording"; }
+  void TearDown() override {
+    stream_.reset();
+    fs::remove_all(folder_.parent_path());
+  }
+
+  void make(int fps) {
+    stream_ = std::make_unique<ScreenStream>(
+        queue_,
+        ScreenStream::Callbacks{.acceptsSamples = [this] { return accepts_.load(); },
+                                .onError = [this](const CaptureError& e) { remember(errors_, e); },
+                                .onLoss = [this](const CaptureError& e) { remember(losses_, e); }},
+        ScreenStream::Environment{.grabber = &grabber_, .clock = &clock_, .memoryPressure = &pressure_});
+    stream_->reset(fps);
+    auto writer = SegmentWriter::create(folder_, UUID::random(), 64, 48, fps, false, 30,
+                                        {fakes_.factory(), &clock_, false});
+    ASSERT_TRUE(writer);
+    writer_ = *writer;
+    stream_->setSegmentWriter(writer_);
+  }
+
+  // At `seconds` on the clock, a frame of that status handled on the sample queue.
+  void frame(double seconds, FrameStatus status = FrameStatus::complete) {
+    clock_.set(std::chrono::nanoseconds(std::llround(seconds * 1e9)));
+    ScreenFrame made{.status = status, .hostTime = clock_.now()};
+    if (status == FrameStatus::complete) made.image = picture_;
+    queue_.sync([&] { stream_->handle(made); });
+  }
+  void tick(double seconds) {
+    clock_.set(std::chrono::nanoseconds(std::llround(seconds * 1e9)));
+    queue_.sync([&] { stream_->stillFrameTick(); });
+  }
+
+  // Movie times of the written frames, after the writer has finished.
+  std::vector<double> writtenTimes() {
+    writer_->finish();
+    std::vector<double> times;
+    if (auto movie = fakes_.log->movie("segment-000.mov")) {
+      for (const auto& t : movie->video) times.push_back(std::round(t.seconds() * 10000) / 10000);
+    }
+    return times;
+  }
+
+  void remember(std::vector<CaptureError>& list, const CaptureError& error) {
+    std::scoped_lock hold(mutex_);
+    list.push_back(error);
+  }
+  std::vector<CaptureError> losses() {
+    std::scoped_lock hold(mutex_);
+    return losses_;
+  }
+
+  fs::path folder_;
+  ManualClock clock_;
+  FakeScreenGrabber grabber_{clock_};
+  FakeMemoryPressure pressure_;
+  testing::FakeWriterFactory fakes_;
+  SerialQueue queue_{"com.vexmara.capture.samples"};
+  std::atomic<bool> accepts_{true};
+  std::mutex mutex_;
+  std::vector<CaptureError> errors_;
+  std::vector<CaptureError> losses_;
+  std::shared_ptr<const PixelBuffer> picture_ = testing::greyFrame(64, 48, 128);
+  std::shared_ptr<SegmentWriter> writer_;
+  std::unique_ptr<ScreenStream> stream_;
+};
+
+TEST_F(ScreenStreamTest, AnIdleFrameRepeatsTheLastOneOnlyWhenItComesLateEnough) {
+  make(30);
+  frame(10.000);
+  frame(10.025, FrameStatus::idle);  // below 0.9 of 33.3 ms
+  frame(10.040, FrameStatus::idle);  // at least 0.9 of it
+  EXPECT_EQ(stream_->repeatedFrames(), 1);
+  EXPECT_EQ(stream_->droppedFrames(), 0);
+  EXPECT_EQ(writtenTimes(), (std::vector<double>{0, 0.04}));
+}
+
+TEST_F(ScreenStreamTest, UnusableFramesCountAsDroppedOnlyBeforeTheFirstCompleteFrame) {
+  make(30);
+  frame(10.0, FrameStatus::blank);
+  frame(10.1, FrameStatus::suspended);
+  frame(10.2, FrameStatus::idle);
+  EXPECT_EQ(stream_->droppedFrames(), 2);
+  EXPECT_EQ(stream_->repeatedFrames(), 0);
+  frame(10.3);
+  frame(10.4, FrameStatus::blank);
+  EXPECT_EQ(stream_->droppedFrames(), 2);
+  EXPECT_EQ(stream_->repeatedFrames(), 1);
+  EXPECT_EQ(writtenTimes(), (std::vector<double>{0, 0.1}));
+}
+
+TEST_F(ScreenStreamTest, SamplesAreIgnoredWhileNotAccepted) {
+  make(30);
+  accepts_ = false;
+  frame(10.0, FrameStatus::blank);
+  frame(10.1);
+  EXPECT_EQ(stream_->droppedFrames(), 0);
+  EXPECT_FALSE(stream_->lastWrittenPTS());
+  EXPECT_TRUE(writtenTimes().empty());
+}
+
+TEST_F(ScreenStreamTest, TheStillFrameTimerFillsGapsOfThreeIntervalsUpToOneIntervalBeforeNow) {
+  make(60);
+  frame(10.0);
+  tick(10.040);  // below three intervals of 16.7 ms
+  EXPECT_EQ(stream_->repeatedFrames(), 0);
+  tick(10.100);
+  EXPECT_GE(stream_->repeatedFrames(), 4);
+  EXPECT_LE(stream_->repeatedFrames(), 5);
+  const auto times = writtenTimes();
+  ASSERT_GE(times.size(), 5u);
+  EXPECT_NEAR(times[1], 1 / 60.0, 1e-4);
+  EXPECT_NEAR(times[4], 4 / 60.0, 1e-4);
+  EXPECT_LE(times.back(), 0.1 - 1 / 60.0 + 1e-4);
+}
+
+TEST_F(ScreenStreamTest, TheTailFillRepeatsUpToTheStopEvenBelowThreeIntervals) {
+  make(60);
+  frame(10.0);
+  clock_.set(std::chrono::nanoseconds(10'040'000'000));
+  stream_->fillTail();
+  EXPECT_EQ(stream_->repeatedFrames(), 2);
+  const auto times = writtenTimes();
+  ASSERT_EQ(times.size(), 3u);
+  EXPECT_NEAR(times[1], 1 / 60.0, 1e-4);
+  EXPECT_NEAR(times[2], 2 / 60.0, 1e-4);
+}
+
+TEST_F(ScreenStreamTest, NoTailIsFilledWhilePausedAndAResumeDoesNotFillThePause) {
+  make(60);
+  frame(10.0);
+  accepts_ = false;
+  clock_.set(std::chrono::nanoseconds(12'000'000'000));
+  stream_->fillTail();
+  EXPECT_EQ(stream_->repeatedFrames(), 0);
+
+  stream_->moveLastWrittenToNow();
+  accepts_ = true;
+  tick(12.040);
+  EXPECT_EQ(stream_->repeatedFrames(), 0);
+  tick(12.100);
+  EXPECT_GE(stream_->repeatedFrames(), 4);
+  EXPECT_LE(stream_->repeatedFrames(), 5);
+}
+
+TEST_F(ScreenStreamTest, WarningAndCriticalMemoryPressureCountOneEach) {
+  make(30);
+  stream_->startMemoryPressureWatch();
+  pressure_.signal(MemoryPressureLevel::warning);
+  pressure_.signal(MemoryPressureLevel::critical);
+  queue_.sync([] {});
+  EXPECT_EQ(stream_->memoryPressureEvents(), 2);
+  stream_->stopMemoryPressureWatch();
+  EXPECT_EQ(pressure_.liveWatches(), 0u);
+  pressure_.signal(MemoryPressureLevel::warning);
+  queue_.sync([] {});
+  EXPECT_EQ(stream_->memoryPressureEvents(), 2);
+  stream_->reset(30);
+  EXPECT_EQ(stream_->memoryPressureEvents(), 0);
+}
+
+TEST_F(ScreenStreamTest, OpeningGrabsTheFilteredTargetAtTheCaptureSizeAndFramesReachTheWriter) {
+  make(30);
+  const StreamFilter filter{.content = GrabTarget::area({0, 0, 640, 480}, {.excludedProcesses = {ownPID}})};
+  CaptureConfiguration configuration;
+  configuration.fps = 30;
+  configuration.showsCursorInCapture = true;
+  grabber_.queue(ScreenFrame{.status = FrameStatus::complete, .image = picture_, .hostTime = clock_.now()});
+  ASSERT_TRUE(stream_->open(configuration, filter, {64, 48}));
+  EXPECT_TRUE(stream_->isOpen());
+  ASSERT_EQ(grabber_.openedSettings().size(), 1u);
+  EXPECT_EQ(grabber_.openedSettings()[0],
+            (GrabSettings{.target = filter.content, .width = 64, .height = 48, .showsCursor = true}));
+
+  // The first grab is made at once; the writer has the frame once the queue has handled it.
+  for (int i = 0; i < 200 && grabber_.pendingAnswers() > 0; ++i) std::this_thread::sleep_for(5ms);
+  stream_->close();
+  queue_.sync([] {});
+  EXPECT_FALSE(stream_->isOpen());
+  EXPECT_EQ(writer_->framesWritten(), 1);
+  EXPECT_TRUE(losses().empty());
+}
+
+TEST_F(ScreenStreamTest, AGrabThatFailsEndsTheStreamAndReportsItsLoss) {
+  make(30);
+  grabber_.queue(std::unexpected(GrabError::targetGone()));
+  ASSERT_TRUE(stream_->open({}, {}, {64, 48}));
+  for (int i = 0; i < 200 && losses().empty(); ++i) std::this_thread::sleep_for(5ms);
+  EXPECT_EQ(losses(), std::vector<CaptureError>{CaptureError::targetUnavailable()});
+  stream_->close();
+}
+
+TEST_F(ScreenStreamTest, OpeningFailsWhenTheGrabberCannotOpenOrSystemAudioCannotStart) {
+  make(30);
+  grabber_.failOpening(GrabError::targetGone());
+  EXPECT_EQ(stream_->open({}, {}, {64, 48}).error(), CaptureError::targetUnavailable());
+  grabber_.failOpening(GrabError::extensionMissing("MIT-SHM"));
+  EXPECT_EQ(stream_->open({}, {}, {64, 48}).error(), CaptureError::permissionDenied());
+  grabber_.failOpening(std::nullopt);
+  CaptureConfiguration withAudio;
+  withAudio.capturesSystemAudio = true;
+  EXPECT_EQ(stream_->open(withAudio, {}, {64, 48}).error(),
+            CaptureError::writerFailed("system audio unavailable"));
+  EXPECT_FALSE(stream_->isOpen());
+}
+
+}  // namespace
+}  // namespace vx
