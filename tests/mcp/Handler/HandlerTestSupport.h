@@ -1,0 +1,95 @@
+#pragma once
+// A tool handler over the fake backend, and readers of the tool results it gives.
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "mcp/Handler/MCPToolHandler.h"
+#include "mcp/JSONValue.h"
+#include "tests/mcp/Handler/FakeBackend.h"
+
+namespace vx::testing {
+
+inline JSONValue args(std::string_view json) {
+  auto value = JSONValue::parse(json);
+  EXPECT_TRUE(value) << json;
+  return value ? *value : JSONValue();
+}
+
+// Code and message of a failure; empty for a success.
+struct Failure {
+  std::string code;
+  std::string message;
+  bool operator==(const Failure&) const = default;
+};
+
+inline std::ostream& operator<<(std::ostream& out, const Failure& failure) {
+  return out << failure.code << ": " << failure.message;
+}
+
+inline Failure failureOf(const JSONValue& result) {
+  if (result["isError"] == nullptr || *result["isError"] != JSONValue(true)) return {};
+  const JSONValue& content = *result["structuredContent"];
+  return {*content["code"]->asString(), *content["message"]->asString()};
+}
+
+// The summary line of an ok result, or the caption of an image result.
+inline std::string summaryOf(const JSONValue& result) {
+  const auto& blocks = *result["content"]->asArray();
+  const std::string& text = *blocks.back()["text"]->asString();
+  const auto end = text.find("\n\n");
+  return end == std::string::npos ? text : text.substr(0, end);
+}
+
+inline JSONValue dataOf(const JSONValue& result) {
+  const JSONValue* data = result["structuredContent"];
+  return data ? *data : JSONValue();
+}
+
+// One tool call and the failure it must give.
+struct FailureCase {
+  std::string tool;
+  std::string arguments;
+  Failure expected;
+};
+
+class HandlerTest : public ::testing::Test {
+ protected:
+  HandlerTest() {
+    auto owned = std::make_unique<FakeBackend>(clock);
+    backend = owned.get();
+    handler = std::make_unique<MCPToolHandler>(std::move(owned), clock);
+  }
+
+  JSONValue call(const std::string& tool, std::string_view arguments = "{}",
+                 const std::string& client = "Agent") {
+    return handler->call(tool, args(arguments), client, peer,
+                         [this](double fraction, std::string_view message) {
+                           std::lock_guard lock(progressMutex);
+                           progress.emplace_back(fraction, std::string(message));
+                         });
+  }
+
+  Failure failureOfCall(const std::string& tool, std::string_view arguments = "{}",
+                        const std::string& client = "Agent") {
+    return failureOf(call(tool, arguments, client));
+  }
+
+  void expectFailures(const std::vector<FailureCase>& cases) {
+    for (const FailureCase& c : cases) {
+      EXPECT_EQ(failureOfCall(c.tool, c.arguments), c.expected) << c.tool << " " << c.arguments;
+    }
+  }
+
+  SteppingClock clock;
+  PeerIdentity peer{4242, 1000, "/usr/bin/agent-host"};
+  FakeBackend* backend = nullptr;
+  std::unique_ptr<MCPToolHandler> handler;
+  std::mutex progressMutex;
+  std::vector<std::pair<double, std::string>> progress;
+};
+
+}  // namespace vx::testing

@@ -1,0 +1,155 @@
+// The gates in their order, the two turnstiles and the single export.
+#include <gtest/gtest.h>
+
+#include <future>
+#include <thread>
+
+#include "tests/mcp/Handler/HandlerTestSupport.h"
+
+namespace vx::testing {
+namespace {
+
+using namespace std::chrono_literals;
+
+class MCPToolHandlerTest : public HandlerTest {
+ protected:
+  std::future<JSONValue> callAsync(std::string tool, std::string arguments = "{}",
+                                   std::string client = "Agent") {
+    return std::async(std::launch::async,
+                      [=, this] { return handler->call(tool, args(arguments), client, peer, nullptr); });
+  }
+  // Waits (really) until `count` project calls queue behind the one running.
+  void waitForQueued(std::size_t count) {
+    while (handler->projectCallsWaiting() < count) std::this_thread::sleep_for(1ms);
+  }
+};
+
+TEST_F(MCPToolHandlerTest, UnknownToolsFailFirstWithoutTouchingTheBackend) {
+  backend->enabled = false;
+  EXPECT_EQ(failureOfCall("status2"), (Failure{"invalid_arguments", "Unknown tool \"status2\"."}));
+  EXPECT_EQ(failureOfCall("Status"), (Failure{"invalid_arguments", "Unknown tool \"Status\"."}));
+  EXPECT_TRUE(backend->log().empty());
+}
+
+TEST_F(MCPToolHandlerTest, StatusSkipsReadinessAccessConsentAndTheTurnstile) {
+  backend->enabled = false;
+  backend->allowed.clear();
+  backend->block("open");
+  const std::string id = backend->addProject("Demo", 10);
+  auto running = callAsync("get_project", "{\"project_id\": \"" + id + "\"}");
+  backend->enabled = false;
+  const JSONValue status = call("status", "{}", "Stranger");
+  EXPECT_EQ(summaryOf(status), "Vexmara status");
+  EXPECT_EQ(dataOf(status), JSONValue::object({{"version", "test"}, {"recorder", "idle"}}));
+  backend->release("open");
+  running.get();
+}
+
+TEST_F(MCPToolHandlerTest, GatesRunInOrderAndNameTheClient) {
+  backend->enabled = false;
+  EXPECT_EQ(failureOfCall("list_projects"),
+            (Failure{"mcp_disabled", "MCP is switched off in Vexmara → Settings → MCP."}));
+  EXPECT_EQ(backend->log(), (std::vector<std::string>{"waitUntilReady", "isEnabled"}));
+
+  backend->enabled = true;
+  EXPECT_EQ(failureOfCall("ui_click", "{}", "Cursor"),
+            (Failure{"consent_denied",
+                     "Cursor isn't allowed to control Vexmara. Allow it in Vexmara → Settings → MCP."}));
+  backend->allowed.insert("Cursor");
+  EXPECT_EQ(failureOfCall("ui_click", "{}", "Cursor"),
+            (Failure{"consent_denied",
+                     "Cursor isn't allowed to click and type in other apps. Allow it in "
+                     "Vexmara → Settings → MCP."}));
+  // Without UI consent every other tool still runs, and asks nothing about clicking.
+  EXPECT_EQ(failureOfCall("list_projects", "{}", "Cursor"), Failure{});
+  const auto log = backend->log();
+  EXPECT_EQ(std::ranges::count(log, "uiConsent"), 1);
+}
+
+TEST_F(MCPToolHandlerTest, ConsentIsAskedWithTheDeclaredNameAndThePeerOnTheSocket) {
+  call("list_projects");
+  ASSERT_EQ(backend->seen().consents.size(), 1u);
+  EXPECT_EQ(backend->seen().consents[0].first, "Agent");
+  EXPECT_EQ(backend->seen().consents[0].second, peer);
+}
+
+TEST_F(MCPToolHandlerTest, ChangesCarryTheCallLabel) {
+  backend->allowed.insert("Cursor");
+  const std::string id = backend->addProject("Demo", 10);
+  call("edit_project", "{\"project_id\": \"" + id + "\", \"patch\": {}}", "Cursor");
+  call("run_action", "{\"project_id\": \"" + id + "\", \"action\": \"transcribe\"}", "Cursor");
+  EXPECT_EQ(backend->seen().labels, (std::vector<std::string>{"Cursor: edit_project", "Cursor: run_action"}));
+}
+
+TEST_F(MCPToolHandlerTest, ProjectCallsRunOneAtATimeInArrivalOrderWhileUIAndStatusGoAhead) {
+  const std::string id = backend->addProject("Demo", 10);
+  const std::string get = "{\"project_id\": \"" + id + "\"}";
+  backend->block("open");
+  auto first = callAsync("open_project", get);
+  backend->waitForStart("open");
+  auto second = callAsync("list_projects", "{\"limit\": 2}");
+  waitForQueued(1);
+  auto third = callAsync("list_projects", "{\"limit\": 3}");
+  waitForQueued(2);
+  auto fourth = callAsync("list_projects", "{\"limit\": 4}");
+  waitForQueued(3);
+
+  // Neither the UI family nor status waits behind the project call.
+  EXPECT_EQ(summaryOf(call("ui_open_app", "{\"app\": \"TextEdit\"}")), "TextEdit is in front.");
+  EXPECT_EQ(summaryOf(call("status")), "Vexmara status");
+  EXPECT_TRUE(backend->seen().projectLimits.empty());
+
+  backend->release("open");
+  first.get();
+  second.get();
+  third.get();
+  fourth.get();
+  EXPECT_EQ(backend->seen().projectLimits, (std::vector<std::int64_t>{2, 3, 4}));
+  EXPECT_EQ(handler->projectCallsWaiting(), 0u);
+}
+
+TEST_F(MCPToolHandlerTest, AMalformedCallWaitsItsTurnBeforeFailing) {
+  const std::string id = backend->addProject("Demo", 10);
+  backend->block("open");
+  auto running = callAsync("open_project", "{\"project_id\": \"" + id + "\"}");
+  backend->waitForStart("open");
+  auto malformed = callAsync("edit_project", "{\"patch\": []}");
+  waitForQueued(1);
+  EXPECT_EQ(malformed.wait_for(20ms), std::future_status::timeout);
+  backend->release("open");
+  EXPECT_EQ(failureOf(malformed.get()), (Failure{"invalid_arguments", "patch must be a JSON object."}));
+  EXPECT_EQ(failureOf(running.get()), Failure{});
+}
+
+TEST_F(MCPToolHandlerTest, ASecondExportIsRefusedAtOnceUntilTheFirstHasFinished) {
+  const std::string id = backend->addProject("Demo", 10);
+  const std::string exportArgs = "{\"project_id\": \"" + id + "\", \"output_path\": \"/nowhere/x.mp4\"}";
+  // The first export waits behind another project call: queued already counts as running.
+  backend->block("open");
+  auto blocker = callAsync("get_project", "{\"project_id\": \"" + id + "\"}");
+  backend->waitForStart("open");
+  auto first = callAsync("export", exportArgs);
+  waitForQueued(1);
+  EXPECT_EQ(failureOfCall("export", exportArgs),
+            (Failure{"busy", "Another export is running. Wait for it to finish."}));
+  backend->release("open");
+  blocker.get();
+  // The first one fails (outside the home folder); failure frees the flag just as success does.
+  EXPECT_EQ(failureOf(first.get()).code, "invalid_arguments");
+  EXPECT_EQ(failureOfCall("export", exportArgs).code, "invalid_arguments");
+}
+
+TEST_F(MCPToolHandlerTest, AThrowingBackendBecomesFailedAndReleasesTheTurnstile) {
+  struct Throwing : FakeBackend {
+    using FakeBackend::FakeBackend;
+    std::vector<ProjectRef> listProjects(std::int64_t) override { throw std::runtime_error("disk on fire"); }
+  };
+  auto owned = std::make_unique<Throwing>(clock);
+  MCPToolHandler throwing(std::move(owned), clock);
+  const JSONValue result = throwing.call("list_projects", JSONValue::Object{}, "Agent", peer, nullptr);
+  EXPECT_EQ(failureOf(result), (Failure{"failed", "disk on fire"}));
+  EXPECT_EQ(failureOf(throwing.call("list_sources", JSONValue::Object{}, "Agent", peer, nullptr)), Failure{});
+}
+
+}  // namespace
+}  // namespace vx::testing
