@@ -21,6 +21,7 @@ CaptionCue CaptionCue::decode(const JSONReader& r) {
   cue.duration = r.required<double>("duration");
   cue.text = r.required<std::string>("text");
   cue.words = r.required<std::vector<CaptionWord>>("words");
+  cue.isAutomatic = r.value<bool>("isAutomatic", false);
   return cue;
 }
 
@@ -30,6 +31,7 @@ void CaptionCue::encode(JSONWriter& w) const {
   w.set("duration", duration);
   w.set("text", text);
   w.set("words", words);
+  if (isAutomatic) w.set("isAutomatic", true);
 }
 
 }  // namespace vx
@@ -42,5 +44,6 @@ std::size_t std::hash<vx::CaptionCue>::operator()(const vx::CaptionCue& cue) con
   combine(seed, ofText(cue.text));
   combine(seed, cue.words.size());
   for (const vx::CaptionWord& word : cue.words) combine(seed, std::hash<vx::CaptionWord>{}(word));
+  combine(seed, cue.isAutomatic);
   return seed;
 }

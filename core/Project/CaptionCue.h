@@ -21,6 +21,8 @@ struct CaptionCue {
   double duration = kMinimumDuration;
   std::string text;                // the whole line, as shown in line mode
   std::vector<CaptionWord> words;  // in reading order; may be empty
+  // Made by Auto Polish, which replaces only such cues on a later run.
+  bool isAutomatic = false;
 
   // The value a failed read leaves behind; cues are made with every field.
   CaptionCue() = default;
@@ -30,7 +32,8 @@ struct CaptionCue {
   // A negative or undefined duration (possible when read) gives an empty range.
   TimeRange range() const { return TimeRange::make(start, duration); }
 
-  // All five keys are required ("words" may be empty); the duration is kept as stored.
+  // The five keys of the text are required ("words" may be empty); "isAutomatic" is optional and
+  // written only when set, so hand-made cues keep their form. The duration is kept as stored.
   static CaptionCue decode(const JSONReader& r);
   void encode(JSONWriter& w) const;
   bool operator==(const CaptionCue&) const = default;

@@ -1,0 +1,172 @@
+// Auto Polish: the passes of one run, in order, and the zoom tools' automatic zooms.
+#include "core/Director/SmartDirector.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "core/Director/CursorSmoother.h"
+#include "core/Director/SilenceDetection.h"
+#include "core/Director/TimelineMapping.h"
+#include "core/Project/DemoProject.h"
+
+namespace vx {
+
+namespace {
+
+constexpr SilenceDetector kSilenceDetector{0.018f, 1.2, 0.25, 0.1};
+constexpr std::int64_t kCaptionCharacters = 42;
+
+std::int64_t countOf(std::size_t n) { return static_cast<std::int64_t>(n); }
+
+void addZooms(DemoProject& project, std::vector<ZoomEvent> zooms) {
+  project.zoomEvents.insert(project.zoomEvents.end(), std::make_move_iterator(zooms.begin()),
+                            std::make_move_iterator(zooms.end()));
+  std::ranges::stable_sort(project.zoomEvents, {}, &ZoomEvent::start);
+}
+
+// Keeps the recorded path once and for all, so that every smoothing starts from it.
+std::int64_t smoothCursor(DemoProject& project, const RecordingMetadata& meta, bool smoothing) {
+  if (meta.cursorSamples.empty()) return 0;
+  const CowVector<CursorSample> raw = meta.rawCursorSamples.value_or(meta.cursorSamples);
+  project.metadata.rawCursorSamples = raw;
+  if (!smoothing) {
+    project.metadata.cursorSamples = raw;
+    return 0;
+  }
+  const double amount =
+      std::clamp(std::isnan(project.cursor.smoothing) ? 0 : project.cursor.smoothing, 0.0, 1.0);
+  project.metadata.cursorSamples =
+      CursorSmoother(amount, CursorSmoother::standardClickPinWindow).smooth(raw.get(), meta.clicks.get());
+  return countOf(raw.size());
+}
+
+void highlightClicks(CursorSettings& cursor, bool on) {
+  if (!on) {
+    cursor.clickEffect = ClickEffect::none;
+    return;
+  }
+  cursor.isVisible = true;
+  if (cursor.clickEffect == ClickEffect::none) cursor.clickEffect = ClickEffect::ripple;
+}
+
+// Pauses are found in recording time, where the levels, clicks and keys are, and each one is
+// stored where it plays on the timeline: split where clips cut it, gone where it was cut out.
+void findSilences(DemoProject& project, const RecordingMetadata& meta, DirectorReport& report) {
+  if (meta.micLevels.empty()) {
+    report.silenceSkippedWithoutMicrophone = true;
+    return;
+  }
+  const double recorded = meta.duration > 0
+                              ? meta.duration
+                              : static_cast<double>(meta.micLevels.size()) * kSilenceDetector.bucketSeconds;
+  std::vector<SilenceSpan> spans;
+  for (const SilenceSpan& found : kSilenceDetector.detect(meta, recorded)) {
+    for (const TimeRange& piece : TimelineMapping::timelineRanges(found.range(), project.timeline)) {
+      spans.push_back({UUID::random(), piece.start, piece.duration, found.isRemoved});
+      report.silenceSecondsRemovable += piece.duration;
+    }
+  }
+  report.silencesFound = countOf(spans.size());
+  project.silences = std::move(spans);
+}
+
+void cleanUpAudio(std::vector<AudioTrack>& tracks) {
+  for (AudioTrack& track : tracks) {
+    if (track.role == AudioRole::microphone) {
+      track.noiseReduction = true;
+      track.voiceClarity = true;
+      track.normalize = true;
+    } else if (track.role == AudioRole::music) {
+      track.duckedBy = AudioRole::voiceover;
+    }
+  }
+}
+
+// Cues from the voiceover script. A track that holds cues made by hand or from a transcript is
+// the user's, and stays as it is; only cues of an earlier run are replaced.
+std::int64_t captionVoiceover(DemoProject& project) {
+  if (!project.voiceover || project.voiceover->segments.empty()) return 0;
+  if (std::ranges::any_of(project.captions.cues, [](const CaptionCue& c) { return !c.isAutomatic; }))
+    return 0;
+  std::vector<CaptionCue> cues;
+  for (const VoiceoverSegment& segment : project.voiceover->segments) {
+    for (CaptionCue& cue :
+         CaptionTrack::cuesFromScript(segment.text, segment.start, segment.duration(), kCaptionCharacters)) {
+      cue.isAutomatic = true;
+      cues.push_back(std::move(cue));
+    }
+  }
+  project.captions.isEnabled = true;
+  project.captions.cues = std::move(cues);
+  return countOf(project.captions.cues.size());
+}
+
+}  // namespace
+
+DirectorReport SmartDirector::polish(DemoProject& project) const {
+  DirectorReport report;
+  project.clearAutomaticEdits();
+  const RecordingMetadata meta = project.metadata;
+  report.clicksDetected = countOf(meta.clicks.size());
+
+  report.cursorSamplesSmoothed = smoothCursor(project, meta, settings.cursorSmoothing);
+
+  const RecordingMetadata timed = TimelineMapping::onTimeline(meta, project.timeline);
+
+  if (settings.smartZoom && mode != DemoMode::plain) {
+    std::vector<ZoomEvent> zooms =
+        clearOfHandMade(zoomEvents(timed, project.timeline.duration()), project.zoomEvents);
+    report.zoomsAdded = countOf(zooms.size());
+    addZooms(project, std::move(zooms));
+  }
+
+  highlightClicks(project.cursor, settings.clickHighlights);
+
+  if (!settings.motionBlur) {
+    for (ZoomEvent& zoom : project.zoomEvents) {
+      if (zoom.isAutomatic) zoom.motionBlur = 0;
+    }
+  }
+
+  if (settings.background) {
+    project.screen = screenStyle(mode);
+    if (std::holds_alternative<BackgroundStyle::None>(project.background.value)) {
+      project.background = DemoProject::defaultBackground();
+    }
+  }
+
+  if (settings.removeSilence) findSilences(project, meta, report);
+
+  if (settings.audioEnhancement) cleanUpAudio(project.audioTracks);
+
+  if (settings.cameraPositioning && project.camera.isEnabled) {
+    project.camera.placement = bestCameraPlacement(meta);
+    project.camera.avoidsContent = true;
+  }
+
+  if (settings.keystrokeOverlays) {
+    std::vector<Overlay> keycaps = keystrokeOverlays(timed);
+    report.overlaysAdded = countOf(keycaps.size());
+    project.overlays.insert(project.overlays.end(), std::make_move_iterator(keycaps.begin()),
+                            std::make_move_iterator(keycaps.end()));
+  }
+
+  if (settings.captions) report.captionCues = captionVoiceover(project);
+  return report;
+}
+
+std::int64_t SmartDirector::autoZoom(DemoProject& project) const {
+  std::erase_if(project.zoomEvents, [](const ZoomEvent& z) { return z.isAutomatic; });
+  if (mode == DemoMode::plain) return 0;
+  const RecordingMetadata timed = TimelineMapping::onTimeline(project.metadata, project.timeline);
+  std::vector<ZoomEvent> zooms =
+      clearOfHandMade(zoomEvents(timed, project.timeline.duration()), project.zoomEvents);
+  if (!settings.motionBlur) {
+    for (ZoomEvent& zoom : zooms) zoom.motionBlur = 0;
+  }
+  const std::int64_t added = countOf(zooms.size());
+  addZooms(project, std::move(zooms));
+  return added;
+}
+
+}  // namespace vx
