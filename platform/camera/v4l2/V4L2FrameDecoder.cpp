@@ -1,0 +1,123 @@
+#include "platform/camera/v4l2/V4L2FrameDecoder.h"
+
+#include <linux/videodev2.h>
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavutil/imgutils.h>
+#include <libswscale/swscale.h>
+}
+
+namespace vx {
+
+namespace {
+
+struct CodecFree {
+  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
+};
+struct FrameFree {
+  void operator()(AVFrame* f) const { av_frame_free(&f); }
+};
+struct PacketFree {
+  void operator()(AVPacket* p) const { av_packet_free(&p); }
+};
+struct SwsFree {
+  void operator()(SwsContext* s) const { sws_freeContext(s); }
+};
+
+CameraError broken(const char* what) { return CameraError(CameraError::Kind::streamFailed, what); }
+
+}  // namespace
+
+struct V4L2FrameDecoder::State {
+  std::uint32_t pixelFormat = 0;
+  int width = 0, height = 0;
+  std::unique_ptr<AVCodecContext, CodecFree> codec;
+  std::unique_ptr<AVFrame, FrameFree> frame;
+  std::unique_ptr<AVPacket, PacketFree> packet;
+  std::unique_ptr<SwsContext, SwsFree> scaler;
+  AVPixelFormat scalerFormat = AV_PIX_FMT_NONE;
+  int scalerWidth = 0, scalerHeight = 0;
+
+  // From `w` × `h` in `from` to the agreed size in BGRA.
+  SwsContext* scalerFor(AVPixelFormat from, int w, int h) {
+    if (!scaler || scalerFormat != from || scalerWidth != w || scalerHeight != h) {
+      scaler.reset(sws_getContext(w, h, from, width, height, AV_PIX_FMT_BGRA, SWS_BILINEAR, nullptr, nullptr,
+                                  nullptr));
+      scalerFormat = from;
+      scalerWidth = w;
+      scalerHeight = h;
+    }
+    return scaler.get();
+  }
+};
+
+V4L2FrameDecoder::V4L2FrameDecoder(std::unique_ptr<State> state) : state_(std::move(state)) {}
+V4L2FrameDecoder::~V4L2FrameDecoder() = default;
+
+std::expected<std::unique_ptr<V4L2FrameDecoder>, CameraError> V4L2FrameDecoder::make(
+    std::uint32_t pixelFormat, int width, int height) {
+  if (width <= 0 || height <= 0)
+    return std::unexpected(CameraError(CameraError::Kind::formatUnsupported, "empty picture"));
+  auto state = std::make_unique<State>();
+  state->pixelFormat = pixelFormat;
+  state->width = width;
+  state->height = height;
+  if (pixelFormat == V4L2_PIX_FMT_MJPEG) {
+    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_MJPEG);
+    if (!codec) return std::unexpected(CameraError(CameraError::Kind::formatUnsupported, "no MJPEG decoder"));
+    state->codec.reset(avcodec_alloc_context3(codec));
+    if (!state->codec || avcodec_open2(state->codec.get(), codec, nullptr) < 0) {
+      return std::unexpected(CameraError(CameraError::Kind::formatUnsupported, "no MJPEG decoder"));
+    }
+    state->frame.reset(av_frame_alloc());
+    state->packet.reset(av_packet_alloc());
+  } else if (pixelFormat != V4L2_PIX_FMT_YUYV) {
+    return std::unexpected(CameraError(CameraError::Kind::formatUnsupported));
+  }
+  return std::unique_ptr<V4L2FrameDecoder>(new V4L2FrameDecoder(std::move(state)));
+}
+
+std::expected<PixelBuffer, CameraError> V4L2FrameDecoder::decode(std::span<const std::uint8_t> bytes,
+                                                                 int bytesPerLine) {
+  State& s = *state_;
+  PixelBuffer picture = PixelBuffer::make(s.width, s.height);
+  std::uint8_t* out[1] = {picture.bytes.data()};
+  const int outStride[1] = {picture.bytesPerRow};
+  if (s.pixelFormat == V4L2_PIX_FMT_YUYV) {
+    const int stride = bytesPerLine > 0 ? bytesPerLine : s.width * 2;
+    if (stride < s.width * 2 ||
+        bytes.size() < static_cast<std::size_t>(stride) * static_cast<std::size_t>(s.height)) {
+      return std::unexpected(broken("short frame"));
+    }
+    SwsContext* scaler = s.scalerFor(AV_PIX_FMT_YUYV422, s.width, s.height);
+    if (!scaler) return std::unexpected(broken("no picture converter"));
+    const std::uint8_t* in[1] = {bytes.data()};
+    const int inStride[1] = {stride};
+    sws_scale(scaler, in, inStride, 0, s.height, out, outStride);
+    return picture;
+  }
+  // MJPEG: one JPEG picture per frame. The decoder reads past the end in wide steps, so the data
+  // goes through a padded copy.
+  if (bytes.empty() || bytes.size() > (1u << 30)) return std::unexpected(broken("unusable frame"));
+  if (av_new_packet(s.packet.get(), static_cast<int>(bytes.size())) < 0)
+    return std::unexpected(broken("out of memory"));
+  std::copy(bytes.begin(), bytes.end(), s.packet->data);
+  const int sent = avcodec_send_packet(s.codec.get(), s.packet.get());
+  av_packet_unref(s.packet.get());
+  if (sent < 0 || avcodec_receive_frame(s.codec.get(), s.frame.get()) < 0) {
+    return std::unexpected(broken("undecodable frame"));
+  }
+  const AVFrame& f = *s.frame;
+  // A device may send pictures of another size than it agreed; they are scaled to the agreed one.
+  SwsContext* scaler = s.scalerFor(static_cast<AVPixelFormat>(f.format), f.width, f.height);
+  if (!scaler) {
+    av_frame_unref(s.frame.get());
+    return std::unexpected(broken("no picture converter"));
+  }
+  sws_scale(scaler, f.data, f.linesize, 0, f.height, out, outStride);
+  av_frame_unref(s.frame.get());
+  return picture;
+}
+
+}  // namespace vx
