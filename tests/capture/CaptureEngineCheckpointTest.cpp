@@ -1,0 +1,85 @@
+// The "events.json" checkpoints of a running recording: when they are due, how the events move onto
+// the movie's timeline, and the timer through the engine on virtual time.
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "core/Util/AtomicFile.h"
+#include "capture/MetadataCheckpoint.h"
+#include "capture/RecoveryStore.h"
+#include "support/CaptureEngineFakes.h"
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(CheckpointThrottle, SpacesCheckpointsByRecordedTime) {
+  struct Case {
+    double last, duration;
+    bool due;
+  };
+  const Case cases[] = {
+      {0, 0.5, true},                             // the first checkpoint whatever the duration
+      {100, 109.9, false},   {100, 110, true},    // every interval up to 200 s
+      {600, 631.5, false},   {600, 631.6, true},  // a twentieth beyond
+      {2000, 2059.9, false}, {2000, 2060, true},  // never more than a minute apart
+      {50, 50, false},                            // paused: nothing moved
+  };
+  for (const auto& c : cases) {
+    const CheckpointThrottle throttle{10, c.last};
+    EXPECT_EQ(throttle.isDue(c.duration), c.due) << c.last << " → " << c.duration;
+  }
+}
+
+TEST(MetadataSnapshot, TimeOffsetIsHowLongTheEventsRanBeforeTheFirstFrame) {
+  EXPECT_NEAR(MetadataSnapshot::timeOffset(100.4, 100.0), 0.4, 1e-9);
+  EXPECT_EQ(MetadataSnapshot::timeOffset(99.0, 100.0), 0);
+  EXPECT_EQ(MetadataSnapshot::timeOffset(std::nullopt, 100.0), 0);
+}
+
+using CaptureEngineCheckpointTest = testing::EngineFixture;
+
+TEST_F(CaptureEngineCheckpointTest, WrittenOnceFramesComeAndNotWhilePaused) {
+  auto c = configuration();
+  c.recordsMetadata = true;
+  startRecording(c);
+  const fs::path file = *engine_->recordingFolder() / RecoveryStore::kMetadataFileName;
+
+  // No frame yet: no checkpoint, however long the wait.
+  clock_.advanceSeconds(20);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_FALSE(fs::exists(file));
+
+  parts_->frames(clock_, 1);
+  clock_.advanceSeconds(10);
+  ASSERT_TRUE(eventually([&] { return fs::exists(file); }));
+  const auto text = AtomicFile::read(file);
+  ASSERT_TRUE(text);
+  const auto checkpoint = decodeJSON<RecordingMetadata>(*text);
+  ASSERT_TRUE(checkpoint) << checkpoint.error().message();
+  EXPECT_NEAR(checkpoint->duration, 29.0 / 30, 0.01);
+  EXPECT_EQ(checkpoint->captureSize, (Size2{64, 48}));
+  EXPECT_EQ(checkpoint->scaleFactor, 1);
+  EXPECT_FALSE(checkpoint->cursorSamples.empty());
+  EXPECT_FALSE(checkpoint->rawCursorSamples);
+  EXPECT_TRUE(checkpoint->micLevels.empty());
+  EXPECT_EQ(checkpoint->health, CaptureHealth());
+
+  // A minute of pause writes nothing.
+  engine_->pause();
+  for (int i = 0; i < 6; ++i) clock_.advanceSeconds(10);
+  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  EXPECT_EQ(AtomicFile::read(file), text);
+
+  // Stop leaves the last checkpoint in the folder.
+  engine_->resume();
+  parts_->frames(clock_, 0.5);
+  auto result = engine_->stop();
+  ASSERT_TRUE(result) << result.error().message();
+  EXPECT_TRUE(fs::exists(file));
+  EXPECT_EQ(result->metadata.health.keyboardCaptured, true);
+}
+
+}  // namespace
+}  // namespace vx
