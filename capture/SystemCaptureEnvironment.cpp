@@ -1,0 +1,35 @@
+#include "capture/SystemCaptureEnvironment.h"
+
+#include <utility>
+
+#include "capture/EngineMediaRecorder.h"
+#include "capture/EngineScreenStream.h"
+#include "platform/audio/AudioCapture.h"
+
+namespace vx {
+
+CaptureEngineEnvironment systemCaptureEnvironment(Desktop& desktop, MainQueue& mainQueue,
+                                                  ScreenGrabber& grabber,
+                                                  MemoryPressureSource& memoryPressure,
+                                                  MediaRecorder::Platform media,
+                                                  std::optional<std::string> soundServer) {
+  CaptureEngineEnvironment environment;
+  environment.desktop = &desktop;
+  environment.mainQueue = &mainQueue;
+  environment.clock = &hostClock();
+  environment.makeScreenStream = [&desktop, &grabber, &memoryPressure, soundServer](
+                                     ScreenStreamHost& host, const CaptureConfiguration& configuration) {
+    ScreenStream::Environment stream;
+    stream.grabber = &grabber;
+    stream.clock = &hostClock();
+    stream.memoryPressure = &memoryPressure;
+    stream.makeAudioCapture = [soundServer] { return makePulseAudioCapture(soundServer); };
+    return makeEngineScreenStream(host, configuration, desktop, std::move(stream));
+  };
+  environment.makeMediaRecorder = [media = std::move(media)](const std::filesystem::path& folder) {
+    return makeEngineMediaRecorder(folder, media);
+  };
+  return environment;
+}
+
+}  // namespace vx
