@@ -3,7 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <stdlib.h>
+
+#include <cstdlib>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +61,42 @@ struct FailureCase {
   Failure expected;
 };
 
+// A home folder of the test's own, so that exports never reach the real one.
+class TemporaryHome {
+ public:
+  TemporaryHome() {
+    char pattern[] = "/tmp/vexmara-handler-XXXXXX";
+    path_ = ::mkdtemp(pattern);
+    if (const char* home = std::getenv("HOME")) previousHome_ = home;
+    if (const char* config = std::getenv("XDG_CONFIG_HOME")) previousConfig_ = config;
+    ::setenv("HOME", path_.c_str(), 1);
+    ::setenv("XDG_CONFIG_HOME", (path_ / ".config").c_str(), 1);
+  }
+  ~TemporaryHome() {
+    restore("HOME", previousHome_);
+    restore("XDG_CONFIG_HOME", previousConfig_);
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  TemporaryHome(const TemporaryHome&) = delete;
+  TemporaryHome& operator=(const TemporaryHome&) = delete;
+
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  static void restore(const char* name, const std::optional<std::string>& value) {
+    if (value) {
+      ::setenv(name, value->c_str(), 1);
+    } else {
+      ::unsetenv(name);
+    }
+  }
+
+  std::filesystem::path path_;
+  std::optional<std::string> previousHome_;
+  std::optional<std::string> previousConfig_;
+};
+
 class HandlerTest : public ::testing::Test {
  protected:
   HandlerTest() {
@@ -84,6 +125,7 @@ class HandlerTest : public ::testing::Test {
     }
   }
 
+  TemporaryHome home;
   SteppingClock clock;
   PeerIdentity peer{4242, 1000, "/usr/bin/agent-host"};
   FakeBackend* backend = nullptr;
