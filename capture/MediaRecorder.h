@@ -23,9 +23,13 @@ namespace vx {
 
 class MediaMovieOutput;
 class VoiceMicRecorder;
+struct MediaRecorderLink;
 
 class MediaRecorder {
  public:
+  // What a movie output records.
+  enum class Medium { microphone, camera };
+
   struct Output {
     std::optional<std::filesystem::path> microphoneURL;
     std::optional<std::filesystem::path> cameraURL;
@@ -71,9 +75,10 @@ class MediaRecorder {
   static std::vector<CameraDeviceInfo> availableCameras(const Platform& platform = systemPlatform());
   static std::vector<AudioSourceInfo> availableMicrophones(const Platform& platform = systemPlatform());
 
-  // The recording-delegate callbacks of the movie outputs, from their threads.
-  void didStartRecording(const MediaMovieOutput& output, double hostTime);
-  void didFinishRecording(const MediaMovieOutput& output, const std::optional<std::string>& error);
+  // The recording-delegate callbacks of the movie outputs, from their threads: the host time of
+  // the first sample in the file, and the file's end (with the error that ended it, if one did).
+  void didStartRecording(Medium medium, double hostTime);
+  void didFinishRecording(Medium medium, const std::optional<std::string>& error);
 
  private:
   std::expected<void, CaptureError> startMicrophone(const std::optional<std::string>& deviceID,
@@ -81,9 +86,12 @@ class MediaRecorder {
                                                     const std::optional<std::string>& defaultInput);
   std::expected<void, CaptureError> startCamera(const std::optional<std::string>& deviceID);
   Output outputLocked() const;
+  void finishedLocked(Medium medium, bool failed);
 
   const std::filesystem::path directory_;
   const Platform platform_;
+  // How the outputs reach this recorder; cut when it goes, so that a late callback finds nothing.
+  std::shared_ptr<MediaRecorderLink> link_;
 
   std::unique_ptr<MediaMovieOutput> audioOutput_;
   std::unique_ptr<MediaMovieOutput> videoOutput_;
@@ -95,10 +103,13 @@ class MediaRecorder {
   std::optional<std::filesystem::path> cameraURL_;
   std::optional<double> micStart_;
   std::optional<double> cameraStart_;
+  bool microphoneFinished_ = false;
+  bool cameraFinished_ = false;
   int finishedCount_ = 0;
   int expectedCount_ = 0;
-  // The pending stop(): set while it waits, taken (once) by the last finish.
-  std::optional<std::function<void(Output)>> continuation_;
+  // The pending stop(): set while it waits, taken (once) by the last finish or by stop() itself
+  // when the wait timed out.
+  std::function<void(Output)> continuation_;
 };
 
 }  // namespace vx

@@ -1,0 +1,7 @@
+#include "capture/CameraFraming.h"
+
+namespace vx::CameraFraming {
+
+void useWidestView(Camera&) {}
+
+}  // namespace vx::CameraFraming

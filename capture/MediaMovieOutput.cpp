@@ -1,0 +1,148 @@
+#include "capture/MediaMovieOutput.h"
+
+#include <system_error>
+
+#include "capture/MediaRecorderLink.h"
+#include "platform/dispatch/Clock.h"
+
+namespace vx {
+
+namespace {
+// Ticks per second of the sample times handed to the writer: nanoseconds, as the host clock.
+constexpr std::int32_t kTimeScale = 1'000'000'000;
+}  // namespace
+
+MediaMovieOutput::MediaMovieOutput(MediaRecorder::Medium medium, MovieWriterFactory makeWriter)
+    : medium_(medium), makeWriter_(std::move(makeWriter)) {}
+
+MediaMovieOutput::~MediaMovieOutput() = default;
+
+std::expected<void, CaptureError> MediaMovieOutput::startRecording(
+    const std::filesystem::path& url, std::shared_ptr<MediaRecorderLink> delegate) {
+  delegate_ = std::move(delegate);
+  std::error_code ignored;
+  std::filesystem::remove(url, ignored);
+  auto writer = makeWriter_(url);
+  if (!writer) return std::unexpected(CaptureError::writerFailed(writer.error().message()));
+  {
+    // The device may deliver before the file is open; those samples are dropped.
+    std::lock_guard lock(mutex_);
+    writer_.reset();
+  }
+  auto settings = startDevice();
+  if (!settings) return std::unexpected(settings.error());
+  const auto added = std::visit(
+      [&](const auto& s) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(s)>, VideoSettings>)
+          return (*writer)->addVideoInput(s);
+        else
+          return (*writer)->addAudioInput(s);
+      },
+      *settings);
+  std::expected<void, MediaError> started = added ? (*writer)->startWriting() : added;
+  if (!started) {
+    stopDevice();
+    return std::unexpected(CaptureError::writerFailed(started.error().message()));
+  }
+  std::lock_guard lock(mutex_);
+  writer_ = std::move(*writer);
+  return {};
+}
+
+void MediaMovieOutput::pauseRecording() {
+  std::lock_guard lock(mutex_);
+  if (paused_) return;
+  paused_ = true;
+  pauseStartedAt_ = hostClock().seconds();
+}
+
+void MediaMovieOutput::resumeRecording() {
+  std::lock_guard lock(mutex_);
+  if (!paused_) return;
+  paused_ = false;
+  // Only the span after the first sample shortens the file; before it nothing was written.
+  if (pauseStartedAt_ && firstHostTime_) pausedTotal_ += hostClock().seconds() - *pauseStartedAt_;
+  pauseStartedAt_.reset();
+}
+
+void MediaMovieOutput::stopRecording() {
+  stopDevice();
+  std::lock_guard lock(mutex_);
+  if (finished_) return;
+  if (!firstHostTime_) return finishLocked("nothing was recorded");
+  finishLocked(std::nullopt);
+}
+
+std::optional<MediaTime> MediaMovieOutput::fileTime(double hostTime) {
+  if (paused_ || !writer_ || finished_) return std::nullopt;
+  if (!firstHostTime_) {
+    firstHostTime_ = hostTime;
+    writer_->startSession(MediaTime::make(0, kTimeScale));
+  }
+  const double seconds = hostTime - *firstHostTime_ - pausedTotal_;
+  if (seconds < 0) return std::nullopt;
+  return MediaTime::fromSeconds(seconds, kTimeScale);
+}
+
+void MediaMovieOutput::noteFirstSample(double hostTime) {
+  if (delegate_) delegate_->with([&](MediaRecorder& r) { r.didStartRecording(medium_, hostTime); });
+}
+
+void MediaMovieOutput::appendVideo(std::shared_ptr<const PixelBuffer> picture, double hostTime,
+                                   double frameDuration) {
+  std::unique_lock lock(mutex_);
+  const bool first = !firstHostTime_;
+  const auto at = fileTime(hostTime);
+  if (!at || !writer_->isReadyForVideo()) return;  // a busy encoder drops the frame, as a camera would
+  writer_->appendVideo({std::move(picture), *at, MediaTime::fromSeconds(frameDuration, kTimeScale)});
+  end_ = std::max(end_, at->seconds() + frameDuration);
+  lock.unlock();
+  if (first) noteFirstSample(hostTime);
+}
+
+void MediaMovieOutput::appendAudio(std::span<const float> samples, int sampleRate, int channels,
+                                   double hostTime) {
+  if (sampleRate <= 0 || channels <= 0) return;
+  std::unique_lock lock(mutex_);
+  const bool first = !firstHostTime_;
+  const auto at = fileTime(hostTime);
+  if (!at || !writer_->isReadyForAudio()) return;
+  auto buffer =
+      std::make_shared<AudioBuffer>(AudioBuffer{sampleRate, channels, {samples.begin(), samples.end()}});
+  const double duration = static_cast<double>(buffer->frameCount()) / sampleRate;
+  writer_->appendAudio({std::move(buffer), *at, MediaTime::fromSeconds(duration, kTimeScale)});
+  end_ = std::max(end_, at->seconds() + duration);
+  lock.unlock();
+  if (first) noteFirstSample(hostTime);
+}
+
+void MediaMovieOutput::deviceEnded(const std::string& error) {
+  std::lock_guard lock(mutex_);
+  if (!finished_) finishLocked(error);
+}
+
+void MediaMovieOutput::finishLocked(const std::optional<std::string>& error) {
+  finished_ = true;
+  auto delegate = delegate_;
+  const MediaRecorder::Medium medium = medium_;
+  if (!writer_) {
+    if (delegate)
+      delegate->with([&](MediaRecorder& r) { r.didFinishRecording(medium, error ? error : "no file"); });
+    return;
+  }
+  if (error) {
+    writer_->cancelWriting();
+    if (delegate) delegate->with([&](MediaRecorder& r) { r.didFinishRecording(medium, error); });
+    return;
+  }
+  // The writer reports from its own thread, maybe after this output (and its recorder) are gone.
+  writer_->finishWriting(
+      MediaTime::fromSeconds(end_, kTimeScale), [delegate, medium](MovieWriter::Status status) {
+        const std::optional<std::string> failed = status == MovieWriter::Status::completed
+                                                      ? std::nullopt
+                                                      : std::optional<std::string>("the movie did not close");
+        if (delegate) delegate->with([&](MediaRecorder& r) { r.didFinishRecording(medium, failed); });
+      });
+}
+
+}  // namespace vx

@@ -1,0 +1,32 @@
+#include "capture/MicrophoneMovieOutput.h"
+
+namespace vx {
+
+namespace {
+// One channel at the rate of the movies' sound: a microphone carries one voice.
+constexpr AudioStreamFormat kFormat{48'000, 1};
+constexpr std::int64_t kBitRate = 128'000;
+}  // namespace
+
+MicrophoneMovieOutput::MicrophoneMovieOutput(std::unique_ptr<AudioCapture> capture, AudioSourceChoice source,
+                                             MovieWriterFactory makeWriter)
+    : MediaMovieOutput(MediaRecorder::Medium::microphone, std::move(makeWriter)),
+      capture_(std::move(capture)),
+      source_(std::move(source)) {}
+
+MicrophoneMovieOutput::~MicrophoneMovieOutput() { stopDevice(); }
+
+std::expected<std::variant<VideoSettings, AudioSettings>, CaptureError> MicrophoneMovieOutput::startDevice() {
+  auto started = capture_->start(
+      source_, kFormat,
+      [this](const AudioChunk& chunk) {
+        appendAudio(chunk.samples, chunk.format.sampleRate, chunk.format.channels, chunk.hostTime);
+      },
+      [this](const AudioError& error) { deviceEnded(error.message()); });
+  if (!started) return std::unexpected(CaptureError::writerFailed("mic input"));
+  return AudioSettings{kFormat.sampleRate, kFormat.channels, kBitRate};
+}
+
+void MicrophoneMovieOutput::stopDevice() { capture_->stop(); }
+
+}  // namespace vx
