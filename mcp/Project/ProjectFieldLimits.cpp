@@ -5,8 +5,6 @@
 #include <cstddef>
 #include <span>
 
-#include "core/Project/RippleEditing.h"
-
 namespace vx::ProjectFieldLimits {
 namespace {
 
@@ -39,35 +37,19 @@ Found firstInList(std::string_view key, std::span<const T> list, Check check) {
   return std::nullopt;
 }
 
-Found titleCard(std::string_view key, const std::optional<TitleCard>& card) {
-  if (!card) return std::nullopt;
-  return below(fmt::format("{}.duration", key), card->duration, TitleCard::kMinimumDuration, " s");
-}
-
-Found zoom(const std::string& path, const ZoomEvent& zoom) {
-  if (Found f = below(path + ".start", zoom.start, 0, " s")) return f;
-  if (Found f = below(path + ".duration", zoom.duration, ZoomEvent::kMinimumDuration, " s")) return f;
-  return below(path + ".scale", zoom.scale, ZoomEvent::kMinimumScale, "");
-}
-
 Found overlay(const std::string& path, const Overlay& overlay) {
-  if (Found f = below(path + ".start", overlay.start, 0, " s")) return f;
   return below(path + ".duration", overlay.duration, Overlay::kMinimumDuration, " s");
 }
 
 Found cue(const std::string& path, const CaptionCue& cue) {
-  if (Found f = below(path + ".start", cue.start, 0, " s")) return f;
   return notAbove(path + ".duration", cue.duration, 0, " s");
 }
 
+// Reading keeps a clip's stored numbers as they are; a clip without length or speed plays nothing
+// and breaks the mix's arithmetic.
 Found audioClip(const std::string& path, const AudioClip& clip) {
-  if (Found f = below(path + ".start", clip.start, 0, " s")) return f;
   if (Found f = notAbove(path + ".duration", clip.duration, 0, " s")) return f;
-  if (clip.speed < RippleEditing::kSlowestSpeed || clip.speed > RippleEditing::kFastestSpeed) {
-    return fmt::format("{}.speed must be {}–{}.", path, RippleEditing::kSlowestSpeed,
-                       RippleEditing::kFastestSpeed);
-  }
-  return std::nullopt;
+  return notAbove(path + ".speed", clip.speed, 0, "");
 }
 
 Found audioTrack(const std::string& path, const AudioTrack& track) {
@@ -90,8 +72,6 @@ std::optional<std::string> violation(const DemoProject& project, std::string_vie
     }
     return std::nullopt;
   }
-  if (key == "intro" || key == "outro") return titleCard(key, key == "intro" ? project.intro : project.outro);
-  if (key == "zoomEvents") return firstInList(key, std::span<const ZoomEvent>(project.zoomEvents), zoom);
   if (key == "overlays") return firstInList(key, std::span<const Overlay>(project.overlays), overlay);
   if (key == "captions") {
     return firstInList("captions.cues", std::span<const CaptionCue>(project.captions.cues.get()), cue);

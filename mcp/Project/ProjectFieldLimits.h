@@ -1,6 +1,7 @@
 #pragma once
 // The ranges outside which a patched value would break the editor, the preview or the export even
-// though it reads as the right type: sizes, frame rates, zoom scales, speeds and durations.
+// though it reads as the right type: picture sizes, frame rates, speeds and durations. Values that
+// the document's reader already brings into range (zoom scales, title-card lengths) need no check.
 
 #include <cstdint>
 #include <optional>
@@ -20,7 +21,7 @@ constexpr std::int64_t kSlowestFrameRate = 1;
 constexpr std::int64_t kFastestFrameRate = 120;
 
 // The first value under the top-level `key` that is out of its range, as a sentence that names its
-// path ("zoomEvents.2.scale must be at least 1."); nothing when all are in range or the key has no
+// path ("overlays.2.duration must be at least 0.1 s."); nothing when all are in range or the key has no
 // limits.
 std::optional<std::string> violation(const DemoProject& project, std::string_view key);
 
