@@ -101,12 +101,6 @@ constexpr std::array<CaseInfo, 7> kCases = {{
 }};
 static_assert(kCases.size() == std::variant_size_v<decltype(Style::value)>);
 
-std::optional<std::size_t> caseIndex(std::string_view name) {
-  for (std::size_t i = 0; i < kCases.size(); ++i)
-    if (kCases[i].name == name) return i;
-  return std::nullopt;
-}
-
 template <class Payload>
 Style readCase(const JSONReader& payload) {
   return {payload.read<Coded<Payload>>().payload};
@@ -138,18 +132,8 @@ std::string_view BackgroundStyle::displayName() const { return kCases[value.inde
 std::string_view BackgroundStyle::caseName() const { return kCases[value.index()].name; }
 
 BackgroundStyle BackgroundStyle::decode(const JSONReader& r) {
-  std::optional<std::size_t> found;
-  int caseKeys = 0;
-  for (std::string_view key : r.keys()) {
-    if (const auto index = caseIndex(key)) {
-      found = index;
-      ++caseKeys;
-    }
-  }
-  if (caseKeys != 1) {
-    r.failDataCorrupted("Invalid number of keys found, expected one.");
-    return {};
-  }
+  const std::optional<std::size_t> found = r.caseKey(kCases);
+  if (!found) return {};
   const JSONReader payload = r[kCases[*found].name];
   Style style = readCase(*found, payload);
   if (r.failed()) return {};

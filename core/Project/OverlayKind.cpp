@@ -119,12 +119,6 @@ constexpr std::array<CaseInfo, 10> kCases = {{
 }};
 static_assert(kCases.size() == std::variant_size_v<decltype(Kind::value)>);
 
-std::optional<std::size_t> caseIndex(std::string_view name) {
-  for (std::size_t i = 0; i < kCases.size(); ++i)
-    if (kCases[i].name == name) return i;
-  return std::nullopt;
-}
-
 template <std::size_t I>
 Kind readCase(std::size_t index, const JSONReader& payload) {
   if constexpr (I < kCases.size()) {
@@ -147,23 +141,8 @@ std::string_view OverlayKind::caseName() const { return kCases[value.index()].na
 bool OverlayKind::isSourceSpace() const { return kCases[value.index()].isSourceSpace; }
 
 OverlayKind OverlayKind::decode(const JSONReader& r) {
-  std::optional<std::size_t> found;
-  int caseKeys = 0;
-  for (std::string_view key : r.keys()) {
-    if (const auto index = caseIndex(key)) {
-      found = index;
-      ++caseKeys;
-    }
-  }
-  if (caseKeys != 1) {
-    if (!r.failed()) {
-      r.state()->error = DecodingError{DecodingError::Kind::typeMismatch,
-                                       r.codingPath(),
-                                       {},
-                                       "Invalid number of keys found, expected one."};
-    }
-    return {};
-  }
+  const std::optional<std::size_t> found = r.caseKey(kCases);
+  if (!found) return {};
   Kind kind = readCase<0>(*found, r[kCases[*found].name]);
   if (r.failed()) return {};
   return kind;

@@ -103,16 +103,10 @@ std::string JSONReader::readString() const {
   return value_->get<std::string>();
 }
 
-std::pair<std::string, JSONReader> JSONReader::singleKeyCase() const {
-  if (!failed() && !isObject()) {
-    failTypeMismatch("Dictionary");
-  } else if (!failed() && value_->size() != 1) {
-    failDataCorrupted("Invalid number of keys found, expected one.");
-  }
-  if (failed()) return {std::string(), JSONReader(nullptr, this, {}, -1, state_)};
-  const auto& object = value_->get_ref<const json::object_t&>();
-  const auto it = object.begin();
-  return {it->first, JSONReader(&it->second, this, it->first, -1, state_)};
+void JSONReader::failInvalidCaseKeys() const {
+  if (failed()) return;
+  state_->error = DecodingError{DecodingError::Kind::typeMismatch, codingPath(), {},
+                                "Invalid number of keys found, expected one."};
 }
 
 std::string JSONReader::foundDescription() const {

@@ -7,7 +7,9 @@
 // does not read are ignored; integers are strict (a fractional or out-of-range number is a type
 // mismatch, never a cast).
 
+#include <cstddef>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -54,14 +56,36 @@ class JSONReader {
   bool readBool() const;
   std::string readString() const;
 
-  // For an enumeration case with data: the only key of an object and the reader of its value.
-  // Any other number of keys records "Invalid number of keys found, expected one.".
-  std::pair<std::string, JSONReader> singleKeyCase() const;
+  // For an enumeration case with data: the index of the one key of this object that names a case
+  // (`cases[i].name`). Keys that name no case are ignored; none or several record a type mismatch
+  // "Invalid number of keys found, expected one.", and a value that is no object one of its own.
+  template <class Cases>
+  std::optional<std::size_t> caseKey(const Cases& cases) const {
+    if (failed()) return std::nullopt;
+    if (!isObject()) {
+      failTypeMismatch("Dictionary");
+      return std::nullopt;
+    }
+    std::optional<std::size_t> found;
+    int caseKeys = 0;
+    for (std::string_view key : keys()) {
+      for (std::size_t i = 0; i < std::size(cases); ++i) {
+        if (cases[i].name == key) {
+          found = i;
+          ++caseKeys;
+        }
+      }
+    }
+    if (caseKeys == 1) return found;
+    failInvalidCaseKeys();
+    return std::nullopt;
+  }
 
   // Records an error at this value's path (the first error of a read wins).
   void failTypeMismatch(std::string_view expectedType) const;
   void failValueNotFound(std::string_view expectedType) const;
   void failDataCorrupted(std::string description) const;
+  void failInvalidCaseKeys() const;
   // Records that this object lacks `key`.
   void failKeyNotFound(std::string_view key) const;
 
