@@ -9,6 +9,7 @@
 #include <fmt/format.h>
 
 #include "core/Metadata/Hashing.h"
+#include "core/Util/FloatText.h"
 
 namespace vx {
 
@@ -40,19 +41,9 @@ CowVector<float> decodeLevels(const JSONReader& r) {
   return CowVector<float>(std::move(levels));
 }
 
-// The double with the float's shortest decimal form, so 0.1f is written "0.1", not
-// "0.10000000149011612", and reads back as the same float.
-double widenedForText(float level) {
-  char text[32];
-  const auto written = std::to_chars(text, text + sizeof text, level);
-  double value = level;
-  if (written.ec == std::errc()) std::from_chars(text, written.ptr, value);
-  return value;
-}
-
 void encodeLevels(JSONWriter w, const CowVector<float>& levels) {
   w.makeArray();
-  for (float level : levels) w.append().writeDouble(widenedForText(level));
+  for (float level : levels) w.append().writeDouble(FloatText::widened(level));
 }
 
 }  // namespace

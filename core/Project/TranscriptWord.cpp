@@ -13,6 +13,7 @@
 
 #include "core/Metadata/Hashing.h"
 #include "core/Project/Transcript.h"
+#include "core/Util/FloatText.h"
 
 namespace vx {
 
@@ -20,16 +21,6 @@ namespace {
 
 // Blanks are spaces and tabs of every script; line breaks are kept.
 bool isTrimmed(UChar32 c) { return u_isblank(c) || u_ispunct(c); }
-
-// The double with the float's shortest decimal form, so 0.9f is written "0.9" and reads back as
-// the same float.
-double widenedForText(float value) {
-  char text[32];
-  const auto written = std::to_chars(text, text + sizeof text, value);
-  double widened = value;
-  if (written.ec == std::errc()) std::from_chars(text, written.ptr, widened);
-  return widened;
-}
 
 }  // namespace
 
@@ -75,7 +66,7 @@ void TranscriptWord::encode(JSONWriter& w) const {
   w.set("text", text);
   w.set("start", start);
   w.set("end", end);
-  w.set("confidence", widenedForText(confidence));
+  w.set("confidence", FloatText::widened(confidence));
 }
 
 }  // namespace vx
