@@ -10,10 +10,11 @@
 #include <utility>
 
 #include "core/Director/SilenceDetection.h"
+#include "core/Director/SmartDirector.h"
 #include "core/Project/RippleEditing.h"
 #include "core/Project/TranscriptEditing.h"
 #include "core/Project/TypingSpeedUp.h"
-#include "mcp/Project/AutoPolishAction.h"
+#include "mcp/Project/AutoPolishOptions.h"
 
 namespace vx::ProjectActions {
 namespace {
@@ -163,7 +164,15 @@ std::expected<std::string, MCPToolError> run(std::string_view action, const JSON
   const double before = project.duration();
   auto saved = [&] { return seconds(before - project.duration()); };
 
-  if (action == "auto_polish") return AutoPolishAction::run(options, project);
+  if (action == "auto_polish") {
+    auto settings = AutoPolishOptions::settings(options);
+    if (!settings) return std::unexpected(settings.error());
+    DemoProject edited = project;
+    const DirectorReport report = SmartDirector{*settings, project.mode}.polish(edited);
+    if (auto done = commit(project, std::move(edited)); !done) return std::unexpected(done.error());
+    return fmt::format("Auto Polish done: {} zooms from {} clicks.", report.zoomsAdded,
+                       report.clicksDetected);
+  }
   if (action == "captions_from_transcript") {
     const std::int64_t maxCharacters =
         read.whole("max_characters").value_or(TranscriptEditing::kCaptionCharacters);
