@@ -14,8 +14,9 @@ std::string_view message(BeatLabelingError error) {
   return {};
 }
 
-std::expected<std::vector<BeatLabel>, BeatLabelingError> NoModelBeatLabeling::labels(std::span<const Beat>, double,
-                                                                                   std::stop_token) {
+std::expected<std::vector<BeatLabel>, BeatLabelingError> NoModelBeatLabeling::labels(std::span<const Beat>,
+                                                                                     double,
+                                                                                     std::stop_token) {
   return std::vector<BeatLabel>{};
 }
 

@@ -35,7 +35,8 @@ class BeatLabeling {
 // The labeller when no on-device model is present: no labels, so the rules alone decide.
 class NoModelBeatLabeling final : public BeatLabeling {
  public:
-  std::expected<std::vector<BeatLabel>, BeatLabelingError> labels(std::span<const Beat> beats, double duration,
+  std::expected<std::vector<BeatLabel>, BeatLabelingError> labels(std::span<const Beat> beats,
+                                                                  double duration,
                                                                   std::stop_token stop) override;
 };
 

@@ -65,7 +65,8 @@ void voiceFromMicrophone(std::vector<Slot>& slots, std::span<const std::optional
   for (std::size_t i = 0; i < slots.size(); ++i) {
     if (!centres[i]) continue;
     const double k = std::floor(*centres[i] / kMicBucket);
-    if (k >= 0 && k < static_cast<double>(levels.size()) && levels[static_cast<std::size_t>(k)] >= kVoiceLevel)
+    if (k >= 0 && k < static_cast<double>(levels.size()) &&
+        levels[static_cast<std::size_t>(k)] >= kVoiceLevel)
       slots[i].voiced = true;
   }
 }
@@ -100,8 +101,8 @@ void measureFaces(std::vector<Slot>& slots, const DemoProject& project,
     const auto sample = nearest(faces, project.cameraTime(*centres[i]), kFaceWithin);
     slots[i].face = sample.has_value();
     if (sample && sample->yaw)
-      slots[i].facing =
-          std::fabs(*sample->yaw) < kFacingAngle && (!sample->pitch || std::fabs(*sample->pitch) < kFacingAngle);
+      slots[i].facing = std::fabs(*sample->yaw) < kFacingAngle &&
+                        (!sample->pitch || std::fabs(*sample->pitch) < kFacingAngle);
   }
 }
 
@@ -137,7 +138,8 @@ std::vector<Slot> measure(const DemoProject& project, std::span<const TimelineWo
 
   // The source time shown at each slot's centre, for the microphone and the faces.
   std::vector<std::optional<double>> centres(n);
-  for (std::size_t i = 0; i < n; ++i) centres[i] = project.timeline.sourceTime((static_cast<double>(i) + 0.5) * slot);
+  for (std::size_t i = 0; i < n; ++i)
+    centres[i] = project.timeline.sourceTime((static_cast<double>(i) + 0.5) * slot);
 
   if (!words.empty()) {
     voiceFromWords(slots, words, d);

@@ -19,7 +19,8 @@ constexpr double kBefore = 0.000000001;
 class HandMadeCues {
  public:
   explicit HandMadeCues(std::vector<LayoutCue> cues) : cues_(std::move(cues)) {
-    std::stable_sort(cues_.begin(), cues_.end(), [](const LayoutCue& a, const LayoutCue& b) { return a.time < b.time; });
+    std::stable_sort(cues_.begin(), cues_.end(),
+                     [](const LayoutCue& a, const LayoutCue& b) { return a.time < b.time; });
   }
 
   bool anyWithin(double t, double distance) const {
@@ -39,7 +40,8 @@ class HandMadeCues {
  private:
   // The first cue at or after `t`.
   std::vector<LayoutCue>::const_iterator after(double t) const {
-    return std::lower_bound(cues_.begin(), cues_.end(), t, [](const LayoutCue& c, double x) { return c.time < x; });
+    return std::lower_bound(cues_.begin(), cues_.end(), t,
+                            [](const LayoutCue& c, double x) { return c.time < x; });
   }
   std::vector<LayoutCue> cues_;
 };
@@ -56,7 +58,8 @@ std::vector<ClassifiedBeat> CameraDirector::classify(const DemoProject& project,
   return IntentClassifier::classify(beats, project.timeline.duration(), labels);
 }
 
-std::vector<PlannedShot> CameraDirector::plan(const DemoProject& project, std::span<const BeatLabel> labels) const {
+std::vector<PlannedShot> CameraDirector::plan(const DemoProject& project,
+                                              std::span<const BeatLabel> labels) const {
   return ShotPlanner::plan(classify(project, labels), style);
 }
 
@@ -85,8 +88,8 @@ CameraDirectorReport CameraDirector::direct(DemoProject& project, std::span<cons
     // over a written one at the same time since it comes first in the list.
     const double before = shot.start - kBefore;
     const LayoutCue* cue = handMade.latestBefore(before);
-    const auto lastWritten = std::find_if(written.rbegin(), written.rend(),
-                                          [&](const LayoutCue& c) { return c.time < before; });
+    const auto lastWritten =
+        std::find_if(written.rbegin(), written.rend(), [&](const LayoutCue& c) { return c.time < before; });
     if (lastWritten != written.rend() && (!cue || lastWritten->time > cue->time)) cue = &*lastWritten;
     if ((cue ? cue->scene : base) == shot.scene) continue;
     written.emplace_back(UUID::random(), shot.start, shot.scene, true, shot.reason);
@@ -95,7 +98,8 @@ CameraDirectorReport CameraDirector::direct(DemoProject& project, std::span<cons
 
   std::vector<LayoutCue>& cues = project.layoutCues;
   cues.insert(cues.end(), written.begin(), written.end());
-  std::stable_sort(cues.begin(), cues.end(), [](const LayoutCue& a, const LayoutCue& b) { return a.time < b.time; });
+  std::stable_sort(cues.begin(), cues.end(),
+                   [](const LayoutCue& a, const LayoutCue& b) { return a.time < b.time; });
   return report;
 }
 

@@ -38,7 +38,8 @@ std::string CameraDirectorReport::summary() const {
 
 }  // namespace vx
 
-std::size_t std::hash<vx::CameraDirectorReport>::operator()(const vx::CameraDirectorReport& r) const noexcept {
+std::size_t std::hash<vx::CameraDirectorReport>::operator()(
+    const vx::CameraDirectorReport& r) const noexcept {
   using vx::Hashing::combine;
   std::size_t seed = std::hash<int>{}(r.shots);
   combine(seed, std::hash<int>{}(r.cuesWritten));

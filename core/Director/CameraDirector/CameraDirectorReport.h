@@ -11,10 +11,10 @@
 namespace vx {
 
 struct CameraDirectorReport {
-  int shots = 0;         // planned shots
-  int cuesWritten = 0;   // automatic cues written
-  int keptHandMade = 0;  // hand-made cues in the project, all of them kept
-  int refinedByAI = 0;   // beats whose intent came from a labeller's label
+  int shots = 0;                           // planned shots
+  int cuesWritten = 0;                     // automatic cues written
+  int keptHandMade = 0;                    // hand-made cues in the project, all of them kept
+  int refinedByAI = 0;                     // beats whose intent came from a labeller's label
   std::map<SceneLayout, int> sceneCounts;  // planned shots per scene
   bool hasSpeech = false;                  // some beat is spoken
 

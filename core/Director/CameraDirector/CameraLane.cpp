@@ -32,7 +32,8 @@ std::vector<CameraShot> cameraShots(const DemoProject& project) {
   std::vector<CameraShot> shots;
   shots.reserve(cues.size() + 1);
   const double first = cues.empty() ? d : cues.front().time;
-  if (first > kShortestShot) shots.push_back({std::nullopt, 0, std::min(d, first), project.baseScene(), false, {}});
+  if (first > kShortestShot)
+    shots.push_back({std::nullopt, 0, std::min(d, first), project.baseScene(), false, {}});
   for (std::size_t i = 0; i < cues.size(); ++i) {
     const LayoutCue& cue = cues[i];
     const double next = i + 1 < cues.size() ? cues[i + 1].time : d;
@@ -81,8 +82,8 @@ std::optional<UUID> splitShot(DemoProject& project, double at) {
                                    [&](const LayoutCue& c) { return std::fabs(c.time - at) < kLeastCutGap; });
   if (nearCut) return std::nullopt;
   const std::vector<CameraShot> shots = cameraShots(project);
-  const auto shot =
-      std::find_if(shots.begin(), shots.end(), [&](const CameraShot& s) { return s.start <= at && at < s.end; });
+  const auto shot = std::find_if(shots.begin(), shots.end(),
+                                 [&](const CameraShot& s) { return s.start <= at && at < s.end; });
   if (shot == shots.end()) return std::nullopt;
   const LayoutCue cue(UUID::random(), at, shot->scene, false);
   project.layoutCues.push_back(cue);

@@ -103,11 +103,13 @@ ClassifiedBeat rule(const Beat& beat) {
     return classified(beat, ShotIntent::demo, fmt::format("Demo: {} click{}", c, c == 1 ? "" : "s"),
                       c >= kLockedClicks);
   if (beat.isSpeaking()) {
-    if (looking && *looking >= kLookingAtCamera) return classified(beat, ShotIntent::explain, "Explaining to camera");
+    if (looking && *looking >= kLookingAtCamera)
+      return classified(beat, ShotIntent::explain, "Explaining to camera");
     if (pointerMoving && lookingAway)
       return classified(beat, ShotIntent::demo, "Demo: talking through the screen");
     if (pointerMoving) return classified(beat, ShotIntent::demo, "Demo: pointer moving");
-    if (screenChange && lookingAway) return classified(beat, ShotIntent::demo, "Demo: talking through the screen");
+    if (screenChange && lookingAway)
+      return classified(beat, ShotIntent::demo, "Demo: talking through the screen");
     if (screenChange) return classified(beat, ShotIntent::demo, "Demo: new screen");
     if (lookingAway) return classified(beat, ShotIntent::demo, "Demo: talking through the screen");
     return classified(beat, ShotIntent::explain, "Explaining");
@@ -133,7 +135,8 @@ void markCallToAction(std::vector<ClassifiedBeat>& beats, double duration) {
   std::vector<std::size_t> candidates;
   for (std::size_t i = 0; i < beats.size(); ++i) {
     const ClassifiedBeat& c = beats[i];
-    if (c.beat.isSpeaking() && !c.isLocked && (c.intent == ShotIntent::explain || c.intent == ShotIntent::idle))
+    if (c.beat.isSpeaking() && !c.isLocked &&
+        (c.intent == ShotIntent::explain || c.intent == ShotIntent::idle))
       candidates.push_back(i);
   }
   if (candidates.empty()) return;

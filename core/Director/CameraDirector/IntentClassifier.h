@@ -16,9 +16,9 @@ namespace vx::IntentClassifier {
 
 // Searched in this order, in the lower-cased text of a beat.
 inline constexpr std::array<std::string_view, 17> ctaPhrases = {
-    "sign up",     "try it",    "try vexmara", "link below",  "link in", "download",
-    "get started", "subscribe", "check it out", "head to",    "head over", "visit",
-    "join",        "free trial", "start your", "grab it",     "go to"};
+    "sign up",     "try it",     "try vexmara",  "link below", "link in",   "download",
+    "get started", "subscribe",  "check it out", "head to",    "head over", "visit",
+    "join",        "free trial", "start your",   "grab it",    "go to"};
 
 // One classified beat per beat, in order. `duration` is the timeline's; `labels` may be empty.
 std::vector<ClassifiedBeat> classify(std::span<const Beat> beats, double duration,

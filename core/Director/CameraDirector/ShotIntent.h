@@ -14,12 +14,9 @@ template <>
 struct EnumTable<ShotIntent> {
   static constexpr std::string_view typeName = "ShotIntent";
   static constexpr std::array cases = {
-      EnumCase{ShotIntent::hook, "hook", "Hook"},
-      EnumCase{ShotIntent::explain, "explain", "Explaining"},
-      EnumCase{ShotIntent::demo, "demo", "Demo"},
-      EnumCase{ShotIntent::typing, "typing", "Typing"},
-      EnumCase{ShotIntent::idle, "idle", "Pause"},
-      EnumCase{ShotIntent::cta, "cta", "Call to action"},
+      EnumCase{ShotIntent::hook, "hook", "Hook"},  EnumCase{ShotIntent::explain, "explain", "Explaining"},
+      EnumCase{ShotIntent::demo, "demo", "Demo"},  EnumCase{ShotIntent::typing, "typing", "Typing"},
+      EnumCase{ShotIntent::idle, "idle", "Pause"}, EnumCase{ShotIntent::cta, "cta", "Call to action"},
   };
 };
 

@@ -18,9 +18,10 @@ constexpr std::string_view kNoSpeech = "No speech found: keeping you on screen";
 constexpr std::string_view kNoFace = " \u00B7 no face in frame";
 
 PlannedShot shotFor(const ClassifiedBeat& c, CameraDirectorStyle style) {
-  PlannedShot shot{c.beat.range.start, c.beat.range.end(), layout(style, c.intent, c.beat.isSpeaking()), c.intent,
-                   c.reason};
-  if (shot.scene != SceneLayout::screenOnly && c.beat.faceVisible && *c.beat.faceVisible < kLeastFaceVisible) {
+  PlannedShot shot{c.beat.range.start, c.beat.range.end(), layout(style, c.intent, c.beat.isSpeaking()),
+                   c.intent, c.reason};
+  if (shot.scene != SceneLayout::screenOnly && c.beat.faceVisible &&
+      *c.beat.faceVisible < kLeastFaceVisible) {
     shot.scene = SceneLayout::screenOnly;
     shot.reason += kNoFace;
   }
@@ -83,8 +84,8 @@ std::vector<PlannedShot> plan(std::span<const ClassifiedBeat> beats, CameraDirec
   const bool spoken =
       std::any_of(beats.begin(), beats.end(), [](const ClassifiedBeat& c) { return c.beat.isSpeaking(); });
   if (!spoken)
-    return {{beats.front().beat.range.start, beats.back().beat.range.end(), silentLayout(style), ShotIntent::idle,
-             std::string(kNoSpeech)}};
+    return {{beats.front().beat.range.start, beats.back().beat.range.end(), silentLayout(style),
+             ShotIntent::idle, std::string(kNoSpeech)}};
 
   std::vector<PlannedShot> shots;
   shots.reserve(beats.size());
