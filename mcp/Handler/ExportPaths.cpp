@@ -54,17 +54,23 @@ std::optional<fs::path> below(const fs::path& path, const fs::path& base) {
   return relative;
 }
 
+bool isLink(int parent, const fs::path& name) {
+  struct stat info {};
+  return ::fstatat(parent, name.c_str(), &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(info.st_mode);
+}
+
 // Opens `folder` (created when missing) below the directory `parent`, refusing a symbolic link.
 std::expected<FileDescriptor, MCPToolError> openFolderBelow(int parent, const fs::path& name,
                                                             const fs::path& shown) {
   for (int attempt = 0; attempt < 2; ++attempt) {
     FileDescriptor fd(::openat(parent, name.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (fd.valid()) return fd;
-    if (errno == ELOOP) {
+    const int error = errno;
+    if ((error == ELOOP || error == ENOTDIR) && isLink(parent, name)) {
       return std::unexpected(invalid(fmt::format(
           "output_path can't go through the symbolic link {}. Give the real folder.", shown.string())));
     }
-    if (errno != ENOENT) return std::unexpected(cannotCreate(shown, errno));
+    if (error != ENOENT) return std::unexpected(cannotCreate(shown, error));
     if (::mkdirat(parent, name.c_str(), kFolderMode) != 0 && errno != EEXIST) {
       return std::unexpected(cannotCreate(shown, errno));
     }

@@ -31,6 +31,16 @@ struct Failure {
   bool operator==(const Failure&) const = default;
 };
 
+}  // namespace vx::testing
+
+namespace vx {
+inline void PrintTo(const MCPToolError& error, std::ostream* out) {
+  *out << rawValue(error.code) << ": " << error.message;
+}
+}  // namespace vx
+
+namespace vx::testing {
+
 inline std::ostream& operator<<(std::ostream& out, const Failure& failure) {
   return out << failure.code << ": " << failure.message;
 }

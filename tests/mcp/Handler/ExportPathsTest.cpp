@@ -1,0 +1,194 @@
+// Export destinations in temporary folders: names, numbering, the home-folder fence, symbolic
+// links and the move onto the claimed name.
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fstream>
+
+#include "mcp/Handler/ExportPaths.h"
+#include "tests/mcp/Handler/HandlerTestSupport.h"
+
+namespace vx::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ExportPathsTest : public ::testing::Test {
+ protected:
+  fs::path folder() const { return home.path() / "Videos" / "Vexmara" / "Exports"; }
+
+  std::expected<ExportPaths::Reservation, MCPToolError> destination(std::optional<std::string> requested,
+                                                                    std::string_view project = "Demo",
+                                                                    std::string_view preset = "Web",
+                                                                    std::string_view ext = "mp4") {
+    return ExportPaths::destination(requested, project, preset, ext, folder(), home.path());
+  }
+
+  static void touch(const fs::path& path, std::string_view content = "") {
+    fs::create_directories(path.parent_path());
+    std::ofstream(path) << content;
+  }
+  static std::string read(const fs::path& path) {
+    std::ifstream in(path);
+    return {std::istreambuf_iterator<char>(in), {}};
+  }
+
+  TemporaryHome home;
+};
+
+TEST_F(ExportPathsTest, DefaultNamesComeFromProjectAndPresetAndAreClaimed) {
+  auto made = destination(std::nullopt, "Checkout: demo", "1080p/60");
+  ASSERT_TRUE(made) << made.error().message;
+  EXPECT_EQ(made->path, folder() / "Checkout- demo — 1080p-60.mp4");
+  EXPECT_TRUE(fs::is_regular_file(made->path));
+  EXPECT_EQ(fs::file_size(made->path), 0u);
+  // An empty request is no request.
+  EXPECT_EQ(destination(std::string(), "Checkout: demo", "1080p/60")->path,
+            folder() / "Checkout- demo — 1080p-60 2.mp4");
+}
+
+TEST_F(ExportPathsTest, ExistingNamesAreNumberedNeverOverwritten) {
+  touch(folder() / "Demo — Web.mp4", "first");
+  touch(folder() / "Demo — Web 2.mp4", "second");
+  auto made = destination(std::nullopt);
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->path, folder() / "Demo — Web 3.mp4");
+  EXPECT_EQ(read(folder() / "Demo — Web.mp4"), "first");
+
+  // A dangling link or a folder takes a name just as a file does.
+  fs::create_symlink(home.path() / "gone", folder() / "Demo — Web 4.mp4");
+  fs::create_directory(folder() / "Demo — Web 5.mp4");
+  EXPECT_EQ(destination(std::nullopt)->path, folder() / "Demo — Web 6.mp4");
+  EXPECT_FALSE(fs::exists(home.path() / "gone"));
+}
+
+TEST_F(ExportPathsTest, RequestedPathsInsideHomeGetTheirFoldersAndKeepTheirNames) {
+  const fs::path wanted = home.path() / "new" / "deeper" / "out.mov";
+  auto made = destination(wanted.string(), "Demo", "Web", "mp4");
+  ASSERT_TRUE(made) << made.error().message;
+  EXPECT_EQ(made->path, wanted);
+  EXPECT_TRUE(fs::is_directory(wanted.parent_path()));
+
+  // Dots are resolved before the fence is checked.
+  EXPECT_EQ(destination((home.path() / "new" / "." / "x" / ".." / "out.mov").string())->path,
+            home.path() / "new" / "out.mov");
+  // Without an extension the number goes last, without a full stop.
+  touch(home.path() / "plain");
+  EXPECT_EQ(destination((home.path() / "plain").string())->path, home.path() / "plain 2");
+}
+
+TEST_F(ExportPathsTest, RequestedPathsOutsideHomeOrThroughLinksAreRefusedAndNothingIsMade) {
+  const std::string outside = "output_path must be inside your home folder, " + home.path().string() + ".";
+  struct Case {
+    std::string requested;
+    std::string message;
+  };
+  const fs::path elsewhere = home.path().parent_path() / (home.path().filename().string() + "-elsewhere");
+  fs::create_directory(elsewhere);
+  fs::create_directory_symlink(elsewhere, home.path() / "link");
+  fs::create_directories(home.path() / "real");
+  fs::create_directory_symlink(home.path() / "real", home.path() / "inner");
+
+  const std::vector<Case> cases = {
+      {"exports/demo.mp4", "output_path must be an absolute path."},
+      {"~/demo.mp4", "output_path must be an absolute path."},
+      {"/etc/demo.mp4", outside},
+      {(home.path() / ".." / "demo.mp4").string(), outside},
+      {home.path().string(), outside},
+      {(home.path() / "dir/").string(), "output_path must end in a file name."},
+      {(home.path() / "link" / "demo.mp4").string(), "output_path can't go through the symbolic link " +
+                                                         (home.path() / "link").string() +
+                                                         ". Give the real folder."},
+      {(home.path() / "inner" / "more" / "demo.mp4").string(),
+       "output_path can't go through the symbolic link " + (home.path() / "inner").string() +
+           ". Give the real folder."},
+  };
+  for (const Case& c : cases) {
+    auto made = destination(c.requested);
+    ASSERT_FALSE(made) << c.requested;
+    EXPECT_EQ(made.error(), MCPToolError(MCPErrorCode::invalidArguments, c.message)) << c.requested;
+  }
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+  EXPECT_TRUE(fs::is_empty(home.path() / "real"));
+  EXPECT_FALSE(fs::exists(folder()));
+  fs::remove_all(elsewhere);
+}
+
+TEST_F(ExportPathsTest, AHomeReachedThroughALinkStillTakesPathsGivenEitherWay) {
+  const fs::path real = home.path() / "real-home";
+  fs::create_directory(real);
+  fs::create_directory_symlink(real, home.path() / "home-link");
+  const fs::path linkedHome = home.path() / "home-link";
+  auto viaLink =
+      ExportPaths::destination((linkedHome / "a.mp4").string(), "", "", "mp4", folder(), linkedHome);
+  ASSERT_TRUE(viaLink) << viaLink.error().message;
+  EXPECT_EQ(viaLink->path, real / "a.mp4");
+  auto direct = ExportPaths::destination((real / "b.mp4").string(), "", "", "mp4", folder(), linkedHome);
+  ASSERT_TRUE(direct) << direct.error().message;
+  EXPECT_EQ(direct->path, real / "b.mp4");
+}
+
+TEST_F(ExportPathsTest, AFolderThatCannotBeMadeIsAFailureWithItsReason) {
+  touch(home.path() / "file");
+  auto made = destination((home.path() / "file" / "out.mp4").string());
+  ASSERT_FALSE(made);
+  EXPECT_EQ(made.error().code, MCPErrorCode::failed);
+  EXPECT_EQ(made.error().message, "Can't create " + (home.path() / "file").string() + ": Not a directory");
+}
+
+TEST_F(ExportPathsTest, TheFinishedFileTakesItsReservationAndNothingElse) {
+  auto made = destination(std::nullopt);
+  ASSERT_TRUE(made);
+  const fs::path written = ExportPaths::temporarySibling(*made);
+  EXPECT_EQ(written.parent_path(), folder());
+  EXPECT_TRUE(written.filename().string().starts_with(".Demo — Web.exporting-"));
+  EXPECT_EQ(written.extension(), ".mp4");
+  touch(written, "movie");
+  auto placed = ExportPaths::moveIntoPlace(written, *made);
+  ASSERT_TRUE(placed);
+  EXPECT_EQ(*placed, made->path);
+  EXPECT_EQ(read(made->path), "movie");
+  EXPECT_FALSE(fs::exists(written));
+}
+
+TEST_F(ExportPathsTest, AReservationTakenMeanwhileIsLeftAloneAndTheFileGetsTheNextName) {
+  auto made = destination(std::nullopt);
+  ASSERT_TRUE(made);
+  // Someone replaces the claimed empty file with their own.
+  fs::remove(made->path);
+  touch(made->path, "theirs");
+  const fs::path written = ExportPaths::temporarySibling(*made);
+  touch(written, "movie");
+  auto placed = ExportPaths::moveIntoPlace(written, *made);
+  ASSERT_TRUE(placed);
+  EXPECT_EQ(*placed, folder() / "Demo — Web 2.mp4");
+  EXPECT_EQ(read(made->path), "theirs");
+  EXPECT_EQ(read(*placed), "movie");
+}
+
+TEST_F(ExportPathsTest, AbandonRemovesThePartialFileAndOnlyOurReservation) {
+  auto made = destination(std::nullopt);
+  ASSERT_TRUE(made);
+  const fs::path written = ExportPaths::temporarySibling(*made);
+  touch(written, "half");
+  ExportPaths::abandon(written, *made);
+  EXPECT_FALSE(fs::exists(written));
+  EXPECT_FALSE(fs::exists(made->path));
+
+  auto again = destination(std::nullopt);
+  fs::remove(again->path);
+  touch(again->path, "theirs");
+  ExportPaths::abandon(written, *again);
+  EXPECT_EQ(read(again->path), "theirs");
+}
+
+TEST_F(ExportPathsTest, TheDefaultFolderIsTheVideosFolderOrVideosInHome) {
+  EXPECT_EQ(ExportPaths::defaultFolder(), home.path() / "Videos" / "Vexmara" / "Exports");
+  touch(home.path() / ".config" / "user-dirs.dirs", "XDG_VIDEOS_DIR=\"$HOME/Filme\"\n");
+  EXPECT_EQ(ExportPaths::defaultFolder(), home.path() / "Filme" / "Vexmara" / "Exports");
+}
+
+}  // namespace
+}  // namespace vx::testing
