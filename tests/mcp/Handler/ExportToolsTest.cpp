@@ -1,0 +1,151 @@
+// Frames, the preset list and exports through the handler, into a home folder of the test's own.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <fstream>
+
+#include "core/Project/ExportPreset.h"
+#include "tests/mcp/Handler/HandlerTestSupport.h"
+
+namespace vx::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ExportToolsTest : public HandlerTest {
+ protected:
+  void SetUp() override {
+    id = backend->addProject("Demo", 12.5);
+    DemoProject& project = backend->projects[id];
+    project.export_ = ExportSettings(ExportPreset::x(), true);
+  }
+  fs::path exports() const { return home.path() / "Videos" / "Vexmara" / "Exports"; }
+  JSONValue exportWith(std::string_view more) {
+    return call("export", fmt::format(R"({{"project_id": "{}"{}}})", id, more));
+  }
+  ExportSettings lastSettings() const { return backend->seen().exports.back().first; }
+
+  std::string id;
+};
+
+TEST_F(ExportToolsTest, RenderFrameClampsTheWidthAndCaptionsTheTime) {
+  for (std::string_view width : {"10", "10000", "640.5", "700"}) {
+    const JSONValue result =
+        call("render_frame", fmt::format(R"({{"project_id": "{}", "time": 0, "max_width": {}}})", id, width));
+    EXPECT_EQ(summaryOf(result), "Frame at 0.00 s");
+  }
+  const auto frames = backend->seen().frames;
+  EXPECT_EQ(frames, (std::vector<std::pair<double, std::int64_t>>{{0, 64}, {0, 3840}, {0, 1280}, {0, 700}}));
+}
+
+TEST_F(ExportToolsTest, PresetListShowsEveryPresetInOrder) {
+  const JSONValue result = call("list_export_presets");
+  EXPECT_EQ(summaryOf(result), "12 presets");
+  const auto& presets = *dataOf(result)["presets"]->asArray();
+  ASSERT_EQ(presets.size(), ExportPreset::all().size());
+  EXPECT_EQ(presets.back(), JSONValue::object({{"id", "gif"},
+                                               {"name", "GIF"},
+                                               {"width", 960},
+                                               {"height", 540},
+                                               {"fps", 15},
+                                               {"codec", "h264"},
+                                               {"container", "gif"}}));
+  EXPECT_TRUE(backend->log().empty() || backend->log().back() != "open");
+}
+
+TEST_F(ExportToolsTest, APresetExportsIntoTheDefaultFolderWithoutWatermarkAndForwardsProgress) {
+  const JSONValue result = exportWith(R"(, "preset": "web", "width": 10)");
+  ASSERT_EQ(failureOf(result), Failure{});
+  const fs::path expected = exports() / "Demo — Web.mp4";
+  EXPECT_EQ(summaryOf(result), "Exported " + expected.string());
+  EXPECT_EQ(
+      dataOf(result),
+      JSONValue::object(
+          {{"path", expected.string()}, {"bytes", 5}, {"duration", 12.5}, {"width", 1280}, {"height", 720}}));
+  EXPECT_EQ(lastSettings(), ExportSettings(ExportPreset::web(), false));
+  std::ifstream written(expected);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(written), {}), "movie");
+  EXPECT_EQ(progress, (std::vector<std::pair<double, std::string>>{{0.5, "Encoding"}}));
+  // Only the finished file is left in the folder.
+  EXPECT_EQ(std::distance(fs::directory_iterator(exports()), {}), 1);
+
+  EXPECT_EQ(summaryOf(exportWith(R"(, "preset": "web")")),
+            "Exported " + (exports() / "Demo — Web 2.mp4").string());
+}
+
+TEST_F(ExportToolsTest, CustomSettingsChangeTheDocumentsOwn) {
+  struct Case {
+    std::string more;
+    Size2 size;
+    std::int64_t fps;
+    VideoCodecChoice codec;
+    ExportContainer container;
+    std::optional<std::string> presetID;
+    std::string fileName;
+  };
+  const std::vector<Case> cases = {
+      // The document's own settings name their preset; fps alone is no custom setting.
+      {R"(, "fps": 60)", {1920, 1080}, 30, VideoCodecChoice::h264, ExportContainer::mp4, "x", "Demo — X.mp4"},
+      {R"(, "width": 1921, "height": 1081)",
+       {1920, 1080},
+       30,
+       VideoCodecChoice::h264,
+       ExportContainer::mp4,
+       std::nullopt,
+       "Demo — 1920x1080.mp4"},
+      {R"(, "width": 1280)",
+       {1920, 1080},
+       30,
+       VideoCodecChoice::h264,
+       ExportContainer::mp4,
+       std::nullopt,
+       "Demo — 1920x1080 2.mp4"},
+      {R"(, "width": 64, "height": 7680, "fps": 120, "codec": "proRes422", "container": "mov", "preset": 5)",
+       {64, 7680},
+       120,
+       VideoCodecChoice::proRes422,
+       ExportContainer::mov,
+       std::nullopt,
+       "Demo — 64x7680.mov"},
+      {R"(, "codec": 5, "container": "gif", "fps": 1)",
+       {1920, 1080},
+       1,
+       VideoCodecChoice::h264,
+       ExportContainer::gif,
+       std::nullopt,
+       "Demo — 1920x1080.gif"},
+  };
+  for (const Case& c : cases) {
+    const JSONValue result = exportWith(c.more);
+    ASSERT_EQ(failureOf(result), Failure{}) << c.more;
+    const ExportSettings settings = lastSettings();
+    EXPECT_EQ(settings.size, c.size) << c.more;
+    EXPECT_EQ(settings.fps, c.fps) << c.more;
+    EXPECT_EQ(settings.codec, c.codec) << c.more;
+    EXPECT_EQ(settings.container, c.container) << c.more;
+    EXPECT_EQ(settings.presetID, c.presetID) << c.more;
+    EXPECT_FALSE(settings.includeWatermark);
+    EXPECT_EQ(*dataOf(result)["path"], JSONValue((exports() / c.fileName).string())) << c.more;
+  }
+}
+
+TEST_F(ExportToolsTest, ARequestedPathIsUsedExactlyAndNeverOverwritten) {
+  const fs::path wanted = home.path() / "out" / "launch.mov";
+  const std::string more = fmt::format(R"(, "output_path": "{}")", wanted.string());
+  EXPECT_EQ(*dataOf(exportWith(more))["path"], JSONValue(wanted.string()));
+  EXPECT_EQ(*dataOf(exportWith(more))["path"], JSONValue((home.path() / "out" / "launch 2.mov").string()));
+  // The exporter wrote a hidden sibling, not the name itself.
+  const fs::path written = backend->seen().exports.back().second;
+  EXPECT_EQ(written.parent_path(), wanted.parent_path());
+  EXPECT_NE(written, wanted);
+}
+
+TEST_F(ExportToolsTest, AFailedExportLeavesNothingBehind) {
+  backend->exportError = MCPToolError(MCPErrorCode::failed, "Could not write the export: disk full");
+  EXPECT_EQ(failureOf(exportWith("")), (Failure{"failed", "Could not write the export: disk full"}));
+  EXPECT_TRUE(fs::is_empty(exports()));
+}
+
+}  // namespace
+}  // namespace vx::testing
