@@ -1,0 +1,112 @@
+// The screen stream on the test X server: the main display's filter from the real desktop, frames
+// grabbed by the X11 grabber and, where the test sound server runs, the system audio of its null
+// sink, all reaching the segment writer.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "capture/ScreenStream.h"
+#include "capture/SegmentWriter.h"
+#include "platform/audio/AudioCapture.h"
+#include "platform/dispatch/Clock.h"
+#include "platform/dispatch/FakeMemoryPressure.h"
+#include "platform/dispatch/SerialQueue.h"
+#include "platform/display/x11/X11ScreenGrabber.h"
+#include "support/FakeMovieWriter.h"
+#include "support/MovieProbe.h"
+#include "support/SyntheticMedia.h"
+#include "support/TestXServer.h"
+
+namespace vx {
+namespace {
+
+using namespace std::chrono_literals;
+
+// The real system-audio stream, counting the chunks it hands on.
+class CountingCapture final : public AudioCapture {
+ public:
+  explicit CountingCapture(std::shared_ptr<std::atomic<int>> chunks)
+      : inner_(makePulseAudioCapture()), chunks_(std::move(chunks)) {}
+  std::expected<void, AudioError> start(const AudioSourceChoice& source, const AudioStreamFormat& format,
+                                        ChunkHandler onChunk, EndHandler onEnd) override {
+    return inner_->start(
+        source, format,
+        [chunks = chunks_, onChunk = std::move(onChunk)](const AudioChunk& chunk) {
+          ++*chunks;
+          onChunk(chunk);
+        },
+        std::move(onEnd));
+  }
+  void stop() override { inner_->stop(); }
+  AudioStreamFormat format() const override { return inner_->format(); }
+
+ private:
+  std::unique_ptr<AudioCapture> inner_;
+  std::shared_ptr<std::atomic<int>> chunks_;
+};
+
+TEST(ScreenStreamXvfbTest, RecordsTheMainDisplayAndHandsOnTheSystemAudio) {
+  VX_REQUIRE_TEST_DISPLAY();
+  const bool withAudio = std::getenv("VEXMARA_TEST_PULSE") != nullptr;
+  const auto folder = testing::makeTestFolder("screen-stream-xvfb") / "recording";
+  auto desktop = openX11Desktop(testing::testDisplay());
+  ASSERT_TRUE(desktop);
+  const auto displays = (*desktop)->displays();
+  ASSERT_TRUE(displays && !displays->empty());
+
+  const auto filter = ScreenStream::makeFilter(**desktop, CaptureTarget::display(displays->front().id), true,
+                                               static_cast<std::int32_t>(::getpid()));
+  ASSERT_TRUE(filter) << filter.error().message();
+  EXPECT_EQ(filter->captureFrame, displays->front().frame);
+
+  auto grabber = makeX11ScreenGrabber(testing::testDisplay());
+  FakeMemoryPressure pressure;
+  SerialQueue queue("com.vexmara.capture.samples");
+  testing::FakeWriterFactory fakes;
+  auto chunks = std::make_shared<std::atomic<int>>(0);
+  // The null sink's monitor carries sound only while something plays into the sink.
+  const std::string tone =
+      withAudio ? testing::runCommand("pactl load-module module-sine sink=vnull frequency=1000 2>/dev/null")
+                : "";
+  {
+    ScreenStream stream(queue, {.acceptsSamples = [] { return true; }, .onError = {}, .onLoss = {}},
+                        {.grabber = grabber.get(),
+                         .clock = &hostClock(),
+                         .memoryPressure = &pressure,
+                         .makeAudioCapture = [chunks] { return std::make_unique<CountingCapture>(chunks); }});
+    stream.reset(30);
+    auto writer = SegmentWriter::create(folder, UUID::random(), 960, 540, 30, withAudio, 30,
+                                        {fakes.factory(), &hostClock(), false});
+    ASSERT_TRUE(writer);
+    stream.setSegmentWriter(*writer);
+    CaptureConfiguration configuration;
+    configuration.fps = 30;
+    configuration.capturesSystemAudio = withAudio;
+    ASSERT_TRUE(stream.open(configuration, *filter, {960, 540}));
+    stream.startStillFrameTimer();
+    // The null sink renders what plays into it in blocks of up to two seconds.
+    std::this_thread::sleep_for(withAudio ? 3000ms : 400ms);
+    stream.stopStillFrameTimer();
+    stream.close();
+    queue.sync([] {});
+    (*writer)->finish();
+    // The screen stands still: one captured frame, then repeats keep the rate.
+    EXPECT_GE((*writer)->framesWritten(), 5);
+    EXPECT_GE(stream.repeatedFrames(), 4);
+    EXPECT_EQ(stream.droppedFrames(), 0);
+  }
+  if (!tone.empty()) testing::runCommand("pactl unload-module " + tone);
+  const auto movie = fakes.log->movie("segment-000.mov");
+  ASSERT_TRUE(movie);
+  // The sound reached the writer's queue. (The writer keeps only buffers that start after the last
+  // frame it wrote, and the null sink's sound comes most of a second late, so none is kept here.)
+  if (withAudio) {
+    EXPECT_GT(chunks->load(), 10);
+  }
+  std::filesystem::remove_all(folder.parent_path());
+}
+
+}  // namespace
+}  // namespace vx
