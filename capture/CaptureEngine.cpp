@@ -286,7 +286,7 @@ std::expected<void, CaptureEngineError> CaptureEngine::startParts(const CaptureC
   if (parts.eventRecorder) {
     parts.checkpointTimer = std::make_unique<MetadataCheckpointTimer>(
         checkpointQueue_, *environment_.clock, RecoveryStore::metadataCheckpointURL(folder), parts.writer,
-        parts.eventRecorder, size, filter->scaleFactor);
+        parts.eventRecorder, size, filter->scaleFactor, environment_.checkpointInterval);
   }
   parts.stream->startStillFrameTimer();
   parts.stillFrameTimer = true;

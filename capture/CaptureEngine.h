@@ -51,6 +51,8 @@ struct CaptureEngineEnvironment {
   std::function<bool()> hasScreenAccess;
   // Its clock is replaced by `clock`.
   SegmentWriterEnvironment writer;
+  // How often "events.json" is written, by the clock (ten seconds).
+  std::chrono::nanoseconds checkpointInterval = std::chrono::seconds(10);
 };
 
 // Lifecycle calls (start, pause, resume, stop, cancel) are made one at a time, except that pause,

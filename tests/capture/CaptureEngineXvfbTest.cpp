@@ -1,0 +1,169 @@
+// One whole recording on the tests' X server and sound server: a test window that changes colour
+// while the pointer moves, the sine source as microphone and the test-pattern camera, read back
+// with FFmpeg's tools.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <thread>
+
+#include "capture/CaptureEngine.h"
+#include "capture/RecoveryStore.h"
+#include "capture/SystemCaptureEnvironment.h"
+#include "core/Util/AtomicFile.h"
+#include "platform/camera/TestPatternCamera.h"
+#include "platform/dispatch/ManualMainQueue.h"
+#include "platform/dispatch/PSIMemoryPressure.h"
+#include "platform/display/x11/X11Desktop.h"
+#include "platform/display/x11/X11ScreenGrabber.h"
+#include "support/MovieProbe.h"
+#include "support/SyntheticMedia.h"
+#include "support/TestXServer.h"
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr double kSeconds = 3;
+constexpr int kFPS = 30;
+
+TEST(CaptureEngineXvfbTest, RecordsTheScreenMicrophoneCameraAndEventsIntoOneFolder) {
+  VX_REQUIRE_TEST_DISPLAY();
+  testing::XServerLock serverLock;
+  testing::TestXClient x;
+  auto desktop = openX11Desktop(testing::testDisplay());
+  ASSERT_TRUE(desktop) << desktop.error().message();
+  const auto displays = (*desktop)->displays();
+  ASSERT_TRUE(displays && !displays->empty());
+  auto grabber = makeX11ScreenGrabber(testing::testDisplay());
+  PSIMemoryPressure memoryPressure;
+  ManualMainQueue mainQueue;
+  const fs::path folder = testing::makeTestFolder("capture-engine-xvfb");
+
+  MediaRecorder::Platform media = MediaRecorder::systemPlatform();
+  media.cameras = std::make_shared<TestPatternCameraDevices>();
+  auto environment = systemCaptureEnvironment(**desktop, mainQueue, *grabber, memoryPressure, media);
+  // A checkpoint within the short take.
+  environment.checkpointInterval = 1s;
+  CaptureEngine engine(folder, std::move(environment));
+  std::vector<CaptureEngineError> errors;
+  engine.onError = [&](const CaptureEngineError& error) { errors.push_back(error); };
+
+  const xcb_window_t window =
+      x.createWindow({.netTitle = "Capture engine test", .x = 100, .y = 100, .width = 600, .height = 400});
+  x.movePointer(200, 200);
+
+  CaptureConfiguration c;
+  c.target = CaptureTarget::display(displays->front().id);
+  c.fps = kFPS;
+  c.maxDimension = 960;
+  c.capturesMicrophone = true;
+  c.microphoneDeviceID = "vsine";
+  c.capturesCamera = true;
+  c.cameraDeviceID = TestPatternCamera::kUniqueID;
+  c.recordsMetadata = true;
+  auto started = engine.start(c);
+  ASSERT_TRUE(started) << started.error().message();
+  const fs::path recording = *engine.recordingFolder();
+  EXPECT_TRUE(fs::exists(recording / RecoveryStore::kMarkerFileName));
+
+  // The window changes colour and the pointer crosses it ten times a second.
+  const auto begin = std::chrono::steady_clock::now();
+  for (int step = 0; std::chrono::steady_clock::now() - begin < std::chrono::duration<double>(kSeconds);
+       ++step) {
+    const std::uint32_t colour = (step % 2) ? 0x00ff4020u : 0x002040ffu;
+    xcb_change_window_attributes(x.get(), window, XCB_CW_BACK_PIXEL, &colour);
+    xcb_clear_area(x.get(), 0, window, 0, 0, 0, 0);
+    x.movePointer(static_cast<std::int16_t>(150 + (step * 37) % 500),
+                  static_cast<std::int16_t>(150 + (step * 23) % 300));
+    mainQueue.runUntil([] { return false; }, 100ms);
+  }
+  auto result = engine.stop();
+  ASSERT_TRUE(result) << result.error().message();
+  x.destroyWindow(window);
+  EXPECT_TRUE(errors.empty()) << errors.front().message();
+  EXPECT_EQ(engine.state(), CaptureState::idle());
+
+  // The screen movie: about three seconds at the frame rate and the capture size.
+  EXPECT_EQ(result->videoURL, recording / "recording.mov");
+  EXPECT_EQ(result->captureSize, (Size2{960, 540}));
+  EXPECT_NEAR(result->duration, kSeconds, 0.4);
+  const auto movie = testing::probeMovie(result->videoURL);
+  ASSERT_TRUE(movie && movie->video());
+  EXPECT_EQ(movie->video()->width, 960);
+  EXPECT_EQ(movie->video()->height, 540);
+  EXPECT_NEAR(movie->duration, result->duration, 0.2);
+  // Frames come one interval apart; a grab that lands just after a repeated frame may add one.
+  auto times = testing::packetTimes(result->videoURL, "v");
+  std::sort(times.begin(), times.end());
+  std::vector<double> gaps;
+  for (std::size_t i = 1; i < times.size(); ++i) gaps.push_back(times[i] - times[i - 1]);
+  ASSERT_GT(gaps.size(), 10u);
+  std::nth_element(gaps.begin(), gaps.begin() + gaps.size() / 2, gaps.end());
+  EXPECT_NEAR(gaps[gaps.size() / 2], 1.0 / kFPS, 0.2 / kFPS);
+  const double rate = static_cast<double>(movie->video()->packets) / movie->duration;
+  EXPECT_GT(rate, kFPS * 0.8) << result->metadata.health.summary();
+  EXPECT_LT(rate, kFPS * 1.3) << result->metadata.health.summary();
+
+  // Health: every frame written, few or none lost.
+  const CaptureHealth& health = result->metadata.health;
+  EXPECT_GT(health.framesWritten, static_cast<std::int64_t>(kFPS * (kSeconds - 1)));
+  // Each frame written is one packet of the joined movie; on a busy machine some are lost.
+  EXPECT_EQ(health.framesWritten, movie->video()->packets);
+  EXPECT_LE(health.droppedFrames + health.writerRejectedFrames, health.framesWritten / 2) << health.summary();
+  EXPECT_FALSE(health.captureLost);
+  EXPECT_EQ(health.microphoneLost, false);
+  EXPECT_EQ(health.cameraLost, false);
+  EXPECT_EQ(health.keyboardCaptured, true);
+
+  // The microphone: the sine source, as long as the take.
+  ASSERT_TRUE(result->microphoneURL);
+  const auto microphone = testing::probeMovie(*result->microphoneURL);
+  ASSERT_TRUE(microphone && microphone->audio());
+  // The test server's sine source hands its sound on in blocks of two seconds, so the file ends on a
+  // block's edge.
+  EXPECT_GT(microphone->duration, 1.5);
+  EXPECT_LT(microphone->duration, kSeconds + 2.1);
+  EXPECT_GT(testing::peakLevel(*result->microphoneURL, 0.2, 1.2).value_or(0), 0.1);
+  ASSERT_TRUE(result->microphoneOffset);
+  EXPECT_LT(std::abs(*result->microphoneOffset), kSeconds);
+
+  // The test-pattern camera.
+  ASSERT_TRUE(result->cameraURL);
+  EXPECT_EQ(*result->cameraURL, recording / "camera.mov");
+  const auto camera = testing::probeMovie(*result->cameraURL);
+  ASSERT_TRUE(camera && camera->video());
+  EXPECT_NEAR(camera->duration, kSeconds, 0.6);
+  ASSERT_TRUE(result->cameraOffset);
+
+  // Events: the pointer moved across the window, in unit positions of the display.
+  EXPECT_GT(result->metadata.cursorSamples.size(), 60u);
+  bool moved = false;
+  for (const auto& sample : result->metadata.cursorSamples) {
+    EXPECT_GE(sample.position.x, 0);
+    EXPECT_LE(sample.position.x, 1);
+    moved = moved || std::abs(sample.position.x - result->metadata.cursorSamples[0].position.x) > 0.05;
+  }
+  EXPECT_TRUE(moved);
+  EXPECT_EQ(result->metadata.captureSize, (Size2{960, 540}));
+
+  // The last checkpoint holds the events up to its moment.
+  const auto checkpoint = AtomicFile::read(recording / RecoveryStore::kMetadataFileName);
+  ASSERT_TRUE(checkpoint);
+  const auto events = decodeJSON<RecordingMetadata>(*checkpoint);
+  ASSERT_TRUE(events) << events.error().message();
+  EXPECT_FALSE(events->cursorSamples.empty());
+  EXPECT_GT(events->duration, 0.5);
+  EXPECT_LE(events->duration, result->duration);
+
+  // The marker is gone; the segments and manifest stay beside the movie.
+  EXPECT_FALSE(fs::exists(recording / RecoveryStore::kMarkerFileName));
+  EXPECT_TRUE(fs::exists(recording / "segment-000.mov"));
+  EXPECT_TRUE(RecoveryStore::findRecoverable(folder).empty());
+  fs::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace vx
