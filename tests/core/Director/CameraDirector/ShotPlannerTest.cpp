@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -8,6 +9,12 @@
 #include "core/Director/CameraDirector/StyleLayout.h"
 
 namespace vx {
+
+void PrintTo(const PlannedShot& s, std::ostream* os) {
+  *os << "[" << s.start << ", " << s.end << ") " << rawValue(s.scene) << " " << rawValue(s.intent) << " \""
+      << s.reason << "\"";
+}
+
 namespace {
 
 using I = ShotIntent;
@@ -64,12 +71,13 @@ TEST(ShotPlanner, WithoutSpeechOneShotOverEverything) {
   const std::vector<ClassifiedBeat> silent = {beat(0, 3, I::demo, 0.3), beat(3, 9, I::idle, 0)};
   const std::string reason = "No speech found: keeping you on screen";
   EXPECT_EQ(ShotPlanner::plan(silent, Style::launch), (std::vector{shot(0, 9, S::overlay, I::idle, reason)}));
-  EXPECT_EQ(ShotPlanner::plan(silent, Style::talkingHead), (std::vector{shot(0, 9, S::split, I::idle, reason)}));
+  EXPECT_EQ(ShotPlanner::plan(silent, Style::talkingHead),
+            (std::vector{shot(0, 9, S::split, I::idle, reason)}));
 }
 
 TEST(ShotPlanner, ShotsPerBeatWithTheStylesScenes) {
-  const std::vector<ClassifiedBeat> beats = {beat(0, 6, I::hook), beat(6, 12, I::demo, 0.5), beat(12, 18, I::demo, 0),
-                                             beat(18, 24, I::cta)};
+  const std::vector<ClassifiedBeat> beats = {beat(0, 6, I::hook), beat(6, 12, I::demo, 0.5),
+                                             beat(12, 18, I::demo, 0), beat(18, 24, I::cta)};
   EXPECT_EQ(ShotPlanner::plan(beats, Style::launch),
             (std::vector{shot(0, 6, S::cameraOnly, I::hook), shot(6, 18, S::screenOnly, I::demo),
                          shot(18, 24, S::cameraOnly, I::cta)}));
@@ -91,7 +99,8 @@ TEST(ShotPlanner, NoFaceInFrameShowsTheScreen) {
       {std::nullopt, S::cameraOnly, "hook reason"},
   };
   for (const Case& c : cases) {
-    const std::vector<ClassifiedBeat> beats = {beat(0, 5, I::hook, 1, c.faceVisible), beat(5, 10, I::explain)};
+    const std::vector<ClassifiedBeat> beats = {beat(0, 5, I::hook, 1, c.faceVisible),
+                                               beat(5, 10, I::explain)};
     const auto shots = ShotPlanner::plan(beats, Style::launch);
     ASSERT_EQ(shots.size(), 2u);
     EXPECT_EQ(shots[0].scene, c.scene);
@@ -103,19 +112,22 @@ TEST(ShotPlanner, NoFaceInFrameShowsTheScreen) {
 }
 
 TEST(ShotPlanner, MergeAlikeKeepsTheStrongerIntent) {
-  std::vector<PlannedShot> explainThenCall = {shot(0, 6, S::overlay, I::explain), shot(6, 12, S::overlay, I::cta)};
+  std::vector<PlannedShot> explainThenCall = {shot(0, 6, S::overlay, I::explain),
+                                              shot(6, 12, S::overlay, I::cta)};
   ShotPlanner::mergeAlike(explainThenCall);
   EXPECT_EQ(explainThenCall, (std::vector{shot(0, 12, S::overlay, I::cta)}));
 
-  std::vector<PlannedShot> callThenExplain = {shot(0, 6, S::overlay, I::cta), shot(6, 12, S::overlay, I::explain)};
+  std::vector<PlannedShot> callThenExplain = {shot(0, 6, S::overlay, I::cta),
+                                              shot(6, 12, S::overlay, I::explain)};
   ShotPlanner::mergeAlike(callThenExplain);
   EXPECT_EQ(callThenExplain, (std::vector{shot(0, 12, S::overlay, I::cta)}));
 
   // Equal priorities keep the first.
-  std::vector<PlannedShot> demoThenTyping = {shot(0, 6, S::screenOnly, I::demo), shot(6, 9, S::split, I::idle),
-                                             shot(9, 12, S::split, I::typing)};
+  std::vector<PlannedShot> demoThenTyping = {shot(0, 6, S::screenOnly, I::demo),
+                                             shot(6, 9, S::split, I::idle), shot(9, 12, S::split, I::typing)};
   ShotPlanner::mergeAlike(demoThenTyping);
-  EXPECT_EQ(demoThenTyping, (std::vector{shot(0, 6, S::screenOnly, I::demo), shot(6, 12, S::split, I::typing)}));
+  EXPECT_EQ(demoThenTyping,
+            (std::vector{shot(0, 6, S::screenOnly, I::demo), shot(6, 12, S::split, I::typing)}));
 }
 
 TEST(ShotPlanner, ShortShotsJoinTheirLongerNeighbour) {
@@ -145,8 +157,9 @@ TEST(ShotPlanner, ShortShotsJoinTheirLongerNeighbour) {
        {beat(0, 5, I::demo), beat(5, 7, I::hook), beat(7, 12, I::explain)},
        {shot(0, 7, S::screenOnly, I::demo), shot(7, 12, S::overlay, I::explain)}},
       {"the shortest goes first",
-       {beat(0, 5, I::demo), beat(5, 7, I::hook), beat(7, 8, I::explain), beat(8, 20, I::demo)},
-       {shot(0, 5, S::screenOnly, I::demo), shot(5, 8, S::cameraOnly, I::hook), shot(8, 20, S::screenOnly, I::demo)}},
+       {beat(0, 5, I::demo), beat(5, 8, I::hook), beat(8, 9, I::explain), beat(9, 20, I::demo)},
+       {shot(0, 5, S::screenOnly, I::demo), shot(5, 8, S::cameraOnly, I::hook),
+        shot(8, 20, S::screenOnly, I::demo)}},
       {"a single short shot stays", {beat(0, 1, I::hook)}, {shot(0, 1, S::cameraOnly, I::hook)}},
   };
   for (const Case& c : cases) EXPECT_EQ(ShotPlanner::plan(c.beats, Style::launch), c.expected) << c.name;
