@@ -38,6 +38,10 @@ VideoSettings CameraMovieOutput::videoSettings(const CameraFormat& format) {
   return settings;
 }
 
+std::optional<std::variant<VideoSettings, AudioSettings>> CameraMovieOutput::settingsBeforehand() const {
+  return std::nullopt;
+}
+
 std::expected<std::variant<VideoSettings, AudioSettings>, CaptureError> CameraMovieOutput::startDevice() {
   CameraFraming::useWidestView(*camera_);
   auto format = camera_->start(

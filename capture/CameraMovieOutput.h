@@ -22,6 +22,7 @@ class CameraMovieOutput final : public MediaMovieOutput {
   static VideoSettings videoSettings(const CameraFormat& format);
 
  private:
+  std::optional<std::variant<VideoSettings, AudioSettings>> settingsBeforehand() const override;
   std::expected<std::variant<VideoSettings, AudioSettings>, CaptureError> startDevice() override;
   void stopDevice() override;
 

@@ -17,36 +17,67 @@ MediaMovieOutput::MediaMovieOutput(MediaRecorder::Medium medium, MovieWriterFact
 
 MediaMovieOutput::~MediaMovieOutput() = default;
 
+namespace {
+
+std::expected<void, MediaError> openFor(MovieWriter& writer,
+                                        const std::variant<VideoSettings, AudioSettings>& settings) {
+  const auto added = std::visit(
+      [&](const auto& s) {
+        if constexpr (std::is_same_v<std::decay_t<decltype(s)>, VideoSettings>)
+          return writer.addVideoInput(s);
+        else
+          return writer.addAudioInput(s);
+      },
+      settings);
+  return added ? writer.startWriting() : added;
+}
+
+}  // namespace
+
 std::expected<void, CaptureError> MediaMovieOutput::startRecording(
     const std::filesystem::path& url, std::shared_ptr<MediaRecorderLink> delegate) {
   delegate_ = std::move(delegate);
+  url_ = url;
   std::error_code ignored;
   std::filesystem::remove(url, ignored);
   auto writer = makeWriter_(url);
   if (!writer) return std::unexpected(CaptureError::writerFailed(writer.error().message()));
-  {
-    // The device may deliver before the file is open; those samples are dropped.
-    std::lock_guard lock(mutex_);
-    writer_.reset();
+  // A device whose track is known beforehand gets its file first, so that none of its first
+  // samples is lost; a camera tells its picture size only once it runs, and what it sends before
+  // its file is open is dropped.
+  if (const auto known = settingsBeforehand()) {
+    if (auto opened = openFor(**writer, *known); !opened) {
+      return std::unexpected(CaptureError::writerFailed(opened.error().message()));
+    }
+    {
+      std::lock_guard lock(mutex_);
+      writer_ = std::move(*writer);
+    }
+    if (auto started = startDevice(); !started) {
+      std::lock_guard lock(mutex_);
+      discardLocked();
+      return std::unexpected(started.error());
+    }
+    return {};
   }
   auto settings = startDevice();
   if (!settings) return std::unexpected(settings.error());
-  const auto added = std::visit(
-      [&](const auto& s) {
-        if constexpr (std::is_same_v<std::decay_t<decltype(s)>, VideoSettings>)
-          return (*writer)->addVideoInput(s);
-        else
-          return (*writer)->addAudioInput(s);
-      },
-      *settings);
-  std::expected<void, MediaError> started = added ? (*writer)->startWriting() : added;
-  if (!started) {
+  if (auto opened = openFor(**writer, *settings); !opened) {
     stopDevice();
-    return std::unexpected(CaptureError::writerFailed(started.error().message()));
+    (*writer)->cancelWriting();
+    std::filesystem::remove(url, ignored);
+    return std::unexpected(CaptureError::writerFailed(opened.error().message()));
   }
   std::lock_guard lock(mutex_);
   writer_ = std::move(*writer);
   return {};
+}
+
+void MediaMovieOutput::discardLocked() {
+  if (writer_) writer_->cancelWriting();
+  writer_.reset();
+  std::error_code ignored;
+  std::filesystem::remove(url_, ignored);
 }
 
 void MediaMovieOutput::pauseRecording() {
@@ -68,9 +99,7 @@ void MediaMovieOutput::resumeRecording() {
 void MediaMovieOutput::stopRecording() {
   stopDevice();
   std::lock_guard lock(mutex_);
-  if (finished_) return;
-  if (!firstHostTime_) return finishLocked("nothing was recorded");
-  finishLocked(std::nullopt);
+  if (!finished_) finishLocked(std::nullopt);
 }
 
 std::optional<MediaTime> MediaMovieOutput::fileTime(double hostTime) {
@@ -125,24 +154,26 @@ void MediaMovieOutput::finishLocked(const std::optional<std::string>& error) {
   finished_ = true;
   auto delegate = delegate_;
   const MediaRecorder::Medium medium = medium_;
-  if (!writer_) {
-    if (delegate)
-      delegate->with([&](MediaRecorder& r) { r.didFinishRecording(medium, error ? error : "no file"); });
+  if (!writer_ || !firstHostTime_) {
+    // A file without a single sample is no movie; it goes, so that nothing takes it for one.
+    discardLocked();
+    if (delegate) {
+      delegate->with(
+          [&](MediaRecorder& r) { r.didFinishRecording(medium, error.value_or("nothing was recorded")); });
+    }
     return;
   }
-  if (error) {
-    writer_->cancelWriting();
-    if (delegate) delegate->with([&](MediaRecorder& r) { r.didFinishRecording(medium, error); });
-    return;
-  }
-  // The writer reports from its own thread, maybe after this output (and its recorder) are gone.
-  writer_->finishWriting(
-      MediaTime::fromSeconds(end_, kTimeScale), [delegate, medium](MovieWriter::Status status) {
-        const std::optional<std::string> failed = status == MovieWriter::Status::completed
-                                                      ? std::nullopt
-                                                      : std::optional<std::string>("the movie did not close");
-        if (delegate) delegate->with([&](MediaRecorder& r) { r.didFinishRecording(medium, failed); });
-      });
+  // The file is closed whole even when its device failed, so that what was recorded stays readable;
+  // the failure still takes it out of the take. The writer reports from its own thread, maybe after
+  // this output (and its recorder) are gone.
+  writer_->finishWriting(MediaTime::fromSeconds(end_, kTimeScale),
+                         [delegate, medium, error](MovieWriter::Status status) {
+                           std::optional<std::string> failed = error;
+                           if (!failed && status != MovieWriter::Status::completed)
+                             failed = "the movie did not close";
+                           if (delegate)
+                             delegate->with([&](MediaRecorder& r) { r.didFinishRecording(medium, failed); });
+                         });
 }
 
 }  // namespace vx

@@ -39,8 +39,10 @@ class MediaMovieOutput {
  protected:
   MediaMovieOutput(MediaRecorder::Medium medium, MovieWriterFactory makeWriter);
 
+  // What the file's track encodes, when that is known before the device starts.
+  virtual std::optional<std::variant<VideoSettings, AudioSettings>> settingsBeforehand() const = 0;
   // Starts the device; its samples go to appendVideo/appendAudio from its thread. Returns what the
-  // file's track encodes.
+  // file's track encodes (ignored when settingsBeforehand() gave it).
   virtual std::expected<std::variant<VideoSettings, AudioSettings>, CaptureError> startDevice() = 0;
   // Stops the device: no sample comes once this has returned. Never called from the device's thread.
   virtual void stopDevice() = 0;
@@ -56,10 +58,13 @@ class MediaMovieOutput {
   void noteFirstSample(double hostTime);
   // Under mutex_: closes the file once; `error` ends it as failed.
   void finishLocked(const std::optional<std::string>& error);
+  // Under mutex_: drops the file and removes it from the folder.
+  void discardLocked();
 
   const MediaRecorder::Medium medium_;
   const MovieWriterFactory makeWriter_;
   std::shared_ptr<MediaRecorderLink> delegate_;
+  std::filesystem::path url_;
 
   std::mutex mutex_;
   std::unique_ptr<MovieWriter> writer_;

@@ -16,6 +16,10 @@ MicrophoneMovieOutput::MicrophoneMovieOutput(std::unique_ptr<AudioCapture> captu
 
 MicrophoneMovieOutput::~MicrophoneMovieOutput() { stopDevice(); }
 
+std::optional<std::variant<VideoSettings, AudioSettings>> MicrophoneMovieOutput::settingsBeforehand() const {
+  return AudioSettings{kFormat.sampleRate, kFormat.channels, kBitRate};
+}
+
 std::expected<std::variant<VideoSettings, AudioSettings>, CaptureError> MicrophoneMovieOutput::startDevice() {
   auto started = capture_->start(
       source_, kFormat,

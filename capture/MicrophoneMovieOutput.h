@@ -15,6 +15,7 @@ class MicrophoneMovieOutput final : public MediaMovieOutput {
   ~MicrophoneMovieOutput() override;
 
  private:
+  std::optional<std::variant<VideoSettings, AudioSettings>> settingsBeforehand() const override;
   std::expected<std::variant<VideoSettings, AudioSettings>, CaptureError> startDevice() override;
   void stopDevice() override;
 

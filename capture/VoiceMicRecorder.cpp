@@ -43,8 +43,7 @@ std::expected<void, CaptureError> VoiceMicRecorder::start() {
                                    [this](const AudioChunk& chunk) { write(chunk); });
   if (!capturing) {
     std::lock_guard lock(lock_);
-    file_->cancelWriting();
-    file_.reset();
+    discardLocked();
     return std::unexpected(CaptureError::writerFailed(capturing.error().message()));
   }
   return {};
@@ -89,7 +88,10 @@ bool VoiceMicRecorder::stop() {
   }
   if (!file) return false;
   if (written == 0) {
+    // A file without audio is no recording; it goes, so that nothing takes it for one.
     file->cancelWriting();
+    std::error_code ignored;
+    std::filesystem::remove(url_, ignored);
     return false;
   }
   auto closed = std::make_shared<std::promise<MovieWriter::Status>>();
@@ -98,6 +100,13 @@ bool VoiceMicRecorder::stop() {
                       [closed](MovieWriter::Status s) { closed->set_value(s); });
   if (status.wait_for(closeTimeout_) != std::future_status::ready) return false;
   return status.get() == MovieWriter::Status::completed;
+}
+
+void VoiceMicRecorder::discardLocked() {
+  if (file_) file_->cancelWriting();
+  file_.reset();
+  std::error_code ignored;
+  std::filesystem::remove(url_, ignored);
 }
 
 void VoiceMicRecorder::setPaused(bool paused) {

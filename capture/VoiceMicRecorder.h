@@ -46,6 +46,8 @@ class VoiceMicRecorder {
  private:
   // On the stream's thread.
   void write(const AudioChunk& chunk);
+  // Under lock_: drops the file and removes it from the folder.
+  void discardLocked();
 
   const std::filesystem::path url_;
   const std::unique_ptr<AudioCapture> capture_;

@@ -1,0 +1,322 @@
+// The camera and microphone recorder through real encoders and files read back with FFmpeg: the
+// test sound server's sine source as the microphone where it runs, a test tone and the test-pattern
+// camera elsewhere, and writers that never close for the stop timeout.
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <thread>
+
+#include "capture/MediaRecorder.h"
+#include "platform/audio/TestToneCapture.h"
+#include "platform/camera/TestPatternCamera.h"
+#include "platform/dispatch/Clock.h"
+#include "support/FakeMovieWriter.h"
+#include "support/MovieProbe.h"
+#include "support/SyntheticMedia.h"
+#include "support/ToneMeasure.h"
+
+namespace vx {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A sound server with the sources given, the first of them the default.
+class FakeAudioDevices final : public AudioDevices {
+ public:
+  explicit FakeAudioDevices(std::vector<std::string> names) : names_(std::move(names)) {}
+  std::expected<std::vector<AudioSourceInfo>, AudioError> sources() const override {
+    std::vector<AudioSourceInfo> all;
+    for (const auto& n : names_) all.push_back({n, n, false});
+    return all;
+  }
+  std::expected<std::optional<std::string>, AudioError> defaultInputName() const override {
+    if (names_.empty()) return std::optional<std::string>();
+    return std::optional(names_.front());
+  }
+
+ private:
+  std::vector<std::string> names_;
+};
+
+// The test-pattern camera, kept within reach of the test so that it can hang or be unplugged.
+class ReachableCameras final : public CameraDevices {
+ public:
+  std::vector<CameraDeviceInfo> cameras() const override { return TestPatternCameraDevices().cameras(); }
+  std::expected<std::unique_ptr<Camera>, CameraError> open(const std::string& uniqueID) const override {
+    auto camera = TestPatternCameraDevices().open(uniqueID);
+    if (camera) last = static_cast<TestPatternCamera*>(camera->get());
+    return camera;
+  }
+  mutable TestPatternCamera* last = nullptr;
+};
+
+// A writer that takes everything and never reports its file closed: a device that hangs at stop.
+MovieWriterFactory neverClosingWriters(
+    std::shared_ptr<std::vector<std::function<void(MovieWriter::Status)>>> held) {
+  return
+      [held](const std::filesystem::path& path) -> std::expected<std::unique_ptr<MovieWriter>, MediaError> {
+        class Hanging final : public MovieWriter {
+         public:
+          Hanging(std::filesystem::path p, std::shared_ptr<std::vector<std::function<void(Status)>>> h)
+              : path_(std::move(p)), held_(std::move(h)) {}
+          const std::filesystem::path& outputPath() const override { return path_; }
+          Status status() const override { return Status::writing; }
+          std::optional<MediaError> error() const override { return std::nullopt; }
+          std::expected<void, MediaError> addVideoInput(const VideoSettings&) override { return {}; }
+          std::expected<void, MediaError> addAudioInput(const AudioSettings&) override { return {}; }
+          bool hasAudioInput() const override { return true; }
+          std::expected<void, MediaError> startWriting() override { return {}; }
+          void startSession(MediaTime) override {}
+          bool isReadyForVideo() const override { return true; }
+          bool isReadyForAudio() const override { return true; }
+          bool appendVideo(const VideoSample&) override { return true; }
+          bool appendAudio(const AudioSample&) override { return true; }
+          void finishWriting(MediaTime, std::function<void(Status)> done) override {
+            held_->push_back(std::move(done));
+          }
+          void cancelWriting() override {}
+
+         private:
+          std::filesystem::path path_;
+          std::shared_ptr<std::vector<std::function<void(Status)>>> held_;
+        };
+        return std::make_unique<Hanging>(path, held);
+      };
+}
+
+// A platform of test devices: a 440 Hz tone as the one microphone "tone", the test-pattern camera
+// and the real writers and voice processing.
+MediaRecorder::Platform testPlatform() {
+  MediaRecorder::Platform platform;
+  platform.microphones = std::make_shared<FakeAudioDevices>(std::vector<std::string>{"tone"});
+  platform.makeAudioCapture = [] { return std::make_unique<TestToneCapture>(TestTone{440, 0.3}); };
+  platform.makeVoiceProcessor = [](int rate) { return makeWebRTCVoiceProcessor(rate); };
+  platform.cameras = std::make_shared<TestPatternCameraDevices>();
+  platform.makeWriter = testing::WaitingMovieWriter::factory();
+  return platform;
+}
+
+class MediaRecorderTest : public ::testing::Test {
+ protected:
+  void SetUp() override { folder_ = testing::makeTestFolder("media-recorder") / "take"; }
+
+  // Starts, records for `seconds` and stops.
+  MediaRecorder::Output record(MediaRecorder& recorder, bool microphone, bool camera, bool cleansVoice,
+                               std::optional<std::string> microphoneID = std::nullopt, double seconds = 1.0) {
+    auto started = recorder.start(microphone, camera, std::nullopt, std::move(microphoneID), cleansVoice);
+    EXPECT_TRUE(started) << (started ? "" : started.error().message());
+    std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    return recorder.stop();
+  }
+
+  std::filesystem::path folder_;
+};
+
+TEST_F(MediaRecorderTest, TheCleanVoiceIsOneChannelAACInItsOwnFile) {
+  MediaRecorder recorder(folder_, testPlatform());
+  const double before = hostClock().seconds();
+  const auto output = record(recorder, true, false, true);
+  EXPECT_EQ(output.microphoneURL, folder_ / "microphone.m4a");
+  EXPECT_FALSE(output.cameraURL);
+  ASSERT_TRUE(output.microphoneStartHostTime);
+  EXPECT_NEAR(*output.microphoneStartHostTime, before, 0.2);
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "microphone.mov"));
+  const auto movie = testing::probeMovie(folder_ / "microphone.m4a");
+  ASSERT_TRUE(movie);
+  ASSERT_TRUE(movie->audio());
+  EXPECT_EQ(movie->audio()->codec, "aac");
+  EXPECT_EQ(movie->audio()->channels, 1);
+  EXPECT_EQ(movie->audio()->sampleRate, 48'000);
+  EXPECT_NEAR(movie->duration, 1.0, 0.25);
+  const auto samples = testing::decodedMono(folder_ / "microphone.m4a", 48'000);
+  EXPECT_GT(testing::rms(samples), 0.01);
+}
+
+TEST_F(MediaRecorderTest, APausedSpanIsLeftOutOfBothMicrophoneFiles) {
+  for (const bool cleansVoice : {true, false}) {
+    SCOPED_TRACE(cleansVoice ? "voice" : "plain");
+    std::filesystem::remove_all(folder_);
+    MediaRecorder recorder(folder_, testPlatform());
+    ASSERT_TRUE(recorder.start(true, false, std::nullopt, std::nullopt, cleansVoice));
+    std::this_thread::sleep_for(600ms);
+    recorder.pause();
+    std::this_thread::sleep_for(800ms);
+    recorder.resume();
+    std::this_thread::sleep_for(600ms);
+    const auto output = recorder.stop();
+    ASSERT_TRUE(output.microphoneURL);
+    EXPECT_EQ(output.microphoneURL->filename(), cleansVoice ? "microphone.m4a" : "microphone.mov");
+    const auto movie = testing::probeMovie(*output.microphoneURL);
+    ASSERT_TRUE(movie);
+    EXPECT_NEAR(movie->duration, 1.2, 0.25);
+  }
+}
+
+TEST_F(MediaRecorderTest, VoiceProcessingThatCannotStartFallsBackToThePlainMovie) {
+  auto platform = testPlatform();
+  platform.makeVoiceProcessor = [](int) -> std::expected<std::unique_ptr<VoiceProcessor>, AudioError> {
+    return std::unexpected(AudioError(AudioError::Kind::processingUnavailable));
+  };
+  MediaRecorder recorder(folder_, platform);
+  const auto output = record(recorder, true, false, true);
+  EXPECT_EQ(output.microphoneURL, folder_ / "microphone.mov");
+  EXPECT_TRUE(output.microphoneStartHostTime);
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "microphone.m4a"));
+  const auto samples = testing::decodedMono(folder_ / "microphone.mov", 48'000);
+  ASSERT_GT(samples.size(), 48'000u / 2);
+  EXPECT_GT(testing::toneShare(samples, 440, 48'000), 0.9);
+}
+
+TEST_F(MediaRecorderTest, NoMicrophoneAnywhereRecordsNoMicrophoneAndRaisesNothing) {
+  auto platform = testPlatform();
+  const std::string nowhere = "unix:/nonexistent/vexmara/native";
+  platform.microphones = makePulseAudioDevices(nowhere);
+  platform.makeAudioCapture = [nowhere] { return makePulseAudioCapture(nowhere); };
+  MediaRecorder recorder(folder_, platform);
+  const auto output = record(recorder, true, false, true, std::nullopt, 0.1);
+  EXPECT_EQ(output, MediaRecorder::Output());
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "microphone.m4a"));
+  EXPECT_FALSE(std::filesystem::exists(folder_ / "microphone.mov"));
+}
+
+TEST_F(MediaRecorderTest, TheCameraIsAnH264MovieWithItsFirstFramesHostTime) {
+  MediaRecorder recorder(folder_, testPlatform());
+  const double before = hostClock().seconds();
+  const auto output = record(recorder, true, true, true, std::nullopt, 1.5);
+  EXPECT_EQ(output.cameraURL, folder_ / "camera.mov");
+  EXPECT_EQ(output.microphoneURL, folder_ / "microphone.m4a");
+  ASSERT_TRUE(output.cameraStartHostTime);
+  EXPECT_NEAR(*output.cameraStartHostTime, before, 0.2);
+  const auto movie = testing::probeMovie(folder_ / "camera.mov");
+  ASSERT_TRUE(movie);
+  ASSERT_TRUE(movie->video());
+  EXPECT_EQ(movie->video()->codec, "h264");
+  EXPECT_EQ(movie->video()->width, 1280);
+  EXPECT_EQ(movie->video()->height, 720);
+  EXPECT_NEAR(movie->duration, 1.5, 0.3);
+  // 30 frames a second, all of them kept (the test's writer waits for its encoder).
+  EXPECT_NEAR(static_cast<double>(movie->video()->packets), movie->duration * 30, 3);
+  EXPECT_FALSE(movie->audio());
+}
+
+TEST_F(MediaRecorderTest, AStaleFileFromAnEarlierTakeIsReplaced) {
+  std::filesystem::create_directories(folder_);
+  std::ofstream(folder_ / "camera.mov") << "stale";
+  MediaRecorder recorder(folder_, testPlatform());
+  const auto output = record(recorder, false, true, false, std::nullopt, 0.5);
+  ASSERT_TRUE(output.cameraURL);
+  EXPECT_TRUE(testing::probeMovie(*output.cameraURL));
+}
+
+TEST_F(MediaRecorderTest, AnUnpluggedCameraLosesItsFileAndStopDoesNotWaitForIt) {
+  auto platform = testPlatform();
+  auto cameras = std::make_shared<ReachableCameras>();
+  platform.cameras = cameras;
+  MediaRecorder recorder(folder_, platform);
+  ASSERT_TRUE(recorder.start(true, true, std::nullopt, std::nullopt, true));
+  std::this_thread::sleep_for(300ms);
+  ASSERT_TRUE(cameras->last);
+  cameras->last->simulateUnplug();
+  std::this_thread::sleep_for(200ms);
+  const auto began = std::chrono::steady_clock::now();
+  const auto output = recorder.stop();
+  EXPECT_LT(std::chrono::steady_clock::now() - began, 2s);
+  EXPECT_FALSE(output.cameraURL);
+  // The camera's first frame came before it went, and what it recorded stays readable on disk.
+  EXPECT_TRUE(output.cameraStartHostTime);
+  const auto movie = testing::probeMovie(folder_ / "camera.mov");
+  ASSERT_TRUE(movie);
+  EXPECT_NEAR(movie->duration, 0.3, 0.15);
+  EXPECT_EQ(output.microphoneURL, folder_ / "microphone.m4a");
+}
+
+TEST_F(MediaRecorderTest, AFileThatNeverClosesCountsItsDeviceAsLostAfterTheTimeout) {
+  auto held = std::make_shared<std::vector<std::function<void(MovieWriter::Status)>>>();
+  auto platform = testPlatform();
+  platform.makeWriter = neverClosingWriters(held);
+  platform.stopTimeout = 300ms;
+  // The voice path is refused so that the microphone goes into a movie too.
+  platform.makeVoiceProcessor = [](int) -> std::expected<std::unique_ptr<VoiceProcessor>, AudioError> {
+    return std::unexpected(AudioError(AudioError::Kind::processingUnavailable));
+  };
+  std::optional<MediaRecorder::Output> output;
+  {
+    MediaRecorder recorder(folder_, platform);
+    const auto began = std::chrono::steady_clock::now();
+    output = record(recorder, true, true, true, std::nullopt, 0.3);
+    const auto waited = std::chrono::steady_clock::now() - began - 300ms;
+    EXPECT_GE(waited, 250ms);
+    EXPECT_LT(waited, 3s);
+  }
+  EXPECT_FALSE(output->microphoneURL);
+  EXPECT_FALSE(output->cameraURL);
+  EXPECT_TRUE(output->microphoneStartHostTime);
+  EXPECT_TRUE(output->cameraStartHostTime);
+  // The files close after the recorder has gone: nothing is left to tell.
+  ASSERT_EQ(held->size(), 2u);
+  for (auto& done : *held) done(MovieWriter::Status::completed);
+}
+
+class MediaRecorderPulseTest : public MediaRecorderTest {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("VEXMARA_TEST_PULSE")) {
+      GTEST_SKIP() << "VEXMARA_TEST_PULSE is not set: no test sound server (scripts/test starts one)";
+    }
+    MediaRecorderTest::SetUp();
+  }
+  static MediaRecorder::Platform pulsePlatform() {
+    auto platform = MediaRecorder::systemPlatform();
+    platform.cameras = std::make_shared<TestPatternCameraDevices>();
+    return platform;
+  }
+};
+
+TEST_F(MediaRecorderPulseTest, TheServersDefaultSourceIsTheCleanVoice) {
+  MediaRecorder recorder(folder_, pulsePlatform());
+  const auto output = record(recorder, true, false, true, std::nullopt, 1.5);
+  ASSERT_EQ(output.microphoneURL, folder_ / "microphone.m4a");
+  ASSERT_TRUE(output.microphoneStartHostTime);
+  const auto movie = testing::probeMovie(*output.microphoneURL);
+  ASSERT_TRUE(movie);
+  ASSERT_TRUE(movie->audio());
+  EXPECT_EQ(movie->audio()->channels, 1);
+  // The sine source hands over up to two seconds ahead.
+  EXPECT_GT(movie->duration, 1.0);
+  EXPECT_LT(movie->duration, 4.0);
+  const auto samples = testing::decodedMono(*output.microphoneURL, 48'000);
+  EXPECT_GT(testing::rms(samples), 0.005);
+}
+
+TEST_F(MediaRecorderPulseTest, ThePlainMicrophoneCarriesTheSineTone) {
+  MediaRecorder recorder(folder_, pulsePlatform());
+  const auto output = record(recorder, true, false, false, "vsine", 1.5);
+  ASSERT_EQ(output.microphoneURL, folder_ / "microphone.mov");
+  const auto movie = testing::probeMovie(*output.microphoneURL);
+  ASSERT_TRUE(movie);
+  ASSERT_TRUE(movie->audio());
+  EXPECT_EQ(movie->audio()->codec, "aac");
+  EXPECT_GT(movie->duration, 1.0);
+  const auto samples = testing::decodedMono(*output.microphoneURL, 48'000);
+  EXPECT_GT(testing::toneShare(samples, 440, 48'000), 0.9);
+}
+
+TEST_F(MediaRecorderPulseTest, AnUnknownMicrophoneWithCleanVoiceRecordsTheDefaultPlainly) {
+  // An identifier that is not the default input goes the plain way; unknown, it falls to the default.
+  MediaRecorder recorder(folder_, pulsePlatform());
+  const auto output = record(recorder, true, false, true, "no-such-microphone", 1.0);
+  ASSERT_EQ(output.microphoneURL, folder_ / "microphone.mov");
+  const auto samples = testing::decodedMono(*output.microphoneURL, 48'000);
+  EXPECT_GT(testing::toneShare(samples, 440, 48'000), 0.9);
+}
+
+TEST_F(MediaRecorderPulseTest, TheDevicesListedAreMicrophonesOnly) {
+  const auto microphones = MediaRecorder::availableMicrophones(pulsePlatform());
+  ASSERT_FALSE(microphones.empty());
+  for (const auto& m : microphones) EXPECT_FALSE(m.isMonitor) << m.name;
+  EXPECT_EQ(MediaRecorder::availableCameras(pulsePlatform()).size(), 1u);
+}
+
+}  // namespace
+}  // namespace vx
