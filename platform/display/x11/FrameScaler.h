@@ -1,10 +1,12 @@
 #pragma once
 // Puts a grabbed BGRX picture into a BGRA frame of the output size: copied when the sizes agree,
-// else scaled to fit inside, keeping its shape, centred on black. Alpha comes out opaque.
+// else scaled to fit inside, keeping its shape, centred on black. Alpha comes out opaque. Scaling
+// averages the source pixels each output pixel covers (a box filter), separably.
 
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <vector>
 
 #include "platform/media/PixelBuffer.h"
 
@@ -12,10 +14,7 @@ namespace vx {
 
 class FrameScaler {
  public:
-  FrameScaler(int outputWidth, int outputHeight);
-  ~FrameScaler();
-  FrameScaler(const FrameScaler&) = delete;
-  FrameScaler& operator=(const FrameScaler&) = delete;
+  FrameScaler(int outputWidth, int outputHeight) : outputWidth_(outputWidth), outputHeight_(outputHeight) {}
 
   // `pixels` holds `height` rows of `bytesPerRow` bytes. Nothing when memory runs out.
   std::shared_ptr<PixelBuffer> frame(std::span<const std::uint8_t> pixels, int width, int height,
@@ -29,10 +28,21 @@ class FrameScaler {
   static Placement fit(int width, int height, int outputWidth, int outputHeight);
 
  private:
+  // The source pixels one output pixel covers along one axis, with 14-bit weights summing to one.
+  struct Taps {
+    int first = 0;
+    std::vector<std::uint16_t> weights;
+  };
+  static std::vector<Taps> taps(int sourceLength, int targetLength);
+
   const int outputWidth_;
   const int outputHeight_;
-  struct Context;
-  std::unique_ptr<Context> context_;
+  // Cached for the last source size.
+  int sourceWidth_ = 0;
+  int sourceHeight_ = 0;
+  std::vector<Taps> columns_;
+  std::vector<Taps> rows_;
+  std::vector<std::uint16_t> rowSum_;
 };
 
 }  // namespace vx
