@@ -1,0 +1,107 @@
+// get_project and a one-key edit_project on a one-hour project through the whole tool handler:
+// gates, turnstile, the backend's edit, the patch and the agent's view.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "bench/support/HourLongProject.h"
+#include "mcp/Handler/MCPBackend.h"
+#include "mcp/Handler/MCPToolHandler.h"
+
+namespace vx {
+namespace {
+
+// A backend with one open project, edited as the application edits: on a copy, kept on success.
+class OneProjectBackend final : public MCPBackend {
+ public:
+  explicit OneProjectBackend(DemoProject project) : project_(std::move(project)) {}
+
+  const DemoProject& project() const { return project_; }
+
+  bool isEnabled() const override { return true; }
+  RecorderPhase phase() const override { return RecorderPhase::idle; }
+  double recordedSeconds() const override { return 0; }
+  void waitUntilReady() override {}
+  bool consent(const std::string&, const PeerIdentity&) override { return true; }
+  bool uiConsent(const std::string&, const PeerIdentity&) override { return true; }
+  JSONValue status() override { return JSONValue::Object{}; }
+  std::expected<JSONValue, std::string> listSources() override { return JSONValue::Object{}; }
+  Result<std::string> startRecording(const RecordRequest&, const std::string&) override { return refused(); }
+  Result<ProjectRef> stopRecording() override { return refused(); }
+  Result<ProjectRef> projectOfRecording(const std::string&) override { return refused(); }
+  Result<void> pause() override { return refused(); }
+  Result<void> resume() override { return refused(); }
+  void cancel() override {}
+  std::vector<ProjectRef> listProjects(std::int64_t) override { return {}; }
+  Result<DemoProject> open(const std::string&) override { return project_; }
+  Result<DemoProject> edit(const std::string&, const std::string&, const Change& change) override {
+    DemoProject edited = project_;
+    if (auto changed = change(edited); !changed) return std::unexpected(changed.error());
+    if (!(edited == project_)) project_ = std::move(edited);
+    return project_;
+  }
+  Result<std::string> runAsync(const std::string&, const JSONValue&, const std::string&,
+                               const std::string&) override {
+    return refused();
+  }
+  Result<std::vector<std::uint8_t>> renderFrame(const std::string&, double, std::int64_t) override {
+    return refused();
+  }
+  Result<ExportOutcome> export_(const std::string&, const ExportSettings&, const std::filesystem::path&,
+                                const Progress&) override {
+    return refused();
+  }
+  Result<UIAppInfo> uiOpenApp(const std::string&) override { return refused(); }
+  Result<std::vector<UIElement>> uiElements(const std::string&) override { return refused(); }
+  Result<void> uiPerform(const UIAction&) override { return refused(); }
+  Result<UIScreenshot> uiScreenshot(const std::optional<std::string>&, std::int64_t) override {
+    return refused();
+  }
+
+ private:
+  static std::unexpected<MCPToolError> refused() {
+    return std::unexpected(MCPToolError(MCPErrorCode::failed, "Not in this benchmark."));
+  }
+
+  DemoProject project_;
+};
+
+struct Bench {
+  Bench() {
+    auto owned = std::make_unique<OneProjectBackend>(bench::hourLongProject());
+    id = owned->project().id.uuidString();
+    handler = std::make_unique<MCPToolHandler>(std::move(owned));
+  }
+  std::unique_ptr<MCPToolHandler> handler;
+  std::string id;
+  PeerIdentity peer;
+};
+
+Bench& shared() {
+  static Bench bench;
+  return bench;
+}
+
+void BM_GetProjectOfAnHour(benchmark::State& state) {
+  Bench& b = shared();
+  const JSONValue arguments = JSONValue::object({{"project_id", b.id}});
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(b.handler->call("get_project", arguments, "Bench", b.peer, nullptr));
+  }
+}
+BENCHMARK(BM_GetProjectOfAnHour)->Unit(benchmark::kMillisecond);
+
+void BM_OneKeyEditOfAnHour(benchmark::State& state) {
+  Bench& b = shared();
+  int round = 0;
+  for (auto _ : state) {
+    const JSONValue arguments = JSONValue::object(
+        {{"project_id", b.id}, {"patch", JSONValue::object({{"name", "Take " + std::to_string(++round)}})}});
+    benchmark::DoNotOptimize(b.handler->call("edit_project", arguments, "Bench", b.peer, nullptr));
+  }
+}
+BENCHMARK(BM_OneKeyEditOfAnHour)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vx
