@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 
 #include "core/Director/CursorSmoother.h"
 #include "core/Director/SilenceDetection.h"
@@ -51,6 +52,8 @@ void highlightClicks(CursorSettings& cursor, bool on) {
 
 // Pauses are found in recording time, where the levels, clicks and keys are, and each one is
 // stored where it plays on the timeline: split where clips cut it, gone where it was cut out.
+// Detection marks every pause for removal, so one that is not marked was kept by the user: it
+// stays, and what is found again over it is not added.
 void findSilences(DemoProject& project, const RecordingMetadata& meta, DirectorReport& report) {
   if (meta.micLevels.empty()) {
     report.silenceSkippedWithoutMicrophone = true;
@@ -59,14 +62,22 @@ void findSilences(DemoProject& project, const RecordingMetadata& meta, DirectorR
   const double recorded = meta.duration > 0
                               ? meta.duration
                               : static_cast<double>(meta.micLevels.size()) * kSilenceDetector.bucketSeconds;
-  std::vector<SilenceSpan> spans;
+  std::vector<SilenceSpan> kept;
+  std::ranges::copy_if(project.silences, std::back_inserter(kept),
+                       [](const SilenceSpan& s) { return !s.isRemoved; });
+  const auto overlapsKept = [&](const TimeRange& piece) {
+    return std::ranges::any_of(kept, [&](const SilenceSpan& s) { return s.range().intersects(piece); });
+  };
+  std::vector<SilenceSpan> spans = kept;
   for (const SilenceSpan& found : kSilenceDetector.detect(meta, recorded)) {
     for (const TimeRange& piece : TimelineMapping::timelineRanges(found.range(), project.timeline)) {
+      if (overlapsKept(piece)) continue;
       spans.push_back({UUID::random(), piece.start, piece.duration, found.isRemoved});
+      ++report.silencesFound;
       report.silenceSecondsRemovable += piece.duration;
     }
   }
-  report.silencesFound = countOf(spans.size());
+  std::ranges::stable_sort(spans, {}, &SilenceSpan::start);
   project.silences = std::move(spans);
 }
 

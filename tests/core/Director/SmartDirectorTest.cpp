@@ -383,3 +383,27 @@ TEST(SmartDirector, AutomaticCuesKeepTheirMarkInTheDocument) {
 
 }  // namespace
 }  // namespace vx
+
+namespace vx {
+namespace {
+
+TEST(SmartDirector, SilencesTheUserKeptStay) {
+  DemoProject p = recordedProject();
+  SmartDirector d;
+  d.settings.removeSilence = true;
+  d.polish(p);
+  ASSERT_EQ(p.silences.size(), 1u);
+  // The user keeps the pause, and adds one of their own elsewhere.
+  p.silences[0].isRemoved = false;
+  const SilenceSpan userKept = p.silences[0];
+  const SilenceSpan unmarked{UUID::random(), 3, 1, false};
+  p.silences.push_back(unmarked);
+
+  const DirectorReport again = d.polish(p);
+  EXPECT_EQ(again.silencesFound, 0);
+  EXPECT_EQ(again.silenceSecondsRemovable, 0);
+  EXPECT_EQ(p.silences, (std::vector<SilenceSpan>{unmarked, userKept}));
+}
+
+}  // namespace
+}  // namespace vx
