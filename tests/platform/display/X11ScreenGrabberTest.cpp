@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 
 #include "platform/dispatch/ManualClock.h"
@@ -203,6 +204,37 @@ TEST_F(X11ScreenGrabberTest, AnAreaReachingPastTheScreenIsBlackThere) {
   ASSERT_EQ(frame.status, FrameStatus::complete);
   EXPECT_EQ(pixelAt(*frame.image, 10, 10), bgra(green));
   EXPECT_EQ(pixelAt(*frame.image, 60, 10), bgra(0));
+  x_.destroyWindow(drawn);
+}
+
+TEST_F(X11ScreenGrabberTest, ThePointerIsDrawnWhenAskedAndItsMovesCountAsChanges) {
+  const auto drawn = window({.x = 1400, .y = 700, .width = 100, .height = 100}, green);
+  x_.movePointer(1450, 750);
+  auto opened = grabber_->open(
+      {.target = GrabTarget::area({1400, 700, 100, 100}), .width = 100, .height = 100, .showsCursor = true});
+  ASSERT_TRUE(opened) << opened.error().message();
+  auto plain = open(GrabTarget::area({1400, 700, 100, 100}), 100, 100);
+  ASSERT_TRUE(plain);
+
+  const auto covered = [](const PixelBuffer& image, int cx, int cy) {
+    int count = 0;
+    for (int y = std::max(cy - 12, 0); y < std::min(cy + 12, image.height); ++y) {
+      for (int x = std::max(cx - 12, 0); x < std::min(cx + 12, image.width); ++x)
+        count += pixelAt(image, x, y) != bgra(green);
+    }
+    return count;
+  };
+  const ScreenFrame withPointer = grab(**opened);
+  ASSERT_EQ(withPointer.status, FrameStatus::complete);
+  EXPECT_GT(covered(*withPointer.image, 50, 50), 0);
+  EXPECT_EQ(covered(*grab(*plain).image, 50, 50), 0);
+
+  EXPECT_EQ(grab(**opened).status, FrameStatus::idle);
+  x_.movePointer(1420, 720);
+  const ScreenFrame moved = grab(**opened);
+  ASSERT_EQ(moved.status, FrameStatus::complete);
+  EXPECT_GT(covered(*moved.image, 20, 20), 0);
+  EXPECT_EQ(covered(*moved.image, 70, 70), 0);
   x_.destroyWindow(drawn);
 }
 
