@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Director/TimelineMapping.h"
+#include "core/Project/TranscriptEditing.h"
 
 namespace vx::BeatSegmenter {
 
@@ -261,7 +262,7 @@ std::optional<FaceSample> nearest(std::span<const FaceSample> faces, double to, 
 std::vector<Beat> beats(const DemoProject& project) {
   const double d = project.timeline.duration();
   if (!(d > 0)) return {};
-  const std::vector<TimelineWord> words = project.timelineWords();
+  const std::vector<TimelineWord> words = TranscriptEditing::timelineWords(project);
   const std::vector<Slot> slots = measure(project, words);
 
   std::vector<double> sceneChanges;
