@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <optional>
 #include <string>
 #include <vector>
@@ -240,6 +241,16 @@ TEST(IntentClassifier, ClassifyRunsThePassesInOrder) {
   EXPECT_EQ(labelled[0].intent, I::explain);
   EXPECT_EQ(labelled[2].intent, I::explain);
   EXPECT_TRUE(labelled[2].fromModel);
+}
+
+TEST(ShotIntent, CasesNamesAndJSON) {
+  EXPECT_EQ(allCases<ShotIntent>(), (std::array{ShotIntent::hook, ShotIntent::explain, ShotIntent::demo,
+                                                ShotIntent::typing, ShotIntent::idle, ShotIntent::cta}));
+  EXPECT_EQ(displayName(ShotIntent::explain), "Explaining");
+  EXPECT_EQ(displayName(ShotIntent::idle), "Pause");
+  EXPECT_EQ(encodeJSON(ShotIntent::cta).value(), "\"cta\"");
+  EXPECT_EQ(decodeJSON<ShotIntent>("\"typing\"").value(), ShotIntent::typing);
+  EXPECT_FALSE(decodeJSON<ShotIntent>("\"CTA\""));
 }
 
 }  // namespace
