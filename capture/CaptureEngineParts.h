@@ -13,6 +13,7 @@
 #include "capture/CaptureError.h"
 #include "capture/CaptureFrame.h"
 #include "capture/CaptureTarget.h"
+#include "capture/MediaRecorder.h"
 #include "core/Util/RectF.h"
 #include "core/Util/Size2.h"
 
@@ -95,14 +96,7 @@ class ScreenStreamPart {
 // The camera and the microphone of one recording, written into the recording folder.
 class MediaRecorderPart {
  public:
-  struct Output {
-    std::optional<std::filesystem::path> microphoneURL;
-    std::optional<std::filesystem::path> cameraURL;
-    // Host-clock seconds of each medium's first sample.
-    std::optional<double> microphoneStartHostTime;
-    std::optional<double> cameraStartHostTime;
-    bool operator==(const Output&) const = default;
-  };
+  using Output = MediaRecorder::Output;
 
   virtual ~MediaRecorderPart() = default;
   virtual std::expected<void, CaptureError> start(bool microphone, bool camera,

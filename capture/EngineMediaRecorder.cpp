@@ -19,11 +19,7 @@ class EngineMediaRecorder final : public MediaRecorderPart {
   }
   void pause() override { recorder_.pause(); }
   void resume() override { recorder_.resume(); }
-  Output stop() override {
-    const MediaRecorder::Output output = recorder_.stop();
-    return {output.microphoneURL, output.cameraURL, output.microphoneStartHostTime,
-            output.cameraStartHostTime};
-  }
+  Output stop() override { return recorder_.stop(); }
 
  private:
   MediaRecorder recorder_;

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <utility>
 
-#include "core/Util/AtomicFile.h"
 #include "capture/EventRecorder.h"
 #include "capture/SegmentWriter.h"
+#include "core/Util/AtomicFile.h"
 #include "core/Util/JSONCoding.h"
 #include "platform/dispatch/QueueTimer.h"
 

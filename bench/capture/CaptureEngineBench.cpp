@@ -243,6 +243,8 @@ void BM_CaptureEngineBesideFFmpeg(benchmark::State& state) {
     state.counters["engineFramesWritten"] = static_cast<double>(health.framesWritten);
     state.counters["engineRepeatedFrames"] = static_cast<double>(health.repeatedFrames);
     state.counters["engineLostFrames"] = lost;
+    state.counters["engineDroppedFrames"] = static_cast<double>(health.droppedFrames);
+    state.counters["engineRejectedFrames"] = static_cast<double>(health.writerRejectedFrames);
     state.counters["engineLossRate"] = lost / std::max(1.0, lost + static_cast<double>(health.framesWritten));
     state.counters["engineCPUPerCore"] = engineCPU / wall / cores;
     state.counters["engineCores"] = engineCPU / wall;

@@ -4,9 +4,9 @@
 
 #include <thread>
 
-#include "core/Util/AtomicFile.h"
 #include "capture/MetadataCheckpoint.h"
 #include "capture/RecoveryStore.h"
+#include "core/Util/AtomicFile.h"
 #include "support/CaptureEngineFakes.h"
 
 namespace vx {
