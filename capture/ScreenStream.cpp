@@ -47,6 +47,19 @@ const DisplayInfo* findDisplay(const std::vector<DisplayInfo>& displays, std::ui
 
 RectF moved(RectF rect, PointF by) { return {rect.x + by.x, rect.y + by.y, rect.width, rect.height}; }
 
+std::chrono::nanoseconds intervalNanos(double seconds) {
+  return std::chrono::duration_cast<std::chrono::nanoseconds>(std::chrono::duration<double>(seconds));
+}
+
+// Puts `value` in `slot` under `lock`; what was there goes after the lock is let go, since ending a
+// timer, a watch or a stream waits for its thread.
+template <class T>
+void replaceUnderLock(std::mutex& lock, std::unique_ptr<T>& slot, std::unique_ptr<T> value) {
+  std::unique_ptr<T> earlier;
+  std::scoped_lock hold(lock);
+  earlier = std::exchange(slot, std::move(value));
+}
+
 }  // namespace
 
 ScreenStream::ScreenStream(SerialQueue& sampleQueue, Callbacks callbacks, Environment environment)
@@ -167,8 +180,7 @@ std::expected<void, CaptureError> ScreenStream::open(const CaptureConfiguration&
     if (!started) return std::unexpected(CaptureError::writerFailed("system audio unavailable"));
   }
 
-  const auto interval = std::chrono::duration_cast<std::chrono::nanoseconds>(
-      std::chrono::duration<double>(frameInterval_.load()));
+  const auto interval = intervalNanos(frameInterval_.load());
   auto inFlight = framesInFlight_;
   auto grab = GrabStream::start(std::move(*grabber), interval, *environment_.clock,
                                 {.onFrame =
@@ -210,23 +222,13 @@ bool ScreenStream::isOpen() const {
 }
 
 void ScreenStream::startStillFrameTimer() {
-  const auto interval = std::chrono::duration_cast<std::chrono::nanoseconds>(
-      std::chrono::duration<double>(frameInterval_.load()));
-  auto timer = QueueTimer::repeating(sampleQueue_, *environment_.clock, interval, interval,
-                                     [this] { stillFrameTick(); });
-  std::unique_ptr<QueueTimer> earlier;
-  {
-    std::scoped_lock hold(lock_);
-    earlier = std::exchange(stillFrameTimer_, std::move(timer));
-  }
+  const auto interval = intervalNanos(frameInterval_.load());
+  replaceUnderLock(lock_, stillFrameTimer_,
+                   QueueTimer::repeating(sampleQueue_, *environment_.clock, interval, interval,
+                                         [this] { stillFrameTick(); }));
 }
 
-void ScreenStream::stopStillFrameTimer() {
-  std::unique_ptr<QueueTimer> timer;
-  std::scoped_lock hold(lock_);
-  timer = std::move(stillFrameTimer_);
-  if (timer) timer->cancel();
-}
+void ScreenStream::stopStillFrameTimer() { replaceUnderLock(lock_, stillFrameTimer_, {}); }
 
 void ScreenStream::startMemoryPressureWatch() {
   std::unique_ptr<MemoryPressureWatch> watch;
@@ -234,16 +236,10 @@ void ScreenStream::startMemoryPressureWatch() {
     watch = environment_.memoryPressure->watch(sampleQueue_,
                                                [this](MemoryPressureLevel) { ++memoryPressureEvents_; });
   }
-  std::unique_ptr<MemoryPressureWatch> earlier;
-  std::scoped_lock hold(lock_);
-  earlier = std::exchange(memoryPressureWatch_, std::move(watch));
+  replaceUnderLock(lock_, memoryPressureWatch_, std::move(watch));
 }
 
-void ScreenStream::stopMemoryPressureWatch() {
-  std::unique_ptr<MemoryPressureWatch> watch;
-  std::scoped_lock hold(lock_);
-  watch = std::move(memoryPressureWatch_);
-}
+void ScreenStream::stopMemoryPressureWatch() { replaceUnderLock(lock_, memoryPressureWatch_, {}); }
 
 void ScreenStream::moveLastWrittenToNow() {
   sampleQueue_.sync([this] {
