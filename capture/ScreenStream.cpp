@@ -26,11 +26,12 @@ MediaTime hostMediaTime(std::chrono::nanoseconds time) {
 CaptureError captureError(const GrabError& error) {
   switch (error.kind()) {
     case GrabError::Kind::targetGone:
+    // A display server that went away mid-recording took the display with it.
+    case GrabError::Kind::connectionLost:
       return CaptureError::targetUnavailable();
     case GrabError::Kind::outOfMemory:
       return CaptureError::writerFailed("no memory for screen frames");
     case GrabError::Kind::connectionFailed:
-    case GrabError::Kind::connectionLost:
     case GrabError::Kind::extensionMissing:
       // As the source listing does: a display that cannot be read is a screen without access.
       return CaptureError::permissionDenied();

@@ -255,6 +255,9 @@ class X11FrameGrabber final : public FrameGrabber {
                                                 RectF place) {
     auto pixels = image_.read(drawable, static_cast<std::int16_t>(x), static_cast<std::int16_t>(y),
                               static_cast<std::uint16_t>(width), static_cast<std::uint16_t>(height));
+    // The drawable changed size under the read; the next grab tries again.
+    if (!pixels && pixels.error() == ImageReadFailure::notReadable)
+      return ScreenFrame{.status = FrameStatus::suspended};
     if (!pixels) return std::unexpected(grabError(pixels.error()));
     if (settings_.showsCursor) {
       std::vector<std::uint8_t> copy(pixels->begin(), pixels->end());

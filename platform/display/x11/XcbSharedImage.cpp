@@ -28,8 +28,9 @@ GrabError grabError(ImageReadFailure failure) {
     case ImageReadFailure::drawableGone:
       return GrabError::targetGone();
     case ImageReadFailure::connectionLost:
-    case ImageReadFailure::notReadable:
       return GrabError::connectionLost();
+    case ImageReadFailure::notReadable:
+      return GrabError::targetGone();
     case ImageReadFailure::outOfMemory:
       return GrabError::outOfMemory(std::strerror(ENOMEM));
   }
