@@ -98,15 +98,10 @@ std::expected<void, CaptureError> MediaRecorder::startMicrophone(
   if (!device) device = defaultInput;
   if (!device || !platform_.makeAudioCapture) return {};
 
-  auto output = std::make_unique<MicrophoneMovieOutput>(
-      platform_.makeAudioCapture(), AudioSourceChoice::named(*device), platform_.makeWriter);
-  const auto url = directory_ / kMicrophoneFile;
-  if (auto started = output->startRecording(url, link_); !started) return started;
-  audioOutput_ = std::move(output);
-  std::lock_guard lock(lock_);
-  microphoneURL_ = url;
-  ++expectedCount_;
-  return {};
+  return startOutput(
+      std::make_unique<MicrophoneMovieOutput>(platform_.makeAudioCapture(), AudioSourceChoice::named(*device),
+                                              platform_.makeWriter),
+      directory_ / kMicrophoneFile);
 }
 
 std::expected<void, CaptureError> MediaRecorder::startCamera(const std::optional<std::string>& deviceID) {
@@ -123,12 +118,17 @@ std::expected<void, CaptureError> MediaRecorder::startCamera(const std::optional
   auto camera = platform_.cameras->open(device->uniqueID);
   if (!camera) return std::unexpected(CaptureError::writerFailed(camera.error().message()));
 
-  auto output = std::make_unique<CameraMovieOutput>(std::move(*camera), platform_.makeWriter);
-  const auto url = directory_ / kCameraFile;
+  return startOutput(std::make_unique<CameraMovieOutput>(std::move(*camera), platform_.makeWriter),
+                     directory_ / kCameraFile);
+}
+
+std::expected<void, CaptureError> MediaRecorder::startOutput(std::unique_ptr<MediaMovieOutput> output,
+                                                             const std::filesystem::path& url) {
   if (auto started = output->startRecording(url, link_); !started) return started;
-  videoOutput_ = std::move(output);
+  const bool camera = output->medium() == Medium::camera;
+  (camera ? videoOutput_ : audioOutput_) = std::move(output);
   std::lock_guard lock(lock_);
-  cameraURL_ = url;
+  (camera ? cameraURL_ : microphoneURL_) = url;
   ++expectedCount_;
   return {};
 }

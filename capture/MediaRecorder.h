@@ -85,6 +85,9 @@ class MediaRecorder {
                                                     bool cleansVoice,
                                                     const std::optional<std::string>& defaultInput);
   std::expected<void, CaptureError> startCamera(const std::optional<std::string>& deviceID);
+  // Starts `output` into `url` and counts it among the files stop() waits for.
+  std::expected<void, CaptureError> startOutput(std::unique_ptr<MediaMovieOutput> output,
+                                                const std::filesystem::path& url);
   Output outputLocked() const;
   void finishedLocked(Medium medium, bool failed);
 

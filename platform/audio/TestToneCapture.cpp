@@ -55,7 +55,7 @@ void TestToneCapture::run(std::stop_token stop, ChunkHandler onChunk, EndHandler
   std::vector<float> samples(static_cast<std::size_t>(frames * format.channels));
   const auto start = clock_.now();
   const double step = 2 * std::numbers::pi * tone_.frequency / format.sampleRate;
-  for (std::int64_t chunk = 0;; ++chunk) {
+  for (std::int64_t chunk = 0; !stop.stop_requested(); ++chunk) {
     // Each chunk is handed over once it has been "captured" in full, as a device would.
     const auto captured = start + std::chrono::nanoseconds(chunk * 1'000'000'000LL / kChunksPerSecond);
     const auto ready = captured + std::chrono::nanoseconds(1'000'000'000LL / kChunksPerSecond);

@@ -75,7 +75,10 @@ void TestPatternCamera::run(std::stop_token stop, CameraFormat format, FrameHand
                             EndHandler onEnd) {
   const auto start = clock_.now();
   const auto interval = std::chrono::nanoseconds(static_cast<std::int64_t>(1e9 / format.framesPerSecond));
-  for (std::int64_t index = 0;; ++index) {
+  for (std::int64_t index = 0; !stop.stop_requested(); ++index) {
+    // Like a sensor, the pattern does not wait for a slow reader: frames it could not hand over
+    // in time are skipped.
+    index = std::max(index, (clock_.now() - start) / interval);
     const auto taken = start + index * interval;
     if (!clock_.sleepUntil(taken, stop)) return;
     if (unplug_) {

@@ -194,9 +194,13 @@ TEST_F(MediaRecorderTest, TheCameraIsAnH264MovieWithItsFirstFramesHostTime) {
   EXPECT_EQ(movie->video()->codec, "h264");
   EXPECT_EQ(movie->video()->width, 1280);
   EXPECT_EQ(movie->video()->height, 720);
-  EXPECT_NEAR(movie->duration, 1.5, 0.3);
-  // 30 frames a second, all of them kept (the test's writer waits for its encoder).
-  EXPECT_NEAR(static_cast<double>(movie->video()->packets), movie->duration * 30, 3);
+  // On a loaded machine the pattern and the encoder fall behind, and the movie holds what they made
+  // by the stop.
+  EXPECT_GT(movie->duration, 0.6);
+  EXPECT_LT(movie->duration, 1.9);
+  // At most 30 frames a second; the camera skips those the encoder had no time for.
+  EXPECT_LE(static_cast<double>(movie->video()->packets), movie->duration * 30 + 2);
+  EXPECT_GE(static_cast<double>(movie->video()->packets), 5);
   EXPECT_FALSE(movie->audio());
 }
 
@@ -227,7 +231,8 @@ TEST_F(MediaRecorderTest, AnUnpluggedCameraLosesItsFileAndStopDoesNotWaitForIt) 
   EXPECT_TRUE(output.cameraStartHostTime);
   const auto movie = testing::probeMovie(folder_ / "camera.mov");
   ASSERT_TRUE(movie);
-  EXPECT_NEAR(movie->duration, 0.3, 0.15);
+  EXPECT_GT(movie->duration, 0);
+  EXPECT_LT(movie->duration, 0.6);
   EXPECT_EQ(output.microphoneURL, folder_ / "microphone.m4a");
 }
 

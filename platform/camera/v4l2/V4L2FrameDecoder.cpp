@@ -3,27 +3,19 @@
 #include <linux/videodev2.h>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
 #include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
 }
+
+#include "platform/media/ffmpeg/FFmpegSupport.h"
 
 namespace vx {
 
 namespace {
 
-struct CodecFree {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameFree {
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketFree {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct SwsFree {
-  void operator()(SwsContext* s) const { sws_freeContext(s); }
-};
+using ffmpeg::CodecContextPtr;
+using ffmpeg::FramePtr;
+using ffmpeg::PacketPtr;
+using ffmpeg::SwsPtr;
 
 CameraError broken(const char* what) { return CameraError(CameraError::Kind::streamFailed, what); }
 
@@ -32,10 +24,10 @@ CameraError broken(const char* what) { return CameraError(CameraError::Kind::str
 struct V4L2FrameDecoder::State {
   std::uint32_t pixelFormat = 0;
   int width = 0, height = 0;
-  std::unique_ptr<AVCodecContext, CodecFree> codec;
-  std::unique_ptr<AVFrame, FrameFree> frame;
-  std::unique_ptr<AVPacket, PacketFree> packet;
-  std::unique_ptr<SwsContext, SwsFree> scaler;
+  CodecContextPtr codec;
+  FramePtr frame;
+  PacketPtr packet;
+  SwsPtr scaler;
   AVPixelFormat scalerFormat = AV_PIX_FMT_NONE;
   int scalerWidth = 0, scalerHeight = 0;
 

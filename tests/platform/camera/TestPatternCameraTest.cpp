@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -31,8 +32,12 @@ TEST(TestPatternCamera, DeliversMovingPicturesAtItsRateOnTheHostClock) {
   ASSERT_GE(count, 5u);
   EXPECT_LE(count, 12u);
   EXPECT_GE(frames.front().hostTime, before - 0.01);
-  for (std::size_t i = 1; i < count; ++i)
-    EXPECT_NEAR(frames[i].hostTime - frames[i - 1].hostTime, 0.05, 1e-6);
+  // One interval apart, or whole intervals when the machine was too busy to take every frame.
+  for (std::size_t i = 1; i < count; ++i) {
+    const double steps = (frames[i].hostTime - frames[i - 1].hostTime) / 0.05;
+    EXPECT_GE(steps, 1 - 1e-6);
+    EXPECT_NEAR(steps, std::round(steps), 1e-6);
+  }
   EXPECT_EQ(frames[0].image->width, 320);
   EXPECT_NE(*frames[0].image, *frames[1].image);
 }
