@@ -28,6 +28,7 @@ GrabError grabError(const DesktopError& error) {
 
 struct ScreenFormat {
   std::uint8_t depth = 24;
+  xcb_visualid_t visual = 0;
   std::uint16_t width = 0;
   std::uint16_t height = 0;
 };
@@ -37,7 +38,8 @@ std::expected<ScreenFormat, GrabError> screenFormat(const XcbConnection& connect
   ScreenFormat format;
   for (auto screens = xcb_setup_roots_iterator(setup); screens.rem > 0; xcb_screen_next(&screens)) {
     if (screens.data->root != connection.root()) continue;
-    format = {screens.data->root_depth, screens.data->width_in_pixels, screens.data->height_in_pixels};
+    format = {screens.data->root_depth, screens.data->root_visual, screens.data->width_in_pixels,
+              screens.data->height_in_pixels};
   }
   // Pictures are read as 32 bits a pixel; other layouts (16-bit colour) are not supported.
   for (auto formats = xcb_setup_pixmap_formats_iterator(setup); formats.rem > 0; xcb_format_next(&formats)) {
@@ -112,11 +114,22 @@ class X11FrameGrabber final : public FrameGrabber {
             std::abs(area.rect.y) <= maxSide))
         return std::unexpected(GrabError::targetGone());
       if (!area.windows.isEmpty()) {
-        auto compositor = X11WindowCompositor::make(c, connection_.root(), format_.depth,
+        auto compositor = X11WindowCompositor::make(c, connection_.root(), format_.depth, format_.visual,
                                                     area.rect.integral(), area.windows);
         if (!compositor) return std::unexpected(compositor.error());
         compositor_.emplace(std::move(*compositor));
       }
+    }
+    if (compositor_) {
+      // Drawing reaches the root's damage only after the server has composited it, a grab late;
+      // the compositor watches each window's own damage instead, and the root's children come and
+      // go, move and restack as these events say.
+      const std::uint32_t events = XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_PROPERTY_CHANGE;
+      // Waited for, so that what happens once open returns is seen.
+      XcbReply<xcb_generic_error_t> selected(xcb_request_check(
+          c, xcb_change_window_attributes_checked(c, connection_.root(), XCB_CW_EVENT_MASK, &events)));
+      if (selected) return std::unexpected(GrabError::connectionLost());
+      return {};
     }
     damage_ = xcb_generate_id(c);
     XcbReply<xcb_generic_error_t> error(xcb_request_check(
@@ -136,7 +149,8 @@ class X11FrameGrabber final : public FrameGrabber {
     if (!changed_ && !first_) return ScreenFrame{.status = FrameStatus::idle, .hostTime = now};
 
     // Cleared before the read, so that what changes while it runs shows in the next grab.
-    xcb_damage_subtract(c, damage_, XCB_NONE, XCB_NONE);
+    if (damage_) xcb_damage_subtract(c, damage_, XCB_NONE, XCB_NONE);
+    if (compositor_) compositor_->clearWindowDamage();
     changed_ = false;
     auto frame =
         std::holds_alternative<GrabTarget::Window>(settings_.target.value) ? grabWindow() : grabArea();
@@ -157,12 +171,18 @@ class X11FrameGrabber final : public FrameGrabber {
     while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(c)}) {
       const std::uint8_t type = event->response_type & 0x7f;
       if (type == damageEvent_) {
-        changed_ = true;
+        const auto* notice = reinterpret_cast<const xcb_damage_notify_event_t*>(event.get());
+        if (!compositor_ || !compositor_->isCreationNotice(notice->damage)) changed_ = true;
       } else if (window && type == XCB_DESTROY_NOTIFY &&
                  reinterpret_cast<xcb_destroy_notify_event_t*>(event.get())->window == window->windowID) {
         return std::unexpected(GrabError::targetGone());
       } else if (window &&
                  (type == XCB_CONFIGURE_NOTIFY || type == XCB_MAP_NOTIFY || type == XCB_UNMAP_NOTIFY)) {
+        changed_ = true;
+      } else if (compositor_ &&
+                 (type == XCB_CREATE_NOTIFY || type == XCB_DESTROY_NOTIFY || type == XCB_MAP_NOTIFY ||
+                  type == XCB_UNMAP_NOTIFY || type == XCB_CONFIGURE_NOTIFY || type == XCB_REPARENT_NOTIFY ||
+                  type == XCB_CIRCULATE_NOTIFY || type == XCB_PROPERTY_NOTIFY)) {
         changed_ = true;
       }
     }

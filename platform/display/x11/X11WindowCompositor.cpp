@@ -1,6 +1,8 @@
 #include "platform/display/x11/X11WindowCompositor.h"
 
 #include <xcb/composite.h>
+#include <xcb/damage.h>
+#include <xcb/render.h>
 
 #include <algorithm>
 #include <cstring>
@@ -39,7 +41,8 @@ void exposeTree(xcb_connection_t* c, xcb_window_t parent, int depth) {
 
 std::expected<X11WindowCompositor, GrabError> X11WindowCompositor::make(xcb_connection_t* connection,
                                                                         xcb_window_t root,
-                                                                        std::uint8_t rootDepth, RectF area,
+                                                                        std::uint8_t rootDepth,
+                                                                        xcb_visualid_t rootVisual, RectF area,
                                                                         WindowFilter filter) {
   XcbReply<xcb_composite_query_version_reply_t> version(
       xcb_composite_query_version_reply(connection, xcb_composite_query_version(connection, 0, 2), nullptr));
@@ -65,6 +68,7 @@ std::expected<X11WindowCompositor, GrabError> X11WindowCompositor::make(xcb_conn
   const std::uint32_t values[] = {0, 0};
   xcb_create_gc(connection, result.gc_, result.pixmap_, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES,
                 values);
+  result.loadRender(rootVisual);
   result.wmPid_ = internAtom(connection, "_NET_WM_PID");
   result.rootPicture_ = internAtom(connection, "_XROOTPMAP_ID");
   return result;
@@ -80,14 +84,49 @@ X11WindowCompositor::X11WindowCompositor(X11WindowCompositor&& other) noexcept
       gc_(std::exchange(other.gc_, 0)),
       wmPid_(other.wmPid_),
       rootPicture_(other.rootPicture_),
-      identities_(std::move(other.identities_)) {}
+      identities_(std::move(other.identities_)),
+      picture_(std::exchange(other.picture_, 0)),
+      visualFormats_(std::move(other.visualFormats_)),
+      damages_(std::move(other.damages_)),
+      freshDamages_(std::move(other.freshDamages_)) {}
 
 X11WindowCompositor::~X11WindowCompositor() {
   if (!connection_) return;
+  if (picture_) xcb_render_free_picture(connection_, picture_);
+  for (const auto& [window, damage] : damages_) xcb_damage_destroy(connection_, damage);
   xcb_free_gc(connection_, gc_);
   xcb_free_pixmap(connection_, pixmap_);
   xcb_composite_unredirect_subwindows(connection_, root_, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
   xcb_flush(connection_);
+}
+
+void X11WindowCompositor::loadRender(xcb_visualid_t rootVisual) {
+  xcb_connection_t* c = connection_;
+  XcbReply<xcb_render_query_version_reply_t> version(
+      xcb_render_query_version_reply(c, xcb_render_query_version(c, 0, 11), nullptr));
+  if (!version) return;
+  XcbReply<xcb_render_query_pict_formats_reply_t> formats(
+      xcb_render_query_pict_formats_reply(c, xcb_render_query_pict_formats(c), nullptr));
+  if (!formats) return;
+  for (auto screens = xcb_render_query_pict_formats_screens_iterator(formats.get()); screens.rem > 0;
+       xcb_render_pictscreen_next(&screens)) {
+    for (auto depths = xcb_render_pictscreen_depths_iterator(screens.data); depths.rem > 0;
+         xcb_render_pictdepth_next(&depths)) {
+      for (auto visuals = xcb_render_pictdepth_visuals_iterator(depths.data); visuals.rem > 0;
+           xcb_render_pictvisual_next(&visuals)) {
+        visualFormats_[visuals.data->visual] = visuals.data->format;
+      }
+    }
+  }
+  const std::uint32_t format = formatOf(rootVisual);
+  if (format == 0) return;
+  picture_ = xcb_generate_id(c);
+  xcb_render_create_picture(c, picture_, pixmap_, format, 0, nullptr);
+}
+
+std::uint32_t X11WindowCompositor::formatOf(xcb_visualid_t visual) const {
+  const auto found = visualFormats_.find(visual);
+  return found == visualFormats_.end() ? 0 : found->second;
 }
 
 X11WindowCompositor::Identity X11WindowCompositor::identify(xcb_window_t window, int depth) {
@@ -129,6 +168,12 @@ bool X11WindowCompositor::shows(const Identity& identity) const {
          std::ranges::find(filter_.excludedProcesses, *identity.processID) == filter_.excludedProcesses.end();
 }
 
+bool X11WindowCompositor::isCreationNotice(std::uint32_t damage) { return freshDamages_.erase(damage) > 0; }
+
+void X11WindowCompositor::clearWindowDamage() {
+  for (const auto& [window, damage] : damages_) xcb_damage_subtract(connection_, damage, XCB_NONE, XCB_NONE);
+}
+
 std::expected<void, GrabError> X11WindowCompositor::compose() {
   xcb_connection_t* c = connection_;
   XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, root_), nullptr));
@@ -147,6 +192,8 @@ std::expected<void, GrabError> X11WindowCompositor::compose() {
     xcb_window_t window;
     std::int16_t x, y;
     std::uint16_t width, height;
+    // XRender's format of the window's visual when its depth is not the root's.
+    std::uint32_t format;
   };
   std::vector<Shown> shown;
   std::unordered_set<xcb_window_t> present;
@@ -160,8 +207,13 @@ std::expected<void, GrabError> X11WindowCompositor::compose() {
     if (attributes->map_state != XCB_MAP_STATE_VIEWABLE ||
         attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT)
       continue;
-    // Copying between depths is not possible; windows of another depth (ARGB) are left out.
-    if (geometry->depth != depth_) continue;
+    // Copying between depths is not possible: windows of another depth (ARGB) go through XRender,
+    // and are left out only where the server lacks it.
+    std::uint32_t format = 0;
+    if (geometry->depth != depth_) {
+      format = picture_ ? formatOf(attributes->visual) : 0;
+      if (format == 0) continue;
+    }
     auto known = identities_.find(children[i]);
     if (known == identities_.end())
       known = identities_.emplace(children[i], identify(children[i], identitySearchDepth)).first;
@@ -169,9 +221,24 @@ std::expected<void, GrabError> X11WindowCompositor::compose() {
     const auto border = static_cast<std::uint16_t>(2 * geometry->border_width);
     shown.push_back({children[i], geometry->x, geometry->y,
                      static_cast<std::uint16_t>(geometry->width + border),
-                     static_cast<std::uint16_t>(geometry->height + border)});
+                     static_cast<std::uint16_t>(geometry->height + border), format});
   }
   std::erase_if(identities_, [&](const auto& entry) { return !present.contains(entry.first); });
+  // A window's damage goes with it; new windows get theirs.
+  std::erase_if(damages_, [&](const auto& entry) {
+    if (present.contains(entry.first)) return false;
+    freshDamages_.erase(entry.second);
+    return true;
+  });
+  for (const xcb_window_t window : present) {
+    if (damages_.contains(window)) continue;
+    const std::uint32_t damage = xcb_generate_id(c);
+    xcb_damage_create(c, damage, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+    // What the window holds now is read right after this.
+    xcb_damage_subtract(c, damage, XCB_NONE, XCB_NONE);
+    damages_.emplace(window, damage);
+    freshDamages_.insert(damage);
+  }
 
   const auto width = static_cast<std::uint16_t>(area_.width);
   const auto height = static_cast<std::uint16_t>(area_.height);
@@ -192,8 +259,18 @@ std::expected<void, GrabError> X11WindowCompositor::compose() {
   for (const Shown& window : shown) {
     const xcb_pixmap_t contents = xcb_generate_id(c);
     xcb_composite_name_window_pixmap(c, window.window, contents);
-    xcb_copy_area(c, contents, pixmap_, gc_, 0, 0, static_cast<std::int16_t>(window.x - originX),
-                  static_cast<std::int16_t>(window.y - originY), window.width, window.height);
+    const auto x = static_cast<std::int16_t>(window.x - originX);
+    const auto y = static_cast<std::int16_t>(window.y - originY);
+    if (window.format == 0) {
+      xcb_copy_area(c, contents, pixmap_, gc_, 0, 0, x, y, window.width, window.height);
+    } else {
+      // Its colours as the screen would show them without a compositing manager, alpha dropped.
+      const xcb_render_picture_t source = xcb_generate_id(c);
+      xcb_render_create_picture(c, source, contents, window.format, 0, nullptr);
+      xcb_render_composite(c, XCB_RENDER_PICT_OP_SRC, source, XCB_NONE, picture_, 0, 0, 0, 0, x, y,
+                           window.width, window.height);
+      xcb_render_free_picture(c, source);
+    }
     xcb_free_pixmap(c, contents);
   }
   if (xcb_connection_has_error(c) != 0) return std::unexpected(GrabError::connectionLost());

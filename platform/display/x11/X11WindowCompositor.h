@@ -1,6 +1,7 @@
 #pragma once
 // Builds a picture of a desktop area from the top-level windows that a filter lets through, each
-// from its Composite pixmap in stacking order, over the root's background picture or black.
+// from its Composite pixmap in stacking order, over the root's background picture or black. Windows
+// of the root's depth are copied; others (ARGB) go through XRender.
 
 #include <xcb/xcb.h>
 
@@ -9,6 +10,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "core/Util/RectF.h"
@@ -22,14 +24,20 @@ class X11WindowCompositor {
   // Redirects the root's children (automatically: the server still shows them) so that each keeps
   // a pixmap of its own. Fails without Composite 0.2.
   static std::expected<X11WindowCompositor, GrabError> make(xcb_connection_t* connection, xcb_window_t root,
-                                                            std::uint8_t rootDepth, RectF area,
-                                                            WindowFilter filter);
+                                                            std::uint8_t rootDepth, xcb_visualid_t rootVisual,
+                                                            RectF area, WindowFilter filter);
   X11WindowCompositor(X11WindowCompositor&& other) noexcept;
   X11WindowCompositor& operator=(X11WindowCompositor&&) = delete;
   ~X11WindowCompositor();
 
   // Composes the area into the pixmap; read it afterwards.
   std::expected<void, GrabError> compose();
+  // Each top-level window has a damage of its own, made when a composition first finds it, whose
+  // DamageNotify events tell of drawing at once. This clears them all for the next change.
+  void clearWindowDamage();
+  // Whether a DamageNotify of `damage` is the one the server sends when a damage is made (it damages
+  // the whole window then); that one tells of no change.
+  bool isCreationNotice(std::uint32_t damage);
   xcb_pixmap_t pixmap() const { return pixmap_; }
 
  private:
@@ -39,8 +47,11 @@ class X11WindowCompositor {
   };
 
   X11WindowCompositor() = default;
+  void loadRender(xcb_visualid_t rootVisual);
   Identity identify(xcb_window_t window, int depth);
   bool shows(const Identity& identity) const;
+  // XRender's picture format of a visual; 0 when XRender is missing or the visual unknown.
+  std::uint32_t formatOf(xcb_visualid_t visual) const;
 
   xcb_connection_t* connection_ = nullptr;
   xcb_window_t root_ = 0;
@@ -52,6 +63,12 @@ class X11WindowCompositor {
   xcb_atom_t wmPid_ = XCB_ATOM_NONE;
   xcb_atom_t rootPicture_ = XCB_ATOM_NONE;
   std::unordered_map<xcb_window_t, Identity> identities_;
+  // XRender: the composed pixmap as a picture, and the format of each visual.
+  std::uint32_t picture_ = 0;
+  std::unordered_map<xcb_visualid_t, std::uint32_t> visualFormats_;
+  std::unordered_map<xcb_window_t, std::uint32_t> damages_;
+  // Damages whose creation notice has not come yet.
+  std::unordered_set<std::uint32_t> freshDamages_;
 };
 
 }  // namespace vx

@@ -177,6 +177,37 @@ TEST_F(X11ScreenGrabberTest, FilteredAreasLeaveOutOneProcessOrShowOnlyOneApplica
   x_.destroyWindow(below);
 }
 
+TEST_F(X11ScreenGrabberTest, FilteredAreasShowWindowsOfAnotherDepth) {
+  auto withoutOwn = open(GrabTarget::area({1200, 300, 100, 100}, {.excludedProcesses = {1002}}), 100, 100);
+  ASSERT_TRUE(withoutOwn);
+  // A 32-bit (ARGB) window, which cannot be copied into a picture of the root's depth.
+  xcb_visualid_t argb = 0;
+  for (auto depths =
+           xcb_screen_allowed_depths_iterator(xcb_setup_roots_iterator(xcb_get_setup(x_.get())).data);
+       depths.rem > 0 && argb == 0; xcb_depth_next(&depths)) {
+    if (depths.data->depth == 32 && xcb_depth_visuals_length(depths.data) > 0)
+      argb = xcb_depth_visuals(depths.data)[0].visual_id;
+  }
+  if (argb == 0) GTEST_SKIP() << "the test server has no 32-bit visual";
+  xcb_connection_t* c = x_.get();
+  const xcb_colormap_t colormap = xcb_generate_id(c);
+  xcb_create_colormap(c, XCB_COLORMAP_ALLOC_NONE, colormap, x_.root(), argb);
+  const xcb_window_t window = xcb_generate_id(c);
+  const std::uint32_t values[] = {0xff000000 | blue, 0, colormap};
+  xcb_create_window(c, 32, window, x_.root(), 1200, 300, 100, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, argb,
+                    XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_COLORMAP, values);
+  xcb_map_window(c, window);
+  x_.sync();
+  fill(window, 0xff000000 | green, 0, 0, 50, 100);
+
+  const ScreenFrame frame = grab(*withoutOwn);
+  ASSERT_EQ(frame.status, FrameStatus::complete);
+  EXPECT_EQ(pixelAt(*frame.image, 20, 50), bgra(green));
+  EXPECT_EQ(pixelAt(*frame.image, 80, 50), bgra(blue));
+  x_.destroyWindow(window);
+  xcb_free_colormap(c, colormap);
+}
+
 TEST_F(X11ScreenGrabberTest, PicturesOfAnotherSizeAreScaledToFitOnBlack) {
   const auto drawn = window({.x = 1000, .y = 100, .width = 200, .height = 100}, red);
   fill(drawn, blue, 100, 0, 100, 100);
