@@ -10,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include "core/Util/FileDescriptor.h"
 #include "platform/dispatch/SerialQueue.h"
 
 namespace vx {
@@ -20,31 +21,13 @@ namespace {
 constexpr std::string_view warningTrigger = "some 200000 2000000";
 constexpr std::string_view criticalTrigger = "full 100000 2000000";
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd = -1) : fd_(fd) {}
-  Descriptor(Descriptor&& other) noexcept : fd_(std::exchange(other.fd_, -1)) {}
-  Descriptor& operator=(Descriptor&& other) noexcept {
-    std::swap(fd_, other.fd_);
-    return *this;
-  }
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  bool isOpen() const { return fd_ >= 0; }
-
- private:
-  int fd_;
-};
-
 // A descriptor whose POLLPRI means the trigger fired; closed when the kernel refuses the trigger.
-Descriptor openTrigger(const std::filesystem::path& file, std::string_view trigger) {
-  Descriptor fd(::open(file.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
-  if (!fd.isOpen()) return fd;
+FileDescriptor openTrigger(const std::filesystem::path& file, std::string_view trigger) {
+  FileDescriptor fd(::open(file.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC));
+  if (!fd.valid()) return fd;
   // The kernel wants the terminating zero as part of the write.
   const std::string text(trigger);
-  if (::write(fd.get(), text.c_str(), text.size() + 1) < 0) return Descriptor();
+  if (::write(fd.get(), text.c_str(), text.size() + 1) < 0) return FileDescriptor();
   return fd;
 }
 
@@ -62,7 +45,7 @@ class PSIWatch final : public MemoryPressureWatch {
         critical_(openTrigger(file, criticalTrigger)),
         wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
     delivery_->handler = std::move(handler);
-    if (!wake_.isOpen() || (!warning_.isOpen() && !critical_.isOpen())) return;
+    if (!wake_.valid() || (!warning_.valid() && !critical_.valid())) return;
     thread_ = std::thread([this, &queue] { run(queue); });
   }
 
@@ -97,9 +80,9 @@ class PSIWatch final : public MemoryPressureWatch {
   }
 
   std::shared_ptr<Delivery> delivery_;
-  Descriptor warning_;
-  Descriptor critical_;
-  Descriptor wake_;
+  FileDescriptor warning_;
+  FileDescriptor critical_;
+  FileDescriptor wake_;
   std::thread thread_;
 };
 
@@ -110,6 +93,6 @@ std::unique_ptr<MemoryPressureWatch> PSIMemoryPressure::watch(
   return std::make_unique<PSIWatch>(file_, queue, std::move(handler));
 }
 
-bool PSIMemoryPressure::isAvailable() const { return openTrigger(file_, warningTrigger).isOpen(); }
+bool PSIMemoryPressure::isAvailable() const { return openTrigger(file_, warningTrigger).valid(); }
 
 }  // namespace vx
