@@ -90,5 +90,13 @@ TEST(ProjectViewMake, DurationIsTheTimelinesNotTheRecordings) {
   EXPECT_EQ(*(*view["metadata"])["duration"], JSONValue(10));
 }
 
+TEST(ProjectViewMake, WritesTheSameTextInEveryLocale) {
+  DemoProject project = testing::fullDocument();
+  project.timeline = testing::continuousClips({2.5, 0.125});
+  const std::string reference = *ProjectView::make(project)->data();
+  EXPECT_NE(reference.find(R"("duration":2.625)"), std::string::npos);
+  testing::inEachLocale([&] { EXPECT_EQ(*ProjectView::make(project)->data(), reference); });
+}
+
 }  // namespace
 }  // namespace vx
