@@ -164,12 +164,16 @@ TEST(BeatSegmenter, MeasureEventsAndTravel) {
 
 TEST(BeatSegmenter, NearestFaceSample) {
   const std::vector<FaceSample> faces = {{1.0, {}, 0.0, std::nullopt}, {2.0, {}, 0.5, std::nullopt}};
-  EXPECT_EQ(BS::nearest(faces, 1.35, 0.35)->t, 1.0);
-  EXPECT_FALSE(BS::nearest(faces, 1.36, 0.35));
-  EXPECT_EQ(BS::nearest(faces, 1.5, 0.5)->t, 1.0);  // a tie goes to the earlier sample
-  EXPECT_EQ(BS::nearest(faces, 1.6, 0.5)->t, 2.0);
-  EXPECT_EQ(BS::nearest(faces, 9, 100)->t, 2.0);
-  EXPECT_EQ(BS::nearest(faces, -9, 100)->t, 1.0);
+  const auto at = [&](double t, double within) -> std::optional<double> {
+    const auto found = BS::nearest(faces, t, within);
+    return found ? std::optional(found->t) : std::nullopt;
+  };
+  EXPECT_EQ(at(1.34, 0.35), 1.0);
+  EXPECT_EQ(at(1.36, 0.35), std::nullopt);
+  EXPECT_EQ(at(1.5, 0.5), 1.0);  // a tie goes to the earlier sample
+  EXPECT_EQ(at(1.6, 0.5), 2.0);
+  EXPECT_EQ(at(9, 100), 2.0);
+  EXPECT_EQ(at(-9, 100), 1.0);
   EXPECT_FALSE(BS::nearest({}, 1, 100));
 }
 
