@@ -34,7 +34,8 @@ double clickEnd(const ClickEvent& click) { return click.dragEnd.value_or(click.t
 std::vector<ClickEvent> sortedByTime(std::span<const ClickEvent> clicks) {
   std::vector<ClickEvent> sorted;
   sorted.reserve(clicks.size());
-  std::ranges::copy_if(clicks, std::back_inserter(sorted), [](const ClickEvent& c) { return !std::isnan(c.t); });
+  std::ranges::copy_if(clicks, std::back_inserter(sorted),
+                       [](const ClickEvent& c) { return !std::isnan(c.t); });
   std::ranges::stable_sort(sorted, {}, &ClickEvent::t);
   return sorted;
 }
