@@ -8,6 +8,7 @@
 #include "core/Director/CursorSmoother.h"
 #include "core/Director/SilenceDetection.h"
 #include "core/Director/TimelineMapping.h"
+#include "core/Director/TimelineSilences.h"
 #include "core/Project/DemoProject.h"
 
 namespace vx {
@@ -50,18 +51,14 @@ void highlightClicks(CursorSettings& cursor, bool on) {
   if (cursor.clickEffect == ClickEffect::none) cursor.clickEffect = ClickEffect::ripple;
 }
 
-// Pauses are found in recording time, where the levels, clicks and keys are, and each one is
-// stored where it plays on the timeline: split where clips cut it, gone where it was cut out.
 // Detection marks every pause for removal, so one that is not marked was kept by the user: it
 // stays, and what is found again over it is not added.
 void findSilences(DemoProject& project, const RecordingMetadata& meta, DirectorReport& report) {
-  if (meta.micLevels.empty()) {
+  const auto found = TimelineSilences::find(meta, project.timeline, kSilenceDetector);
+  if (!found) {
     report.silenceSkippedWithoutMicrophone = true;
     return;
   }
-  const double recorded = meta.duration > 0
-                              ? meta.duration
-                              : static_cast<double>(meta.micLevels.size()) * kSilenceDetector.bucketSeconds;
   std::vector<SilenceSpan> kept;
   std::ranges::copy_if(project.silences, std::back_inserter(kept),
                        [](const SilenceSpan& s) { return !s.isRemoved; });
@@ -69,13 +66,11 @@ void findSilences(DemoProject& project, const RecordingMetadata& meta, DirectorR
     return std::ranges::any_of(kept, [&](const SilenceSpan& s) { return s.range().intersects(piece); });
   };
   std::vector<SilenceSpan> spans = kept;
-  for (const SilenceSpan& found : kSilenceDetector.detect(meta, recorded)) {
-    for (const TimeRange& piece : TimelineMapping::timelineRanges(found.range(), project.timeline)) {
-      if (overlapsKept(piece)) continue;
-      spans.push_back({UUID::random(), piece.start, piece.duration, found.isRemoved});
-      ++report.silencesFound;
-      report.silenceSecondsRemovable += piece.duration;
-    }
+  for (const SilenceSpan& piece : *found) {
+    if (overlapsKept(piece.range())) continue;
+    spans.push_back(piece);
+    ++report.silencesFound;
+    report.silenceSecondsRemovable += piece.duration;
   }
   std::ranges::stable_sort(spans, {}, &SilenceSpan::start);
   project.silences = std::move(spans);

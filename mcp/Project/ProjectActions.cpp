@@ -9,8 +9,8 @@
 #include <unordered_set>
 #include <utility>
 
-#include "core/Director/SilenceDetection.h"
 #include "core/Director/SmartDirector.h"
+#include "core/Director/TimelineSilences.h"
 #include "core/Project/RippleEditing.h"
 #include "core/Project/TranscriptEditing.h"
 #include "core/Project/TypingSpeedUp.h"
@@ -30,6 +30,8 @@ constexpr double kInsideSlack = 0.000001;
 
 constexpr std::string_view kNoTranscript =
     "This project has no transcript yet. Run the transcribe action first.";
+constexpr std::string_view kNoMicrophoneLevels =
+    "This recording has no microphone levels, so its silences can't be told apart. Nothing was removed.";
 constexpr std::string_view kTooShort =
     "That would leave less than 0.1 s of video. Keep a longer part of the timeline.";
 
@@ -193,7 +195,9 @@ std::expected<std::string, MCPToolError> run(std::string_view action, const JSON
     TranscriptEditing::tightenPauses(edited, read.number("max_pause").value_or(TranscriptEditing::kLongPause),
                                      TranscriptEditing::kPauseKept);
   } else if (action == "remove_silence") {
-    edited.silences = SilenceDetector{}.detect(edited.metadata, edited.duration());
+    auto found = TimelineSilences::find(edited.metadata, edited.timeline);
+    if (!found) return invalid(std::string(kNoMicrophoneLevels));
+    edited.silences = std::move(*found);
     RippleEditing::removeAllSilence(edited);
   } else {  // speed_up_typing
     const int stretches =

@@ -57,6 +57,32 @@ TEST(ProjectActionsRun, SummariesOfTheEditingActions) {
   });
 }
 
+TEST(ProjectActionsRun, RemoveSilenceFindsPausesInRecordingTimeAndCutsThemWhereTheyPlay) {
+  // The first two seconds are cut away, so the quiet stretch (2.5–5.65 s of the recording) plays
+  // from 0.5 s of the timeline; loud material at 6–7 s of the recording must survive.
+  DemoProject project = withQuietStretch();
+  ASSERT_TRUE(ProjectActions::apply(*ProjectActions::timelineOp(parsed(R"({"op":"cut","start":0,"end":2})")),
+                                    project));
+  const auto summary = run("remove_silence", "{}", project);
+  ASSERT_TRUE(summary) << summary.error().message;
+  EXPECT_EQ(*summary, "Removed 2.9 s of silence.");
+  EXPECT_FALSE(project.timeline.timelineTime(4.0));
+  for (double loud : {2.2, 6.0, 7.0, 9.5}) EXPECT_TRUE(project.timeline.timelineTime(loud)) << loud;
+}
+
+TEST(ProjectActionsRun, RemoveSilenceWithoutMicrophoneLevelsRemovesNothing) {
+  DemoProject project = withQuietStretch();
+  project.metadata.micLevels = {};
+  const DemoProject before = project;
+  const auto summary = run("remove_silence", "{}", project);
+  ASSERT_FALSE(summary);
+  EXPECT_EQ(summary.error().code, MCPErrorCode::invalidArguments);
+  EXPECT_EQ(
+      summary.error().message,
+      "This recording has no microphone levels, so its silences can't be told apart. Nothing was removed.");
+  EXPECT_EQ(project, before);
+}
+
 TEST(ProjectActionsRun, CaptionsFromTheTranscript) {
   DemoProject project = testing::spokenProject();
   auto summary = run("captions_from_transcript", "{}", project);
