@@ -148,13 +148,13 @@ void SegmentWriter::discard(const PreparedSegment& segment) {
 
 // --- The timeline ---
 
-std::optional<MediaTime> SegmentWriter::timelineTime(MediaTime pts) const {
+std::optional<MediaTime> SegmentWriter::timelineTime(MediaTime pts, MediaTime notBefore) const {
   if (pauseStartedAt_ || !sessionStartPTS_) return std::nullopt;
   const double t = pts.seconds() - sessionStartPTS_->seconds() - pausedAccumulated_;
   if (!std::isfinite(t) || t < 0) return std::nullopt;
   const MediaTime time = MediaTime::fromSeconds(t, kTimeScale);
   // Times handed to the files never go backwards.
-  if (!time.isValid() || time < lastPTS_) return std::nullopt;
+  if (!time.isValid() || time < notBefore) return std::nullopt;
   return time;
 }
 
@@ -178,7 +178,7 @@ std::expected<void, CaptureError> SegmentWriter::append(const VideoSample& video
     sessionStartPTS_ = video.presentationTime;
     firstSampleHostTime_ = video.presentationTime.seconds();
   }
-  const std::optional<MediaTime> t = timelineTime(video.presentationTime);
+  const std::optional<MediaTime> t = timelineTime(video.presentationTime, lastPTS_);
   if (!t) return {};
   if (!video.image) return {};  // nothing to re-stamp
   const VideoSample restamped = video.withTiming(*t, video.duration);
@@ -208,9 +208,12 @@ void SegmentWriter::append(const AudioSample& audio) {
   std::lock_guard guard(lock_);
   if (!audioInput_ || !writer_ || !writer_->isReadyForAudio()) return;
   if (!sessionStartPTS_ || !audio.audio) return;
-  const std::optional<MediaTime> t = timelineTime(audio.presentationTime);
+  // Sound from before the open segment began belonged to the one that has closed.
+  const MediaTime notBefore =
+      segmentStartPTS_ && lastAudioPTS_ < *segmentStartPTS_ ? *segmentStartPTS_ : lastAudioPTS_;
+  const std::optional<MediaTime> t = timelineTime(audio.presentationTime, notBefore);
   if (!t) return;
-  writer_->appendAudio(audio.withTiming(*t, audio.duration));
+  if (writer_->appendAudio(audio.withTiming(*t, audio.duration))) lastAudioPTS_ = *t;
 }
 
 // --- Opening and closing segments ---

@@ -153,7 +153,9 @@ class SegmentWriter : public std::enable_shared_from_this<SegmentWriter> {
                 bool hasAudio, double segmentDuration, Environment environment);
 
   // Under lock_.
-  std::optional<MediaTime> timelineTime(MediaTime pts) const;
+  // The timeline time of a sample stamped `pts`, unless it is paused, before the first frame, or
+  // earlier than `notBefore`.
+  std::optional<MediaTime> timelineTime(MediaTime pts, MediaTime notBefore) const;
   std::expected<void, CaptureError> startSegment(MediaTime at);
   void finishSegment(MediaTime end);
   std::expected<void, std::error_code> writeManifest(bool complete) const;
@@ -181,6 +183,9 @@ class SegmentWriter : public std::enable_shared_from_this<SegmentWriter> {
   // The timeline.
   std::optional<MediaTime> sessionStartPTS_;
   MediaTime lastPTS_ = MediaTime::make(0, kTimeScale);
+  // System audio keeps its own order: it comes from the sound server, later than the frames it
+  // goes with, so measuring it against the last frame would drop nearly all of it.
+  MediaTime lastAudioPTS_ = MediaTime::make(0, kTimeScale);
   std::optional<double> firstSampleHostTime_;
   double pausedAccumulated_ = 0;
   std::optional<double> pauseStartedAt_;

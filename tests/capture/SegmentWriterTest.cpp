@@ -149,14 +149,14 @@ TEST_F(SegmentWriterTest, TimesNeverGoBackwardsForFramesOrAudio) {
   ASSERT_TRUE(frame(*writer, 50.5));
   ASSERT_TRUE(frame(*writer, 50.25));  // earlier than the last: dropped, not counted
   ASSERT_TRUE(frame(*writer, 50.5));   // the same time: taken
-  audio(*writer, 50.4);                // starts before the last frame
+  audio(*writer, 50.4);                // later than the frames it goes with, as sound servers deliver it
+  audio(*writer, 50.3);                // earlier than the last sound: dropped
   audio(*writer, 50.5);
   ASSERT_TRUE(frame(*writer, 49.9));  // before the timeline's zero
   writer->finish();
   EXPECT_EQ(videoTimes("segment-000.mov"), (std::vector<double>{0, 0.5, 0.5}));
   const auto movie = fakes_.log->movie("segment-000.mov");
-  ASSERT_EQ(movie->audio.size(), 1u);
-  EXPECT_EQ(movie->audio[0], MediaTime::make(300, 600));
+  EXPECT_EQ(movie->audio, (std::vector<MediaTime>{MediaTime::make(240, 600), MediaTime::make(300, 600)}));
   EXPECT_EQ(writer->framesWritten(), 3);
   EXPECT_EQ(writer->writerRejectedFrames(), 0);
 }
