@@ -5,6 +5,7 @@
 #include <pulse/stream.h>
 #include <pulse/timeval.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <mutex>
@@ -215,7 +216,10 @@ class PulseAudioCapture final : public AudioCapture {
     if (pa_stream_get_latency(stream_, &latency, &negative) == 0 && !negative) {
       delay = static_cast<double>(latency) / PA_USEC_PER_SEC;
     }
-    // A record stream's latency is the age of its first unread frame, the first of this chunk.
+    // A record stream's latency is the age of its first unread frame, the first of this chunk. Until
+    // the server has sent timing, and whatever it says, that frame is at least as old as the chunk
+    // is long: a source that delivers seconds at once would otherwise be stamped seconds late.
+    delay = std::max(delay, static_cast<double>(frames) / rate);
     const double measured = hostClock().seconds() - delay;
     std::int64_t lost = 0;
     double at = measured;
