@@ -58,6 +58,9 @@ std::expected<CodecContextPtr, MediaError> openCandidate(const Candidate& candid
   // segments join by copying.
   c->max_b_frames = 0;
   c->pix_fmt = AV_PIX_FMT_YUV420P;
+  // As many encoding threads as the machine has cores (libavcodec's default is one), as the ffmpeg
+  // tool does: a single thread can't keep up with a 1080p screen at 60 fps.
+  c->thread_count = 0;
   describeColour(*c);
   if (globalHeader) c->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
 
