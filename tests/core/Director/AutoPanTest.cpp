@@ -85,7 +85,9 @@ TEST(AutoPan, KeepsTheViewInsideTheFrame) {
         reachX = std::min(reachX, centre.position.x);
       }
       // A narrow view pans right out to its edge when the pointer goes there.
-      if (c.halfX < 0.5) EXPECT_NEAR(reachX, c.halfX, 0.02) << c.visible.x;
+      if (c.halfX < 0.5) {
+        EXPECT_NEAR(reachX, c.halfX, 0.02) << c.visible.x;
+      }
     }
   }
 }

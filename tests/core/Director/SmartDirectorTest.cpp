@@ -355,7 +355,9 @@ TEST(SmartDirector, AutoZoomReplacesOnlyAutomaticZooms) {
   EXPECT_EQ(p.zoomEvents.size(), static_cast<std::size_t>(added) + 1);
   EXPECT_EQ(std::ranges::count(p.zoomEvents, hand), 1);
   for (const ZoomEvent& z : p.zoomEvents) {
-    if (z.isAutomatic) EXPECT_EQ(z.motionBlur, 0);
+    if (z.isAutomatic) {
+      EXPECT_EQ(z.motionBlur, 0);
+    }
   }
   EXPECT_TRUE(std::ranges::is_sorted(p.zoomEvents, {}, &ZoomEvent::start));
 
