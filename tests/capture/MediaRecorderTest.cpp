@@ -280,23 +280,23 @@ class MediaRecorderPulseTest : public MediaRecorderTest {
 
 TEST_F(MediaRecorderPulseTest, TheServersDefaultSourceIsTheCleanVoice) {
   MediaRecorder recorder(folder_, pulsePlatform());
-  const auto output = record(recorder, true, false, true, std::nullopt, 1.5);
+  const auto output = record(recorder, true, false, true, std::nullopt, 2.5);
   ASSERT_EQ(output.microphoneURL, folder_ / "microphone.m4a");
   ASSERT_TRUE(output.microphoneStartHostTime);
   const auto movie = testing::probeMovie(*output.microphoneURL);
   ASSERT_TRUE(movie);
   ASSERT_TRUE(movie->audio());
   EXPECT_EQ(movie->audio()->channels, 1);
-  // The sine source hands over up to two seconds ahead.
-  EXPECT_GT(movie->duration, 1.0);
-  EXPECT_LT(movie->duration, 4.0);
+  // The sine source hands its sound over two seconds at a time.
+  EXPECT_GT(movie->duration, 1.5);
+  EXPECT_LT(movie->duration, 4.7);
   const auto samples = testing::decodedMono(*output.microphoneURL, 48'000);
   EXPECT_GT(testing::rms(samples), 0.005);
 }
 
 TEST_F(MediaRecorderPulseTest, ThePlainMicrophoneCarriesTheSineTone) {
   MediaRecorder recorder(folder_, pulsePlatform());
-  const auto output = record(recorder, true, false, false, "vsine", 1.5);
+  const auto output = record(recorder, true, false, false, "vsine", 2.5);
   ASSERT_EQ(output.microphoneURL, folder_ / "microphone.mov");
   const auto movie = testing::probeMovie(*output.microphoneURL);
   ASSERT_TRUE(movie);
@@ -310,7 +310,7 @@ TEST_F(MediaRecorderPulseTest, ThePlainMicrophoneCarriesTheSineTone) {
 TEST_F(MediaRecorderPulseTest, AnUnknownMicrophoneWithCleanVoiceRecordsTheDefaultPlainly) {
   // An identifier that is not the default input goes the plain way; unknown, it falls to the default.
   MediaRecorder recorder(folder_, pulsePlatform());
-  const auto output = record(recorder, true, false, true, "no-such-microphone", 1.0);
+  const auto output = record(recorder, true, false, true, "no-such-microphone", 2.5);
   ASSERT_EQ(output.microphoneURL, folder_ / "microphone.mov");
   const auto samples = testing::decodedMono(*output.microphoneURL, 48'000);
   EXPECT_GT(testing::toneShare(samples, 440, 48'000), 0.9);

@@ -52,12 +52,13 @@ class PulseAudioCaptureTest : public ::testing::Test {
 
 TEST_F(PulseAudioCaptureTest, TheDefaultMicrophoneCarriesTheSineToneWithSmoothHostTimes) {
   const double before = hostClock().seconds();
-  auto recorded = record(AudioSourceChoice::defaultInput(), {48'000, 1}, 1.0);
+  // Long enough for at least one of the test server's two-second blocks, however busy the machine.
+  auto recorded = record(AudioSourceChoice::defaultInput(), {48'000, 1}, 2.5);
   const double after = hostClock().seconds();
   std::lock_guard lock(recorded->mutex);
-  // About a second of audio; the test server's sine source hands over up to two seconds ahead.
-  EXPECT_GT(recorded->samples.size(), 48'000u * 6 / 10);
-  EXPECT_LT(recorded->samples.size(), 48'000u * 32 / 10);
+  // The test server's sine source hands its sound over two seconds at a time.
+  EXPECT_GT(recorded->samples.size(), 48'000u * 15 / 10);
+  EXPECT_LT(recorded->samples.size(), 48'000u * 47 / 10);
   EXPECT_GT(testing::toneShare(recorded->samples, 440, 48'000), 0.9);
   ASSERT_GE(recorded->times.size(), 2u);
   EXPECT_GE(recorded->times.front(), before - 2.5);
@@ -70,7 +71,7 @@ TEST_F(PulseAudioCaptureTest, TheDefaultMicrophoneCarriesTheSineToneWithSmoothHo
 }
 
 TEST_F(PulseAudioCaptureTest, ANamedSourceIsRecordedInTheAskedFormat) {
-  auto recorded = record(AudioSourceChoice::named("vsine"), {44'100, 2}, 0.5);
+  auto recorded = record(AudioSourceChoice::named("vsine"), {44'100, 2}, 2.5);
   std::lock_guard lock(recorded->mutex);
   ASSERT_GT(recorded->samples.size(), 2u * 44'100 / 4);
   ASSERT_EQ(recorded->samples.size() % 2, 0u);
