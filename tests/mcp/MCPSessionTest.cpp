@@ -322,11 +322,11 @@ TEST_F(MCPSessionTest, CallsRunConcurrentlyAndAnswerInTheOrderTheyFinish) {
   ASSERT_EQ(sent.size(), 5u);
   EXPECT_EQ(*parsed(sent[4])["id"], JSONValue(1));
 
-  // A running call keeps the client name it started with.
+  // A running call keeps the client name it started with (the calls' threads may reach the caller
+  // in either order).
   const auto calls = caller.calls();
   ASSERT_EQ(calls.size(), 2u);
-  EXPECT_EQ(calls[0].client, "First");
-  EXPECT_EQ(calls[1].client, "Second");
+  for (const RecordedCall& call : calls) EXPECT_EQ(call.client, call.tool == "slow" ? "First" : "Second");
 }
 
 }  // namespace
