@@ -100,10 +100,11 @@ TEST(ScreenStreamXvfbTest, RecordsTheMainDisplayAndHandsOnTheSystemAudio) {
   if (!tone.empty()) testing::runCommand("pactl unload-module " + tone);
   const auto movie = fakes.log->movie("segment-000.mov");
   ASSERT_TRUE(movie);
-  // The sound reached the writer's queue. (The writer keeps only buffers that start after the last
-  // frame it wrote, and the null sink's sound comes most of a second late, so none is kept here.)
+  // The sound reached the segment, although the null sink's sound comes most of a second after the
+  // frames it goes with.
   if (withAudio) {
     EXPECT_GT(chunks->load(), 10);
+    EXPECT_FALSE(movie->audio.empty());
   }
   std::filesystem::remove_all(folder.parent_path());
 }
