@@ -40,7 +40,11 @@ std::vector<TimeRange> typingStretches(const DemoProject& project, double minDur
 }
 
 bool speedUp(DemoProject& project, const TimeRange& range, double factor) {
-  if (!(factor > kSmallestFactor) || !(range.duration > kShortestRange)) return false;
+  return factor > kSmallestFactor && changeRate(project, range, factor);
+}
+
+bool changeRate(DemoProject& project, const TimeRange& range, double factor) {
+  if (!(factor > 0) || factor == 1 || !(range.duration > kShortestRange)) return false;
   // Worked on a copy, so that the splits do not stay behind when no clip can go faster.
   DemoProject edited = project;
   edited.timeline.split(range.start);

@@ -27,6 +27,10 @@ std::vector<TimeRange> typingStretches(const DemoProject& project, double minDur
 // was.
 bool speedUp(DemoProject& project, const TimeRange& range, double factor);
 
+// The same for any positive factor other than 1, slowing the range down below 1 (within the
+// speeds a clip may have).
+bool changeRate(DemoProject& project, const TimeRange& range, double factor);
+
 // Speeds up every typing stretch (at least 2 s, gaps of at most 1 s) by `factor`, the latest first
 // so that the earlier ones keep their times. Gives the number of stretches that were sped up.
 int speedUpTyping(DemoProject& project, double factor);

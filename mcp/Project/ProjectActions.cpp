@@ -25,8 +25,6 @@ constexpr double kSlowestRate = 0.25;
 constexpr double kFastestRate = 16;
 constexpr double kLoudestLevel = 2;
 constexpr double kDefaultTypingRate = 4.0;
-// A clip within this of a range at both ends lies inside it.
-constexpr double kInsideSlack = 0.000001;
 
 constexpr std::string_view kNoTranscript =
     "This project has no transcript yet. Run the transcribe action first.";
@@ -126,30 +124,6 @@ std::optional<AudioRole> trackArgument(const JSONValue& arguments) {
   const JSONValue* value = arguments["track"];
   const std::string* name = value ? value->asString() : nullptr;
   return name ? enumFromRaw<AudioRole>(*name) : std::nullopt;
-}
-
-// Plays the clips inside `range` `rate` times as fast as they play now, within the speeds a clip
-// may have. Unlike the typing speed-up this also slows a range down, as the tool offers.
-// False when no clip changed; the splits are then left to the caller's copy.
-bool playAtRate(DemoProject& project, const TimeRange& range, double rate) {
-  if (rate == 1 || !(range.duration > TypingSpeedUp::kShortestRange)) return false;
-  project.timeline.split(range.start);
-  project.timeline.split(range.end());
-  std::vector<UUID> inside;
-  for (const VideoClip& clip : project.timeline.clips) {
-    const double end = clip.start + std::max(clip.duration, 0.0);
-    if (clip.start >= range.start - kInsideSlack && end <= range.end() + kInsideSlack)
-      inside.push_back(clip.id);
-  }
-  // The latest first: the earlier clips keep their places while the later ones change length.
-  bool changed = false;
-  for (auto id = inside.rbegin(); id != inside.rend(); ++id) {
-    auto clip = std::ranges::find(project.timeline.clips, *id, &VideoClip::id);
-    if (clip != project.timeline.clips.end()) {
-      changed = RippleEditing::setSpeed(project, clip->speed * rate, *id) || changed;
-    }
-  }
-  return changed;
 }
 
 constexpr std::string_view kBadTrack = "track must be microphone, system, voiceover, music or camera.";
@@ -299,7 +273,7 @@ std::expected<void, MCPToolError> apply(const TimelineOp& op, DemoProject& proje
       auto sped = range(speed.start, speed.end, project);
       if (!sped) return std::unexpected(sped.error());
       DemoProject edited = project;
-      if (!playAtRate(edited, *sped, speed.rate)) return {};
+      if (!TypingSpeedUp::changeRate(edited, *sped, speed.rate)) return {};
       return commit(project, std::move(edited));
     }
     std::expected<void, MCPToolError> operator()(const TimelineOp::Split& split) const {
