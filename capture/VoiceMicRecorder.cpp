@@ -52,6 +52,9 @@ std::expected<void, CaptureError> VoiceMicRecorder::start() {
 void VoiceMicRecorder::write(const AudioChunk& chunk) {
   std::lock_guard lock(lock_);
   if (paused_ || !file_ || chunk.format.sampleRate != kSampleRate || chunk.format.channels != 1) return;
+  // Sound the server lost still takes its time in the file (the encoder fills it with silence), so
+  // that what follows stays in step with the picture.
+  if (framesWritten_ > 0 && chunk.framesLost > 0) framesWritten_ += chunk.framesLost;
   // The first sample waiting (from an earlier chunk, or this one's first) was taken at:
   const double bufferStart = chunk.hostTime - static_cast<double>(pending_.size()) / kSampleRate;
   pending_.insert(pending_.end(), chunk.samples.begin(), chunk.samples.end());
@@ -68,9 +71,11 @@ void VoiceMicRecorder::write(const AudioChunk& chunk) {
   const auto frames = static_cast<std::int64_t>(whole);
   const AudioSample sample{buffer, MediaTime::make(framesWritten_, kSampleRate),
                            MediaTime::make(frames, kSampleRate)};
-  // A buffer the file cannot take now is dropped, and recording goes on.
+  // A buffer the file cannot take now is dropped and leaves a silent hole, and recording goes on.
   if (file_->isReadyForAudio() && file_->appendAudio(sample)) {
     if (framesWritten_ == 0) firstSampleHostTime_ = bufferStart;
+    framesWritten_ += frames;
+  } else if (framesWritten_ > 0) {
     framesWritten_ += frames;
   }
 }

@@ -87,6 +87,27 @@ MovieWriterFactory neverClosingWriters(
 
 // A platform of test devices: a 440 Hz tone as the one microphone "tone", the test-pattern camera
 // and the real writers and voice processing.
+// A microphone whose server drops half a second of sound between two half-second deliveries.
+class OverrunCapture final : public AudioCapture {
+ public:
+  std::expected<void, AudioError> start(const AudioSourceChoice&, const AudioStreamFormat& format,
+                                        ChunkHandler onChunk, EndHandler) override {
+    format_ = format;
+    const std::size_t half = static_cast<std::size_t>(format.sampleRate / 2);
+    samples_.assign(half * static_cast<std::size_t>(format.channels), 0.3f);
+    const double now = hostClock().seconds();
+    onChunk(AudioChunk{samples_, format, now, 0});
+    onChunk(AudioChunk{samples_, format, now + 1.0, static_cast<std::int64_t>(half)});
+    return {};
+  }
+  void stop() override {}
+  AudioStreamFormat format() const override { return format_; }
+
+ private:
+  AudioStreamFormat format_;
+  std::vector<float> samples_;
+};
+
 MediaRecorder::Platform testPlatform() {
   MediaRecorder::Platform platform;
   platform.microphones = std::make_shared<FakeAudioDevices>(std::vector<std::string>{"tone"});
@@ -131,6 +152,19 @@ TEST_F(MediaRecorderTest, TheCleanVoiceIsOneChannelAACInItsOwnFile) {
   EXPECT_NEAR(movie->duration, 1.0, 0.25);
   const auto samples = testing::decodedMono(folder_ / "microphone.m4a", 48'000);
   EXPECT_GT(testing::rms(samples), 0.01);
+}
+
+TEST_F(MediaRecorderTest, SoundTheServerLostKeepsItsTimeInTheCleanVoice) {
+  MediaRecorder::Platform platform = testPlatform();
+  platform.makeAudioCapture = [] { return std::make_unique<OverrunCapture>(); };
+  MediaRecorder recorder(folder_, platform);
+  const auto output = record(recorder, true, false, true, std::nullopt, 0.2);
+  ASSERT_EQ(output.microphoneURL, folder_ / "microphone.m4a");
+  const auto movie = testing::probeMovie(folder_ / "microphone.m4a");
+  ASSERT_TRUE(movie);
+  // Half a second, the lost half second as silence, half a second: what follows the hole stays
+  // where it was recorded.
+  EXPECT_NEAR(movie->duration, 1.5, 0.1);
 }
 
 TEST_F(MediaRecorderTest, APausedSpanIsLeftOutOfBothMicrophoneFiles) {
