@@ -103,8 +103,12 @@ ToolOutcome recordFor(const ToolCall& call) {
     call.clock.sleepUntil(call.clock.now() + kPollInterval, {});
   }
 
-  // A recording the user stopped by hand has already become a project: that one is the answer.
+  // A recording the user stopped by hand has already become a project: that one is the answer. The
+  // user may also stop it between the last look and this stop.
   auto ref = stoppedElsewhere ? call.backend.projectOfRecording(*recording) : call.backend.stopRecording();
+  if (!ref && !stoppedElsewhere && ref.error().code == MCPErrorCode::notRecording) {
+    ref = call.backend.projectOfRecording(*recording);
+  }
   if (!ref) return std::unexpected(std::move(ref.error()));
   return ProjectRefResult::refResult(*ref);
 }

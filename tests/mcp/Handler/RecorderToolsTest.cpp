@@ -95,6 +95,15 @@ TEST_F(RecorderToolsTest, RecordForStoppedByTheUserGivesTheProjectThatStopBuilt)
   EXPECT_EQ(progress.back().second, "Recording 4 of 30 s");
 }
 
+TEST_F(RecorderToolsTest, RecordForStoppedByTheUserJustAsItsTimeIsUpGivesThatProject) {
+  // The user's stop comes after the last look at the phase and before the tool's own stop.
+  backend->userAction = FakeBackend::UserAction{FakeBackend::UserAction::Kind::stop, 5};
+  const JSONValue result = call("record_for", recordFor("5", R"(, "countdown": 0)"));
+  EXPECT_EQ(failureOf(result), Failure{});
+  EXPECT_EQ(summaryOf(result), "Saved Recording 1 (5.0 s). Auto Polish has run.");
+  EXPECT_EQ(backend->log().back(), "projectOfRecording");
+}
+
 TEST_F(RecorderToolsTest, RecordForThrownAwayByTheUserSaysSo) {
   backend->userAction = FakeBackend::UserAction{FakeBackend::UserAction::Kind::cancel, 2};
   EXPECT_EQ(failureOfCall("record_for", recordFor("30")),
