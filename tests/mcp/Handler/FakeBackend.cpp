@@ -112,6 +112,8 @@ void FakeBackend::runScript() const {
         pausedAt_ = clock_.now();
       }
       break;
+    case UserAction::Kind::stopAsToolStops:
+      break;
   }
 }
 
@@ -179,6 +181,11 @@ MCPBackend::Result<ProjectRef> FakeBackend::stopRecording() {
   enter("stopRecording");
   std::lock_guard lock(mutex_);
   runScript();
+  if (userAction && userAction->kind == UserAction::Kind::stopAsToolStops &&
+      !finished_.contains(recordingID_) &&
+      (phase_ == RecorderPhase::recording || phase_ == RecorderPhase::paused)) {
+    finished_[recordingID_] = finishRecordingLocked();
+  }
   if (phase_ != RecorderPhase::recording && phase_ != RecorderPhase::paused) {
     return std::unexpected(MCPToolError(MCPErrorCode::notRecording, "Nothing is recording."));
   }

@@ -38,7 +38,8 @@ class FakeBackend : public MCPBackend {
  public:
   // What the scripted user does to a running recording.
   struct UserAction {
-    enum class Kind { stop, cancel, pause };
+    // stopAsToolStops: the user's stop lands just before the tool's own stop.
+    enum class Kind { stop, cancel, pause, stopAsToolStops };
     Kind kind = Kind::stop;
     double afterSeconds = 0;  // of recorded time
   };

@@ -97,7 +97,7 @@ TEST_F(RecorderToolsTest, RecordForStoppedByTheUserGivesTheProjectThatStopBuilt)
 
 TEST_F(RecorderToolsTest, RecordForStoppedByTheUserJustAsItsTimeIsUpGivesThatProject) {
   // The user's stop comes after the last look at the phase and before the tool's own stop.
-  backend->userAction = FakeBackend::UserAction{FakeBackend::UserAction::Kind::stop, 5};
+  backend->userAction = FakeBackend::UserAction{FakeBackend::UserAction::Kind::stopAsToolStops, 0};
   const JSONValue result = call("record_for", recordFor("5", R"(, "countdown": 0)"));
   EXPECT_EQ(failureOf(result), Failure{});
   EXPECT_EQ(summaryOf(result), "Saved Recording 1 (5.0 s). Auto Polish has run.");
