@@ -8,6 +8,7 @@
 
 #include "core/Project/ExportPreset.h"
 #include "mcp/Handler/ToolArguments.h"
+#include "mcp/Project/ProjectFieldLimits.h"
 
 namespace vx::ExportSettingsReading {
 
@@ -60,14 +61,20 @@ std::expected<Choice, MCPToolError> read(const JSONValue& arguments, const DemoP
   const auto width = ToolArguments::integer(arguments, "width");
   const auto height = ToolArguments::integer(arguments, "height");
   if (width && height) {
-    if (auto ok = checkRange("width", *width, kSmallestSide, kLargestSide); !ok)
+    if (auto ok = checkRange("width", *width, ProjectFieldLimits::kSmallestPicture,
+                             ProjectFieldLimits::kLargestPicture);
+        !ok)
       return std::unexpected(ok.error());
-    if (auto ok = checkRange("height", *height, kSmallestSide, kLargestSide); !ok)
+    if (auto ok = checkRange("height", *height, ProjectFieldLimits::kSmallestPicture,
+                             ProjectFieldLimits::kLargestPicture);
+        !ok)
       return std::unexpected(ok.error());
     settings.size = Size2{*width, *height}.evened();
   }
   if (const auto fps = ToolArguments::integer(arguments, "fps")) {
-    if (auto ok = checkRange("fps", *fps, kLowestFrameRate, kHighestFrameRate); !ok)
+    if (auto ok = checkRange("fps", *fps, ProjectFieldLimits::kSlowestFrameRate,
+                             ProjectFieldLimits::kFastestFrameRate);
+        !ok)
       return std::unexpected(ok.error());
     settings.fps = *fps;
   }

@@ -12,12 +12,6 @@
 
 namespace vx::ExportSettingsReading {
 
-// The ranges the tool catalog advertises for a custom export.
-constexpr std::int64_t kSmallestSide = 64;
-constexpr std::int64_t kLargestSide = 7680;
-constexpr std::int64_t kLowestFrameRate = 1;
-constexpr std::int64_t kHighestFrameRate = 120;
-
 struct Choice {
   ExportSettings settings;
   // The preset's name, or "<width>x<height>": the second half of the default file name.
