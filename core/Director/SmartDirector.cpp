@@ -6,7 +6,6 @@
 #include <iterator>
 
 #include "core/Director/CursorSmoother.h"
-#include "core/Director/SilenceDetection.h"
 #include "core/Director/TimelineMapping.h"
 #include "core/Director/TimelineSilences.h"
 #include "core/Project/DemoProject.h"
@@ -15,15 +14,21 @@ namespace vx {
 
 namespace {
 
-constexpr SilenceDetector kSilenceDetector{0.018f, 1.2, 0.25, 0.1};
 constexpr std::int64_t kCaptionCharacters = 42;
 
 std::int64_t countOf(std::size_t n) { return static_cast<std::int64_t>(n); }
 
-void addZooms(DemoProject& project, std::vector<ZoomEvent> zooms) {
+// Adds the director's zooms over the clicks and keys of `timed` (timeline times) that keep clear of
+// the hand-made ones; gives how many.
+std::int64_t addAutomaticZooms(const SmartDirector& director, DemoProject& project,
+                               const RecordingMetadata& timed) {
+  std::vector<ZoomEvent> zooms = SmartDirector::clearOfHandMade(
+      director.zoomEvents(timed, project.timeline.duration()), project.zoomEvents);
+  const std::int64_t added = countOf(zooms.size());
   project.zoomEvents.insert(project.zoomEvents.end(), std::make_move_iterator(zooms.begin()),
                             std::make_move_iterator(zooms.end()));
   std::ranges::stable_sort(project.zoomEvents, {}, &ZoomEvent::start);
+  return added;
 }
 
 // Keeps the recorded path once and for all, so that every smoothing starts from it.
@@ -54,7 +59,7 @@ void highlightClicks(CursorSettings& cursor, bool on) {
 // Detection marks every pause for removal, so one that is not marked was kept by the user: it
 // stays, and what is found again over it is not added.
 void findSilences(DemoProject& project, const RecordingMetadata& meta, DirectorReport& report) {
-  const auto found = TimelineSilences::find(meta, project.timeline, kSilenceDetector);
+  const auto found = TimelineSilences::find(meta, project.timeline);
   if (!found) {
     report.silenceSkippedWithoutMicrophone = true;
     return;
@@ -119,20 +124,11 @@ DirectorReport SmartDirector::polish(DemoProject& project) const {
 
   const RecordingMetadata timed = TimelineMapping::onTimeline(meta, project.timeline);
 
-  if (settings.smartZoom && mode != DemoMode::plain) {
-    std::vector<ZoomEvent> zooms =
-        clearOfHandMade(zoomEvents(timed, project.timeline.duration()), project.zoomEvents);
-    report.zoomsAdded = countOf(zooms.size());
-    addZooms(project, std::move(zooms));
-  }
+  // The zooms come with motion blur only when it is on.
+  if (settings.smartZoom && mode != DemoMode::plain)
+    report.zoomsAdded = addAutomaticZooms(*this, project, timed);
 
   highlightClicks(project.cursor, settings.clickHighlights);
-
-  if (!settings.motionBlur) {
-    for (ZoomEvent& zoom : project.zoomEvents) {
-      if (zoom.isAutomatic) zoom.motionBlur = 0;
-    }
-  }
 
   if (settings.background) {
     project.screen = screenStyle(mode);
@@ -164,15 +160,7 @@ DirectorReport SmartDirector::polish(DemoProject& project) const {
 std::int64_t SmartDirector::autoZoom(DemoProject& project) const {
   std::erase_if(project.zoomEvents, [](const ZoomEvent& z) { return z.isAutomatic; });
   if (mode == DemoMode::plain) return 0;
-  const RecordingMetadata timed = TimelineMapping::onTimeline(project.metadata, project.timeline);
-  std::vector<ZoomEvent> zooms =
-      clearOfHandMade(zoomEvents(timed, project.timeline.duration()), project.zoomEvents);
-  if (!settings.motionBlur) {
-    for (ZoomEvent& zoom : zooms) zoom.motionBlur = 0;
-  }
-  const std::int64_t added = countOf(zooms.size());
-  addZooms(project, std::move(zooms));
-  return added;
+  return addAutomaticZooms(*this, project, TimelineMapping::onTimeline(project.metadata, project.timeline));
 }
 
 }  // namespace vx
