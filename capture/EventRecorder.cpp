@@ -75,11 +75,6 @@ struct EventRecorder::State : std::enable_shared_from_this<State> {
 
   double now() const { return hostClock.seconds(); }
 
-  double eventTime() const {
-    std::scoped_lock hold(lock);
-    return clock.time(now());
-  }
-
   // The event time, or nothing while the recorder is not running or is paused.
   std::optional<double> recordingTime() const {
     if (!running) return std::nullopt;
@@ -271,18 +266,11 @@ RecordingMetadata EventRecorder::metadata(double duration, Size2 captureSize, do
     keystrokes = state_->keystrokes;
     appSpans = state_->focus.closedAt(duration + timeOffset);
   }
-  RecordingMetadata result = rebase(cursorSamples, clicks, keystrokes, appSpans, duration, timeOffset);
+  RecordingMetadata result =
+      EventRebase::rebase(cursorSamples, clicks, keystrokes, appSpans, duration, timeOffset);
   result.captureSize = captureSize;
   result.scaleFactor = scaleFactor;
   return result;
-}
-
-RecordingMetadata EventRecorder::rebase(std::span<const CursorSample> cursorSamples,
-                                        std::span<const ClickEvent> clicks,
-                                        std::span<const KeystrokeEvent> keystrokes,
-                                        std::span<const AppFocusSpan> appSpans, double duration,
-                                        double timeOffset) {
-  return EventRebase::rebase(cursorSamples, clicks, keystrokes, appSpans, duration, timeOffset);
 }
 
 void EventRecorder::samplePointer() { state_->samplePointer(); }

@@ -67,10 +67,6 @@ class EventRecorder {
   // The events so far on the video's timeline: `duration` seconds from event time `timeOffset`, the
   // open focus span closed at the video's end.
   RecordingMetadata metadata(double duration, Size2 captureSize, double scaleFactor, double timeOffset) const;
-  static RecordingMetadata rebase(std::span<const CursorSample> cursorSamples,
-                                  std::span<const ClickEvent> clicks,
-                                  std::span<const KeystrokeEvent> keystrokes,
-                                  std::span<const AppFocusSpan> appSpans, double duration, double timeOffset);
 
   // What the sampling timer, the input monitor and the focus poll call. Each records nothing unless
   // the recorder runs and is not paused.
