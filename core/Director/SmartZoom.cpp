@@ -6,6 +6,7 @@
 
 #include "core/Director/SmartDirector.h"
 #include "core/Director/ZoomScoring.h"
+#include "core/Util/GeometryMath.h"
 
 namespace vx {
 
@@ -41,13 +42,6 @@ std::vector<ClickEvent> sortedByTime(std::span<const ClickEvent> clicks) {
 }
 
 double clamped(double v, double low, double high) { return std::min(std::max(v, low), high); }
-
-// Where a view of `scale` centred near `target` sits so that it stays inside the frame.
-UnitPoint2 viewCentre(UnitPoint2 target, double scale) {
-  if (!(scale > 1)) return UnitPoint2::center();
-  const double h = 0.5 / scale;
-  return {clamped(target.x, h, 1 - h), clamped(target.y, h, 1 - h)};
-}
 
 UnitPoint2 mean(std::span<const ClickEvent> clicks) {
   double x = 0, y = 0;
@@ -99,7 +93,7 @@ std::vector<ZoomEvent> SmartDirector::zoomEvents(const RecordingMetadata& metada
     const double scale =
         clamped(tune.minScale + score * (tune.maxScale - tune.minScale), tune.minScale, tune.maxScale);
     const double h = 0.5 / scale;
-    const UnitPoint2 view = viewCentre(c.center, scale);
+    const UnitPoint2 view = GeometryMath::clampZoomCenter(c.center, scale);
     if (!follows &&
         std::max(std::abs(view.x - c.center.x), std::abs(view.y - c.center.y)) > kFixedViewReach * h) {
       continue;
@@ -120,7 +114,7 @@ std::vector<ZoomEvent> SmartDirector::zoomEvents(const RecordingMetadata& metada
       ZoomEvent& last = zooms.back();
       last.duration = std::max(std::min(std::max(last.end(), zs + zd), d) - last.start, kShortestZoom);
       last.scale = std::min(std::max(last.scale, scale), tune.maxScale);
-      last.center = viewCentre(UnitPoint2::lerp(last.center, c.center, 0.5), last.scale);
+      last.center = GeometryMath::clampZoomCenter(UnitPoint2::lerp(last.center, c.center, 0.5), last.scale);
       continue;
     }
 
