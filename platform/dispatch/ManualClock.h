@@ -4,6 +4,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <set>
 
 #include "platform/dispatch/Clock.h"
 
@@ -20,10 +21,17 @@ class ManualClock final : public Clock {
   void advance(std::chrono::nanoseconds by);
   void advanceSeconds(double seconds);
 
+  // Waits (on the real clock, up to `timeout`) until `count` threads sleep on this clock towards a
+  // time still ahead, so that a test moves the clock only once a timer has taken in its last tick.
+  bool waitForSleepers(int count = 1, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
+
  private:
   mutable std::mutex mutex_;
   mutable std::condition_variable_any moved_;
+  mutable std::condition_variable asleep_;
   std::chrono::nanoseconds now_;
+  // Sleepers whose deadline has not come yet, with their deadlines.
+  mutable std::multiset<std::chrono::nanoseconds> sleepers_;
 };
 
 }  // namespace vx

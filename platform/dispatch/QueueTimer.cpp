@@ -4,6 +4,7 @@
 
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/SerialQueue.h"
+#include "platform/dispatch/TickGrid.h"
 
 namespace vx {
 
@@ -37,9 +38,7 @@ QueueTimer::QueueTimer(SerialQueue& queue, const Clock& clock, Nanos delay, std:
       if (!clock.sleepUntil(deadline, stop)) return;
       queueFire(queue, state);
       if (!interval || *interval <= Nanos::zero()) return;
-      const Nanos now = clock.now();
-      deadline += *interval;
-      if (deadline <= now) deadline += (now - deadline) / *interval * *interval + *interval;
+      deadline = TickGrid::next(deadline, *interval, clock.now());
     }
   });
 }

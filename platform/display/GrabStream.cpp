@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "platform/dispatch/Clock.h"
+#include "platform/dispatch/TickGrid.h"
 
 namespace vx {
 
@@ -41,9 +42,7 @@ void GrabStream::run(std::stop_token stop, std::unique_ptr<FrameGrabber> grabber
       if (handlers.onFrame) handlers.onFrame(std::move(*frame));
     }
     // Skips the grabs that a slow grab or handler has missed.
-    const auto now = clock.now();
-    due += interval;
-    if (due <= now) due += ((now - due) / interval + 1) * interval;
+    due = TickGrid::next(due, interval, clock.now());
   }
 }
 

@@ -59,13 +59,16 @@ TEST(QueueTimerTest, RepeatingTimerFiresEveryIntervalAndSkipsFiresItMissed) {
   std::atomic<int> fires{0};
   auto timer = QueueTimer::repeating(queue, clock, 10ms, 10ms, [&] { ++fires; });
   for (int i = 1; i <= 3; ++i) {
+    ASSERT_TRUE(clock.waitForSleepers());
     clock.advance(10ms);
     ASSERT_TRUE(eventually([&] { return fires == i; })) << i;
   }
+  ASSERT_TRUE(clock.waitForSleepers());
   clock.advance(55ms);  // five intervals late: one fire, not a burst of five
   ASSERT_TRUE(eventually([&] { return fires == 4; }));
   settle(queue);
   EXPECT_EQ(fires, 4);
+  ASSERT_TRUE(clock.waitForSleepers());
   clock.advance(5ms);  // back on the original grid: 90 ms
   ASSERT_TRUE(eventually([&] { return fires == 5; }));
 }
@@ -98,6 +101,7 @@ TEST(QueueTimerTest, CancelStopsFurtherFiresAlsoFromInsideTheHandlerAndForAFireA
   });
   clock.advance(10ms);
   ASSERT_TRUE(eventually([&] { return fires == 1; }));
+  ASSERT_TRUE(clock.waitForSleepers());
   clock.advance(10ms);
   ASSERT_TRUE(eventually([&] { return fires == 2; }));
   EXPECT_TRUE(timer->isCancelled());

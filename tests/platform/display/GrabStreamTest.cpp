@@ -65,9 +65,11 @@ TEST_F(GrabStreamTest, GrabsAtOnceThenOncePerIntervalSkippingMissedOnes) {
   auto stream = start();
   ASSERT_TRUE(eventually([&] { return frames() == 1; }));
   EXPECT_EQ(frames_[0], FrameStatus::complete);
+  ASSERT_TRUE(clock_.waitForSleepers());
   clock_.advance(100ms);
   ASSERT_TRUE(eventually([&] { return frames() == 2; }));
   // Half a second late: one grab, not five.
+  ASSERT_TRUE(clock_.waitForSleepers());
   clock_.advance(500ms);
   ASSERT_TRUE(eventually([&] { return frames() == 3; }));
   std::this_thread::sleep_for(50ms);
