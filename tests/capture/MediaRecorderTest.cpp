@@ -172,18 +172,25 @@ TEST_F(MediaRecorderTest, APausedSpanIsLeftOutOfBothMicrophoneFiles) {
     SCOPED_TRACE(cleansVoice ? "voice" : "plain");
     std::filesystem::remove_all(folder_);
     MediaRecorder recorder(folder_, testPlatform());
+    // What a busy machine adds to the sleeps is measured, so that only the pause is left out.
+    using Steady = std::chrono::steady_clock;
     ASSERT_TRUE(recorder.start(true, false, std::nullopt, std::nullopt, cleansVoice));
+    const auto began = Steady::now();
     std::this_thread::sleep_for(600ms);
     recorder.pause();
+    const auto paused = Steady::now();
     std::this_thread::sleep_for(800ms);
+    const auto resuming = Steady::now();
     recorder.resume();
     std::this_thread::sleep_for(600ms);
+    const auto stopping = Steady::now();
     const auto output = recorder.stop();
+    const double recorded = std::chrono::duration<double>((paused - began) + (stopping - resuming)).count();
     ASSERT_TRUE(output.microphoneURL);
     EXPECT_EQ(output.microphoneURL->filename(), cleansVoice ? "microphone.m4a" : "microphone.mov");
     const auto movie = testing::probeMovie(*output.microphoneURL);
     ASSERT_TRUE(movie);
-    EXPECT_NEAR(movie->duration, 1.2, 0.25);
+    EXPECT_NEAR(movie->duration, recorded, 0.25);
   }
 }
 

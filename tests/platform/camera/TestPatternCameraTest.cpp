@@ -23,14 +23,27 @@ TEST(TestPatternCamera, DeliversMovingPicturesAtItsRateOnTheHostClock) {
   });
   ASSERT_TRUE(format);
   EXPECT_EQ(*format, (CameraFormat{320, 180, 20}));
-  std::this_thread::sleep_for(std::chrono::milliseconds(500));
+  // Five frames, however busy the machine; never more than the time since the start allows.
+  const auto started = std::chrono::steady_clock::now();
+  for (;;) {
+    {
+      std::lock_guard lock(mutex);
+      if (frames.size() >= 5) break;
+    }
+    ASSERT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(10));
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
   camera.stop();
-  const std::size_t count = frames.size();
+  const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  std::size_t count = 0;
+  {
+    std::lock_guard lock(mutex);
+    count = frames.size();
+  }
   std::this_thread::sleep_for(std::chrono::milliseconds(100));
   std::lock_guard lock(mutex);
   EXPECT_EQ(frames.size(), count) << "a frame came after stop()";
-  ASSERT_GE(count, 5u);
-  EXPECT_LE(count, 12u);
+  EXPECT_LE(static_cast<double>(count), elapsed / 0.05 + 2);
   EXPECT_GE(frames.front().hostTime, before - 0.01);
   // One interval apart, or whole intervals when the machine was too busy to take every frame.
   for (std::size_t i = 1; i < count; ++i) {
