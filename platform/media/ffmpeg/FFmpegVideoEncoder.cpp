@@ -7,6 +7,8 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include <algorithm>
+#include <thread>
 #include <vector>
 
 #include "platform/media/ffmpeg/FFmpegHardware.h"
@@ -30,6 +32,32 @@ std::vector<Candidate> candidates(VideoCodec codec) {
   if (const auto& hardware = hardwareHEVCEncoder()) list.push_back({*hardware, isVAAPIEncoder(*hardware)});
   list.push_back({"libx265"});
   return list;
+}
+
+// Converting a 1080p picture takes a single core about 15 ms, most of a 60 fps frame's time, so the
+// converter works in slices on a few threads; beyond four the gain is gone.
+constexpr unsigned kMaxConverterThreads = 4;
+
+// BGRA of any size in, the encoder's size and memory format out.
+SwsPtr makeScaler(int fromWidth, int fromHeight, int toWidth, int toHeight, AVPixelFormat to) {
+  SwsPtr scaler(sws_alloc_context());
+  if (!scaler) return nullptr;
+  SwsContext* c = scaler.get();
+  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  av_opt_set_int(c, "srcw", fromWidth, 0);
+  av_opt_set_int(c, "srch", fromHeight, 0);
+  av_opt_set_int(c, "src_format", AV_PIX_FMT_BGRA, 0);
+  av_opt_set_int(c, "dstw", toWidth, 0);
+  av_opt_set_int(c, "dsth", toHeight, 0);
+  av_opt_set_int(c, "dst_format", to, 0);
+  // The fast filter: pictures are rarely scaled, and this runs once for every captured frame.
+  av_opt_set_int(c, "sws_flags", SWS_FAST_BILINEAR, 0);
+  av_opt_set_int(c, "threads", std::min(cores, kMaxConverterThreads), 0);
+  if (sws_init_context(c, nullptr, nullptr) < 0) return nullptr;
+  // Full-range RGB in, BT.709 limited-range YUV out, as the stream's colour tags say.
+  sws_setColorspaceDetails(c, sws_getCoefficients(SWS_CS_ITU709), 1, sws_getCoefficients(SWS_CS_ITU709), 0, 0,
+                           1 << 16, 1 << 16);
+  return scaler;
 }
 
 void describeColour(AVCodecContext& c) {
@@ -154,20 +182,26 @@ std::expected<void, MediaError> FFmpegVideoEncoder::encode(const PixelBuffer& im
     return std::unexpected(error(MediaError::Kind::encoderFailed, "no frame memory", rc));
   }
   if (!scaler_ || scalerWidth_ != image.width || scalerHeight_ != image.height) {
-    // The fast filter: pictures are rarely scaled, and this runs once for every captured frame.
-    scaler_.reset(sws_getContext(image.width, image.height, AV_PIX_FMT_BGRA, context_->width,
-                                 context_->height, memoryFormat_, SWS_FAST_BILINEAR, nullptr, nullptr,
-                                 nullptr));
-    if (!scaler_) return std::unexpected(MediaError(MediaError::Kind::encoderFailed, "no pixel converter"));
-    // Full-range RGB in, BT.709 limited-range YUV out, as the stream's colour tags say.
-    sws_setColorspaceDetails(scaler_.get(), sws_getCoefficients(SWS_CS_ITU709), 1,
-                             sws_getCoefficients(SWS_CS_ITU709), 0, 0, 1 << 16, 1 << 16);
+    auto scaler = makeScaler(image.width, image.height, context_->width, context_->height, memoryFormat_);
+    if (!scaler) return std::unexpected(MediaError(MediaError::Kind::encoderFailed, "no pixel converter"));
+    scaler_ = std::move(scaler);
     scalerWidth_ = image.width;
     scalerHeight_ = image.height;
   }
-  const std::uint8_t* source[1] = {image.bytes.data()};
-  const int stride[1] = {image.bytesPerRow};
-  sws_scale(scaler_.get(), source, stride, 0, image.height, frame_->data, frame_->linesize);
+  // The picture is lent to the converter for the call only, without a copy.
+  FramePtr source(av_frame_alloc());
+  if (!source) return std::unexpected(MediaError(MediaError::Kind::encoderFailed, "out of memory"));
+  source->format = AV_PIX_FMT_BGRA;
+  source->width = image.width;
+  source->height = image.height;
+  source->data[0] = const_cast<std::uint8_t*>(image.bytes.data());
+  source->linesize[0] = image.bytesPerRow;
+  source->buf[0] = av_buffer_create(
+      source->data[0], image.bytes.size(), [](void*, std::uint8_t*) {}, nullptr, AV_BUFFER_FLAG_READONLY);
+  if (!source->buf[0]) return std::unexpected(MediaError(MediaError::Kind::encoderFailed, "out of memory"));
+  if (const int rc = sws_scale_frame(scaler_.get(), frame_.get(), source.get()); rc < 0) {
+    return std::unexpected(error(MediaError::Kind::encoderFailed, "could not convert the picture", rc));
+  }
   frame_->pts = pts;
   if (!hardwareFrames_) return send(frame_.get(), sink);
 
