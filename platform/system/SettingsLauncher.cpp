@@ -1,18 +1,17 @@
 #include "platform/system/SettingsLauncher.h"
 
-#include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <optional>
+#include <system_error>
 #include <thread>
 #include <vector>
 
-extern char** environ;
+#include "core/Util/DetachedSpawn.h"
 
 namespace vx {
 
@@ -34,8 +33,11 @@ std::optional<std::filesystem::path> findProgram(std::string_view name, std::str
     const auto colon = searchPath.find(':');
     const std::string_view folder = searchPath.substr(0, colon);
     if (!folder.empty()) {
-      const std::filesystem::path candidate = std::filesystem::path(folder) / name;
-      if (::access(candidate.c_str(), X_OK) == 0 && !std::filesystem::is_directory(candidate))
+      // A relative entry counts from the current folder, as in a shell; the program is started by
+      // its absolute path.
+      std::error_code error;
+      const std::filesystem::path candidate = std::filesystem::absolute(folder, error) / name;
+      if (!error && ::access(candidate.c_str(), X_OK) == 0 && !std::filesystem::is_directory(candidate))
         return candidate;
     }
     if (colon == std::string_view::npos) return std::nullopt;
@@ -45,17 +47,12 @@ std::optional<std::filesystem::path> findProgram(std::string_view name, std::str
 
 std::expected<void, SettingsLaunchError> start(const std::filesystem::path& program,
                                                const std::vector<std::string>& arguments) {
-  std::vector<char*> argv;
-  std::string name = program.filename().string();
-  argv.push_back(name.data());
-  std::vector<std::string> copies = arguments;
-  for (auto& a : copies) argv.push_back(a.data());
-  argv.push_back(nullptr);
-  pid_t pid = 0;
-  const int error = ::posix_spawn(&pid, program.c_str(), nullptr, nullptr, argv.data(), environ);
-  if (error != 0) return std::unexpected(SettingsLaunchError::startFailed(std::strerror(error)));
+  std::vector<std::string> argv{program.filename().string()};
+  argv.insert(argv.end(), arguments.begin(), arguments.end());
+  const auto pid = DetachedSpawn::start(program.string(), argv);
+  if (!pid) return std::unexpected(SettingsLaunchError::startFailed(pid.error().message()));
   // The settings application outlives the call; someone must still collect its exit.
-  std::thread([pid] {
+  std::thread([pid = *pid] {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
     }

@@ -41,7 +41,7 @@ namespace SettingsLauncher {
 
 // Starts GNOME Settings on `gnomePanel` ("privacy"), else KDE's System Settings, looked up along
 // `searchPath` (a PATH-style list). The program gets its arguments as a list, never through a shell,
-// and runs on by itself; its exit is collected in the background.
+// and runs on by itself, detached (DetachedSpawn); its exit is collected in the background.
 std::expected<void, SettingsLaunchError> open(std::string_view gnomePanel, std::string_view searchPath);
 // The same along this process's PATH.
 std::expected<void, SettingsLaunchError> open(std::string_view gnomePanel);
