@@ -187,6 +187,7 @@ std::expected<void, CaptureError> SegmentWriter::append(const VideoSample& video
     std::lock_guard durationGuard(durationLock_);
     publishedDuration_ = std::max(t->seconds(), 0.0);
   }
+  if (ended_ && kLateAudioSeconds < t->seconds() - ended_->end.seconds()) closeEndedSegment();
   if (!writer_) {
     if (auto opened = startSegment(*t); !opened) return opened;
   } else if (segmentStartPTS_ && segmentDuration_ <= t->seconds() - segmentStartPTS_->seconds()) {
@@ -206,13 +207,22 @@ std::expected<void, CaptureError> SegmentWriter::append(const VideoSample& video
 
 void SegmentWriter::append(const AudioSample& audio) {
   std::lock_guard guard(lock_);
-  if (!audioInput_ || !writer_ || !writer_->isReadyForAudio()) return;
   if (!sessionStartPTS_ || !audio.audio) return;
-  // Sound from before the open segment began belonged to the one that has closed.
-  const MediaTime notBefore =
-      segmentStartPTS_ && lastAudioPTS_ < *segmentStartPTS_ ? *segmentStartPTS_ : lastAudioPTS_;
-  const std::optional<MediaTime> t = timelineTime(audio.presentationTime, notBefore);
+  const std::optional<MediaTime> t = timelineTime(audio.presentationTime, lastAudioPTS_);
   if (!t) return;
+  if (ended_) {
+    // Late sound of the segment that has ended goes into it; the first sound past its end closes it.
+    if (*t < ended_->end) {
+      if (ended_->writer->isReadyForAudio() &&
+          ended_->writer->appendAudio(audio.withTiming(*t, audio.duration)))
+        lastAudioPTS_ = *t;
+      return;
+    }
+    closeEndedSegment();
+  }
+  if (!audioInput_ || !writer_ || !writer_->isReadyForAudio()) return;
+  // Sound from before the open segment began belonged to one that has closed.
+  if (segmentStartPTS_ && *t < *segmentStartPTS_) return;
   if (writer_->appendAudio(audio.withTiming(*t, audio.duration))) lastAudioPTS_ = *t;
 }
 
@@ -241,8 +251,29 @@ void SegmentWriter::finishSegment(MediaTime end) {
   entry.fileName = writer_->outputPath().filename().string();
   entry.start = segmentStartPTS_->seconds();
   entry.duration = end.seconds() - entry.start;
+  // Only one segment waits for its sound at a time.
+  closeEndedSegment();
+  if (audioInput_ && lastAudioPTS_ < end) {
+    ended_ = EndedSegment{std::move(writer_), entry, end};
+  } else {
+    closeSegment(std::move(writer_), entry, end);
+  }
+  ++segmentIndex_;
+  writer_.reset();
+  audioInput_ = false;
+  segmentStartPTS_.reset();
+}
+
+void SegmentWriter::closeEndedSegment() {
+  if (!ended_) return;
+  EndedSegment ended = std::move(*ended_);
+  ended_.reset();
+  closeSegment(std::move(ended.writer), ended.entry, ended.end);
+}
+
+void SegmentWriter::closeSegment(std::shared_ptr<MovieWriter> writer, Segment entry, MediaTime end) {
   pendingFinishes_.enter();
-  backgroundQueue_.async([self = shared_from_this(), writer = std::move(writer_), entry, end] {
+  backgroundQueue_.async([self = shared_from_this(), writer = std::move(writer), entry, end] {
     // The writer closes the file on its own thread and reports there, so this queue never waits
     // for a file while the sample path may wait for this queue.
     writer->finishWriting(end, [self, entry](MovieWriter::Status status) {
@@ -258,16 +289,13 @@ void SegmentWriter::finishSegment(MediaTime end) {
       self->pendingFinishes_.leave();
     });
   });
-  ++segmentIndex_;
-  writer_.reset();
-  audioInput_ = false;
-  segmentStartPTS_.reset();
 }
 
 std::vector<std::filesystem::path> SegmentWriter::finish() {
   {
     std::lock_guard guard(lock_);
     if (started_ && writer_) finishSegment(lastPTS_);
+    closeEndedSegment();
   }
   std::optional<PreparedSegment> unused;
   {

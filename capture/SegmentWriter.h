@@ -92,6 +92,8 @@ class SegmentWriter : public std::enable_shared_from_this<SegmentWriter> {
   static constexpr std::int32_t kTimeScale = 600;
   // How long finish() waits for the segment files to close.
   static constexpr double kFinishTimeoutSeconds = 30;
+  // How far the frames may run past the end of a segment while it waits for its system audio.
+  static constexpr double kLateAudioSeconds = 1;
 
   // Creates `directory` with any missing parents, writes the manifest (no segments, not complete)
   // and starts preparing segment 0. Fails when the folder or the manifest cannot be written.
@@ -157,7 +159,11 @@ class SegmentWriter : public std::enable_shared_from_this<SegmentWriter> {
   // earlier than `notBefore`.
   std::optional<MediaTime> timelineTime(MediaTime pts, MediaTime notBefore) const;
   std::expected<void, CaptureError> startSegment(MediaTime at);
+  // Ends the open segment at `end`. One with system audio first waits for the sound that belongs
+  // before `end`, which the sound server delivers later than the frames.
   void finishSegment(MediaTime end);
+  void closeSegment(std::shared_ptr<MovieWriter> writer, Segment entry, MediaTime end);
+  void closeEndedSegment();
   std::expected<void, std::error_code> writeManifest(bool complete) const;
 
   std::expected<PreparedSegment, CaptureError> makeSegment(std::int64_t index) const;
@@ -189,6 +195,13 @@ class SegmentWriter : public std::enable_shared_from_this<SegmentWriter> {
   std::optional<double> firstSampleHostTime_;
   double pausedAccumulated_ = 0;
   std::optional<double> pauseStartedAt_;
+  // The segment that has ended and still takes the system audio of its last moments.
+  struct EndedSegment {
+    std::shared_ptr<MovieWriter> writer;
+    Segment entry;
+    MediaTime end;
+  };
+  std::optional<EndedSegment> ended_;
   // Results.
   std::vector<Segment> segments_;
   bool started_ = false;

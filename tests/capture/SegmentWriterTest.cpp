@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 #include "platform/dispatch/ManualClock.h"
 #include "support/FakeMovieWriter.h"
@@ -159,6 +160,34 @@ TEST_F(SegmentWriterTest, TimesNeverGoBackwardsForFramesOrAudio) {
   EXPECT_EQ(movie->audio, (std::vector<MediaTime>{MediaTime::make(240, 600), MediaTime::make(300, 600)}));
   EXPECT_EQ(writer->framesWritten(), 3);
   EXPECT_EQ(writer->writerRejectedFrames(), 0);
+}
+
+TEST_F(SegmentWriterTest, SystemAudioThatArrivesAfterARolloverStillGoesIntoTheSegmentItBelongsTo) {
+  auto writer = make(true, 2);
+  for (int i = 0; i <= 120; ++i) ASSERT_TRUE(frame(*writer, 100 + i / 60.0));  // the last opens segment 1
+  audio(*writer, 101.95);  // sound of segment 0, delivered after the frames
+  ASSERT_TRUE(frame(*writer, 102 + 1 / 60.0));
+  audio(*writer, 102.02);  // the first sound of segment 1 closes segment 0
+  audio(*writer, 101.98);  // too late: times never go back
+  // Without any more sound, segment 1 closes once the frames are a second past its end.
+  for (int i = 2; i <= 120 + 62; ++i) ASSERT_TRUE(frame(*writer, 102 + i / 60.0));
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  while (manifest().segments.size() < 2 && std::chrono::steady_clock::now() < until) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  EXPECT_EQ(manifest().segments.size(), 2u);
+  writer->finish();
+
+  EXPECT_EQ(fakes_.log->movie("segment-000.mov")->audio,
+            (std::vector<MediaTime>{MediaTime::make(1170, 600)}));
+  EXPECT_EQ(fakes_.log->movie("segment-000.mov")->end, MediaTime::make(1200, 600));
+  EXPECT_EQ(fakes_.log->movie("segment-001.mov")->audio,
+            (std::vector<MediaTime>{MediaTime::make(1212, 600)}));
+  EXPECT_EQ(fakes_.log->movie("segment-001.mov")->end, MediaTime::make(2400, 600));
+  const auto final = manifest();
+  ASSERT_EQ(final.segments.size(), 3u);
+  EXPECT_EQ(final.segments[0], (SegmentWriter::Segment{0, "segment-000.mov", 0, 2}));
+  EXPECT_EQ(final.segments[1], (SegmentWriter::Segment{1, "segment-001.mov", 2, 2}));
 }
 
 TEST_F(SegmentWriterTest, FinishingWithoutFramesLeavesACompleteEmptyManifestAndNoFiles) {
