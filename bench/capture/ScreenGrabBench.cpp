@@ -1,7 +1,7 @@
 // Cost of grabbing one changed 1920×1080 frame on the X server named in VEXMARA_TEST_DISPLAY (the
 // tests' Xvfb): the whole display at its own size, scaled to 1280×720, composited without one
-// process's windows, and one full-screen window by itself. Each grab follows a one-pixel drawing, so
-// every grab reads and converts the whole picture.
+// process's windows, one full-screen window by itself, and the display with the pointer drawn in. Each grab
+// follows a one-pixel drawing, so every grab reads and converts the whole picture.
 #include <benchmark/benchmark.h>
 #include <xcb/xcb.h>
 
@@ -53,7 +53,8 @@ class Scribbler {
   std::uint32_t colour_ = 1;
 };
 
-void grabChanged(benchmark::State& state, GrabTarget target, int width, int height) {
+void grabChanged(benchmark::State& state, GrabTarget target, int width, int height,
+                 bool showsCursor = false) {
   const char* display = std::getenv("VEXMARA_TEST_DISPLAY");
   if (!display) {
     state.SkipWithError("VEXMARA_TEST_DISPLAY is not set: no test X server");
@@ -62,7 +63,8 @@ void grabChanged(benchmark::State& state, GrabTarget target, int width, int heig
   Scribbler scribbler(display);
   if (std::holds_alternative<GrabTarget::Window>(target.value))
     target = GrabTarget::window(scribbler.window());
-  auto opened = makeX11ScreenGrabber(display)->open({.target = target, .width = width, .height = height});
+  auto opened = makeX11ScreenGrabber(display)->open(
+      {.target = target, .width = width, .height = height, .showsCursor = showsCursor});
   if (!opened) {
     state.SkipWithError(opened.error().message().c_str());
     return;
@@ -93,11 +95,15 @@ void BM_GrabDisplayWithoutOwnWindows(benchmark::State& state) {
               kHeight);
 }
 void BM_GrabOneWindow(benchmark::State& state) { grabChanged(state, GrabTarget::window(0), kWidth, kHeight); }
+void BM_GrabDisplayWithPointer(benchmark::State& state) {
+  grabChanged(state, GrabTarget::area({0, 0, kWidth, kHeight}), kWidth, kHeight, true);
+}
 
 BENCHMARK(BM_GrabDisplay)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrabDisplayScaledTo720p)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrabDisplayWithoutOwnWindows)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_GrabOneWindow)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GrabDisplayWithPointer)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vx
