@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
-#include <new>
 
 namespace vx {
 namespace {
@@ -13,8 +12,16 @@ constexpr int one = 1 << weightBits;
 // Vertical sums keep 8 fractional bits in 16-bit values; the horizontal pass drops them.
 constexpr int rowShift = weightBits - 8;
 constexpr int columnShift = weightBits + 8;
+// Frames wait in the encoder's queue and the stream keeps the last one; a fresh 1080p buffer costs
+// its page faults on every grab, a handful kept for reuse does not.
+constexpr std::size_t pooledFrames = 4;
 
 }  // namespace
+
+FrameScaler::FrameScaler(int outputWidth, int outputHeight)
+    : outputWidth_(outputWidth),
+      outputHeight_(outputHeight),
+      pool_(outputWidth, outputHeight, pooledFrames) {}
 
 FrameScaler::Placement FrameScaler::fit(int width, int height, int outputWidth, int outputHeight) {
   if (width <= 0 || height <= 0 || outputWidth <= 0 || outputHeight <= 0) return {};
@@ -51,12 +58,8 @@ std::vector<FrameScaler::Taps> FrameScaler::taps(int sourceLength, int targetLen
 
 std::shared_ptr<PixelBuffer> FrameScaler::frame(std::span<const std::uint8_t> pixels, int width, int height,
                                                 int bytesPerRow) {
-  std::shared_ptr<PixelBuffer> out;
-  try {
-    out = std::make_shared<PixelBuffer>(PixelBuffer::make(outputWidth_, outputHeight_));
-  } catch (const std::bad_alloc&) {
-    return nullptr;
-  }
+  std::shared_ptr<PixelBuffer> out = pool_.take();
+  if (!out) return nullptr;
   std::uint8_t* const base = out->bytes.data();
   const auto outRow = static_cast<std::size_t>(out->bytesPerRow);
 
@@ -70,8 +73,11 @@ std::shared_ptr<PixelBuffer> FrameScaler::frame(std::span<const std::uint8_t> pi
     return out;
   }
 
-  // Black and opaque everywhere, then the picture in its place.
-  for (std::size_t i = 3; i < out->bytes.size(); i += 4) out->bytes[i] = 255;
+  // Black and opaque everywhere (the buffer may hold an earlier frame), then the picture in its place.
+  for (std::size_t i = 0; i < out->bytes.size(); i += 4) {
+    base[i] = base[i + 1] = base[i + 2] = 0;
+    base[i + 3] = 255;
+  }
   const Placement place = fit(width, height, outputWidth_, outputHeight_);
   if (place.width == 0) return out;
   if (width != sourceWidth_ || height != sourceHeight_ ||

@@ -8,15 +8,17 @@
 #include <span>
 #include <vector>
 
+#include "platform/display/x11/PixelBufferPool.h"
 #include "platform/media/PixelBuffer.h"
 
 namespace vx {
 
 class FrameScaler {
  public:
-  FrameScaler(int outputWidth, int outputHeight) : outputWidth_(outputWidth), outputHeight_(outputHeight) {}
+  FrameScaler(int outputWidth, int outputHeight);
 
-  // `pixels` holds `height` rows of `bytesPerRow` bytes. Nothing when memory runs out.
+  // `pixels` holds `height` rows of `bytesPerRow` bytes. Nothing when memory runs out. The frame's
+  // buffer is used again for a later frame once every copy of the pointer has gone.
   std::shared_ptr<PixelBuffer> frame(std::span<const std::uint8_t> pixels, int width, int height,
                                      int bytesPerRow);
 
@@ -43,6 +45,7 @@ class FrameScaler {
   std::vector<Taps> columns_;
   std::vector<Taps> rows_;
   std::vector<std::uint16_t> rowSum_;
+  PixelBufferPool pool_;
 };
 
 }  // namespace vx

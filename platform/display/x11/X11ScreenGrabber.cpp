@@ -228,15 +228,15 @@ class X11FrameGrabber final : public FrameGrabber {
                               static_cast<std::int16_t>(visible.y), static_cast<std::uint16_t>(visible.width),
                               static_cast<std::uint16_t>(visible.height));
     if (!pixels) return std::unexpected(grabError(pixels.error()));
-    std::vector<std::uint8_t> whole(static_cast<std::size_t>(width) * height * 4, 0);
+    scratch_.assign(static_cast<std::size_t>(width) * height * 4, 0);
     const auto offsetX = static_cast<std::size_t>(visible.x - rect.x);
     const auto offsetY = static_cast<std::size_t>(visible.y - rect.y);
     const auto rowBytes = static_cast<std::size_t>(visible.width) * 4;
     for (std::size_t row = 0; row < static_cast<std::size_t>(visible.height); ++row) {
-      std::memcpy(whole.data() + ((offsetY + row) * width + offsetX) * 4, pixels->data() + row * rowBytes,
+      std::memcpy(scratch_.data() + ((offsetY + row) * width + offsetX) * 4, pixels->data() + row * rowBytes,
                   rowBytes);
     }
-    return finish(whole, width, height, rect);
+    return finishScratch(width, height, rect);
   }
 
   std::expected<ScreenFrame, GrabError> grabWindow() {
@@ -279,30 +279,40 @@ class X11FrameGrabber final : public FrameGrabber {
     if (!pixels && pixels.error() == ImageReadFailure::notReadable)
       return ScreenFrame{.status = FrameStatus::suspended};
     if (!pixels) return std::unexpected(grabError(pixels.error()));
-    if (settings_.showsCursor) {
-      std::vector<std::uint8_t> copy(pixels->begin(), pixels->end());
-      return finish(copy, width, height, place);
+    return finish(*pixels, width, height, place);
+  }
+
+  std::expected<ScreenFrame, GrabError> finish(std::span<const std::uint8_t> pixels, int width, int height,
+                                               RectF place) {
+    const bool scaled = width != settings_.width || height != settings_.height;
+    if (settings_.showsCursor && scaled) {
+      // The pointer goes in at the picture's own size, before scaling.
+      scratch_.assign(pixels.begin(), pixels.end());
+      return finishScratch(width, height, place);
     }
-    auto image = scaler_.frame(*pixels, width, height, width * 4);
+    auto image = scaler_.frame(pixels, width, height, width * 4);
     if (!image) return std::unexpected(GrabError::outOfMemory(std::strerror(ENOMEM)));
+    // Unscaled, the frame is the picture: the pointer is drawn straight onto it, saving a copy.
+    if (settings_.showsCursor) drawPointer(image->bytes, width, height, image->bytesPerRow, place);
     return ScreenFrame{.status = FrameStatus::complete, .image = std::move(image)};
   }
 
-  std::expected<ScreenFrame, GrabError> finish(std::vector<std::uint8_t>& pixels, int width, int height,
-                                               RectF place) {
-    if (settings_.showsCursor) drawPointer(pixels, width, height, place);
-    auto image = scaler_.frame(pixels, width, height, width * 4);
+  // `scratch_` holds the width × height picture.
+  std::expected<ScreenFrame, GrabError> finishScratch(int width, int height, RectF place) {
+    if (settings_.showsCursor) drawPointer(scratch_, width, height, width * 4, place);
+    auto image = scaler_.frame(scratch_, width, height, width * 4);
     if (!image) return std::unexpected(GrabError::outOfMemory(std::strerror(ENOMEM)));
     return ScreenFrame{.status = FrameStatus::complete, .image = std::move(image)};
   }
 
   std::expected<ScreenFrame, GrabError> blackFrame(int width, int height) {
-    std::vector<std::uint8_t> black(static_cast<std::size_t>(width) * height * 4, 0);
-    return finish(black, width, height, std::get<GrabTarget::Area>(settings_.target.value).rect.integral());
+    scratch_.assign(static_cast<std::size_t>(width) * height * 4, 0);
+    return finishScratch(width, height, std::get<GrabTarget::Area>(settings_.target.value).rect.integral());
   }
 
   // The pointer image is premultiplied ARGB; drawn with "over" onto the BGRX picture.
-  void drawPointer(std::vector<std::uint8_t>& pixels, int width, int height, RectF place) const {
+  void drawPointer(std::span<std::uint8_t> pixels, int width, int height, int bytesPerRow,
+                   RectF place) const {
     const int left = pointer_.x - pointer_.xhot - static_cast<int>(place.x);
     const int top = pointer_.y - pointer_.yhot - static_cast<int>(place.y);
     if (pointer_.argb.size() < std::size_t{pointer_.width} * pointer_.height) return;
@@ -315,7 +325,8 @@ class X11FrameGrabber final : public FrameGrabber {
         const std::uint32_t argb = pointer_.argb[static_cast<std::size_t>(row) * pointer_.width + column];
         const std::uint32_t alpha = argb >> 24;
         if (alpha == 0) continue;
-        std::uint8_t* to = pixels.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+        std::uint8_t* to =
+            pixels.data() + static_cast<std::size_t>(y) * bytesPerRow + static_cast<std::size_t>(x) * 4;
         const std::uint32_t keep = 255 - alpha;
         to[0] = static_cast<std::uint8_t>((argb & 0xff) + to[0] * keep / 255);
         to[1] = static_cast<std::uint8_t>(((argb >> 8) & 0xff) + to[1] * keep / 255);
@@ -336,6 +347,8 @@ class X11FrameGrabber final : public FrameGrabber {
   bool first_ = true;
   bool changed_ = false;
   PointerImage pointer_;
+  // A picture put together or drawn on before scaling; kept, so that no grab allocates one.
+  std::vector<std::uint8_t> scratch_;
 };
 
 class X11ScreenGrabber final : public ScreenGrabber {

@@ -48,5 +48,27 @@ TEST(FrameScalerTest, DownscalingAveragesTheCoveredPixels) {
   EXPECT_EQ(frame->bytes, (std::vector<std::uint8_t>{100, 100, 100, 255, 100, 0, 0, 255}));
 }
 
+TEST(FrameScalerTest, FramesStillHeldAreNeverWrittenAndReusedOnesKeepNothingOfBefore) {
+  // Pictures 2 wide, of one grey; more of them held than the scaler keeps for reuse.
+  const auto flat = [](std::uint8_t grey, int rows) { return std::vector<std::uint8_t>(2 * rows * 4, grey); };
+  FrameScaler scaler(2, 2);
+  std::vector<std::shared_ptr<const PixelBuffer>> held;
+  for (std::uint8_t grey = 1; grey <= 10; ++grey) held.push_back(scaler.frame(flat(grey, 2), 2, 2, 8));
+  for (std::uint8_t grey = 1; grey <= 10; ++grey) {
+    ASSERT_TRUE(held[grey - 1]);
+    EXPECT_EQ(held[grey - 1]->bytes,
+              (std::vector<std::uint8_t>{grey, grey, grey, 255, grey, grey, grey, 255, grey, grey, grey, 255,
+                                         grey, grey, grey, 255}));
+  }
+  // Let go, the buffers come back: a shorter picture leaves a black band, not the grey of before.
+  held.clear();
+  for (int round = 0; round < 6; ++round) {
+    const auto frame = scaler.frame(flat(50, 1), 2, 1, 8);
+    ASSERT_TRUE(frame);
+    EXPECT_EQ(frame->bytes,
+              (std::vector<std::uint8_t>{50, 50, 50, 255, 50, 50, 50, 255, 0, 0, 0, 255, 0, 0, 0, 255}));
+  }
+}
+
 }  // namespace
 }  // namespace vx

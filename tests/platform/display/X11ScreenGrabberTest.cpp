@@ -238,6 +238,46 @@ TEST_F(X11ScreenGrabberTest, AnAreaReachingPastTheScreenIsBlackThere) {
   x_.destroyWindow(drawn);
 }
 
+TEST_F(X11ScreenGrabberTest, FramesHandedOnStayAsTheyWereWhileLaterOnesAreGrabbed) {
+  struct Case {
+    const char* name;
+    RectF area;
+    int width, height;
+    bool showsCursor;
+    // A point of the output inside the window.
+    int x, y;
+  };
+  const Case cases[] = {
+      {"plain", {1600, 800, 60, 40}, 60, 40, false, 30, 20},
+      {"pointer", {1600, 800, 60, 40}, 60, 40, true, 30, 20},
+      {"scaled", {1600, 800, 60, 40}, 30, 20, false, 15, 10},
+      {"scaled with pointer", {1600, 800, 60, 40}, 30, 20, true, 15, 10},
+      {"past the screen", {1890, 800, 60, 40}, 60, 40, true, 15, 20},
+  };
+  const auto drawn = window({.x = 1600, .y = 800, .width = 320, .height = 40}, 0);
+  // The pointer in the area, away from the points looked at.
+  x_.movePointer(1605, 805);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto opened = grabber_->open({.target = GrabTarget::area(c.area),
+                                  .width = c.width,
+                                  .height = c.height,
+                                  .showsCursor = c.showsCursor});
+    ASSERT_TRUE(opened) << opened.error().message();
+    // More frames held than a grabber could keep for reuse, as a queue in front of the encoder holds them.
+    std::vector<std::pair<std::uint32_t, std::shared_ptr<const PixelBuffer>>> held;
+    for (std::uint32_t shade = 1; shade <= 8; ++shade) {
+      const std::uint32_t rgb = shade * 0x1f0000 + shade * 0x10;
+      fill(drawn, rgb, 0, 0, 320, 40);
+      const ScreenFrame frame = grab(**opened);
+      ASSERT_EQ(frame.status, FrameStatus::complete);
+      held.emplace_back(rgb, frame.image);
+    }
+    for (const auto& [rgb, image] : held) EXPECT_EQ(pixelAt(*image, c.x, c.y), bgra(rgb));
+  }
+  x_.destroyWindow(drawn);
+}
+
 TEST_F(X11ScreenGrabberTest, ThePointerIsDrawnWhenAskedAndItsMovesCountAsChanges) {
   const auto drawn = window({.x = 1400, .y = 700, .width = 100, .height = 100}, green);
   x_.movePointer(1450, 750);
