@@ -208,6 +208,50 @@ TEST_F(X11ScreenGrabberTest, FilteredAreasShowWindowsOfAnotherDepth) {
   xcb_free_colormap(c, colormap);
 }
 
+TEST_F(X11ScreenGrabberTest, FilteredAreasShowTheDesktopPictureAndEachChangeOfIt) {
+  xcb_connection_t* c = x_.get();
+  const xcb_atom_t property = x_.atom("_XROOTPMAP_ID");
+  const auto wallpaper = [&](std::uint32_t rgb) {
+    const xcb_pixmap_t pixmap = xcb_generate_id(c);
+    xcb_create_pixmap(c, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root_depth, pixmap, x_.root(), 1920,
+                      1080);
+    const xcb_gcontext_t gc = xcb_generate_id(c);
+    xcb_create_gc(c, gc, pixmap, XCB_GC_FOREGROUND, &rgb);
+    const xcb_rectangle_t whole{0, 0, 1920, 1080};
+    xcb_poly_fill_rectangle(c, pixmap, gc, 1, &whole);
+    xcb_free_gc(c, gc);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, x_.root(), property, XCB_ATOM_PIXMAP, 32, 1, &pixmap);
+    x_.sync();
+    return pixmap;
+  };
+  const xcb_pixmap_t first = wallpaper(red);
+  auto grabber = open(GrabTarget::area({100, 900, 50, 50}, {.excludedProcesses = {1002}}), 50, 50);
+  ASSERT_TRUE(grabber);
+  EXPECT_EQ(pixelAt(*grab(*grabber).image, 25, 25), bgra(red));
+  EXPECT_EQ(grab(*grabber).status, FrameStatus::idle);
+
+  const xcb_pixmap_t second = wallpaper(blue);
+  const ScreenFrame changed = grab(*grabber);
+  ASSERT_EQ(changed.status, FrameStatus::complete);
+  EXPECT_EQ(pixelAt(*changed.image, 25, 25), bgra(blue));
+  // Frames after it, made for other changes, keep it.
+  const auto corner = window({.pid = 1001, .x = 100, .y = 900, .width = 10, .height = 10}, green);
+  const ScreenFrame later = grab(*grabber);
+  ASSERT_EQ(later.status, FrameStatus::complete);
+  EXPECT_EQ(pixelAt(*later.image, 5, 5), bgra(green));
+  EXPECT_EQ(pixelAt(*later.image, 25, 25), bgra(blue));
+  x_.destroyWindow(corner);
+
+  xcb_delete_property(c, x_.root(), property);
+  x_.sync();
+  const ScreenFrame removed = grab(*grabber);
+  ASSERT_EQ(removed.status, FrameStatus::complete);
+  EXPECT_EQ(pixelAt(*removed.image, 25, 25), bgra(0));
+  xcb_free_pixmap(c, first);
+  xcb_free_pixmap(c, second);
+  x_.sync();
+}
+
 TEST_F(X11ScreenGrabberTest, PicturesOfAnotherSizeAreScaledToFitOnBlack) {
   const auto drawn = window({.x = 1000, .y = 100, .width = 200, .height = 100}, red);
   fill(drawn, blue, 100, 0, 100, 100);
