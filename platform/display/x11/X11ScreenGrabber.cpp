@@ -95,10 +95,7 @@ class X11FrameGrabber final : public FrameGrabber {
 
     xcb_drawable_t watched = connection_.root();
     if (const auto* window = std::get_if<GrabTarget::Window>(&settings_.target.value)) {
-      XcbReply<xcb_composite_query_version_reply_t> composite(
-          xcb_composite_query_version_reply(c, xcb_composite_query_version(c, 0, 2), nullptr));
-      if (!composite || (composite->major_version == 0 && composite->minor_version < 2))
-        return std::unexpected(GrabError::extensionMissing("Composite 0.2"));
+      if (!hasWindowPixmaps(c)) return std::unexpected(GrabError::extensionMissing("Composite 0.2"));
       XcbReply<xcb_get_window_attributes_reply_t> attributes(
           xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, window->windowID), nullptr));
       if (!attributes || attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT)

@@ -9,6 +9,7 @@
 #include <unordered_set>
 #include <utility>
 
+#include "platform/display/x11/X11WindowReader.h"
 #include "platform/display/x11/XcbConnection.h"
 
 namespace vx {
@@ -39,15 +40,18 @@ void exposeTree(xcb_connection_t* c, xcb_window_t parent, int depth) {
 
 }  // namespace
 
+bool hasWindowPixmaps(xcb_connection_t* connection) {
+  XcbReply<xcb_composite_query_version_reply_t> version(
+      xcb_composite_query_version_reply(connection, xcb_composite_query_version(connection, 0, 2), nullptr));
+  return version && (version->major_version > 0 || version->minor_version >= 2);
+}
+
 std::expected<X11WindowCompositor, GrabError> X11WindowCompositor::make(xcb_connection_t* connection,
                                                                         xcb_window_t root,
                                                                         std::uint8_t rootDepth,
                                                                         xcb_visualid_t rootVisual, RectF area,
                                                                         WindowFilter filter) {
-  XcbReply<xcb_composite_query_version_reply_t> version(
-      xcb_composite_query_version_reply(connection, xcb_composite_query_version(connection, 0, 2), nullptr));
-  if (!version || (version->major_version == 0 && version->minor_version < 2))
-    return std::unexpected(GrabError::extensionMissing("Composite 0.2"));
+  if (!hasWindowPixmaps(connection)) return std::unexpected(GrabError::extensionMissing("Composite 0.2"));
   if (area.width < 1 || area.height < 1 || area.width > 32767 || area.height > 32767)
     return std::unexpected(GrabError::targetGone());
 
@@ -140,15 +144,9 @@ X11WindowCompositor::Identity X11WindowCompositor::identify(xcb_window_t window,
     identity.processID = *static_cast<const std::int32_t*>(xcb_get_property_value(pid.get()));
   }
   if (wmClass && wmClass->format == 8) {
-    // "instance\0class\0": the class part names the application.
-    const auto* text = static_cast<const char*>(xcb_get_property_value(wmClass.get()));
-    const std::string value(text, static_cast<std::size_t>(xcb_get_property_value_length(wmClass.get())));
-    const auto split = value.find('\0');
-    if (split != std::string::npos) {
-      std::string name = value.substr(split + 1);
-      if (const auto end = name.find('\0'); end != std::string::npos) name.resize(end);
-      if (!name.empty()) identity.applicationID = std::move(name);
-    }
+    identity.applicationID = X11WindowReader::applicationID(
+        {static_cast<const char*>(xcb_get_property_value(wmClass.get())),
+         static_cast<std::size_t>(xcb_get_property_value_length(wmClass.get()))});
   }
   if (identity.processID || identity.applicationID || depth <= 1) return identity;
 

@@ -19,6 +19,9 @@
 
 namespace vx {
 
+// Whether the server has Composite 0.2, which names a window's pixmap.
+bool hasWindowPixmaps(xcb_connection_t* connection);
+
 class X11WindowCompositor {
  public:
   // Redirects the root's children (automatically: the server still shows them) so that each keeps

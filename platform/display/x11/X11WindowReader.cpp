@@ -69,17 +69,6 @@ std::optional<std::string> title(const Property& netName, const Property& name, 
   return name.reply->type == XCB_ATOM_STRING ? latin1ToUTF8(text) : text;
 }
 
-// "instance\0class\0": the class names the application.
-std::optional<std::string> windowClass(const Property& wmClass) {
-  std::string_view bytes = wmClass.bytes();
-  if (bytes.empty()) return std::nullopt;
-  const auto split = bytes.find('\0');
-  std::string_view cls = split == std::string_view::npos ? bytes : bytes.substr(split + 1);
-  cls = cls.substr(0, cls.find('\0'));
-  if (cls.empty()) return std::nullopt;
-  return std::string(cls);
-}
-
 WindowType windowType(const Property& type, const XcbAtoms& atoms) {
   for (const std::uint32_t atom : type.words()) {
     if (atom == atoms.typeNormal) return WindowType::normal;
@@ -130,7 +119,7 @@ std::vector<WindowInfo> read(const XcbConnection& connection, const XcbAtoms& at
     info.title = title(netName, name, atoms);
     info.frame = RectF{static_cast<double>(origin->dst_x), static_cast<double>(origin->dst_y),
                        static_cast<double>(geometry->width), static_cast<double>(geometry->height)};
-    info.applicationID = windowClass(wmClass);
+    info.applicationID = applicationID(wmClass.bytes());
     info.applicationName = info.applicationID;
     if (!pid.words().empty()) info.processID = static_cast<std::int32_t>(pid.words()[0]);
     info.type = windowType(type, atoms);
@@ -139,6 +128,15 @@ std::vector<WindowInfo> read(const XcbConnection& connection, const XcbAtoms& at
     result.push_back(std::move(info));
   }
   return result;
+}
+
+std::optional<std::string> applicationID(std::string_view wmClass) {
+  if (wmClass.empty()) return std::nullopt;
+  const auto split = wmClass.find('\0');
+  std::string_view cls = split == std::string_view::npos ? wmClass : wmClass.substr(split + 1);
+  cls = cls.substr(0, cls.find('\0'));
+  if (cls.empty()) return std::nullopt;
+  return std::string(cls);
 }
 
 }  // namespace vx::X11WindowReader
