@@ -82,10 +82,12 @@ TEST(QueueTimerTest, FiresDueWhileTheQueueIsBusyAreMergedIntoOne) {
   queue.async([&] {
     while (!release) std::this_thread::sleep_for(1ms);
   });
+  // Each tick is taken in by the timer before the next, so five fires fall due while the queue is busy.
   for (int i = 0; i < 5; ++i) {
+    ASSERT_TRUE(clock.waitForSleepers());
     clock.advance(10ms);
-    std::this_thread::sleep_for(5ms);
   }
+  ASSERT_TRUE(clock.waitForSleepers());
   release = true;
   settle(queue);
   EXPECT_EQ(fires, 1);
