@@ -1,5 +1,6 @@
-// get_project and a one-key edit_project on a one-hour project through the whole tool handler:
-// gates, turnstile, the backend's edit, the patch and the agent's view.
+// get_project, a one-key edit_project, an edit_timeline and a refused run_action on a one-hour
+// project through the whole tool handler: gates, turnstile, the backend's edit, the change and the
+// agent's view.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -68,8 +69,8 @@ class OneProjectBackend final : public MCPBackend {
 };
 
 struct Bench {
-  Bench() {
-    auto owned = std::make_unique<OneProjectBackend>(bench::hourLongProject());
+  explicit Bench(DemoProject project) {
+    auto owned = std::make_unique<OneProjectBackend>(std::move(project));
     id = owned->project().id.uuidString();
     handler = std::make_unique<MCPToolHandler>(std::move(owned));
   }
@@ -79,7 +80,17 @@ struct Bench {
 };
 
 Bench& shared() {
-  static Bench bench;
+  static Bench bench(bench::hourLongProject());
+  return bench;
+}
+
+// The hour with a microphone track for the timeline's mute.
+Bench& withMicrophone() {
+  static Bench bench([] {
+    DemoProject project = bench::hourLongProject();
+    project.audioTracks.emplace_back(UUID::random(), AudioRole::microphone);
+    return project;
+  }());
   return bench;
 }
 
@@ -102,6 +113,31 @@ void BM_OneKeyEditOfAnHour(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_OneKeyEditOfAnHour)->Unit(benchmark::kMillisecond);
+
+void BM_TimelineMuteOfAnHour(benchmark::State& state) {
+  Bench& b = withMicrophone();
+  bool muted = false;
+  for (auto _ : state) {
+    muted = !muted;
+    const JSONValue arguments =
+        JSONValue::object({{"project_id", b.id}, {"op", "mute"}, {"track", "microphone"}, {"muted", muted}});
+    benchmark::DoNotOptimize(b.handler->call("edit_timeline", arguments, "Bench", b.peer, nullptr));
+  }
+}
+BENCHMARK(BM_TimelineMuteOfAnHour)->Unit(benchmark::kMillisecond);
+
+// Refused after the document is opened for the edit, so the copies of it are most of the cost.
+void BM_RefusedActionOfAnHour(benchmark::State& state) {
+  Bench& b = shared();
+  const JSONValue arguments =
+      JSONValue::object({{"project_id", b.id},
+                         {"action", "delete_words"},
+                         {"options", JSONValue::object({{"from_word", 5}, {"to_word", 2}})}});
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(b.handler->call("run_action", arguments, "Bench", b.peer, nullptr));
+  }
+}
+BENCHMARK(BM_RefusedActionOfAnHour)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace vx
