@@ -120,11 +120,8 @@ ToolOutcome editTimeline(const ToolCall& call) {
 
   auto edited =
       call.backend.edit(*id, call.label, [&](DemoProject& project) -> std::expected<void, MCPToolError> {
-        // The operation works on a copy so that a failure halfway leaves the document untouched.
-        DemoProject changed = project;
-        if (auto applied = ProjectActions::apply(*op, changed); !applied) return applied;
-        project = std::move(changed);
-        return {};
+        // A refused operation has changed nothing, so the document needs no copy of its own here.
+        return ProjectActions::apply(*op, project);
       });
   if (!edited) return std::unexpected(std::move(edited.error()));
   auto view = ProjectView::make(*edited);
@@ -146,10 +143,8 @@ ToolOutcome runAction(const ToolCall& call) {
       return std::unexpected(checked.error());
     auto edited =
         call.backend.edit(*id, call.label, [&](DemoProject& project) -> std::expected<void, MCPToolError> {
-          DemoProject changed = project;
-          auto summary = ProjectActions::run(*action, options, changed);
+          auto summary = ProjectActions::run(*action, options, project);
           if (!summary) return std::unexpected(std::move(summary.error()));
-          project = std::move(changed);
           message = std::move(*summary);
           return {};
         });
