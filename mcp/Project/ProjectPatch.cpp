@@ -29,12 +29,7 @@ std::optional<std::string> refusedKey(const std::string& key) {
 // transcript when the patch leaves them alone, go in empty and are put back whole after reading,
 // so that an hour of samples is neither written, read nor rounded for a change of one setting.
 DemoProject withoutUntouchedBulk(const DemoProject& project, const JSONValue::Object& patch) {
-  DemoProject light = project;
-  light.metadata.cursorSamples = {};
-  light.metadata.rawCursorSamples.reset();
-  light.metadata.clicks = {};
-  light.metadata.keystrokes = {};
-  light.metadata.micLevels = {};
+  DemoProject light = ProjectJSON::withoutRecordedBulk(project, 0);
   if (!patch.contains("cameraFaces")) light.cameraFaces = {};
   if (!patch.contains("transcript")) light.transcript.reset();
   return light;

@@ -1,29 +1,16 @@
 #include "mcp/Project/ProjectView.h"
 
 #include <utility>
-#include <vector>
 
 #include "mcp/Project/ProjectJSON.h"
 
 namespace vx::ProjectView {
 namespace {
 
-template <class T>
-void cap(CowVector<T>& list) {
-  if (list.size() <= eventCap) return;
-  list.assign(std::vector<T>(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(eventCap)));
-}
-
-// The lists the view leaves out or cuts, emptied or cut before encoding: an hour of pointer
-// samples would otherwise be written and read only to be thrown away.
+// The lists the view leaves out or cuts, emptied or cut before encoding.
 DemoProject withoutBulk(const DemoProject& project) {
-  DemoProject light = project;
+  DemoProject light = ProjectJSON::withoutRecordedBulk(project, eventCap);
   light.cameraFaces = {};
-  light.metadata.cursorSamples = {};
-  light.metadata.rawCursorSamples.reset();
-  light.metadata.micLevels = {};
-  cap(light.metadata.clicks);
-  cap(light.metadata.keystrokes);
   if (light.transcript) light.transcript->envelope = {};
   return light;
 }
