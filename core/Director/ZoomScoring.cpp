@@ -2,11 +2,12 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cmath>
 #include <optional>
 #include <string>
 #include <utility>
+
+#include "core/Util/AsciiText.h"
 
 namespace vx {
 
@@ -98,9 +99,7 @@ double SmartDirector::importance(const ZoomCandidate& candidate, const Recording
 }
 
 double SmartDirector::applicationBias(std::string_view application) {
-  std::string lower(application);
-  std::ranges::transform(lower, lower.begin(),
-                         [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
+  const std::string lower = AsciiText::lowercased(application);
   for (const BiasRow& row : kBiasRows) {
     for (std::string_view text : row.texts) {
       if (!text.empty() && lower.find(text) != std::string::npos) return row.bias;

@@ -1,6 +1,6 @@
 #include "core/Project/ProjectPackageError.h"
 
-#include <cctype>
+#include "core/Util/AsciiText.h"
 
 namespace vx {
 
@@ -9,7 +9,7 @@ namespace {
 // The system's text ("No such file or directory") as a phrase to follow a colon.
 std::string phrase(const std::error_code& error) {
   std::string text = error.message();
-  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+  if (!text.empty()) text[0] = AsciiText::lowered(text[0]);
   return text;
 }
 

@@ -8,7 +8,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cctype>
 #include <cerrno>
 #include <climits>
 #include <memory>
@@ -16,6 +15,7 @@
 #include <system_error>
 #include <vector>
 
+#include "core/Util/AsciiText.h"
 #include "core/Util/FileDescriptor.h"
 
 namespace vx {
@@ -42,7 +42,7 @@ using Entry = std::unique_ptr<archive_entry, EntryFree>;
 
 std::string phrase(std::string_view what, int error) {
   std::string text = std::error_code(error, std::system_category()).message();
-  if (!text.empty()) text[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(text[0])));
+  if (!text.empty()) text[0] = AsciiText::lowered(text[0]);
   return std::string(what) + ": " + text;
 }
 
@@ -52,8 +52,7 @@ std::string archiveFailure(archive* a, std::string_view what) {
 }
 
 bool isCompressedMedia(const fs::path& path) {
-  std::string extension = path.extension().string();
-  std::ranges::transform(extension, extension.begin(), [](unsigned char c) { return std::tolower(c); });
+  const std::string extension = AsciiText::lowercased(path.extension().string());
   return std::ranges::find(kCompressedExtensions, extension) != kCompressedExtensions.end();
 }
 
