@@ -165,6 +165,10 @@ class X11FrameGrabber final : public FrameGrabber {
   std::expected<void, GrabError> drainEvents() {
     xcb_connection_t* c = connection_.get();
     const auto* window = std::get_if<GrabTarget::Window>(&settings_.target.value);
+    // One round trip first: the server sends us the notices of every change it has made before
+    // answering, so a change drawn just before this grab is never taken for an idle frame.
+    XcbReply<xcb_get_input_focus_reply_t> synced(
+        xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
     while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(c)}) {
       const std::uint8_t type = event->response_type & 0x7f;
       if (type == damageEvent_) {
