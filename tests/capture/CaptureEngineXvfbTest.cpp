@@ -64,6 +64,10 @@ TEST(CaptureEngineXvfbTest, RecordsTheScreenMicrophoneCameraAndEventsIntoOneFold
   c.capturesCamera = true;
   c.cameraDeviceID = TestPatternCamera::kUniqueID;
   c.recordsMetadata = true;
+  // The movies are measured against the time the engine really had: on a busy machine starting and
+  // stopping take a while themselves.
+  using Steady = std::chrono::steady_clock;
+  const auto startCalled = Steady::now();
   auto started = engine.start(c);
   ASSERT_TRUE(started) << started.error().message();
   const fs::path recording = *engine.recordingFolder();
@@ -80,8 +84,12 @@ TEST(CaptureEngineXvfbTest, RecordsTheScreenMicrophoneCameraAndEventsIntoOneFold
                   static_cast<std::int16_t>(150 + (step * 23) % 300));
     mainQueue.runUntil([] { return false; }, 100ms);
   }
+  const auto stopCalled = Steady::now();
   auto result = engine.stop();
+  const auto stopReturned = Steady::now();
   ASSERT_TRUE(result) << result.error().message();
+  const double recorded = std::chrono::duration<double>(stopCalled - begin).count();
+  const double engineRan = std::chrono::duration<double>(stopReturned - startCalled).count();
   x.destroyWindow(window);
   EXPECT_TRUE(errors.empty()) << errors.front().message();
   EXPECT_EQ(engine.state(), CaptureState::idle());
@@ -89,7 +97,8 @@ TEST(CaptureEngineXvfbTest, RecordsTheScreenMicrophoneCameraAndEventsIntoOneFold
   // The screen movie: about three seconds at the frame rate and the capture size.
   EXPECT_EQ(result->videoURL, recording / "recording.mov");
   EXPECT_EQ(result->captureSize, (Size2{960, 540}));
-  EXPECT_NEAR(result->duration, kSeconds, 0.4);
+  EXPECT_GT(result->duration, recorded - 0.4);
+  EXPECT_LT(result->duration, engineRan + 0.1);
   const auto movie = testing::probeMovie(result->videoURL);
   ASSERT_TRUE(movie && movie->video());
   EXPECT_EQ(movie->video()->width, 960);
@@ -136,7 +145,8 @@ TEST(CaptureEngineXvfbTest, RecordsTheScreenMicrophoneCameraAndEventsIntoOneFold
   EXPECT_EQ(*result->cameraURL, recording / "camera.mov");
   const auto camera = testing::probeMovie(*result->cameraURL);
   ASSERT_TRUE(camera && camera->video());
-  EXPECT_NEAR(camera->duration, kSeconds, 0.6);
+  EXPECT_GT(camera->duration, recorded - 0.6);
+  EXPECT_LT(camera->duration, engineRan + 0.1);
   ASSERT_TRUE(result->cameraOffset);
 
   // Events: the pointer moved across the window, in unit positions of the display.
