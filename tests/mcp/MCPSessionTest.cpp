@@ -82,7 +82,7 @@ JSONValue parsed(std::string_view text) {
   return value ? *value : JSONValue();
 }
 
-class MCPSessionTest : public testing::Test {
+class MCPSessionTest : public ::testing::Test {
  protected:
   // The messages one synchronous line produced.
   std::vector<std::string> answer(std::string_view line) {

@@ -153,7 +153,7 @@ TEST(RegionMathRatioError, FractionOfTheLocksRatio) {
       {{0, 0, 400, 300}, AspectLock::classic, 0},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.rect.width << "x" << c.rect.height << " " << rawValue(c.lock));
+    SCOPED_TRACE(::testing::Message() << c.rect.width << "x" << c.rect.height << " " << rawValue(c.lock));
     EXPECT_NEAR(RegionMath::ratioError(c.rect, c.lock), c.expected, 1e-12);
   }
 }
@@ -251,7 +251,7 @@ TEST(RegionMathResize, StaysOnScreenInShapeAndAboveTheMinimum) {
     for (const RectF& area : areas) {
       for (ResizeHandle handle : allResizeHandles) {
         for (const SizeF& drag : drags) {
-          SCOPED_TRACE(testing::Message()
+          SCOPED_TRACE(::testing::Message()
                        << rawValue(lock) << " handle " << static_cast<int>(handle) << " area " << area.x
                        << "," << area.y << " drag " << drag.width << "," << drag.height);
           const RectF result = RegionMath::resize(area, handle, drag, lock, screen, minimumSide);
@@ -345,7 +345,7 @@ TEST(RegionMathMaximal, LargestCentredArea) {
       {{5, 5, 100, 0}, AspectLock::widescreen, {5, 5, 100, 0}},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(testing::Message() << c.bounds.x << "," << c.bounds.width << " " << rawValue(c.lock));
+    SCOPED_TRACE(::testing::Message() << c.bounds.x << "," << c.bounds.width << " " << rawValue(c.lock));
     expectNear(RegionMath::maximal(c.bounds, c.lock), c.expected);
   }
 }
