@@ -1,15 +1,38 @@
 # Shared helpers for the library folders.
 
+# The standard library headers most sources use. Parsing them costs more than most of our own
+# sources do, so they are precompiled once, by VexmaraLibraryPCH, for every library and benchmark.
+# Precompiled headers hold only headers from outside the repository: a precompiled copy of our own
+# would rebuild everything on every change to it, and a compiler cache shared between checkouts
+# could hand out one made from another checkout's files.
+set(VEXMARA_STD_PCH <algorithm> <array> <atomic> <charconv> <chrono> <cmath> <condition_variable>
+  <cstddef> <cstdint> <deque> <expected> <filesystem> <functional> <limits> <map> <memory> <mutex>
+  <optional> <set> <span> <string> <string_view> <system_error> <thread> <unordered_map>
+  <unordered_set> <utility> <variant> <vector>)
+
+file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/VexmaraLibraryPCH.cpp
+  CONTENT "// Owner of the libraries' shared precompiled header.\n")
+add_library(VexmaraLibraryPCH OBJECT ${PROJECT_BINARY_DIR}/VexmaraLibraryPCH.cpp)
+target_precompile_headers(VexmaraLibraryPCH PRIVATE ${VEXMARA_STD_PCH})
+
+# Reuses the shared precompiled header of the standard library, or, given headers of its own,
+# precompiles those with the standard library's for this target alone.
+function(vexmara_precompile target)
+  if(ARGN)
+    target_precompile_headers(${target} PRIVATE ${VEXMARA_STD_PCH} ${ARGN})
+  else()
+    target_precompile_headers(${target} REUSE_FROM VexmaraLibraryPCH)
+  endif()
+endfunction()
+
 # vexmara_library(<target> <folder> [LIBS ...] [PCH ...])
 # A static library from every .cpp under <folder>; headers are included from the repository root
-# ("core/Util/TimeRange.h").
+# ("core/Util/TimeRange.h"). PCH names headers to precompile besides the standard library's.
 function(vexmara_library target folder)
   cmake_parse_arguments(ARG "" "" "LIBS;PCH" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*.cpp)
   add_library(${target} STATIC ${sources})
-  target_include_directories(${target} PUBLIC ${CMAKE_SOURCE_DIR})
+  target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
-  if(ARG_PCH)
-    target_precompile_headers(${target} PRIVATE ${ARG_PCH})
-  endif()
+  vexmara_precompile(${target} ${ARG_PCH})
 endfunction()
