@@ -1,6 +1,7 @@
 #include "core/Project/ClipMuting.h"
 
 #include "core/Project/ClipLookup.h"
+#include "core/Project/DemoProject.h"
 
 namespace vx::ClipMuting {
 

@@ -3,9 +3,12 @@
 
 #include <vector>
 
-#include "core/Project/DemoProject.h"
 #include "core/Util/TimeRange.h"
 #include "core/Util/UUID.h"
+
+namespace vx {
+struct DemoProject;
+}  // namespace vx
 
 namespace vx::ClipMuting {
 

@@ -6,6 +6,7 @@
 
 #include "core/Project/AudioClipSplitting.h"
 #include "core/Project/ClipLookup.h"
+#include "core/Project/DemoProject.h"
 #include "core/Project/RippleEditing.h"
 
 namespace vx::ClipTrimming {

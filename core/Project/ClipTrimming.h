@@ -6,8 +6,11 @@
 #include <optional>
 
 #include "core/Project/ClipEdge.h"
-#include "core/Project/DemoProject.h"
 #include "core/Util/UUID.h"
+
+namespace vx {
+struct DemoProject;
+}  // namespace vx
 
 namespace vx::ClipTrimming {
 

@@ -1,5 +1,7 @@
 #include "core/Project/ItemResizing.h"
 
+#include "core/Project/DemoProject.h"
+
 #include <algorithm>
 
 namespace vx::ItemResizing {

@@ -5,11 +5,12 @@
 
 #include "core/Project/AudioRole.h"
 #include "core/Project/CaptionCue.h"
-#include "core/Project/DemoProject.h"
 #include "core/Project/ZoomEvent.h"
 #include "core/Util/UUID.h"
 
 namespace vx {
+
+struct DemoProject;
 
 // Whether the clips of a track of this role may be moved and trimmed on their own (voiceover and
 // music); the others follow the video.

@@ -5,8 +5,11 @@
 
 #include <optional>
 
-#include "core/Project/DemoProject.h"
 #include "core/Project/TitleCard.h"
+
+namespace vx {
+struct DemoProject;
+}  // namespace vx
 
 namespace vx::PresentationTime {
 

@@ -7,6 +7,7 @@
 
 #include "core/Project/AudioClipSplitting.h"
 #include "core/Project/ClipLookup.h"
+#include "core/Project/DemoProject.h"
 #include "core/Project/TimelineMath.h"
 
 namespace vx::RippleEditing {

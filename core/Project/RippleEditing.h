@@ -4,9 +4,12 @@
 // to: zooms, layout cues, overlays, captions and their words, audio clips, voiceover segments and
 // silences. Camera moves, title cards, settings and everything in source time are left alone.
 
-#include "core/Project/DemoProject.h"
 #include "core/Util/TimeRange.h"
 #include "core/Util/UUID.h"
+
+namespace vx {
+struct DemoProject;
+}  // namespace vx
 
 namespace vx::RippleEditing {
 

@@ -9,6 +9,7 @@
 #include <optional>
 #include <string>
 
+#include "core/Project/DemoProject.h"
 #include "core/Project/RippleEditing.h"
 #include "core/Project/SourceClipIndex.h"
 #include "core/Util/Graphemes.h"

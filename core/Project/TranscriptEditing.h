@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "core/Project/CaptionCue.h"
-#include "core/Project/DemoProject.h"
 #include "core/Project/TimelineWord.h"
 #include "core/Util/TimeRange.h"
 #include "core/Util/UUID.h"
+
+namespace vx {
+struct DemoProject;
+}  // namespace vx
 
 namespace vx::TranscriptEditing {
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Project/DemoProject.h"
 #include "core/Project/RippleEditing.h"
 
 namespace vx::TypingSpeedUp {

@@ -4,8 +4,11 @@
 
 #include <vector>
 
-#include "core/Project/DemoProject.h"
 #include "core/Util/TimeRange.h"
+
+namespace vx {
+struct DemoProject;
+}  // namespace vx
 
 namespace vx::TypingSpeedUp {
 

@@ -6,6 +6,7 @@
 #include <array>
 #include <string_view>
 
+#include "core/Project/DemoProject.h"
 #include "core/Project/ExportPreset.h"
 #include "mcp/Handler/ToolArguments.h"
 #include "mcp/Project/ProjectFieldLimits.h"

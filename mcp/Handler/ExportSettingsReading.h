@@ -5,10 +5,13 @@
 #include <expected>
 #include <string>
 
-#include "core/Project/DemoProject.h"
 #include "core/Project/ExportSettings.h"
 #include "mcp/JSONValue.h"
 #include "mcp/MCPToolError.h"
+
+namespace vx {
+struct DemoProject;
+}  // namespace vx
 
 namespace vx::ExportSettingsReading {
 

@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 
+#include "core/Project/DemoProject.h"
 #include "core/Project/ExportPreset.h"
 #include "core/Project/XDGUserDirectory.h"
 #include "mcp/Handler/ExportPaths.h"

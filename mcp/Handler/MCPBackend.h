@@ -16,8 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "core/Project/DemoProject.h"
-#include "core/Project/ExportSettings.h"
 #include "mcp/Handler/ExportOutcome.h"
 #include "mcp/Handler/ProjectRef.h"
 #include "mcp/Handler/RecordRequest.h"
@@ -32,6 +30,11 @@
 #include "mcp/UI/UIScreenshot.h"
 
 namespace vx {
+
+// The document and the export settings pass through by reference or by result: an implementation
+// and its callers include their headers.
+struct DemoProject;
+struct ExportSettings;
 
 class MCPBackend {
  public:

@@ -82,6 +82,8 @@ ToolOutcome runBody(MCPToolName name, const ToolCall& call) {
 MCPToolHandler::MCPToolHandler(std::unique_ptr<MCPBackend> backend, const Clock& clock)
     : backend_(std::move(backend)), clock_(clock) {}
 
+MCPToolHandler::~MCPToolHandler() = default;
+
 JSONValue MCPToolHandler::call(const std::string& tool, const JSONValue& arguments, const std::string& client,
                                const PeerIdentity& peer, const Progress& progress) {
   std::expected<JSONValue, MCPToolError> result;

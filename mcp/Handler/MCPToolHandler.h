@@ -9,20 +9,24 @@
 #include <string>
 #include <string_view>
 
-#include "mcp/Handler/MCPBackend.h"
 #include "mcp/Handler/Turnstile.h"
 #include "mcp/JSONValue.h"
+#include "mcp/MCPToolCaller.h"
+#include "mcp/MCPToolError.h"
 #include "mcp/Socket/PeerIdentity.h"
 #include "platform/dispatch/Clock.h"
 
 namespace vx {
 
+class MCPBackend;
+
 class MCPToolHandler {
  public:
-  using Progress = MCPBackend::Progress;
+  using Progress = MCPToolCaller::Progress;
 
   // `clock` times record_for's polling and the UI tools' hold; it must outlive the handler.
   explicit MCPToolHandler(std::unique_ptr<MCPBackend> backend, const Clock& clock = hostClock());
+  ~MCPToolHandler();
 
   // Runs one call to its end and gives its tool result; never fails. Safe to call from several
   // threads at once (one per connection): project tools run one at a time in arrival order, and

@@ -11,6 +11,7 @@
 
 #include "core/Director/SmartDirector.h"
 #include "core/Director/TimelineSilences.h"
+#include "core/Project/DemoProject.h"
 #include "core/Project/RippleEditing.h"
 #include "core/Project/TranscriptEditing.h"
 #include "core/Project/TypingSpeedUp.h"

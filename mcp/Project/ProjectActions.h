@@ -8,11 +8,14 @@
 #include <string>
 #include <string_view>
 
-#include "core/Project/DemoProject.h"
 #include "core/Util/TimeRange.h"
 #include "mcp/JSONValue.h"
 #include "mcp/MCPToolError.h"
 #include "mcp/Project/TimelineOp.h"
+
+namespace vx {
+struct DemoProject;
+}  // namespace vx
 
 namespace vx::ProjectActions {
 

@@ -1,5 +1,7 @@
 #include "mcp/Project/ProjectFieldLimits.h"
 
+#include "core/Project/DemoProject.h"
+
 #include <fmt/format.h>
 
 #include <cstddef>

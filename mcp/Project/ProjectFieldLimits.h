@@ -8,7 +8,9 @@
 #include <string>
 #include <string_view>
 
-#include "core/Project/DemoProject.h"
+namespace vx {
+struct DemoProject;
+}  // namespace vx
 
 namespace vx::ProjectFieldLimits {
 

@@ -3,6 +3,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"
 
 namespace vx::ProjectJSON {

@@ -8,8 +8,11 @@
 #include <string>
 #include <string_view>
 
-#include "core/Project/DemoProject.h"
 #include "mcp/JSONValue.h"
+
+namespace vx {
+struct DemoProject;
+}  // namespace vx
 
 namespace vx::ProjectJSON {
 

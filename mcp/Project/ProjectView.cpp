@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "core/Project/DemoProject.h"
 #include "mcp/Project/ProjectJSON.h"
 
 namespace vx::ProjectView {

@@ -5,9 +5,12 @@
 #include <cstddef>
 #include <expected>
 
-#include "core/Project/DemoProject.h"
 #include "mcp/JSONValue.h"
 #include "mcp/MCPToolError.h"
+
+namespace vx {
+struct DemoProject;
+}  // namespace vx
 
 namespace vx::ProjectView {
 

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Director/TimelineMapping.h"
+#include "core/Project/DemoProject.h"
 #include "core/Project/TranscriptEditing.h"
 
 namespace vx::BeatSegmenter {

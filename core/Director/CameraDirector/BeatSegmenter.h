@@ -11,10 +11,13 @@
 #include <vector>
 
 #include "core/Director/CameraDirector/Beat.h"
-#include "core/Project/DemoProject.h"
 #include "core/Project/FaceSample.h"
 #include "core/Project/TimelineWord.h"
 #include "core/Util/TimeRange.h"
+
+namespace vx {
+struct DemoProject;
+}  // namespace vx
 
 namespace vx::BeatSegmenter {
 

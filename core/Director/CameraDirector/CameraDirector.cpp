@@ -7,6 +7,7 @@
 #include "core/Director/CameraDirector/BeatSegmenter.h"
 #include "core/Director/CameraDirector/IntentClassifier.h"
 #include "core/Director/CameraDirector/ShotPlanner.h"
+#include "core/Project/DemoProject.h"
 
 namespace vx {
 

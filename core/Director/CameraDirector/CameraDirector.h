@@ -11,9 +11,10 @@
 #include "core/Director/CameraDirector/ClassifiedBeat.h"
 #include "core/Director/CameraDirector/PlannedShot.h"
 #include "core/Project/CameraDirectorStyle.h"
-#include "core/Project/DemoProject.h"
 
 namespace vx {
+
+struct DemoProject;
 
 struct CameraDirector {
   // No automatic cue is written for a shot that starts closer than this to a hand-made cue.

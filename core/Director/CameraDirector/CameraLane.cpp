@@ -1,5 +1,7 @@
 #include "core/Director/CameraDirector/CameraLane.h"
 
+#include "core/Project/DemoProject.h"
+
 #include <algorithm>
 #include <cmath>
 

@@ -7,9 +7,12 @@
 #include <vector>
 
 #include "core/Director/CameraDirector/CameraShot.h"
-#include "core/Project/DemoProject.h"
 #include "core/Project/SceneLayout.h"
 #include "core/Util/UUID.h"
+
+namespace vx {
+struct DemoProject;
+}  // namespace vx
 
 namespace vx::CameraLane {
 
