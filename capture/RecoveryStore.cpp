@@ -11,8 +11,6 @@
 #include <chrono>
 #include <utility>
 
-#include <nlohmann/json.hpp>
-
 #include "capture/FileURL.h"
 #include "capture/FolderRemoval.h"
 #include "capture/RecordingsFolder.h"
@@ -211,13 +209,8 @@ void Marker::encode(JSONWriter& w) const {
 }
 
 std::string Marker::toJSON() const {
-  // Built in field order; the shared writer would sort the keys.
-  nlohmann::ordered_json json;
-  json["recordingID"] = recordingID.uuidString();
-  json["directory"] = FileURL::fromPath(directory, true);
-  json["startedAt"] = ReferenceDate::seconds(startedAt);
-  json["mode"] = std::string(rawValue(mode));
-  return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  // Nothing in the marker can fail to encode in this layout.
+  return encodeJSON(*this, JSONLayout::fieldOrder).value_or(std::string());
 }
 
 std::expected<Marker, DecodingError> Marker::fromJSON(std::string_view text) {

@@ -1,8 +1,6 @@
 // The manifest and segment records of the segment writer and their file form.
 #include <fmt/format.h>
 
-#include <nlohmann/json.hpp>
-
 #include "capture/ReferenceDate.h"
 #include "capture/SegmentWriter.h"
 #include "core/Util/AtomicFile.h"
@@ -59,25 +57,9 @@ void SegmentWriter::Manifest::encode(JSONWriter& w) const {
 }
 
 std::string SegmentWriter::Manifest::toJSON() const {
-  // Built in field order; the shared writer would sort the keys.
-  nlohmann::ordered_json json;
-  json["recordingID"] = recordingID.uuidString();
-  json["createdAt"] = ReferenceDate::seconds(createdAt);
-  json["width"] = width;
-  json["height"] = height;
-  json["fps"] = fps;
-  json["segments"] = nlohmann::ordered_json::array();
-  for (const Segment& s : segments) {
-    nlohmann::ordered_json entry;
-    entry["index"] = s.index;
-    entry["fileName"] = s.fileName;
-    entry["start"] = s.start;
-    entry["duration"] = s.duration;
-    json["segments"].push_back(std::move(entry));
-  }
-  json["isComplete"] = isComplete;
-  // Replacing bad UTF-8 keeps the dump from throwing; the only text fields are ours.
-  return json.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  // Nothing in the manifest can fail to encode in this layout (a number that is not finite is
+  // written as null); bad UTF-8 is replaced, and the only text fields are ours.
+  return encodeJSON(*this, JSONLayout::fieldOrder).value_or(std::string());
 }
 
 std::expected<SegmentWriter::Manifest, DecodingError> SegmentWriter::Manifest::fromJSON(

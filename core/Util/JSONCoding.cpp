@@ -48,11 +48,22 @@ std::expected<ParsedJSON, DecodingError> ParsedJSON::parse(std::string_view text
   return ParsedJSON(std::move(json));
 }
 
-JSONText::JSONText() : json_(std::make_unique<nlohmann::json>()) {}
+struct JSONText::Value {
+  JSONLayout layout;
+  nlohmann::json sorted;
+  nlohmann::ordered_json fieldOrder;
+};
+
+JSONText::JSONText(JSONLayout layout) : value_(std::make_unique<Value>(Value{layout, {}, {}})) {}
 JSONText::~JSONText() = default;
-JSONWriter JSONText::writer(EncodeState& state) { return JSONWriter(json_.get(), &state); }
+JSONWriter JSONText::writer(EncodeState& state) {
+  if (value_->layout == JSONLayout::fieldOrder) return JSONWriter(&value_->fieldOrder, &state);
+  return JSONWriter(&value_->sorted, &state);
+}
 std::string JSONText::dump() const {
-  return json_->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  if (value_->layout == JSONLayout::fieldOrder)
+    return value_->fieldOrder.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
+  return value_->sorted.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
 }
 
 }  // namespace vx

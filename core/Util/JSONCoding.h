@@ -344,16 +344,17 @@ class ParsedJSON {
   std::unique_ptr<nlohmann::json> json_;
 };
 
-// Text of a built JSON value: sorted keys, no white space.
+// Text of a built JSON value in its layout, without white space.
 class JSONText {
  public:
-  JSONText();
+  explicit JSONText(JSONLayout layout = JSONLayout::sorted);
   ~JSONText();
   JSONWriter writer(EncodeState& state);
   std::string dump() const;
 
  private:
-  std::unique_ptr<nlohmann::json> json_;
+  struct Value;
+  std::unique_ptr<Value> value_;
 };
 
 template <class T>
@@ -364,8 +365,8 @@ std::expected<T, DecodingError> decodeJSON(std::string_view text) {
 }
 
 template <class T>
-std::expected<std::string, EncodingError> encodeJSON(const T& value) {
-  JSONText text;
+std::expected<std::string, EncodingError> encodeJSON(const T& value, JSONLayout layout = JSONLayout::sorted) {
+  JSONText text(layout);
   EncodeState state;
   JSONWriter writer = text.writer(state);
   writer.write(value);

@@ -1,8 +1,7 @@
 #pragma once
-// Writing records as JSON. A JSONWriter is a view of one value being built; objects keep their
-// keys sorted, so the text comes out with sorted keys. Doubles are written in their shortest
-// round-trip form (whole numbers without a fraction), independent of the locale; a non-finite
-// double cannot be written and fails the whole write.
+// Writing records as JSON. A JSONWriter is a view of one value being built, in one of two layouts
+// (JSONLayout). A writer for a field or an array element is valid until its parent gets its next
+// field or element: write each child whole before the next.
 
 #include <cstdint>
 #include <optional>
@@ -15,13 +14,22 @@
 
 namespace vx {
 
+// sorted: objects keep their keys sorted; doubles are written in their shortest round-trip form
+// (whole numbers without a fraction, "1"), independent of the locale; a non-finite double cannot
+// be written and fails the whole write. The form of documents.
+// fieldOrder: keys in the order they were written; every double as a double ("1.0", still
+// independent of the locale), a non-finite one as null. The form of the recorder's working files.
+enum class JSONLayout { sorted, fieldOrder };
+
 struct EncodeState {
   std::optional<EncodingError> error;
 };
 
 class JSONWriter {
  public:
-  JSONWriter(nlohmann::json* value, EncodeState* state) : value_(value), state_(state) {}
+  JSONWriter(nlohmann::json* value, EncodeState* state) : value_(value), layout_(JSONLayout::sorted), state_(state) {}
+  JSONWriter(nlohmann::ordered_json* value, EncodeState* state)
+      : value_(value), layout_(JSONLayout::fieldOrder), state_(state) {}
 
   void writeNull();
   void writeBool(bool value);
@@ -47,7 +55,9 @@ class JSONWriter {
   void set(std::string_view key, const T& value);
 
  private:
-  nlohmann::json* value_;
+  // The nlohmann::json or nlohmann::ordered_json that `layout_` names.
+  void* value_;
+  JSONLayout layout_;
   EncodeState* state_;
 };
 

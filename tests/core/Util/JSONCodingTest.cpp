@@ -82,6 +82,24 @@ TEST(JSONCoding, RoundTripWritesSortedKeysWithoutSpaces) {
   EXPECT_EQ(*back, o);
 }
 
+TEST(JSONCoding, FieldOrderLayoutKeepsTheWrittenOrderAndEveryDouble) {
+  Outer o;
+  o.name = "Demo";
+  o.items = {{2, 3}, {0.1, -4}, {std::nan(""), 0}};
+  o.flavour = Flavour::plain;
+  o.id = *UUID::fromString("e621e1f8-c36c-495a-93fc-0c247a3e6e5f");
+  o.when = *ISODate::parse("2026-12-16T15:45:40.123Z");
+  const auto text = encodeJSON(o, JSONLayout::fieldOrder);
+  ASSERT_TRUE(text);
+  EXPECT_EQ(*text, R"({"name":"Demo","items":[{"scale":2.0,"count":3},{"scale":0.1,"count":-4},)"
+                   R"({"scale":null,"count":0}],"flavour":"plain","id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F",)"
+                   R"("when":"2026-12-16T15:45:40.123Z","blob":""})");
+  o.items.pop_back();
+  const auto back = decodeJSON<Outer>(*encodeJSON(o, JSONLayout::fieldOrder));
+  ASSERT_TRUE(back) << back.error().describe();
+  EXPECT_EQ(*back, o);
+}
+
 TEST(JSONCoding, NullAndMissingReadAsDefaultsAndUnknownKeysAreIgnored) {
   const auto o = decodeJSON<Outer>(R"({"name":null,"flavour":null,"extra":[1,2]})");
   ASSERT_TRUE(o);
