@@ -18,10 +18,6 @@ namespace {
 constexpr std::string_view kDisabledMessage = "MCP is switched off in Vexmara → Settings → MCP.";
 constexpr std::string_view kBusyMessage = "Another export is running. Wait for it to finish.";
 
-MCPToolError unknownTool(std::string_view tool) {
-  return MCPToolError(MCPErrorCode::invalidArguments, fmt::format("Unknown tool \"{}\".", tool));
-}
-
 bool isUITool(std::string_view tool) { return tool.starts_with("ui_"); }
 
 ToolOutcome runBody(MCPToolName name, const ToolCall& call) {
@@ -74,7 +70,7 @@ ToolOutcome runBody(MCPToolName name, const ToolCall& call) {
     case status:
       break;
   }
-  return std::unexpected(unknownTool(rawValue(name)));
+  return std::unexpected(MCPToolCatalog::unknownTool(rawValue(name)));
 }
 
 }  // namespace
@@ -100,9 +96,9 @@ std::expected<JSONValue, MCPToolError> MCPToolHandler::route(std::string_view to
                                                              const std::string& client,
                                                              const PeerIdentity& peer,
                                                              const Progress& progress) {
-  if (!MCPToolCatalog::named(tool)) return std::unexpected(unknownTool(tool));
+  if (!MCPToolCatalog::named(tool)) return std::unexpected(MCPToolCatalog::unknownTool(tool));
   const std::optional<MCPToolName> name = enumFromRaw<MCPToolName>(tool);
-  if (!name) return std::unexpected(unknownTool(tool));
+  if (!name) return std::unexpected(MCPToolCatalog::unknownTool(tool));
   if (*name == MCPToolName::status) return ToolResult::ok(backend_->status(), "Vexmara status");
 
   backend_->waitUntilReady();
