@@ -1,11 +1,10 @@
 #include "mcp/Handler/MCPToolHandler.h"
 
-#include <fmt/format.h>
-
 #include <exception>
 #include <optional>
 #include <utility>
 
+#include "mcp/Handler/ArgumentLimits.h"
 #include "mcp/Handler/ToolCall.h"
 #include "mcp/MCPToolCatalog.h"
 #include "mcp/MCPToolName.h"
@@ -116,6 +115,10 @@ std::expected<JSONValue, MCPToolError> MCPToolHandler::route(std::string_view to
         MCPErrorCode::consentDenied,
         client + " isn't allowed to click and type in other apps. Allow it in Vexmara → Settings → MCP."));
   }
+
+  // Before the turnstile: an oversized call must not hold up the calls behind it.
+  if (auto oversized = ArgumentLimits::violation(tool, arguments))
+    return std::unexpected(std::move(*oversized));
 
   const ToolCall call{*backend_, clock_, arguments, client, client + ": " + std::string(tool), progress};
   const bool isExport = *name == MCPToolName::export_;
