@@ -30,10 +30,12 @@ std::string version() {
   return configured.empty() ? "dev" : configured;
 }
 
-void launchApp() {
+bool launchApp() {
   if (auto launched = vx::AppLauncher::launch(vx::AppLauncher::applicationPath()); !launched) {
     vx::BridgeOutput::log(launched.error().message());
+    return false;
   }
+  return true;
 }
 
 }  // namespace
@@ -44,16 +46,27 @@ int main() {
   ::signal(SIGPIPE, SIG_IGN);
   ::signal(SIGCHLD, SIG_IGN);
 
+  const auto socket = vx::MCPSocketPath::defaultPath();
+  if (!socket) {
+    vx::BridgeOutput::log(vx::MCPSocketPath::noFolderMessage);
+    return 1;
+  }
+
   // Never destroyed: the process ends with _Exit, abandoning the calls still running.
   vx::BridgeOutput output;
-  vx::BridgeCaller caller(vx::MCPSocketPath::defaultPath(), launchApp, connectTimeout);
+  vx::BridgeCaller caller(*socket, launchApp, connectTimeout);
   vx::MCPSession session(version(), caller, [&output](std::string_view message) { output.emit(message); });
 
   vx::LineReader input(STDIN_FILENO);
   for (;;) {
     auto line = input.next();
+    if (!line && line.error().kind == vx::SocketError::Kind::lineTooLong) {
+      // The reader drops the rest of that line; the client hears of it and the bridge goes on.
+      session.refuseLine();
+      continue;
+    }
     if (!line) {
-      // An unreadable input (or a line beyond the cap) ends the conversation like its end.
+      // An unreadable input ends the conversation like its end.
       vx::BridgeOutput::log("input: " + line.error().message());
       break;
     }

@@ -8,7 +8,7 @@
 namespace vx::ReferenceDate {
 
 double seconds(Date date);
-// Nothing for a number that is not finite or lies beyond any representable date.
+// Nothing for a number that is not finite or lies beyond the dates the clock holds (about 1678–2261).
 std::optional<Date> fromSeconds(double seconds);
 
 }  // namespace vx::ReferenceDate

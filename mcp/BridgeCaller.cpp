@@ -1,7 +1,10 @@
 #include "mcp/BridgeCaller.h"
 
+#include <sys/socket.h>
+
+#include <condition_variable>
+#include <mutex>
 #include <optional>
-#include <thread>
 
 #include "mcp/Socket/UnixSocketClient.h"
 #include "mcp/ToolResult.h"
@@ -13,21 +16,38 @@ JSONValue unreachable(std::string message) {
   return ToolResult::failure(MCPToolError(MCPErrorCode::appUnreachable, std::move(message)));
 }
 
+// Sleeps for `interval` unless the call is cancelled first; false when it was.
+bool pause(std::chrono::milliseconds interval, const std::stop_token& cancelled) {
+  std::mutex lock;
+  std::condition_variable_any wake;
+  std::unique_lock hold(lock);
+  wake.wait_for(hold, cancelled, interval, [] { return false; });
+  return !cancelled.stop_requested();
+}
+
+bool isForeign(const SocketError& error) { return error.kind == SocketError::Kind::foreignListener; }
+
 }  // namespace
 
 JSONValue BridgeCaller::call(const std::string& tool, const JSONValue& arguments, const std::string& client,
-                             const Progress& progress) {
+                             const Progress& progress, std::stop_token cancelled) {
   auto connection = UnixSocketClient::connect(socket_);
+  if (!connection && isForeign(connection.error())) return unreachable(connection.error().message());
   if (!connection) {
-    if (launchApp_) launchApp_();
+    // An application that cannot be started at all will not come up however long we wait.
+    if (launchApp_ && !launchApp_()) return unreachable(std::string(unreachableMessage));
     const auto deadline = std::chrono::steady_clock::now() + timeout_;
     while (!connection && std::chrono::steady_clock::now() < deadline) {
-      std::this_thread::sleep_for(retryInterval);
+      if (!pause(retryInterval, cancelled)) return unreachable(std::string(closedMidCallMessage));
       connection = UnixSocketClient::connect(socket_);
+      if (!connection && isForeign(connection.error())) return unreachable(connection.error().message());
     }
     if (!connection) return unreachable(std::string(unreachableMessage));
   }
 
+  // Cancelling wakes the blocked read below: the shut-down socket reads as its end.
+  const int fd = connection->fd();
+  const std::stop_callback hangUp(cancelled, [fd] { ::shutdown(fd, SHUT_RDWR); });
   if (auto sent = connection->send(BridgeRequest{1, client, tool, arguments}); !sent) {
     return unreachable(describe(sent.error()));
   }
@@ -37,9 +57,14 @@ JSONValue BridgeCaller::call(const std::string& tool, const JSONValue& arguments
     if (!*reply) return unreachable(std::string(closedMidCallMessage));
     if (const auto* report = (*reply)->asProgress()) {
       progress(report->fraction, report->message);
-    } else {
-      return std::move((*reply)->asResult()->result);
+      continue;
     }
+    JSONValue result = std::move((*reply)->asResult()->result);
+    // Clients drop a result that is not an object as invalid and wait for their time-out.
+    if (!result.asObject()) {
+      return ToolResult::failure(MCPToolError(MCPErrorCode::failed, std::string(notAToolResultMessage)));
+    }
+    return result;
   }
 }
 

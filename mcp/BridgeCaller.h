@@ -14,22 +14,26 @@ namespace vx {
 
 class BridgeCaller final : public MCPToolCaller {
  public:
-  // Asks the system to start the application; returns when the system has answered.
-  using LaunchApp = std::function<void()>;
+  // Asks the system to start the application; returns when the system has answered: false when
+  // the application cannot be started at all (the reason is the launcher's to report).
+  using LaunchApp = std::function<bool()>;
 
   static constexpr std::chrono::milliseconds retryInterval{250};
   static constexpr std::string_view unreachableMessage =
       "Couldn't reach Vexmara. Make sure it is installed beside vexmara-mcp and opens normally.";
   static constexpr std::string_view closedMidCallMessage = "Vexmara closed the connection mid-call.";
+  static constexpr std::string_view notAToolResultMessage =
+      "Vexmara's answer was not a tool result (a JSON object).";
 
   // `timeout`: how long to keep trying to connect after launchApp has returned.
   BridgeCaller(std::filesystem::path socket, LaunchApp launchApp, std::chrono::duration<double> timeout)
       : socket_(std::move(socket)), launchApp_(std::move(launchApp)), timeout_(timeout) {}
 
   // One connection per call, one request with id 1 on it. Never fails: whatever goes wrong is an
-  // app_unreachable failure result.
+  // app_unreachable failure result, and an answer that is not an object is a failed one. A
+  // cancelled call closes its connection, so the application sees the call end.
   JSONValue call(const std::string& tool, const JSONValue& arguments, const std::string& client,
-                 const Progress& progress) override;
+                 const Progress& progress, std::stop_token cancelled) override;
 
  private:
   std::filesystem::path socket_;

@@ -141,17 +141,24 @@ class Reader {
     return value;
   }
 
-  // After "\u": one escaped character, a surrogate pair counting as one.
-  std::expected<char32_t, JSONError> readUnicodeEscape(std::size_t escapeAt) {
+  // After "\u": one escaped character, a surrogate pair counting as one. A lone surrogate (what a
+  // JavaScript string cut inside an emoji becomes) reads as U+FFFD, as JSON readers commonly do; an
+  // escape after a lone high surrogate is left for the next read.
+  std::expected<char32_t, JSONError> readUnicodeEscape() {
+    constexpr char32_t replacement = 0xFFFD;
     auto first = readHex4();
     if (!first) return first;
-    if (*first >= 0xDC00 && *first <= 0xDFFF) return failAt(Kind::invalidUnicode, escapeAt);
+    if (*first >= 0xDC00 && *first <= 0xDFFF) return replacement;
     if (*first < 0xD800 || *first > 0xDBFF) return *first;
-    if (text_.substr(pos_, 2) != "\\u") return failAt(Kind::invalidUnicode, escapeAt);
+    if (text_.substr(pos_, 2) != "\\u") return replacement;
+    const std::size_t secondAt = pos_;
     pos_ += 2;
     auto second = readHex4();
     if (!second) return second;
-    if (*second < 0xDC00 || *second > 0xDFFF) return failAt(Kind::invalidUnicode, escapeAt);
+    if (*second < 0xDC00 || *second > 0xDFFF) {
+      pos_ = secondAt;
+      return replacement;
+    }
     return 0x10000 + ((*first - 0xD800) << 10) + (*second - 0xDC00);
   }
 
@@ -210,7 +217,7 @@ class Reader {
           out += '\t';
           break;
         case 'u': {
-          auto codePoint = readUnicodeEscape(escapeAt);
+          auto codePoint = readUnicodeEscape();
           if (!codePoint) return std::unexpected(codePoint.error());
           UTF8::append(out, *codePoint);
           break;

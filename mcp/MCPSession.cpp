@@ -1,5 +1,7 @@
 #include "mcp/MCPSession.h"
 
+#include <system_error>
+
 #include "mcp/MCPToolCatalog.h"
 #include "mcp/ToolResult.h"
 
@@ -42,11 +44,13 @@ void MCPSession::replyError(const JSONValue& id, int code, std::string_view text
   if (auto written = message.data()) send_(*written);
 }
 
+void MCPSession::refuseLine() const { replyError(nullptr, kParseError, "Parse error"); }
+
 void MCPSession::receive(std::string_view data) {
   joinFinishedCalls();
   auto parsed = JSONValue::parse(data);
   if (!parsed || !parsed->asObject()) {
-    replyError(nullptr, kParseError, "Parse error");
+    refuseLine();
     return;
   }
   const JSONValue& request = *parsed;
@@ -55,8 +59,12 @@ void MCPSession::receive(std::string_view data) {
   const std::string method =
       methodMember && methodMember->asString() ? *methodMember->asString() : std::string();
 
-  // Notifications (and requests sent without an id) get no answer and change nothing; a running
-  // call is not cancelled.
+  // Notifications (and requests sent without an id) get no answer; only a cancellation changes
+  // anything.
+  if (method == "notifications/cancelled") {
+    cancel(request);
+    return;
+  }
   if (startsWith(method, "notifications/") || id == nullptr) return;
 
   if (method == "initialize") {
@@ -96,6 +104,17 @@ void MCPSession::startCall(const JSONValue& id, const JSONValue& request) {
     replyError(id, kInvalidParams, "tools/call needs params.name");
     return;
   }
+  const std::string& tool = *name->asString();
+  // The bridge knows the catalog: a name outside it need not wait for the application.
+  if (!MCPToolCatalog::named(tool)) {
+    reply(id, ToolResult::failure(MCPToolCatalog::unknownTool(tool)));
+    return;
+  }
+  if (calls_.size() >= maxCallsInFlight) {
+    reply(id, ToolResult::failure(MCPToolError(
+                  MCPErrorCode::busy, "Too many tool calls are running at once. Wait for one to finish.")));
+    return;
+  }
   const JSONValue* arguments = (*params)["arguments"];
   const JSONValue* meta = (*params)["_meta"];
   const JSONValue* token = meta ? (*meta)["progressToken"] : nullptr;
@@ -116,11 +135,13 @@ void MCPSession::startCall(const JSONValue& id, const JSONValue& request) {
   }
 
   auto finished = std::make_shared<std::atomic<bool>>(false);
-  calls_.push_back(RunningCall{
-      std::jthread([this, id, tool = *name->asString(),
-                    args = arguments ? *arguments : JSONValue(JSONValue::Object{}), client = clientName(),
-                    progress = std::move(progress), finished] {
-        const JSONValue result = caller_.call(tool, args, client, progress);
+  try {
+    std::jthread thread([this, id, tool, args = arguments ? *arguments : JSONValue(JSONValue::Object{}),
+                         client = clientName(), progress = std::move(progress),
+                         finished](std::stop_token cancelled) {
+      const JSONValue result = caller_.call(tool, args, client, progress, cancelled);
+      // A cancelled call gets no answer at all.
+      if (!cancelled.stop_requested()) {
         const JSONValue message = JSONValue::object({{"jsonrpc", "2.0"}, {"id", id}, {"result", result}});
         if (auto text = message.data()) {
           send_(*text);
@@ -130,9 +151,24 @@ void MCPSession::startCall(const JSONValue& id, const JSONValue& request) {
                         MCPErrorCode::failed,
                         "The tool's result couldn't be written as JSON. " + text.error().message())));
         }
-        finished->store(true);
-      }),
-      finished});
+      }
+      finished->store(true);
+    });
+    calls_.push_back(RunningCall{id, std::move(thread), std::move(finished)});
+  } catch (const std::system_error& error) {
+    // The system has no thread to spare (a process limit): this call fails, the session goes on.
+    reply(id, ToolResult::failure(MCPToolError(
+                  MCPErrorCode::failed, std::string("Couldn't start the tool call: ") + error.what() + ".")));
+  }
+}
+
+void MCPSession::cancel(const JSONValue& notification) {
+  const JSONValue* params = notification["params"];
+  const JSONValue* requestID = params ? (*params)["requestId"] : nullptr;
+  if (requestID == nullptr) return;
+  for (RunningCall& call : calls_) {
+    if (call.id == *requestID) call.thread.request_stop();
+  }
 }
 
 void MCPSession::joinFinishedCalls() {

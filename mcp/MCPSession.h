@@ -21,6 +21,8 @@ class MCPSession {
   static constexpr std::string_view protocolVersion = "2025-06-18";
   static constexpr std::string_view serverName = "vexmara";
   static constexpr std::string_view defaultClientName = "MCP client";
+  // Tool calls beyond this many at once are refused at once rather than given a thread each.
+  static constexpr std::size_t maxCallsInFlight = 32;
 
   // Writes one outgoing message: compact JSON without a line end (the owner adds it). Called
   // from the receiving thread and from tool-call threads, so it must be safe to call
@@ -40,12 +42,15 @@ class MCPSession {
   // its result is sent when the tool returns, so results arrive in the order calls finish.
   // Calls to receive must not overlap.
   void receive(std::string_view data);
+  // Answers a line that could not be read whole (longer than the reader takes) with the parse error.
+  void refuseLine() const;
 
   // The name from the last initialize that carried a non-empty one.
   std::string clientName() const;
 
  private:
   struct RunningCall {
+    JSONValue id;
     std::jthread thread;
     std::shared_ptr<std::atomic<bool>> finished;
   };
@@ -54,6 +59,7 @@ class MCPSession {
   void replyError(const JSONValue& id, int code, std::string_view message) const;
   void initialize(const JSONValue& request);
   void startCall(const JSONValue& id, const JSONValue& request);
+  void cancel(const JSONValue& notification);
   void joinFinishedCalls();
 
   std::string version_;

@@ -17,32 +17,40 @@ std::optional<std::string_view> variable(const char* name) {
   return std::string_view(value);
 }
 
-std::filesystem::path userDatabaseHome() {
+bool isAbsolute(std::optional<std::string_view> value) {
+  return value && !value->empty() && value->front() == '/';
+}
+
+std::optional<std::filesystem::path> userDatabaseHome() {
   long size = sysconf(_SC_GETPW_R_SIZE_MAX);
   std::vector<char> buffer(size > 0 ? static_cast<std::size_t>(size) : 16384);
   passwd entry{};
   passwd* found = nullptr;
   if (getpwuid_r(getuid(), &entry, buffer.data(), buffer.size(), &found) == 0 && found != nullptr &&
       found->pw_dir != nullptr && found->pw_dir[0] == '/') {
-    return found->pw_dir;
+    return std::filesystem::path(found->pw_dir);
   }
-  // No home anywhere: the socket still needs a place; its mode and the peer check keep it private.
-  return std::filesystem::temp_directory_path();
+  return std::nullopt;
 }
 
 }  // namespace
 
-std::filesystem::path forEnvironment(std::optional<std::string_view> xdgDataHome,
-                                     std::optional<std::string_view> home) {
+std::optional<std::filesystem::path> forEnvironment(std::optional<std::string_view> xdgDataHome,
+                                                    std::optional<std::string_view> home,
+                                                    std::optional<std::string_view> runtimeDir,
+                                                    std::optional<std::filesystem::path> databaseHome) {
   // The base directory rules ignore a relative XDG_DATA_HOME.
-  if (xdgDataHome && !xdgDataHome->empty() && xdgDataHome->front() == '/') {
-    return std::filesystem::path(*xdgDataHome) / relativePath;
-  }
-  const std::filesystem::path base =
-      home && !home->empty() && home->front() == '/' ? std::filesystem::path(*home) : userDatabaseHome();
-  return base / ".local/share" / relativePath;
+  if (isAbsolute(xdgDataHome)) return std::filesystem::path(*xdgDataHome) / relativePath;
+  if (isAbsolute(home)) return std::filesystem::path(*home) / ".local/share" / relativePath;
+  if (databaseHome && databaseHome->is_absolute()) return *databaseHome / ".local/share" / relativePath;
+  // The runtime folder is the user's own (mode 0700), unlike a temporary folder every user can write.
+  if (isAbsolute(runtimeDir)) return std::filesystem::path(*runtimeDir) / relativePath;
+  return std::nullopt;
 }
 
-std::filesystem::path defaultPath() { return forEnvironment(variable("XDG_DATA_HOME"), variable("HOME")); }
+std::optional<std::filesystem::path> defaultPath() {
+  return forEnvironment(variable("XDG_DATA_HOME"), variable("HOME"), variable("XDG_RUNTIME_DIR"),
+                        userDatabaseHome());
+}
 
 }  // namespace vx::MCPSocketPath

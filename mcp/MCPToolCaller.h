@@ -3,6 +3,7 @@
 // call to the running application; tests plug in a fake.
 
 #include <functional>
+#include <stop_token>
 #include <string>
 #include <string_view>
 
@@ -20,9 +21,10 @@ class MCPToolCaller {
 
   // Runs one tool call to its end and returns its tool result (ToolResult.h). Never fails:
   // every failure comes back as a failure result. Blocks the calling thread, which is a thread
-  // of its own for each call; calls may run concurrently.
+  // of its own for each call; calls may run concurrently. Once `cancelled` is requested the call
+  // ends as soon as it can, and its result is not used.
   virtual JSONValue call(const std::string& tool, const JSONValue& arguments, const std::string& client,
-                         const Progress& progress) = 0;
+                         const Progress& progress, std::stop_token cancelled) = 0;
 };
 
 }  // namespace vx

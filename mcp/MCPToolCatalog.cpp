@@ -320,6 +320,10 @@ JSONValue listJSON() {
   return JSONValue::object({{"tools", JSONValue(std::move(tools))}});
 }
 
+MCPToolError unknownTool(std::string_view name) {
+  return MCPToolError(MCPErrorCode::invalidArguments, "Unknown tool \"" + std::string(name) + "\".");
+}
+
 const MCPTool* named(std::string_view name) {
   for (const MCPTool& entry : all()) {
     if (entry.name == name) return &entry;

@@ -7,6 +7,7 @@
 
 #include "mcp/JSONValue.h"
 #include "mcp/MCPTool.h"
+#include "mcp/MCPToolError.h"
 #include "mcp/MCPToolName.h"
 
 namespace vx::MCPToolCatalog {
@@ -19,5 +20,8 @@ JSONValue listJSON();
 
 // The entry whose name equals `name` exactly (case-sensitive, untrimmed), or nothing.
 const MCPTool* named(std::string_view name);
+
+// The failure for a name that is not in the catalog: invalidArguments, "Unknown tool "<name>".".
+MCPToolError unknownTool(std::string_view name);
 
 }  // namespace vx::MCPToolCatalog

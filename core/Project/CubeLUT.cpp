@@ -19,8 +19,6 @@ namespace vx {
 namespace {
 
 constexpr std::size_t kBadLinePrefix = 60;
-// The smallest span a domain may have, so that a flat domain does not divide by zero.
-constexpr float kMinimumDomainSpan = 0.000001f;
 constexpr std::int64_t kMaximumEntries =
     CubeLUT::kMaximumSize * CubeLUT::kMaximumSize * CubeLUT::kMaximumSize;
 
@@ -222,13 +220,23 @@ bool readLine(std::string_view raw, ParseState& state, std::vector<std::string_v
   return true;
 }
 
-void rescaleToDomain(std::vector<float>& values, const std::vector<float>& lo, const std::vector<float>& hi) {
-  if (lo.size() != 3 || hi.size() != 3) return;
-  if (lo == std::vector<float>{0, 0, 0} && hi == std::vector<float>{1, 1, 1}) return;
+// False for a domain that encloses no range in some channel, or that rescales a value beyond a
+// float: a flat domain would turn ordinary rows into huge values or infinities the lookup cannot
+// blend, so it is refused rather than divided by some smallest span.
+bool rescaleToDomain(std::vector<float>& values, const std::vector<float>& lo, const std::vector<float>& hi) {
+  if (lo.size() != 3 || hi.size() != 3) return true;
+  if (lo == std::vector<float>{0, 0, 0} && hi == std::vector<float>{1, 1, 1}) return true;
+  std::array<float, 3> span{};
+  for (std::size_t c = 0; c < 3; ++c) {
+    span[c] = hi[c] - lo[c];
+    if (!(span[c] > 0)) return false;
+  }
   for (std::size_t i = 0; i < values.size(); ++i) {
     const std::size_t c = i % 3;
-    values[i] = (values[i] - lo[c]) / std::max(hi[c] - lo[c], kMinimumDomainSpan);
+    values[i] = (values[i] - lo[c]) / span[c];
+    if (!std::isfinite(values[i])) return false;
   }
+  return true;
 }
 
 float unitChannel(float v) { return v > 0 ? (v > 1 ? 1.0f : v) : 0.0f; }
@@ -245,6 +253,8 @@ std::string CubeLUT::ParseError::message() const {
       return "Couldn't read this line of the .cube file: " + line_;
     case Kind::noSize:
       return "This isn't a 3D .cube file (no LUT_3D_SIZE).";
+    case Kind::badDomain:
+      return "The .cube file's DOMAIN_MIN and DOMAIN_MAX don't enclose a range.";
   }
   return {};
 }
@@ -262,7 +272,9 @@ std::expected<CubeLUT, CubeLUT::ParseError> CubeLUT::parse(std::string_view text
   const std::int64_t expected = size * size * size;
   if (state.rows != expected) return std::unexpected(ParseError::wrongCount(expected, state.rows));
 
-  rescaleToDomain(state.values, state.domainMin, state.domainMax);
+  if (!rescaleToDomain(state.values, state.domainMin, state.domainMax)) {
+    return std::unexpected(ParseError::badDomain());
+  }
   return CubeLUT{size, std::move(state.values), std::move(state.title)};
 }
 

@@ -27,7 +27,9 @@ struct CubeLUT {
 
   class ParseError {
    public:
-    enum class Kind { wrongCount, tooLarge, badLine, noSize };
+    // badDomain: DOMAIN_MIN and DOMAIN_MAX enclose no range in some channel (flat or inverted), or
+    // rescaling to them leaves a value no float holds.
+    enum class Kind { wrongCount, tooLarge, badLine, noSize, badDomain };
 
     static ParseError wrongCount(std::int64_t expected, std::int64_t found) {
       return ParseError(Kind::wrongCount, expected, found, {});
@@ -35,6 +37,7 @@ struct CubeLUT {
     static ParseError tooLarge(std::int64_t size) { return ParseError(Kind::tooLarge, size, 0, {}); }
     static ParseError badLine(std::string line) { return ParseError(Kind::badLine, 0, 0, std::move(line)); }
     static ParseError noSize() { return ParseError(Kind::noSize, 0, 0, {}); }
+    static ParseError badDomain() { return ParseError(Kind::badDomain, 0, 0, {}); }
 
     Kind kind() const { return kind_; }
     // wrongCount: the entries a table of its size has; tooLarge: the size.

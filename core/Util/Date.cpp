@@ -14,8 +14,9 @@ std::string format(Date date) {
   const year_month_day ymd{day};
   const hh_mm_ss<milliseconds> time{ms - day};
   return fmt::format("{:04}-{:02}-{:02}T{:02}:{:02}:{:02}.{:03}Z", static_cast<int>(ymd.year()),
-                     static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()), time.hours().count(),
-                     time.minutes().count(), time.seconds().count(), time.subseconds().count());
+                     static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()),
+                     time.hours().count(), time.minutes().count(), time.seconds().count(),
+                     time.subseconds().count());
 }
 
 namespace {
@@ -72,8 +73,13 @@ std::optional<Date> parse(std::string_view text) {
   }
   if (at != text.size()) return std::nullopt;
 
-  const auto local = sys_days{ymd} + hours{h} + minutes{mi} + seconds{s} + nanoseconds{nanos};
-  return time_point_cast<system_clock::duration>(local - minutes{offsetMinutes});
+  // Whole seconds first: the clock counts nanoseconds and holds only about 1678 to 2262, and a
+  // date beyond that must be refused rather than wrap round to another.
+  constexpr sys_seconds earliest = ceil<seconds>(Date::min()) + seconds{1};
+  constexpr sys_seconds latest = floor<seconds>(Date::max()) - seconds{1};
+  const sys_seconds whole = sys_days{ymd} + hours{h} + minutes{mi} + seconds{s} - minutes{offsetMinutes};
+  if (whole < earliest || whole > latest) return std::nullopt;
+  return time_point_cast<Date::duration>(whole) + nanoseconds{nanos};
 }
 
 }  // namespace vx::ISODate

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <string>
@@ -23,6 +24,9 @@ namespace {
 
 constexpr mode_t kFolderMode = 0755;
 constexpr mode_t kFileMode = 0644;
+// How many numbered names are tried before giving up: a folder that has them all taken is a
+// folder something is filling, not one to search for ever.
+constexpr int kMostNumberedNames = 10000;
 
 MCPToolError invalid(std::string message) {
   return MCPToolError(MCPErrorCode::invalidArguments, std::move(message));
@@ -33,12 +37,21 @@ MCPToolError cannotCreate(const fs::path& path, int error) {
                                                         std::generic_category().message(error)));
 }
 
+// A control character (a NUL above all) would make the kernel see another name than the one
+// checked.
+bool isControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+
 std::string safeName(std::string_view name) {
   std::string out(name);
   for (char& c : out) {
-    if (c == '/' || c == ':') c = '-';
+    if (c == '/' || c == ':' || isControl(c)) c = '-';
   }
   return out;
+}
+
+MCPToolError noFreeName(const fs::path& path) {
+  return MCPToolError(MCPErrorCode::failed, fmt::format("Can't find a free name for {}: the first {} are taken.",
+                                                        path.string(), kMostNumberedNames));
 }
 
 // "<base> <n>.<ext>", or "<base> <n>" for a name without an extension.
@@ -86,6 +99,9 @@ std::expected<FileDescriptor, MCPToolError> openRequestedFolder(const fs::path& 
   fs::path shown = home;
   for (const fs::path& part : relativeFolder) {
     shown /= part;
+    if (part == "." || part == "..") {
+      return std::unexpected(invalid(fmt::format("output_path can't go through {}.", shown.string())));
+    }
     auto next = openFolderBelow(fd.get(), part, shown);
     if (!next) return std::unexpected(std::move(next.error()));
     fd = std::move(*next);
@@ -104,7 +120,7 @@ std::expected<FileDescriptor, MCPToolError> openDefaultFolder(const fs::path& fo
 
 // Creates the first free one of `name`, "<base> 2.<ext>", … in the open folder.
 std::expected<Reservation, MCPToolError> claim(int folderFD, const fs::path& folder, const fs::path& name) {
-  for (int number = 1;; ++number) {
+  for (int number = 1; number <= kMostNumberedNames; ++number) {
     const fs::path candidate = number == 1 ? name : fs::path(numbered(name, number));
     FileDescriptor fd(::openat(folderFD, candidate.c_str(),
                                O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kFileMode));
@@ -117,6 +133,7 @@ std::expected<Reservation, MCPToolError> claim(int folderFD, const fs::path& fol
     return Reservation{folder / candidate, static_cast<std::uint64_t>(info.st_dev),
                        static_cast<std::uint64_t>(info.st_ino)};
   }
+  return std::unexpected(noFreeName(folder / name));
 }
 
 // The reservation is still the empty file we made.
@@ -157,6 +174,9 @@ std::expected<Reservation, MCPToolError> destination(std::optional<std::string_v
   }
 
   if (!requested->starts_with('/')) return std::unexpected(invalid("output_path must be an absolute path."));
+  if (std::ranges::any_of(*requested, isControl)) {
+    return std::unexpected(invalid("output_path can't contain control characters."));
+  }
   const fs::path path = fs::path(*requested).lexically_normal();
   if (!path.has_filename()) return std::unexpected(invalid("output_path must end in a file name."));
 
@@ -188,11 +208,12 @@ std::expected<fs::path, MCPToolError> moveIntoPlace(const fs::path& written, con
   if (stillOurs(reservation)) ::unlink(reservation.path.c_str());
   const fs::path folder = reservation.path.parent_path();
   const fs::path name = reservation.path.filename();
-  for (int number = 1;; ++number) {
+  for (int number = 1; number <= kMostNumberedNames; ++number) {
     const fs::path candidate = number == 1 ? reservation.path : folder / numbered(name, number);
     if (placeWithoutReplacing(written, candidate)) return candidate;
     if (errno != EEXIST) return std::unexpected(cannotCreate(candidate, errno));
   }
+  return std::unexpected(noFreeName(reservation.path));
 }
 
 void abandon(const fs::path& written, const Reservation& reservation) {

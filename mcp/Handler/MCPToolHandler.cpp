@@ -1,11 +1,10 @@
 #include "mcp/Handler/MCPToolHandler.h"
 
-#include <fmt/format.h>
-
 #include <exception>
 #include <optional>
 #include <utility>
 
+#include "mcp/Handler/ArgumentLimits.h"
 #include "mcp/Handler/ToolCall.h"
 #include "mcp/MCPToolCatalog.h"
 #include "mcp/MCPToolName.h"
@@ -17,10 +16,6 @@ namespace {
 
 constexpr std::string_view kDisabledMessage = "MCP is switched off in Vexmara → Settings → MCP.";
 constexpr std::string_view kBusyMessage = "Another export is running. Wait for it to finish.";
-
-MCPToolError unknownTool(std::string_view tool) {
-  return MCPToolError(MCPErrorCode::invalidArguments, fmt::format("Unknown tool \"{}\".", tool));
-}
 
 bool isUITool(std::string_view tool) { return tool.starts_with("ui_"); }
 
@@ -74,7 +69,7 @@ ToolOutcome runBody(MCPToolName name, const ToolCall& call) {
     case status:
       break;
   }
-  return std::unexpected(unknownTool(rawValue(name)));
+  return std::unexpected(MCPToolCatalog::unknownTool(rawValue(name)));
 }
 
 }  // namespace
@@ -102,9 +97,9 @@ std::expected<JSONValue, MCPToolError> MCPToolHandler::route(std::string_view to
                                                              const std::string& client,
                                                              const PeerIdentity& peer,
                                                              const Progress& progress) {
-  if (!MCPToolCatalog::named(tool)) return std::unexpected(unknownTool(tool));
+  if (!MCPToolCatalog::named(tool)) return std::unexpected(MCPToolCatalog::unknownTool(tool));
   const std::optional<MCPToolName> name = enumFromRaw<MCPToolName>(tool);
-  if (!name) return std::unexpected(unknownTool(tool));
+  if (!name) return std::unexpected(MCPToolCatalog::unknownTool(tool));
   if (*name == MCPToolName::status) return ToolResult::ok(backend_->status(), "Vexmara status");
 
   backend_->waitUntilReady();
@@ -122,6 +117,10 @@ std::expected<JSONValue, MCPToolError> MCPToolHandler::route(std::string_view to
         MCPErrorCode::consentDenied,
         client + " isn't allowed to click and type in other apps. Allow it in Vexmara → Settings → MCP."));
   }
+
+  // Before the turnstile: an oversized call must not hold up the calls behind it.
+  if (auto oversized = ArgumentLimits::violation(tool, arguments))
+    return std::unexpected(std::move(*oversized));
 
   const ToolCall call{*backend_, clock_, arguments, client, client + ": " + std::string(tool), progress};
   const bool isExport = *name == MCPToolName::export_;

@@ -34,6 +34,10 @@ constexpr double kDefaultKeysHold = 0.5;
 constexpr std::int64_t kDefaultShotWidth = 1280;
 constexpr std::int64_t kSmallestShotWidth = 200;
 constexpr std::int64_t kLargestShotWidth = 3840;
+// The desktop's coordinate space: X11 positions are 16-bit, so no screen point lies beyond these.
+constexpr double kFarthestPoint = 32767;
+// Pixels of one scroll, the catalog's bounds.
+constexpr double kLongestScroll = 20000;
 
 // A point to act on and the words that name it in the summary.
 struct Target {
@@ -60,7 +64,14 @@ std::expected<std::optional<Target>, MCPToolError> uiTarget(const ToolCall& call
   const JSONValue& arguments = call.arguments;
   const auto x = ToolArguments::number(arguments, "x");
   const auto y = ToolArguments::number(arguments, "y");
-  if (x && y) return Target{{*x, *y}, fmt::format("({}, {})", truncated(*x), truncated(*y))};
+  if (x && y) {
+    // Checked before any conversion: a huge double has no integer to become.
+    if (!(std::fabs(*x) <= kFarthestPoint && std::fabs(*y) <= kFarthestPoint)) {
+      return std::unexpected(
+          invalid(fmt::format("x and y must be within ±{} screen points.", kFarthestPoint)));
+    }
+    return Target{{*x, *y}, fmt::format("({}, {})", truncated(*x), truncated(*y))};
+  }
   if (arguments["x"] || arguments["y"]) return std::unexpected(invalid("x and y go together."));
 
   const std::string* title = ToolArguments::nonEmptyText(arguments, "title");
@@ -170,8 +181,10 @@ ToolOutcome click(const ToolCall& call) {
 }
 
 ToolOutcome scroll(const ToolCall& call) {
-  const double down = ToolArguments::number(call.arguments, "down").value_or(0);
-  const double right = ToolArguments::number(call.arguments, "right").value_or(0);
+  const double down =
+      std::clamp(ToolArguments::number(call.arguments, "down").value_or(0), -kLongestScroll, kLongestScroll);
+  const double right =
+      std::clamp(ToolArguments::number(call.arguments, "right").value_or(0), -kLongestScroll, kLongestScroll);
   if (down == 0 && right == 0) return std::unexpected(invalid("Give down and/or right, in pixels."));
   auto target = uiTarget(call);
   if (!target) return std::unexpected(std::move(target.error()));

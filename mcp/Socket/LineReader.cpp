@@ -13,7 +13,14 @@ std::expected<std::optional<std::string>, SocketError> LineReader::next() {
     const void* feed = std::memchr(begin + scanned_, '\n', buffer_.size() - scanned_);
     if (feed != nullptr) {
       const std::size_t end = static_cast<const char*>(feed) - begin;
-      if (end - start_ > maxLineBytes) return std::unexpected(SocketError::lineTooLong());
+      if (skipping_ || end - start_ > maxLineBytes) {
+        // The refused line ends here; the next call goes on after it.
+        const bool refusedNow = !skipping_;
+        skipping_ = false;
+        start_ = scanned_ = end + 1;
+        if (refusedNow) return std::unexpected(SocketError::lineTooLong());
+        continue;
+      }
       std::string line;
       if (start_ == 0 && end + 1 == buffer_.size()) {
         // The common case of one whole line in the buffer: hand it over without a copy.
@@ -27,7 +34,15 @@ std::expected<std::optional<std::string>, SocketError> LineReader::next() {
       }
       return line;
     }
-    if (buffer_.size() - start_ > maxLineBytes) return std::unexpected(SocketError::lineTooLong());
+    if (skipping_ || buffer_.size() - start_ > maxLineBytes) {
+      // Nothing of an over-long line is kept while its end is looked for.
+      buffer_.clear();
+      start_ = scanned_ = 0;
+      if (!skipping_) {
+        skipping_ = true;
+        return std::unexpected(SocketError::lineTooLong());
+      }
+    }
 
     if (start_ > 0) {
       buffer_.erase(0, start_);

@@ -23,7 +23,7 @@ class LineReader {
   // The next line without its line feed (a carriage return before it stays); nothing at the end of
   // the stream, when bytes after the last line feed are dropped. Reads interrupted by a signal are
   // repeated; other read failures are system("read", errno); a line beyond maxLineBytes is
-  // lineTooLong.
+  // lineTooLong, and the next call skips the rest of that line and goes on after it.
   std::expected<std::optional<std::string>, SocketError> next();
 
  private:
@@ -32,6 +32,8 @@ class LineReader {
   // Bytes before start_ were returned already; bytes before scanned_ hold no line feed.
   std::size_t start_ = 0;
   std::size_t scanned_ = 0;
+  // The rest of a refused line is being dropped.
+  bool skipping_ = false;
 };
 
 }  // namespace vx

@@ -13,6 +13,10 @@ SocketError SocketError::pathTooLong() { return SocketError{Kind::pathTooLong, {
 
 SocketError SocketError::lineTooLong() { return SocketError{Kind::lineTooLong, {}, 0}; }
 
+SocketError SocketError::foreignListener() { return SocketError{Kind::foreignListener, {}, 0}; }
+
+SocketError SocketError::alreadyListening() { return SocketError{Kind::alreadyListening, {}, 0}; }
+
 std::string SocketError::message() const {
   switch (kind) {
     case Kind::system:
@@ -22,6 +26,10 @@ std::string SocketError::message() const {
       return "Socket path is too long.";
     case Kind::lineTooLong:
       return "Message line is longer than 64 MiB.";
+    case Kind::foreignListener:
+      return "The program listening on Vexmara's socket belongs to another user, so nothing was sent to it.";
+    case Kind::alreadyListening:
+      return "Another Vexmara is already running and listening for agents.";
   }
   return {};
 }

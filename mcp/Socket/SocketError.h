@@ -13,6 +13,10 @@ struct SocketError {
     pathTooLong,
     // A peer sent more than LineReader::maxLineBytes without a line feed.
     lineTooLong,
+    // The process listening on the socket runs as another user.
+    foreignListener,
+    // A server already answers on the socket path.
+    alreadyListening,
   };
 
   Kind kind = Kind::system;
@@ -22,6 +26,8 @@ struct SocketError {
   static SocketError system(std::string call, int code);
   static SocketError pathTooLong();
   static SocketError lineTooLong();
+  static SocketError foreignListener();
+  static SocketError alreadyListening();
 
   // "connect: Connection refused", "Socket path is too long."
   std::string message() const;

@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <utility>
 
+#include "mcp/Socket/PeerIdentity.h"
 #include "mcp/Socket/SocketAddress.h"
 #include "mcp/Socket/WriteAll.h"
 
@@ -36,6 +37,13 @@ std::expected<UnixSocketClient, SocketError> UnixSocketClient::connect(const std
     const int error = errno;
     ::close(fd);
     return std::unexpected(SocketError::system("connect", error));
+  }
+  // Whoever can bind the path is not necessarily the user's own application: a request carries
+  // the agent's arguments, so it goes only to a listener of this same user.
+  const auto listener = PeerIdentity::ofConnection(fd);
+  if (!listener || listener->uid != ::getuid()) {
+    ::close(fd);
+    return std::unexpected(listener ? SocketError::foreignListener() : listener.error());
   }
   return UnixSocketClient(fd);
 }

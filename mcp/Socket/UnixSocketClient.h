@@ -24,6 +24,7 @@ std::string describe(const BridgeTalkError& error);
 class UnixSocketClient {
  public:
   // socket(AF_UNIX, SOCK_STREAM) and connect; the descriptor is closed again when connecting fails.
+  // A listener that runs as another user is foreignListener: nothing is sent to it.
   static std::expected<UnixSocketClient, SocketError> connect(const std::filesystem::path& path);
 
   UnixSocketClient(UnixSocketClient&& other) noexcept;

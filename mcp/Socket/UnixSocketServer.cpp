@@ -56,6 +56,18 @@ struct ScopedDescriptor {
   int release() { return std::exchange(fd, -1); }
 };
 
+// Whether a server answers on the socket file: then it is in use, not left over from a crash. The
+// probe does not wait: a server whose backlog is full (EAGAIN) is just as alive.
+bool someoneListens(const sockaddr_un& address) {
+  ScopedDescriptor probe{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0)};
+  if (probe.fd < 0) return false;
+  int result;
+  do {
+    result = ::connect(probe.fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+  } while (result != 0 && errno == EINTR);
+  return result == 0 || errno == EAGAIN;
+}
+
 }  // namespace
 
 // The threads serving open connections; shared with them so that each can mark itself finished.
@@ -127,12 +139,14 @@ UnixSocketServer::~UnixSocketServer() {
 std::expected<void, SocketError> UnixSocketServer::start() {
   if (isListening()) return {};
   if (auto folder = makePrivateFolder(path_.parent_path()); !folder) return folder;
+  const auto address = SocketAddress::make(path_.native());
+  if (!address) return std::unexpected(address.error());
+  // Only a socket file that nobody answers on is replaced; a live one belongs to another instance.
+  if (someoneListens(*address)) return std::unexpected(SocketError::alreadyListening());
   ::unlink(path_.c_str());
 
   ScopedDescriptor socket{::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0)};
   if (socket.fd < 0) return std::unexpected(SocketError::system("socket", errno));
-  const auto address = SocketAddress::make(path_.native());
-  if (!address) return std::unexpected(address.error());
   // The socket file is born 0600, never reachable by others even for a moment.
   const mode_t previousMask = ::umask(0777 & ~socketMode);
   const int bound = ::bind(socket.fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address);

@@ -37,9 +37,10 @@ class UnixSocketServer {
   UnixSocketServer(const UnixSocketServer&) = delete;
   UnixSocketServer& operator=(const UnixSocketServer&) = delete;
 
-  // Makes the folder (mode 0700), replaces whatever file is at the path, binds (mode 0600),
-  // listens and starts accepting. Fails with system("mkdir" | "chmod" | "socket" | "bind" |
-  // "listen", errno) or pathTooLong, and then leaves nothing listening.
+  // Makes the folder (mode 0700), replaces whatever file is at the path unless a server answers
+  // there, binds (mode 0600), listens and starts accepting. Fails with alreadyListening (the live
+  // socket left alone), system("mkdir" | "chmod" | "socket" | "bind" | "listen", errno) or
+  // pathTooLong, and then leaves nothing listening.
   std::expected<void, SocketError> start();
   // Stops accepting and removes the socket file; connections already open are served to their end.
   void stop();

@@ -22,8 +22,10 @@ namespace vx::testing {
 
 class BridgeProcess {
  public:
-  // Starts `executable` with XDG_DATA_HOME set to `dataHome`, so that it looks for the socket there.
-  BridgeProcess(const std::string& executable, const std::string& dataHome) {
+  // Starts `executable` with XDG_DATA_HOME set to `dataHome`, so that it looks for the socket there;
+  // through `wrapper` (a program and its arguments, such as setpriv) when one is given.
+  BridgeProcess(const std::string& executable, const std::string& dataHome,
+                std::vector<std::string> wrapper = {}) {
     int input[2], output[2], errors[2];
     ::pipe2(input, O_CLOEXEC);
     ::pipe2(output, O_CLOEXEC);
@@ -42,9 +44,12 @@ class BridgeProcess {
     std::vector<char*> envp;
     for (auto& v : variables) envp.push_back(v.data());
     envp.push_back(nullptr);
-    std::string program = executable;
-    char* argv[] = {program.data(), nullptr};
-    spawned_ = posix_spawn(&pid_, executable.c_str(), &actions, nullptr, argv, envp.data()) == 0;
+    std::vector<std::string> words = std::move(wrapper);
+    words.push_back(executable);
+    std::vector<char*> argv;
+    for (auto& word : words) argv.push_back(word.data());
+    argv.push_back(nullptr);
+    spawned_ = posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), envp.data()) == 0;
     posix_spawn_file_actions_destroy(&actions);
     ::close(input[0]);
     ::close(output[1]);

@@ -244,9 +244,9 @@ TEST(VexmaraMCPTest, ReportsTheApplicationUnreachableWhenNoneIsBesideIt) {
   const std::string bridgeCopy = copyOfBridge(folder);
   BridgeProcess bridge(bridgeCopy, folder / "data");
   bridge.write(callLine);
-  // 20 s of retries after the failed launch.
+  // At once: an application that cannot be started is not waited for (the retries would take 20 s).
   EXPECT_EQ(
-      bridge.readLine(40s),
+      bridge.readLine(5s),
       R"({"id":2,"jsonrpc":"2.0","result":{"content":[{"text":"app_unreachable: Couldn't reach Vexmara. )"
       R"(Make sure it is installed beside vexmara-mcp and opens normally.","type":"text"}],"isError":true,)"
       R"("structuredContent":{"code":"app_unreachable","message":"Couldn't reach Vexmara. Make sure it is )"

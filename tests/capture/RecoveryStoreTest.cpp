@@ -129,7 +129,9 @@ TEST_F(RecoveryStoreTest, MarkerNeedsEveryKey) {
     EXPECT_FALSE(RecoveryStore::Marker::fromJSON(json.dump())) << key;
   }
   for (const char* bad : {R"("directory":"/r/X")", R"("directory":"file://r/X")", R"("mode":"Website")",
-                          R"("startedAt":"2026-01-01T00:00:00Z")", R"("recordingID":"nope")"}) {
+                          R"("startedAt":"2026-01-01T00:00:00Z")", R"("recordingID":"nope")",
+                          // Beyond the clock's range: refused rather than shown as 1677.
+                          R"("startedAt":-1e11)", R"("startedAt":1e10)"}) {
     auto json = nlohmann::json::parse(good);
     json.update(nlohmann::json::parse(std::string("{") + bad + "}"));
     EXPECT_FALSE(RecoveryStore::Marker::fromJSON(json.dump())) << bad;

@@ -43,6 +43,10 @@ TEST(SegmentManifestTest, ReferenceDateCountsFrom2001) {
   EXPECT_EQ(ReferenceDate::seconds(*ISODate::parse("2000-12-31T23:59:59Z")), -1);
   EXPECT_FALSE(ReferenceDate::fromSeconds(std::numeric_limits<double>::infinity()));
   EXPECT_FALSE(ReferenceDate::fromSeconds(1e300));
+  // Beyond the clock's nanoseconds (about 1678–2261), never wrapped round to another date.
+  EXPECT_FALSE(ReferenceDate::fromSeconds(1e10));
+  EXPECT_FALSE(ReferenceDate::fromSeconds(-1e11));
+  EXPECT_EQ(ISODate::format(*ReferenceDate::fromSeconds(8e9)), "2254-07-06T14:13:20.000Z");
 }
 
 TEST(SegmentManifestTest, EveryKeyIsRequiredAndMustHaveItsType) {

@@ -24,6 +24,11 @@ JSONValue unreachable(std::string_view message) {
   return ToolResult::failure(MCPToolError(MCPErrorCode::appUnreachable, std::string(message)));
 }
 
+JSONValue notAToolResult() {
+  return ToolResult::failure(
+      MCPToolError(MCPErrorCode::failed, std::string(BridgeCaller::notAToolResultMessage)));
+}
+
 struct Recorded {
   JSONValue result;
   std::vector<std::pair<double, std::string>> progress;
@@ -34,7 +39,8 @@ Recorded callOnce(BridgeCaller& caller) {
   recorded.result = caller.call("get_project", JSONValue::object({{"path", "a/b"}}), "Cursor",
                                 [&](double fraction, std::string_view message) {
                                   recorded.progress.emplace_back(fraction, std::string(message));
-                                });
+                                },
+                                {});
   return recorded;
 }
 
@@ -49,7 +55,12 @@ TEST(BridgeCallerTest, WithTheAppListeningSendsOneRequestAndRelaysProgressThenTh
                            "\n"});
   int launches = 0;
   BridgeCaller caller(
-      socket, [&] { ++launches; }, 1s);
+      socket,
+      [&] {
+        ++launches;
+        return true;
+      },
+      1s);
 
   const Recorded recorded = callOnce(caller);
 
@@ -72,8 +83,14 @@ TEST(BridgeCallerTest, RepliesEndTheCallAsTheyShould) {
     JSONValue expected;
   };
   const std::vector<Case> cases = {
-      {"a result with another id is accepted", {"{\"id\":5,\"result\":[1]}\n"}, JSONValue::array({1})},
-      {"a null result is the result", {"{\"id\":1,\"result\":null}\n"}, nullptr},
+      {"a result with another id is accepted",
+       {"{\"id\":5,\"result\":{\"a\":1}}\n"},
+       JSONValue::object({{"a", 1}})},
+      // Clients would drop anything but an object and wait for their time-out.
+      {"a null result", {"{\"id\":1,\"result\":null}\n"}, notAToolResult()},
+      {"a number", {"{\"id\":1,\"result\":5}\n"}, notAToolResult()},
+      {"a string", {"{\"id\":1,\"result\":\"done\"}\n"}, notAToolResult()},
+      {"an array", {"{\"id\":1,\"result\":[1]}\n"}, notAToolResult()},
       {"closed after progress",
        {"{\"id\":1,\"progress\":0.1}\n"},
        unreachable(BridgeCaller::closedMidCallMessage)},
@@ -87,7 +104,7 @@ TEST(BridgeCallerTest, RepliesEndTheCallAsTheyShould) {
     TempFolder folder;
     ScriptedApp app(folder / "mcp.sock", c.replies);
     BridgeCaller caller(
-        folder / "mcp.sock", [] {}, 1s);
+        folder / "mcp.sock", [] { return true; }, 1s);
     EXPECT_EQ(callOnce(caller).result, c.expected) << c.name;
   }
 }
@@ -96,7 +113,7 @@ TEST(BridgeCallerTest, AReplyThatIsNotJSONFailsWithTheReadersMessage) {
   TempFolder folder;
   ScriptedApp app(folder / "mcp.sock", {"not json\n"});
   BridgeCaller caller(
-      folder / "mcp.sock", [] {}, 1s);
+      folder / "mcp.sock", [] { return true; }, 1s);
   const JSONValue result = callOnce(caller).result;
   const auto error = BridgeReply::fromLine("not json");
   ASSERT_FALSE(error.has_value());
@@ -116,11 +133,12 @@ TEST(BridgeCallerTest, LaunchesOnceAndGoesOnWhenTheAppStartsListening) {
         // The application comes up a few retries later.
         starting = std::jthread([&] {
           std::this_thread::sleep_for(600ms);
-          app.emplace(socket, std::vector<std::string>{"{\"id\":1,\"result\":\"up\"}\n"});
+          app.emplace(socket, std::vector<std::string>{"{\"id\":1,\"result\":{\"up\":true}}\n"});
         });
+        return true;
       },
       10s);
-  EXPECT_EQ(callOnce(caller).result, JSONValue("up"));
+  EXPECT_EQ(callOnce(caller).result, JSONValue::object({{"up", true}}));
   EXPECT_EQ(launches, 1);
   starting.join();
 }
@@ -130,7 +148,12 @@ TEST(BridgeCallerTest, GivesUpWhenTheAppNeverListens) {
     TempFolder folder;
     int launches = 0;
     BridgeCaller caller(
-        folder / "mcp.sock", [&] { ++launches; }, timeout);
+        folder / "mcp.sock",
+        [&] {
+          ++launches;
+          return true;
+        },
+        timeout);
     EXPECT_EQ(callOnce(caller).result, unreachable(BridgeCaller::unreachableMessage)) << timeout.count();
     EXPECT_EQ(launches, 1);
   }
@@ -139,8 +162,40 @@ TEST(BridgeCallerTest, GivesUpWhenTheAppNeverListens) {
 TEST(BridgeCallerTest, ASocketPathTooLongForTheAddressIsUnreachable) {
   const std::string socket = "/tmp/" + std::string(120, 'x');
   BridgeCaller caller(
-      socket, [] {}, 0.3s);
+      socket, [] { return true; }, 0.3s);
   EXPECT_EQ(callOnce(caller).result, unreachable(BridgeCaller::unreachableMessage));
+}
+
+TEST(BridgeCallerTest, AnApplicationThatCannotBeStartedFailsAtOnce) {
+  TempFolder folder;
+  int launches = 0;
+  BridgeCaller caller(
+      folder / "mcp.sock",
+      [&] {
+        ++launches;
+        return false;
+      },
+      60s);
+  const auto began = std::chrono::steady_clock::now();
+  EXPECT_EQ(callOnce(caller).result, unreachable(BridgeCaller::unreachableMessage));
+  EXPECT_EQ(launches, 1);
+  // No retries at all: far less than one retry interval's worth of the minute allowed.
+  EXPECT_LT(std::chrono::steady_clock::now() - began, 30s);
+}
+
+TEST(BridgeCallerTest, CancellingWhileWaitingForTheAppEndsTheCall) {
+  TempFolder folder;
+  std::stop_source cancel;
+  BridgeCaller caller(
+      folder / "mcp.sock",
+      [&] {
+        cancel.request_stop();
+        return true;
+      },
+      60s);
+  const JSONValue result = caller.call(
+      "status", JSONValue(), "Cursor", [](double, std::string_view) {}, cancel.get_token());
+  EXPECT_EQ(*result["isError"], JSONValue(true));
 }
 
 }  // namespace

@@ -88,25 +88,32 @@ TEST(BridgeMessagesTest, OnlyCompleteRequestLinesAreRequests) {
   }
 }
 
-TEST(BridgeMessagesTest, SocketLivesInTheUserDataFolder) {
+TEST(BridgeMessagesTest, SocketLivesInTheUserDataFolderAndNeverInASharedOne) {
+  using Path = std::optional<std::filesystem::path>;
   const struct {
     std::optional<std::string_view> xdgDataHome;
     std::optional<std::string_view> home;
-    std::string_view path;
+    std::optional<std::string_view> runtimeDir;
+    Path databaseHome;
+    Path path;
   } cases[] = {
-      {"/data/alice", "/home/alice", "/data/alice/Vexmara/mcp.sock"},
-      {std::nullopt, "/home/alice", "/home/alice/.local/share/Vexmara/mcp.sock"},
-      {"", "/home/alice", "/home/alice/.local/share/Vexmara/mcp.sock"},
-      {"relative/data", "/home/alice", "/home/alice/.local/share/Vexmara/mcp.sock"},
+      {"/data/alice", "/home/alice", "/run/user/1000", "/home/db", "/data/alice/Vexmara/mcp.sock"},
+      {std::nullopt, "/home/alice", std::nullopt, "/home/db", "/home/alice/.local/share/Vexmara/mcp.sock"},
+      {"", "/home/alice", std::nullopt, std::nullopt, "/home/alice/.local/share/Vexmara/mcp.sock"},
+      {"relative/data", "/home/alice", std::nullopt, std::nullopt,
+       "/home/alice/.local/share/Vexmara/mcp.sock"},
+      // Without a usable HOME the user database gives the home folder.
+      {std::nullopt, "relative", "/run/user/1000", "/home/db", "/home/db/.local/share/Vexmara/mcp.sock"},
+      // Without any home, the user's own runtime folder; without that, no place at all.
+      {std::nullopt, std::nullopt, "/run/user/1000", std::nullopt, "/run/user/1000/Vexmara/mcp.sock"},
+      {std::nullopt, std::nullopt, "run/user", std::nullopt, std::nullopt},
+      {std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt},
   };
-  for (const auto& c : cases)
-    EXPECT_EQ(MCPSocketPath::forEnvironment(c.xdgDataHome, c.home), c.path) << c.path;
-
-  // Without a usable HOME the user database still gives an absolute home.
-  const auto fallback = MCPSocketPath::forEnvironment(std::nullopt, std::nullopt);
-  EXPECT_TRUE(fallback.is_absolute());
-  EXPECT_TRUE(fallback.string().ends_with("/Vexmara/mcp.sock"));
-  EXPECT_TRUE(MCPSocketPath::defaultPath().string().ends_with("Vexmara/mcp.sock"));
+  for (const auto& c : cases) {
+    EXPECT_EQ(MCPSocketPath::forEnvironment(c.xdgDataHome, c.home, c.runtimeDir, c.databaseHome), c.path)
+        << (c.path ? c.path->string() : "none");
+  }
+  EXPECT_TRUE(MCPSocketPath::defaultPath()->string().ends_with("Vexmara/mcp.sock"));
 }
 
 }  // namespace

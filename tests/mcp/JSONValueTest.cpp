@@ -90,9 +90,7 @@ TEST(JSONValueTest, RefusesMalformedTextWithTheReadersError) {
       {"\"abc", ErrorKind::unexpectedEnd, 4},
       {"\"a\\x\"", ErrorKind::invalidEscape, 2},
       {"\"\\u12g4\"", ErrorKind::invalidEscape, 5},
-      {"\"\\ud800\"", ErrorKind::invalidUnicode, 1},
-      {"\"\\udc00\"", ErrorKind::invalidUnicode, 1},
-      {"\"\\ud800\\u0041\"", ErrorKind::invalidUnicode, 1},
+      {"\"\\ud800\\u12g4\"", ErrorKind::invalidEscape, 11},
       {"\"a\tb\"", ErrorKind::controlCharacter, 2},
       {"\"\xFF\"", ErrorKind::invalidUnicode, 1},
       {"\"\xC0\xAF\"", ErrorKind::invalidUnicode, 1},      // overlong "/"
@@ -107,6 +105,27 @@ TEST(JSONValueTest, RefusesMalformedTextWithTheReadersError) {
   }
   EXPECT_EQ(JSONError(ErrorKind::unexpectedCharacter, 3).message(),
             "The JSON text has an unexpected character at byte 3.");
+}
+
+// What a JavaScript string cut inside an emoji becomes: the request still reads.
+TEST(JSONValueTest, LoneSurrogatesReadAsTheReplacementCharacter) {
+  const struct {
+    std::string_view text;
+    std::string_view value;
+  } cases[] = {
+      {R"("\ud800")", "\uFFFD"},
+      {R"("\udc00")", "\uFFFD"},
+      {R"("a\ud83d")", "a\uFFFD"},
+      {R"("\ud800\u0041")", "\uFFFDA"},
+      {R"("\ud800\ud800\udc00")", "\uFFFD\U00010000"},
+      {R"("\udc00\ud800")", "\uFFFD\uFFFD"},
+      {R"("\ud83d\ude00")", "\U0001F600"},
+  };
+  for (const auto& c : cases) {
+    auto value = JSONValue::parse(c.text);
+    ASSERT_TRUE(value) << c.text;
+    EXPECT_EQ(*value, JSONValue(std::string(c.value))) << c.text;
+  }
 }
 
 TEST(JSONValueTest, NestingBeyondTheLimitIsAParseErrorNotACrash) {

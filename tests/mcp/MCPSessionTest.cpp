@@ -6,6 +6,7 @@
 #include <limits>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "mcp/MCPSession.h"
@@ -30,13 +31,23 @@ class FakeToolCaller : public MCPToolCaller {
   };
 
   JSONValue call(const std::string& tool, const JSONValue& arguments, const std::string& client,
-                 const Progress& progress) override {
+                 const Progress& progress, std::stop_token cancelled) override {
     RecordedCall call{tool, arguments, client};
     {
       std::lock_guard lock(mutex_);
       calls_.push_back(call);
     }
+    {
+      std::lock_guard lock(mutex_);
+      cancelled_ = cancelled;
+    }
     return behaviour(call, progress);
+  }
+
+  // The cancellation of the call that started last.
+  std::stop_token cancelled() const {
+    std::lock_guard lock(mutex_);
+    return cancelled_;
   }
 
   std::vector<RecordedCall> calls() const {
@@ -47,6 +58,7 @@ class FakeToolCaller : public MCPToolCaller {
  private:
   mutable std::mutex mutex_;
   std::vector<RecordedCall> calls_;
+  std::stop_token cancelled_;
 };
 
 // The session's outgoing messages, in the order they were sent.
@@ -236,9 +248,8 @@ TEST_F(MCPSessionTest, ToolCallsPassTheirArgumentsAndSendTheResultUnchanged) {
       {"{\"name\":\"status\"}", "status", JSONValue(JSONValue::Object{})},
       {"{\"name\":\"export\",\"arguments\":{\"output_path\":\"/tmp/a.mp4\"}}", "export",
        JSONValue::object({{"output_path", "/tmp/a.mp4"}})},
-      {"{\"name\":\"x\",\"arguments\":[1,\"two\"]}", "x", JSONValue::array({1, "two"})},
-      {"{\"name\":\"x\",\"arguments\":null}", "x", JSONValue()},
-      {"{\"name\":\"\"}", "", JSONValue(JSONValue::Object{})},
+      {"{\"name\":\"ui_keys\",\"arguments\":[1,\"two\"]}", "ui_keys", JSONValue::array({1, "two"})},
+      {"{\"name\":\"ui_keys\",\"arguments\":null}", "ui_keys", JSONValue()},
   };
   const JSONValue result = ToolResult::ok(JSONValue::object({{"path", "/tmp/a.mp4"}}), "Exported.");
   caller.behaviour = [&](const RecordedCall&, const MCPToolCaller::Progress&) { return result; };
@@ -304,15 +315,15 @@ TEST_F(MCPSessionTest, CallsRunConcurrentlyAndAnswerInTheOrderTheyFinish) {
   std::promise<void> release;
   std::shared_future<void> released = release.get_future().share();
   caller.behaviour = [released](const RecordedCall& call, const MCPToolCaller::Progress&) {
-    if (call.tool == "slow") released.wait();
+    if (call.tool == "get_project") released.wait();
     return ToolResult::ok(JSONValue::object({{"tool", call.tool}}), "Done.");
   };
 
   answer("{\"id\":0,\"method\":\"initialize\",\"params\":{\"clientInfo\":{\"name\":\"First\"}}}");
-  session.receive("{\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":\"slow\"}}");  // returns at once
+  session.receive("{\"id\":1,\"method\":\"tools/call\",\"params\":{\"name\":\"get_project\"}}");  // at once
   answer("{\"id\":0,\"method\":\"initialize\",\"params\":{\"clientInfo\":{\"name\":\"Second\"}}}");
   EXPECT_EQ(answer("{\"id\":\"p\",\"method\":\"ping\"}").size(), 1u);
-  session.receive("{\"id\":2,\"method\":\"tools/call\",\"params\":{\"name\":\"fast\"}}");
+  session.receive("{\"id\":2,\"method\":\"tools/call\",\"params\":{\"name\":\"status\"}}");
   auto sent = outbox.waitFor(4);
   ASSERT_EQ(sent.size(), 4u);
   EXPECT_EQ(*parsed(sent[3])["id"], JSONValue(2));
@@ -326,7 +337,69 @@ TEST_F(MCPSessionTest, CallsRunConcurrentlyAndAnswerInTheOrderTheyFinish) {
   // in either order).
   const auto calls = caller.calls();
   ASSERT_EQ(calls.size(), 2u);
-  for (const RecordedCall& call : calls) EXPECT_EQ(call.client, call.tool == "slow" ? "First" : "Second");
+  for (const RecordedCall& call : calls)
+    EXPECT_EQ(call.client, call.tool == "get_project" ? "First" : "Second");
+}
+
+TEST_F(MCPSessionTest, AnUnknownToolIsAnsweredAtOnceWithoutTheCaller) {
+  for (std::string_view name : {"x", "", "Status"}) {
+    const auto sent =
+        answer("{\"id\":8,\"method\":\"tools/call\",\"params\":{\"name\":\"" + std::string(name) + "\"}}");
+    ASSERT_EQ(sent.size(), 1u) << name;
+    EXPECT_EQ(parsed(sent[0]),
+              JSONValue::object({{"id", 8},
+                                 {"jsonrpc", "2.0"},
+                                 {"result", ToolResult::failure(MCPToolCatalog::unknownTool(name))}}));
+  }
+  EXPECT_TRUE(caller.calls().empty());
+}
+
+TEST_F(MCPSessionTest, CallsBeyondTheCapAreRefusedAtOnceAndTheOthersGoOn) {
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  caller.behaviour = [released](const RecordedCall&, const MCPToolCaller::Progress&) {
+    released.wait();
+    return ToolResult::ok(JSONValue(true), "Done.");
+  };
+  for (std::size_t i = 0; i < MCPSession::maxCallsInFlight; ++i) {
+    session.receive("{\"id\":" + std::to_string(i) +
+                    ",\"method\":\"tools/call\",\"params\":{\"name\":\"status\"}}");
+  }
+  const auto refused = answer("{\"id\":\"over\",\"method\":\"tools/call\",\"params\":{\"name\":\"status\"}}");
+  ASSERT_EQ(refused.size(), 1u);
+  EXPECT_EQ(
+      *(*parsed(refused[0])["result"])["structuredContent"],
+      JSONValue::object({{"code", "busy"},
+                         {"message", "Too many tool calls are running at once. Wait for one to finish."}}));
+  release.set_value();
+  EXPECT_EQ(outbox.waitFor(MCPSession::maxCallsInFlight + 1).size(), MCPSession::maxCallsInFlight + 1);
+}
+
+TEST_F(MCPSessionTest, ACancelledCallIsToldToStopAndGetsNoAnswer) {
+  std::promise<void> started;
+  caller.behaviour = [&](const RecordedCall&, const MCPToolCaller::Progress&) {
+    started.set_value();
+    const std::stop_token cancelled = caller.cancelled();
+    while (!cancelled.stop_requested()) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    return ToolResult::ok(JSONValue(true), "Done.");
+  };
+  session.receive("{\"id\":\"c\",\"method\":\"tools/call\",\"params\":{\"name\":\"status\"}}");
+  started.get_future().wait();
+  // Another id cancels nothing; the call's own id does.
+  EXPECT_TRUE(answer("{\"method\":\"notifications/cancelled\",\"params\":{\"requestId\":\"d\"}}").empty());
+  EXPECT_FALSE(caller.cancelled().stop_requested());
+  EXPECT_TRUE(answer("{\"method\":\"notifications/cancelled\",\"params\":{\"requestId\":\"c\"}}").empty());
+  EXPECT_TRUE(caller.cancelled().stop_requested());
+  // The call has ended without an answer: the next message is the ping's.
+  const auto sent = answer("{\"id\":9,\"method\":\"ping\"}");
+  ASSERT_EQ(sent.size(), 1u);
+  EXPECT_EQ(*parsed(sent[0])["id"], JSONValue(9));
+}
+
+TEST_F(MCPSessionTest, ALineTooLongToReadIsAParseError) {
+  session.refuseLine();
+  EXPECT_EQ(outbox.all(), std::vector<std::string>{"{\"error\":{\"code\":-32700,\"message\":\"Parse error\"},"
+                                                   "\"id\":null,\"jsonrpc\":\"2.0\"}"});
 }
 
 }  // namespace

@@ -79,14 +79,27 @@ TEST(CubeLUTParse, DomainRescalesEachChannel) {
   for (std::size_t i = 0; i < halved->values.size(); ++i)
     EXPECT_EQ(halved->values[i], CubeLUT::identity(2).values[i] / 2) << i;
 
-  // Per channel, and a flat channel divides by the smallest span instead of zero.
-  std::string text = "DOMAIN_MIN -1 0 0.5\nDOMAIN_MAX 1 4 0.5\nLUT_3D_SIZE 2\n";
+  // Per channel.
+  std::string text = "DOMAIN_MIN -1 0 0.5\nDOMAIN_MAX 1 4 1.5\nLUT_3D_SIZE 2\n";
   text += rows(8, "1 2 0.5\n");
   const auto mixed = CubeLUT::parse(text);
   ASSERT_TRUE(mixed);
   EXPECT_FLOAT_EQ(mixed->values[0], 1.0f);
   EXPECT_FLOAT_EQ(mixed->values[1], 0.5f);
   EXPECT_FLOAT_EQ(mixed->values[2], 0.0f);
+}
+
+// A flat channel once divided by a smallest span and turned ordinary rows into 1e6 or infinity.
+TEST(CubeLUTParse, ADomainThatEnclosesNoRangeIsRefused) {
+  for (const char* domain :
+       {"DOMAIN_MIN 0 0 0.5\nDOMAIN_MAX 1 1 0.5\n", "DOMAIN_MIN 0 1 0\nDOMAIN_MAX 1 0 1\n",
+        "DOMAIN_MIN 0 0 0\nDOMAIN_MAX 0 0 0\n", "DOMAIN_MIN 0 0 0\nDOMAIN_MAX 1e-38 1 1\n",
+        "DOMAIN_MIN -3e38 0 0\nDOMAIN_MAX 3e38 1 1\n"}) {
+    const auto table = CubeLUT::parse(std::string(domain) + "LUT_3D_SIZE 2\n" + rows(8, "3e38 1 0.9\n"));
+    ASSERT_FALSE(table) << domain;
+    EXPECT_EQ(table.error(), CubeLUT::ParseError::badDomain()) << domain;
+    EXPECT_EQ(table.error().message(), "The .cube file's DOMAIN_MIN and DOMAIN_MAX don't enclose a range.");
+  }
 }
 
 TEST(CubeLUTParse, FailsWithTheFirstFaultOrTheFinalChecks) {

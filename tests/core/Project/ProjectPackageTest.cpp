@@ -305,6 +305,8 @@ TEST(ProjectPackageCodingTest, DatesReadWithOrWithoutMillisecondsAndNothingElse)
       {R"({"transcript":{"createdAt":"yesterday"}})",
        {"transcript", "createdAt"},
        "Unrecognised date 'yesterday'"},
+      // Beyond what the clock holds: refused, never read as another year.
+      {R"({"createdAt":"3000-01-01T00:00:00Z"})", {"createdAt"}, "Unrecognised date '3000-01-01T00:00:00Z'"},
   };
   for (const auto& f : failures) {
     auto read = ProjectPackage::decode(f.json);

@@ -188,6 +188,20 @@ TEST(ISODate, ReadsWithAndWithoutFractionsAndOffsets) {
   }
 }
 
+// The clock counts nanoseconds: a date it cannot hold is refused, never wrapped round to another.
+TEST(ISODate, DatesBeyondTheClocksRangeAreRefusedNotWrapped) {
+  for (const char* beyond : {"3000-01-01T00:00:00Z", "2262-04-12T00:00:00Z", "1677-09-21T00:00:00Z",
+                             "0001-01-01T00:00:00Z", "9999-12-31T23:59:59.999Z"}) {
+    EXPECT_FALSE(ISODate::parse(beyond)) << beyond;
+  }
+  for (const char* inside :
+       {"2262-04-10T23:59:59.999Z", "1677-09-22T00:00:00.000Z", "1970-01-01T00:00:00.000Z"}) {
+    const auto date = ISODate::parse(inside);
+    ASSERT_TRUE(date) << inside;
+    EXPECT_EQ(ISODate::format(*date), inside);
+  }
+}
+
 TEST(UUID, RandomIsVersion4AndUpperCaseTextRoundTrips) {
   const UUID id = UUID::random();
   const std::string text = id.uuidString();

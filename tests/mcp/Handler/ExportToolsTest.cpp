@@ -147,5 +147,41 @@ TEST_F(ExportToolsTest, AFailedExportLeavesNothingBehind) {
   EXPECT_TRUE(fs::is_empty(exports()));
 }
 
+// A NUL makes the kernel see a shorter name than the one checked: "Videos\0.mp4" is the existing
+// folder "Videos" (numbering never ends), and "..\0x" is "..", outside home.
+TEST_F(ExportToolsTest, ControlCharactersInTheRequestedPathAreRefusedBeforeAnythingIsMade) {
+  fs::create_directories(home.path() / "Videos");
+  const std::string refused = "output_path can't contain control characters.";
+  for (const std::string& path :
+       {home.path().string() + "/Videos\\u0000.mp4", home.path().string() + "/..\\u0000x/escaped.mp4",
+        home.path().string() + "/a\\nb.mp4", home.path().string() + "/tab\\u007f.mp4"}) {
+    EXPECT_EQ(failureOf(exportWith(fmt::format(R"(, "output_path": "{}")", path))),
+              (Failure{"invalid_arguments", refused}))
+        << path;
+  }
+  EXPECT_TRUE(backend->seen().exports.empty());
+  EXPECT_FALSE(fs::exists(home.path().parent_path() / "escaped.mp4"));
+  EXPECT_EQ(std::distance(fs::directory_iterator(home.path()), {}), 1);  // Videos alone
+
+  // The next export is not kept waiting behind a call that never ended.
+  EXPECT_EQ(failureOf(exportWith("")), Failure{});
+}
+
+TEST_F(ExportToolsTest, AProjectNameWithControlCharactersMakesAPlainFileName) {
+  backend->projects[id].name = std::string("Demo\0x\ny", 8);
+  ASSERT_EQ(failureOf(exportWith(R"(, "preset": "web")")), Failure{});
+  EXPECT_TRUE(fs::exists(exports() / "Demo-x-y — Web.mp4"));
+}
+
+TEST_F(ExportToolsTest, NumberingGivesUpAfterTenThousandTakenNames) {
+  fs::create_directories(exports());
+  std::ofstream(exports() / "Demo — Web.mp4");
+  for (int n = 2; n <= 10000; ++n) std::ofstream(exports() / fmt::format("Demo — Web {}.mp4", n));
+  EXPECT_EQ(failureOf(exportWith(R"(, "preset": "web")")),
+            (Failure{"failed", "Can't find a free name for " + (exports() / "Demo — Web.mp4").string() +
+                                   ": the first 10000 are taken."}));
+  EXPECT_TRUE(backend->seen().exports.empty());
+}
+
 }  // namespace
 }  // namespace vx::testing

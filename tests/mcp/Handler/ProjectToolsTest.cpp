@@ -47,6 +47,51 @@ TEST_F(ProjectToolsTest, AFailedPatchLeavesTheDocumentAsItWas) {
   EXPECT_EQ(stored(), before);
 }
 
+// The clock holds about 1678–2262: a later date is refused, not saved as 1830.
+TEST_F(ProjectToolsTest, APatchedDateBeyondTheClockIsRefused) {
+  const DemoProject before = stored();
+  const Failure failure = failureOf(
+      callWith("edit_project", R"(, "patch": {"transcript": {"createdAt": "3000-01-01T00:00:00Z"}})"));
+  EXPECT_EQ(failure.code, "invalid_patch");
+  EXPECT_NE(failure.message.find("Unrecognised date '3000-01-01T00:00:00Z'"), std::string::npos) << failure;
+  EXPECT_EQ(stored(), before);
+}
+
+// Oversized calls are refused before they wait for the project tools' turn.
+TEST_F(ProjectToolsTest, PatchesNamesAndTextsBeyondTheirLimitsAreRefused) {
+  const std::string huge(5 << 20, 'x');
+  const std::string longName(4097, 'n');
+  std::string manyKeys = "[";
+  for (int i = 0; i < 200000; ++i) manyKeys += "\"tab\",";
+  manyKeys += "\"tab\"]";
+  expectFailures({
+      {"edit_project",
+       fmt::format(R"({{"project_id": "{}", "patch": {{"name": "{}"}}}})", id, huge),
+       {"invalid_patch", "The patch is larger than 4 MB. Send the changes in smaller patches."}},
+      {"edit_project",
+       fmt::format(R"({{"project_id": "{}", "patch": {{"name": "{}"}}}})", id, longName),
+       {"invalid_patch", "name is longer than 4096 characters."}},
+      {"ui_keys",
+       fmt::format(R"({{"text": "{}"}})", longName),
+       {"invalid_arguments", "text is longer than 4096 characters."}},
+      {"run_action",
+       fmt::format(R"({{"project_id": "{}", "action": "generate_voiceover", "options": {{"voice": "{}"}}}})",
+                   id, longName),
+       {"invalid_arguments", "options is longer than 4096 characters."}},
+      {"ui_keys",
+       fmt::format(R"({{"keys": {}}})", manyKeys),
+       {"invalid_arguments", "The arguments are larger than 1 MB."}},
+  });
+  EXPECT_TRUE(backend->seen().actions.empty());
+  EXPECT_TRUE(backend->seen().asyncActions.empty());
+  EXPECT_EQ(stored().name, "Demo");
+  // At the limit itself the name is taken; characters, not bytes, are counted.
+  std::string accents;
+  for (int i = 0; i < 4096; ++i) accents += "é";
+  EXPECT_EQ(failureOf(callWith("edit_project", R"(, "patch": {"name": ")" + accents + R"("})")), Failure{});
+  EXPECT_EQ(stored().name, accents);
+}
+
 TEST_F(ProjectToolsTest, EditTimelineChangesTheTimelineOrNothing) {
   EXPECT_EQ(summaryOf(callWith("edit_timeline", R"(, "op": "trim", "start": 2, "end": 5)")),
             "Timeline edited. Now 3.00 s.");

@@ -96,6 +96,21 @@ TEST_F(UIToolsTest, ScrollWithAndWithoutATarget) {
   EXPECT_EQ(lastAction(), UIAction::scroll(UIPoint{50.5, 30.5}, 0, -40, 0.5));
 }
 
+// 1e19 has no 64-bit integer to become: the point is refused before any conversion.
+TEST_F(UIToolsTest, PointsBeyondTheDesktopAreRefusedAndScrollsAreBounded) {
+  const Failure outside{"invalid_arguments", "x and y must be within ±32767 screen points."};
+  for (const char* point : {R"("x": 1e19, "y": 5)", R"("x": 5, "y": -1e300)", R"("x": 32768, "y": 0)"}) {
+    EXPECT_EQ(failureOfCall("ui_click", std::string("{") + point + "}"), outside) << point;
+    EXPECT_EQ(failureOfCall("ui_scroll", std::string("{\"down\": 3, ") + point + "}"), outside) << point;
+  }
+  EXPECT_TRUE(backend->seen().actions.empty());
+  EXPECT_EQ(failureOfCall("ui_click", R"({"x": -32767, "y": 32767, "hold": 0})"), Failure{});
+
+  EXPECT_EQ(dataOf(call("ui_scroll", R"({"down": 1e19, "right": -1e19, "hold": 0})")),
+            JSONValue::object({{"down", 20000}, {"right", -20000}}));
+  EXPECT_EQ(lastAction(), UIAction::scroll(std::nullopt, 20000, -20000, 0.5));
+}
+
 TEST_F(UIToolsTest, KeysTypeFirstThenPressOnlyTheTexts) {
   const JSONValue result = call("ui_keys", R"({"text": "héllo 👍🏽", "keys": ["cmd+s", 5, "Return"]})");
   EXPECT_EQ(dataOf(result),

@@ -65,6 +65,24 @@ TEST(LineReaderTest, ALineBeyondTheCapFailsWithoutWaitingForItsEnd) {
   pair.closeEnd(0);
 }
 
+TEST(LineReaderTest, AfterALineBeyondTheCapTheRestOfItIsDroppedAndReadingGoesOn) {
+  SocketPair pair;
+  std::jthread writer([&] {
+    (void)writeAll(pair.ends[1], std::string(LineReader::maxLineBytes + 300000, 'z') + "\nnext\n");
+    pair.closeEnd(1);
+  });
+  LineReader reader(pair.ends[0]);
+  const auto refused = reader.next();
+  ASSERT_FALSE(refused.has_value());
+  EXPECT_EQ(refused.error(), SocketError::lineTooLong());
+  const auto next = reader.next();
+  ASSERT_TRUE(next.has_value());
+  EXPECT_EQ(*next, std::optional<std::string>("next"));
+  const auto end = reader.next();
+  ASSERT_TRUE(end.has_value());
+  EXPECT_EQ(*end, std::nullopt);
+}
+
 TEST(LineReaderTest, ALineOfExactlyTheCapIsAccepted) {
   SocketPair pair;
   std::string line(LineReader::maxLineBytes, 'z');

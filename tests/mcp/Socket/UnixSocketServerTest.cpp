@@ -100,6 +100,35 @@ TEST(UnixSocketServerTest, MakesThePlacePrivateAndReplacesALeftoverFile) {
   }
 }
 
+TEST(UnixSocketServerTest, ASecondServerLeavesALiveSocketAloneAndOnlyAStaleOneIsReplaced) {
+  TempFolder folder;
+  const std::string path = folder / "Vexmara/mcp.sock";
+  UnixSocketServer first(path, echoTool);
+  ASSERT_TRUE(first.start());
+  UnixSocketServer second(path, echoTool);
+  EXPECT_EQ(second.start(), std::unexpected(SocketError::alreadyListening()));
+  EXPECT_EQ(SocketError::alreadyListening().message(),
+            "Another Vexmara is already running and listening for agents.");
+  EXPECT_FALSE(second.isListening());
+  auto client = UnixSocketClient::connect(path);
+  ASSERT_TRUE(client);
+  ASSERT_TRUE(client->send(BridgeRequest{1, "Cursor", "status", JSONValue::object({})}));
+  EXPECT_EQ(readReplies(*client, 2).size(), 2u);
+
+  // A socket file nobody listens on any more is left over from a crash: it is replaced.
+  const std::string stale = folder / "Stale/mcp.sock";
+  std::filesystem::create_directories(folder / "Stale");
+  {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const auto address = SocketAddress::make(stale);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&*address), sizeof *address), 0);
+    ::close(fd);
+  }
+  UnixSocketServer revived(stale, echoTool);
+  EXPECT_TRUE(revived.start());
+  EXPECT_TRUE(UnixSocketClient::connect(stale));
+}
+
 TEST(UnixSocketServerTest, PathsUpToTheAddressSizeWork) {
   TempFolder folder;
   const auto pathOfLength = [&](std::size_t length) {

@@ -1,0 +1,130 @@
+// Writes the seed corpora of the fuzz targets with the project's own writers, so that each run
+// starts from files and lines exactly as the application and the bridge make them.
+// Usage: fuzz_seeds <folder>; makes <folder>/<target>/<n> files.
+#include <fmt/format.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "capture/RecoveryStore.h"
+#include "capture/SegmentWriter.h"
+#include "core/Project/CubeLUT.h"
+#include "core/Project/ProjectPackage.h"
+#include "core/Util/JSONCoding.h"
+#include "mcp/BridgeReply.h"
+#include "mcp/BridgeRequest.h"
+#include "mcp/JSONValue.h"
+#include "mcp/MCPToolCatalog.h"
+#include "tests/core/Project/DemoProjectFixture.h"
+
+namespace {
+
+using namespace vx;
+namespace fs = std::filesystem;
+
+void write(const fs::path& folder, const std::vector<std::string>& seeds) {
+  fs::create_directories(folder);
+  for (std::size_t i = 0; i < seeds.size(); ++i)
+    std::ofstream(folder / std::to_string(i), std::ios::binary) << seeds[i];
+}
+
+std::string compact(const JSONValue& value) { return value.data().value_or("{}"); }
+
+std::string withoutLineFeed(std::string line) {
+  if (!line.empty() && line.back() == '\n') line.pop_back();
+  return line;
+}
+
+std::string cubeText(const CubeLUT& table, std::string_view header) {
+  std::string text = fmt::format("TITLE \"seed\"\n{}LUT_3D_SIZE {}\n", header, table.size);
+  for (std::size_t i = 0; i < table.values.size(); i += 3) {
+    text += fmt::format("{} {} {}\n", table.values[i], table.values[i + 1], table.values[i + 2]);
+  }
+  return text;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc != 2) {
+    fmt::print(stderr, "usage: fuzz_seeds <folder>\n");
+    return 2;
+  }
+  const fs::path out = argv[1];
+  const DemoProject full = testing::fullDocument();
+
+  write(out / "project_json", {ProjectPackage::encode(full).value_or("{}"),
+                               ProjectPackage::encode(DemoProject()).value_or("{}"), "{}"});
+
+  write(out / "project_patch",
+        {compact(JSONValue::object({{"name", "Launch"}, {"cursor", JSONValue::object({{"size", 2}})}})),
+         compact(JSONValue::object(
+             {{"transcript", JSONValue::object({{"createdAt", "2025-01-31T09:41:07.250Z"}})}})),
+         compact(JSONValue::object(
+             {{"export", JSONValue::object({{"fps", 60}})}, {"overlays", JSONValue::array({})}})),
+         compact(JSONValue::object({{"canvas", JSONValue::object({{"width", 1080}, {"height", 1920}})}}))});
+
+  std::vector<std::string> calls;
+  for (const MCPTool& tool : MCPToolCatalog::all()) {
+    calls.push_back(tool.name + "\n" + compact(JSONValue::object({{"project_id", "PROJECT_ID"}})));
+  }
+  calls.push_back("export\n" +
+                  compact(JSONValue::object(
+                      {{"project_id", "PROJECT_ID"}, {"preset", "web"}, {"output_path", "/tmp/out.mp4"}})));
+  calls.push_back("edit_project\n" +
+                  compact(JSONValue::object(
+                      {{"project_id", "PROJECT_ID"}, {"patch", JSONValue::object({{"name", "x"}})}})));
+  calls.push_back(
+      "edit_timeline\n" +
+      compact(JSONValue::object({{"project_id", "PROJECT_ID"}, {"op", "trim"}, {"start", 1}, {"end", 4}})));
+  calls.push_back("ui_click\n" + compact(JSONValue::object({{"x", 10.5}, {"y", 20}, {"hold", 0}})));
+  calls.push_back("ui_keys\n" +
+                  compact(JSONValue::object({{"text", "héllo"}, {"keys", JSONValue::array({"cmd+s"})}})));
+  write(out / "tool_call", calls);
+
+  const auto request = [](JSONValue id, std::string_view method, JSONValue params) {
+    return compact(JSONValue::object(
+        {{"jsonrpc", "2.0"}, {"id", std::move(id)}, {"method", method}, {"params", std::move(params)}}));
+  };
+  write(out / "jsonrpc_line",
+        {request(1, "initialize",
+                 JSONValue::object({{"protocolVersion", "2025-06-18"},
+                                    {"clientInfo", JSONValue::object({{"name", "Cursor"}})}})),
+         request("p", "ping", JSONValue::object({})), request(2, "tools/list", JSONValue::object({})),
+         request(3, "tools/call",
+                 JSONValue::object({{"name", "get_project"},
+                                    {"arguments", JSONValue::object({{"project_id", "A"}})},
+                                    {"_meta", JSONValue::object({{"progressToken", "t"}})}})),
+         compact(JSONValue::object({{"jsonrpc", "2.0"},
+                                    {"method", "notifications/cancelled"},
+                                    {"params", JSONValue::object({{"requestId", 3}})}}))});
+
+  write(out / "bridge_reply",
+        {withoutLineFeed(BridgeReply::progress(1, 0.5, "Rendering").line().value_or("")),
+         withoutLineFeed(BridgeReply::result(1, JSONValue::object({{"content", JSONValue::array({})}}))
+                             .line()
+                             .value_or("")),
+         withoutLineFeed(
+             BridgeRequest{1, "Cursor", "edit/project", JSONValue::object({{"a", 1}})}.line().value_or(""))});
+
+  write(out / "cube_lut", {cubeText(CubeLUT::identity(2), ""),
+                           cubeText(CubeLUT::identity(3), "DOMAIN_MIN 0 0 0\nDOMAIN_MAX 2 2 2\n")});
+
+  RecoveryStore::Marker marker;
+  marker.recordingID = UUID::random();
+  marker.directory = "/home/user/.local/share/Vexmara/Recordings/X";
+  marker.startedAt = full.createdAt;
+  SegmentWriter::Manifest manifest;
+  manifest.recordingID = marker.recordingID;
+  manifest.createdAt = full.createdAt;
+  manifest.width = 1920;
+  manifest.height = 1080;
+  manifest.fps = 30;
+  manifest.segments = {{0, "segment-000.mov", 0, 4.5}, {1, "segment-001.mov", 4.5, 2}};
+  write(out / "capture_files",
+        {std::string(1, '\0') + marker.toJSON(), std::string(1, '\1') + manifest.toJSON(),
+         std::string(1, '\2') + encodeJSON(full.metadata).value_or("{}")});
+  return 0;
+}
