@@ -155,12 +155,18 @@ std::string escaped(std::string_view word) {
   return out;
 }
 
-struct Rule {
+}  // namespace
+
+struct SensitiveTextClassifier::Rule {
   SensitiveKind kind;
   Regex regex;
   int group;
-  Check check;
+  Check check;  // none: accept
 };
+
+namespace {
+
+using Rule = SensitiveTextClassifier::Rule;
 
 struct BuiltIns {
   std::vector<Rule> rules;

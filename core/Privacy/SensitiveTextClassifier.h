@@ -25,6 +25,10 @@ class SensitiveTextClassifier {
   static constexpr int kCustomTimeLimit = 200;
   static constexpr int kCustomStackLimit = 1 << 20;
 
+  // One built-in detection rule: the kind it reports, its compiled expression, the capture group
+  // whose range is the finding (0: the whole match) and an optional extra check of that text.
+  struct Rule;
+
   // Never fails: an empty word or pattern, or a pattern that is not a valid expression, is left out.
   explicit SensitiveTextClassifier(RedactionSettings settings);
   ~SensitiveTextClassifier();
