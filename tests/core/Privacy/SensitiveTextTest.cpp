@@ -108,7 +108,6 @@ TEST(SensitiveText, Labels) {
     SensitiveKind kind;
     std::string expected;
   };
-  const std::string jwtStart = std::string("ey") + "J";
   const Case cases[] = {
       {"short e-mail", "a@b", SensitiveKind::email, "a\u2022\u2022\u2022@b\u2022\u2022\u2022.b"},
       {"e-mail", " jane.doe@mail.example.com ", SensitiveKind::email, "j\u2022\u2022\u2022@m\u2022\u2022\u2022.com"},
@@ -121,12 +120,10 @@ TEST(SensitiveText, Labels) {
       {"private key", "-----BEGIN RSA PRIVATE KEY-----", SensitiveKind::privateKey,
        "-----BEGIN \u2026 PRIVATE KEY-----"},
       {"name", "\u00C9lodie Martin", SensitiveKind::name, "\u00C9\u2022\u2022\u2022"},
-      {"token with public start", jwtStart + "abcdefghijklmnopqrstuvwx", SensitiveKind::token,
-       jwtStart + "\u2026uvwx"},
+      {"token with public start", "ey" "J" "abcdefghijklmnopqrstuvwx", SensitiveKind::token, "ey" "J" "\u2026uvwx"},
       {"10 characters, no start", "abcdefghij", SensitiveKind::token, "\u2022\u2022\u2022ij"},
       {"12 characters, no start", "abcdefghijkl", SensitiveKind::custom, "\u2022\u2022\u2022ijkl"},
-      {"longer start wins", std::string("sk-") + "proj-abcdefghijklmnop", SensitiveKind::apiKey,
-       std::string("sk-") + "proj-\u2026mnop"},
+      {"longer start wins", "sk-" "proj-abcdefghijklmnop", SensitiveKind::apiKey, "sk-" "proj-\u2026mnop"},
       {"secret shows nothing", "hunter2hunter2", SensitiveKind::secret, "\u2022\u2022\u2022"},
   };
   for (const Case& c : cases) EXPECT_EQ(SensitiveText::label(c.value, c.kind), c.expected) << c.name;
