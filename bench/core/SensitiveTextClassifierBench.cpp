@@ -51,9 +51,10 @@ BENCHMARK(BM_ClassifierDefaults);
 
 void BM_ClassifierTenCustomPatterns(benchmark::State& state) {
   vx::RedactionSettings settings;
-  settings.customPatterns = {"INV-\\d{4,6}",   "ACME-[A-Z]{3}-\\d+", "(?i)project\\s+falcon", "\\bPO\\d{8}\\b",
-                             "EMP\\d{5}",      "[A-Z]{2}\\d{2}[A-Z0-9]{12,30}", "(?i)confidential",
-                             "ticket #\\d+",   "\\b\\d{3}-\\d{2}-\\d{4}\\b", "(?i)internal use only"};
+  settings.customPatterns = {"INV-\\d{4,6}",         "ACME-[A-Z]{3}-\\d+", "(?i)project\\s+falcon",
+                             "\\bPO\\d{8}\\b",       "EMP\\d{5}",          "[A-Z]{2}\\d{2}[A-Z0-9]{12,30}",
+                             "(?i)confidential",     "ticket #\\d+",       "\\b\\d{3}-\\d{2}-\\d{4}\\b",
+                             "(?i)internal use only"};
   run(state, settings);
 }
 BENCHMARK(BM_ClassifierTenCustomPatterns);

@@ -40,7 +40,8 @@ std::optional<std::int64_t> wholeNumberValue(std::string_view character) {
   if (c < 0 || static_cast<std::size_t>(U8_LENGTH(c)) != character.size()) return std::nullopt;
   const double value = u_getNumericValue(c);
   // Large enough for every whole value Unicode gives (up to 10^16).
-  if (value == U_NO_NUMERIC_VALUE || value < 0 || value > 1e17 || std::floor(value) != value) return std::nullopt;
+  if (value == U_NO_NUMERIC_VALUE || value < 0 || value > 1e17 || std::floor(value) != value)
+    return std::nullopt;
   return static_cast<std::int64_t>(value);
 }
 

@@ -19,8 +19,8 @@ namespace {
 // A given name takes at most this many capitalised words after it.
 constexpr std::size_t kMostJoinedWords = 2;
 
-constexpr std::array<std::u16string_view, 9> kTitles = {u"Mr", u"Mrs", u"Ms", u"Dr", u"Prof", u"Herr", u"Frau",
-                                                         u"Mme", u"Sr"};
+constexpr std::array<std::u16string_view, 9> kTitles = {u"Mr",   u"Mrs",  u"Ms",  u"Dr", u"Prof",
+                                                        u"Herr", u"Frau", u"Mme", u"Sr"};
 
 std::unordered_set<std::string> lines(std::string_view text) {
   std::unordered_set<std::string> out;
@@ -50,7 +50,9 @@ struct Word {
   bool capitalised = false;  // an upper-case letter, then at least one lower-case one
 };
 
-bool isWordPart(UChar32 c) { return u_isUAlphabetic(c) || u_getIntPropertyValue(c, UCHAR_GENERAL_CATEGORY) == U_NON_SPACING_MARK; }
+bool isWordPart(UChar32 c) {
+  return u_isUAlphabetic(c) || u_getIntPropertyValue(c, UCHAR_GENERAL_CATEGORY) == U_NON_SPACING_MARK;
+}
 
 // Runs of letters, an apostrophe or hyphen between letters kept inside ("O'Brien", "Jean-Luc").
 std::vector<Word> words(std::u16string_view text) {
@@ -75,8 +77,10 @@ std::vector<Word> words(std::u16string_view text) {
       UChar32 d = 0;
       U16_NEXT(text.data(), after, length, d);
       if (isWordPart(d)) {
-        if (u_isULowercase(d)) sawLower = true;
-        else if (u_isUUppercase(d) && !sawLower) laterUpperWithoutLower = true;
+        if (u_isULowercase(d))
+          sawLower = true;
+        else if (u_isUUppercase(d) && !sawLower)
+          laterUpperWithoutLower = true;
         end = after;
         continue;
       }
@@ -104,10 +108,11 @@ std::string key(std::u16string_view word) {
   UErrorCode status = U_ZERO_ERROR;
   const UNormalizer2* nfd = unorm2_getNFDInstance(&status);
   std::u16string decomposed(word.size() * 4 + 4, u'\0');
-  const int32_t length = U_SUCCESS(status) ? unorm2_normalize(nfd, word.data(), static_cast<int32_t>(word.size()),
-                                                              decomposed.data(), static_cast<int32_t>(decomposed.size()),
-                                                              &status)
-                                           : 0;
+  const int32_t length =
+      U_SUCCESS(status)
+          ? unorm2_normalize(nfd, word.data(), static_cast<int32_t>(word.size()), decomposed.data(),
+                             static_cast<int32_t>(decomposed.size()), &status)
+          : 0;
   std::u16string bare;
   if (U_SUCCESS(status)) {
     for (int32_t i = 0; i < length;) {

@@ -1,8 +1,8 @@
 #include "core/Privacy/ProjectRedactions.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <array>
-#include <fmt/format.h>
 
 #include "core/Privacy/RedactionRectMath.h"
 #include "core/Project/DemoProject.h"
@@ -16,11 +16,14 @@ namespace {
 // First rectangles overlapping by more than this show the same item.
 constexpr double kSamePlace = 0.3;
 
-bool timesOverlap(const RedactionTrack& a, const RedactionTrack& b) { return a.end > b.start && b.end > a.start; }
+bool timesOverlap(const RedactionTrack& a, const RedactionTrack& b) {
+  return a.end > b.start && b.end > a.start;
+}
 
 bool firstRectsOverlap(const RedactionTrack& a, const RedactionTrack& b) {
   return !a.keyframes.empty() && !b.keyframes.empty() &&
-         RedactionRectMath::intersectionOverUnion(a.keyframes.front().rect, b.keyframes.front().rect) > kSamePlace;
+         RedactionRectMath::intersectionOverUnion(a.keyframes.front().rect, b.keyframes.front().rect) >
+             kSamePlace;
 }
 
 // An incoming track the user had switched off before: same kind, and the same text or, at
@@ -66,7 +69,8 @@ void applyRedactionScan(DemoProject& project, std::vector<RedactionTrack> incomi
     }
   }
   std::erase_if(incoming, [&](const RedactionTrack& track) {
-    return std::any_of(kept.begin(), kept.end(), [&](const RedactionTrack& k) { return coveredByHand(track, k); });
+    return std::any_of(kept.begin(), kept.end(),
+                       [&](const RedactionTrack& k) { return coveredByHand(track, k); });
   });
   // `dismissed` points into the old list, which is replaced only now.
   kept.insert(kept.end(), std::make_move_iterator(incoming.begin()), std::make_move_iterator(incoming.end()));
@@ -117,9 +121,12 @@ std::vector<TimeRange> timelineSpans(const DemoProject& project, const TimeRange
     const double hi = std::min(clip.sourceStart + clip.sourceSpan(), forSource.end());
     // A clip that plays source forwards is the only kind that can play any of it (hi > lo needs a
     // positive span, so the speed below is positive).
-    if (hi > lo) spans.push_back({clip.start + (lo - clip.sourceStart) / clip.speed, std::max(0.0, (hi - lo) / clip.speed)});
+    if (hi > lo)
+      spans.push_back(
+          {clip.start + (lo - clip.sourceStart) / clip.speed, std::max(0.0, (hi - lo) / clip.speed)});
   }
-  std::stable_sort(spans.begin(), spans.end(), [](const TimeRange& a, const TimeRange& b) { return a.start < b.start; });
+  std::stable_sort(spans.begin(), spans.end(),
+                   [](const TimeRange& a, const TimeRange& b) { return a.start < b.start; });
   return spans;
 }
 

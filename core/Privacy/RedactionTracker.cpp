@@ -41,7 +41,8 @@ NormalizedRect moved(const NormalizedRect& r, const RedactionTracker::Shift& by)
 
 void take(RedactionTracker::Building& b, const RedactionSighting& s, double t) {
   b.keyframes.push_back({t, s.rect});
-  const auto it = std::find_if(b.hashes.begin(), b.hashes.end(), [&](const auto& h) { return h.first == s.textHash; });
+  const auto it =
+      std::find_if(b.hashes.begin(), b.hashes.end(), [&](const auto& h) { return h.first == s.textHash; });
   if (it == b.hashes.end()) {
     b.hashes.emplace_back(s.textHash, 1);
   } else {
@@ -65,9 +66,11 @@ bool RedactionTracker::Building::holds(const std::string& hash) const {
   return std::any_of(hashes.begin(), hashes.end(), [&](const auto& h) { return h.first == hash; });
 }
 
-RedactionTracker::RedactionTracker(std::vector<double> scanTimes, std::vector<double> typingTimes, double aspect,
-                                   double duration)
-    : scanTimes(std::move(scanTimes)), typingTimes(std::move(typingTimes)), aspect(std::max(0.01, aspect)),
+RedactionTracker::RedactionTracker(std::vector<double> scanTimes, std::vector<double> typingTimes,
+                                   double aspect, double duration)
+    : scanTimes(std::move(scanTimes)),
+      typingTimes(std::move(typingTimes)),
+      aspect(std::max(0.01, aspect)),
       duration(duration) {
   std::sort(this->scanTimes.begin(), this->scanTimes.end());
   std::sort(this->typingTimes.begin(), this->typingTimes.end());
@@ -116,8 +119,9 @@ std::vector<RedactionKeyframe> RedactionTracker::simplify(std::vector<RedactionK
                                    lerp(p.rect.width, n.rect.width), lerp(p.rect.height, n.rect.height)};
     using RedactionRectMath::maxX;
     using RedactionRectMath::maxY;
-    const double error = std::max({std::abs(predicted.x - c.rect.x), std::abs(predicted.y - c.rect.y),
-                                   std::abs(maxX(predicted) - maxX(c.rect)), std::abs(maxY(predicted) - maxY(c.rect))});
+    const double error =
+        std::max({std::abs(predicted.x - c.rect.x), std::abs(predicted.y - c.rect.y),
+                  std::abs(maxX(predicted) - maxX(c.rect)), std::abs(maxY(predicted) - maxY(c.rect))});
     if (error > kSimplifyTolerance) out.push_back(c);
   }
   out.push_back(keyframes.back());
@@ -125,7 +129,8 @@ std::vector<RedactionKeyframe> RedactionTracker::simplify(std::vector<RedactionK
 }
 
 std::vector<RedactionTrack> RedactionTracker::tracks(std::span<const RedactionSighting> sightings,
-                                                     std::optional<std::string> asset, RedactionStyle style) const {
+                                                     std::optional<std::string> asset,
+                                                     RedactionStyle style) const {
   std::map<double, std::vector<RedactionSighting>> byTime;
   for (const RedactionSighting& s : sightings) byTime[s.t].push_back(s);
   std::vector<double> examined = scanTimes;

@@ -56,12 +56,13 @@ struct RedactionTracker {
   };
 
   // Sorts both lists of times and keeps the aspect at least 0.01.
-  RedactionTracker(std::vector<double> scanTimes, std::vector<double> typingTimes, double aspect, double duration);
+  RedactionTracker(std::vector<double> scanTimes, std::vector<double> typingTimes, double aspect,
+                   double duration);
 
   // The tracks of the sightings (in any order), sorted by start (stably); each with the asset and
   // style given, switched on, automatic and with a new id.
-  std::vector<RedactionTrack> tracks(std::span<const RedactionSighting> sightings, std::optional<std::string> asset,
-                                     RedactionStyle style) const;
+  std::vector<RedactionTrack> tracks(std::span<const RedactionSighting> sightings,
+                                     std::optional<std::string> asset, RedactionStyle style) const;
 
   // How far the texts already known have moved since their last keyframes: the median of the
   // displacements of the sightings whose hash a building holds, (0, 0) when there are none.

@@ -27,18 +27,18 @@ struct LookAlike {
 // Sorted by `from` for the binary search.
 constexpr std::array<LookAlike, 51> kLookAlikes = {{
     {0x00D8, u'0'}, {0x00F8, u'0'},  // O with stroke
-    {0x0391, u'A'}, {0x0392, u'B'}, {0x0395, u'E'}, {0x0396, u'Z'}, {0x0397, u'H'}, {0x0399, u'I'},
-    {0x039A, u'K'}, {0x039C, u'M'}, {0x039D, u'N'}, {0x039F, u'O'}, {0x03A1, u'P'}, {0x03A4, u'T'},
-    {0x03A5, u'Y'}, {0x03A7, u'X'},  // Greek capitals
-    {0x03BD, u'v'}, {0x03BF, u'o'},  // Greek nu, omicron
-    {0x0405, u'S'}, {0x0406, u'I'}, {0x0408, u'J'},  // Cyrillic dze, i, je
-    {0x0410, u'A'}, {0x0412, u'B'}, {0x0415, u'E'}, {0x0417, u'3'}, {0x041A, u'K'}, {0x041C, u'M'},
-    {0x041D, u'H'}, {0x041E, u'O'}, {0x0420, u'P'}, {0x0421, u'C'}, {0x0422, u'T'}, {0x0423, u'Y'},
-    {0x0425, u'X'},  // Cyrillic capitals
-    {0x0430, u'a'}, {0x0435, u'e'}, {0x043E, u'o'}, {0x0440, u'p'}, {0x0441, u'c'}, {0x0443, u'y'},
-    {0x0445, u'x'},  // Cyrillic small letters
-    {0x0455, u's'}, {0x0456, u'i'}, {0x0458, u'j'},  // Cyrillic small dze, i, je
-    {0x0500, u'd'}, {0x0501, u'd'},                  // Komi de
+    {0x0391, u'A'}, {0x0392, u'B'}, {0x0395, u'E'}, {0x0396, u'Z'}, {0x0397, u'H'},
+    {0x0399, u'I'}, {0x039A, u'K'}, {0x039C, u'M'}, {0x039D, u'N'}, {0x039F, u'O'},
+    {0x03A1, u'P'}, {0x03A4, u'T'}, {0x03A5, u'Y'}, {0x03A7, u'X'},  // Greek capitals
+    {0x03BD, u'v'}, {0x03BF, u'o'},                                  // Greek nu, omicron
+    {0x0405, u'S'}, {0x0406, u'I'}, {0x0408, u'J'},                  // Cyrillic dze, i, je
+    {0x0410, u'A'}, {0x0412, u'B'}, {0x0415, u'E'}, {0x0417, u'3'}, {0x041A, u'K'},
+    {0x041C, u'M'}, {0x041D, u'H'}, {0x041E, u'O'}, {0x0420, u'P'}, {0x0421, u'C'},
+    {0x0422, u'T'}, {0x0423, u'Y'}, {0x0425, u'X'},  // Cyrillic capitals
+    {0x0430, u'a'}, {0x0435, u'e'}, {0x043E, u'o'}, {0x0440, u'p'}, {0x0441, u'c'},
+    {0x0443, u'y'}, {0x0445, u'x'},                                  // Cyrillic small letters
+    {0x0455, u's'}, {0x0456, u'i'}, {0x0458, u'j'},                  // Cyrillic small dze, i, je
+    {0x0500, u'd'}, {0x0501, u'd'},                                  // Komi de
     {0x2010, u'-'}, {0x2011, u'-'}, {0x2013, u'-'}, {0x2014, u'-'},  // hyphens and dashes
     {0xFF3F, u'_'},                                                  // fullwidth low line
 }};
@@ -58,7 +58,7 @@ char16_t folded(char16_t unit) {
 
 // Values that stand in for a secret rather than being one, compared in lower case.
 constexpr std::array<std::string_view, 15> kPlaceholders = {
-    "true",     "false",    "null",         "none",         "required",   "optional", "string",   "undefined",
+    "true",     "false",   "null",     "none",         "required",     "optional",   "string",  "undefined",
     "changeme", "example", "redacted", "your_api_key", "your-api-key", "<your-key>", "password"};
 
 constexpr std::string_view kHexCharacters = "0123456789abcdefABCDEF-";
@@ -72,8 +72,10 @@ bool isDottedPath(std::string_view text) {
   std::size_t start = 0;
   while (true) {
     const std::size_t dot = text.find('.', start);
-    const std::string_view piece = text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
-    if (piece.empty() || !isIdentifierStart(piece.front()) || !std::all_of(piece.begin(), piece.end(), isIdentifierPart))
+    const std::string_view piece =
+        text.substr(start, dot == std::string_view::npos ? std::string_view::npos : dot - start);
+    if (piece.empty() || !isIdentifierStart(piece.front()) ||
+        !std::all_of(piece.begin(), piece.end(), isIdentifierPart))
       return false;
     ++pieces;
     if (dot == std::string_view::npos) break;
@@ -182,7 +184,8 @@ bool looksRandom(std::string_view run) {
   }
   if (digits < 2 || upper + lower < 4) return false;
   const int classes = 1 + (upper > 0) + (lower > 0);
-  if (classes == 3 || (classes == 2 && characters.size() >= kSingleCaseLength)) return entropy(t) >= kMinimumEntropy;
+  if (classes == 3 || (classes == 2 && characters.size() >= kSingleCaseLength))
+    return entropy(t) >= kMinimumEntropy;
   return false;
 }
 

@@ -61,8 +61,8 @@ constexpr std::array<RuleSource, 23> kRuleSources = {{
     // 2. Anthropic.
     {SensitiveKind::apiKey, R"re(sk[\-\u2013]ant[\-\u2013][A-Za-z0-9_\-\u2013]{16,})re", 0, nullptr},
     // 3. OpenAI, with project, service-account and admin keys.
-    {SensitiveKind::apiKey, R"re(sk[\-\u2013](?:(?:proj|svcacct|admin)[\-\u2013])?[A-Za-z0-9_\-\u2013]{20,})re", 0,
-     nullptr},
+    {SensitiveKind::apiKey,
+     R"re(sk[\-\u2013](?:(?:proj|svcacct|admin)[\-\u2013])?[A-Za-z0-9_\-\u2013]{20,})re", 0, nullptr},
     // 4. AWS access key IDs, long-term and temporary.
     {SensitiveKind::apiKey, R"re((?<![A-Z0-9])A[KS][I1l]A[A-Z0-9]{16}(?![A-Za-z0-9]))re", 0, nullptr},
     // 5. GitHub personal, OAuth, user-to-server, server-to-server and refresh tokens.
@@ -84,7 +84,8 @@ constexpr std::array<RuleSource, 23> kRuleSources = {{
     // 13. Hugging Face, npm, PyPI, DigitalOcean and Shopify (access token, shared secret).
     {SensitiveKind::apiKey, R"re((?:hf|npm|pypi|dop_v1|shpat|shpss)_[A-Za-z0-9_\-]{24,})re", 0, nullptr},
     // 14. A JSON Web Token.
-    {SensitiveKind::token, R"re(eyJ[A-Za-z0-9_\-]{8,}\.eyJ[A-Za-z0-9_\-]{8,}\.[A-Za-z0-9_\-]{8,})re", 0, nullptr},
+    {SensitiveKind::token, R"re(eyJ[A-Za-z0-9_\-]{8,}\.eyJ[A-Za-z0-9_\-]{8,}\.[A-Za-z0-9_\-]{8,})re", 0,
+     nullptr},
     // 15. Something that starts like an encoded JSON object.
     {SensitiveKind::token, R"re(eyJ[A-Za-z0-9_\-]{24,})re", 0, nullptr},
     // 16. The credential after "bearer".
@@ -96,9 +97,11 @@ constexpr std::array<RuleSource, 23> kRuleSources = {{
     // 18. The password in a URL's user information.
     {SensitiveKind::token, R"re((?i)://[^\s/:@]+:([^\s/@]{4,})@)re", 1, nullptr},
     // 19.
-    {SensitiveKind::email, R"re([A-Za-z0-9._%+\-]+@[A-Za-z0-9\-]+(?:\.[A-Za-z0-9\-]+)*\.[A-Za-z]{2,})re", 0, nullptr},
+    {SensitiveKind::email, R"re([A-Za-z0-9._%+\-]+@[A-Za-z0-9\-]+(?:\.[A-Za-z0-9\-]+)*\.[A-Za-z]{2,})re", 0,
+     nullptr},
     // 20.
-    {SensitiveKind::card, R"re((?<![\d.])(?<!\d[ \-])(?:\d[ \-]?){12,18}\d(?![\d.])(?![ \-]\d))re", 0, isCardNumber},
+    {SensitiveKind::card, R"re((?<![\d.])(?<!\d[ \-])(?:\d[ \-]?){12,18}\d(?![\d.])(?![ \-]\d))re", 0,
+     isCardNumber},
     // 21. The value after a password-like caption; the caption itself is not covered.
     {SensitiveKind::secret,
      R"re((?i)(?<![A-Za-z0-9])(?:password|passwd|passphrase|pwd|secret|token|api[_\- ]?key|apikey|access[_\- ]?key|auth[_\- ]?key|credentials?|private[_\- ]?key|client[_\- ]?secret|signing[_\- ]?key)[A-Za-z0-9_\-]*\s*[:=]\s*["'`]?([^\s"'`,;]{6,}))re",
@@ -115,11 +118,26 @@ constexpr std::array<RuleSource, 23> kRuleSources = {{
 constexpr std::string_view kRandomRunPattern = R"re([A-Za-z0-9+/=_\-.~]{20,})re";
 
 // Captions that announce a secret, compared trimmed and in lower case.
-constexpr std::array<std::string_view, 20> kSecretLabels = {
-    "password",      "passwd",      "passphrase",  "secret",          "secret key",    "api key",    "api_key",
-    "apikey",        "token",       "access token", "auth token",     "access key",    "secret access key",
-    "client secret", "private key", "signing key", "webhook secret",  "api secret",    "personal access token",
-    "bearer token"};
+constexpr std::array<std::string_view, 20> kSecretLabels = {"password",
+                                                            "passwd",
+                                                            "passphrase",
+                                                            "secret",
+                                                            "secret key",
+                                                            "api key",
+                                                            "api_key",
+                                                            "apikey",
+                                                            "token",
+                                                            "access token",
+                                                            "auth token",
+                                                            "access key",
+                                                            "secret access key",
+                                                            "client secret",
+                                                            "private key",
+                                                            "signing key",
+                                                            "webhook secret",
+                                                            "api secret",
+                                                            "personal access token",
+                                                            "bearer token"};
 
 std::optional<Regex> compile(std::string_view pattern, uint32_t flags) {
   const std::u16string units = UTF16Text::fromUTF8(pattern);
@@ -253,7 +271,8 @@ struct SensitiveTextClassifier::Impl {
   }
 };
 
-SensitiveTextClassifier::SensitiveTextClassifier(RedactionSettings settings) : impl_(std::make_shared<Impl>()) {
+SensitiveTextClassifier::SensitiveTextClassifier(RedactionSettings settings)
+    : impl_(std::make_shared<Impl>()) {
   std::vector<Regex> custom;
   for (const std::string& word : settings.customWords) {
     const std::string_view t = SensitiveText::trimmed(word);
@@ -291,7 +310,9 @@ std::vector<SensitiveMatch> SensitiveTextClassifier::matches(std::string_view li
   std::u16string text = UTF16Text::fromUTF8(line);
   if (!UTF16Text::isASCII(line)) SensitiveText::foldLookAlikes(text);
   const std::u16string_view view = text;
-  const auto valueOf = [&](const UTF16Range& r) { return UTF16Text::toUTF8(view.substr(r.location, r.length)); };
+  const auto valueOf = [&](const UTF16Range& r) {
+    return UTF16Text::toUTF8(view.substr(r.location, r.length));
+  };
   const auto claim = [&](const UTF16Range& r, SensitiveKind kind) {
     if (r.length < 1 || r.end() > view.size()) return;
     for (const SensitiveMatch& m : accepted)
@@ -317,7 +338,8 @@ std::vector<SensitiveMatch> SensitiveTextClassifier::matches(std::string_view li
     for (std::size_t i = 0; i < matchers->custom.size(); ++i) {
       if (impl_->ranOut[i].load(std::memory_order_relaxed)) continue;
       found.clear();
-      const Run run = forEachMatch(matchers->custom[i].get(), view, 0, [&](const UTF16Range& r) { found.push_back(r); });
+      const Run run =
+          forEachMatch(matchers->custom[i].get(), view, 0, [&](const UTF16Range& r) { found.push_back(r); });
       if (run == Run::ranOut) {
         // A pattern that cannot finish on a line of screen text would stall every later line too.
         impl_->ranOut[i].store(true);

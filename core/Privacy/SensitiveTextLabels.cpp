@@ -19,10 +19,10 @@ constexpr std::string_view kPrivateKeyLabel = "-----BEGIN \u2026 PRIVATE KEY----
 // The documented fixed starts of vendor keys, in the order a label tries them: a longer start
 // before one it begins with.
 constexpr std::array<std::string_view, 31> kPublicPrefixes = {
-    "sk-ant-",  "sk-proj-", "sk-",      "ghp_",     "gho_",     "ghu_",        "ghs_",   "ghr_",
-    "github_pat_", "glpat-", "xoxb-",   "xoxp-",    "xoxa-",    "xoxr-",       "xoxs-",  "xoxo-",
-    "AKIA",     "ASIA",     "AIza",     "sk_live_", "sk_test_", "rk_live_",    "rk_test_", "pk_live_",
-    "pk_test_", "whsec_",   "SG.",      "hf_",      "npm_",     "eyJ",         "-----BEGIN",
+    "sk-ant-",     "sk-proj-", "sk-",   "ghp_",     "gho_",     "ghu_",     "ghs_",       "ghr_",
+    "github_pat_", "glpat-",   "xoxb-", "xoxp-",    "xoxa-",    "xoxr-",    "xoxs-",      "xoxo-",
+    "AKIA",        "ASIA",     "AIza",  "sk_live_", "sk_test_", "rk_live_", "rk_test_",   "pk_live_",
+    "pk_test_",    "whsec_",   "SG.",   "hf_",      "npm_",     "eyJ",      "-----BEGIN",
 };
 
 // Splits at `separator` the way the labels' rules read: empty pieces are left out, and after
@@ -46,7 +46,9 @@ std::string joined(std::span<const std::string_view> characters) {
   return out;
 }
 
-std::string firstCharacters(std::string_view text, std::size_t count) { return Graphemes::prefix(text, count); }
+std::string firstCharacters(std::string_view text, std::size_t count) {
+  return Graphemes::prefix(text, count);
+}
 
 std::string lastNumbers(std::string_view text, std::size_t count) {
   std::vector<std::string_view> numbers;
@@ -75,7 +77,8 @@ std::string keyLabel(std::string_view t) {
   }
   const std::vector<std::string_view> characters = Graphemes::clusters(t);
   // The starts are ASCII, so their length in bytes is their length in characters.
-  const std::span<const std::string_view> rest = std::span(characters).subspan(std::min(prefix.size(), characters.size()));
+  const std::span<const std::string_view> rest =
+      std::span(characters).subspan(std::min(prefix.size(), characters.size()));
   const std::size_t keep = rest.size() >= 12 ? 4 : 2;
   const std::string tail = joined(rest.subspan(rest.size() > keep ? rest.size() - keep : 0));
   return prefix.empty() ? std::string(kBullets) + tail : std::string(prefix) + std::string(kEllipsis) + tail;

@@ -14,10 +14,12 @@ const NormalizedRect kHere{0.1, 0.1, 0.3, 0.05};
 const NormalizedRect kNearHere{0.12, 0.1, 0.3, 0.05};
 const NormalizedRect kElsewhere{0.6, 0.7, 0.2, 0.05};
 
-RedactionTrack track(SensitiveKind kind, std::string hash, double start, double end, std::vector<NormalizedRect> rects,
-                     bool automatic = true, bool enabled = true, std::optional<std::string> asset = std::nullopt) {
+RedactionTrack track(SensitiveKind kind, std::string hash, double start, double end,
+                     std::vector<NormalizedRect> rects, bool automatic = true, bool enabled = true,
+                     std::optional<std::string> asset = std::nullopt) {
   std::vector<RedactionKeyframe> keyframes;
-  for (std::size_t i = 0; i < rects.size(); ++i) keyframes.push_back({start + static_cast<double>(i), rects[i]});
+  for (std::size_t i = 0; i < rects.size(); ++i)
+    keyframes.push_back({start + static_cast<double>(i), rects[i]});
   return RedactionTrack(UUID::random(), kind, "label", std::move(hash), std::move(asset), start, end,
                         std::move(keyframes), RedactionStyle::mask, enabled, automatic);
 }
@@ -54,22 +56,23 @@ TEST(ProjectRedactions, AScanKeepsTheUsersCoversAndChoices) {
   };
   const SensitiveKind email = SensitiveKind::email;
   const Case cases[] = {
-      {"hand-made cover with the same hash drops the scan's copy", track(email, "h", 0, 5, {kElsewhere}, false),
-       track(email, "h", 2, 4, {kHere}), false, true},
+      {"hand-made cover with the same hash drops the scan's copy",
+       track(email, "h", 0, 5, {kElsewhere}, false), track(email, "h", 2, 4, {kHere}), false, true},
       {"hand-made cover at the same place drops it", track(email, "other", 0, 5, {kHere}, false),
        track(email, "h", 2, 4, {kNearHere}), false, true},
       {"hand-made cover that ends where the scan's begins", track(email, "h", 0, 2, {kHere}, false),
        track(email, "h", 2, 4, {kHere}), true, true},
       {"hand-made cover of another kind", track(SensitiveKind::phone, "h", 0, 5, {kHere}, false),
        track(email, "h", 2, 4, {kHere}), true, true},
-      {"switched-off automatic cover, same hash at another time", track(email, "h", 0, 1, {kElsewhere}, true, false),
-       track(email, "h", 8, 9, {kHere}), true, false},
-      {"switched-off automatic cover at the same place and time", track(email, "x", 0, 5, {kHere}, true, false),
-       track(email, "h", 2, 4, {kNearHere}), true, false},
-      {"switched-off cover of another kind at the same place", track(SensitiveKind::phone, "h", 0, 5, {kHere}, true, false),
-       track(email, "h", 2, 4, {kHere}), true, true},
-      {"a switched-off track without keyframes matches by hash only", track(email, "x", 0, 5, {}, true, false),
-       track(email, "h", 2, 4, {kHere}), true, true},
+      {"switched-off automatic cover, same hash at another time",
+       track(email, "h", 0, 1, {kElsewhere}, true, false), track(email, "h", 8, 9, {kHere}), true, false},
+      {"switched-off automatic cover at the same place and time",
+       track(email, "x", 0, 5, {kHere}, true, false), track(email, "h", 2, 4, {kNearHere}), true, false},
+      {"switched-off cover of another kind at the same place",
+       track(SensitiveKind::phone, "h", 0, 5, {kHere}, true, false), track(email, "h", 2, 4, {kHere}), true,
+       true},
+      {"a switched-off track without keyframes matches by hash only",
+       track(email, "x", 0, 5, {}, true, false), track(email, "h", 2, 4, {kHere}), true, true},
       {"an enabled automatic cover is simply replaced", track(email, "h", 0, 5, {kHere}),
        track(email, "h", 2, 4, {kHere}), true, true},
   };
@@ -91,7 +94,8 @@ TEST(ProjectRedactions, AScanKeepsTheUsersCoversAndChoices) {
 
 TEST(ProjectRedactions, ASecondScanReplacesEveryAutomaticTrack) {
   DemoProject project;
-  ProjectRedactions::applyRedactionScan(project, {track(SensitiveKind::email, "h", 1, 2, {kHere})}, scanInfo());
+  ProjectRedactions::applyRedactionScan(project, {track(SensitiveKind::email, "h", 1, 2, {kHere})},
+                                        scanInfo());
   const RedactionTrack again = track(SensitiveKind::email, "h", 1, 2, {kHere});
   ProjectRedactions::applyRedactionScan(project, {again}, scanInfo());
   ASSERT_EQ(project.redactions.size(), 1u);
@@ -172,12 +176,14 @@ TEST(ProjectRedactions, SourceTimeAtAPresentationTime) {
 TEST(ProjectRedactions, TheSummaryCountsEnabledCoversByKind) {
   const auto summary = [](std::vector<std::pair<SensitiveKind, bool>> covers) {
     DemoProject project;
-    for (auto [kind, enabled] : covers) project.redactions.push_back(track(kind, "h", 0, 1, {kHere}, true, enabled));
+    for (auto [kind, enabled] : covers)
+      project.redactions.push_back(track(kind, "h", 0, 1, {kHere}, true, enabled));
     return ProjectRedactions::redactionSummary(project);
   };
   using K = SensitiveKind;
-  EXPECT_EQ(summary({{K::phone, true}, {K::email, true}, {K::apiKey, true}, {K::email, true}, {K::token, false}}),
-            "2 emails \u00B7 1 API key \u00B7 1 phone number");
+  EXPECT_EQ(
+      summary({{K::phone, true}, {K::email, true}, {K::apiKey, true}, {K::email, true}, {K::token, false}}),
+      "2 emails \u00B7 1 API key \u00B7 1 phone number");
   EXPECT_EQ(summary({{K::custom, true}, {K::custom, true}, {K::custom, true}}), "3 custom matches");
   EXPECT_EQ(summary({{K::custom, true}}), "1 custom");
   EXPECT_EQ(summary({{K::apiKey, true}, {K::apiKey, true}}), "2 API keys");

@@ -10,12 +10,15 @@ namespace {
 
 constexpr NormalizedRect kBox{0.2, 0.4, 0.2, 0.05};
 
-RedactionSighting seen(double t, NormalizedRect rect, std::string hash = "h", SensitiveKind kind = SensitiveKind::email,
+RedactionSighting seen(double t, NormalizedRect rect, std::string hash = "h",
+                       SensitiveKind kind = SensitiveKind::email,
                        std::string label = "a\u2022\u2022\u2022@b\u2022\u2022\u2022.c") {
   return {t, rect, kind, std::move(hash), std::move(label)};
 }
 
-NormalizedRect shifted(NormalizedRect r, double dx, double dy = 0) { return {r.x + dx, r.y + dy, r.width, r.height}; }
+NormalizedRect shifted(NormalizedRect r, double dx, double dy = 0) {
+  return {r.x + dx, r.y + dy, r.width, r.height};
+}
 
 std::vector<double> keyTimes(const RedactionTrack& track) {
   std::vector<double> out;
@@ -84,7 +87,8 @@ TEST(RedactionTracker, LinkingByPlaceAndText) {
   // A new text in the place of an old one continues it only with enough overlap.
   const std::vector<RedactionSighting> replaced = {seen(1, kBox, "a"), seen(2, shifted(kBox, 0.02), "b"),
                                                    seen(3, shifted(kBox, 0.02), "b")};
-  const auto continued = RedactionTracker({1, 2, 3}, {}, 1, 4).tracks(replaced, std::nullopt, RedactionStyle::mask);
+  const auto continued =
+      RedactionTracker({1, 2, 3}, {}, 1, 4).tracks(replaced, std::nullopt, RedactionStyle::mask);
   ASSERT_EQ(continued.size(), 1u);
   EXPECT_EQ(continued[0].textHash, "b") << "the more frequent hash";
   const std::vector<RedactionSighting> apart = {seen(1, kBox, "a"), seen(2, shifted(kBox, 0.15), "b")};
@@ -112,7 +116,8 @@ TEST(RedactionTracker, KindsGiveWayInOneDirection) {
       times.push_back(static_cast<double>(i + 1));
       sightings.push_back(seen(static_cast<double>(i + 1), kBox, "h", c.kinds[i]));
     }
-    const auto made = RedactionTracker(times, {}, 1, 10).tracks(sightings, std::nullopt, RedactionStyle::mask);
+    const auto made =
+        RedactionTracker(times, {}, 1, 10).tracks(sightings, std::nullopt, RedactionStyle::mask);
     ASSERT_EQ(made.size(), c.tracks) << c.name;
     EXPECT_EQ(made[0].kind, c.kind) << c.name;
   }
@@ -121,18 +126,19 @@ TEST(RedactionTracker, KindsGiveWayInOneDirection) {
 TEST(RedactionTracker, CompetingSightingsAndTheLongestLabel) {
   const RedactionTracker scans({1, 2}, {}, 1, 3);
   // Two new texts near the track's place: the one overlapping more wins, the other opens a track.
-  const std::vector<RedactionSighting> unequal = {seen(1, kBox, "h", SensitiveKind::email, "short"),
-                                                  seen(2, shifted(kBox, 0.05), "x"),
-                                                  seen(2, shifted(kBox, 0.01), "y", SensitiveKind::email, "longer")};
+  const std::vector<RedactionSighting> unequal = {
+      seen(1, kBox, "h", SensitiveKind::email, "short"), seen(2, shifted(kBox, 0.05), "x"),
+      seen(2, shifted(kBox, 0.01), "y", SensitiveKind::email, "longer")};
   const auto made = scans.tracks(unequal, std::nullopt, RedactionStyle::mask);
   ASSERT_EQ(made.size(), 2u);
   EXPECT_EQ(made[0].label, "longer");
   EXPECT_EQ(keyTimes(made[0]), (std::vector<double>{1, 2}));
   EXPECT_EQ(keyTimes(made[1]), (std::vector<double>{2}));
   // On an equal score the sighting that comes first wins.
-  const std::vector<RedactionSighting> equal = {seen(1, kBox, "h", SensitiveKind::email, "a"),
-                                                seen(2, shifted(kBox, 0.02), "x", SensitiveKind::email, "first"),
-                                                seen(2, shifted(kBox, 0.02), "y", SensitiveKind::email, "second")};
+  const std::vector<RedactionSighting> equal = {
+      seen(1, kBox, "h", SensitiveKind::email, "a"),
+      seen(2, shifted(kBox, 0.02), "x", SensitiveKind::email, "first"),
+      seen(2, shifted(kBox, 0.02), "y", SensitiveKind::email, "second")};
   const auto tied = scans.tracks(equal, std::nullopt, RedactionStyle::mask);
   ASSERT_EQ(tied.size(), 2u);
   EXPECT_EQ(tied[0].label, "first");
@@ -151,7 +157,8 @@ TEST(RedactionTracker, TypingMovesTheStartBack) {
 }
 
 TEST(RedactionTracker, SimplifyDropsWhatALineReproduces) {
-  const std::vector<RedactionKeyframe> straight = {{0, kBox}, {1, shifted(kBox, 0.1)}, {2, shifted(kBox, 0.2)}};
+  const std::vector<RedactionKeyframe> straight = {
+      {0, kBox}, {1, shifted(kBox, 0.1)}, {2, shifted(kBox, 0.2)}};
   EXPECT_EQ(RedactionTracker::simplify(straight), (std::vector<RedactionKeyframe>{straight[0], straight[2]}));
   std::vector<RedactionKeyframe> bent = straight;
   bent[1].rect.height += 0.006;  // maxY off the line
@@ -163,7 +170,8 @@ TEST(RedactionTracker, GrownRectanglesStayInTheFrame) {
   const RedactionTracker tracker({1}, {}, 0, 2);
   EXPECT_EQ(tracker.aspect, 0.01);
   const std::vector<RedactionSighting> atEdge = {seen(1, {0.0, 0.97, 0.3, 0.03})};
-  const NormalizedRect r = RedactionTracker({1}, {}, 1, 2).tracks(atEdge, std::nullopt, RedactionStyle::mask)[0].keyframes[0].rect;
+  const NormalizedRect r =
+      RedactionTracker({1}, {}, 1, 2).tracks(atEdge, std::nullopt, RedactionStyle::mask)[0].keyframes[0].rect;
   EXPECT_EQ(r.x, 0);
   EXPECT_NEAR(r.y + r.height, 1, 1e-12);
   EXPECT_GE(r.width, 0);

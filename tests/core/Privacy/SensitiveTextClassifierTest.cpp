@@ -64,7 +64,8 @@ TEST(SensitiveTextClassifier, EachRuleFindsItsForm) {
   const std::string slack = joined({"xo", "xb-", "1234567890-abcdefGHIJ"});
   const std::string google = joined({"AI", "za", "SyD3kLm9nP2qR7sT4vW8xZ1aB5cE6fG0hJ"});
   const std::string webhook = joined({"wh", "sec_", "MfKQ9r8GKYqrTwjUPD8ILPZIo2La"});
-  const std::string sendGrid = joined({"SG", ".", "ngeVfQFYQlKU0ufo8x5d1A", ".", "TwL2iGABf9DHoTf-09kqeF8tAmbihYzrnop"});
+  const std::string sendGrid =
+      joined({"SG", ".", "ngeVfQFYQlKU0ufo8x5d1A", ".", "TwL2iGABf9DHoTf-09kqeF8tAmbihYzrnop"});
   const std::string huggingFace = joined({"hf", "_", "jQ2kWmXvBnRtYuIoPaSdFgHjKlZxCv"});
   const std::string loneObject = joined({"ey", "JhbGciOiJSUzI1NiIsInR5cCI6"});
   const Case cases[] = {
@@ -115,23 +116,31 @@ TEST(SensitiveTextClassifier, OverlapsAndChecks) {
   noApiKeys.erase(SensitiveKind::apiKey);
   const std::string jwtURL = "https://app.example.com/cb#access_token=" + kJWT + "&state=1";
   const Case cases[] = {
-      {"the value after a caption, not the caption", "password: a1b2c3d4",
+      {"the value after a caption, not the caption",
+       "password: a1b2c3d4",
        {{SensitiveKind::secret, {10, 8}, "a1b2c3d4"}}},
       {"a placeholder", "password: changeme", {}},
       {"an environment reference", "password: ${DB_PASS}", {}},
       {"a dotted configuration path", "password = settings.database.pw", {}},
-      {"a vendor key after a caption is one key", "api_key=" + kStripeKey,
+      {"a vendor key after a caption is one key",
+       "api_key=" + kStripeKey,
        {{SensitiveKind::apiKey, {8, kStripeKey.size()}, kStripeKey}}},
-      {"with API keys off the caption rule takes it", "api_key=" + kStripeKey,
-       {{SensitiveKind::secret, {8, kStripeKey.size()}, kStripeKey}}, withKinds(noApiKeys)},
-      {"a JWT in a URL is one token", jwtURL,
+      {"with API keys off the caption rule takes it",
+       "api_key=" + kStripeKey,
+       {{SensitiveKind::secret, {8, kStripeKey.size()}, kStripeKey}},
+       withKinds(noApiKeys)},
+      {"a JWT in a URL is one token",
+       jwtURL,
        {{SensitiveKind::token, {jwtURL.find("ey"), kJWT.size()}, kJWT}}},
-      {"only the password of a URL's user information", "https://bob:Pa55word@example.com/x",
+      {"only the password of a URL's user information",
+       "https://bob:Pa55word@example.com/x",
        {{SensitiveKind::token, {12, 8}, "Pa55word"}}},
       {"a card number failing Luhn is nothing", "4242 4242 4242 4241", {}},
-      {"a phone number with country and area codes", "+1 (415) 555-0134",
+      {"a phone number with country and area codes",
+       "+1 (415) 555-0134",
        {{SensitiveKind::phone, {0, 17}, "+1 (415) 555-0134"}}},
-      {"a random-looking run", "build aB3cD4eF5gH6iJ7kL8mN9pQ done",
+      {"a random-looking run",
+       "build aB3cD4eF5gH6iJ7kL8mN9pQ done",
        {{SensitiveKind::secret, {6, 23}, "aB3cD4eF5gH6iJ7kL8mN9pQ"}}},
       {"a digest is no secret", "commit da39a3ee5e6b4b0d3255bfef95601890afd80709", {}},
       {"nothing to find", "Open the Files window and press Save", {}},
@@ -140,7 +149,8 @@ TEST(SensitiveTextClassifier, OverlapsAndChecks) {
   };
   for (const Case& c : cases) {
     const SensitiveTextClassifier classifier(c.settings);
-    EXPECT_EQ(classifier.matches(c.line), c.expected) << c.name << ": " << describe(classifier.matches(c.line));
+    EXPECT_EQ(classifier.matches(c.line), c.expected)
+        << c.name << ": " << describe(classifier.matches(c.line));
   }
 }
 

@@ -51,11 +51,20 @@ TEST(SensitiveText, LooksLikeValue) {
     bool expected;
   };
   const Case cases[] = {
-      {"!!!???", false},           {"abab", false},           {"None", false},
-      {"CHANGEME", false},         {"${DB_PASSWORD}", false}, {"$(cat key)", false},
-      {"process.env.KEY", false},  {"getKey()", false},       {"keys[0]", false},
-      {"config.db.password", false}, {"v1.2beta", true},      {"1.2.3-rc", true},
-      {"Tr0ub4dor&3", true},       {"hunter22", true},
+      {"!!!???", false},
+      {"abab", false},
+      {"None", false},
+      {"CHANGEME", false},
+      {"${DB_PASSWORD}", false},
+      {"$(cat key)", false},
+      {"process.env.KEY", false},
+      {"getKey()", false},
+      {"keys[0]", false},
+      {"config.db.password", false},
+      {"v1.2beta", true},
+      {"1.2.3-rc", true},
+      {"Tr0ub4dor&3", true},
+      {"hunter22", true},
   };
   for (const Case& c : cases) EXPECT_EQ(SensitiveText::looksLikeValue(c.value), c.expected) << c.value;
 }
@@ -110,7 +119,8 @@ TEST(SensitiveText, Labels) {
   };
   const Case cases[] = {
       {"short e-mail", "a@b", SensitiveKind::email, "a\u2022\u2022\u2022@b\u2022\u2022\u2022.b"},
-      {"e-mail", " jane.doe@mail.example.com ", SensitiveKind::email, "j\u2022\u2022\u2022@m\u2022\u2022\u2022.com"},
+      {"e-mail", " jane.doe@mail.example.com ", SensitiveKind::email,
+       "j\u2022\u2022\u2022@m\u2022\u2022\u2022.com"},
       {"long ending", "x@y.company", SensitiveKind::email, "x\u2022\u2022\u2022@y\u2022\u2022\u2022.compan"},
       {"no @", "jane", SensitiveKind::email, "\u2022\u2022\u2022"},
       {"nothing before @", "@b.com", SensitiveKind::email, "\u2022\u2022\u2022"},
@@ -120,10 +130,22 @@ TEST(SensitiveText, Labels) {
       {"private key", "-----BEGIN RSA PRIVATE KEY-----", SensitiveKind::privateKey,
        "-----BEGIN \u2026 PRIVATE KEY-----"},
       {"name", "\u00C9lodie Martin", SensitiveKind::name, "\u00C9\u2022\u2022\u2022"},
-      {"token with public start", "ey" "J" "abcdefghijklmnopqrstuvwx", SensitiveKind::token, "ey" "J" "\u2026uvwx"},
+      {"token with public start",
+       "ey"
+       "J"
+       "abcdefghijklmnopqrstuvwx",
+       SensitiveKind::token,
+       "ey"
+       "J"
+       "\u2026uvwx"},
       {"10 characters, no start", "abcdefghij", SensitiveKind::token, "\u2022\u2022\u2022ij"},
       {"12 characters, no start", "abcdefghijkl", SensitiveKind::custom, "\u2022\u2022\u2022ijkl"},
-      {"longer start wins", "sk-" "proj-abcdefghijklmnop", SensitiveKind::apiKey, "sk-" "proj-\u2026mnop"},
+      {"longer start wins",
+       "sk-"
+       "proj-abcdefghijklmnop",
+       SensitiveKind::apiKey,
+       "sk-"
+       "proj-\u2026mnop"},
       {"secret shows nothing", "hunter2hunter2", SensitiveKind::secret, "\u2022\u2022\u2022"},
   };
   for (const Case& c : cases) EXPECT_EQ(SensitiveText::label(c.value, c.kind), c.expected) << c.name;
@@ -137,7 +159,8 @@ TEST(SensitiveText, PublicPrefixes) {
   // A start that begins another comes after it.
   for (std::size_t i = 0; i < prefixes.size(); ++i)
     for (std::size_t j = i + 1; j < prefixes.size(); ++j)
-      EXPECT_FALSE(prefixes[j].starts_with(prefixes[i]) && prefixes[j] != prefixes[i]) << prefixes[i] << " before " << prefixes[j];
+      EXPECT_FALSE(prefixes[j].starts_with(prefixes[i]) && prefixes[j] != prefixes[i])
+          << prefixes[i] << " before " << prefixes[j];
 }
 
 }  // namespace
