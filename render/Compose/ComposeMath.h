@@ -1,12 +1,10 @@
 #pragma once
-// Small arithmetic the frame composer's steps share: the smooth step, tracks sampled every 0.1 s,
-// and the placement across from a bubble's home.
+// Small arithmetic the frame composer's steps share: the smooth step and tracks sampled every
+// 0.1 s.
 
 #include <algorithm>
 #include <cmath>
 #include <vector>
-
-#include "core/Project/CameraPlacement.h"
 
 namespace vx::ComposeMath {
 
@@ -27,29 +25,6 @@ inline double sampleTrack(const std::vector<double>& track, double at) {
   const auto i = static_cast<std::size_t>(fi);
   const std::size_t j = std::min(i + 1, track.size() - 1);
   return track[i] + (track[j] - track[i]) * std::clamp(x - fi, 0.0, 1.0);
-}
-
-// The corner or side across the canvas.
-inline CameraPlacement opposite(CameraPlacement placement) {
-  switch (placement) {
-    case CameraPlacement::bottomLeft:
-      return CameraPlacement::topRight;
-    case CameraPlacement::bottomRight:
-      return CameraPlacement::topLeft;
-    case CameraPlacement::topLeft:
-      return CameraPlacement::bottomRight;
-    case CameraPlacement::topRight:
-      return CameraPlacement::bottomLeft;
-    case CameraPlacement::left:
-      return CameraPlacement::right;
-    case CameraPlacement::right:
-      return CameraPlacement::left;
-    case CameraPlacement::top:
-      return CameraPlacement::bottom;
-    case CameraPlacement::bottom:
-      return CameraPlacement::top;
-  }
-  return placement;
 }
 
 }  // namespace vx::ComposeMath

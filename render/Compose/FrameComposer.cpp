@@ -11,7 +11,6 @@
 #include "core/Project/PresentationTime.h"
 #include "core/Project/SceneMath.h"
 #include "core/Project/ZoomResolver.h"
-#include "render/Compose/ComposeMath.h"
 #include "render/Compose/FrameComposerData.h"
 
 namespace vx {
@@ -110,8 +109,8 @@ FrameComposer::FrameComposer(const DemoProject& project, std::optional<Size2> ca
   prepareLookups(d);
 
   const CowVector<CursorSample>& samples = d.project.metadata.cursorSamples;
-  const Data* earlier =
-      reusing != nullptr && reusing->data_->project.metadata.cursorSamples == samples ? reusing->data_.get() : nullptr;
+  const Data* before = reusing != nullptr ? reusing->data_.get() : nullptr;  // none once moved from
+  const Data* earlier = before != nullptr && before->project.metadata.cursorSamples == samples ? before : nullptr;
 
   d.splitPanes = panes(d.canvas, d.split, d.project.screen.padding);
   if (d.project.usesSplit() && !samples.empty()) {
@@ -167,11 +166,11 @@ FrameComposer::FrameComposer(const DemoProject& project, std::optional<Size2> ca
 
   d.bubble = bubbleSize();
   d.home = placedBubbleRect(d.project.camera.placement);
-  d.opposite = placedBubbleRect(ComposeMath::opposite(d.project.camera.placement));
+  d.opposite = placedBubbleRect(opposite(d.project.camera.placement));
   d.dodges = dodgeApplies();
-  if (reusing != nullptr && reusing->data_->canvas == d.canvas && reusing->data_->fit == d.fit &&
-      dodgeInputsMatch(reusing->data_->project, d.project)) {
-    d.dodge = reusing->data_->dodge;
+  if (before != nullptr && before->canvas == d.canvas && before->fit == d.fit &&
+      dodgeInputsMatch(before->project, d.project)) {
+    d.dodge = before->dodge;
   } else {
     d.dodge = makeDodgePlan();
   }
