@@ -3,6 +3,7 @@
 #include <unicode/brkiter.h>
 #include <unicode/utext.h>
 
+#include <algorithm>
 #include <memory>
 
 namespace vx::Graphemes {
@@ -54,6 +55,28 @@ std::string prefix(std::string_view utf8, std::size_t limit) {
     return true;
   });
   return std::string(utf8.substr(0, end));
+}
+
+std::vector<std::string_view> clusters(std::string_view utf8) {
+  std::vector<std::string_view> out;
+  out.reserve(utf8.size());
+  const bool ascii = std::all_of(utf8.begin(), utf8.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (ascii) {
+    // Every ASCII character is a cluster of its own but for a line break written as CR LF.
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+      const bool crlf = utf8[i] == '\r' && i + 1 < utf8.size() && utf8[i + 1] == '\n';
+      out.push_back(utf8.substr(i, crlf ? 2 : 1));
+      if (crlf) ++i;
+    }
+    return out;
+  }
+  std::size_t start = 0;
+  forEachBoundary(utf8, [&](std::size_t offset) {
+    out.push_back(utf8.substr(start, offset - start));
+    start = offset;
+    return true;
+  });
+  return out;
 }
 
 }  // namespace vx::Graphemes

@@ -50,6 +50,8 @@ struct TimeRange {
   // Sorted by start (stable), with overlapping ranges and ranges less than a microsecond apart
   // joined.
   static std::vector<TimeRange> merged(std::span<const TimeRange> ranges);
+  // The same, joining a range that starts at most `joinGap` seconds after the joined ones end.
+  static std::vector<TimeRange> merged(std::span<const TimeRange> ranges, double joinGap);
 
   static TimeRange decode(const JSONReader& r) {
     // Reading keeps a stored negative duration as it is.

@@ -1,0 +1,159 @@
+#include "core/Privacy/ProjectRedactions.h"
+
+#include <algorithm>
+#include <array>
+#include <fmt/format.h>
+
+#include "core/Privacy/RedactionRectMath.h"
+#include "core/Project/DemoProject.h"
+#include "core/Project/PresentationTime.h"
+#include "core/Util/AsciiText.h"
+
+namespace vx::ProjectRedactions {
+
+namespace {
+
+// First rectangles overlapping by more than this show the same item.
+constexpr double kSamePlace = 0.3;
+
+bool timesOverlap(const RedactionTrack& a, const RedactionTrack& b) { return a.end > b.start && b.end > a.start; }
+
+bool firstRectsOverlap(const RedactionTrack& a, const RedactionTrack& b) {
+  return !a.keyframes.empty() && !b.keyframes.empty() &&
+         RedactionRectMath::intersectionOverUnion(a.keyframes.front().rect, b.keyframes.front().rect) > kSamePlace;
+}
+
+// An incoming track the user had switched off before: same kind, and the same text or, at
+// overlapping times, the same place.
+bool dismissedBefore(const RedactionTrack& incoming, const RedactionTrack& dismissed) {
+  if (incoming.kind != dismissed.kind) return false;
+  if (incoming.textHash == dismissed.textHash) return true;
+  return timesOverlap(incoming, dismissed) && firstRectsOverlap(incoming, dismissed);
+}
+
+// An incoming track that a hand-made one already covers: same kind, overlapping times, and the
+// same text or the same place.
+bool coveredByHand(const RedactionTrack& incoming, const RedactionTrack& kept) {
+  if (incoming.kind != kept.kind || !timesOverlap(incoming, kept)) return false;
+  return incoming.textHash == kept.textHash || firstRectsOverlap(incoming, kept);
+}
+
+void sortByStart(std::vector<RedactionTrack>& tracks) {
+  std::stable_sort(tracks.begin(), tracks.end(),
+                   [](const RedactionTrack& a, const RedactionTrack& b) { return a.start < b.start; });
+}
+
+bool assetMatches(const std::optional<std::string>& trackAsset, std::optional<std::string_view> asset) {
+  return !trackAsset || !asset || *trackAsset == *asset;
+}
+
+}  // namespace
+
+void applyRedactionScan(DemoProject& project, std::vector<RedactionTrack> incoming, RedactionScanInfo info) {
+  std::vector<RedactionTrack> kept;
+  std::vector<const RedactionTrack*> dismissed;
+  for (const RedactionTrack& track : project.redactions) {
+    if (!track.isAutomatic) {
+      kept.push_back(track);
+    } else if (!track.isEnabled) {
+      dismissed.push_back(&track);
+    }
+  }
+  for (RedactionTrack& track : incoming) {
+    if (std::any_of(dismissed.begin(), dismissed.end(),
+                    [&](const RedactionTrack* d) { return dismissedBefore(track, *d); })) {
+      track.isEnabled = false;
+    }
+  }
+  std::erase_if(incoming, [&](const RedactionTrack& track) {
+    return std::any_of(kept.begin(), kept.end(), [&](const RedactionTrack& k) { return coveredByHand(track, k); });
+  });
+  // `dismissed` points into the old list, which is replaced only now.
+  kept.insert(kept.end(), std::make_move_iterator(incoming.begin()), std::make_move_iterator(incoming.end()));
+  sortByStart(kept);
+  project.redactions = std::move(kept);
+  project.redactionScan = std::move(info);
+}
+
+void activeRedactions(const DemoProject& project, double atSource, std::optional<std::string_view> asset,
+                      std::vector<ActiveCover>& into) {
+  into.clear();
+  for (const RedactionTrack& track : project.redactions) {
+    if (!track.isEnabled || !assetMatches(track.asset, asset)) continue;
+    if (const auto rect = track.rect(atSource)) into.push_back({&track, *rect});
+  }
+}
+
+std::vector<ActiveCover> activeRedactions(const DemoProject& project, double atSource,
+                                          std::optional<std::string_view> asset) {
+  std::vector<ActiveCover> covers;
+  activeRedactions(project, atSource, asset, covers);
+  return covers;
+}
+
+std::vector<TimeRange> usedSourceRanges(const DemoProject& project) {
+  std::vector<TimeRange> ranges;
+  ranges.reserve(project.timeline.clips.size());
+  for (const VideoClip& clip : project.timeline.clips)
+    ranges.push_back({clip.sourceStart, std::max(0.0, clip.sourceSpan())});
+  return TimeRange::merged(ranges, kRangeSlack);
+}
+
+bool isRedactionScanCurrent(const DemoProject& project) {
+  if (!project.redactionScan || project.redactionScan->settings != project.redactionSettings) return false;
+  const std::vector<TimeRange>& scanned = project.redactionScan->ranges;
+  const std::vector<TimeRange> used = usedSourceRanges(project);
+  return std::all_of(used.begin(), used.end(), [&](const TimeRange& u) {
+    return std::any_of(scanned.begin(), scanned.end(), [&](const TimeRange& r) {
+      return r.start <= u.start + kRangeSlack && u.end() - kRangeSlack <= r.end();
+    });
+  });
+}
+
+std::vector<TimeRange> timelineSpans(const DemoProject& project, const TimeRange& forSource) {
+  std::vector<TimeRange> spans;
+  for (const VideoClip& clip : project.timeline.clips) {
+    const double lo = std::max(clip.sourceStart, forSource.start);
+    const double hi = std::min(clip.sourceStart + clip.sourceSpan(), forSource.end());
+    // A clip that plays source forwards is the only kind that can play any of it (hi > lo needs a
+    // positive span, so the speed below is positive).
+    if (hi > lo) spans.push_back({clip.start + (lo - clip.sourceStart) / clip.speed, std::max(0.0, (hi - lo) / clip.speed)});
+  }
+  std::stable_sort(spans.begin(), spans.end(), [](const TimeRange& a, const TimeRange& b) { return a.start < b.start; });
+  return spans;
+}
+
+std::optional<double> sourceTime(const DemoProject& project, double atPresentation) {
+  const double u = PresentationTime::timelineTime(project, atPresentation);
+  if (u < 0 || u > project.timeline.duration()) return std::nullopt;
+  return project.timeline.sourceTime(u);
+}
+
+std::string redactionSummary(const DemoProject& project) {
+  constexpr auto kinds = allCases<SensitiveKind>();
+  std::array<int, kinds.size()> counts{};
+  for (const RedactionTrack& track : project.redactions)
+    if (track.isEnabled) ++counts[static_cast<std::size_t>(track.kind)];
+
+  std::vector<SensitiveKind> counted;
+  for (SensitiveKind kind : kinds)
+    if (counts[static_cast<std::size_t>(kind)] > 0) counted.push_back(kind);
+  std::stable_sort(counted.begin(), counted.end(), [&](SensitiveKind a, SensitiveKind b) {
+    const int ca = counts[static_cast<std::size_t>(a)];
+    const int cb = counts[static_cast<std::size_t>(b)];
+    return ca != cb ? ca > cb : rawValue(a) < rawValue(b);
+  });
+
+  std::string summary;
+  for (SensitiveKind kind : counted) {
+    const int count = counts[static_cast<std::size_t>(kind)];
+    std::string piece = count == 1 ? "1 " + AsciiText::lowercased(displayName(kind))
+                                   : fmt::format("{} {}", count, pluralName(kind));
+    if (const auto at = piece.find("api key"); at != std::string::npos) piece.replace(at, 7, "API key");
+    if (!summary.empty()) summary += " \u00B7 ";
+    summary += piece;
+  }
+  return summary;
+}
+
+}  // namespace vx::ProjectRedactions

@@ -1,0 +1,67 @@
+#pragma once
+// The project's covers: merging a scan into the document without losing the user's own covers and
+// choices, the covers that apply at a source time, whether the last scan still matches the
+// project, where a source range plays on the timeline, and the one-line summary of the covers.
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Privacy/RedactionScanInfo.h"
+#include "core/Privacy/RedactionTrack.h"
+#include "core/Util/NormalizedRect.h"
+#include "core/Util/TimeRange.h"
+
+namespace vx {
+struct DemoProject;
+}
+
+namespace vx::ProjectRedactions {
+
+// Scans examine each used range this far beyond its ends, and clips this close together count as
+// playing one stretch of the recording.
+constexpr double kRangeSlack = 0.05;
+
+// One cover that applies at a source time: its track and the track's rectangle then. `track`
+// points into the tracks the cover was taken from.
+struct ActiveCover {
+  const RedactionTrack* track = nullptr;
+  NormalizedRect rect;
+  bool operator==(const ActiveCover&) const = default;
+};
+
+// Replaces every automatic track by the scan's `incoming` tracks: hand-made tracks stay as they
+// are and win over a scan's copy of the same item, and an automatic cover the user switched off
+// makes the scan's copy of the item arrive switched off. `redactionScan` becomes `info`.
+void applyRedactionScan(DemoProject& project, std::vector<RedactionTrack> incoming, RedactionScanInfo info);
+
+// The enabled tracks that cover something at source time `t` of `asset`, in list order; a track
+// without asset, or no asset asked for, matches any asset. The second form fills `into` (cleared
+// first), so a caller that keeps the vector allocates nothing once it has grown: the frame
+// composer asks for every frame.
+std::vector<ActiveCover> activeRedactions(const DemoProject& project, double atSource,
+                                          std::optional<std::string_view> asset);
+void activeRedactions(const DemoProject& project, double atSource, std::optional<std::string_view> asset,
+                      std::vector<ActiveCover>& into);
+
+// The source ranges the timeline plays, whatever the asset: sorted, and joined where they lie at
+// most kRangeSlack apart.
+std::vector<TimeRange> usedSourceRanges(const DemoProject& project);
+
+// Whether the last scan used the current settings and examined every used range (with kRangeSlack
+// to spare). A project whose timeline plays nothing counts as current once scanned.
+bool isRedactionScanCurrent(const DemoProject& project);
+
+// Where the source range plays on the timeline, one span per clip that plays part of it, sorted by
+// start; clips of every asset count.
+std::vector<TimeRange> timelineSpans(const DemoProject& project, const TimeRange& forSource);
+
+// The source time shown at presentation time `p`; none inside the title cards or where no clip
+// plays.
+std::optional<double> sourceTime(const DemoProject& project, double atPresentation);
+
+// "2 emails · 1 API key", counting enabled covers by kind, most first; empty without any.
+std::string redactionSummary(const DemoProject& project);
+
+}  // namespace vx::ProjectRedactions

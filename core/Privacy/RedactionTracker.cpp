@@ -1,0 +1,214 @@
+#include "core/Privacy/RedactionTracker.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+#include "core/Privacy/RedactionRectMath.h"
+#include "core/Util/Graphemes.h"
+
+namespace vx {
+
+namespace {
+
+// Overlap enough for a sighting of a text already on a track to continue it, and for a new text
+// at the place of an old one.
+constexpr double kSameTextOverlap = 0.05;
+constexpr double kNewTextOverlap = 0.25;
+// Examined times this close to a keyframe count as before or after it.
+constexpr double kTimeSlack = 1e-6;
+// A straight line that misses a keyframe by less than this reproduces it.
+constexpr double kSimplifyTolerance = 0.005;
+// Misses in a row that close a track.
+constexpr int kMissesToClose = 2;
+
+bool isKeyLike(SensitiveKind kind) {
+  return kind == SensitiveKind::apiKey || kind == SensitiveKind::token || kind == SensitiveKind::secret ||
+         kind == SensitiveKind::privateKey;
+}
+
+bool compatible(SensitiveKind a, SensitiveKind b) { return a == b || (isKeyLike(a) && isKeyLike(b)); }
+
+struct Candidate {
+  double score;
+  std::size_t building;
+  std::size_t sighting;
+};
+
+NormalizedRect moved(const NormalizedRect& r, const RedactionTracker::Shift& by) {
+  return {r.x + by.dx, r.y + by.dy, r.width, r.height};
+}
+
+void take(RedactionTracker::Building& b, const RedactionSighting& s, double t) {
+  b.keyframes.push_back({t, s.rect});
+  const auto it = std::find_if(b.hashes.begin(), b.hashes.end(), [&](const auto& h) { return h.first == s.textHash; });
+  if (it == b.hashes.end()) {
+    b.hashes.emplace_back(s.textHash, 1);
+  } else {
+    ++it->second;
+  }
+  b.misses = 0;
+  // A secret gives way to any other kind and a token to any but a secret, never back.
+  if ((s.kind != SensitiveKind::secret && b.kind == SensitiveKind::secret) ||
+      (s.kind != SensitiveKind::secret && s.kind != SensitiveKind::token && b.kind == SensitiveKind::token))
+    b.kind = s.kind;
+  if (Graphemes::count(s.label) > Graphemes::count(b.label)) b.label = s.label;
+}
+
+RedactionTracker::Building opened(const RedactionSighting& s, double t) {
+  return {s.kind, s.label, {{s.textHash, 1}}, {{t, s.rect}}, 0};
+}
+
+}  // namespace
+
+bool RedactionTracker::Building::holds(const std::string& hash) const {
+  return std::any_of(hashes.begin(), hashes.end(), [&](const auto& h) { return h.first == hash; });
+}
+
+RedactionTracker::RedactionTracker(std::vector<double> scanTimes, std::vector<double> typingTimes, double aspect,
+                                   double duration)
+    : scanTimes(std::move(scanTimes)), typingTimes(std::move(typingTimes)), aspect(std::max(0.01, aspect)),
+      duration(duration) {
+  std::sort(this->scanTimes.begin(), this->scanTimes.end());
+  std::sort(this->typingTimes.begin(), this->typingTimes.end());
+}
+
+RedactionTracker::Shift RedactionTracker::medianShift(std::span<const RedactionSighting> sightings,
+                                                      std::span<const Building> open) {
+  std::vector<double> dx;
+  std::vector<double> dy;
+  for (const RedactionSighting& s : sightings) {
+    for (const Building& b : open) {
+      if (b.keyframes.empty() || !b.holds(s.textHash)) continue;
+      dx.push_back(s.rect.x - b.keyframes.back().rect.x);
+      dy.push_back(s.rect.y - b.keyframes.back().rect.y);
+    }
+  }
+  if (dx.empty()) return {};
+  std::sort(dx.begin(), dx.end());
+  std::sort(dy.begin(), dy.end());
+  return {dx[dx.size() / 2], dy[dy.size() / 2]};
+}
+
+double RedactionTracker::extendForTyping(double defaultStart, double firstSeen) const {
+  const auto after = std::upper_bound(typingTimes.begin(), typingTimes.end(), firstSeen);
+  if (after == typingTimes.begin()) return defaultStart;
+  double k = *std::prev(after);
+  if (k < defaultStart - kTypingGap) return defaultStart;
+  for (auto it = typingTimes.rbegin(); it != typingTimes.rend(); ++it) {
+    if (*it >= k) continue;
+    if (k - *it > kTypingGap) break;
+    k = *it;
+  }
+  return std::min(k - kTypingLead, defaultStart);
+}
+
+std::vector<RedactionKeyframe> RedactionTracker::simplify(std::vector<RedactionKeyframe> keyframes) {
+  if (keyframes.size() < 3) return keyframes;
+  std::vector<RedactionKeyframe> out{keyframes.front()};
+  for (std::size_t i = 1; i + 1 < keyframes.size(); ++i) {
+    const RedactionKeyframe& p = out.back();
+    const RedactionKeyframe& c = keyframes[i];
+    const RedactionKeyframe& n = keyframes[i + 1];
+    const double f = (c.t - p.t) / std::max(1e-9, n.t - p.t);
+    const auto lerp = [f](double a, double b) { return a + (b - a) * f; };
+    const NormalizedRect predicted{lerp(p.rect.x, n.rect.x), lerp(p.rect.y, n.rect.y),
+                                   lerp(p.rect.width, n.rect.width), lerp(p.rect.height, n.rect.height)};
+    using RedactionRectMath::maxX;
+    using RedactionRectMath::maxY;
+    const double error = std::max({std::abs(predicted.x - c.rect.x), std::abs(predicted.y - c.rect.y),
+                                   std::abs(maxX(predicted) - maxX(c.rect)), std::abs(maxY(predicted) - maxY(c.rect))});
+    if (error > kSimplifyTolerance) out.push_back(c);
+  }
+  out.push_back(keyframes.back());
+  return out;
+}
+
+std::vector<RedactionTrack> RedactionTracker::tracks(std::span<const RedactionSighting> sightings,
+                                                     std::optional<std::string> asset, RedactionStyle style) const {
+  std::map<double, std::vector<RedactionSighting>> byTime;
+  for (const RedactionSighting& s : sightings) byTime[s.t].push_back(s);
+  std::vector<double> examined = scanTimes;
+  for (const auto& [t, group] : byTime) examined.push_back(t);
+  std::sort(examined.begin(), examined.end());
+  examined.erase(std::unique(examined.begin(), examined.end()), examined.end());
+
+  std::vector<Building> open;
+  std::vector<Building> closed;
+  const std::vector<RedactionSighting> none;
+  std::vector<Candidate> candidates;
+  for (double t : examined) {
+    const auto found = byTime.find(t);
+    const std::vector<RedactionSighting>& here = found == byTime.end() ? none : found->second;
+    const Shift shift = medianShift(here, open);
+
+    candidates.clear();
+    for (std::size_t si = 0; si < here.size(); ++si) {
+      const RedactionSighting& s = here[si];
+      for (std::size_t bi = 0; bi < open.size(); ++bi) {
+        const Building& b = open[bi];
+        if (!compatible(s.kind, b.kind)) continue;
+        const NormalizedRect& last = b.keyframes.back().rect;
+        const double p = RedactionRectMath::intersectionOverUnion(last, s.rect);
+        const double q = RedactionRectMath::intersectionOverUnion(moved(last, shift), s.rect);
+        const double best = std::max(p, q);
+        if (b.holds(s.textHash)) {
+          if (p > kSameTextOverlap || q > kSameTextOverlap) candidates.push_back({1 + best, bi, si});
+        } else if (best > kNewTextOverlap) {
+          candidates.push_back({best, bi, si});
+        }
+      }
+    }
+    std::stable_sort(candidates.begin(), candidates.end(),
+                     [](const Candidate& a, const Candidate& b) { return a.score > b.score; });
+
+    std::vector<bool> buildingTaken(open.size(), false);
+    std::vector<bool> sightingTaken(here.size(), false);
+    for (const Candidate& c : candidates) {
+      if (buildingTaken[c.building] || sightingTaken[c.sighting]) continue;
+      buildingTaken[c.building] = sightingTaken[c.sighting] = true;
+      take(open[c.building], here[c.sighting], t);
+    }
+
+    std::vector<Building> stillOpen;
+    for (std::size_t bi = 0; bi < open.size(); ++bi) {
+      if (!buildingTaken[bi] && ++open[bi].misses >= kMissesToClose) {
+        closed.push_back(std::move(open[bi]));
+      } else {
+        stillOpen.push_back(std::move(open[bi]));
+      }
+    }
+    open = std::move(stillOpen);
+    for (std::size_t si = 0; si < here.size(); ++si)
+      if (!sightingTaken[si]) open.push_back(opened(here[si], t));
+  }
+  for (Building& b : open) closed.push_back(std::move(b));
+
+  std::vector<RedactionTrack> result;
+  result.reserve(closed.size());
+  for (Building& b : closed) {
+    const double first = b.keyframes.front().t;
+    const double last = b.keyframes.back().t;
+    const auto before = std::lower_bound(scanTimes.begin(), scanTimes.end(), first - kTimeSlack);
+    const double defaultStart = before == scanTimes.begin() ? 0 : *std::prev(before);
+    const double start = std::max(0.0, extendForTyping(defaultStart, first));
+    const auto after = std::upper_bound(scanTimes.begin(), scanTimes.end(), last + kTimeSlack);
+    const double next = after == scanTimes.end() ? duration : *after;
+    const double end = std::max({last, next, start});
+
+    const auto mostSeen = std::max_element(b.hashes.begin(), b.hashes.end(),
+                                           [](const auto& x, const auto& y) { return x.second < y.second; });
+    std::vector<RedactionKeyframe> keyframes = simplify(std::move(b.keyframes));
+    for (RedactionKeyframe& k : keyframes) {
+      const double dy = k.rect.height * margin;
+      k.rect = RedactionRectMath::inset(k.rect, dy / aspect, dy);
+    }
+    result.emplace_back(UUID::random(), b.kind, std::move(b.label), mostSeen->first, asset, start, end,
+                        std::move(keyframes), style, true, true);
+  }
+  std::stable_sort(result.begin(), result.end(),
+                   [](const RedactionTrack& a, const RedactionTrack& b) { return a.start < b.start; });
+  return result;
+}
+
+}  // namespace vx

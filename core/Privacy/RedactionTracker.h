@@ -1,0 +1,78 @@
+#pragma once
+// Links the scanner's sightings of sensitive text into covers over time: the sightings of one item
+// on successive examined frames become one track, also when the item moves or is missed on a single
+// frame, and each track reaches from the examined time before it was first seen to the one after
+// it was last seen, back to the start of the typing that produced it, with its rectangles grown so
+// that the cover hides the text with room to spare.
+//
+// A plain value without state between calls; one scan makes one and calls `tracks` once.
+
+#include <cstddef>
+#include <optional>
+#include <span>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/Privacy/RedactionKeyframe.h"
+#include "core/Privacy/RedactionSighting.h"
+#include "core/Privacy/RedactionStyle.h"
+#include "core/Privacy/RedactionTrack.h"
+#include "core/Privacy/SensitiveKind.h"
+
+namespace vx {
+
+struct RedactionTracker {
+  // Room around the text on each side, as a fraction of its height.
+  static constexpr double kMargin = 0.4;
+  // Typing with gaps up to this long is one burst.
+  static constexpr double kTypingGap = 1.5;
+  // A cover starts this long before the first key press of the burst that typed its text.
+  static constexpr double kTypingLead = 0.25;
+
+  std::vector<double> scanTimes;    // every examined source time, ascending
+  std::vector<double> typingTimes;  // key presses that typed text, ascending
+  double aspect = 1;                // width over height of the source frame, at least 0.01
+  double duration = 0;              // where the examined material ends
+  double margin = kMargin;
+
+  // A track under construction.
+  struct Building {
+    SensitiveKind kind = SensitiveKind::custom;
+    std::string label;  // the longest seen
+    // Each text hash matched to the building with how many sightings carried it, first seen first.
+    std::vector<std::pair<std::string, int>> hashes;
+    std::vector<RedactionKeyframe> keyframes;  // one per matched examined time
+    int misses = 0;                            // examined times in a row without a match
+
+    bool holds(const std::string& hash) const;
+    bool operator==(const Building&) const = default;
+  };
+
+  struct Shift {
+    double dx = 0;
+    double dy = 0;
+    bool operator==(const Shift&) const = default;
+  };
+
+  // Sorts both lists of times and keeps the aspect at least 0.01.
+  RedactionTracker(std::vector<double> scanTimes, std::vector<double> typingTimes, double aspect, double duration);
+
+  // The tracks of the sightings (in any order), sorted by start (stably); each with the asset and
+  // style given, switched on, automatic and with a new id.
+  std::vector<RedactionTrack> tracks(std::span<const RedactionSighting> sightings, std::optional<std::string> asset,
+                                     RedactionStyle style) const;
+
+  // How far the texts already known have moved since their last keyframes: the median of the
+  // displacements of the sightings whose hash a building holds, (0, 0) when there are none.
+  static Shift medianShift(std::span<const RedactionSighting> sightings, std::span<const Building> open);
+
+  // The start moved back to the first key press of the typing burst that led up to the first
+  // sighting, when that typing reaches the default start.
+  double extendForTyping(double defaultStart, double firstSeen) const;
+
+  // Drops the keyframes that a straight line between their neighbours reproduces within 0.005.
+  static std::vector<RedactionKeyframe> simplify(std::vector<RedactionKeyframe> keyframes);
+};
+
+}  // namespace vx

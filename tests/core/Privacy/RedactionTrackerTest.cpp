@@ -1,0 +1,173 @@
+#include "core/Privacy/RedactionTracker.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace vx {
+namespace {
+
+constexpr NormalizedRect kBox{0.2, 0.4, 0.2, 0.05};
+
+RedactionSighting seen(double t, NormalizedRect rect, std::string hash = "h", SensitiveKind kind = SensitiveKind::email,
+                       std::string label = "a\u2022\u2022\u2022@b\u2022\u2022\u2022.c") {
+  return {t, rect, kind, std::move(hash), std::move(label)};
+}
+
+NormalizedRect shifted(NormalizedRect r, double dx, double dy = 0) { return {r.x + dx, r.y + dy, r.width, r.height}; }
+
+std::vector<double> keyTimes(const RedactionTrack& track) {
+  std::vector<double> out;
+  for (const RedactionKeyframe& k : track.keyframes) out.push_back(k.t);
+  return out;
+}
+
+TEST(RedactionTracker, SpansReachTheExaminedTimesAround) {
+  const RedactionTracker oneScan({5}, {}, 16.0 / 9, 10);
+  EXPECT_TRUE(oneScan.tracks({}, std::nullopt, RedactionStyle::mask).empty());
+
+  const std::vector<RedactionSighting> once = {seen(5, kBox)};
+  const auto single = oneScan.tracks(once, "screen.mov", RedactionStyle::blur);
+  ASSERT_EQ(single.size(), 1u);
+  EXPECT_EQ(single[0].start, 0);
+  EXPECT_EQ(single[0].end, 10);
+  EXPECT_EQ(single[0].asset, "screen.mov");
+  EXPECT_EQ(single[0].style, RedactionStyle::blur);
+  EXPECT_TRUE(single[0].isEnabled && single[0].isAutomatic);
+  ASSERT_EQ(single[0].keyframes.size(), 1u);
+  // 40 % of the text's height on each side, the same in pixels across.
+  const double dy = 0.05 * 0.4;
+  const double dx = dy / (16.0 / 9);
+  const NormalizedRect& grown = single[0].keyframes[0].rect;
+  EXPECT_NEAR(grown.x, 0.2 - dx, 1e-12);
+  EXPECT_NEAR(grown.y, 0.4 - dy, 1e-12);
+  EXPECT_NEAR(grown.width, 0.2 + 2 * dx, 1e-12);
+  EXPECT_NEAR(grown.height, 0.05 + 2 * dy, 1e-12);
+
+  // A sighting between scan times is an examined time of its own.
+  const RedactionTracker scans({1, 2, 3, 4}, {}, 1, 10);
+  const std::vector<RedactionSighting> between = {seen(2.5, kBox)};
+  const auto off = scans.tracks(between, std::nullopt, RedactionStyle::mask);
+  ASSERT_EQ(off.size(), 1u);
+  EXPECT_EQ(off[0].start, 2);
+  EXPECT_EQ(off[0].end, 3);
+}
+
+TEST(RedactionTracker, OneMissIsForgivenTwoCloseTheTrack) {
+  const RedactionTracker scans({1, 2, 3, 4}, {}, 1, 10);
+  const std::vector<RedactionSighting> gapOfOne = {seen(2, kBox), seen(4, kBox)};
+  const auto joined = scans.tracks(gapOfOne, std::nullopt, RedactionStyle::mask);
+  ASSERT_EQ(joined.size(), 1u);
+  EXPECT_EQ(keyTimes(joined[0]), (std::vector<double>{2, 4}));
+  EXPECT_EQ(joined[0].start, 1);
+  EXPECT_EQ(joined[0].end, 10);
+
+  const std::vector<RedactionSighting> gapOfTwo = {seen(4, kBox), seen(1, kBox)};
+  const auto split = scans.tracks(gapOfTwo, std::nullopt, RedactionStyle::mask);
+  ASSERT_EQ(split.size(), 2u);
+  EXPECT_EQ(split[0].start, 0);
+  EXPECT_EQ(split[0].end, 2);
+  EXPECT_EQ(split[1].start, 3);
+  EXPECT_EQ(split[1].end, 10);
+}
+
+TEST(RedactionTracker, LinkingByPlaceAndText) {
+  const RedactionTracker scans({1, 2}, {}, 1, 3);
+  // Everything scrolled up by 0.2: the known texts follow through the common shift.
+  const NormalizedRect other{0.6, 0.7, 0.2, 0.05};
+  const std::vector<RedactionSighting> scrolled = {seen(1, kBox, "a"), seen(1, other, "b"),
+                                                   seen(2, shifted(kBox, 0, -0.2), "a"),
+                                                   seen(2, shifted(other, 0, -0.2), "b")};
+  EXPECT_EQ(scans.tracks(scrolled, std::nullopt, RedactionStyle::mask).size(), 2u);
+
+  // A new text in the place of an old one continues it only with enough overlap.
+  const std::vector<RedactionSighting> replaced = {seen(1, kBox, "a"), seen(2, shifted(kBox, 0.02), "b"),
+                                                   seen(3, shifted(kBox, 0.02), "b")};
+  const auto continued = RedactionTracker({1, 2, 3}, {}, 1, 4).tracks(replaced, std::nullopt, RedactionStyle::mask);
+  ASSERT_EQ(continued.size(), 1u);
+  EXPECT_EQ(continued[0].textHash, "b") << "the more frequent hash";
+  const std::vector<RedactionSighting> apart = {seen(1, kBox, "a"), seen(2, shifted(kBox, 0.15), "b")};
+  EXPECT_EQ(scans.tracks(apart, std::nullopt, RedactionStyle::mask).size(), 2u);
+}
+
+TEST(RedactionTracker, KindsGiveWayInOneDirection) {
+  using K = SensitiveKind;
+  struct Case {
+    const char* name;
+    std::vector<K> kinds;  // one sighting per scan time, all at one place with one hash
+    std::size_t tracks;
+    K kind;
+  };
+  const Case cases[] = {
+      {"secret, token, api key", {K::secret, K::token, K::apiKey}, 1, K::apiKey},
+      {"a secret never takes over", {K::token, K::secret}, 1, K::token},
+      {"an API key never turns into a token", {K::apiKey, K::token}, 1, K::apiKey},
+      {"an e-mail never joins a token", {K::token, K::email}, 2, K::token},
+  };
+  for (const Case& c : cases) {
+    std::vector<RedactionSighting> sightings;
+    std::vector<double> times;
+    for (std::size_t i = 0; i < c.kinds.size(); ++i) {
+      times.push_back(static_cast<double>(i + 1));
+      sightings.push_back(seen(static_cast<double>(i + 1), kBox, "h", c.kinds[i]));
+    }
+    const auto made = RedactionTracker(times, {}, 1, 10).tracks(sightings, std::nullopt, RedactionStyle::mask);
+    ASSERT_EQ(made.size(), c.tracks) << c.name;
+    EXPECT_EQ(made[0].kind, c.kind) << c.name;
+  }
+}
+
+TEST(RedactionTracker, CompetingSightingsAndTheLongestLabel) {
+  const RedactionTracker scans({1, 2}, {}, 1, 3);
+  // Two new texts near the track's place: the one overlapping more wins, the other opens a track.
+  const std::vector<RedactionSighting> unequal = {seen(1, kBox, "h", SensitiveKind::email, "short"),
+                                                  seen(2, shifted(kBox, 0.05), "x"),
+                                                  seen(2, shifted(kBox, 0.01), "y", SensitiveKind::email, "longer")};
+  const auto made = scans.tracks(unequal, std::nullopt, RedactionStyle::mask);
+  ASSERT_EQ(made.size(), 2u);
+  EXPECT_EQ(made[0].label, "longer");
+  EXPECT_EQ(keyTimes(made[0]), (std::vector<double>{1, 2}));
+  EXPECT_EQ(keyTimes(made[1]), (std::vector<double>{2}));
+  // On an equal score the sighting that comes first wins.
+  const std::vector<RedactionSighting> equal = {seen(1, kBox, "h", SensitiveKind::email, "a"),
+                                                seen(2, shifted(kBox, 0.02), "x", SensitiveKind::email, "first"),
+                                                seen(2, shifted(kBox, 0.02), "y", SensitiveKind::email, "second")};
+  const auto tied = scans.tracks(equal, std::nullopt, RedactionStyle::mask);
+  ASSERT_EQ(tied.size(), 2u);
+  EXPECT_EQ(tied[0].label, "first");
+  EXPECT_EQ(tied[1].label, "second");
+}
+
+TEST(RedactionTracker, TypingMovesTheStartBack) {
+  const RedactionTracker typed({4, 5}, {3.0, 3.3, 3.6, 3.9, 4.2}, 1, 10);
+  EXPECT_DOUBLE_EQ(typed.extendForTyping(4.0, 5.0), 2.75);
+  const std::vector<RedactionSighting> once = {seen(5, kBox)};
+  EXPECT_DOUBLE_EQ(typed.tracks(once, std::nullopt, RedactionStyle::mask)[0].start, 2.75);
+  // Typing that ended long before the default start does not move it.
+  const RedactionTracker early({4, 5}, {1.0, 1.2}, 1, 10);
+  EXPECT_EQ(early.extendForTyping(4.0, 5.0), 4.0);
+  EXPECT_EQ(early.extendForTyping(4.0, 0.5), 4.0) << "no typing before the first sighting";
+}
+
+TEST(RedactionTracker, SimplifyDropsWhatALineReproduces) {
+  const std::vector<RedactionKeyframe> straight = {{0, kBox}, {1, shifted(kBox, 0.1)}, {2, shifted(kBox, 0.2)}};
+  EXPECT_EQ(RedactionTracker::simplify(straight), (std::vector<RedactionKeyframe>{straight[0], straight[2]}));
+  std::vector<RedactionKeyframe> bent = straight;
+  bent[1].rect.height += 0.006;  // maxY off the line
+  EXPECT_EQ(RedactionTracker::simplify(bent), bent);
+  EXPECT_EQ(RedactionTracker::simplify({straight[0], straight[1]}).size(), 2u);
+}
+
+TEST(RedactionTracker, GrownRectanglesStayInTheFrame) {
+  const RedactionTracker tracker({1}, {}, 0, 2);
+  EXPECT_EQ(tracker.aspect, 0.01);
+  const std::vector<RedactionSighting> atEdge = {seen(1, {0.0, 0.97, 0.3, 0.03})};
+  const NormalizedRect r = RedactionTracker({1}, {}, 1, 2).tracks(atEdge, std::nullopt, RedactionStyle::mask)[0].keyframes[0].rect;
+  EXPECT_EQ(r.x, 0);
+  EXPECT_NEAR(r.y + r.height, 1, 1e-12);
+  EXPECT_GE(r.width, 0);
+}
+
+}  // namespace
+}  // namespace vx

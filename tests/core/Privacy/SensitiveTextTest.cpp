@@ -1,0 +1,147 @@
+#include "core/Privacy/SensitiveText.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <string>
+
+#include "core/Privacy/UTF16Text.h"
+
+namespace vx {
+namespace {
+
+std::size_t utf16Length(std::string_view text) { return UTF16Text::fromUTF8(text).size(); }
+
+TEST(SensitiveText, FoldsLookAlikesUnitForUnit) {
+  struct Case {
+    const char* name;
+    std::string in;
+    std::string out;
+  };
+  const Case cases[] = {
+      {"pure ASCII", "sk-live key", "sk-live key"},
+      {"accented letters not in the table", "caf\u00E9 cr\u00E8me", "caf\u00E9 cr\u00E8me"},
+      {"Cyrillic dze and O with stroke", "\u0455ecret \u00D8K", "secret 0K"},
+      {"em and en dashes", "a\u2014b\u2013c", "a-b-c"},
+      {"Greek capitals and Komi de", "\u0391\u0392\u0396 \u0500\u0501", "ABZ dd"},
+      {"fullwidth low line", "api\uFF3Fkey", "api_key"},
+      {"an emoji stays as it is", "\U0001F600 \u0430", "\U0001F600 a"},
+  };
+  for (const Case& c : cases) {
+    const std::string folded = SensitiveText::foldLookAlikes(c.in);
+    EXPECT_EQ(folded, c.out) << c.name;
+    EXPECT_EQ(utf16Length(folded), utf16Length(c.in)) << c.name;
+  }
+  EXPECT_EQ(SensitiveText::lookAlikeCount(), 51u);
+}
+
+TEST(SensitiveText, Luhn) {
+  EXPECT_TRUE(SensitiveText::luhn("4242424242424242"));
+  EXPECT_FALSE(SensitiveText::luhn("4242424242424241"));
+  EXPECT_TRUE(SensitiveText::luhn("79927398713"));
+  EXPECT_FALSE(SensitiveText::luhn("7992739871a"));
+  EXPECT_TRUE(SensitiveText::luhn(""));
+  // Arabic-Indic digits are digits too.
+  EXPECT_TRUE(SensitiveText::luhn("\u0667\u0669\u0669\u0662\u0667\u0663\u0669\u0668\u0667\u0661\u0663"));
+}
+
+TEST(SensitiveText, LooksLikeValue) {
+  struct Case {
+    const char* value;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"!!!???", false},           {"abab", false},           {"None", false},
+      {"CHANGEME", false},         {"${DB_PASSWORD}", false}, {"$(cat key)", false},
+      {"process.env.KEY", false},  {"getKey()", false},       {"keys[0]", false},
+      {"config.db.password", false}, {"v1.2beta", true},      {"1.2.3-rc", true},
+      {"Tr0ub4dor&3", true},       {"hunter22", true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SensitiveText::looksLikeValue(c.value), c.expected) << c.value;
+}
+
+TEST(SensitiveText, Entropy) {
+  EXPECT_EQ(SensitiveText::entropy(""), 0);
+  EXPECT_EQ(SensitiveText::entropy("aaaa"), 0);
+  EXPECT_DOUBLE_EQ(SensitiveText::entropy("abab"), 1);
+  EXPECT_DOUBLE_EQ(SensitiveText::entropy("abcd"), 2);
+  // Characters, not bytes: four distinct emoji are two bits.
+  EXPECT_DOUBLE_EQ(SensitiveText::entropy("\U0001F600\U0001F601\U0001F602\U0001F603"), 2);
+}
+
+TEST(SensitiveText, LooksRandom) {
+  struct Case {
+    const char* name;
+    std::string run;
+    bool expected;
+  };
+  const Case cases[] = {
+      {"SHA-1 digest", "da39a3ee5e6b4b0d3255bfef95601890afd80709", false},
+      {"UUID", "123e4567-e89b-12d3-a456-426614174000", false},
+      {"URL", "https://example.com/aB3dE5fG7hJ9kL", false},
+      {"home-relative path", "~/Qw3rTy9uIoP4aSdF6gHjK", false},
+      {"path of words", "usr/local/share/applications/Files", false},
+      {"one case, short", "abcdefghijklmnopqrstuvwxy12", false},
+      {"23 distinct mixed", "aB3cD4eF5gH6iJ7kL8mN9pQ", true},
+      {"trimmed ends do not count", "==aB3cD4eF5gH6iJ7kL8==", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SensitiveText::looksRandom(c.run), c.expected) << c.name;
+  EXPECT_GE(SensitiveText::entropy("aB3cD4eF5gH6iJ7kL8mN9pQ"), 4.5);
+}
+
+// RFC 4231, test case 2: the fingerprint is a standard HMAC-SHA-256.
+TEST(SensitiveText, HashIsAKeyedHMAC) {
+  const std::array<std::uint8_t, 4> jefe = {'J', 'e', 'f', 'e'};
+  const std::string expected = "5bdcc146bf60754e6a042426089575c75a003f089d2739839dec58b964ec3843";
+  EXPECT_EQ(SensitiveText::hash("what do ya want for nothing?", jefe), expected);
+  EXPECT_EQ(SensitiveText::hash("  what do ya want for nothing?\n", jefe), expected);
+  EXPECT_NE(SensitiveText::hash("What do ya want for nothing?", jefe), expected);
+  const std::array<std::uint8_t, 4> other = {'J', 'e', 'f', 'f'};
+  EXPECT_NE(SensitiveText::hash("what do ya want for nothing?", other), expected);
+  EXPECT_EQ(SensitiveText::hash("x", {}).size(), 64u);
+}
+
+TEST(SensitiveText, Labels) {
+  struct Case {
+    const char* name;
+    std::string value;
+    SensitiveKind kind;
+    std::string expected;
+  };
+  const std::string jwtStart = std::string("ey") + "J";
+  const Case cases[] = {
+      {"short e-mail", "a@b", SensitiveKind::email, "a\u2022\u2022\u2022@b\u2022\u2022\u2022.b"},
+      {"e-mail", " jane.doe@mail.example.com ", SensitiveKind::email, "j\u2022\u2022\u2022@m\u2022\u2022\u2022.com"},
+      {"long ending", "x@y.company", SensitiveKind::email, "x\u2022\u2022\u2022@y\u2022\u2022\u2022.compan"},
+      {"no @", "jane", SensitiveKind::email, "\u2022\u2022\u2022"},
+      {"nothing before @", "@b.com", SensitiveKind::email, "\u2022\u2022\u2022"},
+      {"phone", "+1 (415) 555-0134", SensitiveKind::phone, "\u2022\u2022\u2022 34"},
+      {"card", "4242 4242 4242 4242", SensitiveKind::card, "\u2022\u2022\u2022\u2022 4242"},
+      {"card of few digits", "12", SensitiveKind::card, "\u2022\u2022\u2022\u2022 12"},
+      {"private key", "-----BEGIN RSA PRIVATE KEY-----", SensitiveKind::privateKey,
+       "-----BEGIN \u2026 PRIVATE KEY-----"},
+      {"name", "\u00C9lodie Martin", SensitiveKind::name, "\u00C9\u2022\u2022\u2022"},
+      {"token with public start", jwtStart + "abcdefghijklmnopqrstuvwx", SensitiveKind::token,
+       jwtStart + "\u2026uvwx"},
+      {"10 characters, no start", "abcdefghij", SensitiveKind::token, "\u2022\u2022\u2022ij"},
+      {"12 characters, no start", "abcdefghijkl", SensitiveKind::custom, "\u2022\u2022\u2022ijkl"},
+      {"longer start wins", std::string("sk-") + "proj-abcdefghijklmnop", SensitiveKind::apiKey,
+       std::string("sk-") + "proj-\u2026mnop"},
+      {"secret shows nothing", "hunter2hunter2", SensitiveKind::secret, "\u2022\u2022\u2022"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(SensitiveText::label(c.value, c.kind), c.expected) << c.name;
+  EXPECT_EQ(SensitiveText::label("anything", SensitiveKind::privateKey).size(),
+            SensitiveText::label("else", SensitiveKind::privateKey).size());
+}
+
+TEST(SensitiveText, PublicPrefixes) {
+  const auto prefixes = SensitiveText::publicPrefixes();
+  ASSERT_EQ(prefixes.size(), 31u);
+  // A start that begins another comes after it.
+  for (std::size_t i = 0; i < prefixes.size(); ++i)
+    for (std::size_t j = i + 1; j < prefixes.size(); ++j)
+      EXPECT_FALSE(prefixes[j].starts_with(prefixes[i]) && prefixes[j] != prefixes[i]) << prefixes[i] << " before " << prefixes[j];
+}
+
+}  // namespace
+}  // namespace vx
