@@ -7,6 +7,7 @@
 #include "core/Director/AutoPan.h"
 #include "core/Director/CursorSmoother.h"
 #include "core/Project/FaceTrack.h"
+#include "core/Privacy/ProjectRedactions.h"
 #include "core/Project/LoupeResolver.h"
 #include "core/Project/PresentationTime.h"
 #include "core/Project/SceneMath.h"
@@ -324,16 +325,14 @@ void FrameComposer::coverAndCaption(FrameState& state, double at, double source)
   state.visibleOverlays.resize(shown);
 
   if (!p.redactions.empty()) {
+    // The project's active covers at the source time, in list order, found among the tracks around
+    // it rather than by walking every track.
     const VideoClip* clip = d.clipAt(at);
-    const std::string* asset = clip != nullptr ? &clip->asset : nullptr;
-    const auto applies = [&](std::size_t i) {
-      const RedactionTrack& track = p.redactions[i];
-      return track.isEnabled && (!track.asset || asset == nullptr || *track.asset == *asset) &&
-             track.rect(source).has_value();
-    };
+    const auto asset = clip != nullptr ? std::optional<std::string_view>(clip->asset) : std::nullopt;
+    const auto applies = [&](std::size_t i) { return ProjectRedactions::coverAt(p.redactions[i], source, asset).has_value(); };
     d.redactionTracks.forEachHolding(d.redactionTracks.candidates(source), applies, [&](std::size_t i) {
       const RedactionTrack& track = p.redactions[i];
-      state.redactions.push_back(ActiveRedaction{*track.rect(source), track.style});
+      state.redactions.push_back(ActiveRedaction{*ProjectRedactions::coverAt(track, source, asset), track.style});
     });
     ActiveRedaction::merge(state.redactions);
   }

@@ -4,6 +4,7 @@
 
 #include "core/Director/AutoPan.h"
 #include "core/Director/CursorSmoother.h"
+#include "core/Privacy/ProjectRedactions.h"
 #include "core/Project/DemoProject.h"
 #include "render/Compose/ComposeFixtures.h"
 #include "render/Compose/FrameComposer.h"
@@ -127,6 +128,15 @@ TEST(FrameComposerFrames, CoveredRegionsOfTheClipsAsset) {
   EXPECT_EQ(s.redactions[1], (ActiveRedaction{{0.6, 0.6, 0.1, 0.1}, RedactionStyle::blur}));
   EXPECT_EQ(composer.timelineState(5.5, 0, true).redactions.size(), 1U);
   EXPECT_TRUE(composer.timelineState(9.5, 0, true).redactions.empty());
+
+  // At every time, the project's own active covers, merged.
+  for (double t = 0; t < 10; t += 0.25) {
+    std::vector<ActiveRedaction> want;
+    for (const auto& cover : ProjectRedactions::activeRedactions(p, t, "screen.mov")) {
+      want.push_back({cover.rect, cover.track->style});
+    }
+    EXPECT_EQ(composer.timelineState(t, 0, true).redactions, ActiveRedaction::merged(want)) << t;
+  }
 }
 
 TEST(FrameComposerSetUp, FollowPathsPerZoom) {
