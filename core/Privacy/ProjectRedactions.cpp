@@ -83,9 +83,14 @@ void activeRedactions(const DemoProject& project, double atSource, std::optional
                       std::vector<ActiveCover>& into) {
   into.clear();
   for (const RedactionTrack& track : project.redactions) {
-    if (!track.isEnabled || !assetMatches(track.asset, asset)) continue;
-    if (const auto rect = track.rect(atSource)) into.push_back({&track, *rect});
+    if (const auto rect = coverAt(track, atSource, asset)) into.push_back({&track, *rect});
   }
+}
+
+std::optional<NormalizedRect> coverAt(const RedactionTrack& track, double atSource,
+                                      std::optional<std::string_view> asset) {
+  if (!track.isEnabled || !assetMatches(track.asset, asset)) return std::nullopt;
+  return track.rect(atSource);
 }
 
 std::vector<ActiveCover> activeRedactions(const DemoProject& project, double atSource,

@@ -42,6 +42,10 @@ void applyRedactionScan(DemoProject& project, std::vector<RedactionTrack> incomi
 // composer asks for every frame.
 std::vector<ActiveCover> activeRedactions(const DemoProject& project, double atSource,
                                           std::optional<std::string_view> asset);
+// The test those make of each track: its rectangle at `atSource` when it is enabled and matches
+// `asset`. For callers that find the tracks around a time themselves.
+std::optional<NormalizedRect> coverAt(const RedactionTrack& track, double atSource,
+                                      std::optional<std::string_view> asset);
 void activeRedactions(const DemoProject& project, double atSource, std::optional<std::string_view> asset,
                       std::vector<ActiveCover>& into);
 
