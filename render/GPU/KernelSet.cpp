@@ -30,6 +30,15 @@ std::expected<KernelSet, RenderError> KernelSet::compile(gpu::GPUContext& contex
   return set;
 }
 
+const gpu::GPUProgram* KernelSet::program(std::string_view kernel) const {
+  if (kernel == "composite") return &composite_;
+  if (kernel == "cursorOverlay") return &cursor_;
+  if (kernel == "cameraOverlay") return &camera_;
+  if (kernel == "blitLayer") return &blit_;
+  if (kernel == "regionEffect") return &region_;
+  return nullptr;
+}
+
 void KernelSet::run(const gpu::GPUProgram& program, std::span<const std::byte> record, int width, int height) const {
   program.use(record);
   const auto g = DispatchRule::groups(width, height, program.localSizeX(), program.localSizeX() * program.localSizeY());

@@ -40,6 +40,9 @@ class KernelSet {
   void regionBlur(const RegionUniforms& u, const gpu::GPUTexture& input, const gpu::GPUTexture& scratch,
                   const gpu::GPUTexture& output) const;
 
+  // A kernel's compiled program by name ("composite"), for layout checks.
+  const gpu::GPUProgram* program(std::string_view kernel) const;
+
  private:
   void run(const gpu::GPUProgram& program, std::span<const std::byte> record, int width, int height) const;
 

@@ -16,14 +16,24 @@ namespace {
 using testing::BGRA;
 using testing::pixelAt;
 
+// One context and one compilation for the whole suite: compiling the program is the slow part.
 class KernelSetTest : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() {
+    sharedContext = testing::makeContext();
+    if (!sharedContext) return;
+    auto compiled = KernelSet::compile(*sharedContext);
+    if (compiled) sharedKernels = std::make_unique<KernelSet>(std::move(*compiled));
+  }
+  static void TearDownTestSuite() {
+    sharedKernels.reset();
+    sharedContext.reset();
+  }
   void SetUp() override {
-    context = testing::makeContext();
-    ASSERT_TRUE(context);
-    auto compiled = KernelSet::compile(*context);
-    ASSERT_TRUE(compiled.has_value()) << compiled.error().message();
-    kernels = std::make_unique<KernelSet>(std::move(*compiled));
+    ASSERT_TRUE(sharedContext);
+    ASSERT_TRUE(sharedKernels);
+    context = sharedContext.get();
+    kernels = sharedKernels.get();
   }
 
   gpu::GPUTexture target(int width, int height) {
@@ -36,8 +46,10 @@ class KernelSetTest : public ::testing::Test {
     return bytes ? *bytes : std::vector<std::uint8_t>{};
   }
 
-  std::unique_ptr<gpu::GPUContext> context;
-  std::unique_ptr<KernelSet> kernels;
+  static inline std::unique_ptr<gpu::GPUContext> sharedContext;
+  static inline std::unique_ptr<KernelSet> sharedKernels;
+  gpu::GPUContext* context = nullptr;
+  KernelSet* kernels = nullptr;
 };
 
 TEST_F(KernelSetTest, MaskCoversACheckerboardWithItsSurroundingColourAndNoTraceOfIt) {
@@ -161,6 +173,107 @@ TEST_F(KernelSetTest, ReadBackPutsBlueFirst) {
   ASSERT_EQ(bytes.size(), 4u * 2 * 4);
   EXPECT_EQ(bytes[0], 10);
   EXPECT_EQ(bytes[2], 30);
+}
+
+CompositeUniforms flatCanvas(float width, float height) {
+  CompositeUniforms u;
+  u.canvasSize = {width, height};
+  u.bgMode = 0;
+  u.bgColor0 = u.bgColor1 = u.bgColor2 = u.bgColor3 = {0.2f, 0.4f, 0.6f, 1};
+  return u;
+}
+
+TEST_F(KernelSetTest, BackgroundIsTheSolidColourAndAGradientRunsBetweenItsEnds) {
+  const auto screen = testing::uploaded(*context, testing::solidPicture(4, 4, {0, 0, 0, 255}));
+  const auto placeholder = testing::uploaded(*context, testing::solidPicture(1, 1, {0, 0, 0, 255}));
+  const auto dest = target(160, 90);
+  CompositeUniforms u = flatCanvas(160, 90);
+  kernels->composite(u, screen, placeholder, dest);
+  auto bytes = read(dest);
+  EXPECT_EQ(pixelAt(bytes, 160, 80, 45), (BGRA{153, 102, 51, 255}));
+
+  // Left to right from red to blue: the ends are the two colours within the dither.
+  u.bgMode = 1;
+  u.bgColor0 = {1, 0, 0, 1};
+  u.bgColor1 = u.bgColor2 = u.bgColor3 = {0, 0, 1, 1};
+  u.bgParam = {1.4142f, 0};
+  kernels->composite(u, screen, placeholder, dest);
+  bytes = read(dest);
+  const BGRA left = pixelAt(bytes, 160, 0, 45);
+  const BGRA right = pixelAt(bytes, 160, 159, 45);
+  EXPECT_GE(left.r, 250);
+  EXPECT_LE(left.b, 5);
+  EXPECT_GE(right.b, 250);
+  EXPECT_LE(right.r, 5);
+  // Mixed in linear light: the middle is brighter than an sRGB average (128) would be.
+  EXPECT_GT(pixelAt(bytes, 160, 80, 45).r, 150);
+
+  // Mode 6 with the 1×1 placeholder draws black; mode 5 is transparent.
+  u.bgMode = 6;
+  kernels->composite(u, screen, placeholder, dest);
+  EXPECT_EQ(pixelAt(read(dest), 160, 80, 45), (BGRA{0, 0, 0, 255}));
+  u.bgMode = 5;
+  kernels->composite(u, screen, placeholder, dest);
+  EXPECT_EQ(pixelAt(read(dest), 160, 80, 45).a, 0);
+}
+
+TEST_F(KernelSetTest, ScreenPictureFillsItsRectangleAndItsShadowFallsOffOutside) {
+  const auto screen = testing::uploaded(*context, testing::solidPicture(32, 18, {0, 255, 0, 255}));
+  const auto placeholder = testing::uploaded(*context, testing::solidPicture(1, 1, {0, 0, 0, 255}));
+  const auto dest = target(160, 90);
+  CompositeUniforms u = flatCanvas(160, 90);
+  u.bgColor0 = u.bgColor1 = u.bgColor2 = u.bgColor3 = {1, 1, 1, 1};
+  u.contentOrigin = u.clipOrigin = {40, 20};
+  u.contentSize = u.clipSize = {80, 45};
+  u.shadowColor = {0, 0, 0, 1};
+  u.shadowRadius = 12;
+  u.shadowOpacity = 0.8f;
+  kernels->composite(u, screen, placeholder, dest);
+  const auto bytes = read(dest);
+  EXPECT_EQ(pixelAt(bytes, 160, 80, 42), (BGRA{0, 255, 0, 255}));
+  // Below the picture the shadow darkens the white background less and less with distance.
+  const int near = pixelAt(bytes, 160, 80, 67).r;
+  const int mid = pixelAt(bytes, 160, 80, 71).r;
+  const int far = pixelAt(bytes, 160, 80, 76).r;
+  EXPECT_LT(near, mid);
+  EXPECT_LT(mid, far);
+  EXPECT_EQ(pixelAt(bytes, 160, 2, 2).r, 255);
+}
+
+TEST_F(KernelSetTest, RecordOffsetsMatchTheShaderLayout) {
+  struct Field {
+    const char* kernel;
+    const char* name;
+    std::size_t offset;
+  };
+  const Field fields[] = {
+      {"composite", "CompositeBlock.bgColor3", offsetof(CompositeUniforms, bgColor3)},
+      {"composite", "CompositeBlock.frameInset", offsetof(CompositeUniforms, frameInset)},
+      {"composite", "CompositeBlock.bgParam", offsetof(CompositeUniforms, bgParam)},
+      {"composite", "CompositeBlock.frameRadius", offsetof(CompositeUniforms, frameRadius)},
+      {"composite", "CompositeBlock.bgMode", offsetof(CompositeUniforms, bgMode)},
+      {"composite", "CompositeBlock.shadowOpacity", offsetof(CompositeUniforms, shadowOpacity)},
+      {"composite", "CompositeBlock.loupeCenter", offsetof(CompositeUniforms, loupeCenter)},
+      {"composite", "CompositeBlock.innerRadius", offsetof(CompositeUniforms, innerRadius)},
+      {"composite", "CompositeBlock.cropSize", offsetof(CompositeUniforms, cropSize)},
+      {"cursorOverlay", "CursorBlock.position", offsetof(CursorUniforms, position)},
+      {"cursorOverlay", "CursorBlock.clickOpacity", offsetof(CursorUniforms, clickOpacity)},
+      {"cursorOverlay", "CursorBlock.velocity", offsetof(CursorUniforms, velocity)},
+      {"cameraOverlay", "CameraBlock.mirrored", offsetof(CameraUniforms, mirrored)},
+      {"cameraOverlay", "CameraBlock.cropOrigin", offsetof(CameraUniforms, cropOrigin)},
+      {"cameraOverlay", "CameraBlock.useMatte", offsetof(CameraUniforms, useMatte)},
+      {"cameraOverlay", "CameraBlock.grade0", offsetof(CameraUniforms, grade0)},
+      {"cameraOverlay", "CameraBlock.useLUT", offsetof(CameraUniforms, useLUT)},
+      {"blitLayer", "BlitBlock.size", offsetof(BlitUniforms, size)},
+      {"blitLayer", "BlitBlock.opacity", offsetof(BlitUniforms, opacity)},
+      {"regionEffect", "RegionBlock.radius", offsetof(RegionUniforms, radius)},
+      {"regionEffect", "RegionBlock.mode", offsetof(RegionUniforms, mode)},
+  };
+  for (const auto& field : fields) {
+    const gpu::GPUProgram* program = kernels->program(field.kernel);
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(program->uniformOffset(field.name), static_cast<int>(field.offset)) << field.name;
+  }
 }
 
 TEST(DispatchRule, RoundsGroupsUpToCoverEveryPixel) {
