@@ -26,17 +26,23 @@ double timelineTime(const DemoProject& project, double forPresentation) {
   return forPresentation - introDuration(project);
 }
 
-std::optional<ShownCard> card(const DemoProject& project, double atPresentation) {
+std::optional<CardAt> cardAt(const DemoProject& project, double atPresentation) {
   const double intro = introDuration(project);
   if (intro > 0 && atPresentation < intro) {
-    return ShownCard{*project.intro, std::clamp(atPresentation / intro, 0.0, 1.0)};
+    return CardAt{&*project.intro, std::clamp(atPresentation / intro, 0.0, 1.0)};
   }
   const double outro = outroDuration(project);
   const double outroStart = intro + project.duration();
   if (outro > 0 && atPresentation >= outroStart) {
-    return ShownCard{*project.outro, std::clamp((atPresentation - outroStart) / outro, 0.0, 1.0)};
+    return CardAt{&*project.outro, std::clamp((atPresentation - outroStart) / outro, 0.0, 1.0)};
   }
   return std::nullopt;
+}
+
+std::optional<ShownCard> card(const DemoProject& project, double atPresentation) {
+  const auto shown = cardAt(project, atPresentation);
+  if (!shown) return std::nullopt;
+  return ShownCard{*shown->card, shown->progress};
 }
 
 }  // namespace vx::PresentationTime

@@ -33,4 +33,11 @@ struct ShownCard {
 // Called for every rendered frame.
 std::optional<ShownCard> card(const DemoProject& project, double atPresentation);
 
+// The same card without a copy: `card` points into `project`. For callers that must not allocate.
+struct CardAt {
+  const TitleCard* card = nullptr;
+  double progress = 0;
+};
+std::optional<CardAt> cardAt(const DemoProject& project, double atPresentation);
+
 }  // namespace vx::PresentationTime
