@@ -36,6 +36,9 @@ class GPUContext {
   // The renderer's name and version strings ("llvmpipe (LLVM 15.0.6, 256 bits)").
   std::string rendererName() const;
 
+  // Whether the driver refused a call since the last check (clears the record).
+  bool takeErrors();
+
   // Hands queued work to the GPU without waiting.
   void flush();
   // Waits until every command so far has finished.

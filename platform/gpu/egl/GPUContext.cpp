@@ -125,6 +125,13 @@ std::string GPUContext::rendererName() const {
   return name ? name : "";
 }
 
+bool GPUContext::takeErrors() {
+  if (!core_->makeCurrent()) return true;
+  bool failed = false;
+  while (glGetError() != GL_NO_ERROR) failed = true;
+  return failed;
+}
+
 void GPUContext::flush() {
   if (core_->makeCurrent()) glFlush();
 }
