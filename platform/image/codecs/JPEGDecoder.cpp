@@ -27,7 +27,8 @@ std::expected<PixelBuffer, ImageError> decodeJPEG(std::span<const std::uint8_t> 
   errors.base.error_exit = onError;
   errors.base.output_message = onMessage;
   PixelBuffer out;
-  bool tooLarge = false;
+  // Read after the jump back, so kept out of registers.
+  volatile bool tooLarge = false;
   if (setjmp(errors.jump)) {
     jpeg_destroy_decompress(&info);
     if (tooLarge) return std::unexpected(ImageError(ImageError::Kind::tooLarge));

@@ -21,16 +21,21 @@ void readBytes(png_structp png, png_bytep out, png_size_t count) {
   reader->at += count;
 }
 
+// libpng's own messages would go to stderr; a failure is reported through our error instead.
+void onError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
+void onWarning(png_structp, png_const_charp) {}
+
 }  // namespace
 
 std::expected<PixelBuffer, ImageError> decodePNG(std::span<const std::uint8_t> bytes, const Limits& limits) {
-  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, nullptr, onError, onWarning);
   if (!png) return std::unexpected(ImageError(ImageError::Kind::corrupt));
   png_infop info = png_create_info_struct(png);
   Reader reader{bytes};
   PixelBuffer out;
   std::vector<png_bytep> rows;
-  bool tooLarge = false;
+  // Read after the jump back, so kept out of registers.
+  volatile bool tooLarge = false;
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
     if (tooLarge) return std::unexpected(ImageError(ImageError::Kind::tooLarge));
