@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/Project/CameraGrading.h"
+#include "core/Project/CameraLook.h"
 #include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"
 #include "tests/render/GPU/GPUFixture.h"
@@ -125,6 +127,26 @@ TEST_F(GLRendererTest, TextLayerIsBlittedOverTheFrame) {
   EXPECT_GT(pixelAt(out, 80, 45).r, 240);
   EXPECT_LT(pixelAt(out, 80, 45).g, 10);
   EXPECT_EQ(pixelAt(out, 20, 45), (BGRA{0, 0, 0, 255}));
+}
+
+TEST_F(GLRendererTest, CameraGradeMatchesTheCPUReference) {
+  const auto screen = testing::uploaded(renderer->device(), testing::solidPicture(8, 8, {0, 0, 0, 255}));
+  // Camera picture of one colour: blue 60, green 120, red 180.
+  const auto camera = testing::uploaded(renderer->device(), testing::solidPicture(64, 36, {60, 120, 180, 255}));
+  project.camera.look = CameraLook::film;
+  project.camera.lookStrength = 1;
+  project.camera.sharpen = 0;
+  state.cameraBubbleRect = RectF{0, 0, kWidth, kHeight};
+  state.cameraChrome = 0;
+  state.cameraOpacity = 1;
+  auto into = canvas();
+  ASSERT_TRUE(renderer->render(state, project, screen, &camera, nullptr, nullptr, nullptr, into, true).has_value());
+  const PixelBuffer out = *renderer->image(into);
+  const auto expected = CameraGrading::grade({180 / 255.0f, 120 / 255.0f, 60 / 255.0f}, {0.5, 0.5}, grade(CameraLook::film), 1, nullptr);
+  const BGRA centre = pixelAt(out, kWidth / 2, kHeight / 2);
+  EXPECT_NEAR(centre.r, expected.r * 255, 2);
+  EXPECT_NEAR(centre.g, expected.g * 255, 2);
+  EXPECT_NEAR(centre.b, expected.b * 255, 2);
 }
 
 TEST_F(GLRendererTest, ReadBackOfAWideTextureStartsWithTheBlueOfItsTopLeftPixel) {
