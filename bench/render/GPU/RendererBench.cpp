@@ -91,15 +91,26 @@ void BM_RenderFrameWithReadBack(benchmark::State& st) {
 }
 BENCHMARK(BM_RenderFrameWithReadBack)->Args({1280, 720})->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The kernels and the textures of one 1920×1080 frame.
+struct KernelFrame {
+  static constexpr int width = 1920, height = 1080;
+  GLRenderer& r = renderer();
+  std::expected<KernelSet, RenderError> compiled = KernelSet::compile(r.device());
+  std::expected<gpu::GPUTexture, RenderError> screen = r.texture(noisePicture(width, height));
+  std::expected<gpu::GPUTexture, RenderError> scratch = r.makeTexture(width, height);
+  std::expected<gpu::GPUTexture, RenderError> across = r.makeTexture(width, height);
+};
+
 // Each kernel of one 1920×1080 frame, timed by the GPU (GL_TIME_ELAPSED).
 void BM_KernelGPUTime(benchmark::State& st) {
-  const int width = 1920, height = 1080;
-  GLRenderer& r = renderer();
-  auto compiled = KernelSet::compile(r.device());
-  auto screen = r.texture(noisePicture(width, height));
+  KernelFrame frame;
+  const int width = KernelFrame::width, height = KernelFrame::height;
+  GLRenderer& r = frame.r;
+  auto& compiled = frame.compiled;
+  auto& screen = frame.screen;
+  auto& scratch = frame.scratch;
+  auto& across = frame.across;
   auto into = r.makeTexture(width, height);
-  auto scratch = r.makeTexture(width, height);
-  auto across = r.makeTexture(width, height);
   auto placeholder = r.makeTexture(1, 1);
   auto layer = r.texture(noisePicture(600, 80));
   Scene s = scene(width, height);
@@ -146,18 +157,14 @@ void BM_KernelGPUTime(benchmark::State& st) {
 BENCHMARK(BM_KernelGPUTime)->DenseRange(0, 4)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_RegionBlur1080p(benchmark::State& st) {
-  const int width = 1920, height = 1080;
-  GLRenderer& r = renderer();
-  auto compiled = KernelSet::compile(r.device());
-  auto screen = r.texture(noisePicture(width, height));
-  auto scratch = r.makeTexture(width, height);
-  auto across = r.makeTexture(width, height);
+  KernelFrame f;
   RegionEffect blur{RegionEffect::Mode::blur, {0.2, 0.2, 0.3, 0.2}, static_cast<double>(st.range(0)), {}, true};
-  compiled->regionBlur(blur.uniforms(width, height), *screen, *across, *scratch);
-  (void)r.device().finish();
+  const RegionUniforms u = blur.uniforms(KernelFrame::width, KernelFrame::height);
+  f.compiled->regionBlur(u, *f.screen, *f.across, *f.scratch);
+  (void)f.r.device().finish();
   for (auto _ : st) {
-    compiled->regionBlur(blur.uniforms(width, height), *screen, *across, *scratch);
-    if (!r.device().finish()) st.SkipWithError("GPU failed");
+    f.compiled->regionBlur(u, *f.screen, *f.across, *f.scratch);
+    if (!f.r.device().finish()) st.SkipWithError("GPU failed");
   }
 }
 BENCHMARK(BM_RegionBlur1080p)->Arg(12)->Arg(60)->Unit(benchmark::kMillisecond)->UseRealTime();
