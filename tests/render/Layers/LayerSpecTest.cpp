@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+#include "support/LeakSuppressions.h"
+
 namespace vx {
 namespace {
 
