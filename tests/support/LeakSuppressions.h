@@ -1,6 +1,9 @@
 #pragma once
 // libx265 keeps a few small buffers of every encoder it opens, and libx264 those of one that fails
-// to open, until the process ends; the leak checker of the sanitizer build is told so. Include from
-// exactly one file of a test executable.
+// to open, until the process ends; fontconfig (under Pango) keeps its font configuration for the
+// life of the process. The leak checker of the sanitizer build is told so. Include from exactly
+// one file of a test executable.
 
-extern "C" const char* __lsan_default_suppressions() { return "leak:libx265.so\nleak:libx264.so\n"; }
+extern "C" const char* __lsan_default_suppressions() {
+  return "leak:libx265.so\nleak:libx264.so\nleak:libfontconfig.so\n";
+}

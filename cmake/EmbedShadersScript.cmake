@@ -1,0 +1,10 @@
+# Writes OUTPUT: a C++ file holding each of SHADERS as a raw string literal.
+set(body "// Generated from the GLSL sources beside the renderer; do not edit.\n#include <string_view>\n\nnamespace vx::ShaderSources {\n\nnamespace {\nstruct Entry {\n  std::string_view name;\n  std::string_view text;\n};\nconstexpr Entry kEntries[] = {\n")
+foreach(shader ${SHADERS})
+  get_filename_component(name ${shader} NAME)
+  file(READ ${shader} text)
+  string(APPEND body "    {\"${name}\", R\"glsl(${text})glsl\"},\n")
+endforeach()
+string(APPEND body "};\n}  // namespace\n\nstd::string_view text(std::string_view name) {\n  for (const auto& entry : kEntries) {\n    if (entry.name == name) return entry.text;\n  }\n  return {};\n}\n\n}  // namespace vx::ShaderSources\n")
+file(WRITE ${OUTPUT}.tmp "${body}")
+file(COPY_FILE ${OUTPUT}.tmp ${OUTPUT} ONLY_IF_DIFFERENT)

@@ -1,0 +1,54 @@
+#pragma once
+// A headless OpenGL 4.5 core context, owned by the one thread that made it. Every GL object of the
+// layer belongs to one context; an object dropped on another thread is deleted by the owner the
+// next time it makes the context current, so no GL call is ever made off the owning thread.
+
+#include <cstddef>
+#include <expected>
+#include <memory>
+#include <span>
+#include <string>
+#include <thread>
+
+#include "platform/gpu/GPUError.h"
+
+namespace vx::gpu {
+
+class GPUContext;
+
+// What the objects of a context share with it; outlives the context while objects remain.
+class ContextCore;
+
+class GPUContext {
+ public:
+  // A context on a surfaceless display (the device platform when that is missing), current on the
+  // calling thread, which owns it from now on.
+  static std::expected<std::unique_ptr<GPUContext>, GPUError> create();
+  ~GPUContext();
+  GPUContext(const GPUContext&) = delete;
+  GPUContext& operator=(const GPUContext&) = delete;
+
+  // Makes the context current on the owning thread and deletes objects dropped elsewhere. False
+  // on any other thread: the caller must not touch the GPU then.
+  bool makeCurrent();
+  bool isOwningThread() const;
+
+  // The renderer's name and version strings ("llvmpipe (LLVM 15.0.6, 256 bits)").
+  std::string rendererName() const;
+
+  // Whether the driver refused a call since the last check (clears the record).
+  bool takeErrors();
+
+  // Hands queued work to the GPU without waiting.
+  void flush();
+  // Waits until every command so far has finished.
+  std::expected<void, GPUError> finish();
+
+  const std::shared_ptr<ContextCore>& core() const { return core_; }
+
+ private:
+  explicit GPUContext(std::shared_ptr<ContextCore> core);
+  std::shared_ptr<ContextCore> core_;
+};
+
+}  // namespace vx::gpu

@@ -1,0 +1,69 @@
+#pragma once
+// A GPU texture of one of the layer's pixel formats: 2D colour and matte pictures, 3D colour tables.
+// Rows run top to bottom; BGRA8 bytes are blue, green, red, alpha in memory.
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "platform/gpu/GPUError.h"
+
+namespace vx::gpu {
+
+class ContextCore;
+class GPUContext;
+
+enum class PixelFormat {
+  bgra8,    // 8-bit blue, green, red, alpha; sampled as red, green, blue, alpha
+  r8,       // one 8-bit channel
+  r16f,     // one half float
+  r32f,     // one float
+  rgba32f,  // four floats (colour tables)
+};
+
+// Bytes one texel of the format takes in memory.
+int bytesPerPixel(PixelFormat format);
+
+class GPUTexture {
+ public:
+  // A 2D texture; sides below 1 are raised to 1.
+  static std::expected<GPUTexture, GPUError> make2D(GPUContext& context, int width, int height, PixelFormat format);
+  // A 3D texture of side n (colour tables).
+  static std::expected<GPUTexture, GPUError> make3D(GPUContext& context, int width, int height, int depth,
+                                                    PixelFormat format);
+
+  GPUTexture() = default;
+  GPUTexture(GPUTexture&& other) noexcept;
+  GPUTexture& operator=(GPUTexture&& other) noexcept;
+  ~GPUTexture();
+
+  int width() const { return width_; }
+  int height() const { return height_; }
+  int depth() const { return depth_; }
+  PixelFormat format() const { return format_; }
+  bool isValid() const { return name_ != 0; }
+  // The GL name, for binding by the layer's programs.
+  unsigned name() const { return name_; }
+
+  // Fills the whole texture from tightly packed rows (or rows `bytesPerRow` apart) through a
+  // pixel-unpack buffer. Only on the owning thread.
+  std::expected<void, GPUError> upload(std::span<const std::uint8_t> bytes, int bytesPerRow = 0);
+  // The whole texture's texels, rows top to bottom, tightly packed. Waits for the GPU.
+  std::expected<std::vector<std::uint8_t>, GPUError> readBack() const;
+
+ private:
+  GPUTexture(std::shared_ptr<ContextCore> core, unsigned name, int width, int height, int depth,
+             PixelFormat format);
+  void release();
+
+  std::shared_ptr<ContextCore> core_;
+  unsigned name_ = 0;
+  int width_ = 0;
+  int height_ = 0;
+  int depth_ = 0;
+  PixelFormat format_ = PixelFormat::bgra8;
+};
+
+}  // namespace vx::gpu

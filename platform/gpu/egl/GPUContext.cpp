@@ -1,0 +1,146 @@
+#define GL_GLEXT_PROTOTYPES 1
+#define EGL_EGLEXT_PROTOTYPES 1
+#include "platform/gpu/GPUContext.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+#include <GL/glcorearb.h>
+
+#include <array>
+#include <fmt/format.h>
+
+#include "platform/gpu/egl/ContextCore.h"
+
+namespace vx::gpu {
+
+namespace {
+
+// The record of the largest kernel is 304 bytes; the block is sized with room to spare.
+constexpr GLsizeiptr kUniformBlockBytes = 1024;
+
+EGLDisplay surfacelessDisplay() {
+  EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_SURFACELESS_MESA, EGL_DEFAULT_DISPLAY, nullptr);
+  if (display != EGL_NO_DISPLAY && eglInitialize(display, nullptr, nullptr)) return display;
+  return EGL_NO_DISPLAY;
+}
+
+EGLDisplay deviceDisplay() {
+  auto queryDevices = reinterpret_cast<PFNEGLQUERYDEVICESEXTPROC>(eglGetProcAddress("eglQueryDevicesEXT"));
+  if (!queryDevices) return EGL_NO_DISPLAY;
+  std::array<EGLDeviceEXT, 8> devices{};
+  EGLint count = 0;
+  if (!queryDevices(static_cast<EGLint>(devices.size()), devices.data(), &count)) return EGL_NO_DISPLAY;
+  for (EGLint i = 0; i < count; ++i) {
+    EGLDisplay display = eglGetPlatformDisplay(EGL_PLATFORM_DEVICE_EXT, devices[static_cast<std::size_t>(i)], nullptr);
+    if (display != EGL_NO_DISPLAY && eglInitialize(display, nullptr, nullptr)) return display;
+  }
+  return EGL_NO_DISPLAY;
+}
+
+}  // namespace
+
+ContextCore::~ContextCore() {
+  if (isOwningThread() && makeCurrent()) {
+    if (sampler_) glDeleteSamplers(1, &sampler_);
+    if (uniforms_) glDeleteBuffers(1, &uniforms_);
+  }
+  if (eglGetCurrentContext() == context_) eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+  eglDestroyContext(display_, context_);
+}
+
+bool ContextCore::makeCurrent() {
+  if (!isOwningThread()) return false;
+  if (eglGetCurrentContext() != context_ &&
+      !eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_)) {
+    return false;
+  }
+  std::vector<std::function<void()>> pending;
+  {
+    std::lock_guard lock(mutex_);
+    pending.swap(pending_);
+  }
+  for (auto& release : pending) release();
+  return true;
+}
+
+void ContextCore::dispose(std::function<void()> release) {
+  if (isOwningThread() && makeCurrent()) {
+    release();
+    return;
+  }
+  std::lock_guard lock(mutex_);
+  pending_.push_back(std::move(release));
+}
+
+GLuint ContextCore::sampler() {
+  if (!sampler_) {
+    glCreateSamplers(1, &sampler_);
+    glSamplerParameteri(sampler_, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glSamplerParameteri(sampler_, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glSamplerParameteri(sampler_, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+  }
+  return sampler_;
+}
+
+GLuint ContextCore::uniformBuffer() {
+  if (!uniforms_) {
+    glCreateBuffers(1, &uniforms_);
+    glNamedBufferData(uniforms_, kUniformBlockBytes, nullptr, GL_STREAM_DRAW);
+  }
+  return uniforms_;
+}
+
+std::expected<std::unique_ptr<GPUContext>, GPUError> GPUContext::create() {
+  EGLDisplay display = surfacelessDisplay();
+  if (display == EGL_NO_DISPLAY) display = deviceDisplay();
+  if (display == EGL_NO_DISPLAY) return std::unexpected(GPUError(GPUError::Kind::noDevice, "no EGL display"));
+  if (!eglBindAPI(EGL_OPENGL_API)) return std::unexpected(GPUError(GPUError::Kind::noDevice, "no OpenGL API"));
+  const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION,
+                               4,
+                               EGL_CONTEXT_MINOR_VERSION,
+                               5,
+                               EGL_CONTEXT_OPENGL_PROFILE_MASK,
+                               EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
+                               EGL_NONE};
+  EGLContext context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
+  if (context == EGL_NO_CONTEXT) {
+    return std::unexpected(GPUError(GPUError::Kind::noDevice, fmt::format("EGL error 0x{:x}", eglGetError())));
+  }
+  auto core = std::make_shared<ContextCore>(display, context);
+  if (!core->makeCurrent()) return std::unexpected(GPUError(GPUError::Kind::noDevice, "the context would not start"));
+  return std::unique_ptr<GPUContext>(new GPUContext(std::move(core)));
+}
+
+GPUContext::GPUContext(std::shared_ptr<ContextCore> core) : core_(std::move(core)) {}
+GPUContext::~GPUContext() = default;
+
+bool GPUContext::makeCurrent() { return core_->makeCurrent(); }
+bool GPUContext::isOwningThread() const { return core_->isOwningThread(); }
+
+std::string GPUContext::rendererName() const {
+  if (!core_->makeCurrent()) return {};
+  const auto* name = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+  return name ? name : "";
+}
+
+bool GPUContext::takeErrors() {
+  if (!core_->makeCurrent()) return true;
+  bool failed = false;
+  while (glGetError() != GL_NO_ERROR) failed = true;
+  return failed;
+}
+
+void GPUContext::flush() {
+  if (core_->makeCurrent()) glFlush();
+}
+
+std::expected<void, GPUError> GPUContext::finish() {
+  if (!core_->makeCurrent()) return std::unexpected(GPUError(GPUError::Kind::gpuFailed, "wrong thread"));
+  glFinish();
+  if (glGetGraphicsResetStatus() != GL_NO_ERROR) return std::unexpected(GPUError(GPUError::Kind::gpuFailed, "context lost"));
+  return {};
+}
+
+}  // namespace vx::gpu

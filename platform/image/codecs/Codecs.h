@@ -1,0 +1,20 @@
+#pragma once
+// One decoder per codec library, each checking the header's size against the limits first.
+
+#include <cstdint>
+#include <expected>
+#include <span>
+
+#include "platform/image/ImageDecoder.h"
+
+namespace vx::ImageDecoder::codecs {
+
+std::expected<PixelBuffer, ImageError> decodePNG(std::span<const std::uint8_t> bytes, const Limits& limits);
+std::expected<PixelBuffer, ImageError> decodeJPEG(std::span<const std::uint8_t> bytes, const Limits& limits);
+std::expected<PixelBuffer, ImageError> decodeWebP(std::span<const std::uint8_t> bytes, const Limits& limits);
+std::expected<PixelBuffer, ImageError> decodeHEIF(std::span<const std::uint8_t> bytes, const Limits& limits);
+
+// Straight RGBA rows to premultiplied BGRA in place.
+void premultiplyRGBAToBGRA(PixelBuffer& buffer);
+
+}  // namespace vx::ImageDecoder::codecs

@@ -1,0 +1,172 @@
+#include "render/GPU/GLRenderer.h"
+
+#include "core/Project/DemoProject.h"
+#include "render/GPU/UniformFilling.h"
+
+namespace vx {
+
+namespace {
+// The blur's intermediate lives in the third scratch slot.
+constexpr int kBlurScratch = 2;
+}  // namespace
+
+std::expected<std::unique_ptr<GLRenderer>, RenderError> GLRenderer::make(const KernelSet::SourceLookup& sources) {
+  auto context = gpu::GPUContext::create();
+  if (!context) return std::unexpected(RenderError::noGPUDevice());
+  auto kernels = KernelSet::compile(**context, sources);
+  if (!kernels) return std::unexpected(kernels.error());
+  return std::unique_ptr<GLRenderer>(new GLRenderer(std::move(*context), std::move(*kernels)));
+}
+
+GLRenderer::GLRenderer(std::unique_ptr<gpu::GPUContext> context, KernelSet kernels)
+    : context_(std::move(context)), kernels_(std::move(kernels)) {}
+
+GLRenderer::~GLRenderer() {
+  // Objects go before the context that made them.
+  inFlight_.clear();
+  layerTextures_.clear();
+  for (auto& slot : regionScratch_) slot.reset();
+  lutCache_.reset();
+  lutPlaceholder_.reset();
+  placeholder_.reset();
+  kernels_ = KernelSet();
+}
+
+void GLRenderer::retireFinishedFrames() {
+  while (!inFlight_.empty() && inFlight_.front().fence.isSignalled()) inFlight_.pop_front();
+}
+
+const gpu::GPUTexture& GLRenderer::placeholder() {
+  if (!placeholder_) {
+    auto made = gpu::GPUTexture::make2D(*context_, 1, 1, gpu::PixelFormat::bgra8);
+    if (made) {
+      const std::uint8_t black[4] = {0, 0, 0, 0xFF};
+      (void)made->upload(black);
+      placeholder_ = std::move(*made);
+    } else {
+      placeholder_ = gpu::GPUTexture();
+    }
+  }
+  return *placeholder_;
+}
+
+std::expected<const gpu::GPUTexture*, RenderError> GLRenderer::scratchTexture(int slot, int width, int height) {
+  auto& held = regionScratch_[slot];
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  if (held && held->isValid() && held->width() == width && held->height() == height) return &*held;
+  auto made = gpu::GPUTexture::make2D(*context_, width, height, gpu::PixelFormat::bgra8);
+  if (!made) return std::unexpected(RenderError::textureCreation());
+  held = std::move(*made);
+  return &*held;
+}
+
+std::expected<const gpu::GPUTexture*, RenderError> GLRenderer::applyRegionEffects(const FrameState& state,
+                                                                                  const gpu::GPUTexture& screen) {
+  const auto effects = UniformFilling::regionEffects(state, screen.height());
+  const gpu::GPUTexture* input = &screen;
+  if (effects.empty()) return input;
+  const bool screenUsable = screen.isValid() && screen.format() == gpu::PixelFormat::bgra8;
+  int nextSlot = 0;
+  for (const RegionEffect& effect : effects) {
+    const auto fail = [&](RenderError error) -> std::expected<void, RenderError> {
+      // A secret must never leave uncovered; an overlay effect is only a decoration.
+      if (effect.isRedaction) return std::unexpected(RenderError::redactionFailed());
+      if (error.kind() == RenderError::Kind::textureCreation) return std::unexpected(error);
+      return {};
+    };
+    if (!screenUsable) {
+      if (auto r = fail(RenderError::redactionFailed()); !r) return std::unexpected(r.error());
+      continue;
+    }
+    auto output = scratchTexture(nextSlot, input->width(), input->height());
+    if (!output) {
+      if (auto r = fail(output.error()); !r) return std::unexpected(r.error());
+      continue;
+    }
+    context_->takeErrors();
+    const RegionUniforms u = effect.uniforms(input->width(), input->height());
+    if (effect.mode == RegionEffect::Mode::blur) {
+      auto across = scratchTexture(kBlurScratch, input->width(), input->height());
+      if (!across) {
+        if (auto r = fail(across.error()); !r) return std::unexpected(r.error());
+        continue;
+      }
+      kernels_.regionBlur(u, *input, **across, **output);
+    } else {
+      kernels_.region(u, *input, **output);
+    }
+    if (context_->takeErrors()) {
+      if (auto r = fail(RenderError::redactionFailed()); !r) return std::unexpected(r.error());
+      continue;
+    }
+    input = *output;
+    nextSlot = 1 - nextSlot;
+  }
+  return input;
+}
+
+std::expected<const gpu::GPUTexture*, RenderError> GLRenderer::layerTexture(const LayerRasterizer::Picture& picture) {
+  if (auto found = layerTextures_.find(picture.key); found != layerTextures_.end()) return &found->second;
+  auto made = texture(picture.pixels);
+  if (!made) return std::unexpected(made.error());
+  if (layerTextures_.size() > LayerRasterizer::kCacheBound) layerTextures_.clear();
+  return &layerTextures_.insert_or_assign(picture.key, std::move(*made)).first->second;
+}
+
+std::expected<void, RenderError> GLRenderer::render(const FrameState& state, const DemoProject& project,
+                                                    const gpu::GPUTexture& screen, const gpu::GPUTexture* camera,
+                                                    const gpu::GPUTexture* cameraMatte, const gpu::GPUTexture* cameraLUT,
+                                                    const gpu::GPUTexture* background, const gpu::GPUTexture& into,
+                                                    bool waitForCompletion, KeepAlive keepAlive) {
+  if (!context_->makeCurrent()) return std::unexpected(RenderError::noGPUDevice());
+  retireFinishedFrames();
+  if (!into.isValid() || into.format() != gpu::PixelFormat::bgra8) return std::unexpected(RenderError::textureCreation());
+
+  // Layer pictures first: their uploads happen here, on the renderer's thread.
+  const auto layers = rasterizer_.layers(state, project);
+  std::vector<const gpu::GPUTexture*> layerTextures;
+  layerTextures.reserve(layers.size());
+  for (const auto& layer : layers) {
+    auto texture = layerTexture(*layer.picture);
+    if (!texture) return std::unexpected(texture.error());
+    layerTextures.push_back(*texture);
+  }
+
+  auto shownScreen = applyRegionEffects(state, screen);
+  if (!shownScreen) return std::unexpected(shownScreen.error());
+
+  const gpu::GPUTexture& blank = placeholder();
+  const gpu::GPUTexture& sampledScreen = (*shownScreen)->isValid() ? **shownScreen : blank;
+  kernels_.composite(UniformFilling::composite(state, project), sampledScreen,
+                     background && background->isValid() ? *background : blank, into);
+
+  if (camera && camera->isValid() && state.cameraBubbleRect) {
+    const bool hasMatte = cameraMatte && cameraMatte->isValid();
+    const bool hasLUT = cameraLUT && cameraLUT->isValid() && cameraLUT->depth() > 1;
+    const gpu::GPUTexture* lut = hasLUT ? cameraLUT : placeholderLUT();
+    if (lut) {
+      kernels_.camera(UniformFilling::camera(state, project, hasMatte, hasLUT), *camera, hasMatte ? *cameraMatte : blank, *lut,
+                      into);
+    }
+  }
+
+  for (const CursorUniforms& pass : UniformFilling::cursorPasses(state, project)) kernels_.cursor(pass, into);
+
+  for (std::size_t i = 0; i < layers.size(); ++i) {
+    kernels_.blit(UniformFilling::blit(into.width(), into.height(), layers[i].rect, layers[i].opacity), *layerTextures[i],
+                  into);
+  }
+
+  if (waitForCompletion) {
+    auto fence = gpu::GPUFence::insert(*context_);
+    if (auto waited = fence.wait(); !waited) return std::unexpected(RenderError::readBack());
+  } else if (!keepAlive.empty()) {
+    inFlight_.push_back({gpu::GPUFence::insert(*context_), std::move(keepAlive)});
+  } else {
+    context_->flush();
+  }
+  return {};
+}
+
+}  // namespace vx

@@ -1,0 +1,127 @@
+#pragma once
+// Draws one FrameState on the GPU: region effects on the screen picture (the redactions among
+// them), the composite, the camera, the pointer and the text layers, into a canvas-sized texture.
+// It belongs to the thread that made it; every GL call is made there. The texture, pool,
+// read-back and colour-table operations move pictures between the CPU and the GPU.
+
+#include <cstdint>
+#include <deque>
+#include <expected>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "core/Util/Size2.h"
+#include "platform/gpu/GPUContext.h"
+#include "platform/gpu/GPUFence.h"
+#include "platform/gpu/GPUTexture.h"
+#include "platform/media/PixelBuffer.h"
+#include "render/Compose/FrameState.h"
+#include "render/GPU/KernelSet.h"
+#include "render/GPU/MatteBuffer.h"
+#include "render/GPU/PixelBufferPool.h"
+#include "render/GPU/RenderError.h"
+#include "render/Layers/LayerRasterizer.h"
+
+namespace vx {
+
+struct CubeLUT;
+struct DemoProject;
+struct ProjectPackage;
+
+namespace PreviewRenderPolicy {
+// The preview never blocks on the GPU.
+inline constexpr bool waitsForGPU = false;
+}  // namespace PreviewRenderPolicy
+
+class GLRenderer {
+ public:
+  // Anything the caller must keep alive until the GPU is done with a frame.
+  using KeepAlive = std::vector<std::shared_ptr<const void>>;
+
+  // A context of its own on the calling thread and the compiled kernels.
+  static std::expected<std::unique_ptr<GLRenderer>, RenderError> make(const KernelSet::SourceLookup& sources = {});
+  GLRenderer(const GLRenderer&) = delete;
+  GLRenderer& operator=(const GLRenderer&) = delete;
+  ~GLRenderer();
+
+  gpu::GPUContext& device() { return *context_; }
+  LayerRasterizer& layerRasterizer() { return rasterizer_; }
+
+  // Draws the frame into `into` (canvas-sized BGRA8). A redaction that cannot be drawn fails the
+  // whole frame with `redactionFailed`; other region effects that cannot run are left out.
+  std::expected<void, RenderError> render(const FrameState& state, const DemoProject& project,
+                                          const gpu::GPUTexture& screen, const gpu::GPUTexture* camera,
+                                          const gpu::GPUTexture* cameraMatte, const gpu::GPUTexture* cameraLUT,
+                                          const gpu::GPUTexture* background, const gpu::GPUTexture& into,
+                                          bool waitForCompletion, KeepAlive keepAlive = {});
+
+  // Frames committed whose keep-alive lists are still held.
+  std::size_t framesInFlight() const { return inFlight_.size(); }
+
+  // --- Textures, pools and read-back ---
+
+  // Sides raised to at least 1.
+  std::expected<gpu::GPUTexture, RenderError> makeTexture(int width, int height,
+                                                          gpu::PixelFormat format = gpu::PixelFormat::bgra8);
+  // A BGRA picture uploaded as a texture (no colour conversion).
+  std::expected<gpu::GPUTexture, RenderError> texture(const PixelBuffer& picture);
+  // The matte in its own one-channel format; nothing for a format without one.
+  std::optional<gpu::GPUTexture> maskTexture(const MatteBuffer& matte);
+
+  std::expected<void, RenderError> makePixelBufferPool(Size2 size);
+  std::expected<std::shared_ptr<PixelBuffer>, RenderError> dequeuePixelBuffer();
+  // The texture's pixels into `buffer` (min of both sizes); waits for the GPU.
+  std::expected<void, RenderError> copy(const gpu::GPUTexture& texture, PixelBuffer& buffer);
+  // Bytes, 4 per pixel, rows top to bottom, blue first; an error when the GPU cannot give them.
+  std::expected<std::vector<std::uint8_t>, RenderError> readPixels(const gpu::GPUTexture& texture);
+  // The texture as a BGRA picture.
+  std::expected<PixelBuffer, RenderError> image(const gpu::GPUTexture& texture);
+
+  // The camera look's colour table; nothing unless the look is `lut` with a table that loads.
+  // Cached by file path, size and modification time, so a table replaced under the same name is
+  // read again.
+  const gpu::GPUTexture* cameraLUT(const DemoProject& project, const ProjectPackage& package);
+  std::expected<gpu::GPUTexture, RenderError> lutTexture(const CubeLUT& table);
+
+ private:
+  GLRenderer(std::unique_ptr<gpu::GPUContext> context, KernelSet kernels);
+
+  // The screen picture after the region effects: `screen` itself, or a scratch texture.
+  std::expected<const gpu::GPUTexture*, RenderError> applyRegionEffects(const FrameState& state,
+                                                                        const gpu::GPUTexture& screen);
+  std::expected<const gpu::GPUTexture*, RenderError> scratchTexture(int slot, int width, int height);
+  const gpu::GPUTexture& placeholder();
+  const gpu::GPUTexture* placeholderLUT();
+  std::expected<const gpu::GPUTexture*, RenderError> layerTexture(const LayerRasterizer::Picture& picture);
+  void retireFinishedFrames();
+
+  struct LUTEntry {
+    std::filesystem::path path;
+    std::uintmax_t size = 0;
+    std::int64_t modified = 0;
+    gpu::GPUTexture texture;
+  };
+  struct InFlight {
+    gpu::GPUFence fence;
+    KeepAlive keepAlive;
+  };
+
+  std::unique_ptr<gpu::GPUContext> context_;
+  KernelSet kernels_;
+  LayerRasterizer rasterizer_;
+  std::optional<gpu::GPUTexture> placeholder_;
+  std::optional<gpu::GPUTexture> lutPlaceholder_;
+  std::optional<LUTEntry> lutCache_;
+  // Two ping-pong targets of the region passes and the blur's intermediate.
+  std::optional<gpu::GPUTexture> regionScratch_[3];
+  std::unique_ptr<PixelBufferPool> pool_;
+  Size2 poolSize_;
+  std::unordered_map<std::string, gpu::GPUTexture> layerTextures_;
+  std::deque<InFlight> inFlight_;
+};
+
+}  // namespace vx

@@ -1,0 +1,61 @@
+#pragma once
+// The five compute kernels of the shader program, compiled for one GPU context, and the calls that
+// run each over an output picture.
+
+#include <functional>
+#include <span>
+#include <string>
+#include <string_view>
+
+#include "platform/gpu/GPUProgram.h"
+#include "render/GPU/RenderError.h"
+#include "render/GPU/ShaderTypes.h"
+
+namespace vx {
+
+namespace gpu {
+class GPUContext;
+}
+
+class KernelSet {
+ public:
+  // Work-group shape every kernel is compiled with.
+  static constexpr int kExecutionWidth = 8;
+  static constexpr int kMaxThreads = 64;
+
+  // The GLSL of a kernel file ("composite.comp"); the default is the embedded program.
+  using SourceLookup = std::function<std::string(std::string_view kernelFile)>;
+
+  static std::expected<KernelSet, RenderError> compile(gpu::GPUContext& context, const SourceLookup& sources = {});
+
+  void composite(const CompositeUniforms& u, const gpu::GPUTexture& screen, const gpu::GPUTexture& background,
+                 const gpu::GPUTexture& dest) const;
+  void cursor(const CursorUniforms& u, const gpu::GPUTexture& dest) const;
+  void camera(const CameraUniforms& u, const gpu::GPUTexture& camera, const gpu::GPUTexture& matte,
+              const gpu::GPUTexture& lut, const gpu::GPUTexture& dest) const;
+  void blit(const BlitUniforms& u, const gpu::GPUTexture& layer, const gpu::GPUTexture& dest) const;
+  // One region pass of a mode other than blur, `input` to `output` (same size).
+  void region(const RegionUniforms& u, const gpu::GPUTexture& input, const gpu::GPUTexture& output) const;
+  // The blur in two passes: across into `scratch`, then down into `output`.
+  void regionBlur(const RegionUniforms& u, const gpu::GPUTexture& input, const gpu::GPUTexture& scratch,
+                  const gpu::GPUTexture& output) const;
+
+  // A kernel's compiled program by name ("composite"), for layout checks.
+  const gpu::GPUProgram* program(std::string_view kernel) const;
+
+ private:
+  void run(const gpu::GPUProgram& program, std::span<const std::byte> record, int width, int height) const;
+
+  gpu::GPUProgram composite_;
+  gpu::GPUProgram cursor_;
+  gpu::GPUProgram camera_;
+  gpu::GPUProgram blit_;
+  gpu::GPUProgram region_;
+};
+
+template <class Record>
+std::span<const std::byte> recordBytes(const Record& record) {
+  return std::as_bytes(std::span(&record, 1));
+}
+
+}  // namespace vx

@@ -1,0 +1,12 @@
+#include "render/GPU/ShaderSources.h"
+
+#include <fmt/format.h>
+
+namespace vx::ShaderSources {
+
+std::string program(std::string_view kernelFile, int localSizeX, int localSizeY) {
+  return fmt::format("#version 430 core\n#define LOCAL_X {}\n#define LOCAL_Y {}\n{}\n#line 1 1\n{}", localSizeX, localSizeY,
+                     text("common.glsl"), text(kernelFile));
+}
+
+}  // namespace vx::ShaderSources

@@ -1,0 +1,16 @@
+#pragma once
+// The GLSL sources of the shader program, embedded into the binary at build time from the files in
+// render/GPU/shaders and compiled at run time.
+
+#include <string>
+#include <string_view>
+
+namespace vx::ShaderSources {
+
+// The text of one source file by its name ("composite.comp"); empty when there is none.
+std::string_view text(std::string_view name);
+
+// A kernel's complete program: version, work-group size, the shared functions, then the kernel.
+std::string program(std::string_view kernelFile, int localSizeX, int localSizeY);
+
+}  // namespace vx::ShaderSources

@@ -1,0 +1,343 @@
+// The canvas: background, drop shadow, the screen picture under the zoom camera with motion blur
+// or sharpening, device frames from signed distances, inset band, border and the glass loupe.
+
+layout(std140, binding = 0) uniform CompositeBlock {
+  vec4 bgColor0;
+  vec4 bgColor1;
+  vec4 bgColor2;
+  vec4 bgColor3;
+  vec4 borderColor;
+  vec4 shadowColor;
+  vec4 matColor;
+  vec4 frameTint;
+  vec4 frameInset;
+  vec2 canvasSize;
+  vec2 contentOrigin;
+  vec2 contentSize;
+  vec2 clipOrigin;
+  vec2 clipSize;
+  vec2 zoomCenter;
+  vec2 blurVector;
+  vec2 bgParam;
+  float cornerRadius;
+  float borderWidth;
+  float shadowRadius;
+  float shadowOffsetY;
+  float zoomScale;
+  float blurStrength;
+  float time;
+  float frameRadius;
+  int bgMode;
+  int frameMode;
+  int blurTaps;
+  float shadowOpacity;
+  vec2 loupeCenter;
+  float loupeRadius;
+  float loupeMag;
+  float loupePresence;
+  float sharpen;
+  float innerRadius;
+  float pad1;
+  vec2 cropOrigin;
+  vec2 cropSize;
+} u;
+
+layout(binding = 0) uniform sampler2D screenTex;
+layout(binding = 1, rgba8) uniform writeonly image2D outTex;
+layout(binding = 2) uniform sampler2D bgTex;
+
+vec2 cropToTexture(vec2 l) { return u.cropOrigin + saturate(l) * u.cropSize; }
+
+vec3 sampleSharp(vec2 uv, float amount) {
+  vec3 c = texture(screenTex, uv).rgb;
+  if (amount <= 0.001) return c;
+  vec2 t = 1.0 / vec2(textureSize(screenTex, 0));
+  vec3 n = texture(screenTex, saturate(uv - vec2(0.0, t.y))).rgb;
+  vec3 s = texture(screenTex, saturate(uv + vec2(0.0, t.y))).rgb;
+  vec3 e = texture(screenTex, saturate(uv + vec2(t.x, 0.0))).rgb;
+  vec3 w = texture(screenTex, saturate(uv - vec2(t.x, 0.0))).rgb;
+  vec3 lo = min(c, min(min(n, s), min(e, w)));
+  vec3 hi = max(c, max(max(n, s), max(e, w)));
+  return clamp(c + (c - (n + s + e + w) * 0.25) * amount, lo, hi);
+}
+
+float sharpenAmount(float up, float strength) { return saturate((up - 1.0) * 0.6) * 1.1 * strength; }
+
+float loupeMagnification(float r, float m) { return mix(m, 1.0, sstep(LOUPE_FLAT, 1.0, r)); }
+
+vec2 aspectFillUV(vec2 uv, vec2 canvas, vec2 image) {
+  float a = canvas.x / max(canvas.y, 1.0);
+  float b = image.x / max(image.y, 1.0);
+  if (b > a) {
+    uv.x = (uv.x - 0.5) * (a / b) + 0.5;
+  } else {
+    uv.y = (uv.y - 0.5) * (b / a) + 0.5;
+  }
+  return uv;
+}
+
+vec3 backgroundColor(vec2 uv) {
+  vec3 c0 = u.bgColor0.rgb, c1 = u.bgColor1.rgb, c2 = u.bgColor2.rgb, c3 = u.bgColor3.rgb;
+  if (u.bgMode == 0) return c0;
+  if (u.bgMode == 1) return mixLinear(c0, c1, saturate(dot(uv - 0.5, u.bgParam) + 0.5));
+  if (u.bgMode == 2) {
+    float aspect = u.canvasSize.x / max(u.canvasSize.y, 1.0);
+    vec2 d = (uv - u.bgParam) * vec2(aspect, 1.0);
+    return mixLinear(c0, c1, saturate(length(d) * 1.35));
+  }
+  if (u.bgMode == 3) {
+    float n = valueNoise(uv * 3.0 + u.time * 0.02);
+    vec2 w = saturate(uv + (n - 0.5) * 0.22);
+    vec3 top = mixLinear(c0, c1, w.x);
+    vec3 bottom = mixLinear(c2, c3, w.x);
+    return mixLinear(top, bottom, w.y);
+  }
+  if (u.bgMode == 4) {
+    float t = u.time * u.bgParam.x;
+    float band = sin((uv.x * 2.4 + t) * 2.0) * 0.5 + 0.5;
+    float band2 = sin((uv.y * 1.7 - t * 1.3) * 2.0) * 0.5 + 0.5;
+    vec3 c = mixLinear(c0, c1, band);
+    c = mixLinear(c, c2, band2 * 0.55);
+    return saturate(c + valueNoise(uv * 6.0 + t) * 0.035);
+  }
+  return vec3(0.0);
+}
+
+bool hasBackgroundImage() { return textureSize(bgTex, 0).x > 1; }
+
+vec3 backgroundAt(vec2 uv) {
+  if (u.bgMode == 6 && hasBackgroundImage()) {
+    return texture(bgTex, saturate(aspectFillUV(uv, u.canvasSize, vec2(textureSize(bgTex, 0))))).rgb;
+  }
+  return backgroundColor(uv);
+}
+
+vec3 tinted(vec3 c, float ref) {
+  if (u.frameTint.a <= 0.001) return c;
+  float l = dot(c, vec3(0.2126, 0.7152, 0.0722));
+  return mix(c, saturate(u.frameTint.rgb * (l / max(ref, 0.001))), u.frameTint.a);
+}
+
+vec4 frameColor(vec2 px) {
+  float contentTop = u.contentOrigin.y;
+  float contentBottom = u.contentOrigin.y + u.contentSize.y;
+  vec2 fullOrigin = u.clipOrigin;
+  vec2 fullSize = u.clipSize;
+  vec2 fullCentre = fullOrigin + fullSize * 0.5;
+  int mode = u.frameMode;
+  if (mode == 7) return u.matColor;
+  if (mode == 1 || mode == 2) {
+    bool dark = mode == 2;
+    vec3 c = dark ? vec3(0.145, 0.153, 0.176) : vec3(0.925, 0.925, 0.933);
+    float bar = u.frameInset.y;
+    float cy = fullOrigin.y + bar * 0.5;
+    float r = bar * 0.14;
+    float x = fullOrigin.x + bar * 0.55;
+    vec3 lights[3] = vec3[3](vec3(1.0, 0.373, 0.341), vec3(1.0, 0.741, 0.180), vec3(0.157, 0.784, 0.251));
+    for (int i = 0; i < 3; ++i) {
+      vec2 centre = vec2(x + float(i) * r * 3.1, cy);
+      c = mix(c, lights[i], disc(length(px - centre) - r));
+    }
+    float h = bar * 0.46;
+    float pill = sdRoundedBox(px - vec2(fullCentre.x, cy), vec2(fullSize.x * 0.26, h * 0.5), h * 0.5);
+    c = mix(c, dark ? vec3(0.086, 0.094, 0.110) : vec3(1.0), disc(pill));
+    return vec4(c, 1.0);
+  }
+  if (mode == 3) {
+    vec3 c = vec3(0.118, 0.122, 0.133);
+    if (px.y > contentBottom) {
+      float base = u.frameInset.w;
+      float t = saturate((px.y - contentBottom) / max(base, 1.0));
+      c = tinted(mix(vec3(0.180, 0.188, 0.200), vec3(0.128, 0.134, 0.145), t), 0.185);
+      float lip = sdRoundedBox(px - vec2(fullCentre.x, contentBottom), vec2(fullSize.x * 0.055, base * 0.30), base * 0.30 * 0.7);
+      c = mix(c, vec3(0.085, 0.089, 0.098), 1.0 - sstep(-1.0, 1.5, lip));
+    } else if (px.y < contentTop) {
+      float n = u.frameInset.y * 0.78;
+      float notch = sdRoundedBox(px - vec2(fullCentre.x, contentTop - n * 0.5), vec2(fullSize.x * 0.055, n * 0.5), n * 0.35);
+      c = mix(c, vec3(0.035, 0.037, 0.042), disc(notch));
+    }
+    return vec4(c, 1.0);
+  }
+  if (mode == 4) {
+    if (px.y > contentBottom) {
+      float chin = u.frameInset.w;
+      float below = px.y - contentBottom;
+      float standTop = chin * 0.42;
+      if (below > standTop) {
+        float k = saturate((below - standTop) / max(chin - standTop, 1.0));
+        float halfWidth = mix(fullSize.x * 0.085, fullSize.x * 0.22, k * k);
+        float coverage = 1.0 - sstep(-1.0, 1.0, abs(px.x - fullCentre.x) - halfWidth);
+        if (coverage <= 0.001) return vec4(0.0);
+        return vec4(tinted(mix(vec3(0.735, 0.743, 0.760), vec3(0.606, 0.614, 0.632), k), 0.742), coverage);
+      }
+      return vec4(tinted(vec3(0.812, 0.820, 0.836), 0.819), 1.0);
+    }
+    return vec4(0.118, 0.122, 0.133, 1.0);
+  }
+  if (mode == 5 || mode == 6) {
+    vec3 bezel = vec3(0.055, 0.058, 0.066);
+    if (u.frameTint.a > 0.001) {
+      float rim = max(u.frameInset.x * 0.3, 2.0);
+      float od = sdRoundedBox(px - fullCentre, fullSize * 0.5, u.frameRadius);
+      float onRim = sstep(-rim - 1.0, -rim + 1.0, od);
+      float lit = 1.0 + 0.10 * (1.0 - saturate((px.y - fullOrigin.y) / max(fullSize.y, 1.0)));
+      vec3 edge = saturate(mix(bezel, u.frameTint.rgb * lit, u.frameTint.a));
+      bezel = mix(bezel, edge, onRim);
+    }
+    if (mode == 6 && px.y < contentTop) {
+      vec2 camera = vec2(fullCentre.x, contentTop - u.frameInset.y * 0.5);
+      bezel = mix(bezel, vec3(0.020, 0.022, 0.030), disc(length(px - camera) - u.frameInset.y * 0.16));
+    }
+    return vec4(bezel, 1.0);
+  }
+  return vec4(0.09, 0.09, 0.10, 1.0);
+}
+
+float upscale() {
+  return u.zoomScale * u.contentSize.x / max(float(textureSize(screenTex, 0).x) * u.cropSize.x, 1.0);
+}
+
+vec2 sourcePoint(vec2 px) {
+  vec2 local = (px - u.contentOrigin) / u.contentSize;
+  return u.zoomCenter + (local - 0.5) / max(u.zoomScale, 0.0001);
+}
+
+vec3 recordingAt(vec2 px, float amount) { return sampleSharp(cropToTexture(sourcePoint(px)), amount); }
+
+void main() {
+  ivec2 gid = ivec2(gl_GlobalInvocationID.xy);
+  ivec2 size = imageSize(outTex);
+  if (gid.x >= size.x || gid.y >= size.y) return;
+  vec2 px = vec2(gid) + 0.5;
+  vec2 uv = px / u.canvasSize;
+
+  vec3 colour;
+  float alpha;
+  if (u.bgMode == 5) {
+    colour = vec3(0.0);
+    alpha = 0.0;
+  } else if (u.bgMode == 6 && hasBackgroundImage()) {
+    colour = texture(bgTex, saturate(aspectFillUV(uv, u.canvasSize, vec2(textureSize(bgTex, 0))))).rgb;
+    alpha = 1.0;
+  } else {
+    colour = backgroundColor(uv);
+    alpha = 1.0;
+    if (u.bgMode >= 1 && u.bgMode <= 4) colour += (hash21(px) - 0.5) / 255.0;
+  }
+
+  vec2 C = u.clipOrigin + u.clipSize * 0.5;
+  vec2 H = u.clipSize * 0.5;
+  float outer = u.frameMode == 0 ? u.cornerRadius : max(u.frameRadius, u.cornerRadius);
+  float radius = min(outer, min(H.x, H.y));
+
+  if (u.shadowRadius > 0.5 && u.shadowOpacity > 0.001) {
+    float s = u.frameMode == 4 ? u.frameInset.w * 0.58 : 0.0;
+    vec2 sh = vec2(H.x, H.y - s * 0.5);
+    vec2 sc = C + vec2(0.0, u.shadowOffsetY - s * 0.5);
+    float sd = sdRoundedBox(px - sc, sh, radius);
+    float a = 1.0 - sstep(-u.shadowRadius * 0.25, u.shadowRadius, sd);
+    a = a * a * u.shadowOpacity;
+    colour = mix(colour, u.shadowColor.rgb, a);
+    alpha = max(alpha, a);
+  }
+
+  float d = sdRoundedBox(px - C, H, radius);
+  float inside = 1.0 - sstep(-1.0, 1.0, d);
+  if (inside > 0.001) {
+    vec3 layer;
+    bool outsideContent = px.x < u.contentOrigin.x || px.y < u.contentOrigin.y ||
+                          px.x > u.contentOrigin.x + u.contentSize.x || px.y > u.contentOrigin.y + u.contentSize.y;
+    if (u.frameMode != 0 && outsideContent) {
+      vec4 f = frameColor(px);
+      layer = f.rgb;
+      inside *= f.a;
+    } else {
+      vec2 s = sourcePoint(px);
+      if (u.blurStrength > 0.001 && u.blurTaps > 1) {
+        int n = min(u.blurTaps, 16);
+        vec3 sum = vec3(0.0);
+        float total = 0.0;
+        for (int i = 0; i < n; ++i) {
+          float k = float(i) / float(n - 1) - 0.5;
+          float w = 1.0 - abs(k) * 1.2;
+          sum += texture(screenTex, cropToTexture(s + u.blurVector * k / max(u.zoomScale, 0.0001))).rgb * w;
+          total += w;
+        }
+        layer = sum / max(total, 0.0001);
+      } else {
+        layer = sampleSharp(cropToTexture(s), sharpenAmount(upscale(), u.sharpen));
+      }
+      if (u.frameMode == 7) {
+        vec2 cc = u.contentOrigin + u.contentSize * 0.5;
+        float di = sdRoundedBox(px - cc, u.contentSize * 0.5, min(u.innerRadius, min(u.contentSize.x, u.contentSize.y) * 0.5));
+        float band = sstep(-1.0, 1.0, di);
+        layer = mix(layer, u.matColor.rgb, band);
+        inside *= mix(1.0, u.matColor.a, band);
+      }
+    }
+    if (u.frameMode == 5) {
+      float i = u.frameInset.y * 0.62;
+      vec2 island = vec2(u.contentOrigin.x + u.contentSize.x * 0.5, u.contentOrigin.y + i * 0.95);
+      layer = mix(layer, vec3(0.02, 0.02, 0.025), disc(sdRoundedBox(px - island, vec2(u.contentSize.x * 0.115, i * 0.5), i * 0.5)));
+    }
+    if (u.borderWidth > 0.05) {
+      float b = (1.0 - sstep(-1.0, 1.0, abs(d) - u.borderWidth * 0.5)) * u.borderColor.a;
+      layer = mix(layer, u.borderColor.rgb, b);
+    }
+    colour = mix(colour, layer, inside);
+    alpha = max(alpha, inside);
+  }
+
+  if (u.loupeRadius > 0.5 && u.loupePresence > 0.001) {
+    float R = u.loupeRadius;
+    vec2 v = px - u.loupeCenter;
+    float dist = length(v);
+    float rn = dist / R;
+    float presence = sstep(0.0, 0.45, u.loupePresence);
+    float sdist = length(px - (u.loupeCenter + vec2(0.0, R * 0.07))) / R;
+    if (sdist > 0.92 && sdist < 1.35 && rn > 1.0) {
+      float sh = (1.0 - sstep(0.96, 1.32, sdist)) * 0.42 * presence;
+      colour = mix(colour, vec3(0.0), sh);
+      alpha = max(alpha, sh);
+    }
+    if (rn < 1.0 + 1.5 / R) {
+      bool rimBand = rn > LOUPE_FLAT;
+      int n = rimBand ? 4 : 1;
+      float amount = rimBand ? 0.0 : sharpenAmount(upscale() * loupeMagnification(rn, u.loupeMag), u.sharpen);
+      float f = sstep(0.86, 1.0, rn) * 0.006 * (u.loupeMag - 1.0);
+      vec2 e = dist > 0.001 ? v / dist : vec2(0.0);
+      vec3 sums = vec3(0.0);
+      for (int j = 0; j < n; ++j) {
+        float jitter = n == 1 ? 0.0 : (float(j) + 0.5) / float(n) - 0.5;
+        vec2 a = v + e * jitter;
+        float mb = loupeMagnification(length(a) / R, u.loupeMag);
+        for (int c = 0; c < 3; ++c) {
+          float mc = mb * (1.0 + float(c - 1) * f);
+          vec2 q = u.loupeCenter + a / max(mc, 0.0001);
+          bool inClip = q.x >= u.clipOrigin.x && q.y >= u.clipOrigin.y && q.x <= u.clipOrigin.x + u.clipSize.x &&
+                        q.y <= u.clipOrigin.y + u.clipSize.y;
+          vec3 sampleColour = inClip ? recordingAt(q, amount) : backgroundAt(q / u.canvasSize);
+          sums[c] += sampleColour[c];
+        }
+      }
+      vec3 lens = sums / float(n);
+      lens *= 1.0 - sstep(0.55, 1.0, rn) * 0.10;
+      vec2 nv = v / R;
+      float spot = 1.0 - sstep(0.0, 0.55, length(nv - vec2(-0.38, -0.46)));
+      lens = mix(lens, vec3(1.0), spot * spot * 0.22);
+      float rl = sstep(0.86, 0.97, rn) * (1.0 - sstep(0.97, 1.0, rn));
+      float facing = saturate(dot(normalize(nv + 0.00001), normalize(vec2(-0.6, -0.8))));
+      lens = mix(lens, vec3(1.0), rl * facing * 0.55);
+      float ring = 1.0 - sstep(0.6, 1.8, abs(rn - 0.995) * R);
+      lens = mix(lens, vec3(1.0), ring * 0.65);
+      float line = 1.0 - sstep(0.0, 1.4, abs(dist - R - 1.2));
+      lens = mix(lens, vec3(0.0), line * 0.25);
+      float coverage = (1.0 - sstep(R - 1.0, R + 1.0, dist)) * presence;
+      float total = max(coverage, line * 0.25 * presence);
+      colour = mix(colour, lens, total);
+      alpha = max(alpha, total);
+    }
+  }
+
+  imageStore(outTex, gid, vec4(saturate(colour), saturate(alpha)));
+}

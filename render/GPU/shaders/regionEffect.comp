@@ -1,0 +1,78 @@
+// Blur, dim, fill or mask a rectangle of the recorded picture before it is composited. The blur
+// runs as two one-dimensional passes (`pass` 1 across, 2 down), which average exactly the texels
+// of the square grid with each axis clamped; every other mode runs once (`pass` 0).
+
+layout(std140, binding = 0) uniform RegionBlock {
+  vec4 color;
+  vec2 texSize;
+  vec2 origin;
+  vec2 size;
+  float radius;
+  int mode;
+} u;
+
+layout(location = 0) uniform int pass;
+
+layout(binding = 0, rgba8) uniform readonly image2D src;
+layout(binding = 1, rgba8) uniform writeonly image2D dst;
+// The picture blurred across (pass 2 only).
+layout(binding = 2, rgba8) uniform readonly image2D across;
+
+bool inRegion(vec2 uv) { return all(greaterThanEqual(uv, u.origin)) && all(lessThanEqual(uv, u.origin + u.size)); }
+
+vec4 maskColour(vec2 uv, ivec2 gid, ivec2 wh) {
+  vec2 local = (uv - u.origin) / max(u.size, vec2(0.00001));
+  vec2 pad = 3.0 / vec2(wh);
+  vec2 lo = u.origin - pad;
+  vec2 hi = u.origin + u.size + pad;
+  vec2 mid = u.origin + u.size * 0.5;
+  vec2 points[8] = vec2[8](vec2(lo.x, lo.y), vec2(mid.x, lo.y), vec2(hi.x, lo.y), vec2(hi.x, mid.y), vec2(hi.x, hi.y),
+                           vec2(mid.x, hi.y), vec2(lo.x, hi.y), vec2(lo.x, mid.y));
+  vec2 locals[8] = vec2[8](vec2(0.0, 0.0), vec2(0.5, 0.0), vec2(1.0, 0.0), vec2(1.0, 0.5), vec2(1.0, 1.0), vec2(0.5, 1.0),
+                           vec2(0.0, 1.0), vec2(0.0, 0.5));
+  vec4 sum = vec4(0.0);
+  float total = 0.0;
+  for (int i = 0; i < 8; ++i) {
+    ivec2 t = ivec2(saturate(points[i]) * vec2(wh - 1));
+    vec2 e = local - locals[i];
+    float w = 1.0 / max(dot(e, e), 0.001);
+    sum += imageLoad(src, t) * w;
+    total += w;
+  }
+  vec4 c = sum / total;
+  c.rgb += (hash21(vec2(gid)) - 0.5) / 255.0;
+  return c;
+}
+
+void main() {
+  ivec2 gid = ivec2(gl_GlobalInvocationID.xy);
+  ivec2 wh = imageSize(src);
+  if (gid.x >= wh.x || gid.y >= wh.y) return;
+  vec2 uv = (vec2(gid) + 0.5) / vec2(wh);
+  vec4 c = imageLoad(src, gid);
+  int r = int(max(u.radius, 1.0));
+  if (u.mode == 0 && pass == 1) {
+    // Across, on the region's columns and on the rows the downward pass will read.
+    float reach = float(r) / float(wh.y);
+    bool band = uv.x >= u.origin.x && uv.x <= u.origin.x + u.size.x && uv.y >= u.origin.y - reach &&
+                uv.y <= u.origin.y + u.size.y + reach;
+    if (band) {
+      vec4 sum = vec4(0.0);
+      for (int dx = -r; dx <= r; dx += 2) sum += imageLoad(src, ivec2(clamp(gid.x + dx, 0, wh.x - 1), gid.y));
+      c = sum / float(r + 1);
+    }
+  } else if (u.mode == 0 && pass == 2) {
+    if (inRegion(uv)) {
+      vec4 sum = vec4(0.0);
+      for (int dy = -r; dy <= r; dy += 2) sum += imageLoad(across, ivec2(gid.x, clamp(gid.y + dy, 0, wh.y - 1)));
+      c = sum / float(r + 1);
+    }
+  } else if (u.mode == 1) {
+    if (!inRegion(uv)) c = mix(c, u.color, u.color.a);
+  } else if (u.mode == 2) {
+    if (inRegion(uv)) c = mix(c, u.color, u.color.a);
+  } else if (u.mode == 3) {
+    if (inRegion(uv)) c = maskColour(uv, gid, wh);
+  }
+  imageStore(dst, gid, c);
+}

@@ -1,0 +1,88 @@
+#include "render/Layers/LayerSpec.h"
+
+#include <fmt/format.h>
+#include <fmt/ranges.h>
+
+#include <charconv>
+#include <cmath>
+
+namespace vx {
+
+namespace {
+
+// The shortest decimal form that reads back as the same double, with at least one digit after
+// the point: 1.0, 0.95.
+std::string real(double value) {
+  char text[64];
+  const auto written = std::to_chars(text, text + sizeof text, value);
+  std::string out(text, written.ptr);
+  if (out.find_first_of(".eEn") == std::string::npos) out += ".0";
+  return out;
+}
+
+// Truncated toward zero; fontSize and canvasWidth are finite and non-negative.
+long long whole(double value) { return std::isfinite(value) ? static_cast<long long>(value) : 0; }
+
+std::string_view styleName(CaptionStyle style) {
+  switch (style) {
+    case CaptionStyle::minimal:
+      return "minimal";
+    case CaptionStyle::creator:
+      return "creator";
+    case CaptionStyle::karaoke:
+      return "karaoke";
+    case CaptionStyle::developer:
+      return "developer";
+  }
+  return "minimal";
+}
+
+std::string_view fontName(CaptionFont font) {
+  switch (font) {
+    case CaptionFont::system:
+      return "system";
+    case CaptionFont::rounded:
+      return "rounded";
+    case CaptionFont::serif:
+      return "serif";
+    case CaptionFont::mono:
+      return "mono";
+  }
+  return "system";
+}
+
+template <class... F>
+struct Overloaded : F... {
+  using F::operator()...;
+};
+
+std::string kindPart(const LayerSpec::Kind& kind) {
+  using K = LayerSpec::Kind;
+  return std::visit(
+      Overloaded{
+          [](const K::Title& k) { return fmt::format("title|{}|{}", k.text, k.subtitle.value_or("")); },
+          [](const K::Callout& k) { return fmt::format("callout|{}", k.text); },
+          [](const K::Keycap& k) { return fmt::format("keycap|{}", fmt::join(k.keys, "+")); },
+          [](const K::Command& k) { return fmt::format("cmd|{}", k.text); },
+          [](const K::Code& k) { return fmt::format("code|{}|{}", k.language, k.code); },
+          [](const K::Caption& k) {
+            return fmt::format("cap|{}|{}|{}|{}", styleName(k.style), fontName(k.font), k.highlighted, k.text);
+          },
+          [](const K::Arrow& k) {
+            return fmt::format("arrow|{},{}|{},{}|{}x{}", real(k.from.x), real(k.from.y), real(k.to.x), real(k.to.y),
+                               k.canvas.width, k.canvas.height);
+          },
+          [](const K::Watermark&) { return std::string("watermark"); },
+      },
+      kind.value);
+}
+
+}  // namespace
+
+std::string LayerSpec::cacheKey() const {
+  const std::string back = background ? background->hex() + real(background->a) : std::string("none");
+  return fmt::format("{}|{}|{}{}|{}|{}|{}", kindPart(kind), whole(fontSize), color.hex(), real(color.a), back,
+                     highlightColor.hex(), whole(canvasWidth));
+}
+
+}  // namespace vx

@@ -1,0 +1,209 @@
+#include "render/GPU/GLRenderer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "core/Project/CameraGrading.h"
+#include "core/Project/CameraLook.h"
+#include "core/Project/DemoProject.h"
+#include "core/Project/ProjectPackage.h"
+#include "tests/render/GPU/GPUFixture.h"
+
+namespace vx {
+namespace {
+
+using testing::BGRA;
+using testing::pixelAt;
+
+constexpr int kWidth = 160, kHeight = 90;
+
+// One renderer for the suite: compiling the program is the slow part.
+class GLRendererTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    auto made = GLRenderer::make();
+    if (made) shared = std::move(*made);
+  }
+  static void TearDownTestSuite() { shared.reset(); }
+
+  void SetUp() override {
+    ASSERT_TRUE(shared);
+    renderer = shared.get();
+    project.background = BackgroundStyle::solid({0, 0, 1, 1});
+    project.screen = ScreenStyle::flat();
+    project.export_.includeWatermark = false;
+    state = FrameState(1.0, {kWidth, kHeight}, {kWidth, kHeight});
+    state.contentRect = state.clipRect = {0, 0, kWidth, kHeight};
+  }
+
+  gpu::GPUTexture canvas() { return std::move(*renderer->makeTexture(kWidth, kHeight)); }
+
+  PixelBuffer draw(const gpu::GPUTexture& screen) {
+    auto into = canvas();
+    auto drawn = renderer->render(state, project, screen, nullptr, nullptr, nullptr, nullptr, into, true);
+    EXPECT_TRUE(drawn.has_value()) << drawn.error().message();
+    auto picture = renderer->image(into);
+    EXPECT_TRUE(picture.has_value());
+    return picture ? *picture : PixelBuffer{};
+  }
+
+  static inline std::unique_ptr<GLRenderer> shared;
+  GLRenderer* renderer = nullptr;
+  DemoProject project;
+  FrameState state;
+};
+
+TEST_F(GLRendererTest, MaskedRedactionShowsOnlyTheSurroundingColourOverACheckerboard) {
+  PixelBuffer picture = testing::solidPicture(kWidth, kHeight, {90, 160, 30, 255});
+  const PixelBuffer checks = testing::checkerboard(kWidth, kHeight, 1);
+  for (int y = 20; y < 50; ++y) {
+    for (int x = 40; x < 100; ++x) {
+      for (int k = 0; k < 4; ++k) {
+        picture.bytes[static_cast<std::size_t>(y * kWidth + x) * 4 + k] = checks.bytes[static_cast<std::size_t>(y * kWidth + x) * 4 + k];
+      }
+    }
+  }
+  const auto screen = testing::uploaded(renderer->device(), picture);
+  state.redactions = {ActiveRedaction{{38.0 / kWidth, 18.0 / kHeight, 64.0 / kWidth, 34.0 / kHeight}, RedactionStyle::mask}};
+  const PixelBuffer out = draw(screen);
+  int minimum = 255, maximum = 0;
+  for (int y = 20; y < 50; ++y) {
+    for (int x = 40; x < 100; ++x) {
+      const BGRA c = pixelAt(out, x, y);
+      minimum = std::min(minimum, c.g);
+      maximum = std::max(maximum, c.g);
+      ASSERT_NEAR(c.b, 90, 1);
+      ASSERT_NEAR(c.r, 30, 1);
+    }
+  }
+  EXPECT_LE(maximum - minimum, 2) << "a trace of the checkerboard shows through";
+}
+
+TEST_F(GLRendererTest, RedactionThatCannotBeDrawnFailsTheFrame) {
+  // A screen picture the region kernel cannot work on (one channel).
+  auto unusable = renderer->makeTexture(kWidth, kHeight, gpu::PixelFormat::r8);
+  ASSERT_TRUE(unusable.has_value());
+  auto into = canvas();
+  state.redactions = {ActiveRedaction{{0.1, 0.1, 0.2, 0.2}, RedactionStyle::blur}};
+  auto drawn = renderer->render(state, project, *unusable, nullptr, nullptr, nullptr, nullptr, into, true);
+  ASSERT_FALSE(drawn.has_value());
+  EXPECT_EQ(drawn.error().kind(), RenderError::Kind::redactionFailed);
+
+  // A decorative blur overlay on the same picture is only left out.
+  state.redactions.clear();
+  Overlay blur;
+  blur.kind = OverlayKind::blur({0.1, 0.1, 0.2, 0.2}, 8);
+  state.visibleOverlays = {blur};
+  EXPECT_TRUE(renderer->render(state, project, *unusable, nullptr, nullptr, nullptr, nullptr, into, true).has_value());
+}
+
+TEST_F(GLRendererTest, BackgroundShowsAroundTheScreenPictureAndThePointerTipIsDrawn) {
+  const auto screen = testing::uploaded(renderer->device(), testing::solidPicture(32, 18, {0, 0, 0, 255}));
+  state.contentRect = state.clipRect = {20, 10, 120, 70};
+  state.cursorCanvasPoint = PointF{60, 30};
+  state.cursorSizePx = 30;
+  state.cursorOpacity = 1;
+  const PixelBuffer out = draw(screen);
+  EXPECT_EQ(pixelAt(out, 5, 5), (BGRA{255, 0, 0, 255})) << "blue background";
+  EXPECT_EQ(pixelAt(out, 120, 70), (BGRA{0, 0, 0, 255}));
+  EXPECT_GT(pixelAt(out, 62, 40).r, 200) << "white fill just below the tip";
+}
+
+TEST_F(GLRendererTest, TextLayerIsBlittedOverTheFrame) {
+  const auto screen = testing::uploaded(renderer->device(), testing::solidPicture(32, 18, {0, 0, 0, 255}));
+  Overlay callout;
+  callout.kind = OverlayKind::callout("");
+  callout.start = 0;
+  callout.duration = 5;
+  callout.position = {0.5, 0.5};
+  callout.fontSize = 0.2;
+  callout.color = RGBAColor::white();
+  callout.backgroundColor = RGBAColor{1, 0, 0, 1};
+  state.visibleOverlays = {callout};
+  const PixelBuffer out = draw(screen);
+  // An empty red pill (width 1.5 × 18 px) sits at the centre.
+  EXPECT_GT(pixelAt(out, 80, 45).r, 240);
+  EXPECT_LT(pixelAt(out, 80, 45).g, 10);
+  EXPECT_EQ(pixelAt(out, 20, 45), (BGRA{0, 0, 0, 255}));
+}
+
+TEST_F(GLRendererTest, CameraGradeMatchesTheCPUReference) {
+  const auto screen = testing::uploaded(renderer->device(), testing::solidPicture(8, 8, {0, 0, 0, 255}));
+  // Camera picture of one colour: blue 60, green 120, red 180.
+  const auto camera = testing::uploaded(renderer->device(), testing::solidPicture(64, 36, {60, 120, 180, 255}));
+  project.camera.look = CameraLook::film;
+  project.camera.lookStrength = 1;
+  project.camera.sharpen = 0;
+  state.cameraBubbleRect = RectF{0, 0, kWidth, kHeight};
+  state.cameraChrome = 0;
+  state.cameraOpacity = 1;
+  auto into = canvas();
+  ASSERT_TRUE(renderer->render(state, project, screen, &camera, nullptr, nullptr, nullptr, into, true).has_value());
+  const PixelBuffer out = *renderer->image(into);
+  const auto expected = CameraGrading::grade({180 / 255.0f, 120 / 255.0f, 60 / 255.0f}, {0.5, 0.5}, grade(CameraLook::film), 1, nullptr);
+  const BGRA centre = pixelAt(out, kWidth / 2, kHeight / 2);
+  EXPECT_NEAR(centre.r, expected.r * 255, 2);
+  EXPECT_NEAR(centre.g, expected.g * 255, 2);
+  EXPECT_NEAR(centre.b, expected.b * 255, 2);
+}
+
+TEST_F(GLRendererTest, ReadBackOfAWideTextureStartsWithTheBlueOfItsTopLeftPixel) {
+  const auto texture = testing::uploaded(renderer->device(), testing::solidPicture(4, 2, {7, 8, 9, 255}));
+  auto image = renderer->image(texture);
+  ASSERT_TRUE(image.has_value());
+  EXPECT_EQ(image->width, 4);
+  EXPECT_EQ(image->height, 2);
+  EXPECT_EQ(image->bytes[0], 7);
+  EXPECT_FALSE(renderer->readPixels(gpu::GPUTexture()).has_value()) << "a failed read-back is an error, not zeros";
+}
+
+TEST_F(GLRendererTest, TexturesPoolsAndKeepAliveFollowTheFrames) {
+  auto tiny = renderer->makeTexture(0, 0);
+  ASSERT_TRUE(tiny.has_value());
+  EXPECT_EQ(tiny->width(), 1);
+  EXPECT_FALSE(renderer->dequeuePixelBuffer().has_value());
+  ASSERT_TRUE(renderer->makePixelBufferPool({64, 36}).has_value());
+  auto buffer = renderer->dequeuePixelBuffer();
+  ASSERT_TRUE(buffer.has_value());
+  EXPECT_EQ((*buffer)->width, 64);
+  EXPECT_FALSE(renderer->maskTexture(MatteBuffer{MatteBuffer::Format::other, 4, 4, 8, std::vector<std::uint8_t>(32)}).has_value());
+  EXPECT_TRUE(renderer->maskTexture(MatteBuffer{MatteBuffer::Format::oneComponent8, 4, 4, 4, std::vector<std::uint8_t>(16)}).has_value());
+
+  const auto screen = testing::uploaded(renderer->device(), testing::solidPicture(8, 8, {0, 0, 0, 255}));
+  auto into = canvas();
+  auto held = std::make_shared<int>(1);
+  ASSERT_TRUE(renderer->render(state, project, screen, nullptr, nullptr, nullptr, nullptr, into, false, {held}).has_value());
+  ASSERT_TRUE(renderer->device().finish().has_value());
+  // The next frame lets go of what the finished one kept.
+  ASSERT_TRUE(renderer->render(state, project, screen, nullptr, nullptr, nullptr, nullptr, into, false).has_value());
+  EXPECT_EQ(held.use_count(), 1);
+}
+
+TEST_F(GLRendererTest, ColourTableIsReadAgainWhenTheFileChanges) {
+  const auto folder = std::filesystem::temp_directory_path() / ("vexmara-lut-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(folder / "assets");
+  ProjectPackage package;
+  package.url = folder;
+  project.camera.look = CameraLook::lut;
+  EXPECT_EQ(renderer->cameraLUT(project, package), nullptr) << "no asset name";
+  project.camera.lutAsset = "look.cube";
+  {
+    std::ofstream(folder / "assets" / "look.cube") << "not a table\n";
+  }
+  EXPECT_EQ(renderer->cameraLUT(project, package), nullptr);
+  {
+    std::ofstream out(folder / "assets" / "look.cube");
+    out << "LUT_3D_SIZE 2\n";
+    for (int i = 0; i < 8; ++i) out << (i & 1) << " " << ((i >> 1) & 1) << " " << ((i >> 2) & 1) << "\n";
+  }
+  const gpu::GPUTexture* table = renderer->cameraLUT(project, package);
+  ASSERT_NE(table, nullptr);
+  EXPECT_EQ(table->depth(), 2);
+  EXPECT_EQ(renderer->cameraLUT(project, package), table);
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace vx

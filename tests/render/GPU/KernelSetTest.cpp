@@ -1,0 +1,287 @@
+#include "render/GPU/KernelSet.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+#include "platform/gpu/GPUProgram.h"
+#include "render/GPU/DispatchRule.h"
+#include "render/GPU/RegionEffect.h"
+#include "render/GPU/ShaderSources.h"
+#include "tests/render/GPU/GPUFixture.h"
+
+namespace vx {
+namespace {
+
+using testing::BGRA;
+using testing::pixelAt;
+
+// One context and one compilation for the whole suite: compiling the program is the slow part.
+class KernelSetTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    sharedContext = testing::makeContext();
+    if (!sharedContext) return;
+    auto compiled = KernelSet::compile(*sharedContext);
+    if (compiled) sharedKernels = std::make_unique<KernelSet>(std::move(*compiled));
+  }
+  static void TearDownTestSuite() {
+    sharedKernels.reset();
+    sharedContext.reset();
+  }
+  void SetUp() override {
+    ASSERT_TRUE(sharedContext);
+    ASSERT_TRUE(sharedKernels);
+    context = sharedContext.get();
+    kernels = sharedKernels.get();
+  }
+
+  gpu::GPUTexture target(int width, int height) {
+    return std::move(*gpu::GPUTexture::make2D(*context, width, height, gpu::PixelFormat::bgra8));
+  }
+
+  std::vector<std::uint8_t> read(const gpu::GPUTexture& texture) {
+    auto bytes = texture.readBack();
+    EXPECT_TRUE(bytes.has_value());
+    return bytes ? *bytes : std::vector<std::uint8_t>{};
+  }
+
+  static inline std::unique_ptr<gpu::GPUContext> sharedContext;
+  static inline std::unique_ptr<KernelSet> sharedKernels;
+  gpu::GPUContext* context = nullptr;
+  KernelSet* kernels = nullptr;
+};
+
+TEST_F(KernelSetTest, MaskCoversACheckerboardWithItsSurroundingColourAndNoTraceOfIt) {
+  // A checkerboard inside a flat blue-grey field: the mask must take the field's colour.
+  PixelBuffer picture = testing::solidPicture(160, 90, {200, 120, 40, 255});
+  const PixelBuffer checks = testing::checkerboard(160, 90, 2);
+  for (int y = 30; y < 60; ++y) {
+    for (int x = 50; x < 110; ++x) {
+      for (int k = 0; k < 4; ++k) picture.bytes[static_cast<std::size_t>(y * 160 + x) * 4 + k] = checks.bytes[static_cast<std::size_t>(y * 160 + x) * 4 + k];
+    }
+  }
+  const auto input = testing::uploaded(*context, picture);
+  const auto output = target(160, 90);
+  RegionEffect mask{RegionEffect::Mode::mask, {48.0 / 160, 28.0 / 90, 64.0 / 160, 34.0 / 90}, 0, {}, true};
+  kernels->region(mask.uniforms(160, 90), input, output);
+  const auto bytes = read(output);
+  for (int y = 30; y < 60; ++y) {
+    for (int x = 50; x < 110; ++x) {
+      const BGRA c = pixelAt(bytes, 160, x, y);
+      ASSERT_NEAR(c.b, 200, 1) << x << "," << y;
+      ASSERT_NEAR(c.g, 120, 1) << x << "," << y;
+      ASSERT_NEAR(c.r, 40, 1) << x << "," << y;
+    }
+  }
+  EXPECT_EQ(pixelAt(bytes, 5, 5, 5), (BGRA{200, 120, 40, 255}));
+}
+
+TEST_F(KernelSetTest, SeparableBlurAveragesTheSameTexelsAsTheSquareGrid) {
+  const PixelBuffer picture = testing::checkerboard(64, 36, 3);
+  const auto input = testing::uploaded(*context, picture);
+  const auto scratch = target(64, 36);
+  const auto output = target(64, 36);
+  for (int radius : {1, 5, 12}) {
+    RegionEffect blur{RegionEffect::Mode::blur, {0.25, 0.2, 0.5, 0.6}, static_cast<double>(radius), {}};
+    kernels->regionBlur(blur.uniforms(64, 36), input, scratch, output);
+    const auto bytes = read(output);
+    for (int y = 0; y < 36; ++y) {
+      for (int x = 0; x < 64; ++x) {
+        const double u = (x + 0.5) / 64, v = (y + 0.5) / 36;
+        const bool inside = u >= 0.25 && u <= 0.75 && v >= 0.2 && v <= 0.8;
+        double expected = picture.bytes[static_cast<std::size_t>(y * 64 + x) * 4];
+        if (inside) {
+          double sum = 0;
+          int count = 0;
+          for (int dy = -radius; dy <= radius; dy += 2) {
+            for (int dx = -radius; dx <= radius; dx += 2) {
+              sum += picture.bytes[static_cast<std::size_t>(std::clamp(y + dy, 0, 35) * 64 + std::clamp(x + dx, 0, 63)) * 4];
+              ++count;
+            }
+          }
+          EXPECT_EQ(count, (radius + 1) * (radius + 1));
+          expected = sum / count;
+        }
+        ASSERT_NEAR(pixelAt(bytes, 64, x, y).b, expected, 1.01) << "radius " << radius << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
+TEST_F(KernelSetTest, BoxFillsInsideAndHighlightDimsOutside) {
+  const auto input = testing::uploaded(*context, testing::solidPicture(64, 36, {255, 255, 255, 255}));
+  const auto output = target(64, 36);
+  RegionEffect box{RegionEffect::Mode::box, {0.5, 0.5, 0.5, 0.5}, 0, {1, 0, 0, 1}};
+  kernels->region(box.uniforms(64, 36), input, output);
+  auto bytes = read(output);
+  EXPECT_EQ(pixelAt(bytes, 64, 50, 30), (BGRA{0, 0, 255, 255}));
+  EXPECT_EQ(pixelAt(bytes, 64, 10, 10), (BGRA{255, 255, 255, 255}));
+
+  RegionEffect highlight{RegionEffect::Mode::highlight, {0.5, 0.5, 0.5, 0.5}, 0, {0, 0, 0, 0.55f}};
+  kernels->region(highlight.uniforms(64, 36), input, output);
+  bytes = read(output);
+  EXPECT_EQ(pixelAt(bytes, 64, 50, 30), (BGRA{255, 255, 255, 255}));
+  EXPECT_NEAR(pixelAt(bytes, 64, 10, 10).r, 255 * 0.45, 1);
+}
+
+TEST_F(KernelSetTest, BlitDrawsAPremultipliedLayerOverItsRectangle) {
+  const auto dest = testing::uploaded(*context, testing::solidPicture(64, 36, {0, 0, 0, 255}));
+  // Half-transparent premultiplied red: straight (255, 0, 0) at alpha 128.
+  const auto layer = testing::uploaded(*context, testing::solidPicture(8, 8, {0, 0, 128, 128}));
+  BlitUniforms u{{64, 36}, {16, 8}, {16, 16}, 1, 0};
+  kernels->blit(u, layer, dest);
+  const auto bytes = read(dest);
+  EXPECT_NEAR(pixelAt(bytes, 64, 24, 16).r, 128, 1);
+  EXPECT_EQ(pixelAt(bytes, 64, 8, 16), (BGRA{0, 0, 0, 255}));
+  EXPECT_EQ(pixelAt(bytes, 64, 40, 16), (BGRA{0, 0, 0, 255}));
+}
+
+TEST_F(KernelSetTest, PointerTipIsFilledAndAwayFromItTheFrameIsUntouched) {
+  const auto dest = testing::uploaded(*context, testing::solidPicture(160, 90, {0, 0, 0, 255}));
+  CursorUniforms u;
+  u.fillColor = {1, 1, 1, 1};
+  u.strokeColor = {0, 0, 0, 0.85f};
+  u.canvasSize = {160, 90};
+  u.position = {40, 20};
+  u.cursorSize = 40;
+  u.opacity = 1;
+  kernels->cursor(u, dest);
+  const auto bytes = read(dest);
+  // Just inside the tip, along the arrow's left edge: white fill.
+  const BGRA inside = pixelAt(bytes, 160, 42, 30);
+  EXPECT_GT(inside.r, 200);
+  EXPECT_EQ(pixelAt(bytes, 160, 120, 70), (BGRA{0, 0, 0, 255}));
+  // Left of the tip is outside the arrow.
+  EXPECT_LT(pixelAt(bytes, 160, 36, 30).r, 40);
+}
+
+TEST_F(KernelSetTest, ShaderThatDoesNotCompileReportsTheCompilersLog) {
+  auto broken = KernelSet::compile(*context, [](std::string_view file) {
+    if (file == "cursorOverlay.comp") return std::string("#version 430 core\nlayout(local_size_x = 8) in;\nvoid main() { undefinedThing(); }\n");
+    return ShaderSources::program(file, 8, 8);
+  });
+  ASSERT_FALSE(broken.has_value());
+  EXPECT_EQ(broken.error().kind(), RenderError::Kind::shaderCompilation);
+  EXPECT_NE(broken.error().detail().find("undefinedThing"), std::string::npos) << broken.error().detail();
+  EXPECT_TRUE(broken.error().message().starts_with("Could not compile the render shaders: "));
+}
+
+TEST_F(KernelSetTest, ReadBackPutsBlueFirst) {
+  const auto texture = testing::uploaded(*context, testing::solidPicture(4, 2, {10, 20, 30, 255}));
+  const auto bytes = read(texture);
+  ASSERT_EQ(bytes.size(), 4u * 2 * 4);
+  EXPECT_EQ(bytes[0], 10);
+  EXPECT_EQ(bytes[2], 30);
+}
+
+CompositeUniforms flatCanvas(float width, float height) {
+  CompositeUniforms u;
+  u.canvasSize = {width, height};
+  u.bgMode = 0;
+  u.bgColor0 = u.bgColor1 = u.bgColor2 = u.bgColor3 = {0.2f, 0.4f, 0.6f, 1};
+  return u;
+}
+
+TEST_F(KernelSetTest, BackgroundIsTheSolidColourAndAGradientRunsBetweenItsEnds) {
+  const auto screen = testing::uploaded(*context, testing::solidPicture(4, 4, {0, 0, 0, 255}));
+  const auto placeholder = testing::uploaded(*context, testing::solidPicture(1, 1, {0, 0, 0, 255}));
+  const auto dest = target(160, 90);
+  CompositeUniforms u = flatCanvas(160, 90);
+  kernels->composite(u, screen, placeholder, dest);
+  auto bytes = read(dest);
+  EXPECT_EQ(pixelAt(bytes, 160, 80, 45), (BGRA{153, 102, 51, 255}));
+
+  // Left to right from red to blue: the ends are the two colours within the dither.
+  u.bgMode = 1;
+  u.bgColor0 = {1, 0, 0, 1};
+  u.bgColor1 = u.bgColor2 = u.bgColor3 = {0, 0, 1, 1};
+  u.bgParam = {1.4142f, 0};
+  kernels->composite(u, screen, placeholder, dest);
+  bytes = read(dest);
+  const BGRA left = pixelAt(bytes, 160, 0, 45);
+  const BGRA right = pixelAt(bytes, 160, 159, 45);
+  EXPECT_GE(left.r, 250);
+  EXPECT_LE(left.b, 5);
+  EXPECT_GE(right.b, 250);
+  EXPECT_LE(right.r, 5);
+  // Mixed in linear light: the middle is brighter than an sRGB average (128) would be.
+  EXPECT_GT(pixelAt(bytes, 160, 80, 45).r, 150);
+
+  // Mode 6 with the 1×1 placeholder draws black; mode 5 is transparent.
+  u.bgMode = 6;
+  kernels->composite(u, screen, placeholder, dest);
+  EXPECT_EQ(pixelAt(read(dest), 160, 80, 45), (BGRA{0, 0, 0, 255}));
+  u.bgMode = 5;
+  kernels->composite(u, screen, placeholder, dest);
+  EXPECT_EQ(pixelAt(read(dest), 160, 80, 45).a, 0);
+}
+
+TEST_F(KernelSetTest, ScreenPictureFillsItsRectangleAndItsShadowFallsOffOutside) {
+  const auto screen = testing::uploaded(*context, testing::solidPicture(32, 18, {0, 255, 0, 255}));
+  const auto placeholder = testing::uploaded(*context, testing::solidPicture(1, 1, {0, 0, 0, 255}));
+  const auto dest = target(160, 90);
+  CompositeUniforms u = flatCanvas(160, 90);
+  u.bgColor0 = u.bgColor1 = u.bgColor2 = u.bgColor3 = {1, 1, 1, 1};
+  u.contentOrigin = u.clipOrigin = {40, 20};
+  u.contentSize = u.clipSize = {80, 45};
+  u.shadowColor = {0, 0, 0, 1};
+  u.shadowRadius = 12;
+  u.shadowOpacity = 0.8f;
+  kernels->composite(u, screen, placeholder, dest);
+  const auto bytes = read(dest);
+  EXPECT_EQ(pixelAt(bytes, 160, 80, 42), (BGRA{0, 255, 0, 255}));
+  // Below the picture the shadow darkens the white background less and less with distance.
+  const int near = pixelAt(bytes, 160, 80, 67).r;
+  const int mid = pixelAt(bytes, 160, 80, 71).r;
+  const int far = pixelAt(bytes, 160, 80, 76).r;
+  EXPECT_LT(near, mid);
+  EXPECT_LT(mid, far);
+  EXPECT_EQ(pixelAt(bytes, 160, 2, 2).r, 255);
+}
+
+TEST_F(KernelSetTest, RecordOffsetsMatchTheShaderLayout) {
+  struct Field {
+    const char* kernel;
+    const char* name;
+    std::size_t offset;
+  };
+  const Field fields[] = {
+      {"composite", "CompositeBlock.bgColor3", offsetof(CompositeUniforms, bgColor3)},
+      {"composite", "CompositeBlock.frameInset", offsetof(CompositeUniforms, frameInset)},
+      {"composite", "CompositeBlock.bgParam", offsetof(CompositeUniforms, bgParam)},
+      {"composite", "CompositeBlock.frameRadius", offsetof(CompositeUniforms, frameRadius)},
+      {"composite", "CompositeBlock.bgMode", offsetof(CompositeUniforms, bgMode)},
+      {"composite", "CompositeBlock.shadowOpacity", offsetof(CompositeUniforms, shadowOpacity)},
+      {"composite", "CompositeBlock.loupeCenter", offsetof(CompositeUniforms, loupeCenter)},
+      {"composite", "CompositeBlock.innerRadius", offsetof(CompositeUniforms, innerRadius)},
+      {"composite", "CompositeBlock.cropSize", offsetof(CompositeUniforms, cropSize)},
+      {"cursorOverlay", "CursorBlock.position", offsetof(CursorUniforms, position)},
+      {"cursorOverlay", "CursorBlock.clickOpacity", offsetof(CursorUniforms, clickOpacity)},
+      {"cursorOverlay", "CursorBlock.velocity", offsetof(CursorUniforms, velocity)},
+      {"cameraOverlay", "CameraBlock.mirrored", offsetof(CameraUniforms, mirrored)},
+      {"cameraOverlay", "CameraBlock.cropOrigin", offsetof(CameraUniforms, cropOrigin)},
+      {"cameraOverlay", "CameraBlock.useMatte", offsetof(CameraUniforms, useMatte)},
+      {"cameraOverlay", "CameraBlock.grade0", offsetof(CameraUniforms, grade0)},
+      {"cameraOverlay", "CameraBlock.useLUT", offsetof(CameraUniforms, useLUT)},
+      {"blitLayer", "BlitBlock.size", offsetof(BlitUniforms, size)},
+      {"blitLayer", "BlitBlock.opacity", offsetof(BlitUniforms, opacity)},
+      {"regionEffect", "RegionBlock.radius", offsetof(RegionUniforms, radius)},
+      {"regionEffect", "RegionBlock.mode", offsetof(RegionUniforms, mode)},
+  };
+  for (const auto& field : fields) {
+    const gpu::GPUProgram* program = kernels->program(field.kernel);
+    ASSERT_NE(program, nullptr);
+    EXPECT_EQ(program->uniformOffset(field.name), static_cast<int>(field.offset)) << field.name;
+  }
+}
+
+TEST(DispatchRule, RoundsGroupsUpToCoverEveryPixel) {
+  EXPECT_EQ(DispatchRule::groups(1001, 3, 32, 1024), (DispatchRule::Groups{32, 32, 32, 1}));
+  EXPECT_EQ(DispatchRule::groups(64, 36, 8, 64), (DispatchRule::Groups{8, 8, 8, 5}));
+  EXPECT_EQ(DispatchRule::groups(0, 10, 8, 64).groupsX, 0);
+  EXPECT_EQ(DispatchRule::groups(10, 10, 64, 32).threadsY, 1);
+}
+
+}  // namespace
+}  // namespace vx
