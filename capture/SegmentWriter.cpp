@@ -25,8 +25,6 @@ CaptureError fromMedia(const MediaError& error, std::string_view fallback) {
 
 // --- Settings ---
 
-bool SegmentWriter::hasHardwareHEVC() { return hasHardwareHEVCEncoder(); }
-
 VideoSettings SegmentWriter::videoSettings(Size2 size, std::int64_t fps, bool hevc) {
   const std::int64_t pixelRate =
       CheckedMath::multiply(size.width, size.height)

@@ -132,8 +132,6 @@ class SegmentWriter : public std::enable_shared_from_this<SegmentWriter> {
   double segmentDuration() const { return segmentDuration_; }
   bool hasAudio() const { return hasAudio_; }
 
-  // Whether a hardware HEVC encoder opens here; asked once per process.
-  static bool hasHardwareHEVC();
   static VideoSettings videoSettings(Size2 size, std::int64_t fps, bool hevc);
   static AudioSettings audioSettings();
   // "segment-007.mov"; from index 1000 on every digit is printed ("segment-1000.mov").

@@ -279,7 +279,6 @@ TEST(SegmentWriterSettingsTest, BitRateFollowsThePixelRateWithAFloorAndHalfForHE
     EXPECT_EQ(h264.height, c.size.height);
   }
   EXPECT_EQ(SegmentWriter::audioSettings(), (AudioSettings{48'000, 2, 192'000}));
-  EXPECT_FALSE(SegmentWriter::hasHardwareHEVC());  // no GPU encoder on the test machines
 }
 
 }  // namespace
