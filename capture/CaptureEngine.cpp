@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "capture/EventRecorder.h"
 #include "capture/FolderRemoval.h"
 #include "capture/MetadataCheckpoint.h"
@@ -217,6 +219,12 @@ std::expected<void, CaptureEngineError> CaptureEngine::startParts(const CaptureC
   if (!filter) return std::unexpected(filter.error());
   const Size2 size = configuration.captureSize(SizeF{filter->sourceRect.width, filter->sourceRect.height},
                                                filter->scaleFactor);
+  // Nothing could be grabbed or encoded; the grab would fail as if the target had gone.
+  if (size.width < kMinimumCaptureSide || size.height < kMinimumCaptureSide) {
+    return std::unexpected(CaptureError::writerFailed(fmt::format(
+        "the area to record is {} × {} pixels, smaller than {} × {}", size.width, size.height,
+        kMinimumCaptureSide, kMinimumCaptureSide)));
+  }
   UUID recordingID;
   {
     std::lock_guard lock(lock_);

@@ -66,6 +66,8 @@ class CaptureEngine final : private ScreenStreamHost {
   static constexpr std::chrono::milliseconds kDurationTick{250};
   static constexpr std::chrono::seconds kCountdownStep{1};
   static constexpr double kSegmentSeconds = 30;
+  // Pixels: the smallest side of a picture that is recorded (encoders want even sides above 0).
+  static constexpr std::int64_t kMinimumCaptureSide = 2;
   // A marker that cannot be removed is tried this often before it is reported.
   static constexpr int kMarkCompleteAttempts = 3;
   static constexpr std::string_view kSampleQueueLabel = "com.vexmara.capture.samples";

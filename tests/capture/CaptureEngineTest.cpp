@@ -122,6 +122,22 @@ TEST_F(CaptureEngineTest, StartWhileNotIdleOrWithoutScreenAccessChangesNothing) 
   EXPECT_EQ(engine_->state(), CaptureState::recording());
 }
 
+TEST_F(CaptureEngineTest, AnAreaTooSmallToRecordIsRefusedWithItsSizeAndNoLimitKeepsTheSourceSize) {
+  parts_->filter.sourceRect = {0, 0, 1, 1};
+  auto refused = engine_->start(configuration());
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(),
+            "Could not write the recording: the area to record is 0 × 0 pixels, smaller than 2 × 2");
+  EXPECT_EQ(engine_->state(), CaptureState::idle());
+  EXPECT_TRUE(recordingFolders().empty());
+
+  parts_->filter.sourceRect = {0, 0, 64, 48};
+  auto unlimited = configuration();
+  unlimited.maxDimension = 0;
+  startRecording(unlimited);
+  EXPECT_EQ(engine_->captureSize(), (Size2{64, 48}));
+}
+
 // Each failing step stops what started before it, newest first, and leaves no folder behind.
 TEST_F(CaptureEngineTest, FailedStartTearsDownEverythingInReverseOrder) {
   struct Case {
