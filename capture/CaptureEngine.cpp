@@ -11,7 +11,6 @@
 #include "capture/EventRecorder.h"
 #include "capture/FolderRemoval.h"
 #include "capture/MetadataCheckpoint.h"
-#include "capture/RecordingsFolder.h"
 #include "capture/RecoveryStore.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/QueueTimer.h"
@@ -233,9 +232,6 @@ std::expected<void, CaptureEngineError> CaptureEngine::startParts(const CaptureC
     recordingID = recordingID_;
   }
 
-  if (auto made = RecordingsFolder::create(folder); !made) {
-    return std::unexpected(CaptureEngineError::file("recording folder", made.error()));
-  }
   auto writer =
       SegmentWriter::create(folder, recordingID, size.width, size.height, std::max(configuration.fps, 1),
                             configuration.capturesSystemAudio, kSegmentSeconds, environment_.writer);
@@ -267,13 +263,9 @@ std::expected<void, CaptureEngineError> CaptureEngine::startParts(const CaptureC
   }
   if (cancelled()) return std::unexpected(CaptureEngineError::cancelled());
 
-  ScreenStreamSettings settings;
-  settings.target = configuration.target;
-  settings.filter = *filter;
-  settings.captureSize = size;
-  settings.fps = configuration.fps;
-  settings.showsCursor = configuration.showsCursorInCapture;
-  settings.capturesAudio = configuration.capturesSystemAudio;
+  const ScreenStreamSettings settings{.captureSize = size,
+                                      .showsCursor = configuration.showsCursorInCapture,
+                                      .capturesAudio = configuration.capturesSystemAudio};
   parts.streamStarted = true;
   if (auto ok = parts.stream->startStream(settings, parts.writer); !ok) return std::unexpected(ok.error());
 

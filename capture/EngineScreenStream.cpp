@@ -13,8 +13,7 @@ class EngineScreenStream final : public ScreenStreamPart {
  public:
   EngineScreenStream(ScreenStreamHost& host, const CaptureConfiguration& configuration, Desktop& desktop,
                      ScreenStream::Environment environment)
-      : configuration_(configuration),
-        desktop_(desktop),
+      : desktop_(desktop),
         stream_(host.sampleQueue(),
                 ScreenStream::Callbacks{
                     .acceptsSamples = [&host] { return host.acceptsSamples(); },
@@ -41,7 +40,7 @@ class EngineScreenStream final : public ScreenStreamPart {
                                                 std::shared_ptr<SegmentWriter> writer) override {
     if (!filter_) return std::unexpected(CaptureError::targetUnavailable());
     stream_.setSegmentWriter(std::move(writer));
-    return stream_.open(configuration_, *filter_, settings.captureSize);
+    return stream_.open(settings, *filter_);
   }
 
   void startStillFrameTimer() override { stream_.startStillFrameTimer(); }
@@ -55,7 +54,6 @@ class EngineScreenStream final : public ScreenStreamPart {
   }
 
  private:
-  const CaptureConfiguration configuration_;
   Desktop& desktop_;
   std::optional<StreamFilter> filter_;
   ScreenStream stream_;

@@ -16,6 +16,8 @@ namespace vx {
 namespace {
 
 constexpr std::int32_t kHostTimeScale = 1'000'000'000;
+// X11 positions are pixels: every display has one pixel per point.
+constexpr double kPixelsPerPoint = 1;
 // What the system-audio stream asks of the sound server; the segment writer's audio format.
 constexpr AudioStreamFormat kSystemAudioFormat{.sampleRate = 48'000, .channels = 2};
 
@@ -90,7 +92,7 @@ std::expected<StreamFilter, CaptureError> ScreenStream::makeFilter(Desktop& desk
     if (!found) return std::unexpected(CaptureError::targetUnavailable());
     return StreamFilter{.content = GrabTarget::area(found->frame, withoutOwn),
                         .sourceRect = {0, 0, found->frame.width, found->frame.height},
-                        .scaleFactor = scaleFactor(display->displayID),
+                        .scaleFactor = kPixelsPerPoint,
                         .captureFrame = found->frame};
   }
   if (const auto* region = std::get_if<CaptureTarget::Region>(&target.value)) {
@@ -99,7 +101,7 @@ std::expected<StreamFilter, CaptureError> ScreenStream::makeFilter(Desktop& desk
     const RectF frame = moved(region->rect, {found->frame.x, found->frame.y});
     return StreamFilter{.content = GrabTarget::area(frame, withoutOwn),
                         .sourceRect = region->rect,
-                        .scaleFactor = scaleFactor(region->displayID),
+                        .scaleFactor = kPixelsPerPoint,
                         .captureFrame = frame};
   }
 
@@ -108,13 +110,9 @@ std::expected<StreamFilter, CaptureError> ScreenStream::makeFilter(Desktop& desk
   if (const auto* window = std::get_if<CaptureTarget::Window>(&target.value)) {
     for (const WindowInfo& info : *windows) {
       if (info.id != window->windowID) continue;
-      const DisplayInfo* main = displays->empty() ? nullptr : &displays->front();
-      for (const DisplayInfo& d : *displays) {
-        if (d.isMain) main = &d;
-      }
       return StreamFilter{.content = GrabTarget::window(info.id),
                           .sourceRect = info.frame,
-                          .scaleFactor = scaleFactor(main ? main->id : 0),
+                          .scaleFactor = kPixelsPerPoint,
                           .captureFrame = info.frame};
     }
     return std::unexpected(CaptureError::targetUnavailable());
@@ -128,11 +126,9 @@ std::expected<StreamFilter, CaptureError> ScreenStream::makeFilter(Desktop& desk
   return StreamFilter{
       .content = GrabTarget::area(first.frame, WindowFilter{.onlyApplication = application.bundleID}),
       .sourceRect = {0, 0, first.frame.width, first.frame.height},
-      .scaleFactor = scaleFactor(first.id),
+      .scaleFactor = kPixelsPerPoint,
       .captureFrame = first.frame};
 }
-
-double ScreenStream::scaleFactor(std::uint32_t) { return 1; }
 
 void ScreenStream::reset(int fps) {
   frameInterval_ = 1.0 / std::max(fps, 1);
@@ -150,18 +146,18 @@ void ScreenStream::setSegmentWriter(std::shared_ptr<SegmentWriter> writer) {
   writer_.store(std::move(writer));
 }
 
-std::expected<void, CaptureError> ScreenStream::open(const CaptureConfiguration& configuration,
-                                                     const StreamFilter& filter, Size2 captureSize) {
+std::expected<void, CaptureError> ScreenStream::open(const ScreenStreamSettings& settings,
+                                                     const StreamFilter& filter) {
   close();
   if (!environment_.grabber || !environment_.clock) return std::unexpected(CaptureError::permissionDenied());
   auto grabber = environment_.grabber->open({.target = filter.content,
-                                             .width = static_cast<int>(captureSize.width),
-                                             .height = static_cast<int>(captureSize.height),
-                                             .showsCursor = configuration.showsCursorInCapture});
+                                             .width = static_cast<int>(settings.captureSize.width),
+                                             .height = static_cast<int>(settings.captureSize.height),
+                                             .showsCursor = settings.showsCursor});
   if (!grabber) return std::unexpected(captureError(grabber.error()));
 
   std::unique_ptr<AudioCapture> audio;
-  if (configuration.capturesSystemAudio) {
+  if (settings.capturesAudio) {
     if (environment_.makeAudioCapture) audio = environment_.makeAudioCapture();
     if (!audio) return std::unexpected(CaptureError::writerFailed("system audio unavailable"));
     auto started =

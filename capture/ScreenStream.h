@@ -16,7 +16,7 @@
 #include <mutex>
 #include <optional>
 
-#include "capture/CaptureConfiguration.h"
+#include "capture/CaptureEngineParts.h"
 #include "capture/CaptureError.h"
 #include "capture/CaptureTarget.h"
 #include "core/Util/RectF.h"
@@ -106,19 +106,15 @@ class ScreenStream {
   // region grabs.
   static std::expected<StreamFilter, CaptureError> makeFilter(Desktop& desktop, const CaptureTarget& target,
                                                               bool excludesOwnApp, std::int32_t ownProcessID);
-  // X11 positions are pixels: every display has one pixel per point.
-  static double scaleFactor(std::uint32_t displayID);
-
   // Before a start, while no stream is open: forgets the last frame, sets the frame interval to
   // 1 / max(fps, 1) s and zeroes the counts.
   void reset(int fps);
   // The writer that frames and audio go to; none drops them. Set before open().
   void setSegmentWriter(std::shared_ptr<SegmentWriter> writer);
 
-  // Opens the grab at `captureSize` pixels (and the system audio when the configuration asks for
-  // it) and starts delivering to the sample queue. Fails when either cannot start.
-  std::expected<void, CaptureError> open(const CaptureConfiguration& configuration,
-                                         const StreamFilter& filter, Size2 captureSize);
+  // Opens the grab of `filter` at the settings' size (and the system audio when they ask for it)
+  // and starts delivering to the sample queue. Fails when either cannot start.
+  std::expected<void, CaptureError> open(const ScreenStreamSettings& settings, const StreamFilter& filter);
   // Stops both streams; no sample is handed on after it returns. Not on the sample queue.
   void close();
   bool isOpen() const;

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "capture/EngineMediaRecorder.h"
 #include "capture/EngineScreenStream.h"
 #include "platform/audio/AudioCapture.h"
 
@@ -27,7 +26,7 @@ CaptureEngineEnvironment systemCaptureEnvironment(Desktop& desktop, MainQueue& m
     return makeEngineScreenStream(host, configuration, desktop, std::move(stream));
   };
   environment.makeMediaRecorder = [media = std::move(media)](const std::filesystem::path& folder) {
-    return makeEngineMediaRecorder(folder, media);
+    return std::make_unique<MediaRecorder>(folder, media);
   };
   return environment;
 }

@@ -257,11 +257,8 @@ TEST_F(ScreenStreamTest, WarningAndCriticalMemoryPressureCountOneEach) {
 TEST_F(ScreenStreamTest, OpeningGrabsTheFilteredTargetAtTheCaptureSizeAndFramesReachTheWriter) {
   make(30);
   const StreamFilter filter{.content = GrabTarget::area({0, 0, 640, 480}, {.excludedProcesses = {ownPID}})};
-  CaptureConfiguration configuration;
-  configuration.fps = 30;
-  configuration.showsCursorInCapture = true;
   grabber_.queue(ScreenFrame{.status = FrameStatus::complete, .image = picture_, .hostTime = clock_.now()});
-  ASSERT_TRUE(stream_->open(configuration, filter, {64, 48}));
+  ASSERT_TRUE(stream_->open({.captureSize = {64, 48}, .showsCursor = true}, filter));
   EXPECT_TRUE(stream_->isOpen());
   ASSERT_EQ(grabber_.openedSettings().size(), 1u);
   EXPECT_EQ(grabber_.openedSettings()[0],
@@ -279,7 +276,7 @@ TEST_F(ScreenStreamTest, OpeningGrabsTheFilteredTargetAtTheCaptureSizeAndFramesR
 TEST_F(ScreenStreamTest, AGrabThatFailsEndsTheStreamAndReportsItsLoss) {
   make(30);
   grabber_.queue(std::unexpected(GrabError::targetGone()));
-  ASSERT_TRUE(stream_->open({}, {}, {64, 48}));
+  ASSERT_TRUE(stream_->open({.captureSize = {64, 48}}, {}));
   for (int i = 0; i < 200 && losses().empty(); ++i) std::this_thread::sleep_for(5ms);
   EXPECT_EQ(losses(), std::vector<CaptureError>{CaptureError::targetUnavailable()});
   stream_->close();
@@ -288,13 +285,11 @@ TEST_F(ScreenStreamTest, AGrabThatFailsEndsTheStreamAndReportsItsLoss) {
 TEST_F(ScreenStreamTest, OpeningFailsWhenTheGrabberCannotOpenOrSystemAudioCannotStart) {
   make(30);
   grabber_.failOpening(GrabError::targetGone());
-  EXPECT_EQ(stream_->open({}, {}, {64, 48}).error(), CaptureError::targetUnavailable());
+  EXPECT_EQ(stream_->open({.captureSize = {64, 48}}, {}).error(), CaptureError::targetUnavailable());
   grabber_.failOpening(GrabError::extensionMissing("MIT-SHM"));
-  EXPECT_EQ(stream_->open({}, {}, {64, 48}).error(), CaptureError::permissionDenied());
+  EXPECT_EQ(stream_->open({.captureSize = {64, 48}}, {}).error(), CaptureError::permissionDenied());
   grabber_.failOpening(std::nullopt);
-  CaptureConfiguration withAudio;
-  withAudio.capturesSystemAudio = true;
-  EXPECT_EQ(stream_->open(withAudio, {}, {64, 48}).error(),
+  EXPECT_EQ(stream_->open({.captureSize = {64, 48}, .capturesAudio = true}, {}).error(),
             CaptureError::writerFailed("system audio unavailable"));
   EXPECT_FALSE(stream_->isOpen());
 }

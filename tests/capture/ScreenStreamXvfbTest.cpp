@@ -81,13 +81,12 @@ TEST(ScreenStreamXvfbTest, RecordsTheMainDisplayAndHandsOnTheSystemAudio) {
                                         {fakes.factory(), &hostClock(), false});
     ASSERT_TRUE(writer);
     stream.setSegmentWriter(*writer);
-    CaptureConfiguration configuration;
-    configuration.fps = 30;
-    configuration.capturesSystemAudio = withAudio;
-    ASSERT_TRUE(stream.open(configuration, *filter, {960, 540}));
+    ASSERT_TRUE(stream.open({.captureSize = {960, 540}, .capturesAudio = withAudio}, *filter));
     stream.startStillFrameTimer();
-    // The null sink renders what plays into it in blocks of up to two seconds.
-    std::this_thread::sleep_for(withAudio ? 3000ms : 400ms);
+    // However slowly a busy machine runs the stream: a few frames, and with them some sound.
+    const auto opened = std::chrono::steady_clock::now();
+    const auto enough = [&] { return (*writer)->framesWritten() >= 5 && (!withAudio || chunks->load() > 10); };
+    while (!enough() && std::chrono::steady_clock::now() - opened < 60s) std::this_thread::sleep_for(20ms);
     stream.stopStillFrameTimer();
     stream.close();
     queue.sync([] {});
