@@ -27,6 +27,8 @@ struct FakeMovieLog {
     std::optional<MediaTime> session;
     std::vector<MediaTime> video;
     std::vector<MediaTime> audio;
+    // Frames of each audio sample, in order.
+    std::vector<std::size_t> audioFrames;
     std::optional<MediaTime> end;
     bool audioInput = false;
     bool cancelled = false;
@@ -86,7 +88,10 @@ class FakeMovieWriter final : public MovieWriter {
     return true;
   }
   bool appendAudio(const AudioSample& s) override {
-    log([&](auto& m) { m.audio.push_back(s.presentationTime); });
+    log([&](auto& m) {
+      m.audio.push_back(s.presentationTime);
+      m.audioFrames.push_back(s.audio ? s.audio->frameCount() : 0);
+    });
     return true;
   }
   void finishWriting(MediaTime end, std::function<void(Status)> done) override {
