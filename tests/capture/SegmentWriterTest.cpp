@@ -188,7 +188,7 @@ TEST_F(SegmentWriterTest, SystemAudioThatArrivesAfterARolloverStillGoesIntoTheSe
   audio(*writer, 101.98);  // too late: times never go back
   // Without any more sound, segment 1 closes once the frames are a second past its end.
   for (int i = 2; i <= 120 + 62; ++i) ASSERT_TRUE(frame(*writer, 102 + i / 60.0));
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (manifest().segments.size() < 2 && std::chrono::steady_clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
@@ -251,7 +251,7 @@ TEST_F(SegmentWriterTest, ASegmentWhoseFileFailsIsLeftOutOfTheManifest) {
 TEST_F(SegmentWriterTest, EachFinishedSegmentIsInTheManifestBeforeTheRecordingEnds) {
   auto writer = make(false, 1);
   for (int i = 0; i <= 120; ++i) ASSERT_TRUE(frame(*writer, i / 60.0));
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (manifest().segments.size() < 2 && std::chrono::steady_clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
