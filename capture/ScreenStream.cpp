@@ -139,7 +139,11 @@ void ScreenStream::reset(int fps) {
   sampleQueue_.sync([this] {
     lastImageBuffer_.reset();
     lastWrittenPTS_.reset();
+    gridOrigin_.reset();
+    tailFilled_ = false;
   });
+  std::scoped_lock hold(grabsLock_);
+  grabsUnderWay_.clear();
 }
 
 void ScreenStream::setSegmentWriter(std::shared_ptr<SegmentWriter> writer) {
@@ -178,21 +182,16 @@ std::expected<void, CaptureError> ScreenStream::open(const ScreenStreamSettings&
   }
 
   const auto interval = intervalNanos(frameInterval_.load());
-  auto inFlight = framesInFlight_;
   auto grab = GrabStream::start(std::move(*grabber), interval, *environment_.clock,
                                 {.onFrame =
-                                     [this, inFlight](ScreenFrame frame) {
-                                       ++*inFlight;
-                                       sampleQueue_.async([this, inFlight, frame = std::move(frame)] {
-                                         --*inFlight;
-                                         handle(frame);
-                                       });
+                                     [this](ScreenFrame frame) {
+                                       sampleQueue_.async([this, frame = std::move(frame)] { handle(frame); });
                                      },
                                  .onStop =
                                      [this](GrabError error) {
                                        if (callbacks_.onLoss) callbacks_.onLoss(captureError(error));
                                      },
-                                 .wantsFrame = [inFlight] { return inFlight->load() < kQueueDepth; }});
+                                 .wantsFrame = [this] { return beginGrab(); }});
 
   std::scoped_lock hold(lock_);
   grab_ = std::move(grab);
@@ -240,23 +239,46 @@ void ScreenStream::stopMemoryPressureWatch() { replaceUnderLock(lock_, memoryPre
 
 void ScreenStream::moveLastWrittenToNow() {
   sampleQueue_.sync([this] {
-    if (lastWrittenPTS_) lastWrittenPTS_ = hostMediaTime(environment_.clock->now());
+    if (!lastWrittenPTS_) return;
+    lastWrittenPTS_ = hostMediaTime(environment_.clock->now());
+    gridOrigin_ = lastWrittenPTS_->seconds();
   });
 }
 
 void ScreenStream::fillTail() {
   sampleQueue_.sync([this] {
     if (!accepts() || !lastWrittenPTS_ || !lastImageBuffer_) return;
-    repeatUpTo(lastWrittenPTS_->seconds(), environment_.clock->seconds());
+    repeatUpTo(environment_.clock->seconds());
+    tailFilled_ = true;
   });
 }
 
+bool ScreenStream::beginGrab() {
+  std::scoped_lock hold(grabsLock_);
+  if (grabsUnderWay_.size() >= static_cast<std::size_t>(kQueueDepth)) return false;
+  grabsUnderWay_.push_back(environment_.clock->now());
+  return true;
+}
+
 void ScreenStream::handle(const ScreenFrame& frame) {
-  if (!accepts()) return;
+  {
+    std::scoped_lock hold(grabsLock_);
+    if (!grabsUnderWay_.empty()) grabsUnderWay_.pop_front();
+  }
+  if (!accepts() || tailFilled_) {
+    // Not written, but what the screen shows now: the first idle frame once samples are accepted
+    // repeats it, so that a still screen is recorded from the start and a resumed recording goes on
+    // with the screen as it is, not as it was when the pause began.
+    if (!tailFilled_ && frame.status == FrameStatus::complete && frame.image) lastImageBuffer_ = frame.image;
+    return;
+  }
+  // Slots never grabbed are lost frames, even where a copy of the last one later fills the gap.
+  droppedFrames_ += frame.missedSlots;
   const MediaTime pts = hostMediaTime(frame.hostTime);
   if (frame.status == FrameStatus::complete && frame.image) {
     lastImageBuffer_ = frame.image;
     lastWrittenPTS_ = pts;
+    gridOrigin_ = pts.seconds();
     appendVideo({frame.image, pts, MediaTime::fromSeconds(frameInterval_.load(), kDurationTimeScale)});
     return;
   }
@@ -265,7 +287,9 @@ void ScreenStream::handle(const ScreenFrame& frame) {
 }
 
 void ScreenStream::handle(const AudioSample& audio) {
-  if (!accepts()) return;
+  // Until the first frame is written the writer holds the sound and keeps what belongs with that
+  // frame, however late the engine begins to accept samples.
+  if (tailFilled_ || (!accepts() && lastWrittenPTS_)) return;
   if (const auto target = writer()) target->append(audio);
 }
 
@@ -288,7 +312,7 @@ void ScreenStream::stillFrameTick() {
   const double last = lastWrittenPTS_->seconds();
   const double interval = frameInterval_.load();
   if (now - last < kStillFrameGapIntervals * interval) return;
-  repeatUpTo(last, now - interval);
+  repeatUpTo(now - interval);
 }
 
 void ScreenStream::appendVideo(const VideoSample& sample) {
@@ -298,11 +322,24 @@ void ScreenStream::appendVideo(const VideoSample& sample) {
     callbacks_.onError(appended.error());
 }
 
-void ScreenStream::repeatUpTo(double last, double until) {
+void ScreenStream::repeatUpTo(double until) {
   const double interval = frameInterval_.load();
-  // Each time from the start rather than by adding up, so rounding does not creep along a long gap.
-  for (std::int64_t k = 1;; ++k) {
-    const double t = last + static_cast<double>(k) * interval;
+  {
+    // The frame of a grab under way is stamped no earlier than the grab began; a fill past it would
+    // come out of order, or a moment before a real frame.
+    std::scoped_lock hold(grabsLock_);
+    if (!grabsUnderWay_.empty()) {
+      until = std::min(until, std::chrono::duration<double>(grabsUnderWay_.front()).count() - interval / 2);
+    }
+  }
+  if (!lastWrittenPTS_) return;
+  const double origin = gridOrigin_.value_or(lastWrittenPTS_->seconds());
+  // The first grid point that keeps its distance from the last frame written; each time from the
+  // origin rather than by adding up, so rounding does not creep along a long gap.
+  const double first = lastWrittenPTS_->seconds() + kMinimumRepeatSpacing * interval;
+  auto k = static_cast<std::int64_t>(std::max(1.0, std::ceil((first - origin) / interval - 1e-9)));
+  for (;; ++k) {
+    const double t = origin + static_cast<double>(k) * interval;
     if (t > until + 1e-9) break;
     repeatLastFrame(MediaTime::fromSeconds(t, kRepeatTimeScale));
   }

@@ -10,6 +10,7 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <expected>
 #include <functional>
 #include <memory>
@@ -131,6 +132,11 @@ class ScreenStream {
   // samples are accepted.
   void fillTail();
 
+  // The grab thread, before each grab: whether one may start (fewer than kQueueDepth frames wait
+  // for the sample queue), noting the moment it starts. Each grab started is ended by the
+  // handle() of its frame; fill frames never go past a grab that has started and not been handled.
+  bool beginGrab();
+
   // The sample path, on the sample queue; public so that tests can drive it directly.
   void handle(const ScreenFrame& frame);
   void handle(const AudioSample& audio);
@@ -148,7 +154,9 @@ class ScreenStream {
   std::shared_ptr<SegmentWriter> writer() const { return writer_.load(); }
   bool accepts() const { return callbacks_.acceptsSamples && callbacks_.acceptsSamples(); }
   void appendVideo(const VideoSample& sample);
-  void repeatUpTo(double last, double until);
+  // Repeats the last frame on the grid of the last complete frame, one interval apart, up to
+  // `until` and never past half an interval before a grab under way; seconds on the host clock.
+  void repeatUpTo(double until);
 
   SerialQueue& sampleQueue_;
   const Callbacks callbacks_;
@@ -157,13 +165,18 @@ class ScreenStream {
   // Touched only on the sample queue (and by reset() before a stream exists).
   std::shared_ptr<const PixelBuffer> lastImageBuffer_;
   std::optional<MediaTime> lastWrittenPTS_;
+  // Where the fill frames' grid is anchored: the last complete frame, or the end of a pause.
+  std::optional<double> gridOrigin_;
+  // After the tail fill the movie has ended: later frames would come too close to its last ones.
+  bool tailFilled_ = false;
 
   std::atomic<double> frameInterval_{1};
   std::atomic<std::int64_t> droppedFrames_{0};
   std::atomic<std::int64_t> repeatedFrames_{0};
   std::atomic<std::int64_t> memoryPressureEvents_{0};
-  // Frames handed to the sample queue and not yet handled there.
-  std::shared_ptr<std::atomic<int>> framesInFlight_ = std::make_shared<std::atomic<int>>(0);
+  // The start times of the grabs whose frames the sample queue has not handled yet, oldest first.
+  std::mutex grabsLock_;
+  std::deque<std::chrono::nanoseconds> grabsUnderWay_;
 
   // Set by the engine's thread, read on the sample queue.
   std::atomic<std::shared_ptr<SegmentWriter>> writer_;

@@ -115,9 +115,9 @@ class ScreenStreamTest : public ::testing::Test {
   }
 
   // At `seconds` on the clock, a frame of that status handled on the sample queue.
-  void frame(double seconds, FrameStatus status = FrameStatus::complete) {
+  void frame(double seconds, FrameStatus status = FrameStatus::complete, std::int64_t missedSlots = 0) {
     clock_.set(std::chrono::nanoseconds(std::llround(seconds * 1e9)));
-    ScreenFrame made{.status = status, .hostTime = clock_.now()};
+    ScreenFrame made{.status = status, .hostTime = clock_.now(), .missedSlots = missedSlots};
     if (status == FrameStatus::complete) made.image = picture_;
     queue_.sync([&] { stream_->handle(made); });
   }
@@ -184,6 +184,17 @@ TEST_F(ScreenStreamTest, UnusableFramesCountAsDroppedOnlyBeforeTheFirstCompleteF
   EXPECT_EQ(writtenTimes(), (std::vector<double>{0, 0.1}));
 }
 
+TEST_F(ScreenStreamTest, GrabSlotsTheMachineHadNoTimeForCountAsDropped) {
+  make(30);
+  frame(10.0);
+  frame(10.2, FrameStatus::complete, 5);
+  frame(10.3, FrameStatus::idle, 2);
+  accepts_ = false;  // paused: what was missed meanwhile is no loss of the recording
+  frame(10.4, FrameStatus::complete, 7);
+  EXPECT_EQ(stream_->droppedFrames(), 7);
+  EXPECT_EQ(stream_->repeatedFrames(), 1);
+}
+
 TEST_F(ScreenStreamTest, SamplesAreIgnoredWhileNotAccepted) {
   make(30);
   accepts_ = false;
@@ -209,12 +220,39 @@ TEST_F(ScreenStreamTest, TheStillFrameTimerFillsGapsOfThreeIntervalsUpToOneInter
   EXPECT_LE(times.back(), 0.1 - 1 / 60.0 + 1e-4);
 }
 
+TEST_F(ScreenStreamTest, FillFramesNeverPassAGrabUnderWayAndKeepHalfAnIntervalFromItsFrame) {
+  make(60);
+  frame(10.0);
+  // A grab begins at 10.1 and its frame is still on the way when the timer fires at 10.2.
+  clock_.set(std::chrono::nanoseconds(10'100'000'000));
+  ASSERT_TRUE(stream_->beginGrab());
+  tick(10.2);
+  EXPECT_EQ(stream_->repeatedFrames(), 5);  // 10.0167 … 10.0833, not up to 10.1833
+  frame(10.1);
+  tick(10.16);
+  EXPECT_EQ(stream_->repeatedFrames(), 7);  // on the new frame's grid again: 10.1167, 10.1333
+  const auto times = writtenTimes();
+  ASSERT_EQ(times.size(), 9u);
+  EXPECT_NEAR(times[6], 0.1, 1e-4);  // the grabbed frame itself
+  for (std::size_t i = 1; i < times.size(); ++i) EXPECT_GE(times[i] - times[i - 1], 0.5 / 60) << i;
+}
+
+TEST_F(ScreenStreamTest, GrabsStopWhenKQueueDepthFramesWaitForTheSampleQueue) {
+  make(30);
+  for (int i = 0; i < ScreenStream::kQueueDepth; ++i) EXPECT_TRUE(stream_->beginGrab());
+  EXPECT_FALSE(stream_->beginGrab());
+  frame(10.0);  // one of them handled
+  EXPECT_TRUE(stream_->beginGrab());
+}
+
 TEST_F(ScreenStreamTest, TheTailFillRepeatsUpToTheStopEvenBelowThreeIntervals) {
   make(60);
   frame(10.0);
   clock_.set(std::chrono::nanoseconds(10'040'000'000));
   stream_->fillTail();
   EXPECT_EQ(stream_->repeatedFrames(), 2);
+  // The movie ends there: a frame grabbed before the stop and handled after it is not written.
+  frame(10.039);
   const auto times = writtenTimes();
   ASSERT_EQ(times.size(), 3u);
   EXPECT_NEAR(times[1], 1 / 60.0, 1e-4);
