@@ -31,7 +31,7 @@ class CountingCapture final : public AudioCapture {
  public:
   explicit CountingCapture(std::shared_ptr<std::atomic<int>> chunks)
       : inner_(makePulseAudioCapture()), chunks_(std::move(chunks)) {}
-  std::expected<void, AudioError> start(const AudioSourceChoice& source, const AudioStreamFormat& format,
+  std::expected<void, AudioError> start(const AudioSourceChoice& /*systemAudio*/, const AudioStreamFormat& format,
                                         ChunkHandler onChunk, EndHandler onEnd) override {
     return inner_->start(
         AudioSourceChoice::named("vsine"), format,
