@@ -1,5 +1,7 @@
 #include "capture/ScreenStream.h"
 
+#include <unistd.h>
+
 #include <cmath>
 #include <utility>
 
@@ -68,6 +70,15 @@ void replaceUnderLock(std::mutex& lock, std::unique_ptr<T>& slot, std::unique_pt
 ScreenStream::ScreenStream(SerialQueue& sampleQueue, Callbacks callbacks, Environment environment)
     : sampleQueue_(sampleQueue), callbacks_(std::move(callbacks)), environment_(std::move(environment)) {}
 
+ScreenStream::ScreenStream(ScreenStreamHost& host, int fps, Environment environment)
+    : ScreenStream(host.sampleQueue(),
+                   Callbacks{.acceptsSamples = [&host] { return host.acceptsSamples(); },
+                             .onError = [&host](const CaptureError& error) { host.sampleWriteFailed(error); },
+                             .onLoss = [&host](const CaptureError& error) { host.streamStopped(error); }},
+                   std::move(environment)) {
+  reset(fps);
+}
+
 ScreenStream::~ScreenStream() {
   close();
   stopStillFrameTimer();
@@ -128,6 +139,23 @@ std::expected<StreamFilter, CaptureError> ScreenStream::makeFilter(Desktop& desk
       .sourceRect = {0, 0, first.frame.width, first.frame.height},
       .scaleFactor = kPixelsPerPoint,
       .captureFrame = first.frame};
+}
+
+std::expected<ScreenFilter, CaptureError> ScreenStream::makeFilter(const CaptureTarget& target,
+                                                                   bool excludesOwnApp) {
+  if (!environment_.desktop) return std::unexpected(CaptureError::targetUnavailable());
+  auto filter =
+      makeFilter(*environment_.desktop, target, excludesOwnApp, static_cast<std::int32_t>(::getpid()));
+  if (!filter) return std::unexpected(filter.error());
+  filter_ = *filter;
+  return ScreenFilter{filter->sourceRect, filter->scaleFactor, CaptureFrame{filter->captureFrame}};
+}
+
+std::expected<void, CaptureError> ScreenStream::startStream(const ScreenStreamSettings& settings,
+                                                            std::shared_ptr<SegmentWriter> writer) {
+  if (!filter_) return std::unexpected(CaptureError::targetUnavailable());
+  setSegmentWriter(std::move(writer));
+  return open(settings, *filter_);
 }
 
 void ScreenStream::reset(int fps) {
@@ -237,7 +265,7 @@ void ScreenStream::startMemoryPressureWatch() {
 
 void ScreenStream::stopMemoryPressureWatch() { replaceUnderLock(lock_, memoryPressureWatch_, {}); }
 
-void ScreenStream::moveLastWrittenToNow() {
+void ScreenStream::resumeTiming() {
   sampleQueue_.sync([this] {
     if (!lastWrittenPTS_) return;
     lastWrittenPTS_ = hostMediaTime(environment_.clock->now());

@@ -66,9 +66,13 @@ struct ScreenStreamEnvironment {
   // Makes the system-audio stream when a recording captures system audio; without it such a
   // recording fails to open.
   std::function<std::unique_ptr<AudioCapture>()> makeAudioCapture{};
+  // Where the engine's targets are resolved (makeFilter(target, excludesOwnApp)).
+  Desktop* desktop = nullptr;
 };
 
-class ScreenStream {
+// The engine's screen part itself; its sample path can also be driven on its own (with callbacks
+// in place of the engine).
+class ScreenStream final : public ScreenStreamPart {
  public:
   struct Callbacks {
     // Read once for each sample and each timer fire: whether the engine records (not paused).
@@ -95,8 +99,10 @@ class ScreenStream {
 
   // `sampleQueue` outlives the stream.
   ScreenStream(SerialQueue& sampleQueue, Callbacks callbacks, Environment environment);
+  // The screen part of one recording at `fps` for `host`, which outlives it.
+  ScreenStream(ScreenStreamHost& host, int fps, Environment environment);
   // Closes the streams and stops the timers.
-  ~ScreenStream();
+  ~ScreenStream() override;
   ScreenStream(const ScreenStream&) = delete;
   ScreenStream& operator=(const ScreenStream&) = delete;
 
@@ -107,6 +113,13 @@ class ScreenStream {
   // region grabs.
   static std::expected<StreamFilter, CaptureError> makeFilter(Desktop& desktop, const CaptureTarget& target,
                                                               bool excludesOwnApp, std::int32_t ownProcessID);
+  // The same on the environment's desktop, for this process; the filter is kept for startStream().
+  std::expected<ScreenFilter, CaptureError> makeFilter(const CaptureTarget& target, bool excludesOwnApp) override;
+  // Opens the kept filter into `writer`.
+  std::expected<void, CaptureError> startStream(const ScreenStreamSettings& settings,
+                                                std::shared_ptr<SegmentWriter> writer) override;
+  void stopStream() override { close(); }
+  Counts counts() const override { return {droppedFrames(), repeatedFrames(), memoryPressureEvents()}; }
   // Before a start, while no stream is open: forgets the last frame, sets the frame interval to
   // 1 / max(fps, 1) s and zeroes the counts.
   void reset(int fps);
@@ -120,17 +133,17 @@ class ScreenStream {
   void close();
   bool isOpen() const;
 
-  void startStillFrameTimer();
-  void stopStillFrameTimer();
-  void startMemoryPressureWatch();
-  void stopMemoryPressureWatch();
+  void startStillFrameTimer() override;
+  void stopStillFrameTimer() override;
+  void startMemoryPressureWatch() override;
+  void stopMemoryPressureWatch() override;
 
   // On the sample queue, synchronously: after a pause, the last written time moves to now so that
   // the paused span is not filled.
-  void moveLastWrittenToNow();
+  void resumeTiming() override;
   // On the sample queue, synchronously: the last frame repeated one interval apart up to now, when
   // samples are accepted.
-  void fillTail();
+  void fillTail() override;
 
   // The grab thread, before each grab: whether one may start (fewer than kQueueDepth frames wait
   // for the sample queue), noting the moment it starts. Each grab started is ended by the
@@ -161,6 +174,8 @@ class ScreenStream {
   SerialQueue& sampleQueue_;
   const Callbacks callbacks_;
   const Environment environment_;
+  // What makeFilter(target, excludesOwnApp) resolved; on the engine's thread.
+  std::optional<StreamFilter> filter_;
 
   // Touched only on the sample queue (and by reset() before a stream exists).
   std::shared_ptr<const PixelBuffer> lastImageBuffer_;

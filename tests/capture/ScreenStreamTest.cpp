@@ -267,7 +267,7 @@ TEST_F(ScreenStreamTest, NoTailIsFilledWhilePausedAndAResumeDoesNotFillThePause)
   stream_->fillTail();
   EXPECT_EQ(stream_->repeatedFrames(), 0);
 
-  stream_->moveLastWrittenToNow();
+  stream_->resumeTiming();
   accepts_ = true;
   tick(12.040);
   EXPECT_EQ(stream_->repeatedFrames(), 0);
