@@ -119,6 +119,8 @@ class CaptureEngine final : private ScreenStreamHost {
   std::optional<std::filesystem::path> recordingFolder() const;
 
   SerialQueue& sampleQueue() override { return sampleQueue_; }
+  // Where "events.json" is written; once it is empty, every checkpoint due so far is on disk.
+  SerialQueue& checkpointQueue() { return checkpointQueue_; }
 
  private:
   // Everything one recording runs, taken out whole by whoever ends it.

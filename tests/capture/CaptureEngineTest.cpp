@@ -38,7 +38,8 @@ TEST_F(CaptureEngineTest, CountdownShowsEachSecondOnTheClockThenRecords) {
     ASSERT_TRUE(eventually([&] { return engine_->state() == CaptureState::countdown(n); })) << n;
     // The step lasts a full second of the clock, not less.
     clock_.advance(std::chrono::milliseconds(999));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Asleep towards a time still ahead: a step that ended early would have moved on by then.
+    ASSERT_TRUE(clock_.waitForSleepers());
     EXPECT_EQ(engine_->state(), CaptureState::countdown(n));
     EXPECT_FALSE(parts_->journal.has("stream.filter"));
     clock_.advance(std::chrono::milliseconds(1));

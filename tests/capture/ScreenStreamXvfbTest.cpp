@@ -83,7 +83,10 @@ TEST(ScreenStreamXvfbTest, RecordsTheMainDisplayAndHandsOnTheSystemAudio) {
     stream.startStillFrameTimer();
     // However slowly a busy machine runs the stream: a few frames, and with them some sound.
     const auto opened = std::chrono::steady_clock::now();
-    const auto enough = [&] { return (*writer)->framesWritten() >= 5 && (!withAudio || chunks->load() > 10); };
+    const auto enough = [&] {
+      const auto written = fakes.log->movie("segment-000.mov");
+      return (*writer)->framesWritten() >= 5 && (!withAudio || (written && !written->audio.empty()));
+    };
     while (!enough() && std::chrono::steady_clock::now() - opened < 60s) std::this_thread::sleep_for(20ms);
     stream.stopStillFrameTimer();
     stream.close();
