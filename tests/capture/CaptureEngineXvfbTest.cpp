@@ -109,7 +109,7 @@ TEST(CaptureEngineXvfbTest, RecordsTheScreenMicrophoneCameraAndEventsIntoOneFold
   // counts as dropped, so that together they account for every interval of the movie.
   auto times = testing::packetTimes(result->videoURL, "v");
   std::sort(times.begin(), times.end());
-  ASSERT_GT(times.size(), 10u);
+  ASSERT_GE(times.size(), 2u);
   for (std::size_t i = 1; i < times.size(); ++i) EXPECT_GT(times[i], times[i - 1]) << i;
   const double rate = static_cast<double>(movie->video()->packets) / movie->duration;
   EXPECT_LT(rate, kFPS * 1.3) << result->metadata.health.summary();

@@ -205,6 +205,31 @@ TEST_F(ScreenStreamTest, SamplesAreIgnoredWhileNotAccepted) {
   EXPECT_TRUE(writtenTimes().empty());
 }
 
+TEST_F(ScreenStreamTest, APictureSeenWhileNotAcceptedIsWhatTheNextIdleFrameRecords) {
+  make(30);
+  // The grab's first, complete frame comes before the engine accepts samples; the screen then
+  // stands still. The first idle frame once accepted records that picture.
+  accepts_ = false;
+  frame(10.0);
+  accepts_ = true;
+  frame(10.1, FrameStatus::idle);
+  // Paused while the screen changes, then still again: the resumed movie shows the new picture.
+  accepts_ = false;
+  const auto changed = testing::greyFrame(64, 48, 200);
+  clock_.set(std::chrono::nanoseconds(10'500'000'000));
+  ScreenFrame during{.status = FrameStatus::complete, .image = changed, .hostTime = clock_.now()};
+  queue_.sync([&] { stream_->handle(during); });
+  stream_->resumeTiming();
+  accepts_ = true;
+  frame(10.6, FrameStatus::idle);
+  EXPECT_EQ(writer_->framesWritten(), 2);
+  EXPECT_EQ(stream_->repeatedFrames(), 2);
+  EXPECT_EQ(writtenTimes(), (std::vector<double>{0, 0.5}));
+  const auto movie = fakes_.log->movie("segment-000.mov");
+  ASSERT_TRUE(movie);
+  EXPECT_EQ(movie->pictures, (std::vector<std::shared_ptr<const PixelBuffer>>{picture_, changed}));
+}
+
 TEST_F(ScreenStreamTest, TheStillFrameTimerFillsGapsOfThreeIntervalsUpToOneIntervalBeforeNow) {
   make(60);
   frame(10.0);

@@ -26,6 +26,8 @@ struct FakeMovieLog {
     std::string fileName;
     std::optional<MediaTime> session;
     std::vector<MediaTime> video;
+    // The picture of each frame, in order.
+    std::vector<std::shared_ptr<const PixelBuffer>> pictures;
     std::vector<MediaTime> audio;
     // Frames of each audio sample, in order.
     std::vector<std::size_t> audioFrames;
@@ -84,7 +86,10 @@ class FakeMovieWriter final : public MovieWriter {
   bool isReadyForVideo() const override { return status_ == Status::writing; }
   bool isReadyForAudio() const override { return status_ == Status::writing; }
   bool appendVideo(const VideoSample& s) override {
-    log([&](auto& m) { m.video.push_back(s.presentationTime); });
+    log([&](auto& m) {
+      m.video.push_back(s.presentationTime);
+      m.pictures.push_back(s.image);
+    });
     return true;
   }
   bool appendAudio(const AudioSample& s) override {
