@@ -16,7 +16,8 @@ struct CaptureConfiguration {
   CaptureTarget target;
   // The engine's frame interval is 1 / max(fps, 1) seconds.
   int fps = 0;
-  // Upper bound, in pixels, of the longer side of the recorded picture.
+  // Upper bound, in pixels, of the longer side of the recorded picture; 0 or less: none, the
+  // source's own size.
   int maxDimension = 0;
   bool capturesSystemAudio = false;
   bool capturesMicrophone = false;
@@ -38,7 +39,8 @@ struct CaptureConfiguration {
   DemoMode mode = DemoMode::website;
 
   // The pixel size of the recorded frames for a source of `sourceSize` points at `scale` pixels per
-  // point: scaled down to fit `maxDimension` on the longer side, each side rounded and made even.
+  // point: scaled down to fit `maxDimension` (when above 0) on the longer side, each side rounded
+  // and made even.
   // Sides that are not finite, or beyond any integer, are clamped instead of wrapping.
   Size2 captureSize(SizeF sourceSize, double scale) const;
 

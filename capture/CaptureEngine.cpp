@@ -6,10 +6,11 @@
 #include <algorithm>
 #include <utility>
 
+#include <fmt/format.h>
+
 #include "capture/EventRecorder.h"
 #include "capture/FolderRemoval.h"
 #include "capture/MetadataCheckpoint.h"
-#include "capture/RecordingsFolder.h"
 #include "capture/RecoveryStore.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/QueueTimer.h"
@@ -217,6 +218,12 @@ std::expected<void, CaptureEngineError> CaptureEngine::startParts(const CaptureC
   if (!filter) return std::unexpected(filter.error());
   const Size2 size = configuration.captureSize(SizeF{filter->sourceRect.width, filter->sourceRect.height},
                                                filter->scaleFactor);
+  // Nothing could be grabbed or encoded; the grab would fail as if the target had gone.
+  if (size.width < kMinimumCaptureSide || size.height < kMinimumCaptureSide) {
+    return std::unexpected(CaptureError::writerFailed(fmt::format(
+        "the area to record is {} × {} pixels, smaller than {} × {}", size.width, size.height,
+        kMinimumCaptureSide, kMinimumCaptureSide)));
+  }
   UUID recordingID;
   {
     std::lock_guard lock(lock_);
@@ -225,9 +232,6 @@ std::expected<void, CaptureEngineError> CaptureEngine::startParts(const CaptureC
     recordingID = recordingID_;
   }
 
-  if (auto made = RecordingsFolder::create(folder); !made) {
-    return std::unexpected(CaptureEngineError::file("recording folder", made.error()));
-  }
   auto writer =
       SegmentWriter::create(folder, recordingID, size.width, size.height, std::max(configuration.fps, 1),
                             configuration.capturesSystemAudio, kSegmentSeconds, environment_.writer);
@@ -259,13 +263,9 @@ std::expected<void, CaptureEngineError> CaptureEngine::startParts(const CaptureC
   }
   if (cancelled()) return std::unexpected(CaptureEngineError::cancelled());
 
-  ScreenStreamSettings settings;
-  settings.target = configuration.target;
-  settings.filter = *filter;
-  settings.captureSize = size;
-  settings.fps = configuration.fps;
-  settings.showsCursor = configuration.showsCursorInCapture;
-  settings.capturesAudio = configuration.capturesSystemAudio;
+  const ScreenStreamSettings settings{.captureSize = size,
+                                      .showsCursor = configuration.showsCursorInCapture,
+                                      .capturesAudio = configuration.capturesSystemAudio};
   parts.streamStarted = true;
   if (auto ok = parts.stream->startStream(settings, parts.writer); !ok) return std::unexpected(ok.error());
 

@@ -66,6 +66,8 @@ class CaptureEngine final : private ScreenStreamHost {
   static constexpr std::chrono::milliseconds kDurationTick{250};
   static constexpr std::chrono::seconds kCountdownStep{1};
   static constexpr double kSegmentSeconds = 30;
+  // Pixels: the smallest side of a picture that is recorded (encoders want even sides above 0).
+  static constexpr std::int64_t kMinimumCaptureSide = 2;
   // A marker that cannot be removed is tried this often before it is reported.
   static constexpr int kMarkCompleteAttempts = 3;
   static constexpr std::string_view kSampleQueueLabel = "com.vexmara.capture.samples";
@@ -117,6 +119,8 @@ class CaptureEngine final : private ScreenStreamHost {
   std::optional<std::filesystem::path> recordingFolder() const;
 
   SerialQueue& sampleQueue() override { return sampleQueue_; }
+  // Where "events.json" is written; once it is empty, every checkpoint due so far is on disk.
+  SerialQueue& checkpointQueue() { return checkpointQueue_; }
 
  private:
   // Everything one recording runs, taken out whole by whoever ends it.

@@ -13,7 +13,6 @@
 #include "capture/CaptureError.h"
 #include "capture/CaptureFrame.h"
 #include "capture/CaptureTarget.h"
-#include "capture/MediaRecorder.h"
 #include "core/Util/RectF.h"
 #include "core/Util/Size2.h"
 
@@ -34,13 +33,13 @@ struct ScreenFilter {
   bool operator==(const ScreenFilter&) const = default;
 };
 
+// How the stream of a resolved target is opened.
 struct ScreenStreamSettings {
-  CaptureTarget target;
-  ScreenFilter filter;
   // Pixels of the frames handed to the writer.
   Size2 captureSize;
-  int fps = 60;
+  // The pointer drawn into the frames.
   bool showsCursor = false;
+  // The system audio recorded beside the frames.
   bool capturesAudio = false;
 
   bool operator==(const ScreenStreamSettings&) const = default;
@@ -96,7 +95,14 @@ class ScreenStreamPart {
 // The camera and the microphone of one recording, written into the recording folder.
 class MediaRecorderPart {
  public:
-  using Output = MediaRecorder::Output;
+  // The files of a take, with the host-clock seconds of each one's first sample.
+  struct Output {
+    std::optional<std::filesystem::path> microphoneURL;
+    std::optional<std::filesystem::path> cameraURL;
+    std::optional<double> microphoneStartHostTime;
+    std::optional<double> cameraStartHostTime;
+    bool operator==(const Output&) const = default;
+  };
 
   virtual ~MediaRecorderPart() = default;
   virtual std::expected<void, CaptureError> start(bool microphone, bool camera,

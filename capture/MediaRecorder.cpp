@@ -45,8 +45,8 @@ MediaRecorder::~MediaRecorder() {
 }
 
 std::expected<void, CaptureError> MediaRecorder::start(bool microphone, bool camera,
-                                                       std::optional<std::string> cameraDeviceID,
-                                                       std::optional<std::string> microphoneDeviceID,
+                                                       const std::optional<std::string>& cameraDeviceID,
+                                                       const std::optional<std::string>& microphoneDeviceID,
                                                        bool cleansVoice) {
   std::error_code error;
   std::filesystem::create_directories(directory_, error);

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "capture/CaptureEngineParts.h"
 #include "capture/CaptureError.h"
 #include "platform/audio/AudioCapture.h"
 #include "platform/audio/VoiceProcessor.h"
@@ -25,18 +26,10 @@ class MediaMovieOutput;
 class VoiceMicRecorder;
 struct MediaRecorderLink;
 
-class MediaRecorder {
+class MediaRecorder final : public MediaRecorderPart {
  public:
   // What a movie output records.
   enum class Medium { microphone, camera };
-
-  struct Output {
-    std::optional<std::filesystem::path> microphoneURL;
-    std::optional<std::filesystem::path> cameraURL;
-    std::optional<double> microphoneStartHostTime;
-    std::optional<double> cameraStartHostTime;
-    bool operator==(const Output&) const = default;
-  };
 
   // The machine's devices and encoders the recorder works through; tests put fakes in.
   struct Platform {
@@ -54,7 +47,7 @@ class MediaRecorder {
 
   explicit MediaRecorder(std::filesystem::path directory, Platform platform = systemPlatform());
   // Stops what still runs, without waiting for its files.
-  ~MediaRecorder();
+  ~MediaRecorder() override;
   MediaRecorder(const MediaRecorder&) = delete;
   MediaRecorder& operator=(const MediaRecorder&) = delete;
 
@@ -63,13 +56,14 @@ class MediaRecorder {
   // Blocks until the requested devices record. A missing device skips its medium without an error;
   // a voice path that cannot start falls back to the plain microphone movie.
   std::expected<void, CaptureError> start(bool microphone, bool camera,
-                                          std::optional<std::string> cameraDeviceID,
-                                          std::optional<std::string> microphoneDeviceID, bool cleansVoice);
-  void pause();
-  void resume();
+                                          const std::optional<std::string>& cameraDeviceID,
+                                          const std::optional<std::string>& microphoneDeviceID,
+                                          bool cleansVoice) override;
+  void pause() override;
+  void resume() override;
   // Blocks until the files are closed, at most the platform's stop timeout; never fails. A file that
   // ended with an error, or did not close in time, is left out.
-  Output stop();
+  Output stop() override;
 
   // The cameras and microphones (sound-server sources that are not monitors) of the machine.
   static std::vector<CameraDeviceInfo> availableCameras(const Platform& platform = systemPlatform());

@@ -1,5 +1,7 @@
 #include "capture/ScreenStream.h"
 
+#include <unistd.h>
+
 #include <cmath>
 #include <utility>
 
@@ -16,6 +18,8 @@ namespace vx {
 namespace {
 
 constexpr std::int32_t kHostTimeScale = 1'000'000'000;
+// X11 positions are pixels: every display has one pixel per point.
+constexpr double kPixelsPerPoint = 1;
 // What the system-audio stream asks of the sound server; the segment writer's audio format.
 constexpr AudioStreamFormat kSystemAudioFormat{.sampleRate = 48'000, .channels = 2};
 
@@ -66,6 +70,15 @@ void replaceUnderLock(std::mutex& lock, std::unique_ptr<T>& slot, std::unique_pt
 ScreenStream::ScreenStream(SerialQueue& sampleQueue, Callbacks callbacks, Environment environment)
     : sampleQueue_(sampleQueue), callbacks_(std::move(callbacks)), environment_(std::move(environment)) {}
 
+ScreenStream::ScreenStream(ScreenStreamHost& host, int fps, Environment environment)
+    : ScreenStream(host.sampleQueue(),
+                   Callbacks{.acceptsSamples = [&host] { return host.acceptsSamples(); },
+                             .onError = [&host](const CaptureError& error) { host.sampleWriteFailed(error); },
+                             .onLoss = [&host](const CaptureError& error) { host.streamStopped(error); }},
+                   std::move(environment)) {
+  reset(fps);
+}
+
 ScreenStream::~ScreenStream() {
   close();
   stopStillFrameTimer();
@@ -90,7 +103,7 @@ std::expected<StreamFilter, CaptureError> ScreenStream::makeFilter(Desktop& desk
     if (!found) return std::unexpected(CaptureError::targetUnavailable());
     return StreamFilter{.content = GrabTarget::area(found->frame, withoutOwn),
                         .sourceRect = {0, 0, found->frame.width, found->frame.height},
-                        .scaleFactor = scaleFactor(display->displayID),
+                        .scaleFactor = kPixelsPerPoint,
                         .captureFrame = found->frame};
   }
   if (const auto* region = std::get_if<CaptureTarget::Region>(&target.value)) {
@@ -99,7 +112,7 @@ std::expected<StreamFilter, CaptureError> ScreenStream::makeFilter(Desktop& desk
     const RectF frame = moved(region->rect, {found->frame.x, found->frame.y});
     return StreamFilter{.content = GrabTarget::area(frame, withoutOwn),
                         .sourceRect = region->rect,
-                        .scaleFactor = scaleFactor(region->displayID),
+                        .scaleFactor = kPixelsPerPoint,
                         .captureFrame = frame};
   }
 
@@ -108,13 +121,9 @@ std::expected<StreamFilter, CaptureError> ScreenStream::makeFilter(Desktop& desk
   if (const auto* window = std::get_if<CaptureTarget::Window>(&target.value)) {
     for (const WindowInfo& info : *windows) {
       if (info.id != window->windowID) continue;
-      const DisplayInfo* main = displays->empty() ? nullptr : &displays->front();
-      for (const DisplayInfo& d : *displays) {
-        if (d.isMain) main = &d;
-      }
       return StreamFilter{.content = GrabTarget::window(info.id),
                           .sourceRect = info.frame,
-                          .scaleFactor = scaleFactor(main ? main->id : 0),
+                          .scaleFactor = kPixelsPerPoint,
                           .captureFrame = info.frame};
     }
     return std::unexpected(CaptureError::targetUnavailable());
@@ -128,11 +137,26 @@ std::expected<StreamFilter, CaptureError> ScreenStream::makeFilter(Desktop& desk
   return StreamFilter{
       .content = GrabTarget::area(first.frame, WindowFilter{.onlyApplication = application.bundleID}),
       .sourceRect = {0, 0, first.frame.width, first.frame.height},
-      .scaleFactor = scaleFactor(first.id),
+      .scaleFactor = kPixelsPerPoint,
       .captureFrame = first.frame};
 }
 
-double ScreenStream::scaleFactor(std::uint32_t) { return 1; }
+std::expected<ScreenFilter, CaptureError> ScreenStream::makeFilter(const CaptureTarget& target,
+                                                                   bool excludesOwnApp) {
+  if (!environment_.desktop) return std::unexpected(CaptureError::targetUnavailable());
+  auto filter =
+      makeFilter(*environment_.desktop, target, excludesOwnApp, static_cast<std::int32_t>(::getpid()));
+  if (!filter) return std::unexpected(filter.error());
+  filter_ = *filter;
+  return ScreenFilter{filter->sourceRect, filter->scaleFactor, CaptureFrame{filter->captureFrame}};
+}
+
+std::expected<void, CaptureError> ScreenStream::startStream(const ScreenStreamSettings& settings,
+                                                            std::shared_ptr<SegmentWriter> writer) {
+  if (!filter_) return std::unexpected(CaptureError::targetUnavailable());
+  setSegmentWriter(std::move(writer));
+  return open(settings, *filter_);
+}
 
 void ScreenStream::reset(int fps) {
   frameInterval_ = 1.0 / std::max(fps, 1);
@@ -143,25 +167,29 @@ void ScreenStream::reset(int fps) {
   sampleQueue_.sync([this] {
     lastImageBuffer_.reset();
     lastWrittenPTS_.reset();
+    gridOrigin_.reset();
+    tailFilled_ = false;
   });
+  std::scoped_lock hold(grabsLock_);
+  grabsUnderWay_.clear();
 }
 
 void ScreenStream::setSegmentWriter(std::shared_ptr<SegmentWriter> writer) {
   writer_.store(std::move(writer));
 }
 
-std::expected<void, CaptureError> ScreenStream::open(const CaptureConfiguration& configuration,
-                                                     const StreamFilter& filter, Size2 captureSize) {
+std::expected<void, CaptureError> ScreenStream::open(const ScreenStreamSettings& settings,
+                                                     const StreamFilter& filter) {
   close();
   if (!environment_.grabber || !environment_.clock) return std::unexpected(CaptureError::permissionDenied());
   auto grabber = environment_.grabber->open({.target = filter.content,
-                                             .width = static_cast<int>(captureSize.width),
-                                             .height = static_cast<int>(captureSize.height),
-                                             .showsCursor = configuration.showsCursorInCapture});
+                                             .width = static_cast<int>(settings.captureSize.width),
+                                             .height = static_cast<int>(settings.captureSize.height),
+                                             .showsCursor = settings.showsCursor});
   if (!grabber) return std::unexpected(captureError(grabber.error()));
 
   std::unique_ptr<AudioCapture> audio;
-  if (configuration.capturesSystemAudio) {
+  if (settings.capturesAudio) {
     if (environment_.makeAudioCapture) audio = environment_.makeAudioCapture();
     if (!audio) return std::unexpected(CaptureError::writerFailed("system audio unavailable"));
     auto started =
@@ -182,21 +210,16 @@ std::expected<void, CaptureError> ScreenStream::open(const CaptureConfiguration&
   }
 
   const auto interval = intervalNanos(frameInterval_.load());
-  auto inFlight = framesInFlight_;
   auto grab = GrabStream::start(std::move(*grabber), interval, *environment_.clock,
                                 {.onFrame =
-                                     [this, inFlight](ScreenFrame frame) {
-                                       ++*inFlight;
-                                       sampleQueue_.async([this, inFlight, frame = std::move(frame)] {
-                                         --*inFlight;
-                                         handle(frame);
-                                       });
+                                     [this](ScreenFrame frame) {
+                                       sampleQueue_.async([this, frame = std::move(frame)] { handle(frame); });
                                      },
                                  .onStop =
                                      [this](GrabError error) {
                                        if (callbacks_.onLoss) callbacks_.onLoss(captureError(error));
                                      },
-                                 .wantsFrame = [inFlight] { return inFlight->load() < kQueueDepth; }});
+                                 .wantsFrame = [this] { return beginGrab(); }});
 
   std::scoped_lock hold(lock_);
   grab_ = std::move(grab);
@@ -242,25 +265,48 @@ void ScreenStream::startMemoryPressureWatch() {
 
 void ScreenStream::stopMemoryPressureWatch() { replaceUnderLock(lock_, memoryPressureWatch_, {}); }
 
-void ScreenStream::moveLastWrittenToNow() {
+void ScreenStream::resumeTiming() {
   sampleQueue_.sync([this] {
-    if (lastWrittenPTS_) lastWrittenPTS_ = hostMediaTime(environment_.clock->now());
+    if (!lastWrittenPTS_) return;
+    lastWrittenPTS_ = hostMediaTime(environment_.clock->now());
+    gridOrigin_ = lastWrittenPTS_->seconds();
   });
 }
 
 void ScreenStream::fillTail() {
   sampleQueue_.sync([this] {
     if (!accepts() || !lastWrittenPTS_ || !lastImageBuffer_) return;
-    repeatUpTo(lastWrittenPTS_->seconds(), environment_.clock->seconds());
+    repeatUpTo(environment_.clock->seconds());
+    tailFilled_ = true;
   });
 }
 
+bool ScreenStream::beginGrab() {
+  std::scoped_lock hold(grabsLock_);
+  if (grabsUnderWay_.size() >= static_cast<std::size_t>(kQueueDepth)) return false;
+  grabsUnderWay_.push_back(environment_.clock->now());
+  return true;
+}
+
 void ScreenStream::handle(const ScreenFrame& frame) {
-  if (!accepts()) return;
+  {
+    std::scoped_lock hold(grabsLock_);
+    if (!grabsUnderWay_.empty()) grabsUnderWay_.pop_front();
+  }
+  if (!accepts() || tailFilled_) {
+    // Not written, but what the screen shows now: the first idle frame once samples are accepted
+    // repeats it, so that a still screen is recorded from the start and a resumed recording goes on
+    // with the screen as it is, not as it was when the pause began.
+    if (!tailFilled_ && frame.status == FrameStatus::complete && frame.image) lastImageBuffer_ = frame.image;
+    return;
+  }
+  // Slots never grabbed are lost frames, even where a copy of the last one later fills the gap.
+  droppedFrames_ += frame.missedSlots;
   const MediaTime pts = hostMediaTime(frame.hostTime);
   if (frame.status == FrameStatus::complete && frame.image) {
     lastImageBuffer_ = frame.image;
     lastWrittenPTS_ = pts;
+    gridOrigin_ = pts.seconds();
     appendVideo({frame.image, pts, MediaTime::fromSeconds(frameInterval_.load(), kDurationTimeScale)});
     return;
   }
@@ -269,7 +315,9 @@ void ScreenStream::handle(const ScreenFrame& frame) {
 }
 
 void ScreenStream::handle(const AudioSample& audio) {
-  if (!accepts()) return;
+  // Until the first frame is written the writer holds the sound and keeps what belongs with that
+  // frame, however late the engine begins to accept samples.
+  if (tailFilled_ || (!accepts() && lastWrittenPTS_)) return;
   if (const auto target = writer()) target->append(audio);
 }
 
@@ -292,7 +340,7 @@ void ScreenStream::stillFrameTick() {
   const double last = lastWrittenPTS_->seconds();
   const double interval = frameInterval_.load();
   if (now - last < kStillFrameGapIntervals * interval) return;
-  repeatUpTo(last, now - interval);
+  repeatUpTo(now - interval);
 }
 
 void ScreenStream::appendVideo(const VideoSample& sample) {
@@ -302,11 +350,24 @@ void ScreenStream::appendVideo(const VideoSample& sample) {
     callbacks_.onError(appended.error());
 }
 
-void ScreenStream::repeatUpTo(double last, double until) {
+void ScreenStream::repeatUpTo(double until) {
   const double interval = frameInterval_.load();
-  // Each time from the start rather than by adding up, so rounding does not creep along a long gap.
-  for (std::int64_t k = 1;; ++k) {
-    const double t = last + static_cast<double>(k) * interval;
+  {
+    // The frame of a grab under way is stamped no earlier than the grab began; a fill past it would
+    // come out of order, or a moment before a real frame.
+    std::scoped_lock hold(grabsLock_);
+    if (!grabsUnderWay_.empty()) {
+      until = std::min(until, std::chrono::duration<double>(grabsUnderWay_.front()).count() - interval / 2);
+    }
+  }
+  if (!lastWrittenPTS_) return;
+  const double origin = gridOrigin_.value_or(lastWrittenPTS_->seconds());
+  // The first grid point that keeps its distance from the last frame written; each time from the
+  // origin rather than by adding up, so rounding does not creep along a long gap.
+  const double first = lastWrittenPTS_->seconds() + kMinimumRepeatSpacing * interval;
+  auto k = static_cast<std::int64_t>(std::max(1.0, std::ceil((first - origin) / interval - 1e-9)));
+  for (;; ++k) {
+    const double t = origin + static_cast<double>(k) * interval;
     if (t > until + 1e-9) break;
     repeatLastFrame(MediaTime::fromSeconds(t, kRepeatTimeScale));
   }

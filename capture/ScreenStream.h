@@ -10,13 +10,14 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <expected>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 
-#include "capture/CaptureConfiguration.h"
+#include "capture/CaptureEngineParts.h"
 #include "capture/CaptureError.h"
 #include "capture/CaptureTarget.h"
 #include "core/Util/RectF.h"
@@ -65,9 +66,13 @@ struct ScreenStreamEnvironment {
   // Makes the system-audio stream when a recording captures system audio; without it such a
   // recording fails to open.
   std::function<std::unique_ptr<AudioCapture>()> makeAudioCapture{};
+  // Where the engine's targets are resolved (makeFilter(target, excludesOwnApp)).
+  Desktop* desktop = nullptr;
 };
 
-class ScreenStream {
+// The engine's screen part itself; its sample path can also be driven on its own (with callbacks
+// in place of the engine).
+class ScreenStream final : public ScreenStreamPart {
  public:
   struct Callbacks {
     // Read once for each sample and each timer fire: whether the engine records (not paused).
@@ -94,8 +99,10 @@ class ScreenStream {
 
   // `sampleQueue` outlives the stream.
   ScreenStream(SerialQueue& sampleQueue, Callbacks callbacks, Environment environment);
+  // The screen part of one recording at `fps` for `host`, which outlives it.
+  ScreenStream(ScreenStreamHost& host, int fps, Environment environment);
   // Closes the streams and stops the timers.
-  ~ScreenStream();
+  ~ScreenStream() override;
   ScreenStream(const ScreenStream&) = delete;
   ScreenStream& operator=(const ScreenStream&) = delete;
 
@@ -106,34 +113,42 @@ class ScreenStream {
   // region grabs.
   static std::expected<StreamFilter, CaptureError> makeFilter(Desktop& desktop, const CaptureTarget& target,
                                                               bool excludesOwnApp, std::int32_t ownProcessID);
-  // X11 positions are pixels: every display has one pixel per point.
-  static double scaleFactor(std::uint32_t displayID);
-
+  // The same on the environment's desktop, for this process; the filter is kept for startStream().
+  std::expected<ScreenFilter, CaptureError> makeFilter(const CaptureTarget& target, bool excludesOwnApp) override;
+  // Opens the kept filter into `writer`.
+  std::expected<void, CaptureError> startStream(const ScreenStreamSettings& settings,
+                                                std::shared_ptr<SegmentWriter> writer) override;
+  void stopStream() override { close(); }
+  Counts counts() const override { return {droppedFrames(), repeatedFrames(), memoryPressureEvents()}; }
   // Before a start, while no stream is open: forgets the last frame, sets the frame interval to
   // 1 / max(fps, 1) s and zeroes the counts.
   void reset(int fps);
   // The writer that frames and audio go to; none drops them. Set before open().
   void setSegmentWriter(std::shared_ptr<SegmentWriter> writer);
 
-  // Opens the grab at `captureSize` pixels (and the system audio when the configuration asks for
-  // it) and starts delivering to the sample queue. Fails when either cannot start.
-  std::expected<void, CaptureError> open(const CaptureConfiguration& configuration,
-                                         const StreamFilter& filter, Size2 captureSize);
+  // Opens the grab of `filter` at the settings' size (and the system audio when they ask for it)
+  // and starts delivering to the sample queue. Fails when either cannot start.
+  std::expected<void, CaptureError> open(const ScreenStreamSettings& settings, const StreamFilter& filter);
   // Stops both streams; no sample is handed on after it returns. Not on the sample queue.
   void close();
   bool isOpen() const;
 
-  void startStillFrameTimer();
-  void stopStillFrameTimer();
-  void startMemoryPressureWatch();
-  void stopMemoryPressureWatch();
+  void startStillFrameTimer() override;
+  void stopStillFrameTimer() override;
+  void startMemoryPressureWatch() override;
+  void stopMemoryPressureWatch() override;
 
   // On the sample queue, synchronously: after a pause, the last written time moves to now so that
   // the paused span is not filled.
-  void moveLastWrittenToNow();
+  void resumeTiming() override;
   // On the sample queue, synchronously: the last frame repeated one interval apart up to now, when
   // samples are accepted.
-  void fillTail();
+  void fillTail() override;
+
+  // The grab thread, before each grab: whether one may start (fewer than kQueueDepth frames wait
+  // for the sample queue), noting the moment it starts. Each grab started is ended by the
+  // handle() of its frame; fill frames never go past a grab that has started and not been handled.
+  bool beginGrab();
 
   // The sample path, on the sample queue; public so that tests can drive it directly.
   void handle(const ScreenFrame& frame);
@@ -152,22 +167,31 @@ class ScreenStream {
   std::shared_ptr<SegmentWriter> writer() const { return writer_.load(); }
   bool accepts() const { return callbacks_.acceptsSamples && callbacks_.acceptsSamples(); }
   void appendVideo(const VideoSample& sample);
-  void repeatUpTo(double last, double until);
+  // Repeats the last frame on the grid of the last complete frame, one interval apart, up to
+  // `until` and never past half an interval before a grab under way; seconds on the host clock.
+  void repeatUpTo(double until);
 
   SerialQueue& sampleQueue_;
   const Callbacks callbacks_;
   const Environment environment_;
+  // What makeFilter(target, excludesOwnApp) resolved; on the engine's thread.
+  std::optional<StreamFilter> filter_;
 
   // Touched only on the sample queue (and by reset() before a stream exists).
   std::shared_ptr<const PixelBuffer> lastImageBuffer_;
   std::optional<MediaTime> lastWrittenPTS_;
+  // Where the fill frames' grid is anchored: the last complete frame, or the end of a pause.
+  std::optional<double> gridOrigin_;
+  // After the tail fill the movie has ended: later frames would come too close to its last ones.
+  bool tailFilled_ = false;
 
   std::atomic<double> frameInterval_{1};
   std::atomic<std::int64_t> droppedFrames_{0};
   std::atomic<std::int64_t> repeatedFrames_{0};
   std::atomic<std::int64_t> memoryPressureEvents_{0};
-  // Frames handed to the sample queue and not yet handled there.
-  std::shared_ptr<std::atomic<int>> framesInFlight_ = std::make_shared<std::atomic<int>>(0);
+  // The start times of the grabs whose frames the sample queue has not handled yet, oldest first.
+  std::mutex grabsLock_;
+  std::deque<std::chrono::nanoseconds> grabsUnderWay_;
 
   // Set by the engine's thread, read on the sample queue.
   std::atomic<std::shared_ptr<SegmentWriter>> writer_;

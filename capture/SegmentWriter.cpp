@@ -25,8 +25,6 @@ CaptureError fromMedia(const MediaError& error, std::string_view fallback) {
 
 // --- Settings ---
 
-bool SegmentWriter::hasHardwareHEVC() { return hasHardwareHEVCEncoder(); }
-
 VideoSettings SegmentWriter::videoSettings(Size2 size, std::int64_t fps, bool hevc) {
   const std::int64_t pixelRate =
       CheckedMath::multiply(size.width, size.height)
@@ -202,12 +200,53 @@ std::expected<void, CaptureError> SegmentWriter::append(const VideoSample& video
       ++writerRejectedFrames_;
     }
   }
+  // The sound that came before this first frame, from its time on.
+  for (const AudioSample& held : std::exchange(preroll_, {})) appendAudioLocked(held);
   return {};
 }
 
+namespace {
+
+// `audio` without what it holds before `start`; nothing when it ends by then.
+std::optional<AudioSample> audioFrom(const AudioSample& audio, MediaTime start) {
+  const double early = start.seconds() - audio.presentationTime.seconds();
+  if (!(early > 0)) return audio;
+  const AudioBuffer& buffer = *audio.audio;
+  if (buffer.sampleRate <= 0 || buffer.channels <= 0) return std::nullopt;
+  const auto cut = static_cast<std::size_t>(std::llround(early * buffer.sampleRate));
+  const std::size_t frames = buffer.frameCount();
+  if (cut >= frames) return std::nullopt;
+  // Less than half a sample early: the buffer is only moved onto the start.
+  if (cut == 0) return audio.withTiming(start, audio.duration);
+  auto rest = std::make_shared<AudioBuffer>();
+  rest->sampleRate = buffer.sampleRate;
+  rest->channels = buffer.channels;
+  rest->samples.assign(buffer.samples.begin() + static_cast<std::ptrdiff_t>(cut * buffer.channels),
+                       buffer.samples.begin() + static_cast<std::ptrdiff_t>(frames * buffer.channels));
+  return AudioSample{rest, start,
+                     MediaTime::make(static_cast<std::int64_t>(frames - cut), buffer.sampleRate)};
+}
+
+}  // namespace
+
 void SegmentWriter::append(const AudioSample& audio) {
   std::lock_guard guard(lock_);
-  if (!sessionStartPTS_ || !audio.audio) return;
+  if (!audio.audio || !audio.presentationTime.isValid()) return;
+  if (!sessionStartPTS_) {
+    preroll_.push_back(audio);
+    while (preroll_.size() > 1 && audio.presentationTime.seconds() - preroll_.front().presentationTime.seconds() >
+                                      kPrerollSeconds)
+      preroll_.pop_front();
+    return;
+  }
+  appendAudioLocked(audio);
+}
+
+void SegmentWriter::appendAudioLocked(const AudioSample& sample) {
+  // Sound from before the first frame is cut at it; the movie starts there.
+  const std::optional<AudioSample> from = audioFrom(sample, *sessionStartPTS_);
+  if (!from) return;
+  const AudioSample& audio = *from;
   const std::optional<MediaTime> t = timelineTime(audio.presentationTime, lastAudioPTS_);
   if (!t) return;
   if (ended_) {

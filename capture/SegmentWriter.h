@@ -5,6 +5,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <expected>
 #include <filesystem>
 #include <memory>
@@ -94,6 +95,8 @@ class SegmentWriter : public std::enable_shared_from_this<SegmentWriter> {
   static constexpr double kFinishTimeoutSeconds = 30;
   // How far the frames may run past the end of a segment while it waits for its system audio.
   static constexpr double kLateAudioSeconds = 1;
+  // How much system audio is held while no frame has come.
+  static constexpr double kPrerollSeconds = 2;
 
   // Creates `directory` with any missing parents, writes the manifest (no segments, not complete)
   // and starts preparing segment 0. Fails when the folder or the manifest cannot be written.
@@ -107,7 +110,9 @@ class SegmentWriter : public std::enable_shared_from_this<SegmentWriter> {
   // A screen frame stamped on the host clock. Fails only when a segment cannot be opened; the frame
   // is then dropped and the next one tries again.
   std::expected<void, CaptureError> append(const VideoSample& video);
-  // A system-audio buffer stamped on the host clock; dropped when it does not fit.
+  // A system-audio buffer stamped on the host clock; dropped when it does not fit. Sound that comes
+  // before the first frame is held (the last kPrerollSeconds of it) and written from the first
+  // frame's time on, a buffer that spans that time cut where it begins.
   void append(const AudioSample& audio);
   // Starts or ends a pause of the timeline.
   void setPaused(bool paused);
@@ -132,8 +137,6 @@ class SegmentWriter : public std::enable_shared_from_this<SegmentWriter> {
   double segmentDuration() const { return segmentDuration_; }
   bool hasAudio() const { return hasAudio_; }
 
-  // Whether a hardware HEVC encoder opens here; asked once per process.
-  static bool hasHardwareHEVC();
   static VideoSettings videoSettings(Size2 size, std::int64_t fps, bool hevc);
   static AudioSettings audioSettings();
   // "segment-007.mov"; from index 1000 on every digit is printed ("segment-1000.mov").
@@ -159,6 +162,7 @@ class SegmentWriter : public std::enable_shared_from_this<SegmentWriter> {
   // earlier than `notBefore`.
   std::optional<MediaTime> timelineTime(MediaTime pts, MediaTime notBefore) const;
   std::expected<void, CaptureError> startSegment(MediaTime at);
+  void appendAudioLocked(const AudioSample& audio);
   // Ends the open segment at `end`. One with system audio first waits for the sound that belongs
   // before `end`, which the sound server delivers later than the frames.
   void finishSegment(MediaTime end);
@@ -193,6 +197,8 @@ class SegmentWriter : public std::enable_shared_from_this<SegmentWriter> {
   // goes with, so measuring it against the last frame would drop nearly all of it.
   MediaTime lastAudioPTS_ = MediaTime::make(0, kTimeScale);
   std::optional<double> firstSampleHostTime_;
+  // System audio that came before the first frame, oldest first.
+  std::deque<AudioSample> preroll_;
   double pausedAccumulated_ = 0;
   std::optional<double> pauseStartedAt_;
   // The segment that has ended and still takes the system audio of its last moments.

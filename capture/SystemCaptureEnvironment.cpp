@@ -2,8 +2,7 @@
 
 #include <utility>
 
-#include "capture/EngineMediaRecorder.h"
-#include "capture/EngineScreenStream.h"
+#include "capture/ScreenStream.h"
 #include "platform/audio/AudioCapture.h"
 
 namespace vx {
@@ -24,10 +23,11 @@ CaptureEngineEnvironment systemCaptureEnvironment(Desktop& desktop, MainQueue& m
     stream.clock = &hostClock();
     stream.memoryPressure = &memoryPressure;
     stream.makeAudioCapture = [soundServer] { return makePulseAudioCapture(soundServer); };
-    return makeEngineScreenStream(host, configuration, desktop, std::move(stream));
+    stream.desktop = &desktop;
+    return std::make_unique<ScreenStream>(host, configuration.fps, std::move(stream));
   };
   environment.makeMediaRecorder = [media = std::move(media)](const std::filesystem::path& folder) {
-    return makeEngineMediaRecorder(folder, media);
+    return std::make_unique<MediaRecorder>(folder, media);
   };
   return environment;
 }

@@ -38,7 +38,7 @@ std::expected<std::string, MCPToolError> projectID(const JSONValue& arguments) {
 
 std::expected<std::string, MCPToolError> appArg(const JSONValue& arguments) {
   if (const std::string* app = nonEmptyText(arguments, "app")) return *app;
-  return std::unexpected(invalid("app is required: its name, e.g. \"Tallowby\", or bundle id."));
+  return std::unexpected(invalid("app is required: its name, e.g. \"Tallowby\", or desktop-file id."));
 }
 
 std::string rangeMessage(std::string_view name, double low, double high) {

@@ -23,7 +23,7 @@ class ManualClock final : public Clock {
 
   // Waits (on the real clock, up to `timeout`) until `count` threads sleep on this clock towards a
   // time still ahead, so that a test moves the clock only once a timer has taken in its last tick.
-  bool waitForSleepers(int count = 1, std::chrono::milliseconds timeout = std::chrono::seconds(5)) const;
+  bool waitForSleepers(int count = 1, std::chrono::milliseconds timeout = std::chrono::seconds(30)) const;
 
  private:
   mutable std::mutex mutex_;

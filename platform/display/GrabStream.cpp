@@ -3,7 +3,6 @@
 #include <utility>
 
 #include "platform/dispatch/Clock.h"
-#include "platform/dispatch/TickGrid.h"
 
 namespace vx {
 
@@ -29,8 +28,16 @@ void GrabStream::stop() {
 void GrabStream::run(std::stop_token stop, std::unique_ptr<FrameGrabber> grabber,
                      std::chrono::nanoseconds interval, const Clock& clock, GrabStreamHandlers handlers) {
   auto due = clock.now();
+  // Slots not grabbed since the last frame handed on; the next frame carries their count.
+  std::int64_t missed = 0;
   while (!stop.stop_requested()) {
     if (!clock.sleepUntil(due, stop)) return;
+    // The slots that fell due while the last grab or its handler ran, or while this thread waited
+    // for the processor, are skipped rather than caught up in a burst: this grab stands for the
+    // latest of them.
+    const std::int64_t late = (clock.now() - due) / interval;
+    missed += late;
+    due += late * interval;
     if (!handlers.wantsFrame || handlers.wantsFrame()) {
       auto frame = grabber->grab();
       if (!frame) {
@@ -39,10 +46,12 @@ void GrabStream::run(std::stop_token stop, std::unique_ptr<FrameGrabber> grabber
         return;
       }
       if (stop.stop_requested()) return;
+      frame->missedSlots = std::exchange(missed, 0);
       if (handlers.onFrame) handlers.onFrame(std::move(*frame));
+    } else {
+      ++missed;
     }
-    // Skips the grabs that a slow grab or handler has missed.
-    due = TickGrid::next(due, interval, clock.now());
+    due += interval;
   }
 }
 

@@ -3,6 +3,7 @@
 // did, and when it was taken on the host clock.
 
 #include <chrono>
+#include <cstdint>
 #include <memory>
 
 #include "platform/media/PixelBuffer.h"
@@ -27,6 +28,9 @@ struct ScreenFrame {
   std::shared_ptr<const PixelBuffer> image{};
   // Host clock (the time base of every sample), when the pixels were read.
   std::chrono::nanoseconds hostTime{};
+  // Grab slots since the previous frame that were never grabbed: the machine had no time for them,
+  // or their consumer had fallen behind. Set by the grab stream.
+  std::int64_t missedSlots = 0;
 
   bool operator==(const ScreenFrame&) const = default;
 };

@@ -31,6 +31,8 @@ TEST(CaptureConfiguration, CaptureSizeFitsTheLimitWithEvenSides) {
       {{1000, 1000}, 1.5, 1000, {1000, 1000}},
       {{333, 333}, 1, 7680, {332, 332}},
       {{100.5, 10.5}, 1, 7680, {100, 10}},  // halves round away from zero: 101 → 100, 11 → 10
+      {{1921, 1081}, 1, 0, {1920, 1080}},   // no limit: the source's own size
+      {{1920, 1080}, 2, -5, {3840, 2160}},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(withLimit(c.maxDimension).captureSize(c.source, c.scale), c.expected)

@@ -46,9 +46,18 @@ TEST_F(CaptureEngineCheckpointTest, WrittenOnceFramesComeAndNotWhilePaused) {
   startRecording(c);
   const fs::path file = *engine_->recordingFolder() / RecoveryStore::kMetadataFileName;
 
+  // The pointer's timer and the checkpoint timer wait on the clock. Once both wait again after it
+  // has moved, the checkpoint's fire is on its queue, and once that queue is empty it has run.
+  constexpr int kTimers = 2;
+  const auto fired = [&] {
+    ASSERT_TRUE(clock_.waitForSleepers(kTimers));
+    engine_->checkpointQueue().sync([] {});
+  };
+  ASSERT_TRUE(clock_.waitForSleepers(kTimers));
+
   // No frame yet: no checkpoint, however long the wait.
   clock_.advanceSeconds(20);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  fired();
   EXPECT_FALSE(fs::exists(file));
 
   parts_->frames(clock_, 1);
@@ -68,8 +77,10 @@ TEST_F(CaptureEngineCheckpointTest, WrittenOnceFramesComeAndNotWhilePaused) {
 
   // A minute of pause writes nothing.
   engine_->pause();
-  for (int i = 0; i < 6; ++i) clock_.advanceSeconds(10);
-  std::this_thread::sleep_for(std::chrono::milliseconds(100));
+  for (int i = 0; i < 6; ++i) {
+    clock_.advanceSeconds(10);
+    fired();
+  }
   EXPECT_EQ(AtomicFile::read(file), text);
 
   // Stop leaves the last checkpoint in the folder.

@@ -38,7 +38,8 @@ TEST_F(CaptureEngineTest, CountdownShowsEachSecondOnTheClockThenRecords) {
     ASSERT_TRUE(eventually([&] { return engine_->state() == CaptureState::countdown(n); })) << n;
     // The step lasts a full second of the clock, not less.
     clock_.advance(std::chrono::milliseconds(999));
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    // Asleep towards a time still ahead: a step that ended early would have moved on by then.
+    ASSERT_TRUE(clock_.waitForSleepers());
     EXPECT_EQ(engine_->state(), CaptureState::countdown(n));
     EXPECT_FALSE(parts_->journal.has("stream.filter"));
     clock_.advance(std::chrono::milliseconds(1));
@@ -120,6 +121,22 @@ TEST_F(CaptureEngineTest, StartWhileNotIdleOrWithoutScreenAccessChangesNothing) 
   EXPECT_EQ(*again.error().captureError(), CaptureError::alreadyRecording());
   EXPECT_EQ(engine_->recordingID(), id);
   EXPECT_EQ(engine_->state(), CaptureState::recording());
+}
+
+TEST_F(CaptureEngineTest, AnAreaTooSmallToRecordIsRefusedWithItsSizeAndNoLimitKeepsTheSourceSize) {
+  parts_->filter.sourceRect = {0, 0, 1, 1};
+  auto refused = engine_->start(configuration());
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message(),
+            "Could not write the recording: the area to record is 0 × 0 pixels, smaller than 2 × 2");
+  EXPECT_EQ(engine_->state(), CaptureState::idle());
+  EXPECT_TRUE(recordingFolders().empty());
+
+  parts_->filter.sourceRect = {0, 0, 64, 48};
+  auto unlimited = configuration();
+  unlimited.maxDimension = 0;
+  startRecording(unlimited);
+  EXPECT_EQ(engine_->captureSize(), (Size2{64, 48}));
 }
 
 // Each failing step stops what started before it, newest first, and leaves no folder behind.

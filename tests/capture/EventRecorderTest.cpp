@@ -477,8 +477,9 @@ TEST(EventRecorderTest, TheTimerSamplesAtOnceAndThenEverySixtiethOfASecond) {
     EXPECT_NEAR(recorded[i].t, static_cast<double>(i) / 60, 1e-8);
     EXPECT_EQ(recorded[i].position, (UnitPoint2{0.25, 0.25}));
   }
+  // Nothing waits on the clock any more, so nothing can sample, however far it moves.
   clock.advance(1s);
-  std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(clock.waitForSleepers(1, 0ms));
   EXPECT_EQ(samples().size(), recorded.size());
 }
 

@@ -122,16 +122,18 @@ class MediaRecorderTest : public ::testing::Test {
  protected:
   void SetUp() override { folder_ = testing::makeTestFolder("media-recorder") / "take"; }
 
-  // Starts, records for `seconds` and stops.
+  // Starts, records for `seconds` and stops; `startReturned` is the host time when start() returned.
   MediaRecorder::Output record(MediaRecorder& recorder, bool microphone, bool camera, bool cleansVoice,
                                std::optional<std::string> microphoneID = std::nullopt, double seconds = 1.0) {
     auto started = recorder.start(microphone, camera, std::nullopt, std::move(microphoneID), cleansVoice);
+    startReturned_ = hostClock().seconds();
     EXPECT_TRUE(started) << (started ? "" : started.error().message());
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
     return recorder.stop();
   }
 
   std::filesystem::path folder_;
+  double startReturned_ = 0;
 };
 
 TEST_F(MediaRecorderTest, TheCleanVoiceIsOneChannelAACInItsOwnFile) {
@@ -227,8 +229,11 @@ TEST_F(MediaRecorderTest, TheCameraIsAnH264MovieWithItsFirstFramesHostTime) {
   const auto output = record(recorder, true, true, true, std::nullopt, 1.5);
   EXPECT_EQ(output.cameraURL, folder_ / "camera.mov");
   EXPECT_EQ(output.microphoneURL, folder_ / "microphone.m4a");
+  // The first frame is taken once the camera starts, before start() returns or, on a busy machine,
+  // some time after; within the take in any case.
   ASSERT_TRUE(output.cameraStartHostTime);
-  EXPECT_NEAR(*output.cameraStartHostTime, before, 0.2);
+  EXPECT_GE(*output.cameraStartHostTime, before);
+  EXPECT_LE(*output.cameraStartHostTime, startReturned_ + 1.5);
   const auto movie = testing::probeMovie(folder_ / "camera.mov");
   ASSERT_TRUE(movie);
   ASSERT_TRUE(movie->video());

@@ -115,9 +115,9 @@ class ScreenStreamTest : public ::testing::Test {
   }
 
   // At `seconds` on the clock, a frame of that status handled on the sample queue.
-  void frame(double seconds, FrameStatus status = FrameStatus::complete) {
+  void frame(double seconds, FrameStatus status = FrameStatus::complete, std::int64_t missedSlots = 0) {
     clock_.set(std::chrono::nanoseconds(std::llround(seconds * 1e9)));
-    ScreenFrame made{.status = status, .hostTime = clock_.now()};
+    ScreenFrame made{.status = status, .hostTime = clock_.now(), .missedSlots = missedSlots};
     if (status == FrameStatus::complete) made.image = picture_;
     queue_.sync([&] { stream_->handle(made); });
   }
@@ -184,6 +184,17 @@ TEST_F(ScreenStreamTest, UnusableFramesCountAsDroppedOnlyBeforeTheFirstCompleteF
   EXPECT_EQ(writtenTimes(), (std::vector<double>{0, 0.1}));
 }
 
+TEST_F(ScreenStreamTest, GrabSlotsTheMachineHadNoTimeForCountAsDropped) {
+  make(30);
+  frame(10.0);
+  frame(10.2, FrameStatus::complete, 5);
+  frame(10.3, FrameStatus::idle, 2);
+  accepts_ = false;  // paused: what was missed meanwhile is no loss of the recording
+  frame(10.4, FrameStatus::complete, 7);
+  EXPECT_EQ(stream_->droppedFrames(), 7);
+  EXPECT_EQ(stream_->repeatedFrames(), 1);
+}
+
 TEST_F(ScreenStreamTest, SamplesAreIgnoredWhileNotAccepted) {
   make(30);
   accepts_ = false;
@@ -192,6 +203,31 @@ TEST_F(ScreenStreamTest, SamplesAreIgnoredWhileNotAccepted) {
   EXPECT_EQ(stream_->droppedFrames(), 0);
   EXPECT_FALSE(stream_->lastWrittenPTS());
   EXPECT_TRUE(writtenTimes().empty());
+}
+
+TEST_F(ScreenStreamTest, APictureSeenWhileNotAcceptedIsWhatTheNextIdleFrameRecords) {
+  make(30);
+  // The grab's first, complete frame comes before the engine accepts samples; the screen then
+  // stands still. The first idle frame once accepted records that picture.
+  accepts_ = false;
+  frame(10.0);
+  accepts_ = true;
+  frame(10.1, FrameStatus::idle);
+  // Paused while the screen changes, then still again: the resumed movie shows the new picture.
+  accepts_ = false;
+  const auto changed = testing::greyFrame(64, 48, 200);
+  clock_.set(std::chrono::nanoseconds(10'500'000'000));
+  ScreenFrame during{.status = FrameStatus::complete, .image = changed, .hostTime = clock_.now()};
+  queue_.sync([&] { stream_->handle(during); });
+  stream_->resumeTiming();
+  accepts_ = true;
+  frame(10.6, FrameStatus::idle);
+  EXPECT_EQ(writer_->framesWritten(), 2);
+  EXPECT_EQ(stream_->repeatedFrames(), 2);
+  EXPECT_EQ(writtenTimes(), (std::vector<double>{0, 0.5}));
+  const auto movie = fakes_.log->movie("segment-000.mov");
+  ASSERT_TRUE(movie);
+  EXPECT_EQ(movie->pictures, (std::vector<std::shared_ptr<const PixelBuffer>>{picture_, changed}));
 }
 
 TEST_F(ScreenStreamTest, TheStillFrameTimerFillsGapsOfThreeIntervalsUpToOneIntervalBeforeNow) {
@@ -209,12 +245,39 @@ TEST_F(ScreenStreamTest, TheStillFrameTimerFillsGapsOfThreeIntervalsUpToOneInter
   EXPECT_LE(times.back(), 0.1 - 1 / 60.0 + 1e-4);
 }
 
+TEST_F(ScreenStreamTest, FillFramesNeverPassAGrabUnderWayAndKeepHalfAnIntervalFromItsFrame) {
+  make(60);
+  frame(10.0);
+  // A grab begins at 10.1 and its frame is still on the way when the timer fires at 10.2.
+  clock_.set(std::chrono::nanoseconds(10'100'000'000));
+  ASSERT_TRUE(stream_->beginGrab());
+  tick(10.2);
+  EXPECT_EQ(stream_->repeatedFrames(), 5);  // 10.0167 … 10.0833, not up to 10.1833
+  frame(10.1);
+  tick(10.16);
+  EXPECT_EQ(stream_->repeatedFrames(), 7);  // on the new frame's grid again: 10.1167, 10.1333
+  const auto times = writtenTimes();
+  ASSERT_EQ(times.size(), 9u);
+  EXPECT_NEAR(times[6], 0.1, 1e-4);  // the grabbed frame itself
+  for (std::size_t i = 1; i < times.size(); ++i) EXPECT_GE(times[i] - times[i - 1], 0.5 / 60) << i;
+}
+
+TEST_F(ScreenStreamTest, GrabsStopWhenKQueueDepthFramesWaitForTheSampleQueue) {
+  make(30);
+  for (int i = 0; i < ScreenStream::kQueueDepth; ++i) EXPECT_TRUE(stream_->beginGrab());
+  EXPECT_FALSE(stream_->beginGrab());
+  frame(10.0);  // one of them handled
+  EXPECT_TRUE(stream_->beginGrab());
+}
+
 TEST_F(ScreenStreamTest, TheTailFillRepeatsUpToTheStopEvenBelowThreeIntervals) {
   make(60);
   frame(10.0);
   clock_.set(std::chrono::nanoseconds(10'040'000'000));
   stream_->fillTail();
   EXPECT_EQ(stream_->repeatedFrames(), 2);
+  // The movie ends there: a frame grabbed before the stop and handled after it is not written.
+  frame(10.039);
   const auto times = writtenTimes();
   ASSERT_EQ(times.size(), 3u);
   EXPECT_NEAR(times[1], 1 / 60.0, 1e-4);
@@ -229,7 +292,7 @@ TEST_F(ScreenStreamTest, NoTailIsFilledWhilePausedAndAResumeDoesNotFillThePause)
   stream_->fillTail();
   EXPECT_EQ(stream_->repeatedFrames(), 0);
 
-  stream_->moveLastWrittenToNow();
+  stream_->resumeTiming();
   accepts_ = true;
   tick(12.040);
   EXPECT_EQ(stream_->repeatedFrames(), 0);
@@ -257,11 +320,8 @@ TEST_F(ScreenStreamTest, WarningAndCriticalMemoryPressureCountOneEach) {
 TEST_F(ScreenStreamTest, OpeningGrabsTheFilteredTargetAtTheCaptureSizeAndFramesReachTheWriter) {
   make(30);
   const StreamFilter filter{.content = GrabTarget::area({0, 0, 640, 480}, {.excludedProcesses = {ownPID}})};
-  CaptureConfiguration configuration;
-  configuration.fps = 30;
-  configuration.showsCursorInCapture = true;
   grabber_.queue(ScreenFrame{.status = FrameStatus::complete, .image = picture_, .hostTime = clock_.now()});
-  ASSERT_TRUE(stream_->open(configuration, filter, {64, 48}));
+  ASSERT_TRUE(stream_->open({.captureSize = {64, 48}, .showsCursor = true}, filter));
   EXPECT_TRUE(stream_->isOpen());
   ASSERT_EQ(grabber_.openedSettings().size(), 1u);
   EXPECT_EQ(grabber_.openedSettings()[0],
@@ -279,7 +339,7 @@ TEST_F(ScreenStreamTest, OpeningGrabsTheFilteredTargetAtTheCaptureSizeAndFramesR
 TEST_F(ScreenStreamTest, AGrabThatFailsEndsTheStreamAndReportsItsLoss) {
   make(30);
   grabber_.queue(std::unexpected(GrabError::targetGone()));
-  ASSERT_TRUE(stream_->open({}, {}, {64, 48}));
+  ASSERT_TRUE(stream_->open({.captureSize = {64, 48}}, {}));
   for (int i = 0; i < 200 && losses().empty(); ++i) std::this_thread::sleep_for(5ms);
   EXPECT_EQ(losses(), std::vector<CaptureError>{CaptureError::targetUnavailable()});
   stream_->close();
@@ -288,13 +348,11 @@ TEST_F(ScreenStreamTest, AGrabThatFailsEndsTheStreamAndReportsItsLoss) {
 TEST_F(ScreenStreamTest, OpeningFailsWhenTheGrabberCannotOpenOrSystemAudioCannotStart) {
   make(30);
   grabber_.failOpening(GrabError::targetGone());
-  EXPECT_EQ(stream_->open({}, {}, {64, 48}).error(), CaptureError::targetUnavailable());
+  EXPECT_EQ(stream_->open({.captureSize = {64, 48}}, {}).error(), CaptureError::targetUnavailable());
   grabber_.failOpening(GrabError::extensionMissing("MIT-SHM"));
-  EXPECT_EQ(stream_->open({}, {}, {64, 48}).error(), CaptureError::permissionDenied());
+  EXPECT_EQ(stream_->open({.captureSize = {64, 48}}, {}).error(), CaptureError::permissionDenied());
   grabber_.failOpening(std::nullopt);
-  CaptureConfiguration withAudio;
-  withAudio.capturesSystemAudio = true;
-  EXPECT_EQ(stream_->open(withAudio, {}, {64, 48}).error(),
+  EXPECT_EQ(stream_->open({.captureSize = {64, 48}, .capturesAudio = true}, {}).error(),
             CaptureError::writerFailed("system audio unavailable"));
   EXPECT_FALSE(stream_->isOpen());
 }

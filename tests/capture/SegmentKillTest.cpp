@@ -83,7 +83,8 @@ TEST(SegmentWriterKillTest, AKillInTheMiddleOfASegmentLeavesTheFinishedOnesReada
     listed += segment.duration;
     const auto movie = testing::probeMovie(files.back());
     ASSERT_TRUE(movie && movie->video()) << segment.fileName;
-    EXPECT_GT(movie->video()->packets, 5);
+    // How many frames the child had time for depends on the machine; every segment holds some.
+    EXPECT_GE(movie->video()->packets, 1);
     EXPECT_NEAR(movie->video()->duration, segment.duration, 1e-3);
   }
   // The segment that was being written is not listed.

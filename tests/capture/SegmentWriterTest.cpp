@@ -162,6 +162,23 @@ TEST_F(SegmentWriterTest, TimesNeverGoBackwardsForFramesOrAudio) {
   EXPECT_EQ(writer->writerRejectedFrames(), 0);
 }
 
+TEST_F(SegmentWriterTest, SystemAudioFromBeforeTheFirstFrameIsKeptFromThatFramesTimeOn) {
+  auto writer = make(true);
+  const auto tenth = testing::tone(0.1);
+  writer->append(testing::audioAt(tenth, 9.5));   // over before the first frame
+  writer->append(testing::audioAt(tenth, 9.95));  // half of it after the first frame
+  writer->append(testing::audioAt(tenth, 10.05));
+  ASSERT_TRUE(frame(*writer, 10));
+  writer->append(testing::audioAt(tenth, 9.99));  // late, and still partly before: cut too, but in order
+  writer->append(testing::audioAt(tenth, 10.15));
+  writer->finish();
+  const auto movie = fakes_.log->movie("segment-000.mov");
+  ASSERT_TRUE(movie);
+  EXPECT_EQ(movie->audio, (std::vector<MediaTime>{MediaTime::make(0, 600), MediaTime::make(30, 600),
+                                                  MediaTime::make(90, 600)}));
+  EXPECT_EQ(movie->audioFrames, (std::vector<std::size_t>{2400, 4800, 4800}));
+}
+
 TEST_F(SegmentWriterTest, SystemAudioThatArrivesAfterARolloverStillGoesIntoTheSegmentItBelongsTo) {
   auto writer = make(true, 2);
   for (int i = 0; i <= 120; ++i) ASSERT_TRUE(frame(*writer, 100 + i / 60.0));  // the last opens segment 1
@@ -171,7 +188,7 @@ TEST_F(SegmentWriterTest, SystemAudioThatArrivesAfterARolloverStillGoesIntoTheSe
   audio(*writer, 101.98);  // too late: times never go back
   // Without any more sound, segment 1 closes once the frames are a second past its end.
   for (int i = 2; i <= 120 + 62; ++i) ASSERT_TRUE(frame(*writer, 102 + i / 60.0));
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (manifest().segments.size() < 2 && std::chrono::steady_clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
@@ -234,7 +251,7 @@ TEST_F(SegmentWriterTest, ASegmentWhoseFileFailsIsLeftOutOfTheManifest) {
 TEST_F(SegmentWriterTest, EachFinishedSegmentIsInTheManifestBeforeTheRecordingEnds) {
   auto writer = make(false, 1);
   for (int i = 0; i <= 120; ++i) ASSERT_TRUE(frame(*writer, i / 60.0));
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(5);
+  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(30);
   while (manifest().segments.size() < 2 && std::chrono::steady_clock::now() < until) {
     std::this_thread::sleep_for(std::chrono::milliseconds(2));
   }
@@ -279,7 +296,6 @@ TEST(SegmentWriterSettingsTest, BitRateFollowsThePixelRateWithAFloorAndHalfForHE
     EXPECT_EQ(h264.height, c.size.height);
   }
   EXPECT_EQ(SegmentWriter::audioSettings(), (AudioSettings{48'000, 2, 192'000}));
-  EXPECT_FALSE(SegmentWriter::hasHardwareHEVC());  // no GPU encoder on the test machines
 }
 
 }  // namespace

@@ -26,7 +26,11 @@ struct FakeMovieLog {
     std::string fileName;
     std::optional<MediaTime> session;
     std::vector<MediaTime> video;
+    // The picture of each frame, in order.
+    std::vector<std::shared_ptr<const PixelBuffer>> pictures;
     std::vector<MediaTime> audio;
+    // Frames of each audio sample, in order.
+    std::vector<std::size_t> audioFrames;
     std::optional<MediaTime> end;
     bool audioInput = false;
     bool cancelled = false;
@@ -82,11 +86,17 @@ class FakeMovieWriter final : public MovieWriter {
   bool isReadyForVideo() const override { return status_ == Status::writing; }
   bool isReadyForAudio() const override { return status_ == Status::writing; }
   bool appendVideo(const VideoSample& s) override {
-    log([&](auto& m) { m.video.push_back(s.presentationTime); });
+    log([&](auto& m) {
+      m.video.push_back(s.presentationTime);
+      m.pictures.push_back(s.image);
+    });
     return true;
   }
   bool appendAudio(const AudioSample& s) override {
-    log([&](auto& m) { m.audio.push_back(s.presentationTime); });
+    log([&](auto& m) {
+      m.audio.push_back(s.presentationTime);
+      m.audioFrames.push_back(s.audio ? s.audio->frameCount() : 0);
+    });
     return true;
   }
   void finishWriting(MediaTime end, std::function<void(Status)> done) override {

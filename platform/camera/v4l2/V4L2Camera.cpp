@@ -1,11 +1,11 @@
 // V4L2 cameras: video* nodes that capture, streamed through memory-mapped buffers on a thread of
 // their own. Buffer times are the driver's monotonic timestamps, the host clock itself.
+#include "platform/camera/v4l2/V4L2Camera.h"
+
 #include <fcntl.h>
 #include <linux/videodev2.h>
 #include <poll.h>
-#include <sys/ioctl.h>
 #include <sys/mman.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -14,7 +14,7 @@
 #include <mutex>
 #include <thread>
 
-#include "platform/camera/Camera.h"
+#include "platform/camera/v4l2/V4L2Device.h"
 #include "platform/camera/v4l2/V4L2FormatChoice.h"
 #include "platform/camera/v4l2/V4L2FrameDecoder.h"
 #include "platform/dispatch/Clock.h"
@@ -30,14 +30,6 @@ constexpr int kPollMilliseconds = 100;
 // Frames in a row that fail to dequeue before the camera counts as gone.
 constexpr int kMaxDequeueFailures = 20;
 
-int xioctl(int fd, unsigned long request, void* argument) {
-  int result;
-  do {
-    result = ::ioctl(fd, request, argument);
-  } while (result < 0 && errno == EINTR);
-  return result;
-}
-
 std::string systemError() { return std::strerror(errno); }
 
 struct Node {
@@ -47,16 +39,16 @@ struct Node {
 
 // The capture nodes under `folder`, by path; a device's identifier is its bus and card, so that it
 // stays the same when the node numbers change.
-std::vector<Node> captureNodes(const std::string& folder) {
+std::vector<Node> captureNodes(V4L2Device& device, const std::string& folder) {
   std::vector<Node> nodes;
   std::error_code error;
   for (std::filesystem::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
     if (!it->path().filename().string().starts_with("video")) continue;
-    const int fd = ::open(it->path().c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    const int fd = device.open(it->path().c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) continue;
     v4l2_capability capability{};
-    const bool answered = xioctl(fd, VIDIOC_QUERYCAP, &capability) == 0;
-    ::close(fd);
+    const bool answered = device.ioctl(fd, VIDIOC_QUERYCAP, &capability) == 0;
+    device.close(fd);
     if (!answered) continue;
     const std::uint32_t caps =
         (capability.capabilities & V4L2_CAP_DEVICE_CAPS) ? capability.device_caps : capability.capabilities;
@@ -79,15 +71,15 @@ std::vector<Node> captureNodes(const std::string& folder) {
   return unique;
 }
 
-std::vector<V4L2Offer> offers(int fd) {
+std::vector<V4L2Offer> offers(V4L2Device& device, int fd) {
   std::vector<V4L2Offer> all;
   v4l2_fmtdesc format{};
   format.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-  for (format.index = 0; xioctl(fd, VIDIOC_ENUM_FMT, &format) == 0; ++format.index) {
+  for (format.index = 0; device.ioctl(fd, VIDIOC_ENUM_FMT, &format) == 0; ++format.index) {
     if (!V4L2FormatChoice::canRead(format.pixelformat)) continue;
     v4l2_frmsizeenum size{};
     size.pixel_format = format.pixelformat;
-    for (size.index = 0; xioctl(fd, VIDIOC_ENUM_FRAMESIZES, &size) == 0; ++size.index) {
+    for (size.index = 0; device.ioctl(fd, VIDIOC_ENUM_FRAMESIZES, &size) == 0; ++size.index) {
       // Stepwise and continuous ranges are offered at their largest size.
       const int width = static_cast<int>(size.type == V4L2_FRMSIZE_TYPE_DISCRETE ? size.discrete.width
                                                                                  : size.stepwise.max_width);
@@ -98,7 +90,7 @@ std::vector<V4L2Offer> offers(int fd) {
       interval.width = static_cast<std::uint32_t>(width);
       interval.height = static_cast<std::uint32_t>(height);
       bool any = false;
-      for (interval.index = 0; xioctl(fd, VIDIOC_ENUM_FRAMEINTERVALS, &interval) == 0; ++interval.index) {
+      for (interval.index = 0; device.ioctl(fd, VIDIOC_ENUM_FRAMEINTERVALS, &interval) == 0; ++interval.index) {
         const v4l2_fract f =
             interval.type == V4L2_FRMIVAL_TYPE_DISCRETE ? interval.discrete : interval.stepwise.min;
         if (f.numerator > 0 && f.denominator > 0) {
@@ -118,8 +110,8 @@ std::vector<V4L2Offer> offers(int fd) {
 
 class V4L2Camera final : public Camera {
  public:
-  V4L2Camera(std::filesystem::path path, CameraDeviceInfo info)
-      : path_(std::move(path)), info_(std::move(info)) {}
+  V4L2Camera(V4L2Device& device, std::filesystem::path path, CameraDeviceInfo info)
+      : device_(device), path_(std::move(path)), info_(std::move(info)) {}
   ~V4L2Camera() override { stop(); }
 
   const CameraDeviceInfo& device() const override { return info_; }
@@ -128,7 +120,7 @@ class V4L2Camera final : public Camera {
                                                  EndHandler onEnd) override {
     std::lock_guard lock(mutex_);
     if (fd_ >= 0) return std::unexpected(CameraError(CameraError::Kind::alreadyStarted));
-    fd_ = ::open(path_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
+    fd_ = device_.open(path_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) return std::unexpected(CameraError(CameraError::Kind::openFailed, systemError()));
     auto started = negotiateAndStream(request);
     if (!started) {
@@ -161,7 +153,7 @@ class V4L2Camera final : public Camera {
   };
 
   std::expected<CameraFormat, CameraError> negotiateAndStream(const CameraRequest& request) {
-    const auto all = offers(fd_);
+    const auto all = offers(device_, fd_);
     const auto chosen = V4L2FormatChoice::choose(all, request);
     if (!chosen) return std::unexpected(CameraError(CameraError::Kind::formatUnsupported));
     v4l2_format format{};
@@ -170,7 +162,7 @@ class V4L2Camera final : public Camera {
     format.fmt.pix.height = static_cast<std::uint32_t>(chosen->height);
     format.fmt.pix.pixelformat = chosen->pixelFormat;
     format.fmt.pix.field = V4L2_FIELD_NONE;
-    if (xioctl(fd_, VIDIOC_S_FMT, &format) < 0) {
+    if (device_.ioctl(fd_, VIDIOC_S_FMT, &format) < 0) {
       return std::unexpected(CameraError(CameraError::Kind::formatUnsupported, systemError()));
     }
     // The driver may have changed what was asked; its answer is what it sends.
@@ -185,7 +177,7 @@ class V4L2Camera final : public Camera {
     v4l2_streamparm parameters{};
     parameters.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     parameters.parm.capture.timeperframe = {1000, static_cast<std::uint32_t>(chosen->framesPerSecond * 1000)};
-    if (xioctl(fd_, VIDIOC_S_PARM, &parameters) == 0 && parameters.parm.capture.timeperframe.numerator > 0) {
+    if (device_.ioctl(fd_, VIDIOC_S_PARM, &parameters) == 0 && parameters.parm.capture.timeperframe.numerator > 0) {
       const auto& t = parameters.parm.capture.timeperframe;
       result.framesPerSecond = static_cast<double>(t.denominator) / t.numerator;
     }
@@ -197,7 +189,7 @@ class V4L2Camera final : public Camera {
     buffers.count = kBufferCount;
     buffers.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     buffers.memory = V4L2_MEMORY_MMAP;
-    if (xioctl(fd_, VIDIOC_REQBUFS, &buffers) < 0 || buffers.count == 0) {
+    if (device_.ioctl(fd_, VIDIOC_REQBUFS, &buffers) < 0 || buffers.count == 0) {
       return std::unexpected(CameraError(CameraError::Kind::streamFailed, systemError()));
     }
     for (unsigned i = 0; i < buffers.count; ++i) {
@@ -205,21 +197,21 @@ class V4L2Camera final : public Camera {
       buffer.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
       buffer.memory = V4L2_MEMORY_MMAP;
       buffer.index = i;
-      if (xioctl(fd_, VIDIOC_QUERYBUF, &buffer) < 0) {
+      if (device_.ioctl(fd_, VIDIOC_QUERYBUF, &buffer) < 0) {
         return std::unexpected(CameraError(CameraError::Kind::streamFailed, systemError()));
       }
       Mapping mapping{
-          ::mmap(nullptr, buffer.length, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, buffer.m.offset),
+          device_.mmap(buffer.length, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, buffer.m.offset),
           buffer.length};
       if (mapping.start == MAP_FAILED)
         return std::unexpected(CameraError(CameraError::Kind::streamFailed, systemError()));
       mappings_.push_back(mapping);
-      if (xioctl(fd_, VIDIOC_QBUF, &buffer) < 0) {
+      if (device_.ioctl(fd_, VIDIOC_QBUF, &buffer) < 0) {
         return std::unexpected(CameraError(CameraError::Kind::streamFailed, systemError()));
       }
     }
     v4l2_buf_type type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-    if (xioctl(fd_, VIDIOC_STREAMON, &type) < 0) {
+    if (device_.ioctl(fd_, VIDIOC_STREAMON, &type) < 0) {
       return std::unexpected(CameraError(CameraError::Kind::streamFailed, systemError()));
     }
     streaming_ = true;
@@ -233,14 +225,14 @@ class V4L2Camera final : public Camera {
     };
     while (!stop.stop_requested()) {
       pollfd p{fd_, POLLIN, 0};
-      const int ready = ::poll(&p, 1, kPollMilliseconds);
+      const int ready = device_.poll(&p, 1, kPollMilliseconds);
       if (ready < 0 && errno == EINTR) continue;
       if (ready < 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL))) return lost();
       if (ready == 0) continue;
       v4l2_buffer buffer{};
       buffer.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
       buffer.memory = V4L2_MEMORY_MMAP;
-      if (xioctl(fd_, VIDIOC_DQBUF, &buffer) < 0) {
+      if (device_.ioctl(fd_, VIDIOC_DQBUF, &buffer) < 0) {
         if (errno == EAGAIN) continue;
         if (errno == ENODEV || ++failures > kMaxDequeueFailures) return lost();
         continue;
@@ -259,7 +251,7 @@ class V4L2Camera final : public Camera {
           onFrame(CameraFrame{std::make_shared<const PixelBuffer>(std::move(*picture)), hostTime});
         }
       }
-      if (xioctl(fd_, VIDIOC_QBUF, &buffer) < 0 && errno == ENODEV) return lost();
+      if (device_.ioctl(fd_, VIDIOC_QBUF, &buffer) < 0 && errno == ENODEV) return lost();
     }
   }
 
@@ -268,16 +260,17 @@ class V4L2Camera final : public Camera {
     if (fd_ < 0) return;
     if (streaming_) {
       v4l2_buf_type type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
-      xioctl(fd_, VIDIOC_STREAMOFF, &type);
+      device_.ioctl(fd_, VIDIOC_STREAMOFF, &type);
       streaming_ = false;
     }
-    for (const Mapping& m : mappings_) ::munmap(m.start, m.length);
+    for (const Mapping& m : mappings_) device_.munmap(m.start, m.length);
     mappings_.clear();
     decoder_.reset();
-    ::close(fd_);
+    device_.close(fd_);
     fd_ = -1;
   }
 
+  V4L2Device& device_;
   const std::filesystem::path path_;
   const CameraDeviceInfo info_;
   std::mutex mutex_;
@@ -292,29 +285,34 @@ class V4L2Camera final : public Camera {
 
 class V4L2CameraDevices final : public CameraDevices {
  public:
-  explicit V4L2CameraDevices(std::string folder) : folder_(std::move(folder)) {}
+  V4L2CameraDevices(std::string folder, V4L2Device& device) : folder_(std::move(folder)), device_(device) {}
 
   std::vector<CameraDeviceInfo> cameras() const override {
     std::vector<CameraDeviceInfo> infos;
-    for (const Node& node : captureNodes(folder_)) infos.push_back(node.info);
+    for (const Node& node : captureNodes(device_, folder_)) infos.push_back(node.info);
     return infos;
   }
 
   std::expected<std::unique_ptr<Camera>, CameraError> open(const std::string& uniqueID) const override {
-    for (Node& node : captureNodes(folder_)) {
-      if (node.info.uniqueID == uniqueID) return std::make_unique<V4L2Camera>(node.path, node.info);
+    for (Node& node : captureNodes(device_, folder_)) {
+      if (node.info.uniqueID == uniqueID) return std::make_unique<V4L2Camera>(device_, node.path, node.info);
     }
     return std::unexpected(CameraError(CameraError::Kind::deviceNotFound, uniqueID));
   }
 
  private:
   const std::string folder_;
+  V4L2Device& device_;
 };
 
 }  // namespace
 
+std::unique_ptr<CameraDevices> makeV4L2CameraDevices(std::string deviceFolder, V4L2Device& device) {
+  return std::make_unique<V4L2CameraDevices>(std::move(deviceFolder), device);
+}
+
 std::unique_ptr<CameraDevices> makeV4L2CameraDevices(std::string deviceFolder) {
-  return std::make_unique<V4L2CameraDevices>(std::move(deviceFolder));
+  return makeV4L2CameraDevices(std::move(deviceFolder), systemV4L2Device());
 }
 
 }  // namespace vx

@@ -6,7 +6,7 @@ extern "C" {
 #include <libavutil/imgutils.h>
 }
 
-#include "platform/media/ffmpeg/FFmpegSupport.h"
+#include "platform/media/FFmpegOwnership.h"
 
 namespace vx {
 

@@ -1,15 +1,6 @@
 #pragma once
-// Ownership and error text for the FFmpeg objects of the media backend. Included only by the
-// backend's own .cpp files.
-
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavformat/avformat.h>
-#include <libavutil/audio_fifo.h>
-#include <libavutil/frame.h>
-#include <libswresample/swresample.h>
-#include <libswscale/swscale.h>
-}
+// Error text and the encoding helpers of the media backend, with the owners of FFmpeg's objects.
+// Included only by the backend's own .cpp files.
 
 #include <cstdint>
 #include <expected>
@@ -18,6 +9,7 @@ extern "C" {
 #include <string>
 #include <string_view>
 
+#include "platform/media/FFmpegOwnership.h"
 #include "platform/media/MediaError.h"
 #include "platform/media/MediaTime.h"
 
@@ -29,49 +21,6 @@ MediaError error(MediaError::Kind kind, std::string_view what, int code);
 
 // Keeps the libraries to errors on the log; their notices would flood every test and recording.
 void quietLogging();
-
-struct CodecContextFree {
-  void operator()(AVCodecContext* c) const { avcodec_free_context(&c); }
-};
-struct FrameFree {
-  void operator()(AVFrame* f) const { av_frame_free(&f); }
-};
-struct PacketFree {
-  void operator()(AVPacket* p) const { av_packet_free(&p); }
-};
-struct SwsFree {
-  void operator()(SwsContext* s) const { sws_freeContext(s); }
-};
-struct SwrFree {
-  void operator()(SwrContext* s) const { swr_free(&s); }
-};
-struct FifoFree {
-  void operator()(AVAudioFifo* f) const { av_audio_fifo_free(f); }
-};
-struct BufferUnref {
-  void operator()(AVBufferRef* b) const { av_buffer_unref(&b); }
-};
-// An input opened with avformat_open_input.
-struct InputClose {
-  void operator()(AVFormatContext* c) const { avformat_close_input(&c); }
-};
-// An output from avformat_alloc_output_context2, with its file closed if it was opened.
-struct OutputFree {
-  void operator()(AVFormatContext* c) const {
-    if (c->pb && !(c->oformat->flags & AVFMT_NOFILE)) avio_closep(&c->pb);
-    avformat_free_context(c);
-  }
-};
-
-using CodecContextPtr = std::unique_ptr<AVCodecContext, CodecContextFree>;
-using FramePtr = std::unique_ptr<AVFrame, FrameFree>;
-using PacketPtr = std::unique_ptr<AVPacket, PacketFree>;
-using SwsPtr = std::unique_ptr<SwsContext, SwsFree>;
-using SwrPtr = std::unique_ptr<SwrContext, SwrFree>;
-using FifoPtr = std::unique_ptr<AVAudioFifo, FifoFree>;
-using BufferPtr = std::unique_ptr<AVBufferRef, BufferUnref>;
-using InputPtr = std::unique_ptr<AVFormatContext, InputClose>;
-using OutputPtr = std::unique_ptr<AVFormatContext, OutputFree>;
 
 // Receives each packet an encoder gives out, in the encoder's time base.
 using PacketSink = std::function<std::expected<void, MediaError>(AVPacket& packet)>;

@@ -107,15 +107,15 @@ const std::vector<FailureCase>& failureTable() {
        invalid("output_path must be an absolute path.")},
 
       // The desktop.
-      {"ui_open_app", R"({})", invalid("app is required: its name, e.g. \"Tallowby\", or bundle id.")},
+      {"ui_open_app", R"({})", invalid("app is required: its name, e.g. \"Tallowby\", or desktop-file id.")},
       {"ui_elements", R"({"app": ""})",
-       invalid("app is required: its name, e.g. \"Tallowby\", or bundle id.")},
+       invalid("app is required: its name, e.g. \"Tallowby\", or desktop-file id.")},
       {"ui_click", R"({})", invalid("Say what to click: title (with app), element (with app), or x and y.")},
       {"ui_click", R"({"x": 10})", invalid("x and y go together.")},
       {"ui_click", R"({"y": 10})", invalid("x and y go together.")},
       {"ui_click", R"({"x": 10, "y": "20"})", invalid("x and y go together.")},
       {"ui_click", R"({"title": "Save"})",
-       invalid("app is required: its name, e.g. \"Tallowby\", or bundle id.")},
+       invalid("app is required: its name, e.g. \"Tallowby\", or desktop-file id.")},
       {"ui_click",
        R"({"element": "e9", "title": "Save", "app": "TextEdit"})",
        {"not_found", "No element e9 in TextEdit any more — the window changed. Call ui_elements again."}},

@@ -1,11 +1,17 @@
 #include <gtest/gtest.h>
 #include <linux/videodev2.h>
 
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
 #include <fstream>
 #include <iterator>
+#include <mutex>
 #include <vector>
 
 #include "platform/camera/Camera.h"
+#include "platform/camera/v4l2/FakeV4L2Device.h"
+#include "platform/camera/v4l2/V4L2Camera.h"
 #include "platform/camera/v4l2/V4L2FormatChoice.h"
 #include "platform/camera/v4l2/V4L2FrameDecoder.h"
 #include "support/MovieProbe.h"
@@ -113,6 +119,178 @@ TEST(V4L2Cameras, AFolderWithoutCapturingNodesHasNoCameras) {
   EXPECT_EQ(opened.error().kind(), CameraError::Kind::deviceNotFound);
   // This machine's own cameras (often none) are listed without failing.
   (void)makeV4L2CameraDevices()->cameras();
+}
+
+// The streaming loop against a fake driver: what the camera negotiates, maps, dequeues and queues
+// again, and how it ends.
+class V4L2CameraStreamTest : public ::testing::Test {
+ protected:
+  static constexpr int kWidth = 64;
+  static constexpr int kHeight = 48;
+  // Long enough for any machine to run the camera's thread, however busy.
+  static constexpr int kWaitMilliseconds = 30'000;
+
+  void SetUp() override {
+    folder_ = testing::makeTestFolder("fake-v4l2");
+    std::ofstream(folder_ / "video0") << "";
+  }
+
+  std::unique_ptr<Camera> openCamera() {
+    auto devices = makeV4L2CameraDevices(folder_.string(), device_);
+    const auto cameras = devices->cameras();
+    EXPECT_EQ(cameras, (std::vector<CameraDeviceInfo>{{"fake:usb-1:Fake Camera", "Fake Camera"}}));
+    auto camera = devices->open("fake:usb-1:Fake Camera");
+    EXPECT_TRUE(camera);
+    return camera ? std::move(*camera) : nullptr;
+  }
+
+  std::expected<CameraFormat, CameraError> start(Camera& camera, CameraRequest request) {
+    return camera.start(
+        request,
+        [this](const CameraFrame& frame) {
+          std::lock_guard lock(mutex_);
+          frames_.push_back(frame);
+          changed_.notify_all();
+        },
+        [this](const CameraError& error) {
+          std::lock_guard lock(mutex_);
+          ends_.push_back(error);
+          changed_.notify_all();
+        });
+  }
+
+  bool waitFor(const std::function<bool()>& done) {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::milliseconds(kWaitMilliseconds), done);
+  }
+
+  // A YUYV picture of one grey level.
+  static std::vector<std::uint8_t> yuyvFrame(std::uint8_t luma) {
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kWidth * kHeight * 2));
+    for (std::size_t i = 0; i < bytes.size(); i += 2) {
+      bytes[i] = luma;
+      bytes[i + 1] = 128;
+    }
+    return bytes;
+  }
+
+  std::filesystem::path folder_;
+  FakeV4L2Device device_{{{V4L2_PIX_FMT_YUYV, 32, 24, 30},
+                          {V4L2_PIX_FMT_YUYV, kWidth, kHeight, 15},
+                          {V4L2_PIX_FMT_YUYV, kWidth, kHeight, 30}}};
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  std::vector<CameraFrame> frames_;
+  std::vector<CameraError> ends_;
+};
+
+TEST_F(V4L2CameraStreamTest, NegotiatesTheFormatMapsAndQueuesEveryBufferAndReleasesThemAtStop) {
+  auto camera = openCamera();
+  ASSERT_TRUE(camera);
+  const auto format = start(*camera, {kWidth, kHeight, 30});
+  ASSERT_TRUE(format) << format.error().message();
+  EXPECT_EQ(*format, (CameraFormat{kWidth, kHeight, 30}));
+  ASSERT_TRUE(device_.format());
+  EXPECT_EQ(device_.format()->pixelformat, V4L2_PIX_FMT_YUYV);
+  EXPECT_EQ(device_.format()->width, static_cast<std::uint32_t>(kWidth));
+  ASSERT_TRUE(device_.frameInterval());
+  EXPECT_EQ(device_.frameInterval()->denominator / device_.frameInterval()->numerator, 30u);
+  EXPECT_TRUE(device_.isStreaming());
+  EXPECT_EQ(device_.bufferCount(), 4u);
+  EXPECT_EQ(device_.mappedBuffers(), 4u);
+  EXPECT_EQ(device_.queuedBuffers(), 4u);
+
+  camera->stop();
+  EXPECT_FALSE(device_.isStreaming());
+  EXPECT_EQ(device_.mappedBuffers(), 0u);
+  EXPECT_FALSE(device_.isOpen());
+  EXPECT_TRUE(ends_.empty());
+  // A stopped camera starts again.
+  ASSERT_TRUE(start(*camera, {kWidth, kHeight, 30}));
+  camera->stop();
+}
+
+TEST_F(V4L2CameraStreamTest, ADeviceWithOnlyUnreadableFormatsIsRefusedAndLeftClosed) {
+  // Only formats the camera cannot read: refused, and nothing is left open.
+  FakeV4L2Device h264({{V4L2_PIX_FMT_H264, 1280, 720, 30}});
+  auto unreadable = makeV4L2CameraDevices(folder_.string(), h264)->open("fake:usb-1:Fake Camera");
+  ASSERT_TRUE(unreadable);
+  const auto refused = (*unreadable)->start({}, [](const CameraFrame&) {});
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().kind(), CameraError::Kind::formatUnsupported);
+  EXPECT_FALSE(h264.isOpen());
+}
+
+TEST_F(V4L2CameraStreamTest, EachDequeuedFrameIsDecodedStampedAndItsBufferQueuedAgain) {
+  auto camera = openCamera();
+  ASSERT_TRUE(camera);
+  ASSERT_TRUE(start(*camera, {kWidth, kHeight, 30}));
+
+  // More frames than buffers: each buffer goes round again once its frame has been read.
+  for (int i = 0; i < 10; ++i) {
+    ASSERT_TRUE(device_.waitForQueued(1, kWaitMilliseconds));
+    ASSERT_TRUE(device_.deliver(yuyvFrame(static_cast<std::uint8_t>(i % 2 ? 235 : 16)), {100 + i, 250'000}));
+    ASSERT_TRUE(waitFor([&] { return frames_.size() == static_cast<std::size_t>(i + 1); }));
+  }
+  ASSERT_TRUE(device_.waitForQueued(4, kWaitMilliseconds));
+  {
+    std::lock_guard lock(mutex_);
+    ASSERT_EQ(frames_.size(), 10u);
+    EXPECT_DOUBLE_EQ(frames_[3].hostTime, 103.25);  // the driver's monotonic time, the host clock
+    ASSERT_TRUE(frames_[3].image);
+    EXPECT_EQ(frames_[3].image->width, kWidth);
+    EXPECT_EQ(frames_[3].image->height, kHeight);
+    EXPECT_GT(frames_[3].image->bytes[0], 240);  // white
+    EXPECT_LT(frames_[4].image->bytes[0], 15);   // black
+  }
+
+  // A frame the driver marks as broken is not handed on, but its buffer goes back.
+  ASSERT_TRUE(device_.deliver(yuyvFrame(16), {200, 0}, V4L2_BUF_FLAG_ERROR));
+  ASSERT_TRUE(device_.waitForQueued(4, kWaitMilliseconds));
+  camera->stop();
+  std::lock_guard lock(mutex_);
+  EXPECT_EQ(frames_.size(), 10u);
+  EXPECT_TRUE(ends_.empty());
+}
+
+TEST_F(V4L2CameraStreamTest, ADequeueThatFindsNothingReadyIsWaitedOut) {
+  auto camera = openCamera();
+  ASSERT_TRUE(camera);
+  ASSERT_TRUE(start(*camera, {kWidth, kHeight, 30}));
+  device_.failNextDequeue(EAGAIN);
+  ASSERT_TRUE(device_.deliver(yuyvFrame(16), {1, 0}));
+  ASSERT_TRUE(waitFor([&] { return !frames_.empty(); }));
+  camera->stop();
+  EXPECT_TRUE(ends_.empty());
+}
+
+TEST_F(V4L2CameraStreamTest, ADeviceUnpluggedMidStreamEndsTheCameraAsLostOnce) {
+  for (const bool whileDequeuing : {true, false}) {
+    SCOPED_TRACE(whileDequeuing ? "ENODEV from the dequeue" : "an error from poll");
+    frames_.clear();
+    ends_.clear();
+    auto camera = openCamera();
+    ASSERT_TRUE(camera);
+    ASSERT_TRUE(start(*camera, {kWidth, kHeight, 30}));
+    ASSERT_TRUE(device_.deliver(yuyvFrame(16), {1, 0}));
+    ASSERT_TRUE(waitFor([&] { return frames_.size() == 1; }));
+
+    if (whileDequeuing) {
+      // The frame is ready, but the device is gone by the time it is asked for.
+      device_.failNextDequeue(ENODEV);
+      ASSERT_TRUE(device_.waitForQueued(4, kWaitMilliseconds));
+      ASSERT_TRUE(device_.deliver(yuyvFrame(16), {2, 0}));
+    } else {
+      device_.unplug();
+    }
+    ASSERT_TRUE(waitFor([&] { return !ends_.empty(); }));
+    camera->stop();
+    std::lock_guard lock(mutex_);
+    EXPECT_EQ(ends_, std::vector<CameraError>{CameraError(CameraError::Kind::deviceLost)});
+    EXPECT_EQ(frames_.size(), 1u);
+    EXPECT_FALSE(device_.isOpen());
+    EXPECT_EQ(device_.mappedBuffers(), 0u);
+  }
 }
 
 }  // namespace

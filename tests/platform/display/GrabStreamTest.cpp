@@ -17,11 +17,13 @@ namespace {
 
 using namespace std::chrono_literals;
 
+// The stream's thread may be slow to run on a busy machine; what it must do, it does eventually.
 template <class Predicate>
 bool eventually(Predicate done) {
-  for (int i = 0; i < 400; ++i) {
+  const auto deadline = std::chrono::steady_clock::now() + 30s;
+  while (std::chrono::steady_clock::now() < deadline) {
     if (done()) return true;
-    std::this_thread::sleep_for(5ms);
+    std::this_thread::sleep_for(2ms);
   }
   return done();
 }
@@ -36,6 +38,7 @@ class GrabStreamTest : public ::testing::Test {
                                   [this](ScreenFrame frame) {
                                     std::scoped_lock hold(mutex_);
                                     frames_.push_back(frame.status);
+                                    missed_.push_back(frame.missedSlots);
                                   },
                               .onStop =
                                   [this](GrabError error) {
@@ -57,6 +60,7 @@ class GrabStreamTest : public ::testing::Test {
   FakeScreenGrabber fake_{clock_};
   std::mutex mutex_;
   std::vector<FrameStatus> frames_;
+  std::vector<std::int64_t> missed_;
   std::vector<GrabError> stops_;
 };
 
@@ -68,34 +72,48 @@ TEST_F(GrabStreamTest, GrabsAtOnceThenOncePerIntervalSkippingMissedOnes) {
   ASSERT_TRUE(clock_.waitForSleepers());
   clock_.advance(100ms);
   ASSERT_TRUE(eventually([&] { return frames() == 2; }));
-  // Half a second late: one grab, not five.
+  // Half a second late: one grab for the five slots that fell due, counting the four it stands in for.
   ASSERT_TRUE(clock_.waitForSleepers());
   clock_.advance(500ms);
   ASSERT_TRUE(eventually([&] { return frames() == 3; }));
-  std::this_thread::sleep_for(50ms);
+  // Asleep towards the next slot: nothing more was grabbed on the way.
+  ASSERT_TRUE(clock_.waitForSleepers());
   EXPECT_EQ(frames(), 3u);
+  {
+    std::scoped_lock hold(mutex_);
+    EXPECT_EQ(missed_, (std::vector<std::int64_t>{0, 0, 4}));
+  }
   stream->stop();
   EXPECT_FALSE(stream->hasFailed());
   EXPECT_TRUE(stops().empty());
 }
 
-TEST_F(GrabStreamTest, NoGrabIsMadeWhileTheConsumerWantsNone) {
+TEST_F(GrabStreamTest, NoGrabIsMadeWhileTheConsumerWantsNoneAndTheNextFrameCountsThoseSlots) {
   std::atomic<bool> wanted{false};
   auto stream = start([&] { return wanted.load(); });
-  for (int i = 0; i < 3; ++i) clock_.advance(100ms);
-  std::this_thread::sleep_for(50ms);
+  for (int i = 0; i < 3; ++i) {
+    // Each slot is declined before the stream sleeps towards the next.
+    ASSERT_TRUE(clock_.waitForSleepers());
+    clock_.advance(100ms);
+  }
+  ASSERT_TRUE(clock_.waitForSleepers());
   EXPECT_EQ(fake_.grabCount(), 0u);
   wanted = true;
   clock_.advance(100ms);
-  EXPECT_TRUE(eventually([&] { return frames() == 1; }));
+  ASSERT_TRUE(eventually([&] { return frames() == 1; }));
+  std::scoped_lock hold(mutex_);
+  // The first slot and the three after it.
+  EXPECT_EQ(missed_, (std::vector<std::int64_t>{4}));
 }
 
 TEST_F(GrabStreamTest, AFailedGrabEndsTheStreamWithOneStop) {
   fake_.queue(std::unexpected(GrabError::targetGone()));
   auto stream = start();
   ASSERT_TRUE(eventually([&] { return !stops().empty(); }));
+  // The stream's thread has ended: nobody waits on the clock, whatever it shows.
   clock_.advance(1s);
-  std::this_thread::sleep_for(50ms);
+  EXPECT_FALSE(clock_.waitForSleepers(1, 0ms));
+  stream->stop();
   EXPECT_EQ(stops(), std::vector<GrabError>{GrabError::targetGone()});
   EXPECT_EQ(frames(), 0u);
   EXPECT_TRUE(stream->hasFailed());

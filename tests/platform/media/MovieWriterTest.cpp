@@ -206,7 +206,6 @@ TEST_F(MovieWriterTest, RefusesWorkOutOfOrderAndReportsWhatFailed) {
   auto refused = odd->startWriting();
   ASSERT_FALSE(refused);
   EXPECT_EQ(refused.error().kind(), MediaError::Kind::encoderFailed);
-  EXPECT_FALSE(hasHardwareHEVCEncoder());  // no GPU encoder on the test machines
 }
 
 TEST_F(MovieWriterTest, ACancelledMovieTakesNoMoreSamples) {
