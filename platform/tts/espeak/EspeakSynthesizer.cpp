@@ -2,6 +2,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <mutex>
 #include <vector>
 
@@ -47,6 +48,13 @@ std::string bcp47(const char* espeakLanguage) {
   return language;
 }
 
+// "mb-en1" speaks with the MBROLA database "en1".
+bool mbrolaInstalled(std::string_view name) {
+  if (name.starts_with("mb-")) name.remove_prefix(3);
+  std::error_code ec;
+  return std::filesystem::exists(std::filesystem::path("/usr/share/mbrola") / std::string(name), ec);
+}
+
 struct RenderState {
   const SpeechSynthesizer::BufferSink* sink = nullptr;
   int sampleRate = 0;
@@ -81,6 +89,9 @@ class EspeakSynthesizer final : public SpeechSynthesizer {
       // voice's own language.
       const char* language = v->languages + 1;
       if (*language == '\0') continue;
+      // MBROLA voices need diphone data of their own, which is rarely installed.
+      const std::string_view identifier(v->identifier);
+      if (identifier.starts_with("mb/") && !mbrolaInstalled(identifier.substr(3))) continue;
       SynthVoice voice;
       voice.identifier = v->identifier;
       voice.name = v->name;
