@@ -11,6 +11,7 @@
 #include "platform/net/HTTPSession.h"
 #include "platform/tts/SpeechSynthesizer.h"
 #include "support/LoopbackHTTPServer.h"
+#include "support/MP3Tone.h"
 
 namespace vx {
 namespace {
@@ -36,17 +37,7 @@ class VoiceoverStudioTest : public ::testing::Test {
 
   VoiceoverStudio studio() { return VoiceoverStudio(ElevenLabsClient("key", server.url("/v1"), session), package, *synth); }
 
-  // Half a second of MP3, made once per test by the ffmpeg tool.
-  std::string mp3() {
-    const auto file = root / "tone.mp3";
-    const std::string command = "ffmpeg -v error -y -f lavfi -i sine=frequency=440:duration=0.5 -c:a libmp3lame '" +
-                                file.string() + "'";
-    if (std::system(command.c_str()) != 0) return {};
-    std::ifstream in(file, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-  }
+  std::string mp3() { return testing::mp3Tone(); }
 
   std::filesystem::path root;
   ProjectPackage package;
@@ -128,7 +119,7 @@ TEST_F(VoiceoverStudioTest, ServiceLinesAreStoredAsTheServicesMP3) {
   ASSERT_TRUE(made) << made.error().error.message();
   const auto& s = made->segments[0];
   EXPECT_EQ(s.audioAsset, "voiceover-" + s.id.uuidString() + ".mp3");
-  EXPECT_NEAR(*s.audioDuration, 0.5, 0.06);
+  EXPECT_NEAR(*s.audioDuration, 1.0, 0.06);
   std::ifstream in(package.assetURL(*s.audioAsset), std::ios::binary);
   std::stringstream stored;
   stored << in.rdbuf();
