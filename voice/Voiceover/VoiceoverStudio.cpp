@@ -10,6 +10,39 @@
 #include "voice/SystemVoices/SystemVoices.h"
 
 namespace vx {
+namespace {
+
+// What a service line's audio was spoken from: its text and the whole voice. Kept beside the audio
+// so that a line paid for in a run that failed later is reused, not bought again, while its text and
+// voice stay the same.
+struct SpokenFrom {
+  std::string text;
+  VoiceSettings voice;
+
+  static SpokenFrom decode(const JSONReader& r) {
+    return {r.required<std::string>("text"), r.required<VoiceSettings>("voice")};
+  }
+  void encode(JSONWriter& w) const {
+    w.set("text", text);
+    w.set("voice", voice);
+  }
+  bool operator==(const SpokenFrom&) const = default;
+};
+
+std::filesystem::path spokenFromURL(const std::filesystem::path& audio) {
+  return audio.parent_path() / ("." + audio.filename().string() + ".source.json");
+}
+
+bool spokenFrom(const std::filesystem::path& audio, const SpokenFrom& source) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(audio, ec)) return false;
+  auto stored = AtomicFile::read(spokenFromURL(audio));
+  if (!stored) return false;
+  auto read = decodeJSON<SpokenFrom>(*stored);
+  return read && *read == source;
+}
+
+}  // namespace
 
 VoiceoverStudio::VoiceoverStudio(ElevenLabsClient client, ProjectPackage package, SpeechSynthesizer& synthesizer)
     : client_(std::move(client)), package_(std::move(package)), synthesizer_(&synthesizer) {}
@@ -48,12 +81,16 @@ std::expected<VoiceoverPlan, VoiceoverStudio::Failure> VoiceoverStudio::generate
     if (system) {
       auto written = SystemVoices::write(*synthesizer_, segment.text, plan.voice.voiceID, plan.voice.speed, file);
       if (!written) return failure(VoiceoverError(VoiceoverError::Kind::systemVoice, written.error().detail()));
-    } else {
+    } else if (const SpokenFrom source{segment.text, plan.voice}; !spokenFrom(file, source)) {
       auto audio = client_.synthesize(segment.text, plan.voice, stop);
       if (!audio) return failure(VoiceoverError(audio.error()));
+      // The record goes first: audio without it is bought again, never reused for other words.
+      std::error_code ignored;
+      std::filesystem::remove(spokenFromURL(file), ignored);
       if (auto written = AtomicFile::write(file, *audio); !written) {
         return failure(VoiceoverError(VoiceoverError::Kind::file, name + ": " + written.error().message()));
       }
+      if (auto encoded = encodeJSON(source)) (void)AtomicFile::write(spokenFromURL(file), *encoded);
     }
     auto seconds = duration(file);
     if (!seconds) return failure(seconds.error());
@@ -78,7 +115,9 @@ std::expected<VoiceoverPlan, VoiceoverStudio::Failure> VoiceoverStudio::regenera
   if (found->audioAsset &&
       (*found->audioAsset == audioFileName(found->id, true) || *found->audioAsset == audioFileName(found->id, false))) {
     std::error_code ignored;
-    std::filesystem::remove(package_.assetURL(*found->audioAsset), ignored);
+    const std::filesystem::path old = package_.assetURL(*found->audioAsset);
+    std::filesystem::remove(old, ignored);
+    std::filesystem::remove(spokenFromURL(old), ignored);
   }
   found->audioAsset.reset();
   found->audioDuration.reset();

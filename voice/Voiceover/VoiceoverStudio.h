@@ -41,7 +41,9 @@ class VoiceoverStudio {
   using ProgressHandler = std::function<void(const Progress&)>;
 
   // A generation that stopped at a failing line. `plan` holds every line spoken before it, with
-  // its audio, so that storing it (or generating from it) never pays for those lines again.
+  // its audio. Those lines are not paid for again either way: storing `plan` keeps them, and a run
+  // from the old plan finds their audio with a record of the text and voice it was spoken from
+  // (".voiceover-<ID>.mp3.source.json" beside it) and reuses it while both are unchanged.
   struct Failure {
     VoiceoverError error;
     VoiceoverPlan plan;

@@ -139,13 +139,22 @@ TEST_F(VoiceoverStudioTest, LinesPaidForBeforeAFailureAreKept) {
   EXPECT_FALSE(kept.segments[1].hasAudio());
   EXPECT_TRUE(std::filesystem::exists(package.assetURL(*kept.segments[0].audioAsset)));
 
-  // The next run from what was kept asks only for the two missing lines.
+  // Whether the caller stored what was kept or runs the old plan again, only the two missing
+  // lines are bought.
   server.script({Reply{200, audio, "audio/mpeg"}});
-  auto made = studio().generate(kept);
+  auto made = studio().generate(plan);
   ASSERT_TRUE(made) << made.error().error.message();
   EXPECT_EQ(server.requests().size(), 4u);
   for (const auto& s : made->segments) EXPECT_TRUE(s.hasAudio());
   EXPECT_EQ(made->segments[0].audioAsset, kept.segments[0].audioAsset);
+  ASSERT_TRUE(studio().generate(kept));
+  EXPECT_EQ(server.requests().size(), 4u);
+
+  // New words are new audio; the other lines are still reused.
+  plan.segments[0].text = "First, reworded.";
+  ASSERT_TRUE(studio().generate(plan));
+  EXPECT_EQ(server.requests().size(), 5u);
+  EXPECT_NE(server.requests().back().body.find("First, reworded."), std::string::npos);
 }
 
 TEST_F(VoiceoverStudioTest, RegenerateDeletesOnlyTheStudiosOwnFileForTheLine) {
