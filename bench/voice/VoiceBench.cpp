@@ -6,6 +6,7 @@
 #include <sys/resource.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 
 #include "core/Util/UUID.h"
@@ -22,6 +23,14 @@ constexpr const char* kParagraph =
     "Here is how the new export works. First I open the project, then I pick a preset from the list. "
     "The preview updates at once, and when I press export the movie is written in the background while "
     "I keep editing. That is the whole flow, start to finish.";
+
+// Seconds of computing this process has done on all its threads, which a busy machine does not
+// stretch the way it stretches the wall clock.
+double processSeconds() {
+  timespec t{};
+  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
 
 double peakResidentMegabytes() {
   rusage usage{};
@@ -57,10 +66,13 @@ void BM_TranscriptionRealTimeFactor(benchmark::State& state) {
   const auto input = speechFile(minutes);
   double audioSeconds = minutes * 60.0;
   double wall = 0;
+  double cpu = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
+    const double cpuStart = processSeconds();
     auto transcript = OnDeviceTranscriber::transcribe(input, {}, "en_US", false);
     wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    cpu += processSeconds() - cpuStart;
     if (!transcript) {
       state.SkipWithError(transcript.error().message().c_str());
       return;
@@ -70,6 +82,7 @@ void BM_TranscriptionRealTimeFactor(benchmark::State& state) {
   }
   // Seconds of computing per second of audio: below 1 is faster than real time.
   state.counters["realTimeFactor"] = wall / (audioSeconds * static_cast<double>(state.iterations()));
+  state.counters["cpuRealTimeFactor"] = cpu / (audioSeconds * static_cast<double>(state.iterations()));
   // Run the short recording first: the long one must not raise the peak much above it.
   state.counters["peakRSS_MB"] = peakResidentMegabytes();
 }
