@@ -1,0 +1,97 @@
+#include "voice/Credentials/VoiceCredentials.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <unistd.h>
+
+#include <cstdlib>
+
+#include "platform/secrets/SecretStore.h"
+
+namespace vx {
+namespace {
+
+// Against gnome-keyring on the private session bus that scripts/test starts (scripts/test.d/keyring.sh).
+// Every test uses the one item, and ctest runs tests in parallel processes: a lock file makes them
+// take turns.
+class VoiceCredentialsTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    if (!std::getenv("VEXMARA_TEST_KEYRING")) {
+      GTEST_SKIP() << "VEXMARA_TEST_KEYRING is not set: no test keyring (scripts/test starts one)";
+    }
+    const char* tmp = std::getenv("VEXMARA_TEST_TMP");
+    const std::string lockPath = std::string(tmp ? tmp : "/tmp") + "/vexmara-keyring-item.lock";
+    lock_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    ASSERT_GE(lock_, 0);
+    ASSERT_EQ(::flock(lock_, LOCK_EX), 0);
+    credentials.clear();
+  }
+  void TearDown() override {
+    if (lock_ < 0) return;
+    credentials.clear();
+    ::close(lock_);
+  }
+
+  int lock_ = -1;
+
+  std::unique_ptr<SecretStore> store = makeLibsecretStore();
+  VoiceCredentials credentials{*store};
+};
+
+TEST_F(VoiceCredentialsTest, ASecondSaveReplacesTheFirstKey) {
+  ASSERT_TRUE(credentials.save("first-key"));
+  ASSERT_TRUE(credentials.save("second-key"));
+  EXPECT_EQ(credentials.load(), "second-key");
+  credentials.clear();
+  EXPECT_EQ(credentials.load(), std::nullopt);
+  // Clearing with nothing stored is no error.
+  credentials.clear();
+}
+
+TEST_F(VoiceCredentialsTest, KeysComeBackExactlyAsSaved) {
+  const std::string key = "sk_\xC3\xA9\xE2\x9C\x93 key with spaces ";
+  ASSERT_TRUE(credentials.save(key));
+  EXPECT_EQ(credentials.load(), key);
+}
+
+TEST_F(VoiceCredentialsTest, TheItemCarriesTheServiceAndAccount) {
+  ASSERT_TRUE(credentials.save("visible-to-secret-tool"));
+  auto found = store->lookup(SecretQuery{"com.vexmara.Password", {{"service", "com.vexmara.elevenlabs"}, {"account", "api-key"}}});
+  ASSERT_TRUE(found) << found.error().message();
+  EXPECT_EQ(*found, "visible-to-secret-tool");
+}
+
+TEST_F(VoiceCredentialsTest, AFailedSaveKeepsThePreviousKey) {
+  ASSERT_TRUE(credentials.save("kept-key"));
+  // A collection that does not exist refuses the write before anything changes.
+  auto broken = makeLibsecretStore("/org/freedesktop/secrets/collection/no_such_collection");
+  const VoiceCredentials failing(*broken);
+  auto saved = failing.save("lost-key");
+  ASSERT_FALSE(saved);
+  EXPECT_EQ(saved.error().kind(), VoiceError::Kind::network);
+  EXPECT_TRUE(saved.error().message().starts_with("Could not reach ElevenLabs: keyring write failed (")) << saved.error().message();
+  EXPECT_EQ(saved.error().message().find("lost-key"), std::string::npos);
+  EXPECT_EQ(credentials.load(), "kept-key");
+}
+
+// A process of its own, whose session bus names a socket nothing listens on.
+TEST(VoiceCredentialsWithoutKeyring, SavingFailsWithNoClearTextFallback) {
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+      {
+        ::setenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=/nonexistent/vexmara-no-bus", 1);
+        auto store = makeLibsecretStore();
+        const VoiceCredentials credentials(*store);
+        auto saved = credentials.save("nowhere-to-go");
+        const bool failedHonestly = !saved && saved.error().kind() == VoiceError::Kind::network &&
+                                    !credentials.load().has_value();
+        std::_Exit(failedHonestly ? 0 : 1);
+      },
+      ::testing::ExitedWithCode(0), "");
+}
+
+}  // namespace
+}  // namespace vx
