@@ -9,9 +9,10 @@ namespace vx::VoiceIsolator {
 
 namespace {
 
-// The suppressor's delay in seconds (its analysis window overlaps the next 10 ms frame), measured
-// by cross-correlating its output with its input.
-constexpr double kLatencySeconds = 0.0;
+// The suppressor's delay in frames at each rate it runs (its analysis window reaches into the next
+// 10 ms frame, and the band splitting adds its own), measured by cross-correlating its output with
+// its input.
+constexpr std::int64_t kLatency8k = 122, kLatency16k = 243, kLatency32k = 491, kLatency48k = 335;
 
 // Measured on the speech-plus-noise test: whether the suppressor's result had the better
 // signal-to-noise ratio than the spectral denoiser's.
@@ -34,7 +35,18 @@ bool supportsRate(int sampleRate) {
 bool isAvailable() { return kMeasuredBetter; }
 
 std::int64_t latencyFrames(int sampleRate) {
-  return std::max<std::int64_t>(0, std::llround(sampleRate * kLatencySeconds));
+  switch (sampleRate) {
+    case 8000:
+      return kLatency8k;
+    case 16000:
+      return kLatency16k;
+    case 32000:
+      return kLatency32k;
+    case 48000:
+      return kLatency48k;
+    default:
+      return 0;
+  }
 }
 
 Stream::Stream(int sampleRate, int channels, double mix)
