@@ -58,10 +58,12 @@ class Source {
   template <typename Each>
   std::expected<void, Error> sweep(const std::atomic<bool>* cancelled, Each&& each) {
     if (cacheComplete_) {
-      PlanarAudio block(static_cast<std::size_t>(channels_));
+      PlanarAudio block;
       for (std::int64_t at = 0; at < frames_; at += kBlockFrames) {
         if (cancelled && cancelled->load()) return std::unexpected(Error(Error::Kind::cancelled));
         const std::int64_t n = std::min(kBlockFrames, frames_ - at);
+        // The stages may take the block's storage, so it is made anew each time.
+        block.assign(static_cast<std::size_t>(channels_), {});
         for (std::size_t c = 0; c < block.size(); ++c) block[c].assign(cache_[c].begin() + at, cache_[c].begin() + at + n);
         if (auto done = each(block); !done) return done;
       }
