@@ -82,13 +82,10 @@ void AudioEnhancer::highPass(Channels channels, double sampleRate, double corner
 }
 
 void AudioEnhancer::clarity(Channels channels, double sampleRate) {
-  const auto cut = dsp::BiquadCoefficients::peaking(std::min(250.0, 0.45 * sampleRate), sampleRate,
-                                                    0.8659643233600653, 2.0);
-  const auto boost = dsp::BiquadCoefficients::peaking(std::min(3000.0, 0.45 * sampleRate), sampleRate,
-                                                      1.1220184543019633, 1.2);
+  const auto filters = EnhancementStages::clarityFilters(sampleRate);
   for (auto channel : channels) {
-    dsp::BiquadFilter(cut).process(channel);
-    dsp::BiquadFilter(boost).process(channel);
+    dsp::BiquadFilter(filters.cut).process(channel);
+    dsp::BiquadFilter(filters.boost).process(channel);
   }
 }
 

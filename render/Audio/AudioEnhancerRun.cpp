@@ -159,11 +159,10 @@ class Pipeline {
     }
     if (until_ == Until::denoised) return;
     if (plan.clarity) {
-      const auto cut = dsp::BiquadCoefficients::peaking(std::min(250.0, 0.45 * plan.rate), plan.rate, 0.8659643233600653, 2.0);
-      const auto boost = dsp::BiquadCoefficients::peaking(std::min(3000.0, 0.45 * plan.rate), plan.rate, 1.1220184543019633, 1.2);
+      const auto filters = EnhancementStages::clarityFilters(plan.rate);
       for (std::size_t c = 0; c < channels; ++c) {
-        cut_.emplace_back(cut);
-        boost_.emplace_back(boost);
+        cut_.emplace_back(filters.cut);
+        boost_.emplace_back(filters.boost);
       }
     }
     if (until_ == Until::limited && plan.ceiling) limiter_.emplace(plan.rate, plan.channels, *plan.ceiling);

@@ -31,6 +31,11 @@ std::int64_t noiseFloorBlock(double sampleRate) { return blockOf(sampleRate, 0.0
 std::int64_t pauseBlock(double sampleRate) { return blockOf(sampleRate, 0.01); }
 std::int64_t levelBlock(double sampleRate) { return blockOf(sampleRate, 0.05); }
 
+ClarityFilters clarityFilters(double sampleRate) {
+  return {dsp::BiquadCoefficients::peaking(std::min(250.0, 0.45 * sampleRate), sampleRate, 0.8659643233600653, 2.0),
+          dsp::BiquadCoefficients::peaking(std::min(3000.0, 0.45 * sampleRate), sampleRate, 1.1220184543019633, 1.2)};
+}
+
 float roomLevel(std::span<const float> levels) {
   if (levels.empty()) return 0;
   const float a = levels[levels.size() / 10] * 0.1f;

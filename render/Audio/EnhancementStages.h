@@ -9,6 +9,7 @@
 #include <span>
 #include <vector>
 
+#include "platform/dsp/Biquad.h"
 #include "platform/media/AudioFileReader.h"
 
 namespace vx::EnhancementStages {
@@ -17,6 +18,12 @@ namespace vx::EnhancementStages {
 std::int64_t noiseFloorBlock(double sampleRate);
 std::int64_t pauseBlock(double sampleRate);
 std::int64_t levelBlock(double sampleRate);
+
+// The clarity equaliser: a 2.5 dB cut around 250 Hz (Q 1), then a 2 dB boost around 3 kHz (Q 0.6).
+struct ClarityFilters {
+  dsp::BiquadCoefficients cut, boost;
+};
+ClarityFilters clarityFilters(double sampleRate);
 
 // The level of the room between words, from an ascending list of block levels.
 float roomLevel(std::span<const float> sorted);
