@@ -5,8 +5,8 @@ function(vexmara_embed_shaders target folder)
   set(output ${CMAKE_CURRENT_BINARY_DIR}/EmbeddedShaders.cpp)
   add_custom_command(
     OUTPUT ${output}
-    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${output} "-DSHADERS=${shaders}" -P ${CMAKE_SOURCE_DIR}/cmake/EmbedShadersScript.cmake
-    DEPENDS ${shaders} ${CMAKE_SOURCE_DIR}/cmake/EmbedShadersScript.cmake
+    COMMAND ${CMAKE_COMMAND} -DOUTPUT=${output} "-DSHADERS=${shaders}" -P ${PROJECT_SOURCE_DIR}/cmake/EmbedShadersScript.cmake
+    DEPENDS ${shaders} ${PROJECT_SOURCE_DIR}/cmake/EmbedShadersScript.cmake
     COMMENT "Embedding the shader sources"
     VERBATIM)
   target_sources(${target} PRIVATE ${output})

@@ -22,6 +22,8 @@ class MediaError {
     readFailed,
     // A call out of order (a sample before writing started, a second start).
     invalidState,
+    // The file holds no track of the kind asked for (a movie without sound).
+    noTrack,
   };
 
   MediaError(Kind kind, std::string detail) : kind_(kind), detail_(std::move(detail)) {}

@@ -1,0 +1,252 @@
+// Decoding of an audio track with libavcodec, converted to planar floats with libswresample.
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+extern "C" {
+#include <libavutil/channel_layout.h>
+#include <libavutil/opt.h>
+}
+
+#include "platform/media/AudioFileReader.h"
+#include "platform/media/ffmpeg/FFmpegSupport.h"
+
+namespace vx {
+
+namespace {
+
+// Files from a package are opened through the file protocol only, by the demuxers of the audio
+// and movie containers the application records, imports or makes.
+constexpr const char* kProtocols = "file";
+constexpr const char* kDemuxers = "mov,mp4,m4a,3gp,3g2,mj2,caf,wav,w64,aiff,mp3,flac,ogg,matroska,webm";
+
+class FFmpegAudioFileReader final : public AudioFileReader {
+ public:
+  static std::expected<std::unique_ptr<AudioFileReader>, MediaError> open(const std::filesystem::path& path,
+                                                                          AudioReadFormat output) {
+    ffmpeg::quietLogging();
+    auto reader = std::unique_ptr<FFmpegAudioFileReader>(new FFmpegAudioFileReader());
+    reader->name_ = path.filename().string();
+    AVDictionary* options = nullptr;
+    av_dict_set(&options, "protocol_whitelist", kProtocols, 0);
+    av_dict_set(&options, "format_whitelist", kDemuxers, 0);
+    AVFormatContext* raw = nullptr;
+    const int opened = avformat_open_input(&raw, path.c_str(), nullptr, &options);
+    av_dict_free(&options);
+    if (opened < 0) return reader->fail(MediaError::Kind::readFailed, "could not open", opened);
+    reader->input_.reset(raw);
+    AVFormatContext& input = *reader->input_;
+    int index = av_find_best_stream(&input, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    if (index >= 0 && (input.streams[index]->codecpar->sample_rate <= 0 ||
+                       input.streams[index]->codecpar->ch_layout.nb_channels <= 0)) {
+      // Containers without a full header (raw MPEG audio) describe the track only once probed.
+      avformat_find_stream_info(&input, nullptr);
+      index = av_find_best_stream(&input, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
+    }
+    if (index < 0) {
+      return std::unexpected(
+          MediaError(MediaError::Kind::noTrack, fmt::format("{} has no audio track", reader->name_)));
+    }
+    reader->stream_ = input.streams[index];
+    const AVCodecParameters& parameters = *reader->stream_->codecpar;
+    const AVCodec* codec = avcodec_find_decoder(parameters.codec_id);
+    if (!codec) {
+      return std::unexpected(MediaError(MediaError::Kind::readFailed,
+                                        fmt::format("no decoder for the audio of {}", reader->name_)));
+    }
+    reader->decoder_.reset(avcodec_alloc_context3(codec));
+    if (!reader->decoder_) return reader->fail(MediaError::Kind::readFailed, "out of memory for", AVERROR(ENOMEM));
+    if (const int rc = avcodec_parameters_to_context(reader->decoder_.get(), &parameters); rc < 0) {
+      return reader->fail(MediaError::Kind::readFailed, "could not read the audio format of", rc);
+    }
+    reader->decoder_->pkt_timebase = reader->stream_->time_base;
+    if (const int rc = avcodec_open2(reader->decoder_.get(), codec, nullptr); rc < 0) {
+      return reader->fail(MediaError::Kind::readFailed, "could not decode", rc);
+    }
+    AudioFileInfo& info = reader->info_;
+    info.sampleRate = reader->decoder_->sample_rate;
+    info.channels = reader->decoder_->ch_layout.nb_channels;
+    if (info.sampleRate <= 0 || info.channels <= 0) {
+      return std::unexpected(
+          MediaError(MediaError::Kind::readFailed, fmt::format("{} has an unusable audio format", reader->name_)));
+    }
+    if (reader->stream_->duration != AV_NOPTS_VALUE && reader->stream_->duration > 0) {
+      info.duration = static_cast<double>(reader->stream_->duration) * av_q2d(reader->stream_->time_base);
+    } else if (input.duration != AV_NOPTS_VALUE && input.duration > 0) {
+      info.duration = static_cast<double>(input.duration) / AV_TIME_BASE;
+    }
+    reader->rate_ = output.sampleRate > 0 ? output.sampleRate : info.sampleRate;
+    reader->channels_ = output.channels > 0 ? output.channels : info.channels;
+    if (reader->channels_ > 16) {
+      return std::unexpected(MediaError(MediaError::Kind::readFailed, "too many audio channels asked for"));
+    }
+    reader->packet_.reset(av_packet_alloc());
+    reader->frame_.reset(av_frame_alloc());
+    reader->pending_.assign(static_cast<std::size_t>(reader->channels_), {});
+    return reader;
+  }
+
+  const AudioFileInfo& info() const override { return info_; }
+  int sampleRate() const override { return rate_; }
+  int channels() const override { return channels_; }
+
+  std::expected<void, MediaError> seek(double seconds) override {
+    if (!(seconds > 0)) seconds = 0;
+    const std::int64_t target = av_rescale_q(static_cast<std::int64_t>(seconds * AV_TIME_BASE), AV_TIME_BASE_Q,
+                                             stream_->time_base);
+    if (const int rc = av_seek_frame(input_.get(), stream_->index, target, AVSEEK_FLAG_BACKWARD); rc < 0) {
+      return std::unexpected(ffmpeg::error(MediaError::Kind::readFailed, fmt::format("could not seek in {}", name_), rc));
+    }
+    avcodec_flush_buffers(decoder_.get());
+    resampler_.reset();
+    for (auto& channel : pending_) channel.clear();
+    pendingStart_ = 0;
+    ended_ = false;
+    drained_ = false;
+    skipTo_ = std::llround(seconds * rate_);
+    return {};
+  }
+
+  std::expected<std::int64_t, MediaError> read(PlanarAudio& planar, std::int64_t frames) override {
+    planar.assign(static_cast<std::size_t>(channels_), {});
+    if (frames <= 0) return 0;
+    while (available() < frames && !drained_) {
+      if (auto more = decodeMore(); !more) return std::unexpected(more.error());
+    }
+    const std::int64_t n = std::min(frames, available());
+    for (std::size_t c = 0; c < pending_.size(); ++c) {
+      const auto first = pending_[c].begin() + static_cast<std::ptrdiff_t>(pendingStart_);
+      planar[c].assign(first, first + n);
+    }
+    pendingStart_ += n;
+    // Keeps the pending store from growing: the consumed front goes once it is most of it.
+    if (pendingStart_ > 0 && pendingStart_ * 2 >= static_cast<std::int64_t>(pending_[0].size())) {
+      for (auto& channel : pending_) channel.erase(channel.begin(), channel.begin() + pendingStart_);
+      pendingStart_ = 0;
+    }
+    return n;
+  }
+
+ private:
+  FFmpegAudioFileReader() = default;
+
+  std::unexpected<MediaError> fail(MediaError::Kind kind, std::string_view what, int rc) const {
+    return std::unexpected(ffmpeg::error(kind, fmt::format("{} {}", what, name_), rc));
+  }
+
+  std::int64_t available() const {
+    return static_cast<std::int64_t>(pending_[0].size()) - pendingStart_;
+  }
+
+  // Decodes one packet's worth (or drains the decoder at the end) into the pending store.
+  std::expected<void, MediaError> decodeMore() {
+    if (!ended_) {
+      const int rc = av_read_frame(input_.get(), packet_.get());
+      if (rc == AVERROR_EOF) {
+        ended_ = true;
+        avcodec_send_packet(decoder_.get(), nullptr);
+      } else if (rc < 0) {
+        return std::unexpected(fail(MediaError::Kind::readFailed, "could not read", rc).error());
+      } else {
+        const bool ours = packet_->stream_index == stream_->index;
+        const int sent = ours ? avcodec_send_packet(decoder_.get(), packet_.get()) : 0;
+        av_packet_unref(packet_.get());
+        // A damaged packet is skipped, as players do; the decoder goes on with the next.
+        if (sent < 0 && sent != AVERROR_INVALIDDATA && sent != AVERROR(EAGAIN)) {
+          return std::unexpected(fail(MediaError::Kind::readFailed, "could not decode", sent).error());
+        }
+      }
+    }
+    for (;;) {
+      const int rc = avcodec_receive_frame(decoder_.get(), frame_.get());
+      if (rc == AVERROR(EAGAIN)) return {};
+      if (rc == AVERROR_EOF) return flushResampler();
+      if (rc == AVERROR_INVALIDDATA) continue;
+      if (rc < 0) return std::unexpected(fail(MediaError::Kind::readFailed, "could not decode", rc).error());
+      auto converted = convert(frame_.get());
+      av_frame_unref(frame_.get());
+      if (!converted) return converted;
+    }
+  }
+
+  std::expected<void, MediaError> ensureResampler(const AVFrame& frame) {
+    if (resampler_) return {};
+    AVChannelLayout out{};
+    av_channel_layout_default(&out, channels_);
+    SwrContext* raw = nullptr;
+    const int rc = swr_alloc_set_opts2(&raw, &out, AV_SAMPLE_FMT_FLTP, rate_, const_cast<AVChannelLayout*>(&frame.ch_layout),
+                                       static_cast<AVSampleFormat>(frame.format), frame.sample_rate, 0, nullptr);
+    av_channel_layout_uninit(&out);
+    resampler_.reset(raw);
+    if (rc < 0 || swr_init(raw) < 0) {
+      resampler_.reset();
+      return std::unexpected(MediaError(MediaError::Kind::readFailed, fmt::format("no audio converter for {}", name_)));
+    }
+    // Where the first converted sample sits on the delivered clock, for a seek's exact start.
+    const std::int64_t pts = frame.best_effort_timestamp;
+    position_ = pts == AV_NOPTS_VALUE ? 0
+                                      : std::llround(static_cast<double>(pts) * av_q2d(stream_->time_base) * rate_);
+    return {};
+  }
+
+  std::expected<void, MediaError> convert(const AVFrame* frame) {
+    if (frame && !resampler_) {
+      if (auto made = ensureResampler(*frame); !made) return made;
+    }
+    if (!resampler_) return {};
+    const int inFrames = frame ? frame->nb_samples : 0;
+    const int capacity = swr_get_out_samples(resampler_.get(), inFrames);
+    if (capacity <= 0) return {};
+    scratch_.resize(static_cast<std::size_t>(channels_));
+    std::vector<std::uint8_t*> out;
+    for (auto& channel : scratch_) {
+      channel.resize(static_cast<std::size_t>(capacity));
+      out.push_back(reinterpret_cast<std::uint8_t*>(channel.data()));
+    }
+    const int got = swr_convert(resampler_.get(), out.data(), capacity,
+                                frame ? const_cast<const std::uint8_t**>(frame->extended_data) : nullptr, inFrames);
+    if (got < 0) return std::unexpected(fail(MediaError::Kind::readFailed, "could not convert the audio of", got).error());
+    // Samples before a seek's target are dropped.
+    const std::int64_t drop = skipTo_ ? std::clamp<std::int64_t>(*skipTo_ - position_, 0, got) : 0;
+    position_ += got;
+    for (std::size_t c = 0; c < scratch_.size(); ++c) {
+      pending_[c].insert(pending_[c].end(), scratch_[c].begin() + drop, scratch_[c].begin() + got);
+    }
+    return {};
+  }
+
+  std::expected<void, MediaError> flushResampler() {
+    drained_ = true;
+    return convert(nullptr);
+  }
+
+  std::string name_;
+  ffmpeg::InputPtr input_;
+  AVStream* stream_ = nullptr;
+  ffmpeg::CodecContextPtr decoder_;
+  ffmpeg::SwrPtr resampler_;
+  ffmpeg::PacketPtr packet_;
+  ffmpeg::FramePtr frame_;
+  AudioFileInfo info_;
+  int rate_ = 0;
+  int channels_ = 0;
+  PlanarAudio pending_;
+  std::int64_t pendingStart_ = 0;
+  PlanarAudio scratch_;
+  // Delivered-clock frame of the next converted sample, and the first one a seek wants.
+  std::int64_t position_ = 0;
+  std::optional<std::int64_t> skipTo_;
+  bool ended_ = false;
+  bool drained_ = false;
+};
+
+}  // namespace
+
+std::expected<std::unique_ptr<AudioFileReader>, MediaError> AudioFileReader::open(const std::filesystem::path& path,
+                                                                                  AudioReadFormat output) {
+  return FFmpegAudioFileReader::open(path, output);
+}
+
+}  // namespace vx
