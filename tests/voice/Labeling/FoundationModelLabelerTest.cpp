@@ -146,14 +146,18 @@ TEST(FoundationModelLabeler, GeneratedContentKeepsOnlyWellFormedEntries) {
 TEST(FoundationModelLabeler, FailuresOfAnyChunkFailTheWholeCall) {
   std::vector<Beat> beats;
   for (int i = 0; i < 30; ++i) beats.push_back(beat(i));
+  // A failing chunk gets all the time it wants, so that a busy machine cannot turn its failure
+  // into a time-out; a blocked chunk times out whenever the first chunk answers.
   struct Case {
     std::string second;
     BeatLabelingError error;
+    std::chrono::milliseconds timeout;
   };
-  for (const Case& c : {Case{"error", BeatLabelingError::failed}, Case{"block", BeatLabelingError::timedOut}}) {
+  for (const Case& c : {Case{"error", BeatLabelingError::failed, std::chrono::hours(1)},
+                        Case{"block", BeatLabelingError::timedOut, std::chrono::milliseconds(50)}}) {
     ScriptedModel model;
     model.answers = {R"({"beats":[{"number":1,"role":"hook"}]})", c.second};
-    FoundationModelLabeler labeler(model, std::chrono::milliseconds(50));
+    FoundationModelLabeler labeler(model, c.timeout);
     auto labels = labeler.labels(beats, 30, {});
     ASSERT_FALSE(labels);
     EXPECT_EQ(labels.error(), c.error);
