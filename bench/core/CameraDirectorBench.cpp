@@ -9,6 +9,7 @@
 
 #include "core/Director/CameraDirector/BeatSegmenter.h"
 #include "core/Director/CameraDirector/CameraDirector.h"
+#include "core/Project/DemoProject.h"
 
 namespace vx {
 namespace {

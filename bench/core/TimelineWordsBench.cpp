@@ -5,6 +5,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/Project/DemoProject.h"
 #include "core/Project/TranscriptEditing.h"
 
 namespace vx {

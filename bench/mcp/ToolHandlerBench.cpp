@@ -6,6 +6,7 @@
 #include <memory>
 #include <string>
 
+#include "core/Project/DemoProject.h"
 #include "bench/support/HourLongProject.h"
 #include "mcp/Handler/MCPBackend.h"
 #include "mcp/Handler/MCPToolHandler.h"

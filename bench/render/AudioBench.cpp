@@ -16,6 +16,7 @@
 #include <random>
 #include <string>
 
+#include "core/Project/DemoProject.h"
 #include "platform/media/AudioFileReader.h"
 #include "platform/media/AudioFileWriter.h"
 #include "render/Audio/AudioEnhancer.h"

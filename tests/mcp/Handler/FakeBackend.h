@@ -14,6 +14,7 @@
 #include <utility>
 #include <vector>
 
+#include "core/Project/DemoProject.h"
 #include "mcp/Handler/MCPBackend.h"
 #include "platform/dispatch/Clock.h"
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "core/Director/CameraDirector/CameraDirector.h"
+#include "core/Project/DemoProject.h"
 #include "core/Director/CameraDirector/CameraLane.h"
 
 namespace vx {
