@@ -32,7 +32,9 @@ TEST_F(AudioProbeServer, TheTestServersSineSourceIsAMicrophone) {
 TEST_F(AudioProbeServer, ASinksMonitorIsNoMicrophone) {
   // A server of our own whose only source is the monitor of a null sink.
   const std::string folder = testing::makeTestFolder("pulse-monitor-only").string();
-  const std::string env = "XDG_RUNTIME_DIR='" + folder + "' ";
+  // Its own runtime folder, and no session bus: on the tests' bus the test server already owns
+  // the sound server's name, and a second daemon would refuse to start.
+  const std::string env = "env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR='" + folder + "' ";
   ASSERT_EQ(std::system((env + "pulseaudio -D --exit-idle-time=-1 -n --log-target=file:'" + folder +
                          "/log' --load='module-native-protocol-unix auth-anonymous=1' "
                          "--load='module-null-sink sink_name=only'")

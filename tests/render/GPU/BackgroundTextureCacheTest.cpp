@@ -94,7 +94,9 @@ TEST_F(BackgroundTextureCacheTest, NonBlockingRequestBuildsOnceThenUploadsOnTheR
   ReadySignal ready;
   const auto style = BackgroundStyle::image("wall.png", 3);
   EXPECT_EQ(cache.textureIfReady(style, package, *renderer, ready.callback()), nullptr);
-  EXPECT_EQ(cache.textureIfReady(style, package, *renderer, ready.callback()), nullptr) << "already building";
+  // Asked again while it builds (or, on a fast machine, once it has built): no second build starts,
+  // which the count of ready signals below shows.
+  (void)cache.textureIfReady(style, package, *renderer, ready.callback());
   ASSERT_TRUE(ready.waitFor(1));
   auto made = cache.textureIfReady(style, package, *renderer, ready.callback());
   ASSERT_TRUE(made);
