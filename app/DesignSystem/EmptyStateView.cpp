@@ -63,10 +63,15 @@ EmptyStateView::EmptyStateView(const QString& icon, const QString& title, const 
   message_ = plainLabel(message, Theme::Typography::caption(), Theme::textTertiary);
   message_->setAlignment(Qt::AlignHCenter);
   message_->setWordWrap(true);
-  // A short message keeps its own width on one line; a long one wraps at the limit.
-  message_->setMaximumWidth(kMessageWidth);
-  message_->setMinimumWidth(std::min(kMessageWidth, QFontMetrics(message_->font()).horizontalAdvance(message) + 1));
-  outer->addWidget(message_, 0, Qt::AlignHCenter);
+  // A short message keeps its own width on one line; a long one wraps at the limit. The width is
+  // fixed so that the label's height follows its lines; the stretches centre it.
+  message_->setFixedWidth(std::min(kMessageWidth, QFontMetrics(message_->font()).horizontalAdvance(message) + 1));
+  auto* messageRow = new QHBoxLayout;
+  messageRow->setSpacing(0);
+  messageRow->addStretch(1);
+  messageRow->addWidget(message_);
+  messageRow->addStretch(1);
+  outer->addLayout(messageRow);
 
   if (actionTitle && action) {
     outer->addSpacing(16);

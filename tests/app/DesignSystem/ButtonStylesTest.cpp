@@ -1,0 +1,170 @@
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTest>
+
+#include "app/DesignSystem/IconButton.h"
+#include "app/DesignSystem/StyledButton.h"
+
+namespace vx {
+namespace {
+
+constexpr ButtonState kIdle{true, false, false};
+constexpr ButtonState kHover{true, false, true};
+constexpr ButtonState kPressed{true, true, true};
+constexpr ButtonState kDisabled{false, false, false};
+constexpr ButtonState kDisabledHover{false, false, true};
+
+TEST(PrimaryButtonStyle, ColoursPerState) {
+  const PrimaryButtonStyle style{Theme::recording, false, 28};
+  struct Row {
+    ButtonState state;
+    QColor fill;
+    QColor shadow;
+    double blur;
+    double scale;
+  };
+  const Row rows[] = {
+      {kIdle, Theme::recording, Theme::opacity(Theme::recording, 0.22), 6, 1},
+      {kHover, Theme::opacity(Theme::recording, 0.92), Theme::opacity(Theme::recording, 0.34), 10, 1},
+      {kPressed, Theme::opacity(Theme::recording, 0.82), Theme::opacity(Theme::recording, 0.34), 10, 0.985},
+      {kDisabled, Theme::surfaceRaised, Qt::transparent, 6, 1},
+      {kDisabledHover, Theme::surfaceRaised, Qt::transparent, 10, 1},
+  };
+  for (const Row& row : rows) {
+    const ButtonLook look = style.look(row.state);
+    EXPECT_EQ(look.fill, row.fill);
+    EXPECT_EQ(look.shadow.alpha(), row.shadow.alpha());
+    if (row.shadow.alpha() > 0) {
+      EXPECT_EQ(look.shadow.rgb(), row.shadow.rgb());
+    }
+    EXPECT_EQ(look.shadowBlur, row.blur);
+    EXPECT_EQ(look.scale, row.scale);
+    EXPECT_TRUE(look.highlightBorder);
+    EXPECT_EQ(look.text, row.state.enabled ? QColor(Qt::white) : Theme::opacity(Qt::white, 0.45));
+  }
+  EXPECT_EQ(style.metrics().height, 28);
+  EXPECT_EQ(style.metrics().padding, 16);
+}
+
+TEST(SecondaryButtonStyle, ColoursPerStateWithTheBorderFollowingTheHoverAlone) {
+  const SecondaryButtonStyle style;
+  struct Row {
+    ButtonState state;
+    QColor fill, text, border;
+  };
+  const Row rows[] = {
+      {kIdle, Theme::surfaceRaised, Theme::text, Theme::stroke},
+      {kHover, Theme::surfaceHover, Theme::text, Theme::strokeStrong},
+      {kPressed, Theme::surfaceActive, Theme::text, Theme::strokeStrong},
+      {{true, true, false}, Theme::surfaceActive, Theme::text, Theme::stroke},
+      {kDisabled, Theme::opacity(Theme::surface, 0.5), Theme::textDisabled, Theme::stroke},
+      {kDisabledHover, Theme::opacity(Theme::surface, 0.5), Theme::textDisabled, Theme::strokeStrong},
+  };
+  for (const Row& row : rows) {
+    const ButtonLook look = style.look(row.state);
+    EXPECT_EQ(look.fill, row.fill);
+    EXPECT_EQ(look.text, row.text);
+    EXPECT_EQ(look.border, row.border);
+    EXPECT_EQ(look.scale, 1);
+  }
+}
+
+TEST(GhostButtonStyle, ColoursPerState) {
+  const GhostButtonStyle style;
+  struct Row {
+    ButtonState state;
+    QColor fill, text;
+  };
+  const Row rows[] = {
+      {kIdle, Qt::transparent, Theme::textSecondary},
+      {kHover, Theme::surfaceHover, Theme::text},
+      {{true, true, false}, Qt::transparent, Theme::text},
+      {kDisabled, Qt::transparent, Theme::textDisabled},
+      {kDisabledHover, Qt::transparent, Theme::textDisabled},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(style.look(row.state).fill.alpha(), row.fill.alpha());
+    if (row.fill.alpha() > 0) {
+      EXPECT_EQ(style.look(row.state).fill, row.fill);
+    }
+    EXPECT_EQ(style.look(row.state).text, row.text);
+  }
+  EXPECT_EQ(style.metrics().height, 24);
+}
+
+TEST(IconButton, ColoursPerState) {
+  struct Row {
+    IconButtonState state;
+    QColor symbol, fill;
+  };
+  const Row rows[] = {
+      {{true, false, false}, Theme::textSecondary, Qt::transparent},
+      {{true, true, false}, Theme::text, Theme::surfaceHover},
+      {{true, true, true}, Theme::accent, Theme::accentSoft},
+      {{true, false, true}, Theme::accent, Theme::accentSoft},
+      {{false, true, false}, Theme::textDisabled, Qt::transparent},
+      {{false, false, true}, Theme::textDisabled, Theme::accentSoft},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(IconButton::symbolColor(row.state), row.symbol);
+    EXPECT_EQ(IconButton::fill(row.state).alpha(), row.fill.alpha());
+    if (row.fill.alpha() > 0) {
+      EXPECT_EQ(IconButton::fill(row.state), row.fill);
+    }
+  }
+}
+
+TEST(StyledButton, TakesItsEnabledStateFromTheSurroundingsAndItsSizeFromTheStyle) {
+  QWidget container;
+  auto* primary = new StyledButton(QStringLiteral("Export"), PrimaryButtonStyle{}, &container);
+  auto* wide = new StyledButton(QStringLiteral("Voiceover"), SecondaryButtonStyle{true}, &container);
+  auto* ghost = new StyledButton(QStringLiteral("Discard"), GhostButtonStyle{}, &container);
+  EXPECT_EQ(primary->sizeHint().height(), 28);
+  EXPECT_EQ(ghost->sizeHint().height(), 24);
+  EXPECT_GT(primary->sizeHint().width(), 32);
+  EXPECT_EQ(wide->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+  EXPECT_EQ(primary->sizePolicy().horizontalPolicy(), QSizePolicy::Fixed);
+  EXPECT_TRUE(primary->state().enabled);
+  container.setEnabled(false);
+  EXPECT_FALSE(primary->state().enabled);
+  EXPECT_EQ(primary->currentLook().fill, Theme::surfaceRaised);
+  EXPECT_EQ(primary->currentLook().shadow.alpha(), 0);
+
+  // A disabled button does not react to clicks.
+  QSignalSpy clicks(primary, &QAbstractButton::clicked);
+  container.show();
+  QTest::mouseClick(primary, Qt::LeftButton);
+  EXPECT_EQ(clicks.count(), 0);
+  container.setEnabled(true);
+  QTest::mouseClick(primary, Qt::LeftButton);
+  EXPECT_EQ(clicks.count(), 1);
+}
+
+TEST(StyledButton, HoverFadesFromWhereItIsInsteadOfJumping) {
+  StyledButton button(QStringLiteral("Voiceover"), SecondaryButtonStyle{});
+  const QColor rest = button.currentLook().fill;
+  QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), QPointF(2, 2));
+  QCoreApplication::sendEvent(&button, &enter);
+  EXPECT_TRUE(button.state().hovering);
+  // The animation has not advanced yet: the fill is still the resting one.
+  EXPECT_EQ(button.currentLook().fill, rest);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return button.currentLook().fill == Theme::surfaceHover; }, 5000));
+  QEvent leave(QEvent::Leave);
+  QCoreApplication::sendEvent(&button, &leave);
+  EXPECT_FALSE(button.state().hovering);
+  EXPECT_EQ(button.currentLook().fill, Theme::surfaceHover);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return button.currentLook().fill == rest; }, 5000));
+}
+
+TEST(IconButton, KeepsTheCallersActiveStateAndItsTooltip) {
+  IconButton button(QStringLiteral("play.fill"), QStringLiteral("Play"), true, 28);
+  EXPECT_EQ(button.size(), QSize(28, 28));
+  EXPECT_TRUE(button.state().isActive);
+  button.setActive(false);
+  EXPECT_FALSE(button.state().isActive);
+  EXPECT_FALSE(button.toolTip().isEmpty());
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,76 @@
+#include "app/DesignSystem/Symbols.h"
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include "app/Editor/EditorTool.h"
+
+namespace vx {
+namespace {
+
+// Every symbol the shared controls, the design sheet and the shell's screens draw.
+const char* const kUsedNames[] = {
+    "paintpalette", "plus.magnifyingglass", "cursorarrow", "video", "textformat", "eye.slash",
+    "text.word.spacing", "waveform", "wand.and.stars", "chevron.left", "arrow.uturn.backward",
+    "arrow.uturn.forward", "play.fill", "lock.fill", "checkmark", "exclamationmark.triangle.fill", "film.stack",
+    "sparkles", "chevron.up.chevron.down", "arrow.clockwise.circle", "checkmark.circle.fill", "gear", "keyboard",
+    "mic", "pause.circle.fill", "play.rectangle.fill", "record.circle", "record.circle.fill",
+    "rectangle.dashed.badge.record", "timer", "circle",
+};
+
+struct Coverage {
+  int painted = 0;
+  bool onlyTint = true;
+};
+
+Coverage paintInto(const QString& name, const QColor& tint) {
+  QImage image(48, 48, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  {
+    QPainter painter(&image);
+    Symbols::paint(painter, QRectF(0, 0, 48, 48), name, tint);
+  }
+  Coverage c;
+  for (int y = 0; y < 48; ++y) {
+    for (int x = 0; x < 48; ++x) {
+      const QColor px = image.pixelColor(x, y);
+      if (px.alpha() == 0) continue;
+      ++c.painted;
+      if (px.alpha() > 128 && (std::abs(px.red() - tint.red()) > 2 || std::abs(px.green() - tint.green()) > 2 ||
+                               std::abs(px.blue() - tint.blue()) > 2)) {
+        c.onlyTint = false;
+      }
+    }
+  }
+  return c;
+}
+
+TEST(Symbols, EveryNameInUseHasADrawingOfItsOwnThatIsDrawnInTheTint) {
+  for (const char* name : kUsedNames) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(Symbols::contains(QString::fromLatin1(name)));
+    const Coverage c = paintInto(QString::fromLatin1(name), Theme::accent);
+    EXPECT_GT(c.painted, 48);
+    EXPECT_TRUE(c.onlyTint);
+  }
+  for (EditorTool tool : EditorTools::allTools) {
+    const auto name = EditorTools::railSymbol(tool);
+    EXPECT_TRUE(Symbols::contains(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()))));
+  }
+  EXPECT_GE(Symbols::names().size(), static_cast<qsizetype>(std::size(kUsedNames)));
+}
+
+TEST(Symbols, AnUnknownNameDrawsAVisiblePlaceholder) {
+  EXPECT_FALSE(Symbols::contains(QStringLiteral("no.such.symbol")));
+  const Coverage c = paintInto(QStringLiteral("no.such.symbol"), Theme::text);
+  EXPECT_GT(c.painted, 100);
+  // An empty rectangle draws nothing and does not fail.
+  QImage image(4, 4, QImage::Format_ARGB32);
+  QPainter painter(&image);
+  Symbols::paint(painter, QRectF(0, 0, 0, 0), QStringLiteral("checkmark"), Theme::text);
+}
+
+}  // namespace
+}  // namespace vx
