@@ -1,0 +1,67 @@
+// The one edit transaction of the open project, and undo and redo over whole-document snapshots.
+#include <algorithm>
+#include <optional>
+#include <utility>
+
+#include "appmodel/AppModel.h"
+
+namespace vx {
+
+void AppModel::edit(std::string_view, const std::function<void(DemoProject&)>& body) {
+  if (!project.get()) return;
+  const DemoProject& current = *project.get();
+  DemoProject working = current;
+  body(working);
+  if (working == current) return;
+
+  // A gesture keeps the state from before its first change as its one snapshot.
+  if (!(gestureDepth.get() > 0 && gestureHasBaseline.get())) {
+    undoStack.mutate([&](auto& stack) {
+      stack.push_back(current);
+      while (stack.size() > kUndoLimit) stack.pop_front();
+    });
+    gestureHasBaseline.set(gestureDepth.get() > 0);
+  }
+  redoStack.mutate([](auto& stack) { stack.clear(); });
+  project.setChanged(std::move(working));
+  isDirty.set(true);
+  scheduleSave();
+}
+
+void AppModel::beginContinuousEdit() {
+  gestureDepth.set(gestureDepth.get() + 1);
+  gestureHasBaseline.set(false);
+}
+
+void AppModel::endContinuousEdit() {
+  gestureDepth.set(std::max(gestureDepth.get() - 1, 0));
+  if (gestureDepth.get() == 0) gestureHasBaseline.set(false);
+}
+
+void AppModel::undo() {
+  if (undoStack->empty() || !project.get()) return;
+  std::optional<DemoProject> snapshot;
+  undoStack.mutate([&](auto& stack) {
+    snapshot = std::move(stack.back());
+    stack.pop_back();
+  });
+  redoStack.mutate([&](auto& stack) { stack.push_back(*project.get()); });
+  project.set(std::move(snapshot));
+  isDirty.set(true);
+  scheduleSave();
+}
+
+void AppModel::redo() {
+  if (redoStack->empty() || !project.get()) return;
+  std::optional<DemoProject> snapshot;
+  redoStack.mutate([&](auto& stack) {
+    snapshot = std::move(stack.back());
+    stack.pop_back();
+  });
+  undoStack.mutate([&](auto& stack) { stack.push_back(*project.get()); });
+  project.set(std::move(snapshot));
+  isDirty.set(true);
+  scheduleSave();
+}
+
+}  // namespace vx
