@@ -8,17 +8,18 @@
 #include <vector>
 
 #include "app/DesignSheet/DesignSheet.h"
-#include "app/Launch/LaunchArguments.h"
+#include "appmodel/AppModel.h"
 
 int main(int argc, char** argv) {
   // The arguments as given, before Qt takes its own options out of them.
   const std::vector<std::string> arguments(argv, argv + argc);
-  if (vx::launchArgument(arguments, vx::DesignSheet::kFlag)) {
+  if (vx::AppModel::launchArgument(arguments, vx::DesignSheet::kFlag)) {
     // The sheet is drawn without a window, so it needs no display.
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QApplication app(argc, argv);
     return *vx::DesignSheet::runIfRequested(arguments);
   }
-  std::fprintf(stderr, "vexmara: the application's interface is not built yet; only \"--shots <folder>\" works.\n");
+  std::fprintf(stderr,
+               "vexmara: the application's interface is not built yet; only \"--shots <folder>\" works.\n");
   return 2;
 }

@@ -126,12 +126,14 @@ QWidget* ContactSheet::buildFirstColumn() {
   stack->addLayout(first);
 
   auto* second = row(8);
-  second->addWidget(new StyledButton(QStringLiteral("Record"), PrimaryButtonStyle{Theme::recording, false, 28}));
+  second->addWidget(
+      new StyledButton(QStringLiteral("Record"), PrimaryButtonStyle{Theme::recording, false, 28}));
   auto* disabled = new StyledButton(QStringLiteral("Disabled"), SecondaryButtonStyle{false});
   disabled->setObjectName(QStringLiteral("disabled"));
   disabled->setEnabled(false);
   second->addWidget(disabled);
-  second->addWidget(new IconButton(QStringLiteral("arrow.uturn.backward"), QStringLiteral("Undo"), false, 28));
+  second->addWidget(
+      new IconButton(QStringLiteral("arrow.uturn.backward"), QStringLiteral("Undo"), false, 28));
   auto* play = new IconButton(QStringLiteral("play.fill"), QStringLiteral("Play"), true, 28);
   play->setObjectName(QStringLiteral("play"));
   second->addWidget(play);
@@ -142,7 +144,8 @@ QWidget* ContactSheet::buildFirstColumn() {
   auto* status = row(8);
   status->addWidget(new Chip(QStringLiteral("9:16"), Theme::accent, QStringLiteral("lock.fill")));
   status->addWidget(new Chip(QStringLiteral("Clean"), Theme::success, QStringLiteral("checkmark")));
-  status->addWidget(new Chip(QStringLiteral("3 dropped"), Theme::warning, QStringLiteral("exclamationmark.triangle.fill")));
+  status->addWidget(
+      new Chip(QStringLiteral("3 dropped"), Theme::warning, QStringLiteral("exclamationmark.triangle.fill")));
   status->addWidget(new Chip(QStringLiteral("60 fps"), Theme::textSecondary));
   status->addStretch(1);
   stack->addLayout(status);
@@ -154,8 +157,8 @@ QWidget* ContactSheet::buildFirstColumn() {
   scale->addWidget(plainLabel(QStringLiteral("Title 15"), Theme::Typography::title(), Theme::text));
   scale->addWidget(plainLabel(QString::fromUtf8("Body 12 \u2014 the reading size"), Theme::Typography::body(),
                               Theme::textSecondary));
-  scale->addWidget(plainLabel(QString::fromUtf8("Caption 11 \u2014 secondary detail"), Theme::Typography::caption(),
-                              Theme::textTertiary));
+  scale->addWidget(plainLabel(QString::fromUtf8("Caption 11 \u2014 secondary detail"),
+                              Theme::Typography::caption(), Theme::textTertiary));
   scale->addWidget(plainLabel(QString::fromUtf8("00:12.480 \u00b7 1920\u00d71080"), Theme::Typography::mono(),
                               Theme::textSecondary));
   stack->addLayout(scale);
@@ -178,9 +181,11 @@ QWidget* ContactSheet::buildSecondColumn() {
   pair(new SectionHeader(QStringLiteral("Aspect ratio"), QStringLiteral("Matches your recording")),
        ChipRow::make(options({"Auto", "16:9", "4:3", "1:1", "9:16"}), Binding<int>::to(aspect_)));
   pair(new SectionHeader(QStringLiteral("Zoom level"), QStringLiteral("How close each zoom pushes in")),
-       ChipRow::make(options({"1.25\u00d7", "1.5\u00d7", "1.75\u00d7", "2\u00d7", "2.25\u00d7"}), Binding<int>::to(zoom_)));
+       ChipRow::make(options({"1.25\u00d7", "1.5\u00d7", "1.75\u00d7", "2\u00d7", "2.25\u00d7"}),
+                     Binding<int>::to(zoom_)));
   pair(new SectionHeader(QStringLiteral("Playback speed")),
-       ChipRow::make(options({"0.5\u00d7", "0.75\u00d7", "1\u00d7", "1.5\u00d7", "2\u00d7"}), Binding<int>::to(speed_)));
+       ChipRow::make(options({"0.5\u00d7", "0.75\u00d7", "1\u00d7", "1.5\u00d7", "2\u00d7"}),
+                     Binding<int>::to(speed_)));
 
   std::vector<ChoiceOption<int>> backgrounds;
   for (int v = 0; v < 8; ++v) backgrounds.push_back({v, QStringLiteral("Background %1").arg(v + 1)});

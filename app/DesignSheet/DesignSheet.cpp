@@ -12,7 +12,7 @@
 
 #include "app/DesignSheet/ContactSheet.h"
 #include "app/DesignSystem/Theme.h"
-#include "app/Launch/LaunchArguments.h"
+#include "appmodel/AppModel.h"
 #include "core/Util/AtomicFile.h"
 
 namespace vx::DesignSheet {
@@ -59,9 +59,11 @@ std::expected<void, ShotsFailure> write(QWidget& view, QSize size, const std::fi
   if (!writer.write(image.convertToFormat(QImage::Format_ARGB32))) {
     return std::unexpected(ShotsFailure{ShotsError::encodingFailed, writer.errorString().toStdString()});
   }
-  const auto written = AtomicFile::write(path, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+  const auto written =
+      AtomicFile::write(path, std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
   if (!written) {
-    return std::unexpected(ShotsFailure{ShotsError::writeFailed, path.string() + ": " + written.error().message()});
+    return std::unexpected(
+        ShotsFailure{ShotsError::writeFailed, path.string() + ": " + written.error().message()});
   }
   return {};
 }
@@ -77,7 +79,7 @@ std::expected<std::filesystem::path, ShotsFailure> writeSheet(const std::filesys
 }
 
 std::optional<int> runIfRequested(std::span<const std::string> arguments) {
-  const auto folder = launchArgument(arguments, kFlag);
+  const auto folder = AppModel::launchArgument(arguments, kFlag);
   if (!folder) return std::nullopt;
   const auto result = writeSheet(std::filesystem::path(*folder));
   if (!result) {

@@ -64,7 +64,8 @@ class Divider : public QWidget {
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
-    painter.fillRect(rect().adjusted(RailPreview::kDividerInset, 0, -RailPreview::kDividerInset, 0), Theme::stroke);
+    painter.fillRect(rect().adjusted(RailPreview::kDividerInset, 0, -RailPreview::kDividerInset, 0),
+                     Theme::stroke);
   }
 };
 

@@ -59,7 +59,8 @@ ToolbarPreview::ToolbarPreview(QWidget* parent) : QWidget(parent) {
   row->setContentsMargins(kInset, 0, kInset, 0);
   row->setSpacing(8);
   row->addWidget(new IconButton(QStringLiteral("chevron.left"), QStringLiteral("Back")));
-  row->addWidget(plainLabel(QStringLiteral("Onboarding flow"), Theme::systemFont(12, QFont::DemiBold), Theme::text));
+  row->addWidget(
+      plainLabel(QStringLiteral("Onboarding flow"), Theme::systemFont(12, QFont::DemiBold), Theme::text));
 
   auto* status = new QHBoxLayout;
   status->setSpacing(5);

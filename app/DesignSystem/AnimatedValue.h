@@ -13,7 +13,8 @@ namespace vx {
 class AnimatedValue : public QObject {
  public:
   // `changed` runs on every step (usually the owner's update()).
-  AnimatedValue(QObject* owner, const Theme::Animation& motion, double initial, std::function<void()> changed);
+  AnimatedValue(QObject* owner, const Theme::Animation& motion, double initial,
+                std::function<void()> changed);
 
   // Moves towards `target` over the motion's whole length from the present value; a target equal
   // to the running one does not restart it.
@@ -35,7 +36,8 @@ class AnimatedValue : public QObject {
 // A Boolean shown as an animated 0…1 value.
 class AnimatedFlag {
  public:
-  AnimatedFlag(QObject* owner, const Theme::Animation& motion, std::function<void()> changed, bool initial = false)
+  AnimatedFlag(QObject* owner, const Theme::Animation& motion, std::function<void()> changed,
+               bool initial = false)
       : value_(owner, motion, initial ? 1 : 0, std::move(changed)), on_(initial) {}
 
   void set(bool on) {

@@ -41,7 +41,8 @@ AspectTile::Look AspectTile::look(bool isOn, bool hovering) {
 }
 
 QString AspectTile::toolTipText(const CanvasAspect& preset) {
-  return QString::fromStdString(preset.name) + QStringLiteral(" \u2014 ") + QString::fromStdString(preset.detail);
+  return QString::fromStdString(preset.name) + QStringLiteral(" \u2014 ") +
+         QString::fromStdString(preset.detail);
 }
 
 void AspectTile::setOn(bool isOn) {
@@ -83,12 +84,13 @@ void AspectTile::paintEvent(QPaintEvent*) {
 
   const QSizeF glyph = glyphSize(preset_.ratio);
   const QRectF glyphArea(bounds.left(), bounds.top() + kVerticalPadding, bounds.width(), kGlyphHeight);
-  const QRectF outline(glyphArea.center().x() - glyph.width() / 2, glyphArea.center().y() - glyph.height() / 2,
-                       glyph.width(), glyph.height());
+  const QRectF outline(glyphArea.center().x() - glyph.width() / 2,
+                       glyphArea.center().y() - glyph.height() / 2, glyph.width(), glyph.height());
   paintInnerBorder(painter, outline, kGlyphRadius, rest.glyphLine, rest.glyph);
   if (!preset_.ratio) {
     const double side = Symbols::boxFor(kSparklesPoints);
-    Symbols::paint(painter, QRectF(outline.center().x() - side / 2, outline.center().y() - side / 2, side, side),
+    Symbols::paint(painter,
+                   QRectF(outline.center().x() - side / 2, outline.center().y() - side / 2, side, side),
                    QStringLiteral("sparkles"), rest.glyph);
   }
   const QRectF nameBox(bounds.left(), glyphArea.bottom() + kGap, bounds.width(),

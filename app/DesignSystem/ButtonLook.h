@@ -19,9 +19,9 @@ struct ButtonState {
 struct ButtonLook {
   QColor fill;
   QColor text;
-  QColor border;             // transparent for none
+  QColor border;                 // transparent for none
   bool highlightBorder = false;  // the border is the white top highlight fading downwards instead
-  QColor shadow;             // transparent for none
+  QColor shadow;                 // transparent for none
   double shadowBlur = 0;
   double scale = 1;
 };

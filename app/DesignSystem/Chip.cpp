@@ -41,8 +41,8 @@ void Chip::paintEvent(QPaintEvent*) {
   }
   painter.setFont(Theme::Typography::micro());
   painter.setPen(tint_);
-  painter.drawText(QRectF(x, bounds.top(), bounds.right() - x, bounds.height()), Qt::AlignVCenter | Qt::AlignLeft,
-                   text_);
+  painter.drawText(QRectF(x, bounds.top(), bounds.right() - x, bounds.height()),
+                   Qt::AlignVCenter | Qt::AlignLeft, text_);
 }
 
 }  // namespace vx

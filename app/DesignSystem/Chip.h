@@ -9,7 +9,8 @@ namespace vx {
 
 class Chip : public QWidget {
  public:
-  Chip(const QString& text, const QColor& tint, std::optional<QString> icon = std::nullopt, QWidget* parent = nullptr);
+  Chip(const QString& text, const QColor& tint, std::optional<QString> icon = std::nullopt,
+       QWidget* parent = nullptr);
 
   static constexpr double kPadding = 7;
   static constexpr double kHeight = 18;

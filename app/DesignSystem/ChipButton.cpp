@@ -14,7 +14,8 @@ namespace vx {
 
 ChipButton::ChipButton(const QString& label, bool isOn, QWidget* parent)
     : QAbstractButton(parent),
-      on_(this, Theme::Motion::select(), [this] { update(); }, isOn),
+      on_(
+          this, Theme::Motion::select(), [this] { update(); }, isOn),
       hovering_(this, Theme::Motion::hover(), [this] { update(); }) {
   setText(label);
   setAttribute(Qt::WA_Hover);
@@ -24,7 +25,8 @@ ChipButton::ChipButton(const QString& label, bool isOn, QWidget* parent)
 
 ChipButton::Look ChipButton::look(bool isOn, bool hovering) {
   if (isOn) return {Theme::accentSoft, Theme::opacity(Theme::accent, 0.55), Theme::accent, QFont::DemiBold};
-  return {hovering ? Theme::surfaceHover : Theme::surfaceRaised, Theme::stroke, Theme::textSecondary, QFont::Medium};
+  return {hovering ? Theme::surfaceHover : Theme::surfaceRaised, Theme::stroke, Theme::textSecondary,
+          QFont::Medium};
 }
 
 void ChipButton::setOn(bool isOn, bool animated) {
@@ -39,7 +41,8 @@ void ChipButton::setOn(bool isOn, bool animated) {
 QSize ChipButton::sizeHint() const {
   // Measured in the heavier weight, so a chip does not change width when it turns on.
   const QFontMetricsF fm(Theme::systemFont(kPoints, QFont::DemiBold));
-  return {static_cast<int>(std::ceil(fm.horizontalAdvance(text()) + 2 * kPadding)), static_cast<int>(kHeight)};
+  return {static_cast<int>(std::ceil(fm.horizontalAdvance(text()) + 2 * kPadding)),
+          static_cast<int>(kHeight)};
 }
 
 void ChipButton::enterEvent(QEnterEvent* event) {

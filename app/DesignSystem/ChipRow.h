@@ -15,7 +15,8 @@ class ChipRow : public QWidget {
   explicit ChipRow(ChoiceModel choices, QWidget* parent = nullptr);
 
   template <class T>
-  static ChipRow* make(std::vector<ChoiceOption<T>> options, Binding<T> selection, QWidget* parent = nullptr) {
+  static ChipRow* make(std::vector<ChoiceOption<T>> options, Binding<T> selection,
+                       QWidget* parent = nullptr) {
     return new ChipRow(makeChoice(std::move(options), std::move(selection)), parent);
   }
 

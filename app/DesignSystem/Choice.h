@@ -57,7 +57,8 @@ struct ChoiceModel {
 
   QString currentLabel() const {
     const auto index = selected ? selected() : std::nullopt;
-    return index && *index < static_cast<std::size_t>(labels.size()) ? labels[static_cast<qsizetype>(*index)] : QString();
+    return index && *index < static_cast<std::size_t>(labels.size()) ? labels[static_cast<qsizetype>(*index)]
+                                                                     : QString();
   }
 };
 

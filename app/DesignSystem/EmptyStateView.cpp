@@ -33,8 +33,8 @@ class SymbolDisc : public QWidget {
     painter.setPen(QPen(Theme::stroke, 1));
     painter.drawEllipse(disc.adjusted(0.5, 0.5, -0.5, -0.5));
     const double side = Symbols::boxFor(EmptyStateView::kSymbolPoints);
-    Symbols::paint(painter, QRectF(disc.center().x() - side / 2, disc.center().y() - side / 2, side, side), icon_,
-                   Theme::textTertiary);
+    Symbols::paint(painter, QRectF(disc.center().x() - side / 2, disc.center().y() - side / 2, side, side),
+                   icon_, Theme::textTertiary);
   }
 
  private:
@@ -44,7 +44,8 @@ class SymbolDisc : public QWidget {
 }  // namespace
 
 EmptyStateView::EmptyStateView(const QString& icon, const QString& title, const QString& message,
-                               std::optional<QString> actionTitle, std::function<void()> action, QWidget* parent)
+                               std::optional<QString> actionTitle, std::function<void()> action,
+                               QWidget* parent)
     : QWidget(parent) {
   auto* outer = new QVBoxLayout(this);
   outer->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
@@ -65,7 +66,8 @@ EmptyStateView::EmptyStateView(const QString& icon, const QString& title, const 
   message_->setWordWrap(true);
   // A short message keeps its own width on one line; a long one wraps at the limit. The width is
   // fixed so that the label's height follows its lines; the stretches centre it.
-  message_->setFixedWidth(std::min(kMessageWidth, QFontMetrics(message_->font()).horizontalAdvance(message) + 1));
+  message_->setFixedWidth(
+      std::min(kMessageWidth, QFontMetrics(message_->font()).horizontalAdvance(message) + 1));
   auto* messageRow = new QHBoxLayout;
   messageRow->setSpacing(0);
   messageRow->addStretch(1);

@@ -14,7 +14,9 @@
 namespace vx {
 
 FieldMenu::FieldMenu(ChoiceModel choices, QWidget* parent)
-    : QWidget(parent), choices_(std::move(choices)), hovering_(this, Theme::Motion::hover(), [this] { update(); }) {
+    : QWidget(parent),
+      choices_(std::move(choices)),
+      hovering_(this, Theme::Motion::hover(), [this] { update(); }) {
   setAttribute(Qt::WA_Hover);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setFixedHeight(static_cast<int>(kHeight));
@@ -25,7 +27,8 @@ QColor FieldMenu::fill(bool hovering) { return hovering ? Theme::surfaceHover : 
 
 QSize FieldMenu::sizeHint() const {
   const QFontMetricsF fm(Theme::Typography::body());
-  const double width = 2 * kPadding + fm.horizontalAdvance(currentLabel()) + kGap + Symbols::boxFor(kChevronPoints);
+  const double width =
+      2 * kPadding + fm.horizontalAdvance(currentLabel()) + kGap + Symbols::boxFor(kChevronPoints);
   return {static_cast<int>(std::ceil(width)), static_cast<int>(kHeight)};
 }
 
@@ -72,13 +75,15 @@ void FieldMenu::paintEvent(QPaintEvent*) {
   const QRectF bounds(rect());
   paintPanelSurface(painter, bounds, kRadius, Theme::mix(fill(false), fill(true), hovering_.progress()));
   const double chevron = Symbols::boxFor(kChevronPoints);
-  const QRectF chevronBox(bounds.right() - kPadding - chevron, bounds.center().y() - chevron / 2, chevron, chevron);
+  const QRectF chevronBox(bounds.right() - kPadding - chevron, bounds.center().y() - chevron / 2, chevron,
+                          chevron);
   Symbols::paint(painter, chevronBox, QStringLiteral("chevron.up.chevron.down"), Theme::textTertiary);
-  const QRectF textBox(bounds.left() + kPadding, bounds.top(), chevronBox.left() - kGap - bounds.left() - kPadding,
-                       bounds.height());
+  const QRectF textBox(bounds.left() + kPadding, bounds.top(),
+                       chevronBox.left() - kGap - bounds.left() - kPadding, bounds.height());
   painter.setFont(Theme::Typography::body());
   painter.setPen(Theme::text);
-  const QString shown = QFontMetricsF(painter.font()).elidedText(currentLabel(), Qt::ElideRight, textBox.width());
+  const QString shown =
+      QFontMetricsF(painter.font()).elidedText(currentLabel(), Qt::ElideRight, textBox.width());
   painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine, shown);
 }
 

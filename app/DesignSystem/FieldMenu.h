@@ -16,7 +16,8 @@ class FieldMenu : public QWidget {
   explicit FieldMenu(ChoiceModel choices, QWidget* parent = nullptr);
 
   template <class T>
-  static FieldMenu* make(std::vector<ChoiceOption<T>> options, Binding<T> selection, QWidget* parent = nullptr) {
+  static FieldMenu* make(std::vector<ChoiceOption<T>> options, Binding<T> selection,
+                         QWidget* parent = nullptr) {
     return new FieldMenu(makeChoice(std::move(options), std::move(selection)), parent);
   }
 

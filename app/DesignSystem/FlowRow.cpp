@@ -53,7 +53,9 @@ FlowRowLayout::~FlowRowLayout() {
 
 void FlowRowLayout::addItem(QLayoutItem* item) { items_.append(item); }
 int FlowRowLayout::count() const { return static_cast<int>(items_.size()); }
-QLayoutItem* FlowRowLayout::itemAt(int index) const { return index >= 0 && index < items_.size() ? items_[index] : nullptr; }
+QLayoutItem* FlowRowLayout::itemAt(int index) const {
+  return index >= 0 && index < items_.size() ? items_[index] : nullptr;
+}
 QLayoutItem* FlowRowLayout::takeAt(int index) {
   return index >= 0 && index < items_.size() ? items_.takeAt(index) : nullptr;
 }
@@ -77,7 +79,8 @@ int FlowRowLayout::heightForWidth(int width) const {
   const QMargins m = contentsMargins();
   const auto sizes = idealSizes();
   const double inner = std::max(0, width - m.left() - m.right());
-  return static_cast<int>(std::ceil(FlowRow::measure(sizes, spacing_, inner).height())) + m.top() + m.bottom();
+  return static_cast<int>(std::ceil(FlowRow::measure(sizes, spacing_, inner).height())) + m.top() +
+         m.bottom();
 }
 
 QSize FlowRowLayout::sizeHint() const {

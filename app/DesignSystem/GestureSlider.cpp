@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <algorithm>
+#include <cmath>
 
 #include "app/DesignSystem/Theme.h"
 
@@ -58,22 +59,34 @@ void GestureSlider::userSet(double value) {
   if (changed_) changed_(value_);
 }
 
+double GestureSlider::knobCentre() const {
+  const double fraction = maximum_ > minimum_ ? (value_ - minimum_) / (maximum_ - minimum_) : 0;
+  return kKnob / 2 + std::max(0.0, width() - kKnob) * fraction;
+}
+
 void GestureSlider::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
-  // A click on the groove jumps there, inside the same gesture as the drag that may follow.
   openGesture();
-  userSet(valueAt(event->position().x()));
+  const double x = event->position().x();
+  if (std::abs(x - knobCentre()) <= kKnob / 2) {
+    // On the knob: it is taken where it was hit, and the value stays until the pointer moves.
+    grabOffset_ = x - knobCentre();
+  } else {
+    // On the groove: the knob jumps there, inside the same gesture as the drag that may follow.
+    grabOffset_ = 0;
+    userSet(valueAt(x));
+  }
   event->accept();
 }
 
 void GestureSlider::mouseMoveEvent(QMouseEvent* event) {
-  if (gestureOpen_ && (event->buttons() & Qt::LeftButton)) userSet(valueAt(event->position().x()));
+  if (gestureOpen_ && (event->buttons() & Qt::LeftButton))
+    userSet(valueAt(event->position().x() - grabOffset_));
   event->accept();
 }
 
 void GestureSlider::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return QWidget::mouseReleaseEvent(event);
-  if (gestureOpen_) userSet(valueAt(event->position().x()));
   closeGesture();
   event->accept();
 }
@@ -127,8 +140,7 @@ void GestureSlider::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   const double cy = height() / 2.0;
   const double left = kKnob / 2, right = width() - kKnob / 2;
-  const double fraction = maximum_ > minimum_ ? (value_ - minimum_) / (maximum_ - minimum_) : 0;
-  const double knobX = left + (right - left) * fraction;
+  const double knobX = knobCentre();
   const QRectF groove(left, cy - kGroove / 2, std::max(0.0, right - left), kGroove);
   painter.setPen(Qt::NoPen);
   painter.setBrush(isEnabled() ? Theme::surfaceActive : Theme::surfaceRaised);

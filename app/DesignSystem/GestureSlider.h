@@ -1,6 +1,7 @@
 #pragma once
 // The slider of the inspector rows: a continuous value over a closed range, in a small groove
-// tinted with the accent. Every press opens one continuous gesture and its release closes it, so
+// tinted with the accent. A press on the knob takes it without changing the value; a press on the
+// groove moves the knob there. Every press opens one continuous gesture and its release closes it, so
 // the edits of a whole drag (or of a click on the groove) become one undo step. A gesture never
 // stays open: hiding, disabling or destroying the slider mid-drag closes it.
 
@@ -34,8 +35,9 @@ class GestureSlider : public QWidget {
   // Called with each new value the user sets.
   void onValueChanged(std::function<void(double)> changed) { changed_ = std::move(changed); }
 
-  // The value under horizontal position `x`.
+  // The value under horizontal position `x`, and where the knob's centre is now.
   double valueAt(double x) const;
+  double knobCentre() const;
   QSize sizeHint() const override;
 
  protected:
@@ -59,6 +61,7 @@ class GestureSlider : public QWidget {
   ContinuousEditing editing_;
   std::function<void(double)> changed_;
   bool gestureOpen_ = false;
+  double grabOffset_ = 0;
 };
 
 }  // namespace vx

@@ -67,8 +67,8 @@ void IconButton::paintEvent(QPaintEvent*) {
   const QRectF bounds(0, 0, size_, size_);
   painter.fillPath(ContinuousCorners::path(bounds, kRadius), Theme::mix(fill(base), fill(over), h));
   const double side = Symbols::boxFor(kSymbolPoints);
-  Symbols::paint(painter, QRectF(bounds.center().x() - side / 2, bounds.center().y() - side / 2, side, side), icon_,
-                 Theme::mix(symbolColor(base), symbolColor(over), h));
+  Symbols::paint(painter, QRectF(bounds.center().x() - side / 2, bounds.center().y() - side / 2, side, side),
+                 icon_, Theme::mix(symbolColor(base), symbolColor(over), h));
 }
 
 }  // namespace vx

@@ -8,7 +8,8 @@
 
 namespace vx {
 
-InspectorRow::InspectorRow(const QString& label, QWidget* control, std::optional<QString> help, QWidget* parent)
+InspectorRow::InspectorRow(const QString& label, QWidget* control, std::optional<QString> help,
+                           QWidget* parent)
     : QWidget(parent), control_(control) {
   auto* row = new QHBoxLayout(this);
   row->setContentsMargins(0, 0, 0, 0);

@@ -10,7 +10,8 @@
 namespace vx {
 
 LabeledSlider::LabeledSlider(const QString& label, Binding<double> value, double minimum, double maximum,
-                             std::function<QString(double)> format, ContinuousEditing editing, QWidget* parent)
+                             std::function<QString(double)> format, ContinuousEditing editing,
+                             QWidget* parent)
     : QWidget(parent), value_(std::move(value)), format_(std::move(format)) {
   auto* control = new QWidget;
   auto* line = new QHBoxLayout(control);

@@ -8,7 +8,8 @@
 
 namespace vx {
 
-SectionHeader::SectionHeader(const QString& title, std::optional<QString> hint, QWidget* parent) : QWidget(parent) {
+SectionHeader::SectionHeader(const QString& title, std::optional<QString> hint, QWidget* parent)
+    : QWidget(parent) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(kLineSpacing);

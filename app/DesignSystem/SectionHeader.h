@@ -12,7 +12,8 @@ class ElidedLabel;
 
 class SectionHeader : public QWidget {
  public:
-  explicit SectionHeader(const QString& title, std::optional<QString> hint = std::nullopt, QWidget* parent = nullptr);
+  explicit SectionHeader(const QString& title, std::optional<QString> hint = std::nullopt,
+                         QWidget* parent = nullptr);
 
   static constexpr int kLineSpacing = 1;
   QLabel* titleLabel() const { return title_; }

@@ -19,7 +19,9 @@ QRectF lerpRect(const QRectF& a, const QRectF& b, double t) {
 }  // namespace
 
 SegmentedChoice::SegmentedChoice(ChoiceModel choices, QWidget* parent)
-    : QWidget(parent), choices_(std::move(choices)), slide_(this, Theme::Motion::select(), 1, [this] { update(); }) {
+    : QWidget(parent),
+      choices_(std::move(choices)),
+      slide_(this, Theme::Motion::select(), 1, [this] { update(); }) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setFixedHeight(static_cast<int>(kSegmentHeight + 2 * kPadding));
   setCursor(Qt::PointingHandCursor);
@@ -48,7 +50,8 @@ QSize SegmentedChoice::sizeHint() const {
   const QFontMetricsF fm(Theme::systemFont(kPoints, QFont::DemiBold));
   double widest = 0;
   for (const QString& label : choices_.labels) widest = std::max(widest, fm.horizontalAdvance(label));
-  const double width = (widest + 16) * static_cast<double>(std::max<qsizetype>(1, choices_.labels.size())) + 2 * kPadding;
+  const double width =
+      (widest + 16) * static_cast<double>(std::max<qsizetype>(1, choices_.labels.size())) + 2 * kPadding;
   return {static_cast<int>(std::ceil(width)), static_cast<int>(kSegmentHeight + 2 * kPadding)};
 }
 
@@ -109,7 +112,8 @@ void SegmentedChoice::paintEvent(QPaintEvent*) {
     const bool selected = shown_ == i;
     painter.setFont(Theme::systemFont(kPoints, selected ? QFont::DemiBold : QFont::Medium));
     painter.setPen(labelColor(selected));
-    painter.drawText(rects[i], Qt::AlignCenter | Qt::TextSingleLine, choices_.labels[static_cast<qsizetype>(i)]);
+    painter.drawText(rects[i], Qt::AlignCenter | Qt::TextSingleLine,
+                     choices_.labels[static_cast<qsizetype>(i)]);
   }
 }
 

@@ -14,7 +14,8 @@ class SegmentedChoice : public QWidget {
   explicit SegmentedChoice(ChoiceModel choices, QWidget* parent = nullptr);
 
   template <class T>
-  static SegmentedChoice* make(std::vector<ChoiceOption<T>> options, Binding<T> selection, QWidget* parent = nullptr) {
+  static SegmentedChoice* make(std::vector<ChoiceOption<T>> options, Binding<T> selection,
+                               QWidget* parent = nullptr) {
     return new SegmentedChoice(makeChoice(std::move(options), std::move(selection)), parent);
   }
 

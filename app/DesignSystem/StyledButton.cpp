@@ -25,8 +25,15 @@ StyledButton::StyledButton(const QString& text, ButtonStyle style, QWidget* pare
     : QAbstractButton(parent),
       style_(std::move(style)),
       metrics_(std::visit([](const auto& s) { return s.metrics(); }, style_)),
-      hovering_(this, Theme::Motion::hover(), [this] { refreshShadow(); update(); }),
-      pressed_(this, Theme::Motion::press(), [this] { refreshShadow(); update(); }) {
+      hovering_(this, Theme::Motion::hover(),
+                [this] {
+                  refreshShadow();
+                  update();
+                }),
+      pressed_(this, Theme::Motion::press(), [this] {
+        refreshShadow();
+        update();
+      }) {
   setText(text);
   setFont(metrics_.font);
   setAttribute(Qt::WA_Hover);
@@ -66,7 +73,8 @@ ButtonLook StyledButton::currentLook() const {
 QSize StyledButton::sizeHint() const {
   const QFontMetricsF fm(metrics_.font);
   double width = fm.horizontalAdvance(text()) + 2 * metrics_.padding;
-  if (!symbol_.isEmpty()) width += Symbols::boxFor(Theme::layoutPoints(metrics_.font)) + (text().isEmpty() ? 0 : kSymbolGap);
+  if (!symbol_.isEmpty())
+    width += Symbols::boxFor(Theme::layoutPoints(metrics_.font)) + (text().isEmpty() ? 0 : kSymbolGap);
   return {static_cast<int>(std::ceil(width)), static_cast<int>(metrics_.height)};
 }
 
@@ -138,12 +146,14 @@ void StyledButton::paintEvent(QPaintEvent*) {
   const double contentWidth = symbolSide + gap + textWidth;
   double x = bounds.center().x() - contentWidth / 2;
   if (!symbol_.isEmpty()) {
-    Symbols::paint(painter, QRectF(x, bounds.center().y() - symbolSide / 2, symbolSide, symbolSide), symbol_, look.text);
+    Symbols::paint(painter, QRectF(x, bounds.center().y() - symbolSide / 2, symbolSide, symbolSide), symbol_,
+                   look.text);
     x += symbolSide + gap;
   }
   painter.setFont(metrics_.font);
   painter.setPen(look.text);
-  painter.drawText(QRectF(x, bounds.top(), textWidth + 1, bounds.height()), Qt::AlignVCenter | Qt::AlignLeft, text());
+  painter.drawText(QRectF(x, bounds.top(), textWidth + 1, bounds.height()), Qt::AlignVCenter | Qt::AlignLeft,
+                   text());
 }
 
 }  // namespace vx

@@ -17,11 +17,13 @@ void paintPanelSurface(QPainter& painter, const QRectF& rect, double radius, con
   paintInnerBorder(painter, rect, radius, 1, Theme::stroke);
 }
 
-void paintInnerBorder(QPainter& painter, const QRectF& rect, double radius, double width, const QColor& color) {
+void paintInnerBorder(QPainter& painter, const QRectF& rect, double radius, double width,
+                      const QColor& color) {
   paintInnerBorder(painter, rect, radius, width, QBrush(color));
 }
 
-void paintInnerBorder(QPainter& painter, const QRectF& rect, double radius, double width, const QBrush& brush) {
+void paintInnerBorder(QPainter& painter, const QRectF& rect, double radius, double width,
+                      const QBrush& brush) {
   if (rect.width() <= width || rect.height() <= width) return;
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);

@@ -14,8 +14,10 @@ namespace vx {
 // `Theme::stroke` line. Nothing is drawn for an empty rectangle.
 void paintPanelSurface(QPainter& painter, const QRectF& rect, double radius, const QColor& fill);
 // A border of `width` in `color`, drawn inside the edge of the same shape.
-void paintInnerBorder(QPainter& painter, const QRectF& rect, double radius, double width, const QColor& color);
-void paintInnerBorder(QPainter& painter, const QRectF& rect, double radius, double width, const QBrush& brush);
+void paintInnerBorder(QPainter& painter, const QRectF& rect, double radius, double width,
+                      const QColor& color);
+void paintInnerBorder(QPainter& painter, const QRectF& rect, double radius, double width,
+                      const QBrush& brush);
 
 enum class Edge { top, leading, bottom, trailing };
 constexpr bool isHorizontal(Edge edge) { return edge == Edge::top || edge == Edge::bottom; }

@@ -52,7 +52,8 @@ SwatchGrid::Border SwatchGrid::border(bool selected) {
 }
 
 int SwatchGrid::heightForWidth(int width) const {
-  return static_cast<int>(std::ceil(heightFor(width, static_cast<std::size_t>(choices_.labels.size()), columns_)));
+  return static_cast<int>(
+      std::ceil(heightFor(width, static_cast<std::size_t>(choices_.labels.size()), columns_)));
 }
 
 QSize SwatchGrid::sizeHint() const {
@@ -120,11 +121,14 @@ void SwatchGrid::paintEvent(QPaintEvent* event) {
     if (preview_) preview_(painter, cell, i);
     painter.restore();
     double on = 0;
-    if (shown_ == i) on = t;
-    else if (previous_ == i) on = 1 - t;
+    if (shown_ == i)
+      on = t;
+    else if (previous_ == i)
+      on = 1 - t;
     const Border off = border(false);
     const Border sel = border(true);
-    paintInnerBorder(painter, cell, kRadius, off.width + (sel.width - off.width) * on, Theme::mix(off.color, sel.color, on));
+    paintInnerBorder(painter, cell, kRadius, off.width + (sel.width - off.width) * on,
+                     Theme::mix(off.color, sel.color, on));
   }
 }
 

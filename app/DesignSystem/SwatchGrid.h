@@ -19,12 +19,14 @@ class SwatchGrid : public QWidget {
 
   template <class T>
   static SwatchGrid* make(std::vector<ChoiceOption<T>> options, Binding<T> selection, int columns,
-                          std::function<void(QPainter&, const QRectF&, const T&)> preview, QWidget* parent = nullptr) {
+                          std::function<void(QPainter&, const QRectF&, const T&)> preview,
+                          QWidget* parent = nullptr) {
     auto values = std::make_shared<std::vector<T>>();
     for (const auto& o : options) values->push_back(o.value);
-    return new SwatchGrid(makeChoice(std::move(options), std::move(selection)), columns,
-                          [values, preview](QPainter& p, const QRectF& r, std::size_t i) { preview(p, r, (*values)[i]); },
-                          parent);
+    return new SwatchGrid(
+        makeChoice(std::move(options), std::move(selection)), columns,
+        [values, preview](QPainter& p, const QRectF& r, std::size_t i) { preview(p, r, (*values)[i]); },
+        parent);
   }
 
   static constexpr double kSpacing = 5;

@@ -64,7 +64,8 @@ bool contains(const QString& name) { return renderer(name) != nullptr; }
 QStringList names() {
   ensureResources();
   QStringList list;
-  for (const QString& file : QDir(QStringLiteral(":/symbols")).entryList({QStringLiteral("*.svg")}, QDir::Files)) {
+  for (const QString& file :
+       QDir(QStringLiteral(":/symbols")).entryList({QStringLiteral("*.svg")}, QDir::Files)) {
     list << file.chopped(4);
   }
   return list;

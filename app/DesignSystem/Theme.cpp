@@ -21,7 +21,9 @@ QColor mix(const QColor& from, const QColor& to, double t) {
   const double a1 = to.alphaF();
   const double a = a0 + (a1 - a0) * t;
   if (a <= 0) return QColor(0, 0, 0, 0);
-  auto channel = [&](double c0, double c1) { return std::clamp((c0 * a0 + (c1 * a1 - c0 * a0) * t) / a, 0.0, 1.0); };
+  auto channel = [&](double c0, double c1) {
+    return std::clamp((c0 * a0 + (c1 * a1 - c0 * a0) * t) / a, 0.0, 1.0);
+  };
   return QColor::fromRgbF(static_cast<float>(channel(from.redF(), to.redF())),
                           static_cast<float>(channel(from.greenF(), to.greenF())),
                           static_cast<float>(channel(from.blueF(), to.blueF())), static_cast<float>(a));
@@ -52,20 +54,49 @@ QFont makeFont(const char* family, double size, QFont::Weight weight, bool fixed
 
 }  // namespace
 
-QFont systemFont(double points, QFont::Weight weight) { return makeFont(kSystemFamily, points, weight, false); }
+QFont systemFont(double points, QFont::Weight weight) {
+  return makeFont(kSystemFamily, points, weight, false);
+}
 QFont monoFont(double points, QFont::Weight weight) { return makeFont(kMonoFamily, points, weight, true); }
 double layoutPoints(const QFont& font) { return font.pointSizeF() / pointsPerPixel(); }
 
 namespace Typography {
-const QFont& display() { static const QFont f = systemFont(19, QFont::DemiBold); return f; }
-const QFont& title() { static const QFont f = systemFont(15, QFont::DemiBold); return f; }
-const QFont& headline() { static const QFont f = systemFont(12.5, QFont::DemiBold); return f; }
-const QFont& body() { static const QFont f = systemFont(12, QFont::Normal); return f; }
-const QFont& control() { static const QFont f = systemFont(12, QFont::Medium); return f; }
-const QFont& caption() { static const QFont f = systemFont(11, QFont::Normal); return f; }
-const QFont& micro() { static const QFont f = systemFont(10, QFont::Medium); return f; }
-const QFont& mono() { static const QFont f = monoFont(11, QFont::Medium); return f; }
-const QFont& monoSmall() { static const QFont f = monoFont(10, QFont::Medium); return f; }
+const QFont& display() {
+  static const QFont f = systemFont(19, QFont::DemiBold);
+  return f;
+}
+const QFont& title() {
+  static const QFont f = systemFont(15, QFont::DemiBold);
+  return f;
+}
+const QFont& headline() {
+  static const QFont f = systemFont(12.5, QFont::DemiBold);
+  return f;
+}
+const QFont& body() {
+  static const QFont f = systemFont(12, QFont::Normal);
+  return f;
+}
+const QFont& control() {
+  static const QFont f = systemFont(12, QFont::Medium);
+  return f;
+}
+const QFont& caption() {
+  static const QFont f = systemFont(11, QFont::Normal);
+  return f;
+}
+const QFont& micro() {
+  static const QFont f = systemFont(10, QFont::Medium);
+  return f;
+}
+const QFont& mono() {
+  static const QFont f = monoFont(11, QFont::Medium);
+  return f;
+}
+const QFont& monoSmall() {
+  static const QFont f = monoFont(10, QFont::Medium);
+  return f;
+}
 }  // namespace Typography
 
 namespace Motion {
@@ -102,9 +133,18 @@ double selectSpring(double progress) {
   return 1 - std::exp(-kDecay * t) * (std::cos(damped * t) + kDecay / damped * std::sin(damped * t));
 }
 
-const Animation& hover() { static const Animation a = easeOutAnimation(110); return a; }
-const Animation& press() { static const Animation a = easeOutAnimation(80); return a; }
-const Animation& panel() { static const Animation a = easeOutAnimation(180); return a; }
+const Animation& hover() {
+  static const Animation a = easeOutAnimation(110);
+  return a;
+}
+const Animation& press() {
+  static const Animation a = easeOutAnimation(80);
+  return a;
+}
+const Animation& panel() {
+  static const Animation a = easeOutAnimation(180);
+  return a;
+}
 const Animation& select() {
   static const Animation a = [] {
     QEasingCurve curve;

@@ -11,7 +11,9 @@
 namespace vx {
 
 MiniSwitch::MiniSwitch(bool isOn, QWidget* parent)
-    : QAbstractButton(parent), on_(this, Theme::Motion::select(), [this] { update(); }, isOn) {
+    : QAbstractButton(parent),
+      on_(
+          this, Theme::Motion::select(), [this] { update(); }, isOn) {
   setFixedSize(sizeHint());
   setCursor(Qt::PointingHandCursor);
 }

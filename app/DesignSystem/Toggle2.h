@@ -34,7 +34,8 @@ class MiniSwitch : public QAbstractButton {
 
 class Toggle2 : public QWidget {
  public:
-  Toggle2(const QString& label, std::optional<QString> subtitle, Binding<bool> isOn, QWidget* parent = nullptr);
+  Toggle2(const QString& label, std::optional<QString> subtitle, Binding<bool> isOn,
+          QWidget* parent = nullptr);
 
   static constexpr int kSpacing = 8;
   static constexpr int kLineSpacing = 1;

@@ -14,10 +14,11 @@ namespace EditorTools {
 // The rail's groups, in rail order (raw values 0 to 4).
 enum class Group { canvas = 0, motion = 1, look = 2, sound = 3, autoGroup = 4 };
 
-inline constexpr std::array allTools = {EditorTool::background, EditorTool::zoom,    EditorTool::cursor,
-                                        EditorTool::camera,     EditorTool::text,    EditorTool::privacy,
-                                        EditorTool::transcript, EditorTool::audio,   EditorTool::polish};
-inline constexpr std::array allGroups = {Group::canvas, Group::motion, Group::look, Group::sound, Group::autoGroup};
+inline constexpr std::array allTools = {EditorTool::background, EditorTool::zoom,  EditorTool::cursor,
+                                        EditorTool::camera,     EditorTool::text,  EditorTool::privacy,
+                                        EditorTool::transcript, EditorTool::audio, EditorTool::polish};
+inline constexpr std::array allGroups = {Group::canvas, Group::motion, Group::look, Group::sound,
+                                         Group::autoGroup};
 
 // The case name, which is also the tool's identifier.
 std::string_view rawValue(EditorTool tool);

@@ -11,7 +11,6 @@
 #include "app/DesignSystem/IconButton.h"
 #include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/Theme.h"
-#include "app/Launch/LaunchArguments.h"
 
 namespace vx {
 namespace {
@@ -35,7 +34,8 @@ ProgramRun runProgram(const QStringList& arguments) {
   process.start(QStringLiteral(VEXMARA_APP_PATH), arguments);
   if (!process.waitForFinished(120000)) return {};
   return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-          QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+          QString::fromUtf8(process.readAllStandardOutput()),
+          QString::fromUtf8(process.readAllStandardError())};
 }
 
 struct DesignSheetFixture : testing::Test {
@@ -51,7 +51,8 @@ struct DesignSheetFixture : testing::Test {
 };
 
 bool near(QColor pixel, QColor expected, int tolerance = 3) {
-  return std::abs(pixel.red() - expected.red()) <= tolerance && std::abs(pixel.green() - expected.green()) <= tolerance &&
+  return std::abs(pixel.red() - expected.red()) <= tolerance &&
+         std::abs(pixel.green() - expected.green()) <= tolerance &&
          std::abs(pixel.blue() - expected.blue()) <= tolerance;
 }
 
@@ -63,16 +64,9 @@ QColor over(QColor top, QColor bottom) {
                           static_cast<float>(top.blueF() * a + bottom.blueF() * (1 - a)));
 }
 
-TEST(LaunchArgument, ReadsTheValueAfterTheFirstMatchOnly) {
-  const std::vector<std::string> args = {"/usr/bin/vexmara", "--open", "--shots", "--shots", "/tmp/b"};
-  EXPECT_EQ(launchArgument(args, "--shots"), "--shots");
-  EXPECT_EQ(launchArgument(args, "--open"), "--shots");
-  EXPECT_EQ(launchArgument(args, "--pick"), std::nullopt);
-  const std::vector<std::string> last = {"vexmara", "--shots"};
-  EXPECT_EQ(launchArgument(last, "--shots"), std::nullopt);
-  EXPECT_EQ(launchArgument(std::vector<std::string>{"vexmara", "--Shots", "x"}, "--shots"), std::nullopt);
-  // Without the flag, the mode does nothing.
-  EXPECT_EQ(DesignSheet::runIfRequested(last), std::nullopt);
+TEST(DesignSheetMode, DoesNothingWithoutTheFlagAndItsValue) {
+  EXPECT_EQ(DesignSheet::runIfRequested(std::vector<std::string>{"vexmara"}), std::nullopt);
+  EXPECT_EQ(DesignSheet::runIfRequested(std::vector<std::string>{"vexmara", "--shots"}), std::nullopt);
 }
 
 TEST_F(DesignSheetFixture, TheProgramDrawsTheSheetWithoutADisplay) {
@@ -80,7 +74,8 @@ TEST_F(DesignSheetFixture, TheProgramDrawsTheSheetWithoutADisplay) {
   const ProgramRun run = runProgram({QStringLiteral("--shots"), QString::fromStdString(nested.string())});
   ASSERT_EQ(run.status, 0) << run.err.toStdString();
   const fs::path file = nested / "design-system.png";
-  EXPECT_EQ(run.out, QString::fromUtf8("\u2713 ") + QString::fromStdString(file.string()) + QStringLiteral("\n"));
+  EXPECT_EQ(run.out,
+            QString::fromUtf8("\u2713 ") + QString::fromStdString(file.string()) + QStringLiteral("\n"));
 
   const QImage image(QString::fromStdString(file.string()));
   ASSERT_EQ(image.size(), QSize(2000, 1600));
@@ -106,7 +101,8 @@ TEST_F(DesignSheetFixture, TheProgramDrawsTheSheetWithoutADisplay) {
 TEST_F(DesignSheetFixture, AFolderThatCannotBeMadeFailsWithTheFailureLine) {
   fs::create_directories(folder);
   std::ofstream(folder / "plain-file") << "x";
-  const ProgramRun run = runProgram({QStringLiteral("--shots"), QString::fromStdString((folder / "plain-file").string())});
+  const ProgramRun run =
+      runProgram({QStringLiteral("--shots"), QString::fromStdString((folder / "plain-file").string())});
   EXPECT_EQ(run.status, 1);
   EXPECT_TRUE(run.err.contains(QStringLiteral("shots failed: ")));
   EXPECT_TRUE(run.err.endsWith(QStringLiteral("\n")));

@@ -23,12 +23,19 @@ TEST(AspectPicker, ExactlyOneTileIsOnForAnyCanvas) {
     const char* on;
   };
   const Row rows[] = {
-      {{1920, 1080}, "16:9"}, {{1080, 1920}, "9:16"}, {{1000, 1000}, "1:1"}, {{1080, 1350}, "4:5"},
-      {{1440, 1080}, "4:3"},  {{2520, 1080}, "21:9"},
+      {{1920, 1080}, "16:9"},
+      {{1080, 1920}, "9:16"},
+      {{1000, 1000}, "1:1"},
+      {{1080, 1350}, "4:5"},
+      {{1440, 1080}, "4:3"},
+      {{2520, 1080}, "21:9"},
       // Within 2 % of 16:9 (1.7778): 1.75 is 1.6 % off.
       {{1750, 1000}, "16:9"},
       // 3 % off every shape: the tile without a ratio.
-      {{1831, 1000}, "original"}, {{1000, 0}, "original"}, {{0, 0}, "original"}, {{1000, -5}, "original"},
+      {{1831, 1000}, "original"},
+      {{1000, 0}, "original"},
+      {{0, 0}, "original"},
+      {{1000, -5}, "original"},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(onTile(row.current), row.on) << row.current.width << "x" << row.current.height;

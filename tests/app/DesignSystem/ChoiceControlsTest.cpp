@@ -23,7 +23,8 @@ struct Watched {
   std::shared_ptr<int> writes = std::make_shared<int>(0);
   explicit Watched(T initial) : value(std::make_shared<T>(initial)) {}
   Binding<T> binding() const {
-    return {[v = value] { return *v; }, [v = value, w = writes](const T& x) {
+    return {[v = value] { return *v; },
+            [v = value, w = writes](const T& x) {
               *v = x;
               ++*w;
             }};

@@ -68,8 +68,8 @@ TEST(EmptyStateView, HasAButtonOnlyWithBothTitleAndAction) {
   EmptyStateView titleOnly(QStringLiteral("film.stack"), QStringLiteral("t"), QStringLiteral("m"),
                            QStringLiteral("Start recording"));
   EXPECT_EQ(titleOnly.actionButton(), nullptr);
-  EmptyStateView actionOnly(QStringLiteral("film.stack"), QStringLiteral("t"), QStringLiteral("m"), std::nullopt,
-                            [] {});
+  EmptyStateView actionOnly(QStringLiteral("film.stack"), QStringLiteral("t"), QStringLiteral("m"),
+                            std::nullopt, [] {});
   EXPECT_EQ(actionOnly.actionButton(), nullptr);
 }
 

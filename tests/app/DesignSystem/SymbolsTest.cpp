@@ -12,12 +12,37 @@ namespace {
 
 // Every symbol the shared controls, the design sheet and the shell's screens draw.
 const char* const kUsedNames[] = {
-    "paintpalette", "plus.magnifyingglass", "cursorarrow", "video", "textformat", "eye.slash",
-    "text.word.spacing", "waveform", "wand.and.stars", "chevron.left", "arrow.uturn.backward",
-    "arrow.uturn.forward", "play.fill", "lock.fill", "checkmark", "exclamationmark.triangle.fill", "film.stack",
-    "sparkles", "chevron.up.chevron.down", "arrow.clockwise.circle", "checkmark.circle.fill", "gear", "keyboard",
-    "mic", "pause.circle.fill", "play.rectangle.fill", "record.circle", "record.circle.fill",
-    "rectangle.dashed.badge.record", "timer", "circle",
+    "paintpalette",
+    "plus.magnifyingglass",
+    "cursorarrow",
+    "video",
+    "textformat",
+    "eye.slash",
+    "text.word.spacing",
+    "waveform",
+    "wand.and.stars",
+    "chevron.left",
+    "arrow.uturn.backward",
+    "arrow.uturn.forward",
+    "play.fill",
+    "lock.fill",
+    "checkmark",
+    "exclamationmark.triangle.fill",
+    "film.stack",
+    "sparkles",
+    "chevron.up.chevron.down",
+    "arrow.clockwise.circle",
+    "checkmark.circle.fill",
+    "gear",
+    "keyboard",
+    "mic",
+    "pause.circle.fill",
+    "play.rectangle.fill",
+    "record.circle",
+    "record.circle.fill",
+    "rectangle.dashed.badge.record",
+    "timer",
+    "circle",
 };
 
 struct Coverage {
@@ -38,8 +63,9 @@ Coverage paintInto(const QString& name, const QColor& tint) {
       const QColor px = image.pixelColor(x, y);
       if (px.alpha() == 0) continue;
       ++c.painted;
-      if (px.alpha() > 128 && (std::abs(px.red() - tint.red()) > 2 || std::abs(px.green() - tint.green()) > 2 ||
-                               std::abs(px.blue() - tint.blue()) > 2)) {
+      if (px.alpha() > 128 &&
+          (std::abs(px.red() - tint.red()) > 2 || std::abs(px.green() - tint.green()) > 2 ||
+           std::abs(px.blue() - tint.blue()) > 2)) {
         c.onlyTint = false;
       }
     }

@@ -52,10 +52,14 @@ TEST(ThemeTypography, UsesInterAndDejaVuMonoAtTheScalesSizes) {
     bool mono;
   };
   const Row rows[] = {
-      {Theme::Typography::display(), 19, QFont::DemiBold, false}, {Theme::Typography::title(), 15, QFont::DemiBold, false},
-      {Theme::Typography::headline(), 12.5, QFont::DemiBold, false}, {Theme::Typography::body(), 12, QFont::Normal, false},
-      {Theme::Typography::control(), 12, QFont::Medium, false}, {Theme::Typography::caption(), 11, QFont::Normal, false},
-      {Theme::Typography::micro(), 10, QFont::Medium, false}, {Theme::Typography::mono(), 11, QFont::Medium, true},
+      {Theme::Typography::display(), 19, QFont::DemiBold, false},
+      {Theme::Typography::title(), 15, QFont::DemiBold, false},
+      {Theme::Typography::headline(), 12.5, QFont::DemiBold, false},
+      {Theme::Typography::body(), 12, QFont::Normal, false},
+      {Theme::Typography::control(), 12, QFont::Medium, false},
+      {Theme::Typography::caption(), 11, QFont::Normal, false},
+      {Theme::Typography::micro(), 10, QFont::Medium, false},
+      {Theme::Typography::mono(), 11, QFont::Medium, true},
       {Theme::Typography::monoSmall(), 10, QFont::Medium, true},
   };
   for (const Row& row : rows) {
@@ -65,6 +69,9 @@ TEST(ThemeTypography, UsesInterAndDejaVuMonoAtTheScalesSizes) {
     // The face is really there, not a stand-in.
     EXPECT_EQ(QFontInfo(row.font).family(), row.font.family());
   }
+  // A point of the layout is a pixel at scale 1, whatever the screen's logical resolution.
+  EXPECT_EQ(QFontInfo(Theme::Typography::body()).pixelSize(), 12);
+  EXPECT_EQ(QFontInfo(Theme::Typography::display()).pixelSize(), 19);
   // The same token is one font object for the process.
   EXPECT_EQ(&Theme::Typography::body(), &Theme::Typography::body());
 }
