@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <QImage>
+#include <QLabel>
 #include <QProcess>
 #include <fstream>
 
 #include "app/DesignSheet/ContactSheet.h"
 #include "app/DesignSheet/RailPreview.h"
 #include "app/DesignSystem/IconButton.h"
+#include "app/DesignSystem/SectionHeader.h"
 #include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/Theme.h"
 
@@ -38,13 +40,13 @@ ProgramRun runProgram(const QStringList& arguments) {
           QString::fromUtf8(process.readAllStandardError())};
 }
 
-struct DesignSheetFixture : testing::Test {
+struct DesignSheetFixture : ::testing::Test {
   fs::path folder;
   void SetUp() override {
     const char* base = std::getenv("VEXMARA_TEST_TMP");
     folder = fs::path(base ? base : fs::temp_directory_path().string()) /
              ("design-sheet-" + std::to_string(::getpid()) + "-" +
-              testing::UnitTest::GetInstance()->current_test_info()->name());
+              ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(folder);
   }
   void TearDown() override { fs::remove_all(folder); }
@@ -138,12 +140,22 @@ TEST(ContactSheet, ShowsTheRailWithOnlyZoomActiveAndTheSampleStates) {
   EXPECT_EQ(sheet.zoom(), 3);
   EXPECT_EQ(sheet.speed(), 2);
   EXPECT_EQ(sheet.background(), 2);
-  auto* disabled = sheet.findChild<StyledButton*>(QStringLiteral("disabled"));
+  // The controls are found by their type (they declare no meta-object of their own).
+  auto* disabled = dynamic_cast<StyledButton*>(sheet.findChild<QWidget*>(QStringLiteral("disabled")));
   ASSERT_NE(disabled, nullptr);
   EXPECT_FALSE(disabled->state().enabled);
-  auto* play = sheet.findChild<IconButton*>(QStringLiteral("play"));
+  auto* play = dynamic_cast<IconButton*>(sheet.findChild<QWidget*>(QStringLiteral("play")));
   ASSERT_NE(play, nullptr);
   EXPECT_TRUE(play->isActive());
+  int headers = 0;
+  for (QWidget* child : sheet.findChildren<QWidget*>()) {
+    auto* header = dynamic_cast<SectionHeader*>(child);
+    if (!header) continue;
+    ++headers;
+    const bool speed = header->titleLabel()->text() == QStringLiteral("Playback speed");
+    EXPECT_EQ(header->hintLabel() == nullptr, speed) << header->titleLabel()->text().toStdString();
+  }
+  EXPECT_EQ(headers, 4);
   EXPECT_EQ(ContactSheet::swatch(9), ContactSheet::swatch(1));
   EXPECT_EQ(ContactSheet::swatch(1).first, Theme::accent);
   EXPECT_EQ(ContactSheet::swatch(1).second, Theme::ember);

@@ -31,7 +31,7 @@ struct GestureCount {
   }
 };
 
-struct SliderFixture : testing::Test {
+struct SliderFixture : ::testing::Test {
   std::shared_ptr<double> value = std::make_shared<double>(0.25);
   std::vector<double> written;
   GestureCount gestures;
