@@ -81,7 +81,11 @@ std::expected<std::filesystem::path, ShotsFailure> writeSheet(const std::filesys
 std::optional<int> runIfRequested(std::span<const std::string> arguments) {
   const auto folder = AppModel::launchArgument(arguments, kFlag);
   if (!folder) return std::nullopt;
-  const auto result = writeSheet(std::filesystem::path(*folder));
+  // A relative folder is taken from the working directory; the line reports the absolute path.
+  std::error_code ignored;
+  std::filesystem::path target = std::filesystem::absolute(std::filesystem::path(*folder), ignored);
+  if (target.empty()) target = *folder;
+  const auto result = writeSheet(target);
   if (!result) {
     std::fprintf(stderr, "shots failed: %s\n", result.error().description().c_str());
     return 1;

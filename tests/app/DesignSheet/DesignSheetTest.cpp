@@ -26,8 +26,9 @@ struct ProgramRun {
 };
 
 // Runs the real program with `arguments`, with no display and no platform chosen for it.
-ProgramRun runProgram(const QStringList& arguments) {
+ProgramRun runProgram(const QStringList& arguments, const QString& workingDirectory = QString()) {
   QProcess process;
+  if (!workingDirectory.isEmpty()) process.setWorkingDirectory(workingDirectory);
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
   environment.remove(QStringLiteral("DISPLAY"));
@@ -98,6 +99,17 @@ TEST_F(DesignSheetFixture, TheProgramDrawsTheSheetWithoutADisplay) {
   const ProgramRun again = runProgram({QStringLiteral("--shots"), QString::fromStdString(nested.string())});
   EXPECT_EQ(again.status, 0);
   EXPECT_EQ(fs::file_size(file), before);
+}
+
+TEST_F(DesignSheetFixture, ARelativeFolderIsReportedByItsAbsolutePath) {
+  fs::create_directories(folder);
+  const ProgramRun run = runProgram({QStringLiteral("--shots"), QStringLiteral("relative")},
+                                    QString::fromStdString(folder.string()));
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
+  const fs::path file = folder / "relative" / "design-system.png";
+  EXPECT_TRUE(fs::exists(file));
+  EXPECT_EQ(run.out,
+            QString::fromUtf8("\u2713 ") + QString::fromStdString(file.string()) + QStringLiteral("\n"));
 }
 
 TEST_F(DesignSheetFixture, AFolderThatCannotBeMadeFailsWithTheFailureLine) {
