@@ -1,14 +1,13 @@
 #include "app/DesignSystem/Symbols.h"
 
 #include <QDir>
-#include <QFile>
 #include <QGuiApplication>
-#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
 #include <QSvgRenderer>
 #include <cmath>
+#include <map>
 #include <memory>
 
 // Resources of a static library have to be registered by hand, outside any namespace.
@@ -18,30 +17,25 @@ namespace vx::Symbols {
 
 namespace {
 
-QString pathOf(const QString& name) { return QStringLiteral(":/symbols/") + name + QStringLiteral(".svg"); }
-
-void ensureResources() {
-  static const bool registered = [] {
+// Every drawing, parsed once at first use and never changed afterwards.
+const std::map<QString, std::unique_ptr<QSvgRenderer>>& registry() {
+  static const std::map<QString, std::unique_ptr<QSvgRenderer>> drawings = [] {
     registerSymbolResources();
-    return true;
+    std::map<QString, std::unique_ptr<QSvgRenderer>> all;
+    const QDir folder(QStringLiteral(":/symbols"));
+    for (const QString& file : folder.entryList({QStringLiteral("*.svg")}, QDir::Files)) {
+      auto svg = std::make_unique<QSvgRenderer>(folder.filePath(file));
+      if (svg->isValid()) all.emplace(file.chopped(4), std::move(svg));
+    }
+    return all;
   }();
-  (void)registered;
+  return drawings;
 }
 
-// Parsed drawings, kept for the process: symbols are drawn on every repaint.
 QSvgRenderer* renderer(const QString& name) {
-  static QHash<QString, std::shared_ptr<QSvgRenderer>> cache;
-  ensureResources();
-  auto it = cache.find(name);
-  if (it == cache.end()) {
-    std::shared_ptr<QSvgRenderer> r;
-    if (QFile::exists(pathOf(name))) {
-      r = std::make_shared<QSvgRenderer>(pathOf(name));
-      if (!r->isValid()) r.reset();
-    }
-    it = cache.insert(name, r);
-  }
-  return it->get();
+  const auto& drawings = registry();
+  const auto found = drawings.find(name);
+  return found == drawings.end() ? nullptr : found->second.get();
 }
 
 void paintPlaceholder(QPainter& painter, const QRectF& box, const QColor& color) {
@@ -62,12 +56,8 @@ void paintPlaceholder(QPainter& painter, const QRectF& box, const QColor& color)
 bool contains(const QString& name) { return renderer(name) != nullptr; }
 
 QStringList names() {
-  ensureResources();
   QStringList list;
-  for (const QString& file :
-       QDir(QStringLiteral(":/symbols")).entryList({QStringLiteral("*.svg")}, QDir::Files)) {
-    list << file.chopped(4);
-  }
+  for (const auto& [name, svg] : registry()) list << name;
   return list;
 }
 

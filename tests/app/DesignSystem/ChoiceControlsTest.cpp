@@ -217,7 +217,18 @@ TEST(Toggle2, WritesThroughItsBindingFromTheSwitchOnly) {
   EXPECT_TRUE(row.toggle()->isOn());
   // The switch sits at the trailing edge.
   EXPECT_EQ(row.toggle()->geometry().right(), row.width() - 1);
+  // The subtitle sits one point under the label.
+  EXPECT_EQ(row.subtitle()->y() - (row.label()->geometry().bottom() + 1), 1);
   EXPECT_EQ(MiniSwitch::track(true, true), Theme::accent);
+  EXPECT_EQ(MiniSwitch::track(false, true), Theme::surfaceActive);
+
+  // A label long enough to wrap makes the row taller; the switch stays at the trailing edge.
+  Toggle2 wrapped(QStringLiteral("Hide the desktop icons and every notification while recording the screen"),
+                  std::nullopt, on.binding());
+  wrapped.resize(160, wrapped.heightForWidth(160));
+  wrapped.show();
+  EXPECT_GT(wrapped.label()->height(), 2 * QFontMetrics(wrapped.label()->font()).height() - 2);
+  EXPECT_EQ(wrapped.toggle()->geometry().right(), wrapped.width() - 1);
   Toggle2 plain(QStringLiteral("Captions"), std::nullopt, on.binding());
   EXPECT_EQ(plain.subtitle(), nullptr);
 }
