@@ -6,7 +6,7 @@
 #include <array>
 #include <cerrno>
 
-#include "appmodel/AppFolders.h"
+#include "appmodel/PathContainment.h"
 #include "appmodel/PackageName.h"
 #include "appmodel/PackagePlacement.h"
 #include "capture/FolderRemoval.h"
@@ -53,7 +53,7 @@ std::expected<std::optional<fs::path>, ProjectShelfError> rename(const fs::path&
 bool discard(const fs::path& package, const fs::path& stagingFolder) {
   const fs::path folder = packageFolder(package);
   // The staging folder itself is never a package.
-  if (!AppFolders::isInside(folder, stagingFolder) || AppFolders::isInside(stagingFolder, folder)) return false;
+  if (!PathContainment::isInside(folder, stagingFolder) || PathContainment::isInside(stagingFolder, folder)) return false;
   const FileDescriptor parent(::open(folder.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!parent.valid()) return false;
   return !FolderRemoval::removeFolder(parent.get(), folder.filename().string());
@@ -73,9 +73,11 @@ bool isLeftOutOfArchive(const fs::path& relative) {
   return false;
 }
 
-std::expected<void, ProjectPackageError> share(const ProjectPackage& package, const fs::path& destination) {
-  const ZipArchiver archiver(isLeftOutOfArchive);
-  return package.archive(destination, archiver);
+std::expected<void, ProjectPackageError> share(const ProjectPackage& package, const fs::path& destination,
+                                               const PackageArchiver* archiver) {
+  if (archiver) return package.archive(destination, *archiver);
+  const ZipArchiver zip(isLeftOutOfArchive);
+  return package.archive(destination, zip);
 }
 
 }  // namespace vx::ProjectShelf

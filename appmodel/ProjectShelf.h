@@ -35,8 +35,9 @@ bool discard(const std::filesystem::path& package, const std::filesystem::path& 
 bool isLeftOutOfArchive(const std::filesystem::path& relative);
 
 // Writes the zip archive of the package folder (itself included) to `destination` through a
-// temporary file renamed into place. A destination that is a folder or lies inside the package is
-// refused.
-std::expected<void, ProjectPackageError> share(const ProjectPackage& package, const std::filesystem::path& destination);
+// temporary file renamed into place, with `archiver` (none: the zip archiver, leaving out what
+// isLeftOutOfArchive names). A destination that is a folder or lies inside the package is refused.
+std::expected<void, ProjectPackageError> share(const ProjectPackage& package, const std::filesystem::path& destination,
+                                               const PackageArchiver* archiver = nullptr);
 
 }  // namespace vx::ProjectShelf

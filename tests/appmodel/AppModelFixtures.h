@@ -3,6 +3,8 @@
 // into it (the videos folder on another file system where one is at hand), and small real media
 // made by FFmpeg's command-line tool.
 
+#include <archive.h>
+#include <archive_entry.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -10,6 +12,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -116,6 +119,25 @@ inline std::filesystem::path makeMicrophoneFile(const std::filesystem::path& pat
   EXPECT_TRUE(ffmpeg("-f lavfi -i " + source + " -t " + std::to_string(seconds) + " -c:a aac " + quoted(path)))
       << path;
   return path;
+}
+
+// The entries of a zip archive by name, each with its contents, read with libarchive.
+inline std::map<std::string, std::string> zipContents(const std::filesystem::path& zip) {
+  std::map<std::string, std::string> entries;
+  archive* a = archive_read_new();
+  archive_read_support_format_zip(a);
+  if (archive_read_open_filename(a, zip.c_str(), 65536) == ARCHIVE_OK) {
+    archive_entry* entry = nullptr;
+    while (archive_read_next_header(a, &entry) == ARCHIVE_OK) {
+      std::string contents;
+      char buffer[65536];
+      la_ssize_t n = 0;
+      while ((n = archive_read_data(a, buffer, sizeof buffer)) > 0) contents.append(buffer, static_cast<std::size_t>(n));
+      entries.emplace(archive_entry_pathname(entry), std::move(contents));
+    }
+  }
+  archive_read_free(a);
+  return entries;
 }
 
 inline void writeText(const std::filesystem::path& path, const std::string& text) {

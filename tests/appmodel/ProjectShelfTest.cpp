@@ -1,11 +1,8 @@
 #include "appmodel/ProjectShelf.h"
 
-#include <archive.h>
-#include <archive_entry.h>
 #include <gtest/gtest.h>
 
 #include "AppModelFixtures.h"
-#include "appmodel/AppFolders.h"
 
 namespace vx {
 namespace {
@@ -14,14 +11,7 @@ namespace fs = std::filesystem;
 
 std::vector<std::string> zipEntries(const fs::path& zip) {
   std::vector<std::string> names;
-  archive* a = archive_read_new();
-  archive_read_support_format_zip(a);
-  if (archive_read_open_filename(a, zip.c_str(), 65536) == ARCHIVE_OK) {
-    archive_entry* entry = nullptr;
-    while (archive_read_next_header(a, &entry) == ARCHIVE_OK) names.emplace_back(archive_entry_pathname(entry));
-  }
-  archive_read_free(a);
-  std::sort(names.begin(), names.end());
+  for (const auto& [name, contents] : testing::zipContents(zip)) names.push_back(name);
   return names;
 }
 
@@ -36,8 +26,13 @@ class ProjectShelfTest : public ::testing::Test {
   }
 
   testing::ScratchHome home{"shelf"};
-  fs::path staging = AppFolders::stagingDirectory();
-  fs::path projects = AppFolders::projectsDirectory();
+  void SetUp() override {
+    fs::create_directories(staging);
+    fs::create_directories(projects);
+  }
+
+  fs::path staging = home.staging();
+  fs::path projects = home.projects();
 };
 
 TEST_F(ProjectShelfTest, KeepMovesIntoTheProjectsFolderUnderAFreeName) {
