@@ -1,0 +1,189 @@
+#include "appmodel/AppModel.h"
+
+#include <ctime>
+#include <utility>
+
+#include <fmt/format.h>
+
+#include "appmodel/DebounceTimer.h"
+#include "appmodel/ProjectSaver.h"
+#include "appmodel/SettingsStore.h"
+#include "capture/PermissionCenter.h"
+#include "capture/SourceListing.h"
+#include "platform/dispatch/MainQueue.h"
+#include "voice/Service/ElevenLabsClient.h"
+
+namespace vx {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kBackgroundQueueLabel = "com.vexmara.model.background";
+
+std::expected<std::vector<CaptureSource>, std::string> listSessionSources() {
+  auto sources = SourceListing::availableSources();
+  if (!sources) return std::unexpected(sources.error().message());
+  return std::move(*sources);
+}
+
+}  // namespace
+
+AppModel::AppModel(AppModelServices services) : services_(std::move(services)) {
+  capture_ = std::move(services_.capture);
+  autosave_ = std::make_unique<DebounceTimer>(*services_.clock, *services_.mainQueue);
+  background_ =
+      std::make_unique<SerialQueue>(std::string(kBackgroundQueueLabel), QueuePriority::userInitiated);
+
+  // Loaded before the hook is installed: reading the settings is no assignment to write back.
+  recordConfig.set(RecordSettings::load(*services_.settings));
+  recordConfig.setAssignmentHook(
+      [this](const RecordSettings& settings) { settings.save(*services_.settings); });
+  voices.set(ElevenLabsClient::builtInVoices());
+
+  refreshPermissions();
+  loadSpeechKeyInBackground();
+
+  const fs::path recordings = recordingsFolder();
+  if (!recordings.empty()) {
+    recoverable.set(RecoveryStore::findRecoverable(recordings));
+    RecoveryStore::pruneOldRecordings(kPruneAgeDays, recordings);
+  }
+
+  const auto screen = permissionStatus->find(Permission::screenRecording);
+  showsOnboarding.set(screen == permissionStatus->end() || screen->second != PermissionStatus::granted);
+
+  if (auto path = launchArgument(kOpenArgument)) {
+    showsOnboarding.set(false);
+    std::error_code ignored;
+    fs::path url = fs::absolute(fs::path(*path), ignored);
+    if (url.empty()) url = *path;
+    onMain([this, url] { openProject(url); });
+  }
+
+  installEngineCallbacks();
+}
+
+AppModel::~AppModel() {
+  alive_.reset();
+  if (const TaskHandle& pending = saveTask.get()) pending->cancel();
+  background_.reset();
+  autosave_.reset();
+  capture_.reset();
+}
+
+void MainHandoff::operator()(std::function<void()> task) const {
+  // The model is destroyed on the main thread, so a check there cannot race its destruction.
+  queue->async([alive = alive, task = std::move(task)] {
+    if (!alive.expired()) task();
+  });
+}
+
+ProjectSaver& AppModel::saver() const {
+  return services_.saver != nullptr ? *services_.saver : ProjectSaver::shared();
+}
+
+// MARK: - Engine, permissions, sources
+
+void AppModel::installEngineCallbacks() {
+  if (!capture_) return;
+  // The engine calls these from its own queues; each only queues the change for the main thread.
+  const MainHandoff toMain = mainHandoff();
+  capture_->onStateChange = [this, toMain](CaptureState state) {
+    toMain([this, state] { captureState.set(state); });
+  };
+  capture_->onDurationChange = [this, toMain](double seconds) {
+    toMain([this, seconds] { recordingDuration.set(seconds); });
+  };
+  capture_->onError = [this, toMain](const CaptureEngineError& error) {
+    toMain([this, text = error.message()] { errorMessage.set(text); });
+  };
+}
+
+PermissionStatus AppModel::permissions(Permission permission) const {
+  if (services_.permissionStatus) return services_.permissionStatus(permission);
+  return PermissionCenter().status(permission);
+}
+
+void AppModel::refreshPermissions() {
+  for (const Permission permission : allCases<Permission>()) {
+    const PermissionStatus status = permissions(permission);
+    permissionStatus.mutate([&](auto& statuses) { statuses[permission] = status; });
+  }
+}
+
+void AppModel::loadSources(Completion done) {
+  const auto screen = permissionStatus->find(Permission::screenRecording);
+  if (screen == permissionStatus->end() || screen->second != PermissionStatus::granted) {
+    if (done) done();
+    return;
+  }
+  isLoadingSources.set(true);
+  auto list = services_.listSources ? services_.listSources : listSessionSources;
+  background_->async([this, toMain = mainHandoff(), list = std::move(list), done = std::move(done)] {
+    auto listed = list();
+    toMain([this, listed = std::move(listed), done] {
+      if (listed) {
+        sources.set(*listed);
+        const auto& selected = selectedSourceID.get();
+        const bool stillListed =
+            selected && std::any_of(listed->begin(), listed->end(),
+                                    [&](const CaptureSource& source) { return source.id == *selected; });
+        if (!stillListed) {
+          selectedSourceID.set(listed->empty() ? std::nullopt
+                                               : std::optional<std::string>(listed->front().id));
+        }
+      } else {
+        errorMessage.set(listed.error());
+      }
+      isLoadingSources.set(false);
+      if (done) done();
+    });
+  });
+}
+
+void AppModel::loadSpeechKeyInBackground() {
+  if (!services_.loadSpeechKey) return;
+  background_->async([this, toMain = mainHandoff(), load = services_.loadSpeechKey] {
+    std::optional<std::string> key = load();
+    toMain([this, key = std::move(key)] {
+      // A key set while the read ran is the user's newer choice.
+      if (!elevenLabsKey.get()) elevenLabsKey.set(key);
+    });
+  });
+}
+
+// MARK: - Launch arguments and names
+
+std::optional<std::string> AppModel::launchArgument(std::span<const std::string> arguments,
+                                                    std::string_view key) {
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    if (arguments[i] != key) continue;
+    if (i + 1 < arguments.size()) return arguments[i + 1];
+    return std::nullopt;
+  }
+  return std::nullopt;
+}
+
+std::optional<std::string> AppModel::launchArgument(std::string_view key) const {
+  return launchArgument(services_.arguments, key);
+}
+
+std::string AppModel::suggestedName(Date now) {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm local{};
+  localtime_r(&seconds, &local);
+  return fmt::format("Demo {:04}-{:02}-{:02} at {:02}.{:02}.{:02}", local.tm_year + 1900, local.tm_mon + 1,
+                     local.tm_mday, local.tm_hour, local.tm_min, local.tm_sec);
+}
+
+// MARK: - Work that outlives a step
+
+std::optional<ProjectTicket> AppModel::openProjectTicket() const {
+  if (!project.get() || !package.get()) return std::nullopt;
+  return ProjectTicket{project->value().id, package->value().url};
+}
+
+bool AppModel::isOpen(const ProjectTicket& ticket) const { return openProjectTicket() == ticket; }
+
+}  // namespace vx

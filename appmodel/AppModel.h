@@ -1,0 +1,342 @@
+#pragma once
+// The application's one model object: the capture engine, the record settings, the open project
+// with its package and undo history, the editor's selection and playhead, and the progress of every
+// long job. Every window, the recorder, the menus and the agent host read its fields and call its
+// operations.
+//
+// Everything here runs on the main thread. Work elsewhere (engine callbacks, listing sources, the
+// key read, document writes, jobs) reports back only by queueing a task on the main queue, which
+// checks that the model still exists before it touches anything. Operations that wait for such
+// work take a completion, called on the main thread once they are done (never when the model has
+// gone meanwhile).
+
+#include <chrono>
+#include <cstdint>
+#include <deque>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "appmodel/CameraDirection.h"
+#include "appmodel/EditorSelection.h"
+#include "appmodel/ExportProgress.h"
+#include "appmodel/ModelTask.h"
+#include "appmodel/Notice.h"
+#include "appmodel/Observable.h"
+#include "appmodel/ProjectTicket.h"
+#include "appmodel/RecordSettings.h"
+#include "appmodel/RecordingServices.h"
+#include "appmodel/Route.h"
+#include "capture/CaptureConfiguration.h"
+#include "capture/CaptureEngine.h"
+#include "capture/CaptureResult.h"
+#include "capture/CaptureSource.h"
+#include "capture/CaptureState.h"
+#include "capture/CaptureTarget.h"
+#include "capture/Permission.h"
+#include "capture/RecoveryStore.h"
+#include "core/Director/DirectorReport.h"
+#include "core/Director/DirectorSettings.h"
+#include "core/Project/DemoProject.h"
+#include "core/Project/ProjectPackage.h"
+#include "core/Project/ProjectPackageError.h"
+#include "core/Project/SceneLayout.h"
+#include "core/Project/ZoomKind.h"
+#include "core/Util/Date.h"
+#include "core/Util/UUID.h"
+#include "platform/dispatch/Clock.h"
+#include "platform/dispatch/SerialQueue.h"
+#include "voice/Service/ElevenVoice.h"
+#include "voice/Voiceover/VoiceoverStudio.h"
+
+namespace vx {
+
+class DebounceTimer;
+class MainQueue;
+class ProjectSaver;
+class SettingsStore;
+
+// What the model calls. Pointers must outlive the model; empty members take the system's own.
+struct AppModelServices {
+  // Required: where every result is handed back to the main thread.
+  MainQueue* mainQueue = nullptr;
+  // Required: where the record settings persist.
+  SettingsStore* settings = nullptr;
+  // Times the autosave.
+  const Clock* clock = &hostClock();
+  // Null: ProjectSaver::shared().
+  ProjectSaver* saver = nullptr;
+  // The process arguments as the system gave them, executable first, copied before a toolkit
+  // removes the options it takes for itself.
+  std::vector<std::string> arguments;
+  // The engine the model owns; null leaves the model without one (editing only).
+  std::unique_ptr<CaptureEngine> capture;
+  // The permission states; empty: a PermissionCenter's probes.
+  std::function<PermissionStatus(Permission)> permissionStatus;
+  // The recordable sources, or the failure's sentence. Called off the main thread; empty: the
+  // session's X display.
+  std::function<std::expected<std::vector<CaptureSource>, std::string>()> listSources;
+  // The stored speech-service key. Called off the main thread; empty: no key is loaded.
+  std::function<std::optional<std::string>()> loadSpeechKey;
+  // Folder overrides; absent: RecoveryStore::defaultDirectory(), stagingDirectory() and
+  // projectsDirectory().
+  std::optional<std::filesystem::path> recordingsDirectory;
+  std::optional<std::filesystem::path> stagingDirectory;
+  std::optional<std::filesystem::path> projectsDirectory;
+  RecordingServices recording;
+};
+
+// Queues work for the main thread from any thread; the work runs only while its model exists. A
+// copy may outlive the model, so threads that might finish after it hold one of these.
+struct MainHandoff {
+  MainQueue* queue = nullptr;
+  std::weak_ptr<const void> alive;
+
+  void operator()(std::function<void()> task) const;
+};
+
+class AppModel {
+ public:
+  using RecordSettings = vx::RecordSettings;
+  using Completion = std::function<void()>;
+  using Callback = std::function<void()>;
+
+  static constexpr std::size_t kUndoLimit = 60;
+  static constexpr std::chrono::milliseconds kAutosaveDelay{700};
+  static constexpr int kPruneAgeDays = 14;
+  static constexpr std::string_view kOpenArgument = "--open";
+  static constexpr std::string_view kNoEarlierSaveMessage = "There is no earlier save of this project yet.";
+
+  // Creates the model and runs its launch work: the record settings are loaded, the permissions
+  // read, the speech-service key read in the background, unfinished recordings listed and old
+  // working folders pruned, onboarding decided, the engine's callbacks installed, and "--open"
+  // followed by a path opens that project once the creation has returned.
+  explicit AppModel(AppModelServices services);
+  // Only releases what the model holds; work still out reports to nobody.
+  ~AppModel();
+  AppModel(const AppModel&) = delete;
+  AppModel& operator=(const AppModel&) = delete;
+
+  // --- Observable state (declaration order of the design; internal fields are written only by
+  // the model's own operations) ---
+
+  Observable<Route> route{Route::recorder};
+  Observable<bool> showsOnboarding{false};
+  // Compared when a whole map is assigned; refreshPermissions() writes entry by entry, each write
+  // telling the observers.
+  Observable<std::map<Permission, PermissionStatus>> permissionStatus;
+  Observable<std::vector<CaptureSource>> sources;
+  Observable<std::optional<std::string>> selectedSourceID;
+  Observable<CaptureState> captureState{CaptureState::idle()};
+  Observable<std::optional<std::string>> recordingStartedBy;
+  Observable<double> recordingDuration{0};
+  // Every assignment also writes the settings to the settings store, even an equal one.
+  Observable<RecordSettings> recordConfig;
+  Observable<bool> isLoadingSources{false};
+  Observable<TaskHandle> startTask;  // internal
+  Observable<Callback, ObserveRule::always> onProjectReady;
+  Observable<std::optional<DirectorReport>> lastReport;
+  Observable<bool> showsReadySheet{false};
+  Observable<std::optional<DemoProject>> project;
+  Observable<std::optional<ProjectPackage>, ObserveRule::always> package;
+  Observable<bool> isUnsaved{false};
+  Observable<std::int64_t> exportRequests{0};
+  Observable<std::int64_t> playPauseRequests{0};
+  Observable<EditorSelection> selection;
+  Observable<bool> isDirty{false};
+  // Whole-document snapshots, oldest first; changed in place, telling observers every time.
+  Observable<std::deque<DemoProject>, ObserveRule::always> undoStack;  // internal
+  Observable<std::deque<DemoProject>, ObserveRule::always> redoStack;  // internal
+  Observable<int> gestureDepth{0};                                     // internal
+  Observable<bool> gestureHasBaseline{false};                          // internal
+  Observable<double> playhead{0};
+  Observable<bool> isPlaying{false};
+  Observable<std::optional<double>> transcriptionProgress;
+  Observable<TaskHandle> transcriptionTask;  // internal
+  Observable<std::optional<double>> faceAnalysisProgress;
+  Observable<TaskHandle> faceTask;  // internal
+  Observable<std::optional<std::string>> cameraDirectorStage;
+  Observable<std::optional<double>> cameraDirectorProgress;
+  Observable<TaskHandle> cameraDirectorTask;
+  Observable<std::optional<CameraDirection>> lastCameraDirection;
+  Observable<std::optional<double>> redactionProgress;
+  Observable<TaskHandle> redactionTask;
+  Observable<std::optional<ExportProgress>, ObserveRule::always> exportProgress;
+  Observable<std::optional<std::filesystem::path>> exportedURL;
+  Observable<bool> isExporting{false};
+  Observable<std::optional<std::string>> elevenLabsKey;
+  Observable<std::vector<ElevenVoice>> voices;
+  Observable<std::optional<VoiceoverStudio::Progress>, ObserveRule::always> voiceoverProgress;
+  Observable<std::vector<RecoveryStore::Recoverable>, ObserveRule::always> recoverable;
+  Observable<std::optional<std::string>> errorMessage;
+  Observable<std::optional<Notice>> notice;
+  Observable<TaskHandle> saveTask;  // internal
+  Observable<Callback, ObserveRule::always> refreshProjectIcon;
+
+  // --- Constants of the model ---
+
+  // The engine; null when the model was made without one.
+  CaptureEngine* capture() const { return capture_.get(); }
+  // The current state of one permission, read without asking.
+  PermissionStatus permissions(Permission permission) const;
+
+  // --- Start-up, permissions, sources ---
+
+  // Reads every permission, in Permission order, into `permissionStatus`; each write notifies.
+  void refreshPermissions();
+  // Lists the recordable sources off the main thread, unless screen recording is not granted;
+  // keeps the selected source when it is still listed, else selects the first. A failure goes to
+  // `errorMessage`. `done` runs when the listing has been applied (at once when nothing is listed).
+  void loadSources(Completion done = {});
+
+  // The argument after the first one equal to `key`, or nothing when the key is missing or last.
+  static std::optional<std::string> launchArgument(std::span<const std::string> arguments,
+                                                   std::string_view key);
+  // The same over the arguments the model was made with.
+  std::optional<std::string> launchArgument(std::string_view key) const;
+  // "Demo " and `now` as local "yyyy-MM-dd 'at' HH.mm.ss".
+  static std::string suggestedName(Date now = std::chrono::system_clock::now());
+
+  // --- Folders ---
+
+  // "Vexmara/Unsaved" in the user's data folder (the home folder without one), made on each read;
+  // a failure to make it is ignored.
+  static std::filesystem::path stagingDirectory();
+  // "Vexmara" in the user's videos folder (the home folder without one), made on each read; a
+  // failure to make it is ignored.
+  static std::filesystem::path projectsDirectory();
+  // The folders this model works with (the services' overrides, else the ones above).
+  std::filesystem::path stagingFolder() const;
+  std::filesystem::path projectsFolder() const;
+  std::filesystem::path recordingsFolder() const;
+
+  // --- Recording flow ---
+
+  // Starts at most one recording: nothing while the engine is not idle or a start is in flight.
+  void beginRecording(const CaptureTarget& target);
+  // Starts the engine with the configuration of the record settings; a failure other than a
+  // cancellation goes to `errorMessage`. `done` runs once the engine has started or failed.
+  void startRecording(const CaptureTarget& target, Completion done = {});
+  // Stops the engine, builds the recording into the open project and brings the editor forward.
+  void stopRecording(Completion done = {});
+  // The configuration a recording of `target` starts with, from `recordConfig` held to its ranges
+  // (RecordSettings::clampedForCapture) and the permissions.
+  CaptureConfiguration captureConfiguration(const CaptureTarget& target) const;
+
+  // --- Project building ---
+
+  // Makes a package in the unsaved-projects folder from `result`, polishes and saves it, and opens
+  // it as an unsaved recording; `done` gets the first failing step's error, the previous project
+  // left untouched.
+  void buildProject(const CaptureResult& result, DemoMode mode,
+                    std::function<void(std::expected<void, ProjectPackageError>)> done);
+
+  // --- Opening ---
+
+  // Flushes the open project, then makes the package at `url` the open project at its remembered
+  // playhead with an empty undo history, and shows the editor. A failure goes to `errorMessage`
+  // and leaves everything else as it was.
+  void openProject(const std::filesystem::path& url, Completion done = {});
+
+  // --- Saving, autosave, the remembered place ---
+
+  // Restarts the autosave: one save 0.7 s after the last call.
+  void scheduleSave();
+  // Writes the open project through the saver; afterwards `isDirty` clears when the project still
+  // equals what was handed to the saver. A failure goes to `errorMessage`.
+  void save(Completion done = {});
+  // Remembers the place, then saves at once when there are unwritten changes.
+  void flushPendingSave(Completion done = {});
+  // Writes the playhead into the package's editor state and refreshes the project icon.
+  void rememberPlace();
+  // Replaces the document by its previous save, as one undoable edit.
+  void restorePreviousSave();
+
+  // --- Edits, undo, redo ---
+
+  // The one way the open project changes: `body` edits a copy, and when the copy differs it
+  // becomes the project, with an undo snapshot (one per gesture, at most 60), redo cleared, the
+  // project dirty and an autosave scheduled. The label names the change for people; it is kept
+  // nowhere.
+  void edit(std::string_view label, const std::function<void(DemoProject&)>& body);
+  void beginContinuousEdit();
+  void endContinuousEdit();
+  void undo();
+  void redo();
+
+  // --- Editing commands ---
+
+  void addLayoutCue(SceneLayout scene, double at);
+  // The new zoom's id; nothing when none was added (also for the automatic kind, which places the
+  // automatic zooms instead).
+  std::optional<UUID> addZoom(ZoomKind kind, double at);
+  // How many automatic zooms were placed; 0 without a project.
+  std::int64_t runAutoZoom();
+  void addPrivacyRegion(bool blur, double at);
+  // Deletes the overlay `id`; ids of anything else are ignored.
+  void deleteSelection(const UUID& id);
+  // Deletes the selected zoom, redaction track or overlay; whether something was deleted.
+  bool deleteSelected();
+  // Auto Polish with `settings` as one edit; `lastReport` gets the report either way.
+  void runAutoPolish(const DirectorSettings& settings);
+  // Caption cues from the transcript's words as one edit; captions on exactly when there are cues.
+  void captionsFromTranscript();
+
+  // --- Recovery ---
+
+  // Joins an unfinished recording and builds it into a project as after a normal stop.
+  void recover(const RecoveryStore::Recoverable& recording, Completion done = {});
+
+  // --- Keep, discard, rename, share ---
+
+  // Moves an unsaved recording into the projects folder; `done` gets whether the package now lies
+  // there (or there was nothing to move).
+  void keepProject(std::function<void(bool)> done = {});
+  // Closes the open project, deleting its package when it is an unsaved recording.
+  void discardProject();
+  // Renames the project and its package folder, then saves. The project stays dirty until that
+  // save has succeeded, so a failed write is tried again by the next flush.
+  void rename(std::string_view newName, Completion done = {});
+  // Flushes, then writes a zip archive of the package to `destination` and shows it in Files.
+  void shareProject(const std::filesystem::path& destination, Completion done = {});
+
+  // --- Work that outlives a step ---
+
+  // The open project, for work that applies its result later; nothing without one.
+  std::optional<ProjectTicket> openProjectTicket() const;
+  // Whether the project `ticket` was taken for is still the open one.
+  bool isOpen(const ProjectTicket& ticket) const;
+  // Runs `task` on the main queue later, unless the model has gone by then. From any thread while
+  // the model exists; work that may outlive it takes mainHandoff().
+  void onMain(std::function<void()> task) const { mainHandoff()(std::move(task)); }
+  MainHandoff mainHandoff() const { return MainHandoff{services_.mainQueue, aliveWeak_}; }
+
+ private:
+  // State of the recording half, made by its operations when they first need it.
+  struct Recording;
+
+  void installEngineCallbacks();
+  void loadSpeechKeyInBackground();
+  ProjectSaver& saver() const;
+
+  AppModelServices services_;
+  // Expires with the model (first thing the destructor does): tasks queued for the main thread hold
+  // it weakly through `aliveWeak_`, which is never written after construction.
+  std::shared_ptr<const void> alive_ = std::make_shared<int>(0);
+  const std::weak_ptr<const void> aliveWeak_ = alive_;
+  std::unique_ptr<CaptureEngine> capture_;
+  std::unique_ptr<DebounceTimer> autosave_;
+  std::shared_ptr<Recording> recording_;
+  // Short work off the main thread (listing sources, reading the key). Last, so that it is ended
+  // before the rest of the model goes.
+  std::unique_ptr<SerialQueue> background_;
+};
+
+}  // namespace vx

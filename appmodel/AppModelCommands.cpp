@@ -1,0 +1,186 @@
+// The editing commands several places of the editor share: layout cues, zooms, automatic zooms,
+// privacy regions, deleting the selection, and Auto Polish and captions run by the model.
+#include <algorithm>
+#include <string>
+
+#include "appmodel/AppModel.h"
+#include "core/Director/SmartDirector.h"
+#include "core/Project/TranscriptEditing.h"
+
+namespace vx {
+
+namespace {
+
+// Cues this close to a new cue's time are replaced by it.
+constexpr double kCueReplaceDistance = 0.05;
+// A zoom placed inside another moves to just after it.
+constexpr double kZoomGap = 0.05;
+// No zoom starts closer than this to the end of the timeline.
+constexpr double kZoomEndMargin = 0.3;
+constexpr double kMinimumRegionDuration = 1;
+constexpr double kBlurRadius = 20;
+constexpr NormalizedRect kRegionRect{0.34, 0.42, 0.32, 0.16};
+// Caption cues made from the transcript.
+constexpr std::int64_t kCaptionCharacters = 42;
+constexpr double kCaptionPauseBreak = 0.7;
+
+struct ZoomDefaults {
+  double duration;
+  double rampIn;
+  double rampOut;
+  double scale;
+  bool clampsCenter;
+  double motionBlur;
+  bool followsCursor;
+  ZoomStyle style;
+};
+
+ZoomDefaults zoomDefaults(ZoomKind kind) {
+  switch (kind) {
+    case ZoomKind::follow:
+      return {3.2, 0.65, 0.55, 1.8, true, 0.6, true, ZoomStyle::camera};
+    case ZoomKind::loupe:
+      return {2.6, 0.45, 0.4, 2.2, false, 0, true, ZoomStyle::loupe};
+    case ZoomKind::manual:
+    case ZoomKind::automatic:
+      break;
+  }
+  return {2.2, 0.65, 0.55, 1.6, true, 0.6, false, ZoomStyle::camera};
+}
+
+// Keeps the zoomed view inside the picture: the centre stays half the visible share from each edge.
+UnitPoint2 heldInView(UnitPoint2 point, double scale) {
+  const double margin = 1 / (2 * scale);
+  return {std::clamp(point.x, margin, 1 - margin), std::clamp(point.y, margin, 1 - margin)};
+}
+
+DemoMode zoomMode(DemoMode mode) { return mode == DemoMode::plain ? DemoMode::desktopApp : mode; }
+
+}  // namespace
+
+void AppModel::addLayoutCue(SceneLayout scene, double at) {
+  edit("Add Layout Cue", [&](DemoProject& document) {
+    std::erase_if(document.layoutCues,
+                  [&](const LayoutCue& cue) { return std::abs(cue.time - at) < kCueReplaceDistance; });
+    document.layoutCues.push_back(LayoutCue(UUID::random(), std::max(at, 0.0), scene, false, std::nullopt));
+    std::stable_sort(document.layoutCues.begin(), document.layoutCues.end(),
+                     [](const LayoutCue& a, const LayoutCue& b) { return a.time < b.time; });
+  });
+}
+
+std::optional<UUID> AppModel::addZoom(ZoomKind kind, double at) {
+  if (!project.get()) return std::nullopt;
+  if (kind == ZoomKind::automatic) {
+    (void)runAutoZoom();
+    return std::nullopt;
+  }
+  const DemoProject& current = *project.get();
+  double t = at;
+  for (const ZoomEvent& zoom : current.zoomEvents) {
+    if (zoom.duration >= 0 && zoom.start <= t && t < zoom.start + zoom.duration) {
+      t = zoom.start + zoom.duration + kZoomGap;
+      break;
+    }
+  }
+  if (!(t < current.duration() - kZoomEndMargin)) return std::nullopt;
+
+  const double sourceTime = current.timeline.sourceTime(t).value_or(t);
+  const UnitPoint2 pointer = current.metadata.cursorPosition(sourceTime).value_or(UnitPoint2::center());
+  const ZoomDefaults d = zoomDefaults(kind);
+  const UUID id = UUID::random();
+  const ZoomEvent zoom(id, t, d.duration, d.rampIn, d.rampOut,
+                       d.clampsCenter ? heldInView(pointer, d.scale) : pointer, d.scale, Easing::smooth,
+                       d.motionBlur, false, d.followsCursor, d.style, ZoomEvent::defaultLoupeSize,
+                       std::nullopt);
+  edit("Add Zoom", [&](DemoProject& document) {
+    document.zoomEvents.push_back(zoom);
+    std::stable_sort(document.zoomEvents.begin(), document.zoomEvents.end(),
+                     [](const ZoomEvent& a, const ZoomEvent& b) { return a.start < b.start; });
+  });
+  selection.set(EditorSelection::zoom(id));
+  return id;
+}
+
+std::int64_t AppModel::runAutoZoom() {
+  if (!project.get()) return 0;
+  const SmartDirector director{DirectorSettings::defaults(), zoomMode(project->value().mode)};
+  std::int64_t added = 0;
+  edit("Auto Zoom", [&](DemoProject& document) { added = director.autoZoom(document); });
+  return added;
+}
+
+void AppModel::addPrivacyRegion(bool blur, double at) {
+  if (!project.get()) return;
+  const UUID id = UUID::random();
+  const double duration = std::max(project->value().duration() - at, kMinimumRegionDuration);
+  const Overlay region(
+      id, blur ? OverlayKind::blur(kRegionRect, kBlurRadius) : OverlayKind::highlight(kRegionRect), at,
+      duration, UnitPoint2{0.5, 0.82}, 0.045, RGBAColor::white(), RGBAColor{0, 0, 0, 0.55},
+      OverlayAnimation::none, OverlayAnimation::none, 0.35, false);
+  edit("Add Privacy Region", [&](DemoProject& document) { document.overlays.push_back(region); });
+  selection.set(EditorSelection::overlay(id));
+}
+
+void AppModel::deleteSelection(const UUID& id) {
+  if (!project.get()) return;
+  const auto& overlays = project->value().overlays;
+  const auto found =
+      std::find_if(overlays.begin(), overlays.end(), [&](const Overlay& o) { return o.id == id; });
+  if (found == overlays.end()) return;
+  const std::string label = "Delete " + std::string(found->kind.displayName());
+  edit(label, [&](DemoProject& document) {
+    std::erase_if(document.overlays, [&](const Overlay& o) { return o.id == id; });
+  });
+  if (selection.get() == EditorSelection::overlay(id)) selection.set(EditorSelection::none());
+}
+
+bool AppModel::deleteSelected() {
+  if (!project.get()) return false;
+  const EditorSelection selected = selection.get();
+  if (!selected.id()) return false;
+  const UUID id = *selected.id();
+  const DemoProject& current = *project.get();
+  const auto has = [&](const auto& items) {
+    return std::any_of(items.begin(), items.end(), [&](const auto& item) { return item.id == id; });
+  };
+  // Deletes the selected item of `items` as one edit; whether there was one.
+  const auto removeSelected = [&](std::string_view label, auto DemoProject::*items) {
+    if (!has(current.*items)) return false;
+    edit(label, [&](DemoProject& document) {
+      std::erase_if(document.*items, [&](const auto& item) { return item.id == id; });
+    });
+    selection.set(EditorSelection::none());
+    return true;
+  };
+  switch (selected.kind()) {
+    case EditorSelection::Kind::zoom:
+      return removeSelected("Delete Zoom", &DemoProject::zoomEvents);
+    case EditorSelection::Kind::redaction:
+      return removeSelected("Delete Redaction", &DemoProject::redactions);
+    case EditorSelection::Kind::overlay:
+      if (!has(current.overlays)) return false;
+      deleteSelection(id);
+      return true;
+    default:
+      return false;
+  }
+}
+
+void AppModel::runAutoPolish(const DirectorSettings& settings) {
+  if (!project.get()) return;
+  const SmartDirector director{settings, project->value().mode};
+  DirectorReport report;
+  edit("Auto Polish", [&](DemoProject& document) { report = director.polish(document); });
+  lastReport.set(report);
+}
+
+void AppModel::captionsFromTranscript() {
+  edit("Captions from Transcript", [&](DemoProject& document) {
+    std::vector<CaptionCue> cues =
+        TranscriptEditing::captionCuesFromTranscript(document, kCaptionCharacters, kCaptionPauseBreak);
+    document.captions.isEnabled = !cues.empty();
+    document.captions.cues = std::move(cues);
+  });
+}
+
+}  // namespace vx

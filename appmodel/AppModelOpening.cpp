@@ -1,0 +1,65 @@
+// Opening a project package as the open project.
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "appmodel/AppModel.h"
+#include "appmodel/ProjectSaver.h"
+
+namespace vx {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Whether `path` lies inside `folder`, component by component (so "Unsaved2" is not inside
+// "Unsaved").
+bool liesInside(const fs::path& path, const fs::path& folder) {
+  if (folder.empty()) return false;
+  const fs::path normalPath = path.lexically_normal();
+  const fs::path normalFolder = folder.lexically_normal();
+  auto p = normalPath.begin();
+  for (auto f = normalFolder.begin(); f != normalFolder.end(); ++f, ++p) {
+    if (f->empty()) continue;  // the trailing separator of "…/Unsaved/"
+    if (p == normalPath.end() || *p != *f) return false;
+  }
+  return true;
+}
+
+// The remembered playhead within the timeline.
+double placeWithin(double remembered, double duration) {
+  if (!std::isfinite(remembered) || remembered < 0) return 0;
+  return std::min(remembered, std::max(duration, 0.0));
+}
+
+}  // namespace
+
+void AppModel::openProject(const fs::path& url, Completion done) {
+  flushPendingSave([this, url, done = std::move(done)] {
+    // Read in turn with the saver's writes, since reading may write the document back.
+    saver().async([this, toMain = mainHandoff(), url, done] {
+      const ProjectPackage opened{url};
+      auto loaded = opened.load();
+      const EditorState place = opened.loadEditorState().value_or(EditorState{});
+      toMain([this, opened, loaded = std::move(loaded), place, done]() mutable {
+        if (!loaded) {
+          errorMessage.set(loaded.error().message());
+          if (done) done();
+          return;
+        }
+        const double duration = loaded->duration();
+        package.set(opened);
+        project.set(std::move(*loaded));
+        playhead.set(placeWithin(place.playhead, duration));
+        undoStack.mutate([](auto& stack) { stack.clear(); });
+        redoStack.mutate([](auto& stack) { stack.clear(); });
+        isDirty.set(false);
+        isUnsaved.set(liesInside(opened.url, stagingFolder()));
+        route.set(Route::editor);
+        if (done) done();
+      });
+    });
+  });
+}
+
+}  // namespace vx

@@ -1,0 +1,152 @@
+// The model's edit transaction on a one-hour project (time per edit in a long gesture, memory of a
+// full undo history) and its save: the main thread's share (the hand-off) and the saver's write,
+// beside a plain package save of the same document.
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include "appmodel/AppModel.h"
+#include "appmodel/ProjectSaver.h"
+#include "appmodel/SettingsStore.h"
+#include "bench/support/HourLongProject.h"
+#include "platform/dispatch/ManualClock.h"
+#include "platform/dispatch/ManualMainQueue.h"
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path scratchFolder() {
+  const char* root = std::getenv("VEXMARA_TEST_TMP");
+  std::string pattern = (fs::path(root && *root ? root : "/tmp") / "appmodel-bench-XXXXXX").string();
+  return mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
+}
+
+// Resident memory of the process in bytes.
+double residentBytes() {
+  std::ifstream statm("/proc/self/statm");
+  long pages = 0;
+  long resident = 0;
+  statm >> pages >> resident;
+  return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
+}
+
+// A model with the hour-long project open in a scratch package. The clock never moves, so no
+// autosave runs unless a benchmark saves itself.
+struct HourModel {
+  ManualMainQueue main;
+  ManualClock clock;
+  MemorySettingsStore settings;
+  ProjectSaver saver;
+  fs::path folder = scratchFolder();
+  std::unique_ptr<AppModel> model;
+
+  HourModel() {
+    AppModelServices s;
+    s.mainQueue = &main;
+    s.settings = &settings;
+    s.clock = &clock;
+    s.saver = &saver;
+    s.permissionStatus = [](Permission) { return PermissionStatus::granted; };
+    s.recordingsDirectory = folder / "Recordings";
+    s.stagingDirectory = folder / "Unsaved";
+    s.projectsDirectory = folder / "Projects";
+    model = std::make_unique<AppModel>(std::move(s));
+    const ProjectPackage package{folder / "Hour.recproj"};
+    (void)package.createDirectories();
+    model->package.set(package);
+    model->project.set(bench::hourLongProject());
+  }
+  ~HourModel() {
+    model.reset();
+    saver.waitUntilIdle();
+    main.runPending();
+    fs::remove_all(folder);
+  }
+
+  // A drag step: one zoom moves.
+  void dragZoom(double start) {
+    model->edit("Move Zoom", [&](DemoProject& p) { p.zoomEvents[7].start = start; });
+  }
+};
+
+void BM_EditInAThousandStepGesture(benchmark::State& state) {
+  HourModel hour;
+  int step = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    if (step % 1000 == 0) {
+      hour.model->endContinuousEdit();
+      hour.model->beginContinuousEdit();
+    }
+    state.ResumeTiming();
+    hour.dragZoom(63 + (++step % 1000) * 0.001);
+  }
+  hour.model->endContinuousEdit();
+  state.counters["undoSteps"] = static_cast<double>(hour.model->undoStack->size());
+}
+BENCHMARK(BM_EditInAThousandStepGesture)->Unit(benchmark::kMicrosecond)->Iterations(3000);
+
+// Sixty-one separate edits fill the undo history; the counter is the memory each snapshot adds.
+void BM_UndoHistoryMemory(benchmark::State& state) {
+  for (auto _ : state) {
+    state.PauseTiming();
+    auto hour = std::make_unique<HourModel>();
+    const double before = residentBytes();
+    state.ResumeTiming();
+    for (int i = 0; i < 61; ++i) hour->dragZoom(100 + i);
+    state.PauseTiming();
+    const double after = residentBytes();
+    state.counters["MBPerSnapshot"] = (after - before) / 60 / 1e6;
+    state.counters["snapshots"] = static_cast<double>(hour->model->undoStack->size());
+    hour.reset();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_UndoHistoryMemory)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The main thread's part of a save: copying the document and handing it to the saver.
+void BM_SaveHandOff(benchmark::State& state) {
+  HourModel hour;
+  for (auto _ : state) {
+    hour.model->save();
+    state.PauseTiming();
+    hour.saver.waitUntilIdle();
+    hour.main.runPending();
+    state.ResumeTiming();
+  }
+}
+BENCHMARK(BM_SaveHandOff)->Unit(benchmark::kMicrosecond)->Iterations(20);
+
+// A whole save as the saver runs it, until its result is back on the main thread.
+void BM_SaverWrite(benchmark::State& state) {
+  HourModel hour;
+  for (auto _ : state) {
+    bool done = false;
+    hour.model->save([&] { done = true; });
+    hour.main.runUntil([&] { return done; }, std::chrono::minutes(5));
+  }
+}
+BENCHMARK(BM_SaverWrite)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The same document written straight through its package, the saver's floor.
+void BM_PackageSaveDirect(benchmark::State& state) {
+  const fs::path folder = scratchFolder();
+  const ProjectPackage package{folder / "Hour.recproj"};
+  const DemoProject project = bench::hourLongProject();
+  for (auto _ : state) {
+    if (!package.save(project)) state.SkipWithError("save failed");
+  }
+  fs::remove_all(folder);
+}
+BENCHMARK(BM_PackageSaveDirect)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,185 @@
+#include <gtest/gtest.h>
+
+#include "appmodel/AppModel.h"
+#include "support/AppModelFixture.h"
+
+namespace vx {
+namespace {
+
+using testing::AppModelFixture;
+
+class AppModelSaving : public AppModelFixture {
+ protected:
+  DemoProject onDisk() { return *ProjectPackage{model->package->value().url}.load(); }
+};
+
+TEST_F(AppModelSaving, TenEditsATenthOfASecondApartGiveOneWriteSevenTenthsAfterTheLast) {
+  AppModel& m = modelWithProject();
+  for (int i = 0; i < 10; ++i) {
+    rename("Take " + std::to_string(i));
+    advance(i < 9 ? 0.1 : 0.69);
+  }
+  EXPECT_EQ(probe.count(), 0);
+  EXPECT_TRUE(m.isDirty.get());
+
+  clock.advanceSeconds(0.01);
+  ASSERT_TRUE(waitForWrites(1));
+  EXPECT_EQ(onDisk().name, "Take 9");
+  EXPECT_FALSE(m.isDirty.get());
+
+  advance(5);
+  settle();
+  EXPECT_EQ(probe.count(), 1);
+}
+
+TEST_F(AppModelSaving, ASuccessfulSaveCleansTheProjectThoughTheFileIsStamped) {
+  AppModel& m = modelWithProject();
+  rename("Stamped");
+  bool saved = false;
+  m.save([&] { saved = true; });
+  ASSERT_TRUE(runUntil([&] { return saved; }));
+  EXPECT_FALSE(m.isDirty.get());
+  // The written copy carries the save's time; the model's own document does not.
+  EXPECT_NE(onDisk().modifiedAt, m.project->value().modifiedAt);
+  EXPECT_EQ(onDisk().name, "Stamped");
+}
+
+TEST_F(AppModelSaving, AnEditDuringAWriteKeepsTheProjectDirtyAndWritesAgain) {
+  AppModel& m = modelWithProject();
+  probe.hold();
+  rename("First");
+  clock.advanceSeconds(0.7);
+  ASSERT_TRUE(pump([&] { return probe.isWriting(); }));
+  rename("Second");
+  probe.release();
+  settle();
+  EXPECT_EQ(probe.count(), 1);
+  EXPECT_TRUE(m.isDirty.get());
+
+  clock.advanceSeconds(0.7);
+  ASSERT_TRUE(waitForWrites(2));
+  EXPECT_FALSE(m.isDirty.get());
+  EXPECT_EQ(onDisk().name, "Second");
+}
+
+TEST_F(AppModelSaving, AFailedWriteShowsItsTextAndKeepsTheProjectDirty) {
+  AppModel& m = modelWithProject();
+  probe.setFail(true);
+  rename("Lost?");
+  bool saved = false;
+  m.save([&] { saved = true; });
+  ASSERT_TRUE(runUntil([&] { return saved; }));
+  EXPECT_TRUE(m.isDirty.get());
+  EXPECT_EQ(m.errorMessage.get(), "Couldn't save the project: project.json: disk full.");
+
+  probe.setFail(false);
+  saved = false;
+  m.flushPendingSave([&] { saved = true; });
+  ASSERT_TRUE(runUntil([&] { return saved; }));
+  EXPECT_FALSE(m.isDirty.get());
+  EXPECT_EQ(onDisk().name, "Lost?");
+}
+
+TEST_F(AppModelSaving, AFlushWithoutChangesWritesOnlyThePlaceAndLeavesASleepingAutosave) {
+  AppModel& m = modelWithProject();
+  rename("Pending");
+  m.save();
+  ASSERT_TRUE(waitForWrites(1));
+  m.scheduleSave();
+  const TaskHandle sleeping = m.saveTask.get();
+  m.playhead.set(4.5);
+
+  bool flushed = false;
+  m.flushPendingSave([&] { flushed = true; });
+  EXPECT_TRUE(flushed);
+  settle();
+  EXPECT_EQ(probe.count(), 1);
+  EXPECT_EQ(m.saveTask.get(), sleeping);
+  EXPECT_FALSE(sleeping->isCancelled());
+  EXPECT_EQ(ProjectPackage{m.package->value().url}.loadEditorState(), EditorState{4.5});
+}
+
+TEST_F(AppModelSaving, AFlushWithAChangeCancelsTheSleepingAutosaveForOneWrite) {
+  AppModel& m = modelWithProject();
+  rename("Flushed");
+  const TaskHandle sleeping = m.saveTask.get();
+  ASSERT_TRUE(sleeping);
+  bool flushed = false;
+  m.flushPendingSave([&] { flushed = true; });
+  ASSERT_TRUE(runUntil([&] { return flushed; }));
+  EXPECT_TRUE(sleeping->isCancelled());
+  EXPECT_FALSE(m.saveTask.get());
+  advance(2);
+  settle();
+  EXPECT_EQ(probe.count(), 1);
+  EXPECT_FALSE(m.isDirty.get());
+}
+
+TEST_F(AppModelSaving, ASaveThatEndsAfterTheProjectWasSwitchedLeavesTheNewOneAlone) {
+  AppModel& m = modelWithProject("First");
+  rename("Edited");
+  probe.hold();
+  m.save();
+  ASSERT_TRUE(probe.waitUntilWriting());
+  // Another package holding the very same document is opened meanwhile, with changes of its own.
+  const auto copy = makePackage("Copy", root / "Projects");
+  const DemoProject same = m.project.get().value();
+  m.package.set(ProjectPackage{copy});
+  m.project.set(same);
+  m.isDirty.set(true);
+  probe.release();
+  settle();
+  EXPECT_TRUE(m.isDirty.get());
+}
+
+TEST_F(AppModelSaving, RestoringThePreviousSaveIsOneUndoableEdit) {
+  AppModel& m = modelWithProject("Original");
+  m.restorePreviousSave();
+  EXPECT_EQ(m.errorMessage.get(), "There is no earlier save of this project yet.");
+  EXPECT_TRUE(m.undoStack->empty());
+
+  rename("Changed");
+  bool saved = false;
+  m.save([&] { saved = true; });
+  ASSERT_TRUE(runUntil([&] { return saved; }));
+  m.errorMessage.set(std::nullopt);
+
+  m.restorePreviousSave();
+  EXPECT_FALSE(m.errorMessage.get());
+  EXPECT_EQ(m.project->value().name, "Original");
+  EXPECT_TRUE(m.isDirty.get());
+  m.undo();
+  EXPECT_EQ(m.project->value().name, "Changed");
+}
+
+TEST_F(AppModelSaving, ThePlaceIsRememberedTheIconRefreshedOnlyForKeptProjects) {
+  AppModel& m = modelWithProject();
+  int refreshed = 0;
+  m.refreshProjectIcon.set([&] { ++refreshed; });
+  m.playhead.set(3);
+  m.rememberPlace();
+  EXPECT_EQ(refreshed, 1);
+
+  m.isUnsaved.set(true);
+  m.playhead.set(6);
+  m.rememberPlace();
+  EXPECT_EQ(refreshed, 1);
+  EXPECT_EQ(ProjectPackage{m.package->value().url}.loadEditorState(), EditorState{6});
+}
+
+TEST_F(AppModelSaving, WithoutAProjectNothingIsWritten) {
+  AppModel& m = makeModel();
+  bool saved = false;
+  m.save([&] { saved = true; });
+  EXPECT_TRUE(saved);
+  m.rememberPlace();
+  m.restorePreviousSave();
+  m.scheduleSave();
+  advance(1);
+  settle();
+  EXPECT_EQ(probe.count(), 0);
+  EXPECT_FALSE(m.errorMessage.get());
+}
+
+}  // namespace
+}  // namespace vx

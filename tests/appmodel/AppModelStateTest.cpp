@@ -1,0 +1,274 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <future>
+#include <thread>
+
+#include "appmodel/AppModel.h"
+#include "capture/CaptureEngine.h"
+#include "support/AppModelFixture.h"
+
+namespace vx {
+namespace {
+
+using testing::AppModelFixture;
+using testing::NotificationCounter;
+
+class AppModelStart : public AppModelFixture {};
+
+TEST_F(AppModelStart, OnboardingIsDueUnlessScreenRecordingIsGranted) {
+  const std::pair<std::optional<PermissionStatus>, bool> cases[] = {
+      {PermissionStatus::granted, false},
+      {PermissionStatus::denied, true},
+      {PermissionStatus::notDetermined, true},
+      {std::nullopt, true},
+  };
+  for (const auto& [status, due] : cases) {
+    if (status) {
+      statuses[Permission::screenRecording] = *status;
+    } else {
+      statuses.erase(Permission::screenRecording);
+    }
+    AppModel& m = makeModel();
+    EXPECT_EQ(m.showsOnboarding.get(), due);
+    EXPECT_EQ(m.route.get(), Route::recorder);
+    EXPECT_EQ(m.permissionStatus->size(), 4u);
+  }
+}
+
+TEST_F(AppModelStart, OpenArgumentOpensTheProjectAfterCreationWithoutOnboarding) {
+  statuses[Permission::screenRecording] = PermissionStatus::denied;
+  const auto url = makePackage("Launch", root / "Projects");
+  arguments = {"/usr/bin/vexmara", "--open", url.string()};
+  AppModel& m = makeModel();
+  EXPECT_FALSE(m.showsOnboarding.get());
+  EXPECT_FALSE(m.project.get()) << "the project opens after creation, not during it";
+  ASSERT_TRUE(runUntil([&] { return m.project.get().has_value(); }));
+  EXPECT_EQ(m.project->value().name, "Launch");
+  EXPECT_EQ(m.route.get(), Route::editor);
+  EXPECT_FALSE(m.isUnsaved.get());
+}
+
+TEST_F(AppModelStart, OpenAsTheLastArgumentIsIgnored) {
+  statuses[Permission::screenRecording] = PermissionStatus::denied;
+  arguments = {"/usr/bin/vexmara", "--open"};
+  AppModel& m = makeModel();
+  EXPECT_TRUE(m.showsOnboarding.get());
+  main.runPending();
+  EXPECT_FALSE(m.project.get());
+  EXPECT_EQ(m.route.get(), Route::recorder);
+}
+
+TEST_F(AppModelStart, TheStoredKeyArrivesAfterCreation) {
+  AppModelServices s = services();
+  s.loadSpeechKey = [] { return std::optional<std::string>("sk-stored"); };
+  AppModel& m = makeModel(std::move(s));
+  EXPECT_FALSE(m.elevenLabsKey.get());
+  ASSERT_TRUE(runUntil([&] { return m.elevenLabsKey.get().has_value(); }));
+  EXPECT_EQ(m.elevenLabsKey.get(), "sk-stored");
+}
+
+TEST_F(AppModelStart, ASetKeyStaysWhenTheReadReturns) {
+  std::promise<void> letGo;
+  std::shared_future<void> gate = letGo.get_future().share();
+  std::promise<void> returned;
+  AppModelServices s = services();
+  s.loadSpeechKey = [gate, &returned] {
+    gate.wait();
+    returned.set_value();
+    return std::optional<std::string>("sk-stored");
+  };
+  AppModel& m = makeModel(std::move(s));
+  m.elevenLabsKey.set("sk-typed");
+  letGo.set_value();
+  returned.get_future().wait();
+  // Sources are listed on the same background queue, after the read: once they are in, so is the key.
+  m.loadSources([] {});
+  ASSERT_TRUE(runUntil([&] { return !m.isLoadingSources.get(); }));
+  EXPECT_EQ(m.elevenLabsKey.get(), "sk-typed");
+}
+
+TEST_F(AppModelStart, OldWorkingFoldersWithoutAMarkerArePruned) {
+  namespace fs = std::filesystem;
+  const fs::path old = recordings() / "old-take";
+  const fs::path marked = recordings() / "crashed-take";
+  const fs::path fresh = recordings() / "fresh-take";
+  for (const fs::path& folder : {old, marked, fresh}) {
+    fs::create_directories(folder);
+    std::ofstream(folder / "segment-000.mov") << "data";
+  }
+  std::ofstream(marked / "in-progress.json") << "{}";
+  const auto monthAgo = fs::file_time_type::clock::now() - std::chrono::hours(24 * 30);
+  for (const fs::path& folder : {old, marked}) {
+    fs::last_write_time(folder / "segment-000.mov", monthAgo);
+    fs::last_write_time(folder, monthAgo);
+  }
+  if (fs::exists(marked / "in-progress.json")) fs::last_write_time(marked / "in-progress.json", monthAgo);
+  makeModel();
+  EXPECT_FALSE(fs::exists(old));
+  EXPECT_TRUE(fs::exists(marked));
+  EXPECT_TRUE(fs::exists(fresh));
+}
+
+class AppModelNotifications : public AppModelFixture {};
+
+TEST_F(AppModelNotifications, EqualAssignmentsTellNobodyExceptForTheFieldsThatAlwaysTell) {
+  AppModel& m = modelWithProject();
+  const UUID x = UUID::random();
+  m.selection.set(EditorSelection::zoom(x));
+  m.notice.set(Notice{"Title", "Message"});
+  m.playhead.set(2.5);
+
+  NotificationCounter captureState(m.captureState), playhead(m.playhead), package(m.package),
+      selection(m.selection), notice(m.notice), project(m.project), recoverable(m.recoverable),
+      onProjectReady(m.onProjectReady), exportProgress(m.exportProgress), voiceover(m.voiceoverProgress);
+
+  m.captureState.set(CaptureState::idle());
+  m.playhead.set(2.5);
+  m.selection.set(EditorSelection::zoom(x));
+  m.notice.set(Notice{"Title", "Message"});
+  m.project.set(m.project.get());
+  EXPECT_EQ(captureState.take() + playhead.take() + selection.take() + notice.take() + project.take(), 0);
+
+  m.package.set(m.package.get());
+  m.recoverable.set(m.recoverable.get());
+  m.onProjectReady.set(nullptr);
+  m.exportProgress.set(std::nullopt);
+  m.voiceoverProgress.set(std::nullopt);
+  EXPECT_EQ(package.take(), 1);
+  EXPECT_EQ(recoverable.take(), 1);
+  EXPECT_EQ(onProjectReady.take(), 1);
+  EXPECT_EQ(exportProgress.take(), 1);
+  EXPECT_EQ(voiceover.take(), 1);
+
+  m.selection.set(EditorSelection::overlay(x));
+  m.notice.set(std::nullopt);
+  m.captureState.set(CaptureState::countdown(3));
+  m.captureState.set(CaptureState::countdown(2));
+  EXPECT_EQ(selection.take(), 1);
+  EXPECT_EQ(notice.take(), 1);
+  EXPECT_EQ(captureState.take(), 2);
+}
+
+TEST_F(AppModelNotifications, PermissionEntriesTellOnEveryWriteAWholeEqualMapDoesNot) {
+  AppModel& m = makeModel();
+  NotificationCounter permissions(m.permissionStatus);
+  m.refreshPermissions();
+  EXPECT_EQ(permissions.take(), 4);
+  m.permissionStatus.set(m.permissionStatus.get());
+  EXPECT_EQ(permissions.take(), 0);
+}
+
+TEST_F(AppModelNotifications, EveryRecordConfigAssignmentIsStoredButOnlyChangesAreTold) {
+  AppModel& m = makeModel();
+  EXPECT_EQ(settings.writeCount(), 0u) << "loading is no assignment";
+  NotificationCounter config(m.recordConfig);
+  m.recordConfig.set(m.recordConfig.get());
+  EXPECT_EQ(config.take(), 0);
+  EXPECT_EQ(settings.writeCount(), 1u);
+  m.recordConfig.modify([](RecordSettings& s) { s.capturesCamera = true; });
+  EXPECT_EQ(config.take(), 1);
+  EXPECT_EQ(settings.writeCount(), 2u);
+  EXPECT_TRUE(RecordSettings::load(settings).capturesCamera);
+
+  model.reset();
+  AppModel& relaunched = makeModel();
+  EXPECT_TRUE(relaunched.recordConfig->capturesCamera);
+}
+
+class AppModelEngine : public AppModelFixture {};
+
+TEST_F(AppModelEngine, EngineReportsReachTheModelOnlyThroughTheMainQueue) {
+  AppModelServices s = services();
+  s.capture = std::make_unique<CaptureEngine>(recordings(), CaptureEngineEnvironment{});
+  AppModel& m = makeModel(std::move(s));
+  ASSERT_NE(m.capture(), nullptr);
+
+  NotificationCounter state(m.captureState), duration(m.recordingDuration), error(m.errorMessage);
+  std::thread engineQueue([&] {
+    m.capture()->onStateChange(CaptureState::recording());
+    m.capture()->onDurationChange(1.25);
+    m.capture()->onError(
+        CaptureEngineError::file("recording folder", std::make_error_code(std::errc::io_error)));
+  });
+  engineQueue.join();
+  EXPECT_EQ(state.count() + duration.count() + error.count(), 0);
+  EXPECT_EQ(m.captureState.get(), CaptureState::idle());
+
+  main.runPending();
+  EXPECT_EQ(m.captureState.get(), CaptureState::recording());
+  EXPECT_EQ(m.recordingDuration.get(), 1.25);
+  EXPECT_EQ(
+      m.errorMessage.get(),
+      CaptureEngineError::file("recording folder", std::make_error_code(std::errc::io_error)).message());
+
+  // A report still queued when the model goes changes nothing.
+  m.capture()->onStateChange(CaptureState::paused());
+  model.reset();
+  EXPECT_NO_FATAL_FAILURE(main.runPending());
+}
+
+class AppModelSources : public AppModelFixture {
+ protected:
+  static CaptureSource source(const std::string& id) {
+    CaptureSource s;
+    s.id = id;
+    s.title = id;
+    return s;
+  }
+  void load(AppModel& m) {
+    bool done = false;
+    m.loadSources([&] { done = true; });
+    ASSERT_TRUE(runUntil([&] { return done; }));
+  }
+  std::expected<std::vector<CaptureSource>, std::string> listed;
+  AppModel& makeListing() {
+    AppModelServices s = services();
+    s.listSources = [this] { return listed; };
+    return makeModel(std::move(s));
+  }
+};
+
+TEST_F(AppModelSources, WithoutScreenRecordingNothingIsListed) {
+  statuses[Permission::screenRecording] = PermissionStatus::denied;
+  listed = std::vector{source("display-1")};
+  AppModel& m = makeListing();
+  NotificationCounter loading(m.isLoadingSources);
+  load(m);
+  EXPECT_EQ(loading.count(), 0);
+  EXPECT_TRUE(m.sources->empty());
+  EXPECT_FALSE(m.selectedSourceID.get());
+}
+
+TEST_F(AppModelSources, TheSelectionStaysWhileListedElseTheFirstSourceIsPicked) {
+  AppModel& m = makeListing();
+  listed = std::vector{source("display-1"), source("window-7")};
+  m.selectedSourceID.set("window-7");
+  load(m);
+  EXPECT_EQ(m.selectedSourceID.get(), "window-7");
+  EXPECT_EQ(m.sources->size(), 2u);
+  EXPECT_FALSE(m.isLoadingSources.get());
+
+  listed = std::vector{source("display-1"), source("display-2")};
+  load(m);
+  EXPECT_EQ(m.selectedSourceID.get(), "display-1");
+
+  listed = std::vector<CaptureSource>{};
+  load(m);
+  EXPECT_FALSE(m.selectedSourceID.get());
+}
+
+TEST_F(AppModelSources, AFailureKeepsTheListAndShowsItsText) {
+  AppModel& m = makeListing();
+  listed = std::vector{source("display-1")};
+  load(m);
+  listed = std::unexpected(std::string("The display can't be reached."));
+  load(m);
+  EXPECT_EQ(m.errorMessage.get(), "The display can't be reached.");
+  EXPECT_EQ(m.sources->size(), 1u);
+  EXPECT_EQ(m.selectedSourceID.get(), "display-1");
+  EXPECT_FALSE(m.isLoadingSources.get());
+}
+
+}  // namespace
+}  // namespace vx
