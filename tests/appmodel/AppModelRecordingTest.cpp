@@ -156,7 +156,23 @@ TEST_F(AppModelRecordingTest, AFailedBuildLeavesTheOpenProjectAndTheWorkingFolde
   ASSERT_TRUE(m.errorMessage.get());
   EXPECT_EQ(m.errorMessage.get()->rfind("Couldn't create the project folder: ", 0), 0u) << *m.errorMessage.get();
   EXPECT_EQ(m.project.get(), before);
+  EXPECT_EQ(m.route.get(), Route::editor);
   EXPECT_TRUE(fs::exists(working / "recording.mov"));
+  // The take is not lost: it is offered for recovery, and recovering it builds it.
+  ASSERT_EQ(m.recoverable->size(), 1u);
+  EXPECT_EQ(m.recoverable->front().marker.directory.filename(), working.filename());
+  RecoveryStore::pruneOldRecordings(0, home.recordings());
+  EXPECT_TRUE(fs::exists(working));
+  fs::remove(home.staging());
+  fs::rename(home.root() / "staging-aside", home.staging());
+  m.errorMessage.set(std::nullopt);
+  bool recovered = false;
+  m.recover(m.recoverable->front(), [&] { recovered = true; });
+  ASSERT_TRUE(runUntil([&] { return recovered; }));
+  EXPECT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
+  EXPECT_NE(m.project.get(), before);
+  EXPECT_FALSE(fs::exists(working));
+  EXPECT_TRUE(m.recoverable->empty());
 }
 
 }  // namespace
