@@ -70,6 +70,20 @@ TEST_F(AppModelShelfTest, DiscardDeletesAnUnsavedRecordingAfterItsPendingSaveBut
   EXPECT_FALSE(model->project.get());
   EXPECT_FALSE(model->isUnsaved.get());
 
+  // A save that is writing when the discard comes: the package is deleted after it, not
+  // recreated by it.
+  recordProject("Second take");
+  const fs::path second = model->package->value().url;
+  model->edit("Change", [](DemoProject& p) { p.cursor.size = 3; });
+  setHoldWrites(true);
+  model->save();
+  ASSERT_TRUE(waitUntilWriting());
+  model->discardProject();
+  setHoldWrites(false);
+  saver.waitUntilIdle();
+  mainQueue.runPending();
+  EXPECT_FALSE(fs::exists(second));
+
   // A package in "Unsaved old" beside the staging folder, opened through a link inside the
   // staging folder: it opens as unsaved, and discarding it leaves the look-alike's files alone.
   const fs::path lookAlike = home.staging().parent_path() / "Unsaved old" / "x.recproj";

@@ -7,8 +7,10 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 #include <thread>
 
 #include "AppModelFixtures.h"
@@ -93,6 +95,16 @@ class RecordingRoadTest : public ::testing::Test {
     parts->frames(clock, seconds);
   }
 
+  void setHoldWrites(bool hold) {
+    std::lock_guard lock(writeMutex);
+    holdWrites = hold;
+    writeChanged.notify_all();
+  }
+  bool waitUntilWriting() {
+    std::unique_lock lock(writeMutex);
+    return writeChanged.wait_for(lock, kPatience, [&] { return writing; });
+  }
+
   // Stops and waits for the stop and its build to end.
   void stop() {
     bool stopped = false;
@@ -107,7 +119,20 @@ class RecordingRoadTest : public ::testing::Test {
   FakeDesktop desktop;
   std::shared_ptr<FakeParts> parts = std::make_shared<FakeParts>();
   MemorySettingsStore settings;
-  ProjectSaver saver;
+  // Writes of the saver can be held (holdWrites) to catch a save while it runs.
+  std::mutex writeMutex;
+  std::condition_variable writeChanged;
+  bool holdWrites = false;
+  bool writing = false;
+  ProjectSaver saver{[this](const ProjectPackage& package, const DemoProject& project) {
+    std::unique_lock lock(writeMutex);
+    writing = true;
+    writeChanged.notify_all();
+    writeChanged.wait(lock, [&] { return !holdWrites; });
+    writing = false;
+    lock.unlock();
+    return package.save(project);
+  }};
   std::vector<std::filesystem::path> revealed;
   std::unique_ptr<AppModel> model;
 };
