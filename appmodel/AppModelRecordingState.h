@@ -36,6 +36,9 @@ struct AppModel::Recording {
   static Recording& of(AppModel& model);
   // The unfinished recordings to offer: those on disk but the one being recorded now.
   static std::vector<RecoveryStore::Recoverable> offeredRecordings(const AppModel& model);
+  // After the open package moved away from `from`: saves handed to the saver during the move wrote
+  // a half package at the old place; it goes once they are done.
+  static void clearLeftBehind(AppModel& model, const std::filesystem::path& from);
 };
 
 }  // namespace vx

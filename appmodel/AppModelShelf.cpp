@@ -11,6 +11,11 @@ namespace vx {
 
 namespace fs = std::filesystem;
 
+void AppModel::Recording::clearLeftBehind(AppModel& model, const fs::path& from) {
+  if (!model.project.get()) return;
+  model.saver().async([from, id = model.project->value().id] { (void)ProjectShelf::removeLeftBehindSave(from, id); });
+}
+
 namespace {
 
 std::string_view trimmed(std::string_view text) {
@@ -34,11 +39,13 @@ void AppModel::keepProject(std::function<void(bool)> done) {
       return;
     }
     const fs::path from = package->value().url;
+    const DemoProject written = project->value();
     // The move runs in turn with the writes, so no save writes into the package while it moves; a
     // move across file systems copies, off the main thread.
-    saver().async([this, from, to = projectsFolder(), name = project->value().name, toMain = mainHandoff(), done] {
+    saver().async([this, from, written, to = projectsFolder(), name = project->value().name, toMain = mainHandoff(),
+                   done] {
       auto kept = ProjectShelf::keep(from, to, name);
-      toMain([this, from, kept = std::move(kept), done] {
+      toMain([this, from, written, kept = std::move(kept), done] {
         if (!kept) {
           errorMessage.set(kept.error().message());
           if (done) done(false);
@@ -47,6 +54,9 @@ void AppModel::keepProject(std::function<void(bool)> done) {
         if (package.get() && package->value().url == from) {
           package.set(ProjectPackage{*kept});
           isUnsaved.set(false);
+          Recording::clearLeftBehind(*this, from);
+          // Edits made during the move were written at the old place, if at all.
+          if (project.get() && project->value() != written) save();
         }
         if (done) done(true);
       });
@@ -89,6 +99,7 @@ void AppModel::rename(std::string_view newName, Completion done) {
         errorMessage.set(moved.error().message());
       } else if (*moved && package.get() && package->value().url == from) {
         package.set(ProjectPackage{**moved});
+        Recording::clearLeftBehind(*this, from);
       }
       save(done);
     });

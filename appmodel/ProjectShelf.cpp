@@ -10,6 +10,8 @@
 #include "appmodel/PackageName.h"
 #include "appmodel/PackagePlacement.h"
 #include "capture/FolderRemoval.h"
+#include "core/Project/DemoProject.h"
+#include "core/Util/AtomicFile.h"
 #include "core/Util/FileDescriptor.h"
 #include "platform/system/ZipArchiver.h"
 
@@ -57,6 +59,20 @@ bool discard(const fs::path& package, const fs::path& stagingFolder) {
   const FileDescriptor parent(::open(folder.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!parent.valid()) return false;
   return !FolderRemoval::removeFolder(parent.get(), folder.filename().string());
+}
+
+bool removeLeftBehindSave(const fs::path& package, const UUID& id) {
+  const fs::path folder = packageFolder(package);
+  const ProjectPackage left{folder};
+  std::error_code error;
+  if (fs::is_symlink(folder, error) || !fs::is_directory(folder, error)) return false;
+  if (fs::exists(left.assetsURL(), error) && !fs::is_empty(left.assetsURL(), error)) return false;
+  const auto bytes = AtomicFile::read(left.projectFileURL());
+  if (!bytes) return false;
+  const auto document = ProjectPackage::decode(*bytes);
+  if (!document || document->id != id) return false;
+  const FileDescriptor parent(::open(folder.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  return parent.valid() && !FolderRemoval::removeFolder(parent.get(), folder.filename().string());
 }
 
 bool isLeftOutOfArchive(const fs::path& relative) {

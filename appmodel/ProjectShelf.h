@@ -11,6 +11,7 @@
 #include "appmodel/ProjectShelfError.h"
 #include "core/Project/ProjectPackage.h"
 #include "core/Project/ProjectPackageError.h"
+#include "core/Util/UUID.h"
 
 namespace vx::ProjectShelf {
 
@@ -29,6 +30,11 @@ std::expected<std::optional<std::filesystem::path>, ProjectShelfError> rename(co
 // Deletes the package when it lies inside `stagingFolder` (never a kept project), links inside
 // removed rather than followed; returns whether it was deleted.
 bool discard(const std::filesystem::path& package, const std::filesystem::path& stagingFolder);
+
+// Deletes the folder at `package` when it is what a save that was queued before a move wrote at
+// the old place: a package whose document is the project `id` and whose assets folder is empty or
+// missing. Returns whether it was deleted; anything else there is left alone.
+bool removeLeftBehindSave(const std::filesystem::path& package, const UUID& id);
 
 // Whether an entry of a package (its path inside the package) is left out of a shared archive:
 // the temporary files a save that was killed may leave behind.

@@ -56,6 +56,49 @@ TEST_F(AppModelShelfTest, KeepMovesAcrossFileSystemsToAFreeNumberedName) {
   EXPECT_TRUE(fs::exists(home.projects() / "My demo 3.recproj" / "project.json"));
 }
 
+TEST_F(AppModelShelfTest, AnEditSavedWhileTheKeepMovesReachesTheKeptPackageAlone) {
+  recordProject("My demo");
+  const fs::path unsaved = model->package->value().url;
+  // The keep's own save is held, and behind it the saver is kept busy, so that the move waits.
+  setHoldWrites(true);
+  std::optional<bool> kept;
+  model->keepProject([&](bool k) { kept = k; });
+  ASSERT_TRUE(waitUntilWriting());
+  std::mutex busyMutex;
+  std::condition_variable busyChanged;
+  bool busy = true;
+  saver.async([&] {
+    std::unique_lock lock(busyMutex);
+    busyChanged.wait(lock, [&] { return !busy; });
+  });
+  setHoldWrites(false);
+  // The save's completion hands the move to the saver, behind the busy task.
+  for (int i = 0; i < 6000 && mainQueue.pendingCount() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  mainQueue.runPending();
+  ASSERT_FALSE(kept);
+  // An edit saved now still names the old place, and is written after the move.
+  model->edit("Change", [](DemoProject& p) { p.cursor.size = 2.75; });
+  model->save();
+  {
+    std::lock_guard lock(busyMutex);
+    busy = false;
+  }
+  busyChanged.notify_all();
+  ASSERT_TRUE(runUntil([&] { return kept.has_value(); }));
+  ASSERT_TRUE(*kept);
+  saver.waitUntilIdle();
+  mainQueue.runPending();
+  saver.waitUntilIdle();
+  mainQueue.runPending();
+
+  EXPECT_FALSE(fs::exists(unsaved));
+  EXPECT_EQ(model->package->value().url, home.projects() / "My demo.recproj");
+  auto stored = model->package->value().load();
+  ASSERT_TRUE(stored) << stored.error().message();
+  EXPECT_DOUBLE_EQ(stored->cursor.size, 2.75);
+  EXPECT_FALSE(model->isDirty.get());
+}
+
 TEST_F(AppModelShelfTest, DiscardDeletesAnUnsavedRecordingAfterItsPendingSaveButNeverALookAlike) {
   recordProject("Take");
   const fs::path unsaved = model->package->value().url;

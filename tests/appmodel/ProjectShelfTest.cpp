@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "AppModelFixtures.h"
+#include "core/Project/DemoProject.h"
 
 namespace vx {
 namespace {
@@ -89,6 +90,28 @@ TEST_F(ProjectShelfTest, DiscardDeletesOnlyPackagesInTheStagingFolder) {
   EXPECT_TRUE(ProjectShelf::discard(unsaved, staging));
   EXPECT_FALSE(fs::exists(unsaved));
   EXPECT_TRUE(fs::is_directory(staging));
+}
+
+TEST_F(ProjectShelfTest, OnlyAHalfPackageOfTheSameProjectCountsAsLeftBehind) {
+  DemoProject project;
+  project.id = UUID::random();
+  const fs::path half = staging / "Half.recproj";
+  ASSERT_TRUE(ProjectPackage{half}.save(project));
+  const fs::path withMedia = staging / "Media.recproj";
+  ASSERT_TRUE(ProjectPackage{withMedia}.save(project));
+  testing::writeText(withMedia / "assets" / "recording.mov", "movie");
+  const fs::path other = staging / "Other.recproj";
+  DemoProject another;
+  another.id = UUID::random();
+  ASSERT_TRUE(ProjectPackage{other}.save(another));
+
+  EXPECT_FALSE(ProjectShelf::removeLeftBehindSave(withMedia, project.id));
+  EXPECT_FALSE(ProjectShelf::removeLeftBehindSave(other, project.id));
+  EXPECT_FALSE(ProjectShelf::removeLeftBehindSave(staging / "Missing.recproj", project.id));
+  EXPECT_TRUE(ProjectShelf::removeLeftBehindSave(half, project.id));
+  EXPECT_FALSE(fs::exists(half));
+  EXPECT_TRUE(fs::exists(withMedia / "project.json"));
+  EXPECT_TRUE(fs::exists(other / "project.json"));
 }
 
 TEST_F(ProjectShelfTest, ShareArchivesThePackageFolderWithoutStaleTemporaryFiles) {
