@@ -175,5 +175,25 @@ TEST_F(AppModelRecordingTest, AFailedBuildLeavesTheOpenProjectAndTheWorkingFolde
   EXPECT_TRUE(m.recoverable->empty());
 }
 
+TEST_F(AppModelRecordingTest, AFailedFirstSaveLeavesThePreviousProjectOpen) {
+  AppModel& m = makeModel();
+  record(1);
+  stop();
+  const auto before = m.project.get();
+  const auto beforePackage = m.package->value().url;
+  record(1);
+  failWrites = true;
+  stop();
+  failWrites = false;
+  EXPECT_EQ(m.errorMessage.get(), "Couldn't save the project: project.json: no space left on device.");
+  EXPECT_EQ(m.project.get(), before);
+  EXPECT_EQ(m.package->value().url, beforePackage);
+  // The new package is on disk, without a document.
+  std::size_t withoutDocument = 0;
+  for (const auto& entry : fs::directory_iterator(home.staging()))
+    withoutDocument += !fs::exists(entry.path() / "project.json");
+  EXPECT_EQ(withoutDocument, 1u);
+}
+
 }  // namespace
 }  // namespace vx

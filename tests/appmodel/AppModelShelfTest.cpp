@@ -99,6 +99,35 @@ TEST_F(AppModelShelfTest, AnEditSavedWhileTheKeepMovesReachesTheKeptPackageAlone
   EXPECT_FALSE(model->isDirty.get());
 }
 
+TEST_F(AppModelShelfTest, RenameTrimsTheNameAndMovesThePackageUnlessTheNameIsTaken) {
+  recordProject("First");
+  const auto rename = [&](const std::string& name) {
+    bool renamed = false;
+    model->rename(name, [&] { renamed = true; });
+    EXPECT_TRUE(runUntil([&] { return renamed; }));
+  };
+  const std::size_t undoSteps = model->undoStack->size();
+  rename("  \n ");
+  EXPECT_EQ(model->project->value().name, "First");
+  rename(" Launch video\n");
+  EXPECT_EQ(model->project->value().name, "Launch video");
+  EXPECT_EQ(model->package->value().url, home.staging() / "Launch video.recproj");
+  EXPECT_EQ(model->undoStack->size(), undoSteps);
+  EXPECT_TRUE(model->isUnsaved.get());
+
+  // The name of another package in the folder: the project is renamed, its folder stays.
+  fs::create_directories(home.staging() / "Taken.recproj");
+  rename("Taken");
+  EXPECT_EQ(model->project->value().name, "Taken");
+  EXPECT_EQ(model->package->value().url, home.staging() / "Launch video.recproj");
+  EXPECT_FALSE(model->errorMessage.get());
+  auto stored = model->package->value().load();
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->name, "Taken");
+  EXPECT_FALSE(model->isDirty.get());
+  EXPECT_TRUE(fs::is_empty(home.staging() / "Taken.recproj"));
+}
+
 TEST_F(AppModelShelfTest, DiscardDeletesAnUnsavedRecordingAfterItsPendingSaveButNeverALookAlike) {
   recordProject("Take");
   const fs::path unsaved = model->package->value().url;

@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <condition_variable>
 #include <filesystem>
@@ -124,6 +125,8 @@ class RecordingRoadTest : public ::testing::Test {
   std::condition_variable writeChanged;
   bool holdWrites = false;
   bool writing = false;
+  // Writes fail with a full disk.
+  std::atomic<bool> failWrites = false;
   ProjectSaver saver{[this](const ProjectPackage& package, const DemoProject& project) {
     std::unique_lock lock(writeMutex);
     writing = true;
@@ -131,6 +134,10 @@ class RecordingRoadTest : public ::testing::Test {
     writeChanged.wait(lock, [&] { return !holdWrites; });
     writing = false;
     lock.unlock();
+    if (failWrites) {
+      return ProjectSaver::Result(std::unexpected(
+          ProjectPackageError(ProjectPackageError::Kind::writeFailed, "project.json: no space left on device")));
+    }
     return package.save(project);
   }};
   std::vector<std::filesystem::path> revealed;
