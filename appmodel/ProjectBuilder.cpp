@@ -37,12 +37,16 @@ Measures measuresOf(const ProjectBuildRequest& request) {
   return measures;
 }
 
-// The speech test of a new recording's microphone.
+// The speech test of a new recording's microphone: levels at or above this count as speech.
+constexpr float kSpeechThreshold = 0.018f;
+constexpr double kPauseSeconds = 1.2;
+constexpr double kPaddingSeconds = 0.25;
+
 bool holdsSpeech(std::span<const float> levels) {
   SilenceDetector detector;
-  detector.threshold = 0.018f;
-  detector.minimumDuration = 1.2;
-  detector.padding = 0.25;
+  detector.threshold = kSpeechThreshold;
+  detector.minimumDuration = kPauseSeconds;
+  detector.padding = kPaddingSeconds;
   detector.bucketSeconds = kLevelBucket;
   return detector.containsSpeech(levels, kMinimumSpeech);
 }
