@@ -143,21 +143,20 @@ bool AppModel::deleteSelected() {
   const auto has = [&](const auto& items) {
     return std::any_of(items.begin(), items.end(), [&](const auto& item) { return item.id == id; });
   };
+  // Deletes the selected item of `items` as one edit; whether there was one.
+  const auto removeSelected = [&](std::string_view label, auto DemoProject::*items) {
+    if (!has(current.*items)) return false;
+    edit(label, [&](DemoProject& document) {
+      std::erase_if(document.*items, [&](const auto& item) { return item.id == id; });
+    });
+    selection.set(EditorSelection::none());
+    return true;
+  };
   switch (selected.kind()) {
     case EditorSelection::Kind::zoom:
-      if (!has(current.zoomEvents)) return false;
-      edit("Delete Zoom", [&](DemoProject& document) {
-        std::erase_if(document.zoomEvents, [&](const ZoomEvent& z) { return z.id == id; });
-      });
-      selection.set(EditorSelection::none());
-      return true;
+      return removeSelected("Delete Zoom", &DemoProject::zoomEvents);
     case EditorSelection::Kind::redaction:
-      if (!has(current.redactions)) return false;
-      edit("Delete Redaction", [&](DemoProject& document) {
-        std::erase_if(document.redactions, [&](const RedactionTrack& r) { return r.id == id; });
-      });
-      selection.set(EditorSelection::none());
-      return true;
+      return removeSelected("Delete Redaction", &DemoProject::redactions);
     case EditorSelection::Kind::overlay:
       if (!has(current.overlays)) return false;
       deleteSelection(id);

@@ -7,6 +7,25 @@
 
 namespace vx {
 
+namespace {
+
+// Undo and redo: the newest snapshot of `from` becomes the project, which goes onto `to`.
+template <class Stack>
+void stepThroughHistory(AppModel& model, Stack& from, Stack& to) {
+  if (from->empty() || !model.project.get()) return;
+  std::optional<DemoProject> snapshot;
+  from.mutate([&](auto& stack) {
+    snapshot = std::move(stack.back());
+    stack.pop_back();
+  });
+  to.mutate([&](auto& stack) { stack.push_back(*model.project.get()); });
+  model.project.set(std::move(snapshot));
+  model.isDirty.set(true);
+  model.scheduleSave();
+}
+
+}  // namespace
+
 void AppModel::edit(std::string_view, const std::function<void(DemoProject&)>& body) {
   if (!project.get()) return;
   const DemoProject& current = *project.get();
@@ -38,30 +57,8 @@ void AppModel::endContinuousEdit() {
   if (gestureDepth.get() == 0) gestureHasBaseline.set(false);
 }
 
-void AppModel::undo() {
-  if (undoStack->empty() || !project.get()) return;
-  std::optional<DemoProject> snapshot;
-  undoStack.mutate([&](auto& stack) {
-    snapshot = std::move(stack.back());
-    stack.pop_back();
-  });
-  redoStack.mutate([&](auto& stack) { stack.push_back(*project.get()); });
-  project.set(std::move(snapshot));
-  isDirty.set(true);
-  scheduleSave();
-}
+void AppModel::undo() { stepThroughHistory(*this, undoStack, redoStack); }
 
-void AppModel::redo() {
-  if (redoStack->empty() || !project.get()) return;
-  std::optional<DemoProject> snapshot;
-  redoStack.mutate([&](auto& stack) {
-    snapshot = std::move(stack.back());
-    stack.pop_back();
-  });
-  undoStack.mutate([&](auto& stack) { stack.push_back(*project.get()); });
-  project.set(std::move(snapshot));
-  isDirty.set(true);
-  scheduleSave();
-}
+void AppModel::redo() { stepThroughHistory(*this, redoStack, undoStack); }
 
 }  // namespace vx

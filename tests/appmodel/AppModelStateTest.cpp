@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fstream>
 #include <future>
 #include <thread>
 
@@ -85,6 +86,28 @@ TEST_F(AppModelStart, ASetKeyStaysWhenTheReadReturns) {
   m.loadSources([] {});
   ASSERT_TRUE(runUntil([&] { return !m.isLoadingSources.get(); }));
   EXPECT_EQ(m.elevenLabsKey.get(), "sk-typed");
+}
+
+TEST_F(AppModelStart, OldWorkingFoldersWithoutAMarkerArePruned) {
+  namespace fs = std::filesystem;
+  const fs::path old = recordings() / "old-take";
+  const fs::path marked = recordings() / "crashed-take";
+  const fs::path fresh = recordings() / "fresh-take";
+  for (const fs::path& folder : {old, marked, fresh}) {
+    fs::create_directories(folder);
+    std::ofstream(folder / "segment-000.mov") << "data";
+  }
+  std::ofstream(marked / "in-progress.json") << "{}";
+  const auto monthAgo = fs::file_time_type::clock::now() - std::chrono::hours(24 * 30);
+  for (const fs::path& folder : {old, marked}) {
+    fs::last_write_time(folder / "segment-000.mov", monthAgo);
+    fs::last_write_time(folder, monthAgo);
+  }
+  if (fs::exists(marked / "in-progress.json")) fs::last_write_time(marked / "in-progress.json", monthAgo);
+  makeModel();
+  EXPECT_FALSE(fs::exists(old));
+  EXPECT_TRUE(fs::exists(marked));
+  EXPECT_TRUE(fs::exists(fresh));
 }
 
 class AppModelNotifications : public AppModelFixture {};
