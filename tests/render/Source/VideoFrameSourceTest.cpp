@@ -7,6 +7,7 @@
 #include <limits>
 #include <vector>
 
+#include "tests/render/Source/SourceFixtures.h"
 #include "tests/support/GeneratedMovies.h"
 #include "tests/support/SyntheticMedia.h"
 
@@ -18,34 +19,6 @@ using testing::frameNumber;
 using testing::greyAt;
 using testing::makeCountingMovie;
 using testing::makeTestFolder;
-
-// Where each reader of a source started, seen from around the real reader.
-struct ReaderLog {
-  std::vector<double> starts;
-};
-
-class LoggingReader final : public VideoTrackReader {
- public:
-  LoggingReader(std::unique_ptr<VideoTrackReader> inner, std::shared_ptr<ReaderLog> log)
-      : inner_(std::move(inner)), log_(std::move(log)) {}
-  const VideoTrackInfo& info() const override { return inner_->info(); }
-  std::expected<void, MediaError> start(double seconds) override {
-    log_->starts.push_back(seconds);
-    return inner_->start(seconds);
-  }
-  std::expected<void, MediaError> startAtKeyFrame(double seconds) override {
-    return inner_->startAtKeyFrame(seconds);
-  }
-  std::unique_ptr<DecodedVideoFrame> next() override { return inner_->next(); }
-  void cancel() override { inner_->cancel(); }
-  std::expected<void, MediaError> convert(const DecodedVideoFrame& frame, PixelBuffer& into) override {
-    return inner_->convert(frame, into);
-  }
-
- private:
-  std::unique_ptr<VideoTrackReader> inner_;
-  std::shared_ptr<ReaderLog> log_;
-};
 
 // Frames at given times (NaN: untimed); each picture's first byte is the frame's index.
 class ScriptedReader final : public VideoTrackReader {
@@ -110,15 +83,7 @@ class VideoFrameSourceTest : public ::testing::Test {
   static std::filesystem::path movie() { return *folder_ / "counting.mov"; }
 
   std::unique_ptr<VideoFrameSource> openLogged(const std::filesystem::path& path) {
-    auto source = VideoFrameSource::open(path,
-                                         [log = log_](const std::filesystem::path& p)
-                                             -> std::expected<std::unique_ptr<VideoTrackReader>, MediaError> {
-                                           auto reader = VideoTrackReader::open(p);
-                                           if (!reader) return std::unexpected(reader.error());
-                                           return std::make_unique<LoggingReader>(std::move(*reader), log);
-                                         });
-    EXPECT_TRUE(source) << source.error().message();
-    return source ? std::move(*source) : nullptr;
+    return testing::openLogged(path, log_);
   }
 
   // The number of the frame shown at `seconds`, or −1 for none.
@@ -130,7 +95,7 @@ class VideoFrameSourceTest : public ::testing::Test {
   }
 
   static std::filesystem::path* folder_;
-  std::shared_ptr<ReaderLog> log_ = std::make_shared<ReaderLog>();
+  std::shared_ptr<testing::ReaderLog> log_ = std::make_shared<testing::ReaderLog>();
 };
 
 std::filesystem::path* VideoFrameSourceTest::folder_ = nullptr;
