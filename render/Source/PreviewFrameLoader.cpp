@@ -88,11 +88,20 @@ void PreviewFrameLoader::cancel() {
   {
     std::lock_guard lock(lock_);
     pending_.reset();
+    stopReaders_ = true;
   }
-  queue_.async([screen = screenSource_, camera = cameraSource_] {
-    screen->cancel();
-    if (camera) camera->cancel();
+  queue_.async([this] {
+    std::unique_lock lock(lock_);
+    stopReadersIfAsked(lock);
   });
+}
+
+void PreviewFrameLoader::stopReadersIfAsked(std::unique_lock<std::mutex>& lock) {
+  if (!std::exchange(stopReaders_, false)) return;
+  lock.unlock();
+  screenSource_->cancel();
+  if (cameraSource_) cameraSource_->cancel();
+  lock.lock();
 }
 
 void PreviewFrameLoader::drain() {
@@ -101,6 +110,9 @@ void PreviewFrameLoader::drain() {
     const Request request = *pending_;
     pending_.reset();
     inFlight_ = request.time;
+    // A request made after cancel() is decoded with fresh readers, even when it comes before the
+    // queued job that stops them.
+    stopReadersIfAsked(lock);
     lock.unlock();
     std::optional<Frame> frame = decode(request);
     lock.lock();

@@ -66,7 +66,8 @@ class PreviewFrameLoader {
   // waiting (an exact request is not answered by an approximate frame).
   void request(double time, double sourceTime, bool exact);
   // Drops the waiting request and stops the sources' readers once the decode in progress is done.
-  // The loader stays usable: a later request starts new readers.
+  // The loader stays usable: a later request starts new readers, even one made while that decode
+  // still runs.
   void cancel();
 
  private:
@@ -77,6 +78,9 @@ class PreviewFrameLoader {
   };
 
   void drain();
+  // Stops the sources' readers when cancel() asked for it; `lock` holds lock_ and is released
+  // meanwhile.
+  void stopReadersIfAsked(std::unique_lock<std::mutex>& lock);
   std::optional<Frame> decode(const Request& request);
   std::optional<Frame> approximate(const Request& request, double cameraTime,
                                    const std::shared_ptr<PersonMatte>& matte);
@@ -98,6 +102,8 @@ class PreviewFrameLoader {
   std::shared_ptr<PersonMatte> matte_;
   double cameraOffset_ = 0;
   std::function<void()> onFrame_;
+  // cancel() was called and the readers have not been stopped since.
+  bool stopReaders_ = false;
 
   // Last, so that it is stopped first, while everything its jobs use still exists.
   SerialQueue queue_;

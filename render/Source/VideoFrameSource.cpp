@@ -27,12 +27,14 @@ ExportError openFailure(const MediaError& error) {
 
 std::expected<std::unique_ptr<VideoFrameSource>, ExportError> VideoFrameSource::open(
     const std::filesystem::path& url) {
-  return open(url, [](const std::filesystem::path& path) { return VideoTrackReader::open(path); });
+  return open(url, [](const std::filesystem::path& path, VideoTrackReader::Use use) {
+    return VideoTrackReader::open(path, use);
+  });
 }
 
 std::expected<std::unique_ptr<VideoFrameSource>, ExportError> VideoFrameSource::open(
     const std::filesystem::path& url, const ReaderFactory& makeReader) {
-  auto reader = makeReader(url);
+  auto reader = makeReader(url, VideoTrackReader::Use::passes);
   if (!reader) return std::unexpected(openFailure(reader.error()));
   return std::unique_ptr<VideoFrameSource>(new VideoFrameSource(url, makeReader, std::move(*reader)));
 }
@@ -118,7 +120,7 @@ void VideoFrameSource::cancel() {
 TimedPicture VideoFrameSource::keyFramePicture(double seconds) {
   std::lock_guard lock(keyFrameMutex_);
   if (!keyFrameReader_) {
-    auto opened = makeReader_(asset_);
+    auto opened = makeReader_(asset_, VideoTrackReader::Use::stills);
     if (!opened) return {};
     keyFrameReader_ = std::move(*opened);
   }

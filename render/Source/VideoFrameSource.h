@@ -20,10 +20,10 @@ class PixelBufferPool;
 
 class VideoFrameSource final : public FrameSource {
  public:
-  // Opens a reader of the movie; the source opens one for its pictures and one more for key-frame
-  // pictures when they are first asked for.
+  // Opens a reader of the movie; the source opens one for its passes and one for stills (key-frame
+  // pictures) when they are first asked for.
   using ReaderFactory = std::function<std::expected<std::unique_ptr<VideoTrackReader>, MediaError>(
-      const std::filesystem::path&)>;
+      const std::filesystem::path&, VideoTrackReader::Use)>;
 
   // Fails with noVideoTrack when the movie has no video track, and with readerFailed when it cannot
   // be opened or read.

@@ -49,6 +49,10 @@ class Gate {
 class FakeSource final : public FrameSource {
  public:
   std::expected<std::shared_ptr<const PixelBuffer>, ExportError> frame(double seconds) override {
+    {
+      std::lock_guard lock(mutex_);
+      cancelsAtAsk_.push_back(cancels_);
+    }
     note(exactAsks_, seconds);
     exactGate.pass();
     if (failing) return std::unexpected(ExportError::readerFailed("broken"));
@@ -76,6 +80,11 @@ class FakeSource final : public FrameSource {
   int cancels() const {
     std::lock_guard lock(mutex_);
     return cancels_;
+  }
+  // For each exact ask, how many cancels came before it.
+  std::vector<int> cancelsAtAsk() const {
+    std::lock_guard lock(mutex_);
+    return cancelsAtAsk_;
   }
   // Waits until `count` exact asks have come.
   bool awaitExactAsks(std::size_t count) {
@@ -111,6 +120,7 @@ class FakeSource final : public FrameSource {
   std::condition_variable changed_;
   std::vector<double> exactAsks_;
   std::vector<double> keyFrameAsks_;
+  std::vector<int> cancelsAtAsk_;
   int cancels_ = 0;
 };
 
@@ -339,6 +349,19 @@ TEST_F(PreviewFrameLoaderTest, CancelStopsBothSourcesAfterTheDecodeInProgress) {
   ASSERT_TRUE(camera_->awaitCancels(1));
   EXPECT_EQ(screen_->exactAsks(), (std::vector<double>{1})) << "the waiting request was dropped";
   EXPECT_EQ(loader->latestFrame()->time, 1);
+}
+
+TEST_F(PreviewFrameLoaderTest, ARequestAfterCancelIsDecodedWithStoppedReaders) {
+  auto loader = makeLoader(true);
+  screen_->exactGate.close();
+  loader->request(1, 1, true);
+  ASSERT_TRUE(screen_->awaitExactAsks(1));
+  loader->cancel();
+  loader->request(2, 2, true);  // taken by the drain that is still running
+  screen_->exactGate.open();
+  ASSERT_TRUE(published_.await(2));
+  EXPECT_EQ(screen_->cancelsAtAsk(), (std::vector<int>{0, 1}));
+  EXPECT_EQ(camera_->cancelsAtAsk(), (std::vector<int>{0, 1}));
 }
 
 TEST_F(PreviewFrameLoaderTest, SettingsChangedWhileDecodingAreSafe) {

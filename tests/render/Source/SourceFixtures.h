@@ -44,8 +44,9 @@ inline std::unique_ptr<VideoFrameSource> openLogged(const std::filesystem::path&
                                                     const std::shared_ptr<ReaderLog>& log) {
   auto source = VideoFrameSource::open(
       path,
-      [log](const std::filesystem::path& p) -> std::expected<std::unique_ptr<VideoTrackReader>, MediaError> {
-        auto reader = VideoTrackReader::open(p);
+      [log](const std::filesystem::path& p,
+            VideoTrackReader::Use use) -> std::expected<std::unique_ptr<VideoTrackReader>, MediaError> {
+        auto reader = VideoTrackReader::open(p, use);
         if (!reader) return std::unexpected(reader.error());
         return std::make_unique<LoggingReader>(std::move(*reader), log);
       });

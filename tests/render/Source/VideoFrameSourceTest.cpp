@@ -55,10 +55,11 @@ class ScriptedReader final : public VideoTrackReader {
 };
 
 TEST(VideoFrameSourceScriptTest, PlacesAnUntimedFrameJustAfterTheOneBefore) {
-  auto source = VideoFrameSource::open("scripted.mov", [](const std::filesystem::path&) {
-    return std::expected<std::unique_ptr<VideoTrackReader>, MediaError>(
-        std::make_unique<ScriptedReader>(std::vector<double>{0, std::nan(""), 0.1}));
-  });
+  auto source =
+      VideoFrameSource::open("scripted.mov", [](const std::filesystem::path&, VideoTrackReader::Use) {
+        return std::expected<std::unique_ptr<VideoTrackReader>, MediaError>(
+            std::make_unique<ScriptedReader>(std::vector<double>{0, std::nan(""), 0.1}));
+      });
   ASSERT_TRUE(source);
   auto index = [&](double t) {
     auto picture = (*source)->frame(t);
