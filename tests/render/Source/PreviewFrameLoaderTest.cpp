@@ -278,13 +278,16 @@ TEST_F(PreviewFrameLoaderTest, AStuckKeyFrameDecodeFallsBackAndHoldsNothingUp) {
   ASSERT_TRUE(published_.await(2));
   settle(*loader);
   ASSERT_TRUE(screen_->awaitCancels(1));
+  // (On a busy machine the worker may take up the first ask only now.)
+  ASSERT_TRUE(screen_->awaitKeyFrameAsks(1));
   EXPECT_EQ(screen_->keyFrameAsks(), (std::vector<double>{1}));
   EXPECT_EQ(loader->latestFrame()->time, screen_->exactAsks().back());
   screen_->keyFrameGate.open();
   // Once it is done, key frames are asked for again.
-  for (int attempt = 0; attempt < 100 && screen_->keyFrameAsks().size() < 2; ++attempt) {
-    loader->request(20 + attempt, 20 + attempt, false);
-    std::this_thread::sleep_for(20ms);
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  for (int n = 20; screen_->keyFrameAsks().size() < 2 && std::chrono::steady_clock::now() < deadline; ++n) {
+    loader->request(n, n, false);
+    std::this_thread::sleep_for(10ms);
   }
   EXPECT_GE(screen_->keyFrameAsks().size(), 2u);
 }

@@ -70,6 +70,20 @@ TEST(VideoFrameSourceScriptTest, PlacesAnUntimedFrameJustAfterTheOneBefore) {
   EXPECT_EQ(index(0.1), 2);
 }
 
+TEST(VideoFrameSourceScriptTest, HasNoPictureBeforeTheFirstFrame) {
+  auto source = VideoFrameSource::open("late.mov", [](const std::filesystem::path&, VideoTrackReader::Use) {
+    return std::expected<std::unique_ptr<VideoTrackReader>, MediaError>(
+        std::make_unique<ScriptedReader>(std::vector<double>{0.5, 0.6}));
+  });
+  ASSERT_TRUE(source);
+  auto before = (*source)->frame(0.2);
+  ASSERT_TRUE(before);
+  EXPECT_EQ(*before, nullptr);
+  auto first = (*source)->frame(0.5);
+  ASSERT_TRUE(first && *first);
+  EXPECT_EQ((*first)->bytes[0], 0);
+}
+
 class VideoFrameSourceTest : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
