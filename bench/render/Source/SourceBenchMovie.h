@@ -1,0 +1,37 @@
+#pragma once
+// The movie the frame source benchmarks read: 1080p at 30 fps with moving content, made once per
+// run with the ffmpeg tool into a private temp folder.
+
+#include <cstdlib>
+#include <filesystem>
+
+#include <fmt/format.h>
+
+#include "tests/support/GeneratedMovies.h"
+#include "tests/support/SyntheticMedia.h"
+
+namespace vx::bench {
+
+constexpr int kMovieFps = 30;
+constexpr double kMovieSeconds = 8;
+
+// Made on first use; its folder goes when the run ends.
+inline const std::filesystem::path& sourceBenchMovie() {
+  struct Movie {
+    std::filesystem::path folder = testing::makeTestFolder("source-bench");
+    std::filesystem::path path = folder / "screen-1080p30.mov";
+    ~Movie() { std::filesystem::remove_all(folder); }
+  };
+  static const Movie movie;
+  // Key frames every two seconds, as a screen recording has them.
+  static const bool made = testing::runFFmpeg(
+      fmt::format(
+          "-f lavfi -i testsrc2=size=1920x1080:rate={}:duration={} -c:v libx264 -preset veryfast -g {} "
+          "-pix_fmt yuv420p",
+          kMovieFps, kMovieSeconds, 2 * kMovieFps),
+      movie.path);
+  if (!made) std::abort();
+  return movie.path;
+}
+
+}  // namespace vx::bench

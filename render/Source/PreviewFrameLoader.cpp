@@ -1,0 +1,179 @@
+#include "render/Source/PreviewFrameLoader.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "render/Analysis/PersonMatte.h"
+
+namespace vx {
+
+namespace {
+
+// Camera time for a source time: the camera recording has no picture before its own start.
+double cameraTime(double sourceTime, double offset) {
+  const double time = sourceTime - offset;
+  return std::isnan(time) ? 0.0 : std::max(time, 0.0);
+}
+
+std::shared_ptr<const MatteBuffer> matteOf(const std::shared_ptr<PersonMatte>& matte,
+                                           const std::shared_ptr<const PixelBuffer>& camera) {
+  return matte && camera ? matte->matte(camera) : nullptr;
+}
+
+}  // namespace
+
+PreviewFrameLoader::PreviewFrameLoader(std::shared_ptr<FrameSource> screen,
+                                       std::shared_ptr<FrameSource> camera,
+                                       std::chrono::milliseconds keyFrameWait)
+    : screenSource_(std::move(screen)),
+      cameraSource_(std::move(camera)),
+      keyframeScrub_(keyFrameWait),
+      cameraScrub_(keyFrameWait),
+      queue_(kQueueLabel, QueuePriority::userInteractive) {}
+
+PreviewFrameLoader::~PreviewFrameLoader() {
+  std::lock_guard lock(lock_);
+  pending_.reset();
+}
+
+std::shared_ptr<PersonMatte> PreviewFrameLoader::matte() const {
+  std::lock_guard lock(lock_);
+  return matte_;
+}
+
+void PreviewFrameLoader::setMatte(std::shared_ptr<PersonMatte> matte) {
+  std::lock_guard lock(lock_);
+  matte_ = std::move(matte);
+}
+
+double PreviewFrameLoader::cameraOffset() const {
+  std::lock_guard lock(lock_);
+  return cameraOffset_;
+}
+
+void PreviewFrameLoader::setCameraOffset(double seconds) {
+  std::lock_guard lock(lock_);
+  cameraOffset_ = seconds;
+}
+
+std::function<void()> PreviewFrameLoader::onFrame() const {
+  std::lock_guard lock(lock_);
+  return onFrame_;
+}
+
+void PreviewFrameLoader::setOnFrame(std::function<void()> callback) {
+  std::lock_guard lock(lock_);
+  onFrame_ = std::move(callback);
+}
+
+std::optional<PreviewFrameLoader::Frame> PreviewFrameLoader::latestFrame() const {
+  std::lock_guard lock(lock_);
+  return latest_;
+}
+
+void PreviewFrameLoader::request(double time, double sourceTime, bool exact) {
+  bool wasDraining = false;
+  {
+    std::lock_guard lock(lock_);
+    if (latest_ && latest_->time == time && (!exact || latest_->isExact)) return;
+    if (inFlight_ && *inFlight_ == time) return;
+    if (pending_ && pending_->time == time && (!exact || pending_->exact)) return;
+    pending_ = Request{time, sourceTime, exact};
+    wasDraining = std::exchange(isDraining_, true);
+  }
+  if (!wasDraining) queue_.async([this] { drain(); });
+}
+
+void PreviewFrameLoader::cancel() {
+  {
+    std::lock_guard lock(lock_);
+    pending_.reset();
+    stopReaders_ = true;
+  }
+  queue_.async([this] {
+    std::unique_lock lock(lock_);
+    stopReadersIfAsked(lock);
+  });
+}
+
+void PreviewFrameLoader::stopReadersIfAsked(std::unique_lock<std::mutex>& lock) {
+  if (!std::exchange(stopReaders_, false)) return;
+  lock.unlock();
+  screenSource_->cancel();
+  if (cameraSource_) cameraSource_->cancel();
+  lock.lock();
+}
+
+void PreviewFrameLoader::drain() {
+  std::unique_lock lock(lock_);
+  while (pending_) {
+    const Request request = *pending_;
+    pending_.reset();
+    inFlight_ = request.time;
+    // A request made after cancel() is decoded with fresh readers, even when it comes before the
+    // queued job that stops them.
+    stopReadersIfAsked(lock);
+    lock.unlock();
+    std::optional<Frame> frame = decode(request);
+    lock.lock();
+    // Done before the callback: a preview that asks again from it (the exact frame after an
+    // approximate one) must not find this time still in flight.
+    inFlight_.reset();
+    if (!frame) continue;
+    latest_ = std::move(*frame);
+    if (std::function<void()> callback = onFrame_) {
+      lock.unlock();
+      callback();
+      lock.lock();
+    }
+  }
+  isDraining_ = false;
+}
+
+std::optional<PreviewFrameLoader::Frame> PreviewFrameLoader::decode(const Request& request) {
+  std::shared_ptr<PersonMatte> matte;
+  double offset = 0;
+  {
+    std::lock_guard lock(lock_);
+    matte = matte_;
+    offset = cameraOffset_;
+  }
+  const double camera = cameraTime(request.sourceTime, offset);
+  if (!request.exact) {
+    if (auto frame = approximate(request, camera, matte)) return frame;
+  }
+  return exactly(request, camera, matte);
+}
+
+std::optional<PreviewFrameLoader::Frame> PreviewFrameLoader::approximate(
+    const Request& request, double cameraTime, const std::shared_ptr<PersonMatte>& matte) {
+  TimedPicture screen = keyframeScrub_.frame(request.sourceTime, screenSource_);
+  if (!screen.picture) return std::nullopt;
+  Frame frame;
+  frame.time = request.time;
+  frame.sourceTime = screen.time;
+  frame.screen = std::move(screen.picture);
+  frame.isExact = false;
+  if (cameraSource_) {
+    frame.camera = cameraScrub_.frame(cameraTime, cameraSource_).picture;
+    frame.cameraMatte = matteOf(matte, frame.camera);
+  }
+  return frame;
+}
+
+std::optional<PreviewFrameLoader::Frame> PreviewFrameLoader::exactly(
+    const Request& request, double cameraTime, const std::shared_ptr<PersonMatte>& matte) {
+  auto screen = screenSource_->frame(request.sourceTime);
+  if (!screen || !*screen) return std::nullopt;
+  Frame frame;
+  frame.time = request.time;
+  frame.sourceTime = request.sourceTime;
+  frame.screen = std::move(*screen);
+  if (cameraSource_) {
+    if (auto camera = cameraSource_->frame(cameraTime)) frame.camera = std::move(*camera);
+    frame.cameraMatte = matteOf(matte, frame.camera);
+  }
+  return frame;
+}
+
+}  // namespace vx

@@ -1,0 +1,112 @@
+#pragma once
+// Keeps the editor's preview fed with decoded frames without ever blocking the drawing thread. The
+// preview asks for the frame of a timeline time (with its source time) on every draw; the loader
+// decodes on one serial queue, keeps only the newest unanswered request (latest wins), publishes
+// the result and calls back so the preview redraws. While the user scrubs, an approximate request
+// may be answered by a key-frame picture instead of an exact decode. The camera recording is
+// decoded alongside the screen, shifted by the camera offset, with the person matte of each
+// camera picture when a matte is set.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "platform/dispatch/SerialQueue.h"
+#include "platform/media/PixelBuffer.h"
+#include "render/GPU/MatteBuffer.h"
+#include "render/Source/FrameSource.h"
+#include "render/Source/KeyframeScrubber.h"
+
+namespace vx {
+
+class PersonMatte;
+
+class PreviewFrameLoader {
+ public:
+  static constexpr const char* kQueueLabel = "com.vexmara.preview.decode";
+
+  struct Frame {
+    // The timeline time the frame answers.
+    double time = 0;
+    // The source time the screen picture shows: the one asked for when exact, the key frame's own
+    // time otherwise. Whatever is drawn over the picture (covered regions above all) belongs to
+    // this time, not to the one asked for.
+    double sourceTime = 0;
+    std::shared_ptr<const PixelBuffer> screen;
+    std::shared_ptr<const PixelBuffer> camera;
+    std::shared_ptr<const MatteBuffer> cameraMatte;
+    // False for a key-frame approximation.
+    bool isExact = true;
+  };
+
+  // `keyFrameWait` bounds how long a key-frame picture is waited for before the exact decode.
+  explicit PreviewFrameLoader(std::shared_ptr<FrameSource> screen,
+                              std::shared_ptr<FrameSource> camera = nullptr,
+                              std::chrono::milliseconds keyFrameWait = KeyframeScrubber::kDecodeWait);
+  // Waits for the decode in progress; requests still waiting are dropped.
+  ~PreviewFrameLoader();
+  PreviewFrameLoader(const PreviewFrameLoader&) = delete;
+  PreviewFrameLoader& operator=(const PreviewFrameLoader&) = delete;
+
+  // Each of these may be set at any time, from any thread; a decode uses the values of when it began.
+  std::shared_ptr<PersonMatte> matte() const;
+  void setMatte(std::shared_ptr<PersonMatte> matte);
+  // Camera time = source time − offset.
+  double cameraOffset() const;
+  void setCameraOffset(double seconds);
+  // Called on the decode queue after each publication.
+  std::function<void()> onFrame() const;
+  void setOnFrame(std::function<void()> callback);
+
+  std::optional<Frame> latestFrame() const;
+
+  // Returns at once. Asks for nothing when the frame for `time` is already published, in flight or
+  // waiting (an exact request is not answered by an approximate frame).
+  void request(double time, double sourceTime, bool exact);
+  // Drops the waiting request and stops the sources' readers once the decode in progress is done.
+  // The loader stays usable: a later request starts new readers, even one made while that decode
+  // still runs.
+  void cancel();
+
+ private:
+  struct Request {
+    double time = 0;
+    double sourceTime = 0;
+    bool exact = true;
+  };
+
+  void drain();
+  // Stops the sources' readers when cancel() asked for it; `lock` holds lock_ and is released
+  // meanwhile.
+  void stopReadersIfAsked(std::unique_lock<std::mutex>& lock);
+  std::optional<Frame> decode(const Request& request);
+  std::optional<Frame> approximate(const Request& request, double cameraTime,
+                                   const std::shared_ptr<PersonMatte>& matte);
+  std::optional<Frame> exactly(const Request& request, double cameraTime,
+                               const std::shared_ptr<PersonMatte>& matte);
+
+  const std::shared_ptr<FrameSource> screenSource_;
+  const std::shared_ptr<FrameSource> cameraSource_;
+  // Used on the decode queue only.
+  KeyframeScrubber keyframeScrub_;
+  KeyframeScrubber cameraScrub_;
+
+  // Guards what follows; never held while decoding, making a matte or calling back.
+  mutable std::mutex lock_;
+  std::optional<Request> pending_;
+  std::optional<double> inFlight_;
+  bool isDraining_ = false;
+  std::optional<Frame> latest_;
+  std::shared_ptr<PersonMatte> matte_;
+  double cameraOffset_ = 0;
+  std::function<void()> onFrame_;
+  // cancel() was called and the readers have not been stopped since.
+  bool stopReaders_ = false;
+
+  // Last, so that it is stopped first, while everything its jobs use still exists.
+  SerialQueue queue_;
+};
+
+}  // namespace vx
