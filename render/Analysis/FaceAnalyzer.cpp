@@ -10,8 +10,6 @@
 
 namespace vx::FaceAnalyzer {
 
-static_assert(kPictureSide == vision::FaceDetector::kSearchSide);
-
 std::optional<std::size_t> largest(std::span<const NormalizedRect> rects) {
   std::optional<std::size_t> chosen;
   for (std::size_t i = 0; i < rects.size(); ++i) {

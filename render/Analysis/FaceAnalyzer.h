@@ -1,6 +1,7 @@
 #pragma once
 // The largest face in a camera movie at a fixed interval, for face tracking of the camera bubble
-// and the camera director's choices. Faces are frontal faces found by OpenCV's Haar cascade. Each
+// and the camera director's choices. Faces are frontal faces found by OpenCV's Haar cascade
+// (vision::FaceDetector, which says at what size pictures are searched). Each
 // face's turn (yaw) comes from facial landmarks fitted to a generic face; its tilt (pitch) is
 // always absent, since a generic face does not give it reliably (see vision::HeadTurnEstimator).
 
@@ -22,9 +23,6 @@ class HeadTurnEstimator;
 }  // namespace vx::vision
 
 namespace vx::FaceAnalyzer {
-
-// Pictures are searched at no more than this many pixels on their longer side.
-inline constexpr int kPictureSide = 640;
 
 // Fractions done, 0…1; may be called from another thread than the user interface's.
 using Progress = std::function<void(double)>;

@@ -8,13 +8,15 @@
 #include <array>
 #include <cmath>
 
-#include "platform/vision/FaceDetector.h"
 #include "platform/vision/opencv/OpenCVSupport.h"
 
 namespace vx::vision {
 namespace {
 
 constexpr const char* kLandmarkModelPath = "/usr/share/dlib/shape_predictor_68_face_landmarks.dat";
+// Landmarks are placed on the picture scaled to fit this many pixels: finer than the face search,
+// since the turn comes from a few pixels' shift of the nose.
+constexpr int kLandmarkSide = 640;
 
 // Landmarks of the 68-point scheme used for the fit, and where they sit on a generic face (units of
 // about 0.2 mm, camera axes: x to the picture's right, y down, z away from the camera; the nose tip at
@@ -47,7 +49,7 @@ HeadTurnEstimator::~HeadTurnEstimator() = default;
 std::optional<double> HeadTurnEstimator::yaw(const PixelBuffer& picture, const NormalizedRect& face) {
   if (!picture.isValid() || !(face.width > 0) || !(face.height > 0)) return std::nullopt;
   try {
-    const cv::Mat grey = opencv::greyFitting(picture, FaceDetector::kSearchSide);
+    const cv::Mat grey = opencv::greyFitting(picture, kLandmarkSide);
     const dlib::cv_image<unsigned char> image(grey);
     const auto left = static_cast<long>(std::lround(face.x * grey.cols));
     const auto top = static_cast<long>(std::lround(face.y * grey.rows));

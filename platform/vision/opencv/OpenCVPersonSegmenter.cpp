@@ -4,13 +4,12 @@
 
 #include <algorithm>
 
+#include "platform/vision/FaceDetector.h"
 #include "platform/vision/opencv/OpenCVSupport.h"
 
 namespace vx::vision {
 namespace {
 
-// Faces are searched at this size whatever the detail; the cut-out itself is worked out smaller.
-constexpr int kFaceSearchSide = 320;
 constexpr int kFastRounds = 1;
 constexpr int kAccurateRounds = 3;
 // The edge is softened over this fraction of the face's width.
@@ -73,7 +72,7 @@ std::expected<std::optional<PersonMask>, ImageAnalysisError> PersonSegmenter::se
     const PixelBuffer& picture) {
   if (!picture.isValid()) return std::unexpected(ImageAnalysisError::invalidPicture);
   try {
-    const cv::Mat grey = opencv::greyFitting(picture, kFaceSearchSide);
+    const cv::Mat grey = opencv::greyFitting(picture, FaceDetector::kSearchSide);
     const std::vector<cv::Rect> faces = impl_->cascade.detect(grey);
     if (faces.empty()) return std::nullopt;
     // The largest face; the first of equal ones.

@@ -9,10 +9,13 @@ namespace {
 
 constexpr const char* kFaceCascadePath = "/usr/share/opencv4/haarcascades/haarcascade_frontalface_alt2.xml";
 // The cascade's search: scale steps of 10 %, a face kept where at least this many neighbouring
-// windows agree, and faces smaller than this many pixels ignored.
+// windows agree, and faces smaller than this share of the picture's shorter side (or than the
+// cascade's own window) ignored. Small faces cost the most windows: a face a tenth of the picture's
+// height is farther than a camera bubble's speaker sits.
 constexpr double kScaleStep = 1.1;
 constexpr int kMinNeighbours = 3;
-constexpr int kMinFaceSide = 20;
+constexpr int kCascadeWindow = 20;
+constexpr double kLeastFaceShare = 0.1;
 
 cv::Mat fitting(const PixelBuffer& picture, int maxSide, int conversion) {
   const cv::Mat source = view(picture);
@@ -65,8 +68,9 @@ std::vector<cv::Rect> FaceCascade::detect(const cv::Mat& grey) {
   cv::Mat equalised;
   cv::equalizeHist(grey, equalised);
   std::vector<cv::Rect> faces;
-  classifier_.detectMultiScale(equalised, faces, kScaleStep, kMinNeighbours, 0,
-                               cv::Size(kMinFaceSide, kMinFaceSide));
+  const int least =
+      std::max(kCascadeWindow, static_cast<int>(std::min(grey.cols, grey.rows) * kLeastFaceShare));
+  classifier_.detectMultiScale(equalised, faces, kScaleStep, kMinNeighbours, 0, cv::Size(least, least));
   return faces;
 }
 
