@@ -74,4 +74,22 @@ std::vector<cv::Rect> FaceCascade::detect(const cv::Mat& grey) {
   return faces;
 }
 
+std::vector<cv::Rect> FaceCascade::detectNear(const cv::Mat& grey, const cv::Rect& near) {
+  const int margin = std::max(near.width, near.height);
+  const cv::Rect area =
+      cv::Rect(near.x - margin, near.y - margin, near.width + 2 * margin, near.height + 2 * margin) &
+      cv::Rect(0, 0, grey.cols, grey.rows);
+  if (area.width < kCascadeWindow || area.height < kCascadeWindow) return {};
+  cv::Mat equalised;
+  cv::equalizeHist(grey(area), equalised);
+  const int side = std::max(near.width, near.height);
+  const int least = std::max(kCascadeWindow, side * 2 / 3);
+  const int most = std::max(least, side * 3 / 2);
+  std::vector<cv::Rect> faces;
+  classifier_.detectMultiScale(equalised, faces, kScaleStep, kMinNeighbours, 0, cv::Size(least, least),
+                               cv::Size(most, most));
+  for (cv::Rect& face : faces) face += area.tl();
+  return faces;
+}
+
 }  // namespace vx::vision::opencv
