@@ -38,8 +38,13 @@ class DecodedVideoFrame {
 
 class VideoTrackReader {
  public:
+  // What a reader is for. Long passes decode several frames at once on many threads; single
+  // pictures come sooner from a decoder that hands each frame out as soon as it is done.
+  enum class Use { passes, stills };
+
   // Fails with `noTrack` when the file holds no video track.
-  static std::expected<std::unique_ptr<VideoTrackReader>, MediaError> open(const std::filesystem::path& path);
+  static std::expected<std::unique_ptr<VideoTrackReader>, MediaError> open(const std::filesystem::path& path,
+                                                                           Use use = Use::passes);
   virtual ~VideoTrackReader() = default;
 
   virtual const VideoTrackInfo& info() const = 0;

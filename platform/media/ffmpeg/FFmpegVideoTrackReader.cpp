@@ -104,14 +104,14 @@ void rotate(const PixelBuffer& from, PixelBuffer& to, int turns) {
 
 class FFmpegVideoTrackReader final : public VideoTrackReader {
  public:
-  static std::expected<std::unique_ptr<VideoTrackReader>, MediaError> open(
-      const std::filesystem::path& path) {
+  static std::expected<std::unique_ptr<VideoTrackReader>, MediaError> open(const std::filesystem::path& path,
+                                                                           Use use) {
     auto input = ffmpeg::openLocalInput(path, kDemuxers);
     if (!input) return std::unexpected(input.error());
     auto reader = std::unique_ptr<FFmpegVideoTrackReader>(new FFmpegVideoTrackReader());
     reader->name_ = path.filename().string();
     reader->input_ = std::move(*input);
-    if (auto opened = reader->openTrack(); !opened) return std::unexpected(opened.error());
+    if (auto opened = reader->openTrack(use); !opened) return std::unexpected(opened.error());
     return reader;
   }
 
@@ -191,7 +191,7 @@ class FFmpegVideoTrackReader final : public VideoTrackReader {
  private:
   FFmpegVideoTrackReader() = default;
 
-  std::expected<void, MediaError> openTrack() {
+  std::expected<void, MediaError> openTrack(Use use) {
     AVFormatContext& input = *input_;
     auto findTrack = [&input] {
       for (unsigned i = 0; i < input.nb_streams; ++i) {
@@ -231,9 +231,10 @@ class FFmpegVideoTrackReader final : public VideoTrackReader {
                                            fmt::format("could not read the video format of {}", name_), rc));
     }
     decoder_->pkt_timebase = stream_->time_base;
-    // Frame threads for throughput on long sequential reads, as many as the machine has.
+    // Frame threads, as many as the machine has, for throughput on long passes; they hold each
+    // frame back until as many more are under way, which a single picture should not wait for.
     decoder_->thread_count = 0;
-    decoder_->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+    decoder_->thread_type = use == Use::passes ? FF_THREAD_FRAME | FF_THREAD_SLICE : FF_THREAD_SLICE;
     if (const int rc = avcodec_open2(decoder_.get(), codec, nullptr); rc < 0) {
       return std::unexpected(ffmpeg::error(MediaError::Kind::readFailed,
                                            fmt::format("could not decode the video of {}", name_), rc));
@@ -387,8 +388,8 @@ class FFmpegVideoTrackReader final : public VideoTrackReader {
 }  // namespace
 
 std::expected<std::unique_ptr<VideoTrackReader>, MediaError> VideoTrackReader::open(
-    const std::filesystem::path& path) {
-  return FFmpegVideoTrackReader::open(path);
+    const std::filesystem::path& path, Use use) {
+  return FFmpegVideoTrackReader::open(path, use);
 }
 
 }  // namespace vx
