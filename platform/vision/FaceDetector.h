@@ -22,10 +22,13 @@ class FaceDetector {
 
   // The faces in `picture` (BGRA) as fractions of the picture, top-left origin, in the order the
   // cascade reports them. Pictures are searched at no more than `kSearchSide` pixels on their
-  // longer side. Empty for an invalid picture.
+  // longer side, for faces of at least a tenth of the shorter side: a speaker in a camera picture,
+  // not a crowd. Empty for an invalid picture.
   std::vector<NormalizedRect> faces(const PixelBuffer& picture);
 
-  static constexpr int kSearchSide = 640;
+  // A face of a tenth of the picture is still twice the cascade's window at this size, and the
+  // search costs a quarter of one at 640 pixels.
+  static constexpr int kSearchSide = 320;
 
  private:
   struct Impl;

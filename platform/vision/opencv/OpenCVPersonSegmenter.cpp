@@ -4,13 +4,12 @@
 
 #include <algorithm>
 
+#include "platform/vision/FaceDetector.h"
 #include "platform/vision/opencv/OpenCVSupport.h"
 
 namespace vx::vision {
 namespace {
 
-// Faces are searched at this size whatever the detail; the cut-out itself is worked out smaller.
-constexpr int kFaceSearchSide = 320;
 constexpr int kFastRounds = 1;
 constexpr int kAccurateRounds = 3;
 // The edge is softened over this fraction of the face's width.
@@ -57,13 +56,49 @@ cv::Rect workingArea(cv::Size size, cv::Point2d c, double fw, double fh) {
 struct PersonSegmenter::Impl {
   Detail detail;
   opencv::FaceCascade cascade;
+  // The face of the last frame, as fractions of it, and the frames since the whole picture was
+  // searched: a stream's speaker is looked for near where they were, and the whole picture is
+  // searched again now and then for a larger face elsewhere.
+  std::optional<cv::Rect2d> lastFace;
+  int sinceWholeSearch = 0;
+
+  std::optional<cv::Rect> largestFace(const cv::Mat& grey);
 };
+
+// Frames between searches of the whole picture while the speaker is found near the last place.
+constexpr int kWholeSearchEvery = 15;
+
+std::optional<cv::Rect> PersonSegmenter::Impl::largestFace(const cv::Mat& grey) {
+  const cv::Size size = grey.size();
+  std::vector<cv::Rect> faces;
+  if (lastFace && sinceWholeSearch < kWholeSearchEvery) {
+    const cv::Rect near(cvRound(lastFace->x * size.width), cvRound(lastFace->y * size.height),
+                        cvRound(lastFace->width * size.width), cvRound(lastFace->height * size.height));
+    faces = cascade.detectNear(grey, near);
+    ++sinceWholeSearch;
+  }
+  if (faces.empty()) {
+    faces = cascade.detect(grey);
+    sinceWholeSearch = 0;
+  }
+  if (faces.empty()) {
+    lastFace.reset();
+    return std::nullopt;
+  }
+  // The largest face; the first of equal ones.
+  const cv::Rect face = *std::max_element(
+      faces.begin(), faces.end(), [](const cv::Rect& a, const cv::Rect& b) { return a.area() < b.area(); });
+  lastFace = cv::Rect2d(static_cast<double>(face.x) / size.width, static_cast<double>(face.y) / size.height,
+                        static_cast<double>(face.width) / size.width,
+                        static_cast<double>(face.height) / size.height);
+  return face;
+}
 
 std::expected<std::unique_ptr<PersonSegmenter>, ImageAnalysisError> PersonSegmenter::make(Detail detail) {
   auto cascade = opencv::FaceCascade::load();
   if (!cascade) return std::unexpected(ImageAnalysisError::modelMissing);
   return std::unique_ptr<PersonSegmenter>(
-      new PersonSegmenter(std::make_unique<Impl>(Impl{detail, std::move(*cascade)})));
+      new PersonSegmenter(std::make_unique<Impl>(Impl{detail, std::move(*cascade), std::nullopt, 0})));
 }
 
 PersonSegmenter::PersonSegmenter(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -73,12 +108,10 @@ std::expected<std::optional<PersonMask>, ImageAnalysisError> PersonSegmenter::se
     const PixelBuffer& picture) {
   if (!picture.isValid()) return std::unexpected(ImageAnalysisError::invalidPicture);
   try {
-    const cv::Mat grey = opencv::greyFitting(picture, kFaceSearchSide);
-    const std::vector<cv::Rect> faces = impl_->cascade.detect(grey);
-    if (faces.empty()) return std::nullopt;
-    // The largest face; the first of equal ones.
-    const cv::Rect face = *std::max_element(
-        faces.begin(), faces.end(), [](const cv::Rect& a, const cv::Rect& b) { return a.area() < b.area(); });
+    const cv::Mat grey = opencv::greyFitting(picture, FaceDetector::kSearchSide);
+    const std::optional<cv::Rect> found = impl_->largestFace(grey);
+    if (!found) return std::nullopt;
+    const cv::Rect face = *found;
 
     const bool fast = impl_->detail == Detail::fast;
     const cv::Mat colour = opencv::colourFitting(picture, fast ? kFastSide : kAccurateSide);

@@ -9,10 +9,13 @@ namespace {
 
 constexpr const char* kFaceCascadePath = "/usr/share/opencv4/haarcascades/haarcascade_frontalface_alt2.xml";
 // The cascade's search: scale steps of 10 %, a face kept where at least this many neighbouring
-// windows agree, and faces smaller than this many pixels ignored.
+// windows agree, and faces smaller than this share of the picture's shorter side (or than the
+// cascade's own window) ignored. Small faces cost the most windows: a face a tenth of the picture's
+// height is farther than a camera bubble's speaker sits.
 constexpr double kScaleStep = 1.1;
 constexpr int kMinNeighbours = 3;
-constexpr int kMinFaceSide = 20;
+constexpr int kCascadeWindow = 20;
+constexpr double kLeastFaceShare = 0.1;
 
 cv::Mat fitting(const PixelBuffer& picture, int maxSide, int conversion) {
   const cv::Mat source = view(picture);
@@ -65,8 +68,27 @@ std::vector<cv::Rect> FaceCascade::detect(const cv::Mat& grey) {
   cv::Mat equalised;
   cv::equalizeHist(grey, equalised);
   std::vector<cv::Rect> faces;
-  classifier_.detectMultiScale(equalised, faces, kScaleStep, kMinNeighbours, 0,
-                               cv::Size(kMinFaceSide, kMinFaceSide));
+  const int least =
+      std::max(kCascadeWindow, static_cast<int>(std::min(grey.cols, grey.rows) * kLeastFaceShare));
+  classifier_.detectMultiScale(equalised, faces, kScaleStep, kMinNeighbours, 0, cv::Size(least, least));
+  return faces;
+}
+
+std::vector<cv::Rect> FaceCascade::detectNear(const cv::Mat& grey, const cv::Rect& near) {
+  const int margin = std::max(near.width, near.height);
+  const cv::Rect area =
+      cv::Rect(near.x - margin, near.y - margin, near.width + 2 * margin, near.height + 2 * margin) &
+      cv::Rect(0, 0, grey.cols, grey.rows);
+  if (area.width < kCascadeWindow || area.height < kCascadeWindow) return {};
+  cv::Mat equalised;
+  cv::equalizeHist(grey(area), equalised);
+  const int side = std::max(near.width, near.height);
+  const int least = std::max(kCascadeWindow, side * 2 / 3);
+  const int most = std::max(least, side * 3 / 2);
+  std::vector<cv::Rect> faces;
+  classifier_.detectMultiScale(equalised, faces, kScaleStep, kMinNeighbours, 0, cv::Size(least, least),
+                               cv::Size(most, most));
+  for (cv::Rect& face : faces) face += area.tl();
   return faces;
 }
 

@@ -31,6 +31,9 @@ class FaceCascade {
 
   // Faces in an 8-bit grey picture, in the cascade's order.
   std::vector<cv::Rect> detect(const cv::Mat& grey);
+  // Faces of about the size of `near` (two thirds to one and a half times) around it, in the
+  // picture's coordinates: the face of the frame before, looked for again at a fraction of the cost.
+  std::vector<cv::Rect> detectNear(const cv::Mat& grey, const cv::Rect& near);
 
  private:
   cv::CascadeClassifier classifier_;

@@ -92,5 +92,44 @@ TEST(PersonSegmenter, CutsOutAFaceThatFillsThePicture) {
   }
 }
 
+// The drawn face placed with its picture's left edge at `left` on a wider plain background.
+PixelBuffer faceAt(int left) {
+  const PixelBuffer face = testing::drawnFace();
+  PixelBuffer frame = testing::solidPicture(640, 240, 185, 160, 115);
+  for (int y = 0; y < face.height; ++y)
+    std::copy_n(face.bytes.data() + static_cast<std::size_t>(y) * face.bytesPerRow, face.width * 4,
+                frame.bytes.data() + static_cast<std::size_t>(y) * frame.bytesPerRow + left * 4);
+  return frame;
+}
+
+// The mean column of the mask's person, as a fraction of its width.
+double personCentre(const PersonMask& mask) {
+  double sum = 0, weight = 0;
+  for (int y = 0; y < mask.height; ++y)
+    for (int x = 0; x < mask.width; ++x) {
+      const double c = mask.coverage[static_cast<std::size_t>(y * mask.width + x)];
+      sum += c * x;
+      weight += c;
+    }
+  return weight > 0 ? sum / weight / mask.width : -1;
+}
+
+TEST(PersonSegmenter, FollowsTheSpeakerFromFrameToFrameAndFindsThemAgainElsewhere) {
+  auto segmenter = PersonSegmenter::make(PersonSegmenter::Detail::fast);
+  ASSERT_TRUE(segmenter.has_value());
+  // Drifting right in small steps, gone for a frame, then back far to the left.
+  for (int left : {100, 120, 140, 160, -1, 0, 300}) {
+    const PixelBuffer frame = left < 0 ? testing::solidPicture(640, 240, 185, 160, 115) : faceAt(left);
+    auto mask = (*segmenter)->segment(frame);
+    ASSERT_TRUE(mask.has_value());
+    if (left < 0) {
+      EXPECT_FALSE(mask->has_value());
+      continue;
+    }
+    ASSERT_TRUE(mask->has_value()) << left;
+    EXPECT_NEAR(personCentre(**mask), (left + 160) / 640.0, 0.03) << left;
+  }
+}
+
 }  // namespace
 }  // namespace vx::vision
