@@ -62,6 +62,10 @@ class MovieWriter {
   virtual bool waitUntilReadyForVideo(std::chrono::milliseconds timeout) const;
   virtual bool waitUntilReadyForAudio(std::chrono::milliseconds timeout) const;
 
+  // Once writing has started: the planar layout a video sample may come in so that the encoder
+  // takes it without converting it; none when only BGRA pictures are taken.
+  virtual std::optional<PlanarPicture::Format> planarVideoFormat() const { return std::nullopt; }
+
   // Ends the inputs, cuts the movie at source time `end` and closes the file without waiting for it;
   // `done` runs with the final status on the writer's own thread once the file is closed. The
   // writer may be released before that happens.

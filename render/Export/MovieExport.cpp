@@ -15,6 +15,7 @@
 #include "render/Audio/AudioMixer.h"
 #include "render/Export/Exporter.h"
 #include "render/Export/MovieSettings.h"
+#include "render/Export/PlanarConversion.h"
 #include "render/GPU/GLRenderer.h"
 #include "render/Source/VideoFrameSource.h"
 
@@ -156,13 +157,20 @@ std::expected<std::filesystem::path, ExportFailure> Exporter::exportMovie(const 
     if (!destination) return control.fail(destination.error());
     FrameTarget target = makeFrameTarget(canvas);
     const double step = 1.0 / static_cast<double>(fps);
+    // Where the encoder takes 4:2:0 planes, the frame is converted on the GPU and read back as
+    // such; otherwise (ProRes, a hardware encoder) the BGRA picture is read back and converted by
+    // the writer.
+    std::optional<PlanarConversion> planar;
+    if (writer.planarVideoFormat() == PlanarPicture::Format::yuv420p8) {
+      if (auto made = PlanarConversion::make(renderer_->device())) planar = std::move(*made);
+    }
 
     std::int64_t slotsDone = 0;
-    const auto append = [&](const std::shared_ptr<const PixelBuffer>& picture, std::int64_t slot) {
+    const auto append = [&](const VideoSample& picture, std::int64_t slot) {
       if (waitForInput(writer, control, cancelled_, [&] { return writer.waitUntilReadyForVideo(kWaitSlice); }) ==
           Wait::stop)
         return false;
-      if (!writer.appendVideo({picture, MediaTime::make(slot, timescale), MediaTime::make(1, timescale)})) {
+      if (!writer.appendVideo(picture.withTiming(MediaTime::make(slot, timescale), MediaTime::make(1, timescale)))) {
         control.fail(writerError(writer, "append failed"));
         return false;
       }
@@ -175,7 +183,7 @@ std::expected<std::filesystem::path, ExportFailure> Exporter::exportMovie(const 
 
     // A slot whose recording has no picture shows the frame before it; slots before the first
     // drawn frame show that frame.
-    std::shared_ptr<const PixelBuffer> last;
+    std::optional<VideoSample> last;
     std::int64_t firstWaiting = -1;
     bool decodedAny = false;
     bool readsScreen = false;
@@ -187,22 +195,30 @@ std::expected<std::filesystem::path, ExportFailure> Exporter::exportMovie(const 
       if (*outcome != FrameOutcome::drawnCard) readsScreen = true;
       if (*outcome == FrameOutcome::noScreenPicture) {
         if (last) {
-          if (!append(last, n)) return;
+          if (!append(*last, n)) return;
         } else if (firstWaiting < 0) {
           firstWaiting = n;
         }
         continue;
       }
       if (*outcome == FrameOutcome::drawn) decodedAny = true;
-      auto buffer = renderer_->dequeuePixelBuffer();
-      if (!buffer) return control.fail(buffer.error());
-      if (auto copied = renderer_->copy(*destination, **buffer); !copied) return control.fail(copied.error());
-      last = std::move(*buffer);
+      VideoSample frame;
+      if (planar) {
+        auto planes = planar->convert(*destination);
+        if (!planes) return control.fail(planes.error());
+        frame.planar = std::move(*planes);
+      } else {
+        auto buffer = renderer_->dequeuePixelBuffer();
+        if (!buffer) return control.fail(buffer.error());
+        if (auto copied = renderer_->copy(*destination, **buffer); !copied) return control.fail(copied.error());
+        frame.image = std::move(*buffer);
+      }
+      last = std::move(frame);
       for (std::int64_t k = std::max<std::int64_t>(firstWaiting, 0); firstWaiting >= 0 && k < n; ++k) {
-        if (!append(last, k)) return;
+        if (!append(*last, k)) return;
       }
       firstWaiting = -1;
-      if (!append(last, n)) return;
+      if (!append(*last, n)) return;
     }
     // A recording that gave no picture at all is not exported as a movie of title cards or of
     // nothing.

@@ -107,6 +107,12 @@ class Core : public std::enable_shared_from_this<Core> {
     }) && acceptsSamples() && video_ && queuedVideo_ < kMaxQueuedVideo;
   }
 
+  std::optional<PlanarPicture::Format> planarVideoFormat() const {
+    std::lock_guard lock(mutex_);
+    if (status_ != Status::writing || !video_) return std::nullopt;
+    return video_->planarFormat();
+  }
+
   bool waitUntilReadyForAudio(std::chrono::milliseconds timeout) const {
     std::unique_lock lock(mutex_);
     return readyChanged_.wait_for(lock, timeout, [&] {
@@ -404,6 +410,7 @@ class FFmpegMovieWriter final : public MovieWriter {
   bool waitUntilReadyForAudio(std::chrono::milliseconds timeout) const override {
     return core_->waitUntilReadyForAudio(timeout);
   }
+  std::optional<PlanarPicture::Format> planarVideoFormat() const override { return core_->planarVideoFormat(); }
   void finishWriting(MediaTime end, std::function<void(Status)> done) override {
     core_->finishWriting(end, std::move(done));
   }
