@@ -14,7 +14,8 @@ bool pollUntil(const MovieWriter& writer, std::chrono::milliseconds timeout, Rea
   const auto deadline = std::chrono::steady_clock::now() + timeout;
   for (;;) {
     if (ready()) return true;
-    if (writer.status() != MovieWriter::Status::writing || std::chrono::steady_clock::now() >= deadline) return false;
+    if (writer.status() != MovieWriter::Status::writing || std::chrono::steady_clock::now() >= deadline)
+      return false;
     std::this_thread::sleep_for(kPollInterval);
   }
 }

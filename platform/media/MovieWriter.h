@@ -81,8 +81,8 @@ using MovieWriterFactory =
 std::expected<std::unique_ptr<MovieWriter>, MediaError> makeMovieWriter(const std::filesystem::path& path);
 // The same with the container and its layout chosen. An MPEG-4 file takes no ProRes: such a
 // video input is rejected.
-std::expected<std::unique_ptr<MovieWriter>, MediaError> makeMovieWriter(const std::filesystem::path& path,
-                                                                        const MovieFileOptions& options);
+std::expected<std::unique_ptr<MovieWriter>, MediaError> makeMovieFileWriter(const std::filesystem::path& path,
+                                                                            const MovieFileOptions& options);
 
 // Whether a hardware HEVC encoder (VAAPI or NVENC) opens on this machine; asked once per process.
 // Writers then encode HEVC with it, and with the software encoder otherwise.

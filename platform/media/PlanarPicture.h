@@ -39,7 +39,8 @@ struct PlanarPicture {
     for (int i = 0; i < 3; ++i) {
       const int row = p.planeWidth(i) * bytesPerSample(format);
       p.bytesPerRow[i] = (row + rowAlignment - 1) / rowAlignment * rowAlignment;
-      p.planes[i].resize(static_cast<std::size_t>(p.bytesPerRow[i]) * static_cast<std::size_t>(p.planeHeight(i)));
+      p.planes[i].resize(static_cast<std::size_t>(p.bytesPerRow[i]) *
+                         static_cast<std::size_t>(p.planeHeight(i)));
     }
     return p;
   }
@@ -48,7 +49,8 @@ struct PlanarPicture {
     if (width <= 0 || height <= 0) return false;
     for (int i = 0; i < 3; ++i) {
       if (bytesPerRow[i] < planeWidth(i) * bytesPerSample(format)) return false;
-      if (planes[i].size() < static_cast<std::size_t>(bytesPerRow[i]) * static_cast<std::size_t>(planeHeight(i)))
+      if (planes[i].size() <
+          static_cast<std::size_t>(bytesPerRow[i]) * static_cast<std::size_t>(planeHeight(i)))
         return false;
     }
     return true;

@@ -23,7 +23,8 @@ ExportError fileError(std::string_view what, std::error_code error) {
 
 }  // namespace
 
-std::expected<ExportDestination, ExportFailure> ExportDestination::make(const std::filesystem::path& destination) {
+std::expected<ExportDestination, ExportFailure> ExportDestination::make(
+    const std::filesystem::path& destination) {
   if (destination.empty() || !destination.has_filename()) {
     return std::unexpected(ExportError::writerFailed("no file name"));
   }
@@ -70,7 +71,8 @@ void ExportDestination::discard() {
 }
 
 std::expected<void, ExportFailure> ExportDestination::commit() {
-  if (temporary_.empty()) return std::unexpected(ExportError::writerFailed("the export was already finished"));
+  if (temporary_.empty())
+    return std::unexpected(ExportError::writerFailed("the export was already finished"));
   const int fd = ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0 || ::fsync(fd) != 0) {
     const std::error_code error(errno, std::generic_category());

@@ -36,7 +36,8 @@ Exporter::FrameTarget::~FrameTarget() = default;
 Exporter::Exporter(DemoProject project, ProjectPackage package)
     : project_(std::move(project)), package_(std::move(package)) {}
 
-std::expected<std::unique_ptr<Exporter>, RenderError> Exporter::make(DemoProject project, ProjectPackage package,
+std::expected<std::unique_ptr<Exporter>, RenderError> Exporter::make(DemoProject project,
+                                                                     ProjectPackage package,
                                                                      std::optional<ExportSettings> settings,
                                                                      GLRenderer* renderer) {
   if (settings) project.export_ = *settings;
@@ -83,13 +84,13 @@ std::expected<void, ExportFailure> Exporter::validateSettings() const {
   const Size2 size = settings().size.evened();
   const auto sideFits = [](std::int64_t side) { return side >= kMinimumSide && side <= kMaximumSide; };
   if (!sideFits(size.width) || !sideFits(size.height)) {
-    return std::unexpected(ExportError::writerFailed(
-        fmt::format("the size {}×{} is outside {}…{} pixels", settings().size.width, settings().size.height,
-                    kMinimumSide, kMaximumSide)));
+    return std::unexpected(
+        ExportError::writerFailed(fmt::format("the size {}×{} is outside {}…{} pixels", settings().size.width,
+                                              settings().size.height, kMinimumSide, kMaximumSide)));
   }
   if (settings().fps < kMinimumFPS || settings().fps > kMaximumFPS) {
-    return std::unexpected(ExportError::writerFailed(
-        fmt::format("the frame rate {} is outside {}…{} frames a second", settings().fps, kMinimumFPS, kMaximumFPS)));
+    return std::unexpected(ExportError::writerFailed(fmt::format(
+        "the frame rate {} is outside {}…{} frames a second", settings().fps, kMinimumFPS, kMaximumFPS)));
   }
   return {};
 }
@@ -177,8 +178,9 @@ Exporter::FrameTarget Exporter::makeFrameTarget(Size2 canvas) {
   return target;
 }
 
-std::expected<Exporter::FrameOutcome, ExportFailure> Exporter::renderFrame(Sources& sources, FrameTarget& target,
-                                                                           double t, double dt,
+std::expected<Exporter::FrameOutcome, ExportFailure> Exporter::renderFrame(Sources& sources,
+                                                                           FrameTarget& target, double t,
+                                                                           double dt,
                                                                            const gpu::GPUTexture& into) {
   target.composer->state(t, dt, *target.state);
   const FrameClock::Slot slot = FrameClock::at(project_, t);

@@ -49,9 +49,9 @@ class Exporter {
 
   // `settings` none: the project's own. `renderer` none: the exporter makes one on its render
   // thread, and fails only when that cannot be made.
-  static std::expected<std::unique_ptr<Exporter>, RenderError> make(DemoProject project, ProjectPackage package,
-                                                                    std::optional<ExportSettings> settings = std::nullopt,
-                                                                    GLRenderer* renderer = nullptr);
+  static std::expected<std::unique_ptr<Exporter>, RenderError> make(
+      DemoProject project, ProjectPackage package, std::optional<ExportSettings> settings = std::nullopt,
+      GLRenderer* renderer = nullptr);
   ~Exporter();
   Exporter(const Exporter&) = delete;
   Exporter& operator=(const Exporter&) = delete;
@@ -139,8 +139,8 @@ class Exporter {
   // Composes presentation time `t` (slot time, `dt` between frames) and draws it into `into`,
   // waiting for the GPU. A title card needs no screen picture and never reads a source, so the
   // readers are not sent back for the intro's negative times. On the render thread.
-  std::expected<FrameOutcome, ExportFailure> renderFrame(Sources& sources, FrameTarget& target, double t, double dt,
-                                                         const gpu::GPUTexture& into);
+  std::expected<FrameOutcome, ExportFailure> renderFrame(Sources& sources, FrameTarget& target, double t,
+                                                         double dt, const gpu::GPUTexture& into);
 
   // Runs `work` where the renderer lives and returns when it has run.
   void onRenderThread(const std::function<void()>& work);
@@ -158,8 +158,8 @@ class Exporter {
   std::expected<std::filesystem::path, ExportFailure> exportMovie(const std::filesystem::path& url,
                                                                   const Progress& progress);
   // Writes the GIF at `url` (the exporter has made it a temporary file). Defined with the GIF writer.
-  [[gnu::weak]] std::expected<std::filesystem::path, ExportFailure> exportGIF(const std::filesystem::path& url,
-                                                                              const Progress& progress);
+  [[gnu::weak]] std::expected<std::filesystem::path, ExportFailure> exportGIF(
+      const std::filesystem::path& url, const Progress& progress);
 
   DemoProject project_;
   ProjectPackage package_;

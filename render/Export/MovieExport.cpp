@@ -66,7 +66,8 @@ enum class Wait { ready, stop };
 // Waits until `ready` answers true; stops when the other pass failed, on cancel, or when the
 // writer stopped writing (then that is the failure).
 template <class WaitOnce>
-Wait waitForInput(MovieWriter& writer, PassControl& control, const std::atomic<bool>& cancelled, WaitOnce waitOnce) {
+Wait waitForInput(MovieWriter& writer, PassControl& control, const std::atomic<bool>& cancelled,
+                  WaitOnce waitOnce) {
   for (;;) {
     if (control.stopped()) return Wait::stop;
     if (cancelled.load()) {
@@ -92,7 +93,7 @@ std::expected<std::filesystem::path, ExportFailure> Exporter::exportMovie(const 
   const Size2 canvas = settings().size.evened();
   const std::int64_t fps = settings().fps;
   const auto timescale = static_cast<std::int32_t>(fps);
-  auto made = makeMovieWriter(url, MovieSettings::fileOptions(settings()));
+  auto made = makeMovieFileWriter(url, MovieSettings::fileOptions(settings()));
   if (!made) return std::unexpected(ExportError::writerFailed(made.error().message()));
   MovieWriter& writer = **made;
   if (!writer.addVideoInput(MovieSettings::videoSettings(settings(), canvas))) {
@@ -129,13 +130,14 @@ std::expected<std::filesystem::path, ExportFailure> Exporter::exportMovie(const 
         if (control.stopped()) return;
         auto block = reader.next(kAudioBlockFrames);
         if (!block) {
-          control.fail(cancelled_.load() ? ExportFailure(ExportError::cancelled()) : ExportFailure(block.error()));
+          control.fail(cancelled_.load() ? ExportFailure(ExportError::cancelled())
+                                         : ExportFailure(block.error()));
           return;
         }
         const auto frames = static_cast<std::int64_t>(block->frameCount());
         if (frames == 0) return;
-        if (waitForInput(writer, control, cancelled_, [&] { return writer.waitUntilReadyForAudio(kWaitSlice); }) ==
-            Wait::stop)
+        if (waitForInput(writer, control, cancelled_,
+                         [&] { return writer.waitUntilReadyForAudio(kWaitSlice); }) == Wait::stop)
           return;
         AudioSample sample{std::make_shared<const AudioBuffer>(std::move(*block)),
                            MediaTime::make(position, AudioMixReader::sampleRate),
@@ -153,7 +155,8 @@ std::expected<std::filesystem::path, ExportFailure> Exporter::exportMovie(const 
   onRenderThread([&] {
     auto pool = renderer_->makePixelBufferPool(canvas);
     if (!pool) return control.fail(pool.error());
-    auto destination = renderer_->makeTexture(static_cast<int>(canvas.width), static_cast<int>(canvas.height));
+    auto destination =
+        renderer_->makeTexture(static_cast<int>(canvas.width), static_cast<int>(canvas.height));
     if (!destination) return control.fail(destination.error());
     FrameTarget target = makeFrameTarget(canvas);
     const double step = 1.0 / static_cast<double>(fps);
@@ -167,10 +170,11 @@ std::expected<std::filesystem::path, ExportFailure> Exporter::exportMovie(const 
 
     std::int64_t slotsDone = 0;
     const auto append = [&](const VideoSample& picture, std::int64_t slot) {
-      if (waitForInput(writer, control, cancelled_, [&] { return writer.waitUntilReadyForVideo(kWaitSlice); }) ==
-          Wait::stop)
+      if (waitForInput(writer, control, cancelled_,
+                       [&] { return writer.waitUntilReadyForVideo(kWaitSlice); }) == Wait::stop)
         return false;
-      if (!writer.appendVideo(picture.withTiming(MediaTime::make(slot, timescale), MediaTime::make(1, timescale)))) {
+      if (!writer.appendVideo(
+              picture.withTiming(MediaTime::make(slot, timescale), MediaTime::make(1, timescale)))) {
         control.fail(writerError(writer, "append failed"));
         return false;
       }
@@ -210,7 +214,8 @@ std::expected<std::filesystem::path, ExportFailure> Exporter::exportMovie(const 
       } else {
         auto buffer = renderer_->dequeuePixelBuffer();
         if (!buffer) return control.fail(buffer.error());
-        if (auto copied = renderer_->copy(*destination, **buffer); !copied) return control.fail(copied.error());
+        if (auto copied = renderer_->copy(*destination, **buffer); !copied)
+          return control.fail(copied.error());
         frame.image = std::move(*buffer);
       }
       last = std::move(frame);

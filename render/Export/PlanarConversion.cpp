@@ -67,7 +67,8 @@ std::expected<PlanarConversion, RenderError> PlanarConversion::make(gpu::GPUCont
 }
 
 std::expected<void, RenderError> PlanarConversion::planesFor(int width, int height) {
-  const int sides[3][2] = {{width, height}, {(width + 1) / 2, (height + 1) / 2}, {(width + 1) / 2, (height + 1) / 2}};
+  const int sides[3][2] = {
+      {width, height}, {(width + 1) / 2, (height + 1) / 2}, {(width + 1) / 2, (height + 1) / 2}};
   for (int i = 0; i < 3; ++i) {
     auto& plane = planes_[static_cast<std::size_t>(i)];
     if (plane && plane->width() == sides[i][0] && plane->height() == sides[i][1]) continue;
@@ -78,15 +79,18 @@ std::expected<void, RenderError> PlanarConversion::planesFor(int width, int heig
   return {};
 }
 
-std::expected<std::shared_ptr<PlanarPicture>, RenderError> PlanarConversion::convert(const gpu::GPUTexture& picture) {
-  if (!picture.isValid() || picture.format() != gpu::PixelFormat::bgra8) return std::unexpected(RenderError::textureCreation());
+std::expected<std::shared_ptr<PlanarPicture>, RenderError> PlanarConversion::convert(
+    const gpu::GPUTexture& picture) {
+  if (!picture.isValid() || picture.format() != gpu::PixelFormat::bgra8)
+    return std::unexpected(RenderError::textureCreation());
   if (!context_->makeCurrent()) return std::unexpected(RenderError::noGPUDevice());
   const int width = picture.width(), height = picture.height();
   if (auto made = planesFor(width, height); !made) return std::unexpected(made.error());
   context_->takeErrors();
   program_.use({});
   program_.bindImage(0, picture, gpu::ImageAccess::read);
-  for (int i = 0; i < 3; ++i) program_.bindImage(i + 1, *planes_[static_cast<std::size_t>(i)], gpu::ImageAccess::write);
+  for (int i = 0; i < 3; ++i)
+    program_.bindImage(i + 1, *planes_[static_cast<std::size_t>(i)], gpu::ImageAccess::write);
   program_.dispatch(((width + 1) / 2 + kGroup - 1) / kGroup, ((height + 1) / 2 + kGroup - 1) / kGroup);
   if (context_->takeErrors()) return std::unexpected(RenderError::readBack());
   auto out = std::make_shared<PlanarPicture>();

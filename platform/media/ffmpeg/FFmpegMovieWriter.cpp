@@ -427,11 +427,11 @@ class FFmpegMovieWriter final : public MovieWriter {
 namespace vx {
 
 std::expected<std::unique_ptr<MovieWriter>, MediaError> makeMovieWriter(const std::filesystem::path& path) {
-  return makeMovieWriter(path, MovieFileOptions{});
+  return makeMovieFileWriter(path, MovieFileOptions{});
 }
 
-std::expected<std::unique_ptr<MovieWriter>, MediaError> makeMovieWriter(const std::filesystem::path& path,
-                                                                        const MovieFileOptions& options) {
+std::expected<std::unique_ptr<MovieWriter>, MediaError> makeMovieFileWriter(const std::filesystem::path& path,
+                                                                            const MovieFileOptions& options) {
   if (path.empty() || !path.has_filename()) {
     return std::unexpected(MediaError(MediaError::Kind::fileFailed, "no movie file name"));
   }

@@ -28,23 +28,28 @@ struct RGB {
 };
 
 inline bool near(const RGB& a, const RGB& b, int tolerance) {
-  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance && std::abs(a.b - b.b) <= tolerance;
+  return std::abs(a.r - b.r) <= tolerance && std::abs(a.g - b.g) <= tolerance &&
+         std::abs(a.b - b.b) <= tolerance;
 }
 
 inline std::string describe(const RGB& c) { return fmt::format("({}, {}, {})", c.r, c.g, c.b); }
 
 // The full-range colour of pixel (x, y) of the frame shown at `at` seconds.
 inline std::optional<RGB> pixelOfMovie(const std::filesystem::path& movie, double at, int x, int y) {
-  const std::string out = runCommand(fmt::format(
-      "ffmpeg -nostdin -v error -ss {} -i {} -frames:v 1 -vf scale=in_color_matrix=bt709:in_range=tv:flags=accurate_rnd+full_chroma_int,format=rgb24 "
-      "-f rawvideo - 2>/dev/null",
-      at, quoted(movie)));
+  const std::string out = runCommand(
+      fmt::format("ffmpeg -nostdin -v error -ss {} -i {} -frames:v 1 -vf "
+                  "scale=in_color_matrix=bt709:in_range=tv:flags=accurate_rnd+full_chroma_int,format=rgb24 "
+                  "-f rawvideo - 2>/dev/null",
+                  at, quoted(movie)));
   const ProbedMovie probed = probeMovie(movie).value_or(ProbedMovie{});
   const ProbedStream* video = probed.video();
   if (!video || video->width <= 0) return std::nullopt;
-  const std::size_t i = (static_cast<std::size_t>(y) * static_cast<std::size_t>(video->width) + static_cast<std::size_t>(x)) * 3;
+  const std::size_t i =
+      (static_cast<std::size_t>(y) * static_cast<std::size_t>(video->width) + static_cast<std::size_t>(x)) *
+      3;
   if (out.size() < i + 3) return std::nullopt;
-  return RGB{static_cast<unsigned char>(out[i]), static_cast<unsigned char>(out[i + 1]), static_cast<unsigned char>(out[i + 2])};
+  return RGB{static_cast<unsigned char>(out[i]), static_cast<unsigned char>(out[i + 1]),
+             static_cast<unsigned char>(out[i + 2])};
 }
 
 // The colour at the centre of a recording's picture at `at` as the exporter's frame source gives it:
@@ -55,14 +60,16 @@ inline std::optional<RGB> sourceColour(const std::filesystem::path& movie, doubl
   auto picture = (*source)->frame(at);
   if (!picture || !*picture) return std::nullopt;
   const PixelBuffer& p = **picture;
-  const std::uint8_t* px = p.bytes.data() + static_cast<std::size_t>(p.height / 2) * p.bytesPerRow + (p.width / 2) * 4;
+  const std::uint8_t* px =
+      p.bytes.data() + static_cast<std::size_t>(p.height / 2) * p.bytesPerRow + (p.width / 2) * 4;
   return RGB{px[2], px[1], px[0]};
 }
 
 // Each packet's flags ("K__" for a key frame), in decoding order.
 inline std::vector<std::string> packetFlags(const std::filesystem::path& movie) {
-  const std::string out = runCommand("ffprobe -v error -select_streams v:0 -show_entries packet=flags -of csv=p=0 " +
-                                     quoted(movie) + " 2>/dev/null");
+  const std::string out =
+      runCommand("ffprobe -v error -select_streams v:0 -show_entries packet=flags -of csv=p=0 " +
+                 quoted(movie) + " 2>/dev/null");
   std::vector<std::string> flags;
   std::size_t start = 0;
   while (start < out.size()) {
@@ -87,7 +94,8 @@ inline BoxOrder topLevelBoxes(const std::filesystem::path& movie) {
   for (;;) {
     unsigned char header[8];
     if (!in.read(reinterpret_cast<char*>(header), 8)) break;
-    std::uint64_t size = (std::uint64_t{header[0]} << 24) | (std::uint64_t{header[1]} << 16) | (std::uint64_t{header[2]} << 8) | header[3];
+    std::uint64_t size = (std::uint64_t{header[0]} << 24) | (std::uint64_t{header[1]} << 16) |
+                         (std::uint64_t{header[2]} << 8) | header[3];
     const std::string type(reinterpret_cast<char*>(header + 4), 4);
     if (size == 1) {
       unsigned char large[8];
@@ -157,7 +165,8 @@ class ExportFixture : public ::testing::Test {
     if (const auto decoded = sourceColour(file, 0)) {
       if (c.r == screenColour.r && c.g == screenColour.g && c.b == screenColour.b) {
         shownColour = *decoded;
-        project.background = BackgroundStyle::solid({decoded->r / 255.0, decoded->g / 255.0, decoded->b / 255.0, 1});
+        project.background =
+            BackgroundStyle::solid({decoded->r / 255.0, decoded->g / 255.0, decoded->b / 255.0, 1});
       }
       decodedColours[asset] = *decoded;
     }
@@ -176,9 +185,9 @@ class ExportFixture : public ::testing::Test {
     return made ? std::move(*made) : nullptr;
   }
 
-  std::expected<std::filesystem::path, ExportFailure> exportMovie(const std::filesystem::path& to,
-                                                                   std::optional<ExportSettings> settings = std::nullopt,
-                                                                   const Exporter::Progress& progress = {}) {
+  std::expected<std::filesystem::path, ExportFailure> exportMovie(
+      const std::filesystem::path& to, std::optional<ExportSettings> settings = std::nullopt,
+      const Exporter::Progress& progress = {}) {
     auto e = exporter(settings);
     if (!e) return std::unexpected(ExportError::writerFailed("no exporter"));
     return e->exportTo(to, progress);

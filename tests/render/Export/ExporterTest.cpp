@@ -31,10 +31,11 @@ TEST_F(ExporterTest, EveryCodecAndContainerReadsBackWithItsTagsAndColour) {
     ExportContainer container;
     std::string codecName, profile, tag;
   };
-  for (const Case& c : std::vector<Case>{{VideoCodecChoice::h264, ExportContainer::mp4, "h264", "High", "avc1"},
-                                         {VideoCodecChoice::hevc, ExportContainer::mp4, "hevc", "Main", "hvc1"},
-                                         {VideoCodecChoice::h264, ExportContainer::mov, "h264", "High", "avc1"},
-                                         {VideoCodecChoice::proRes422, ExportContainer::mov, "prores", "Standard", "apcn"}}) {
+  for (const Case& c :
+       std::vector<Case>{{VideoCodecChoice::h264, ExportContainer::mp4, "h264", "High", "avc1"},
+                         {VideoCodecChoice::hevc, ExportContainer::mp4, "hevc", "Main", "hvc1"},
+                         {VideoCodecChoice::h264, ExportContainer::mov, "h264", "High", "avc1"},
+                         {VideoCodecChoice::proRes422, ExportContainer::mov, "prores", "Standard", "apcn"}}) {
     SCOPED_TRACE(c.codecName + " in " + (c.container == ExportContainer::mov ? "mov" : "mp4"));
     ExportSettings settings = project.export_;
     settings.codec = c.codec;
@@ -59,7 +60,8 @@ TEST_F(ExporterTest, EveryCodecAndContainerReadsBackWithItsTagsAndColour) {
     EXPECT_EQ(probed->audio(), nullptr);
     const auto centre = testing::pixelOfMovie(file, 0.2, kWidth / 2, kHeight / 2);
     ASSERT_TRUE(centre);
-    EXPECT_TRUE(testing::near(*centre, shownColour, 2)) << testing::describe(*centre) << " for " << testing::describe(shownColour);
+    EXPECT_TRUE(testing::near(*centre, shownColour, 2))
+        << testing::describe(*centre) << " for " << testing::describe(shownColour);
     // Only MPEG-4 files put their index first.
     const auto boxes = testing::topLevelBoxes(file);
     ASSERT_GE(boxes.moov, 0);
@@ -120,8 +122,8 @@ TEST_F(ExporterTest, ProgressReportsEveryTenthSlotTheLastAndThenFinishing) {
     reports.push_back(p);
   });
   ASSERT_TRUE(written) << written.error().message();
-  const std::vector<ExportProgress> expected{{10, 25, "Rendering"}, {20, 25, "Rendering"}, {25, 25, "Rendering"},
-                                             {25, 25, "Finishing"}};
+  const std::vector<ExportProgress> expected{
+      {10, 25, "Rendering"}, {20, 25, "Rendering"}, {25, 25, "Rendering"}, {25, 25, "Finishing"}};
   EXPECT_EQ(reports, expected);
 }
 
@@ -225,14 +227,16 @@ TEST_F(ExporterTest, SettingsNoWriterCanHonourAreRefused) {
     Size2 size;
     std::int64_t fps;
   };
-  for (const Case& c : std::vector<Case>{{{1, 90}, 30}, {{160, 0}, 30}, {{8194, 90}, 30}, {{160, 90}, 0}, {{160, 90}, 241}}) {
+  for (const Case& c :
+       std::vector<Case>{{{1, 90}, 30}, {{160, 0}, 30}, {{8194, 90}, 30}, {{160, 90}, 0}, {{160, 90}, 241}}) {
     ExportSettings settings = project.export_;
     settings.size = c.size;
     settings.fps = c.fps;
     auto refused = exportMovie(folder / "refused.mp4", settings);
     ASSERT_FALSE(refused);
     ASSERT_NE(refused.error().as<ExportError>(), nullptr);
-    EXPECT_EQ(refused.error().as<ExportError>()->kind(), ExportError::Kind::writerFailed) << refused.error().message();
+    EXPECT_EQ(refused.error().as<ExportError>()->kind(), ExportError::Kind::writerFailed)
+        << refused.error().message();
   }
   // ProRes has no MPEG-4 form.
   ExportSettings settings = project.export_;

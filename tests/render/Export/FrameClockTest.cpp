@@ -24,8 +24,10 @@ TEST(FrameClock, FrameCountsRoundHalvesUpAndNeverFallBelowOne) {
     double duration;
     std::int64_t frames;
   };
-  for (const Case& c : std::vector<Case>{{30, 0.05, 2}, {24, 0.05, 1}, {30, 1.25, 38}, {30, 1.0, 30}, {1, 0.05, 1}, {240, 2.0, 480}}) {
-    EXPECT_EQ(FrameClock::frameCount(c.fps, c.duration), c.frames) << c.fps << " fps × " << c.duration << " s";
+  for (const Case& c : std::vector<Case>{
+           {30, 0.05, 2}, {24, 0.05, 1}, {30, 1.25, 38}, {30, 1.0, 30}, {1, 0.05, 1}, {240, 2.0, 480}}) {
+    EXPECT_EQ(FrameClock::frameCount(c.fps, c.duration), c.frames)
+        << c.fps << " fps × " << c.duration << " s";
   }
 }
 
@@ -78,8 +80,8 @@ TEST(ExportProgress, FractionIsZeroWithoutFrames) {
 }
 
 TEST(MovieSettings, CodecsContainersAndKeyFrames) {
-  ExportSettings s({1280, 720}, 30, VideoCodecChoice::h264, ExportContainer::mp4, ContentFit::fit, 5'000'000, false,
-                   std::nullopt, true);
+  ExportSettings s({1280, 720}, 30, VideoCodecChoice::h264, ExportContainer::mp4, ContentFit::fit, 5'000'000,
+                   false, std::nullopt, true);
   const VideoSettings h264 = MovieSettings::videoSettings(s, {1280, 720});
   EXPECT_EQ(h264.codec, VideoCodec::h264);
   EXPECT_EQ(h264.compression.profileLevel, VideoProfile::h264High);

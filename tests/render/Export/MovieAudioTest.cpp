@@ -77,7 +77,8 @@ TEST_F(MovieAudioTest, AWriteThatFailsEndsBothPassesAndKeepsTheEarlierFile) {
   auto e = exporter(s);
   ASSERT_TRUE(e);
 
-  struct sigaction ignore {}, previous{};
+  struct sigaction ignore {
+  }, previous{};
   ignore.sa_handler = SIG_IGN;
   sigaction(SIGXFSZ, &ignore, &previous);
   rlimit old{};
@@ -91,8 +92,10 @@ TEST_F(MovieAudioTest, AWriteThatFailsEndsBothPassesAndKeepsTheEarlierFile) {
 
   ASSERT_FALSE(failed);
   ASSERT_NE(failed.error().as<ExportError>(), nullptr) << failed.error().message();
-  EXPECT_EQ(failed.error().as<ExportError>()->kind(), ExportError::Kind::writerFailed) << failed.error().message();
-  EXPECT_TRUE(failed.error().message().starts_with("Could not write the export: ")) << failed.error().message();
+  EXPECT_EQ(failed.error().as<ExportError>()->kind(), ExportError::Kind::writerFailed)
+      << failed.error().message();
+  EXPECT_TRUE(failed.error().message().starts_with("Could not write the export: "))
+      << failed.error().message();
   std::ifstream in(file);
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the earlier export");
   EXPECT_TRUE(testing::hiddenFiles(folder).empty());

@@ -41,13 +41,16 @@ TEST(PlanarConversion, TheGPUPassMatchesTheReference) {
   for (int y = 0; y < kHeight; ++y) {
     for (int x = 0; x < kWidth; ++x) {
       const auto expected = x < kWidth / 2 ? left : right;
-      EXPECT_NEAR(p.planes[0][static_cast<std::size_t>(y * p.bytesPerRow[0] + x)], expected[0], 1) << x << "," << y;
+      EXPECT_NEAR(p.planes[0][static_cast<std::size_t>(y * p.bytesPerRow[0] + x)], expected[0], 1)
+          << x << "," << y;
     }
   }
   // Block 2 straddles both colours (x 4 and 5): its chroma is that of the mean colour.
   const auto mean = PlanarConversion::reference(145, 60, 140);
   for (int plane = 1; plane < 3; ++plane) {
-    const auto at = [&](int bx) { return p.planes[static_cast<std::size_t>(plane)][static_cast<std::size_t>(bx)]; };
+    const auto at = [&](int bx) {
+      return p.planes[static_cast<std::size_t>(plane)][static_cast<std::size_t>(bx)];
+    };
     EXPECT_NEAR(at(0), left[static_cast<std::size_t>(plane)], 1);
     EXPECT_NEAR(at(2), mean[static_cast<std::size_t>(plane)], 1);
     EXPECT_NEAR(at(4), right[static_cast<std::size_t>(plane)], 1);
