@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "platform/dispatch/SerialQueue.h"
+#include "render/Analysis/PersonMatte.h"
 #include "render/Compose/FrameComposer.h"
 #include "render/Compose/FrameState.h"
 #include "render/Export/ExportDestination.h"
@@ -42,6 +43,8 @@ std::expected<std::unique_ptr<Exporter>, RenderError> Exporter::make(DemoProject
                                                                      GLRenderer* renderer) {
   if (settings) project.export_ = *settings;
   std::unique_ptr<Exporter> exporter(new Exporter(std::move(project), std::move(package)));
+  if (exporter->project_.camera.cutout)
+    exporter->cameraMatte_ = PersonMatte::make(PersonMatte::Quality::accurate);
   if (renderer) {
     exporter->renderer_ = renderer;
     exporter->backgrounds_ = std::make_unique<BackgroundTextureCache>();
@@ -167,6 +170,11 @@ void Exporter::cameraFrame(VideoFrameSource* camera, double sourceTime, CameraPa
   auto frame = camera->frame(cameraTime(sourceTime));
   if (!frame || !*frame) return;
   parts.hasTexture = uploadInto(*renderer_, parts.texture, **frame);
+  if (!parts.hasTexture || !cameraMatte_) return;
+  const auto matte = cameraMatte_->matte(*frame);
+  if (!matte) return;
+  parts.matte = renderer_->maskTexture(*matte);
+  parts.hasMatte = parts.matte.has_value();
 }
 
 Exporter::FrameTarget Exporter::makeFrameTarget(Size2 canvas) {

@@ -31,6 +31,7 @@ namespace vx {
 class BackgroundTextureCache;
 class FrameComposer;
 class GLRenderer;
+class PersonMatte;
 class SerialQueue;
 class VideoFrameSource;
 struct FrameState;
@@ -169,6 +170,8 @@ class Exporter {
   std::unique_ptr<GLRenderer> ownRenderer_;
   GLRenderer* renderer_ = nullptr;
   std::unique_ptr<BackgroundTextureCache> backgrounds_;
+  // Only when the camera picture is cut out.
+  std::shared_ptr<PersonMatte> cameraMatte_;
 };
 
 }  // namespace vx

@@ -8,6 +8,8 @@
 #include <fstream>
 #include <mutex>
 
+#include "render/Compose/FrameComposer.h"
+#include "render/Compose/FrameState.h"
 #include "tests/render/Export/ExportFixtures.h"
 #include "tests/support/AudioFixtures.h"
 
@@ -267,6 +269,45 @@ TEST_F(ExporterTest, TheCameraIsReadAtItsOffset) {
   EXPECT_DOUBLE_EQ(offset->cameraTime(1.0), 0);
   EXPECT_DOUBLE_EQ(offset->cameraTime(2.0), 0.5);
   EXPECT_DOUBLE_EQ(offset->cameraTime(std::nan("")), 0);
+}
+
+}  // namespace
+}  // namespace vx
+
+namespace vx {
+namespace {
+
+TEST_F(ExporterTest, TheCameraPictureIsDrawnAtItsOffsetInTheRecording) {
+  useOneMovie(2);
+  const auto camera = package.assetURL("camera.mov");
+  testing::runCommand(fmt::format(
+      "ffmpeg -nostdin -v error -y -f lavfi -i color=c=0xdc1e1e:s=64x64:r=30:d=1 -f lavfi -i "
+      "color=c=0x1ec828:s=64x64:r=30:d=1 "
+      "-filter_complex '[0][1]concat=n=2:v=1' -colorspace bt709 -c:v libx264 -preset ultrafast -qp 0 {} 2>&1",
+      testing::quoted(camera)));
+  ASSERT_TRUE(std::filesystem::exists(camera));
+  project.cameraAsset = "camera.mov";
+  project.assetDurations["camera.mov"] = 2;
+  project.camera.isEnabled = true;
+  project.cameraOffset = 0.5;
+  ASSERT_TRUE(project.usesCamera());
+  const FrameState state =
+      FrameComposer(project, Size2{kWidth, kHeight}, ContentFit::fill).state(1.25, 1.0 / 30);
+  ASSERT_TRUE(state.cameraBubbleRect);
+  const int x = static_cast<int>(state.cameraBubbleRect->midX()),
+            y = static_cast<int>(state.cameraBubbleRect->midY());
+
+  const auto file = folder / "camera.mp4";
+  auto written = exportMovie(file);
+  ASSERT_TRUE(written) << written.error().message();
+  // Source time 1.25 is camera time 0.75 (still red); source time 1.75 is camera time 1.25.
+  const auto early = testing::pixelOfMovie(file, 1.25, x, y);
+  const auto late = testing::pixelOfMovie(file, 1.75, x, y);
+  ASSERT_TRUE(early && late);
+  EXPECT_GT(early->r, 150) << testing::describe(*early);
+  EXPECT_LT(early->g, 90) << testing::describe(*early);
+  EXPECT_GT(late->g, 150) << testing::describe(*late);
+  EXPECT_LT(late->r, 90) << testing::describe(*late);
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 namespace vx {
 namespace {
 
-TitleCard card(std::string text, double seconds) {
+TitleCard titleCard(std::string text, double seconds) {
   TitleCard c;
   c.text = std::move(text);
   c.duration = seconds;
@@ -50,18 +50,18 @@ TEST(FrameClock, EffectiveDurationCountsVoiceoverCardsAndAFloor) {
   EXPECT_DOUBLE_EQ(FrameClock::effectiveDuration(project), 6);
 
   project.voiceover.reset();
-  project.intro = card(" \t", 2);  // blank: takes no time
-  project.outro = card("Thanks", 1.5);
+  project.intro = titleCard(" \t", 2);  // blank: takes no time
+  project.outro = titleCard("Thanks", 1.5);
   EXPECT_DOUBLE_EQ(FrameClock::effectiveDuration(project), 5.5);
   EXPECT_DOUBLE_EQ(FrameClock::slot(project, 0, 1.0 / 30).sourceTime, 0);
-  project.intro = card("Welcome", 2);
+  project.intro = titleCard("Welcome", 2);
   EXPECT_DOUBLE_EQ(FrameClock::effectiveDuration(project), 7.5);
 }
 
 TEST(FrameClock, IntroSlotsReadTheRecordingBeforeItsStart) {
   DemoProject project;
   project.timeline = Timeline("screen.mov", 3);
-  project.intro = card("Welcome", 2);
+  project.intro = titleCard("Welcome", 2);
   const double step = 1.0 / 30;
   const FrameClock::Slot first = FrameClock::slot(project, 0, step);
   EXPECT_DOUBLE_EQ(first.presentationTime, 0);
