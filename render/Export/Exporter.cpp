@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "core/Project/PresentationTime.h"
 #include "platform/dispatch/SerialQueue.h"
 #include "render/Analysis/PersonMatte.h"
 #include "render/Compose/FrameComposer.h"
@@ -186,26 +187,42 @@ Exporter::FrameTarget Exporter::makeFrameTarget(Size2 canvas) {
   return target;
 }
 
+bool Exporter::showsTitleCard(double t) const { return PresentationTime::cardAt(project_, t).has_value(); }
+
+std::expected<std::shared_ptr<const PixelBuffer>, ExportFailure> Exporter::screenPicture(Sources& sources,
+                                                                                         double t) const {
+  if (showsTitleCard(t)) return nullptr;
+  const FrameClock::Slot slot = FrameClock::at(project_, t);
+  const std::string& asset = slot.clip ? slot.clip->asset : project_.timeline.clips.front().asset;
+  auto found = sources.screens.find(asset);
+  if (found == sources.screens.end()) return nullptr;
+  auto picture = found->second->frame(slot.sourceTime);
+  if (!picture) return std::unexpected(picture.error());
+  return std::move(*picture);
+}
+
 std::expected<Exporter::FrameOutcome, ExportFailure> Exporter::renderFrame(Sources& sources,
                                                                            FrameTarget& target, double t,
                                                                            double dt,
                                                                            const gpu::GPUTexture& into) {
+  auto picture = screenPicture(sources, t);
+  if (!picture) return std::unexpected(picture.error());
+  return renderFrame(sources, target, t, dt, into, *picture);
+}
+
+std::expected<Exporter::FrameOutcome, ExportFailure> Exporter::renderFrame(
+    Sources& sources, FrameTarget& target, double t, double dt, const gpu::GPUTexture& into,
+    const std::shared_ptr<const PixelBuffer>& picture) {
   target.composer->state(t, dt, *target.state);
-  const FrameClock::Slot slot = FrameClock::at(project_, t);
   const bool card = target.state->titleCard.has_value();
   const gpu::GPUTexture* screen = nullptr;
   gpu::GPUTexture none;
   if (card) {
     screen = &none;
   } else {
-    const std::string& asset = slot.clip ? slot.clip->asset : project_.timeline.clips.front().asset;
-    auto found = sources.screens.find(asset);
-    if (found == sources.screens.end()) return FrameOutcome::noScreenPicture;
-    auto picture = found->second->frame(slot.sourceTime);
-    if (!picture) return std::unexpected(picture.error());
-    if (!*picture || !uploadInto(*renderer_, target.screen, **picture)) return FrameOutcome::noScreenPicture;
+    if (!picture || !uploadInto(*renderer_, target.screen, *picture)) return FrameOutcome::noScreenPicture;
     screen = &*target.screen;
-    cameraFrame(sources.camera.get(), slot.sourceTime, target.camera);
+    cameraFrame(sources.camera.get(), FrameClock::at(project_, t).sourceTime, target.camera);
   }
   const gpu::GPUTexture* camera = !card && target.camera.hasTexture ? &*target.camera.texture : nullptr;
   const gpu::GPUTexture* matte = camera && target.camera.hasMatte ? &*target.camera.matte : nullptr;

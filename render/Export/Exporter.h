@@ -142,6 +142,17 @@ class Exporter {
   // readers are not sent back for the intro's negative times. On the render thread.
   std::expected<FrameOutcome, ExportFailure> renderFrame(Sources& sources, FrameTarget& target, double t,
                                                          double dt, const gpu::GPUTexture& into);
+  // The same in two steps, so that a caller can read the next picture while this one is drawn:
+  // the screen picture shown at presentation time `t` (nullptr during a title card, which reads
+  // nothing, or where the recording has no picture), on any one thread at a time; then the frame
+  // drawn with it, on the render thread.
+  std::expected<std::shared_ptr<const PixelBuffer>, ExportFailure> screenPicture(Sources& sources,
+                                                                                 double t) const;
+  std::expected<FrameOutcome, ExportFailure> renderFrame(Sources& sources, FrameTarget& target, double t,
+                                                         double dt, const gpu::GPUTexture& into,
+                                                         const std::shared_ptr<const PixelBuffer>& picture);
+  // Whether presentation time `t` falls on a title card.
+  bool showsTitleCard(double t) const;
 
   // Runs `work` where the renderer lives and returns when it has run.
   void onRenderThread(const std::function<void()>& work);

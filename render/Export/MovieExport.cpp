@@ -1,5 +1,6 @@
 // The exporter's movie path: a video pass renders every frame slot on the render thread into
-// pooled buffers while the writer's own thread encodes the frames before them, and an audio pass
+// pooled buffers while the next slot's picture is decoded on a thread of its own and the writer's
+// own thread encodes the frames before them, and an audio pass
 // feeds the mix into the same writer from "com.vexmara.export.audio". Each pass waits while its
 // input is full (the writer's demand sets the pace); the first failure of either pass, of the
 // writer or a cancel ends both.
@@ -24,6 +25,7 @@ namespace vx {
 namespace {
 
 constexpr const char* kAudioQueueLabel = "com.vexmara.export.audio";
+constexpr const char* kDecodeQueueLabel = "com.vexmara.export.decode";
 // Frames of audio handed to the writer at a time: 0.1 s.
 constexpr std::int64_t kAudioBlockFrames = 4'800;
 // How often a pass that waits for its input looks at the shared stop and cancel flags.
@@ -59,6 +61,30 @@ class PassControl {
   mutable std::mutex mutex_;
   std::optional<ExportFailure> failure_;
   std::atomic<bool> stopped_{false};
+};
+
+// Reads the screen picture of the next slot on a thread of its own while the render thread draws
+// this one. Only this queue touches the screen sources during the pass.
+class PicturePrefetch {
+ public:
+  using Picture = std::expected<std::shared_ptr<const PixelBuffer>, ExportFailure>;
+
+  PicturePrefetch(Exporter& exporter, Exporter::Sources& sources) : exporter_(exporter), sources_(sources) {}
+
+  void request(double t) {
+    auto task = std::make_shared<std::packaged_task<Picture()>>(
+        [this, t] { return exporter_.screenPicture(sources_, t); });
+    next_ = task->get_future();
+    queue_.async([task] { (*task)(); });
+  }
+  Picture take() { return next_.get(); }
+
+ private:
+  Exporter& exporter_;
+  Exporter::Sources& sources_;
+  std::future<Picture> next_;
+  // Last: waits for a read still under way before the rest goes.
+  SerialQueue queue_{kDecodeQueueLabel, QueuePriority::userInitiated};
 };
 
 enum class Wait { ready, stop };
@@ -191,10 +217,16 @@ std::expected<std::filesystem::path, ExportFailure> Exporter::exportMovie(const 
     std::int64_t firstWaiting = -1;
     bool decodedAny = false;
     bool readsScreen = false;
+    PicturePrefetch prefetch(*this, sources);
+    prefetch.request(0);
     for (std::int64_t n = 0; n < total; ++n) {
       if (control.stopped()) return;
       if (cancelled_.load()) return control.fail(ExportError::cancelled());
-      auto outcome = renderFrame(sources, target, static_cast<double>(n) * step, step, *destination);
+      auto picture = prefetch.take();
+      if (n + 1 < total) prefetch.request(static_cast<double>(n + 1) * step);
+      if (!picture) return control.fail(picture.error());
+      auto outcome =
+          renderFrame(sources, target, static_cast<double>(n) * step, step, *destination, *picture);
       if (!outcome) return control.fail(outcome.error());
       if (*outcome != FrameOutcome::drawnCard) readsScreen = true;
       if (*outcome == FrameOutcome::noScreenPicture) {
