@@ -12,7 +12,7 @@ std::int64_t startOf(std::int64_t frame, double fps) {
 }
 }  // namespace
 
-double cappedFPS(double fps) { return std::isnan(fps) ? kMaxFPS : std::min(fps, kMaxFPS); }
+std::int64_t cappedFPS(std::int64_t fps) { return std::min(fps, kMaxFPS); }
 
 int delay(std::int64_t frame, double fps) {
   if (!(fps > 0) || frame < 0) return 0;

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <gif_lib.h>
 #include <libimagequant.h>
+#include <omp.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -180,6 +181,10 @@ struct GIFEncoder::State {
         out[x] = unchanged ? RGBA{0, 0, 0, 0} : pixel;
       }
     }
+    // The quantiser's OpenMP threads spin while they wait; beside a renderer that has the cores
+    // busy they make it several times slower than one thread, so parallel regions started from
+    // this thread use just the one.
+    omp_set_num_threads(1);
     liq_attr* attr = liq_attr_create();
     if (!attr) return std::unexpected(unwritable("palette"));
     liq_set_max_colors(attr, 256);

@@ -220,7 +220,6 @@ TEST(GIFTimingTest, FrameRatesAboveFiftyAreCapped) {
   EXPECT_EQ(GIFTiming::cappedFPS(60), 50);
   EXPECT_EQ(GIFTiming::cappedFPS(50), 50);
   EXPECT_EQ(GIFTiming::cappedFPS(24), 24);
-  EXPECT_EQ(GIFTiming::cappedFPS(std::nan("")), 50);
 }
 
 }  // namespace
