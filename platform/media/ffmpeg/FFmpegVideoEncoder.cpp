@@ -52,7 +52,8 @@ SwsPtr makeScaler(int fromWidth, int fromHeight, int toWidth, int toHeight, AVPi
   av_opt_set_int(c, "dsth", toHeight, 0);
   av_opt_set_int(c, "dst_format", to, 0);
   // The fast filter: pictures are rarely scaled, and this runs once for every captured frame.
-  av_opt_set_int(c, "sws_flags", SWS_FAST_BILINEAR, 0);
+  // 10-bit output (ProRes, for finishing) is worth exact rounding; the fast path is 3 levels off.
+  av_opt_set_int(c, "sws_flags", SWS_FAST_BILINEAR | (to == AV_PIX_FMT_YUV422P10LE ? SWS_ACCURATE_RND : 0), 0);
   av_opt_set_int(c, "threads", std::min(cores, kMaxConverterThreads), 0);
   if (sws_init_context(c, nullptr, nullptr) < 0) return nullptr;
   // Full-range RGB in, BT.709 limited-range YUV out, as the stream's colour tags say.
