@@ -47,6 +47,7 @@ std::expected<std::filesystem::path, ExportFailure> Exporter::exportGIF(const st
 
   // Centiseconds of skipped slots before the first frame, shown by that frame.
   int carried = 0;
+  bool anyDrawn = false;
   for (std::int64_t i = 0; i < total; ++i) {
     if (isCancelled()) return std::unexpected(ExportError::cancelled());
     const int delay = GIFTiming::delay(i, static_cast<double>(fps));
@@ -65,6 +66,7 @@ std::expected<std::filesystem::path, ExportFailure> Exporter::exportGIF(const st
       skip();
       continue;
     }
+    anyDrawn = true;
     auto picture = renderer().image(*into);
     if (!picture) {
       skip();
@@ -77,8 +79,12 @@ std::expected<std::filesystem::path, ExportFailure> Exporter::exportGIF(const st
     }
   }
   sources->cancel();
-  // A GIF without a single frame is no animation: every slot lacked its picture.
-  if (encoder->framesAdded() == 0 || !encoder->finish()) return std::unexpected(ExportError::gifFailed());
+  // A GIF without a single frame is no animation: the recording gave no picture at all, or no
+  // drawn frame could be read back.
+  if (encoder->framesAdded() == 0) {
+    return std::unexpected(anyDrawn ? ExportError::gifFailed() : ExportError::noVideoTrack());
+  }
+  if (!encoder->finish()) return std::unexpected(ExportError::gifFailed());
   if (!file.close()) return std::unexpected(fileError({errno, std::system_category()}));
   if (auto stamped = GIFEncoder::stampGIF89a(url); !stamped)
     return std::unexpected(fileError(stamped.error()));

@@ -135,6 +135,31 @@ TEST_F(GIFWriterTest, TheIntroCardIsDrawnBeforeTheRecording) {
   EXPECT_TRUE(testing::near(recording, shownColour, 8)) << testing::describe(recording);
 }
 
+TEST_F(GIFWriterTest, SlotsWithoutAPictureKeepTheFrameBeforeOnScreen) {
+  // The timeline promises 2 s; the file holds 0.5 s.
+  useOneMovie(2, 0.5);
+  const fs::path file = folder / "short.gif";
+  auto written = exportGIF(file);
+  ASSERT_TRUE(written) << written.error().message();
+  const auto probed = testing::probeGIF(file);
+  ASSERT_TRUE(probed);
+  ASSERT_FALSE(probed->frames.empty());
+  // Slots past the file's end have no picture; the last frame stays up for them.
+  EXPECT_LT(probed->frames.size(), 20u);
+  EXPECT_EQ(probed->totalDelay(), 200);
+  const RGB end = gifPixel(*probed, probed->frames.size() - 1, kWidth / 2, kHeight / 2);
+  EXPECT_TRUE(testing::near(end, shownColour, 8)) << testing::describe(end);
+
+  // Every clip starts past the end of its file: nothing can be decoded.
+  project.timeline = Timeline({VideoClip(UUID::random(), "screen.mov", 0, 10, 1, 1, 0, false)});
+  fs::remove(file);
+  auto failed = exportGIF(file);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().message(), "The recording has no video track.");
+  EXPECT_FALSE(fs::exists(file));
+  EXPECT_TRUE(testing::hiddenFiles(folder).empty());
+}
+
 TEST_F(GIFWriterTest, FailuresAndCancellingKeepTheEarlierFileAndLeaveNothingBehind) {
   const fs::path file = folder / "kept.gif";
   std::ofstream(file) << "the earlier export";
