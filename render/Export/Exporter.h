@@ -76,9 +76,9 @@ class Exporter {
 
   // One composed frame at presentation time `at` (clamped to the export), its longer side at most
   // `maxWidth` and never above the export size. Defined with the still frames.
-  [[gnu::weak]] std::expected<PixelBuffer, ExportFailure> still(double at, int maxWidth);
+  std::expected<PixelBuffer, ExportFailure> still(double at, int maxWidth);
   // PNG bytes of a picture; none when it cannot be encoded. Defined with the still frames.
-  [[gnu::weak]] static std::optional<std::vector<std::uint8_t>> png(const PixelBuffer& image);
+  static std::optional<std::vector<std::uint8_t>> png(const PixelBuffer& image);
 
   // --- For the writers of each output (movie, GIF, still) ---
 
@@ -170,8 +170,8 @@ class Exporter {
   std::expected<std::filesystem::path, ExportFailure> exportMovie(const std::filesystem::path& url,
                                                                   const Progress& progress);
   // Writes the GIF at `url` (the exporter has made it a temporary file). Defined with the GIF writer.
-  [[gnu::weak]] std::expected<std::filesystem::path, ExportFailure> exportGIF(
-      const std::filesystem::path& url, const Progress& progress);
+  std::expected<std::filesystem::path, ExportFailure> exportGIF(const std::filesystem::path& url,
+                                                                const Progress& progress);
 
   DemoProject project_;
   ProjectPackage package_;
