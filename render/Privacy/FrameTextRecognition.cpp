@@ -1,6 +1,7 @@
 #include "render/Privacy/FrameTextRecognition.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 
 #include "core/Privacy/RedactionRectMath.h"
@@ -39,7 +40,64 @@ std::u16string trimmedWhitespace(std::u16string_view text) {
   return std::u16string(text.substr(from, to - from));
 }
 
+// The hexadecimal digit a misread character stands for, or 0.
+char digitLookAlike(char c) {
+  switch (c) {
+    case 'O':
+    case 'o':
+    case 'Q':
+      return '0';
+    case 'l':
+    case 'I':
+    case 'i':
+    case '|':
+      return '1';
+    case 'Z':
+    case 'z':
+      return '2';
+    case 'S':
+    case 's':
+      return '5';
+    case 'G':
+      return '6';
+    case 'T':
+      return '7';
+    case 'g':
+    case 'q':
+      return '9';
+    default:
+      return 0;
+  }
+}
+
+bool isHexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+bool isRunCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '|'; }
+
 }  // namespace
+
+std::string foldMisreadDigests(std::string_view text) {
+  std::string out(text);
+  for (std::size_t start = 0; start < out.size();) {
+    if (!isRunCharacter(out[start])) {
+      ++start;
+      continue;
+    }
+    std::size_t end = start;
+    std::size_t misread = 0;
+    bool foldable = true;
+    for (; end < out.size() && isRunCharacter(out[end]); ++end) {
+      if (isHexDigit(out[end])) continue;
+      ++misread;
+      foldable = foldable && digitLookAlike(out[end]) != 0;
+    }
+    if (foldable && end - start >= kDigestLength && misread > 0 && misread <= kDigestMisreads) {
+      for (std::size_t i = start; i < end; ++i)
+        if (!isHexDigit(out[i])) out[i] = digitLookAlike(out[i]);
+    }
+    start = end;
+  }
+  return out;
+}
 
 float bandTextHeight(float minimumTextHeight, Band rows) {
   const float height = std::max(0.01f, static_cast<float>(rows.upper - rows.lower));
@@ -73,7 +131,7 @@ std::vector<RedactionSighting> sightings(std::span<const RecognizedLine> lines, 
   std::vector<RedactionSighting> out;
   if (frameSize.width <= 0 || frameSize.height <= 0) return out;
   for (const RecognizedLine& line : lines) {
-    for (const SensitiveMatch& match : reading.classifier.matches(line.text)) {
+    for (const SensitiveMatch& match : reading.classifier.matches(foldMisreadDigests(line.text))) {
       const RectF box = matchBox(match.range, line).value_or(line.box);
       out.push_back({t, normalized(box, frameSize), match.kind, SensitiveText::hash(match.value, reading.fingerprintKey),
                      SensitiveText::label(match.value, match.kind)});

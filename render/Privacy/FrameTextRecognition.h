@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <optional>
 #include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Privacy/RedactionSighting.h"
@@ -44,6 +46,15 @@ constexpr double kCaptionRowTolerance = 0.6;
 constexpr std::size_t kMinimumCaptionedValue = 6;
 // A captioned value already covered by a finding this much is not reported again.
 constexpr double kCaptionDuplicateOverlap = 0.3;
+
+// A hexadecimal digest (a commit id, a checksum) the recogniser misread in a character or two
+// ("…cZe6b4d7F9a": Z for 2) no longer looks like one and would pass for a random secret. A run of
+// at least kDigestLength letters and digits with at most kDigestMisreads characters outside the
+// hexadecimal digits, each a known look-alike of one, has those read as the digits they resemble.
+// Other text is returned unchanged; the UTF-16 length never changes.
+constexpr std::size_t kDigestLength = 32;
+constexpr std::size_t kDigestMisreads = 2;
+std::string foldMisreadDigests(std::string_view text);
 
 // The smallest text height asked for within a band, as a fraction of the band: the frame's
 // minimum over the band's height (at least 0.01), at most 1.

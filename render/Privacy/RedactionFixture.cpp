@@ -88,7 +88,7 @@ RedactionFixture::RedactionFixture() {
       {"Members", {60, 260}, 20, false},
       {"Password", {60, 760}, 18, false},
       {"Version 14.2.1 (23C71)", {60, 560}, 16, false},
-      {"commit " + joined({"3f9a4c7e2b8d", "4f6a0c5e9b2d", "7f3a8c2e6b4d", "0f9a"}), {60, 600}, 15, true},
+      {"commit " + joined({"3f9a4c7e2b8d", "4f6a8c2e9b3d", "7f3a8c2e6b4d", "7f9a"}), {60, 600}, 15, true},
       {"Build complete! (22.79 secs)", {60, 640}, 16, true},
       {std::string(kPrompt), {724, 460}, 16, true},
   };

@@ -192,30 +192,6 @@ std::vector<TimeRange> chunks(std::span<const TimeRange> ranges, double chunkLen
   return out;
 }
 
-void extendToExaminations(std::vector<RedactionTrack>& tracks, std::span<const Examination> examinations,
-                          double duration) {
-  for (RedactionTrack& track : tracks) {
-    if (track.keyframes.empty()) continue;
-    const RedactionKeyframe& first = track.keyframes.front();
-    const RedactionKeyframe& last = track.keyframes.back();
-    const auto reads = [](const Examination& e, const NormalizedRect& r) {
-      const double middle = r.y + r.height / 2;
-      return e.rows.lower <= middle && middle <= e.rows.upper;
-    };
-    double before = 0;
-    double after = duration;
-    for (const Examination& e : examinations) {
-      if (e.t < first.t - kTimeSlack && reads(e, first.rect)) before = e.t;
-      if (e.t > last.t + kTimeSlack && reads(e, last.rect)) {
-        after = e.t;
-        break;
-      }
-    }
-    track.start = std::min(track.start, before);
-    track.end = std::max(track.end, after);
-  }
-}
-
 std::expected<Result, RedactionScanError> scan(const std::filesystem::path& url, std::span<const TimeRange> ranges,
                                                const RedactionSettings& settings, std::span<const double> events,
                                                std::span<const std::uint8_t> fingerprintKey, const Options& options,
@@ -264,6 +240,8 @@ std::expected<ProjectScan, RedactionScanError> scan(const DemoProject& project, 
     for (const Examination& e : result->examinations) recognised.push_back(e.t);
     const RedactionTracker tracker(std::move(recognised), typing, aspect, duration);
     std::vector<RedactionTrack> tracks = tracker.tracks(result->sightings, asset, style);
+    joinSplitTracks(tracks);
+    leadCovers(tracks);
     extendToExaminations(tracks, result->examinations, duration);
     out.tracks.insert(out.tracks.end(), std::make_move_iterator(tracks.begin()), std::make_move_iterator(tracks.end()));
     out.result.sightings.insert(out.result.sightings.end(), result->sightings.begin(), result->sightings.end());
