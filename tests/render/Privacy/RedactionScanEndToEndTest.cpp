@@ -111,5 +111,22 @@ TEST(RedactionScanEndToEnd, CoversEverySampleSecretWhileItIsShownAndNoOrdinaryTe
   RecordProperty("recognitions", static_cast<int>(scanned->result.recognitions));
 }
 
+TEST(RedactionScanEndToEnd, ACancelledScanEndsWithoutAResult) {
+  const ProjectPackage package = samplePackage();
+  ASSERT_TRUE(std::filesystem::exists(package.assetURL(kAsset)));
+  const DemoProject project = RedactionFixture().project(kAsset);
+  std::stop_source stop;
+  std::atomic<int> calls{0};
+  const auto scanned = RedactionScanner::scan(
+      project, package, kKey, {},
+      [&](double) {
+        if (++calls == 2) stop.request_stop();
+      },
+      stop.get_token());
+  ASSERT_FALSE(scanned.has_value());
+  EXPECT_EQ(scanned.error(), RedactionScanError::cancelled());
+  EXPECT_LT(calls.load(), 30) << "the chunks stopped at their next sample";
+}
+
 }  // namespace
 }  // namespace vx
