@@ -15,8 +15,8 @@ namespace {
 
 // Spaces and tabs, as the platform's whitespace set has them (line breaks are not in it).
 bool isWhitespace(char16_t unit) {
-  return unit == u' ' || unit == u'\t' || unit == 0x00A0 || unit == 0x1680 || (unit >= 0x2000 && unit <= 0x200A) ||
-         unit == 0x202F || unit == 0x205F || unit == 0x3000;
+  return unit == u' ' || unit == u'\t' || unit == 0x00A0 || unit == 0x1680 ||
+         (unit >= 0x2000 && unit <= 0x200A) || unit == 0x202F || unit == 0x205F || unit == 0x3000;
 }
 
 // The word around `index`: from just after the nearest whitespace before it to just before the
@@ -115,7 +115,8 @@ std::optional<RectF> matchBox(UTF16Range range, const RecognizedLine& line) {
   const auto startUnit = line.boxOf(range.location, 1);
   const auto endUnit = line.boxOf(range.end() - 1, 1);
   if (firstBox && lastBox && startUnit && endUnit) {
-    const double firstCharacter = firstBox->width / static_cast<double>(std::max<std::size_t>(1, first.length));
+    const double firstCharacter =
+        firstBox->width / static_cast<double>(std::max<std::size_t>(1, first.length));
     const double lastCharacter = lastBox->width / static_cast<double>(std::max<std::size_t>(1, last.length));
     const double left = std::clamp(startUnit->x - firstCharacter, firstBox->x, firstBox->maxX());
     const double right = std::clamp(endUnit->maxX() + lastCharacter, lastBox->x, lastBox->maxX());
@@ -133,7 +134,8 @@ std::vector<RedactionSighting> sightings(std::span<const RecognizedLine> lines, 
   for (const RecognizedLine& line : lines) {
     for (const SensitiveMatch& match : reading.classifier.matches(foldMisreadDigests(line.text))) {
       const RectF box = matchBox(match.range, line).value_or(line.box);
-      out.push_back({t, normalized(box, frameSize), match.kind, SensitiveText::hash(match.value, reading.fingerprintKey),
+      out.push_back({t, normalized(box, frameSize), match.kind,
+                     SensitiveText::hash(match.value, reading.fingerprintKey),
                      SensitiveText::label(match.value, match.kind)});
     }
   }
@@ -168,8 +170,8 @@ std::vector<RedactionSighting> sightings(std::span<const RecognizedLine> lines, 
   return out;
 }
 
-std::vector<RedactionSighting> recognise(const PixelBuffer& frame, Band rows, double t, TextRecognizer& recognizer,
-                                         const FrameReading& reading) {
+std::vector<RedactionSighting> recognise(const PixelBuffer& frame, Band rows, double t,
+                                         TextRecognizer& recognizer, const FrameReading& reading) {
   const double height = frame.height;
   const double bandRows = (rows.upper - rows.lower) * height;
   TextRecognitionRequest request;

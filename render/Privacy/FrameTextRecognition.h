@@ -62,8 +62,8 @@ float bandTextHeight(float minimumTextHeight, Band rows);
 
 // The sightings of the text recognised in `rows` of the frame at source time `t`, in the order
 // made. A failed recognition gives none; it is not an error of the scan.
-std::vector<RedactionSighting> recognise(const PixelBuffer& frame, Band rows, double t, TextRecognizer& recognizer,
-                                         const FrameReading& reading);
+std::vector<RedactionSighting> recognise(const PixelBuffer& frame, Band rows, double t,
+                                         TextRecognizer& recognizer, const FrameReading& reading);
 
 // The sightings of lines already recognised, in a frame of `frameSize` pixels.
 std::vector<RedactionSighting> sightings(std::span<const RecognizedLine> lines, SizeF frameSize, double t,

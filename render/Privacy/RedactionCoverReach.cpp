@@ -21,7 +21,8 @@ void joinSplitTracks(std::vector<RedactionTrack>& tracks) {
       for (std::size_t j = 0; j < tracks.size() && !joined; ++j) {
         RedactionTrack& a = tracks[i];
         const RedactionTrack& b = tracks[j];
-        if (i == j || a.keyframes.empty() || b.keyframes.empty() || a.textHash != b.textHash || a.kind != b.kind)
+        if (i == j || a.keyframes.empty() || b.keyframes.empty() || a.textHash != b.textHash ||
+            a.kind != b.kind)
           continue;
         const double lastSeen = a.keyframes.back().t;
         const double nextSeen = b.keyframes.front().t;
@@ -29,8 +30,8 @@ void joinSplitTracks(std::vector<RedactionTrack>& tracks) {
         std::vector<RedactionKeyframe> keyframes = a.keyframes;
         keyframes.insert(keyframes.end(), b.keyframes.begin(), b.keyframes.end());
         const std::string& label = Graphemes::count(b.label) > Graphemes::count(a.label) ? b.label : a.label;
-        a = RedactionTrack(a.id, a.kind, label, a.textHash, a.asset, std::min(a.start, b.start), std::max(a.end, b.end),
-                           std::move(keyframes), a.style, a.isEnabled, a.isAutomatic);
+        a = RedactionTrack(a.id, a.kind, label, a.textHash, a.asset, std::min(a.start, b.start),
+                           std::max(a.end, b.end), std::move(keyframes), a.style, a.isEnabled, a.isAutomatic);
         tracks.erase(tracks.begin() + static_cast<std::ptrdiff_t>(j));
         joined = true;
       }

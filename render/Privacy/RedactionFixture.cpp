@@ -44,14 +44,17 @@ std::function<PointF(double)> fixed(double x, double y) {
   return [x, y](double) { return PointF{x, y}; };
 }
 std::function<PointF(double)> scrolling(double x, double y) {
-  return [x, y](double t) { return PointF{x, y - kScroll * std::clamp((t - kScrollFrom) / kScrollFor, 0.0, 1.0)}; };
+  return [x, y](double t) {
+    return PointF{x, y - kScroll * std::clamp((t - kScrollFrom) / kScrollFor, 0.0, 1.0)};
+  };
 }
 
 std::vector<double> characterTimes(const RedactionFixture::Item& item) {
   std::vector<double> times;
   if (!item.typed) return times;
   const std::size_t n = UTF16Text::fromUTF8(item.secret).size();
-  const double step = (item.typed->upper - item.typed->lower) / static_cast<double>(std::max<std::size_t>(n, 2) - 1);
+  const double step =
+      (item.typed->upper - item.typed->lower) / static_cast<double>(std::max<std::size_t>(n, 2) - 1);
   for (std::size_t j = 0; j < n; ++j) times.push_back(item.typed->lower + static_cast<double>(j) * step);
   return times;
 }
@@ -69,18 +72,66 @@ void strokeRect(PaintCanvas& canvas, const RectF& r, const RGBAColor& color) {
 
 RedactionFixture::RedactionFixture() {
   items = {
-      {"API key in a form", "", joined({"sk-ant-api03-", "Xq7Lm2Pz9Rt4Vw8K", "b3Nc6Hd1", "Jf5Gs0Ya"}), "", 18, true, false,
-       {0, 10}, std::nullopt, fixed(230, 130)},
-      {"email that scrolls", padded("Dana Whitfield", 17), joined({"dana.", "whitfield", "@acme.dev"}),
-       "      Owner", 18, false, false, {0, 10}, std::nullopt, scrolling(60, 330)},
-      {"second email", padded("Ops Team", 19), joined({"ops-", "team", "@corp.io"}), "      Admin", 18, false, false,
-       {0, 10}, std::nullopt, scrolling(60, 376)},
-      {"typed password", "", joined({"Qr7", "!mZx", "hLpwa"}), "", 18, true, false, {1, 10}, Span{1.0, 2.6},
+      {"API key in a form",
+       "",
+       joined({"sk-ant-api03-", "Xq7Lm2Pz9Rt4Vw8K", "b3Nc6Hd1", "Jf5Gs0Ya"}),
+       "",
+       18,
+       true,
+       false,
+       {0, 10},
+       std::nullopt,
+       fixed(230, 130)},
+      {"email that scrolls",
+       padded("Dana Whitfield", 17),
+       joined({"dana.", "whitfield", "@acme.dev"}),
+       "      Owner",
+       18,
+       false,
+       false,
+       {0, 10},
+       std::nullopt,
+       scrolling(60, 330)},
+      {"second email",
+       padded("Ops Team", 19),
+       joined({"ops-", "team", "@corp.io"}),
+       "      Admin",
+       18,
+       false,
+       false,
+       {0, 10},
+       std::nullopt,
+       scrolling(60, 376)},
+      {"typed password",
+       "",
+       joined({"Qr7", "!mZx", "hLpwa"}),
+       "",
+       18,
+       true,
+       false,
+       {1, 10},
+       Span{1.0, 2.6},
        fixed(230, 760)},
-      {"key in a terminal", "STRIPE_KEY=", joined({"sk_live_", "9fQ2mX7bR4tW", "8kL3vN6pZ1cY"}), "", 16, true, true,
-       {5, 10}, std::nullopt, fixed(724, 500)},
-      {"password in a URL", "DATABASE_URL=postgres://admin:", joined({"h7x2", "k9q4", "m1z"}), "@db:5432/app", 16, true,
-       true, {5, 10}, std::nullopt, fixed(724, 540)},
+      {"key in a terminal",
+       "STRIPE_KEY=",
+       joined({"sk_live_", "9fQ2mX7bR4tW", "8kL3vN6pZ1cY"}),
+       "",
+       16,
+       true,
+       true,
+       {5, 10},
+       std::nullopt,
+       fixed(724, 500)},
+      {"password in a URL",
+       "DATABASE_URL=postgres://admin:",
+       joined({"h7x2", "k9q4", "m1z"}),
+       "@db:5432/app",
+       16,
+       true,
+       true,
+       {5, 10},
+       std::nullopt,
+       fixed(724, 540)},
   };
   ordinary = {
       {"Workspace settings", {60, 48}, 30, false},
@@ -107,7 +158,8 @@ std::string RedactionFixture::shownSecret(const Item& item, double t) const {
   if (!shown(*this, item, t)) return {};
   if (!item.typed) return item.secret;
   const std::vector<double> times = characterTimes(item);
-  const auto typed = static_cast<std::size_t>(std::count_if(times.begin(), times.end(), [&](double c) { return c <= t + kTimeSlack; }));
+  const auto typed = static_cast<std::size_t>(
+      std::count_if(times.begin(), times.end(), [&](double c) { return c <= t + kTimeSlack; }));
   return UTF16Text::toUTF8(UTF16Text::fromUTF8(item.secret).substr(0, typed));
 }
 
@@ -135,7 +187,8 @@ std::optional<RectF> RedactionFixture::secretRect(const Item& item, double t) co
 std::optional<NormalizedRect> RedactionFixture::normalizedSecretRect(const Item& item, double t) const {
   const auto r = secretRect(item, t);
   if (!r) return std::nullopt;
-  return NormalizedRect{r->x / size.width, r->y / size.height, r->width / size.width, r->height / size.height};
+  return NormalizedRect{r->x / size.width, r->y / size.height, r->width / size.width,
+                        r->height / size.height};
 }
 
 void RedactionFixture::draw(double t, PaintCanvas& canvas) const {
@@ -161,8 +214,8 @@ void RedactionFixture::draw(double t, PaintCanvas& canvas) const {
   for (const Item& item : items) {
     if (!shown(*this, item, t)) continue;
     const std::string secret = shownSecret(item, t);
-    text(item.before + secret + (secret == item.secret ? item.after : std::string()), item.origin(t), item.fontSize,
-         item.mono, item.dark ? kTerminalInk : kInk);
+    text(item.before + secret + (secret == item.secret ? item.after : std::string()), item.origin(t),
+         item.fontSize, item.mono, item.dark ? kTerminalInk : kInk);
   }
 }
 
@@ -190,10 +243,11 @@ DemoProject RedactionFixture::project(const std::string& asset) const {
   exportSettings.includeWatermark = false;
   // The look records' own defaults are the sample's look: the screen style, pointer and camera of a
   // new project.
-  return DemoProject(UUID::random(), "Redaction fixture", now, now, DemoMode::desktopApp, frameSize, frameSize,
-                     Timeline(asset, duration), {}, std::move(metadata), CanvasLayout::single(), std::nullopt, std::nullopt,
-                     BackgroundPreset::all().at(6).style, ScreenStyle{}, CursorSettings{}, CameraSettings{},
-                     std::nullopt, {}, {}, {}, {}, std::nullopt, exportSettings);
+  return DemoProject(UUID::random(), "Redaction fixture", now, now, DemoMode::desktopApp, frameSize,
+                     frameSize, Timeline(asset, duration), {}, std::move(metadata), CanvasLayout::single(),
+                     std::nullopt, std::nullopt, BackgroundPreset::all().at(6).style, ScreenStyle{},
+                     CursorSettings{}, CameraSettings{}, std::nullopt, {}, {}, {}, {}, std::nullopt,
+                     exportSettings);
 }
 
 }  // namespace vx

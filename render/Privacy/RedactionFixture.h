@@ -45,7 +45,7 @@ struct RedactionFixture {
     bool mono = false;
     bool dark = false;  // light grey in the terminal, shown only from `terminalFrom` on
     Span visible;
-    std::optional<Span> typed;  // typed character by character over this span
+    std::optional<Span> typed;             // typed character by character over this span
     std::function<PointF(double)> origin;  // top-left corner of the line at a time
   };
 

@@ -55,18 +55,20 @@ std::expected<void, ExportError> RedactionFixture::writeMovie(const std::filesys
     auto picture = frame(static_cast<double>(k) / fps);
     if (!picture) {
       writer.cancelWriting();
-      return std::unexpected(ExportError::writerFailed("no picture to draw frame " + std::to_string(k) + " into"));
+      return std::unexpected(
+          ExportError::writerFailed("no picture to draw frame " + std::to_string(k) + " into"));
     }
     while (!writer.isReadyForVideo()) {
       if (stop.stop_requested()) {
         writer.cancelWriting();
         return std::unexpected(ExportError::cancelled());
       }
-      if (writer.status() == MovieWriter::Status::failed) return std::unexpected(writerFailure(writer, "unknown"));
+      if (writer.status() == MovieWriter::Status::failed)
+        return std::unexpected(writerFailure(writer, "unknown"));
       std::this_thread::sleep_for(kInputWait);
     }
-    const VideoSample sample{std::make_shared<const PixelBuffer>(std::move(*picture)), MediaTime::make(k, fps),
-                             MediaTime::make(1, fps)};
+    const VideoSample sample{std::make_shared<const PixelBuffer>(std::move(*picture)),
+                             MediaTime::make(k, fps), MediaTime::make(1, fps)};
     if (!writer.appendVideo(sample)) {
       const ExportError failure = writerFailure(writer, "append failed");
       writer.cancelWriting();
@@ -76,8 +78,10 @@ std::expected<void, ExportError> RedactionFixture::writeMovie(const std::filesys
 
   auto finished = std::make_shared<std::promise<MovieWriter::Status>>();
   std::future<MovieWriter::Status> status = finished->get_future();
-  writer.finishWriting(MediaTime::make(frames, fps), [finished](MovieWriter::Status s) { finished->set_value(s); });
-  if (status.get() != MovieWriter::Status::completed) return std::unexpected(writerFailure(writer, "unknown"));
+  writer.finishWriting(MediaTime::make(frames, fps),
+                       [finished](MovieWriter::Status s) { finished->set_value(s); });
+  if (status.get() != MovieWriter::Status::completed)
+    return std::unexpected(writerFailure(writer, "unknown"));
   return {};
 }
 

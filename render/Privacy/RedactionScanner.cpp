@@ -22,7 +22,8 @@ constexpr double kTimeSlack = 0.000001;
 // The chunks of one movie, shared out to the workers in order; the first failure stops them all.
 class ChunkRun {
  public:
-  ChunkRun(std::span<const TimeRange> chunks, std::stop_token caller) : chunks_(chunks), results_(chunks.size()) {
+  ChunkRun(std::span<const TimeRange> chunks, std::stop_token caller)
+      : chunks_(chunks), results_(chunks.size()) {
     callback_.emplace(caller, [this] { stop_.request_stop(); });
   }
 
@@ -83,15 +84,17 @@ void sortResult(Result& result) {
 
 // The chunks of one movie scanned by up to `workers` threads, each with one recogniser for all
 // the chunks it takes; progress goes to `meter`, and the caller reports the end.
-std::expected<Result, RedactionScanError> scanMovie(const std::filesystem::path& url, std::span<const TimeRange> ranges,
-                                                    const FrameReading& reading, std::span<const double> events,
-                                                    const Options& options, ProgressMeter& meter,
-                                                    std::stop_token stop, const Environment& environment) {
+std::expected<Result, RedactionScanError> scanMovie(const std::filesystem::path& url,
+                                                    std::span<const TimeRange> ranges,
+                                                    const FrameReading& reading,
+                                                    std::span<const double> events, const Options& options,
+                                                    ProgressMeter& meter, std::stop_token stop,
+                                                    const Environment& environment) {
   double total = 0;
   for (const TimeRange& r : ranges) total += r.duration;
   const int workers = workerCount(environment.activeProcessors, options.maxConcurrency);
-  const std::vector<TimeRange> pieces =
-      chunks(ranges, std::max(options.minimumChunk, std::max(total, kTimeSlack) / workers), options.minimumChunk);
+  const std::vector<TimeRange> pieces = chunks(
+      ranges, std::max(options.minimumChunk, std::max(total, kTimeSlack) / workers), options.minimumChunk);
   if (pieces.empty()) return Result{};
 
   ChunkRun run(pieces, stop);
@@ -101,7 +104,8 @@ std::expected<Result, RedactionScanError> scanMovie(const std::filesystem::path&
     while (auto i = run.next()) {
       auto source = environment.openSource(url);
       if (!source) return run.fail(RedactionScanError::recording(source.error()));
-      auto result = scanChunk(run.chunk(*i), **source, **recognizer, reading, events, options, meter, run.token());
+      auto result =
+          scanChunk(run.chunk(*i), **source, **recognizer, reading, events, options, meter, run.token());
       if (!result) return run.fail(result.error());
       run.deliver(*i, std::move(*result));
     }
@@ -121,7 +125,8 @@ std::expected<Result, RedactionScanError> scanMovie(const std::filesystem::path&
 std::vector<std::pair<std::string, std::vector<TimeRange>>> rangesByAsset(const DemoProject& project) {
   std::vector<std::pair<std::string, std::vector<TimeRange>>> out;
   for (const VideoClip& clip : project.timeline.clips) {
-    auto it = std::find_if(out.begin(), out.end(), [&](const auto& entry) { return entry.first == clip.asset; });
+    auto it =
+        std::find_if(out.begin(), out.end(), [&](const auto& entry) { return entry.first == clip.asset; });
     if (it == out.end()) it = out.insert(out.end(), {clip.asset, {}});
     it->second.push_back({clip.sourceStart, std::max(0.0, clip.sourceSpan())});
   }
@@ -159,7 +164,8 @@ double ProgressMeter::done() const {
 
 Environment Environment::system() {
   Environment e;
-  e.openSource = [](const std::filesystem::path& url) -> std::expected<std::unique_ptr<FrameSource>, ExportError> {
+  e.openSource =
+      [](const std::filesystem::path& url) -> std::expected<std::unique_ptr<FrameSource>, ExportError> {
     auto source = VideoFrameSource::open(url);
     if (!source) return std::unexpected(source.error());
     return std::unique_ptr<FrameSource>(std::move(*source));
@@ -192,11 +198,10 @@ std::vector<TimeRange> chunks(std::span<const TimeRange> ranges, double chunkLen
   return out;
 }
 
-std::expected<Result, RedactionScanError> scan(const std::filesystem::path& url, std::span<const TimeRange> ranges,
-                                               const RedactionSettings& settings, std::span<const double> events,
-                                               std::span<const std::uint8_t> fingerprintKey, const Options& options,
-                                               const Progress& progress, std::stop_token stop,
-                                               const Environment& environment) {
+std::expected<Result, RedactionScanError> scan(
+    const std::filesystem::path& url, std::span<const TimeRange> ranges, const RedactionSettings& settings,
+    std::span<const double> events, std::span<const std::uint8_t> fingerprintKey, const Options& options,
+    const Progress& progress, std::stop_token stop, const Environment& environment) {
   double total = 0;
   for (const TimeRange& r : ranges) total += r.duration;
   ProgressMeter meter(total, progress);
@@ -227,11 +232,13 @@ std::expected<ProjectScan, RedactionScanError> scan(const DemoProject& project, 
     if (!k.isShortcut) typing.push_back(k.t);
   const double aspect = static_cast<double>(project.sourceSize.width) /
                         static_cast<double>(std::max<std::int64_t>(project.sourceSize.height, 1));
-  const RedactionStyle style = project.redactionSettings.prefersBlur ? RedactionStyle::blur : RedactionStyle::mask;
+  const RedactionStyle style =
+      project.redactionSettings.prefersBlur ? RedactionStyle::blur : RedactionStyle::mask;
 
   ProjectScan out;
   for (const auto& [asset, ranges] : assets) {
-    auto result = scanMovie(package.assetURL(asset), ranges, reading, events, options, meter, stop, environment);
+    auto result =
+        scanMovie(package.assetURL(asset), ranges, reading, events, options, meter, stop, environment);
     if (!result) return std::unexpected(result.error());
     double duration = 0;
     for (const TimeRange& r : ranges) duration = std::max(duration, r.end());
@@ -243,9 +250,12 @@ std::expected<ProjectScan, RedactionScanError> scan(const DemoProject& project, 
     joinSplitTracks(tracks);
     leadCovers(tracks);
     extendToExaminations(tracks, result->examinations, duration);
-    out.tracks.insert(out.tracks.end(), std::make_move_iterator(tracks.begin()), std::make_move_iterator(tracks.end()));
-    out.result.sightings.insert(out.result.sightings.end(), result->sightings.begin(), result->sightings.end());
-    out.result.scanTimes.insert(out.result.scanTimes.end(), result->scanTimes.begin(), result->scanTimes.end());
+    out.tracks.insert(out.tracks.end(), std::make_move_iterator(tracks.begin()),
+                      std::make_move_iterator(tracks.end()));
+    out.result.sightings.insert(out.result.sightings.end(), result->sightings.begin(),
+                                result->sightings.end());
+    out.result.scanTimes.insert(out.result.scanTimes.end(), result->scanTimes.begin(),
+                                result->scanTimes.end());
     out.result.examinations.insert(out.result.examinations.end(), result->examinations.begin(),
                                    result->examinations.end());
     out.result.recognitions += result->recognitions;

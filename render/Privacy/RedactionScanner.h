@@ -71,7 +71,8 @@ using Progress = std::function<void(double)>;
 // The progress of one scan, shared by its chunks: source seconds handled out of the total.
 class ProgressMeter {
  public:
-  ProgressMeter(double total, Progress report) : total_(std::max(total, 0.000001)), report_(std::move(report)) {}
+  ProgressMeter(double total, Progress report)
+      : total_(std::max(total, 0.000001)), report_(std::move(report)) {}
   // Adds handled seconds (negative counts as none) and reports the share done, at most 1.
   void add(double seconds);
   double done() const;
@@ -86,7 +87,8 @@ class ProgressMeter {
 
 // What a scan uses of the platform; tests replace parts of it.
 struct Environment {
-  std::function<std::expected<std::unique_ptr<FrameSource>, ExportError>(const std::filesystem::path&)> openSource;
+  std::function<std::expected<std::unique_ptr<FrameSource>, ExportError>(const std::filesystem::path&)>
+      openSource;
   std::function<std::expected<std::unique_ptr<TextRecognizer>, TextRecognitionError>()> makeRecognizer;
   // Processors to share out; half of them (at most the options' concurrency) scan at once.
   int activeProcessors = 1;
@@ -106,17 +108,16 @@ struct ProjectScan {
 // project without clips gives nothing and reports no progress.
 std::expected<ProjectScan, RedactionScanError> scan(const DemoProject& project, const ProjectPackage& package,
                                                     std::span<const std::uint8_t> fingerprintKey,
-                                                    const Options& options = {}, const Progress& progress = {},
-                                                    std::stop_token stop = {},
+                                                    const Options& options = {},
+                                                    const Progress& progress = {}, std::stop_token stop = {},
                                                     const Environment& environment = Environment::system());
 
 // Scans the source ranges of one movie. `events` are the input-event times, ascending.
-std::expected<Result, RedactionScanError> scan(const std::filesystem::path& url, std::span<const TimeRange> ranges,
-                                               const RedactionSettings& settings, std::span<const double> events,
-                                               std::span<const std::uint8_t> fingerprintKey,
-                                               const Options& options = {}, const Progress& progress = {},
-                                               std::stop_token stop = {},
-                                               const Environment& environment = Environment::system());
+std::expected<Result, RedactionScanError> scan(
+    const std::filesystem::path& url, std::span<const TimeRange> ranges, const RedactionSettings& settings,
+    std::span<const double> events, std::span<const std::uint8_t> fingerprintKey, const Options& options = {},
+    const Progress& progress = {}, std::stop_token stop = {},
+    const Environment& environment = Environment::system());
 
 // Half the processors, at most `maxConcurrency`, at least 1.
 int workerCount(int activeProcessors, int maxConcurrency);

@@ -24,9 +24,11 @@ std::optional<Thumbnail> Thumbnail::make(const PixelBuffer& frame) {
           red += p[2];
         }
       }
-      const float count = static_cast<float>((std::min(y1, frame.height) - y0) * (std::min(x1, frame.width) - x0));
+      const float count =
+          static_cast<float>((std::min(y1, frame.height) - y0) * (std::min(x1, frame.width) - x0));
       out.luma[static_cast<std::size_t>(row * kColumns + column)] =
-          (0.2126f * static_cast<float>(red) + 0.7152f * static_cast<float>(green) + 0.0722f * static_cast<float>(blue)) /
+          (0.2126f * static_cast<float>(red) + 0.7152f * static_cast<float>(green) +
+           0.0722f * static_cast<float>(blue)) /
           std::max(count, 1.0f);
     }
   }

@@ -148,15 +148,16 @@ void BM_TesseractCommandRecognisesTenFrames(benchmark::State& state) {
     const auto png = ImageEncoder::encodePNG(*f.frame(t));
     if (!png) return state.SkipWithError("a frame could not be written");
     files.push_back(benchFolder() / ("frame-" + std::to_string(files.size()) + ".png"));
-    std::ofstream(files.back(), std::ios::binary).write(reinterpret_cast<const char*>(png->data()),
-                                                        static_cast<std::streamsize>(png->size()));
+    std::ofstream(files.back(), std::ios::binary)
+        .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
   }
   std::vector<std::string> texts;
   for (auto _ : state) {
     texts.clear();
     for (const fs::path& file : files) {
       const fs::path out = file.string() + ".out";
-      const std::string command = "tesseract '" + file.string() + "' '" + out.string() + "' -l eng --psm 3 >/dev/null 2>&1";
+      const std::string command =
+          "tesseract '" + file.string() + "' '" + out.string() + "' -l eng --psm 3 >/dev/null 2>&1";
       if (std::system(command.c_str()) != 0) return state.SkipWithError("tesseract failed");
       std::ifstream in(out.string() + ".txt");
       texts.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -167,7 +168,10 @@ void BM_TesseractCommandRecognisesTenFrames(benchmark::State& state) {
       static_cast<double>(std::size(kFrameTimes)) * static_cast<double>(state.iterations()),
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
 }
-BENCHMARK(BM_TesseractCommandRecognisesTenFrames)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_TesseractCommandRecognisesTenFrames)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(2);
 
 }  // namespace
 }  // namespace vx

@@ -128,8 +128,9 @@ struct Builder {
 
 // What fills a gap between two words: an underscore the recogniser lost, else spaces.
 const char* filler(const LineInk& ink, double h, double left, double right) {
-  const bool stroke = ink.usable() && right - left >= kUnderscoreWidth * h &&
-                      ink.underscore(static_cast<int>(std::lround(left)), static_cast<int>(std::lround(right)));
+  const bool stroke =
+      ink.usable() && right - left >= kUnderscoreWidth * h &&
+      ink.underscore(static_cast<int>(std::lround(left)), static_cast<int>(std::lround(right)));
   return stroke ? "_" : " ";
 }
 
@@ -141,8 +142,8 @@ std::optional<double> monospacedPitch(std::span<const ReadSymbol> symbols) {
     if (!symbols[i].startsWord) steps.push_back(centre(symbols[i].box) - centre(symbols[i - 1].box));
   if (steps.size() < kMinimumPitchSteps) return std::nullopt;
   const double pitch = median(steps);
-  const auto regular = std::count_if(steps.begin(), steps.end(),
-                                     [&](double d) { return std::abs(d - pitch) <= kPitchTolerance * pitch; });
+  const auto regular = std::count_if(
+      steps.begin(), steps.end(), [&](double d) { return std::abs(d - pitch) <= kPitchTolerance * pitch; });
   if (pitch <= 0 || static_cast<double>(regular) < kMonospacedShare * static_cast<double>(steps.size()))
     return std::nullopt;
   return pitch;
@@ -165,7 +166,8 @@ Grid inkGrid(const LineInk& ink, double left, double right, double roughPitch) {
     double sum = 0;
     for (std::size_t x = 0; x + static_cast<std::size_t>(lag) < profile.size(); ++x)
       sum += profile[x] * profile[x + static_cast<std::size_t>(lag)];
-    return sum / static_cast<double>(std::max<std::size_t>(1, profile.size() - static_cast<std::size_t>(lag)));
+    return sum /
+           static_cast<double>(std::max<std::size_t>(1, profile.size() - static_cast<std::size_t>(lag)));
   };
   double pitch = roughPitch;
   for (int periods = 1; periods * pitch * 2 < static_cast<double>(profile.size()); periods *= 2) {
@@ -211,7 +213,7 @@ void assembleMonospaced(std::span<const ReadSymbol> symbols, double roughPitch, 
     w.start = median(std::move(starts));
   }
   const double origin = grid.origin;
-  long next = 0;                                     // the first cell after the previous word
+  long next = 0;  // the first cell after the previous word
   for (std::size_t n = 0; n < words.size(); ++n) {
     const Word& w = words[n];
     long cell = static_cast<long>(std::floor((w.start - origin) / pitch));
@@ -235,7 +237,8 @@ void assembleMonospaced(std::span<const ReadSymbol> symbols, double roughPitch, 
 void assembleProportional(std::span<const ReadSymbol> symbols, const LineInk& ink, double h, Builder& out) {
   std::vector<double> letterGaps;
   for (std::size_t i = 1; i < symbols.size(); ++i)
-    if (!symbols[i].startsWord) letterGaps.push_back(std::max(0.0, symbols[i].box.x - symbols[i - 1].box.maxX()));
+    if (!symbols[i].startsWord)
+      letterGaps.push_back(std::max(0.0, symbols[i].box.x - symbols[i - 1].box.maxX()));
   const double spaceGap = std::max(kSpaceGap * h, kLetterGapFactor * median(std::move(letterGaps)));
   for (std::size_t i = 0; i < symbols.size(); ++i) {
     const ReadSymbol& b = symbols[i];
@@ -278,7 +281,8 @@ std::vector<RecognizedLine> assembleLine(const ReadLine& read, const GreyPicture
   out.height = read.box.height;
   std::size_t first = 0;
   for (std::size_t i = 1; i <= symbols.size(); ++i) {
-    if (i < symbols.size() && !(symbols[i].startsWord && symbols[i].box.x - symbols[i - 1].box.maxX() > kLineSplitGap * h))
+    if (i < symbols.size() &&
+        !(symbols[i].startsWord && symbols[i].box.x - symbols[i - 1].box.maxX() > kLineSplitGap * h))
       continue;
     const std::span<const ReadSymbol> part(symbols.data() + first, i - first);
     if (auto pitch = ink.usable() ? monospacedPitch(part) : std::nullopt)

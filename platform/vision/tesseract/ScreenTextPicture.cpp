@@ -40,7 +40,8 @@ GreyPicture screenTextPicture(const PixelBuffer& picture, int top, int bottom) {
     const int y0 = std::max(0, y - kInversionRadius), y1 = std::min(h, y + kInversionRadius + 1);
     for (int x = 0; x < w; ++x) {
       const int x0 = std::max(0, x - kInversionRadius), x1 = std::min(w, x + kInversionRadius + 1);
-      const std::uint64_t sum = sums[y1 * stride + x1] - sums[y0 * stride + x1] - sums[y1 * stride + x0] + sums[y0 * stride + x0];
+      const std::uint64_t sum =
+          sums[y1 * stride + x1] - sums[y0 * stride + x1] - sums[y1 * stride + x0] + sums[y0 * stride + x0];
       const std::uint64_t area = static_cast<std::uint64_t>(x1 - x0) * static_cast<std::uint64_t>(y1 - y0);
       if (sum < 128 * area) {
         std::uint8_t& p = out[static_cast<std::size_t>(y) * w + x];

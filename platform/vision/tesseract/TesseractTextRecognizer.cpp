@@ -65,7 +65,9 @@ class TesseractTextRecognizer final : public TextRecognizer {
     std::vector<std::string> names = {"load_system_dawg", "load_freq_dawg"};
     std::vector<std::string> values = {"0", "0"};
     int failed = api_.Init(nullptr, kLanguage, tesseract::OEM_LSTM_ONLY, nullptr, 0, &names, &values, false);
-    if (failed) failed = api_.Init(kModelFolder, kLanguage, tesseract::OEM_LSTM_ONLY, nullptr, 0, &names, &values, false);
+    if (failed)
+      failed =
+          api_.Init(kModelFolder, kLanguage, tesseract::OEM_LSTM_ONLY, nullptr, 0, &names, &values, false);
     if (failed) return std::unexpected(TextRecognitionError(TextRecognitionError::Kind::modelUnavailable));
     api_.SetVariable("debug_file", "/dev/null");
     // Light-on-dark text is turned over beforehand (ScreenTextPicture); a second try on every
@@ -80,7 +82,8 @@ class TesseractTextRecognizer final : public TextRecognizer {
   std::expected<std::vector<RecognizedLine>, TextRecognitionError> recognize(
       const PixelBuffer& picture, const TextRecognitionRequest& request) override {
     std::vector<RecognizedLine> lines;
-    if (!picture.isValid()) return std::unexpected(TextRecognitionError(TextRecognitionError::Kind::recognitionFailed));
+    if (!picture.isValid())
+      return std::unexpected(TextRecognitionError(TextRecognitionError::Kind::recognitionFailed));
     const int top = std::clamp(request.top, 0, picture.height);
     const GreyPicture grey = screenTextPicture(picture, top, request.bottom);
     if (grey.height == 0) return lines;
@@ -103,15 +106,16 @@ class TesseractTextRecognizer final : public TextRecognizer {
           it->BoundingBox(tesseract::RIL_TEXTLINE, &l, &t, &r, &b);
           line.box = {double(l), double(t), double(r - l), double(b - t)};
           int x1 = 0, y1 = 0, x2 = 0, y2 = 0;
-          line.baseline = it->Baseline(tesseract::RIL_TEXTLINE, &x1, &y1, &x2, &y2) ? (y1 + y2) / 2.0
-                                                                                    : t + 0.8 * (b - t);
+          line.baseline =
+              it->Baseline(tesseract::RIL_TEXTLINE, &x1, &y1, &x2, &y2) ? (y1 + y2) / 2.0 : t + 0.8 * (b - t);
           read.push_back(std::move(line));
         }
         TextPtr text(it->GetUTF8Text(tesseract::RIL_SYMBOL));
         if (!text || text[0] == 0) continue;
         int l = 0, t = 0, r = 0, b = 0;
         if (!it->BoundingBox(tesseract::RIL_SYMBOL, &l, &t, &r, &b)) continue;
-        read.back().symbols.push_back({text.get(), {double(l), double(t), double(r - l), double(b - t)},
+        read.back().symbols.push_back({text.get(),
+                                       {double(l), double(t), double(r - l), double(b - t)},
                                        it->IsAtBeginningOf(tesseract::RIL_WORD)});
       } while (it->Next(tesseract::RIL_SYMBOL));
     }

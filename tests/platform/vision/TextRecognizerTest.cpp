@@ -106,7 +106,8 @@ TEST(TextRecognizer, ReadsScreenTextWithTheBoxesOfItsCharacters) {
 
 TEST(TextRecognizer, ReadsLightTextOnDarkPanelsWithItsUnderscores) {
   const std::vector<Placed> texts = {
-      {"STRIPE_KEY=sk_live_4eC39HqLyjWDarjtT1zdp7dc", 724, 70, face(FontFamily::monospaced, 16, {0.92, 0.92, 0.92, 1})},
+      {"STRIPE_KEY=sk_live_4eC39HqLyjWDarjtT1zdp7dc", 724, 70,
+       face(FontFamily::monospaced, 16, {0.92, 0.92, 0.92, 1})},
       {"DATABASE_URL=postgres://admin:h7x2k9q4m1z@db.internal:5432/app", 724, 110,
        face(FontFamily::monospaced, 16, {0.92, 0.92, 0.92, 1})},
       {"Build complete! (22.79 secs)", 60, 70, face(FontFamily::monospaced, 16)},
@@ -115,7 +116,8 @@ TEST(TextRecognizer, ReadsLightTextOnDarkPanelsWithItsUnderscores) {
   ASSERT_TRUE(reader);
   const auto lines = reader->recognize(draw(1440, 200, texts, RectF{700, 40, 700, 120}), {});
   ASSERT_TRUE(lines.has_value());
-  for (const Placed& p : texts) EXPECT_NE(lineWith(*lines, p.text), nullptr) << p.text << " not in " << allText(*lines);
+  for (const Placed& p : texts)
+    EXPECT_NE(lineWith(*lines, p.text), nullptr) << p.text << " not in " << allText(*lines);
 }
 
 TEST(TextRecognizer, ReadsOnlyTheRowsAskedForAndLeavesOutLowText) {
@@ -151,7 +153,8 @@ std::size_t threadCount() {
 }
 
 TEST(TextRecognizer, RecognisesOnTheCallingThreadAlone) {
-  const PixelBuffer picture = draw(800, 120, {{"Threads of their own", 40, 40, face(FontFamily::system, 24)}});
+  const PixelBuffer picture =
+      draw(800, 120, {{"Threads of their own", 40, 40, face(FontFamily::system, 24)}});
   auto reader = recognizer();
   ASSERT_TRUE(reader);
   const std::size_t before = threadCount();
@@ -165,7 +168,8 @@ TEST(TextRecognizer, RecognisesOnTheCallingThreadAlone) {
 }
 
 TEST(RecognizedLine, BoxOfARangeJoinsItsUnits) {
-  RecognizedLine line{"ab c", {0, 0, 40, 10}, {{0, 0, 10, 10}, {10, 1, 10, 9}, {20, 0, 5, 12}, {25, 0, 15, 10}}};
+  RecognizedLine line{
+      "ab c", {0, 0, 40, 10}, {{0, 0, 10, 10}, {10, 1, 10, 9}, {20, 0, 5, 12}, {25, 0, 15, 10}}};
   EXPECT_EQ(line.boxOf(1, 2), (RectF{10, 0, 15, 12}));
   EXPECT_EQ(line.boxOf(0, 4), (RectF{0, 0, 40, 12}));
   EXPECT_FALSE(line.boxOf(0, 0).has_value());

@@ -15,7 +15,8 @@ const std::vector<std::uint8_t> kKey(32, 9);
 // A line whose characters are each `unit` pixels wide, from `x`.
 RecognizedLine lineAt(std::string text, double x, double y, double unit = 10, double height = 20) {
   RecognizedLine line{text, {x, y, unit * static_cast<double>(text.size()), height}, {}};
-  for (std::size_t i = 0; i < text.size(); ++i) line.unitBoxes.push_back({x + unit * static_cast<double>(i), y, unit, height});
+  for (std::size_t i = 0; i < text.size(); ++i)
+    line.unitBoxes.push_back({x + unit * static_cast<double>(i), y, unit, height});
   return line;
 }
 
@@ -40,7 +41,8 @@ TEST(FrameTextRecognition, MatchBoxesAreCutOutOfTheirWords) {
       {{15, 10}, std::nullopt},          // beyond the text
       {{3, 0}, std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(matchBox(c.range, line), c.box) << c.range.location << "+" << c.range.length;
+  for (const Case& c : cases)
+    EXPECT_EQ(matchBox(c.range, line), c.box) << c.range.location << "+" << c.range.length;
   const RecognizedLine unboxed{"sk-abc123xyz", {0, 0, 120, 20}, {}};
   EXPECT_FALSE(matchBox({3, 6}, unboxed).has_value());
 }
@@ -112,7 +114,8 @@ TEST(FrameTextRecognition, DigestsMisreadInACharacterOrTwoStayDigests) {
   EXPECT_EQ(foldMisreadDigests("STRIPE_KEY=" + key), "STRIPE_KEY=" + key);
   EXPECT_EQ(foldMisreadDigests("3f9aZc7e"), "3f9aZc7e") << "too short for a digest";
   const SensitiveTextClassifier classifier{RedactionSettings{}};
-  EXPECT_TRUE(sightings(std::vector{lineAt("commit " + misread, 60, 600)}, {1440, 900}, 0, {classifier, kKey}).empty());
+  EXPECT_TRUE(sightings(std::vector{lineAt("commit " + misread, 60, 600)}, {1440, 900}, 0, {classifier, kKey})
+                  .empty());
 }
 
 TEST(FrameTextRecognition, RecognisesTheSecretsOfABandOfARealFrame) {

@@ -9,8 +9,8 @@ using namespace RedactionScanner;
 
 RedactionTrack track(std::string hash, std::vector<RedactionKeyframe> keyframes) {
   const double start = keyframes.front().t, end = keyframes.back().t;
-  return RedactionTrack(UUID::random(), SensitiveKind::email, "a•••@e•••.com", std::move(hash), "screen.mov", start, end,
-                        std::move(keyframes), RedactionStyle::mask, true, true);
+  return RedactionTrack(UUID::random(), SensitiveKind::email, "a•••@e•••.com", std::move(hash), "screen.mov",
+                        start, end, std::move(keyframes), RedactionStyle::mask, true, true);
 }
 
 TEST(RedactionCoverReach, TracksOfOneTextSplitByAFastMoveAreJoined) {
@@ -31,7 +31,9 @@ TEST(RedactionCoverReach, TracksOfOneTextSplitByAFastMoveAreJoined) {
 
 TEST(RedactionCoverReach, CoversRunAheadOfMovingAndGrowingText) {
   std::vector<RedactionTrack> tracks = {
-      track("typed", {{1.0, {0.15, 0.84, 0.01, 0.03}}, {1.25, {0.15, 0.84, 0.03, 0.03}}, {1.5, {0.15, 0.84, 0.05, 0.03}}}),
+      track("typed", {{1.0, {0.15, 0.84, 0.01, 0.03}},
+                      {1.25, {0.15, 0.84, 0.03, 0.03}},
+                      {1.5, {0.15, 0.84, 0.05, 0.03}}}),
   };
   leadCovers(tracks);
   const auto& k = tracks[0].keyframes;
@@ -43,8 +45,8 @@ TEST(RedactionCoverReach, CoversRunAheadOfMovingAndGrowingText) {
 }
 
 TEST(RedactionCoverReach, CoversReachBackToTheLastRecognitionThatReadTheirRows) {
-  const std::vector<Examination> examinations = {{0, Band::whole()}, {2, {0.5, 0.6}}, {5, Band::whole()},
-                                                 {6, {0.5, 0.6}}, {9, Band::whole()}};
+  const std::vector<Examination> examinations = {
+      {0, Band::whole()}, {2, {0.5, 0.6}}, {5, Band::whole()}, {6, {0.5, 0.6}}, {9, Band::whole()}};
   std::vector<RedactionTrack> tracks = {
       track("high", {{5, {0.1, 0.10, 0.2, 0.03}}}),
       track("low", {{5, {0.1, 0.54, 0.2, 0.03}}}),

@@ -4,8 +4,8 @@
 
 #include <future>
 
-#include "core/Project/DemoProject.h"
 #include "core/Privacy/SensitiveTextClassifier.h"
+#include "core/Project/DemoProject.h"
 #include "platform/text/PaintCanvas.h"
 #include "tests/render/Privacy/SampleMovie.h"
 #include "tests/support/MovieProbe.h"
@@ -88,7 +88,9 @@ TEST(RedactionFixture, ShowsEachSecretAtItsTimesAndPlaces) {
   // The pictures agree: ink where a secret is shown, none where it is not yet.
   const PixelBuffer early = *f.frame(1.8);
   EXPECT_GT(inkShare(early, *six), 0.05);
-  EXPECT_LT(inkShare(early, {whole->x + six->width + 2, whole->y, whole->width - six->width - 2, whole->height}), 0.001);
+  EXPECT_LT(
+      inkShare(early, {whole->x + six->width + 2, whole->y, whole->width - six->width - 2, whole->height}),
+      0.001);
   EXPECT_LT(inkShare(early, *f.secretRect(url, 6)), 0.001) << "no terminal before 5 s";
   const PixelBuffer late = *f.frame(6);
   const std::uint8_t* panel = &late.bytes[static_cast<std::size_t>(680) * late.bytesPerRow + 710 * 4];
@@ -173,20 +175,24 @@ TEST(RedactionFixture, MovieFailuresAreReportedAsTheyHappen) {
   RedactionFixture f;
   f.duration = 0.2;  // six frames
   const auto factory = [](FailingWriter::Stage stage) -> MovieWriterFactory {
-    return [stage](const std::filesystem::path& path) -> std::expected<std::unique_ptr<MovieWriter>, MediaError> {
+    return [stage](
+               const std::filesystem::path& path) -> std::expected<std::unique_ptr<MovieWriter>, MediaError> {
       return std::make_unique<FailingWriter>(path, stage);
     };
   };
   const std::filesystem::path path = testing::privacyTestFolder() / "failing.mov";
   EXPECT_TRUE(f.writeMovie(path, 30, {}, factory(FailingWriter::Stage::none)).has_value());
-  for (auto stage : {FailingWriter::Stage::start, FailingWriter::Stage::append, FailingWriter::Stage::finish}) {
+  for (auto stage :
+       {FailingWriter::Stage::start, FailingWriter::Stage::append, FailingWriter::Stage::finish}) {
     const auto result = f.writeMovie(path, 30, {}, factory(stage));
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error(), ExportError::writerFailed("the disk is full")) << result.error().message();
   }
-  const auto refused = f.writeMovie(path, 30, {}, [](const std::filesystem::path&) -> std::expected<std::unique_ptr<MovieWriter>, MediaError> {
-    return std::unexpected(MediaError(MediaError::Kind::fileFailed, "could not create the file"));
-  });
+  const auto refused = f.writeMovie(
+      path, 30, {},
+      [](const std::filesystem::path&) -> std::expected<std::unique_ptr<MovieWriter>, MediaError> {
+        return std::unexpected(MediaError(MediaError::Kind::fileFailed, "could not create the file"));
+      });
   EXPECT_EQ(refused.error(), ExportError::writerFailed("could not create the file"));
 
   // A frame without a picture to draw into is a failure, not the end of a shorter movie.

@@ -45,7 +45,8 @@ NormalizedRect ordinaryRect(const RedactionFixture& f, const RedactionFixture::O
 }
 
 // The times (every frame) at which a shown part of the sample is not covered whole.
-std::vector<double> uncoveredTimes(const DemoProject& project, const RedactionFixture& f, const RedactionFixture::Item& item) {
+std::vector<double> uncoveredTimes(const DemoProject& project, const RedactionFixture& f,
+                                   const RedactionFixture::Item& item) {
   std::vector<double> missed;
   for (int frame = 0; frame < 300; ++frame) {
     const double t = frame / 30.0;
@@ -63,7 +64,8 @@ std::string describe(const std::vector<RedactionTrack>& tracks) {
   for (const RedactionTrack& t : tracks) {
     out += fmt::format("\n  {} {:.2f}-{:.2f}:", t.label, t.start, t.end);
     for (const RedactionKeyframe& k : t.keyframes)
-      out += fmt::format(" [{:.2f} {:.3f},{:.3f} {:.3f}x{:.3f}]", k.t, k.rect.x, k.rect.y, k.rect.width, k.rect.height);
+      out += fmt::format(" [{:.2f} {:.3f},{:.3f} {:.3f}x{:.3f}]", k.t, k.rect.x, k.rect.y, k.rect.width,
+                         k.rect.height);
   }
   return out;
 }

@@ -18,8 +18,8 @@ using testing::ScriptedScreen;
 using testing::ScriptLog;
 
 // A screen of 320 by 180 pixels: two pixels of it per thumbnail cell.
-const RectF kTopLine{20, 10, 200, 10};     // rows 0.055…0.11
-const RectF kLowLine{20, 120, 200, 10};    // rows 0.67…0.72
+const RectF kTopLine{20, 10, 200, 10};   // rows 0.055…0.11
+const RectF kLowLine{20, 120, 200, 10};  // rows 0.67…0.72
 constexpr const char* kEmail = "alice@example.com";
 constexpr const char* kOtherEmail = "bob.jones@example.org";
 
@@ -29,16 +29,18 @@ struct ScanRun {
   std::vector<double> progress;
 };
 
-ScanRun run(const ScriptedScreen& screen, double seconds, std::vector<double> events = {}, Options options = {}) {
+ScanRun run(const ScriptedScreen& screen, double seconds, std::vector<double> events = {},
+            Options options = {}) {
   ScanRun out;
   const TimeRange range{0, seconds};
   std::mutex progressMutex;
-  out.result = scan("screen.mov", std::span(&range, 1), RedactionSettings{}, events, testing::testKey(), options,
-                    [&](double p) {
-                      std::lock_guard lock(progressMutex);
-                      out.progress.push_back(p);
-                    },
-                    {}, testing::scriptedEnvironment(screen, out.log, seconds));
+  out.result = scan(
+      "screen.mov", std::span(&range, 1), RedactionSettings{}, events, testing::testKey(), options,
+      [&](double p) {
+        std::lock_guard lock(progressMutex);
+        out.progress.push_back(p);
+      },
+      {}, testing::scriptedEnvironment(screen, out.log, seconds));
   return out;
 }
 
@@ -49,9 +51,10 @@ std::vector<double> examinedTimes(const Result& r) {
 }
 
 std::size_t sightingsAt(const Result& r, double t, const char* of = nullptr) {
-  return static_cast<std::size_t>(std::count_if(r.sightings.begin(), r.sightings.end(), [&](const RedactionSighting& s) {
-    return std::abs(s.t - t) < 1e-9 && (!of || s.label.find(of[0]) != std::string::npos);
-  }));
+  return static_cast<std::size_t>(
+      std::count_if(r.sightings.begin(), r.sightings.end(), [&](const RedactionSighting& s) {
+        return std::abs(s.t - t) < 1e-9 && (!of || s.label.find(of[0]) != std::string::npos);
+      }));
 }
 
 TEST(RedactionScanner, CutsRangesIntoChunksForHalfTheProcessors) {
@@ -134,10 +137,12 @@ TEST(RedactionScanner, FailuresAndCancellationEndTheScanWithNothingPartial) {
   auto log = std::make_shared<ScriptLog>();
   const TimeRange range{0, 20};
   Environment broken = testing::scriptedEnvironment(screen, log, 20, 8);
-  broken.openSource = [](const std::filesystem::path&) -> std::expected<std::unique_ptr<FrameSource>, ExportError> {
+  broken.openSource =
+      [](const std::filesystem::path&) -> std::expected<std::unique_ptr<FrameSource>, ExportError> {
     return std::unexpected(ExportError::noVideoTrack());
   };
-  const auto unreadable = scan("screen.mov", std::span(&range, 1), {}, {}, testing::testKey(), {}, {}, {}, broken);
+  const auto unreadable =
+      scan("screen.mov", std::span(&range, 1), {}, {}, testing::testKey(), {}, {}, {}, broken);
   ASSERT_FALSE(unreadable.has_value());
   EXPECT_EQ(unreadable.error(), RedactionScanError::recording(ExportError::noVideoTrack()));
   EXPECT_EQ(unreadable.error().message(), "The recording has no video track.");
@@ -146,7 +151,9 @@ TEST(RedactionScanner, FailuresAndCancellationEndTheScanWithNothingPartial) {
   noModel.makeRecognizer = []() -> std::expected<std::unique_ptr<TextRecognizer>, TextRecognitionError> {
     return std::unexpected(TextRecognitionError(TextRecognitionError::Kind::modelUnavailable));
   };
-  EXPECT_EQ(scan("screen.mov", std::span(&range, 1), {}, {}, testing::testKey(), {}, {}, {}, noModel).error().kind(),
+  EXPECT_EQ(scan("screen.mov", std::span(&range, 1), {}, {}, testing::testKey(), {}, {}, {}, noModel)
+                .error()
+                .kind(),
             RedactionScanError::Kind::recognizer);
 
   // Cancelled while the chunks run (four workers of 5 s each): every chunk stops at its next sample.
@@ -182,8 +189,9 @@ TEST(RedactionScanner, AProjectWithoutClipsGivesNothingAndReportsNoProgress) {
   const ScriptedScreen screen;
   auto log = std::make_shared<ScriptLog>();
   int calls = 0;
-  const auto scanned = scan(p, ProjectPackage{"/nowhere.recproj"}, testing::testKey(), {}, [&](double) { ++calls; }, {},
-                            testing::scriptedEnvironment(screen, log, 0));
+  const auto scanned = scan(
+      p, ProjectPackage{"/nowhere.recproj"}, testing::testKey(), {}, [&](double) { ++calls; }, {},
+      testing::scriptedEnvironment(screen, log, 0));
   ASSERT_TRUE(scanned.has_value());
   EXPECT_TRUE(scanned->tracks.empty());
   EXPECT_TRUE(scanned->info.ranges.empty());
@@ -216,7 +224,8 @@ TEST(RedactionScanner, EachClipIsScannedInItsOwnRecording) {
   auto log = std::make_shared<ScriptLog>();
   Environment environment = testing::scriptedEnvironment(first, log, 6);
   const Environment other = testing::scriptedEnvironment(second, log, 6);
-  environment.openSource = [a = environment.openSource, b = other.openSource](const std::filesystem::path& url) {
+  environment.openSource = [a = environment.openSource,
+                            b = other.openSource](const std::filesystem::path& url) {
     return url.filename() == "second.mov" ? b(url) : a(url);
   };
   // The recogniser reads whichever line a picture shows.
@@ -236,8 +245,9 @@ TEST(RedactionScanner, EachClipIsScannedInItsOwnRecording) {
 
   // A recording that cannot be read fails the scan: nothing is applied, nothing counts as scanned.
   DemoProject unread = projectOf({clip("first.mov", 0, 0, 6), clip("second.mov", 6, 0, 6)}, 6);
-  environment.openSource = [a = testing::scriptedEnvironment(first, log, 6).openSource](const std::filesystem::path& url)
-      -> std::expected<std::unique_ptr<FrameSource>, ExportError> {
+  environment.openSource =
+      [a = testing::scriptedEnvironment(first, log, 6).openSource](
+          const std::filesystem::path& url) -> std::expected<std::unique_ptr<FrameSource>, ExportError> {
     if (url.filename() == "second.mov") return std::unexpected(ExportError::readerFailed("no such file"));
     return a(url);
   };

@@ -38,7 +38,8 @@ struct ScriptedScreen {
       if (t < line.from || t >= line.to) continue;
       for (int y = static_cast<int>(line.box.y); y < static_cast<int>(line.box.maxY()); ++y)
         for (int x = static_cast<int>(line.box.x); x < static_cast<int>(line.box.maxX()); ++x)
-          for (int c = 0; c < 3; ++c) p.bytes[static_cast<std::size_t>(y) * p.bytesPerRow + x * 4 + c] = line.grey;
+          for (int c = 0; c < 3; ++c)
+            p.bytes[static_cast<std::size_t>(y) * p.bytesPerRow + x * 4 + c] = line.grey;
     }
     return p;
   }
@@ -76,7 +77,8 @@ class ScriptedSource final : public FrameSource {
 
 class ScriptedRecognizer final : public TextRecognizer {
  public:
-  ScriptedRecognizer(const ScriptedScreen& screen, std::shared_ptr<ScriptLog> log) : screen_(screen), log_(std::move(log)) {}
+  ScriptedRecognizer(const ScriptedScreen& screen, std::shared_ptr<ScriptLog> log)
+      : screen_(screen), log_(std::move(log)) {}
   std::expected<std::vector<RecognizedLine>, TextRecognitionError> recognize(
       const PixelBuffer& picture, const TextRecognitionRequest& request) override {
     {
@@ -91,7 +93,8 @@ class ScriptedRecognizer final : public TextRecognizer {
       RecognizedLine read{line.text, line.box, {}};
       const double unit = line.box.width / static_cast<double>(line.text.size());
       for (std::size_t i = 0; i < line.text.size(); ++i)
-        read.unitBoxes.push_back({line.box.x + unit * static_cast<double>(i), line.box.y, unit, line.box.height});
+        read.unitBoxes.push_back(
+            {line.box.x + unit * static_cast<double>(i), line.box.y, unit, line.box.height});
       out.push_back(std::move(read));
     }
     return out;
@@ -102,18 +105,21 @@ class ScriptedRecognizer final : public TextRecognizer {
   std::shared_ptr<ScriptLog> log_;
 };
 
-inline RedactionScanner::Environment scriptedEnvironment(const ScriptedScreen& screen, std::shared_ptr<ScriptLog> log,
-                                                        double duration, int processors = 2) {
+inline RedactionScanner::Environment scriptedEnvironment(const ScriptedScreen& screen,
+                                                         std::shared_ptr<ScriptLog> log, double duration,
+                                                         int processors = 2) {
   RedactionScanner::Environment e;
-  e.openSource = [&screen, log, duration](const std::filesystem::path& url)
-      -> std::expected<std::unique_ptr<FrameSource>, ExportError> {
+  e.openSource =
+      [&screen, log, duration](
+          const std::filesystem::path& url) -> std::expected<std::unique_ptr<FrameSource>, ExportError> {
     {
       std::lock_guard lock(log->mutex);
       log->opened.push_back(url.filename().string());
     }
     return std::make_unique<ScriptedSource>(screen, log, duration);
   };
-  e.makeRecognizer = [&screen, log]() -> std::expected<std::unique_ptr<TextRecognizer>, TextRecognitionError> {
+  e.makeRecognizer = [&screen,
+                      log]() -> std::expected<std::unique_ptr<TextRecognizer>, TextRecognitionError> {
     ++log->recognizers;
     return std::make_unique<ScriptedRecognizer>(screen, log);
   };
