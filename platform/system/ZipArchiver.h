@@ -11,7 +11,8 @@ namespace vx {
 // is, everything else deflated. Extended attributes are not stored.
 class ZipArchiver final : public PackageArchiver {
  public:
-  std::expected<void, std::string> writeArchive(const std::filesystem::path& folder, int fd) const override;
+  std::expected<void, std::string> writeArchive(const std::filesystem::path& folder, int fd,
+                                                const LeaveOut& leaveOut) const override;
 };
 
 }  // namespace vx
