@@ -3,7 +3,6 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include <array>
 #include <cerrno>
 
 #include "appmodel/PathContainment.h"
@@ -20,11 +19,6 @@ namespace vx::ProjectShelf {
 namespace {
 
 namespace fs = std::filesystem;
-
-// The package files written through a hidden temporary name (".project.json.3f9a…"), and the
-// save's own temporary file.
-constexpr std::array<std::string_view, 4> kAtomicallyWritten = {"project.json.", "project.json.tmp.",
-                                                               "project.previous.json.", "editor.json."};
 
 fs::path packageFolder(const fs::path& package) {
   return package.has_filename() ? package : package.parent_path();
@@ -75,24 +69,10 @@ bool removeLeftBehindSave(const fs::path& package, const UUID& id) {
   return parent.valid() && !FolderRemoval::removeFolder(parent.get(), folder.filename().string());
 }
 
-bool isLeftOutOfArchive(const fs::path& relative) {
-  if (relative.has_parent_path()) return false;
-  const std::string name = relative.filename().string();
-  if (name == ProjectPackage::temporaryFileName) return true;
-  if (!name.starts_with('.')) return false;
-  const std::string_view rest = std::string_view(name).substr(1);
-  for (std::string_view stem : kAtomicallyWritten) {
-    if (rest.starts_with(stem) && rest.size() > stem.size() &&
-        rest.substr(stem.size()).find('.') == std::string_view::npos)
-      return true;
-  }
-  return false;
-}
-
 std::expected<void, ProjectPackageError> share(const ProjectPackage& package, const fs::path& destination,
                                                const PackageArchiver* archiver) {
   if (archiver) return package.archive(destination, *archiver);
-  const ZipArchiver zip(isLeftOutOfArchive);
+  const ZipArchiver zip;
   return package.archive(destination, zip);
 }
 

@@ -36,13 +36,9 @@ bool discard(const std::filesystem::path& package, const std::filesystem::path& 
 // missing. Returns whether it was deleted; anything else there is left alone.
 bool removeLeftBehindSave(const std::filesystem::path& package, const UUID& id);
 
-// Whether an entry of a package (its path inside the package) is left out of a shared archive:
-// the temporary files a save that was killed may leave behind.
-bool isLeftOutOfArchive(const std::filesystem::path& relative);
-
 // Writes the zip archive of the package folder (itself included) to `destination` through a
-// temporary file renamed into place, with `archiver` (none: the zip archiver, leaving out what
-// isLeftOutOfArchive names). A destination that is a folder or lies inside the package is refused.
+// temporary file renamed into place, with `archiver` (none: the zip archiver); what killed saves
+// left behind stays out. A destination that is a folder or lies inside the package is refused.
 std::expected<void, ProjectPackageError> share(const ProjectPackage& package, const std::filesystem::path& destination,
                                                const PackageArchiver* archiver = nullptr);
 

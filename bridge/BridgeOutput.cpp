@@ -7,12 +7,9 @@
 namespace vx {
 
 void BridgeOutput::emit(std::string_view message) {
-  std::string line;
-  line.reserve(message.size() + 1);
-  line.append(message);
-  line.push_back('\n');
+  // The message and its line feed go out gathered: a large result is not copied once more.
   const std::lock_guard hold(lock_);
-  (void)writeAllToStream(STDOUT_FILENO, line);
+  (void)writeAllToStream(STDOUT_FILENO, message, "\n");
 }
 
 void BridgeOutput::log(std::string_view text) {

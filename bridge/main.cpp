@@ -1,6 +1,7 @@
 // vexmara-mcp: the MCP server that agent hosts start. It answers the protocol on standard input
 // and output and relays every tool call to the running application over its socket.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <unistd.h>
 
@@ -45,6 +46,10 @@ int main() {
   // application is reaped by the system.
   ::signal(SIGPIPE, SIG_IGN);
   ::signal(SIGCHLD, SIG_IGN);
+  // A pipe holds 64 KiB by default, so a screenshot-sized result would go out in hundreds of
+  // hand-offs to the host; the largest pipe an unprivileged process may have takes it in a few.
+  // Not a pipe, or no room to grow: nothing changes.
+  (void)::fcntl(STDOUT_FILENO, F_SETPIPE_SZ, 1 << 20);
 
   const auto socket = vx::MCPSocketPath::defaultPath();
   if (!socket) {

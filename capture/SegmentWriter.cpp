@@ -73,7 +73,10 @@ std::expected<std::shared_ptr<SegmentWriter>, CaptureError> SegmentWriter::creat
     return std::unexpected(CaptureError::writerFailed(
         fmt::format("could not write {} ({})", kManifestFileName, written.error().message())));
   }
-  writer->prepare(0);
+  // Segment 0 is made here, before any frame is due, so that the first frame finds its encoder open
+  // instead of waiting for it; each later one is made in the background while the one before it
+  // records. A failure is silent: the sample path makes the segment itself when it needs it.
+  if (auto first = writer->makeSegment(0)) writer->prepared_ = std::move(*first);
   return writer;
 }
 

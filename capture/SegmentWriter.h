@@ -99,7 +99,7 @@ class SegmentWriter : public std::enable_shared_from_this<SegmentWriter> {
   static constexpr double kPrerollSeconds = 2;
 
   // Creates `directory` with any missing parents, writes the manifest (no segments, not complete)
-  // and starts preparing segment 0. Fails when the folder or the manifest cannot be written.
+  // and opens segment 0's file and encoder. Fails when the folder or the manifest cannot be written.
   static std::expected<std::shared_ptr<SegmentWriter>, CaptureError> create(
       std::filesystem::path directory, UUID recordingID, std::int64_t width, std::int64_t height,
       std::int64_t fps, bool hasAudio, double segmentDuration, Environment environment = {});

@@ -12,8 +12,16 @@
 namespace vx {
 namespace {
 
-JSONValue unreachable(std::string message) {
-  return ToolResult::failure(MCPToolError(MCPErrorCode::appUnreachable, std::move(message)));
+// A result the bridge makes itself (always writable: its texts are plain strings).
+MCPToolCaller::ResultText textOf(const JSONValue& result) {
+  MCPToolCaller::ResultText text;
+  text.text = result.data().value_or("{}");
+  text.size = text.text.size();
+  return text;
+}
+
+MCPToolCaller::ResultText unreachable(std::string message) {
+  return textOf(ToolResult::failure(MCPToolError(MCPErrorCode::appUnreachable, std::move(message))));
 }
 
 // Sleeps for `interval` unless the call is cancelled first; false when it was.
@@ -31,6 +39,13 @@ bool isForeign(const SocketError& error) { return error.kind == SocketError::Kin
 
 JSONValue BridgeCaller::call(const std::string& tool, const JSONValue& arguments, const std::string& client,
                              const Progress& progress, std::stop_token cancelled) {
+  const ResultText text = callText(tool, arguments, client, progress, std::move(cancelled));
+  return JSONValue::parse(text.json()).value_or(JSONValue(JSONValue::Object{}));
+}
+
+MCPToolCaller::ResultText BridgeCaller::callText(const std::string& tool, const JSONValue& arguments,
+                                                 const std::string& client, const Progress& progress,
+                                                 std::stop_token cancelled) {
   auto connection = UnixSocketClient::connect(socket_);
   if (!connection && isForeign(connection.error())) return unreachable(connection.error().message());
   if (!connection) {
@@ -52,19 +67,24 @@ JSONValue BridgeCaller::call(const std::string& tool, const JSONValue& arguments
     return unreachable(describe(sent.error()));
   }
   for (;;) {
-    auto reply = connection->readReply();
+    auto reply = connection->readRelayedReply();
     if (!reply) return unreachable(describe(reply.error()));
     if (!*reply) return unreachable(std::string(closedMidCallMessage));
-    if (const auto* report = (*reply)->asProgress()) {
-      progress(report->fraction, report->message);
+    BridgeReply::Relayed& relayed = **reply;
+    if (!relayed.isResult) {
+      progress(relayed.progress.fraction, relayed.progress.message);
       continue;
     }
-    JSONValue result = std::move((*reply)->asResult()->result);
-    // Clients drop a result that is not an object as invalid and wait for their time-out.
-    if (!result.asObject()) {
-      return ToolResult::failure(MCPToolError(MCPErrorCode::failed, std::string(notAToolResultMessage)));
+    // Clients drop a result that is not an object as invalid and wait for their time-out. The
+    // line has been checked whole, so a result that opens with a brace is one whole object.
+    if (relayed.resultText().empty() || relayed.resultText().front() != '{') {
+      return textOf(ToolResult::failure(MCPToolError(MCPErrorCode::failed, std::string(notAToolResultMessage))));
     }
-    return result;
+    ResultText text;
+    text.begin = relayed.resultBegin;
+    text.size = relayed.resultSize;
+    text.text = std::move(relayed.line);
+    return text;
   }
 }
 

@@ -34,6 +34,9 @@ class BridgeCaller final : public MCPToolCaller {
   // cancelled call closes its connection, so the application sees the call end.
   JSONValue call(const std::string& tool, const JSONValue& arguments, const std::string& client,
                  const Progress& progress, std::stop_token cancelled) override;
+  // The same call; the application's result is checked and passed on as the text it sent.
+  ResultText callText(const std::string& tool, const JSONValue& arguments, const std::string& client,
+                      const Progress& progress, std::stop_token cancelled) override;
 
  private:
   std::filesystem::path socket_;

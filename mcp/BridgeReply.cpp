@@ -37,4 +37,32 @@ std::expected<BridgeReply, MCPToolError> BridgeReply::fromLine(std::string_view 
                                message && message->asString() ? *message->asString() : std::string());
 }
 
+std::expected<BridgeReply::Relayed, MCPToolError> BridgeReply::relayedFromLine(std::string line) {
+  std::optional<std::string_view> idText;
+  std::optional<std::string_view> resultText;
+  auto checked = JSONValue::scan(line, [&](std::string_view key, std::string_view valueText) {
+    if (key == "id") idText = valueText;
+    if (key == "result") resultText = valueText;
+  });
+  if (!checked) return std::unexpected(MCPToolError(MCPErrorCode::failed, checked.error().message()));
+  if (!resultText) {
+    // Progress lines are short: read them whole, by the same rules.
+    auto reply = fromLine(line);
+    if (!reply) return std::unexpected(reply.error());
+    Relayed relayed;
+    relayed.id = reply->id();
+    relayed.progress = *reply->asProgress();
+    return relayed;
+  }
+  const auto id = idText ? JSONValue::parse(*idText).value_or(JSONValue()).asInt() : std::nullopt;
+  if (!id) return std::unexpected(MCPToolError(MCPErrorCode::failed, std::string(kWithoutID)));
+  Relayed relayed;
+  relayed.id = *id;
+  relayed.isResult = true;
+  relayed.resultBegin = static_cast<std::size_t>(resultText->data() - line.data());
+  relayed.resultSize = resultText->size();
+  relayed.line = std::move(line);
+  return relayed;
+}
+
 }  // namespace vx

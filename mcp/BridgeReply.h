@@ -47,6 +47,21 @@ struct BridgeReply {
   // "progress" when it is a number (else 0) and "message" when it is a string (else empty).
   static std::expected<BridgeReply, MCPToolError> fromLine(std::string_view line);
 
+  // A reply line read the way a relay needs it: a result stays text. The line is checked as
+  // fromLine checks it (same errors, same rules), but a result is not read into a tree: its exact
+  // text is the `resultSize` bytes of `line` from `resultBegin`.
+  struct Relayed {
+    std::string line;
+    std::int64_t id = 0;
+    bool isResult = false;
+    std::size_t resultBegin = 0;
+    std::size_t resultSize = 0;
+    Progress progress;  // when it is not a result
+
+    std::string_view resultText() const { return std::string_view(line).substr(resultBegin, resultSize); }
+  };
+  static std::expected<Relayed, MCPToolError> relayedFromLine(std::string line);
+
   bool operator==(const BridgeReply&) const = default;
 };
 

@@ -66,6 +66,12 @@ class JSONValue {
   // One JSON text in UTF-8: an object, an array or a bare scalar, with optional white space around
   // it. Malformed text yields the reader's error and no partial value.
   static std::expected<JSONValue, JSONError> parse(std::string_view data);
+  // Checks `data` exactly as `parse` would, without building anything. When the document is an
+  // object, `member` hears each top-level member's key and the exact text of its value, in the
+  // order they stand (so of two equal keys the later comes last). Lets a relay pass a large value
+  // on as it stands.
+  using MemberText = std::function<void(std::string_view key, std::string_view valueText)>;
+  static std::expected<void, JSONError> scan(std::string_view data, const MemberText& member);
 
   struct WriteOptions {
     // One element or member per line, indented; otherwise one line without white space.

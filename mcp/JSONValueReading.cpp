@@ -3,7 +3,9 @@
 
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
 
 #include "mcp/JSONValue.h"
 #include "mcp/UTF8.h"
@@ -14,9 +16,35 @@ namespace {
 
 using Kind = JSONError::Kind;
 
+// From `from`, the end of the run of bytes that need no look inside a string: printable ASCII
+// other than the quotation mark and the backslash. Eight bytes are looked at a time, since a
+// string may be a screenshot's worth of base64.
+std::size_t plainASCIIEnd(std::string_view text, std::size_t from) {
+  constexpr std::uint64_t ones = 0x0101010101010101ULL;
+  constexpr std::uint64_t highs = 0x8080808080808080ULL;
+  const auto hasZeroByte = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+  const char* const begin = text.data();
+  const char* p = begin + from;
+  const char* const end = begin + text.size();
+  while (end - p >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    // A byte at or above 0x80, below 0x20, or equal to '"' or '\\' ends the run.
+    const std::uint64_t special = (word & highs) | ((word - ones * 0x20) & ~word & highs) |
+                                  hasZeroByte(word ^ (ones * '"')) | hasZeroByte(word ^ (ones * '\\'));
+    if (special != 0) break;
+    p += 8;
+  }
+  return static_cast<std::size_t>(p - begin);
+}
+
+// Build: the reader makes the value; otherwise it only checks the text (a scan), which costs no
+// allocation, and hands each top-level member's value text to `onTopMember_`.
+template <bool Build>
 class Reader {
  public:
-  explicit Reader(std::string_view text) : text_(text) {}
+  explicit Reader(std::string_view text, const JSONValue::MemberText* onTopMember = nullptr)
+      : text_(text), onTopMember_(onTopMember) {}
 
   std::expected<JSONValue, JSONError> document() {
     skipWhiteSpace();
@@ -51,7 +79,8 @@ class Reader {
         return readLiteral("false", JSONValue(false));
       case '"': {
         std::string text;
-        if (auto ok = readString(text); !ok) return std::unexpected(ok.error());
+        if (auto ok = readString(text, Build); !ok) return std::unexpected(ok.error());
+        if constexpr (!Build) return JSONValue();
         return JSONValue(std::move(text));
       }
       case '[':
@@ -162,11 +191,13 @@ class Reader {
     return 0x10000 + ((*first - 0xD800) << 10) + (*second - 0xDC00);
   }
 
-  std::expected<void, JSONError> readString(std::string& out) {
+  // Reads a string into `out`, or only checks it when `keep` is false.
+  std::expected<void, JSONError> readString(std::string& out, bool keep) {
     ++pos_;  // the opening quotation mark
     while (true) {
       // Copy the plain run up to the next quotation mark, backslash or control character.
       const std::size_t runStart = pos_;
+      pos_ = plainASCIIEnd(text_, pos_);
       while (!atEnd()) {
         const auto c = static_cast<unsigned char>(peek());
         if (c == '"' || c == '\\' || c < 0x20) break;
@@ -178,7 +209,7 @@ class Reader {
         if (length == 0) return fail(Kind::invalidUnicode);
         pos_ += length;
       }
-      out.append(text_.substr(runStart, pos_ - runStart));
+      if (keep) out.append(text_.substr(runStart, pos_ - runStart));
       if (atEnd()) return fail(Kind::unexpectedEnd);
       const char c = peek();
       if (c == '"') {
@@ -193,33 +224,33 @@ class Reader {
       ++pos_;
       switch (escaped) {
         case '"':
-          out += '"';
+          if (keep) out += '"';
           break;
         case '\\':
-          out += '\\';
+          if (keep) out += '\\';
           break;
         case '/':
-          out += '/';
+          if (keep) out += '/';
           break;
         case 'b':
-          out += '\b';
+          if (keep) out += '\b';
           break;
         case 'f':
-          out += '\f';
+          if (keep) out += '\f';
           break;
         case 'n':
-          out += '\n';
+          if (keep) out += '\n';
           break;
         case 'r':
-          out += '\r';
+          if (keep) out += '\r';
           break;
         case 't':
-          out += '\t';
+          if (keep) out += '\t';
           break;
         case 'u': {
           auto codePoint = readUnicodeEscape();
           if (!codePoint) return std::unexpected(codePoint.error());
-          UTF8::append(out, *codePoint);
+          if (keep) UTF8::append(out, *codePoint);
           break;
         }
         default:
@@ -258,10 +289,11 @@ class Reader {
     auto ok = readItems(depth, ']', [&]() -> std::expected<void, JSONError> {
       auto element = readValue(depth + 1);
       if (!element) return std::unexpected(element.error());
-      elements.push_back(std::move(*element));
+      if constexpr (Build) elements.push_back(std::move(*element));
       return {};
     });
     if (!ok) return std::unexpected(ok.error());
+    if constexpr (!Build) return JSONValue();
     return JSONValue(std::move(elements));
   }
 
@@ -270,30 +302,44 @@ class Reader {
     auto ok = readItems(depth, '}', [&]() -> std::expected<void, JSONError> {
       if (atEnd()) return fail(Kind::unexpectedEnd);
       if (peek() != '"') return fail(Kind::unexpectedCharacter);
+      const bool reportsMember = !Build && depth == 1 && onTopMember_ != nullptr;
       std::string key;
-      if (auto read = readString(key); !read) return read;
+      if (auto read = readString(key, Build || reportsMember); !read) return read;
       skipWhiteSpace();
       if (atEnd()) return fail(Kind::unexpectedEnd);
       if (peek() != ':') return fail(Kind::unexpectedCharacter);
       ++pos_;
       skipWhiteSpace();
+      const std::size_t valueStart = pos_;
       auto value = readValue(depth + 1);
       if (!value) return std::unexpected(value.error());
-      members.insert_or_assign(std::move(key), std::move(*value));
+      if constexpr (Build) {
+        members.insert_or_assign(std::move(key), std::move(*value));
+      } else if (reportsMember) {
+        (*onTopMember_)(key, text_.substr(valueStart, pos_ - valueStart));
+      }
       return {};
     });
     if (!ok) return std::unexpected(ok.error());
+    if constexpr (!Build) return JSONValue();
     return JSONValue(std::move(members));
   }
 
   std::string_view text_;
+  const JSONValue::MemberText* onTopMember_;
   std::size_t pos_ = 0;
 };
 
 }  // namespace
 
 std::expected<JSONValue, JSONError> JSONValue::parse(std::string_view data) {
-  return Reader(data).document();
+  return Reader<true>(data).document();
+}
+
+std::expected<void, JSONError> JSONValue::scan(std::string_view data, const MemberText& member) {
+  auto checked = Reader<false>(data, &member).document();
+  if (!checked) return std::unexpected(checked.error());
+  return {};
 }
 
 }  // namespace vx

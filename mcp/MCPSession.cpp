@@ -3,6 +3,7 @@
 #include <system_error>
 
 #include "mcp/MCPToolCatalog.h"
+#include "mcp/Socket/LargeText.h"
 #include "mcp/ToolResult.h"
 
 namespace vx {
@@ -19,6 +20,18 @@ constexpr int kInvalidParams = -32602;
 
 bool startsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
+}
+
+// The answer to a call with the result's text placed as it stands: the bytes the writer makes for
+// {"jsonrpc", "id", "result"} (keys sorted, no white space), without reading the result into a tree.
+std::string resultMessage(const JSONValue& id, std::string_view result) {
+  // An id comes from a parsed request, so it always writes.
+  const std::string idText = id.data().value_or("null");
+  constexpr std::string_view middle = R"(,"jsonrpc":"2.0","result":)";
+  std::string message;
+  reserveLargeText(message, 7 + idText.size() + middle.size() + result.size() + 1);
+  message.append(R"({"id":)").append(idText).append(middle).append(result).push_back('}');
+  return message;
 }
 
 }  // namespace
@@ -139,19 +152,9 @@ void MCPSession::startCall(const JSONValue& id, const JSONValue& request) {
     std::jthread thread([this, id, tool, args = arguments ? *arguments : JSONValue(JSONValue::Object{}),
                          client = clientName(), progress = std::move(progress),
                          finished](std::stop_token cancelled) {
-      const JSONValue result = caller_.call(tool, args, client, progress, cancelled);
+      const MCPToolCaller::ResultText result = caller_.callText(tool, args, client, progress, cancelled);
       // A cancelled call gets no answer at all.
-      if (!cancelled.stop_requested()) {
-        const JSONValue message = JSONValue::object({{"jsonrpc", "2.0"}, {"id", id}, {"result", result}});
-        if (auto text = message.data()) {
-          send_(*text);
-        } else {
-          // A result that cannot be written must still reach the agent, as a failure.
-          reply(id, ToolResult::failure(MCPToolError(
-                        MCPErrorCode::failed,
-                        "The tool's result couldn't be written as JSON. " + text.error().message())));
-        }
-      }
+      if (!cancelled.stop_requested()) send_(resultMessage(id, result.json()));
       finished->store(true);
     });
     calls_.push_back(RunningCall{id, std::move(thread), std::move(finished)});

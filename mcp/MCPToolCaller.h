@@ -2,6 +2,7 @@
 // What an MCP session hands each tools/call to. The bridge plugs in the caller that relays the
 // call to the running application; tests plug in a fake.
 
+#include <cstddef>
 #include <functional>
 #include <stop_token>
 #include <string>
@@ -25,6 +26,20 @@ class MCPToolCaller {
   // ends as soon as it can, and its result is not used.
   virtual JSONValue call(const std::string& tool, const JSONValue& arguments, const std::string& client,
                          const Progress& progress, std::stop_token cancelled) = 0;
+
+  // A tool result as the compact JSON text of an object, ready to be placed into a message: the
+  // `size` bytes of `text` from `begin`. A relay fills it straight from the line it received.
+  struct ResultText {
+    std::string text;
+    std::size_t begin = 0;
+    std::size_t size = 0;
+    std::string_view json() const { return std::string_view(text).substr(begin, size); }
+  };
+  // `call` with its result as text. This default writes call()'s result; a result that cannot be
+  // written (a NaN inside) becomes a failure result saying so. A relay overrides it to pass a
+  // large result on without reading it into a tree.
+  virtual ResultText callText(const std::string& tool, const JSONValue& arguments, const std::string& client,
+                              const Progress& progress, std::stop_token cancelled);
 };
 
 }  // namespace vx

@@ -82,10 +82,10 @@ void BM_SegmentWriterSustained1080p(benchmark::State& state) {
 BENCHMARK(BM_SegmentWriterSustained1080p)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 // Frames at 60 per second of wall time with one-second segments: the cost of one append on the
-// sample path, and the worst one, which falls at a rollover.
+// sample path, the first one, and the worst one, which falls at a rollover.
 void BM_SegmentWriterAppend1080p60(benchmark::State& state) {
   const auto frames = screenFrames(1920, 1080, 8);
-  double worst = 0, total = 0;
+  double worst = 0, total = 0, first = 0;
   std::int64_t count = 0, rejected = 0;
   for (auto _ : state) {
     const fs::path folder = testing::makeTestFolder("bench-append");
@@ -97,6 +97,7 @@ void BM_SegmentWriterAppend1080p60(benchmark::State& state) {
       (void)writer->append(testing::frameAt(frames[i % frames.size()], hostClock().seconds(), 1 / 60.0));
       const double took = std::chrono::duration<double, std::milli>(Clock::now() - before).count();
       worst = std::max(worst, took);
+      if (i == 0) first = std::max(first, took);
       total += took;
       ++count;
     }
@@ -106,6 +107,8 @@ void BM_SegmentWriterAppend1080p60(benchmark::State& state) {
   }
   state.counters["mean_append_ms"] = total / static_cast<double>(count);
   state.counters["worst_append_ms"] = worst;
+  // The first frame of a new writer: its segment's encoder is open before it comes.
+  state.counters["first_append_ms"] = first;
   state.counters["rejected_frames"] = static_cast<double>(rejected);
 }
 BENCHMARK(BM_SegmentWriterAppend1080p60)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();

@@ -5,9 +5,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <poll.h>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <cstring>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "mcp/Socket/UnixSocketServer.h"
@@ -91,6 +99,74 @@ void BM_LargeResultThroughSocketAndStdout(benchmark::State& state) {
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
 BENCHMARK(BM_LargeResultThroughSocketAndStdout)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A stand-in application that answers every connection with one prepared reply line, so that the
+// figure is the bridge's alone: no writer runs on the application's side.
+class PreparedReplyApp {
+ public:
+  PreparedReplyApp(const std::filesystem::path& path, std::string reply) : reply_(std::move(reply)) {
+    std::filesystem::create_directories(path.parent_path());
+    ::unlink(path.c_str());
+    listening_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    ::bind(listening_, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+    ::listen(listening_, 4);
+    thread_ = std::jthread([this](std::stop_token stop) { serve(stop); });
+  }
+  ~PreparedReplyApp() {
+    thread_.request_stop();
+    thread_.join();
+    ::close(listening_);
+  }
+
+ private:
+  void serve(const std::stop_token& stop) {
+    while (!stop.stop_requested()) {
+      pollfd waiting{listening_, POLLIN, 0};
+      if (::poll(&waiting, 1, 100) != 1) continue;
+      const int fd = ::accept(listening_, nullptr, nullptr);
+      if (fd < 0) continue;
+      char byte;
+      while (::read(fd, &byte, 1) == 1 && byte != '\n') {
+      }
+      std::string_view rest = reply_;
+      while (!rest.empty()) {
+        const ssize_t sent = ::send(fd, rest.data(), rest.size(), MSG_NOSIGNAL);
+        if (sent <= 0) break;
+        rest.remove_prefix(static_cast<std::size_t>(sent));
+      }
+      ::close(fd);
+    }
+  }
+
+  std::string reply_;
+  int listening_ = -1;
+  std::jthread thread_;
+};
+
+// The bridge's own relay of a 30 MB result (a screenshot's worth of base64 text): socket in,
+// standard output out, measured with an application that spends nothing on writing it.
+void BM_LargeResultRelayedByTheBridge(benchmark::State& state) {
+  constexpr std::size_t size = 30'000'000;
+  TempFolder data;
+  std::string payload(size, 'A');
+  for (std::size_t i = 0; i < size; i += 4096) payload[i] = static_cast<char>('a' + i % 26);
+  PreparedReplyApp app(data / "Vexmara/mcp.sock",
+                       R"({"id":1,"result":{"content":[{"data":")" + payload +
+                           R"(","mimeType":"image/png","type":"image"}],"isError":false}})"
+                           "\n");
+  BridgeProcess bridge(VEXMARA_BRIDGE_PATH, data.path());
+  std::int64_t id = 1;
+  for (auto _ : state) {
+    bridge.write(callLine(id++));
+    const auto answer = bridge.readLine(std::chrono::seconds(60));
+    if (!answer || answer->size() < size) return state.SkipWithError("no full result");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+BENCHMARK(BM_LargeResultRelayedByTheBridge)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vx

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "mcp/BridgeReply.h"
 #include "mcp/JSONValue.h"
 #include "mcp/ToolResult.h"
 
@@ -60,3 +61,46 @@ void BM_HashAndCompareProject(benchmark::State& state) {
 BENCHMARK(BM_HashAndCompareProject)->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+namespace vx {
+namespace {
+
+// A screenshot-sized reply line from the application, as the bridge receives it.
+std::string largeReplyLine() {
+  std::string payload(30'000'000, 'A');
+  for (std::size_t i = 0; i < payload.size(); i += 4096) payload[i] = static_cast<char>('a' + i % 26);
+  return R"({"id":1,"result":{"content":[{"data":")" + payload +
+         R"(","mimeType":"image/png","type":"image"}],"isError":false}})";
+}
+
+// What the bridge did with such a line before: a tree of the reply, then the message written anew.
+void BM_RelayReplyThroughATree(benchmark::State& state) {
+  const std::string line = largeReplyLine();
+  for (auto _ : state) {
+    auto reply = BridgeReply::fromLine(line);
+    const JSONValue message =
+        JSONValue::object({{"jsonrpc", "2.0"}, {"id", 1}, {"result", reply->asResult()->result}});
+    benchmark::DoNotOptimize(message.data());
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * line.size()));
+}
+BENCHMARK(BM_RelayReplyThroughATree)->Unit(benchmark::kMillisecond);
+
+// What it does now: the line checked without a tree, the result's text placed into the message.
+void BM_RelayReplyAsText(benchmark::State& state) {
+  const std::string line = largeReplyLine();
+  for (auto _ : state) {
+    state.PauseTiming();
+    std::string received = line;  // the bridge gets its line from the socket and hands it over
+    state.ResumeTiming();
+    auto relayed = BridgeReply::relayedFromLine(std::move(received));
+    std::string message = R"({"id":1,"jsonrpc":"2.0","result":)";
+    message.append(relayed->resultText()).push_back('}');
+    benchmark::DoNotOptimize(message);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * line.size()));
+}
+BENCHMARK(BM_RelayReplyAsText)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace vx

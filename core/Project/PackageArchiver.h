@@ -3,6 +3,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <string>
 
 namespace vx {
@@ -13,8 +14,11 @@ class PackageArchiver {
 
   // Writes an archive whose single top entry is `folder` itself to the open, empty file `fd`,
   // storing links as links. Fails with a short lower-case phrase ("project.json: permission denied").
-  virtual std::expected<void, std::string> writeArchive(const std::filesystem::path& folder,
-                                                        int fd) const = 0;
+  // Entries for which `leaveOut` says true (given their path inside `folder`) are not stored, nor
+  // anything inside them.
+  using LeaveOut = std::function<bool(const std::filesystem::path& inside)>;
+  virtual std::expected<void, std::string> writeArchive(const std::filesystem::path& folder, int fd,
+                                                        const LeaveOut& leaveOut) const = 0;
 };
 
 }  // namespace vx

@@ -8,6 +8,7 @@
 #include <chrono>
 
 #include "core/Project/DemoProject.h"
+#include "core/Project/PackageLock.h"
 #include "core/Util/AtomicFile.h"
 
 namespace vx {
@@ -55,6 +56,7 @@ std::expected<void, ProjectPackageError> ProjectPackage::save(const DemoProject&
 std::expected<void, ProjectPackageError> ProjectPackage::save(const DemoProject& project,
                                                               Date modifiedAt) const {
   if (auto made = createDirectories(); !made) return made;
+  const PackageLock writing = PackageLock::shared(url);
   DemoProject stamped = project;
   stamped.modifiedAt = modifiedAt;
   auto bytes = encode(stamped);
@@ -78,7 +80,29 @@ std::expected<void, ProjectPackageError> ProjectPackage::save(const DemoProject&
 }
 
 void ProjectPackage::saveEditorState(const EditorState& state) const {
+  const PackageLock writing = PackageLock::shared(url);
   if (auto text = encodeJSON(state)) (void)AtomicFile::write(editorStateURL(), *text);
+}
+
+bool ProjectPackage::isSaveLeftover(std::string_view fileName) {
+  return fileName == temporaryFileName || AtomicFile::isTemporaryName(fileName);
+}
+
+std::size_t ProjectPackage::removeSaveLeftovers() const {
+  const auto tidying = PackageLock::tryExclusive(url);
+  if (!tidying) return 0;
+  std::size_t removed = 0;
+  for (const fs::path& folder : {url, assetsURL()}) {
+    std::error_code error;
+    for (fs::directory_iterator it(folder, error), end; !error && it != end; it.increment(error)) {
+      // Only files: a folder of that name is not something a save makes.
+      if (it->is_regular_file(error) && isSaveLeftover(it->path().filename().native()) &&
+          fs::remove(it->path(), error)) {
+        ++removed;
+      }
+    }
+  }
+  return removed;
 }
 
 std::optional<EditorState> ProjectPackage::loadEditorState() const {

@@ -70,8 +70,17 @@ struct ProjectPackage {
   // values that the read had to make up (an identity, dates, the camera offset), the file is written
   // back from the document read, so that the text leaves the disk and the made-up values stay the
   // same on every later read; the original, less any typed text, is first kept as the backup.
-  // Writing back never changes what is returned and never fails the load.
+  // Writing back never changes what is returned and never fails the load. Opening also removes
+  // what killed saves left behind (removeSaveLeftovers).
   std::expected<DemoProject, ProjectPackageError> load() const;
+
+  // Whether a file of the package folder or its assets folder is the unfinished new file of a save
+  // or an import ("project.json.tmp", ".project.json.tmp.<digits>", ".project.previous.json.<digits>"
+  // and the like): a save that ran to its end leaves none.
+  static bool isSaveLeftover(std::string_view fileName);
+  // Removes the leftovers of killed saves from the package folder and its assets folder, unless a
+  // write into the package is running now (it holds its files); returns how many went.
+  std::size_t removeSaveLeftovers() const;
 
   // Reads "project.previous.json"; nothing when there is no such file.
   std::expected<std::optional<DemoProject>, ProjectPackageError> loadBackup() const;
@@ -101,7 +110,8 @@ struct ProjectPackage {
 
   // Packs the package folder into an archive at `destination` (one top entry, the folder itself),
   // replacing a regular file there only once the archive is whole. A destination equal to or inside
-  // the package, or one that is a folder, a link or any other non-regular file, is refused.
+  // the package, or one that is a folder, a link or any other non-regular file, is refused. The
+  // leftovers of killed saves are left out.
   std::expected<void, ProjectPackageError> archive(const std::filesystem::path& destination,
                                                    const PackageArchiver& archiver) const;
 };

@@ -52,7 +52,8 @@ std::expected<void, ProjectPackageError> ProjectPackage::archive(const fs::path&
 
   std::string archiverFailure;
   auto written = AtomicFile::writeWith(destination, [&](int fd) -> AtomicFile::Result {
-    if (auto made = archiver.writeArchive(folder, fd); !made) {
+    const auto leftover = [](const fs::path& inside) { return isSaveLeftover(inside.filename().native()); };
+    if (auto made = archiver.writeArchive(folder, fd, leftover); !made) {
       archiverFailure = std::move(made.error());
       return std::unexpected(std::make_error_code(std::errc::io_error));
     }

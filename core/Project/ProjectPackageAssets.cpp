@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include "core/Project/ProjectPackage.h"
+#include "core/Project/PackageLock.h"
 #include "core/Util/AtomicFile.h"
 
 namespace vx {
@@ -55,6 +56,7 @@ std::string ProjectPackage::confinedAssetName(std::string_view name) {
 std::expected<std::string, ProjectPackageError> ProjectPackage::importAsset(
     const fs::path& source, std::optional<std::string_view> name) const {
   if (auto made = createDirectories(); !made) return std::unexpected(made.error());
+  const PackageLock writing = PackageLock::shared(url);
   std::string chosen(name ? *name : lastPathComponent(source.native()));
   const fs::path destination = assetURL(chosen);
   // Copying a file onto itself would first have to give up the only copy.

@@ -6,6 +6,7 @@
 
 #include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"
+#include "core/Project/PackageLock.h"
 #include "core/Util/AtomicFile.h"
 
 namespace vx {
@@ -95,7 +96,9 @@ std::expected<DemoProject, ProjectPackageError> ProjectPackage::load() const {
   // (less its typed text), so that nothing this version does not know is lost by the rewrite. The
   // rewrite is not a save: "modifiedAt" stays as read.
   const bool hasTypedText = bytes->find(kTypedTextNeedle) != std::string::npos;
+  (void)removeSaveLeftovers();
   if (hasTypedText || read->report.differsFromFile()) {
+    const PackageLock writing = PackageLock::shared(url);
     const std::optional<std::string> original =
         hasTypedText ? withoutTypedText(*bytes) : std::optional(*bytes);
     if (original && AtomicFile::write(backupFileURL(), *original)) {

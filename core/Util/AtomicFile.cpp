@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <random>
@@ -69,6 +70,8 @@ std::expected<std::pair<fs::path, int>, std::error_code> createTemporary(const f
   }
   return std::unexpected(std::make_error_code(std::errc::file_exists));
 }
+
+constexpr std::size_t kRandomDigits = 16;
 
 // Copies from the current offset of `in` to that of `out` with reads and writes.
 Result copyByReading(int in, int out) {
@@ -174,6 +177,14 @@ std::expected<std::string, std::error_code> read(const fs::path& path) {
     }
     used += static_cast<std::size_t>(n);
   }
+}
+
+bool isTemporaryName(std::string_view fileName) {
+  // "." + at least one character of the name + "." + the random digits.
+  if (fileName.size() < kRandomDigits + 3 || fileName.front() != '.') return false;
+  const std::string_view digits = fileName.substr(fileName.size() - kRandomDigits);
+  if (fileName[fileName.size() - kRandomDigits - 1] != '.') return false;
+  return std::ranges::all_of(digits, [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 }  // namespace vx::AtomicFile

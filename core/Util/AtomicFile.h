@@ -38,6 +38,10 @@ Result copy(const std::filesystem::path& source, const std::filesystem::path& de
 // Renames `from` over `to` (one folder, one filesystem) and flushes the folder.
 Result replace(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// Whether `fileName` is the name of a write's new file (".<name>.<16 hex digits>"), which only a
+// write that was killed leaves behind.
+bool isTemporaryName(std::string_view fileName);
+
 // The whole contents of a file.
 std::expected<std::string, std::error_code> read(const std::filesystem::path& path);
 

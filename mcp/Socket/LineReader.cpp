@@ -1,7 +1,10 @@
 #include "mcp/Socket/LineReader.h"
 
+#include "mcp/Socket/LargeText.h"
+
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 
@@ -50,13 +53,18 @@ std::expected<std::optional<std::string>, SocketError> LineReader::next() {
     }
     scanned_ = buffer_.size();
     const std::size_t filled = buffer_.size();
-    buffer_.resize(filled + readBytes);
-    ssize_t received;
-    do {
-      received = ::read(fd_, buffer_.data() + filled, readBytes);
-    } while (received < 0 && errno == EINTR);
-    const int error = errno;
-    buffer_.resize(filled + (received > 0 ? static_cast<std::size_t>(received) : 0));
+    // A long line is read in blocks that grow with it, into room that is not cleared first.
+    const std::size_t want = std::clamp(filled, readBytes, maxReadBytes);
+    if (filled + want > buffer_.capacity()) reserveLargeText(buffer_, std::max(2 * buffer_.capacity(), filled + want));
+    ssize_t received = 0;
+    int error = 0;
+    buffer_.resize_and_overwrite(filled + want, [&](char* data, std::size_t) {
+      do {
+        received = ::read(fd_, data + filled, want);
+      } while (received < 0 && errno == EINTR);
+      error = errno;
+      return filled + (received > 0 ? static_cast<std::size_t>(received) : 0);
+    });
     if (received < 0) return std::unexpected(SocketError::system("read", error));
     if (received == 0) {
       buffer_.clear();

@@ -16,6 +16,7 @@ class LineReader {
   // a tool result with a full-size screenshot, stays well below it.
   static constexpr std::size_t maxLineBytes = std::size_t{64} << 20;
   static constexpr std::size_t readBytes = 65536;
+  static constexpr std::size_t maxReadBytes = std::size_t{4} << 20;
 
   // The descriptor stays the caller's; the reader never closes it.
   explicit LineReader(int fd) : fd_(fd) {}

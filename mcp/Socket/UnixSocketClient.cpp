@@ -76,6 +76,15 @@ std::expected<std::optional<BridgeReply>, BridgeTalkError> UnixSocketClient::rea
   return std::move(*reply);
 }
 
+std::expected<std::optional<BridgeReply::Relayed>, BridgeTalkError> UnixSocketClient::readRelayedReply() {
+  auto line = reader_.next();
+  if (!line) return std::unexpected(line.error());
+  if (!*line) return std::nullopt;
+  auto reply = BridgeReply::relayedFromLine(std::move(**line));
+  if (!reply) return std::unexpected(reply.error());
+  return std::move(*reply);
+}
+
 void UnixSocketClient::close() {
   if (fd_ >= 0) ::close(std::exchange(fd_, -1));
 }

@@ -35,6 +35,8 @@ class UnixSocketClient {
   std::expected<void, BridgeTalkError> send(const BridgeRequest& request);
   // The next reply; nothing at the end of the stream.
   std::expected<std::optional<BridgeReply>, BridgeTalkError> readReply();
+  // The same, with a result left as text (BridgeReply::relayedFromLine).
+  std::expected<std::optional<BridgeReply::Relayed>, BridgeTalkError> readRelayedReply();
   void close();
 
   int fd() const { return fd_; }

@@ -133,7 +133,8 @@ class ZipWriter {
 
 }  // namespace
 
-std::expected<void, std::string> ZipArchiver::writeArchive(const fs::path& folder, int fd) const {
+std::expected<void, std::string> ZipArchiver::writeArchive(const fs::path& folder, int fd,
+                                                           const LeaveOut& leaveOut) const {
   fs::path root = folder.lexically_normal();
   if (!root.has_filename()) root = root.parent_path();
   const fs::path top = root.filename();
@@ -146,12 +147,12 @@ std::expected<void, std::string> ZipArchiver::writeArchive(const fs::path& folde
   std::vector<fs::path> names{top};
   std::error_code error;
   for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
-    const fs::path relative = it->path().lexically_relative(root);
-    if (leavesOut_ && leavesOut_(relative)) {
+    const fs::path inside = it->path().lexically_relative(root);
+    if (leaveOut && leaveOut(inside)) {
       it.disable_recursion_pending();
       continue;
     }
-    names.push_back(top / relative);
+    names.push_back(top / inside);
   }
   if (error) return std::unexpected(phrase(top.native(), error.value()));
   // Path order puts every folder before what it holds, and makes equal folders give equal archives.

@@ -121,7 +121,7 @@ TEST_F(ProjectShelfTest, ShareArchivesThePackageFolderWithoutStaleTemporaryFiles
                             ".project.json.0123456789abcdef", "project.json.tmp"})
     testing::writeText(package / stale, "stale");
   testing::writeText(package / "project.previous.json", "{}");
-  testing::writeText(package / "assets" / ".project.json.tmp.0123456789abcdef", "an asset of that name");
+  testing::writeText(package / "assets" / ".recording.mov.0123456789abcdef", "a killed import");
 
   const fs::path zip = home.root() / "My demo.zip";
   auto shared = ProjectShelf::share(ProjectPackage{package}, zip);
@@ -129,7 +129,6 @@ TEST_F(ProjectShelfTest, ShareArchivesThePackageFolderWithoutStaleTemporaryFiles
   EXPECT_EQ(zipEntries(zip), (std::vector<std::string>{
                                  "My demo.recproj/",
                                  "My demo.recproj/assets/",
-                                 "My demo.recproj/assets/.project.json.tmp.0123456789abcdef",
                                  "My demo.recproj/assets/recording.mov",
                                  "My demo.recproj/project.json",
                                  "My demo.recproj/project.previous.json",

@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstring>
 #include <optional>
@@ -15,6 +16,8 @@
 #include <string_view>
 #include <thread>
 #include <vector>
+
+#include "mcp/Socket/LargeText.h"
 
 extern char** environ;
 
@@ -108,10 +111,16 @@ class BridgeProcess {
           std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       pollfd ready{output_, POLLIN, 0};
       if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) != 1) return std::nullopt;
-      char block[65536];
-      const ssize_t n = ::read(output_, block, sizeof block);
+      // Straight into the pending text, in blocks large enough for a screenshot-sized line.
+      constexpr std::size_t block = std::size_t{1} << 20;
+      const std::size_t filled = pending_.size();
+      if (filled + block > pending_.capacity()) reserveLargeText(pending_, std::max(2 * pending_.capacity(), filled + block));
+      ssize_t n = 0;
+      pending_.resize_and_overwrite(filled + block, [&](char* data, std::size_t) {
+        n = ::read(output_, data + filled, block);
+        return filled + (n > 0 ? static_cast<std::size_t>(n) : 0);
+      });
       if (n <= 0) return std::nullopt;
-      pending_.append(block, static_cast<std::size_t>(n));
     }
   }
 

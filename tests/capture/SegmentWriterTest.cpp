@@ -71,6 +71,8 @@ TEST_F(SegmentWriterTest, CreationMakesTheFolderWritesAnOpenManifestAndPreparesS
   EXPECT_EQ(writer->manifestURL(), folder_ / "manifest.json");
   EXPECT_EQ(writer->totalDuration(), 0);
   EXPECT_FALSE(writer->videoStartHostTime());
+  // Segment 0 is open before the first frame comes, so that frame does not wait for its encoder.
+  EXPECT_TRUE(fs::exists(folder_ / "segment-000.mov"));
 }
 
 TEST_F(SegmentWriterTest, CreationFailsWhenTheFolderOrTheManifestCannotBeWritten) {

@@ -23,7 +23,22 @@ TEST(BridgeMessagesTest, ReplyLinesReadByTheirMembers) {
       {"{\"id\":2.0,\"result\":[]}", BridgeReply::result(2, JSONValue::array({}))},
       {"{\"id\":-9007199254740993,\"result\":1}", BridgeReply::result(-9007199254740992, 1)},
   };
-  for (const auto& c : cases) EXPECT_EQ(BridgeReply::fromLine(c.line), c.reply) << c.line;
+  for (const auto& c : cases) {
+    EXPECT_EQ(BridgeReply::fromLine(c.line), c.reply) << c.line;
+    // A relay reads the same reply, with the result left as the text it came in.
+    auto relayed = BridgeReply::relayedFromLine(std::string(c.line));
+    ASSERT_TRUE(relayed) << c.line;
+    EXPECT_EQ(relayed->id, c.reply.id()) << c.line;
+    ASSERT_EQ(relayed->isResult, c.reply.asResult() != nullptr) << c.line;
+    if (relayed->isResult) {
+      EXPECT_EQ(JSONValue::parse(relayed->resultText()), c.reply.asResult()->result) << c.line;
+    } else {
+      EXPECT_EQ(relayed->progress, *c.reply.asProgress()) << c.line;
+    }
+  }
+  const auto spliced = BridgeReply::relayedFromLine("{\"result\" : {\"a\": \"\\u00e9\"} ,\"id\":4}\r");
+  ASSERT_TRUE(spliced);
+  EXPECT_EQ(spliced->resultText(), "{\"a\": \"\\u00e9\"}");
 }
 
 TEST(BridgeMessagesTest, ReplyLinesWithoutAUsableIdOrNotJSONFail) {
@@ -33,10 +48,16 @@ TEST(BridgeMessagesTest, ReplyLinesWithoutAUsableIdOrNotJSONFail) {
     EXPECT_EQ(BridgeReply::fromLine(line),
               std::unexpected(MCPToolError(MCPErrorCode::failed, "Bridge reply without id.")))
         << line;
+    EXPECT_EQ(BridgeReply::relayedFromLine(std::string(line)),
+              std::unexpected(MCPToolError(MCPErrorCode::failed, "Bridge reply without id.")))
+        << line;
   }
-  auto notJSON = BridgeReply::fromLine("{\"id\":1,");
-  ASSERT_FALSE(notJSON);
-  EXPECT_EQ(notJSON.error(),
+  for (std::string_view line : {"{\"id\":1,", "{\"id\":1,\"result\":{\"a\":\"\xFF\"}}"}) {
+    auto notJSON = BridgeReply::fromLine(line);
+    ASSERT_FALSE(notJSON) << line;
+    EXPECT_EQ(BridgeReply::relayedFromLine(std::string(line)), std::unexpected(notJSON.error())) << line;
+  }
+  EXPECT_EQ(BridgeReply::fromLine("{\"id\":1,").error(),
             MCPToolError(MCPErrorCode::failed, JSONError{JSONError::Kind::unexpectedEnd, 8}.message()));
 }
 

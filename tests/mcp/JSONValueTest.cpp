@@ -102,6 +102,8 @@ TEST(JSONValueTest, RefusesMalformedTextWithTheReadersError) {
     auto value = JSONValue::parse(c.text);
     ASSERT_FALSE(value) << c.text;
     EXPECT_EQ(value.error(), (JSONError{c.kind, c.offset})) << c.text << ": " << value.error().message();
+    // A scan refuses the same text with the same error.
+    EXPECT_EQ(JSONValue::scan(c.text, [](auto, auto) {}), std::unexpected(value.error())) << c.text;
   }
   EXPECT_EQ(JSONError(ErrorKind::unexpectedCharacter, 3).message(),
             "The JSON text has an unexpected character at byte 3.");
@@ -135,6 +137,7 @@ TEST(JSONValueTest, NestingBeyondTheLimitIsAParseErrorNotACrash) {
     auto value = JSONValue::parse(nestedText(depth));
     ASSERT_FALSE(value);
     EXPECT_EQ(value.error(), (JSONError{ErrorKind::tooDeep, static_cast<std::size_t>(JSONValue::kMaxDepth)}));
+    EXPECT_EQ(JSONValue::scan(nestedText(depth), [](auto, auto) {}), std::unexpected(value.error()));
   }
   const std::string objects = [] {
     std::string text;
@@ -144,6 +147,20 @@ TEST(JSONValueTest, NestingBeyondTheLimitIsAParseErrorNotACrash) {
   auto deepObjects = JSONValue::parse(objects);
   ASSERT_FALSE(deepObjects);
   EXPECT_EQ(deepObjects.error().kind, ErrorKind::tooDeep);
+}
+
+TEST(JSONValueTest, AScanReportsTopLevelMembersWithTheirExactText) {
+  std::vector<std::pair<std::string, std::string>> members;
+  const auto record = [&](std::string_view key, std::string_view text) { members.emplace_back(key, text); };
+  ASSERT_TRUE(JSONValue::scan(
+      " {\"id\" : 7 ,\"r\\u0065sult\":{\"a\":[1, {\"b\":\"}\"}]},\"id\":\"x\\\"\"}\r", record));
+  const std::vector<std::pair<std::string, std::string>> expected = {
+      {"id", "7"}, {"result", "{\"a\":[1, {\"b\":\"}\"}]}"}, {"id", "\"x\\\"\""}};
+  EXPECT_EQ(members, expected);
+  // Nothing to report for a document that is not an object; it is still checked.
+  members.clear();
+  EXPECT_TRUE(JSONValue::scan("[{\"a\":1}]", record));
+  EXPECT_TRUE(members.empty());
 }
 
 TEST(JSONValueTest, WritesByTheWritingRules) {

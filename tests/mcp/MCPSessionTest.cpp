@@ -262,6 +262,30 @@ TEST_F(MCPSessionTest, ToolCallsPassTheirArgumentsAndSendTheResultUnchanged) {
   }
 }
 
+// The answer's bytes: a result written by the session equals the writer's text of the whole
+// message, and a relayed result's text is placed as it came.
+TEST_F(MCPSessionTest, ResultsAreSentAsTheWritersTextOrAsRelayedText) {
+  const JSONValue result = ToolResult::ok(JSONValue::object({{"path", "/tmp/\u00e9 \"a\".mp4"}}), "Done.");
+  caller.behaviour = [&](const RecordedCall&, const MCPToolCaller::Progress&) { return result; };
+  session.receive(R"({"id":"k/1","method":"tools/call","params":{"name":"status"}})");
+  const auto written = outbox.waitFor(1);
+  ASSERT_EQ(written.size(), 1u);
+  EXPECT_EQ(written[0], JSONValue::object({{"jsonrpc", "2.0"}, {"id", "k/1"}, {"result", result}}).data());
+
+  struct RelayingCaller : FakeToolCaller {
+    ResultText callText(const std::string&, const JSONValue&, const std::string&, const Progress&,
+                        std::stop_token) override {
+      return {"xx{ \"isError\" : false }yy", 2, 21};
+    }
+  } relaying;
+  Outbox relayedOutbox;
+  MCPSession relayingSession("1", relaying, [&](std::string_view message) { relayedOutbox.add(message); });
+  relayingSession.receive(R"({"id":7,"method":"tools/call","params":{"name":"status"}})");
+  const auto relayed = relayedOutbox.waitFor(1);
+  ASSERT_EQ(relayed.size(), 1u);
+  EXPECT_EQ(relayed[0], R"({"id":7,"jsonrpc":"2.0","result":{ "isError" : false }})");
+}
+
 TEST_F(MCPSessionTest, ProgressBecomesNotificationsOnlyWithAToken) {
   caller.behaviour = [](const RecordedCall&, const MCPToolCaller::Progress& progress) {
     progress(0.5, "Rendering");

@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Project/DemoProject.h"
+#include "core/Project/PackageLock.h"
 #include "core/Project/ProjectPackage.h"
 #include "core/Util/AtomicFile.h"
 #include "tests/core/Project/WallpaperFiles.h"
@@ -441,13 +442,37 @@ TEST_F(ProjectPackageTest, EditorStateKeepsThePlayhead) {
   EXPECT_FALSE(fs::exists(nowhere.url));
 }
 
+// What a save killed at its worst moment leaves is removed when the package is opened next, unless
+// a write into the package is running; other files, hidden ones included, stay.
+TEST_F(ProjectPackageTest, OpeningRemovesWhatKilledSavesLeftUnlessAWriteRuns) {
+  ASSERT_TRUE(package.save(sampleProject()));
+  const std::vector<fs::path> leftovers = {
+      package.url / "project.json.tmp", package.url / ".project.json.tmp.0123456789abcdef",
+      package.url / ".project.previous.json.fedcba9876543210", package.url / ".editor.json.00000000000000aa",
+      package.assetURL(".clip.mov.00112233445566ff")};
+  const std::vector<fs::path> kept = {package.url / ".notes.txt", package.url / ".project.json.tmp.0123",
+                                      package.url / ".x.0123456789ABCDEF", package.assetURL("clip.mov")};
+  for (const auto& path : leftovers) writeFile(path, "half a save");
+  for (const auto& path : kept) writeFile(path, "mine");
+
+  {
+    const PackageLock saving = PackageLock::shared(package.url);
+    ASSERT_TRUE(package.load());
+    for (const auto& path : leftovers) EXPECT_TRUE(fs::exists(path)) << path << " is held by the running write";
+  }
+  ASSERT_TRUE(package.load());
+  for (const auto& path : leftovers) EXPECT_FALSE(fs::exists(path)) << path;
+  for (const auto& path : kept) EXPECT_TRUE(fs::exists(path)) << path;
+  EXPECT_EQ(package.removeSaveLeftovers(), 0u);
+}
+
 // Writes a fixed text, or fails with one, and remembers the folder it was given.
 class FakeArchiver : public PackageArchiver {
  public:
   std::optional<std::string> failure;
   mutable std::vector<fs::path> folders;
 
-  std::expected<void, std::string> writeArchive(const fs::path& folder, int fd) const override {
+  std::expected<void, std::string> writeArchive(const fs::path& folder, int fd, const LeaveOut&) const override {
     folders.push_back(folder);
     if (failure) return std::unexpected(*failure);
     if (::write(fd, "ZIP", 3) != 3) return std::unexpected(std::string("short write"));

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/socket.h>
 
+#include <unistd.h>
+
 #include <chrono>
 #include <thread>
 
@@ -37,6 +39,33 @@ TEST(WriteAllTest, InterruptedSendsGoOnFromTheFirstUnsentByte) {
   EXPECT_TRUE(written.has_value()) << written.error().message();
   EXPECT_GT(InterruptingSignal::delivered(), 0);
   EXPECT_TRUE(received == data);
+}
+
+// Two pieces gathered into one stream through a pipe that takes a little at a time, a write cut
+// inside the first piece, at its end and inside the second going on where it stopped.
+TEST(WriteAllTest, TwoPiecesArriveWholeAndInOrderHoweverThePipeSplitsThem) {
+  InterruptingSignal signal;
+  int ends[2];
+  ASSERT_EQ(::pipe(ends), 0);
+  std::string first(3 << 20, '\0');
+  for (std::size_t i = 0; i < first.size(); ++i) first[i] = static_cast<char>(i * 13 + i / 509);
+  const std::string second = std::string(100000, 'z') + "\n";
+
+  std::expected<void, SocketError> written;
+  std::jthread writer([&] { written = writeAllToStream(ends[1], first, second); });
+  std::string received;
+  char block[7000];
+  while (received.size() < first.size() + second.size()) {
+    InterruptingSignal::send(writer.native_handle());
+    const ssize_t n = ::read(ends[0], block, sizeof block);
+    ASSERT_GT(n, 0);
+    received.append(block, static_cast<std::size_t>(n));
+  }
+  writer.join();
+  ::close(ends[0]);
+  ::close(ends[1]);
+  EXPECT_TRUE(written.has_value()) << written.error().message();
+  EXPECT_TRUE(received == first + second);
 }
 
 TEST(WriteAllTest, AClosedPeerFailsTheWriteInsteadOfRaisingSIGPIPE) {

@@ -74,6 +74,13 @@ TEST_F(ZipArchiverTest, ArchiveHoldsThePackageFolderWithLinksAsLinks) {
   fs::create_directory_symlink(outside, package.assetURL("escape"));
   // A pipe would stall a reader forever; it is no media anyway.
   ASSERT_EQ(::mkfifo(package.assetURL("pipe").c_str(), 0600), 0);
+  // What killed saves leave is no part of the project; a hidden file of the user's is.
+  for (const fs::path& leftover : {package.url / "project.json.tmp", package.url / ".project.json.tmp.0123456789abcdef",
+                                   package.url / ".project.previous.json.fedcba9876543210",
+                                   package.assetURL(".clip.mov.00112233445566ff")}) {
+    put(leftover, "half a save");
+  }
+  put(package.url / ".notes.txt", "mine");
 
   const fs::path destination = scratch.path() / "Launch.recproj.zip";
   put(destination, "an older archive");
@@ -87,7 +94,7 @@ TEST_F(ZipArchiverTest, ArchiveHoldsThePackageFolderWithLinksAsLinks) {
   std::setlocale(LC_CTYPE, locale.c_str());
   std::vector<std::string> names;
   for (const auto& [name, entry] : entries) names.push_back(name);
-  EXPECT_EQ(names, (std::vector<std::string>{"Launch.recproj/", "Launch.recproj/assets/",
+  EXPECT_EQ(names, (std::vector<std::string>{"Launch.recproj/", "Launch.recproj/.notes.txt", "Launch.recproj/assets/",
                                              "Launch.recproj/assets/caf\xC3\xA9.png",
                                              "Launch.recproj/assets/clip.mov", "Launch.recproj/assets/escape",
                                              "Launch.recproj/assets/link", "Launch.recproj/assets/look.cube",
@@ -129,8 +136,8 @@ TEST_F(ZipArchiverTest, FolderThatIsMissingOrNoFolderIsRefused) {
   ASSERT_GE(fd, 0);
   fs::create_directories(scratch.path() / "real");
   fs::create_directory_symlink(scratch.path() / "real", scratch.path() / "Linked.recproj");
-  EXPECT_EQ(failure(zip.writeArchive(scratch.path() / "Linked.recproj", fd)), "Linked.recproj: not a folder");
-  EXPECT_EQ(failure(zip.writeArchive(scratch.path() / "Gone.recproj/", fd)),
+  EXPECT_EQ(failure(zip.writeArchive(scratch.path() / "Linked.recproj", fd, nullptr)), "Linked.recproj: not a folder");
+  EXPECT_EQ(failure(zip.writeArchive(scratch.path() / "Gone.recproj/", fd, nullptr)),
             "Gone.recproj: no such file or directory");
   ::close(fd);
 }
