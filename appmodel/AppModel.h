@@ -26,7 +26,7 @@
 
 #include "appmodel/CameraDirection.h"
 #include "appmodel/EditorSelection.h"
-#include "appmodel/ExportProgress.h"
+#include "render/Export/ExportProgress.h"
 #include "appmodel/ModelTask.h"
 #include "appmodel/Notice.h"
 #include "appmodel/Observable.h"
