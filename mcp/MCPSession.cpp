@@ -3,7 +3,7 @@
 #include <system_error>
 
 #include "mcp/MCPToolCatalog.h"
-#include "mcp/Socket/LargeText.h"
+#include "core/Util/LargeMemory.h"
 #include "mcp/ToolResult.h"
 
 namespace vx {

@@ -10,6 +10,9 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+#include <simdjson.h>
+
 #include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"
 
@@ -88,6 +91,48 @@ void BM_LoadHourProject(benchmark::State& state) {
   fs::remove_all(folder);
 }
 BENCHMARK(BM_LoadHourProject)->Unit(benchmark::kMillisecond);
+
+// The same document through the JSON libraries alone, in the same run: nlohmann-json's parse and
+// dump (the layer's former tree) and simdjson's parse (the layer's parser now), as the floors the
+// package's load and save are held against.
+const std::string& hourText() {
+  static const std::string text = *ProjectPackage::encode(hourOfProject());
+  return text;
+}
+
+void BM_HourProjectNlohmannParse(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(hourText()));
+}
+BENCHMARK(BM_HourProjectNlohmannParse)->Unit(benchmark::kMillisecond);
+
+void BM_HourProjectNlohmannDump(benchmark::State& state) {
+  const nlohmann::json tree = nlohmann::json::parse(hourText());
+  for (auto _ : state) benchmark::DoNotOptimize(tree.dump());
+}
+BENCHMARK(BM_HourProjectNlohmannDump)->Unit(benchmark::kMillisecond);
+
+void BM_HourProjectSimdjsonParse(benchmark::State& state) {
+  simdjson::dom::parser parser;
+  const simdjson::padded_string padded(hourText());
+  for (auto _ : state) {
+    simdjson::dom::element root;
+    if (parser.parse(padded).get(root) != simdjson::SUCCESS) state.SkipWithError("parse failed");
+    benchmark::DoNotOptimize(root);
+  }
+}
+BENCHMARK(BM_HourProjectSimdjsonParse)->Unit(benchmark::kMillisecond);
+
+// The document alone, without the files: decoding and encoding the text.
+void BM_HourProjectDecode(benchmark::State& state) {
+  for (auto _ : state) benchmark::DoNotOptimize(ProjectPackage::decode(hourText()));
+}
+BENCHMARK(BM_HourProjectDecode)->Unit(benchmark::kMillisecond);
+
+void BM_HourProjectEncode(benchmark::State& state) {
+  const DemoProject project = hourOfProject();
+  for (auto _ : state) benchmark::DoNotOptimize(ProjectPackage::encode(project));
+}
+BENCHMARK(BM_HourProjectEncode)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vx

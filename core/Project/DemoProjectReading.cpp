@@ -132,7 +132,7 @@ std::expected<DemoProject::Read, DecodingError> DemoProject::read(std::string_vi
   auto parsed = ParsedJSON::parse(json);
   if (!parsed) return std::unexpected(std::move(parsed.error()));
   DecodeState state;
-  const JSONReader root(&parsed->json(), &state);
+  const JSONReader root = parsed->reader(&state);
   Read result;
   if (root.isMissing()) {
     root.failValueNotFound(JSONCoding<DemoProject>::typeName);

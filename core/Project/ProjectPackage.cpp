@@ -62,11 +62,15 @@ std::expected<void, ProjectPackageError> ProjectPackage::save(const DemoProject&
   auto bytes = encode(stamped);
   if (!bytes) return std::unexpected(ProjectPackageError::encoding(bytes.error()));
 
-  // The backup is the old file's bytes written whole under the backup's name, so that a crash at
-  // any moment leaves the previous backup or the new one, never none. An unreadable old file has
-  // nothing to keep; a failed backup does not stop the save.
-  if (auto old = AtomicFile::read(projectFileURL()); old && *old != *bytes) {
-    (void)AtomicFile::write(backupFileURL(), *old);
+  // The backup is the old file itself, given the backup's name in one step (a hard link renamed over
+  // it), so that a crash at any moment leaves the previous backup or the new one, never none; the
+  // new document then replaces "project.json" under it. An old file that is not a plain file, or
+  // cannot be read, has nothing to keep; a failed backup does not stop the save.
+  if (auto same = AtomicFile::holds(projectFileURL(), *bytes); same && !*same) {
+    struct stat info {};
+    if (::lstat(projectFileURL().c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+      (void)AtomicFile::link(projectFileURL(), backupFileURL());
+    }
   }
 
   const fs::path temporary = url / temporaryFileName;

@@ -3,12 +3,14 @@
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <utility>
 
@@ -147,6 +149,46 @@ Result copy(const fs::path& source, const fs::path& destination) {
   if (S_ISDIR(info.st_mode)) return std::unexpected(std::make_error_code(std::errc::is_a_directory));
   if (!S_ISREG(info.st_mode)) return std::unexpected(std::make_error_code(std::errc::invalid_argument));
   return writeWith(destination, [&](int out) { return copyContents(in.get(), out); });
+}
+
+Result link(const fs::path& source, const fs::path& destination) {
+  struct stat info {};
+  if (::lstat(source.c_str(), &info) != 0) return failure();
+  if (!S_ISREG(info.st_mode)) return std::unexpected(std::make_error_code(std::errc::invalid_argument));
+  // A second name under a name nobody holds, then renamed over the destination.
+  std::random_device entropy;
+  std::mt19937_64 random((static_cast<std::uint64_t>(entropy()) << 32) ^ entropy());
+  const fs::path folder = folderOf(destination);
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    const fs::path candidate = folder / fmt::format(".{}.{:016x}", destination.filename().string(), random());
+    if (::link(source.c_str(), candidate.c_str()) == 0) {
+      if (::rename(candidate.c_str(), destination.c_str()) != 0) {
+        const Result failed = failure();
+        ::unlink(candidate.c_str());
+        return failed;
+      }
+      syncFolder(folder);
+      return {};
+    }
+    if (errno == EEXIST) continue;
+    if (errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK || errno == EXDEV) return AtomicFile::copy(source, destination);
+    return failure();
+  }
+  return std::unexpected(std::make_error_code(std::errc::file_exists));
+}
+
+std::expected<bool, std::error_code> holds(const fs::path& path, std::string_view bytes) {
+  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+  if (!fd.valid()) return errno == ELOOP ? std::expected<bool, std::error_code>(false) : failure();
+  struct stat info {};
+  if (::fstat(fd.get(), &info) != 0) return failure();
+  if (!S_ISREG(info.st_mode) || static_cast<std::uint64_t>(info.st_size) != bytes.size()) return false;
+  if (bytes.empty()) return true;
+  void* mapped = ::mmap(nullptr, bytes.size(), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd.get(), 0);
+  if (mapped == MAP_FAILED) return failure();
+  const bool same = std::memcmp(mapped, bytes.data(), bytes.size()) == 0;
+  ::munmap(mapped, bytes.size());
+  return same;
 }
 
 Result replace(const fs::path& from, const fs::path& to) {

@@ -35,6 +35,14 @@ Result writeWith(const std::filesystem::path& path, const std::function<Result(i
 // shares blocks, else a copy inside the kernel, else plain reads and writes.
 Result copy(const std::filesystem::path& source, const std::filesystem::path& destination);
 
+// Makes `destination` another name of the regular file `source` (one folder), replacing what was
+// there in one step; where the file system has no hard links, a copy made as `copy` makes it.
+Result link(const std::filesystem::path& source, const std::filesystem::path& destination);
+
+// Whether the regular file at `path` holds exactly `bytes` (false for anything else there), read
+// through a mapping of the file rather than into a buffer.
+std::expected<bool, std::error_code> holds(const std::filesystem::path& path, std::string_view bytes);
+
 // Renames `from` over `to` (one folder, one filesystem) and flushes the folder.
 Result replace(const std::filesystem::path& from, const std::filesystem::path& to);
 

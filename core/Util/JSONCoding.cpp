@@ -1,6 +1,7 @@
 #include "core/Util/JSONCoding.h"
 
-#include <nlohmann/json.hpp>
+#include "core/Util/JSONDocument.h"
+#include "core/Util/JSONTree.h"
 
 namespace vx {
 
@@ -30,7 +31,7 @@ bool nestsDeeperThan(std::string_view text, int limit) {
 }
 }  // namespace
 
-ParsedJSON::ParsedJSON(std::unique_ptr<nlohmann::json> json) : json_(std::move(json)) {}
+ParsedJSON::ParsedJSON(std::unique_ptr<JSONDocument> document) : document_(std::move(document)) {}
 ParsedJSON::ParsedJSON(ParsedJSON&&) noexcept = default;
 ParsedJSON& ParsedJSON::operator=(ParsedJSON&&) noexcept = default;
 ParsedJSON::~ParsedJSON() = default;
@@ -40,30 +41,23 @@ std::expected<ParsedJSON, DecodingError> ParsedJSON::parse(std::string_view text
     return std::unexpected(DecodingError{DecodingError::Kind::dataCorrupted, {}, {},
                                          "The given data was not valid JSON: it nests too deeply."});
   }
-  auto json = std::make_unique<nlohmann::json>(nlohmann::json::parse(text, nullptr, false));
-  if (json->is_discarded()) {
+  auto document = JSONDocument::parse(text);
+  if (!document) {
     return std::unexpected(
         DecodingError{DecodingError::Kind::dataCorrupted, {}, {}, "The given data was not valid JSON."});
   }
-  return ParsedJSON(std::move(json));
+  return ParsedJSON(std::make_unique<JSONDocument>(std::move(*document)));
 }
+
+JSONReader ParsedJSON::reader(DecodeState* state) const { return JSONReader(document_.get(), &document_->root(), state); }
 
 struct JSONText::Value {
-  JSONLayout layout;
-  nlohmann::json sorted;
-  nlohmann::ordered_json fieldOrder;
+  JSONTree tree;
 };
 
-JSONText::JSONText(JSONLayout layout) : value_(std::make_unique<Value>(Value{layout, {}, {}})) {}
+JSONText::JSONText(JSONLayout layout) : value_(std::make_unique<Value>(Value{JSONTree(layout)})) {}
 JSONText::~JSONText() = default;
-JSONWriter JSONText::writer(EncodeState& state) {
-  if (value_->layout == JSONLayout::fieldOrder) return JSONWriter(&value_->fieldOrder, &state);
-  return JSONWriter(&value_->sorted, &state);
-}
-std::string JSONText::dump() const {
-  if (value_->layout == JSONLayout::fieldOrder)
-    return value_->fieldOrder.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace);
-  return value_->sorted.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
+JSONWriter JSONText::writer(EncodeState& state) { return JSONWriter(&value_->tree, value_->tree.root(), &state); }
+std::string JSONText::dump() const { return value_->tree.text(); }
 
 }  // namespace vx

@@ -328,20 +328,20 @@ class ParsedJSON {
   ParsedJSON& operator=(ParsedJSON&&) noexcept;
   ~ParsedJSON();
 
-  const nlohmann::json& json() const { return *json_; }
+  // A reader of the whole value, keeping its first error in `state`.
+  JSONReader reader(DecodeState* state) const;
 
   template <class T>
   std::expected<T, DecodingError> decode() const {
     DecodeState state;
-    JSONReader root(json_.get(), &state);
-    T value = root.read<T>();
+    T value = reader(&state).read<T>();
     if (state.error) return std::unexpected(std::move(*state.error));
     return value;
   }
 
  private:
-  explicit ParsedJSON(std::unique_ptr<nlohmann::json> json);
-  std::unique_ptr<nlohmann::json> json_;
+  explicit ParsedJSON(std::unique_ptr<JSONDocument> document);
+  std::unique_ptr<JSONDocument> document_;
 };
 
 // Text of a built JSON value in its layout, without white space.

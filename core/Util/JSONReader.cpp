@@ -1,51 +1,53 @@
 #include "core/Util/JSONReader.h"
 
 #include <cmath>
+#include <string>
 
 #include <nlohmann/json.hpp>
 
+#include "core/Util/JSONDocument.h"
+
 namespace vx {
 
-using nlohmann::json;
+using Kind = JSONNode::Kind;
 
-bool JSONReader::isMissing() const { return value_ == nullptr || value_->is_null(); }
-bool JSONReader::isObject() const { return value_ != nullptr && value_->is_object(); }
-bool JSONReader::isArray() const { return value_ != nullptr && value_->is_array(); }
-bool JSONReader::isString() const { return value_ != nullptr && value_->is_string(); }
-bool JSONReader::isNumber() const { return value_ != nullptr && value_->is_number(); }
-bool JSONReader::isBool() const { return value_ != nullptr && value_->is_boolean(); }
+bool JSONReader::isMissing() const { return value_ == nullptr || value_->kind == Kind::null; }
+bool JSONReader::isObject() const { return value_ != nullptr && value_->kind == Kind::object; }
+bool JSONReader::isArray() const { return value_ != nullptr && value_->kind == Kind::array; }
+bool JSONReader::isString() const { return value_ != nullptr && value_->kind == Kind::string; }
+bool JSONReader::isNumber() const { return value_ != nullptr && value_->isNumber(); }
+bool JSONReader::isBool() const { return value_ != nullptr && value_->kind == Kind::boolean; }
 
 bool JSONReader::hasKey(std::string_view key) const {
-  if (!isObject()) return false;
-  const auto& object = value_->get_ref<const json::object_t&>();
-  return object.find(key) != object.end();
+  return isObject() && document_->find(*value_, key) != nullptr;
 }
 
 JSONReader JSONReader::operator[](std::string_view key) const {
-  const json* child = nullptr;
+  const JSONNode* child = nullptr;
   std::string_view storedKey = key;
   if (isObject()) {
-    const auto& object = value_->get_ref<const json::object_t&>();
-    if (auto it = object.find(key); it != object.end()) {
-      child = &it->second;
-      storedKey = it->first;
+    if (const JSONMember* member = document_->find(*value_, key)) {
+      child = &document_->node(*member);
+      storedKey = member->key;
     }
   }
-  return JSONReader(child, this, storedKey, -1, state_);
+  return JSONReader(document_, child, this, storedKey, -1, state_);
 }
 
 JSONReader JSONReader::at(std::size_t index) const {
-  const json* child = nullptr;
-  if (isArray() && index < value_->size()) child = &(*value_)[index];
-  return JSONReader(child, this, {}, static_cast<std::int64_t>(index), state_);
+  const JSONNode* child = nullptr;
+  if (isArray() && index < value_->count) child = &document_->element(*value_, index);
+  return JSONReader(document_, child, this, {}, static_cast<std::int64_t>(index), state_);
 }
 
-std::size_t JSONReader::arraySize() const { return isArray() ? value_->size() : 0; }
+std::size_t JSONReader::arraySize() const { return isArray() ? value_->count : 0; }
 
 std::vector<std::string_view> JSONReader::keys() const {
   std::vector<std::string_view> out;
   if (!isObject()) return out;
-  for (const auto& [key, value] : value_->get_ref<const json::object_t&>()) out.push_back(key);
+  for (const JSONMember* m = document_->membersBegin(*value_); m != document_->membersEnd(*value_); ++m) {
+    out.push_back(m->key);
+  }
   return out;
 }
 
@@ -55,21 +57,21 @@ double JSONReader::readDouble() const {
     failTypeMismatch("Double");
     return 0;
   }
-  return value_->get<double>();
+  return value_->asDouble();
 }
 
 std::int64_t JSONReader::readInt64() const {
   if (failed()) return 0;
   if (value_ != nullptr) {
-    if (value_->is_number_integer() && !value_->is_number_unsigned()) return value_->get<std::int64_t>();
-    if (value_->is_number_unsigned()) {
-      const auto u = value_->get<std::uint64_t>();
+    if (value_->kind == Kind::signedInteger) return value_->value.signedValue;
+    if (value_->kind == Kind::unsignedInteger) {
+      const std::uint64_t u = value_->value.unsignedValue;
       if (u <= static_cast<std::uint64_t>(INT64_MAX)) return static_cast<std::int64_t>(u);
-      failDataCorrupted("Parsed JSON number <" + value_->dump() + "> does not fit in Int.");
+      failDataCorrupted("Parsed JSON number <" + std::to_string(u) + "> does not fit in Int.");
       return 0;
     }
-    if (value_->is_number_float()) {
-      const double d = value_->get<double>();
+    if (value_->kind == Kind::floating) {
+      const double d = value_->value.floatingValue;
       // Whole numbers written with a fraction ("3.0") are integers; anything else is not. Integer
       // text beyond 64 bits also arrives here, rounded: only magnitudes a double holds exactly
       // (below 2^53) can be told from a neighbour that does not fit.
@@ -77,7 +79,8 @@ std::int64_t JSONReader::readInt64() const {
       if (std::isfinite(d) && d == std::trunc(d) && std::fabs(d) < kExactLimit) {
         return static_cast<std::int64_t>(d);
       }
-      failDataCorrupted("Parsed JSON number <" + value_->dump() + "> does not fit in Int.");
+      // The number as JSON writes a double.
+      failDataCorrupted("Parsed JSON number <" + nlohmann::json(d).dump() + "> does not fit in Int.");
       return 0;
     }
   }
@@ -91,7 +94,7 @@ bool JSONReader::readBool() const {
     failTypeMismatch("Bool");
     return false;
   }
-  return value_->get<bool>();
+  return value_->boolean;
 }
 
 std::string JSONReader::readString() const {
@@ -100,7 +103,7 @@ std::string JSONReader::readString() const {
     failTypeMismatch("String");
     return {};
   }
-  return value_->get<std::string>();
+  return std::string(value_->text());
 }
 
 void JSONReader::failInvalidCaseKeys() const {
@@ -110,15 +113,15 @@ void JSONReader::failInvalidCaseKeys() const {
 }
 
 std::string JSONReader::foundDescription() const {
-  if (value_ == nullptr || value_->is_null()) return "null";
-  switch (value_->type()) {
-    case json::value_t::string:
+  if (isMissing()) return "null";
+  switch (value_->kind) {
+    case Kind::string:
       return "a string";
-    case json::value_t::boolean:
+    case Kind::boolean:
       return "bool";
-    case json::value_t::array:
+    case Kind::array:
       return "an array";
-    case json::value_t::object:
+    case Kind::object:
       return "a dictionary";
     default:
       return "a number";

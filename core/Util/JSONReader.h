@@ -16,11 +16,12 @@
 #include <utility>
 #include <vector>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "core/Util/DecodingError.h"
 
 namespace vx {
+
+class JSONDocument;
+struct JSONNode;
 
 struct DecodeState {
   std::optional<DecodingError> error;
@@ -28,8 +29,9 @@ struct DecodeState {
 
 class JSONReader {
  public:
-  // A reader of `value` (nullptr: absent) at the root of a read.
-  JSONReader(const nlohmann::json* value, DecodeState* state) : value_(value), state_(state) {}
+  // A reader of `value` (nullptr: absent) of `document` at the root of a read.
+  JSONReader(const JSONDocument* document, const JSONNode* value, DecodeState* state)
+      : document_(document), value_(value), state_(state) {}
 
   bool failed() const { return state_->error.has_value(); }
   // Absent, or present and null.
@@ -106,12 +108,13 @@ class JSONReader {
   T value(std::string_view key, T fallback) const;
 
  private:
-  JSONReader(const nlohmann::json* value, const JSONReader* parent, std::string_view key, std::int64_t index,
-             DecodeState* state)
-      : value_(value), parent_(parent), key_(key), index_(index), state_(state) {}
+  JSONReader(const JSONDocument* document, const JSONNode* value, const JSONReader* parent, std::string_view key,
+             std::int64_t index, DecodeState* state)
+      : document_(document), value_(value), parent_(parent), key_(key), index_(index), state_(state) {}
   std::string foundDescription() const;
 
-  const nlohmann::json* value_ = nullptr;
+  const JSONDocument* document_ = nullptr;
+  const JSONNode* value_ = nullptr;
   const JSONReader* parent_ = nullptr;
   std::string_view key_;
   std::int64_t index_ = -1;

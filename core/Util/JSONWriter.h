@@ -8,8 +8,6 @@
 #include <string>
 #include <string_view>
 
-#include <nlohmann/json_fwd.hpp>
-
 #include "core/Util/DecodingError.h"
 
 namespace vx {
@@ -25,11 +23,12 @@ struct EncodeState {
   std::optional<EncodingError> error;
 };
 
+class JSONTree;
+
 class JSONWriter {
  public:
-  JSONWriter(nlohmann::json* value, EncodeState* state) : value_(value), layout_(JSONLayout::sorted), state_(state) {}
-  JSONWriter(nlohmann::ordered_json* value, EncodeState* state)
-      : value_(value), layout_(JSONLayout::fieldOrder), state_(state) {}
+  // A writer of `node` of `tree`.
+  JSONWriter(JSONTree* tree, std::uint32_t node, EncodeState* state) : tree_(tree), node_(node), state_(state) {}
 
   void writeNull();
   void writeBool(bool value);
@@ -55,9 +54,8 @@ class JSONWriter {
   void set(std::string_view key, const T& value);
 
  private:
-  // The nlohmann::json or nlohmann::ordered_json that `layout_` names.
-  void* value_;
-  JSONLayout layout_;
+  JSONTree* tree_;
+  std::uint32_t node_;
   EncodeState* state_;
 };
 

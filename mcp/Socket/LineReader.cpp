@@ -1,6 +1,6 @@
 #include "mcp/Socket/LineReader.h"
 
-#include "mcp/Socket/LargeText.h"
+#include "core/Util/LargeMemory.h"
 
 #include <unistd.h>
 

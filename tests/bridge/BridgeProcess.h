@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "mcp/Socket/LargeText.h"
+#include "core/Util/LargeMemory.h"
 
 extern char** environ;
 

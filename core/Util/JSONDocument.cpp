@@ -1,0 +1,208 @@
+#include "core/Util/JSONDocument.h"
+
+#include <simdjson.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include <nlohmann/json.hpp>
+
+#include "core/Util/LargeMemory.h"
+
+namespace vx {
+
+struct JSONDocument::Parser {
+  simdjson::dom::parser parser;
+};
+
+double JSONNode::asDouble() const {
+  switch (kind) {
+    case Kind::signedInteger:
+      return static_cast<double>(value.signedValue);
+    case Kind::unsignedInteger:
+      return static_cast<double>(value.unsignedValue);
+    default:
+      return value.floatingValue;
+  }
+}
+
+// Builds the nodes of one value into a slot made for it beforehand, so that the elements of an
+// array take consecutive slots.
+class JSONDocument::Builder {
+ public:
+  explicit Builder(JSONDocument& document) : d_(document) {}
+
+  void fill(std::uint32_t slot, simdjson::dom::element element) {
+    JSONNode node;
+    switch (element.type()) {
+      case simdjson::dom::element_type::ARRAY: {
+        const simdjson::dom::array array = element.get_array().value_unsafe();
+        node.kind = JSONNode::Kind::array;
+        node.count = static_cast<std::uint32_t>(array.size());
+        node.first = static_cast<std::uint32_t>(d_.nodes_.size());
+        d_.nodes_.resize(d_.nodes_.size() + node.count);
+        d_.nodes_[slot] = node;
+        std::uint32_t index = node.first;
+        for (simdjson::dom::element child : array) fill(index++, child);
+        return;
+      }
+      case simdjson::dom::element_type::OBJECT: {
+        const simdjson::dom::object object = element.get_object().value_unsafe();
+        node.kind = JSONNode::Kind::object;
+        const auto size = static_cast<std::uint32_t>(object.size());
+        node.first = static_cast<std::uint32_t>(d_.members_.size());
+        d_.members_.resize(d_.members_.size() + size);
+        std::uint32_t index = node.first;
+        for (const simdjson::dom::key_value_pair field : object) {
+          const auto valueSlot = static_cast<std::uint32_t>(d_.nodes_.size());
+          d_.nodes_.emplace_back();
+          d_.members_[index++] = JSONMember{field.key, valueSlot};
+          fill(valueSlot, field.value);
+        }
+        node.count = sortMembers(node.first, size);
+        d_.nodes_[slot] = node;
+        return;
+      }
+      case simdjson::dom::element_type::INT64:
+        node.kind = JSONNode::Kind::signedInteger;
+        node.value.signedValue = element.get_int64().value_unsafe();
+        break;
+      case simdjson::dom::element_type::UINT64:
+        node.kind = JSONNode::Kind::unsignedInteger;
+        node.value.unsignedValue = element.get_uint64().value_unsafe();
+        break;
+      case simdjson::dom::element_type::DOUBLE:
+        node.kind = JSONNode::Kind::floating;
+        node.value.floatingValue = element.get_double().value_unsafe();
+        break;
+      case simdjson::dom::element_type::STRING: {
+        const std::string_view text = element.get_string().value_unsafe();
+        node.kind = JSONNode::Kind::string;
+        node.value.chars = text.data();
+        node.count = static_cast<std::uint32_t>(text.size());
+        break;
+      }
+      case simdjson::dom::element_type::BOOL:
+        node.kind = JSONNode::Kind::boolean;
+        node.boolean = element.get_bool().value_unsafe();
+        break;
+      case simdjson::dom::element_type::NULL_VALUE:
+        break;
+    }
+    d_.nodes_[slot] = node;
+  }
+
+  // The same from a value of the slower reader, whose texts are copied into the document.
+  void fill(std::uint32_t slot, const nlohmann::json& value) {
+    JSONNode node;
+    if (value.is_array()) {
+      node.kind = JSONNode::Kind::array;
+      node.count = static_cast<std::uint32_t>(value.size());
+      node.first = static_cast<std::uint32_t>(d_.nodes_.size());
+      d_.nodes_.resize(d_.nodes_.size() + node.count);
+      d_.nodes_[slot] = node;
+      std::uint32_t index = node.first;
+      for (const nlohmann::json& child : value) fill(index++, child);
+      return;
+    }
+    if (value.is_object()) {
+      // Its keys are sorted and unique already.
+      node.kind = JSONNode::Kind::object;
+      node.count = static_cast<std::uint32_t>(value.size());
+      node.first = static_cast<std::uint32_t>(d_.members_.size());
+      d_.members_.resize(d_.members_.size() + node.count);
+      std::uint32_t index = node.first;
+      for (const auto& [key, child] : value.items()) {
+        const auto valueSlot = static_cast<std::uint32_t>(d_.nodes_.size());
+        d_.nodes_.emplace_back();
+        d_.members_[index++] = JSONMember{d_.texts_.emplace_back(key), valueSlot};
+        fill(valueSlot, child);
+      }
+      d_.nodes_[slot] = node;
+      return;
+    }
+    if (value.is_string()) {
+      const std::string& text = d_.texts_.emplace_back(value.get_ref<const std::string&>());
+      node.kind = JSONNode::Kind::string;
+      node.value.chars = text.data();
+      node.count = static_cast<std::uint32_t>(text.size());
+    } else if (value.is_boolean()) {
+      node.kind = JSONNode::Kind::boolean;
+      node.boolean = value.get<bool>();
+    } else if (value.is_number_unsigned()) {
+      node.kind = JSONNode::Kind::unsignedInteger;
+      node.value.unsignedValue = value.get<std::uint64_t>();
+    } else if (value.is_number_integer()) {
+      node.kind = JSONNode::Kind::signedInteger;
+      node.value.signedValue = value.get<std::int64_t>();
+    } else if (value.is_number_float()) {
+      node.kind = JSONNode::Kind::floating;
+      node.value.floatingValue = value.get<double>();
+    }
+    d_.nodes_[slot] = node;
+  }
+
+ private:
+  // Sorts the `size` members from `first` by key and keeps the later of two equal keys; returns
+  // how many remain. Documents are written sorted, so this is mostly one look.
+  std::uint32_t sortMembers(std::uint32_t first, std::uint32_t size) {
+    JSONMember* begin = d_.members_.data() + first;
+    JSONMember* end = begin + size;
+    const auto byKey = [](const JSONMember& a, const JSONMember& b) { return a.key < b.key; };
+    const bool strictlySorted =
+        std::adjacent_find(begin, end, [](const JSONMember& a, const JSONMember& b) { return !(a.key < b.key); }) == end;
+    if (strictlySorted) return size;
+    std::stable_sort(begin, end, byKey);
+    JSONMember* kept = begin;
+    for (JSONMember* m = begin; m != end; ++m) {
+      if (m + 1 != end && m[1].key == m->key) continue;  // a later equal key follows
+      *kept++ = *m;
+    }
+    return static_cast<std::uint32_t>(kept - begin);
+  }
+
+  JSONDocument& d_;
+};
+
+JSONDocument::JSONDocument() = default;
+JSONDocument::JSONDocument(JSONDocument&&) noexcept = default;
+JSONDocument& JSONDocument::operator=(JSONDocument&&) noexcept = default;
+JSONDocument::~JSONDocument() = default;
+
+std::optional<JSONDocument> JSONDocument::parse(std::string_view text) {
+  JSONDocument document;
+  document.parser_ = std::make_unique<Parser>();
+  // Room for as many values and members as the text could hold, so that the arrays never move;
+  // what is not used is never touched.
+  reserveLarge(document.nodes_, text.size() / 2 + 2);
+  reserveLarge(document.members_, text.size() / 4 + 1);
+  document.nodes_.emplace_back();
+  // The fast parser reads up to SIMDJSON_PADDING bytes past the end of the text (what they hold
+  // does not matter). Where those bytes lie on the text's own last page they can be read as they
+  // are; otherwise the parser copies the text into room of its own.
+  const auto end = reinterpret_cast<std::uintptr_t>(text.data() + text.size());
+  constexpr std::uintptr_t page = 4096;
+  const bool padded = !text.empty() && (end - 1) / page == (end - 1 + simdjson::SIMDJSON_PADDING) / page;
+  simdjson::dom::element root;
+  if (document.parser_->parser.parse(text.data(), text.size(), !padded).get(root) == simdjson::SUCCESS) {
+    Builder(document).fill(0, root);
+    return document;
+  }
+  // What the fast parser refuses and the documents' reader has always taken (a number too large
+  // for 64 bits, which reads as a double; a byte order mark) is read the slower way.
+  const nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+  if (value.is_discarded()) return std::nullopt;
+  document.parser_.reset();
+  Builder(document).fill(0, value);
+  return document;
+}
+
+const JSONMember* JSONDocument::find(const JSONNode& object, std::string_view key) const {
+  const JSONMember* begin = membersBegin(object);
+  const JSONMember* end = membersEnd(object);
+  const JSONMember* found =
+      std::lower_bound(begin, end, key, [](const JSONMember& m, std::string_view k) { return m.key < k; });
+  return found != end && found->key == key ? found : nullptr;
+}
+
+}  // namespace vx
