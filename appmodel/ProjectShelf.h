@@ -24,8 +24,8 @@ std::expected<std::filesystem::path, ProjectShelfError> keep(const std::filesyst
 
 // Renames the package folder after `name` within its folder. Gives the new folder, or nothing when
 // that name is taken (the package stays where it is) or already is the package's.
-std::expected<std::optional<std::filesystem::path>, ProjectShelfError> rename(const std::filesystem::path& package,
-                                                                              std::string_view name);
+std::expected<std::optional<std::filesystem::path>, ProjectShelfError> rename(
+    const std::filesystem::path& package, std::string_view name);
 
 // Deletes the package when it lies inside `stagingFolder` (never a kept project), links inside
 // removed rather than followed; returns whether it was deleted.
@@ -43,7 +43,8 @@ bool isLeftOutOfArchive(const std::filesystem::path& relative);
 // Writes the zip archive of the package folder (itself included) to `destination` through a
 // temporary file renamed into place, with `archiver` (none: the zip archiver, leaving out what
 // isLeftOutOfArchive names). A destination that is a folder or lies inside the package is refused.
-std::expected<void, ProjectPackageError> share(const ProjectPackage& package, const std::filesystem::path& destination,
+std::expected<void, ProjectPackageError> share(const ProjectPackage& package,
+                                               const std::filesystem::path& destination,
                                                const PackageArchiver* archiver = nullptr);
 
 }  // namespace vx::ProjectShelf
