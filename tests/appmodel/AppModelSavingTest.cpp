@@ -62,6 +62,20 @@ TEST_F(AppModelSaving, AnEditDuringAWriteKeepsTheProjectDirtyAndWritesAgain) {
   EXPECT_EQ(onDisk().name, "Second");
 }
 
+TEST_F(AppModelSaving, SavesHandedOverBackToBackAreWrittenOneAfterTheOtherInTheirOrder) {
+  AppModel& m = modelWithProject();
+  for (int i = 0; i < 4; ++i) {
+    rename("Version " + std::to_string(i));
+    m.save();
+  }
+  ASSERT_TRUE(waitForWrites(4));
+  EXPECT_EQ(probe.maxActive, 1);
+  ASSERT_EQ(probe.written.size(), 4u);
+  for (int i = 0; i < 4; ++i) EXPECT_EQ(probe.written[i].name, "Version " + std::to_string(i));
+  EXPECT_EQ(onDisk().name, "Version 3");
+  EXPECT_FALSE(m.isDirty.get());
+}
+
 TEST_F(AppModelSaving, AFailedWriteShowsItsTextAndKeepsTheProjectDirty) {
   AppModel& m = modelWithProject();
   probe.setFail(true);

@@ -150,6 +150,14 @@ TEST_F(AppModelNotifications, EqualAssignmentsTellNobodyExceptForTheFieldsThatAl
   EXPECT_EQ(captureState.take(), 2);
 }
 
+TEST_F(AppModelNotifications, EmptyingAnEmptyUndoStackStillTells) {
+  AppModel& m = makeModel();
+  NotificationCounter undo(m.undoStack), redo(m.redoStack);
+  open(makePackage("Fresh", root / "Projects"));
+  EXPECT_EQ(undo.count(), 1);
+  EXPECT_EQ(redo.count(), 1);
+}
+
 TEST_F(AppModelNotifications, PermissionEntriesTellOnEveryWriteAWholeEqualMapDoesNot) {
   AppModel& m = makeModel();
   NotificationCounter permissions(m.permissionStatus);
@@ -222,9 +230,13 @@ class AppModelSources : public AppModelFixture {
     ASSERT_TRUE(runUntil([&] { return done; }));
   }
   std::expected<std::vector<CaptureSource>, std::string> listed;
+  std::atomic<bool> listedOnMain{false};
   AppModel& makeListing() {
     AppModelServices s = services();
-    s.listSources = [this] { return listed; };
+    s.listSources = [this] {
+      if (main.isCurrent()) listedOnMain = true;
+      return listed;
+    };
     return makeModel(std::move(s));
   }
 };
@@ -244,7 +256,11 @@ TEST_F(AppModelSources, TheSelectionStaysWhileListedElseTheFirstSourceIsPicked) 
   AppModel& m = makeListing();
   listed = std::vector{source("display-1"), source("window-7")};
   m.selectedSourceID.set("window-7");
-  load(m);
+  m.loadSources();
+  EXPECT_TRUE(m.isLoadingSources.get());
+  EXPECT_TRUE(m.sources->empty()) << "the listing reaches the model only through the main queue";
+  ASSERT_TRUE(runUntil([&] { return !m.isLoadingSources.get(); }));
+  EXPECT_FALSE(listedOnMain.load());
   EXPECT_EQ(m.selectedSourceID.get(), "window-7");
   EXPECT_EQ(m.sources->size(), 2u);
   EXPECT_FALSE(m.isLoadingSources.get());

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -53,6 +54,9 @@ struct SaverProbe {
   bool holdWrites = false;
   bool writing = false;
   std::vector<DemoProject> written;
+  // Writes under way at once, and the most there ever were.
+  int active = 0;
+  int maxActive = 0;
 
   ProjectSaver::Result write(const ProjectPackage& package, const DemoProject& project) {
     std::unique_lock lock(mutex);
@@ -66,8 +70,12 @@ struct SaverProbe {
       return std::unexpected(
           ProjectPackageError(ProjectPackageError::Kind::writeFailed, "project.json: disk full"));
     }
+    maxActive = std::max(maxActive, ++active);
     lock.unlock();
-    return package.save(project);
+    auto result = package.save(project);
+    lock.lock();
+    --active;
+    return result;
   }
   int count() {
     std::lock_guard lock(mutex);
