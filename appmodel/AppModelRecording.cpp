@@ -12,7 +12,8 @@ namespace {
 
 // Puts the in-progress marker back into a recording's working folder (directly inside
 // `recordings`, named after the recording's id, as the engine makes it).
-void remarkUnfinished(const std::filesystem::path& folder, const std::filesystem::path& recordings, DemoMode mode) {
+void remarkUnfinished(const std::filesystem::path& folder, const std::filesystem::path& recordings,
+                      DemoMode mode) {
   if (folder.lexically_normal().parent_path() != recordings.lexically_normal()) return;
   const UUID id = UUID::fromString(folder.filename().string()).value_or(UUID::random());
   (void)RecoveryStore::markInProgress(folder, id, mode);
@@ -125,21 +126,22 @@ void AppModel::stopRecording(Completion done) {
       };
       if (!stopped) return finish(stopped.error().message());
       CaptureResult result = std::move(*stopped);
-      buildProject(result, mode, [this, result, mode, finish](std::expected<void, ProjectPackageError> built) {
-        // A failed build leaves the route as it is, and the recording recoverable: its working
-        // folder gets its marker back, so it is offered again and never pruned.
-        if (!built) {
-          remarkUnfinished(result.videoURL.parent_path(), recordingsFolder(), mode);
-          recoverable.set(Recording::offeredRecordings(*this));
-          return finish(built.error().message());
-        }
-        if (auto lost = lostTrackMessage(result.metadata.health)) errorMessage.set(*lost);
-        (void)RecoveryStore::removeWorkingDirectory(result.videoURL, recordingsFolder());
-        route.set(Route::editor);
-        showsReadySheet.set(true);
-        if (const Callback& ready = onProjectReady.get()) ready();
-        finish(std::nullopt);
-      });
+      buildProject(result, mode,
+                   [this, result, mode, finish](std::expected<void, ProjectPackageError> built) {
+                     // A failed build leaves the route as it is, and the recording recoverable: its working
+                     // folder gets its marker back, so it is offered again and never pruned.
+                     if (!built) {
+                       remarkUnfinished(result.videoURL.parent_path(), recordingsFolder(), mode);
+                       recoverable.set(Recording::offeredRecordings(*this));
+                       return finish(built.error().message());
+                     }
+                     if (auto lost = lostTrackMessage(result.metadata.health)) errorMessage.set(*lost);
+                     (void)RecoveryStore::removeWorkingDirectory(result.videoURL, recordingsFolder());
+                     route.set(Route::editor);
+                     showsReadySheet.set(true);
+                     if (const Callback& ready = onProjectReady.get()) ready();
+                     finish(std::nullopt);
+                   });
     });
   });
 }

@@ -22,25 +22,25 @@ void AppModel::recover(const RecoveryStore::Recoverable& recording, Completion d
     Recording::of(*this).recoveries.end(id);
     if (done) done();
   };
-  state.workQueue.async([this, recording, measure = services_.recording.mediaDuration, toMain = mainHandoff(),
-                         finish] {
-    auto prepared = RecordingRecovery::prepare(recording, measure);
-    toMain([this, recording, prepared = std::move(prepared), finish] {
-      if (!prepared) return finish(prepared.error().message());
-      const CaptureResult result = *prepared;
-      buildProject(result, recording.marker.mode,
-                   [this, recording, result, finish](std::expected<void, ProjectPackageError> built) {
-                     // The marker stays after a failed build: the recording is still offered, and
-                     // the pruning of old working folders leaves it alone.
-                     if (!built) return finish(built.error().message());
-                     (void)RecoveryStore::markComplete(recording.marker.directory);
-                     (void)RecoveryStore::removeWorkingDirectory(result.videoURL, recordingsFolder());
-                     route.set(Route::editor);
-                     recoverable.set(Recording::offeredRecordings(*this));
-                     finish(std::nullopt);
-                   });
-    });
-  });
+  state.workQueue.async(
+      [this, recording, measure = services_.recording.mediaDuration, toMain = mainHandoff(), finish] {
+        auto prepared = RecordingRecovery::prepare(recording, measure);
+        toMain([this, recording, prepared = std::move(prepared), finish] {
+          if (!prepared) return finish(prepared.error().message());
+          const CaptureResult result = *prepared;
+          buildProject(result, recording.marker.mode,
+                       [this, recording, result, finish](std::expected<void, ProjectPackageError> built) {
+                         // The marker stays after a failed build: the recording is still offered, and
+                         // the pruning of old working folders leaves it alone.
+                         if (!built) return finish(built.error().message());
+                         (void)RecoveryStore::markComplete(recording.marker.directory);
+                         (void)RecoveryStore::removeWorkingDirectory(result.videoURL, recordingsFolder());
+                         route.set(Route::editor);
+                         recoverable.set(Recording::offeredRecordings(*this));
+                         finish(std::nullopt);
+                       });
+        });
+      });
 }
 
 }  // namespace vx

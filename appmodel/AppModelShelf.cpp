@@ -1,9 +1,9 @@
 // Keeping, discarding, renaming and sharing the open project's package.
 #include "appmodel/AppModel.h"
 
-#include "appmodel/PathContainment.h"
 #include "appmodel/AppModelRecordingState.h"
 #include "appmodel/FileViewer.h"
+#include "appmodel/PathContainment.h"
 #include "appmodel/ProjectSaver.h"
 #include "appmodel/ProjectShelf.h"
 
@@ -13,7 +13,8 @@ namespace fs = std::filesystem;
 
 void AppModel::Recording::clearLeftBehind(AppModel& model, const fs::path& from) {
   if (!model.project.get()) return;
-  model.saver().async([from, id = model.project->value().id] { (void)ProjectShelf::removeLeftBehindSave(from, id); });
+  model.saver().async(
+      [from, id = model.project->value().id] { (void)ProjectShelf::removeLeftBehindSave(from, id); });
 }
 
 namespace {
@@ -42,8 +43,8 @@ void AppModel::keepProject(std::function<void(bool)> done) {
     const DemoProject written = project->value();
     // The move runs in turn with the writes, so no save writes into the package while it moves; a
     // move across file systems copies, off the main thread.
-    saver().async([this, from, written, to = projectsFolder(), name = project->value().name, toMain = mainHandoff(),
-                   done] {
+    saver().async([this, from, written, to = projectsFolder(), name = project->value().name,
+                   toMain = mainHandoff(), done] {
       auto kept = ProjectShelf::keep(from, to, name);
       toMain([this, from, written, kept = std::move(kept), done] {
         if (!kept) {

@@ -33,16 +33,17 @@ struct ErrorFree {
 
 bool showItem(const fs::path& file) {
   GError* rawError = nullptr;
-  const std::unique_ptr<GDBusConnection, ObjectUnref> bus(g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &rawError));
+  const std::unique_ptr<GDBusConnection, ObjectUnref> bus(
+      g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &rawError));
   std::unique_ptr<GError, ErrorFree> error(rawError);
   if (!bus) return false;
   const std::string uri = FileURL::fromPath(file, false);
   const char* uris[] = {uri.c_str(), nullptr};
   rawError = nullptr;
   GVariant* reply = g_dbus_connection_call_sync(
-      bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
-      "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr, G_DBUS_CALL_FLAGS_NO_AUTO_START,
-      kBusTimeoutMilliseconds, nullptr, &rawError);
+      bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
+      "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr,
+      G_DBUS_CALL_FLAGS_NO_AUTO_START, kBusTimeoutMilliseconds, nullptr, &rawError);
   error.reset(rawError);
   if (!reply) return false;
   g_variant_unref(reply);

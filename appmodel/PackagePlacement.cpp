@@ -138,7 +138,8 @@ std::expected<fs::path, std::error_code> createNew(const fs::path& folder, std::
 }
 
 std::expected<void, std::error_code> move(const fs::path& package, const fs::path& destination) {
-  auto placed = place(package, destination.parent_path(), [&](int) { return destination; }, 1);
+  auto placed = place(
+      package, destination.parent_path(), [&](int) { return destination; }, 1);
   if (!placed) return std::unexpected(placed.error());
   return {};
 }
@@ -146,8 +147,9 @@ std::expected<void, std::error_code> move(const fs::path& package, const fs::pat
 std::expected<fs::path, std::error_code> moveInto(const fs::path& package, const fs::path& folder,
                                                   std::string_view name) {
   const std::string safe = PackageName::fileSafe(name);
-  return place(package, folder, [&](int number) { return folder / PackageName::candidate(safe, number); },
-               kMaximumNumber);
+  return place(
+      package, folder, [&](int number) { return folder / PackageName::candidate(safe, number); },
+      kMaximumNumber);
 }
 
 }  // namespace vx::PackagePlacement

@@ -51,8 +51,9 @@ bool holdsSpeech(std::span<const float> levels) {
   return detector.containsSpeech(levels, kMinimumSpeech);
 }
 
-std::expected<void, ProjectPackageError> addMicrophone(const ProjectPackage& package, const CaptureResult& result,
-                                                       const Measures& measures, DemoProject& project) {
+std::expected<void, ProjectPackageError> addMicrophone(const ProjectPackage& package,
+                                                       const CaptureResult& result, const Measures& measures,
+                                                       DemoProject& project) {
   const fs::path& source = *result.microphoneURL;
   auto asset = package.importAsset(source, std::string(kMicrophoneAssetStem) + source.extension().string());
   if (!asset) return std::unexpected(asset.error());
@@ -88,7 +89,8 @@ std::expected<void, ProjectPackageError> addCamera(const ProjectPackage& package
   project.cameraAsset = *asset;
   project.cameraOffset = result.cameraOffset.value_or(0);
   project.camera.isEnabled = true;
-  if (const auto duration = measures.duration(package.assetURL(*asset))) project.assetDurations[*asset] = *duration;
+  if (const auto duration = measures.duration(package.assetURL(*asset)))
+    project.assetDurations[*asset] = *duration;
   return {};
 }
 
@@ -117,14 +119,17 @@ std::expected<BuiltProject, ProjectPackageError> build(const ProjectBuildRequest
   if (!screen) return std::unexpected(screen.error());
 
   const auto canvas = NewRecordingDocument::canvas(request.aspectLock, result.captureSize);
-  built.project = NewRecordingDocument::make(result, request.mode, canvas, request.name, *screen, request.now);
+  built.project =
+      NewRecordingDocument::make(result, request.mode, canvas, request.name, *screen, request.now);
   DemoProject& project = built.project;
 
   if (isFile(result.microphoneURL)) {
-    if (auto added = addMicrophone(package, result, measures, project); !added) return std::unexpected(added.error());
+    if (auto added = addMicrophone(package, result, measures, project); !added)
+      return std::unexpected(added.error());
   }
   if (isFile(result.cameraURL)) {
-    if (auto added = addCamera(package, result, measures, project); !added) return std::unexpected(added.error());
+    if (auto added = addCamera(package, result, measures, project); !added)
+      return std::unexpected(added.error());
   }
 
   built.report = SmartDirector{DirectorSettings::defaults(), request.mode}.polish(project);

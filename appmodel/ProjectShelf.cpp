@@ -5,9 +5,9 @@
 
 #include <cerrno>
 
-#include "appmodel/PathContainment.h"
 #include "appmodel/PackageName.h"
 #include "appmodel/PackagePlacement.h"
+#include "appmodel/PathContainment.h"
 #include "capture/FolderRemoval.h"
 #include "core/Project/DemoProject.h"
 #include "core/Util/AtomicFile.h"
@@ -33,10 +33,10 @@ std::expected<fs::path, ProjectShelfError> keep(const fs::path& package, const f
   return *moved;
 }
 
-std::expected<std::optional<fs::path>, ProjectShelfError> rename(const fs::path& package, std::string_view name) {
+std::expected<std::optional<fs::path>, ProjectShelfError> rename(const fs::path& package,
+                                                                 std::string_view name) {
   const fs::path folder = packageFolder(package);
-  const fs::path destination =
-      folder.parent_path() / PackageName::candidate(PackageName::fileSafe(name), 1);
+  const fs::path destination = folder.parent_path() / PackageName::candidate(PackageName::fileSafe(name), 1);
   if (destination == folder) return std::nullopt;
   if (auto moved = PackagePlacement::move(folder, destination); !moved) {
     if (moved.error() == std::errc::file_exists || moved.error() == std::errc::directory_not_empty)
@@ -49,7 +49,8 @@ std::expected<std::optional<fs::path>, ProjectShelfError> rename(const fs::path&
 bool discard(const fs::path& package, const fs::path& stagingFolder) {
   const fs::path folder = packageFolder(package);
   // The staging folder itself is never a package.
-  if (!PathContainment::isInside(folder, stagingFolder) || PathContainment::isInside(stagingFolder, folder)) return false;
+  if (!PathContainment::isInside(folder, stagingFolder) || PathContainment::isInside(stagingFolder, folder))
+    return false;
   const FileDescriptor parent(::open(folder.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
   if (!parent.valid()) return false;
   return !FolderRemoval::removeFolder(parent.get(), folder.filename().string());

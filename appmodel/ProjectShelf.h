@@ -24,8 +24,8 @@ std::expected<std::filesystem::path, ProjectShelfError> keep(const std::filesyst
 
 // Renames the package folder after `name` within its folder. Gives the new folder, or nothing when
 // that name is taken (the package stays where it is) or already is the package's.
-std::expected<std::optional<std::filesystem::path>, ProjectShelfError> rename(const std::filesystem::path& package,
-                                                                              std::string_view name);
+std::expected<std::optional<std::filesystem::path>, ProjectShelfError> rename(
+    const std::filesystem::path& package, std::string_view name);
 
 // Deletes the package when it lies inside `stagingFolder` (never a kept project), links inside
 // removed rather than followed; returns whether it was deleted.

@@ -29,7 +29,8 @@ std::expected<CaptureResult, CaptureError> prepare(
     const RecoveryStore::Recoverable& recording,
     const std::function<std::optional<double>(const fs::path&)>& mediaDuration) {
   const fs::path movie = recording.marker.directory / RecoveryStore::kJoinedMovieFileName;
-  if (auto joined = SegmentWriter::join(recording.segments, movie); !joined) return std::unexpected(joined.error());
+  if (auto joined = SegmentWriter::join(recording.segments, movie); !joined)
+    return std::unexpected(joined.error());
 
   const Size2 size{recording.manifest.width, recording.manifest.height};
   RecordingMetadata metadata = recording.metadata.value_or(RecordingMetadata(0, size, kAssumedScaleFactor));
@@ -50,7 +51,8 @@ std::expected<CaptureResult, CaptureError> prepare(
 std::vector<RecoveryStore::Recoverable> offered(std::vector<RecoveryStore::Recoverable> found,
                                                 const std::optional<fs::path>& running) {
   if (!running) return found;
-  std::erase_if(found, [&](const RecoveryStore::Recoverable& r) { return sameFolder(r.marker.directory, *running); });
+  std::erase_if(
+      found, [&](const RecoveryStore::Recoverable& r) { return sameFolder(r.marker.directory, *running); });
   return found;
 }
 

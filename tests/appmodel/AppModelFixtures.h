@@ -27,7 +27,8 @@ namespace vx::testing {
 // Sets an environment variable for the life of the object and puts the old value back afterwards.
 class ScopedEnvironmentVariable {
  public:
-  ScopedEnvironmentVariable(std::string name, const std::optional<std::string>& value) : name_(std::move(name)) {
+  ScopedEnvironmentVariable(std::string name, const std::optional<std::string>& value)
+      : name_(std::move(name)) {
     if (const char* old = std::getenv(name_.c_str())) old_ = old;
     if (value) {
       ::setenv(name_.c_str(), value->c_str(), 1);
@@ -105,18 +106,21 @@ inline bool ffmpeg(const std::string& arguments) {
 }
 
 // A screen movie of `seconds` at `width` × `height`, 30 frames a second, H.264 in QuickTime.
-inline std::filesystem::path makeScreenMovie(const std::filesystem::path& path, double seconds, int width = 320,
-                                             int height = 180) {
+inline std::filesystem::path makeScreenMovie(const std::filesystem::path& path, double seconds,
+                                             int width = 320, int height = 180) {
   EXPECT_TRUE(ffmpeg("-f lavfi -i testsrc=size=" + std::to_string(width) + "x" + std::to_string(height) +
-                     ":rate=30 -t " + std::to_string(seconds) + " -c:v libx264 -preset ultrafast -pix_fmt yuv420p " + quoted(path)))
+                     ":rate=30 -t " + std::to_string(seconds) +
+                     " -c:v libx264 -preset ultrafast -pix_fmt yuv420p " + quoted(path)))
       << path;
   return path;
 }
 
 // A microphone file: a loud 440 Hz tone, or silence.
-inline std::filesystem::path makeMicrophoneFile(const std::filesystem::path& path, double seconds, bool silent) {
+inline std::filesystem::path makeMicrophoneFile(const std::filesystem::path& path, double seconds,
+                                                bool silent) {
   const std::string source = silent ? "anullsrc=r=48000:cl=mono" : "sine=frequency=440:sample_rate=48000";
-  EXPECT_TRUE(ffmpeg("-f lavfi -i " + source + " -t " + std::to_string(seconds) + " -c:a aac " + quoted(path)))
+  EXPECT_TRUE(
+      ffmpeg("-f lavfi -i " + source + " -t " + std::to_string(seconds) + " -c:a aac " + quoted(path)))
       << path;
   return path;
 }
@@ -132,7 +136,8 @@ inline std::map<std::string, std::string> zipContents(const std::filesystem::pat
       std::string contents;
       char buffer[65536];
       la_ssize_t n = 0;
-      while ((n = archive_read_data(a, buffer, sizeof buffer)) > 0) contents.append(buffer, static_cast<std::size_t>(n));
+      while ((n = archive_read_data(a, buffer, sizeof buffer)) > 0)
+        contents.append(buffer, static_cast<std::size_t>(n));
       entries.emplace(archive_entry_pathname(entry), std::move(contents));
     }
   }
@@ -147,7 +152,8 @@ inline void writeText(const std::filesystem::path& path, const std::string& text
 
 // A working folder as a recording that never finished leaves it in `recordings`: its marker, a
 // manifest of `segments` (seconds each) at 320 × 180 and 30 frames a second, and the segment movies.
-inline std::filesystem::path makeUnfinishedRecording(const std::filesystem::path& recordings, const std::string& name,
+inline std::filesystem::path makeUnfinishedRecording(const std::filesystem::path& recordings,
+                                                     const std::string& name,
                                                      const std::vector<double>& segments,
                                                      DemoMode mode = DemoMode::terminal) {
   const UUID id = UUID::random();

@@ -61,14 +61,16 @@ TEST_F(AppModelRecordingTest, AStopBuildsASavedProjectAndBringsTheEditorForward)
   m.onProjectReady.set([&] { ++ready; });
   // Every change the engine reports reaches the fields on the main thread.
   bool offMain = false;
-  const auto watchState = m.captureState.subscribe([&](const CaptureState&) { offMain |= !mainQueue.isCurrent(); });
+  const auto watchState =
+      m.captureState.subscribe([&](const CaptureState&) { offMain |= !mainQueue.isCurrent(); });
   const auto watchError = m.errorMessage.subscribe([&](const auto&) { offMain |= !mainQueue.isCurrent(); });
   m.recordingStartedBy.set("Claude");
 
   // Two begins while idle start one recording.
   m.beginRecording(CaptureTarget::display(0));
   m.beginRecording(CaptureTarget::display(0));
-  ASSERT_TRUE(runUntil([&] { return m.captureState.get() == CaptureState::recording() && !m.startTask.get(); }));
+  ASSERT_TRUE(
+      runUntil([&] { return m.captureState.get() == CaptureState::recording() && !m.startTask.get(); }));
   const auto calls = parts->journal.get();
   EXPECT_EQ(std::count(calls.begin(), calls.end(), "stream.start"), 1);
   const fs::path working = *m.capture()->recordingFolder();
@@ -86,9 +88,10 @@ TEST_F(AppModelRecordingTest, AStopBuildsASavedProjectAndBringsTheEditorForward)
   EXPECT_TRUE(m.showsReadySheet.get());
   EXPECT_EQ(ready, 1);
   EXPECT_FALSE(m.recordingStartedBy.get());
-  EXPECT_EQ(m.errorMessage.get(),
-            "The camera recorded nothing in this take. Check it is connected and allowed in Settings → Privacy & "
-            "Security, then record again.");
+  EXPECT_EQ(
+      m.errorMessage.get(),
+      "The camera recorded nothing in this take. Check it is connected and allowed in Settings → Privacy & "
+      "Security, then record again.");
   EXPECT_FALSE(fs::exists(working));
 
   // The project is open, unsaved, in the staging folder, and reads back from disk as it is held.
@@ -154,7 +157,8 @@ TEST_F(AppModelRecordingTest, AFailedBuildLeavesTheOpenProjectAndTheWorkingFolde
   testing::writeText(home.staging(), "in the way");
   stop();
   ASSERT_TRUE(m.errorMessage.get());
-  EXPECT_EQ(m.errorMessage.get()->rfind("Couldn't create the project folder: ", 0), 0u) << *m.errorMessage.get();
+  EXPECT_EQ(m.errorMessage.get()->rfind("Couldn't create the project folder: ", 0), 0u)
+      << *m.errorMessage.get();
   EXPECT_EQ(m.project.get(), before);
   EXPECT_EQ(m.route.get(), Route::editor);
   EXPECT_TRUE(fs::exists(working / "recording.mov"));

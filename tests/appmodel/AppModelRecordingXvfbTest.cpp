@@ -65,8 +65,8 @@ TEST(AppModelRecordingXvfbTest, BeginRecordStopGivesASavedPolishedProject) {
       x.createWindow({.netTitle = "Recording road", .x = 100, .y = 100, .width = 600, .height = 400});
   x.movePointer(200, 200);
   m.beginRecording(CaptureTarget::display(displays->front().id));
-  ASSERT_TRUE(mainQueue.runUntil([&] { return m.captureState.get() == CaptureState::recording() || m.errorMessage.get(); },
-                                 60s));
+  ASSERT_TRUE(mainQueue.runUntil(
+      [&] { return m.captureState.get() == CaptureState::recording() || m.errorMessage.get(); }, 60s));
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
   const fs::path working = *m.capture()->recordingFolder();
   EXPECT_EQ(working.parent_path(), home.recordings());
@@ -76,7 +76,8 @@ TEST(AppModelRecordingXvfbTest, BeginRecordStopGivesASavedPolishedProject) {
     const std::uint32_t colour = (step % 2) ? 0x00ff4020u : 0x002040ffu;
     xcb_change_window_attributes(x.get(), window, XCB_CW_BACK_PIXEL, &colour);
     xcb_clear_area(x.get(), 0, window, 0, 0, 0, 0);
-    x.movePointer(static_cast<std::int16_t>(150 + (step * 37) % 500), static_cast<std::int16_t>(150 + (step * 23) % 300));
+    x.movePointer(static_cast<std::int16_t>(150 + (step * 37) % 500),
+                  static_cast<std::int16_t>(150 + (step * 23) % 300));
     if (step % 8 == 4) {
       x.button(1, true);
       x.button(1, false);

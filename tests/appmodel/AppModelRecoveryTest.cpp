@@ -54,7 +54,8 @@ TEST_F(AppModelRecoveryTest, AFailedBuildStaysRecoverableAndIsNotPruned) {
   m.recover(m.recoverable->front(), [&] { done = true; });
   ASSERT_TRUE(runUntil([&] { return done; }));
   ASSERT_TRUE(m.errorMessage.get());
-  EXPECT_EQ(m.errorMessage.get()->rfind("Couldn't create the project folder: ", 0), 0u) << *m.errorMessage.get();
+  EXPECT_EQ(m.errorMessage.get()->rfind("Couldn't create the project folder: ", 0), 0u)
+      << *m.errorMessage.get();
   EXPECT_TRUE(fs::exists(folder / RecoveryStore::kMarkerFileName));
   RecoveryStore::pruneOldRecordings(0, home.recordings());
   EXPECT_EQ(RecoveryStore::findRecoverable(home.recordings()).size(), 1u);

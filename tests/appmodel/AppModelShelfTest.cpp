@@ -32,7 +32,8 @@ class AppModelShelfTest : public testing::RecordingRoadTest {
 TEST_F(AppModelShelfTest, KeepMovesAcrossFileSystemsToAFreeNumberedName) {
   recordProject("My demo");
   EXPECT_EQ(model->package->value().url, home.staging() / "My demo.recproj");
-  for (const char* taken : {"My demo.recproj", "My demo 2.recproj"}) fs::create_directories(home.projects() / taken);
+  for (const char* taken : {"My demo.recproj", "My demo 2.recproj"})
+    fs::create_directories(home.projects() / taken);
   // An edit not yet written goes with the keep.
   model->edit("Rename", [](DemoProject& p) { p.cursor.size = 2.5; });
   ASSERT_TRUE(keep());
@@ -73,7 +74,8 @@ TEST_F(AppModelShelfTest, AnEditSavedWhileTheKeepMovesReachesTheKeptPackageAlone
   });
   setHoldWrites(false);
   // The save's completion hands the move to the saver, behind the busy task.
-  for (int i = 0; i < 6000 && mainQueue.pendingCount() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  for (int i = 0; i < 6000 && mainQueue.pendingCount() == 0; ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
   mainQueue.runPending();
   ASSERT_FALSE(kept);
   // An edit saved now still names the old place, and is written after the move.

@@ -23,7 +23,8 @@ TEST(NewRecordingDocumentTest, CanvasFollowsTheAspectLock) {
     EXPECT_FALSE(canvas.preset);
     CaptureResult result;
     result.captureSize = c.capture;
-    const DemoProject project = NewRecordingDocument::make(result, DemoMode::website, canvas, "n", "recording.mov", {});
+    const DemoProject project =
+        NewRecordingDocument::make(result, DemoMode::website, canvas, "n", "recording.mov", {});
     EXPECT_EQ(project.export_.size, c.canvas);
     EXPECT_EQ(project.export_.presetID, c.presetID);
   }

@@ -68,8 +68,9 @@ TEST_F(PackageMoveTest, MovesAcrossFileSystemsUnderTheFirstFreeName) {
   EXPECT_EQ(*moved, home.projects() / "My demo 3.recproj");
   expectMovedWhole(*moved);
   // Nothing was replaced, and no hidden copy is left behind.
-  EXPECT_EQ(testing::runCommand("cat " + testing::quoted(home.projects() / "My demo.recproj" / "project.json")),
-            "theirs");
+  EXPECT_EQ(
+      testing::runCommand("cat " + testing::quoted(home.projects() / "My demo.recproj" / "project.json")),
+      "theirs");
   EXPECT_TRUE(fs::is_empty(home.projects() / "My demo 2.recproj"));
   std::size_t entries = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator(home.projects())) ++entries;

@@ -120,7 +120,8 @@ TEST_F(ProjectBuilderTest, FilesNamedButMissingAreSkippedAndAMissingScreenMovieF
   auto failed = ProjectBuilder::build(r);
   ASSERT_FALSE(failed);
   EXPECT_EQ(failed.error().kind(), ProjectPackageError::Kind::importFailed);
-  EXPECT_EQ(failed.error().message().rfind("Couldn't import the file: nothing.mov", 0), 0u) << failed.error().message();
+  EXPECT_EQ(failed.error().message().rfind("Couldn't import the file: nothing.mov", 0), 0u)
+      << failed.error().message();
   // The package folder stays where it was made.
   EXPECT_TRUE(fs::is_directory(staging / "My demo 2.recproj" / "assets"));
 }

@@ -74,7 +74,9 @@ class RecordingRoadTest : public ::testing::Test {
     services.capture = makeEngine();
     services.permissionStatus = [permissions](Permission) { return permissions; };
     services.recordingsDirectory = home.recordings();
-    services.recording.revealInFiles = [this](const std::filesystem::path& file) { revealed.push_back(file); };
+    services.recording.revealInFiles = [this](const std::filesystem::path& file) {
+      revealed.push_back(file);
+    };
     model = std::make_unique<AppModel>(std::move(services));
     model->recordConfig.modify([](RecordSettings& s) {
       s.countdown = 0;
@@ -135,8 +137,8 @@ class RecordingRoadTest : public ::testing::Test {
     writing = false;
     lock.unlock();
     if (failWrites) {
-      return ProjectSaver::Result(std::unexpected(
-          ProjectPackageError(ProjectPackageError::Kind::writeFailed, "project.json: no space left on device")));
+      return ProjectSaver::Result(std::unexpected(ProjectPackageError(
+          ProjectPackageError::Kind::writeFailed, "project.json: no space left on device")));
     }
     return package.save(project);
   }};
