@@ -5,6 +5,7 @@
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
+#include <future>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -290,6 +291,19 @@ TEST_F(PreviewFrameLoaderTest, AStuckKeyFrameDecodeFallsBackAndHoldsNothingUp) {
     std::this_thread::sleep_for(10ms);
   }
   EXPECT_GE(screen_->keyFrameAsks().size(), 2u);
+}
+
+TEST_F(PreviewFrameLoaderTest, GoesAwayWithoutWaitingForAStuckKeyFrameDecode) {
+  auto loader = makeLoader(false, 50ms);
+  screen_->keyFrameGate.close();
+  loader->request(1, 1, false);
+  ASSERT_TRUE(published_.await(1));
+  ASSERT_TRUE(screen_->awaitKeyFrameAsks(1));
+  auto gone = std::async(std::launch::async, [&] { loader.reset(); });
+  EXPECT_EQ(gone.wait_for(kPatience), std::future_status::ready);
+  // The decode ends later, with the source it holds still alive.
+  screen_->keyFrameGate.open();
+  gone.wait();
 }
 
 TEST_F(PreviewFrameLoaderTest, ReadsTheCameraAtTheOffsetTimeWithItsMatte) {

@@ -247,6 +247,48 @@ TEST_F(VideoFrameSourceTest, KeyFramePictureDecodesOnWhenTheKeyFrameIsTooFarBefo
   EXPECT_EQ(frameNumber(*picture.picture), static_cast<int>(std::lround(picture.time * 30)));
 }
 
+TEST_F(VideoFrameSourceTest, ReadsHEVCRecordings) {
+  const auto path = *folder_ / "counting-hevc.mov";
+  ASSERT_TRUE(testing::runFFmpeg(
+      "-f lavfi -i \"color=c=black:s=160x90:r=30:d=2,geq=lum='16+3*N':cb=128:cr=128\" -c:v libx265 "
+      "-x265-params log-level=error -preset ultrafast -qp 4 -g 30 -pix_fmt yuv420p -tag:v hvc1",
+      path));
+  auto source = openLogged(path);
+  ASSERT_TRUE(source);
+  EXPECT_EQ(shown(*source, 0.5), 15);
+  EXPECT_EQ(shown(*source, 1.0), 30);
+  EXPECT_EQ(shown(*source, 0.2), 6);
+}
+
+TEST_F(VideoFrameSourceTest, ACutOffMovieEndsAtItsLastWholeFrame) {
+  // A recording whose writer stopped mid-way: the index promises 60 frames, the file holds fewer.
+  const auto whole = *folder_ / "whole.mov";
+  const auto cut = *folder_ / "cut.mov";
+  ASSERT_TRUE(makeCountingMovie(whole, CountingMovie{.extra = "-movflags +faststart"}));
+  {
+    std::ifstream in(whole, std::ios::binary);
+    std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::ofstream(cut, std::ios::binary) << bytes.substr(0, bytes.size() * 6 / 10);
+  }
+  const std::string counted = testing::runCommand(
+      "ffprobe -v error -count_frames -show_entries "
+      "stream=nb_read_frames -of csv=p=0 " +
+      testing::quoted(cut) + " 2>/dev/null");
+  const int decodable = std::atoi(counted.c_str());
+  ASSERT_GT(decodable, 5);
+  ASSERT_LT(decodable, 60);
+  auto source = openLogged(cut);
+  ASSERT_TRUE(source);
+  // Read on in order: the last whole frame stays on screen, as at the end of any movie.
+  const int lastWithin = std::min(59, decodable - 1 + static_cast<int>(VideoFrameSource::kJumpLimit * 30));
+  for (int n = 0; n <= lastWithin; ++n) EXPECT_EQ(shown(*source, n / 30.0), std::min(n, decodable - 1)) << n;
+  EXPECT_EQ(log_->starts.size(), 1u);
+  // Asked for far beyond it, like any time past the end: no picture, and no error.
+  auto beyond = source->frame(1.99);
+  ASSERT_TRUE(beyond);
+  EXPECT_EQ(*beyond, nullptr);
+}
+
 TEST_F(VideoFrameSourceTest, TurnsPicturesUprightByTheDisplayMatrix) {
   // A white block in the top-left corner of a landscape picture, in a track whose display matrix
   // turns it a quarter turn.
