@@ -5,7 +5,8 @@
 #include "tests/support/VisionFixtures.h"
 
 namespace vx::vision {
-namespace {
+// Named: test files are compiled in batches, where anonymous helpers of two files would meet.
+namespace person_segmenter_test {
 
 // Intersection over union of the mask (person where coverage is at least half) with the drawn
 // person, sampled at the mask's resolution.
@@ -131,5 +132,5 @@ TEST(PersonSegmenter, FollowsTheSpeakerFromFrameToFrameAndFindsThemAgainElsewher
   }
 }
 
-}  // namespace
+}  // namespace person_segmenter_test
 }  // namespace vx::vision
