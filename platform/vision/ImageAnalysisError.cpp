@@ -5,7 +5,7 @@ namespace vx::vision {
 std::string_view message(ImageAnalysisError error) {
   switch (error) {
     case ImageAnalysisError::modelMissing:
-      return "The face detection model could not be loaded. Install the vision packages again.";
+      return "A face model of the vision packages could not be loaded. Install the vision packages again.";
     case ImageAnalysisError::invalidPicture:
       return "The picture is empty or incomplete.";
     case ImageAnalysisError::analysisFailed:

@@ -3,7 +3,9 @@
 // packaged for this system, so the person is grown from the largest frontal face: a head-and-
 // shoulders outline around the face seeds OpenCV's GrabCut, which follows the colour edges of hair,
 // neck and shoulders; the result is feathered. It suits a speaker facing the camera; a picture
-// without a detectable face has no cut-out. One segmenter serves one thread at a time.
+// without a detectable face has no cut-out. A segmenter follows one stream of frames: it looks for
+// the speaker near where they were in the frame before and keeps the colours it learnt of them and
+// of the background, which makes later frames cheaper. One segmenter serves one thread at a time.
 
 #include <cstdint>
 #include <expected>

@@ -3,8 +3,9 @@
 // for the camera director. Pictures sampled at a fixed interval are described without a trained
 // model (vision::ImageDescriptor); the distances between consecutive descriptors go to
 // SceneChangeDetector, which keeps the outstanding peaks. The descriptor is weighted so that a
-// change of the whole screen clears the detector's least threshold and typing, a moving pointer or
-// a small pop-up does not.
+// change of the whole screen clears the detector's least threshold (0.15) and typing, a moving
+// pointer or a small pop-up does not: on the tests' drawn screens a switch to another application
+// measures about 0.9, a tooltip coming up 0.03, typing and the pointer less than 0.01.
 
 #include <expected>
 #include <filesystem>

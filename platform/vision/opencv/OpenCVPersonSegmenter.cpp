@@ -61,6 +61,11 @@ struct PersonSegmenter::Impl {
   // searched again now and then for a larger face elsewhere.
   std::optional<cv::Rect2d> lastFace;
   int sinceWholeSearch = 0;
+  // The colour models GrabCut learnt of the person and the background when the whole picture was
+  // last searched. While the speaker is followed from frame to frame they are reused as they are,
+  // which leaves GrabCut a single cut to make; a whole search learns them afresh.
+  cv::Mat backgroundModel, foregroundModel;
+  bool followed = false;
 
   std::optional<cv::Rect> largestFace(const cv::Mat& grey);
 };
@@ -77,6 +82,7 @@ std::optional<cv::Rect> PersonSegmenter::Impl::largestFace(const cv::Mat& grey) 
     faces = cascade.detectNear(grey, near);
     ++sinceWholeSearch;
   }
+  followed = !faces.empty();
   if (faces.empty()) {
     faces = cascade.detect(grey);
     sinceWholeSearch = 0;
@@ -97,8 +103,8 @@ std::optional<cv::Rect> PersonSegmenter::Impl::largestFace(const cv::Mat& grey) 
 std::expected<std::unique_ptr<PersonSegmenter>, ImageAnalysisError> PersonSegmenter::make(Detail detail) {
   auto cascade = opencv::FaceCascade::load();
   if (!cascade) return std::unexpected(ImageAnalysisError::modelMissing);
-  return std::unique_ptr<PersonSegmenter>(
-      new PersonSegmenter(std::make_unique<Impl>(Impl{detail, std::move(*cascade), std::nullopt, 0})));
+  return std::unique_ptr<PersonSegmenter>(new PersonSegmenter(
+      std::make_unique<Impl>(Impl{detail, std::move(*cascade), std::nullopt, 0, {}, {}, false})));
 }
 
 PersonSegmenter::PersonSegmenter(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
@@ -126,9 +132,12 @@ std::expected<std::optional<PersonMask>, ImageAnalysisError> PersonSegmenter::se
     cv::Mat labels = seed(area).clone();
     const int background = cv::countNonZero((labels == cv::GC_BGD) | (labels == cv::GC_PR_BGD));
     if (background >= kLeastBackground) {
-      cv::Mat backgroundModel, foregroundModel;
-      cv::grabCut(colour(area), labels, cv::Rect(), backgroundModel, foregroundModel,
-                  fast ? kFastRounds : kAccurateRounds, cv::GC_INIT_WITH_MASK);
+      const bool learnt = impl_->followed && !impl_->backgroundModel.empty();
+      cv::grabCut(colour(area), labels, cv::Rect(), impl_->backgroundModel, impl_->foregroundModel,
+                  learnt ? 1
+                  : fast ? kFastRounds
+                         : kAccurateRounds,
+                  learnt ? cv::GC_EVAL_FREEZE_MODEL : cv::GC_INIT_WITH_MASK);
     }
 
     // Person where GrabCut says certainly or probably (the labels' lowest bit), and only the part

@@ -5,7 +5,8 @@
 #include "tests/support/VisionFixtures.h"
 
 namespace vx::vision {
-namespace {
+// Named: test files are compiled in batches, where anonymous helpers of two files would meet.
+namespace person_segmenter_test {
 
 // Intersection over union of the mask (person where coverage is at least half) with the drawn
 // person, sampled at the mask's resolution.
@@ -92,12 +93,11 @@ TEST(PersonSegmenter, CutsOutAFaceThatFillsThePicture) {
   }
 }
 
-// The drawn face placed with its picture's left edge at `left` on a wider plain background.
-PixelBuffer faceAt(int left) {
-  const PixelBuffer face = testing::drawnFace();
-  PixelBuffer frame = testing::solidPicture(640, 240, 185, 160, 115);
-  for (int y = 0; y < face.height; ++y)
-    std::copy_n(face.bytes.data() + static_cast<std::size_t>(y) * face.bytesPerRow, face.width * 4,
+// `picture` placed with its left edge at `left` on a 640 × 240 ground of one colour.
+PixelBuffer placed(const PixelBuffer& picture, int left, std::uint8_t b, std::uint8_t g, std::uint8_t r) {
+  PixelBuffer frame = testing::solidPicture(640, 240, b, g, r);
+  for (int y = 0; y < picture.height; ++y)
+    std::copy_n(picture.bytes.data() + static_cast<std::size_t>(y) * picture.bytesPerRow, picture.width * 4,
                 frame.bytes.data() + static_cast<std::size_t>(y) * frame.bytesPerRow + left * 4);
   return frame;
 }
@@ -117,9 +117,12 @@ double personCentre(const PersonMask& mask) {
 TEST(PersonSegmenter, FollowsTheSpeakerFromFrameToFrameAndFindsThemAgainElsewhere) {
   auto segmenter = PersonSegmenter::make(PersonSegmenter::Detail::fast);
   ASSERT_TRUE(segmenter.has_value());
-  // Drifting right in small steps, gone for a frame, then back far to the left.
-  for (int left : {100, 120, 140, 160, -1, 0, 300}) {
-    const PixelBuffer frame = left < 0 ? testing::solidPicture(640, 240, 185, 160, 115) : faceAt(left);
+  // Drifting right in small steps, gone for a frame, then back far to the left. After the first
+  // frame the speaker is followed with the colours learnt there.
+  const PixelBuffer face = testing::drawnFace(), person = testing::drawnFacePerson();
+  for (int left : {100, 120, 140, 160, -1, 0, 300, 310}) {
+    const PixelBuffer frame =
+        left < 0 ? testing::solidPicture(640, 240, 185, 160, 115) : placed(face, left, 185, 160, 115);
     auto mask = (*segmenter)->segment(frame);
     ASSERT_TRUE(mask.has_value());
     if (left < 0) {
@@ -128,8 +131,9 @@ TEST(PersonSegmenter, FollowsTheSpeakerFromFrameToFrameAndFindsThemAgainElsewher
     }
     ASSERT_TRUE(mask->has_value()) << left;
     EXPECT_NEAR(personCentre(**mask), (left + 160) / 640.0, 0.03) << left;
+    EXPECT_GT(overlapWithDrawnPerson(**mask, placed(person, left, 0, 0, 0)), 0.9) << left;
   }
 }
 
-}  // namespace
+}  // namespace person_segmenter_test
 }  // namespace vx::vision

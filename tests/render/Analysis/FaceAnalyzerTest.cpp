@@ -12,7 +12,8 @@
 #include "tests/support/VisionFixtures.h"
 
 namespace vx {
-namespace {
+// Named: test files are compiled in batches, where anonymous helpers of two files would meet.
+namespace face_analyzer_test {
 
 namespace fs = std::filesystem;
 
@@ -156,5 +157,5 @@ TEST(FaceAnalyzer, TheLargestRectangleWinsAndTheFirstOfEqualOnes) {
   }
 }
 
-}  // namespace
+}  // namespace face_analyzer_test
 }  // namespace vx

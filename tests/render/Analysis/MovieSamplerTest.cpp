@@ -9,7 +9,8 @@
 #include "tests/support/VisionFixtures.h"
 
 namespace vx {
-namespace {
+// Named: test files are compiled in batches, where anonymous helpers of two files would meet.
+namespace movie_sampler_test {
 
 namespace fs = std::filesystem;
 
@@ -103,5 +104,5 @@ TEST(MovieSamplerTimes, AddsOrMultipliesAndRefusesUnusableSteps) {
   EXPECT_FALSE(MovieSampler::sampleTimes(1e9, 0.001, Stepping::multiplication).has_value());
 }
 
-}  // namespace
+}  // namespace movie_sampler_test
 }  // namespace vx

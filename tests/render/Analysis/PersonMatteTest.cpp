@@ -10,7 +10,8 @@
 #include "tests/support/VisionFixtures.h"
 
 namespace vx {
-namespace {
+// Named: test files are compiled in batches, where anonymous helpers of two files would meet.
+namespace person_matte_test {
 
 using Result = std::expected<std::optional<MatteBuffer>, vision::ImageAnalysisError>;
 
@@ -127,5 +128,5 @@ INSTANTIATE_TEST_SUITE_P(Qualities, PersonMatteQuality,
                            return std::string(info.param == PersonMatte::Quality::fast ? "fast" : "accurate");
                          });
 
-}  // namespace
+}  // namespace person_matte_test
 }  // namespace vx

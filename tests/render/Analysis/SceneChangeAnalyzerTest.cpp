@@ -9,7 +9,8 @@
 #include "tests/support/SyntheticMedia.h"
 
 namespace vx {
-namespace {
+// Named: test files are compiled in batches, where anonymous helpers of two files would meet.
+namespace scene_change_test {
 
 namespace fs = std::filesystem;
 
@@ -163,5 +164,5 @@ TEST_F(SceneChangeAnalyzerTest, FailsForAMissingMovieABadIntervalAndCancellation
   EXPECT_EQ(SceneChangeAnalyzer::changes(path, 0.5, {}, stop.get_token()).error(), AnalysisError::cancelled);
 }
 
-}  // namespace
+}  // namespace scene_change_test
 }  // namespace vx
