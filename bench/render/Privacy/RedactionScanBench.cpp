@@ -2,8 +2,8 @@
 // recognitions run, and recall of the truth rectangles (the share of frames at 30 fps, over the six
 // samples, on which each shown secret lies within a cover). Beside it, on the same ten frames:
 // recognition with the library as the scanner runs it (one thread) and with the `tesseract`
-// command (its own defaults, which may use several threads), each with the share of shown secrets
-// whose text comes out exactly.
+// command (with its own threads, and limited to one), each with the share of shown secrets whose
+// text comes out exactly.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -156,8 +156,8 @@ void BM_TesseractCommandRecognisesTenFrames(benchmark::State& state) {
     texts.clear();
     for (const fs::path& file : files) {
       const fs::path out = file.string() + ".out";
-      const std::string command =
-          "tesseract '" + file.string() + "' '" + out.string() + "' -l eng --psm 3 >/dev/null 2>&1";
+      const std::string command = std::string(state.range(0) ? "OMP_THREAD_LIMIT=1 " : "") + "tesseract '" +
+                                  file.string() + "' '" + out.string() + "' -l eng --psm 3 >/dev/null 2>&1";
       if (std::system(command.c_str()) != 0) return state.SkipWithError("tesseract failed");
       std::ifstream in(out.string() + ".txt");
       texts.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
@@ -168,10 +168,13 @@ void BM_TesseractCommandRecognisesTenFrames(benchmark::State& state) {
       static_cast<double>(std::size(kFrameTimes)) * static_cast<double>(state.iterations()),
       benchmark::Counter::kIsRate | benchmark::Counter::kInvert, benchmark::Counter::kIs1000);
 }
+// Argument 1: the command limited to one thread, as the library runs.
 BENCHMARK(BM_TesseractCommandRecognisesTenFrames)
+    ->Arg(0)
+    ->Arg(1)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(2);
+    ->Iterations(1);
 
 }  // namespace
 }  // namespace vx

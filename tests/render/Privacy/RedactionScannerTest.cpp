@@ -89,6 +89,15 @@ TEST(RedactionScanner, StillScreenIsRecognisedOnceThenReusedUntilTheFullScanInte
   EXPECT_GE(r.log->cancels, 1) << "the chunk stops its reader";
 }
 
+TEST(RedactionScanner, SlowChecksSampleEveryTwoSecondsAndTheChunkEndJustBeforeIt) {
+  const ScriptedScreen screen{320, 180, {{kEmail, kTopLine}}};
+  Options slow;
+  slow.checksPerSecond = 0.25;
+  const ScanRun r = run(screen, 4, {}, slow);
+  ASSERT_TRUE(r.result.has_value());
+  EXPECT_EQ(r.result->scanTimes, (std::vector<double>{0, 2, 3.999}));
+}
+
 TEST(RedactionScanner, AnInputEventForcesARecognitionOfAnUnchangedScreen) {
   const ScriptedScreen screen{320, 180, {{kEmail, kTopLine}}};
   const ScanRun r = run(screen, 8, {3.1});
