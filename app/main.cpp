@@ -9,8 +9,11 @@
 
 #include "app/DesignSheet/DesignSheet.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/BrokenPipe.h"
 
 int main(int argc, char** argv) {
+  // A peer that goes away (the agent socket, a pipe) makes writes fail instead of ending the program.
+  vx::ignoreBrokenPipeSignal();
   // The arguments as given, before Qt takes its own options out of them.
   const std::vector<std::string> arguments(argv, argv + argc);
   if (vx::AppModel::launchArgument(arguments, vx::DesignSheet::kFlag)) {

@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "appmodel/AppModel.h"
+#include "appmodel/PathContainment.h"
 #include "appmodel/ProjectSaver.h"
 
 namespace vx {
@@ -11,20 +12,6 @@ namespace vx {
 namespace fs = std::filesystem;
 
 namespace {
-
-// Whether `path` lies inside `folder`, component by component (so "Unsaved2" is not inside
-// "Unsaved").
-bool liesInside(const fs::path& path, const fs::path& folder) {
-  if (folder.empty()) return false;
-  const fs::path normalPath = path.lexically_normal();
-  const fs::path normalFolder = folder.lexically_normal();
-  auto p = normalPath.begin();
-  for (auto f = normalFolder.begin(); f != normalFolder.end(); ++f, ++p) {
-    if (f->empty()) continue;  // the trailing separator of "…/Unsaved/"
-    if (p == normalPath.end() || *p != *f) return false;
-  }
-  return true;
-}
 
 // The remembered playhead within the timeline.
 double placeWithin(double remembered, double duration) {
@@ -54,7 +41,7 @@ void AppModel::openProject(const fs::path& url, Completion done) {
         undoStack.mutate([](auto& stack) { stack.clear(); });
         redoStack.mutate([](auto& stack) { stack.clear(); });
         isDirty.set(false);
-        isUnsaved.set(liesInside(opened.url, stagingFolder()));
+        isUnsaved.set(!stagingFolder().empty() && PathContainment::isInside(opened.url, stagingFolder()));
         route.set(Route::editor);
         if (done) done();
       });
