@@ -11,13 +11,13 @@
 namespace vx {
 namespace {
 
-struct Placed {
+struct PlacedText {
   std::string text;
   double x = 0, y = 0;  // top-left corner of the line
   TextStyle style;
 };
 
-TextStyle face(FontFamily family, double size, RGBAColor color = {0.11, 0.11, 0.13, 1}) {
+TextStyle textFace(FontFamily family, double size, RGBAColor color = {0.11, 0.11, 0.13, 1}) {
   TextStyle s;
   s.family = family;
   s.size = size;
@@ -26,17 +26,17 @@ TextStyle face(FontFamily family, double size, RGBAColor color = {0.11, 0.11, 0.
   return s;
 }
 
-PixelBuffer draw(int width, int height, const std::vector<Placed>& texts,
-                 std::optional<RectF> darkPanel = std::nullopt) {
+PixelBuffer drawTexts(int width, int height, const std::vector<PlacedText>& texts,
+                      std::optional<RectF> darkPanel = std::nullopt) {
   auto canvas = PaintCanvas::make(width, height);
   canvas->fillRoundedRect({0, 0, double(width), double(height)}, 0, {0.96, 0.96, 0.97, 1});
   if (darkPanel) canvas->fillRoundedRect(*darkPanel, 0, {0.1, 0.11, 0.14, 1});
-  for (const Placed& p : texts) canvas->drawText({p.text, p.style, std::nullopt}, {p.x, p.y, 4000, 200});
+  for (const PlacedText& p : texts) canvas->drawText({p.text, p.style, std::nullopt}, {p.x, p.y, 4000, 200});
   return canvas->pixels();
 }
 
 // Where the UTF-16 units [from, from + count) of a placed text were drawn, horizontally.
-std::pair<double, double> drawnSpan(const Placed& p, std::size_t from, std::size_t count) {
+std::pair<double, double> drawnUnitSpan(const PlacedText& p, std::size_t from, std::size_t count) {
   const std::u16string units = UTF16Text::fromUTF8(p.text);
   const auto width = [&](std::size_t n) {
     return TextMeasure::line({UTF16Text::toUTF8(units.substr(0, n)), p.style, std::nullopt}).width;
@@ -44,109 +44,109 @@ std::pair<double, double> drawnSpan(const Placed& p, std::size_t from, std::size
   return {p.x + width(from), p.x + width(from + count)};
 }
 
-std::unique_ptr<TextRecognizer> recognizer() {
+std::unique_ptr<TextRecognizer> englishRecognizer() {
   auto made = makeTextRecognizer();
   EXPECT_TRUE(made.has_value()) << made.error().message();
   return made ? std::move(*made) : nullptr;
 }
 
-const RecognizedLine* lineWith(const std::vector<RecognizedLine>& lines, std::string_view text) {
+const RecognizedLine* lineContaining(const std::vector<RecognizedLine>& lines, std::string_view text) {
   for (const RecognizedLine& line : lines)
     if (line.text.find(text) != std::string::npos) return &line;
   return nullptr;
 }
 
-std::string allText(const std::vector<RecognizedLine>& lines) {
+std::string readText(const std::vector<RecognizedLine>& lines) {
   std::string out;
   for (const RecognizedLine& line : lines) out += "[" + line.text + "] ";
   return out;
 }
 
-constexpr double kTolerance = 3;  // pixels
+constexpr double kBoxTolerance = 3;  // pixels
 
 TEST(TextRecognizer, ReadsScreenTextWithTheBoxesOfItsCharacters) {
-  const std::vector<Placed> texts = {
-      {"Workspace settings", 60, 48, face(FontFamily::system, 30)},
-      {"Ops Team", 60, 200, face(FontFamily::system, 18)},
-      {"ops-team@corp.dev", 300, 200, face(FontFamily::system, 18)},
-      {"$ git push origin main", 60, 300, face(FontFamily::monospaced, 15)},
-      {"sk-ant-api03-Xq7Lm2Pz9Rt4Vw8Kb3Nc6Hd1Jf5Gs0Ya", 60, 400, face(FontFamily::monospaced, 18)},
+  const std::vector<PlacedText> texts = {
+      {"Workspace settings", 60, 48, textFace(FontFamily::system, 30)},
+      {"Ops Team", 60, 200, textFace(FontFamily::system, 18)},
+      {"ops-team@corp.dev", 300, 200, textFace(FontFamily::system, 18)},
+      {"$ git push origin main", 60, 300, textFace(FontFamily::monospaced, 15)},
+      {"sk-ant-api03-Xq7Lm2Pz9Rt4Vw8Kb3Nc6Hd1Jf5Gs0Ya", 60, 400, textFace(FontFamily::monospaced, 18)},
   };
-  auto reader = recognizer();
+  auto reader = englishRecognizer();
   ASSERT_TRUE(reader);
-  const auto lines = reader->recognize(draw(1000, 500, texts), {});
+  const auto lines = reader->recognize(drawTexts(1000, 500, texts), {});
   ASSERT_TRUE(lines.has_value());
-  for (const Placed& p : texts) {
-    const RecognizedLine* line = lineWith(*lines, p.text);
-    ASSERT_NE(line, nullptr) << p.text << " not in " << allText(*lines);
+  for (const PlacedText& p : texts) {
+    const RecognizedLine* line = lineContaining(*lines, p.text);
+    ASSERT_NE(line, nullptr) << p.text << " not in " << readText(*lines);
     const TextMeasure::LineMetrics metrics = TextMeasure::line({p.text, p.style, std::nullopt});
     EXPECT_EQ(line->unitBoxes.size(), UTF16Text::fromUTF8(line->text).size());
     // The line's box lies on the drawn text, and every word of it on its drawn place.
-    EXPECT_NEAR(line->box.x, p.x, kTolerance) << p.text;
-    EXPECT_NEAR(line->box.maxX(), p.x + metrics.width, kTolerance) << p.text;
-    EXPECT_GE(line->box.y, p.y - kTolerance);
-    EXPECT_LE(line->box.maxY(), p.y + metrics.ascent + metrics.descent + kTolerance);
+    EXPECT_NEAR(line->box.x, p.x, kBoxTolerance) << p.text;
+    EXPECT_NEAR(line->box.maxX(), p.x + metrics.width, kBoxTolerance) << p.text;
+    EXPECT_GE(line->box.y, p.y - kBoxTolerance);
+    EXPECT_LE(line->box.maxY(), p.y + metrics.ascent + metrics.descent + kBoxTolerance);
     const std::u16string text = UTF16Text::fromUTF8(p.text);
     const std::u16string read = UTF16Text::fromUTF8(line->text);
     const std::size_t offset = read.find(text);
     for (std::size_t start = 0; start < text.size();) {
       std::size_t end = text.find(u' ', start);
       if (end == std::u16string::npos) end = text.size();
-      const auto [left, right] = drawnSpan(p, start, end - start);
+      const auto [left, right] = drawnUnitSpan(p, start, end - start);
       const auto box = line->boxOf(offset + start, end - start);
       ASSERT_TRUE(box.has_value());
-      EXPECT_NEAR(box->x, left, kTolerance) << p.text << " word at " << start;
-      EXPECT_NEAR(box->maxX(), right, kTolerance) << p.text << " word at " << start;
+      EXPECT_NEAR(box->x, left, kBoxTolerance) << p.text << " word at " << start;
+      EXPECT_NEAR(box->maxX(), right, kBoxTolerance) << p.text << " word at " << start;
       start = end + 1;
     }
   }
   // A caption and a value set apart on one row are two lines.
-  EXPECT_EQ(lineWith(*lines, "Ops Team")->text, "Ops Team");
+  EXPECT_EQ(lineContaining(*lines, "Ops Team")->text, "Ops Team");
 }
 
 TEST(TextRecognizer, ReadsLightTextOnDarkPanelsWithItsUnderscores) {
-  const std::vector<Placed> texts = {
+  const std::vector<PlacedText> texts = {
       {"STRIPE_KEY=sk_live_4eC39HqLyjWDarjtT1zdp7dc", 724, 70,
-       face(FontFamily::monospaced, 16, {0.92, 0.92, 0.92, 1})},
+       textFace(FontFamily::monospaced, 16, {0.92, 0.92, 0.92, 1})},
       {"DATABASE_URL=postgres://admin:h7x2k9q4m1z@db.internal:5432/app", 724, 110,
-       face(FontFamily::monospaced, 16, {0.92, 0.92, 0.92, 1})},
-      {"Build complete! (22.79 secs)", 60, 70, face(FontFamily::monospaced, 16)},
+       textFace(FontFamily::monospaced, 16, {0.92, 0.92, 0.92, 1})},
+      {"Build complete! (22.79 secs)", 60, 70, textFace(FontFamily::monospaced, 16)},
   };
-  auto reader = recognizer();
+  auto reader = englishRecognizer();
   ASSERT_TRUE(reader);
-  const auto lines = reader->recognize(draw(1440, 200, texts, RectF{700, 40, 700, 120}), {});
+  const auto lines = reader->recognize(drawTexts(1440, 200, texts, RectF{700, 40, 700, 120}), {});
   ASSERT_TRUE(lines.has_value());
-  for (const Placed& p : texts)
-    EXPECT_NE(lineWith(*lines, p.text), nullptr) << p.text << " not in " << allText(*lines);
+  for (const PlacedText& p : texts)
+    EXPECT_NE(lineContaining(*lines, p.text), nullptr) << p.text << " not in " << readText(*lines);
 }
 
 TEST(TextRecognizer, ReadsOnlyTheRowsAskedForAndLeavesOutLowText) {
-  const std::vector<Placed> texts = {
-      {"Members", 60, 40, face(FontFamily::system, 20)},
-      {"Version 14.2.1", 60, 140, face(FontFamily::system, 16)},
-      {"tiny print here", 60, 240, face(FontFamily::system, 7)},
+  const std::vector<PlacedText> texts = {
+      {"Members", 60, 40, textFace(FontFamily::system, 20)},
+      {"Version 14.2.1", 60, 140, textFace(FontFamily::system, 16)},
+      {"tiny print here", 60, 240, textFace(FontFamily::system, 7)},
   };
-  const PixelBuffer picture = draw(600, 300, texts);
-  auto reader = recognizer();
+  const PixelBuffer picture = drawTexts(600, 300, texts);
+  auto reader = englishRecognizer();
   ASSERT_TRUE(reader);
   const auto band = reader->recognize(picture, {120, 180, 0});
   ASSERT_TRUE(band.has_value());
-  ASSERT_EQ(band->size(), 1u) << allText(*band);
+  ASSERT_EQ(band->size(), 1u) << readText(*band);
   EXPECT_EQ(band->front().text, "Version 14.2.1");
   EXPECT_NEAR(band->front().box.y, 142, 4) << "in the picture's rows, not the band's";
 
   const auto tall = reader->recognize(picture, {0, 1 << 30, 10});
   ASSERT_TRUE(tall.has_value());
-  EXPECT_NE(lineWith(*tall, "Members"), nullptr) << allText(*tall);
-  EXPECT_EQ(lineWith(*tall, "tiny"), nullptr) << allText(*tall);
+  EXPECT_NE(lineContaining(*tall, "Members"), nullptr) << readText(*tall);
+  EXPECT_EQ(lineContaining(*tall, "tiny"), nullptr) << readText(*tall);
 
-  const auto none = reader->recognize(draw(300, 100, {}), {});
+  const auto none = reader->recognize(drawTexts(300, 100, {}), {});
   ASSERT_TRUE(none.has_value());
   EXPECT_TRUE(none->empty());
   EXPECT_FALSE(reader->recognize(PixelBuffer{}, {}).has_value());
 }
 
-std::size_t threadCount() {
+std::size_t processThreadCount() {
   std::size_t n = 0;
   for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
   return n;
@@ -154,14 +154,14 @@ std::size_t threadCount() {
 
 TEST(TextRecognizer, RecognisesOnTheCallingThreadAlone) {
   const PixelBuffer picture =
-      draw(800, 120, {{"Threads of their own", 40, 40, face(FontFamily::system, 24)}});
-  auto reader = recognizer();
+      drawTexts(800, 120, {{"Threads of their own", 40, 40, textFace(FontFamily::system, 24)}});
+  auto reader = englishRecognizer();
   ASSERT_TRUE(reader);
-  const std::size_t before = threadCount();
+  const std::size_t before = processThreadCount();
   std::size_t during = 0;
   std::thread worker([&] {
     ASSERT_TRUE(reader->recognize(picture, {}).has_value());
-    during = threadCount();
+    during = processThreadCount();
   });
   worker.join();
   EXPECT_EQ(during, before + 1) << "no threads beyond the caller's";

@@ -10,10 +10,10 @@ namespace {
 
 using namespace RedactionScanner;
 
-const std::vector<std::uint8_t> kKey(32, 9);
+const std::vector<std::uint8_t> kReadingKey(32, 9);
 
 // A line whose characters are each `unit` pixels wide, from `x`.
-RecognizedLine lineAt(std::string text, double x, double y, double unit = 10, double height = 20) {
+RecognizedLine boxedLine(std::string text, double x, double y, double unit = 10, double height = 20) {
   RecognizedLine line{text, {x, y, unit * static_cast<double>(text.size()), height}, {}};
   for (std::size_t i = 0; i < text.size(); ++i)
     line.unitBoxes.push_back({x + unit * static_cast<double>(i), y, unit, height});
@@ -28,7 +28,7 @@ TEST(FrameTextRecognition, MinimumTextHeightIsScaledToTheBand) {
 }
 
 TEST(FrameTextRecognition, MatchBoxesAreCutOutOfTheirWords) {
-  const RecognizedLine line = lineAt("key sk-abc123xyz end", 0, 5);
+  const RecognizedLine line = boxedLine("key sk-abc123xyz end", 0, 5);
   struct Case {
     UTF16Range range;
     std::optional<RectF> box;
@@ -49,9 +49,9 @@ TEST(FrameTextRecognition, MatchBoxesAreCutOutOfTheirWords) {
 
 TEST(FrameTextRecognition, SightingsCarryTheMatchBoxKindFingerprintAndLabel) {
   const SensitiveTextClassifier classifier{RedactionSettings{}};
-  const FrameReading reading{classifier, kKey};
+  const FrameReading reading{classifier, kReadingKey};
   const std::vector<RecognizedLine> lines = {
-      lineAt("mail alice@example.com now", 100, 50),
+      boxedLine("mail alice@example.com now", 100, 50),
       {"alice@example.com", {500, 300, 170, 20}, {}},  // no character boxes: the line's own box
   };
   const auto found = sightings(lines, {1000, 500}, 2.5, reading);
@@ -61,16 +61,16 @@ TEST(FrameTextRecognition, SightingsCarryTheMatchBoxKindFingerprintAndLabel) {
   EXPECT_NEAR(found[0].rect.x, (100 + 50) / 1000.0, 1e-9) << "the address is its word: no wider";
   EXPECT_NEAR(found[0].rect.width, 170 / 1000.0, 1e-9);
   EXPECT_NEAR(found[0].rect.y, 50 / 500.0, 1e-9);
-  EXPECT_EQ(found[0].textHash, SensitiveText::hash("alice@example.com", kKey));
+  EXPECT_EQ(found[0].textHash, SensitiveText::hash("alice@example.com", kReadingKey));
   EXPECT_EQ(found[0].label, SensitiveText::label("alice@example.com", SensitiveKind::email));
   EXPECT_EQ(found[1].rect, (NormalizedRect{0.5, 0.6, 0.17, 0.04}));
 }
 
 TEST(FrameTextRecognition, ValuesBesideACaptionAreSecrets) {
   const SensitiveTextClassifier classifier{RedactionSettings{}};
-  const FrameReading reading{classifier, kKey};
+  const FrameReading reading{classifier, kReadingKey};
   const auto secretsBeside = [&](std::string caption, std::string value, const FrameReading& r) {
-    const std::vector<RecognizedLine> lines = {lineAt(caption, 60, 760), lineAt(value, 230, 762)};
+    const std::vector<RecognizedLine> lines = {boxedLine(caption, 60, 760), boxedLine(value, 230, 762)};
     std::vector<RedactionSighting> out;
     for (const auto& s : sightings(lines, {1440, 900}, 1, r))
       if (s.kind == SensitiveKind::secret) out.push_back(s);
@@ -78,7 +78,7 @@ TEST(FrameTextRecognition, ValuesBesideACaptionAreSecrets) {
   };
   const auto found = secretsBeside("Password", "Qr7!mZxhLpwa", reading);
   ASSERT_EQ(found.size(), 1u);
-  EXPECT_EQ(found[0].textHash, SensitiveText::hash("Qr7!mZxhLpwa", kKey));
+  EXPECT_EQ(found[0].textHash, SensitiveText::hash("Qr7!mZxhLpwa", kReadingKey));
   EXPECT_NEAR(found[0].rect.x, 230 / 1440.0, 1e-9) << "the value's whole line";
   EXPECT_TRUE(secretsBeside("Password", "hunter 22x", reading).empty()) << "a value with a space";
   EXPECT_TRUE(secretsBeside("Password", "Qr7!m", reading).empty()) << "too short";
@@ -87,11 +87,11 @@ TEST(FrameTextRecognition, ValuesBesideACaptionAreSecrets) {
   RedactionSettings noSecrets;
   noSecrets.kinds.erase(SensitiveKind::secret);
   const SensitiveTextClassifier without{noSecrets};
-  EXPECT_TRUE(secretsBeside("Password", "Qr7!mZxhLpwa", {without, kKey}).empty());
+  EXPECT_TRUE(secretsBeside("Password", "Qr7!mZxhLpwa", {without, kReadingKey}).empty());
 
   // A value the classifier already found is not reported twice.
-  const std::vector<RecognizedLine> keyed = {lineAt("API key", 60, 130),
-                                             lineAt(RedactionFixture().items[0].secret, 230, 130)};
+  const std::vector<RecognizedLine> keyed = {boxedLine("API key", 60, 130),
+                                             boxedLine(RedactionFixture().items[0].secret, 230, 130)};
   const auto once = sightings(keyed, {1440, 900}, 1, reading);
   ASSERT_EQ(once.size(), 1u);
   EXPECT_EQ(once[0].kind, SensitiveKind::apiKey);
@@ -114,7 +114,8 @@ TEST(FrameTextRecognition, DigestsMisreadInACharacterOrTwoStayDigests) {
   EXPECT_EQ(foldMisreadDigests("STRIPE_KEY=" + key), "STRIPE_KEY=" + key);
   EXPECT_EQ(foldMisreadDigests("3f9aZc7e"), "3f9aZc7e") << "too short for a digest";
   const SensitiveTextClassifier classifier{RedactionSettings{}};
-  EXPECT_TRUE(sightings(std::vector{lineAt("commit " + misread, 60, 600)}, {1440, 900}, 0, {classifier, kKey})
+  EXPECT_TRUE(sightings(std::vector{boxedLine("commit " + misread, 60, 600)}, {1440, 900}, 0,
+                        {classifier, kReadingKey})
                   .empty());
 }
 
@@ -124,7 +125,7 @@ TEST(FrameTextRecognition, RecognisesTheSecretsOfABandOfARealFrame) {
   ASSERT_TRUE(recognizer.has_value());
   const SensitiveTextClassifier classifier{RedactionSettings{}};
   // The terminal's two lines, at 500 and 540 pixels of 900.
-  const auto found = recognise(*fixture.frame(6), {0.54, 0.63}, 6, **recognizer, {classifier, kKey});
+  const auto found = recognise(*fixture.frame(6), {0.54, 0.63}, 6, **recognizer, {classifier, kReadingKey});
   ASSERT_EQ(found.size(), 2u);
   for (const auto& s : found) {
     EXPECT_GE(s.rect.y, 0.54);

@@ -13,14 +13,14 @@
 namespace vx {
 namespace {
 
-const RedactionFixture::Item& item(const RedactionFixture& f, std::string_view name) {
+const RedactionFixture::Item& fixtureItem(const RedactionFixture& f, std::string_view name) {
   for (const auto& i : f.items)
     if (i.name == name) return i;
-  throw std::runtime_error("no item " + std::string(name));
+  throw std::runtime_error("no fixtureItem " + std::string(name));
 }
 
 // The share of pixels in `r` that differ from the page colour.
-double inkShare(const PixelBuffer& picture, const RectF& r) {
+double fixtureInkShare(const PixelBuffer& picture, const RectF& r) {
   int inked = 0, all = 0;
   for (int y = static_cast<int>(r.y); y < static_cast<int>(r.maxY()); ++y) {
     for (int x = static_cast<int>(r.x); x < static_cast<int>(r.maxX()); ++x, ++all) {
@@ -51,11 +51,11 @@ TEST(RedactionFixture, SamplesHaveTheirFormsAndAreFoundByTheClassifier) {
 
 TEST(RedactionFixture, ShowsEachSecretAtItsTimesAndPlaces) {
   const RedactionFixture f;
-  const auto& key = item(f, "API key in a form");
-  const auto& email = item(f, "email that scrolls");
-  const auto& password = item(f, "typed password");
-  const auto& terminalKey = item(f, "key in a terminal");
-  const auto& url = item(f, "password in a URL");
+  const auto& key = fixtureItem(f, "API key in a form");
+  const auto& email = fixtureItem(f, "email that scrolls");
+  const auto& password = fixtureItem(f, "typed password");
+  const auto& terminalKey = fixtureItem(f, "key in a terminal");
+  const auto& url = fixtureItem(f, "password in a URL");
 
   EXPECT_EQ(f.shownSecret(key, 0.5), key.secret);
   EXPECT_EQ(f.shownSecret(email, 0.5), email.secret);
@@ -87,11 +87,11 @@ TEST(RedactionFixture, ShowsEachSecretAtItsTimesAndPlaces) {
 
   // The pictures agree: ink where a secret is shown, none where it is not yet.
   const PixelBuffer early = *f.frame(1.8);
-  EXPECT_GT(inkShare(early, *six), 0.05);
-  EXPECT_LT(
-      inkShare(early, {whole->x + six->width + 2, whole->y, whole->width - six->width - 2, whole->height}),
-      0.001);
-  EXPECT_LT(inkShare(early, *f.secretRect(url, 6)), 0.001) << "no terminal before 5 s";
+  EXPECT_GT(fixtureInkShare(early, *six), 0.05);
+  EXPECT_LT(fixtureInkShare(
+                early, {whole->x + six->width + 2, whole->y, whole->width - six->width - 2, whole->height}),
+            0.001);
+  EXPECT_LT(fixtureInkShare(early, *f.secretRect(url, 6)), 0.001) << "no terminal before 5 s";
   const PixelBuffer late = *f.frame(6);
   const std::uint8_t* panel = &late.bytes[static_cast<std::size_t>(680) * late.bytesPerRow + 710 * 4];
   EXPECT_LT(panel[1], 40) << "the terminal panel";
@@ -128,10 +128,10 @@ TEST(RedactionFixture, MovieHasAFrameForEveryThirtiethOfASecond) {
 }
 
 // A writer whose every call can be made to fail.
-class FailingWriter final : public MovieWriter {
+class FixtureFailingWriter final : public MovieWriter {
  public:
   enum class Stage { none, start, append, finish };
-  FailingWriter(std::filesystem::path path, Stage stage) : path_(std::move(path)), stage_(stage) {}
+  FixtureFailingWriter(std::filesystem::path path, Stage stage) : path_(std::move(path)), stage_(stage) {}
   const std::filesystem::path& outputPath() const override { return path_; }
   Status status() const override { return status_; }
   std::optional<MediaError> error() const override {
@@ -174,16 +174,16 @@ class FailingWriter final : public MovieWriter {
 TEST(RedactionFixture, MovieFailuresAreReportedAsTheyHappen) {
   RedactionFixture f;
   f.duration = 0.2;  // six frames
-  const auto factory = [](FailingWriter::Stage stage) -> MovieWriterFactory {
+  const auto factory = [](FixtureFailingWriter::Stage stage) -> MovieWriterFactory {
     return [stage](
                const std::filesystem::path& path) -> std::expected<std::unique_ptr<MovieWriter>, MediaError> {
-      return std::make_unique<FailingWriter>(path, stage);
+      return std::make_unique<FixtureFailingWriter>(path, stage);
     };
   };
   const std::filesystem::path path = testing::privacyTestFolder() / "failing.mov";
-  EXPECT_TRUE(f.writeMovie(path, 30, {}, factory(FailingWriter::Stage::none)).has_value());
-  for (auto stage :
-       {FailingWriter::Stage::start, FailingWriter::Stage::append, FailingWriter::Stage::finish}) {
+  EXPECT_TRUE(f.writeMovie(path, 30, {}, factory(FixtureFailingWriter::Stage::none)).has_value());
+  for (auto stage : {FixtureFailingWriter::Stage::start, FixtureFailingWriter::Stage::append,
+                     FixtureFailingWriter::Stage::finish}) {
     const auto result = f.writeMovie(path, 30, {}, factory(stage));
     ASSERT_FALSE(result.has_value());
     EXPECT_EQ(result.error(), ExportError::writerFailed("the disk is full")) << result.error().message();
@@ -198,13 +198,13 @@ TEST(RedactionFixture, MovieFailuresAreReportedAsTheyHappen) {
   // A frame without a picture to draw into is a failure, not the end of a shorter movie.
   RedactionFixture huge = f;
   huge.size = {100'000, 100};
-  const auto noPicture = huge.writeMovie(path, 30, {}, factory(FailingWriter::Stage::none));
+  const auto noPicture = huge.writeMovie(path, 30, {}, factory(FixtureFailingWriter::Stage::none));
   ASSERT_FALSE(noPicture.has_value());
   EXPECT_EQ(noPicture.error().kind(), ExportError::Kind::writerFailed);
 
   std::stop_source stop;
   stop.request_stop();
-  EXPECT_EQ(f.writeMovie(path, 30, stop.get_token(), factory(FailingWriter::Stage::none)).error(),
+  EXPECT_EQ(f.writeMovie(path, 30, stop.get_token(), factory(FixtureFailingWriter::Stage::none)).error(),
             ExportError::cancelled());
 }
 

@@ -16,50 +16,51 @@
 namespace vx {
 namespace {
 
-constexpr const char* kAsset = "screen.mov";
-const std::vector<std::uint8_t> kKey(32, 3);
+constexpr const char* kSampleAsset = "screen.mov";
+const std::vector<std::uint8_t> kSampleKey(32, 3);
 // Covers may miss the text's drawn box by this much (unit coordinates; about a pixel).
-constexpr double kEdgeSlack = 0.001;
+constexpr double kCoverEdgeSlack = 0.001;
 
-ProjectPackage samplePackage() {
+ProjectPackage sampleScanPackage() {
   const std::filesystem::path url = testing::privacyTestFolder() / "sample.recproj";
   const ProjectPackage package{url};
   std::filesystem::create_directories(package.assetsURL());
   const std::filesystem::path movie = testing::sampleMovie();
-  if (!movie.empty() && !std::filesystem::exists(package.assetURL(kAsset)))
-    std::filesystem::copy_file(movie, package.assetURL(kAsset));
+  if (!movie.empty() && !std::filesystem::exists(package.assetURL(kSampleAsset)))
+    std::filesystem::copy_file(movie, package.assetURL(kSampleAsset));
   return package;
 }
 
-bool contains(const NormalizedRect& cover, const NormalizedRect& text) {
-  return cover.x <= text.x + kEdgeSlack && cover.y <= text.y + kEdgeSlack &&
-         RedactionRectMath::maxX(cover) >= RedactionRectMath::maxX(text) - kEdgeSlack &&
-         RedactionRectMath::maxY(cover) >= RedactionRectMath::maxY(text) - kEdgeSlack;
+bool coverContains(const NormalizedRect& cover, const NormalizedRect& text) {
+  return cover.x <= text.x + kCoverEdgeSlack && cover.y <= text.y + kCoverEdgeSlack &&
+         RedactionRectMath::maxX(cover) >= RedactionRectMath::maxX(text) - kCoverEdgeSlack &&
+         RedactionRectMath::maxY(cover) >= RedactionRectMath::maxY(text) - kCoverEdgeSlack;
 }
 
 // The drawn box of an ordinary text, in unit coordinates.
-NormalizedRect ordinaryRect(const RedactionFixture& f, const RedactionFixture::OrdinaryText& o) {
+NormalizedRect ordinaryTextRect(const RedactionFixture& f, const RedactionFixture::OrdinaryText& o) {
   const auto m = TextMeasure::line(RedactionFixture::line(o.text, o.fontSize, o.mono, {0, 0, 0, 1}));
   return {o.point.x / f.size.width, o.point.y / f.size.height, m.width / f.size.width,
           (m.ascent + m.descent) / f.size.height};
 }
 
 // The times (every frame) at which a shown part of the sample is not covered whole.
-std::vector<double> uncoveredTimes(const DemoProject& project, const RedactionFixture& f,
-                                   const RedactionFixture::Item& item) {
+std::vector<double> uncoveredSampleTimes(const DemoProject& project, const RedactionFixture& f,
+                                         const RedactionFixture::Item& item) {
   std::vector<double> missed;
   for (int frame = 0; frame < 300; ++frame) {
     const double t = frame / 30.0;
     const auto truth = f.normalizedSecretRect(item, t);
     if (!truth) continue;
-    const auto covers = ProjectRedactions::activeRedactions(project, t, kAsset);
-    if (std::none_of(covers.begin(), covers.end(), [&](const auto& c) { return contains(c.rect, *truth); }))
+    const auto covers = ProjectRedactions::activeRedactions(project, t, kSampleAsset);
+    if (std::none_of(covers.begin(), covers.end(),
+                     [&](const auto& c) { return coverContains(c.rect, *truth); }))
       missed.push_back(t);
   }
   return missed;
 }
 
-std::string describe(const std::vector<RedactionTrack>& tracks) {
+std::string describeTracks(const std::vector<RedactionTrack>& tracks) {
   std::string out;
   for (const RedactionTrack& t : tracks) {
     out += fmt::format("\n  {} {:.2f}-{:.2f}:", t.label, t.start, t.end);
@@ -71,13 +72,13 @@ std::string describe(const std::vector<RedactionTrack>& tracks) {
 }
 
 TEST(RedactionScanEndToEnd, CoversEverySampleSecretWhileItIsShownAndNoOrdinaryText) {
-  const ProjectPackage package = samplePackage();
-  ASSERT_TRUE(std::filesystem::exists(package.assetURL(kAsset)));
+  const ProjectPackage package = sampleScanPackage();
+  ASSERT_TRUE(std::filesystem::exists(package.assetURL(kSampleAsset)));
   const RedactionFixture f;
-  DemoProject project = f.project(kAsset);
+  DemoProject project = f.project(kSampleAsset);
   std::vector<double> progress;
   std::mutex progressMutex;
-  const auto scanned = RedactionScanner::scan(project, package, kKey, {}, [&](double p) {
+  const auto scanned = RedactionScanner::scan(project, package, kSampleKey, {}, [&](double p) {
     std::lock_guard lock(progressMutex);
     progress.push_back(p);
   });
@@ -87,23 +88,24 @@ TEST(RedactionScanEndToEnd, CoversEverySampleSecretWhileItIsShownAndNoOrdinaryTe
   EXPECT_EQ(progress.back(), 1.0);
 
   for (const auto& item : f.items) {
-    const std::vector<double> missed = uncoveredTimes(project, f, item);
+    const std::vector<double> missed = uncoveredSampleTimes(project, f, item);
     EXPECT_TRUE(missed.empty()) << item.name << " uncovered at " << missed.size() << " frames from "
-                                << (missed.empty() ? 0 : missed.front()) << describe(project.redactions);
+                                << (missed.empty() ? 0 : missed.front())
+                                << describeTracks(project.redactions);
   }
   // The password, typed between two full reads of the frame, is covered from its first
   // character on.
   const auto& password = f.items[3];
   ASSERT_TRUE(f.normalizedSecretRect(password, 1.0).has_value());
   EXPECT_FALSE(f.normalizedSecretRect(password, 0.99).has_value());
-  const auto atFirstKey = ProjectRedactions::activeRedactions(project, 1.0, kAsset);
+  const auto atFirstKey = ProjectRedactions::activeRedactions(project, 1.0, kSampleAsset);
   EXPECT_TRUE(std::any_of(atFirstKey.begin(), atFirstKey.end(), [&](const auto& c) {
-    return contains(c.rect, *f.normalizedSecretRect(password, 1.0));
+    return coverContains(c.rect, *f.normalizedSecretRect(password, 1.0));
   }));
 
   for (const auto& o : f.ordinary) {
     if (o.text == "API key" || o.text == "Password" || o.text == RedactionFixture::kPrompt) continue;
-    const NormalizedRect r = ordinaryRect(f, o);
+    const NormalizedRect r = ordinaryTextRect(f, o);
     for (const RedactionTrack& track : project.redactions) {
       for (const RedactionKeyframe& k : track.keyframes)
         EXPECT_LT(RedactionRectMath::intersectionOverUnion(k.rect, r), 0.05)
@@ -114,13 +116,13 @@ TEST(RedactionScanEndToEnd, CoversEverySampleSecretWhileItIsShownAndNoOrdinaryTe
 }
 
 TEST(RedactionScanEndToEnd, ACancelledScanEndsWithoutAResult) {
-  const ProjectPackage package = samplePackage();
-  ASSERT_TRUE(std::filesystem::exists(package.assetURL(kAsset)));
-  const DemoProject project = RedactionFixture().project(kAsset);
+  const ProjectPackage package = sampleScanPackage();
+  ASSERT_TRUE(std::filesystem::exists(package.assetURL(kSampleAsset)));
+  const DemoProject project = RedactionFixture().project(kSampleAsset);
   std::stop_source stop;
   std::atomic<int> calls{0};
   const auto scanned = RedactionScanner::scan(
-      project, package, kKey, {},
+      project, package, kSampleKey, {},
       [&](double) {
         if (++calls == 2) stop.request_stop();
       },

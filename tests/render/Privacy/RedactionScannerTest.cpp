@@ -18,20 +18,20 @@ using testing::ScriptedScreen;
 using testing::ScriptLog;
 
 // A screen of 320 by 180 pixels: two pixels of it per thumbnail cell.
-const RectF kTopLine{20, 10, 200, 10};   // rows 0.055…0.11
-const RectF kLowLine{20, 120, 200, 10};  // rows 0.67…0.72
-constexpr const char* kEmail = "alice@example.com";
-constexpr const char* kOtherEmail = "bob.jones@example.org";
+const RectF kScriptTopLine{20, 10, 200, 10};   // rows 0.055…0.11
+const RectF kScriptLowLine{20, 120, 200, 10};  // rows 0.67…0.72
+constexpr const char* kScriptEmail = "alice@example.com";
+constexpr const char* kScriptOtherEmail = "bob.jones@example.org";
 
-struct ScanRun {
+struct ScriptedScanRun {
   std::shared_ptr<ScriptLog> log = std::make_shared<ScriptLog>();
   std::expected<Result, RedactionScanError> result = std::unexpected(RedactionScanError::cancelled());
   std::vector<double> progress;
 };
 
-ScanRun run(const ScriptedScreen& screen, double seconds, std::vector<double> events = {},
-            Options options = {}) {
-  ScanRun out;
+ScriptedScanRun runScript(const ScriptedScreen& screen, double seconds, std::vector<double> events = {},
+                          Options options = {}) {
+  ScriptedScanRun out;
   const TimeRange range{0, seconds};
   std::mutex progressMutex;
   out.result = scan(
@@ -44,13 +44,13 @@ ScanRun run(const ScriptedScreen& screen, double seconds, std::vector<double> ev
   return out;
 }
 
-std::vector<double> examinedTimes(const Result& r) {
+std::vector<double> examinedTimesOf(const Result& r) {
   std::vector<double> times;
   for (const Examination& e : r.examinations) times.push_back(e.t);
   return times;
 }
 
-std::size_t sightingsAt(const Result& r, double t, const char* of = nullptr) {
+std::size_t sightingsAtTime(const Result& r, double t, const char* of = nullptr) {
   return static_cast<std::size_t>(
       std::count_if(r.sightings.begin(), r.sightings.end(), [&](const RedactionSighting& s) {
         return std::abs(s.t - t) < 1e-9 && (!of || s.label.find(of[0]) != std::string::npos);
@@ -74,14 +74,14 @@ TEST(RedactionScanner, CutsRangesIntoChunksForHalfTheProcessors) {
 }
 
 TEST(RedactionScanner, StillScreenIsRecognisedOnceThenReusedUntilTheFullScanInterval) {
-  const ScriptedScreen screen{320, 180, {{kEmail, kTopLine}}};
-  const ScanRun r = run(screen, 12);
+  const ScriptedScreen screen{320, 180, {{kScriptEmail, kScriptTopLine}}};
+  const ScriptedScanRun r = runScript(screen, 12);
   ASSERT_TRUE(r.result.has_value()) << r.result.error().message();
   EXPECT_EQ(r.result->recognitions, 2);
-  EXPECT_EQ(examinedTimes(*r.result), (std::vector<double>{0, 10}));
+  EXPECT_EQ(examinedTimesOf(*r.result), (std::vector<double>{0, 10}));
   EXPECT_EQ(r.result->scanTimes.size(), 49u) << "every quarter second examined, the last at 11.999";
   EXPECT_DOUBLE_EQ(r.result->scanTimes.back(), 11.999);
-  for (double t : r.result->scanTimes) EXPECT_EQ(sightingsAt(*r.result, t), 1u) << t;
+  for (double t : r.result->scanTimes) EXPECT_EQ(sightingsAtTime(*r.result, t), 1u) << t;
   // Progress only grows, and ends with exactly 1.
   ASSERT_FALSE(r.progress.empty());
   EXPECT_TRUE(std::is_sorted(r.progress.begin(), r.progress.end()));
@@ -90,38 +90,39 @@ TEST(RedactionScanner, StillScreenIsRecognisedOnceThenReusedUntilTheFullScanInte
 }
 
 TEST(RedactionScanner, SlowChecksSampleEveryTwoSecondsAndTheChunkEndJustBeforeIt) {
-  const ScriptedScreen screen{320, 180, {{kEmail, kTopLine}}};
+  const ScriptedScreen screen{320, 180, {{kScriptEmail, kScriptTopLine}}};
   Options slow;
   slow.checksPerSecond = 0.25;
-  const ScanRun r = run(screen, 4, {}, slow);
+  const ScriptedScanRun r = runScript(screen, 4, {}, slow);
   ASSERT_TRUE(r.result.has_value());
   EXPECT_EQ(r.result->scanTimes, (std::vector<double>{0, 2, 3.999}));
 }
 
 TEST(RedactionScanner, AnInputEventForcesARecognitionOfAnUnchangedScreen) {
-  const ScriptedScreen screen{320, 180, {{kEmail, kTopLine}}};
-  const ScanRun r = run(screen, 8, {3.1});
+  const ScriptedScreen screen{320, 180, {{kScriptEmail, kScriptTopLine}}};
+  const ScriptedScanRun r = runScript(screen, 8, {3.1});
   ASSERT_TRUE(r.result.has_value());
-  EXPECT_EQ(examinedTimes(*r.result), (std::vector<double>{0, 3.25}));
+  EXPECT_EQ(examinedTimesOf(*r.result), (std::vector<double>{0, 3.25}));
   EXPECT_TRUE(r.result->examinations[1].rows.isWhole());
 }
 
 TEST(RedactionScanner, RecognisesTheChangedBandAndCarriesWhatLiesOutsideIt) {
-  ScriptedScreen screen{320, 180, {{kEmail, kTopLine}, {kOtherEmail, kLowLine, 2, 4}}};
-  const ScanRun r = run(screen, 6);
+  ScriptedScreen screen{
+      320, 180, {{kScriptEmail, kScriptTopLine}, {kScriptOtherEmail, kScriptLowLine, 2, 4}}};
+  const ScriptedScanRun r = runScript(screen, 6);
   ASSERT_TRUE(r.result.has_value());
-  EXPECT_EQ(examinedTimes(*r.result), (std::vector<double>{0, 2, 4}));
+  EXPECT_EQ(examinedTimesOf(*r.result), (std::vector<double>{0, 2, 4}));
   const Band rows = r.result->examinations[1].rows;
   EXPECT_NEAR(rows.lower, 58.0 / 90, 1e-9) << "the changed rows with two rows to spare";
   EXPECT_NEAR(rows.upper, 67.0 / 90, 1e-9);
   // At 2 s the new line is read and the top line is carried; at 4 s the new line is gone.
-  EXPECT_EQ(sightingsAt(*r.result, 2), 2u);
-  EXPECT_EQ(sightingsAt(*r.result, 4), 1u);
-  EXPECT_EQ(sightingsAt(*r.result, 5), 1u);
+  EXPECT_EQ(sightingsAtTime(*r.result, 2), 2u);
+  EXPECT_EQ(sightingsAtTime(*r.result, 4), 1u);
+  EXPECT_EQ(sightingsAtTime(*r.result, 5), 1u);
 
   // A band higher than 0.6 of the frame is read whole.
   screen.lines[1].box = {20, 20, 200, 130};
-  const ScanRun wide = run(screen, 3);
+  const ScriptedScanRun wide = runScript(screen, 3);
   ASSERT_TRUE(wide.result.has_value());
   ASSERT_EQ(wide.result->examinations.size(), 2u);
   EXPECT_TRUE(wide.result->examinations[1].rows.isWhole());
@@ -129,20 +130,21 @@ TEST(RedactionScanner, RecognisesTheChangedBandAndCarriesWhatLiesOutsideIt) {
 
 TEST(RedactionScanner, PartialChangesRightAfterARecognitionWaitUnlessInputCame) {
   // The low line shows for a moment only: its going, 0.25 s after it was read, waits.
-  const ScriptedScreen screen{320, 180, {{kEmail, kTopLine}, {kOtherEmail, kLowLine, 2, 2.2}}};
-  const ScanRun r = run(screen, 4);
+  const ScriptedScreen screen{
+      320, 180, {{kScriptEmail, kScriptTopLine}, {kScriptOtherEmail, kScriptLowLine, 2, 2.2}}};
+  const ScriptedScanRun r = runScript(screen, 4);
   ASSERT_TRUE(r.result.has_value());
-  EXPECT_EQ(examinedTimes(*r.result), (std::vector<double>{0, 2, 2.5}));
+  EXPECT_EQ(examinedTimesOf(*r.result), (std::vector<double>{0, 2, 2.5}));
   const auto& times = r.result->scanTimes;
   EXPECT_EQ(std::count(times.begin(), times.end(), 2.25), 0) << "a skipped sample is not examined";
   // A key press makes the same change be read at once.
-  const ScanRun typed = run(screen, 4, {2.2});
+  const ScriptedScanRun typed = runScript(screen, 4, {2.2});
   ASSERT_TRUE(typed.result.has_value());
-  EXPECT_EQ(examinedTimes(*typed.result), (std::vector<double>{0, 2, 2.25}));
+  EXPECT_EQ(examinedTimesOf(*typed.result), (std::vector<double>{0, 2, 2.25}));
 }
 
 TEST(RedactionScanner, FailuresAndCancellationEndTheScanWithNothingPartial) {
-  const ScriptedScreen screen{320, 180, {{kEmail, kTopLine}}};
+  const ScriptedScreen screen{320, 180, {{kScriptEmail, kScriptTopLine}}};
   auto log = std::make_shared<ScriptLog>();
   const TimeRange range{0, 20};
   Environment broken = testing::scriptedEnvironment(screen, log, 20, 8);
@@ -165,7 +167,7 @@ TEST(RedactionScanner, FailuresAndCancellationEndTheScanWithNothingPartial) {
                 .kind(),
             RedactionScanError::Kind::recognizer);
 
-  // Cancelled while the chunks run (four workers of 5 s each): every chunk stops at its next sample.
+  // Cancelled while the chunks runScript (four workers of 5 s each): every chunk stops at its next sample.
   std::stop_source stop;
   std::atomic<int> calls{0};
   const auto cancelled = scan(
@@ -181,7 +183,7 @@ TEST(RedactionScanner, FailuresAndCancellationEndTheScanWithNothingPartial) {
 
 // --- Through the project ---
 
-DemoProject projectOf(std::vector<VideoClip> clips, double seconds) {
+DemoProject scriptProject(std::vector<VideoClip> clips, double seconds) {
   DemoProject p;
   p.sourceSize = {320, 180};
   p.timeline.clips = std::move(clips);
@@ -189,12 +191,12 @@ DemoProject projectOf(std::vector<VideoClip> clips, double seconds) {
   return p;
 }
 
-VideoClip clip(std::string asset, double start, double sourceStart, double duration) {
+VideoClip scriptClip(std::string asset, double start, double sourceStart, double duration) {
   return VideoClip(UUID::random(), std::move(asset), start, sourceStart, duration, 1, 0, false);
 }
 
 TEST(RedactionScanner, AProjectWithoutClipsGivesNothingAndReportsNoProgress) {
-  const DemoProject p = projectOf({}, 0);
+  const DemoProject p = scriptProject({}, 0);
   const ScriptedScreen screen;
   auto log = std::make_shared<ScriptLog>();
   int calls = 0;
@@ -213,13 +215,13 @@ TEST(RedactionScanner, TextThatAppearsUnseenBetweenRecognitionsIsCoveredBackToTh
   // Faint text hardly changes the thumbnail: the samples after it appears are taken as unchanged,
   // and the text is first read at the next full recognition, at 10 s. Those unchanged samples
   // never looked at it, so its cover reaches back to the recognition at 0 s.
-  const ScriptedScreen screen{320, 180, {{kEmail, kLowLine, 3, 1e9, 252}}};
-  DemoProject p = projectOf({clip("screen.mov", 0, 0, 12)}, 12);
+  const ScriptedScreen screen{320, 180, {{kScriptEmail, kScriptLowLine, 3, 1e9, 252}}};
+  DemoProject p = scriptProject({scriptClip("screen.mov", 0, 0, 12)}, 12);
   auto log = std::make_shared<ScriptLog>();
   const auto scanned = scan(p, ProjectPackage{"/p.recproj"}, testing::testKey(), {}, {}, {},
                             testing::scriptedEnvironment(screen, log, 12));
   ASSERT_TRUE(scanned.has_value()) << scanned.error().message();
-  EXPECT_EQ(examinedTimes(scanned->result), (std::vector<double>{0, 10}));
+  EXPECT_EQ(examinedTimesOf(scanned->result), (std::vector<double>{0, 10}));
   ASSERT_EQ(scanned->tracks.size(), 1u);
   ProjectRedactions::applyRedactionScan(p, scanned->tracks, scanned->info);
   for (double t = 3; t <= 12; t += 0.1)
@@ -227,9 +229,9 @@ TEST(RedactionScanner, TextThatAppearsUnseenBetweenRecognitionsIsCoveredBackToTh
 }
 
 TEST(RedactionScanner, EachClipIsScannedInItsOwnRecording) {
-  const ScriptedScreen first{320, 180, {{kEmail, kTopLine}}};
-  const ScriptedScreen second{320, 180, {{kOtherEmail, kLowLine}}};
-  DemoProject p = projectOf({clip("first.mov", 0, 0, 6), clip("second.mov", 6, 0, 6)}, 6);
+  const ScriptedScreen first{320, 180, {{kScriptEmail, kScriptTopLine}}};
+  const ScriptedScreen second{320, 180, {{kScriptOtherEmail, kScriptLowLine}}};
+  DemoProject p = scriptProject({scriptClip("first.mov", 0, 0, 6), scriptClip("second.mov", 6, 0, 6)}, 6);
   auto log = std::make_shared<ScriptLog>();
   Environment environment = testing::scriptedEnvironment(first, log, 6);
   const Environment other = testing::scriptedEnvironment(second, log, 6);
@@ -253,7 +255,8 @@ TEST(RedactionScanner, EachClipIsScannedInItsOwnRecording) {
   EXPECT_EQ(ProjectRedactions::activeRedactions(p, 2, "second.mov").size(), 1u);
 
   // A recording that cannot be read fails the scan: nothing is applied, nothing counts as scanned.
-  DemoProject unread = projectOf({clip("first.mov", 0, 0, 6), clip("second.mov", 6, 0, 6)}, 6);
+  DemoProject unread =
+      scriptProject({scriptClip("first.mov", 0, 0, 6), scriptClip("second.mov", 6, 0, 6)}, 6);
   environment.openSource =
       [a = testing::scriptedEnvironment(first, log, 6).openSource](
           const std::filesystem::path& url) -> std::expected<std::unique_ptr<FrameSource>, ExportError> {
