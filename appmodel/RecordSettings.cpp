@@ -2,9 +2,7 @@
 
 #include <utility>
 
-#include <nlohmann/json.hpp>
 #include "appmodel/SettingsStore.h"
-
 #include "core/Util/JSONCoding.h"
 
 namespace vx {
@@ -14,9 +12,9 @@ namespace {
 // The value under `key`, or nothing when it is missing, null or does not read as a T. Each key has
 // a read of its own, so an error in one never reaches the others.
 template <class T>
-std::optional<T> readKey(const nlohmann::json& root, std::string_view key) {
+std::optional<T> readKey(const ParsedJSON& root, std::string_view key) {
   DecodeState state;
-  const JSONReader reader(&root, &state);
+  const JSONReader reader = root.reader(&state);
   const JSONReader field = reader[key];
   if (field.isMissing()) return std::nullopt;
   T value = field.read<T>();
@@ -25,12 +23,12 @@ std::optional<T> readKey(const nlohmann::json& root, std::string_view key) {
 }
 
 template <class T>
-void readInto(const nlohmann::json& root, std::string_view key, T& field) {
+void readInto(const ParsedJSON& root, std::string_view key, T& field) {
   if (auto value = readKey<T>(root, key)) field = std::move(*value);
 }
 
 template <class T>
-void readInto(const nlohmann::json& root, std::string_view key, std::optional<T>& field) {
+void readInto(const ParsedJSON& root, std::string_view key, std::optional<T>& field) {
   field = readKey<T>(root, key);
 }
 
@@ -69,8 +67,9 @@ std::optional<std::string> RecordSettings::toJSON() const {
 RecordSettings RecordSettings::fromJSON(std::string_view bytes) {
   RecordSettings s;
   auto parsed = ParsedJSON::parse(bytes);
-  if (!parsed || !parsed->json().is_object()) return s;
-  const nlohmann::json& root = parsed->json();
+  DecodeState ignored;
+  if (!parsed || !parsed->reader(&ignored).isObject()) return s;
+  const ParsedJSON& root = *parsed;
   readInto(root, "mode", s.mode);
   readInto(root, "fps", s.fps);
   readInto(root, "capturesMicrophone", s.capturesMicrophone);
