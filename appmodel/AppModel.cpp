@@ -69,6 +69,8 @@ AppModel::~AppModel() {
   if (const TaskHandle& pending = saveTask.get()) pending->cancel();
   background_.reset();
   autosave_.reset();
+  // The recording road's workers call the engine: they end (a start's countdown cut short) first.
+  recording_.reset();
   capture_.reset();
 }
 

@@ -146,7 +146,12 @@ std::expected<void, std::string> ZipArchiver::writeArchive(const fs::path& folde
   std::vector<fs::path> names{top};
   std::error_code error;
   for (fs::recursive_directory_iterator it(root, error), end; !error && it != end; it.increment(error)) {
-    names.push_back(top / it->path().lexically_relative(root));
+    const fs::path relative = it->path().lexically_relative(root);
+    if (leavesOut_ && leavesOut_(relative)) {
+      it.disable_recursion_pending();
+      continue;
+    }
+    names.push_back(top / relative);
   }
   if (error) return std::unexpected(phrase(top.native(), error.value()));
   // Path order puts every folder before what it holds, and makes equal folders give equal archives.

@@ -1,6 +1,8 @@
 #pragma once
 // Zip archives of folders, written in process with libarchive.
 
+#include <functional>
+
 #include "core/Project/PackageArchiver.h"
 
 namespace vx {
@@ -11,7 +13,17 @@ namespace vx {
 // is, everything else deflated. Extended attributes are not stored.
 class ZipArchiver final : public PackageArchiver {
  public:
+  // Whether the entry at `relative` (its path inside the packed folder, "assets/clip.mov") stays
+  // out of the archive; a folder left out takes what it holds with it.
+  using Exclusion = std::function<bool(const std::filesystem::path& relative)>;
+
+  ZipArchiver() = default;
+  explicit ZipArchiver(Exclusion leavesOut) : leavesOut_(std::move(leavesOut)) {}
+
   std::expected<void, std::string> writeArchive(const std::filesystem::path& folder, int fd) const override;
+
+ private:
+  Exclusion leavesOut_;
 };
 
 }  // namespace vx

@@ -1,0 +1,147 @@
+// Starting and stopping a recording, and what follows a stop: the project built, the working
+// folder cleaned up and the editor brought forward.
+#include "appmodel/AppModel.h"
+
+#include "appmodel/AppModelRecordingState.h"
+#include "appmodel/LostTrackMessage.h"
+#include "appmodel/RecordingRecovery.h"
+
+namespace vx {
+
+namespace {
+
+// Puts the in-progress marker back into a recording's working folder (directly inside
+// `recordings`, named after the recording's id, as the engine makes it).
+void remarkUnfinished(const std::filesystem::path& folder, const std::filesystem::path& recordings, DemoMode mode) {
+  if (folder.lexically_normal().parent_path() != recordings.lexically_normal()) return;
+  const UUID id = UUID::fromString(folder.filename().string()).value_or(UUID::random());
+  (void)RecoveryStore::markInProgress(folder, id, mode);
+}
+
+bool isGranted(const std::map<Permission, PermissionStatus>& statuses, Permission permission) {
+  const auto found = statuses.find(permission);
+  return found != statuses.end() && found->second == PermissionStatus::granted;
+}
+
+}  // namespace
+
+AppModel::Recording& AppModel::Recording::of(AppModel& model) {
+  if (!model.recording_) model.recording_ = std::make_shared<Recording>();
+  return *model.recording_;
+}
+
+std::vector<RecoveryStore::Recoverable> AppModel::Recording::offeredRecordings(const AppModel& model) {
+  const std::filesystem::path folder = model.recordingsFolder();
+  if (folder.empty()) return {};
+  std::optional<std::filesystem::path> running;
+  if (const CaptureEngine* engine = model.capture(); engine && engine->state() != CaptureState::idle())
+    running = engine->recordingFolder();
+  return RecordingRecovery::offered(RecoveryStore::findRecoverable(folder), running);
+}
+
+CaptureConfiguration AppModel::captureConfiguration(const CaptureTarget& target) const {
+  const RecordSettings settings = recordConfig->clampedForCapture();
+  const auto& statuses = permissionStatus.get();
+  CaptureConfiguration c;
+  c.target = target;
+  c.fps = settings.fps;
+  c.maxDimension = settings.maxDimension;
+  c.capturesSystemAudio = settings.capturesSystemAudio;
+  c.capturesMicrophone = settings.capturesMicrophone && isGranted(statuses, Permission::microphone);
+  c.capturesCamera = settings.capturesCamera && isGranted(statuses, Permission::camera);
+  c.cameraDeviceID = settings.cameraDeviceID;
+  c.microphoneDeviceID = settings.microphoneDeviceID;
+  c.cleansVoice = settings.cleansVoiceOrDefault();
+  c.recordsMetadata = true;
+  c.showsCursorInCapture = false;
+  c.excludesOwnApp = true;
+  c.hidesDesktopIcons = false;
+  c.enablesDoNotDisturb = false;
+  c.countdownSeconds = settings.countdown;
+  c.mode = settings.mode;
+  return c;
+}
+
+void AppModel::beginRecording(const CaptureTarget& target) {
+  if (captureState.get() != CaptureState::idle() || startTask.get()) return;
+  // Checked and set in one main-thread step: two quick calls start one recording.
+  const TaskHandle task = ModelTask::make();
+  startTask.set(task);
+  startRecording(target, [this, task] {
+    if (startTask.get() == task) startTask.set(nullptr);
+  });
+}
+
+void AppModel::startRecording(const CaptureTarget& target, Completion done) {
+  CaptureEngine* engine = capture_.get();
+  if (!engine) {
+    if (done) done();
+    return;
+  }
+  Recording& state = Recording::of(*this);
+  const CaptureConfiguration configuration = captureConfiguration(target);
+  // The start ends its countdown when the start task is cancelled or the model goes.
+  const std::stop_token taskStop = startTask.get() ? startTask.get()->stopToken() : std::stop_token{};
+  state.startQueue.async([this, engine, configuration, taskStop, teardown = state.teardown.get_token(),
+                          toMain = mainHandoff(), done = std::move(done)] {
+    std::stop_source stop;
+    const std::stop_callback byTask(taskStop, [&] { stop.request_stop(); });
+    const std::stop_callback byTeardown(teardown, [&] { stop.request_stop(); });
+    auto started = engine->start(configuration, stop.get_token());
+    std::optional<std::string> failure;
+    if (!started && !started.error().isCancellation()) failure = started.error().message();
+    toMain([this, failure = std::move(failure), done] {
+      if (failure) errorMessage.set(*failure);
+      if (done) done();
+    });
+  });
+}
+
+void AppModel::stopRecording(Completion done) {
+  CaptureEngine* engine = capture_.get();
+  if (!engine) {
+    errorMessage.set(CaptureEngineError(CaptureError::notRecording()).message());
+    recordingStartedBy.set(std::nullopt);
+    if (done) done();
+    return;
+  }
+  Recording& state = Recording::of(*this);
+  // A second stop while the first finishes or builds would only be refused by the engine.
+  if (state.stopping) {
+    if (done) done();
+    return;
+  }
+  state.stopping = true;
+  const DemoMode mode = recordConfig->mode;
+  state.stopQueue.async([this, engine, mode, toMain = mainHandoff(), done = std::move(done)] {
+    auto stopped = engine->stop();
+    toMain([this, stopped = std::move(stopped), mode, done]() mutable {
+      Recording& state = Recording::of(*this);
+      const auto finish = [this, &state, done](std::optional<std::string> failure) {
+        if (failure) errorMessage.set(*failure);
+        recordingStartedBy.set(std::nullopt);
+        state.stopping = false;
+        if (done) done();
+      };
+      if (!stopped) return finish(stopped.error().message());
+      CaptureResult result = std::move(*stopped);
+      buildProject(result, mode, [this, result, mode, finish](std::expected<void, ProjectPackageError> built) {
+        // A failed build leaves the route as it is, and the recording recoverable: its working
+        // folder gets its marker back, so it is offered again and never pruned.
+        if (!built) {
+          remarkUnfinished(result.videoURL.parent_path(), recordingsFolder(), mode);
+          recoverable.set(Recording::offeredRecordings(*this));
+          return finish(built.error().message());
+        }
+        if (auto lost = lostTrackMessage(result.metadata.health)) errorMessage.set(*lost);
+        (void)RecoveryStore::removeWorkingDirectory(result.videoURL, recordingsFolder());
+        route.set(Route::editor);
+        showsReadySheet.set(true);
+        if (const Callback& ready = onProjectReady.get()) ready();
+        finish(std::nullopt);
+      });
+    });
+  });
+}
+
+}  // namespace vx

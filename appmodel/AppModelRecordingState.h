@@ -1,0 +1,41 @@
+#pragma once
+// The state of the model's recording road (starting and stopping, building, recovery, keeping and
+// sharing) that its operations share: the worker queues that keep blocking engine calls and media
+// work off the main thread, and the guards against a second stop or recovery while one runs.
+// Used by the model's own files only.
+
+#include <optional>
+#include <stop_token>
+
+#include "appmodel/AppModel.h"
+#include "appmodel/RecordingRecovery.h"
+#include "platform/dispatch/SerialQueue.h"
+
+namespace vx {
+
+struct AppModel::Recording {
+  static constexpr std::string_view kStartQueueLabel = "com.vexmara.model.recording.start";
+  static constexpr std::string_view kStopQueueLabel = "com.vexmara.model.recording.stop";
+  static constexpr std::string_view kWorkQueueLabel = "com.vexmara.model.projectWork";
+
+  // The engine blocks through a start's countdown and a stop's join; a stop runs beside a start,
+  // so that a stop during the countdown is refused by the engine as it would be on any thread.
+  SerialQueue startQueue{std::string(kStartQueueLabel), QueuePriority::userInitiated};
+  SerialQueue stopQueue{std::string(kStopQueueLabel), QueuePriority::userInitiated};
+  // Building projects, preparing recoveries, archives and revealing files.
+  SerialQueue workQueue{std::string(kWorkQueueLabel), QueuePriority::userInitiated};
+  // Ends a start's countdown when the model goes.
+  std::stop_source teardown;
+  // A stop (with the building of its project) is under way.
+  bool stopping = false;
+  RecordingRecovery::RecoveriesInFlight recoveries;
+
+  ~Recording() { teardown.request_stop(); }
+
+  // The model's state, made on first use.
+  static Recording& of(AppModel& model);
+  // The unfinished recordings to offer: those on disk but the one being recorded now.
+  static std::vector<RecoveryStore::Recoverable> offeredRecordings(const AppModel& model);
+};
+
+}  // namespace vx

@@ -1,0 +1,46 @@
+// Bringing back a recording that never finished, as if it had been stopped.
+#include "appmodel/AppModel.h"
+
+#include "appmodel/AppModelRecordingState.h"
+#include "appmodel/RecordingRecovery.h"
+
+namespace vx {
+
+void AppModel::recover(const RecoveryStore::Recoverable& recording, Completion done) {
+  Recording& state = Recording::of(*this);
+  const UUID id = recording.id();
+  // The recording under way has its marker because it is not finished, not because it was lost.
+  const CaptureEngine* engine = capture();
+  const bool isRunning = engine && engine->state() != CaptureState::idle() &&
+                         RecordingRecovery::offered({recording}, engine->recordingFolder()).empty();
+  if (isRunning || !state.recoveries.begin(id)) {
+    if (done) done();
+    return;
+  }
+  const auto finish = [this, id, done](std::optional<std::string> failure) {
+    if (failure) errorMessage.set(*failure);
+    Recording::of(*this).recoveries.end(id);
+    if (done) done();
+  };
+  state.workQueue.async([this, recording, measure = services_.recording.mediaDuration, toMain = mainHandoff(),
+                         finish] {
+    auto prepared = RecordingRecovery::prepare(recording, measure);
+    toMain([this, recording, prepared = std::move(prepared), finish] {
+      if (!prepared) return finish(prepared.error().message());
+      const CaptureResult result = *prepared;
+      buildProject(result, recording.marker.mode,
+                   [this, recording, result, finish](std::expected<void, ProjectPackageError> built) {
+                     // The marker stays after a failed build: the recording is still offered, and
+                     // the pruning of old working folders leaves it alone.
+                     if (!built) return finish(built.error().message());
+                     (void)RecoveryStore::markComplete(recording.marker.directory);
+                     (void)RecoveryStore::removeWorkingDirectory(result.videoURL, recordingsFolder());
+                     route.set(Route::editor);
+                     recoverable.set(Recording::offeredRecordings(*this));
+                     finish(std::nullopt);
+                   });
+    });
+  });
+}
+
+}  // namespace vx

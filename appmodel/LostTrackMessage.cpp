@@ -1,0 +1,19 @@
+#include "appmodel/LostTrackMessage.h"
+
+#include <vector>
+
+namespace vx {
+
+std::optional<std::string> lostTrackMessage(const CaptureHealth& health) {
+  std::vector<std::string> lost;
+  if (health.microphoneLost.value_or(false)) lost.emplace_back("microphone");
+  if (health.cameraLost.value_or(false)) lost.emplace_back("camera");
+  if (lost.empty()) return std::nullopt;
+  std::string names = lost.front();
+  if (lost.size() > 1) names += " and " + lost.back();
+  // "it" stays singular with both names, as the sentence is written.
+  return "The " + names + " recorded nothing in this take. " +
+         "Check it is connected and allowed in Settings → Privacy & Security, " + "then record again.";
+}
+
+}  // namespace vx

@@ -1,0 +1,15 @@
+#pragma once
+// The message shown after a take in which the microphone or the camera was on but recorded nothing.
+
+#include <optional>
+#include <string>
+
+#include "core/Metadata/CaptureHealth.h"
+
+namespace vx {
+
+// "The microphone and camera recorded nothing in this take. …", naming the microphone before the
+// camera; nothing when neither was lost (an absent flag counts as not lost).
+std::optional<std::string> lostTrackMessage(const CaptureHealth& health);
+
+}  // namespace vx

@@ -1,0 +1,131 @@
+#include "appmodel/ProjectBuilder.h"
+
+#include "appmodel/NewRecordingDocument.h"
+#include "appmodel/PackagePlacement.h"
+#include "core/Director/SilenceDetection.h"
+#include "core/Director/SmartDirector.h"
+#include "core/Project/AudioClip.h"
+#include "core/Project/AudioTrack.h"
+#include "core/Project/MicLevels.h"
+#include "platform/media/MovieAsset.h"
+#include "render/Audio/AudioAnalyzer.h"
+
+namespace vx::ProjectBuilder {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool isFile(const std::optional<fs::path>& path) {
+  std::error_code error;
+  return path && fs::is_regular_file(*path, error);
+}
+
+struct Measures {
+  std::function<std::optional<double>(const fs::path&)> duration;
+  std::function<std::vector<float>(const fs::path&, double, double)> levels;
+};
+
+Measures measuresOf(const ProjectBuildRequest& request) {
+  Measures measures{request.mediaDuration, request.audioLevels};
+  if (!measures.duration) measures.duration = movieDuration;
+  if (!measures.levels) {
+    measures.levels = [](const fs::path& file, double duration, double bucket) {
+      return AudioAnalyzer::levels(file, duration, bucket);
+    };
+  }
+  return measures;
+}
+
+// The speech test of a new recording's microphone.
+bool holdsSpeech(std::span<const float> levels) {
+  SilenceDetector detector;
+  detector.threshold = 0.018f;
+  detector.minimumDuration = 1.2;
+  detector.padding = 0.25;
+  detector.bucketSeconds = kLevelBucket;
+  return detector.containsSpeech(levels, kMinimumSpeech);
+}
+
+std::expected<void, ProjectPackageError> addMicrophone(const ProjectPackage& package, const CaptureResult& result,
+                                                       const Measures& measures, DemoProject& project) {
+  const fs::path& source = *result.microphoneURL;
+  auto asset = package.importAsset(source, std::string(kMicrophoneAssetStem) + source.extension().string());
+  if (!asset) return std::unexpected(asset.error());
+  const fs::path file = package.assetURL(*asset);
+  const double duration = measures.duration(file).value_or(result.duration);
+  project.assetDurations[*asset] = duration;
+
+  const double offset = result.microphoneOffset.value_or(0);
+  AudioTrack track(UUID::random(), AudioRole::microphone,
+                   {AudioClip::placed(*asset, duration, offset, result.duration)});
+  project.upsertAudioTrack(std::move(track));
+
+  // Measured before Auto Polish, which reads the levels.
+  const std::vector<float> levels = measures.levels(file, duration, kLevelBucket);
+  std::vector<float> aligned = MicLevels::aligned(levels, offset, kLevelBucket);
+  const bool speech = holdsSpeech(aligned);
+  project.metadata.micLevels = CowVector<float>(std::move(aligned));
+  if (!speech) {
+    for (AudioTrack& candidate : project.audioTracks) {
+      if (candidate.role == AudioRole::microphone) {
+        candidate.isMuted = true;
+        break;
+      }
+    }
+  }
+  return {};
+}
+
+std::expected<void, ProjectPackageError> addCamera(const ProjectPackage& package, const CaptureResult& result,
+                                                   const Measures& measures, DemoProject& project) {
+  auto asset = package.importAsset(*result.cameraURL, kCameraAsset);
+  if (!asset) return std::unexpected(asset.error());
+  project.cameraAsset = *asset;
+  project.cameraOffset = result.cameraOffset.value_or(0);
+  project.camera.isEnabled = true;
+  if (const auto duration = measures.duration(package.assetURL(*asset))) project.assetDurations[*asset] = *duration;
+  return {};
+}
+
+}  // namespace
+
+std::optional<double> movieDuration(const fs::path& file) {
+  auto info = loadMovieInfo(file);
+  if (!info || !(info->duration > 0)) return std::nullopt;
+  return info->duration;
+}
+
+std::expected<BuiltProject, ProjectPackageError> build(const ProjectBuildRequest& request) {
+  // Made exclusively: two builds in one second get two packages.
+  auto folder = PackagePlacement::createNew(request.stagingFolder, request.name);
+  if (!folder) {
+    return std::unexpected(ProjectPackageError(ProjectPackageError::Kind::folderUnavailable,
+                                               request.stagingFolder.filename().native(), folder.error()));
+  }
+  BuiltProject built{ProjectPackage{*folder}, {}, {}};
+  const ProjectPackage& package = built.package;
+  if (auto made = package.createDirectories(); !made) return std::unexpected(made.error());
+
+  const CaptureResult& result = request.result;
+  const Measures measures = measuresOf(request);
+  auto screen = package.importAsset(result.videoURL, kScreenAsset);
+  if (!screen) return std::unexpected(screen.error());
+
+  const auto canvas = NewRecordingDocument::canvas(request.aspectLock, result.captureSize);
+  built.project = NewRecordingDocument::make(result, request.mode, canvas, request.name, *screen, request.now);
+  DemoProject& project = built.project;
+
+  if (isFile(result.microphoneURL)) {
+    if (auto added = addMicrophone(package, result, measures, project); !added) return std::unexpected(added.error());
+  }
+  if (isFile(result.cameraURL)) {
+    if (auto added = addCamera(package, result, measures, project); !added) return std::unexpected(added.error());
+  }
+
+  built.report = SmartDirector{DirectorSettings::defaults(), request.mode}.polish(project);
+  if (request.cameraSetup) request.cameraSetup->apply(project);
+  return built;
+}
+
+}  // namespace vx::ProjectBuilder

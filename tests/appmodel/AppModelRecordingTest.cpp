@@ -1,0 +1,179 @@
+// The recording road through the model: settings to configuration, begin, stop, the build and
+// what the user sees afterwards.
+#include <gtest/gtest.h>
+
+#include "RecordingRoadFixture.h"
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::RecordingRoadTest;
+
+using AppModelRecordingTest = RecordingRoadTest;
+
+TEST_F(AppModelRecordingTest, ConfigurationHoldsTheStoredSettingsToTheirRangesAndThePermissions) {
+  AppModel& m = makeModel(PermissionStatus::denied);
+  struct Case {
+    int fps, countdown, maxDimension;
+    int wantFPS, wantCountdown, wantMaxDimension;
+  };
+  const Case cases[] = {
+      {500, 99, 10, 120, 10, 64},
+      {0, -5, 100000, 1, 0, 16384},
+      {30, 5, 1920, 30, 5, 1920},
+  };
+  for (const Case& c : cases) {
+    m.recordConfig.modify([&](RecordSettings& s) {
+      s.fps = c.fps;
+      s.countdown = c.countdown;
+      s.maxDimension = c.maxDimension;
+      s.capturesMicrophone = true;
+      s.capturesCamera = true;
+      s.cleansVoice.reset();
+      s.mode = DemoMode::terminal;
+    });
+    const CaptureConfiguration config = m.captureConfiguration(CaptureTarget::display(7));
+    EXPECT_EQ(config.fps, c.wantFPS);
+    EXPECT_EQ(config.countdownSeconds, c.wantCountdown);
+    EXPECT_EQ(config.maxDimension, c.wantMaxDimension);
+    // Wanted but not allowed: no track, and no message about it.
+    EXPECT_FALSE(config.capturesMicrophone);
+    EXPECT_FALSE(config.capturesCamera);
+    EXPECT_TRUE(config.cleansVoice);
+    EXPECT_TRUE(config.recordsMetadata);
+    EXPECT_TRUE(config.excludesOwnApp);
+    EXPECT_EQ(config.mode, DemoMode::terminal);
+    EXPECT_EQ(config.target, CaptureTarget::display(7));
+  }
+  EXPECT_FALSE(m.errorMessage.get());
+}
+
+TEST_F(AppModelRecordingTest, AStopBuildsASavedProjectAndBringsTheEditorForward) {
+  AppModel& m = makeModel();
+  m.recordConfig.modify([](RecordSettings& s) {
+    s.capturesMicrophone = true;
+    s.capturesCamera = true;
+  });
+  // The microphone recorded; the camera, though on, did not.
+  parts->mediaOutput.microphoneURL = *media / "microphone.m4a";
+  int ready = 0;
+  m.onProjectReady.set([&] { ++ready; });
+  // Every change the engine reports reaches the fields on the main thread.
+  bool offMain = false;
+  const auto watchState = m.captureState.subscribe([&](const CaptureState&) { offMain |= !mainQueue.isCurrent(); });
+  const auto watchError = m.errorMessage.subscribe([&](const auto&) { offMain |= !mainQueue.isCurrent(); });
+  m.recordingStartedBy.set("Claude");
+
+  // Two begins while idle start one recording.
+  m.beginRecording(CaptureTarget::display(0));
+  m.beginRecording(CaptureTarget::display(0));
+  ASSERT_TRUE(runUntil([&] { return m.captureState.get() == CaptureState::recording() && !m.startTask.get(); }));
+  const auto calls = parts->journal.get();
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "stream.start"), 1);
+  const fs::path working = *m.capture()->recordingFolder();
+  parts->frames(clock, 2);
+
+  bool first = false, second = false;
+  m.stopRecording([&] { first = true; });
+  // A second stop while the first is still finishing is refused without a word.
+  m.stopRecording([&] { second = true; });
+  EXPECT_TRUE(second);
+  ASSERT_TRUE(runUntil([&] { return first; }));
+  EXPECT_FALSE(offMain);
+
+  EXPECT_EQ(m.route.get(), Route::editor);
+  EXPECT_TRUE(m.showsReadySheet.get());
+  EXPECT_EQ(ready, 1);
+  EXPECT_FALSE(m.recordingStartedBy.get());
+  EXPECT_EQ(m.errorMessage.get(),
+            "The camera recorded nothing in this take. Check it is connected and allowed in Settings → Privacy & "
+            "Security, then record again.");
+  EXPECT_FALSE(fs::exists(working));
+
+  // The project is open, unsaved, in the staging folder, and reads back from disk as it is held.
+  ASSERT_TRUE(m.project.get() && m.package.get());
+  EXPECT_TRUE(m.isUnsaved.get());
+  EXPECT_FALSE(m.isDirty.get());
+  EXPECT_EQ(m.package->value().url.parent_path(), home.staging());
+  const DemoProject& p = m.project->value();
+  EXPECT_EQ(p.name.rfind("Demo ", 0), 0u);
+  EXPECT_NEAR(p.timeline.duration(), 2, 0.2);
+  ASSERT_EQ(p.audioTracks.size(), 1u);
+  EXPECT_FALSE(p.cameraAsset);
+  EXPECT_TRUE(m.lastReport.get());
+  auto stored = m.package->value().load();
+  ASSERT_TRUE(stored) << stored.error().message();
+  EXPECT_EQ(stored->id, p.id);
+  EXPECT_EQ(stored->audioTracks, p.audioTracks);
+  EXPECT_EQ(stored->timeline, p.timeline);
+  const auto movie = testing::probeMovie(m.package->value().assetURL("recording.mov"));
+  ASSERT_TRUE(movie && movie->video());
+  EXPECT_NEAR(movie->duration, 2, 0.2);
+}
+
+TEST_F(AppModelRecordingTest, AStopWithNothingRecordingShowsTheEnginesText) {
+  AppModel& m = makeModel();
+  m.recordingStartedBy.set("Claude");
+  stop();
+  EXPECT_EQ(m.errorMessage.get(), "There is no recording in progress.");
+  EXPECT_EQ(m.route.get(), Route::recorder);
+  EXPECT_FALSE(m.showsReadySheet.get());
+  EXPECT_FALSE(m.recordingStartedBy.get());
+  EXPECT_FALSE(m.project.get());
+}
+
+TEST_F(AppModelRecordingTest, TwoBuildsInOneSecondGetTwoPackages) {
+  AppModel& m = makeModel();
+  record(1);
+  stop();
+  const fs::path first = m.package->value().url;
+  // The same recording built again at once: the name is the same to the second.
+  CaptureResult result;
+  result.videoURL = first / "assets" / "recording.mov";
+  result.captureSize = {64, 48};
+  result.duration = 1;
+  std::optional<std::expected<void, ProjectPackageError>> outcome;
+  m.buildProject(result, DemoMode::website, [&](auto built) { outcome = built; });
+  ASSERT_TRUE(runUntil([&] { return outcome.has_value(); }));
+  ASSERT_TRUE(*outcome) << outcome->error().message();
+  EXPECT_NE(m.package->value().url, first);
+  EXPECT_TRUE(fs::exists(first / "project.json"));
+  EXPECT_TRUE(fs::exists(m.package->value().url / "project.json"));
+}
+
+TEST_F(AppModelRecordingTest, AFailedBuildLeavesTheOpenProjectAndTheWorkingFolder) {
+  AppModel& m = makeModel();
+  record(1);
+  stop();
+  const auto before = m.project.get();
+  record(1);
+  const fs::path working = *m.capture()->recordingFolder();
+  // Nothing can be made in the staging folder: a file has taken its place.
+  fs::rename(home.staging(), home.root() / "staging-aside");
+  testing::writeText(home.staging(), "in the way");
+  stop();
+  ASSERT_TRUE(m.errorMessage.get());
+  EXPECT_EQ(m.errorMessage.get()->rfind("Couldn't create the project folder: ", 0), 0u) << *m.errorMessage.get();
+  EXPECT_EQ(m.project.get(), before);
+  EXPECT_EQ(m.route.get(), Route::editor);
+  EXPECT_TRUE(fs::exists(working / "recording.mov"));
+  // The take is not lost: it is offered for recovery, and recovering it builds it.
+  ASSERT_EQ(m.recoverable->size(), 1u);
+  EXPECT_EQ(m.recoverable->front().marker.directory.filename(), working.filename());
+  RecoveryStore::pruneOldRecordings(0, home.recordings());
+  EXPECT_TRUE(fs::exists(working));
+  fs::remove(home.staging());
+  fs::rename(home.root() / "staging-aside", home.staging());
+  m.errorMessage.set(std::nullopt);
+  bool recovered = false;
+  m.recover(m.recoverable->front(), [&] { recovered = true; });
+  ASSERT_TRUE(runUntil([&] { return recovered; }));
+  EXPECT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
+  EXPECT_NE(m.project.get(), before);
+  EXPECT_FALSE(fs::exists(working));
+  EXPECT_TRUE(m.recoverable->empty());
+}
+
+}  // namespace
+}  // namespace vx

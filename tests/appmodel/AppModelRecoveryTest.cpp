@@ -1,0 +1,92 @@
+// Recovery of unfinished recordings through the model.
+#include <gtest/gtest.h>
+
+#include "RecordingRoadFixture.h"
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+
+using AppModelRecoveryTest = testing::RecordingRoadTest;
+
+TEST_F(AppModelRecoveryTest, AFolderWithAMarkerAndTwoSegmentsBecomesTheOpenProject) {
+  const fs::path folder = testing::makeUnfinishedRecording(home.recordings(), "crashed", {1, 1.5});
+  testing::makeMicrophoneFile(folder / "microphone.m4a", 2.5, false);
+  AppModel& m = makeModel();
+  ASSERT_EQ(m.recoverable->size(), 1u);
+  const RecoveryStore::Recoverable recording = m.recoverable->front();
+
+  // A second recovery of the same recording while the first runs is refused at once.
+  bool first = false, second = false;
+  m.recover(recording, [&] { first = true; });
+  m.recover(recording, [&] { second = true; });
+  EXPECT_TRUE(second);
+  ASSERT_TRUE(runUntil([&] { return first; }));
+  EXPECT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
+
+  EXPECT_EQ(m.route.get(), Route::editor);
+  EXPECT_TRUE(m.recoverable->empty());
+  EXPECT_FALSE(fs::exists(folder));
+  ASSERT_TRUE(m.project.get() && m.package.get());
+  EXPECT_TRUE(m.isUnsaved.get());
+  const DemoProject& p = m.project->value();
+  EXPECT_EQ(p.mode, DemoMode::terminal);
+  EXPECT_EQ(p.sourceSize, (Size2{320, 180}));
+  EXPECT_DOUBLE_EQ(p.timeline.duration(), 2.5);
+  EXPECT_EQ(p.audioTracks.size(), 1u);
+  EXPECT_TRUE(p.metadata.cursorSamples.empty());
+  std::size_t packages = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(home.staging())) ++packages;
+  EXPECT_EQ(packages, 1u);
+  const auto movie = testing::probeMovie(m.package->value().assetURL("recording.mov"));
+  ASSERT_TRUE(movie);
+  EXPECT_NEAR(movie->duration, 2.5, 0.2);
+}
+
+TEST_F(AppModelRecoveryTest, AFailedBuildStaysRecoverableAndIsNotPruned) {
+  const fs::path folder = testing::makeUnfinishedRecording(home.recordings(), "crashed", {1});
+  AppModel& m = makeModel();
+  ASSERT_EQ(m.recoverable->size(), 1u);
+  fs::remove_all(home.staging());
+  testing::writeText(home.staging(), "in the way");
+  bool done = false;
+  m.recover(m.recoverable->front(), [&] { done = true; });
+  ASSERT_TRUE(runUntil([&] { return done; }));
+  ASSERT_TRUE(m.errorMessage.get());
+  EXPECT_EQ(m.errorMessage.get()->rfind("Couldn't create the project folder: ", 0), 0u) << *m.errorMessage.get();
+  EXPECT_TRUE(fs::exists(folder / RecoveryStore::kMarkerFileName));
+  RecoveryStore::pruneOldRecordings(0, home.recordings());
+  EXPECT_EQ(RecoveryStore::findRecoverable(home.recordings()).size(), 1u);
+  EXPECT_EQ(m.recoverable->size(), 1u);
+  EXPECT_EQ(m.route.get(), Route::recorder);
+}
+
+TEST_F(AppModelRecoveryTest, TheRecordingUnderWayIsNeitherRecoveredNorOffered) {
+  const fs::path crashed = testing::makeUnfinishedRecording(home.recordings(), "crashed", {1});
+  AppModel& m = makeModel();
+  ASSERT_EQ(m.recoverable->size(), 1u);
+  record(1);
+  const fs::path running = *m.capture()->recordingFolder();
+  ASSERT_TRUE(fs::exists(running / RecoveryStore::kMarkerFileName));
+  // As it would be listed if it had crashed.
+  RecoveryStore::Recoverable underWay = m.recoverable->front();
+  underWay.marker.directory = running;
+  underWay.marker.recordingID = m.capture()->recordingID();
+  bool refused = false;
+  m.recover(underWay, [&] { refused = true; });
+  EXPECT_TRUE(refused);
+  EXPECT_TRUE(fs::exists(running / RecoveryStore::kMarkerFileName));
+  EXPECT_FALSE(fs::exists(running / "recording.mov"));
+
+  // Recovering the crashed one meanwhile rescans without the running one.
+  bool recovered = false;
+  m.recover(m.recoverable->front(), [&] { recovered = true; });
+  ASSERT_TRUE(runUntil([&] { return recovered; }));
+  EXPECT_FALSE(fs::exists(crashed));
+  for (const auto& offered : m.recoverable.get()) EXPECT_NE(offered.marker.directory, running);
+  stop();
+}
+
+}  // namespace
+}  // namespace vx

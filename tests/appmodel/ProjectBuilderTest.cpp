@@ -1,0 +1,129 @@
+#include "appmodel/ProjectBuilder.h"
+
+#include <gtest/gtest.h>
+
+#include "AppModelFixtures.h"
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Real media made once for the whole suite: three seconds of screen and camera, a tone and silence.
+class ProjectBuilderTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    media = new fs::path(testing::makeTestFolder("builder-media"));
+    testing::makeScreenMovie(*media / "recording.mov", 3, 640, 400);
+    testing::makeScreenMovie(*media / "camera.mov", 2.5, 320, 240);
+    testing::makeMicrophoneFile(*media / "microphone.m4a", 3, false);
+    testing::makeMicrophoneFile(*media / "silence.m4a", 3, true);
+  }
+  static void TearDownTestSuite() {
+    fs::remove_all(*media);
+    delete media;
+  }
+
+  ProjectBuildRequest request(std::optional<std::string> microphone, bool camera) const {
+    ProjectBuildRequest r;
+    r.result = CaptureResult(*media / "recording.mov",
+                             microphone ? std::optional(*media / *microphone) : std::nullopt,
+                             camera ? std::optional(*media / "camera.mov") : std::nullopt,
+                             RecordingMetadata(3, {640, 400}), {640, 400}, 3, 30);
+    r.mode = DemoMode::website;
+    r.name = "My demo";
+    r.stagingFolder = staging;
+    r.now = Date(std::chrono::seconds(1'700'000'000));
+    return r;
+  }
+
+  static fs::path* media;
+  fs::path staging = testing::makeTestFolder("builder-staging");
+  void TearDown() override { fs::remove_all(staging); }
+};
+
+fs::path* ProjectBuilderTest::media = nullptr;
+
+TEST_F(ProjectBuilderTest, CopiesTheMediaAndAddsTheirTracks) {
+  ProjectBuildRequest r = request("microphone.m4a", true);
+  r.result.microphoneOffset = -0.25;
+  r.result.cameraOffset = 0.1;
+  r.cameraSetup = CameraSetup(0.3, CameraShape::roundedSquare, CameraPlacement::topLeft, SceneLayout::split);
+  auto built = ProjectBuilder::build(r);
+  ASSERT_TRUE(built) << built.error().message();
+
+  EXPECT_EQ(built->package.url, staging / "My demo.recproj");
+  for (const char* asset : {"recording.mov", "microphone.m4a", "camera.mov"})
+    EXPECT_TRUE(fs::is_regular_file(built->package.assetURL(asset))) << asset;
+  // The first save is the model's.
+  EXPECT_FALSE(fs::exists(built->package.projectFileURL()));
+
+  const DemoProject& p = built->project;
+  ASSERT_EQ(p.audioTracks.size(), 1u);
+  const AudioTrack& microphone = p.audioTracks[0];
+  EXPECT_EQ(microphone.role, AudioRole::microphone);
+  EXPECT_FALSE(microphone.isMuted);
+  ASSERT_EQ(microphone.clips.size(), 1u);
+  EXPECT_EQ(microphone.clips[0].asset, "microphone.m4a");
+  EXPECT_DOUBLE_EQ(microphone.clips[0].sourceStart, 0.25);
+  EXPECT_NEAR(p.assetDurations.at("microphone.m4a"), 3, 0.1);
+  // The levels are shifted by the offset: two and a half buckets, rounded away from zero, are cut.
+  EXPECT_NEAR(static_cast<double>(p.metadata.micLevels.size()), 30 - 3, 1);
+  EXPECT_GT(p.metadata.micLevels.get().at(5), 0.05f);
+
+  EXPECT_EQ(p.cameraAsset, "camera.mov");
+  EXPECT_DOUBLE_EQ(p.cameraOffset, 0.1);
+  EXPECT_TRUE(p.camera.isEnabled);
+  EXPECT_NEAR(p.assetDurations.at("camera.mov"), 2.5, 0.1);
+  // The recorder's camera setup, since there is a camera.
+  EXPECT_EQ(p.baseScene(), SceneLayout::split);
+  EXPECT_EQ(p.camera.shape, CameraShape::roundedSquare);
+  EXPECT_EQ(p.camera.placement, CameraPlacement::topLeft);
+  EXPECT_FALSE(p.camera.position);
+
+  // A free canvas of a 16:10 capture keeps its shape and drops the preset.
+  EXPECT_EQ(p.canvas, (Size2{1728, 1080}));
+  EXPECT_FALSE(p.export_.presetID);
+}
+
+TEST_F(ProjectBuilderTest, ASilentOrUnmeasurableMicrophoneStillGetsItsTrack) {
+  auto silent = ProjectBuilder::build(request("silence.m4a", false));
+  ASSERT_TRUE(silent) << silent.error().message();
+  ASSERT_EQ(silent->project.audioTracks.size(), 1u);
+  EXPECT_TRUE(silent->project.audioTracks[0].isMuted);
+  EXPECT_FALSE(silent->project.camera.isEnabled);
+
+  // A duration that cannot be read falls back to the recording's.
+  ProjectBuildRequest r = request("microphone.m4a", false);
+  r.mediaDuration = [](const fs::path&) { return std::nullopt; };
+  r.cameraSetup = CameraSetup(0.3, CameraShape::roundedSquare, CameraPlacement::topLeft, SceneLayout::split);
+  auto unmeasured = ProjectBuilder::build(r);
+  ASSERT_TRUE(unmeasured) << unmeasured.error().message();
+  EXPECT_DOUBLE_EQ(unmeasured->project.assetDurations.at("microphone.m4a"), 3);
+  EXPECT_DOUBLE_EQ(unmeasured->project.audioTracks.at(0).clips.at(0).duration, 3);
+  // Without a camera the setup is not applied.
+  EXPECT_EQ(unmeasured->project.camera, CameraSettings{});
+  // The same name in the same second: a second package, never a shared one.
+  EXPECT_EQ(silent->package.url, staging / "My demo.recproj");
+  EXPECT_EQ(unmeasured->package.url, staging / "My demo 2.recproj");
+}
+
+TEST_F(ProjectBuilderTest, FilesNamedButMissingAreSkippedAndAMissingScreenMovieFails) {
+  auto built = ProjectBuilder::build(request("gone.m4a", false));
+  ASSERT_TRUE(built) << built.error().message();
+  EXPECT_TRUE(built->project.audioTracks.empty());
+  EXPECT_TRUE(built->project.metadata.micLevels.empty());
+  EXPECT_EQ(built->project.assetDurations.size(), 1u);
+
+  ProjectBuildRequest r = request(std::nullopt, false);
+  r.result.videoURL = *media / "nothing.mov";
+  auto failed = ProjectBuilder::build(r);
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().kind(), ProjectPackageError::Kind::importFailed);
+  EXPECT_EQ(failed.error().message().rfind("Couldn't import the file: nothing.mov", 0), 0u) << failed.error().message();
+  // The package folder stays where it was made.
+  EXPECT_TRUE(fs::is_directory(staging / "My demo 2.recproj" / "assets"));
+}
+
+}  // namespace
+}  // namespace vx
