@@ -1,0 +1,120 @@
+#include "appmodel/JobDefaults.h"
+
+#include <utility>
+
+#include "appmodel/FingerprintKey.h"
+#include "platform/llm/LanguageModel.h"
+#include "platform/net/HTTPSession.h"
+#include "platform/secrets/SecretStore.h"
+#include "platform/tts/SpeechSynthesizer.h"
+#include "voice/Labeling/FoundationModelLabeler.h"
+#include "voice/Service/ElevenLabsClient.h"
+#include "voice/Transcription/OnDeviceTranscriber.h"
+
+namespace vx::JobDefaults {
+
+namespace {
+
+// A labeller together with the model it asks, which must live as long as it does.
+class OwningLabeler final : public BeatLabeling {
+ public:
+  OwningLabeler(std::unique_ptr<LanguageModel> model, std::unique_ptr<BeatLabeling> labeler)
+      : model_(std::move(model)), labeler_(std::move(labeler)) {}
+  std::expected<std::vector<BeatLabel>, BeatLabelingError> labels(std::span<const Beat> beats,
+                                                                  double duration,
+                                                                  std::stop_token stop) override {
+    return labeler_->labels(beats, duration, stop);
+  }
+
+ private:
+  std::unique_ptr<LanguageModel> model_;
+  std::unique_ptr<BeatLabeling> labeler_;
+};
+
+std::expected<Transcript, JobFailure> transcribe(const std::filesystem::path& audio,
+                                                 std::span<const float> levels, const std::string& locale,
+                                                 bool asksPermission, const FractionHandler& progress,
+                                                 std::stop_token stop) {
+  auto transcript = OnDeviceTranscriber::transcribe(
+      audio, levels, locale, asksPermission,
+      [&](double f) {
+        if (progress) progress(f);
+      },
+      stop);
+  if (transcript) return std::move(*transcript);
+  if (transcript.error().kind() == TranscriptionFailure::Kind::cancelled) {
+    return std::unexpected(JobFailure::cancelled());
+  }
+  return std::unexpected(JobFailure(transcript.error().message()));
+}
+
+BeatLabelerOffer beatLabeler() {
+  std::unique_ptr<LanguageModel> model = makeSystemLanguageModel();
+  BeatLabelerOffer offer;
+  if (auto labeler = OnDeviceBeatLabeler::make(*model)) {
+    offer.labeler = std::make_shared<OwningLabeler>(std::move(model), std::move(labeler));
+  } else {
+    offer.unavailableReason = OnDeviceBeatLabeler::unavailableReason(*model);
+  }
+  return offer;
+}
+
+std::expected<std::vector<std::uint8_t>, JobFailure> fingerprintKey() {
+  std::unique_ptr<SecretStore> keyring = makeLibsecretStore();
+  auto key = FingerprintKey::installationKey(keyring.get(), FingerprintKey::defaultFolder());
+  if (!key) return std::unexpected(JobFailure(std::string(message(key.error()))));
+  return std::move(*key);
+}
+
+ElevenLabsClient client(const std::string& key) {
+  return ElevenLabsClient(key, ElevenLabsClient::defaultBaseURL(),
+                          std::shared_ptr<HTTPSession>(makeCurlSession()));
+}
+
+std::expected<std::vector<ElevenVoice>, JobFailure> accountVoices(const std::string& key,
+                                                                  std::stop_token stop) {
+  auto voices = client(key).voices(stop);
+  if (!voices) return std::unexpected(JobFailure(voices.error().message()));
+  return std::move(*voices);
+}
+
+std::expected<VoiceoverPlan, JobFailure> speakVoiceover(const std::string& key, const ProjectPackage& package,
+                                                        const VoiceoverPlan& plan,
+                                                        std::optional<double> limit,
+                                                        const VoiceoverStudio::ProgressHandler& progress,
+                                                        std::stop_token stop) {
+  std::unique_ptr<SpeechSynthesizer> synthesizer = makeEspeakSynthesizer();
+  const VoiceoverStudio studio(client(key), package, *synthesizer);
+  auto spoken = studio.generate(plan, limit, progress, stop);
+  if (!spoken) return std::unexpected(JobFailure(spoken.error().error.message()));
+  return std::move(*spoken);
+}
+
+// A service this build has no system implementation of: it fails with `sentence`.
+template <class Result>
+auto missing(std::string_view sentence) {
+  return [text = std::string(sentence)](const auto&...) -> std::expected<Result, JobFailure> {
+    return std::unexpected(JobFailure(text));
+  };
+}
+
+}  // namespace
+
+JobServices completed(JobServices given) {
+  if (!given.transcribe) given.transcribe = transcribe;
+  if (!given.beatLabeler) given.beatLabeler = beatLabeler;
+  if (!given.fingerprintKey) given.fingerprintKey = fingerprintKey;
+  if (!given.accountVoices) given.accountVoices = accountVoices;
+  if (!given.speakVoiceover) given.speakVoiceover = speakVoiceover;
+  if (!given.faces)
+    given.faces = missing<std::vector<FaceSample>>("Face analysis is not part of this build.");
+  if (!given.sceneChanges) {
+    given.sceneChanges = missing<std::vector<double>>("Scene-change analysis is not part of this build.");
+  }
+  if (!given.scan) given.scan = missing<SensitiveScan>("The privacy scanner is not part of this build.");
+  if (!given.exportMovie)
+    given.exportMovie = missing<std::filesystem::path>("Export is not part of this build.");
+  return given;
+}
+
+}  // namespace vx::JobDefaults
