@@ -67,4 +67,21 @@ std::expected<InputPtr, MediaError> openInput(const std::string& path) {
   return InputPtr(raw);
 }
 
+std::expected<InputPtr, MediaError> openLocalInput(const std::filesystem::path& path, const char* demuxers) {
+  quietLogging();
+  const std::string name = path.filename().string();
+  AVDictionary* options = nullptr;
+  av_dict_set(&options, "protocol_whitelist", "file", 0);
+  av_dict_set(&options, "format_whitelist", demuxers, 0);
+  AVFormatContext* raw = nullptr;
+  // The protocol is named, so that a file name with a colon is not read as an address.
+  const int rc = avformat_open_input(&raw, ("file:" + path.string()).c_str(), nullptr, &options);
+  av_dict_free(&options);
+  if (rc == AVERROR(EINVAL) || rc == AVERROR_INVALIDDATA) {
+    return std::unexpected(MediaError(MediaError::Kind::readFailed, fmt::format("{} is not a movie file", name)));
+  }
+  if (rc < 0) return std::unexpected(error(MediaError::Kind::readFailed, fmt::format("could not open {}", name), rc));
+  return InputPtr(raw);
+}
+
 }  // namespace vx::ffmpeg

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <expected>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <string>
@@ -35,5 +36,10 @@ std::int64_t ticksBetween(MediaTime origin, MediaTime time, std::int64_t rate);
 
 // A movie opened for reading, its tracks described by its header.
 std::expected<InputPtr, MediaError> openInput(const std::string& path);
+
+// A file from outside (a package asset) opened for reading through the file protocol only and by
+// one of `demuxers` (comma-separated names), so that a playlist or a list of files dressed as a
+// movie cannot make FFmpeg open other files or addresses.
+std::expected<InputPtr, MediaError> openLocalInput(const std::filesystem::path& path, const char* demuxers);
 
 }  // namespace vx::ffmpeg

@@ -1,0 +1,67 @@
+#pragma once
+// Reads the first video track of a movie in presentation order, one pass at a time from a chosen
+// start, into upright BGRA pictures. Decoding and converting are separate steps, so frames that a
+// caller reads past are never converted. Files are opened through the file protocol and the
+// QuickTime, MPEG-4, CAF and WAVE demuxers only, so a file that is really a playlist or a list of
+// other files cannot make the reader open anything else.
+
+#include <expected>
+#include <filesystem>
+#include <memory>
+
+#include "platform/media/MediaError.h"
+#include "platform/media/PixelBuffer.h"
+
+namespace vx {
+
+struct VideoTrackInfo {
+  // Frames per second as the track states it; 0 when it does not.
+  float nominalFrameRate = 0;
+  // The picture as displayed: the coded size turned by the track's rotation.
+  int width = 0;
+  int height = 0;
+  // Quarter turns, counterclockwise, that the track's display matrix applies (0…3).
+  int quarterTurns = 0;
+  // The movie's duration in seconds.
+  double duration = 0;
+
+  bool operator==(const VideoTrackInfo&) const = default;
+};
+
+// One decoded frame, held without converting it; valid while its reader lives.
+class DecodedVideoFrame {
+ public:
+  virtual ~DecodedVideoFrame() = default;
+  // Presentation time in seconds; NaN when the container gives none.
+  virtual double time() const = 0;
+};
+
+class VideoTrackReader {
+ public:
+  // What a reader is for. Long passes decode several frames at once on many threads; single
+  // pictures come sooner from a decoder that hands each frame out as soon as it is done.
+  enum class Use { passes, stills };
+
+  // Fails with `noTrack` when the file holds no video track.
+  static std::expected<std::unique_ptr<VideoTrackReader>, MediaError> open(const std::filesystem::path& path,
+                                                                           Use use = Use::passes);
+  virtual ~VideoTrackReader() = default;
+
+  virtual const VideoTrackInfo& info() const = 0;
+
+  // Starts a pass whose first frame is the one on screen at `seconds` (the first frame of the
+  // track for 0 or less); nothing comes when `seconds` is past the last frame.
+  virtual std::expected<void, MediaError> start(double seconds) = 0;
+  // Starts a pass at the key frame at or before `seconds`.
+  virtual std::expected<void, MediaError> startAtKeyFrame(double seconds) = 0;
+  // The pass's next frame; nullptr at the end of the track, when the track cannot be read further
+  // (the end as far as the caller is concerned), or when no pass is running.
+  virtual std::unique_ptr<DecodedVideoFrame> next() = 0;
+  // Ends the pass.
+  virtual void cancel() = 0;
+
+  // Converts a frame of this reader into `into`, which holds info().width × info().height.
+  virtual std::expected<void, MediaError> convert(const DecodedVideoFrame& frame, PixelBuffer& into) = 0;
+};
+
+}  // namespace vx
