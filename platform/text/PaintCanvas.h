@@ -45,6 +45,16 @@ class PaintCanvas {
 namespace TextMeasure {
 // The run's size wrapped to `maxWidth` (none: unbounded), each side rounded up to whole pixels.
 SizeF size(const TextRun& run, std::optional<double> maxWidth);
+
+// One unwrapped line of the run, unrounded: its typographic width (advances), and the ascent and
+// descent of its font. drawText puts the baseline `ascent` below the rectangle's top edge.
+struct LineMetrics {
+  double width = 0;
+  double ascent = 0;
+  double descent = 0;
+  bool operator==(const LineMetrics&) const = default;
+};
+LineMetrics line(const TextRun& run);
 }  // namespace TextMeasure
 
 }  // namespace vx

@@ -236,4 +236,22 @@ SizeF TextMeasure::size(const TextRun& run, std::optional<double> maxWidth) {
   return {std::ceil(static_cast<double>(logical.width) / PANGO_SCALE), std::ceil(static_cast<double>(logical.height) / PANGO_SCALE)};
 }
 
+TextMeasure::LineMetrics TextMeasure::line(const TextRun& run) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
+  cairo_t* cairo = cairo_create(surface);
+  PangoLayout* layout = makeLayout(cairo, run, std::nullopt);
+  PangoRectangle logical{};
+  pango_layout_get_extents(layout, nullptr, &logical);
+  const double baseline = static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
+  PangoFontMetrics* metrics = pango_context_get_metrics(pango_layout_get_context(layout),
+                                                        pango_layout_get_font_description(layout), nullptr);
+  LineMetrics out{static_cast<double>(logical.width) / PANGO_SCALE, baseline,
+                  static_cast<double>(pango_font_metrics_get_descent(metrics)) / PANGO_SCALE};
+  pango_font_metrics_unref(metrics);
+  g_object_unref(layout);
+  cairo_destroy(cairo);
+  cairo_surface_destroy(surface);
+  return out;
+}
+
 }  // namespace vx

@@ -1,0 +1,186 @@
+#include "render/Privacy/FrameTextRecognition.h"
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+
+#include "core/Privacy/RedactionRectMath.h"
+#include "core/Privacy/SensitiveText.h"
+#include "core/Privacy/UTF16Text.h"
+#include "core/Util/Graphemes.h"
+
+namespace vx::RedactionScanner {
+
+namespace {
+
+// Spaces and tabs, as the platform's whitespace set has them (line breaks are not in it).
+bool isWhitespace(char16_t unit) {
+  return unit == u' ' || unit == u'\t' || unit == 0x00A0 || unit == 0x1680 ||
+         (unit >= 0x2000 && unit <= 0x200A) || unit == 0x202F || unit == 0x205F || unit == 0x3000;
+}
+
+// The word around `index`: from just after the nearest whitespace before it to just before the
+// nearest after it; the unit at `index` always belongs to it.
+UTF16Range wordAround(std::u16string_view text, std::size_t index) {
+  std::size_t start = index;
+  while (start > 0 && !isWhitespace(text[start - 1])) --start;
+  std::size_t end = index + 1;
+  while (end < text.size() && !isWhitespace(text[end])) ++end;
+  return {start, end - start};
+}
+
+NormalizedRect normalized(const RectF& r, SizeF frame) {
+  return {r.x / frame.width, r.y / frame.height, r.width / frame.width, r.height / frame.height};
+}
+
+std::u16string trimmedWhitespace(std::u16string_view text) {
+  std::size_t from = 0, to = text.size();
+  while (from < to && isWhitespace(text[from])) ++from;
+  while (to > from && isWhitespace(text[to - 1])) --to;
+  return std::u16string(text.substr(from, to - from));
+}
+
+// The hexadecimal digit a misread character stands for, or 0.
+char digitLookAlike(char c) {
+  switch (c) {
+    case 'O':
+    case 'o':
+    case 'Q':
+      return '0';
+    case 'l':
+    case 'I':
+    case 'i':
+    case '|':
+      return '1';
+    case 'Z':
+    case 'z':
+      return '2';
+    case 'S':
+    case 's':
+      return '5';
+    case 'G':
+      return '6';
+    case 'T':
+      return '7';
+    case 'g':
+    case 'q':
+      return '9';
+    default:
+      return 0;
+  }
+}
+
+bool isHexDigit(char c) { return std::isxdigit(static_cast<unsigned char>(c)) != 0; }
+bool isRunCharacter(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '|'; }
+
+}  // namespace
+
+std::string foldMisreadDigests(std::string_view text) {
+  std::string out(text);
+  for (std::size_t start = 0; start < out.size();) {
+    if (!isRunCharacter(out[start])) {
+      ++start;
+      continue;
+    }
+    std::size_t end = start;
+    std::size_t misread = 0;
+    bool foldable = true;
+    for (; end < out.size() && isRunCharacter(out[end]); ++end) {
+      if (isHexDigit(out[end])) continue;
+      ++misread;
+      foldable = foldable && digitLookAlike(out[end]) != 0;
+    }
+    if (foldable && end - start >= kDigestLength && misread > 0 && misread <= kDigestMisreads) {
+      for (std::size_t i = start; i < end; ++i)
+        if (!isHexDigit(out[i])) out[i] = digitLookAlike(out[i]);
+    }
+    start = end;
+  }
+  return out;
+}
+
+float bandTextHeight(float minimumTextHeight, Band rows) {
+  const float height = std::max(0.01f, static_cast<float>(rows.upper - rows.lower));
+  return std::min(1.0f, minimumTextHeight / height);
+}
+
+std::optional<RectF> matchBox(UTF16Range range, const RecognizedLine& line) {
+  const std::u16string text = UTF16Text::fromUTF8(line.text);
+  if (range.length == 0 || range.location > text.size() || text.size() - range.location < range.length)
+    return std::nullopt;
+  const UTF16Range first = wordAround(text, range.location);
+  const UTF16Range last = wordAround(text, range.end() - 1);
+  const auto firstBox = line.boxOf(first.location, first.length);
+  const auto lastBox = line.boxOf(last.location, last.length);
+  const auto startUnit = line.boxOf(range.location, 1);
+  const auto endUnit = line.boxOf(range.end() - 1, 1);
+  if (firstBox && lastBox && startUnit && endUnit) {
+    const double firstCharacter =
+        firstBox->width / static_cast<double>(std::max<std::size_t>(1, first.length));
+    const double lastCharacter = lastBox->width / static_cast<double>(std::max<std::size_t>(1, last.length));
+    const double left = std::clamp(startUnit->x - firstCharacter, firstBox->x, firstBox->maxX());
+    const double right = std::clamp(endUnit->maxX() + lastCharacter, lastBox->x, lastBox->maxX());
+    const double top = std::min(firstBox->y, lastBox->y);
+    const double bottom = std::max(firstBox->maxY(), lastBox->maxY());
+    return RectF{left, top, std::max(0.0, right - left), bottom - top};
+  }
+  return line.boxOf(range.location, range.length);
+}
+
+std::vector<RedactionSighting> sightings(std::span<const RecognizedLine> lines, SizeF frameSize, double t,
+                                         const FrameReading& reading) {
+  std::vector<RedactionSighting> out;
+  if (frameSize.width <= 0 || frameSize.height <= 0) return out;
+  for (const RecognizedLine& line : lines) {
+    for (const SensitiveMatch& match : reading.classifier.matches(foldMisreadDigests(line.text))) {
+      const RectF box = matchBox(match.range, line).value_or(line.box);
+      out.push_back({t, normalized(box, frameSize), match.kind,
+                     SensitiveText::hash(match.value, reading.fingerprintKey),
+                     SensitiveText::label(match.value, match.kind)});
+    }
+  }
+
+  if (!reading.classifier.settings().kinds.contains(SensitiveKind::secret)) return out;
+  for (const RecognizedLine& caption : lines) {
+    if (!SensitiveTextClassifier::isSecretLabel(caption.text)) continue;
+    const NormalizedRect c = normalized(caption.box, frameSize);
+    const RecognizedLine* value = nullptr;
+    NormalizedRect v;
+    for (const RecognizedLine& candidate : lines) {
+      const NormalizedRect r = normalized(candidate.box, frameSize);
+      const double gap = r.x - (c.x + c.width);
+      const double rows = std::abs((r.y + r.height / 2) - (c.y + c.height / 2));
+      if (gap <= -kCaptionOverlap || gap >= kCaptionReach ||
+          rows >= kCaptionRowTolerance * std::max(r.height, c.height))
+        continue;
+      if (!value || r.x < v.x) value = &candidate, v = r;
+    }
+    if (!value) continue;
+    const std::string text = UTF16Text::toUTF8(trimmedWhitespace(UTF16Text::fromUTF8(value->text)));
+    if (Graphemes::count(text) < kMinimumCaptionedValue || text.find(' ') != std::string::npos ||
+        !SensitiveText::looksLikeValue(text))
+      continue;
+    const bool reported = std::any_of(out.begin(), out.end(), [&](const RedactionSighting& s) {
+      return RedactionRectMath::intersectionOverUnion(s.rect, v) > kCaptionDuplicateOverlap;
+    });
+    if (reported) continue;
+    out.push_back({t, v, SensitiveKind::secret, SensitiveText::hash(text, reading.fingerprintKey),
+                   SensitiveText::label(text, SensitiveKind::secret)});
+  }
+  return out;
+}
+
+std::vector<RedactionSighting> recognise(const PixelBuffer& frame, Band rows, double t,
+                                         TextRecognizer& recognizer, const FrameReading& reading) {
+  const double height = frame.height;
+  const double bandRows = (rows.upper - rows.lower) * height;
+  TextRecognitionRequest request;
+  request.top = static_cast<int>(std::floor(rows.lower * height));
+  request.bottom = static_cast<int>(std::ceil(rows.upper * height));
+  request.minimumTextHeight = bandTextHeight(reading.minimumTextHeight, rows) * bandRows;
+  const auto lines = recognizer.recognize(frame, request);
+  if (!lines) return {};
+  return sightings(*lines, {double(frame.width), height}, t, reading);
+}
+
+}  // namespace vx::RedactionScanner

@@ -1,0 +1,77 @@
+#pragma once
+// The privacy scan's look at one sampled frame: the text of a horizontal band of it is recognised,
+// the sensitive-text classifier names the sensitive parts of every line, each part's box is cut out
+// of its line, and values written to the right of a caption such as "Password" are found too. The
+// result is the frame's sightings, rectangles in unit coordinates of the frame (top-left origin).
+
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/Privacy/RedactionSighting.h"
+#include "core/Privacy/SensitiveMatch.h"
+#include "core/Privacy/SensitiveTextClassifier.h"
+#include "core/Util/RectF.h"
+#include "platform/media/PixelBuffer.h"
+#include "platform/vision/TextRecognizer.h"
+
+namespace vx::RedactionScanner {
+
+// A closed range of fractions of the frame height from the top: 0 is the top row, 1 the bottom.
+struct Band {
+  double lower = 0;
+  double upper = 1;
+  static constexpr Band whole() { return {0, 1}; }
+  bool isWhole() const { return lower <= 0 && upper >= 1; }
+  bool operator==(const Band&) const = default;
+};
+
+// What every look at a frame shares within one scan.
+struct FrameReading {
+  const SensitiveTextClassifier& classifier;
+  // The installation's key for the fingerprints of found text.
+  std::span<const std::uint8_t> fingerprintKey;
+  // The smallest text looked for, a fraction of the frame height.
+  float minimumTextHeight = 0.006f;
+};
+
+// Caption pairing: a value starts this close to the right of its caption (fractions of the frame
+// width), lies on its row, and is long enough to be one.
+constexpr double kCaptionOverlap = 0.002;
+constexpr double kCaptionReach = 0.35;
+constexpr double kCaptionRowTolerance = 0.6;
+constexpr std::size_t kMinimumCaptionedValue = 6;
+// A captioned value already covered by a finding this much is not reported again.
+constexpr double kCaptionDuplicateOverlap = 0.3;
+
+// A hexadecimal digest (a commit id, a checksum) the recogniser misread in a character or two
+// ("…cZe6b4d7F9a": Z for 2) no longer looks like one and would pass for a random secret. A run of
+// at least kDigestLength letters and digits with at most kDigestMisreads characters outside the
+// hexadecimal digits, each a known look-alike of one, has those read as the digits they resemble.
+// Other text is returned unchanged; the UTF-16 length never changes.
+constexpr std::size_t kDigestLength = 32;
+constexpr std::size_t kDigestMisreads = 2;
+std::string foldMisreadDigests(std::string_view text);
+
+// The smallest text height asked for within a band, as a fraction of the band: the frame's
+// minimum over the band's height (at least 0.01), at most 1.
+float bandTextHeight(float minimumTextHeight, Band rows);
+
+// The sightings of the text recognised in `rows` of the frame at source time `t`, in the order
+// made. A failed recognition gives none; it is not an error of the scan.
+std::vector<RedactionSighting> recognise(const PixelBuffer& frame, Band rows, double t,
+                                         TextRecognizer& recognizer, const FrameReading& reading);
+
+// The sightings of lines already recognised, in a frame of `frameSize` pixels.
+std::vector<RedactionSighting> sightings(std::span<const RecognizedLine> lines, SizeF frameSize, double t,
+                                         const FrameReading& reading);
+
+// The box of a match in its line (pixels): the characters of the range, widened by one average
+// character of their word on each side but never beyond the word; the range's own box when the
+// words have none; none when the range is empty or reaches past the text.
+std::optional<RectF> matchBox(UTF16Range range, const RecognizedLine& line);
+
+}  // namespace vx::RedactionScanner

@@ -1,0 +1,35 @@
+#pragma once
+// What the preview frame loader reads a movie through: its exact pictures, asked for mostly in
+// forward order, and quick pictures of nearby key frames while the user scrubs.
+
+#include <expected>
+#include <memory>
+
+#include "platform/media/PixelBuffer.h"
+#include "render/Export/ExportError.h"
+
+namespace vx {
+
+// A picture and the source time of the frame it shows.
+struct TimedPicture {
+  std::shared_ptr<const PixelBuffer> picture;
+  double time = 0;
+};
+
+class FrameSource {
+ public:
+  virtual ~FrameSource() = default;
+
+  // The picture on screen at `seconds` of the movie; nullptr when none has been decoded for it.
+  // Pictures are shared: holders never write into them.
+  virtual std::expected<std::shared_ptr<const PixelBuffer>, ExportError> frame(double seconds) = 0;
+  // Stops reading; the next frame() starts reading again.
+  virtual void cancel() = 0;
+  // A picture of a key frame near `seconds` (up to 1 s before or 0.5 s after it), with that frame's
+  // own time; no picture when there is none. Blocks until it is decoded. It reads the movie apart
+  // from frame(), so it may run on another thread at the same time as frame() and cancel(),
+  // though never twice at once.
+  virtual TimedPicture keyFramePicture(double seconds) = 0;
+};
+
+}  // namespace vx

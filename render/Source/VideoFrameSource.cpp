@@ -1,0 +1,146 @@
+#include "render/Source/VideoFrameSource.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "render/GPU/PixelBufferPool.h"
+
+namespace vx {
+
+namespace {
+
+// Times computed from frame numbers land a hair before the frame they mean.
+constexpr double kTargetTolerance = 0.000001;
+// A step back smaller than this is the same frame asked for again.
+constexpr double kBackwardTolerance = 0.001;
+// Where a frame without a presentation time goes, after the one before it.
+constexpr double kUntimedFrameStep = 1.0 / 60;
+// Pictures of a source that are in use at once: the shown one, the renderer's, the next.
+constexpr int kPoolBuffers = 3;
+
+ExportError openFailure(const MediaError& error) {
+  if (error.kind() == MediaError::Kind::noTrack) return ExportError::noVideoTrack();
+  return ExportError::readerFailed(error.message());
+}
+
+}  // namespace
+
+std::expected<std::unique_ptr<VideoFrameSource>, ExportError> VideoFrameSource::open(
+    const std::filesystem::path& url) {
+  return open(url, [](const std::filesystem::path& path) { return VideoTrackReader::open(path); });
+}
+
+std::expected<std::unique_ptr<VideoFrameSource>, ExportError> VideoFrameSource::open(
+    const std::filesystem::path& url, const ReaderFactory& makeReader) {
+  auto reader = makeReader(url);
+  if (!reader) return std::unexpected(openFailure(reader.error()));
+  return std::unique_ptr<VideoFrameSource>(new VideoFrameSource(url, makeReader, std::move(*reader)));
+}
+
+VideoFrameSource::VideoFrameSource(std::filesystem::path asset, ReaderFactory makeReader,
+                                   std::unique_ptr<VideoTrackReader> reader)
+    : asset_(std::move(asset)),
+      makeReader_(std::move(makeReader)),
+      track_(reader->info()),
+      reader_(std::move(reader)) {}
+
+VideoFrameSource::~VideoFrameSource() { cancel(); }
+
+std::expected<void, ExportError> VideoFrameSource::startReader(double start) {
+  reader_->cancel();
+  reading_ = true;
+  if (auto started = reader_->start(start); !started) {
+    // The cancelled reader stays in place and reads nothing more.
+    return std::unexpected(ExportError::readerFailed(started.error().message()));
+  }
+  readerStartTime_ = start;
+  pending_.reset();
+  last_.reset();
+  lastPicture_.reset();
+  pendingTime_ = -1;
+  lastTime_ = -1;
+  finished_ = false;
+  return {};
+}
+
+std::expected<std::shared_ptr<const PixelBuffer>, ExportError> VideoFrameSource::frame(double seconds) {
+  // Intro cards come before the recording: nothing is on screen there, and seeking there would
+  // only throw away the reader the following frames need.
+  if (!(seconds >= 0)) return nullptr;
+  const double readAhead = std::max({readerStartTime_, pendingTime_, lastTime_});
+  if (!reading_ || seconds < readerStartTime_ - kBackwardTolerance ||
+      seconds < lastTime_ - kBackwardTolerance || seconds - readAhead > kJumpLimit) {
+    if (auto started = startReader(std::max(seconds - kPreRoll, 0.0)); !started) {
+      return std::unexpected(started.error());
+    }
+  }
+  const double target = seconds + kTargetTolerance;
+  for (;;) {
+    if (pending_) {
+      if (target < pendingTime_) break;
+      last_ = std::move(pending_);
+      lastPicture_.reset();
+      lastTime_ = pendingTime_;
+    }
+    if (finished_) break;
+    pending_ = reader_->next();
+    if (!pending_) {
+      finished_ = true;
+      break;
+    }
+    const double time = pending_->time();
+    pendingTime_ = std::isnan(time) ? lastTime_ + kUntimedFrameStep : time;
+  }
+  return lastPicture();
+}
+
+std::shared_ptr<const PixelBuffer> VideoFrameSource::lastPicture() {
+  if (!lastPicture_ && last_) lastPicture_ = picture(*reader_, pool_, *last_);
+  return lastPicture_;
+}
+
+std::shared_ptr<const PixelBuffer> VideoFrameSource::picture(VideoTrackReader& reader,
+                                                             std::unique_ptr<PixelBufferPool>& pool,
+                                                             const DecodedVideoFrame& frame) {
+  const Size2 size{track_.width, track_.height};
+  if (!pool || pool->size() != size) pool = PixelBufferPool::make(size, kPoolBuffers);
+  if (!pool) return nullptr;
+  std::shared_ptr<PixelBuffer> buffer = pool->dequeue();
+  if (!reader.convert(frame, *buffer)) return nullptr;
+  return buffer;
+}
+
+void VideoFrameSource::cancel() {
+  reader_->cancel();
+  reading_ = false;
+}
+
+TimedPicture VideoFrameSource::keyFramePicture(double seconds) {
+  std::lock_guard lock(keyFrameMutex_);
+  if (!keyFrameReader_) {
+    auto opened = makeReader_(asset_);
+    if (!opened) return {};
+    keyFrameReader_ = std::move(*opened);
+  }
+  const double wanted = std::max(seconds, 0.0);
+  // The latest key frame up to the tolerance after the wanted time; when even that one lies too
+  // far before it, the first frame within the tolerance, decoded on from the key frame.
+  if (!keyFrameReader_->startAtKeyFrame(wanted + kKeyFrameToleranceAfter)) return {};
+  std::unique_ptr<DecodedVideoFrame> chosen;
+  while (auto frame = keyFrameReader_->next()) {
+    const double time = frame->time();
+    chosen = std::move(frame);
+    if (std::isnan(time) || time >= wanted - kKeyFrameToleranceBefore) break;
+  }
+  TimedPicture result;
+  if (chosen) {
+    result.picture = picture(*keyFrameReader_, keyFramePool_, *chosen);
+    const double time = chosen->time();
+    result.time = std::isnan(time) ? wanted : time;
+  }
+  chosen.reset();
+  keyFrameReader_->cancel();
+  return result;
+}
+
+}  // namespace vx

@@ -1,0 +1,93 @@
+#pragma once
+// Decodes the video track of one recorded movie (the screen or the camera recording) into BGRA
+// pictures, answering which frame is on screen at a source time for a caller that mostly moves
+// forward. It reads on in order and starts a new reader only for an earlier time or a time far
+// ahead. Not synchronised: each owner calls frame() and cancel() from one thread at a time.
+
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+
+#include "core/Util/RectF.h"
+#include "platform/media/VideoTrackReader.h"
+#include "render/Source/FrameSource.h"
+
+namespace vx {
+
+class PixelBufferPool;
+
+class VideoFrameSource final : public FrameSource {
+ public:
+  // Opens a reader of the movie; the source opens one for its pictures and one more for key-frame
+  // pictures when they are first asked for.
+  using ReaderFactory = std::function<std::expected<std::unique_ptr<VideoTrackReader>, MediaError>(
+      const std::filesystem::path&)>;
+
+  // Fails with noVideoTrack when the movie has no video track, and with readerFailed when it cannot
+  // be opened or read.
+  static std::expected<std::unique_ptr<VideoFrameSource>, ExportError> open(const std::filesystem::path& url);
+  static std::expected<std::unique_ptr<VideoFrameSource>, ExportError> open(const std::filesystem::path& url,
+                                                                            const ReaderFactory& makeReader);
+  ~VideoFrameSource() override;
+  VideoFrameSource(const VideoFrameSource&) = delete;
+  VideoFrameSource& operator=(const VideoFrameSource&) = delete;
+
+  // The movie's file.
+  const std::filesystem::path& asset() const { return asset_; }
+  const VideoTrackInfo& track() const { return track_; }
+  float nominalFrameRate() const { return track_.nominalFrameRate; }
+  // As displayed: a movie turned to portrait reports portrait sides, and its pictures have them.
+  SizeF naturalSize() const {
+    return {static_cast<double>(track_.width), static_cast<double>(track_.height)};
+  }
+  double duration() const { return track_.duration; }
+
+  // Fails only when a reader has to start and cannot. A negative time has no picture and leaves
+  // the reader where it is.
+  std::expected<std::shared_ptr<const PixelBuffer>, ExportError> frame(double seconds) override;
+  void cancel() override;
+  TimedPicture keyFramePicture(double seconds) override;
+
+  // Reader restarts: a new reader begins this long before the wanted time, so that the wanted
+  // frame is among the first decoded; a wanted time at most this far beyond what has been read is
+  // decoded through rather than sought.
+  static constexpr double kPreRoll = 0.05;
+  static constexpr double kJumpLimit = 0.75;
+  // How far from the wanted time a key-frame picture may be.
+  static constexpr double kKeyFrameToleranceBefore = 1.0;
+  static constexpr double kKeyFrameToleranceAfter = 0.5;
+
+ private:
+  VideoFrameSource(std::filesystem::path asset, ReaderFactory makeReader,
+                   std::unique_ptr<VideoTrackReader> reader);
+
+  std::expected<void, ExportError> startReader(double start);
+  // The shown frame as a picture, converted once.
+  std::shared_ptr<const PixelBuffer> lastPicture();
+  std::shared_ptr<const PixelBuffer> picture(VideoTrackReader& reader, std::unique_ptr<PixelBufferPool>& pool,
+                                             const DecodedVideoFrame& frame);
+
+  const std::filesystem::path asset_;
+  const ReaderFactory makeReader_;
+  const VideoTrackInfo track_;
+
+  std::unique_ptr<VideoTrackReader> reader_;
+  std::unique_ptr<PixelBufferPool> pool_;
+  bool reading_ = false;
+  std::unique_ptr<DecodedVideoFrame> pending_;
+  double pendingTime_ = -1;
+  std::unique_ptr<DecodedVideoFrame> last_;
+  std::shared_ptr<const PixelBuffer> lastPicture_;
+  double lastTime_ = -1;
+  double readerStartTime_ = 0;
+  bool finished_ = false;
+
+  // The key-frame reader, used apart from the one above.
+  std::mutex keyFrameMutex_;
+  std::unique_ptr<VideoTrackReader> keyFrameReader_;
+  std::unique_ptr<PixelBufferPool> keyFramePool_;
+};
+
+}  // namespace vx

@@ -1,0 +1,181 @@
+#include "platform/vision/TextRecognizer.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <thread>
+
+#include "core/Privacy/UTF16Text.h"
+#include "platform/text/PaintCanvas.h"
+
+namespace vx {
+namespace {
+
+struct Placed {
+  std::string text;
+  double x = 0, y = 0;  // top-left corner of the line
+  TextStyle style;
+};
+
+TextStyle face(FontFamily family, double size, RGBAColor color = {0.11, 0.11, 0.13, 1}) {
+  TextStyle s;
+  s.family = family;
+  s.size = size;
+  s.color = color;
+  s.alignment = TextAlignment::left;
+  return s;
+}
+
+PixelBuffer draw(int width, int height, const std::vector<Placed>& texts,
+                 std::optional<RectF> darkPanel = std::nullopt) {
+  auto canvas = PaintCanvas::make(width, height);
+  canvas->fillRoundedRect({0, 0, double(width), double(height)}, 0, {0.96, 0.96, 0.97, 1});
+  if (darkPanel) canvas->fillRoundedRect(*darkPanel, 0, {0.1, 0.11, 0.14, 1});
+  for (const Placed& p : texts) canvas->drawText({p.text, p.style, std::nullopt}, {p.x, p.y, 4000, 200});
+  return canvas->pixels();
+}
+
+// Where the UTF-16 units [from, from + count) of a placed text were drawn, horizontally.
+std::pair<double, double> drawnSpan(const Placed& p, std::size_t from, std::size_t count) {
+  const std::u16string units = UTF16Text::fromUTF8(p.text);
+  const auto width = [&](std::size_t n) {
+    return TextMeasure::line({UTF16Text::toUTF8(units.substr(0, n)), p.style, std::nullopt}).width;
+  };
+  return {p.x + width(from), p.x + width(from + count)};
+}
+
+std::unique_ptr<TextRecognizer> recognizer() {
+  auto made = makeTextRecognizer();
+  EXPECT_TRUE(made.has_value()) << made.error().message();
+  return made ? std::move(*made) : nullptr;
+}
+
+const RecognizedLine* lineWith(const std::vector<RecognizedLine>& lines, std::string_view text) {
+  for (const RecognizedLine& line : lines)
+    if (line.text.find(text) != std::string::npos) return &line;
+  return nullptr;
+}
+
+std::string allText(const std::vector<RecognizedLine>& lines) {
+  std::string out;
+  for (const RecognizedLine& line : lines) out += "[" + line.text + "] ";
+  return out;
+}
+
+constexpr double kTolerance = 3;  // pixels
+
+TEST(TextRecognizer, ReadsScreenTextWithTheBoxesOfItsCharacters) {
+  const std::vector<Placed> texts = {
+      {"Workspace settings", 60, 48, face(FontFamily::system, 30)},
+      {"Ops Team", 60, 200, face(FontFamily::system, 18)},
+      {"ops-team@corp.dev", 300, 200, face(FontFamily::system, 18)},
+      {"$ git push origin main", 60, 300, face(FontFamily::monospaced, 15)},
+      {"sk-ant-api03-Xq7Lm2Pz9Rt4Vw8Kb3Nc6Hd1Jf5Gs0Ya", 60, 400, face(FontFamily::monospaced, 18)},
+  };
+  auto reader = recognizer();
+  ASSERT_TRUE(reader);
+  const auto lines = reader->recognize(draw(1000, 500, texts), {});
+  ASSERT_TRUE(lines.has_value());
+  for (const Placed& p : texts) {
+    const RecognizedLine* line = lineWith(*lines, p.text);
+    ASSERT_NE(line, nullptr) << p.text << " not in " << allText(*lines);
+    const TextMeasure::LineMetrics metrics = TextMeasure::line({p.text, p.style, std::nullopt});
+    EXPECT_EQ(line->unitBoxes.size(), UTF16Text::fromUTF8(line->text).size());
+    // The line's box lies on the drawn text, and every word of it on its drawn place.
+    EXPECT_NEAR(line->box.x, p.x, kTolerance) << p.text;
+    EXPECT_NEAR(line->box.maxX(), p.x + metrics.width, kTolerance) << p.text;
+    EXPECT_GE(line->box.y, p.y - kTolerance);
+    EXPECT_LE(line->box.maxY(), p.y + metrics.ascent + metrics.descent + kTolerance);
+    const std::u16string text = UTF16Text::fromUTF8(p.text);
+    const std::u16string read = UTF16Text::fromUTF8(line->text);
+    const std::size_t offset = read.find(text);
+    for (std::size_t start = 0; start < text.size();) {
+      std::size_t end = text.find(u' ', start);
+      if (end == std::u16string::npos) end = text.size();
+      const auto [left, right] = drawnSpan(p, start, end - start);
+      const auto box = line->boxOf(offset + start, end - start);
+      ASSERT_TRUE(box.has_value());
+      EXPECT_NEAR(box->x, left, kTolerance) << p.text << " word at " << start;
+      EXPECT_NEAR(box->maxX(), right, kTolerance) << p.text << " word at " << start;
+      start = end + 1;
+    }
+  }
+  // A caption and a value set apart on one row are two lines.
+  EXPECT_EQ(lineWith(*lines, "Ops Team")->text, "Ops Team");
+}
+
+TEST(TextRecognizer, ReadsLightTextOnDarkPanelsWithItsUnderscores) {
+  const std::vector<Placed> texts = {
+      {"STRIPE_KEY=sk_live_4eC39HqLyjWDarjtT1zdp7dc", 724, 70,
+       face(FontFamily::monospaced, 16, {0.92, 0.92, 0.92, 1})},
+      {"DATABASE_URL=postgres://admin:h7x2k9q4m1z@db.internal:5432/app", 724, 110,
+       face(FontFamily::monospaced, 16, {0.92, 0.92, 0.92, 1})},
+      {"Build complete! (22.79 secs)", 60, 70, face(FontFamily::monospaced, 16)},
+  };
+  auto reader = recognizer();
+  ASSERT_TRUE(reader);
+  const auto lines = reader->recognize(draw(1440, 200, texts, RectF{700, 40, 700, 120}), {});
+  ASSERT_TRUE(lines.has_value());
+  for (const Placed& p : texts)
+    EXPECT_NE(lineWith(*lines, p.text), nullptr) << p.text << " not in " << allText(*lines);
+}
+
+TEST(TextRecognizer, ReadsOnlyTheRowsAskedForAndLeavesOutLowText) {
+  const std::vector<Placed> texts = {
+      {"Members", 60, 40, face(FontFamily::system, 20)},
+      {"Version 14.2.1", 60, 140, face(FontFamily::system, 16)},
+      {"tiny print here", 60, 240, face(FontFamily::system, 7)},
+  };
+  const PixelBuffer picture = draw(600, 300, texts);
+  auto reader = recognizer();
+  ASSERT_TRUE(reader);
+  const auto band = reader->recognize(picture, {120, 180, 0});
+  ASSERT_TRUE(band.has_value());
+  ASSERT_EQ(band->size(), 1u) << allText(*band);
+  EXPECT_EQ(band->front().text, "Version 14.2.1");
+  EXPECT_NEAR(band->front().box.y, 142, 4) << "in the picture's rows, not the band's";
+
+  const auto tall = reader->recognize(picture, {0, 1 << 30, 10});
+  ASSERT_TRUE(tall.has_value());
+  EXPECT_NE(lineWith(*tall, "Members"), nullptr) << allText(*tall);
+  EXPECT_EQ(lineWith(*tall, "tiny"), nullptr) << allText(*tall);
+
+  const auto none = reader->recognize(draw(300, 100, {}), {});
+  ASSERT_TRUE(none.has_value());
+  EXPECT_TRUE(none->empty());
+  EXPECT_FALSE(reader->recognize(PixelBuffer{}, {}).has_value());
+}
+
+std::size_t threadCount() {
+  std::size_t n = 0;
+  for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/task")) ++n;
+  return n;
+}
+
+TEST(TextRecognizer, RecognisesOnTheCallingThreadAlone) {
+  const PixelBuffer picture =
+      draw(800, 120, {{"Threads of their own", 40, 40, face(FontFamily::system, 24)}});
+  auto reader = recognizer();
+  ASSERT_TRUE(reader);
+  const std::size_t before = threadCount();
+  std::size_t during = 0;
+  std::thread worker([&] {
+    ASSERT_TRUE(reader->recognize(picture, {}).has_value());
+    during = threadCount();
+  });
+  worker.join();
+  EXPECT_EQ(during, before + 1) << "no threads beyond the caller's";
+}
+
+TEST(RecognizedLine, BoxOfARangeJoinsItsUnits) {
+  RecognizedLine line{
+      "ab c", {0, 0, 40, 10}, {{0, 0, 10, 10}, {10, 1, 10, 9}, {20, 0, 5, 12}, {25, 0, 15, 10}}};
+  EXPECT_EQ(line.boxOf(1, 2), (RectF{10, 0, 15, 12}));
+  EXPECT_EQ(line.boxOf(0, 4), (RectF{0, 0, 40, 12}));
+  EXPECT_FALSE(line.boxOf(0, 0).has_value());
+  EXPECT_FALSE(line.boxOf(3, 2).has_value());
+  EXPECT_FALSE(line.boxOf(5, 1).has_value());
+}
+
+}  // namespace
+}  // namespace vx

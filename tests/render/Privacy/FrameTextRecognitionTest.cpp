@@ -1,0 +1,146 @@
+#include "render/Privacy/FrameTextRecognition.h"
+
+#include <gtest/gtest.h>
+
+#include "core/Privacy/SensitiveText.h"
+#include "render/Privacy/RedactionFixture.h"
+
+namespace vx {
+namespace {
+
+using namespace RedactionScanner;
+
+const std::vector<std::uint8_t> kKey(32, 9);
+
+// A line whose characters are each `unit` pixels wide, from `x`.
+RecognizedLine lineAt(std::string text, double x, double y, double unit = 10, double height = 20) {
+  RecognizedLine line{text, {x, y, unit * static_cast<double>(text.size()), height}, {}};
+  for (std::size_t i = 0; i < text.size(); ++i)
+    line.unitBoxes.push_back({x + unit * static_cast<double>(i), y, unit, height});
+  return line;
+}
+
+TEST(FrameTextRecognition, MinimumTextHeightIsScaledToTheBand) {
+  EXPECT_FLOAT_EQ(bandTextHeight(0.006f, Band::whole()), 0.006f);
+  EXPECT_FLOAT_EQ(bandTextHeight(0.006f, {0.4, 0.5}), 0.06f);
+  EXPECT_FLOAT_EQ(bandTextHeight(0.006f, {0.4, 0.402}), 0.6f) << "a band lower than 0.01 counts as 0.01 high";
+  EXPECT_FLOAT_EQ(bandTextHeight(0.5f, {0.4, 0.402}), 1.0f);
+}
+
+TEST(FrameTextRecognition, MatchBoxesAreCutOutOfTheirWords) {
+  const RecognizedLine line = lineAt("key sk-abc123xyz end", 0, 5);
+  struct Case {
+    UTF16Range range;
+    std::optional<RectF> box;
+  };
+  const Case cases[] = {
+      {{7, 6}, RectF{60, 5, 80, 20}},    // inside a word: one character more on each side
+      {{4, 3}, RectF{40, 5, 40, 20}},    // at the word's start: never beyond it
+      {{0, 16}, RectF{0, 5, 160, 20}},   // across words
+      {{13, 3}, RectF{120, 5, 40, 20}},  // at the word's end
+      {{15, 10}, std::nullopt},          // beyond the text
+      {{3, 0}, std::nullopt},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(matchBox(c.range, line), c.box) << c.range.location << "+" << c.range.length;
+  const RecognizedLine unboxed{"sk-abc123xyz", {0, 0, 120, 20}, {}};
+  EXPECT_FALSE(matchBox({3, 6}, unboxed).has_value());
+}
+
+TEST(FrameTextRecognition, SightingsCarryTheMatchBoxKindFingerprintAndLabel) {
+  const SensitiveTextClassifier classifier{RedactionSettings{}};
+  const FrameReading reading{classifier, kKey};
+  const std::vector<RecognizedLine> lines = {
+      lineAt("mail alice@example.com now", 100, 50),
+      {"alice@example.com", {500, 300, 170, 20}, {}},  // no character boxes: the line's own box
+  };
+  const auto found = sightings(lines, {1000, 500}, 2.5, reading);
+  ASSERT_EQ(found.size(), 2u);
+  EXPECT_EQ(found[0].kind, SensitiveKind::email);
+  EXPECT_DOUBLE_EQ(found[0].t, 2.5);
+  EXPECT_NEAR(found[0].rect.x, (100 + 50) / 1000.0, 1e-9) << "the address is its word: no wider";
+  EXPECT_NEAR(found[0].rect.width, 170 / 1000.0, 1e-9);
+  EXPECT_NEAR(found[0].rect.y, 50 / 500.0, 1e-9);
+  EXPECT_EQ(found[0].textHash, SensitiveText::hash("alice@example.com", kKey));
+  EXPECT_EQ(found[0].label, SensitiveText::label("alice@example.com", SensitiveKind::email));
+  EXPECT_EQ(found[1].rect, (NormalizedRect{0.5, 0.6, 0.17, 0.04}));
+}
+
+TEST(FrameTextRecognition, ValuesBesideACaptionAreSecrets) {
+  const SensitiveTextClassifier classifier{RedactionSettings{}};
+  const FrameReading reading{classifier, kKey};
+  const auto secretsBeside = [&](std::string caption, std::string value, const FrameReading& r) {
+    const std::vector<RecognizedLine> lines = {lineAt(caption, 60, 760), lineAt(value, 230, 762)};
+    std::vector<RedactionSighting> out;
+    for (const auto& s : sightings(lines, {1440, 900}, 1, r))
+      if (s.kind == SensitiveKind::secret) out.push_back(s);
+    return out;
+  };
+  const auto found = secretsBeside("Password", "Qr7!mZxhLpwa", reading);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].textHash, SensitiveText::hash("Qr7!mZxhLpwa", kKey));
+  EXPECT_NEAR(found[0].rect.x, 230 / 1440.0, 1e-9) << "the value's whole line";
+  EXPECT_TRUE(secretsBeside("Password", "hunter 22x", reading).empty()) << "a value with a space";
+  EXPECT_TRUE(secretsBeside("Password", "Qr7!m", reading).empty()) << "too short";
+  EXPECT_TRUE(secretsBeside("Members", "Qr7!mZxhLpwa", reading).empty()) << "no caption";
+
+  RedactionSettings noSecrets;
+  noSecrets.kinds.erase(SensitiveKind::secret);
+  const SensitiveTextClassifier without{noSecrets};
+  EXPECT_TRUE(secretsBeside("Password", "Qr7!mZxhLpwa", {without, kKey}).empty());
+
+  // A value the classifier already found is not reported twice.
+  const std::vector<RecognizedLine> keyed = {lineAt("API key", 60, 130),
+                                             lineAt(RedactionFixture().items[0].secret, 230, 130)};
+  const auto once = sightings(keyed, {1440, 900}, 1, reading);
+  ASSERT_EQ(once.size(), 1u);
+  EXPECT_EQ(once[0].kind, SensitiveKind::apiKey);
+}
+
+TEST(FrameTextRecognition, DigestsMisreadInACharacterOrTwoStayDigests) {
+  const std::string digest = "3f9a4c7e2b8d4f6a8c2e9b3d7f3a8c2e6b4d7f9a";
+  std::string misread = digest;
+  misread[digest.rfind("2e6")] = 'Z';  // for 2
+  misread[digest.rfind('f')] = 'F';    // still a hexadecimal digit
+  std::string folded = digest;
+  folded[digest.rfind('f')] = 'F';
+  EXPECT_EQ(foldMisreadDigests("commit " + misread), "commit " + folded);
+  std::string thrice = misread;
+  thrice[2] = 'S';
+  thrice[5] = 'q';
+  thrice[7] = 'T';
+  EXPECT_EQ(foldMisreadDigests(thrice), thrice) << "three misreads: not a digest";
+  const std::string key = RedactionFixture().items[4].secret;
+  EXPECT_EQ(foldMisreadDigests("STRIPE_KEY=" + key), "STRIPE_KEY=" + key);
+  EXPECT_EQ(foldMisreadDigests("3f9aZc7e"), "3f9aZc7e") << "too short for a digest";
+  const SensitiveTextClassifier classifier{RedactionSettings{}};
+  EXPECT_TRUE(sightings(std::vector{lineAt("commit " + misread, 60, 600)}, {1440, 900}, 0, {classifier, kKey})
+                  .empty());
+}
+
+TEST(FrameTextRecognition, RecognisesTheSecretsOfABandOfARealFrame) {
+  const RedactionFixture fixture;
+  auto recognizer = makeTextRecognizer();
+  ASSERT_TRUE(recognizer.has_value());
+  const SensitiveTextClassifier classifier{RedactionSettings{}};
+  // The terminal's two lines, at 500 and 540 pixels of 900.
+  const auto found = recognise(*fixture.frame(6), {0.54, 0.63}, 6, **recognizer, {classifier, kKey});
+  ASSERT_EQ(found.size(), 2u);
+  for (const auto& s : found) {
+    EXPECT_GE(s.rect.y, 0.54);
+    EXPECT_LE(s.rect.y + s.rect.height, 0.63);
+  }
+  // Each secret lies within a sighting (the recogniser may misread a character, and a key it no
+  // longer knows by its vendor prefix is still found as a random secret, with more of the line).
+  for (std::size_t i : {4u, 5u}) {
+    const NormalizedRect truth = *fixture.normalizedSecretRect(fixture.items[i], 6);
+    constexpr double slack = 0.003;
+    EXPECT_TRUE(std::any_of(found.begin(), found.end(), [&](const RedactionSighting& s) {
+      return s.rect.x <= truth.x + slack && s.rect.x + s.rect.width >= truth.x + truth.width - slack &&
+             s.rect.width < 2 * truth.width + 0.1;
+    })) << fixture.items[i].name;
+  }
+}
+
+}  // namespace
+}  // namespace vx
