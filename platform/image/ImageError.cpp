@@ -17,6 +17,8 @@ std::string ImageError::message() const {
       return with("The picture is too large to open.");
     case Kind::corrupt:
       return with("The picture is damaged.");
+    case Kind::unwritable:
+      return with("The picture could not be written.");
   }
   return "The picture could not be read.";
 }

@@ -1,5 +1,5 @@
 #pragma once
-// The failures of reading a picture file, each a short sentence.
+// The failures of reading or writing a picture file, each a short sentence.
 
 #include <string>
 #include <utility>
@@ -17,6 +17,8 @@ class ImageError {
     tooLarge,
     // The codec found the data broken; the detail is its reason.
     corrupt,
+    // The encoder or the file it writes failed; the detail is the reason.
+    unwritable,
   };
 
   explicit ImageError(Kind kind, std::string detail = {}) : kind_(kind), detail_(std::move(detail)) {}

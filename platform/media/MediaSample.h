@@ -9,16 +9,19 @@
 
 #include "platform/media/MediaTime.h"
 #include "platform/media/PixelBuffer.h"
+#include "platform/media/PlanarPicture.h"
 
 namespace vx {
 
+// A BGRA `image`, or (when `image` is empty) a `planar` picture already in the encoder's layout.
 struct VideoSample {
   std::shared_ptr<const PixelBuffer> image;
   MediaTime presentationTime;
   MediaTime duration;
+  std::shared_ptr<const PlanarPicture> planar{};
 
   VideoSample withTiming(MediaTime presentation, MediaTime newDuration) const {
-    return {image, presentation, newDuration};
+    return {image, presentation, newDuration, planar};
   }
 };
 

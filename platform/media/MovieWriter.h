@@ -1,8 +1,9 @@
 #pragma once
-// Writes one QuickTime movie from timed samples: inputs are added and the file started, then a
+// Writes one QuickTime or MPEG-4 movie from timed samples: inputs are added and the file started, then a
 // session maps source times to the movie's zero, samples are appended while the inputs are ready,
 // and finishing closes the file in the background.
 
+#include <chrono>
 #include <expected>
 #include <filesystem>
 #include <functional>
@@ -15,6 +16,16 @@
 #include "platform/media/MediaTime.h"
 
 namespace vx {
+
+enum class MovieFileType { quickTime, mpeg4 };
+
+struct MovieFileOptions {
+  MovieFileType type = MovieFileType::quickTime;
+  // The index moves before the media ("faststart"), so that playback can begin while the rest of
+  // the file is still arriving. Costs one more pass over the file when it is finished.
+  bool optimizeForNetworkUse = false;
+  bool operator==(const MovieFileOptions&) const = default;
+};
 
 class MovieWriter {
  public:
@@ -45,6 +56,16 @@ class MovieWriter {
   virtual bool appendVideo(const VideoSample& sample) = 0;
   virtual bool appendAudio(const AudioSample& sample) = 0;
 
+  // For producers that must not drop samples: blocks until the input is ready, the writer stops
+  // writing (failed, cancelled or finishing) or `timeout` passes; answers whether it is ready.
+  // A failed writer so never leaves a producer waiting.
+  virtual bool waitUntilReadyForVideo(std::chrono::milliseconds timeout) const;
+  virtual bool waitUntilReadyForAudio(std::chrono::milliseconds timeout) const;
+
+  // Once writing has started: the planar layout a video sample may come in so that the encoder
+  // takes it without converting it; none when only BGRA pictures are taken.
+  virtual std::optional<PlanarPicture::Format> planarVideoFormat() const { return std::nullopt; }
+
   // Ends the inputs, cuts the movie at source time `end` and closes the file without waiting for it;
   // `done` runs with the final status on the writer's own thread once the file is closed. The
   // writer may be released before that happens.
@@ -58,6 +79,10 @@ using MovieWriterFactory =
     std::function<std::expected<std::unique_ptr<MovieWriter>, MediaError>(const std::filesystem::path& path)>;
 
 std::expected<std::unique_ptr<MovieWriter>, MediaError> makeMovieWriter(const std::filesystem::path& path);
+// The same with the container and its layout chosen. An MPEG-4 file takes no ProRes: such a
+// video input is rejected.
+std::expected<std::unique_ptr<MovieWriter>, MediaError> makeMovieFileWriter(const std::filesystem::path& path,
+                                                                            const MovieFileOptions& options);
 
 // Whether a hardware HEVC encoder (VAAPI or NVENC) opens on this machine; asked once per process.
 // Writers then encode HEVC with it, and with the software encoder otherwise.

@@ -1,9 +1,12 @@
-// The movie writer over libavformat's MOV muxer. Samples are encoded and written on the writer's own
-// thread, so an append only hands over a shared picture; an input whose queue is full is not ready.
+// The movie writer over libavformat's MOV and MP4 muxers. Samples are encoded and written on the
+// writer's own thread, so an append only hands over a shared picture; an input whose queue is full is
+// not ready. The first failure of an encoder or of the file stops the writer, wakes every producer
+// that waits for an input, and is kept as its error.
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <atomic>
+#include <condition_variable>
 #include <limits>
 #include <mutex>
 #include <optional>
@@ -27,7 +30,7 @@ using Status = MovieWriter::Status;
 
 class Core : public std::enable_shared_from_this<Core> {
  public:
-  explicit Core(std::filesystem::path path) : path_(std::move(path)) {}
+  Core(std::filesystem::path path, MovieFileOptions options) : path_(std::move(path)), options_(options) {}
 
   const std::filesystem::path& path() const { return path_; }
 
@@ -50,6 +53,10 @@ class Core : public std::enable_shared_from_this<Core> {
     std::lock_guard lock(mutex_);
     if (status_ != Status::unknown || videoSettings_) {
       return std::unexpected(MediaError(MediaError::Kind::invalidState, "video input rejected"));
+    }
+    // The MPEG-4 file format has no sample description for ProRes.
+    if (options_.type == MovieFileType::mpeg4 && settings.codec == VideoCodec::proRes422) {
+      return std::unexpected(MediaError(MediaError::Kind::encoderUnavailable, "video input rejected"));
     }
     videoSettings_ = settings;
     return {};
@@ -93,18 +100,38 @@ class Core : public std::enable_shared_from_this<Core> {
     return acceptsSamples() && audio_ && queuedAudio_ < kMaxQueuedAudio;
   }
 
+  bool waitUntilReadyForVideo(std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(mutex_);
+    return readyChanged_.wait_for(lock, timeout, [&] {
+      return !acceptsSamples() || !video_ || queuedVideo_ < kMaxQueuedVideo;
+    }) && acceptsSamples() && video_ && queuedVideo_ < kMaxQueuedVideo;
+  }
+
+  std::optional<PlanarPicture::Format> planarVideoFormat() const {
+    std::lock_guard lock(mutex_);
+    if (status_ != Status::writing || !video_) return std::nullopt;
+    return video_->planarFormat();
+  }
+
+  bool waitUntilReadyForAudio(std::chrono::milliseconds timeout) const {
+    std::unique_lock lock(mutex_);
+    return readyChanged_.wait_for(lock, timeout, [&] {
+      return !acceptsSamples() || !audio_ || queuedAudio_ < kMaxQueuedAudio;
+    }) && acceptsSamples() && audio_ && queuedAudio_ < kMaxQueuedAudio;
+  }
+
   bool appendVideo(const VideoSample& sample) {
     std::lock_guard lock(mutex_);
-    if (!acceptsSamples() || !video_ || queuedVideo_ >= kMaxQueuedVideo || !sample.image ||
+    if (!acceptsSamples() || !video_ || queuedVideo_ >= kMaxQueuedVideo || (!sample.image && !sample.planar) ||
         !sample.presentationTime.isValid()) {
       return false;
     }
     const std::int64_t pts = ticksBetween(*session_, sample.presentationTime, FFmpegVideoEncoder::kTimeScale);
     if (pts < 0) return false;
     ++queuedVideo_;
-    queue_.async([self = shared_from_this(), image = sample.image, pts] {
-      self->encodeVideo(*image, pts);
-      --self->queuedVideo_;
+    queue_.async([self = shared_from_this(), image = sample.image, planar = sample.planar, pts] {
+      self->encodeVideo(image, planar, pts);
+      self->taken(self->queuedVideo_);
     });
     return true;
   }
@@ -119,7 +146,7 @@ class Core : public std::enable_shared_from_this<Core> {
     ++queuedAudio_;
     queue_.async([self = shared_from_this(), audio = sample.audio, at] {
       self->encodeAudio(*audio, at);
-      --self->queuedAudio_;
+      self->taken(self->queuedAudio_);
     });
     return true;
   }
@@ -133,6 +160,7 @@ class Core : public std::enable_shared_from_this<Core> {
       return;
     }
     finishing_ = true;
+    readyChanged_.notify_all();
     const MediaTime origin = session_.value_or(MediaTime::make(0, 1));
     const MediaTime last = end.isValid() ? end : origin;
     const std::int64_t videoEnd = ticksBetween(origin, last, FFmpegVideoEncoder::kTimeScale);
@@ -148,11 +176,19 @@ class Core : public std::enable_shared_from_this<Core> {
     if (status_ == Status::completed || status_ == Status::cancelled) return;
     if (status_ == Status::writing && finishing_) return;  // closing already; the file will be whole
     status_ = Status::cancelled;
+    readyChanged_.notify_all();
     queue_.async([self = shared_from_this()] { self->output_.reset(); });
   }
 
  private:
   bool acceptsSamples() const { return status_ == Status::writing && !finishing_ && session_.has_value(); }
+
+  // A queued sample is done with: its input has room again.
+  void taken(std::atomic<int>& queued) {
+    std::lock_guard lock(mutex_);
+    --queued;
+    readyChanged_.notify_all();
+  }
 
   // Under mutex_, before the writer's thread has work.
   std::expected<void, MediaError> open() {
@@ -161,8 +197,9 @@ class Core : public std::enable_shared_from_this<Core> {
     }
     quietLogging();
     AVFormatContext* raw = nullptr;
-    if (const int rc = avformat_alloc_output_context2(&raw, nullptr, "mov", path_.c_str()); rc < 0) {
-      return std::unexpected(error(MediaError::Kind::writeFailed, "no QuickTime muxer", rc));
+    const bool mpeg4 = options_.type == MovieFileType::mpeg4;
+    if (const int rc = avformat_alloc_output_context2(&raw, nullptr, mpeg4 ? "mp4" : "mov", path_.c_str()); rc < 0) {
+      return std::unexpected(error(MediaError::Kind::writeFailed, mpeg4 ? "no MPEG-4 muxer" : "no QuickTime muxer", rc));
     }
     output_.reset(raw);
     if (videoSettings_) {
@@ -174,6 +211,9 @@ class Core : public std::enable_shared_from_this<Core> {
       // "hvc1": parameter sets only in the sample description, the form QuickTime players expect.
       if (videoSettings_->codec == VideoCodec::hevc)
         videoStream_->codecpar->codec_tag = MKTAG('h', 'v', 'c', '1');
+      // "apcn": ProRes 422 itself, neither LT nor HQ.
+      if (videoSettings_->codec == VideoCodec::proRes422)
+        videoStream_->codecpar->codec_tag = MKTAG('a', 'p', 'c', 'n');
     }
     if (audioSettings_) {
       auto encoder = FFmpegAudioEncoder::open(*audioSettings_, true);
@@ -186,8 +226,12 @@ class Core : public std::enable_shared_from_this<Core> {
       return std::unexpected(error(MediaError::Kind::fileFailed,
                                    fmt::format("could not create {}", path_.filename().string()), rc));
     }
-    if (const int rc = avformat_write_header(output_.get(), nullptr); rc < 0) {
-      return std::unexpected(error(MediaError::Kind::writeFailed, "could not start the movie", rc));
+    AVDictionary* muxerOptions = nullptr;
+    if (options_.optimizeForNetworkUse) av_dict_set(&muxerOptions, "movflags", "+faststart", 0);
+    const int written = avformat_write_header(output_.get(), &muxerOptions);
+    av_dict_free(&muxerOptions);
+    if (written < 0) {
+      return std::unexpected(error(MediaError::Kind::writeFailed, "could not start the movie", written));
     }
     heldVideo_.reset(av_packet_alloc());
     heldAudio_.reset(av_packet_alloc());
@@ -212,14 +256,17 @@ class Core : public std::enable_shared_from_this<Core> {
     std::lock_guard lock(mutex_);
     if (status_ == Status::writing) status_ = Status::failed;
     if (!error_) error_ = error;
+    readyChanged_.notify_all();
   }
 
-  void encodeVideo(const PixelBuffer& image, std::int64_t pts) {
+  void encodeVideo(const std::shared_ptr<const PixelBuffer>& image, const std::shared_ptr<const PlanarPicture>& planar,
+                   std::int64_t pts) {
     if (failed()) return;
     // Two frames at one time would make the track's times stand still; the later one moves a tick on.
     if (pts <= lastVideoPts_) pts = lastVideoPts_ + 1;
     lastVideoPts_ = pts;
-    if (auto done = video_->encode(image, pts, videoSink()); !done) fail(done.error());
+    auto done = image ? video_->encode(*image, pts, videoSink()) : video_->encode(planar, pts, videoSink());
+    if (!done) fail(done.error());
   }
 
   void encodeAudio(const AudioBuffer& audio, std::int64_t at) {
@@ -306,7 +353,9 @@ class Core : public std::enable_shared_from_this<Core> {
   }
 
   const std::filesystem::path path_;
+  const MovieFileOptions options_;
   mutable std::mutex mutex_;
+  mutable std::condition_variable readyChanged_;
   Status status_ = Status::unknown;
   bool finishing_ = false;
   std::optional<VideoSettings> videoSettings_;
@@ -334,7 +383,8 @@ class Core : public std::enable_shared_from_this<Core> {
 
 class FFmpegMovieWriter final : public MovieWriter {
  public:
-  explicit FFmpegMovieWriter(std::filesystem::path path) : core_(std::make_shared<Core>(std::move(path))) {}
+  FFmpegMovieWriter(std::filesystem::path path, MovieFileOptions options)
+      : core_(std::make_shared<Core>(std::move(path), options)) {}
   // A writer let go while writing stops; one that is finishing completes its file on its own.
   ~FFmpegMovieWriter() override { core_->cancelWriting(); }
 
@@ -354,6 +404,13 @@ class FFmpegMovieWriter final : public MovieWriter {
   bool isReadyForAudio() const override { return core_->isReadyForAudio(); }
   bool appendVideo(const VideoSample& sample) override { return core_->appendVideo(sample); }
   bool appendAudio(const AudioSample& sample) override { return core_->appendAudio(sample); }
+  bool waitUntilReadyForVideo(std::chrono::milliseconds timeout) const override {
+    return core_->waitUntilReadyForVideo(timeout);
+  }
+  bool waitUntilReadyForAudio(std::chrono::milliseconds timeout) const override {
+    return core_->waitUntilReadyForAudio(timeout);
+  }
+  std::optional<PlanarPicture::Format> planarVideoFormat() const override { return core_->planarVideoFormat(); }
   void finishWriting(MediaTime end, std::function<void(Status)> done) override {
     core_->finishWriting(end, std::move(done));
   }
@@ -370,10 +427,15 @@ class FFmpegMovieWriter final : public MovieWriter {
 namespace vx {
 
 std::expected<std::unique_ptr<MovieWriter>, MediaError> makeMovieWriter(const std::filesystem::path& path) {
+  return makeMovieFileWriter(path, MovieFileOptions{});
+}
+
+std::expected<std::unique_ptr<MovieWriter>, MediaError> makeMovieFileWriter(const std::filesystem::path& path,
+                                                                            const MovieFileOptions& options) {
   if (path.empty() || !path.has_filename()) {
     return std::unexpected(MediaError(MediaError::Kind::fileFailed, "no movie file name"));
   }
-  return std::make_unique<ffmpeg::FFmpegMovieWriter>(path);
+  return std::make_unique<ffmpeg::FFmpegMovieWriter>(path, options);
 }
 
 }  // namespace vx

@@ -28,6 +28,7 @@ struct Candidate {
 
 std::vector<Candidate> candidates(VideoCodec codec) {
   if (codec == VideoCodec::h264) return {{"libx264"}};
+  if (codec == VideoCodec::proRes422) return {{"prores_ks"}};
   std::vector<Candidate> list;
   if (const auto& hardware = hardwareHEVCEncoder()) list.push_back({*hardware, isVAAPIEncoder(*hardware)});
   list.push_back({"libx265"});
@@ -51,7 +52,8 @@ SwsPtr makeScaler(int fromWidth, int fromHeight, int toWidth, int toHeight, AVPi
   av_opt_set_int(c, "dsth", toHeight, 0);
   av_opt_set_int(c, "dst_format", to, 0);
   // The fast filter: pictures are rarely scaled, and this runs once for every captured frame.
-  av_opt_set_int(c, "sws_flags", SWS_FAST_BILINEAR, 0);
+  // 10-bit output (ProRes, for finishing) is worth exact rounding; the fast path is 3 levels off.
+  av_opt_set_int(c, "sws_flags", SWS_FAST_BILINEAR | (to == AV_PIX_FMT_YUV422P10LE ? SWS_ACCURATE_RND : 0), 0);
   av_opt_set_int(c, "threads", std::min(cores, kMaxConverterThreads), 0);
   if (sws_init_context(c, nullptr, nullptr) < 0) return nullptr;
   // Full-range RGB in, BT.709 limited-range YUV out, as the stream's colour tags say.
@@ -80,12 +82,16 @@ std::expected<CodecContextPtr, MediaError> openCandidate(const Candidate& candid
   c->height = static_cast<int>(s.height);
   c->time_base = {1, FFmpegVideoEncoder::kTimeScale};
   if (s.expectedFrameRate > 0) c->framerate = {static_cast<int>(s.expectedFrameRate), 1};
-  c->bit_rate = s.compression.averageBitRate;
-  c->gop_size = static_cast<int>(s.compression.maxKeyFrameInterval);
-  // Presentation order equals decode order, so a segment ends exactly where its last frame does and
-  // segments join by copying.
-  c->max_b_frames = 0;
-  c->pix_fmt = AV_PIX_FMT_YUV420P;
+  const bool proRes = s.codec == VideoCodec::proRes422;
+  // ProRes is intra-only at a quality of its own: no bit rate, no key-frame interval.
+  if (!proRes) {
+    c->bit_rate = s.compression.averageBitRate;
+    c->gop_size = static_cast<int>(s.compression.maxKeyFrameInterval);
+  }
+  // Without reordering, presentation order equals decode order, so a segment ends exactly where its
+  // last frame does and segments join by copying.
+  if (!s.compression.allowFrameReordering) c->max_b_frames = 0;
+  c->pix_fmt = proRes ? AV_PIX_FMT_YUV422P10LE : AV_PIX_FMT_YUV420P;
   // As many encoding threads as the machine has cores (libavcodec's default is one), as the ffmpeg
   // tool does: a single thread can't keep up with a 1080p screen at 60 fps.
   c->thread_count = 0;
@@ -99,7 +105,12 @@ std::expected<CodecContextPtr, MediaError> openCandidate(const Candidate& candid
   } else if (candidate.name == "libx265") {
     av_dict_set(&options, "preset", kX265Preset, 0);
     av_dict_set(&options, "profile", "main", 0);
-    av_dict_set(&options, "x265-params", "log-level=error:bframes=0", 0);
+    av_dict_set(&options, "x265-params",
+                s.compression.allowFrameReordering ? "log-level=error" : "log-level=error:bframes=0", 0);
+  } else if (proRes) {
+    // "standard": ProRes 422, neither the LT nor the HQ variant.
+    av_dict_set(&options, "profile", "standard", 0);
+    av_dict_set(&options, "vendor", "apl0", 0);
   } else {
     av_dict_set(&options, "profile", "main", 0);
   }
@@ -159,7 +170,7 @@ std::expected<std::unique_ptr<FFmpegVideoEncoder>, MediaError> FFmpegVideoEncode
     encoder->context_ = std::move(*context);
     encoder->name_ = candidate.name;
     encoder->hardwareFrames_ = std::move(hardwareFrames);
-    encoder->memoryFormat_ = candidate.vaapi ? AV_PIX_FMT_NV12 : AV_PIX_FMT_YUV420P;
+    encoder->memoryFormat_ = candidate.vaapi ? AV_PIX_FMT_NV12 : encoder->context_->pix_fmt;
     encoder->frame_.reset(av_frame_alloc());
     encoder->packet_.reset(av_packet_alloc());
     encoder->frame_->format = encoder->memoryFormat_;
@@ -202,14 +213,60 @@ std::expected<void, MediaError> FFmpegVideoEncoder::encode(const PixelBuffer& im
   if (const int rc = sws_scale_frame(scaler_.get(), frame_.get(), source.get()); rc < 0) {
     return std::unexpected(error(MediaError::Kind::encoderFailed, "could not convert the picture", rc));
   }
-  frame_->pts = pts;
-  if (!hardwareFrames_) return send(frame_.get(), sink);
+  return sendInMemory(frame_.get(), pts, sink);
+}
+
+std::optional<PlanarPicture::Format> FFmpegVideoEncoder::planarFormat() const {
+  if (hardwareFrames_) return std::nullopt;
+  if (memoryFormat_ == AV_PIX_FMT_YUV420P) return PlanarPicture::Format::yuv420p8;
+  if (memoryFormat_ == AV_PIX_FMT_YUV422P10LE) return PlanarPicture::Format::yuv422p10;
+  return std::nullopt;
+}
+
+std::expected<void, MediaError> FFmpegVideoEncoder::encode(std::shared_ptr<const PlanarPicture> picture,
+                                                           std::int64_t pts, const PacketSink& sink) {
+  if (!picture || !picture->isValid() || planarFormat() != picture->format || picture->width != context_->width ||
+      picture->height != context_->height) {
+    return std::unexpected(MediaError(MediaError::Kind::encoderFailed, "unusable picture"));
+  }
+  FramePtr frame(av_frame_alloc());
+  if (!frame) return std::unexpected(MediaError(MediaError::Kind::encoderFailed, "out of memory"));
+  frame->format = memoryFormat_;
+  frame->width = picture->width;
+  frame->height = picture->height;
+  // Each plane's buffer keeps the whole picture alive, so an encoder that holds frames for a while
+  // (lookahead, frame threads) never sees its memory reused.
+  for (int i = 0; i < 3; ++i) {
+    auto* holder = new std::shared_ptr<const PlanarPicture>(picture);
+    const auto& plane = picture->planes[static_cast<std::size_t>(i)];
+    frame->buf[i] = av_buffer_create(
+        const_cast<std::uint8_t*>(plane.data()), plane.size(),
+        [](void* opaque, std::uint8_t*) { delete static_cast<std::shared_ptr<const PlanarPicture>*>(opaque); },
+        holder, AV_BUFFER_FLAG_READONLY);
+    if (!frame->buf[i]) {
+      delete holder;
+      return std::unexpected(MediaError(MediaError::Kind::encoderFailed, "out of memory"));
+    }
+    frame->data[i] = frame->buf[i]->data;
+    frame->linesize[i] = picture->bytesPerRow[static_cast<std::size_t>(i)];
+  }
+  return sendInMemory(frame.get(), pts, sink);
+}
+
+std::expected<void, MediaError> FFmpegVideoEncoder::sendInMemory(AVFrame* frame, std::int64_t pts,
+                                                                 const PacketSink& sink) {
+  frame->pts = pts;
+  frame->color_primaries = context_->color_primaries;
+  frame->color_trc = context_->color_trc;
+  frame->colorspace = context_->colorspace;
+  frame->color_range = context_->color_range;
+  if (!hardwareFrames_) return send(frame, sink);
 
   hardwareFrame_.reset(av_frame_alloc());
   if (const int rc = av_hwframe_get_buffer(hardwareFrames_.get(), hardwareFrame_.get(), 0); rc < 0) {
     return std::unexpected(error(MediaError::Kind::encoderFailed, "no hardware surface", rc));
   }
-  if (const int rc = av_hwframe_transfer_data(hardwareFrame_.get(), frame_.get(), 0); rc < 0) {
+  if (const int rc = av_hwframe_transfer_data(hardwareFrame_.get(), frame, 0); rc < 0) {
     return std::unexpected(error(MediaError::Kind::encoderFailed, "could not upload the picture", rc));
   }
   hardwareFrame_->pts = pts;

@@ -1,14 +1,17 @@
 #pragma once
-// Turns BGRA pictures into H.264 or HEVC packets: libx264 High, the hardware HEVC encoder when one
-// opens, else libx265 Main; 4:2:0 with BT.709 colour in limited range, no frame reordering.
+// Turns BGRA or planar pictures into H.264, HEVC or ProRes 422 packets: libx264 High, the hardware
+// HEVC encoder when one opens, else libx265 Main, both 4:2:0; prores_ks 4:2:2 10-bit. BT.709 colour
+// in limited range; frames reordered only when the settings allow it.
 
 #include <expected>
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/media/EncoderSettings.h"
 #include "platform/media/MediaError.h"
 #include "platform/media/PixelBuffer.h"
+#include "platform/media/PlanarPicture.h"
 #include "platform/media/ffmpeg/FFmpegSupport.h"
 
 namespace vx::ffmpeg {
@@ -27,11 +30,18 @@ class FFmpegVideoEncoder {
 
   // Encodes `image` (scaled when its size differs) at `pts` ticks; packets go to `sink`.
   std::expected<void, MediaError> encode(const PixelBuffer& image, std::int64_t pts, const PacketSink& sink);
+  // Encodes a picture that is already in the encoder's memory format and size, without a copy: the
+  // frame holds `picture` until the encoder lets go of it. A picture in another layout is refused.
+  std::expected<void, MediaError> encode(std::shared_ptr<const PlanarPicture> picture, std::int64_t pts,
+                                         const PacketSink& sink);
+  // The planar layout encode() takes without converting; none for a hardware encoder.
+  std::optional<PlanarPicture::Format> planarFormat() const;
   // Drains the encoder.
   std::expected<void, MediaError> flush(const PacketSink& sink);
 
  private:
   std::expected<void, MediaError> send(AVFrame* frame, const PacketSink& sink);
+  std::expected<void, MediaError> sendInMemory(AVFrame* frame, std::int64_t pts, const PacketSink& sink);
 
   CodecContextPtr context_;
   std::string name_;

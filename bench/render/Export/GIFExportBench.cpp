@@ -1,0 +1,88 @@
+// A whole GIF export: a 5 s, 640×360 project at 15 fps drawn by the renderer (llvmpipe here) and
+// encoded, beside ffmpeg turning the same recording into a GIF with palettegen/paletteuse in the
+// same run (decoding and palette only: no composition). Counter: "fileKB".
+#include <benchmark/benchmark.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+#include "core/Project/DemoProject.h"
+#include "core/Project/ProjectPackage.h"
+#include "render/Export/Exporter.h"
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr const char* kAsset = "screen.mov";
+
+const ProjectPackage& package() {
+  static const ProjectPackage made = [] {
+    const char* root = std::getenv("VEXMARA_TEST_TMP");
+    const fs::path base = root && *root ? root : fs::temp_directory_path();
+    ProjectPackage p;
+    p.url = base / ("vexmara-gif-export-bench-" + std::to_string(::getpid())) / "Bench.recproj";
+    (void)p.createDirectories();
+    const std::string command =
+        "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=s=640x360:r=30:d=5 -c:v libx264 "
+        "-preset ultrafast -pix_fmt yuv420p '" +
+        p.assetURL(kAsset).string() + "'";
+    if (std::system(command.c_str()) != 0) p.url.clear();
+    return p;
+  }();
+  return made;
+}
+
+void BM_GIFExport(benchmark::State& state) {
+  if (package().url.empty()) {
+    state.SkipWithError("no recording");
+    return;
+  }
+  DemoProject project;
+  project.sourceSize = project.canvas = {640, 360};
+  project.timeline.clips.push_back(VideoClip(UUID::random(), kAsset, 0, 0, 5, 1, 0, false));
+  ExportSettings settings;
+  settings.size = {640, 360};
+  settings.fps = 15;
+  settings.container = ExportContainer::gif;
+  settings.includeWatermark = false;
+  const fs::path gif = package().url.parent_path() / "ours.gif";
+  for (auto _ : state) {
+    auto exporter = Exporter::make(project, package(), settings);
+    if (!exporter) {
+      state.SkipWithError(exporter.error().message().c_str());
+      return;
+    }
+    if (auto written = (*exporter)->exportTo(gif); !written) {
+      state.SkipWithError(written.error().message().c_str());
+      return;
+    }
+  }
+  state.counters["fileKB"] = static_cast<double>(fs::file_size(gif)) / 1024.0;
+}
+BENCHMARK(BM_GIFExport)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+void BM_FFmpegGIFFromRecording(benchmark::State& state) {
+  if (package().url.empty()) {
+    state.SkipWithError("no recording");
+    return;
+  }
+  const fs::path gif = package().url.parent_path() / "ffmpeg.gif";
+  const std::string command = "ffmpeg -nostdin -v error -y -i '" + package().assetURL(kAsset).string() +
+                              "' -filter_complex 'fps=15,split[a][b];[a]palettegen[p];[b][p]paletteuse' '" +
+                              gif.string() + "'";
+  for (auto _ : state) {
+    if (std::system(command.c_str()) != 0) {
+      state.SkipWithError("ffmpeg failed");
+      return;
+    }
+  }
+  state.counters["fileKB"] = static_cast<double>(fs::file_size(gif)) / 1024.0;
+}
+BENCHMARK(BM_FFmpegGIFFromRecording)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+
+}  // namespace
+}  // namespace vx

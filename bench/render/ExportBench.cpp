@@ -1,0 +1,234 @@
+// Movie export of a 720p30 project with a zoom, the pointer, a caption, one blur and one mask
+// redaction (1080p is far too slow on llvmpipe for ten seconds a run): the whole export in frames
+// a second for H.264, HEVC and ProRes, each stage of a frame timed on its own (decode with the
+// conversion to BGRA, upload, GPU, read-back, conversion and encoding), and in the same run the
+// ffmpeg tool encoding the same recording alone at the same preset and bit rate.
+
+#include <benchmark/benchmark.h>
+
+#include <unistd.h>
+
+#include <fmt/format.h>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <future>
+
+#include "core/Project/DemoProject.h"
+#include "core/Project/ProjectPackage.h"
+#include "platform/media/MovieWriter.h"
+#include "render/Compose/FrameComposer.h"
+#include "render/Export/Exporter.h"
+#include "render/Export/MovieSettings.h"
+#include "render/Export/PlanarConversion.h"
+#include "render/GPU/GLRenderer.h"
+#include "render/Source/VideoFrameSource.h"
+
+namespace vx {
+namespace {
+
+constexpr int kWidth = 1280, kHeight = 720, kFPS = 30;
+constexpr double kSeconds = 2;
+constexpr std::int64_t kBitRate = 8'000'000;
+
+struct Fixture {
+  std::filesystem::path folder =
+      std::filesystem::temp_directory_path() / fmt::format("vexmara-export-bench-{}", ::getpid());
+  ProjectPackage package{folder / "bench.recproj"};
+  DemoProject project;
+
+  Fixture() {
+    std::filesystem::create_directories(package.assetsURL());
+    const auto movie = package.assetURL("screen.mov");
+    const std::string command = fmt::format(
+        "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=s={}x{}:r={}:d={} -c:v libx264 -preset veryfast "
+        "-pix_fmt yuv420p "
+        "-colorspace bt709 '{}'",
+        kWidth, kHeight, kFPS, kSeconds, movie.string());
+    if (std::system(command.c_str()) != 0) std::abort();
+    project.sourceSize = project.canvas = {kWidth, kHeight};
+    project.timeline = Timeline("screen.mov", kSeconds);
+    project.assetDurations["screen.mov"] = kSeconds;
+    for (int i = 0; i < kSeconds * 60; ++i) {
+      const double t = i / 60.0;
+      project.metadata.cursorSamples.mutate().push_back({t, {0.3 + 0.2 * t, 0.4 + 0.1 * t}});
+    }
+    ZoomEvent zoom;
+    zoom.id = UUID::random();
+    zoom.start = 0.2;
+    project.zoomEvents.push_back(zoom);
+    project.captions.isEnabled = true;
+    project.captions.cues.mutate().push_back(
+        CaptionCue(UUID::random(), 0, kSeconds, "Click Export to finish the video", {}));
+    project.overlays.push_back(Overlay(UUID::random(), OverlayKind::blur({0.1, 0.1, 0.25, 0.1}, 12), 0,
+                                       kSeconds, {0.5, 0.5}, 0.05, RGBAColor::white(), std::nullopt,
+                                       OverlayAnimation::none, OverlayAnimation::none, 0, false));
+    project.redactions.push_back(RedactionTrack(
+        UUID::random(), SensitiveKind::email, "a•••@b.c", "hash", "screen.mov", 0, kSeconds,
+        {{0, {0.6, 0.7, 0.2, 0.05}}, {kSeconds, {0.6, 0.7, 0.2, 0.05}}}, RedactionStyle::mask, true, true));
+    project.export_ = ExportSettings({kWidth, kHeight}, kFPS, VideoCodecChoice::h264, ExportContainer::mp4,
+                                     ContentFit::fit, kBitRate, false, std::nullopt, false);
+  }
+  ~Fixture() {
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+};
+
+Fixture& fixture() {
+  static Fixture f;
+  return f;
+}
+
+const VideoCodecChoice kCodecs[] = {VideoCodecChoice::h264, VideoCodecChoice::hevc,
+                                    VideoCodecChoice::proRes422};
+const char* const kCodecNames[] = {"H.264", "HEVC", "ProRes 422"};
+
+ExportSettings settingsFor(int codec) {
+  ExportSettings s = fixture().project.export_;
+  s.codec = kCodecs[codec];
+  s.container = s.codec == VideoCodecChoice::proRes422 ? ExportContainer::mov : ExportContainer::mp4;
+  return s;
+}
+
+// The whole export, renderer made once per run.
+void BM_ExportMovie(benchmark::State& st) {
+  Fixture& f = fixture();
+  const ExportSettings settings = settingsFor(static_cast<int>(st.range(0)));
+  const auto out = f.folder / (settings.container == ExportContainer::mov ? "out.mov" : "out.mp4");
+  std::int64_t frames = 0;
+  for (auto _ : st) {
+    st.PauseTiming();
+    auto exporter = Exporter::make(f.project, f.package, settings);
+    if (!exporter) {
+      st.SkipWithError("no renderer");
+      return;
+    }
+    st.ResumeTiming();
+    auto written = (*exporter)->exportTo(out);
+    if (!written) st.SkipWithError(written.error().message().c_str());
+    frames += FrameClock::frameCount(kFPS, kSeconds);
+    st.PauseTiming();
+    exporter->reset();
+    st.ResumeTiming();
+  }
+  st.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+  st.SetLabel(kCodecNames[st.range(0)]);
+}
+BENCHMARK(BM_ExportMovie)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+// The ffmpeg tool encoding the same recording alone, at the same preset and bit rate (ProRes:
+// the same profile, no bit rate), one thread set as our encoder sets it.
+void BM_FFmpegEncodeAlone(benchmark::State& st) {
+  Fixture& f = fixture();
+  const int codec = static_cast<int>(st.range(0));
+  const char* encoder[] = {"-c:v libx264 -preset veryfast -profile:v high",
+                           "-c:v libx265 -preset superfast -profile:v main -x265-params log-level=error",
+                           "-c:v prores_ks -profile:v standard -pix_fmt yuv422p10le"};
+  const std::string rate = codec == 2 ? "" : fmt::format("-b:v {} -g {}", kBitRate, 2 * kFPS);
+  const auto out = f.folder / (codec == 2 ? "ffmpeg.mov" : "ffmpeg.mp4");
+  const std::string command =
+      fmt::format("ffmpeg -nostdin -v error -y -i '{}' {} {} '{}'", f.package.assetURL("screen.mov").string(),
+                  encoder[codec], rate, out.string());
+  std::int64_t frames = 0;
+  for (auto _ : st) {
+    if (std::system(command.c_str()) != 0) st.SkipWithError("ffmpeg failed");
+    frames += FrameClock::frameCount(kFPS, kSeconds);
+  }
+  st.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
+  st.SetLabel(kCodecNames[codec]);
+}
+BENCHMARK(BM_FFmpegEncodeAlone)
+    ->DenseRange(0, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+// Each stage of the video pass on its own, in the order a frame goes through them, on one thread
+// (the export overlaps encoding with the rest): milliseconds per frame for each.
+void BM_ExportStages(benchmark::State& st) {
+  using Clock = std::chrono::steady_clock;
+  Fixture& f = fixture();
+  auto made = GLRenderer::make();
+  if (!made) {
+    st.SkipWithError("no renderer");
+    return;
+  }
+  GLRenderer& renderer = **made;
+  const ExportSettings settings = settingsFor(static_cast<int>(st.range(0)));
+  DemoProject project = f.project;
+  project.export_ = settings;
+  FrameComposer composer(project, Size2{kWidth, kHeight}, settings.fit);
+  auto into = renderer.makeTexture(kWidth, kHeight);
+  auto screen = renderer.makeTexture(kWidth, kHeight);
+  (void)renderer.makePixelBufferPool({kWidth, kHeight});
+  // H.264 and HEVC frames go through the GPU's 4:2:0 pass, as in the export; ProRes is read back
+  // as BGRA.
+  std::optional<PlanarConversion> planar;
+  if (settings.codec != VideoCodecChoice::proRes422) {
+    if (auto made = PlanarConversion::make(renderer.device())) planar = std::move(*made);
+  }
+  const auto out = f.folder / "stages.mov";
+  double decode = 0, upload = 0, gpu = 0, readBack = 0, encode = 0;
+  std::int64_t frames = 0;
+  const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+  for (auto _ : st) {
+    auto source = VideoFrameSource::open(f.package.assetURL("screen.mov"));
+    auto writer = makeMovieFileWriter(out, MovieSettings::fileOptions(settings));
+    if (!source || !writer ||
+        !(*writer)->addVideoInput(MovieSettings::videoSettings(settings, {kWidth, kHeight})) ||
+        !(*writer)->startWriting()) {
+      st.SkipWithError("could not start");
+      return;
+    }
+    (*writer)->startSession(MediaTime::make(0, kFPS));
+    FrameState state;
+    const std::int64_t total = FrameClock::frameCount(kFPS, kSeconds);
+    for (std::int64_t n = 0; n < total; ++n) {
+      const double t = static_cast<double>(n) / kFPS;
+      auto t0 = Clock::now();
+      auto picture = (*source)->frame(t);
+      auto t1 = Clock::now();
+      if (picture && *picture) (void)screen->upload((**picture).bytes, (**picture).bytesPerRow);
+      composer.state(t, 1.0 / kFPS, state);
+      auto t2 = Clock::now();
+      (void)renderer.render(state, project, *screen, nullptr, nullptr, nullptr, nullptr, *into, true);
+      auto t3 = Clock::now();
+      VideoSample sample{nullptr, MediaTime::make(n, kFPS), MediaTime::make(1, kFPS)};
+      if (planar) {
+        if (auto planes = planar->convert(*into)) sample.planar = std::move(*planes);
+      } else {
+        auto buffer = renderer.dequeuePixelBuffer();
+        (void)renderer.copy(*into, **buffer);
+        sample.image = std::move(*buffer);
+      }
+      auto t4 = Clock::now();
+      // Conversion and encoding run on the writer's thread, overlapped with the next frame: this
+      // is the time the pass waits for the writer to take the frame (BM_FFmpegEncodeAlone gives
+      // the encoder's own cost).
+      (*writer)->waitUntilReadyForVideo(std::chrono::seconds(10));
+      (void)(*writer)->appendVideo(sample);
+      auto t5 = Clock::now();
+      decode += ms(t1 - t0);
+      upload += ms(t2 - t1);
+      gpu += ms(t3 - t2);
+      readBack += ms(t4 - t3);
+      encode += ms(t5 - t4);
+      ++frames;
+    }
+    std::promise<MovieWriter::Status> done;
+    (*writer)->finishWriting(MediaTime::make(total, kFPS), [&](MovieWriter::Status s) { done.set_value(s); });
+    done.get_future().wait();
+  }
+  const double n = static_cast<double>(std::max<std::int64_t>(frames, 1));
+  st.counters["decode_ms"] = decode / n;
+  st.counters["upload_ms"] = upload / n;
+  st.counters["gpu_ms"] = gpu / n;
+  st.counters["readback_ms"] = readBack / n;
+  st.counters["writer_wait_ms"] = encode / n;
+  st.SetLabel(kCodecNames[st.range(0)]);
+}
+BENCHMARK(BM_ExportStages)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+}  // namespace
+}  // namespace vx

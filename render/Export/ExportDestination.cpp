@@ -1,0 +1,91 @@
+#include "render/Export/ExportDestination.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
+#include <system_error>
+
+#include <fmt/format.h>
+
+#include "core/Util/AtomicFile.h"
+
+namespace vx {
+
+namespace {
+
+constexpr int kNameAttempts = 16;
+
+ExportError fileError(std::string_view what, std::error_code error) {
+  return ExportError::writerFailed(fmt::format("{} ({})", what, error.message()));
+}
+
+}  // namespace
+
+std::expected<ExportDestination, ExportFailure> ExportDestination::make(
+    const std::filesystem::path& destination) {
+  if (destination.empty() || !destination.has_filename()) {
+    return std::unexpected(ExportError::writerFailed("no file name"));
+  }
+  std::random_device entropy;
+  std::mt19937_64 random((static_cast<std::uint64_t>(entropy()) << 32) ^ entropy());
+  const std::filesystem::path folder = destination.has_parent_path() ? destination.parent_path() : ".";
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    // The extension stays last, so anything that looks at it sees the destination's kind.
+    const std::filesystem::path candidate =
+        folder / fmt::format(".{}.{:016x}.partial{}", destination.stem().string(), random(),
+                             destination.extension().string());
+    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd >= 0) {
+      ::close(fd);
+      return ExportDestination(destination, candidate);
+    }
+    if (errno != EEXIST) {
+      return std::unexpected(fileError(fmt::format("could not create a file in {}", folder.string()),
+                                       std::error_code(errno, std::generic_category())));
+    }
+  }
+  return std::unexpected(ExportError::writerFailed("no free temporary name"));
+}
+
+ExportDestination::ExportDestination(ExportDestination&& other) noexcept
+    : destination_(std::move(other.destination_)), temporary_(std::exchange(other.temporary_, {})) {}
+
+ExportDestination& ExportDestination::operator=(ExportDestination&& other) noexcept {
+  if (this != &other) {
+    discard();
+    destination_ = std::move(other.destination_);
+    temporary_ = std::exchange(other.temporary_, {});
+  }
+  return *this;
+}
+
+ExportDestination::~ExportDestination() { discard(); }
+
+void ExportDestination::discard() {
+  if (temporary_.empty()) return;
+  std::error_code ignored;
+  std::filesystem::remove(temporary_, ignored);
+  temporary_.clear();
+}
+
+std::expected<void, ExportFailure> ExportDestination::commit() {
+  if (temporary_.empty())
+    return std::unexpected(ExportError::writerFailed("the export was already finished"));
+  const int fd = ::open(temporary_.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0 || ::fsync(fd) != 0) {
+    const std::error_code error(errno, std::generic_category());
+    if (fd >= 0) ::close(fd);
+    return std::unexpected(fileError("could not flush the export", error));
+  }
+  ::close(fd);
+  if (auto replaced = AtomicFile::replace(temporary_, destination_); !replaced) {
+    return std::unexpected(
+        fileError(fmt::format("could not replace {}", destination_.filename().string()), replaced.error()));
+  }
+  temporary_.clear();
+  return {};
+}
+
+}  // namespace vx

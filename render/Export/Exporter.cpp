@@ -1,0 +1,235 @@
+#include "render/Export/Exporter.h"
+
+#include <fmt/format.h>
+
+#include <cmath>
+
+#include "core/Project/PresentationTime.h"
+#include "platform/dispatch/SerialQueue.h"
+#include "render/Analysis/PersonMatte.h"
+#include "render/Compose/FrameComposer.h"
+#include "render/Compose/FrameState.h"
+#include "render/Export/ExportDestination.h"
+#include "render/GPU/BackgroundTextureCache.h"
+#include "render/GPU/GLRenderer.h"
+#include "render/Source/VideoFrameSource.h"
+
+namespace vx {
+
+namespace {
+constexpr const char* kRenderQueueLabel = "com.vexmara.export.video";
+}  // namespace
+
+Exporter::Sources::Sources() = default;
+Exporter::Sources::Sources(Sources&&) noexcept = default;
+Exporter::Sources& Exporter::Sources::operator=(Sources&&) noexcept = default;
+Exporter::Sources::~Sources() = default;
+
+void Exporter::Sources::cancel() {
+  for (auto& [asset, source] : screens) source->cancel();
+  if (camera) camera->cancel();
+}
+
+Exporter::FrameTarget::FrameTarget() = default;
+Exporter::FrameTarget::FrameTarget(FrameTarget&&) noexcept = default;
+Exporter::FrameTarget& Exporter::FrameTarget::operator=(FrameTarget&&) noexcept = default;
+Exporter::FrameTarget::~FrameTarget() = default;
+
+Exporter::Exporter(DemoProject project, ProjectPackage package)
+    : project_(std::move(project)), package_(std::move(package)) {}
+
+std::expected<std::unique_ptr<Exporter>, RenderError> Exporter::make(DemoProject project,
+                                                                     ProjectPackage package,
+                                                                     std::optional<ExportSettings> settings,
+                                                                     GLRenderer* renderer) {
+  if (settings) project.export_ = *settings;
+  std::unique_ptr<Exporter> exporter(new Exporter(std::move(project), std::move(package)));
+  if (exporter->project_.camera.cutout)
+    exporter->cameraMatte_ = PersonMatte::make(PersonMatte::Quality::accurate);
+  if (renderer) {
+    exporter->renderer_ = renderer;
+    exporter->backgrounds_ = std::make_unique<BackgroundTextureCache>();
+    return exporter;
+  }
+  exporter->renderQueue_ = std::make_unique<SerialQueue>(kRenderQueueLabel, QueuePriority::userInitiated);
+  std::optional<RenderError> failure;
+  exporter->renderQueue_->sync([&] {
+    auto made = GLRenderer::make();
+    if (!made) {
+      failure = made.error();
+      return;
+    }
+    exporter->ownRenderer_ = std::move(*made);
+    exporter->renderer_ = exporter->ownRenderer_.get();
+    exporter->backgrounds_ = std::make_unique<BackgroundTextureCache>();
+  });
+  if (failure) return std::unexpected(*failure);
+  return exporter;
+}
+
+Exporter::~Exporter() {
+  // GPU objects go on the thread that made them.
+  onRenderThread([this] {
+    backgrounds_.reset();
+    ownRenderer_.reset();
+  });
+  renderQueue_.reset();
+}
+
+void Exporter::onRenderThread(const std::function<void()>& work) {
+  if (renderQueue_) {
+    renderQueue_->sync(work);
+  } else {
+    work();
+  }
+}
+
+std::expected<void, ExportFailure> Exporter::validateSettings() const {
+  const Size2 size = settings().size.evened();
+  const auto sideFits = [](std::int64_t side) { return side >= kMinimumSide && side <= kMaximumSide; };
+  if (!sideFits(size.width) || !sideFits(size.height)) {
+    return std::unexpected(
+        ExportError::writerFailed(fmt::format("the size {}×{} is outside {}…{} pixels", settings().size.width,
+                                              settings().size.height, kMinimumSide, kMaximumSide)));
+  }
+  if (settings().fps < kMinimumFPS || settings().fps > kMaximumFPS) {
+    return std::unexpected(ExportError::writerFailed(fmt::format(
+        "the frame rate {} is outside {}…{} frames a second", settings().fps, kMinimumFPS, kMaximumFPS)));
+  }
+  return {};
+}
+
+std::expected<std::filesystem::path, ExportFailure> Exporter::exportTo(const std::filesystem::path& url,
+                                                                       const Progress& progress) {
+  if (auto valid = validateSettings(); !valid) return std::unexpected(valid.error());
+  auto destination = ExportDestination::make(url);
+  if (!destination) return std::unexpected(destination.error());
+  std::expected<std::filesystem::path, ExportFailure> written = std::unexpected(ExportError::noVideoTrack());
+  if (settings().container == ExportContainer::gif) {
+    onRenderThread([&] { written = exportGIF(destination->temporaryPath(), progress); });
+  } else {
+    written = exportMovie(destination->temporaryPath(), progress);
+  }
+  if (!written) return std::unexpected(written.error());
+  if (auto committed = destination->commit(); !committed) return std::unexpected(committed.error());
+  return url;
+}
+
+std::expected<Exporter::Sources, ExportFailure> Exporter::openSources(bool requireFiles) {
+  if (project_.timeline.clips.empty()) return std::unexpected(ExportError::noVideoTrack());
+  Sources sources;
+  for (const VideoClip& clip : project_.timeline.clips) {
+    if (sources.screens.contains(clip.asset)) continue;
+    const std::filesystem::path file = package_.assetURL(clip.asset);
+    std::error_code error;
+    if (requireFiles && !std::filesystem::is_regular_file(file, error)) {
+      return std::unexpected(ExportError::missingAsset(clip.asset));
+    }
+    auto opened = VideoFrameSource::open(file);
+    if (!opened) return std::unexpected(opened.error());
+    sources.screens.emplace(clip.asset, std::move(*opened));
+  }
+  sources.camera = openCameraSource();
+  return sources;
+}
+
+std::unique_ptr<VideoFrameSource> Exporter::openCameraSource() const {
+  if (!project_.cameraAsset || !project_.usesCamera()) return nullptr;
+  const std::filesystem::path file = package_.assetURL(*project_.cameraAsset);
+  std::error_code error;
+  if (!std::filesystem::exists(file, error)) return nullptr;
+  auto opened = VideoFrameSource::open(file);
+  if (!opened) return nullptr;
+  return std::move(*opened);
+}
+
+double Exporter::cameraTime(double sourceTime) const {
+  const double t = sourceTime - project_.cameraOffset;
+  if (std::isnan(t)) return 0;
+  return std::max(t, 0.0);
+}
+
+namespace {
+
+// Uploads `picture` into `slot`, making the texture only when the size changes.
+bool uploadInto(GLRenderer& renderer, std::optional<gpu::GPUTexture>& slot, const PixelBuffer& picture) {
+  if (!picture.isValid()) return false;
+  if (!slot || !slot->isValid() || slot->width() != picture.width || slot->height() != picture.height) {
+    auto made = renderer.makeTexture(picture.width, picture.height);
+    if (!made) return false;
+    slot = std::move(*made);
+  }
+  return slot->upload(picture.bytes, picture.bytesPerRow).has_value();
+}
+
+}  // namespace
+
+void Exporter::cameraFrame(VideoFrameSource* camera, double sourceTime, CameraParts& parts) {
+  parts.hasTexture = false;
+  parts.hasMatte = false;
+  if (!camera) return;
+  auto frame = camera->frame(cameraTime(sourceTime));
+  if (!frame || !*frame) return;
+  parts.hasTexture = uploadInto(*renderer_, parts.texture, **frame);
+  if (!parts.hasTexture || !cameraMatte_) return;
+  const auto matte = cameraMatte_->matte(*frame);
+  if (!matte) return;
+  parts.matte = renderer_->maskTexture(*matte);
+  parts.hasMatte = parts.matte.has_value();
+}
+
+Exporter::FrameTarget Exporter::makeFrameTarget(Size2 canvas) {
+  FrameTarget target;
+  target.composer = std::make_unique<FrameComposer>(project_, canvas, settings().fit);
+  target.backgroundHolder = backgrounds_->texture(project_.background, package_, *renderer_);
+  target.background = target.backgroundHolder.get();
+  target.state = std::make_unique<FrameState>();
+  return target;
+}
+
+bool Exporter::showsTitleCard(double t) const { return PresentationTime::cardAt(project_, t).has_value(); }
+
+std::expected<std::shared_ptr<const PixelBuffer>, ExportFailure> Exporter::screenPicture(Sources& sources,
+                                                                                         double t) const {
+  if (showsTitleCard(t)) return nullptr;
+  const FrameClock::Slot slot = FrameClock::at(project_, t);
+  const std::string& asset = slot.clip ? slot.clip->asset : project_.timeline.clips.front().asset;
+  auto found = sources.screens.find(asset);
+  if (found == sources.screens.end()) return nullptr;
+  auto picture = found->second->frame(slot.sourceTime);
+  if (!picture) return std::unexpected(picture.error());
+  return std::move(*picture);
+}
+
+std::expected<Exporter::FrameOutcome, ExportFailure> Exporter::renderFrame(Sources& sources,
+                                                                           FrameTarget& target, double t,
+                                                                           double dt,
+                                                                           const gpu::GPUTexture& into) {
+  auto picture = screenPicture(sources, t);
+  if (!picture) return std::unexpected(picture.error());
+  return renderFrame(sources, target, t, dt, into, *picture);
+}
+
+std::expected<Exporter::FrameOutcome, ExportFailure> Exporter::renderFrame(
+    Sources& sources, FrameTarget& target, double t, double dt, const gpu::GPUTexture& into,
+    const std::shared_ptr<const PixelBuffer>& picture) {
+  target.composer->state(t, dt, *target.state);
+  const bool card = target.state->titleCard.has_value();
+  const gpu::GPUTexture* screen = nullptr;
+  gpu::GPUTexture none;
+  if (card) {
+    screen = &none;
+  } else {
+    if (!picture || !uploadInto(*renderer_, target.screen, *picture)) return FrameOutcome::noScreenPicture;
+    screen = &*target.screen;
+    cameraFrame(sources.camera.get(), FrameClock::at(project_, t).sourceTime, target.camera);
+  }
+  const gpu::GPUTexture* camera = !card && target.camera.hasTexture ? &*target.camera.texture : nullptr;
+  const gpu::GPUTexture* matte = camera && target.camera.hasMatte ? &*target.camera.matte : nullptr;
+  auto drawn = renderer_->render(*target.state, project_, *screen, camera, matte,
+                                 renderer_->cameraLUT(project_, package_), target.background, into, true);
+  if (!drawn) return std::unexpected(drawn.error());
+  return card ? FrameOutcome::drawnCard : FrameOutcome::drawn;
+}
+
+}  // namespace vx

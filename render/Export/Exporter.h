@@ -1,0 +1,188 @@
+#pragma once
+// Turns one project into a finished file: a movie (MP4 or MOV), an animated GIF or a still frame,
+// drawn frame by frame on a fixed clock by the same composer and GPU renderer as the preview.
+//
+// One exporter serves one request. Its renderer belongs to one thread: an exporter that makes its
+// own renderer makes it on a render thread of its own ("com.vexmara.export.video"), where every
+// frame of every output is drawn; an exporter given a renderer draws on the calling thread, which
+// must be that renderer's. The calls below block their caller until the file is done; callers run
+// them off the main thread. cancel() may be called from any thread.
+
+#include <atomic>
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/Project/DemoProject.h"
+#include "core/Project/ProjectPackage.h"
+#include "platform/gpu/GPUTexture.h"
+#include "render/Export/ExportFailure.h"
+#include "render/Export/ExportProgress.h"
+#include "render/Export/FrameClock.h"
+
+namespace vx {
+
+class BackgroundTextureCache;
+class FrameComposer;
+class GLRenderer;
+class PersonMatte;
+class SerialQueue;
+class VideoFrameSource;
+struct FrameState;
+struct PixelBuffer;
+
+class Exporter {
+ public:
+  // Called from any thread; must not block.
+  using Progress = std::function<void(const ExportProgress&)>;
+
+  // Sides (after evening) and frame rates an export may have.
+  static constexpr std::int64_t kMinimumSide = 2;
+  static constexpr std::int64_t kMaximumSide = 8192;
+  static constexpr std::int64_t kMinimumFPS = 1;
+  static constexpr std::int64_t kMaximumFPS = 240;
+
+  // `settings` none: the project's own. `renderer` none: the exporter makes one on its render
+  // thread, and fails only when that cannot be made.
+  static std::expected<std::unique_ptr<Exporter>, RenderError> make(
+      DemoProject project, ProjectPackage package, std::optional<ExportSettings> settings = std::nullopt,
+      GLRenderer* renderer = nullptr);
+  ~Exporter();
+  Exporter(const Exporter&) = delete;
+  Exporter& operator=(const Exporter&) = delete;
+
+  // The caller's project with its export settings replaced by the effective ones.
+  const DemoProject& project() const { return project_; }
+  const ProjectPackage& package() const { return package_; }
+  const ExportSettings& settings() const { return project_.export_; }
+
+  // Writes the file at `url` for the settings' container: a movie for mp4 and mov, a GIF for gif.
+  // The file appears whole or not at all: it is written beside `url` and renamed over it at the
+  // end, so a failed or cancelled export leaves an earlier file at `url` as it was.
+  std::expected<std::filesystem::path, ExportFailure> exportTo(const std::filesystem::path& url,
+                                                               const Progress& progress = {});
+  // The running export ends with `cancelled` at its next frame slot; stills ignore it.
+  void cancel() { cancelled_.store(true); }
+  bool isCancelled() const { return cancelled_.load(); }
+
+  // Seconds of the export.
+  double effectiveDuration() const { return FrameClock::effectiveDuration(project_); }
+
+  // One composed frame at presentation time `at` (clamped to the export), its longer side at most
+  // `maxWidth` and never above the export size. Defined with the still frames.
+  std::expected<PixelBuffer, ExportFailure> still(double at, int maxWidth);
+  // PNG bytes of a picture; none when it cannot be encoded. Defined with the still frames.
+  static std::optional<std::vector<std::uint8_t>> png(const PixelBuffer& image);
+
+  // --- For the writers of each output (movie, GIF, still) ---
+
+  // The pictures one output reads: one screen source per asset the timeline plays, and the camera.
+  struct Sources {
+    std::map<std::string, std::unique_ptr<VideoFrameSource>> screens;
+    std::unique_ptr<VideoFrameSource> camera;
+    Sources();
+    Sources(Sources&&) noexcept;
+    Sources& operator=(Sources&&) noexcept;
+    ~Sources();
+    // Stops every reader.
+    void cancel();
+  };
+  // Fails with noVideoTrack without clips. With `requireFiles`, an asset whose file is missing
+  // fails with missingAsset before anything is opened; otherwise the frame source's error says so.
+  // The camera never fails: without its file, or when it cannot be opened, there is none.
+  std::expected<Sources, ExportFailure> openSources(bool requireFiles);
+  // The camera source, or none.
+  std::unique_ptr<VideoFrameSource> openCameraSource() const;
+
+  // The camera's textures at a source time (its offset taken off): uploaded into `parts`, which
+  // the caller keeps from frame to frame so that no texture is made per frame. Absent on any error.
+  struct CameraParts {
+    std::optional<gpu::GPUTexture> texture;
+    std::optional<gpu::GPUTexture> matte;
+    bool hasTexture = false;
+    bool hasMatte = false;
+  };
+  // The camera's time for a source time: minus the offset, never below 0 (0 for not a number).
+  double cameraTime(double sourceTime) const;
+  void cameraFrame(VideoFrameSource* camera, double sourceTime, CameraParts& parts);
+
+  // What one output keeps across its frames: the composer for its size, the background, the
+  // camera colour table and the textures the pictures are uploaded into.
+  struct FrameTarget {
+    std::unique_ptr<FrameComposer> composer;
+    const gpu::GPUTexture* background = nullptr;
+    std::shared_ptr<const gpu::GPUTexture> backgroundHolder;
+    std::optional<gpu::GPUTexture> screen;
+    CameraParts camera;
+    std::unique_ptr<FrameState> state;
+    FrameTarget();
+    FrameTarget(FrameTarget&&) noexcept;
+    FrameTarget& operator=(FrameTarget&&) noexcept;
+    ~FrameTarget();
+  };
+  // On the render thread.
+  FrameTarget makeFrameTarget(Size2 canvas);
+
+  enum class FrameOutcome {
+    // The frame was drawn.
+    drawn,
+    // A title card: drawn without any screen picture.
+    drawnCard,
+    // The screen source had no picture for this moment: nothing was drawn.
+    noScreenPicture,
+  };
+  // Composes presentation time `t` (slot time, `dt` between frames) and draws it into `into`,
+  // waiting for the GPU. A title card needs no screen picture and never reads a source, so the
+  // readers are not sent back for the intro's negative times. On the render thread.
+  std::expected<FrameOutcome, ExportFailure> renderFrame(Sources& sources, FrameTarget& target, double t,
+                                                         double dt, const gpu::GPUTexture& into);
+  // The same in two steps, so that a caller can read the next picture while this one is drawn:
+  // the screen picture shown at presentation time `t` (nullptr during a title card, which reads
+  // nothing, or where the recording has no picture), on any one thread at a time; then the frame
+  // drawn with it, on the render thread.
+  std::expected<std::shared_ptr<const PixelBuffer>, ExportFailure> screenPicture(Sources& sources,
+                                                                                 double t) const;
+  std::expected<FrameOutcome, ExportFailure> renderFrame(Sources& sources, FrameTarget& target, double t,
+                                                         double dt, const gpu::GPUTexture& into,
+                                                         const std::shared_ptr<const PixelBuffer>& picture);
+  // Whether presentation time `t` falls on a title card.
+  bool showsTitleCard(double t) const;
+
+  // Runs `work` where the renderer lives and returns when it has run.
+  void onRenderThread(const std::function<void()>& work);
+  GLRenderer& renderer() { return *renderer_; }
+  BackgroundTextureCache& backgrounds() { return *backgrounds_; }
+  // The flag cancel() sets, shared with every thread of an export.
+  const std::atomic<bool>& cancelledFlag() const { return cancelled_; }
+
+  // Settings that no writer can honour are refused with writerFailed before anything is made.
+  std::expected<void, ExportFailure> validateSettings() const;
+
+ private:
+  Exporter(DemoProject project, ProjectPackage package);
+
+  std::expected<std::filesystem::path, ExportFailure> exportMovie(const std::filesystem::path& url,
+                                                                  const Progress& progress);
+  // Writes the GIF at `url` (the exporter has made it a temporary file). Defined with the GIF writer.
+  std::expected<std::filesystem::path, ExportFailure> exportGIF(const std::filesystem::path& url,
+                                                                const Progress& progress);
+
+  DemoProject project_;
+  ProjectPackage package_;
+  std::atomic<bool> cancelled_{false};
+  // Made first and gone last: the renderer and every GPU object live and die on it.
+  std::unique_ptr<SerialQueue> renderQueue_;
+  std::unique_ptr<GLRenderer> ownRenderer_;
+  GLRenderer* renderer_ = nullptr;
+  std::unique_ptr<BackgroundTextureCache> backgrounds_;
+  // Only when the camera picture is cut out.
+  std::shared_ptr<PersonMatte> cameraMatte_;
+};
+
+}  // namespace vx

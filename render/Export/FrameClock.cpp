@@ -1,0 +1,40 @@
+#include "render/Export/FrameClock.h"
+
+#include <cmath>
+
+#include "core/Project/DemoProject.h"
+#include "core/Project/PresentationTime.h"
+
+namespace vx::FrameClock {
+
+double effectiveDuration(const DemoProject& project) {
+  double d = project.timeline.duration();
+  if (project.voiceover) {
+    const double voiceover = project.voiceover->totalDuration();
+    if (voiceover > d) d = voiceover;
+  }
+  d += PresentationTime::introDuration(project) + PresentationTime::outroDuration(project);
+  if (std::isnan(d) || d < kMinimumDuration) return kMinimumDuration;
+  return d;
+}
+
+std::int64_t frameCount(std::int64_t fps, double duration) {
+  const double frames = std::round(static_cast<double>(fps) * duration);
+  if (!(frames >= 1)) return 1;
+  return static_cast<std::int64_t>(frames);
+}
+
+Slot at(const DemoProject& project, double presentationTime) {
+  const double timelineTime = presentationTime - PresentationTime::introDuration(project);
+  Slot s;
+  s.presentationTime = presentationTime;
+  s.clip = project.timeline.clip(timelineTime);
+  s.sourceTime = project.timeline.sourceTime(timelineTime).value_or(timelineTime);
+  return s;
+}
+
+Slot slot(const DemoProject& project, std::int64_t n, double step) {
+  return at(project, static_cast<double>(n) * step);
+}
+
+}  // namespace vx::FrameClock
