@@ -26,7 +26,6 @@
 
 #include "appmodel/CameraDirection.h"
 #include "appmodel/EditorSelection.h"
-#include "appmodel/ExportProgress.h"
 #include "appmodel/JobServices.h"
 #include "appmodel/JobThreads.h"
 #include "appmodel/ModelTask.h"
@@ -55,6 +54,7 @@
 #include "core/Util/UUID.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/SerialQueue.h"
+#include "render/Export/ExportProgress.h"
 #include "voice/Service/ElevenVoice.h"
 #include "voice/Voiceover/VoiceoverStudio.h"
 
@@ -329,7 +329,8 @@ class AppModel {
 
   // Writes the open project with `settings` to `destination`; the project itself is not changed.
   // A second export while one runs is refused. `done` runs when the export has ended.
-  void export_(const ExportSettings& settings, const std::filesystem::path& destination, Completion done = {});
+  void export_(const ExportSettings& settings, const std::filesystem::path& destination,
+               Completion done = {});
 
   // Replaces `voices` by the account's voices; on a failure, by the built-in ones.
   void loadVoices(Completion done = {});

@@ -7,6 +7,10 @@
 #include "platform/net/HTTPSession.h"
 #include "platform/secrets/SecretStore.h"
 #include "platform/tts/SpeechSynthesizer.h"
+#include "render/Analysis/FaceAnalyzer.h"
+#include "render/Analysis/SceneChangeAnalyzer.h"
+#include "render/Export/Exporter.h"
+#include "render/Privacy/RedactionScanner.h"
 #include "voice/Labeling/FoundationModelLabeler.h"
 #include "voice/Service/ElevenLabsClient.h"
 #include "voice/Transcription/OnDeviceTranscriber.h"
@@ -90,12 +94,76 @@ std::expected<VoiceoverPlan, JobFailure> speakVoiceover(const std::string& key, 
   return std::move(*spoken);
 }
 
-// A service this build has no system implementation of: it fails with `sentence`.
-template <class Result>
-auto missing(std::string_view sentence) {
-  return [text = std::string(sentence)](const auto&...) -> std::expected<Result, JobFailure> {
-    return std::unexpected(JobFailure(text));
-  };
+JobFailure analysisFailure(AnalysisError error) {
+  if (error == AnalysisError::cancelled) return JobFailure::cancelled();
+  return JobFailure(std::string(message(error)));
+}
+
+std::expected<std::vector<FaceSample>, JobFailure> faces(const std::filesystem::path& movie, double every,
+                                                         const FractionHandler& progress,
+                                                         std::stop_token stop) {
+  auto found = FaceAnalyzer::faces(
+      movie, every,
+      [&](double f) {
+        if (progress) progress(f);
+      },
+      stop);
+  if (!found) return std::unexpected(analysisFailure(found.error()));
+  return std::move(*found);
+}
+
+std::expected<std::vector<double>, JobFailure> sceneChanges(const std::filesystem::path& movie, double every,
+                                                            const FractionHandler& progress,
+                                                            std::stop_token stop) {
+  auto changes = SceneChangeAnalyzer::changes(
+      movie, every,
+      [&](double f) {
+        if (progress) progress(f);
+      },
+      stop);
+  if (!changes) return std::unexpected(analysisFailure(changes.error()));
+  return std::move(*changes);
+}
+
+std::expected<SensitiveScan, JobFailure> scan(const DemoProject& project, const ProjectPackage& package,
+                                              std::span<const std::uint8_t> fingerprintKey,
+                                              const SensitiveScanOptions& options,
+                                              const FractionHandler& progress, std::stop_token stop) {
+  const RedactionScanner::Options scanner{options.checksPerSecond,   options.fullScanInterval,
+                                          options.minimumTextHeight, options.busyInterval,
+                                          options.maxConcurrency,    options.minimumChunk};
+  auto scanned = RedactionScanner::scan(
+      project, package, fingerprintKey, scanner,
+      [&](double f) {
+        if (progress) progress(f);
+      },
+      stop);
+  if (!scanned) {
+    if (scanned.error().kind() == RedactionScanError::Kind::cancelled)
+      return std::unexpected(JobFailure::cancelled());
+    return std::unexpected(JobFailure(scanned.error().message()));
+  }
+  return SensitiveScan{std::move(scanned->tracks), std::move(scanned->info)};
+}
+
+std::expected<std::filesystem::path, JobFailure> exportMovie(
+    const DemoProject& project, const ProjectPackage& package, const std::filesystem::path& destination,
+    const std::function<void(const ExportProgress&)>& progress, std::stop_token stop) {
+  auto exporter = Exporter::make(project, package, project.export_);
+  if (!exporter) return std::unexpected(JobFailure(exporter.error().message()));
+  // Only the model's end stops an export: the exporter then ends at its next frame.
+  const std::stop_callback cancel(stop, [&exporter] { (*exporter)->cancel(); });
+  auto written = (*exporter)->exportTo(destination, [&](const ExportProgress& p) {
+    if (progress) progress(p);
+  });
+  if (!written) {
+    const ExportError* error = written.error().as<ExportError>();
+    if (error && error->kind() == ExportError::Kind::cancelled && stop.stop_requested()) {
+      return std::unexpected(JobFailure::cancelled());
+    }
+    return std::unexpected(JobFailure(written.error().message()));
+  }
+  return std::move(*written);
 }
 
 }  // namespace
@@ -106,14 +174,10 @@ JobServices completed(JobServices given) {
   if (!given.fingerprintKey) given.fingerprintKey = fingerprintKey;
   if (!given.accountVoices) given.accountVoices = accountVoices;
   if (!given.speakVoiceover) given.speakVoiceover = speakVoiceover;
-  if (!given.faces)
-    given.faces = missing<std::vector<FaceSample>>("Face analysis is not part of this build.");
-  if (!given.sceneChanges) {
-    given.sceneChanges = missing<std::vector<double>>("Scene-change analysis is not part of this build.");
-  }
-  if (!given.scan) given.scan = missing<SensitiveScan>("The privacy scanner is not part of this build.");
-  if (!given.exportMovie)
-    given.exportMovie = missing<std::filesystem::path>("Export is not part of this build.");
+  if (!given.faces) given.faces = faces;
+  if (!given.sceneChanges) given.sceneChanges = sceneChanges;
+  if (!given.scan) given.scan = scan;
+  if (!given.exportMovie) given.exportMovie = exportMovie;
   return given;
 }
 

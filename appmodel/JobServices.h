@@ -16,7 +16,6 @@
 #include <string>
 #include <vector>
 
-#include "appmodel/ExportProgress.h"
 #include "appmodel/JobFailure.h"
 #include "core/Director/CameraDirector/BeatLabeling.h"
 #include "core/Privacy/RedactionScanInfo.h"
@@ -26,6 +25,7 @@
 #include "core/Project/ProjectPackage.h"
 #include "core/Project/Transcript.h"
 #include "core/Project/VoiceoverPlan.h"
+#include "render/Export/ExportProgress.h"
 #include "voice/Service/ElevenVoice.h"
 #include "voice/Voiceover/VoiceoverStudio.h"
 
