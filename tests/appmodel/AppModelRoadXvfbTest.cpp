@@ -6,16 +6,7 @@
 
 #include <chrono>
 
-#include "AppModelFixtures.h"
-#include "appmodel/AppModel.h"
-#include "appmodel/ProjectSaver.h"
-#include "appmodel/SettingsStore.h"
-#include "capture/SystemCaptureEnvironment.h"
-#include "platform/dispatch/ManualMainQueue.h"
-#include "platform/dispatch/PSIMemoryPressure.h"
-#include "platform/display/x11/X11Desktop.h"
-#include "platform/display/x11/X11ScreenGrabber.h"
-#include "support/TestXServer.h"
+#include "XvfbRecordingSession.h"
 
 namespace vx {
 namespace {
@@ -33,29 +24,8 @@ double frameRate(const std::string& ratio) {
 
 TEST(AppModelRoadXvfbTest, RecordPolishScanAndExportAnMP4ThatFFprobeReads) {
   VX_REQUIRE_TEST_DISPLAY();
-  testing::XServerLock serverLock;
-  testing::TestXClient x;
-  testing::ScratchHome home("jobs-road");
-  auto desktop = openX11Desktop(testing::testDisplay());
-  ASSERT_TRUE(desktop) << desktop.error().message();
-  const auto displays = (*desktop)->displays();
-  ASSERT_TRUE(displays && !displays->empty());
-  auto grabber = makeX11ScreenGrabber(testing::testDisplay());
-  PSIMemoryPressure memoryPressure;
-  ManualMainQueue mainQueue;
-  MediaRecorder::Platform media = MediaRecorder::systemPlatform();
-
-  MemorySettingsStore settings;
-  ProjectSaver saver;
-  AppModelServices services;
-  services.mainQueue = &mainQueue;
-  services.settings = &settings;
-  services.saver = &saver;
-  services.capture = std::make_unique<CaptureEngine>(
-      std::nullopt, systemCaptureEnvironment(**desktop, mainQueue, *grabber, memoryPressure, media));
-  services.permissionStatus = [](Permission) { return PermissionStatus::granted; };
-  auto model = std::make_unique<AppModel>(std::move(services));
-  AppModel& m = *model;
+  testing::XvfbRecordingSession session("jobs-road");
+  AppModel& m = session.makeModel();
   m.recordConfig.modify([](RecordSettings& s) {
     s.countdown = 0;
     s.fps = 30;
@@ -65,34 +35,7 @@ TEST(AppModelRoadXvfbTest, RecordPolishScanAndExportAnMP4ThatFFprobeReads) {
     s.capturesCamera = false;
     s.mode = DemoMode::website;
   });
-
-  // Five seconds of a window changing colour under a moving pointer, with a few clicks.
-  const xcb_window_t window =
-      x.createWindow({.netTitle = "Jobs road", .x = 100, .y = 100, .width = 600, .height = 400});
-  x.movePointer(200, 200);
-  m.beginRecording(CaptureTarget::display(displays->front().id));
-  ASSERT_TRUE(mainQueue.runUntil(
-      [&] { return m.captureState.get() == CaptureState::recording() || m.errorMessage.get(); }, 60s));
-  ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
-  const auto begin = std::chrono::steady_clock::now();
-  for (int step = 0; std::chrono::steady_clock::now() - begin < 5s; ++step) {
-    const std::uint32_t colour = (step % 2) ? 0x00ff4020u : 0x002040ffu;
-    xcb_change_window_attributes(x.get(), window, XCB_CW_BACK_PIXEL, &colour);
-    xcb_clear_area(x.get(), 0, window, 0, 0, 0, 0);
-    x.movePointer(static_cast<std::int16_t>(150 + (step * 37) % 500),
-                  static_cast<std::int16_t>(150 + (step * 23) % 300));
-    if (step % 8 == 4) {
-      x.button(1, true);
-      x.button(1, false);
-    }
-    x.sync();
-    mainQueue.runUntil([] { return false; }, 100ms);
-  }
-  bool stopped = false;
-  m.stopRecording([&] { stopped = true; });
-  ASSERT_TRUE(mainQueue.runUntil([&] { return stopped; }, 180s));
-  x.destroyWindow(window);
-  ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
+  ASSERT_TRUE(session.record(5s)) << m.errorMessage.get().value_or("");
   ASSERT_TRUE(m.project.get() && m.package.get() && m.lastReport.get());
   EXPECT_GT(m.lastReport.get()->clicksDetected, 0) << "the built project was polished";
   const double duration = m.project->value().duration();
@@ -102,7 +45,7 @@ TEST(AppModelRoadXvfbTest, RecordPolishScanAndExportAnMP4ThatFFprobeReads) {
   const std::size_t stepsBefore = m.undoStack->size();
   m.scanForSensitiveInfo();
   ASSERT_TRUE(m.redactionTask.get());
-  ASSERT_TRUE(mainQueue.runUntil([&] { return !m.redactionTask.get(); }, 600s));
+  ASSERT_TRUE(session.mainQueue.runUntil([&] { return !m.redactionTask.get(); }, 600s));
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
   EXPECT_TRUE(m.project->value().redactionScan);
   EXPECT_EQ(m.undoStack->size(), stepsBefore + 1);
@@ -121,10 +64,10 @@ TEST(AppModelRoadXvfbTest, RecordPolishScanAndExportAnMP4ThatFFprobeReads) {
     ++progressReports;
     totalFrames = std::max(totalFrames, p->totalFrames);
   });
-  const fs::path movie = home.root() / "road.mp4";
+  const fs::path movie = session.home.root() / "road.mp4";
   bool exported = false;
   m.export_(exportSettings, movie, [&] { exported = true; });
-  ASSERT_TRUE(mainQueue.runUntil([&] { return exported; }, 1200s));
+  ASSERT_TRUE(session.mainQueue.runUntil([&] { return exported; }, 1200s));
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
   EXPECT_EQ(m.exportedURL.get(), movie);
   EXPECT_GT(progressReports, 0);
@@ -147,8 +90,6 @@ TEST(AppModelRoadXvfbTest, RecordPolishScanAndExportAnMP4ThatFFprobeReads) {
   EXPECT_EQ(video->packets, totalFrames);
   EXPECT_NEAR(static_cast<double>(video->packets), duration * 15, 2.0);
   EXPECT_NEAR(audio->duration, video->duration, 0.1) << "the audio lasts as long as the video";
-  model.reset();
-  mainQueue.runPending();
 }
 
 }  // namespace
