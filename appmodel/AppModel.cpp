@@ -6,6 +6,7 @@
 #include <fmt/format.h>
 
 #include "appmodel/DebounceTimer.h"
+#include "appmodel/JobDefaults.h"
 #include "appmodel/ProjectSaver.h"
 #include "appmodel/SettingsStore.h"
 #include "capture/PermissionCenter.h"
@@ -31,6 +32,7 @@ std::expected<std::vector<CaptureSource>, std::string> listSessionSources() {
 
 AppModel::AppModel(AppModelServices services) : services_(std::move(services)) {
   capture_ = std::move(services_.capture);
+  jobServices_ = JobDefaults::completed(std::move(services_.jobs));
   autosave_ = std::make_unique<DebounceTimer>(*services_.clock, *services_.mainQueue);
   background_ =
       std::make_unique<SerialQueue>(std::string(kBackgroundQueueLabel), QueuePriority::userInitiated);
@@ -40,6 +42,7 @@ AppModel::AppModel(AppModelServices services) : services_(std::move(services)) {
   recordConfig.setAssignmentHook(
       [this](const RecordSettings& settings) { settings.save(*services_.settings); });
   voices.set(ElevenLabsClient::builtInVoices());
+  errorMessage.setAssignmentHook([this](const auto&) { errorDetail.set(std::nullopt); });
 
   refreshPermissions();
   loadSpeechKeyInBackground();
@@ -66,6 +69,7 @@ AppModel::AppModel(AppModelServices services) : services_(std::move(services)) {
 
 AppModel::~AppModel() {
   alive_.reset();
+  jobs_.reset();
   if (const TaskHandle& pending = saveTask.get()) pending->cancel();
   background_.reset();
   autosave_.reset();

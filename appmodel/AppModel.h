@@ -26,7 +26,8 @@
 
 #include "appmodel/CameraDirection.h"
 #include "appmodel/EditorSelection.h"
-#include "render/Export/ExportProgress.h"
+#include "appmodel/JobServices.h"
+#include "appmodel/JobThreads.h"
 #include "appmodel/ModelTask.h"
 #include "appmodel/Notice.h"
 #include "appmodel/Observable.h"
@@ -53,6 +54,7 @@
 #include "core/Util/UUID.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/SerialQueue.h"
+#include "render/Export/ExportProgress.h"
 #include "voice/Service/ElevenVoice.h"
 #include "voice/Voiceover/VoiceoverStudio.h"
 
@@ -91,6 +93,8 @@ struct AppModelServices {
   std::optional<std::filesystem::path> stagingDirectory;
   std::optional<std::filesystem::path> projectsDirectory;
   RecordingServices recording;
+  // What the long jobs call; empty members take the system's own.
+  JobServices jobs;
 };
 
 // Queues work for the main thread from any thread; the work runs only while its model exists. A
@@ -174,8 +178,12 @@ class AppModel {
   Observable<std::optional<std::string>> elevenLabsKey;
   Observable<std::vector<ElevenVoice>> voices;
   Observable<std::optional<VoiceoverStudio::Progress>, ObserveRule::always> voiceoverProgress;
+  Observable<TaskHandle> voiceoverTask;  // internal
   Observable<std::vector<RecoveryStore::Recoverable>, ObserveRule::always> recoverable;
   Observable<std::optional<std::string>> errorMessage;
+  // The cause behind `errorMessage` where the message is a general sentence (a face analysis that
+  // failed says only that no face was found); every new message clears it.
+  Observable<std::optional<std::string>> errorDetail;
   Observable<std::optional<Notice>> notice;
   Observable<TaskHandle> saveTask;  // internal
   Observable<Callback, ObserveRule::always> refreshProjectIcon;
@@ -289,6 +297,47 @@ class AppModel {
   // Caption cues from the transcript's words as one edit; captions on exactly when there are cues.
   void captionsFromTranscript();
 
+  // --- Long jobs ---
+  //
+  // Each runs its service off the main thread and returns at once (or, for export and voiceover,
+  // calls `done` when it has ended). None starts while its own task field is set or without an open
+  // project with a package. Progress reaches the fields through the main queue, at most one
+  // delivery waiting at a time. A result is applied as one edit, and only to the project the job
+  // started for: after a switch or a close it is dropped without a message. A cancelled job
+  // changes and reports nothing.
+
+  // Turns face tracking on; the first time, reads the camera recording's faces in the background.
+  // When none is found (or the analysis failed, its reason in `errorDetail`) tracking goes off again.
+  void enableFaceTracking();
+
+  // Lets the camera director place the camera: the missing analyses (transcript, faces with head
+  // pose, screen changes) and the optional beat labels, then the automatic layout cues, as one
+  // edit. Cancelled through `cameraDirectorTask`.
+  void directCamera();
+  // The asset of the first clip of the first microphone track; nothing without one.
+  std::optional<std::string> transcribableAsset() const;
+
+  // Scans the recording for sensitive text and merges the automatic covers. Cancelled through
+  // `redactionTask`.
+  void scanForSensitiveInfo();
+
+  // Transcribes the microphone audio into the project's transcript, replacing it whole.
+  void transcribe();
+  // Writes the caption cues as a SubRip file at `destination`, atomically, shifted by the intro
+  // card; a failure goes to `errorMessage`.
+  void exportSubtitles(const std::filesystem::path& destination);
+
+  // Writes the open project with `settings` to `destination`; the project itself is not changed.
+  // A second export while one runs is refused. `done` runs when the export has ended.
+  void export_(const ExportSettings& settings, const std::filesystem::path& destination,
+               Completion done = {});
+
+  // Replaces `voices` by the account's voices; on a failure, by the built-in ones.
+  void loadVoices(Completion done = {});
+  // Speaks the plan's pending lines into the package and puts the plan, its clips and (when asked)
+  // its captions into the project as one edit. A second generation while one runs is refused.
+  void generateVoiceover(const VoiceoverPlan& plan, bool captions, Completion done = {});
+
   // --- Recovery ---
 
   // Joins an unfinished recording and builds it into a project as after a normal stop.
@@ -332,6 +381,9 @@ class AppModel {
   std::shared_ptr<const void> alive_ = std::make_shared<int>(0);
   const std::weak_ptr<const void> aliveWeak_ = alive_;
   std::unique_ptr<CaptureEngine> capture_;
+  JobServices jobServices_;
+  // The long jobs' threads: cancelled and joined right after the model stops taking results.
+  std::unique_ptr<JobThreads> jobs_ = std::make_unique<JobThreads>();
   std::unique_ptr<DebounceTimer> autosave_;
   std::shared_ptr<Recording> recording_;
   // Short work off the main thread (listing sources, reading the key). Last, so that it is ended

@@ -5,17 +5,8 @@
 
 #include <chrono>
 
-#include "AppModelFixtures.h"
-#include "appmodel/AppModel.h"
-#include "appmodel/ProjectSaver.h"
-#include "appmodel/SettingsStore.h"
-#include "capture/SystemCaptureEnvironment.h"
+#include "XvfbRecordingSession.h"
 #include "platform/camera/TestPatternCamera.h"
-#include "platform/dispatch/ManualMainQueue.h"
-#include "platform/dispatch/PSIMemoryPressure.h"
-#include "platform/display/x11/X11Desktop.h"
-#include "platform/display/x11/X11ScreenGrabber.h"
-#include "support/TestXServer.h"
 
 namespace vx {
 namespace {
@@ -25,31 +16,10 @@ using namespace std::chrono_literals;
 
 TEST(AppModelRecordingXvfbTest, BeginRecordStopGivesASavedPolishedProject) {
   VX_REQUIRE_TEST_DISPLAY();
-  testing::XServerLock serverLock;
-  testing::TestXClient x;
-  testing::ScratchHome home("road-xvfb");
-  auto desktop = openX11Desktop(testing::testDisplay());
-  ASSERT_TRUE(desktop) << desktop.error().message();
-  const auto displays = (*desktop)->displays();
-  ASSERT_TRUE(displays && !displays->empty());
-  auto grabber = makeX11ScreenGrabber(testing::testDisplay());
-  PSIMemoryPressure memoryPressure;
-  ManualMainQueue mainQueue;
-  MediaRecorder::Platform media = MediaRecorder::systemPlatform();
-  media.cameras = std::make_shared<TestPatternCameraDevices>();
-
-  MemorySettingsStore settings;
-  ProjectSaver saver;
-  AppModelServices services;
-  services.mainQueue = &mainQueue;
-  services.settings = &settings;
-  services.saver = &saver;
-  // The engine's default folder: the recordings folder of the scratch home.
-  services.capture = std::make_unique<CaptureEngine>(
-      std::nullopt, systemCaptureEnvironment(**desktop, mainQueue, *grabber, memoryPressure, media));
-  services.permissionStatus = [](Permission) { return PermissionStatus::granted; };
-  auto model = std::make_unique<AppModel>(std::move(services));
-  AppModel& m = *model;
+  testing::XvfbRecordingSession session("road-xvfb");
+  const testing::ScratchHome& home = session.home;
+  session.media.cameras = std::make_shared<TestPatternCameraDevices>();
+  AppModel& m = session.makeModel();
   m.recordConfig.modify([](RecordSettings& s) {
     s.countdown = 0;
     s.fps = 30;
@@ -61,34 +31,10 @@ TEST(AppModelRecordingXvfbTest, BeginRecordStopGivesASavedPolishedProject) {
     s.mode = DemoMode::website;
   });
 
-  const xcb_window_t window =
-      x.createWindow({.netTitle = "Recording road", .x = 100, .y = 100, .width = 600, .height = 400});
-  x.movePointer(200, 200);
-  m.beginRecording(CaptureTarget::display(displays->front().id));
-  ASSERT_TRUE(mainQueue.runUntil(
-      [&] { return m.captureState.get() == CaptureState::recording() || m.errorMessage.get(); }, 60s));
-  ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
-  const fs::path working = *m.capture()->recordingFolder();
+  ASSERT_TRUE(session.record(3s)) << m.errorMessage.get().value_or("");
+  ASSERT_TRUE(session.workingFolder);
+  const fs::path working = *session.workingFolder;
   EXPECT_EQ(working.parent_path(), home.recordings());
-
-  const auto begin = std::chrono::steady_clock::now();
-  for (int step = 0; std::chrono::steady_clock::now() - begin < 3s; ++step) {
-    const std::uint32_t colour = (step % 2) ? 0x00ff4020u : 0x002040ffu;
-    xcb_change_window_attributes(x.get(), window, XCB_CW_BACK_PIXEL, &colour);
-    xcb_clear_area(x.get(), 0, window, 0, 0, 0, 0);
-    x.movePointer(static_cast<std::int16_t>(150 + (step * 37) % 500),
-                  static_cast<std::int16_t>(150 + (step * 23) % 300));
-    if (step % 8 == 4) {
-      x.button(1, true);
-      x.button(1, false);
-    }
-    x.sync();
-    mainQueue.runUntil([] { return false; }, 100ms);
-  }
-  bool stopped = false;
-  m.stopRecording([&] { stopped = true; });
-  ASSERT_TRUE(mainQueue.runUntil([&] { return stopped; }, 180s));
-  x.destroyWindow(window);
 
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
   EXPECT_EQ(m.route.get(), Route::editor);
@@ -126,8 +72,6 @@ TEST(AppModelRecordingXvfbTest, BeginRecordStopGivesASavedPolishedProject) {
   EXPECT_GT(testing::peakLevel(package.assetURL(microphone), 0.2, 1.2).value_or(0), 0.1);
   const auto camera = testing::probeMovie(package.assetURL("camera.mov"));
   ASSERT_TRUE(camera && camera->video());
-  model.reset();
-  mainQueue.runPending();
 }
 
 }  // namespace

@@ -1,0 +1,42 @@
+// The export job: the open project written with the sheet's settings, its progress published.
+#include "appmodel/AppModel.h"
+#include "appmodel/JobLaunch.h"
+#include "appmodel/ProgressRelay.h"
+
+namespace vx {
+
+void AppModel::export_(const ExportSettings& settings, const std::filesystem::path& destination,
+                       Completion done) {
+  // One export at a time: a second one while the first runs would write beside it and race it.
+  if (!project.get() || !package.get() || isExporting.get()) {
+    if (done) done();
+    return;
+  }
+  isExporting.set(true);
+  exportedURL.set(std::nullopt);
+  // The exporter gets the settings in a copy; the open project keeps its own.
+  DemoProject copy = *project.get();
+  copy.export_ = settings;
+
+  auto relay = ProgressRelay<ExportProgress>::make(
+      mainHandoff(), [this](const ExportProgress& progress) { exportProgress.set(progress); });
+  launchJob(
+      *jobs_, mainHandoff(), ModelTask::make(),
+      [write = jobServices_.exportMovie, copy = std::move(copy), package = *package.get(), destination,
+       progress = relay->handler()](std::stop_token stop) {
+        return write(copy, package, destination, progress, stop);
+      },
+      [this, relay, done](std::expected<std::filesystem::path, JobFailure> written) {
+        relay->close();
+        if (written) {
+          exportedURL.set(*written);
+        } else if (!written.error().isCancelled()) {
+          errorMessage.set(written.error().message());
+        }
+        exportProgress.set(std::nullopt);
+        isExporting.set(false);
+        if (done) done();
+      });
+}
+
+}  // namespace vx

@@ -1,0 +1,67 @@
+// The transcription job and the export of the captions as a SubRip file.
+#include <system_error>
+
+#include "appmodel/AppModel.h"
+#include "appmodel/JobLaunch.h"
+#include "appmodel/ProgressRelay.h"
+#include "appmodel/UserLocale.h"
+#include "core/Project/SubRip.h"
+#include "core/Util/AtomicFile.h"
+
+namespace vx {
+
+namespace {
+
+constexpr std::string_view kNoSpeechMessage = "No speech was found in the microphone recording.";
+
+}  // namespace
+
+void AppModel::transcribe() {
+  if (transcriptionTask.get()) return;
+  const std::optional<ProjectTicket> ticket = openProjectTicket();
+  if (!ticket) return;
+  const std::optional<std::string> asset = transcribableAsset();
+  if (!asset) return;
+
+  const std::filesystem::path audio = package->value().assetURL(*asset);
+  const TaskHandle task = ModelTask::make();
+  transcriptionProgress.set(0.0);
+  transcriptionTask.set(task);
+  auto relay =
+      ProgressRelay<double>::make(mainHandoff(), [this](const double& f) { transcriptionProgress.set(f); });
+
+  launchJob(
+      *jobs_, mainHandoff(), task,
+      [transcriber = jobServices_.transcribe, audio, levels = project->value().metadata.micLevels,
+       progress = relay->handler()](std::stop_token stop) {
+        return transcriber(audio, levels.get(), userLocaleIdentifier(), true, progress, stop);
+      },
+      [this, task, relay, ticket = *ticket](std::expected<Transcript, JobFailure> transcript) {
+        relay->close();
+        if (transcriptionTask.get() == task) transcriptionTask.set(nullptr);
+        transcriptionProgress.set(std::nullopt);
+        if (!isOpen(ticket)) return;
+        if (!transcript) {
+          if (!transcript.error().isCancelled()) errorMessage.set(transcript.error().message());
+          return;
+        }
+        if (transcript->words.empty()) {
+          errorMessage.set(std::string(kNoSpeechMessage));
+          return;
+        }
+        edit("Transcribe", [&](DemoProject& document) { document.transcript = std::move(*transcript); });
+      });
+}
+
+void AppModel::exportSubtitles(const std::filesystem::path& destination) {
+  if (!project.get()) return;
+  const DemoProject& current = *project.get();
+  // The intro plays before the recording, so every caption comes that much later in the video.
+  const double offset = current.intro && !current.intro->isEmpty() ? current.intro->duration : 0;
+  const std::string text = SubRip::document(current.captions.cues.get(), offset);
+  if (auto written = AtomicFile::write(destination, text); !written) {
+    errorMessage.set(written.error().message());
+  }
+}
+
+}  // namespace vx

@@ -1,0 +1,68 @@
+// The account's voices and the voiceover generation job.
+#include "appmodel/AppModel.h"
+#include "appmodel/JobLaunch.h"
+#include "appmodel/ProgressRelay.h"
+#include "voice/Service/ElevenLabsClient.h"
+#include "voice/Service/VoiceError.h"
+#include "voice/SystemVoices/SystemVoices.h"
+
+namespace vx {
+
+void AppModel::loadVoices(Completion done) {
+  const std::optional<std::string>& key = elevenLabsKey.get();
+  if (!key || key->empty()) {
+    if (done) done();
+    return;
+  }
+  launchJob(
+      *jobs_, mainHandoff(), ModelTask::make(),
+      [list = jobServices_.accountVoices, key = *key](std::stop_token stop) { return list(key, stop); },
+      [this, done](std::expected<std::vector<ElevenVoice>, JobFailure> listed) {
+        if (!listed) {
+          voices.set(ElevenLabsClient::builtInVoices());
+        } else if (!listed->empty()) {
+          voices.set(std::move(*listed));
+        }
+        if (done) done();
+      });
+}
+
+void AppModel::generateVoiceover(const VoiceoverPlan& plan, bool captions, Completion done) {
+  const std::string key = elevenLabsKey->value_or("");
+  auto finished = [done] {
+    if (done) done();
+  };
+  if (!SystemVoices::isSystem(plan.voice.voiceID) && key.empty()) {
+    errorMessage.set(VoiceError::missingAPIKey().message());
+    return finished();
+  }
+  const std::optional<ProjectTicket> ticket = openProjectTicket();
+  // A second generation would speak the same lines into the same files as the first.
+  if (!ticket || voiceoverTask.get()) return finished();
+
+  const TaskHandle task = ModelTask::make();
+  voiceoverTask.set(task);
+  auto relay = ProgressRelay<VoiceoverStudio::Progress>::make(
+      mainHandoff(), [this](const VoiceoverStudio::Progress& p) { voiceoverProgress.set(p); });
+  launchJob(
+      *jobs_, mainHandoff(), task,
+      [speak = jobServices_.speakVoiceover, key, package = *package.get(), plan,
+       limit = project->value().duration(), progress = relay->handler()](std::stop_token stop) {
+        return speak(key, package, plan, limit, progress, stop);
+      },
+      [this, task, relay, ticket = *ticket, captions,
+       finished](std::expected<VoiceoverPlan, JobFailure> spoken) {
+        relay->close();
+        if (voiceoverTask.get() == task) voiceoverTask.set(nullptr);
+        if (!spoken) {
+          if (!spoken.error().isCancelled()) errorMessage.set(spoken.error().message());
+        } else if (isOpen(ticket)) {
+          edit("Generate Voiceover",
+               [&](DemoProject& document) { VoiceoverStudio::apply(*spoken, document, captions); });
+        }
+        voiceoverProgress.set(std::nullopt);
+        finished();
+      });
+}
+
+}  // namespace vx

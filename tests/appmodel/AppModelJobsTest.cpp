@@ -1,0 +1,431 @@
+// The scan, transcription, export and voiceover jobs on fakes of their services.
+#include <gtest/gtest.h>
+
+#include <atomic>
+
+#include "AppModelFixtures.h"
+#include "JobFakes.h"
+#include "voice/Service/ElevenLabsClient.h"
+
+namespace vx {
+namespace {
+
+using testing::Gate;
+using testing::JobsFixture;
+
+RedactionTrack coverTrack(bool automatic, const std::string& label) {
+  return RedactionTrack(UUID::random(), SensitiveKind::email, label,
+                        std::string(64 - label.size(), 'a') + label, "recording.mov", 1, 2, {},
+                        RedactionStyle::mask, true, automatic);
+}
+
+// --- Sensitive-information scan ---
+
+class AppModelScan : public JobsFixture {
+ protected:
+  std::optional<SensitiveScanOptions> options;
+  std::vector<std::uint8_t> key;
+  std::atomic<int> scans{0};
+  std::optional<JobFailure> failure;
+
+  JobServices scanner(Gate* held = nullptr) {
+    Gate* waitAt = held ? held : &gate;
+    JobServices jobs;
+    jobs.fingerprintKey = [] {
+      return std::expected<std::vector<std::uint8_t>, JobFailure>(std::vector<std::uint8_t>(32, 7));
+    };
+    jobs.scan = [this, waitAt](const DemoProject&, const ProjectPackage&,
+                               std::span<const std::uint8_t> fingerprintKey,
+                               const SensitiveScanOptions& given, const FractionHandler& progress,
+                               std::stop_token stop) -> std::expected<SensitiveScan, JobFailure> {
+      ++scans;
+      options = given;
+      key.assign(fingerprintKey.begin(), fingerprintKey.end());
+      progress(0.5);
+      if (!waitAt->pass(stop)) return std::unexpected(JobFailure::cancelled());
+      if (failure) return std::unexpected(*failure);
+      return SensitiveScan{{coverTrack(true, "found")}, RedactionScanInfo{}};
+    };
+    return jobs;
+  }
+
+  DemoProject scannedBefore() {
+    DemoProject p = smallProject("Secrets");
+    p.redactions = {coverTrack(true, "old automatic"), coverTrack(false, "hand-made")};
+    return p;
+  }
+};
+
+TEST_F(AppModelScan, MergesTheCoversWithTheFixedOptionsAsOneUndoStep) {
+  AppModel& m = makeJobModel(scanner());
+  openDocument(scannedBefore());
+  const DemoProject before = *m.project.get();
+  m.scanForSensitiveInfo();
+  EXPECT_EQ(m.redactionProgress.get(), 0.0);
+  ASSERT_TRUE(entered(gate));
+  ASSERT_TRUE(until([&] { return m.redactionProgress.get() == 0.5; }));
+  m.scanForSensitiveInfo();
+  gate.open();
+  ASSERT_TRUE(until([&] { return !m.redactionTask.get(); }));
+
+  EXPECT_EQ(scans.load(), 1);
+  EXPECT_EQ(options, (SensitiveScanOptions{4.0, 10.0, 0.006f, 0.5, 4, 4.0}));
+  EXPECT_EQ(key, std::vector<std::uint8_t>(32, 7));
+  EXPECT_FALSE(m.redactionProgress.get());
+  std::vector<std::string> labels;
+  for (const RedactionTrack& t : m.project->value().redactions) labels.push_back(t.label);
+  std::sort(labels.begin(), labels.end());
+  EXPECT_EQ(labels, (std::vector<std::string>{"found", "hand-made"}));
+  EXPECT_TRUE(m.project->value().redactionScan);
+  ASSERT_EQ(m.undoStack->size(), 1u);
+  m.undo();
+  EXPECT_EQ(*m.project.get(), before);
+}
+
+TEST_F(AppModelScan, ACancelledScanChangesAndReportsNothing) {
+  AppModel& m = makeJobModel(scanner());
+  openDocument(scannedBefore());
+  const DemoProject before = *m.project.get();
+  m.scanForSensitiveInfo();
+  ASSERT_TRUE(entered(gate));
+  m.redactionTask.get()->cancel();
+  ASSERT_TRUE(until([&] { return !m.redactionTask.get(); }));
+  EXPECT_FALSE(m.redactionProgress.get());
+  EXPECT_FALSE(m.errorMessage.get());
+  EXPECT_EQ(*m.project.get(), before);
+  EXPECT_TRUE(m.undoStack->empty());
+}
+
+TEST_F(AppModelScan, AFailureIsReportedAndAProjectSwitchDropsTheResult) {
+  failure = JobFailure("The text recogniser could not start.");
+  AppModel& m = makeJobModel(scanner());
+  openDocument(scannedBefore());
+  gate.open();
+  m.scanForSensitiveInfo();
+  ASSERT_TRUE(until([&] { return !m.redactionTask.get(); }));
+  EXPECT_EQ(m.errorMessage.get(), "Couldn't scan the recording: The text recogniser could not start.");
+  EXPECT_EQ(m.project->value().redactions.size(), 2u);
+
+  failure.reset();
+  AppModel& n = makeJobModel(scanner(&laterGate));
+  openDocument(scannedBefore());
+  n.scanForSensitiveInfo();
+  ASSERT_TRUE(entered(laterGate));
+  openDocument(smallProject("Other"));
+  const DemoProject other = *n.project.get();
+  laterGate.open();
+  ASSERT_TRUE(until([&] { return !n.redactionTask.get(); }));
+  EXPECT_EQ(*n.project.get(), other);
+  EXPECT_FALSE(n.errorMessage.get());
+}
+
+// --- Transcription ---
+
+class AppModelTranscription : public JobsFixture {
+ protected:
+  std::optional<std::string> locale;
+  std::optional<Transcript> result;
+  std::optional<JobFailure> failure;
+
+  JobServices transcriber() {
+    JobServices jobs;
+    jobs.transcribe = [this](const std::filesystem::path&, std::span<const float>, const std::string& given,
+                             bool, const FractionHandler& progress,
+                             std::stop_token stop) -> std::expected<Transcript, JobFailure> {
+      locale = given;
+      progress(0.4);
+      if (!gate.pass(stop)) return std::unexpected(JobFailure::cancelled());
+      if (failure) return std::unexpected(*failure);
+      return result.value_or(Transcript{});
+    };
+    return jobs;
+  }
+  static DemoProject withMicrophone(const std::string& name = "Talk") {
+    DemoProject p = smallProject(name);
+    p.audioTracks.push_back(AudioTrack(UUID::random(), AudioRole::microphone,
+                                       {AudioClip(UUID::random(), "microphone.m4a", 0, 0, 10, 1, 0, 0, 1)}));
+    return p;
+  }
+  static Transcript words(const std::string& text) {
+    return Transcript({TranscriptWord(UUID::random(), text, 1, 1.5, 0.9f)}, {}, "en_US", {}, {});
+  }
+};
+
+TEST_F(AppModelTranscription, ReplacesTheTranscriptWholeAsOneUndoStepInTheUsersLocale) {
+  testing::ScopedEnvironmentVariable all("LC_ALL", std::nullopt);
+  testing::ScopedEnvironmentVariable messages("LC_MESSAGES", "de_DE.UTF-8");
+  result = words("new");
+  AppModel& m = makeJobModel(transcriber());
+  DemoProject p = withMicrophone();
+  p.transcript = words("edited by hand");
+  openDocument(p);
+  m.transcribe();
+  ASSERT_TRUE(entered(gate));
+  ASSERT_TRUE(until([&] { return m.transcriptionProgress.get() == 0.4; }));
+  m.transcribe();
+  gate.open();
+  ASSERT_TRUE(until([&] { return !m.transcriptionTask.get(); }));
+
+  EXPECT_EQ(gate.entered(), 1);
+  EXPECT_EQ(locale, "de_DE");
+  EXPECT_FALSE(m.transcriptionProgress.get());
+  ASSERT_TRUE(m.project->value().transcript);
+  EXPECT_EQ(m.project->value().transcript->words.front().text, "new");
+  m.undo();
+  EXPECT_EQ(m.project->value().transcript->words.front().text, "edited by hand");
+}
+
+TEST_F(AppModelTranscription, SilenceFailuresAndMissingMicrophonesChangeNothing) {
+  AppModel& m = makeJobModel(transcriber());
+  openDocument(smallProject("No microphone"));
+  m.transcribe();
+  EXPECT_FALSE(m.transcriptionProgress.get());
+  EXPECT_FALSE(m.transcriptionTask.get());
+
+  gate.open();
+  openDocument(withMicrophone());
+  m.transcribe();
+  ASSERT_TRUE(until([&] { return !m.transcriptionTask.get(); }));
+  EXPECT_EQ(m.errorMessage.get(), "No speech was found in the microphone recording.");
+  EXPECT_FALSE(m.project->value().transcript);
+
+  failure = JobFailure("Speech recognition is not available for de_DE.");
+  m.transcribe();
+  ASSERT_TRUE(until([&] { return !m.transcriptionTask.get(); }));
+  EXPECT_EQ(m.errorMessage.get(), "Speech recognition is not available for de_DE.");
+  EXPECT_TRUE(m.undoStack->empty());
+}
+
+TEST_F(AppModelTranscription, AProjectSwitchedDuringTheJobGetsNoTranscriptAndNoMessage) {
+  result = words("late");
+  AppModel& m = makeJobModel(transcriber());
+  openDocument(withMicrophone("First"));
+  m.transcribe();
+  ASSERT_TRUE(entered(gate));
+  openDocument(withMicrophone("Second"));
+  gate.open();
+  ASSERT_TRUE(until([&] { return !m.transcriptionTask.get(); }));
+  EXPECT_FALSE(m.project->value().transcript);
+  EXPECT_FALSE(m.errorMessage.get());
+  EXPECT_FALSE(m.transcriptionProgress.get());
+}
+
+TEST_F(AppModelTranscription, SubtitlesThatCannotBeWrittenSayWhy) {
+  AppModel& m = makeJobModel({});
+  DemoProject p = smallProject("Captions");
+  p.captions.cues = std::vector<CaptionCue>{};
+  openDocument(p);
+  m.exportSubtitles(root / "missing folder" / "captions.srt");
+  ASSERT_TRUE(m.errorMessage.get());
+  EXPECT_FALSE(m.errorMessage.get()->empty());
+
+  const std::filesystem::path empty = root / "empty.srt";
+  m.exportSubtitles(empty);
+  ASSERT_TRUE(std::filesystem::exists(empty));
+  EXPECT_EQ(std::filesystem::file_size(empty), 0u) << "no cues, an empty file";
+  EXPECT_FALSE(m.isDirty.get());
+}
+
+// --- Export ---
+
+class AppModelExport : public JobsFixture {
+ protected:
+  std::optional<ExportSettings> used;
+  std::atomic<int> exports{0};
+  std::optional<JobFailure> failure;
+  static constexpr int kReports = 20'000;
+
+  // An exporter that reports every frame of a long export as fast as it can, then waits at the gate.
+  JobServices exporter() {
+    JobServices jobs;
+    jobs.exportMovie = [this](const DemoProject& project, const ProjectPackage&,
+                              const std::filesystem::path& to,
+                              const std::function<void(const ExportProgress&)>& progress,
+                              std::stop_token stop) -> std::expected<std::filesystem::path, JobFailure> {
+      ++exports;
+      used = project.export_;
+      for (int i = 1; i <= kReports; ++i) progress(ExportProgress{i, kReports, "Rendering"});
+      if (!gate.pass(stop)) return std::unexpected(JobFailure::cancelled());
+      if (failure) return std::unexpected(*failure);
+      return to;
+    };
+    return jobs;
+  }
+};
+
+TEST_F(AppModelExport, WritesWithTheGivenSettingsRefusesASecondAndNeverFloodsTheMainQueue) {
+  AppModel& m = makeJobModel(exporter());
+  openDocument(smallProject("Export"));
+  const DemoProject before = *m.project.get();
+  m.exportedURL.set(root / "earlier.mp4");
+  ExportSettings settings;
+  settings.fps = 24;
+  settings.size = Size2{640, 360};
+  bool done = false;
+  bool secondDone = false;
+  m.export_(settings, root / "out.mp4", [&] { done = true; });
+  EXPECT_TRUE(m.isExporting.get());
+  EXPECT_FALSE(m.exportedURL.get());
+  ASSERT_TRUE(gate.waitEntered());
+  // Every report has been made; at most one delivery waits for the main thread.
+  EXPECT_LE(main.pendingCount(), 1u);
+  main.runPending();
+  ASSERT_TRUE(m.exportProgress.get());
+  EXPECT_EQ(m.exportProgress.get()->framesWritten, kReports) << "the latest value wins";
+
+  m.export_(settings, root / "second.mp4", [&] { secondDone = true; });
+  EXPECT_TRUE(secondDone) << "refused at once";
+  gate.open();
+  ASSERT_TRUE(until([&] { return done; }));
+
+  EXPECT_EQ(exports.load(), 1);
+  EXPECT_EQ(used, settings);
+  EXPECT_EQ(m.exportedURL.get(), root / "out.mp4");
+  EXPECT_FALSE(m.exportProgress.get());
+  EXPECT_FALSE(m.isExporting.get());
+  EXPECT_EQ(*m.project.get(), before) << "the project keeps its own settings";
+  EXPECT_FALSE(m.isDirty.get());
+}
+
+TEST_F(AppModelExport, AFailureLeavesNoURLAndTheExportersText) {
+  failure = JobFailure("The recording has no video track.");
+  AppModel& m = makeJobModel(exporter());
+  bool done = false;
+  m.export_(ExportSettings{}, root / "none.mp4", [&] { done = true; });
+  EXPECT_TRUE(done) << "without a project it returns at once";
+  EXPECT_FALSE(m.isExporting.get());
+
+  openDocument(smallProject("Broken"));
+  gate.open();
+  done = false;
+  m.export_(ExportSettings{}, root / "out.mp4", [&] { done = true; });
+  ASSERT_TRUE(until([&] { return done; }));
+  EXPECT_EQ(m.errorMessage.get(), "The recording has no video track.");
+  EXPECT_FALSE(m.exportedURL.get());
+  EXPECT_FALSE(m.exportProgress.get());
+  EXPECT_FALSE(m.isExporting.get());
+}
+
+// --- Voices and voiceover ---
+
+class AppModelVoiceover : public JobsFixture {
+ protected:
+  std::atomic<int> requests{0};
+  std::expected<std::vector<ElevenVoice>, JobFailure> account = std::vector<ElevenVoice>{};
+  std::atomic<int> generations{0};
+
+  JobServices speech() {
+    JobServices jobs;
+    jobs.accountVoices = [this](const std::string&, std::stop_token) {
+      ++requests;
+      return account;
+    };
+    jobs.speakVoiceover = [this](const std::string&, const ProjectPackage&, const VoiceoverPlan& plan,
+                                 std::optional<double>, const VoiceoverStudio::ProgressHandler& progress,
+                                 std::stop_token stop) -> std::expected<VoiceoverPlan, JobFailure> {
+      ++generations;
+      progress(VoiceoverStudio::Progress{0, 1, plan.segments.empty() ? "" : plan.segments.front().text});
+      if (!gate.pass(stop)) return std::unexpected(JobFailure::cancelled());
+      VoiceoverPlan spoken = plan;
+      for (VoiceoverSegment& s : spoken.segments) {
+        s.audioAsset = "voiceover-line.caf";
+        s.audioDuration = 1.0;
+      }
+      return spoken;
+    };
+    return jobs;
+  }
+  static VoiceoverPlan plan(const std::string& voiceID) {
+    VoiceoverPlan p;
+    p.voice = ElevenLabsClient::defaultVoiceSettings();
+    p.voice.voiceID = voiceID;
+    VoiceoverSegment line;
+    line.id = UUID::random();
+    line.text = "Here is the dashboard.";
+    line.start = 1;
+    p.segments.push_back(line);
+    return p;
+  }
+  static ElevenVoice voice(const std::string& id) {
+    ElevenVoice v;
+    v.voiceID = id;
+    v.name = id;
+    return v;
+  }
+};
+
+TEST_F(AppModelVoiceover, TheAccountsVoicesReplaceTheBuiltInOnesUntilAFailure) {
+  AppModel& m = makeJobModel(speech());
+  bool done = false;
+  m.loadVoices([&] { done = true; });
+  EXPECT_TRUE(done);
+  EXPECT_EQ(requests.load(), 0) << "no key, no request";
+
+  m.elevenLabsKey.set("key");
+  const auto builtIn = ElevenLabsClient::builtInVoices();
+  const auto load = [&] {
+    bool loaded = false;
+    m.loadVoices([&] { loaded = true; });
+    return until([&] { return loaded; });
+  };
+  ASSERT_TRUE(load());
+  EXPECT_EQ(m.voices.get(), builtIn) << "an account without voices leaves the list";
+  account = std::vector<ElevenVoice>{voice("mine")};
+  ASSERT_TRUE(load());
+  EXPECT_EQ(m.voices.get(), std::vector<ElevenVoice>{voice("mine")});
+  account = std::unexpected(JobFailure("Your ElevenLabs API key was rejected."));
+  ASSERT_TRUE(load());
+  EXPECT_EQ(m.voices.get(), builtIn);
+  EXPECT_FALSE(m.errorMessage.get());
+}
+
+TEST_F(AppModelVoiceover, AServiceVoiceNeedsAKeyASystemVoiceDoesNot) {
+  AppModel& m = makeJobModel(speech());
+  openDocument(smallProject("Narrated"));
+  bool done = false;
+  m.generateVoiceover(plan("60r61Qqf9WmpUt3fhHGT"), false, [&] { done = true; });
+  EXPECT_TRUE(done);
+  EXPECT_EQ(m.errorMessage.get(), "Add your ElevenLabs API key in Settings to generate voiceover.");
+  EXPECT_FALSE(m.voiceoverProgress.get());
+  EXPECT_EQ(generations.load(), 0);
+
+  m.errorMessage.set(std::nullopt);
+  done = false;
+  bool secondDone = false;
+  m.generateVoiceover(plan("system:gmw/en-US"), true, [&] { done = true; });
+  ASSERT_TRUE(entered(gate));
+  ASSERT_TRUE(until([&] { return m.voiceoverProgress.get().has_value(); }));
+  EXPECT_EQ(m.voiceoverProgress.get()->currentText, "Here is the dashboard.");
+  m.generateVoiceover(plan("system:gmw/en-US"), true, [&] { secondDone = true; });
+  EXPECT_TRUE(secondDone) << "a second generation is refused while one runs";
+  gate.open();
+  ASSERT_TRUE(until([&] { return done; }));
+
+  EXPECT_EQ(generations.load(), 1);
+  EXPECT_FALSE(m.voiceoverProgress.get());
+  EXPECT_FALSE(m.errorMessage.get());
+  ASSERT_TRUE(m.project->value().voiceover);
+  EXPECT_EQ(m.project->value().voiceover->segments.front().audioAsset, "voiceover-line.caf");
+  EXPECT_FALSE(m.project->value().captions.cues.empty());
+  ASSERT_EQ(m.undoStack->size(), 1u);
+  m.undo();
+  EXPECT_FALSE(m.project->value().voiceover);
+  EXPECT_TRUE(m.project->value().captions.cues.empty());
+}
+
+TEST_F(AppModelVoiceover, AProjectSwitchedDuringGenerationKeepsItsVoiceover) {
+  AppModel& m = makeJobModel(speech());
+  openDocument(smallProject("First"));
+  bool done = false;
+  m.generateVoiceover(plan("system:gmw/en-US"), false, [&] { done = true; });
+  ASSERT_TRUE(entered(gate));
+  openDocument(smallProject("Second"));
+  gate.open();
+  ASSERT_TRUE(until([&] { return done; }));
+  EXPECT_FALSE(m.project->value().voiceover);
+  EXPECT_FALSE(m.errorMessage.get());
+  EXPECT_FALSE(m.voiceoverProgress.get());
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,112 @@
+#pragma once
+// A model with a real capture engine on the tests' X server and sound server (every permission
+// granted), and a window that changes colour under a moving pointer, with clicks, while it records.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+
+#include "AppModelFixtures.h"
+#include "appmodel/AppModel.h"
+#include "appmodel/ProjectSaver.h"
+#include "appmodel/SettingsStore.h"
+#include "capture/SystemCaptureEnvironment.h"
+#include "platform/dispatch/ManualMainQueue.h"
+#include "platform/dispatch/PSIMemoryPressure.h"
+#include "platform/display/x11/X11Desktop.h"
+#include "platform/display/x11/X11ScreenGrabber.h"
+#include "support/TestXServer.h"
+
+namespace vx::testing {
+
+class XvfbRecordingSession {
+ public:
+  // Opens the desktop; a test calls VX_REQUIRE_TEST_DISPLAY() before it makes one.
+  explicit XvfbRecordingSession(const std::string& name) : home(name) {
+    auto opened = openX11Desktop(testDisplay());
+    if (!opened) {
+      ADD_FAILURE() << opened.error().message();
+      return;
+    }
+    desktop = std::move(*opened);
+    grabber = makeX11ScreenGrabber(testDisplay());
+    media = MediaRecorder::systemPlatform();
+  }
+
+  // The model over the session's engine; `configure` may change the services first.
+  AppModel& makeModel(const std::function<void(AppModelServices&)>& configure = {}) {
+    AppModelServices services;
+    services.mainQueue = &mainQueue;
+    services.settings = &settings;
+    services.saver = &saver;
+    // The engine's default folder: the recordings folder of the scratch home.
+    services.capture = std::make_unique<CaptureEngine>(
+        std::nullopt, systemCaptureEnvironment(*desktop, mainQueue, *grabber, memoryPressure, media));
+    services.permissionStatus = [](Permission) { return PermissionStatus::granted; };
+    if (configure) configure(services);
+    model = std::make_unique<AppModel>(std::move(services));
+    return *model;
+  }
+
+  // Records the first display for `length` while the window changes; whether the recording
+  // started and was stopped and built (the model's message, if any, tells why not).
+  bool record(std::chrono::milliseconds length) {
+    using namespace std::chrono_literals;
+    const auto displays = desktop->displays();
+    if (!displays || displays->empty()) return false;
+    const xcb_window_t window =
+        x.createWindow({.netTitle = "Recording road", .x = 100, .y = 100, .width = 600, .height = 400});
+    x.movePointer(200, 200);
+    model->beginRecording(CaptureTarget::display(displays->front().id));
+    if (!mainQueue.runUntil(
+            [&] {
+              return model->captureState.get() == CaptureState::recording() || model->errorMessage.get();
+            },
+            60s) ||
+        model->errorMessage.get()) {
+      return false;
+    }
+    workingFolder = model->capture()->recordingFolder();
+    const auto begin = std::chrono::steady_clock::now();
+    for (int step = 0; std::chrono::steady_clock::now() - begin < length; ++step) {
+      const std::uint32_t colour = (step % 2) ? 0x00ff4020u : 0x002040ffu;
+      xcb_change_window_attributes(x.get(), window, XCB_CW_BACK_PIXEL, &colour);
+      xcb_clear_area(x.get(), 0, window, 0, 0, 0, 0);
+      x.movePointer(static_cast<std::int16_t>(150 + (step * 37) % 500),
+                    static_cast<std::int16_t>(150 + (step * 23) % 300));
+      if (step % 8 == 4) {
+        x.button(1, true);
+        x.button(1, false);
+      }
+      x.sync();
+      mainQueue.runUntil([] { return false; }, 100ms);
+    }
+    bool stopped = false;
+    model->stopRecording([&] { stopped = true; });
+    const bool built = mainQueue.runUntil([&] { return stopped; }, 180s);
+    x.destroyWindow(window);
+    return built && !model->errorMessage.get();
+  }
+
+  ~XvfbRecordingSession() {
+    model.reset();
+    mainQueue.runPending();
+  }
+
+  XServerLock serverLock;
+  TestXClient x;
+  ScratchHome home;
+  std::unique_ptr<Desktop> desktop;
+  std::unique_ptr<ScreenGrabber> grabber;
+  PSIMemoryPressure memoryPressure;
+  ManualMainQueue mainQueue;
+  MediaRecorder::Platform media;
+  MemorySettingsStore settings;
+  ProjectSaver saver;
+  // The working folder of the last recording.
+  std::optional<std::filesystem::path> workingFolder;
+  std::unique_ptr<AppModel> model;
+};
+
+}  // namespace vx::testing
