@@ -91,21 +91,6 @@ class MemorySource {
   AVIOContext* io_ = nullptr;
 };
 
-std::expected<ffmpeg::InputPtr, MediaError> openFileInput(const std::filesystem::path& path) {
-  ffmpeg::quietLogging();
-  AVDictionary* options = nullptr;
-  av_dict_set(&options, "protocol_whitelist", kProtocols, 0);
-  av_dict_set(&options, "format_whitelist", kDemuxers, 0);
-  AVFormatContext* raw = nullptr;
-  const int opened = avformat_open_input(&raw, path.c_str(), nullptr, &options);
-  av_dict_free(&options);
-  if (opened < 0) {
-    return std::unexpected(ffmpeg::error(MediaError::Kind::readFailed,
-                                         fmt::format("could not open {}", path.filename().string()), opened));
-  }
-  return ffmpeg::InputPtr(raw);
-}
-
 std::expected<ffmpeg::InputPtr, MediaError> openMemoryInput(AVIOContext* io) {
   ffmpeg::quietLogging();
   ffmpeg::InputPtr input(avformat_alloc_context());
@@ -136,7 +121,7 @@ class FFmpegAudioFileReader final : public AudioFileReader {
  public:
   static std::expected<std::unique_ptr<AudioFileReader>, MediaError> open(const std::filesystem::path& path,
                                                                           AudioReadFormat output) {
-    auto input = openFileInput(path);
+    auto input = ffmpeg::openLocalInput(path, kDemuxers, ffmpeg::UnrecognisedFile::couldNotOpen);
     if (!input) return std::unexpected(input.error());
     auto reader = std::unique_ptr<FFmpegAudioFileReader>(new FFmpegAudioFileReader());
     reader->name_ = path.filename().string();

@@ -67,7 +67,8 @@ std::expected<InputPtr, MediaError> openInput(const std::string& path) {
   return InputPtr(raw);
 }
 
-std::expected<InputPtr, MediaError> openLocalInput(const std::filesystem::path& path, const char* demuxers) {
+std::expected<InputPtr, MediaError> openLocalInput(const std::filesystem::path& path, const char* demuxers,
+                                                   UnrecognisedFile unrecognised) {
   quietLogging();
   const std::string name = path.filename().string();
   AVDictionary* options = nullptr;
@@ -77,7 +78,7 @@ std::expected<InputPtr, MediaError> openLocalInput(const std::filesystem::path& 
   // The protocol is named, so that a file name with a colon is not read as an address.
   const int rc = avformat_open_input(&raw, ("file:" + path.string()).c_str(), nullptr, &options);
   av_dict_free(&options);
-  if (rc == AVERROR(EINVAL) || rc == AVERROR_INVALIDDATA) {
+  if (unrecognised == UnrecognisedFile::notAMovie && (rc == AVERROR(EINVAL) || rc == AVERROR_INVALIDDATA)) {
     return std::unexpected(MediaError(MediaError::Kind::readFailed, fmt::format("{} is not a movie file", name)));
   }
   if (rc < 0) return std::unexpected(error(MediaError::Kind::readFailed, fmt::format("could not open {}", name), rc));
