@@ -47,6 +47,23 @@ std::expected<void, MediaError> encodeAndDrain(AVCodecContext& encoder, AVFrame*
   }
 }
 
+std::expected<void, MediaError> writeMoviePacket(AVFormatContext& output, AVPacket& packet) {
+  if (const int rc = av_interleaved_write_frame(&output, &packet); rc < 0) {
+    return std::unexpected(error(MediaError::Kind::writeFailed, "could not write the movie", rc));
+  }
+  return {};
+}
+
+std::expected<void, MediaError> finishMovie(AVFormatContext& output) {
+  if (const int rc = av_write_trailer(&output); rc < 0) {
+    return std::unexpected(error(MediaError::Kind::writeFailed, "could not finish the movie", rc));
+  }
+  if (const int rc = avio_closep(&output.pb); rc < 0) {
+    return std::unexpected(error(MediaError::Kind::fileFailed, "could not close the movie", rc));
+  }
+  return {};
+}
+
 std::int64_t ticksBetween(MediaTime origin, MediaTime time, std::int64_t rate) {
   const __int128 num = (static_cast<__int128>(time.value) * origin.timescale -
                         static_cast<__int128>(origin.value) * time.timescale) *

@@ -31,6 +31,11 @@ using PacketSink = std::function<std::expected<void, MediaError>(AVPacket& packe
 std::expected<void, MediaError> encodeAndDrain(AVCodecContext& encoder, AVFrame* frame, AVPacket& packet,
                                                const PacketSink& sink, std::string_view what);
 
+// One packet into the movie being written, interleaved with the other tracks'.
+std::expected<void, MediaError> writeMoviePacket(AVFormatContext& output, AVPacket& packet);
+// Writes the movie's trailer and closes its file.
+std::expected<void, MediaError> finishMovie(AVFormatContext& output);
+
 // `time` − `origin`, in ticks of 1/`rate` s, rounded to the nearest.
 std::int64_t ticksBetween(MediaTime origin, MediaTime time, std::int64_t rate);
 
