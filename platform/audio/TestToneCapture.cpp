@@ -5,6 +5,8 @@
 #include <numbers>
 #include <vector>
 
+#include "platform/dispatch/WorkerStop.h"
+
 namespace vx {
 
 namespace {
@@ -31,15 +33,7 @@ std::expected<void, AudioError> TestToneCapture::start(const AudioSourceChoice&,
 }
 
 void TestToneCapture::stop() {
-  std::jthread thread;
-  {
-    std::lock_guard lock(mutex_);
-    thread = std::move(thread_);
-  }
-  if (thread.joinable()) {
-    thread.request_stop();
-    thread.join();
-  }
+  stopWorker(thread_, mutex_);
 }
 
 AudioStreamFormat TestToneCapture::format() const {

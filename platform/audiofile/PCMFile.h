@@ -8,6 +8,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <utility>
 
 namespace vx {
@@ -43,6 +44,10 @@ class PCMFileWriter {
 std::expected<std::unique_ptr<PCMFileWriter>, AudioFileError> createCAFWriter(
     const std::filesystem::path& path, int sampleRate, int channels,
     PCMFileWriter::Creation creation = PCMFileWriter::Creation::replace);
+// The same into the open, empty file `fd`, which stays open (a temporary file that is renamed into
+// place once complete); `name` names the file in errors.
+std::expected<std::unique_ptr<PCMFileWriter>, AudioFileError> createCAFWriter(int fd, std::string_view name,
+                                                                              int sampleRate, int channels);
 
 class PCMFileReader {
  public:

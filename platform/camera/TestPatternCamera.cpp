@@ -4,6 +4,8 @@
 #include <array>
 #include <chrono>
 
+#include "platform/dispatch/WorkerStop.h"
+
 namespace vx {
 
 namespace {
@@ -60,15 +62,7 @@ std::expected<CameraFormat, CameraError> TestPatternCamera::start(const CameraRe
 }
 
 void TestPatternCamera::stop() {
-  std::jthread thread;
-  {
-    std::lock_guard lock(mutex_);
-    thread = std::move(thread_);
-  }
-  if (thread.joinable()) {
-    thread.request_stop();
-    thread.join();
-  }
+  stopWorker(thread_, mutex_);
 }
 
 void TestPatternCamera::run(std::stop_token stop, CameraFormat format, FrameHandler onFrame,

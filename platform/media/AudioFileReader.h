@@ -7,6 +7,7 @@
 #include <expected>
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "platform/media/MediaError.h"
@@ -35,6 +36,9 @@ class AudioFileReader {
   // Opens `path` (a local file of a known audio or movie container) and its first audio track.
   static std::expected<std::unique_ptr<AudioFileReader>, MediaError> open(const std::filesystem::path& path,
                                                                           AudioReadFormat output = {});
+  // The same over encoded bytes in memory (an MP3 the speech service sent), which the reader keeps.
+  static std::expected<std::unique_ptr<AudioFileReader>, MediaError> openBytes(std::string bytes,
+                                                                               AudioReadFormat output = {});
   virtual ~AudioFileReader() = default;
 
   // The file's own format.

@@ -8,7 +8,7 @@
 #include <optional>
 
 #include "core/Util/AtomicFile.h"
-#include "platform/media/PCMFile.h"
+#include "platform/audiofile/PCMFile.h"
 
 namespace vx::ClickSound {
 
@@ -51,7 +51,12 @@ std::expected<void, std::string> write(const std::filesystem::path& destination)
   const std::vector<float> sound = samples();
   std::optional<std::string> failure;
   auto written = AtomicFile::writeWith(destination, [&](int fd) -> AtomicFile::Result {
-    if (auto done = writeFloatCAF(fd, sound, sampleRate, 1); !done) {
+    auto writer = createCAFWriter(fd, "the sound", sampleRate, 1);
+    std::expected<void, AudioFileError> done;
+    if (!writer) done = std::unexpected(writer.error());
+    if (done) done = (*writer)->write(sound);
+    if (done) done = (*writer)->close();
+    if (!done) {
       failure = done.error().message();
       return std::unexpected(std::make_error_code(std::errc::io_error));
     }

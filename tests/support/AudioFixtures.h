@@ -58,17 +58,22 @@ inline std::vector<float> noise(std::size_t count, float rms, unsigned seed = 7)
   return x;
 }
 
-// Every channel of a file, decoded by the code under test at `rate` (0: the file's own).
-inline PlanarAudio readAll(const std::filesystem::path& path, int rate = 0, int channels = 0) {
-  auto reader = AudioFileReader::open(path, {rate, channels});
-  if (!reader) return {};
-  PlanarAudio all((*reader)->channels()), block;
+// Every channel from where `reader` stands to the end.
+inline PlanarAudio readAll(AudioFileReader& reader) {
+  PlanarAudio all(reader.channels()), block;
   while (true) {
-    auto got = (*reader)->read(block, 65536);
+    auto got = reader.read(block, 65536);
     if (!got || *got == 0) break;
     for (std::size_t c = 0; c < all.size(); ++c) all[c].insert(all[c].end(), block[c].begin(), block[c].end());
   }
   return all;
+}
+
+// Every channel of a file, decoded by the code under test at `rate` (0: the file's own).
+inline PlanarAudio readAll(const std::filesystem::path& path, int rate = 0, int channels = 0) {
+  auto reader = AudioFileReader::open(path, {rate, channels});
+  if (!reader) return {};
+  return readAll(**reader);
 }
 
 // Speech spoken by espeak-ng, as mono floats at `rate`; empty when espeak-ng is missing.

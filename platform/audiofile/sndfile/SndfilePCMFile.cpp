@@ -66,6 +66,22 @@ class SndfileReader final : public PCMFileReader {
   std::string name_;
 };
 
+// A CAF writer on `fd`, which the writer closes when `closesFile` says so; the caller closes it
+// when this fails.
+std::expected<std::unique_ptr<PCMFileWriter>, AudioFileError> openCAFWriter(int fd, int closesFile,
+                                                                            std::string name, int sampleRate,
+                                                                            int channels) {
+  SF_INFO info{};
+  info.samplerate = sampleRate;
+  info.channels = channels;
+  info.format = SF_FORMAT_CAF | SF_FORMAT_FLOAT;
+  SNDFILE* file = sf_open_fd(fd, SFM_WRITE, &info, closesFile);
+  if (!file)
+    return std::unexpected(
+        AudioFileError(fmt::format("could not create {} ({})", name, sf_strerror(nullptr))));
+  return std::make_unique<SndfileWriter>(file, std::move(name), channels);
+}
+
 }  // namespace
 
 std::expected<std::unique_ptr<PCMFileWriter>, AudioFileError> createCAFWriter(const std::filesystem::path& path,
@@ -81,16 +97,17 @@ std::expected<std::unique_ptr<PCMFileWriter>, AudioFileError> createCAFWriter(co
   if (fd < 0) {
     return std::unexpected(AudioFileError(fmt::format("could not create {} ({})", named(path), std::strerror(errno))));
   }
-  SF_INFO info{};
-  info.samplerate = sampleRate;
-  info.channels = channels;
-  info.format = SF_FORMAT_CAF | SF_FORMAT_FLOAT;
-  SNDFILE* file = sf_open_fd(fd, SFM_WRITE, &info, SF_TRUE);
-  if (!file) {
-    ::close(fd);
-    return std::unexpected(AudioFileError(fmt::format("could not create {} ({})", named(path), sf_strerror(nullptr))));
+  auto writer = openCAFWriter(fd, SF_TRUE, named(path), sampleRate, channels);
+  if (!writer) ::close(fd);
+  return writer;
+}
+
+std::expected<std::unique_ptr<PCMFileWriter>, AudioFileError> createCAFWriter(int fd, std::string_view name,
+                                                                              int sampleRate, int channels) {
+  if (sampleRate <= 0 || channels <= 0) {
+    return std::unexpected(AudioFileError(fmt::format("could not create {} (no audio format)", name)));
   }
-  return std::make_unique<SndfileWriter>(file, named(path), channels);
+  return openCAFWriter(fd, SF_FALSE, std::string(name), sampleRate, channels);
 }
 
 std::expected<std::unique_ptr<PCMFileReader>, AudioFileError> openPCMReader(const std::filesystem::path& path) {

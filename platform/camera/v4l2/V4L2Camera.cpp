@@ -18,6 +18,7 @@
 #include "platform/camera/v4l2/V4L2FormatChoice.h"
 #include "platform/camera/v4l2/V4L2FrameDecoder.h"
 #include "platform/dispatch/Clock.h"
+#include "platform/dispatch/WorkerStop.h"
 
 namespace vx {
 
@@ -133,15 +134,7 @@ class V4L2Camera final : public Camera {
   }
 
   void stop() override {
-    std::jthread thread;
-    {
-      std::lock_guard lock(mutex_);
-      thread = std::move(thread_);
-    }
-    if (thread.joinable()) {
-      thread.request_stop();
-      thread.join();
-    }
+    stopWorker(thread_, mutex_);
     std::lock_guard lock(mutex_);
     release();
   }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <optional>
 
 extern "C" {
@@ -18,30 +19,181 @@ namespace vx {
 namespace {
 
 // Files from a package are opened through the file protocol only, by the demuxers of the audio
-// and movie containers the application records, imports or makes.
+// and movie containers the application records, imports or makes, and of the sound the speech
+// service sends.
 constexpr const char* kProtocols = "file";
-constexpr const char* kDemuxers = "mov,mp4,m4a,3gp,3g2,mj2,caf,wav,w64,aiff,mp3,flac,ogg,matroska,webm";
+constexpr const char* kDemuxers = "mov,mp4,m4a,3gp,3g2,mj2,caf,wav,w64,aiff,mp3,flac,ogg,matroska,webm,aac";
+
+// Encoded bytes in memory, handed to the demuxer through FFmpeg's own I/O callbacks.
+class MemorySource {
+ public:
+  static std::unique_ptr<MemorySource> make(std::string bytes) {
+    constexpr int kBufferSize = 32 * 1024;
+    auto source = std::unique_ptr<MemorySource>(new MemorySource(std::move(bytes)));
+    auto* buffer = static_cast<std::uint8_t*>(av_malloc(kBufferSize));
+    if (!buffer) return nullptr;
+    source->io_ = avio_alloc_context(buffer, kBufferSize, 0, source.get(), read, nullptr, seek);
+    if (!source->io_) {
+      av_free(buffer);
+      return nullptr;
+    }
+    return source;
+  }
+  ~MemorySource() {
+    if (!io_) return;
+    av_freep(&io_->buffer);
+    avio_context_free(&io_);
+  }
+  MemorySource(const MemorySource&) = delete;
+  MemorySource& operator=(const MemorySource&) = delete;
+
+  AVIOContext* io() const { return io_; }
+
+ private:
+  explicit MemorySource(std::string bytes) : bytes_(std::move(bytes)) {}
+
+  static int read(void* opaque, std::uint8_t* buffer, int size) {
+    auto* source = static_cast<MemorySource*>(opaque);
+    const std::size_t left = source->bytes_.size() - source->position_;
+    if (left == 0) return AVERROR_EOF;
+    const std::size_t n = std::min<std::size_t>(left, static_cast<std::size_t>(size));
+    std::memcpy(buffer, source->bytes_.data() + source->position_, n);
+    source->position_ += n;
+    return static_cast<int>(n);
+  }
+
+  static std::int64_t seek(void* opaque, std::int64_t offset, int whence) {
+    auto* source = static_cast<MemorySource*>(opaque);
+    const auto size = static_cast<std::int64_t>(source->bytes_.size());
+    if (whence == AVSEEK_SIZE) return size;
+    std::int64_t base = 0;
+    switch (whence & ~AVSEEK_FORCE) {
+      case SEEK_SET:
+        base = 0;
+        break;
+      case SEEK_CUR:
+        base = static_cast<std::int64_t>(source->position_);
+        break;
+      case SEEK_END:
+        base = size;
+        break;
+      default:
+        return -1;
+    }
+    const std::int64_t target = base + offset;
+    if (target < 0 || target > size) return -1;
+    source->position_ = static_cast<std::size_t>(target);
+    return target;
+  }
+
+  std::string bytes_;
+  std::size_t position_ = 0;
+  AVIOContext* io_ = nullptr;
+};
+
+std::expected<ffmpeg::InputPtr, MediaError> openMemoryInput(AVIOContext* io) {
+  ffmpeg::quietLogging();
+  ffmpeg::InputPtr input(avformat_alloc_context());
+  if (!input) return std::unexpected(MediaError(MediaError::Kind::readFailed, "out of memory"));
+  input->format_whitelist = av_strdup(kDemuxers);
+  input->protocol_whitelist = av_strdup(kProtocols);
+  input->pb = io;
+  input->flags |= AVFMT_FLAG_CUSTOM_IO;
+  // avformat_open_input frees the context itself when it fails.
+  AVFormatContext* raw = input.release();
+  if (const int rc = avformat_open_input(&raw, nullptr, nullptr, nullptr); rc < 0) {
+    return std::unexpected(ffmpeg::error(MediaError::Kind::readFailed, "could not read the audio", rc));
+  }
+  return ffmpeg::InputPtr(raw);
+}
+
+// Containers without a full header (raw MPEG or AAC audio) describe their track only once packets
+// are probed; a movie whose header lists no audio track is not probed, which would decode video.
+bool mayDescribeAudioOnceProbed(const AVFormatContext& input) {
+  if (input.nb_streams == 0 || (input.ctx_flags & AVFMTCTX_NOHEADER)) return true;
+  for (unsigned i = 0; i < input.nb_streams; ++i) {
+    if (input.streams[i]->codecpar->codec_type == AVMEDIA_TYPE_AUDIO) return true;
+  }
+  return false;
+}
 
 class FFmpegAudioFileReader final : public AudioFileReader {
  public:
   static std::expected<std::unique_ptr<AudioFileReader>, MediaError> open(const std::filesystem::path& path,
                                                                           AudioReadFormat output) {
-    ffmpeg::quietLogging();
+    auto input = ffmpeg::openLocalInput(path, kDemuxers, ffmpeg::UnrecognisedFile::couldNotOpen);
+    if (!input) return std::unexpected(input.error());
     auto reader = std::unique_ptr<FFmpegAudioFileReader>(new FFmpegAudioFileReader());
     reader->name_ = path.filename().string();
-    AVDictionary* options = nullptr;
-    av_dict_set(&options, "protocol_whitelist", kProtocols, 0);
-    av_dict_set(&options, "format_whitelist", kDemuxers, 0);
-    AVFormatContext* raw = nullptr;
-    const int opened = avformat_open_input(&raw, path.c_str(), nullptr, &options);
-    av_dict_free(&options);
-    if (opened < 0) return reader->fail(MediaError::Kind::readFailed, "could not open", opened);
-    reader->input_.reset(raw);
+    reader->input_ = std::move(*input);
+    return start(std::move(reader), output);
+  }
+
+  static std::expected<std::unique_ptr<AudioFileReader>, MediaError> openBytes(std::string bytes,
+                                                                               AudioReadFormat output) {
+    auto source = MemorySource::make(std::move(bytes));
+    if (!source) return std::unexpected(MediaError(MediaError::Kind::readFailed, "out of memory"));
+    auto input = openMemoryInput(source->io());
+    if (!input) return std::unexpected(input.error());
+    auto reader = std::unique_ptr<FFmpegAudioFileReader>(new FFmpegAudioFileReader());
+    reader->name_ = "the audio";
+    reader->memory_ = std::move(source);
+    reader->input_ = std::move(*input);
+    return start(std::move(reader), output);
+  }
+
+  const AudioFileInfo& info() const override { return info_; }
+  int sampleRate() const override { return rate_; }
+  int channels() const override { return channels_; }
+
+  std::expected<void, MediaError> seek(double seconds) override {
+    if (!(seconds > 0)) seconds = 0;
+    const std::int64_t target =
+        av_rescale_q(static_cast<std::int64_t>(seconds * AV_TIME_BASE), AV_TIME_BASE_Q, stream_->time_base);
+    if (const int rc = av_seek_frame(input_.get(), stream_->index, target, AVSEEK_FLAG_BACKWARD); rc < 0) {
+      return std::unexpected(
+          ffmpeg::error(MediaError::Kind::readFailed, fmt::format("could not seek in {}", name_), rc));
+    }
+    avcodec_flush_buffers(decoder_.get());
+    resampler_.reset();
+    for (auto& channel : pending_) channel.clear();
+    pendingStart_ = 0;
+    ended_ = false;
+    drained_ = false;
+    skipTo_ = std::llround(seconds * rate_);
+    return {};
+  }
+
+  std::expected<std::int64_t, MediaError> read(PlanarAudio& planar, std::int64_t frames) override {
+    planar.assign(static_cast<std::size_t>(channels_), {});
+    if (frames <= 0) return 0;
+    while (available() < frames && !drained_) {
+      if (auto more = decodeMore(); !more) return std::unexpected(more.error());
+    }
+    const std::int64_t n = std::min(frames, available());
+    for (std::size_t c = 0; c < pending_.size(); ++c) {
+      const auto first = pending_[c].begin() + static_cast<std::ptrdiff_t>(pendingStart_);
+      planar[c].assign(first, first + n);
+    }
+    pendingStart_ += n;
+    // Keeps the pending store from growing: the consumed front goes once it is most of it.
+    if (pendingStart_ > 0 && pendingStart_ * 2 >= static_cast<std::int64_t>(pending_[0].size())) {
+      for (auto& channel : pending_) channel.erase(channel.begin(), channel.begin() + pendingStart_);
+      pendingStart_ = 0;
+    }
+    return n;
+  }
+
+ private:
+  FFmpegAudioFileReader() = default;
+
+  // Finds the opened input's first audio track and sets up its decoder.
+  static std::expected<std::unique_ptr<AudioFileReader>, MediaError> start(
+      std::unique_ptr<FFmpegAudioFileReader> reader, AudioReadFormat output) {
     AVFormatContext& input = *reader->input_;
+    // Only audio tracks whose rate and channel count are known are found.
     int index = av_find_best_stream(&input, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
-    if (index >= 0 && (input.streams[index]->codecpar->sample_rate <= 0 ||
-                       input.streams[index]->codecpar->ch_layout.nb_channels <= 0)) {
-      // Containers without a full header (raw MPEG audio) describe the track only once probed.
+    if (index < 0 && mayDescribeAudioOnceProbed(input)) {
       avformat_find_stream_info(&input, nullptr);
       index = av_find_best_stream(&input, AVMEDIA_TYPE_AUDIO, -1, -1, nullptr, 0);
     }
@@ -87,50 +239,6 @@ class FFmpegAudioFileReader final : public AudioFileReader {
     reader->pending_.assign(static_cast<std::size_t>(reader->channels_), {});
     return reader;
   }
-
-  const AudioFileInfo& info() const override { return info_; }
-  int sampleRate() const override { return rate_; }
-  int channels() const override { return channels_; }
-
-  std::expected<void, MediaError> seek(double seconds) override {
-    if (!(seconds > 0)) seconds = 0;
-    const std::int64_t target = av_rescale_q(static_cast<std::int64_t>(seconds * AV_TIME_BASE), AV_TIME_BASE_Q,
-                                             stream_->time_base);
-    if (const int rc = av_seek_frame(input_.get(), stream_->index, target, AVSEEK_FLAG_BACKWARD); rc < 0) {
-      return std::unexpected(ffmpeg::error(MediaError::Kind::readFailed, fmt::format("could not seek in {}", name_), rc));
-    }
-    avcodec_flush_buffers(decoder_.get());
-    resampler_.reset();
-    for (auto& channel : pending_) channel.clear();
-    pendingStart_ = 0;
-    ended_ = false;
-    drained_ = false;
-    skipTo_ = std::llround(seconds * rate_);
-    return {};
-  }
-
-  std::expected<std::int64_t, MediaError> read(PlanarAudio& planar, std::int64_t frames) override {
-    planar.assign(static_cast<std::size_t>(channels_), {});
-    if (frames <= 0) return 0;
-    while (available() < frames && !drained_) {
-      if (auto more = decodeMore(); !more) return std::unexpected(more.error());
-    }
-    const std::int64_t n = std::min(frames, available());
-    for (std::size_t c = 0; c < pending_.size(); ++c) {
-      const auto first = pending_[c].begin() + static_cast<std::ptrdiff_t>(pendingStart_);
-      planar[c].assign(first, first + n);
-    }
-    pendingStart_ += n;
-    // Keeps the pending store from growing: the consumed front goes once it is most of it.
-    if (pendingStart_ > 0 && pendingStart_ * 2 >= static_cast<std::int64_t>(pending_[0].size())) {
-      for (auto& channel : pending_) channel.erase(channel.begin(), channel.begin() + pendingStart_);
-      pendingStart_ = 0;
-    }
-    return n;
-  }
-
- private:
-  FFmpegAudioFileReader() = default;
 
   std::unexpected<MediaError> fail(MediaError::Kind kind, std::string_view what, int rc) const {
     return std::unexpected(ffmpeg::error(kind, fmt::format("{} {}", what, name_), rc));
@@ -223,6 +331,8 @@ class FFmpegAudioFileReader final : public AudioFileReader {
   }
 
   std::string name_;
+  // Declared before the input, which reads from it until it is closed.
+  std::unique_ptr<MemorySource> memory_;
   ffmpeg::InputPtr input_;
   AVStream* stream_ = nullptr;
   ffmpeg::CodecContextPtr decoder_;
@@ -247,6 +357,11 @@ class FFmpegAudioFileReader final : public AudioFileReader {
 std::expected<std::unique_ptr<AudioFileReader>, MediaError> AudioFileReader::open(const std::filesystem::path& path,
                                                                                   AudioReadFormat output) {
   return FFmpegAudioFileReader::open(path, output);
+}
+
+std::expected<std::unique_ptr<AudioFileReader>, MediaError> AudioFileReader::openBytes(
+    std::string bytes, AudioReadFormat output) {
+  return FFmpegAudioFileReader::openBytes(std::move(bytes), output);
 }
 
 }  // namespace vx

@@ -304,12 +304,7 @@ class Core : public std::enable_shared_from_this<Core> {
     return {};
   }
 
-  std::expected<void, MediaError> write(AVPacket& packet) {
-    if (const int rc = av_interleaved_write_frame(output_.get(), &packet); rc < 0) {
-      return std::unexpected(error(MediaError::Kind::writeFailed, "could not write the movie", rc));
-    }
-    return {};
-  }
+  std::expected<void, MediaError> write(AVPacket& packet) { return writeMoviePacket(*output_, packet); }
 
   std::expected<void, MediaError> writeLast(PacketPtr& held, AVStream* stream, AVRational from,
                                             std::int64_t end) {
@@ -336,13 +331,7 @@ class Core : public std::enable_shared_from_this<Core> {
           if (auto last = writeLast(heldAudio_, audioStream_, audio_->context().time_base, audioEnd); !last)
             return last;
         }
-        if (const int rc = av_write_trailer(output_.get()); rc < 0) {
-          return std::unexpected(error(MediaError::Kind::writeFailed, "could not finish the movie", rc));
-        }
-        if (const int rc = avio_closep(&output_->pb); rc < 0) {
-          return std::unexpected(error(MediaError::Kind::fileFailed, "could not close the movie", rc));
-        }
-        return {};
+        return finishMovie(*output_);
       }();
       if (!done) fail(done.error());
     }

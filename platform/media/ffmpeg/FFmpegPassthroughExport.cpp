@@ -58,13 +58,7 @@ class Exporter {
     for (Piece& piece : pieces_) {
       if (auto copied = copy(piece); !copied) return copied;
     }
-    if (const int rc = av_write_trailer(output_.get()); rc < 0) {
-      return std::unexpected(error(MediaError::Kind::writeFailed, "could not finish the movie", rc));
-    }
-    if (const int rc = avio_closep(&output_->pb); rc < 0) {
-      return std::unexpected(error(MediaError::Kind::fileFailed, "could not close the movie", rc));
-    }
-    return {};
+    return finishMovie(*output_);
   }
 
  private:
@@ -230,12 +224,7 @@ class Exporter {
     return {};
   }
 
-  std::expected<void, MediaError> write(AVPacket& packet) {
-    if (const int rc = av_interleaved_write_frame(output_.get(), &packet); rc < 0) {
-      return std::unexpected(error(MediaError::Kind::writeFailed, "could not write the movie", rc));
-    }
-    return {};
-  }
+  std::expected<void, MediaError> write(AVPacket& packet) { return writeMoviePacket(*output_, packet); }
 
   const MovieComposition& composition_;
   const std::filesystem::path path_;

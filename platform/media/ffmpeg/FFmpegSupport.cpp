@@ -47,6 +47,23 @@ std::expected<void, MediaError> encodeAndDrain(AVCodecContext& encoder, AVFrame*
   }
 }
 
+std::expected<void, MediaError> writeMoviePacket(AVFormatContext& output, AVPacket& packet) {
+  if (const int rc = av_interleaved_write_frame(&output, &packet); rc < 0) {
+    return std::unexpected(error(MediaError::Kind::writeFailed, "could not write the movie", rc));
+  }
+  return {};
+}
+
+std::expected<void, MediaError> finishMovie(AVFormatContext& output) {
+  if (const int rc = av_write_trailer(&output); rc < 0) {
+    return std::unexpected(error(MediaError::Kind::writeFailed, "could not finish the movie", rc));
+  }
+  if (const int rc = avio_closep(&output.pb); rc < 0) {
+    return std::unexpected(error(MediaError::Kind::fileFailed, "could not close the movie", rc));
+  }
+  return {};
+}
+
 std::int64_t ticksBetween(MediaTime origin, MediaTime time, std::int64_t rate) {
   const __int128 num = (static_cast<__int128>(time.value) * origin.timescale -
                         static_cast<__int128>(origin.value) * time.timescale) *
@@ -67,7 +84,8 @@ std::expected<InputPtr, MediaError> openInput(const std::string& path) {
   return InputPtr(raw);
 }
 
-std::expected<InputPtr, MediaError> openLocalInput(const std::filesystem::path& path, const char* demuxers) {
+std::expected<InputPtr, MediaError> openLocalInput(const std::filesystem::path& path, const char* demuxers,
+                                                   UnrecognisedFile unrecognised) {
   quietLogging();
   const std::string name = path.filename().string();
   AVDictionary* options = nullptr;
@@ -77,7 +95,7 @@ std::expected<InputPtr, MediaError> openLocalInput(const std::filesystem::path& 
   // The protocol is named, so that a file name with a colon is not read as an address.
   const int rc = avformat_open_input(&raw, ("file:" + path.string()).c_str(), nullptr, &options);
   av_dict_free(&options);
-  if (rc == AVERROR(EINVAL) || rc == AVERROR_INVALIDDATA) {
+  if (unrecognised == UnrecognisedFile::notAMovie && (rc == AVERROR(EINVAL) || rc == AVERROR_INVALIDDATA)) {
     return std::unexpected(MediaError(MediaError::Kind::readFailed, fmt::format("{} is not a movie file", name)));
   }
   if (rc < 0) return std::unexpected(error(MediaError::Kind::readFailed, fmt::format("could not open {}", name), rc));

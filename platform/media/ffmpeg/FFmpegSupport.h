@@ -31,15 +31,25 @@ using PacketSink = std::function<std::expected<void, MediaError>(AVPacket& packe
 std::expected<void, MediaError> encodeAndDrain(AVCodecContext& encoder, AVFrame* frame, AVPacket& packet,
                                                const PacketSink& sink, std::string_view what);
 
+// One packet into the movie being written, interleaved with the other tracks'.
+std::expected<void, MediaError> writeMoviePacket(AVFormatContext& output, AVPacket& packet);
+// Writes the movie's trailer and closes its file.
+std::expected<void, MediaError> finishMovie(AVFormatContext& output);
+
 // `time` − `origin`, in ticks of 1/`rate` s, rounded to the nearest.
 std::int64_t ticksBetween(MediaTime origin, MediaTime time, std::int64_t rate);
 
 // A movie opened for reading, its tracks described by its header.
 std::expected<InputPtr, MediaError> openInput(const std::string& path);
 
+// What a file that none of the demuxers recognises is told: a reader of movies names it so, a
+// reader of any sound or movie says only that it could not open it, and why.
+enum class UnrecognisedFile { notAMovie, couldNotOpen };
+
 // A file from outside (a package asset) opened for reading through the file protocol only and by
 // one of `demuxers` (comma-separated names), so that a playlist or a list of files dressed as a
 // movie cannot make FFmpeg open other files or addresses.
-std::expected<InputPtr, MediaError> openLocalInput(const std::filesystem::path& path, const char* demuxers);
+std::expected<InputPtr, MediaError> openLocalInput(const std::filesystem::path& path, const char* demuxers,
+                                                   UnrecognisedFile unrecognised = UnrecognisedFile::notAMovie);
 
 }  // namespace vx::ffmpeg

@@ -1,8 +1,14 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <fstream>
+#include <iterator>
+#include <string>
+
 #include "platform/media/AudioFileReader.h"
 #include "platform/media/AudioFileWriter.h"
 #include "support/AudioFixtures.h"
+#include "support/MP3Tone.h"
 #include "support/SyntheticMedia.h"
 
 namespace vx {
@@ -35,6 +41,45 @@ TEST(AudioFileReader, ReadsSeeksAndConverts) {
   auto none = AudioFileReader::open(folder / "missing.wav");
   ASSERT_FALSE(none);
   EXPECT_EQ(none.error().kind(), MediaError::Kind::readFailed);
+}
+
+TEST(AudioFileReader, ReadsEncodedBytesInMemoryAsItReadsTheFile) {
+  const auto folder = testing::makeTestFolder("audio-bytes");
+  const auto tone = testing::sine(0.5, 440, 0.5f, 44'100);
+  testing::writeWav(folder / "tone.wav", {tone, tone}, 44'100);
+  std::ifstream in(folder / "tone.wav", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+
+  // Converted on the way, and after a seek, the bytes give what the file gives.
+  auto fromFile = AudioFileReader::open(folder / "tone.wav", {48'000, 1});
+  auto fromBytes = AudioFileReader::openBytes(bytes, {48'000, 1});
+  ASSERT_TRUE(fromFile);
+  ASSERT_TRUE(fromBytes) << fromBytes.error().message();
+  EXPECT_EQ((*fromBytes)->info(), (*fromFile)->info());
+  ASSERT_TRUE((*fromFile)->seek(0.25));
+  ASSERT_TRUE((*fromBytes)->seek(0.25));
+  const PlanarAudio expected = testing::readAll(**fromFile);
+  ASSERT_EQ(expected.size(), 1u);
+  EXPECT_NEAR(static_cast<double>(expected[0].size()), 12'000, 32);
+  EXPECT_EQ(testing::readAll(**fromBytes), expected);
+
+  // Raw MPEG audio describes its track only once probed.
+  const std::string& mp3 = testing::mp3Tone();
+  ASSERT_FALSE(mp3.empty());
+  auto sung = AudioFileReader::openBytes(mp3, {48'000, 0});
+  ASSERT_TRUE(sung) << sung.error().message();
+  EXPECT_EQ((*sung)->info().channels, 1);
+  const PlanarAudio decoded = testing::readAll(**sung);
+  ASSERT_EQ(decoded.size(), 1u);
+  EXPECT_NEAR(static_cast<double>(decoded[0].size()), 48'000, 2'400);
+  // The tone is made at an eighth of full scale.
+  EXPECT_NEAR(testing::rmsDB(decoded[0], 4'800, 40'000), 20 * std::log10(0.125 / std::sqrt(2.0)), 1.5);
+
+  for (const std::string& junk : {std::string(), std::string("plain text, not audio")}) {
+    auto refused = AudioFileReader::openBytes(junk);
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.error().kind(), MediaError::Kind::readFailed);
+  }
 }
 
 TEST(AudioFileWriter, WritesAACThatReadsBack) {
