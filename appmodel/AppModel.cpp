@@ -42,7 +42,9 @@ AppModel::AppModel(AppModelServices services) : services_(std::move(services)) {
   recordConfig.setAssignmentHook(
       [this](const RecordSettings& settings) { settings.save(*services_.settings); });
   voices.set(ElevenLabsClient::builtInVoices());
-  errorMessage.setAssignmentHook([this](const auto&) { errorDetail.set(std::nullopt); });
+  errorMessage.setAssignmentHook([this](const auto&) {
+    if (errorDetail.get()) errorDetail.setChanged(std::nullopt);
+  });
 
   refreshPermissions();
   loadSpeechKeyInBackground();

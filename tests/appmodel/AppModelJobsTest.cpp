@@ -210,6 +210,20 @@ TEST_F(AppModelTranscription, AProjectSwitchedDuringTheJobGetsNoTranscriptAndNoM
   EXPECT_FALSE(m.transcriptionProgress.get());
 }
 
+TEST_F(AppModelTranscription, AProjectClosedDuringTheJobStaysClosedAndHearsNothing) {
+  result = words("late");
+  AppModel& m = makeJobModel(transcriber());
+  openDocument(withMicrophone("Closed"));
+  m.transcribe();
+  ASSERT_TRUE(entered(gate));
+  m.discardProject();
+  gate.open();
+  ASSERT_TRUE(until([&] { return !m.transcriptionTask.get(); }));
+  EXPECT_FALSE(m.project.get());
+  EXPECT_FALSE(m.isDirty.get());
+  EXPECT_FALSE(m.errorMessage.get());
+}
+
 TEST_F(AppModelTranscription, SubtitlesThatCannotBeWrittenSayWhy) {
   AppModel& m = makeJobModel({});
   DemoProject p = smallProject("Captions");

@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 using namespace std::chrono_literals;
 
 // "15/1" as 15.
-double frameRate(const std::string& ratio) {
+double probedFrameRate(const std::string& ratio) {
   const auto slash = ratio.find('/');
   if (slash == std::string::npos) return 0;
   const double den = std::stod(ratio.substr(slash + 1));
@@ -86,7 +86,7 @@ TEST(AppModelRoadXvfbTest, RecordPolishScanAndExportAnMP4ThatFFprobeReads) {
       "ffprobe -v error -select_streams v:0 -show_entries stream=r_frame_rate "
       "-of default=noprint_wrappers=1:nokey=1 " +
       testing::quoted(movie));
-  EXPECT_DOUBLE_EQ(frameRate(rate), 15.0) << rate;
+  EXPECT_DOUBLE_EQ(probedFrameRate(rate), 15.0) << rate;
   EXPECT_EQ(video->packets, totalFrames);
   EXPECT_NEAR(static_cast<double>(video->packets), duration * 15, 2.0);
   EXPECT_NEAR(audio->duration, video->duration, 0.1) << "the audio lasts as long as the video";
