@@ -56,24 +56,38 @@ bool writeAll(int fd, std::string_view bytes) {
   return true;
 }
 
-// A new file beside `path` under a name nobody else holds (".project.json.3f9a0c1e7b2d4a65"),
-// created with `permissions` less the umask (a mkstemp file would always be the owner's alone).
-std::expected<std::pair<fs::path, int>, std::error_code> createTemporary(const fs::path& path,
-                                                                         unsigned permissions) {
+constexpr std::size_t kRandomDigits = 16;
+
+// A new name beside `path` that nobody else holds (".project.json.3f9a0c1e7b2d4a65"): `claim` is
+// tried with fresh random names until it takes one, or fails otherwise than with EEXIST (then with
+// that errno).
+template <class Claim>
+std::expected<fs::path, std::error_code> claimTemporaryName(const fs::path& path, Claim claim) {
   std::random_device entropy;
   std::mt19937_64 random((static_cast<std::uint64_t>(entropy()) << 32) ^ entropy());
   const fs::path folder = folderOf(path);
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const fs::path candidate = folder / fmt::format(".{}.{:016x}", path.filename().string(), random());
-    const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
-                          static_cast<mode_t>(permissions));
-    if (fd >= 0) return std::pair{candidate, fd};
+    const fs::path candidate =
+        folder / fmt::format(".{}.{:0{}x}", path.filename().string(), random(), kRandomDigits);
+    if (claim(candidate)) return candidate;
     if (errno != EEXIST) return failure();
   }
   return std::unexpected(std::make_error_code(std::errc::file_exists));
 }
 
-constexpr std::size_t kRandomDigits = 16;
+// A new file beside `path` under a name nobody else holds, created with `permissions` less the
+// umask (a mkstemp file would always be the owner's alone).
+std::expected<std::pair<fs::path, int>, std::error_code> createTemporary(const fs::path& path,
+                                                                         unsigned permissions) {
+  int fd = -1;
+  auto name = claimTemporaryName(path, [&](const fs::path& candidate) {
+    fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                static_cast<mode_t>(permissions));
+    return fd >= 0;
+  });
+  if (!name) return std::unexpected(name.error());
+  return std::pair{*name, fd};
+}
 
 // Copies from the current offset of `in` to that of `out` with reads and writes.
 Result copyByReading(int in, int out) {
@@ -156,25 +170,23 @@ Result link(const fs::path& source, const fs::path& destination) {
   if (::lstat(source.c_str(), &info) != 0) return failure();
   if (!S_ISREG(info.st_mode)) return std::unexpected(std::make_error_code(std::errc::invalid_argument));
   // A second name under a name nobody holds, then renamed over the destination.
-  std::random_device entropy;
-  std::mt19937_64 random((static_cast<std::uint64_t>(entropy()) << 32) ^ entropy());
-  const fs::path folder = folderOf(destination);
-  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-    const fs::path candidate = folder / fmt::format(".{}.{:016x}", destination.filename().string(), random());
-    if (::link(source.c_str(), candidate.c_str()) == 0) {
-      if (::rename(candidate.c_str(), destination.c_str()) != 0) {
-        const Result failed = failure();
-        ::unlink(candidate.c_str());
-        return failed;
-      }
-      syncFolder(folder);
-      return {};
+  auto name = claimTemporaryName(destination, [&](const fs::path& candidate) {
+    return ::link(source.c_str(), candidate.c_str()) == 0;
+  });
+  if (!name) {
+    const int error = name.error().value();
+    if (error == EPERM || error == EOPNOTSUPP || error == EMLINK || error == EXDEV) {
+      return AtomicFile::copy(source, destination);
     }
-    if (errno == EEXIST) continue;
-    if (errno == EPERM || errno == EOPNOTSUPP || errno == EMLINK || errno == EXDEV) return AtomicFile::copy(source, destination);
-    return failure();
+    return std::unexpected(name.error());
   }
-  return std::unexpected(std::make_error_code(std::errc::file_exists));
+  if (::rename(name->c_str(), destination.c_str()) != 0) {
+    const Result failed = failure();
+    ::unlink(name->c_str());
+    return failed;
+  }
+  syncFolder(folderOf(destination));
+  return {};
 }
 
 std::expected<bool, std::error_code> holds(const fs::path& path, std::string_view bytes) {
