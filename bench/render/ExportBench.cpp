@@ -1,8 +1,8 @@
-// Movie export of a 720p30 project with a zoom, the pointer, a caption, one blur and one mask
-// redaction (1080p is far too slow on llvmpipe for ten seconds a run): the whole export in frames
-// a second for H.264, HEVC and ProRes, each stage of a frame timed on its own (decode with the
-// conversion to BGRA, upload, GPU, read-back, conversion and encoding), and in the same run the
-// ffmpeg tool encoding the same recording alone at the same preset and bit rate.
+// Movie export of a two-second 720p30 project with a zoom, the pointer, a caption, one blur and one
+// mask redaction: the whole export in frames a second for H.264, HEVC and ProRes (and H.264 of the
+// same project at 1080p), each stage of a frame timed on its own (decode with the conversion to
+// BGRA, upload, GPU, read-back, conversion and encoding), and in the same run the ffmpeg tool
+// encoding the same recording alone at the same preset and bit rate.
 
 #include <benchmark/benchmark.h>
 
@@ -27,26 +27,30 @@
 namespace vx {
 namespace {
 
-constexpr int kWidth = 1280, kHeight = 720, kFPS = 30;
+constexpr int kFPS = 30;
 constexpr double kSeconds = 2;
 constexpr std::int64_t kBitRate = 8'000'000;
 
 struct Fixture {
-  std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / fmt::format("vexmara-export-bench-{}", ::getpid());
-  ProjectPackage package{folder / "bench.recproj"};
+  int width, height;
+  std::filesystem::path folder;
+  ProjectPackage package;
   DemoProject project;
 
-  Fixture() {
+  explicit Fixture(int pictureHeight)
+      : width(pictureHeight * 16 / 9),
+        height(pictureHeight),
+        folder(std::filesystem::temp_directory_path() / fmt::format("vexmara-export-bench-{}-{}", ::getpid(), pictureHeight)),
+        package(folder / "bench.recproj") {
     std::filesystem::create_directories(package.assetsURL());
     const auto movie = package.assetURL("screen.mov");
     const std::string command = fmt::format(
         "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=s={}x{}:r={}:d={} -c:v libx264 -preset veryfast "
         "-pix_fmt yuv420p "
         "-colorspace bt709 '{}'",
-        kWidth, kHeight, kFPS, kSeconds, movie.string());
+        width, height, kFPS, kSeconds, movie.string());
     if (std::system(command.c_str()) != 0) std::abort();
-    project.sourceSize = project.canvas = {kWidth, kHeight};
+    project.sourceSize = project.canvas = {width, height};
     project.timeline = Timeline("screen.mov", kSeconds);
     project.assetDurations["screen.mov"] = kSeconds;
     for (int i = 0; i < kSeconds * 60; ++i) {
@@ -66,7 +70,7 @@ struct Fixture {
     project.redactions.push_back(RedactionTrack(
         UUID::random(), SensitiveKind::email, "a•••@b.c", "hash", "screen.mov", 0, kSeconds,
         {{0, {0.6, 0.7, 0.2, 0.05}}, {kSeconds, {0.6, 0.7, 0.2, 0.05}}}, RedactionStyle::mask, true, true));
-    project.export_ = ExportSettings({kWidth, kHeight}, kFPS, VideoCodecChoice::h264, ExportContainer::mp4,
+    project.export_ = ExportSettings({width, height}, kFPS, VideoCodecChoice::h264, ExportContainer::mp4,
                                      ContentFit::fit, kBitRate, false, std::nullopt, false);
   }
   ~Fixture() {
@@ -75,17 +79,20 @@ struct Fixture {
   }
 };
 
-Fixture& fixture() {
-  static Fixture f;
-  return f;
+// The project at 720p (the benchmark's second argument 1) or 1080p, made once each.
+Fixture& fixture(std::int64_t height) {
+  static Fixture hd(720);
+  if (height == 720) return hd;
+  static Fixture fullHD(1080);
+  return fullHD;
 }
 
 const VideoCodecChoice kCodecs[] = {VideoCodecChoice::h264, VideoCodecChoice::hevc,
                                     VideoCodecChoice::proRes422};
 const char* const kCodecNames[] = {"H.264", "HEVC", "ProRes 422"};
 
-ExportSettings settingsFor(int codec) {
-  ExportSettings s = fixture().project.export_;
+ExportSettings settingsFor(const Fixture& f, int codec) {
+  ExportSettings s = f.project.export_;
   s.codec = kCodecs[codec];
   s.container = s.codec == VideoCodecChoice::proRes422 ? ExportContainer::mov : ExportContainer::mp4;
   return s;
@@ -93,8 +100,8 @@ ExportSettings settingsFor(int codec) {
 
 // The whole export, renderer made once per run.
 void BM_ExportMovie(benchmark::State& st) {
-  Fixture& f = fixture();
-  const ExportSettings settings = settingsFor(static_cast<int>(st.range(0)));
+  Fixture& f = fixture(st.range(1));
+  const ExportSettings settings = settingsFor(f, static_cast<int>(st.range(0)));
   const auto out = f.folder / (settings.container == ExportContainer::mov ? "out.mov" : "out.mp4");
   std::int64_t frames = 0;
   for (auto _ : st) {
@@ -113,14 +120,19 @@ void BM_ExportMovie(benchmark::State& st) {
     st.ResumeTiming();
   }
   st.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-  st.SetLabel(kCodecNames[st.range(0)]);
+  st.SetLabel(fmt::format("{} {}p", kCodecNames[st.range(0)], st.range(1)));
 }
-BENCHMARK(BM_ExportMovie)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+// Codec and picture height: every codec at 720p, H.264 at 1080p.
+void codecsAndSizes(benchmark::internal::Benchmark* b) {
+  b->Args({0, 720})->Args({1, 720})->Args({2, 720})->Args({0, 1080});
+}
+
+BENCHMARK(BM_ExportMovie)->Apply(codecsAndSizes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // The ffmpeg tool encoding the same recording alone, at the same preset and bit rate (ProRes:
 // the same profile, no bit rate), one thread set as our encoder sets it.
 void BM_FFmpegEncodeAlone(benchmark::State& st) {
-  Fixture& f = fixture();
+  Fixture& f = fixture(st.range(1));
   const int codec = static_cast<int>(st.range(0));
   const char* encoder[] = {"-c:v libx264 -preset veryfast -profile:v high",
                            "-c:v libx265 -preset superfast -profile:v main -x265-params log-level=error",
@@ -136,10 +148,10 @@ void BM_FFmpegEncodeAlone(benchmark::State& st) {
     frames += FrameClock::frameCount(kFPS, kSeconds);
   }
   st.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
-  st.SetLabel(kCodecNames[codec]);
+  st.SetLabel(fmt::format("{} {}p", kCodecNames[codec], st.range(1)));
 }
 BENCHMARK(BM_FFmpegEncodeAlone)
-    ->DenseRange(0, 2)
+    ->Apply(codecsAndSizes)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
@@ -148,14 +160,15 @@ BENCHMARK(BM_FFmpegEncodeAlone)
 // (the export overlaps encoding with the rest): milliseconds per frame for each.
 void BM_ExportStages(benchmark::State& st) {
   using Clock = std::chrono::steady_clock;
-  Fixture& f = fixture();
+  Fixture& f = fixture(st.range(1));
+  const int kWidth = f.width, kHeight = f.height;
   auto made = GLRenderer::make();
   if (!made) {
     st.SkipWithError("no renderer");
     return;
   }
   GLRenderer& renderer = **made;
-  const ExportSettings settings = settingsFor(static_cast<int>(st.range(0)));
+  const ExportSettings settings = settingsFor(f, static_cast<int>(st.range(0)));
   DemoProject project = f.project;
   project.export_ = settings;
   FrameComposer composer(project, Size2{kWidth, kHeight}, settings.fit);
@@ -226,9 +239,9 @@ void BM_ExportStages(benchmark::State& st) {
   st.counters["gpu_ms"] = gpu / n;
   st.counters["readback_ms"] = readBack / n;
   st.counters["writer_wait_ms"] = encode / n;
-  st.SetLabel(kCodecNames[st.range(0)]);
+  st.SetLabel(fmt::format("{} {}p", kCodecNames[st.range(0)], st.range(1)));
 }
-BENCHMARK(BM_ExportStages)->DenseRange(0, 2)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ExportStages)->Apply(codecsAndSizes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
 }  // namespace vx

@@ -1,13 +1,15 @@
 #include "render/GPU/GLRenderer.h"
 
 #include "core/Project/DemoProject.h"
+#include "render/GPU/PassBounds.h"
 #include "render/GPU/UniformFilling.h"
 
 namespace vx {
 
 namespace {
-// The blur's intermediate lives in the third scratch slot.
-constexpr int kBlurScratch = 2;
+// The region effects' working picture, and the blur's intermediate (also the mask's).
+constexpr int kWorkingScratch = 0;
+constexpr int kTemporaryScratch = 1;
 }  // namespace
 
 std::expected<std::unique_ptr<GLRenderer>, RenderError> GLRenderer::make(const KernelSet::SourceLookup& sources) {
@@ -64,10 +66,12 @@ std::expected<const gpu::GPUTexture*, RenderError> GLRenderer::scratchTexture(in
 std::expected<const gpu::GPUTexture*, RenderError> GLRenderer::applyRegionEffects(const FrameState& state,
                                                                                   const gpu::GPUTexture& screen) {
   const auto effects = UniformFilling::regionEffects(state, screen.height());
-  const gpu::GPUTexture* input = &screen;
-  if (effects.empty()) return input;
+  if (effects.empty()) return &screen;
   const bool screenUsable = screen.isValid() && screen.format() == gpu::PixelFormat::bgra8;
-  int nextSlot = 0;
+  const int width = screen.width(), height = screen.height();
+  // The first effect that runs writes the whole working picture (its pixels outside the region
+  // copied from the screen); every later one changes only its own area of it, in place.
+  const gpu::GPUTexture* working = nullptr;
   for (const RegionEffect& effect : effects) {
     const auto fail = [&](RenderError error) -> std::expected<void, RenderError> {
       // A secret must never leave uncovered; an overlay effect is only a decoration.
@@ -79,31 +83,36 @@ std::expected<const gpu::GPUTexture*, RenderError> GLRenderer::applyRegionEffect
       if (auto r = fail(RenderError::redactionFailed()); !r) return std::unexpected(r.error());
       continue;
     }
-    auto output = scratchTexture(nextSlot, input->width(), input->height());
-    if (!output) {
-      if (auto r = fail(output.error()); !r) return std::unexpected(r.error());
+    auto work = scratchTexture(kWorkingScratch, width, height);
+    const bool inPlace = working != nullptr;
+    // The blur's pass across and the mask done in place (it reads around its region) need a
+    // second picture.
+    const bool needsTemporary = effect.mode == RegionEffect::Mode::blur || (inPlace && effect.mode == RegionEffect::Mode::mask);
+    std::expected<const gpu::GPUTexture*, RenderError> temporary = nullptr;
+    if (work && needsTemporary) temporary = scratchTexture(kTemporaryScratch, width, height);
+    if (!work || !temporary) {
+      if (auto r = fail(!work ? work.error() : temporary.error()); !r) return std::unexpected(r.error());
       continue;
     }
     context_->takeErrors();
-    const RegionUniforms u = effect.uniforms(input->width(), input->height());
+    const RegionUniforms u = effect.uniforms(width, height);
+    const gpu::GPUTexture& from = inPlace ? **work : screen;
+    const PixelArea area = inPlace ? PassBounds::region(u, width, height) : PixelArea::whole(width, height);
     if (effect.mode == RegionEffect::Mode::blur) {
-      auto across = scratchTexture(kBlurScratch, input->width(), input->height());
-      if (!across) {
-        if (auto r = fail(across.error()); !r) return std::unexpected(r.error());
-        continue;
-      }
-      kernels_.regionBlur(u, *input, **across, **output);
+      kernels_.regionBlur(u, from, **temporary, **work, area);
+    } else if (inPlace && effect.mode == RegionEffect::Mode::mask) {
+      kernels_.region(u, from, **temporary, area);
+      kernels_.copy(**temporary, **work, area);
     } else {
-      kernels_.region(u, *input, **output);
+      kernels_.region(u, from, **work, area);
     }
     if (context_->takeErrors()) {
       if (auto r = fail(RenderError::redactionFailed()); !r) return std::unexpected(r.error());
       continue;
     }
-    input = *output;
-    nextSlot = 1 - nextSlot;
+    working = *work;
   }
-  return input;
+  return working ? working : &screen;
 }
 
 std::expected<const gpu::GPUTexture*, RenderError> GLRenderer::layerTexture(const LayerRasterizer::Picture& picture) {
@@ -146,16 +155,19 @@ std::expected<void, RenderError> GLRenderer::render(const FrameState& state, con
     const bool hasLUT = cameraLUT && cameraLUT->isValid() && cameraLUT->depth() > 1;
     const gpu::GPUTexture* lut = hasLUT ? cameraLUT : placeholderLUT();
     if (lut) {
-      kernels_.camera(UniformFilling::camera(state, project, hasMatte, hasLUT), *camera, hasMatte ? *cameraMatte : blank, *lut,
-                      into);
+      const CameraUniforms u = UniformFilling::camera(state, project, hasMatte, hasLUT);
+      kernels_.camera(u, *camera, hasMatte ? *cameraMatte : blank, *lut, into,
+                      PassBounds::camera(u, into.width(), into.height()));
     }
   }
 
-  for (const CursorUniforms& pass : UniformFilling::cursorPasses(state, project)) kernels_.cursor(pass, into);
+  for (const CursorUniforms& pass : UniformFilling::cursorPasses(state, project)) {
+    kernels_.cursor(pass, into, PassBounds::cursor(pass, into.width(), into.height()));
+  }
 
   for (std::size_t i = 0; i < layers.size(); ++i) {
-    kernels_.blit(UniformFilling::blit(into.width(), into.height(), layers[i].rect, layers[i].opacity), *layerTextures[i],
-                  into);
+    const BlitUniforms u = UniformFilling::blit(into.width(), into.height(), layers[i].rect, layers[i].opacity);
+    kernels_.blit(u, *layerTextures[i], into, PassBounds::blit(u, into.width(), into.height()));
   }
 
   if (waitForCompletion) {

@@ -116,8 +116,8 @@ class GLRenderer {
   std::optional<gpu::GPUTexture> placeholder_;
   std::optional<gpu::GPUTexture> lutPlaceholder_;
   std::optional<LUTEntry> lutCache_;
-  // Two ping-pong targets of the region passes and the blur's intermediate.
-  std::optional<gpu::GPUTexture> regionScratch_[3];
+  // The region effects' working picture and their intermediate.
+  std::optional<gpu::GPUTexture> regionScratch_[2];
   std::unique_ptr<PixelBufferPool> pool_;
   Size2 poolSize_;
   std::unordered_map<std::string, gpu::GPUTexture> layerTextures_;

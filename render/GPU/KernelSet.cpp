@@ -9,7 +9,9 @@ namespace vx {
 namespace {
 // The regionEffect kernel's pass selector (location 0 in its source).
 constexpr int kPassLocation = 0;
-constexpr int kSinglePass = 0, kAcross = 1, kDown = 2;
+constexpr int kSinglePass = 0, kAcross = 1, kDown = 2, kCopy = 3;
+// The origin of the area a pass runs over (locations 1 and 2 in the shared source).
+constexpr int kAreaXLocation = 1, kAreaYLocation = 2;
 }  // namespace
 
 std::expected<KernelSet, RenderError> KernelSet::compile(gpu::GPUContext& context, const SourceLookup& sources) {
@@ -39,9 +41,13 @@ const gpu::GPUProgram* KernelSet::program(std::string_view kernel) const {
   return nullptr;
 }
 
-void KernelSet::run(const gpu::GPUProgram& program, std::span<const std::byte> record, int width, int height) const {
+void KernelSet::run(const gpu::GPUProgram& program, std::span<const std::byte> record, const PixelArea& area) const {
+  if (area.isEmpty()) return;
   program.use(record);
-  const auto g = DispatchRule::groups(width, height, program.localSizeX(), program.localSizeX() * program.localSizeY());
+  program.setInt(kAreaXLocation, area.x);
+  program.setInt(kAreaYLocation, area.y);
+  const auto g = DispatchRule::groups(area.width, area.height, program.localSizeX(),
+                                      program.localSizeX() * program.localSizeY());
   program.dispatch(g.groupsX, g.groupsY);
 }
 
@@ -50,49 +56,59 @@ void KernelSet::composite(const CompositeUniforms& u, const gpu::GPUTexture& scr
   composite_.bindSampled(0, screen);
   composite_.bindImage(1, dest, gpu::ImageAccess::write);
   composite_.bindSampled(2, background);
-  run(composite_, recordBytes(u), dest.width(), dest.height());
+  run(composite_, recordBytes(u), PixelArea::whole(dest.width(), dest.height()));
 }
 
-void KernelSet::cursor(const CursorUniforms& u, const gpu::GPUTexture& dest) const {
+void KernelSet::cursor(const CursorUniforms& u, const gpu::GPUTexture& dest, const PixelArea& area) const {
   cursor_.bindImage(0, dest, gpu::ImageAccess::readWrite);
-  run(cursor_, recordBytes(u), dest.width(), dest.height());
+  run(cursor_, recordBytes(u), area);
 }
 
 void KernelSet::camera(const CameraUniforms& u, const gpu::GPUTexture& camera, const gpu::GPUTexture& matte,
-                       const gpu::GPUTexture& lut, const gpu::GPUTexture& dest) const {
+                       const gpu::GPUTexture& lut, const gpu::GPUTexture& dest, const PixelArea& area) const {
   camera_.bindSampled(0, camera);
   camera_.bindImage(1, dest, gpu::ImageAccess::readWrite);
   camera_.bindSampled(2, matte);
   camera_.bindSampled(3, lut);
-  run(camera_, recordBytes(u), dest.width(), dest.height());
+  run(camera_, recordBytes(u), area);
 }
 
-void KernelSet::blit(const BlitUniforms& u, const gpu::GPUTexture& layer, const gpu::GPUTexture& dest) const {
+void KernelSet::blit(const BlitUniforms& u, const gpu::GPUTexture& layer, const gpu::GPUTexture& dest,
+                     const PixelArea& area) const {
   blit_.bindSampled(0, layer);
   blit_.bindImage(1, dest, gpu::ImageAccess::readWrite);
-  run(blit_, recordBytes(u), dest.width(), dest.height());
+  run(blit_, recordBytes(u), area);
 }
 
-void KernelSet::region(const RegionUniforms& u, const gpu::GPUTexture& input, const gpu::GPUTexture& output) const {
+void KernelSet::region(const RegionUniforms& u, const gpu::GPUTexture& input, const gpu::GPUTexture& output,
+                       const PixelArea& area) const {
   region_.setInt(kPassLocation, kSinglePass);
   region_.bindImage(0, input, gpu::ImageAccess::read);
   region_.bindImage(1, output, gpu::ImageAccess::write);
   region_.bindImage(2, input, gpu::ImageAccess::read);
-  run(region_, recordBytes(u), input.width(), input.height());
+  run(region_, recordBytes(u), area);
 }
 
 void KernelSet::regionBlur(const RegionUniforms& u, const gpu::GPUTexture& input, const gpu::GPUTexture& scratch,
-                           const gpu::GPUTexture& output) const {
+                           const gpu::GPUTexture& output, const PixelArea& area) const {
   region_.setInt(kPassLocation, kAcross);
   region_.bindImage(0, input, gpu::ImageAccess::read);
   region_.bindImage(1, scratch, gpu::ImageAccess::write);
   region_.bindImage(2, input, gpu::ImageAccess::read);
-  run(region_, recordBytes(u), input.width(), input.height());
+  run(region_, recordBytes(u), PassBounds::regionAcross(u, input.width(), input.height()));
   region_.setInt(kPassLocation, kDown);
   region_.bindImage(0, input, gpu::ImageAccess::read);
   region_.bindImage(1, output, gpu::ImageAccess::write);
   region_.bindImage(2, scratch, gpu::ImageAccess::read);
-  run(region_, recordBytes(u), input.width(), input.height());
+  run(region_, recordBytes(u), area);
+}
+
+void KernelSet::copy(const gpu::GPUTexture& input, const gpu::GPUTexture& output, const PixelArea& area) const {
+  region_.setInt(kPassLocation, kCopy);
+  region_.bindImage(0, input, gpu::ImageAccess::read);
+  region_.bindImage(1, output, gpu::ImageAccess::write);
+  region_.bindImage(2, input, gpu::ImageAccess::read);
+  run(region_, recordBytes(RegionUniforms{}), area);
 }
 
 }  // namespace vx

@@ -1,6 +1,7 @@
 #pragma once
 // The five compute kernels of the shader program, compiled for one GPU context, and the calls that
-// run each over an output picture.
+// run each over an output picture: the composite over all of it, every other pass over the area
+// given (PassBounds gives the pixels each may change).
 
 #include <functional>
 #include <span>
@@ -8,6 +9,7 @@
 #include <string_view>
 
 #include "platform/gpu/GPUProgram.h"
+#include "render/GPU/PassBounds.h"
 #include "render/GPU/RenderError.h"
 #include "render/GPU/ShaderTypes.h"
 
@@ -30,21 +32,27 @@ class KernelSet {
 
   void composite(const CompositeUniforms& u, const gpu::GPUTexture& screen, const gpu::GPUTexture& background,
                  const gpu::GPUTexture& dest) const;
-  void cursor(const CursorUniforms& u, const gpu::GPUTexture& dest) const;
+  void cursor(const CursorUniforms& u, const gpu::GPUTexture& dest, const PixelArea& area) const;
   void camera(const CameraUniforms& u, const gpu::GPUTexture& camera, const gpu::GPUTexture& matte,
-              const gpu::GPUTexture& lut, const gpu::GPUTexture& dest) const;
-  void blit(const BlitUniforms& u, const gpu::GPUTexture& layer, const gpu::GPUTexture& dest) const;
-  // One region pass of a mode other than blur, `input` to `output` (same size).
-  void region(const RegionUniforms& u, const gpu::GPUTexture& input, const gpu::GPUTexture& output) const;
-  // The blur in two passes: across into `scratch`, then down into `output`.
+              const gpu::GPUTexture& lut, const gpu::GPUTexture& dest, const PixelArea& area) const;
+  void blit(const BlitUniforms& u, const gpu::GPUTexture& layer, const gpu::GPUTexture& dest, const PixelArea& area) const;
+  // One region pass of a mode other than blur, `input` to `output` (same size) over `area`; the
+  // pixels of the area outside the region are copied. `input` may be `output` for every mode but
+  // the mask, which reads around its region.
+  void region(const RegionUniforms& u, const gpu::GPUTexture& input, const gpu::GPUTexture& output,
+              const PixelArea& area) const;
+  // The blur in two passes: across into `scratch` (over PassBounds::regionAcross), then down into
+  // `output` over `area`. `input` may be `output`.
   void regionBlur(const RegionUniforms& u, const gpu::GPUTexture& input, const gpu::GPUTexture& scratch,
-                  const gpu::GPUTexture& output) const;
+                  const gpu::GPUTexture& output, const PixelArea& area) const;
+  // `input` over `area` of `output`.
+  void copy(const gpu::GPUTexture& input, const gpu::GPUTexture& output, const PixelArea& area) const;
 
   // A kernel's compiled program by name ("composite"), for layout checks.
   const gpu::GPUProgram* program(std::string_view kernel) const;
 
  private:
-  void run(const gpu::GPUProgram& program, std::span<const std::byte> record, int width, int height) const;
+  void run(const gpu::GPUProgram& program, std::span<const std::byte> record, const PixelArea& area) const;
 
   gpu::GPUProgram composite_;
   gpu::GPUProgram cursor_;

@@ -1,7 +1,8 @@
 // The GPU renderer on this machine's GPU (llvmpipe where there is none): whole frames with a zoom,
-// the pointer, a caption, one blur and one mask redaction, read back; each kernel alone timed by
-// the GPU; the region blur at two radii; layer pictures; and the same composition done by ffmpeg's
-// filters (scale, overlay, boxblur) on the same frames, in the same run.
+// the pointer, a caption, one blur and one mask redaction, read back; each pass of a polished frame
+// on its own, over its own pixels and over the whole picture; each kernel alone timed by the GPU;
+// the region blur at two radii; layer pictures; and the same composition done by ffmpeg's filters
+// (scale, overlay, boxblur) on the same frames, in the same run.
 
 #include <benchmark/benchmark.h>
 
@@ -14,6 +15,7 @@
 #include "core/Project/DemoProject.h"
 #include "platform/gpu/GPUTimer.h"
 #include "render/GPU/GLRenderer.h"
+#include "render/GPU/PassBounds.h"
 #include "render/GPU/UniformFilling.h"
 #include "render/Layers/LayerSpec.h"
 
@@ -91,6 +93,94 @@ void BM_RenderFrameWithReadBack(benchmark::State& st) {
 }
 BENCHMARK(BM_RenderFrameWithReadBack)->Args({1280, 720})->Args({1920, 1080})->Args({3840, 2160})->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A typical polished frame: the gradient background, the picture with corner radius and drop
+// shadow under a zoom, the pointer moving fast (motion blur) with a click ripple, a caption, a blur
+// overlay, a blur redaction and a mask redaction.
+Scene polishedScene(int width, int height) {
+  Scene s = scene(width, height);
+  s.state.cursorBlur = {0.02 * width, 0.008 * width};
+  s.state.activeClick = ActiveClick{{0.5, 0.5}, 0.4, ClickEffect::ripple};
+  s.state.clickCanvasPoint = PointF{width * 0.5, height * 0.5};
+  s.state.clickRadiusPx = 0.03 * width;
+  s.state.clickOpacity = 0.8;
+  s.state.redactions.push_back(ActiveRedaction{{0.15, 0.5, 0.25, 0.04}, RedactionStyle::blur});
+  return s;
+}
+
+// Each pass of one polished frame in the renderer's order, each followed by a finish so that its
+// own time shows: milliseconds per frame for each. The second argument 0 runs every pass over the
+// whole picture, as the renderer once did, to show what the bounds save.
+void BM_RenderPasses(benchmark::State& st) {
+  const int width = static_cast<int>(st.range(0)), height = static_cast<int>(st.range(1));
+  const bool bounded = st.range(2) != 0;
+  using Clock = std::chrono::steady_clock;
+  GLRenderer& r = renderer();
+  auto kernels = KernelSet::compile(r.device());
+  auto screen = r.texture(noisePicture(width, height));
+  auto working = r.makeTexture(width, height);
+  auto temporary = r.makeTexture(width, height);
+  auto into = r.makeTexture(width, height);
+  auto placeholder = r.makeTexture(1, 1);
+  Scene s = polishedScene(width, height);
+  auto layers = r.layerRasterizer().layers(s.state, s.project);
+  std::vector<gpu::GPUTexture> layerTextures;
+  for (const auto& layer : layers) layerTextures.push_back(std::move(*r.texture(layer.picture->pixels)));
+  const PixelArea whole = PixelArea::whole(width, height);
+  const auto area = [&](PixelArea bound) { return bounded ? bound : whole; };
+  double regionsMs = 0, compositeMs = 0, cursorMs = 0, layersMs = 0;
+  const auto timed = [&](double& total, const auto& pass) {
+    const auto start = Clock::now();
+    pass();
+    (void)r.device().finish();
+    total += std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  };
+  const auto frame = [&] {
+    timed(regionsMs, [&] {
+      bool first = true;
+      for (const RegionEffect& effect : UniformFilling::regionEffects(s.state, height)) {
+        const RegionUniforms u = effect.uniforms(width, height);
+        const gpu::GPUTexture& from = first ? *screen : *working;
+        const PixelArea a = first ? whole : area(PassBounds::region(u, width, height));
+        if (effect.mode == RegionEffect::Mode::blur) {
+          kernels->regionBlur(u, from, *temporary, *working, a);
+        } else if (!first && effect.mode == RegionEffect::Mode::mask) {
+          kernels->region(u, from, *temporary, a);
+          kernels->copy(*temporary, *working, a);
+        } else {
+          kernels->region(u, from, *working, a);
+        }
+        first = false;
+      }
+    });
+    timed(compositeMs, [&] { kernels->composite(UniformFilling::composite(s.state, s.project), *working, *placeholder, *into); });
+    timed(cursorMs, [&] {
+      for (const CursorUniforms& pass : UniformFilling::cursorPasses(s.state, s.project)) {
+        kernels->cursor(pass, *into, area(PassBounds::cursor(pass, width, height)));
+      }
+    });
+    timed(layersMs, [&] {
+      for (std::size_t i = 0; i < layers.size(); ++i) {
+        const BlitUniforms u = UniformFilling::blit(width, height, layers[i].rect, layers[i].opacity);
+        kernels->blit(u, layerTextures[i], *into, area(PassBounds::blit(u, width, height)));
+      }
+    });
+  };
+  frame();
+  regionsMs = compositeMs = cursorMs = layersMs = 0;
+  for (auto _ : st) frame();
+  const double n = static_cast<double>(st.iterations());
+  st.counters["regions_ms"] = regionsMs / n;
+  st.counters["composite_ms"] = compositeMs / n;
+  st.counters["cursor_ms"] = cursorMs / n;
+  st.counters["layers_ms"] = layersMs / n;
+  st.SetLabel(bounded ? "bounded passes" : "whole-picture passes");
+}
+BENCHMARK(BM_RenderPasses)
+    ->ArgsProduct({{1280}, {720}, {0, 1}})
+    ->ArgsProduct({{1920}, {1080}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
 // The kernels and the textures of one 1920×1080 frame.
 struct KernelFrame {
   static constexpr int width = 1920, height = 1080;
@@ -126,16 +216,17 @@ void BM_KernelGPUTime(benchmark::State& st) {
         compiled->composite(composite, *screen, *placeholder, *into);
         break;
       case 1:
-        compiled->cursor(cursor.front(), *into);
+        compiled->cursor(cursor.front(), *into, PassBounds::cursor(cursor.front(), width, height));
         break;
       case 2:
-        compiled->regionBlur(effects[0].uniforms(width, height), *screen, *across, *scratch);
+        compiled->regionBlur(effects[0].uniforms(width, height), *screen, *across, *scratch, PixelArea::whole(width, height));
         break;
       case 3:
-        compiled->region(effects[1].uniforms(width, height), *screen, *scratch);
+        compiled->region(effects[1].uniforms(width, height), *screen, *scratch, PixelArea::whole(width, height));
         break;
       case 4:
-        compiled->blit(UniformFilling::blit(width, height, {600, 900, 600, 80}, 1), *layer, *into);
+        compiled->blit(UniformFilling::blit(width, height, {600, 900, 600, 80}, 1), *layer, *into,
+                       PassBounds::blit(UniformFilling::blit(width, height, {600, 900, 600, 80}, 1), width, height));
         break;
     }
   };
@@ -160,10 +251,11 @@ void BM_RegionBlur1080p(benchmark::State& st) {
   KernelFrame f;
   RegionEffect blur{RegionEffect::Mode::blur, {0.2, 0.2, 0.3, 0.2}, static_cast<double>(st.range(0)), {}, true};
   const RegionUniforms u = blur.uniforms(KernelFrame::width, KernelFrame::height);
-  f.compiled->regionBlur(u, *f.screen, *f.across, *f.scratch);
+  const PixelArea area = PixelArea::whole(KernelFrame::width, KernelFrame::height);
+  f.compiled->regionBlur(u, *f.screen, *f.across, *f.scratch, area);
   (void)f.r.device().finish();
   for (auto _ : st) {
-    f.compiled->regionBlur(u, *f.screen, *f.across, *f.scratch);
+    f.compiled->regionBlur(u, *f.screen, *f.across, *f.scratch, area);
     if (!f.r.device().finish()) st.SkipWithError("GPU failed");
   }
 }

@@ -12,7 +12,7 @@ layout(binding = 0) uniform sampler2D src;
 layout(binding = 1, rgba8) uniform image2D dst;
 
 void main() {
-  ivec2 gid = ivec2(gl_GlobalInvocationID.xy);
+  ivec2 gid = pixelIndex();
   ivec2 size = imageSize(dst);
   if (gid.x >= size.x || gid.y >= size.y) return;
   vec2 px = vec2(gid) + 0.5;

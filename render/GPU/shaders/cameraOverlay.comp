@@ -72,7 +72,7 @@ vec3 sampleCamera(vec2 uv, float amount, float spread) {
 }
 
 void main() {
-  ivec2 gid = ivec2(gl_GlobalInvocationID.xy);
+  ivec2 gid = pixelIndex();
   ivec2 size = imageSize(tex);
   if (gid.x >= size.x || gid.y >= size.y) return;
   vec2 px = vec2(gid) + 0.5;

@@ -47,3 +47,9 @@ float valueNoise(vec2 p) {
 const float LOUPE_FLAT = 0.78;
 
 layout(local_size_x = LOCAL_X, local_size_y = LOCAL_Y) in;
+
+// A pass runs over the rectangle of the picture it may change; thread (0, 0) draws the pixel at
+// the rectangle's origin.
+layout(location = 1) uniform int areaX;
+layout(location = 2) uniform int areaY;
+ivec2 pixelIndex() { return ivec2(gl_GlobalInvocationID.xy) + ivec2(areaX, areaY); }

@@ -205,46 +205,23 @@ vec2 sourcePoint(vec2 px) {
 vec3 recordingAt(vec2 px, float amount) { return sampleSharp(cropToTexture(sourcePoint(px)), amount); }
 
 void main() {
-  ivec2 gid = ivec2(gl_GlobalInvocationID.xy);
+  ivec2 gid = pixelIndex();
   ivec2 size = imageSize(outTex);
   if (gid.x >= size.x || gid.y >= size.y) return;
   vec2 px = vec2(gid) + 0.5;
   vec2 uv = px / u.canvasSize;
-
-  vec3 colour;
-  float alpha;
-  if (u.bgMode == 5) {
-    colour = vec3(0.0);
-    alpha = 0.0;
-  } else if (u.bgMode == 6 && hasBackgroundImage()) {
-    colour = texture(bgTex, saturate(aspectFillUV(uv, u.canvasSize, vec2(textureSize(bgTex, 0))))).rgb;
-    alpha = 1.0;
-  } else {
-    colour = backgroundColor(uv);
-    alpha = 1.0;
-    if (u.bgMode >= 1 && u.bgMode <= 4) colour += (hash21(px) - 0.5) / 255.0;
-  }
 
   vec2 C = u.clipOrigin + u.clipSize * 0.5;
   vec2 H = u.clipSize * 0.5;
   float outer = u.frameMode == 0 ? u.cornerRadius : max(u.frameRadius, u.cornerRadius);
   float radius = min(outer, min(H.x, H.y));
 
-  if (u.shadowRadius > 0.5 && u.shadowOpacity > 0.001) {
-    float s = u.frameMode == 4 ? u.frameInset.w * 0.58 : 0.0;
-    vec2 sh = vec2(H.x, H.y - s * 0.5);
-    vec2 sc = C + vec2(0.0, u.shadowOffsetY - s * 0.5);
-    float sd = sdRoundedBox(px - sc, sh, radius);
-    float a = 1.0 - sstep(-u.shadowRadius * 0.25, u.shadowRadius, sd);
-    a = a * a * u.shadowOpacity;
-    colour = mix(colour, u.shadowColor.rgb, a);
-    alpha = max(alpha, a);
-  }
-
+  // The screen picture (or its frame) first: where it covers the pixel fully, the background and
+  // the shadow under it are never seen and are not worked out.
   float d = sdRoundedBox(px - C, H, radius);
   float inside = 1.0 - sstep(-1.0, 1.0, d);
+  vec3 layer = vec3(0.0);
   if (inside > 0.001) {
-    vec3 layer;
     bool outsideContent = px.x < u.contentOrigin.x || px.y < u.contentOrigin.y ||
                           px.x > u.contentOrigin.x + u.contentSize.x || px.y > u.contentOrigin.y + u.contentSize.y;
     if (u.frameMode != 0 && outsideContent) {
@@ -284,6 +261,35 @@ void main() {
       float b = (1.0 - sstep(-1.0, 1.0, abs(d) - u.borderWidth * 0.5)) * u.borderColor.a;
       layer = mix(layer, u.borderColor.rgb, b);
     }
+  }
+
+  vec3 colour = vec3(0.0);
+  float alpha = 0.0;
+  if (inside < 1.0) {
+    if (u.bgMode == 5) {
+      colour = vec3(0.0);
+      alpha = 0.0;
+    } else if (u.bgMode == 6 && hasBackgroundImage()) {
+      colour = texture(bgTex, saturate(aspectFillUV(uv, u.canvasSize, vec2(textureSize(bgTex, 0))))).rgb;
+      alpha = 1.0;
+    } else {
+      colour = backgroundColor(uv);
+      alpha = 1.0;
+      if (u.bgMode >= 1 && u.bgMode <= 4) colour += (hash21(px) - 0.5) / 255.0;
+    }
+
+    if (u.shadowRadius > 0.5 && u.shadowOpacity > 0.001) {
+      float s = u.frameMode == 4 ? u.frameInset.w * 0.58 : 0.0;
+      vec2 sh = vec2(H.x, H.y - s * 0.5);
+      vec2 sc = C + vec2(0.0, u.shadowOffsetY - s * 0.5);
+      float sd = sdRoundedBox(px - sc, sh, radius);
+      float a = 1.0 - sstep(-u.shadowRadius * 0.25, u.shadowRadius, sd);
+      a = a * a * u.shadowOpacity;
+      colour = mix(colour, u.shadowColor.rgb, a);
+      alpha = max(alpha, a);
+    }
+  }
+  if (inside > 0.001) {
     colour = mix(colour, layer, inside);
     alpha = max(alpha, inside);
   }

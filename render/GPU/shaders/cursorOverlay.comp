@@ -56,7 +56,7 @@ float cursorSDF(int style, vec2 px, vec2 pos, float size) {
 vec3 hueColor(float h) { return saturate(abs(fract(h + vec3(0.0, 2.0 / 3.0, 1.0 / 3.0)) * 6.0 - 3.0) - 1.0); }
 
 void main() {
-  ivec2 gid = ivec2(gl_GlobalInvocationID.xy);
+  ivec2 gid = pixelIndex();
   ivec2 size = imageSize(tex);
   if (gid.x >= size.x || gid.y >= size.y) return;
   vec2 px = vec2(gid) + 0.5;

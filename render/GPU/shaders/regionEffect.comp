@@ -1,6 +1,7 @@
 // Blur, dim, fill or mask a rectangle of the recorded picture before it is composited. The blur
 // runs as two one-dimensional passes (`pass` 1 across, 2 down), which average exactly the texels
-// of the square grid with each axis clamped; every other mode runs once (`pass` 0).
+// of the square grid with each axis clamped; every other mode runs once (`pass` 0). `pass` 3
+// copies the picture as it is.
 
 layout(std140, binding = 0) uniform RegionBlock {
   vec4 color;
@@ -45,13 +46,15 @@ vec4 maskColour(vec2 uv, ivec2 gid, ivec2 wh) {
 }
 
 void main() {
-  ivec2 gid = ivec2(gl_GlobalInvocationID.xy);
+  ivec2 gid = pixelIndex();
   ivec2 wh = imageSize(src);
   if (gid.x >= wh.x || gid.y >= wh.y) return;
   vec2 uv = (vec2(gid) + 0.5) / vec2(wh);
   vec4 c = imageLoad(src, gid);
   int r = int(max(u.radius, 1.0));
-  if (u.mode == 0 && pass == 1) {
+  if (pass == 3) {
+    // The copy.
+  } else if (u.mode == 0 && pass == 1) {
     // Across, on the region's columns and on the rows the downward pass will read.
     float reach = float(r) / float(wh.y);
     bool band = uv.x >= u.origin.x && uv.x <= u.origin.x + u.size.x && uv.y >= u.origin.y - reach &&

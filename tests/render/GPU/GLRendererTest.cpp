@@ -9,6 +9,7 @@
 #include "core/Project/CameraLook.h"
 #include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"
+#include "render/GPU/UniformFilling.h"
 #include "tests/render/GPU/GPUFixture.h"
 
 namespace vx {
@@ -79,6 +80,46 @@ TEST_F(GLRendererTest, MaskedRedactionShowsOnlyTheSurroundingColourOverACheckerb
     }
   }
   EXPECT_LE(maximum - minimum, 2) << "a trace of the checkerboard shows through";
+}
+
+TEST_F(GLRendererTest, RegionEffectsDrawnInPlaceMatchThemDrawnOneWholePictureAfterAnother) {
+  // Overlapping effects of every mode; a mask in the corner, where the colours around it it reads
+  // are clamped into its own rectangle, and a mask over a blur drawn before it.
+  const auto screen = testing::uploaded(renderer->device(), testing::checkerboard(kWidth, kHeight, 3));
+  const auto overlay = [](OverlayKind kind) {
+    Overlay o;
+    o.kind = std::move(kind);
+    return o;
+  };
+  state.visibleOverlays = {overlay(OverlayKind::blur({0.1, 0.1, 0.4, 0.3}, 9)), overlay(OverlayKind::box({0.7, 0.1, 0.2, 0.2})),
+                           overlay(OverlayKind::highlight({0.05, 0.05, 0.9, 0.9}))};
+  state.redactions = {ActiveRedaction{{0, 0, 0.2, 0.15}, RedactionStyle::mask},
+                      ActiveRedaction{{0.3, 0.2, 0.3, 0.1}, RedactionStyle::mask},
+                      ActiveRedaction{{0.5, 0.6, 0.5, 0.4}, RedactionStyle::blur}};
+  const PixelBuffer drawn = draw(screen);
+
+  // The same effects, each over the whole picture into a picture of its own.
+  auto kernels = KernelSet::compile(renderer->device());
+  ASSERT_TRUE(kernels.has_value());
+  gpu::GPUTexture pictures[2] = {canvas(), canvas()};
+  const gpu::GPUTexture across = canvas();
+  const gpu::GPUTexture* input = &screen;
+  int next = 0;
+  const PixelArea whole = PixelArea::whole(kWidth, kHeight);
+  for (const RegionEffect& effect : UniformFilling::regionEffects(state, kHeight)) {
+    const RegionUniforms u = effect.uniforms(kWidth, kHeight);
+    if (effect.mode == RegionEffect::Mode::blur) {
+      kernels->regionBlur(u, *input, across, pictures[next], whole);
+    } else {
+      kernels->region(u, *input, pictures[next], whole);
+    }
+    input = &pictures[next];
+    next = 1 - next;
+  }
+  state.visibleOverlays.clear();
+  state.redactions.clear();
+  const PixelBuffer expected = draw(*input);
+  EXPECT_EQ(drawn.bytes, expected.bytes);
 }
 
 TEST_F(GLRendererTest, RedactionThatCannotBeDrawnFailsTheFrame) {

@@ -6,6 +6,7 @@
 
 #include "platform/gpu/GPUProgram.h"
 #include "render/GPU/DispatchRule.h"
+#include "render/GPU/PassBounds.h"
 #include "render/GPU/RegionEffect.h"
 #include "render/GPU/ShaderSources.h"
 #include "tests/render/GPU/GPUFixture.h"
@@ -64,7 +65,7 @@ TEST_F(KernelSetTest, MaskCoversACheckerboardWithItsSurroundingColourAndNoTraceO
   const auto input = testing::uploaded(*context, picture);
   const auto output = target(160, 90);
   RegionEffect mask{RegionEffect::Mode::mask, {48.0 / 160, 28.0 / 90, 64.0 / 160, 34.0 / 90}, 0, {}, true};
-  kernels->region(mask.uniforms(160, 90), input, output);
+  kernels->region(mask.uniforms(160, 90), input, output, PixelArea::whole(160, 90));
   const auto bytes = read(output);
   for (int y = 30; y < 60; ++y) {
     for (int x = 50; x < 110; ++x) {
@@ -84,7 +85,7 @@ TEST_F(KernelSetTest, SeparableBlurAveragesTheSameTexelsAsTheSquareGrid) {
   const auto output = target(64, 36);
   for (int radius : {1, 5, 12}) {
     RegionEffect blur{RegionEffect::Mode::blur, {0.25, 0.2, 0.5, 0.6}, static_cast<double>(radius), {}};
-    kernels->regionBlur(blur.uniforms(64, 36), input, scratch, output);
+    kernels->regionBlur(blur.uniforms(64, 36), input, scratch, output, PixelArea::whole(64, 36));
     const auto bytes = read(output);
     for (int y = 0; y < 36; ++y) {
       for (int x = 0; x < 64; ++x) {
@@ -113,13 +114,13 @@ TEST_F(KernelSetTest, BoxFillsInsideAndHighlightDimsOutside) {
   const auto input = testing::uploaded(*context, testing::solidPicture(64, 36, {255, 255, 255, 255}));
   const auto output = target(64, 36);
   RegionEffect box{RegionEffect::Mode::box, {0.5, 0.5, 0.5, 0.5}, 0, {1, 0, 0, 1}};
-  kernels->region(box.uniforms(64, 36), input, output);
+  kernels->region(box.uniforms(64, 36), input, output, PixelArea::whole(64, 36));
   auto bytes = read(output);
   EXPECT_EQ(pixelAt(bytes, 64, 50, 30), (BGRA{0, 0, 255, 255}));
   EXPECT_EQ(pixelAt(bytes, 64, 10, 10), (BGRA{255, 255, 255, 255}));
 
   RegionEffect highlight{RegionEffect::Mode::highlight, {0.5, 0.5, 0.5, 0.5}, 0, {0, 0, 0, 0.55f}};
-  kernels->region(highlight.uniforms(64, 36), input, output);
+  kernels->region(highlight.uniforms(64, 36), input, output, PixelArea::whole(64, 36));
   bytes = read(output);
   EXPECT_EQ(pixelAt(bytes, 64, 50, 30), (BGRA{255, 255, 255, 255}));
   EXPECT_NEAR(pixelAt(bytes, 64, 10, 10).r, 255 * 0.45, 1);
@@ -130,7 +131,7 @@ TEST_F(KernelSetTest, BlitDrawsAPremultipliedLayerOverItsRectangle) {
   // Half-transparent premultiplied red: straight (255, 0, 0) at alpha 128.
   const auto layer = testing::uploaded(*context, testing::solidPicture(8, 8, {0, 0, 128, 128}));
   BlitUniforms u{{64, 36}, {16, 8}, {16, 16}, 1, 0};
-  kernels->blit(u, layer, dest);
+  kernels->blit(u, layer, dest, PixelArea::whole(64, 36));
   const auto bytes = read(dest);
   EXPECT_NEAR(pixelAt(bytes, 64, 24, 16).r, 128, 1);
   EXPECT_EQ(pixelAt(bytes, 64, 8, 16), (BGRA{0, 0, 0, 255}));
@@ -146,7 +147,7 @@ TEST_F(KernelSetTest, PointerTipIsFilledAndAwayFromItTheFrameIsUntouched) {
   u.position = {40, 20};
   u.cursorSize = 40;
   u.opacity = 1;
-  kernels->cursor(u, dest);
+  kernels->cursor(u, dest, PixelArea::whole(160, 90));
   const auto bytes = read(dest);
   // Just inside the tip, along the arrow's left edge: white fill.
   const BGRA inside = pixelAt(bytes, 160, 42, 30);
@@ -154,6 +155,135 @@ TEST_F(KernelSetTest, PointerTipIsFilledAndAwayFromItTheFrameIsUntouched) {
   EXPECT_EQ(pixelAt(bytes, 160, 120, 70), (BGRA{0, 0, 0, 255}));
   // Left of the tip is outside the arrow.
   EXPECT_LT(pixelAt(bytes, 160, 36, 30).r, 40);
+}
+
+// Colours that change at every pixel, so that a pass that leaves out or wrongly changes any pixel
+// shows.
+PixelBuffer gradientNoise(int width, int height) {
+  PixelBuffer p = PixelBuffer::make(width, height);
+  std::uint32_t seed = 7;
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      seed = seed * 1664525 + 1013904223;
+      std::uint8_t* px = &p.bytes[static_cast<std::size_t>(y * width + x) * 4];
+      px[0] = static_cast<std::uint8_t>(x * 255 / width);
+      px[1] = static_cast<std::uint8_t>(y * 255 / height);
+      px[2] = static_cast<std::uint8_t>(seed >> 24);
+      px[3] = static_cast<std::uint8_t>(128 + (seed >> 25));
+    }
+  }
+  return p;
+}
+
+CursorUniforms pointerAt(float x, float y, int style) {
+  CursorUniforms u;
+  u.fillColor = {1, 1, 1, 1};
+  u.strokeColor = {0, 0, 0, 0.85f};
+  u.clickColor = {0.2f, 0.6f, 1, 0.85f};
+  u.canvasSize = {320, 180};
+  u.position = {x, y};
+  u.cursorSize = 36;
+  u.opacity = 1;
+  u.style = style;
+  return u;
+}
+
+CursorUniforms clickAt(float x, float y, int effect, float radius) {
+  CursorUniforms u = pointerAt(x, y, 0);
+  u.opacity = 0;
+  u.clickEffect = effect;
+  u.clickRadius = radius;
+  u.clickProgress = 0.4f;
+  u.clickOpacity = 0.9f;
+  return u;
+}
+
+TEST_F(KernelSetTest, PassesOverTheirOwnBoundsDrawWhatTheyDrawOverTheWholePicture) {
+  constexpr int w = 320, h = 180;
+  const PixelBuffer picture = gradientNoise(w, h);
+  const PixelArea whole = PixelArea::whole(w, h);
+  const auto compare = [&](const std::string& name, const PixelArea& bound, bool small, const auto& pass) {
+    SCOPED_TRACE(name);
+    const auto full = testing::uploaded(*context, picture);
+    const auto bounded = testing::uploaded(*context, picture);
+    pass(full, whole);
+    pass(bounded, bound);
+    EXPECT_EQ(read(bounded), read(full));
+    if (small) {
+      EXPECT_LT(bound.width * bound.height, w * h / 3);
+    } else {
+      EXPECT_EQ(bound, whole);
+    }
+  };
+
+  struct CursorCase {
+    const char* name;
+    CursorUniforms u;
+    bool small;
+  };
+  CursorUniforms fast = pointerAt(150, 80, 0);
+  fast.velocity = {40, -18};
+  CursorUniforms offCanvas = pointerAt(4, 170, 0);
+  offCanvas.velocity = {-30, 25};
+  CursorUniforms clickAndPointer = clickAt(100, 60, 1, 30);
+  clickAndPointer.opacity = 1;
+  const CursorCase cursorCases[] = {
+      {"arrow", pointerAt(150, 80, 0), true},
+      {"arrow with motion blur", fast, true},
+      {"arrow at the edge trailing off the picture", offCanvas, true},
+      {"circle", pointerAt(150, 80, 1), true},
+      {"ring", pointerAt(150, 80, 3), true},
+      {"glow", pointerAt(150, 80, 4), true},
+      {"dot", pointerAt(150, 80, 5), true},
+      {"spotlight pointer", pointerAt(150, 80, 6), false},
+      {"ripple", clickAt(150, 80, 1, 34), true},
+      {"pulse", clickAt(150, 80, 2, 34), true},
+      {"ring click", clickAt(150, 80, 3, 34), true},
+      {"prism", clickAt(150, 80, 5, 34), true},
+      {"spotlight click", clickAt(150, 80, 4, 34), false},
+      {"ripple under the pointer", clickAndPointer, true},
+  };
+  for (const auto& c : cursorCases) {
+    compare(c.name, PassBounds::cursor(c.u, w, h), c.small,
+            [&](const gpu::GPUTexture& dest, const PixelArea& area) { kernels->cursor(c.u, dest, area); });
+  }
+
+  const auto layer = testing::uploaded(*context, gradientNoise(24, 12));
+  for (const BlitUniforms& u : {BlitUniforms{{w, h}, {40.3f, 50.7f}, {120.5f, 30.2f}, 0.8f, 0},
+                                BlitUniforms{{w, h}, {-20, 160}, {90, 40}, 1, 0}}) {
+    compare("layer", PassBounds::blit(u, w, h), true,
+            [&](const gpu::GPUTexture& dest, const PixelArea& area) { kernels->blit(u, layer, dest, area); });
+  }
+
+  const auto camera = testing::uploaded(*context, gradientNoise(64, 48));
+  const auto matte = testing::uploaded(*context, testing::checkerboard(64, 48, 8));
+  auto lut = gpu::GPUTexture::make3D(*context, 2, 2, 2, gpu::PixelFormat::rgba32f);
+  ASSERT_TRUE(lut.has_value());
+  std::vector<float> identity;
+  for (int b = 0; b < 2; ++b) {
+    for (int g = 0; g < 2; ++g) {
+      for (int r = 0; r < 2; ++r) identity.insert(identity.end(), {float(r), float(g), float(b), 1});
+    }
+  }
+  ASSERT_TRUE(lut->upload(std::span(reinterpret_cast<const std::uint8_t*>(identity.data()), identity.size() * sizeof(float))));
+  CameraUniforms bubble;
+  bubble.borderColor = {1, 1, 1, 1};
+  bubble.canvasSize = {w, h};
+  bubble.center = {250, 130};
+  bubble.halfSize = {40, 40};
+  bubble.cornerRadius = 40;
+  bubble.borderWidth = 3;
+  bubble.shadowOpacity = 0.6f;
+  bubble.opacity = 1;
+  bubble.sharpen = 0.5f;
+  CameraUniforms cutout = bubble;
+  cutout.useMatte = 1;
+  cutout.center = {300, 20};
+  for (const CameraUniforms& u : {bubble, cutout}) {
+    compare("camera", PassBounds::camera(u, w, h), true, [&](const gpu::GPUTexture& dest, const PixelArea& area) {
+      kernels->camera(u, camera, matte, *lut, dest, area);
+    });
+  }
 }
 
 TEST_F(KernelSetTest, ShaderThatDoesNotCompileReportsTheCompilersLog) {

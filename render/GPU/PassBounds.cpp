@@ -1,0 +1,106 @@
+#include "render/GPU/PassBounds.h"
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+#include "render/GPU/RegionEffect.h"
+
+namespace vx::PassBounds {
+
+namespace {
+
+// Indexes the kernels use for the spotlight click effect and the spotlight pointer style.
+constexpr int kSpotlightClick = 4;
+constexpr int kSpotlightStyle = 6;
+
+struct Box {
+  double x0, y0, x1, y1;
+  Box merged(const Box& o) const {
+    return {std::min(x0, o.x0), std::min(y0, o.y0), std::max(x1, o.x1), std::max(y1, o.y1)};
+  }
+};
+
+Box around(double cx, double cy, double reach) { return {cx - reach, cy - reach, cx + reach, cy + reach}; }
+
+PixelArea areaOf(const Box& b, int width, int height) {
+  return covering(b.x0, b.y0, b.x1, b.y1, width, height);
+}
+
+int clampedFloor(double v, int lo, int hi) {
+  if (!(v > lo)) return lo;  // NaN too
+  if (v > hi) return hi;
+  return static_cast<int>(std::floor(v));
+}
+
+int clampedCeil(double v, int lo, int hi) {
+  if (!(v < hi)) return hi;  // NaN too
+  if (v < lo) return lo;
+  return static_cast<int>(std::ceil(v));
+}
+
+}  // namespace
+
+PixelArea covering(double x0, double y0, double x1, double y1, int width, int height) {
+  if (x1 < x0) std::swap(x0, x1);
+  if (y1 < y0) std::swap(y0, y1);
+  // A pixel's centre is at index + 0.5; one more pixel on each side absorbs float rounding in the
+  // kernels' own comparisons.
+  const int left = clampedFloor(x0 - 1.5, 0, width);
+  const int top = clampedFloor(y0 - 1.5, 0, height);
+  const int right = clampedCeil(x1 + 1.5, 0, width);
+  const int bottom = clampedCeil(y1 + 1.5, 0, height);
+  return {left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
+}
+
+PixelArea cursor(const CursorUniforms& u, int width, int height) {
+  const bool clickDrawn = u.clickEffect != 0 && u.clickRadius > 0.5f && u.clickOpacity > 0.001f;
+  const bool pointerDrawn = u.opacity > 0.001f && u.cursorSize > 0.5f;
+  if ((clickDrawn && u.clickEffect == kSpotlightClick) || (pointerDrawn && u.style == kSpotlightStyle)) {
+    return PixelArea::whole(width, height);
+  }
+  std::optional<Box> box;
+  if (clickDrawn) {
+    // The ripple reaches 1.35 R, the prism's glow 1.45 R + 1.5 px; the ring and pulse less.
+    box = around(u.position.x, u.position.y, 1.5 * u.clickRadius + 2);
+  }
+  if (pointerDrawn) {
+    // Every pointer shape, its outline and the glow lie within one pointer size of the tip; the
+    // motion blur's copies trail back along the velocity.
+    const double stroke = std::max(u.cursorSize * 0.055, 1.0);
+    const double reach = u.cursorSize + stroke + 2;
+    Box pointer = around(u.position.x, u.position.y, reach)
+                      .merged(around(u.position.x - u.velocity.x, u.position.y - u.velocity.y, reach));
+    box = box ? box->merged(pointer) : pointer;
+  }
+  if (!box) return {};
+  return areaOf(*box, width, height);
+}
+
+PixelArea camera(const CameraUniforms& u, int width, int height) {
+  // The shadow falls 0.06 of the half height lower and fades out 0.45 of the half width beyond
+  // the bubble; the border is centred on its edge.
+  const double reach = 0.45 * u.halfSize.x + u.borderWidth * 0.5 + 2;
+  const Box box{u.center.x - u.halfSize.x - reach, u.center.y - u.halfSize.y - reach,
+                u.center.x + u.halfSize.x + reach, u.center.y + u.halfSize.y * 1.06 + reach};
+  return areaOf(box, width, height);
+}
+
+PixelArea blit(const BlitUniforms& u, int width, int height) {
+  return covering(u.origin.x, u.origin.y, u.origin.x + u.size.x, u.origin.y + u.size.y, width, height);
+}
+
+PixelArea region(const RegionUniforms& u, int width, int height) {
+  if (u.mode == static_cast<std::int32_t>(RegionEffect::Mode::highlight))
+    return PixelArea::whole(width, height);
+  return covering(u.origin.x * width, u.origin.y * height, (u.origin.x + u.size.x) * width,
+                  (u.origin.y + u.size.y) * height, width, height);
+}
+
+PixelArea regionAcross(const RegionUniforms& u, int width, int height) {
+  const double r = std::max(std::floor(static_cast<double>(u.radius)), 1.0);
+  return covering(u.origin.x * width, u.origin.y * height - r, (u.origin.x + u.size.x) * width,
+                  (u.origin.y + u.size.y) * height + r, width, height);
+}
+
+}  // namespace vx::PassBounds
