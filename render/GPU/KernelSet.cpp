@@ -29,6 +29,7 @@ std::expected<KernelSet, RenderError> KernelSet::compile(gpu::GPUContext& contex
     if (!compiled) return std::unexpected(RenderError::shaderCompilation(compiled.error().detail()));
     *program = std::move(*compiled);
   }
+  if (!sources) set.context_ = &context;
   return set;
 }
 
@@ -51,12 +52,44 @@ void KernelSet::run(const gpu::GPUProgram& program, std::span<const std::byte> r
   program.dispatch(g.groupsX, g.groupsY);
 }
 
+const gpu::GPUProgram& KernelSet::compositeProgram(const std::optional<CompositeVariant>& variant) const {
+  if (!variant || !context_) return composite_;
+  if (auto found = compositeVariants_.find(*variant); found != compositeVariants_.end()) {
+    return found->second.isValid() ? found->second : composite_;
+  }
+  if (compositeVariants_.size() >= kMaxCompositeVariants) compositeVariants_.clear();
+  auto compiled = gpu::GPUProgram::compile(
+      *context_, ShaderSources::program("composite.comp", kExecutionWidth, kMaxThreads / kExecutionWidth, variant->defines()));
+  gpu::GPUProgram& held = compositeVariants_[*variant];
+  if (compiled) held = std::move(*compiled);
+  return held.isValid() ? held : composite_;
+}
+
 void KernelSet::composite(const CompositeUniforms& u, const gpu::GPUTexture& screen, const gpu::GPUTexture& background,
                           const gpu::GPUTexture& dest) const {
-  composite_.bindSampled(0, screen);
-  composite_.bindImage(1, dest, gpu::ImageAccess::write);
-  composite_.bindSampled(2, background);
-  run(composite_, recordBytes(u), PixelArea::whole(dest.width(), dest.height()));
+  const int width = dest.width(), height = dest.height();
+  const std::optional<CompositeVariant> variant = CompositeVariant::of(u, screen.width());
+  const auto pass = [&](const gpu::GPUProgram& program, const PixelArea& area) {
+    program.bindSampled(0, screen);
+    program.bindImage(1, dest, gpu::ImageAccess::write);
+    program.bindSampled(2, background);
+    run(program, recordBytes(u), area);
+  };
+  const PixelArea interior = variant ? PassBounds::pictureInterior(u, width, height) : PixelArea{};
+  if (interior.isEmpty()) {
+    pass(compositeProgram(variant), PixelArea::whole(width, height));
+    return;
+  }
+  // The picture alone where it covers everything, the whole kernel on the bands around it.
+  CompositeVariant inside = *variant;
+  inside.pictureOnly = true;
+  pass(compositeProgram(inside), interior);
+  const gpu::GPUProgram& around = compositeProgram(variant);
+  const int right = interior.x + interior.width, bottom = interior.y + interior.height;
+  pass(around, {0, 0, width, interior.y});
+  pass(around, {0, bottom, width, height - bottom});
+  pass(around, {0, interior.y, interior.x, interior.height});
+  pass(around, {right, interior.y, width - right, interior.height});
 }
 
 void KernelSet::cursor(const CursorUniforms& u, const gpu::GPUTexture& dest, const PixelArea& area) const {

@@ -1,14 +1,18 @@
 #pragma once
 // The five compute kernels of the shader program, compiled for one GPU context, and the calls that
 // run each over an output picture: the composite over all of it, every other pass over the area
-// given (PassBounds gives the pixels each may change).
+// given (PassBounds gives the pixels each may change). The composite runs a program made for the
+// paths its frame takes, compiled the first time they are seen.
 
 #include <functional>
+#include <map>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
 
 #include "platform/gpu/GPUProgram.h"
+#include "render/GPU/CompositeVariant.h"
 #include "render/GPU/PassBounds.h"
 #include "render/GPU/RenderError.h"
 #include "render/GPU/ShaderTypes.h"
@@ -48,10 +52,17 @@ class KernelSet {
   // `input` over `area` of `output`.
   void copy(const gpu::GPUTexture& input, const gpu::GPUTexture& output, const PixelArea& area) const;
 
-  // A kernel's compiled program by name ("composite"), for layout checks.
+  // A kernel's compiled program by name ("composite": the general one), for layout checks.
   const gpu::GPUProgram* program(std::string_view kernel) const;
 
+  // Most programs made for frames' paths kept at once.
+  static constexpr std::size_t kMaxCompositeVariants = 32;
+
  private:
+  // The program made for `variant`, compiled now if it is new; the general program for none, or
+  // when the variant does not compile (it then is not tried again).
+  const gpu::GPUProgram& compositeProgram(const std::optional<CompositeVariant>& variant) const;
+
   void run(const gpu::GPUProgram& program, std::span<const std::byte> record, const PixelArea& area) const;
 
   gpu::GPUProgram composite_;
@@ -59,6 +70,9 @@ class KernelSet {
   gpu::GPUProgram camera_;
   gpu::GPUProgram blit_;
   gpu::GPUProgram region_;
+  // Where the programs made for frames' paths are compiled; none for kernels from other sources.
+  gpu::GPUContext* context_ = nullptr;
+  mutable std::map<CompositeVariant, gpu::GPUProgram> compositeVariants_;
 };
 
 template <class Record>

@@ -53,6 +53,26 @@ PixelArea covering(double x0, double y0, double x1, double y1, int width, int he
   return {left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
 }
 
+PixelArea pictureInterior(const CompositeUniforms& u, int width, int height) {
+  constexpr std::int32_t kNoFrame = 0, kInsetBand = 7;
+  const double halfWidth = u.clipSize.x * 0.5, halfHeight = u.clipSize.y * 0.5;
+  const double outer = u.frameMode == kNoFrame ? u.cornerRadius : std::max(u.frameRadius, u.cornerRadius);
+  double radius = std::min(outer, std::min(halfWidth, halfHeight));
+  if (u.frameMode == kInsetBand) radius = std::max(radius, static_cast<double>(u.innerRadius));
+  // Two pixels in from every rounded edge the kernel's signed distance is below -1, where the
+  // picture's coverage is whole.
+  const double inset = std::max(radius, 0.0) + 2;
+  const double left = std::max<double>(u.clipOrigin.x, u.contentOrigin.x) + inset;
+  const double top = std::max<double>(u.clipOrigin.y, u.contentOrigin.y) + inset;
+  const double right = std::min<double>(u.clipOrigin.x + u.clipSize.x, u.contentOrigin.x + u.contentSize.x) - inset;
+  const double bottom = std::min<double>(u.clipOrigin.y + u.clipSize.y, u.contentOrigin.y + u.contentSize.y) - inset;
+  // Pixels whose centres (index + 0.5) lie inside.
+  const int x0 = clampedCeil(left - 0.5, 0, width), y0 = clampedCeil(top - 0.5, 0, height);
+  const int x1 = clampedFloor(right - 0.5, -1, width - 1), y1 = clampedFloor(bottom - 0.5, -1, height - 1);
+  if (x1 < x0 || y1 < y0) return {};
+  return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+}
+
 PixelArea cursor(const CursorUniforms& u, int width, int height) {
   const bool clickDrawn = u.clickEffect != 0 && u.clickRadius > 0.5f && u.clickOpacity > 0.001f;
   const bool pointerDrawn = u.opacity > 0.001f && u.cursorSize > 0.5f;

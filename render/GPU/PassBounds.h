@@ -26,6 +26,11 @@ namespace PassBounds {
 // spare against rounding, inside a picture of the given size.
 PixelArea covering(double x0, double y0, double x1, double y1, int width, int height);
 
+// The composite's pixels that the screen picture covers fully, where neither the background nor
+// the shadow can show: inside both the picture and its frame's outline, clear of rounded corners
+// and of the inset band; nothing when there are none.
+PixelArea pictureInterior(const CompositeUniforms& u, int width, int height);
+
 // The pointer and the click effect; the whole picture for the spotlights, which dim all of it.
 PixelArea cursor(const CursorUniforms& u, int width, int height);
 // The camera bubble with its shadow and border.

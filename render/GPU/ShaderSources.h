@@ -10,7 +10,8 @@ namespace vx::ShaderSources {
 // The text of one source file by its name ("composite.comp"); empty when there is none.
 std::string_view text(std::string_view name);
 
-// A kernel's complete program: version, work-group size, the shared functions, then the kernel.
-std::string program(std::string_view kernelFile, int localSizeX, int localSizeY);
+// A kernel's complete program: version, work-group size, `defines` (preprocessor lines), the shared
+// functions, then the kernel.
+std::string program(std::string_view kernelFile, int localSizeX, int localSizeY, std::string_view defines = {});
 
 }  // namespace vx::ShaderSources

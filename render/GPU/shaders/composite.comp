@@ -42,6 +42,34 @@ layout(std140, binding = 0) uniform CompositeBlock {
   vec2 cropSize;
 } u;
 
+// A program made for one kind of frame fixes these when it is compiled, and then holds only the
+// paths that frame takes; the general program decides them from the record. PICTURE_ONLY is for
+// pixels the screen picture covers fully: their background and shadow are never seen.
+#ifndef BG_MODE
+#define BG_MODE u.bgMode
+#endif
+#ifndef FRAME_MODE
+#define FRAME_MODE u.frameMode
+#endif
+#ifndef HAS_SHADOW
+#define HAS_SHADOW (u.shadowRadius > 0.5 && u.shadowOpacity > 0.001)
+#endif
+#ifndef HAS_BORDER
+#define HAS_BORDER (u.borderWidth > 0.05)
+#endif
+#ifndef HAS_MOTION_BLUR
+#define HAS_MOTION_BLUR (u.blurStrength > 0.001 && u.blurTaps > 1)
+#endif
+#ifndef HAS_LOUPE
+#define HAS_LOUPE (u.loupeRadius > 0.5 && u.loupePresence > 0.001)
+#endif
+#ifndef MAY_SHARPEN
+#define MAY_SHARPEN true
+#endif
+#ifndef PICTURE_ONLY
+#define PICTURE_ONLY false
+#endif
+
 layout(binding = 0) uniform sampler2D screenTex;
 layout(binding = 1, rgba8) uniform writeonly image2D outTex;
 layout(binding = 2) uniform sampler2D bgTex;
@@ -78,21 +106,21 @@ vec2 aspectFillUV(vec2 uv, vec2 canvas, vec2 image) {
 
 vec3 backgroundColor(vec2 uv) {
   vec3 c0 = u.bgColor0.rgb, c1 = u.bgColor1.rgb, c2 = u.bgColor2.rgb, c3 = u.bgColor3.rgb;
-  if (u.bgMode == 0) return c0;
-  if (u.bgMode == 1) return mixLinear(c0, c1, saturate(dot(uv - 0.5, u.bgParam) + 0.5));
-  if (u.bgMode == 2) {
+  if (BG_MODE == 0) return c0;
+  if (BG_MODE == 1) return mixLinear(c0, c1, saturate(dot(uv - 0.5, u.bgParam) + 0.5));
+  if (BG_MODE == 2) {
     float aspect = u.canvasSize.x / max(u.canvasSize.y, 1.0);
     vec2 d = (uv - u.bgParam) * vec2(aspect, 1.0);
     return mixLinear(c0, c1, saturate(length(d) * 1.35));
   }
-  if (u.bgMode == 3) {
+  if (BG_MODE == 3) {
     float n = valueNoise(uv * 3.0 + u.time * 0.02);
     vec2 w = saturate(uv + (n - 0.5) * 0.22);
     vec3 top = mixLinear(c0, c1, w.x);
     vec3 bottom = mixLinear(c2, c3, w.x);
     return mixLinear(top, bottom, w.y);
   }
-  if (u.bgMode == 4) {
+  if (BG_MODE == 4) {
     float t = u.time * u.bgParam.x;
     float band = sin((uv.x * 2.4 + t) * 2.0) * 0.5 + 0.5;
     float band2 = sin((uv.y * 1.7 - t * 1.3) * 2.0) * 0.5 + 0.5;
@@ -106,7 +134,7 @@ vec3 backgroundColor(vec2 uv) {
 bool hasBackgroundImage() { return textureSize(bgTex, 0).x > 1; }
 
 vec3 backgroundAt(vec2 uv) {
-  if (u.bgMode == 6 && hasBackgroundImage()) {
+  if (BG_MODE == 6 && hasBackgroundImage()) {
     return texture(bgTex, saturate(aspectFillUV(uv, u.canvasSize, vec2(textureSize(bgTex, 0))))).rgb;
   }
   return backgroundColor(uv);
@@ -124,7 +152,7 @@ vec4 frameColor(vec2 px) {
   vec2 fullOrigin = u.clipOrigin;
   vec2 fullSize = u.clipSize;
   vec2 fullCentre = fullOrigin + fullSize * 0.5;
-  int mode = u.frameMode;
+  int mode = FRAME_MODE;
   if (mode == 7) return u.matColor;
   if (mode == 1 || mode == 2) {
     bool dark = mode == 2;
@@ -213,7 +241,7 @@ void main() {
 
   vec2 C = u.clipOrigin + u.clipSize * 0.5;
   vec2 H = u.clipSize * 0.5;
-  float outer = u.frameMode == 0 ? u.cornerRadius : max(u.frameRadius, u.cornerRadius);
+  float outer = FRAME_MODE == 0 ? u.cornerRadius : max(u.frameRadius, u.cornerRadius);
   float radius = min(outer, min(H.x, H.y));
 
   // The screen picture (or its frame) first: where it covers the pixel fully, the background and
@@ -224,13 +252,13 @@ void main() {
   if (inside > 0.001) {
     bool outsideContent = px.x < u.contentOrigin.x || px.y < u.contentOrigin.y ||
                           px.x > u.contentOrigin.x + u.contentSize.x || px.y > u.contentOrigin.y + u.contentSize.y;
-    if (u.frameMode != 0 && outsideContent) {
+    if (FRAME_MODE != 0 && outsideContent) {
       vec4 f = frameColor(px);
       layer = f.rgb;
       inside *= f.a;
     } else {
       vec2 s = sourcePoint(px);
-      if (u.blurStrength > 0.001 && u.blurTaps > 1) {
+      if (HAS_MOTION_BLUR) {
         int n = min(u.blurTaps, 16);
         vec3 sum = vec3(0.0);
         float total = 0.0;
@@ -242,9 +270,10 @@ void main() {
         }
         layer = sum / max(total, 0.0001);
       } else {
-        layer = sampleSharp(cropToTexture(s), sharpenAmount(upscale(), u.sharpen));
+        layer = MAY_SHARPEN ? sampleSharp(cropToTexture(s), sharpenAmount(upscale(), u.sharpen))
+                            : texture(screenTex, cropToTexture(s)).rgb;
       }
-      if (u.frameMode == 7) {
+      if (FRAME_MODE == 7) {
         vec2 cc = u.contentOrigin + u.contentSize * 0.5;
         float di = sdRoundedBox(px - cc, u.contentSize * 0.5, min(u.innerRadius, min(u.contentSize.x, u.contentSize.y) * 0.5));
         float band = sstep(-1.0, 1.0, di);
@@ -252,12 +281,12 @@ void main() {
         inside *= mix(1.0, u.matColor.a, band);
       }
     }
-    if (u.frameMode == 5) {
+    if (FRAME_MODE == 5) {
       float i = u.frameInset.y * 0.62;
       vec2 island = vec2(u.contentOrigin.x + u.contentSize.x * 0.5, u.contentOrigin.y + i * 0.95);
       layer = mix(layer, vec3(0.02, 0.02, 0.025), disc(sdRoundedBox(px - island, vec2(u.contentSize.x * 0.115, i * 0.5), i * 0.5)));
     }
-    if (u.borderWidth > 0.05) {
+    if (HAS_BORDER) {
       float b = (1.0 - sstep(-1.0, 1.0, abs(d) - u.borderWidth * 0.5)) * u.borderColor.a;
       layer = mix(layer, u.borderColor.rgb, b);
     }
@@ -265,21 +294,21 @@ void main() {
 
   vec3 colour = vec3(0.0);
   float alpha = 0.0;
-  if (inside < 1.0) {
-    if (u.bgMode == 5) {
+  if (!PICTURE_ONLY && inside < 1.0) {
+    if (BG_MODE == 5) {
       colour = vec3(0.0);
       alpha = 0.0;
-    } else if (u.bgMode == 6 && hasBackgroundImage()) {
+    } else if (BG_MODE == 6 && hasBackgroundImage()) {
       colour = texture(bgTex, saturate(aspectFillUV(uv, u.canvasSize, vec2(textureSize(bgTex, 0))))).rgb;
       alpha = 1.0;
     } else {
       colour = backgroundColor(uv);
       alpha = 1.0;
-      if (u.bgMode >= 1 && u.bgMode <= 4) colour += (hash21(px) - 0.5) / 255.0;
+      if (BG_MODE >= 1 && BG_MODE <= 4) colour += (hash21(px) - 0.5) / 255.0;
     }
 
-    if (u.shadowRadius > 0.5 && u.shadowOpacity > 0.001) {
-      float s = u.frameMode == 4 ? u.frameInset.w * 0.58 : 0.0;
+    if (HAS_SHADOW) {
+      float s = FRAME_MODE == 4 ? u.frameInset.w * 0.58 : 0.0;
       vec2 sh = vec2(H.x, H.y - s * 0.5);
       vec2 sc = C + vec2(0.0, u.shadowOffsetY - s * 0.5);
       float sd = sdRoundedBox(px - sc, sh, radius);
@@ -294,7 +323,7 @@ void main() {
     alpha = max(alpha, inside);
   }
 
-  if (u.loupeRadius > 0.5 && u.loupePresence > 0.001) {
+  if (HAS_LOUPE) {
     float R = u.loupeRadius;
     vec2 v = px - u.loupeCenter;
     float dist = length(v);

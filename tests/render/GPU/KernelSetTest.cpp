@@ -370,6 +370,114 @@ TEST_F(KernelSetTest, ScreenPictureFillsItsRectangleAndItsShadowFallsOffOutside)
   EXPECT_EQ(pixelAt(bytes, 160, 2, 2).r, 255);
 }
 
+TEST_F(KernelSetTest, CompositeProgramsMadeForAFrameDrawWhatTheGeneralProgramDraws) {
+  // The general program over the whole picture: a kernel set from sources of its own never makes
+  // programs for frames.
+  auto general = KernelSet::compile(*context, [](std::string_view file) { return ShaderSources::program(file, 8, 8); });
+  ASSERT_TRUE(general.has_value());
+  constexpr int w = 240, h = 136;
+  const auto screen = testing::uploaded(*context, gradientNoise(120, 68));
+  const auto placeholder = testing::uploaded(*context, testing::solidPicture(1, 1, {0, 0, 0, 255}));
+  const auto background = testing::uploaded(*context, gradientNoise(64, 64));
+
+  CompositeUniforms base = flatCanvas(w, h);
+  base.bgColor0 = {0.9f, 0.4f, 0.3f, 1};
+  base.bgColor1 = {0.2f, 0.3f, 0.9f, 1};
+  base.bgColor2 = {0.1f, 0.8f, 0.5f, 1};
+  base.bgColor3 = {0.7f, 0.7f, 0.2f, 1};
+  base.bgParam = {0.7f, 0.5f};
+  base.time = 3.2f;
+  base.contentOrigin = base.clipOrigin = {20, 12};
+  base.contentSize = base.clipSize = {200, 112};
+  base.cornerRadius = 9;
+  base.shadowColor = {0, 0, 0, 1};
+  base.shadowRadius = 10;
+  base.shadowOffsetY = 4;
+  base.shadowOpacity = 0.4f;
+  const auto with = [&](auto change) {
+    CompositeUniforms u = base;
+    change(u);
+    return u;
+  };
+  const auto device = [](CompositeUniforms& u, int mode) {
+    u.frameMode = mode;
+    u.frameRadius = 12;
+    u.frameInset = {8, 14, 8, 20};
+    u.contentOrigin = {u.clipOrigin.x + 8, u.clipOrigin.y + 14};
+    u.contentSize = {u.clipSize.x - 16, u.clipSize.y - 34};
+  };
+  struct Case {
+    const char* name;
+    CompositeUniforms u;
+    const gpu::GPUTexture* background;
+  };
+  const Case cases[] = {
+      {"solid, shadow, corners", base, &placeholder},
+      {"linear gradient, zoomed and sharpened, border", with([](auto& u) {
+         u.bgMode = 1;
+         u.zoomScale = 2.2f;
+         u.zoomCenter = {0.4f, 0.6f};
+         u.borderWidth = 2;
+         u.borderColor = {1, 1, 1, 0.8f};
+       }), &placeholder},
+      {"radial gradient, motion blur", with([](auto& u) {
+         u.bgMode = 2;
+         u.zoomScale = 1.6f;
+         u.blurStrength = 0.8f;
+         u.blurVector = {0.01f, 0.006f};
+         u.blurTaps = 9;
+       }), &placeholder},
+      {"mesh, cropped source", with([](auto& u) {
+         u.bgMode = 3;
+         u.cropOrigin = {0.1f, 0.2f};
+         u.cropSize = {0.5f, 0.5f};
+       }), &placeholder},
+      {"aurora, loupe", with([](auto& u) {
+         u.bgMode = 4;
+         u.loupeCenter = {200, 110};
+         u.loupeRadius = 30;
+         u.loupeMag = 2;
+         u.loupePresence = 1;
+       }), &placeholder},
+      {"transparent, no shadow", with([](auto& u) {
+         u.bgMode = 5;
+         u.shadowOpacity = 0;
+       }), &placeholder},
+      {"image background", with([](auto& u) { u.bgMode = 6; }), &background},
+      {"browser frame", with([&](auto& u) { device(u, 1); }), &placeholder},
+      {"laptop frame", with([&](auto& u) { device(u, 3); }), &placeholder},
+      {"desktop frame with its stand", with([&](auto& u) { device(u, 4); }), &placeholder},
+      {"phone frame, tinted", with([&](auto& u) {
+         device(u, 5);
+         u.frameTint = {0.8f, 0.5f, 0.3f, 0.6f};
+       }), &placeholder},
+      {"half-transparent inset band", with([](auto& u) {
+         u.frameMode = 7;
+         u.matColor = {1, 1, 1, 0.5f};
+         u.frameRadius = 9;
+         u.innerRadius = 4;
+         u.contentOrigin = {u.clipOrigin.x + 6, u.clipOrigin.y + 6};
+         u.contentSize = {u.clipSize.x - 12, u.clipSize.y - 12};
+       }), &placeholder},
+      {"picture larger than the canvas", with([](auto& u) {
+         u.contentOrigin = u.clipOrigin = {-30, -20};
+         u.contentSize = u.clipSize = {300, 180};
+       }), &placeholder},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto expected = target(w, h);
+    const auto drawn = target(w, h);
+    general->composite(c.u, screen, *c.background, expected);
+    kernels->composite(c.u, screen, *c.background, drawn);
+    const auto a = read(expected), b = read(drawn);
+    ASSERT_EQ(a.size(), b.size());
+    int worst = 0;
+    for (std::size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
+    EXPECT_LE(worst, 1);
+  }
+}
+
 TEST_F(KernelSetTest, RecordOffsetsMatchTheShaderLayout) {
   struct Field {
     const char* kernel;

@@ -1,0 +1,46 @@
+#include "render/GPU/CompositeVariant.h"
+
+#include <algorithm>
+
+#include <fmt/format.h>
+
+namespace vx {
+
+namespace {
+
+constexpr std::int32_t kLastBackgroundMode = 6;
+constexpr std::int32_t kLastFrameMode = 7;
+// The kernel sharpens the picture by more than 0.001; a little below that a program that never
+// sharpens is chosen, so that float rounding on either side cannot leave out a sharpening.
+constexpr double kNoSharpening = 0.0009;
+
+}  // namespace
+
+std::optional<CompositeVariant> CompositeVariant::of(const CompositeUniforms& u, int screenWidth) {
+  if (u.bgMode < 0 || u.bgMode > kLastBackgroundMode || u.frameMode < 0 || u.frameMode > kLastFrameMode) {
+    return std::nullopt;
+  }
+  CompositeVariant v;
+  v.bgMode = u.bgMode;
+  v.frameMode = u.frameMode;
+  // The kernel's own tests, on the record's own float values.
+  v.shadow = u.shadowRadius > 0.5f && u.shadowOpacity > 0.001f;
+  v.border = u.borderWidth > 0.05f;
+  v.motionBlur = u.blurStrength > 0.001f && u.blurTaps > 1;
+  v.loupe = u.loupeRadius > 0.5f && u.loupePresence > 0.001f;
+  const double upscale = static_cast<double>(u.zoomScale) * u.contentSize.x /
+                         std::max(static_cast<double>(screenWidth) * u.cropSize.x, 1.0);
+  const double amount = std::clamp((upscale - 1.0) * 0.6, 0.0, 1.0) * 1.1 * u.sharpen;
+  v.sharpen = !(amount < kNoSharpening);
+  return v;
+}
+
+std::string CompositeVariant::defines() const {
+  const auto flag = [](bool b) { return b ? "true" : "false"; };
+  return fmt::format(
+      "#define BG_MODE {}\n#define FRAME_MODE {}\n#define HAS_SHADOW {}\n#define HAS_BORDER {}\n#define HAS_MOTION_BLUR {}\n"
+      "#define HAS_LOUPE {}\n#define MAY_SHARPEN {}\n#define PICTURE_ONLY {}\n",
+      bgMode, frameMode, flag(shadow), flag(border), flag(motionBlur), flag(loupe), flag(sharpen), flag(pictureOnly));
+}
+
+}  // namespace vx

@@ -1,0 +1,37 @@
+#pragma once
+// Which paths of the composite kernel a frame takes (its background, its frame, shadow, border,
+// motion blur, loupe and sharpening), fixed when a program of its own is compiled for them: the
+// GPU then runs only the code the frame needs, where the general program carries every path and
+// decides them per pixel from the record. A plain value, the key of the compiled programs.
+
+#include <compare>
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "render/GPU/ShaderTypes.h"
+
+namespace vx {
+
+struct CompositeVariant {
+  std::int32_t bgMode = 0;
+  std::int32_t frameMode = 0;
+  bool shadow = false;
+  bool border = false;
+  bool motionBlur = false;
+  bool loupe = false;
+  bool sharpen = false;
+  // For pixels the screen picture covers fully: no background and no shadow.
+  bool pictureOnly = false;
+
+  // The paths the record takes when the screen picture sampled is `screenWidth` pixels wide;
+  // nothing for a record with a background or frame mode the kernel does not know.
+  static std::optional<CompositeVariant> of(const CompositeUniforms& u, int screenWidth);
+
+  // The program's preprocessor definitions, one line each.
+  std::string defines() const;
+
+  auto operator<=>(const CompositeVariant&) const = default;
+};
+
+}  // namespace vx
