@@ -69,8 +69,8 @@ std::expected<const gpu::GPUTexture*, RenderError> GLRenderer::applyRegionEffect
   if (effects.empty()) return &screen;
   const bool screenUsable = screen.isValid() && screen.format() == gpu::PixelFormat::bgra8;
   const int width = screen.width(), height = screen.height();
-  // The first effect that runs writes the whole working picture (its pixels outside the region
-  // copied from the screen); every later one changes only its own area of it, in place.
+  // The screen picture is copied once into a working picture, which every effect then changes
+  // over its own area, in place.
   const gpu::GPUTexture* working = nullptr;
   for (const RegionEffect& effect : effects) {
     const auto fail = [&](RenderError error) -> std::expected<void, RenderError> {
@@ -84,10 +84,8 @@ std::expected<const gpu::GPUTexture*, RenderError> GLRenderer::applyRegionEffect
       continue;
     }
     auto work = scratchTexture(kWorkingScratch, width, height);
-    const bool inPlace = working != nullptr;
-    // The blur's pass across and the mask done in place (it reads around its region) need a
-    // second picture.
-    const bool needsTemporary = effect.mode == RegionEffect::Mode::blur || (inPlace && effect.mode == RegionEffect::Mode::mask);
+    // The blur's pass across and the mask (it reads around its region) need a second picture.
+    const bool needsTemporary = effect.mode == RegionEffect::Mode::blur || effect.mode == RegionEffect::Mode::mask;
     std::expected<const gpu::GPUTexture*, RenderError> temporary = nullptr;
     if (work && needsTemporary) temporary = scratchTexture(kTemporaryScratch, width, height);
     if (!work || !temporary) {
@@ -95,20 +93,20 @@ std::expected<const gpu::GPUTexture*, RenderError> GLRenderer::applyRegionEffect
       continue;
     }
     context_->takeErrors();
+    if (!working) kernels_.copy(screen, **work, PixelArea::whole(width, height));
     const RegionUniforms u = effect.uniforms(width, height);
-    const gpu::GPUTexture& from = inPlace ? **work : screen;
-    const PixelArea area = inPlace ? PassBounds::region(u, width, height) : PixelArea::whole(width, height);
+    const PixelArea area = PassBounds::region(u, width, height);
     if (effect.mode == RegionEffect::Mode::blur) {
-      kernels_.regionBlur(u, from, **temporary, **work, area);
-    } else if (inPlace && effect.mode == RegionEffect::Mode::mask) {
-      kernels_.region(u, from, **temporary, area);
+      kernels_.regionBlur(u, **work, **temporary, **work, area);
+    } else if (effect.mode == RegionEffect::Mode::mask) {
+      kernels_.region(u, **work, **temporary, area);
       kernels_.copy(**temporary, **work, area);
     } else {
-      kernels_.region(u, from, **work, area);
+      kernels_.region(u, **work, **work, area);
     }
     if (context_->takeErrors()) {
       if (auto r = fail(RenderError::redactionFailed()); !r) return std::unexpected(r.error());
-      continue;
+      if (!working) continue;
     }
     working = *work;
   }

@@ -1,5 +1,7 @@
 #include "render/GPU/KernelSet.h"
 
+#include <fmt/format.h>
+
 #include "platform/gpu/GPUContext.h"
 #include "render/GPU/DispatchRule.h"
 #include "render/GPU/ShaderSources.h"
@@ -52,17 +54,33 @@ void KernelSet::run(const gpu::GPUProgram& program, std::span<const std::byte> r
   program.dispatch(g.groupsX, g.groupsY);
 }
 
-const gpu::GPUProgram& KernelSet::compositeProgram(const std::optional<CompositeVariant>& variant) const {
-  if (!variant || !context_) return composite_;
-  if (auto found = compositeVariants_.find(*variant); found != compositeVariants_.end()) {
-    return found->second.isValid() ? found->second : composite_;
+const gpu::GPUProgram& KernelSet::specialised(const gpu::GPUProgram& general, std::string_view kernelFile,
+                                              const std::string& defines) const {
+  if (!context_) return general;
+  std::string key = std::string(kernelFile) + '\n' + defines;
+  if (auto found = specialised_.find(key); found != specialised_.end()) {
+    return found->second.isValid() ? found->second : general;
   }
-  if (compositeVariants_.size() >= kMaxCompositeVariants) compositeVariants_.clear();
+  if (specialised_.size() >= kMaxSpecialisedPrograms) specialised_.clear();
   auto compiled = gpu::GPUProgram::compile(
-      *context_, ShaderSources::program("composite.comp", kExecutionWidth, kMaxThreads / kExecutionWidth, variant->defines()));
-  gpu::GPUProgram& held = compositeVariants_[*variant];
+      *context_, ShaderSources::program(kernelFile, kExecutionWidth, kMaxThreads / kExecutionWidth, defines));
+  gpu::GPUProgram& held = specialised_[std::move(key)];
   if (compiled) held = std::move(*compiled);
-  return held.isValid() ? held : composite_;
+  return held.isValid() ? held : general;
+}
+
+const gpu::GPUProgram& KernelSet::compositeProgram(const std::optional<CompositeVariant>& variant) const {
+  if (!variant) return composite_;
+  return specialised(composite_, "composite.comp", variant->defines());
+}
+
+void KernelSet::selectPass(const gpu::GPUProgram& program, int pass) const {
+  // A program made for one pass has no selector.
+  if (&program == &region_) program.setInt(kPassLocation, pass);
+}
+
+const gpu::GPUProgram& KernelSet::regionProgram(int pass, std::int32_t mode) const {
+  return specialised(region_, "regionEffect.comp", fmt::format("#define REGION_PASS {}\n#define REGION_MODE {}\n", pass, mode));
 }
 
 void KernelSet::composite(const CompositeUniforms& u, const gpu::GPUTexture& screen, const gpu::GPUTexture& background,
@@ -115,33 +133,38 @@ void KernelSet::blit(const BlitUniforms& u, const gpu::GPUTexture& layer, const 
 
 void KernelSet::region(const RegionUniforms& u, const gpu::GPUTexture& input, const gpu::GPUTexture& output,
                        const PixelArea& area) const {
-  region_.setInt(kPassLocation, kSinglePass);
-  region_.bindImage(0, input, gpu::ImageAccess::read);
-  region_.bindImage(1, output, gpu::ImageAccess::write);
-  region_.bindImage(2, input, gpu::ImageAccess::read);
-  run(region_, recordBytes(u), area);
+  const gpu::GPUProgram& program = regionProgram(kSinglePass, u.mode);
+  selectPass(program, kSinglePass);
+  program.bindImage(0, input, gpu::ImageAccess::read);
+  program.bindImage(1, output, gpu::ImageAccess::write);
+  program.bindImage(2, input, gpu::ImageAccess::read);
+  run(program, recordBytes(u), area);
 }
 
 void KernelSet::regionBlur(const RegionUniforms& u, const gpu::GPUTexture& input, const gpu::GPUTexture& scratch,
                            const gpu::GPUTexture& output, const PixelArea& area) const {
-  region_.setInt(kPassLocation, kAcross);
-  region_.bindImage(0, input, gpu::ImageAccess::read);
-  region_.bindImage(1, scratch, gpu::ImageAccess::write);
-  region_.bindImage(2, input, gpu::ImageAccess::read);
-  run(region_, recordBytes(u), PassBounds::regionAcross(u, input.width(), input.height()));
-  region_.setInt(kPassLocation, kDown);
-  region_.bindImage(0, input, gpu::ImageAccess::read);
-  region_.bindImage(1, output, gpu::ImageAccess::write);
-  region_.bindImage(2, scratch, gpu::ImageAccess::read);
-  run(region_, recordBytes(u), area);
+  const gpu::GPUProgram& across = regionProgram(kAcross, u.mode);
+  selectPass(across, kAcross);
+  across.bindImage(0, input, gpu::ImageAccess::read);
+  across.bindImage(1, scratch, gpu::ImageAccess::write);
+  across.bindImage(2, input, gpu::ImageAccess::read);
+  run(across, recordBytes(u), PassBounds::regionAcross(u, input.width(), input.height()));
+  const gpu::GPUProgram& down = regionProgram(kDown, u.mode);
+  selectPass(down, kDown);
+  down.bindImage(0, input, gpu::ImageAccess::read);
+  down.bindImage(1, output, gpu::ImageAccess::write);
+  down.bindImage(2, scratch, gpu::ImageAccess::read);
+  run(down, recordBytes(u), area);
 }
 
 void KernelSet::copy(const gpu::GPUTexture& input, const gpu::GPUTexture& output, const PixelArea& area) const {
-  region_.setInt(kPassLocation, kCopy);
-  region_.bindImage(0, input, gpu::ImageAccess::read);
-  region_.bindImage(1, output, gpu::ImageAccess::write);
-  region_.bindImage(2, input, gpu::ImageAccess::read);
-  run(region_, recordBytes(RegionUniforms{}), area);
+  const RegionUniforms u;
+  const gpu::GPUProgram& program = regionProgram(kCopy, u.mode);
+  selectPass(program, kCopy);
+  program.bindImage(0, input, gpu::ImageAccess::read);
+  program.bindImage(1, output, gpu::ImageAccess::write);
+  program.bindImage(2, input, gpu::ImageAccess::read);
+  run(program, recordBytes(u), area);
 }
 
 }  // namespace vx

@@ -1,8 +1,8 @@
 #pragma once
 // The five compute kernels of the shader program, compiled for one GPU context, and the calls that
 // run each over an output picture: the composite over all of it, every other pass over the area
-// given (PassBounds gives the pixels each may change). The composite runs a program made for the
-// paths its frame takes, compiled the first time they are seen.
+// given (PassBounds gives the pixels each may change). The composite and the region passes run
+// programs made for the paths they take, compiled the first time those are seen.
 
 #include <functional>
 #include <map>
@@ -55,13 +55,18 @@ class KernelSet {
   // A kernel's compiled program by name ("composite": the general one), for layout checks.
   const gpu::GPUProgram* program(std::string_view kernel) const;
 
-  // Most programs made for frames' paths kept at once.
-  static constexpr std::size_t kMaxCompositeVariants = 32;
+  // Most programs made for particular paths kept at once.
+  static constexpr std::size_t kMaxSpecialisedPrograms = 32;
 
  private:
-  // The program made for `variant`, compiled now if it is new; the general program for none, or
-  // when the variant does not compile (it then is not tried again).
+  // The kernel file's program compiled with `defines` in front, compiled now if it is new;
+  // `general` when the set makes no such programs or this one does not compile (it then is not
+  // tried again).
+  const gpu::GPUProgram& specialised(const gpu::GPUProgram& general, std::string_view kernelFile,
+                                     const std::string& defines) const;
   const gpu::GPUProgram& compositeProgram(const std::optional<CompositeVariant>& variant) const;
+  const gpu::GPUProgram& regionProgram(int pass, std::int32_t mode) const;
+  void selectPass(const gpu::GPUProgram& program, int pass) const;
 
   void run(const gpu::GPUProgram& program, std::span<const std::byte> record, const PixelArea& area) const;
 
@@ -72,7 +77,8 @@ class KernelSet {
   gpu::GPUProgram region_;
   // Where the programs made for frames' paths are compiled; none for kernels from other sources.
   gpu::GPUContext* context_ = nullptr;
-  mutable std::map<CompositeVariant, gpu::GPUProgram> compositeVariants_;
+  // By kernel file and definitions.
+  mutable std::map<std::string, gpu::GPUProgram, std::less<>> specialised_;
 };
 
 template <class Record>

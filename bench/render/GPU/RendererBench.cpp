@@ -109,7 +109,8 @@ Scene polishedScene(int width, int height) {
 
 // Each pass of one polished frame in the renderer's order, each followed by a finish so that its
 // own time shows: milliseconds per frame for each. The second argument 0 runs every pass over the
-// whole picture, as the renderer once did, to show what the bounds save.
+// whole picture, as the renderer once did, to show what the bounds save (the composite's own
+// split into the picture's interior and the bands around it stays).
 void BM_RenderPasses(benchmark::State& st) {
   const int width = static_cast<int>(st.range(0)), height = static_cast<int>(st.range(1));
   const bool bounded = st.range(2) != 0;
@@ -136,20 +137,18 @@ void BM_RenderPasses(benchmark::State& st) {
   };
   const auto frame = [&] {
     timed(regionsMs, [&] {
-      bool first = true;
+      kernels->copy(*screen, *working, whole);
       for (const RegionEffect& effect : UniformFilling::regionEffects(s.state, height)) {
         const RegionUniforms u = effect.uniforms(width, height);
-        const gpu::GPUTexture& from = first ? *screen : *working;
-        const PixelArea a = first ? whole : area(PassBounds::region(u, width, height));
+        const PixelArea a = area(PassBounds::region(u, width, height));
         if (effect.mode == RegionEffect::Mode::blur) {
-          kernels->regionBlur(u, from, *temporary, *working, a);
-        } else if (!first && effect.mode == RegionEffect::Mode::mask) {
-          kernels->region(u, from, *temporary, a);
+          kernels->regionBlur(u, *working, *temporary, *working, a);
+        } else if (effect.mode == RegionEffect::Mode::mask) {
+          kernels->region(u, *working, *temporary, a);
           kernels->copy(*temporary, *working, a);
         } else {
-          kernels->region(u, from, *working, a);
+          kernels->region(u, *working, *working, a);
         }
-        first = false;
       }
     });
     timed(compositeMs, [&] { kernels->composite(UniformFilling::composite(s.state, s.project), *working, *placeholder, *into); });

@@ -14,6 +14,15 @@ layout(std140, binding = 0) uniform RegionBlock {
 
 layout(location = 0) uniform int pass;
 
+// A program made for one pass of one mode fixes both when it is compiled, and then holds only
+// that pass's code; the general program reads them from the record and the selector.
+#ifndef REGION_PASS
+#define REGION_PASS pass
+#endif
+#ifndef REGION_MODE
+#define REGION_MODE u.mode
+#endif
+
 layout(binding = 0, rgba8) uniform readonly image2D src;
 layout(binding = 1, rgba8) uniform writeonly image2D dst;
 // The picture blurred across (pass 2 only).
@@ -52,9 +61,9 @@ void main() {
   vec2 uv = (vec2(gid) + 0.5) / vec2(wh);
   vec4 c = imageLoad(src, gid);
   int r = int(max(u.radius, 1.0));
-  if (pass == 3) {
+  if (REGION_PASS == 3) {
     // The copy.
-  } else if (u.mode == 0 && pass == 1) {
+  } else if (REGION_MODE == 0 && REGION_PASS == 1) {
     // Across, on the region's columns and on the rows the downward pass will read.
     float reach = float(r) / float(wh.y);
     bool band = uv.x >= u.origin.x && uv.x <= u.origin.x + u.size.x && uv.y >= u.origin.y - reach &&
@@ -64,17 +73,17 @@ void main() {
       for (int dx = -r; dx <= r; dx += 2) sum += imageLoad(src, ivec2(clamp(gid.x + dx, 0, wh.x - 1), gid.y));
       c = sum / float(r + 1);
     }
-  } else if (u.mode == 0 && pass == 2) {
+  } else if (REGION_MODE == 0 && REGION_PASS == 2) {
     if (inRegion(uv)) {
       vec4 sum = vec4(0.0);
       for (int dy = -r; dy <= r; dy += 2) sum += imageLoad(across, ivec2(gid.x, clamp(gid.y + dy, 0, wh.y - 1)));
       c = sum / float(r + 1);
     }
-  } else if (u.mode == 1) {
+  } else if (REGION_MODE == 1) {
     if (!inRegion(uv)) c = mix(c, u.color, u.color.a);
-  } else if (u.mode == 2) {
+  } else if (REGION_MODE == 2) {
     if (inRegion(uv)) c = mix(c, u.color, u.color.a);
-  } else if (u.mode == 3) {
+  } else if (REGION_MODE == 3) {
     if (inRegion(uv)) c = maskColour(uv, gid, wh);
   }
   imageStore(dst, gid, c);
