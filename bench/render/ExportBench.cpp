@@ -40,7 +40,8 @@ struct Fixture {
   explicit Fixture(int pictureHeight)
       : width(pictureHeight * 16 / 9),
         height(pictureHeight),
-        folder(std::filesystem::temp_directory_path() / fmt::format("vexmara-export-bench-{}-{}", ::getpid(), pictureHeight)),
+        folder(std::filesystem::temp_directory_path() /
+               fmt::format("vexmara-export-bench-{}-{}", ::getpid(), pictureHeight)),
         package(folder / "bench.recproj") {
     std::filesystem::create_directories(package.assetsURL());
     const auto movie = package.assetURL("screen.mov");
@@ -241,7 +242,11 @@ void BM_ExportStages(benchmark::State& st) {
   st.counters["writer_wait_ms"] = encode / n;
   st.SetLabel(fmt::format("{} {}p", kCodecNames[st.range(0)], st.range(1)));
 }
-BENCHMARK(BM_ExportStages)->Apply(codecsAndSizes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_ExportStages)
+    ->Apply(codecsAndSizes)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace
 }  // namespace vx

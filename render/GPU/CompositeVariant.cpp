@@ -38,9 +38,11 @@ std::optional<CompositeVariant> CompositeVariant::of(const CompositeUniforms& u,
 std::string CompositeVariant::defines() const {
   const auto flag = [](bool b) { return b ? "true" : "false"; };
   return fmt::format(
-      "#define BG_MODE {}\n#define FRAME_MODE {}\n#define HAS_SHADOW {}\n#define HAS_BORDER {}\n#define HAS_MOTION_BLUR {}\n"
+      "#define BG_MODE {}\n#define FRAME_MODE {}\n#define HAS_SHADOW {}\n#define HAS_BORDER {}\n#define "
+      "HAS_MOTION_BLUR {}\n"
       "#define HAS_LOUPE {}\n#define MAY_SHARPEN {}\n#define PICTURE_ONLY {}\n",
-      bgMode, frameMode, flag(shadow), flag(border), flag(motionBlur), flag(loupe), flag(sharpen), flag(pictureOnly));
+      bgMode, frameMode, flag(shadow), flag(border), flag(motionBlur), flag(loupe), flag(sharpen),
+      flag(pictureOnly));
 }
 
 }  // namespace vx

@@ -131,40 +131,29 @@ void KernelSet::blit(const BlitUniforms& u, const gpu::GPUTexture& layer, const 
   run(blit_, recordBytes(u), area);
 }
 
-void KernelSet::region(const RegionUniforms& u, const gpu::GPUTexture& input, const gpu::GPUTexture& output,
-                       const PixelArea& area) const {
-  const gpu::GPUProgram& program = regionProgram(kSinglePass, u.mode);
-  selectPass(program, kSinglePass);
+void KernelSet::runRegion(int pass, const RegionUniforms& u, const gpu::GPUTexture& input, const gpu::GPUTexture& output,
+                          const gpu::GPUTexture& across, const PixelArea& area) const {
+  const gpu::GPUProgram& program = regionProgram(pass, u.mode);
+  selectPass(program, pass);
   program.bindImage(0, input, gpu::ImageAccess::read);
   program.bindImage(1, output, gpu::ImageAccess::write);
-  program.bindImage(2, input, gpu::ImageAccess::read);
+  program.bindImage(2, across, gpu::ImageAccess::read);
   run(program, recordBytes(u), area);
+}
+
+void KernelSet::region(const RegionUniforms& u, const gpu::GPUTexture& input, const gpu::GPUTexture& output,
+                       const PixelArea& area) const {
+  runRegion(kSinglePass, u, input, output, input, area);
 }
 
 void KernelSet::regionBlur(const RegionUniforms& u, const gpu::GPUTexture& input, const gpu::GPUTexture& scratch,
                            const gpu::GPUTexture& output, const PixelArea& area) const {
-  const gpu::GPUProgram& across = regionProgram(kAcross, u.mode);
-  selectPass(across, kAcross);
-  across.bindImage(0, input, gpu::ImageAccess::read);
-  across.bindImage(1, scratch, gpu::ImageAccess::write);
-  across.bindImage(2, input, gpu::ImageAccess::read);
-  run(across, recordBytes(u), PassBounds::regionAcross(u, input.width(), input.height()));
-  const gpu::GPUProgram& down = regionProgram(kDown, u.mode);
-  selectPass(down, kDown);
-  down.bindImage(0, input, gpu::ImageAccess::read);
-  down.bindImage(1, output, gpu::ImageAccess::write);
-  down.bindImage(2, scratch, gpu::ImageAccess::read);
-  run(down, recordBytes(u), area);
+  runRegion(kAcross, u, input, scratch, input, PassBounds::regionAcross(u, input.width(), input.height()));
+  runRegion(kDown, u, input, output, scratch, area);
 }
 
 void KernelSet::copy(const gpu::GPUTexture& input, const gpu::GPUTexture& output, const PixelArea& area) const {
-  const RegionUniforms u;
-  const gpu::GPUProgram& program = regionProgram(kCopy, u.mode);
-  selectPass(program, kCopy);
-  program.bindImage(0, input, gpu::ImageAccess::read);
-  program.bindImage(1, output, gpu::ImageAccess::write);
-  program.bindImage(2, input, gpu::ImageAccess::read);
-  run(program, recordBytes(u), area);
+  runRegion(kCopy, RegionUniforms{}, input, output, input, area);
 }
 
 }  // namespace vx

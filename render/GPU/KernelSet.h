@@ -67,6 +67,9 @@ class KernelSet {
   const gpu::GPUProgram& compositeProgram(const std::optional<CompositeVariant>& variant) const;
   const gpu::GPUProgram& regionProgram(int pass, std::int32_t mode) const;
   void selectPass(const gpu::GPUProgram& program, int pass) const;
+  // One region pass: `input` and `across` read, `output` written over `area`.
+  void runRegion(int pass, const RegionUniforms& u, const gpu::GPUTexture& input, const gpu::GPUTexture& output,
+                 const gpu::GPUTexture& across, const PixelArea& area) const;
 
   void run(const gpu::GPUProgram& program, std::span<const std::byte> record, const PixelArea& area) const;
 

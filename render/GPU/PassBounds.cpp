@@ -64,8 +64,10 @@ PixelArea pictureInterior(const CompositeUniforms& u, int width, int height) {
   const double inset = std::max(radius, 0.0) + 2;
   const double left = std::max<double>(u.clipOrigin.x, u.contentOrigin.x) + inset;
   const double top = std::max<double>(u.clipOrigin.y, u.contentOrigin.y) + inset;
-  const double right = std::min<double>(u.clipOrigin.x + u.clipSize.x, u.contentOrigin.x + u.contentSize.x) - inset;
-  const double bottom = std::min<double>(u.clipOrigin.y + u.clipSize.y, u.contentOrigin.y + u.contentSize.y) - inset;
+  const double right =
+      std::min<double>(u.clipOrigin.x + u.clipSize.x, u.contentOrigin.x + u.contentSize.x) - inset;
+  const double bottom =
+      std::min<double>(u.clipOrigin.y + u.clipSize.y, u.contentOrigin.y + u.contentSize.y) - inset;
   // Pixels whose centres (index + 0.5) lie inside.
   const int x0 = clampedCeil(left - 0.5, 0, width), y0 = clampedCeil(top - 0.5, 0, height);
   const int x1 = clampedFloor(right - 0.5, -1, width - 1), y1 = clampedFloor(bottom - 0.5, -1, height - 1);

@@ -12,6 +12,7 @@ std::string_view text(std::string_view name);
 
 // A kernel's complete program: version, work-group size, `defines` (preprocessor lines), the shared
 // functions, then the kernel.
-std::string program(std::string_view kernelFile, int localSizeX, int localSizeY, std::string_view defines = {});
+std::string program(std::string_view kernelFile, int localSizeX, int localSizeY,
+                    std::string_view defines = {});
 
 }  // namespace vx::ShaderSources
