@@ -27,6 +27,7 @@ std::optional<CompositeVariant> CompositeVariant::of(const CompositeUniforms& u,
   v.shadow = u.shadowRadius > 0.5f && u.shadowOpacity > 0.001f;
   v.border = u.borderWidth > 0.05f;
   v.motionBlur = u.blurStrength > 0.001f && u.blurTaps > 1;
+  if (v.motionBlur) v.blurTaps = u.blurTaps;
   v.loupe = u.loupeRadius > 0.5f && u.loupePresence > 0.001f;
   const double upscale = static_cast<double>(u.zoomScale) * u.contentSize.x /
                          std::max(static_cast<double>(screenWidth) * u.cropSize.x, 1.0);

@@ -19,6 +19,7 @@ struct CompositeVariant {
   bool shadow = false;
   bool border = false;
   bool motionBlur = false;
+  std::int32_t blurTaps = 0;  // with the motion blur
   bool loupe = false;
   bool sharpen = false;
   // For pixels the screen picture covers fully: no background and no shadow.

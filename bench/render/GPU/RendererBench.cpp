@@ -110,10 +110,12 @@ Scene polishedScene(int width, int height) {
 // Each pass of one polished frame in the renderer's order, each followed by a finish so that its
 // own time shows: milliseconds per frame for each. The second argument 0 runs every pass over the
 // whole picture, as the renderer once did, to show what the bounds save (the composite's own
-// split into the picture's interior and the bands around it stays).
+// split into the picture's interior and the bands around it stays). The fourth argument 1 draws a
+// frame of a zoom in motion, with the camera's motion blur.
 void BM_RenderPasses(benchmark::State& st) {
   const int width = static_cast<int>(st.range(0)), height = static_cast<int>(st.range(1));
   const bool bounded = st.range(2) != 0;
+  const bool moving = st.range(3) != 0;
   using Clock = std::chrono::steady_clock;
   GLRenderer& r = renderer();
   auto kernels = KernelSet::compile(r.device());
@@ -123,6 +125,10 @@ void BM_RenderPasses(benchmark::State& st) {
   auto into = r.makeTexture(width, height);
   auto placeholder = r.makeTexture(1, 1);
   Scene s = polishedScene(width, height);
+  if (moving) {
+    s.state.camera.motionBlur = 1;
+    s.state.camera.velocity = 0.6;
+  }
   auto layers = r.layerRasterizer().layers(s.state, s.project);
   std::vector<gpu::GPUTexture> layerTextures;
   for (const auto& layer : layers) layerTextures.push_back(std::move(*r.texture(layer.picture->pixels)));
@@ -172,11 +178,15 @@ void BM_RenderPasses(benchmark::State& st) {
   st.counters["composite_ms"] = compositeMs / n;
   st.counters["cursor_ms"] = cursorMs / n;
   st.counters["layers_ms"] = layersMs / n;
-  st.SetLabel(bounded ? "bounded passes" : "whole-picture passes");
+  st.SetLabel(fmt::format("{}{}", bounded ? "bounded passes" : "whole-picture passes", moving ? ", zoom in motion" : ""));
 }
 BENCHMARK(BM_RenderPasses)
-    ->ArgsProduct({{1280}, {720}, {0, 1}})
-    ->ArgsProduct({{1920}, {1080}, {0, 1}})
+    ->Args({1280, 720, 0, 0})
+    ->Args({1280, 720, 1, 0})
+    ->Args({1280, 720, 1, 1})
+    ->Args({1920, 1080, 0, 0})
+    ->Args({1920, 1080, 1, 0})
+    ->Args({1920, 1080, 1, 1})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -63,6 +63,9 @@ layout(std140, binding = 0) uniform CompositeBlock {
 #ifndef HAS_LOUPE
 #define HAS_LOUPE (u.loupeRadius > 0.5 && u.loupePresence > 0.001)
 #endif
+#ifndef BLUR_TAPS
+#define BLUR_TAPS u.blurTaps
+#endif
 #ifndef MAY_SHARPEN
 #define MAY_SHARPEN true
 #endif
@@ -259,7 +262,7 @@ void main() {
     } else {
       vec2 s = sourcePoint(px);
       if (HAS_MOTION_BLUR) {
-        int n = min(u.blurTaps, 16);
+        int n = min(BLUR_TAPS, 16);
         vec3 sum = vec3(0.0);
         float total = 0.0;
         for (int i = 0; i < n; ++i) {
