@@ -18,7 +18,7 @@ void main() {
   vec2 px = vec2(gid) + 0.5;
   vec2 local = (px - u.origin) / u.size;
   if (local.x < 0.0 || local.x > 1.0 || local.y < 0.0 || local.y > 1.0) return;
-  vec4 s = texture(src, local);
+  vec4 s = textureLod(src, local, 0.0);
   float a = s.a * u.opacity;
   if (a <= 0.0001) return;
   vec3 straight = s.a > 0.0001 ? s.rgb / s.a : vec3(0.0);

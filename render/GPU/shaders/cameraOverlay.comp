@@ -52,19 +52,19 @@ vec3 gradeCamera(vec3 col, vec2 local) {
   }
   if (u.useLUT != 0) {
     float n = float(textureSize(lutTex, 0).x);
-    g = texture(lutTex, (saturate(g) * (n - 1.0) + 0.5) / n).rgb;
+    g = textureLod(lutTex, (saturate(g) * (n - 1.0) + 0.5) / n, 0.0).rgb;
   }
   return mix(col, saturate(g), u.lookStrength);
 }
 
 vec3 sampleCamera(vec2 uv, float amount, float spread) {
-  vec3 c = texture(camTex, uv).rgb;
+  vec3 c = textureLod(camTex, uv, 0.0).rgb;
   if (amount <= 0.001) return c;
   vec2 t = max(3.0, spread * 2.0) / vec2(textureSize(camTex, 0));
-  vec3 n = texture(camTex, uv - vec2(0.0, t.y)).rgb;
-  vec3 s = texture(camTex, uv + vec2(0.0, t.y)).rgb;
-  vec3 e = texture(camTex, uv + vec2(t.x, 0.0)).rgb;
-  vec3 w = texture(camTex, uv - vec2(t.x, 0.0)).rgb;
+  vec3 n = textureLod(camTex, uv - vec2(0.0, t.y), 0.0).rgb;
+  vec3 s = textureLod(camTex, uv + vec2(0.0, t.y), 0.0).rgb;
+  vec3 e = textureLod(camTex, uv + vec2(t.x, 0.0), 0.0).rgb;
+  vec3 w = textureLod(camTex, uv - vec2(t.x, 0.0), 0.0).rgb;
   vec3 lo = min(c, min(min(n, s), min(e, w)));
   vec3 hi = max(c, max(max(n, s), max(e, w)));
   vec3 slack = (hi - lo) * 0.08;
@@ -114,12 +114,12 @@ void main() {
       }
       if (u.mirrored != 0) quv.x = 1.0 - quv.x;
       quv = u.cropOrigin + saturate(quv) * u.cropSize;
-      shadow = texture(matteTex, quv).r * 0.30 * u.shadowOpacity * 2.0;
+      shadow = textureLod(matteTex, quv, 0.0).r * 0.30 * u.shadowOpacity * 2.0;
     }
     float personAlpha = 0.0;
     vec3 person = vec3(0.0);
     if (abs(p.x) <= H.x && abs(p.y) <= H.y) {
-      personAlpha = sstep(0.15, 0.85, texture(matteTex, uv).r);
+      personAlpha = sstep(0.15, 0.85, textureLod(matteTex, uv, 0.0).r);
       person = gradeCamera(sampleCamera(uv, u.sharpen, spread), local);
     }
     if (d < 0.0 || shadow > 0.0) {

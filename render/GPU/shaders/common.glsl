@@ -1,5 +1,7 @@
 // Shared by every kernel: the work-group size and the shader functions of the program.
-// LOCAL_X and LOCAL_Y are defined by the renderer in front of this text.
+// LOCAL_X and LOCAL_Y are defined by the renderer in front of this text. Kernels sample textures at
+// level 0 explicitly (textureLod): a compute shader has no derivatives, and some drivers work out
+// an implicit level of detail for every sample anyway.
 
 float saturate(float x) { return clamp(x, 0.0, 1.0); }
 vec2 saturate(vec2 x) { return clamp(x, 0.0, 1.0); }

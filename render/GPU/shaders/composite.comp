@@ -80,13 +80,13 @@ layout(binding = 2) uniform sampler2D bgTex;
 vec2 cropToTexture(vec2 l) { return u.cropOrigin + saturate(l) * u.cropSize; }
 
 vec3 sampleSharp(vec2 uv, float amount) {
-  vec3 c = texture(screenTex, uv).rgb;
+  vec3 c = textureLod(screenTex, uv, 0.0).rgb;
   if (amount <= 0.001) return c;
   vec2 t = 1.0 / vec2(textureSize(screenTex, 0));
-  vec3 n = texture(screenTex, saturate(uv - vec2(0.0, t.y))).rgb;
-  vec3 s = texture(screenTex, saturate(uv + vec2(0.0, t.y))).rgb;
-  vec3 e = texture(screenTex, saturate(uv + vec2(t.x, 0.0))).rgb;
-  vec3 w = texture(screenTex, saturate(uv - vec2(t.x, 0.0))).rgb;
+  vec3 n = textureLod(screenTex, saturate(uv - vec2(0.0, t.y)), 0.0).rgb;
+  vec3 s = textureLod(screenTex, saturate(uv + vec2(0.0, t.y)), 0.0).rgb;
+  vec3 e = textureLod(screenTex, saturate(uv + vec2(t.x, 0.0)), 0.0).rgb;
+  vec3 w = textureLod(screenTex, saturate(uv - vec2(t.x, 0.0)), 0.0).rgb;
   vec3 lo = min(c, min(min(n, s), min(e, w)));
   vec3 hi = max(c, max(max(n, s), max(e, w)));
   return clamp(c + (c - (n + s + e + w) * 0.25) * amount, lo, hi);
@@ -138,7 +138,7 @@ bool hasBackgroundImage() { return textureSize(bgTex, 0).x > 1; }
 
 vec3 backgroundAt(vec2 uv) {
   if (BG_MODE == 6 && hasBackgroundImage()) {
-    return texture(bgTex, saturate(aspectFillUV(uv, u.canvasSize, vec2(textureSize(bgTex, 0))))).rgb;
+    return textureLod(bgTex, saturate(aspectFillUV(uv, u.canvasSize, vec2(textureSize(bgTex, 0)))), 0.0).rgb;
   }
   return backgroundColor(uv);
 }
@@ -268,13 +268,13 @@ void main() {
         for (int i = 0; i < n; ++i) {
           float k = float(i) / float(n - 1) - 0.5;
           float w = 1.0 - abs(k) * 1.2;
-          sum += texture(screenTex, cropToTexture(s + u.blurVector * k / max(u.zoomScale, 0.0001))).rgb * w;
+          sum += textureLod(screenTex, cropToTexture(s + u.blurVector * k / max(u.zoomScale, 0.0001)), 0.0).rgb * w;
           total += w;
         }
         layer = sum / max(total, 0.0001);
       } else {
         layer = MAY_SHARPEN ? sampleSharp(cropToTexture(s), sharpenAmount(upscale(), u.sharpen))
-                            : texture(screenTex, cropToTexture(s)).rgb;
+                            : textureLod(screenTex, cropToTexture(s), 0.0).rgb;
       }
       if (FRAME_MODE == 7) {
         vec2 cc = u.contentOrigin + u.contentSize * 0.5;
@@ -302,7 +302,7 @@ void main() {
       colour = vec3(0.0);
       alpha = 0.0;
     } else if (BG_MODE == 6 && hasBackgroundImage()) {
-      colour = texture(bgTex, saturate(aspectFillUV(uv, u.canvasSize, vec2(textureSize(bgTex, 0))))).rgb;
+      colour = textureLod(bgTex, saturate(aspectFillUV(uv, u.canvasSize, vec2(textureSize(bgTex, 0)))), 0.0).rgb;
       alpha = 1.0;
     } else {
       colour = backgroundColor(uv);
