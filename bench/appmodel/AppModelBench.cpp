@@ -15,6 +15,7 @@
 #include "appmodel/ProjectSaver.h"
 #include "appmodel/SettingsStore.h"
 #include "bench/support/HourLongProject.h"
+#include "bench/support/ScratchFolder.h"
 #include "platform/dispatch/ManualClock.h"
 #include "platform/dispatch/ManualMainQueue.h"
 
@@ -22,12 +23,6 @@ namespace vx {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path scratchFolder() {
-  const char* root = std::getenv("VEXMARA_TEST_TMP");
-  std::string pattern = (fs::path(root && *root ? root : "/tmp") / "appmodel-bench-XXXXXX").string();
-  return mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
-}
 
 // Resident memory of the process in bytes.
 double residentBytes() {
@@ -45,7 +40,7 @@ struct HourModel {
   ManualClock clock;
   MemorySettingsStore settings;
   ProjectSaver saver;
-  fs::path folder = scratchFolder();
+  fs::path folder = bench::scratchFolder("appmodel-bench");
   std::unique_ptr<AppModel> model;
 
   HourModel() {
@@ -138,7 +133,7 @@ BENCHMARK(BM_SaverWrite)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The same document written straight through its package, the saver's floor.
 void BM_PackageSaveDirect(benchmark::State& state) {
-  const fs::path folder = scratchFolder();
+  const fs::path folder = bench::scratchFolder("appmodel-bench");
   const ProjectPackage package{folder / "Hour.recproj"};
   const DemoProject project = bench::hourLongProject();
   for (auto _ : state) {

@@ -1,5 +1,6 @@
 // Movie export of a 720p30 project with a zoom, the pointer, a caption, one blur and one mask
-// redaction (1080p is far too slow on llvmpipe for ten seconds a run): the whole export in frames
+// redaction (1080p is far too slow on llvmpipe for every run; VEXMARA_BENCH_EXPORT_1080=1 asks for
+// it, for the per-stage figures of a full-size frame): the whole export in frames
 // a second for H.264, HEVC and ProRes, each stage of a frame timed on its own (decode with the
 // conversion to BGRA, upload, GPU, read-back, conversion and encoding), and in the same run the
 // ffmpeg tool encoding the same recording alone at the same preset and bit rate.
@@ -13,6 +14,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <future>
+#include <string_view>
 
 #include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"
@@ -27,7 +29,14 @@
 namespace vx {
 namespace {
 
-constexpr int kWidth = 1280, kHeight = 720, kFPS = 30;
+bool atFullHD() {
+  const char* asked = std::getenv("VEXMARA_BENCH_EXPORT_1080");
+  return asked && std::string_view(asked) == "1";
+}
+
+const int kWidth = atFullHD() ? 1920 : 1280;
+const int kHeight = atFullHD() ? 1080 : 720;
+constexpr int kFPS = 30;
 constexpr double kSeconds = 2;
 constexpr std::int64_t kBitRate = 8'000'000;
 
