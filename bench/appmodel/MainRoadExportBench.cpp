@@ -8,10 +8,11 @@
 // The recording is not recorded under an X server (a minute of that is slow and needs the test
 // services): ffmpeg's lavfi sources make a changing desktop (a moving test-pattern window on a
 // plain background), encoded H.264 at the recorder's bit rate and key-frame interval, and the
-// metadata holds a pointer path at 60 Hz that glides between targets, clicks at them (a few double
-// clicks) and types a word after every third click, a shortcut now and then. The model builds it as
-// after a recording stops: Auto Polish places zooms at the clicks and smooths the cursor, and the
-// new recording's background and frame are on.
+// metadata holds a pointer path at 60 Hz that glides between targets and clicks at them (in bursts
+// with pauses between, now and then a double click; each click with its application and window, as
+// the recorder notes them) and keystrokes: a word typed after every third click, a shortcut now and
+// then. The model builds it as after a recording stops: Auto Polish places zooms at the clicks and
+// smooths the cursor, and the new recording's background and frame are on.
 //
 // VEXMARA_BENCH_ROAD_SECONDS (1–600) shortens the recording for quick runs; the duration used is
 // printed and is in each benchmark's label.
@@ -33,13 +34,9 @@
 #include <vector>
 
 #include "appmodel/AppModel.h"
-#include "appmodel/ProjectSaver.h"
-#include "appmodel/SettingsStore.h"
-#include "bench/support/ScratchFolder.h"
+#include "bench/support/ScratchModel.h"
 #include "capture/SegmentWriter.h"
 #include "core/Project/ExportPreset.h"
-#include "platform/dispatch/ManualClock.h"
-#include "platform/dispatch/ManualMainQueue.h"
 #include "render/Export/FrameClock.h"
 #include "render/Export/MovieSettings.h"
 
@@ -54,8 +51,9 @@ constexpr int kFPS = 30;
 constexpr double kDefaultSeconds = 60;
 constexpr double kMaxSeconds = 600;
 constexpr const char* kSecondsVariable = "VEXMARA_BENCH_ROAD_SECONDS";
-// The exporter's libx264 preset (platform/media/ffmpeg/FFmpegVideoEncoder.cpp).
-constexpr const char* kExportX264Preset = "veryfast";
+// The libx264 preset of our encoder, for recordings and exports alike
+// (platform/media/ffmpeg/FFmpegVideoEncoder.cpp).
+constexpr const char* kX264Preset = "veryfast";
 // llvmpipe takes about a second for a 1080p frame: ten minutes of recording stay within bounds.
 constexpr auto kPatience = std::chrono::hours(24);
 
@@ -82,8 +80,13 @@ constexpr std::array<UnitPoint2, 8> kTargets{{{0.06, 0.03},
                                               {0.83, 0.61},
                                               {0.58, 0.84},
                                               {0.91, 0.93}}};
+// The focused window, and the applications the clicks go to in turn.
+constexpr NormalizedRect kWindow{0.17, 0.17, 0.67, 0.67};
+constexpr std::array<const char*, 3> kApplications{"org.gnome.TextEditor", "code", "org.gnome.Nautilus"};
+// Seconds from one click to the next, in turn: a few quick steps, then a pause to read or talk.
+// The pauses are long enough for the zoom to end between them.
+constexpr std::array<double, 5> kClickGaps{2.0, 3.5, 8.0, 2.5, 9.0};
 constexpr double kFirstClick = 1.2;
-constexpr double kClickEvery = 4.5;
 constexpr double kGlide = 0.8;
 constexpr double kPointerRate = 60;
 constexpr double kKeyEvery = 0.14;
@@ -91,21 +94,31 @@ constexpr int kWordLength = 9;
 
 double easeInOut(double x) { return x * x * (3 - 2 * x); }
 
-// The pointer, clicks and keystrokes of `seconds` of desktop work.
+template <typename T, std::size_t N>
+const T& inTurn(const std::array<T, N>& items, std::size_t k) {
+  return items[k % N];
+}
+
+std::vector<double> clickTimes(double seconds) {
+  std::vector<double> times;
+  for (double t = kFirstClick; t < seconds; t += inTurn(kClickGaps, times.size())) times.push_back(t);
+  return times;
+}
+
+// The pointer, clicks and keystrokes of `seconds` of desktop work: the pointer glides to each click's
+// target and rests there, and a word is typed after every third click, saved with ⌘S now and then.
 RecordingMetadata desktopWork(double seconds) {
   RecordingMetadata metadata(seconds, kScreen, 1);
-  const auto targetAt = [](int click) { return kTargets[static_cast<std::size_t>(click) % kTargets.size()]; };
-  // Click k lands on target k at kFirstClick + k · kClickEvery; the glide to it ends there.
-  const auto clickTime = [](int k) { return kFirstClick + k * kClickEvery; };
+  const std::vector<double> times = clickTimes(seconds);
   std::vector<CursorSample> path;
   const int samples = static_cast<int>(seconds * kPointerRate);
   for (int i = 0; i <= samples; ++i) {
     const double t = i / kPointerRate;
-    const int next = t <= kFirstClick ? 0 : static_cast<int>(std::ceil((t - kFirstClick) / kClickEvery));
-    const double untilClick = clickTime(next) - t;
-    const UnitPoint2 from = next == 0 ? UnitPoint2{0.5, 0.5} : targetAt(next - 1);
-    const UnitPoint2 to = targetAt(next);
-    const double along = untilClick > kGlide ? 0 : easeInOut(1 - untilClick / kGlide);
+    const auto next = static_cast<std::size_t>(std::ranges::lower_bound(times, t) - times.begin());
+    const UnitPoint2 from = next == 0 ? UnitPoint2{0.5, 0.5} : inTurn(kTargets, next - 1);
+    const UnitPoint2 to = next == times.size() ? from : inTurn(kTargets, next);
+    const double untilClick = next == times.size() ? kGlide : times[next] - t;
+    const double along = untilClick >= kGlide ? 0 : easeInOut(1 - untilClick / kGlide);
     // A hand at rest still trembles a little.
     const double tremble = 0.0015 * std::sin(t * 7.3);
     path.push_back(
@@ -115,9 +128,10 @@ RecordingMetadata desktopWork(double seconds) {
 
   std::vector<ClickEvent> clicks;
   std::vector<KeystrokeEvent> keys;
-  for (int k = 0; clickTime(k) < seconds; ++k) {
-    const double t = clickTime(k);
-    clicks.emplace_back(UUID::random(), t, targetAt(k), MouseButton::left, k % 5 == 4);
+  for (std::size_t k = 0; k < times.size(); ++k) {
+    const double t = times[k];
+    clicks.emplace_back(UUID::random(), t, inTurn(kTargets, k), MouseButton::left, k % 5 == 4, false,
+                        std::nullopt, std::string(inTurn(kApplications, k / 4)), kWindow);
     if (k % 3 != 1) continue;
     for (int c = 0; c < kWordLength && t + 0.5 + c * kKeyEvery < seconds; ++c)
       keys.emplace_back(UUID::random(), t + 0.5 + c * kKeyEvery, std::vector<std::string>{"a"}, false);
@@ -147,9 +161,10 @@ bool makeScreenMovie(const fs::path& movie, double seconds) {
       "[desk][window]overlay=x='320+200*sin(t/4)':y='180+90*cos(t/5)':shortest=1,format=yuv420p[v]",
       kScreen.width, kScreen.height, kFPS, seconds, kFPS, seconds);
   return run(fmt::format(
-      "ffmpeg -nostdin -v error -y -filter_complex \"{}\" -map '[v]' -c:v libx264 -preset veryfast "
+      "ffmpeg -nostdin -v error -y -filter_complex \"{}\" -map '[v]' -c:v libx264 -preset {} "
       "-profile:v high -b:v {} -g {} -bf 0 -color_primaries bt709 -color_trc bt709 -colorspace bt709 {}",
-      graph, recorder.compression.averageBitRate, recorder.compression.maxKeyFrameInterval, quoted(movie)));
+      graph, kX264Preset, recorder.compression.averageBitRate, recorder.compression.maxKeyFrameInterval,
+      quoted(movie)));
 }
 
 // The export sheet's choice for the recording: the 1080p30 preset, as an MP4.
@@ -170,23 +185,19 @@ void report(benchmark::State& state, double elapsed, std::int64_t frames) {
 }
 
 // The recording, and a model with the project built from it open; made once for the run.
-struct Road {
+struct Road : bench::ScratchModel {
   double seconds = recordingSeconds();
-  fs::path folder = bench::scratchFolder("main-road-bench");
   fs::path recording = folder / "recording.mov";
-  ManualMainQueue main;
-  ManualClock clock;
-  MemorySettingsStore settings;
-  ProjectSaver saver;
-  std::unique_ptr<AppModel> model;
   std::optional<std::string> failure;
   // Of the road's export, for the ratio the tool's run reports.
   std::optional<double> roadElapsed;
 
-  Road() {
+  Road() : ScratchModel("main-road-bench") {
     fmt::print(stderr, "Main road export: a {} s 1920×1080 recording at {} fps in {}\n", seconds, kFPS,
                folder.string());
-    if (folder.empty()) {
+    std::error_code staging;
+    if (!folder.empty()) fs::create_directories(model->stagingFolder(), staging);
+    if (folder.empty() || staging) {
       failure = "no scratch folder";
       return;
     }
@@ -197,17 +208,6 @@ struct Road {
     }
     const auto made = Clock::now();
 
-    AppModelServices s;
-    s.mainQueue = &main;
-    s.settings = &settings;
-    s.clock = &clock;
-    s.saver = &saver;
-    s.permissionStatus = [](Permission) { return PermissionStatus::granted; };
-    s.recordingsDirectory = folder / "Recordings";
-    s.stagingDirectory = folder / "Unsaved";
-    s.projectsDirectory = folder / "Projects";
-    fs::create_directories(*s.stagingDirectory);
-    model = std::make_unique<AppModel>(std::move(s));
     const CaptureResult result(recording, std::nullopt, std::nullopt, desktopWork(seconds), kScreen, seconds,
                                kFPS);
     std::optional<std::expected<void, ProjectPackageError>> built;
@@ -225,13 +225,6 @@ struct Road {
           stderr, "Recording made in {:.1f} s, built and polished through the model in {:.1f} s: {} zooms\n",
           secondsOf(made - start), secondsOf(Clock::now() - made), model->project->value().zoomEvents.size());
     }
-  }
-  ~Road() {
-    model.reset();
-    saver.waitUntilIdle();
-    main.runPending();
-    std::error_code ignored;
-    if (!folder.empty()) fs::remove_all(folder, ignored);
   }
 };
 
@@ -291,7 +284,7 @@ void BM_FFmpegLibx264SamePreset(benchmark::State& state) {
   const VideoSettings video = MovieSettings::videoSettings(settings, settings.size);
   const std::string command = fmt::format(
       "ffmpeg -nostdin -v error -y -i {} -c:v libx264 -preset {} -profile:v high -b:v {} -g {} {}",
-      quoted(r.recording), kExportX264Preset, video.compression.averageBitRate,
+      quoted(r.recording), kX264Preset, video.compression.averageBitRate,
       video.compression.maxKeyFrameInterval, quoted(r.folder / "ffmpeg.mp4"));
   double elapsed = 0;
   for (auto _ : state) {
