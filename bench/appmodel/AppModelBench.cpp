@@ -13,21 +13,15 @@
 
 #include "appmodel/AppModel.h"
 #include "appmodel/ProjectSaver.h"
-#include "appmodel/SettingsStore.h"
 #include "bench/support/HourLongProject.h"
-#include "platform/dispatch/ManualClock.h"
+#include "bench/support/ScratchFolder.h"
+#include "bench/support/ScratchModel.h"
 #include "platform/dispatch/ManualMainQueue.h"
 
 namespace vx {
 namespace {
 
 namespace fs = std::filesystem;
-
-fs::path scratchFolder() {
-  const char* root = std::getenv("VEXMARA_TEST_TMP");
-  std::string pattern = (fs::path(root && *root ? root : "/tmp") / "appmodel-bench-XXXXXX").string();
-  return mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
-}
 
 // Resident memory of the process in bytes.
 double residentBytes() {
@@ -38,37 +32,13 @@ double residentBytes() {
   return static_cast<double>(resident) * static_cast<double>(sysconf(_SC_PAGESIZE));
 }
 
-// A model with the hour-long project open in a scratch package. The clock never moves, so no
-// autosave runs unless a benchmark saves itself.
-struct HourModel {
-  ManualMainQueue main;
-  ManualClock clock;
-  MemorySettingsStore settings;
-  ProjectSaver saver;
-  fs::path folder = scratchFolder();
-  std::unique_ptr<AppModel> model;
-
-  HourModel() {
-    AppModelServices s;
-    s.mainQueue = &main;
-    s.settings = &settings;
-    s.clock = &clock;
-    s.saver = &saver;
-    s.permissionStatus = [](Permission) { return PermissionStatus::granted; };
-    s.recordingsDirectory = folder / "Recordings";
-    s.stagingDirectory = folder / "Unsaved";
-    s.projectsDirectory = folder / "Projects";
-    model = std::make_unique<AppModel>(std::move(s));
+// A model with the hour-long project open in a scratch package.
+struct HourModel : bench::ScratchModel {
+  HourModel() : ScratchModel("appmodel-bench") {
     const ProjectPackage package{folder / "Hour.recproj"};
     (void)package.createDirectories();
     model->package.set(package);
     model->project.set(bench::hourLongProject());
-  }
-  ~HourModel() {
-    model.reset();
-    saver.waitUntilIdle();
-    main.runPending();
-    fs::remove_all(folder);
   }
 
   // A drag step: one zoom moves.
@@ -138,7 +108,7 @@ BENCHMARK(BM_SaverWrite)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The same document written straight through its package, the saver's floor.
 void BM_PackageSaveDirect(benchmark::State& state) {
-  const fs::path folder = scratchFolder();
+  const fs::path folder = bench::scratchFolder("appmodel-bench");
   const ProjectPackage package{folder / "Hour.recproj"};
   const DemoProject project = bench::hourLongProject();
   for (auto _ : state) {

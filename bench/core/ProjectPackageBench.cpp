@@ -1,8 +1,6 @@
 // Saving and loading the package of a one-hour project, fsyncs included.
 #include <benchmark/benchmark.h>
 
-#include <unistd.h>
-
 #include <chrono>
 #include <cmath>
 #include <cstdlib>
@@ -13,6 +11,7 @@
 #include <nlohmann/json.hpp>
 #include <simdjson.h>
 
+#include "bench/support/ScratchFolder.h"
 #include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"
 
@@ -62,14 +61,8 @@ DemoProject hourOfProject() {
   return p;
 }
 
-fs::path scratchFolder() {
-  const char* root = std::getenv("VEXMARA_TEST_TMP");
-  std::string pattern = (fs::path(root && *root ? root : "/tmp") / "package-bench-XXXXXX").string();
-  return mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
-}
-
 void BM_SaveHourProject(benchmark::State& state) {
-  const fs::path folder = scratchFolder();
+  const fs::path folder = bench::scratchFolder("package-bench");
   const ProjectPackage package{folder / "Hour.recproj"};
   const DemoProject project = hourOfProject();
   for (auto _ : state) {
@@ -82,7 +75,7 @@ void BM_SaveHourProject(benchmark::State& state) {
 BENCHMARK(BM_SaveHourProject)->Unit(benchmark::kMillisecond);
 
 void BM_LoadHourProject(benchmark::State& state) {
-  const fs::path folder = scratchFolder();
+  const fs::path folder = bench::scratchFolder("package-bench");
   const ProjectPackage package{folder / "Hour.recproj"};
   if (!package.save(hourOfProject())) state.SkipWithError("save failed");
   for (auto _ : state) benchmark::DoNotOptimize(package.load());

@@ -1,0 +1,304 @@
+// The main road's export stage on a one-minute 1080p30 recording: the project built from it and
+// polished through the model, then exported to an MP4 through the model's export job with the real
+// exporter (its own GPU renderer, llvmpipe here), beside the ffmpeg tool encoding the same recording
+// at the exporter's H.264 preset and bit rate in the same run. Both report seconds of export per
+// second of video and frames a second; the tool's run also reports how many times longer the road
+// takes.
+//
+// The recording is not recorded under an X server (a minute of that is slow and needs the test
+// services): ffmpeg's lavfi sources make a changing desktop (a moving test-pattern window on a
+// plain background), encoded H.264 at the recorder's bit rate and key-frame interval, and the
+// metadata holds a pointer path at 60 Hz that glides between targets and clicks at them (in bursts
+// with pauses between, now and then a double click; each click with its application and window, as
+// the recorder notes them) and keystrokes: a word typed after every third click, a shortcut now and
+// then. The model builds it as after a recording stops: Auto Polish places zooms at the clicks and
+// smooths the cursor, and the new recording's background and frame are on.
+//
+// VEXMARA_BENCH_ROAD_SECONDS (1–600) shortens the recording for quick runs; the duration used is
+// printed and is in each benchmark's label.
+
+#include <benchmark/benchmark.h>
+
+#include <fmt/format.h>
+#include <algorithm>
+#include <array>
+#include <charconv>
+#include <chrono>
+#include <cmath>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "appmodel/AppModel.h"
+#include "bench/support/ScratchModel.h"
+#include "capture/SegmentWriter.h"
+#include "core/Project/ExportPreset.h"
+#include "render/Export/FrameClock.h"
+#include "render/Export/MovieSettings.h"
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr Size2 kScreen{1920, 1080};
+constexpr int kFPS = 30;
+constexpr double kDefaultSeconds = 60;
+constexpr double kMaxSeconds = 600;
+constexpr const char* kSecondsVariable = "VEXMARA_BENCH_ROAD_SECONDS";
+// The libx264 preset of our encoder, for recordings and exports alike
+// (platform/media/ffmpeg/FFmpegVideoEncoder.cpp).
+constexpr const char* kX264Preset = "veryfast";
+// llvmpipe takes about a second for a 1080p frame: ten minutes of recording stay within bounds.
+constexpr auto kPatience = std::chrono::hours(24);
+
+double recordingSeconds() {
+  const char* text = std::getenv(kSecondsVariable);
+  if (!text || !*text) return kDefaultSeconds;
+  double seconds = 0;
+  const char* end = text + std::char_traits<char>::length(text);
+  const auto [stop, error] = std::from_chars(text, end, seconds);
+  if (error != std::errc() || stop != end || !(seconds >= 1 && seconds <= kMaxSeconds)) {
+    fmt::print(stderr, "{}={} is not 1–{} seconds; using {} s\n", kSecondsVariable, text, kMaxSeconds,
+               kDefaultSeconds);
+    return kDefaultSeconds;
+  }
+  return seconds;
+}
+
+// Places a person points at on a desktop: a menu, buttons, a text field, a list, a dialog's OK.
+constexpr std::array<UnitPoint2, 8> kTargets{{{0.06, 0.03},
+                                              {0.32, 0.22},
+                                              {0.71, 0.26},
+                                              {0.48, 0.52},
+                                              {0.22, 0.68},
+                                              {0.83, 0.61},
+                                              {0.58, 0.84},
+                                              {0.91, 0.93}}};
+// The focused window, and the applications the clicks go to in turn.
+constexpr NormalizedRect kWindow{0.17, 0.17, 0.67, 0.67};
+constexpr std::array<const char*, 3> kApplications{"org.gnome.TextEditor", "code", "org.gnome.Nautilus"};
+// Seconds from one click to the next, in turn: a few quick steps, then a pause to read or talk.
+// The pauses are long enough for the zoom to end between them.
+constexpr std::array<double, 5> kClickGaps{2.0, 3.5, 8.0, 2.5, 9.0};
+constexpr double kFirstClick = 1.2;
+constexpr double kGlide = 0.8;
+constexpr double kPointerRate = 60;
+constexpr double kKeyEvery = 0.14;
+constexpr int kWordLength = 9;
+
+double easeInOut(double x) { return x * x * (3 - 2 * x); }
+
+template <typename T, std::size_t N>
+const T& inTurn(const std::array<T, N>& items, std::size_t k) {
+  return items[k % N];
+}
+
+std::vector<double> clickTimes(double seconds) {
+  std::vector<double> times;
+  for (double t = kFirstClick; t < seconds; t += inTurn(kClickGaps, times.size())) times.push_back(t);
+  return times;
+}
+
+// The pointer, clicks and keystrokes of `seconds` of desktop work: the pointer glides to each click's
+// target and rests there, and a word is typed after every third click, saved with ⌘S now and then.
+RecordingMetadata desktopWork(double seconds) {
+  RecordingMetadata metadata(seconds, kScreen, 1);
+  const std::vector<double> times = clickTimes(seconds);
+  std::vector<CursorSample> path;
+  const int samples = static_cast<int>(seconds * kPointerRate);
+  for (int i = 0; i <= samples; ++i) {
+    const double t = i / kPointerRate;
+    const auto next = static_cast<std::size_t>(std::ranges::lower_bound(times, t) - times.begin());
+    const UnitPoint2 from = next == 0 ? UnitPoint2{0.5, 0.5} : inTurn(kTargets, next - 1);
+    const UnitPoint2 to = next == times.size() ? from : inTurn(kTargets, next);
+    const double untilClick = next == times.size() ? kGlide : times[next] - t;
+    const double along = untilClick >= kGlide ? 0 : easeInOut(1 - untilClick / kGlide);
+    // A hand at rest still trembles a little.
+    const double tremble = 0.0015 * std::sin(t * 7.3);
+    path.push_back(
+        {t, {from.x + (to.x - from.x) * along + tremble, from.y + (to.y - from.y) * along - tremble}});
+  }
+  metadata.cursorSamples = path;
+
+  std::vector<ClickEvent> clicks;
+  std::vector<KeystrokeEvent> keys;
+  for (std::size_t k = 0; k < times.size(); ++k) {
+    const double t = times[k];
+    clicks.emplace_back(UUID::random(), t, inTurn(kTargets, k), MouseButton::left, k % 5 == 4, false,
+                        std::nullopt, std::string(inTurn(kApplications, k / 4)), kWindow);
+    if (k % 3 != 1) continue;
+    for (int c = 0; c < kWordLength && t + 0.5 + c * kKeyEvery < seconds; ++c)
+      keys.emplace_back(UUID::random(), t + 0.5 + c * kKeyEvery, std::vector<std::string>{"a"}, false);
+    const double save = t + 0.5 + kWordLength * kKeyEvery + 0.3;
+    if (k % 2 == 0 && save < seconds)
+      keys.emplace_back(UUID::random(), save, std::vector<std::string>{"⌘", "S"}, true);
+  }
+  metadata.clicks = clicks;
+  metadata.keystrokes = keys;
+  return metadata;
+}
+
+bool run(const std::string& command) { return std::system(command.c_str()) == 0; }
+
+std::string quoted(const fs::path& path) {
+  std::string out = "'";
+  for (const char c : path.string()) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return out + "'";
+}
+
+// The screen movie as the recorder writes it: H.264 at its bit rate and key-frame interval, in
+// presentation order, BT.709.
+bool makeScreenMovie(const fs::path& movie, double seconds) {
+  const VideoSettings recorder = SegmentWriter::videoSettings(kScreen, kFPS, false);
+  const std::string graph = fmt::format(
+      "color=c=0x2e3440:s={}x{}:r={}:d={}[desk];testsrc2=s=1280x720:r={}:d={}[window];"
+      "[desk][window]overlay=x='320+200*sin(t/4)':y='180+90*cos(t/5)':shortest=1,format=yuv420p[v]",
+      kScreen.width, kScreen.height, kFPS, seconds, kFPS, seconds);
+  return run(fmt::format(
+      "ffmpeg -nostdin -v error -y -filter_complex \"{}\" -map '[v]' -c:v libx264 -preset {} "
+      "-profile:v high -b:v {} -g {} -bf 0 -color_primaries bt709 -color_trc bt709 -colorspace bt709 {}",
+      graph, kX264Preset, recorder.compression.averageBitRate, recorder.compression.maxKeyFrameInterval,
+      quoted(movie)));
+}
+
+// The export sheet's choice for the recording: the 1080p30 preset, as an MP4.
+ExportSettings roadExportSettings() {
+  ExportSettings settings(ExportPreset::x(), false);
+  settings.container = ExportContainer::mp4;
+  settings.codec = VideoCodecChoice::h264;
+  return settings;
+}
+
+// Seconds of export per second of video, and frames a second.
+void report(benchmark::State& state, double elapsed, std::int64_t frames) {
+  const double videoSeconds = static_cast<double>(frames) / kFPS;
+  state.counters["export_s_per_video_s"] = elapsed / videoSeconds;
+  state.counters["fps"] = static_cast<double>(frames) / elapsed;
+  state.counters["frames"] = static_cast<double>(frames);
+  state.SetLabel(fmt::format("{} s 1080p30", videoSeconds));
+}
+
+// The recording, and a model with the project built from it open; made once for the run.
+struct Road : bench::ScratchModel {
+  double seconds = recordingSeconds();
+  fs::path recording = folder / "recording.mov";
+  std::optional<std::string> failure;
+  // Of the road's export, for the ratio the tool's run reports.
+  std::optional<double> roadElapsed;
+
+  Road() : ScratchModel("main-road-bench") {
+    fmt::print(stderr, "Main road export: a {} s 1920×1080 recording at {} fps in {}\n", seconds, kFPS,
+               folder.string());
+    std::error_code staging;
+    if (!folder.empty()) fs::create_directories(model->stagingFolder(), staging);
+    if (folder.empty() || staging) {
+      failure = "no scratch folder";
+      return;
+    }
+    const auto start = Clock::now();
+    if (!makeScreenMovie(recording, seconds)) {
+      failure = "ffmpeg could not make the recording";
+      return;
+    }
+    const auto made = Clock::now();
+
+    const CaptureResult result(recording, std::nullopt, std::nullopt, desktopWork(seconds), kScreen, seconds,
+                               kFPS);
+    std::optional<std::expected<void, ProjectPackageError>> built;
+    model->buildProject(result, DemoMode::desktopApp, [&](auto outcome) { built = outcome; });
+    if (!main.runUntil([&] { return built.has_value(); },
+                       std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::minutes(10)))) {
+      failure = "the build did not end";
+    } else if (!*built) {
+      failure = built->error().message();
+    } else if (!model->lastReport.get() || model->lastReport.get()->clicksDetected == 0) {
+      failure = "Auto Polish found no clicks";
+    } else {
+      const auto secondsOf = [](Clock::duration d) { return std::chrono::duration<double>(d).count(); };
+      fmt::print(
+          stderr, "Recording made in {:.1f} s, built and polished through the model in {:.1f} s: {} zooms\n",
+          secondsOf(made - start), secondsOf(Clock::now() - made), model->project->value().zoomEvents.size());
+    }
+  }
+};
+
+Road& road() {
+  static Road r;
+  return r;
+}
+
+// The export job as the export sheet starts it, until its completion is back on the main thread.
+void BM_MainRoadExport(benchmark::State& state) {
+  Road& r = road();
+  if (r.failure) {
+    state.SkipWithError(r.failure->c_str());
+    return;
+  }
+  AppModel& m = *r.model;
+  const ExportSettings settings = roadExportSettings();
+  const fs::path movie = r.folder / "export.mp4";
+  std::int64_t frames = 0;
+  Subscription watch = m.exportProgress.subscribe([&](const std::optional<ExportProgress>& p) {
+    if (p) frames = std::max(frames, p->totalFrames);
+  });
+  double elapsed = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    bool exported = false;
+    m.export_(settings, movie, [&] { exported = true; });
+    if (!r.main.runUntil([&] { return exported; },
+                         std::chrono::duration_cast<std::chrono::milliseconds>(kPatience))) {
+      state.SkipWithError("the export did not end");
+      return;
+    }
+    elapsed += std::chrono::duration<double>(Clock::now() - start).count();
+    if (m.errorMessage.get() || m.exportedURL.get() != movie) {
+      state.SkipWithError(m.errorMessage.get().value_or("no file was written").c_str());
+      return;
+    }
+  }
+  if (frames <= 0) {
+    state.SkipWithError("the export reported no frames");
+    return;
+  }
+  r.roadElapsed = elapsed;
+  report(state, elapsed, frames);
+}
+BENCHMARK(BM_MainRoadExport)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+// The ffmpeg tool encoding the recording alone at the exporter's preset, profile, bit rate and
+// key-frame interval.
+void BM_FFmpegLibx264SamePreset(benchmark::State& state) {
+  Road& r = road();
+  if (r.failure) {
+    state.SkipWithError(r.failure->c_str());
+    return;
+  }
+  const ExportSettings settings = roadExportSettings();
+  const VideoSettings video = MovieSettings::videoSettings(settings, settings.size);
+  const std::string command = fmt::format(
+      "ffmpeg -nostdin -v error -y -i {} -c:v libx264 -preset {} -profile:v high -b:v {} -g {} {}",
+      quoted(r.recording), kX264Preset, video.compression.averageBitRate,
+      video.compression.maxKeyFrameInterval, quoted(r.folder / "ffmpeg.mp4"));
+  double elapsed = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    if (!run(command)) {
+      state.SkipWithError("ffmpeg failed");
+      return;
+    }
+    elapsed += std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  report(state, elapsed, FrameClock::frameCount(kFPS, r.seconds));
+  if (r.roadElapsed) state.counters["road_over_ffmpeg"] = *r.roadElapsed / elapsed;
+}
+BENCHMARK(BM_FFmpegLibx264SamePreset)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+}  // namespace
+}  // namespace vx
