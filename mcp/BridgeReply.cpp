@@ -11,6 +11,12 @@ std::int64_t BridgeReply::id() const {
 }
 
 std::expected<std::string, JSONError> BridgeReply::line() const {
+  std::string text;
+  if (auto written = appendLine(text); !written) return std::unexpected(written.error());
+  return text;
+}
+
+std::expected<void, JSONError> BridgeReply::appendLine(std::string& out) const {
   JSONValue reply;
   if (const Progress* p = asProgress()) {
     reply = JSONValue::object({{"id", p->id}, {"message", p->message}, {"progress", p->fraction}});
@@ -18,10 +24,9 @@ std::expected<std::string, JSONError> BridgeReply::line() const {
     const Result& r = std::get<Result>(value);
     reply = JSONValue::object({{"id", r.id}, {"result", r.result}});
   }
-  auto text = reply.data();
-  if (!text) return text;
-  *text += '\n';
-  return text;
+  if (auto written = reply.appendData(out, {}); !written) return written;
+  out += '\n';
+  return {};
 }
 
 std::expected<BridgeReply, MCPToolError> BridgeReply::fromLine(std::string_view line) {
@@ -52,6 +57,7 @@ std::expected<BridgeReply::Relayed, MCPToolError> BridgeReply::relayedFromLine(s
     Relayed relayed;
     relayed.id = reply->id();
     relayed.progress = *reply->asProgress();
+    relayed.line = std::move(line);
     return relayed;
   }
   const auto id = idText ? JSONValue::parse(*idText).value_or(JSONValue()).asInt() : std::nullopt;

@@ -83,6 +83,9 @@ class JSONValue {
   // than kMaxDepth. Compact text never holds a line feed.
   std::expected<std::string, JSONError> data(bool pretty = false) const;
   std::expected<std::string, JSONError> data(WriteOptions options) const;
+  // The same text appended to `out`, whose room is used as it stands: a caller that writes large
+  // values again and again keeps one buffer. On failure `out` holds a partial text.
+  std::expected<void, JSONError> appendData(std::string& out, WriteOptions options) const;
 
   Kind kind() const { return static_cast<Kind>(storage_.index()); }
   bool isNull() const { return kind() == Kind::null; }

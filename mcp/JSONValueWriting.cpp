@@ -165,9 +165,13 @@ std::expected<std::string, JSONError> JSONValue::data(bool pretty) const {
 
 std::expected<std::string, JSONError> JSONValue::data(WriteOptions options) const {
   std::string out;
-  Writer writer(options, out);
-  if (auto ok = writer.write(*this, 1); !ok) return std::unexpected(ok.error());
+  if (auto ok = appendData(out, options); !ok) return std::unexpected(ok.error());
   return out;
+}
+
+std::expected<void, JSONError> JSONValue::appendData(std::string& out, WriteOptions options) const {
+  Writer writer(options, out);
+  return writer.write(*this, 1);
 }
 
 }  // namespace vx

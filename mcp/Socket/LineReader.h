@@ -27,6 +27,12 @@ class LineReader {
   // lineTooLong, and the next call skips the rest of that line and goes on after it.
   std::expected<std::optional<std::string>, SocketError> next();
 
+  // Reads on into `room`'s storage when it has more than the reader's own; its text is dropped,
+  // bytes already read and not yet returned are kept. For a line that next() returned once the
+  // caller is done with it (the line usually took the reader's storage along), or for a buffer kept
+  // from an earlier connection.
+  void reuse(std::string room);
+
  private:
   int fd_;
   std::string buffer_;

@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "mcp/Socket/BufferPool.h"
 #include "mcp/Socket/LineReader.h"
 #include "mcp/Socket/SocketAddress.h"
 #include "mcp/Socket/WriteAll.h"
@@ -75,6 +76,9 @@ struct UnixSocketServer::Connections {
   explicit Connections(Handler handler) : handler(std::move(handler)) {}
 
   const Handler handler;
+  // Reply lines are written into a kept buffer: a screenshot-sized result is not written into
+  // fresh memory each time. Shared with the reply functions, which may outlive the server.
+  const std::shared_ptr<BufferPool> replyLines = std::make_shared<BufferPool>(1);
   std::mutex lock;
   std::uint64_t nextId = 0;
   std::map<std::uint64_t, std::thread> threads;
@@ -84,11 +88,13 @@ struct UnixSocketServer::Connections {
   void serve(std::uint64_t id, int fd, const PeerIdentity& peer) {
     const auto writer = std::make_shared<ConnectionWriter>();
     writer->fd = fd;
-    const Reply reply = [writer](const BridgeReply& message) {
-      const auto line = message.line();
-      if (!line) return;
-      const std::lock_guard hold(writer->lock);
-      if (writer->open) (void)writeAll(writer->fd, *line);
+    const Reply reply = [writer, lines = replyLines](const BridgeReply& message) {
+      std::string line = lines->take();
+      if (message.appendLine(line)) {
+        const std::lock_guard hold(writer->lock);
+        if (writer->open) (void)writeAll(writer->fd, line);
+      }
+      lines->give(std::move(line));
     };
     LineReader reader(fd);
     for (;;) {

@@ -4,10 +4,14 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 
 namespace vx {
 namespace {
+
+// Pieces handed to one writev; the system takes up to IOV_MAX (1024), a message has a handful.
+constexpr std::size_t gatherMax = 64;
 
 template <typename Write>
 std::expected<void, SocketError> writeLoop(std::string_view data, Write write) {
@@ -33,23 +37,27 @@ std::expected<void, SocketError> writeAllToStream(int fd, std::string_view data)
   return writeLoop(data, [fd](std::string_view rest) { return ::write(fd, rest.data(), rest.size()); });
 }
 
-std::expected<void, SocketError> writeAllToStream(int fd, std::string_view data, std::string_view more) {
-  while (!data.empty()) {
-    iovec pieces[2] = {{const_cast<char*>(data.data()), data.size()}, {const_cast<char*>(more.data()), more.size()}};
-    const ssize_t sent = ::writev(fd, pieces, more.empty() ? 1 : 2);
+std::expected<void, SocketError> writeAllToStream(int fd, std::span<const std::string_view> pieces) {
+  // The first piece not yet written whole, and how much of it went out.
+  std::size_t next = 0;
+  std::size_t done = 0;
+  while (next < pieces.size()) {
+    std::array<iovec, gatherMax> gather;
+    std::size_t count = 0;
+    for (std::size_t i = next; i < pieces.size() && count < gather.size(); ++i) {
+      const std::string_view piece = i == next ? pieces[i].substr(done) : pieces[i];
+      if (!piece.empty()) gather[count++] = {const_cast<char*>(piece.data()), piece.size()};
+    }
+    if (count == 0) return {};
+    const ssize_t sent = ::writev(fd, gather.data(), static_cast<int>(count));
     if (sent < 0) {
       if (errno == EINTR) continue;
       return std::unexpected(SocketError::system("write", errno));
     }
-    const auto written = static_cast<std::size_t>(sent);
-    if (written < data.size()) {
-      data.remove_prefix(written);
-    } else {
-      more.remove_prefix(written - data.size());
-      data = {};
-    }
+    done += static_cast<std::size_t>(sent);
+    while (next < pieces.size() && done >= pieces[next].size()) done -= pieces[next++].size();
   }
-  return writeAllToStream(fd, more);
+  return {};
 }
 
 }  // namespace vx

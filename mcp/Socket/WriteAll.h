@@ -2,6 +2,7 @@
 // Writing a whole buffer to a descriptor, however the system splits it.
 
 #include <expected>
+#include <span>
 #include <string_view>
 
 #include "mcp/Socket/SocketError.h"
@@ -16,8 +17,8 @@ std::expected<void, SocketError> writeAll(int fd, std::string_view data);
 // The same for a descriptor that is not a socket (a pipe, a terminal): write(2) in place of send.
 // A closed pipe raises SIGPIPE here, so processes that use it ignore that signal.
 std::expected<void, SocketError> writeAllToStream(int fd, std::string_view data);
-// `data` then `more`, gathered into as few writes as the system takes (writev), without joining
-// them in a buffer first.
-std::expected<void, SocketError> writeAllToStream(int fd, std::string_view data, std::string_view more);
+// The pieces one after the other, gathered into as few writes as the system takes (writev),
+// without joining them in a buffer first.
+std::expected<void, SocketError> writeAllToStream(int fd, std::span<const std::string_view> pieces);
 
 }  // namespace vx
