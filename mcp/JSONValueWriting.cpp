@@ -60,6 +60,10 @@ class Writer {
     std::size_t run = 0;  // start of the plain characters not yet copied
     std::size_t i = 0;
     while (i < text.size()) {
+      if (!options_.escapeSlashes) {
+        i = UTF8::plainASCIIEnd(text, i);
+        if (i == text.size()) break;
+      }
       const auto c = static_cast<unsigned char>(text[i]);
       if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\' && !(c == '/' && options_.escapeSlashes)) {
         ++i;

@@ -200,6 +200,28 @@ TEST(JSONValueTest, WritesByTheWritingRules) {
   EXPECT_EQ(*JSONValue("a/b").data(JSONValue::WriteOptions{.escapeSlashes = true}), "\"a\\/b\"");
 }
 
+// Long plain runs are passed over eight bytes at a time: a byte that needs escaping or checking is
+// caught wherever it falls in such a word, and what follows it is written as it stands.
+TEST(JSONValueTest, LongStringsAreEscapedWhereverTheSpecialByteFalls) {
+  const struct {
+    std::string_view byte;
+    std::string_view written;
+  } specials[] = {{"\"", "\\\""},           {"\\", "\\\\"},           {"\n", "\\n"}, {"\x01", "\\u0001"},
+                  {"\xC3\xA9", "\xC3\xA9"}, {"\xFF", "\xEF\xBF\xBD"}, {"/", "/"}};
+  for (const auto& special : specials) {
+    for (std::size_t at = 0; at < 20; ++at) {
+      const std::string before(at, 'a');
+      const std::string after(19 - at, 'b');
+      const JSONValue value(before + std::string(special.byte) + after);
+      const std::string expected = "\"" + before + std::string(special.written) + after + "\"";
+      EXPECT_EQ(compact(value), expected) << at;
+      std::string out = "kept ";
+      ASSERT_TRUE(value.appendData(out, {}));
+      EXPECT_EQ(out, "kept " + expected);
+    }
+  }
+}
+
 TEST(JSONValueTest, PrettyTextPutsOneMemberPerLineAndReadsBack) {
   const JSONValue value = JSONValue::object(
       {{"b", JSONValue::array({1, "x/y"})}, {"a", JSONValue::object({})}, {"c", "line\nbreak"}});
