@@ -26,6 +26,7 @@ bool isPassing(int error) {
          error == ENOMEM;
 }
 constexpr auto shortageRetry = std::chrono::milliseconds(100);
+constexpr int replyBufferBytes = 4 << 20;
 
 // The write side of one connection, shared with every reply function made for it; replies that
 // outlive the connection find it closed rather than writing to a reused descriptor.
@@ -204,6 +205,9 @@ void UnixSocketServer::acceptLoop(int listening, std::stop_token stopping) {
       ::close(fd);
       continue;
     }
+    // A screenshot-sized reply goes out in a few hand-offs to the bridge rather than hundreds of
+    // the default 208 KiB; the system caps the size at its wmem_max, and a refusal changes nothing.
+    (void)::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &replyBufferBytes, sizeof replyBufferBytes);
     connections_->reap(false);
     const std::lock_guard hold(connections_->lock);
     const std::uint64_t id = connections_->nextId++;
