@@ -176,6 +176,28 @@ void BM_LargeResultRelayedByTheBridge(benchmark::State& state) {
 }
 BENCHMARK(BM_LargeResultRelayedByTheBridge)->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// The ceiling of this machine for the same relay: cat in the bridge's place copies a line of the
+// same size from one pipe to another (pipes as large as the bridge's output), with a thread writing
+// it in and the same harness reading it out.
+void BM_LargeLineThroughCat(benchmark::State& state) {
+  constexpr std::size_t size = 30'000'000;
+  TempFolder data;
+  const std::string line = std::string(size, 'A') + "\n";
+  BridgeProcess cat("/bin/cat", data.path());
+  cat.growPipes(1 << 20);
+  const auto relay = [&] {
+    std::jthread feeding([&] { cat.write(line); });
+    const auto answer = cat.skipLine(std::chrono::seconds(60));
+    return answer && *answer == size;
+  };
+  if (!relay()) return state.SkipWithError("no full line");
+  for (auto _ : state) {
+    if (!relay()) return state.SkipWithError("no full line");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+BENCHMARK(BM_LargeLineThroughCat)->UseRealTime()->Unit(benchmark::kMillisecond);
+
 }  // namespace
 }  // namespace vx
 

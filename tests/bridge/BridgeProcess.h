@@ -86,6 +86,12 @@ class BridgeProcess {
       text.remove_prefix(static_cast<std::size_t>(n));
     }
   }
+  // Grows both pipes of the standard streams to `bytes` (as the bridge grows its output), so that a
+  // plain program run in its place relays through pipes as large.
+  void growPipes(int bytes) {
+    (void)::fcntl(input_, F_SETPIPE_SZ, bytes);
+    (void)::fcntl(output_, F_SETPIPE_SZ, bytes);
+  }
   void closeInput() {
     if (input_ >= 0) ::close(input_);
     input_ = -1;
