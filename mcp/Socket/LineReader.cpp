@@ -65,8 +65,11 @@ std::expected<std::optional<std::string>, SocketError> LineReader::next() {
     const std::size_t filled = buffer_.size();
     // A long line is read in blocks that grow with it, into room that is not cleared first.
     const std::size_t want = std::clamp(filled, readBytes, maxReadBytes);
-    if (filled + want > buffer_.capacity())
-      reserveLargeText(buffer_, std::max(2 * buffer_.capacity(), filled + want));
+    if (filled + want > buffer_.capacity()) {
+      reserveLargeText(buffer_, filled + want > largeLineBytes
+                                    ? largeLineRoom
+                                    : std::max(2 * buffer_.capacity(), filled + want));
+    }
     ssize_t received = 0;
     int error = 0;
     buffer_.resize_and_overwrite(filled + want, [&](char* data, std::size_t) {

@@ -17,6 +17,10 @@ class LineReader {
   static constexpr std::size_t maxLineBytes = std::size_t{64} << 20;
   static constexpr std::size_t readBytes = 65536;
   static constexpr std::size_t maxReadBytes = std::size_t{4} << 20;
+  // A line that outgrows this gets room for the longest line at once. Room never written costs no
+  // memory, while each doubling would copy the line into fresh memory once more.
+  static constexpr std::size_t largeLineBytes = std::size_t{1} << 20;
+  static constexpr std::size_t largeLineRoom = maxLineBytes + maxReadBytes;
 
   // The descriptor stays the caller's; the reader never closes it.
   explicit LineReader(int fd) : fd_(fd) {}
