@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/Util/LargeMemory.h"
 #include "mcp/JSONValue.h"
 #include "mcp/UTF8.h"
 
@@ -14,6 +15,9 @@ namespace {
 
 // 2^53: below it every whole double is an exact integer.
 constexpr double kExactIntegerLimit = 9007199254740992.0;
+
+constexpr std::size_t kLargeString = std::size_t{1} << 20;
+constexpr std::size_t kRoomAfterLargeString = std::size_t{64} << 10;
 
 class Writer {
  public:
@@ -56,6 +60,10 @@ class Writer {
 
   void writeString(std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
+    // Room for a long string and what usually follows it at once: growing by doubling would copy
+    // the text written so far into fresh memory, which costs more than the writing.
+    if (text.size() >= kLargeString)
+      reserveLargeText(out_, out_.size() + text.size() + kRoomAfterLargeString);
     out_ += '"';
     std::size_t run = 0;  // start of the plain characters not yet copied
     std::size_t i = 0;

@@ -11,7 +11,6 @@
 #include <utility>
 #include <vector>
 
-#include "core/Util/LargeMemory.h"
 #include "mcp/Socket/BufferPool.h"
 #include "mcp/Socket/LineReader.h"
 #include "mcp/Socket/SocketAddress.h"
@@ -92,9 +91,6 @@ struct UnixSocketServer::Connections {
     writer->fd = fd;
     const Reply reply = [writer, lines = replyLines](const BridgeReply& message) {
       std::string line = lines->take();
-      // Room for the longest line the bridge reads: the writer never copies a large reply into
-      // fresh memory to grow, and room that is not written costs no memory.
-      reserveLargeText(line, LineReader::largeLineRoom);
       if (message.appendLine(line)) {
         const std::lock_guard hold(writer->lock);
         if (writer->open) (void)writeAll(writer->fd, line);
