@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "mcp/JSONValue.h"
 #include "mcp/MCPToolError.h"
@@ -40,8 +41,10 @@ struct BridgeReply {
   // The reply as one line ending in a line feed: {"id","message","progress"} or {"id","result"},
   // sorted keys, "/" unescaped. Fails only when a value inside cannot be written.
   std::expected<std::string, JSONError> line() const;
-  // The same line appended to `out`, whose room serves it (see JSONValue::appendData).
-  std::expected<void, JSONError> appendLine(std::string& out) const;
+  // The same line in pieces for a writer that gathers them: appended to `out`, whose room serves
+  // it, with the result's long plain strings left in place and listed in `held`
+  // (JSONValue::appendHeldData). The held strings belong to this reply.
+  std::expected<void, JSONError> appendLine(std::string& out, std::vector<JSONValue::HeldText>& held) const;
 
   // Reads one reply line (without its line feed). A line that is not JSON fails with code
   // `failed` and the JSON reader's message; a line without a whole-number "id" with "Bridge reply

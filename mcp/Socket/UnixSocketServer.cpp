@@ -77,8 +77,9 @@ struct UnixSocketServer::Connections {
   explicit Connections(Handler handler) : handler(std::move(handler)) {}
 
   const Handler handler;
-  // Reply lines are written into a kept buffer: a screenshot-sized result is not written into
-  // fresh memory each time. Shared with the reply functions, which may outlive the server.
+  // Reply lines are written into a kept buffer: a large result that cannot be sent from where it
+  // stands (text with characters to escape) is not written into fresh memory each time. Shared
+  // with the reply functions, which may outlive the server.
   const std::shared_ptr<BufferPool> replyLines = std::make_shared<BufferPool>(1);
   std::mutex lock;
   std::uint64_t nextId = 0;
@@ -90,10 +91,13 @@ struct UnixSocketServer::Connections {
     const auto writer = std::make_shared<ConnectionWriter>();
     writer->fd = fd;
     const Reply reply = [writer, lines = replyLines](const BridgeReply& message) {
+      // A screenshot's text is sent from where the result holds it; the rest of the line is
+      // written into a kept buffer.
       std::string line = lines->take();
-      if (message.appendLine(line)) {
+      std::vector<JSONValue::HeldText> held;
+      if (message.appendLine(line, held)) {
         const std::lock_guard hold(writer->lock);
-        if (writer->open) (void)writeAll(writer->fd, line);
+        if (writer->open) (void)writeAll(writer->fd, JSONValue::piecesOf(line, held));
       }
       lines->give(std::move(line));
     };

@@ -26,18 +26,8 @@ std::expected<void, SocketError> writeLoop(std::string_view data, Write write) {
   return {};
 }
 
-}  // namespace
-
-std::expected<void, SocketError> writeAll(int fd, std::string_view data) {
-  return writeLoop(
-      data, [fd](std::string_view rest) { return ::send(fd, rest.data(), rest.size(), MSG_NOSIGNAL); });
-}
-
-std::expected<void, SocketError> writeAllToStream(int fd, std::string_view data) {
-  return writeLoop(data, [fd](std::string_view rest) { return ::write(fd, rest.data(), rest.size()); });
-}
-
-std::expected<void, SocketError> writeAllToStream(int fd, std::span<const std::string_view> pieces) {
+template <typename Write>
+std::expected<void, SocketError> gatherLoop(std::span<const std::string_view> pieces, Write write) {
   // The first piece not yet written whole, and how much of it went out.
   std::size_t next = 0;
   std::size_t done = 0;
@@ -49,7 +39,7 @@ std::expected<void, SocketError> writeAllToStream(int fd, std::span<const std::s
       if (!piece.empty()) gather[count++] = {const_cast<char*>(piece.data()), piece.size()};
     }
     if (count == 0) return {};
-    const ssize_t sent = ::writev(fd, gather.data(), static_cast<int>(count));
+    const ssize_t sent = write(gather.data(), count);
     if (sent < 0) {
       if (errno == EINTR) continue;
       return std::unexpected(SocketError::system("write", errno));
@@ -58,6 +48,32 @@ std::expected<void, SocketError> writeAllToStream(int fd, std::span<const std::s
     while (next < pieces.size() && done >= pieces[next].size()) done -= pieces[next++].size();
   }
   return {};
+}
+
+}  // namespace
+
+std::expected<void, SocketError> writeAll(int fd, std::string_view data) {
+  return writeLoop(
+      data, [fd](std::string_view rest) { return ::send(fd, rest.data(), rest.size(), MSG_NOSIGNAL); });
+}
+
+std::expected<void, SocketError> writeAllToStream(int fd, std::string_view data) {
+  return writeLoop(data, [fd](std::string_view rest) { return ::write(fd, rest.data(), rest.size()); });
+}
+
+std::expected<void, SocketError> writeAll(int fd, std::span<const std::string_view> pieces) {
+  return gatherLoop(pieces, [fd](iovec* gather, std::size_t count) {
+    msghdr message{};
+    message.msg_iov = gather;
+    message.msg_iovlen = count;
+    return ::sendmsg(fd, &message, MSG_NOSIGNAL);
+  });
+}
+
+std::expected<void, SocketError> writeAllToStream(int fd, std::span<const std::string_view> pieces) {
+  return gatherLoop(pieces, [fd](iovec* gather, std::size_t count) {
+    return ::writev(fd, gather, static_cast<int>(count));
+  });
 }
 
 }  // namespace vx

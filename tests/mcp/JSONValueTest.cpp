@@ -222,6 +222,37 @@ TEST(JSONValueTest, LongStringsAreEscapedWhereverTheSpecialByteFalls) {
   }
 }
 
+// Only long strings with nothing to escape are held, as the value's own storage; the pieces joined
+// are the writer's text, whichever strings are held.
+TEST(JSONValueTest, HeldDataLeavesLongPlainStringsInPlace) {
+  const std::size_t size = JSONValue::heldBytes;
+  const std::string plain(size, 'A');
+  const std::string escaped = std::string(size, 'B') + "\"";
+  const std::string accented = std::string(size, 'C') + "\xC3\xA9";
+  const JSONValue value = JSONValue::object({{"content", JSONValue::array({plain, "short", escaped})},
+                                             {"more", accented},
+                                             {"tail", JSONValue::object({{"x", plain + "D"}})}});
+  std::string around = "kept ";
+  std::vector<JSONValue::HeldText> held;
+  ASSERT_TRUE(value.appendHeldData(around, held));
+  ASSERT_EQ(held.size(), 2u);
+  EXPECT_EQ(held[0].text.data(), (*(*value["content"]).asArray())[0].asString()->data());
+  EXPECT_EQ(held[1].text.data(), (*value["tail"])["x"]->asString()->data());
+  EXPECT_LT(around.size(), 3 * size + 100);
+  std::string joined;
+  for (const std::string_view piece : JSONValue::piecesOf(around, held)) joined += piece;
+  EXPECT_EQ(joined, "kept " + compact(value));
+
+  const JSONValue alone(plain);
+  around.clear();
+  held.clear();
+  ASSERT_TRUE(alone.appendHeldData(around, held));
+  EXPECT_EQ(around, "\"\"");
+  ASSERT_EQ(held.size(), 1u);
+  EXPECT_EQ(held[0].at, 1u);
+  EXPECT_EQ(held[0].text.data(), alone.asString()->data());
+}
+
 TEST(JSONValueTest, PrettyTextPutsOneMemberPerLineAndReadsBack) {
   const JSONValue value = JSONValue::object(
       {{"b", JSONValue::array({1, "x/y"})}, {"a", JSONValue::object({})}, {"c", "line\nbreak"}});
