@@ -182,7 +182,8 @@ BENCHMARK(BM_LargeResultRelayedByTheBridge)->UseRealTime()->Unit(benchmark::kMil
 void BM_LargeLineThroughCat(benchmark::State& state) {
   constexpr std::size_t size = 30'000'000;
   TempFolder data;
-  const std::string line = std::string(size, 'A') + "\n";
+  std::string line(size + 1, 'A');
+  line.back() = '\n';
   BridgeProcess cat("/bin/cat", data.path());
   cat.growPipes(1 << 20);
   const auto relay = [&] {
