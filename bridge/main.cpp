@@ -60,7 +60,8 @@ int main() {
   // Never destroyed: the process ends with _Exit, abandoning the calls still running.
   vx::BridgeOutput output;
   vx::BridgeCaller caller(*socket, launchApp, connectTimeout);
-  vx::MCPSession session(version(), caller, [&output](std::string_view message) { output.emit(message); });
+  vx::MCPSession session(version(), caller,
+                         [&output](std::span<const std::string_view> pieces) { output.emit(pieces); });
 
   vx::LineReader input(STDIN_FILENO);
   for (;;) {

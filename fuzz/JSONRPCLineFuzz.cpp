@@ -24,7 +24,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace vx;
   InstantCaller caller;
   {
-    MCPSession session("fuzz", caller, [](std::string_view message) {
+    MCPSession session("fuzz", caller, [](std::span<const std::string_view> pieces) {
+      std::string message;
+      for (const std::string_view piece : pieces) message += piece;
       fuzz::require(message.find('\n') == std::string_view::npos, "an answer is one line");
       auto parsed = JSONValue::parse(message);
       fuzz::require(parsed && parsed->asObject(), "an answer is a JSON object");

@@ -63,6 +63,7 @@ MCPToolCaller::ResultText BridgeCaller::callText(const std::string& tool, const 
   // Cancelling wakes the blocked read below: the shut-down socket reads as its end.
   const int fd = connection->fd();
   const std::stop_callback hangUp(cancelled, [fd] { ::shutdown(fd, SHUT_RDWR); });
+  connection->reader().reuse(lines_.take());
   if (auto sent = connection->send(BridgeRequest{1, client, tool, arguments}); !sent) {
     return unreachable(describe(sent.error()));
   }
@@ -73,12 +74,15 @@ MCPToolCaller::ResultText BridgeCaller::callText(const std::string& tool, const 
     BridgeReply::Relayed& relayed = **reply;
     if (!relayed.isResult) {
       progress(relayed.progress.fraction, relayed.progress.message);
+      connection->reader().reuse(std::move(relayed.line));
       continue;
     }
     // Clients drop a result that is not an object as invalid and wait for their time-out. The
     // line has been checked whole, so a result that opens with a brace is one whole object.
     if (relayed.resultText().empty() || relayed.resultText().front() != '{') {
-      return textOf(ToolResult::failure(MCPToolError(MCPErrorCode::failed, std::string(notAToolResultMessage))));
+      lines_.give(std::move(relayed.line));
+      return textOf(
+          ToolResult::failure(MCPToolError(MCPErrorCode::failed, std::string(notAToolResultMessage))));
     }
     ResultText text;
     text.begin = relayed.resultBegin;
@@ -87,5 +91,7 @@ MCPToolCaller::ResultText BridgeCaller::callText(const std::string& tool, const 
     return text;
   }
 }
+
+void BridgeCaller::recycle(ResultText sent) { lines_.give(std::move(sent.text)); }
 
 }  // namespace vx

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "mcp/MCPToolCaller.h"
+#include "mcp/Socket/BufferPool.h"
 
 namespace vx {
 
@@ -37,11 +38,15 @@ class BridgeCaller final : public MCPToolCaller {
   // The same call; the application's result is checked and passed on as the text it sent.
   ResultText callText(const std::string& tool, const JSONValue& arguments, const std::string& client,
                       const Progress& progress, std::stop_token cancelled) override;
+  // Keeps the line buffer of a sent result for the next call's reply.
+  void recycle(ResultText sent) override;
 
  private:
   std::filesystem::path socket_;
   LaunchApp launchApp_;
   std::chrono::duration<double> timeout_;
+  // One spare: concurrent screenshot-sized results are rare, and every buffer kept stays resident.
+  BufferPool lines_{1};
 };
 
 }  // namespace vx

@@ -11,17 +11,33 @@ std::int64_t BridgeReply::id() const {
 }
 
 std::expected<std::string, JSONError> BridgeReply::line() const {
-  JSONValue reply;
-  if (const Progress* p = asProgress()) {
-    reply = JSONValue::object({{"id", p->id}, {"message", p->message}, {"progress", p->fraction}});
-  } else {
-    const Result& r = std::get<Result>(value);
-    reply = JSONValue::object({{"id", r.id}, {"result", r.result}});
-  }
-  auto text = reply.data();
-  if (!text) return text;
-  *text += '\n';
+  std::string around;
+  std::vector<JSONValue::HeldText> held;
+  if (auto written = appendLine(around, held); !written) return std::unexpected(written.error());
+  if (held.empty()) return around;
+  std::string text;
+  for (const std::string_view piece : JSONValue::piecesOf(around, held)) text += piece;
   return text;
+}
+
+std::expected<void, JSONError> BridgeReply::appendLine(std::string& out,
+                                                       std::vector<JSONValue::HeldText>& held) const {
+  if (const Progress* p = asProgress()) {
+    const JSONValue reply =
+        JSONValue::object({{"id", p->id}, {"message", p->message}, {"progress", p->fraction}});
+    if (auto written = reply.appendData(out, {}); !written) return written;
+  } else {
+    // Written around the result rather than as an object holding a copy of it, so that the held
+    // strings are the result's own and outlive this call: the bytes of {"id","result"}.
+    const Result& r = std::get<Result>(value);
+    out += R"({"id":)";
+    (void)JSONValue(r.id).appendData(out, {});  // a whole number always writes
+    out += R"(,"result":)";
+    if (auto written = r.result.appendHeldData(out, held); !written) return written;
+    out += '}';
+  }
+  out += '\n';
+  return {};
 }
 
 std::expected<BridgeReply, MCPToolError> BridgeReply::fromLine(std::string_view line) {
@@ -52,6 +68,7 @@ std::expected<BridgeReply::Relayed, MCPToolError> BridgeReply::relayedFromLine(s
     Relayed relayed;
     relayed.id = reply->id();
     relayed.progress = *reply->asProgress();
+    relayed.line = std::move(line);
     return relayed;
   }
   const auto id = idText ? JSONValue::parse(*idText).value_or(JSONValue()).asInt() : std::nullopt;

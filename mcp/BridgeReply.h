@@ -7,6 +7,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "mcp/JSONValue.h"
 #include "mcp/MCPToolError.h"
@@ -40,6 +41,10 @@ struct BridgeReply {
   // The reply as one line ending in a line feed: {"id","message","progress"} or {"id","result"},
   // sorted keys, "/" unescaped. Fails only when a value inside cannot be written.
   std::expected<std::string, JSONError> line() const;
+  // The same line in pieces for a writer that gathers them: appended to `out`, whose room serves
+  // it, with the result's long plain strings left in place and listed in `held`
+  // (JSONValue::appendHeldData). The held strings belong to this reply.
+  std::expected<void, JSONError> appendLine(std::string& out, std::vector<JSONValue::HeldText>& held) const;
 
   // Reads one reply line (without its line feed). A line that is not JSON fails with code
   // `failed` and the JSON reader's message; a line without a whole-number "id" with "Bridge reply
@@ -51,7 +56,7 @@ struct BridgeReply {
   // fromLine checks it (same errors, same rules), but a result is not read into a tree: its exact
   // text is the `resultSize` bytes of `line` from `resultBegin`.
   struct Relayed {
-    std::string line;
+    std::string line;  // as it came, so that its storage can serve the next line
     std::int64_t id = 0;
     bool isResult = false;
     std::size_t resultBegin = 0;

@@ -83,6 +83,23 @@ class JSONValue {
   // than kMaxDepth. Compact text never holds a line feed.
   std::expected<std::string, JSONError> data(bool pretty = false) const;
   std::expected<std::string, JSONError> data(WriteOptions options) const;
+  // The same text appended to `out`, whose room is used as it stands: a caller that writes large
+  // values again and again keeps one buffer. On failure `out` holds a partial text.
+  std::expected<void, JSONError> appendData(std::string& out, WriteOptions options) const;
+  // A long string left out of a written text where it stands, and its place in that text.
+  struct HeldText {
+    std::size_t at = 0;
+    std::string_view text;
+  };
+  static constexpr std::size_t heldBytes = std::size_t{1} << 20;
+  // The compact text with every string of at least heldBytes that is plain ASCII (nothing in it
+  // to escape) left where it is: `out` receives the text around such strings, their quotation
+  // marks included, and `held` each of them, in order. Joined, the pieces are data()'s text; a
+  // writer that gathers them (writev) sends a large value without copying it. The strings are the
+  // value's own, so the value must outlive the pieces.
+  std::expected<void, JSONError> appendHeldData(std::string& out, std::vector<HeldText>& held) const;
+  // The pieces in order: the text around the held strings and the strings themselves.
+  static std::vector<std::string_view> piecesOf(std::string_view around, const std::vector<HeldText>& held);
 
   Kind kind() const { return static_cast<Kind>(storage_.index()); }
   bool isNull() const { return kind() == Kind::null; }

@@ -16,28 +16,6 @@ namespace {
 
 using Kind = JSONError::Kind;
 
-// From `from`, the end of the run of bytes that need no look inside a string: printable ASCII
-// other than the quotation mark and the backslash. Eight bytes are looked at a time, since a
-// string may be a screenshot's worth of base64.
-std::size_t plainASCIIEnd(std::string_view text, std::size_t from) {
-  constexpr std::uint64_t ones = 0x0101010101010101ULL;
-  constexpr std::uint64_t highs = 0x8080808080808080ULL;
-  const auto hasZeroByte = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
-  const char* const begin = text.data();
-  const char* p = begin + from;
-  const char* const end = begin + text.size();
-  while (end - p >= 8) {
-    std::uint64_t word;
-    std::memcpy(&word, p, 8);
-    // A byte at or above 0x80, below 0x20, or equal to '"' or '\\' ends the run.
-    const std::uint64_t special = (word & highs) | ((word - ones * 0x20) & ~word & highs) |
-                                  hasZeroByte(word ^ (ones * '"')) | hasZeroByte(word ^ (ones * '\\'));
-    if (special != 0) break;
-    p += 8;
-  }
-  return static_cast<std::size_t>(p - begin);
-}
-
 // Build: the reader makes the value; otherwise it only checks the text (a scan), which costs no
 // allocation, and hands each top-level member's value text to `onTopMember_`.
 template <bool Build>
@@ -197,7 +175,7 @@ class Reader {
     while (true) {
       // Copy the plain run up to the next quotation mark, backslash or control character.
       const std::size_t runStart = pos_;
-      pos_ = plainASCIIEnd(text_, pos_);
+      pos_ = UTF8::plainASCIIEnd(text_, pos_);
       while (!atEnd()) {
         const auto c = static_cast<unsigned char>(peek());
         if (c == '"' || c == '\\' || c < 0x20) break;

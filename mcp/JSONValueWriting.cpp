@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/Util/LargeMemory.h"
 #include "mcp/JSONValue.h"
 #include "mcp/UTF8.h"
 
@@ -15,9 +16,23 @@ namespace {
 // 2^53: below it every whole double is an exact integer.
 constexpr double kExactIntegerLimit = 9007199254740992.0;
 
+constexpr std::size_t kLargeString = std::size_t{1} << 20;
+constexpr std::size_t kRoomAfterLargeString = std::size_t{64} << 10;
+
+// Whether a string is written as it stands: printable ASCII without '"' or '\\'.
+bool isPlainASCII(std::string_view text) {
+  for (std::size_t i = UTF8::plainASCIIEnd(text, 0); i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c < 0x20 || c >= 0x80 || c == '"' || c == '\\') return false;
+  }
+  return true;
+}
+
 class Writer {
  public:
-  Writer(JSONValue::WriteOptions options, std::string& out) : options_(options), out_(out) {}
+  // With `held`, long plain strings are left out of `out` and listed there (appendHeldData).
+  Writer(JSONValue::WriteOptions options, std::string& out, std::vector<JSONValue::HeldText>* held = nullptr)
+      : options_(options), out_(out), held_(held) {}
 
   std::expected<void, JSONError> write(const JSONValue& value, int depth) {
     switch (value.kind()) {
@@ -56,10 +71,24 @@ class Writer {
 
   void writeString(std::string_view text) {
     static constexpr char kHex[] = "0123456789abcdef";
+    if (held_ && text.size() >= JSONValue::heldBytes && !options_.escapeSlashes && isPlainASCII(text)) {
+      out_ += '"';
+      held_->push_back({out_.size(), text});
+      out_ += '"';
+      return;
+    }
+    // Room for a long string and what usually follows it at once: growing by doubling would copy
+    // the text written so far into fresh memory, which costs more than the writing.
+    if (text.size() >= kLargeString)
+      reserveLargeText(out_, out_.size() + text.size() + kRoomAfterLargeString);
     out_ += '"';
     std::size_t run = 0;  // start of the plain characters not yet copied
     std::size_t i = 0;
     while (i < text.size()) {
+      if (!options_.escapeSlashes) {
+        i = UTF8::plainASCIIEnd(text, i);
+        if (i == text.size()) break;
+      }
       const auto c = static_cast<unsigned char>(text[i]);
       if (c >= 0x20 && c < 0x80 && c != '"' && c != '\\' && !(c == '/' && options_.escapeSlashes)) {
         ++i;
@@ -155,6 +184,7 @@ class Writer {
 
   JSONValue::WriteOptions options_;
   std::string& out_;
+  std::vector<JSONValue::HeldText>* held_;
 };
 
 }  // namespace
@@ -165,9 +195,33 @@ std::expected<std::string, JSONError> JSONValue::data(bool pretty) const {
 
 std::expected<std::string, JSONError> JSONValue::data(WriteOptions options) const {
   std::string out;
-  Writer writer(options, out);
-  if (auto ok = writer.write(*this, 1); !ok) return std::unexpected(ok.error());
+  if (auto ok = appendData(out, options); !ok) return std::unexpected(ok.error());
   return out;
+}
+
+std::expected<void, JSONError> JSONValue::appendData(std::string& out, WriteOptions options) const {
+  Writer writer(options, out);
+  return writer.write(*this, 1);
+}
+
+std::expected<void, JSONError> JSONValue::appendHeldData(std::string& out,
+                                                         std::vector<HeldText>& held) const {
+  Writer writer({}, out, &held);
+  return writer.write(*this, 1);
+}
+
+std::vector<std::string_view> JSONValue::piecesOf(std::string_view around,
+                                                  const std::vector<HeldText>& held) {
+  std::vector<std::string_view> pieces;
+  pieces.reserve(2 * held.size() + 1);
+  std::size_t from = 0;
+  for (const HeldText& piece : held) {
+    pieces.push_back(around.substr(from, piece.at - from));
+    pieces.push_back(piece.text);
+    from = piece.at;
+  }
+  pieces.push_back(around.substr(from));
+  return pieces;
 }
 
 }  // namespace vx

@@ -3,7 +3,6 @@
 #include <system_error>
 
 #include "mcp/MCPToolCatalog.h"
-#include "core/Util/LargeMemory.h"
 #include "mcp/ToolResult.h"
 
 namespace vx {
@@ -22,16 +21,22 @@ bool startsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
 
-// The answer to a call with the result's text placed as it stands: the bytes the writer makes for
-// {"jsonrpc", "id", "result"} (keys sorted, no white space), without reading the result into a tree.
-std::string resultMessage(const JSONValue& id, std::string_view result) {
+// Sends a message the session wrote itself; one that cannot be written is dropped.
+void sendMessage(const MCPSession::Send& send, const JSONValue& message) {
+  if (const auto text = message.data()) {
+    const std::string_view whole = *text;
+    send({&whole, 1});
+  }
+}
+
+// Sends the answer to a call with the result's text placed as it stands: the bytes the writer makes
+// for {"jsonrpc", "id", "result"} (keys sorted, no white space), without reading the result into a
+// tree or copying it.
+void sendResult(const MCPSession::Send& send, const JSONValue& id, std::string_view result) {
   // An id comes from a parsed request, so it always writes.
   const std::string idText = id.data().value_or("null");
-  constexpr std::string_view middle = R"(,"jsonrpc":"2.0","result":)";
-  std::string message;
-  reserveLargeText(message, 7 + idText.size() + middle.size() + result.size() + 1);
-  message.append(R"({"id":)").append(idText).append(middle).append(result).push_back('}');
-  return message;
+  const std::string_view pieces[] = {R"({"id":)", idText, R"(,"jsonrpc":"2.0","result":)", result, "}"};
+  send(pieces);
 }
 
 }  // namespace
@@ -47,14 +52,13 @@ std::string MCPSession::clientName() const {
 }
 
 void MCPSession::reply(const JSONValue& id, const JSONValue& result) const {
-  const JSONValue message = JSONValue::object({{"jsonrpc", "2.0"}, {"id", id}, {"result", result}});
-  if (auto text = message.data()) send_(*text);
+  sendMessage(send_, JSONValue::object({{"jsonrpc", "2.0"}, {"id", id}, {"result", result}}));
 }
 
 void MCPSession::replyError(const JSONValue& id, int code, std::string_view text) const {
-  const JSONValue message = JSONValue::object(
-      {{"jsonrpc", "2.0"}, {"id", id}, {"error", JSONValue::object({{"code", code}, {"message", text}})}});
-  if (auto written = message.data()) send_(*written);
+  sendMessage(send_, JSONValue::object({{"jsonrpc", "2.0"},
+                                        {"id", id},
+                                        {"error", JSONValue::object({{"code", code}, {"message", text}})}}));
 }
 
 void MCPSession::refuseLine() const { replyError(nullptr, kParseError, "Parse error"); }
@@ -143,7 +147,7 @@ void MCPSession::startCall(const JSONValue& id, const JSONValue& request) {
                {{"progressToken", token}, {"progress", fraction}, {"total", 1}, {"message", message}})},
       });
       // A fraction that is not finite cannot be written; that report is dropped.
-      if (auto text = notification.data()) send(*text);
+      sendMessage(send, notification);
     };
   }
 
@@ -152,9 +156,10 @@ void MCPSession::startCall(const JSONValue& id, const JSONValue& request) {
     std::jthread thread([this, id, tool, args = arguments ? *arguments : JSONValue(JSONValue::Object{}),
                          client = clientName(), progress = std::move(progress),
                          finished](std::stop_token cancelled) {
-      const MCPToolCaller::ResultText result = caller_.callText(tool, args, client, progress, cancelled);
+      MCPToolCaller::ResultText result = caller_.callText(tool, args, client, progress, cancelled);
       // A cancelled call gets no answer at all.
-      if (!cancelled.stop_requested()) send_(resultMessage(id, result.json()));
+      if (!cancelled.stop_requested()) sendResult(send_, id, result.json());
+      caller_.recycle(std::move(result));
       finished->store(true);
     });
     calls_.push_back(RunningCall{id, std::move(thread), std::move(finished)});

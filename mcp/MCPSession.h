@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <span>
 #include <string>
 #include <string_view>
 #include <thread>
@@ -24,10 +25,11 @@ class MCPSession {
   // Tool calls beyond this many at once are refused at once rather than given a thread each.
   static constexpr std::size_t maxCallsInFlight = 32;
 
-  // Writes one outgoing message: compact JSON without a line end (the owner adds it). Called
-  // from the receiving thread and from tool-call threads, so it must be safe to call
-  // concurrently and must write each message whole.
-  using Send = std::function<void(std::string_view message)>;
+  // Writes one outgoing message, its pieces joined in order: compact JSON without a line end (the
+  // owner adds it). A large tool result is one piece as the caller received it, so that it is not
+  // copied into the message. Called from the receiving thread and from tool-call threads, so it
+  // must be safe to call concurrently and must write each message whole.
+  using Send = std::function<void(std::span<const std::string_view> pieces)>;
 
   // `caller` must outlive the session.
   MCPSession(std::string version, MCPToolCaller& caller, Send send);

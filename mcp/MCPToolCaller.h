@@ -40,6 +40,9 @@ class MCPToolCaller {
   // large result on without reading it into a tree.
   virtual ResultText callText(const std::string& tool, const JSONValue& arguments, const std::string& client,
                               const Progress& progress, std::stop_token cancelled);
+  // Hands a result's text back once it has been sent, so that a caller that reads results into
+  // buffers of its own can read the next one into memory it has touched before. This default drops it.
+  virtual void recycle(ResultText sent) { (void)sent; }
 };
 
 }  // namespace vx

@@ -2,6 +2,8 @@
 // The UTF-8 checks shared by the JSON reader and writer.
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -36,6 +38,29 @@ inline std::size_t sequenceLength(std::string_view text) {
     if (byte(i) < 0x80 || byte(i) > 0xBF) return 0;
   }
   return length;
+}
+
+// From `from`, the end of the run of bytes that need no look inside a string: printable ASCII
+// other than the quotation mark and the backslash. Eight bytes are looked at a time, since a
+// string may be a screenshot's worth of base64. The bytes after the last whole eight are the
+// caller's to look at.
+inline std::size_t plainASCIIEnd(std::string_view text, std::size_t from) {
+  constexpr std::uint64_t ones = 0x0101010101010101ULL;
+  constexpr std::uint64_t highs = 0x8080808080808080ULL;
+  const auto hasZeroByte = [](std::uint64_t v) { return (v - ones) & ~v & highs; };
+  const char* const begin = text.data();
+  const char* p = begin + from;
+  const char* const end = begin + text.size();
+  while (end - p >= 8) {
+    std::uint64_t word;
+    std::memcpy(&word, p, 8);
+    // A byte at or above 0x80, below 0x20, or equal to '"' or '\\' ends the run.
+    const std::uint64_t special = (word & highs) | ((word - ones * 0x20) & ~word & highs) |
+                                  hasZeroByte(word ^ (ones * '"')) | hasZeroByte(word ^ (ones * '\\'));
+    if (special != 0) break;
+    p += 8;
+  }
+  return static_cast<std::size_t>(p - begin);
 }
 
 inline void append(std::string& out, char32_t codePoint) {

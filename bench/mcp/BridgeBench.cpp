@@ -84,19 +84,33 @@ void BM_RelayedToolCall(benchmark::State& state) {
 }
 BENCHMARK(BM_RelayedToolCall)->UseRealTime()->Unit(benchmark::kMicrosecond);
 
+// One large result relayed per iteration, after one that is not timed: the first call grows the
+// buffers of every process in the chain, and its time is the counter first_call_ms. The harness
+// is the measurement's peer, not the product: it keeps no copy of an answer and only checks its
+// size (skipLine), so that the figure is the application's and the bridge's.
+void relayLargeResults(benchmark::State& state, BridgeProcess& bridge, std::size_t size) {
+  std::int64_t id = 1;
+  const auto relay = [&] {
+    bridge.write(callLine(id++));
+    const auto answer = bridge.skipLine(std::chrono::seconds(60));
+    return answer && *answer >= size;
+  };
+  const auto start = Clock::now();
+  if (!relay()) return state.SkipWithError("no full result");
+  state.counters["first_call_ms"] = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+  for (auto _ : state) {
+    if (!relay()) return state.SkipWithError("no full result");
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+}
+
 void BM_LargeResultThroughSocketAndStdout(benchmark::State& state) {
   constexpr std::size_t size = 30'000'000;
   TempFolder data;
   auto app = answering(data, JSONValue::object({{"data", std::string(size, 'A')}}));
   if (!app.start()) return state.SkipWithError("socket server did not start");
   BridgeProcess bridge(VEXMARA_BRIDGE_PATH, data.path());
-  std::int64_t id = 1;
-  for (auto _ : state) {
-    bridge.write(callLine(id++));
-    const auto answer = bridge.readLine(std::chrono::seconds(60));
-    if (!answer || answer->size() < size) return state.SkipWithError("no full result");
-  }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
+  relayLargeResults(state, bridge, size);
 }
 BENCHMARK(BM_LargeResultThroughSocketAndStdout)->UseRealTime()->Unit(benchmark::kMillisecond);
 
@@ -158,15 +172,32 @@ void BM_LargeResultRelayedByTheBridge(benchmark::State& state) {
                            R"(","mimeType":"image/png","type":"image"}],"isError":false}})"
                            "\n");
   BridgeProcess bridge(VEXMARA_BRIDGE_PATH, data.path());
-  std::int64_t id = 1;
+  relayLargeResults(state, bridge, size);
+}
+BENCHMARK(BM_LargeResultRelayedByTheBridge)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The ceiling of this machine for the same relay: cat in the bridge's place copies a line of the
+// same size from one pipe to another (pipes as large as the bridge's output), with a thread writing
+// it in and the same harness reading it out.
+void BM_LargeLineThroughCat(benchmark::State& state) {
+  constexpr std::size_t size = 30'000'000;
+  TempFolder data;
+  std::string line(size + 1, 'A');
+  line.back() = '\n';
+  BridgeProcess cat("/bin/cat", data.path());
+  cat.growPipes(1 << 20);
+  const auto relay = [&] {
+    std::jthread feeding([&] { cat.write(line); });
+    const auto answer = cat.skipLine(std::chrono::seconds(60));
+    return answer && *answer == size;
+  };
+  if (!relay()) return state.SkipWithError("no full line");
   for (auto _ : state) {
-    bridge.write(callLine(id++));
-    const auto answer = bridge.readLine(std::chrono::seconds(60));
-    if (!answer || answer->size() < size) return state.SkipWithError("no full result");
+    if (!relay()) return state.SkipWithError("no full line");
   }
   state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * size));
 }
-BENCHMARK(BM_LargeResultRelayedByTheBridge)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_LargeLineThroughCat)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vx

@@ -10,6 +10,14 @@
 
 namespace vx {
 
+void LineReader::reuse(std::string room) {
+  if (room.capacity() <= buffer_.capacity()) return;
+  room.assign(buffer_, start_);
+  scanned_ -= start_;
+  start_ = 0;
+  buffer_ = std::move(room);
+}
+
 std::expected<std::optional<std::string>, SocketError> LineReader::next() {
   for (;;) {
     const char* begin = buffer_.data();
@@ -25,8 +33,10 @@ std::expected<std::optional<std::string>, SocketError> LineReader::next() {
         continue;
       }
       std::string line;
-      if (start_ == 0 && end + 1 == buffer_.size()) {
-        // The common case of one whole line in the buffer: hand it over without a copy.
+      if (end + 1 == buffer_.size()) {
+        // The common case of a line that ends what has been read: hand the buffer over with it
+        // rather than copy a large line into fresh memory; lines returned before it make room.
+        buffer_.erase(0, start_);
         line = std::move(buffer_);
         line.pop_back();
         buffer_.clear();
@@ -55,7 +65,11 @@ std::expected<std::optional<std::string>, SocketError> LineReader::next() {
     const std::size_t filled = buffer_.size();
     // A long line is read in blocks that grow with it, into room that is not cleared first.
     const std::size_t want = std::clamp(filled, readBytes, maxReadBytes);
-    if (filled + want > buffer_.capacity()) reserveLargeText(buffer_, std::max(2 * buffer_.capacity(), filled + want));
+    if (filled + want > buffer_.capacity()) {
+      reserveLargeText(buffer_, filled + want > largeLineBytes
+                                    ? largeLineRoom
+                                    : std::max(2 * buffer_.capacity(), filled + want));
+    }
     ssize_t received = 0;
     int error = 0;
     buffer_.resize_and_overwrite(filled + want, [&](char* data, std::size_t) {

@@ -17,6 +17,10 @@ class LineReader {
   static constexpr std::size_t maxLineBytes = std::size_t{64} << 20;
   static constexpr std::size_t readBytes = 65536;
   static constexpr std::size_t maxReadBytes = std::size_t{4} << 20;
+  // A line that outgrows this gets room for the longest line at once. Room never written costs no
+  // memory, while each doubling would copy the line into fresh memory once more.
+  static constexpr std::size_t largeLineBytes = std::size_t{1} << 20;
+  static constexpr std::size_t largeLineRoom = maxLineBytes + maxReadBytes;
 
   // The descriptor stays the caller's; the reader never closes it.
   explicit LineReader(int fd) : fd_(fd) {}
@@ -26,6 +30,12 @@ class LineReader {
   // repeated; other read failures are system("read", errno); a line beyond maxLineBytes is
   // lineTooLong, and the next call skips the rest of that line and goes on after it.
   std::expected<std::optional<std::string>, SocketError> next();
+
+  // Reads on into `room`'s storage when it has more than the reader's own; its text is dropped,
+  // bytes already read and not yet returned are kept. For a line that next() returned once the
+  // caller is done with it (the line usually took the reader's storage along), or for a buffer kept
+  // from an earlier connection.
+  void reuse(std::string room);
 
  private:
   int fd_;

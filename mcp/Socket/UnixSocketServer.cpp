@@ -11,6 +11,7 @@
 #include <utility>
 #include <vector>
 
+#include "mcp/Socket/BufferPool.h"
 #include "mcp/Socket/LineReader.h"
 #include "mcp/Socket/SocketAddress.h"
 #include "mcp/Socket/WriteAll.h"
@@ -25,6 +26,7 @@ bool isPassing(int error) {
          error == ENOMEM;
 }
 constexpr auto shortageRetry = std::chrono::milliseconds(100);
+constexpr int replyBufferBytes = 4 << 20;
 
 // The write side of one connection, shared with every reply function made for it; replies that
 // outlive the connection find it closed rather than writing to a reused descriptor.
@@ -75,6 +77,10 @@ struct UnixSocketServer::Connections {
   explicit Connections(Handler handler) : handler(std::move(handler)) {}
 
   const Handler handler;
+  // Reply lines are written into a kept buffer: a large result that cannot be sent from where it
+  // stands (text with characters to escape) is not written into fresh memory each time. Shared
+  // with the reply functions, which may outlive the server.
+  const std::shared_ptr<BufferPool> replyLines = std::make_shared<BufferPool>(1);
   std::mutex lock;
   std::uint64_t nextId = 0;
   std::map<std::uint64_t, std::thread> threads;
@@ -84,11 +90,16 @@ struct UnixSocketServer::Connections {
   void serve(std::uint64_t id, int fd, const PeerIdentity& peer) {
     const auto writer = std::make_shared<ConnectionWriter>();
     writer->fd = fd;
-    const Reply reply = [writer](const BridgeReply& message) {
-      const auto line = message.line();
-      if (!line) return;
-      const std::lock_guard hold(writer->lock);
-      if (writer->open) (void)writeAll(writer->fd, *line);
+    const Reply reply = [writer, lines = replyLines](const BridgeReply& message) {
+      // A screenshot's text is sent from where the result holds it; the rest of the line is
+      // written into a kept buffer.
+      std::string line = lines->take();
+      std::vector<JSONValue::HeldText> held;
+      if (message.appendLine(line, held)) {
+        const std::lock_guard hold(writer->lock);
+        if (writer->open) (void)writeAll(writer->fd, JSONValue::piecesOf(line, held));
+      }
+      lines->give(std::move(line));
     };
     LineReader reader(fd);
     for (;;) {
@@ -198,6 +209,9 @@ void UnixSocketServer::acceptLoop(int listening, std::stop_token stopping) {
       ::close(fd);
       continue;
     }
+    // A screenshot-sized reply goes out in a few hand-offs to the bridge rather than hundreds of
+    // the default 208 KiB; the system caps the size at its wmem_max, and a refusal changes nothing.
+    (void)::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &replyBufferBytes, sizeof replyBufferBytes);
     connections_->reap(false);
     const std::lock_guard hold(connections_->lock);
     const std::uint64_t id = connections_->nextId++;

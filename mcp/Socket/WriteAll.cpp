@@ -4,10 +4,14 @@
 #include <sys/uio.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 
 namespace vx {
 namespace {
+
+// Pieces handed to one writev; the system takes up to IOV_MAX (1024), a message has a handful.
+constexpr std::size_t gatherMax = 64;
 
 template <typename Write>
 std::expected<void, SocketError> writeLoop(std::string_view data, Write write) {
@@ -18,6 +22,30 @@ std::expected<void, SocketError> writeLoop(std::string_view data, Write write) {
       return std::unexpected(SocketError::system("write", errno));
     }
     data.remove_prefix(static_cast<std::size_t>(sent));
+  }
+  return {};
+}
+
+template <typename Write>
+std::expected<void, SocketError> gatherLoop(std::span<const std::string_view> pieces, Write write) {
+  // The first piece not yet written whole, and how much of it went out.
+  std::size_t next = 0;
+  std::size_t done = 0;
+  while (next < pieces.size()) {
+    std::array<iovec, gatherMax> gather;
+    std::size_t count = 0;
+    for (std::size_t i = next; i < pieces.size() && count < gather.size(); ++i) {
+      const std::string_view piece = i == next ? pieces[i].substr(done) : pieces[i];
+      if (!piece.empty()) gather[count++] = {const_cast<char*>(piece.data()), piece.size()};
+    }
+    if (count == 0) return {};
+    const ssize_t sent = write(gather.data(), count);
+    if (sent < 0) {
+      if (errno == EINTR) continue;
+      return std::unexpected(SocketError::system("write", errno));
+    }
+    done += static_cast<std::size_t>(sent);
+    while (next < pieces.size() && done >= pieces[next].size()) done -= pieces[next++].size();
   }
   return {};
 }
@@ -33,23 +61,19 @@ std::expected<void, SocketError> writeAllToStream(int fd, std::string_view data)
   return writeLoop(data, [fd](std::string_view rest) { return ::write(fd, rest.data(), rest.size()); });
 }
 
-std::expected<void, SocketError> writeAllToStream(int fd, std::string_view data, std::string_view more) {
-  while (!data.empty()) {
-    iovec pieces[2] = {{const_cast<char*>(data.data()), data.size()}, {const_cast<char*>(more.data()), more.size()}};
-    const ssize_t sent = ::writev(fd, pieces, more.empty() ? 1 : 2);
-    if (sent < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(SocketError::system("write", errno));
-    }
-    const auto written = static_cast<std::size_t>(sent);
-    if (written < data.size()) {
-      data.remove_prefix(written);
-    } else {
-      more.remove_prefix(written - data.size());
-      data = {};
-    }
-  }
-  return writeAllToStream(fd, more);
+std::expected<void, SocketError> writeAll(int fd, std::span<const std::string_view> pieces) {
+  return gatherLoop(pieces, [fd](iovec* gather, std::size_t count) {
+    msghdr message{};
+    message.msg_iov = gather;
+    message.msg_iovlen = count;
+    return ::sendmsg(fd, &message, MSG_NOSIGNAL);
+  });
+}
+
+std::expected<void, SocketError> writeAllToStream(int fd, std::span<const std::string_view> pieces) {
+  return gatherLoop(pieces, [fd](iovec* gather, std::size_t count) {
+    return ::writev(fd, gather, static_cast<int>(count));
+  });
 }
 
 }  // namespace vx

@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -85,6 +86,12 @@ class BridgeProcess {
       text.remove_prefix(static_cast<std::size_t>(n));
     }
   }
+  // Grows both pipes of the standard streams to `bytes` (as the bridge grows its output), so that a
+  // plain program run in its place relays through pipes as large.
+  void growPipes(int bytes) {
+    (void)::fcntl(input_, F_SETPIPE_SZ, bytes);
+    (void)::fcntl(output_, F_SETPIPE_SZ, bytes);
+  }
   void closeInput() {
     if (input_ >= 0) ::close(input_);
     input_ = -1;
@@ -114,13 +121,42 @@ class BridgeProcess {
       // Straight into the pending text, in blocks large enough for a screenshot-sized line.
       constexpr std::size_t block = std::size_t{1} << 20;
       const std::size_t filled = pending_.size();
-      if (filled + block > pending_.capacity()) reserveLargeText(pending_, std::max(2 * pending_.capacity(), filled + block));
+      if (filled + block > pending_.capacity())
+        reserveLargeText(pending_, std::max(2 * pending_.capacity(), filled + block));
       ssize_t n = 0;
       pending_.resize_and_overwrite(filled + block, [&](char* data, std::size_t) {
         n = ::read(output_, data + filled, block);
         return filled + (n > 0 ? static_cast<std::size_t>(n) : 0);
       });
       if (n <= 0) return std::nullopt;
+    }
+  }
+
+  // The length of the next line, whose bytes are read and dropped: a measurement's peer that
+  // checks only the size keeps no copy of a large answer. Nothing when none comes in time.
+  std::optional<std::size_t> skipLine(std::chrono::milliseconds timeout = std::chrono::seconds(10)) {
+    const auto deadline = std::chrono::steady_clock::now() + timeout;
+    std::size_t length = 0;
+    std::string_view block = pending_;
+    for (;;) {
+      if (const auto end = block.find('\n'); end != std::string_view::npos) {
+        length += end;
+        // What follows the line feed is the start of the next line.
+        pending_.assign(block.substr(end + 1));
+        scanned_ = 0;
+        return length;
+      }
+      length += block.size();
+      pending_.clear();
+      const auto left =
+          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+      pollfd ready{output_, POLLIN, 0};
+      if (left.count() <= 0 || ::poll(&ready, 1, static_cast<int>(left.count())) != 1) return std::nullopt;
+      // One block, filled again and again: memory that stays touched and in the cache.
+      if (!skipped_) skipped_ = std::make_unique_for_overwrite<char[]>(skipBytes);
+      const ssize_t n = ::read(output_, skipped_.get(), skipBytes);
+      if (n <= 0) return std::nullopt;
+      block = std::string_view(skipped_.get(), static_cast<std::size_t>(n));
     }
   }
 
@@ -168,6 +204,8 @@ class BridgeProcess {
   int errors_ = -1;
   std::string pending_;
   std::size_t scanned_ = 0;
+  static constexpr std::size_t skipBytes = std::size_t{1} << 20;
+  std::unique_ptr<char[]> skipped_;
 };
 
 }  // namespace vx::testing

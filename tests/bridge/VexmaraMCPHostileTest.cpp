@@ -75,6 +75,35 @@ TEST(VexmaraMCPHostileTest, AnAnswerThatIsNotAnObjectBecomesAFailure) {
                                            "Vexmara's answer was not a tool result (a JSON object)."));
 }
 
+// Each call's reply is read into the buffer of the one before: a large result, a large reply cut
+// short and a smaller result after them come out as the exact answer, a failure and the exact
+// answer again, with nothing of an earlier line on standard output.
+TEST(VexmaraMCPHostileTest, LargeRepliesInTurnArriveByteForByteAndABrokenOneBecomesAFailure) {
+  TempFolder data;
+  BridgeProcess bridge(bridgePath, data.path());
+  const auto image = [](char fill, std::size_t size) {
+    return R"({"content":[{"data":")" + std::string(size, fill) +
+           R"(","mimeType":"image/png","type":"image"}]})";
+  };
+  const auto answerTo = [&](const std::string& id, const std::string& reply) {
+    HoldingApp app(socketIn(data.path()), reply + "\n");
+    bridge.write(callLine(id, "render_frame"));
+    return bridge.readLine(30s);
+  };
+
+  const std::string first = image('a', 3'000'000);
+  EXPECT_EQ(answerTo("1", R"({"id":1,"result":)" + first + "}"),
+            R"({"id":1,"jsonrpc":"2.0","result":)" + first + "}");
+
+  const std::string cut = R"({"id":1,"result":)" + image('b', 3'000'000).substr(0, 2'000'000);
+  EXPECT_EQ(answerTo("2", cut),
+            failureLine("2", MCPErrorCode::appUnreachable, JSONValue::parse(cut).error().message()));
+
+  const std::string third = image('c', 500'000);
+  EXPECT_EQ(answerTo("3", R"({"id":1,"result":)" + third + "}"),
+            R"({"id":3,"jsonrpc":"2.0","result":)" + third + "}");
+}
+
 TEST(VexmaraMCPHostileTest, ALoneSurrogateIsReadAsTheReplacementCharacterAndTheCallGoesThrough) {
   TempFolder data;
   HoldingApp app(socketIn(data.path()), R"({"id":1,"result":{"content":[],"isError":false}})"

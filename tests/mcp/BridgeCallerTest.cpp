@@ -109,6 +109,33 @@ TEST(BridgeCallerTest, RepliesEndTheCallAsTheyShould) {
   }
 }
 
+// A result's buffer, once handed back, carries the next call's replies: a progress line and a
+// result read into memory touched before rather than into fresh memory.
+TEST(BridgeCallerTest, ARecycledResultCarriesTheNextCallsReplies) {
+  TempFolder folder;
+  const std::string socket = folder / "mcp.sock";
+  BridgeCaller caller(
+      socket, [] { return true; }, 1s);
+  const auto callText = [&](std::vector<std::string> replies) {
+    ScriptedApp app(socket, std::move(replies));
+    return caller.callText("render_frame", JSONValue::object({}), "Cursor", [](double, std::string_view) {},
+                           {});
+  };
+  // Several reads long.
+  const std::string frame = R"({"data":")" + std::string(300000, 'x') + R"("})";
+  auto first = callText({R"({"id":1,"result":)" + frame + "}\n"});
+  EXPECT_EQ(first.json(), frame);
+  const char* storage = first.text.data();
+  caller.recycle(std::move(first));
+
+  const auto second = callText({R"({"id":1,"message":"Rendering","progress":0.5})"
+                                "\n"
+                                R"({"id":1,"result":{"done":true}})"
+                                "\n"});
+  EXPECT_EQ(second.json(), R"({"done":true})");
+  EXPECT_EQ(second.text.data(), storage);
+}
+
 TEST(BridgeCallerTest, AReplyThatIsNotJSONFailsWithTheReadersMessage) {
   TempFolder folder;
   ScriptedApp app(folder / "mcp.sock", {"not json\n"});

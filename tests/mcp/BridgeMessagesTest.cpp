@@ -72,6 +72,13 @@ TEST(BridgeMessagesTest, ReplyLinesAreCompactSortedAndEndInOneLineFeed) {
     const std::string line = *reply.line();
     EXPECT_EQ(BridgeReply::fromLine(std::string_view(line).substr(0, line.size() - 1)), reply);
   }
+  // A result whose long text is sent from where it stands writes the same bytes.
+  const std::string frame(JSONValue::heldBytes, 'A');
+  for (const JSONValue& result :
+       {JSONValue::object({{"data", frame}, {"type", "image"}}), JSONValue(frame)}) {
+    EXPECT_EQ(BridgeReply::result(3, result).line(),
+              *JSONValue::object({{"id", 3}, {"result", result}}).data() + "\n");
+  }
   auto nan = BridgeReply::progress(1, std::numeric_limits<double>::quiet_NaN(), "").line();
   ASSERT_FALSE(nan);
   EXPECT_EQ(nan.error().kind, JSONError::Kind::nonFiniteNumber);

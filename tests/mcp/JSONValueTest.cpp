@@ -200,6 +200,59 @@ TEST(JSONValueTest, WritesByTheWritingRules) {
   EXPECT_EQ(*JSONValue("a/b").data(JSONValue::WriteOptions{.escapeSlashes = true}), "\"a\\/b\"");
 }
 
+// Long plain runs are passed over eight bytes at a time: a byte that needs escaping or checking is
+// caught wherever it falls in such a word, and what follows it is written as it stands.
+TEST(JSONValueTest, LongStringsAreEscapedWhereverTheSpecialByteFalls) {
+  const struct {
+    std::string_view byte;
+    std::string_view written;
+  } specials[] = {{"\"", "\\\""},           {"\\", "\\\\"},           {"\n", "\\n"}, {"\x01", "\\u0001"},
+                  {"\xC3\xA9", "\xC3\xA9"}, {"\xFF", "\xEF\xBF\xBD"}, {"/", "/"}};
+  for (const auto& special : specials) {
+    for (std::size_t at = 0; at < 20; ++at) {
+      const std::string before(at, 'a');
+      const std::string after(19 - at, 'b');
+      const JSONValue value(before + std::string(special.byte) + after);
+      const std::string expected = "\"" + before + std::string(special.written) + after + "\"";
+      EXPECT_EQ(compact(value), expected) << at;
+      std::string out = "kept ";
+      ASSERT_TRUE(value.appendData(out, {}));
+      EXPECT_EQ(out, "kept " + expected);
+    }
+  }
+}
+
+// Only long strings with nothing to escape are held, as the value's own storage; the pieces joined
+// are the writer's text, whichever strings are held.
+TEST(JSONValueTest, HeldDataLeavesLongPlainStringsInPlace) {
+  const std::size_t size = JSONValue::heldBytes;
+  const std::string plain(size, 'A');
+  const std::string escaped = std::string(size, 'B') + "\"";
+  const std::string accented = std::string(size, 'C') + "\xC3\xA9";
+  const JSONValue value = JSONValue::object({{"content", JSONValue::array({plain, "short", escaped})},
+                                             {"more", accented},
+                                             {"tail", JSONValue::object({{"x", plain + "D"}})}});
+  std::string around = "kept ";
+  std::vector<JSONValue::HeldText> held;
+  ASSERT_TRUE(value.appendHeldData(around, held));
+  ASSERT_EQ(held.size(), 2u);
+  EXPECT_EQ(held[0].text.data(), (*(*value["content"]).asArray())[0].asString()->data());
+  EXPECT_EQ(held[1].text.data(), (*value["tail"])["x"]->asString()->data());
+  EXPECT_LT(around.size(), 3 * size + 100);
+  std::string joined;
+  for (const std::string_view piece : JSONValue::piecesOf(around, held)) joined += piece;
+  EXPECT_EQ(joined, "kept " + compact(value));
+
+  const JSONValue alone(plain);
+  around.clear();
+  held.clear();
+  ASSERT_TRUE(alone.appendHeldData(around, held));
+  EXPECT_EQ(around, "\"\"");
+  ASSERT_EQ(held.size(), 1u);
+  EXPECT_EQ(held[0].at, 1u);
+  EXPECT_EQ(held[0].text.data(), alone.asString()->data());
+}
+
 TEST(JSONValueTest, PrettyTextPutsOneMemberPerLineAndReadsBack) {
   const JSONValue value = JSONValue::object(
       {{"b", JSONValue::array({1, "x/y"})}, {"a", JSONValue::object({})}, {"c", "line\nbreak"}});

@@ -64,9 +64,11 @@ class FakeToolCaller : public MCPToolCaller {
 // The session's outgoing messages, in the order they were sent.
 class Outbox {
  public:
-  void add(std::string_view message) {
+  void add(std::span<const std::string_view> pieces) {
+    std::string message;
+    for (const std::string_view piece : pieces) message += piece;
     std::lock_guard lock(mutex_);
-    messages_.emplace_back(message);
+    messages_.push_back(std::move(message));
     changed_.notify_all();
   }
 
@@ -115,7 +117,8 @@ class MCPSessionTest : public ::testing::Test {
 
   FakeToolCaller caller;
   Outbox outbox;
-  MCPSession session{"1.2.3", caller, [this](std::string_view message) { outbox.add(message); }};
+  MCPSession session{"1.2.3", caller,
+                     [this](std::span<const std::string_view> pieces) { outbox.add(pieces); }};
 };
 
 TEST_F(MCPSessionTest, AnythingButAJSONObjectIsAParseErrorWithNullId) {
@@ -272,18 +275,37 @@ TEST_F(MCPSessionTest, ResultsAreSentAsTheWritersTextOrAsRelayedText) {
   ASSERT_EQ(written.size(), 1u);
   EXPECT_EQ(written[0], JSONValue::object({{"jsonrpc", "2.0"}, {"id", "k/1"}, {"result", result}}).data());
 
+  // The relayed text comes back to the caller once it is sent, not before: its buffer serves the
+  // caller's next read.
   struct RelayingCaller : FakeToolCaller {
     ResultText callText(const std::string&, const JSONValue&, const std::string&, const Progress&,
                         std::stop_token) override {
       return {"xx{ \"isError\" : false }yy", 2, 21};
     }
+    void recycle(ResultText sent) override {
+      std::lock_guard lock(mutex);
+      recycled.push_back(std::move(sent.text));
+    }
+    std::mutex mutex;
+    std::vector<std::string> recycled;
   } relaying;
   Outbox relayedOutbox;
-  MCPSession relayingSession("1", relaying, [&](std::string_view message) { relayedOutbox.add(message); });
-  relayingSession.receive(R"({"id":7,"method":"tools/call","params":{"name":"status"}})");
-  const auto relayed = relayedOutbox.waitFor(1);
-  ASSERT_EQ(relayed.size(), 1u);
-  EXPECT_EQ(relayed[0], R"({"id":7,"jsonrpc":"2.0","result":{ "isError" : false }})");
+  std::size_t recycledBeforeSending = 1;
+  {
+    MCPSession relayingSession("1", relaying, [&](std::span<const std::string_view> pieces) {
+      {
+        std::lock_guard lock(relaying.mutex);
+        recycledBeforeSending = relaying.recycled.size();
+      }
+      relayedOutbox.add(pieces);
+    });
+    relayingSession.receive(R"({"id":7,"method":"tools/call","params":{"name":"status"}})");
+    const auto relayed = relayedOutbox.waitFor(1);
+    ASSERT_EQ(relayed.size(), 1u);
+    EXPECT_EQ(relayed[0], R"({"id":7,"jsonrpc":"2.0","result":{ "isError" : false }})");
+  }  // the session waits for its call
+  EXPECT_EQ(recycledBeforeSending, 0u);
+  EXPECT_EQ(relaying.recycled, std::vector<std::string>{"xx{ \"isError\" : false }yy"});
 }
 
 TEST_F(MCPSessionTest, ProgressBecomesNotificationsOnlyWithAToken) {

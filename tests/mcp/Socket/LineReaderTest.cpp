@@ -52,6 +52,34 @@ TEST(LineReaderTest, AssemblesLongLinesAcrossReads) {
   EXPECT_EQ(lines[3], std::nullopt);
 }
 
+// Room handed to the reader takes the bytes read ahead along, and the next line that ends what has
+// been read comes back in that room rather than in fresh memory.
+TEST(LineReaderTest, RoomHandedBackKeepsWhatWasReadAheadAndCarriesTheNextLine) {
+  SocketPair pair;
+  LineReader reader(pair.ends[0]);
+  ASSERT_TRUE(writeAll(pair.ends[1], "one\ntw"));
+  EXPECT_EQ(reader.next().value(), std::optional<std::string>("one"));
+
+  std::string room = "left over";
+  room.reserve(1 << 20);
+  const char* storage = room.data();
+  reader.reuse(std::move(room));
+  ASSERT_TRUE(writeAll(pair.ends[1], "o\nthree\n"));
+  EXPECT_EQ(reader.next().value(), std::optional<std::string>("two"));
+  auto three = reader.next();
+  ASSERT_TRUE(three && *three);
+  EXPECT_EQ(**three, "three");
+  EXPECT_EQ((*three)->data(), storage);
+
+  // Room smaller than the reader's own is not taken.
+  reader.reuse(std::move(**three));
+  reader.reuse(std::string("tiny"));
+  ASSERT_TRUE(writeAll(pair.ends[1], "four\n"));
+  const auto four = reader.next();
+  ASSERT_TRUE(four && *four);
+  EXPECT_EQ((*four)->data(), storage);
+}
+
 TEST(LineReaderTest, ALineBeyondTheCapFailsWithoutWaitingForItsEnd) {
   SocketPair pair;
   std::jthread writer([&] {

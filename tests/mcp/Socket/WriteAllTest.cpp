@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <thread>
+#include <vector>
 
 #include "mcp/Socket/SocketTestSupport.h"
 
@@ -41,31 +42,46 @@ TEST(WriteAllTest, InterruptedSendsGoOnFromTheFirstUnsentByte) {
   EXPECT_TRUE(received == data);
 }
 
-// Two pieces gathered into one stream through a pipe that takes a little at a time, a write cut
-// inside the first piece, at its end and inside the second going on where it stopped.
-TEST(WriteAllTest, TwoPiecesArriveWholeAndInOrderHoweverThePipeSplitsThem) {
-  InterruptingSignal signal;
-  int ends[2];
-  ASSERT_EQ(::pipe(ends), 0);
+// Pieces gathered into one stream through a pipe or a socket that takes a little at a time: writes
+// cut inside a piece and at its end go on where they stopped, empty pieces are passed over, and
+// more pieces than one writev takes follow in order.
+TEST(WriteAllTest, PiecesArriveWholeAndInOrderHoweverTheStreamSplitsThem) {
   std::string first(3 << 20, '\0');
   for (std::size_t i = 0; i < first.size(); ++i) first[i] = static_cast<char>(i * 13 + i / 509);
-  const std::string second = std::string(100000, 'z') + "\n";
-
-  std::expected<void, SocketError> written;
-  std::jthread writer([&] { written = writeAllToStream(ends[1], first, second); });
-  std::string received;
-  char block[7000];
-  while (received.size() < first.size() + second.size()) {
-    InterruptingSignal::send(writer.native_handle());
-    const ssize_t n = ::read(ends[0], block, sizeof block);
-    ASSERT_GT(n, 0);
-    received.append(block, static_cast<std::size_t>(n));
+  std::vector<std::string> texts{first, "", "ab", std::string(100000, 'z') + "\n"};
+  for (int i = 1; i <= 300; ++i) {
+    texts.push_back(
+        std::string(static_cast<std::size_t>(i % 7 == 0 ? 0 : i), static_cast<char>('A' + i % 26)));
   }
-  writer.join();
-  ::close(ends[0]);
-  ::close(ends[1]);
-  EXPECT_TRUE(written.has_value()) << written.error().message();
-  EXPECT_TRUE(received == first + second);
+  const std::vector<std::string_view> pieces(texts.begin(), texts.end());
+  std::string whole;
+  for (const std::string& text : texts) whole += text;
+
+  for (const bool socket : {false, true}) {
+    InterruptingSignal signal;
+    int ends[2];
+    ASSERT_EQ(socket ? ::socketpair(AF_UNIX, SOCK_STREAM, 0, ends) : ::pipe(ends), 0);
+    if (socket) {
+      const int small = 4096;
+      ::setsockopt(ends[1], SOL_SOCKET, SO_SNDBUF, &small, sizeof small);
+    }
+    std::expected<void, SocketError> written;
+    std::jthread writer(
+        [&] { written = socket ? writeAll(ends[1], pieces) : writeAllToStream(ends[1], pieces); });
+    std::string received;
+    char block[7000];
+    while (received.size() < whole.size()) {
+      InterruptingSignal::send(writer.native_handle());
+      const ssize_t n = ::read(ends[0], block, sizeof block);
+      ASSERT_GT(n, 0);
+      received.append(block, static_cast<std::size_t>(n));
+    }
+    writer.join();
+    ::close(ends[0]);
+    ::close(ends[1]);
+    EXPECT_TRUE(written.has_value()) << written.error().message();
+    EXPECT_TRUE(received == whole) << (socket ? "socket" : "pipe");
+  }
 }
 
 TEST(WriteAllTest, AClosedPeerFailsTheWriteInsteadOfRaisingSIGPIPE) {
@@ -81,6 +97,8 @@ TEST(WriteAllTest, AClosedPeerFailsTheWriteInsteadOfRaisingSIGPIPE) {
 TEST(WriteAllTest, EmptyDataSendsNothing) {
   EXPECT_TRUE(writeAll(-1, ""));
   EXPECT_TRUE(writeAllToStream(-1, ""));
+  EXPECT_TRUE(writeAllToStream(-1, std::vector<std::string_view>{"", ""}));
+  EXPECT_TRUE(writeAll(-1, std::vector<std::string_view>{""}));
 }
 
 }  // namespace
