@@ -1,6 +1,7 @@
 // Reading the document from the package, and writing back what a read had to repair.
 
 #include <cerrno>
+#include <cstring>
 
 #include <nlohmann/json.hpp>
 
@@ -108,7 +109,8 @@ std::expected<DemoProject, ProjectPackageError> ProjectPackage::load(JSONWorkspa
   // on the next read of the same file: write it back. The file as it was goes to the backup first
   // (less its typed text), so that nothing this version does not know is lost by the rewrite. The
   // rewrite is not a save: "modifiedAt" stays as read.
-  const bool hasTypedText = bytes->find(kTypedTextNeedle) != std::string_view::npos;
+  const bool hasTypedText =
+      ::memmem(bytes->data(), bytes->size(), kTypedTextNeedle.data(), kTypedTextNeedle.size()) != nullptr;
   (void)removeSaveLeftovers();
   if (hasTypedText || read->report.differsFromFile()) {
     const PackageLock writing = PackageLock::shared(url);

@@ -6,32 +6,6 @@
 
 namespace vx {
 
-namespace {
-// Depth of brackets outside strings, so that hostile nesting is refused before the parser (and
-// everything that later walks the value recursively) ever sees it.
-bool nestsDeeperThan(std::string_view text, int limit) {
-  int depth = 0;
-  bool inString = false;
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const char c = text[i];
-    if (inString) {
-      if (c == '\\') {
-        ++i;
-      } else if (c == '"') {
-        inString = false;
-      }
-    } else if (c == '"') {
-      inString = true;
-    } else if (c == '[' || c == '{') {
-      if (++depth > limit) return true;
-    } else if (c == ']' || c == '}') {
-      --depth;
-    }
-  }
-  return false;
-}
-}  // namespace
-
 ParsedJSON::ParsedJSON(std::unique_ptr<JSONDocument> document) : document_(std::move(document)) {}
 ParsedJSON::ParsedJSON(ParsedJSON&&) noexcept = default;
 ParsedJSON& ParsedJSON::operator=(ParsedJSON&&) noexcept = default;
@@ -39,31 +13,25 @@ ParsedJSON::~ParsedJSON() = default;
 
 namespace {
 
-std::expected<ParsedJSON, DecodingError> notValid() {
-  return std::unexpected(
-      DecodingError{DecodingError::Kind::dataCorrupted, {}, {}, "The given data was not valid JSON."});
-}
-
-std::optional<DecodingError> nestingError(std::string_view text) {
-  if (!nestsDeeperThan(text, ParsedJSON::kMaxDepth)) return std::nullopt;
-  return DecodingError{
-      DecodingError::Kind::dataCorrupted, {}, {}, "The given data was not valid JSON: it nests too deeply."};
+DecodingError refused(JSONDocument::Refusal refusal) {
+  return DecodingError{DecodingError::Kind::dataCorrupted, {}, {},
+                       refusal == JSONDocument::Refusal::tooDeep
+                           ? "The given data was not valid JSON: it nests too deeply."
+                           : "The given data was not valid JSON."};
 }
 
 }  // namespace
 
 std::expected<ParsedJSON, DecodingError> ParsedJSON::parse(std::string_view text) {
-  if (auto error = nestingError(text)) return std::unexpected(std::move(*error));
-  auto document = JSONDocument::parse(text);
-  if (!document) return notValid();
+  auto document = JSONDocument::parse(text, kMaxDepth);
+  if (!document) return std::unexpected(refused(document.error()));
   return ParsedJSON(std::make_unique<JSONDocument>(std::move(*document)));
 }
 
 std::expected<ParsedJSON, DecodingError> ParsedJSON::parse(std::string_view text, JSONWorkspace& workspace) {
-  if (auto error = nestingError(text)) return std::unexpected(std::move(*error));
   JSONWorkspace::Room& room = workspace.room();
-  auto document = JSONDocument::parse(text, room.parsed, room.isPaddedInput(text));
-  if (!document) return notValid();
+  auto document = JSONDocument::parse(text, room.parsed, kMaxDepth, room.isPaddedInput(text));
+  if (!document) return std::unexpected(refused(document.error()));
   return ParsedJSON(std::make_unique<JSONDocument>(std::move(*document)));
 }
 

@@ -27,6 +27,7 @@
 #include "core/Util/EnumTable.h"
 #include "core/Util/JSONReader.h"
 #include "core/Util/JSONWriter.h"
+#include "core/Util/LargeMemory.h"
 #include "core/Util/UUID.h"
 
 namespace vx {
@@ -173,6 +174,7 @@ void decodeArray(const JSONReader& r, Out& out) {
   if constexpr (std::is_same_v<Out, std::vector<T>>) {
     if (n >= JSONReader::kManyElements) {
       // Long arrays are read in parts at once, each element into its own place.
+      reserveLarge(out, n);
       out.resize(n);
       r.readElements([](const JSONReader& element, void* values, std::size_t index) {
         if (element.isMissing()) {

@@ -32,7 +32,10 @@ class JSONDocument::Builder {
  public:
   explicit Builder(JSONDocument::Storage& storage) : d_(storage) {}
 
-  void fill(std::uint32_t slot, simdjson::dom::element element) {
+  // The most containers around one value, counted by the fast fill.
+  std::size_t deepest = 0;
+
+  void fill(std::uint32_t slot, simdjson::dom::element element, std::size_t depth = 1) {
     JSONNode node;
     switch (element.type()) {
       case simdjson::dom::element_type::ARRAY: {
@@ -42,8 +45,9 @@ class JSONDocument::Builder {
         node.first = static_cast<std::uint32_t>(d_.nodes.size());
         d_.nodes.resize(d_.nodes.size() + node.count);
         d_.nodes[slot] = node;
+        deepest = std::max(deepest, depth);
         std::uint32_t index = node.first;
-        for (simdjson::dom::element child : array) fill(index++, child);
+        for (simdjson::dom::element child : array) fill(index++, child, depth + 1);
         return;
       }
       case simdjson::dom::element_type::OBJECT: {
@@ -57,8 +61,9 @@ class JSONDocument::Builder {
           const auto valueSlot = static_cast<std::uint32_t>(d_.nodes.size());
           d_.nodes.emplace_back();
           d_.members[index++] = JSONMember{field.key, valueSlot};
-          fill(valueSlot, field.value);
+          fill(valueSlot, field.value, depth + 1);
         }
+        deepest = std::max(deepest, depth);
         node.count = sortMembers(node.first, size);
         d_.nodes[slot] = node;
         return;
@@ -175,14 +180,49 @@ JSONDocument::JSONDocument(JSONDocument&&) noexcept = default;
 JSONDocument& JSONDocument::operator=(JSONDocument&&) noexcept = default;
 JSONDocument::~JSONDocument() = default;
 
+namespace {
+
+// Depth of brackets outside strings, so that hostile nesting is refused before the slower reader
+// (and everything that later walks the value recursively) ever sees it.
+bool nestsDeeperThan(std::string_view text, std::size_t limit) {
+  std::size_t depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 std::optional<JSONDocument> JSONDocument::parse(std::string_view text) {
+  auto document = parse(text, SIZE_MAX);
+  if (!document) return std::nullopt;
+  return std::move(*document);
+}
+
+std::expected<JSONDocument, JSONDocument::Refusal> JSONDocument::parse(std::string_view text, std::size_t maxDepth) {
   auto storage = std::make_unique<Storage>();
-  auto document = parse(text, *storage);
+  auto document = parse(text, *storage, maxDepth);
   if (document) document->owned_ = std::move(storage);
   return document;
 }
 
-std::optional<JSONDocument> JSONDocument::parse(std::string_view text, Storage& storage, bool padded) {
+std::expected<JSONDocument, JSONDocument::Refusal> JSONDocument::parse(std::string_view text, Storage& storage,
+                                                                       std::size_t maxDepth, bool padded) {
   if (!storage.parser) storage.parser = std::make_unique<Parser>();
   storage.nodes.clear();
   storage.members.clear();
@@ -197,15 +237,26 @@ std::optional<JSONDocument> JSONDocument::parse(std::string_view text, Storage& 
   const auto end = reinterpret_cast<std::uintptr_t>(text.data() + text.size());
   constexpr std::uintptr_t page = 4096;
   padded = padded || (!text.empty() && (end - 1) / page == (end - 1 + simdjson::SIMDJSON_PADDING) / page);
+  simdjson::dom::parser& parser = storage.parser->parser;
+  if (parser.capacity() < text.size() && parser.allocate(text.size()) == simdjson::SUCCESS) {
+    // Its tape and strings are filled from the front: room for huge pages.
+    adviseHugePages(parser.doc.tape.get(), (text.size() + 3) * sizeof(std::uint64_t));
+    adviseHugePages(parser.doc.string_buf.get(), 5 * text.size() / 3);
+  }
   JSONDocument document;
   simdjson::dom::element root;
-  if (storage.parser->parser.parse(text.data(), text.size(), !padded).get(root) == simdjson::SUCCESS) {
-    Builder(storage).fill(0, root);
+  // The fast parser limits nesting itself (to more than any caller allows), so its value can be
+  // walked recursively; for a text it takes, the depth of its value is that of its brackets.
+  if (parser.parse(text.data(), text.size(), !padded).get(root) == simdjson::SUCCESS) {
+    Builder builder(storage);
+    builder.fill(0, root);
+    if (builder.deepest > maxDepth) return std::unexpected(Refusal::tooDeep);
   } else {
+    if (nestsDeeperThan(text, maxDepth)) return std::unexpected(Refusal::tooDeep);
     // What the fast parser refuses and the documents' reader has always taken (a number too large
     // for 64 bits, which reads as a double; a byte order mark) is read the slower way.
     const nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
-    if (value.is_discarded()) return std::nullopt;
+    if (value.is_discarded()) return std::unexpected(Refusal::notJSON);
     storage.nodes.resize(1);
     storage.members.clear();
     Builder(storage).fill(0, value);

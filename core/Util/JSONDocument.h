@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <expected>
 #include <memory>
 #include <optional>
 #include <string>
@@ -67,9 +68,14 @@ class JSONDocument {
 
   // Nothing when the text is not one JSON value (nesting is limited by the caller).
   static std::optional<JSONDocument> parse(std::string_view text);
-  // The same into `storage`, which the document borrows: valid until the storage's next parse.
-  // `padded`: kReadPadding bytes past the end of `text` may be read.
-  static std::optional<JSONDocument> parse(std::string_view text, Storage& storage, bool padded = false);
+  // The same into `storage`, which the document borrows: valid until the storage's next parse. A
+  // value with more than `maxDepth` arrays and objects around one another is refused. `padded`:
+  // kReadPadding bytes past the end of `text` may be read.
+  enum class Refusal { notJSON, tooDeep };
+  static std::expected<JSONDocument, Refusal> parse(std::string_view text, Storage& storage, std::size_t maxDepth,
+                                                    bool padded = false);
+  // The same in storage of the document's own.
+  static std::expected<JSONDocument, Refusal> parse(std::string_view text, std::size_t maxDepth);
   JSONDocument(JSONDocument&&) noexcept;
   JSONDocument& operator=(JSONDocument&&) noexcept;
   ~JSONDocument();

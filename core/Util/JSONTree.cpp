@@ -19,6 +19,17 @@ namespace {
 // control characters, everything else as it is). Text that is not UTF-8 is left to the library,
 // which writes each bad sequence as U+FFFD.
 void writeString(std::string& out, std::string_view text) {
+  // Most texts (every key) are printable ASCII that needs no escape: written as they are.
+  const bool plain = std::ranges::all_of(text, [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x20 && u < 0x80 && c != '"' && c != '\\';
+  });
+  if (plain) {
+    out.push_back('"');
+    out.append(text);
+    out.push_back('"');
+    return;
+  }
   if (!simdjson::validate_utf8(text.data(), text.size())) {
     out += nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return;
