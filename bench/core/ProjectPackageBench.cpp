@@ -30,14 +30,16 @@ fs::path scratchFolder() {
 }
 
 // Two figures each for saving and loading. Steady state: one workspace kept across saves and loads,
-// as the application's saver keeps one, so that the room of the previous document is reused. Fresh:
-// a new workspace for each, with the allocator's free memory handed back to the system beforehand,
-// as the first save or load in a new process meets it (every page touched for the first time).
+// as the application's saver keeps one, so that the room of the previous document is reused (it has
+// served one save or load before the timing starts). Fresh: a new workspace for each, with the
+// allocator's free memory handed back to the system beforehand, as the first save or load in a new
+// process meets it (every page touched for the first time).
 void BM_SaveHourProject(benchmark::State& state) {
   const fs::path folder = scratchFolder();
   const ProjectPackage package{folder / "Hour.recproj"};
   const DemoProject project = hourLongProject();
   JSONWorkspace workspace;
+  if (!package.save(project, workspace)) state.SkipWithError("save failed");
   for (auto _ : state) {
     if (!package.save(project, workspace)) state.SkipWithError("save failed");
   }
@@ -67,6 +69,7 @@ void BM_LoadHourProject(benchmark::State& state) {
   const ProjectPackage package{folder / "Hour.recproj"};
   if (!package.save(hourLongProject())) state.SkipWithError("save failed");
   JSONWorkspace workspace;
+  benchmark::DoNotOptimize(package.load(workspace));
   for (auto _ : state) benchmark::DoNotOptimize(package.load(workspace));
   state.SetBytesProcessed(state.iterations() *
                           static_cast<std::int64_t>(fs::file_size(package.projectFileURL())));
@@ -126,6 +129,7 @@ BENCHMARK(BM_HourProjectSimdjsonParse)->Unit(benchmark::kMillisecond);
 // The document alone, without the files: decoding and encoding the text.
 void BM_HourProjectDecode(benchmark::State& state) {
   JSONWorkspace workspace;
+  benchmark::DoNotOptimize(ProjectPackage::decode(hourText(), workspace));
   for (auto _ : state) benchmark::DoNotOptimize(ProjectPackage::decode(hourText(), workspace));
 }
 BENCHMARK(BM_HourProjectDecode)->Unit(benchmark::kMillisecond);
@@ -133,6 +137,7 @@ BENCHMARK(BM_HourProjectDecode)->Unit(benchmark::kMillisecond);
 void BM_HourProjectEncode(benchmark::State& state) {
   const DemoProject project = hourLongProject();
   JSONWorkspace workspace;
+  benchmark::DoNotOptimize(ProjectPackage::encode(project, workspace));
   for (auto _ : state) benchmark::DoNotOptimize(ProjectPackage::encode(project, workspace));
 }
 BENCHMARK(BM_HourProjectEncode)->Unit(benchmark::kMillisecond);

@@ -15,6 +15,8 @@ struct JSONDocument::Parser {
   simdjson::dom::parser parser;
 };
 
+static_assert(sizeof(JSONNode) == 16 && sizeof(JSONMember) == 16);
+
 double JSONNode::asDouble() const {
   switch (kind) {
     case Kind::signedInteger:
@@ -42,11 +44,11 @@ class JSONDocument::Builder {
         const simdjson::dom::array array = element.get_array().value_unsafe();
         node.kind = JSONNode::Kind::array;
         node.count = static_cast<std::uint32_t>(array.size());
-        node.first = static_cast<std::uint32_t>(d_.nodes.size());
+        node.value.first = static_cast<std::uint32_t>(d_.nodes.size());
         d_.nodes.resize(d_.nodes.size() + node.count);
         d_.nodes[slot] = node;
         deepest = std::max(deepest, depth);
-        std::uint32_t index = node.first;
+        std::uint32_t index = node.value.first;
         for (simdjson::dom::element child : array) fill(index++, child, depth + 1);
         return;
       }
@@ -54,9 +56,9 @@ class JSONDocument::Builder {
         const simdjson::dom::object object = element.get_object().value_unsafe();
         node.kind = JSONNode::Kind::object;
         const auto size = static_cast<std::uint32_t>(object.size());
-        node.first = static_cast<std::uint32_t>(d_.members.size());
+        node.value.first = static_cast<std::uint32_t>(d_.members.size());
         d_.members.resize(d_.members.size() + size);
-        std::uint32_t index = node.first;
+        std::uint32_t index = node.value.first;
         for (const simdjson::dom::key_value_pair field : object) {
           const auto valueSlot = static_cast<std::uint32_t>(d_.nodes.size());
           d_.nodes.emplace_back();
@@ -64,7 +66,7 @@ class JSONDocument::Builder {
           fill(valueSlot, field.value, depth + 1);
         }
         deepest = std::max(deepest, depth);
-        node.count = sortMembers(node.first, size);
+        node.count = sortMembers(node.value.first, size);
         d_.nodes[slot] = node;
         return;
       }
@@ -103,10 +105,10 @@ class JSONDocument::Builder {
     if (value.is_array()) {
       node.kind = JSONNode::Kind::array;
       node.count = static_cast<std::uint32_t>(value.size());
-      node.first = static_cast<std::uint32_t>(d_.nodes.size());
+      node.value.first = static_cast<std::uint32_t>(d_.nodes.size());
       d_.nodes.resize(d_.nodes.size() + node.count);
       d_.nodes[slot] = node;
-      std::uint32_t index = node.first;
+      std::uint32_t index = node.value.first;
       for (const nlohmann::json& child : value) fill(index++, child);
       return;
     }
@@ -114,9 +116,9 @@ class JSONDocument::Builder {
       // Its keys are sorted and unique already.
       node.kind = JSONNode::Kind::object;
       node.count = static_cast<std::uint32_t>(value.size());
-      node.first = static_cast<std::uint32_t>(d_.members.size());
+      node.value.first = static_cast<std::uint32_t>(d_.members.size());
       d_.members.resize(d_.members.size() + node.count);
-      std::uint32_t index = node.first;
+      std::uint32_t index = node.value.first;
       for (const auto& [key, child] : value.items()) {
         const auto valueSlot = static_cast<std::uint32_t>(d_.nodes.size());
         d_.nodes.emplace_back();
@@ -153,14 +155,16 @@ class JSONDocument::Builder {
   std::uint32_t sortMembers(std::uint32_t first, std::uint32_t size) {
     JSONMember* begin = d_.members.data() + first;
     JSONMember* end = begin + size;
-    const auto byKey = [](const JSONMember& a, const JSONMember& b) { return a.key < b.key; };
+    const auto byKey = [](const JSONMember& a, const JSONMember& b) { return a.key() < b.key(); };
     const bool strictlySorted =
-        std::adjacent_find(begin, end, [](const JSONMember& a, const JSONMember& b) { return !(a.key < b.key); }) == end;
+        std::adjacent_find(begin, end, [](const JSONMember& a, const JSONMember& b) {
+          return !(a.key() < b.key());
+        }) == end;
     if (strictlySorted) return size;
     std::stable_sort(begin, end, byKey);
     JSONMember* kept = begin;
     for (JSONMember* m = begin; m != end; ++m) {
-      if (m + 1 != end && m[1].key == m->key) continue;  // a later equal key follows
+      if (m + 1 != end && m[1].key() == m->key()) continue;  // a later equal key follows
       *kept++ = *m;
     }
     return static_cast<std::uint32_t>(kept - begin);
@@ -270,8 +274,8 @@ const JSONMember* JSONDocument::find(const JSONNode& object, std::string_view ke
   const JSONMember* begin = membersBegin(object);
   const JSONMember* end = membersEnd(object);
   const JSONMember* found =
-      std::lower_bound(begin, end, key, [](const JSONMember& m, std::string_view k) { return m.key < k; });
-  return found != end && found->key == key ? found : nullptr;
+      std::lower_bound(begin, end, key, [](const JSONMember& m, std::string_view k) { return m.key() < k; });
+  return found != end && found->key() == key ? found : nullptr;
 }
 
 }  // namespace vx

@@ -24,13 +24,14 @@ struct JSONNode {
   bool boolean = false;
   // Elements of an array, members of an object, bytes of a string.
   std::uint32_t count = 0;
-  // The first element (an index into the nodes) or the first member (an index into the members).
-  std::uint32_t first = 0;
+  // Sixteen bytes a value: a long document has millions of them, all in fresh memory on a first read.
   union {
     std::int64_t signedValue;
     std::uint64_t unsignedValue;
     double floatingValue;
     const char* chars;
+    // The first element (an index into the nodes) or the first member (an index into the members).
+    std::uint32_t first;
   } value{};
 
   bool isNumber() const { return kind == Kind::signedInteger || kind == Kind::unsignedInteger || kind == Kind::floating; }
@@ -40,7 +41,14 @@ struct JSONNode {
 };
 
 struct JSONMember {
-  std::string_view key;
+  JSONMember() = default;
+  JSONMember(std::string_view key, std::uint32_t node)
+      : keyChars(key.data()), keyLength(static_cast<std::uint32_t>(key.size())), node(node) {}
+  std::string_view key() const { return {keyChars, keyLength}; }
+
+  // Sixteen bytes, as a value.
+  const char* keyChars = nullptr;
+  std::uint32_t keyLength = 0;
   std::uint32_t node = 0;
 };
 
@@ -82,13 +90,13 @@ class JSONDocument {
 
   const JSONNode& root() const { return nodes_[0]; }
   const JSONNode& element(const JSONNode& array, std::size_t index) const {
-    return nodes_[array.first + index];
+    return nodes_[array.value.first + index];
   }
   const JSONNode& node(const JSONMember& member) const { return nodes_[member.node]; }
   // The members of an object, sorted by key, each key once.
-  const JSONMember* membersBegin(const JSONNode& object) const { return members_ + object.first; }
+  const JSONMember* membersBegin(const JSONNode& object) const { return members_ + object.value.first; }
   const JSONMember* membersEnd(const JSONNode& object) const {
-    return members_ + object.first + object.count;
+    return members_ + object.value.first + object.count;
   }
   const JSONMember* find(const JSONNode& object, std::string_view key) const;
 

@@ -29,7 +29,7 @@ JSONReader JSONReader::operator[](std::string_view key) const {
   if (isObject()) {
     if (const JSONMember* member = document_->find(*value_, key)) {
       child = &document_->node(*member);
-      storedKey = member->key;
+      storedKey = member->key();
     }
   }
   return JSONReader(document_, child, this, storedKey, -1, state_);
@@ -47,7 +47,7 @@ std::vector<std::string_view> JSONReader::keys() const {
   std::vector<std::string_view> out;
   if (!isObject()) return out;
   for (const JSONMember* m = document_->membersBegin(*value_); m != document_->membersEnd(*value_); ++m) {
-    out.push_back(m->key);
+    out.push_back(m->key());
   }
   return out;
 }
