@@ -104,13 +104,16 @@ const std::string& hourText() {
   return text;
 }
 
+// Each is run once before the timing, as the package's own steady-state figures are.
 void BM_HourProjectNlohmannParse(benchmark::State& state) {
+  benchmark::DoNotOptimize(nlohmann::json::parse(hourText()));
   for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(hourText()));
 }
 BENCHMARK(BM_HourProjectNlohmannParse)->Unit(benchmark::kMillisecond);
 
 void BM_HourProjectNlohmannDump(benchmark::State& state) {
   const nlohmann::json tree = nlohmann::json::parse(hourText());
+  benchmark::DoNotOptimize(tree.dump());
   for (auto _ : state) benchmark::DoNotOptimize(tree.dump());
 }
 BENCHMARK(BM_HourProjectNlohmannDump)->Unit(benchmark::kMillisecond);
@@ -118,6 +121,8 @@ BENCHMARK(BM_HourProjectNlohmannDump)->Unit(benchmark::kMillisecond);
 void BM_HourProjectSimdjsonParse(benchmark::State& state) {
   simdjson::dom::parser parser;
   const simdjson::padded_string padded(hourText());
+  simdjson::dom::element warm;
+  if (parser.parse(padded).get(warm) != simdjson::SUCCESS) state.SkipWithError("parse failed");
   for (auto _ : state) {
     simdjson::dom::element root;
     if (parser.parse(padded).get(root) != simdjson::SUCCESS) state.SkipWithError("parse failed");
