@@ -26,7 +26,7 @@ void AppModel::openProject(const fs::path& url, Completion done) {
     // Read in turn with the saver's writes, since reading may write the document back.
     saver().async([this, toMain = mainHandoff(), url, done] {
       const ProjectPackage opened{url};
-      auto loaded = opened.load();
+      auto loaded = opened.load(saver().workspace());
       const EditorState place = opened.loadEditorState().value_or(EditorState{});
       toMain([this, opened, loaded = std::move(loaded), place, done]() mutable {
         if (!loaded) {

@@ -12,8 +12,8 @@ ProjectSaver& ProjectSaver::shared() {
 }
 
 ProjectSaver::ProjectSaver(Write write)
-    : write_(write ? std::move(write) : Write([](const ProjectPackage& package, const DemoProject& project) {
-        return package.save(project);
+    : write_(write ? std::move(write) : Write([this](const ProjectPackage& package, const DemoProject& project) {
+        return package.save(project, workspace_);
       })),
       queue_(std::string(kQueueLabel), QueuePriority::userInitiated) {}
 

@@ -8,6 +8,7 @@
 #include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"
 #include "core/Project/ProjectPackageError.h"
+#include "core/Util/JSONWorkspace.h"
 #include "platform/dispatch/SerialQueue.h"
 
 namespace vx {
@@ -36,7 +37,13 @@ class ProjectSaver {
   // Returns once everything handed over so far has run.
   void waitUntilIdle();
 
+  // Room kept for the documents written and read on the saver's thread, so that each save and open
+  // reuses the memory of the one before (see JSONWorkspace). Only work run by the saver may use it.
+  JSONWorkspace& workspace() { return workspace_; }
+
  private:
+  // Made before the queue and gone after it, so that writes still queued at the end have it.
+  JSONWorkspace workspace_;
   Write write_;
   SerialQueue queue_;
 };

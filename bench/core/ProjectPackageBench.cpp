@@ -1,72 +1,42 @@
-// Saving and loading the package of a one-hour project, fsyncs included.
+// Saving and loading the package of a one-hour project, fsyncs included, beside the JSON libraries alone.
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-#include <cmath>
+#include <malloc.h>
+#include <unistd.h>
+
 #include <cstdlib>
 #include <filesystem>
 #include <string>
-#include <vector>
 
-#include <nlohmann/json.hpp>
 #include <simdjson.h>
+#include <nlohmann/json.hpp>
 
+#include "bench/support/HourLongProject.h"
 #include "bench/support/ScratchFolder.h"
 #include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"
+#include "core/Util/JSONWorkspace.h"
 
 namespace vx {
 namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kHour = 3600;
-constexpr int kPointerRate = 60;
+using bench::hourLongProject;
 
-// An hour as a polished project holds it: pointer paths at 60 Hz, a click every three seconds,
-// steady typing, the microphone's levels and a transcript with its loudness envelope.
-DemoProject hourOfProject() {
-  DemoProject p;
-  p.id = UUID::random();
-  p.name = "An hour of demo";
-  p.assetDurations = {{"recording.mov", kHour}, {"camera.mov", kHour}};
-  p.cameraAsset = "camera.mov";
-  RecordingMetadata m(kHour);
-  std::vector<CursorSample> path;
-  path.reserve(kHour * kPointerRate);
-  for (int i = 0; i < kHour * kPointerRate; ++i) {
-    const double t = static_cast<double>(i) / kPointerRate;
-    path.push_back({t, {0.5 + 0.4 * std::sin(t * 0.7), 0.5 + 0.4 * std::cos(t * 1.3)}, CursorKind::arrow});
-  }
-  m.cursorSamples = CowVector<CursorSample>(path);
-  m.rawCursorSamples = CowVector<CursorSample>(std::move(path));
-  std::vector<ClickEvent> clicks;
-  for (int i = 0; i < kHour / 3; ++i)
-    clicks.emplace_back(UUID::random(), i * 3.0, UnitPoint2{0.3, 0.6}, MouseButton::left);
-  m.clicks = CowVector<ClickEvent>(std::move(clicks));
-  std::vector<KeystrokeEvent> keys;
-  for (int i = 0; i < kHour * 2; ++i)
-    keys.emplace_back(UUID::random(), i * 0.5, std::vector<std::string>{"A"}, false);
-  m.keystrokes = CowVector<KeystrokeEvent>(std::move(keys));
-  std::vector<float> levels;
-  for (int i = 0; i < kHour * Transcript::envelopeRate; ++i)
-    levels.push_back(static_cast<float>(0.3 + 0.2 * std::sin(i * 0.01)));
-  m.micLevels = CowVector<float>(std::vector<float>(levels.begin(), levels.begin() + kHour * 10));
-  p.metadata = std::move(m);
-  std::vector<TranscriptWord> words;
-  for (int i = 0; i < kHour * 5 / 2; ++i)
-    words.emplace_back(UUID::random(), "word", i * 0.4, i * 0.4 + 0.3, 0.9f);
-  p.transcript = Transcript(std::move(words), {}, "en_US", std::chrono::system_clock::now(),
-                            Transcript::packEnvelope(levels));
-  return p;
-}
-
+// Two figures each for saving and loading. Steady state: one workspace kept across saves and loads,
+// as the application's saver keeps one, so that the room of the previous document is reused (it has
+// served one save or load before the timing starts). Fresh: a new workspace for each, with the
+// allocator's free memory handed back to the system beforehand, as the first save or load in a new
+// process meets it (every page touched for the first time).
 void BM_SaveHourProject(benchmark::State& state) {
   const fs::path folder = bench::scratchFolder("package-bench");
   const ProjectPackage package{folder / "Hour.recproj"};
-  const DemoProject project = hourOfProject();
+  const DemoProject project = hourLongProject();
+  JSONWorkspace workspace;
+  if (!package.save(project, workspace)) state.SkipWithError("save failed");
   for (auto _ : state) {
-    if (!package.save(project)) state.SkipWithError("save failed");
+    if (!package.save(project, workspace)) state.SkipWithError("save failed");
   }
   state.SetBytesProcessed(state.iterations() *
                           static_cast<std::int64_t>(fs::file_size(package.projectFileURL())));
@@ -74,32 +44,71 @@ void BM_SaveHourProject(benchmark::State& state) {
 }
 BENCHMARK(BM_SaveHourProject)->Unit(benchmark::kMillisecond);
 
+void BM_SaveHourProjectFresh(benchmark::State& state) {
+  const fs::path folder = bench::scratchFolder("package-bench");
+  const ProjectPackage package{folder / "Hour.recproj"};
+  const DemoProject project = hourLongProject();
+  for (auto _ : state) {
+    state.PauseTiming();
+    ::malloc_trim(0);
+    state.ResumeTiming();
+    JSONWorkspace workspace;
+    if (!package.save(project, workspace)) state.SkipWithError("save failed");
+  }
+  fs::remove_all(folder);
+}
+BENCHMARK(BM_SaveHourProjectFresh)->Unit(benchmark::kMillisecond);
+
 void BM_LoadHourProject(benchmark::State& state) {
   const fs::path folder = bench::scratchFolder("package-bench");
   const ProjectPackage package{folder / "Hour.recproj"};
-  if (!package.save(hourOfProject())) state.SkipWithError("save failed");
-  for (auto _ : state) benchmark::DoNotOptimize(package.load());
+  if (!package.save(hourLongProject())) state.SkipWithError("save failed");
+  JSONWorkspace workspace;
+  benchmark::DoNotOptimize(package.load(workspace));
+  for (auto _ : state) benchmark::DoNotOptimize(package.load(workspace));
   state.SetBytesProcessed(state.iterations() *
                           static_cast<std::int64_t>(fs::file_size(package.projectFileURL())));
   fs::remove_all(folder);
 }
 BENCHMARK(BM_LoadHourProject)->Unit(benchmark::kMillisecond);
 
+void BM_LoadHourProjectFresh(benchmark::State& state) {
+  const fs::path folder = bench::scratchFolder("package-bench");
+  const ProjectPackage package{folder / "Hour.recproj"};
+  if (!package.save(hourLongProject())) state.SkipWithError("save failed");
+  for (auto _ : state) {
+    state.PauseTiming();
+    ::malloc_trim(0);
+    state.ResumeTiming();
+    JSONWorkspace workspace;
+    auto loaded = package.load(workspace);
+    benchmark::DoNotOptimize(loaded);
+    state.PauseTiming();
+    loaded = std::unexpected(ProjectPackageError(ProjectPackageError::Kind::readFailed, "", {}));
+    state.ResumeTiming();
+  }
+  fs::remove_all(folder);
+}
+BENCHMARK(BM_LoadHourProjectFresh)->Unit(benchmark::kMillisecond);
+
 // The same document through the JSON libraries alone, in the same run: nlohmann-json's parse and
 // dump (the layer's former tree) and simdjson's parse (the layer's parser now), as the floors the
 // package's load and save are held against.
 const std::string& hourText() {
-  static const std::string text = *ProjectPackage::encode(hourOfProject());
+  static const std::string text = *ProjectPackage::encode(hourLongProject());
   return text;
 }
 
+// Each is run once before the timing, as the package's own steady-state figures are.
 void BM_HourProjectNlohmannParse(benchmark::State& state) {
+  benchmark::DoNotOptimize(nlohmann::json::parse(hourText()));
   for (auto _ : state) benchmark::DoNotOptimize(nlohmann::json::parse(hourText()));
 }
 BENCHMARK(BM_HourProjectNlohmannParse)->Unit(benchmark::kMillisecond);
 
 void BM_HourProjectNlohmannDump(benchmark::State& state) {
   const nlohmann::json tree = nlohmann::json::parse(hourText());
+  benchmark::DoNotOptimize(tree.dump());
   for (auto _ : state) benchmark::DoNotOptimize(tree.dump());
 }
 BENCHMARK(BM_HourProjectNlohmannDump)->Unit(benchmark::kMillisecond);
@@ -107,6 +116,8 @@ BENCHMARK(BM_HourProjectNlohmannDump)->Unit(benchmark::kMillisecond);
 void BM_HourProjectSimdjsonParse(benchmark::State& state) {
   simdjson::dom::parser parser;
   const simdjson::padded_string padded(hourText());
+  simdjson::dom::element warm;
+  if (parser.parse(padded).get(warm) != simdjson::SUCCESS) state.SkipWithError("parse failed");
   for (auto _ : state) {
     simdjson::dom::element root;
     if (parser.parse(padded).get(root) != simdjson::SUCCESS) state.SkipWithError("parse failed");
@@ -117,13 +128,17 @@ BENCHMARK(BM_HourProjectSimdjsonParse)->Unit(benchmark::kMillisecond);
 
 // The document alone, without the files: decoding and encoding the text.
 void BM_HourProjectDecode(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(ProjectPackage::decode(hourText()));
+  JSONWorkspace workspace;
+  benchmark::DoNotOptimize(ProjectPackage::decode(hourText(), workspace));
+  for (auto _ : state) benchmark::DoNotOptimize(ProjectPackage::decode(hourText(), workspace));
 }
 BENCHMARK(BM_HourProjectDecode)->Unit(benchmark::kMillisecond);
 
 void BM_HourProjectEncode(benchmark::State& state) {
-  const DemoProject project = hourOfProject();
-  for (auto _ : state) benchmark::DoNotOptimize(ProjectPackage::encode(project));
+  const DemoProject project = hourLongProject();
+  JSONWorkspace workspace;
+  benchmark::DoNotOptimize(ProjectPackage::encode(project, workspace));
+  for (auto _ : state) benchmark::DoNotOptimize(ProjectPackage::encode(project, workspace));
 }
 BENCHMARK(BM_HourProjectEncode)->Unit(benchmark::kMillisecond);
 

@@ -204,6 +204,9 @@ struct DemoProject {
   struct Read;
   static std::expected<Read, DecodingError> read(std::string_view json);
   std::expected<std::string, EncodingError> write() const;
+  // The same in the room of a long-lived `workspace`; the text written is valid until its next use.
+  static std::expected<Read, DecodingError> read(std::string_view json, JSONWorkspace& workspace);
+  std::expected<std::string_view, EncodingError> write(JSONWorkspace& workspace) const;
 
   bool operator==(const DemoProject&) const = default;
 

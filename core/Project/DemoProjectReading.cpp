@@ -128,23 +128,39 @@ void DemoProject::encode(JSONWriter& w) const {
   w.set("redactionScan", redactionScan);
 }
 
-std::expected<DemoProject::Read, DecodingError> DemoProject::read(std::string_view json) {
-  auto parsed = ParsedJSON::parse(json);
+namespace {
+
+std::expected<DemoProject::Read, DecodingError> readParsed(std::expected<ParsedJSON, DecodingError> parsed) {
   if (!parsed) return std::unexpected(std::move(parsed.error()));
   DecodeState state;
   const JSONReader root = parsed->reader(&state);
-  Read result;
+  DemoProject::Read result;
   if (root.isMissing()) {
     root.failValueNotFound(JSONCoding<DemoProject>::typeName);
   } else if (!root.isObject()) {
     root.failTypeMismatch(JSONCoding<DemoProject>::typeName);
   } else {
-    result.project = decode(root, &result.report);
+    result.project = DemoProject::decode(root, &result.report);
   }
   if (state.error) return std::unexpected(std::move(*state.error));
   return result;
 }
 
+}  // namespace
+
+std::expected<DemoProject::Read, DecodingError> DemoProject::read(std::string_view json) {
+  return readParsed(ParsedJSON::parse(json));
+}
+
+std::expected<DemoProject::Read, DecodingError> DemoProject::read(std::string_view json,
+                                                                  JSONWorkspace& workspace) {
+  return readParsed(ParsedJSON::parse(json, workspace));
+}
+
 std::expected<std::string, EncodingError> DemoProject::write() const { return encodeJSON(*this); }
+
+std::expected<std::string_view, EncodingError> DemoProject::write(JSONWorkspace& workspace) const {
+  return encodeJSON(*this, workspace);
+}
 
 }  // namespace vx

@@ -10,6 +10,7 @@
 #include "core/Project/DemoProject.h"
 #include "core/Project/PackageLock.h"
 #include "core/Util/AtomicFile.h"
+#include "core/Util/JSONWorkspace.h"
 
 namespace vx {
 
@@ -45,21 +46,45 @@ std::expected<void, ProjectPackageError> ProjectPackage::createDirectories() con
   return makeRealFolder(folder / assetsDirectoryName, "the assets folder");
 }
 
+namespace {
+
+Date nowToTheMillisecond() {
+  return std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now());
+}
+
+}  // namespace
+
 std::expected<std::string, EncodingError> ProjectPackage::encode(const DemoProject& project) {
   return project.write();
 }
 
+std::expected<std::string_view, EncodingError> ProjectPackage::encode(const DemoProject& project,
+                                                                      JSONWorkspace& workspace) {
+  return project.write(workspace);
+}
+
 std::expected<void, ProjectPackageError> ProjectPackage::save(const DemoProject& project) const {
-  return save(project, std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now()));
+  return save(project, nowToTheMillisecond());
 }
 
 std::expected<void, ProjectPackageError> ProjectPackage::save(const DemoProject& project,
                                                               Date modifiedAt) const {
+  JSONWorkspace workspace;
+  return save(project, modifiedAt, workspace);
+}
+
+std::expected<void, ProjectPackageError> ProjectPackage::save(const DemoProject& project,
+                                                              JSONWorkspace& workspace) const {
+  return save(project, nowToTheMillisecond(), workspace);
+}
+
+std::expected<void, ProjectPackageError> ProjectPackage::save(const DemoProject& project, Date modifiedAt,
+                                                              JSONWorkspace& workspace) const {
   if (auto made = createDirectories(); !made) return made;
   const PackageLock writing = PackageLock::shared(url);
   DemoProject stamped = project;
   stamped.modifiedAt = modifiedAt;
-  auto bytes = encode(stamped);
+  auto bytes = encode(stamped, workspace);
   if (!bytes) return std::unexpected(ProjectPackageError::encoding(bytes.error()));
 
   // The backup is the old file itself, given the backup's name in one step (a hard link renamed over

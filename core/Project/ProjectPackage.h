@@ -22,6 +22,7 @@
 namespace vx {
 
 struct DemoProject;
+class JSONWorkspace;
 
 struct ProjectPackage {
   static constexpr std::string_view fileExtension = "recproj";
@@ -65,6 +66,10 @@ struct ProjectPackage {
   std::expected<void, ProjectPackageError> save(const DemoProject& project) const;
   // The same, stamped with `modifiedAt`.
   std::expected<void, ProjectPackageError> save(const DemoProject& project, Date modifiedAt) const;
+  // The same in the room of a long-lived `workspace` (see JSONWorkspace), as a serial saver keeps.
+  std::expected<void, ProjectPackageError> save(const DemoProject& project, JSONWorkspace& workspace) const;
+  std::expected<void, ProjectPackageError> save(const DemoProject& project, Date modifiedAt,
+                                                JSONWorkspace& workspace) const;
 
   // Reads "project.json". When the stored file holds typed text of an earlier version, or lacks
   // values that the read had to make up (an identity, dates, the camera offset), the file is written
@@ -73,6 +78,8 @@ struct ProjectPackage {
   // Writing back never changes what is returned and never fails the load. Opening also removes
   // what killed saves left behind (removeSaveLeftovers).
   std::expected<DemoProject, ProjectPackageError> load() const;
+  // The same in the room of a long-lived `workspace`.
+  std::expected<DemoProject, ProjectPackageError> load(JSONWorkspace& workspace) const;
 
   // Whether a file of the package folder or its assets folder is the unfinished new file of a save
   // or an import ("project.json.tmp", ".project.json.tmp.<digits>", ".project.previous.json.<digits>"
@@ -90,6 +97,10 @@ struct ProjectPackage {
   // The tolerant reader of the document. A date in neither accepted form fails with the description
   // "Unrecognised date '<text>'".
   static std::expected<DemoProject, DecodingError> decode(std::string_view bytes);
+  // The same two in the room of `workspace`; the text encoded is valid until its next use.
+  static std::expected<std::string_view, EncodingError> encode(const DemoProject& project,
+                                                              JSONWorkspace& workspace);
+  static std::expected<DemoProject, DecodingError> decode(std::string_view bytes, JSONWorkspace& workspace);
 
   // --- Media ---
 

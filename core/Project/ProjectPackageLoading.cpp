@@ -1,6 +1,7 @@
 // Reading the document from the package, and writing back what a read had to repair.
 
 #include <cerrno>
+#include <cstring>
 
 #include <nlohmann/json.hpp>
 
@@ -8,6 +9,7 @@
 #include "core/Project/ProjectPackage.h"
 #include "core/Project/PackageLock.h"
 #include "core/Util/AtomicFile.h"
+#include "core/Util/JSONWorkspace.h"
 
 namespace vx {
 
@@ -52,8 +54,9 @@ DecodingError withDocumentDateWording(DecodingError error, std::string_view byte
   return error;
 }
 
-std::expected<DemoProject::Read, DecodingError> readDocument(std::string_view bytes) {
-  auto read = DemoProject::read(bytes);
+std::expected<DemoProject::Read, DecodingError> readDocument(std::string_view bytes,
+                                                             JSONWorkspace& workspace) {
+  auto read = DemoProject::read(bytes, workspace);
   if (!read) return std::unexpected(withDocumentDateWording(std::move(read.error()), bytes));
   return read;
 }
@@ -78,31 +81,44 @@ std::optional<std::string> withoutTypedText(std::string_view bytes) {
 }  // namespace
 
 std::expected<DemoProject, DecodingError> ProjectPackage::decode(std::string_view bytes) {
-  auto read = readDocument(bytes);
+  JSONWorkspace workspace;
+  return decode(bytes, workspace);
+}
+
+std::expected<DemoProject, DecodingError> ProjectPackage::decode(std::string_view bytes,
+                                                                 JSONWorkspace& workspace) {
+  auto read = readDocument(bytes, workspace);
   if (!read) return std::unexpected(std::move(read.error()));
   return std::move(read->project);
 }
 
 std::expected<DemoProject, ProjectPackageError> ProjectPackage::load() const {
-  auto bytes = AtomicFile::read(projectFileURL());
+  JSONWorkspace workspace;
+  return load(workspace);
+}
+
+std::expected<DemoProject, ProjectPackageError> ProjectPackage::load(JSONWorkspace& workspace) const {
+  auto bytes = workspace.readFile(projectFileURL());
   if (!bytes)
     return std::unexpected(
         ProjectPackageError(ProjectPackageError::Kind::readFailed, projectFileName, bytes.error()));
-  auto read = readDocument(*bytes);
+  auto read = readDocument(*bytes, workspace);
   if (!read) return std::unexpected(ProjectPackageError::decoding(projectFileName, read.error()));
 
   // The document read holds no typed text, and its made-up identity, dates and offset would differ
   // on the next read of the same file: write it back. The file as it was goes to the backup first
   // (less its typed text), so that nothing this version does not know is lost by the rewrite. The
   // rewrite is not a save: "modifiedAt" stays as read.
-  const bool hasTypedText = bytes->find(kTypedTextNeedle) != std::string::npos;
+  const bool hasTypedText =
+      ::memmem(bytes->data(), bytes->size(), kTypedTextNeedle.data(), kTypedTextNeedle.size()) != nullptr;
   (void)removeSaveLeftovers();
   if (hasTypedText || read->report.differsFromFile()) {
     const PackageLock writing = PackageLock::shared(url);
     const std::optional<std::string> original =
-        hasTypedText ? withoutTypedText(*bytes) : std::optional(*bytes);
+        hasTypedText ? withoutTypedText(*bytes) : std::optional(std::string(*bytes));
     if (original && AtomicFile::write(backupFileURL(), *original)) {
-      if (auto encoded = encode(read->project)) (void)AtomicFile::write(projectFileURL(), *encoded);
+      if (auto encoded = encode(read->project, workspace))
+        (void)AtomicFile::write(projectFileURL(), *encoded);
     }
   }
   return std::move(read->project);
@@ -115,7 +131,8 @@ std::expected<std::optional<DemoProject>, ProjectPackageError> ProjectPackage::l
     return std::unexpected(
         ProjectPackageError(ProjectPackageError::Kind::readFailed, backupFileName, bytes.error()));
   }
-  auto read = readDocument(*bytes);
+  JSONWorkspace workspace;
+  auto read = readDocument(*bytes, workspace);
   if (!read) return std::unexpected(ProjectPackageError::decoding(backupFileName, read.error()));
   return std::optional<DemoProject>(std::move(read->project));
 }

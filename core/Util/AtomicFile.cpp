@@ -17,6 +17,7 @@
 #include <fmt/format.h>
 
 #include "core/Util/FileDescriptor.h"
+#include "core/Util/LargeMemory.h"
 
 namespace vx::AtomicFile {
 
@@ -210,20 +211,33 @@ Result replace(const fs::path& from, const fs::path& to) {
 }
 
 std::expected<std::string, std::error_code> read(const fs::path& path) {
+  std::string bytes;
+  if (auto read = AtomicFile::read(path, bytes); !read) return std::unexpected(read.error());
+  return bytes;
+}
+
+std::expected<void, std::error_code> read(const fs::path& path, std::string& bytes, std::size_t spare) {
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd.valid()) return failure();
   struct stat info {};
   if (::fstat(fd.get(), &info) != 0) return failure();
   if (S_ISDIR(info.st_mode)) return std::unexpected(std::make_error_code(std::errc::is_a_directory));
   // Read straight into the result, sized from the file and grown should the file grow meanwhile.
-  std::string bytes(static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 0) + 1, '\0');
+  // Reused room is not cleared first: what is read overwrites it.
+  const std::size_t expected = static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 0);
+  if (bytes.capacity() < expected + 1 + spare) {
+    bytes.clear();
+    reserveLargeText(bytes, expected + 1 + spare);
+  }
+  bytes.resize(expected + 1);
   std::size_t used = 0;
   for (;;) {
     if (used == bytes.size()) bytes.resize(bytes.size() + kChunkBytes);
     const ssize_t n = ::read(fd.get(), bytes.data() + used, bytes.size() - used);
     if (n == 0) {
       bytes.resize(used);
-      return bytes;
+      if (bytes.capacity() < used + spare) reserveLargeText(bytes, used + spare);
+      return {};
     }
     if (n < 0) {
       if (errno == EINTR) continue;

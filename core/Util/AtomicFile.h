@@ -52,5 +52,8 @@ bool isTemporaryName(std::string_view fileName);
 
 // The whole contents of a file.
 std::expected<std::string, std::error_code> read(const std::filesystem::path& path);
+// The same into `bytes`, whose room is reused, with at least `spare` bytes of capacity past the end.
+std::expected<void, std::error_code> read(const std::filesystem::path& path, std::string& bytes,
+                                          std::size_t spare = 0);
 
 }  // namespace vx::AtomicFile

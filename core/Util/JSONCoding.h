@@ -27,9 +27,12 @@
 #include "core/Util/EnumTable.h"
 #include "core/Util/JSONReader.h"
 #include "core/Util/JSONWriter.h"
+#include "core/Util/LargeMemory.h"
 #include "core/Util/UUID.h"
 
 namespace vx {
+
+class JSONWorkspace;
 
 template <class T>
 struct JSONCoding;
@@ -168,6 +171,21 @@ void decodeArray(const JSONReader& r, Out& out) {
     return;
   }
   const std::size_t n = r.arraySize();
+  if constexpr (std::is_same_v<Out, std::vector<T>>) {
+    if (n >= JSONReader::kManyElements) {
+      // Long arrays are read in parts at once, each element into its own place.
+      reserveLarge(out, n);
+      out.resize(n);
+      r.readElements([](const JSONReader& element, void* values, std::size_t index) {
+        if (element.isMissing()) {
+          element.failValueNotFound(JSONCoding<T>::typeName);
+          return;
+        }
+        (*static_cast<Out*>(values))[index] = JSONCoding<T>::decode(element);
+      }, &out);
+      return;
+    }
+  }
   out.reserve(n);
   for (std::size_t i = 0; i < n && !r.failed(); ++i) {
     const JSONReader element = r.at(i);
@@ -180,6 +198,14 @@ void decodeArray(const JSONReader& r, Out& out) {
 }
 template <class T, class Range>
 void encodeArray(JSONWriter& w, const Range& values) {
+  if constexpr (std::is_same_v<Range, std::vector<T>>) {
+    if (values.size() >= JSONWriter::kManyElements) {
+      w.writeElements(values.size(), [](JSONWriter& element, const void* all, std::size_t index) {
+        JSONCoding<T>::encode(element, (*static_cast<const Range*>(all))[index]);
+      }, &values);
+      return;
+    }
+  }
   w.makeArray();
   for (const T& v : values) {
     JSONWriter element = w.append();
@@ -324,6 +350,8 @@ class ParsedJSON {
   static constexpr int kMaxDepth = 512;
 
   static std::expected<ParsedJSON, DecodingError> parse(std::string_view text);
+  // The same into the room of `workspace`: valid until the workspace's next parse.
+  static std::expected<ParsedJSON, DecodingError> parse(std::string_view text, JSONWorkspace& workspace);
   ParsedJSON(ParsedJSON&&) noexcept;
   ParsedJSON& operator=(ParsedJSON&&) noexcept;
   ~ParsedJSON();
@@ -348,13 +376,19 @@ class ParsedJSON {
 class JSONText {
  public:
   explicit JSONText(JSONLayout layout = JSONLayout::sorted);
+  // Built in the room of `workspace` (emptied first), which must outlive the text.
+  JSONText(JSONLayout layout, JSONWorkspace& workspace);
   ~JSONText();
   JSONWriter writer(EncodeState& state);
   std::string dump() const;
+  // The text made in the workspace's buffer: valid until the workspace's next write.
+  std::string_view dumpIntoWorkspace() const;
 
  private:
   struct Value;
-  std::unique_ptr<Value> value_;
+  std::unique_ptr<Value> owned_;
+  JSONTree* tree_ = nullptr;
+  JSONWorkspace* workspace_ = nullptr;
 };
 
 template <class T>
@@ -372,6 +406,18 @@ std::expected<std::string, EncodingError> encodeJSON(const T& value, JSONLayout 
   writer.write(value);
   if (state.error) return std::unexpected(std::move(*state.error));
   return text.dump();
+}
+
+// The same in the room of `workspace`: the text is valid until the workspace's next write.
+template <class T>
+std::expected<std::string_view, EncodingError> encodeJSON(const T& value, JSONWorkspace& workspace,
+                                                          JSONLayout layout = JSONLayout::sorted) {
+  JSONText text(layout, workspace);
+  EncodeState state;
+  JSONWriter writer = text.writer(state);
+  writer.write(value);
+  if (state.error) return std::unexpected(std::move(*state.error));
+  return text.dumpIntoWorkspace();
 }
 
 }  // namespace vx

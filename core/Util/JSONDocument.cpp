@@ -15,6 +15,8 @@ struct JSONDocument::Parser {
   simdjson::dom::parser parser;
 };
 
+static_assert(sizeof(JSONNode) == 16 && sizeof(JSONMember) == 16);
+
 double JSONNode::asDouble() const {
   switch (kind) {
     case Kind::signedInteger:
@@ -30,37 +32,42 @@ double JSONNode::asDouble() const {
 // array take consecutive slots.
 class JSONDocument::Builder {
  public:
-  explicit Builder(JSONDocument& document) : d_(document) {}
+  explicit Builder(JSONDocument::Storage& storage) : d_(storage) {}
 
-  void fill(std::uint32_t slot, simdjson::dom::element element) {
+  // The most containers around one value, counted by the fast fill.
+  std::size_t deepest = 0;
+
+  void fill(std::uint32_t slot, simdjson::dom::element element, std::size_t depth = 1) {
     JSONNode node;
     switch (element.type()) {
       case simdjson::dom::element_type::ARRAY: {
         const simdjson::dom::array array = element.get_array().value_unsafe();
         node.kind = JSONNode::Kind::array;
         node.count = static_cast<std::uint32_t>(array.size());
-        node.first = static_cast<std::uint32_t>(d_.nodes_.size());
-        d_.nodes_.resize(d_.nodes_.size() + node.count);
-        d_.nodes_[slot] = node;
-        std::uint32_t index = node.first;
-        for (simdjson::dom::element child : array) fill(index++, child);
+        node.value.first = static_cast<std::uint32_t>(d_.nodes.size());
+        d_.nodes.resize(d_.nodes.size() + node.count);
+        d_.nodes[slot] = node;
+        deepest = std::max(deepest, depth);
+        std::uint32_t index = node.value.first;
+        for (simdjson::dom::element child : array) fill(index++, child, depth + 1);
         return;
       }
       case simdjson::dom::element_type::OBJECT: {
         const simdjson::dom::object object = element.get_object().value_unsafe();
         node.kind = JSONNode::Kind::object;
         const auto size = static_cast<std::uint32_t>(object.size());
-        node.first = static_cast<std::uint32_t>(d_.members_.size());
-        d_.members_.resize(d_.members_.size() + size);
-        std::uint32_t index = node.first;
+        node.value.first = static_cast<std::uint32_t>(d_.members.size());
+        d_.members.resize(d_.members.size() + size);
+        std::uint32_t index = node.value.first;
         for (const simdjson::dom::key_value_pair field : object) {
-          const auto valueSlot = static_cast<std::uint32_t>(d_.nodes_.size());
-          d_.nodes_.emplace_back();
-          d_.members_[index++] = JSONMember{field.key, valueSlot};
-          fill(valueSlot, field.value);
+          const auto valueSlot = static_cast<std::uint32_t>(d_.nodes.size());
+          d_.nodes.emplace_back();
+          d_.members[index++] = JSONMember{field.key, valueSlot};
+          fill(valueSlot, field.value, depth + 1);
         }
-        node.count = sortMembers(node.first, size);
-        d_.nodes_[slot] = node;
+        deepest = std::max(deepest, depth);
+        node.count = sortMembers(node.value.first, size);
+        d_.nodes[slot] = node;
         return;
       }
       case simdjson::dom::element_type::INT64:
@@ -89,7 +96,7 @@ class JSONDocument::Builder {
       case simdjson::dom::element_type::NULL_VALUE:
         break;
     }
-    d_.nodes_[slot] = node;
+    d_.nodes[slot] = node;
   }
 
   // The same from a value of the slower reader, whose texts are copied into the document.
@@ -98,10 +105,10 @@ class JSONDocument::Builder {
     if (value.is_array()) {
       node.kind = JSONNode::Kind::array;
       node.count = static_cast<std::uint32_t>(value.size());
-      node.first = static_cast<std::uint32_t>(d_.nodes_.size());
-      d_.nodes_.resize(d_.nodes_.size() + node.count);
-      d_.nodes_[slot] = node;
-      std::uint32_t index = node.first;
+      node.value.first = static_cast<std::uint32_t>(d_.nodes.size());
+      d_.nodes.resize(d_.nodes.size() + node.count);
+      d_.nodes[slot] = node;
+      std::uint32_t index = node.value.first;
       for (const nlohmann::json& child : value) fill(index++, child);
       return;
     }
@@ -109,20 +116,20 @@ class JSONDocument::Builder {
       // Its keys are sorted and unique already.
       node.kind = JSONNode::Kind::object;
       node.count = static_cast<std::uint32_t>(value.size());
-      node.first = static_cast<std::uint32_t>(d_.members_.size());
-      d_.members_.resize(d_.members_.size() + node.count);
-      std::uint32_t index = node.first;
+      node.value.first = static_cast<std::uint32_t>(d_.members.size());
+      d_.members.resize(d_.members.size() + node.count);
+      std::uint32_t index = node.value.first;
       for (const auto& [key, child] : value.items()) {
-        const auto valueSlot = static_cast<std::uint32_t>(d_.nodes_.size());
-        d_.nodes_.emplace_back();
-        d_.members_[index++] = JSONMember{d_.texts_.emplace_back(key), valueSlot};
+        const auto valueSlot = static_cast<std::uint32_t>(d_.nodes.size());
+        d_.nodes.emplace_back();
+        d_.members[index++] = JSONMember{d_.texts.emplace_back(key), valueSlot};
         fill(valueSlot, child);
       }
-      d_.nodes_[slot] = node;
+      d_.nodes[slot] = node;
       return;
     }
     if (value.is_string()) {
-      const std::string& text = d_.texts_.emplace_back(value.get_ref<const std::string&>());
+      const std::string& text = d_.texts.emplace_back(value.get_ref<const std::string&>());
       node.kind = JSONNode::Kind::string;
       node.value.chars = text.data();
       node.count = static_cast<std::uint32_t>(text.size());
@@ -139,61 +146,127 @@ class JSONDocument::Builder {
       node.kind = JSONNode::Kind::floating;
       node.value.floatingValue = value.get<double>();
     }
-    d_.nodes_[slot] = node;
+    d_.nodes[slot] = node;
   }
 
  private:
   // Sorts the `size` members from `first` by key and keeps the later of two equal keys; returns
   // how many remain. Documents are written sorted, so this is mostly one look.
   std::uint32_t sortMembers(std::uint32_t first, std::uint32_t size) {
-    JSONMember* begin = d_.members_.data() + first;
+    JSONMember* begin = d_.members.data() + first;
     JSONMember* end = begin + size;
-    const auto byKey = [](const JSONMember& a, const JSONMember& b) { return a.key < b.key; };
+    const auto byKey = [](const JSONMember& a, const JSONMember& b) { return a.key() < b.key(); };
     const bool strictlySorted =
-        std::adjacent_find(begin, end, [](const JSONMember& a, const JSONMember& b) { return !(a.key < b.key); }) == end;
+        std::adjacent_find(begin, end, [](const JSONMember& a, const JSONMember& b) {
+          return !(a.key() < b.key());
+        }) == end;
     if (strictlySorted) return size;
     std::stable_sort(begin, end, byKey);
     JSONMember* kept = begin;
     for (JSONMember* m = begin; m != end; ++m) {
-      if (m + 1 != end && m[1].key == m->key) continue;  // a later equal key follows
+      if (m + 1 != end && m[1].key() == m->key()) continue;  // a later equal key follows
       *kept++ = *m;
     }
     return static_cast<std::uint32_t>(kept - begin);
   }
 
-  JSONDocument& d_;
+  JSONDocument::Storage& d_;
 };
 
-JSONDocument::JSONDocument() = default;
+static_assert(JSONDocument::kReadPadding >= simdjson::SIMDJSON_PADDING);
+
+JSONDocument::Storage::Storage() = default;
+JSONDocument::Storage::Storage(Storage&&) noexcept = default;
+JSONDocument::Storage& JSONDocument::Storage::operator=(Storage&&) noexcept = default;
+JSONDocument::Storage::~Storage() = default;
+
 JSONDocument::JSONDocument(JSONDocument&&) noexcept = default;
 JSONDocument& JSONDocument::operator=(JSONDocument&&) noexcept = default;
 JSONDocument::~JSONDocument() = default;
 
+namespace {
+
+// Depth of brackets outside strings, so that hostile nesting is refused before the slower reader
+// (and everything that later walks the value recursively) ever sees it.
+bool nestsDeeperThan(std::string_view text, std::size_t limit) {
+  std::size_t depth = 0;
+  bool inString = false;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (inString) {
+      if (c == '\\') {
+        ++i;
+      } else if (c == '"') {
+        inString = false;
+      }
+    } else if (c == '"') {
+      inString = true;
+    } else if (c == '[' || c == '{') {
+      if (++depth > limit) return true;
+    } else if (c == ']' || c == '}') {
+      --depth;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 std::optional<JSONDocument> JSONDocument::parse(std::string_view text) {
-  JSONDocument document;
-  document.parser_ = std::make_unique<Parser>();
+  auto document = parse(text, SIZE_MAX);
+  if (!document) return std::nullopt;
+  return std::move(*document);
+}
+
+std::expected<JSONDocument, JSONDocument::Refusal> JSONDocument::parse(std::string_view text, std::size_t maxDepth) {
+  auto storage = std::make_unique<Storage>();
+  auto document = parse(text, *storage, maxDepth);
+  if (document) document->owned_ = std::move(storage);
+  return document;
+}
+
+std::expected<JSONDocument, JSONDocument::Refusal> JSONDocument::parse(std::string_view text, Storage& storage,
+                                                                       std::size_t maxDepth, bool padded) {
+  if (!storage.parser) storage.parser = std::make_unique<Parser>();
+  storage.nodes.clear();
+  storage.members.clear();
+  storage.texts.clear();
   // Room for as many values and members as the text could hold, so that the arrays never move;
   // what is not used is never touched.
-  reserveLarge(document.nodes_, text.size() / 2 + 2);
-  reserveLarge(document.members_, text.size() / 4 + 1);
-  document.nodes_.emplace_back();
-  // The fast parser reads up to SIMDJSON_PADDING bytes past the end of the text (what they hold
-  // does not matter). Where those bytes lie on the text's own last page they can be read as they
-  // are; otherwise the parser copies the text into room of its own.
+  reserveLarge(storage.nodes, text.size() / 2 + 2);
+  reserveLarge(storage.members, text.size() / 4 + 1);
+  storage.nodes.emplace_back();
+  // Where the bytes past the end lie on the text's own last page they can be read as they are
+  // (what they hold does not matter); otherwise the parser copies the text into room of its own.
   const auto end = reinterpret_cast<std::uintptr_t>(text.data() + text.size());
   constexpr std::uintptr_t page = 4096;
-  const bool padded = !text.empty() && (end - 1) / page == (end - 1 + simdjson::SIMDJSON_PADDING) / page;
-  simdjson::dom::element root;
-  if (document.parser_->parser.parse(text.data(), text.size(), !padded).get(root) == simdjson::SUCCESS) {
-    Builder(document).fill(0, root);
-    return document;
+  padded = padded || (!text.empty() && (end - 1) / page == (end - 1 + simdjson::SIMDJSON_PADDING) / page);
+  simdjson::dom::parser& parser = storage.parser->parser;
+  if (parser.capacity() < text.size() && parser.allocate(text.size()) == simdjson::SUCCESS) {
+    // Its tape and strings are filled from the front: room for huge pages.
+    adviseHugePages(parser.doc.tape.get(), (text.size() + 3) * sizeof(std::uint64_t));
+    adviseHugePages(parser.doc.string_buf.get(), 5 * text.size() / 3);
   }
-  // What the fast parser refuses and the documents' reader has always taken (a number too large
-  // for 64 bits, which reads as a double; a byte order mark) is read the slower way.
-  const nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
-  if (value.is_discarded()) return std::nullopt;
-  document.parser_.reset();
-  Builder(document).fill(0, value);
+  JSONDocument document;
+  simdjson::dom::element root;
+  // The fast parser limits nesting itself (to more than any caller allows), so its value can be
+  // walked recursively; for a text it takes, the depth of its value is that of its brackets.
+  if (parser.parse(text.data(), text.size(), !padded).get(root) == simdjson::SUCCESS) {
+    Builder builder(storage);
+    builder.fill(0, root);
+    if (builder.deepest > maxDepth) return std::unexpected(Refusal::tooDeep);
+  } else {
+    if (nestsDeeperThan(text, maxDepth)) return std::unexpected(Refusal::tooDeep);
+    // What the fast parser refuses and the documents' reader has always taken (a number too large
+    // for 64 bits, which reads as a double; a byte order mark) is read the slower way.
+    const nlohmann::json value = nlohmann::json::parse(text, nullptr, false);
+    if (value.is_discarded()) return std::unexpected(Refusal::notJSON);
+    storage.nodes.resize(1);
+    storage.members.clear();
+    Builder(storage).fill(0, value);
+  }
+  document.nodes_ = storage.nodes.data();
+  document.members_ = storage.members.data();
   return document;
 }
 
@@ -201,8 +274,8 @@ const JSONMember* JSONDocument::find(const JSONNode& object, std::string_view ke
   const JSONMember* begin = membersBegin(object);
   const JSONMember* end = membersEnd(object);
   const JSONMember* found =
-      std::lower_bound(begin, end, key, [](const JSONMember& m, std::string_view k) { return m.key < k; });
-  return found != end && found->key == key ? found : nullptr;
+      std::lower_bound(begin, end, key, [](const JSONMember& m, std::string_view k) { return m.key() < k; });
+  return found != end && found->key() == key ? found : nullptr;
 }
 
 }  // namespace vx

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Util/JSONDocument.h"
+#include "core/Util/PartedWork.h"
 
 namespace vx {
 
@@ -28,7 +29,7 @@ JSONReader JSONReader::operator[](std::string_view key) const {
   if (isObject()) {
     if (const JSONMember* member = document_->find(*value_, key)) {
       child = &document_->node(*member);
-      storedKey = member->key;
+      storedKey = member->key();
     }
   }
   return JSONReader(document_, child, this, storedKey, -1, state_);
@@ -46,9 +47,30 @@ std::vector<std::string_view> JSONReader::keys() const {
   std::vector<std::string_view> out;
   if (!isObject()) return out;
   for (const JSONMember* m = document_->membersBegin(*value_); m != document_->membersEnd(*value_); ++m) {
-    out.push_back(m->key);
+    out.push_back(m->key());
   }
   return out;
+}
+
+void JSONReader::readElements(ElementReader read, void* context) const {
+  const std::size_t count = arraySize();
+  const std::size_t parts = PartedWork::partsFor(count, kManyElements / 2);
+  std::vector<DecodeState> states(parts);
+  PartedWork::run(count, parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+    DecodeState* state = &states[part];
+    for (std::size_t i = begin; i < end && !state->error; ++i) {
+      const JSONReader element(document_, &document_->element(*value_, i), this, {},
+                               static_cast<std::int64_t>(i), state);
+      read(element, context, i);
+    }
+  });
+  // The parts before the first that failed read whole, so its error is the first of the array.
+  for (DecodeState& state : states) {
+    if (state.error) {
+      if (!failed()) state_->error = std::move(state.error);
+      return;
+    }
+  }
 }
 
 double JSONReader::readDouble() const {

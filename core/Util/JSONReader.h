@@ -52,6 +52,14 @@ class JSONReader {
   // Object keys in their stored (sorted) order; empty for anything but an object.
   std::vector<std::string_view> keys() const;
 
+  // Arrays of at least this many elements are read by readElements.
+  static constexpr std::size_t kManyElements = 16384;
+  using ElementReader = void (*)(const JSONReader& element, void* context, std::size_t index);
+  // Reads every element of this array with `read`, in parts on several threads when the array is
+  // long, each part up to its first error. The error kept is the one a read of element after element
+  // would have met first.
+  void readElements(ElementReader read, void* context) const;
+
   // Primitive reads of this value. A wrong type records a type mismatch and returns a default.
   double readDouble() const;
   std::int64_t readInt64() const;

@@ -19,6 +19,17 @@ namespace {
 // control characters, everything else as it is). Text that is not UTF-8 is left to the library,
 // which writes each bad sequence as U+FFFD.
 void writeString(std::string& out, std::string_view text) {
+  // Most texts (every key) are printable ASCII that needs no escape: written as they are.
+  const bool plain = std::ranges::all_of(text, [](char c) {
+    const auto u = static_cast<unsigned char>(c);
+    return u >= 0x20 && u < 0x80 && c != '"' && c != '\\';
+  });
+  if (plain) {
+    out.push_back('"');
+    out.append(text);
+    out.push_back('"');
+    return;
+  }
   if (!simdjson::validate_utf8(text.data(), text.size())) {
     out += nlohmann::json(std::string(text)).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     return;
@@ -71,11 +82,39 @@ void writeDouble(std::string& out, double value) {
 
 JSONTree::JSONTree(JSONLayout layout) : layout_(layout) { (void)newNode(); }
 
+void JSONTree::clear(JSONLayout layout) {
+  layout_ = layout;
+  count_ = 0;
+  buffer_.clear();
+  runsUsed_ = 0;
+  (void)newNode();
+}
+
+std::vector<JSONTree::RunRoom> JSONTree::makeRuns(std::uint32_t array, std::size_t runs) {
+  reset(array, Kind::array);
+  // Made before any is handed out, so that none moves afterwards.
+  if (runTexts_.size() < runsUsed_ + runs) runTexts_.resize(runsUsed_ + runs);
+  while (elementTrees_.size() < runs) elementTrees_.push_back(std::make_unique<JSONTree>(layout_));
+  std::vector<RunRoom> room;
+  room.reserve(runs);
+  for (std::size_t i = 0; i < runs; ++i) {
+    const std::uint32_t run = link(array);
+    at(run).kind = Kind::raw;
+    at(run).textBegin = static_cast<std::uint32_t>(runsUsed_);
+    std::string& text = runTexts_[runsUsed_++];
+    text.clear();
+    room.push_back({elementTrees_[i].get(), &text});
+  }
+  return room;
+}
+
 std::uint32_t JSONTree::newNode() {
   if ((count_ >> kBlockBits) == blocks_.size()) {
-    blocks_.push_back(std::make_unique<Node[]>(std::size_t{1} << kBlockBits));
+    // Each node is written here before it is read: the block is not cleared beforehand.
+    blocks_.push_back(std::make_unique_for_overwrite<Node[]>(std::size_t{1} << kBlockBits));
     adviseHugePages(blocks_.back().get(), sizeof(Node) << kBlockBits);
   }
+  at(count_) = Node{};
   return count_++;
 }
 
@@ -155,9 +194,20 @@ std::uint32_t JSONTree::append(std::uint32_t array) {
 
 std::string JSONTree::text() const {
   std::string out;
-  reserveLargeText(out, buffer_.size() + std::size_t{count_} * 8);
-  write(out, root());
+  writeText(out);
   return out;
+}
+
+void JSONTree::writeText(std::string& out) const {
+  out.clear();
+  appendText(out);
+}
+
+void JSONTree::appendText(std::string& out) const {
+  std::size_t runBytes = 0;
+  for (std::size_t i = 0; i < runsUsed_; ++i) runBytes += runTexts_[i].size();
+  reserveLargeText(out, out.size() + buffer_.size() + runBytes + std::size_t{count_} * 8);
+  write(out, root());
 }
 
 void JSONTree::write(std::string& out, std::uint32_t index) const {
@@ -177,6 +227,9 @@ void JSONTree::write(std::string& out, std::uint32_t index) const {
       return;
     case Kind::string:
       writeString(out, std::string_view(buffer_).substr(n.textBegin, n.textLength));
+      return;
+    case Kind::raw:
+      out += runTexts_[n.textBegin];
       return;
     case Kind::array: {
       out.push_back('[');

@@ -15,10 +15,14 @@ namespace vx {
 
 class JSONTree {
  public:
-  enum class Kind : std::uint8_t { null, boolean, integer, floating, string, array, object };
+  // raw: text written as it stands (a run of an array's elements).
+  enum class Kind : std::uint8_t { null, boolean, integer, floating, string, array, object, raw };
   static constexpr std::uint32_t none = UINT32_MAX;
 
   explicit JSONTree(JSONLayout layout);
+
+  // Empties the tree for a new value in `layout`, keeping its room for the next value.
+  void clear(JSONLayout layout);
 
   JSONLayout layout() const { return layout_; }
   std::uint32_t root() const { return 0; }
@@ -37,6 +41,20 @@ class JSONTree {
 
   // The text of the whole value, without white space.
   std::string text() const;
+  // The same into `out` (emptied first, its capacity kept).
+  void writeText(std::string& out) const;
+  // The same appended to `out`.
+  void appendText(std::string& out) const;
+
+  // Room for writing one run of an array's elements as text: a tree to build each element in, and
+  // the text of the run.
+  struct RunRoom {
+    JSONTree* elementTree;
+    std::string* text;
+  };
+  // Makes `array` an array of `runs` runs, each written out as its text stands (elements joined by
+  // commas), and hands out the room for them, which the tree keeps for its next value.
+  std::vector<RunRoom> makeRuns(std::uint32_t array, std::size_t runs);
 
  private:
   struct Node {
@@ -75,6 +93,11 @@ class JSONTree {
   std::vector<std::unique_ptr<Node[]>> blocks_;
   std::uint32_t count_ = 0;
   std::string buffer_;
+  // The runs of raw text (a raw node's textBegin indexes them) and the trees their elements are
+  // built in; kept, with their room, across clear().
+  std::vector<std::string> runTexts_;
+  std::vector<std::unique_ptr<JSONTree>> elementTrees_;
+  std::size_t runsUsed_ = 0;
 };
 
 }  // namespace vx

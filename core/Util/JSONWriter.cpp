@@ -2,8 +2,10 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "core/Util/JSONTree.h"
+#include "core/Util/PartedWork.h"
 
 namespace vx {
 
@@ -37,6 +39,35 @@ void JSONWriter::makeArray() { tree_->makeArray(node_); }
 
 JSONWriter JSONWriter::field(std::string_view key) { return JSONWriter(tree_, tree_->field(node_, key), state_); }
 JSONWriter JSONWriter::append() { return JSONWriter(tree_, tree_->append(node_), state_); }
+
+void JSONWriter::writeElements(std::size_t count, ElementWriter write, const void* context) {
+  if (count == 0) {
+    makeArray();
+    return;
+  }
+  const std::size_t parts = PartedWork::partsFor(count, kManyElements / 2);
+  const std::vector<JSONTree::RunRoom> runs = tree_->makeRuns(node_, parts);
+  std::vector<EncodeState> states(parts);
+  const JSONLayout layout = tree_->layout();
+  PartedWork::run(count, parts, [&](std::size_t part, std::size_t begin, std::size_t end) {
+    JSONTree& element = *runs[part].elementTree;
+    std::string& text = *runs[part].text;
+    for (std::size_t i = begin; i < end; ++i) {
+      element.clear(layout);
+      JSONWriter writer(&element, element.root(), &states[part]);
+      write(writer, context, i);
+      if (i != begin) text.push_back(',');
+      element.appendText(text);
+    }
+  });
+  // The parts before the first that failed wrote whole, so its error is the first of the array.
+  for (EncodeState& state : states) {
+    if (state.error) {
+      if (!failed()) state_->error = std::move(state.error);
+      return;
+    }
+  }
+}
 
 void JSONWriter::fail(std::string description) {
   if (!state_->error) state_->error = EncodingError{{}, std::move(description)};

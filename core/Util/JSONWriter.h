@@ -43,6 +43,15 @@ class JSONWriter {
   // A new last element of this array (made an array first if it is not one).
   JSONWriter append();
 
+  // Arrays of at least this many elements are written by writeElements.
+  static constexpr std::size_t kManyElements = 16384;
+  using ElementWriter = void (*)(JSONWriter& element, const void* context, std::size_t index);
+  // Makes this value an array of `count` elements, element `i` written by `write(element, context,
+  // i)`. Each element is turned into text as soon as it is written, so the tree holds no node of
+  // it, and a long array is written in parts on several threads; the text and the error kept are
+  // those of writing element after element.
+  void writeElements(std::size_t count, ElementWriter write, const void* context);
+
   void fail(std::string description);
   bool failed() const { return state_->error.has_value(); }
 

@@ -7,6 +7,7 @@
 
 #include "core/Util/Graphemes.h"
 #include "core/Util/JSONCoding.h"
+#include "core/Util/JSONWorkspace.h"
 
 namespace vx {
 namespace {
@@ -157,6 +158,40 @@ TEST(JSONCoding, MalformedTextAndDeepNestingAreErrorsNotCrashes) {
     const auto result = decodeJSON<Outer>(text);
     ASSERT_FALSE(result);
     EXPECT_EQ(result.error().kind, DecodingError::Kind::dataCorrupted);
+  }
+}
+
+TEST(JSONCoding, NestingIsRefusedBeyondItsLimitExactly) {
+  const auto nested = [](int depth, std::string_view inside = "") {
+    return std::string(depth, '[') + std::string(inside) + std::string(depth, ']');
+  };
+  const std::string tooDeep = "The given data was not valid JSON: it nests too deeply.";
+  struct Case {
+    std::string text;
+    std::string refusal;  // empty: read
+  };
+  const Case cases[] = {
+      {nested(ParsedJSON::kMaxDepth), ""},
+      {nested(ParsedJSON::kMaxDepth + 1), tooDeep},
+      {"{\"a\":" + nested(ParsedJSON::kMaxDepth - 1) + "}", ""},
+      {"{\"a\":" + nested(ParsedJSON::kMaxDepth) + "}", tooDeep},
+      // Beyond what the fast parser takes at all, and as text that is no JSON.
+      {nested(5000), tooDeep},
+      {std::string(600, '{'), tooDeep},
+      // Brackets in strings are no nesting.
+      {nested(ParsedJSON::kMaxDepth, "\"[[[[{{{{\\\"[[\""), ""},
+      {nested(ParsedJSON::kMaxDepth - 1, "1,]"), "The given data was not valid JSON."},
+  };
+  JSONWorkspace workspace;
+  for (const Case& c : cases) {
+    for (const auto& parsed : {ParsedJSON::parse(c.text), ParsedJSON::parse(c.text, workspace)}) {
+      if (c.refusal.empty()) {
+        EXPECT_TRUE(parsed) << c.text.substr(0, 40);
+      } else {
+        ASSERT_FALSE(parsed) << c.text.substr(0, 40);
+        EXPECT_EQ(parsed.error().debugDescription, c.refusal) << c.text.substr(0, 40);
+      }
+    }
   }
 }
 

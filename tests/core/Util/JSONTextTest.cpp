@@ -123,7 +123,7 @@ nlohmann::json toLibrary(const JSONDocument& d, const JSONNode& n) {
     }
     case JSONNode::Kind::object: {
       nlohmann::json o = nlohmann::json::object();
-      for (const JSONMember* m = d.membersBegin(n); m != d.membersEnd(n); ++m) o[std::string(m->key)] = toLibrary(d, d.node(*m));
+      for (const JSONMember* m = d.membersBegin(n); m != d.membersEnd(n); ++m) o[std::string(m->key())] = toLibrary(d, d.node(*m));
       return o;
     }
   }
