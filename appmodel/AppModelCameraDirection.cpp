@@ -19,7 +19,6 @@ constexpr std::string_view kStageListening = "Listening to what you say…";
 constexpr std::string_view kStageFaces = "Reading faces…";
 constexpr std::string_view kStageScreen = "Watching for screen changes…";
 constexpr std::string_view kStageStory = "Understanding the story…";
-constexpr double kFaceInterval = 0.2;
 constexpr double kSceneInterval = 0.5;
 
 constexpr std::string_view kNoteNoTranscript = "no transcript";
@@ -191,7 +190,7 @@ void AppModel::directCamera() {
         if (in.facesDue && !stop.stop_requested()) {
           auto relay = enterStage(kStageFaces);
           auto faces =
-              services.faces(in.package.assetURL(in.cameraAsset), kFaceInterval, relay->handler(), stop);
+              services.faces(in.package.assetURL(in.cameraAsset), kFaceSamplingInterval, relay->handler(), stop);
           if (faces && !faces->empty()) {
             gathered.faces = std::move(*faces);
           } else {

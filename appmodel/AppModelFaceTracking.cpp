@@ -8,7 +8,6 @@ namespace vx {
 
 namespace {
 
-constexpr double kFaceInterval = 0.2;
 constexpr std::string_view kNoFaceMessage = "No face was found in the camera recording.";
 
 void setTracksFace(AppModel& model, bool on) {
@@ -34,7 +33,7 @@ void AppModel::enableFaceTracking() {
   launchJob(
       *jobs_, mainHandoff(), task,
       [faces = jobServices_.faces, movie, progress = relay->handler()](std::stop_token stop) {
-        return faces(movie, kFaceInterval, progress, stop);
+        return faces(movie, kFaceSamplingInterval, progress, stop);
       },
       [this, task, relay, ticket = *ticket](std::expected<std::vector<FaceSample>, JobFailure> found) {
         relay->close();

@@ -58,6 +58,9 @@ struct BeatLabelerOffer {
   std::optional<std::string> unavailableReason;
 };
 
+// Face tracking and the camera director read the camera recording's faces this often (seconds).
+inline constexpr double kFaceSamplingInterval = 0.2;
+
 struct JobServices {
   // The largest face of the movie every `every` seconds.
   std::function<std::expected<std::vector<FaceSample>, JobFailure>(

@@ -10,6 +10,10 @@ set(VEXMARA_STD_PCH <algorithm> <array> <atomic> <charconv> <chrono> <cmath> <co
   <optional> <set> <span> <string> <string_view> <system_error> <thread> <unordered_map>
   <unordered_set> <utility> <variant> <vector>)
 
+# Some libraries' pkg-config flags define _REENTRANT (PulseAudio's, GLib's -pthread), and a
+# precompiled header is refused where the macros differ; glibc ignores it, so every target has it.
+add_compile_definitions(_REENTRANT)
+
 file(CONFIGURE OUTPUT ${PROJECT_BINARY_DIR}/VexmaraLibraryPCH.cpp
   CONTENT "// Owner of the libraries' shared precompiled header.\n")
 add_library(VexmaraLibraryPCH OBJECT ${PROJECT_BINARY_DIR}/VexmaraLibraryPCH.cpp)
@@ -25,6 +29,15 @@ function(vexmara_precompile target)
   endif()
 endfunction()
 
+# Compiles a target's sources in batches, one compiler run per batch: the headers they share are
+# parsed once a batch instead of once a file.
+set(VEXMARA_LIBRARY_UNITY_BATCH 8 CACHE STRING "Library sources per unity batch")
+function(vexmara_unity target)
+  if(VEXMARA_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VEXMARA_LIBRARY_UNITY_BATCH})
+  endif()
+endfunction()
+
 # vexmara_library(<target> <folder> [LIBS ...] [PCH ...])
 # A static library from every .cpp under <folder>; headers are included from the repository root
 # ("core/Util/TimeRange.h"). PCH names headers to precompile besides the standard library's.
@@ -35,4 +48,5 @@ function(vexmara_library target folder)
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
   vexmara_precompile(${target} ${ARG_PCH})
+  vexmara_unity(${target})
 endfunction()

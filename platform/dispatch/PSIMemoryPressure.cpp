@@ -31,7 +31,7 @@ FileDescriptor openTrigger(const std::filesystem::path& file, std::string_view t
   return fd;
 }
 
-struct Delivery {
+struct PressureDelivery {
   std::atomic<bool> alive{true};
   std::function<void(MemoryPressureLevel)> handler;
 };
@@ -40,7 +40,7 @@ class PSIWatch final : public MemoryPressureWatch {
  public:
   PSIWatch(const std::filesystem::path& file, SerialQueue& queue,
            std::function<void(MemoryPressureLevel)> handler)
-      : delivery_(std::make_shared<Delivery>()),
+      : delivery_(std::make_shared<PressureDelivery>()),
         warning_(openTrigger(file, warningTrigger)),
         critical_(openTrigger(file, criticalTrigger)),
         wake_(::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK)) {
@@ -79,7 +79,7 @@ class PSIWatch final : public MemoryPressureWatch {
     }
   }
 
-  std::shared_ptr<Delivery> delivery_;
+  std::shared_ptr<PressureDelivery> delivery_;
   FileDescriptor warning_;
   FileDescriptor critical_;
   FileDescriptor wake_;

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/Util/Overloaded.h"
+
 namespace vx {
 
 namespace {
@@ -23,11 +25,6 @@ std::vector<RGBAColor> padded(std::vector<RGBAColor> colors, std::size_t count) 
   while (colors.size() < count) colors.push_back(last);
   return colors;
 }
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
 
 }  // namespace
 

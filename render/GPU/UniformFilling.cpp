@@ -5,6 +5,7 @@
 
 #include "core/Project/CameraLook.h"
 #include "core/Project/DemoProject.h"
+#include "core/Util/Overloaded.h"
 #include "render/GPU/BackgroundShaderConfig.h"
 
 namespace vx::UniformFilling {
@@ -53,11 +54,6 @@ std::int32_t clickEffectIndex(ClickEffect effect) {
   }
   return 0;
 }
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
 
 }  // namespace
 

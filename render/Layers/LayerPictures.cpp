@@ -4,6 +4,7 @@
 #include <cmath>
 #include <numbers>
 
+#include "core/Util/Overloaded.h"
 #include "platform/text/PaintCanvas.h"
 #include "render/Layers/LayerSpec.h"
 
@@ -180,11 +181,6 @@ PixelBuffer renderWatermark(const LayerSpec& spec) {
   c->drawText(r, {0.65 * s + u + 0.4 * s, (height - t.height) / 2, t.width, t.height});
   return c->pixels();
 }
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
 
 }  // namespace
 

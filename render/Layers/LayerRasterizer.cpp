@@ -9,6 +9,7 @@
 #include "core/Project/DemoProject.h"
 #include "core/Util/Easing.h"
 #include "core/Util/Graphemes.h"
+#include "core/Util/Overloaded.h"
 
 namespace vx {
 
@@ -34,11 +35,6 @@ std::string upperCased(const std::string& text) {
 RectF centred(double cx, double cy, const PixelBuffer& p) {
   return {cx - p.width * 0.5, cy - p.height * 0.5, static_cast<double>(p.width), static_cast<double>(p.height)};
 }
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
 
 }  // namespace
 

@@ -6,6 +6,8 @@
 #include <charconv>
 #include <cmath>
 
+#include "core/Util/Overloaded.h"
+
 namespace vx {
 
 namespace {
@@ -50,11 +52,6 @@ std::string_view fontName(CaptionFont font) {
   }
   return "system";
 }
-
-template <class... F>
-struct Overloaded : F... {
-  using F::operator()...;
-};
 
 std::string kindPart(const LayerSpec::Kind& kind) {
   using K = LayerSpec::Kind;

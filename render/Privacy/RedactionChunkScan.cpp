@@ -15,7 +15,6 @@ constexpr double kSlowestChecks = 0.5;
 // The last sample of a chunk is taken this long before its end, so that it shows the chunk's
 // last frame rather than the next chunk's first.
 constexpr double kLastSampleLead = 0.001;
-constexpr double kTimeSlack = 0.000001;
 // Findings that a recognised band touches widen it by this much (fractions of the height).
 constexpr double kBandWidening = 0.01;
 // A band higher than this is recognised as the whole frame.

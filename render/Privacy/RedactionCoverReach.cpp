@@ -6,12 +6,6 @@
 
 namespace vx::RedactionScanner {
 
-namespace {
-
-constexpr double kTimeSlack = 0.000001;
-
-}  // namespace
-
 void joinSplitTracks(std::vector<RedactionTrack>& tracks) {
   std::stable_sort(tracks.begin(), tracks.end(),
                    [](const RedactionTrack& a, const RedactionTrack& b) { return a.start < b.start; });

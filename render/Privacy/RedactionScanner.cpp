@@ -17,8 +17,6 @@ namespace vx::RedactionScanner {
 
 namespace {
 
-constexpr double kTimeSlack = 0.000001;
-
 // The chunks of one movie, shared out to the workers in order; the first failure stops them all.
 class ChunkRun {
  public:

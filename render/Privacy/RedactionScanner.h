@@ -119,6 +119,9 @@ std::expected<Result, RedactionScanError> scan(
     const Progress& progress = {}, std::stop_token stop = {},
     const Environment& environment = Environment::system());
 
+// Sample times closer than this are one time.
+inline constexpr double kTimeSlack = 0.000001;
+
 // Half the processors, at most `maxConcurrency`, at least 1.
 int workerCount(int activeProcessors, int maxConcurrency);
 // The ranges cut into chunks of `chunkLength` seconds, in order; empty ranges are skipped and a

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "support/LeakSuppressions.h"
+
 #include <QApplication>
 #include <cstdlib>
 

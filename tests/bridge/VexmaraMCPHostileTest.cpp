@@ -19,7 +19,7 @@
 #include "mcp/Socket/SocketTestSupport.h"
 #include "mcp/ToolResult.h"
 
-namespace vx {
+namespace vx::VexmaraMCPHostileTests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -230,4 +230,4 @@ TEST(VexmaraMCPHostileTest, ACancelledCallHangsUpOnTheApplicationAndGetsNoAnswer
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::VexmaraMCPHostileTests

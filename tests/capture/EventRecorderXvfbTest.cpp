@@ -13,7 +13,7 @@
 #include "platform/display/x11/X11Desktop.h"
 #include "support/TestXServer.h"
 
-namespace vx {
+namespace vx::EventRecorderXvfbTests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -143,4 +143,4 @@ TEST(EventRecorderXvfbTest, RecordsThePointerClicksScrubbedKeysAndFocusOfTheServ
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::EventRecorderXvfbTests

@@ -6,7 +6,7 @@
 #include "platform/display/x11/X11Desktop.h"
 #include "support/TestXServer.h"
 
-namespace vx {
+namespace vx::SourceListingTests {
 namespace {
 
 constexpr std::int32_t ownPID = 500;
@@ -139,4 +139,4 @@ TEST(SourceListing, ListsTheTestServersDisplayAndWindows) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::SourceListingTests

@@ -8,7 +8,7 @@
 #include "mcp/JSONValue.h"
 #include "mcp/JSONValueCoding.h"
 
-namespace vx {
+namespace vx::JSONValueTests {
 namespace {
 
 using Kind = JSONValue::Kind;
@@ -431,4 +431,4 @@ TEST(JSONValueTest, ConvertsRecordsThroughTheirJSONCoding) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::JSONValueTests

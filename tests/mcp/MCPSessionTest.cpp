@@ -13,7 +13,7 @@
 #include "mcp/MCPToolCatalog.h"
 #include "mcp/ToolResult.h"
 
-namespace vx {
+namespace vx::MCPSessionTests {
 namespace {
 
 struct RecordedCall {
@@ -449,4 +449,4 @@ TEST_F(MCPSessionTest, ALineTooLongToReadIsAParseError) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::MCPSessionTests

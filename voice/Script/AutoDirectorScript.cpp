@@ -11,7 +11,7 @@
 namespace vx {
 namespace {
 
-using Beat = AutoDirectorScript::Beat;
+using ScriptBeat = AutoDirectorScript::Beat;
 using Kind = AutoDirectorScript::Beat::Kind;
 
 // A click this close after the click that made the last step joins that step.
@@ -76,9 +76,9 @@ bool anyWithin(const std::multiset<double>& times, double t, double distance) {
   return false;
 }
 
-Beat makeBeat(double time, std::string text, Kind kind, std::optional<UnitPoint2> position = std::nullopt,
+ScriptBeat makeBeat(double time, std::string text, Kind kind, std::optional<UnitPoint2> position = std::nullopt,
               std::optional<std::string> app = std::nullopt) {
-  return Beat{UUID::random(), time, std::move(text), kind, position, std::move(app)};
+  return ScriptBeat{UUID::random(), time, std::move(text), kind, position, std::move(app)};
 }
 
 }  // namespace
@@ -184,8 +184,8 @@ std::string AutoDirectorScript::clickLine(std::size_t index, UnitPoint2 position
   return ScriptSentences::click(index, region(position));
 }
 
-std::vector<Beat> AutoDirectorScript::beats(const RecordingMetadata& metadata, double duration) const {
-  std::vector<Beat> out;
+std::vector<ScriptBeat> AutoDirectorScript::beats(const RecordingMetadata& metadata, double duration) const {
+  std::vector<ScriptBeat> out;
   out.push_back(makeBeat(0, opening(demonstratedApp(metadata.appSpans)), Kind::opening));
 
   std::vector<const ClickEvent*> clicks;
@@ -217,7 +217,7 @@ std::vector<Beat> AutoDirectorScript::beats(const RecordingMetadata& metadata, d
   }
 
   std::multiset<double> times;
-  for (const Beat& beat : out) times.insert(beat.time);
+  for (const ScriptBeat& beat : out) times.insert(beat.time);
   for (const KeystrokeEvent& keystroke : keystrokes) {
     if (!keystroke.isShortcut || anyWithin(times, keystroke.t, kShortcutWindow)) continue;
     out.push_back(makeBeat(keystroke.t, ScriptSentences::shortcut(joinedKeys(keystroke)), Kind::shortcut));
@@ -225,25 +225,25 @@ std::vector<Beat> AutoDirectorScript::beats(const RecordingMetadata& metadata, d
   }
 
   if (duration > kClosingMinimum) out.push_back(makeBeat(std::max(duration - kClosingLead, 0.0), closing(), Kind::closing));
-  std::stable_sort(out.begin(), out.end(), [](const Beat& a, const Beat& b) { return a.time < b.time; });
+  std::stable_sort(out.begin(), out.end(), [](const ScriptBeat& a, const ScriptBeat& b) { return a.time < b.time; });
   return fit(reworded(fit(std::move(out), duration)), duration);
 }
 
-std::vector<Beat> AutoDirectorScript::fit(std::vector<Beat> beats, double duration) {
+std::vector<ScriptBeat> AutoDirectorScript::fit(std::vector<ScriptBeat> beats, double duration) {
   std::optional<std::size_t> closingIndex;
   for (std::size_t i = 0; i < beats.size(); ++i)
     if (beats[i].kind == Kind::closing) closingIndex = i;
   double end = duration;
-  std::optional<Beat> closingBeat;
+  std::optional<ScriptBeat> closingBeat;
   if (closingIndex) {
     closingBeat = beats[*closingIndex];
     end = std::max(duration - (VoiceoverPlan::estimateDuration(closingBeat->text) + kPause), 0.0);
     closingBeat->time = end + kLeadIn;
   }
-  std::vector<Beat> kept;
+  std::vector<ScriptBeat> kept;
   kept.reserve(beats.size());
   double cursor = 0;
-  for (Beat& beat : beats) {
+  for (ScriptBeat& beat : beats) {
     if (beat.kind == Kind::closing) continue;
     const double start = std::max(beat.time - kLeadIn, 0.0);
     const double at = std::max(start, cursor);
@@ -256,7 +256,7 @@ std::vector<Beat> AutoDirectorScript::fit(std::vector<Beat> beats, double durati
   return kept;
 }
 
-std::vector<Beat> AutoDirectorScript::reworded(std::vector<Beat> beats) {
+std::vector<ScriptBeat> AutoDirectorScript::reworded(std::vector<ScriptBeat> beats) {
   std::size_t n = 0;
   std::unordered_set<std::string> used;
   // The first sentence for k = n, n + 1, … n + 7 not said yet, moving n past the tries it skipped;
@@ -271,7 +271,7 @@ std::vector<Beat> AutoDirectorScript::reworded(std::vector<Beat> beats) {
     }
     return sentenceFor(n);
   };
-  for (Beat& beat : beats) {
+  for (ScriptBeat& beat : beats) {
     switch (beat.kind) {
       case Kind::drag:
         beat.text = pick([](std::size_t k) { return std::string(ScriptSentences::drags[k % 2]); });
@@ -298,7 +298,7 @@ std::vector<Beat> AutoDirectorScript::reworded(std::vector<Beat> beats) {
 
 std::string AutoDirectorScript::script(const RecordingMetadata& metadata, double duration) const {
   std::string out;
-  for (const Beat& beat : beats(metadata, duration)) {
+  for (const ScriptBeat& beat : beats(metadata, duration)) {
     if (!out.empty()) out.push_back('\n');
     out += beat.text;
   }
@@ -308,7 +308,7 @@ std::string AutoDirectorScript::script(const RecordingMetadata& metadata, double
 VoiceoverPlan AutoDirectorScript::plan(const RecordingMetadata& metadata, double duration,
                                        const VoiceSettings& voice) const {
   VoiceoverPlan plan;
-  for (const Beat& beat : beats(metadata, duration)) {
+  for (const ScriptBeat& beat : beats(metadata, duration)) {
     VoiceoverSegment segment = VoiceoverSegment::line(beat.text);
     segment.anchor = std::max(beat.time - kLeadIn, 0.0);
     segment.audioAsset.reset();

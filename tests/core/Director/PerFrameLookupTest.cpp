@@ -1,6 +1,5 @@
 // The lookups the renderer makes for every frame (pointer, pan centre, face centre) allocate
-// nothing. This executable's allocations are counted per thread; the sanitizer build keeps its
-// own allocator, which checks more than a count, and skips the check.
+// nothing. This executable's allocations are counted per thread.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -12,37 +11,12 @@
 #include "core/Director/AutoPan.h"
 #include "core/Director/CursorSmoother.h"
 #include "core/Project/FaceTrack.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define VX_COUNTS_ALLOCATIONS 0
-#else
-#define VX_COUNTS_ALLOCATIONS 1
-
-namespace {
-thread_local std::uint64_t allocationsOnThisThread = 0;
-
-void* countedAllocation(std::size_t size) {
-  ++allocationsOnThisThread;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return countedAllocation(size); }
-void* operator new[](std::size_t size) { return countedAllocation(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#endif
+#include "support/AllocationCounter.h"
 
 namespace vx {
 namespace {
 
 TEST(PerFrameLookups, AllocateNothing) {
-#if !VX_COUNTS_ALLOCATIONS
-  GTEST_SKIP() << "the sanitizer's allocator is not counted";
-#else
   std::vector<CursorSample> pointer;
   std::vector<FaceSample> faces;
   for (int i = 0; i < 6000; ++i) {
@@ -54,7 +28,8 @@ TEST(PerFrameLookups, AllocateNothing) {
   const auto pan = AutoPan(0.34, 0.85).path(pointer, {0.5, 0.5});
 
   double sum = 0;
-  const std::uint64_t before = allocationsOnThisThread;
+  const std::uint64_t before = test::allocationsOnThisThread;
+  ASSERT_GT(before, 0u);  // the count is live
   for (double t = -1; t < 101; t += 0.37) {
     sum += CursorSmoother::position(pointer, t)->x;
     sum += CursorSmoother::position(three, t)->x;
@@ -62,9 +37,8 @@ TEST(PerFrameLookups, AllocateNothing) {
     sum += AutoPan::centre({}, t).y;
     sum += FaceTrack::centre(faces, t)->x;
   }
-  EXPECT_EQ(allocationsOnThisThread - before, 0u);
+  EXPECT_EQ(test::allocationsOnThisThread - before, 0u);
   EXPECT_TRUE(std::isfinite(sum));
-#endif
 }
 
 }  // namespace

@@ -4,7 +4,7 @@
 
 #include <vector>
 
-namespace vx {
+namespace vx::TimelineMappingTests {
 namespace {
 
 VideoClip clip(double start, double sourceStart, double duration, double speed = 1) {
@@ -89,4 +89,4 @@ TEST(TimelineMapping, SourceRangesSplitAtClipEdges) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::TimelineMappingTests

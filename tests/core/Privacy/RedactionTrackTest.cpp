@@ -7,7 +7,7 @@
 #include "core/Privacy/RedactionTrack.h"
 #include "core/Project/JSONFailureCases.h"
 
-namespace vx {
+namespace vx::RedactionTrackTests {
 namespace {
 
 const NormalizedRect kA{0.1, 0.1, 0.2, 0.1};
@@ -158,4 +158,4 @@ TEST(RedactionRectMath, OverlapUnionGrowthAndNearness) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::RedactionTrackTests

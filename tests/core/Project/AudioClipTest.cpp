@@ -9,7 +9,7 @@
 #include "core/Project/AudioClip.h"
 #include "tests/core/Project/JSONFailureCases.h"
 
-namespace vx {
+namespace vx::AudioClipTests {
 namespace {
 
 const UUID kID = *UUID::fromString("E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
@@ -148,4 +148,4 @@ TEST(AudioClip, JSONRoundTripAndFailures) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::AudioClipTests

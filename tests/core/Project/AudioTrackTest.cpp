@@ -11,7 +11,7 @@
 #include "core/Project/SilenceSpan.h"
 #include "tests/core/Project/JSONFailureCases.h"
 
-namespace vx {
+namespace vx::AudioTrackTests {
 namespace {
 
 const UUID kID = *UUID::fromString("E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
@@ -154,4 +154,4 @@ TEST(SilenceSpan, JSONNeedsEveryKey) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::AudioTrackTests

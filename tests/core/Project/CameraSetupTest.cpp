@@ -5,7 +5,7 @@
 
 #include "core/Project/CameraSetup.h"
 
-namespace vx {
+namespace vx::CameraSetupTests {
 namespace {
 
 using P = CameraPlacement;
@@ -173,4 +173,4 @@ TEST(CameraSetup, ApplyingWithoutACameraRecordingChangesNothing) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::CameraSetupTests

@@ -8,7 +8,7 @@
 
 #include "core/Project/CaptionCue.h"
 
-namespace vx {
+namespace vx::CaptionCueTests {
 namespace {
 
 const UUID kID = *UUID::fromString("0F5C2E1A-9B7D-4C3E-8A61-2D4F6B8C0E12");
@@ -80,4 +80,4 @@ TEST(CaptionCue, EqualCuesHashAlike) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::CaptionCueTests

@@ -10,7 +10,7 @@
 #include "core/Project/DemoProject.h"
 #include "core/Project/DemoProjectFixture.h"
 
-namespace vx {
+namespace vx::DemoProjectTests {
 namespace {
 
 using testing::fullDocument;
@@ -376,4 +376,4 @@ TEST(DemoProject, EveryFieldCountsForEqualityAndHashing) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::DemoProjectTests

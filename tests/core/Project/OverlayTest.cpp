@@ -10,7 +10,7 @@
 
 #include "core/Project/Overlay.h"
 
-namespace vx {
+namespace vx::OverlayTests {
 namespace {
 
 const UUID kID = *UUID::fromString("E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
@@ -177,4 +177,4 @@ TEST(Overlay, EqualOverlaysHashAlike) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::OverlayTests

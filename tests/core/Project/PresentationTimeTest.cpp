@@ -3,6 +3,7 @@
 #include <optional>
 #include <string>
 
+#include "core/Project/DemoProject.h"
 #include "core/Project/PresentationTime.h"
 
 namespace vx {

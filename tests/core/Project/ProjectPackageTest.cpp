@@ -23,7 +23,7 @@
 #include "core/Util/AtomicFile.h"
 #include "tests/core/Project/WallpaperFiles.h"
 
-namespace vx {
+namespace vx::ProjectPackageTests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -545,4 +545,4 @@ TEST_F(ProjectPackageTest, ArchiveRefusesDestinationsItMustNotReplace) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::ProjectPackageTests

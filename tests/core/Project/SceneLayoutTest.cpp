@@ -7,7 +7,7 @@
 #include "core/Project/LayoutCue.h"
 #include "core/Project/SceneMath.h"
 
-namespace vx {
+namespace vx::SceneLayoutTests {
 namespace {
 
 using S = SceneLayout;
@@ -220,4 +220,4 @@ TEST(LayoutCueJSON, WritesEveryKeyButAnAbsentReason) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::SceneLayoutTests

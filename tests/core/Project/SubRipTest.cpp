@@ -11,7 +11,7 @@
 #include "tests/core/Project/WallpaperFiles.h"
 #include "tests/support/MovieProbe.h"
 
-namespace vx {
+namespace vx::SubRipTests {
 namespace {
 
 CaptionCue cue(double start, double duration, std::string text) {
@@ -130,4 +130,4 @@ TEST(SubRipDocument, FFmpegReadsTheFileBack) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::SubRipTests

@@ -12,7 +12,7 @@
 #include "core/Project/Timeline.h"
 #include "core/Util/JSONCoding.h"
 
-namespace vx {
+namespace vx::TimelineTests {
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -552,4 +552,4 @@ TEST(Timeline, RandomSplitsAndRemovalsKeepTheMaterialInStep) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::TimelineTests

@@ -6,7 +6,7 @@
 
 #include "core/Project/TitleCard.h"
 
-namespace vx {
+namespace vx::TitleCardTests {
 namespace {
 
 TitleCard card(double duration, OverlayAnimation animation) {
@@ -140,4 +140,4 @@ TEST(TitleCard, EqualCardsHashAlike) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::TitleCardTests

@@ -9,7 +9,7 @@
 #include "core/Project/DemoProject.h"
 #include "core/Project/TranscriptEditing.h"
 
-namespace vx {
+namespace vx::TranscriptEditingTests {
 namespace {
 
 using TranscriptEditing::timelineWords;
@@ -392,4 +392,4 @@ TEST(TranscriptEditing, WithoutATranscriptNothingHappens) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::TranscriptEditingTests

@@ -13,7 +13,7 @@
 #include "core/Project/Transcript.h"
 #include "tests/core/Project/JSONFailureCases.h"
 
-namespace vx {
+namespace vx::TranscriptTests {
 namespace {
 
 const UUID kFirstID = *UUID::fromString("E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
@@ -302,4 +302,4 @@ TEST(Transcript, JSONReadFailures) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::TranscriptTests

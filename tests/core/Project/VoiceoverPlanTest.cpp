@@ -10,7 +10,7 @@
 #include "core/Project/VoiceoverPlan.h"
 #include "tests/core/Project/JSONFailureCases.h"
 
-namespace vx {
+namespace vx::VoiceoverPlanTests {
 namespace {
 
 const UUID kID = *UUID::fromString("E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
@@ -253,4 +253,4 @@ TEST(VoiceoverPlanJSON, ReadFailures) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::VoiceoverPlanTests

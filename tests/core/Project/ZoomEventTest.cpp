@@ -8,7 +8,7 @@
 #include "core/Project/ZoomEvent.h"
 #include "core/Util/JSONCoding.h"
 
-namespace vx {
+namespace vx::ZoomEventTests {
 namespace {
 
 const double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -313,4 +313,4 @@ TEST(ZoomEventJSON, BadValuesFailTheEventAndItsList) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::ZoomEventTests

@@ -12,7 +12,7 @@
 #include "core/Util/Size2.h"
 #include "core/Util/UnitPoint2.h"
 
-namespace vx {
+namespace vx::GeometryTests {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -267,4 +267,4 @@ TEST(GeometryMath, ContentRectPlacesThePictureInCanvasPixels) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::GeometryTests

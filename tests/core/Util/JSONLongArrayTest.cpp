@@ -9,7 +9,7 @@
 
 #include "core/Util/JSONCoding.h"
 
-namespace vx {
+namespace vx::JSONLongArrayTests {
 namespace {
 
 // More elements than one part holds, so that a machine with several processors splits them.
@@ -142,4 +142,4 @@ TEST(JSONLongArray, TheFirstUnreadableElementIsTheErrorKept) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::JSONLongArrayTests

@@ -12,7 +12,7 @@
 #include "core/Util/JSONWorkspace.h"
 #include "tests/core/Project/WallpaperFiles.h"
 
-namespace vx {
+namespace vx::JSONWorkspaceTests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -80,4 +80,4 @@ TEST(JSONWorkspace, ReadsWholeFilesIntoItsBufferAndParsesThemInPlace) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::JSONWorkspaceTests

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-namespace vx {
+namespace vx::RegionMathTests {
 namespace {
 
 constexpr RectF screen{0, 0, 1440, 900};
@@ -351,4 +351,4 @@ TEST(RegionMathMaximal, LargestCentredArea) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::RegionMathTests

@@ -7,7 +7,7 @@
 #include "core/Util/JSONCoding.h"
 #include "core/Util/TimeRange.h"
 
-namespace vx {
+namespace vx::TimeRangeTests {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
@@ -117,4 +117,4 @@ TEST(TimeRange, NegativeZeroHashesLikeZero) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::TimeRangeTests

@@ -6,7 +6,7 @@
 
 #include "core/Util/Timecode.h"
 
-namespace vx {
+namespace vx::TimecodeTests {
 namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
@@ -99,4 +99,4 @@ TEST(Timecode, SteppedLandsOnAWholeFrameInsideTheProgramme) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::TimecodeTests

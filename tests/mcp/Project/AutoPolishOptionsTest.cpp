@@ -8,7 +8,7 @@
 #include "mcp/Project/ProjectActions.h"
 #include "tests/mcp/Project/AgentProjectFixture.h"
 
-namespace vx {
+namespace vx::AutoPolishOptionsTests {
 namespace {
 
 JSONValue parsed(std::string_view text) { return *JSONValue::parse(text); }
@@ -71,4 +71,4 @@ TEST(AutoPolishAction, SummarisesZoomsAndClicks) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::AutoPolishOptionsTests

@@ -7,7 +7,7 @@
 
 #include "tests/mcp/Project/AgentProjectFixture.h"
 
-namespace vx {
+namespace vx::ProjectActionsTests {
 namespace {
 
 JSONValue parsed(std::string_view text) { return *JSONValue::parse(text); }
@@ -167,4 +167,4 @@ TEST(ProjectActionsPure, NamesTheSevenActions) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::ProjectActionsTests

@@ -9,7 +9,7 @@
 #include "mcp/Project/ProjectView.h"
 #include "tests/mcp/Project/AgentProjectFixture.h"
 
-namespace vx {
+namespace vx::ProjectPatchTests {
 namespace {
 
 const Date kNow = testing::fixtureDate(1'800'000'000'000);
@@ -223,4 +223,4 @@ TEST(ProjectPatchMerge, FollowsTheMergePatchRules) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::ProjectPatchTests

@@ -7,7 +7,7 @@
 #include "mcp/Project/ProjectActions.h"
 #include "tests/mcp/Project/AgentProjectFixture.h"
 
-namespace vx {
+namespace vx::TimelineOpTests {
 namespace {
 
 JSONValue parsed(std::string_view text) { return *JSONValue::parse(text); }
@@ -160,4 +160,4 @@ TEST(TimelineOpRange, ChecksStartEndAndTheTimelinesEnd) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::TimelineOpTests

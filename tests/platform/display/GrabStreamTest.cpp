@@ -12,7 +12,7 @@
 #include "platform/dispatch/ManualClock.h"
 #include "platform/display/FakeScreenGrabber.h"
 
-namespace vx {
+namespace vx::GrabStreamTests {
 namespace {
 
 using namespace std::chrono_literals;
@@ -121,4 +121,4 @@ TEST_F(GrabStreamTest, AFailedGrabEndsTheStreamWithOneStop) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::GrabStreamTests

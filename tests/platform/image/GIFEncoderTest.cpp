@@ -15,7 +15,7 @@
 #include "support/MovieProbe.h"
 #include "support/SyntheticMedia.h"
 
-namespace vx {
+namespace vx::GIFEncoderTests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -223,4 +223,4 @@ TEST(GIFTimingTest, FrameRatesAboveFiftyAreCapped) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::GIFEncoderTests

@@ -1,6 +1,5 @@
 // Filling a reused FrameState allocates nothing once it has held the items of the frames. This
-// executable's allocations are counted per thread; the sanitizer build keeps its own allocator,
-// which checks more than a count, and skips the check.
+// executable's allocations are counted per thread.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -13,29 +12,7 @@
 #include "core/Project/DemoProject.h"
 #include "render/Compose/ComposeFixtures.h"
 #include "render/Compose/FrameComposer.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define VX_COUNTS_ALLOCATIONS 0
-#else
-#define VX_COUNTS_ALLOCATIONS 1
-
-namespace {
-thread_local std::uint64_t allocationsOnThisThread = 0;
-
-void* countedAllocation(std::size_t size) {
-  ++allocationsOnThisThread;
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-}  // namespace
-
-void* operator new(std::size_t size) { return countedAllocation(size); }
-void* operator new[](std::size_t size) { return countedAllocation(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-#endif
+#include "support/AllocationCounter.h"
 
 namespace vx {
 namespace {
@@ -80,9 +57,6 @@ DemoProject busyProject() {
 }
 
 TEST(FrameComposerAllocations, NoneInSteadyState) {
-#if !VX_COUNTS_ALLOCATIONS
-  GTEST_SKIP() << "the sanitizer's allocator is not counted";
-#else
   const FrameComposer composer(busyProject());
   ASSERT_FALSE(composer.dodge().empty());
   FrameState state;
@@ -97,14 +71,13 @@ TEST(FrameComposerAllocations, NoneInSteadyState) {
   const double first = play();
   ASSERT_EQ(state.visibleOverlays.size(), 3U);
   ASSERT_TRUE(state.captionCue);
-  const std::uint64_t before = allocationsOnThisThread;
+  const std::uint64_t before = test::allocationsOnThisThread;
   ASSERT_GT(before, 0U);  // the count is live
   const double second = play();
-  EXPECT_EQ(allocationsOnThisThread - before, 0U);
+  EXPECT_EQ(test::allocationsOnThisThread - before, 0U);
   EXPECT_EQ(first, second);
   // The state filled in place is the state made afresh.
   EXPECT_EQ(state, composer.state(3599 / 60.0, 1.0 / 60));
-#endif
 }
 
 }  // namespace

@@ -12,7 +12,7 @@
 #include "core/Director/CameraDirector/CameraDirector.h"
 #include "core/Director/CameraDirector/CameraLane.h"
 
-namespace vx {
+namespace vx::CameraDirectorTests {
 namespace {
 
 using S = SceneLayout;
@@ -277,4 +277,4 @@ TEST(CameraDirector, WithoutLabelsTheRulesDecide) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::CameraDirectorTests

@@ -6,7 +6,7 @@
 #include "core/Project/DemoProject.h"
 #include "core/Director/CameraDirector/CameraLane.h"
 
-namespace vx {
+namespace vx::CameraLaneTests {
 namespace {
 
 using S = SceneLayout;
@@ -183,4 +183,4 @@ TEST(CameraLane, ClearDirectorShotsKeepsHandMadeCuesInOrder) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::CameraLaneTests

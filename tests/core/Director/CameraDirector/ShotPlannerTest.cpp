@@ -8,7 +8,7 @@
 #include "core/Director/CameraDirector/ShotPlanner.h"
 #include "core/Director/CameraDirector/StyleLayout.h"
 
-namespace vx {
+namespace vx::ShotPlannerTests {
 
 void PrintTo(const PlannedShot& s, std::ostream* os) {
   *os << "[" << s.start << ", " << s.end << ") " << rawValue(s.scene) << " " << rawValue(s.intent) << " \""
@@ -166,4 +166,4 @@ TEST(ShotPlanner, ShortShotsJoinTheirLongerNeighbour) {
 }
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::ShotPlannerTests
