@@ -109,10 +109,11 @@ std::vector<JSONTree::RunRoom> JSONTree::makeRuns(std::uint32_t array, std::size
 }
 
 std::uint32_t JSONTree::newNode() {
-  if ((count_ >> kBlockBits) == blocks_.size()) {
+  if (blockOf(count_ + kFirstBlock) == blocks_.size()) {
     // Each node is written here before it is read: the block is not cleared beforehand.
-    blocks_.push_back(std::make_unique_for_overwrite<Node[]>(std::size_t{1} << kBlockBits));
-    adviseHugePages(blocks_.back().get(), sizeof(Node) << kBlockBits);
+    const std::size_t nodes = static_cast<std::size_t>(kFirstBlock) << blocks_.size();
+    blocks_.push_back(std::make_unique_for_overwrite<Node[]>(nodes));
+    adviseHugePages(blocks_.back().get(), sizeof(Node) * nodes);
   }
   at(count_) = Node{};
   return count_++;

@@ -3,6 +3,8 @@
 // as text in one pass (keys sorted bytewise, or in the order written, as the layout says). Numbers
 // and strings are written exactly as the JSON library writes them.
 
+#include <bit>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -75,11 +77,24 @@ class JSONTree {
     } number{};
   };
 
-  // Nodes live in blocks that never move, so a growing tree copies nothing.
-  static constexpr std::uint32_t kBlockBits = 16;
-  Node& at(std::uint32_t index) { return blocks_[index >> kBlockBits][index & ((1u << kBlockBits) - 1)]; }
+  // Nodes live in blocks that never move, so a growing tree copies nothing. Each block is twice
+  // the size of the one before, from kFirstBlock nodes: a small document (a tool's answer, one
+  // element of a long array) takes little room, a long one few blocks. Node i lives in block
+  // bit_width(i + kFirstBlock) - 1 - kFirstBlockBits.
+  static constexpr std::uint32_t kFirstBlockBits = 6;
+  static constexpr std::uint64_t kFirstBlock = std::uint64_t{1} << kFirstBlockBits;
+  static std::size_t blockOf(std::uint64_t shifted) {
+    return static_cast<std::size_t>(std::bit_width(shifted)) - 1 - kFirstBlockBits;
+  }
+  Node& at(std::uint32_t index) {
+    const std::uint64_t shifted = index + kFirstBlock;
+    const std::size_t block = blockOf(shifted);
+    return blocks_[block][shifted - (kFirstBlock << block)];
+  }
   const Node& at(std::uint32_t index) const {
-    return blocks_[index >> kBlockBits][index & ((1u << kBlockBits) - 1)];
+    const std::uint64_t shifted = index + kFirstBlock;
+    const std::size_t block = blockOf(shifted);
+    return blocks_[block][shifted - (kFirstBlock << block)];
   }
   std::uint32_t newNode();
 
