@@ -43,7 +43,7 @@ void* realloc(void* p, std::size_t size) noexcept {
 void free(void* p) noexcept { __libc_free(p); }
 }
 
-namespace vx {
+namespace vx::OverlayLookupBenches {
 namespace {
 
 constexpr double kHour = 3600;
@@ -186,4 +186,4 @@ void BM_OverlaysAndCaptionsFrame(benchmark::State& state) {
 BENCHMARK(BM_OverlaysAndCaptionsFrame);
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::OverlayLookupBenches

@@ -10,7 +10,7 @@
 #include "core/Project/ZoomResolver.h"
 #include "tests/support/AllocationCounter.h"
 
-namespace vx {
+namespace vx::ZoomResolverBenches {
 namespace {
 
 constexpr double kHour = 3600;
@@ -86,4 +86,4 @@ void BM_ExportHourOfFrames(benchmark::State& state) {
 BENCHMARK(BM_ExportHourOfFrames)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::ZoomResolverBenches

@@ -21,7 +21,7 @@
 #include "platform/image/GIFEncoder.h"
 #include "platform/image/GIFTiming.h"
 
-namespace vx {
+namespace vx::GIFBenches {
 namespace {
 
 namespace fs = std::filesystem;
@@ -160,4 +160,4 @@ void BM_FFmpegPaletteGIF(benchmark::State& state) {
 BENCHMARK(BM_FFmpegPaletteGIF)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::GIFBenches

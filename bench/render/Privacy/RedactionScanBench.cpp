@@ -25,7 +25,7 @@
 #include "render/Privacy/RedactionFixture.h"
 #include "render/Privacy/RedactionScanner.h"
 
-namespace vx {
+namespace vx::RedactionScanBenches {
 namespace {
 
 namespace fs = std::filesystem;
@@ -167,4 +167,4 @@ BENCHMARK(BM_TesseractCommandRecognisesTenFrames)
     ->Iterations(1);
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::RedactionScanBenches
