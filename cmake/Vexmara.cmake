@@ -29,12 +29,17 @@ function(vexmara_precompile target)
   endif()
 endfunction()
 
+# vexmara_unity(<target> [<batch size>])
 # Compiles a target's sources in batches, one compiler run per batch: the headers they share are
-# parsed once a batch instead of once a file.
+# parsed once a batch instead of once a file. The batch size is the libraries' unless given.
 set(VEXMARA_LIBRARY_UNITY_BATCH 8 CACHE STRING "Library sources per unity batch")
 function(vexmara_unity target)
+  set(batch ${VEXMARA_LIBRARY_UNITY_BATCH})
+  if(ARGC GREATER 1)
+    set(batch ${ARGV1})
+  endif()
   if(VEXMARA_UNITY_BUILD)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${VEXMARA_LIBRARY_UNITY_BATCH})
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
   endif()
 endfunction()
 

@@ -40,7 +40,7 @@
 #include "render/Export/FrameClock.h"
 #include "render/Export/MovieSettings.h"
 
-namespace vx {
+namespace vx::MainRoadExportBenches {
 namespace {
 
 namespace fs = std::filesystem;
@@ -301,4 +301,4 @@ void BM_FFmpegLibx264SamePreset(benchmark::State& state) {
 BENCHMARK(BM_FFmpegLibx264SamePreset)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::MainRoadExportBenches

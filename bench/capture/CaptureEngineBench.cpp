@@ -30,7 +30,7 @@
 
 extern char** environ;
 
-namespace vx {
+namespace vx::CaptureEngineBenches {
 namespace {
 
 namespace fs = std::filesystem;
@@ -266,4 +266,4 @@ BENCHMARK(BM_CaptureEngineBesideFFmpeg)
     ->UseRealTime();
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::CaptureEngineBenches

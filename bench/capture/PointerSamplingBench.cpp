@@ -16,7 +16,7 @@
 #include "platform/display/FakeDesktop.h"
 #include "platform/display/x11/X11Desktop.h"
 
-namespace vx {
+namespace vx::PointerSamplingBenches {
 namespace {
 
 constexpr auto kRecording = std::chrono::seconds(10);
@@ -72,4 +72,4 @@ void BM_PointerSamplingX11(benchmark::State& state) {
 BENCHMARK(BM_PointerSamplingX11)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::PointerSamplingBenches

@@ -13,7 +13,7 @@
 #include "tests/support/FakeMovieWriter.h"
 #include "tests/support/SyntheticMedia.h"
 
-namespace vx {
+namespace vx::SegmentWriterBenches {
 namespace {
 
 namespace fs = std::filesystem;
@@ -135,4 +135,4 @@ void BM_SegmentJoin60(benchmark::State& state) {
 BENCHMARK(BM_SegmentJoin60)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::SegmentWriterBenches

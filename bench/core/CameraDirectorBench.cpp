@@ -11,7 +11,7 @@
 #include "core/Director/CameraDirector/CameraDirector.h"
 #include "core/Project/DemoProject.h"
 
-namespace vx {
+namespace vx::CameraDirectorBenches {
 namespace {
 
 constexpr double kHour = 3600;
@@ -91,4 +91,4 @@ void BM_BeatsOfHour(benchmark::State& state) {
 BENCHMARK(BM_BeatsOfHour)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::CameraDirectorBenches

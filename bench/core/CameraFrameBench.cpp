@@ -9,7 +9,7 @@
 #include "core/Project/FaceTrack.h"
 #include "core/Project/SceneMath.h"
 
-namespace vx {
+namespace vx::CameraFrameBenches {
 namespace {
 
 constexpr double kHour = 3600;
@@ -80,4 +80,4 @@ void BM_CameraPosePerFrame(benchmark::State& state) {
 BENCHMARK(BM_CameraPosePerFrame);
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::CameraFrameBenches

@@ -9,7 +9,7 @@
 #include "core/Director/AutoPan.h"
 #include "core/Director/CursorSmoother.h"
 
-namespace vx {
+namespace vx::CursorSmoothingBenches {
 namespace {
 
 constexpr double kSampleRate = 60;
@@ -91,4 +91,4 @@ BENCHMARK(BM_AutoPanCentrePerFrame)
     ->Complexity(benchmark::oLogN);
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::CursorSmoothingBenches

@@ -11,7 +11,7 @@
 #include "core/Director/TimelineMapping.h"
 #include "core/Project/DemoProject.h"
 
-namespace vx {
+namespace vx::DirectorBenches {
 namespace {
 
 constexpr double kHour = 3600;
@@ -173,4 +173,4 @@ void BM_PolishPassKeycapsAndCaptions(benchmark::State& state) {
 BENCHMARK(BM_PolishPassKeycapsAndCaptions)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::DirectorBenches

@@ -8,7 +8,7 @@
 
 #include "core/Metadata/RecordingMetadata.h"
 
-namespace vx {
+namespace vx::MetadataBenches {
 namespace {
 
 constexpr double kSampleRate = 60;
@@ -95,4 +95,4 @@ void BM_DecodeHour(benchmark::State& state) {
 BENCHMARK(BM_DecodeHour)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::MetadataBenches

@@ -12,9 +12,10 @@
 #include "core/Project/CaptionTrack.h"
 #include "core/Project/Overlay.h"
 
-// Another benchmark of this executable already replaces operator new, so allocations are counted
-// one level down, in malloc, where every operator new ends up. The replacements forward to glibc's
-// own allocator, so memory from any entry point may be freed through any other.
+// The zoom benchmark of this executable already counts allocations through operator new with the
+// tests' counter, which a program may include only once, so allocations are counted one level down,
+// in malloc, where every operator new ends up. The replacements forward to glibc's own allocator,
+// so memory from any entry point may be freed through any other.
 extern "C" {
 void* __libc_malloc(std::size_t size);
 void* __libc_calloc(std::size_t count, std::size_t size);
@@ -42,7 +43,7 @@ void* realloc(void* p, std::size_t size) noexcept {
 void free(void* p) noexcept { __libc_free(p); }
 }
 
-namespace vx {
+namespace vx::OverlayLookupBenches {
 namespace {
 
 constexpr double kHour = 3600;
@@ -185,4 +186,4 @@ void BM_OverlaysAndCaptionsFrame(benchmark::State& state) {
 BENCHMARK(BM_OverlaysAndCaptionsFrame);
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::OverlayLookupBenches

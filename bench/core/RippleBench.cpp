@@ -9,7 +9,7 @@
 #include "core/Project/DemoProject.h"
 #include "core/Project/RippleEditing.h"
 
-namespace vx {
+namespace vx::RippleBenches {
 namespace {
 
 constexpr double kHour = 3600;
@@ -95,4 +95,4 @@ void SpeedChangeOnAnHour(benchmark::State& state) {
 BENCHMARK(SpeedChangeOnAnHour)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::RippleBenches

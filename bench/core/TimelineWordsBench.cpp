@@ -8,7 +8,7 @@
 #include "core/Project/DemoProject.h"
 #include "core/Project/TranscriptEditing.h"
 
-namespace vx {
+namespace vx::TimelineWordsBenches {
 namespace {
 
 constexpr int kWords = 10'000;
@@ -71,4 +71,4 @@ void BM_CaptionCuesFromTranscript(benchmark::State& state) {
 BENCHMARK(BM_CaptionCuesFromTranscript)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::TimelineWordsBenches

@@ -22,7 +22,7 @@
 #include "tests/bridge/BridgeProcess.h"
 #include "tests/mcp/Socket/SocketTestSupport.h"
 
-namespace vx {
+namespace vx::BridgeBenches {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -200,6 +200,6 @@ void BM_LargeLineThroughCat(benchmark::State& state) {
 BENCHMARK(BM_LargeLineThroughCat)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::BridgeBenches
 
 #endif

@@ -16,6 +16,7 @@
 #include <random>
 #include <string>
 
+#include "bench/support/ScratchFolder.h"
 #include "core/Project/DemoProject.h"
 #include "platform/media/AudioFileReader.h"
 #include "platform/media/AudioFileWriter.h"
@@ -31,17 +32,6 @@ namespace fs = std::filesystem;
 
 constexpr double kSpeechSeconds = 600;
 constexpr double kMixSeconds = 3600;
-
-fs::path benchFolder() {
-  static const fs::path folder = [] {
-    const char* root = std::getenv("VEXMARA_TEST_TMP");
-    fs::path base = root && *root ? root : fs::temp_directory_path();
-    fs::path f = base / ("vexmara-audio-bench-" + std::to_string(::getpid()));
-    fs::create_directories(f);
-    return f;
-  }();
-  return folder;
-}
 
 double peakMB() {
   rusage usage{};
@@ -65,7 +55,7 @@ std::pair<int, double> runMeasured(const std::string& command) {
 // Ten minutes of espeak-ng speech with steady noise, as the AAC file a recording leaves.
 const fs::path& noisySpeechFile() {
   static const fs::path file = [] {
-    const fs::path folder = benchFolder();
+    const fs::path folder = bench::runFolder();
     const fs::path wav = folder / "line.wav";
     std::system(("espeak-ng -s 150 -w '" + wav.string() +
                  "' 'We open the project, choose the microphone track and turn on noise reduction. "
@@ -101,7 +91,7 @@ void BM_EnhanceTenMinutesOfSpeech(benchmark::State& state) {
   double seconds = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
-    auto report = AudioEnhancer::enhance(source, benchFolder() / "enhanced.m4a", settings);
+    auto report = AudioEnhancer::enhance(source, bench::runFolder() / "enhanced.m4a", settings);
     seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!report) state.SkipWithError(report.error().message().c_str());
   }
@@ -113,7 +103,7 @@ BENCHMARK(BM_EnhanceTenMinutesOfSpeech)->Unit(benchmark::kSecond)->Iterations(1)
 void BM_FFmpegAfftdnTenMinutesOfSpeech(benchmark::State& state) {
   const fs::path source = noisySpeechFile();
   const std::string command = "ffmpeg -v error -y -i '" + source.string() + "' -af afftdn -c:a aac -b:a 192k '" +
-                              (benchFolder() / "afftdn.m4a").string() + "'";
+                              (bench::runFolder() / "afftdn.m4a").string() + "'";
   double seconds = 0, peak = 0;
   for (auto _ : state) {
     const auto start = std::chrono::steady_clock::now();
@@ -131,7 +121,7 @@ BENCHMARK(BM_FFmpegAfftdnTenMinutesOfSpeech)->Unit(benchmark::kSecond)->Iteratio
 // An hour-long project: microphone and system audio under the whole timeline, music and
 // voiceover lines, with every third microphone clip sped up or slowed down.
 void BM_MixOneHourFourTracks(benchmark::State& state) {
-  const fs::path folder = benchFolder() / "mix.recproj";
+  const fs::path folder = bench::runFolder() / "mix.recproj";
   ProjectPackage package{folder};
   fs::create_directories(package.assetsURL());
   {

@@ -24,7 +24,7 @@
 #include "render/GPU/GLRenderer.h"
 #include "render/Source/VideoFrameSource.h"
 
-namespace vx {
+namespace vx::ExportBenches {
 namespace {
 
 constexpr int kFPS = 30;
@@ -249,4 +249,4 @@ BENCHMARK(BM_ExportStages)
     ->Iterations(1);
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::ExportBenches

@@ -2,37 +2,15 @@
 // one-hour project with hundreds of zooms, and the allocations it makes, which must be none.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "core/Project/LoupeResolver.h"
 #include "core/Project/ZoomResolver.h"
+#include "tests/support/AllocationCounter.h"
 
-namespace {
-
-// Every allocation of this benchmark executable, counted so that a frame's share can be reported.
-std::atomic<std::uint64_t> allocations{0};
-
-void* countedAllocation(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return countedAllocation(size); }
-void* operator new[](std::size_t size) { return countedAllocation(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
-
-namespace vx {
+namespace vx::ZoomResolverBenches {
 namespace {
 
 constexpr double kHour = 3600;
@@ -65,7 +43,7 @@ void BM_FrameZoomAndLoupe(benchmark::State& state) {
   const auto centre = [](const ZoomEvent& e, double t) { return e.followsCursor ? pointerAt(t) : e.center; };
   const double dt = 1 / kFrameRate;
   std::int64_t frame = 0;
-  const std::uint64_t allocationsBefore = allocations.load(std::memory_order_relaxed);
+  const std::uint64_t allocationsBefore = test::allocationsOnThisThread;
   for (auto _ : state) {
     // Frames spread across the hour, so hits and misses mix as in an export.
     const double t = std::fmod(static_cast<double>(frame) * 7.31, kHour);
@@ -75,7 +53,7 @@ void BM_FrameZoomAndLoupe(benchmark::State& state) {
     benchmark::DoNotOptimize(camera);
     benchmark::DoNotOptimize(lens);
   }
-  const std::uint64_t made = allocations.load(std::memory_order_relaxed) - allocationsBefore;
+  const std::uint64_t made = test::allocationsOnThisThread - allocationsBefore;
   state.counters["zooms"] = static_cast<double>(events.size());
   state.counters["allocations_per_frame"] = static_cast<double>(made) / static_cast<double>(frame);
   state.SetItemsProcessed(frame);
@@ -89,14 +67,14 @@ void BM_ExportHourOfFrames(benchmark::State& state) {
   const auto frames = static_cast<std::int64_t>(kHour * kFrameRate);
   std::uint64_t made = 0;
   for (auto _ : state) {
-    const std::uint64_t before = allocations.load(std::memory_order_relaxed);
+    const std::uint64_t before = test::allocationsOnThisThread;
     double sum = 0;
     for (std::int64_t i = 0; i < frames; ++i) {
       const double t = static_cast<double>(i) * dt;
       sum += ZoomResolver::resolveWithVelocity(events, t, dt).scale;
       if (auto lens = LoupeResolver::resolve(events, t)) sum += lens->radius;
     }
-    made += allocations.load(std::memory_order_relaxed) - before;
+    made += test::allocationsOnThisThread - before;
     benchmark::DoNotOptimize(sum);
   }
   state.counters["allocations"] = static_cast<double>(made);
@@ -108,4 +86,4 @@ void BM_ExportHourOfFrames(benchmark::State& state) {
 BENCHMARK(BM_ExportHourOfFrames)->Unit(benchmark::kMillisecond);
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::ZoomResolverBenches

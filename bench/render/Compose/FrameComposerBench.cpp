@@ -5,35 +5,13 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cmath>
 #include <cstdint>
-#include <cstdlib>
-#include <new>
 #include <vector>
 
 #include "core/Project/DemoProject.h"
 #include "render/Compose/FrameComposer.h"
-
-namespace {
-
-// Every allocation of this benchmark executable, counted so that a frame's share can be reported.
-std::atomic<std::uint64_t> allocations{0};
-
-void* countedAllocation(std::size_t size) {
-  allocations.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-
-}  // namespace
-
-void* operator new(std::size_t size) { return countedAllocation(size); }
-void* operator new[](std::size_t size) { return countedAllocation(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+#include "tests/support/AllocationCounter.h"
 
 namespace vx {
 namespace {
@@ -150,13 +128,13 @@ void BM_StatePerFrame(benchmark::State& state) {
   FrameState frame;
   for (int warm = 0; warm < 1000; ++warm) composer.state(std::fmod(warm * 7.31, duration), 1 / kFrameRate, frame);
   std::int64_t count = 0;
-  const std::uint64_t before = allocations.load(std::memory_order_relaxed);
+  const std::uint64_t before = test::allocationsOnThisThread;
   for (auto _ : state) {
     composer.state(std::fmod(static_cast<double>(count) * 7.31, duration), 1 / kFrameRate, frame);
     benchmark::DoNotOptimize(frame);
     ++count;
   }
-  const std::uint64_t made = allocations.load(std::memory_order_relaxed) - before;
+  const std::uint64_t made = test::allocationsOnThisThread - before;
   state.counters["allocations_per_frame"] = static_cast<double>(made) / static_cast<double>(count);
   state.SetItemsProcessed(count);
 }
@@ -169,12 +147,12 @@ void BM_StateExportOrder(benchmark::State& state) {
   FrameState frame;
   std::uint64_t made = 0;
   for (auto _ : state) {
-    const std::uint64_t before = allocations.load(std::memory_order_relaxed);
+    const std::uint64_t before = test::allocationsOnThisThread;
     for (std::int64_t i = 0; i < frames; ++i) {
       composer.state(static_cast<double>(i) / kFrameRate, 1 / kFrameRate, frame);
       benchmark::DoNotOptimize(frame);
     }
-    made += allocations.load(std::memory_order_relaxed) - before;
+    made += test::allocationsOnThisThread - before;
   }
   state.counters["allocations_per_frame"] =
       static_cast<double>(made) / static_cast<double>(frames) / static_cast<double>(state.iterations());

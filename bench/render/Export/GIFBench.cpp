@@ -16,28 +16,18 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/ScratchFolder.h"
 #include "core/Util/FileDescriptor.h"
 #include "platform/image/GIFEncoder.h"
 #include "platform/image/GIFTiming.h"
 
-namespace vx {
+namespace vx::GIFBenches {
 namespace {
 
 namespace fs = std::filesystem;
 
 constexpr int kWidth = 640, kHeight = 360, kFPS = 15;
 constexpr int kFrames = 5 * kFPS;
-
-fs::path benchFolder() {
-  static const fs::path folder = [] {
-    const char* root = std::getenv("VEXMARA_TEST_TMP");
-    fs::path base = root && *root ? root : fs::temp_directory_path();
-    fs::path f = base / ("vexmara-gif-bench-" + std::to_string(::getpid()));
-    fs::create_directories(f);
-    return f;
-  }();
-  return folder;
-}
 
 // A desktop: a gradient wallpaper, a window of text-like rows dragged slowly across it, a line of
 // text being typed and a pointer moving over everything.
@@ -118,7 +108,7 @@ void report(benchmark::State& state, const fs::path& gif) {
 
 void BM_GIFEncoder(benchmark::State& state) {
   const auto& pictures = frames();
-  const fs::path gif = benchFolder() / "ours.gif";
+  const fs::path gif = bench::runFolder() / "ours.gif";
   GIFEncoder::Options options;
   options.dithering = static_cast<float>(state.range(0)) / 100.0f;
   for (auto _ : state) {
@@ -147,14 +137,14 @@ BENCHMARK(BM_GIFEncoder)
     ->UseRealTime();
 
 void BM_FFmpegPaletteGIF(benchmark::State& state) {
-  const fs::path raw = benchFolder() / "frames.bgra";
+  const fs::path raw = bench::runFolder() / "frames.bgra";
   {
     std::ofstream out(raw, std::ios::binary);
     for (const auto& picture : frames())
       out.write(reinterpret_cast<const char*>(picture.bytes.data()),
                 static_cast<std::streamsize>(picture.bytes.size()));
   }
-  const fs::path gif = benchFolder() / "ffmpeg.gif";
+  const fs::path gif = bench::runFolder() / "ffmpeg.gif";
   const std::string command =
       "ffmpeg -nostdin -v error -y -f rawvideo -pix_fmt bgra -s " + std::to_string(kWidth) + "x" +
       std::to_string(kHeight) + " -r " + std::to_string(kFPS) + " -i '" + raw.string() +
@@ -170,4 +160,4 @@ void BM_FFmpegPaletteGIF(benchmark::State& state) {
 BENCHMARK(BM_FFmpegPaletteGIF)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::GIFBenches

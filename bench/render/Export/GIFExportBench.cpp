@@ -12,7 +12,7 @@
 #include "core/Project/ProjectPackage.h"
 #include "render/Export/Exporter.h"
 
-namespace vx {
+namespace vx::GIFExportBenches {
 namespace {
 
 namespace fs = std::filesystem;
@@ -85,4 +85,4 @@ void BM_FFmpegGIFFromRecording(benchmark::State& state) {
 BENCHMARK(BM_FFmpegGIFFromRecording)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::GIFExportBenches

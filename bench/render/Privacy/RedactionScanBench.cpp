@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/support/ScratchFolder.h"
 #include "core/Privacy/ProjectRedactions.h"
 #include "core/Privacy/RedactionRectMath.h"
 #include "core/Project/DemoProject.h"
@@ -24,7 +25,7 @@
 #include "render/Privacy/RedactionFixture.h"
 #include "render/Privacy/RedactionScanner.h"
 
-namespace vx {
+namespace vx::RedactionScanBenches {
 namespace {
 
 namespace fs = std::filesystem;
@@ -33,21 +34,10 @@ constexpr const char* kAsset = "screen.mov";
 const std::vector<std::uint8_t> kKey(32, 1);
 constexpr double kFrameTimes[] = {0.5, 1.5, 2.5, 3.5, 4.5, 5.5, 6.5, 7.5, 8.5, 9.5};
 
-fs::path benchFolder() {
-  static const fs::path folder = [] {
-    const char* root = std::getenv("VEXMARA_TEST_TMP");
-    fs::path base = root && *root ? root : fs::temp_directory_path();
-    fs::path f = base / ("vexmara-privacy-bench-" + std::to_string(::getpid()));
-    fs::create_directories(f);
-    return f;
-  }();
-  return folder;
-}
-
 // The sample project's package with its movie, written once.
 const ProjectPackage* samplePackage() {
   static const std::optional<ProjectPackage> package = []() -> std::optional<ProjectPackage> {
-    ProjectPackage p{benchFolder() / "sample.recproj"};
+    ProjectPackage p{bench::runFolder() / "sample.recproj"};
     fs::create_directories(p.assetsURL());
     if (!RedactionFixture().writeMovie(p.assetURL(kAsset), 30)) return std::nullopt;
     return p;
@@ -147,7 +137,7 @@ void BM_TesseractCommandRecognisesTenFrames(benchmark::State& state) {
   for (double t : kFrameTimes) {
     const auto png = ImageEncoder::encodePNG(*f.frame(t));
     if (!png) return state.SkipWithError("a frame could not be written");
-    files.push_back(benchFolder() / ("frame-" + std::to_string(files.size()) + ".png"));
+    files.push_back(bench::runFolder() / ("frame-" + std::to_string(files.size()) + ".png"));
     std::ofstream(files.back(), std::ios::binary)
         .write(reinterpret_cast<const char*>(png->data()), static_cast<std::streamsize>(png->size()));
   }
@@ -177,4 +167,4 @@ BENCHMARK(BM_TesseractCommandRecognisesTenFrames)
     ->Iterations(1);
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::RedactionScanBenches

@@ -15,7 +15,7 @@
 #include "render/Source/PreviewFrameLoader.h"
 #include "render/Source/VideoFrameSource.h"
 
-namespace vx {
+namespace vx::PreviewFrameLoaderBenches {
 namespace {
 
 using Clock = std::chrono::steady_clock;
@@ -128,4 +128,4 @@ BENCHMARK(BM_LoaderKeyFrameScrubLatency)->UseManualTime()->Unit(benchmark::kMill
 BENCHMARK(BM_LoaderScrubAt60Hz)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::PreviewFrameLoaderBenches

@@ -9,7 +9,7 @@
 #include "bench/render/Source/SourceBenchMovie.h"
 #include "render/Source/VideoFrameSource.h"
 
-namespace vx {
+namespace vx::VideoFrameSourceBenches {
 namespace {
 
 constexpr int kFrames = static_cast<int>(bench::kMovieSeconds * bench::kMovieFps);
@@ -75,4 +75,4 @@ void BM_FFmpegDecodeToBGRA(benchmark::State& state) { runFFmpeg(state, "-pix_fmt
 BENCHMARK(BM_FFmpegDecodeToBGRA)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(2);
 
 }  // namespace
-}  // namespace vx
+}  // namespace vx::VideoFrameSourceBenches
