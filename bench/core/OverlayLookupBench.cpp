@@ -2,7 +2,6 @@
 // thousands of overlays and cues, and the allocations it makes, which must be none.
 #include <benchmark/benchmark.h>
 
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstdlib>
@@ -12,36 +11,9 @@
 #include "core/Project/CaptionTrack.h"
 #include "core/Project/Overlay.h"
 
-// The zoom benchmark of this executable already counts allocations through operator new with the
-// tests' counter, which a program may include only once, so allocations are counted one level down,
-// in malloc, where every operator new ends up. The replacements forward to glibc's own allocator,
-// so memory from any entry point may be freed through any other.
-extern "C" {
-void* __libc_malloc(std::size_t size);
-void* __libc_calloc(std::size_t count, std::size_t size);
-void* __libc_realloc(void* p, std::size_t size);
-void __libc_free(void* p);
-}
-
-namespace {
-std::atomic<std::uint64_t> mallocs{0};
-}  // namespace
-
-extern "C" {
-void* malloc(std::size_t size) noexcept {
-  mallocs.fetch_add(1, std::memory_order_relaxed);
-  return __libc_malloc(size);
-}
-void* calloc(std::size_t count, std::size_t size) noexcept {
-  mallocs.fetch_add(1, std::memory_order_relaxed);
-  return __libc_calloc(count, size);
-}
-void* realloc(void* p, std::size_t size) noexcept {
-  mallocs.fetch_add(1, std::memory_order_relaxed);
-  return __libc_realloc(p, size);
-}
-void free(void* p) noexcept { __libc_free(p); }
-}
+// Allocations are counted by the tests' counter, which the zoom benchmark of this executable
+// installs (a program may install it only once).
+#include "tests/support/AllocationCount.h"
 
 namespace vx::OverlayLookupBenches {
 namespace {
@@ -118,7 +90,7 @@ template <class Frame>
 void runFrames(benchmark::State& state, std::size_t items, Frame frame) {
   std::int64_t frames = 0;
   double sum = 0;
-  const std::uint64_t before = mallocs.load(std::memory_order_relaxed);
+  const std::uint64_t before = test::allocationsOnThisThread;
   double t = 0;
   for (auto _ : state) {
     sum += frame(t);
@@ -127,7 +99,7 @@ void runFrames(benchmark::State& state, std::size_t items, Frame frame) {
     t += 1 / kFrameRate;
     if (t >= kHour) t = 0;
   }
-  const std::uint64_t made = mallocs.load(std::memory_order_relaxed) - before;
+  const std::uint64_t made = test::allocationsOnThisThread - before;
   benchmark::DoNotOptimize(sum);
   state.counters["items"] = static_cast<double>(items);
   state.counters["allocations_per_frame"] = static_cast<double>(made) / static_cast<double>(frames);

@@ -10,9 +10,7 @@
 #include <cstdlib>
 #include <new>
 
-namespace vx::test {
-inline thread_local std::uint64_t allocationsOnThisThread = 0;
-}  // namespace vx::test
+#include "tests/support/AllocationCount.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 
