@@ -40,6 +40,9 @@ function(vexmara_unity target)
   endif()
   if(VEXMARA_UNITY_BUILD)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${batch})
+    # In a batch the compiler takes every source but the first for a header, and warns when a class
+    # of the source holds a type from the source's own anonymous namespace.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
 endfunction()
 

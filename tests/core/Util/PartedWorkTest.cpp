@@ -21,7 +21,9 @@ TEST(PartedWork, EveryItemFallsInExactlyOnePartAndThePartsFollowEachOther) {
     });
     for (std::size_t i = 0; i < c.count; ++i) EXPECT_EQ(visits[i], 1) << c.count << " " << i;
     for (std::size_t p = 1; p < bounds.size(); ++p) {
-      if (bounds[p].second > bounds[p].first) EXPECT_EQ(bounds[p].first, bounds[p - 1].second) << c.count;
+      if (bounds[p].second > bounds[p].first) {
+        EXPECT_EQ(bounds[p].first, bounds[p - 1].second) << c.count;
+      }
     }
   }
 }

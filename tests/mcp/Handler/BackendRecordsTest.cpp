@@ -17,7 +17,8 @@ TEST(BackendRecordsTest, RecorderPhasesReadBackByTheirExactNames) {
 }
 
 TEST(BackendRecordsTest, RequestsCompareTargetsByCaseAndDataAndFlagsByPresence) {
-  RecordRequest absent{RecordRequest::Display{"display-1"}};
+  RecordRequest absent;
+  absent.target = RecordRequest::Display{"display-1"};
   RecordRequest off = absent;
   off.microphone = false;
   EXPECT_NE(absent, off);

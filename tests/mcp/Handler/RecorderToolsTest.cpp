@@ -22,10 +22,12 @@ TEST_F(RecorderToolsTest, RequestsCarryTheTargetAspectFlagsAndCountdown) {
     RecordRequest expected;
   };
   const std::vector<Case> cases = {
-      {R"({"target": {"display": "display-1"}})", {RecordRequest::Display{"display-1"}}},
-      {R"({"target": {"window": 7}, "countdown": 2.5, "aspect": 5})", {RecordRequest::Window{""}}},
+      {R"({"target": {"display": "display-1"}})",
+       {RecordRequest::Display{"display-1"}, AspectLock::free, std::nullopt, std::nullopt, std::nullopt, 3}},
+      {R"({"target": {"window": 7}, "countdown": 2.5, "aspect": 5})",
+       {RecordRequest::Window{""}, AspectLock::free, std::nullopt, std::nullopt, std::nullopt, 3}},
       {R"({"target": {"app": "org.example", "extra": 1}, "countdown": "5", "microphone": false})",
-       {RecordRequest::App{"org.example"}, AspectLock::free, false}},
+       {RecordRequest::App{"org.example"}, AspectLock::free, false, std::nullopt, std::nullopt, 3}},
       {R"({"target": {"area": {"display": "d", "x": -10.5, "y": 0, "width": 32, "height": 40.25}},
            "aspect": "16:9", "system_audio": true, "camera": "yes", "countdown": 10})",
        {RecordRequest::Area{"d", -10.5, 0, 32, 40.25}, AspectLock::widescreen, std::nullopt, true,
