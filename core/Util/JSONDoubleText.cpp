@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 
 #include <nlohmann/json.hpp>
 
@@ -87,13 +88,27 @@ char* writeDecimal(char* to, std::uint64_t units) {
     *to++ = '0';
     return to;
   }
-  for (int i = kPlaces - 1; i >= 0; --i) {
-    to[i] = static_cast<char>('0' + fraction % 10);
-    fraction /= 10;
-  }
-  int length = kPlaces;
-  while (to[length - 1] == '0') --length;
-  return to + length;
+  // Two halves of 4 and 5 digits, each by pairs, so that the divisions do not wait on each other.
+  const auto pair = [](char* at, std::uint32_t two) {
+    at[0] = static_cast<char>('0' + two / 10);
+    at[1] = static_cast<char>('0' + two % 10);
+  };
+  const std::uint32_t high = fraction / 100'000;
+  const std::uint32_t low = fraction % 100'000;
+  pair(to, high / 100);
+  pair(to + 2, high % 100);
+  to[4] = static_cast<char>('0' + low / 10'000);
+  pair(to + 5, low / 100 % 100);
+  pair(to + 7, low % 100);
+  // The zeros that end the nine digits, found in the last eight at once (their bytes XOR '0' are
+  // zero; the fraction is not, so the first digit stays whatever they are).
+  std::uint64_t last8 = 0;
+  std::memcpy(&last8, to + 1, sizeof last8);
+  last8 ^= 0x3030303030303030ULL;
+  const int zeroBits =
+      std::endian::native == std::endian::little ? std::countl_zero(last8) : std::countr_zero(last8);
+  const int zeros = last8 == 0 ? 8 : zeroBits / 8;
+  return to + kPlaces - zeros;
 }
 
 }  // namespace

@@ -118,6 +118,15 @@ bool putString(Buffer& out, std::string_view text) {
   return false;
 }
 
+// Keys in bytewise order (<0, 0, >0), as the library's tree sorts them; most differ in their first
+// byte, which is looked at without a call.
+int keyOrder(std::string_view a, std::string_view b) {
+  if (!a.empty() && !b.empty() && a.front() != b.front()) {
+    return static_cast<unsigned char>(a.front()) < static_cast<unsigned char>(b.front()) ? -1 : 1;
+  }
+  return a.compare(b);
+}
+
 // The bytes of a string this stream wrote, from its opening quotation mark at `at`, which is left
 // past its closing one.
 std::string unescaped(const char* text, std::size_t& at) {
@@ -231,38 +240,37 @@ void JSONStream::endObject(Frame& frame) {
   if (frame.relocated || (sorted && !frame.inOrder)) {
     const std::size_t first = frame.membersBegin;
     const std::size_t last = members_.size();
-    const std::size_t spansBegin = spans_.size();
     order_.clear();
     for (std::size_t i = first; i < last; ++i) {
       if (!members_[i].dead) order_.push_back(i);
     }
     if (sorted) {
-      std::sort(order_.begin(), order_.end(),
-                [&](std::size_t a, std::size_t b) { return rawKey(members_[a]) < rawKey(members_[b]); });
+      std::sort(order_.begin(), order_.end(), [&](std::size_t a, std::size_t b) {
+        return keyOrder(rawKey(members_[a]), rawKey(members_[b])) < 0;
+      });
     } else {
       std::sort(order_.begin(), order_.end(),
                 [&](std::size_t a, std::size_t b) { return members_[a].order < members_[b].order; });
     }
     // A member runs from its key to the comma before the next member in the text, or to the brace.
-    for (std::size_t i : order_) {
-      const std::size_t end = i + 1 < last ? members_[i + 1].keyBegin - 1 : text_.size() - 1;
-      spans_.push_back({members_[i].keyBegin, end});
-    }
-    const std::size_t spansCount = spans_.size() - spansBegin;
+    const auto span = [&](std::size_t i) -> Span {
+      return {members_[i].keyBegin, i + 1 < last ? members_[i + 1].keyBegin - 1 : text_.size() - 1};
+    };
     if (text_.size() - frame.begin < kLargeObject) {
       scratch_.truncate(0);
       scratch_.put('{');
-      for (std::size_t k = 0; k < spansCount; ++k) {
+      for (std::size_t k = 0; k < order_.size(); ++k) {
         if (k > 0) scratch_.put(',');
-        const Span& span = spans_[spansBegin + k];
-        scratch_.put(text_.view(span.begin, span.end));
+        const Span member = span(order_[k]);
+        scratch_.put(text_.view(member.begin, member.end));
       }
       scratch_.put('}');
-      spans_.resize(spansBegin);
       text_.truncate(frame.begin);
       text_.put(scratch_.view(0, scratch_.size()));
     } else {
-      const Reordering reordering{frame.begin, text_.size(), spansBegin, spansCount};
+      const std::size_t spansBegin = spans_.size();
+      for (std::size_t i : order_) spans_.push_back(span(i));
+      const Reordering reordering{frame.begin, text_.size(), spansBegin, order_.size()};
       const auto at = std::ranges::lower_bound(reorderings_, reordering.begin, {}, &Reordering::begin);
       reorderings_.insert(at, reordering);
     }
@@ -335,7 +343,9 @@ void JSONStream::reopen(std::size_t depth, Kind kind) {
         rawKeys_.insert(rawKeys_.end(), key.begin(), key.end());
       }
       member.valueBegin = at + 1;
-      if (frame.greatest == npos || key > rawKey(members_[frame.greatest])) frame.greatest = members_.size();
+      if (frame.greatest == npos || keyOrder(key, rawKey(members_[frame.greatest])) > 0) {
+        frame.greatest = members_.size();
+      }
       members_.push_back(member);
       frame.childBegin = member.valueBegin;
       ++frame.count;
@@ -363,23 +373,23 @@ void JSONStream::make(std::size_t depth, Kind kind) {
 }
 
 void JSONStream::writeNull(std::size_t depth) {
-  clearValue(depth);
+  beginValue(depth);
   text_.put("null");
 }
 
 void JSONStream::writeBool(std::size_t depth, bool value) {
-  clearValue(depth);
+  beginValue(depth);
   text_.put(value ? std::string_view("true") : std::string_view("false"));
 }
 
 void JSONStream::writeInteger(std::size_t depth, std::int64_t value) {
-  clearValue(depth);
+  beginValue(depth);
   char* to = text_.room(kIntegerRoom);
   text_.commit(std::to_chars(to, to + kIntegerRoom, value).ptr);
 }
 
 void JSONStream::writeDouble(std::size_t depth, double value) {
-  clearValue(depth);
+  beginValue(depth);
   if (!std::isfinite(value)) {
     text_.put("null");
     return;
@@ -388,13 +398,13 @@ void JSONStream::writeDouble(std::size_t depth, double value) {
 }
 
 void JSONStream::writeString(std::size_t depth, std::string_view value) {
-  clearValue(depth);
+  beginValue(depth);
   putString(text_, value);
 }
 
-void JSONStream::makeObject(std::size_t depth) { make(depth, Kind::object); }
+void JSONStream::makeObject(std::size_t depth) { ensureOpen(depth, Kind::object); }
 
-void JSONStream::makeArray(std::size_t depth) { make(depth, Kind::array); }
+void JSONStream::makeArray(std::size_t depth) { ensureOpen(depth, Kind::array); }
 
 void JSONStream::putKey(std::string_view key, Member& member) {
   member.keyBegin = text_.size();
@@ -411,13 +421,13 @@ void JSONStream::putKey(std::string_view key, Member& member) {
 }
 
 std::size_t JSONStream::field(std::size_t depth, std::string_view key) {
-  make(depth, Kind::object);
+  ensureOpen(depth, Kind::object);
   Frame& frame = frames_[depth + 1];
   nullIfUnwritten(frame);
   bool greatest = true;
   std::size_t found = npos;
   if (frame.greatest != npos) {
-    const int compared = key.compare(rawKey(members_[frame.greatest]));
+    const int compared = keyOrder(key, rawKey(members_[frame.greatest]));
     if (compared == 0) {
       found = frame.greatest;
     } else if (compared < 0) {
@@ -473,7 +483,7 @@ void JSONStream::relocate(Frame& frame, std::size_t index) {
 }
 
 std::size_t JSONStream::append(std::size_t depth) {
-  make(depth, Kind::array);
+  ensureOpen(depth, Kind::array);
   Frame& frame = frames_[depth + 1];
   nullIfUnwritten(frame);
   if (frame.count > 0) text_.put(',');

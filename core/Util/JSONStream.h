@@ -123,8 +123,14 @@ class JSONStream {
   };
 
   std::string_view rawKey(const Member& member) const;
-  Frame& containerAt(std::size_t depth) { return frames_[depth + 1]; }
   bool isOpenContainer(std::size_t depth) const { return frames_.size() == depth + 2; }
+  // The common cases inline: a value not yet written, and the open container of the value.
+  void beginValue(std::size_t depth) {
+    if (frames_.size() != depth + 1 || text_.size() != frames_[depth].childBegin) clearValue(depth);
+  }
+  void ensureOpen(std::size_t depth, Kind kind) {
+    if (!isOpenContainer(depth) || frames_.back().kind != kind) make(depth, kind);
+  }
   // Ends every container below the value at `depth`.
   void endBelow(std::size_t depth);
   void endTop();
