@@ -131,6 +131,15 @@ TEST_F(ProjectPackageTest, SecondSaveKeepsTheFirstFileByteForByteAsTheBackup) {
   // Saving bytes equal to the stored file leaves the backup as it was.
   ASSERT_TRUE(package.save(sampleProject("Second"), kCreated + 2s));
   EXPECT_EQ(readFile(package.backupFileURL()), first);
+
+  // The stored file is what is compared, not what this package wrote last: one changed behind its
+  // back (same size, one byte different) is kept as the backup.
+  std::string changed = readFile(package.projectFileURL());
+  changed[changed.find("Second")] = 'Z';
+  writeFile(package.projectFileURL(), changed);
+  ASSERT_TRUE(package.save(sampleProject("Second"), kCreated + 2s));
+  EXPECT_EQ(readFile(package.backupFileURL()), changed);
+  EXPECT_EQ(package.load()->name, "Second");
 }
 
 TEST_F(ProjectPackageTest, BackupReplacesALinkInsteadOfWritingThroughIt) {
