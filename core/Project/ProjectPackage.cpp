@@ -6,9 +6,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <optional>
-#include <system_error>
-#include <thread>
 
 #include "core/Project/DemoProject.h"
 #include "core/Project/PackageLock.h"
@@ -55,19 +52,6 @@ Date nowToTheMillisecond() {
   return std::chrono::floor<std::chrono::milliseconds>(std::chrono::system_clock::now());
 }
 
-void keepBackup(const ProjectPackage& package, std::string_view bytes) {
-  // The backup is the old file itself, given the backup's name in one step (a hard link renamed over
-  // it), so that a crash at any moment leaves the previous backup or the new one, never none; the
-  // new document then replaces "project.json" under it. An old file that is not a plain file, or
-  // cannot be read, has nothing to keep; a failed backup does not stop the save.
-  if (auto same = AtomicFile::holds(package.projectFileURL(), bytes); same && !*same) {
-    struct stat info {};
-    if (::lstat(package.projectFileURL().c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
-      (void)AtomicFile::link(package.projectFileURL(), package.backupFileURL());
-    }
-  }
-}
-
 }  // namespace
 
 std::expected<std::string, EncodingError> ProjectPackage::encode(const DemoProject& project) {
@@ -103,20 +87,19 @@ std::expected<void, ProjectPackageError> ProjectPackage::save(const DemoProject&
   auto bytes = encode(stamped, workspace);
   if (!bytes) return std::unexpected(ProjectPackageError::encoding(bytes.error()));
 
-  // The new file is written while the backup is made: replacing the backup frees the file it held,
-  // which takes the file system about as long as the new file takes to reach the disk.
-  const fs::path temporary = url / temporaryFileName;
-  AtomicFile::Result written;
-  {
-    std::optional<std::jthread> backup;
-    try {
-      backup.emplace([&] { keepBackup(*this, *bytes); });
-    } catch (const std::system_error&) {
-      keepBackup(*this, *bytes);
+  // The backup is the old file itself, given the backup's name in one step (a hard link renamed over
+  // it), so that a crash at any moment leaves the previous backup or the new one, never none; the
+  // new document then replaces "project.json" under it. An old file that is not a plain file, or
+  // cannot be read, has nothing to keep; a failed backup does not stop the save.
+  if (auto same = AtomicFile::holds(projectFileURL(), *bytes); same && !*same) {
+    struct stat info {};
+    if (::lstat(projectFileURL().c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+      (void)AtomicFile::link(projectFileURL(), backupFileURL());
     }
-    written = AtomicFile::write(temporary, *bytes);
   }
-  if (!written) {
+
+  const fs::path temporary = url / temporaryFileName;
+  if (auto written = AtomicFile::write(temporary, *bytes); !written) {
     return std::unexpected(ProjectPackageError(Kind::writeFailed, temporaryFileName, written.error()));
   }
   if (auto replaced = AtomicFile::replace(temporary, projectFileURL()); !replaced) {
