@@ -49,7 +49,8 @@ std::expected<std::filesystem::path, std::error_code> setAside(const std::filesy
 // name made by setAside), which is given up: overwriting blocks a file already has spares the file
 // system allocating new ones and freeing the old, which for a large file costs more than writing
 // it. A spare that is not a regular file of that one name is never written; a new file is then made.
-Result writeOver(const std::filesystem::path& path, std::string_view bytes, const std::filesystem::path& spare);
+Result writeOver(const std::filesystem::path& path, std::string_view bytes,
+                 const std::filesystem::path& spare);
 
 // Whether the regular file at `path` holds exactly `bytes` (false for anything else there), read
 // through a mapping of the file rather than into a buffer.
