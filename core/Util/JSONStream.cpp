@@ -3,6 +3,7 @@
 #include <simdjson.h>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstring>
@@ -28,6 +29,19 @@ bool needsNoEscape(std::string_view text) {
     const auto u = static_cast<unsigned char>(c);
     return u >= 0x20 && u < 0x80 && c != '"' && c != '\\';
   });
+}
+
+// The characters the library writes as a backslash and a letter.
+struct ShortEscape {
+  char character;
+  char letter;
+};
+constexpr std::array<ShortEscape, 7> kShortEscapes = {
+    {{'"', '"'}, {'\\', '\\'}, {'\b', 'b'}, {'\t', 't'}, {'\n', 'n'}, {'\f', 'f'}, {'\r', 'r'}}};
+
+const char* shortEscape(char c) {
+  const auto* found = std::ranges::find(kShortEscapes, c, &ShortEscape::character);
+  return found == kShortEscapes.end() ? nullptr : &found->letter;
 }
 
 }  // namespace
@@ -84,33 +98,13 @@ bool putString(Buffer& out, std::string_view text) {
     if (c >= 0x20 && c != '"' && c != '\\') continue;
     out.put(text.substr(run, i - run));
     run = i + 1;
-    switch (c) {
-      case '"':
-        out.put("\\\"");
-        break;
-      case '\\':
-        out.put("\\\\");
-        break;
-      case '\b':
-        out.put("\\b");
-        break;
-      case '\t':
-        out.put("\\t");
-        break;
-      case '\n':
-        out.put("\\n");
-        break;
-      case '\f':
-        out.put("\\f");
-        break;
-      case '\r':
-        out.put("\\r");
-        break;
-      default: {
-        constexpr char digits[] = "0123456789abcdef";
-        const char escaped[] = {'\\', 'u', '0', '0', digits[c >> 4], digits[c & 15]};
-        out.put(std::string_view(escaped, sizeof escaped));
-      }
+    if (const char* escape = shortEscape(static_cast<char>(c))) {
+      const char escaped[] = {'\\', *escape};
+      out.put(std::string_view(escaped, sizeof escaped));
+    } else {
+      constexpr char digits[] = "0123456789abcdef";
+      const char escaped[] = {'\\', 'u', '0', '0', digits[c >> 4], digits[c & 15]};
+      out.put(std::string_view(escaped, sizeof escaped));
     }
   }
   out.put(text.substr(run));
@@ -136,32 +130,16 @@ std::string unescaped(const char* text, std::size_t& at) {
       bytes.push_back(text[at]);
       continue;
     }
-    switch (text[++at]) {
-      case 'b':
-        bytes.push_back('\b');
-        break;
-      case 't':
-        bytes.push_back('\t');
-        break;
-      case 'n':
-        bytes.push_back('\n');
-        break;
-      case 'f':
-        bytes.push_back('\f');
-        break;
-      case 'r':
-        bytes.push_back('\r');
-        break;
-      case 'u': {
-        // Only control characters are written as \u00xx.
-        unsigned value = 0;
-        std::from_chars(text + at + 3, text + at + 5, value, 16);
-        bytes.push_back(static_cast<char>(value));
-        at += 4;
-        break;
-      }
-      default:
-        bytes.push_back(text[at]);
+    ++at;
+    if (text[at] == 'u') {
+      // Only control characters are written as \u00xx.
+      unsigned value = 0;
+      std::from_chars(text + at + 3, text + at + 5, value, 16);
+      bytes.push_back(static_cast<char>(value));
+      at += 4;
+    } else {
+      const auto* escape = std::ranges::find(kShortEscapes, text[at], &ShortEscape::letter);
+      bytes.push_back(escape == kShortEscapes.end() ? text[at] : escape->character);
     }
   }
   ++at;

@@ -132,6 +132,7 @@ TEST(JSONText, RewritingObjectsOfEverySizeGivesTheLibrarysBytes) {
           JSONWriter z = w.field("z");
           fill(z.field("y"), 0.5);
           z.field("b").writeInt64(1);
+          z.field("w\"\n\x01").writeInt64(9);
           JSONWriter inner = z.field("x");
           fill(inner.field("q"), 1.5);
           inner.field("p").writeString("p");
@@ -152,6 +153,7 @@ TEST(JSONText, RewritingObjectsOfEverySizeGivesTheLibrarysBytes) {
           JSONWriter again = w.field("z");
           again.field("c").writeNull();
           again.field("b").writeDouble(0.25);
+          again.field("w\"\n\x01").writeInt64(10);
           again.field("x").field("o").makeArray();
           w.field("a").writeString("gone");
           w.field("e").field("f").makeObject();
@@ -159,6 +161,7 @@ TEST(JSONText, RewritingObjectsOfEverySizeGivesTheLibrarysBytes) {
         [&](nlohmann::json& j) {
           fillLibrary(j["z"]["y"], 0.5);
           j["z"]["b"] = 1;
+          j["z"]["w\"\n\x01"] = 9;
           fillLibrary(j["z"]["x"]["q"], 1.5);
           j["z"]["x"]["p"] = "p";
           fillLibrary(j["a"]["n"], 2.5);
@@ -172,6 +175,7 @@ TEST(JSONText, RewritingObjectsOfEverySizeGivesTheLibrarysBytes) {
           j["k!"] = 5;
           j["z"]["c"] = nullptr;
           j["z"]["b"] = 0.25;
+          j["z"]["w\"\n\x01"] = 10;
           j["z"]["x"]["o"] = nlohmann::json::array();
           j["a"] = "gone";
           j["e"]["f"] = nlohmann::json::object();
