@@ -1,6 +1,8 @@
-// Saving and loading the package of a one-hour project, fsyncs included, beside the JSON libraries alone.
+// Saving and loading the package of a one-hour project, fsyncs included, beside the JSON libraries
+// alone and a plain write of the same bytes.
 #include <benchmark/benchmark.h>
 
+#include <fcntl.h>
 #include <malloc.h>
 #include <unistd.h>
 
@@ -125,6 +127,33 @@ void BM_HourProjectSimdjsonParse(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_HourProjectSimdjsonParse)->Unit(benchmark::kMillisecond);
+
+// The floor of a save on this disk: the same bytes written to a new file, flushed, renamed over the
+// last one (whose blocks are freed) and the folder flushed, with nothing encoded or kept.
+void BM_HourProjectPlainWrite(benchmark::State& state) {
+  const fs::path folder = bench::scratchFolder("package-bench");
+  const std::string temporary = (folder / "plain.json.tmp").string();
+  const std::string target = (folder / "plain.json").string();
+  const std::string& text = hourText();
+  for (auto _ : state) {
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    if (fd < 0) state.SkipWithError("open failed");
+    for (std::size_t done = 0; fd >= 0 && done < text.size();) {
+      const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+      if (n <= 0) break;
+      done += static_cast<std::size_t>(n);
+    }
+    ::fsync(fd);
+    ::close(fd);
+    ::rename(temporary.c_str(), target.c_str());
+    const int dir = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ::fsync(dir);
+    ::close(dir);
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
+  fs::remove_all(folder);
+}
+BENCHMARK(BM_HourProjectPlainWrite)->Unit(benchmark::kMillisecond);
 
 // The document alone, without the files: decoding and encoding the text.
 void BM_HourProjectDecode(benchmark::State& state) {

@@ -6,6 +6,7 @@
 
 #include <cerrno>
 #include <chrono>
+#include <optional>
 
 #include "core/Project/DemoProject.h"
 #include "core/Project/PackageLock.h"
@@ -90,16 +91,22 @@ std::expected<void, ProjectPackageError> ProjectPackage::save(const DemoProject&
   // The backup is the old file itself, given the backup's name in one step (a hard link renamed over
   // it), so that a crash at any moment leaves the previous backup or the new one, never none; the
   // new document then replaces "project.json" under it. An old file that is not a plain file, or
-  // cannot be read, has nothing to keep; a failed backup does not stop the save.
+  // cannot be read, has nothing to keep; a failed backup does not stop the save. The backup that
+  // goes is kept aside first and the new document written over it, so that no storage is freed or
+  // taken on the way.
+  const fs::path temporary = url / temporaryFileName;
+  std::optional<fs::path> spare;
   if (auto same = AtomicFile::holds(projectFileURL(), *bytes); same && !*same) {
     struct stat info {};
     if (::lstat(projectFileURL().c_str(), &info) == 0 && S_ISREG(info.st_mode)) {
+      if (auto aside = AtomicFile::setAside(backupFileURL(), temporary)) spare = std::move(*aside);
       (void)AtomicFile::link(projectFileURL(), backupFileURL());
     }
   }
 
-  const fs::path temporary = url / temporaryFileName;
-  if (auto written = AtomicFile::write(temporary, *bytes); !written) {
+  const auto written =
+      spare ? AtomicFile::writeOver(temporary, *bytes, *spare) : AtomicFile::write(temporary, *bytes);
+  if (!written) {
     return std::unexpected(ProjectPackageError(Kind::writeFailed, temporaryFileName, written.error()));
   }
   if (auto replaced = AtomicFile::replace(temporary, projectFileURL()); !replaced) {

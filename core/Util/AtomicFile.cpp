@@ -156,6 +156,36 @@ Result write(const fs::path& path, std::string_view bytes, unsigned permissions)
       permissions);
 }
 
+std::expected<fs::path, std::error_code> setAside(const fs::path& file, const fs::path& path) {
+  struct stat info {};
+  if (::lstat(file.c_str(), &info) != 0) return failure();
+  if (!S_ISREG(info.st_mode)) return std::unexpected(std::make_error_code(std::errc::invalid_argument));
+  return claimTemporaryName(path, [&](const fs::path& candidate) {
+    return ::link(file.c_str(), candidate.c_str()) == 0;
+  });
+}
+
+Result writeOver(const fs::path& path, std::string_view bytes, const fs::path& spare) {
+  FileDescriptor fd(::open(spare.c_str(), O_WRONLY | O_NOFOLLOW | O_CLOEXEC));
+  struct stat info {};
+  // Another name would see the new bytes written into it.
+  if (!fd.valid() || ::fstat(fd.get(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_nlink != 1) {
+    ::unlink(spare.c_str());
+    return write(path, bytes);
+  }
+  const auto discard = [&](std::error_code error) {
+    ::unlink(spare.c_str());
+    return std::unexpected(error);
+  };
+  if (!writeAll(fd.get(), bytes)) return discard(lastError());
+  if (::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) != 0) return discard(lastError());
+  if (::fsync(fd.get()) != 0) return discard(lastError());
+  if (!fd.close()) return discard(lastError());
+  if (::rename(spare.c_str(), path.c_str()) != 0) return discard(lastError());
+  syncFolder(folderOf(path));
+  return {};
+}
+
 Result copy(const fs::path& source, const fs::path& destination) {
   FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
   if (!in.valid()) return failure();

@@ -39,6 +39,19 @@ Result copy(const std::filesystem::path& source, const std::filesystem::path& de
 // there in one step; where the file system has no hard links, a copy made as `copy` makes it.
 Result link(const std::filesystem::path& source, const std::filesystem::path& destination);
 
+// Gives the regular file `file` (links not followed) a second name, a new temporary one beside
+// `path`, so that once `file`'s own name has gone to another file its storage can take the next
+// contents of `path` (writeOver).
+std::expected<std::filesystem::path, std::error_code> setAside(const std::filesystem::path& file,
+                                                               const std::filesystem::path& path);
+
+// Writes `bytes` as the new contents of `path` as `write` does, but over the storage of `spare` (a
+// name made by setAside), which is given up: overwriting blocks a file already has spares the file
+// system allocating new ones and freeing the old, which for a large file costs more than writing
+// it. A spare that is not a regular file of that one name is never written; a new file is then made.
+Result writeOver(const std::filesystem::path& path, std::string_view bytes,
+                 const std::filesystem::path& spare);
+
 // Whether the regular file at `path` holds exactly `bytes` (false for anything else there), read
 // through a mapping of the file rather than into a buffer.
 std::expected<bool, std::error_code> holds(const std::filesystem::path& path, std::string_view bytes);

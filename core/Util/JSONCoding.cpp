@@ -1,7 +1,7 @@
 #include "core/Util/JSONCoding.h"
 
 #include "core/Util/JSONDocument.h"
-#include "core/Util/JSONTree.h"
+#include "core/Util/JSONStream.h"
 #include "core/Util/JSONWorkspaceRoom.h"
 
 namespace vx {
@@ -39,27 +39,20 @@ JSONReader ParsedJSON::reader(DecodeState* state) const {
   return JSONReader(document_.get(), &document_->root(), state);
 }
 
-struct JSONText::Value {
-  JSONTree tree;
-};
-
-JSONText::JSONText(JSONLayout layout)
-    : owned_(std::make_unique<Value>(Value{JSONTree(layout)})), tree_(&owned_->tree) {}
+JSONText::JSONText(JSONLayout layout) : owned_(std::make_unique<JSONStream>(layout)), stream_(owned_.get()) {}
 
 JSONText::JSONText(JSONLayout layout, JSONWorkspace& workspace)
-    : tree_(&workspace.room().tree), workspace_(&workspace) {
-  tree_->clear(layout);
+    : stream_(&workspace.room().stream), workspace_(&workspace) {
+  stream_->clear(layout);
 }
 
 JSONText::~JSONText() = default;
-JSONWriter JSONText::writer(EncodeState& state) { return JSONWriter(tree_, tree_->root(), &state); }
-std::string JSONText::dump() const { return tree_->text(); }
+JSONWriter JSONText::writer(EncodeState& state) { return JSONWriter(stream_, 0, &state); }
+std::string JSONText::dump() const { return std::string(stream_->finish()); }
 
 std::string_view JSONText::dumpIntoWorkspace() const {
   if (!workspace_) return {};
-  std::string& text = workspace_->room().text;
-  tree_->writeText(text);
-  return text;
+  return stream_->finish();
 }
 
 }  // namespace vx

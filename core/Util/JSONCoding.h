@@ -385,9 +385,8 @@ class JSONText {
   std::string_view dumpIntoWorkspace() const;
 
  private:
-  struct Value;
-  std::unique_ptr<Value> owned_;
-  JSONTree* tree_ = nullptr;
+  std::unique_ptr<JSONStream> owned_;
+  JSONStream* stream_ = nullptr;
   JSONWorkspace* workspace_ = nullptr;
 };
 

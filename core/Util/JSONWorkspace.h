@@ -1,6 +1,6 @@
 #pragma once
-// Room that reads and writes of large JSON texts reuse: the parser's tree, the tree a write builds
-// and the text it makes, the buffer a file is read into. Fresh memory costs a page fault on first
+// Room that reads and writes of large JSON texts reuse: the parser's tree, the text a write makes,
+// the buffer a file is read into. Fresh memory costs a page fault on first
 // touch, which for a document of tens of megabytes costs more than the reading or writing itself;
 // a long-lived owner (the project saver, say) keeps one workspace and passes it to each read and
 // write, which empty what they use and keep its room.

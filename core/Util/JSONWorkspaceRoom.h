@@ -4,15 +4,14 @@
 #include <string>
 
 #include "core/Util/JSONDocument.h"
-#include "core/Util/JSONTree.h"
+#include "core/Util/JSONStream.h"
 #include "core/Util/JSONWorkspace.h"
 
 namespace vx {
 
 struct JSONWorkspace::Room {
   JSONDocument::Storage parsed;
-  JSONTree tree{JSONLayout::sorted};
-  std::string text;
+  JSONStream stream{JSONLayout::sorted};
   std::string input;
 
   // Whether `text` lies in the input buffer with the parser's padding readable past its end.

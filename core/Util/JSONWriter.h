@@ -3,6 +3,7 @@
 // (JSONLayout). A writer for a field or an array element is valid until its parent gets its next
 // field or element: write each child whole before the next.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -23,12 +24,13 @@ struct EncodeState {
   std::optional<EncodingError> error;
 };
 
-class JSONTree;
+class JSONStream;
 
 class JSONWriter {
  public:
-  // A writer of `node` of `tree`.
-  JSONWriter(JSONTree* tree, std::uint32_t node, EncodeState* state) : tree_(tree), node_(node), state_(state) {}
+  // A writer of the value at `depth` of `stream` (see JSONStream).
+  JSONWriter(JSONStream* stream, std::size_t depth, EncodeState* state)
+      : stream_(stream), depth_(depth), state_(state) {}
 
   void writeNull();
   void writeBool(bool value);
@@ -47,8 +49,7 @@ class JSONWriter {
   static constexpr std::size_t kManyElements = 16384;
   using ElementWriter = void (*)(JSONWriter& element, const void* context, std::size_t index);
   // Makes this value an array of `count` elements, element `i` written by `write(element, context,
-  // i)`. Each element is turned into text as soon as it is written, so the tree holds no node of
-  // it, and a long array is written in parts on several threads; the text and the error kept are
+  // i)`. A long array is written in parts on several threads; the text and the error kept are
   // those of writing element after element.
   void writeElements(std::size_t count, ElementWriter write, const void* context);
 
@@ -63,8 +64,8 @@ class JSONWriter {
   void set(std::string_view key, const T& value);
 
  private:
-  JSONTree* tree_;
-  std::uint32_t node_;
+  JSONStream* stream_;
+  std::size_t depth_;
   EncodeState* state_;
 };
 

@@ -131,6 +131,16 @@ TEST_F(ProjectPackageTest, SecondSaveKeepsTheFirstFileByteForByteAsTheBackup) {
   // Saving bytes equal to the stored file leaves the backup as it was.
   ASSERT_TRUE(package.save(sampleProject("Second"), kCreated + 2s));
   EXPECT_EQ(readFile(package.backupFileURL()), first);
+
+  // The stored file is what is compared, not what this package wrote last: one changed behind its
+  // back (same size, one byte different) is kept as the backup.
+  std::string changed = readFile(package.projectFileURL());
+  changed[changed.find("Second")] = 'Z';
+  writeFile(package.projectFileURL(), changed);
+  ASSERT_TRUE(package.save(sampleProject("Second"), kCreated + 2s));
+  EXPECT_EQ(readFile(package.backupFileURL()), changed);
+  EXPECT_EQ(package.load()->name, "Second");
+  EXPECT_EQ(entries(package.url), (std::set<std::string>{"assets", "project.json", "project.previous.json"}));
 }
 
 TEST_F(ProjectPackageTest, BackupReplacesALinkInsteadOfWritingThroughIt) {
@@ -175,6 +185,13 @@ TEST_F(ProjectPackageTest, FailedSaveLeavesTheOldDocument) {
       << blocked.error().message();
 
   EXPECT_EQ(readFile(package.projectFileURL()), old);
+
+  // The failed save left the document and its backup one file under two names; the next save must
+  // not write over it.
+  fs::remove_all(package.url / ProjectPackage::temporaryFileName);
+  ASSERT_TRUE(package.save(sampleProject("Newer")));
+  EXPECT_EQ(readFile(package.backupFileURL()), old);
+  EXPECT_EQ(package.load()->name, "Newer");
 }
 
 TEST_F(ProjectPackageTest, FoldersMustBeRealFolders) {

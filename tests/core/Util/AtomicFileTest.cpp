@@ -70,6 +70,59 @@ TEST_F(AtomicFileTest, WritesReplaceALinkRatherThanItsTarget) {
   EXPECT_EQ(AtomicFile::read(target).value_or(""), "keep");
 }
 
+TEST_F(AtomicFileTest, WritingOverASpareReusesItsStorageOnlyWhenNothingElseNamesIt) {
+  const fs::path file = scratch.path() / "doc.json";
+  const fs::path retired = scratch.path() / "doc.old.json";
+  struct Case {
+    const char* what;
+    std::string spareBytes;
+    std::string newBytes;
+    bool retiredKeepsItsName;  // the spare's storage is still named "doc.old.json"
+  };
+  const Case cases[] = {
+      {"longer than the spare", "short", std::string(70000, 'n'), false},
+      {"shorter than the spare", std::string(70000, 's'), "new", false},
+      {"a spare that is still the retired file", "retired", "new", true},
+  };
+  for (const Case& c : cases) {
+    put(file, "current");
+    put(retired, c.spareBytes);
+    const auto spare = AtomicFile::setAside(retired, file);
+    ASSERT_TRUE(spare) << c.what;
+    if (!c.retiredKeepsItsName) ASSERT_EQ(::unlink(retired.c_str()), 0);
+    struct stat before {};
+    ::stat(spare->c_str(), &before);
+
+    ASSERT_TRUE(AtomicFile::writeOver(file, c.newBytes, *spare)) << c.what;
+    EXPECT_EQ(AtomicFile::read(file).value_or(""), c.newBytes) << c.what;
+    EXPECT_FALSE(fs::exists(*spare)) << c.what;
+    struct stat after {};
+    ::stat(file.c_str(), &after);
+    EXPECT_EQ(after.st_ino == before.st_ino, !c.retiredKeepsItsName) << c.what;
+    if (c.retiredKeepsItsName) EXPECT_EQ(AtomicFile::read(retired).value_or(""), "retired") << c.what;
+    fs::remove(retired);
+    EXPECT_EQ(entryCount(), 1u) << c.what;
+  }
+
+  // Only regular files are set aside, and a spare that is gone leaves a new file made instead.
+  fs::create_symlink(file, retired);
+  EXPECT_FALSE(AtomicFile::setAside(retired, file));
+  fs::remove(retired);
+  ASSERT_TRUE(AtomicFile::writeOver(file, "made anew", scratch.path() / ".doc.json.0123456789abcdef"));
+  EXPECT_EQ(AtomicFile::read(file).value_or(""), "made anew");
+
+  // A spare that cannot take the destination's name is removed, the destination left as it was.
+  const fs::path folder = scratch.path() / "occupied";
+  fs::create_directories(folder / "inside");
+  put(retired, "retired");
+  const auto spare = AtomicFile::setAside(retired, folder);
+  ASSERT_TRUE(spare);
+  fs::remove(retired);
+  EXPECT_FALSE(AtomicFile::writeOver(folder, "new", *spare));
+  EXPECT_FALSE(fs::exists(*spare));
+  EXPECT_TRUE(fs::is_directory(folder / "inside"));
+}
+
 TEST_F(AtomicFileTest, CopyCarriesEveryByteOfLargeAndGeneratedFiles) {
   // Larger than the chunks of every copy path, and not a multiple of them.
   std::string bytes(5 * 1024 * 1024 + 17, '\0');

@@ -107,6 +107,102 @@ TEST(JSONText, FieldOrderKeepsTheWrittenOrderAsTheOrderedLibraryTreeDid) {
   EXPECT_EQ(text.dump(), j.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace));
 }
 
+// Objects of every size written out of order, written again, reopened and overwritten: large ones
+// (hundreds of kilobytes) are put in order only once the whole text is taken, so each of these is
+// tried on them as on small ones.
+TEST(JSONText, RewritingObjectsOfEverySizeGivesTheLibrarysBytes) {
+  for (const std::size_t length : {std::size_t{3}, std::size_t{40000}}) {
+    const auto fill = [length](JSONWriter list, double offset) {
+      for (std::size_t i = 0; i < length; ++i) list.append().writeDouble(offset + static_cast<double>(i) / 8);
+    };
+    const auto fillLibrary = [length](nlohmann::json& list, double offset) {
+      list = nlohmann::json::array();
+      for (std::size_t i = 0; i < length; ++i) {
+        // The documents' form writes whole numbers as integers.
+        const double value = offset + static_cast<double>(i) / 8;
+        if (value == std::trunc(value)) {
+          list.push_back(static_cast<std::int64_t>(value));
+        } else {
+          list.push_back(value);
+        }
+      }
+    };
+    const Script script{
+        [&](JSONWriter& w) {
+          JSONWriter z = w.field("z");
+          fill(z.field("y"), 0.5);
+          z.field("b").writeInt64(1);
+          z.field("w\"\n\x01").writeInt64(9);
+          JSONWriter inner = z.field("x");
+          fill(inner.field("q"), 1.5);
+          inner.field("p").writeString("p");
+          JSONWriter a = w.field("a");
+          fill(a.field("n"), 2.5);
+          a.field("m").writeBool(false);
+          JSONWriter d = w.field("d");
+          fill(d.field("n"), 3.5);
+          d.field("m").writeBool(true);
+          // The newest member, reopened where it stands.
+          w.field("d").field("o").writeInt64(7);
+          w.field("k\"").writeInt64(2);
+          w.field("k").writeInt64(3);
+          w.field("k\x01").writeInt64(4);
+          w.field("k!").writeInt64(5);
+          // Written again: "z" moves to the end with all it holds, then gets one member more and
+          // one replaced; "a" becomes a string; "x" inside "z" is reopened in turn.
+          JSONWriter again = w.field("z");
+          again.field("c").writeNull();
+          again.field("b").writeDouble(0.25);
+          again.field("w\"\n\x01").writeInt64(10);
+          again.field("x").field("o").makeArray();
+          w.field("a").writeString("gone");
+          w.field("e").field("f").makeObject();
+        },
+        [&](nlohmann::json& j) {
+          fillLibrary(j["z"]["y"], 0.5);
+          j["z"]["b"] = 1;
+          j["z"]["w\"\n\x01"] = 9;
+          fillLibrary(j["z"]["x"]["q"], 1.5);
+          j["z"]["x"]["p"] = "p";
+          fillLibrary(j["a"]["n"], 2.5);
+          j["a"]["m"] = false;
+          fillLibrary(j["d"]["n"], 3.5);
+          j["d"]["m"] = true;
+          j["d"]["o"] = 7;
+          j["k\""] = 2;
+          j["k"] = 3;
+          j["k\x01"] = 4;
+          j["k!"] = 5;
+          j["z"]["c"] = nullptr;
+          j["z"]["b"] = 0.25;
+          j["z"]["w\"\n\x01"] = 10;
+          j["z"]["x"]["o"] = nlohmann::json::array();
+          j["a"] = "gone";
+          j["e"]["f"] = nlohmann::json::object();
+        }};
+    EXPECT_TRUE(ours(script) == library(script)) << length;
+
+    // The same in the written order, where a key written again keeps its first place.
+    JSONText text(JSONLayout::fieldOrder);
+    EncodeState state;
+    JSONWriter w = text.writer(state);
+    fill(w.field("z").field("y"), 0.5);
+    w.field("b").writeInt64(1);
+    fill(w.field("a"), 1.5);
+    w.field("z").field("x").writeInt64(2);
+    w.field("b").writeString("again");
+    nlohmann::ordered_json j;
+    j["z"]["y"] = nlohmann::ordered_json::array();
+    for (std::size_t i = 0; i < length; ++i) j["z"]["y"].push_back(0.5 + static_cast<double>(i) / 8);
+    j["b"] = 1;
+    j["a"] = nlohmann::ordered_json::array();
+    for (std::size_t i = 0; i < length; ++i) j["a"].push_back(1.5 + static_cast<double>(i) / 8);
+    j["z"]["x"] = 2;
+    j["b"] = "again";
+    EXPECT_TRUE(text.dump() == j.dump()) << length;
+  }
+}
+
 // Every value of a parsed text, written back by the JSON library's rules.
 nlohmann::json toLibrary(const JSONDocument& d, const JSONNode& n) {
   switch (n.kind) {
