@@ -89,7 +89,9 @@ TEST_F(AtomicFileTest, WritingOverASpareReusesItsStorageOnlyWhenNothingElseNames
     put(retired, c.spareBytes);
     const auto spare = AtomicFile::setAside(retired, file);
     ASSERT_TRUE(spare) << c.what;
-    if (!c.retiredKeepsItsName) ASSERT_EQ(::unlink(retired.c_str()), 0);
+    if (!c.retiredKeepsItsName) {
+      ASSERT_EQ(::unlink(retired.c_str()), 0);
+    }
     struct stat before {};
     ::stat(spare->c_str(), &before);
 
@@ -99,7 +101,9 @@ TEST_F(AtomicFileTest, WritingOverASpareReusesItsStorageOnlyWhenNothingElseNames
     struct stat after {};
     ::stat(file.c_str(), &after);
     EXPECT_EQ(after.st_ino == before.st_ino, !c.retiredKeepsItsName) << c.what;
-    if (c.retiredKeepsItsName) EXPECT_EQ(AtomicFile::read(retired).value_or(""), "retired") << c.what;
+    if (c.retiredKeepsItsName) {
+      EXPECT_EQ(AtomicFile::read(retired).value_or(""), "retired") << c.what;
+    }
     fs::remove(retired);
     EXPECT_EQ(entryCount(), 1u) << c.what;
   }
