@@ -182,6 +182,7 @@ void JSONStream::clear(JSONLayout layout) {
   rawKeys_.clear();
   spans_.clear();
   reorderings_.clear();
+  partsInUse_ = 0;
   // The whole value is the one child of a frame of its own, starting at the beginning.
   Frame root{Kind::root};
   root.count = 1;
@@ -473,15 +474,21 @@ std::size_t JSONStream::append(std::size_t depth) {
 std::vector<JSONStream*> JSONStream::beginParts(std::size_t depth, std::size_t parts) {
   clearValue(depth);
   open(depth, Kind::array);
-  while (parts_.size() + 1 < parts) parts_.push_back(std::make_unique<JSONStream>(layout_));
+  // A long array inside the first part is written into this stream while the outer parts are still
+  // being written on their threads: it takes the part streams after theirs.
+  const std::size_t first = partsInUse_;
+  while (parts_.size() + 1 < first + parts) parts_.push_back(std::make_unique<JSONStream>(layout_));
   std::vector<JSONStream*> others;
-  for (std::size_t i = 0; i + 1 < parts; ++i) {
+  for (std::size_t i = first; i + 1 < first + parts; ++i) {
     parts_[i]->clear(layout_);
     parts_[i]->makeArray(0);
     others.push_back(parts_[i].get());
   }
+  partsInUse_ += others.size();
   return others;
 }
+
+void JSONStream::endParts(std::size_t count) { partsInUse_ -= std::min(count, partsInUse_); }
 
 void JSONStream::appendElementsOf(std::size_t depth, JSONStream& part) {
   const std::string_view array = part.finish();

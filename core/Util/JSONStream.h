@@ -54,6 +54,8 @@ class JSONStream {
   // room); their elements are then added in order by appendElementsOf.
   std::vector<JSONStream*> beginParts(std::size_t depth, std::size_t parts);
   void appendElementsOf(std::size_t depth, JSONStream& part);
+  // Hands back the `count` part streams the newest beginParts gave out, once their elements are in.
+  void endParts(std::size_t count);
 
   // The whole text, every container ended: valid until the stream's next change.
   std::string_view finish();
@@ -158,6 +160,7 @@ class JSONStream {
   std::vector<std::size_t> order_;
   std::vector<Reordering> reorderings_;  // by their beginning
   std::vector<std::unique_ptr<JSONStream>> parts_;
+  std::size_t partsInUse_ = 0;  // parts_ given out by beginParts and not yet handed back
 };
 
 }  // namespace vx

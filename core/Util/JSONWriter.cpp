@@ -62,6 +62,7 @@ void JSONWriter::writeElements(std::size_t count, ElementWriter write, const voi
     }
   });
   for (JSONStream* other : others) stream_->appendElementsOf(depth_, *other);
+  stream_->endParts(others.size());
   // The parts before the first that failed wrote whole, so its error is the first of the array.
   for (EncodeState& state : states) {
     if (state.error) {
