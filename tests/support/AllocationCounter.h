@@ -28,11 +28,14 @@ inline void* countedAllocation(std::size_t size) {
 }
 }  // namespace vx::test
 
-void* operator new(std::size_t size) { return vx::test::countedAllocation(size); }
-void* operator new[](std::size_t size) { return vx::test::countedAllocation(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+// Not inlined: where a file compiled with this one allocates or frees memory, the compiler would
+// otherwise see malloc() and operator delete, or operator new and free(), paired, and warn of a
+// mismatch that is none.
+[[gnu::noinline]] void* operator new(std::size_t size) { return vx::test::countedAllocation(size); }
+[[gnu::noinline]] void* operator new[](std::size_t size) { return vx::test::countedAllocation(size); }
+[[gnu::noinline]] void operator delete(void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { std::free(p); }
+[[gnu::noinline]] void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
 
 #endif
