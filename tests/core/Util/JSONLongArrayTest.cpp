@@ -51,7 +51,9 @@ std::vector<Sample> longSamples(bool badText) {
                             : "s" + std::to_string(i % 17);
     if (i % 5000 == 2) s.marks = {-0.0, 0.1, 3};
   }
-  // One element holds a long array of its own.
+  // Two elements hold a long array of their own: the first, which is written into the outer stream
+  // itself while the other parts are written on their threads, and one in the middle.
+  samples.front().marks.assign(kLong, 0.5);
   samples[kLong / 2].marks.assign(kLong, 0.5);
   return samples;
 }
