@@ -14,19 +14,6 @@ namespace {
 constexpr std::size_t gatherMax = 64;
 
 template <typename Write>
-std::expected<void, SocketError> writeLoop(std::string_view data, Write write) {
-  while (!data.empty()) {
-    const ssize_t sent = write(data);
-    if (sent < 0) {
-      if (errno == EINTR) continue;
-      return std::unexpected(SocketError::system("write", errno));
-    }
-    data.remove_prefix(static_cast<std::size_t>(sent));
-  }
-  return {};
-}
-
-template <typename Write>
 std::expected<void, SocketError> gatherLoop(std::span<const std::string_view> pieces, Write write) {
   // The first piece not yet written whole, and how much of it went out.
   std::size_t next = 0;
@@ -52,15 +39,6 @@ std::expected<void, SocketError> gatherLoop(std::span<const std::string_view> pi
 
 }  // namespace
 
-std::expected<void, SocketError> writeAll(int fd, std::string_view data) {
-  return writeLoop(
-      data, [fd](std::string_view rest) { return ::send(fd, rest.data(), rest.size(), MSG_NOSIGNAL); });
-}
-
-std::expected<void, SocketError> writeAllToStream(int fd, std::string_view data) {
-  return writeLoop(data, [fd](std::string_view rest) { return ::write(fd, rest.data(), rest.size()); });
-}
-
 std::expected<void, SocketError> writeAll(int fd, std::span<const std::string_view> pieces) {
   return gatherLoop(pieces, [fd](iovec* gather, std::size_t count) {
     msghdr message{};
@@ -74,6 +52,15 @@ std::expected<void, SocketError> writeAllToStream(int fd, std::span<const std::s
   return gatherLoop(pieces, [fd](iovec* gather, std::size_t count) {
     return ::writev(fd, gather, static_cast<int>(count));
   });
+}
+
+// A single buffer is one piece of the gathered writes.
+std::expected<void, SocketError> writeAll(int fd, std::string_view data) {
+  return writeAll(fd, std::span<const std::string_view>(&data, 1));
+}
+
+std::expected<void, SocketError> writeAllToStream(int fd, std::string_view data) {
+  return writeAllToStream(fd, std::span<const std::string_view>(&data, 1));
 }
 
 }  // namespace vx
