@@ -129,21 +129,32 @@ Result copyContents(int in, int out) {
 
 }  // namespace
 
+namespace {
+
+// Removes the temporary `name` and passes `error` on.
+Result discarded(const fs::path& name, std::error_code error) {
+  ::unlink(name.c_str());
+  return std::unexpected(error);
+}
+
+// Makes the filled temporary `name` durable and renames it over `path`; on failure it goes.
+Result commitTemporary(FileDescriptor& fd, const fs::path& name, const fs::path& path) {
+  if (::fsync(fd.get()) != 0) return discarded(name, lastError());
+  if (!fd.close()) return discarded(name, lastError());
+  if (::rename(name.c_str(), path.c_str()) != 0) return discarded(name, lastError());
+  syncFolder(folderOf(path));
+  return {};
+}
+
+}  // namespace
+
 Result writeWith(const fs::path& path, const std::function<Result(int fd)>& fill, unsigned permissions) {
   auto temporary = createTemporary(path, permissions);
   if (!temporary) return std::unexpected(temporary.error());
   const fs::path& name = temporary->first;
   FileDescriptor fd(temporary->second);
-  const auto discard = [&](std::error_code error) {
-    ::unlink(name.c_str());
-    return std::unexpected(error);
-  };
-  if (Result filled = fill(fd.get()); !filled) return discard(filled.error());
-  if (::fsync(fd.get()) != 0) return discard(lastError());
-  if (!fd.close()) return discard(lastError());
-  if (::rename(name.c_str(), path.c_str()) != 0) return discard(lastError());
-  syncFolder(folderOf(path));
-  return {};
+  if (Result filled = fill(fd.get()); !filled) return discarded(name, filled.error());
+  return commitTemporary(fd, name, path);
 }
 
 Result write(const fs::path& path, std::string_view bytes, unsigned permissions) {
@@ -173,17 +184,9 @@ Result writeOver(const fs::path& path, std::string_view bytes, const fs::path& s
     ::unlink(spare.c_str());
     return write(path, bytes);
   }
-  const auto discard = [&](std::error_code error) {
-    ::unlink(spare.c_str());
-    return std::unexpected(error);
-  };
-  if (!writeAll(fd.get(), bytes)) return discard(lastError());
-  if (::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) != 0) return discard(lastError());
-  if (::fsync(fd.get()) != 0) return discard(lastError());
-  if (!fd.close()) return discard(lastError());
-  if (::rename(spare.c_str(), path.c_str()) != 0) return discard(lastError());
-  syncFolder(folderOf(path));
-  return {};
+  if (!writeAll(fd.get(), bytes)) return discarded(spare, lastError());
+  if (::ftruncate(fd.get(), static_cast<off_t>(bytes.size())) != 0) return discarded(spare, lastError());
+  return commitTemporary(fd, spare, path);
 }
 
 Result copy(const fs::path& source, const fs::path& destination) {
