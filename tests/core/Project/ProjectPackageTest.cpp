@@ -309,6 +309,38 @@ TEST_F(ProjectPackageTest, LoadFailures) {
   EXPECT_EQ(badBackup.error().kind(), Kind::decodingFailed);
 }
 
+TEST_F(ProjectPackageTest, DocumentsLargerThan256MBAreRefusedUnread) {
+  ASSERT_TRUE(package.save(sampleProject()));
+  // Sparse: two gigabytes that take no disk, which a read would still have to take into memory.
+  for (const fs::path& file : {package.projectFileURL(), package.backupFileURL()}) {
+    std::ofstream{file, std::ios::app};
+    ASSERT_EQ(::truncate(file.c_str(), off_t{2} << 30), 0);
+  }
+  const auto loaded = package.load();
+  ASSERT_FALSE(loaded);
+  EXPECT_EQ(loaded.error().kind(), Kind::readFailed);
+  EXPECT_EQ(loaded.error().message(), "Couldn't read the project: project.json: the file is larger than 256 MB.");
+  const auto backup = package.loadBackup();
+  ASSERT_FALSE(backup);
+  EXPECT_EQ(backup.error().message(),
+            "Couldn't read the project: project.previous.json: the file is larger than 256 MB.");
+  EXPECT_EQ(fs::file_size(package.projectFileURL()), std::uintmax_t{2} << 30);  // left as it was
+}
+
+TEST_F(ProjectPackageTest, ClipTimesBeyondADayFailTheLoadBeforeAnythingIsSizedFromThem) {
+  for (const char* duration : {"1e300", "1e9"}) {
+    nlohmann::json document = nlohmann::json::parse(*ProjectPackage::encode(sampleProject()));
+    document["timeline"]["clips"] = nlohmann::json::array({nlohmann::json::parse(
+        R"({"asset":"recording.mov","id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","isMuted":false,)"
+        R"("sourceStart":0,"speed":1,"start":0,"transitionIn":0,"duration":)" + std::string(duration) + "}")});
+    writeFile(package.projectFileURL(), document.dump());
+    const auto loaded = package.load();
+    ASSERT_FALSE(loaded) << duration;
+    EXPECT_EQ(loaded.error().kind(), Kind::decodingFailed);
+    EXPECT_NE(loaded.error().detail().find("timeline.clips.0.duration"), std::string::npos) << loaded.error().detail();
+  }
+}
+
 TEST(ProjectPackageCodingTest, DatesReadWithOrWithoutMillisecondsAndNothingElse) {
   auto plain = ProjectPackage::decode(R"({"createdAt":"2025-01-31T09:41:07Z"})");
   ASSERT_TRUE(plain);
