@@ -472,6 +472,31 @@ TEST_F(ProjectPackageTest, ImportReplacesALinkAtTheAssetsNameInsteadOfWritingThr
   }
 }
 
+// Every reader of package media (pictures, movies, the camera's colour table, audio) opens the
+// asset's path: a link there, or in place of the assets folder, leads nowhere.
+TEST_F(ProjectPackageTest, MediaAreReadOnlyFromFilesOfThePackageItself) {
+  ASSERT_TRUE(package.createDirectories());
+  writeFile(package.assetURL("recording.mov"), "inside");
+  writeFile(scratch.path() / "secret.txt", "outside");
+  fs::create_symlink(scratch.path() / "secret.txt", package.assetDestination("linked.mov"));
+  fs::create_symlink("recording.mov", package.assetDestination("inner-link.mov"));
+  fs::create_directory(package.assetDestination("folder.mov"));
+  ASSERT_EQ(::mkfifo(package.assetDestination("pipe.mov").c_str(), 0600), 0);
+
+  EXPECT_EQ(package.assetURL("recording.mov"), package.assetsURL() / "recording.mov");
+  EXPECT_EQ(package.assetURL("missing.mov"), package.assetsURL() / "missing.mov");
+  for (const char* name : {"linked.mov", "inner-link.mov", "folder.mov", "pipe.mov"}) {
+    EXPECT_EQ(package.assetURL(name), fs::path()) << name;
+    EXPECT_EQ(package.assetDestination(name), package.assetsURL() / name) << name;
+  }
+
+  // The assets folder itself a link out of the package.
+  ProjectPackage linked{scratch.path() / "Linked.recproj"};
+  fs::create_directories(linked.url);
+  fs::create_directory_symlink(package.assetsURL(), linked.assetsURL());
+  EXPECT_EQ(linked.assetURL("recording.mov"), fs::path());
+}
+
 TEST_F(ProjectPackageTest, EditorStateKeepsThePlayhead) {
   EXPECT_FALSE(package.loadEditorState()) << "no file";
   ASSERT_TRUE(package.createDirectories());

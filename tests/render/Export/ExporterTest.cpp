@@ -223,6 +223,20 @@ TEST_F(ExporterTest, FailuresKeepThePreviousFileAndLeaveNothingBehind) {
   EXPECT_TRUE(testing::hiddenFiles(folder).empty());
 }
 
+// A received package may hold a link out of it in place of a recording: the video track reader
+// never opens it, and the export fails as for a missing asset.
+TEST_F(ExporterTest, ARecordingThatIsALinkOutOfThePackageIsMissing) {
+  addMovie("real.mov", screenColour, 0.5);
+  const auto outside = folder / "outside.mov";
+  std::filesystem::rename(package.assetURL("real.mov"), outside);
+  std::filesystem::create_symlink(outside, package.assetDestination("screen.mov"));
+  project.timeline = Timeline("screen.mov", 0.5);
+  auto linked = exportMovie(folder / "movie.mp4");
+  ASSERT_FALSE(linked);
+  EXPECT_EQ(linked.error().message(), "Missing asset 'screen.mov' in the project.");
+  EXPECT_FALSE(std::filesystem::exists(folder / "movie.mp4"));
+}
+
 TEST_F(ExporterTest, SettingsNoWriterCanHonourAreRefused) {
   useOneMovie(0.5);
   struct Case {
