@@ -8,7 +8,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using AppModelRecoveryTest = testing::RecordingRoadTest;
+class AppModelRecoveryTest : public testing::RecordingRoadTest {
+ protected:
+  // A model that offers one recording, which it recovers; the model once the recovery is over.
+  AppModel& recoverTheOnlyOffer() {
+    AppModel& m = makeModel();
+    EXPECT_EQ(m.recoverable->size(), 1u);
+    if (m.recoverable->empty()) return m;
+    bool done = false;
+    m.recover(m.recoverable->front(), [&] { done = true; });
+    EXPECT_TRUE(runUntil([&] { return done; }));
+    return m;
+  }
+};
 
 TEST_F(AppModelRecoveryTest, AFolderWithAMarkerAndTwoSegmentsBecomesTheOpenProject) {
   const fs::path folder = testing::makeUnfinishedRecording(home.recordings(), "crashed", {1, 1.5});
@@ -50,11 +62,7 @@ TEST_F(AppModelRecoveryTest, ARecoveredRecordingKeepsItsSystemAudio) {
   const fs::path folder = testing::makeUnfinishedRecording(home.recordings(), "crashed", {1, 1});
   testing::makeScreenMovieWithSound(folder / "segment-000.mov", 1);
   testing::makeScreenMovieWithSound(folder / "segment-001.mov", 1);
-  AppModel& m = makeModel();
-  ASSERT_EQ(m.recoverable->size(), 1u);
-  bool done = false;
-  m.recover(m.recoverable->front(), [&] { done = true; });
-  ASSERT_TRUE(runUntil([&] { return done; }));
+  AppModel& m = recoverTheOnlyOffer();
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
   ASSERT_TRUE(m.project.get());
   const DemoProject& p = m.project->value();
@@ -71,11 +79,7 @@ TEST_F(AppModelRecoveryTest, ARecoveredRecordingKeepsItsSystemAudio) {
 TEST_F(AppModelRecoveryTest, ASegmentThatIsNoMovieIsLeftOutAndNamed) {
   const fs::path folder = testing::makeUnfinishedRecording(home.recordings(), "crashed", {1, 1});
   testing::writeText(folder / "segment-001.mov", "#EXTM3U\n" + std::string(2000, '#') + "\n#EXT-X-ENDLIST\n");
-  AppModel& m = makeModel();
-  ASSERT_EQ(m.recoverable->size(), 1u);
-  bool done = false;
-  m.recover(m.recoverable->front(), [&] { done = true; });
-  ASSERT_TRUE(runUntil([&] { return done; }));
+  AppModel& m = recoverTheOnlyOffer();
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
   ASSERT_TRUE(m.project.get());
   EXPECT_NEAR(m.project->value().timeline.duration(), 1, 0.05);
