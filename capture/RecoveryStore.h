@@ -67,7 +67,7 @@ struct Recoverable {
 
 // The working files read at every start are held to these sizes, so that a damaged or planted file
 // cannot stall the start or fill the memory: the marker and the manifest stay small, while the
-// events grow with the recording (about 20 MB an hour) and get a project document's room.
+// events grow with the recording (tens of MB for a long one) and get a project document's room.
 inline constexpr off_t kSmallFileLimit = 4 << 20;
 inline constexpr off_t kEventsFileLimit = off_t{256} << 20;
 
