@@ -335,7 +335,7 @@ TEST_F(RecoveryStoreTest, LinksAreNeitherOfferedNorFollowed) {
 
 TEST_F(RecoveryStoreTest, RecoverJoinsIntoTheFolderAndThenCompletes) {
   const fs::path folder = makeRecording("X", {{"segment-000.mov", 1, -1}});
-  ASSERT_TRUE(testing::makeCountingMovie(folder / "segment-000.mov", {.seconds = 1}));
+  ASSERT_TRUE(testing::makeCountingMovie(folder / "segment-000.mov", {.seconds = 1, .extra = ""}));
   auto found = RecoveryStore::findRecoverable(recordings);
   ASSERT_EQ(found.size(), 1u);
   const auto movie = RecoveryStore::recover(found[0]);
