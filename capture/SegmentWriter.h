@@ -147,6 +147,21 @@ class SegmentWriter : public std::enable_shared_from_this<SegmentWriter> {
   static std::expected<void, CaptureError> join(const std::vector<std::filesystem::path>& segments,
                                                 const std::filesystem::path& output);
 
+  // What a recovery joined: the playing time of the movie made, read from the segment files, and
+  // a sentence for each segment file left out because it is no movie that can be read.
+  struct RecoveredJoin {
+    double duration = 0;
+    std::vector<std::string> refused;
+    bool operator==(const RecoveredJoin&) const = default;
+  };
+  // Joins the segment files of an interrupted recording, in the given order, into `output`. Unlike
+  // `join`, a segment that cannot be opened as a movie (a damaged file, or one that is no movie at
+  // all) is left out and named in the result, so that the rest of the recording still comes back;
+  // the join fails when no segment remains. Even a single segment is read and copied sample by
+  // sample, never taken as it stands.
+  static std::expected<RecoveredJoin, CaptureError> joinRecovered(
+      const std::vector<std::filesystem::path>& segments, const std::filesystem::path& output);
+
  private:
   struct PreparedSegment {
     std::int64_t index = 0;

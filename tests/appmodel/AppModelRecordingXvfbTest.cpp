@@ -52,12 +52,16 @@ TEST(AppModelRecordingXvfbTest, BeginRecordStopGivesASavedPolishedProject) {
   expected.modifiedAt = stored->modifiedAt;
   EXPECT_EQ(ProjectPackage::encode(*stored), ProjectPackage::encode(expected));
 
-  // Polished: smoothed pointer, a microphone track with speech, the camera on, zooms from clicks.
+  // Polished: smoothed pointer, a microphone track with speech, the system audio recorded in the
+  // screen movie, the camera on, zooms from clicks.
   EXPECT_GT(m.lastReport.get()->clicksDetected, 0);
   EXPECT_GT(m.lastReport.get()->cursorSamplesSmoothed, 0);
   EXPECT_FALSE(stored->zoomEvents.empty());
-  ASSERT_EQ(stored->audioTracks.size(), 1u);
+  ASSERT_EQ(stored->audioTracks.size(), 2u);
+  EXPECT_EQ(stored->audioTracks[0].role, AudioRole::microphone);
   EXPECT_FALSE(stored->audioTracks[0].isMuted);
+  EXPECT_EQ(stored->audioTracks[1].role, AudioRole::system);
+  EXPECT_EQ(stored->audioTracks[1].clips.at(0).asset, "recording.mov");
   EXPECT_FALSE(stored->metadata.micLevels.empty());
   EXPECT_TRUE(stored->camera.isEnabled);
   EXPECT_EQ(stored->sourceSize, (Size2{960, 540}));

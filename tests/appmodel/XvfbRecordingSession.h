@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "AppModelFixtures.h"
@@ -50,8 +51,9 @@ class XvfbRecordingSession {
   }
 
   // Records the first display for `length` while the window changes; whether the recording
-  // started and was stopped and built (the model's message, if any, tells why not).
-  bool record(std::chrono::milliseconds length) {
+  // started and was stopped and built (the model's message, if any, tells why not). `onRecording`
+  // runs once, as soon as the engine reports that it records.
+  bool record(std::chrono::milliseconds length, const std::function<void()>& onRecording = {}) {
     using namespace std::chrono_literals;
     const auto displays = desktop->displays();
     if (!displays || displays->empty()) return false;
@@ -67,6 +69,7 @@ class XvfbRecordingSession {
         model->errorMessage.get()) {
       return false;
     }
+    if (onRecording) onRecording();
     workingFolder = model->capture()->recordingFolder();
     const auto begin = std::chrono::steady_clock::now();
     for (int step = 0; std::chrono::steady_clock::now() - begin < length; ++step) {

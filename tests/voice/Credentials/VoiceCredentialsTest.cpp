@@ -57,6 +57,18 @@ TEST_F(VoiceCredentialsTest, KeysComeBackExactlyAsSaved) {
   EXPECT_EQ(credentials.load(), key);
 }
 
+// Stored by something else under our item: bytes that are no UTF-8 text, or nothing at all, are no key.
+TEST_F(VoiceCredentialsTest, StoredBytesThatAreNotUTF8OrEmptyGiveNoKey) {
+  for (const std::string stored : {std::string("sk_\xFF\xFE-not-text"), std::string("sk_\xC0\xAF-overlong"),
+                                   std::string("sk_\xED\xA0\x80-surrogate"), std::string()}) {
+    ASSERT_TRUE(store->store(VoiceCredentials::query(), "planted", stored));
+    auto raw = store->lookup(VoiceCredentials::query());
+    ASSERT_TRUE(raw && *raw);
+    EXPECT_EQ(**raw, stored) << "the keyring keeps the bytes as they were stored";
+    EXPECT_EQ(credentials.load(), std::nullopt);
+  }
+}
+
 TEST_F(VoiceCredentialsTest, TheItemCarriesTheServiceAndAccount) {
   ASSERT_TRUE(credentials.save("visible-to-secret-tool"));
   auto found = store->lookup(SecretQuery{"com.vexmara.Password", {{"service", "com.vexmara.elevenlabs"}, {"account", "api-key"}}});
