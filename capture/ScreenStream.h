@@ -157,6 +157,8 @@ class ScreenStream final : public ScreenStreamPart {
   void stillFrameTick();
 
   std::int64_t droppedFrames() const { return droppedFrames_.load(); }
+  // Of the dropped frames, the slots not grabbed because the sample queue had fallen behind.
+  std::int64_t declinedFrames() const { return declinedFrames_.load(); }
   std::int64_t repeatedFrames() const { return repeatedFrames_.load(); }
   std::int64_t memoryPressureEvents() const { return memoryPressureEvents_.load(); }
   double frameInterval() const { return frameInterval_.load(); }
@@ -187,6 +189,7 @@ class ScreenStream final : public ScreenStreamPart {
 
   std::atomic<double> frameInterval_{1};
   std::atomic<std::int64_t> droppedFrames_{0};
+  std::atomic<std::int64_t> declinedFrames_{0};
   std::atomic<std::int64_t> repeatedFrames_{0};
   std::atomic<std::int64_t> memoryPressureEvents_{0};
   // The start times of the grabs whose frames the sample queue has not handled yet, oldest first.
