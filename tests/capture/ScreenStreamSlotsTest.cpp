@@ -115,6 +115,9 @@ class ScreenStreamSlotsTest : public ::testing::Test {
           break;
         }
         if (grabber.grabs() >= grabs) break;
+        // The frame is handled before the next slot: a sample queue that fell behind would decline
+        // grabs, however slowly a busy machine runs it.
+        queue_.sync([] {});
         const auto since = clock_.now() - start;
         clock_.set(start + (since / kInterval + 1) * kInterval);
       }
