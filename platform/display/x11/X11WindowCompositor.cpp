@@ -302,18 +302,32 @@ std::expected<void, GrabError> X11WindowCompositor::compose() {
   const std::int16_t originX = clampedCoordinate(area_.x);
   const std::int16_t originY = clampedCoordinate(area_.y);
   const xcb_rectangle_t whole{0, 0, width, height};
+  // A window drawn over the whole area (a full-screen one, or one maximised over a region) hides
+  // what lies below it: the server copies neither the desktop nor the windows under it.
+  const auto coversArea = [&](const Shown& window) {
+    return window.x <= originX && window.y <= originY && window.x + window.width >= originX + width &&
+           window.y + window.height >= originY + height;
+  };
+  std::size_t firstDrawn = 0;
+  bool covered = false;
+  for (std::size_t i = shown.size(); i-- > 0 && !covered;) {
+    covered = coversArea(shown[i]);
+    if (covered) firstDrawn = i;
+  }
   // The desktop: the picture that wallpaper setters leave on the root when there is one, else what
   // the root itself shows (its background, or whatever was drawn on it) where no window hides it,
   // over its background colour. Only the own windows being left out, it shows through them; an
   // application's windows show over black.
   std::optional<xcb_pixmap_t> wallpaper;
-  if (!filter_.onlyApplication) {
+  if (!filter_.onlyApplication && !covered) {
     XcbReply<xcb_get_property_reply_t> picture(xcb_get_property_reply(
         c, xcb_get_property(c, 0, root_, rootPicture_, XCB_ATOM_PIXMAP, 0, 1), nullptr));
     if (picture && picture->format == 32 && xcb_get_property_value_length(picture.get()) >= 4)
       wallpaper = *static_cast<const xcb_pixmap_t*>(xcb_get_property_value(picture.get()));
   }
-  if (filter_.onlyApplication || wallpaper) {
+  if (covered) {
+    // Nothing of the desktop shows.
+  } else if (filter_.onlyApplication || wallpaper) {
     xcb_poly_fill_rectangle(c, pixmap_, gc_, 1, &whole);
     if (wallpaper) xcb_copy_area(c, *wallpaper, pixmap_, gc_, originX, originY, 0, 0, width, height);
   } else {
@@ -322,7 +336,8 @@ std::expected<void, GrabError> X11WindowCompositor::compose() {
     // The root's children clip the copy (the GC's subwindow mode): the root's own picture alone.
     xcb_copy_area(c, root_, pixmap_, gc_, originX, originY, 0, 0, width, height);
   }
-  for (const Shown& window : shown) {
+  for (std::size_t i = firstDrawn; i < shown.size(); ++i) {
+    const Shown& window = shown[i];
     const xcb_pixmap_t contents = xcb_generate_id(c);
     xcb_composite_name_window_pixmap(c, window.window, contents);
     const auto x = static_cast<std::int16_t>(window.x - originX);

@@ -284,6 +284,17 @@ TEST_F(X11ScreenGrabberTest, FilteredAreasShowTheRootsOwnColourWithoutADesktopPi
   EXPECT_EQ(pixelAt(*frame.image, 10, 10), bgra(green));
   EXPECT_EQ(pixelAt(*frame.image, 75, 75), bgra(teal));
   EXPECT_EQ(pixelAt(*frame.image, 150, 50), bgra(teal));
+  // A window over the whole area hides all of it, and once it goes the desktop shows again.
+  const auto cover = window({.pid = 1001, .x = 390, .y = 590, .width = 300, .height = 200}, blue);
+  const ScreenFrame hidden = grab(*withoutOwn);
+  ASSERT_EQ(hidden.status, FrameStatus::complete);
+  EXPECT_EQ(pixelAt(*hidden.image, 10, 10), bgra(blue));
+  EXPECT_EQ(pixelAt(*hidden.image, 150, 50), bgra(blue));
+  x_->destroyWindow(cover);
+  const ScreenFrame shownAgain = grab(*withoutOwn);
+  ASSERT_EQ(shownAgain.status, FrameStatus::complete);
+  EXPECT_EQ(pixelAt(*shownAgain.image, 10, 10), bgra(green));
+  EXPECT_EQ(pixelAt(*shownAgain.image, 150, 50), bgra(teal));
   // An application's windows alone still show over black.
   auto onlyShown = open(GrabTarget::area({400, 600, 200, 100}, {.onlyApplication = "Nothing"}), 200, 100);
   ASSERT_TRUE(onlyShown);
