@@ -356,6 +356,9 @@ void ScreenStream::stillFrameTick() {
   const double last = lastWrittenPTS_->seconds();
   const double interval = frameInterval_.load();
   if (now - last < kStillFrameGapIntervals * interval) return;
+  // The slots of such a gap were never grabbed and count as dropped when the next frame comes; a
+  // copy that the encoder would refuse now would count them a second time.
+  if (const auto target = writer(); target && !target->isReadyForVideo()) return;
   repeatUpTo(now - interval);
 }
 
