@@ -356,10 +356,9 @@ void ScreenStream::stillFrameTick() {
   const double last = lastWrittenPTS_->seconds();
   const double interval = frameInterval_.load();
   if (now - last < kStillFrameGapIntervals * interval) return;
-  // The slots of such a gap were never grabbed and count as dropped when the next frame comes; a
-  // copy that the encoder would refuse now would count them a second time.
-  if (const auto target = writer(); target && !target->isReadyForVideo()) return;
-  repeatUpTo(now - interval);
+  // The slots of such a gap were never grabbed and count as dropped when the next frame comes: a
+  // copy that the encoder refuses would count them a second time.
+  repeatUpTo(now - interval, true);
 }
 
 void ScreenStream::appendVideo(const VideoSample& sample) {
@@ -369,7 +368,7 @@ void ScreenStream::appendVideo(const VideoSample& sample) {
     callbacks_.onError(appended.error());
 }
 
-void ScreenStream::repeatUpTo(double until) {
+void ScreenStream::repeatUpTo(double until, bool whileTaken) {
   const double interval = frameInterval_.load();
   {
     // The frame of a grab under way is stamped no earlier than the grab began; a fill past it would
@@ -388,6 +387,9 @@ void ScreenStream::repeatUpTo(double until) {
   for (;; ++k) {
     const double t = origin + static_cast<double>(k) * interval;
     if (t > until + 1e-9) break;
+    if (whileTaken) {
+      if (const auto target = writer(); target && !target->isReadyForVideo()) break;
+    }
     repeatLastFrame(MediaTime::fromSeconds(t, kRepeatTimeScale));
   }
 }

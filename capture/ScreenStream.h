@@ -171,7 +171,8 @@ class ScreenStream final : public ScreenStreamPart {
   void appendVideo(const VideoSample& sample);
   // Repeats the last frame on the grid of the last complete frame, one interval apart, up to
   // `until` and never past half an interval before a grab under way; seconds on the host clock.
-  void repeatUpTo(double until);
+  // With `whileTaken`, only as long as the writer takes frames.
+  void repeatUpTo(double until, bool whileTaken = false);
 
   SerialQueue& sampleQueue_;
   const Callbacks callbacks_;

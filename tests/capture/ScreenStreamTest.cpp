@@ -246,6 +246,18 @@ TEST_F(ScreenStreamTest, TheStillFrameTimerFillsGapsOfThreeIntervalsUpToOneInter
   EXPECT_LE(times.back(), 0.1 - 1 / 60.0 + 1e-4);
 }
 
+TEST_F(ScreenStreamTest, TheStillFrameTimerFillsAGapOnlyWithWhatTheEncoderTakes) {
+  make(30);
+  frame(10.0);
+  // The encoder's queue has room for two more frames; the gap's slots are dropped already (the
+  // grab that ends it counts them), so a refused copy would count them twice.
+  *fakes_.videoRoom = 2;
+  tick(10.5);
+  EXPECT_EQ(stream_->repeatedFrames(), 2);
+  EXPECT_EQ(writer_->writerRejectedFrames(), 0);
+  EXPECT_EQ(writtenTimes().size(), 3u);
+}
+
 TEST_F(ScreenStreamTest, FillFramesNeverPassAGrabUnderWayAndKeepHalfAnIntervalFromItsFrame) {
   make(60);
   frame(10.0);
