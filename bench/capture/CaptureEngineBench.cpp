@@ -2,32 +2,22 @@
 // frames lost and CPU used by the capture engine, beside `ffmpeg -f x11grab` encoding the same
 // screen with libx264 at the engine's preset in the same run.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/resource.h>
-#include <sys/wait.h>
 #include <unistd.h>
-#include <xcb/xcb.h>
 
-#include <atomic>
+#include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
-#include <ctime>
 #include <filesystem>
 #include <memory>
-#include <optional>
 #include <string>
 #include <thread>
-#include <vector>
 
+#include "bench/support/RecordingBesideFFmpeg.h"
 #include "capture/CaptureEngine.h"
 #include "capture/SystemCaptureEnvironment.h"
 #include "platform/dispatch/ManualMainQueue.h"
 #include "platform/dispatch/PSIMemoryPressure.h"
 #include "platform/display/x11/X11Desktop.h"
 #include "platform/display/x11/X11ScreenGrabber.h"
-#include "bench/support/RecordingBesideFFmpeg.h"
 
 namespace vx::CaptureEngineBenches {
 namespace {
@@ -92,31 +82,15 @@ void BM_CaptureEngineBesideFFmpeg(benchmark::State& state) {
     const double lost = static_cast<double>(health.droppedFrames + health.writerRejectedFrames);
 
     // ffmpeg on the same screen, same rate, same preset.
-    const fs::path movie = folder / "ffmpeg.mp4";
-    rusage before{};
-    getrusage(RUSAGE_CHILDREN, &before);
-    const auto ffmpegStart = std::chrono::steady_clock::now();
-    const auto pid = spawn({"ffmpeg",      "-nostdin",   "-loglevel",
-                            "error",       "-y",         "-f",
-                            "x11grab",     "-framerate", std::to_string(fps),
-                            "-video_size", "1920x1080",  "-i",
-                            display,       "-t",         std::to_string(kRecording.count()),
-                            "-c:v",        "libx264",    "-preset",
-                            kX264Preset,   "-pix_fmt",   "yuv420p",
-                            movie.string()},
-                           -1, (folder / "ffmpeg.log").c_str());
-    if (!pid) {
+    const FFmpegGrab ffmpeg = grabWithFFmpeg(display, fps, kRecording, folder);
+    if (!ffmpeg.ran) {
       state.SkipWithError("ffmpeg did not start");
       return;
     }
-    int status = 0;
-    rusage ffmpegUsage{};
-    wait4(*pid, &status, 0, &ffmpegUsage);
-    const double ffmpegWall =
-        std::chrono::duration<double>(std::chrono::steady_clock::now() - ffmpegStart).count();
-    const double ffmpegCPU = seconds(ffmpegUsage.ru_utime) + seconds(ffmpegUsage.ru_stime);
     const double expected = static_cast<double>(fps * kRecording.count());
-    const double ffmpegFrames = static_cast<double>(countFrames(movie));
+    const double ffmpegFrames = ffmpeg.frames;
+    const double ffmpegCPU = ffmpeg.cpuSeconds;
+    const double ffmpegWall = std::max(ffmpeg.wallSeconds, 1e-9);
 
     state.counters["engineFramesWritten"] = static_cast<double>(health.framesWritten);
     state.counters["engineRepeatedFrames"] = static_cast<double>(health.repeatedFrames);
