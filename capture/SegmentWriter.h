@@ -128,6 +128,8 @@ class SegmentWriter : public std::enable_shared_from_this<SegmentWriter> {
   std::vector<std::filesystem::path> segmentURLs() const;
   std::filesystem::path manifestURL() const { return directory_ / kManifestFileName; }
   std::int64_t framesWritten() const { return framesWritten_; }
+  // Whether a frame appended now would be taken (the open segment's encoder is not full).
+  bool isReadyForVideo() const;
   std::int64_t writerRejectedFrames() const { return writerRejectedFrames_; }
 
   const std::filesystem::path& directory() const { return directory_; }

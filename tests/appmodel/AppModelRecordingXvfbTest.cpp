@@ -1,4 +1,4 @@
-// One whole recording road on the tests' X server and sound server: begin, three seconds of a
+// One whole recording road on an X server of its own and the tests' sound server: begin, three seconds of a
 // changing window with pointer moves and clicks, the sine source as microphone and the
 // test-pattern camera, stop; then the saved, polished project and its media are read back.
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@ using namespace std::chrono_literals;
 
 TEST(AppModelRecordingXvfbTest, BeginRecordStopGivesASavedPolishedProject) {
   VX_REQUIRE_TEST_DISPLAY();
+  VX_REQUIRE_XVFB();
   testing::XvfbRecordingSession session("road-xvfb");
   const testing::ScratchHome& home = session.home;
   session.media.cameras = std::make_shared<TestPatternCameraDevices>();

@@ -1,4 +1,4 @@
-// The main road end to end on the tests' X server and sound server: five seconds recorded with the
+// The main road end to end on an X server of its own and the tests' sound server: five seconds recorded with the
 // sine source as microphone, the built project polished, scanned for sensitive text by the real
 // scanner, exported to an MP4 through the export job with the real exporter, and the file read
 // back with ffprobe. Small sizes throughout: the GPU renderer runs on llvmpipe here.
@@ -27,6 +27,7 @@ double probedFrameRate(const std::string& ratio) {
 
 TEST(AppModelRoadXvfbTest, RecordPolishScanAndExportAnMP4ThatFFprobeReads) {
   VX_REQUIRE_TEST_DISPLAY();
+  VX_REQUIRE_XVFB();
   testing::XvfbRecordingSession session("jobs-road");
   AppModel& m = session.makeModel();
   m.recordConfig.modify([](RecordSettings& s) {

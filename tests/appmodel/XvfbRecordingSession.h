@@ -1,6 +1,7 @@
 #pragma once
-// A model with a real capture engine on the tests' X server and sound server (every permission
-// granted), and a window that changes colour under a moving pointer, with clicks, while it records.
+// A model with a real capture engine on an X server of the session's own (nothing else draws there
+// or moves its pointer) and the tests' sound server, every permission granted, and a window that
+// changes colour under a moving pointer, with clicks, while it records.
 
 #include <gtest/gtest.h>
 
@@ -17,21 +18,27 @@
 #include "platform/dispatch/PSIMemoryPressure.h"
 #include "platform/display/x11/X11Desktop.h"
 #include "platform/display/x11/X11ScreenGrabber.h"
+#include "support/PrivateXServer.h"
 #include "support/TestXServer.h"
 
 namespace vx::testing {
 
 class XvfbRecordingSession {
  public:
-  // Opens the desktop; a test calls VX_REQUIRE_TEST_DISPLAY() before it makes one.
+  // Starts the server and opens its desktop; a test calls VX_REQUIRE_TEST_DISPLAY() and
+  // VX_REQUIRE_XVFB() before it makes one.
   explicit XvfbRecordingSession(const std::string& name) : home(name) {
-    auto opened = openX11Desktop(testDisplay());
+    if (!server.ready()) {
+      ADD_FAILURE() << server.error();
+      return;
+    }
+    auto opened = openX11Desktop(server.display());
     if (!opened) {
       ADD_FAILURE() << opened.error().message();
       return;
     }
     desktop = std::move(*opened);
-    grabber = makeX11ScreenGrabber(testDisplay());
+    grabber = makeX11ScreenGrabber(server.display());
     media = MediaRecorder::systemPlatform();
   }
 
@@ -97,8 +104,8 @@ class XvfbRecordingSession {
     mainQueue.runPending();
   }
 
-  XServerLock serverLock;
-  TestXClient x;
+  PrivateXServer server{1920, 1080};
+  TestXClient x{server.display()};
   ScratchHome home;
   std::unique_ptr<Desktop> desktop;
   std::unique_ptr<ScreenGrabber> grabber;
