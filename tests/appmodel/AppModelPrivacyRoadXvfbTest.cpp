@@ -39,6 +39,8 @@ constexpr int kEdge = 80;
 // An ordinary text reads as recorded: its pixels differ from the recording's by at most this much
 // on average (two rounds of compression).
 constexpr double kSameText = 12;
+// Room left for a cover's margin beside its text, in pixels.
+constexpr double kClearance = 8;
 // Times of the scene around the page's scroll, with room for the recording's start.
 constexpr double kBeforeScroll = 3.1;
 constexpr double kAfterScroll = 5.0;
@@ -293,6 +295,10 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
       const auto box = scene.box(text, at);
       if (!box) continue;
       if (text.isSecret()) {
+        // What stands before a secret on its line stays readable: covers are not joined.
+        if (const auto before = scene.boxBefore(text, at, kClearance); before && !text.onPage)
+          if (out.meanDifference(original->second, *before) > kSameText)
+            hiddenTexts[text.name + " (before it)"].push_back(k);
         if (original->second.sharpest(*box) < kEdge) continue;  // not legible in the recording either
         ++checked;
         if (out.sharpest(*box) > kSmooth) shownSecrets[text.name].push_back(k);

@@ -96,6 +96,16 @@ class PrivacyRoadScene {
     return RectF{text.origin.x + left, y, m.width, m.ascent + m.descent};
   }
 
+  // The box of what is drawn before a secret on its line, short of the secret by `clearance`
+  // pixels; none while not on screen or when nothing is drawn before it.
+  std::optional<RectF> boxBefore(const Text& text, double t, double clearance) const {
+    if (!text.isSecret() || text.before.empty() || !shown(text, t)) return std::nullopt;
+    const TextMeasure::LineMetrics m = measure(text, text.before);
+    if (m.width <= clearance) return std::nullopt;
+    const double y = text.origin.y - (text.onPage ? scroll(t) : 0);
+    return RectF{text.origin.x, y, m.width - clearance, m.ascent + m.descent};
+  }
+
   // The picture at tick `tick`, with the tick written into it.
   PixelBuffer draw(int tick) const {
     const double t = tick * kTick;
