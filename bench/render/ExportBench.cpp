@@ -158,7 +158,10 @@ BENCHMARK(BM_FFmpegEncodeAlone)
     ->Iterations(1);
 
 // Each stage of the video pass on its own, in the order a frame goes through them, on one thread
-// (the export overlaps encoding with the rest): milliseconds per frame for each.
+// (the export overlaps decoding and encoding with the rest), each GPU step ending in a finish so
+// that it carries only its own work: milliseconds per frame for decoding (with the conversion the
+// source makes), upload, composite (every pass of the frame), the 4:2:0 planes pass, read-back,
+// and the wait for the writer.
 void BM_ExportStages(benchmark::State& st) {
   using Clock = std::chrono::steady_clock;
   Fixture& f = fixture(st.range(1));
@@ -183,7 +186,7 @@ void BM_ExportStages(benchmark::State& st) {
     if (auto made = PlanarConversion::make(renderer.device())) planar = std::move(*made);
   }
   const auto out = f.folder / "stages.mov";
-  double decode = 0, upload = 0, gpu = 0, readBack = 0, encode = 0;
+  double decode = 0, upload = 0, composite = 0, planes = 0, readBack = 0, encode = 0;
   std::int64_t frames = 0;
   const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
   for (auto _ : st) {
@@ -204,30 +207,36 @@ void BM_ExportStages(benchmark::State& st) {
       auto picture = (*source)->frame(t);
       auto t1 = Clock::now();
       if (picture && *picture) (void)screen->upload((**picture).bytes, (**picture).bytesPerRow);
-      composer.state(t, 1.0 / kFPS, state);
+      (void)renderer.device().finish();
       auto t2 = Clock::now();
+      composer.state(t, 1.0 / kFPS, state);
       (void)renderer.render(state, project, *screen, nullptr, nullptr, nullptr, nullptr, *into, true);
       auto t3 = Clock::now();
       VideoSample sample{nullptr, MediaTime::make(n, kFPS), MediaTime::make(1, kFPS)};
+      auto t4 = t3;
       if (planar) {
-        if (auto planes = planar->convert(*into)) sample.planar = std::move(*planes);
+        (void)planar->draw(*into);
+        (void)renderer.device().finish();
+        t4 = Clock::now();
+        if (auto read = planar->readPlanes()) sample.planar = std::move(*read);
       } else {
         auto buffer = renderer.dequeuePixelBuffer();
         (void)renderer.copy(*into, **buffer);
         sample.image = std::move(*buffer);
       }
-      auto t4 = Clock::now();
+      auto t5 = Clock::now();
       // Conversion and encoding run on the writer's thread, overlapped with the next frame: this
       // is the time the pass waits for the writer to take the frame (BM_FFmpegEncodeAlone gives
       // the encoder's own cost).
       (*writer)->waitUntilReadyForVideo(std::chrono::seconds(10));
       (void)(*writer)->appendVideo(sample);
-      auto t5 = Clock::now();
+      auto t6 = Clock::now();
       decode += ms(t1 - t0);
       upload += ms(t2 - t1);
-      gpu += ms(t3 - t2);
-      readBack += ms(t4 - t3);
-      encode += ms(t5 - t4);
+      composite += ms(t3 - t2);
+      planes += ms(t4 - t3);
+      readBack += ms(t5 - t4);
+      encode += ms(t6 - t5);
       ++frames;
     }
     std::promise<MovieWriter::Status> done;
@@ -237,7 +246,8 @@ void BM_ExportStages(benchmark::State& st) {
   const double n = static_cast<double>(std::max<std::int64_t>(frames, 1));
   st.counters["decode_ms"] = decode / n;
   st.counters["upload_ms"] = upload / n;
-  st.counters["gpu_ms"] = gpu / n;
+  st.counters["composite_ms"] = composite / n;
+  st.counters["planes_ms"] = planes / n;
   st.counters["readback_ms"] = readBack / n;
   st.counters["writer_wait_ms"] = encode / n;
   st.SetLabel(fmt::format("{} {}p", kCodecNames[st.range(0)], st.range(1)));

@@ -81,6 +81,11 @@ std::expected<void, RenderError> PlanarConversion::planesFor(int width, int heig
 
 std::expected<std::shared_ptr<PlanarPicture>, RenderError> PlanarConversion::convert(
     const gpu::GPUTexture& picture) {
+  if (auto drawn = draw(picture); !drawn) return std::unexpected(drawn.error());
+  return readPlanes();
+}
+
+std::expected<void, RenderError> PlanarConversion::draw(const gpu::GPUTexture& picture) {
   if (!picture.isValid() || picture.format() != gpu::PixelFormat::bgra8)
     return std::unexpected(RenderError::textureCreation());
   if (!context_->makeCurrent()) return std::unexpected(RenderError::noGPUDevice());
@@ -93,10 +98,15 @@ std::expected<std::shared_ptr<PlanarPicture>, RenderError> PlanarConversion::con
     program_.bindImage(i + 1, *planes_[static_cast<std::size_t>(i)], gpu::ImageAccess::write);
   program_.dispatch(((width + 1) / 2 + kGroup - 1) / kGroup, ((height + 1) / 2 + kGroup - 1) / kGroup);
   if (context_->takeErrors()) return std::unexpected(RenderError::readBack());
+  return {};
+}
+
+std::expected<std::shared_ptr<PlanarPicture>, RenderError> PlanarConversion::readPlanes() {
+  if (!planes_[0]) return std::unexpected(RenderError::readBack());
   auto out = std::make_shared<PlanarPicture>();
   out->format = PlanarPicture::Format::yuv420p8;
-  out->width = width;
-  out->height = height;
+  out->width = planes_[0]->width();
+  out->height = planes_[0]->height();
   for (int i = 0; i < 3; ++i) {
     const auto& plane = *planes_[static_cast<std::size_t>(i)];
     auto bytes = plane.readBack();

@@ -31,6 +31,10 @@ class PlanarConversion {
 
   // The planes of `picture` (BGRA8, even sides), waiting for the GPU.
   std::expected<std::shared_ptr<PlanarPicture>, RenderError> convert(const gpu::GPUTexture& picture);
+  // The same in two steps, so that each can be timed on its own: the pass queued, then the planes
+  // it wrote read back.
+  std::expected<void, RenderError> draw(const gpu::GPUTexture& picture);
+  std::expected<std::shared_ptr<PlanarPicture>, RenderError> readPlanes();
 
  private:
   explicit PlanarConversion(gpu::GPUContext& context, gpu::GPUProgram program)
