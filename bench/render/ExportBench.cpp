@@ -161,7 +161,10 @@ BENCHMARK(BM_FFmpegEncodeAlone)
 // (the export overlaps decoding and encoding with the rest), each GPU step ending in a finish so
 // that it carries only its own work: milliseconds per frame for decoding (with the conversion the
 // source makes), upload, composite (every pass of the frame), the 4:2:0 planes pass, read-back,
-// and the wait for the writer.
+// and the wait for the writer. Each run draws every frame once before it times them, so that the
+// programs made for the frames' paths (compiled when a path is first seen, a second or more each
+// on llvmpipe) are not counted in the frame they first appear in. The third argument 1 hands the renderer the decoder's planes, as
+// the export does; 0 the BGRA picture converted on the CPU, as it did before.
 void BM_ExportStages(benchmark::State& st) {
   using Clock = std::chrono::steady_clock;
   Fixture& f = fixture(st.range(1));
@@ -178,6 +181,10 @@ void BM_ExportStages(benchmark::State& st) {
   FrameComposer composer(project, Size2{kWidth, kHeight}, settings.fit);
   auto into = renderer.makeTexture(kWidth, kHeight);
   auto screen = renderer.makeTexture(kWidth, kHeight);
+  auto luma = renderer.makeTexture(kWidth, kHeight, gpu::PixelFormat::r8);
+  auto cb = renderer.makeTexture(kWidth / 2, kHeight / 2, gpu::PixelFormat::r8);
+  auto cr = renderer.makeTexture(kWidth / 2, kHeight / 2, gpu::PixelFormat::r8);
+  const bool fromPlanes = st.range(2) == 1;
   (void)renderer.makePixelBufferPool({kWidth, kHeight});
   // H.264 and HEVC frames go through the GPU's 4:2:0 pass, as in the export; ProRes is read back
   // as BGRA.
@@ -201,16 +208,46 @@ void BM_ExportStages(benchmark::State& st) {
     (*writer)->startSession(MediaTime::make(0, kFPS));
     FrameState state;
     const std::int64_t total = FrameClock::frameCount(kFPS, kSeconds);
+    st.PauseTiming();
+    for (std::int64_t n = 0; n < total; ++n) {
+      const double t = static_cast<double>(n) / kFPS;
+      composer.state(t, 1.0 / kFPS, state);
+      (void)renderer.render(state, project, *screen, nullptr, nullptr, nullptr, nullptr, *into, true);
+      if (fromPlanes) {
+        const ScreenPlanes planes{*luma, *cb, *cr, YCbCrConversion::rows(DecodedPlanes::Matrix::bt709, false)};
+        (void)renderer.render(state, project, planes, nullptr, nullptr, nullptr, nullptr, *into, true);
+      }
+    }
+    composer = FrameComposer(project, Size2{kWidth, kHeight}, settings.fit);
+    st.ResumeTiming();
     for (std::int64_t n = 0; n < total; ++n) {
       const double t = static_cast<double>(n) / kFPS;
       auto t0 = Clock::now();
-      auto picture = (*source)->frame(t);
+      std::optional<SourcePicture> picture;
+      if (fromPlanes) {
+        if (auto read = (*source)->framePlanes(t)) picture = std::move(*read);
+      } else if (auto read = (*source)->frame(t)) {
+        picture = SourcePicture{nullptr, std::move(*read)};
+      }
       auto t1 = Clock::now();
-      if (picture && *picture) (void)screen->upload((**picture).bytes, (**picture).bytesPerRow);
+      std::optional<ScreenPlanes> shown;
+      if (picture && picture->planes) {
+        const DecodedPlanes& p = *picture->planes;
+        (void)luma->upload(p.plane(0), p.bytesPerRow[0]);
+        (void)cb->upload(p.plane(1), p.bytesPerRow[1]);
+        (void)cr->upload(p.plane(2), p.bytesPerRow[2]);
+        shown.emplace(ScreenPlanes{*luma, *cb, *cr, YCbCrConversion::rows(p.matrix, p.fullRange)});
+      } else if (picture && picture->picture) {
+        (void)screen->upload(picture->picture->bytes, picture->picture->bytesPerRow);
+      }
       (void)renderer.device().finish();
       auto t2 = Clock::now();
       composer.state(t, 1.0 / kFPS, state);
-      (void)renderer.render(state, project, *screen, nullptr, nullptr, nullptr, nullptr, *into, true);
+      if (shown) {
+        (void)renderer.render(state, project, *shown, nullptr, nullptr, nullptr, nullptr, *into, true);
+      } else {
+        (void)renderer.render(state, project, *screen, nullptr, nullptr, nullptr, nullptr, *into, true);
+      }
       auto t3 = Clock::now();
       VideoSample sample{nullptr, MediaTime::make(n, kFPS), MediaTime::make(1, kFPS)};
       auto t4 = t3;
@@ -250,10 +287,15 @@ void BM_ExportStages(benchmark::State& st) {
   st.counters["planes_ms"] = planes / n;
   st.counters["readback_ms"] = readBack / n;
   st.counters["writer_wait_ms"] = encode / n;
-  st.SetLabel(fmt::format("{} {}p", kCodecNames[st.range(0)], st.range(1)));
+  st.SetLabel(fmt::format("{} {}p{}", kCodecNames[st.range(0)], st.range(1), fromPlanes ? " planes" : " BGRA"));
+}
+// Codec, picture height and the screen picture's form: H.264 at 720p and 1080p from BGRA and
+// from planes, and the other codecs from planes at 720p.
+void stagesCases(benchmark::internal::Benchmark* b) {
+  b->Args({0, 720, 0})->Args({0, 720, 1})->Args({0, 1080, 0})->Args({0, 1080, 1})->Args({1, 720, 1})->Args({2, 720, 1});
 }
 BENCHMARK(BM_ExportStages)
-    ->Apply(codecsAndSizes)
+    ->Apply(stagesCases)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);

@@ -67,7 +67,7 @@ class PassControl {
 // this one. Only this queue touches the screen sources during the pass.
 class PicturePrefetch {
  public:
-  using Picture = std::expected<std::shared_ptr<const PixelBuffer>, ExportFailure>;
+  using Picture = std::expected<SourcePicture, ExportFailure>;
 
   PicturePrefetch(Exporter& exporter, Exporter::Sources& sources) : exporter_(exporter), sources_(sources) {}
 

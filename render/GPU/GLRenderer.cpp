@@ -28,6 +28,7 @@ GLRenderer::~GLRenderer() {
   inFlight_.clear();
   layerTextures_.clear();
   for (auto& slot : regionScratch_) slot.reset();
+  converted_.reset();
   lutCache_.reset();
   lutPlaceholder_.reset();
   placeholder_.reset();
@@ -121,11 +122,41 @@ std::expected<const gpu::GPUTexture*, RenderError> GLRenderer::layerTexture(cons
   return &layerTextures_.insert_or_assign(picture.key, std::move(*made)).first->second;
 }
 
+std::expected<const gpu::GPUTexture*, RenderError> GLRenderer::convertedPlanes(const ScreenPlanes& planes) {
+  const int width = planes.luma.width(), height = planes.luma.height();
+  if (!converted_ || !converted_->isValid() || converted_->width() != width || converted_->height() != height) {
+    auto made = gpu::GPUTexture::make2D(*context_, width, height, gpu::PixelFormat::bgra8);
+    if (!made) return std::unexpected(RenderError::textureCreation());
+    converted_ = std::move(*made);
+  }
+  kernels_.convertPlanes(planes, *converted_);
+  return &*converted_;
+}
+
 std::expected<void, RenderError> GLRenderer::render(const FrameState& state, const DemoProject& project,
                                                     const gpu::GPUTexture& screen, const gpu::GPUTexture* camera,
                                                     const gpu::GPUTexture* cameraMatte, const gpu::GPUTexture* cameraLUT,
                                                     const gpu::GPUTexture* background, const gpu::GPUTexture& into,
                                                     bool waitForCompletion, KeepAlive keepAlive) {
+  return draw(state, project, &screen, nullptr, camera, cameraMatte, cameraLUT, background, into, waitForCompletion,
+              std::move(keepAlive));
+}
+
+std::expected<void, RenderError> GLRenderer::render(const FrameState& state, const DemoProject& project,
+                                                    const ScreenPlanes& screen, const gpu::GPUTexture* camera,
+                                                    const gpu::GPUTexture* cameraMatte, const gpu::GPUTexture* cameraLUT,
+                                                    const gpu::GPUTexture* background, const gpu::GPUTexture& into,
+                                                    bool waitForCompletion, KeepAlive keepAlive) {
+  return draw(state, project, nullptr, &screen, camera, cameraMatte, cameraLUT, background, into, waitForCompletion,
+              std::move(keepAlive));
+}
+
+std::expected<void, RenderError> GLRenderer::draw(const FrameState& state, const DemoProject& project,
+                                                  const gpu::GPUTexture* screen, const ScreenPlanes* planes,
+                                                  const gpu::GPUTexture* camera, const gpu::GPUTexture* cameraMatte,
+                                                  const gpu::GPUTexture* cameraLUT, const gpu::GPUTexture* background,
+                                                  const gpu::GPUTexture& into, bool waitForCompletion,
+                                                  KeepAlive keepAlive) {
   if (!context_->makeCurrent()) return std::unexpected(RenderError::noGPUDevice());
   retireFinishedFrames();
   if (!into.isValid() || into.format() != gpu::PixelFormat::bgra8) return std::unexpected(RenderError::textureCreation());
@@ -140,13 +171,25 @@ std::expected<void, RenderError> GLRenderer::render(const FrameState& state, con
     layerTextures.push_back(*texture);
   }
 
-  auto shownScreen = applyRegionEffects(state, screen);
-  if (!shownScreen) return std::unexpected(shownScreen.error());
-
   const gpu::GPUTexture& blank = placeholder();
-  const gpu::GPUTexture& sampledScreen = (*shownScreen)->isValid() ? **shownScreen : blank;
-  kernels_.composite(UniformFilling::composite(state, project), sampledScreen,
-                     background && background->isValid() ? *background : blank, into);
+  const gpu::GPUTexture& shownBackground = background && background->isValid() ? *background : blank;
+  const CompositeUniforms composite = UniformFilling::composite(state, project);
+  // Planes are sampled as they are unless a pass before the composite reads the picture as BGRA.
+  bool composited = false;
+  if (planes && UniformFilling::regionEffects(state, planes->luma.height()).empty()) {
+    composited = kernels_.composite(composite, *planes, shownBackground, into);
+  }
+  if (!composited) {
+    if (planes) {
+      auto converted = convertedPlanes(*planes);
+      if (!converted) return std::unexpected(converted.error());
+      screen = *converted;
+    }
+    auto shownScreen = applyRegionEffects(state, *screen);
+    if (!shownScreen) return std::unexpected(shownScreen.error());
+    const gpu::GPUTexture& sampledScreen = (*shownScreen)->isValid() ? **shownScreen : blank;
+    kernels_.composite(composite, sampledScreen, shownBackground, into);
+  }
 
   if (camera && camera->isValid() && state.cameraBubbleRect) {
     const bool hasMatte = cameraMatte && cameraMatte->isValid();
