@@ -65,13 +65,15 @@ std::expected<const gpu::GPUTexture*, RenderError> GLRenderer::scratchTexture(in
 }
 
 std::expected<const gpu::GPUTexture*, RenderError> GLRenderer::applyRegionEffects(const FrameState& state,
-                                                                                  const gpu::GPUTexture& screen) {
-  const auto effects = UniformFilling::regionEffects(state, screen.height());
-  if (effects.empty()) return &screen;
-  const bool screenUsable = screen.isValid() && screen.format() == gpu::PixelFormat::bgra8;
-  const int width = screen.width(), height = screen.height();
-  // The screen picture is copied once into a working picture, which every effect then changes
-  // over its own area, in place.
+                                                                                  const gpu::GPUTexture& screen,
+                                                                                  const ScreenPlanes* planes) {
+  const gpu::GPUTexture& shape = planes ? planes->luma : screen;
+  const auto effects = UniformFilling::regionEffects(state, shape.height());
+  if (effects.empty() && !planes) return &screen;
+  const bool screenUsable = planes || (screen.isValid() && screen.format() == gpu::PixelFormat::bgra8);
+  const int width = shape.width(), height = shape.height();
+  // The screen picture is copied (or converted from its planes) once into a working picture,
+  // which every effect then changes over its own area, in place.
   const gpu::GPUTexture* working = nullptr;
   for (const RegionEffect& effect : effects) {
     const auto fail = [&](RenderError error) -> std::expected<void, RenderError> {
@@ -94,7 +96,11 @@ std::expected<const gpu::GPUTexture*, RenderError> GLRenderer::applyRegionEffect
       continue;
     }
     context_->takeErrors();
-    if (!working) kernels_.copy(screen, **work, PixelArea::whole(width, height));
+    if (!working && planes) {
+      kernels_.convertPlanes(*planes, **work);
+    } else if (!working) {
+      kernels_.copy(screen, **work, PixelArea::whole(width, height));
+    }
     const RegionUniforms u = effect.uniforms(width, height);
     const PixelArea area = PassBounds::region(u, width, height);
     if (effect.mode == RegionEffect::Mode::blur) {
@@ -111,7 +117,9 @@ std::expected<const gpu::GPUTexture*, RenderError> GLRenderer::applyRegionEffect
     }
     working = *work;
   }
-  return working ? working : &screen;
+  if (working) return working;
+  if (planes) return convertedPlanes(*planes);
+  return &screen;
 }
 
 std::expected<const gpu::GPUTexture*, RenderError> GLRenderer::layerTexture(const LayerRasterizer::Picture& picture) {
@@ -180,12 +188,7 @@ std::expected<void, RenderError> GLRenderer::draw(const FrameState& state, const
     composited = kernels_.composite(composite, *planes, shownBackground, into);
   }
   if (!composited) {
-    if (planes) {
-      auto converted = convertedPlanes(*planes);
-      if (!converted) return std::unexpected(converted.error());
-      screen = *converted;
-    }
-    auto shownScreen = applyRegionEffects(state, *screen);
+    auto shownScreen = planes ? applyRegionEffects(state, blank, planes) : applyRegionEffects(state, *screen);
     if (!shownScreen) return std::unexpected(shownScreen.error());
     const gpu::GPUTexture& sampledScreen = (*shownScreen)->isValid() ? **shownScreen : blank;
     kernels_.composite(composite, sampledScreen, shownBackground, into);

@@ -104,9 +104,11 @@ class GLRenderer {
                                         const gpu::GPUTexture& into, bool waitForCompletion, KeepAlive keepAlive);
   // The planes as a BGRA picture of their size, in a texture kept for it.
   std::expected<const gpu::GPUTexture*, RenderError> convertedPlanes(const ScreenPlanes& planes);
-  // The screen picture after the region effects: `screen` itself, or a scratch texture.
+  // The screen picture after the region effects: `screen` itself, or a scratch texture. Planes
+  // (`screen` then unused) are converted straight into the effects' working picture.
   std::expected<const gpu::GPUTexture*, RenderError> applyRegionEffects(const FrameState& state,
-                                                                        const gpu::GPUTexture& screen);
+                                                                        const gpu::GPUTexture& screen,
+                                                                        const ScreenPlanes* planes = nullptr);
   std::expected<const gpu::GPUTexture*, RenderError> scratchTexture(int slot, int width, int height);
   const gpu::GPUTexture& placeholder();
   const gpu::GPUTexture* placeholderLUT();
