@@ -164,7 +164,9 @@ BENCHMARK(BM_FFmpegEncodeAlone)
 // and the wait for the writer. Each run draws every frame once before it times them, so that the
 // programs made for the frames' paths (compiled when a path is first seen, a second or more each
 // on llvmpipe) are not counted in the frame they first appear in. The third argument 1 hands the renderer the decoder's planes, as
-// the export does; 0 the BGRA picture converted on the CPU, as it did before.
+// the export does; 0 the BGRA picture converted on the CPU, as it did before. The fourth argument
+// 1 leaves out the blur and the redaction, so that the composite reads the planes itself rather
+// than the region effects' converted picture.
 void BM_ExportStages(benchmark::State& st) {
   using Clock = std::chrono::steady_clock;
   Fixture& f = fixture(st.range(1));
@@ -178,6 +180,11 @@ void BM_ExportStages(benchmark::State& st) {
   const ExportSettings settings = settingsFor(f, static_cast<int>(st.range(0)));
   DemoProject project = f.project;
   project.export_ = settings;
+  const bool withoutRegions = st.range(3) == 1;
+  if (withoutRegions) {
+    project.overlays.clear();
+    project.redactions.clear();
+  }
   FrameComposer composer(project, Size2{kWidth, kHeight}, settings.fit);
   auto into = renderer.makeTexture(kWidth, kHeight);
   auto screen = renderer.makeTexture(kWidth, kHeight);
@@ -287,12 +294,15 @@ void BM_ExportStages(benchmark::State& st) {
   st.counters["planes_ms"] = planes / n;
   st.counters["readback_ms"] = readBack / n;
   st.counters["writer_wait_ms"] = encode / n;
-  st.SetLabel(fmt::format("{} {}p{}", kCodecNames[st.range(0)], st.range(1), fromPlanes ? " planes" : " BGRA"));
+  st.SetLabel(fmt::format("{} {}p{}{}", kCodecNames[st.range(0)], st.range(1), fromPlanes ? " planes" : " BGRA",
+                          withoutRegions ? ", no region effects" : ""));
 }
-// Codec, picture height and the screen picture's form: H.264 at 720p and 1080p from BGRA and
-// from planes, and the other codecs from planes at 720p.
+// Codec, picture height, the screen picture's form and the region effects: H.264 at 720p and
+// 1080p from BGRA and from planes, with and without region effects at 720p, and the other codecs
+// from planes at 720p.
 void stagesCases(benchmark::internal::Benchmark* b) {
-  b->Args({0, 720, 0})->Args({0, 720, 1})->Args({0, 1080, 0})->Args({0, 1080, 1})->Args({1, 720, 1})->Args({2, 720, 1});
+  b->Args({0, 720, 0, 0})->Args({0, 720, 1, 0})->Args({0, 720, 0, 1})->Args({0, 720, 1, 1});
+  b->Args({0, 1080, 0, 0})->Args({0, 1080, 1, 0})->Args({1, 720, 1, 0})->Args({2, 720, 1, 0});
 }
 BENCHMARK(BM_ExportStages)
     ->Apply(stagesCases)

@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <mutex>
+#include <vector>
 #include <optional>
 
 #include "platform/gpu/GPUProgram.h"
@@ -41,9 +43,18 @@ class PlanarConversion {
       : context_(&context), program_(std::move(program)) {}
   std::expected<void, RenderError> planesFor(int width, int height);
 
+  // Pictures handed out return here when their last holder (the encoder) lets go, so that the
+  // frames of an export read back into the same few blocks of memory.
+  struct Shelf {
+    std::mutex mutex;
+    std::vector<std::unique_ptr<PlanarPicture>> idle;
+  };
+  std::shared_ptr<PlanarPicture> recycledPicture(int width, int height);
+
   gpu::GPUContext* context_;
   gpu::GPUProgram program_;
   std::array<std::optional<gpu::GPUTexture>, 3> planes_;
+  std::shared_ptr<Shelf> shelf_ = std::make_shared<Shelf>();
 };
 
 }  // namespace vx

@@ -97,7 +97,10 @@ std::expected<const gpu::GPUTexture*, RenderError> GLRenderer::applyRegionEffect
     }
     context_->takeErrors();
     if (!working && planes) {
-      kernels_.convertPlanes(*planes, **work);
+      if (!kernels_.convertPlanes(*planes, **work)) {
+        if (auto r = fail(RenderError::missingFunction("planesToPicture")); !r) return std::unexpected(r.error());
+        continue;
+      }
     } else if (!working) {
       kernels_.copy(screen, **work, PixelArea::whole(width, height));
     }
@@ -137,7 +140,7 @@ std::expected<const gpu::GPUTexture*, RenderError> GLRenderer::convertedPlanes(c
     if (!made) return std::unexpected(RenderError::textureCreation());
     converted_ = std::move(*made);
   }
-  kernels_.convertPlanes(planes, *converted_);
+  if (!kernels_.convertPlanes(planes, *converted_)) return std::unexpected(RenderError::missingFunction("planesToPicture"));
   return &*converted_;
 }
 

@@ -32,8 +32,7 @@ std::expected<KernelSet, RenderError> KernelSet::compile(gpu::GPUContext& contex
                                                               {"cursorOverlay", &set.cursor_},
                                                               {"cameraOverlay", &set.camera_},
                                                               {"blitLayer", &set.blit_},
-                                                              {"regionEffect", &set.region_},
-                                                              {"planesToPicture", &set.planes_}};
+                                                              {"regionEffect", &set.region_}};
   for (const auto& [name, program] : kernels) {
     const std::string file = std::string(name) + ".comp";
     std::string source = sources ? sources(file) : ShaderSources::program(file, kExecutionWidth, kMaxThreads / kExecutionWidth);
@@ -52,7 +51,6 @@ const gpu::GPUProgram* KernelSet::program(std::string_view kernel) const {
   if (kernel == "cameraOverlay") return &camera_;
   if (kernel == "blitLayer") return &blit_;
   if (kernel == "regionEffect") return &region_;
-  if (kernel == "planesToPicture") return &planes_;
   return nullptr;
 }
 
@@ -122,10 +120,19 @@ bool KernelSet::composite(const CompositeUniforms& u, const ScreenPlanes& screen
   return true;
 }
 
-void KernelSet::convertPlanes(const ScreenPlanes& screen, const gpu::GPUTexture& dest) const {
-  bindPlanes(planes_, screen);
-  planes_.bindImage(1, dest, gpu::ImageAccess::write);
-  run(planes_, {}, PixelArea::whole(dest.width(), dest.height()));
+bool KernelSet::convertPlanes(const ScreenPlanes& screen, const gpu::GPUTexture& dest) const {
+  // Made the first time it is needed: most frames read their planes in the composite.
+  if (!context_) return false;
+  if (!planes_) {
+    auto compiled = gpu::GPUProgram::compile(
+        *context_, ShaderSources::program("planesToPicture.comp", kExecutionWidth, kMaxThreads / kExecutionWidth));
+    planes_ = compiled ? std::move(*compiled) : gpu::GPUProgram();
+  }
+  if (!planes_->isValid()) return false;
+  bindPlanes(*planes_, screen);
+  planes_->bindImage(1, dest, gpu::ImageAccess::write);
+  run(*planes_, {}, PixelArea::whole(dest.width(), dest.height()));
+  return true;
 }
 
 template <class Bind>

@@ -51,8 +51,9 @@ class KernelSet {
   // (the general program reads BGRA only): the caller then converts the planes first.
   bool composite(const CompositeUniforms& u, const ScreenPlanes& screen, const gpu::GPUTexture& background,
                  const gpu::GPUTexture& dest) const;
-  // The planes converted into a BGRA picture of their size (`dest`), texel for texel.
-  void convertPlanes(const ScreenPlanes& screen, const gpu::GPUTexture& dest) const;
+  // The planes converted into a BGRA picture of their size (`dest`), texel for texel; false when
+  // the conversion cannot be made (a set from sources of its own makes none).
+  bool convertPlanes(const ScreenPlanes& screen, const gpu::GPUTexture& dest) const;
   // Whether the set makes programs for frames' paths (the planes' composite needs one).
   bool makesVariants() const { return context_ != nullptr; }
   void cursor(const CursorUniforms& u, const gpu::GPUTexture& dest, const PixelArea& area) const;
@@ -102,7 +103,8 @@ class KernelSet {
   gpu::GPUProgram camera_;
   gpu::GPUProgram blit_;
   gpu::GPUProgram region_;
-  gpu::GPUProgram planes_;
+  // Compiled on first use; invalid when it does not compile.
+  mutable std::optional<gpu::GPUProgram> planes_;
   // Where the programs made for frames' paths are compiled; none for kernels from other sources.
   gpu::GPUContext* context_ = nullptr;
   // By kernel file and definitions.

@@ -154,11 +154,19 @@ std::expected<void, GPUError> GPUTexture::upload(std::span<const std::uint8_t> b
 }
 
 std::expected<std::vector<std::uint8_t>, GPUError> GPUTexture::readBack() const {
+  const std::size_t size = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) *
+                           static_cast<std::size_t>(depth_) * static_cast<std::size_t>(bytesPerPixel(format_));
+  std::vector<std::uint8_t> bytes(isValid() ? size : 0);
+  if (auto read = readBack(bytes); !read) return std::unexpected(read.error());
+  return bytes;
+}
+
+std::expected<void, GPUError> GPUTexture::readBack(std::span<std::uint8_t> bytes) const {
   if (!isValid()) return std::unexpected(GPUError(GPUError::Kind::readBack, "no texture"));
   if (!core_->makeCurrent()) return std::unexpected(GPUError(GPUError::Kind::readBack, "wrong thread"));
   const std::size_t size = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) *
                            static_cast<std::size_t>(depth_) * static_cast<std::size_t>(bytesPerPixel(format_));
-  std::vector<std::uint8_t> bytes(size);
+  if (bytes.size() < size) return std::unexpected(GPUError(GPUError::Kind::readBack, "too little memory"));
   glFailed();
   glMemoryBarrier(GL_TEXTURE_UPDATE_BARRIER_BIT);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -166,7 +174,7 @@ std::expected<std::vector<std::uint8_t>, GPUError> GPUTexture::readBack() const 
   glGetTextureImage(name_, 0, f.format, f.type, static_cast<GLsizei>(size), bytes.data());
   if (glFailed()) return std::unexpected(GPUError(GPUError::Kind::readBack, "the driver refused"));
   if (glGetGraphicsResetStatus() != GL_NO_ERROR) return std::unexpected(GPUError(GPUError::Kind::readBack, "context lost"));
-  return bytes;
+  return {};
 }
 
 }  // namespace vx::gpu

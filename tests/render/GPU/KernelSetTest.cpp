@@ -587,7 +587,7 @@ TEST_F(KernelSetTest, TheCompositeOfPlanesDrawsWhatTheCompositeOfTheConvertedPic
     const auto picture = testing::uploaded(*context, reference);
     // The conversion alone, texel for texel.
     const auto converted = target(TestPlanes::w, TestPlanes::h);
-    kernels->convertPlanes(screen, converted);
+    ASSERT_TRUE(kernels->convertPlanes(screen, converted));
     const auto bytes = read(converted);
     int worst = 0;
     for (std::size_t i = 0; i < bytes.size(); ++i) worst = std::max(worst, std::abs(int(bytes[i]) - int(reference.bytes[i])));
@@ -614,10 +614,10 @@ TEST_F(KernelSetTest, TheCompositeOfPlanesDrawsWhatTheCompositeOfTheConvertedPic
       EXPECT_LE(apart * 50, a.size()) << apart << " of " << a.size();
     }
   }
-  // A set that makes no programs for frames cannot read planes: the caller converts them first.
-  EXPECT_FALSE(general->composite(compositeCases().front().u,
-                                  ScreenPlanes{luma, cb, cr, YCbCrConversion::rows(DecodedPlanes::Matrix::bt709, false)},
-                                  placeholder, target(w, h)));
+  // A set that makes no programs for frames cannot read planes, nor convert them.
+  const ScreenPlanes screen{luma, cb, cr, YCbCrConversion::rows(DecodedPlanes::Matrix::bt709, false)};
+  EXPECT_FALSE(general->composite(compositeCases().front().u, screen, placeholder, target(w, h)));
+  EXPECT_FALSE(general->convertPlanes(screen, target(TestPlanes::w, TestPlanes::h)));
 }
 
 TEST_F(KernelSetTest, RecordOffsetsMatchTheShaderLayout) {
