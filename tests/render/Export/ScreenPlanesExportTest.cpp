@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "render/Compose/FrameState.h"
 #include "render/GPU/GLRenderer.h"
 #include "tests/render/Export/ExportFixtures.h"
@@ -81,6 +83,45 @@ TEST_F(ScreenPlanesExportTest, FramesDrawnFromPlanesAreTheFramesDrawnFromTheConv
       EXPECT_LE(apart * 50, values) << apart << " of " << values;
     });
   }
+}
+
+// Many frames of a recording in planes through the whole movie path: each read into the
+// renderer's textures while the next is decoded, drawn, read back into pictures the encoder lets
+// go of, and written in order (under the address sanitizer, every hand-over of memory checked).
+TEST_F(ScreenPlanesExportTest, ALongExportFromPlanesWritesEveryFrameInOrder) {
+  constexpr double kSeconds = 6;
+  const auto movie = package.assetURL("screen.mov");
+  testing::runCommand(fmt::format("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=s={}x{}:r=30:d={} -c:v libx264 "
+                                  "-preset ultrafast -pix_fmt yuv420p -colorspace bt709 -color_range tv {} 2>&1",
+                                  kWidth, kHeight, kSeconds, testing::quoted(movie)));
+  ASSERT_TRUE(std::filesystem::exists(movie));
+  project.timeline = Timeline("screen.mov", kSeconds);
+  project.assetDurations["screen.mov"] = kSeconds;
+  const auto out = folder / "long.mp4";
+  auto written = exportMovie(out);
+  ASSERT_TRUE(written) << written.error().message();
+  const auto probed = testing::probeMovie(out);
+  ASSERT_TRUE(probed);
+  const auto* video = probed->video();
+  ASSERT_NE(video, nullptr);
+  EXPECT_EQ(video->packets, 180);
+  EXPECT_EQ(video->width, kWidth);
+  EXPECT_EQ(video->height, kHeight);
+  EXPECT_EQ(video->space, "bt709");
+  // testsrc2 moves in every frame: nearly every frame of the movie is a picture of its own, so
+  // none was lost to a picture handed out twice.
+  const std::string hashes = testing::runCommand("ffmpeg -nostdin -v error -i " + testing::quoted(out) +
+                                                 " -f framemd5 - 2>/dev/null");
+  std::set<std::string> distinct;
+  std::size_t start = 0;
+  while (start < hashes.size()) {
+    const std::size_t end = hashes.find('\n', start);
+    const std::string line = hashes.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    if (!line.empty() && line[0] != '#') distinct.insert(line.substr(line.rfind(',') + 1));
+    if (end == std::string::npos) break;
+    start = end + 1;
+  }
+  EXPECT_GE(distinct.size(), 150u);
 }
 
 }  // namespace
