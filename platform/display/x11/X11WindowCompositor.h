@@ -47,6 +47,7 @@ class X11WindowCompositor {
   struct Identity {
     std::optional<std::int32_t> processID;
     std::optional<std::string> applicationID;
+    bool isProtected = false;
   };
 
   X11WindowCompositor() = default;
@@ -64,6 +65,7 @@ class X11WindowCompositor {
   xcb_pixmap_t pixmap_ = 0;
   xcb_gcontext_t gc_ = 0;
   xcb_atom_t wmPid_ = XCB_ATOM_NONE;
+  xcb_atom_t protectedMark_ = XCB_ATOM_NONE;
   xcb_atom_t rootPicture_ = XCB_ATOM_NONE;
   std::unordered_map<xcb_window_t, Identity> identities_;
   // XRender: the composed pixmap as a picture, and the format of each visual.
