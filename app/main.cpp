@@ -1,5 +1,5 @@
-// The vexmara program. For now it runs only the design-sheet mode ("--shots <folder>"); the
-// application's windows are not built yet.
+// The vexmara program: the design-sheet mode ("--shots <folder>"), else the application, one
+// instance per session.
 
 #include <QApplication>
 #include <cstdio>
@@ -8,6 +8,9 @@
 #include <vector>
 
 #include "app/DesignSheet/DesignSheet.h"
+#include "app/Shell/AppDelegate.h"
+#include "app/Shell/SingleInstance.h"
+#include "app/Shell/VexmaraApp.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/BrokenPipe.h"
 
@@ -22,7 +25,26 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     return *vx::DesignSheet::runIfRequested(arguments);
   }
-  std::fprintf(stderr,
-               "vexmara: the application's interface is not built yet; only \"--shots <folder>\" works.\n");
-  return 2;
+
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Vexmara"));
+  QApplication::setDesktopFileName(QStringLiteral("vexmara"));
+
+  std::unique_ptr<vx::SingleInstance> instance;
+  switch (vx::SingleInstance::claim(vx::SingleInstance::defaultFolder(), arguments, instance)) {
+    case vx::SingleInstance::Role::first:
+      break;
+    case vx::SingleInstance::Role::handedOff:
+      return 0;
+    case vx::SingleInstance::Role::unreachable:
+      std::fprintf(stderr, "vexmara: another Vexmara is running but does not answer.\n");
+      return 1;
+  }
+
+  vx::VexmaraApp application(arguments);
+  instance->onArguments = [&application](std::vector<std::string> handed) {
+    application.delegate().handOff(handed);
+  };
+  application.launch();
+  return QApplication::exec();
 }
