@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/DesignSheet/DesignSheet.h"
@@ -26,6 +27,13 @@ int main(int argc, char** argv) {
     return *vx::DesignSheet::runIfRequested(arguments);
   }
 
+  // Vexmara records and shows X11 windows; Qt's own choice could be another platform.
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "xcb", 1);
+  const char* display = std::getenv("DISPLAY");
+  if (std::string_view(std::getenv("QT_QPA_PLATFORM")) == "xcb" && (display == nullptr || *display == '\0')) {
+    std::fprintf(stderr, "vexmara: there is no X display to show Vexmara on (DISPLAY is not set).\n");
+    return 1;
+  }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vexmara"));
   QApplication::setDesktopFileName(QStringLiteral("vexmara"));

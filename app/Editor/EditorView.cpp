@@ -2,6 +2,7 @@
 
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QPainter>
 #include <QVBoxLayout>
 
 #include "app/DesignSystem/GhostButtonStyle.h"
@@ -39,6 +40,15 @@ EditorView::EditorView(AppModel& model, QWidget* parent) : QWidget(parent), mode
 
 void EditorView::showName() {
   name_->setText(model_.project->has_value() ? QString::fromStdString((*model_.project)->name) : QString());
+}
+
+}  // namespace vx
+
+namespace vx {
+
+void EditorView::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), Theme::canvas);
 }
 
 }  // namespace vx

@@ -23,6 +23,9 @@ class EditorView final : public QWidget {
   QLabel* nameLabel() const { return name_; }
   StyledButton* backButton() const { return back_; }
 
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
  private:
   void showName();
 

@@ -6,20 +6,32 @@
 #include <QPushButton>
 #include <memory>
 
+#include "app/DesignSystem/Symbols.h"
+#include "app/DesignSystem/Theme.h"
+
 namespace vx {
 
 namespace {
 constexpr const char* kAnswerProperty = "alertAnswer";
+constexpr int kIconSide = 40;
 }  // namespace
 
 QMessageBox* MessageBoxAlerter::makeBox(const Alert& alert, QWidget* parent) {
   auto* box = new QMessageBox(parent);
   box->setIcon(alert.style == Alert::Style::warning ? QMessageBox::Warning : QMessageBox::Information);
+  // The interface's own symbols in place of the desktop theme's icons.
+  const QColor tint = alert.style == Alert::Style::warning ? Theme::warning : Theme::accent;
+  const QString symbol = alert.style == Alert::Style::warning ? QStringLiteral("exclamationmark.triangle.fill")
+                                                              : QStringLiteral("checkmark.circle.fill");
+  box->setIconPixmap(Symbols::icon(symbol, kIconSide, tint).pixmap(QSize(kIconSide, kIconSide), 2.0));
   box->setTextFormat(Qt::PlainText);
   box->setText(alert.title);
   box->setInformativeText(alert.message);
   // The informative label does not follow the text format everywhere; names and errors stay plain.
-  for (QLabel* label : box->findChildren<QLabel*>()) label->setTextFormat(Qt::PlainText);
+  for (QLabel* label : box->findChildren<QLabel*>()) {
+    label->setTextFormat(Qt::PlainText);
+    if (label->objectName() == QStringLiteral("qt_msgbox_label")) label->setFont(Theme::Typography::headline());
+  }
   box->setWindowTitle(QStringLiteral("Vexmara"));
   for (int i = 0; i < static_cast<int>(alert.buttons.size()); ++i) {
     const QMessageBox::ButtonRole role =

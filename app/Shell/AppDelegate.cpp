@@ -200,7 +200,10 @@ bool AppDelegate::shouldClose(QWidget* window) {
   if (!*model_.isUnsaved || !model_.project->has_value()) return true;
   QPointer<QWidget> closing(window);
   UnsavedRecordingPrompt::guardLeaving(model_, *alerter_, window, {}, [closing] {
-    if (closing) WindowCloseGuard::closeUnguarded(closing);
+    // After the close that asked has been refused: Qt ignores a close from within a close.
+    QTimer::singleShot(0, closing, [closing] {
+      if (closing) WindowCloseGuard::closeUnguarded(closing);
+    });
   });
   return false;
 }

@@ -11,6 +11,7 @@
 #include "app/Settings/SettingsWindow.h"
 #include "app/Shell/Alerter.h"
 #include "app/Shell/AppDelegate.h"
+#include "app/Shell/Appearance.h"
 #include "app/Shell/LaunchWindowHider.h"
 #include "app/Shell/MainMenuBar.h"
 #include "app/Shell/MainWindow.h"
@@ -29,6 +30,7 @@ namespace vx {
 
 VexmaraApp::VexmaraApp(std::vector<std::string> arguments)
     : mainQueue_(std::make_unique<QtMainQueue>()), settings_(std::make_unique<QSettingsStore>()) {
+  if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) Appearance::apply(*application);
   // Every window of ours is marked before it is first mapped.
   protector_ = std::make_unique<WindowProtector>();
 
