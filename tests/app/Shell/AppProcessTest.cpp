@@ -8,6 +8,7 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <cstring>
 #include <chrono>
 #include <thread>
 
@@ -202,6 +203,118 @@ TEST_F(AppProcess, ASecondLaunchHandsItsOpenToTheFirstAndEnds) {
   EXPECT_EQ(first.state(), QProcess::Running);
 }
 
+
+
+// A tray host as a desktop's notification area is one: the owner of _NET_SYSTEM_TRAY_S0, which
+// announces itself to the root window and embeds each icon that asks to dock.
+class TrayHost {
+ public:
+  TrayHost() : connection_(xcb_connect(testing::testDisplay(), nullptr)) {
+    xcb_connection_t* c = connection_;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    root_ = screen->root;
+    owner_ = xcb_generate_id(c);
+    const std::uint32_t mask[] = {XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, owner_, root_, -10, -10, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, mask);
+    selection_ = atom("_NET_SYSTEM_TRAY_S0");
+    opcode_ = atom("_NET_SYSTEM_TRAY_OPCODE");
+    const std::uint32_t horizontal = 0;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, owner_, atom("_NET_SYSTEM_TRAY_ORIENTATION"), XCB_ATOM_CARDINAL,
+                        32, 1, &horizontal);
+    xcb_set_selection_owner(c, owner_, selection_, XCB_CURRENT_TIME);
+    xcb_client_message_event_t manager{};
+    manager.response_type = XCB_CLIENT_MESSAGE;
+    manager.format = 32;
+    manager.window = root_;
+    manager.type = atom("MANAGER");
+    manager.data.data32[0] = XCB_CURRENT_TIME;
+    manager.data.data32[1] = selection_;
+    manager.data.data32[2] = owner_;
+    xcb_send_event(c, 0, root_, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&manager));
+    xcb_flush(c);
+  }
+  ~TrayHost() {
+    xcb_destroy_window(connection_, owner_);
+    if (container_) xcb_destroy_window(connection_, container_);
+    xcb_disconnect(connection_);
+  }
+
+  // The icon window of the first dock request, embedded and shown at (x, y); 0 when none came.
+  xcb_window_t embedFirstIcon(std::int16_t x, std::int16_t y) {
+    xcb_window_t icon = 0;
+    waitFor([&] {
+      while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+        if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+          const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+          // SYSTEM_TRAY_REQUEST_DOCK is opcode 0.
+          if (message->type == opcode_ && message->data.data32[1] == 0) icon = message->data.data32[2];
+        }
+        std::free(event);
+      }
+      return icon != 0;
+    });
+    if (!icon) return 0;
+    xcb_connection_t* c = connection_;
+    container_ = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, container_, root_, x, y, 22, 22, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_reparent_window(c, icon, container_, 0, 0);
+    const std::uint32_t size[] = {22, 22};
+    xcb_configure_window(c, icon, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+    xcb_map_window(c, icon);
+    xcb_map_window(c, container_);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return icon;
+  }
+
+ private:
+  xcb_atom_t atom(const char* name) {
+    XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  }
+
+  xcb_connection_t* connection_;
+  xcb_window_t root_ = 0, owner_ = 0, container_ = 0;
+  xcb_atom_t selection_ = XCB_ATOM_NONE, opcode_ = XCB_ATOM_NONE;
+};
+
+TEST_F(AppProcess, TheTrayIconDocksInATrayHostAndItsMenuQuits) {
+  TrayHost tray;
+  QProcess& app = launch({});
+  ASSERT_TRUE(waitForWindow(app, "Vexmara Recorder"));
+  const xcb_window_t icon = tray.embedFirstIcon(1800, 10);
+  ASSERT_NE(icon, 0u) << "no dock request reached the tray host";
+  const auto before = windowsOf(x, app.processId()).size();
+  // Once Qt has seen the icon mapped, a right click opens its menu.
+  std::this_thread::sleep_for(300ms);
+  x.movePointer(1811, 21);
+  x.button(3, true);
+  x.button(3, false);
+  ASSERT_TRUE(waitFor([&] { return windowsOf(x, app.processId()).size() > before; })) << "no menu opened";
+  // "Quit Vexmara" is the last item; idle with nothing open, the quit asks nothing.
+  x.key(x.keycodeOf(0xff52 /* Up */), true);
+  x.key(x.keycodeOf(0xff52), false);
+  x.key(x.keycodeOf(0xff0d /* Return */), true);
+  x.key(x.keycodeOf(0xff0d), false);
+  ASSERT_TRUE(app.waitForFinished(30000));
+  EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(app.exitCode(), 0);
+}
+
+TEST_F(AppProcess, LaunchesAtTheSameMomentEndWithOneInstance) {
+  QProcess& first = launch({});
+  QProcess& second = launch({});
+  ASSERT_TRUE(waitFor([&] {
+    return window(first, "Vexmara Recorder").has_value() || window(second, "Vexmara Recorder").has_value();
+  }));
+  QProcess& running = window(first, "Vexmara Recorder") ? first : second;
+  QProcess& handed = &running == &first ? second : first;
+  ASSERT_TRUE(handed.waitForFinished(60000));
+  EXPECT_EQ(handed.exitCode(), 0);
+  EXPECT_EQ(running.state(), QProcess::Running);
+}
 
 class AppProcessCapture : public AppProcess {
  protected:
