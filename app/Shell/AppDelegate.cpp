@@ -8,9 +8,9 @@
 #include "app/Agent/MCPHost.h"
 #include "app/Recorder/RecorderController.h"
 #include "app/Shell/Alerter.h"
+#include "app/Shell/CloseGuardInstaller.h"
 #include "app/Shell/QuitDecision.h"
 #include "app/Shell/UnsavedRecordingPrompt.h"
-#include "app/Shell/WindowCloseGuard.h"
 #include "appmodel/AppModel.h"
 
 namespace vx {
@@ -59,7 +59,7 @@ void AppDelegate::setExit(std::function<void(int)> exit) { exit_ = std::move(exi
 
 void AppDelegate::registerMainWindow(QWidget* window) {
   mainWindows_.emplace_back(window);
-  WindowCloseGuard::install(window, [this](QWidget* closing) { return shouldClose(closing); });
+  CloseGuardInstaller::install(window, model_, *alerter_);
 }
 
 std::vector<QWidget*> AppDelegate::mainWindows() const {
@@ -194,18 +194,6 @@ void AppDelegate::quitWithoutQuestions() {
   // write that never ends does not keep the process from ending.
   model_.flushPendingSave([this] { finishQuit(); });
   QTimer::singleShot(kQuietQuitLimit, this, [this] { finishQuit(); });
-}
-
-bool AppDelegate::shouldClose(QWidget* window) {
-  if (!*model_.isUnsaved || !model_.project->has_value()) return true;
-  QPointer<QWidget> closing(window);
-  UnsavedRecordingPrompt::guardLeaving(model_, *alerter_, window, {}, [closing] {
-    // After the close that asked has been refused: Qt ignores a close from within a close.
-    QTimer::singleShot(0, closing, [closing] {
-      if (closing) WindowCloseGuard::closeUnguarded(closing);
-    });
-  });
-  return false;
 }
 
 }  // namespace vx

@@ -72,7 +72,6 @@ class AppDelegate : public QObject {
   void proceedAfterQuestion();
   void finishQuit();
   void cancelQuit();
-  bool shouldClose(QWidget* window);
   QWidget* alertWindow() const;
 
   AppModel& model_;

@@ -17,11 +17,11 @@ class MainMenuBar final : public QMenuBar {
  public:
   // What the commands do beyond the model: set by the application.
   struct Actions {
-    std::function<void()> newRecording;
-    std::function<void()> openProject;
-    std::function<void()> quit;
-    std::function<void()> settings;
-    std::function<void()> mainWindow;
+    std::function<void()> newRecording{};
+    std::function<void()> openProject{};
+    std::function<void()> quit{};
+    std::function<void()> settings{};
+    std::function<void()> mainWindow{};
   };
 
   MainMenuBar(AppModel& model, Actions actions, QWidget* parent = nullptr);

@@ -22,9 +22,9 @@ class TrayIcon final : public QObject {
 
  public:
   struct Actions {
-    std::function<void()> newRecording;
-    std::function<void()> openProjects;
-    std::function<void()> quit;
+    std::function<void()> newRecording{};
+    std::function<void()> openProjects{};
+    std::function<void()> quit{};
   };
 
   TrayIcon(AppModel& model, Actions actions, QObject* parent = nullptr);
