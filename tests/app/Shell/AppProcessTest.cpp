@@ -19,6 +19,7 @@
 #include "platform/display/x11/X11Desktop.h"
 #include "platform/display/x11/X11ScreenGrabber.h"
 #include "platform/display/x11/XcbConnection.h"
+#include "support/PrivateXServer.h"
 #include "support/TestXServer.h"
 
 namespace vx {
@@ -88,7 +89,8 @@ bool waitFor(const std::function<bool()>& done) {
 class AppProcess : public ::testing::Test {
  protected:
   void SetUp() override {
-    VX_REQUIRE_TEST_DISPLAY();
+    VX_REQUIRE_XVFB();
+    ASSERT_TRUE(server.ready()) << server.error();
     ASSERT_TRUE(home.isValid());
     ::chmod(path("run").c_str(), 0700);
     fs::create_directories(path("run"));
@@ -107,7 +109,7 @@ class AppProcess : public ::testing::Test {
 
   QProcessEnvironment environment(bool allowCapture = false) const {
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert("DISPLAY", testing::testDisplay());
+    e.insert("DISPLAY", server.display());
     e.insert("QT_QPA_PLATFORM", "xcb");
     e.insert("HOME", home.path());
     e.insert("XDG_CONFIG_HOME", QString::fromStdString(path("config").string()));
@@ -151,8 +153,9 @@ class AppProcess : public ::testing::Test {
     return waitFor([&] { return window(process, title).has_value(); });
   }
 
-  testing::XServerLock lock;
-  testing::TestXClient x;
+  // A server of the tests' own: what they look for on it is only what they and the application draw.
+  testing::PrivateXServer server{1920, 1080};
+  testing::TestXClient x{server.display()};
   QTemporaryDir home;
   std::vector<std::unique_ptr<QProcess>> processes;
 };
@@ -209,7 +212,7 @@ TEST_F(AppProcess, ASecondLaunchHandsItsOpenToTheFirstAndEnds) {
 // announces itself to the root window and embeds each icon that asks to dock.
 class TrayHost {
  public:
-  TrayHost() : connection_(xcb_connect(testing::testDisplay(), nullptr)) {
+  explicit TrayHost(const char* display) : connection_(xcb_connect(display, nullptr)) {
     xcb_connection_t* c = connection_;
     const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
     root_ = screen->root;
@@ -281,7 +284,7 @@ class TrayHost {
 };
 
 TEST_F(AppProcess, TheTrayIconDocksInATrayHostAndItsMenuQuits) {
-  TrayHost tray;
+  TrayHost tray(server.display());
   QProcess& app = launch({});
   ASSERT_TRUE(waitForWindow(app, "Vexmara Recorder"));
   const xcb_window_t icon = tray.embedFirstIcon(1800, 10);
@@ -319,13 +322,13 @@ TEST_F(AppProcess, LaunchesAtTheSameMomentEndWithOneInstance) {
 class AppProcessCapture : public AppProcess {
  protected:
   void check(bool allowCapture) {
-    auto desktop = openX11Desktop(testing::testDisplay());
+    auto desktop = openX11Desktop(std::string(server.display()));
     ASSERT_TRUE(desktop);
     const auto displays = (*desktop)->displays();
     ASSERT_TRUE(displays && !displays->empty());
     const auto filter = ScreenStream::makeFilter(**desktop, CaptureTarget::display(displays->front().id), true);
     ASSERT_TRUE(filter);
-    auto grabber = makeX11ScreenGrabber(testing::testDisplay());
+    auto grabber = makeX11ScreenGrabber(std::string(server.display()));
     // Opened before any window is drawn, so that covered windows keep what was drawn into them.
     auto recording = grabber->open({.target = filter->content, .width = 480, .height = 270});
     auto plain = grabber->open({.target = GrabTarget::area(displays->front().frame), .width = 480, .height = 270});
