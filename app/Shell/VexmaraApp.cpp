@@ -25,6 +25,8 @@
 #include "platform/display/ScreenGrabber.h"
 #include "platform/display/x11/X11Desktop.h"
 #include "platform/display/x11/X11ScreenGrabber.h"
+#include "platform/secrets/SecretStore.h"
+#include "voice/Credentials/VoiceCredentials.h"
 
 namespace vx {
 
@@ -49,6 +51,10 @@ VexmaraApp::VexmaraApp(std::vector<std::string> arguments)
             std::nullopt, systemCaptureEnvironment(*desktop_, *mainQueue_, *grabber_, *memoryPressure_));
       }
     }
+  }
+  secrets_ = makeLibsecretStore();
+  if (secrets_) {
+    services.loadSpeechKey = [store = secrets_.get()] { return VoiceCredentials(*store).load(); };
   }
   model_ = std::make_unique<AppModel>(std::move(services));
   alerter_ = std::make_unique<MessageBoxAlerter>();

@@ -22,6 +22,7 @@ class QSettingsStore;
 class QtMainQueue;
 class QuitSignals;
 class ScreenGrabber;
+class SecretStore;
 class TrayIcon;
 class WindowProtector;
 
@@ -52,6 +53,8 @@ class VexmaraApp {
   std::unique_ptr<Desktop> desktop_;
   std::unique_ptr<ScreenGrabber> grabber_;
   std::unique_ptr<MemoryPressureSource> memoryPressure_;
+  // The keyring, where the speech-service key is kept.
+  std::unique_ptr<SecretStore> secrets_;
   std::unique_ptr<AppModel> model_;
   std::unique_ptr<Alerter> alerter_;
   std::unique_ptr<AppDelegate> delegate_;
