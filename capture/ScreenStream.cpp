@@ -143,7 +143,8 @@ std::expected<StreamFilter, CaptureError> ScreenStream::makeFilter(Desktop& desk
 std::expected<ScreenFilter, CaptureError> ScreenStream::makeFilter(const CaptureTarget& target,
                                                                    bool excludesOwnApp) {
   if (!environment_.desktop) return std::unexpected(CaptureError::targetUnavailable());
-  auto filter = makeFilter(*environment_.desktop, target, excludesOwnApp && WindowProtectionMark::isEnabled());
+  auto filter =
+      makeFilter(*environment_.desktop, target, excludesOwnApp && WindowProtectionMark::isEnabled());
   if (!filter) return std::unexpected(filter.error());
   filter_ = *filter;
   return ScreenFilter{filter->sourceRect, filter->scaleFactor, CaptureFrame{filter->captureFrame}};

@@ -13,7 +13,8 @@
 namespace vx {
 
 RecorderBar::RecorderBar(QWidget* parent)
-    : QWidget(parent, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus) {
+    : QWidget(parent,
+              Qt::Tool | Qt::FramelessWindowHint | Qt::WindowStaysOnTopHint | Qt::WindowDoesNotAcceptFocus) {
   setObjectName(QStringLiteral("recorderBar"));
   setWindowTitle(QStringLiteral("Vexmara Recorder"));
   setAttribute(Qt::WA_ShowWithoutActivating);
@@ -28,7 +29,8 @@ RecorderBar::RecorderBar(QWidget* parent)
   openProjects_ = new StyledButton(QStringLiteral("Open Projects"), SecondaryButtonStyle{}, this);
   openProjects_->setSymbol(QStringLiteral("film.stack"));
   layout->addWidget(openProjects_);
-  close_ = new IconButton(QStringLiteral("xmark"), QStringLiteral("Close"), false, IconButton::kDefaultSize, this);
+  close_ =
+      new IconButton(QStringLiteral("xmark"), QStringLiteral("Close"), false, IconButton::kDefaultSize, this);
   layout->addWidget(close_);
   connect(openProjects_, &QAbstractButton::clicked, this, &RecorderBar::openProjectsClicked);
   connect(close_, &QAbstractButton::clicked, this, &RecorderBar::closeClicked);

@@ -33,7 +33,8 @@ void RecorderController::showBar() {
     if (!screen) screen = QGuiApplication::primaryScreen();
     if (screen) {
       const QRect free = screen->availableGeometry();
-      bar->move(free.center().x() - bar->width() / 2, free.bottom() + 1 - RecorderBar::kBottomMargin - bar->height());
+      bar->move(free.center().x() - bar->width() / 2,
+                free.bottom() + 1 - RecorderBar::kBottomMargin - bar->height());
     }
   }
   WindowProtection::protect(bar);

@@ -21,8 +21,9 @@ QMessageBox* MessageBoxAlerter::makeBox(const Alert& alert, QWidget* parent) {
   box->setIcon(alert.style == Alert::Style::warning ? QMessageBox::Warning : QMessageBox::Information);
   // The interface's own symbols in place of the desktop theme's icons.
   const QColor tint = alert.style == Alert::Style::warning ? Theme::warning : Theme::accent;
-  const QString symbol = alert.style == Alert::Style::warning ? QStringLiteral("exclamationmark.triangle.fill")
-                                                              : QStringLiteral("checkmark.circle.fill");
+  const QString symbol = alert.style == Alert::Style::warning
+                             ? QStringLiteral("exclamationmark.triangle.fill")
+                             : QStringLiteral("checkmark.circle.fill");
   box->setIconPixmap(Symbols::icon(symbol, kIconSide, tint).pixmap(QSize(kIconSide, kIconSide), 2.0));
   box->setTextFormat(Qt::PlainText);
   box->setText(alert.title);
@@ -30,13 +31,15 @@ QMessageBox* MessageBoxAlerter::makeBox(const Alert& alert, QWidget* parent) {
   // The informative label does not follow the text format everywhere; names and errors stay plain.
   for (QLabel* label : box->findChildren<QLabel*>()) {
     label->setTextFormat(Qt::PlainText);
-    if (label->objectName() == QStringLiteral("qt_msgbox_label")) label->setFont(Theme::Typography::headline());
+    if (label->objectName() == QStringLiteral("qt_msgbox_label"))
+      label->setFont(Theme::Typography::headline());
   }
   box->setWindowTitle(QStringLiteral("Vexmara"));
   for (int i = 0; i < static_cast<int>(alert.buttons.size()); ++i) {
     const QMessageBox::ButtonRole role =
-        i == alert.destructiveButton ? QMessageBox::DestructiveRole
-                                     : (i == alert.defaultButton ? QMessageBox::AcceptRole : QMessageBox::ActionRole);
+        i == alert.destructiveButton
+            ? QMessageBox::DestructiveRole
+            : (i == alert.defaultButton ? QMessageBox::AcceptRole : QMessageBox::ActionRole);
     QPushButton* button = box->addButton(alert.buttons[static_cast<std::size_t>(i)], role);
     // The text as given: a "&" is a character, not a shortcut mark.
     button->setText(QString(alert.buttons[static_cast<std::size_t>(i)]).replace('&', QStringLiteral("&&")));

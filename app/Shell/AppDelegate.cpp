@@ -24,7 +24,10 @@ constexpr std::chrono::seconds kQuietQuitLimit{10};
 }  // namespace
 
 AppDelegate::AppDelegate(AppModel& model, QObject* parent, Alerter* alerter)
-    : QObject(parent), model_(model), alerter_(alerter), exit_([](int code) { QCoreApplication::exit(code); }) {
+    : QObject(parent),
+      model_(model),
+      alerter_(alerter),
+      exit_([](int code) { QCoreApplication::exit(code); }) {
   if (!alerter_) {
     ownAlerter_ = std::make_unique<MessageBoxAlerter>();
     alerter_ = ownAlerter_.get();

@@ -5,6 +5,8 @@
 
 namespace vx::LaunchWindowHider {
 
-constexpr bool keepsFirstWindow(bool opensProject, bool showsOnboarding) { return opensProject || showsOnboarding; }
+constexpr bool keepsFirstWindow(bool opensProject, bool showsOnboarding) {
+  return opensProject || showsOnboarding;
+}
 
 }  // namespace vx::LaunchWindowHider

@@ -23,7 +23,8 @@ MainMenuBar::MainMenuBar(AppModel& model, Actions actions, QWidget* parent)
   setNativeMenuBar(false);
   std::map<QString, QMenu*> menus;
   for (const QString& title : MenuCommands::menus()) menus[title] = addMenu(title);
-  for (const MenuCommands::Item& item : MenuCommands::items(MenuCommands::Facts::of(model_, canCheckForUpdates()))) {
+  for (const MenuCommands::Item& item :
+       MenuCommands::items(MenuCommands::Facts::of(model_, canCheckForUpdates()))) {
     QMenu* menu = menus.at(item.menu);
     if (item.command == MenuCommands::Command::separator) {
       menu->addSeparator();
@@ -36,7 +37,8 @@ MainMenuBar::MainMenuBar(AppModel& model, Actions actions, QWidget* parent)
     connect(action, &QAction::triggered, this, [this, command] { run(command); });
     byCommand_.emplace(command, action);
   }
-  for (QMenu* menu : menus | std::views::values) connect(menu, &QMenu::aboutToShow, this, [this] { refresh(); });
+  for (QMenu* menu : menus | std::views::values)
+    connect(menu, &QMenu::aboutToShow, this, [this] { refresh(); });
   const auto later = [this](const auto&) { refresh(); };
   subscriptions_.push_back(model_.project.subscribe(later));
   subscriptions_.push_back(model_.isUnsaved.subscribe(later));
@@ -52,7 +54,8 @@ QAction* MainMenuBar::action(MenuCommands::Command command) const {
 }
 
 void MainMenuBar::refresh() {
-  for (const MenuCommands::Item& item : MenuCommands::items(MenuCommands::Facts::of(model_, canCheckForUpdates()))) {
+  for (const MenuCommands::Item& item :
+       MenuCommands::items(MenuCommands::Facts::of(model_, canCheckForUpdates()))) {
     QAction* action = this->action(item.command);
     if (!action || item.command == MenuCommands::Command::separator) continue;
     action->setText(item.title);

@@ -30,8 +30,10 @@ std::vector<Item> items(const Facts& f) {
     return Item{.menu = menu, .command = Command::separator, .title = {}, .shortcut = {}, .enabled = true};
   };
   return {
-      {file, Command::newRecording, QStringLiteral("New Recording"), QKeySequence(Qt::CTRL | Qt::Key_N), true},
-      {file, Command::openProject, QStringLiteral("Open Project\u2026"), QKeySequence(Qt::CTRL | Qt::Key_O), true},
+      {file, Command::newRecording, QStringLiteral("New Recording"), QKeySequence(Qt::CTRL | Qt::Key_N),
+       true},
+      {file, Command::openProject, QStringLiteral("Open Project\u2026"), QKeySequence(Qt::CTRL | Qt::Key_O),
+       true},
       separator(file),
       {file, Command::save, f.unsaved ? QStringLiteral("Keep Recording") : QStringLiteral("Save"),
        QKeySequence(Qt::CTRL | Qt::Key_S), f.hasProject},
@@ -41,9 +43,11 @@ std::vector<Item> items(const Facts& f) {
       separator(file),
       {file, Command::quit, QStringLiteral("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), true},
       {edit, Command::undo, QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), f.canUndo},
-      {edit, Command::redo, QStringLiteral("Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z), f.canRedo},
+      {edit, Command::redo, QStringLiteral("Redo"), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z),
+       f.canRedo},
       separator(edit),
-      {edit, Command::settings, QStringLiteral("Settings\u2026"), QKeySequence(Qt::CTRL | Qt::Key_Comma), true},
+      {edit, Command::settings, QStringLiteral("Settings\u2026"), QKeySequence(Qt::CTRL | Qt::Key_Comma),
+       true},
       {view, Command::playPause, QStringLiteral("Play / Pause"), QKeySequence(Qt::Key_Space), f.hasProject},
       {window, Command::mainWindow, QStringLiteral("Main Window"), QKeySequence(Qt::CTRL | Qt::Key_0), true},
       {help, Command::contactSupport, QStringLiteral("Contact Support\u2026"), {}, true},

@@ -63,7 +63,7 @@ SingleInstance::Role SingleInstance::claim(const std::filesystem::path& folder,
   }
   if (fd >= 0) ::close(fd);
   return sendTo(socketPath, encode(arguments), QDeadlineTimer(kReachMilliseconds)) ? Role::handedOff
-                                                                                    : Role::unreachable;
+                                                                                   : Role::unreachable;
 }
 
 SingleInstance::SingleInstance(int lockFD, QString socketPath)

@@ -41,7 +41,8 @@ QString osReleaseValue(const QString& osRelease, const QString& key) {
   for (const QString& line : osRelease.split('\n')) {
     if (!line.startsWith(key + '=')) continue;
     QString value = line.mid(key.size() + 1).trimmed();
-    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') && value.back() == value.front()) {
+    if (value.size() >= 2 && (value.front() == '"' || value.front() == '\'') &&
+        value.back() == value.front()) {
       value = value.mid(1, value.size() - 2);
       value.replace(QRegularExpression(QStringLiteral(R"(\\(.))")), QStringLiteral("\\1"));
     }
@@ -79,8 +80,9 @@ Facts facts() {
 }
 
 QString contactBody(const Facts& facts) {
-  return QStringLiteral("\n\n---\nPlease keep the lines below; they save a round trip.\nVexmara ") + facts.version +
-         QStringLiteral(" (") + facts.build + QStringLiteral(")\n") + facts.system + '\n' + facts.machine;
+  return QStringLiteral("\n\n---\nPlease keep the lines below; they save a round trip.\nVexmara ") +
+         facts.version + QStringLiteral(" (") + facts.build + QStringLiteral(")\n") + facts.system + '\n' +
+         facts.machine;
 }
 
 QUrl contactURL(const QString& subject, const Facts& facts) {
@@ -90,8 +92,9 @@ QUrl contactURL(const QString& subject, const Facts& facts) {
   // Each value is percent-encoded whole, so "&", "=", "+" and line breaks reach the mail program as
   // they are.
   const auto encode = [](const QString& text) { return QString::fromLatin1(QUrl::toPercentEncoding(text)); };
-  url.setQuery(QStringLiteral("subject=") + encode(subject) + QStringLiteral("&body=") + encode(contactBody(facts)),
-               QUrl::StrictMode);
+  url.setQuery(
+      QStringLiteral("subject=") + encode(subject) + QStringLiteral("&body=") + encode(contactBody(facts)),
+      QUrl::StrictMode);
   return url.isValid() ? url : QUrl();
 }
 

@@ -36,8 +36,8 @@ void TrayIcon::refresh() {
   const QString symbol = TrayMenu::symbol(state);
   if (symbol != shownSymbol_) {
     shownSymbol_ = symbol;
-    icon_->setIcon(Symbols::icon(symbol, kIconSide, state.kind() == CaptureState::Kind::recording ? Theme::recording
-                                                                                                 : Theme::text));
+    icon_->setIcon(Symbols::icon(
+        symbol, kIconSide, state.kind() == CaptureState::Kind::recording ? Theme::recording : Theme::text));
   }
   menu_->clear();
   for (const TrayMenu::Item& item : TrayMenu::items(state, *model_.recordingDuration)) {

@@ -14,8 +14,9 @@ const Item kSeparator{QString(), Action::separator};
 std::vector<Item> items(const CaptureState& state, double recordingSeconds) {
   switch (state.kind()) {
     case CaptureState::Kind::countdown:
-      return {{QStringLiteral("Starting in ") + QString::number(state.secondsLeft()) + QStringLiteral("\u2026"),
-               Action::none}};
+      return {
+          {QStringLiteral("Starting in ") + QString::number(state.secondsLeft()) + QStringLiteral("\u2026"),
+           Action::none}};
     case CaptureState::Kind::recording:
       return {{QStringLiteral("Recording \u2014 ") + elapsed(recordingSeconds), Action::none},
               {QStringLiteral("Pause"), Action::pause},

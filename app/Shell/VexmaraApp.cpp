@@ -32,7 +32,8 @@ namespace vx {
 
 VexmaraApp::VexmaraApp(std::vector<std::string> arguments)
     : mainQueue_(std::make_unique<QtMainQueue>()), settings_(std::make_unique<QSettingsStore>()) {
-  if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance())) Appearance::apply(*application);
+  if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
+    Appearance::apply(*application);
   // Every window of ours is marked before it is first mapped.
   protector_ = std::make_unique<WindowProtector>();
 
@@ -68,12 +69,12 @@ VexmaraApp::VexmaraApp(std::vector<std::string> arguments)
     }
     return nullptr;
   });
-  tray_ = std::make_unique<TrayIcon>(*model_,
-                                     TrayIcon::Actions{
-                                         .newRecording = [] { RecorderController::shared().showBar(); },
-                                         .openProjects = [] { AppDelegate::showMainWindow(); },
-                                         .quit = [] { AppDelegate::requestQuit(); },
-                                     });
+  tray_ =
+      std::make_unique<TrayIcon>(*model_, TrayIcon::Actions{
+                                              .newRecording = [] { RecorderController::shared().showBar(); },
+                                              .openProjects = [] { AppDelegate::showMainWindow(); },
+                                              .quit = [] { AppDelegate::requestQuit(); },
+                                          });
   signals_ = std::make_unique<QuitSignals>([this] { delegate_->quitWithoutQuestions(); });
   // A logout ends the session without waiting for questions: the changes are written first.
   QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp,

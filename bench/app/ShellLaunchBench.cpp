@@ -37,8 +37,8 @@ const char* display() {
 }
 
 xcb_atom_t atom(xcb_connection_t* c, const char* name) {
-  xcb_intern_atom_reply_t* reply =
-      xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
+  xcb_intern_atom_reply_t* reply = xcb_intern_atom_reply(
+      c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr);
   const xcb_atom_t result = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
   std::free(reply);
   return result;
@@ -58,12 +58,15 @@ xcb_window_t findWindow(xcb_connection_t* c, pid_t pid, const std::string& title
     const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
     std::free(attributes);
     if (!viewable) continue;
-    auto* owner = xcb_get_property_reply(c, xcb_get_property(c, 0, w, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
-    const bool ours = owner && xcb_get_property_value_length(owner) >= 4 &&
-                      *static_cast<const std::uint32_t*>(xcb_get_property_value(owner)) == static_cast<std::uint32_t>(pid);
+    auto* owner =
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr);
+    const bool ours =
+        owner && xcb_get_property_value_length(owner) >= 4 &&
+        *static_cast<const std::uint32_t*>(xcb_get_property_value(owner)) == static_cast<std::uint32_t>(pid);
     std::free(owner);
     if (!ours) continue;
-    auto* name = xcb_get_property_reply(c, xcb_get_property(c, 0, w, nameAtom, XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
+    auto* name = xcb_get_property_reply(
+        c, xcb_get_property(c, 0, w, nameAtom, XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
     if (name && std::string(static_cast<const char*>(xcb_get_property_value(name)),
                             static_cast<std::size_t>(xcb_get_property_value_length(name))) == title) {
       found = w;
@@ -78,9 +81,11 @@ xcb_window_t findWindow(xcb_connection_t* c, pid_t pid, const std::string& title
 bool isPainted(xcb_connection_t* c, xcb_window_t window) {
   auto* geometry = xcb_get_geometry_reply(c, xcb_get_geometry(c, window), nullptr);
   if (!geometry) return false;
-  const auto x = static_cast<std::int16_t>(geometry->width / 2), y = static_cast<std::int16_t>(geometry->height / 2);
+  const auto x = static_cast<std::int16_t>(geometry->width / 2),
+             y = static_cast<std::int16_t>(geometry->height / 2);
   std::free(geometry);
-  auto* image = xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, x, y, 1, 1, ~0u), nullptr);
+  auto* image =
+      xcb_get_image_reply(c, xcb_get_image(c, XCB_IMAGE_FORMAT_Z_PIXMAP, window, x, y, 1, 1, ~0u), nullptr);
   if (!image) return false;
   const std::uint8_t* pixel = xcb_get_image_data(image);
   const bool painted = xcb_get_image_data_length(image) >= 3 && (pixel[0] | pixel[1] | pixel[2]) != 0;
@@ -98,8 +103,8 @@ struct Launch {
     ::chmod((home / "run").c_str(), 0700);
     for (char** e = environ; *e; ++e) {
       const std::string entry = *e;
-      for (const char* replaced : {"HOME=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "XDG_RUNTIME_DIR=", "DISPLAY=",
-                                   "QT_QPA_PLATFORM=", "VEXMARA_ALLOW_CAPTURE="}) {
+      for (const char* replaced : {"HOME=", "XDG_CONFIG_HOME=", "XDG_DATA_HOME=", "XDG_RUNTIME_DIR=",
+                                   "DISPLAY=", "QT_QPA_PLATFORM=", "VEXMARA_ALLOW_CAPTURE="}) {
         if (entry.starts_with(replaced)) goto skip;
       }
       environment.push_back(entry);
@@ -154,7 +159,8 @@ void BM_LaunchToRecorderBarMapped(benchmark::State& state) {
   Launch launch;
   for (auto _ : state) {
     const pid_t pid = launch.start({});
-    if (!waitUntil([&] { return findWindow(c, pid, "Vexmara Recorder") != 0; })) state.SkipWithError("no bar");
+    if (!waitUntil([&] { return findWindow(c, pid, "Vexmara Recorder") != 0; }))
+      state.SkipWithError("no bar");
     state.PauseTiming();
     Launch::stop(pid);
     state.ResumeTiming();

@@ -7,11 +7,14 @@
 
 namespace vx::WindowProtectionMark {
 
-bool isEnabled(const char* allowCapture) { return allowCapture == nullptr || std::strcmp(allowCapture, "1") != 0; }
+bool isEnabled(const char* allowCapture) {
+  return allowCapture == nullptr || std::strcmp(allowCapture, "1") != 0;
+}
 
 bool isEnabled() { return isEnabled(std::getenv(kAllowCaptureVariable)); }
 
-std::expected<void, DesktopError> mark(std::uint32_t windowID, const std::optional<std::string>& displayName) {
+std::expected<void, DesktopError> mark(std::uint32_t windowID,
+                                       const std::optional<std::string>& displayName) {
   auto connection = XcbConnection::open(displayName);
   if (!connection) return std::unexpected(connection.error());
   xcb_connection_t* c = connection->get();
@@ -20,8 +23,9 @@ std::expected<void, DesktopError> mark(std::uint32_t windowID, const std::option
   if (!atom) return std::unexpected(DesktopError::connectionLost());
   const std::uint32_t one = 1;
   // Checked, so that a window that has gone is reported rather than lost in the event queue.
-  XcbReply<xcb_generic_error_t> error(xcb_request_check(
-      c, xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, windowID, atom->atom, XCB_ATOM_CARDINAL, 32, 1, &one)));
+  XcbReply<xcb_generic_error_t> error(
+      xcb_request_check(c, xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, windowID, atom->atom,
+                                                       XCB_ATOM_CARDINAL, 32, 1, &one)));
   if (error || connection->hasFailed()) return std::unexpected(DesktopError::connectionLost());
   return {};
 }

@@ -19,10 +19,11 @@ TEST(QtMainQueue, TasksFromAnyThreadRunOnTheMainThreadInOrder) {
   bool otherThreadIsCurrent = true;
   std::thread worker([&] {
     otherThreadIsCurrent = queue.isCurrent();
-    for (int i = 0; i < 3; ++i) queue.async([&ran, &queue, i] {
-      EXPECT_TRUE(queue.isCurrent());
-      ran.push_back(i);
-    });
+    for (int i = 0; i < 3; ++i)
+      queue.async([&ran, &queue, i] {
+        EXPECT_TRUE(queue.isCurrent());
+        ran.push_back(i);
+      });
   });
   worker.join();
   EXPECT_FALSE(otherThreadIsCurrent);

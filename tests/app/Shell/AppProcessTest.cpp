@@ -8,8 +8,8 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
-#include <cstring>
 #include <chrono>
+#include <cstring>
 #include <thread>
 
 #include "capture/ScreenStream.h"
@@ -54,11 +54,12 @@ std::vector<MappedWindow> windowsOf(testing::TestXClient& x, qint64 pid) {
     XcbReply<xcb_get_property_reply_t> owner(
         xcb_get_property_reply(c, xcb_get_property(c, 0, w, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr));
     if (!owner || xcb_get_property_value_length(owner.get()) < 4 ||
-        *static_cast<const std::uint32_t*>(xcb_get_property_value(owner.get())) != static_cast<std::uint32_t>(pid)) {
+        *static_cast<const std::uint32_t*>(xcb_get_property_value(owner.get())) !=
+            static_cast<std::uint32_t>(pid)) {
       continue;
     }
-    XcbReply<xcb_get_property_reply_t> name(
-        xcb_get_property_reply(c, xcb_get_property(c, 0, w, nameAtom, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr));
+    XcbReply<xcb_get_property_reply_t> name(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, w, nameAtom, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr));
     XcbReply<xcb_get_property_reply_t> mark(
         xcb_get_property_reply(c, xcb_get_property(c, 0, w, markAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr));
     XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr));
@@ -70,7 +71,8 @@ std::vector<MappedWindow> windowsOf(testing::TestXClient& x, qint64 pid) {
     }
     found.isProtected = mark && mark->type != XCB_ATOM_NONE;
     if (geometry) {
-      found.frame = RectF{double(geometry->x), double(geometry->y), double(geometry->width), double(geometry->height)};
+      found.frame =
+          RectF{double(geometry->x), double(geometry->y), double(geometry->width), double(geometry->height)};
     }
     result.push_back(found);
   }
@@ -206,8 +208,6 @@ TEST_F(AppProcess, ASecondLaunchHandsItsOpenToTheFirstAndEnds) {
   EXPECT_EQ(first.state(), QProcess::Running);
 }
 
-
-
 // A tray host as a desktop's notification area is one: the owner of _NET_SYSTEM_TRAY_S0, which
 // announces itself to the root window and embeds each icon that asks to dock.
 class TrayHost {
@@ -218,13 +218,13 @@ class TrayHost {
     root_ = screen->root;
     owner_ = xcb_generate_id(c);
     const std::uint32_t mask[] = {XCB_EVENT_MASK_STRUCTURE_NOTIFY};
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, owner_, root_, -10, -10, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, mask);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, owner_, root_, -10, -10, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, mask);
     selection_ = atom("_NET_SYSTEM_TRAY_S0");
     opcode_ = atom("_NET_SYSTEM_TRAY_OPCODE");
     const std::uint32_t horizontal = 0;
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, owner_, atom("_NET_SYSTEM_TRAY_ORIENTATION"), XCB_ATOM_CARDINAL,
-                        32, 1, &horizontal);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, owner_, atom("_NET_SYSTEM_TRAY_ORIENTATION"),
+                        XCB_ATOM_CARDINAL, 32, 1, &horizontal);
     xcb_set_selection_owner(c, owner_, selection_, XCB_CURRENT_TIME);
     xcb_client_message_event_t manager{};
     manager.response_type = XCB_CLIENT_MESSAGE;
@@ -260,8 +260,8 @@ class TrayHost {
     if (!icon) return 0;
     xcb_connection_t* c = connection_;
     container_ = xcb_generate_id(c);
-    xcb_create_window(c, XCB_COPY_FROM_PARENT, container_, root_, x, y, 22, 22, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
-                      XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, container_, root_, x, y, 22, 22, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
     xcb_reparent_window(c, icon, container_, 0, 0);
     const std::uint32_t size[] = {22, 22};
     xcb_configure_window(c, icon, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
@@ -274,7 +274,8 @@ class TrayHost {
  private:
   xcb_atom_t atom(const char* name) {
     XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-        connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
+        connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+        nullptr));
     return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
   }
 
@@ -326,12 +327,14 @@ class AppProcessCapture : public AppProcess {
     ASSERT_TRUE(desktop);
     const auto displays = (*desktop)->displays();
     ASSERT_TRUE(displays && !displays->empty());
-    const auto filter = ScreenStream::makeFilter(**desktop, CaptureTarget::display(displays->front().id), true);
+    const auto filter =
+        ScreenStream::makeFilter(**desktop, CaptureTarget::display(displays->front().id), true);
     ASSERT_TRUE(filter);
     auto grabber = makeX11ScreenGrabber(std::string(server.display()));
     // Opened before any window is drawn, so that covered windows keep what was drawn into them.
     auto recording = grabber->open({.target = filter->content, .width = 480, .height = 270});
-    auto plain = grabber->open({.target = GrabTarget::area(displays->front().frame), .width = 480, .height = 270});
+    auto plain =
+        grabber->open({.target = GrabTarget::area(displays->front().frame), .width = 480, .height = 270});
     ASSERT_TRUE(recording && plain);
 
     const std::uint32_t white = 0xffffff;
@@ -353,7 +356,8 @@ class AppProcessCapture : public AppProcess {
     const auto centre = [&](FrameGrabber& g, std::optional<std::array<std::uint8_t, 4>>& last) {
       auto frame = g.grab();
       if (frame && frame->status == FrameStatus::complete) {
-        const std::uint8_t* p = frame->image->bytes.data() + static_cast<std::size_t>(cy) * frame->image->bytesPerRow + cx * 4;
+        const std::uint8_t* p =
+            frame->image->bytes.data() + static_cast<std::size_t>(cy) * frame->image->bytesPerRow + cx * 4;
         last = std::array<std::uint8_t, 4>{p[0], p[1], p[2], p[3]};
       }
       return last;

@@ -138,7 +138,8 @@ TEST_F(ShellFlows, TheUnsavedPromptWithoutARecordingRunsOnAtOnce) {
   makeModel();
   model->isUnsaved.set(true);
   int then = 0, cancelled = 0;
-  UnsavedRecordingPrompt::guardLeaving(*model, alerter, nullptr, [&] { ++cancelled; }, [&] { ++then; });
+  UnsavedRecordingPrompt::guardLeaving(
+      *model, alerter, nullptr, [&] { ++cancelled; }, [&] { ++then; });
   EXPECT_EQ(then, 1);
   EXPECT_EQ(cancelled, 0);
   EXPECT_TRUE(alerter.shown.empty());
@@ -147,7 +148,8 @@ TEST_F(ShellFlows, TheUnsavedPromptWithoutARecordingRunsOnAtOnce) {
 TEST_F(ShellFlows, EscapeInThePromptRunsOnlyTheCancelAction) {
   openUnsaved();
   int then = 0, cancelled = 0;
-  UnsavedRecordingPrompt::guardLeaving(*model, alerter, nullptr, [&] { ++cancelled; }, [&] { ++then; });
+  UnsavedRecordingPrompt::guardLeaving(
+      *model, alerter, nullptr, [&] { ++cancelled; }, [&] { ++then; });
   EXPECT_EQ(alerter.shown.size(), 1u);
   EXPECT_EQ(then, 0);
   EXPECT_EQ(cancelled, 1);

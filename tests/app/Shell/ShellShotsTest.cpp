@@ -11,11 +11,11 @@
 #include <QPushButton>
 
 #include "app/DesignSystem/StyledButton.h"
+#include "app/DesignSystem/Theme.h"
 #include "app/Editor/EditorView.h"
 #include "app/Recorder/RecorderBar.h"
 #include "app/Shell/Alerter.h"
 #include "app/Shell/Appearance.h"
-#include "app/DesignSystem/Theme.h"
 #include "app/Shell/ModelAlerts.h"
 #include "app/Shell/QuitDecision.h"
 #include "app/Shell/UnsavedRecordingPrompt.h"
@@ -49,8 +49,8 @@ QStringList buttonTexts(QMessageBox& box) {
 }
 
 TEST(ShellShots, TheUnsavedPromptShowsTheNameAsPlainText) {
-  std::unique_ptr<QMessageBox> box(
-      MessageBoxAlerter::makeBox(UnsavedRecordingPrompt::alert("Privacy walkthrough <i>draft</i> & notes"), nullptr));
+  std::unique_ptr<QMessageBox> box(MessageBoxAlerter::makeBox(
+      UnsavedRecordingPrompt::alert("Privacy walkthrough <i>draft</i> & notes"), nullptr));
   EXPECT_EQ(box->textFormat(), Qt::PlainText);
   for (QLabel* label : box->findChildren<QLabel*>()) EXPECT_EQ(label->textFormat(), Qt::PlainText);
   EXPECT_EQ(box->text(), QString::fromUtf8("Keep \u201cPrivacy walkthrough <i>draft</i> & notes\u201d?"));
@@ -67,11 +67,12 @@ TEST(ShellShots, TheQuitAndErrorAlerts) {
   shoot(*quit, "quit-alert");
 
   std::unique_ptr<QMessageBox> unwritten(MessageBoxAlerter::makeBox(
-      QuitDecision::unwrittenChanges("Couldn't write \u201cPrivacy walkthrough\u201d: the disk is full."), nullptr));
+      QuitDecision::unwrittenChanges("Couldn't write \u201cPrivacy walkthrough\u201d: the disk is full."),
+      nullptr));
   shoot(*unwritten, "quit-unwritten-changes-alert");
 
-  std::unique_ptr<QMessageBox> error(
-      MessageBoxAlerter::makeBox(ModelAlerts::errorAlert("The project file is damaged: <unexpected end>."), nullptr));
+  std::unique_ptr<QMessageBox> error(MessageBoxAlerter::makeBox(
+      ModelAlerts::errorAlert("The project file is damaged: <unexpected end>."), nullptr));
   EXPECT_EQ(error->informativeText(), "The project file is damaged: <unexpected end>.");
   EXPECT_EQ(buttonTexts(*error), QStringList{"OK"});
   shoot(*error, "error-alert");

@@ -32,12 +32,9 @@ TEST(QuitDecisionTable, QuestionTextsFollowTheCaptureStateAndTheExport) {
   const QString unfinished = "The video file won't be finished.";
   const QString lost = "What has been recorded so far won't be kept.";
   const std::vector<Case> cases = {
-      {Kind::idle, false, std::nullopt, {}},
-      {Kind::countdown, false, recording, lost},
-      {Kind::recording, false, recording, lost},
-      {Kind::paused, false, recording, lost},
-      {Kind::finishing, false, recording, lost},
-      {Kind::idle, true, exporting, unfinished},
+      {Kind::idle, false, std::nullopt, {}},          {Kind::countdown, false, recording, lost},
+      {Kind::recording, false, recording, lost},      {Kind::paused, false, recording, lost},
+      {Kind::finishing, false, recording, lost},      {Kind::idle, true, exporting, unfinished},
       {Kind::recording, true, recording, unfinished},
   };
   for (const Case& c : cases) {
@@ -68,7 +65,8 @@ TEST(QuitDecisionTable, StepsAfterTheQuestionFollowDirtyUnsavedAndProject) {
       {false, true, false, {true, S::quit}},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(QuitDecision::plan({.dirty = c.dirty, .unsaved = c.unsaved, .hasProject = c.hasProject}), c.plan)
+    EXPECT_EQ(QuitDecision::plan({.dirty = c.dirty, .unsaved = c.unsaved, .hasProject = c.hasProject}),
+              c.plan)
         << c.dirty << c.unsaved << c.hasProject;
   }
   EXPECT_TRUE(QuitDecision::quitsAfterFlush(false));
@@ -155,16 +153,21 @@ TEST(MenuCommandsTable, TheSpaceBarIsLeftToTextFields) {
 TEST(TrayMenuTable, ItemsAndSymbolFollowTheCaptureState) {
   using A = TrayMenu::Action;
   using Items = std::vector<TrayMenu::Item>;
-  EXPECT_EQ(TrayMenu::items(CaptureState::countdown(3), 0), (Items{{QString::fromUtf8("Starting in 3\u2026"), A::none}}));
+  EXPECT_EQ(TrayMenu::items(CaptureState::countdown(3), 0),
+            (Items{{QString::fromUtf8("Starting in 3\u2026"), A::none}}));
   EXPECT_EQ(TrayMenu::items(CaptureState::recording(), 75),
             (Items{{QString::fromUtf8("Recording \u2014 1:15"), A::none},
                    {"Pause", A::pause},
                    {"Stop", A::stop},
                    {"", A::separator},
                    {"Discard", A::discard}}));
-  EXPECT_EQ(TrayMenu::items(CaptureState::paused(), 3725),
-            (Items{{QString::fromUtf8("Paused \u2014 1:02:05"), A::none}, {"Resume", A::resume}, {"Stop", A::stop}}));
-  const Items idle{{"New Recording", A::newRecording}, {"Open Projects", A::openProjects}, {"", A::separator},
+  EXPECT_EQ(
+      TrayMenu::items(CaptureState::paused(), 3725),
+      (Items{
+          {QString::fromUtf8("Paused \u2014 1:02:05"), A::none}, {"Resume", A::resume}, {"Stop", A::stop}}));
+  const Items idle{{"New Recording", A::newRecording},
+                   {"Open Projects", A::openProjects},
+                   {"", A::separator},
                    {"Quit Vexmara", A::quit}};
   EXPECT_EQ(TrayMenu::items(CaptureState::idle(), 9), idle);
   EXPECT_EQ(TrayMenu::items(CaptureState::finishing(), 9), idle);
@@ -185,8 +188,8 @@ TEST(WindowProtectionTable, OnlyExactlyOneSwitchesItOff) {
 }
 
 TEST(SupportTable, TheMailCarriesTheSubjectAndTheFactsIntact) {
-  const Support::Facts facts{.version = "0.1.0", .build = "7", .system = "Debian GNU/Linux 12 (bookworm)",
-                             .machine = "ThinkPad X1"};
+  const Support::Facts facts{
+      .version = "0.1.0", .build = "7", .system = "Debian GNU/Linux 12 (bookworm)", .machine = "ThinkPad X1"};
   EXPECT_EQ(Support::contactBody(facts),
             "\n\n---\nPlease keep the lines below; they save a round trip.\nVexmara 0.1.0 (7)\n"
             "Debian GNU/Linux 12 (bookworm)\nThinkPad X1");
@@ -204,8 +207,9 @@ TEST(SupportTable, TheMailCarriesTheSubjectAndTheFactsIntact) {
   EXPECT_TRUE(Support::contactBody(unknown).contains("Vexmara ? (?)\n"));
   EXPECT_TRUE(Support::contactBody(unknown).endsWith("\ncomputer"));
 
-  EXPECT_EQ(Support::systemLine("NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n"),
-            "Debian GNU/Linux 12 (bookworm)");
+  EXPECT_EQ(
+      Support::systemLine("NAME=\"Debian GNU/Linux\"\nPRETTY_NAME=\"Debian GNU/Linux 12 (bookworm)\"\n"),
+      "Debian GNU/Linux 12 (bookworm)");
   EXPECT_EQ(Support::systemLine("NAME=Fedora\nVERSION_ID=40\n"), "Fedora 40");
   EXPECT_EQ(Support::systemLine(""), "Linux");
   EXPECT_EQ(Support::machineName("ThinkPad X1 Carbon\n"), "ThinkPad X1 Carbon");
