@@ -52,4 +52,10 @@ void RecorderController::applyLaunchPick() {
 
 QWidget* RecorderController::barPanel() const { return barPanel_.data(); }
 
+void RecorderController::releaseBar() {
+  if (!barPanel_) return;
+  delete barPanel_.data();
+  emit barPanelChanged();
+}
+
 }  // namespace vx

@@ -82,7 +82,7 @@ VexmaraApp::VexmaraApp(std::vector<std::string> arguments)
 }
 
 VexmaraApp::~VexmaraApp() {
-  RecorderController::shared().hideBar();
+  RecorderController::shared().releaseBar();
   RecorderController::shared().setModel(nullptr);
   settingsWindow_.reset();
   mainWindows_.clear();

@@ -27,7 +27,7 @@ class ShellWindows : public testing::AppModelFixture {
  protected:
   testing::ScriptedAlerter alerter;
   void TearDown() override {
-    RecorderController::shared().hideBar();
+    RecorderController::shared().releaseBar();
     windows.clear();
     delegate.reset();
   }
