@@ -13,6 +13,7 @@
 #include "platform/dispatch/SerialQueue.h"
 #include "platform/display/Desktop.h"
 #include "platform/display/GrabStream.h"
+#include "platform/display/WindowProtectionMark.h"
 
 namespace vx {
 namespace {
@@ -89,10 +90,8 @@ ScreenStream::~ScreenStream() {
 
 std::expected<StreamFilter, CaptureError> ScreenStream::makeFilter(Desktop& desktop,
                                                                    const CaptureTarget& target,
-                                                                   bool excludesOwnApp,
-                                                                   std::int32_t ownProcessID) {
-  WindowFilter withoutOwn;
-  if (excludesOwnApp) withoutOwn.excludedProcesses.push_back(ownProcessID);
+                                                                   bool excludesOwnApp) {
+  const WindowFilter withoutOwn{.excludesProtected = excludesOwnApp};
 
   const auto displays = desktop.displays();
   if (!displays) return std::unexpected(CaptureError::targetUnavailable());
@@ -145,7 +144,7 @@ std::expected<ScreenFilter, CaptureError> ScreenStream::makeFilter(const Capture
                                                                    bool excludesOwnApp) {
   if (!environment_.desktop) return std::unexpected(CaptureError::targetUnavailable());
   auto filter =
-      makeFilter(*environment_.desktop, target, excludesOwnApp, static_cast<std::int32_t>(::getpid()));
+      makeFilter(*environment_.desktop, target, excludesOwnApp && WindowProtectionMark::isEnabled());
   if (!filter) return std::unexpected(filter.error());
   filter_ = *filter;
   return ScreenFilter{filter->sourceRect, filter->scaleFactor, CaptureFrame{filter->captureFrame}};

@@ -109,11 +109,12 @@ class ScreenStream final : public ScreenStreamPart {
   // What `target` grabs on `desktop`. A display (or a region's display) that is not there, a window
   // that is not listed, an application without windows, or a desktop without displays fails with
   // targetUnavailable; a desktop that cannot be asked passes that failure on as targetUnavailable
-  // too. With `excludesOwnApp` the windows of process `ownProcessID` are left out of display and
-  // region grabs.
+  // too. With `excludesOwnApp` the windows that carry our own-window mark (WindowProtectionMark.h)
+  // are left out of display and region grabs.
   static std::expected<StreamFilter, CaptureError> makeFilter(Desktop& desktop, const CaptureTarget& target,
-                                                              bool excludesOwnApp, std::int32_t ownProcessID);
-  // The same on the environment's desktop, for this process; the filter is kept for startStream().
+                                                              bool excludesOwnApp);
+  // The same on the environment's desktop, leaving our windows in when VEXMARA_ALLOW_CAPTURE is "1";
+  // the filter is kept for startStream().
   std::expected<ScreenFilter, CaptureError> makeFilter(const CaptureTarget& target, bool excludesOwnApp) override;
   // Opens the kept filter into `writer`.
   std::expected<void, CaptureError> startStream(const ScreenStreamSettings& settings,

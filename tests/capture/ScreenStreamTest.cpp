@@ -38,16 +38,16 @@ class ScreenStreamFilterTest : public ::testing::Test {
 };
 
 TEST_F(ScreenStreamFilterTest, DisplaysAndRegionsGrabTheirAreaWithTheDisplaysOrigin) {
-  const auto display = ScreenStream::makeFilter(desktop_, CaptureTarget::display(71), true, ownPID);
+  const auto display = ScreenStream::makeFilter(desktop_, CaptureTarget::display(71), true);
   ASSERT_TRUE(display);
   EXPECT_EQ(*display,
-            (StreamFilter{.content = GrabTarget::area({1920, 0, 1280, 1024}, {.excludedProcesses = {ownPID}}),
+            (StreamFilter{.content = GrabTarget::area({1920, 0, 1280, 1024}, {.excludesProtected = true}),
                           .sourceRect = {0, 0, 1280, 1024},
                           .scaleFactor = 1,
                           .captureFrame = {1920, 0, 1280, 1024}}));
 
   const auto region =
-      ScreenStream::makeFilter(desktop_, CaptureTarget::region(71, {10, 20, 300, 200}), false, ownPID);
+      ScreenStream::makeFilter(desktop_, CaptureTarget::region(71, {10, 20, 300, 200}), false);
   ASSERT_TRUE(region);
   EXPECT_EQ(*region, (StreamFilter{.content = GrabTarget::area({1930, 20, 300, 200}),
                                    .sourceRect = {10, 20, 300, 200},
@@ -56,7 +56,7 @@ TEST_F(ScreenStreamFilterTest, DisplaysAndRegionsGrabTheirAreaWithTheDisplaysOri
 }
 
 TEST_F(ScreenStreamFilterTest, WindowsAndApplicationsGrabTheWindowOrTheFirstDisplayWithOnlyTheApplication) {
-  const auto window = ScreenStream::makeFilter(desktop_, CaptureTarget::window(9001), true, ownPID);
+  const auto window = ScreenStream::makeFilter(desktop_, CaptureTarget::window(9001), true);
   ASSERT_TRUE(window);
   EXPECT_EQ(*window, (StreamFilter{.content = GrabTarget::window(9001),
                                    .sourceRect = {100, 50, 800, 600},
@@ -64,7 +64,7 @@ TEST_F(ScreenStreamFilterTest, WindowsAndApplicationsGrabTheWindowOrTheFirstDisp
                                    .captureFrame = {100, 50, 800, 600}}));
 
   const auto application =
-      ScreenStream::makeFilter(desktop_, CaptureTarget::application("Editor"), true, ownPID);
+      ScreenStream::makeFilter(desktop_, CaptureTarget::application("Editor"), true);
   ASSERT_TRUE(application);
   EXPECT_EQ(*application,
             (StreamFilter{.content = GrabTarget::area({0, 0, 1920, 1080}, {.onlyApplication = "Editor"}),
@@ -79,15 +79,15 @@ TEST_F(ScreenStreamFilterTest, TargetsThatAreNotThereAreUnavailable) {
                                               CaptureTarget::region(99, {0, 0, 10, 10}),
                                               CaptureTarget::window(1), CaptureTarget::application("Nobody")};
   for (const CaptureTarget& target : missing) {
-    const auto filter = ScreenStream::makeFilter(desktop_, target, true, ownPID);
+    const auto filter = ScreenStream::makeFilter(desktop_, target, true);
     ASSERT_FALSE(filter);
     EXPECT_EQ(filter.error(), CaptureError::targetUnavailable());
   }
   desktop_.setDisplays({});
-  EXPECT_EQ(ScreenStream::makeFilter(desktop_, CaptureTarget::application("Editor"), true, ownPID).error(),
+  EXPECT_EQ(ScreenStream::makeFilter(desktop_, CaptureTarget::application("Editor"), true).error(),
             CaptureError::targetUnavailable());
   desktop_.failListings(DesktopError::connectionLost());
-  EXPECT_EQ(ScreenStream::makeFilter(desktop_, CaptureTarget::display(70), true, ownPID).error(),
+  EXPECT_EQ(ScreenStream::makeFilter(desktop_, CaptureTarget::display(70), true).error(),
             CaptureError::targetUnavailable());
 }
 

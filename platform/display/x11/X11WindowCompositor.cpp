@@ -75,6 +75,7 @@ std::expected<X11WindowCompositor, GrabError> X11WindowCompositor::make(xcb_conn
                 values);
   result.loadRender(rootVisual);
   result.wmPid_ = internAtom(connection, "_NET_WM_PID");
+  result.protectedMark_ = internAtom(connection, "_VEXMARA_PROTECTED");
   result.rootPicture_ = internAtom(connection, "_XROOTPMAP_ID");
   XcbReply<xcb_get_geometry_reply_t> screen(
       xcb_get_geometry_reply(connection, xcb_get_geometry(connection, root), nullptr));
@@ -96,6 +97,7 @@ X11WindowCompositor::X11WindowCompositor(X11WindowCompositor&& other) noexcept
       pixmap_(std::exchange(other.pixmap_, 0)),
       gc_(std::exchange(other.gc_, 0)),
       wmPid_(other.wmPid_),
+      protectedMark_(other.protectedMark_),
       rootPicture_(other.rootPicture_),
       screenWidth_(other.screenWidth_),
       screenHeight_(other.screenHeight_),
@@ -150,9 +152,12 @@ X11WindowCompositor::Identity X11WindowCompositor::identify(xcb_window_t window,
   xcb_connection_t* c = connection_;
   auto pidCookie = xcb_get_property(c, 0, window, wmPid_, XCB_ATOM_CARDINAL, 0, 1);
   auto classCookie = xcb_get_property(c, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256);
+  auto markCookie = xcb_get_property(c, 0, window, protectedMark_, XCB_ATOM_CARDINAL, 0, 1);
   XcbReply<xcb_get_property_reply_t> pid(xcb_get_property_reply(c, pidCookie, nullptr));
   XcbReply<xcb_get_property_reply_t> wmClass(xcb_get_property_reply(c, classCookie, nullptr));
+  XcbReply<xcb_get_property_reply_t> mark(xcb_get_property_reply(c, markCookie, nullptr));
   Identity identity;
+  identity.isProtected = mark && mark->type != XCB_ATOM_NONE;
   if (pid && pid->format == 32 && xcb_get_property_value_length(pid.get()) >= 4) {
     identity.processID = *static_cast<const std::int32_t*>(xcb_get_property_value(pid.get()));
   }
@@ -161,20 +166,21 @@ X11WindowCompositor::Identity X11WindowCompositor::identify(xcb_window_t window,
         {static_cast<const char*>(xcb_get_property_value(wmClass.get())),
          static_cast<std::size_t>(xcb_get_property_value_length(wmClass.get()))});
   }
-  if (identity.processID || identity.applicationID || depth <= 1) return identity;
+  if (identity.processID || identity.applicationID || identity.isProtected || depth <= 1) return identity;
 
   XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
   if (!tree) return identity;
   const xcb_window_t* children = xcb_query_tree_children(tree.get());
   for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
     Identity inner = identify(children[i], depth - 1);
-    if (inner.processID || inner.applicationID) return inner;
+    if (inner.processID || inner.applicationID || inner.isProtected) return inner;
   }
   return identity;
 }
 
 bool X11WindowCompositor::shows(const Identity& identity) const {
   if (filter_.onlyApplication) return identity.applicationID == filter_.onlyApplication;
+  if (filter_.excludesProtected && identity.isProtected) return false;
   return !identity.processID ||
          std::ranges::find(filter_.excludedProcesses, *identity.processID) == filter_.excludedProcesses.end();
 }

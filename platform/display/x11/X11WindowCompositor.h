@@ -49,6 +49,7 @@ class X11WindowCompositor {
   struct Identity {
     std::optional<std::int32_t> processID;
     std::optional<std::string> applicationID;
+    bool isProtected = false;
   };
 
   X11WindowCompositor() = default;
@@ -70,6 +71,7 @@ class X11WindowCompositor {
   xcb_pixmap_t pixmap_ = 0;
   xcb_gcontext_t gc_ = 0;
   xcb_atom_t wmPid_ = XCB_ATOM_NONE;
+  xcb_atom_t protectedMark_ = XCB_ATOM_NONE;
   xcb_atom_t rootPicture_ = XCB_ATOM_NONE;
   std::int32_t screenWidth_ = 0;
   std::int32_t screenHeight_ = 0;
