@@ -144,7 +144,10 @@ QWidget* SettingsWindow::makeVoice() {
   return new Panel(content, qtText(SettingsState::kVoiceTitle));
 }
 
-QWidget* SettingsWindow::makeAgents() { return new MCPPanel; }
+QWidget* SettingsWindow::makeAgents() {
+  agents_ = new MCPPanel;
+  return agents_;
+}
 
 void SettingsWindow::syncKey() {
   keyCaption_->setText(qtText(SettingsState::keyCaption(model_.elevenLabsKey.get())));

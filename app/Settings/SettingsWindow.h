@@ -16,6 +16,7 @@ class QStackedWidget;
 namespace vx {
 
 class AppModel;
+class MCPPanel;
 class SecretStore;
 class SettingsTabBar;
 class StyledButton;
@@ -47,6 +48,7 @@ class SettingsWindow : public QWidget {
   StyledButton* removeButton() const { return remove_; }
   // The line under the buttons; hidden while there is nothing to say.
   QLabel* validationLabel() const { return validation_; }
+  MCPPanel* agentPanel() const { return agents_; }
   const std::optional<SettingsState::ValidationLine>& validation() const { return validationLine_; }
 
   // The gestures.
@@ -76,6 +78,7 @@ class SettingsWindow : public QWidget {
   StyledButton* save_ = nullptr;
   StyledButton* remove_ = nullptr;
   QLabel* validation_ = nullptr;
+  MCPPanel* agents_ = nullptr;
   Subscription keySubscription_;
 };
 
