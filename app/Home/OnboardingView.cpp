@@ -76,10 +76,7 @@ class OnboardingView::Row : public QWidget {
     row->addLayout(texts, 1);
     button = new StyledButton({}, SecondaryButtonStyle{}, this);
     row->addWidget(button, 0, Qt::AlignVCenter);
-    setAutoFillBackground(true);
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, Theme::surface);
-    setPalette(palette);
+    // The card behind paints the rows' surface, so that its rounded corners stay whole.
   }
 
   void show(const PermissionRows::OnboardingRow& state) {
@@ -154,8 +151,9 @@ OnboardingView::OnboardingView(AppModel& model, QWidget* parent) : QWidget(paren
   auto* footer = new QHBoxLayout;
   auto* privacy = plainLabel(qtText(PermissionRows::kPrivacyNote), Theme::systemFont(kNotePoints, QFont::Normal),
                              Theme::textTertiary);
-  privacy->setWordWrap(true);
-  footer->addWidget(privacy, 1);
+  // One line: the sheet's fixed width has room for it beside the two buttons.
+  footer->addWidget(privacy);
+  footer->addStretch(1);
   quit_ = new StyledButton(qtText(PermissionRows::kQuit), GhostButtonStyle{}, this);
   connect(quit_, &QAbstractButton::clicked, this, [this] {
     if (actions_.quit) actions_.quit();
@@ -175,6 +173,12 @@ OnboardingView::OnboardingView(AppModel& model, QWidget* parent) : QWidget(paren
   poller_ = new PermissionPoller([this] { model_.refreshPermissions(); }, this);
   subscription_ = model_.permissionStatus.subscribe([this](const auto&) { sync(); });
   sync();
+}
+
+QSize OnboardingView::sizeHint() const {
+  // Wrapped lines make the plain size hint too tall; the sheet is exactly as high as its content
+  // needs at its width.
+  return {kWidth, layout()->heightForWidth(kWidth)};
 }
 
 void OnboardingView::setActions(Actions actions) {

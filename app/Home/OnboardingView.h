@@ -57,6 +57,8 @@ class OnboardingView : public QWidget {
   QWidget* relaunchNote() const { return note_; }
   PermissionPoller* poller() const { return poller_; }
 
+  QSize sizeHint() const override;
+
   // The gestures.
   void pressRow(Permission permission);
   void pressPrimary();

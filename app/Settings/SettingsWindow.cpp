@@ -38,6 +38,21 @@ QWidget* tabPage(QWidget* content) {
   return page;
 }
 
+// The rounded-border text field in the theme's colours.
+QString fieldStyle() {
+  const auto rgba = [](const QColor& c) {
+    return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
+  };
+  return QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: %4px; "
+                        "padding: %5px %6px; selection-background-color: %7; }"
+                        "QLineEdit:focus { border-color: %8; }")
+      .arg(rgba(Theme::surfaceRaised), rgba(Theme::text), rgba(Theme::strokeStrong))
+      .arg(SettingsWindow::kFieldRadius)
+      .arg(SettingsWindow::kFieldVerticalPadding)
+      .arg(SettingsWindow::kFieldHorizontalPadding)
+      .arg(rgba(Theme::accentSoft), rgba(Theme::accent));
+}
+
 QColor toneColor(SettingsState::Tone tone) {
   return tone == SettingsState::Tone::warning ? Theme::warning : Theme::success;
 }
@@ -118,11 +133,9 @@ QWidget* SettingsWindow::makeVoice() {
   keyField_->setFont(Theme::Typography::body());
   // Nothing typed here is offered to input methods' learning or to the clipboard's history.
   keyField_->setInputMethodHints(Qt::ImhSensitiveData | Qt::ImhNoPredictiveText | Qt::ImhHiddenText);
+  keyField_->setStyleSheet(fieldStyle());
   QPalette palette = keyField_->palette();
-  palette.setColor(QPalette::Base, Theme::surfaceRaised);
-  palette.setColor(QPalette::Text, Theme::text);
   palette.setColor(QPalette::PlaceholderText, Theme::textTertiary);
-  palette.setColor(QPalette::Highlight, Theme::accentSoft);
   keyField_->setPalette(palette);
   connect(keyField_, &QLineEdit::textChanged, this, [this] { syncKey(); });
   connect(keyField_, &QLineEdit::returnPressed, this, [this] { saveKey(); });

@@ -37,6 +37,9 @@ class SettingsWindow : public QWidget {
   static constexpr int kPanelSpacing = 8;
   static constexpr double kCaptionPoints = 11;
   static constexpr double kValidationPoints = 10;
+  static constexpr int kFieldRadius = 6;
+  static constexpr int kFieldVerticalPadding = 5;
+  static constexpr int kFieldHorizontalPadding = 8;
 
   SettingsTabBar* tabBar() const { return tabs_; }
   void showTab(int index);

@@ -11,6 +11,7 @@
 #include "app/Home/DateText.h"
 #include "app/Home/HomeState.h"
 #include "app/Home/RecentProject.h"
+#include "support/ScopedTimeZone.h"
 
 namespace vx::HomeStateTests {
 
@@ -78,8 +79,7 @@ TEST_F(LibraryFolders, MissingFoldersListNothing) {
 }
 
 TEST(HomeState, CardsShowTheNameTheDateAndTheBadgeOnlyForUnsavedRecordings) {
-  setenv("TZ", "UTC", 1);
-  tzset();
+  const testing::ScopedTimeZone utc("UTC");
   const Date morning = Date(std::chrono::sys_days{std::chrono::year{2026} / 12 / 17}.time_since_epoch() +
                             std::chrono::hours(9) + std::chrono::minutes(5));
   const RecentProject kept{"/p/Launch.recproj", "Launch", morning, false};

@@ -9,6 +9,7 @@
 #include <limits>
 
 #include "app/Home/RecoveryBannerState.h"
+#include "support/ScopedTimeZone.h"
 
 namespace vx::RecoveryBannerStateTests {
 
@@ -24,8 +25,7 @@ RecoveryStore::Recoverable recording(double seconds, Date started) {
 }
 
 TEST(RecoveryBannerState, EachCardTellsHowLongAndWhenTheRecordingWasMade) {
-  setenv("TZ", "UTC", 1);
-  tzset();
+  const testing::ScopedTimeZone utc("UTC");
   const Date started = Date(std::chrono::sys_days{std::chrono::year{2026} / 3 / 2}.time_since_epoch() +
                             std::chrono::hours(14) + std::chrono::minutes(30));
   const std::vector<RecoveryStore::Recoverable> found = {
