@@ -21,6 +21,7 @@
 #include "app/Recorder/RecorderController.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/FileViewer.h"
+#include "appmodel/PathContainment.h"
 #include "appmodel/ProjectShelf.h"
 
 namespace vx {
@@ -197,9 +198,17 @@ void HomeView::share(const RecentProject& project) {
                                                   : askForShareFile(this, name, model_.projectsFolder());
   if (!destination) return;
   setBusy(project.url, true);
-  // The archive is written on a worker; the card stays busy until it is done. Its outcome reaches
-  // the model (the error alert) even when this screen has gone meanwhile.
   QPointer<HomeView> screen(this);
+  // The open project's package is archived by the model, in turn with its saves and after its
+  // pending changes are written, so that the archive never holds a document half written.
+  if (model_.package.get() && PathContainment::isInside(model_.package->value().url, project.url)) {
+    model_.shareProject(*destination, [screen, url = project.url] {
+      if (screen) screen->setBusy(url, false);
+    });
+    return;
+  }
+  // Any other package is archived on a worker; the card stays busy until it is done. The outcome
+  // reaches the model (the error alert) even when this screen has gone meanwhile.
   QThreadPool::globalInstance()->start([package = ProjectPackage{project.url}, destination = *destination,
                                         reveal = revealer(), toMain = model_.mainHandoff(), &model = model_,
                                         screen] {

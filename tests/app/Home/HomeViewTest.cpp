@@ -178,6 +178,29 @@ TEST_F(HomeScreen, ShareWritesTheZipOnAWorkerWhileTheCardIsBusy) {
   EXPECT_EQ(revealed, std::vector<fs::path>{*shareTo});
 }
 
+TEST_F(HomeScreen, SharingTheOpenProjectWritesItsPendingChangesFirst) {
+  AppModelServices s = services();
+  s.recording.revealInFiles = [this](const fs::path& file) {
+    std::lock_guard lock(revealMutex);
+    revealed.push_back(file);
+  };
+  makeModel(std::move(s));
+  const fs::path package = makePackage("Open share", projects());
+  open(package);
+  rename("Renamed in the editor");
+  ASSERT_TRUE(model->isDirty.get());
+  auto view = makeView();
+  shareTo = root / "open.recproj.zip";
+  view->share(view->card(package)->item());
+  EXPECT_TRUE(view->card(package)->isBusy());
+  ASSERT_TRUE(settleUntil([&] { return view->sharesRunning() == 0; }));
+  const auto entries = testing::zipContents(*shareTo);
+  ASSERT_TRUE(entries.contains("Open share.recproj/project.json"));
+  EXPECT_NE(entries.at("Open share.recproj/project.json").find("Renamed in the editor"), std::string::npos);
+  std::lock_guard lock(revealMutex);
+  EXPECT_EQ(revealed, std::vector<fs::path>{*shareTo});
+}
+
 TEST_F(HomeScreen, AShareThatFailsSaysWhyAndFreesTheCard) {
   makeModel();
   const fs::path package = makePackage("Inside out", projects());
