@@ -1,6 +1,6 @@
-// The screen stream on the test X server: the main display's filter from the real desktop, frames
-// grabbed by the X11 grabber and, where the test sound server runs, the system audio of its null
-// sink, all reaching the segment writer.
+// The screen stream on an X server of the test's own, which nothing else draws on: the main
+// display's filter from the real desktop, frames grabbed by the X11 grabber and, where the test sound
+// server runs, the system audio of its null sink, all reaching the segment writer.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -13,11 +13,12 @@
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/FakeMemoryPressure.h"
 #include "platform/dispatch/SerialQueue.h"
+#include "platform/display/x11/X11Desktop.h"
 #include "platform/display/x11/X11ScreenGrabber.h"
 #include "support/FakeMovieWriter.h"
 #include "support/MovieProbe.h"
+#include "support/PrivateXServer.h"
 #include "support/SyntheticMedia.h"
-#include "support/TestXServer.h"
 
 namespace vx {
 namespace {
@@ -50,10 +51,13 @@ class CountingCapture final : public AudioCapture {
 };
 
 TEST(ScreenStreamXvfbTest, RecordsTheMainDisplayAndHandsOnTheSystemAudio) {
-  VX_REQUIRE_TEST_DISPLAY();
+  VX_REQUIRE_XVFB();
+  // The screen stands still only where no other test opens, moves or closes windows.
+  testing::PrivateXServer server(960, 540);
+  ASSERT_TRUE(server.ready()) << server.error();
   const bool withAudio = std::getenv("VEXMARA_TEST_PULSE") != nullptr;
   const auto folder = testing::makeTestFolder("screen-stream-xvfb") / "recording";
-  auto desktop = openX11Desktop(testing::testDisplay());
+  auto desktop = openX11Desktop(server.display());
   ASSERT_TRUE(desktop);
   const auto displays = (*desktop)->displays();
   ASSERT_TRUE(displays && !displays->empty());
@@ -63,7 +67,7 @@ TEST(ScreenStreamXvfbTest, RecordsTheMainDisplayAndHandsOnTheSystemAudio) {
   ASSERT_TRUE(filter) << filter.error().message();
   EXPECT_EQ(filter->captureFrame, displays->front().frame);
 
-  auto grabber = makeX11ScreenGrabber(testing::testDisplay());
+  auto grabber = makeX11ScreenGrabber(server.display());
   FakeMemoryPressure pressure;
   SerialQueue queue("com.vexmara.capture.samples");
   testing::FakeWriterFactory fakes;

@@ -66,10 +66,11 @@ struct TestWindow {
 
 class TestXClient {
  public:
-  TestXClient() {
-    connection_ = xcb_connect(testDisplay(), nullptr);
+  // A client of the shared test server, or of `display` (a test's private server).
+  explicit TestXClient(const char* display = testDisplay()) {
+    connection_ = xcb_connect(display, nullptr);
     if (xcb_connection_has_error(connection_)) {
-      ADD_FAILURE() << "could not connect to the test X server " << testDisplay();
+      ADD_FAILURE() << "could not connect to the X server " << (display ? display : "(none)");
       return;
     }
     root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;

@@ -1,13 +1,17 @@
-// Screen grabbing on the test X server: pixels of windows drawn in known colours, damage telling a
-// changed picture from an idle one, one window followed by itself, and filtered display areas.
+// Screen grabbing on an X server of the suite's own, where no other test's windows come and go:
+// pixels of windows drawn in known colours, damage telling a changed picture from an idle one, one
+// window followed by itself, and filtered display areas.
 #include "platform/display/x11/X11ScreenGrabber.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
+#include <memory>
+#include <optional>
 
 #include "platform/dispatch/ManualClock.h"
+#include "support/PrivateXServer.h"
 #include "support/TestXServer.h"
 
 namespace vx {
@@ -15,7 +19,6 @@ namespace {
 
 using testing::TestWindow;
 using testing::TestXClient;
-using testing::XServerLock;
 
 constexpr std::uint32_t red = 0xff0000, green = 0x00ff00, blue = 0x0000ff, white = 0xffffff;
 
@@ -32,25 +35,32 @@ std::array<std::uint8_t, 4> pixelAt(const PixelBuffer& image, int x, int y) {
 
 class X11ScreenGrabberTest : public ::testing::Test {
  protected:
+  static void SetUpTestSuite() {
+    if (testing::xvfbProgram()) server_ = std::make_unique<testing::PrivateXServer>(1920, 1080);
+  }
+  static void TearDownTestSuite() { server_.reset(); }
+
   void SetUp() override {
-    VX_REQUIRE_TEST_DISPLAY();
-    grabber_ = makeX11ScreenGrabber(testing::testDisplay(), clock_);
+    VX_REQUIRE_XVFB();
+    ASSERT_TRUE(server_->ready()) << server_->error();
+    x_.emplace(server_->display());
+    grabber_ = makeX11ScreenGrabber(server_->display(), clock_);
   }
 
   // A mapped window filled with `rgb`.
   xcb_window_t window(TestWindow spec, std::uint32_t rgb) {
-    const xcb_window_t made = x_.createWindow(spec);
+    const xcb_window_t made = x_->createWindow(spec);
     fill(made, rgb, 0, 0, spec.width, spec.height);
     return made;
   }
   void fill(xcb_window_t window, std::uint32_t rgb, std::int16_t left, std::int16_t top, std::uint16_t width,
             std::uint16_t height) {
-    const xcb_gcontext_t gc = xcb_generate_id(x_.get());
-    xcb_create_gc(x_.get(), gc, window, XCB_GC_FOREGROUND, &rgb);
+    const xcb_gcontext_t gc = xcb_generate_id(x_->get());
+    xcb_create_gc(x_->get(), gc, window, XCB_GC_FOREGROUND, &rgb);
     const xcb_rectangle_t rect{left, top, width, height};
-    xcb_poly_fill_rectangle(x_.get(), window, gc, 1, &rect);
-    xcb_free_gc(x_.get(), gc);
-    x_.sync();
+    xcb_poly_fill_rectangle(x_->get(), window, gc, 1, &rect);
+    xcb_free_gc(x_->get(), gc);
+    x_->sync();
   }
 
   std::unique_ptr<FrameGrabber> open(GrabTarget target, int width, int height) {
@@ -65,8 +75,9 @@ class X11ScreenGrabberTest : public ::testing::Test {
     return frame ? *frame : ScreenFrame{};
   }
 
-  XServerLock lock_;
-  TestXClient x_;
+  static inline std::unique_ptr<testing::PrivateXServer> server_;
+  // Connected in SetUp, once the server is known to run.
+  std::optional<TestXClient> x_;
   ManualClock clock_;
   std::unique_ptr<ScreenGrabber> grabber_;
 };
@@ -86,7 +97,7 @@ TEST_F(X11ScreenGrabberTest, GrabsTheColoursOfAnAreaStampedOnTheClock) {
   EXPECT_EQ(pixelAt(*frame.image, 99, 99), bgra(red));
   EXPECT_EQ(pixelAt(*frame.image, 100, 0), bgra(blue));
   EXPECT_EQ(pixelAt(*frame.image, 199, 99), bgra(blue));
-  x_.destroyWindow(drawn);
+  x_->destroyWindow(drawn);
 }
 
 TEST_F(X11ScreenGrabberTest, DamageTellsAChangedFrameFromAnIdleOne) {
@@ -103,7 +114,7 @@ TEST_F(X11ScreenGrabberTest, DamageTellsAChangedFrameFromAnIdleOne) {
   EXPECT_EQ(pixelAt(*changed.image, 11, 11), bgra(white));
   EXPECT_EQ(pixelAt(*changed.image, 30, 30), bgra(green));
   EXPECT_EQ(grab(*grabber).status, FrameStatus::idle);
-  x_.destroyWindow(drawn);
+  x_->destroyWindow(drawn);
 }
 
 TEST_F(X11ScreenGrabberTest, AWindowCaptureShowsTheWindowAloneWhereverItGoes) {
@@ -118,7 +129,7 @@ TEST_F(X11ScreenGrabberTest, AWindowCaptureShowsTheWindowAloneWhereverItGoes) {
   EXPECT_EQ(grab(*grabber).status, FrameStatus::idle);
 
   const std::uint32_t position[] = {900, 600};
-  xcb_configure_window(x_.get(), followed, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, position);
+  xcb_configure_window(x_->get(), followed, XCB_CONFIG_WINDOW_X | XCB_CONFIG_WINDOW_Y, position);
   fill(followed, blue, 0, 0, 10, 10);
   const ScreenFrame moved = grab(*grabber);
   ASSERT_EQ(moved.status, FrameStatus::complete);
@@ -126,19 +137,19 @@ TEST_F(X11ScreenGrabberTest, AWindowCaptureShowsTheWindowAloneWhereverItGoes) {
   EXPECT_EQ(pixelAt(*moved.image, 60, 40), bgra(green));
 
   // Unmapped it shows nothing; gone, the grab fails.
-  xcb_unmap_window(x_.get(), followed);
-  x_.sync();
+  xcb_unmap_window(x_->get(), followed);
+  x_->sync();
   EXPECT_EQ(grab(*grabber).status, FrameStatus::blank);
-  x_.destroyWindow(followed);
+  x_->destroyWindow(followed);
   const auto gone = grabber->grab();
   ASSERT_FALSE(gone);
   EXPECT_EQ(gone.error(), GrabError::targetGone());
-  x_.destroyWindow(cover);
+  x_->destroyWindow(cover);
 }
 
 TEST_F(X11ScreenGrabberTest, OpeningAWindowThatIsNotThereFails) {
-  const auto made = x_.createWindow({});
-  x_.destroyWindow(made);
+  const auto made = x_->createWindow({});
+  x_->destroyWindow(made);
   const auto opened = grabber_->open({.target = GrabTarget::window(made), .width = 64, .height = 64});
   ASSERT_FALSE(opened);
   EXPECT_EQ(opened.error(), GrabError::targetGone());
@@ -173,8 +184,8 @@ TEST_F(X11ScreenGrabberTest, FilteredAreasLeaveOutOneProcessOrShowOnlyOneApplica
   const ScreenFrame changed = grab(*withoutOwn);
   ASSERT_EQ(changed.status, FrameStatus::complete);
   EXPECT_EQ(pixelAt(*changed.image, 5, 5), bgra(green));
-  x_.destroyWindow(own);
-  x_.destroyWindow(below);
+  x_->destroyWindow(own);
+  x_->destroyWindow(below);
 }
 
 TEST_F(X11ScreenGrabberTest, FilteredAreasShowWindowsOfAnotherDepth) {
@@ -183,45 +194,45 @@ TEST_F(X11ScreenGrabberTest, FilteredAreasShowWindowsOfAnotherDepth) {
   // A 32-bit (ARGB) window, which cannot be copied into a picture of the root's depth.
   xcb_visualid_t argb = 0;
   for (auto depths =
-           xcb_screen_allowed_depths_iterator(xcb_setup_roots_iterator(xcb_get_setup(x_.get())).data);
+           xcb_screen_allowed_depths_iterator(xcb_setup_roots_iterator(xcb_get_setup(x_->get())).data);
        depths.rem > 0 && argb == 0; xcb_depth_next(&depths)) {
     if (depths.data->depth == 32 && xcb_depth_visuals_length(depths.data) > 0)
       argb = xcb_depth_visuals(depths.data)[0].visual_id;
   }
   if (argb == 0) GTEST_SKIP() << "the test server has no 32-bit visual";
-  xcb_connection_t* c = x_.get();
+  xcb_connection_t* c = x_->get();
   const xcb_colormap_t colormap = xcb_generate_id(c);
-  xcb_create_colormap(c, XCB_COLORMAP_ALLOC_NONE, colormap, x_.root(), argb);
+  xcb_create_colormap(c, XCB_COLORMAP_ALLOC_NONE, colormap, x_->root(), argb);
   const xcb_window_t window = xcb_generate_id(c);
   const std::uint32_t values[] = {0xff000000 | blue, 0, colormap};
-  xcb_create_window(c, 32, window, x_.root(), 1200, 300, 100, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, argb,
+  xcb_create_window(c, 32, window, x_->root(), 1200, 300, 100, 100, 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, argb,
                     XCB_CW_BACK_PIXEL | XCB_CW_BORDER_PIXEL | XCB_CW_COLORMAP, values);
   xcb_map_window(c, window);
-  x_.sync();
+  x_->sync();
   fill(window, 0xff000000 | green, 0, 0, 50, 100);
 
   const ScreenFrame frame = grab(*withoutOwn);
   ASSERT_EQ(frame.status, FrameStatus::complete);
   EXPECT_EQ(pixelAt(*frame.image, 20, 50), bgra(green));
   EXPECT_EQ(pixelAt(*frame.image, 80, 50), bgra(blue));
-  x_.destroyWindow(window);
+  x_->destroyWindow(window);
   xcb_free_colormap(c, colormap);
 }
 
 TEST_F(X11ScreenGrabberTest, FilteredAreasShowTheDesktopPictureAndEachChangeOfIt) {
-  xcb_connection_t* c = x_.get();
-  const xcb_atom_t property = x_.atom("_XROOTPMAP_ID");
+  xcb_connection_t* c = x_->get();
+  const xcb_atom_t property = x_->atom("_XROOTPMAP_ID");
   const auto wallpaper = [&](std::uint32_t rgb) {
     const xcb_pixmap_t pixmap = xcb_generate_id(c);
-    xcb_create_pixmap(c, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root_depth, pixmap, x_.root(), 1920,
+    xcb_create_pixmap(c, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root_depth, pixmap, x_->root(), 1920,
                       1080);
     const xcb_gcontext_t gc = xcb_generate_id(c);
     xcb_create_gc(c, gc, pixmap, XCB_GC_FOREGROUND, &rgb);
     const xcb_rectangle_t whole{0, 0, 1920, 1080};
     xcb_poly_fill_rectangle(c, pixmap, gc, 1, &whole);
     xcb_free_gc(c, gc);
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, x_.root(), property, XCB_ATOM_PIXMAP, 32, 1, &pixmap);
-    x_.sync();
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, x_->root(), property, XCB_ATOM_PIXMAP, 32, 1, &pixmap);
+    x_->sync();
     return pixmap;
   };
   const xcb_pixmap_t first = wallpaper(red);
@@ -240,16 +251,16 @@ TEST_F(X11ScreenGrabberTest, FilteredAreasShowTheDesktopPictureAndEachChangeOfIt
   ASSERT_EQ(later.status, FrameStatus::complete);
   EXPECT_EQ(pixelAt(*later.image, 5, 5), bgra(green));
   EXPECT_EQ(pixelAt(*later.image, 25, 25), bgra(blue));
-  x_.destroyWindow(corner);
+  x_->destroyWindow(corner);
 
-  xcb_delete_property(c, x_.root(), property);
-  x_.sync();
+  xcb_delete_property(c, x_->root(), property);
+  x_->sync();
   const ScreenFrame removed = grab(*grabber);
   ASSERT_EQ(removed.status, FrameStatus::complete);
   EXPECT_EQ(pixelAt(*removed.image, 25, 25), bgra(0));
   xcb_free_pixmap(c, first);
   xcb_free_pixmap(c, second);
-  x_.sync();
+  x_->sync();
 }
 
 TEST_F(X11ScreenGrabberTest, PicturesOfAnotherSizeAreScaledToFitOnBlack) {
@@ -268,7 +279,7 @@ TEST_F(X11ScreenGrabberTest, PicturesOfAnotherSizeAreScaledToFitOnBlack) {
   EXPECT_EQ(pixelAt(*boxed.image, 20, 50), bgra(red));
   EXPECT_EQ(pixelAt(*boxed.image, 80, 50), bgra(blue));
   EXPECT_EQ(pixelAt(*boxed.image, 50, 90), bgra(0));
-  x_.destroyWindow(drawn);
+  x_->destroyWindow(drawn);
 }
 
 TEST_F(X11ScreenGrabberTest, AnAreaReachingPastTheScreenIsBlackThere) {
@@ -279,7 +290,7 @@ TEST_F(X11ScreenGrabberTest, AnAreaReachingPastTheScreenIsBlackThere) {
   ASSERT_EQ(frame.status, FrameStatus::complete);
   EXPECT_EQ(pixelAt(*frame.image, 10, 10), bgra(green));
   EXPECT_EQ(pixelAt(*frame.image, 60, 10), bgra(0));
-  x_.destroyWindow(drawn);
+  x_->destroyWindow(drawn);
 }
 
 TEST_F(X11ScreenGrabberTest, FramesHandedOnStayAsTheyWereWhileLaterOnesAreGrabbed) {
@@ -300,7 +311,7 @@ TEST_F(X11ScreenGrabberTest, FramesHandedOnStayAsTheyWereWhileLaterOnesAreGrabbe
   };
   const auto drawn = window({.x = 1600, .y = 800, .width = 320, .height = 40}, 0);
   // The pointer in the area, away from the points looked at.
-  x_.movePointer(1605, 805);
+  x_->movePointer(1605, 805);
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     auto opened = grabber_->open({.target = GrabTarget::area(c.area),
@@ -319,12 +330,12 @@ TEST_F(X11ScreenGrabberTest, FramesHandedOnStayAsTheyWereWhileLaterOnesAreGrabbe
     }
     for (const auto& [rgb, image] : held) EXPECT_EQ(pixelAt(*image, c.x, c.y), bgra(rgb));
   }
-  x_.destroyWindow(drawn);
+  x_->destroyWindow(drawn);
 }
 
 TEST_F(X11ScreenGrabberTest, ThePointerIsDrawnWhenAskedAndItsMovesCountAsChanges) {
   const auto drawn = window({.x = 1400, .y = 700, .width = 100, .height = 100}, green);
-  x_.movePointer(1450, 750);
+  x_->movePointer(1450, 750);
   auto opened = grabber_->open(
       {.target = GrabTarget::area({1400, 700, 100, 100}), .width = 100, .height = 100, .showsCursor = true});
   ASSERT_TRUE(opened) << opened.error().message();
@@ -345,12 +356,12 @@ TEST_F(X11ScreenGrabberTest, ThePointerIsDrawnWhenAskedAndItsMovesCountAsChanges
   EXPECT_EQ(covered(*grab(*plain).image, 50, 50), 0);
 
   EXPECT_EQ(grab(**opened).status, FrameStatus::idle);
-  x_.movePointer(1420, 720);
+  x_->movePointer(1420, 720);
   const ScreenFrame moved = grab(**opened);
   ASSERT_EQ(moved.status, FrameStatus::complete);
   EXPECT_GT(covered(*moved.image, 20, 20), 0);
   EXPECT_EQ(covered(*moved.image, 70, 70), 0);
-  x_.destroyWindow(drawn);
+  x_->destroyWindow(drawn);
 }
 
 }  // namespace
