@@ -87,6 +87,15 @@ TEST_F(Settings, ThreeTabsAndSaveWaitsForTenCharacters) {
   EXPECT_FALSE(window.validationLabel()->isVisible());
   EXPECT_EQ(window.keyField()->text(), QStringLiteral("1234567890"));
 
+  // Text that cannot be a key says why, in the warning tone, and cannot be saved.
+  window.keyField()->setText(QStringLiteral("sk_12345\u0007678"));
+  EXPECT_FALSE(window.saveButton()->isEnabled());
+  EXPECT_TRUE(window.validationLabel()->isVisible());
+  EXPECT_EQ(window.validationLabel()->text(), QStringLiteral("An API key can't contain control characters."));
+  EXPECT_EQ(window.validationLabel()->palette().color(QPalette::WindowText), Theme::warning);
+  window.keyField()->setText(QStringLiteral("1234567890"));
+  EXPECT_FALSE(window.validationLabel()->isVisible());
+
   // The caption follows a key set elsewhere.
   model->elevenLabsKey.set("set by the model");
   EXPECT_EQ(window.keyCaption()->text(), QStringLiteral("A key is stored in your keyring."));
