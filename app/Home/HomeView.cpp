@@ -2,9 +2,11 @@
 
 #include <QFile>
 #include <QFileDialog>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPointer>
+#include <QPropertyAnimation>
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -235,6 +237,22 @@ void HomeView::trash(const RecentProject& project) {
     return;
   }
   rescan();
+  fadeIn(projects_.empty() ? static_cast<QWidget*>(empty_) : grid_);
+}
+
+void HomeView::fadeIn(QWidget* section) {
+  auto* effect = new QGraphicsOpacityEffect(section);
+  effect->setOpacity(0);
+  section->setGraphicsEffect(effect);
+  auto* fade = new QPropertyAnimation(effect, "opacity", section);
+  const Theme::Animation& motion = Theme::Motion::panel();
+  fade->setDuration(motion.durationMs);
+  fade->setEasingCurve(motion.curve);
+  fade->setStartValue(0.0);
+  fade->setEndValue(1.0);
+  // The effect goes with the animation: a section at rest draws without one.
+  connect(fade, &QAbstractAnimation::finished, section, [section] { section->setGraphicsEffect(nullptr); });
+  fade->start(QAbstractAnimation::DeleteWhenStopped);
 }
 
 }  // namespace vx

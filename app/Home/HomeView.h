@@ -79,6 +79,8 @@ class HomeView : public QWidget {
   void open(const RecentProject& project);
   void startRecording();
   void setBusy(const std::filesystem::path& url, bool busy);
+  // The list that took the place of the old one comes in with the panel motion.
+  void fadeIn(QWidget* section);
   std::function<void(const std::filesystem::path&)> revealer() const;
 
   AppModel& model_;
