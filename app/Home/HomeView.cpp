@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QPropertyAnimation>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 #include "app/Home/QtText.h"
@@ -115,6 +116,7 @@ HomeView::HomeView(AppModel& model, QWidget* parent) : QWidget(parent), model_(m
   blocks->addStretch(1);
 
   scroll_->setWidget(page);
+  connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, grid_, [this] { grid_->realize(); });
 }
 
 HomeView::~HomeView() {
@@ -136,32 +138,36 @@ ProjectCard* HomeView::card(const fs::path& url) const {
 
 void HomeView::rescan() {
   projects_ = RecentProject::scan(model_.projectsFolder(), model_.stagingFolder());
+  // The same package keeps its card, with its thumbnail and hover state; the others are made as
+  // they come near the visible part of the grid.
   std::map<fs::path, ProjectCard*> kept;
-  std::vector<ProjectCard*> ordered;
-  ordered.reserve(projects_.size());
-  const ProjectCard::Actions actions{
-      [this](const RecentProject& p) { open(p); },
-      [this](const RecentProject& p) { showInFiles(p); },
-      [this](const RecentProject& p) { share(p); },
-      [this](const RecentProject& p) { trash(p); },
-  };
-  for (const RecentProject& project : projects_) {
-    ProjectCard* card = nullptr;
-    if (const auto found = cards_.find(project.url); found != cards_.end()) {
-      // The same package keeps its card, with its thumbnail and hover state.
-      card = found->second;
-      card->setItem(project);
-      cards_.erase(found);
-    } else {
-      card = new ProjectCard(project, actions, thumbnails_, grid_);
-      card->setBusy(sharing_.contains(project.url));
-    }
-    kept.emplace(project.url, card);
-    ordered.push_back(card);
+  std::vector<ProjectCard*> existing(projects_.size(), nullptr);
+  for (std::size_t i = 0; i < projects_.size(); ++i) {
+    const auto found = cards_.find(projects_[i].url);
+    if (found == cards_.end()) continue;
+    found->second->setItem(projects_[i]);
+    existing[i] = found->second;
+    kept.emplace(found->first, found->second);
+    cards_.erase(found);
   }
-  for (auto& [url, gone] : cards_) gone->deleteLater();
+  for (auto& [url, gone] : cards_) {
+    gone->hide();
+    gone->deleteLater();
+  }
   cards_ = std::move(kept);
-  grid_->setCards(std::move(ordered));
+  grid_->setEntries(projects_.size(), std::move(existing), [this](std::size_t index) {
+    const RecentProject& project = projects_[index];
+    const ProjectCard::Actions actions{
+        [this](const RecentProject& p) { open(p); },
+        [this](const RecentProject& p) { showInFiles(p); },
+        [this](const RecentProject& p) { share(p); },
+        [this](const RecentProject& p) { trash(p); },
+    };
+    auto* card = new ProjectCard(project, actions, thumbnails_, grid_);
+    card->setBusy(sharing_.contains(project.url));
+    cards_[project.url] = card;
+    return card;
+  });
   empty_->setVisible(projects_.empty());
   grid_->setVisible(!projects_.empty());
 }

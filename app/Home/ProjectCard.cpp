@@ -53,13 +53,15 @@ void ProjectCard::setBusy(bool busy) {
   update();
 }
 
-QSize ProjectCard::sizeHint() const {
+int ProjectCard::cardHeight() {
   const double lines = QFontMetricsF(nameFont()).height() + kLineSpacing + QFontMetricsF(dateFont()).height();
   const double content = std::max<double>(kThumbnail.height(), lines);
-  return {static_cast<int>(HomeState::kMinimumColumn), static_cast<int>(std::ceil(content + 2 * kPadding))};
+  return static_cast<int>(std::ceil(content + 2 * kPadding));
 }
 
-QSize ProjectCard::minimumSizeHint() const { return {kPadding * 2 + kThumbnail.width(), sizeHint().height()}; }
+QSize ProjectCard::sizeHint() const { return {static_cast<int>(HomeState::kMinimumColumn), cardHeight()}; }
+
+QSize ProjectCard::minimumSizeHint() const { return {kPadding * 2 + kThumbnail.width(), cardHeight()}; }
 
 QString ProjectCard::shownName(double width) const {
   return QFontMetricsF(nameFont()).elidedText(QString::fromStdString(item_.name), Qt::ElideMiddle, width);

@@ -58,6 +58,9 @@ class ProjectCard : public QAbstractButton {
   // The name as drawn within `width`: cut in the middle.
   QString shownName(double width) const;
 
+  // Every card is this high: its padding around the taller of the thumbnail and the two lines.
+  static int cardHeight();
+
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
 

@@ -11,25 +11,21 @@ ProjectGrid::ProjectGrid(QWidget* parent) : QWidget(parent) {
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
 }
 
-void ProjectGrid::setCards(std::vector<ProjectCard*> cards) {
-  cards_ = std::move(cards);
-  for (ProjectCard* card : cards_) {
-    if (card->parentWidget() != this) card->setParent(this);
-    card->show();
-  }
-  place();
+void ProjectGrid::setEntries(std::size_t count, std::vector<ProjectCard*> existing, CardMaker make) {
+  existing.resize(count, nullptr);
+  cards_ = std::move(existing);
+  make_ = std::move(make);
   updateGeometry();
+  realize();
 }
 
 int ProjectGrid::columns() const { return HomeState::gridColumns(width()); }
-
-int ProjectGrid::rowHeight() const { return cards_.empty() ? 0 : cards_.front()->sizeHint().height(); }
 
 int ProjectGrid::heightForWidth(int width) const {
   if (cards_.empty()) return 0;
   const auto columns = static_cast<std::size_t>(HomeState::gridColumns(width));
   const auto rows = static_cast<int>((cards_.size() + columns - 1) / columns);
-  return rows * rowHeight() + (rows - 1) * static_cast<int>(HomeState::kGridSpacing);
+  return rows * ProjectCard::cardHeight() + (rows - 1) * static_cast<int>(HomeState::kGridSpacing);
 }
 
 QSize ProjectGrid::sizeHint() const {
@@ -41,21 +37,38 @@ QSize ProjectGrid::minimumSizeHint() const { return {static_cast<int>(HomeState:
 
 void ProjectGrid::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  place();
+  realize();
 }
 
-void ProjectGrid::place() {
+void ProjectGrid::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  realize();
+}
+
+QRect ProjectGrid::cellRect(std::size_t index, int columns, double column) const {
+  const double spacing = HomeState::kGridSpacing;
+  const auto row = static_cast<int>(index / static_cast<std::size_t>(columns));
+  const auto at = static_cast<int>(index % static_cast<std::size_t>(columns));
+  const int left = static_cast<int>(std::round(at * (column + spacing)));
+  const int right = static_cast<int>(std::round(at * (column + spacing) + column));
+  return {left, row * (ProjectCard::cardHeight() + static_cast<int>(spacing)), right - left, ProjectCard::cardHeight()};
+}
+
+void ProjectGrid::realize() {
   if (cards_.empty()) return;
   const int columns = HomeState::gridColumns(width());
-  const double spacing = HomeState::kGridSpacing;
-  const double column = (width() - spacing * (columns - 1)) / columns;
-  const int height = rowHeight();
+  const double column = (width() - HomeState::kGridSpacing * (columns - 1)) / columns;
+  // What is on screen now (nothing while hidden), widened by the look-ahead.
+  const QRect seen = isVisible() ? visibleRegion().boundingRect() : QRect();
+  const QRect wanted = seen.isEmpty() ? QRect() : seen.adjusted(0, -kLookahead, 0, kLookahead);
   for (std::size_t i = 0; i < cards_.size(); ++i) {
-    const auto row = static_cast<int>(i) / columns;
-    const auto at = static_cast<int>(i) % columns;
-    const int left = static_cast<int>(std::round(at * (column + spacing)));
-    const int right = static_cast<int>(std::round(at * (column + spacing) + column));
-    cards_[i]->setGeometry(left, row * (height + static_cast<int>(spacing)), right - left, height);
+    const QRect cell = cellRect(i, columns, column);
+    if (!cards_[i] && make_ && cell.intersects(wanted)) {
+      cards_[i] = make_(i);
+      cards_[i]->setParent(this);
+      cards_[i]->show();
+    }
+    if (cards_[i]) cards_[i]->setGeometry(cell);
   }
 }
 

@@ -2,6 +2,8 @@
 
 #include <QApplication>
 #include <QMenu>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTest>
 
 #include <fstream>
@@ -146,6 +148,27 @@ TEST_F(HomeScreen, ALongNameIsCutInTheMiddleAndOnlyUnsavedCardsCarryTheBadge) {
   EXPECT_TRUE(shown.startsWith(QStringLiteral("Quarterly"))) << shown.toStdString();
   EXPECT_TRUE(shown.endsWith(QStringLiteral("take"))) << shown.toStdString();
   EXPECT_TRUE(shown.contains(QChar(0x2026)));
+}
+
+TEST_F(HomeScreen, ALongLibraryMakesItsCardsAsTheyComeIntoView) {
+  makeModel();
+  for (int i = 0; i < 120; ++i) fs::create_directories(projects() / ("Take " + std::to_string(i) + ".recproj"));
+  auto view = makeView({900, 640});
+  ASSERT_EQ(view->projects().size(), 120u);
+  const fs::path last = view->projects().back().url;
+  EXPECT_NE(view->card(view->projects().front().url), nullptr);
+  EXPECT_EQ(view->card(last), nullptr) << "far below the window";
+  auto* scroll = view->findChild<QScrollArea*>();
+  ASSERT_NE(scroll, nullptr);
+  scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+  QApplication::processEvents();
+  ASSERT_NE(view->card(last), nullptr);
+  (void)view->grab();
+  EXPECT_TRUE(view->card(last)->hasAskedForThumbnail());
+  // A fresh listing keeps the cards already made.
+  ProjectCard* kept = view->card(last);
+  view->rescan();
+  EXPECT_EQ(view->card(last), kept);
 }
 
 TEST_F(HomeScreen, ShareWritesTheZipOnAWorkerWhileTheCardIsBusy) {
