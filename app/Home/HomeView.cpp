@@ -98,7 +98,7 @@ HomeView::HomeView(AppModel& model, QWidget* parent) : QWidget(parent), model_(m
   header->addWidget(newRecording_, 0, Qt::AlignVCenter);
   blocks->addLayout(header);
 
-  recovery_ = new RecoveryBanner(model_);
+  recovery_ = new RecoveryBanner(model_, column);
   blocks->addWidget(recovery_);
 
   // The project section.

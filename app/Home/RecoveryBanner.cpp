@@ -91,7 +91,12 @@ void RecoveryBanner::rebuild() {
     column_->addWidget(widget);
     cardWidgets_.push_back(widget);
   }
-  setVisible(!cards_.empty());
+  // A banner without a parent yet is shown by the screen it goes into, never as a window of its own.
+  if (cards_.empty()) {
+    hide();
+  } else if (parentWidget()) {
+    show();
+  }
 }
 
 void RecoveryBanner::recover(const UUID& id) {
