@@ -95,19 +95,24 @@ void BM_HomeScanFloorListing500(benchmark::State& state) {
 }
 BENCHMARK(BM_HomeScanFloorListing500)->Unit(benchmark::kMicrosecond);
 
+// A new home screen, listed, laid out and painted once into `target`.
+std::unique_ptr<HomeView> paintedHome(AppModel& model, QImage& target) {
+  auto view = std::make_unique<HomeView>(model);
+  view->setAttribute(Qt::WA_DontShowOnScreen);
+  view->resize(kWindow);
+  view->show();
+  QPainter painter(&target);
+  view->render(&painter);
+  return view;
+}
+
 // Made, listed, laid out and painted once at 1100 × 720, thumbnails not yet in.
 void BM_HomeFirstPaint500(benchmark::State& state) {
   AppModel& model = *library().scratch.model;
   QImage target(kWindow, QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {
-    HomeView view(model);
-    view.setAttribute(Qt::WA_DontShowOnScreen);
-    view.resize(kWindow);
-    view.show();
-    QPainter painter(&target);
-    view.render(&painter);
-    painter.end();
-    if (view.projects().size() != static_cast<std::size_t>(kProjects)) state.SkipWithError("the library is not listed");
+    const auto view = paintedHome(model, target);
+    if (view->projects().size() != static_cast<std::size_t>(kProjects)) state.SkipWithError("the library is not listed");
   }
 }
 BENCHMARK(BM_HomeFirstPaint500)->Unit(benchmark::kMillisecond);
@@ -117,17 +122,10 @@ void BM_HomeVisibleThumbnails500(benchmark::State& state) {
   AppModel& model = *library().scratch.model;
   QImage target(kWindow, QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {
-    HomeView view(model);
-    view.setAttribute(Qt::WA_DontShowOnScreen);
-    view.resize(kWindow);
-    view.show();
-    {
-      QPainter painter(&target);
-      view.render(&painter);
-    }
+    const auto view = paintedHome(model, target);
     std::vector<ProjectCard*> asked;
-    for (const RecentProject& p : view.projects()) {
-      ProjectCard* card = view.card(p.url);
+    for (const RecentProject& p : view->projects()) {
+      ProjectCard* card = view->card(p.url);
       if (card && card->hasAskedForThumbnail()) asked.push_back(card);
     }
     const auto allIn = [&] {

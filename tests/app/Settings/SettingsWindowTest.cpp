@@ -1,9 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
@@ -18,6 +14,7 @@
 #include "app/Settings/SettingsWindow.h"
 #include "platform/secrets/SecretStore.h"
 #include "support/AppModelFixture.h"
+#include "support/KeyringTurn.h"
 #include "support/Screenshots.h"
 #include "voice/Credentials/VoiceCredentials.h"
 
@@ -136,26 +133,22 @@ TEST(QuietLinkButton, TurnsToTheAccentUnderThePointer) {
   EXPECT_FALSE(forget.isHovering());
 }
 
-// Against the test script's keyring (scripts/test.d/keyring.sh); the tests that use the one item
-// take turns through a lock file.
+// Against the test script's keyring, one test at a time.
 class SettingsKeyring : public Settings {
  protected:
   void SetUp() override {
-    if (!std::getenv("VEXMARA_TEST_KEYRING")) GTEST_SKIP() << "no test keyring (scripts/test starts one)";
-    const char* tmp = std::getenv("VEXMARA_TEST_TMP");
-    const std::string lockPath = std::string(tmp ? tmp : "/tmp") + "/vexmara-keyring-item.lock";
-    lock_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    ASSERT_GE(lock_, 0);
-    ASSERT_EQ(::flock(lock_, LOCK_EX), 0);
+    if (!testing::KeyringTurn::available()) GTEST_SKIP() << "no test keyring (scripts/test starts one)";
+    turn_.emplace();
+    ASSERT_TRUE(turn_->held());
     credentials.clear();
   }
   void TearDown() override {
-    if (lock_ < 0) return;
+    if (!turn_) return;
     credentials.clear();
-    ::close(lock_);
+    turn_.reset();
   }
 
-  int lock_ = -1;
+  std::optional<testing::KeyringTurn> turn_;
   std::unique_ptr<SecretStore> store = makeLibsecretStore();
   VoiceCredentials credentials{*store};
 };
