@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <functional>
 #include <string>
 
 namespace vx::testing {
@@ -17,8 +18,9 @@ class KeyringTurn {
   // Whether the test script started a keyring; without one nothing may touch the user's own.
   static bool available() { return std::getenv("VEXMARA_TEST_KEYRING") != nullptr; }
 
-  // Waits for the turn.
-  KeyringTurn() {
+  // Waits for the turn, then runs `tidy` (which clears the item the tests share); runs it again
+  // when the turn ends.
+  explicit KeyringTurn(std::function<void()> tidy) : tidy_(std::move(tidy)) {
     const char* tmp = std::getenv("VEXMARA_TEST_TMP");
     const std::string path = std::string(tmp ? tmp : "/tmp") + "/vexmara-keyring-item.lock";
     lock_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
@@ -26,9 +28,12 @@ class KeyringTurn {
       ::close(lock_);
       lock_ = -1;
     }
+    if (lock_ >= 0 && tidy_) tidy_();
   }
   ~KeyringTurn() {
-    if (lock_ >= 0) ::close(lock_);
+    if (lock_ < 0) return;
+    if (tidy_) tidy_();
+    ::close(lock_);
   }
   KeyringTurn(const KeyringTurn&) = delete;
   KeyringTurn& operator=(const KeyringTurn&) = delete;
@@ -36,6 +41,7 @@ class KeyringTurn {
   bool held() const { return lock_ >= 0; }
 
  private:
+  std::function<void()> tidy_;
   int lock_ = -1;
 };
 

@@ -138,15 +138,10 @@ class SettingsKeyring : public Settings {
  protected:
   void SetUp() override {
     if (!testing::KeyringTurn::available()) GTEST_SKIP() << "no test keyring (scripts/test starts one)";
-    turn_.emplace();
+    turn_.emplace([this] { credentials.clear(); });
     ASSERT_TRUE(turn_->held());
-    credentials.clear();
   }
-  void TearDown() override {
-    if (!turn_) return;
-    credentials.clear();
-    turn_.reset();
-  }
+  void TearDown() override { turn_.reset(); }
 
   std::optional<testing::KeyringTurn> turn_;
   std::unique_ptr<SecretStore> store = makeLibsecretStore();

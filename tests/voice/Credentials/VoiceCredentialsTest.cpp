@@ -18,15 +18,10 @@ class VoiceCredentialsTest : public ::testing::Test {
     if (!testing::KeyringTurn::available()) {
       GTEST_SKIP() << "VEXMARA_TEST_KEYRING is not set: no test keyring (scripts/test starts one)";
     }
-    turn_.emplace();
+    turn_.emplace([this] { credentials.clear(); });
     ASSERT_TRUE(turn_->held());
-    credentials.clear();
   }
-  void TearDown() override {
-    if (!turn_) return;
-    credentials.clear();
-    turn_.reset();
-  }
+  void TearDown() override { turn_.reset(); }
 
   std::optional<testing::KeyringTurn> turn_;
 
