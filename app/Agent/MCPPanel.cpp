@@ -13,7 +13,8 @@ namespace {
 
 constexpr double kTextPoints = 11;
 constexpr const char* kDescription =
-    "Agents connect through vexmara-mcp, the bridge installed beside Vexmara, to record and edit demos for you.";
+    "Agents connect through vexmara-mcp, the bridge installed beside Vexmara, to record and edit demos for "
+    "you.";
 
 }  // namespace
 

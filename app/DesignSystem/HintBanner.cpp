@@ -18,7 +18,8 @@ void paintNoticeFrame(QPainter& painter, const QRectF& rect, const QColor& tint)
   if (rect.width() <= 0 || rect.height() <= 0) return;
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
-  painter.fillPath(ContinuousCorners::path(rect, HintBanner::kRadius), Theme::opacity(tint, HintBanner::kFillOpacity));
+  painter.fillPath(ContinuousCorners::path(rect, HintBanner::kRadius),
+                   Theme::opacity(tint, HintBanner::kFillOpacity));
   painter.restore();
   paintInnerBorder(painter, rect, HintBanner::kRadius, 1, Theme::opacity(tint, HintBanner::kBorderOpacity));
 }

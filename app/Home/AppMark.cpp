@@ -33,8 +33,8 @@ void AppMark::paint(QPainter& painter, const QRectF& rect) {
   painter.fillPath(ContinuousCorners::path(square, kCornerFraction * size), gradient);
   const double side = Symbols::boxFor(kSymbolFraction * size);
   const QPointF centre = square.center() + QPointF(kSymbolNudge * size, 0);
-  Symbols::paint(painter, QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side), QStringLiteral("play.fill"),
-                 Qt::white);
+  Symbols::paint(painter, QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side),
+                 QStringLiteral("play.fill"), Qt::white);
   painter.restore();
 }
 

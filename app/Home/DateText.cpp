@@ -17,8 +17,9 @@ std::string abbreviated(Date date) {
   std::tm local{};
   if (localtime_r(&seconds, &local) == nullptr) return {};
   const int hour12 = local.tm_hour % 12 == 0 ? 12 : local.tm_hour % 12;
-  return fmt::format("{} {}, {} at {}:{:02} {}", kMonths[static_cast<std::size_t>(local.tm_mon)], local.tm_mday,
-                     local.tm_year + 1900, hour12, local.tm_min, local.tm_hour < 12 ? "AM" : "PM");
+  return fmt::format("{} {}, {} at {}:{:02} {}", kMonths[static_cast<std::size_t>(local.tm_mon)],
+                     local.tm_mday, local.tm_year + 1900, hour12, local.tm_min,
+                     local.tm_hour < 12 ? "AM" : "PM");
 }
 
 }  // namespace vx::DateText

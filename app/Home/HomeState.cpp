@@ -18,7 +18,9 @@ int gridColumns(double width) {
   return static_cast<int>(std::min(fitting, 1000.0));
 }
 
-std::string proposedShareName(const RecentProject& project) { return project.name + std::string(kShareSuffix); }
+std::string proposedShareName(const RecentProject& project) {
+  return project.name + std::string(kShareSuffix);
+}
 
 std::optional<std::string> trashRefusal(const std::filesystem::path& entry,
                                         const std::optional<std::filesystem::path>& openPackage) {

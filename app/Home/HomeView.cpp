@@ -11,7 +11,6 @@
 #include <QScrollBar>
 #include <QVBoxLayout>
 
-#include "app/Home/QtText.h"
 #include "app/DesignSystem/EmptyStateView.h"
 #include "app/DesignSystem/PlainText.h"
 #include "app/DesignSystem/StyledButton.h"
@@ -20,6 +19,7 @@
 #include "app/Home/HomeState.h"
 #include "app/Home/ProjectCard.h"
 #include "app/Home/ProjectGrid.h"
+#include "app/Home/QtText.h"
 #include "app/Home/RecoveryBanner.h"
 #include "app/Recorder/RecorderController.h"
 #include "appmodel/AppModel.h"
@@ -86,12 +86,14 @@ HomeView::HomeView(AppModel& model, QWidget* parent) : QWidget(parent), model_(m
   header->addWidget(new AppMark(kMarkSize), 0, Qt::AlignVCenter);
   auto* titles = new QVBoxLayout;
   titles->setSpacing(kTitleSpacing);
-  titles->addWidget(plainLabel(qtText(HomeState::kTitle), Theme::systemFont(kTitlePoints, QFont::DemiBold), Theme::text));
   titles->addWidget(
-      plainLabel(qtText(HomeState::kSubtitle), Theme::systemFont(kSubtitlePoints, QFont::Normal), Theme::textSecondary));
+      plainLabel(qtText(HomeState::kTitle), Theme::systemFont(kTitlePoints, QFont::DemiBold), Theme::text));
+  titles->addWidget(plainLabel(qtText(HomeState::kSubtitle),
+                               Theme::systemFont(kSubtitlePoints, QFont::Normal), Theme::textSecondary));
   header->addLayout(titles);
   header->addStretch(1);
-  newRecording_ = new StyledButton(qtText(HomeState::kNewRecording), PrimaryButtonStyle{Theme::recording, false, 28});
+  newRecording_ =
+      new StyledButton(qtText(HomeState::kNewRecording), PrimaryButtonStyle{Theme::recording, false, 28});
   newRecording_->setSymbol(QStringLiteral("record.dot"));
   newRecording_->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_R));
   connect(newRecording_, &QAbstractButton::clicked, this, [this] { startRecording(); });
@@ -105,8 +107,9 @@ HomeView::HomeView(AppModel& model, QWidget* parent) : QWidget(parent), model_(m
   auto* section = new QVBoxLayout;
   section->setSpacing(kSectionSpacing);
   section->addWidget(sectionLabel());
-  empty_ = new EmptyStateView(qtText(HomeState::kEmptySymbol), qtText(HomeState::kEmptyTitle), qtText(HomeState::kEmptyMessage),
-                              qtText(HomeState::kEmptyAction), [this] { startRecording(); });
+  empty_ = new EmptyStateView(qtText(HomeState::kEmptySymbol), qtText(HomeState::kEmptyTitle),
+                              qtText(HomeState::kEmptyMessage), qtText(HomeState::kEmptyAction),
+                              [this] { startRecording(); });
   empty_->setFixedHeight(kEmptyHeight);
   section->addWidget(empty_);
   grid_ = new ProjectGrid;

@@ -6,7 +6,6 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/Home/QtText.h"
 #include "app/DesignSystem/PlainText.h"
 #include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/Surface.h"
@@ -15,6 +14,7 @@
 #include "app/Home/PermissionActions.h"
 #include "app/Home/PermissionPoller.h"
 #include "app/Home/PermissionToggleList.h"
+#include "app/Home/QtText.h"
 #include "app/Home/SymbolView.h"
 #include "app/Shell/AppDelegate.h"
 #include "appmodel/AppModel.h"
@@ -63,14 +63,14 @@ class OnboardingView::Row : public QWidget {
     titleRow->addWidget(plainLabel(qtText(PermissionText::title(permission)),
                                    Theme::systemFont(kRowTitlePoints, QFont::Medium), Theme::text));
     if (PermissionText::isOptional(permission)) {
-      titleRow->addWidget(new CapsuleBadge(qtText(PermissionRows::kOptional), kBadgePoints, Theme::textTertiary,
-                                           Theme::surfaceRaised, kBadgePadding),
+      titleRow->addWidget(new CapsuleBadge(qtText(PermissionRows::kOptional), kBadgePoints,
+                                           Theme::textTertiary, Theme::surfaceRaised, kBadgePadding),
                           0, Qt::AlignVCenter);
     }
     titleRow->addStretch(1);
     texts->addLayout(titleRow);
-    auto* reason = plainLabel(qtText(PermissionText::reason(permission)), Theme::systemFont(kReasonPoints, QFont::Normal),
-                              Theme::textSecondary);
+    auto* reason = plainLabel(qtText(PermissionText::reason(permission)),
+                              Theme::systemFont(kReasonPoints, QFont::Normal), Theme::textSecondary);
     reason->setWordWrap(true);
     texts->addWidget(reason);
     row->addLayout(texts, 1);
@@ -108,16 +108,16 @@ OnboardingView::OnboardingView(AppModel& model, QWidget* parent) : QWidget(paren
   titleRow->addWidget(new AppMark(kMarkSize), 0, Qt::AlignVCenter);
   auto* titles = new QVBoxLayout;
   titles->setSpacing(kTitleSpacing);
-  titles->addWidget(
-      plainLabel(qtText(PermissionRows::kWelcome), Theme::systemFont(kTitlePoints, QFont::DemiBold), Theme::text));
-  auto* tagline = plainLabel(qtText(PermissionRows::kTagline), Theme::systemFont(kTaglinePoints, QFont::Normal),
-                             Theme::textSecondary);
+  titles->addWidget(plainLabel(qtText(PermissionRows::kWelcome),
+                               Theme::systemFont(kTitlePoints, QFont::DemiBold), Theme::text));
+  auto* tagline = plainLabel(qtText(PermissionRows::kTagline),
+                             Theme::systemFont(kTaglinePoints, QFont::Normal), Theme::textSecondary);
   tagline->setWordWrap(true);
   titles->addWidget(tagline);
   titleRow->addLayout(titles, 1);
   header->addLayout(titleRow);
-  auto* prepare = plainLabel(qtText(PermissionRows::kPrepare), Theme::systemFont(kPreparePoints, QFont::Medium),
-                             Theme::textSecondary);
+  auto* prepare = plainLabel(qtText(PermissionRows::kPrepare),
+                             Theme::systemFont(kPreparePoints, QFont::Medium), Theme::textSecondary);
   prepare->setContentsMargins(0, kPrepareTop, 0, 0);
   header->addWidget(prepare);
   column->addLayout(header);
@@ -140,17 +140,18 @@ OnboardingView::OnboardingView(AppModel& model, QWidget* parent) : QWidget(paren
   auto* note = new QHBoxLayout(note_);
   note->setContentsMargins(0, 0, 0, 0);
   note->setSpacing(kNoteSpacing);
-  note->addWidget(new SymbolView(qtText(PermissionRows::kRelaunchSymbol), kNotePoints, Theme::warning), 0, Qt::AlignVCenter);
-  auto* noteText = plainLabel(qtText(PermissionRows::kRelaunchNote), Theme::systemFont(kNotePoints, QFont::Normal),
-                              Theme::textSecondary);
+  note->addWidget(new SymbolView(qtText(PermissionRows::kRelaunchSymbol), kNotePoints, Theme::warning), 0,
+                  Qt::AlignVCenter);
+  auto* noteText = plainLabel(qtText(PermissionRows::kRelaunchNote),
+                              Theme::systemFont(kNotePoints, QFont::Normal), Theme::textSecondary);
   noteText->setWordWrap(true);
   note->addWidget(noteText, 1);
   column->addWidget(note_);
 
   // The footer.
   auto* footer = new QHBoxLayout;
-  auto* privacy = plainLabel(qtText(PermissionRows::kPrivacyNote), Theme::systemFont(kNotePoints, QFont::Normal),
-                             Theme::textTertiary);
+  auto* privacy = plainLabel(qtText(PermissionRows::kPrivacyNote),
+                             Theme::systemFont(kNotePoints, QFont::Normal), Theme::textTertiary);
   // One line: the sheet's fixed width has room for it beside the two buttons.
   footer->addWidget(privacy);
   footer->addStretch(1);
@@ -159,7 +160,8 @@ OnboardingView::OnboardingView(AppModel& model, QWidget* parent) : QWidget(paren
     if (actions_.quit) actions_.quit();
   });
   footer->addWidget(quit_, 0, Qt::AlignVCenter);
-  primary_ = new StyledButton(qtText(PermissionRows::kContinue), PrimaryButtonStyle{Theme::accent, false, 28}, this);
+  primary_ =
+      new StyledButton(qtText(PermissionRows::kContinue), PrimaryButtonStyle{Theme::accent, false, 28}, this);
   connect(primary_, &QAbstractButton::clicked, this, [this] { pressPrimary(); });
   footer->addWidget(primary_, 0, Qt::AlignVCenter);
   column->addLayout(footer);
@@ -215,7 +217,8 @@ void OnboardingView::sync() {
 
 void OnboardingView::pressRow(Permission permission) {
   const auto states = rows();
-  const auto found = std::find_if(states.begin(), states.end(), [&](const auto& r) { return r.permission == permission; });
+  const auto found =
+      std::find_if(states.begin(), states.end(), [&](const auto& r) { return r.permission == permission; });
   if (found == states.end() || !found->action) return;
   // Only the screen-recording row leads to a relaunch.
   if (permission == Permission::screenRecording) actions_.permissions.markSentToScreenRecording();

@@ -11,7 +11,8 @@ namespace vx::PermissionActions {
 
 PermissionRows::FlipActions system(AppModel& model, QObject* guard) {
   PermissionRows::FlipActions actions;
-  actions.request = [pointer = QPointer<QObject>(guard)](Permission permission, std::function<void()> answered) {
+  actions.request = [pointer = QPointer<QObject>(guard)](Permission permission,
+                                                         std::function<void()> answered) {
     QThreadPool::globalInstance()->start([pointer, permission, answered = std::move(answered)] {
       (void)PermissionCenter().request(permission);
       QMetaObject::invokeMethod(

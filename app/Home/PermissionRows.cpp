@@ -17,12 +17,16 @@ std::vector<OnboardingRow> onboardingRows(const Statuses& statuses) {
   std::vector<OnboardingRow> rows;
   for (const Permission permission : kAll) {
     const PermissionStatus status = statusOf(statuses, permission);
-    OnboardingRow row{permission, std::string(PermissionText::title(permission)),
-                      std::string(PermissionText::reason(permission)), PermissionText::isOptional(permission),
-                      status == PermissionStatus::granted, std::nullopt};
+    OnboardingRow row{permission,
+                      std::string(PermissionText::title(permission)),
+                      std::string(PermissionText::reason(permission)),
+                      PermissionText::isOptional(permission),
+                      status == PermissionStatus::granted,
+                      std::nullopt};
     if (!row.isGranted) {
       const bool asksFirst = permission == Permission::microphone || permission == Permission::camera;
-      row.action = asksFirst && status == PermissionStatus::notDetermined ? RowAction::allow : RowAction::openSettings;
+      row.action =
+          asksFirst && status == PermissionStatus::notDetermined ? RowAction::allow : RowAction::openSettings;
     }
     rows.push_back(std::move(row));
   }
@@ -34,7 +38,8 @@ std::string_view title(RowAction action) { return action == RowAction::allow ? k
 OnboardingFooter onboardingFooter(const Statuses& statuses, bool sentToScreenRecording) {
   const bool granted = isGranted(statuses, Permission::screenRecording);
   const bool needsRelaunch = sentToScreenRecording && !granted;
-  return OnboardingFooter{needsRelaunch, std::string(needsRelaunch ? kRelaunch : kContinue), needsRelaunch || granted};
+  return OnboardingFooter{needsRelaunch, std::string(needsRelaunch ? kRelaunch : kContinue),
+                          needsRelaunch || granted};
 }
 
 namespace {
@@ -60,7 +65,8 @@ std::string caption(Permission permission, PermissionStatus status) {
     case PermissionStatus::granted: {
       std::string reason(PermissionText::reason(permission));
       // The reasons begin with an ASCII capital.
-      if (!reason.empty() && reason.front() >= 'A' && reason.front() <= 'Z') reason.front() = static_cast<char>(reason.front() - 'A' + 'a');
+      if (!reason.empty() && reason.front() >= 'A' && reason.front() <= 'Z')
+        reason.front() = static_cast<char>(reason.front() - 'A' + 'a');
       return "On — " + reason;
     }
     case PermissionStatus::notDetermined:

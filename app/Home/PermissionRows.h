@@ -25,11 +25,13 @@ bool isGranted(const Statuses& statuses, Permission permission);
 // --- The onboarding sheet ---
 
 inline constexpr std::string_view kWelcome = "Welcome to Vexmara";
-inline constexpr std::string_view kTagline = "Record your computer. We add the zooms, cursor, captions and voiceover.";
+inline constexpr std::string_view kTagline =
+    "Record your computer. We add the zooms, cursor, captions and voiceover.";
 inline constexpr std::string_view kPrepare = "Let's prepare your computer.";
 inline constexpr std::string_view kRelaunchNote =
     "Allowed Screen Recording? The system applies it after Vexmara relaunches.";
-inline constexpr std::string_view kPrivacyNote = "Your recordings stay on this computer. No account, no upload.";
+inline constexpr std::string_view kPrivacyNote =
+    "Your recordings stay on this computer. No account, no upload.";
 inline constexpr std::string_view kOptional = "Optional";
 inline constexpr std::string_view kAllow = "Allow";
 inline constexpr std::string_view kOpenSettings = "Open Settings";

@@ -1,17 +1,17 @@
 #include "app/Home/PermissionToggleList.h"
 
+#include <unistd.h>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QVBoxLayout>
-#include <unistd.h>
 
-#include "app/Home/QtText.h"
 #include "app/DesignSystem/PlainText.h"
 #include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/Theme.h"
 #include "app/DesignSystem/Toggle2.h"
 #include "app/Home/PermissionActions.h"
 #include "app/Home/PermissionPoller.h"
+#include "app/Home/QtText.h"
 #include "app/Home/Relaunch.h"
 #include "app/Home/SymbolView.h"
 #include "app/Shell/AppDelegate.h"
@@ -51,11 +51,11 @@ class PermissionToggleList::Row : public QWidget {
     texts->setSpacing(kLineSpacing);
     auto* titleRow = new QHBoxLayout;
     titleRow->setSpacing(kTitleSpacing);
-    titleRow->addWidget(plainLabel(qtText(PermissionText::title(permission)), Theme::systemFont(kTitlePoints, QFont::Medium),
-                                   Theme::text));
+    titleRow->addWidget(plainLabel(qtText(PermissionText::title(permission)),
+                                   Theme::systemFont(kTitlePoints, QFont::Medium), Theme::text));
     if (permission == Permission::screenRecording) {
-      titleRow->addWidget(plainLabel(qtText(PermissionRows::kRequired), Theme::systemFont(kRequiredPoints, QFont::DemiBold),
-                                     Theme::accent));
+      titleRow->addWidget(plainLabel(qtText(PermissionRows::kRequired),
+                                     Theme::systemFont(kRequiredPoints, QFont::DemiBold), Theme::accent));
     }
     titleRow->addStretch(1);
     texts->addLayout(titleRow);
@@ -80,7 +80,8 @@ class PermissionToggleList::Row : public QWidget {
   MiniSwitch* toggle;
 };
 
-PermissionToggleList::PermissionToggleList(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+PermissionToggleList::PermissionToggleList(AppModel& model, QWidget* parent)
+    : QWidget(parent), model_(model) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(kSpacing);
@@ -101,8 +102,8 @@ PermissionToggleList::PermissionToggleList(AppModel& model, QWidget* parent) : Q
   banner->setSpacing(kBannerSpacing);
   banner->addWidget(new SymbolView(qtText(PermissionRows::kRelaunchSymbol), kBannerPoints, Theme::warning), 0,
                     Qt::AlignVCenter);
-  auto* text = plainLabel(qtText(PermissionRows::kToggleRelaunchNote), Theme::systemFont(kBannerPoints, QFont::Normal),
-                          Theme::textSecondary);
+  auto* text = plainLabel(qtText(PermissionRows::kToggleRelaunchNote),
+                          Theme::systemFont(kBannerPoints, QFont::Normal), Theme::textSecondary);
   text->setWordWrap(true);
   banner->addWidget(text, 1);
   relaunchButton_ = new StyledButton(qtText(PermissionRows::kRelaunch), GhostButtonStyle{}, banner_);
@@ -156,11 +157,13 @@ QLabel* PermissionToggleList::caption(Permission permission) const {
 void PermissionToggleList::sync() {
   const auto states = rows();
   for (std::size_t i = 0; i < rows_.size() && i < states.size(); ++i) rows_[i]->show(states[i]);
-  banner_->setVisible(PermissionRows::showsToggleRelaunch(model_.permissionStatus.get(), sentToScreenRecording_));
+  banner_->setVisible(
+      PermissionRows::showsToggleRelaunch(model_.permissionStatus.get(), sentToScreenRecording_));
 }
 
 void PermissionToggleList::flip(Permission permission, bool on) {
-  PermissionRows::flip(permission, on, PermissionRows::statusOf(model_.permissionStatus.get(), permission), actions_);
+  PermissionRows::flip(permission, on, PermissionRows::statusOf(model_.permissionStatus.get(), permission),
+                       actions_);
   // A switch clicked shows its own new state for a moment; put it back to the status.
   sync();
 }

@@ -6,13 +6,13 @@
 #include <QPainter>
 #include <cmath>
 
-#include "app/Home/QtText.h"
 #include "app/DesignSystem/ContinuousCorners.h"
 #include "app/DesignSystem/PlainText.h"
 #include "app/DesignSystem/Surface.h"
 #include "app/DesignSystem/Symbols.h"
 #include "app/DesignSystem/Theme.h"
 #include "app/Home/ProjectThumbnail.h"
+#include "app/Home/QtText.h"
 
 namespace vx {
 
@@ -70,7 +70,8 @@ QString ProjectCard::shownName(double width) const {
 QRectF ProjectCard::badgeRect(const QRectF& content) const {
   if (!item_.isUnsaved) return {};
   const double width =
-      std::ceil(QFontMetricsF(Theme::Typography::micro()).horizontalAdvance(qtText(HomeState::kUnsavedBadge))) +
+      std::ceil(
+          QFontMetricsF(Theme::Typography::micro()).horizontalAdvance(qtText(HomeState::kUnsavedBadge))) +
       2 * kBadgePadding;
   return {content.right() - width, content.center().y() - kBadgeHeight / 2, width, kBadgeHeight};
 }
@@ -82,7 +83,8 @@ void ProjectCard::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   if (shown.isBusy) painter.setOpacity(kBusyOpacity);
   const QRectF bounds(rect());
-  painter.fillPath(ContinuousCorners::path(bounds, kRadius), hovering_ ? Theme::surfaceHover : Theme::surface);
+  painter.fillPath(ContinuousCorners::path(bounds, kRadius),
+                   hovering_ ? Theme::surfaceHover : Theme::surface);
   paintInnerBorder(painter, bounds, kRadius, 1, Theme::stroke);
 
   const QRectF content = bounds.adjusted(kPadding, kPadding, -kPadding, -kPadding);
@@ -115,9 +117,10 @@ void ProjectCard::paintEvent(QPaintEvent*) {
                    shownName(textWidth));
   painter.setFont(dateFont());
   painter.setPen(Theme::textTertiary);
-  painter.drawText(QRectF(textLeft, top + nameMetrics.height() + kLineSpacing, textWidth, dateMetrics.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter,
-                   dateMetrics.elidedText(QString::fromStdString(shown.detail), Qt::ElideRight, textWidth));
+  painter.drawText(
+      QRectF(textLeft, top + nameMetrics.height() + kLineSpacing, textWidth, dateMetrics.height()),
+      Qt::AlignLeft | Qt::AlignVCenter,
+      dateMetrics.elidedText(QString::fromStdString(shown.detail), Qt::ElideRight, textWidth));
 
   if (!badge.isNull()) {
     const double capsule = badge.height() / 2;

@@ -51,7 +51,8 @@ QRect ProjectGrid::cellRect(std::size_t index, int columns, double column) const
   const auto at = static_cast<int>(index % static_cast<std::size_t>(columns));
   const int left = static_cast<int>(std::round(at * (column + spacing)));
   const int right = static_cast<int>(std::round(at * (column + spacing) + column));
-  return {left, row * (ProjectCard::cardHeight() + static_cast<int>(spacing)), right - left, ProjectCard::cardHeight()};
+  return {left, row * (ProjectCard::cardHeight() + static_cast<int>(spacing)), right - left,
+          ProjectCard::cardHeight()};
 }
 
 void ProjectGrid::realize() {

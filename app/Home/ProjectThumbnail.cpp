@@ -15,8 +15,8 @@ std::optional<QImage> read(const std::filesystem::path& package, QSize pixels) {
   const QImage wrapped(decoded->bytes.data(), decoded->width, decoded->height, decoded->bytesPerRow,
                        QImage::Format_ARGB32_Premultiplied);
   const QImage filled = wrapped.scaled(pixels, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation);
-  const QRect crop((filled.width() - pixels.width()) / 2, (filled.height() - pixels.height()) / 2, pixels.width(),
-                   pixels.height());
+  const QRect crop((filled.width() - pixels.width()) / 2, (filled.height() - pixels.height()) / 2,
+                   pixels.width(), pixels.height());
   // copy() detaches from the decoder's bytes, which go when this returns.
   return filled.copy(crop);
 }

@@ -54,7 +54,8 @@ std::vector<RecentProject> RecentProject::packages(const fs::path& folder, bool 
   return found;
 }
 
-std::vector<RecentProject> RecentProject::scan(const fs::path& projectsFolder, const fs::path& stagingFolder) {
+std::vector<RecentProject> RecentProject::scan(const fs::path& projectsFolder,
+                                               const fs::path& stagingFolder) {
   std::vector<RecentProject> all = packages(projectsFolder, false);
   std::vector<RecentProject> unsaved = packages(stagingFolder, true);
   all.insert(all.end(), std::make_move_iterator(unsaved.begin()), std::make_move_iterator(unsaved.end()));

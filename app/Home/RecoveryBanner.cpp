@@ -7,11 +7,11 @@
 #include <QVBoxLayout>
 #include <algorithm>
 
-#include "app/Home/QtText.h"
 #include "app/DesignSystem/HintBanner.h"
 #include "app/DesignSystem/PlainText.h"
 #include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/Theme.h"
+#include "app/Home/QtText.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/RecordingRecovery.h"
 
@@ -27,15 +27,17 @@ class RecoveryCard : public QWidget {
     column->setContentsMargins(RecoveryBanner::kPadding, RecoveryBanner::kPadding, RecoveryBanner::kPadding,
                                RecoveryBanner::kPadding);
     column->setSpacing(RecoveryBanner::kRowSpacing);
-    column->addWidget(
-        plainLabel(qtText(card.title), Theme::systemFont(RecoveryBanner::kTitlePoints, QFont::DemiBold), Theme::text));
-    auto* detail = plainLabel(QString::fromStdString(card.detail),
-                              Theme::systemFont(RecoveryBanner::kDetailPoints, QFont::Normal), Theme::textSecondary);
+    column->addWidget(plainLabel(
+        qtText(card.title), Theme::systemFont(RecoveryBanner::kTitlePoints, QFont::DemiBold), Theme::text));
+    auto* detail =
+        plainLabel(QString::fromStdString(card.detail),
+                   Theme::systemFont(RecoveryBanner::kDetailPoints, QFont::Normal), Theme::textSecondary);
     detail->setWordWrap(true);
     column->addWidget(detail);
     auto* buttons = new QHBoxLayout;
     buttons->setSpacing(RecoveryBanner::kButtonSpacing);
-    recover = new StyledButton(qtText(RecoveryBannerState::kRecover), PrimaryButtonStyle{Theme::accent, false, 28});
+    recover =
+        new StyledButton(qtText(RecoveryBannerState::kRecover), PrimaryButtonStyle{Theme::accent, false, 28});
     recover->setEnabled(card.canRecover);
     discard = new StyledButton(qtText(RecoveryBannerState::kDiscard), GhostButtonStyle{});
     // A folder being joined is never deleted under the join.
@@ -84,10 +86,12 @@ void RecoveryBanner::rebuild() {
   cardWidgets_.clear();
   for (const RecoveryBannerState::Card& card : cards_) {
     auto* widget = new RecoveryCard(card, this);
-    connect(widget->recover, &QAbstractButton::clicked, this, [this, id = card.id] { recover(id); },
-            Qt::QueuedConnection);
-    connect(widget->discard, &QAbstractButton::clicked, this, [this, id = card.id] { discard(id); },
-            Qt::QueuedConnection);
+    connect(
+        widget->recover, &QAbstractButton::clicked, this, [this, id = card.id] { recover(id); },
+        Qt::QueuedConnection);
+    connect(
+        widget->discard, &QAbstractButton::clicked, this, [this, id = card.id] { discard(id); },
+        Qt::QueuedConnection);
     column_->addWidget(widget);
     cardWidgets_.push_back(widget);
   }

@@ -9,14 +9,16 @@ namespace vx::RecoveryBannerState {
 
 namespace fs = std::filesystem;
 
-std::vector<Card> cards(const std::vector<RecoveryStore::Recoverable>& recordings, const std::set<UUID>& recovering) {
+std::vector<Card> cards(const std::vector<RecoveryStore::Recoverable>& recordings,
+                        const std::set<UUID>& recovering) {
   std::vector<Card> shown;
   shown.reserve(recordings.size());
   for (const RecoveryStore::Recoverable& recording : recordings) {
     std::string detail = Timecode::format(recording.estimatedDuration, false, 60, false);
     detail += " captured on ";
     detail += DateText::abbreviated(recording.marker.startedAt);
-    shown.push_back(Card{recording.id(), std::string(kTitle), std::move(detail), !recovering.contains(recording.id())});
+    shown.push_back(
+        Card{recording.id(), std::string(kTitle), std::move(detail), !recovering.contains(recording.id())});
   }
   return shown;
 }

@@ -29,7 +29,8 @@ struct Card {
 };
 
 // One card per recording, in the model's order (newest start first).
-std::vector<Card> cards(const std::vector<RecoveryStore::Recoverable>& recordings, const std::set<UUID>& recovering);
+std::vector<Card> cards(const std::vector<RecoveryStore::Recoverable>& recordings,
+                        const std::set<UUID>& recovering);
 
 // Whether `directory` may be deleted as an unfinished recording's working folder: a real folder (no
 // link), directly inside `recordingsFolder` as the file system sees it. Asked again at the moment

@@ -26,8 +26,8 @@ std::optional<std::string> ownProgram() {
 }
 
 std::expected<pid_t, DetachedSpawnError> start(const std::string& program, pid_t pid) {
-  const std::vector<std::string> argv = {std::string(kShell), "-c", std::string(kScript), "vexmara-relaunch", program,
-                                         fmt::format("{}", pid)};
+  const std::vector<std::string> argv = {std::string(kShell), "-c",    std::string(kScript),
+                                         "vexmara-relaunch",  program, fmt::format("{}", pid)};
   return DetachedSpawn::start(std::string(kShell), argv);
 }
 

@@ -22,7 +22,8 @@ QColor QuietLinkButton::textColor() const { return Theme::mix(tint_, Theme::acce
 
 QSize QuietLinkButton::sizeHint() const {
   const QFontMetricsF metrics(font_);
-  return {static_cast<int>(std::ceil(metrics.horizontalAdvance(text()))), static_cast<int>(std::ceil(metrics.height()))};
+  return {static_cast<int>(std::ceil(metrics.horizontalAdvance(text()))),
+          static_cast<int>(std::ceil(metrics.height()))};
 }
 
 void QuietLinkButton::paintEvent(QPaintEvent*) {

@@ -42,7 +42,8 @@ void SettingsTabBar::paintEvent(QPaintEvent*) {
     const QRectF tab(tabRect(i));
     const bool isCurrent = i == current_;
     if (isCurrent || i == hovered_) {
-      painter.fillPath(ContinuousCorners::path(tab, kRadius), isCurrent ? Theme::surfaceRaised : Theme::surfaceHover);
+      painter.fillPath(ContinuousCorners::path(tab, kRadius),
+                       isCurrent ? Theme::surfaceRaised : Theme::surfaceHover);
     }
     const QColor color = isCurrent ? Theme::accent : Theme::textSecondary;
     const double top = tab.center().y() - (symbol + line) / 2;

@@ -10,12 +10,12 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "app/Home/QtText.h"
 #include "app/Agent/MCPPanel.h"
 #include "app/DesignSystem/Panel.h"
 #include "app/DesignSystem/PlainText.h"
 #include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/Theme.h"
+#include "app/Home/QtText.h"
 #include "app/Settings/SettingsTabBar.h"
 #include "app/Settings/VoiceKeySettings.h"
 #include "appmodel/AppModel.h"
@@ -43,9 +43,10 @@ QString fieldStyle() {
   const auto rgba = [](const QColor& c) {
     return QStringLiteral("rgba(%1, %2, %3, %4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
   };
-  return QStringLiteral("QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: %4px; "
-                        "padding: %5px %6px; selection-background-color: %7; }"
-                        "QLineEdit:focus { border-color: %8; }")
+  return QStringLiteral(
+             "QLineEdit { background: %1; color: %2; border: 1px solid %3; border-radius: %4px; "
+             "padding: %5px %6px; selection-background-color: %7; }"
+             "QLineEdit:focus { border-color: %8; }")
       .arg(rgba(Theme::surfaceRaised), rgba(Theme::text), rgba(Theme::strokeStrong))
       .arg(SettingsWindow::kFieldRadius)
       .arg(SettingsWindow::kFieldVerticalPadding)
@@ -77,8 +78,10 @@ SettingsWindow::SettingsWindow(AppModel& model, std::unique_ptr<SecretStore> own
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(0);
   std::vector<SettingsTabBar::Tab> tabs;
-  for (const SettingsState::Tab& tab : SettingsState::kTabs) tabs.push_back({qtText(tab.title), qtText(tab.symbol)});
-  tabs_ = new SettingsTabBar(std::move(tabs), [this](int index) { showTab(index); }, this);
+  for (const SettingsState::Tab& tab : SettingsState::kTabs)
+    tabs.push_back({qtText(tab.title), qtText(tab.symbol)});
+  tabs_ = new SettingsTabBar(
+      std::move(tabs), [this](int index) { showTab(index); }, this);
   column->addWidget(tabs_);
   pages_ = new QStackedWidget(this);
   pages_->addWidget(tabPage(makeGeneral()));
@@ -105,8 +108,8 @@ QWidget* SettingsWindow::makeGeneral() {
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(kPanelSpacing);
   const QString folder = QString::fromStdString(model_.projectsFolder().string());
-  projectsLabel_ = plainLabel(qtText(SettingsState::kProjectsPrefix) + folder, Theme::systemFont(kCaptionPoints, QFont::Normal),
-                              Theme::textSecondary);
+  projectsLabel_ = plainLabel(qtText(SettingsState::kProjectsPrefix) + folder,
+                              Theme::systemFont(kCaptionPoints, QFont::Normal), Theme::textSecondary);
   projectsLabel_->setWordWrap(true);
   // A path has no spaces to wrap at: it may break anywhere.
   projectsLabel_->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);

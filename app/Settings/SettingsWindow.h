@@ -62,7 +62,8 @@ class SettingsWindow : public QWidget {
   void paintEvent(QPaintEvent* event) override;
 
  private:
-  SettingsWindow(AppModel& model, std::unique_ptr<SecretStore> ownKeyring, SecretStore* keyring, QWidget* parent);
+  SettingsWindow(AppModel& model, std::unique_ptr<SecretStore> ownKeyring, SecretStore* keyring,
+                 QWidget* parent);
   QWidget* makeGeneral();
   QWidget* makeVoice();
   QWidget* makeAgents();

@@ -5,7 +5,8 @@
 
 namespace vx {
 
-void VoiceKeySettings::save(std::string_view text, std::function<void(SettingsState::ValidationLine)> shown) const {
+void VoiceKeySettings::save(std::string_view text,
+                            std::function<void(SettingsState::ValidationLine)> shown) const {
   const SettingsState::KeyDraft draft = SettingsState::checkDraft(text);
   if (!draft.canSave) return;
   if (auto stored = credentials_.save(draft.key); !stored) {
@@ -13,9 +14,10 @@ void VoiceKeySettings::save(std::string_view text, std::function<void(SettingsSt
     return;
   }
   model_.elevenLabsKey.set(draft.key);
-  model_.loadVoices(std::function<void(VoiceListing)>([&model = model_, shown = std::move(shown)](VoiceListing ending) {
-    if (shown) shown(SettingsState::validationLine(ending, model.voices->size()));
-  }));
+  model_.loadVoices(
+      std::function<void(VoiceListing)>([&model = model_, shown = std::move(shown)](VoiceListing ending) {
+        if (shown) shown(SettingsState::validationLine(ending, model.voices->size()));
+      }));
 }
 
 void VoiceKeySettings::remove() const {

@@ -15,7 +15,8 @@ class VoiceCredentials;
 class VoiceKeySettings {
  public:
   // The model must outlive every save started here, the credentials this object.
-  VoiceKeySettings(AppModel& model, const VoiceCredentials& credentials) : model_(model), credentials_(credentials) {}
+  VoiceKeySettings(AppModel& model, const VoiceCredentials& credentials)
+      : model_(model), credentials_(credentials) {}
 
   // Stores the draft's key when it may be saved (nothing happens otherwise), then lists the
   // account's voices with it and hands the line to show to `shown` (on the main thread, only while

@@ -112,7 +112,8 @@ void BM_HomeFirstPaint500(benchmark::State& state) {
   QImage target(kWindow, QImage::Format_ARGB32_Premultiplied);
   for (auto _ : state) {
     const auto view = paintedHome(model, target);
-    if (view->projects().size() != static_cast<std::size_t>(kProjects)) state.SkipWithError("the library is not listed");
+    if (view->projects().size() != static_cast<std::size_t>(kProjects))
+      state.SkipWithError("the library is not listed");
   }
 }
 BENCHMARK(BM_HomeFirstPaint500)->Unit(benchmark::kMillisecond);

@@ -411,7 +411,8 @@ TEST_F(AppModelVoiceover, TheListingTellsItsCallerHowItEnded) {
   } cases[] = {
       {std::vector<ElevenVoice>{voice("mine")}, VoiceListing::listed},
       {std::vector<ElevenVoice>{}, VoiceListing::noVoices},
-      {std::unexpected(JobFailure::refused("Your ElevenLabs API key was rejected.")), VoiceListing::keyRejected},
+      {std::unexpected(JobFailure::refused("Your ElevenLabs API key was rejected.")),
+       VoiceListing::keyRejected},
       {std::unexpected(JobFailure("Could not reach ElevenLabs: timeout")), VoiceListing::failed},
   };
   for (const auto& c : cases) {

@@ -19,8 +19,9 @@ namespace fs = std::filesystem;
 
 class LibraryFolders : public ::testing::Test {
  protected:
-  fs::path root = fs::temp_directory_path() / ("vexmara-home-" + std::to_string(::getpid()) + "-" +
-                                               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path root =
+      fs::temp_directory_path() / ("vexmara-home-" + std::to_string(::getpid()) + "-" +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
   fs::path projects = root / "Projects";
   fs::path staging = root / "Unsaved";
 
@@ -83,27 +84,31 @@ TEST(HomeState, CardsShowTheNameTheDateAndTheBadgeOnlyForUnsavedRecordings) {
   const Date morning = Date(std::chrono::sys_days{std::chrono::year{2026} / 12 / 17}.time_since_epoch() +
                             std::chrono::hours(9) + std::chrono::minutes(5));
   const RecentProject kept{"/p/Launch.recproj", "Launch", morning, false};
-  EXPECT_EQ(HomeState::card(kept, false), (HomeState::Card{"Launch", "Dec 17, 2026 at 9:05 AM", false, false}));
+  EXPECT_EQ(HomeState::card(kept, false),
+            (HomeState::Card{"Launch", "Dec 17, 2026 at 9:05 AM", false, false}));
   const RecentProject unsaved{"/u/Launch.recproj", "Launch", morning + std::chrono::hours(10), true};
   EXPECT_EQ(HomeState::card(unsaved, false).detail, "Dec 17, 2026 at 7:05 PM");
   EXPECT_TRUE(HomeState::card(unsaved, false).showsUnsavedBadge);
   EXPECT_EQ(HomeState::card(unsaved, true), (HomeState::Card{"Launch", "Sharing…", true, true}));
   const RecentProject undated{"/p/Old.recproj", "Old", distantPast(), false};
   EXPECT_EQ(HomeState::card(undated, false).detail, "");
-  EXPECT_EQ(DateText::abbreviated(Date(std::chrono::sys_days{std::chrono::year{2027} / 1 / 3}.time_since_epoch())),
-            "Jan 3, 2027 at 12:00 AM");
+  EXPECT_EQ(
+      DateText::abbreviated(Date(std::chrono::sys_days{std::chrono::year{2027} / 1 / 3}.time_since_epoch())),
+      "Jan 3, 2027 at 12:00 AM");
 }
 
 TEST(HomeState, TheGridFitsColumnsOfAtLeast220PointsTwelveApart) {
   const struct {
     double width;
     int columns;
-  } cases[] = {{1036, 4}, {1147, 4}, {1148, 5}, {916, 4}, {915, 3}, {684, 3}, {683, 2}, {452, 2}, {451, 1}, {100, 1}, {0, 1}, {-5, 1}};
+  } cases[] = {{1036, 4}, {1147, 4}, {1148, 5}, {916, 4}, {915, 3}, {684, 3},
+               {683, 2},  {452, 2},  {451, 1},  {100, 1}, {0, 1},   {-5, 1}};
   for (const auto& c : cases) EXPECT_EQ(HomeState::gridColumns(c.width), c.columns) << c.width;
 }
 
 TEST(HomeState, SharingProposesTheNameWithTheArchiveExtension) {
-  EXPECT_EQ(HomeState::proposedShareName({"/p/Q4 demo.recproj", "Q4 demo", Date{}, false}), "Q4 demo.recproj.zip");
+  EXPECT_EQ(HomeState::proposedShareName({"/p/Q4 demo.recproj", "Q4 demo", Date{}, false}),
+            "Q4 demo.recproj.zip");
 }
 
 TEST_F(LibraryFolders, TheOpenProjectsPackageIsNotMovedToTheTrash) {
@@ -113,7 +118,8 @@ TEST_F(LibraryFolders, TheOpenProjectsPackageIsNotMovedToTheTrash) {
   fs::create_directories(projects / "x");
   const std::string refusal = "Close this project before moving it to the Trash.";
   EXPECT_EQ(HomeState::trashRefusal(open, open), refusal);
-  EXPECT_EQ(HomeState::trashRefusal(root / "Link" / "Open.recproj", open), refusal) << "the same folder by a link";
+  EXPECT_EQ(HomeState::trashRefusal(root / "Link" / "Open.recproj", open), refusal)
+      << "the same folder by a link";
   EXPECT_EQ(HomeState::trashRefusal(projects / "x" / ".." / "Open.recproj", open), refusal);
   EXPECT_EQ(HomeState::trashRefusal(other, open), std::nullopt);
   EXPECT_EQ(HomeState::trashRefusal(open, std::nullopt), std::nullopt);

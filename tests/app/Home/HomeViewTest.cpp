@@ -66,7 +66,8 @@ class HomeScreen : public testing::AppModelFixture {
       if (frame) {
         const QImage picture(frame->bytes.data(), frame->width, frame->height, frame->bytesPerRow,
                              QImage::Format_ARGB32_Premultiplied);
-        EXPECT_TRUE(picture.scaledToWidth(480, Qt::SmoothTransformation).save(QString::fromStdString((url / "thumbnail.jpg").string()), "JPG"));
+        EXPECT_TRUE(picture.scaledToWidth(480, Qt::SmoothTransformation)
+                        .save(QString::fromStdString((url / "thumbnail.jpg").string()), "JPG"));
       }
     }
     return url;
@@ -103,7 +104,8 @@ TEST_F(HomeScreen, CardsReadOnlyTheJPEGThumbnailOffTheMainThreadAndOpenTheirProj
   makeModel();
   const fs::path withThumbnail = samplePackage("Billing settings walkthrough", projects(), 2.0);
   const fs::path pngOnly = makePackage("Only a PNG", projects());
-  QImage(64, 40, QImage::Format_RGB32).save(QString::fromStdString((pngOnly / "thumbnail.png").string()), "PNG");
+  QImage(64, 40, QImage::Format_RGB32)
+      .save(QString::fromStdString((pngOnly / "thumbnail.png").string()), "PNG");
   const fs::path broken = makePackage("Broken thumbnail", projects());
   std::ofstream(broken / "thumbnail.jpg") << "not a picture";
   setDate(withThumbnail, 3'000);
@@ -143,8 +145,9 @@ TEST_F(HomeScreen, ALongNameIsCutInTheMiddleAndOnlyUnsavedCardsCarryTheBadge) {
   for (const RecentProject& p : view->projects()) {
     EXPECT_EQ(view->card(p.url)->state().showsUnsavedBadge, p.isUnsaved) << p.url;
   }
-  const QString shown = view->card(projects() / "Quarterly revenue dashboard tour for the finance team, second take.recproj")
-                            ->shownName(150);
+  const QString shown =
+      view->card(projects() / "Quarterly revenue dashboard tour for the finance team, second take.recproj")
+          ->shownName(150);
   EXPECT_TRUE(shown.startsWith(QStringLiteral("Quarterly"))) << shown.toStdString();
   EXPECT_TRUE(shown.endsWith(QStringLiteral("take"))) << shown.toStdString();
   EXPECT_TRUE(shown.contains(QChar(0x2026)));
@@ -152,7 +155,8 @@ TEST_F(HomeScreen, ALongNameIsCutInTheMiddleAndOnlyUnsavedCardsCarryTheBadge) {
 
 TEST_F(HomeScreen, ALongLibraryMakesItsCardsAsTheyComeIntoView) {
   makeModel();
-  for (int i = 0; i < 120; ++i) fs::create_directories(projects() / ("Take " + std::to_string(i) + ".recproj"));
+  for (int i = 0; i < 120; ++i)
+    fs::create_directories(projects() / ("Take " + std::to_string(i) + ".recproj"));
   auto view = makeView({900, 640});
   ASSERT_EQ(view->projects().size(), 120u);
   const fs::path last = view->projects().back().url;
@@ -282,7 +286,8 @@ TEST_F(HomeScreen, TheMenuOffersShowInFilesShareAndMoveToTrash) {
   std::unique_ptr<QMenu> menu(view->card(package)->buildMenu(nullptr));
   ASSERT_TRUE(menu);
   QStringList titles;
-  for (QAction* action : menu->actions()) titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
+  for (QAction* action : menu->actions())
+    titles << (action->isSeparator() ? QStringLiteral("-") : action->text());
   EXPECT_EQ(titles, (QStringList{"Show in Files", "Share as a File…", "-", "Move to Trash"}));
   menu->actions().front()->trigger();
   ASSERT_TRUE(settleUntil([&] {

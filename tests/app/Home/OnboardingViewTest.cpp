@@ -28,7 +28,9 @@ struct StepLog {
       steps.push_back("refresh");
       model.refreshPermissions();
     };
-    a.openSettings = [this](Permission p) { steps.push_back("open " + std::string(PermissionText::title(p))); };
+    a.openSettings = [this](Permission p) {
+      steps.push_back("open " + std::string(PermissionText::title(p)));
+    };
     return a;
   }
 };
@@ -64,7 +66,8 @@ TEST_F(Onboarding, ScreenRecordingLeadsThroughTheSettingsToARelaunchUntilTheProb
   ASSERT_NE(sheet->rowButton(Permission::screenRecording), nullptr);
   EXPECT_EQ(sheet->rowButton(Permission::screenRecording)->text(), QStringLiteral("Open Settings"));
   QTest::mouseClick(sheet->rowButton(Permission::screenRecording), Qt::LeftButton);
-  EXPECT_EQ(log.steps, (std::vector<std::string>{"open Screen Recording", "request Screen Recording", "refresh"}));
+  EXPECT_EQ(log.steps,
+            (std::vector<std::string>{"open Screen Recording", "request Screen Recording", "refresh"}));
   EXPECT_TRUE(sheet->relaunchNote()->isVisible());
   EXPECT_EQ(sheet->primaryButton()->text(), QStringLiteral("Relaunch"));
   ASSERT_TRUE(sheet->primaryButton()->isEnabled());
@@ -111,7 +114,8 @@ TEST_F(Onboarding, TheSwitchListShowsStatusesAndSendsToTheSettings) {
   list.resize(320, 240);
   list.show();
   QApplication::processEvents();
-  EXPECT_EQ(list.caption(Permission::microphone)->text(), QStringLiteral("On — to record your voice alongside the screen."));
+  EXPECT_EQ(list.caption(Permission::microphone)->text(),
+            QStringLiteral("On — to record your voice alongside the screen."));
   EXPECT_EQ(list.caption(Permission::camera)->text(), QStringLiteral("Off — turned off in Settings"));
   EXPECT_TRUE(list.toggle(Permission::microphone)->isOn());
   EXPECT_FALSE(list.relaunchBanner()->isVisible());

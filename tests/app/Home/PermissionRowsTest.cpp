@@ -28,9 +28,10 @@ TEST(PermissionRows, OnboardingRowsOfferAllowOnlyForAMicrophoneOrCameraNotAskedY
   EXPECT_EQ(none[1].reason, "To record your voice alongside the screen.");
 
   // The probes answer granted or denied: a denied microphone goes to the settings.
-  const auto probed = PermissionRows::onboardingRows(
-      {{Permission::screenRecording, granted}, {Permission::microphone, denied}, {Permission::camera, granted},
-       {Permission::accessibility, denied}});
+  const auto probed = PermissionRows::onboardingRows({{Permission::screenRecording, granted},
+                                                      {Permission::microphone, denied},
+                                                      {Permission::camera, granted},
+                                                      {Permission::accessibility, denied}});
   EXPECT_TRUE(probed[0].isGranted);
   EXPECT_EQ(probed[0].action, std::nullopt);
   EXPECT_EQ(probed[1].action, RowAction::openSettings);
@@ -48,17 +49,16 @@ TEST(PermissionRows, TheFooterContinuesOnceScreenRecordingIsGrantedAndOffersARel
     bool sent;
     PermissionRows::OnboardingFooter footer;
   } cases[] = {
-      {{}, false, {false, "Continue", false}},
-      {deniedScreen, false, {false, "Continue", false}},
-      {deniedScreen, true, {true, "Relaunch", true}},
-      {grantedScreen, false, {false, "Continue", true}},
+      {{}, false, {false, "Continue", false}},          {deniedScreen, false, {false, "Continue", false}},
+      {deniedScreen, true, {true, "Relaunch", true}},   {grantedScreen, false, {false, "Continue", true}},
       {grantedScreen, true, {false, "Continue", true}},
   };
   for (const auto& c : cases) EXPECT_EQ(PermissionRows::onboardingFooter(c.statuses, c.sent), c.footer);
 }
 
 TEST(PermissionRows, SwitchCaptionsFollowTheStatus) {
-  EXPECT_EQ(PermissionRows::caption(Permission::microphone, granted), "On — to record your voice alongside the screen.");
+  EXPECT_EQ(PermissionRows::caption(Permission::microphone, granted),
+            "On — to record your voice alongside the screen.");
   EXPECT_EQ(PermissionRows::caption(Permission::camera, notDetermined), "Off — not asked yet");
   EXPECT_EQ(PermissionRows::caption(Permission::accessibility, denied), "Off — turned off in Settings");
 
@@ -116,9 +116,15 @@ TEST(PermissionRows, FlipTakesTheStepsOfItsCaseInOrder) {
       {Permission::camera, true, denied, {"open Camera"}},
       {Permission::camera, true, granted, {"open Camera"}},
       {Permission::accessibility, true, denied, {"request Accessibility", "refresh", "open Accessibility"}},
-      {Permission::accessibility, true, notDetermined, {"request Accessibility", "refresh", "open Accessibility"}},
+      {Permission::accessibility,
+       true,
+       notDetermined,
+       {"request Accessibility", "refresh", "open Accessibility"}},
       {Permission::accessibility, true, granted, {"open Accessibility"}},
-      {Permission::screenRecording, true, denied, {"request Screen Recording", "sent", "open Screen Recording"}},
+      {Permission::screenRecording,
+       true,
+       denied,
+       {"request Screen Recording", "sent", "open Screen Recording"}},
       {Permission::screenRecording, true, granted, {"open Screen Recording"}},
   };
   for (const auto& c : cases) {

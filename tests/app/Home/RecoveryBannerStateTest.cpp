@@ -29,7 +29,8 @@ TEST(RecoveryBannerState, EachCardTellsHowLongAndWhenTheRecordingWasMade) {
   const Date started = Date(std::chrono::sys_days{std::chrono::year{2026} / 3 / 2}.time_since_epoch() +
                             std::chrono::hours(14) + std::chrono::minutes(30));
   const std::vector<RecoveryStore::Recoverable> found = {
-      recording(75, started), recording(3725, started), recording(std::numeric_limits<double>::quiet_NaN(), started)};
+      recording(75, started), recording(3725, started),
+      recording(std::numeric_limits<double>::quiet_NaN(), started)};
   const auto cards = RecoveryBannerState::cards(found, {found[1].id()});
   ASSERT_EQ(cards.size(), 3u);
   EXPECT_EQ(cards[0].title, "We found an unfinished recording");

@@ -22,15 +22,42 @@ TEST(SettingsState, AKeyIsTrimmedNeedsTenCharactersAndNoControlCharacter) {
       {"123456789", {"123456789", false, std::nullopt}},
       {"1234567890", {"1234567890", true, std::nullopt}},
       {"  sk_1234567890 \n", {"sk_1234567890", true, std::nullopt}},
-      {"\t \xC2\xA0" "abcdefghij" "\r\n", {"abcdefghij", true, std::nullopt}},
+      {"\t \xC2\xA0"
+       "abcdefghij"
+       "\r\n",
+       {"abcdefghij", true, std::nullopt}},
       {"   123456789   ", {"123456789", false, std::nullopt}},
       {"abcde\nfghij", {"abcde\nfghij", false, refused}},
       {"abcde\tfghij", {"abcde\tfghij", false, refused}},
-      {"abcde\x7F" "fghij", {"abcde\x7F" "fghij", false, refused}},
-      {"abcde\xC2\x85" "fghij", {"abcde\xC2\x85" "fghij", false, refused}},
+      {"abcde\x7F"
+       "fghij",
+       {"abcde\x7F"
+        "fghij",
+        false, refused}},
+      {"abcde\xC2\x85"
+       "fghij",
+       {"abcde\xC2\x85"
+        "fghij",
+        false, refused}},
       // Ten characters as people see them, more bytes and code points.
-      {"e\xCC\x81" "e\xCC\x81" "e\xCC\x81" "e\xCC\x81" "e\xCC\x81" "e\xCC\x81" "e\xCC\x81" "e\xCC\x81" "e\xCC\x81",
-       {"e\xCC\x81" "e\xCC\x81" "e\xCC\x81" "e\xCC\x81" "e\xCC\x81" "e\xCC\x81" "e\xCC\x81" "e\xCC\x81" "e\xCC\x81",
+      {"e\xCC\x81"
+       "e\xCC\x81"
+       "e\xCC\x81"
+       "e\xCC\x81"
+       "e\xCC\x81"
+       "e\xCC\x81"
+       "e\xCC\x81"
+       "e\xCC\x81"
+       "e\xCC\x81",
+       {"e\xCC\x81"
+        "e\xCC\x81"
+        "e\xCC\x81"
+        "e\xCC\x81"
+        "e\xCC\x81"
+        "e\xCC\x81"
+        "e\xCC\x81"
+        "e\xCC\x81"
+        "e\xCC\x81",
         false, std::nullopt}},
       {"", {"", false, std::nullopt}},
   };
@@ -41,8 +68,10 @@ TEST(SettingsState, TheCaptionAndTheLineUnderTheButtons) {
   EXPECT_EQ(SettingsState::keyCaption(std::nullopt), "Add your key to enable AI voiceover.");
   EXPECT_EQ(SettingsState::keyCaption(std::string()), "Add your key to enable AI voiceover.");
   EXPECT_EQ(SettingsState::keyCaption(std::string("k")), "A key is stored in your keyring.");
-  EXPECT_EQ(SettingsState::validationLine(VoiceListing::listed, 12), (ValidationLine{"Saved — 12 voices available.", Tone::success}));
-  EXPECT_EQ(SettingsState::validationLine(VoiceListing::failed, 5), (ValidationLine{"Saved — 5 voices available.", Tone::success}));
+  EXPECT_EQ(SettingsState::validationLine(VoiceListing::listed, 12),
+            (ValidationLine{"Saved — 12 voices available.", Tone::success}));
+  EXPECT_EQ(SettingsState::validationLine(VoiceListing::failed, 5),
+            (ValidationLine{"Saved — 5 voices available.", Tone::success}));
   EXPECT_EQ(SettingsState::validationLine(VoiceListing::keyRejected, 5),
             (ValidationLine{"That ElevenLabs API key was rejected.", Tone::warning}));
 }
@@ -53,7 +82,8 @@ class MemoryKeyring final : public SecretStore {
   std::map<std::string, std::string> items;
   bool refuse = false;
 
-  std::expected<void, SecretError> store(const SecretQuery& query, const std::string&, const std::string& secret) override {
+  std::expected<void, SecretError> store(const SecretQuery& query, const std::string&,
+                                         const std::string& secret) override {
     if (refuse) return std::unexpected(SecretError(SecretError::Kind::refused, "the collection is locked"));
     items[query.schema] = secret;
     return {};
@@ -102,7 +132,8 @@ TEST_F(VoiceKeys, ARefusedKeyIsStoredAllTheSameAndTheLineSaysItWasRejected) {
   AppModel& m = makeVoiceModel();
   const VoiceKeySettings settings(m, credentials);
   account = std::unexpected(JobFailure::refused("Your ElevenLabs API key was rejected."));
-  EXPECT_EQ(save(settings, "  sk_wrong_key_123 "), (ValidationLine{"That ElevenLabs API key was rejected.", Tone::warning}));
+  EXPECT_EQ(save(settings, "  sk_wrong_key_123 "),
+            (ValidationLine{"That ElevenLabs API key was rejected.", Tone::warning}));
   EXPECT_EQ(credentials.load(), "sk_wrong_key_123") << "trimmed, and stored";
   EXPECT_EQ(m.elevenLabsKey.get(), "sk_wrong_key_123");
   EXPECT_EQ(askedWith, std::vector<std::string>{"sk_wrong_key_123"});
@@ -110,9 +141,11 @@ TEST_F(VoiceKeys, ARefusedKeyIsStoredAllTheSameAndTheLineSaysItWasRejected) {
   EXPECT_FALSE(m.errorMessage.get());
 
   account = std::vector<ElevenVoice>{voice("a"), voice("b")};
-  EXPECT_EQ(save(settings, "sk_right_key_456"), (ValidationLine{"Saved — 2 voices available.", Tone::success}));
+  EXPECT_EQ(save(settings, "sk_right_key_456"),
+            (ValidationLine{"Saved — 2 voices available.", Tone::success}));
   account = std::unexpected(JobFailure("Could not reach ElevenLabs: no route to host"));
-  EXPECT_EQ(save(settings, "sk_right_key_456"), (ValidationLine{"Saved — 5 voices available.", Tone::success}));
+  EXPECT_EQ(save(settings, "sk_right_key_456"),
+            (ValidationLine{"Saved — 5 voices available.", Tone::success}));
 }
 
 TEST_F(VoiceKeys, AKeyThatCannotBeSavedChangesNothing) {

@@ -41,7 +41,8 @@ class Settings : public testing::AppModelFixture {
 // Stores nothing anywhere: the window's behaviour without a keyring.
 class NoKeyring final : public SecretStore {
  public:
-  std::expected<void, SecretError> store(const SecretQuery&, const std::string&, const std::string&) override {
+  std::expected<void, SecretError> store(const SecretQuery&, const std::string&,
+                                         const std::string&) override {
     return std::unexpected(SecretError(SecretError::Kind::serviceUnavailable, "no keyring"));
   }
   std::expected<std::optional<std::string>, SecretError> lookup(const SecretQuery&) override {
@@ -59,7 +60,8 @@ TEST_F(Settings, ThreeTabsAndSaveWaitsForTenCharacters) {
   EXPECT_EQ(window.size(), QSize(460, 360));
   ASSERT_EQ(window.tabBar()->count(), 3);
   EXPECT_TRUE(window.projectsLabel()->text().startsWith(QStringLiteral("Projects are saved to ")));
-  EXPECT_TRUE(window.projectsLabel()->text().endsWith(QString::fromStdString(model->projectsFolder().string())));
+  EXPECT_TRUE(
+      window.projectsLabel()->text().endsWith(QString::fromStdString(model->projectsFolder().string())));
   testing::writeShot(window, SettingsWindow::kSize, "settings-general");
 
   window.show();
@@ -166,7 +168,8 @@ TEST_F(SettingsKeyring, SaveStoresTheTrimmedKeyEvenWhenTheServiceRefusesItAndRem
 
   account = std::vector<ElevenVoice>(3);
   QTest::mouseClick(window.saveButton(), Qt::LeftButton);
-  ASSERT_TRUE(settleUntil([&] { return window.validationLabel()->text().startsWith(QStringLiteral("Saved")); }));
+  ASSERT_TRUE(
+      settleUntil([&] { return window.validationLabel()->text().startsWith(QStringLiteral("Saved")); }));
   EXPECT_EQ(window.validationLabel()->text(), QStringLiteral("Saved — 3 voices available."));
   EXPECT_EQ(window.validationLabel()->palette().color(QPalette::WindowText), Theme::success);
 
