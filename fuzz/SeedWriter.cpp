@@ -17,6 +17,7 @@
 #include "mcp/BridgeRequest.h"
 #include "mcp/JSONValue.h"
 #include "mcp/MCPToolCatalog.h"
+#include "platform/image/ImageEncoder.h"
 #include "tests/core/Project/DemoProjectFixture.h"
 
 namespace {
@@ -31,6 +32,24 @@ void write(const fs::path& folder, const std::vector<std::string>& seeds) {
 }
 
 std::string compact(const JSONValue& value) { return value.data().value_or("{}"); }
+
+std::string bytesText(const std::vector<std::uint8_t>& bytes) { return {bytes.begin(), bytes.end()}; }
+
+// The document with one clip of the given duration and speed: beyond a day and outside the
+// editor's speeds, a read refuses it.
+std::string withClip(const DemoProject& project, std::string_view duration, std::string_view speed) {
+  DemoProject one = project;
+  one.timeline = Timeline("screen.mov", 1);
+  std::string text = ProjectPackage::encode(one).value_or("{}");
+  const auto replace = [&](std::string_view key, std::string_view value) {
+    const std::string from = fmt::format("\"{}\":1", key);
+    if (const auto at = text.find(from, text.find("\"clips\":[")); at != std::string::npos)
+      text.replace(at, from.size(), fmt::format("\"{}\":{}", key, value));
+  };
+  replace("duration", duration);
+  replace("speed", speed);
+  return text;
+}
 
 std::string withoutLineFeed(std::string line) {
   if (!line.empty() && line.back() == '\n') line.pop_back();
@@ -55,8 +74,9 @@ int main(int argc, char** argv) {
   const fs::path out = argv[1];
   const DemoProject full = testing::fullDocument();
 
-  write(out / "project_json", {ProjectPackage::encode(full).value_or("{}"),
-                               ProjectPackage::encode(DemoProject()).value_or("{}"), "{}"});
+  write(out / "project_json",
+        {ProjectPackage::encode(full).value_or("{}"), ProjectPackage::encode(DemoProject()).value_or("{}"), "{}",
+         withClip(full, "1e300", "1"), withClip(full, "1e9", "1"), withClip(full, "2", "0")});
 
   write(out / "project_patch",
         {compact(JSONValue::object({{"name", "Launch"}, {"cursor", JSONValue::object({{"size", 2}})}})),
@@ -111,6 +131,19 @@ int main(int argc, char** argv) {
 
   write(out / "cube_lut", {cubeText(CubeLUT::identity(2), ""),
                            cubeText(CubeLUT::identity(3), "DOMAIN_MIN 0 0 0\nDOMAIN_MAX 2 2 2\n")});
+
+  // Pictures: a whole PNG, and JPEG headers that the header reader and the decoder walk (other
+  // segments and a fill byte before a progressive frame; more fill bytes than any encoder writes).
+  PixelBuffer picture = PixelBuffer::make(8, 4);
+  for (std::size_t i = 0; i < picture.bytes.size(); ++i) picture.bytes[i] = static_cast<std::uint8_t>(i * 37);
+  std::vector<std::uint8_t> progressiveJPEG = {0xFF, 0xD8, 0xFF, 0xE1, 0, 6, 'E', 'x', 'i', 'f', 0xFF, 0xFF, 0xC4, 0,
+                                               4,    0,    0,    0xFF, 0xC2, 0, 11, 8, 0x01, 0xE0, 0x02, 0x80, 3};
+  std::vector<std::uint8_t> filledJPEG = {0xFF, 0xD8};
+  filledJPEG.insert(filledJPEG.end(), 70'000, 0xFF);
+  filledJPEG.insert(filledJPEG.end(), {0xC0, 0, 11, 8, 0, 16, 0, 16, 3});
+  write(out / "image_decoders",
+        {bytesText(ImageEncoder::encodePNG(picture).value_or(std::vector<std::uint8_t>{})), bytesText(progressiveJPEG),
+         bytesText(filledJPEG)});
 
   RecoveryStore::Marker marker;
   marker.recordingID = UUID::random();

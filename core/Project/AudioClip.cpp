@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "core/Metadata/Hashing.h"
+#include "core/Project/DocumentTime.h"
 
 namespace vx {
 
@@ -58,12 +59,12 @@ AudioClip AudioClip::decode(const JSONReader& r) {
   AudioClip c;
   c.id = r.required<UUID>("id");
   c.asset = r.required<std::string>("asset");
-  c.start = r.required<double>("start");
-  c.sourceStart = r.required<double>("sourceStart");
-  c.duration = r.required<double>("duration");
+  c.start = DocumentTime::required(r, "start");
+  c.sourceStart = DocumentTime::required(r, "sourceStart");
+  c.duration = DocumentTime::required(r, "duration");
   c.gain = r.required<double>("gain");
-  c.fadeIn = r.required<double>("fadeIn");
-  c.fadeOut = r.required<double>("fadeOut");
+  c.fadeIn = DocumentTime::required(r, "fadeIn");
+  c.fadeOut = DocumentTime::required(r, "fadeOut");
   c.speed = r.required<double>("speed");
   return c;
 }

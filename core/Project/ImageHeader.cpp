@@ -15,6 +15,10 @@ using Bytes = std::vector<std::uint8_t>;
 
 // Bounds of the walks through a file, so that a crafted header cannot keep the reader busy.
 constexpr int kMaximumJPEGSegments = 4096;
+// Fill bytes (0xFF) may pad a marker; encoders write none or a few, so more than this in all is
+// no header worth reading. They are read a block at a time, never byte by byte.
+constexpr std::uint64_t kMaximumJPEGFill = 64 * 1024;
+constexpr std::uint64_t kFillBlock = 256;
 constexpr int kMaximumBoxes = 4096;
 constexpr std::uint64_t kMaximumMetaBox = 16 * 1024 * 1024;
 
@@ -97,18 +101,36 @@ bool isStartOfFrame(std::uint8_t marker) {
   return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
+// The marker that follows the 0xFF at `offset` and its fill bytes; `offset` ends past it. Nothing
+// when the data ends first or the fill bytes of the whole walk exceed the bound.
+std::optional<std::uint8_t> jpegMarker(Source& source, std::uint64_t& offset, std::uint64_t& fill) {
+  ++offset;
+  for (;;) {
+    const std::uint64_t length = std::min(kFillBlock, source.size() - std::min(offset, source.size()));
+    if (length == 0) return std::nullopt;
+    const auto block = source.read(offset, length);
+    if (!block) return std::nullopt;
+    const auto marker = std::find_if(block->begin(), block->end(), [](std::uint8_t b) { return b != 0xFF; });
+    const auto filled = static_cast<std::uint64_t>(marker - block->begin());
+    fill += filled;
+    if (fill > kMaximumJPEGFill) return std::nullopt;
+    offset += filled;
+    if (marker != block->end()) {
+      ++offset;
+      return *marker;
+    }
+  }
+}
+
 std::optional<Size2> jpeg(Source& source) {
   std::uint64_t offset = 2;
+  std::uint64_t fill = 0;
   for (int segment = 0; segment < kMaximumJPEGSegments; ++segment) {
     auto prefix = source.read(offset, 1);
     if (!prefix || (*prefix)[0] != 0xFF) return std::nullopt;
-    std::uint8_t marker = 0xFF;
-    while (marker == 0xFF) {  // fill bytes before the marker
-      auto next = source.read(++offset, 1);
-      if (!next) return std::nullopt;
-      marker = (*next)[0];
-    }
-    ++offset;
+    const auto found = jpegMarker(source, offset, fill);
+    if (!found) return std::nullopt;
+    const std::uint8_t marker = *found;
     if (marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;  // no length follows
     if (marker == 0xD9 || marker == 0xDA) return std::nullopt;           // image data before any frame
     const auto length = source.read(offset, 2);

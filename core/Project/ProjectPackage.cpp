@@ -19,6 +19,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The editor's state is a few hundred bytes; a file far beyond that is not one and is not read.
+constexpr std::size_t kLargestEditorState = 1024 * 1024;
+
 using Kind = ProjectPackageError::Kind;
 
 // Makes `folder` unless it exists; what exists must be a real folder, not a link to one.
@@ -142,7 +145,7 @@ std::size_t ProjectPackage::removeSaveLeftovers() const {
 }
 
 std::optional<EditorState> ProjectPackage::loadEditorState() const {
-  auto bytes = AtomicFile::read(editorStateURL());
+  auto bytes = AtomicFile::read(editorStateURL(), kLargestEditorState);
   if (!bytes) return std::nullopt;
   auto state = decodeJSON<EditorState>(*bytes);
   if (!state) return std::nullopt;

@@ -46,10 +46,21 @@ struct ProjectPackage {
   std::filesystem::path backupFileURL() const { return url / backupFileName; }
   std::filesystem::path editorStateURL() const { return url / editorStateFileName; }
   std::filesystem::path assetsURL() const { return url / assetsDirectoryName; }
-  // Where the asset `name` is stored; the file need not exist.
-  std::filesystem::path assetURL(std::string_view name) const {
+  // Where the asset `name` is written; the file need not exist. Writes replace what is there (a
+  // link too) rather than writing through it.
+  std::filesystem::path assetDestination(std::string_view name) const {
     return assetsURL() / confinedAssetName(name);
   }
+
+  // --- Media (looks at the folder, follows no link) ---
+
+  // Where the asset `name` is read from: its file in the assets folder, which need not exist. Every
+  // reader of package media opens this path. A received package may hold a symbolic link (or a
+  // device or a pipe) in place of the assets folder or an asset, which would lead a reader to a
+  // file outside the package: then this is an empty path, which names no file, and the asset reads
+  // as missing.
+  std::filesystem::path assetURL(std::string_view name) const;
+
   // The file name under which an asset name is stored: its last path component, or
   // "_invalid-asset" for a name that has none or holds control characters.
   static std::string confinedAssetName(std::string_view name);

@@ -53,12 +53,21 @@ std::string ProjectPackage::confinedAssetName(std::string_view name) {
   return std::string(component);
 }
 
+fs::path ProjectPackage::assetURL(std::string_view name) const {
+  const fs::path folder = assetsURL();
+  fs::path file = folder / confinedAssetName(name);
+  struct stat info {};
+  if (::lstat(folder.c_str(), &info) == 0 && !S_ISDIR(info.st_mode)) return {};
+  if (::lstat(file.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return {};
+  return file;
+}
+
 std::expected<std::string, ProjectPackageError> ProjectPackage::importAsset(
     const fs::path& source, std::optional<std::string_view> name) const {
   if (auto made = createDirectories(); !made) return std::unexpected(made.error());
   const PackageLock writing = PackageLock::shared(url);
   std::string chosen(name ? *name : lastPathComponent(source.native()));
-  const fs::path destination = assetURL(chosen);
+  const fs::path destination = assetDestination(chosen);
   // Copying a file onto itself would first have to give up the only copy.
   if (isSameFile(source, destination)) return chosen;
   // The copy takes the asset's place only once whole, so a failed import keeps the asset it would

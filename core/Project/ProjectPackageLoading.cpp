@@ -26,6 +26,17 @@ constexpr std::string_view kTypedTextNeedle = "\"characters\":";
 // as "Unrecognised date '<text>'".
 constexpr std::string_view kGeneralDateFailure = "Expected date string to be ISO8601-formatted.";
 
+// A document of an hour's recording is about 18 MB; one beyond this is refused unread, so that a
+// crafted file cannot take the memory and the minutes a read of it would.
+constexpr std::size_t kLargestDocument = 256 * 1024 * 1024;
+
+ProjectPackageError readFailure(std::string_view file, const std::error_code& error) {
+  if (error == std::errc::file_too_large)
+    return ProjectPackageError(ProjectPackageError::Kind::readFailed,
+                               std::string(file) + ": the file is larger than 256 MB");
+  return ProjectPackageError(ProjectPackageError::Kind::readFailed, file, error);
+}
+
 const nlohmann::json* valueAt(const nlohmann::json& root, const CodingPath& path) {
   const nlohmann::json* value = &root;
   for (const CodingKey& step : path) {
@@ -98,10 +109,8 @@ std::expected<DemoProject, ProjectPackageError> ProjectPackage::load() const {
 }
 
 std::expected<DemoProject, ProjectPackageError> ProjectPackage::load(JSONWorkspace& workspace) const {
-  auto bytes = workspace.readFile(projectFileURL());
-  if (!bytes)
-    return std::unexpected(
-        ProjectPackageError(ProjectPackageError::Kind::readFailed, projectFileName, bytes.error()));
+  auto bytes = workspace.readFile(projectFileURL(), kLargestDocument);
+  if (!bytes) return std::unexpected(readFailure(projectFileName, bytes.error()));
   auto read = readDocument(*bytes, workspace);
   if (!read) return std::unexpected(ProjectPackageError::decoding(projectFileName, read.error()));
 
@@ -125,11 +134,10 @@ std::expected<DemoProject, ProjectPackageError> ProjectPackage::load(JSONWorkspa
 }
 
 std::expected<std::optional<DemoProject>, ProjectPackageError> ProjectPackage::loadBackup() const {
-  auto bytes = AtomicFile::read(backupFileURL());
+  auto bytes = AtomicFile::read(backupFileURL(), kLargestDocument);
   if (!bytes) {
     if (bytes.error() == std::errc::no_such_file_or_directory) return std::optional<DemoProject>();
-    return std::unexpected(
-        ProjectPackageError(ProjectPackageError::Kind::readFailed, backupFileName, bytes.error()));
+    return std::unexpected(readFailure(backupFileName, bytes.error()));
   }
   JSONWorkspace workspace;
   auto read = readDocument(*bytes, workspace);

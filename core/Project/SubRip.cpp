@@ -19,10 +19,35 @@ namespace {
 // small enough that an infinite time still prints as digits.
 constexpr std::int64_t kLargestMilliseconds = std::int64_t{1} << 53;
 
-bool isBlank(std::string_view line) { return line.find_first_not_of(" \t") == std::string_view::npos; }
+constexpr std::string_view kBlanks = " \t\f\v";
+// U+2060 WORD JOINER: invisible, no space, and no digit, sign or blank to a reader's scan.
+constexpr std::string_view kWordJoiner = "\xE2\x81\xA0";
 
-// The text with every line break (LF, CRLF or a lone CR, as readers take them) as one line feed
-// and its blank lines dropped, so that it cannot end the cue early.
+bool isBlank(std::string_view line) { return line.find_first_not_of(kBlanks) == std::string_view::npos; }
+
+// Readers take a line that starts (after blanks) with a number as a cue number or, with an arrow,
+// as a timing line that opens a new cue; such a line of text starts with a word joiner, which no
+// number scan reads past. An arrow anywhere is broken by one too, for readers that look for it
+// alone.
+void appendLine(std::string& out, std::string_view line) {
+  const std::size_t first = line.find_first_not_of(kBlanks);
+  const char c = line[first];
+  if ((c >= '0' && c <= '9') || c == '+' || c == '-') out += kWordJoiner;
+  for (std::size_t at = 0;;) {
+    const std::size_t arrow = line.find("-->", at);
+    if (arrow == std::string_view::npos) {
+      out += line.substr(at);
+      return;
+    }
+    out += line.substr(at, arrow + 2 - at);
+    out += kWordJoiner;
+    at = arrow + 2;
+  }
+}
+
+// The text with every line break (LF, CRLF or a lone CR, as readers take them) as one line feed,
+// its blank lines dropped so that it cannot end the cue early, and no line that reads as a cue
+// number or a timing line: agents set cue text, and it must not become cues of its own.
 std::string cueText(std::string_view text) {
   std::string out;
   out.reserve(text.size());
@@ -32,7 +57,7 @@ std::string cueText(std::string_view text) {
     const std::string_view line = text.substr(begin, end - begin);
     if (!isBlank(line)) {
       if (!out.empty()) out += '\n';
-      out += line;
+      appendLine(out, line);
     }
     if (end == text.size()) break;
     begin = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "core/Metadata/Hashing.h"
+#include "core/Project/DocumentTime.h"
 #include "core/Util/Easing.h"
 
 namespace vx {
@@ -72,7 +73,7 @@ TitleCard TitleCard::decode(const JSONReader& r) {
   TitleCard card;
   card.text = r.value("text", std::move(card.text));
   card.subtitle = r.value("subtitle", std::move(card.subtitle));
-  card.duration = atLeastFloor(r.value("duration", card.duration));
+  card.duration = atLeastFloor(DocumentTime::value(r, "duration", card.duration));
   card.background = r.value("background", card.background);
   card.textColor = r.value("textColor", card.textColor);
   card.fontSize = r.value("fontSize", card.fontSize);

@@ -2,6 +2,9 @@
 
 #include <utility>
 
+#include "core/Project/DocumentTime.h"
+#include "core/Project/RippleEditing.h"
+
 namespace vx {
 
 VideoClip::VideoClip(UUID id, std::string asset, double start, double sourceStart, double duration,
@@ -19,11 +22,13 @@ VideoClip VideoClip::decode(const JSONReader& r) {
   VideoClip c;
   c.id = r.required<UUID>("id");
   c.asset = r.required<std::string>("asset");
-  c.start = r.required<double>("start");
-  c.sourceStart = r.required<double>("sourceStart");
-  c.duration = r.required<double>("duration");
-  c.speed = r.required<double>("speed");
-  c.transitionIn = r.required<double>("transitionIn");
+  // Times within a day and the editor's speeds: the timeline's length sizes what is computed
+  // over it (slots, plans), so a wild number is refused here rather than met there.
+  c.start = DocumentTime::required(r, "start");
+  c.sourceStart = DocumentTime::required(r, "sourceStart");
+  c.duration = DocumentTime::required(r, "duration");
+  c.speed = DocumentTime::requiredRate(r, "speed", RippleEditing::kSlowestSpeed, RippleEditing::kFastestSpeed);
+  c.transitionIn = DocumentTime::required(r, "transitionIn");
   c.isMuted = r.required<bool>("isMuted");
   return c;
 }

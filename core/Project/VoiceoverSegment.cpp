@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/Metadata/Hashing.h"
+#include "core/Project/DocumentTime.h"
 #include "core/Project/VoiceoverPlan.h"
 
 namespace vx {
@@ -22,11 +23,11 @@ VoiceoverSegment VoiceoverSegment::decode(const JSONReader& r) {
   VoiceoverSegment s;
   s.id = r.required<UUID>("id");
   s.text = r.required<std::string>("text");
-  s.anchor = r.optional<double>("anchor");
+  s.anchor = DocumentTime::optional(r, "anchor");
   s.audioAsset = r.optional<std::string>("audioAsset");
-  s.audioDuration = r.optional<double>("audioDuration");
-  s.start = r.required<double>("start");
-  s.trailingPause = r.required<double>("trailingPause");
+  s.audioDuration = DocumentTime::optional(r, "audioDuration");
+  s.start = DocumentTime::required(r, "start");
+  s.trailingPause = DocumentTime::required(r, "trailingPause");
   s.isDirty = r.required<bool>("isDirty");
   return s;
 }

@@ -243,13 +243,14 @@ Result replace(const fs::path& from, const fs::path& to) {
   return {};
 }
 
-std::expected<std::string, std::error_code> read(const fs::path& path) {
+std::expected<std::string, std::error_code> read(const fs::path& path, std::size_t limit) {
   std::string bytes;
-  if (auto read = AtomicFile::read(path, bytes); !read) return std::unexpected(read.error());
+  if (auto read = AtomicFile::read(path, bytes, 0, limit); !read) return std::unexpected(read.error());
   return bytes;
 }
 
-std::expected<void, std::error_code> read(const fs::path& path, std::string& bytes, std::size_t spare) {
+std::expected<void, std::error_code> read(const fs::path& path, std::string& bytes, std::size_t spare,
+                                          std::size_t limit) {
   FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
   if (!fd.valid()) return failure();
   struct stat info {};
@@ -258,6 +259,8 @@ std::expected<void, std::error_code> read(const fs::path& path, std::string& byt
   // Read straight into the result, sized from the file and grown should the file grow meanwhile.
   // Reused room is not cleared first: what is read overwrites it.
   const std::size_t expected = static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 0);
+  const auto tooLarge = [] { return std::unexpected(std::make_error_code(std::errc::file_too_large)); };
+  if (expected > limit) return tooLarge();
   if (bytes.capacity() < expected + 1 + spare) {
     bytes.clear();
     reserveLargeText(bytes, expected + 1 + spare);
@@ -277,6 +280,7 @@ std::expected<void, std::error_code> read(const fs::path& path, std::string& byt
       return failure();
     }
     used += static_cast<std::size_t>(n);
+    if (used > limit) return tooLarge();
   }
 }
 

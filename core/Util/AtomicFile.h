@@ -9,6 +9,7 @@
 #include <expected>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -63,10 +64,13 @@ Result replace(const std::filesystem::path& from, const std::filesystem::path& t
 // write that was killed leaves behind.
 bool isTemporaryName(std::string_view fileName);
 
-// The whole contents of a file.
-std::expected<std::string, std::error_code> read(const std::filesystem::path& path);
+// The whole contents of a file. A file larger than `limit` bytes fails with file_too_large before
+// anything is read (or as soon as it grows beyond it while being read).
+std::expected<std::string, std::error_code> read(const std::filesystem::path& path,
+                                                 std::size_t limit = std::numeric_limits<std::size_t>::max());
 // The same into `bytes`, whose room is reused, with at least `spare` bytes of capacity past the end.
 std::expected<void, std::error_code> read(const std::filesystem::path& path, std::string& bytes,
-                                          std::size_t spare = 0);
+                                          std::size_t spare = 0,
+                                          std::size_t limit = std::numeric_limits<std::size_t>::max());
 
 }  // namespace vx::AtomicFile

@@ -39,4 +39,13 @@ inline std::int64_t roundToInt64(double value, std::int64_t lo = std::numeric_li
   return clampToInt64(std::round(value), lo, hi);
 }
 
+// How many steps of `step` (above 0) it takes to cover a span, ceil(span / step), when that is at
+// most `most`; nothing for a span that is not finite or needs more. Never a count below 0.
+inline std::optional<std::int64_t> stepsCovering(double span, double step, std::int64_t most) {
+  if (!(span > 0)) return std::isnan(span) ? std::nullopt : std::optional<std::int64_t>(0);
+  const double steps = std::ceil(span / step);
+  if (!(steps <= static_cast<double>(most))) return std::nullopt;
+  return static_cast<std::int64_t>(steps);
+}
+
 }  // namespace vx::CheckedMath

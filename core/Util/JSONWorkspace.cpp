@@ -12,8 +12,9 @@ JSONWorkspace::JSONWorkspace(JSONWorkspace&&) noexcept = default;
 JSONWorkspace& JSONWorkspace::operator=(JSONWorkspace&&) noexcept = default;
 JSONWorkspace::~JSONWorkspace() = default;
 
-std::expected<std::string_view, std::error_code> JSONWorkspace::readFile(const std::filesystem::path& path) {
-  if (auto read = AtomicFile::read(path, room_->input, JSONDocument::kReadPadding); !read) {
+std::expected<std::string_view, std::error_code> JSONWorkspace::readFile(const std::filesystem::path& path,
+                                                                          std::size_t limit) {
+  if (auto read = AtomicFile::read(path, room_->input, JSONDocument::kReadPadding, limit); !read) {
     return std::unexpected(read.error());
   }
   return std::string_view(room_->input);

@@ -10,6 +10,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <limits>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -25,8 +26,10 @@ class JSONWorkspace {
   ~JSONWorkspace();
 
   // The whole contents of the file at `path`, read into the workspace's buffer with room past the
-  // end for the parser, so that parsing them copies nothing.
-  std::expected<std::string_view, std::error_code> readFile(const std::filesystem::path& path);
+  // end for the parser, so that parsing them copies nothing. A file beyond `limit` bytes fails with
+  // file_too_large, unread.
+  std::expected<std::string_view, std::error_code> readFile(const std::filesystem::path& path,
+                                                            std::size_t limit = std::numeric_limits<std::size_t>::max());
 
   // For the JSON layer: what the workspace keeps.
   struct Room;

@@ -162,8 +162,10 @@ std::expected<std::optional<AudioMixInputParameters>, AudioMixError> AudioMixer:
     AudioComposition& composition) const {
   const std::vector<double> times = clickTimes();
   if (times.empty()) return std::nullopt;
-  const std::filesystem::path file = package.assetURL(ClickSound::assetName);
+  std::filesystem::path file = package.assetURL(ClickSound::assetName);
   if (!isFile(file)) {
+    // Made afresh, in place of whatever stands at its name.
+    file = package.assetDestination(ClickSound::assetName);
     if (auto written = ClickSound::write(file); !written) {
       return std::unexpected(AudioMixError(AudioMixError::Kind::clickSoundUnwritable, written.error()));
     }

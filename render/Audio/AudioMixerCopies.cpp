@@ -37,7 +37,7 @@ std::map<std::string, std::string> AudioMixer::enhancedAssets(const AudioTrack& 
     const auto fingerprint = EnhancedCopyName::fingerprint(source);
     if (!fingerprint) continue;
     const std::string copy = EnhancedCopyName::of(ProjectPackage::confinedAssetName(name), *fingerprint, settings);
-    const std::filesystem::path destination = package.assetURL(copy);
+    const std::filesystem::path destination = package.assetDestination(copy);
     auto made = coordinator.ensure(
         destination,
         [source, destination, settings]() -> EnhancementCoordinator::Outcome {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Project/DocumentTime.h"
+#include "core/Util/CheckedMath.h"
 #include "render/Compose/ComposeMath.h"
 #include "render/Compose/FrameComposer.h"
 #include "render/Compose/FrameComposerData.h"
@@ -19,6 +21,8 @@ constexpr double kRampStep = 0.2;
 constexpr double kBlockingScale = 1.05;
 constexpr double kVisiblePointer = 0.3;
 constexpr double kPointerMargin = 8;  // pixels at least
+// The plan covers at most a day, the longest a recording lasts; a longer timeline is not dodged.
+constexpr auto kMostPlanSteps = static_cast<std::int64_t>(DocumentTime::kLongest / ComposeMath::kTrackInterval);
 
 // Whether the zoom centre lies in the part of the picture the bubble's placement covers.
 bool centreIsUnder(CameraPlacement placement, UnitPoint2 c) {
@@ -97,7 +101,9 @@ std::vector<double> FrameComposer::makeDodgePlan() const {
   std::vector<double> plan;
   const double duration = d.timelineDuration;
   if (!dodgeApplies() || !(duration > 0)) return plan;
-  const auto n = static_cast<std::size_t>(std::ceil(duration / ComposeMath::kTrackInterval)) + 1;
+  const auto steps = CheckedMath::stepsCovering(duration, ComposeMath::kTrackInterval, kMostPlanSteps);
+  if (!steps) return plan;
+  const auto n = static_cast<std::size_t>(*steps) + 1;
 
   // One sweep over the timeline for the blocks, then the look-ahead, the hold and the ramp, each a
   // pass with a running index rather than a window searched per entry.

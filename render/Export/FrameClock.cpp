@@ -4,6 +4,7 @@
 
 #include "core/Project/DemoProject.h"
 #include "core/Project/PresentationTime.h"
+#include "core/Util/CheckedMath.h"
 
 namespace vx::FrameClock {
 
@@ -19,9 +20,7 @@ double effectiveDuration(const DemoProject& project) {
 }
 
 std::int64_t frameCount(std::int64_t fps, double duration) {
-  const double frames = std::round(static_cast<double>(fps) * duration);
-  if (!(frames >= 1)) return 1;
-  return static_cast<std::int64_t>(frames);
+  return CheckedMath::roundToInt64(static_cast<double>(fps) * duration, 1);
 }
 
 Slot at(const DemoProject& project, double presentationTime) {

@@ -77,11 +77,13 @@ std::expected<VoiceoverPlan, VoiceoverStudio::Failure> VoiceoverStudio::generate
     VoiceoverSegment& segment = plan.segments[pending[static_cast<std::size_t>(k)]];
     if (progress) progress(Progress{k, total, segment.text});
     const std::string name = audioFileName(segment.id, system);
-    const std::filesystem::path file = package_.assetURL(name);
+    const std::filesystem::path file = package_.assetDestination(name);
     if (system) {
       auto written = SystemVoices::write(*synthesizer_, segment.text, plan.voice.voiceID, plan.voice.speed, file);
       if (!written) return failure(VoiceoverError(VoiceoverError::Kind::systemVoice, written.error().detail()));
-    } else if (const SpokenFrom source{segment.text, plan.voice}; !spokenFrom(file, source)) {
+    } else if (const SpokenFrom source{segment.text, plan.voice};
+               package_.assetURL(name).empty() || !spokenFrom(file, source)) {
+      // Audio is reused only from a file of the package itself, never through a link.
       auto audio = client_.synthesize(segment.text, plan.voice, stop);
       if (!audio) return failure(VoiceoverError(audio.error()));
       // The record goes first: audio without it is bought again, never reused for other words.
@@ -115,7 +117,7 @@ std::expected<VoiceoverPlan, VoiceoverStudio::Failure> VoiceoverStudio::regenera
   if (found->audioAsset &&
       (*found->audioAsset == audioFileName(found->id, true) || *found->audioAsset == audioFileName(found->id, false))) {
     std::error_code ignored;
-    const std::filesystem::path old = package_.assetURL(*found->audioAsset);
+    const std::filesystem::path old = package_.assetDestination(*found->audioAsset);
     std::filesystem::remove(old, ignored);
     std::filesystem::remove(spokenFromURL(old), ignored);
   }

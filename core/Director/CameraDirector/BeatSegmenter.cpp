@@ -5,7 +5,9 @@
 
 #include "core/Director/TimelineMapping.h"
 #include "core/Project/DemoProject.h"
+#include "core/Project/DocumentTime.h"
 #include "core/Project/TranscriptEditing.h"
+#include "core/Util/CheckedMath.h"
 
 namespace vx::BeatSegmenter {
 
@@ -34,6 +36,15 @@ constexpr double kFacingAngle = 0.35;
 // A beat opens on a screen change that lies this far before or after its start.
 constexpr double kSceneChangeBefore = 0.3;
 constexpr double kSceneChangeAfter = 0.75;
+// The slots of a day, the longest a recording lasts: a longer timeline is not cut into beats.
+constexpr auto kMostSlots = static_cast<std::int64_t>(DocumentTime::kLongest * kSlotsPerSecond);
+
+// The slots that cover `d` seconds: at least one, nothing for a timeline longer than a day.
+std::optional<std::size_t> slotCount(double d) {
+  const auto count = CheckedMath::stepsCovering(d, slot, kMostSlots);
+  if (!count) return std::nullopt;
+  return static_cast<std::size_t>(std::max<std::int64_t>(*count, 1));
+}
 
 std::size_t slotIndex(double t, std::size_t n) {
   const double index = std::floor(t * kSlotsPerSecond);
@@ -134,8 +145,7 @@ std::string WordIndex::textBetween(double start, double end) const {
 
 std::vector<Slot> measure(const DemoProject& project, std::span<const TimelineWord> words) {
   const double d = project.timeline.duration();
-  const double count = std::ceil(d * kSlotsPerSecond);
-  const std::size_t n = count > 1 ? static_cast<std::size_t>(count) : 1;
+  const std::size_t n = slotCount(d).value_or(1);
   std::vector<Slot> slots(n);
 
   // The source time shown at each slot's centre, for the microphone and the faces.
@@ -262,7 +272,7 @@ std::optional<FaceSample> nearest(std::span<const FaceSample> faces, double to, 
 
 std::vector<Beat> beats(const DemoProject& project) {
   const double d = project.timeline.duration();
-  if (!(d > 0)) return {};
+  if (!(d > 0) || !slotCount(d)) return {};
   const std::vector<TimelineWord> words = TranscriptEditing::timelineWords(project);
   const std::vector<Slot> slots = measure(project, words);
 

@@ -54,10 +54,10 @@ class WordIndex {
 };
 
 // The beats of the whole timeline in time order, contiguous from 0 to its duration; none when the
-// timeline is empty.
+// timeline is empty or longer than a day (DocumentTime::kLongest).
 std::vector<Beat> beats(const DemoProject& project);
 
-// The slots of the timeline (at least one): voice from the words, or from the microphone levels
+// The slots of the timeline (at least one; only the first for a timeline longer than a day): voice from the words, or from the microphone levels
 // when there are none; clicks and keys; pointer travel; faces.
 std::vector<Slot> measure(const DemoProject& project, std::span<const TimelineWord> words);
 

@@ -3,6 +3,7 @@
 #include <jpeglib.h>
 
 #include <csetjmp>
+#include <string>
 
 #include "platform/image/codecs/Codecs.h"
 
@@ -10,31 +11,51 @@ namespace vx::ImageDecoder::codecs {
 
 namespace {
 
+// A progressive picture is sent in scans, each decoded over the whole picture; ordinary files
+// have about ten. A file of thousands keeps the decoder busy for seconds, so it is refused.
+constexpr int kMostScans = 100;
+
 struct ErrorManager {
   jpeg_error_mgr base;
   std::jmp_buf jump;
 };
 
+struct ScanLimit {
+  jpeg_progress_mgr base;
+  volatile bool exceeded = false;
+};
+
 void onError(j_common_ptr info) { std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1); }
 void onMessage(j_common_ptr) {}
 
-}  // namespace
+void onProgress(j_common_ptr info) {
+  if (!info->is_decompressor) return;
+  if (reinterpret_cast<j_decompress_ptr>(info)->input_scan_number <= kMostScans) return;
+  reinterpret_cast<ScanLimit*>(info->progress)->exceeded = true;
+  std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->jump, 1);
+}
 
-std::expected<PixelBuffer, ImageError> decodeJPEG(std::span<const std::uint8_t> bytes, const Limits& limits) {
+enum class Outcome { decoded, tooLarge, tooManyScans, corrupt };
+
+// The decoding itself, in a frame of its own that holds nothing with a destructor: the error exit
+// jumps back into it, and `out` belongs to the caller, so no object's state is lost across the jump.
+Outcome decodeInto(std::span<const std::uint8_t> bytes, const Limits& limits, PixelBuffer& out) {
   jpeg_decompress_struct info{};
   ErrorManager errors{};
+  ScanLimit scans{};
   info.err = jpeg_std_error(&errors.base);
   errors.base.error_exit = onError;
   errors.base.output_message = onMessage;
-  PixelBuffer out;
+  scans.base.progress_monitor = onProgress;
   // Read after the jump back, so kept out of registers.
   volatile bool tooLarge = false;
   if (setjmp(errors.jump)) {
     jpeg_destroy_decompress(&info);
-    if (tooLarge) return std::unexpected(ImageError(ImageError::Kind::tooLarge));
-    return std::unexpected(ImageError(ImageError::Kind::corrupt, "JPEG"));
+    if (tooLarge) return Outcome::tooLarge;
+    return scans.exceeded ? Outcome::tooManyScans : Outcome::corrupt;
   }
   jpeg_create_decompress(&info);
+  info.progress = &scans.base;
   jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
   jpeg_read_header(&info, TRUE);
   if (!fits(info.image_width, info.image_height, limits)) {
@@ -50,7 +71,24 @@ std::expected<PixelBuffer, ImageError> decodeJPEG(std::span<const std::uint8_t> 
   }
   jpeg_finish_decompress(&info);
   jpeg_destroy_decompress(&info);
-  return out;
+  return Outcome::decoded;
+}
+
+}  // namespace
+
+std::expected<PixelBuffer, ImageError> decodeJPEG(std::span<const std::uint8_t> bytes, const Limits& limits) {
+  PixelBuffer out;
+  switch (decodeInto(bytes, limits, out)) {
+    case Outcome::decoded:
+      return out;
+    case Outcome::tooLarge:
+      return std::unexpected(ImageError(ImageError::Kind::tooLarge));
+    case Outcome::tooManyScans:
+      return std::unexpected(ImageError(ImageError::Kind::corrupt, "JPEG of more than " + std::to_string(kMostScans) + " scans"));
+    case Outcome::corrupt:
+      break;
+  }
+  return std::unexpected(ImageError(ImageError::Kind::corrupt, "JPEG"));
 }
 
 }  // namespace vx::ImageDecoder::codecs

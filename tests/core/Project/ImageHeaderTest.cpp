@@ -95,6 +95,17 @@ TEST(ImageHeader, HeaderForms) {
                    0, 0, 0, 0,  'h', 'e', 'i', 'c', 0,   0,   0,   0};
   put32(hugeBox, 0xFFFFFFF0);
   for (char c : std::string_view("meta")) hugeBox.push_back(static_cast<std::uint8_t>(c));
+  // Fill bytes before a frame: a few hundred (read), and the whole 16 MB of a crafted file (given up
+  // within a bound rather than walked byte by byte).
+  const Bytes frame = {0xC0, 0, 11, 8, 0x01, 0xE0, 0x02, 0x80, 3};
+  Bytes paddedJPEG = {0xFF, 0xD8};
+  paddedJPEG.insert(paddedJPEG.end(), 300, 0xFF);
+  paddedJPEG.insert(paddedJPEG.end(), frame.begin(), frame.end());
+  Bytes filledJPEG = {0xFF, 0xD8};
+  filledJPEG.insert(filledJPEG.end(), 16 << 20, 0xFF);
+  Bytes overfilledJPEG = {0xFF, 0xD8};
+  overfilledJPEG.insert(overfilledJPEG.end(), 70'000, 0xFF);
+  overfilledJPEG.insert(overfilledJPEG.end(), frame.begin(), frame.end());
   Bytes truncatedPNG = testing::pngHeader(1920, 1080);
   truncatedPNG.resize(20);
 
@@ -109,6 +120,9 @@ TEST(ImageHeader, HeaderForms) {
       {"truncated PNG", truncatedPNG, std::nullopt},
       {"progressive JPEG after other segments", progressiveJPEG, Size2{640, 480}},
       {"JPEG with image data before its frame", scanFirstJPEG, std::nullopt},
+      {"JPEG with fill bytes before its frame", paddedJPEG, Size2{640, 480}},
+      {"JPEG of 16 MB of fill bytes", filledJPEG, std::nullopt},
+      {"JPEG with more fill bytes than any encoder writes", overfilledJPEG, std::nullopt},
       {"big-endian TIFF", bigEndianTIFF, Size2{2560, 1440}},
       {"HEIF primary image", heif(true), Size2{4032, 3024}},
       {"HEIF without a primary item", heif(false), Size2{320, 240}},

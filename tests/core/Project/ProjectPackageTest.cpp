@@ -309,6 +309,38 @@ TEST_F(ProjectPackageTest, LoadFailures) {
   EXPECT_EQ(badBackup.error().kind(), Kind::decodingFailed);
 }
 
+TEST_F(ProjectPackageTest, DocumentsLargerThan256MBAreRefusedUnread) {
+  ASSERT_TRUE(package.save(sampleProject()));
+  // Sparse: two gigabytes that take no disk, which a read would still have to take into memory.
+  for (const fs::path& file : {package.projectFileURL(), package.backupFileURL()}) {
+    std::ofstream{file, std::ios::app};
+    ASSERT_EQ(::truncate(file.c_str(), off_t{2} << 30), 0);
+  }
+  const auto loaded = package.load();
+  ASSERT_FALSE(loaded);
+  EXPECT_EQ(loaded.error().kind(), Kind::readFailed);
+  EXPECT_EQ(loaded.error().message(), "Couldn't read the project: project.json: the file is larger than 256 MB.");
+  const auto backup = package.loadBackup();
+  ASSERT_FALSE(backup);
+  EXPECT_EQ(backup.error().message(),
+            "Couldn't read the project: project.previous.json: the file is larger than 256 MB.");
+  EXPECT_EQ(fs::file_size(package.projectFileURL()), std::uintmax_t{2} << 30);  // left as it was
+}
+
+TEST_F(ProjectPackageTest, ClipTimesBeyondADayFailTheLoadBeforeAnythingIsSizedFromThem) {
+  for (const char* duration : {"1e300", "1e9"}) {
+    nlohmann::json document = nlohmann::json::parse(*ProjectPackage::encode(sampleProject()));
+    document["timeline"]["clips"] = nlohmann::json::array({nlohmann::json::parse(
+        R"({"asset":"recording.mov","id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","isMuted":false,)"
+        R"("sourceStart":0,"speed":1,"start":0,"transitionIn":0,"duration":)" + std::string(duration) + "}")});
+    writeFile(package.projectFileURL(), document.dump());
+    const auto loaded = package.load();
+    ASSERT_FALSE(loaded) << duration;
+    EXPECT_EQ(loaded.error().kind(), Kind::decodingFailed);
+    EXPECT_NE(loaded.error().detail().find("timeline.clips.0.duration"), std::string::npos) << loaded.error().detail();
+  }
+}
+
 TEST(ProjectPackageCodingTest, DatesReadWithOrWithoutMillisecondsAndNothingElse) {
   auto plain = ProjectPackage::decode(R"({"createdAt":"2025-01-31T09:41:07Z"})");
   ASSERT_TRUE(plain);
@@ -438,6 +470,31 @@ TEST_F(ProjectPackageTest, ImportReplacesALinkAtTheAssetsNameInsteadOfWritingThr
     EXPECT_FALSE(fs::is_symlink(package.assetURL(name))) << name;
     EXPECT_EQ(readFile(package.assetURL(name)), "new") << name;
   }
+}
+
+// Every reader of package media (pictures, movies, the camera's colour table, audio) opens the
+// asset's path: a link there, or in place of the assets folder, leads nowhere.
+TEST_F(ProjectPackageTest, MediaAreReadOnlyFromFilesOfThePackageItself) {
+  ASSERT_TRUE(package.createDirectories());
+  writeFile(package.assetURL("recording.mov"), "inside");
+  writeFile(scratch.path() / "secret.txt", "outside");
+  fs::create_symlink(scratch.path() / "secret.txt", package.assetDestination("linked.mov"));
+  fs::create_symlink("recording.mov", package.assetDestination("inner-link.mov"));
+  fs::create_directory(package.assetDestination("folder.mov"));
+  ASSERT_EQ(::mkfifo(package.assetDestination("pipe.mov").c_str(), 0600), 0);
+
+  EXPECT_EQ(package.assetURL("recording.mov"), package.assetsURL() / "recording.mov");
+  EXPECT_EQ(package.assetURL("missing.mov"), package.assetsURL() / "missing.mov");
+  for (const char* name : {"linked.mov", "inner-link.mov", "folder.mov", "pipe.mov"}) {
+    EXPECT_EQ(package.assetURL(name), fs::path()) << name;
+    EXPECT_EQ(package.assetDestination(name), package.assetsURL() / name) << name;
+  }
+
+  // The assets folder itself a link out of the package.
+  ProjectPackage linked{scratch.path() / "Linked.recproj"};
+  fs::create_directories(linked.url);
+  fs::create_directory_symlink(package.assetsURL(), linked.assetsURL());
+  EXPECT_EQ(linked.assetURL("recording.mov"), fs::path());
 }
 
 TEST_F(ProjectPackageTest, EditorStateKeepsThePlayhead) {

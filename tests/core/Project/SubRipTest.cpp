@@ -129,5 +129,36 @@ TEST(SubRipDocument, FFmpegReadsTheFileBack) {
       << read;
 }
 
+std::string withoutWordJoiners(std::string text) {
+  for (std::size_t at; (at = text.find("\xE2\x81\xA0")) != std::string::npos;) text.erase(at, 3);
+  return text;
+}
+
+// Cue text comes from agents too: a timing line, a cue number or an arrow in it stays text of its
+// cue for FFmpeg's reader, and reads as it was stored once the invisible word joiners are left out.
+TEST(SubRipDocument, TimingLinesAndNumbersInATextStayInItsCue) {
+  const std::string injected =
+      "Look here\n00:00:05,000 --> 00:00:06,000\n  2\n 00:00:07,000 --> 00:00:08,000\n"
+      "+00:00:09,000 --> 00:00:10,000\n3 apples --> 2 pears\n-- a dash";
+  const std::vector<CaptionCue> cues = {cue(1, 1, injected), cue(3, 1, "next")};
+  const std::string document = SubRip::document(cues, 0);
+  const auto blocks = strictBlocks(document);
+  ASSERT_EQ(blocks.size(), 2u) << document;
+  EXPECT_EQ(withoutWordJoiners(blocks[0].text), injected);
+  EXPECT_EQ(blocks[0].text.find("-->"), std::string::npos);
+
+  testing::ScratchFolder folder;
+  ASSERT_FALSE(folder.path().empty());
+  const auto file = folder.path() / "captions.srt";
+  std::ofstream(file, std::ios::binary) << document;
+  const std::string read =
+      testing::runCommand("ffmpeg -nostdin -v error -i " + testing::quoted(file) + " -f srt - 2>&1");
+  const auto back = strictBlocks(read);
+  ASSERT_EQ(back.size(), 2u) << read;
+  EXPECT_EQ(back[0].timing, "00:00:01,000 --> 00:00:02,000");
+  EXPECT_EQ(withoutWordJoiners(back[0].text), injected) << read;
+  EXPECT_EQ(back[1], (Block{"2", "00:00:03,000 --> 00:00:04,000", "next"}));
+}
+
 }  // namespace
 }  // namespace vx::SubRipTests

@@ -325,14 +325,14 @@ TEST(Timeline, JSONRoundTripKeepsEveryFieldAsStored) {
                    true);
   VideoClip odd(*UUID::fromString("00000000-0000-4000-8000-000000000001"), "", 0, 0, 0, 1, 0, false);
   odd.duration = -1;  // reading does not apply the initialiser's floors
-  odd.speed = 0;
+  odd.speed = 0.25;   // but keeps to the editor's speeds
   const Timeline t({stored, odd});
   const auto text = encodeJSON(t);
   ASSERT_TRUE(text);
   EXPECT_EQ(*text, R"({"clips":[{"asset":"rec.mov","duration":2,"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F",)"
                    R"("isMuted":true,"sourceStart":3,"speed":2,"start":1.5,"transitionIn":0.25},)"
                    R"({"asset":"","duration":-1,"id":"00000000-0000-4000-8000-000000000001","isMuted":false,)"
-                   R"("sourceStart":0,"speed":0,"start":0,"transitionIn":0}]})");
+                   R"("sourceStart":0,"speed":0.25,"start":0,"transitionIn":0}]})");
   const auto back = decodeJSON<Timeline>(*text);
   ASSERT_TRUE(back) << back.error().describe();
   EXPECT_EQ(*back, t);
@@ -395,6 +395,37 @@ TEST(Timeline, JSONFailuresOfAnyClipKeyFailTheRead) {
     EXPECT_FALSE(decodeJSON<Timeline>(text)) << text;
   }
   EXPECT_TRUE(decodeJSON<Timeline>(R"({"clips":[]})"));
+}
+
+TEST(Timeline, JSONTimesBeyondADayAndSpeedsOutsideTheEditorsFailTheRead) {
+  const auto clip = [](const std::string& key, const std::string& value) {
+    std::string fields = R"("asset":"a","duration":1,"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F",)"
+                         R"("isMuted":false,"sourceStart":0,"speed":1,"start":0,"transitionIn":0)";
+    const std::string was = "\"" + key + "\":";
+    const std::size_t at = fields.find(was) + was.size();
+    fields.replace(at, fields.find_first_of(",", at) - at, value);
+    return R"({"clips":[{)" + fields + "}]}";
+  };
+  struct Case {
+    const char* key;
+    const char* value;
+    bool reads;
+  };
+  const Case cases[] = {
+      {"duration", "1e300", false}, {"duration", "1e9", false},      {"duration", "86400.5", false},
+      {"duration", "86400", true},  {"duration", "-86400", true},    {"start", "-1e9", false},
+      {"sourceStart", "1e9", false},   {"transitionIn", "1e300", false},
+      {"speed", "0", false},        {"speed", "0.2", false},         {"speed", "4.5", false},
+      {"speed", "1e300", false},    {"speed", "0.25", true},         {"speed", "4", true},
+  };
+  for (const Case& c : cases) {
+    const auto read = decodeJSON<Timeline>(clip(c.key, c.value));
+    EXPECT_EQ(read.has_value(), c.reads) << c.key << "=" << c.value;
+    if (!read && !c.reads) {
+      EXPECT_EQ(read.error().kind, DecodingError::Kind::dataCorrupted) << c.key << "=" << c.value;
+      EXPECT_EQ(codingPathText(read.error().codingPath), "clips.0." + std::string(c.key));
+    }
+  }
 }
 
 TEST(Timeline, EqualValuesHashAlike) {

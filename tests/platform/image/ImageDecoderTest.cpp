@@ -8,8 +8,70 @@
 
 #include "platform/image/ImageEncoder.h"
 
+// jpeglib needs stdio's types first.
+#include <cstdio>
+#include <jpeglib.h>
+
 namespace vx {
 namespace {
+
+using Bytes = std::vector<std::uint8_t>;
+
+// A JPEG of the picture; a progressive one as libjpeg's standard scan script writes it (ten scans).
+Bytes encodedJPEG(const PixelBuffer& picture, bool progressive) {
+  jpeg_compress_struct info{};
+  jpeg_error_mgr errors{};
+  info.err = jpeg_std_error(&errors);
+  jpeg_create_compress(&info);
+  unsigned char* memory = nullptr;
+  unsigned long size = 0;
+  jpeg_mem_dest(&info, &memory, &size);
+  info.image_width = static_cast<JDIMENSION>(picture.width);
+  info.image_height = static_cast<JDIMENSION>(picture.height);
+  info.input_components = 4;
+  info.in_color_space = JCS_EXT_BGRA;
+  jpeg_set_defaults(&info);
+  if (progressive) jpeg_simple_progression(&info);
+  jpeg_start_compress(&info, TRUE);
+  while (info.next_scanline < info.image_height) {
+    auto* row = const_cast<JSAMPROW>(picture.bytes.data() + static_cast<std::size_t>(info.next_scanline) * picture.bytesPerRow);
+    jpeg_write_scanlines(&info, &row, 1);
+  }
+  jpeg_finish_compress(&info);
+  jpeg_destroy_compress(&info);
+  Bytes bytes(memory, memory + size);
+  std::free(memory);
+  return bytes;
+}
+
+// The file with its last scan (its header and entropy-coded data) sent again until it has `scans`:
+// a decoder only warns of the repeats, and works through each over the whole picture.
+Bytes withScans(const Bytes& jpeg, std::size_t scans) {
+  std::vector<std::size_t> starts;
+  std::size_t at = 2;
+  std::size_t end = 0;
+  while (at + 4 <= jpeg.size()) {
+    const std::uint8_t marker = jpeg[at + 1];
+    if (marker == 0xD9) break;
+    const std::size_t length = static_cast<std::size_t>(jpeg[at + 2] << 8 | jpeg[at + 3]);
+    std::size_t next = at + 2 + length;
+    if (marker == 0xDA) {
+      starts.push_back(at);
+      // Entropy-coded data runs to the next marker that is neither a stuffed byte nor a restart.
+      while (next + 1 < jpeg.size() &&
+             !(jpeg[next] == 0xFF && jpeg[next + 1] != 0 && (jpeg[next + 1] < 0xD0 || jpeg[next + 1] > 0xD7)))
+        ++next;
+    }
+    end = next;
+    at = next;
+  }
+  if (starts.empty() || scans < starts.size()) return jpeg;
+  const Bytes last(jpeg.begin() + static_cast<std::ptrdiff_t>(starts.back()), jpeg.begin() + static_cast<std::ptrdiff_t>(end));
+  Bytes out(jpeg.begin(), jpeg.begin() + static_cast<std::ptrdiff_t>(end));
+  for (std::size_t k = starts.size(); k < scans; ++k) out.insert(out.end(), last.begin(), last.end());
+  out.insert(out.end(), {0xFF, 0xD9});
+  return out;
+}
 
 PixelBuffer gradient(int width, int height) {
   PixelBuffer p = PixelBuffer::make(width, height);
@@ -82,6 +144,41 @@ TEST(ImageDecoder, RefusesPicturesBeyondTheLimitsBeforeDecoding) {
   EXPECT_EQ(ImageDecoder::decodeFile("/nonexistent/picture.png").error().kind(), ImageError::Kind::unreadable);
   std::vector<std::uint8_t> truncated(encoded->begin(), encoded->begin() + encoded->size() / 2);
   EXPECT_EQ(ImageDecoder::decode(truncated).error().kind(), ImageError::Kind::corrupt);
+}
+
+TEST(ImageDecoder, ProgressiveJPEGsOfAtMostAHundredScansDecodeAndLongerOnesAreRefused) {
+  const PixelBuffer picture = gradient(256, 256);
+  const Bytes ten = encodedJPEG(picture, true);
+  struct Case {
+    std::size_t scans;
+    bool decodes;
+  };
+  for (const Case c : {Case{10, true}, Case{100, true}, Case{101, false}, Case{4000, false}}) {
+    const Bytes file = c.scans == 10 ? ten : withScans(ten, c.scans);
+    auto decoded = ImageDecoder::decode(file);
+    EXPECT_EQ(decoded.has_value(), c.decodes) << c.scans;
+    if (decoded) {
+      EXPECT_EQ(decoded->width, 256);
+      EXPECT_GT(decoded->bytes[255 * 4], 220);  // the gradient's blue runs left to right
+    } else {
+      EXPECT_EQ(decoded.error().kind(), ImageError::Kind::corrupt);
+      EXPECT_EQ(decoded.error().message(), "The picture is damaged. (JPEG of more than 100 scans)");
+    }
+  }
+}
+
+// A picture the decoder gives up on half-way, after its pixel memory was taken: repeated, so that a
+// buffer lost across the error's jump would show as a leak under the sanitizers.
+TEST(ImageDecoder, AJPEGBrokenAfterItsHeaderFailsWithoutLosingItsBuffer) {
+  // Baseline: the rows are decoded as the data comes, and the second frame is met only at the end.
+  const Bytes whole = encodedJPEG(gradient(64, 64), false);
+  Bytes broken(whole.begin(), whole.begin() + static_cast<std::ptrdiff_t>(whole.size() / 2));
+  broken.insert(broken.end(), {0xFF, 0xC0, 0x00, 0x02, 0xFF, 0xD9});  // a second frame: fatal
+  for (int i = 0; i < 3; ++i) {
+    auto decoded = ImageDecoder::decode(broken);
+    ASSERT_FALSE(decoded);
+    EXPECT_EQ(decoded.error().kind(), ImageError::Kind::corrupt);
+  }
 }
 
 }  // namespace

@@ -70,6 +70,14 @@ TEST(DodgePlan, EmptyWhenTheBubbleCannotDodge) {
   EXPECT_EQ(FrameComposer(bubbleProject(1)).dodge().size(), 11U);
 }
 
+TEST(DodgePlan, NoneForATimelineLongerThanADay) {
+  // A document's clips keep within a day; a longer timeline made in code is not planned, rather than
+  // sized from its length (1e300 does not fit a count at all, 1e9 would ask for 80 GB).
+  for (const double duration : {1e300, 1e9, 86400.5}) {
+    EXPECT_TRUE(FrameComposer(bubbleProject(duration)).dodge().empty()) << duration;
+  }
+}
+
 TEST(DodgePlan, AZoomBlocksTheCornerItLooksInto) {
   struct Case {
     CameraPlacement home;

@@ -8,6 +8,7 @@
 #include <fstream>
 #include <mutex>
 
+#include "platform/media/MovieAsset.h"
 #include "render/Compose/FrameComposer.h"
 #include "render/Compose/FrameState.h"
 #include "tests/render/Export/ExportFixtures.h"
@@ -221,6 +222,22 @@ TEST_F(ExporterTest, FailuresKeepThePreviousFileAndLeaveNothingBehind) {
   ASSERT_TRUE(exportMovie(file));
   EXPECT_NE(contents(file), "the earlier export");
   EXPECT_TRUE(testing::hiddenFiles(folder).empty());
+}
+
+// A received package may hold a link out of it in place of a recording: neither the movie's
+// information nor the video track reader opens it, and the export fails as for a missing asset.
+TEST_F(ExporterTest, ARecordingThatIsALinkOutOfThePackageIsMissing) {
+  addMovie("real.mov", screenColour, 0.5);
+  const auto outside = folder / "outside.mov";
+  std::filesystem::rename(package.assetURL("real.mov"), outside);
+  std::filesystem::create_symlink(outside, package.assetDestination("screen.mov"));
+  project.timeline = Timeline("screen.mov", 0.5);
+  EXPECT_TRUE(loadMovieInfo(outside));
+  EXPECT_FALSE(loadMovieInfo(package.assetURL("screen.mov")));
+  auto linked = exportMovie(folder / "movie.mp4");
+  ASSERT_FALSE(linked);
+  EXPECT_EQ(linked.error().message(), "Missing asset 'screen.mov' in the project.");
+  EXPECT_FALSE(std::filesystem::exists(folder / "movie.mp4"));
 }
 
 TEST_F(ExporterTest, SettingsNoWriterCanHonourAreRefused) {

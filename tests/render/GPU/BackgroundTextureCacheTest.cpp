@@ -72,6 +72,14 @@ TEST(BackgroundTextureCacheKey, BlurRadiiShareABucketInStepsOfAHalf) {
   EXPECT_EQ(BackgroundTextureCache::key("/p.png", std::nan("")).blurBucket, 0);
 }
 
+TEST_F(BackgroundTextureCacheTest, APictureThatIsALinkOutOfThePackageIsNotDecoded) {
+  writePicture("outside.png", 40, 20);
+  std::filesystem::rename(folder / "assets" / "outside.png", folder / "outside.png");
+  std::filesystem::create_symlink(folder / "outside.png", folder / "assets" / "wall.png");
+  BackgroundTextureCache cache;
+  EXPECT_FALSE(cache.texture(BackgroundStyle::image("wall.png", 0), package, *renderer));
+}
+
 TEST_F(BackgroundTextureCacheTest, BlockingRequestMakesOneTexturePerBucketAndEmptiesAtTheBound) {
   writePicture("wall.png", 40, 20);
   BackgroundTextureCache cache;

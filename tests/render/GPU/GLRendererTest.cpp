@@ -243,6 +243,11 @@ TEST_F(GLRendererTest, ColourTableIsReadAgainWhenTheFileChanges) {
   ASSERT_NE(table, nullptr);
   EXPECT_EQ(table->depth(), 2);
   EXPECT_EQ(renderer->cameraLUT(project, package), table);
+
+  // A table outside the package, reached through a link in its place, is not read.
+  std::filesystem::rename(folder / "assets" / "look.cube", folder / "outside.cube");
+  std::filesystem::create_symlink(folder / "outside.cube", folder / "assets" / "look.cube");
+  EXPECT_EQ(renderer->cameraLUT(project, package), nullptr);
   std::filesystem::remove_all(folder);
 }
 

@@ -37,6 +37,22 @@ TEST(BeatSegmenter, ShortAndEmptyTimelines) {
   EXPECT_EQ(beats[0].range, (TimeRange{0, 1.2}));
 }
 
+TEST(BeatSegmenter, ATimelineLongerThanADayHasNoBeatsAndOneSlot) {
+  // Such a timeline is made only in code (a document's clips keep within a day), but the slot count
+  // is checked all the same: a cast of it would leave no slot for the click to land in.
+  for (const double duration : {1e300, 1e9, 86400.25}) {
+    DemoProject p = projectOf(duration);
+    ClickEvent click;
+    click.t = duration / 2;
+    p.metadata.clicks = {click};
+    EXPECT_TRUE(BS::beats(p).empty()) << duration;
+    const auto slots = BS::measure(p, {});
+    ASSERT_EQ(slots.size(), 1u) << duration;
+    EXPECT_EQ(slots[0].clicks, 1) << duration;
+  }
+  EXPECT_EQ(BS::measure(projectOf(86400), {}).size(), 345'600u);
+}
+
 TEST(BeatSegmenter, BoundariesBecomeCutsOnlyWithRoomOnBothSides) {
   DemoProject p = projectOf(5);
   p.screenSceneChanges = std::vector<double>{3.6, 1.0, 2.0};
