@@ -117,8 +117,8 @@ void BM_ScreenStreamStagesBesideFFmpeg(benchmark::State& state) {
     state.SkipWithError("the X server shows no display");
     return;
   }
-  const auto filter = ScreenStream::makeFilter(**desktop, CaptureTarget::display(displays->front().id),
-                                               withoutOwnWindows, ::getpid());
+  const auto filter =
+      ScreenStream::makeFilter(**desktop, CaptureTarget::display(displays->front().id), withoutOwnWindows);
   if (!filter) {
     state.SkipWithError(filter.error().message().c_str());
     return;

@@ -47,7 +47,7 @@ TEST_F(VoiceCredentialsTest, KeysComeBackExactlyAsSaved) {
 
 // Stored by something else under our item: bytes that are no UTF-8 text, or nothing at all, are no key.
 TEST_F(VoiceCredentialsTest, StoredBytesThatAreNotUTF8OrEmptyGiveNoKey) {
-  for (const std::string stored : {std::string("sk_\xFF\xFE-not-text"), std::string("sk_\xC0\xAF-overlong"),
+  for (const std::string& stored : {std::string("sk_\xFF\xFE-not-text"), std::string("sk_\xC0\xAF-overlong"),
                                    std::string("sk_\xED\xA0\x80-surrogate"), std::string()}) {
     ASSERT_TRUE(store->store(VoiceCredentials::query(), "planted", stored));
     auto raw = store->lookup(VoiceCredentials::query());
