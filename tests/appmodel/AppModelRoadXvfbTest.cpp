@@ -9,6 +9,7 @@
 #include <span>
 
 #include "XvfbRecordingSession.h"
+#include "support/SoundServerLock.h"
 #include "support/ToneMeasure.h"
 
 namespace vx {
@@ -120,6 +121,8 @@ std::optional<double> onset(const std::vector<float>& samples, int rate, double 
 TEST(AppModelRoadXvfbTest, SystemAudioPlayedWhileRecordingIsInTheExportAtItsTimeAndGain) {
   VX_REQUIRE_TEST_DISPLAY();
   if (!std::getenv("VEXMARA_TEST_PULSE")) GTEST_SKIP() << "no test sound server (scripts/test starts one)";
+  // Nothing else plays into the sink while the tone is recorded and measured.
+  const testing::SoundServerLock soundServer;
   testing::XvfbRecordingSession session("system-audio-road");
   AppModel& m = session.makeModel();
   m.recordConfig.modify([](RecordSettings& s) {

@@ -12,6 +12,7 @@
 
 #include "platform/audio/AudioCapture.h"
 #include "platform/dispatch/Clock.h"
+#include "support/SoundServerLock.h"
 #include "support/ToneMeasure.h"
 
 namespace vx {
@@ -81,6 +82,7 @@ TEST_F(PulseAudioCaptureTest, ANamedSourceIsRecordedInTheAskedFormat) {
 }
 
 TEST_F(PulseAudioCaptureTest, SystemAudioComesFromTheDefaultOutputsMonitor) {
+  const testing::SoundServerLock soundServer;
   // A 1 kHz tone plays into the default output (the null sink) while its monitor is recorded. The
   // null sink starts with two seconds of latency, so the monitor takes most of a second to begin.
   const std::string index =

@@ -15,6 +15,7 @@
 #include "platform/tts/SpeechSynthesizer.h"
 #include "support/LoopbackHTTPServer.h"
 #include "support/MP3Tone.h"
+#include "support/SoundServerLock.h"
 #include "voice/Service/ElevenLabsClient.h"
 #include "voice/SystemVoices/SystemVoicePreviewer.h"
 
@@ -34,6 +35,8 @@ class VoicePreviewerTest : public ::testing::Test {
     ASSERT_FALSE(sample.empty());
   }
 
+  // The previews play into the sound server's sink, which other test processes listen to.
+  testing::SoundServerLock soundServer;
   testing::LoopbackHTTPServer server;
   std::string sample;
 };
