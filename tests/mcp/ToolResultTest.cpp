@@ -27,6 +27,18 @@ TEST(ToolResultTest, OkCarriesTheSummaryThePrettyDataAndTheDataItself) {
   EXPECT_EQ(textOf(unwritable, 0), "Rendered.\n\n");
 }
 
+// Indentation would take the result beyond what a client reads at once; the data fits without it.
+TEST(ToolResultTest, OkWritesCompactTextWhenPrettyTextWouldNotFit) {
+  // 120,000 numbers forty levels deep: each takes two bytes, and eighty of indentation.
+  JSONValue value(JSONValue::Array(120'000, JSONValue(1)));
+  for (int level = 0; level < 40; ++level) value = JSONValue::array({value});
+  ASSERT_GT(value.data(true)->size(), ToolResult::kMostBytes);
+  const JSONValue result = ToolResult::ok(value, "Big.");
+  EXPECT_EQ(textOf(result, 0), "Big.\n\n" + *value.data());
+  EXPECT_EQ(*result["structuredContent"], value);
+  EXPECT_TRUE(ToolResult::sizeWithinLimit(result));
+}
+
 TEST(ToolResultTest, FailureCarriesTheCodeAsPrefixAndInStructuredContent) {
   const std::string message = "Another export is running. Wait for it to finish.";
   const JSONValue result = ToolResult::failure(MCPToolError(MCPErrorCode::busy, message));

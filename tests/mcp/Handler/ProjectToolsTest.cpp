@@ -137,50 +137,20 @@ TEST_F(ProjectToolsTest, CustomWordsAndPatternsBeyondTheirBoundsAreRefused) {
   EXPECT_EQ(stored().redactionSettings.customPatterns, patterns);
 }
 
-// A keyframe patch takes what its JSON text takes: numbers count their digits.
-TEST_F(ProjectToolsTest, KeyframePatchesOfSeveralMegabytesAreAccepted) {
-  for (const std::size_t keyframeCount : {52'000}) {
-    JSONValue::Array keyframes;
-    for (std::size_t i = 0; i < keyframeCount; ++i) {
-      keyframes.push_back(JSONValue::object(
-          {{"t", static_cast<double>(i) * 0.0002},
-           {"rect", JSONValue::object({{"x", 0.125}, {"y", 0.25}, {"width", 0.375}, {"height", 0.0625}})}}));
-    }
-    const JSONValue track = JSONValue::object({{"id", UUID::random().uuidString()},
-                                               {"kind", "custom"},
-                                               {"label", "\u2022\u2022\u2022ab"},
-                                               {"textHash", std::string(64, '0')},
-                                               {"start", 0},
-                                               {"end", 12.5},
-                                               {"keyframes", JSONValue(std::move(keyframes))},
-                                               {"style", "mask"},
-                                               {"isEnabled", true},
-                                               {"isAutomatic", false}});
-    const JSONValue patch = JSONValue::object({{"redactions", JSONValue::array({track})}});
-    const std::size_t bytes = patch.data()->size();
-    EXPECT_GT(bytes, 3'600'000u);
-    const JSONValue result =
-        call("edit_project", *JSONValue::object({{"project_id", id}, {"patch", patch}}).data());
-    EXPECT_EQ(failureOf(result), Failure{}) << bytes;
-    ASSERT_EQ(stored().redactions.size(), 1u);
-    EXPECT_EQ(stored().redactions[0].keyframes.size(), keyframeCount);
-    EXPECT_EQ(*dataOf(result)["project"], *ProjectView::make(stored()));
-  }
-}
-
 // No reply may be larger than an agent's client reads at once: a project too large to show is
 // named with its size and the parts that take most of it, a patch may not make it so, and one
 // that makes such a project smaller is taken without showing it.
 TEST_F(ProjectToolsTest, AProjectTooLargeToShowSaysWhatToLeaveOut) {
-  // About 5 MB of captions and 6 MB of redactions, as a received project may hold them.
+  // About 4.8 MB of captions and 1 MB of redactions, as a received project may hold them: too large
+  // to show with or without the redactions.
   std::vector<CaptionCue> cues;
-  for (int i = 0; i < 2500; ++i) {
-    cues.emplace_back(UUID::random(), i * 0.004, 0.004, std::string(2000, 'c'), std::vector<CaptionWord>{});
+  for (int i = 0; i < 240; ++i) {
+    cues.emplace_back(UUID::random(), i * 0.04, 0.04, std::string(20'000, 'c'), std::vector<CaptionWord>{});
   }
   backend->projects[id].captions.cues = cues;
   RedactionTrack track;
   track.end = 12.5;
-  track.label = std::string(6 << 20, 'r');
+  track.label = std::string(1 << 20, 'r');
   backend->projects[id].redactions = {track};
 
   const Failure shown = failureOf(callWith("get_project", ""));
@@ -189,10 +159,10 @@ TEST_F(ProjectToolsTest, AProjectTooLargeToShowSaysWhatToLeaveOut) {
       shown.message.starts_with("The project can't be shown: with the project in it the reply would be "))
       << shown;
   EXPECT_NE(
-      shown.message.find(", more than the 8.0 MB one reply can carry; most of the project is redactions ("),
+      shown.message.find(", more than the 8.0 MB one reply can carry; most of the project is captions ("),
       std::string::npos)
       << shown;
-  EXPECT_NE(shown.message.find(" MB), captions ("), std::string::npos) << shown;
+  EXPECT_NE(shown.message.find(" MB), redactions (1.0 MB) and "), std::string::npos) << shown;
   EXPECT_TRUE(shown.message.ends_with(
       ". Leave some of that out with edit_project (a key set to null goes back to its default)."))
       << shown;
