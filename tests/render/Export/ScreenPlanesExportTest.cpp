@@ -45,8 +45,14 @@ TEST_F(ScreenPlanesExportTest, FramesDrawnFromPlanesAreTheFramesDrawnFromTheConv
                                          {0.5, 0.5}, 0.05, RGBAColor::white(), std::nullopt, OverlayAnimation::none,
                                          OverlayAnimation::none, 0, false));
     }
-    auto e = exporter();
-    ASSERT_TRUE(e);
+    // A renderer of the test's own that reads planes, llvmpipe or not; the exporter draws with it
+    // on this thread.
+    auto own = GLRenderer::make();
+    ASSERT_TRUE(own);
+    (*own)->setPrefersPlanes(true);
+    auto made = Exporter::make(project, package, std::nullopt, own->get());
+    ASSERT_TRUE(made);
+    auto& e = *made;
     e->onRenderThread([&] {
       auto sources = e->openSources(true);
       ASSERT_TRUE(sources);
@@ -97,8 +103,16 @@ TEST_F(ScreenPlanesExportTest, ALongExportFromPlanesWritesEveryFrameInOrder) {
   ASSERT_TRUE(std::filesystem::exists(movie));
   project.timeline = Timeline("screen.mov", kSeconds);
   project.assetDurations["screen.mov"] = kSeconds;
+  // The renderer reads planes wherever it runs, llvmpipe too; an exporter given a renderer draws
+  // on the calling thread.
+  auto renderer = GLRenderer::make();
+  ASSERT_TRUE(renderer);
+  (*renderer)->setPrefersPlanes(true);
+  auto e = Exporter::make(project, package, std::nullopt, renderer->get());
+  ASSERT_TRUE(e);
+  EXPECT_TRUE((*e)->readsPlanes());
   const auto out = folder / "long.mp4";
-  auto written = exportMovie(out);
+  auto written = (*e)->exportTo(out);
   ASSERT_TRUE(written) << written.error().message();
   const auto probed = testing::probeMovie(out);
   ASSERT_TRUE(probed);
