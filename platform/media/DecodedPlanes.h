@@ -32,14 +32,16 @@ struct DecodedPlanes {
   std::span<const std::uint8_t> plane(int i) const {
     const auto k = static_cast<std::size_t>(i);
     if (!data[k] || planeHeight(i) <= 0) return {};
-    const std::size_t size = static_cast<std::size_t>(bytesPerRow[k]) * static_cast<std::size_t>(planeHeight(i) - 1) +
-                             static_cast<std::size_t>(planeWidth(i));
+    const std::size_t size =
+        static_cast<std::size_t>(bytesPerRow[k]) * static_cast<std::size_t>(planeHeight(i) - 1) +
+        static_cast<std::size_t>(planeWidth(i));
     return {data[k], size};
   }
   bool isValid() const {
     if (width <= 0 || height <= 0 || !owner) return false;
     for (int i = 0; i < 3; ++i) {
-      if (!data[static_cast<std::size_t>(i)] || bytesPerRow[static_cast<std::size_t>(i)] < planeWidth(i)) return false;
+      if (!data[static_cast<std::size_t>(i)] || bytesPerRow[static_cast<std::size_t>(i)] < planeWidth(i))
+        return false;
     }
     return true;
   }

@@ -48,6 +48,7 @@ std::expected<std::unique_ptr<Exporter>, RenderError> Exporter::make(DemoProject
     exporter->cameraMatte_ = PersonMatte::make(PersonMatte::Quality::accurate);
   if (renderer) {
     exporter->renderer_ = renderer;
+    exporter->readsPlanes_ = renderer->prefersPlanes();
     exporter->backgrounds_ = std::make_unique<BackgroundTextureCache>();
     return exporter;
   }
@@ -61,6 +62,7 @@ std::expected<std::unique_ptr<Exporter>, RenderError> Exporter::make(DemoProject
     }
     exporter->ownRenderer_ = std::move(*made);
     exporter->renderer_ = exporter->ownRenderer_.get();
+    exporter->readsPlanes_ = exporter->renderer_->prefersPlanes();
     exporter->backgrounds_ = std::make_unique<BackgroundTextureCache>();
   });
   if (failure) return std::unexpected(*failure);
@@ -212,9 +214,14 @@ std::expected<SourcePicture, ExportFailure> Exporter::screenPicture(Sources& sou
   const std::string& asset = slot.clip ? slot.clip->asset : project_.timeline.clips.front().asset;
   auto found = sources.screens.find(asset);
   if (found == sources.screens.end()) return SourcePicture{};
-  auto picture = found->second->framePlanes(slot.sourceTime);
+  if (readsPlanes_) {
+    auto picture = found->second->framePlanes(slot.sourceTime);
+    if (!picture) return std::unexpected(picture.error());
+    return std::move(*picture);
+  }
+  auto picture = found->second->frame(slot.sourceTime);
   if (!picture) return std::unexpected(picture.error());
-  return std::move(*picture);
+  return SourcePicture{nullptr, std::move(*picture)};
 }
 
 std::expected<Exporter::FrameOutcome, ExportFailure> Exporter::renderFrame(Sources& sources,

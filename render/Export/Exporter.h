@@ -157,6 +157,10 @@ class Exporter {
   // Whether presentation time `t` falls on a title card.
   bool showsTitleCard(double t) const;
 
+  // Whether screenPicture() gives the decoder's planes (where the source has them): what the
+  // renderer prefers, read when the exporter is made.
+  bool readsPlanes() const { return readsPlanes_; }
+
   // Runs `work` where the renderer lives and returns when it has run.
   void onRenderThread(const std::function<void()>& work);
   GLRenderer& renderer() { return *renderer_; }
@@ -183,6 +187,7 @@ class Exporter {
   std::unique_ptr<SerialQueue> renderQueue_;
   std::unique_ptr<GLRenderer> ownRenderer_;
   GLRenderer* renderer_ = nullptr;
+  bool readsPlanes_ = false;
   std::unique_ptr<BackgroundTextureCache> backgrounds_;
   // Only when the camera picture is cut out.
   std::shared_ptr<PersonMatte> cameraMatte_;

@@ -20,8 +20,22 @@ std::expected<std::unique_ptr<GLRenderer>, RenderError> GLRenderer::make(const K
   return std::unique_ptr<GLRenderer>(new GLRenderer(std::move(*context), std::move(*kernels)));
 }
 
+namespace {
+
+// Software rasterisers, which sample texel by texel on the CPU.
+bool isSoftwareRenderer(const std::string& name) {
+  for (const char* software : {"llvmpipe", "softpipe", "swrast"}) {
+    if (name.find(software) != std::string::npos) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
 GLRenderer::GLRenderer(std::unique_ptr<gpu::GPUContext> context, KernelSet kernels)
-    : context_(std::move(context)), kernels_(std::move(kernels)) {}
+    : context_(std::move(context)), kernels_(std::move(kernels)) {
+  prefersPlanes_ = kernels_.makesVariants() && !isSoftwareRenderer(context_->rendererName());
+}
 
 GLRenderer::~GLRenderer() {
   // Objects go before the context that made them.

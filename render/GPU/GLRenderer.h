@@ -49,6 +49,14 @@ class GLRenderer {
   ~GLRenderer();
 
   gpu::GPUContext& device() { return *context_; }
+
+  // Whether screen pictures should come as the decoder's planes. Reading planes saves the CPU's
+  // conversion and most of the upload, but the composite then fetches texels one by one where a
+  // texture unit would filter: dear on a software rasteriser (llvmpipe: a 720p composite about
+  // three times as long as from BGRA, measured), cheap on a GPU. Decided from the driver when the
+  // renderer is made; a caller may choose otherwise.
+  bool prefersPlanes() const { return prefersPlanes_; }
+  void setPrefersPlanes(bool prefers) { prefersPlanes_ = prefers; }
   LayerRasterizer& layerRasterizer() { return rasterizer_; }
 
   // Draws the frame into `into` (canvas-sized BGRA8). A redaction that cannot be drawn fails the
@@ -139,6 +147,7 @@ class GLRenderer {
   Size2 poolSize_;
   std::unordered_map<std::string, gpu::GPUTexture> layerTextures_;
   std::deque<InFlight> inFlight_;
+  bool prefersPlanes_ = false;
 };
 
 }  // namespace vx

@@ -19,15 +19,18 @@ class ScreenPlanesExportTest : public testing::ExportFixture {};
 TEST_F(ScreenPlanesExportTest, FramesDrawnFromPlanesAreTheFramesDrawnFromTheConvertedPicture) {
   constexpr double kSeconds = 1;
   const auto movie = package.assetURL("screen.mov");
-  testing::runCommand(fmt::format("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=s={}x{}:r=30:d={} -c:v libx264 "
-                                  "-preset ultrafast -pix_fmt yuv420p -colorspace bt709 -color_range tv {} 2>&1",
-                                  kWidth, kHeight, kSeconds, testing::quoted(movie)));
+  testing::runCommand(
+      fmt::format("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=s={}x{}:r=30:d={} -c:v libx264 "
+                  "-preset ultrafast -pix_fmt yuv420p -colorspace bt709 -color_range tv {} 2>&1",
+                  kWidth, kHeight, kSeconds, testing::quoted(movie)));
   ASSERT_TRUE(std::filesystem::exists(movie));
   project.timeline = Timeline("screen.mov", kSeconds);
   project.assetDurations["screen.mov"] = kSeconds;
   project.screen = DemoProject().screen;
-  project.background = BackgroundStyle::mesh({{0.9, 0.3, 0.2, 1}, {0.1, 0.3, 0.8, 1}, {0.2, 0.7, 0.4, 1}, {0.8, 0.8, 0.2, 1}}, 3);
-  for (int i = 0; i < 60; ++i) project.metadata.cursorSamples.mutate().push_back({i / 60.0, {0.3 + 0.3 * i / 60.0, 0.5}});
+  project.background = BackgroundStyle::mesh(
+      {{0.9, 0.3, 0.2, 1}, {0.1, 0.3, 0.8, 1}, {0.2, 0.7, 0.4, 1}, {0.8, 0.8, 0.2, 1}}, 3);
+  for (int i = 0; i < 60; ++i)
+    project.metadata.cursorSamples.mutate().push_back({i / 60.0, {0.3 + 0.3 * i / 60.0, 0.5}});
   ZoomEvent zoom;
   zoom.id = UUID::random();
   zoom.start = 0.1;
@@ -37,16 +40,23 @@ TEST_F(ScreenPlanesExportTest, FramesDrawnFromPlanesAreTheFramesDrawnFromTheConv
     const char* name;
     bool blurOverlay;
   };
-  for (const Case& c : {Case{"sampled as planes", false}, Case{"converted for a blur over the picture", true}}) {
+  for (const Case& c :
+       {Case{"sampled as planes", false}, Case{"converted for a blur over the picture", true}}) {
     SCOPED_TRACE(c.name);
     project.overlays.clear();
     if (c.blurOverlay) {
-      project.overlays.push_back(Overlay(UUID::random(), OverlayKind::blur({0.1, 0.1, 0.3, 0.3}, 8), 0, kSeconds,
-                                         {0.5, 0.5}, 0.05, RGBAColor::white(), std::nullopt, OverlayAnimation::none,
-                                         OverlayAnimation::none, 0, false));
+      project.overlays.push_back(Overlay(UUID::random(), OverlayKind::blur({0.1, 0.1, 0.3, 0.3}, 8), 0,
+                                         kSeconds, {0.5, 0.5}, 0.05, RGBAColor::white(), std::nullopt,
+                                         OverlayAnimation::none, OverlayAnimation::none, 0, false));
     }
-    auto e = exporter();
-    ASSERT_TRUE(e);
+    // A renderer of the test's own that reads planes, llvmpipe or not; the exporter draws with it
+    // on this thread.
+    auto own = GLRenderer::make();
+    ASSERT_TRUE(own);
+    (*own)->setPrefersPlanes(true);
+    auto made = Exporter::make(project, package, std::nullopt, own->get());
+    ASSERT_TRUE(made);
+    auto& e = *made;
     e->onRenderThread([&] {
       auto sources = e->openSources(true);
       ASSERT_TRUE(sources);
@@ -91,14 +101,23 @@ TEST_F(ScreenPlanesExportTest, FramesDrawnFromPlanesAreTheFramesDrawnFromTheConv
 TEST_F(ScreenPlanesExportTest, ALongExportFromPlanesWritesEveryFrameInOrder) {
   constexpr double kSeconds = 6;
   const auto movie = package.assetURL("screen.mov");
-  testing::runCommand(fmt::format("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=s={}x{}:r=30:d={} -c:v libx264 "
-                                  "-preset ultrafast -pix_fmt yuv420p -colorspace bt709 -color_range tv {} 2>&1",
-                                  kWidth, kHeight, kSeconds, testing::quoted(movie)));
+  testing::runCommand(
+      fmt::format("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=s={}x{}:r=30:d={} -c:v libx264 "
+                  "-preset ultrafast -pix_fmt yuv420p -colorspace bt709 -color_range tv {} 2>&1",
+                  kWidth, kHeight, kSeconds, testing::quoted(movie)));
   ASSERT_TRUE(std::filesystem::exists(movie));
   project.timeline = Timeline("screen.mov", kSeconds);
   project.assetDurations["screen.mov"] = kSeconds;
+  // The renderer reads planes wherever it runs, llvmpipe too; an exporter given a renderer draws
+  // on the calling thread.
+  auto renderer = GLRenderer::make();
+  ASSERT_TRUE(renderer);
+  (*renderer)->setPrefersPlanes(true);
+  auto e = Exporter::make(project, package, std::nullopt, renderer->get());
+  ASSERT_TRUE(e);
+  EXPECT_TRUE((*e)->readsPlanes());
   const auto out = folder / "long.mp4";
-  auto written = exportMovie(out);
+  auto written = (*e)->exportTo(out);
   ASSERT_TRUE(written) << written.error().message();
   const auto probed = testing::probeMovie(out);
   ASSERT_TRUE(probed);

@@ -17,8 +17,8 @@ inline PixelBuffer convertedOnTheCPU(const DecodedPlanes& planes) {
   };
   for (int y = 0; y < planes.height; ++y) {
     for (int x = 0; x < planes.width; ++x) {
-      const auto rgb = YCbCrConversion::reference(planes.matrix, planes.fullRange, at(0, x, y), at(1, x / 2, y / 2),
-                                                  at(2, x / 2, y / 2));
+      const auto rgb = YCbCrConversion::reference(planes.matrix, planes.fullRange, at(0, x, y),
+                                                  at(1, x / 2, y / 2), at(2, x / 2, y / 2));
       std::uint8_t* px = &out.bytes[static_cast<std::size_t>(y) * static_cast<std::size_t>(out.bytesPerRow) +
                                     static_cast<std::size_t>(x) * 4];
       px[0] = rgb[2];

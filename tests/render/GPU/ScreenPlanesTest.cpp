@@ -9,8 +9,8 @@
 #include <fmt/format.h>
 
 #include "render/GPU/YCbCrConversion.h"
-#include "tests/render/GPU/PlanesReference.h"
 #include "render/Source/VideoFrameSource.h"
+#include "tests/render/GPU/PlanesReference.h"
 #include "tests/support/MovieProbe.h"
 #include "tests/support/SyntheticMedia.h"
 
@@ -21,8 +21,10 @@ int worstDifference(const PixelBuffer& a, const PixelBuffer& b) {
   int worst = 0;
   for (int y = 0; y < a.height; ++y) {
     for (int x = 0; x < a.width * 4; ++x) {
-      const std::size_t i = static_cast<std::size_t>(y) * static_cast<std::size_t>(a.bytesPerRow) + static_cast<std::size_t>(x);
-      const std::size_t j = static_cast<std::size_t>(y) * static_cast<std::size_t>(b.bytesPerRow) + static_cast<std::size_t>(x);
+      const std::size_t i =
+          static_cast<std::size_t>(y) * static_cast<std::size_t>(a.bytesPerRow) + static_cast<std::size_t>(x);
+      const std::size_t j =
+          static_cast<std::size_t>(y) * static_cast<std::size_t>(b.bytesPerRow) + static_cast<std::size_t>(x);
       worst = std::max(worst, std::abs(int(a.bytes[i]) - int(b.bytes[j])));
     }
   }
@@ -70,10 +72,11 @@ TEST(ScreenPlanes, TheConversionIsTheDecodersOwnWithinItsRounding) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto movie = folder / fmt::format("{}.mov", c.name);
-    ASSERT_EQ(std::system(fmt::format("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=s={}:r=10:d=0.5 -c:v libx264 "
-                                      "-preset ultrafast {} {}",
-                                      c.size, c.tags, testing::quoted(movie))
-                              .c_str()),
+    ASSERT_EQ(std::system(
+                  fmt::format("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=s={}:r=10:d=0.5 -c:v libx264 "
+                              "-preset ultrafast {} {}",
+                              c.size, c.tags, testing::quoted(movie))
+                      .c_str()),
               0);
     auto source = VideoFrameSource::open(movie);
     ASSERT_TRUE(source);
