@@ -158,6 +158,8 @@ class ScreenStream final : public ScreenStreamPart {
   void stillFrameTick();
 
   std::int64_t droppedFrames() const { return droppedFrames_.load(); }
+  // Of the dropped frames, the slots not grabbed because the sample queue had fallen behind.
+  std::int64_t declinedFrames() const { return declinedFrames_.load(); }
   std::int64_t repeatedFrames() const { return repeatedFrames_.load(); }
   std::int64_t memoryPressureEvents() const { return memoryPressureEvents_.load(); }
   double frameInterval() const { return frameInterval_.load(); }
@@ -170,7 +172,8 @@ class ScreenStream final : public ScreenStreamPart {
   void appendVideo(const VideoSample& sample);
   // Repeats the last frame on the grid of the last complete frame, one interval apart, up to
   // `until` and never past half an interval before a grab under way; seconds on the host clock.
-  void repeatUpTo(double until);
+  // With `whileTaken`, only as long as the writer takes frames.
+  void repeatUpTo(double until, bool whileTaken = false);
 
   SerialQueue& sampleQueue_;
   const Callbacks callbacks_;
@@ -188,6 +191,7 @@ class ScreenStream final : public ScreenStreamPart {
 
   std::atomic<double> frameInterval_{1};
   std::atomic<std::int64_t> droppedFrames_{0};
+  std::atomic<std::int64_t> declinedFrames_{0};
   std::atomic<std::int64_t> repeatedFrames_{0};
   std::atomic<std::int64_t> memoryPressureEvents_{0};
   // The start times of the grabs whose frames the sample queue has not handled yet, oldest first.

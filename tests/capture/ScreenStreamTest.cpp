@@ -160,14 +160,15 @@ class ScreenStreamTest : public ::testing::Test {
   std::unique_ptr<ScreenStream> stream_;
 };
 
-TEST_F(ScreenStreamTest, AnIdleFrameRepeatsTheLastOneOnlyWhenItComesLateEnough) {
+TEST_F(ScreenStreamTest, AnIdleFrameCloseBehindTheLastRepeatsItWithinItsOwnSlotOrNotAtAll) {
   make(30);
   frame(10.000);
-  frame(10.025, FrameStatus::idle);  // below 0.9 of 33.3 ms
-  frame(10.040, FrameStatus::idle);  // at least 0.9 of it
-  EXPECT_EQ(stream_->repeatedFrames(), 1);
+  frame(10.025, FrameStatus::idle);  // below 0.9 of 33.3 ms: repeated 30 ms after the last
+  frame(10.040, FrameStatus::idle);  // 0.9 of it after that would be nearer to the next slot
+  frame(10.080, FrameStatus::idle);  // far enough
+  EXPECT_EQ(stream_->repeatedFrames(), 2);
   EXPECT_EQ(stream_->droppedFrames(), 0);
-  EXPECT_EQ(writtenTimes(), (std::vector<double>{0, 0.04}));
+  EXPECT_EQ(writtenTimes(), (std::vector<double>{0, 0.03, 0.08}));
 }
 
 TEST_F(ScreenStreamTest, UnusableFramesCountAsDroppedOnlyBeforeTheFirstCompleteFrame) {
@@ -243,6 +244,18 @@ TEST_F(ScreenStreamTest, TheStillFrameTimerFillsGapsOfThreeIntervalsUpToOneInter
   EXPECT_NEAR(times[1], 1 / 60.0, 1e-4);
   EXPECT_NEAR(times[4], 4 / 60.0, 1e-4);
   EXPECT_LE(times.back(), 0.1 - 1 / 60.0 + 1e-4);
+}
+
+TEST_F(ScreenStreamTest, TheStillFrameTimerFillsAGapOnlyWithWhatTheEncoderTakes) {
+  make(30);
+  frame(10.0);
+  // The encoder's queue has room for two more frames; the gap's slots are dropped already (the
+  // grab that ends it counts them), so a refused copy would count them twice.
+  *fakes_.videoRoom = 2;
+  tick(10.5);
+  EXPECT_EQ(stream_->repeatedFrames(), 2);
+  EXPECT_EQ(writer_->writerRejectedFrames(), 0);
+  EXPECT_EQ(writtenTimes().size(), 3u);
 }
 
 TEST_F(ScreenStreamTest, FillFramesNeverPassAGrabUnderWayAndKeepHalfAnIntervalFromItsFrame) {
