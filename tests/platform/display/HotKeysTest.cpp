@@ -2,12 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <spawn.h>
+#include <sys/wait.h>
+
 #include <chrono>
 #include <thread>
 
 #include "platform/dispatch/ManualMainQueue.h"
 #include "platform/display/x11/HotKeyPress.h"
 #include "support/TestXServer.h"
+
+extern char** environ;
 
 namespace vx {
 namespace {
@@ -144,6 +149,25 @@ TEST_F(HotKeysTest, CtrlShiftOneAndTwoRunTheirActionsOnTheNextTurnWithAnyLockKey
     EXPECT_TRUE(ran) << "with lock key " << lockKey;
   }
   EXPECT_EQ(twos, 1);
+}
+
+// xdotool types as a person's keyboard would, modifiers and all.
+TEST_F(HotKeysTest, XdotoolsCtrlShiftOneReachesTheActionAndItsKeypadOneDoesNot) {
+  ASSERT_TRUE(hotKeys->registerBindings(counting()));
+  const std::string display = std::string("DISPLAY=") + testing::testDisplay();
+  const char* argv[] = {"env", display.c_str(), "xdotool", "key", "ctrl+shift+KP_1", "ctrl+shift+1", nullptr};
+  pid_t pid = 0;
+  if (::posix_spawnp(&pid, "env", nullptr, nullptr, const_cast<char* const*>(argv), environ) != 0)
+    GTEST_SKIP() << "env could not be started";
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 127) GTEST_SKIP() << "xdotool is not installed";
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ASSERT_TRUE(waitFor([&] { return ones == 1; }));
+  x.sync();
+  queue.runPending();
+  EXPECT_EQ(ones, 1);
+  EXPECT_EQ(twos, 0);
 }
 
 TEST_F(HotKeysTest, AQueuedPressDoesNothingOnceUnregisteredAndTheKeysAreFreeAgain) {
