@@ -1,13 +1,17 @@
-// The vexmara program. For now it runs only the design-sheet mode ("--shots <folder>"); the
-// application's windows are not built yet.
+// The vexmara program: the design-sheet mode ("--shots <folder>"), else the application, one
+// instance per session.
 
 #include <QApplication>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/DesignSheet/DesignSheet.h"
+#include "app/Shell/AppDelegate.h"
+#include "app/Shell/SingleInstance.h"
+#include "app/Shell/VexmaraApp.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/BrokenPipe.h"
 
@@ -22,7 +26,33 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     return *vx::DesignSheet::runIfRequested(arguments);
   }
-  std::fprintf(stderr,
-               "vexmara: the application's interface is not built yet; only \"--shots <folder>\" works.\n");
-  return 2;
+
+  // Vexmara records and shows X11 windows; Qt's own choice could be another platform.
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "xcb", 1);
+  const char* display = std::getenv("DISPLAY");
+  if (std::string_view(std::getenv("QT_QPA_PLATFORM")) == "xcb" && (display == nullptr || *display == '\0')) {
+    std::fprintf(stderr, "vexmara: there is no X display to show Vexmara on (DISPLAY is not set).\n");
+    return 1;
+  }
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("Vexmara"));
+  QApplication::setDesktopFileName(QStringLiteral("vexmara"));
+
+  std::unique_ptr<vx::SingleInstance> instance;
+  switch (vx::SingleInstance::claim(vx::SingleInstance::defaultFolder(), arguments, instance)) {
+    case vx::SingleInstance::Role::first:
+      break;
+    case vx::SingleInstance::Role::handedOff:
+      return 0;
+    case vx::SingleInstance::Role::unreachable:
+      std::fprintf(stderr, "vexmara: another Vexmara is running but does not answer.\n");
+      return 1;
+  }
+
+  vx::VexmaraApp application(arguments);
+  instance->onArguments = [&application](std::vector<std::string> handed) {
+    application.delegate().handOff(handed);
+  };
+  application.launch();
+  return QApplication::exec();
 }

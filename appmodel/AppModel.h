@@ -35,6 +35,7 @@
 #include "appmodel/RecordSettings.h"
 #include "appmodel/RecordingServices.h"
 #include "appmodel/Route.h"
+#include "appmodel/VoiceListing.h"
 #include "capture/CaptureConfiguration.h"
 #include "capture/CaptureEngine.h"
 #include "capture/CaptureResult.h"
@@ -334,6 +335,8 @@ class AppModel {
 
   // Replaces `voices` by the account's voices; on a failure, by the built-in ones.
   void loadVoices(Completion done = {});
+  // The same, telling `done` how the listing ended.
+  void loadVoices(std::function<void(VoiceListing)> done);
   // Speaks the plan's pending lines into the package and puts the plan, its clips and (when asked)
   // its captions into the project as one edit. A second generation while one runs is refused.
   void generateVoiceover(const VoiceoverPlan& plan, bool captions, Completion done = {});

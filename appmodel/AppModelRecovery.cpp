@@ -27,18 +27,21 @@ void AppModel::recover(const RecoveryStore::Recoverable& recording, Completion d
         auto prepared = RecordingRecovery::prepare(recording, measure);
         toMain([this, recording, prepared = std::move(prepared), finish] {
           if (!prepared) return finish(prepared.error().message());
-          const CaptureResult result = *prepared;
-          buildProject(result, recording.marker.mode,
-                       [this, recording, result, finish](std::expected<void, ProjectPackageError> built) {
-                         // The marker stays after a failed build: the recording is still offered, and
-                         // the pruning of old working folders leaves it alone.
-                         if (!built) return finish(built.error().message());
-                         (void)RecoveryStore::markComplete(recording.marker.directory);
-                         (void)RecoveryStore::removeWorkingDirectory(result.videoURL, recordingsFolder());
-                         route.set(Route::editor);
-                         recoverable.set(Recording::offeredRecordings(*this));
-                         finish(std::nullopt);
-                       });
+          const CaptureResult result = prepared->result;
+          const std::optional<Notice> refusal = RecordingRecovery::refusalNotice(prepared->refused);
+          buildProject(
+              result, recording.marker.mode,
+              [this, recording, result, refusal, finish](std::expected<void, ProjectPackageError> built) {
+                // The marker stays after a failed build: the recording is still offered, and
+                // the pruning of old working folders leaves it alone.
+                if (!built) return finish(built.error().message());
+                (void)RecoveryStore::markComplete(recording.marker.directory);
+                (void)RecoveryStore::removeWorkingDirectory(result.videoURL, recordingsFolder());
+                route.set(Route::editor);
+                recoverable.set(Recording::offeredRecordings(*this));
+                if (refusal) notice.set(*refusal);
+                finish(std::nullopt);
+              });
         });
       });
 }

@@ -9,21 +9,31 @@
 namespace vx {
 
 void AppModel::loadVoices(Completion done) {
+  loadVoices(std::function<void(VoiceListing)>([done = std::move(done)](VoiceListing) {
+    if (done) done();
+  }));
+}
+
+void AppModel::loadVoices(std::function<void(VoiceListing)> done) {
   const std::optional<std::string>& key = elevenLabsKey.get();
   if (!key || key->empty()) {
-    if (done) done();
+    if (done) done(VoiceListing::noKey);
     return;
   }
   launchJob(
       *jobs_, mainHandoff(), ModelTask::make(),
       [list = jobServices_.accountVoices, key = *key](std::stop_token stop) { return list(key, stop); },
       [this, done](std::expected<std::vector<ElevenVoice>, JobFailure> listed) {
+        VoiceListing ending = VoiceListing::listed;
         if (!listed) {
           voices.set(ElevenLabsClient::builtInVoices());
-        } else if (!listed->empty()) {
+          ending = listed.error().isRefused() ? VoiceListing::keyRejected : VoiceListing::failed;
+        } else if (listed->empty()) {
+          ending = VoiceListing::noVoices;
+        } else {
           voices.set(std::move(*listed));
         }
-        if (done) done();
+        if (done) done(ending);
       });
 }
 

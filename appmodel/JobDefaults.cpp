@@ -13,6 +13,7 @@
 #include "render/Privacy/RedactionScanner.h"
 #include "voice/Labeling/FoundationModelLabeler.h"
 #include "voice/Service/ElevenLabsClient.h"
+#include "voice/Service/VoiceError.h"
 #include "voice/Transcription/OnDeviceTranscriber.h"
 
 namespace vx::JobDefaults {
@@ -78,6 +79,9 @@ ElevenLabsClient client(const std::string& key) {
 std::expected<std::vector<ElevenVoice>, JobFailure> accountVoices(const std::string& key,
                                                                   std::stop_token stop) {
   auto voices = client(key).voices(stop);
+  if (!voices && voices.error().kind() == VoiceError::Kind::unauthorized) {
+    return std::unexpected(JobFailure::refused(voices.error().message()));
+  }
   if (!voices) return std::unexpected(JobFailure(voices.error().message()));
   return std::move(*voices);
 }

@@ -82,6 +82,18 @@ std::expected<void, ProjectPackageError> addMicrophone(const ProjectPackage& pac
   return {};
 }
 
+// The system audio is recorded into the screen movie itself, on the video's clock: its clip plays the
+// movie's sound track from the start, the way a microphone that started with the video is placed.
+void addSystemAudio(const ProjectPackage& package, const std::string& screenAsset,
+                    const CaptureResult& result, DemoProject& project) {
+  const auto info = loadMovieInfo(package.assetURL(screenAsset));
+  if (!info || info->audioTracks == 0) return;
+  const double duration = info->duration > 0 ? info->duration : result.duration;
+  AudioTrack track(UUID::random(), AudioRole::system,
+                   {AudioClip::placed(screenAsset, duration, 0, result.duration)});
+  project.upsertAudioTrack(std::move(track));
+}
+
 std::expected<void, ProjectPackageError> addCamera(const ProjectPackage& package, const CaptureResult& result,
                                                    const Measures& measures, DemoProject& project) {
   auto asset = package.importAsset(*result.cameraURL, kCameraAsset);
@@ -131,6 +143,7 @@ std::expected<BuiltProject, ProjectPackageError> build(const ProjectBuildRequest
     if (auto added = addCamera(package, result, measures, project); !added)
       return std::unexpected(added.error());
   }
+  addSystemAudio(package, *screen, result, project);
 
   built.report = SmartDirector{DirectorSettings::defaults(), request.mode}.polish(project);
   if (request.cameraSetup) request.cameraSetup->apply(project);

@@ -25,16 +25,17 @@ bool sameFolder(const fs::path& a, const fs::path& b) {
 
 }  // namespace
 
-std::expected<CaptureResult, CaptureError> prepare(
+std::expected<Prepared, CaptureError> prepare(
     const RecoveryStore::Recoverable& recording,
     const std::function<std::optional<double>(const fs::path&)>& mediaDuration) {
   const fs::path movie = recording.marker.directory / RecoveryStore::kJoinedMovieFileName;
-  if (auto joined = SegmentWriter::join(recording.segments, movie); !joined)
-    return std::unexpected(joined.error());
+  auto joined = SegmentWriter::joinRecovered(recording.segments, movie);
+  if (!joined) return std::unexpected(joined.error());
 
   const Size2 size{recording.manifest.width, recording.manifest.height};
   RecordingMetadata metadata = recording.metadata.value_or(RecordingMetadata(0, size, kAssumedScaleFactor));
-  metadata.duration = recording.estimatedDuration;
+  // As long as what was joined, whatever the manifest claimed.
+  metadata.duration = joined->duration;
 
   std::optional<fs::path> microphone;
   std::optional<fs::path> camera;
@@ -44,8 +45,16 @@ std::expected<CaptureResult, CaptureError> prepare(
     if (!microphone && startsWith(file, "microphone")) microphone = file;
     if (!camera && startsWith(file, "camera")) camera = file;
   }
-  return CaptureResult(movie, microphone, camera, std::move(metadata), size, recording.estimatedDuration,
+  CaptureResult result(movie, microphone, camera, std::move(metadata), size, joined->duration,
                        static_cast<int>(std::clamp<std::int64_t>(recording.manifest.fps, 0, kMaximumFPS)));
+  return Prepared{std::move(result), std::move(joined->refused)};
+}
+
+std::optional<Notice> refusalNotice(const std::vector<std::string>& refused) {
+  if (refused.empty()) return std::nullopt;
+  std::string message = "These segment files could not be read and were left out:";
+  for (const std::string& reason : refused) message += "\n" + reason;
+  return Notice{"Part of the recording could not be recovered", std::move(message)};
 }
 
 std::vector<RecoveryStore::Recoverable> offered(std::vector<RecoveryStore::Recoverable> found,

@@ -9,8 +9,10 @@
 #include <functional>
 #include <optional>
 #include <set>
+#include <string>
 #include <vector>
 
+#include "appmodel/Notice.h"
 #include "capture/CaptureError.h"
 #include "capture/CaptureResult.h"
 #include "capture/RecoveryStore.h"
@@ -22,13 +24,22 @@ namespace vx::RecordingRecovery {
 inline constexpr double kMinimumMediaSeconds = 0.5;
 inline constexpr double kAssumedScaleFactor = 2.0;
 
+// A recovered recording ready to be built, and the segment files its join left out, each with why.
+struct Prepared {
+  CaptureResult result;
+  std::vector<std::string> refused;
+};
+
 // Joins the segments into "recording.mov" in the working folder (away from the main thread) and
 // gives the capture result of the recording: its checkpointed metadata (or empty metadata of the
-// manifest's size) lasting the estimated duration, and the first kept "microphone…" and "camera…"
-// files. `mediaDuration` measures those files (empty: FFmpeg reads them).
-std::expected<CaptureResult, CaptureError> prepare(
+// manifest's size) lasting as long as the joined movie, and the first kept "microphone…" and
+// "camera…" files. `mediaDuration` measures those files (empty: FFmpeg reads them).
+std::expected<Prepared, CaptureError> prepare(
     const RecoveryStore::Recoverable& recording,
     const std::function<std::optional<double>(const std::filesystem::path&)>& mediaDuration = {});
+
+// What the person is told when segments were left out of a recovered recording; nothing when none was.
+std::optional<Notice> refusalNotice(const std::vector<std::string>& refused);
 
 // `found` without the recording whose working folder is `running` (the recording under way now,
 // whose marker is in place because it is not finished yet).

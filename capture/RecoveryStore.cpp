@@ -9,6 +9,8 @@
 #include <array>
 #include <cerrno>
 #include <chrono>
+#include <cmath>
+#include <set>
 #include <utility>
 
 #include "capture/FileURL.h"
@@ -87,32 +89,40 @@ class Folder {
     return info && S_ISREG(info->st_mode);
   }
 
-  // The contents of a regular file in this folder; a link, a pipe or a device gives nothing.
-  std::optional<std::string> read(std::string_view name) const {
+  // The contents of a regular file in this folder, refused unread when it is larger than `limit`
+  // bytes; a link, a pipe or a device is refused too.
+  std::expected<std::string, std::error_code> read(std::string_view name, off_t limit) const {
     const int fd = openat(fd_, std::string(name).c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0) return std::nullopt;
-    struct stat info {};
-    std::optional<std::string> bytes;
-    if (fstat(fd, &info) == 0 && S_ISREG(info.st_mode)) {
-      bytes.emplace();
-      char buffer[65536];
-      for (;;) {
-        const ssize_t n = ::read(fd, buffer, sizeof buffer);
-        if (n > 0) {
-          bytes->append(buffer, static_cast<std::size_t>(n));
-        } else if (n == 0) {
-          break;
-        } else if (errno != EINTR) {
-          bytes.reset();
-          break;
-        }
-      }
-    }
+    if (fd < 0) return std::unexpected(lastError());
+    std::expected<std::string, std::error_code> bytes = readOpened(fd, limit);
     close(fd);
     return bytes;
   }
 
  private:
+  static std::expected<std::string, std::error_code> readOpened(int fd, off_t limit) {
+    struct stat info {};
+    if (fstat(fd, &info) != 0) return std::unexpected(lastError());
+    if (!S_ISREG(info.st_mode)) return std::unexpected(std::make_error_code(std::errc::invalid_argument));
+    if (info.st_size > limit) return std::unexpected(std::make_error_code(std::errc::file_too_large));
+    std::string bytes;
+    bytes.reserve(static_cast<std::size_t>(info.st_size));
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n > 0) {
+        // A file that grows while it is read is held to the same bound.
+        if (static_cast<off_t>(bytes.size()) + n > limit)
+          return std::unexpected(std::make_error_code(std::errc::file_too_large));
+        bytes.append(buffer, static_cast<std::size_t>(n));
+      } else if (n == 0) {
+        return bytes;
+      } else if (errno != EINTR) {
+        return std::unexpected(lastError());
+      }
+    }
+  }
+
   explicit Folder(int fd) : fd_(fd) {}
   int fd_;
 };
@@ -141,31 +151,34 @@ std::optional<Recoverable> inspect(const Folder& root, const fs::path& rootPath,
   if (!folder.isOpen()) return std::nullopt;
   const fs::path path = rootPath / name;
 
-  const auto markerText = folder.read(kMarkerFileName);
+  const auto markerText = folder.read(kMarkerFileName, workingFileLimit(kMarkerFileName));
   if (!markerText) return std::nullopt;
   auto marker = Marker::fromJSON(*markerText);
   // A marker naming any other folder is not this folder's marker.
   if (!marker || standardized(marker->directory) != path) return std::nullopt;
   marker->directory = path;
 
-  const auto manifestText = folder.read(SegmentWriter::kManifestFileName);
+  const auto manifestText =
+      folder.read(SegmentWriter::kManifestFileName, workingFileLimit(SegmentWriter::kManifestFileName));
   if (!manifestText) return std::nullopt;
   auto manifest = SegmentWriter::Manifest::fromJSON(*manifestText);
   if (!manifest) return std::nullopt;
 
+  // Each file once, at its first listing: a repeated entry would play the same seconds again.
   Recoverable found;
+  std::set<std::string_view> listed;
   for (const SegmentWriter::Segment& segment : manifest->segments) {
-    if (!isSegmentFileName(segment.fileName)) continue;
+    if (!isSegmentFileName(segment.fileName) || !listed.insert(segment.fileName).second) continue;
     const auto segmentInfo = folder.status(segment.fileName);
     if (segmentInfo && S_ISREG(segmentInfo->st_mode) && segmentInfo->st_size >= kMinimumSegmentBytes) {
       found.segments.push_back(path / segment.fileName);
+      if (std::isfinite(segment.duration) && segment.duration > 0)
+        found.estimatedDuration += segment.duration;
     }
   }
   if (found.segments.empty()) return std::nullopt;
-  for (std::size_t i = 0; i < found.segments.size(); ++i)
-    found.estimatedDuration += manifest->segments[i].duration;
 
-  if (const auto events = folder.read(kMetadataFileName)) {
+  if (const auto events = folder.read(kMetadataFileName, workingFileLimit(kMetadataFileName))) {
     if (auto metadata = decodeJSON<RecordingMetadata>(*events)) found.metadata = std::move(*metadata);
   }
   for (std::string_view media : kMediaFileNames) {
@@ -217,6 +230,17 @@ std::expected<Marker, DecodingError> Marker::fromJSON(std::string_view text) {
   return decodeJSON<Marker>(text);
 }
 
+off_t workingFileLimit(std::string_view name) {
+  return name == kMetadataFileName ? kEventsFileLimit : kSmallFileLimit;
+}
+
+std::expected<std::string, std::error_code> readWorkingFile(const fs::path& directory,
+                                                            std::string_view name) {
+  const Folder folder = Folder::open(directory);
+  if (!folder.isOpen()) return std::unexpected(lastError());
+  return folder.read(name, workingFileLimit(name));
+}
+
 std::expected<fs::path, std::error_code> defaultDirectory() { return RecordingsFolder::defaultLocation(); }
 
 std::expected<void, std::error_code> markInProgress(const fs::path& directory, const UUID& recordingID,
@@ -249,7 +273,7 @@ std::vector<Recoverable> findRecoverable(const fs::path& recordings) {
 
 std::expected<fs::path, CaptureError> recover(const Recoverable& recording) {
   const fs::path movie = recording.marker.directory / kJoinedMovieFileName;
-  if (auto joined = SegmentWriter::join(recording.segments, movie); !joined)
+  if (auto joined = SegmentWriter::joinRecovered(recording.segments, movie); !joined)
     return std::unexpected(joined.error());
   if (auto completed = markComplete(recording.marker.directory); !completed) {
     return std::unexpected(CaptureError::writerFailed(completed.error().message()));

@@ -3,6 +3,8 @@
 // recovered or thrown away, and how old working folders are cleaned up. Nothing read from a
 // working folder is trusted: locations come from where things were found, not from the files.
 
+#include <sys/types.h>
+
 #include <expected>
 #include <filesystem>
 #include <optional>
@@ -49,8 +51,9 @@ struct Marker {
 struct Recoverable {
   // Its `directory` is the folder the marker was found in.
   Marker marker;
-  // The usable segment files, in manifest order; never empty.
+  // The usable segment files, in manifest order, each once (at its first listing); never empty.
   std::vector<std::filesystem::path> segments;
+  // The manifest's lengths of those segments, added up.
   double estimatedDuration = 0;
   SegmentWriter::Manifest manifest;
   // "events.json", when it loads.
@@ -61,6 +64,20 @@ struct Recoverable {
   const UUID& id() const { return marker.recordingID; }
   bool operator==(const Recoverable&) const = default;
 };
+
+// The working files read at every start are held to these sizes, so that a damaged or planted file
+// cannot stall the start or fill the memory: the marker and the manifest stay small, while the
+// events grow with the recording (tens of MB for a long one) and get a project document's room.
+inline constexpr off_t kSmallFileLimit = 4 << 20;
+inline constexpr off_t kEventsFileLimit = off_t{256} << 20;
+
+// The bound of the working file `name`.
+off_t workingFileLimit(std::string_view name);
+
+// The contents of the working file `name` (a regular file, no link) in the folder `directory`;
+// a file beyond its bound is refused unread with `std::errc::file_too_large`.
+std::expected<std::string, std::error_code> readWorkingFile(const std::filesystem::path& directory,
+                                                            std::string_view name);
 
 // See RecordingsFolder::defaultLocation.
 std::expected<std::filesystem::path, std::error_code> defaultDirectory();
@@ -78,8 +95,10 @@ std::filesystem::path metadataCheckpointURL(const std::filesystem::path& directo
 // problem with one folder skips that folder alone.
 std::vector<Recoverable> findRecoverable(const std::filesystem::path& recordings);
 
-// Joins the segments into "recording.mov" in the recording's folder, then removes its marker;
-// returns the movie. After a failed join the marker stays, so the recording is still offered.
+// Joins the segments into "recording.mov" in the recording's folder (as
+// SegmentWriter::joinRecovered does: segments that are no readable movie are left out), then
+// removes its marker; returns the movie. After a failed join the marker stays, so the recording is
+// still offered.
 std::expected<std::filesystem::path, CaptureError> recover(const Recoverable& recording);
 
 // Deletes the recording's folder with everything in it; links inside are removed, never followed.

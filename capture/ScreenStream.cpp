@@ -13,6 +13,7 @@
 #include "platform/dispatch/SerialQueue.h"
 #include "platform/display/Desktop.h"
 #include "platform/display/GrabStream.h"
+#include "platform/display/WindowProtectionMark.h"
 
 namespace vx {
 namespace {
@@ -89,10 +90,8 @@ ScreenStream::~ScreenStream() {
 
 std::expected<StreamFilter, CaptureError> ScreenStream::makeFilter(Desktop& desktop,
                                                                    const CaptureTarget& target,
-                                                                   bool excludesOwnApp,
-                                                                   std::int32_t ownProcessID) {
-  WindowFilter withoutOwn;
-  if (excludesOwnApp) withoutOwn.excludedProcesses.push_back(ownProcessID);
+                                                                   bool excludesOwnApp) {
+  const WindowFilter withoutOwn{.excludesProtected = excludesOwnApp};
 
   const auto displays = desktop.displays();
   if (!displays) return std::unexpected(CaptureError::targetUnavailable());
@@ -145,7 +144,7 @@ std::expected<ScreenFilter, CaptureError> ScreenStream::makeFilter(const Capture
                                                                    bool excludesOwnApp) {
   if (!environment_.desktop) return std::unexpected(CaptureError::targetUnavailable());
   auto filter =
-      makeFilter(*environment_.desktop, target, excludesOwnApp, static_cast<std::int32_t>(::getpid()));
+      makeFilter(*environment_.desktop, target, excludesOwnApp && WindowProtectionMark::isEnabled());
   if (!filter) return std::unexpected(filter.error());
   filter_ = *filter;
   return ScreenFilter{filter->sourceRect, filter->scaleFactor, CaptureFrame{filter->captureFrame}};
@@ -161,6 +160,7 @@ std::expected<void, CaptureError> ScreenStream::startStream(const ScreenStreamSe
 void ScreenStream::reset(int fps) {
   frameInterval_ = 1.0 / std::max(fps, 1);
   droppedFrames_ = 0;
+  declinedFrames_ = 0;
   repeatedFrames_ = 0;
   memoryPressureEvents_ = 0;
   // Frames of an earlier stream may still wait on the queue; the last frame is forgotten after them.
@@ -302,6 +302,7 @@ void ScreenStream::handle(const ScreenFrame& frame) {
   }
   // Slots never grabbed are lost frames, even where a copy of the last one later fills the gap.
   droppedFrames_ += frame.missedSlots;
+  declinedFrames_ += frame.declinedSlots;
   const MediaTime pts = hostMediaTime(frame.hostTime);
   if (frame.status == FrameStatus::complete && frame.image) {
     lastImageBuffer_ = frame.image;
@@ -311,7 +312,17 @@ void ScreenStream::handle(const ScreenFrame& frame) {
     return;
   }
   if (frame.status != FrameStatus::idle && !lastImageBuffer_) ++droppedFrames_;
-  repeatLastFrame(pts);
+  // The unchanged screen is repeated for this grab's slot. When the last frame came late in its
+  // own slot, the repeat keeps its distance from it a little later than the grab, while that is
+  // still nearer to this slot than to the next; only later than that is it left out.
+  MediaTime at = pts;
+  if (lastWrittenPTS_) {
+    const double interval = frameInterval_.load();
+    const double earliest = lastWrittenPTS_->seconds() + kMinimumRepeatSpacing * interval;
+    if (earliest > pts.seconds() && earliest < pts.seconds() + interval / 2)
+      at = MediaTime::fromSeconds(earliest, kRepeatTimeScale);
+  }
+  repeatLastFrame(at);
 }
 
 void ScreenStream::handle(const AudioSample& audio) {
@@ -326,7 +337,11 @@ void ScreenStream::repeatLastFrame(MediaTime at) {
   const auto target = writer();
   if (!target) return;
   const double interval = frameInterval_.load();
-  if (lastWrittenPTS_ && at.seconds() - lastWrittenPTS_->seconds() < kMinimumRepeatSpacing * interval) return;
+  // Within a tick of the repeats' timescale counts as far enough: that is where a repeat placed at
+  // that distance lands.
+  if (lastWrittenPTS_ &&
+      at.seconds() - lastWrittenPTS_->seconds() < kMinimumRepeatSpacing * interval - 1.0 / kRepeatTimeScale)
+    return;
   const VideoSample sample{lastImageBuffer_, at, MediaTime::fromSeconds(interval, kDurationTimeScale)};
   lastWrittenPTS_ = at;
   ++repeatedFrames_;
@@ -340,7 +355,9 @@ void ScreenStream::stillFrameTick() {
   const double last = lastWrittenPTS_->seconds();
   const double interval = frameInterval_.load();
   if (now - last < kStillFrameGapIntervals * interval) return;
-  repeatUpTo(now - interval);
+  // The slots of such a gap were never grabbed and count as dropped when the next frame comes: a
+  // copy that the encoder refuses would count them a second time.
+  repeatUpTo(now - interval, true);
 }
 
 void ScreenStream::appendVideo(const VideoSample& sample) {
@@ -350,7 +367,7 @@ void ScreenStream::appendVideo(const VideoSample& sample) {
     callbacks_.onError(appended.error());
 }
 
-void ScreenStream::repeatUpTo(double until) {
+void ScreenStream::repeatUpTo(double until, bool whileTaken) {
   const double interval = frameInterval_.load();
   {
     // The frame of a grab under way is stamped no earlier than the grab began; a fill past it would
@@ -369,6 +386,9 @@ void ScreenStream::repeatUpTo(double until) {
   for (;; ++k) {
     const double t = origin + static_cast<double>(k) * interval;
     if (t > until + 1e-9) break;
+    if (whileTaken) {
+      if (const auto target = writer(); target && !target->isReadyForVideo()) break;
+    }
     repeatLastFrame(MediaTime::fromSeconds(t, kRepeatTimeScale));
   }
 }

@@ -109,11 +109,12 @@ class ScreenStream final : public ScreenStreamPart {
   // What `target` grabs on `desktop`. A display (or a region's display) that is not there, a window
   // that is not listed, an application without windows, or a desktop without displays fails with
   // targetUnavailable; a desktop that cannot be asked passes that failure on as targetUnavailable
-  // too. With `excludesOwnApp` the windows of process `ownProcessID` are left out of display and
-  // region grabs.
+  // too. With `excludesOwnApp` the windows that carry our own-window mark (WindowProtectionMark.h)
+  // are left out of display and region grabs.
   static std::expected<StreamFilter, CaptureError> makeFilter(Desktop& desktop, const CaptureTarget& target,
-                                                              bool excludesOwnApp, std::int32_t ownProcessID);
-  // The same on the environment's desktop, for this process; the filter is kept for startStream().
+                                                              bool excludesOwnApp);
+  // The same on the environment's desktop, leaving our windows in when VEXMARA_ALLOW_CAPTURE is "1";
+  // the filter is kept for startStream().
   std::expected<ScreenFilter, CaptureError> makeFilter(const CaptureTarget& target, bool excludesOwnApp) override;
   // Opens the kept filter into `writer`.
   std::expected<void, CaptureError> startStream(const ScreenStreamSettings& settings,
@@ -157,6 +158,8 @@ class ScreenStream final : public ScreenStreamPart {
   void stillFrameTick();
 
   std::int64_t droppedFrames() const { return droppedFrames_.load(); }
+  // Of the dropped frames, the slots not grabbed because the sample queue had fallen behind.
+  std::int64_t declinedFrames() const { return declinedFrames_.load(); }
   std::int64_t repeatedFrames() const { return repeatedFrames_.load(); }
   std::int64_t memoryPressureEvents() const { return memoryPressureEvents_.load(); }
   double frameInterval() const { return frameInterval_.load(); }
@@ -169,7 +172,8 @@ class ScreenStream final : public ScreenStreamPart {
   void appendVideo(const VideoSample& sample);
   // Repeats the last frame on the grid of the last complete frame, one interval apart, up to
   // `until` and never past half an interval before a grab under way; seconds on the host clock.
-  void repeatUpTo(double until);
+  // With `whileTaken`, only as long as the writer takes frames.
+  void repeatUpTo(double until, bool whileTaken = false);
 
   SerialQueue& sampleQueue_;
   const Callbacks callbacks_;
@@ -187,6 +191,7 @@ class ScreenStream final : public ScreenStreamPart {
 
   std::atomic<double> frameInterval_{1};
   std::atomic<std::int64_t> droppedFrames_{0};
+  std::atomic<std::int64_t> declinedFrames_{0};
   std::atomic<std::int64_t> repeatedFrames_{0};
   std::atomic<std::int64_t> memoryPressureEvents_{0};
   // The start times of the grabs whose frames the sample queue has not handled yet, oldest first.

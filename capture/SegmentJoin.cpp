@@ -12,35 +12,77 @@ namespace {
 constexpr double kShortestSegment = 0.01;
 
 CaptureError fileError(const std::error_code& error) { return CaptureError::writerFailed(error.message()); }
-}  // namespace
 
-std::expected<void, CaptureError> SegmentWriter::join(const std::vector<std::filesystem::path>& segments,
-                                                      const std::filesystem::path& output) {
-  if (segments.empty()) return std::unexpected(CaptureError::writerFailed("no segments"));
+std::expected<void, CaptureError> removeEarlierOutput(const std::filesystem::path& output) {
   std::error_code error;
   if (std::filesystem::exists(output, error)) {
     if (!std::filesystem::remove(output, error) && error) return std::unexpected(fileError(error));
   }
-  if (segments.size() == 1) {
-    if (!std::filesystem::copy_file(segments.front(), output, error))
-      return std::unexpected(fileError(error));
-    return {};
-  }
+  return {};
+}
+
+// The segments one after the other, each opened and measured from its own file. A segment that
+// cannot be opened ends the composing, unless `refused` is given: then its reason is added there
+// and the segment is left out.
+std::expected<MovieComposition, CaptureError> compose(const std::vector<std::filesystem::path>& segments,
+                                                      double& duration, std::vector<std::string>* refused) {
   MovieComposition composition;
   double cursor = 0;
   for (const auto& segment : segments) {
     auto info = loadMovieInfo(segment);
-    if (!info) return std::unexpected(CaptureError::writerFailed(info.error().message()));
+    if (!info) {
+      if (!refused) return std::unexpected(CaptureError::writerFailed(info.error().message()));
+      refused->push_back(info.error().message());
+      continue;
+    }
     const double d = info->duration;
     if (d <= kShortestSegment) continue;
     composition.insertions.push_back({segment, cursor, d, info->videoTracks > 0, info->audioTracks > 0});
     cursor += d;
   }
+  duration = cursor;
+  return composition;
+}
+
+std::expected<void, CaptureError> write(const MovieComposition& composition,
+                                        const std::filesystem::path& output) {
   if (auto exported = exportPassthrough(composition, output); !exported) {
     const std::string& message = exported.error().message();
     return std::unexpected(CaptureError::writerFailed(message.empty() ? "segment join failed" : message));
   }
   return {};
+}
+}  // namespace
+
+std::expected<void, CaptureError> SegmentWriter::join(const std::vector<std::filesystem::path>& segments,
+                                                      const std::filesystem::path& output) {
+  if (segments.empty()) return std::unexpected(CaptureError::writerFailed("no segments"));
+  if (auto removed = removeEarlierOutput(output); !removed) return removed;
+  if (segments.size() == 1) {
+    std::error_code error;
+    if (!std::filesystem::copy_file(segments.front(), output, error))
+      return std::unexpected(fileError(error));
+    return {};
+  }
+  double duration = 0;
+  auto composition = compose(segments, duration, nullptr);
+  if (!composition) return std::unexpected(composition.error());
+  return write(*composition, output);
+}
+
+std::expected<SegmentWriter::RecoveredJoin, CaptureError> SegmentWriter::joinRecovered(
+    const std::vector<std::filesystem::path>& segments, const std::filesystem::path& output) {
+  if (segments.empty()) return std::unexpected(CaptureError::writerFailed("no segments"));
+  if (auto removed = removeEarlierOutput(output); !removed) return std::unexpected(removed.error());
+  RecoveredJoin joined;
+  auto composition = compose(segments, joined.duration, &joined.refused);
+  if (!composition) return std::unexpected(composition.error());
+  if (composition->insertions.empty()) {
+    return std::unexpected(
+        CaptureError::writerFailed(joined.refused.empty() ? "no segments" : joined.refused.front()));
+  }
+  if (auto written = write(*composition, output); !written) return std::unexpected(written.error());
+  return joined;
 }
 
 }  // namespace vx

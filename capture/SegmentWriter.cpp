@@ -172,6 +172,11 @@ void SegmentWriter::setPaused(bool paused) {
 
 // --- Appending ---
 
+bool SegmentWriter::isReadyForVideo() const {
+  std::lock_guard guard(lock_);
+  return !writer_ || writer_->isReadyForVideo();
+}
+
 std::expected<void, CaptureError> SegmentWriter::append(const VideoSample& video) {
   std::lock_guard guard(lock_);
   if (!video.presentationTime.isValid()) return {};

@@ -128,6 +128,8 @@ class SegmentWriter : public std::enable_shared_from_this<SegmentWriter> {
   std::vector<std::filesystem::path> segmentURLs() const;
   std::filesystem::path manifestURL() const { return directory_ / kManifestFileName; }
   std::int64_t framesWritten() const { return framesWritten_; }
+  // Whether a frame appended now would be taken (the open segment's encoder is not full).
+  bool isReadyForVideo() const;
   std::int64_t writerRejectedFrames() const { return writerRejectedFrames_; }
 
   const std::filesystem::path& directory() const { return directory_; }
@@ -146,6 +148,21 @@ class SegmentWriter : public std::enable_shared_from_this<SegmentWriter> {
   // The segment files stay as they are.
   static std::expected<void, CaptureError> join(const std::vector<std::filesystem::path>& segments,
                                                 const std::filesystem::path& output);
+
+  // What a recovery joined: the playing time of the movie made, read from the segment files, and
+  // a sentence for each segment file left out because it is no movie that can be read.
+  struct RecoveredJoin {
+    double duration = 0;
+    std::vector<std::string> refused;
+    bool operator==(const RecoveredJoin&) const = default;
+  };
+  // Joins the segment files of an interrupted recording, in the given order, into `output`. Unlike
+  // `join`, a segment that cannot be opened as a movie (a damaged file, or one that is no movie at
+  // all) is left out and named in the result, so that the rest of the recording still comes back;
+  // the join fails when no segment remains. Even a single segment is read and copied sample by
+  // sample, never taken as it stands.
+  static std::expected<RecoveredJoin, CaptureError> joinRecovered(
+      const std::vector<std::filesystem::path>& segments, const std::filesystem::path& output);
 
  private:
   struct PreparedSegment {

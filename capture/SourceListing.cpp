@@ -1,9 +1,8 @@
 #include "capture/SourceListing.h"
 
-#include <unistd.h>
-
 #include <fmt/format.h>
 
+#include "platform/display/WindowProtectionMark.h"
 #include "platform/display/x11/X11Desktop.h"
 
 namespace vx::SourceListing {
@@ -22,9 +21,9 @@ CaptureSource displaySource(const DisplayInfo& display) {
   };
 }
 
-bool isOffered(const WindowInfo& window, std::int32_t ownProcessID) {
+bool isOffered(const WindowInfo& window, OwnWindows ownWindows) {
   if (!window.isOnScreen || !window.title || window.title->empty()) return false;
-  if (window.processID == ownProcessID) return false;
+  if (window.isProtected && ownWindows == OwnWindows::leftOut) return false;
   return window.frame.width > minimumWindowSide && window.frame.height > minimumWindowSide;
 }
 
@@ -43,7 +42,7 @@ CaptureSource windowSource(const WindowInfo& window) {
 }  // namespace
 
 std::expected<std::vector<CaptureSource>, SourceListingError> availableSources(Desktop& desktop,
-                                                                               std::int32_t ownProcessID) {
+                                                                               OwnWindows ownWindows) {
   if (!desktop.canReadScreen()) return std::unexpected(CaptureError::permissionDenied());
   const auto displays = desktop.displays();
   if (!displays) return std::unexpected(displays.error());
@@ -53,7 +52,7 @@ std::expected<std::vector<CaptureSource>, SourceListingError> availableSources(D
   std::vector<CaptureSource> sources;
   for (const DisplayInfo& display : *displays) sources.push_back(displaySource(display));
   for (const WindowInfo& window : *windows) {
-    if (isOffered(window, ownProcessID)) sources.push_back(windowSource(window));
+    if (isOffered(window, ownWindows)) sources.push_back(windowSource(window));
   }
   return sources;
 }
@@ -61,7 +60,8 @@ std::expected<std::vector<CaptureSource>, SourceListingError> availableSources(D
 std::expected<std::vector<CaptureSource>, SourceListingError> availableSources() {
   auto desktop = openX11Desktop();
   if (!desktop) return std::unexpected(CaptureError::permissionDenied());
-  return availableSources(**desktop, static_cast<std::int32_t>(::getpid()));
+  return availableSources(**desktop,
+                          WindowProtectionMark::isEnabled() ? OwnWindows::leftOut : OwnWindows::offered);
 }
 
 }  // namespace vx::SourceListing

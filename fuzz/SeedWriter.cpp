@@ -10,6 +10,7 @@
 
 #include "capture/RecoveryStore.h"
 #include "capture/SegmentWriter.h"
+#include "core/Privacy/RedactionSettings.h"
 #include "core/Project/CubeLUT.h"
 #include "core/Project/ProjectPackage.h"
 #include "core/Util/JSONCoding.h"
@@ -18,6 +19,7 @@
 #include "mcp/JSONValue.h"
 #include "mcp/MCPToolCatalog.h"
 #include "platform/image/ImageEncoder.h"
+#include "mcp/Project/ProjectJSON.h"
 #include "tests/core/Project/DemoProjectFixture.h"
 
 namespace {
@@ -51,6 +53,13 @@ std::string withClip(const DemoProject& project, std::string_view duration, std:
   return text;
 }
 
+// The document's redaction tracks, keyframes and all, as a patch writes them.
+JSONValue redactionsOf(const DemoProject& project) {
+  const JSONValue document = ProjectJSON::encode(project).value_or(JSONValue());
+  const JSONValue* tracks = document["redactions"];
+  return tracks ? *tracks : JSONValue(JSONValue::Array{});
+}
+
 std::string withoutLineFeed(std::string line) {
   if (!line.empty() && line.back() == '\n') line.pop_back();
   return line;
@@ -78,13 +87,19 @@ int main(int argc, char** argv) {
         {ProjectPackage::encode(full).value_or("{}"), ProjectPackage::encode(DemoProject()).value_or("{}"), "{}",
          withClip(full, "1e300", "1"), withClip(full, "1e9", "1"), withClip(full, "2", "0")});
 
-  write(out / "project_patch",
-        {compact(JSONValue::object({{"name", "Launch"}, {"cursor", JSONValue::object({{"size", 2}})}})),
-         compact(JSONValue::object(
-             {{"transcript", JSONValue::object({{"createdAt", "2025-01-31T09:41:07.250Z"}})}})),
-         compact(JSONValue::object(
-             {{"export", JSONValue::object({{"fps", 60}})}, {"overlays", JSONValue::array({})}})),
-         compact(JSONValue::object({{"canvas", JSONValue::object({{"width", 1080}, {"height", 1920}})}}))});
+  write(
+      out / "project_patch",
+      {compact(JSONValue::object({{"name", "Launch"}, {"cursor", JSONValue::object({{"size", 2}})}})),
+       compact(JSONValue::object(
+           {{"transcript", JSONValue::object({{"createdAt", "2025-01-31T09:41:07.250Z"}})}})),
+       compact(JSONValue::object(
+           {{"export", JSONValue::object({{"fps", 60}})}, {"overlays", JSONValue::array({})}})),
+       compact(JSONValue::object({{"canvas", JSONValue::object({{"width", 1080}, {"height", 1920}})}})),
+       compact(JSONValue::object(
+           {{"redactionSettings",
+             JSONValue::object({{"customWords", JSONValue::array({"Project X", "falcon"})},
+                                {"customPatterns", JSONValue::array({"INV-\\d{4}", "(?<!a{0,80}c)b"})}})}})),
+       compact(JSONValue::object({{"redactions", redactionsOf(full)}}))});
 
   std::vector<std::string> calls;
   for (const MCPTool& tool : MCPToolCatalog::all()) {
@@ -99,6 +114,21 @@ int main(int argc, char** argv) {
   calls.push_back(
       "edit_timeline\n" +
       compact(JSONValue::object({{"project_id", "PROJECT_ID"}, {"op", "trim"}, {"start", 1}, {"end", 4}})));
+  calls.push_back("export\n" +
+                  compact(JSONValue::object({{"project_id", "PROJECT_ID"},
+                                             {"output_path", "/tmp/clip\u202Egpj.exe\u2028\u0085"}})));
+  calls.push_back("export\n" +
+                  compact(JSONValue::object({{"project_id", "PROJECT_ID"}, {"output_path", 42}})));
+  calls.push_back("render_frame\n" +
+                  compact(JSONValue::object({{"project_id", "PROJECT_ID"}, {"time", 1e308}})));
+  calls.push_back(
+      "edit_project\n" +
+      compact(JSONValue::object(
+          {{"project_id", "PROJECT_ID"},
+           {"patch",
+            JSONValue::object(
+                {{"redactionSettings",
+                  JSONValue::object({{"customPatterns", JSONValue::array({"(a+)+$", "x{0,9}"})}})}})}})));
   calls.push_back("ui_click\n" + compact(JSONValue::object({{"x", 10.5}, {"y", 20}, {"hold", 0}})));
   calls.push_back("ui_keys\n" +
                   compact(JSONValue::object({{"text", "héllo"}, {"keys", JSONValue::array({"cmd+s"})}})));
@@ -128,6 +158,16 @@ int main(int argc, char** argv) {
                              .value_or("")),
          withoutLineFeed(
              BridgeRequest{1, "Cursor", "edit/project", JSONValue::object({{"a", 1}})}.line().value_or(""))});
+
+  std::string lookBehinds;
+  while (lookBehinds.size() + 13 <= RedactionSettings::kMostCustomPatternCharacters)
+    lookBehinds += "(?<!a{0,80}c)";
+  write(out / "privacy_classifier",
+        {"w:falcon\nINV-\\d{4}\n--\nfalcon ships INV-2041 to jane@example.org\nPassword: hunter2!x",
+         "(a+)+$\nw:Project X\n--\n" + std::string(40, 'a') + "!\nproject x",
+         lookBehinds + "\n--\n" + std::string(80, 'a') + "b",
+         "w:\u00E9t\u00E9\n[\\p{L}&&\\p{Lu}]{3,}\n--\nCaf\u00E9 \u0415T\u0415 "
+         "sk-ant-api03-AbCdEfGhIjKlMnOpQrSt"});
 
   write(out / "cube_lut", {cubeText(CubeLUT::identity(2), ""),
                            cubeText(CubeLUT::identity(3), "DOMAIN_MIN 0 0 0\nDOMAIN_MAX 2 2 2\n")});

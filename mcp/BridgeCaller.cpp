@@ -2,6 +2,8 @@
 
 #include <sys/socket.h>
 
+#include <fmt/format.h>
+
 #include <condition_variable>
 #include <mutex>
 #include <optional>
@@ -83,6 +85,16 @@ MCPToolCaller::ResultText BridgeCaller::callText(const std::string& tool, const 
       lines_.give(std::move(relayed.line));
       return textOf(
           ToolResult::failure(MCPToolError(MCPErrorCode::failed, std::string(notAToolResultMessage))));
+    }
+    // The client would refuse the message and close, and the agent lose every later answer.
+    if (relayed.resultSize > ToolResult::kMostBytes) {
+      const std::size_t size = relayed.resultSize;
+      lines_.give(std::move(relayed.line));
+      return textOf(ToolResult::failure(MCPToolError(
+          MCPErrorCode::failed,
+          fmt::format("Vexmara's answer was {}, more than the {} an agent's client reads "
+                      "at once.",
+                      ToolResult::megabytes(size), ToolResult::megabytes(ToolResult::kMostBytes)))));
     }
     ResultText text;
     text.begin = relayed.resultBegin;

@@ -1,8 +1,11 @@
 #include "mcp/ToolResult.h"
 
+#include <fmt/format.h>
+
 #include <string>
 
 #include "core/Util/Data.h"
+#include "mcp/JSONSize.h"
 
 namespace vx::ToolResult {
 
@@ -10,18 +13,34 @@ namespace {
 JSONValue textBlock(std::string text) {
   return JSONValue::object({{"type", "text"}, {"text", std::move(text)}});
 }
-}  // namespace
 
-JSONValue ok(const JSONValue& value, std::string_view summary) {
+JSONValue okWithText(const JSONValue& value, std::string_view summary, bool pretty) {
   std::string text(summary);
   text += "\n\n";
   // The writer only ever produces UTF-8, so a failed write is the one way to an empty JSON text.
-  if (auto json = value.data(true)) text += *json;
+  if (auto json = value.data(pretty)) text += *json;
   return JSONValue::object({
       {"content", JSONValue::array({textBlock(std::move(text))})},
       {"structuredContent", value},
       {"isError", false},
   });
+}
+
+}  // namespace
+
+JSONValue ok(const JSONValue& value, std::string_view summary) {
+  JSONValue result = okWithText(value, summary, true);
+  // Indentation can take more room than the data itself (a list of rectangles deep in the project).
+  if (!sizeWithinLimit(result)) result = okWithText(value, summary, false);
+  return result;
+}
+
+std::optional<std::size_t> sizeWithinLimit(const JSONValue& result) {
+  return JSONSize::compact(result, kMostBytes);
+}
+
+std::string megabytes(std::size_t bytes) {
+  return fmt::format("{:.1f} MB", static_cast<double>(bytes) / static_cast<double>(std::size_t{1} << 20));
 }
 
 JSONValue failure(const MCPToolError& error) {

@@ -18,8 +18,8 @@ MiniSwitch::MiniSwitch(bool isOn, QWidget* parent)
   setCursor(Qt::PointingHandCursor);
 }
 
-QColor MiniSwitch::track(bool isOn, bool enabled) {
-  const QColor color = isOn ? Theme::accent : Theme::surfaceActive;
+QColor MiniSwitch::track(bool isOn, bool enabled, const QColor& tint) {
+  const QColor color = isOn ? tint : Theme::surfaceActive;
   return enabled ? color : Theme::opacity(color, 0.5);
 }
 
@@ -31,13 +31,18 @@ void MiniSwitch::setOn(bool isOn, bool animated) {
   }
 }
 
+void MiniSwitch::setTint(const QColor& tint) {
+  tint_ = tint;
+  update();
+}
+
 void MiniSwitch::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const double t = on_.progress();
   const QRectF bounds(0, 0, kWidth, kHeight);
   painter.setPen(Qt::NoPen);
-  painter.setBrush(Theme::mix(track(false, isEnabled()), track(true, isEnabled()), t));
+  painter.setBrush(Theme::mix(track(false, isEnabled(), tint_), track(true, isEnabled(), tint_), t));
   painter.drawRoundedRect(bounds, kHeight / 2, kHeight / 2);
   const double knob = kHeight - 4;
   const double x = 2 + (kWidth - 4 - knob) * t;

@@ -19,9 +19,11 @@ class MiniSwitch : public QAbstractButton {
 
   static constexpr double kWidth = 26;
   static constexpr double kHeight = 15;
-  static QColor track(bool isOn, bool enabled);
+  static QColor track(bool isOn, bool enabled, const QColor& tint = Theme::accent);
 
   void setOn(bool isOn, bool animated);
+  // The track's colour when on (the accent unless set).
+  void setTint(const QColor& tint);
   bool isOn() const { return on_.isOn(); }
   QSize sizeHint() const override { return {static_cast<int>(kWidth), static_cast<int>(kHeight)}; }
 
@@ -30,6 +32,7 @@ class MiniSwitch : public QAbstractButton {
 
  private:
   AnimatedFlag on_;
+  QColor tint_ = Theme::accent;
 };
 
 class Toggle2 : public QWidget {

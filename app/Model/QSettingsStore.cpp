@@ -6,10 +6,13 @@
 namespace vx {
 
 namespace {
-QString keyOf(std::string_view key) { return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size())); }
+QString keyOf(std::string_view key) {
+  return QString::fromUtf8(key.data(), static_cast<qsizetype>(key.size()));
+}
 }  // namespace
 
-QSettingsStore::QSettingsStore() : settings_(QSettings::IniFormat, QSettings::UserScope, "Vexmara", "Vexmara") {}
+QSettingsStore::QSettingsStore()
+    : settings_(QSettings::IniFormat, QSettings::UserScope, "Vexmara", "Vexmara") {}
 
 QSettingsStore::QSettingsStore(const QString& path) : settings_(path, QSettings::IniFormat) {}
 

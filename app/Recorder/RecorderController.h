@@ -31,6 +31,8 @@ class RecorderController : public QObject {
   void applyLaunchPick();
   // The bar's panel; null until the bar is first made.
   QWidget* barPanel() const;
+  // Deletes the bar (the application ends); a later showBar() makes a new one.
+  void releaseBar();
 
  signals:
   void barPanelChanged();

@@ -1,13 +1,40 @@
 #include "app/Shell/AppDelegate.h"
 
+#include <QApplication>
+#include <QCoreApplication>
+#include <QTimer>
+#include <QWidget>
+
+#include "app/Agent/MCPHost.h"
+#include "app/Recorder/RecorderController.h"
+#include "app/Shell/Alerter.h"
+#include "app/Shell/CloseGuardInstaller.h"
+#include "app/Shell/QuitDecision.h"
+#include "app/Shell/UnsavedRecordingPrompt.h"
+#include "appmodel/AppModel.h"
+
 namespace vx {
 
 namespace {
 AppDelegate* sharedDelegate = nullptr;
+// A window this low is no main window to bring forward (a collapsed or half-made one).
+constexpr int kShowableHeight = 100;
+// How long a quit without questions waits for the last write.
+constexpr std::chrono::seconds kQuietQuitLimit{10};
 }  // namespace
 
-AppDelegate::AppDelegate(AppModel& model, QObject* parent) : QObject(parent), model_(model) {
+AppDelegate::AppDelegate(AppModel& model, QObject* parent, Alerter* alerter)
+    : QObject(parent),
+      model_(model),
+      alerter_(alerter),
+      exit_([](int code) { QCoreApplication::exit(code); }) {
+  if (!alerter_) {
+    ownAlerter_ = std::make_unique<MessageBoxAlerter>();
+    alerter_ = ownAlerter_.get();
+  }
   sharedDelegate = this;
+  // Closing the last window leaves the application, its tray icon and its bar running.
+  if (qApp) qApp->setQuitOnLastWindowClosed(false);
 }
 
 AppDelegate::~AppDelegate() {
@@ -16,10 +43,160 @@ AppDelegate::~AppDelegate() {
 
 AppDelegate* AppDelegate::shared() { return sharedDelegate; }
 
-void AppDelegate::requestQuit() {}
+void AppDelegate::requestQuit() {
+  if (sharedDelegate) sharedDelegate->quit();
+}
 
-void AppDelegate::showMainWindow() {}
+void AppDelegate::showMainWindow() {
+  if (sharedDelegate) sharedDelegate->showFirstMainWindow();
+}
 
-void AppDelegate::hideMainWindows() {}
+void AppDelegate::hideMainWindows() {
+  if (!sharedDelegate) return;
+  for (QWidget* window : sharedDelegate->mainWindows()) window->hide();
+}
+
+void AppDelegate::setMainWindowMaker(std::function<QWidget*()> maker) { makeMainWindow_ = std::move(maker); }
+
+void AppDelegate::setExit(std::function<void(int)> exit) { exit_ = std::move(exit); }
+
+void AppDelegate::registerMainWindow(QWidget* window) {
+  mainWindows_.emplace_back(window);
+  CloseGuardInstaller::install(window, model_, *alerter_);
+}
+
+std::vector<QWidget*> AppDelegate::mainWindows() const {
+  std::vector<QWidget*> windows;
+  for (const QPointer<QWidget>& window : mainWindows_) {
+    if (window) windows.push_back(window.data());
+  }
+  return windows;
+}
+
+void AppDelegate::showFirstMainWindow() {
+  for (QWidget* window : mainWindows()) {
+    if (window->height() <= kShowableHeight) continue;
+    window->show();
+    window->raise();
+    // On X11 this asks the window manager through _NET_ACTIVE_WINDOW where one runs.
+    window->activateWindow();
+    return;
+  }
+  if (!makeMainWindow_) return;
+  QWidget* window = makeMainWindow_();
+  if (!window) return;
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
+void AppDelegate::launch() {
+  model_.onProjectReady.set([] {
+    RecorderController::shared().hideBar();
+    AppDelegate::showMainWindow();
+  });
+  MCPHost::shared().start();
+  // After the current turn: by then the first main window exists, shown or kept back.
+  QTimer::singleShot(0, this, [this] {
+    if (model_.launchArgument(AppModel::kOpenArgument)) {
+      showFirstMainWindow();
+      return;
+    }
+    RecorderController::shared().showBar();
+    RecorderController::shared().applyLaunchPick();
+  });
+}
+
+void AppDelegate::reopen() {
+  for (QWidget* window : mainWindows()) {
+    if (window->isVisible()) {
+      // Already there: bring it forward, which is what a second launch asks for.
+      showFirstMainWindow();
+      return;
+    }
+  }
+  QWidget* bar = RecorderController::shared().barPanel();
+  if (*model_.route != Route::editor && (!bar || !bar->isVisible())) {
+    RecorderController::shared().showBar();
+    return;
+  }
+  showFirstMainWindow();
+}
+
+void AppDelegate::handOff(const std::vector<std::string>& arguments) {
+  // Source picks of a second launch are ignored: they belong to a launch, not to a running bar.
+  if (const auto path = AppModel::launchArgument(arguments, AppModel::kOpenArgument)) {
+    model_.openProject(*path, [] { AppDelegate::showMainWindow(); });
+    return;
+  }
+  reopen();
+}
+
+QWidget* AppDelegate::alertWindow() const {
+  for (QWidget* window : mainWindows()) {
+    if (window->isVisible()) return window;
+  }
+  return nullptr;
+}
+
+void AppDelegate::quit() {
+  if (quitting_ || finished_) return;
+  quitting_ = true;
+  const QuitDecision::Facts facts = QuitDecision::Facts::of(model_);
+  if (const auto question = QuitDecision::question(facts)) {
+    alerter_->show(*question, nullptr, [this](int answer) {
+      if (answer != QuitDecision::kQuit) return cancelQuit();
+      proceedAfterQuestion();
+    });
+    return;
+  }
+  proceedAfterQuestion();
+}
+
+void AppDelegate::proceedAfterQuestion() {
+  const QuitDecision::Plan plan = QuitDecision::plan(QuitDecision::Facts::of(model_));
+  if (plan.remembersPlace) model_.rememberPlace();
+  switch (plan.step) {
+    case QuitDecision::Step::quit:
+      return finishQuit();
+    case QuitDecision::Step::flushThenQuit:
+      model_.flushPendingSave([this] {
+        if (QuitDecision::quitsAfterFlush(*model_.isDirty)) return finishQuit();
+        // The write failed: quitting now would lose the changes, so the quit waits for an answer.
+        const QString reason = QString::fromStdString(model_.errorMessage->value_or(std::string()));
+        model_.errorMessage.set(std::nullopt);
+        alerter_->show(QuitDecision::unwrittenChanges(reason), alertWindow(), [this](int answer) {
+          if (answer == QuitDecision::kQuit) return finishQuit();
+          cancelQuit();
+        });
+      });
+      return;
+    case QuitDecision::Step::askAboutUnsaved: {
+      QWidget* window = alertWindow();
+      if (!window) window = QApplication::activeWindow();
+      UnsavedRecordingPrompt::guardLeaving(
+          model_, *alerter_, window, [this] { cancelQuit(); }, [this] { finishQuit(); });
+      return;
+    }
+  }
+}
+
+void AppDelegate::cancelQuit() { quitting_ = false; }
+
+void AppDelegate::finishQuit() {
+  if (finished_) return;
+  finished_ = true;
+  quitting_ = true;
+  exit_(0);
+}
+
+void AppDelegate::quitWithoutQuestions() {
+  if (finished_) return;
+  quitting_ = true;
+  // An unsaved recording stays where it is, offered again at the next launch's home screen. A
+  // write that never ends does not keep the process from ending.
+  model_.flushPendingSave([this] { finishQuit(); });
+  QTimer::singleShot(kQuietQuitLimit, this, [this] { finishQuit(); });
+}
 
 }  // namespace vx

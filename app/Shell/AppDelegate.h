@@ -4,17 +4,25 @@
 // the agent host use.
 
 #include <QObject>
+#include <QPointer>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QWidget;
 
 namespace vx {
 
+class Alerter;
 class AppModel;
 
 class AppDelegate : public QObject {
   Q_OBJECT
 
  public:
-  // Becomes the process's delegate for its lifetime; `model` must outlive it.
-  explicit AppDelegate(AppModel& model, QObject* parent = nullptr);
+  // Becomes the process's delegate for its lifetime; `model` must outlive it. Alerts go through
+  // `alerter` (null: message boxes).
+  explicit AppDelegate(AppModel& model, QObject* parent = nullptr, Alerter* alerter = nullptr);
   ~AppDelegate() override;
 
   // The process's delegate; null while none exists (a test without the shell).
@@ -29,8 +37,51 @@ class AppDelegate : public QObject {
   // Hides every main window.
   static void hideMainWindows();
 
+  // --- For the application that owns the delegate ---
+
+  // Makes a new main window, not shown yet (set by the application; tests make their own).
+  void setMainWindowMaker(std::function<QWidget*()> maker);
+  // Counts `window` among the main windows and guards its closing.
+  void registerMainWindow(QWidget* window);
+  // The main windows in the order they were made, those that still exist.
+  std::vector<QWidget*> mainWindows() const;
+  // Where the event loop is ended (default: QCoreApplication::exit).
+  void setExit(std::function<void(int)> exit);
+
+  // The launch sequence: the project-ready hand-off, the agent host, and on the next turn of the
+  // event loop either the main window ("--open") or the recorder bar.
+  void launch();
+  // A click on the way in with no window asked for: the bar on the home route while it is hidden,
+  // else the main window.
+  void reopen();
+  // The arguments of a second launch: its "--open" project opens, else the reopen decision runs.
+  void handOff(const std::vector<std::string>& arguments);
+  // The quit decision (see requestQuit()).
+  void quit();
+  // The quit without questions (a signal, a logout): pending changes are written, then the event
+  // loop ends.
+  void quitWithoutQuestions();
+  // Whether a quit is being decided or carried out.
+  bool isQuitting() const { return quitting_; }
+
+  Alerter& alerter() const { return *alerter_; }
+  AppModel& model() const { return model_; }
+
  private:
+  void showFirstMainWindow();
+  void proceedAfterQuestion();
+  void finishQuit();
+  void cancelQuit();
+  QWidget* alertWindow() const;
+
   AppModel& model_;
+  Alerter* alerter_;
+  std::unique_ptr<Alerter> ownAlerter_;
+  std::function<QWidget*()> makeMainWindow_;
+  std::function<void(int)> exit_;
+  std::vector<QPointer<QWidget>> mainWindows_;
+  bool quitting_ = false;
+  bool finished_ = false;
 };
 
 }  // namespace vx

@@ -158,7 +158,15 @@ BENCHMARK(BM_FFmpegEncodeAlone)
     ->Iterations(1);
 
 // Each stage of the video pass on its own, in the order a frame goes through them, on one thread
-// (the export overlaps encoding with the rest): milliseconds per frame for each.
+// (the export overlaps decoding and encoding with the rest), each GPU step ending in a finish so
+// that it carries only its own work: milliseconds per frame for decoding (with the conversion the
+// source makes), upload, composite (every pass of the frame), the 4:2:0 planes pass, read-back,
+// and the wait for the writer. Each run draws every frame once before it times them, so that the
+// programs made for the frames' paths (compiled when a path is first seen, a second or more each
+// on llvmpipe) are not counted in the frame they first appear in. The third argument 1 hands the renderer the decoder's planes, as
+// the export does; 0 the BGRA picture converted on the CPU, as it did before. The fourth argument
+// 1 leaves out the blur and the redaction, so that the composite reads the planes itself rather
+// than the region effects' converted picture.
 void BM_ExportStages(benchmark::State& st) {
   using Clock = std::chrono::steady_clock;
   Fixture& f = fixture(st.range(1));
@@ -172,9 +180,18 @@ void BM_ExportStages(benchmark::State& st) {
   const ExportSettings settings = settingsFor(f, static_cast<int>(st.range(0)));
   DemoProject project = f.project;
   project.export_ = settings;
+  const bool withoutRegions = st.range(3) == 1;
+  if (withoutRegions) {
+    project.overlays.clear();
+    project.redactions.clear();
+  }
   FrameComposer composer(project, Size2{kWidth, kHeight}, settings.fit);
   auto into = renderer.makeTexture(kWidth, kHeight);
   auto screen = renderer.makeTexture(kWidth, kHeight);
+  auto luma = renderer.makeTexture(kWidth, kHeight, gpu::PixelFormat::r8);
+  auto cb = renderer.makeTexture(kWidth / 2, kHeight / 2, gpu::PixelFormat::r8);
+  auto cr = renderer.makeTexture(kWidth / 2, kHeight / 2, gpu::PixelFormat::r8);
+  const bool fromPlanes = st.range(2) == 1;
   (void)renderer.makePixelBufferPool({kWidth, kHeight});
   // H.264 and HEVC frames go through the GPU's 4:2:0 pass, as in the export; ProRes is read back
   // as BGRA.
@@ -183,7 +200,7 @@ void BM_ExportStages(benchmark::State& st) {
     if (auto made = PlanarConversion::make(renderer.device())) planar = std::move(*made);
   }
   const auto out = f.folder / "stages.mov";
-  double decode = 0, upload = 0, gpu = 0, readBack = 0, encode = 0;
+  double decode = 0, upload = 0, composite = 0, planes = 0, readBack = 0, encode = 0;
   std::int64_t frames = 0;
   const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
   for (auto _ : st) {
@@ -198,36 +215,72 @@ void BM_ExportStages(benchmark::State& st) {
     (*writer)->startSession(MediaTime::make(0, kFPS));
     FrameState state;
     const std::int64_t total = FrameClock::frameCount(kFPS, kSeconds);
+    st.PauseTiming();
+    for (std::int64_t n = 0; n < total; ++n) {
+      const double t = static_cast<double>(n) / kFPS;
+      composer.state(t, 1.0 / kFPS, state);
+      (void)renderer.render(state, project, *screen, nullptr, nullptr, nullptr, nullptr, *into, true);
+      if (fromPlanes) {
+        const ScreenPlanes planes{*luma, *cb, *cr, YCbCrConversion::rows(DecodedPlanes::Matrix::bt709, false)};
+        (void)renderer.render(state, project, planes, nullptr, nullptr, nullptr, nullptr, *into, true);
+      }
+    }
+    composer = FrameComposer(project, Size2{kWidth, kHeight}, settings.fit);
+    st.ResumeTiming();
     for (std::int64_t n = 0; n < total; ++n) {
       const double t = static_cast<double>(n) / kFPS;
       auto t0 = Clock::now();
-      auto picture = (*source)->frame(t);
+      std::optional<SourcePicture> picture;
+      if (fromPlanes) {
+        if (auto read = (*source)->framePlanes(t)) picture = std::move(*read);
+      } else if (auto read = (*source)->frame(t)) {
+        picture = SourcePicture{nullptr, std::move(*read)};
+      }
       auto t1 = Clock::now();
-      if (picture && *picture) (void)screen->upload((**picture).bytes, (**picture).bytesPerRow);
-      composer.state(t, 1.0 / kFPS, state);
+      std::optional<ScreenPlanes> shown;
+      if (picture && picture->planes) {
+        const DecodedPlanes& p = *picture->planes;
+        (void)luma->upload(p.plane(0), p.bytesPerRow[0]);
+        (void)cb->upload(p.plane(1), p.bytesPerRow[1]);
+        (void)cr->upload(p.plane(2), p.bytesPerRow[2]);
+        shown.emplace(ScreenPlanes{*luma, *cb, *cr, YCbCrConversion::rows(p.matrix, p.fullRange)});
+      } else if (picture && picture->picture) {
+        (void)screen->upload(picture->picture->bytes, picture->picture->bytesPerRow);
+      }
+      (void)renderer.device().finish();
       auto t2 = Clock::now();
-      (void)renderer.render(state, project, *screen, nullptr, nullptr, nullptr, nullptr, *into, true);
+      composer.state(t, 1.0 / kFPS, state);
+      if (shown) {
+        (void)renderer.render(state, project, *shown, nullptr, nullptr, nullptr, nullptr, *into, true);
+      } else {
+        (void)renderer.render(state, project, *screen, nullptr, nullptr, nullptr, nullptr, *into, true);
+      }
       auto t3 = Clock::now();
       VideoSample sample{nullptr, MediaTime::make(n, kFPS), MediaTime::make(1, kFPS)};
+      auto t4 = t3;
       if (planar) {
-        if (auto planes = planar->convert(*into)) sample.planar = std::move(*planes);
+        (void)planar->draw(*into);
+        (void)renderer.device().finish();
+        t4 = Clock::now();
+        if (auto read = planar->readPlanes()) sample.planar = std::move(*read);
       } else {
         auto buffer = renderer.dequeuePixelBuffer();
         (void)renderer.copy(*into, **buffer);
         sample.image = std::move(*buffer);
       }
-      auto t4 = Clock::now();
+      auto t5 = Clock::now();
       // Conversion and encoding run on the writer's thread, overlapped with the next frame: this
       // is the time the pass waits for the writer to take the frame (BM_FFmpegEncodeAlone gives
       // the encoder's own cost).
       (*writer)->waitUntilReadyForVideo(std::chrono::seconds(10));
       (void)(*writer)->appendVideo(sample);
-      auto t5 = Clock::now();
+      auto t6 = Clock::now();
       decode += ms(t1 - t0);
       upload += ms(t2 - t1);
-      gpu += ms(t3 - t2);
-      readBack += ms(t4 - t3);
-      encode += ms(t5 - t4);
+      composite += ms(t3 - t2);
+      planes += ms(t4 - t3);
+      readBack += ms(t5 - t4);
+      encode += ms(t6 - t5);
       ++frames;
     }
     std::promise<MovieWriter::Status> done;
@@ -237,13 +290,22 @@ void BM_ExportStages(benchmark::State& st) {
   const double n = static_cast<double>(std::max<std::int64_t>(frames, 1));
   st.counters["decode_ms"] = decode / n;
   st.counters["upload_ms"] = upload / n;
-  st.counters["gpu_ms"] = gpu / n;
+  st.counters["composite_ms"] = composite / n;
+  st.counters["planes_ms"] = planes / n;
   st.counters["readback_ms"] = readBack / n;
   st.counters["writer_wait_ms"] = encode / n;
-  st.SetLabel(fmt::format("{} {}p", kCodecNames[st.range(0)], st.range(1)));
+  st.SetLabel(fmt::format("{} {}p{}{}", kCodecNames[st.range(0)], st.range(1), fromPlanes ? " planes" : " BGRA",
+                          withoutRegions ? ", no region effects" : ""));
+}
+// Codec, picture height, the screen picture's form and the region effects: H.264 at 720p and
+// 1080p from BGRA and from planes, with and without region effects at 720p, and the other codecs
+// from planes at 720p.
+void stagesCases(benchmark::internal::Benchmark* b) {
+  b->Args({0, 720, 0, 0})->Args({0, 720, 1, 0})->Args({0, 720, 0, 1})->Args({0, 720, 1, 1});
+  b->Args({0, 1080, 0, 0})->Args({0, 1080, 1, 0})->Args({1, 720, 1, 0})->Args({2, 720, 1, 0});
 }
 BENCHMARK(BM_ExportStages)
-    ->Apply(codecsAndSizes)
+    ->Apply(stagesCases)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);

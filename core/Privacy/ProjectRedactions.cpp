@@ -143,9 +143,28 @@ std::optional<double> sourceTime(const DemoProject& project, double atPresentati
 
 std::string redactionSummary(const DemoProject& project) {
   constexpr auto kinds = allCases<SensitiveKind>();
+  // One item may have several tracks (seen again after it left the screen, or its cover split by
+  // a hand edit): tracks of one fingerprint count once, under the most telling of their kinds (a
+  // secret gives way to any other kind, a token to any but a secret, as in the tracker). A track
+  // without a fingerprint is an item of its own.
+  const auto telling = [](SensitiveKind kind) {
+    return kind == SensitiveKind::secret ? 0 : kind == SensitiveKind::token ? 1 : 2;
+  };
+  std::vector<std::pair<std::string_view, SensitiveKind>> items;
+  for (const RedactionTrack& track : project.redactions) {
+    if (!track.isEnabled) continue;
+    const auto same = track.textHash.empty()
+                          ? items.end()
+                          : std::find_if(items.begin(), items.end(),
+                                         [&](const auto& item) { return item.first == track.textHash; });
+    if (same == items.end()) {
+      items.emplace_back(track.textHash, track.kind);
+    } else if (telling(track.kind) > telling(same->second)) {
+      same->second = track.kind;
+    }
+  }
   std::array<int, kinds.size()> counts{};
-  for (const RedactionTrack& track : project.redactions)
-    if (track.isEnabled) ++counts[static_cast<std::size_t>(track.kind)];
+  for (const auto& item : items) ++counts[static_cast<std::size_t>(item.second)];
 
   std::vector<SensitiveKind> counted;
   for (SensitiveKind kind : kinds)

@@ -65,7 +65,8 @@ std::vector<TimeRange> timelineSpans(const DemoProject& project, const TimeRange
 // plays.
 std::optional<double> sourceTime(const DemoProject& project, double atPresentation);
 
-// "2 emails · 1 API key", counting enabled covers by kind, most first; empty without any.
+// "2 emails · 1 API key", counting the items of the enabled covers by kind, most first (the tracks
+// of one fingerprint are one item); empty without any.
 std::string redactionSummary(const DemoProject& project);
 
 }  // namespace vx::ProjectRedactions

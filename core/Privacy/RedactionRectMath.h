@@ -36,6 +36,12 @@ constexpr NormalizedRect inset(const NormalizedRect& r, double dx, double dy) {
           std::max(0.0, std::min(1.0, maxY(r) + dy) - y)};
 }
 
+// `inner` lies within `outer`, each edge allowed to stick out by `slack`.
+constexpr bool contains(const NormalizedRect& outer, const NormalizedRect& inner, double slack = 0) {
+  return outer.x <= inner.x + slack && outer.y <= inner.y + slack && maxX(outer) >= maxX(inner) - slack &&
+         maxY(outer) >= maxY(inner) - slack;
+}
+
 // The rectangles overlap or lie within `slack` of each other.
 constexpr bool touches(const NormalizedRect& s, const NormalizedRect& o, double slack) {
   return maxX(o) >= s.x - slack && maxX(s) >= o.x - slack && maxY(o) >= s.y - slack && maxY(s) >= o.y - slack;

@@ -1,5 +1,7 @@
 #include "core/Privacy/RedactionSettings.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <string_view>
 
@@ -27,7 +29,35 @@ std::set<SensitiveKind> decodeKinds(const JSONReader& r) {
   return kinds;
 }
 
+std::optional<std::string> listOverflow(std::string_view path, std::string_view list, std::string_view what,
+                                        const std::vector<std::string>& entries, std::size_t most,
+                                        std::size_t mostCharacters) {
+  if (entries.size() > most) return fmt::format("{}.{} may hold at most {} {}.", path, list, most, what);
+  for (std::size_t i = 0; i < entries.size(); ++i) {
+    if (!RedactionSettings::fitsCharacters(entries[i], mostCharacters))
+      return fmt::format("{}.{}.{} is longer than {} characters.", path, list, i, mostCharacters);
+  }
+  return std::nullopt;
+}
+
 }  // namespace
+
+bool RedactionSettings::fitsCharacters(std::string_view text, std::size_t most) {
+  // A code point takes at most four bytes and at least one.
+  if (text.size() <= most) return true;
+  if (text.size() > 4 * most) return false;
+  std::size_t count = 0;
+  for (char c : text) count += (static_cast<unsigned char>(c) & 0xC0) != 0x80;
+  return count <= most;
+}
+
+std::optional<std::string> RedactionSettings::customOverflow(std::string_view path) const {
+  if (auto found = listOverflow(path, "customWords", "words", customWords, kMostCustomWords,
+                                kMostCustomWordCharacters))
+    return found;
+  return listOverflow(path, "customPatterns", "patterns", customPatterns, kMostCustomPatterns,
+                      kMostCustomPatternCharacters);
+}
 
 RedactionSettings RedactionSettings::decode(const JSONReader& r) {
   RedactionSettings settings;

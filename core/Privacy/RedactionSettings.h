@@ -3,8 +3,10 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Privacy/SensitiveKind.h"
@@ -13,6 +15,14 @@
 namespace vx {
 
 struct RedactionSettings {
+  // What a scan takes of the custom lists: each word and pattern is matched on every line of text
+  // the scan reads, and both come from project files and agents. Entries past these counts, and
+  // entries longer than these many characters (code points), are left out of a scan.
+  static constexpr std::size_t kMostCustomWords = 100;
+  static constexpr std::size_t kMostCustomWordCharacters = 200;
+  static constexpr std::size_t kMostCustomPatterns = 50;
+  static constexpr std::size_t kMostCustomPatternCharacters = 500;
+
   // Every kind but `name`: personal names are looked for only when the user turns them on.
   static const std::set<SensitiveKind>& defaultKinds();
 
@@ -27,6 +37,13 @@ struct RedactionSettings {
   static RedactionSettings decode(const JSONReader& r);
   void encode(JSONWriter& w) const;
   bool operator==(const RedactionSettings&) const = default;
+
+  // The first custom list or entry beyond the bounds above, as a sentence that names its path
+  // below `path` ("redactionSettings.customPatterns.3 is longer than 500 characters."); nothing
+  // when everything fits.
+  std::optional<std::string> customOverflow(std::string_view path) const;
+  // Whether the text is within `most` code points.
+  static bool fitsCharacters(std::string_view text, std::size_t most);
 };
 
 }  // namespace vx

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <optional>
 
 #include "core/Privacy/RedactionRectMath.h"
 #include "core/Util/Graphemes.h"
@@ -28,6 +29,20 @@ bool isKeyLike(SensitiveKind kind) {
 }
 
 bool compatible(SensitiveKind a, SensitiveKind b) { return a == b || (isKeyLike(a) && isKeyLike(b)); }
+
+// Keyframes whose rectangles differ by less than this (in every edge) stand still.
+constexpr double kStill = 1e-9;
+// A missed text moves with a neighbour no farther away than this (unit coordinates, centres).
+constexpr double kNeighbourReach = 0.25;
+
+double centreDistance(const NormalizedRect& a, const NormalizedRect& b) {
+  return std::hypot((a.x + a.width / 2) - (b.x + b.width / 2), (a.y + a.height / 2) - (b.y + b.height / 2));
+}
+
+// A score in (0, 1) that is higher the nearer two rectangles' centres lie.
+double closeness(const NormalizedRect& a, const NormalizedRect& b) {
+  return 1 / (1 + 10 * centreDistance(a, b));
+}
 
 struct Candidate {
   double score;
@@ -58,6 +73,36 @@ void take(RedactionTracker::Building& b, const RedactionSighting& s, double t) {
 
 RedactionTracker::Building opened(const RedactionSighting& s, double t) {
   return {s.kind, s.label, {{s.textHash, 1}}, {{t, s.rect}}, 0};
+}
+
+// Where the text of `open[missed]` has likely gone at the examined time just linked: moved as its
+// nearest neighbour seen then (within kNeighbourReach) moved since the missed text was last seen;
+// none when that neighbour stood still or there is none.
+std::optional<NormalizedRect> neighbourMove(const std::vector<RedactionTracker::Building>& open,
+                                            const std::vector<bool>& taken, std::size_t missed) {
+  const RedactionKeyframe& last = open[missed].keyframes.back();
+  double nearest = kNeighbourReach;
+  std::optional<NormalizedRect> out;
+  for (std::size_t bi = 0; bi < open.size(); ++bi) {
+    const std::vector<RedactionKeyframe>& seen = open[bi].keyframes;
+    if (!taken[bi] || seen.size() < 2) continue;
+    // Its place when the missed text was last seen: its latest keyframe before the new one and no
+    // later than that.
+    auto before = seen.end() - 1;
+    while (before != seen.begin() && std::prev(before)->t > last.t + kTimeSlack) --before;
+    if (before == seen.begin()) continue;
+    const NormalizedRect& then = std::prev(before)->rect;
+    const double distance = centreDistance(then, last.rect);
+    if (distance >= nearest) continue;
+    nearest = distance;
+    const double dx = seen.back().rect.x - then.x;
+    const double dy = seen.back().rect.y - then.y;
+    out = std::abs(dx) > kStill || std::abs(dy) > kStill
+              ? std::optional<NormalizedRect>(
+                    NormalizedRect{last.rect.x + dx, last.rect.y + dy, last.rect.width, last.rect.height})
+              : std::nullopt;
+  }
+  return out;
 }
 
 }  // namespace
@@ -106,6 +151,31 @@ double RedactionTracker::extendForTyping(double defaultStart, double firstSeen) 
   return std::min(k - kTypingLead, defaultStart);
 }
 
+std::vector<RedactionKeyframe> RedactionTracker::coverPath(std::span<const RedactionKeyframe> seen) {
+  std::vector<RedactionKeyframe> out;
+  if (seen.empty()) return out;
+  // The cover of each stretch between two sightings (the one rectangle that holds the other, else
+  // both); the rectangle of the last one after it.
+  const auto stretch = [&](std::size_t i) {
+    if (i + 1 == seen.size()) return seen[i].rect;
+    const NormalizedRect& a = seen[i].rect;
+    const NormalizedRect& b = seen[i + 1].rect;
+    if (RedactionRectMath::contains(a, b, kStill)) return a;
+    if (RedactionRectMath::contains(b, a, kStill)) return b;
+    return RedactionRectMath::united(a, b);
+  };
+  out.push_back({seen.front().t, stretch(0)});
+  for (std::size_t i = 1; i < seen.size(); ++i) {
+    const NormalizedRect before = stretch(i - 1);
+    const NormalizedRect after = stretch(i);
+    out.push_back({seen[i].t, before});
+    const bool same = RedactionRectMath::contains(before, after, kStill) &&
+                      RedactionRectMath::contains(after, before, kStill);
+    if (!same) out.push_back({seen[i].t, after});
+  }
+  return out;
+}
+
 std::vector<RedactionKeyframe> RedactionTracker::simplify(std::vector<RedactionKeyframe> keyframes) {
   if (keyframes.size() < 3) return keyframes;
   std::vector<RedactionKeyframe> out{keyframes.front()};
@@ -122,7 +192,9 @@ std::vector<RedactionKeyframe> RedactionTracker::simplify(std::vector<RedactionK
     const double error =
         std::max({std::abs(predicted.x - c.rect.x), std::abs(predicted.y - c.rect.y),
                   std::abs(maxX(predicted) - maxX(c.rect)), std::abs(maxY(predicted) - maxY(c.rect))});
-    if (error > kSimplifyTolerance) out.push_back(c);
+    // Only a keyframe the line still covers whole may go, so that thinning never uncovers text.
+    if (error > kSimplifyTolerance || !RedactionRectMath::contains(predicted, c.rect, kStill))
+      out.push_back(c);
   }
   out.push_back(keyframes.back());
   return out;
@@ -147,9 +219,16 @@ std::vector<RedactionTrack> RedactionTracker::tracks(std::span<const RedactionSi
     const std::vector<RedactionSighting>& here = found == byTime.end() ? none : found->second;
     const Shift shift = medianShift(here, open);
 
+    // A sighting belongs first to the track of its own text (its fingerprint, of a compatible
+    // kind), wherever the text has moved; among several such tracks to the one in its place, then
+    // the nearest. Only a text no open track holds may continue another track by place (a password
+    // being typed, a misread character), so that no track ever takes over another item's text.
     candidates.clear();
     for (std::size_t si = 0; si < here.size(); ++si) {
       const RedactionSighting& s = here[si];
+      const bool known = std::any_of(open.begin(), open.end(), [&](const Building& b) {
+        return compatible(s.kind, b.kind) && b.holds(s.textHash);
+      });
       for (std::size_t bi = 0; bi < open.size(); ++bi) {
         const Building& b = open[bi];
         if (!compatible(s.kind, b.kind)) continue;
@@ -158,8 +237,9 @@ std::vector<RedactionTrack> RedactionTracker::tracks(std::span<const RedactionSi
         const double q = RedactionRectMath::intersectionOverUnion(moved(last, shift), s.rect);
         const double best = std::max(p, q);
         if (b.holds(s.textHash)) {
-          if (p > kSameTextOverlap || q > kSameTextOverlap) candidates.push_back({1 + best, bi, si});
-        } else if (best > kNewTextOverlap) {
+          const bool inPlace = p > kSameTextOverlap || q > kSameTextOverlap;
+          candidates.push_back({inPlace ? 2 + best : 1 + closeness(last, s.rect), bi, si});
+        } else if (!known && best > kNewTextOverlap) {
           candidates.push_back({best, bi, si});
         }
       }
@@ -173,6 +253,16 @@ std::vector<RedactionTrack> RedactionTracker::tracks(std::span<const RedactionSi
       if (buildingTaken[c.building] || sightingTaken[c.sighting]) continue;
       buildingTaken[c.building] = sightingTaken[c.sighting] = true;
       take(open[c.building], here[c.sighting], t);
+    }
+
+    // A text missed while the texts around it moved (a page scrolled and the recogniser lost one
+    // of its lines) has most likely moved with them: it is supposed where its nearest seen
+    // neighbour's move takes it, so that its cover holds both places until it is seen again or
+    // its track closes.
+    for (std::size_t bi = 0; bi < open.size(); ++bi) {
+      if (buildingTaken[bi]) continue;
+      if (const auto moved = neighbourMove(open, buildingTaken, bi))
+        open[bi].keyframes.push_back({t, *moved});
     }
 
     std::vector<Building> stillOpen;
@@ -203,11 +293,13 @@ std::vector<RedactionTrack> RedactionTracker::tracks(std::span<const RedactionSi
 
     const auto mostSeen = std::max_element(b.hashes.begin(), b.hashes.end(),
                                            [](const auto& x, const auto& y) { return x.second < y.second; });
-    std::vector<RedactionKeyframe> keyframes = simplify(std::move(b.keyframes));
-    for (RedactionKeyframe& k : keyframes) {
+    // Room around each sighting by its own text's height, before the stretches where the text
+    // moved join two places (whose height is not the text's).
+    for (RedactionKeyframe& k : b.keyframes) {
       const double dy = k.rect.height * margin;
       k.rect = RedactionRectMath::inset(k.rect, dy / aspect, dy);
     }
+    std::vector<RedactionKeyframe> keyframes = simplify(coverPath(b.keyframes));
     result.emplace_back(UUID::random(), b.kind, std::move(b.label), mostSeen->first, asset, start, end,
                         std::move(keyframes), style, true, true);
   }

@@ -3,7 +3,10 @@
 // on successive examined frames become one track, also when the item moves or is missed on a single
 // frame, and each track reaches from the examined time before it was first seen to the one after
 // it was last seen, back to the start of the typing that produced it, with its rectangles grown so
-// that the cover hides the text with room to spare.
+// that the cover hides the text with room to spare. Sightings follow the text they were made for:
+// an item's fingerprint links it to its own track wherever it has moved, and between two sightings
+// where it moved its cover holds both places. A text missed while its nearest neighbour moved is
+// supposed to have moved with it.
 //
 // A plain value without state between calls; one scan makes one and calls `tracks` once.
 
@@ -72,7 +75,16 @@ struct RedactionTracker {
   // sighting, when that typing reaches the default start.
   double extendForTyping(double defaultStart, double firstSeen) const;
 
-  // Drops the keyframes that a straight line between their neighbours reproduces within 0.005.
+  // The path of a cover over the sightings of one item (one keyframe per sighting, in time order):
+  // between two sightings where the text moved the cover holds both places (their union) for the
+  // whole stretch, since the text may lie anywhere between them on the frames in between; where it
+  // stood still the cover is its rectangle and grows over nothing. The cover steps from one
+  // stretch's rectangle to the next at the sighting between them (two keyframes at that time, the
+  // later one applying from it on); after the last sighting it is that sighting's rectangle.
+  static std::vector<RedactionKeyframe> coverPath(std::span<const RedactionKeyframe> seen);
+
+  // Drops the keyframes that a straight line between their neighbours reproduces within 0.005 and
+  // covers whole.
   static std::vector<RedactionKeyframe> simplify(std::vector<RedactionKeyframe> keyframes);
 };
 

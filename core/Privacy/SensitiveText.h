@@ -37,7 +37,8 @@ bool looksLikeValue(std::string_view value);
 double entropy(std::string_view text);
 
 // Whether a long run of key-like characters looks machine-made: long enough, of mixed classes,
-// not a hexadecimal digest, URL, path or dotted name, and of entropy at least 3.6 bits.
+// not a hexadecimal digest, URL, path, dotted name, file name, date or words run together, and of
+// entropy at least 3.6 bits.
 bool looksRandom(std::string_view run);
 
 // The text with Unicode white space (line breaks included) trimmed from both ends.

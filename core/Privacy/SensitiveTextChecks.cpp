@@ -90,6 +90,55 @@ std::string_view trimmedOf(std::string_view text, std::string_view characters) {
   return text.substr(first, text.find_last_not_of(characters) - first + 1);
 }
 
+bool isAsciiUpper(char c) { return c >= 'A' && c <= 'Z'; }
+bool isAsciiLower(char c) { return c >= 'a' && c <= 'z'; }
+
+// A file name: a name, a dot and a short extension of letters ("INV-2024-0318.pdf").
+bool isFileName(std::string_view t) {
+  constexpr std::size_t kLongestExtension = 5;
+  const std::size_t dot = t.rfind('.');
+  if (dot == std::string_view::npos || dot == 0) return false;
+  const std::string_view extension = t.substr(dot + 1);
+  return !extension.empty() && extension.size() <= kLongestExtension &&
+         std::all_of(extension.begin(), extension.end(),
+                     [](char c) { return isAsciiUpper(c) || isAsciiLower(c); });
+}
+
+// Whether a run reads as words: paths, dates and words the recogniser ran together
+// ("invoices/INV-2024-0318", "forinvoiceINV-2024-0318", "Backup_2024_03_18_Final"). Its letters
+// fall into words (a lowercase run, a capitalised word or a run of capitals) that are long, on
+// average at least kWordLength letters, with few lone letters ("v2", "Q1"); a machine-made secret
+// changes case or class every letter or two. Digits and separators only part the words.
+bool readsAsWords(std::string_view t) {
+  constexpr double kWordLength = 3.5;
+  std::size_t words = 0, letters = 0, lone = 0;
+  for (std::size_t i = 0; i < t.size();) {
+    const char c = t[i];
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+    if (!isAsciiUpper(c) && !isAsciiLower(c)) {
+      ++i;
+      continue;
+    }
+    std::size_t end = i + 1;
+    if (isAsciiLower(c)) {
+      while (end < t.size() && isAsciiLower(t[end])) ++end;
+    } else {
+      while (end < t.size() && isAsciiUpper(t[end])) ++end;
+      if (end < t.size() && isAsciiLower(t[end])) {
+        // "INVoice": the last capital begins a capitalised word.
+        if (end - i > 1) --end;
+        while (end < t.size() && isAsciiLower(t[end])) ++end;
+      }
+    }
+    ++words;
+    letters += end - i;
+    lone += end - i == 1;
+    i = end;
+  }
+  const bool fewLone = lone <= 1 || 3 * lone <= words;
+  return words > 0 && fewLone && static_cast<double>(letters) >= kWordLength * static_cast<double>(words);
+}
+
 }  // namespace
 
 std::size_t lookAlikeCount() { return kLookAlikes.size(); }
@@ -175,6 +224,8 @@ bool looksRandom(std::string_view run) {
     start = cut + 1;
   }
   if (pieces >= 3 && allWords) return false;
+  // Text a screen shows beside its secrets: file names, and paths, dates and words run together.
+  if (isFileName(t) || readsAsWords(t)) return false;
 
   std::size_t digits = 0, upper = 0, lower = 0;
   for (std::string_view c : characters) {

@@ -202,14 +202,16 @@ const BuiltIns& builtIns() {
   return tables;
 }
 
-enum class Run { completed, ranOut };
+// How a search over one line ended: through, stopped when the line's time was spent, or failed
+// (out of backtracking memory).
+enum class Run { completed, stopped, failed };
 
 // Every match of `regex` over `text`, left to right; a group that took no part gives no match.
 template <class Visit>
 Run forEachMatch(URegularExpression* regex, std::u16string_view text, int group, Visit visit) {
   UErrorCode status = U_ZERO_ERROR;
   uregex_setText(regex, text.data(), static_cast<int32_t>(text.size()), &status);
-  if (U_FAILURE(status)) return Run::ranOut;
+  if (U_FAILURE(status)) return Run::failed;
   while (uregex_findNext(regex, &status)) {
     const int32_t start = uregex_start(regex, group, &status);
     const int32_t end = uregex_end(regex, group, &status);
@@ -217,25 +219,50 @@ Run forEachMatch(URegularExpression* regex, std::u16string_view text, int group,
     if (start < 0 || end < start) continue;
     visit(UTF16Range{static_cast<std::size_t>(start), static_cast<std::size_t>(end - start)});
   }
-  return U_FAILURE(status) ? Run::ranOut : Run::completed;
+  if (status == U_REGEX_STOPPED_BY_CALLER) return Run::stopped;
+  return U_FAILURE(status) ? Run::failed : Run::completed;
 }
 
-// A matcher for input others may have written: every match is bounded in time and stack.
-Regex bounded(Regex regex) {
+// The engine time the custom expressions have left on the current line, in the engine's units.
+struct LineBudget {
+  int left = 0;
+};
+
+// Called by the engine once per unit of time a match has taken; false stops the match.
+UBool spendTime(const void* context, int32_t) {
+  auto* budget = static_cast<LineBudget*>(const_cast<void*>(context));
+  if (budget->left <= 0) return false;
+  --budget->left;
+  return true;
+}
+
+// A matcher for input others may have written: it spends the line's budget and is bounded in stack.
+Regex bounded(Regex regex, LineBudget& budget) {
   UErrorCode status = U_ZERO_ERROR;
-  uregex_setTimeLimit(regex.get(), SensitiveTextClassifier::kCustomTimeLimit, &status);
+  uregex_setMatchCallback(regex.get(), spendTime, &budget, &status);
   uregex_setStackLimit(regex.get(), SensitiveTextClassifier::kCustomStackLimit, &status);
   if (U_FAILURE(status)) std::abort();  // only for limits out of range, which are constants
   return regex;
 }
 
 // The expressions one call of `matches` uses: ICU matchers hold the text they run over, so each
-// thread works with its own clones of the shared compiled expressions.
+// thread works with its own clones of the shared compiled expressions, and with its own budget.
 struct Matchers {
   std::vector<Regex> rules;
   std::vector<Regex> custom;
   Regex randomRun;
+  LineBudget budget;
 };
+
+// The first `most` entries of a custom list that are within `mostCharacters`.
+std::vector<std::string_view> usableEntries(const std::vector<std::string>& entries, std::size_t most,
+                                            std::size_t mostCharacters) {
+  std::vector<std::string_view> usable;
+  for (std::size_t i = 0; i < entries.size() && i < most; ++i) {
+    if (RedactionSettings::fitsCharacters(entries[i], mostCharacters)) usable.push_back(entries[i]);
+  }
+  return usable;
+}
 
 }  // namespace
 
@@ -260,7 +287,7 @@ struct SensitiveTextClassifier::Impl {
     auto matchers = std::make_unique<Matchers>();
     for (const Rule& rule : builtIns().rules) matchers->rules.push_back(clone(rule.regex));
     // Limits belong to a matcher, so a clone needs its own.
-    for (const Regex& regex : custom) matchers->custom.push_back(bounded(clone(regex)));
+    for (const Regex& regex : custom) matchers->custom.push_back(bounded(clone(regex), matchers->budget));
     matchers->randomRun = clone(builtIns().randomRun);
     return matchers;
   }
@@ -273,13 +300,18 @@ struct SensitiveTextClassifier::Impl {
 
 SensitiveTextClassifier::SensitiveTextClassifier(RedactionSettings settings)
     : impl_(std::make_shared<Impl>()) {
+  // The bounds come before compiling: the engine takes time beyond measure to compile a pattern
+  // hundreds of kilobytes long, and a long one costs more for every step of its matching too.
   std::vector<Regex> custom;
-  for (const std::string& word : settings.customWords) {
+  for (std::string_view word : usableEntries(settings.customWords, RedactionSettings::kMostCustomWords,
+                                             RedactionSettings::kMostCustomWordCharacters)) {
     const std::string_view t = SensitiveText::trimmed(word);
     if (t.empty()) continue;
     if (auto regex = compile(escaped(t), UREGEX_CASE_INSENSITIVE)) custom.push_back(std::move(*regex));
   }
-  for (const std::string& pattern : settings.customPatterns) {
+  for (std::string_view pattern :
+       usableEntries(settings.customPatterns, RedactionSettings::kMostCustomPatterns,
+                     RedactionSettings::kMostCustomPatternCharacters)) {
     if (pattern.empty()) continue;
     if (auto regex = compile(pattern, 0)) custom.push_back(std::move(*regex));
   }
@@ -335,18 +367,33 @@ std::vector<SensitiveMatch> SensitiveTextClassifier::matches(std::string_view li
 
   if (wanted[0]) {
     std::vector<UTF16Range> found;
+    LineBudget& budget = matchers->budget;
+    budget.left = kLineTimeBudget;
+    bool timeRanOut = false;
+    std::optional<std::size_t> costliest;
+    int mostSpent = -1;
     for (std::size_t i = 0; i < matchers->custom.size(); ++i) {
       if (impl_->ranOut[i].load(std::memory_order_relaxed)) continue;
       found.clear();
+      const int before = budget.left;
       const Run run =
           forEachMatch(matchers->custom[i].get(), view, 0, [&](const UTF16Range& r) { found.push_back(r); });
-      if (run == Run::ranOut) {
-        // A pattern that cannot finish on a line of screen text would stall every later line too.
+      if (run == Run::failed) {
+        // Out of backtracking memory on a line of screen text: it would be on every later line too.
         impl_->ranOut[i].store(true);
         continue;
       }
+      timeRanOut = timeRanOut || run == Run::stopped;
+      if (before - budget.left > mostSpent) {
+        mostSpent = before - budget.left;
+        costliest = i;
+      }
+      // What a stopped search found before it stopped are matches all the same.
       for (const UTF16Range& r : found) claim(r, SensitiveKind::custom);
     }
+    // Expressions that cannot share a line's time would stall every later line too: the one that
+    // took most of it goes, so that each line that runs out leaves one fewer.
+    if (timeRanOut && costliest) impl_->ranOut[*costliest].store(true);
   }
 
   if (wanted[1]) {

@@ -19,17 +19,21 @@ namespace vx {
 
 class SensitiveTextClassifier {
  public:
-  // Custom patterns come from the project file, which others may have written: each match of one
-  // may take this many steps of the expression engine (about a millisecond each) and this much
-  // backtracking memory. A pattern that runs out is dropped for the rest of the scan.
-  static constexpr int kCustomTimeLimit = 200;
+  // Custom words and patterns come from the project file, which others may have written. All of
+  // them together may spend this much of the expression engine's time on one line (in its own
+  // units, each about a millisecond, counted in steps so that the same line always gets as far),
+  // and each this much backtracking memory. When a line's time runs out, the expression that spent
+  // most of it is dropped for the rest of the scan, and so is one that runs out of memory; once the
+  // time is spent, the others get only what needs no time at all (a word on a short line).
+  static constexpr int kLineTimeBudget = 100;
   static constexpr int kCustomStackLimit = 1 << 20;
 
   // One built-in detection rule: the kind it reports, its compiled expression, the capture group
   // whose range is the finding (0: the whole match) and an optional extra check of that text.
   struct Rule;
 
-  // Never fails: an empty word or pattern, or a pattern that is not a valid expression, is left out.
+  // Never fails: an empty word or pattern, a pattern that is not a valid expression, and what
+  // lies beyond RedactionSettings' bounds on the custom lists are left out.
   explicit SensitiveTextClassifier(RedactionSettings settings);
   ~SensitiveTextClassifier();
   SensitiveTextClassifier(const SensitiveTextClassifier&);

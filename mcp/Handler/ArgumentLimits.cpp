@@ -5,35 +5,18 @@
 #include <string>
 
 #include "core/Util/Graphemes.h"
+#include "mcp/JSONSize.h"
 
 namespace vx::ArgumentLimits {
 namespace {
 
-// Takes about the compact JSON size of `value` from `budget`; false as soon as it is spent, so a
-// huge value is never walked whole.
+// Takes the compact JSON size of `value` from `budget`; false as soon as it is spent, so a huge
+// value is never walked whole.
 bool fits(const JSONValue& value, std::size_t& budget) {
-  const auto take = [&budget](std::size_t bytes) {
-    if (bytes > budget) return false;
-    budget -= bytes;
-    return true;
-  };
-  if (const std::string* text = value.asString()) return take(text->size() + 2);
-  if (const JSONValue::Array* elements = value.asArray()) {
-    if (!take(2)) return false;
-    for (const JSONValue& element : *elements) {
-      if (!take(1) || !fits(element, budget)) return false;
-    }
-    return true;
-  }
-  if (const JSONValue::Object* members = value.asObject()) {
-    if (!take(2)) return false;
-    for (const auto& [key, member] : *members) {
-      if (!take(key.size() + 4) || !fits(member, budget)) return false;
-    }
-    return true;
-  }
-  // A number, a boolean or null: no more than the longest number's digits.
-  return take(24);
+  const auto size = JSONSize::compact(value, budget);
+  if (!size) return false;
+  budget -= *size;
+  return true;
 }
 
 bool isLongText(std::string_view text) {

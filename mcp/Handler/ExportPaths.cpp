@@ -9,12 +9,14 @@
 #include <cstdio>
 #include <string>
 #include <system_error>
+#include <utility>
 
 #include <fmt/format.h>
 
 #include "core/Project/XDGUserDirectory.h"
 #include "core/Util/FileDescriptor.h"
 #include "core/Util/UUID.h"
+#include "mcp/UTF8.h"
 
 namespace vx::ExportPaths {
 
@@ -37,14 +39,45 @@ MCPToolError cannotCreate(const fs::path& path, int error) {
                                                         std::generic_category().message(error)));
 }
 
-// A control character (a NUL above all) would make the kernel see another name than the one
-// checked.
-bool isControl(char c) { return static_cast<unsigned char>(c) < 0x20 || c == 0x7F; }
+// A control character would make the kernel see another name than the one checked (a NUL above
+// all), or a person another name than the file has: line and paragraph separators break it in
+// two, and direction marks and overrides show its end first ("gpj.exe" read as "exe.jpg").
+bool isControl(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || c == 0x061C || c == 0x200E || c == 0x200F ||
+         (c >= 0x2028 && c <= 0x202E) || (c >= 0x2066 && c <= 0x2069);
+}
+
+// The code point at the start of `text` and its length in bytes; a byte that is not UTF-8 reads
+// as a control character of length one.
+std::pair<char32_t, std::size_t> firstCodePoint(std::string_view text) {
+  const std::size_t length = UTF8::sequenceLength(text);
+  if (length == 0) return {0, 1};
+  const auto byte = [&](std::size_t i) { return static_cast<char32_t>(static_cast<unsigned char>(text[i])); };
+  if (length == 1) return {byte(0), 1};
+  char32_t c = byte(0) & (0x7F >> length);
+  for (std::size_t i = 1; i < length; ++i) c = (c << 6) | (byte(i) & 0x3F);
+  return {c, length};
+}
+
+bool holdsControl(std::string_view text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto [c, length] = firstCodePoint(text.substr(i));
+    if (isControl(c)) return true;
+    i += length;
+  }
+  return false;
+}
 
 std::string safeName(std::string_view name) {
-  std::string out(name);
-  for (char& c : out) {
-    if (c == '/' || c == ':' || isControl(c)) c = '-';
+  std::string out;
+  for (std::size_t i = 0; i < name.size();) {
+    const auto [c, length] = firstCodePoint(name.substr(i));
+    if (c == '/' || c == ':' || isControl(c)) {
+      out += '-';
+    } else {
+      out += name.substr(i, length);
+    }
+    i += length;
   }
   return out;
 }
@@ -174,7 +207,7 @@ std::expected<Reservation, MCPToolError> destination(std::optional<std::string_v
   }
 
   if (!requested->starts_with('/')) return std::unexpected(invalid("output_path must be an absolute path."));
-  if (std::ranges::any_of(*requested, isControl)) {
+  if (holdsControl(*requested)) {
     return std::unexpected(invalid("output_path can't contain control characters."));
   }
   const fs::path path = fs::path(*requested).lexically_normal();

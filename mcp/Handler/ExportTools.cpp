@@ -7,6 +7,8 @@
 
 #include "core/Project/DemoProject.h"
 #include "core/Project/ExportPreset.h"
+#include "core/Project/PresentationTime.h"
+#include "core/Project/VoiceoverPlan.h"
 #include "core/Project/XDGUserDirectory.h"
 #include "mcp/Handler/ExportPaths.h"
 #include "mcp/Handler/ExportSettingsReading.h"
@@ -22,8 +24,19 @@ constexpr std::int64_t kDefaultFrameWidth = 1280;
 constexpr std::int64_t kSmallestFrameWidth = 64;
 constexpr std::int64_t kLargestFrameWidth = 3840;
 
+// A frame asked for within this of the end is the last one, so that an end read off get_project
+// in rounded seconds is taken.
+constexpr double kEndTolerance = 1e-3;
+
 MCPToolError noHome() {
   return MCPToolError(MCPErrorCode::failed, "Can't find your home folder to export into.");
+}
+
+// The finished video: the intro, the timeline or a longer voiceover, then the outro.
+double finishedLength(const DemoProject& project) {
+  double body = project.timeline.duration();
+  if (project.voiceover) body = std::max(body, project.voiceover->totalDuration());
+  return PresentationTime::introDuration(project) + body + PresentationTime::outroDuration(project);
 }
 
 }  // namespace
@@ -36,6 +49,12 @@ ToolOutcome renderFrame(const ToolCall& call) {
                  kSmallestFrameWidth, kLargestFrameWidth);
   auto id = ToolArguments::projectID(call.arguments);
   if (!id) return std::unexpected(std::move(id.error()));
+  auto project = call.backend.open(*id);
+  if (!project) return std::unexpected(std::move(project.error()));
+  if (const double length = finishedLength(*project); !(*time <= length + kEndTolerance)) {
+    return std::unexpected(ToolArguments::invalid(
+        fmt::format("The video is {:.1f} s long; {} is past the end.", length, *time)));
+  }
   auto png = call.backend.renderFrame(*id, *time, maxWidth);
   if (!png) return std::unexpected(std::move(png.error()));
   return ToolResult::image(*png, fmt::format("Frame at {:.2f} s", *time));
@@ -65,7 +84,11 @@ ToolOutcome exportProject(const ToolCall& call) {
   auto choice = ExportSettingsReading::read(call.arguments, *project);
   if (!choice) return std::unexpected(std::move(choice.error()));
 
-  const std::string* requested = ToolArguments::text(call.arguments, "output_path");
+  const JSONValue* given = ToolArguments::member(call.arguments, "output_path");
+  if (given && !given->isNull() && !given->asString()) {
+    return std::unexpected(ToolArguments::invalid("output_path must be a text."));
+  }
+  const std::string* requested = given ? given->asString() : nullptr;
   const auto home = XDGUserDirectory::homeFolder();
   const auto folder = ExportPaths::defaultFolder();
   if (!home || !folder) return std::unexpected(noHome());

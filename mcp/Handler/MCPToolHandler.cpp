@@ -1,11 +1,15 @@
 #include "mcp/Handler/MCPToolHandler.h"
 
+#include <fmt/format.h>
+
+#include <cstdint>
 #include <exception>
 #include <optional>
 #include <utility>
 
 #include "mcp/Handler/ArgumentLimits.h"
 #include "mcp/Handler/ToolCall.h"
+#include "mcp/JSONSize.h"
 #include "mcp/MCPToolCatalog.h"
 #include "mcp/MCPToolName.h"
 #include "mcp/ToolResult.h"
@@ -89,6 +93,15 @@ JSONValue MCPToolHandler::call(const std::string& tool, const JSONValue& argumen
     result = std::unexpected(MCPToolError(MCPErrorCode::failed, error.what()));
   }
   if (!result) return ToolResult::failure(result.error());
+  // The tools that can make a large result say what to leave out; this is for all the others.
+  if (!ToolResult::sizeWithinLimit(*result)) {
+    const std::size_t bytes = *JSONSize::compact(*result, SIZE_MAX);
+    return ToolResult::failure(MCPToolError(
+        MCPErrorCode::failed,
+        fmt::format("The result of {} would be {}, more than the {} an agent's client "
+                    "reads at once. Ask for less (a smaller max_width, for one).",
+                    tool, ToolResult::megabytes(bytes), ToolResult::megabytes(ToolResult::kMostBytes))));
+  }
   return std::move(*result);
 }
 

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "mcp/Handler/ProjectRefResult.h"
+#include "mcp/Handler/ProjectReply.h"
 #include "mcp/Handler/ToolArguments.h"
 #include "mcp/Handler/ToolCall.h"
 #include "mcp/Project/ProjectActions.h"
@@ -83,7 +84,9 @@ ToolOutcome getProject(const ToolCall& call) {
   if (!project) return std::unexpected(std::move(project.error()));
   auto view = ProjectView::make(*project);
   if (!view) return std::unexpected(std::move(view.error()));
-  return ToolResult::ok(*view, fmt::format("{}, {:.1f} s", project->name, project->timeline.duration()));
+  const std::string summary = fmt::format("{}, {:.1f} s", project->name, project->timeline.duration());
+  if (auto shown = ProjectReply::ifItFits(*view, summary)) return std::move(*shown);
+  return std::unexpected(ProjectReply::cannotShow(*view, summary));
 }
 
 ToolOutcome editProject(const ToolCall& call) {
@@ -93,23 +96,52 @@ ToolOutcome editProject(const ToolCall& call) {
   if (!id) return std::unexpected(std::move(id.error()));
 
   std::vector<std::string> changed;
+  const auto summaryOf = [&changed] {
+    std::string joined;
+    for (const std::string& key : changed) joined += (joined.empty() ? "" : ", ") + key;
+    return "Changed " + joined + ".";
+  };
+  const auto dataOf = [&changed](const JSONValue& view) {
+    return JSONValue::object(
+        {{"changed", JSONValue(JSONValue::Array(changed.begin(), changed.end()))}, {"project", view}});
+  };
+  // The patched document and its result, which serve as the reply when the backend keeps the document
+  // as the change left it.
+  std::optional<DemoProject> patched;
+  std::optional<JSONValue> shownPatched;
   auto edited =
       call.backend.edit(*id, call.label, [&](DemoProject& project) -> std::expected<void, MCPToolError> {
         auto result = ProjectPatch::apply(*patch, project);
         if (!result) return std::unexpected(std::move(result.error()));
-        project = std::move(result->project);
         changed = std::move(result->changed);
+        // A patch may not make the project too large to show; one that makes it smaller is taken,
+        // so that a project that came too large can be brought back.
+        auto after = ProjectView::make(result->project);
+        if (!after) return std::unexpected(std::move(after.error()));
+        shownPatched = ProjectReply::ifItFits(dataOf(*after), summaryOf());
+        if (!shownPatched) {
+          auto before = ProjectView::make(project);
+          if (!before || ProjectReply::grew(*before, *after)) {
+            return std::unexpected(MCPToolError(
+                MCPErrorCode::invalidPatch, "This patch would make the project too large to show: " +
+                                                ProjectReply::tooLarge(dataOf(*after), summaryOf(), *after) +
+                                                ". Send less, or leave some of it out."));
+          }
+        }
+        patched = result->project;
+        project = std::move(result->project);
         return {};
       });
   if (!edited) return std::unexpected(std::move(edited.error()));
+  if (shownPatched && patched && *edited == *patched) return std::move(*shownPatched);
   auto view = ProjectView::make(*edited);
   if (!view) return std::unexpected(std::move(view.error()));
-
-  JSONValue::Array keys(changed.begin(), changed.end());
-  std::string joined;
-  for (const std::string& key : changed) joined += (joined.empty() ? "" : ", ") + key;
-  return ToolResult::ok(JSONValue::object({{"changed", JSONValue(std::move(keys))}, {"project", *view}}),
-                        "Changed " + joined + ".");
+  if (auto shown = ProjectReply::ifItFits(dataOf(*view), summaryOf())) return std::move(*shown);
+  // Made smaller, and still too large to show.
+  return ToolResult::ok(
+      JSONValue::object({{"changed", JSONValue(JSONValue::Array(changed.begin(), changed.end()))}}),
+      summaryOf() + " The project is left out of this reply: " +
+          ProjectReply::tooLarge(dataOf(*view), summaryOf(), *view) + ".");
 }
 
 ToolOutcome editTimeline(const ToolCall& call) {
@@ -126,7 +158,12 @@ ToolOutcome editTimeline(const ToolCall& call) {
   if (!edited) return std::unexpected(std::move(edited.error()));
   auto view = ProjectView::make(*edited);
   if (!view) return std::unexpected(std::move(view.error()));
-  return ToolResult::ok(*view, fmt::format("Timeline edited. Now {:.2f} s.", edited->timeline.duration()));
+  const double duration = edited->timeline.duration();
+  const std::string summary = fmt::format("Timeline edited. Now {:.2f} s.", duration);
+  if (auto shown = ProjectReply::ifItFits(*view, summary)) return std::move(*shown);
+  return ToolResult::ok(JSONValue::object({{"duration", duration}}),
+                        summary + " The project is left out of this reply: " +
+                            ProjectReply::tooLarge(*view, summary, *view) + ".");
 }
 
 ToolOutcome runAction(const ToolCall& call) {

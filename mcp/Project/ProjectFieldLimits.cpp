@@ -80,6 +80,8 @@ std::optional<std::string> violation(const DemoProject& project, std::string_vie
   }
   if (key == "audioTracks")
     return firstInList(key, std::span<const AudioTrack>(project.audioTracks), audioTrack);
+  // A scan would leave the rest out; an agent hears of it instead.
+  if (key == "redactionSettings") return project.redactionSettings.customOverflow(key);
   return std::nullopt;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 // The ranges outside which a patched value would break the editor, the preview or the export even
-// though it reads as the right type: picture sizes, frame rates, speeds and durations. Values that
+// though it reads as the right type: picture sizes, frame rates, speeds and durations, and the
+// custom words and patterns a scan would otherwise leave out. Values that
 // the document's reader already brings into range (zoom scales, title-card lengths) need no check.
 
 #include <cstdint>

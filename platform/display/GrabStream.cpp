@@ -30,12 +30,15 @@ void GrabStream::run(std::stop_token stop, std::unique_ptr<FrameGrabber> grabber
   auto due = clock.now();
   // Slots not grabbed since the last frame handed on; the next frame carries their count.
   std::int64_t missed = 0;
+  // Of those, the slots the consumer declined.
+  std::int64_t declined = 0;
   while (!stop.stop_requested()) {
     if (!clock.sleepUntil(due, stop)) return;
     // The slots that fell due while the last grab or its handler ran, or while this thread waited
     // for the processor, are skipped rather than caught up in a burst: this grab stands for the
-    // latest of them.
-    const std::int64_t late = (clock.now() - due) / interval;
+    // slot nearest to now. A grab more than half an interval late shows in the movie nearer to the
+    // next slot than to its own, which then has no frame of its own.
+    const std::int64_t late = (clock.now() - due + interval / 2) / interval;
     missed += late;
     due += late * interval;
     if (!handlers.wantsFrame || handlers.wantsFrame()) {
@@ -47,9 +50,11 @@ void GrabStream::run(std::stop_token stop, std::unique_ptr<FrameGrabber> grabber
       }
       if (stop.stop_requested()) return;
       frame->missedSlots = std::exchange(missed, 0);
+      frame->declinedSlots = std::exchange(declined, 0);
       if (handlers.onFrame) handlers.onFrame(std::move(*frame));
     } else {
       ++missed;
+      ++declined;
     }
     due += interval;
   }

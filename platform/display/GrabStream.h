@@ -28,8 +28,9 @@ struct GrabStreamHandlers {
 class GrabStream {
  public:
   // Grabs once every `interval` on `clock`, the first at once. A grab that falls behind skips the
-  // grabs it missed rather than catching up in a burst; each frame counts the slots skipped (or
-  // declined by `wantsFrame`) since the one before.
+  // grabs it missed rather than catching up in a burst, and stands for the slot nearest to the
+  // moment it is made; each frame counts the slots skipped (or declined by `wantsFrame`) since the
+  // one before.
   static std::unique_ptr<GrabStream> start(std::unique_ptr<FrameGrabber> grabber,
                                            std::chrono::nanoseconds interval, const Clock& clock,
                                            GrabStreamHandlers handlers);

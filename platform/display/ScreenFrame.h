@@ -31,6 +31,8 @@ struct ScreenFrame {
   // Grab slots since the previous frame that were never grabbed: the machine had no time for them,
   // or their consumer had fallen behind. Set by the grab stream.
   std::int64_t missedSlots = 0;
+  // Of those, the slots skipped because the consumer had fallen behind.
+  std::int64_t declinedSlots = 0;
 
   bool operator==(const ScreenFrame&) const = default;
 };

@@ -25,8 +25,11 @@ struct WindowFilter {
   // When set, only the top-level windows of this application (the class part of WM_CLASS) show,
   // over black.
   std::optional<std::string> onlyApplication{};
+  // Top-level windows that carry Vexmara's own-window mark (WindowProtectionMark.h) are left out
+  // the same way.
+  bool excludesProtected = false;
 
-  bool isEmpty() const { return excludedProcesses.empty() && !onlyApplication; }
+  bool isEmpty() const { return excludedProcesses.empty() && !onlyApplication && !excludesProtected; }
   bool operator==(const WindowFilter&) const = default;
 };
 

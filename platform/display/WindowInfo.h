@@ -30,6 +30,8 @@ struct WindowInfo {
   WindowType type = WindowType::normal;
   // Mapped, viewable and not minimised (_NET_WM_STATE_HIDDEN).
   bool isOnScreen = false;
+  // Carries Vexmara's own-window mark (WindowProtectionMark.h).
+  bool isProtected = false;
 
   // A window belongs to an application when it names one or its process.
   bool hasApplication() const { return applicationID.has_value() || processID.has_value(); }

@@ -2,6 +2,7 @@
 // One compute kernel compiled at run time from GLSL source, and the calls that run it: textures
 // bound as sampled inputs or as images, the kernel's record as a std140 uniform block at binding 0.
 
+#include <array>
 #include <cstdint>
 #include <expected>
 #include <memory>
@@ -38,6 +39,8 @@ class GPUProgram {
   void use(std::span<const std::byte> record) const;
   // A plain integer uniform at a location of the source's own (a pass selector).
   void setInt(int location, int value) const;
+  // A vec4 uniform at a location of the source's own.
+  void setVec4(int location, const std::array<float, 4>& value) const;
   // A texture read through the linear, clamp-to-edge sampler.
   void bindSampled(int unit, const GPUTexture& texture) const;
   // A texture read or written texel by texel (BGRA8 as rgba8, one channel as r8/r16f/r32f).

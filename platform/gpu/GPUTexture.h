@@ -47,11 +47,14 @@ class GPUTexture {
   // The GL name, for binding by the layer's programs.
   unsigned name() const { return name_; }
 
-  // Fills the whole texture from tightly packed rows (or rows `bytesPerRow` apart) through a
-  // pixel-unpack buffer. Only on the owning thread.
+  // Fills the whole texture from tightly packed rows (or rows `bytesPerRow` apart; the last row
+  // need only be as long as the texture is wide). Only on the owning thread.
   std::expected<void, GPUError> upload(std::span<const std::uint8_t> bytes, int bytesPerRow = 0);
   // The whole texture's texels, rows top to bottom, tightly packed. Waits for the GPU.
   std::expected<std::vector<std::uint8_t>, GPUError> readBack() const;
+  // The same into memory the caller keeps (at least the texels' size), so that a read-back per
+  // frame allocates nothing.
+  std::expected<void, GPUError> readBack(std::span<std::uint8_t> into) const;
 
  private:
   GPUTexture(std::shared_ptr<ContextCore> core, unsigned name, int width, int height, int depth,

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "platform/media/DecodedPlanes.h"
 #include "platform/media/MediaError.h"
 #include "platform/media/PixelBuffer.h"
 
@@ -62,6 +63,10 @@ class VideoTrackReader {
 
   // Converts a frame of this reader into `into`, which holds info().width × info().height.
   virtual std::expected<void, MediaError> convert(const DecodedVideoFrame& frame, PixelBuffer& into) = 0;
+  // The frame's own planes, without converting them, where they are 8-bit 4:2:0 of the track's
+  // size and need no turning; nothing otherwise (convert() then gives the picture). The planes
+  // stay valid while the result is held, after the frame and the reader have gone.
+  virtual std::shared_ptr<const DecodedPlanes> planes(const DecodedVideoFrame&) { return nullptr; }
 };
 
 }  // namespace vx

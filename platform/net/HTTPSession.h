@@ -7,6 +7,7 @@
 // loopback interface for tests (URLPolicy).
 
 #include <chrono>
+#include <cstddef>
 #include <expected>
 #include <memory>
 #include <optional>
@@ -25,6 +26,9 @@ struct HTTPRequest {
   // Absent: no body.
   std::optional<std::string> body;
   std::chrono::milliseconds timeout{std::chrono::seconds(60)};
+  // The largest response body taken; a longer one fails the request (transportFailed) as soon as
+  // it is announced or has come this far, so that a service cannot fill memory.
+  std::size_t mostResponseBytes = std::size_t{64} << 20;
 };
 
 struct HTTPResponse {

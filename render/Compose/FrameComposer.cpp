@@ -6,8 +6,8 @@
 
 #include "core/Director/AutoPan.h"
 #include "core/Director/CursorSmoother.h"
-#include "core/Project/FaceTrack.h"
 #include "core/Privacy/ProjectRedactions.h"
+#include "core/Project/FaceTrack.h"
 #include "core/Project/LoupeResolver.h"
 #include "core/Project/PresentationTime.h"
 #include "core/Project/SceneMath.h"
@@ -93,8 +93,8 @@ void prepareLookups(FrameComposer::Data& d) {
 
   const auto& samples = p.metadata.cursorSamples.get();
   d.loopHome = CursorSmoother::position(samples, d.sourceTime(0));
-  d.loopWindow = kLoopGlideShare * d.timelineDuration >= kLoopGlide ? kLoopGlide
-                                                                    : kLoopGlideShare * d.timelineDuration;
+  d.loopWindow =
+      kLoopGlideShare * d.timelineDuration >= kLoopGlide ? kLoopGlide : kLoopGlideShare * d.timelineDuration;
 }
 
 }  // namespace
@@ -111,7 +111,8 @@ FrameComposer::FrameComposer(const DemoProject& project, std::optional<Size2> ca
 
   const CowVector<CursorSample>& samples = d.project.metadata.cursorSamples;
   const Data* before = reusing != nullptr ? reusing->data_.get() : nullptr;  // none once moved from
-  const Data* earlier = before != nullptr && before->project.metadata.cursorSamples == samples ? before : nullptr;
+  const Data* earlier =
+      before != nullptr && before->project.metadata.cursorSamples == samples ? before : nullptr;
 
   d.splitPanes = panes(d.canvas, d.split, d.project.screen.padding);
   if (d.project.usesSplit() && !samples.empty()) {
@@ -149,7 +150,8 @@ FrameComposer::FrameComposer(const DemoProject& project, std::optional<Size2> ca
   for (std::size_t i = 0; i < d.zooms.size(); ++i) {
     const ZoomEvent& e = d.zooms[i];
     if (!e.followsCursor || e.isLoupe()) continue;
-    if (const auto path = d.followPaths.find(e.id); path != d.followPaths.end()) d.zoomPaths[i] = path->second.get();
+    if (const auto path = d.followPaths.find(e.id); path != d.followPaths.end())
+      d.zoomPaths[i] = path->second.get();
   }
 
   d.lastMoveTimes = earlier != nullptr ? earlier->lastMoveTimes : lastMoveTimes(samples.get());
@@ -256,8 +258,8 @@ void FrameComposer::placeScreenAndCamera(FrameState& state, double at, double dt
   const IntervalIndex::Range near = d.zoomSpans.candidates(std::min(earliest, at), at);
   const std::span<const ZoomEvent> zooms = std::span(d.zooms).subspan(near.first, near.last - near.first);
   if (d.hasFollowPaths) {
-    state.camera = ZoomResolver::resolveWithVelocity(zooms, at, dt,
-                                                     [&](const ZoomEvent& e, double t) { return zoomCentre(e, t); });
+    state.camera = ZoomResolver::resolveWithVelocity(
+        zooms, at, dt, [&](const ZoomEvent& e, double t) { return zoomCentre(e, t); });
   } else {
     state.camera = ZoomResolver::resolveWithVelocity(zooms, at, dt);
   }
@@ -274,10 +276,11 @@ void FrameComposer::placeScreenAndCamera(FrameState& state, double at, double dt
   }
 
   state.scene = SceneMath::blend(Data::switchesUpTo(d.cues, d.cueTimes, at), p.baseScene(), at);
-  SceneGeometry g = state.scene.from == state.scene.to || state.scene.progress >= 1
-                        ? sceneGeometry(state.scene.to, state, withBubble)
-                        : SceneGeometry::blend(sceneGeometry(state.scene.from, state, withBubble),
-                                               sceneGeometry(state.scene.to, state, withBubble), state.scene.progress);
+  SceneGeometry g =
+      state.scene.from == state.scene.to || state.scene.progress >= 1
+          ? sceneGeometry(state.scene.to, state, withBubble)
+          : SceneGeometry::blend(sceneGeometry(state.scene.from, state, withBubble),
+                                 sceneGeometry(state.scene.to, state, withBubble), state.scene.progress);
 
   // A silent speaker's camera shrinks and fades out.
   const double presence = cameraPresence(source);
@@ -326,15 +329,17 @@ void FrameComposer::coverAndCaption(FrameState& state, double at, double source)
 
   if (!p.redactions.empty()) {
     // The project's active covers at the source time, in list order, found among the tracks around
-    // it rather than by walking every track.
+    // it rather than by walking every track. Each is drawn as its own rectangle.
     const VideoClip* clip = d.clipAt(at);
     const auto asset = clip != nullptr ? std::optional<std::string_view>(clip->asset) : std::nullopt;
-    const auto applies = [&](std::size_t i) { return ProjectRedactions::coverAt(p.redactions[i], source, asset).has_value(); };
+    const auto applies = [&](std::size_t i) {
+      return ProjectRedactions::coverAt(p.redactions[i], source, asset).has_value();
+    };
     d.redactionTracks.forEachHolding(d.redactionTracks.candidates(source), applies, [&](std::size_t i) {
       const RedactionTrack& track = p.redactions[i];
-      state.redactions.push_back(ActiveRedaction{*ProjectRedactions::coverAt(track, source, asset), track.style});
+      state.redactions.push_back(
+          ActiveRedaction{*ProjectRedactions::coverAt(track, source, asset), track.style});
     });
-    ActiveRedaction::merge(state.redactions);
   }
 
   const CaptionCue* cue = nullptr;
@@ -364,7 +369,8 @@ UnitPoint2 FrameComposer::zoomCentre(const ZoomEvent& event, double at) const {
   // The resolvers hand back the composer's own sorted zooms, whose paths are found by position.
   std::span<const CursorSample> path;
   const ZoomEvent* first = d.zooms.data();
-  if (!d.zooms.empty() && std::less_equal<>()(first, &event) && std::less<>()(&event, first + d.zooms.size())) {
+  if (!d.zooms.empty() && std::less_equal<>()(first, &event) &&
+      std::less<>()(&event, first + d.zooms.size())) {
     path = d.zoomPaths[static_cast<std::size_t>(&event - first)];
   } else if (const auto found = d.followPaths.find(event.id); found != d.followPaths.end()) {
     path = found->second.get();
@@ -387,7 +393,9 @@ const DemoProject& FrameComposer::project() const { return data_->project; }
 Size2 FrameComposer::canvas() const { return data_->canvas; }
 ContentFit FrameComposer::fit() const { return data_->fit; }
 const CowVector<CursorSample>& FrameComposer::panPath() const { return data_->panPath; }
-const std::map<UUID, CowVector<CursorSample>>& FrameComposer::followPaths() const { return data_->followPaths; }
+const std::map<UUID, CowVector<CursorSample>>& FrameComposer::followPaths() const {
+  return data_->followPaths;
+}
 std::optional<UnitPoint2> FrameComposer::panVisible() const { return data_->panVisible; }
 const std::map<UUID, double>& FrameComposer::followVisible() const { return data_->followVisible; }
 const std::vector<double>& FrameComposer::lastMoveTimes() const { return data_->lastMoveTimes; }
@@ -400,9 +408,9 @@ bool FrameComposer::operator==(const FrameComposer& other) const {
   const Data& a = *data_;
   const Data& b = *other.data_;
   return a.project == b.project && a.canvas == b.canvas && a.fit == b.fit && a.panPath == b.panPath &&
-         a.followPaths == b.followPaths && a.panVisible == b.panVisible && a.followVisible == b.followVisible &&
-         a.lastMoveTimes == b.lastMoveTimes && a.dodge == b.dodge && a.speechPresence == b.speechPresence &&
-         a.faces == b.faces;
+         a.followPaths == b.followPaths && a.panVisible == b.panVisible &&
+         a.followVisible == b.followVisible && a.lastMoveTimes == b.lastMoveTimes && a.dodge == b.dodge &&
+         a.speechPresence == b.speechPresence && a.faces == b.faces;
 }
 
 }  // namespace vx

@@ -162,6 +162,23 @@ bool uploadInto(GLRenderer& renderer, std::optional<gpu::GPUTexture>& slot, cons
   return slot->upload(picture.bytes, picture.bytesPerRow).has_value();
 }
 
+// Uploads the three planes into `slots`, making a texture only when a size changes.
+bool uploadPlanes(GLRenderer& renderer, std::array<std::optional<gpu::GPUTexture>, 3>& slots,
+                  const DecodedPlanes& planes) {
+  if (!planes.isValid()) return false;
+  for (int i = 0; i < 3; ++i) {
+    auto& slot = slots[static_cast<std::size_t>(i)];
+    const int width = planes.planeWidth(i), height = planes.planeHeight(i);
+    if (!slot || !slot->isValid() || slot->width() != width || slot->height() != height) {
+      auto made = renderer.makeTexture(width, height, gpu::PixelFormat::r8);
+      if (!made) return false;
+      slot = std::move(*made);
+    }
+    if (!slot->upload(planes.plane(i), planes.bytesPerRow[static_cast<std::size_t>(i)])) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 void Exporter::cameraFrame(VideoFrameSource* camera, double sourceTime, CameraParts& parts) {
@@ -189,14 +206,13 @@ Exporter::FrameTarget Exporter::makeFrameTarget(Size2 canvas) {
 
 bool Exporter::showsTitleCard(double t) const { return PresentationTime::cardAt(project_, t).has_value(); }
 
-std::expected<std::shared_ptr<const PixelBuffer>, ExportFailure> Exporter::screenPicture(Sources& sources,
-                                                                                         double t) const {
-  if (showsTitleCard(t)) return nullptr;
+std::expected<SourcePicture, ExportFailure> Exporter::screenPicture(Sources& sources, double t) const {
+  if (showsTitleCard(t)) return SourcePicture{};
   const FrameClock::Slot slot = FrameClock::at(project_, t);
   const std::string& asset = slot.clip ? slot.clip->asset : project_.timeline.clips.front().asset;
   auto found = sources.screens.find(asset);
-  if (found == sources.screens.end()) return nullptr;
-  auto picture = found->second->frame(slot.sourceTime);
+  if (found == sources.screens.end()) return SourcePicture{};
+  auto picture = found->second->framePlanes(slot.sourceTime);
   if (!picture) return std::unexpected(picture.error());
   return std::move(*picture);
 }
@@ -212,22 +228,32 @@ std::expected<Exporter::FrameOutcome, ExportFailure> Exporter::renderFrame(Sourc
 
 std::expected<Exporter::FrameOutcome, ExportFailure> Exporter::renderFrame(
     Sources& sources, FrameTarget& target, double t, double dt, const gpu::GPUTexture& into,
-    const std::shared_ptr<const PixelBuffer>& picture) {
+    const SourcePicture& picture) {
   target.composer->state(t, dt, *target.state);
   const bool card = target.state->titleCard.has_value();
   const gpu::GPUTexture* screen = nullptr;
+  std::optional<ScreenPlanes> planes;
   gpu::GPUTexture none;
   if (card) {
     screen = &none;
   } else {
-    if (!picture || !uploadInto(*renderer_, target.screen, *picture)) return FrameOutcome::noScreenPicture;
-    screen = &*target.screen;
+    if (picture.planes && uploadPlanes(*renderer_, target.planes, *picture.planes)) {
+      planes.emplace(ScreenPlanes{*target.planes[0], *target.planes[1], *target.planes[2],
+                                  YCbCrConversion::rows(picture.planes->matrix, picture.planes->fullRange)});
+    } else if (picture.picture && uploadInto(*renderer_, target.screen, *picture.picture)) {
+      screen = &*target.screen;
+    } else {
+      return FrameOutcome::noScreenPicture;
+    }
     cameraFrame(sources.camera.get(), FrameClock::at(project_, t).sourceTime, target.camera);
   }
   const gpu::GPUTexture* camera = !card && target.camera.hasTexture ? &*target.camera.texture : nullptr;
   const gpu::GPUTexture* matte = camera && target.camera.hasMatte ? &*target.camera.matte : nullptr;
-  auto drawn = renderer_->render(*target.state, project_, *screen, camera, matte,
-                                 renderer_->cameraLUT(project_, package_), target.background, into, true);
+  const gpu::GPUTexture* lut = renderer_->cameraLUT(project_, package_);
+  auto drawn = planes ? renderer_->render(*target.state, project_, *planes, camera, matte, lut, target.background,
+                                          into, true)
+                      : renderer_->render(*target.state, project_, *screen, camera, matte, lut, target.background,
+                                          into, true);
   if (!drawn) return std::unexpected(drawn.error());
   return card ? FrameOutcome::drawnCard : FrameOutcome::drawn;
 }

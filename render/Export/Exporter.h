@@ -8,6 +8,7 @@
 // must be that renderer's. The calls below block their caller until the file is done; callers run
 // them off the main thread. cancel() may be called from any thread.
 
+#include <array>
 #include <atomic>
 #include <cstdint>
 #include <expected>
@@ -25,6 +26,7 @@
 #include "render/Export/ExportFailure.h"
 #include "render/Export/ExportProgress.h"
 #include "render/Export/FrameClock.h"
+#include "render/Source/FrameSource.h"
 
 namespace vx {
 
@@ -119,6 +121,8 @@ class Exporter {
     const gpu::GPUTexture* background = nullptr;
     std::shared_ptr<const gpu::GPUTexture> backgroundHolder;
     std::optional<gpu::GPUTexture> screen;
+    // Y', Cb, Cr of a screen picture that comes as planes.
+    std::array<std::optional<gpu::GPUTexture>, 3> planes;
     CameraParts camera;
     std::unique_ptr<FrameState> state;
     FrameTarget();
@@ -146,11 +150,10 @@ class Exporter {
   // the screen picture shown at presentation time `t` (nullptr during a title card, which reads
   // nothing, or where the recording has no picture), on any one thread at a time; then the frame
   // drawn with it, on the render thread.
-  std::expected<std::shared_ptr<const PixelBuffer>, ExportFailure> screenPicture(Sources& sources,
-                                                                                 double t) const;
+  std::expected<SourcePicture, ExportFailure> screenPicture(Sources& sources, double t) const;
   std::expected<FrameOutcome, ExportFailure> renderFrame(Sources& sources, FrameTarget& target, double t,
                                                          double dt, const gpu::GPUTexture& into,
-                                                         const std::shared_ptr<const PixelBuffer>& picture);
+                                                         const SourcePicture& picture);
   // Whether presentation time `t` falls on a title card.
   bool showsTitleCard(double t) const;
 

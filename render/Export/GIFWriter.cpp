@@ -1,16 +1,23 @@
 // The exporter's GIF output: every slot of the frame clock drawn by the renderer, read back and
-// handed to the GIF encoder, looping for ever. Runs on the render thread.
+// handed to the GIF encoder, looping for ever. Three threads share the work: the next slot's
+// picture is decoded on "com.vexmara.export.decode" while the render thread draws and reads back
+// this one, and the frames before it are quantised and written on "com.vexmara.export.gif".
 #include <fcntl.h>
 
+#include <atomic>
 #include <cerrno>
+#include <optional>
+#include <semaphore>
 #include <system_error>
 
 #include <fmt/format.h>
 
 #include "core/Util/FileDescriptor.h"
 #include "platform/image/GIFEncoder.h"
+#include "platform/dispatch/SerialQueue.h"
 #include "platform/image/GIFTiming.h"
 #include "render/Export/Exporter.h"
+#include "render/Export/PicturePrefetch.h"
 #include "render/GPU/GLRenderer.h"
 #include "render/Source/VideoFrameSource.h"
 
@@ -22,6 +29,60 @@ namespace {
 constexpr std::int64_t kProgressEvery = 5;
 
 ExportError fileError(std::error_code error) { return ExportError::writerFailed(error.message()); }
+
+// The encoder's side: each slot queued in order, a frame shown for its delay or the previous
+// frame kept on screen for it, while the render thread draws the next. At most kInFlight frames
+// wait, so that reading back never runs far ahead of the encoder.
+class GIFEncodePass {
+ public:
+  static constexpr std::ptrdiff_t kInFlight = 3;
+  static constexpr const char* kQueueLabel = "com.vexmara.export.gif";
+
+  explicit GIFEncodePass(GIFEncoder& encoder) : encoder_(encoder) {}
+  // Frames still queued are dropped unencoded.
+  ~GIFEncodePass() { stopped_.store(true); }
+
+  // Queues one slot (`frame` none: the slot had no picture); false once the encoder has failed.
+  bool add(std::optional<PixelBuffer> frame, int delay) {
+    if (failed_.load()) return false;
+    room_.acquire();
+    queue_.async([this, frame = std::move(frame), delay] {
+      if (!stopped_.load() && !failed_.load()) encode(frame, delay);
+      room_.release();
+    });
+    return true;
+  }
+  // Waits until every slot queued is encoded; false when the encoder failed.
+  bool finish() {
+    queue_.sync([] {});
+    return !failed_.load();
+  }
+
+ private:
+  void encode(const std::optional<PixelBuffer>& frame, int delay) {
+    if (!frame) {
+      // A slot without a picture keeps the previous frame on screen for its time, so the GIF
+      // lasts as long as the export; before the first frame, that frame shows for it.
+      if (encoder_.framesAdded() > 0) {
+        encoder_.extendLastFrame(delay);
+      } else {
+        carried_ += delay;
+      }
+      return;
+    }
+    if (!encoder_.addFrame(*frame, delay + carried_)) failed_.store(true);
+    carried_ = 0;
+  }
+
+  GIFEncoder& encoder_;
+  // Centiseconds of skipped slots before the first frame; on the queue only.
+  int carried_ = 0;
+  std::atomic<bool> failed_{false};
+  std::atomic<bool> stopped_{false};
+  std::counting_semaphore<kInFlight> room_{kInFlight};
+  // Last: runs (or drops) what is queued before the rest goes.
+  SerialQueue queue_{kQueueLabel, QueuePriority::userInitiated};
+};
 
 }  // namespace
 
@@ -45,38 +106,30 @@ std::expected<std::filesystem::path, ExportFailure> Exporter::exportGIF(const st
   if (!into) return std::unexpected(into.error());
   FrameTarget target = makeFrameTarget(size);
 
-  // Centiseconds of skipped slots before the first frame, shown by that frame.
-  int carried = 0;
   bool anyDrawn = false;
-  for (std::int64_t i = 0; i < total; ++i) {
-    if (isCancelled()) return std::unexpected(ExportError::cancelled());
-    const int delay = GIFTiming::delay(i, static_cast<double>(fps));
-    // A slot without a picture keeps the previous frame on screen for its time, so the GIF lasts
-    // as long as the export.
-    const auto skip = [&] {
-      if (encoder->framesAdded() > 0) {
-        encoder->extendLastFrame(delay);
-      } else {
-        carried += delay;
+  {
+    GIFEncodePass pass(*encoder);
+    PicturePrefetch prefetch(*this, *sources);
+    if (total > 0) prefetch.request(0);
+    for (std::int64_t i = 0; i < total; ++i) {
+      if (isCancelled()) return std::unexpected(ExportError::cancelled());
+      const int delay = GIFTiming::delay(i, static_cast<double>(fps));
+      auto picture = prefetch.take();
+      if (i + 1 < total) prefetch.request(static_cast<double>(i + 1) * step);
+      if (!picture) return std::unexpected(picture.error());
+      auto drawn = renderFrame(*sources, target, static_cast<double>(i) * step, step, *into, *picture);
+      if (!drawn) return std::unexpected(drawn.error());
+      std::optional<PixelBuffer> frame;
+      if (*drawn != FrameOutcome::noScreenPicture) {
+        anyDrawn = true;
+        if (auto read = renderer().image(*into)) frame = std::move(*read);
       }
-    };
-    auto drawn = renderFrame(*sources, target, static_cast<double>(i) * step, step, *into);
-    if (!drawn) return std::unexpected(drawn.error());
-    if (*drawn == FrameOutcome::noScreenPicture) {
-      skip();
-      continue;
+      if (!pass.add(std::move(frame), delay)) return std::unexpected(ExportError::gifFailed());
+      if (i % kProgressEvery == 0 && progress) {
+        progress(ExportProgress{i, total, std::string(ExportProgress::encodingGIF)});
+      }
     }
-    anyDrawn = true;
-    auto picture = renderer().image(*into);
-    if (!picture) {
-      skip();
-      continue;
-    }
-    if (!encoder->addFrame(*picture, delay + carried)) return std::unexpected(ExportError::gifFailed());
-    carried = 0;
-    if (i % kProgressEvery == 0 && progress) {
-      progress(ExportProgress{i, total, std::string(ExportProgress::encodingGIF)});
-    }
+    if (!pass.finish()) return std::unexpected(ExportError::gifFailed());
   }
   sources->cancel();
   // A GIF without a single frame is no animation: the recording gave no picture at all, or no

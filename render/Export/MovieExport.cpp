@@ -16,6 +16,7 @@
 #include "render/Audio/AudioMixer.h"
 #include "render/Export/Exporter.h"
 #include "render/Export/MovieSettings.h"
+#include "render/Export/PicturePrefetch.h"
 #include "render/Export/PlanarConversion.h"
 #include "render/GPU/GLRenderer.h"
 #include "render/Source/VideoFrameSource.h"
@@ -25,7 +26,6 @@ namespace vx {
 namespace {
 
 constexpr const char* kAudioQueueLabel = "com.vexmara.export.audio";
-constexpr const char* kDecodeQueueLabel = "com.vexmara.export.decode";
 // Frames of audio handed to the writer at a time: 0.1 s.
 constexpr std::int64_t kAudioBlockFrames = 4'800;
 // How often a pass that waits for its input looks at the shared stop and cancel flags.
@@ -61,30 +61,6 @@ class PassControl {
   mutable std::mutex mutex_;
   std::optional<ExportFailure> failure_;
   std::atomic<bool> stopped_{false};
-};
-
-// Reads the screen picture of the next slot on a thread of its own while the render thread draws
-// this one. Only this queue touches the screen sources during the pass.
-class PicturePrefetch {
- public:
-  using Picture = std::expected<std::shared_ptr<const PixelBuffer>, ExportFailure>;
-
-  PicturePrefetch(Exporter& exporter, Exporter::Sources& sources) : exporter_(exporter), sources_(sources) {}
-
-  void request(double t) {
-    auto task = std::make_shared<std::packaged_task<Picture()>>(
-        [this, t] { return exporter_.screenPicture(sources_, t); });
-    next_ = task->get_future();
-    queue_.async([task] { (*task)(); });
-  }
-  Picture take() { return next_.get(); }
-
- private:
-  Exporter& exporter_;
-  Exporter::Sources& sources_;
-  std::future<Picture> next_;
-  // Last: waits for a read still under way before the rest goes.
-  SerialQueue queue_{kDecodeQueueLabel, QueuePriority::userInitiated};
 };
 
 enum class Wait { ready, stop };

@@ -10,6 +10,8 @@ namespace vx {
 namespace {
 
 constexpr int kGroup = 8;
+// Pictures kept for reuse: as many as the writer holds at once and one more.
+constexpr std::size_t kMaxIdlePictures = 4;
 
 // BT.709: luma weights, and the chroma scales that take B − Y' and R − Y' to ±0.5.
 constexpr double kR = 0.2126, kG = 0.7152, kB = 0.0722;
@@ -81,6 +83,11 @@ std::expected<void, RenderError> PlanarConversion::planesFor(int width, int heig
 
 std::expected<std::shared_ptr<PlanarPicture>, RenderError> PlanarConversion::convert(
     const gpu::GPUTexture& picture) {
+  if (auto drawn = draw(picture); !drawn) return std::unexpected(drawn.error());
+  return readPlanes();
+}
+
+std::expected<void, RenderError> PlanarConversion::draw(const gpu::GPUTexture& picture) {
   if (!picture.isValid() || picture.format() != gpu::PixelFormat::bgra8)
     return std::unexpected(RenderError::textureCreation());
   if (!context_->makeCurrent()) return std::unexpected(RenderError::noGPUDevice());
@@ -93,16 +100,37 @@ std::expected<std::shared_ptr<PlanarPicture>, RenderError> PlanarConversion::con
     program_.bindImage(i + 1, *planes_[static_cast<std::size_t>(i)], gpu::ImageAccess::write);
   program_.dispatch(((width + 1) / 2 + kGroup - 1) / kGroup, ((height + 1) / 2 + kGroup - 1) / kGroup);
   if (context_->takeErrors()) return std::unexpected(RenderError::readBack());
-  auto out = std::make_shared<PlanarPicture>();
-  out->format = PlanarPicture::Format::yuv420p8;
-  out->width = width;
-  out->height = height;
-  for (int i = 0; i < 3; ++i) {
-    const auto& plane = *planes_[static_cast<std::size_t>(i)];
-    auto bytes = plane.readBack();
-    if (!bytes) return std::unexpected(RenderError::readBack());
-    out->bytesPerRow[static_cast<std::size_t>(i)] = plane.width();
-    out->planes[static_cast<std::size_t>(i)] = std::move(*bytes);
+  return {};
+}
+
+std::shared_ptr<PlanarPicture> PlanarConversion::recycledPicture(int width, int height) {
+  std::unique_ptr<PlanarPicture> picture;
+  {
+    std::lock_guard lock(shelf_->mutex);
+    while (!shelf_->idle.empty() && !picture) {
+      picture = std::move(shelf_->idle.back());
+      shelf_->idle.pop_back();
+      // A picture of another size is let go.
+      if (picture->width != width || picture->height != height) picture.reset();
+    }
+  }
+  if (!picture) picture = std::make_unique<PlanarPicture>(PlanarPicture::make(PlanarPicture::Format::yuv420p8, width, height));
+  std::weak_ptr<Shelf> shelf = shelf_;
+  return std::shared_ptr<PlanarPicture>(picture.release(), [shelf](PlanarPicture* returned) {
+    std::unique_ptr<PlanarPicture> owned(returned);
+    if (auto home = shelf.lock()) {
+      std::lock_guard lock(home->mutex);
+      if (home->idle.size() < kMaxIdlePictures) home->idle.push_back(std::move(owned));
+    }
+  });
+}
+
+std::expected<std::shared_ptr<PlanarPicture>, RenderError> PlanarConversion::readPlanes() {
+  if (!planes_[0]) return std::unexpected(RenderError::readBack());
+  auto out = recycledPicture(planes_[0]->width(), planes_[0]->height());
+  for (std::size_t i = 0; i < 3; ++i) {
+    // Tightly packed rows, as the planes' textures hold them.
+    if (!planes_[i]->readBack(out->planes[i])) return std::unexpected(RenderError::readBack());
   }
   return out;
 }

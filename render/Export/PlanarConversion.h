@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <expected>
 #include <memory>
+#include <mutex>
+#include <vector>
 #include <optional>
 
 #include "platform/gpu/GPUProgram.h"
@@ -31,15 +33,28 @@ class PlanarConversion {
 
   // The planes of `picture` (BGRA8, even sides), waiting for the GPU.
   std::expected<std::shared_ptr<PlanarPicture>, RenderError> convert(const gpu::GPUTexture& picture);
+  // The same in two steps, so that each can be timed on its own: the pass queued, then the planes
+  // it wrote read back.
+  std::expected<void, RenderError> draw(const gpu::GPUTexture& picture);
+  std::expected<std::shared_ptr<PlanarPicture>, RenderError> readPlanes();
 
  private:
   explicit PlanarConversion(gpu::GPUContext& context, gpu::GPUProgram program)
       : context_(&context), program_(std::move(program)) {}
   std::expected<void, RenderError> planesFor(int width, int height);
 
+  // Pictures handed out return here when their last holder (the encoder) lets go, so that the
+  // frames of an export read back into the same few blocks of memory.
+  struct Shelf {
+    std::mutex mutex;
+    std::vector<std::unique_ptr<PlanarPicture>> idle;
+  };
+  std::shared_ptr<PlanarPicture> recycledPicture(int width, int height);
+
   gpu::GPUContext* context_;
   gpu::GPUProgram program_;
   std::array<std::optional<gpu::GPUTexture>, 3> planes_;
+  std::shared_ptr<Shelf> shelf_ = std::make_shared<Shelf>();
 };
 
 }  // namespace vx

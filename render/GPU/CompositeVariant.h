@@ -24,10 +24,17 @@ struct CompositeVariant {
   bool sharpen = false;
   // For pixels the screen picture covers fully: no background and no shadow.
   bool pictureOnly = false;
+  // The picture maps onto the canvas pixel for pixel: its texels are read without filtering.
+  bool exactFetch = false;
+  // The screen picture comes as the decoder's Y'CbCr planes, converted as they are read.
+  bool planes = false;
 
-  // The paths the record takes when the screen picture sampled is `screenWidth` pixels wide;
-  // nothing for a record with a background or frame mode the kernel does not know.
-  static std::optional<CompositeVariant> of(const CompositeUniforms& u, int screenWidth);
+  // The paths the record takes when the screen picture sampled is `screenWidth` × `screenHeight`
+  // pixels; nothing for a record with a background or frame mode the kernel does not know.
+  static std::optional<CompositeVariant> of(const CompositeUniforms& u, int screenWidth, int screenHeight);
+  // Whether every canvas pixel centre of the content lands on a texel centre of the picture, within
+  // a small part of a texel: no scaling, a whole-pixel offset and no motion blur.
+  static bool mapsPixelForPixel(const CompositeUniforms& u, int screenWidth, int screenHeight);
 
   // The program's preprocessor definitions, one line each.
   std::string defines() const;

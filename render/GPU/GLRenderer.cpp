@@ -28,6 +28,7 @@ GLRenderer::~GLRenderer() {
   inFlight_.clear();
   layerTextures_.clear();
   for (auto& slot : regionScratch_) slot.reset();
+  converted_.reset();
   lutCache_.reset();
   lutPlaceholder_.reset();
   placeholder_.reset();
@@ -64,13 +65,15 @@ std::expected<const gpu::GPUTexture*, RenderError> GLRenderer::scratchTexture(in
 }
 
 std::expected<const gpu::GPUTexture*, RenderError> GLRenderer::applyRegionEffects(const FrameState& state,
-                                                                                  const gpu::GPUTexture& screen) {
-  const auto effects = UniformFilling::regionEffects(state, screen.height());
-  if (effects.empty()) return &screen;
-  const bool screenUsable = screen.isValid() && screen.format() == gpu::PixelFormat::bgra8;
-  const int width = screen.width(), height = screen.height();
-  // The screen picture is copied once into a working picture, which every effect then changes
-  // over its own area, in place.
+                                                                                  const gpu::GPUTexture& screen,
+                                                                                  const ScreenPlanes* planes) {
+  const gpu::GPUTexture& shape = planes ? planes->luma : screen;
+  const auto effects = UniformFilling::regionEffects(state, shape.height());
+  if (effects.empty() && !planes) return &screen;
+  const bool screenUsable = planes || (screen.isValid() && screen.format() == gpu::PixelFormat::bgra8);
+  const int width = shape.width(), height = shape.height();
+  // The screen picture is copied (or converted from its planes) once into a working picture,
+  // which every effect then changes over its own area, in place.
   const gpu::GPUTexture* working = nullptr;
   for (const RegionEffect& effect : effects) {
     const auto fail = [&](RenderError error) -> std::expected<void, RenderError> {
@@ -93,7 +96,14 @@ std::expected<const gpu::GPUTexture*, RenderError> GLRenderer::applyRegionEffect
       continue;
     }
     context_->takeErrors();
-    if (!working) kernels_.copy(screen, **work, PixelArea::whole(width, height));
+    if (!working && planes) {
+      if (!kernels_.convertPlanes(*planes, **work)) {
+        if (auto r = fail(RenderError::missingFunction("planesToPicture")); !r) return std::unexpected(r.error());
+        continue;
+      }
+    } else if (!working) {
+      kernels_.copy(screen, **work, PixelArea::whole(width, height));
+    }
     const RegionUniforms u = effect.uniforms(width, height);
     const PixelArea area = PassBounds::region(u, width, height);
     if (effect.mode == RegionEffect::Mode::blur) {
@@ -110,7 +120,9 @@ std::expected<const gpu::GPUTexture*, RenderError> GLRenderer::applyRegionEffect
     }
     working = *work;
   }
-  return working ? working : &screen;
+  if (working) return working;
+  if (planes) return convertedPlanes(*planes);
+  return &screen;
 }
 
 std::expected<const gpu::GPUTexture*, RenderError> GLRenderer::layerTexture(const LayerRasterizer::Picture& picture) {
@@ -121,11 +133,41 @@ std::expected<const gpu::GPUTexture*, RenderError> GLRenderer::layerTexture(cons
   return &layerTextures_.insert_or_assign(picture.key, std::move(*made)).first->second;
 }
 
+std::expected<const gpu::GPUTexture*, RenderError> GLRenderer::convertedPlanes(const ScreenPlanes& planes) {
+  const int width = planes.luma.width(), height = planes.luma.height();
+  if (!converted_ || !converted_->isValid() || converted_->width() != width || converted_->height() != height) {
+    auto made = gpu::GPUTexture::make2D(*context_, width, height, gpu::PixelFormat::bgra8);
+    if (!made) return std::unexpected(RenderError::textureCreation());
+    converted_ = std::move(*made);
+  }
+  if (!kernels_.convertPlanes(planes, *converted_)) return std::unexpected(RenderError::missingFunction("planesToPicture"));
+  return &*converted_;
+}
+
 std::expected<void, RenderError> GLRenderer::render(const FrameState& state, const DemoProject& project,
                                                     const gpu::GPUTexture& screen, const gpu::GPUTexture* camera,
                                                     const gpu::GPUTexture* cameraMatte, const gpu::GPUTexture* cameraLUT,
                                                     const gpu::GPUTexture* background, const gpu::GPUTexture& into,
                                                     bool waitForCompletion, KeepAlive keepAlive) {
+  return draw(state, project, &screen, nullptr, camera, cameraMatte, cameraLUT, background, into, waitForCompletion,
+              std::move(keepAlive));
+}
+
+std::expected<void, RenderError> GLRenderer::render(const FrameState& state, const DemoProject& project,
+                                                    const ScreenPlanes& screen, const gpu::GPUTexture* camera,
+                                                    const gpu::GPUTexture* cameraMatte, const gpu::GPUTexture* cameraLUT,
+                                                    const gpu::GPUTexture* background, const gpu::GPUTexture& into,
+                                                    bool waitForCompletion, KeepAlive keepAlive) {
+  return draw(state, project, nullptr, &screen, camera, cameraMatte, cameraLUT, background, into, waitForCompletion,
+              std::move(keepAlive));
+}
+
+std::expected<void, RenderError> GLRenderer::draw(const FrameState& state, const DemoProject& project,
+                                                  const gpu::GPUTexture* screen, const ScreenPlanes* planes,
+                                                  const gpu::GPUTexture* camera, const gpu::GPUTexture* cameraMatte,
+                                                  const gpu::GPUTexture* cameraLUT, const gpu::GPUTexture* background,
+                                                  const gpu::GPUTexture& into, bool waitForCompletion,
+                                                  KeepAlive keepAlive) {
   if (!context_->makeCurrent()) return std::unexpected(RenderError::noGPUDevice());
   retireFinishedFrames();
   if (!into.isValid() || into.format() != gpu::PixelFormat::bgra8) return std::unexpected(RenderError::textureCreation());
@@ -140,13 +182,20 @@ std::expected<void, RenderError> GLRenderer::render(const FrameState& state, con
     layerTextures.push_back(*texture);
   }
 
-  auto shownScreen = applyRegionEffects(state, screen);
-  if (!shownScreen) return std::unexpected(shownScreen.error());
-
   const gpu::GPUTexture& blank = placeholder();
-  const gpu::GPUTexture& sampledScreen = (*shownScreen)->isValid() ? **shownScreen : blank;
-  kernels_.composite(UniformFilling::composite(state, project), sampledScreen,
-                     background && background->isValid() ? *background : blank, into);
+  const gpu::GPUTexture& shownBackground = background && background->isValid() ? *background : blank;
+  const CompositeUniforms composite = UniformFilling::composite(state, project);
+  // Planes are sampled as they are unless a pass before the composite reads the picture as BGRA.
+  bool composited = false;
+  if (planes && UniformFilling::regionEffects(state, planes->luma.height()).empty()) {
+    composited = kernels_.composite(composite, *planes, shownBackground, into);
+  }
+  if (!composited) {
+    auto shownScreen = planes ? applyRegionEffects(state, blank, planes) : applyRegionEffects(state, *screen);
+    if (!shownScreen) return std::unexpected(shownScreen.error());
+    const gpu::GPUTexture& sampledScreen = (*shownScreen)->isValid() ? **shownScreen : blank;
+    kernels_.composite(composite, sampledScreen, shownBackground, into);
+  }
 
   if (camera && camera->isValid() && state.cameraBubbleRect) {
     const bool hasMatte = cameraMatte && cameraMatte->isValid();

@@ -58,6 +58,13 @@ class GLRenderer {
                                           const gpu::GPUTexture* cameraMatte, const gpu::GPUTexture* cameraLUT,
                                           const gpu::GPUTexture* background, const gpu::GPUTexture& into,
                                           bool waitForCompletion, KeepAlive keepAlive = {});
+  // The same with the screen picture as the decoder's planes, converted where the composite reads
+  // them (and once into a BGRA picture first for the passes that need one: the region effects).
+  std::expected<void, RenderError> render(const FrameState& state, const DemoProject& project,
+                                          const ScreenPlanes& screen, const gpu::GPUTexture* camera,
+                                          const gpu::GPUTexture* cameraMatte, const gpu::GPUTexture* cameraLUT,
+                                          const gpu::GPUTexture* background, const gpu::GPUTexture& into,
+                                          bool waitForCompletion, KeepAlive keepAlive = {});
 
   // Frames committed whose keep-alive lists are still held.
   std::size_t framesInFlight() const { return inFlight_.size(); }
@@ -90,9 +97,18 @@ class GLRenderer {
  private:
   GLRenderer(std::unique_ptr<gpu::GPUContext> context, KernelSet kernels);
 
-  // The screen picture after the region effects: `screen` itself, or a scratch texture.
+  std::expected<void, RenderError> draw(const FrameState& state, const DemoProject& project,
+                                        const gpu::GPUTexture* screen, const ScreenPlanes* planes,
+                                        const gpu::GPUTexture* camera, const gpu::GPUTexture* cameraMatte,
+                                        const gpu::GPUTexture* cameraLUT, const gpu::GPUTexture* background,
+                                        const gpu::GPUTexture& into, bool waitForCompletion, KeepAlive keepAlive);
+  // The planes as a BGRA picture of their size, in a texture kept for it.
+  std::expected<const gpu::GPUTexture*, RenderError> convertedPlanes(const ScreenPlanes& planes);
+  // The screen picture after the region effects: `screen` itself, or a scratch texture. Planes
+  // (`screen` then unused) are converted straight into the effects' working picture.
   std::expected<const gpu::GPUTexture*, RenderError> applyRegionEffects(const FrameState& state,
-                                                                        const gpu::GPUTexture& screen);
+                                                                        const gpu::GPUTexture& screen,
+                                                                        const ScreenPlanes* planes = nullptr);
   std::expected<const gpu::GPUTexture*, RenderError> scratchTexture(int slot, int width, int height);
   const gpu::GPUTexture& placeholder();
   const gpu::GPUTexture* placeholderLUT();
@@ -118,6 +134,7 @@ class GLRenderer {
   std::optional<LUTEntry> lutCache_;
   // The region effects' working picture and their intermediate.
   std::optional<gpu::GPUTexture> regionScratch_[2];
+  std::optional<gpu::GPUTexture> converted_;
   std::unique_ptr<PixelBufferPool> pool_;
   Size2 poolSize_;
   std::unordered_map<std::string, gpu::GPUTexture> layerTextures_;

@@ -14,6 +14,16 @@ constexpr int kPassLocation = 0;
 constexpr int kSinglePass = 0, kAcross = 1, kDown = 2, kCopy = 3;
 // The origin of the area a pass runs over (locations 1 and 2 in the shared source).
 constexpr int kAreaXLocation = 1, kAreaYLocation = 2;
+// The rows of the Y'CbCr conversion, and the units of the chroma planes.
+constexpr int kToRedLocation = 3;
+constexpr int kCbUnit = 3, kCrUnit = 4;
+
+void bindPlanes(const gpu::GPUProgram& program, const ScreenPlanes& screen) {
+  program.bindSampled(0, screen.luma);
+  program.bindSampled(kCbUnit, screen.cb);
+  program.bindSampled(kCrUnit, screen.cr);
+  for (int i = 0; i < 3; ++i) program.setVec4(kToRedLocation + i, screen.conversion[static_cast<std::size_t>(i)]);
+}
 }  // namespace
 
 std::expected<KernelSet, RenderError> KernelSet::compile(gpu::GPUContext& context, const SourceLookup& sources) {
@@ -85,12 +95,52 @@ const gpu::GPUProgram& KernelSet::regionProgram(int pass, std::int32_t mode) con
 
 void KernelSet::composite(const CompositeUniforms& u, const gpu::GPUTexture& screen, const gpu::GPUTexture& background,
                           const gpu::GPUTexture& dest) const {
-  const int width = dest.width(), height = dest.height();
-  const std::optional<CompositeVariant> variant = CompositeVariant::of(u, screen.width());
-  const auto pass = [&](const gpu::GPUProgram& program, const PixelArea& area) {
-    program.bindSampled(0, screen);
+  compositePasses(u, CompositeVariant::of(u, screen.width(), screen.height()), dest,
+                  [&](const gpu::GPUProgram& program) {
+                    program.bindSampled(0, screen);
+                    program.bindImage(1, dest, gpu::ImageAccess::write);
+                    program.bindSampled(2, background);
+                  });
+}
+
+bool KernelSet::composite(const CompositeUniforms& u, const ScreenPlanes& screen, const gpu::GPUTexture& background,
+                          const gpu::GPUTexture& dest) const {
+  std::optional<CompositeVariant> variant = CompositeVariant::of(u, screen.luma.width(), screen.luma.height());
+  if (!variant) return false;
+  variant->planes = true;
+  // Both programs the passes may run, made (or found) before anything is drawn.
+  CompositeVariant inside = *variant;
+  inside.pictureOnly = true;
+  if (&compositeProgram(variant) == &composite_ || &compositeProgram(inside) == &composite_) return false;
+  compositePasses(u, variant, dest, [&](const gpu::GPUProgram& program) {
+    bindPlanes(program, screen);
     program.bindImage(1, dest, gpu::ImageAccess::write);
     program.bindSampled(2, background);
+  });
+  return true;
+}
+
+bool KernelSet::convertPlanes(const ScreenPlanes& screen, const gpu::GPUTexture& dest) const {
+  // Made the first time it is needed: most frames read their planes in the composite.
+  if (!context_) return false;
+  if (!planes_) {
+    auto compiled = gpu::GPUProgram::compile(
+        *context_, ShaderSources::program("planesToPicture.comp", kExecutionWidth, kMaxThreads / kExecutionWidth));
+    planes_ = compiled ? std::move(*compiled) : gpu::GPUProgram();
+  }
+  if (!planes_->isValid()) return false;
+  bindPlanes(*planes_, screen);
+  planes_->bindImage(1, dest, gpu::ImageAccess::write);
+  run(*planes_, {}, PixelArea::whole(dest.width(), dest.height()));
+  return true;
+}
+
+template <class Bind>
+void KernelSet::compositePasses(const CompositeUniforms& u, const std::optional<CompositeVariant>& variant,
+                                const gpu::GPUTexture& dest, const Bind& bind) const {
+  const int width = dest.width(), height = dest.height();
+  const auto pass = [&](const gpu::GPUProgram& program, const PixelArea& area) {
+    bind(program);
     run(program, recordBytes(u), area);
   };
   const PixelArea interior = variant ? PassBounds::pictureInterior(u, width, height) : PixelArea{};

@@ -16,12 +16,22 @@
 #include "render/GPU/PassBounds.h"
 #include "render/GPU/RenderError.h"
 #include "render/GPU/ShaderTypes.h"
+#include "render/GPU/YCbCrConversion.h"
 
 namespace vx {
 
 namespace gpu {
 class GPUContext;
 }
+
+// The decoder's planes of a screen picture as textures (Y' full size, Cb and Cr at half size, one
+// byte each), with the conversion its tags call for.
+struct ScreenPlanes {
+  const gpu::GPUTexture& luma;
+  const gpu::GPUTexture& cb;
+  const gpu::GPUTexture& cr;
+  YCbCrConversion::Rows conversion;
+};
 
 class KernelSet {
  public:
@@ -36,6 +46,16 @@ class KernelSet {
 
   void composite(const CompositeUniforms& u, const gpu::GPUTexture& screen, const gpu::GPUTexture& background,
                  const gpu::GPUTexture& dest) const;
+  // The same with the screen picture read from its planes, converted as the composite samples
+  // them. False, with nothing drawn, where no program of the frame's paths can be made for planes
+  // (the general program reads BGRA only): the caller then converts the planes first.
+  bool composite(const CompositeUniforms& u, const ScreenPlanes& screen, const gpu::GPUTexture& background,
+                 const gpu::GPUTexture& dest) const;
+  // The planes converted into a BGRA picture of their size (`dest`), texel for texel; false when
+  // the conversion cannot be made (a set from sources of its own makes none).
+  bool convertPlanes(const ScreenPlanes& screen, const gpu::GPUTexture& dest) const;
+  // Whether the set makes programs for frames' paths (the planes' composite needs one).
+  bool makesVariants() const { return context_ != nullptr; }
   void cursor(const CursorUniforms& u, const gpu::GPUTexture& dest, const PixelArea& area) const;
   void camera(const CameraUniforms& u, const gpu::GPUTexture& camera, const gpu::GPUTexture& matte,
               const gpu::GPUTexture& lut, const gpu::GPUTexture& dest, const PixelArea& area) const;
@@ -72,12 +92,19 @@ class KernelSet {
                  const gpu::GPUTexture& across, const PixelArea& area) const;
 
   void run(const gpu::GPUProgram& program, std::span<const std::byte> record, const PixelArea& area) const;
+  // The composite's passes over `dest`: the picture alone over its interior, the whole kernel on
+  // the bands around it; `bind` binds the inputs of the program about to run.
+  template <class Bind>
+  void compositePasses(const CompositeUniforms& u, const std::optional<CompositeVariant>& variant,
+                       const gpu::GPUTexture& dest, const Bind& bind) const;
 
   gpu::GPUProgram composite_;
   gpu::GPUProgram cursor_;
   gpu::GPUProgram camera_;
   gpu::GPUProgram blit_;
   gpu::GPUProgram region_;
+  // Compiled on first use; invalid when it does not compile.
+  mutable std::optional<gpu::GPUProgram> planes_;
   // Where the programs made for frames' paths are compiled; none for kernels from other sources.
   gpu::GPUContext* context_ = nullptr;
   // By kernel file and definitions.

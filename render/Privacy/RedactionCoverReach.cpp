@@ -21,7 +21,13 @@ void joinSplitTracks(std::vector<RedactionTrack>& tracks) {
         const double lastSeen = a.keyframes.back().t;
         const double nextSeen = b.keyframes.front().t;
         if (nextSeen <= lastSeen + kTimeSlack || nextSeen > lastSeen + kJoinGap) continue;
+        // Over the gap the text may be anywhere between where it was last seen and where it
+        // shows again: the cover holds both places until the later piece takes over.
+        const NormalizedRect both =
+            RedactionRectMath::united(a.keyframes.back().rect, b.keyframes.front().rect);
         std::vector<RedactionKeyframe> keyframes = a.keyframes;
+        keyframes.push_back({lastSeen, both});
+        keyframes.push_back({nextSeen, both});
         keyframes.insert(keyframes.end(), b.keyframes.begin(), b.keyframes.end());
         const std::string& label = Graphemes::count(b.label) > Graphemes::count(a.label) ? b.label : a.label;
         a = RedactionTrack(a.id, a.kind, label, a.textHash, a.asset, std::min(a.start, b.start),
@@ -30,16 +36,6 @@ void joinSplitTracks(std::vector<RedactionTrack>& tracks) {
         joined = true;
       }
     }
-  }
-}
-
-void leadCovers(std::vector<RedactionTrack>& tracks) {
-  for (RedactionTrack& track : tracks) {
-    if (track.keyframes.size() < 2) continue;
-    std::vector<RedactionKeyframe> keyframes = track.keyframes;
-    for (std::size_t i = 0; i + 1 < keyframes.size(); ++i)
-      keyframes[i].rect = RedactionRectMath::united(track.keyframes[i].rect, track.keyframes[i + 1].rect);
-    track.keyframes.assign(std::move(keyframes));
   }
 }
 

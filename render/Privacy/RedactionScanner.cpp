@@ -246,7 +246,6 @@ std::expected<ProjectScan, RedactionScanError> scan(const DemoProject& project, 
     const RedactionTracker tracker(std::move(recognised), typing, aspect, duration);
     std::vector<RedactionTrack> tracks = tracker.tracks(result->sightings, asset, style);
     joinSplitTracks(tracks);
-    leadCovers(tracks);
     extendToExaminations(tracks, result->examinations, duration);
     out.tracks.insert(out.tracks.end(), std::make_move_iterator(tracks.begin()),
                       std::make_move_iterator(tracks.end()));

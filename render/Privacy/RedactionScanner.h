@@ -138,15 +138,11 @@ std::expected<Result, RedactionScanError> scanChunk(const TimeRange& chunk, Fram
 // overlap from one recognition to the next; these make its covers hide the text also between
 // recognitions.
 
-// An item that moved more than its own height between two recognitions (a scroll read at the busy
-// interval) comes out of the tracker as several tracks of the same text, one after the other; they
-// are joined again when the later begins at most this long after the earlier was last seen.
+// An item missed on two recognitions in a row comes out of the tracker as several tracks of the
+// same text, one after the other; they are joined again, the cover holding both places over the
+// gap, when the later begins at most this long after the earlier was last seen.
 constexpr double kJoinGap = 1.0;
 void joinSplitTracks(std::vector<RedactionTrack>& tracks);
-
-// Each keyframe also covers the next one's rectangle, so that a cover runs ahead of text that moves
-// or grows (a password being typed) between two recognitions instead of trailing behind it.
-void leadCovers(std::vector<RedactionTrack>& tracks);
 
 // The tracks' start and end moved out to the recognitions before and after them that read their
 // rows: a cover reaches back over every sample that was not looked at.

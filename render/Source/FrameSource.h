@@ -5,6 +5,7 @@
 #include <expected>
 #include <memory>
 
+#include "platform/media/DecodedPlanes.h"
 #include "platform/media/PixelBuffer.h"
 #include "render/Export/ExportError.h"
 
@@ -14,6 +15,14 @@ namespace vx {
 struct TimedPicture {
   std::shared_ptr<const PixelBuffer> picture;
   double time = 0;
+};
+
+// A picture as a movie source gives it: the decoder's planes where its reader offers them,
+// otherwise the converted BGRA picture.
+struct SourcePicture {
+  std::shared_ptr<const DecodedPlanes> planes;
+  std::shared_ptr<const PixelBuffer> picture;
+  explicit operator bool() const { return planes || picture; }
 };
 
 class FrameSource {

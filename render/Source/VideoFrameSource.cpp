@@ -59,6 +59,7 @@ std::expected<void, ExportError> VideoFrameSource::startReader(double start) {
   pending_.reset();
   last_.reset();
   lastPicture_.reset();
+  lastPlanes_.reset();
   pendingTime_ = -1;
   lastTime_ = -1;
   finished_ = false;
@@ -69,6 +70,20 @@ std::expected<std::shared_ptr<const PixelBuffer>, ExportError> VideoFrameSource:
   // Intro cards come before the recording: nothing is on screen there, and seeking there would
   // only throw away the reader the following frames need.
   if (!(seconds >= 0)) return nullptr;
+  if (auto read = advance(seconds); !read) return std::unexpected(read.error());
+  return lastPicture();
+}
+
+std::expected<SourcePicture, ExportError> VideoFrameSource::framePlanes(double seconds) {
+  if (!(seconds >= 0)) return SourcePicture{};
+  if (auto read = advance(seconds); !read) return std::unexpected(read.error());
+  if (!last_) return SourcePicture{};
+  if (!lastPlanes_) lastPlanes_ = reader_->planes(*last_);
+  if (lastPlanes_) return SourcePicture{lastPlanes_, nullptr};
+  return SourcePicture{nullptr, lastPicture()};
+}
+
+std::expected<void, ExportError> VideoFrameSource::advance(double seconds) {
   const double readAhead = std::max({readerStartTime_, pendingTime_, lastTime_});
   if (!reading_ || seconds < readerStartTime_ - kBackwardTolerance ||
       seconds < lastTime_ - kBackwardTolerance || seconds - readAhead > kJumpLimit) {
@@ -82,6 +97,7 @@ std::expected<std::shared_ptr<const PixelBuffer>, ExportError> VideoFrameSource:
       if (target < pendingTime_) break;
       last_ = std::move(pending_);
       lastPicture_.reset();
+      lastPlanes_.reset();
       lastTime_ = pendingTime_;
     }
     if (finished_) break;
@@ -93,7 +109,7 @@ std::expected<std::shared_ptr<const PixelBuffer>, ExportError> VideoFrameSource:
     const double time = pending_->time();
     pendingTime_ = std::isnan(time) ? lastTime_ + kUntimedFrameStep : time;
   }
-  return lastPicture();
+  return {};
 }
 
 std::shared_ptr<const PixelBuffer> VideoFrameSource::lastPicture() {

@@ -47,6 +47,9 @@ class VideoFrameSource final : public FrameSource {
   // Fails only when a reader has to start and cannot. A negative time has no picture and leaves
   // the reader where it is.
   std::expected<std::shared_ptr<const PixelBuffer>, ExportError> frame(double seconds) override;
+  // The frame frame() would give, as its planes where the reader offers them (nothing is
+  // converted then), or as that picture.
+  std::expected<SourcePicture, ExportError> framePlanes(double seconds);
   void cancel() override;
   TimedPicture keyFramePicture(double seconds) override;
 
@@ -64,6 +67,8 @@ class VideoFrameSource final : public FrameSource {
                    std::unique_ptr<VideoTrackReader> reader);
 
   std::expected<void, ExportError> startReader(double start);
+  // Reads on to the frame on screen at `seconds`, which becomes the last frame.
+  std::expected<void, ExportError> advance(double seconds);
   // The shown frame as a picture, converted once.
   std::shared_ptr<const PixelBuffer> lastPicture();
   std::shared_ptr<const PixelBuffer> picture(VideoTrackReader& reader, std::unique_ptr<PixelBufferPool>& pool,
@@ -80,6 +85,7 @@ class VideoFrameSource final : public FrameSource {
   double pendingTime_ = -1;
   std::unique_ptr<DecodedVideoFrame> last_;
   std::shared_ptr<const PixelBuffer> lastPicture_;
+  std::shared_ptr<const DecodedPlanes> lastPlanes_;
   double lastTime_ = -1;
   double readerStartTime_ = 0;
   bool finished_ = false;

@@ -115,6 +115,19 @@ inline std::filesystem::path makeScreenMovie(const std::filesystem::path& path, 
   return path;
 }
 
+// A screen movie with the system audio recorded beside its frames (as the segment writer records
+// it): 320 × 180 at 30 frames a second, and a 1 kHz tone that starts `toneStart` seconds in.
+inline std::filesystem::path makeScreenMovieWithSound(const std::filesystem::path& path, double seconds,
+                                                      double toneStart = 0) {
+  EXPECT_TRUE(ffmpeg(
+      "-f lavfi -i testsrc=size=320x180:rate=30 -f lavfi -i sine=frequency=1000:sample_rate=48000 "
+      "-filter_complex \"[1:a]adelay=" +
+      std::to_string(static_cast<int>(toneStart * 1000)) + "[a]\" -map 0:v -map \"[a]\" -t " +
+      std::to_string(seconds) + " -c:v libx264 -preset ultrafast -pix_fmt yuv420p -c:a aac " + quoted(path)))
+      << path;
+  return path;
+}
+
 // A microphone file: a loud 440 Hz tone, or silence.
 inline std::filesystem::path makeMicrophoneFile(const std::filesystem::path& path, double seconds,
                                                 bool silent) {

@@ -393,6 +393,36 @@ TEST_F(AppModelVoiceover, TheAccountsVoicesReplaceTheBuiltInOnesUntilAFailure) {
   EXPECT_FALSE(m.errorMessage.get());
 }
 
+TEST_F(AppModelVoiceover, TheListingTellsItsCallerHowItEnded) {
+  AppModel& m = makeJobModel(speech());
+  std::optional<VoiceListing> ending;
+  const auto load = [&] {
+    ending.reset();
+    m.loadVoices([&](VoiceListing e) { ending = e; });
+    return until([&] { return ending.has_value(); });
+  };
+  ASSERT_TRUE(load());
+  EXPECT_EQ(ending, VoiceListing::noKey);
+
+  m.elevenLabsKey.set("key");
+  const struct {
+    std::expected<std::vector<ElevenVoice>, JobFailure> answer;
+    VoiceListing ending;
+  } cases[] = {
+      {std::vector<ElevenVoice>{voice("mine")}, VoiceListing::listed},
+      {std::vector<ElevenVoice>{}, VoiceListing::noVoices},
+      {std::unexpected(JobFailure::refused("Your ElevenLabs API key was rejected.")),
+       VoiceListing::keyRejected},
+      {std::unexpected(JobFailure("Could not reach ElevenLabs: timeout")), VoiceListing::failed},
+  };
+  for (const auto& c : cases) {
+    account = c.answer;
+    ASSERT_TRUE(load());
+    EXPECT_EQ(ending, c.ending);
+  }
+  EXPECT_EQ(m.voices.get(), ElevenLabsClient::builtInVoices()) << "a refused key falls back as any failure";
+}
+
 TEST_F(AppModelVoiceover, AServiceVoiceNeedsAKeyASystemVoiceDoesNot) {
   AppModel& m = makeJobModel(speech());
   openDocument(smallProject("Narrated"));

@@ -1,4 +1,4 @@
-// One whole recording road on the tests' X server and sound server: begin, three seconds of a
+// One whole recording road on an X server of its own and the tests' sound server: begin, three seconds of a
 // changing window with pointer moves and clicks, the sine source as microphone and the
 // test-pattern camera, stop; then the saved, polished project and its media are read back.
 #include <gtest/gtest.h>
@@ -16,6 +16,7 @@ using namespace std::chrono_literals;
 
 TEST(AppModelRecordingXvfbTest, BeginRecordStopGivesASavedPolishedProject) {
   VX_REQUIRE_TEST_DISPLAY();
+  VX_REQUIRE_XVFB();
   testing::XvfbRecordingSession session("road-xvfb");
   const testing::ScratchHome& home = session.home;
   session.media.cameras = std::make_shared<TestPatternCameraDevices>();
@@ -52,12 +53,16 @@ TEST(AppModelRecordingXvfbTest, BeginRecordStopGivesASavedPolishedProject) {
   expected.modifiedAt = stored->modifiedAt;
   EXPECT_EQ(ProjectPackage::encode(*stored), ProjectPackage::encode(expected));
 
-  // Polished: smoothed pointer, a microphone track with speech, the camera on, zooms from clicks.
+  // Polished: smoothed pointer, a microphone track with speech, the system audio recorded in the
+  // screen movie, the camera on, zooms from clicks.
   EXPECT_GT(m.lastReport.get()->clicksDetected, 0);
   EXPECT_GT(m.lastReport.get()->cursorSamplesSmoothed, 0);
   EXPECT_FALSE(stored->zoomEvents.empty());
-  ASSERT_EQ(stored->audioTracks.size(), 1u);
+  ASSERT_EQ(stored->audioTracks.size(), 2u);
+  EXPECT_EQ(stored->audioTracks[0].role, AudioRole::microphone);
   EXPECT_FALSE(stored->audioTracks[0].isMuted);
+  EXPECT_EQ(stored->audioTracks[1].role, AudioRole::system);
+  EXPECT_EQ(stored->audioTracks[1].clips.at(0).asset, "recording.mov");
   EXPECT_FALSE(stored->metadata.micLevels.empty());
   EXPECT_TRUE(stored->camera.isEnabled);
   EXPECT_EQ(stored->sourceSize, (Size2{960, 540}));

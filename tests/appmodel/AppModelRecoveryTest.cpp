@@ -8,7 +8,19 @@ namespace {
 
 namespace fs = std::filesystem;
 
-using AppModelRecoveryTest = testing::RecordingRoadTest;
+class AppModelRecoveryTest : public testing::RecordingRoadTest {
+ protected:
+  // A model that offers one recording, which it recovers; the model once the recovery is over.
+  AppModel& recoverTheOnlyOffer() {
+    AppModel& m = makeModel();
+    EXPECT_EQ(m.recoverable->size(), 1u);
+    if (m.recoverable->empty()) return m;
+    bool done = false;
+    m.recover(m.recoverable->front(), [&] { done = true; });
+    EXPECT_TRUE(runUntil([&] { return done; }));
+    return m;
+  }
+};
 
 TEST_F(AppModelRecoveryTest, AFolderWithAMarkerAndTwoSegmentsBecomesTheOpenProject) {
   const fs::path folder = testing::makeUnfinishedRecording(home.recordings(), "crashed", {1, 1.5});
@@ -42,6 +54,39 @@ TEST_F(AppModelRecoveryTest, AFolderWithAMarkerAndTwoSegmentsBecomesTheOpenProje
   const auto movie = testing::probeMovie(m.package->value().assetURL("recording.mov"));
   ASSERT_TRUE(movie);
   EXPECT_NEAR(movie->duration, 2.5, 0.2);
+}
+
+// Segments that carry system audio come back with it: the recovered project has its system track,
+// as long as the joined movie.
+TEST_F(AppModelRecoveryTest, ARecoveredRecordingKeepsItsSystemAudio) {
+  const fs::path folder = testing::makeUnfinishedRecording(home.recordings(), "crashed", {1, 1});
+  testing::makeScreenMovieWithSound(folder / "segment-000.mov", 1);
+  testing::makeScreenMovieWithSound(folder / "segment-001.mov", 1);
+  AppModel& m = recoverTheOnlyOffer();
+  ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
+  ASSERT_TRUE(m.project.get());
+  const DemoProject& p = m.project->value();
+  const AudioTrack* system = p.audioTrack(AudioRole::system);
+  ASSERT_TRUE(system);
+  EXPECT_DOUBLE_EQ(system->gain, 0.7);
+  ASSERT_EQ(system->clips.size(), 1u);
+  EXPECT_EQ(system->clips[0].asset, "recording.mov");
+  EXPECT_NEAR(system->clips[0].duration, p.timeline.duration(), 0.05);
+  EXPECT_NEAR(p.timeline.duration(), 2, 0.05);
+}
+
+// A segment file that is no movie is left out: the rest comes back, and the person is told which.
+TEST_F(AppModelRecoveryTest, ASegmentThatIsNoMovieIsLeftOutAndNamed) {
+  const fs::path folder = testing::makeUnfinishedRecording(home.recordings(), "crashed", {1, 1});
+  testing::writeText(folder / "segment-001.mov", "#EXTM3U\n" + std::string(2000, '#') + "\n#EXT-X-ENDLIST\n");
+  AppModel& m = recoverTheOnlyOffer();
+  ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
+  ASSERT_TRUE(m.project.get());
+  EXPECT_NEAR(m.project->value().timeline.duration(), 1, 0.05);
+  ASSERT_TRUE(m.notice.get());
+  EXPECT_EQ(m.notice.get()->title, "Part of the recording could not be recovered");
+  EXPECT_EQ(m.notice.get()->message,
+            "These segment files could not be read and were left out:\nsegment-001.mov is not a movie file");
 }
 
 TEST_F(AppModelRecoveryTest, AFailedBuildStaysRecoverableAndIsNotPruned) {

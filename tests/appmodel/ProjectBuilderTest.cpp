@@ -15,6 +15,7 @@ class ProjectBuilderTest : public ::testing::Test {
   static void SetUpTestSuite() {
     media = new fs::path(testing::makeTestFolder("builder-media"));
     testing::makeScreenMovie(*media / "recording.mov", 3, 640, 400);
+    testing::makeScreenMovieWithSound(*media / "with-sound.mov", 3, 1);
     testing::makeScreenMovie(*media / "camera.mov", 2.5, 320, 240);
     testing::makeMicrophoneFile(*media / "microphone.m4a", 3, false);
     testing::makeMicrophoneFile(*media / "silence.m4a", 3, true);
@@ -106,6 +107,39 @@ TEST_F(ProjectBuilderTest, ASilentOrUnmeasurableMicrophoneStillGetsItsTrack) {
   // The same name in the same second: a second package, never a shared one.
   EXPECT_EQ(silent->package.url, staging / "My demo.recproj");
   EXPECT_EQ(unmeasured->package.url, staging / "My demo 2.recproj");
+}
+
+// The system audio lies in the screen movie: it gets a track of its own beside the microphone's, at
+// the role's gain, playing the movie's sound from its start for the length of the video.
+TEST_F(ProjectBuilderTest, AScreenMovieWithSoundGetsASystemAudioTrack) {
+  ProjectBuildRequest r = request("microphone.m4a", false);
+  r.result.videoURL = *media / "with-sound.mov";
+  r.result.microphoneOffset = 0.5;
+  auto built = ProjectBuilder::build(r);
+  ASSERT_TRUE(built) << built.error().message();
+  const DemoProject& p = built->project;
+  ASSERT_EQ(p.audioTracks.size(), 2u);
+  EXPECT_EQ(p.audioTracks[0].role, AudioRole::microphone);
+  const AudioTrack* system = p.audioTrack(AudioRole::system);
+  ASSERT_TRUE(system);
+  EXPECT_DOUBLE_EQ(system->gain, 0.7);
+  EXPECT_FALSE(system->isMuted);
+  ASSERT_EQ(system->clips.size(), 1u);
+  const AudioClip& clip = system->clips[0];
+  EXPECT_EQ(clip.asset, "recording.mov");
+  EXPECT_DOUBLE_EQ(clip.start, 0);
+  EXPECT_DOUBLE_EQ(clip.sourceStart, 0);
+  EXPECT_NEAR(clip.duration, 3, 0.05);
+  EXPECT_DOUBLE_EQ(clip.gain, 1);
+  EXPECT_DOUBLE_EQ(clip.speed, 1);
+  // The microphone keeps its own placement and speech test.
+  EXPECT_DOUBLE_EQ(p.audioTrack(AudioRole::microphone)->clips.at(0).start, 0.5);
+  EXPECT_FALSE(p.audioTrack(AudioRole::microphone)->isMuted);
+
+  // A screen movie without sound gets none.
+  auto silent = ProjectBuilder::build(request(std::nullopt, false));
+  ASSERT_TRUE(silent) << silent.error().message();
+  EXPECT_FALSE(silent->project.audioTrack(AudioRole::system));
 }
 
 TEST_F(ProjectBuilderTest, FilesNamedButMissingAreSkippedAndAMissingScreenMovieFails) {

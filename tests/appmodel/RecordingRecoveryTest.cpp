@@ -20,8 +20,11 @@ TEST(RecordingRecoveryTest, JoinsTheSegmentsAndKeepsTheMarkerForTheBuild) {
   ASSERT_EQ(found.size(), 1u);
   EXPECT_FALSE(found[0].metadata);
 
-  auto result = RecordingRecovery::prepare(found[0]);
-  ASSERT_TRUE(result) << result.error().message();
+  auto prepared = RecordingRecovery::prepare(found[0]);
+  ASSERT_TRUE(prepared) << prepared.error().message();
+  EXPECT_TRUE(prepared->refused.empty());
+  EXPECT_FALSE(RecordingRecovery::refusalNotice(prepared->refused));
+  const CaptureResult* result = &prepared->result;
   EXPECT_EQ(result->videoURL, folder / "recording.mov");
   const auto movie = testing::probeMovie(result->videoURL);
   ASSERT_TRUE(movie && movie->video());
@@ -42,6 +45,67 @@ TEST(RecordingRecoveryTest, JoinsTheSegmentsAndKeepsTheMarkerForTheBuild) {
   // Only a successful build takes the marker away: the recording is still offered.
   EXPECT_TRUE(fs::exists(folder / RecoveryStore::kMarkerFileName));
   EXPECT_EQ(RecoveryStore::findRecoverable(recordings).size(), 1u);
+  fs::remove_all(recordings);
+}
+
+// A manifest that lists one segment fifty times and segments that are gone, and a segment file that
+// is an HLS playlist of a movie elsewhere: each real segment is joined once, the playlist is refused
+// and nothing of the movie it names comes in, and the recording lasts what was joined.
+TEST(RecordingRecoveryTest, JoinsEachRealSegmentOnceAndRefusesAPlantedPlaylist) {
+  const fs::path recordings = testing::makeTestFolder("recovery-planted");
+  const fs::path folder = testing::makeUnfinishedRecording(recordings, "A", {1, 1, 1});
+  const fs::path elsewhere = testing::makeScreenMovie(recordings / "elsewhere.mov", 4);
+  std::string playlist =
+      "#EXTM3U\n#EXT-X-TARGETDURATION:4\n#EXTINF:4.0,\n" + elsewhere.string() + "\n#EXT-X-ENDLIST\n";
+  // Padded past the size below which a segment file is not offered at all.
+  playlist.insert(8, std::string(2000, '#') + "\n");
+  testing::writeText(folder / "segment-001.mov", playlist);
+
+  auto manifest = SegmentWriter::Manifest::load(folder / SegmentWriter::kManifestFileName);
+  ASSERT_TRUE(manifest);
+  const std::vector<SegmentWriter::Segment> written = manifest->segments;
+  manifest->segments.clear();
+  for (int i = 0; i < 50; ++i) manifest->segments.push_back(written[0]);
+  manifest->segments.push_back(written[1]);
+  manifest->segments.push_back({3, "segment-003.mov", 3, 49});
+  manifest->segments.push_back(written[2]);
+  manifest->segments.push_back({4, "segment-004.mov", 52, 48});
+  testing::writeText(folder / SegmentWriter::kManifestFileName, manifest->toJSON());
+
+  const auto found = RecoveryStore::findRecoverable(recordings);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].segments, (std::vector<fs::path>{folder / "segment-000.mov", folder / "segment-001.mov",
+                                                      folder / "segment-002.mov"}));
+  EXPECT_DOUBLE_EQ(found[0].estimatedDuration, 3);
+
+  auto prepared = RecordingRecovery::prepare(found[0]);
+  ASSERT_TRUE(prepared) << prepared.error().message();
+  EXPECT_EQ(prepared->refused, (std::vector<std::string>{"segment-001.mov is not a movie file"}));
+  const auto notice = RecordingRecovery::refusalNotice(prepared->refused);
+  ASSERT_TRUE(notice);
+  EXPECT_NE(notice->message.find("segment-001.mov is not a movie file"), std::string::npos)
+      << notice->message;
+  EXPECT_DOUBLE_EQ(prepared->result.duration, 2);
+  EXPECT_DOUBLE_EQ(prepared->result.metadata.duration, 2);
+  const auto movie = testing::probeMovie(prepared->result.videoURL);
+  ASSERT_TRUE(movie && movie->video());
+  EXPECT_NEAR(movie->duration, 2, 0.1);
+  EXPECT_EQ(movie->video()->packets, 60);
+  fs::remove_all(recordings);
+}
+
+// A segment that is no movie is refused even when it is the only one: nothing is copied unread.
+TEST(RecordingRecoveryTest, ALoneSegmentThatIsNoMovieFailsTheRecovery) {
+  const fs::path recordings = testing::makeTestFolder("recovery-lone");
+  const fs::path folder = testing::makeUnfinishedRecording(recordings, "A", {1});
+  testing::writeText(folder / "segment-000.mov", "#EXTM3U\n" + std::string(2000, '#') + "\n#EXT-X-ENDLIST\n");
+  const auto found = RecoveryStore::findRecoverable(recordings);
+  ASSERT_EQ(found.size(), 1u);
+  const auto prepared = RecordingRecovery::prepare(found[0]);
+  ASSERT_FALSE(prepared);
+  EXPECT_EQ(prepared.error().message(), "Could not write the recording: segment-000.mov is not a movie file");
+  EXPECT_FALSE(fs::exists(folder / "recording.mov"));
+  EXPECT_TRUE(fs::exists(folder / RecoveryStore::kMarkerFileName));
   fs::remove_all(recordings);
 }
 

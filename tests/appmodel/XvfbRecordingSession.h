@@ -1,10 +1,12 @@
 #pragma once
-// A model with a real capture engine on the tests' X server and sound server (every permission
-// granted), and a window that changes colour under a moving pointer, with clicks, while it records.
+// A model with a real capture engine on an X server of the session's own (nothing else draws there
+// or moves its pointer) and the tests' sound server, every permission granted, and a window that
+// changes colour under a moving pointer, with clicks, while it records.
 
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <memory>
 
 #include "AppModelFixtures.h"
@@ -16,21 +18,27 @@
 #include "platform/dispatch/PSIMemoryPressure.h"
 #include "platform/display/x11/X11Desktop.h"
 #include "platform/display/x11/X11ScreenGrabber.h"
+#include "support/PrivateXServer.h"
 #include "support/TestXServer.h"
 
 namespace vx::testing {
 
 class XvfbRecordingSession {
  public:
-  // Opens the desktop; a test calls VX_REQUIRE_TEST_DISPLAY() before it makes one.
+  // Starts the server and opens its desktop; a test calls VX_REQUIRE_TEST_DISPLAY() and
+  // VX_REQUIRE_XVFB() before it makes one.
   explicit XvfbRecordingSession(const std::string& name) : home(name) {
-    auto opened = openX11Desktop(testDisplay());
+    if (!server.ready()) {
+      ADD_FAILURE() << server.error();
+      return;
+    }
+    auto opened = openX11Desktop(server.display());
     if (!opened) {
       ADD_FAILURE() << opened.error().message();
       return;
     }
     desktop = std::move(*opened);
-    grabber = makeX11ScreenGrabber(testDisplay());
+    grabber = makeX11ScreenGrabber(server.display());
     media = MediaRecorder::systemPlatform();
   }
 
@@ -50,8 +58,9 @@ class XvfbRecordingSession {
   }
 
   // Records the first display for `length` while the window changes; whether the recording
-  // started and was stopped and built (the model's message, if any, tells why not).
-  bool record(std::chrono::milliseconds length) {
+  // started and was stopped and built (the model's message, if any, tells why not). `onRecording`
+  // runs once, as soon as the engine reports that it records.
+  bool record(std::chrono::milliseconds length, const std::function<void()>& onRecording = {}) {
     using namespace std::chrono_literals;
     const auto displays = desktop->displays();
     if (!displays || displays->empty()) return false;
@@ -67,6 +76,7 @@ class XvfbRecordingSession {
         model->errorMessage.get()) {
       return false;
     }
+    if (onRecording) onRecording();
     workingFolder = model->capture()->recordingFolder();
     const auto begin = std::chrono::steady_clock::now();
     for (int step = 0; std::chrono::steady_clock::now() - begin < length; ++step) {
@@ -94,8 +104,8 @@ class XvfbRecordingSession {
     mainQueue.runPending();
   }
 
-  XServerLock serverLock;
-  TestXClient x;
+  PrivateXServer server{1920, 1080};
+  TestXClient x{server.display()};
   ScratchHome home;
   std::unique_ptr<Desktop> desktop;
   std::unique_ptr<ScreenGrabber> grabber;

@@ -1,6 +1,6 @@
-// One whole recording on the tests' X server and sound server: a test window that changes colour
-// while the pointer moves, the sine source as microphone and the test-pattern camera, read back
-// with FFmpeg's tools.
+// One whole recording on an X server of the test's own (nothing else draws there or moves its
+// pointer) and the tests' sound server: a test window that changes colour while the pointer moves,
+// the sine source as microphone and the test-pattern camera, read back with FFmpeg's tools.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +18,7 @@
 #include "platform/display/x11/X11ScreenGrabber.h"
 #include "support/MovieProbe.h"
 #include "support/SyntheticMedia.h"
+#include "support/PrivateXServer.h"
 #include "support/TestXServer.h"
 
 namespace vx {
@@ -31,13 +32,15 @@ constexpr int kFPS = 30;
 
 TEST(CaptureEngineXvfbTest, RecordsTheScreenMicrophoneCameraAndEventsIntoOneFolder) {
   VX_REQUIRE_TEST_DISPLAY();
-  testing::XServerLock serverLock;
-  testing::TestXClient x;
-  auto desktop = openX11Desktop(testing::testDisplay());
+  VX_REQUIRE_XVFB();
+  testing::PrivateXServer server(1920, 1080);
+  ASSERT_TRUE(server.ready()) << server.error();
+  testing::TestXClient x(server.display());
+  auto desktop = openX11Desktop(server.display());
   ASSERT_TRUE(desktop) << desktop.error().message();
   const auto displays = (*desktop)->displays();
   ASSERT_TRUE(displays && !displays->empty());
-  auto grabber = makeX11ScreenGrabber(testing::testDisplay());
+  auto grabber = makeX11ScreenGrabber(server.display());
   PSIMemoryPressure memoryPressure;
   ManualMainQueue mainQueue;
   const fs::path folder = testing::makeTestFolder("capture-engine-xvfb");

@@ -1,5 +1,6 @@
-// The event recorder against the tests' X server: real pointer queries, XInput 2 raw input made with
-// XTest, and focus read from the root-window properties the test sets in place of a window manager.
+// The event recorder against an X server of the test's own, whose pointer and focus nothing else
+// moves: real pointer queries, XInput 2 raw input made with XTest, and focus read from the
+// root-window properties the test sets in place of a window manager.
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -11,6 +12,7 @@
 #include "capture/EventRecorder.h"
 #include "platform/dispatch/ManualMainQueue.h"
 #include "platform/display/x11/X11Desktop.h"
+#include "support/PrivateXServer.h"
 #include "support/TestXServer.h"
 
 namespace vx::EventRecorderXvfbTests {
@@ -18,7 +20,6 @@ namespace {
 
 using namespace std::chrono_literals;
 using testing::TestXClient;
-using testing::XServerLock;
 
 constexpr std::uint32_t XK_Return = 0xff0d, XK_a = 0x61, XK_b = 0x62, XK_c = 0x63, XK_e = 0x65,
                         XK_Control_L = 0xffe3, XK_ISO_Level3_Shift = 0xfe03;
@@ -36,10 +37,11 @@ bool waitFor(ManualMainQueue& main, const std::function<bool()>& done) {
 }
 
 TEST(EventRecorderXvfbTest, RecordsThePointerClicksScrubbedKeysAndFocusOfTheServer) {
-  VX_REQUIRE_TEST_DISPLAY();
-  XServerLock serverLock;
-  TestXClient x;
-  auto opened = openX11Desktop(testing::testDisplay());
+  VX_REQUIRE_XVFB();
+  testing::PrivateXServer server(1920, 1080);
+  ASSERT_TRUE(server.ready()) << server.error();
+  TestXClient x(server.display());
+  auto opened = openX11Desktop(server.display());
   ASSERT_TRUE(opened) << opened.error().message();
   Desktop& desktop = **opened;
 

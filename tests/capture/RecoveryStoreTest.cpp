@@ -15,6 +15,7 @@
 #include "capture/FileURL.h"
 #include "capture/RecoveryStore.h"
 #include "capture/ReferenceDate.h"
+#include "support/GeneratedMovies.h"
 
 namespace vx {
 namespace {
@@ -169,7 +170,7 @@ TEST_F(RecoveryStoreTest, SkipsFoldersWhoseFilesLackARequiredKey) {
   EXPECT_TRUE(foundNames().empty());
 }
 
-TEST_F(RecoveryStoreTest, EstimatesFromTheFirstEntriesAndKeepsManifestOrder) {
+TEST_F(RecoveryStoreTest, EstimatesFromTheOfferedSegmentsAndKeepsManifestOrder) {
   const fs::path all =
       makeRecording("all", {{"segment-000.mov", 30}, {"segment-001.mov", 30}, {"segment-002.mov", 12.5}});
   const fs::path gap = makeRecording(
@@ -180,10 +181,55 @@ TEST_F(RecoveryStoreTest, EstimatesFromTheFirstEntriesAndKeepsManifestOrder) {
   EXPECT_DOUBLE_EQ(found[0].estimatedDuration, 72.5);
   EXPECT_EQ(found[0].segments.size(), 3u);
   EXPECT_EQ(found[1].marker.directory, gap);
-  EXPECT_DOUBLE_EQ(found[1].estimatedDuration, 60);
+  EXPECT_DOUBLE_EQ(found[1].estimatedDuration, 42.5);
   EXPECT_EQ(found[1].segments, (std::vector<fs::path>{gap / "segment-000.mov", gap / "segment-002.mov"}));
   EXPECT_EQ(found[1].manifest.width, 3024);
   EXPECT_EQ(found[1].marker.mode, DemoMode::terminal);
+}
+
+// A manifest that lists one segment again and again, and segments that are not there: each file is
+// offered once, in the order of its first listing, and only their lengths count.
+TEST_F(RecoveryStoreTest, RepeatedAndMissingEntriesAddNoLength) {
+  std::vector<SegmentFile> listed(50, {"segment-000.mov", 1});
+  listed.push_back({"segment-002.mov", 49, -1});
+  listed.push_back({"segment-001.mov", 1});
+  listed.push_back({"segment-000.mov", 1});
+  listed.push_back({"segment-003.mov", 49, -1});
+  const fs::path folder = makeRecording("repeats", listed);
+  const auto found = RecoveryStore::findRecoverable(recordings);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].segments,
+            (std::vector<fs::path>{folder / "segment-000.mov", folder / "segment-001.mov"}));
+  EXPECT_DOUBLE_EQ(found[0].estimatedDuration, 2);
+  EXPECT_EQ(found[0].manifest.segments.size(), 54u);
+}
+
+// Working files far beyond their bound (sparse, so they cost no disk) are refused before a byte is
+// read: a manifest that large hides its folder, events that large leave the recording without them.
+TEST_F(RecoveryStoreTest, WorkingFilesBeyondTheirBoundAreRefusedUnread) {
+  const fs::path hugeManifest = makeRecording("huge-manifest", {{"segment-000.mov"}});
+  const fs::path hugeEvents = makeRecording("huge-events", {{"segment-000.mov"}});
+  fs::resize_file(hugeManifest / "manifest.json", std::uintmax_t{2} << 30);
+  writeFile(hugeEvents / "events.json", "");
+  fs::resize_file(hugeEvents / "events.json", std::uintmax_t{2} << 30);
+
+  const auto refused = RecoveryStore::readWorkingFile(hugeManifest, "manifest.json");
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error(), std::errc::file_too_large);
+  EXPECT_EQ(refused.error().message(), "File too large");
+  EXPECT_EQ(RecoveryStore::readWorkingFile(hugeEvents, "events.json").error(), std::errc::file_too_large);
+  // A file just at its bound is read.
+  writeFile(hugeManifest / "in-progress.json", "");
+  fs::resize_file(hugeManifest / "in-progress.json",
+                  static_cast<std::uintmax_t>(RecoveryStore::kSmallFileLimit));
+  const auto atBound = RecoveryStore::readWorkingFile(hugeManifest, "in-progress.json");
+  ASSERT_TRUE(atBound) << atBound.error().message();
+  EXPECT_EQ(atBound->size(), static_cast<std::size_t>(RecoveryStore::kSmallFileLimit));
+
+  const auto found = RecoveryStore::findRecoverable(recordings);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].marker.directory, hugeEvents);
+  EXPECT_FALSE(found[0].metadata);
 }
 
 TEST_F(RecoveryStoreTest, ReportsMetadataAndMediaFilesThatArePresent) {
@@ -288,13 +334,16 @@ TEST_F(RecoveryStoreTest, LinksAreNeitherOfferedNorFollowed) {
 }
 
 TEST_F(RecoveryStoreTest, RecoverJoinsIntoTheFolderAndThenCompletes) {
-  const fs::path folder = makeRecording("X", {{"segment-000.mov", 30, 2048}});
+  const fs::path folder = makeRecording("X", {{"segment-000.mov", 1, -1}});
+  ASSERT_TRUE(testing::makeCountingMovie(folder / "segment-000.mov", {.seconds = 1, .extra = ""}));
   auto found = RecoveryStore::findRecoverable(recordings);
   ASSERT_EQ(found.size(), 1u);
   const auto movie = RecoveryStore::recover(found[0]);
   ASSERT_TRUE(movie) << movie.error().message();
   EXPECT_EQ(*movie, folder / "recording.mov");
-  EXPECT_EQ(fs::file_size(*movie), 2048u);
+  const auto probed = testing::probeMovie(*movie);
+  ASSERT_TRUE(probed && probed->video());
+  EXPECT_EQ(probed->video()->packets, 30);
   EXPECT_FALSE(fs::exists(folder / "in-progress.json"));
   EXPECT_TRUE(RecoveryStore::findRecoverable(recordings).empty());
   EXPECT_TRUE(RecoveryStore::removeWorkingDirectory(*movie, recordings));

@@ -38,16 +38,16 @@ class ScreenStreamFilterTest : public ::testing::Test {
 };
 
 TEST_F(ScreenStreamFilterTest, DisplaysAndRegionsGrabTheirAreaWithTheDisplaysOrigin) {
-  const auto display = ScreenStream::makeFilter(desktop_, CaptureTarget::display(71), true, ownPID);
+  const auto display = ScreenStream::makeFilter(desktop_, CaptureTarget::display(71), true);
   ASSERT_TRUE(display);
   EXPECT_EQ(*display,
-            (StreamFilter{.content = GrabTarget::area({1920, 0, 1280, 1024}, {.excludedProcesses = {ownPID}}),
+            (StreamFilter{.content = GrabTarget::area({1920, 0, 1280, 1024}, {.excludesProtected = true}),
                           .sourceRect = {0, 0, 1280, 1024},
                           .scaleFactor = 1,
                           .captureFrame = {1920, 0, 1280, 1024}}));
 
   const auto region =
-      ScreenStream::makeFilter(desktop_, CaptureTarget::region(71, {10, 20, 300, 200}), false, ownPID);
+      ScreenStream::makeFilter(desktop_, CaptureTarget::region(71, {10, 20, 300, 200}), false);
   ASSERT_TRUE(region);
   EXPECT_EQ(*region, (StreamFilter{.content = GrabTarget::area({1930, 20, 300, 200}),
                                    .sourceRect = {10, 20, 300, 200},
@@ -56,7 +56,7 @@ TEST_F(ScreenStreamFilterTest, DisplaysAndRegionsGrabTheirAreaWithTheDisplaysOri
 }
 
 TEST_F(ScreenStreamFilterTest, WindowsAndApplicationsGrabTheWindowOrTheFirstDisplayWithOnlyTheApplication) {
-  const auto window = ScreenStream::makeFilter(desktop_, CaptureTarget::window(9001), true, ownPID);
+  const auto window = ScreenStream::makeFilter(desktop_, CaptureTarget::window(9001), true);
   ASSERT_TRUE(window);
   EXPECT_EQ(*window, (StreamFilter{.content = GrabTarget::window(9001),
                                    .sourceRect = {100, 50, 800, 600},
@@ -64,7 +64,7 @@ TEST_F(ScreenStreamFilterTest, WindowsAndApplicationsGrabTheWindowOrTheFirstDisp
                                    .captureFrame = {100, 50, 800, 600}}));
 
   const auto application =
-      ScreenStream::makeFilter(desktop_, CaptureTarget::application("Editor"), true, ownPID);
+      ScreenStream::makeFilter(desktop_, CaptureTarget::application("Editor"), true);
   ASSERT_TRUE(application);
   EXPECT_EQ(*application,
             (StreamFilter{.content = GrabTarget::area({0, 0, 1920, 1080}, {.onlyApplication = "Editor"}),
@@ -79,15 +79,15 @@ TEST_F(ScreenStreamFilterTest, TargetsThatAreNotThereAreUnavailable) {
                                               CaptureTarget::region(99, {0, 0, 10, 10}),
                                               CaptureTarget::window(1), CaptureTarget::application("Nobody")};
   for (const CaptureTarget& target : missing) {
-    const auto filter = ScreenStream::makeFilter(desktop_, target, true, ownPID);
+    const auto filter = ScreenStream::makeFilter(desktop_, target, true);
     ASSERT_FALSE(filter);
     EXPECT_EQ(filter.error(), CaptureError::targetUnavailable());
   }
   desktop_.setDisplays({});
-  EXPECT_EQ(ScreenStream::makeFilter(desktop_, CaptureTarget::application("Editor"), true, ownPID).error(),
+  EXPECT_EQ(ScreenStream::makeFilter(desktop_, CaptureTarget::application("Editor"), true).error(),
             CaptureError::targetUnavailable());
   desktop_.failListings(DesktopError::connectionLost());
-  EXPECT_EQ(ScreenStream::makeFilter(desktop_, CaptureTarget::display(70), true, ownPID).error(),
+  EXPECT_EQ(ScreenStream::makeFilter(desktop_, CaptureTarget::display(70), true).error(),
             CaptureError::targetUnavailable());
 }
 
@@ -160,14 +160,15 @@ class ScreenStreamTest : public ::testing::Test {
   std::unique_ptr<ScreenStream> stream_;
 };
 
-TEST_F(ScreenStreamTest, AnIdleFrameRepeatsTheLastOneOnlyWhenItComesLateEnough) {
+TEST_F(ScreenStreamTest, AnIdleFrameCloseBehindTheLastRepeatsItWithinItsOwnSlotOrNotAtAll) {
   make(30);
   frame(10.000);
-  frame(10.025, FrameStatus::idle);  // below 0.9 of 33.3 ms
-  frame(10.040, FrameStatus::idle);  // at least 0.9 of it
-  EXPECT_EQ(stream_->repeatedFrames(), 1);
+  frame(10.025, FrameStatus::idle);  // below 0.9 of 33.3 ms: repeated 30 ms after the last
+  frame(10.040, FrameStatus::idle);  // 0.9 of it after that would be nearer to the next slot
+  frame(10.080, FrameStatus::idle);  // far enough
+  EXPECT_EQ(stream_->repeatedFrames(), 2);
   EXPECT_EQ(stream_->droppedFrames(), 0);
-  EXPECT_EQ(writtenTimes(), (std::vector<double>{0, 0.04}));
+  EXPECT_EQ(writtenTimes(), (std::vector<double>{0, 0.03, 0.08}));
 }
 
 TEST_F(ScreenStreamTest, UnusableFramesCountAsDroppedOnlyBeforeTheFirstCompleteFrame) {
@@ -243,6 +244,18 @@ TEST_F(ScreenStreamTest, TheStillFrameTimerFillsGapsOfThreeIntervalsUpToOneInter
   EXPECT_NEAR(times[1], 1 / 60.0, 1e-4);
   EXPECT_NEAR(times[4], 4 / 60.0, 1e-4);
   EXPECT_LE(times.back(), 0.1 - 1 / 60.0 + 1e-4);
+}
+
+TEST_F(ScreenStreamTest, TheStillFrameTimerFillsAGapOnlyWithWhatTheEncoderTakes) {
+  make(30);
+  frame(10.0);
+  // The encoder's queue has room for two more frames; the gap's slots are dropped already (the
+  // grab that ends it counts them), so a refused copy would count them twice.
+  *fakes_.videoRoom = 2;
+  tick(10.5);
+  EXPECT_EQ(stream_->repeatedFrames(), 2);
+  EXPECT_EQ(writer_->writerRejectedFrames(), 0);
+  EXPECT_EQ(writtenTimes().size(), 3u);
 }
 
 TEST_F(ScreenStreamTest, FillFramesNeverPassAGrabUnderWayAndKeepHalfAnIntervalFromItsFrame) {

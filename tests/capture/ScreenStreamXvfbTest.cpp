@@ -62,8 +62,7 @@ TEST(ScreenStreamXvfbTest, RecordsTheMainDisplayAndHandsOnTheSystemAudio) {
   const auto displays = (*desktop)->displays();
   ASSERT_TRUE(displays && !displays->empty());
 
-  const auto filter = ScreenStream::makeFilter(**desktop, CaptureTarget::display(displays->front().id), true,
-                                               static_cast<std::int32_t>(::getpid()));
+  const auto filter = ScreenStream::makeFilter(**desktop, CaptureTarget::display(displays->front().id), true);
   ASSERT_TRUE(filter) << filter.error().message();
   EXPECT_EQ(filter->captureFrame, displays->front().frame);
 

@@ -82,9 +82,7 @@ TEST_F(SegmentJoinTest, AnUnreadableSegmentFailsTheJoinAndLeavesNoOutput) {
   const fs::path out = folder_ / "recording.mov";
   auto joined = SegmentWriter::join({a, broken}, out);
   ASSERT_FALSE(joined);
-  EXPECT_TRUE(
-      joined.error().message().starts_with("Could not write the recording: could not open segment-001.mov ("))
-      << joined.error().message();
+  EXPECT_EQ(joined.error().message(), "Could not write the recording: segment-001.mov is not a movie file");
   EXPECT_FALSE(fs::exists(out));
   EXPECT_FALSE(SegmentWriter::join({folder_ / "missing.mov"}, out));
 }

@@ -3,13 +3,13 @@
 
 #include "capture/SourceListing.h"
 #include "platform/display/FakeDesktop.h"
+#include "platform/display/WindowProtectionMark.h"
 #include "platform/display/x11/X11Desktop.h"
 #include "support/TestXServer.h"
 
 namespace vx::SourceListingTests {
 namespace {
 
-constexpr std::int32_t ownPID = 500;
 
 WindowInfo window(std::uint32_t id, std::optional<std::string> title, RectF frame) {
   WindowInfo w;
@@ -28,7 +28,7 @@ TEST(SourceListing, DisplaysThenOfferedWindowsInTheDesktopsOrder) {
   desktop.setDisplays({{.id = 69, .name = "DP-1", .frame = {0, 0, 2560, 1440}, .isMain = false},
                        {.id = 67, .name = "eDP-1", .frame = {2560, 0, 1512, 982}, .isMain = true}});
   WindowInfo own = window(3, "Vexmara", {0, 0, 800, 600});
-  own.processID = ownPID;
+  own.isProtected = true;
   WindowInfo ownerless = window(4, "Scratch", {0, 0, 400, 300});
   ownerless.applicationID.reset();
   ownerless.applicationName.reset();
@@ -47,7 +47,7 @@ TEST(SourceListing, DisplaysThenOfferedWindowsInTheDesktopsOrder) {
       window(9, "Short", {0, 0, 400, 120}),
   });
 
-  const auto sources = SourceListing::availableSources(desktop, ownPID);
+  const auto sources = SourceListing::availableSources(desktop, SourceListing::OwnWindows::leftOut);
   ASSERT_TRUE(sources) << sources.error().message();
   const std::vector<CaptureSource> expected = {
       {"display-69",
@@ -82,7 +82,7 @@ TEST(SourceListing, DisplaysThenOfferedWindowsInTheDesktopsOrder) {
 TEST(SourceListing, NoScreenAccessFailsBeforeAnyQueryAndDesktopErrorsPassUnchanged) {
   FakeDesktop desktop;
   desktop.setScreenReadable(false);
-  auto sources = SourceListing::availableSources(desktop, ownPID);
+  auto sources = SourceListing::availableSources(desktop, SourceListing::OwnWindows::leftOut);
   ASSERT_FALSE(sources);
   EXPECT_EQ(sources.error(), SourceListingError(CaptureError::permissionDenied()));
   EXPECT_EQ(sources.error().message(), "Vexmara needs Screen Recording permission to capture your screen.");
@@ -90,12 +90,12 @@ TEST(SourceListing, NoScreenAccessFailsBeforeAnyQueryAndDesktopErrorsPassUnchang
 
   desktop.setScreenReadable(true);
   desktop.failListings(DesktopError::connectionLost());
-  sources = SourceListing::availableSources(desktop, ownPID);
+  sources = SourceListing::availableSources(desktop, SourceListing::OwnWindows::leftOut);
   ASSERT_FALSE(sources);
   EXPECT_EQ(sources.error(), SourceListingError(DesktopError::connectionLost()));
 
   desktop.failListings(std::nullopt);
-  sources = SourceListing::availableSources(desktop, ownPID);
+  sources = SourceListing::availableSources(desktop, SourceListing::OwnWindows::leftOut);
   ASSERT_TRUE(sources);
   EXPECT_TRUE(sources->empty());
 }
@@ -106,12 +106,14 @@ TEST(SourceListing, ListsTheTestServersDisplayAndWindows) {
   testing::TestXClient x;
   const auto own = static_cast<std::uint32_t>(::getpid());
   const auto listed =
-      x.createWindow({.netTitle = "Listed", .wmClass = "Notes", .pid = own + 1, .width = 121, .height = 121});
+      x.createWindow({.netTitle = "Listed", .wmClass = "Notes", .pid = own, .width = 121, .height = 121});
   const auto narrow = x.createWindow({.netTitle = "Narrow", .wmClass = "Notes", .width = 120, .height = 400});
   const auto mine =
       x.createWindow({.netTitle = "Ours", .wmClass = "Vexmara", .pid = own, .width = 300, .height = 300});
   const auto untitled = x.createWindow({.wmClass = "Notes", .width = 300, .height = 300});
   x.setRootWindows("_NET_CLIENT_LIST_STACKING", {listed, narrow, mine, untitled});
+  // Our windows are known by their mark, not by a process id that any window can claim.
+  ASSERT_TRUE(WindowProtectionMark::mark(mine, std::string(testing::testDisplay())));
 
   auto desktop = openX11Desktop(testing::testDisplay());
   ASSERT_TRUE(desktop) << desktop.error().message();
@@ -119,7 +121,7 @@ TEST(SourceListing, ListsTheTestServersDisplayAndWindows) {
   ASSERT_TRUE(displays && displays->size() == 1);
   const std::uint32_t displayID = displays->front().id;
 
-  const auto sources = SourceListing::availableSources(**desktop, static_cast<std::int32_t>(own));
+  const auto sources = SourceListing::availableSources(**desktop, SourceListing::OwnWindows::leftOut);
   ASSERT_TRUE(sources) << sources.error().message();
   const std::vector<CaptureSource> expected = {
       {"display-" + std::to_string(displayID),
@@ -136,6 +138,12 @@ TEST(SourceListing, ListsTheTestServersDisplayAndWindows) {
        CaptureTarget::window(listed)},
   };
   EXPECT_EQ(*sources, expected);
+
+  const auto withOwn = SourceListing::availableSources(**desktop, SourceListing::OwnWindows::offered);
+  ASSERT_TRUE(withOwn);
+  EXPECT_TRUE(std::ranges::any_of(*withOwn, [&](const CaptureSource& source) {
+    return source.id == "window-" + std::to_string(mine);
+  }));
 }
 
 }  // namespace

@@ -99,6 +99,12 @@ TEST(BridgeCallerTest, RepliesEndTheCallAsTheyShould) {
        {"{\"id\":1,\"result\":1}"},
        unreachable(BridgeCaller::closedMidCallMessage)},
       {"no id", {"{}\n"}, unreachable("Bridge reply without id.")},
+      // The client would refuse the whole message and close for good.
+      {"a result beyond what clients read",
+       {"{\"id\":1,\"result\":{\"text\":\"" + std::string(9 << 20, 'x') + "\"}}\n"},
+       ToolResult::failure(MCPToolError(
+           MCPErrorCode::failed,
+           "Vexmara's answer was 9.0 MB, more than the 8.0 MB an agent's client reads at once."))},
   };
   for (const auto& c : cases) {
     TempFolder folder;

@@ -58,12 +58,15 @@ struct FakeMovieLog {
 
 class FakeMovieWriter final : public MovieWriter {
  public:
+  // `videoRoom`, when given, is how many more frames the writer takes (negative: any number), as
+  // an encoder whose queue fills refuses frames.
   FakeMovieWriter(std::filesystem::path path, std::shared_ptr<FakeMovieLog> log, SerialQueue& completions,
-                  bool failsToFinish)
+                  bool failsToFinish, std::shared_ptr<std::atomic<std::int64_t>> videoRoom = nullptr)
       : path_(std::move(path)),
         log_(std::move(log)),
         completions_(completions),
-        failsToFinish_(failsToFinish) {}
+        failsToFinish_(failsToFinish),
+        videoRoom_(std::move(videoRoom)) {}
 
   const std::filesystem::path& outputPath() const override { return path_; }
   Status status() const override { return status_; }
@@ -83,9 +86,11 @@ class FakeMovieWriter final : public MovieWriter {
   void startSession(MediaTime start) override {
     log([&](auto& m) { m.session = start; });
   }
-  bool isReadyForVideo() const override { return status_ == Status::writing; }
+  bool isReadyForVideo() const override { return status_ == Status::writing && (!videoRoom_ || *videoRoom_ != 0); }
   bool isReadyForAudio() const override { return status_ == Status::writing; }
   bool appendVideo(const VideoSample& s) override {
+    if (videoRoom_ && *videoRoom_ == 0) return false;
+    if (videoRoom_ && *videoRoom_ > 0) --*videoRoom_;
     log([&](auto& m) {
       m.video.push_back(s.presentationTime);
       m.pictures.push_back(s.image);
@@ -121,6 +126,7 @@ class FakeMovieWriter final : public MovieWriter {
   bool failsToFinish_;
   bool audioInput_ = false;
   std::atomic<Status> status_{Status::unknown};
+  std::shared_ptr<std::atomic<std::int64_t>> videoRoom_;
 };
 
 // Makes fakes; files named in `refuse` fail to be made (each name as often as it is listed), those
@@ -134,6 +140,8 @@ struct FakeWriterFactory {
   std::shared_ptr<Refusals> refuse = std::make_shared<Refusals>();
   std::set<std::string> failToFinish;
   std::shared_ptr<std::atomic<int>> made = std::make_shared<std::atomic<int>>(0);
+  // How many more frames the writers take; negative: any number.
+  std::shared_ptr<std::atomic<std::int64_t>> videoRoom = std::make_shared<std::atomic<std::int64_t>>(-1);
   std::shared_ptr<SerialQueue> completions = std::make_shared<SerialQueue>("com.vexmara.test.completions");
 
   MovieWriterFactory factory() const {
@@ -148,7 +156,7 @@ struct FakeWriterFactory {
         }
       }
       ++*made;
-      return std::make_unique<FakeMovieWriter>(path, log, *completions, failToFinish.contains(name));
+      return std::make_unique<FakeMovieWriter>(path, log, *completions, failToFinish.contains(name), videoRoom);
     };
   }
 };

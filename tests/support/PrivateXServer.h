@@ -38,8 +38,8 @@ inline std::optional<std::filesystem::path> xvfbProgram() {
   return std::nullopt;
 }
 
-#define VX_REQUIRE_XVFB()                  \
-  if (!::vx::testing::xvfbProgram())       \
+#define VX_REQUIRE_XVFB()            \
+  if (!::vx::testing::xvfbProgram()) \
   GTEST_SKIP() << "Xvfb is not installed: no private X server for this test"
 
 class PrivateXServer {
@@ -61,8 +61,8 @@ class PrivateXServer {
     const int writeEnd = ::fcntl(fds[1], F_DUPFD_CLOEXEC, 10);
     ::close(fds[1]);
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    const char* argv[] = {"Xvfb",    "-displayfd", "3",      "-screen", "0", screen.c_str(), "-nolisten",
-                          "tcp",     "-noreset",   nullptr};
+    const char* argv[] = {"Xvfb",         "-displayfd", "3",   "-screen",  "0",
+                          screen.c_str(), "-nolisten",  "tcp", "-noreset", nullptr};
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, writeEnd, 3);

@@ -1,6 +1,7 @@
 #include "voice/Credentials/VoiceCredentials.h"
 
 #include "platform/secrets/SecretStore.h"
+#include "voice/Service/ValidUTF8.h"
 
 namespace vx {
 namespace {
@@ -23,7 +24,8 @@ std::expected<void, VoiceError> VoiceCredentials::save(const std::string& key) c
 
 std::optional<std::string> VoiceCredentials::load() const {
   auto found = store_.lookup(query());
-  if (!found) return std::nullopt;
+  // An item some other program left there, empty or not text, is no key.
+  if (!found || !*found || (*found)->empty() || !isValidUTF8(**found)) return std::nullopt;
   return *found;
 }
 

@@ -25,7 +25,8 @@ class VoiceCredentials {
   // still there and the error is `network` with "keyring write failed (…)". There is no clear-text
   // fallback where no keyring answers.
   std::expected<void, VoiceError> save(const std::string& key) const;
-  // The stored key; nothing when none is stored or the keyring cannot be read.
+  // The stored key; nothing when none is stored, the keyring cannot be read, or what is stored is
+  // empty or not UTF-8 text.
   std::optional<std::string> load() const;
   // Deletes the stored key; nothing stored, or no keyring, is no error.
   void clear() const;

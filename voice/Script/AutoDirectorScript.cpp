@@ -84,12 +84,67 @@ ScriptBeat makeBeat(double time, std::string text, Kind kind, std::optional<Unit
 }  // namespace
 
 const std::set<std::string, std::less<>>& AutoDirectorScript::notTheSubject() {
-  static const std::set<std::string, std::less<>> ids = {
-      "com.vexmara.app",      "com.apple.SecurityAgent",  "com.apple.loginwindow",
-      "com.apple.UserNotificationCenter", "com.apple.dock", "com.apple.systemuiserver",
-      "com.apple.controlcenter", "com.apple.notificationcenterui",
+  static const std::set<std::string, std::less<>> classes = {
+      // Our own windows.
+      "vexmara",
+      // The desktop's shell, panels and docks.
+      "gnome-shell",
+      "plasmashell",
+      "xfce4-panel",
+      "xfdesktop",
+      "xfwm4",
+      "mate-panel",
+      "lxpanel",
+      "lxqt-panel",
+      "cinnamon",
+      "budgie-panel",
+      "plank",
+      "tint2",
+      "polybar",
+      "cairo-dock",
+      "latte-dock",
+      "kded5",
+      "krunner",
+      // Notifications.
+      "dunst",
+      "xfce4-notifyd",
+      "notify-osd",
+      "mate-notification-daemon",
+      "lxqt-notificationd",
+      // Authentication and password prompts.
+      "polkit-gnome-authentication-agent-1",
+      "polkit-kde-authentication-agent-1",
+      "polkit-mate-authentication-agent-1",
+      "lxpolkit",
+      "lxqt-policykit-agent",
+      "xfce-polkit",
+      "gcr-prompter",
+      "pinentry",
+      "pinentry-gtk-2",
+      "pinentry-qt",
+      "ksshaskpass",
+      "ssh-askpass",
+      // Screen lockers.
+      "xscreensaver",
+      "light-locker",
+      "xsecurelock",
+      "i3lock",
+      "xlock",
+      "kscreenlocker_greet",
+      "mate-screensaver",
+      "cinnamon-screensaver",
+      "xfce4-screensaver",
   };
-  return ids;
+  return classes;
+}
+
+bool AutoDirectorScript::isNeverTheSubject(std::string_view windowClass) {
+  // Programs capitalise their class as they please ("Gnome-shell", "plasmashell", "XScreenSaver").
+  std::string folded(windowClass);
+  for (char& c : folded) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return notTheSubject().contains(folded);
 }
 
 std::string_view AutoDirectorScript::detail(Style style) {
@@ -112,7 +167,7 @@ std::optional<std::string> AutoDirectorScript::demonstratedApp(std::span<const A
   if (spans.empty()) return std::nullopt;
   std::map<std::string, double> totals;
   for (const AppFocusSpan& span : spans) {
-    if (span.name.empty() || notTheSubject().contains(span.bundleID)) continue;
+    if (span.name.empty() || isNeverTheSubject(span.bundleID)) continue;
     totals[span.name] += span.duration;
   }
   if (totals.empty()) return spans.front().name;

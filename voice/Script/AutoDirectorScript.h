@@ -71,8 +71,11 @@ class AutoDirectorScript {
   // The beats whose lines can be spoken on time: each at most a second late, none running into the
   // closing or past the end; the opening always stays.
   static std::vector<Beat> fit(std::vector<Beat> beats, double duration);
-  // Bundle identifiers whose focus time never makes them the subject.
+  // The X11 window classes (in lower case) whose focus time never makes them the subject: our own
+  // windows and the desktop's furniture (shell, panels, notifications, prompts, screen lockers).
   static const std::set<std::string, std::less<>>& notTheSubject();
+  // Whether a focus span's window class is one of those, whatever its capitals.
+  static bool isNeverTheSubject(std::string_view windowClass);
 
   static std::string_view detail(Style style);
 

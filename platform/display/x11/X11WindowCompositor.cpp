@@ -5,6 +5,7 @@
 #include <xcb/render.h>
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 #include <unordered_set>
 #include <utility>
@@ -74,7 +75,16 @@ std::expected<X11WindowCompositor, GrabError> X11WindowCompositor::make(xcb_conn
                 values);
   result.loadRender(rootVisual);
   result.wmPid_ = internAtom(connection, "_NET_WM_PID");
+  result.protectedMark_ = internAtom(connection, "_VEXMARA_PROTECTED");
   result.rootPicture_ = internAtom(connection, "_XROOTPMAP_ID");
+  XcbReply<xcb_get_geometry_reply_t> screen(
+      xcb_get_geometry_reply(connection, xcb_get_geometry(connection, root), nullptr));
+  if (!screen) return std::unexpected(GrabError::connectionLost());
+  result.screenWidth_ = screen->width;
+  result.screenHeight_ = screen->height;
+  result.swapsPixels_ =
+      xcb_get_setup(connection)->image_byte_order !=
+      (std::endian::native == std::endian::little ? XCB_IMAGE_ORDER_LSB_FIRST : XCB_IMAGE_ORDER_MSB_FIRST);
   return result;
 }
 
@@ -87,7 +97,12 @@ X11WindowCompositor::X11WindowCompositor(X11WindowCompositor&& other) noexcept
       pixmap_(std::exchange(other.pixmap_, 0)),
       gc_(std::exchange(other.gc_, 0)),
       wmPid_(other.wmPid_),
+      protectedMark_(other.protectedMark_),
       rootPicture_(other.rootPicture_),
+      screenWidth_(other.screenWidth_),
+      screenHeight_(other.screenHeight_),
+      swapsPixels_(other.swapsPixels_),
+      rootColour_(other.rootColour_),
       identities_(std::move(other.identities_)),
       picture_(std::exchange(other.picture_, 0)),
       visualFormats_(std::move(other.visualFormats_)),
@@ -137,9 +152,12 @@ X11WindowCompositor::Identity X11WindowCompositor::identify(xcb_window_t window,
   xcb_connection_t* c = connection_;
   auto pidCookie = xcb_get_property(c, 0, window, wmPid_, XCB_ATOM_CARDINAL, 0, 1);
   auto classCookie = xcb_get_property(c, 0, window, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 0, 256);
+  auto markCookie = xcb_get_property(c, 0, window, protectedMark_, XCB_ATOM_CARDINAL, 0, 1);
   XcbReply<xcb_get_property_reply_t> pid(xcb_get_property_reply(c, pidCookie, nullptr));
   XcbReply<xcb_get_property_reply_t> wmClass(xcb_get_property_reply(c, classCookie, nullptr));
+  XcbReply<xcb_get_property_reply_t> mark(xcb_get_property_reply(c, markCookie, nullptr));
   Identity identity;
+  identity.isProtected = mark && mark->type != XCB_ATOM_NONE;
   if (pid && pid->format == 32 && xcb_get_property_value_length(pid.get()) >= 4) {
     identity.processID = *static_cast<const std::int32_t*>(xcb_get_property_value(pid.get()));
   }
@@ -148,20 +166,21 @@ X11WindowCompositor::Identity X11WindowCompositor::identify(xcb_window_t window,
         {static_cast<const char*>(xcb_get_property_value(wmClass.get())),
          static_cast<std::size_t>(xcb_get_property_value_length(wmClass.get()))});
   }
-  if (identity.processID || identity.applicationID || depth <= 1) return identity;
+  if (identity.processID || identity.applicationID || identity.isProtected || depth <= 1) return identity;
 
   XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
   if (!tree) return identity;
   const xcb_window_t* children = xcb_query_tree_children(tree.get());
   for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
     Identity inner = identify(children[i], depth - 1);
-    if (inner.processID || inner.applicationID) return inner;
+    if (inner.processID || inner.applicationID || inner.isProtected) return inner;
   }
   return identity;
 }
 
 bool X11WindowCompositor::shows(const Identity& identity) const {
   if (filter_.onlyApplication) return identity.applicationID == filter_.onlyApplication;
+  if (filter_.excludesProtected && identity.isProtected) return false;
   return !identity.processID ||
          std::ranges::find(filter_.excludedProcesses, *identity.processID) == filter_.excludedProcesses.end();
 }
@@ -170,6 +189,47 @@ bool X11WindowCompositor::isCreationNotice(std::uint32_t damage) { return freshD
 
 void X11WindowCompositor::clearWindowDamage() {
   for (const auto& [window, damage] : damages_) xcb_damage_subtract(connection_, damage, XCB_NONE, XCB_NONE);
+}
+
+void X11WindowCompositor::fillWith(std::uint32_t pixel, const xcb_rectangle_t& rect) {
+  xcb_change_gc(connection_, gc_, XCB_GC_FOREGROUND, &pixel);
+  xcb_poly_fill_rectangle(connection_, pixmap_, gc_, 1, &rect);
+  const std::uint32_t black = 0;
+  xcb_change_gc(connection_, gc_, XCB_GC_FOREGROUND, &black);
+}
+
+void X11WindowCompositor::learnRootColour(const std::vector<xcb_rectangle_t>& covering) {
+  const auto hidden = [&](std::int32_t x, std::int32_t y) {
+    return std::ranges::any_of(covering, [&](const xcb_rectangle_t& r) {
+      return x >= r.x && y >= r.y && x < r.x + r.width && y < r.y + r.height;
+    });
+  };
+  // A few places of the area and the screen's corners; the first one no window hides tells the
+  // colour. Where all are hidden the colour last seen stays.
+  const auto left = static_cast<std::int32_t>(area_.x), top = static_cast<std::int32_t>(area_.y);
+  const auto right = static_cast<std::int32_t>(area_.x + area_.width) - 1;
+  const auto bottom = static_cast<std::int32_t>(area_.y + area_.height) - 1;
+  const std::pair<std::int32_t, std::int32_t> places[] = {{left, top},
+                                                          {right, top},
+                                                          {left, bottom},
+                                                          {right, bottom},
+                                                          {(left + right) / 2, (top + bottom) / 2},
+                                                          {0, 0},
+                                                          {screenWidth_ - 1, 0},
+                                                          {0, screenHeight_ - 1},
+                                                          {screenWidth_ - 1, screenHeight_ - 1}};
+  for (const auto& [x, y] : places) {
+    if (x < 0 || y < 0 || x >= screenWidth_ || y >= screenHeight_ || hidden(x, y)) continue;
+    XcbReply<xcb_get_image_reply_t> pixel(xcb_get_image_reply(
+        connection_,
+        xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, root_, static_cast<std::int16_t>(x),
+                      static_cast<std::int16_t>(y), 1, 1, ~0u),
+        nullptr));
+    if (!pixel || xcb_get_image_data_length(pixel.get()) < 4) continue;
+    std::memcpy(&rootColour_, xcb_get_image_data(pixel.get()), sizeof rootColour_);
+    if (swapsPixels_) rootColour_ = std::byteswap(rootColour_);
+    return;
+  }
 }
 
 std::expected<void, GrabError> X11WindowCompositor::compose() {
@@ -194,6 +254,8 @@ std::expected<void, GrabError> X11WindowCompositor::compose() {
     std::uint32_t format;
   };
   std::vector<Shown> shown;
+  // Every window the root shows, drawn here or not: where they lie the root's own picture is hidden.
+  std::vector<xcb_rectangle_t> covering;
   std::unordered_set<xcb_window_t> present;
   for (int i = 0; i < count; ++i) {
     XcbReply<xcb_get_window_attributes_reply_t> attributes(
@@ -205,6 +267,9 @@ std::expected<void, GrabError> X11WindowCompositor::compose() {
     if (attributes->map_state != XCB_MAP_STATE_VIEWABLE ||
         attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT)
       continue;
+    const auto outer = static_cast<std::uint16_t>(2 * geometry->border_width);
+    covering.push_back({geometry->x, geometry->y, static_cast<std::uint16_t>(geometry->width + outer),
+                        static_cast<std::uint16_t>(geometry->height + outer)});
     // Copying between depths is not possible: windows of another depth (ARGB) go through XRender,
     // and are left out only where the server lacks it.
     std::uint32_t format = 0;
@@ -243,18 +308,42 @@ std::expected<void, GrabError> X11WindowCompositor::compose() {
   const std::int16_t originX = clampedCoordinate(area_.x);
   const std::int16_t originY = clampedCoordinate(area_.y);
   const xcb_rectangle_t whole{0, 0, width, height};
-  xcb_poly_fill_rectangle(c, pixmap_, gc_, 1, &whole);
-  // The desktop picture that wallpaper setters leave on the root, when there is one and only the
-  // own windows are left out (an application's windows show over black).
-  if (!filter_.onlyApplication) {
+  // A window drawn over the whole area (a full-screen one, or one maximised over a region) hides
+  // what lies below it: the server copies neither the desktop nor the windows under it.
+  const auto coversArea = [&](const Shown& window) {
+    return window.x <= originX && window.y <= originY && window.x + window.width >= originX + width &&
+           window.y + window.height >= originY + height;
+  };
+  std::size_t firstDrawn = 0;
+  bool covered = false;
+  for (std::size_t i = shown.size(); i-- > 0 && !covered;) {
+    covered = coversArea(shown[i]);
+    if (covered) firstDrawn = i;
+  }
+  // The desktop: the picture that wallpaper setters leave on the root when there is one, else what
+  // the root itself shows (its background, or whatever was drawn on it) where no window hides it,
+  // over its background colour. Only the own windows being left out, it shows through them; an
+  // application's windows show over black.
+  std::optional<xcb_pixmap_t> wallpaper;
+  if (!filter_.onlyApplication && !covered) {
     XcbReply<xcb_get_property_reply_t> picture(xcb_get_property_reply(
         c, xcb_get_property(c, 0, root_, rootPicture_, XCB_ATOM_PIXMAP, 0, 1), nullptr));
-    if (picture && picture->format == 32 && xcb_get_property_value_length(picture.get()) >= 4) {
-      const auto background = *static_cast<const xcb_pixmap_t*>(xcb_get_property_value(picture.get()));
-      xcb_copy_area(c, background, pixmap_, gc_, originX, originY, 0, 0, width, height);
-    }
+    if (picture && picture->format == 32 && xcb_get_property_value_length(picture.get()) >= 4)
+      wallpaper = *static_cast<const xcb_pixmap_t*>(xcb_get_property_value(picture.get()));
   }
-  for (const Shown& window : shown) {
+  if (covered) {
+    // Nothing of the desktop shows.
+  } else if (filter_.onlyApplication || wallpaper) {
+    xcb_poly_fill_rectangle(c, pixmap_, gc_, 1, &whole);
+    if (wallpaper) xcb_copy_area(c, *wallpaper, pixmap_, gc_, originX, originY, 0, 0, width, height);
+  } else {
+    learnRootColour(covering);
+    fillWith(rootColour_, whole);
+    // The root's children clip the copy (the GC's subwindow mode): the root's own picture alone.
+    xcb_copy_area(c, root_, pixmap_, gc_, originX, originY, 0, 0, width, height);
+  }
+  for (std::size_t i = firstDrawn; i < shown.size(); ++i) {
+    const Shown& window = shown[i];
     const xcb_pixmap_t contents = xcb_generate_id(c);
     xcb_composite_name_window_pixmap(c, window.window, contents);
     const auto x = static_cast<std::int16_t>(window.x - originX);

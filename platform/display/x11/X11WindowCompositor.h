@@ -1,6 +1,8 @@
 #pragma once
 // Builds a picture of a desktop area from the top-level windows that a filter lets through, each
-// from its Composite pixmap in stacking order, over the root's background picture or black. Windows
+// from its Composite pixmap in stacking order, over the root's background picture, or else over what
+// the root itself shows (its background colour where windows hide it); an application's windows
+// over black. Windows
 // of the root's depth are copied; others (ARGB) go through XRender.
 
 #include <xcb/xcb.h>
@@ -47,12 +49,17 @@ class X11WindowCompositor {
   struct Identity {
     std::optional<std::int32_t> processID;
     std::optional<std::string> applicationID;
+    bool isProtected = false;
   };
 
   X11WindowCompositor() = default;
   void loadRender(xcb_visualid_t rootVisual);
   Identity identify(xcb_window_t window, int depth);
   bool shows(const Identity& identity) const;
+  // The root's colour at a place of the area or the screen that none of `covering` hides, when
+  // there is one, into rootColour_.
+  void learnRootColour(const std::vector<xcb_rectangle_t>& covering);
+  void fillWith(std::uint32_t pixel, const xcb_rectangle_t& rect);
   // XRender's picture format of a visual; 0 when XRender is missing or the visual unknown.
   std::uint32_t formatOf(xcb_visualid_t visual) const;
 
@@ -64,7 +71,14 @@ class X11WindowCompositor {
   xcb_pixmap_t pixmap_ = 0;
   xcb_gcontext_t gc_ = 0;
   xcb_atom_t wmPid_ = XCB_ATOM_NONE;
+  xcb_atom_t protectedMark_ = XCB_ATOM_NONE;
   xcb_atom_t rootPicture_ = XCB_ATOM_NONE;
+  std::int32_t screenWidth_ = 0;
+  std::int32_t screenHeight_ = 0;
+  // Whether the server's pixels come in the other byte order.
+  bool swapsPixels_ = false;
+  // The root's background colour as a pixel value, as last seen.
+  std::uint32_t rootColour_ = 0;
   std::unordered_map<xcb_window_t, Identity> identities_;
   // XRender: the composed pixmap as a picture, and the format of each visual.
   std::uint32_t picture_ = 0;

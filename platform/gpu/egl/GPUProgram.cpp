@@ -115,6 +115,10 @@ void GPUProgram::use(std::span<const std::byte> record) const {
 
 void GPUProgram::setInt(int location, int value) const { glProgramUniform1i(name_, location, value); }
 
+void GPUProgram::setVec4(int location, const std::array<float, 4>& value) const {
+  glProgramUniform4fv(name_, location, 1, value.data());
+}
+
 void GPUProgram::bindSampled(int unit, const GPUTexture& texture) const {
   glBindTextureUnit(static_cast<GLuint>(unit), texture.name());
   glBindSampler(static_cast<GLuint>(unit), core_->sampler());

@@ -127,40 +127,46 @@ void GPUTexture::release() {
 std::expected<void, GPUError> GPUTexture::upload(std::span<const std::uint8_t> bytes, int bytesPerRow) {
   const int pixel = bytesPerPixel(format_);
   if (bytesPerRow <= 0) bytesPerRow = width_ * pixel;
-  const std::size_t needed = static_cast<std::size_t>(bytesPerRow) * static_cast<std::size_t>(height_) *
-                             static_cast<std::size_t>(depth_);
+  const std::size_t rows = static_cast<std::size_t>(height_) * static_cast<std::size_t>(depth_);
+  const std::size_t needed = static_cast<std::size_t>(bytesPerRow) * (rows - 1) +
+                             static_cast<std::size_t>(width_) * static_cast<std::size_t>(pixel);
   if (!isValid() || bytesPerRow < width_ * pixel || bytesPerRow % pixel != 0 || bytes.size() < needed) {
     return std::unexpected(GPUError(GPUError::Kind::textureCreation, "the pixels do not fit the texture"));
   }
   if (!core_->makeCurrent()) return std::unexpected(GPUError(GPUError::Kind::textureCreation, "wrong thread"));
   glFailed();
-  GLuint staging = 0;
-  glCreateBuffers(1, &staging);
-  glNamedBufferData(staging, static_cast<GLsizeiptr>(needed), bytes.data(), GL_STREAM_DRAW);
-  glBindBuffer(GL_PIXEL_UNPACK_BUFFER, staging);
+  // Straight from the caller's memory, which GL has copied when the call returns: a staging
+  // buffer would only add a copy (and, made per frame, an allocation) on the renderer's thread.
+  glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
   glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
   glPixelStorei(GL_UNPACK_ROW_LENGTH, bytesPerRow / pixel);
   const GLFormat f = glFormat(format_);
   if (depth_ > 1 || format_ == PixelFormat::rgba32f) {
     glPixelStorei(GL_UNPACK_IMAGE_HEIGHT, height_);
-    glTextureSubImage3D(name_, 0, 0, 0, 0, width_, height_, depth_, f.format, f.type, nullptr);
+    glTextureSubImage3D(name_, 0, 0, 0, 0, width_, height_, depth_, f.format, f.type, bytes.data());
   } else {
-    glTextureSubImage2D(name_, 0, 0, 0, width_, height_, f.format, f.type, nullptr);
+    glTextureSubImage2D(name_, 0, 0, 0, width_, height_, f.format, f.type, bytes.data());
   }
   glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
   glPixelStorei(GL_UNPACK_IMAGE_HEIGHT, 0);
-  glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
-  glDeleteBuffers(1, &staging);
   if (glFailed()) return std::unexpected(GPUError(GPUError::Kind::textureCreation, "upload refused"));
   return {};
 }
 
 std::expected<std::vector<std::uint8_t>, GPUError> GPUTexture::readBack() const {
+  const std::size_t size = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) *
+                           static_cast<std::size_t>(depth_) * static_cast<std::size_t>(bytesPerPixel(format_));
+  std::vector<std::uint8_t> bytes(isValid() ? size : 0);
+  if (auto read = readBack(bytes); !read) return std::unexpected(read.error());
+  return bytes;
+}
+
+std::expected<void, GPUError> GPUTexture::readBack(std::span<std::uint8_t> bytes) const {
   if (!isValid()) return std::unexpected(GPUError(GPUError::Kind::readBack, "no texture"));
   if (!core_->makeCurrent()) return std::unexpected(GPUError(GPUError::Kind::readBack, "wrong thread"));
   const std::size_t size = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) *
                            static_cast<std::size_t>(depth_) * static_cast<std::size_t>(bytesPerPixel(format_));
-  std::vector<std::uint8_t> bytes(size);
+  if (bytes.size() < size) return std::unexpected(GPUError(GPUError::Kind::readBack, "too little memory"));
   glFailed();
   glMemoryBarrier(GL_TEXTURE_UPDATE_BARRIER_BIT);
   glPixelStorei(GL_PACK_ALIGNMENT, 1);
@@ -168,7 +174,7 @@ std::expected<std::vector<std::uint8_t>, GPUError> GPUTexture::readBack() const 
   glGetTextureImage(name_, 0, f.format, f.type, static_cast<GLsizei>(size), bytes.data());
   if (glFailed()) return std::unexpected(GPUError(GPUError::Kind::readBack, "the driver refused"));
   if (glGetGraphicsResetStatus() != GL_NO_ERROR) return std::unexpected(GPUError(GPUError::Kind::readBack, "context lost"));
-  return bytes;
+  return {};
 }
 
 }  // namespace vx::gpu

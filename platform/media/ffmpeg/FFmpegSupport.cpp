@@ -74,14 +74,8 @@ std::int64_t ticksBetween(MediaTime origin, MediaTime time, std::int64_t rate) {
 }
 
 std::expected<InputPtr, MediaError> openInput(const std::string& path) {
-  quietLogging();
-  const std::string name = std::filesystem::path(path).filename().string();
-  AVFormatContext* raw = nullptr;
-  if (const int rc = avformat_open_input(&raw, path.c_str(), nullptr, nullptr); rc < 0) {
-    return std::unexpected(error(MediaError::Kind::readFailed, fmt::format("could not open {}", name), rc));
-  }
   // QuickTime headers describe every track; probing the streams would decode frames of each file.
-  return InputPtr(raw);
+  return openLocalInput(path, kMovieDemuxers);
 }
 
 std::expected<InputPtr, MediaError> openLocalInput(const std::filesystem::path& path, const char* demuxers,

@@ -39,7 +39,12 @@ std::expected<void, MediaError> finishMovie(AVFormatContext& output);
 // `time` − `origin`, in ticks of 1/`rate` s, rounded to the nearest.
 std::int64_t ticksBetween(MediaTime origin, MediaTime time, std::int64_t rate);
 
-// A movie opened for reading, its tracks described by its header.
+// The demuxers of the movies we record and join: QuickTime and its MPEG-4 relatives.
+inline constexpr const char* kMovieDemuxers = "mov,mp4,m4a,3gp,3g2,mj2";
+
+// A movie opened for reading, its tracks described by its header; opened as `openLocalInput` opens
+// a package asset, by the movie demuxers only, since recordings and their working files lie where
+// other programs can write too.
 std::expected<InputPtr, MediaError> openInput(const std::string& path);
 
 // What a file that none of the demuxers recognises is told: a reader of movies names it so, a

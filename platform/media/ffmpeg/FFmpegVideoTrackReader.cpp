@@ -71,6 +71,22 @@ const int* yuvCoefficients(const AVFrame& frame) {
   }
 }
 
+// The same choice as yuvCoefficients, for planes converted on the GPU.
+DecodedPlanes::Matrix planeMatrix(const AVFrame& frame) {
+  switch (frame.colorspace) {
+    case AVCOL_SPC_BT709:
+      return DecodedPlanes::Matrix::bt709;
+    case AVCOL_SPC_BT470BG:
+    case AVCOL_SPC_SMPTE170M:
+      return DecodedPlanes::Matrix::bt601;
+    case AVCOL_SPC_BT2020_NCL:
+    case AVCOL_SPC_BT2020_CL:
+      return DecodedPlanes::Matrix::bt2020;
+    default:
+      return frame.height >= 720 ? DecodedPlanes::Matrix::bt709 : DecodedPlanes::Matrix::bt601;
+  }
+}
+
 bool isFullRange(const AVFrame& frame) {
   if (frame.color_range == AVCOL_RANGE_JPEG) return true;
   const auto format = static_cast<AVPixelFormat>(frame.format);
@@ -149,6 +165,32 @@ class FFmpegVideoTrackReader final : public VideoTrackReader {
     running_ = false;
     held_.reset();
     queued_.reset();
+  }
+
+  std::shared_ptr<const DecodedPlanes> planes(const DecodedVideoFrame& decoded) override {
+    const AVFrame& frame = static_cast<const FFmpegDecodedFrame&>(decoded).frame();
+    const auto format = static_cast<AVPixelFormat>(frame.format);
+    if ((format != AV_PIX_FMT_YUV420P && format != AV_PIX_FMT_YUVJ420P) || info_.quarterTurns != 0 ||
+        frame.width != codedWidth_ || frame.height != codedHeight_) {
+      return nullptr;
+    }
+    for (int i = 0; i < 3; ++i) {
+      if (!frame.data[i] || frame.linesize[i] <= 0) return nullptr;
+    }
+    // A new reference to the decoder's buffers: the planes outlive this frame.
+    std::shared_ptr<AVFrame> held(av_frame_clone(&frame), [](AVFrame* f) { av_frame_free(&f); });
+    if (!held) return nullptr;
+    auto out = std::make_shared<DecodedPlanes>();
+    out->width = frame.width;
+    out->height = frame.height;
+    out->matrix = planeMatrix(frame);
+    out->fullRange = isFullRange(frame);
+    for (std::size_t i = 0; i < 3; ++i) {
+      out->data[i] = held->data[i];
+      out->bytesPerRow[i] = held->linesize[i];
+    }
+    out->owner = std::move(held);
+    return out;
   }
 
   std::expected<void, MediaError> convert(const DecodedVideoFrame& decoded, PixelBuffer& into) override {

@@ -18,9 +18,27 @@ struct SlistFree {
 
 std::once_flag globalInit;
 
+struct Body {
+  std::string text;
+  std::size_t most = 0;
+  bool tooLarge = false;
+};
+
 std::size_t appendBody(char* data, std::size_t size, std::size_t count, void* user) {
-  static_cast<std::string*>(user)->append(data, size * count);
-  return size * count;
+  auto* body = static_cast<Body*>(user);
+  const std::size_t bytes = size * count;
+  if (bytes > body->most - body->text.size()) {
+    // Taking less than was given ends the transfer.
+    body->tooLarge = true;
+    return 0;
+  }
+  body->text.append(data, bytes);
+  return bytes;
+}
+
+NetError tooLarge(std::size_t most) {
+  return NetError(NetError::Kind::transportFailed,
+                  fmt::format("the answer was larger than {} KB", (most + 1023) / 1024));
 }
 
 int checkStop(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
@@ -64,7 +82,8 @@ class CurlSession final : public HTTPSession {
       headers.reset(next);
     }
 
-    std::string body;
+    Body body;
+    body.most = request.mostResponseBytes;
     char errorText[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(c, CURLOPT_URL, request.url.c_str());
     curl_easy_setopt(c, CURLOPT_PROTOCOLS_STR, "https,http");
@@ -84,6 +103,8 @@ class CurlSession final : public HTTPSession {
     curl_easy_setopt(c, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout.count()));
     curl_easy_setopt(c, CURLOPT_WRITEFUNCTION, appendBody);
     curl_easy_setopt(c, CURLOPT_WRITEDATA, &body);
+    // A length announced beyond the bound ends the transfer before its body comes.
+    curl_easy_setopt(c, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(request.mostResponseBytes));
     curl_easy_setopt(c, CURLOPT_NOPROGRESS, 0L);
     curl_easy_setopt(c, CURLOPT_XFERINFOFUNCTION, checkStop);
     curl_easy_setopt(c, CURLOPT_XFERINFODATA, &stop);
@@ -96,6 +117,8 @@ class CurlSession final : public HTTPSession {
     if (rc == CURLE_ABORTED_BY_CALLBACK) {
       return std::unexpected(NetError(NetError::Kind::cancelled, "the request was cancelled"));
     }
+    if (body.tooLarge || rc == CURLE_FILESIZE_EXCEEDED)
+      return std::unexpected(tooLarge(request.mostResponseBytes));
     if (rc != CURLE_OK) {
       // The error text names the host and the step that failed, never a header.
       const std::string detail = errorText[0] != '\0' ? std::string(errorText) : std::string(curl_easy_strerror(rc));
@@ -107,7 +130,7 @@ class CurlSession final : public HTTPSession {
     response.status = static_cast<int>(status);
     const char* type = nullptr;
     if (curl_easy_getinfo(c, CURLINFO_CONTENT_TYPE, &type) == CURLE_OK && type) response.contentType = type;
-    response.body = std::move(body);
+    response.body = std::move(body.text);
     return response;
   }
 

@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
+#include <span>
+#include <tuple>
+#include <utility>
+#include <vector>
 
 #include "core/Privacy/UTF16Text.h"
 
@@ -22,6 +26,8 @@ constexpr double kLetterGapFactor = 2.5;
 constexpr double kUnderscoreSpan = 0.6;
 // … in a gap at least this many line heights wide.
 constexpr double kUnderscoreWidth = 0.25;
+// A character's box this many times taller than the line's usual one is not a character's.
+constexpr double kTallGlyph = 1.8;
 // Below this contrast (grey levels) a line has no ink to measure.
 constexpr int kMinimumContrast = 40;
 
@@ -252,6 +258,26 @@ void assembleProportional(std::span<const ReadSymbol> symbols, const LineInk& in
   }
 }
 
+// The rows of a line's characters, from the highest top to the lowest bottom of their boxes,
+// leaving out the boxes far taller than the usual one (a text field's frame or a rule read as a
+// character): a line's box is its text, not what is drawn around it. The line's own box when no
+// character has one.
+std::pair<double, double> glyphRows(std::span<const ReadSymbol> symbols, const RectF& line) {
+  std::vector<double> heights;
+  for (const ReadSymbol& s : symbols)
+    if (s.box.height > 0) heights.push_back(s.box.height);
+  if (heights.empty()) return {line.y, line.height};
+  const double usual = median(heights);
+  double top = line.maxY(), bottom = line.y;
+  for (const ReadSymbol& s : symbols) {
+    if (s.box.height <= 0 || s.box.height > kTallGlyph * usual) continue;
+    top = std::min(top, s.box.y);
+    bottom = std::max(bottom, s.box.maxY());
+  }
+  if (bottom <= top) return {line.y, line.height};
+  return {top, bottom - top};
+}
+
 }  // namespace
 
 std::vector<RecognizedLine> assembleLine(const ReadLine& read, const GreyPicture& picture) {
@@ -277,14 +303,13 @@ std::vector<RecognizedLine> assembleLine(const ReadLine& read, const GreyPicture
   }
 
   Builder out;
-  out.top = read.box.y;
-  out.height = read.box.height;
   std::size_t first = 0;
   for (std::size_t i = 1; i <= symbols.size(); ++i) {
     if (i < symbols.size() &&
         !(symbols[i].startsWord && symbols[i].box.x - symbols[i - 1].box.maxX() > kLineSplitGap * h))
       continue;
     const std::span<const ReadSymbol> part(symbols.data() + first, i - first);
+    std::tie(out.top, out.height) = glyphRows(part, read.box);
     if (auto pitch = ink.usable() ? monospacedPitch(part) : std::nullopt)
       assembleMonospaced(part, *pitch, ink, h, out);
     else

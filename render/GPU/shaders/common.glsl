@@ -29,6 +29,12 @@ vec3 linearToSrgb(vec3 c) {
 }
 vec3 mixLinear(vec3 a, vec3 b, float t) { return linearToSrgb(mix(srgbToLinear(a), srgbToLinear(b), t)); }
 
+// Y'CbCr (stored bytes on the 0…1 scale) to R'G'B', clamped: each row holds the weights of Y', Cb
+// and Cr and an offset (YCbCrConversion gives them for a movie's matrix and range).
+vec3 yCbCrToRGB(vec3 v, vec4 toRed, vec4 toGreen, vec4 toBlue) {
+  return saturate(vec3(dot(toRed.xyz, v), dot(toGreen.xyz, v), dot(toBlue.xyz, v)) + vec3(toRed.w, toGreen.w, toBlue.w));
+}
+
 float hash21(vec2 p) {
   p = fract(p * vec2(123.34, 456.21));
   p += dot(p, p + 45.32);

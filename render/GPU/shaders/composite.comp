@@ -72,21 +72,67 @@ layout(std140, binding = 0) uniform CompositeBlock {
 #ifndef PICTURE_ONLY
 #define PICTURE_ONLY false
 #endif
+// EXACT_FETCH: the picture maps onto the canvas pixel for pixel (no scaling, whole-pixel offset),
+// so the interior reads each texel as it is, without filtering.
+#ifndef EXACT_FETCH
+#define EXACT_FETCH false
+#endif
 
+// The screen picture: BGRA, or (SCREEN_PLANES) the decoder's Y'CbCr 4:2:0 planes, Y' in screenTex
+// and the chroma at half size, converted here as they are read.
 layout(binding = 0) uniform sampler2D screenTex;
 layout(binding = 1, rgba8) uniform writeonly image2D outTex;
 layout(binding = 2) uniform sampler2D bgTex;
 
+#ifdef SCREEN_PLANES
+layout(binding = 3) uniform sampler2D screenCb;
+layout(binding = 4) uniform sampler2D screenCr;
+// R', G', B' = dot(row.xyz, (Y', Cb, Cr)) + row.w.
+layout(location = 3) uniform vec4 toRed;
+layout(location = 4) uniform vec4 toGreen;
+layout(location = 5) uniform vec4 toBlue;
+
+// One texel converted and stored as the BGRA picture would hold it: chroma shared by each 2 × 2
+// block, every component clamped and rounded to a byte.
+vec3 screenTexel(ivec2 p) {
+  vec3 v = vec3(texelFetch(screenTex, p, 0).r, texelFetch(screenCb, p >> 1, 0).r, texelFetch(screenCr, p >> 1, 0).r);
+  return floor(yCbCrToRGB(v, toRed, toGreen, toBlue) * 255.0 + 0.5) / 255.0;
+}
+
+// Bilinear between the four converted texels around `uv`, clamped to the edge as the sampler is.
+vec3 screenAt(vec2 uv) {
+  ivec2 size = textureSize(screenTex, 0);
+  vec2 p = uv * vec2(size) - 0.5;
+  vec2 f = fract(p);
+  ivec2 i = ivec2(floor(p));
+  ivec2 hi = size - 1;
+  ivec2 a = clamp(i, ivec2(0), hi), b = clamp(i + 1, ivec2(0), hi);
+  vec3 top = mix(screenTexel(a), screenTexel(ivec2(b.x, a.y)), f.x);
+  vec3 bottom = mix(screenTexel(ivec2(a.x, b.y)), screenTexel(b), f.x);
+  return mix(top, bottom, f.y);
+}
+vec3 screenTexelAt(vec2 uv) {
+  ivec2 size = textureSize(screenTex, 0);
+  return screenTexel(clamp(ivec2(floor(uv * vec2(size))), ivec2(0), size - 1));
+}
+#else
+vec3 screenAt(vec2 uv) { return textureLod(screenTex, uv, 0.0).rgb; }
+vec3 screenTexelAt(vec2 uv) {
+  ivec2 size = textureSize(screenTex, 0);
+  return texelFetch(screenTex, clamp(ivec2(floor(uv * vec2(size))), ivec2(0), size - 1), 0).rgb;
+}
+#endif
+
 vec2 cropToTexture(vec2 l) { return u.cropOrigin + saturate(l) * u.cropSize; }
 
 vec3 sampleSharp(vec2 uv, float amount) {
-  vec3 c = textureLod(screenTex, uv, 0.0).rgb;
+  vec3 c = screenAt(uv);
   if (amount <= 0.001) return c;
   vec2 t = 1.0 / vec2(textureSize(screenTex, 0));
-  vec3 n = textureLod(screenTex, saturate(uv - vec2(0.0, t.y)), 0.0).rgb;
-  vec3 s = textureLod(screenTex, saturate(uv + vec2(0.0, t.y)), 0.0).rgb;
-  vec3 e = textureLod(screenTex, saturate(uv + vec2(t.x, 0.0)), 0.0).rgb;
-  vec3 w = textureLod(screenTex, saturate(uv - vec2(t.x, 0.0)), 0.0).rgb;
+  vec3 n = screenAt(saturate(uv - vec2(0.0, t.y)));
+  vec3 s = screenAt(saturate(uv + vec2(0.0, t.y)));
+  vec3 e = screenAt(saturate(uv + vec2(t.x, 0.0)));
+  vec3 w = screenAt(saturate(uv - vec2(t.x, 0.0)));
   vec3 lo = min(c, min(min(n, s), min(e, w)));
   vec3 hi = max(c, max(max(n, s), max(e, w)));
   return clamp(c + (c - (n + s + e + w) * 0.25) * amount, lo, hi);
@@ -268,13 +314,17 @@ void main() {
         for (int i = 0; i < n; ++i) {
           float k = float(i) / float(n - 1) - 0.5;
           float w = 1.0 - abs(k) * 1.2;
-          sum += textureLod(screenTex, cropToTexture(s + u.blurVector * k / max(u.zoomScale, 0.0001)), 0.0).rgb * w;
+          sum += screenAt(cropToTexture(s + u.blurVector * k / max(u.zoomScale, 0.0001))) * w;
           total += w;
         }
         layer = sum / max(total, 0.0001);
       } else {
-        layer = MAY_SHARPEN ? sampleSharp(cropToTexture(s), sharpenAmount(upscale(), u.sharpen))
-                            : textureLod(screenTex, cropToTexture(s), 0.0).rgb;
+        // Beyond the picture's edge the point is held on the edge of the crop, which falls
+        // between texels: only points within it are texel centres.
+        bool onTexel = EXACT_FETCH && s == saturate(s);
+        layer = onTexel       ? screenTexelAt(cropToTexture(s))
+                : MAY_SHARPEN ? sampleSharp(cropToTexture(s), sharpenAmount(upscale(), u.sharpen))
+                              : screenAt(cropToTexture(s));
       }
       if (FRAME_MODE == 7) {
         vec2 cc = u.contentOrigin + u.contentSize * 0.5;

@@ -123,10 +123,10 @@ TEST_F(DesignSheetFixture, AFolderThatCannotBeMadeFailsWithTheFailureLine) {
   EXPECT_EQ(run.out, QString());
 }
 
-TEST_F(DesignSheetFixture, WithoutTheModeTheProgramSaysTheInterfaceIsNotBuilt) {
+TEST_F(DesignSheetFixture, WithoutTheModeTheProgramNeedsADisplay) {
   const ProgramRun run = runProgram({QStringLiteral("--shots")});
-  EXPECT_NE(run.status, 0);
-  EXPECT_TRUE(run.err.contains(QStringLiteral("not built yet")));
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.err.contains(QStringLiteral("DISPLAY is not set"))) << run.err.toStdString();
   EXPECT_FALSE(fs::exists(folder));
 }
 

@@ -177,7 +177,8 @@ TEST(ProjectRedactions, TheSummaryCountsEnabledCoversByKind) {
   const auto summary = [](std::vector<std::pair<SensitiveKind, bool>> covers) {
     DemoProject project;
     for (auto [kind, enabled] : covers)
-      project.redactions.push_back(track(kind, "h", 0, 1, {kHere}, true, enabled));
+      project.redactions.push_back(
+          track(kind, "h" + std::to_string(project.redactions.size()), 0, 1, {kHere}, true, enabled));
     return ProjectRedactions::redactionSummary(project);
   };
   using K = SensitiveKind;
@@ -188,6 +189,33 @@ TEST(ProjectRedactions, TheSummaryCountsEnabledCoversByKind) {
   EXPECT_EQ(summary({{K::custom, true}}), "1 custom");
   EXPECT_EQ(summary({{K::apiKey, true}, {K::apiKey, true}}), "2 API keys");
   EXPECT_EQ(summary({{K::token, false}}), "");
+}
+
+// Three keys and a password, the first key seen twice (it left the screen and came back) and the
+// password once as a key-like find and once by its caption: four items, not six covers.
+TEST(ProjectRedactions, TheSummaryCountsItemsNotTracks) {
+  using K = SensitiveKind;
+  DemoProject project;
+  const auto add = [&](K kind, const char* hash, bool enabled = true) {
+    project.redactions.push_back(track(kind, hash, 0, 1, {kHere}, true, enabled));
+  };
+  add(K::apiKey, "sk");
+  add(K::apiKey, "sk");
+  add(K::apiKey, "akia");
+  add(K::apiKey, "ghp");
+  add(K::secret, "password");
+  add(K::secret, "password");
+  EXPECT_EQ(ProjectRedactions::redactionSummary(project), "3 API keys \u00B7 1 secret");
+  // An item counts under its most telling kind, and only through its enabled covers.
+  add(K::secret, "ghp");
+  add(K::token, "jwt");
+  add(K::email, "jwt", false);
+  EXPECT_EQ(ProjectRedactions::redactionSummary(project), "3 API keys \u00B7 1 secret \u00B7 1 token");
+  // Covers made by hand carry no fingerprint: each is an item.
+  add(K::custom, "");
+  add(K::custom, "");
+  EXPECT_EQ(ProjectRedactions::redactionSummary(project),
+            "3 API keys \u00B7 2 custom matches \u00B7 1 secret \u00B7 1 token");
 }
 
 }  // namespace

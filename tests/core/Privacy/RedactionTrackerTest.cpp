@@ -2,8 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
+
+#include "core/Privacy/RedactionRectMath.h"
 
 namespace vx {
 namespace {
@@ -20,9 +24,12 @@ NormalizedRect shifted(NormalizedRect r, double dx, double dy = 0) {
   return {r.x + dx, r.y + dy, r.width, r.height};
 }
 
+// The times of a track's keyframes, each once (where the text moved, the cover steps from one
+// rectangle to the next with two keyframes at one time).
 std::vector<double> keyTimes(const RedactionTrack& track) {
   std::vector<double> out;
-  for (const RedactionKeyframe& k : track.keyframes) out.push_back(k.t);
+  for (const RedactionKeyframe& k : track.keyframes)
+    if (out.empty() || out.back() != k.t) out.push_back(k.t);
   return out;
 }
 
@@ -93,6 +100,125 @@ TEST(RedactionTracker, LinkingByPlaceAndText) {
   EXPECT_EQ(continued[0].textHash, "b") << "the more frequent hash";
   const std::vector<RedactionSighting> apart = {seen(1, kBox, "a"), seen(2, shifted(kBox, 0.15), "b")};
   EXPECT_EQ(scans.tracks(apart, std::nullopt, RedactionStyle::mask).size(), 2u);
+}
+
+// Most of the screen stands still while a settings page scrolls its key and the password below it
+// up by the key's row: the common shift is none, and the password lands where the key was. Each
+// keeps its own track all the same, so that switching the key's cover off uncovers the key alone.
+TEST(RedactionTracker, AMovedItemKeepsItsOwnTrack) {
+  const NormalizedRect key{0.2, 0.30, 0.3, 0.03};
+  const NormalizedRect password{0.2, 0.34, 0.2, 0.03};
+  std::vector<RedactionSighting> sightings;
+  for (double t : {1.0, 2.0, 3.0}) {
+    for (int i = 0; i < 3; ++i)
+      sightings.push_back(seen(t, {0.6, 0.1 + 0.1 * i, 0.2, 0.03}, "still" + std::to_string(i)));
+    const double dy = t == 1.0 ? 0 : -0.04;
+    sightings.push_back(seen(t, shifted(key, 0, dy), "key", SensitiveKind::apiKey));
+    sightings.push_back(seen(t, shifted(password, 0, dy), "password", SensitiveKind::secret));
+  }
+  const auto made =
+      RedactionTracker({1, 2, 3}, {}, 1, 4).tracks(sightings, std::nullopt, RedactionStyle::mask);
+  ASSERT_EQ(made.size(), 5u);
+  for (const RedactionTrack& track : made) {
+    EXPECT_EQ(track.start, 0) << track.textHash;
+    EXPECT_EQ(track.end, 4) << track.textHash;
+  }
+  const auto trackOf = [&](const std::string& hash) {
+    return std::find_if(made.begin(), made.end(),
+                        [&](const RedactionTrack& t) { return t.textHash == hash; });
+  };
+  ASSERT_NE(trackOf("key"), made.end());
+  ASSERT_NE(trackOf("password"), made.end());
+  EXPECT_EQ(trackOf("key")->kind, SensitiveKind::apiKey);
+  EXPECT_EQ(trackOf("password")->kind, SensitiveKind::secret);
+  // Between the two sightings the text may be anywhere on its way: the cover holds both places.
+  for (double t : {1.0, 1.01, 1.5, 1.99}) {
+    const auto cover = trackOf("password")->rect(t);
+    ASSERT_TRUE(cover) << t;
+    EXPECT_TRUE(RedactionRectMath::contains(*cover, password)) << t;
+    EXPECT_TRUE(RedactionRectMath::contains(*cover, shifted(password, 0, -0.04))) << t;
+  }
+  // Once it has come to rest, the cover is its own place again.
+  for (double t : {2.0, 2.5, 3.5}) {
+    const auto cover = trackOf("password")->rect(t);
+    ASSERT_TRUE(cover) << t;
+    EXPECT_TRUE(RedactionRectMath::contains(*cover, shifted(password, 0, -0.04))) << t;
+    EXPECT_FALSE(RedactionRectMath::contains(*cover, password)) << t;
+  }
+}
+
+// The recogniser loses the key while the page scrolls, and sees the password below it again only
+// when the page has come to rest: the key has moved with its neighbour, and its cover holds both
+// places over the stretch, and on until its track ends.
+TEST(RedactionTracker, AMissedTextMovesWithItsNeighbour) {
+  const NormalizedRect key{0.2, 0.30, 0.3, 0.03};
+  const NormalizedRect password{0.2, 0.36, 0.2, 0.03};
+  const NormalizedRect still{0.6, 0.05, 0.2, 0.03};
+  const std::vector<RedactionSighting> sightings = {
+      seen(1, key, "key", SensitiveKind::apiKey),
+      seen(1, password, "password", SensitiveKind::secret),
+      seen(1, still, "still"),
+      seen(2, still, "still"),
+      seen(3, still, "still"),
+      seen(3, shifted(password, 0, -0.1), "password", SensitiveKind::secret)};
+  const auto made =
+      RedactionTracker({1, 2, 3, 4}, {}, 1, 5).tracks(sightings, std::nullopt, RedactionStyle::mask);
+  const auto keyTrack =
+      std::find_if(made.begin(), made.end(), [](const RedactionTrack& t) { return t.textHash == "key"; });
+  ASSERT_NE(keyTrack, made.end());
+  for (double t : {1.0, 1.5, 2.5, 2.99}) {
+    const auto cover = keyTrack->rect(t);
+    ASSERT_TRUE(cover) << t;
+    EXPECT_TRUE(RedactionRectMath::contains(*cover, key)) << t;
+    EXPECT_TRUE(RedactionRectMath::contains(*cover, shifted(key, 0, -0.1))) << t;
+  }
+  EXPECT_EQ(keyTrack->end, 4);
+  // A text missed beside neighbours that stood still is supposed where it was.
+  const std::vector<RedactionSighting> gone = {seen(1, key, "key"), seen(1, still, "still"),
+                                               seen(2, still, "still")};
+  const auto left = RedactionTracker({1, 2, 3}, {}, 1, 4).tracks(gone, std::nullopt, RedactionStyle::mask);
+  ASSERT_EQ(left.size(), 2u);
+  EXPECT_EQ(keyTimes(left[0].textHash == "key" ? left[0] : left[1]), (std::vector<double>{1}));
+}
+
+// A text at rest for five seconds that then moves: its cover does not grow towards the next place
+// while the text stands still, only over the stretch in which it moved.
+TEST(RedactionTracker, CoversWidenOnlyWhereTheTextMoves) {
+  std::vector<RedactionSighting> sightings;
+  std::vector<double> times;
+  for (int i = 0; i <= 11; ++i) {
+    const double t = 0.5 * i;
+    times.push_back(t);
+    sightings.push_back(seen(t, t <= 5.0 ? kBox : shifted(kBox, 0, -0.1)));
+  }
+  const auto made = RedactionTracker(times, {}, 1, 6).tracks(sightings, std::nullopt, RedactionStyle::mask);
+  ASSERT_EQ(made.size(), 1u);
+  const double dy = kBox.height * RedactionTracker::kMargin;
+  const NormalizedRect atRest = RedactionRectMath::inset(kBox, dy, dy);
+  for (double t = 0; t <= 5.0; t += 1.0 / 30) {
+    const auto cover = made[0].rect(t);
+    ASSERT_TRUE(cover);
+    EXPECT_NEAR(cover->y, atRest.y, 1e-9) << t;
+    EXPECT_NEAR(cover->height, atRest.height, 1e-9) << t;
+  }
+  const auto moving = made[0].rect(5.2);
+  ASSERT_TRUE(moving);
+  EXPECT_TRUE(RedactionRectMath::contains(*moving, atRest));
+  EXPECT_TRUE(RedactionRectMath::contains(*moving, shifted(atRest, 0, -0.1)));
+  EXPECT_NEAR(made[0].rect(5.6)->y, atRest.y - 0.1, 1e-9);
+}
+
+TEST(RedactionTracker, CoverPathStepsAtEachSighting) {
+  const NormalizedRect a = kBox;
+  const NormalizedRect b = shifted(kBox, 0, -0.1);
+  const std::vector<RedactionKeyframe> seenAt = {{1, a}, {2, a}, {3, b}, {4, b}};
+  const NormalizedRect both = RedactionRectMath::united(a, b);
+  EXPECT_EQ(RedactionTracker::coverPath(seenAt),
+            (std::vector<RedactionKeyframe>{{1, a}, {2, a}, {2, both}, {3, both}, {3, b}, {4, b}}));
+  EXPECT_TRUE(RedactionTracker::coverPath({}).empty());
+  // Thinning keeps the steps and drops what stands still between them.
+  EXPECT_EQ(RedactionTracker::simplify(RedactionTracker::coverPath(seenAt)),
+            (std::vector<RedactionKeyframe>{{1, a}, {2, a}, {2, both}, {3, both}, {3, b}, {4, b}}));
 }
 
 TEST(RedactionTracker, KindsGiveWayInOneDirection) {

@@ -207,6 +207,59 @@ TEST(SensitiveTextClassifier, ACatastrophicPatternIsDropped) {
   EXPECT_EQ(copy.usableCustomCount(), 1u);
 }
 
+// A project file may carry any number of entries of any length: a scan takes the first ones
+// within the bounds and leaves the rest out before compiling anything.
+TEST(SensitiveTextClassifier, TakesOnlyTheCustomEntriesWithinTheBounds) {
+  RedactionSettings settings;
+  settings.customWords.assign(1000, "falcon");
+  settings.customPatterns.assign(1000, "INV-\\d{4}");
+  EXPECT_EQ(SensitiveTextClassifier(settings).usableCustomCount(),
+            RedactionSettings::kMostCustomWords + RedactionSettings::kMostCustomPatterns);
+
+  const std::string words(RedactionSettings::kMostCustomWordCharacters, 'w');
+  std::string accented;  // at the bound in characters, twice that in bytes
+  for (std::size_t i = 0; i < RedactionSettings::kMostCustomWordCharacters; ++i) accented += "\u00E9";
+  settings.customWords = {words, words + "w", accented, accented + "x"};
+  settings.customPatterns = {"INV-\\d{4}", std::string(RedactionSettings::kMostCustomPatternCharacters, 'p'),
+                             std::string(RedactionSettings::kMostCustomPatternCharacters + 1, 'p'),
+                             std::string(240 << 10, '(')};
+  EXPECT_EQ(SensitiveTextClassifier(settings).usableCustomCount(), 4u)
+      << "the word and the pattern just past their bounds, and the 240 KB pattern, are left out";
+}
+
+// 1,000 patterns that backtrack without end on the line: all of a line's custom expressions share
+// one budget, the costliest goes when it runs out, and what needs no time still finds its match.
+TEST(SensitiveTextClassifier, ALineSharesOneTimeBudget) {
+  RedactionSettings settings;
+  settings.customWords = {"falcon"};
+  settings.customPatterns.assign(1000, "(a+)+$");
+  settings.customPatterns[RedactionSettings::kMostCustomPatterns - 1] = "INV-\\d{4}";
+  const SensitiveTextClassifier classifier(settings);
+  const std::size_t usable = 1 + RedactionSettings::kMostCustomPatterns;
+  ASSERT_EQ(classifier.usableCustomCount(), usable);
+  const std::string line = "falcon INV-2041 " + std::string(40, 'a') + "!";
+  EXPECT_EQ(describe(classifier.matches(line)), "custom[0+6]=falcon custom[7+8]=INV-2041 ");
+  EXPECT_EQ(classifier.usableCustomCount(), usable - 1);
+  EXPECT_EQ(describe(classifier.matches(line)), "custom[0+6]=falcon custom[7+8]=INV-2041 ");
+  EXPECT_EQ(classifier.usableCustomCount(), usable - 2);
+}
+
+// Look-behinds copy the matcher's whole state at every step, so that a long chain of them took
+// seconds for each unit of the engine's own time limit; within the length bound the line's budget
+// stops it.
+TEST(SensitiveTextClassifier, ALookBehindChainIsStoppedByTheBudget) {
+  std::string chain;
+  while (chain.size() + 13 <= RedactionSettings::kMostCustomPatternCharacters) chain += "(?<!a{0,80}c)";
+  RedactionSettings settings;
+  settings.customWords = {"falcon"};
+  settings.customPatterns = {chain};
+  const SensitiveTextClassifier classifier(settings);
+  ASSERT_EQ(classifier.usableCustomCount(), 2u);
+  const std::string line = "falcon jane@example.org " + std::string(80, 'a') + "b";
+  EXPECT_EQ(describe(classifier.matches(line)), "custom[0+6]=falcon email[7+16]=jane@example.org ");
+  EXPECT_EQ(classifier.usableCustomCount(), 1u);
+}
+
 TEST(SensitiveTextClassifier, PersonalNamesOnlyWhenSwitchedOn) {
   const std::string line = "Reviewed by Anna Schmidt and Dr. Weber, assigned to Jos\u00E9";
   EXPECT_TRUE(SensitiveTextClassifier(RedactionSettings{}).matches(line).empty());

@@ -5,6 +5,7 @@
 #include <array>
 #include <string>
 
+#include "core/Privacy/SensitiveTextClassifier.h"
 #include "core/Privacy/UTF16Text.h"
 
 namespace vx {
@@ -93,9 +94,43 @@ TEST(SensitiveText, LooksRandom) {
       {"one case, short", "abcdefghijklmnopqrstuvwxy12", false},
       {"23 distinct mixed", "aB3cD4eF5gH6iJ7kL8mN9pQ", true},
       {"trimmed ends do not count", "==aB3cD4eF5gH6iJ7kL8==", false},
+      {"path to a file with digits", "Documents/Invoices/INV-2024-0318.pdf", false},
+      {"file name of random letters", "a8Kd93mZq01LxP7Tyb4W.png", false},
+      {"words run together", "forinvoiceINV-2024-0318", false},
+      {"dated words", "Backup_2024_03_18_Final", false},
+      {"capitalised words and a version", "ReleaseNotesV2-2025-11-04", false},
+      {"base64 secret with slashes", "Kp9/Xw2rTzQ8+Lm4VbN7sYc1Hd5Jf3Ga6Ue0", true},
+      {"base62 secret", "4eC39HqLyjWDarjtT1zdp7dcK2", true},
   };
   for (const Case& c : cases) EXPECT_EQ(SensitiveText::looksRandom(c.run), c.expected) << c.name;
   EXPECT_GE(SensitiveText::entropy("aB3cD4eF5gH6iJ7kL8mN9pQ"), 4.5);
+}
+
+// Lines as a real screen shows them (a mail, a file list, a terminal), and as the recogniser reads
+// them, words sometimes run together: none is a random-looking secret, and the random secrets
+// among them still are.
+TEST(SensitiveText, ScreenPhrasesAreNotRandomSecrets) {
+  const SensitiveTextClassifier classifier{RedactionSettings{}};
+  const char* ordinary[] = {
+      "Attached: /home/mira/Documents/Invoices/INV-2024-0318.pdf (212 KB)",
+      "Please find the receipt forinvoiceINV-2024-0318 attached",
+      "Saved ~/Pictures/Screenshots/Screenshot_2025-03-18_14-22-31.png",
+      "drwxr-xr-x  2 mira staff  4096 Mar 18 09:41 node_modules/typescript-eslint",
+      "Subject: Re: QuarterlyReportDraft-2025-Q1-final-v3",
+      "Build artefact vexmara-1.4.2-x86_64-linux-gnu.tar.gz uploaded",
+      "Version 14.2.1 (23C71) released 2025-03-18T10:22:31Z",
+      "Backup_2024_03_18_Final is ready to download",
+      "commit 9fceb02d0ae598e95dc970b74767f19372d61af8",
+  };
+  for (const char* line : ordinary) EXPECT_TRUE(classifier.matches(line).empty()) << line;
+
+  const auto secretOf = [&](std::string_view line) {
+    const auto found = classifier.matches(line);
+    return found.size() == 1 && found[0].kind == SensitiveKind::secret ? found[0].value : std::string();
+  };
+  EXPECT_EQ(secretOf("Cookie: sid 4eC39HqLyjWDarjtT1zdp7dcK2x"), "4eC39HqLyjWDarjtT1zdp7dcK2x");
+  EXPECT_EQ(secretOf("signature Kp9/Xw2rTzQ8+Lm4VbN7sYc1Hd5Jf3Ga6Ue0 (base64)"),
+            "Kp9/Xw2rTzQ8+Lm4VbN7sYc1Hd5Jf3Ga6Ue0");
 }
 
 // RFC 4231, test case 2: the fingerprint is a standard HMAC-SHA-256.

@@ -35,8 +35,12 @@ TEST_F(ExportToolsTest, RenderFrameClampsTheWidthAndCaptionsTheTime) {
         call("render_frame", fmt::format(R"({{"project_id": "{}", "time": 0, "max_width": {}}})", id, width));
     EXPECT_EQ(summaryOf(result), "Frame at 0.00 s");
   }
+  // The video's last moment is a frame of it.
+  EXPECT_EQ(summaryOf(call("render_frame", fmt::format(R"({{"project_id": "{}", "time": 12.5}})", id))),
+            "Frame at 12.50 s");
   const auto frames = backend->seen().frames;
-  EXPECT_EQ(frames, (std::vector<std::pair<double, std::int64_t>>{{0, 64}, {0, 3840}, {0, 1280}, {0, 700}}));
+  EXPECT_EQ(frames, (std::vector<std::pair<double, std::int64_t>>{
+                        {0, 64}, {0, 3840}, {0, 1280}, {0, 700}, {12.5, 1280}}));
 }
 
 TEST_F(ExportToolsTest, PresetListShowsEveryPresetInOrder) {
@@ -154,7 +158,13 @@ TEST_F(ExportToolsTest, ControlCharactersInTheRequestedPathAreRefusedBeforeAnyth
   const std::string refused = "output_path can't contain control characters.";
   for (const std::string& path :
        {home.path().string() + "/Videos\\u0000.mp4", home.path().string() + "/..\\u0000x/escaped.mp4",
-        home.path().string() + "/a\\nb.mp4", home.path().string() + "/tab\\u007f.mp4"}) {
+        home.path().string() + "/a\\nb.mp4", home.path().string() + "/tab\\u007f.mp4",
+        // C1 controls, line and paragraph separators, direction marks, overrides and isolates.
+        home.path().string() + "/next\\u0085line.mp4", home.path().string() + "/c1\\u009f.mp4",
+        home.path().string() + "/a\\u2028b.mp4", home.path().string() + "/a\\u2029b.mp4",
+        home.path().string() + "/clip\\u202egpj.exe", home.path().string() + "/a\\u202ab.mp4",
+        home.path().string() + "/a\\u2066b\\u2069.mp4", home.path().string() + "/a\\u200fb.mp4",
+        home.path().string() + "/a\\u061cb.mp4"}) {
     EXPECT_EQ(failureOf(exportWith(fmt::format(R"(, "output_path": "{}")", path))),
               (Failure{"invalid_arguments", refused}))
         << path;
@@ -171,6 +181,22 @@ TEST_F(ExportToolsTest, AProjectNameWithControlCharactersMakesAPlainFileName) {
   backend->projects[id].name = std::string("Demo\0x\ny", 8);
   ASSERT_EQ(failureOf(exportWith(R"(, "preset": "web")")), Failure{});
   EXPECT_TRUE(fs::exists(exports() / "Demo-x-y — Web.mp4"));
+  backend->projects[id].name = "Caf\u00E9\u202Egpj\u2028.exe";
+  ASSERT_EQ(failureOf(exportWith(R"(, "preset": "web")")), Failure{});
+  EXPECT_TRUE(fs::exists(exports() / "Caf\u00E9-gpj-.exe — Web.mp4"));
+}
+
+// A path of another kind is a mistake, not a wish for the default folder.
+TEST_F(ExportToolsTest, AnOutputPathThatIsNotATextIsRefused) {
+  for (const std::string_view value : {"42", "true", "[\"/tmp/a.mp4\"]", "{}"}) {
+    EXPECT_EQ(failureOf(exportWith(fmt::format(R"(, "output_path": {})", value))),
+              (Failure{"invalid_arguments", "output_path must be a text."}))
+        << value;
+  }
+  EXPECT_TRUE(backend->seen().exports.empty());
+  EXPECT_TRUE(!fs::exists(exports()) || fs::is_empty(exports()));
+  // null is what many clients send for a value left out.
+  EXPECT_EQ(failureOf(exportWith(R"(, "output_path": null)")), Failure{});
 }
 
 TEST_F(ExportToolsTest, NumberingGivesUpAfterTenThousandTakenNames) {

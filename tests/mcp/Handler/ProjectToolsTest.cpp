@@ -92,6 +92,139 @@ TEST_F(ProjectToolsTest, PatchesNamesAndTextsBeyondTheirLimitsAreRefused) {
   EXPECT_EQ(stored().name, accents);
 }
 
+// Every custom word and pattern is matched on every line a scan reads: an agent hears of the
+// bounds instead of a scan leaving its entries out.
+TEST_F(ProjectToolsTest, CustomWordsAndPatternsBeyondTheirBoundsAreRefused) {
+  const auto settingsPatch = [&](std::vector<std::string> words, std::vector<std::string> patterns) {
+    const auto list = [](const std::vector<std::string>& texts) {
+      return JSONValue(JSONValue::Array(texts.begin(), texts.end()));
+    };
+    const JSONValue arguments = JSONValue::object(
+        {{"project_id", id},
+         {"patch", JSONValue::object(
+                       {{"redactionSettings", JSONValue::object({{"customWords", list(words)},
+                                                                 {"customPatterns", list(patterns)}})}})}});
+    return *arguments.data();
+  };
+  const std::size_t wordLength = RedactionSettings::kMostCustomWordCharacters;
+  const std::size_t patternLength = RedactionSettings::kMostCustomPatternCharacters;
+  const std::string word(wordLength, 'w');
+  const std::string pattern(patternLength, 'p');
+  expectFailures({
+      {"edit_project",
+       settingsPatch(std::vector<std::string>(RedactionSettings::kMostCustomWords + 1, "w"), {}),
+       {"invalid_patch", "redactionSettings.customWords may hold at most 100 words."}},
+      {"edit_project",
+       settingsPatch({}, std::vector<std::string>(1000, "INV-\\d+")),
+       {"invalid_patch", "redactionSettings.customPatterns may hold at most 50 patterns."}},
+      {"edit_project",
+       settingsPatch({word + "w"}, {}),
+       {"invalid_patch", "redactionSettings.customWords.0 is longer than 200 characters."}},
+      {"edit_project",
+       settingsPatch({}, {"a", "b", pattern + "p"}),
+       {"invalid_patch", "redactionSettings.customPatterns.2 is longer than 500 characters."}},
+  });
+  EXPECT_TRUE(stored().redactionSettings.customPatterns.empty());
+
+  // At the bounds everything is taken; characters, not bytes, are counted.
+  std::string accented;
+  for (std::size_t i = 0; i < wordLength; ++i) accented += "\u00E9";
+  std::vector<std::string> words(RedactionSettings::kMostCustomWords, word);
+  words[0] = accented;
+  const std::vector<std::string> patterns(RedactionSettings::kMostCustomPatterns, pattern);
+  EXPECT_EQ(failureOfCall("edit_project", settingsPatch(words, patterns)), Failure{});
+  EXPECT_EQ(stored().redactionSettings.customWords, words);
+  EXPECT_EQ(stored().redactionSettings.customPatterns, patterns);
+}
+
+// A keyframe patch takes what its JSON text takes: numbers count their digits.
+TEST_F(ProjectToolsTest, KeyframePatchesOfSeveralMegabytesAreAccepted) {
+  for (const std::size_t keyframeCount : {52'000}) {
+    JSONValue::Array keyframes;
+    for (std::size_t i = 0; i < keyframeCount; ++i) {
+      keyframes.push_back(JSONValue::object(
+          {{"t", static_cast<double>(i) * 0.0002},
+           {"rect", JSONValue::object({{"x", 0.125}, {"y", 0.25}, {"width", 0.375}, {"height", 0.0625}})}}));
+    }
+    const JSONValue track = JSONValue::object({{"id", UUID::random().uuidString()},
+                                               {"kind", "custom"},
+                                               {"label", "\u2022\u2022\u2022ab"},
+                                               {"textHash", std::string(64, '0')},
+                                               {"start", 0},
+                                               {"end", 12.5},
+                                               {"keyframes", JSONValue(std::move(keyframes))},
+                                               {"style", "mask"},
+                                               {"isEnabled", true},
+                                               {"isAutomatic", false}});
+    const JSONValue patch = JSONValue::object({{"redactions", JSONValue::array({track})}});
+    const std::size_t bytes = patch.data()->size();
+    EXPECT_GT(bytes, 3'600'000u);
+    const JSONValue result =
+        call("edit_project", *JSONValue::object({{"project_id", id}, {"patch", patch}}).data());
+    EXPECT_EQ(failureOf(result), Failure{}) << bytes;
+    ASSERT_EQ(stored().redactions.size(), 1u);
+    EXPECT_EQ(stored().redactions[0].keyframes.size(), keyframeCount);
+    EXPECT_EQ(*dataOf(result)["project"], *ProjectView::make(stored()));
+  }
+}
+
+// No reply may be larger than an agent's client reads at once: a project too large to show is
+// named with its size and the parts that take most of it, a patch may not make it so, and one
+// that makes such a project smaller is taken without showing it.
+TEST_F(ProjectToolsTest, AProjectTooLargeToShowSaysWhatToLeaveOut) {
+  // About 5 MB of captions and 6 MB of redactions, as a received project may hold them.
+  std::vector<CaptionCue> cues;
+  for (int i = 0; i < 2500; ++i) {
+    cues.emplace_back(UUID::random(), i * 0.004, 0.004, std::string(2000, 'c'), std::vector<CaptionWord>{});
+  }
+  backend->projects[id].captions.cues = cues;
+  RedactionTrack track;
+  track.end = 12.5;
+  track.label = std::string(6 << 20, 'r');
+  backend->projects[id].redactions = {track};
+
+  const Failure shown = failureOf(callWith("get_project", ""));
+  EXPECT_EQ(shown.code, "failed");
+  EXPECT_TRUE(
+      shown.message.starts_with("The project can't be shown: with the project in it the reply would be "))
+      << shown;
+  EXPECT_NE(
+      shown.message.find(", more than the 8.0 MB one reply can carry; most of the project is redactions ("),
+      std::string::npos)
+      << shown;
+  EXPECT_NE(shown.message.find(" MB), captions ("), std::string::npos) << shown;
+  EXPECT_TRUE(shown.message.ends_with(
+      ". Leave some of that out with edit_project (a key set to null goes back to its default)."))
+      << shown;
+
+  // Growing it further is refused; nothing changes.
+  const DemoProject before = stored();
+  const Failure grown =
+      failureOf(callWith("edit_project", R"(, "patch": {"name": ")" + std::string(4000, 'n') + R"("})"));
+  EXPECT_EQ(grown.code, "invalid_patch");
+  EXPECT_TRUE(grown.message.starts_with("This patch would make the project too large to show: ")) << grown;
+  EXPECT_TRUE(grown.message.ends_with(". Send less, or leave some of it out.")) << grown;
+  EXPECT_EQ(stored(), before);
+
+  // Timeline edits, and patches that make it smaller, are done and say the project is left out.
+  const JSONValue trimmed = callWith("edit_timeline", R"(, "op": "trim", "start": 0, "end": 10)");
+  EXPECT_EQ(failureOf(trimmed), Failure{});
+  EXPECT_EQ(dataOf(trimmed), JSONValue::object({{"duration", 10}}));
+  EXPECT_TRUE(
+      summaryOf(trimmed).starts_with("Timeline edited. Now 10.00 s. The project is left out of this reply: "))
+      << summaryOf(trimmed);
+  const JSONValue smaller = callWith("edit_project", R"(, "patch": {"redactions": []})");
+  EXPECT_EQ(failureOf(smaller), Failure{});
+  EXPECT_EQ(dataOf(smaller), JSONValue::object({{"changed", JSONValue::array({"redactions"})}}));
+  EXPECT_TRUE(summaryOf(smaller).starts_with("Changed redactions. The project is left out of this reply: "))
+      << summaryOf(smaller);
+  EXPECT_TRUE(stored().redactions.empty());
+
+  // Once small enough it is shown again.
+  EXPECT_EQ(failureOf(callWith("edit_project", R"(, "patch": {"captions": null})")), Failure{});
+  EXPECT_EQ(failureOf(callWith("get_project", "")), Failure{});
+}
+
 TEST_F(ProjectToolsTest, EditTimelineChangesTheTimelineOrNothing) {
   EXPECT_EQ(summaryOf(callWith("edit_timeline", R"(, "op": "trim", "start": 2, "end": 5)")),
             "Timeline edited. Now 3.00 s.");

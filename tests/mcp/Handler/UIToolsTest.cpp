@@ -135,5 +135,17 @@ TEST_F(UIToolsTest, ScreenshotsOfAnAppOrTheMainDisplay) {
   EXPECT_EQ(backend->seen().shotWidths, (std::vector<std::int64_t>{3840, 200}));
 }
 
+// A busy 4K screen makes a PNG whose Base64 is more than an agent's client reads at once; it would
+// refuse the message and close.
+TEST_F(UIToolsTest, AScreenshotTooLargeForTheClientIsRefusedWithItsSize) {
+  backend->shot = {std::vector<std::uint8_t>(7 << 20, 0x5A), {0, 0, 3840, 2160}, 3840, 2160};
+  EXPECT_EQ(failureOfCall("ui_screenshot", R"({"app": "TextEdit"})"),
+            (Failure{"failed",
+                     "The result of ui_screenshot would be 9.3 MB, more than the 8.0 MB an agent's client "
+                     "reads at once. Ask for less (a smaller max_width, for one)."}));
+  backend->shot.png.resize(5 << 20);
+  EXPECT_EQ(failureOfCall("ui_screenshot", R"({"app": "TextEdit"})"), Failure{});
+}
+
 }  // namespace
 }  // namespace vx::testing

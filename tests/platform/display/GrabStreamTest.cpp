@@ -88,6 +88,22 @@ TEST_F(GrabStreamTest, GrabsAtOnceThenOncePerIntervalSkippingMissedOnes) {
   EXPECT_TRUE(stops().empty());
 }
 
+TEST_F(GrabStreamTest, AGrabMoreThanHalfAnIntervalLateStandsForTheNextSlot) {
+  auto stream = start();
+  ASSERT_TRUE(eventually([&] { return frames() == 1; }));
+  // 0.6 of an interval late: nearer to the slot after, so its own slot is lost.
+  ASSERT_TRUE(clock_.waitForSleepers());
+  clock_.advance(160ms);
+  ASSERT_TRUE(eventually([&] { return frames() == 2; }));
+  // The next slot is the one after that, which it reaches 0.4 late: still its own.
+  ASSERT_TRUE(clock_.waitForSleepers());
+  clock_.advance(180ms);
+  ASSERT_TRUE(eventually([&] { return frames() == 3; }));
+  ASSERT_TRUE(clock_.waitForSleepers());
+  std::scoped_lock hold(mutex_);
+  EXPECT_EQ(missed_, (std::vector<std::int64_t>{0, 1, 0}));
+}
+
 TEST_F(GrabStreamTest, NoGrabIsMadeWhileTheConsumerWantsNoneAndTheNextFrameCountsThoseSlots) {
   std::atomic<bool> wanted{false};
   auto stream = start([&] { return wanted.load(); });

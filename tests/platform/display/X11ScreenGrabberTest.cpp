@@ -224,8 +224,8 @@ TEST_F(X11ScreenGrabberTest, FilteredAreasShowTheDesktopPictureAndEachChangeOfIt
   const xcb_atom_t property = x_->atom("_XROOTPMAP_ID");
   const auto wallpaper = [&](std::uint32_t rgb) {
     const xcb_pixmap_t pixmap = xcb_generate_id(c);
-    xcb_create_pixmap(c, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root_depth, pixmap, x_->root(), 1920,
-                      1080);
+    xcb_create_pixmap(c, xcb_setup_roots_iterator(xcb_get_setup(c)).data->root_depth, pixmap, x_->root(),
+                      1920, 1080);
     const xcb_gcontext_t gc = xcb_generate_id(c);
     xcb_create_gc(c, gc, pixmap, XCB_GC_FOREGROUND, &rgb);
     const xcb_rectangle_t whole{0, 0, 1920, 1080};
@@ -253,6 +253,7 @@ TEST_F(X11ScreenGrabberTest, FilteredAreasShowTheDesktopPictureAndEachChangeOfIt
   EXPECT_EQ(pixelAt(*later.image, 25, 25), bgra(blue));
   x_->destroyWindow(corner);
 
+  // Without it, what the root itself shows: here its black background.
   xcb_delete_property(c, x_->root(), property);
   x_->sync();
   const ScreenFrame removed = grab(*grabber);
@@ -261,6 +262,46 @@ TEST_F(X11ScreenGrabberTest, FilteredAreasShowTheDesktopPictureAndEachChangeOfIt
   xcb_free_pixmap(c, first);
   xcb_free_pixmap(c, second);
   x_->sync();
+}
+
+TEST_F(X11ScreenGrabberTest, FilteredAreasShowTheRootsOwnColourWithoutADesktopPicture) {
+  // What `xsetroot -solid` leaves: a background colour on the root, and no desktop picture.
+  xcb_connection_t* c = x_->get();
+  const auto rootBackground = [&](std::uint32_t rgb) {
+    xcb_change_window_attributes(c, x_->root(), XCB_CW_BACK_PIXEL, &rgb);
+    xcb_clear_area(c, 0, x_->root(), 0, 0, 0, 0);
+    x_->sync();
+  };
+  const std::uint32_t teal = 0x208080;
+  rootBackground(teal);
+  auto withoutOwn = open(GrabTarget::area({400, 600, 200, 100}, {.excludedProcesses = {1002}}), 200, 100);
+  ASSERT_TRUE(withoutOwn);
+  // One window shown, one of the own process left out: the desktop shows through the own one.
+  const auto shown = window({.pid = 1001, .x = 400, .y = 600, .width = 50, .height = 50}, green);
+  const auto own = window({.pid = 1002, .x = 500, .y = 600, .width = 100, .height = 100}, red);
+  const ScreenFrame frame = grab(*withoutOwn);
+  ASSERT_EQ(frame.status, FrameStatus::complete);
+  EXPECT_EQ(pixelAt(*frame.image, 10, 10), bgra(green));
+  EXPECT_EQ(pixelAt(*frame.image, 75, 75), bgra(teal));
+  EXPECT_EQ(pixelAt(*frame.image, 150, 50), bgra(teal));
+  // A window over the whole area hides all of it, and once it goes the desktop shows again.
+  const auto cover = window({.pid = 1001, .x = 390, .y = 590, .width = 300, .height = 200}, blue);
+  const ScreenFrame hidden = grab(*withoutOwn);
+  ASSERT_EQ(hidden.status, FrameStatus::complete);
+  EXPECT_EQ(pixelAt(*hidden.image, 10, 10), bgra(blue));
+  EXPECT_EQ(pixelAt(*hidden.image, 150, 50), bgra(blue));
+  x_->destroyWindow(cover);
+  const ScreenFrame shownAgain = grab(*withoutOwn);
+  ASSERT_EQ(shownAgain.status, FrameStatus::complete);
+  EXPECT_EQ(pixelAt(*shownAgain.image, 10, 10), bgra(green));
+  EXPECT_EQ(pixelAt(*shownAgain.image, 150, 50), bgra(teal));
+  // An application's windows alone still show over black.
+  auto onlyShown = open(GrabTarget::area({400, 600, 200, 100}, {.onlyApplication = "Nothing"}), 200, 100);
+  ASSERT_TRUE(onlyShown);
+  EXPECT_EQ(pixelAt(*grab(*onlyShown).image, 75, 75), bgra(0));
+  x_->destroyWindow(own);
+  x_->destroyWindow(shown);
+  rootBackground(0);
 }
 
 TEST_F(X11ScreenGrabberTest, PicturesOfAnotherSizeAreScaledToFitOnBlack) {

@@ -104,6 +104,36 @@ TEST(TextRecognizer, ReadsScreenTextWithTheBoxesOfItsCharacters) {
   EXPECT_EQ(lineContaining(*lines, "Ops Team")->text, "Ops Team");
 }
 
+// Text in a text field, and a caption beside it: the boxes are the glyphs', not the field's frame.
+TEST(TextRecognizer, BoxesFitTheGlyphsNotTheFieldAroundThem) {
+  const PlacedText caption{"Password", 20, 42, textFace(FontFamily::system, 15)};
+  const PlacedText value{"Tr7ub4dor&3x", 170, 42, textFace(FontFamily::monospaced, 14)};
+  const RectF field{160, 35, 200, 31};
+  auto canvas = PaintCanvas::make(420, 110);
+  canvas->fillRoundedRect({0, 0, 420, 110}, 0, {0.97, 0.97, 0.98, 1});
+  canvas->fillRoundedRect(field, 3, {1, 1, 1, 1});
+  const PointF c[4] = {
+      {field.x, field.y}, {field.maxX(), field.y}, {field.maxX(), field.maxY()}, {field.x, field.maxY()}};
+  for (int i = 0; i < 4; ++i) canvas->strokeLine(c[i], c[(i + 1) % 4], 1.5, {0.55, 0.55, 0.6, 1});
+  for (const PlacedText& p : {caption, value})
+    canvas->drawText({p.text, p.style, std::nullopt}, {p.x, p.y, 400, 40});
+  auto reader = englishRecognizer();
+  ASSERT_TRUE(reader);
+  const auto lines = reader->recognize(canvas->pixels(), {});
+  ASSERT_TRUE(lines.has_value());
+  for (const PlacedText& p : {caption, value}) {
+    const RecognizedLine* line = lineContaining(*lines, p.text);
+    ASSERT_NE(line, nullptr) << p.text << " not in " << readText(*lines);
+    const TextMeasure::LineMetrics metrics = TextMeasure::line({p.text, p.style, std::nullopt});
+    const auto glyphs = line->boxOf(0, UTF16Text::fromUTF8(line->text).size());
+    ASSERT_TRUE(glyphs);
+    for (const RectF& box : {line->box, *glyphs}) {
+      EXPECT_GE(box.y, p.y - kBoxTolerance) << p.text;
+      EXPECT_LE(box.maxY(), p.y + metrics.ascent + metrics.descent + kBoxTolerance) << p.text;
+    }
+  }
+}
+
 TEST(TextRecognizer, ReadsLightTextOnDarkPanelsWithItsUnderscores) {
   const std::vector<PlacedText> texts = {
       {"STRIPE_KEY=sk_live_4eC39HqLyjWDarjtT1zdp7dc", 724, 70,

@@ -76,7 +76,8 @@ TEST(FrameComposerFrames, OverlaysCaptionsAndTheSourceCrop) {
   DemoProject p = project(10);
   const auto overlay = [](double start, double duration) {
     return Overlay(UUID::random(), OverlayKind::callout("note"), start, duration, {0.5, 0.5}, 0.05,
-                   RGBAColor::white(), std::nullopt, OverlayAnimation::none, OverlayAnimation::none, 0, false);
+                   RGBAColor::white(), std::nullopt, OverlayAnimation::none, OverlayAnimation::none, 0,
+                   false);
   };
   p.overlays = {overlay(5, 2), overlay(1, 8), overlay(3, 2), overlay(2, 1)};
   p.overlays[0].duration = -1;  // never visible
@@ -109,8 +110,8 @@ TEST(FrameComposerFrames, CoveredRegionsOfTheClipsAsset) {
   DemoProject p = project(10);
   const auto track = [](double start, double end, NormalizedRect rect, RedactionStyle style,
                         std::optional<std::string> asset) {
-    return RedactionTrack(UUID::random(), SensitiveKind::email, "a…@b.c", "hash", std::move(asset), start, end,
-                          {{start, rect}}, style, true, true);
+    return RedactionTrack(UUID::random(), SensitiveKind::email, "a…@b.c", "hash", std::move(asset), start,
+                          end, {{start, rect}}, style, true, true);
   };
   p.redactions = {track(1, 5, {0.1, 0.1, 0.2, 0.1}, RedactionStyle::mask, std::nullopt),
                   track(2, 6, {0.25, 0.15, 0.2, 0.1}, RedactionStyle::mask, "screen.mov"),
@@ -120,23 +121,38 @@ TEST(FrameComposerFrames, CoveredRegionsOfTheClipsAsset) {
   p.redactions[4].isEnabled = false;
   const FrameComposer composer(p);
   const FrameState s = composer.timelineState(3.5, 0, true);
-  // The two masks that meet are one; the blur of another asset and the disabled track are left out.
-  ASSERT_EQ(s.redactions.size(), 2U);
-  EXPECT_EQ(s.redactions[0].style, RedactionStyle::mask);
-  EXPECT_NEAR(s.redactions[0].rect.width, 0.35, 1e-12);
-  EXPECT_NEAR(s.redactions[0].rect.height, 0.15, 1e-12);
-  EXPECT_EQ(s.redactions[1], (ActiveRedaction{{0.6, 0.6, 0.1, 0.1}, RedactionStyle::blur}));
+  // The two masks that overlap stay two rectangles; the blur of another asset and the disabled
+  // track are left out.
+  ASSERT_EQ(s.redactions.size(), 3U);
+  EXPECT_EQ(s.redactions[0], (ActiveRedaction{{0.1, 0.1, 0.2, 0.1}, RedactionStyle::mask}));
+  EXPECT_EQ(s.redactions[1], (ActiveRedaction{{0.25, 0.15, 0.2, 0.1}, RedactionStyle::mask}));
+  EXPECT_EQ(s.redactions[2], (ActiveRedaction{{0.6, 0.6, 0.1, 0.1}, RedactionStyle::blur}));
   EXPECT_EQ(composer.timelineState(5.5, 0, true).redactions.size(), 1U);
   EXPECT_TRUE(composer.timelineState(9.5, 0, true).redactions.empty());
 
-  // At every time, the project's own active covers, merged.
+  // At every time, the project's own active covers, each as it is.
   for (double t = 0; t < 10; t += 0.25) {
     std::vector<ActiveRedaction> want;
     for (const auto& cover : ProjectRedactions::activeRedactions(p, t, "screen.mov")) {
       want.push_back({cover.rect, cover.track->style});
     }
-    EXPECT_EQ(composer.timelineState(t, 0, true).redactions, ActiveRedaction::merged(want)) << t;
+    EXPECT_EQ(composer.timelineState(t, 0, true).redactions, want) << t;
   }
+}
+
+// Covers on three consecutive lines (a card number, a path, a phone number) that touch are drawn
+// as three rectangles: the text between and beside them stays visible.
+TEST(FrameComposerFrames, TouchingCoversAreNotJoinedIntoTheirBounds) {
+  DemoProject p = project(10);
+  const auto track = [](NormalizedRect rect) {
+    return RedactionTrack(UUID::random(), SensitiveKind::card, "•••• 4242", "hash", std::nullopt, 0, 10,
+                          {{0, rect}}, RedactionStyle::mask, true, true);
+  };
+  p.redactions = {track({0.10, 0.40, 0.20, 0.03}), track({0.40, 0.43, 0.30, 0.03}),
+                  track({0.05, 0.46, 0.15, 0.03})};
+  const FrameState s = FrameComposer(p).timelineState(2, 0, true);
+  ASSERT_EQ(s.redactions.size(), 3U);
+  for (std::size_t i = 0; i < 3; ++i) EXPECT_EQ(s.redactions[i].rect, p.redactions[i].keyframes[0].rect);
 }
 
 TEST(FrameComposerSetUp, FollowPathsPerZoom) {
@@ -155,7 +171,8 @@ TEST(FrameComposerSetUp, FollowPathsPerZoom) {
   EXPECT_EQ(composer.followVisible().at(follow.id), 0.5);
   EXPECT_EQ(composer.followPaths().at(follow.id).get(),
             AutoPan(0.34, 0.85).path(p.metadata.cursorSamples.get(), {0.5, 0.5}));
-  EXPECT_TRUE(composer.followPaths().at(follow.id).sharesStorageWith(composer.followPaths().at(sameScale.id)));
+  EXPECT_TRUE(
+      composer.followPaths().at(follow.id).sharesStorageWith(composer.followPaths().at(sameScale.id)));
   EXPECT_FALSE(composer.followPaths().contains(loupe.id));
   EXPECT_TRUE(composer.panPath().empty());
   EXPECT_FALSE(composer.panVisible());
@@ -207,7 +224,8 @@ TEST(FrameComposerSetUp, ReusesWhatDidNotChange) {
     const std::optional<Size2> canvas = q == &resized ? std::optional<Size2>(Size2{1280, 720}) : std::nullopt;
     EXPECT_EQ(FrameComposer(*q, canvas, std::nullopt, &first), FrameComposer(*q, canvas));
   }
-  EXPECT_NE(FrameComposer(louder, std::nullopt, std::nullopt, &first).speechPresence(), first.speechPresence());
+  EXPECT_NE(FrameComposer(louder, std::nullopt, std::nullopt, &first).speechPresence(),
+            first.speechPresence());
 }
 
 }  // namespace

@@ -59,3 +59,34 @@ TEST(PlanarConversion, TheGPUPassMatchesTheReference) {
 
 }  // namespace
 }  // namespace vx
+
+namespace vx {
+namespace {
+
+// An export's frames read back into the memory of pictures the encoder has let go, never into a
+// picture it still holds, and each holds its own frame.
+TEST(PlanarConversion, PicturesTheEncoderLetGoAreReusedAndHeldOnesAreNot) {
+  auto context = testing::makeContext();
+  ASSERT_TRUE(context);
+  auto pass = PlanarConversion::make(*context);
+  ASSERT_TRUE(pass);
+  const auto white = testing::uploaded(*context, testing::solidPicture(8, 4, {255, 255, 255, 255}));
+  const auto black = testing::uploaded(*context, testing::solidPicture(8, 4, {0, 0, 0, 255}));
+  auto first = pass->convert(white);
+  ASSERT_TRUE(first);
+  const std::uint8_t* memory = (*first)->planes[0].data();
+  auto held = pass->convert(black);
+  ASSERT_TRUE(held);
+  EXPECT_NE((*held)->planes[0].data(), memory);
+  EXPECT_EQ((*first)->planes[0][0], 235);
+  EXPECT_EQ((*held)->planes[0][0], 16);
+  first->reset();
+  auto again = pass->convert(white);
+  ASSERT_TRUE(again);
+  EXPECT_EQ((*again)->planes[0].data(), memory);
+  EXPECT_EQ((*again)->planes[0][0], 235);
+  EXPECT_EQ((*held)->planes[0][0], 16);
+}
+
+}  // namespace
+}  // namespace vx

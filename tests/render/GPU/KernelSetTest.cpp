@@ -370,16 +370,16 @@ TEST_F(KernelSetTest, ScreenPictureFillsItsRectangleAndItsShadowFallsOffOutside)
   EXPECT_EQ(pixelAt(bytes, 160, 2, 2).r, 255);
 }
 
-TEST_F(KernelSetTest, CompositeProgramsMadeForAFrameDrawWhatTheGeneralProgramDraws) {
-  // The general program over the whole picture: a kernel set from sources of its own never makes
-  // programs for frames.
-  auto general = KernelSet::compile(*context, [](std::string_view file) { return ShaderSources::program(file, 8, 8); });
-  ASSERT_TRUE(general.has_value());
+// Frames of every path of the composite on a 240 × 136 canvas over a 120 × 68 picture: each
+// background, the frames, shadow, border, zoom with sharpening, motion blur, loupe and crop.
+struct CompositeCase {
+  const char* name;
+  CompositeUniforms u;
+  // The image background, not the placeholder.
+  bool imageBackground = false;
+};
+std::vector<CompositeCase> compositeCases() {
   constexpr int w = 240, h = 136;
-  const auto screen = testing::uploaded(*context, gradientNoise(120, 68));
-  const auto placeholder = testing::uploaded(*context, testing::solidPicture(1, 1, {0, 0, 0, 255}));
-  const auto background = testing::uploaded(*context, gradientNoise(64, 64));
-
   CompositeUniforms base = flatCanvas(w, h);
   base.bgColor0 = {0.9f, 0.4f, 0.3f, 1};
   base.bgColor1 = {0.2f, 0.3f, 0.9f, 1};
@@ -406,51 +406,46 @@ TEST_F(KernelSetTest, CompositeProgramsMadeForAFrameDrawWhatTheGeneralProgramDra
     u.contentOrigin = {u.clipOrigin.x + 8, u.clipOrigin.y + 14};
     u.contentSize = {u.clipSize.x - 16, u.clipSize.y - 34};
   };
-  struct Case {
-    const char* name;
-    CompositeUniforms u;
-    const gpu::GPUTexture* background;
-  };
-  const Case cases[] = {
-      {"solid, shadow, corners", base, &placeholder},
+  return {
+      {"solid, shadow, corners", base, false},
       {"linear gradient, zoomed and sharpened, border", with([](auto& u) {
          u.bgMode = 1;
          u.zoomScale = 2.2f;
          u.zoomCenter = {0.4f, 0.6f};
          u.borderWidth = 2;
          u.borderColor = {1, 1, 1, 0.8f};
-       }), &placeholder},
+       }), false},
       {"radial gradient, motion blur", with([](auto& u) {
          u.bgMode = 2;
          u.zoomScale = 1.6f;
          u.blurStrength = 0.8f;
          u.blurVector = {0.01f, 0.006f};
          u.blurTaps = 9;
-       }), &placeholder},
+       }), false},
       {"mesh, cropped source", with([](auto& u) {
          u.bgMode = 3;
          u.cropOrigin = {0.1f, 0.2f};
          u.cropSize = {0.5f, 0.5f};
-       }), &placeholder},
+       }), false},
       {"aurora, loupe", with([](auto& u) {
          u.bgMode = 4;
          u.loupeCenter = {200, 110};
          u.loupeRadius = 30;
          u.loupeMag = 2;
          u.loupePresence = 1;
-       }), &placeholder},
+       }), false},
       {"transparent, no shadow", with([](auto& u) {
          u.bgMode = 5;
          u.shadowOpacity = 0;
-       }), &placeholder},
-      {"image background", with([](auto& u) { u.bgMode = 6; }), &background},
-      {"browser frame", with([&](auto& u) { device(u, 1); }), &placeholder},
-      {"laptop frame", with([&](auto& u) { device(u, 3); }), &placeholder},
-      {"desktop frame with its stand", with([&](auto& u) { device(u, 4); }), &placeholder},
+       }), false},
+      {"image background", with([](auto& u) { u.bgMode = 6; }), true},
+      {"browser frame", with([&](auto& u) { device(u, 1); }), false},
+      {"laptop frame", with([&](auto& u) { device(u, 3); }), false},
+      {"desktop frame with its stand", with([&](auto& u) { device(u, 4); }), false},
       {"phone frame, tinted", with([&](auto& u) {
          device(u, 5);
          u.frameTint = {0.8f, 0.5f, 0.3f, 0.6f};
-       }), &placeholder},
+       }), false},
       {"half-transparent inset band", with([](auto& u) {
          u.frameMode = 7;
          u.matColor = {1, 1, 1, 0.5f};
@@ -458,24 +453,171 @@ TEST_F(KernelSetTest, CompositeProgramsMadeForAFrameDrawWhatTheGeneralProgramDra
          u.innerRadius = 4;
          u.contentOrigin = {u.clipOrigin.x + 6, u.clipOrigin.y + 6};
          u.contentSize = {u.clipSize.x - 12, u.clipSize.y - 12};
-       }), &placeholder},
+       }), false},
       {"picture larger than the canvas", with([](auto& u) {
          u.contentOrigin = u.clipOrigin = {-30, -20};
          u.contentSize = u.clipSize = {300, 180};
-       }), &placeholder},
+       }), false},
+      {"pixel for pixel", with([](auto& u) {
+         u.contentOrigin = u.clipOrigin = {60, 34};
+         u.contentSize = u.clipSize = {120, 68};
+       }), false},
+      {"pixel for pixel, cropped, mesh", with([](auto& u) {
+         u.bgMode = 3;
+         u.cropOrigin = {0.25f, 0.25f};
+         u.cropSize = {0.5f, 0.5f};
+         u.contentOrigin = u.clipOrigin = {91, 50};
+         u.contentSize = u.clipSize = {60, 34};
+       }), false},
   };
-  for (const Case& c : cases) {
+}
+
+TEST_F(KernelSetTest, CompositeProgramsMadeForAFrameDrawWhatTheGeneralProgramDraws) {
+  // The general program over the whole picture: a kernel set from sources of its own never makes
+  // programs for frames.
+  auto general = KernelSet::compile(*context, [](std::string_view file) { return ShaderSources::program(file, 8, 8); });
+  ASSERT_TRUE(general.has_value());
+  constexpr int w = 240, h = 136;
+  const auto screen = testing::uploaded(*context, gradientNoise(120, 68));
+  const auto placeholder = testing::uploaded(*context, testing::solidPicture(1, 1, {0, 0, 0, 255}));
+  const auto background = testing::uploaded(*context, gradientNoise(64, 64));
+
+  for (const CompositeCase& c : compositeCases()) {
     SCOPED_TRACE(c.name);
     const auto expected = target(w, h);
     const auto drawn = target(w, h);
-    general->composite(c.u, screen, *c.background, expected);
-    kernels->composite(c.u, screen, *c.background, drawn);
+    const gpu::GPUTexture& shownBackground = c.imageBackground ? background : placeholder;
+    general->composite(c.u, screen, shownBackground, expected);
+    kernels->composite(c.u, screen, shownBackground, drawn);
     const auto a = read(expected), b = read(drawn);
     ASSERT_EQ(a.size(), b.size());
     int worst = 0;
     for (std::size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
     EXPECT_LE(worst, 1);
   }
+}
+
+TEST_F(KernelSetTest, APictureMappedPixelForPixelIsReadTexelForTexelExactlyAsTheFilterReadsIt) {
+  auto general = KernelSet::compile(*context, [](std::string_view file) { return ShaderSources::program(file, 8, 8); });
+  ASSERT_TRUE(general.has_value());
+  constexpr int w = 240, h = 136;
+  const auto screen = testing::uploaded(*context, gradientNoise(120, 68));
+  const auto placeholder = testing::uploaded(*context, testing::solidPicture(1, 1, {0, 0, 0, 255}));
+  int exact = 0;
+  for (const CompositeCase& c : compositeCases()) {
+    SCOPED_TRACE(c.name);
+    if (c.imageBackground) continue;
+    const auto variant = CompositeVariant::of(c.u, 120, 68);
+    ASSERT_TRUE(variant);
+    if (!variant->exactFetch) continue;
+    ++exact;
+    const auto expected = target(w, h);
+    const auto drawn = target(w, h);
+    general->composite(c.u, screen, placeholder, expected);
+    kernels->composite(c.u, screen, placeholder, drawn);
+    EXPECT_EQ(read(expected), read(drawn));
+  }
+  EXPECT_EQ(exact, 2);
+  // Half a texel off, scaled by a hair, or blurred: filtered.
+  CompositeUniforms u = flatCanvas(w, h);
+  u.contentOrigin = u.clipOrigin = {60.5f, 34};
+  u.contentSize = u.clipSize = {120, 68};
+  EXPECT_FALSE(CompositeVariant::of(u, 120, 68)->exactFetch);
+  u.contentOrigin = u.clipOrigin = {60, 34};
+  u.contentSize = {120.1f, 68};
+  EXPECT_FALSE(CompositeVariant::of(u, 120, 68)->exactFetch);
+  u.contentSize = {120, 68};
+  EXPECT_TRUE(CompositeVariant::of(u, 120, 68)->exactFetch);
+  u.blurStrength = 0.5f;
+  u.blurTaps = 5;
+  EXPECT_FALSE(CompositeVariant::of(u, 120, 68)->exactFetch);
+}
+
+// Planes of a picture with sharp colour edges: Y', Cb and Cr from the noise picture's channels.
+struct TestPlanes {
+  static constexpr int w = 120, h = 68;
+  std::vector<std::uint8_t> y, cb, cr;
+  TestPlanes() : y(w * h), cb((w / 2) * (h / 2)), cr((w / 2) * (h / 2)) {
+    const PixelBuffer noise = gradientNoise(w, h);
+    for (int i = 0; i < w * h; ++i) y[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(16 + noise.bytes[static_cast<std::size_t>(i) * 4 + 2] * 219 / 255);
+    for (int j = 0; j < (w / 2) * (h / 2); ++j) {
+      const std::size_t i = static_cast<std::size_t>(((j / (w / 2)) * 2 * w + (j % (w / 2)) * 2) * 4);
+      cb[static_cast<std::size_t>(j)] = static_cast<std::uint8_t>(16 + noise.bytes[i] * 224 / 255);
+      cr[static_cast<std::size_t>(j)] = static_cast<std::uint8_t>(16 + noise.bytes[i + 1] * 224 / 255);
+    }
+  }
+  // Converted on the CPU, chroma shared by each 2 × 2 block.
+  PixelBuffer converted(DecodedPlanes::Matrix m, bool fullRange) const {
+    PixelBuffer p = PixelBuffer::make(w, h);
+    for (int py = 0; py < h; ++py) {
+      for (int px = 0; px < w; ++px) {
+        const std::size_t c = static_cast<std::size_t>((py / 2) * (w / 2) + px / 2);
+        const auto rgb = YCbCrConversion::reference(m, fullRange, y[static_cast<std::size_t>(py * w + px)], cb[c], cr[c]);
+        std::uint8_t* out = &p.bytes[static_cast<std::size_t>(py * w + px) * 4];
+        out[0] = rgb[2];
+        out[1] = rgb[1];
+        out[2] = rgb[0];
+        out[3] = 255;
+      }
+    }
+    return p;
+  }
+};
+
+TEST_F(KernelSetTest, TheCompositeOfPlanesDrawsWhatTheCompositeOfTheConvertedPictureDraws) {
+  auto general = KernelSet::compile(*context, [](std::string_view file) { return ShaderSources::program(file, 8, 8); });
+  ASSERT_TRUE(general.has_value());
+  constexpr int w = 240, h = 136;
+  const TestPlanes planes;
+  const auto plane = [&](const std::vector<std::uint8_t>& bytes, int pw, int ph) {
+    auto t = gpu::GPUTexture::make2D(*context, pw, ph, gpu::PixelFormat::r8);
+    EXPECT_TRUE(t && t->upload(bytes));
+    return std::move(*t);
+  };
+  const auto luma = plane(planes.y, TestPlanes::w, TestPlanes::h);
+  const auto cb = plane(planes.cb, TestPlanes::w / 2, TestPlanes::h / 2);
+  const auto cr = plane(planes.cr, TestPlanes::w / 2, TestPlanes::h / 2);
+  const auto placeholder = testing::uploaded(*context, testing::solidPicture(1, 1, {0, 0, 0, 255}));
+  const auto background = testing::uploaded(*context, gradientNoise(64, 64));
+  for (const auto& [matrix, fullRange] : {std::pair{DecodedPlanes::Matrix::bt709, false},
+                                          std::pair{DecodedPlanes::Matrix::bt601, true}}) {
+    SCOPED_TRACE(fullRange ? "601 full range" : "709 limited range");
+    const ScreenPlanes screen{luma, cb, cr, YCbCrConversion::rows(matrix, fullRange)};
+    const PixelBuffer reference = planes.converted(matrix, fullRange);
+    const auto picture = testing::uploaded(*context, reference);
+    // The conversion alone, texel for texel.
+    const auto converted = target(TestPlanes::w, TestPlanes::h);
+    ASSERT_TRUE(kernels->convertPlanes(screen, converted));
+    const auto bytes = read(converted);
+    int worst = 0;
+    for (std::size_t i = 0; i < bytes.size(); ++i) worst = std::max(worst, std::abs(int(bytes[i]) - int(reference.bytes[i])));
+    EXPECT_LE(worst, 1);
+    for (const CompositeCase& c : compositeCases()) {
+      SCOPED_TRACE(c.name);
+      const gpu::GPUTexture& shownBackground = c.imageBackground ? background : placeholder;
+      const auto expected = target(w, h);
+      const auto drawn = target(w, h);
+      general->composite(c.u, picture, shownBackground, expected);
+      ASSERT_TRUE(kernels->composite(c.u, screen, shownBackground, drawn));
+      // The sampler filters bytes in fixed point, the planes' composite in floats: on this noise,
+      // which changes by up to the whole scale from one texel to the next, they part by a few
+      // steps at the most, and by more than one in under one value of fifty.
+      const auto a = read(expected), b = read(drawn);
+      int worstPixel = 0;
+      std::size_t apart = 0;
+      for (std::size_t i = 0; i < a.size(); ++i) {
+        const int d = std::abs(int(a[i]) - int(b[i]));
+        worstPixel = std::max(worstPixel, d);
+        if (d > 1) ++apart;
+      }
+      EXPECT_LE(worstPixel, 3);
+      EXPECT_LE(apart * 50, a.size()) << apart << " of " << a.size();
+    }
+  }
+  // A set that makes no programs for frames cannot read planes, nor convert them.
+  const ScreenPlanes screen{luma, cb, cr, YCbCrConversion::rows(DecodedPlanes::Matrix::bt709, false)};
+  EXPECT_FALSE(general->composite(compositeCases().front().u, screen, placeholder, target(w, h)));
+  EXPECT_FALSE(general->convertPlanes(screen, target(TestPlanes::w, TestPlanes::h)));
 }
 
 TEST_F(KernelSetTest, RecordOffsetsMatchTheShaderLayout) {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "core/Privacy/RedactionRectMath.h"
 #include "render/Privacy/RedactionScanner.h"
 
 namespace vx {
@@ -22,26 +23,18 @@ TEST(RedactionCoverReach, TracksOfOneTextSplitByAFastMoveAreJoined) {
   };
   joinSplitTracks(tracks);
   ASSERT_EQ(tracks.size(), 3u);
-  EXPECT_EQ(tracks[0].keyframes.size(), 4u);
+  EXPECT_EQ(tracks[0].keyframes.size(), 6u);
   EXPECT_DOUBLE_EQ(tracks[0].start, 0);
   EXPECT_DOUBLE_EQ(tracks[0].end, 4.0);
-  // Between the joined pieces the cover follows the text.
-  EXPECT_NEAR(tracks[0].rect(3.5)->y, 0.34, 1e-9);
-}
-
-TEST(RedactionCoverReach, CoversRunAheadOfMovingAndGrowingText) {
-  std::vector<RedactionTrack> tracks = {
-      coverTrack("typed", {{1.0, {0.15, 0.84, 0.01, 0.03}},
-                           {1.25, {0.15, 0.84, 0.03, 0.03}},
-                           {1.5, {0.15, 0.84, 0.05, 0.03}}}),
-  };
-  leadCovers(tracks);
-  const auto& k = tracks[0].keyframes;
-  EXPECT_DOUBLE_EQ(k[0].rect.width, 0.03);
-  EXPECT_DOUBLE_EQ(k[1].rect.width, 0.05);
-  EXPECT_DOUBLE_EQ(k[2].rect.width, 0.05);
-  // A character typed just after a recognition is covered before the next one sees it.
-  EXPECT_GE(tracks[0].rect(1.01)->width, 0.03);
+  // Over the gap between the joined pieces the cover holds where the text was last seen and where
+  // it shows again; from there on it follows the later piece.
+  for (double t : {3.25, 3.3, 3.5, 3.74}) {
+    const auto cover = tracks[0].rect(t);
+    ASSERT_TRUE(cover) << t;
+    EXPECT_TRUE(RedactionRectMath::contains(*cover, {0.1, 0.36, 0.2, 0.03})) << t;
+    EXPECT_TRUE(RedactionRectMath::contains(*cover, {0.1, 0.32, 0.2, 0.03})) << t;
+  }
+  EXPECT_NEAR(tracks[0].rect(3.75)->y, 0.32, 1e-9);
 }
 
 TEST(RedactionCoverReach, CoversReachBackToTheLastRecognitionThatReadTheirRows) {

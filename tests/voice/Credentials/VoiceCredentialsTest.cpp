@@ -2,40 +2,28 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/file.h>
-#include <unistd.h>
-
 #include <cstdlib>
+#include <optional>
 
 #include "platform/secrets/SecretStore.h"
+#include "support/KeyringTurn.h"
 
 namespace vx {
 namespace {
 
-// Against gnome-keyring on the private session bus that scripts/test starts (scripts/test.d/keyring.sh).
-// Every test uses the one item, and ctest runs tests in parallel processes: a lock file makes them
-// take turns.
+// Against gnome-keyring on the private session bus that scripts/test starts, one test at a time.
 class VoiceCredentialsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!std::getenv("VEXMARA_TEST_KEYRING")) {
+    if (!testing::KeyringTurn::available()) {
       GTEST_SKIP() << "VEXMARA_TEST_KEYRING is not set: no test keyring (scripts/test starts one)";
     }
-    const char* tmp = std::getenv("VEXMARA_TEST_TMP");
-    const std::string lockPath = std::string(tmp ? tmp : "/tmp") + "/vexmara-keyring-item.lock";
-    lock_ = ::open(lockPath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    ASSERT_GE(lock_, 0);
-    ASSERT_EQ(::flock(lock_, LOCK_EX), 0);
-    credentials.clear();
+    turn_.emplace([this] { credentials.clear(); });
+    ASSERT_TRUE(turn_->held());
   }
-  void TearDown() override {
-    if (lock_ < 0) return;
-    credentials.clear();
-    ::close(lock_);
-  }
+  void TearDown() override { turn_.reset(); }
 
-  int lock_ = -1;
+  std::optional<testing::KeyringTurn> turn_;
 
   std::unique_ptr<SecretStore> store = makeLibsecretStore();
   VoiceCredentials credentials{*store};
@@ -55,6 +43,18 @@ TEST_F(VoiceCredentialsTest, KeysComeBackExactlyAsSaved) {
   const std::string key = "sk_\xC3\xA9\xE2\x9C\x93 key with spaces ";
   ASSERT_TRUE(credentials.save(key));
   EXPECT_EQ(credentials.load(), key);
+}
+
+// Stored by something else under our item: bytes that are no UTF-8 text, or nothing at all, are no key.
+TEST_F(VoiceCredentialsTest, StoredBytesThatAreNotUTF8OrEmptyGiveNoKey) {
+  for (const std::string stored : {std::string("sk_\xFF\xFE-not-text"), std::string("sk_\xC0\xAF-overlong"),
+                                   std::string("sk_\xED\xA0\x80-surrogate"), std::string()}) {
+    ASSERT_TRUE(store->store(VoiceCredentials::query(), "planted", stored));
+    auto raw = store->lookup(VoiceCredentials::query());
+    ASSERT_TRUE(raw && *raw);
+    EXPECT_EQ(**raw, stored) << "the keyring keeps the bytes as they were stored";
+    EXPECT_EQ(credentials.load(), std::nullopt);
+  }
 }
 
 TEST_F(VoiceCredentialsTest, TheItemCarriesTheServiceAndAccount) {

@@ -103,16 +103,31 @@ TEST(AutoDirectorScript, SubjectsComeFromTheProductNameOrTheDemonstratedApp) {
   EXPECT_EQ(launch.back().text, "it is available now \u2014 the link is below.");
   EXPECT_EQ(AutoDirectorScript("Acme", DemoMode::terminal, AutoDirectorScript::Style::demo).beats(none, 60).front().text,
             "Let me show you how Acme works from the terminal.");
-  const auto spans = metadata({}, {},
-                              {{0, 50, "com.vexmara.app", "Vexmara"},
-                               {50, 40, "com.apple.dock", "Dock"},
-                               {90, 5, "org.mozilla.firefox", "Firefox"}});
+  const auto spans = metadata(
+      {}, {},
+      {{0, 50, "vexmara", "Vexmara"}, {50, 40, "Xfce4-panel", "Panel"}, {90, 5, "firefox", "Firefox"}});
   EXPECT_EQ(demo.beats(spans, 100).front().text, "Let me show you Firefox.");
 }
 
 TEST(AutoDirectorScript, DemonstratedAppSkipsThisProgramAndSystemSurfaces) {
-  const std::vector<AppFocusSpan> onlyOurs = {{0, 50, "com.vexmara.app", "Vexmara"}, {50, 40, "com.apple.dock", "Dock"}};
+  // Our own window class as Qt sets it (the program's name, or its application name), and the
+  // desktop's furniture under the capitals each program gives its class.
+  const std::vector<AppFocusSpan> furniture = {
+      {0, 50, "Vexmara", "Vexmara"},
+      {50, 40, "vexmara", "vexmara"},
+      {90, 30, "Gnome-shell", "Gnome-shell"},
+      {120, 30, "plasmashell", "plasmashell"},
+      {150, 20, "Polkit-gnome-authentication-agent-1", "Authenticate"},
+      {170, 20, "XScreenSaver", "XScreenSaver"},
+      {190, 20, "Dunst", "Dunst"},
+      {210, 1, "Gedit", "Text Editor"}};
+  EXPECT_EQ(AutoDirectorScript::demonstratedApp(furniture), "Text Editor");
+  // With nothing else in front, the first span names the subject rather than none.
+  const std::vector<AppFocusSpan> onlyOurs = {{0, 50, "Vexmara", "Vexmara"},
+                                              {50, 40, "Xfce4-panel", "Panel"}};
   EXPECT_EQ(AutoDirectorScript::demonstratedApp(onlyOurs), "Vexmara");
+  for (const std::string& windowClass : AutoDirectorScript::notTheSubject())
+    EXPECT_EQ(windowClass.find_first_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ"), std::string::npos) << windowClass;
   const std::vector<AppFocusSpan> mixed = {
       {0, 3, "a", "Editor"}, {3, 2, "b", "Browser"}, {5, 2, "b", "Browser"}, {7, 1, "c", ""}};
   EXPECT_EQ(AutoDirectorScript::demonstratedApp(mixed), "Browser");

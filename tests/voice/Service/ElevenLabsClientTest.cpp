@@ -75,6 +75,13 @@ TEST(VoiceErrorText, TheBodyIsCutAfter200UserPerceivedCharacters) {
   for (int i = 0; i < 200; ++i) expected += "e\xCC\x81";
   EXPECT_EQ(VoiceError::http(500, body).message(), expected);
   EXPECT_EQ(VoiceError::http(500, "short").message(), "ElevenLabs returned 500: short");
+
+  // One character of a million combining marks is cut by bytes, at the start of a code point.
+  std::string cluster = "e";
+  for (int i = 0; i < 1'000'000; ++i) cluster += "\xCC\x81";
+  const std::string message = VoiceError::http(500, cluster).message();
+  EXPECT_EQ(message.size(), std::string("ElevenLabs returned 500: ").size() + 1023);
+  EXPECT_EQ(message.substr(message.size() - 4), "\xCC\x81\xCC\x81");
 }
 
 TEST_F(ElevenLabsClientTest, HostileVoiceIDsAreRefusedBeforeAnyRequest) {

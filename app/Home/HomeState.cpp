@@ -1,0 +1,33 @@
+#include "app/Home/HomeState.h"
+
+#include <cmath>
+
+#include "app/Home/DateText.h"
+#include "appmodel/PathContainment.h"
+
+namespace vx::HomeState {
+
+Card card(const RecentProject& project, bool isBusy) {
+  return Card{project.name, isBusy ? std::string(kSharing) : DateText::abbreviated(project.modified),
+              project.isUnsaved, isBusy};
+}
+
+int gridColumns(double width) {
+  const double fitting = std::floor((width + kGridSpacing) / (kMinimumColumn + kGridSpacing));
+  if (!(fitting >= 1)) return 1;
+  return static_cast<int>(std::min(fitting, 1000.0));
+}
+
+std::string proposedShareName(const RecentProject& project) {
+  return project.name + std::string(kShareSuffix);
+}
+
+std::optional<std::string> trashRefusal(const std::filesystem::path& entry,
+                                        const std::optional<std::filesystem::path>& openPackage) {
+  if (!openPackage) return std::nullopt;
+  // The same folder under another spelling (a link, "..") counts: compared as the file system sees it.
+  if (PathContainment::isInside(*openPackage, entry)) return std::string(kOpenProjectRefusal);
+  return std::nullopt;
+}
+
+}  // namespace vx::HomeState

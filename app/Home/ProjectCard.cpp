@@ -1,0 +1,187 @@
+#include "app/Home/ProjectCard.h"
+
+#include <QContextMenuEvent>
+#include <QFontMetricsF>
+#include <QMenu>
+#include <QPainter>
+#include <cmath>
+
+#include "app/DesignSystem/ContinuousCorners.h"
+#include "app/DesignSystem/PlainText.h"
+#include "app/DesignSystem/Surface.h"
+#include "app/DesignSystem/Symbols.h"
+#include "app/DesignSystem/Theme.h"
+#include "app/Home/ProjectThumbnail.h"
+#include "app/Home/QtText.h"
+
+namespace vx {
+
+namespace {
+
+const QFont& nameFont() {
+  static const QFont font = Theme::systemFont(ProjectCard::kNamePoints, QFont::DemiBold);
+  return font;
+}
+
+const QFont& dateFont() {
+  static const QFont font = Theme::systemFont(ProjectCard::kDatePoints, QFont::Normal);
+  return font;
+}
+
+}  // namespace
+
+ProjectCard::ProjectCard(RecentProject item, Actions actions, QThreadPool& readers, QWidget* parent)
+    : QAbstractButton(parent), item_(std::move(item)), actions_(std::move(actions)), readers_(readers) {
+  setCursor(Qt::PointingHandCursor);
+  setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setAccessibleName(QString::fromStdString(item_.name));
+  connect(this, &QAbstractButton::clicked, this, [this] {
+    if (actions_.open) actions_.open(item_);
+  });
+}
+
+void ProjectCard::setItem(RecentProject item) {
+  if (item == item_) return;
+  item_ = std::move(item);
+  setAccessibleName(QString::fromStdString(item_.name));
+  update();
+}
+
+void ProjectCard::setBusy(bool busy) {
+  if (busy_ == busy) return;
+  busy_ = busy;
+  update();
+}
+
+int ProjectCard::cardHeight() {
+  const double lines = QFontMetricsF(nameFont()).height() + kLineSpacing + QFontMetricsF(dateFont()).height();
+  const double content = std::max<double>(kThumbnail.height(), lines);
+  return static_cast<int>(std::ceil(content + 2 * kPadding));
+}
+
+QSize ProjectCard::sizeHint() const { return {static_cast<int>(HomeState::kMinimumColumn), cardHeight()}; }
+
+QSize ProjectCard::minimumSizeHint() const { return {kPadding * 2 + kThumbnail.width(), cardHeight()}; }
+
+QString ProjectCard::shownName(double width) const {
+  return QFontMetricsF(nameFont()).elidedText(QString::fromStdString(item_.name), Qt::ElideMiddle, width);
+}
+
+QRectF ProjectCard::badgeRect(const QRectF& content) const {
+  if (!item_.isUnsaved) return {};
+  const double width =
+      std::ceil(
+          QFontMetricsF(Theme::Typography::micro()).horizontalAdvance(qtText(HomeState::kUnsavedBadge))) +
+      2 * kBadgePadding;
+  return {content.right() - width, content.center().y() - kBadgeHeight / 2, width, kBadgeHeight};
+}
+
+void ProjectCard::paintEvent(QPaintEvent*) {
+  if (!askedForThumbnail_) askForThumbnail();
+  const HomeState::Card shown = state();
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  if (shown.isBusy) painter.setOpacity(kBusyOpacity);
+  const QRectF bounds(rect());
+  painter.fillPath(ContinuousCorners::path(bounds, kRadius),
+                   hovering_ ? Theme::surfaceHover : Theme::surface);
+  paintInnerBorder(painter, bounds, kRadius, 1, Theme::stroke);
+
+  const QRectF content = bounds.adjusted(kPadding, kPadding, -kPadding, -kPadding);
+  const QRectF slot(content.left(), content.center().y() - kThumbnail.height() / 2.0, kThumbnail.width(),
+                    kThumbnail.height());
+  if (thumbnail_) {
+    painter.save();
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.setClipPath(ContinuousCorners::path(slot, kThumbnailRadius));
+    painter.drawImage(slot, *thumbnail_);
+    painter.restore();
+    paintInnerBorder(painter, slot, kThumbnailRadius, 1, Theme::stroke);
+  } else {
+    const double side = Symbols::boxFor(kPlaceholderPoints);
+    Symbols::paint(painter, QRectF(slot.center().x() - side / 2, slot.center().y() - side / 2, side, side),
+                   qtText(HomeState::kPlaceholderSymbol), Theme::accent);
+  }
+
+  const QRectF badge = badgeRect(content);
+  const double textLeft = slot.right() + kSpacing;
+  const double textRight = badge.isNull() ? content.right() : badge.left() - kSpacing;
+  const double textWidth = std::max(0.0, textRight - textLeft);
+  const QFontMetricsF nameMetrics(nameFont());
+  const QFontMetricsF dateMetrics(dateFont());
+  const double block = nameMetrics.height() + kLineSpacing + dateMetrics.height();
+  const double top = content.center().y() - block / 2;
+  painter.setFont(nameFont());
+  painter.setPen(Theme::text);
+  painter.drawText(QRectF(textLeft, top, textWidth, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                   shownName(textWidth));
+  painter.setFont(dateFont());
+  painter.setPen(Theme::textTertiary);
+  painter.drawText(
+      QRectF(textLeft, top + nameMetrics.height() + kLineSpacing, textWidth, dateMetrics.height()),
+      Qt::AlignLeft | Qt::AlignVCenter,
+      dateMetrics.elidedText(QString::fromStdString(shown.detail), Qt::ElideRight, textWidth));
+
+  if (!badge.isNull()) {
+    const double capsule = badge.height() / 2;
+    painter.fillPath(ContinuousCorners::path(badge, capsule), Theme::opacity(Theme::warning, kBadgeFill));
+    paintInnerBorder(painter, badge, capsule, 1, Theme::opacity(Theme::warning, kBadgeBorder));
+    painter.setFont(Theme::Typography::micro());
+    painter.setPen(Theme::warning);
+    painter.drawText(badge, Qt::AlignCenter, qtText(HomeState::kUnsavedBadge));
+  }
+}
+
+void ProjectCard::askForThumbnail() {
+  askedForThumbnail_ = true;
+  const QSize pixels(static_cast<int>(kThumbnail.width() * kThumbnailScale),
+                     static_cast<int>(kThumbnail.height() * kThumbnailScale));
+  ProjectThumbnail::load(readers_, item_.url, pixels, this, [this](std::optional<QImage> image) {
+    if (image) image->setDevicePixelRatio(kThumbnailScale);
+    thumbnail_ = std::move(image);
+    update();
+  });
+}
+
+void ProjectCard::enterEvent(QEnterEvent* event) {
+  hovering_ = true;
+  update();
+  QAbstractButton::enterEvent(event);
+}
+
+void ProjectCard::leaveEvent(QEvent* event) {
+  hovering_ = false;
+  update();
+  QAbstractButton::leaveEvent(event);
+}
+
+QMenu* ProjectCard::buildMenu(QWidget* parent) {
+  if (busy_) return nullptr;
+  auto* menu = new QMenu(parent);
+  const auto add = [&](std::string_view title, const std::function<void(const RecentProject&)>& action) {
+    QAction* item = menu->addAction(plainMenuText(qtText(title)));
+    // Queued: the action may replace this card (a move to the Trash lists afresh), which must not
+    // happen inside the menu's own signal.
+    connect(
+        item, &QAction::triggered, this,
+        [this, action] {
+          if (action) action(item_);
+        },
+        Qt::QueuedConnection);
+    return item;
+  };
+  add(HomeState::kShowInFiles, actions_.showInFiles);
+  add(HomeState::kShare, actions_.share);
+  menu->addSeparator();
+  add(HomeState::kTrash, actions_.trash);
+  return menu;
+}
+
+void ProjectCard::contextMenuEvent(QContextMenuEvent* event) {
+  QMenu* menu = buildMenu(this);
+  if (!menu) return;
+  menu->setAttribute(Qt::WA_DeleteOnClose);
+  menu->popup(event->globalPos());
+}
+
+}  // namespace vx

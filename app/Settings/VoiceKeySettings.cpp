@@ -1,0 +1,28 @@
+#include "app/Settings/VoiceKeySettings.h"
+
+#include "appmodel/AppModel.h"
+#include "voice/Credentials/VoiceCredentials.h"
+
+namespace vx {
+
+void VoiceKeySettings::save(std::string_view text,
+                            std::function<void(SettingsState::ValidationLine)> shown) const {
+  const SettingsState::KeyDraft draft = SettingsState::checkDraft(text);
+  if (!draft.canSave) return;
+  if (auto stored = credentials_.save(draft.key); !stored) {
+    model_.errorMessage.set(stored.error().message());
+    return;
+  }
+  model_.elevenLabsKey.set(draft.key);
+  model_.loadVoices(
+      std::function<void(VoiceListing)>([&model = model_, shown = std::move(shown)](VoiceListing ending) {
+        if (shown) shown(SettingsState::validationLine(ending, model.voices->size()));
+      }));
+}
+
+void VoiceKeySettings::remove() const {
+  credentials_.clear();
+  model_.elevenLabsKey.set(std::nullopt);
+}
+
+}  // namespace vx

@@ -1,0 +1,123 @@
+#include "app/Shell/MainMenuBar.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+
+#include <ranges>
+
+#include "app/Shell/Support.h"
+#include "app/Shell/UpdateController.h"
+#include "appmodel/AppModel.h"
+
+namespace vx {
+
+namespace {
+bool canCheckForUpdates() {
+  const UpdateController& controller = UpdateController::shared();
+  return CheckForUpdatesModel(controller.isConfigured() ? &controller : nullptr).canCheck();
+}
+}  // namespace
+
+MainMenuBar::MainMenuBar(AppModel& model, Actions actions, QWidget* parent)
+    : QMenuBar(parent), model_(model), actions_(std::move(actions)) {
+  setNativeMenuBar(false);
+  std::map<QString, QMenu*> menus;
+  for (const QString& title : MenuCommands::menus()) menus[title] = addMenu(title);
+  for (const MenuCommands::Item& item :
+       MenuCommands::items(MenuCommands::Facts::of(model_, canCheckForUpdates()))) {
+    QMenu* menu = menus.at(item.menu);
+    if (item.command == MenuCommands::Command::separator) {
+      menu->addSeparator();
+      continue;
+    }
+    QAction* action = menu->addAction(item.title);
+    action->setShortcut(item.shortcut);
+    action->setShortcutContext(Qt::WindowShortcut);
+    const MenuCommands::Command command = item.command;
+    connect(action, &QAction::triggered, this, [this, command] { run(command); });
+    byCommand_.emplace(command, action);
+  }
+  for (QMenu* menu : menus | std::views::values)
+    connect(menu, &QMenu::aboutToShow, this, [this] { refresh(); });
+  const auto later = [this](const auto&) { refresh(); };
+  subscriptions_.push_back(model_.project.subscribe(later));
+  subscriptions_.push_back(model_.isUnsaved.subscribe(later));
+  subscriptions_.push_back(model_.route.subscribe(later));
+  subscriptions_.push_back(model_.undoStack.subscribe(later));
+  subscriptions_.push_back(model_.redoStack.subscribe(later));
+  refresh();
+}
+
+QAction* MainMenuBar::action(MenuCommands::Command command) const {
+  const auto found = byCommand_.find(command);
+  return found == byCommand_.end() ? nullptr : found->second;
+}
+
+void MainMenuBar::refresh() {
+  for (const MenuCommands::Item& item :
+       MenuCommands::items(MenuCommands::Facts::of(model_, canCheckForUpdates()))) {
+    QAction* action = this->action(item.command);
+    if (!action || item.command == MenuCommands::Command::separator) continue;
+    action->setText(item.title);
+    action->setEnabled(item.enabled);
+  }
+}
+
+void MainMenuBar::run(MenuCommands::Command command) {
+  using C = MenuCommands::Command;
+  const auto call = [](const std::function<void()>& f) {
+    if (f) f();
+  };
+  switch (command) {
+    case C::newRecording:
+      return call(actions_.newRecording);
+    case C::openProject:
+      return call(actions_.openProject);
+    case C::save:
+      if (*model_.isUnsaved) {
+        model_.keepProject();
+      } else {
+        model_.flushPendingSave();
+      }
+      return;
+    case C::exportMovie:
+      model_.exportRequests.set(*model_.exportRequests + 1);
+      return;
+    case C::quit:
+      return call(actions_.quit);
+    case C::undo:
+      model_.undo();
+      return;
+    case C::redo:
+      model_.redo();
+      return;
+    case C::settings:
+      return call(actions_.settings);
+    case C::playPause:
+      if (MenuCommands::playPauseApplies(QApplication::focusWidget())) {
+        model_.playPauseRequests.set(*model_.playPauseRequests + 1);
+      }
+      return;
+    case C::mainWindow:
+      return call(actions_.mainWindow);
+    case C::contactSupport:
+      Support::openContact(QStringLiteral("Vexmara support"));
+      return;
+    case C::website:
+      QDesktopServices::openUrl(Support::site());
+      return;
+    case C::privacyPolicy:
+      QDesktopServices::openUrl(Support::privacy());
+      return;
+    case C::licenceTerms:
+      QDesktopServices::openUrl(Support::terms());
+      return;
+    case C::checkForUpdates:
+      UpdateController::shared().checkForUpdates();
+      return;
+    case C::separator:
+      return;
+  }
+}
+
+}  // namespace vx

@@ -1,0 +1,40 @@
+#include "app/Shell/MainWindow.h"
+
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QVBoxLayout>
+
+#include "app/DesignSystem/Theme.h"
+#include "app/Shell/MainMenuBar.h"
+#include "app/Shell/RootView.h"
+
+namespace vx {
+
+MainWindow::MainWindow(AppModel& model, MainMenuBar* menuBar, QWidget* parent)
+    : QWidget(parent, Qt::Window), menuBar_(menuBar) {
+  setObjectName(QStringLiteral("main"));
+  setWindowTitle(QStringLiteral("Vexmara"));
+  setMinimumSize(kMinimumWidth, kMinimumHeight);
+  QSize size(kIdealWidth, kIdealHeight);
+  if (const QScreen* screen = QGuiApplication::primaryScreen()) {
+    size = size.boundedTo(screen->availableSize()).expandedTo(minimumSize());
+  }
+  resize(size);
+  auto* layout = new QVBoxLayout(this);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->setSpacing(0);
+  if (menuBar_) {
+    menuBar_->setParent(this);
+    layout->setMenuBar(menuBar_);
+  }
+  root_ = new RootView(model, this);
+  layout->addWidget(root_, 1);
+}
+
+void MainWindow::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), Theme::canvas);
+}
+
+}  // namespace vx

@@ -1,0 +1,59 @@
+#include "app/Shell/ModelAlerts.h"
+
+#include "app/Shell/Alerter.h"
+#include "appmodel/AppModel.h"
+
+namespace vx {
+
+Alert ModelAlerts::errorAlert(const std::string& message) {
+  return Alert{.style = Alert::Style::warning,
+               .title = QStringLiteral("Something went wrong"),
+               .message = QString::fromStdString(message),
+               .buttons = {QStringLiteral("OK")}};
+}
+
+Alert ModelAlerts::noticeAlert(const Notice& notice) {
+  return Alert{.style = Alert::Style::informational,
+               .title = QString::fromStdString(notice.title),
+               .message = QString::fromStdString(notice.message),
+               .buttons = {QStringLiteral("OK")}};
+}
+
+ModelAlerts::ModelAlerts(AppModel& model, Alerter& alerter, std::function<QWidget*()> window)
+    : model_(model), alerter_(alerter), window_(std::move(window)) {
+  subscriptions_.push_back(model_.errorMessage.subscribe([this](const auto&) { showError(); }));
+  subscriptions_.push_back(model_.notice.subscribe([this](const auto&) { showNotice(); }));
+  showError();
+  showNotice();
+}
+
+void ModelAlerts::showError() {
+  if (showingError_ || !model_.errorMessage->has_value()) return;
+  showingError_ = true;
+  const std::string shown = **model_.errorMessage;
+  alerter_.show(errorAlert(shown), window_ ? window_() : nullptr, [this, shown](int) {
+    showingError_ = false;
+    // A newer message that came while this one was up is shown next.
+    if (*model_.errorMessage == std::optional<std::string>(shown)) {
+      model_.errorMessage.set(std::nullopt);
+    } else {
+      showError();
+    }
+  });
+}
+
+void ModelAlerts::showNotice() {
+  if (showingNotice_ || !model_.notice->has_value()) return;
+  showingNotice_ = true;
+  const Notice shown = **model_.notice;
+  alerter_.show(noticeAlert(shown), window_ ? window_() : nullptr, [this, shown](int) {
+    showingNotice_ = false;
+    if (*model_.notice == std::optional<Notice>(shown)) {
+      model_.notice.set(std::nullopt);
+    } else {
+      showNotice();
+    }
+  });
+}
+
+}  // namespace vx

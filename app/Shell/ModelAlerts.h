@@ -1,0 +1,42 @@
+#pragma once
+// The application-wide alerts of the model: its error message under "Something went wrong" and its
+// notice under the notice's title, each with one "OK" that clears it. They sit on the main window
+// when one is shown, else they are modal to the application.
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Shell/Alert.h"
+#include "appmodel/Notice.h"
+#include "appmodel/Observable.h"
+
+class QWidget;
+
+namespace vx {
+
+class Alerter;
+class AppModel;
+
+class ModelAlerts {
+ public:
+  static Alert errorAlert(const std::string& message);
+  static Alert noticeAlert(const Notice& notice);
+
+  // `window` gives the window to show them on (null: none); the model and alerter outlive this.
+  ModelAlerts(AppModel& model, Alerter& alerter, std::function<QWidget*()> window);
+
+ private:
+  void showError();
+  void showNotice();
+
+  AppModel& model_;
+  Alerter& alerter_;
+  std::function<QWidget*()> window_;
+  bool showingError_ = false;
+  bool showingNotice_ = false;
+  std::vector<Subscription> subscriptions_;
+};
+
+}  // namespace vx

@@ -1,0 +1,75 @@
+#include "app/Shell/RootView.h"
+
+#include <QDialog>
+#include <QStackedLayout>
+#include <QVBoxLayout>
+
+#include "app/Editor/EditorView.h"
+#include "app/Home/HomeView.h"
+#include "app/Home/OnboardingView.h"
+#include "appmodel/AppModel.h"
+
+namespace vx {
+
+RootView::RootView(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+  setObjectName(QStringLiteral("rootView"));
+  stack_ = new QStackedLayout(this);
+  stack_->setContentsMargins(0, 0, 0, 0);
+  home_ = new HomeView(model_, this);
+  stack_->addWidget(home_);
+  subscriptions_.push_back(model_.route.subscribe([this](const auto&) { followRoute(); }));
+  subscriptions_.push_back(model_.showsOnboarding.subscribe([this](const auto&) { followOnboarding(); }));
+  followRoute();
+}
+
+RootView::~RootView() {
+  if (onboarding_) delete onboarding_.data();
+}
+
+QDialog* RootView::onboardingSheet() const { return onboarding_.data(); }
+
+void RootView::followRoute() {
+  if (*model_.route == Route::editor) {
+    if (!editor_) {
+      editor_ = new EditorView(model_, this);
+      stack_->addWidget(editor_);
+    }
+    stack_->setCurrentWidget(editor_);
+    return;
+  }
+  stack_->setCurrentWidget(home_);
+  if (editor_) {
+    // The editor holds the open project's views; it is made again when the route comes back.
+    stack_->removeWidget(editor_);
+    editor_->deleteLater();
+    editor_ = nullptr;
+  }
+}
+
+void RootView::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  followOnboarding();
+}
+
+void RootView::followOnboarding() {
+  if (!*model_.showsOnboarding) {
+    if (onboarding_) onboarding_->close();
+    return;
+  }
+  if (onboarding_ || !window()->isVisible()) return;
+  // A sheet: a dialog modal to this window only.
+  auto* sheet = new QDialog(window(), Qt::Sheet | Qt::Dialog);
+  sheet->setObjectName(QStringLiteral("onboardingSheet"));
+  sheet->setWindowTitle(QStringLiteral("Welcome to Vexmara"));
+  sheet->setAttribute(Qt::WA_DeleteOnClose);
+  sheet->setWindowModality(Qt::WindowModal);
+  auto* layout = new QVBoxLayout(sheet);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(new OnboardingView(model_, sheet));
+  // Dismissing the sheet in any way is the same as its own close.
+  connect(sheet, &QDialog::finished, this, [this] { model_.showsOnboarding.set(false); });
+  onboarding_ = sheet;
+  sheet->open();
+}
+
+}  // namespace vx

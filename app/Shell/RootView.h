@@ -1,0 +1,48 @@
+#pragma once
+// The content of every main window: the home screen, or the editor while the route is the editor,
+// and the onboarding sheet while the model asks for it.
+
+#include <QPointer>
+#include <QWidget>
+#include <vector>
+
+#include "appmodel/Observable.h"
+
+class QDialog;
+class QStackedLayout;
+
+namespace vx {
+
+class AppModel;
+class EditorView;
+
+class RootView final : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit RootView(AppModel& model, QWidget* parent = nullptr);
+  ~RootView() override;
+
+  // The home screen.
+  QWidget* home() const { return home_; }
+  // The editor while the route is the editor; null otherwise.
+  EditorView* editor() const { return editor_; }
+  // The onboarding sheet while it is shown.
+  QDialog* onboardingSheet() const;
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void followRoute();
+  void followOnboarding();
+
+  AppModel& model_;
+  QStackedLayout* stack_;
+  QWidget* home_;
+  EditorView* editor_ = nullptr;
+  QPointer<QDialog> onboarding_;
+  std::vector<Subscription> subscriptions_;
+};
+
+}  // namespace vx

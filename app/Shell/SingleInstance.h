@@ -1,0 +1,58 @@
+#pragma once
+// One Vexmara per user session: the first launch holds an flock lock under $XDG_RUNTIME_DIR and
+// listens on a local socket beside it; a later launch hands its arguments to the first and ends.
+
+#include <QObject>
+#include <QString>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+class QLocalServer;
+
+namespace vx {
+
+class SingleInstance final : public QObject {
+  Q_OBJECT
+
+ public:
+  enum class Role {
+    // This process is the one instance; it listens for later launches.
+    first,
+    // Another instance runs and took the arguments.
+    handedOff,
+    // Another instance holds the lock but could not be reached.
+    unreachable,
+  };
+
+  // How long a later launch tries to reach the first (which may still be starting).
+  static constexpr int kReachMilliseconds = 10000;
+
+  // $XDG_RUNTIME_DIR, else a folder of this user's in the temporary folder.
+  static std::filesystem::path defaultFolder();
+
+  // Takes the lock in `folder`, or hands `arguments` to the instance that has it.
+  static Role claim(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
+                    std::unique_ptr<SingleInstance>& instance);
+  ~SingleInstance() override;
+
+  // The arguments of every later launch, on the main thread.
+  std::function<void(std::vector<std::string>)> onArguments;
+
+  // The lines a later launch sends and the first reads: the arguments as one JSON array.
+  static QByteArray encode(const std::vector<std::string>& arguments);
+  static std::optional<std::vector<std::string>> decode(const QByteArray& line);
+
+ private:
+  SingleInstance(int lockFD, QString socketPath);
+  void accept();
+
+  int lockFD_;
+  QString socketPath_;
+  QLocalServer* server_;
+};
+
+}  // namespace vx

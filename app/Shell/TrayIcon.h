@@ -1,0 +1,49 @@
+#pragma once
+// The tray icon where a tray host runs (the desktop's notification area): its menu and symbol follow
+// the capture state. Without a tray host the recorder bar is the way in.
+
+#include <QObject>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/Shell/TrayMenu.h"
+#include "appmodel/Observable.h"
+
+class QMenu;
+class QSystemTrayIcon;
+
+namespace vx {
+
+class AppModel;
+
+class TrayIcon final : public QObject {
+  Q_OBJECT
+
+ public:
+  struct Actions {
+    std::function<void()> newRecording{};
+    std::function<void()> openProjects{};
+    std::function<void()> quit{};
+  };
+
+  TrayIcon(AppModel& model, Actions actions, QObject* parent = nullptr);
+  ~TrayIcon() override;
+
+  QMenu* menu() const { return menu_.get(); }
+  QSystemTrayIcon* icon() const { return icon_; }
+  // Rebuilds the menu and the symbol from the model now.
+  void refresh();
+
+ private:
+  void run(TrayMenu::Action action);
+
+  AppModel& model_;
+  Actions actions_;
+  std::unique_ptr<QMenu> menu_;
+  QSystemTrayIcon* icon_ = nullptr;
+  QString shownSymbol_;
+  std::vector<Subscription> subscriptions_;
+};
+
+}  // namespace vx

@@ -1,0 +1,145 @@
+#include "app/Shell/VexmaraApp.h"
+
+#include <QApplication>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QSessionManager>
+
+#include "app/Model/QSettingsStore.h"
+#include "app/Model/QtMainQueue.h"
+#include "app/Recorder/RecorderController.h"
+#include "app/Settings/SettingsWindow.h"
+#include "app/Shell/Alerter.h"
+#include "app/Shell/AppDelegate.h"
+#include "app/Shell/Appearance.h"
+#include "app/Shell/LaunchWindowHider.h"
+#include "app/Shell/MainMenuBar.h"
+#include "app/Shell/MainWindow.h"
+#include "app/Shell/ModelAlerts.h"
+#include "app/Shell/QuitSignals.h"
+#include "app/Shell/TrayIcon.h"
+#include "app/Shell/WindowProtection.h"
+#include "appmodel/AppModel.h"
+#include "capture/SystemCaptureEnvironment.h"
+#include "platform/dispatch/PSIMemoryPressure.h"
+#include "platform/display/ScreenGrabber.h"
+#include "platform/display/x11/X11Desktop.h"
+#include "platform/display/x11/X11ScreenGrabber.h"
+#include "platform/secrets/SecretStore.h"
+#include "voice/Credentials/VoiceCredentials.h"
+
+namespace vx {
+
+VexmaraApp::VexmaraApp(std::vector<std::string> arguments)
+    : mainQueue_(std::make_unique<QtMainQueue>()), settings_(std::make_unique<QSettingsStore>()) {
+  if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
+    Appearance::apply(*application);
+  // Every window of ours is marked before it is first mapped.
+  protector_ = std::make_unique<WindowProtector>();
+
+  AppModelServices services;
+  services.mainQueue = mainQueue_.get();
+  services.settings = settings_.get();
+  services.arguments = std::move(arguments);
+  // The engine needs the X desktop; without one the application still opens and edits projects.
+  if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
+    if (auto desktop = openX11Desktop()) {
+      desktop_ = std::move(*desktop);
+      grabber_ = makeX11ScreenGrabber();
+      memoryPressure_ = std::make_unique<PSIMemoryPressure>();
+      if (grabber_) {
+        services.capture = std::make_unique<CaptureEngine>(
+            std::nullopt, systemCaptureEnvironment(*desktop_, *mainQueue_, *grabber_, *memoryPressure_));
+      }
+    }
+  }
+  secrets_ = makeLibsecretStore();
+  if (secrets_) {
+    services.loadSpeechKey = [store = secrets_.get()] { return VoiceCredentials(*store).load(); };
+  }
+  model_ = std::make_unique<AppModel>(std::move(services));
+  alerter_ = std::make_unique<MessageBoxAlerter>();
+  delegate_ = std::make_unique<AppDelegate>(*model_, nullptr, alerter_.get());
+  delegate_->setMainWindowMaker([this] { return makeMainWindow(); });
+  RecorderController::shared().setModel(model_.get());
+
+  alerts_ = std::make_unique<ModelAlerts>(*model_, *alerter_, [this]() -> QWidget* {
+    for (QWidget* window : delegate_->mainWindows()) {
+      if (window->isVisible()) return window;
+    }
+    return nullptr;
+  });
+  tray_ =
+      std::make_unique<TrayIcon>(*model_, TrayIcon::Actions{
+                                              .newRecording = [] { RecorderController::shared().showBar(); },
+                                              .openProjects = [] { AppDelegate::showMainWindow(); },
+                                              .quit = [] { AppDelegate::requestQuit(); },
+                                          });
+  signals_ = std::make_unique<QuitSignals>([this] { delegate_->quitWithoutQuestions(); });
+  // A logout ends the session without waiting for questions: the changes are written first.
+  QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp,
+                   [this](QSessionManager&) { delegate_->quitWithoutQuestions(); });
+}
+
+VexmaraApp::~VexmaraApp() {
+  RecorderController::shared().releaseBar();
+  RecorderController::shared().setModel(nullptr);
+  settingsWindow_.reset();
+  mainWindows_.clear();
+  tray_.reset();
+  alerts_.reset();
+  signals_.reset();
+  delegate_.reset();
+  model_.reset();
+}
+
+MainWindow* VexmaraApp::makeMainWindow() {
+  auto* menus = new MainMenuBar(*model_, MainMenuBar::Actions{
+                                             .newRecording = [] { RecorderController::shared().showBar(); },
+                                             .openProject = [this] { chooseProject(); },
+                                             .quit = [] { AppDelegate::requestQuit(); },
+                                             .settings = [this] { showSettings(); },
+                                             .mainWindow = [] { AppDelegate::showMainWindow(); },
+                                         });
+  auto window = std::make_unique<MainWindow>(*model_, menus);
+  MainWindow* made = window.get();
+  mainWindows_.push_back(std::move(window));
+  delegate_->registerMainWindow(made);
+  return made;
+}
+
+void VexmaraApp::launch() {
+  MainWindow* first = makeMainWindow();
+  if (LaunchWindowHider::keepsFirstWindow(model_->launchArgument(AppModel::kOpenArgument).has_value(),
+                                          *model_->showsOnboarding)) {
+    first->show();
+  }
+  delegate_->launch();
+}
+
+void VexmaraApp::showSettings() {
+  if (!settingsWindow_) {
+    settingsWindow_ = std::make_unique<SettingsWindow>(*model_);
+    settingsWindow_->setWindowTitle(QStringLiteral("Settings"));
+  }
+  settingsWindow_->show();
+  settingsWindow_->raise();
+  settingsWindow_->activateWindow();
+}
+
+void VexmaraApp::chooseProject() {
+  QWidget* parent = nullptr;
+  for (QWidget* window : delegate_->mainWindows()) {
+    if (window->isVisible()) parent = window;
+  }
+  QFileDialog dialog(parent, QStringLiteral("Open Project"),
+                     QString::fromStdString(model_->projectsFolder().string()));
+  // A project is a package folder.
+  dialog.setFileMode(QFileDialog::Directory);
+  dialog.setOption(QFileDialog::ShowDirsOnly);
+  dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Open"));
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  model_->openProject(dialog.selectedFiles().front().toStdString());
+}
+
+}  // namespace vx

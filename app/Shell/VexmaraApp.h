@@ -1,0 +1,69 @@
+#pragma once
+// The application: the one model with the machine's services, the delegate, the main windows with
+// their menus, the tray icon, the settings window, and the protection of every window of ours.
+
+#include <QPointer>
+#include <memory>
+#include <string>
+#include <vector>
+
+class QWidget;
+
+namespace vx {
+
+class Alerter;
+class AppDelegate;
+class AppModel;
+class Desktop;
+class MainWindow;
+class MemoryPressureSource;
+class ModelAlerts;
+class QSettingsStore;
+class QtMainQueue;
+class QuitSignals;
+class ScreenGrabber;
+class SecretStore;
+class TrayIcon;
+class WindowProtector;
+
+class VexmaraApp {
+ public:
+  // Needs the QApplication. `arguments` are the process's as given, executable first.
+  explicit VexmaraApp(std::vector<std::string> arguments);
+  ~VexmaraApp();
+  VexmaraApp(const VexmaraApp&) = delete;
+  VexmaraApp& operator=(const VexmaraApp&) = delete;
+
+  // Makes the first main window (shown at once only for "--open" or onboarding) and runs the
+  // delegate's launch sequence.
+  void launch();
+
+  AppModel& model() const { return *model_; }
+  AppDelegate& delegate() const { return *delegate_; }
+  // Opens the settings window, or brings it forward.
+  void showSettings();
+  // Opens the folder chooser for a project and opens the chosen one.
+  void chooseProject();
+
+ private:
+  MainWindow* makeMainWindow();
+
+  std::unique_ptr<QtMainQueue> mainQueue_;
+  std::unique_ptr<QSettingsStore> settings_;
+  std::unique_ptr<Desktop> desktop_;
+  std::unique_ptr<ScreenGrabber> grabber_;
+  std::unique_ptr<MemoryPressureSource> memoryPressure_;
+  // The keyring, where the speech-service key is kept.
+  std::unique_ptr<SecretStore> secrets_;
+  std::unique_ptr<AppModel> model_;
+  std::unique_ptr<Alerter> alerter_;
+  std::unique_ptr<AppDelegate> delegate_;
+  std::unique_ptr<WindowProtector> protector_;
+  std::unique_ptr<ModelAlerts> alerts_;
+  std::unique_ptr<TrayIcon> tray_;
+  std::unique_ptr<QuitSignals> signals_;
+  std::vector<std::unique_ptr<MainWindow>> mainWindows_;
+  std::unique_ptr<QWidget> settingsWindow_;
+};
+
+}  // namespace vx

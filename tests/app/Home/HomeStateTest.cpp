@@ -1,0 +1,128 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "app/Home/DateText.h"
+#include "app/Home/HomeState.h"
+#include "app/Home/RecentProject.h"
+#include "support/ScopedTimeZone.h"
+
+namespace vx::HomeStateTests {
+
+namespace fs = std::filesystem;
+
+class LibraryFolders : public ::testing::Test {
+ protected:
+  fs::path root =
+      fs::temp_directory_path() / ("vexmara-home-" + std::to_string(::getpid()) + "-" +
+                                   ::testing::UnitTest::GetInstance()->current_test_info()->name());
+  fs::path projects = root / "Projects";
+  fs::path staging = root / "Unsaved";
+
+  void SetUp() override {
+    fs::create_directories(projects);
+    fs::create_directories(staging);
+  }
+  void TearDown() override {
+    std::error_code ignored;
+    fs::remove_all(root, ignored);
+  }
+  // A package folder whose own modification date is `seconds` after the epoch.
+  static fs::path make(const fs::path& at, std::int64_t seconds, bool folder = true) {
+    if (folder) {
+      fs::create_directories(at);
+    } else {
+      std::ofstream(at) << "not a package folder";
+    }
+    const timespec times[2] = {{static_cast<time_t>(seconds), 0}, {static_cast<time_t>(seconds), 0}};
+    EXPECT_EQ(utimensat(AT_FDCWD, at.c_str(), times, AT_SYMLINK_NOFOLLOW), 0);
+    return at;
+  }
+  static Date at(std::int64_t seconds) { return Date(std::chrono::seconds(seconds)); }
+};
+
+TEST_F(LibraryFolders, ListsPackagesOfBothFoldersNewestFirstKeptBeforeUnsavedOnEqualDates) {
+  make(projects / "Older.recproj", 1'000);
+  make(projects / "Same.recproj", 5'000);
+  make(staging / "Same.recproj", 5'000);
+  make(staging / "Newest.recproj", 9'000);
+  make(projects / ".Hidden.recproj", 3'000);
+  make(projects / "Loose file.recproj", 2'000, false);
+  make(projects / "Capitals.RECPROJ", 8'000);
+  make(projects / "Notes.txt", 8'000, false);
+  make(projects / "Archive.recproj.zip", 8'000, false);
+
+  const std::vector<RecentProject> listed = RecentProject::scan(projects, staging);
+  const std::vector<RecentProject> expected = {
+      {staging / "Newest.recproj", "Newest", at(9'000), true},
+      {projects / "Same.recproj", "Same", at(5'000), false},
+      {staging / "Same.recproj", "Same", at(5'000), true},
+      {projects / ".Hidden.recproj", ".Hidden", at(3'000), false},
+      {projects / "Loose file.recproj", "Loose file", at(2'000), false},
+      {projects / "Older.recproj", "Older", at(1'000), false},
+  };
+  EXPECT_EQ(listed, expected);
+}
+
+TEST_F(LibraryFolders, MissingFoldersListNothing) {
+  EXPECT_TRUE(RecentProject::scan(root / "nowhere", root / "neither").empty());
+  make(staging / "Only.recproj", 100);
+  const auto listed = RecentProject::scan(root / "nowhere", staging);
+  ASSERT_EQ(listed.size(), 1u);
+  EXPECT_TRUE(listed[0].isUnsaved);
+  EXPECT_EQ(listed[0].name, "Only");
+}
+
+TEST(HomeState, CardsShowTheNameTheDateAndTheBadgeOnlyForUnsavedRecordings) {
+  const testing::ScopedTimeZone utc("UTC");
+  const Date morning = Date(std::chrono::sys_days{std::chrono::year{2026} / 12 / 17}.time_since_epoch() +
+                            std::chrono::hours(9) + std::chrono::minutes(5));
+  const RecentProject kept{"/p/Launch.recproj", "Launch", morning, false};
+  EXPECT_EQ(HomeState::card(kept, false),
+            (HomeState::Card{"Launch", "Dec 17, 2026 at 9:05 AM", false, false}));
+  const RecentProject unsaved{"/u/Launch.recproj", "Launch", morning + std::chrono::hours(10), true};
+  EXPECT_EQ(HomeState::card(unsaved, false).detail, "Dec 17, 2026 at 7:05 PM");
+  EXPECT_TRUE(HomeState::card(unsaved, false).showsUnsavedBadge);
+  EXPECT_EQ(HomeState::card(unsaved, true), (HomeState::Card{"Launch", "Sharing…", true, true}));
+  const RecentProject undated{"/p/Old.recproj", "Old", distantPast(), false};
+  EXPECT_EQ(HomeState::card(undated, false).detail, "");
+  EXPECT_EQ(
+      DateText::abbreviated(Date(std::chrono::sys_days{std::chrono::year{2027} / 1 / 3}.time_since_epoch())),
+      "Jan 3, 2027 at 12:00 AM");
+}
+
+TEST(HomeState, TheGridFitsColumnsOfAtLeast220PointsTwelveApart) {
+  const struct {
+    double width;
+    int columns;
+  } cases[] = {{1036, 4}, {1147, 4}, {1148, 5}, {916, 4}, {915, 3}, {684, 3},
+               {683, 2},  {452, 2},  {451, 1},  {100, 1}, {0, 1},   {-5, 1}};
+  for (const auto& c : cases) EXPECT_EQ(HomeState::gridColumns(c.width), c.columns) << c.width;
+}
+
+TEST(HomeState, SharingProposesTheNameWithTheArchiveExtension) {
+  EXPECT_EQ(HomeState::proposedShareName({"/p/Q4 demo.recproj", "Q4 demo", Date{}, false}),
+            "Q4 demo.recproj.zip");
+}
+
+TEST_F(LibraryFolders, TheOpenProjectsPackageIsNotMovedToTheTrash) {
+  const fs::path open = make(projects / "Open.recproj", 100);
+  const fs::path other = make(projects / "Other.recproj", 100);
+  fs::create_symlink(projects, root / "Link");
+  fs::create_directories(projects / "x");
+  const std::string refusal = "Close this project before moving it to the Trash.";
+  EXPECT_EQ(HomeState::trashRefusal(open, open), refusal);
+  EXPECT_EQ(HomeState::trashRefusal(root / "Link" / "Open.recproj", open), refusal)
+      << "the same folder by a link";
+  EXPECT_EQ(HomeState::trashRefusal(projects / "x" / ".." / "Open.recproj", open), refusal);
+  EXPECT_EQ(HomeState::trashRefusal(other, open), std::nullopt);
+  EXPECT_EQ(HomeState::trashRefusal(open, std::nullopt), std::nullopt);
+}
+
+}  // namespace vx::HomeStateTests

@@ -1,0 +1,385 @@
+// The application as a process on the tests' X server: what a launch maps, one instance, the quit on
+// SIGTERM, and our windows left out of recordings.
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstring>
+#include <thread>
+
+#include "capture/ScreenStream.h"
+#include "core/Project/DemoProject.h"
+#include "core/Project/ProjectPackage.h"
+#include "platform/display/ScreenGrabber.h"
+#include "platform/display/x11/X11Desktop.h"
+#include "platform/display/x11/X11ScreenGrabber.h"
+#include "platform/display/x11/XcbConnection.h"
+#include "support/PrivateXServer.h"
+#include "support/TestXServer.h"
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+constexpr auto kPatience = 60s;
+
+struct MappedWindow {
+  xcb_window_t id = 0;
+  std::string title;
+  RectF frame;
+  bool isProtected = false;
+};
+
+// The viewable top-level windows of process `pid`, read from the server.
+std::vector<MappedWindow> windowsOf(testing::TestXClient& x, qint64 pid) {
+  xcb_connection_t* c = x.get();
+  const xcb_atom_t pidAtom = x.atom("_NET_WM_PID"), nameAtom = x.atom("_NET_WM_NAME"),
+                   markAtom = x.atom("_VEXMARA_PROTECTED");
+  std::vector<MappedWindow> result;
+  XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, x.root()), nullptr));
+  if (!tree) return result;
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+    const xcb_window_t w = children[i];
+    XcbReply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, w), nullptr));
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+    XcbReply<xcb_get_property_reply_t> owner(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, pidAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+    if (!owner || xcb_get_property_value_length(owner.get()) < 4 ||
+        *static_cast<const std::uint32_t*>(xcb_get_property_value(owner.get())) !=
+            static_cast<std::uint32_t>(pid)) {
+      continue;
+    }
+    XcbReply<xcb_get_property_reply_t> name(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, w, nameAtom, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr));
+    XcbReply<xcb_get_property_reply_t> mark(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, w, markAtom, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+    XcbReply<xcb_get_geometry_reply_t> geometry(xcb_get_geometry_reply(c, xcb_get_geometry(c, w), nullptr));
+    MappedWindow found;
+    found.id = w;
+    if (name) {
+      found.title.assign(static_cast<const char*>(xcb_get_property_value(name.get())),
+                         static_cast<std::size_t>(xcb_get_property_value_length(name.get())));
+    }
+    found.isProtected = mark && mark->type != XCB_ATOM_NONE;
+    if (geometry) {
+      found.frame =
+          RectF{double(geometry->x), double(geometry->y), double(geometry->width), double(geometry->height)};
+    }
+    result.push_back(found);
+  }
+  return result;
+}
+
+bool waitFor(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + kPatience;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
+class AppProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    VX_REQUIRE_XVFB();
+    ASSERT_TRUE(server.ready()) << server.error();
+    ASSERT_TRUE(home.isValid());
+    ::chmod(path("run").c_str(), 0700);
+    fs::create_directories(path("run"));
+    ::chmod(path("run").c_str(), 0700);
+  }
+  void TearDown() override {
+    for (auto& process : processes) {
+      if (process->state() != QProcess::NotRunning) {
+        process->kill();
+        process->waitForFinished(10000);
+      }
+    }
+  }
+
+  fs::path path(const std::string& name) const { return fs::path(home.path().toStdString()) / name; }
+
+  QProcessEnvironment environment(bool allowCapture = false) const {
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert("DISPLAY", server.display());
+    e.insert("QT_QPA_PLATFORM", "xcb");
+    e.insert("HOME", home.path());
+    e.insert("XDG_CONFIG_HOME", QString::fromStdString(path("config").string()));
+    e.insert("XDG_DATA_HOME", QString::fromStdString(path("data").string()));
+    e.insert("XDG_RUNTIME_DIR", QString::fromStdString(path("run").string()));
+    e.remove("VEXMARA_ALLOW_CAPTURE");
+    if (allowCapture) e.insert("VEXMARA_ALLOW_CAPTURE", "1");
+    return e;
+  }
+
+  QProcess& launch(const QStringList& arguments, bool allowCapture = false) {
+    processes.push_back(std::make_unique<QProcess>());
+    QProcess& process = *processes.back();
+    process.setProcessEnvironment(environment(allowCapture));
+    process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process.start(QStringLiteral(VEXMARA_APP_PATH), arguments);
+    EXPECT_TRUE(process.waitForStarted(30000));
+    return process;
+  }
+
+  fs::path makePackage(const std::string& name) {
+    const fs::path url = path("Videos") / "Vexmara" / (name + ".recproj");
+    const ProjectPackage package{url};
+    EXPECT_TRUE(package.createDirectories());
+    DemoProject project;
+    project.id = UUID::random();
+    project.name = name;
+    project.timeline = Timeline("recording.mov", 10);
+    project.assetDurations = {{"recording.mov", 10}};
+    EXPECT_TRUE(package.save(project));
+    return url;
+  }
+
+  std::optional<MappedWindow> window(QProcess& process, const std::string& title) {
+    for (const MappedWindow& w : windowsOf(x, process.processId())) {
+      if (w.title == title) return w;
+    }
+    return std::nullopt;
+  }
+  bool waitForWindow(QProcess& process, const std::string& title) {
+    return waitFor([&] { return window(process, title).has_value(); });
+  }
+
+  // A server of the tests' own: what they look for on it is only what they and the application draw.
+  testing::PrivateXServer server{1920, 1080};
+  testing::TestXClient x{server.display()};
+  QTemporaryDir home;
+  std::vector<std::unique_ptr<QProcess>> processes;
+};
+
+TEST_F(AppProcess, ANormalLaunchMapsTheBarAndNoMainWindowAndSigtermEndsIt) {
+  QProcess& app = launch({});
+  ASSERT_TRUE(waitForWindow(app, "Vexmara Recorder"));
+  const MappedWindow bar = *window(app, "Vexmara Recorder");
+  EXPECT_TRUE(bar.isProtected);
+  // Centred, 28 above the bottom of the 1920 × 1080 screen.
+  EXPECT_NEAR(bar.frame.x + bar.frame.width / 2, 960, 1);
+  EXPECT_EQ(bar.frame.y + bar.frame.height, 1080 - 28);
+  // The first main window was made but never mapped.
+  std::this_thread::sleep_for(300ms);
+  EXPECT_FALSE(window(app, "Vexmara"));
+  ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+  ASSERT_TRUE(app.waitForFinished(30000));
+  EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(app.exitCode(), 0);
+}
+
+TEST_F(AppProcess, OpenShowsTheMainWindowAndSigtermWritesThePlaceBeforeEnding) {
+  const fs::path package = makePackage("Launch demo");
+  const fs::path editorState = ProjectPackage{package}.editorStateURL();
+  fs::remove(editorState);
+  QProcess& app = launch({"--open", QString::fromStdString(package.string())});
+  ASSERT_TRUE(waitForWindow(app, "Vexmara"));
+  EXPECT_TRUE(window(app, "Vexmara")->isProtected);
+  EXPECT_FALSE(window(app, "Vexmara Recorder"));
+  ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+  ASSERT_TRUE(app.waitForFinished(30000));
+  EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(app.exitCode(), 0);
+  // The quit flushed: the playhead went into the package.
+  EXPECT_TRUE(fs::exists(editorState));
+  EXPECT_TRUE(fs::exists(ProjectPackage{package}.projectFileURL()));
+}
+
+TEST_F(AppProcess, ASecondLaunchHandsItsOpenToTheFirstAndEnds) {
+  QProcess& first = launch({});
+  ASSERT_TRUE(waitForWindow(first, "Vexmara Recorder"));
+  const fs::path package = makePackage("Handed over");
+  QProcess& second = launch({"--open", QString::fromStdString(package.string())});
+  ASSERT_TRUE(second.waitForFinished(60000));
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second.exitCode(), 0);
+  ASSERT_TRUE(waitForWindow(first, "Vexmara"));
+  EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+// A tray host as a desktop's notification area is one: the owner of _NET_SYSTEM_TRAY_S0, which
+// announces itself to the root window and embeds each icon that asks to dock.
+class TrayHost {
+ public:
+  explicit TrayHost(const char* display) : connection_(xcb_connect(display, nullptr)) {
+    xcb_connection_t* c = connection_;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    root_ = screen->root;
+    owner_ = xcb_generate_id(c);
+    const std::uint32_t mask[] = {XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, owner_, root_, -10, -10, 1, 1, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_EVENT_MASK, mask);
+    selection_ = atom("_NET_SYSTEM_TRAY_S0");
+    opcode_ = atom("_NET_SYSTEM_TRAY_OPCODE");
+    const std::uint32_t horizontal = 0;
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, owner_, atom("_NET_SYSTEM_TRAY_ORIENTATION"),
+                        XCB_ATOM_CARDINAL, 32, 1, &horizontal);
+    xcb_set_selection_owner(c, owner_, selection_, XCB_CURRENT_TIME);
+    xcb_client_message_event_t manager{};
+    manager.response_type = XCB_CLIENT_MESSAGE;
+    manager.format = 32;
+    manager.window = root_;
+    manager.type = atom("MANAGER");
+    manager.data.data32[0] = XCB_CURRENT_TIME;
+    manager.data.data32[1] = selection_;
+    manager.data.data32[2] = owner_;
+    xcb_send_event(c, 0, root_, XCB_EVENT_MASK_STRUCTURE_NOTIFY, reinterpret_cast<const char*>(&manager));
+    xcb_flush(c);
+  }
+  ~TrayHost() {
+    xcb_destroy_window(connection_, owner_);
+    if (container_) xcb_destroy_window(connection_, container_);
+    xcb_disconnect(connection_);
+  }
+
+  // The icon window of the first dock request, embedded and shown at (x, y); 0 when none came.
+  xcb_window_t embedFirstIcon(std::int16_t x, std::int16_t y) {
+    xcb_window_t icon = 0;
+    waitFor([&] {
+      while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+        if ((event->response_type & 0x7f) == XCB_CLIENT_MESSAGE) {
+          const auto* message = reinterpret_cast<xcb_client_message_event_t*>(event);
+          // SYSTEM_TRAY_REQUEST_DOCK is opcode 0.
+          if (message->type == opcode_ && message->data.data32[1] == 0) icon = message->data.data32[2];
+        }
+        std::free(event);
+      }
+      return icon != 0;
+    });
+    if (!icon) return 0;
+    xcb_connection_t* c = connection_;
+    container_ = xcb_generate_id(c);
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, container_, root_, x, y, 22, 22, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, 0, nullptr);
+    xcb_reparent_window(c, icon, container_, 0, 0);
+    const std::uint32_t size[] = {22, 22};
+    xcb_configure_window(c, icon, XCB_CONFIG_WINDOW_WIDTH | XCB_CONFIG_WINDOW_HEIGHT, size);
+    xcb_map_window(c, icon);
+    xcb_map_window(c, container_);
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    return icon;
+  }
+
+ private:
+  xcb_atom_t atom(const char* name) {
+    XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+        connection_, xcb_intern_atom(connection_, 0, static_cast<std::uint16_t>(std::strlen(name)), name),
+        nullptr));
+    return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  }
+
+  xcb_connection_t* connection_;
+  xcb_window_t root_ = 0, owner_ = 0, container_ = 0;
+  xcb_atom_t selection_ = XCB_ATOM_NONE, opcode_ = XCB_ATOM_NONE;
+};
+
+TEST_F(AppProcess, TheTrayIconDocksInATrayHostAndItsMenuQuits) {
+  TrayHost tray(server.display());
+  QProcess& app = launch({});
+  ASSERT_TRUE(waitForWindow(app, "Vexmara Recorder"));
+  const xcb_window_t icon = tray.embedFirstIcon(1800, 10);
+  ASSERT_NE(icon, 0u) << "no dock request reached the tray host";
+  const auto before = windowsOf(x, app.processId()).size();
+  // Once Qt has seen the icon mapped, a right click opens its menu.
+  std::this_thread::sleep_for(300ms);
+  x.movePointer(1811, 21);
+  x.button(3, true);
+  x.button(3, false);
+  ASSERT_TRUE(waitFor([&] { return windowsOf(x, app.processId()).size() > before; })) << "no menu opened";
+  // "Quit Vexmara" is the last item; idle with nothing open, the quit asks nothing.
+  x.key(x.keycodeOf(0xff52 /* Up */), true);
+  x.key(x.keycodeOf(0xff52), false);
+  x.key(x.keycodeOf(0xff0d /* Return */), true);
+  x.key(x.keycodeOf(0xff0d), false);
+  ASSERT_TRUE(app.waitForFinished(30000));
+  EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(app.exitCode(), 0);
+}
+
+TEST_F(AppProcess, LaunchesAtTheSameMomentEndWithOneInstance) {
+  QProcess& first = launch({});
+  QProcess& second = launch({});
+  ASSERT_TRUE(waitFor([&] {
+    return window(first, "Vexmara Recorder").has_value() || window(second, "Vexmara Recorder").has_value();
+  }));
+  QProcess& running = window(first, "Vexmara Recorder") ? first : second;
+  QProcess& handed = &running == &first ? second : first;
+  ASSERT_TRUE(handed.waitForFinished(60000));
+  EXPECT_EQ(handed.exitCode(), 0);
+  EXPECT_EQ(running.state(), QProcess::Running);
+}
+
+class AppProcessCapture : public AppProcess {
+ protected:
+  void check(bool allowCapture) {
+    auto desktop = openX11Desktop(std::string(server.display()));
+    ASSERT_TRUE(desktop);
+    const auto displays = (*desktop)->displays();
+    ASSERT_TRUE(displays && !displays->empty());
+    const auto filter =
+        ScreenStream::makeFilter(**desktop, CaptureTarget::display(displays->front().id), true);
+    ASSERT_TRUE(filter);
+    auto grabber = makeX11ScreenGrabber(std::string(server.display()));
+    // Opened before any window is drawn, so that covered windows keep what was drawn into them.
+    auto recording = grabber->open({.target = filter->content, .width = 480, .height = 270});
+    auto plain =
+        grabber->open({.target = GrabTarget::area(displays->front().frame), .width = 480, .height = 270});
+    ASSERT_TRUE(recording && plain);
+
+    const std::uint32_t white = 0xffffff;
+    const xcb_window_t below = x.createWindow({.netTitle = "Below", .width = 1920, .height = 1080});
+    const xcb_gcontext_t gc = xcb_generate_id(x.get());
+    xcb_create_gc(x.get(), gc, below, XCB_GC_FOREGROUND, &white);
+    const xcb_rectangle_t all{0, 0, 1920, 1080};
+    xcb_poly_fill_rectangle(x.get(), below, gc, 1, &all);
+    xcb_free_gc(x.get(), gc);
+    x.sync();
+
+    const fs::path package = makePackage("Protected");
+    QProcess& app = launch({"--open", QString::fromStdString(package.string())}, allowCapture);
+    ASSERT_TRUE(waitForWindow(app, "Vexmara"));
+    const MappedWindow main = *window(app, "Vexmara");
+    EXPECT_EQ(main.isProtected, !allowCapture);
+    const int cx = static_cast<int>((main.frame.x + main.frame.width / 2) / 4);
+    const int cy = static_cast<int>((main.frame.y + main.frame.height / 2) / 4);
+    const auto centre = [&](FrameGrabber& g, std::optional<std::array<std::uint8_t, 4>>& last) {
+      auto frame = g.grab();
+      if (frame && frame->status == FrameStatus::complete) {
+        const std::uint8_t* p =
+            frame->image->bytes.data() + static_cast<std::size_t>(cy) * frame->image->bytesPerRow + cx * 4;
+        last = std::array<std::uint8_t, 4>{p[0], p[1], p[2], p[3]};
+      }
+      return last;
+    };
+    const auto isWhite = [](const std::optional<std::array<std::uint8_t, 4>>& p) {
+      return p && (*p)[0] > 240 && (*p)[1] > 240 && (*p)[2] > 240;
+    };
+    std::optional<std::array<std::uint8_t, 4>> plainPixel, recordedPixel;
+    // The window is on screen and painted in its dark canvas.
+    ASSERT_TRUE(waitFor([&] { return centre(**plain, plainPixel) && !isWhite(plainPixel); }));
+    if (allowCapture) {
+      EXPECT_TRUE(waitFor([&] { return centre(**recording, recordedPixel) && !isWhite(recordedPixel); }));
+    } else {
+      centre(**recording, recordedPixel);
+      EXPECT_TRUE(isWhite(recordedPixel)) << "the main window's pixels reached the recording";
+    }
+    x.destroyWindow(below);
+  }
+};
+
+TEST_F(AppProcessCapture, ADisplayRecordingLeavesOutTheMainWindow) { check(false); }
+TEST_F(AppProcessCapture, ADisplayRecordingKeepsTheMainWindowWhenCaptureIsAllowed) { check(true); }
+
+}  // namespace
+}  // namespace vx

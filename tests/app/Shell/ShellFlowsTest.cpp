@@ -1,0 +1,221 @@
+// The quit decision, the unsaved-recording prompt and the close guard with a scripted alerter, on the
+// application model the tests drive.
+
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QWidget>
+
+#include "app/Shell/AppDelegate.h"
+#include "app/Shell/ModelAlerts.h"
+#include "app/Shell/UnsavedRecordingPrompt.h"
+#include "app/Shell/WindowCloseGuard.h"
+#include "support/AppModelFixture.h"
+#include "tests/app/Shell/ScriptedAlerter.h"
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ShellFlows : public testing::AppModelFixture {
+ protected:
+  testing::ScriptedAlerter alerter;
+  std::optional<int> exitCode;
+
+  AppDelegate& delegate() {
+    if (!delegate_) {
+      delegate_ = std::make_unique<AppDelegate>(*model, nullptr, &alerter);
+      delegate_->setExit([this](int code) { exitCode = code; });
+    }
+    return *delegate_;
+  }
+  // An unsaved recording in the staging folder, open.
+  fs::path openUnsaved(const std::string& name = "Demo") {
+    makeModel();
+    const fs::path url = makePackage(name, staging());
+    open(url);
+    EXPECT_TRUE(*model->isUnsaved);
+    return url;
+  }
+  void TearDown() override { delegate_.reset(); }
+
+ private:
+  std::unique_ptr<AppDelegate> delegate_;
+};
+
+TEST_F(ShellFlows, QuittingIdleWithoutAProjectEndsAtOnceWithoutAQuestion) {
+  makeModel();
+  delegate().quit();
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_TRUE(alerter.shown.empty());
+}
+
+TEST_F(ShellFlows, KeepWorkingCancelsAnExportQuitAndQuitGoesOn) {
+  modelWithProject();
+  model->isExporting.set(true);
+  alerter.answer("Keep Working");
+  delegate().quit();
+  EXPECT_FALSE(exitCode);
+  ASSERT_EQ(alerter.shown.size(), 1u);
+  EXPECT_EQ(alerter.shown[0].alert.title, "An export is still running. Quit and stop it?");
+  EXPECT_FALSE(delegate().isQuitting());
+
+  alerter.answer("Quit");
+  delegate().quit();
+  EXPECT_EQ(exitCode, 0);
+}
+
+TEST_F(ShellFlows, AKeptProjectWithChangesIsWrittenBeforeTheQuit) {
+  modelWithProject();
+  rename("Changed");
+  delegate().quit();
+  EXPECT_FALSE(exitCode) << "the quit waits for the write";
+  ASSERT_TRUE(waitForWrites(1));
+  EXPECT_EQ(exitCode, 0);
+  EXPECT_EQ(probe.written.back().name, "Changed");
+}
+
+TEST_F(ShellFlows, AFlushThatFailsCancelsTheQuitUntilQuitAnyway) {
+  modelWithProject();
+  rename("Changed");
+  probe.setFail(true);
+  alerter.answer("Keep Working");
+  delegate().quit();
+  ASSERT_TRUE(runUntil([&] { return !alerter.shown.empty(); }));
+  settle();
+  EXPECT_FALSE(exitCode);
+  EXPECT_EQ(alerter.shown[0].alert.title, "Your changes couldn't be saved.");
+  EXPECT_TRUE(*model->isDirty);
+  // The model's error is in the question, not in a second alert after it.
+  EXPECT_FALSE(model->errorMessage->has_value());
+
+  alerter.answer("Quit Anyway");
+  delegate().quit();
+  ASSERT_TRUE(runUntil([&] { return exitCode.has_value(); }));
+  EXPECT_EQ(alerter.shown.size(), 2u);
+}
+
+TEST_F(ShellFlows, QuittingWithAnUnsavedRecordingAsksAndEachAnswerDoesItsPart) {
+  const fs::path url = openUnsaved("Take \"one\"");
+  alerter.answer("Cancel");
+  delegate().quit();
+  ASSERT_EQ(alerter.shown.size(), 1u);
+  EXPECT_EQ(alerter.shown[0].alert.title, QString::fromUtf8("Keep \u201cTake \"one\"\u201d?"));
+  EXPECT_FALSE(exitCode);
+  EXPECT_TRUE(fs::exists(url));
+
+  alerter.answer("Delete");
+  delegate().quit();
+  EXPECT_EQ(exitCode, 0);
+  settle();
+  EXPECT_FALSE(fs::exists(url));
+  EXPECT_FALSE(model->project->has_value());
+}
+
+TEST_F(ShellFlows, SavingTheUnsavedRecordingMovesItIntoTheProjectsBeforeTheQuit) {
+  const fs::path url = openUnsaved();
+  alerter.answer("Save");
+  delegate().quit();
+  ASSERT_TRUE(pump([&] { return exitCode.has_value(); }));
+  EXPECT_FALSE(fs::exists(url));
+  EXPECT_FALSE(*model->isUnsaved);
+  ASSERT_TRUE(model->package->has_value());
+  EXPECT_EQ((*model->package)->url.parent_path(), root / "Projects");
+}
+
+TEST_F(ShellFlows, AQuitWithoutQuestionsWritesThePendingEditAndAsksNothing) {
+  openUnsaved();
+  rename("Pending");
+  delegate().quitWithoutQuestions();
+  ASSERT_TRUE(pump([&] { return exitCode.has_value(); }));
+  EXPECT_TRUE(alerter.shown.empty());
+  EXPECT_EQ(probe.written.back().name, "Pending");
+}
+
+TEST_F(ShellFlows, TheUnsavedPromptWithoutARecordingRunsOnAtOnce) {
+  makeModel();
+  model->isUnsaved.set(true);
+  int then = 0, cancelled = 0;
+  UnsavedRecordingPrompt::guardLeaving(
+      *model, alerter, nullptr, [&] { ++cancelled; }, [&] { ++then; });
+  EXPECT_EQ(then, 1);
+  EXPECT_EQ(cancelled, 0);
+  EXPECT_TRUE(alerter.shown.empty());
+}
+
+TEST_F(ShellFlows, EscapeInThePromptRunsOnlyTheCancelAction) {
+  openUnsaved();
+  int then = 0, cancelled = 0;
+  UnsavedRecordingPrompt::guardLeaving(
+      *model, alerter, nullptr, [&] { ++cancelled; }, [&] { ++then; });
+  EXPECT_EQ(alerter.shown.size(), 1u);
+  EXPECT_EQ(then, 0);
+  EXPECT_EQ(cancelled, 1);
+  // Without a cancel action nothing happens at all.
+  UnsavedRecordingPrompt::guardLeaving(*model, alerter, nullptr, {}, [&] { ++then; });
+  EXPECT_EQ(then, 0);
+  EXPECT_TRUE(*model->isUnsaved);
+}
+
+TEST_F(ShellFlows, AMainWindowWithAnUnsavedRecordingClosesOnlyAfterTheAnswer) {
+  openUnsaved();
+  QWidget window;
+  delegate().registerMainWindow(&window);
+  window.show();
+  alerter.answer("Cancel");
+  EXPECT_FALSE(window.close());
+  EXPECT_TRUE(window.isVisible());
+
+  alerter.answer("Delete");
+  EXPECT_FALSE(window.close()) << "the close waits for the answer, then happens unguarded";
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_FALSE(model->project->has_value());
+
+  // Nothing unsaved: no question.
+  window.show();
+  EXPECT_TRUE(window.close());
+  EXPECT_EQ(alerter.shown.size(), 2u);
+}
+
+TEST(WindowCloseGuardTest, ASecondInstallReplacesTheFirst) {
+  QWidget window;
+  int first = 0, second = 0;
+  WindowCloseGuard::install(&window, [&](QWidget*) {
+    ++first;
+    return false;
+  });
+  WindowCloseGuard* guard = WindowCloseGuard::install(&window, [&](QWidget*) {
+    ++second;
+    return false;
+  });
+  EXPECT_EQ(window.findChildren<WindowCloseGuard*>().size(), 1);
+  EXPECT_EQ(WindowCloseGuard::of(&window), guard);
+  window.show();
+  EXPECT_FALSE(window.close());
+  EXPECT_EQ(first, 0);
+  EXPECT_EQ(second, 1);
+  WindowCloseGuard::closeUnguarded(&window);
+  EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(second, 1);
+}
+
+TEST_F(ShellFlows, ErrorsAndNoticesAreShownOnceEachAndClearedByOK) {
+  makeModel();
+  ModelAlerts alerts(*model, alerter, [] { return nullptr; });
+  model->errorMessage.set("The <b>file</b> is gone.");
+  ASSERT_EQ(alerter.shown.size(), 1u);
+  EXPECT_EQ(alerter.shown[0].alert, ModelAlerts::errorAlert("The <b>file</b> is gone."));
+  EXPECT_EQ(alerter.shown[0].alert.title, "Something went wrong");
+  EXPECT_FALSE(model->errorMessage->has_value());
+  model->notice.set(Notice{"Saved", "All good."});
+  ASSERT_EQ(alerter.shown.size(), 2u);
+  EXPECT_EQ(alerter.shown[1].alert.title, "Saved");
+  EXPECT_EQ(alerter.shown[1].alert.buttons, std::vector<QString>{"OK"});
+  EXPECT_FALSE(model->notice->has_value());
+}
+
+}  // namespace
+}  // namespace vx

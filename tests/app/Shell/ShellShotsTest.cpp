@@ -1,0 +1,105 @@
+// The shell's alerts, the recorder bar and the editor page as pictures (written to
+// $VEXMARA_SHOTS_DIR/<window>.png at scale 2 when it is set), with the states they show.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QDir>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+
+#include "app/DesignSystem/StyledButton.h"
+#include "app/DesignSystem/Theme.h"
+#include "app/Editor/EditorView.h"
+#include "app/Recorder/RecorderBar.h"
+#include "app/Shell/Alerter.h"
+#include "app/Shell/Appearance.h"
+#include "app/Shell/ModelAlerts.h"
+#include "app/Shell/QuitDecision.h"
+#include "app/Shell/UnsavedRecordingPrompt.h"
+#include "support/AppModelFixture.h"
+
+namespace vx {
+namespace {
+
+// Draws `widget` at scale 2 into the shots folder, when there is one.
+void shoot(QWidget& widget, const QString& name) {
+  // The application's own look, as VexmaraApp sets it for the whole application.
+  widget.setPalette(Appearance::palette());
+  widget.setFont(Theme::Typography::body());
+  widget.ensurePolished();
+  if (qobject_cast<QMessageBox*>(&widget)) widget.adjustSize();
+  widget.show();
+  QPixmap picture(widget.size() * 2);
+  picture.setDevicePixelRatio(2);
+  picture.fill(Qt::transparent);
+  widget.render(&picture);
+  const char* folder = std::getenv("VEXMARA_SHOTS_DIR");
+  if (!folder) return;
+  QDir().mkpath(QString::fromUtf8(folder));
+  EXPECT_TRUE(picture.save(QString::fromUtf8(folder) + '/' + name + QStringLiteral(".png")));
+}
+
+QStringList buttonTexts(QMessageBox& box) {
+  QStringList texts;
+  for (QAbstractButton* button : box.buttons()) texts << button->text();
+  return texts;
+}
+
+TEST(ShellShots, TheUnsavedPromptShowsTheNameAsPlainText) {
+  std::unique_ptr<QMessageBox> box(MessageBoxAlerter::makeBox(
+      UnsavedRecordingPrompt::alert("Privacy walkthrough <i>draft</i> & notes"), nullptr));
+  EXPECT_EQ(box->textFormat(), Qt::PlainText);
+  for (QLabel* label : box->findChildren<QLabel*>()) EXPECT_EQ(label->textFormat(), Qt::PlainText);
+  EXPECT_EQ(box->text(), QString::fromUtf8("Keep \u201cPrivacy walkthrough <i>draft</i> & notes\u201d?"));
+  EXPECT_EQ(buttonTexts(*box).size(), 3);
+  EXPECT_EQ(box->escapeButton()->property("alertAnswer").toInt(), 2);
+  shoot(*box, "unsaved-recording-prompt");
+}
+
+TEST(ShellShots, TheQuitAndErrorAlerts) {
+  std::unique_ptr<QMessageBox> quit(MessageBoxAlerter::makeBox(
+      *QuitDecision::question({.capture = CaptureState::Kind::recording}), nullptr));
+  EXPECT_EQ(quit->text(), "A recording is in progress. Quit and lose it?");
+  EXPECT_EQ(quit->defaultButton()->property("alertAnswer").toInt(), QuitDecision::kKeepWorking);
+  shoot(*quit, "quit-alert");
+
+  std::unique_ptr<QMessageBox> unwritten(MessageBoxAlerter::makeBox(
+      QuitDecision::unwrittenChanges("Couldn't write \u201cPrivacy walkthrough\u201d: the disk is full."),
+      nullptr));
+  shoot(*unwritten, "quit-unwritten-changes-alert");
+
+  std::unique_ptr<QMessageBox> error(MessageBoxAlerter::makeBox(
+      ModelAlerts::errorAlert("The project file is damaged: <unexpected end>."), nullptr));
+  EXPECT_EQ(error->informativeText(), "The project file is damaged: <unexpected end>.");
+  EXPECT_EQ(buttonTexts(*error), QStringList{"OK"});
+  shoot(*error, "error-alert");
+}
+
+TEST(ShellShots, TheRecorderBar) {
+  RecorderBar bar;
+  EXPECT_EQ(bar.openProjectsButton()->text(), "Open Projects");
+  EXPECT_EQ(bar.size(), QSize(RecorderBar::kWidth, RecorderBar::kHeight));
+  shoot(bar, "recorder-bar");
+}
+
+class EditorShots : public testing::AppModelFixture {};
+
+TEST_F(EditorShots, TheEditorPageShowsTheNameAndGoesBack) {
+  AppModel& m = modelWithProject("Privacy walkthrough <b>v2</b>");
+  EditorView editor(m);
+  editor.resize(900, 600);
+  EXPECT_EQ(editor.nameLabel()->text(), "Privacy walkthrough <b>v2</b>");
+  EXPECT_EQ(editor.nameLabel()->textFormat(), Qt::PlainText);
+  rename("Renamed");
+  EXPECT_EQ(editor.nameLabel()->text(), "Renamed");
+  shoot(editor, "editor-page");
+  EXPECT_EQ(*m.route, Route::editor);
+  editor.backButton()->click();
+  EXPECT_EQ(*m.route, Route::welcome);
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,320 @@
+// The privacy scan seen from outside, on the tests' X server: a window with seven secrets beside
+// ordinary text (one page scrolling, one token appearing late) recorded through the recording road,
+// scanned by the model's job with its defaults and exported to an MP4 by the export job. Every
+// exported frame is compared with the recording: each secret shown is under a cover, every ordinary
+// text reads as it was recorded. The covers themselves are checked at every frame time: switching
+// one off uncovers one item at most, and they are as tall as their text.
+//
+// Small and short throughout (640 by 400, six seconds at ten frames a second), so that recording,
+// scan and export stay quick on two cores with the GPU renderer on llvmpipe.
+#include <gtest/gtest.h>
+
+#include <fmt/format.h>
+
+#include <chrono>
+#include <map>
+#include <set>
+
+#include "PrivacyRoadScene.h"
+#include "XvfbRecordingSession.h"
+#include "core/Privacy/ProjectRedactions.h"
+#include "core/Privacy/RedactionRectMath.h"
+#include "core/Privacy/RedactionTracker.h"
+#include "render/Source/VideoFrameSource.h"
+
+namespace vx {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::PrivacyRoadScene;
+
+constexpr int kFps = 10;
+constexpr double kLength = 6.0;
+// A covered box shows no edges: neighbouring pixels differ by at most this much in luma (a mask
+// blends the colours around it; text on the page differs from its ground by about 200).
+constexpr int kSmooth = 32;
+// A shown text does have edges.
+constexpr int kEdge = 80;
+// An ordinary text reads as recorded: its pixels differ from the recording's by at most this much
+// on average (two rounds of compression).
+constexpr double kSameText = 12;
+// Room left for a cover's margin beside its text, in pixels.
+constexpr double kClearance = 8;
+// Times of the scene around the page's scroll, with room for the recording's start.
+constexpr double kBeforeScroll = 3.1;
+constexpr double kAfterScroll = 5.0;
+
+// A grey picture of a frame: one luma byte per pixel.
+struct Luma {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> values;
+
+  explicit Luma(const PixelBuffer& p)
+      : width(p.width), height(p.height), values(std::size_t(p.width) * p.height) {
+    for (int y = 0; y < height; ++y) {
+      const std::uint8_t* row = p.bytes.data() + static_cast<std::size_t>(y) * p.bytesPerRow;
+      for (int x = 0; x < width; ++x)
+        values[std::size_t(y) * width + x] = static_cast<std::uint8_t>(
+            0.0722 * row[4 * x] + 0.7152 * row[4 * x + 1] + 0.2126 * row[4 * x + 2]);
+    }
+  }
+  int at(int x, int y) const { return values[std::size_t(y) * width + x]; }
+
+  // The whole pixels inside `box`, less `inset` on each side.
+  template <typename F>
+  void each(const RectF& box, int inset, F&& f) const {
+    const int x0 = std::max(0, static_cast<int>(std::ceil(box.x)) + inset);
+    const int y0 = std::max(0, static_cast<int>(std::ceil(box.y)) + inset);
+    const int x1 = std::min(width, static_cast<int>(std::floor(box.maxX())) - inset);
+    const int y1 = std::min(height, static_cast<int>(std::floor(box.maxY())) - inset);
+    for (int y = y0; y < y1; ++y)
+      for (int x = x0; x < x1; ++x) f(x, y);
+  }
+  // The largest difference between two neighbouring pixels inside the box.
+  int sharpest(const RectF& box) const {
+    int most = 0;
+    each(box, 0, [&](int x, int y) {
+      if (x + 1 < width) most = std::max(most, std::abs(at(x + 1, y) - at(x, y)));
+      if (y + 1 < height) most = std::max(most, std::abs(at(x, y + 1) - at(x, y)));
+    });
+    return most;
+  }
+  double meanDifference(const Luma& other, const RectF& box) const {
+    double sum = 0;
+    int n = 0;
+    each(box, 0, [&](int x, int y) {
+      sum += std::abs(at(x, y) - other.at(x, y));
+      ++n;
+    });
+    return n ? sum / n : 0;
+  }
+};
+
+NormalizedRect normalized(const RectF& r) {
+  return {r.x / PrivacyRoadScene::kWidth, r.y / PrivacyRoadScene::kHeight, r.width / PrivacyRoadScene::kWidth,
+          r.height / PrivacyRoadScene::kHeight};
+}
+
+// Whether one cover holds the box whole (a pixel of slack for the box's rounding).
+bool covered(const std::vector<ProjectRedactions::ActiveCover>& covers, const NormalizedRect& box) {
+  constexpr double kSlack = 0.5 / PrivacyRoadScene::kHeight;
+  return std::any_of(covers.begin(), covers.end(),
+                     [&](const auto& c) { return RedactionRectMath::contains(c.rect, box, kSlack); });
+}
+
+std::string describe(const std::vector<RedactionTrack>& tracks) {
+  std::string out;
+  for (const RedactionTrack& t : tracks) {
+    out += fmt::format("\n  {} {} {:.2f}-{:.2f}{}:", rawValue(t.kind), t.label, t.start, t.end,
+                       t.isEnabled ? "" : " (off)");
+    for (const RedactionKeyframe& k : t.keyframes)
+      out += fmt::format(" [{:.2f} {:.0f},{:.0f} {:.0f}x{:.0f}]", k.t, k.rect.x * PrivacyRoadScene::kWidth,
+                         k.rect.y * PrivacyRoadScene::kHeight, k.rect.width * PrivacyRoadScene::kWidth,
+                         k.rect.height * PrivacyRoadScene::kHeight);
+  }
+  return out;
+}
+
+// Records the scene for `kLength` through the model's recording road: the region of the window, at
+// its own size.
+bool recordScene(testing::XvfbRecordingSession& session, const PrivacyRoadScene& scene) {
+  AppModel& m = *session.model;
+  const auto displays = session.desktop->displays();
+  if (!displays || displays->empty()) return false;
+  const xcb_window_t window = session.x.createWindow({.netTitle = "Privacy road",
+                                                      .x = 40,
+                                                      .y = 40,
+                                                      .width = PrivacyRoadScene::kWidth,
+                                                      .height = PrivacyRoadScene::kHeight});
+  testing::SceneWindow shown(session.x.get(), window);
+  shown.show(scene.draw(0));
+  session.x.movePointer(2, 2);
+  session.x.sync();
+  m.beginRecording(CaptureTarget::region(displays->front().id,
+                                         {40, 40, PrivacyRoadScene::kWidth, PrivacyRoadScene::kHeight}));
+  if (!session.mainQueue.runUntil(
+          [&] { return m.captureState.get() == CaptureState::recording() || m.errorMessage.get(); }, 60s) ||
+      m.errorMessage.get())
+    return false;
+  const auto begin = std::chrono::steady_clock::now();
+  int drawn = 0;
+  for (;;) {
+    const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count();
+    if (elapsed >= kLength) break;
+    const int tick = static_cast<int>(elapsed / PrivacyRoadScene::kTick);
+    if (tick != drawn) {
+      shown.show(scene.draw(tick));
+      drawn = tick;
+    }
+    session.mainQueue.runUntil([] { return false; }, 10ms);
+  }
+  bool stopped = false;
+  m.stopRecording([&] { stopped = true; });
+  const bool built = session.mainQueue.runUntil([&] { return stopped; }, 180s);
+  session.x.destroyWindow(window);
+  return built && !m.errorMessage.get();
+}
+
+TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStaysReadable) {
+  VX_REQUIRE_TEST_DISPLAY();
+  testing::XvfbRecordingSession session("privacy-road");
+  AppModel& m = session.makeModel();
+  m.recordConfig.modify([](RecordSettings& s) {
+    s.countdown = 0;
+    s.fps = kFps;
+    s.capturesMicrophone = false;
+    s.capturesCamera = false;
+    s.mode = DemoMode::desktopApp;
+  });
+  const PrivacyRoadScene scene;
+  ASSERT_TRUE(recordScene(session, scene)) << m.errorMessage.get().value_or("");
+  ASSERT_TRUE(m.project.get() && m.package.get());
+  ASSERT_EQ(m.project->value().sourceSize, (Size2{PrivacyRoadScene::kWidth, PrivacyRoadScene::kHeight}));
+
+  // The model's scan job with its defaults.
+  m.scanForSensitiveInfo();
+  ASSERT_TRUE(session.mainQueue.runUntil([&] { return !m.redactionTask.get(); }, 600s));
+  ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
+
+  // The picture plain, so that a frame of the export is the recording's frame pixel for pixel.
+  m.edit("Plain picture", [](DemoProject& p) {
+    p.screen = ScreenStyle::flat();
+    p.cursor.isVisible = false;
+    p.zoomEvents.clear();
+    p.intro.reset();
+    p.outro.reset();
+  });
+  const DemoProject project = m.project->value();
+  const std::string asset = project.timeline.clips.front().asset;
+  const fs::path recording = m.package->value().assetURL(asset);
+
+  // The items: three keys and a password, an e-mail, a card and a phone number, each counted once.
+  EXPECT_EQ(ProjectRedactions::redactionSummary(project),
+            "3 API keys \u00B7 1 card number \u00B7 1 email \u00B7 1 phone number \u00B7 1 secret")
+      << describe(project.redactions);
+
+  // The recording read back: what each frame shows, by the tick written into it.
+  auto recorded = VideoFrameSource::open(recording);
+  ASSERT_TRUE(recorded) << recorded.error().message();
+  std::map<int, Luma> recordedByTick;
+  std::vector<std::pair<double, int>> tickAtSource;  // every 20 ms of source time
+  for (double t = 0; t < (*recorded)->duration(); t += 0.02) {
+    auto frame = (*recorded)->frame(t);
+    ASSERT_TRUE(frame) << frame.error().message();
+    if (!*frame) continue;
+    const auto tick = PrivacyRoadScene::tickOf(**frame);
+    if (!tick) continue;
+    tickAtSource.emplace_back(t, *tick);
+    recordedByTick.try_emplace(*tick, **frame);
+  }
+  ASSERT_GT(tickAtSource.size(), 200u);
+
+  // The covers at every 20 ms of source time hold every secret shown then; switching off any one
+  // cover uncovers one item at most; at rest, covers are as tall as their text and its margin.
+  const auto itemsUncovered = [&](const DemoProject& p) {
+    std::map<std::string, std::vector<double>> missed;
+    for (const auto& [t, tick] : tickAtSource) {
+      const auto covers = ProjectRedactions::activeRedactions(p, t, asset);
+      for (const auto& text : scene.texts()) {
+        if (!text.isSecret()) continue;
+        if (const auto box = scene.box(text, tick * PrivacyRoadScene::kTick);
+            box && !covered(covers, normalized(*box)))
+          missed[text.name].push_back(t);
+      }
+    }
+    return missed;
+  };
+  const auto uncovered = itemsUncovered(project);
+  for (const auto& [name, times] : uncovered)
+    ADD_FAILURE() << name << " uncovered at " << times.size() << " times from " << times.front()
+                  << describe(project.redactions);
+  for (std::size_t i = 0; i < project.redactions.size(); ++i) {
+    DemoProject switched = project;
+    switched.redactions[i].isEnabled = false;
+    std::set<std::string> shown;
+    for (const auto& [name, times] : itemsUncovered(switched))
+      if (!uncovered.contains(name)) shown.insert(name);
+    EXPECT_LE(shown.size(), 1u) << "switching off " << project.redactions[i].label << " uncovers "
+                                << shown.size() << " items" << describe(project.redactions);
+  }
+  DemoProject withoutKey = project;
+  for (RedactionTrack& track : withoutKey.redactions)
+    if (track.label.starts_with("AKIA")) track.isEnabled = false;
+  const auto keyOff = itemsUncovered(withoutKey);
+  EXPECT_EQ(keyOff.size(), 1u) << "only the AKIA key shows with its covers off";
+  EXPECT_TRUE(keyOff.contains("AKIA key"));
+  for (const auto& [t, tick] : tickAtSource) {
+    const double at = tick * PrivacyRoadScene::kTick;
+    if (at > kBeforeScroll && at < kAfterScroll) continue;
+    const auto covers = ProjectRedactions::activeRedactions(project, t, asset);
+    for (const auto& text : scene.texts()) {
+      const auto box = text.isSecret() ? scene.box(text, at) : std::nullopt;
+      if (!box) continue;
+      double lowest = 1;
+      for (const auto& c : covers)
+        if (RedactionRectMath::contains(c.rect, normalized(*box), 0.5 / PrivacyRoadScene::kHeight))
+          lowest = std::min(lowest, c.rect.height);
+      EXPECT_LE(lowest * PrivacyRoadScene::kHeight, box->height * (1 + 2 * RedactionTracker::kMargin) + 4)
+          << text.name << " at " << t << describe(project.redactions);
+    }
+  }
+
+  // The export job with the real exporter, at the recording's size.
+  ExportSettings settings = project.export_;
+  settings.size = project.sourceSize;
+  settings.fps = kFps;
+  settings.container = ExportContainer::mp4;
+  settings.codec = VideoCodecChoice::h264;
+  settings.includesAudio = false;
+  settings.includeWatermark = false;
+  settings.bitrateOverride = 6'000'000;
+  const fs::path movie = session.home.root() / "privacy.mp4";
+  bool exported = false;
+  m.export_(settings, movie, [&] { exported = true; });
+  ASSERT_TRUE(session.mainQueue.runUntil([&] { return exported; }, 1200s));
+  ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
+
+  auto exportedFrames = VideoFrameSource::open(movie);
+  ASSERT_TRUE(exportedFrames) << exportedFrames.error().message();
+  const int frames = static_cast<int>(std::floor((*exportedFrames)->duration() * kFps + 0.5));
+  ASSERT_GT(frames, kFps * 4);
+  std::map<std::string, std::vector<int>> shownSecrets;
+  std::map<std::string, std::vector<int>> hiddenTexts;
+  int checked = 0;
+  for (int k = 0; k < frames; ++k) {
+    auto frame = (*exportedFrames)->frame((k + 0.5) / kFps);
+    ASSERT_TRUE(frame && *frame) << "exported frame " << k;
+    const auto tick = PrivacyRoadScene::tickOf(**frame);
+    ASSERT_TRUE(tick) << "exported frame " << k << " carries no tick";
+    const auto original = recordedByTick.find(*tick);
+    ASSERT_NE(original, recordedByTick.end()) << "exported frame " << k << " shows no recorded frame";
+    const Luma out(**frame);
+    const double at = *tick * PrivacyRoadScene::kTick;
+    for (const auto& text : scene.texts()) {
+      const auto box = scene.box(text, at);
+      if (!box) continue;
+      if (text.isSecret()) {
+        // What stands before a secret on its line stays readable: covers are not joined.
+        if (const auto before = scene.boxBefore(text, at, kClearance); before && !text.onPage)
+          if (out.meanDifference(original->second, *before) > kSameText)
+            hiddenTexts[text.name + " (before it)"].push_back(k);
+        if (original->second.sharpest(*box) < kEdge) continue;  // not legible in the recording either
+        ++checked;
+        if (out.sharpest(*box) > kSmooth) shownSecrets[text.name].push_back(k);
+      } else if (!text.onPage || at <= kBeforeScroll || at >= kAfterScroll) {
+        if (out.meanDifference(original->second, *box) > kSameText) hiddenTexts[text.name].push_back(k);
+      }
+    }
+  }
+  EXPECT_GT(checked, frames * 5);
+  for (const auto& [name, at] : shownSecrets)
+    ADD_FAILURE() << name << " shows in " << at.size() << " exported frames from frame " << at.front()
+                  << describe(project.redactions);
+  for (const auto& [name, at] : hiddenTexts)
+    ADD_FAILURE() << "\"" << name << "\" is hidden in " << at.size() << " exported frames from frame "
+                  << at.front() << describe(project.redactions);
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,75 @@
+// The own-window mark: set through the display by window id, read back in the window list, and
+// left out of filtered grabs, whatever process id a window claims.
+
+#include "platform/display/WindowProtectionMark.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/display/ScreenGrabber.h"
+#include "platform/display/x11/X11Desktop.h"
+#include "platform/display/x11/X11ScreenGrabber.h"
+#include "support/PrivateXServer.h"
+#include "support/TestXServer.h"
+
+namespace vx {
+namespace {
+
+constexpr std::uint32_t red = 0xff0000, blue = 0x0000ff;
+
+void fill(testing::TestXClient& x, xcb_window_t window, std::uint32_t rgb, std::uint16_t width,
+          std::uint16_t height) {
+  const xcb_gcontext_t gc = xcb_generate_id(x.get());
+  xcb_create_gc(x.get(), gc, window, XCB_GC_FOREGROUND, &rgb);
+  const xcb_rectangle_t rect{0, 0, width, height};
+  xcb_poly_fill_rectangle(x.get(), window, gc, 1, &rect);
+  xcb_free_gc(x.get(), gc);
+  x.sync();
+}
+
+std::array<std::uint8_t, 3> rgbAt(const PixelBuffer& image, int px, int py) {
+  const std::uint8_t* p = image.bytes.data() + static_cast<std::size_t>(py) * image.bytesPerRow + px * 4;
+  return {p[2], p[1], p[0]};
+}
+
+TEST(WindowProtectionMark, MarkedWindowsAreListedAsOursAndLeftOutOfFilteredGrabs) {
+  VX_REQUIRE_XVFB();
+  testing::PrivateXServer server(640, 480);
+  ASSERT_TRUE(server.ready()) << server.error();
+  testing::TestXClient x(server.display());
+  auto grabber = makeX11ScreenGrabber(std::string(server.display()));
+  auto withoutOurs = grabber->open({.target = GrabTarget::area({0, 0, 100, 100}, {.excludesProtected = true}),
+                                    .width = 100,
+                                    .height = 100});
+  auto everything =
+      grabber->open({.target = GrabTarget::area({0, 0, 100, 100}), .width = 100, .height = 100});
+  ASSERT_TRUE(withoutOurs && everything);
+
+  // Below: a window that claims some process id; on top: our marked one.
+  const xcb_window_t below = x.createWindow({.netTitle = "Below", .pid = 4242, .width = 100, .height = 100});
+  fill(x, below, blue, 100, 100);
+  const xcb_window_t ours = x.createWindow({.netTitle = "Ours", .x = 20, .y = 20, .width = 40, .height = 40});
+  ASSERT_TRUE(WindowProtectionMark::mark(ours, std::string(server.display())));
+  fill(x, ours, red, 40, 40);
+  x.setRootWindows("_NET_CLIENT_LIST_STACKING", {below, ours});
+
+  auto desktop = openX11Desktop(std::string(server.display()));
+  ASSERT_TRUE(desktop);
+  const auto windows = (*desktop)->windows();
+  ASSERT_TRUE(windows && windows->size() == 2u);
+  for (const WindowInfo& window : *windows) EXPECT_EQ(window.isProtected, window.id == ours) << window.id;
+
+  const auto all = (*everything)->grab();
+  ASSERT_TRUE(all && all->image);
+  EXPECT_EQ(rgbAt(*all->image, 30, 30), (std::array<std::uint8_t, 3>{0xff, 0, 0}));
+  const auto filtered = (*withoutOurs)->grab();
+  ASSERT_TRUE(filtered && filtered->image);
+  EXPECT_EQ(rgbAt(*filtered->image, 30, 30), (std::array<std::uint8_t, 3>{0, 0, 0xff}));
+
+  // A window that has gone cannot be marked.
+  x.destroyWindow(ours);
+  EXPECT_FALSE(WindowProtectionMark::mark(ours, std::string(server.display())));
+  EXPECT_FALSE(WindowProtectionMark::mark(1, std::string(":999")));
+}
+
+}  // namespace
+}  // namespace vx
