@@ -13,6 +13,8 @@ std::string DesktopError::message() const {
       return "The X display lacks the " + detail_ + " extension.";
     case Kind::systemCallFailed:
       return "Could not watch the desktop: " + detail_ + ".";
+    case Kind::windowGone:
+      return "The window is no longer on the X display.";
   }
   return {};
 }

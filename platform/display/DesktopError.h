@@ -18,6 +18,8 @@ class DesktopError {
     // A call of the operating system failed (no descriptor left for a connection or a thread's
     // wake-up); the detail is its error text.
     systemCallFailed,
+    // A request named a window the server no longer has.
+    windowGone,
   };
 
   static DesktopError connectionFailed(std::string displayName) {
@@ -30,6 +32,8 @@ class DesktopError {
   static DesktopError systemCallFailed(std::string detail) {
     return DesktopError(Kind::systemCallFailed, std::move(detail));
   }
+
+  static DesktopError windowGone() { return DesktopError(Kind::windowGone); }
 
   Kind kind() const { return kind_; }
   const std::string& detail() const { return detail_; }

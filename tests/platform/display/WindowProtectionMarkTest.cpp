@@ -12,7 +12,8 @@
 #include "support/TestXServer.h"
 
 namespace vx {
-namespace {
+// Named, so that a unity batch with the grabber's tests keeps both colour sets apart.
+namespace protection_mark_test {
 
 constexpr std::uint32_t red = 0xff0000, blue = 0x0000ff;
 
@@ -71,5 +72,5 @@ TEST(WindowProtectionMark, MarkedWindowsAreListedAsOursAndLeftOutOfFilteredGrabs
   EXPECT_FALSE(WindowProtectionMark::mark(1, std::string(":999")));
 }
 
-}  // namespace
+}  // namespace protection_mark_test
 }  // namespace vx

@@ -1,0 +1,19 @@
+#include "platform/display/HotKeys.h"
+
+namespace vx {
+
+std::string shortcutLabel(HotKey key) {
+  return key == HotKey::one ? "Ctrl+Shift+1" : "Ctrl+Shift+2";
+}
+
+std::string HotKeyError::message() const {
+  switch (kind_) {
+    case Kind::heldByAnotherApplication:
+      return "The shortcut " + shortcutLabel(key_) + " is in use by another application, so it does nothing here.";
+    case Kind::keyMissing:
+      return "The shortcut " + shortcutLabel(key_) + " is not available: the keyboard has no such key.";
+  }
+  return {};
+}
+
+}  // namespace vx

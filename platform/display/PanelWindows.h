@@ -1,0 +1,48 @@
+#pragma once
+// The desktop behaviour of the recorder's floating panels, by X window id: kept above other
+// windows and on every desktop, left out of the taskbar and the pager, letting the mouse through
+// when asked, and stacked in the recorder's own level order. Main thread only.
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "platform/display/DesktopError.h"
+
+namespace vx {
+
+// One of our panels and its level: a higher level stays above a lower one (5 over 4).
+struct PanelStacking {
+  std::uint32_t window = 0;
+  int level = 0;
+};
+
+class PanelWindows {
+ public:
+  // `displayName` absent: $DISPLAY.
+  static std::expected<PanelWindows, DesktopError> open(const std::optional<std::string>& displayName);
+
+  PanelWindows(PanelWindows&&) noexcept;
+  PanelWindows& operator=(PanelWindows&&) noexcept;
+  ~PanelWindows();
+
+  // Above, sticky, no taskbar or pager entry: written into the window's _NET_WM_STATE (what a
+  // window manager reads when the window is mapped) and, where a window manager runs, asked of it
+  // for a window already shown.
+  std::expected<void, DesktopError> makeFloating(std::uint32_t window);
+  // An empty input shape (clicks go to what lies below) or, with false, the window's whole area again.
+  std::expected<void, DesktopError> setIgnoresMouse(std::uint32_t window, bool ignores);
+  // Raises our panels above other windows, lowest level first, each one right above the one before;
+  // panels of one level keep the order given.
+  std::expected<void, DesktopError> restack(const std::vector<PanelStacking>& panels);
+
+ private:
+  struct State;
+  explicit PanelWindows(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace vx

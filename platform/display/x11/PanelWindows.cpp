@@ -1,0 +1,183 @@
+#include "platform/display/PanelWindows.h"
+
+#include <xcb/shape.h>
+
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <utility>
+
+#include "platform/display/x11/XcbConnection.h"
+
+namespace vx {
+namespace {
+
+constexpr std::uint32_t kNetWmStateAdd = 1;
+constexpr std::uint32_t kSourceApplication = 1;
+constexpr std::uint32_t kAllDesktops = 0xFFFFFFFF;
+
+xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
+  XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+      c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
+  return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+}  // namespace
+
+struct PanelWindows::State {
+  XcbConnection connection;
+  bool hasShape = false;
+  xcb_atom_t wmState = XCB_ATOM_NONE;
+  xcb_atom_t above = XCB_ATOM_NONE;
+  xcb_atom_t sticky = XCB_ATOM_NONE;
+  xcb_atom_t skipTaskbar = XCB_ATOM_NONE;
+  xcb_atom_t skipPager = XCB_ATOM_NONE;
+  xcb_atom_t wmDesktop = XCB_ATOM_NONE;
+  xcb_atom_t supportingWmCheck = XCB_ATOM_NONE;
+  xcb_atom_t restackWindow = XCB_ATOM_NONE;
+
+  xcb_connection_t* c() const { return connection.get(); }
+
+  // The error of a checked request, as ours: a missing window, or the connection gone.
+  std::expected<void, DesktopError> check(xcb_void_cookie_t cookie) const {
+    XcbReply<xcb_generic_error_t> error(xcb_request_check(c(), cookie));
+    if (connection.hasFailed()) return std::unexpected(DesktopError::connectionLost());
+    if (error && error->error_code == XCB_WINDOW) return std::unexpected(DesktopError::windowGone());
+    if (error) return std::unexpected(DesktopError::connectionLost());
+    return {};
+  }
+
+  std::optional<xcb_window_t> windowProperty(xcb_window_t window, xcb_atom_t property) const {
+    XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        c(), xcb_get_property(c(), 0, window, property, XCB_ATOM_WINDOW, 0, 1), nullptr));
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) return std::nullopt;
+    return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+  }
+
+  // A window manager that follows the desktop conventions announces itself on the root with a
+  // window that names itself again.
+  bool windowManagerRuns() const {
+    const auto check = windowProperty(connection.root(), supportingWmCheck);
+    return check && windowProperty(*check, supportingWmCheck) == check;
+  }
+
+  void sendToRoot(xcb_window_t window, xcb_atom_t type, const std::array<std::uint32_t, 5>& data) const {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = type;
+    std::copy(data.begin(), data.end(), message.data.data32);
+    xcb_send_event(c(), 0, connection.root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+  }
+};
+
+std::expected<PanelWindows, DesktopError> PanelWindows::open(const std::optional<std::string>& displayName) {
+  auto connection = XcbConnection::open(displayName);
+  if (!connection) return std::unexpected(connection.error());
+  auto state = std::make_unique<State>(State{.connection = std::move(*connection)});
+  xcb_connection_t* c = state->c();
+  const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
+  state->hasShape = shape && shape->present;
+  state->wmState = internAtom(c, "_NET_WM_STATE");
+  state->above = internAtom(c, "_NET_WM_STATE_ABOVE");
+  state->sticky = internAtom(c, "_NET_WM_STATE_STICKY");
+  state->skipTaskbar = internAtom(c, "_NET_WM_STATE_SKIP_TASKBAR");
+  state->skipPager = internAtom(c, "_NET_WM_STATE_SKIP_PAGER");
+  state->wmDesktop = internAtom(c, "_NET_WM_DESKTOP");
+  state->supportingWmCheck = internAtom(c, "_NET_SUPPORTING_WM_CHECK");
+  state->restackWindow = internAtom(c, "_NET_RESTACK_WINDOW");
+  if (state->connection.hasFailed()) return std::unexpected(DesktopError::connectionLost());
+  return PanelWindows(std::move(state));
+}
+
+PanelWindows::PanelWindows(std::unique_ptr<State> state) : state_(std::move(state)) {}
+PanelWindows::PanelWindows(PanelWindows&&) noexcept = default;
+PanelWindows& PanelWindows::operator=(PanelWindows&&) noexcept = default;
+PanelWindows::~PanelWindows() = default;
+
+std::expected<void, DesktopError> PanelWindows::makeFloating(std::uint32_t window) {
+  State& s = *state_;
+  xcb_connection_t* c = s.c();
+  // Keep whatever states the window has already and add ours once.
+  std::vector<xcb_atom_t> states;
+  {
+    XcbReply<xcb_generic_error_t> error;
+    xcb_generic_error_t* raw = nullptr;
+    XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, s.wmState, XCB_ATOM_ATOM, 0, 64), &raw));
+    error.reset(raw);
+    if (error && error->error_code == XCB_WINDOW) return std::unexpected(DesktopError::windowGone());
+    if (!reply) return std::unexpected(DesktopError::connectionLost());
+    if (reply->format == 32) {
+      const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
+      states.assign(atoms, atoms + xcb_get_property_value_length(reply.get()) / 4);
+    }
+  }
+  for (xcb_atom_t wanted : {s.above, s.sticky, s.skipTaskbar, s.skipPager}) {
+    if (std::find(states.begin(), states.end(), wanted) == states.end()) states.push_back(wanted);
+  }
+  const auto written = s.check(xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, window, s.wmState,
+                                                          XCB_ATOM_ATOM, 32,
+                                                          static_cast<std::uint32_t>(states.size()),
+                                                          states.data()));
+  if (!written) return written;
+  if (auto desktop = s.check(xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, window, s.wmDesktop,
+                                                         XCB_ATOM_CARDINAL, 32, 1, &kAllDesktops));
+      !desktop) {
+    return desktop;
+  }
+  // A window manager keeps the state of a shown window to itself and changes it only when asked.
+  if (s.windowManagerRuns()) {
+    s.sendToRoot(window, s.wmState, {kNetWmStateAdd, s.above, s.sticky, kSourceApplication, 0});
+    s.sendToRoot(window, s.wmState, {kNetWmStateAdd, s.skipTaskbar, s.skipPager, kSourceApplication, 0});
+    s.sendToRoot(window, s.wmDesktop, {kAllDesktops, kSourceApplication, 0, 0, 0});
+  }
+  xcb_flush(c);
+  if (s.connection.hasFailed()) return std::unexpected(DesktopError::connectionLost());
+  return {};
+}
+
+std::expected<void, DesktopError> PanelWindows::setIgnoresMouse(std::uint32_t window, bool ignores) {
+  State& s = *state_;
+  if (!s.hasShape) return std::unexpected(DesktopError::extensionMissing("SHAPE"));
+  // No rectangles: nothing of the window takes the pointer. No mask: the default shape, all of it.
+  const xcb_void_cookie_t cookie =
+      ignores ? xcb_shape_rectangles_checked(s.c(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
+                                             XCB_CLIP_ORDERING_UNSORTED, window, 0, 0, 0, nullptr)
+              : xcb_shape_mask_checked(s.c(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, window, 0, 0, XCB_NONE);
+  return s.check(cookie);
+}
+
+std::expected<void, DesktopError> PanelWindows::restack(const std::vector<PanelStacking>& panels) {
+  State& s = *state_;
+  std::vector<PanelStacking> order = panels;
+  std::stable_sort(order.begin(), order.end(),
+                   [](const PanelStacking& a, const PanelStacking& b) { return a.level < b.level; });
+  const bool managed = s.windowManagerRuns();
+  xcb_window_t below = XCB_NONE;
+  for (const PanelStacking& panel : order) {
+    if (managed) {
+      // Managed windows sit in frames of the window manager, which are the real siblings: it
+      // restacks them for us.
+      s.sendToRoot(panel.window, s.restackWindow, {2, below, XCB_STACK_MODE_ABOVE, 0, 0});
+    } else {
+      const std::uint32_t above[] = {below, XCB_STACK_MODE_ABOVE};
+      const std::uint32_t top[] = {XCB_STACK_MODE_ABOVE};
+      const xcb_void_cookie_t cookie =
+          below == XCB_NONE
+              ? xcb_configure_window_checked(s.c(), panel.window, XCB_CONFIG_WINDOW_STACK_MODE, top)
+              : xcb_configure_window_checked(s.c(), panel.window,
+                                             XCB_CONFIG_WINDOW_SIBLING | XCB_CONFIG_WINDOW_STACK_MODE, above);
+      if (auto done = s.check(cookie); !done) return done;
+    }
+    below = panel.window;
+  }
+  xcb_flush(s.c());
+  if (s.connection.hasFailed()) return std::unexpected(DesktopError::connectionLost());
+  return {};
+}
+
+}  // namespace vx
