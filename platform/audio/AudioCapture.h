@@ -3,6 +3,7 @@
 // output plays, taken from its monitor). PCM arrives on the stream's own thread, stamped on the host
 // clock.
 
+#include <chrono>
 #include <cstdint>
 #include <expected>
 #include <functional>
@@ -67,6 +68,9 @@ struct AudioSourceInfo {
   std::string description;
   // True for a sink's monitor (system audio) rather than a microphone.
   bool isMonitor = false;
+  // The source's own channel count and rate; 0 when the server did not say.
+  int channels = 0;
+  int sampleRate = 0;
 
   bool operator==(const AudioSourceInfo&) const = default;
 };
@@ -105,6 +109,10 @@ class AudioDevices {
 // Recording through libpulse (PulseAudio, or PipeWire's Pulse server). `server` absent: libpulse's
 // default ($PULSE_SERVER, then the user's own server). Never starts a server.
 std::unique_ptr<AudioCapture> makePulseAudioCapture(std::optional<std::string> server = std::nullopt);
+// The same, asking the server for chunks of about `fragment` (10 ms above: the voice processing's
+// frame; a level meter reads at a slower pace).
+std::unique_ptr<AudioCapture> makePulseAudioCapture(std::optional<std::string> server,
+                                                    std::chrono::microseconds fragment);
 std::unique_ptr<AudioDevices> makePulseAudioDevices(std::optional<std::string> server = std::nullopt);
 
 }  // namespace vx

@@ -20,8 +20,9 @@ namespace {
 
 using pulse::PulseConnection;
 
-// Chunks the server is asked to deliver: 10 ms, the frame of the voice processing.
-constexpr double kFragmentSeconds = 0.01;
+// Chunks the server is asked to deliver unless told otherwise: 10 ms, the frame of the voice
+// processing.
+constexpr std::chrono::microseconds kDefaultFragment{10'000};
 // A chunk's measured time further than this from where the sample count puts it re-anchors the
 // stream.
 constexpr double kReanchorSeconds = 0.05;
@@ -86,7 +87,8 @@ std::expected<std::string, AudioError> resolveSource(const PulseConnection& conn
 
 class PulseAudioCapture final : public AudioCapture {
  public:
-  explicit PulseAudioCapture(std::optional<std::string> server) : server_(std::move(server)) {}
+  PulseAudioCapture(std::optional<std::string> server, std::chrono::microseconds fragment)
+      : server_(std::move(server)), fragment_(std::max(fragment, std::chrono::microseconds(1'000))) {}
   ~PulseAudioCapture() override { stop(); }
 
   std::expected<void, AudioError> start(const AudioSourceChoice& source, const AudioStreamFormat& format,
@@ -121,7 +123,7 @@ class PulseAudioCapture final : public AudioCapture {
     pa_buffer_attr attributes{};
     attributes.maxlength = static_cast<std::uint32_t>(-1);
     attributes.fragsize = static_cast<std::uint32_t>(
-        pa_usec_to_bytes(static_cast<pa_usec_t>(kFragmentSeconds * PA_USEC_PER_SEC), &spec));
+        pa_usec_to_bytes(static_cast<pa_usec_t>(fragment_.count()), &spec));
     const auto flags = static_cast<pa_stream_flags_t>(
         PA_STREAM_ADJUST_LATENCY | PA_STREAM_AUTO_TIMING_UPDATE | PA_STREAM_INTERPOLATE_TIMING);
     stream_ = stream;
@@ -250,6 +252,7 @@ class PulseAudioCapture final : public AudioCapture {
   }
 
   const std::optional<std::string> server_;
+  const std::chrono::microseconds fragment_;
   mutable std::mutex mutex_;
   std::unique_ptr<PulseConnection> connection_;
   std::unique_ptr<PulseConnection> pendingRelease_;
@@ -280,7 +283,8 @@ class PulseAudioDevices final : public AudioDevices {
       auto* a = static_cast<Answer*>(userdata);
       if (eol == 0 && info) {
         a->sources.push_back({info->name ? info->name : "", info->description ? info->description : "",
-                              info->monitor_of_sink != PA_INVALID_INDEX});
+                              info->monitor_of_sink != PA_INVALID_INDEX, info->sample_spec.channels,
+                              static_cast<int>(info->sample_spec.rate)});
       }
       if (eol != 0) a->connection->signal();
     };
@@ -312,7 +316,12 @@ class PulseAudioDevices final : public AudioDevices {
 }  // namespace
 
 std::unique_ptr<AudioCapture> makePulseAudioCapture(std::optional<std::string> server) {
-  return std::make_unique<PulseAudioCapture>(std::move(server));
+  return std::make_unique<PulseAudioCapture>(std::move(server), kDefaultFragment);
+}
+
+std::unique_ptr<AudioCapture> makePulseAudioCapture(std::optional<std::string> server,
+                                                    std::chrono::microseconds fragment) {
+  return std::make_unique<PulseAudioCapture>(std::move(server), fragment);
 }
 
 std::unique_ptr<AudioDevices> makePulseAudioDevices(std::optional<std::string> server) {
