@@ -21,6 +21,8 @@
 #include "core/Privacy/RedactionRectMath.h"
 #include "core/Privacy/RedactionTracker.h"
 #include "render/Source/VideoFrameSource.h"
+// The scene's text is drawn through Pango, whose fontconfig keeps its configuration until exit.
+#include "support/LeakSuppressions.h"
 
 namespace vx {
 namespace {
