@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "core/Util/ControlCharacters.h"
 #include "core/Util/Graphemes.h"
 
 namespace vx::SettingsState {
@@ -37,25 +38,12 @@ std::string_view trimmed(std::string_view text) {
   return text;
 }
 
-// C0 controls, DEL, and the C1 controls (U+0080–U+009F, "\xC2\x80"–"\xC2\x9F" in UTF-8).
-bool hasControlCharacter(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x20 || byte == 0x7F) return true;
-    if (byte == 0xC2 && i + 1 < text.size()) {
-      const auto next = static_cast<unsigned char>(text[i + 1]);
-      if (next >= 0x80 && next <= 0x9F) return true;
-    }
-  }
-  return false;
-}
-
 }  // namespace
 
 KeyDraft checkDraft(std::string_view text) {
   KeyDraft draft;
   draft.key = std::string(trimmed(text));
-  if (hasControlCharacter(draft.key)) {
+  if (holdsControlCharacter(draft.key)) {
     draft.problem = std::string(kControlCharacters);
     return draft;
   }

@@ -5,6 +5,7 @@
 #include "core/Project/ProjectPackage.h"
 #include "core/Project/PackageLock.h"
 #include "core/Util/AtomicFile.h"
+#include "core/Util/ControlCharacters.h"
 
 namespace vx {
 
@@ -19,19 +20,6 @@ std::string_view lastPathComponent(std::string_view name) {
   const std::string_view trimmed = name.substr(0, end + 1);
   const std::size_t slash = trimmed.rfind('/');
   return slash == std::string_view::npos ? trimmed : trimmed.substr(slash + 1);
-}
-
-// C0 controls, DEL, and the C1 controls in their UTF-8 form (C2 80 … C2 9F).
-bool holdsControlCharacter(std::string_view text) {
-  for (std::size_t i = 0; i < text.size(); ++i) {
-    const auto byte = static_cast<unsigned char>(text[i]);
-    if (byte < 0x20 || byte == 0x7F) return true;
-    if (byte == 0xC2 && i + 1 < text.size()) {
-      const auto next = static_cast<unsigned char>(text[i + 1]);
-      if (next >= 0x80 && next <= 0x9F) return true;
-    }
-  }
-  return false;
 }
 
 // Whether `destination` is the very file `source` names (a regular file, not a link to it).
