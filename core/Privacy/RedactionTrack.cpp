@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "core/Metadata/Hashing.h"
+#include "core/Privacy/RedactionRectMath.h"
 
 namespace vx {
 
@@ -48,6 +49,16 @@ RedactionTrack::RedactionTrack(UUID id, SensitiveKind kind, std::string label, s
 std::optional<NormalizedRect> RedactionTrack::rect(double at) const {
   if (at < start || at > end || keyframes.empty()) return std::nullopt;
   const std::vector<RedactionKeyframe>& k = keyframes.get();
+  // Where the text jumped, two keyframes share a time: at that instant the cover holds both places,
+  // since a frame shown then may be either side of the jump.
+  const auto first = std::lower_bound(k.begin(), k.end(), at - kMinimumGap,
+                                      [](const RedactionKeyframe& key, double t) { return key.t < t; });
+  if (first != k.end() && first->t <= at + kMinimumGap) {
+    NormalizedRect held = first->rect;
+    for (auto next = first + 1; next != k.end() && next->t <= at + kMinimumGap; ++next)
+      held = RedactionRectMath::united(held, next->rect);
+    return held;
+  }
   if (at <= k.front().t) return k.front().rect;
   if (at >= k.back().t) return k.back().rect;
   std::size_t lo = 0;

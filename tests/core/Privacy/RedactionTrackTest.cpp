@@ -52,6 +52,12 @@ TEST(RedactionTrack, RectAtATime) {
   EXPECT_FALSE(track(0, 5, {}).rect(1));
   // Keyframes at one time do not divide by zero.
   expectRect(track(0, 5, {{1, kA}, {1, kB}, {2, kB}}).rect(1.5), kB, "equal times");
+  // At the instant of a jump the cover holds both places; either side of it, the one it moved to.
+  const RedactionTrack jump = track(0, 5, {{0, kA}, {2, kA}, {2, kB}, {4, kB}});
+  expectRect(jump.rect(2), RedactionRectMath::united(kA, kB), "at the jump");
+  expectRect(jump.rect(1), kA, "before the jump");
+  expectRect(jump.rect(3), kB, "after the jump");
+  expectRect(jump.rect(4), kB, "at a keyframe of its own");
 }
 
 TEST(RedactionTrack, TheInitialiserSortsStablyAndRaisesTheEnd) {

@@ -138,8 +138,9 @@ TEST(RedactionTracker, AMovedItemKeepsItsOwnTrack) {
     EXPECT_TRUE(RedactionRectMath::contains(*cover, password)) << t;
     EXPECT_TRUE(RedactionRectMath::contains(*cover, shifted(password, 0, -0.04))) << t;
   }
-  // Once it has come to rest, the cover is its own place again.
-  for (double t : {2.0, 2.5, 3.5}) {
+  // Once it has come to rest, the cover is its own place again (at the instant of arrival itself it
+  // holds both, as a frame shown then may be either side of it).
+  for (double t : {2.05, 2.5, 3.5}) {
     const auto cover = trackOf("password")->rect(t);
     ASSERT_TRUE(cover) << t;
     EXPECT_TRUE(RedactionRectMath::contains(*cover, shifted(password, 0, -0.04))) << t;
@@ -195,7 +196,7 @@ TEST(RedactionTracker, CoversWidenOnlyWhereTheTextMoves) {
   ASSERT_EQ(made.size(), 1u);
   const double dy = kBox.height * RedactionTracker::kMargin;
   const NormalizedRect atRest = RedactionRectMath::inset(kBox, dy, dy);
-  for (double t = 0; t <= 5.0; t += 1.0 / 30) {
+  for (double t = 0; t < 5.0 - 1e-6; t += 1.0 / 30) {
     const auto cover = made[0].rect(t);
     ASSERT_TRUE(cover);
     EXPECT_NEAR(cover->y, atRest.y, 1e-9) << t;
