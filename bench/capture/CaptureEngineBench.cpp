@@ -31,21 +31,10 @@ constexpr auto kRecording = 60s;
 void BM_CaptureEngineBesideFFmpeg(benchmark::State& state) {
   const int fps = static_cast<int>(state.range(0));
   OwnXServer server;
-  if (!server.name()) {
-    state.SkipWithError("Xvfb did not start");
-    return;
-  }
-  const std::string display = *server.name();
-  auto desktop = openX11Desktop(display);
-  if (!desktop) {
-    state.SkipWithError(desktop.error().message().c_str());
-    return;
-  }
-  const auto displays = (*desktop)->displays();
-  if (!displays || displays->empty()) {
-    state.SkipWithError("the X server shows no display");
-    return;
-  }
+  auto opened = openOwnDesktop(state, server);
+  if (!opened) return;
+  const std::string& display = opened->display;
+  Desktop& desktop = *opened->desktop;
   auto grabber = makeX11ScreenGrabber(display);
   PSIMemoryPressure memoryPressure;
   ManualMainQueue mainQueue;
@@ -58,9 +47,9 @@ void BM_CaptureEngineBesideFFmpeg(benchmark::State& state) {
     std::this_thread::sleep_for(500ms);
 
     // The engine.
-    CaptureEngine engine(folder, systemCaptureEnvironment(**desktop, mainQueue, *grabber, memoryPressure));
+    CaptureEngine engine(folder, systemCaptureEnvironment(desktop, mainQueue, *grabber, memoryPressure));
     CaptureConfiguration c;
-    c.target = CaptureTarget::display(displays->front().id);
+    c.target = CaptureTarget::display(opened->main.id);
     c.fps = fps;
     c.maxDimension = 1920;
     const double animatorBefore = animator.cpuSeconds();

@@ -102,23 +102,12 @@ void BM_ScreenStreamStagesBesideFFmpeg(benchmark::State& state) {
   const int fps = static_cast<int>(state.range(0));
   const bool withoutOwnWindows = state.range(1) != 0;
   OwnXServer server;
-  if (!server.name()) {
-    state.SkipWithError("Xvfb did not start");
-    return;
-  }
-  const std::string display = *server.name();
-  auto desktop = openX11Desktop(display);
-  if (!desktop) {
-    state.SkipWithError(desktop.error().message().c_str());
-    return;
-  }
-  const auto displays = (*desktop)->displays();
-  if (!displays || displays->empty()) {
-    state.SkipWithError("the X server shows no display");
-    return;
-  }
+  auto opened = openOwnDesktop(state, server);
+  if (!opened) return;
+  const std::string& display = opened->display;
+  Desktop& desktop = *opened->desktop;
   const auto filter =
-      ScreenStream::makeFilter(**desktop, CaptureTarget::display(displays->front().id), withoutOwnWindows);
+      ScreenStream::makeFilter(desktop, CaptureTarget::display(opened->main.id), withoutOwnWindows);
   if (!filter) {
     state.SkipWithError(filter.error().message().c_str());
     return;

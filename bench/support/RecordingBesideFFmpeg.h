@@ -7,6 +7,7 @@
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <benchmark/benchmark.h>
 #include <xcb/xcb.h>
 
 #include <atomic>
@@ -19,6 +20,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/display/x11/X11Desktop.h"
 
 extern char** environ;
 
@@ -96,6 +99,32 @@ class OwnXServer {
   pid_t pid_ = -1;
   std::optional<std::string> name_;
 };
+
+// The desktop of an Xvfb started for one benchmark, and the display it shows first.
+struct OwnDesktop {
+  std::string display;
+  std::unique_ptr<Desktop> desktop;
+  DisplayInfo main;
+};
+
+// Opens `server`'s desktop; where that fails, the benchmark is skipped with the reason.
+inline std::optional<OwnDesktop> openOwnDesktop(benchmark::State& state, const OwnXServer& server) {
+  if (!server.name()) {
+    state.SkipWithError("Xvfb did not start");
+    return std::nullopt;
+  }
+  auto desktop = openX11Desktop(*server.name());
+  if (!desktop) {
+    state.SkipWithError(desktop.error().message().c_str());
+    return std::nullopt;
+  }
+  const auto displays = (*desktop)->displays();
+  if (!displays || displays->empty()) {
+    state.SkipWithError("the X server shows no display");
+    return std::nullopt;
+  }
+  return OwnDesktop{*server.name(), std::move(*desktop), displays->front()};
+}
 
 // Repaints a full-screen window in a new colour with a moving bar 60 times a second, and counts the
 // CPU time it spends itself so that it can be left out of the engine's.
