@@ -8,7 +8,6 @@
 #include "app/Agent/MCPHost.h"
 #include "app/Recorder/RecorderController.h"
 #include "app/Shell/Alerter.h"
-#include "app/Shell/CloseGuardInstaller.h"
 #include "app/Shell/QuitDecision.h"
 #include "app/Shell/UnsavedRecordingPrompt.h"
 #include "appmodel/AppModel.h"
@@ -38,7 +37,10 @@ AppDelegate::AppDelegate(AppModel& model, QObject* parent, Alerter* alerter)
 }
 
 AppDelegate::~AppDelegate() {
-  if (sharedDelegate == this) sharedDelegate = nullptr;
+  if (sharedDelegate != this) return;
+  sharedDelegate = nullptr;
+  // The stored action opens windows of the application that is ending.
+  openMainWindow = nullptr;
 }
 
 AppDelegate* AppDelegate::shared() { return sharedDelegate; }
@@ -60,10 +62,7 @@ void AppDelegate::setMainWindowMaker(std::function<QWidget*()> maker) { makeMain
 
 void AppDelegate::setExit(std::function<void(int)> exit) { exit_ = std::move(exit); }
 
-void AppDelegate::registerMainWindow(QWidget* window) {
-  mainWindows_.emplace_back(window);
-  CloseGuardInstaller::install(window, model_, *alerter_);
-}
+void AppDelegate::registerMainWindow(QWidget* window) { mainWindows_.emplace_back(window); }
 
 std::vector<QWidget*> AppDelegate::mainWindows() const {
   std::vector<QWidget*> windows;
@@ -80,6 +79,10 @@ void AppDelegate::showFirstMainWindow() {
     window->raise();
     // On X11 this asks the window manager through _NET_ACTIVE_WINDOW where one runs.
     window->activateWindow();
+    return;
+  }
+  if (openMainWindow) {
+    openMainWindow();
     return;
   }
   if (!makeMainWindow_) return;

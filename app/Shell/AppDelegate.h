@@ -36,12 +36,16 @@ class AppDelegate : public QObject {
   static void showMainWindow();
   // Hides every main window.
   static void hideMainWindows();
+  // Opens a new main window; empty until a main window has been on screen (OpenWindowCapturer sets
+  // it, and it is never cleared).
+  static inline std::function<void()> openMainWindow;
 
   // --- For the application that owns the delegate ---
 
-  // Makes a new main window, not shown yet (set by the application; tests make their own).
+  // The new-window action used while no main window has been on screen: makes a new main window, not
+  // shown yet (set by the application; tests make their own).
   void setMainWindowMaker(std::function<QWidget*()> maker);
-  // Counts `window` among the main windows and guards its closing.
+  // Counts `window` among the main windows.
   void registerMainWindow(QWidget* window);
   // The main windows in the order they were made, those that still exist.
   std::vector<QWidget*> mainWindows() const;

@@ -1,12 +1,44 @@
 #pragma once
-// Whether a launch shows its first main window: only for "--open" (the launch shows the project)
-// or with onboarding due (the window holds its sheet). Otherwise the window is made but never
-// mapped, so nothing flashes on screen and the recorder bar is what the user sees.
+// Keeps the first main window out of sight at a normal launch, so that the recorder bar is what the
+// user sees: a zero-size view behind the window's content that, when the window is first put on
+// screen, keeps it from being mapped and takes it off screen on the next turn of the event loop. A
+// launch that opens a project ("--open") or shows the onboarding sheet keeps the window. It happens
+// once per process: a main window opened later is never hidden.
 
-namespace vx::LaunchWindowHider {
+#include <QWidget>
 
-constexpr bool keepsFirstWindow(bool opensProject, bool showsOnboarding) {
-  return opensProject || showsOnboarding;
-}
+namespace vx {
 
-}  // namespace vx::LaunchWindowHider
+class AppModel;
+
+class HiderView final : public QWidget {
+  Q_OBJECT
+
+ public:
+  // A child of `window`'s content with an empty frame; `model` outlives it.
+  HiderView(AppModel& model, QWidget* window);
+
+ protected:
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  void movedIntoWindow(QWidget* window);
+
+  AppModel& model_;
+};
+
+class LaunchWindowHider {
+ public:
+  // Places a HiderView in `window`.
+  static HiderView* placeIn(QWidget* window, AppModel& model);
+  // Whether a HiderView has been put on screen in this process.
+  static bool hasRun() { return hasRun_; }
+  // As at process start (tests that launch more than once in one process).
+  static void resetForNewLaunch() { hasRun_ = false; }
+
+ private:
+  friend class HiderView;
+  static inline bool hasRun_ = false;
+};
+
+}  // namespace vx

@@ -8,6 +8,7 @@
 #include "app/DesignSystem/Theme.h"
 #include "app/Shell/MainMenuBar.h"
 #include "app/Shell/RootView.h"
+#include "app/Shell/WindowProtection.h"
 
 namespace vx {
 
@@ -29,7 +30,7 @@ MainWindow::MainWindow(AppModel& model, MainMenuBar* menuBar, QWidget* parent)
     layout->setMenuBar(menuBar_);
   }
   root_ = new RootView(model, this);
-  layout->addWidget(root_, 1);
+  layout->addWidget(protectedFromCapture(root_), 1);
 }
 
 void MainWindow::paintEvent(QPaintEvent*) {

@@ -55,6 +55,21 @@ void TrayIcon::refresh() {
   }
 }
 
+void TrayIcon::discard() {
+  CaptureEngine* engine = model_.capture();
+  if (!engine) {
+    model_.recordingStartedBy.set(std::nullopt);
+    return;
+  }
+  // No project is made: the engine abandons the recording; then the agent that started it is
+  // forgotten, on the main thread.
+  discards_.async([this, engine] {
+    engine->cancel();
+    QMetaObject::invokeMethod(
+        this, [this] { model_.recordingStartedBy.set(std::nullopt); }, Qt::QueuedConnection);
+  });
+}
+
 void TrayIcon::run(TrayMenu::Action action) {
   const auto call = [](const std::function<void()>& f) {
     if (f) f();
@@ -71,9 +86,7 @@ void TrayIcon::run(TrayMenu::Action action) {
       model_.stopRecording();
       return;
     case TrayMenu::Action::discard:
-      if (engine) engine->cancel();
-      model_.recordingStartedBy.set(std::nullopt);
-      return;
+      return discard();
     case TrayMenu::Action::newRecording:
       return call(actions_.newRecording);
     case TrayMenu::Action::openProjects:

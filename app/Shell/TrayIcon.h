@@ -9,6 +9,7 @@
 
 #include "app/Shell/TrayMenu.h"
 #include "appmodel/Observable.h"
+#include "platform/dispatch/SerialQueue.h"
 
 class QMenu;
 class QSystemTrayIcon;
@@ -27,6 +28,8 @@ class TrayIcon final : public QObject {
     std::function<void()> quit{};
   };
 
+  static constexpr std::string_view kDiscardQueueLabel = "com.vexmara.tray.discard";
+
   TrayIcon(AppModel& model, Actions actions, QObject* parent = nullptr);
   ~TrayIcon() override;
 
@@ -37,6 +40,7 @@ class TrayIcon final : public QObject {
 
  private:
   void run(TrayMenu::Action action);
+  void discard();
 
   AppModel& model_;
   Actions actions_;
@@ -44,6 +48,9 @@ class TrayIcon final : public QObject {
   QSystemTrayIcon* icon_ = nullptr;
   QString shownSymbol_;
   std::vector<Subscription> subscriptions_;
+  // "Discard" waits for the engine to end the recording and delete its folder; the menu and the
+  // windows stay responsive meanwhile. Last, so that it has ended before the rest goes.
+  SerialQueue discards_{std::string(kDiscardQueueLabel), QueuePriority::userInitiated};
 };
 
 }  // namespace vx

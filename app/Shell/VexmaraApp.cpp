@@ -12,10 +12,12 @@
 #include "app/Shell/Alerter.h"
 #include "app/Shell/AppDelegate.h"
 #include "app/Shell/Appearance.h"
+#include "app/Shell/CloseGuardInstaller.h"
 #include "app/Shell/LaunchWindowHider.h"
 #include "app/Shell/MainMenuBar.h"
 #include "app/Shell/MainWindow.h"
 #include "app/Shell/ModelAlerts.h"
+#include "app/Shell/OpenWindowCapturer.h"
 #include "app/Shell/QuitSignals.h"
 #include "app/Shell/TrayIcon.h"
 #include "app/Shell/WindowProtection.h"
@@ -35,7 +37,7 @@ VexmaraApp::VexmaraApp(std::vector<std::string> arguments)
   if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
     Appearance::apply(*application);
   // Every window of ours is marked before it is first mapped.
-  protector_ = std::make_unique<WindowProtector>();
+  protector_ = std::make_unique<TopLevelProtector>();
 
   AppModelServices services;
   services.mainQueue = mainQueue_.get();
@@ -103,17 +105,27 @@ MainWindow* VexmaraApp::makeMainWindow() {
                                          });
   auto window = std::make_unique<MainWindow>(*model_, menus);
   MainWindow* made = window.get();
+  // Behind the content, in this order: the launch's hiding of the first window, the delegate's way to
+  // open another one, and the close guard.
+  LaunchWindowHider::placeIn(made, *model_);
+  new OpenWindowCapturer(made, [this] { openMainWindow(); });
+  CloseGuardInstaller::placeIn(made, *model_, *alerter_);
   mainWindows_.push_back(std::move(window));
   delegate_->registerMainWindow(made);
   return made;
 }
 
+void VexmaraApp::openMainWindow() {
+  MainWindow* window = makeMainWindow();
+  window->show();
+  window->raise();
+  window->activateWindow();
+}
+
 void VexmaraApp::launch() {
-  MainWindow* first = makeMainWindow();
-  if (LaunchWindowHider::keepsFirstWindow(model_->launchArgument(AppModel::kOpenArgument).has_value(),
-                                          *model_->showsOnboarding)) {
-    first->show();
-  }
+  // The first main window opens as any would; its hider keeps it off screen unless the launch shows
+  // a project or the onboarding sheet.
+  makeMainWindow()->show();
   delegate_->launch();
 }
 
@@ -121,6 +133,7 @@ void VexmaraApp::showSettings() {
   if (!settingsWindow_) {
     settingsWindow_ = std::make_unique<SettingsWindow>(*model_);
     settingsWindow_->setWindowTitle(QStringLiteral("Settings"));
+    protectedFromCapture(settingsWindow_.get());
   }
   settingsWindow_->show();
   settingsWindow_->raise();

@@ -24,7 +24,7 @@ class QuitSignals;
 class ScreenGrabber;
 class SecretStore;
 class TrayIcon;
-class WindowProtector;
+class TopLevelProtector;
 
 class VexmaraApp {
  public:
@@ -47,6 +47,8 @@ class VexmaraApp {
 
  private:
   MainWindow* makeMainWindow();
+  // The open-window action: a new main window, shown and raised.
+  void openMainWindow();
 
   std::unique_ptr<QtMainQueue> mainQueue_;
   std::unique_ptr<QSettingsStore> settings_;
@@ -58,7 +60,7 @@ class VexmaraApp {
   std::unique_ptr<AppModel> model_;
   std::unique_ptr<Alerter> alerter_;
   std::unique_ptr<AppDelegate> delegate_;
-  std::unique_ptr<WindowProtector> protector_;
+  std::unique_ptr<TopLevelProtector> protector_;
   std::unique_ptr<ModelAlerts> alerts_;
   std::unique_ptr<TrayIcon> tray_;
   std::unique_ptr<QuitSignals> signals_;

@@ -5,29 +5,48 @@
 // so other programs can still capture them.
 
 #include <QObject>
-
-class QWidget;
+#include <QWidget>
 
 namespace vx {
 
 namespace WindowProtection {
 // False exactly when VEXMARA_ALLOW_CAPTURE is "1"; read again on every call.
 bool isEnabled();
-// Marks `window`'s top-level window once, when protection is on and it runs on an X display. It
-// stays marked for its whole life.
-void protect(QWidget* window);
-// Whether `window` has been marked.
+// Marks `widget`'s top-level window once, when protection is on. It stays marked for its whole life.
+void protect(QWidget* widget);
+// Whether `window` has been marked (off an X display, where nothing records it: whether it was
+// asked to be).
 bool isProtected(const QWidget* window);
 }  // namespace WindowProtection
 
-// Protects every top-level widget of the application as it is first shown, before it is mapped.
-class WindowProtector final : public QObject {
+// Protects whatever window it is placed in: a zero-size view that marks its window when it first
+// lands in one, before the window is mapped, and again in every window it is moved into. A
+// protector never in a window changes nothing; a window it leaves stays protected.
+class WindowProtector final : public QWidget {
+  Q_OBJECT
+
+ public:
+  explicit WindowProtector(QWidget* parent = nullptr);
+
+ protected:
+  bool event(QEvent* event) override;
+
+ private:
+  void protectWindow();
+};
+
+// Puts a WindowProtector behind `content`, taking no room and drawing nothing; gives `content`.
+QWidget* protectedFromCapture(QWidget* content);
+
+// The windows the application does not build itself (alerts, file choosers, menus, tool tips):
+// each top-level widget is protected as it is first shown, before it is mapped.
+class TopLevelProtector final : public QObject {
   Q_OBJECT
 
  public:
   // Watches the whole application while it lives.
-  explicit WindowProtector(QObject* parent = nullptr);
-  ~WindowProtector() override;
+  explicit TopLevelProtector(QObject* parent = nullptr);
+  ~TopLevelProtector() override;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;

@@ -8,6 +8,7 @@
 #include <QWidget>
 
 #include "app/Shell/AppDelegate.h"
+#include "app/Shell/CloseGuardInstaller.h"
 #include "app/Shell/ModelAlerts.h"
 #include "app/Shell/UnsavedRecordingPrompt.h"
 #include "app/Shell/WindowCloseGuard.h"
@@ -163,6 +164,7 @@ TEST_F(ShellFlows, AMainWindowWithAnUnsavedRecordingClosesOnlyAfterTheAnswer) {
   openUnsaved();
   QWidget window;
   delegate().registerMainWindow(&window);
+  CloseGuardInstaller::placeIn(&window, *model, alerter);
   window.show();
   alerter.answer("Cancel");
   EXPECT_FALSE(window.close());

@@ -12,7 +12,11 @@
 #include "app/Editor/EditorView.h"
 #include "app/Recorder/RecorderController.h"
 #include "app/Shell/AppDelegate.h"
+#include "app/Shell/CloseGuardInstaller.h"
 #include "app/Shell/LaunchWindowHider.h"
+#include "app/Shell/OpenWindowCapturer.h"
+#include "app/Shell/WindowCloseGuard.h"
+#include "app/Shell/WindowProtection.h"
 #include "app/Shell/MainMenuBar.h"
 #include "app/Shell/MainWindow.h"
 #include "app/Shell/RootView.h"
@@ -27,6 +31,7 @@ class ShellWindows : public testing::AppModelFixture {
  protected:
   testing::ScriptedAlerter alerter;
   void TearDown() override {
+    AppDelegate::openMainWindow = nullptr;
     RecorderController::shared().releaseBar();
     windows.clear();
     delegate.reset();
@@ -45,10 +50,113 @@ class ShellWindows : public testing::AppModelFixture {
   std::vector<std::unique_ptr<MainWindow>> windows;
 };
 
-TEST(LaunchWindowHiderTable, OnlyOpenOrOnboardingShowsTheFirstWindow) {
-  EXPECT_FALSE(LaunchWindowHider::keepsFirstWindow(false, false));
-  EXPECT_TRUE(LaunchWindowHider::keepsFirstWindow(true, false));
-  EXPECT_TRUE(LaunchWindowHider::keepsFirstWindow(false, true));
+// A main window of the tests' own with the launch's hider behind its content.
+class LaunchHiding : public ShellWindows {
+ protected:
+  void SetUp() override {
+    ShellWindows::SetUp();
+    LaunchWindowHider::resetForNewLaunch();
+  }
+  void TearDown() override {
+    LaunchWindowHider::resetForNewLaunch();
+    ShellWindows::TearDown();
+  }
+  std::unique_ptr<QWidget> hiddenWindow() {
+    auto window = std::make_unique<QWidget>();
+    window->resize(400, 300);
+    LaunchWindowHider::placeIn(window.get(), *model);
+    return window;
+  }
+};
+
+TEST_F(LaunchHiding, ANormalLaunchNeverPutsTheFirstWindowOnScreenAndTakesItAwayOnTheNextTurn) {
+  makeModel();
+  auto first = hiddenWindow();
+  first->show();
+  EXPECT_TRUE(LaunchWindowHider::hasRun());
+  EXPECT_TRUE(first->testAttribute(Qt::WA_DontShowOnScreen)) << "shown, but kept from the screen";
+  QCoreApplication::processEvents();
+  EXPECT_FALSE(first->isVisible());
+  EXPECT_FALSE(first->testAttribute(Qt::WA_DontShowOnScreen)) << "a later show maps it as any window";
+  first->show();
+  EXPECT_TRUE(first->isVisible());
+  // A window opened later in the same process is left alone.
+  auto second = hiddenWindow();
+  second->show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(second->isVisible());
+  EXPECT_FALSE(second->testAttribute(Qt::WA_DontShowOnScreen));
+}
+
+TEST_F(LaunchHiding, OpenOrOnboardingKeepsTheFirstWindow) {
+  arguments = {"/usr/bin/vexmara", "--open", "/tmp/Some.recproj"};
+  makeModel();
+  auto opening = hiddenWindow();
+  opening->show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(opening->isVisible());
+  EXPECT_FALSE(opening->testAttribute(Qt::WA_DontShowOnScreen));
+
+  LaunchWindowHider::resetForNewLaunch();
+  arguments = {"/usr/bin/vexmara"};
+  makeModel();
+  model->showsOnboarding.set(true);
+  auto onboarding = hiddenWindow();
+  EXPECT_FALSE(LaunchWindowHider::hasRun()) << "a hider that never came on screen did nothing";
+  onboarding->show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(onboarding->isVisible());
+}
+
+TEST_F(ShellWindows, TheOpenWindowActionIsStoredWhenAWindowComesOnScreenAndUsedWhenNoneIsLeft) {
+  makeModel();
+  makeDelegate();
+  int opened = 0;
+  auto window = std::make_unique<QWidget>();
+  window->resize(400, 300);
+  new OpenWindowCapturer(window.get(), [&] { ++opened; });
+  EXPECT_FALSE(AppDelegate::openMainWindow) << "stored only once the window is on screen";
+  window->show();
+  ASSERT_TRUE(AppDelegate::openMainWindow);
+  delegate->registerMainWindow(window.get());
+  AppDelegate::showMainWindow();
+  EXPECT_EQ(opened, 0) << "a window is left to bring forward";
+  window.reset();
+  AppDelegate::showMainWindow();
+  EXPECT_EQ(opened, 1);
+  EXPECT_TRUE(windows.empty()) << "the stored action, not the fallback";
+}
+
+TEST_F(ShellWindows, TheCloseGuardInstallerGuardsItsWindowAndFollowsAMoveToAnother) {
+  makeModel();
+  QWidget first, second;
+  InstallerView* installer = CloseGuardInstaller::placeIn(&first, *model, alerter);
+  ASSERT_NE(WindowCloseGuard::of(&first), nullptr);
+  EXPECT_EQ(first.focusPolicy(), Qt::StrongFocus);
+  installer->setParent(&second);
+  EXPECT_NE(WindowCloseGuard::of(&second), nullptr);
+  // Nothing unsaved: the guarded window closes without a question.
+  second.show();
+  EXPECT_TRUE(second.close());
+  EXPECT_TRUE(alerter.shown.empty());
+}
+
+TEST_F(ShellWindows, AProtectorProtectsTheWindowsItLandsInAndOnlyThose) {
+  if (!WindowProtection::isEnabled()) GTEST_SKIP() << "VEXMARA_ALLOW_CAPTURE=1 turns protection off";
+  QWidget loose;
+  new WindowProtector(&loose);
+  EXPECT_FALSE(WindowProtection::isProtected(&loose)) << "never on screen: nothing changed";
+
+  QWidget first, second;
+  auto* content = protectedFromCapture(new QWidget(&first));
+  first.show();
+  EXPECT_TRUE(WindowProtection::isProtected(&first));
+  second.show();
+  EXPECT_FALSE(WindowProtection::isProtected(&second));
+  content->setParent(&second);
+  content->show();
+  EXPECT_TRUE(WindowProtection::isProtected(&second));
+  EXPECT_TRUE(WindowProtection::isProtected(&first)) << "protection is never taken back";
 }
 
 TEST_F(ShellWindows, TheRootViewShowsTheEditorOnlyOnTheEditorRoute) {
