@@ -12,12 +12,14 @@
 #include <unistd.h>
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 extern char** environ;
 
@@ -44,9 +46,9 @@ inline std::optional<std::filesystem::path> xvfbProgram() {
 
 class PrivateXServer {
  public:
-  // Starts Xvfb with one screen of `width` × `height` at 24 bits and waits until it takes
-  // connections; error() tells why when it did not.
-  PrivateXServer(int width, int height) {
+  // Starts Xvfb with one screen of `width` × `height` at 24 bits (and `extraArguments`, such as
+  // "-auth" and a file) and waits until it takes connections; error() tells why when it did not.
+  PrivateXServer(int width, int height, const std::vector<std::string>& extraArguments = {}) {
     const auto program = xvfbProgram();
     if (!program) {
       error_ = "Xvfb is not installed";
@@ -61,15 +63,17 @@ class PrivateXServer {
     const int writeEnd = ::fcntl(fds[1], F_DUPFD_CLOEXEC, 10);
     ::close(fds[1]);
     const std::string screen = std::to_string(width) + "x" + std::to_string(height) + "x24";
-    const char* argv[] = {"Xvfb",         "-displayfd", "3",   "-screen",  "0",
-                          screen.c_str(), "-nolisten",  "tcp", "-noreset", nullptr};
+    std::vector<const char*> argv = {"Xvfb",         "-displayfd", "3",   "-screen", "0",
+                                     screen.c_str(), "-nolisten",  "tcp", "-noreset"};
+    for (const std::string& argument : extraArguments) argv.push_back(argument.c_str());
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_adddup2(&actions, writeEnd, 3);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
     const int spawned =
-        ::posix_spawn(&pid_, program->c_str(), &actions, nullptr, const_cast<char* const*>(argv), environ);
+        ::posix_spawn(&pid_, program->c_str(), &actions, nullptr, const_cast<char* const*>(argv.data()), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(writeEnd);
     if (spawned != 0) {
@@ -97,6 +101,8 @@ class PrivateXServer {
       return;
     }
     display_ = ":" + number;
+    // A server with access control takes only clients with its cookie, so it is not probed.
+    if (std::find(extraArguments.begin(), extraArguments.end(), "-auth") != extraArguments.end()) return;
     xcb_connection_t* probe = xcb_connect(display_.c_str(), nullptr);
     const bool accepts = xcb_connection_has_error(probe) == 0;
     xcb_disconnect(probe);

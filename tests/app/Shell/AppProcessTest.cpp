@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <cstring>
+#include <fstream>
 #include <thread>
 
 #include "capture/ScreenStream.h"
@@ -123,11 +124,14 @@ class AppProcess : public ::testing::Test {
   }
 
   QProcess& launch(const QStringList& arguments, bool allowCapture = false) {
+    return launchWith(QStringLiteral(VEXMARA_APP_PATH), arguments, environment(allowCapture));
+  }
+  QProcess& launchWith(const QString& program, const QStringList& arguments, const QProcessEnvironment& e) {
     processes.push_back(std::make_unique<QProcess>());
     QProcess& process = *processes.back();
-    process.setProcessEnvironment(environment(allowCapture));
+    process.setProcessEnvironment(e);
     process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    process.start(QStringLiteral(VEXMARA_APP_PATH), arguments);
+    process.start(program, arguments);
     EXPECT_TRUE(process.waitForStarted(30000));
     return process;
   }
@@ -318,6 +322,136 @@ TEST_F(AppProcess, LaunchesAtTheSameMomentEndWithOneInstance) {
   ASSERT_TRUE(handed.waitForFinished(60000));
   EXPECT_EQ(handed.exitCode(), 0);
   EXPECT_EQ(running.state(), QProcess::Running);
+}
+
+// An X authority file of one entry: `cookie` for any display of this machine.
+void writeCookie(const fs::path& file, const std::string& cookie) {
+  std::string bytes;
+  const auto field = [&](std::string_view value) {
+    bytes.push_back(static_cast<char>(value.size() >> 8));
+    bytes.push_back(static_cast<char>(value.size() & 0xff));
+    bytes.append(value);
+  };
+  // FamilyWild, no address and no display number: it matches every display.
+  bytes.append("\xff\xff", 2);
+  field("");
+  field("");
+  field("MIT-MAGIC-COOKIE-1");
+  field(cookie);
+  std::ofstream(file, std::ios::binary | std::ios::trunc) << bytes;
+  ::chmod(file.c_str(), 0600);
+}
+
+// The running processes whose program is `program`.
+std::vector<pid_t> processesRunning(const fs::path& program) {
+  std::vector<pid_t> found;
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator("/proc", error)) {
+    const std::string name = entry.path().filename().string();
+    if (name.empty() || name.find_first_not_of("0123456789") != std::string::npos) continue;
+    std::error_code ignored;
+    const fs::path exe = fs::read_symlink(entry.path() / "exe", ignored);
+    if (!ignored && exe == program) found.push_back(static_cast<pid_t>(std::stoi(name)));
+  }
+  return found;
+}
+
+// The session's display ($DISPLAY) is a server that refuses the application, so screen recording is
+// denied and onboarding is due; Qt shows the windows on the tests' own server ("-display"). For the
+// relaunch, the server later takes the application's cookie: the new instance shows there.
+class AppProcessOnboarding : public AppProcess {
+ protected:
+  void SetUp() override {
+    AppProcess::SetUp();
+    if (HasFatalFailure() || IsSkipped()) return;
+    writeCookie(path("session.auth"), std::string(16, '\x5a'));
+    session = std::make_unique<testing::PrivateXServer>(
+        1280, 800, std::vector<std::string>{"-auth", path("session.auth").string()});
+    ASSERT_TRUE(session->ready()) << session->error();
+    // The application's own authority file holds another cookie until the test hands it the right one.
+    writeCookie(path("app.auth"), std::string(16, '\x01'));
+  }
+  void TearDown() override {
+    for (const pid_t pid : relaunched) {
+      ::kill(pid, SIGTERM);
+      for (int i = 0; i < 600 && ::kill(pid, 0) == 0; ++i) std::this_thread::sleep_for(50ms);
+    }
+    AppProcess::TearDown();
+  }
+  QProcessEnvironment onboardingEnvironment() const {
+    QProcessEnvironment e = environment();
+    e.insert("DISPLAY", session->display());
+    e.insert("XAUTHORITY", QString::fromStdString(path("app.auth").string()));
+    return e;
+  }
+  QStringList onTestServer() const { return {"-display", server.display()}; }
+
+  std::unique_ptr<testing::PrivateXServer> session;
+  std::vector<pid_t> relaunched;
+};
+
+TEST_F(AppProcessOnboarding, ALaunchWithOnboardingDueShowsTheMainWindowWithItsSheetAndTheBar) {
+  QProcess& app = launchWith(QStringLiteral(VEXMARA_APP_PATH), onTestServer(), onboardingEnvironment());
+  ASSERT_TRUE(waitForWindow(app, "Welcome to Vexmara"));
+  EXPECT_TRUE(waitForWindow(app, "Vexmara")) << "the main window stays for the sheet";
+  EXPECT_TRUE(waitForWindow(app, "Vexmara Recorder")) << "and the bar is shown as well";
+  ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+  ASSERT_TRUE(app.waitForFinished(30000));
+  EXPECT_EQ(app.exitCode(), 0);
+}
+
+TEST_F(AppProcessOnboarding, ARelaunchFromAPathWithSpacesAndQuotesEndsWithOneInstance) {
+  const fs::path folder = path("it's a \"quoted\" $(touch pwned) folder");
+  fs::create_directories(folder);
+  const fs::path program = folder / "vexmara copy";
+  fs::copy_file(VEXMARA_APP_PATH, program);
+  fs::permissions(program, fs::perms::owner_all);
+
+  QProcess& app =
+      launchWith(QString::fromStdString(program.string()), onTestServer(), onboardingEnvironment());
+  ASSERT_TRUE(waitForWindow(app, "Welcome to Vexmara"));
+  const MappedWindow sheet = *window(app, "Welcome to Vexmara");
+  // The sheet takes the keyboard with its first button, the screen-recording row's "Open Settings":
+  // the note and "Relaunch" come, and the sheet grows.
+  std::this_thread::sleep_for(300ms);
+  x.key(x.keycodeOf(0x20 /* space */), true);
+  x.key(x.keycodeOf(0x20), false);
+  x.sync();
+  ASSERT_TRUE(waitFor([&] {
+    const auto now = window(app, "Welcome to Vexmara");
+    return now && now->frame.height > sheet.frame.height;
+  })) << "the relaunch note did not come";
+  const MappedWindow grown = *window(app, "Welcome to Vexmara");
+  // "Relaunch" is the footer's last button, at the sheet's bottom right inside its 32-point margin.
+  x.movePointer(static_cast<std::int16_t>(grown.frame.x + grown.frame.width - 32 - 20),
+                static_cast<std::int16_t>(grown.frame.y + grown.frame.height - 32 - 14));
+  x.button(1, true);
+  x.button(1, false);
+  x.sync();
+  ASSERT_TRUE(app.waitForFinished(30000)) << "the relaunch did not quit";
+  EXPECT_EQ(app.exitCode(), 0);
+  // Within the 0.6 s the relaunch waits after the old process has gone: the session's display now
+  // takes the application.
+  fs::copy_file(path("session.auth"), path("app.auth"), fs::copy_options::overwrite_existing);
+  ASSERT_TRUE(waitFor([&] { return !processesRunning(program).empty(); })) << "nothing was started again";
+  // The new instance is the copy, once, and it stays (no second instance hands over to it).
+  std::this_thread::sleep_for(2s);
+  const std::vector<pid_t> running = processesRunning(program);
+  relaunched = running;
+  ASSERT_EQ(running.size(), 1u);
+  EXPECT_NE(running.front(), static_cast<pid_t>(app.processId()));
+  EXPECT_FALSE(fs::exists(folder / "pwned"));
+  EXPECT_FALSE(fs::exists(fs::current_path() / "pwned"));
+  // It shows its bar on the session's display.
+  ::setenv("XAUTHORITY", path("session.auth").c_str(), 1);
+  testing::TestXClient sessionClient{session->display()};
+  ::unsetenv("XAUTHORITY");
+  EXPECT_TRUE(waitFor([&] {
+    for (const MappedWindow& w : windowsOf(sessionClient, running.front())) {
+      if (w.title == "Vexmara Recorder") return true;
+    }
+    return false;
+  }));
 }
 
 class AppProcessCapture : public AppProcess {
