@@ -14,6 +14,11 @@ namespace vx {
 namespace {
 constexpr const char* kAnswerProperty = "alertAnswer";
 constexpr int kIconSide = 40;
+// The texts wrap at a readable width rather than at the buttons' width.
+constexpr int kTextWidth = 360;
+// Room on each side of a button's title, and its height.
+constexpr int kButtonPadding = 16;
+constexpr int kButtonHeight = 28;
 }  // namespace
 
 QMessageBox* MessageBoxAlerter::makeBox(const Alert& alert, QWidget* parent) {
@@ -33,6 +38,10 @@ QMessageBox* MessageBoxAlerter::makeBox(const Alert& alert, QWidget* parent) {
     label->setTextFormat(Qt::PlainText);
     if (label->objectName() == QStringLiteral("qt_msgbox_label"))
       label->setFont(Theme::Typography::headline());
+    if (label->objectName() == QStringLiteral("qt_msgbox_label") ||
+        label->objectName() == QStringLiteral("qt_msgbox_informativelabel")) {
+      label->setMinimumWidth(kTextWidth);
+    }
   }
   box->setWindowTitle(QStringLiteral("Vexmara"));
   for (int i = 0; i < static_cast<int>(alert.buttons.size()); ++i) {
@@ -44,6 +53,8 @@ QMessageBox* MessageBoxAlerter::makeBox(const Alert& alert, QWidget* parent) {
     // The text as given: a "&" is a character, not a shortcut mark.
     button->setText(QString(alert.buttons[static_cast<std::size_t>(i)]).replace('&', QStringLiteral("&&")));
     button->setProperty(kAnswerProperty, i);
+    button->setMinimumSize(button->fontMetrics().horizontalAdvance(button->text()) + 2 * kButtonPadding,
+                           kButtonHeight);
     if (i == alert.defaultButton) box->setDefaultButton(button);
     if (i == alert.escapeAnswer()) box->setEscapeButton(button);
   }
