@@ -1,18 +1,66 @@
 #pragma once
-// The app side of the agent bridge: the socket the agents' requests come in on.
+// The application's end of the agent bridge: the socket the bridge connects to, and the one tool
+// handler that every connection's requests go through. Each request runs on its connection's
+// thread, where the handler's gates and queues may wait, so a waiting call never holds the main
+// thread; the backend does its work on the main thread. Progress goes back coalesced
+// (ProgressCoalescer), and the result is always the request's last reply.
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "mcp/BridgeReply.h"
+#include "mcp/BridgeRequest.h"
+#include "mcp/Socket/PeerIdentity.h"
 
 namespace vx {
 
+class Clock;
+class MCPBackend;
+class MCPToolHandler;
+class UnixSocketServer;
+
 class MCPHost {
  public:
-  // The one host.
+  using BackendMaker = std::function<std::unique_ptr<MCPBackend>()>;
+  using Reply = std::function<void(const BridgeReply&)>;
+
+  // The line written to the system log when the socket cannot be opened, before the reason.
+  static constexpr std::string_view kSocketFailure = "Vexmara MCP: couldn't open the socket: ";
+
+  // The one host of the application, on the default socket path.
   static MCPHost& shared();
 
-  // Opens the agent socket and starts serving; a failure is logged and otherwise ignored.
+  // A host on `socketPath` (absent: no usable folder, reported at start()); the backend is made by
+  // `makeBackend` on the first request. `clock` times the progress coalescing and outlives the host.
+  MCPHost(std::optional<std::filesystem::path> socketPath, BackendMaker makeBackend, const Clock& clock);
+  ~MCPHost();
+  MCPHost(const MCPHost&) = delete;
+  MCPHost& operator=(const MCPHost&) = delete;
+
+  // Sets how the backend is made, before the first request (the application sets it at launch).
+  void setBackendMaker(BackendMaker makeBackend);
+
+  // Opens the socket and starts serving, once: later calls do nothing. A socket that cannot be
+  // opened gives one system-log line and nothing else. Without a backend maker nothing is opened.
   void start();
+  bool isListening() const;
+
+  // One request to its end: coalesced progress replies, then the result reply (for the server, and
+  // tests without a socket).
+  void handle(const BridgeRequest& request, const PeerIdentity& peer, const Reply& reply);
 
  private:
-  MCPHost() = default;
+  MCPToolHandler& handler();
+
+  std::optional<std::filesystem::path> socketPath_;
+  BackendMaker makeBackend_;
+  const Clock& clock_;
+  std::unique_ptr<UnixSocketServer> server_;
+  std::mutex handlerMutex_;
+  std::unique_ptr<MCPToolHandler> handler_;
 };
 
 }  // namespace vx

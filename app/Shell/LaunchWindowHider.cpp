@@ -36,6 +36,8 @@ void HiderView::movedIntoWindow(QWidget* window) {
   });
 }
 
-HiderView* LaunchWindowHider::placeIn(QWidget* window, AppModel& model) { return new HiderView(model, window); }
+HiderView* LaunchWindowHider::placeIn(QWidget* window, AppModel& model) {
+  return new HiderView(model, window);
+}
 
 }  // namespace vx

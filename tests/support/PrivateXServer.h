@@ -72,8 +72,8 @@ class PrivateXServer {
     posix_spawn_file_actions_adddup2(&actions, writeEnd, 3);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    const int spawned =
-        ::posix_spawn(&pid_, program->c_str(), &actions, nullptr, const_cast<char* const*>(argv.data()), environ);
+    const int spawned = ::posix_spawn(&pid_, program->c_str(), &actions, nullptr,
+                                      const_cast<char* const*>(argv.data()), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(writeEnd);
     if (spawned != 0) {
