@@ -4,6 +4,7 @@
 // back with ffprobe. Small sizes throughout: the GPU renderer runs on llvmpipe here.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <span>
@@ -198,10 +199,17 @@ TEST(AppModelRoadXvfbTest, SystemAudioPlayedWhileRecordingIsInTheExportAtItsTime
   const auto mixed = between(heard, kRate, *start + 0.1, *start + kToneLength - 0.2);
   EXPECT_NEAR(testing::rms(mixed) / testing::rms(source), 0.7, 0.03) << "the tone at the system role's gain";
   EXPECT_NEAR(testing::toneShare(mixed, 1000, kRate), testing::toneShare(source, 1000, kRate), 0.05);
-  double purest = 0;
-  for (double t = *start; t < *start + kToneLength - 0.3; t += 0.05)
-    purest = std::max(purest, testing::toneShare(between(heard, kRate, t, t + 0.3), 1000, kRate));
-  EXPECT_GT(purest, 0.95) << "the tone itself, not noise as loud";
+  // The export's purest stretch is as pure as the recording's: a player starved of time on a busy
+  // machine leaves gaps in what the sink played, and those are in the recording too.
+  const auto purestStretch = [](const std::vector<float>& samples, double from) {
+    double purest = 0;
+    for (double t = from; t < from + kToneLength - 0.3; t += 0.05)
+      purest = std::max(purest, testing::toneShare(between(samples, kRate, t, t + 0.3), 1000, kRate));
+    return purest;
+  };
+  const double recordedPurest = purestStretch(recorded, *recordedStart);
+  EXPECT_GT(purestStretch(heard, *start), std::min(0.95, recordedPurest - 0.03))
+      << "the tone itself, not noise as loud (the recording's purest stretch: " << recordedPurest << ")";
 }
 
 }  // namespace
