@@ -82,13 +82,8 @@ void CameraPreview::frameArrived(const CameraFrame& frame, std::uint64_t generat
     if (generation == generation_) {
       auto picture =
           std::make_shared<const PixelBuffer>(CameraPicture::mirroredFill(*image, pictureWidth_, pictureHeight_));
-      std::function<void()> handler;
-      {
-        std::lock_guard lock(mutex_);
-        picture_ = std::move(picture);
-        handler = onPicture_;
-      }
-      if (handler) handler();
+      std::lock_guard lock(mutex_);
+      picture_ = std::move(picture);
     }
     converting_ = false;
   });
@@ -102,11 +97,6 @@ void CameraPreview::setPictureSize(int width, int height) {
 std::shared_ptr<const PixelBuffer> CameraPreview::picture() const {
   std::lock_guard lock(mutex_);
   return picture_;
-}
-
-void CameraPreview::setPictureHandler(std::function<void()> handler) {
-  std::lock_guard lock(mutex_);
-  onPicture_ = std::move(handler);
 }
 
 std::optional<std::string> CameraPreview::streamingDeviceID() const {

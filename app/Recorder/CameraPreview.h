@@ -5,7 +5,6 @@
 // thread only records what was asked for. Used from the main thread.
 
 #include <atomic>
-#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -42,8 +41,6 @@ class CameraPreview {
   void setPictureSize(int width, int height);
   // The newest picture, mirrored and filling the picture size; null before the first.
   std::shared_ptr<const PixelBuffer> picture() const;
-  // Runs on the preview queue after each new picture; set before the first start.
-  void setPictureHandler(std::function<void()> handler);
 
   // The id of the camera really streaming, as the queue last left it; for tests and the bubble.
   std::optional<std::string> streamingDeviceID() const;
@@ -69,7 +66,6 @@ class CameraPreview {
 
   mutable std::mutex mutex_;
   std::shared_ptr<const PixelBuffer> picture_;
-  std::function<void()> onPicture_;
   std::optional<std::string> streaming_;
 
   // Queue side only.
