@@ -55,6 +55,8 @@ CameraBubble::CameraBubble(CameraPreview& preview, CameraBubbleModel& bubble, QW
 CameraBubble::~CameraBubble() = default;
 
 void CameraBubble::takePicture() {
+  const double scale = devicePixelRatioF();
+  preview_.setPictureSize(qRound(width() * scale), qRound(height() * scale));
   auto picture = preview_.picture();
   if (picture == shown_) return;
   shown_ = std::move(picture);
@@ -63,8 +65,7 @@ void CameraBubble::takePicture() {
 
 void CameraBubble::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  const double scale = devicePixelRatioF();
-  preview_.setPictureSize(qRound(width() * scale), qRound(height() * scale));
+  takePicture();
 }
 
 void CameraBubble::setHovering(bool hovering) {
@@ -98,7 +99,14 @@ void CameraBubble::paintEvent(QPaintEvent*) {
   painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   const QRectF bounds(rect());
   const double radius = CameraBubbleRules::cornerRadius(bubble_.shape(), bubble_.side());
-  const QPainterPath shape = ContinuousCorners::path(bounds, radius);
+  // A circle is a circle; the other shapes round their corners continuously.
+  const bool round = bubble_.shape() == CameraShape::circle;
+  QPainterPath shape;
+  if (round) {
+    shape.addEllipse(bounds);
+  } else {
+    shape = ContinuousCorners::path(bounds, radius);
+  }
   painter.save();
   painter.setClipPath(shape);
   painter.fillRect(bounds, Theme::canvas);
@@ -110,7 +118,11 @@ void CameraBubble::paintEvent(QPaintEvent*) {
   painter.restore();
   painter.setPen(QPen(Theme::rgb(1, 1, 1, 0.85), kRimWidth));
   painter.setBrush(Qt::NoBrush);
-  painter.drawPath(ContinuousCorners::borderPath(bounds, radius, kRimWidth));
+  if (round) {
+    painter.drawEllipse(bounds.adjusted(kRimWidth / 2, kRimWidth / 2, -kRimWidth / 2, -kRimWidth / 2));
+  } else {
+    painter.drawPath(ContinuousCorners::borderPath(bounds, radius, kRimWidth));
+  }
 
   const double opacity = fade_.state() == QAbstractAnimation::Running ? fade_.currentValue().toDouble() : (hovering_ ? 1 : 0);
   if (opacity <= 0) return;
