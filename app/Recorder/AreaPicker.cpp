@@ -90,9 +90,6 @@ void AreaPicker::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF bounds(rect());
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(bounds, Qt::transparent);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   const std::optional<QRectF> hole = view_.area ? std::optional(qRect(view_.area->standardized())) : std::nullopt;
   PickerPainting::paintDimming(painter, bounds, hole);
   if (hole) {

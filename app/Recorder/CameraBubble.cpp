@@ -94,9 +94,6 @@ void CameraBubble::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(rect(), Qt::transparent);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   const QRectF bounds(rect());
   const double radius = CameraBubbleRules::cornerRadius(bubble_.shape(), bubble_.side());
   // A circle is a circle; the other shapes round their corners continuously.

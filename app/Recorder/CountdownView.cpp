@@ -41,9 +41,6 @@ void CountdownView::show(const CaptureState& state) {
 
 void CountdownView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(rect(), Qt::transparent);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   if (!number_) return;
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF disc(QPointF(width() / 2.0 - kDiscSide / 2, height() / 2.0 - kDiscSide / 2), QSizeF(kDiscSide, kDiscSide));

@@ -41,9 +41,7 @@ void DisplayPicker::setState(const PickingState& state) {
 void DisplayPicker::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const QRectF bounds(rect());
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
   painter.fillRect(bounds, view_.hovered ? Theme::opacity(Theme::accent, 0.08) : PickerPainting::dimColor());
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   if (view_.hovered) {
     painter.setPen(QPen(Theme::accent, kBorderWidth));
     painter.setBrush(Qt::NoBrush);

@@ -60,9 +60,6 @@ void WindowPicker::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF bounds(rect());
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(bounds, Qt::transparent);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   const std::optional<QRectF> hole = view_.hole ? std::optional(qRect(*view_.hole)) : std::nullopt;
   PickerPainting::paintDimming(painter, bounds, hole);
   if (hole) {
