@@ -45,9 +45,12 @@ AreaPicker::AreaPicker(ScreenInfo screen, PickingActions actions, QWidget* paren
 QRegion AreaPicker::marks(const AreaPickerView& view) const {
   QRegion region;
   const int grow = static_cast<int>(AreaPicking::kHandleSide / 2 + PickerPainting::kHoleRadius) + 2;
-  if (view.area) region += qRect(view.area->standardized()).toAlignedRect().adjusted(-grow, -grow, grow, grow);
+  if (view.area)
+    region += qRect(view.area->standardized()).toAlignedRect().adjusted(-grow, -grow, grow, grow);
   if (view.hint) {
-    region += PickerPainting::hintRect(QRectF(rect()), QString::fromStdString(*view.hint)).toAlignedRect().adjusted(-2, -2, 2, 2);
+    region += PickerPainting::hintRect(QRectF(rect()), QString::fromStdString(*view.hint))
+                  .toAlignedRect()
+                  .adjusted(-2, -2, 2, 2);
   }
   return region;
 }
@@ -90,7 +93,8 @@ void AreaPicker::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF bounds(rect());
-  const std::optional<QRectF> hole = view_.area ? std::optional(qRect(view_.area->standardized())) : std::nullopt;
+  const std::optional<QRectF> hole =
+      view_.area ? std::optional(qRect(view_.area->standardized())) : std::nullopt;
   PickerPainting::paintDimming(painter, bounds, hole);
   if (hole) {
     QPen dashed(Qt::white, kDashWidth);
@@ -124,8 +128,8 @@ void AreaPicker::mouseMoveEvent(QMouseEvent* event) {
     return;
   }
   const QPointF at = event->position();
-  AreaPicking::gestureChanged(*drag_, pointOf(at), {at.x() - pressAt_.x(), at.y() - pressAt_.y()}, state_, screen_,
-                              actions_);
+  AreaPicking::gestureChanged(*drag_, pointOf(at), {at.x() - pressAt_.x(), at.y() - pressAt_.y()}, state_,
+                              screen_, actions_);
 }
 
 void AreaPicker::mouseReleaseEvent(QMouseEvent* event) {

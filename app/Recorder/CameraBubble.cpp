@@ -33,7 +33,9 @@ constexpr int kFrameIntervalMs = 33;
 
 QString q(const std::string& text) { return QString::fromStdString(text); }
 
-PointF globalPointer(const QMouseEvent* event) { return QtCoordinates::globalFromQt(event->globalPosition()); }
+PointF globalPointer(const QMouseEvent* event) {
+  return QtCoordinates::globalFromQt(event->globalPosition());
+}
 
 }  // namespace
 
@@ -83,7 +85,9 @@ QRectF CameraBubble::shapeButtonRect() const {
   return {left, inset + kCapsulePadding, kChipSide, kChipSide};
 }
 
-QRectF CameraBubble::layoutButtonRect() const { return shapeButtonRect().translated(kChipSide + kCapsuleSpacing, 0); }
+QRectF CameraBubble::layoutButtonRect() const {
+  return shapeButtonRect().translated(kChipSide + kCapsuleSpacing, 0);
+}
 
 QRectF CameraBubble::resizeHandleRect() const {
   const double inset = CameraBubbleRules::controlsInset(bubble_.side());
@@ -121,16 +125,19 @@ void CameraBubble::paintEvent(QPaintEvent*) {
     painter.drawPath(ContinuousCorners::borderPath(bounds, radius, kRimWidth));
   }
 
-  const double opacity = fade_.state() == QAbstractAnimation::Running ? fade_.currentValue().toDouble() : (hovering_ ? 1 : 0);
+  const double opacity =
+      fade_.state() == QAbstractAnimation::Running ? fade_.currentValue().toDouble() : (hovering_ ? 1 : 0);
   if (opacity <= 0) return;
   painter.setOpacity(opacity);
   const QRectF shapeChip = shapeButtonRect(), layoutChip = layoutButtonRect();
-  const QRectF capsule = shapeChip.united(layoutChip).adjusted(-kCapsulePadding, -kCapsulePadding, kCapsulePadding, kCapsulePadding);
+  const QRectF capsule = shapeChip.united(layoutChip)
+                             .adjusted(-kCapsulePadding, -kCapsulePadding, kCapsulePadding, kCapsulePadding);
   painter.setPen(Qt::NoPen);
   painter.fillPath(ContinuousCorners::path(capsule, capsule.height() / 2), Theme::rgb(0, 0, 0, 0.55));
   const double glyph = Symbols::boxFor(10);
   const auto chipGlyph = [&](const QRectF& chip, const std::string& name) {
-    Symbols::paint(painter, QRectF(chip.center() - QPointF(glyph / 2, glyph / 2), QSizeF(glyph, glyph)), q(name), Qt::white);
+    Symbols::paint(painter, QRectF(chip.center() - QPointF(glyph / 2, glyph / 2), QSizeF(glyph, glyph)),
+                   q(name), Qt::white);
   };
   chipGlyph(shapeChip, CameraBubbleRules::shapeGlyph(bubble_.shape()));
   chipGlyph(layoutChip, CameraBubbleRules::sceneGlyph(bubble_.scene()));
@@ -171,15 +178,17 @@ void CameraBubble::openLayoutMenu() {
   QMenu menu(this);
   const auto scenes = CameraBubbleRules::menuScenes();
   for (std::size_t i = 0; i < scenes.size(); ++i) {
-    QAction* action = menu.addAction(Symbols::icon(q(CameraBubbleRules::sceneGlyph(scenes[i])), 16, Theme::text),
-                                     plainMenuText(q(CameraBubbleRules::sceneName(scenes[i]))));
+    QAction* action =
+        menu.addAction(Symbols::icon(q(CameraBubbleRules::sceneGlyph(scenes[i])), 16, Theme::text),
+                       plainMenuText(q(CameraBubbleRules::sceneName(scenes[i]))));
     connect(action, &QAction::triggered, this, [this, i] { chooseScene(static_cast<int>(i)); });
   }
   menu.addSeparator();
   for (const auto& [label, side] : {std::pair{"Small", CameraBubbleRules::kSmallSide},
                                     std::pair{"Medium", CameraBubbleRules::kMediumSide},
                                     std::pair{"Large", CameraBubbleRules::kLargeSide}}) {
-    connect(menu.addAction(QString::fromLatin1(label)), &QAction::triggered, this, [this, side] { chooseSize(side); });
+    connect(menu.addAction(QString::fromLatin1(label)), &QAction::triggered, this,
+            [this, side] { chooseSize(side); });
   }
   menu.exec(mapToGlobal(layoutButtonRect().bottomLeft().toPoint()));
 }
@@ -233,8 +242,10 @@ bool CameraBubble::event(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
     QString text = q(std::string(CameraBubbleRules::kTooltip));
-    if (hovering_ && shapeButtonRect().contains(help->pos())) text = q(CameraBubbleRules::shapeTooltip(bubble_.shape()));
-    if (hovering_ && layoutButtonRect().contains(help->pos())) text = q(CameraBubbleRules::sceneTooltip(bubble_.scene()));
+    if (hovering_ && shapeButtonRect().contains(help->pos()))
+      text = q(CameraBubbleRules::shapeTooltip(bubble_.shape()));
+    if (hovering_ && layoutButtonRect().contains(help->pos()))
+      text = q(CameraBubbleRules::sceneTooltip(bubble_.scene()));
     QToolTip::showText(help->globalPos(), plainToolTip(text), this);
     return true;
   }

@@ -13,7 +13,10 @@ constexpr double kBorderWidth = 4;
 }  // namespace
 
 DisplayPicker::DisplayPicker(ScreenInfo screen, PickingActions actions, QWidget* parent)
-    : PickerView(parent), screen_(std::move(screen)), actions_(std::move(actions)), card_(new StartCard(this)) {
+    : PickerView(parent),
+      screen_(std::move(screen)),
+      actions_(std::move(actions)),
+      card_(new StartCard(this)) {
   setMouseTracking(true);
   card_->hide();
   card_->onStart = [this] {
@@ -45,7 +48,8 @@ void DisplayPicker::paintEvent(QPaintEvent*) {
   if (view_.hovered) {
     painter.setPen(QPen(Theme::accent, kBorderWidth));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(bounds.adjusted(kBorderWidth / 2, kBorderWidth / 2, -kBorderWidth / 2, -kBorderWidth / 2));
+    painter.drawRect(
+        bounds.adjusted(kBorderWidth / 2, kBorderWidth / 2, -kBorderWidth / 2, -kBorderWidth / 2));
   }
   if (view_.hint) PickerPainting::paintHint(painter, bounds, QString::fromStdString(*view_.hint));
 }

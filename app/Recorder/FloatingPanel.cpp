@@ -77,8 +77,8 @@ void FloatingPanel::setFrame(const RectF& globalFrame) {
   const QRectF wanted = QtCoordinates::qtFromGlobal(globalFrame);
   // X11 takes whole pixels within 16 bits; the clamp works in device pixels.
   const double scale = std::max(1.0, devicePixelRatioF());
-  const PanelFrame clamped =
-      clampPanelFrame(wanted.x() * scale, wanted.y() * scale, wanted.width() * scale, wanted.height() * scale);
+  const PanelFrame clamped = clampPanelFrame(wanted.x() * scale, wanted.y() * scale, wanted.width() * scale,
+                                             wanted.height() * scale);
   setGeometry(QRect(qRound(clamped.x / scale), qRound(clamped.y / scale),
                     std::max(1, qRound(clamped.width / scale)), std::max(1, qRound(clamped.height / scale))));
 }

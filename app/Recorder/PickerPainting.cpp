@@ -37,7 +37,8 @@ void paintDimming(QPainter& painter, const QRectF& bounds, const std::optional<Q
 
 QRectF hintRect(const QRectF& bounds, const QString& text) {
   const QFontMetricsF metrics(hintFont());
-  const QSizeF size(metrics.horizontalAdvance(text) + 2 * kHintPaddingX, metrics.height() + 2 * kHintPaddingY);
+  const QSizeF size(metrics.horizontalAdvance(text) + 2 * kHintPaddingX,
+                    metrics.height() + 2 * kHintPaddingY);
   return QRectF(bounds.center() - QPointF(size.width() / 2, size.height() / 2), size);
 }
 

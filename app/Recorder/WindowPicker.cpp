@@ -19,7 +19,10 @@ QRectF qRect(const RectF& r) { return {r.x, r.y, r.width, r.height}; }
 }  // namespace
 
 WindowPicker::WindowPicker(ScreenInfo screen, PickingActions actions, QWidget* parent)
-    : PickerView(parent), screen_(std::move(screen)), actions_(std::move(actions)), card_(new StartCard(this)) {
+    : PickerView(parent),
+      screen_(std::move(screen)),
+      actions_(std::move(actions)),
+      card_(new StartCard(this)) {
   setMouseTracking(true);
   card_->hide();
   card_->onStart = [this] {
@@ -31,7 +34,9 @@ QRegion WindowPicker::marks(const WindowPickerView& view) const {
   QRegion region;
   if (view.hole) region += qRect(*view.hole).toAlignedRect().adjusted(-2, -2, 2, 2);
   if (view.hint) {
-    region += PickerPainting::hintRect(QRectF(rect()), QString::fromStdString(*view.hint)).toAlignedRect().adjusted(-2, -2, 2, 2);
+    region += PickerPainting::hintRect(QRectF(rect()), QString::fromStdString(*view.hint))
+                  .toAlignedRect()
+                  .adjusted(-2, -2, 2, 2);
   }
   return region;
 }

@@ -42,8 +42,9 @@ void BM_OverlayPointerMoveToPaintedFrame(benchmark::State& state) {
   const double width = static_cast<double>(state.range(0)), height = static_cast<double>(state.range(1));
   const bool dirtyOnly = state.range(2) != 0;
   const ScreenInfo screen{1, "screen", {0, 0, width, height}, {0, 0, width, height}, 1};
-  const std::vector<PickableWindow> windows{{1, "Left", "app", 0, {width * 0.1, height * 0.1, width * 0.3, height * 0.3}},
-                                            {2, "Right", "app", 0, {width * 0.55, height * 0.5, width * 0.3, height * 0.3}}};
+  const std::vector<PickableWindow> windows{
+      {1, "Left", "app", 0, {width * 0.1, height * 0.1, width * 0.3, height * 0.3}},
+      {2, "Right", "app", 0, {width * 0.55, height * 0.5, width * 0.3, height * 0.3}}};
   PickingState picking;
   picking.pickMode = PickMode::window;
   SelectionOverlay* overlay = nullptr;
@@ -68,14 +69,16 @@ void BM_OverlayPointerMoveToPaintedFrame(benchmark::State& state) {
   int turn = 0;
   for (auto _ : state) {
     const QPointF at = points[turn++ % 2];
-    QMouseEvent move(QEvent::MouseMove, at, overlay->mapToGlobal(at), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent move(QEvent::MouseMove, at, overlay->mapToGlobal(at), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
     QApplication::sendEvent(overlay->picker(), &move);
     if (!dirtyOnly) overlay->picker()->update();
     // The frame is painted when the pending update has been delivered.
     QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
     QApplication::processEvents();
   }
-  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["frames/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_OverlayPointerMoveToPaintedFrame)
     ->Args({1920, 1080, 0})
@@ -93,7 +96,8 @@ void BM_OnScreenWith200Windows(benchmark::State& state) {
   xcb_connection_t* c = xcb_connect(own->display.c_str(), nullptr);
   xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(c)).data->root;
   auto atom = [&](const char* name) {
-    auto* reply = xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(strlen(name)), name), nullptr);
+    auto* reply = xcb_intern_atom_reply(
+        c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(strlen(name)), name), nullptr);
     const xcb_atom_t a = reply ? reply->atom : 0;
     free(reply);
     return a;
@@ -104,13 +108,14 @@ void BM_OnScreenWith200Windows(benchmark::State& state) {
     const xcb_window_t w = xcb_generate_id(c);
     xcb_create_window(c, XCB_COPY_FROM_PARENT, w, root, static_cast<std::int16_t>(i * 7 % 1500),
                       static_cast<std::int16_t>(i * 5 % 800), static_cast<std::uint16_t>(100 + i % 300),
-                      static_cast<std::uint16_t>(100 + i % 200), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT,
-                      0, nullptr);
+                      static_cast<std::uint16_t>(100 + i % 200), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT,
+                      XCB_COPY_FROM_PARENT, 0, nullptr);
     const std::string title = "Window " + std::to_string(i);
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, netName, utf8, 8, static_cast<std::uint32_t>(title.size()),
-                        title.data());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, netName, utf8, 8,
+                        static_cast<std::uint32_t>(title.size()), title.data());
     const char wmClass[] = "bench\0Bench";
-    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof wmClass, wmClass);
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, w, XCB_ATOM_WM_CLASS, XCB_ATOM_STRING, 8, sizeof wmClass,
+                        wmClass);
     xcb_map_window(c, w);
     ids.push_back(w);
   }
@@ -157,8 +162,12 @@ void BM_CameraFrameToBubblePicture(benchmark::State& state) {
     const PixelBuffer bubble = CameraPicture::mirroredFill(*picture, 360, 360);
     benchmark::DoNotOptimize(bubble.bytes.data());
   }
-  state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+  state.counters["frames/s"] =
+      benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_CameraFrameToBubblePicture)->Args({1280, 720})->Args({1920, 1080})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CameraFrameToBubblePicture)
+    ->Args({1280, 720})
+    ->Args({1920, 1080})
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace recorder_bench

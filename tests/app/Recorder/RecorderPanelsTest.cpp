@@ -90,12 +90,14 @@ TEST(CameraBubbleRules, SidesShapesAndTexts) {
   CameraShape shape = CameraShape::circle;
   std::vector<CameraShape> presses;
   for (int i = 0; i < 4; ++i) presses.push_back(shape = CameraBubbleRules::nextShape(shape));
-  EXPECT_EQ(presses, (std::vector{CameraShape::roundedSquare, CameraShape::square, CameraShape::wide, CameraShape::circle}));
+  EXPECT_EQ(presses, (std::vector{CameraShape::roundedSquare, CameraShape::square, CameraShape::wide,
+                                  CameraShape::circle}));
   EXPECT_EQ(CameraBubbleRules::nextShape(CameraShape::full), CameraShape::roundedSquare);
   EXPECT_EQ(CameraBubbleRules::shapeTooltip(CameraShape::wide), "Shape: Wide (whole picture)");
   EXPECT_EQ(CameraBubbleRules::sceneGlyph(SceneLayout::screenOnly), "rectangle");
   EXPECT_EQ(CameraBubbleRules::sceneTooltip(SceneLayout::screenOnly), "Layout in the recording: Screen only");
-  EXPECT_EQ(CameraBubbleRules::menuScenes(), (std::vector{SceneLayout::overlay, SceneLayout::split, SceneLayout::cameraOnly}));
+  EXPECT_EQ(CameraBubbleRules::menuScenes(),
+            (std::vector{SceneLayout::overlay, SceneLayout::split, SceneLayout::cameraOnly}));
 }
 
 TEST(CameraBubbleRules, ResizeMoveAndStoredSetups) {
@@ -105,16 +107,20 @@ TEST(CameraBubbleRules, ResizeMoveAndStoredSetups) {
     double side;
   };
   for (const Resize r : {Resize{50, 20, 230}, Resize{10, -30, 210}, Resize{-30, 10, 170}}) {
-    EXPECT_EQ(CameraBubbleRules::resizedSide(180, {500, 500}, {500 + r.dx, 500 + r.dy}), r.side) << r.dx << "," << r.dy;
+    EXPECT_EQ(CameraBubbleRules::resizedSide(180, {500, 500}, {500 + r.dx, 500 + r.dy}), r.side)
+        << r.dx << "," << r.dy;
   }
   const RectF s{0, 0, 1920, 1080};
   EXPECT_EQ(CameraBubbleRules::movedOrigin({100, 100}, {5000, 0}, {180, 180}, s), (PointF{1880, 100}));
   EXPECT_EQ(CameraBubbleRules::movedOrigin({100, 100}, {0, 5000}, {180, 180}, s), (PointF{100, 1040}));
   EXPECT_EQ(CameraBubbleRules::movedOrigin({100, 100}, {0, -5000}, {180, 180}, s), (PointF{100, -140}));
-  EXPECT_EQ(CameraBubbleRules::movedOrigin({100, 100}, {-5000, 3}, {180, 180}, std::nullopt), (PointF{-4900, 103}));
+  EXPECT_EQ(CameraBubbleRules::movedOrigin({100, 100}, {-5000, 3}, {180, 180}, std::nullopt),
+            (PointF{-4900, 103}));
   // The top-left corner stays: the top edge is maxY.
-  EXPECT_EQ(CameraBubbleRules::resizedFrame({100, 100, 180, 180}, 96, CameraShape::circle), (RectF{100, 184, 96, 96}));
-  EXPECT_EQ(CameraBubbleRules::resizedFrame({100, 100, 180, 180}, 180, CameraShape::wide), (RectF{100, 100, 320, 180}));
+  EXPECT_EQ(CameraBubbleRules::resizedFrame({100, 100, 180, 180}, 96, CameraShape::circle),
+            (RectF{100, 184, 96, 96}));
+  EXPECT_EQ(CameraBubbleRules::resizedFrame({100, 100, 180, 180}, 180, CameraShape::wide),
+            (RectF{100, 100, 320, 180}));
   EXPECT_EQ(CameraBubbleRules::startOrigin({0, 40, 1920, 1040}), (PointF{32, 72}));
 
   const auto hidden = CameraBubbleRules::setupWithoutBubble(180, CameraShape::circle, SceneLayout::overlay,
@@ -122,7 +128,8 @@ TEST(CameraBubbleRules, ResizeMoveAndStoredSetups) {
   EXPECT_DOUBLE_EQ(hidden.size, 0.125);
   EXPECT_EQ(hidden.placement, CameraPlacement::bottomLeft);
   CameraSetup before(0.2, CameraShape::square, CameraPlacement::topRight, SceneLayout::split);
-  EXPECT_EQ(CameraBubbleRules::setupWithoutBubble(420, CameraShape::circle, SceneLayout::overlay, std::nullopt, before),
+  EXPECT_EQ(CameraBubbleRules::setupWithoutBubble(420, CameraShape::circle, SceneLayout::overlay,
+                                                  std::nullopt, before),
             CameraSetup(0.45, CameraShape::circle, CameraPlacement::topRight, SceneLayout::overlay));
   // A bubble near the screen's top-right corner (y upward) is stored as top right.
   const auto onScreen =
@@ -153,9 +160,11 @@ TEST(CameraBubbleModelTest, StartsFromTheSettingsAndTellsOnlyOfChanges) {
 TEST(CameraPictureTest, MirrorsAndFillsCroppingTheLongerSide) {
   // Four columns: red, green, blue, white; the 2 × 2 output keeps the middle two, mirrored.
   PixelBuffer source = PixelBuffer::make(4, 2);
-  const std::uint8_t colours[4][4] = {{0, 0, 255, 255}, {0, 255, 0, 255}, {255, 0, 0, 255}, {255, 255, 255, 255}};
+  const std::uint8_t colours[4][4] = {
+      {0, 0, 255, 255}, {0, 255, 0, 255}, {255, 0, 0, 255}, {255, 255, 255, 255}};
   for (int y = 0; y < 2; ++y)
-    for (int x = 0; x < 4; ++x) std::copy(colours[x], colours[x] + 4, &source.bytes[static_cast<std::size_t>(y * 16 + x * 4)]);
+    for (int x = 0; x < 4; ++x)
+      std::copy(colours[x], colours[x] + 4, &source.bytes[static_cast<std::size_t>(y * 16 + x * 4)]);
   const PixelBuffer out = CameraPicture::mirroredFill(source, 2, 2);
   ASSERT_TRUE(out.isValid());
   EXPECT_EQ(std::vector<std::uint8_t>(out.bytes.begin(), out.bytes.begin() + 8),

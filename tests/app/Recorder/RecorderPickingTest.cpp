@@ -106,8 +106,8 @@ TEST(RecorderSpaces, OnlyShownNormalWindowsAboveEightyPointsAndVisibleAreOffered
     return w;
   };
   std::vector<WindowInfo> list;
-  list.push_back(window(1, {0, 0, 81, 81}));    // kept
-  list.push_back(window(2, {0, 0, 80, 300}));   // a side of 80
+  list.push_back(window(1, {0, 0, 81, 81}));   // kept
+  list.push_back(window(2, {0, 0, 80, 300}));  // a side of 80
   auto clear = window(3, {0, 0, 300, 300});
   clear.opacity = 0.05;
   list.push_back(clear);
@@ -148,7 +148,9 @@ TEST(RecorderSpaces, OnlyShownNormalWindowsAboveEightyPointsAndVisibleAreOffered
 }
 
 TEST(RecorderSpaces, PlainTextDropsControlsAndBidiOverridesButKeepsOtherText) {
-  EXPECT_EQ(plainText("a\tb\x7F\xC2\x85" "c"), "abc");
+  EXPECT_EQ(plainText("a\tb\x7F\xC2\x85"
+                      "c"),
+            "abc");
   EXPECT_EQ(plainText("x\u202Ay\u2066z\u2069"), "xyz");
   EXPECT_EQ(plainText("Caf\u00E9 \u2014 \u65E5\u672C"), "Caf\u00E9 \u2014 \u65E5\u672C");
 }
@@ -161,7 +163,8 @@ TEST(DisplayPickerRules, TheHoveredScreenShowsItsCardAndTheOthersTheHint) {
   const auto actions = picking.actions();
   DisplayPicking::pointerInside(picking.state, a, actions);
   EXPECT_EQ(picking.state.selection, Selection::display(1));
-  EXPECT_EQ(DisplayPicking::view(picking.state, a).card, (StartCardContent{"display", "Built-in", "1512 × 982"}));
+  EXPECT_EQ(DisplayPicking::view(picking.state, a).card,
+            (StartCardContent{"display", "Built-in", "1512 × 982"}));
   EXPECT_EQ(DisplayPicking::view(picking.state, b).hint, "Move here to record this display");
   // Moving inside the hovered screen writes nothing again.
   DisplayPicking::pointerInside(picking.state, a, actions);
@@ -217,7 +220,8 @@ TEST(AreaPickerRules, PressesGrabHandlesWithinTwelveInOrderElseMoveOrCreate) {
   PickingState state;
   state.selection = Selection::area(1, {100, 100, 200, 100});
   using R = AreaDrag::Resize;
-  EXPECT_EQ(AreaPicking::kind(state, s, {92, 94}).kind, (AreaDrag{R{ResizeHandle::topLeft, {100, 100, 200, 100}}}).kind);
+  EXPECT_EQ(AreaPicking::kind(state, s, {92, 94}).kind,
+            (AreaDrag{R{ResizeHandle::topLeft, {100, 100, 200, 100}}}).kind);
   EXPECT_EQ(std::get<AreaDrag::Create>(AreaPicking::kind(state, s, {88, 100}).kind).start, (PointF{88, 100}));
   EXPECT_TRUE(std::holds_alternative<AreaDrag::Move>(AreaPicking::kind(state, s, {150, 150}).kind));
   EXPECT_EQ(std::get<R>(AreaPicking::kind(state, s, {200, 205}).kind).handle, ResizeHandle::bottom);
@@ -242,10 +246,12 @@ TEST(AreaPickerRules, GesturesWorkFromTheStartAreaAndSmallAreasAreRemovedAtTheEn
   AreaPicking::gestureChanged(move, {}, {10, 10}, picking.state, s, actions);
   EXPECT_EQ(picking.state.selection, Selection::area(1, {110, 110, 300, 200}));
   // Drawn backwards, standardised; with a lock, its shape.
-  AreaPicking::gestureChanged({AreaDrag::Create{{500, 500}}}, {300, 400}, {-200, -100}, picking.state, s, actions);
+  AreaPicking::gestureChanged({AreaDrag::Create{{500, 500}}}, {300, 400}, {-200, -100}, picking.state, s,
+                              actions);
   EXPECT_EQ(picking.state.selection, Selection::area(1, {300, 400, 200, 100}));
   picking.state.aspectLock = AspectLock::square;
-  AreaPicking::gestureChanged({AreaDrag::Create{{100, 100}}}, {400, 200}, {300, 100}, picking.state, s, actions);
+  AreaPicking::gestureChanged({AreaDrag::Create{{100, 100}}}, {400, 200}, {300, 100}, picking.state, s,
+                              actions);
   const RectF square = picking.state.selection->asArea()->rect;
   EXPECT_DOUBLE_EQ(square.width, square.height);
   // Too small when the gesture ends: removed.
@@ -302,7 +308,8 @@ TEST(AspectBarRules, ChipsFillScreenAndTheReadoutInDevicePixels) {
   EXPECT_DOUBLE_EQ(tall.width, 552.375);
   EXPECT_DOUBLE_EQ(tall.midX(), 756);
 
-  EXPECT_EQ(SizeReadoutRules::text({10, 10, 100.6, 50}, AspectLock::free, 2), (SizeReadoutText{"200 × 100", std::nullopt}));
+  EXPECT_EQ(SizeReadoutRules::text({10, 10, 100.6, 50}, AspectLock::free, 2),
+            (SizeReadoutText{"200 × 100", std::nullopt}));
   EXPECT_EQ(SizeReadoutRules::text({0, 0, 300, 300}, AspectLock::square, 1).ratio, "1:1");
 }
 

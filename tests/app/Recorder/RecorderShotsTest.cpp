@@ -45,7 +45,8 @@ class Desktop final : public QWidget {
       p.fillRect(w, QColor(245, 245, 247));
       p.fillRect(QRect(w.topLeft(), QSize(w.width(), 28)), QColor(220, 220, 224));
       p.setPen(QColor(80, 80, 90));
-      for (int y = w.top() + 50; y < w.bottom() - 20; y += 22) p.drawLine(w.left() + 20, y, w.right() - 60, y);
+      for (int y = w.top() + 50; y < w.bottom() - 20; y += 22)
+        p.drawLine(w.left() + 20, y, w.right() - 60, y);
     }
   }
 };
@@ -56,7 +57,8 @@ ScreenInfo screen() { return {1, "Built-in Display", {0, 0, kWidth, kHeight}, {0
 struct Shot {
   Desktop desktop;
   SelectionOverlay* overlay;
-  explicit Shot(const PickingState& state) : overlay(new SelectionOverlay(screen(), PickingActions{}, &desktop)) {
+  explicit Shot(const PickingState& state)
+      : overlay(new SelectionOverlay(screen(), PickingActions{}, &desktop)) {
     overlay->setGeometry(desktop.rect());
     overlay->setState(state);
   }
@@ -79,8 +81,11 @@ TEST(RecorderShots, DisplayOverlayShowsTheHoveredScreensCard) {
 TEST(RecorderShots, WindowOverlayCutsOutThePickedWindow) {
   PickingState state;
   state.pickMode = PickMode::window;
-  const PickableWindow window{5, "Quarterly report — a very long document title that will not fit on the card",
-                              "Text Editor", 0, {120, 110, 560, 380}};
+  const PickableWindow window{5,
+                              "Quarterly report — a very long document title that will not fit on the card",
+                              "Text Editor",
+                              0,
+                              {120, 110, 560, 380}};
   state.selection = Selection::window(window);
   Shot shot(state);
   auto* picker = qobject_cast<WindowPicker*>(shot.overlay->picker());

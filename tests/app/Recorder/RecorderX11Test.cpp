@@ -36,7 +36,8 @@ struct ChildRun {
 };
 
 // Runs one DISABLED_ test of this program on `display` with the X platform.
-ChildRun runChild(const std::string& test, const char* display, const std::vector<std::string>& extraEnvironment = {}) {
+ChildRun runChild(const std::string& test, const char* display,
+                  const std::vector<std::string>& extraEnvironment = {}) {
   std::vector<std::string> environment;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
@@ -62,7 +63,8 @@ ChildRun runChild(const std::string& test, const char* display, const std::vecto
   posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
   posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
   pid_t pid = -1;
-  const int spawned = ::posix_spawn(&pid, self.c_str(), &actions, nullptr, const_cast<char* const*>(argv), envp.data());
+  const int spawned =
+      ::posix_spawn(&pid, self.c_str(), &actions, nullptr, const_cast<char* const*>(argv), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   ::close(pipeFds[1]);
   ChildRun run;
@@ -72,14 +74,15 @@ ChildRun runChild(const std::string& test, const char* display, const std::vecto
     return run;
   }
   char chunk[4096];
-  for (ssize_t got; (got = ::read(pipeFds[0], chunk, sizeof chunk)) > 0;) run.output.append(chunk, static_cast<std::size_t>(got));
+  for (ssize_t got; (got = ::read(pipeFds[0], chunk, sizeof chunk)) > 0;)
+    run.output.append(chunk, static_cast<std::size_t>(got));
   ::close(pipeFds[0]);
   ::waitpid(pid, &run.status, 0);
   return run;
 }
 
-void expectChildPasses(const std::string& test, const std::vector<std::string>& environment = {}, int width = 1280,
-                       int height = 720) {
+void expectChildPasses(const std::string& test, const std::vector<std::string>& environment = {},
+                       int width = 1280, int height = 720) {
   testing::PrivateXServer server(width, height);
   ASSERT_TRUE(server.ready()) << server.error();
   const ChildRun run = runChild(test, server.display(), environment);
@@ -112,7 +115,8 @@ TEST(RecorderX11, AnAreaDrawnWithXdotoolBecomesTheSelection) {
 
 std::vector<xcb_atom_t> atomsOf(testing::TestXClient& x, xcb_window_t window, const char* property) {
   auto* reply = xcb_get_property_reply(
-      x.get(), xcb_get_property(x.get(), 0, window, x.atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 64), nullptr);
+      x.get(), xcb_get_property(x.get(), 0, window, x.atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+      nullptr);
   std::vector<xcb_atom_t> result;
   if (reply && reply->format == 32) {
     const auto* words = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
@@ -134,8 +138,8 @@ std::vector<xcb_window_t> rootStacking(testing::TestXClient& x) {
 }
 
 int inputRectangles(testing::TestXClient& x, xcb_window_t window) {
-  auto* reply = xcb_shape_get_rectangles_reply(x.get(), xcb_shape_get_rectangles(x.get(), window, XCB_SHAPE_SK_INPUT),
-                                               nullptr);
+  auto* reply = xcb_shape_get_rectangles_reply(
+      x.get(), xcb_shape_get_rectangles(x.get(), window, XCB_SHAPE_SK_INPUT), nullptr);
   const int count = reply ? static_cast<int>(reply->rectangles_len) : -1;
   std::free(reply);
   return count;
@@ -158,7 +162,8 @@ TEST(RecorderX11Child, DISABLED_Panels) {
   x.sync();
   const auto ids = [](QWidget& w) { return static_cast<xcb_window_t>(w.winId()); };
 
-  for (QWidget* panel : {static_cast<QWidget*>(&bar), static_cast<QWidget*>(&overlay), static_cast<QWidget*>(&outline)}) {
+  for (QWidget* panel :
+       {static_cast<QWidget*>(&bar), static_cast<QWidget*>(&overlay), static_cast<QWidget*>(&outline)}) {
     const auto states = atomsOf(x, ids(*panel), "_NET_WM_STATE");
     for (const char* wanted : {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR",
                                "_NET_WM_STATE_SKIP_PAGER"}) {
@@ -199,20 +204,31 @@ TEST(RecorderX11Child, DISABLED_OnScreen) {
   QApplication::processEvents();
   const auto oursID = static_cast<xcb_window_t>(ours.winId());
 
-  const xcb_window_t editor = x.createWindow(
-      {.netTitle = "notes.txt", .wmClass = "gedit", .pid = 77, .x = 100, .y = 100, .width = 400, .height = 300});
-  const xcb_window_t dialog = x.createWindow(
-      {.netTitle = "Save \u202Eas", .wmClass = "gedit", .types = {"_NET_WM_WINDOW_TYPE_DIALOG"}, .width = 300, .height = 200});
-  const xcb_window_t dock = x.createWindow({.netTitle = "panel", .types = {"_NET_WM_WINDOW_TYPE_DOCK"}, .width = 500, .height = 90});
+  const xcb_window_t editor = x.createWindow({.netTitle = "notes.txt",
+                                              .wmClass = "gedit",
+                                              .pid = 77,
+                                              .x = 100,
+                                              .y = 100,
+                                              .width = 400,
+                                              .height = 300});
+  const xcb_window_t dialog = x.createWindow({.netTitle = "Save \u202Eas",
+                                              .wmClass = "gedit",
+                                              .types = {"_NET_WM_WINDOW_TYPE_DIALOG"},
+                                              .width = 300,
+                                              .height = 200});
+  const xcb_window_t dock = x.createWindow(
+      {.netTitle = "panel", .types = {"_NET_WM_WINDOW_TYPE_DOCK"}, .width = 500, .height = 90});
   const xcb_window_t tiny = x.createWindow({.netTitle = "tiny", .width = 80, .height = 300});
   const xcb_window_t hidden = x.createWindow({.netTitle = "hidden", .mapped = false});
   const xcb_window_t faint = x.createWindow({.netTitle = "faint"});
   const std::uint32_t opacity = 0x0A000000;  // about 4 %
-  xcb_change_property(x.get(), XCB_PROP_MODE_REPLACE, faint, x.atom("_NET_WM_WINDOW_OPACITY"), XCB_ATOM_CARDINAL, 32, 1,
-                      &opacity);
-  const xcb_window_t untitled = x.createWindow({.wmClass = "xterm", .x = 600, .y = 50, .width = 120, .height = 90});
+  xcb_change_property(x.get(), XCB_PROP_MODE_REPLACE, faint, x.atom("_NET_WM_WINDOW_OPACITY"),
+                      XCB_ATOM_CARDINAL, 32, 1, &opacity);
+  const xcb_window_t untitled =
+      x.createWindow({.wmClass = "xterm", .x = 600, .y = 50, .width = 120, .height = 90});
   // Bottom to top.
-  x.setRootWindows("_NET_CLIENT_LIST_STACKING", {oursID, untitled, editor, dock, tiny, hidden, faint, dialog});
+  x.setRootWindows("_NET_CLIENT_LIST_STACKING",
+                   {oursID, untitled, editor, dock, tiny, hidden, faint, dialog});
 
   const auto windows = PickableWindow::onScreen();
   std::vector<std::uint32_t> listed;
@@ -260,7 +276,11 @@ TEST(RecorderX11Child, DISABLED_AreaDrawn) {
   xdotool("mousedown 1");
   xdotool("mousemove 350 250");
   xdotool("mousemove 500 400");
-  ASSERT_TRUE(QTest::qWaitFor([&] { return state.selection == Selection::area(screen.id, {200, 150, 300, 250}); }, 30'000))
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return state.selection == Selection::area(screen.id, {200, 150, 300, 250});
+      },
+      30'000))
       << (state.selection && state.selection->asArea() ? state.selection->asArea()->rect.width : -1);
   xdotool("mouseup 1");
   QTest::qWait(100);
