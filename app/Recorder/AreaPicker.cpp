@@ -43,16 +43,10 @@ AreaPicker::AreaPicker(ScreenInfo screen, PickingActions actions, QWidget* paren
 }
 
 QRegion AreaPicker::marks(const AreaPickerView& view) const {
-  QRegion region;
-  const int grow = static_cast<int>(AreaPicking::kHandleSide / 2 + PickerPainting::kHoleRadius) + 2;
-  if (view.area)
-    region += qRect(view.area->standardized()).toAlignedRect().adjusted(-grow, -grow, grow, grow);
-  if (view.hint) {
-    region += PickerPainting::hintRect(QRectF(rect()), QString::fromStdString(*view.hint))
-                  .toAlignedRect()
-                  .adjusted(-2, -2, 2, 2);
-  }
-  return region;
+  // The handles stand half their side outside the area.
+  const double margin = AreaPicking::kHandleSide / 2 + 2;
+  const auto area = view.area ? std::optional(qRect(view.area->standardized())) : std::nullopt;
+  return PickerPainting::marksRegion(area, margin, QRectF(rect()), view.hint);
 }
 
 void AreaPicker::setState(const PickingState& state) {

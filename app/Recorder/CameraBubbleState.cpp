@@ -63,19 +63,7 @@ CameraShape nextShape(CameraShape shape) {
   return order[(at + 1) % order.size()];
 }
 
-std::string sceneGlyph(SceneLayout scene) {
-  switch (scene) {
-    case SceneLayout::screenOnly:
-      return "rectangle";
-    case SceneLayout::overlay:
-      return "rectangle.inset.bottomright.filled";
-    case SceneLayout::split:
-      return "rectangle.split.2x1";
-    case SceneLayout::cameraOnly:
-      return "person.crop.rectangle";
-  }
-  return "rectangle";
-}
+std::string sceneGlyph(SceneLayout scene) { return std::string(symbol(scene)); }
 
 std::string sceneName(SceneLayout scene) { return std::string(displayName(scene)); }
 std::string sceneTooltip(SceneLayout scene) { return "Layout in the recording: " + sceneName(scene); }

@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <cmath>
 
 #include "app/DesignSystem/ContinuousCorners.h"
 #include "app/DesignSystem/Theme.h"
@@ -49,6 +50,15 @@ void paintHint(QPainter& painter, const QRectF& bounds, const QString& text) {
   painter.setFont(hintFont());
   painter.setPen(Qt::white);
   painter.drawText(pill, Qt::AlignCenter, text);
+}
+
+QRegion marksRegion(const std::optional<QRectF>& rect, double margin, const QRectF& bounds,
+                    const std::optional<std::string>& hint) {
+  QRegion region;
+  const int grow = static_cast<int>(std::ceil(margin));
+  if (rect) region += rect->normalized().toAlignedRect().adjusted(-grow, -grow, grow, grow);
+  if (hint) region += hintRect(bounds, QString::fromStdString(*hint)).toAlignedRect().adjusted(-2, -2, 2, 2);
+  return region;
 }
 
 }  // namespace vx::PickerPainting

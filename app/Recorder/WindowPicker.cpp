@@ -31,14 +31,8 @@ WindowPicker::WindowPicker(ScreenInfo screen, PickingActions actions, QWidget* p
 }
 
 QRegion WindowPicker::marks(const WindowPickerView& view) const {
-  QRegion region;
-  if (view.hole) region += qRect(*view.hole).toAlignedRect().adjusted(-2, -2, 2, 2);
-  if (view.hint) {
-    region += PickerPainting::hintRect(QRectF(rect()), QString::fromStdString(*view.hint))
-                  .toAlignedRect()
-                  .adjusted(-2, -2, 2, 2);
-  }
-  return region;
+  const auto hole = view.hole ? std::optional(qRect(*view.hole)) : std::nullopt;
+  return PickerPainting::marksRegion(hole, 2, QRectF(rect()), view.hint);
 }
 
 void WindowPicker::setState(const PickingState& state) {
