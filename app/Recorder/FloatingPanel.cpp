@@ -51,7 +51,12 @@ FloatingPanel::~FloatingPanel() = default;
 void FloatingPanel::setIgnoresMouse(bool ignores) {
   ignoresMouse_ = ignores;
   setAttribute(Qt::WA_TransparentForMouseEvents, ignores);
-  setWindowFlag(Qt::WindowDoesNotAcceptFocus, ignores);
+  if (windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) != ignores) {
+    // Changing a window's flags hides it; a shown panel stays shown.
+    const bool shown = isVisible();
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus, ignores);
+    if (shown) orderFront();
+  }
   if (onX11() && testAttribute(Qt::WA_WState_Created)) {
     if (PanelWindows* x = x11_->get()) (void)x->setIgnoresMouse(static_cast<std::uint32_t>(winId()), ignores);
   }

@@ -348,6 +348,12 @@ TEST(FloatingPanelTest, TakesTheKeyboardOnlyWhileItTakesTheMouse) {
   EXPECT_TRUE(panel.canBecomeKey());
   EXPECT_TRUE(panel.isWindow());
   EXPECT_TRUE(panel.windowFlags() & Qt::Tool);
+  // A shown panel that starts letting clicks through stays shown.
+  panel.orderFront();
+  panel.setIgnoresMouse(true);
+  EXPECT_TRUE(panel.isShown());
+  EXPECT_FALSE(panel.canBecomeKey());
+  panel.orderOut();
   // Frames held to what X11 takes.
   panel.setFrame({10, 10, 0, 50000});
   EXPECT_EQ(panel.frame().width, 1);
