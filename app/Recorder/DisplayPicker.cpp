@@ -9,7 +9,7 @@
 namespace vx {
 
 namespace {
-constexpr double kBorderWidth = 4;
+constexpr double kDisplayBorderWidth = 4;
 }  // namespace
 
 DisplayPicker::DisplayPicker(ScreenInfo screen, PickingActions actions, QWidget* parent)
@@ -46,10 +46,10 @@ void DisplayPicker::paintEvent(QPaintEvent*) {
   const QRectF bounds(rect());
   painter.fillRect(bounds, view_.hovered ? Theme::opacity(Theme::accent, 0.08) : PickerPainting::dimColor());
   if (view_.hovered) {
-    painter.setPen(QPen(Theme::accent, kBorderWidth));
+    painter.setPen(QPen(Theme::accent, kDisplayBorderWidth));
     painter.setBrush(Qt::NoBrush);
     painter.drawRect(
-        bounds.adjusted(kBorderWidth / 2, kBorderWidth / 2, -kBorderWidth / 2, -kBorderWidth / 2));
+        bounds.adjusted(kDisplayBorderWidth / 2, kDisplayBorderWidth / 2, -kDisplayBorderWidth / 2, -kDisplayBorderWidth / 2));
   }
   if (view_.hint) PickerPainting::paintHint(painter, bounds, QString::fromStdString(*view_.hint));
 }

@@ -38,7 +38,7 @@ const QFont& footFont() {
   return f;
 }
 
-QString q(std::string_view text) {
+QString startCardText(std::string_view text) {
   return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
 }
 
@@ -58,8 +58,8 @@ CardLayout layoutOf(const StartCardContent& content) {
   const double textHeight = tm.height() + (content.detail ? 1 + dm.height() : 0);
   const double rowHeight = std::max(iconSide, textHeight);
   const double buttonWidth =
-      kButtonPaddingX * 2 + kDotSide + kRowSpacing + bm.horizontalAdvance(q(PickerTexts::kStartRecording));
-  const double footWidth = fm.horizontalAdvance(q(PickerTexts::kStartFootnote));
+      kButtonPaddingX * 2 + kDotSide + kRowSpacing + bm.horizontalAdvance(startCardText(PickerTexts::kStartRecording));
+  const double footWidth = fm.horizontalAdvance(startCardText(PickerTexts::kStartFootnote));
   const double inner = std::max({rowWidth, buttonWidth, footWidth});
   const double p = StartCard::kPadding;
   CardLayout l;
@@ -125,7 +125,7 @@ void StartCard::paintEvent(QPaintEvent*) {
   }
   painter.fillPath(ContinuousCorners::path(l.button, l.button.height() / 2),
                    pressed_ ? Theme::mix(Theme::recording, Qt::black, 0.15) : Theme::recording);
-  const double labelWidth = QFontMetricsF(buttonFont()).horizontalAdvance(q(PickerTexts::kStartRecording));
+  const double labelWidth = QFontMetricsF(buttonFont()).horizontalAdvance(startCardText(PickerTexts::kStartRecording));
   const double left = l.button.center().x() - (kDotSide + kRowSpacing + labelWidth) / 2;
   painter.setBrush(Qt::white);
   painter.setPen(Qt::NoPen);
@@ -133,10 +133,10 @@ void StartCard::paintEvent(QPaintEvent*) {
   painter.setFont(buttonFont());
   painter.setPen(Qt::white);
   painter.drawText(QRectF(left + kDotSide + kRowSpacing, l.button.top(), labelWidth + 1, l.button.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter, q(PickerTexts::kStartRecording));
+                   Qt::AlignLeft | Qt::AlignVCenter, startCardText(PickerTexts::kStartRecording));
   painter.setFont(footFont());
   painter.setPen(Theme::textTertiary);
-  painter.drawText(l.foot, Qt::AlignCenter, q(PickerTexts::kStartFootnote));
+  painter.drawText(l.foot, Qt::AlignCenter, startCardText(PickerTexts::kStartFootnote));
 }
 
 void StartCard::mousePressEvent(QMouseEvent* event) {

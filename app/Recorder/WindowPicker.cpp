@@ -12,9 +12,9 @@ namespace vx {
 
 namespace {
 
-constexpr double kBorderWidth = 3;
+constexpr double kWindowBorderWidth = 3;
 
-QRectF qRect(const RectF& r) { return {r.x, r.y, r.width, r.height}; }
+QRectF windowPickerRect(const RectF& r) { return {r.x, r.y, r.width, r.height}; }
 
 }  // namespace
 
@@ -31,7 +31,7 @@ WindowPicker::WindowPicker(ScreenInfo screen, PickingActions actions, QWidget* p
 }
 
 QRegion WindowPicker::marks(const WindowPickerView& view) const {
-  const auto hole = view.hole ? std::optional(qRect(*view.hole)) : std::nullopt;
+  const auto hole = view.hole ? std::optional(windowPickerRect(*view.hole)) : std::nullopt;
   return PickerPainting::marksRegion(hole, 2, QRectF(rect()), view.hint);
 }
 
@@ -59,12 +59,12 @@ void WindowPicker::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF bounds(rect());
-  const std::optional<QRectF> hole = view_.hole ? std::optional(qRect(*view_.hole)) : std::nullopt;
+  const std::optional<QRectF> hole = view_.hole ? std::optional(windowPickerRect(*view_.hole)) : std::nullopt;
   PickerPainting::paintDimming(painter, bounds, hole);
   if (hole) {
-    painter.setPen(QPen(Theme::accent, kBorderWidth));
+    painter.setPen(QPen(Theme::accent, kWindowBorderWidth));
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(ContinuousCorners::borderPath(*hole, PickerPainting::kHoleRadius, kBorderWidth));
+    painter.drawPath(ContinuousCorners::borderPath(*hole, PickerPainting::kHoleRadius, kWindowBorderWidth));
   }
   if (view_.hint) PickerPainting::paintHint(painter, bounds, QString::fromStdString(*view_.hint));
 }
