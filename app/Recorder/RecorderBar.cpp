@@ -417,6 +417,8 @@ void RecorderBar::apply() {
   placeChrome();
 }
 
+RecorderSettingsPopover* RecorderBar::settingsPopover() const { return popover_.data(); }
+
 double RecorderBar::dotOpacity() const { return dot_ ? static_cast<RecorderBarDot*>(dot_)->opacity() : 0; }
 
 QSize RecorderBar::sizeHint() const { return chrome_->sizeHint() + QSize(2 * kMargin, 2 * kMargin); }

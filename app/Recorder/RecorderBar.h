@@ -62,7 +62,7 @@ class RecorderBar final : public QWidget {
   QLabel* elapsedLabel() const { return elapsed_; }
   QLabel* startedByLabel() const { return startedBy_; }
   QLabel* pausedLabel() const { return paused_; }
-  RecorderSettingsPopover* settingsPopover() const { return popover_; }
+  RecorderSettingsPopover* settingsPopover() const;
   // The recording dot's opacity now.
   double dotOpacity() const;
 

@@ -45,7 +45,6 @@ RecorderController::RecorderController(RecorderEnvironment environment, QObject*
 RecorderController::~RecorderController() {
   if (discardThread_.joinable()) discardThread_.join();
   subscriptions_.clear();
-  delete keyMonitor_;
   releaseBar();
 }
 
@@ -393,15 +392,10 @@ void RecorderController::discard() {
   if (discardThread_.joinable()) discardThread_.join();
   CaptureEngine* engine = model_->capture();
   AppModel* model = model_;
-  QPointer<RecorderController> self(this);
-  discardThread_ = std::jthread([engine, model, self] {
+  // Back on the main thread through the model's own queue, only while the model exists.
+  discardThread_ = std::jthread([engine, model, toMain = model_->mainHandoff()] {
     engine->cancel();
-    QMetaObject::invokeMethod(
-        QCoreApplication::instance(),
-        [model, self] {
-          if (self && self->model_ == model) model->recordingStartedBy.set(std::nullopt);
-        },
-        Qt::QueuedConnection);
+    toMain([model] { model->recordingStartedBy.set(std::nullopt); });
   });
 }
 

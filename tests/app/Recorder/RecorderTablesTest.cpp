@@ -150,7 +150,9 @@ TEST(PickingKeys, WhatAPressDoesByModeAndModifier) {
   for (const Case& c : cases) {
     const auto outcome = PickingKeys::outcome(c.mode, PickingKeys::keyCode(c.x), c.ctrl);
     EXPECT_EQ(outcome.action, c.action) << c.x;
-    if (c.action == Action::chooseLock) EXPECT_EQ(outcome.lock, c.lock) << c.x;
+    if (c.action == Action::chooseLock) {
+      EXPECT_EQ(outcome.lock, c.lock) << c.x;
+    }
   }
 }
 
