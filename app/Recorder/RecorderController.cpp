@@ -6,6 +6,10 @@
 #include <QScreen>
 #include <QTimer>
 
+#include "app/Recorder/CameraBubbleModel.h"
+#include "app/Recorder/CameraBubblePanel.h"
+#include "app/Recorder/CameraPreview.h"
+#include "app/Recorder/CountdownPanel.h"
 #include "app/Recorder/FloatingPanel.h"
 #include "app/Recorder/KeyMonitor.h"
 #include "app/Recorder/MicLevelMonitor.h"
@@ -13,6 +17,8 @@
 #include "app/Recorder/RecorderBar.h"
 #include "app/Recorder/RecorderBarState.h"
 #include "app/Recorder/RecorderSettingsState.h"
+#include "app/Recorder/RecordingPanelsState.h"
+#include "app/Recorder/SelectionOverlay.h"
 #include "app/Recorder/RectRules.h"
 #include "appmodel/AppModel.h"
 #include "core/Util/RegionMath.h"
@@ -37,9 +43,26 @@ RecorderController& RecorderController::shared() {
 RecorderController::RecorderController(RecorderEnvironment environment, QObject* parent)
     : QObject(parent), env_(std::move(environment)) {
   if (env_.makeMicLevel) micLevel_ = env_.makeMicLevel();
+  if (env_.makeCameraPreview) camera_ = env_.makeCameraPreview();
+  makeCameraBubble();
   if (micLevel_) {
     micLevel_->setOnLevelChanged([this](double level) { emit micLevelChanged(level); });
   }
+  // Every overlay shows each change of the picking.
+  connect(this, &RecorderController::pickingChanged, this, [this] {
+    const PickingState state = pickingState();
+    for (const QPointer<SelectionOverlay>& overlay : overlays_) {
+      if (overlay) overlay->setState(state);
+    }
+  });
+}
+
+std::vector<SelectionOverlay*> RecorderController::overlays() const {
+  std::vector<SelectionOverlay*> shown;
+  for (const QPointer<SelectionOverlay>& overlay : overlays_) {
+    if (overlay) shown.push_back(overlay.data());
+  }
+  return shown;
 }
 
 RecorderController::~RecorderController() {
@@ -55,6 +78,11 @@ void RecorderController::setModel(AppModel* model) {
   lastState_ = CaptureState::idle();
   if (!model_) return;
   lastState_ = *model_->captureState;
+  if (!bubbleFromSettings_) {
+    // The bubble starts from what the settings stored, once; it is kept for the process afterwards.
+    bubbleFromSettings_ = true;
+    if (!cameraPanel_) makeCameraBubble();
+  }
   // The controller follows the capture state itself, so that hot keys and panels follow a
   // recording also while the bar was never made (a launch that opened a project).
   subscriptions_.push_back(model_->captureState.subscribe([this](const CaptureState& state) {
@@ -207,7 +235,10 @@ void RecorderController::beginPicking(PickMode mode) {
   for (const ScreenInfo& s : screens_) {
     auto* panel = new FloatingPanel(FloatingPanel::kOverlayLevel, false);
     panel->setWindowTitle(QStringLiteral("Vexmara Picker"));
-    if (QWidget* content = makeOverlay(s)) panel->setContent(content);
+    auto* overlay = new SelectionOverlay(s, pickingActions());
+    overlay->setState(pickingState());
+    panel->setContent(overlay);
+    overlays_.emplace_back(overlay);
     panel->setFrame(s.frame);
     panel->orderFront();
     overlayPanels_.emplace_back(panel);
@@ -235,6 +266,7 @@ void RecorderController::tearDownOverlays() {
     panel->deleteLater();
   }
   overlayPanels_.clear();
+  overlays_.clear();
   delete keyMonitor_;
   keyMonitor_ = nullptr;
 }
@@ -308,24 +340,6 @@ std::optional<PickableWindow> RecorderController::window(PointF at) const {
   return std::nullopt;
 }
 
-std::optional<ScreenInfo> RecorderController::countdownScreen(const Selection& selection) const {
-  if (const auto* display = selection.asDisplay()) {
-    if (const ScreenInfo* s = screen(display->id)) return *s;
-    return std::nullopt;
-  }
-  if (const auto* area = selection.asArea()) {
-    if (const ScreenInfo* s = screen(area->id)) return *s;
-    return std::nullopt;
-  }
-  const RectF& rect = selection.asWindow()->window.rect;
-  const PointF centre{rect.midX(), rect.midY()};
-  for (const ScreenInfo& s : screens_) {
-    if (RectRules::contains(s.cgFrame, centre)) return s;
-  }
-  if (!screens_.empty()) return screens_.front();
-  return std::nullopt;
-}
-
 bool RecorderController::startSelected() {
   if (!selection_ || !model_) return false;
   const Selection selection = *selection_;
@@ -353,7 +367,7 @@ bool RecorderController::startSelected() {
     if (s) outline.emplace(aligned, *s);
     bringForward = previousApp_;
   }
-  const std::optional<ScreenInfo> countdownOn = countdownScreen(selection);
+  const std::optional<ScreenInfo> countdownOn = RecordingPanels::countdownScreen(selection, screens_);
 
   setPickMode(std::nullopt);
   setSelection(std::nullopt);
@@ -500,6 +514,7 @@ void RecorderController::hideBar() {
   cancelPicking();
   if (barPanel_) barPanel_->orderOut();
   hideCameraBubble();
+  if (camera_) camera_->stop();
   if (micLevel_) micLevel_->stop();
 }
 
@@ -518,9 +533,7 @@ QWidget* RecorderController::barPanel() const { return barPanel_.data(); }
 
 void RecorderController::releaseBar() {
   tearDownOverlays();
-  delete countdownPanel_.data();
-  delete outlinePanel_.data();
-  releaseCameraBubble();
+  releasePanels();
   if (!barPanel_) return;
   delete barPanel_.data();
   bar_ = nullptr;
@@ -534,8 +547,10 @@ void RecorderController::syncDevices() {
   const auto& statuses = *model_->permissionStatus;
   if (shown && config.capturesCamera &&
       DeviceItems::statusOf(statuses, Permission::camera) == PermissionStatus::granted) {
+    if (camera_) camera_->start(config.cameraDeviceID);
     showCameraBubble();
   } else {
+    if (camera_) camera_->stop();
     hideCameraBubble();
   }
   if (!micLevel_) return;

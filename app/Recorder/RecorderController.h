@@ -36,7 +36,13 @@ class QWidget;
 namespace vx {
 
 class AppModel;
+class CameraBubbleModel;
+class CameraBubblePanel;
+class CameraPreview;
+class CountdownPanel;
 class FloatingPanel;
+class OutlinePanel;
+class SelectionOverlay;
 class HotKeys;
 class KeyMonitor;
 class MainQueue;
@@ -60,6 +66,7 @@ struct RecorderEnvironment {
   // Null when the desktop has no hot keys to give.
   std::function<std::unique_ptr<HotKeys>()> openHotKeys;
   std::function<std::unique_ptr<MicLevelMonitor>()> makeMicLevel;
+  std::function<std::unique_ptr<CameraPreview>()> makeCameraPreview;
   std::function<void()> showMainWindow;
   std::function<void()> hideMainWindows;
   // Runs `task` on the main thread `seconds` from now (never blocking), unless `guard` has gone.
@@ -195,6 +202,16 @@ class RecorderController : public QObject {
   void setCameraShape(CameraShape shape);
   void setCameraScene(SceneLayout scene);
 
+  // The bubble's side, shape and scene, taken from the record settings of the first model set.
+  CameraBubbleModel& cameraBubble() const { return *cameraBubble_; }
+  // The recording's panels, null until first shown (tests).
+  CountdownPanel* countdownPanel() const { return countdown_.get(); }
+  OutlinePanel* outlinePanel() const { return outline_.get(); }
+  CameraBubblePanel* cameraPanel() const { return cameraPanel_.get(); }
+  CameraPreview* camera() const { return camera_.get(); }
+  // The overlays of the picking under way.
+  std::vector<SelectionOverlay*> overlays() const;
+
   // The hot keys held now (tests).
   bool hasHotKeys() const;
   // The key monitor of the picking (tests hand it presses).
@@ -234,7 +251,6 @@ class RecorderController : public QObject {
   void waitForRecording(double stopDelay);
   bool barIsShown() const;
   const ScreenInfo* screen(std::uint32_t id) const;
-  std::optional<ScreenInfo> countdownScreen(const Selection& selection) const;
 
   // The panels of a recording; what they show is theirs.
   void showCountdown(const ScreenInfo& screen);
@@ -244,10 +260,10 @@ class RecorderController : public QObject {
   void showCameraBubble();
   void hideCameraBubble();
   void rememberCameraSetup();
+  void storeCameraSetup();
   bool cameraBubbleIsShown() const;
-  void releaseCameraBubble();
-  // The content of the selection overlay over `screen`.
-  QWidget* makeOverlay(const ScreenInfo& screen);
+  void releasePanels();
+  void makeCameraBubble();
 
   RecorderEnvironment env_;
   AppModel* model_ = nullptr;
@@ -265,8 +281,12 @@ class RecorderController : public QObject {
   QPointer<FloatingPanel> barPanel_;
   RecorderBar* bar_ = nullptr;
   std::vector<QPointer<FloatingPanel>> overlayPanels_;
-  QPointer<FloatingPanel> countdownPanel_;
-  QPointer<FloatingPanel> outlinePanel_;
+  std::vector<QPointer<SelectionOverlay>> overlays_;
+  std::unique_ptr<CountdownPanel> countdown_;
+  std::unique_ptr<OutlinePanel> outline_;
+  std::unique_ptr<CameraPreview> camera_;
+  std::unique_ptr<CameraBubbleModel> cameraBubble_;
+  std::unique_ptr<CameraBubblePanel> cameraPanel_;
   KeyMonitor* keyMonitor_ = nullptr;
   bool observesScreens_ = false;
   std::optional<std::uint32_t> previousApp_;
@@ -277,6 +297,7 @@ class RecorderController : public QObject {
 
   bool launchPickApplied_ = false;
   bool shortcutNoticeShown_ = false;
+  bool bubbleFromSettings_ = false;
   // Abandons a recording off the main thread; joined before the model changes.
   std::jthread discardThread_;
   // Counts the recordings that reached the recording state, so that a delayed stop stops only the

@@ -1,110 +1,119 @@
 // The recorder controller's panels of a recording: the countdown over a screen, the outline around
-// a recorded area and the camera bubble, and the selection overlay of a picking.
+// a recorded area, and the camera bubble with the setup it stands for.
 
-#include <QWidget>
+#include <QGuiApplication>
+#include <QScreen>
 
-#include "app/Recorder/FloatingPanel.h"
+#include "app/Recorder/CameraBubbleModel.h"
+#include "app/Recorder/CameraBubblePanel.h"
+#include "app/Recorder/CameraBubbleState.h"
+#include "app/Recorder/CameraPreview.h"
+#include "app/Recorder/CountdownPanel.h"
+#include "app/Recorder/QtCoordinates.h"
 #include "app/Recorder/RecorderController.h"
-#include "core/Util/RectF.h"
 #include "appmodel/AppModel.h"
-#include <algorithm>
-#include <cmath>
 
 namespace vx {
 
-namespace {
-
-// The outline's margin: its 2 pt stroke, drawn inside the panel, lies just outside the area.
-constexpr double kOutlineMargin = 4;
-
-}  // namespace
-
 void RecorderController::showCountdown(const ScreenInfo& screen) {
-  if (!countdownPanel_) {
-    countdownPanel_ = new FloatingPanel(FloatingPanel::kOverlayLevel, true);
-    countdownPanel_->setWindowTitle(QStringLiteral("Vexmara Countdown"));
-  }
-  countdownPanel_->setFrame(screen.frame);
-  countdownPanel_->orderFront();
+  if (!model_) return;
+  if (!countdown_) countdown_ = std::make_unique<CountdownPanel>(model_->captureState);
+  countdown_->show(screen);
 }
 
 void RecorderController::hideCountdown() {
-  if (countdownPanel_) countdownPanel_->orderOut();
+  if (countdown_) countdown_->hide();
 }
 
 void RecorderController::showOutline(const RectF& rect, const ScreenInfo& screen) {
-  if (!outlinePanel_) {
-    outlinePanel_ = new FloatingPanel(FloatingPanel::kOverlayLevel, true);
-    outlinePanel_->setWindowTitle(QStringLiteral("Vexmara Outline"));
-  }
-  outlinePanel_->setFrame(RectF{screen.frame.minX() + rect.minX() - kOutlineMargin,
-                                screen.frame.maxY() - rect.maxY() - kOutlineMargin, rect.width + 2 * kOutlineMargin,
-                                rect.height + 2 * kOutlineMargin});
-  outlinePanel_->orderFront();
+  if (!outline_) outline_ = std::make_unique<OutlinePanel>();
+  outline_->show(rect, screen);
 }
 
 void RecorderController::hideOutline() {
-  if (outlinePanel_) outlinePanel_->orderOut();
+  if (outline_) outline_->hide();
 }
 
-void RecorderController::showCameraBubble() {}
-
-void RecorderController::hideCameraBubble() {}
-
-void RecorderController::rememberCameraSetup() {}
-
-bool RecorderController::cameraBubbleIsShown() const { return false; }
-
-void RecorderController::releaseCameraBubble() {}
-
-QWidget* RecorderController::makeOverlay(const ScreenInfo&) { return nullptr; }
-
-}  // namespace vx
-
-namespace vx {
-
-double RecorderController::cameraSide() const {
-  const auto stored = model_ ? model_->recordConfig->cameraBubbleSide : std::nullopt;
-  if (!stored || !std::isfinite(*stored)) return CameraSetup::defaultSide;
-  return std::clamp(*stored, CameraSetup::minimumSide, CameraSetup::maximumSide);
+void RecorderController::makeCameraBubble() {
+  cameraBubble_ = std::make_unique<CameraBubbleModel>(model_ ? *model_->recordConfig : RecordSettings{});
+  connect(cameraBubble_.get(), &CameraBubbleModel::changed, this, &RecorderController::cameraBubbleChanged);
 }
 
-CameraShape RecorderController::cameraShape() const {
-  const auto& setup = model_ ? model_->recordConfig->cameraSetup : std::nullopt;
-  return setup ? setup->shape : CameraShape::circle;
+void RecorderController::showCameraBubble() {
+  if (!camera_) return;
+  if (!cameraPanel_) {
+    cameraPanel_ = std::make_unique<CameraBubblePanel>(*camera_, cameraBubble());
+    QPointer<RecorderController> self(this);
+    cameraPanel_->onCommit = [self] {
+      if (self) self->rememberCameraSetup();
+    };
+  }
+  cameraPanel_->orderFront();
 }
 
-SceneLayout RecorderController::cameraScene() const {
-  const auto& setup = model_ ? model_->recordConfig->cameraSetup : std::nullopt;
-  return setup ? setup->scene : SceneLayout::overlay;
+void RecorderController::hideCameraBubble() {
+  if (cameraPanel_) cameraPanel_->orderOut();
+}
+
+bool RecorderController::cameraBubbleIsShown() const { return cameraPanel_ && cameraPanel_->isShown(); }
+
+void RecorderController::rememberCameraSetup() {
+  if (!cameraPanel_ || !model_) return;
+  const auto setup = cameraPanel_->setupOnScreen();
+  if (!setup) return;
+  const double side = cameraBubble().side();
+  model_->recordConfig.modify([&](RecordSettings& s) {
+    s.cameraBubbleSide = side;
+    s.cameraSetup = *setup;
+  });
+}
+
+void RecorderController::storeCameraSetup() {
+  if (!model_) return;
+  if (cameraBubbleIsShown()) {
+    rememberCameraSetup();
+    return;
+  }
+  std::optional<RectF> mainScreen;
+  if (QScreen* primary = QGuiApplication::primaryScreen())
+    mainScreen = QtCoordinates::globalFromQt(QRectF(primary->geometry()));
+  CameraBubbleModel& bubble = cameraBubble();
+  const CameraSetup setup = CameraBubbleRules::setupWithoutBubble(bubble.side(), bubble.shape(), bubble.scene(),
+                                                                  mainScreen, model_->recordConfig->cameraSetup);
+  const double side = bubble.side();
+  model_->recordConfig.modify([&](RecordSettings& s) {
+    s.cameraBubbleSide = side;
+    s.cameraSetup = setup;
+  });
+}
+
+double RecorderController::cameraSide() const { return cameraBubble_->side(); }
+
+CameraShape RecorderController::cameraShape() const { return cameraBubble_->shape(); }
+
+SceneLayout RecorderController::cameraScene() const { return cameraBubble_->scene(); }
+
+void RecorderController::setCameraScene(SceneLayout scene) {
+  cameraBubble().setScene(scene);
+  storeCameraSetup();
 }
 
 void RecorderController::setCameraSide(double side) {
-  if (!model_) return;
-  side = std::clamp(std::isfinite(side) ? side : CameraSetup::defaultSide, CameraSetup::minimumSide,
-                    CameraSetup::maximumSide);
-  model_->recordConfig.modify([side](RecordSettings& s) { s.cameraBubbleSide = side; });
-  emit cameraBubbleChanged();
+  cameraBubble().setSide(CameraBubbleRules::clampSide(side));
+  if (cameraPanel_) cameraPanel_->resizeTo(cameraBubble().side());
+  storeCameraSetup();
 }
 
 void RecorderController::setCameraShape(CameraShape shape) {
-  if (!model_) return;
-  model_->recordConfig.modify([shape](RecordSettings& s) {
-    CameraSetup setup = s.cameraSetup.value_or(CameraSetup{});
-    setup.shape = shape;
-    s.cameraSetup = setup;
-  });
-  emit cameraBubbleChanged();
+  cameraBubble().setShape(shape);
+  if (cameraPanel_) cameraPanel_->resizeTo(cameraBubble().side());
+  storeCameraSetup();
 }
 
-void RecorderController::setCameraScene(SceneLayout scene) {
-  if (!model_) return;
-  model_->recordConfig.modify([scene](RecordSettings& s) {
-    CameraSetup setup = s.cameraSetup.value_or(CameraSetup{});
-    setup.scene = scene;
-    s.cameraSetup = setup;
-  });
-  emit cameraBubbleChanged();
+void RecorderController::releasePanels() {
+  countdown_.reset();
+  outline_.reset();
+  cameraPanel_.reset();
 }
 
 }  // namespace vx

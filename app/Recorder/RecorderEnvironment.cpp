@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "app/Model/QtMainQueue.h"
+#include "app/Recorder/CameraPreview.h"
 #include "app/Recorder/MicLevelMonitor.h"
 #include "app/Recorder/Microphones.h"
 #include "app/Recorder/PickableWindow.h"
@@ -76,6 +77,9 @@ RecorderEnvironment RecorderEnvironment::system() {
     return opened ? std::move(*opened) : nullptr;
   };
   env.makeMicLevel = [queue] { return std::make_unique<MicLevelMonitor>(*queue); };
+  env.makeCameraPreview = [queue] {
+    return std::make_unique<CameraPreview>(std::shared_ptr<const CameraDevices>(makeV4L2CameraDevices()), *queue);
+  };
   env.showMainWindow = [] { AppDelegate::showMainWindow(); };
   env.hideMainWindows = [] { AppDelegate::hideMainWindows(); };
   env.after = [](QObject* guard, double seconds, std::function<void()> task) {
