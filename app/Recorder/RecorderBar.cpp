@@ -249,6 +249,10 @@ void RecorderBar::rebuild() {
       buildFinishing(row_);
       break;
   }
+  // Shown now rather than on the next turn, so that the size reported below is the new layout's.
+  for (int i = 0; i < row_->count(); ++i) {
+    if (QWidget* widget = row_->itemAt(i)->widget()) widget->show();
+  }
   apply();
 }
 
@@ -413,6 +417,14 @@ void RecorderBar::apply() {
   if (pause_) pause_->setState(s.pause);
   if (stop_) stop_->setState(s.stop);
   if (discard_) discard_->setState(s.discard);
+  // Texts and visibility changed inside the groups: their sizes are taken afresh now, so that the
+  // size reported next is the new one.
+  for (QWidget* group : chrome_->findChildren<QWidget*>()) {
+    if (!group->layout()) continue;
+    group->layout()->invalidate();
+    group->updateGeometry();
+  }
+  row_->invalidate();
   row_->activate();
   placeChrome();
 }

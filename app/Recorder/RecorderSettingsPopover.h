@@ -43,8 +43,8 @@ class RecorderSettingsPopover final : public QWidget {
   SegmentedChoice* frameRate() const { return frameRate_; }
   SegmentedChoice* quality() const { return quality_; }
   SegmentedChoice* countdown() const { return countdown_; }
-  FieldMenu* layout() const { return layout_; }
-  SegmentedChoice* size() const { return size_; }
+  FieldMenu* sceneLayout() const { return layout_; }
+  SegmentedChoice* sizeChoice() const { return size_; }
   FieldMenu* shape() const { return shape_; }
   Toggle2* cleanVoice() const { return cleanVoice_; }
   StyledButton* micMode() const { return micMode_; }
