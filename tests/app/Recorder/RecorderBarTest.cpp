@@ -19,6 +19,7 @@
 #include "app/Recorder/BarItem.h"
 #include "app/Recorder/CameraBubbleModel.h"
 #include "app/Recorder/DeviceItem.h"
+#include "app/Recorder/MicChannelSource.h"
 #include "app/Recorder/MicMeter.h"
 #include "app/Recorder/RecorderBar.h"
 #include "app/Recorder/RecorderSettingsPopover.h"
@@ -276,6 +277,44 @@ TEST_F(RecorderBarView, WithoutTheSoundSettingsMicModeSaysSo) {
   // A recording that starts closes it.
   model->captureState.set(CaptureState::countdown(3));
   EXPECT_TRUE(!b.settingsPopover() || !b.settingsPopover()->isVisible());
+}
+
+}  // namespace
+}  // namespace vx::RecorderBarTests
+
+namespace vx::RecorderBarTests {
+namespace {
+
+// The bar's meter over the test sound server's sine source ("vsine", half of full scale).
+class RecorderBarPulse : public recorder_testing::RecorderFixture {
+ protected:
+  void SetUp() override {
+    RecorderFixture::SetUp();
+    if (!std::getenv("VEXMARA_TEST_PULSE"))
+      GTEST_SKIP() << "VEXMARA_TEST_PULSE is not set: no test sound server (scripts/test starts one)";
+  }
+};
+
+TEST_F(RecorderBarPulse, TheMeterFollowsTheSineSource) {
+  makeModel(recorderServices());
+  RecorderEnvironment env = environment();
+  env.makeMicLevel = [this] { return std::make_unique<MicLevelMonitor>(clock, main, makePulseMicChannelSource()); };
+  controller = std::make_unique<RecorderController>(std::move(env));
+  controller->setModel(model.get());
+  model->recordConfig.modify([](RecordSettings& s) { s.microphoneDeviceID = "vsine"; });
+  controller->showBar();
+  MicMeter* meter = controller->bar()->microphoneItem()->meter();
+  ASSERT_TRUE(controller->micLevel().isRunning());
+  // Readings come at the server's own pace; then the meter jumps to the sine's level.
+  const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  while (meter->level() == 0 && std::chrono::steady_clock::now() < giveUp) {
+    controller->micLevel().sample();
+    if (meter->level() == 0) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  }
+  EXPECT_NEAR(meter->level(), 28.0 / 34, 1.0 / 34 + 1e-9);
+  EXPECT_NEAR(MicMeter::length(meter->level()), 28, 1.01);
+  controller->hideBar();
+  EXPECT_EQ(meter->level(), 0);
 }
 
 }  // namespace
