@@ -12,7 +12,10 @@
 #include <chrono>
 #include <thread>
 
+#include "app/Recorder/AreaPickerState.h"
+#include "app/Recorder/StartCard.h"
 #include "core/Project/DemoProject.h"
+#include "platform/display/x11/XcbConnection.h"
 #include "core/Project/ProjectPackage.h"
 #include "support/PrivateXServer.h"
 #include "support/TestXServer.h"
@@ -40,6 +43,36 @@ std::vector<fs::path> packagesIn(const fs::path& folder) {
     if (entry.path().extension() == ".recproj" && fs::exists(entry.path() / "project.json")) found.push_back(entry.path());
   }
   return found;
+}
+
+// Whether a viewable top-level window titled `title` is on the server.
+bool isMapped(testing::TestXClient& x, const std::string& title) {
+  xcb_connection_t* c = x.get();
+  const xcb_atom_t nameAtom = x.atom("_NET_WM_NAME");
+  XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, x.root()), nullptr));
+  if (!tree) return false;
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+    XcbReply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr));
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+    XcbReply<xcb_get_property_reply_t> name(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, children[i], nameAtom, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr));
+    if (name && std::string(static_cast<const char*>(xcb_get_property_value(name.get())),
+                            static_cast<std::size_t>(xcb_get_property_value_length(name.get()))) == title)
+      return true;
+  }
+  return false;
+}
+
+// Runs xdotool with `arguments` on `display`; false when it failed or is not installed.
+bool xdotool(const char* display, const QStringList& arguments) {
+  QProcess tool;
+  QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+  e.insert("DISPLAY", display);
+  tool.setProcessEnvironment(e);
+  tool.start(QStringLiteral("xdotool"), arguments);
+  return tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
 }
 
 class RecorderProcess : public ::testing::Test {
@@ -101,6 +134,44 @@ TEST_F(RecorderProcess, WindowFrontWithAutostartAndAutostopRecordsTheWindowAndSt
   ASSERT_TRUE(project) << project.error().message();
   EXPECT_EQ(project->sourceSize, (Size2{640, 360}));
   EXPECT_NEAR(project->timeline.duration(), 2, 1);
+  ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+  ASSERT_TRUE(app.waitForFinished(60000));
+}
+
+TEST_F(RecorderProcess, AnAreaDrawnAndStartedFromTheStartCardBecomesAProjectOfThatPixelSize) {
+  launch({"--pick", "area"});
+  ASSERT_TRUE(waitUntil([&] { return isMapped(x, "Vexmara Picker"); })) << "no overlay";
+  if (!xdotool(server.display(), {"mousemove", "200", "150"})) GTEST_SKIP() << "xdotool is not installed";
+  // The server hands the overlay these events in order, so the card is up before the click.
+  ASSERT_TRUE(xdotool(server.display(), {"mousedown", "1", "mousemove", "400", "300", "mousemove", "600", "450",
+                                         "mouseup", "1"}));
+  // Where the overlay puts the start card for that area, and its button on it.
+  const RectF area{200, 150, 400, 300};
+  const ScreenInfo screen{0, "screen", RectF{0, 0, 1280, 720}, RectF{0, 0, 1280, 720}, 1};
+  PickingState state;
+  state.pickMode = PickMode::area;
+  state.selection = Selection::area(0, area);
+  const AreaPickerView view = AreaPicking::view(state, screen, false);
+  ASSERT_TRUE(view.card && view.cardCentre);
+  StartCard card;
+  card.setContent(*view.card);
+  const QSize size = card.sizeHint();
+  const QPointF button = card.startButtonRect().center();
+  const int bx = static_cast<int>(std::lround(view.cardCentre->x - size.width() / 2.0 + button.x()));
+  const int by = static_cast<int>(std::lround(view.cardCentre->y - size.height() / 2.0 + button.y()));
+  ASSERT_TRUE(xdotool(server.display(), {"mousemove", QString::number(bx), QString::number(by), "click", "1"}));
+  // The outline goes up with the start; the countdown goes once the recording runs.
+  ASSERT_TRUE(waitUntil([&] { return isMapped(x, "Vexmara Outline"); })) << "the start card started nothing";
+  EXPECT_FALSE(isMapped(x, "Vexmara Picker"));
+  ASSERT_TRUE(waitUntil([&] { return !isMapped(x, "Vexmara Countdown"); }));
+  // A second and a half of recording, then the stop shortcut.
+  std::this_thread::sleep_for(1500ms);
+  ASSERT_TRUE(xdotool(server.display(), {"key", "ctrl+shift+2"}));
+  const fs::path unsaved = path("data") / "Vexmara" / "Unsaved";
+  ASSERT_TRUE(waitUntil([&] { return !packagesIn(unsaved).empty(); })) << "Ctrl+Shift+2 did not stop the recording";
+  const auto project = ProjectPackage{packagesIn(unsaved).front()}.load();
+  ASSERT_TRUE(project) << project.error().message();
+  EXPECT_EQ(project->sourceSize, (Size2{400, 300}));
   ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
   ASSERT_TRUE(app.waitForFinished(60000));
 }
