@@ -1,0 +1,180 @@
+// The application as a process on an X server of the test's own, started with launch picks: it
+// picks the window in front, records it after its countdown, stops by itself, and opens the
+// recording as an unsaved project.
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <chrono>
+#include <thread>
+
+#include "app/Recorder/AreaPickerState.h"
+#include "app/Recorder/StartCard.h"
+#include "core/Project/DemoProject.h"
+#include "platform/display/x11/XcbConnection.h"
+#include "core/Project/ProjectPackage.h"
+#include "support/PrivateXServer.h"
+#include "support/TestXServer.h"
+
+namespace vx::RecorderProcessTests {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+bool waitUntil(const std::function<bool()>& done, std::chrono::seconds patience = 90s) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
+// The project packages in `folder`.
+std::vector<fs::path> packagesIn(const fs::path& folder) {
+  std::vector<fs::path> found;
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(folder, ignored)) {
+    if (entry.path().extension() == ".recproj" && fs::exists(entry.path() / "project.json")) found.push_back(entry.path());
+  }
+  return found;
+}
+
+// Whether a viewable top-level window titled `title` is on the server.
+bool isMapped(testing::TestXClient& x, const std::string& title) {
+  xcb_connection_t* c = x.get();
+  const xcb_atom_t nameAtom = x.atom("_NET_WM_NAME");
+  XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, x.root()), nullptr));
+  if (!tree) return false;
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+    XcbReply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr));
+    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+    XcbReply<xcb_get_property_reply_t> name(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, children[i], nameAtom, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr));
+    if (name && std::string(static_cast<const char*>(xcb_get_property_value(name.get())),
+                            static_cast<std::size_t>(xcb_get_property_value_length(name.get()))) == title)
+      return true;
+  }
+  return false;
+}
+
+// Runs xdotool with `arguments` on `display`; false when it failed or is not installed.
+bool xdotool(const char* display, const QStringList& arguments) {
+  QProcess tool;
+  QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+  e.insert("DISPLAY", display);
+  tool.setProcessEnvironment(e);
+  tool.start(QStringLiteral("xdotool"), arguments);
+  return tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+class RecorderProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    VX_REQUIRE_XVFB();
+    ASSERT_TRUE(server.ready()) << server.error();
+    ASSERT_TRUE(home.isValid());
+    fs::create_directories(path("run"));
+    ::chmod(path("run").c_str(), 0700);
+  }
+  void TearDown() override {
+    if (app.state() != QProcess::NotRunning) {
+      app.kill();
+      app.waitForFinished(10000);
+    }
+  }
+
+  fs::path path(const std::string& name) const { return fs::path(home.path().toStdString()) / name; }
+
+  void launch(const QStringList& arguments) {
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert("DISPLAY", server.display());
+    e.insert("QT_QPA_PLATFORM", "xcb");
+    e.insert("HOME", home.path());
+    e.insert("XDG_CONFIG_HOME", QString::fromStdString(path("config").string()));
+    e.insert("XDG_DATA_HOME", QString::fromStdString(path("data").string()));
+    e.insert("XDG_RUNTIME_DIR", QString::fromStdString(path("run").string()));
+    e.remove("VEXMARA_ALLOW_CAPTURE");
+    app.setProcessEnvironment(e);
+    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    app.start(QStringLiteral(VEXMARA_APP_PATH), arguments);
+    ASSERT_TRUE(app.waitForStarted(30000));
+  }
+
+  testing::PrivateXServer server{1280, 720};
+  testing::TestXClient x{server.display()};
+  QTemporaryDir home;
+  QProcess app;
+};
+
+TEST_F(RecorderProcess, WindowFrontWithAutostartAndAutostopRecordsTheWindowAndStops) {
+  // A window in front, as a window manager would list it (none runs on this server).
+  const xcb_window_t window =
+      x.createWindow({.netTitle = "Recorded notes", .wmClass = "Notes", .x = 100, .y = 80, .width = 640, .height = 360});
+  x.setRootWindows("_NET_CLIENT_LIST_STACKING", {window});
+  x.setRootWindows("_NET_ACTIVE_WINDOW", {window});
+
+  launch({"--pick", "window:front", "--autostart", "--autostop", "2"});
+  const fs::path unsaved = path("data") / "Vexmara" / "Unsaved";
+  // 0.8 s, the countdown of 3 s, 2 s of recording, then the project is built.
+  ASSERT_TRUE(waitUntil([&] { return !packagesIn(unsaved).empty(); }))
+      << "no project was made from the launch's recording";
+  EXPECT_EQ(app.state(), QProcess::Running);
+  const auto packages = packagesIn(unsaved);
+  ASSERT_EQ(packages.size(), 1u);
+  // The window's own pixels were recorded, about two seconds of them.
+  const auto project = ProjectPackage{packages.front()}.load();
+  ASSERT_TRUE(project) << project.error().message();
+  EXPECT_EQ(project->sourceSize, (Size2{640, 360}));
+  EXPECT_NEAR(project->timeline.duration(), 2, 1);
+  ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+  ASSERT_TRUE(app.waitForFinished(60000));
+}
+
+TEST_F(RecorderProcess, AnAreaDrawnAndStartedFromTheStartCardBecomesAProjectOfThatPixelSize) {
+  launch({"--pick", "area"});
+  ASSERT_TRUE(waitUntil([&] { return isMapped(x, "Vexmara Picker"); })) << "no overlay";
+  if (!xdotool(server.display(), {"mousemove", "200", "150"})) GTEST_SKIP() << "xdotool is not installed";
+  // The server hands the overlay these events in order, so the card is up before the click.
+  ASSERT_TRUE(xdotool(server.display(), {"mousedown", "1", "mousemove", "400", "300", "mousemove", "600", "450",
+                                         "mouseup", "1"}));
+  // Where the overlay puts the start card for that area, and its button on it.
+  const RectF area{200, 150, 400, 300};
+  const ScreenInfo screen{0, "screen", RectF{0, 0, 1280, 720}, RectF{0, 0, 1280, 720}, 1};
+  PickingState state;
+  state.pickMode = PickMode::area;
+  state.selection = Selection::area(0, area);
+  const AreaPickerView view = AreaPicking::view(state, screen, false);
+  ASSERT_TRUE(view.card && view.cardCentre);
+  StartCard card;
+  card.setContent(*view.card);
+  const QSize size = card.sizeHint();
+  const QPointF button = card.startButtonRect().center();
+  const int bx = static_cast<int>(std::lround(view.cardCentre->x - size.width() / 2.0 + button.x()));
+  const int by = static_cast<int>(std::lround(view.cardCentre->y - size.height() / 2.0 + button.y()));
+  ASSERT_TRUE(xdotool(server.display(), {"mousemove", QString::number(bx), QString::number(by), "click", "1"}));
+  // The outline goes up with the start; the countdown goes once the recording runs.
+  ASSERT_TRUE(waitUntil([&] { return isMapped(x, "Vexmara Outline"); })) << "the start card started nothing";
+  EXPECT_FALSE(isMapped(x, "Vexmara Picker"));
+  ASSERT_TRUE(waitUntil([&] { return !isMapped(x, "Vexmara Countdown"); }));
+  // A second and a half of recording, then the stop shortcut.
+  std::this_thread::sleep_for(1500ms);
+  ASSERT_TRUE(xdotool(server.display(), {"key", "ctrl+shift+2"}));
+  const fs::path unsaved = path("data") / "Vexmara" / "Unsaved";
+  ASSERT_TRUE(waitUntil([&] { return !packagesIn(unsaved).empty(); })) << "Ctrl+Shift+2 did not stop the recording";
+  const auto project = ProjectPackage{packagesIn(unsaved).front()}.load();
+  ASSERT_TRUE(project) << project.error().message();
+  EXPECT_EQ(project->sourceSize, (Size2{400, 300}));
+  ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+  ASSERT_TRUE(app.waitForFinished(60000));
+}
+
+}  // namespace
+}  // namespace vx::RecorderProcessTests
