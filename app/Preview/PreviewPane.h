@@ -18,6 +18,8 @@ class AppModel;
 class EmptyStateView;
 class GLPreviewView;
 class PreviewController;
+class PreviewToolbar;
+class TransportBar;
 
 class PreviewPane final : public QWidget {
   Q_OBJECT
@@ -32,6 +34,8 @@ class PreviewPane final : public QWidget {
   GLPreviewView* previewView() const { return view_; }
   // The error state, while the controller has a load error; null otherwise.
   EmptyStateView* errorView() const { return error_; }
+  PreviewToolbar* toolbar() const { return toolbar_; }
+  TransportBar* transportBar() const { return transport_; }
   // The stage (everything above the transport bar).
   QWidget* stage() const { return stage_; }
   // The fitted canvas box, in the stage's coordinates.
@@ -54,6 +58,8 @@ class PreviewPane final : public QWidget {
   QWidget* stage_;
   GLPreviewView* view_;
   EmptyStateView* error_ = nullptr;
+  PreviewToolbar* toolbar_;
+  TransportBar* transport_;
   PreviewPaneLayout::Box reportedBox_{-1, -1};
   std::vector<Subscription> subscriptions_;
 };
