@@ -9,6 +9,7 @@
 
 #include "app/DesignSystem/EmptyStateView.h"
 #include "app/DesignSystem/Theme.h"
+#include "app/Preview/CanvasOverlay.h"
 #include "app/Preview/GLPreviewView.h"
 #include "app/Preview/PreviewController.h"
 #include "app/Preview/PreviewToolbar.h"
@@ -41,6 +42,7 @@ PreviewPane::PreviewPane(AppModel& model, PreviewController& controller, EditorT
   column->addWidget(stage_, 1);
   view_ = new GLPreviewView(controller_, stage_);
   view_->setCornerRadius(PreviewPaneLayout::kCornerRadius);
+  overlay_ = new CanvasOverlay(model_, controller_, tool_, stage_);
   toolbar_ = new PreviewToolbar(model_, controller_, selectTool_, stage_);
   transport_ = new TransportBar(model_, controller_, this);
   column->addWidget(transport_, 0);
@@ -50,7 +52,10 @@ PreviewPane::PreviewPane(AppModel& model, PreviewController& controller, EditorT
   showLoadError();
 }
 
-void PreviewPane::setTool(EditorTool tool) { tool_ = tool; }
+void PreviewPane::setTool(EditorTool tool) {
+  tool_ = tool;
+  overlay_->setTool(tool);
+}
 
 QRectF PreviewPane::canvasBox() const {
   const Size2* size = model_.project.get() ? &model_.project.get()->export_.size : nullptr;
@@ -61,6 +66,9 @@ QRectF PreviewPane::canvasBox() const {
 void PreviewPane::layoutStage() {
   const QRectF box = canvasBox();
   view_->setGeometry(box.toAlignedRect());
+  overlay_->setGeometry(box.toAlignedRect());
+  overlay_->setVisible(!controller_.loadError());
+  overlay_->raise();
   const PreviewPaneLayout::Box reported{box.width(), box.height()};
   if (isVisible() && !(reported == reportedBox_)) {
     reportedBox_ = reported;

@@ -15,6 +15,7 @@
 namespace vx {
 
 class AppModel;
+class CanvasOverlay;
 class EmptyStateView;
 class GLPreviewView;
 class PreviewController;
@@ -34,6 +35,7 @@ class PreviewPane final : public QWidget {
   GLPreviewView* previewView() const { return view_; }
   // The error state, while the controller has a load error; null otherwise.
   EmptyStateView* errorView() const { return error_; }
+  CanvasOverlay* overlay() const { return overlay_; }
   PreviewToolbar* toolbar() const { return toolbar_; }
   TransportBar* transportBar() const { return transport_; }
   // The stage (everything above the transport bar).
@@ -58,6 +60,7 @@ class PreviewPane final : public QWidget {
   QWidget* stage_;
   GLPreviewView* view_;
   EmptyStateView* error_ = nullptr;
+  CanvasOverlay* overlay_;
   PreviewToolbar* toolbar_;
   TransportBar* transport_;
   PreviewPaneLayout::Box reportedBox_{-1, -1};
