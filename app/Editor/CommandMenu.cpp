@@ -164,7 +164,6 @@ CommandMenu::CommandMenu(std::vector<EditorCommand> commands, std::function<void
     rebuildRows();
   });
   connect(field_, &QLineEdit::returnPressed, this, [this] {
-    QPointer<CommandMenu> self(this);
     const std::function<void()> dismiss = dismiss_;
     if (state_.runHighlighted() && dismiss) dismiss();
   });
@@ -172,7 +171,19 @@ CommandMenu::CommandMenu(std::vector<EditorCommand> commands, std::function<void
 }
 
 void CommandMenu::setCommands(std::vector<EditorCommand> commands) {
+  // The table is rebuilt with every tick of the playhead while the video plays; the rows are made
+  // again only when what they show changed.
+  auto shown = [this] {
+    std::vector<std::pair<std::string, std::string>> rows;
+    for (const EditorCommand* c : state_.results()) rows.emplace_back(c->id, c->title);
+    return rows;
+  };
+  const auto before = shown();
   state_.setCommands(std::move(commands));
+  if (shown() == before && !rows_.empty()) {
+    syncHighlight();
+    return;
+  }
   rebuildRows();
 }
 

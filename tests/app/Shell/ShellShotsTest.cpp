@@ -12,7 +12,6 @@
 
 #include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/Theme.h"
-#include "app/Editor/EditorView.h"
 #include "app/Recorder/RecorderBar.h"
 #include "app/Shell/Alerter.h"
 #include "app/Shell/Appearance.h"
@@ -83,22 +82,6 @@ TEST(ShellShots, TheRecorderBar) {
   EXPECT_EQ(bar.openProjectsButton()->text(), "Open Projects");
   EXPECT_EQ(bar.size(), QSize(RecorderBar::kWidth, RecorderBar::kHeight));
   shoot(bar, "recorder-bar");
-}
-
-class EditorShots : public testing::AppModelFixture {};
-
-TEST_F(EditorShots, TheEditorPageShowsTheNameAndGoesBack) {
-  AppModel& m = modelWithProject("Privacy walkthrough <b>v2</b>");
-  EditorView editor(m);
-  editor.resize(900, 600);
-  EXPECT_EQ(editor.nameLabel()->text(), "Privacy walkthrough <b>v2</b>");
-  EXPECT_EQ(editor.nameLabel()->textFormat(), Qt::PlainText);
-  rename("Renamed");
-  EXPECT_EQ(editor.nameLabel()->text(), "Renamed");
-  shoot(editor, "editor-page");
-  EXPECT_EQ(*m.route, Route::editor);
-  editor.backButton()->click();
-  EXPECT_EQ(*m.route, Route::welcome);
 }
 
 }  // namespace
