@@ -73,7 +73,8 @@ bool EditorKeyFilter::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress) return false;
   if (!watched->isWidgetType()) return false;
-  if (event == lastEvent_ && lastReceiver_ && isDescendant(lastReceiver_, watched)) return false;
+  if (event == lastEvent_ && lastReceiver_ && watched != lastReceiver_ && isDescendant(lastReceiver_, watched))
+    return false;
   lastEvent_ = event;
   lastReceiver_ = watched;
   if (target_.paletteShown && target_.paletteShown()) return false;
