@@ -190,6 +190,7 @@ void CommandMenu::setCommands(std::vector<EditorCommand> commands) {
 void CommandMenu::rebuildRows() {
   for (QWidget* row : rows_) {
     listLayout_->removeWidget(row);
+    row->hide();
     row->deleteLater();
   }
   rows_.clear();

@@ -77,6 +77,7 @@ EditorToolbar::EditorToolbar(AppModel& model, Actions actions, QWidget* parent)
   connect(redo_, &QAbstractButton::clicked, this, [this] { model_.redo(); });
   historyRow->addWidget(undo_);
   historyRow->addWidget(redo_);
+  history_->setFixedSize(2 * kIconSide + 3, kIconSide + 2);
   row->addWidget(history_);
 
   struct Item {

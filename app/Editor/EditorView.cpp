@@ -170,6 +170,7 @@ void EditorView::build() {
 
   Binding<EditorTool> tool{[this] { return tool_; }, [this](const EditorTool& t) { setTool(t, true); }};
   inspector_ = EditorPanes::inspector(model_, *controller_, tool, body_);
+  new Hairline(inspector_, Edge::trailing);
   preview_ = new PreviewPane(model_, *controller_, tool_, [this](EditorTool t) { setTool(t, false); }, body_);
   timeline_ = EditorPanes::timeline(model_, *controller_, body_);
   timeline_->setParent(body_);

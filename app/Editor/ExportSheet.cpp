@@ -136,7 +136,9 @@ ExportSheet::ExportSheet(AppModel& model, Desktop desktop, QWidget* parent)
   scroll->setFrameShape(QFrame::NoFrame);
   scroll->setWidgetResizable(true);
   scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->viewport()->setAutoFillBackground(false);
   auto* content = new QWidget(scroll);
+  content->setAutoFillBackground(false);
   column_ = new QVBoxLayout(content);
   column_->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
   column_->setSpacing(16);
