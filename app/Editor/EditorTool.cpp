@@ -1,5 +1,10 @@
 #include "app/Editor/EditorTool.h"
 
+#include <algorithm>
+
+#include "appmodel/EditorSelection.h"
+#include "core/Project/DemoProject.h"
+
 namespace vx::EditorTools {
 
 namespace {
@@ -39,6 +44,47 @@ std::span<const EditorTool> tools(Group group) {
   std::size_t end = first;
   while (end < allTools.size() && facts(allTools[end]).group == group) ++end;
   return std::span<const EditorTool>(allTools).subspan(first, end - first);
+}
+
+std::optional<EditorTool> fromRawValue(std::string_view raw) {
+  for (EditorTool tool : allTools)
+    if (facts(tool).raw == raw) return tool;
+  return std::nullopt;
+}
+
+std::optional<EditorTool> owning(const EditorSelection& selection, const DemoProject* project) {
+  using Kind = EditorSelection::Kind;
+  switch (selection.kind()) {
+    case Kind::none:
+    case Kind::clip:
+      return std::nullopt;
+    case Kind::zoom:
+      return EditorTool::zoom;
+    case Kind::overlay: {
+      if (!project || !selection.id()) return std::nullopt;
+      const auto found = std::ranges::find(project->overlays, *selection.id(), &Overlay::id);
+      if (found == project->overlays.end()) return std::nullopt;
+      return found->kind.isSourceSpace() ? EditorTool::privacy : EditorTool::text;
+    }
+    case Kind::redaction:
+      return EditorTool::privacy;
+    case Kind::background:
+      return EditorTool::background;
+    case Kind::cursor:
+      return EditorTool::cursor;
+    case Kind::camera:
+      return EditorTool::camera;
+    case Kind::audio:
+      return EditorTool::audio;
+    case Kind::captions:
+      return EditorTool::transcript;
+  }
+  return std::nullopt;
+}
+
+EditorTool startingTool(const std::optional<std::string>& launchValue) {
+  if (!launchValue) return EditorTool::background;
+  return fromRawValue(*launchValue).value_or(EditorTool::background);
 }
 
 }  // namespace vx::EditorTools

@@ -12,7 +12,6 @@
 
 #include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/Theme.h"
-#include "app/Editor/EditorView.h"
 #include "app/Shell/Alerter.h"
 #include "app/Shell/Appearance.h"
 #include "app/Shell/ModelAlerts.h"
@@ -75,22 +74,6 @@ TEST(ShellShots, TheQuitAndErrorAlerts) {
   EXPECT_EQ(error->informativeText(), "The project file is damaged: <unexpected end>.");
   EXPECT_EQ(buttonTexts(*error), QStringList{"OK"});
   shoot(*error, "error-alert");
-}
-
-class EditorShots : public testing::AppModelFixture {};
-
-TEST_F(EditorShots, TheEditorPageShowsTheNameAndGoesBack) {
-  AppModel& m = modelWithProject("Privacy walkthrough <b>v2</b>");
-  EditorView editor(m);
-  editor.resize(900, 600);
-  EXPECT_EQ(editor.nameLabel()->text(), "Privacy walkthrough <b>v2</b>");
-  EXPECT_EQ(editor.nameLabel()->textFormat(), Qt::PlainText);
-  rename("Renamed");
-  EXPECT_EQ(editor.nameLabel()->text(), "Renamed");
-  shoot(editor, "editor-page");
-  EXPECT_EQ(*m.route, Route::editor);
-  editor.backButton()->click();
-  EXPECT_EQ(*m.route, Route::welcome);
 }
 
 }  // namespace

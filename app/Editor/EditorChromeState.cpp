@@ -1,0 +1,26 @@
+#include "app/Editor/EditorChromeState.h"
+
+#include "core/Director/DirectorReport.h"
+#include "core/Project/DemoProject.h"
+
+namespace vx::EditorChrome {
+
+InspectorToggle inspectorToggle(bool showsInspector) {
+  if (showsInspector) return {"sidebar.left", "Hide controls", true};
+  return {"sidebar.leading", "Show controls", false};
+}
+
+SaveBadge saveBadge(bool isDirty, bool isUnsaved) {
+  if (isDirty) return {SaveBadge::Dot::warning, "Saving"};
+  if (isUnsaved) return {SaveBadge::Dot::warning, "Not saved"};
+  return {SaveBadge::Dot::success, "Saved"};
+}
+
+ReadyLines readyLines(const std::optional<DirectorReport>& report, const DemoProject* project) {
+  ReadyLines lines;
+  if (report) lines.summary = report->summaryLines();
+  if (project) lines.warning = project->metadata.health.warning();
+  return lines;
+}
+
+}  // namespace vx::EditorChrome

@@ -1,0 +1,48 @@
+#pragma once
+// The texts and looks of the editor's frame that follow the model: the toolbar's tooltips and
+// inspector toggle, the save badge, and the ready sheet's lines.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace vx {
+
+struct DemoProject;
+struct DirectorReport;
+
+namespace EditorChrome {
+
+// Tooltips keep two spaces before the shortcut, in the desktop's form.
+inline constexpr const char* kBackTip = "Back to recording";
+inline constexpr const char* kUndoTip = "Undo  Ctrl+Z";
+inline constexpr const char* kRedoTip = "Redo  Ctrl+Shift+Z";
+inline constexpr const char* kNewRecordingTip = "New recording  Ctrl+Shift+N";
+inline constexpr const char* kVoiceoverTip = "Voiceover";
+inline constexpr const char* kExportTip = "Export  Ctrl+E";
+inline constexpr const char* kRenameTip = "Rename the project";
+inline constexpr const char* kTitlePlaceholder = "Untitled";
+
+struct InspectorToggle {
+  std::string symbol;
+  std::string tip;
+  bool isActive = false;
+};
+InspectorToggle inspectorToggle(bool showsInspector);
+
+struct SaveBadge {
+  enum class Dot { warning, success };
+  Dot dot = Dot::success;
+  std::string text;
+};
+SaveBadge saveBadge(bool isDirty, bool isUnsaved);
+
+struct ReadyLines {
+  std::vector<std::string> summary;      // empty without a report
+  std::optional<std::string> warning;  // the capture's warning, only with a project
+};
+ReadyLines readyLines(const std::optional<DirectorReport>& report, const DemoProject* project);
+
+}  // namespace EditorChrome
+
+}  // namespace vx

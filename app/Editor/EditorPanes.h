@@ -1,0 +1,28 @@
+#pragma once
+// Where the editor gets its timeline, its inspector and its voiceover sheet. Until those panes
+// exist this makes stand-ins: a timeline area of the height the editor gives it, an inspector
+// column headed by the current tool's title, and a voiceover sheet that says what will be there.
+
+#include "app/DesignSystem/Choice.h"
+#include "app/Editor/EditorTool.h"
+
+class QDialog;
+class QWidget;
+
+namespace vx {
+
+class AppModel;
+class PreviewController;
+
+namespace EditorPanes {
+
+QWidget* timeline(AppModel& model, PreviewController& controller, QWidget* parent);
+QWidget* inspector(AppModel& model, PreviewController& controller, Binding<EditorTool> tool, QWidget* parent);
+// Tells an inspector made above that the editor's tool changed.
+void toolChanged(QWidget* inspector);
+// A window-modal sheet, closed by its own button; deleted when closed.
+QDialog* voiceover(AppModel& model, QWidget* parent);
+
+}  // namespace EditorPanes
+
+}  // namespace vx

@@ -1,0 +1,423 @@
+#include "app/Editor/ExportSheet.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPainter>
+#include <QPointer>
+#include <QScrollArea>
+#include <QThreadPool>
+#include <QTimer>
+
+#include "app/DesignSystem/ChipRow.h"
+#include "app/DesignSystem/GhostButtonStyle.h"
+#include "app/DesignSystem/InspectorRow.h"
+#include "app/DesignSystem/Panel.h"
+#include "app/DesignSystem/PlainText.h"
+#include "app/DesignSystem/SegmentedChoice.h"
+#include "app/DesignSystem/StyledButton.h"
+#include "app/DesignSystem/Surface.h"
+#include "app/DesignSystem/Symbols.h"
+#include "app/DesignSystem/Theme.h"
+#include "app/DesignSystem/Toggle2.h"
+#include "app/Editor/ExportFooterState.h"
+#include "app/Editor/PresetCard.h"
+#include "appmodel/AppModel.h"
+
+namespace vx {
+
+namespace {
+
+constexpr int kFooterSpacing = 12;
+constexpr int kProgressWidth = 200;
+constexpr int kScanBarWidth = 80;
+constexpr int kFieldWidth = 64;
+constexpr double kNoteRadius = 10;
+
+QString qs(const std::string& text) { return QString::fromStdString(text); }
+
+class Divider : public QWidget {
+ public:
+  explicit Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.fillRect(rect(), Theme::stroke);
+  }
+};
+
+// A thin linear progress bar in the accent.
+class ThinBar : public QWidget {
+ public:
+  ThinBar(int width, QWidget* parent) : QWidget(parent) { setFixedSize(width, 4); }
+  void setValue(double v) {
+    value_ = std::clamp(v, 0.0, 1.0);
+    update();
+  }
+  double value() const { return value_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Theme::surfaceRaised);
+    painter.drawRoundedRect(QRectF(rect()), 2, 2);
+    painter.setBrush(Theme::accent);
+    if (value_ > 0) painter.drawRoundedRect(QRectF(0, 0, width() * value_, height()), 2, 2);
+  }
+
+ private:
+  double value_ = 0;
+};
+
+class NoteSurface : public QWidget {
+ public:
+  explicit NoteSurface(QWidget* parent) : QWidget(parent) {}
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    paintPanelSurface(painter, QRectF(rect()), kNoteRadius, Theme::surface);
+  }
+};
+
+class SymbolMark : public QWidget {
+ public:
+  SymbolMark(QString name, QColor color, double points, QWidget* parent)
+      : QWidget(parent), name_(std::move(name)), color_(color) {
+    const int side = static_cast<int>(std::ceil(Symbols::boxFor(points)));
+    setFixedSize(side, side);
+  }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    Symbols::paint(painter, QRectF(rect()), name_, color_);
+  }
+
+ private:
+  QString name_;
+  QColor color_;
+};
+
+}  // namespace
+
+ExportSheet::ExportSheet(AppModel& model, Desktop desktop, QWidget* parent)
+    : QDialog(parent, Qt::Sheet | Qt::Dialog), model_(model), desktop_(std::move(desktop)) {
+  setObjectName(QStringLiteral("exportSheet"));
+  setWindowTitle(QStringLiteral("Export"));
+  setWindowModality(Qt::WindowModal);
+  setFixedSize(kWidth, kHeight);
+  state_ = std::make_shared<ExportSheetState>(ExportSheetState::opening(project()));
+
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  outer->setSpacing(0);
+
+  auto* header = new QHBoxLayout();
+  header->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+  header->addWidget(plainLabel(QStringLiteral("Export"), Theme::systemFont(14, QFont::DemiBold), Theme::text, this));
+  header->addStretch(1);
+  auto* close = new StyledButton(QString(), GhostButtonStyle{}, this);
+  close->setObjectName(QStringLiteral("closeButton"));
+  close->setSymbol(QStringLiteral("xmark"));
+  close->setAccessibleName(QStringLiteral("Close"));
+  connect(close, &QAbstractButton::clicked, this, &QDialog::reject);
+  header->addWidget(close);
+  outer->addLayout(header);
+  outer->addWidget(new Divider(this));
+
+  auto* scroll = new QScrollArea(this);
+  scroll->setFrameShape(QFrame::NoFrame);
+  scroll->setWidgetResizable(true);
+  scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll->viewport()->setAutoFillBackground(false);
+  auto* content = new QWidget(scroll);
+  content->setAutoFillBackground(false);
+  column_ = new QVBoxLayout(content);
+  column_->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+  column_->setSpacing(16);
+
+  auto* grid = new QGridLayout();
+  grid->setHorizontalSpacing(kGridSpacing);
+  grid->setVerticalSpacing(kGridSpacing);
+  int index = 0;
+  for (const ExportPreset& preset : ExportPreset::all()) {
+    auto* card = new PresetCard(preset, content);
+    connect(card, &QAbstractButton::clicked, this, [this, id = preset.id] {
+      state_->choosePreset(id);
+      refresh();
+    });
+    grid->addWidget(card, index / kColumns, index % kColumns);
+    cards_.push_back(card);
+    ++index;
+  }
+  column_->addLayout(grid);
+
+  // The note: a row on the panel surface, shown only while the scan is missing or out of date.
+  note_ = new NoteSurface(content);
+  note_->setObjectName(QStringLiteral("sensitiveInfoNote"));
+  auto* noteRow = new QHBoxLayout(note_);
+  noteRow->setContentsMargins(12, 12, 12, 12);
+  noteRow->setSpacing(8);
+  noteRow->addWidget(new SymbolMark(QStringLiteral("eye.slash"), Theme::warning, 11, note_));
+  noteText_ = plainLabel(QString(), Theme::systemFont(11, QFont::Normal), Theme::textSecondary, note_);
+  noteText_->setWordWrap(true);
+  noteRow->addWidget(noteText_, 1);
+  noteRow->addSpacing(8);
+  scan_ = new StyledButton(QStringLiteral("Scan now"), SecondaryButtonStyle{}, note_);
+  connect(scan_, &QAbstractButton::clicked, this, [this] { model_.scanForSensitiveInfo(); });
+  noteRow->addWidget(scan_);
+  scanBar_ = new ThinBar(kScanBarWidth, note_);
+  noteRow->addWidget(scanBar_);
+  column_->addWidget(note_);
+  column_->addStretch(1);
+  scroll->setWidget(content);
+  outer->addWidget(scroll, 1);
+  outer->addWidget(new Divider(this));
+
+  auto* footer = new QHBoxLayout();
+  footer->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
+  footer->setSpacing(kFooterSpacing);
+  progress_ = new QWidget(this);
+  auto* progressRow = new QHBoxLayout(progress_);
+  progressRow->setContentsMargins(0, 0, 0, 0);
+  progressRow->setSpacing(8);
+  progressBar_ = new ThinBar(kProgressWidth, progress_);
+  progressRow->addWidget(progressBar_);
+  status_ = plainLabel(QString(), Theme::monoFont(10, QFont::Normal), Theme::textSecondary, progress_);
+  status_->setObjectName(QStringLiteral("exportStatus"));
+  progressRow->addWidget(status_);
+  footer->addWidget(progress_);
+
+  exported_ = new QWidget(this);
+  exported_->setObjectName(QStringLiteral("exportedRow"));
+  auto* exportedRow = new QHBoxLayout(exported_);
+  exportedRow->setContentsMargins(0, 0, 0, 0);
+  exportedRow->setSpacing(6);
+  exportedRow->addWidget(new SymbolMark(QStringLiteral("checkmark.circle.fill"), Theme::success, 12, exported_));
+  exportedRow->addWidget(plainLabel(QStringLiteral("Exported"), Theme::systemFont(11, QFont::Normal), Theme::textSecondary, exported_));
+  reveal_ = new StyledButton(QStringLiteral("Show in Files"), GhostButtonStyle{}, exported_);
+  copy_ = new StyledButton(QStringLiteral("Copy"), GhostButtonStyle{}, exported_);
+  copy_->setToolTip(plainToolTip(QStringLiteral("Copy the exported file, to paste into a chat or an email")));
+  exportedRow->addWidget(reveal_);
+  exportedRow->addWidget(copy_);
+  footer->addWidget(exported_);
+  connect(reveal_, &QAbstractButton::clicked, this, [this] {
+    if (!model_.exportedURL->has_value()) return;
+    auto reveal = desktop_.reveal;
+    QThreadPool::globalInstance()->start([reveal, file = **model_.exportedURL] {
+      if (reveal) reveal(file);
+    });
+  });
+  connect(copy_, &QAbstractButton::clicked, this, [this] {
+    if (!model_.exportedURL->has_value()) return;
+    state_->copied = desktop_.copy && desktop_.copy(**model_.exportedURL);
+    refreshFooter();
+  });
+
+  footer->addStretch(1);
+  cancel_ = new StyledButton(QStringLiteral("Cancel"), GhostButtonStyle{}, this);
+  connect(cancel_, &QAbstractButton::clicked, this, &QDialog::reject);
+  footer->addWidget(cancel_);
+  export_ = new StyledButton(QStringLiteral("Export"), PrimaryButtonStyle{Theme::accent, false, 28}, this);
+  export_->setObjectName(QStringLiteral("exportButton"));
+  connect(export_, &QAbstractButton::clicked, this, [this] { startExport(); });
+  footer->addWidget(export_);
+  outer->addLayout(footer);
+
+  auto footerChanged = [this](const auto&) { refreshFooter(); };
+  subscriptions_.push_back(model_.exportProgress.subscribe(footerChanged));
+  subscriptions_.push_back(model_.exportedURL.subscribe(footerChanged));
+  subscriptions_.push_back(model_.isExporting.subscribe(footerChanged));
+  subscriptions_.push_back(model_.redactionProgress.subscribe([this](const auto&) { refreshNote(); }));
+  subscriptions_.push_back(model_.project.subscribe([this](const auto&) {
+    refreshNote();
+    refreshFooter();
+    refreshTexts();
+  }));
+  refresh();
+}
+
+const DemoProject* ExportSheet::project() const {
+  const auto& p = *model_.project;
+  return p ? &*p : nullptr;
+}
+
+void ExportSheet::refresh() {
+  for (PresetCard* card : cards_) card->setSelected(card->preset().id == state_->presetID);
+  rebuildOptions();
+  refreshTexts();
+  refreshNote();
+  refreshFooter();
+}
+
+void ExportSheet::rebuildOptions() {
+  auto* content = new QWidget();
+  auto* rows = new QVBoxLayout(content);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(12);
+  // A choice changes what the panel holds (the size fields, the GIF rows): rebuilt after the
+  // control's own click has ended.
+  auto changed = [this] { QTimer::singleShot(0, this, [this] { refresh(); }); };
+  const bool gif = state_->isGIF();
+  std::shared_ptr<ExportSheetState> s = state_;
+
+  auto fpsOptions = [&] {
+    std::vector<ChoiceOption<std::int64_t>> options;
+    for (std::int64_t fps : ExportSheetState::frameRates(gif)) options.push_back({fps, QString::number(fps)});
+    return options;
+  };
+  Binding<std::int64_t> fps{[s] { return s->frameRate(); }, [s, changed](const std::int64_t& v) {
+                              s->setFrameRate(v);
+                              changed();
+                            }};
+  sizeNote_ = nullptr;
+  if (gif) {
+    auto* size = SegmentedChoice::make<std::int64_t>(
+        {{480, QStringLiteral("Small")}, {720, QStringLiteral("Medium")}, {960, QStringLiteral("Large")}},
+        Binding<std::int64_t>{[s] { return s->gifLongEdge; }, [s, changed](const std::int64_t& v) {
+                                s->gifLongEdge = v;
+                                changed();
+                              }});
+    size->setFixedWidth(210);
+    rows->addWidget(new InspectorRow(QStringLiteral("Size"), size));
+    auto* rate = SegmentedChoice::make<std::int64_t>(fpsOptions(), fps);
+    rate->setFixedWidth(150);
+    rows->addWidget(new InspectorRow(QStringLiteral("Frame rate"), rate));
+    sizeNote_ = plainLabel(QString(), Theme::Typography::micro(), Theme::textTertiary, content);
+    sizeNote_->setWordWrap(true);
+    rows->addWidget(sizeNote_);
+  } else {
+    std::vector<ChoiceOption<std::optional<QualityChoice>>> chips;
+    for (const QualityChoice& c : ExportSheetState::qualityChips(project())) chips.push_back({c, qs(c.label())});
+    auto* quality = ChipRow::make<std::optional<QualityChoice>>(
+        chips, Binding<std::optional<QualityChoice>>{[s] { return s->selectedQuality(); },
+                                                     [this, s, changed](const std::optional<QualityChoice>& v) {
+                                                       if (v) s->chooseQuality(*v, project());
+                                                       changed();
+                                                     }});
+    rows->addWidget(new InspectorRow(QStringLiteral("Quality"), quality));
+    if (state_->customSize) {
+      auto* fields = new QWidget();
+      auto* fieldRow = new QHBoxLayout(fields);
+      fieldRow->setContentsMargins(0, 0, 0, 0);
+      fieldRow->setSpacing(6);
+      auto field = [&](const QString& placeholder, std::string ExportSheetState::* text) {
+        auto* edit = new QLineEdit(QString::fromStdString(s.get()->*text), fields);
+        edit->setPlaceholderText(placeholder);
+        edit->setFixedWidth(kFieldWidth);
+        edit->setFont(Theme::monoFont(11, QFont::Normal));
+        edit->setObjectName(placeholder.toLower() + QStringLiteral("Field"));
+        connect(edit, &QLineEdit::textEdited, this, [this, s, text](const QString& value) {
+          s.get()->*text = value.toStdString();
+          s->applyCustomSize();
+          refreshTexts();
+        });
+        return edit;
+      };
+      fieldRow->addWidget(field(QStringLiteral("Width"), &ExportSheetState::customWidth));
+      fieldRow->addWidget(plainLabel(QStringLiteral("\u00d7"), Theme::monoFont(11, QFont::Normal), Theme::textTertiary, fields));
+      fieldRow->addWidget(field(QStringLiteral("Height"), &ExportSheetState::customHeight));
+      fieldRow->addWidget(plainLabel(QStringLiteral("px"), Theme::monoFont(11, QFont::Normal), Theme::textTertiary, fields));
+      fieldRow->addStretch(1);
+      rows->addWidget(new InspectorRow(QStringLiteral("Size"), fields));
+    }
+    sizeNote_ = plainLabel(QString(), Theme::Typography::micro(), Theme::textTertiary, content);
+    sizeNote_->setObjectName(QStringLiteral("sizeNote"));
+    sizeNote_->setWordWrap(true);
+    rows->addWidget(sizeNote_);
+    auto* rate = SegmentedChoice::make<std::int64_t>(fpsOptions(), fps);
+    rate->setFixedWidth(120);
+    rows->addWidget(new InspectorRow(QStringLiteral("Frame rate"), rate));
+  }
+  rows->addWidget(new Toggle2(QStringLiteral("Include watermark"), QStringLiteral("A small Vexmara mark in the corner"),
+                              Binding<bool>{[s] { return s->includeWatermark; }, [s, changed](const bool& v) {
+                                              s->includeWatermark = v;
+                                              changed();
+                                            }}));
+  if (!gif) {
+    rows->addWidget(new Toggle2(QStringLiteral("Include audio"),
+                                QStringLiteral("Off exports a silent video, with no audio track"),
+                                Binding<bool>{[s] { return s->includesAudio; }, [s, changed](const bool& v) {
+                                                s->includesAudio = v;
+                                                changed();
+                                              }}));
+  }
+  auto* estimateRow = new QHBoxLayout();
+  estimateRow->addWidget(plainLabel(QStringLiteral("Estimated size"), Theme::systemFont(12, QFont::Normal), Theme::textSecondary, content));
+  estimateRow->addStretch(1);
+  estimate_ = plainLabel(QString(), Theme::monoFont(12, QFont::Normal), Theme::text, content);
+  estimate_->setObjectName(QStringLiteral("estimate"));
+  estimateRow->addWidget(estimate_);
+  rows->addLayout(estimateRow);
+
+  auto* panel = new Panel(content, QStringLiteral("Options"));
+  panel->setObjectName(QStringLiteral("optionsPanel"));
+  if (options_) {
+    column_->replaceWidget(options_, panel);
+    options_->hide();
+    options_->deleteLater();
+  } else {
+    column_->insertWidget(1, panel);
+  }
+  options_ = panel;
+}
+
+void ExportSheet::refreshTexts() {
+  if (sizeNote_) sizeNote_->setText(qs(state_->isGIF() ? state_->gifNote(project()) : state_->sizeNote(project())));
+  if (estimate_) estimate_->setText(qs(state_->estimateText(project())));
+}
+
+void ExportSheet::refreshNote() {
+  const auto note = SensitiveInfoNote::of(project(), *model_.redactionProgress);
+  note_->setVisible(note.has_value());
+  if (!note) return;
+  noteText_->setText(qs(note->message));
+  scan_->setVisible(!note->scanProgress);
+  scanBar_->setVisible(note->scanProgress.has_value());
+  if (note->scanProgress) static_cast<ThinBar*>(scanBar_)->setValue(*note->scanProgress);
+}
+
+void ExportSheet::refreshFooter() {
+  const ExportFooterState f = ExportFooterState::of({.hasProject = project() != nullptr,
+                                                     .isExporting = *model_.isExporting,
+                                                     .progress = *model_.exportProgress,
+                                                     .exportedURL = *model_.exportedURL,
+                                                     .copied = state_->copied});
+  progress_->setVisible(f.status == ExportFooterState::Status::progress);
+  static_cast<ThinBar*>(progressBar_)->setValue(f.fraction);
+  status_->setText(qs(f.progressText));
+  exported_->setVisible(f.status == ExportFooterState::Status::exported);
+  copy_->setText(qs(f.copyTitle));
+  copy_->updateGeometry();
+  export_->setText(qs(f.exportTitle));
+  export_->updateGeometry();
+  export_->setEnabled(f.exportEnabled);
+}
+
+void ExportSheet::startExport() {
+  const DemoProject* p = project();
+  if (!p || *model_.isExporting) return;
+  const QString name = qs(state_->proposedFileName(p));
+  const ExportContainer container = state_->preset().container;
+  const std::optional<std::filesystem::path> destination =
+      desktop_.chooseFile ? desktop_.chooseFile(this, name, container) : std::nullopt;
+  if (!destination) return;
+  state_->copied = false;
+  // The settings as they are now; later changes in the sheet do not reach this export.
+  model_.export_(state_->settings(project()), *destination);
+  refreshFooter();
+}
+
+void ExportSheet::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.fillRect(rect(), Theme::canvas);
+}
+
+}  // namespace vx

@@ -1,0 +1,82 @@
+#include "app/Editor/ProjectTitleField.h"
+
+#include <QPainter>
+#include <QPointer>
+
+#include "app/DesignSystem/ContinuousCorners.h"
+#include "app/DesignSystem/PlainText.h"
+#include "app/DesignSystem/Theme.h"
+#include "app/Editor/EditorChromeState.h"
+#include "appmodel/AppModel.h"
+
+namespace vx {
+
+ProjectTitleField::ProjectTitleField(AppModel& model, QWidget* parent) : QLineEdit(parent), model_(model) {
+  setObjectName(QStringLiteral("projectTitle"));
+  setFrame(false);
+  setPlaceholderText(QString::fromUtf8(EditorChrome::kTitlePlaceholder));
+  setAccessibleName(QStringLiteral("Project name"));
+  setToolTip(plainToolTip(QString::fromUtf8(EditorChrome::kRenameTip)));
+  setFont(Theme::systemFont(12, QFont::DemiBold));
+  setTextMargins(kHorizontalPadding, kVerticalPadding, kHorizontalPadding, kVerticalPadding);
+  setMinimumWidth(kMinimumWidth);
+  setMaximumWidth(kMaximumWidth);
+  QPalette p = palette();
+  p.setColor(QPalette::Text, Theme::text);
+  p.setColor(QPalette::Base, Qt::transparent);
+  p.setColor(QPalette::PlaceholderText, Theme::textTertiary);
+  setPalette(p);
+  setAttribute(Qt::WA_MacShowFocusRect, false);
+  connect(this, &QLineEdit::returnPressed, this, [this] { commit(); });
+  // Only a different project reloads the text; edits, undo and renames of the same one do not.
+  subscriptions_.push_back(model_.project.subscribe([this](const std::optional<DemoProject>& project) {
+    const std::optional<UUID> id = project ? std::optional<UUID>(project->id) : std::nullopt;
+    if (id != shownID_) load();
+  }));
+  load();
+}
+
+void ProjectTitleField::load() {
+  const auto& project = *model_.project;
+  shownID_ = project ? std::optional<UUID>(project->id) : std::nullopt;
+  setText(project ? QString::fromStdString(project->name) : QString());
+  ++loads_;
+}
+
+void ProjectTitleField::commit() {
+  QPointer<ProjectTitleField> self(this);
+  const std::optional<UUID> id = shownID_;
+  model_.rename(text().toStdString(), [self, id] {
+    // The rename has ended, done, trimmed or refused: show the name the project has now, unless
+    // the user is typing again or another project opened meanwhile.
+    if (!self || self->hasFocus() || self->shownID_ != id) return;
+    const auto& project = *self->model_.project;
+    if (project && QString::fromStdString(project->name) != self->text()) {
+      self->setText(QString::fromStdString(project->name));
+      ++self->loads_;
+    }
+  });
+}
+
+void ProjectTitleField::focusOutEvent(QFocusEvent* event) {
+  QLineEdit::focusOutEvent(event);
+  commit();
+}
+
+QSize ProjectTitleField::sizeHint() const {
+  const QFontMetrics metrics(font());
+  const QString shown = text().isEmpty() ? placeholderText() : text();
+  const int width = metrics.horizontalAdvance(shown) + 2 * kHorizontalPadding + 8;
+  return {std::clamp(width, kMinimumWidth, kMaximumWidth), metrics.height() + 2 * kVerticalPadding + 2};
+}
+
+void ProjectTitleField::paintEvent(QPaintEvent* event) {
+  if (hasFocus()) {
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(ContinuousCorners::path(QRectF(rect()), kRadius), Theme::surfaceRaised);
+  }
+  QLineEdit::paintEvent(event);
+}
+
+}  // namespace vx

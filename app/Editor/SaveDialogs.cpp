@@ -1,0 +1,52 @@
+#include "app/Editor/SaveDialogs.h"
+
+#include <QFileDialog>
+
+#include "core/Project/XDGUserDirectory.h"
+
+namespace vx::SaveDialogs {
+
+namespace {
+
+std::optional<std::filesystem::path> runSaveDialog(QWidget* parent, const QString& title, const QString& name,
+                                                   const QString& filter, const QString& suffix,
+                                                   const std::optional<std::filesystem::path>& folder) {
+  QFileDialog dialog(parent, title);
+  dialog.setAcceptMode(QFileDialog::AcceptSave);
+  dialog.setFileMode(QFileDialog::AnyFile);
+  dialog.setNameFilter(filter);
+  dialog.setDefaultSuffix(suffix);
+  if (folder) dialog.setDirectory(QString::fromStdString(folder->string()));
+  dialog.selectFile(name);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  return std::filesystem::path(dialog.selectedFiles().front().toStdString());
+}
+
+}  // namespace
+
+QString exportFilter(ExportContainer container) {
+  switch (container) {
+    case ExportContainer::mp4:
+      return QStringLiteral("MPEG-4 movie (*.mp4)");
+    case ExportContainer::mov:
+      return QStringLiteral("QuickTime movie (*.mov)");
+    case ExportContainer::gif:
+      return QStringLiteral("GIF image (*.gif)");
+  }
+  return {};
+}
+
+std::optional<std::filesystem::path> videosFolder() { return XDGUserDirectory::locate("VIDEOS", "Videos"); }
+
+std::optional<std::filesystem::path> chooseExportFile(QWidget* parent, const QString& name, ExportContainer container) {
+  const std::string_view ext = fileExtension(container);
+  return runSaveDialog(parent, QStringLiteral("Export"), name, exportFilter(container),
+                       QString::fromLatin1(ext.data(), static_cast<qsizetype>(ext.size())), videosFolder());
+}
+
+std::optional<std::filesystem::path> chooseShareFile(QWidget* parent, const QString& name) {
+  return runSaveDialog(parent, QStringLiteral("Share project as a file"), name,
+                       QStringLiteral("Zip archive (*.zip)"), QStringLiteral("zip"), videosFolder());
+}
+
+}  // namespace vx::SaveDialogs

@@ -1,0 +1,62 @@
+// The editor window's measures: where the inspector folds and the rail narrows, and the timeline's
+// height over export shapes, zero export sides and a preview column without room.
+
+#include "app/Editor/EditorLayout.h"
+
+#include <gtest/gtest.h>
+
+namespace vx::editor_layout_tests {
+
+using namespace EditorLayout;
+
+TEST(EditorLayout, ThresholdsOfTheInspectorAndTheRail) {
+  EXPECT_FALSE(foldsInspector(1080));
+  EXPECT_TRUE(foldsInspector(1079));
+  EXPECT_EQ(railWidth(1050), 82);
+  EXPECT_EQ(railWidth(1049), 72);
+  EXPECT_TRUE(showsInspector(1080, false));
+  EXPECT_FALSE(showsInspector(1079, false));
+  EXPECT_TRUE(showsInspector(900, true));
+  EXPECT_EQ(inspectorWidth(1440, false), 302.4);
+  EXPECT_EQ(inspectorWidth(1200, false), 280) << "held to 280 at the low end";
+  EXPECT_EQ(inspectorWidth(2000, false), 340);
+  EXPECT_EQ(inspectorWidth(1000, false), 0);
+  EXPECT_EQ(inspectorWidth(1000, true), 280);
+}
+
+TEST(EditorLayout, TimelineHeight) {
+  struct Case {
+    double w, h;
+    bool flag;
+    std::optional<Size2> size;
+    double expected;
+  };
+  const Case cases[] = {
+      // 1440 × 870, 16:9 export: the preview needs (1440 − 82 − 302.4 − 28) / (16/9) + 28.
+      {1440, 870, false, Size2{1920, 1080}, 870 - 89 - ((1440 - 82 - 302.4 - 28) * 9 / 16 + 28)},
+      // A tall area: capped at the base height 0.22 × H, within 160…268.
+      {1000, 2000, false, Size2{1920, 1080}, 268},
+      // An export taller than wide (ratio below 0.95) starts from 0.15 × H, a square one from 0.22 × H.
+      {1440, 1500, false, Size2{900, 1000}, 225},
+      {1440, 1500, false, Size2{1000, 1000}, 268},
+      {1440, 1400, false, Size2{1080, 1920}, 160},
+      // No room left: never below 160.
+      {1440, 500, false, Size2{1920, 1080}, 160},
+      // No project: 16:9 and 0.22 × H.
+      {1440, 1000, false, std::nullopt, 220},
+      // Zero or negative export sides: the base height (0.15 × H, as an aspect of 0 is below 0.95).
+      {1440, 1200, false, Size2{0, 1080}, 180},
+      {1440, 1200, false, Size2{1920, 0}, 180},
+      {1440, 1200, false, Size2{-4, 1080}, 180},
+      // No width for the preview column: the base height.
+      {300, 1000, true, Size2{1920, 1080}, 220},
+  };
+  for (const Case& c : cases) {
+    EXPECT_DOUBLE_EQ(timelineHeight(c.w, c.h, c.flag, c.size), c.expected) << c.w << " x " << c.h;
+  }
+  const double tall = timelineHeight(1440, 1400, false, Size2{1080, 1920});
+  EXPECT_GE(tall, kTimelineMin);
+  EXPECT_LE(timelineHeight(1440, 1400, false, Size2{1080, 1080}), 268);
+}
+
+}  // namespace vx::editor_layout_tests

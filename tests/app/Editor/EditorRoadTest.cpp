@@ -1,0 +1,181 @@
+// The editor's real road: the privacy sample opened in the editor, a two-second cut exported
+// through the sheet as MP4 (H.264 and AAC) and as GIF with an injected destination and read back
+// with ffprobe, the sheet closed and opened again while an export runs, the exported file on the
+// clipboard, and the project icon and thumbnail written from the drawn preview.
+
+#include <gtest/gtest.h>
+
+#include <QClipboard>
+#include <QGuiApplication>
+#include <QImageReader>
+#include <QMimeData>
+#include <QTest>
+#include <QUrl>
+#include <fstream>
+
+#include "app/DesignSystem/StyledButton.h"
+#include "app/Editor/ExportSheet.h"
+#include "app/Editor/PresetCard.h"
+#include "app/Editor/ProjectIcon.h"
+#include "support/GIFProbe.h"
+#include "support/MovieProbe.h"
+#include "tests/app/Editor/EditorSample.h"
+#include "tests/app/Editor/EditorWindowFixture.h"
+
+namespace vx::editor_road_tests {
+
+namespace fs = std::filesystem;
+
+class EditorRoad : public testing::EditorWindowFixture {
+ protected:
+  fs::path sample;
+
+  void openSample() {
+    makeModel();
+    sample = testing::copyOfEditorSample(root / "Projects");
+    open(sample);
+    ASSERT_TRUE(model->project->has_value());
+  }
+  // The cut: two seconds from 3 s into the recording.
+  void cutToTwoSeconds() {
+    model->edit("Cut", [](DemoProject& p) {
+      p.timeline.clips[0].sourceStart = 3;
+      p.timeline.clips[0].duration = 2;
+    });
+  }
+  bool waitForExport() {
+    return settleUntil([&] { return !*model->isExporting; });
+  }
+};
+
+TEST_F(EditorRoad, ExportsTheCutAsMP4AndGIFThroughTheSheet) {
+  openSample();
+  cutToTwoSeconds();
+  showEditor({1440, 880}, true);
+  editor->openExport();
+  settleEvents();
+  ExportSheet* sheet = editor->exportSheet();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_TRUE(sheet->sensitiveNote()->isVisible()) << "the sample was never scanned";
+  ExportSheetState& state = sheet->mutableState();
+  state.chooseQuality(QualityChoice::customSize(), &model->project->value());
+  state.customWidth = "320";
+  state.customHeight = "200";
+  state.applyCustomSize();
+  state.setFrameRate(30);
+  sheet->refresh();
+  EXPECT_EQ(sheet->sizeNoteLabel()->text(), QString::fromUtf8("Exports at 320 \u00d7 200"));
+
+  exportTo = root / "cut.mp4";
+  QTest::mouseClick(sheet->exportButton(), Qt::LeftButton);
+  EXPECT_TRUE(*model->isExporting);
+  EXPECT_EQ(sheet->exportButton()->text(), QString::fromUtf8("Exporting\u2026"));
+  EXPECT_FALSE(sheet->exportButton()->isEnabled());
+  ASSERT_TRUE(waitForExport());
+  ASSERT_EQ(*model->exportedURL, exportTo) << model->errorMessage->value_or("");
+  EXPECT_TRUE(sheet->exportedRow()->isVisible());
+  const auto movie = testing::probeMovie(*exportTo);
+  ASSERT_TRUE(movie);
+  ASSERT_NE(movie->video(), nullptr);
+  EXPECT_EQ(movie->video()->codec, "h264");
+  EXPECT_EQ(movie->video()->width, 320);
+  EXPECT_EQ(movie->video()->height, 200);
+  ASSERT_NE(movie->audio(), nullptr);
+  EXPECT_EQ(movie->audio()->codec, "aac");
+  EXPECT_NEAR(movie->duration, 2, 0.15);
+
+  // Copy leaves the file on the clipboard.
+  QTest::mouseClick(sheet->copyButton(), Qt::LeftButton);
+  EXPECT_EQ(sheet->copyButton()->text(), "Copied");
+  const QMimeData* held = QGuiApplication::clipboard()->mimeData();
+  ASSERT_NE(held, nullptr);
+  EXPECT_EQ(held->urls(), QList<QUrl>{QUrl::fromLocalFile(QString::fromStdString(exportTo->string()))});
+  EXPECT_TRUE(held->hasFormat("x-special/gnome-copied-files"));
+
+  // The GIF: started, the sheet closed at once and opened again, which shows the progress, then
+  // the result.
+  for (PresetCard* card : sheet->cards())
+    if (card->preset().id == "gif") QTest::mouseClick(card, Qt::LeftButton);
+  settleEvents();
+  EXPECT_EQ(sheet->copyButton()->text(), "Copy") << "a preset turns Copied back";
+  ASSERT_TRUE(sheet->state().isGIF());
+  sheet->mutableState().gifLongEdge = 480;
+  sheet->mutableState().setFrameRate(10);
+  sheet->refresh();
+  exportTo = root / "cut.gif";
+  QTest::mouseClick(sheet->exportButton(), Qt::LeftButton);
+  sheet->reject();
+  settleEvents();
+  EXPECT_EQ(editor->exportSheet(), nullptr);
+  EXPECT_TRUE(*model->isExporting) << "closing the sheet does not stop the export";
+  editor->openExport();
+  settleEvents();
+  sheet = editor->exportSheet();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_FALSE(sheet->exportButton()->isEnabled());
+  ASSERT_TRUE(settleUntil([&] { return model->exportProgress->has_value() || !*model->isExporting; }));
+  if (model->exportProgress->has_value()) {
+    EXPECT_TRUE(sheet->statusLabel()->isVisible());
+    EXPECT_TRUE(sheet->statusLabel()->text().startsWith("Encoding GIF")) << sheet->statusLabel()->text().toStdString();
+  }
+  ASSERT_TRUE(waitForExport());
+  ASSERT_EQ(*model->exportedURL, exportTo) << model->errorMessage->value_or("");
+  EXPECT_TRUE(sheet->exportedRow()->isVisible());
+  EXPECT_FALSE(sheet->statusLabel()->isVisible());
+  const auto gif = testing::probeMovie(*exportTo);
+  ASSERT_TRUE(gif);
+  ASSERT_NE(gif->video(), nullptr);
+  EXPECT_EQ(gif->video()->codec, "gif");
+  EXPECT_EQ(gif->video()->width, 480);
+  EXPECT_EQ(gif->video()->height, 300);
+  EXPECT_EQ(gif->audio(), nullptr);
+}
+
+TEST_F(EditorRoad, TheIconAndThumbnailComeFromTheDrawnPreview) {
+  openSample();
+  const fs::path target = root / "elsewhere.jpg";
+  { std::ofstream(target) << "keep me"; }
+  fs::remove(sample / ProjectIcon::kThumbnailFile);
+  fs::create_symlink(target, sample / ProjectIcon::kThumbnailFile);
+  showEditor({1440, 880}, true);
+  ASSERT_TRUE(settleUntil([&] { return editor->controller().imageSerial() > 0; }));
+
+  // An unsaved recording gets no icon.
+  model->isUnsaved.set(true);
+  model->rememberPlace();
+  EXPECT_TRUE(icons.calls.empty());
+  model->isUnsaved.set(false);
+  model->rememberPlace();
+  ASSERT_EQ(icons.calls.size(), 1u);
+  EXPECT_EQ(icons.calls[0].folder, sample);
+  EXPECT_EQ(icons.calls[0].image, sample / ProjectIcon::kIconFile);
+  QImageReader icon(QString::fromStdString((sample / ProjectIcon::kIconFile).string()));
+  EXPECT_EQ(icon.size(), QSize(512, 512));
+
+  EXPECT_FALSE(fs::is_symlink(sample / ProjectIcon::kThumbnailFile)) << "the planted link is replaced";
+  std::ifstream kept(target);
+  std::string text;
+  std::getline(kept, text);
+  EXPECT_EQ(text, "keep me") << "and its target left untouched";
+  QImageReader thumbnail(QString::fromStdString((sample / ProjectIcon::kThumbnailFile).string()));
+  EXPECT_EQ(thumbnail.format(), "jpeg");
+  EXPECT_EQ(thumbnail.size(), QSize(360, 225));
+}
+
+TEST(ProjectIconDrawing, TheCardLeavesItsMarginsClearAndNothingIsWrittenForAnEmptySnapshot) {
+  QImage snapshot(1920, 1080, QImage::Format_ARGB32_Premultiplied);
+  snapshot.fill(Qt::red);
+  const QImage icon = ProjectIcon::draw(snapshot);
+  ASSERT_EQ(icon.size(), QSize(512, 512));
+  EXPECT_EQ(qAlpha(icon.pixel(5, 5)), 0) << "the corner is clear";
+  EXPECT_EQ(qRed(icon.pixel(256, 256)), 255) << "the snapshot fills the card";
+  EXPECT_GT(qAlpha(icon.pixel(256, 392)), 0) << "the shadow under the card's lower edge";
+  const fs::path folder = testing::makeTestFolder("project-icon");
+  testing::RecordingFolderIcon icons;
+  ProjectIcon::set(QImage(), folder, icons);
+  EXPECT_TRUE(icons.calls.empty());
+  EXPECT_FALSE(fs::exists(folder / ProjectIcon::kThumbnailFile));
+  fs::remove_all(folder);
+}
+
+}  // namespace vx::editor_road_tests

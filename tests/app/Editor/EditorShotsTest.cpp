@@ -1,0 +1,176 @@
+// The editor as pictures (written to $VEXMARA_SHOTS_DIR/<name>.png at scale 2 when it is set),
+// over the privacy sample with its preview drawn: the window at two sizes, the rail and the
+// toolbar in both widths, the ready sheet with a capture warning, the palette and the export
+// sheet's states. Each shot also checks the state it shows.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QLineEdit>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+
+#include "app/Editor/CommandMenu.h"
+#include "app/Editor/EditorToolbar.h"
+#include "app/Editor/ExportSheet.h"
+#include "app/Editor/ReadySheet.h"
+#include "app/Editor/ToolRail.h"
+#include "app/DesignSystem/HintBanner.h"
+#include "app/DesignSystem/Theme.h"
+#include "core/Director/DirectorReport.h"
+#include "app/Shell/Appearance.h"
+#include "tests/app/Editor/EditorSample.h"
+#include "tests/app/Editor/EditorWindowFixture.h"
+
+namespace vx::editor_shots_tests {
+
+namespace fs = std::filesystem;
+
+// Draws `widget` (a window or a part of one) as it stands, at scale 2.
+void shoot(QWidget& widget, const QString& name) {
+  QApplication::processEvents();
+  QPixmap picture(widget.size() * 2);
+  picture.setDevicePixelRatio(2);
+  picture.fill(Theme::canvas);
+  widget.render(&picture);
+  const char* folder = std::getenv("VEXMARA_SHOTS_DIR");
+  if (!folder || !*folder) return;
+  QDir().mkpath(QString::fromUtf8(folder));
+  EXPECT_TRUE(picture.save(QString::fromUtf8(folder) + '/' + name + QStringLiteral(".png")));
+}
+
+// The options and the note sit below the preset grid.
+void scrollToEnd(QWidget& sheet) {
+  QApplication::processEvents();
+  for (QScrollArea* area : sheet.findChildren<QScrollArea*>())
+    area->verticalScrollBar()->setValue(area->verticalScrollBar()->maximum());
+}
+
+class EditorShots : public testing::EditorWindowFixture {
+ protected:
+  void openSample(const std::function<void(DemoProject&)>& change = {}) {
+    makeModel();
+    const fs::path url = testing::copyOfEditorSample(root / "Projects");
+    if (change) {
+      auto project = ProjectPackage{url}.load();
+      ASSERT_TRUE(project);
+      change(*project);
+      ASSERT_TRUE(ProjectPackage{url}.save(*project));
+    }
+    open(url);
+  }
+  void showDrawn(QSize size) {
+    QApplication::setPalette(Appearance::palette());
+    showEditor(size, true);
+    // The first picture may come before the recording's frame has been decoded: wait for one that
+    // shows the bright settings page in the middle.
+    ASSERT_TRUE(settleUntil([&] {
+      const auto picture = editor->controller().snapshot();
+      if (!picture || !picture->isValid()) return false;
+      const std::size_t middle = static_cast<std::size_t>(picture->height / 2) * static_cast<std::size_t>(picture->bytesPerRow) +
+                                 static_cast<std::size_t>(picture->width / 2) * 4;
+      return picture->bytes[middle + 1] > 120;
+    }));
+    settleEvents();
+  }
+};
+
+TEST_F(EditorShots, TheEditorAtTwoSizesWithItsRailAndToolbar) {
+  openSample();
+  showDrawn({1440, 880});
+  EXPECT_TRUE(editor->inspectorShown());
+  shoot(*window, "editor-1440x880");
+  shoot(*editor->rail(), "editor-rail-wide");
+  shoot(*editor->toolbar(), "editor-toolbar-labelled");
+  window->resize(1000, 700);
+  settleEvents();
+  EXPECT_EQ(editor->rail()->width(), 72);
+  EXPECT_FALSE(editor->inspectorShown());
+  ASSERT_TRUE(settleUntil([&] { return !editor->inspector()->isVisible(); })) << "the inspector slides away";
+  settleEvents();
+  shoot(*window, "editor-1000x700");
+  shoot(*editor->rail(), "editor-rail-narrow");
+  window->resize(560, 600);
+  settleEvents();
+  ASSERT_TRUE(editor->toolbar()->isCompact());
+  shoot(*editor->toolbar(), "editor-toolbar-compact");
+}
+
+TEST_F(EditorShots, TheReadySheetWithACaptureWarning) {
+  openSample([](DemoProject& p) {
+    p.metadata.health = CaptureHealth(1000, 30, 2);
+  });
+  DirectorReport report;
+  report.zoomsAdded = 4;
+  report.clicksDetected = 9;
+  report.cursorSamplesSmoothed = 1200;
+  report.silencesFound = 2;
+  report.silenceSecondsRemovable = 3.4;
+  model->lastReport.set(report);
+  model->showsReadySheet.set(true);
+  showDrawn({1440, 880});
+  ReadySheet* sheet = editor->readySheet();
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_NE(sheet->warningBanner(), nullptr);
+  EXPECT_GE(sheet->summaryLines().size(), 2);
+  sheet->adjustSize();
+  shoot(*sheet, "editor-ready-sheet");
+}
+
+TEST_F(EditorShots, ThePaletteEmptyQueriedAndWithoutMatches) {
+  openSample();
+  showDrawn({1440, 880});
+  editor->toggleCommands();
+  settleEvents();
+  ASSERT_NE(editor->commandMenu(), nullptr);
+  shoot(*window, "editor-palette");
+  QTest::keyClicks(editor->commandMenu()->searchField(), "zoom");
+  settleEvents();
+  EXPECT_EQ(editor->commandMenu()->rows().size(), 5u);
+  shoot(*window, "editor-palette-query");
+  editor->commandMenu()->searchField()->setText("4:3");
+  settleEvents();
+  EXPECT_TRUE(editor->commandMenu()->rows().empty());
+  shoot(*window, "editor-palette-no-match");
+}
+
+TEST_F(EditorShots, TheExportSheetsStates) {
+  openSample();
+  showDrawn({1440, 880});
+  editor->openExport();
+  settleEvents();
+  ExportSheet* sheet = editor->exportSheet();
+  ASSERT_NE(sheet, nullptr);
+  EXPECT_TRUE(sheet->sensitiveNote()->isVisible());
+  shoot(*sheet, "export-sheet-movie");
+  scrollToEnd(*sheet);
+  shoot(*sheet, "export-sheet-sensitive-note");
+  sheet->mutableState().chooseQuality(QualityChoice::customSize(), &model->project->value());
+  sheet->mutableState().customWidth = "4000";
+  sheet->mutableState().customHeight = "3000";
+  sheet->mutableState().applyCustomSize();
+  sheet->refresh();
+  settleEvents();
+  EXPECT_TRUE(sheet->sizeNoteLabel()->text().endsWith("capped by the recording's resolution"));
+  scrollToEnd(*sheet);
+  shoot(*sheet, "export-sheet-custom-size");
+  sheet->mutableState().choosePreset("gif");
+  sheet->refresh();
+  settleEvents();
+  scrollToEnd(*sheet);
+  shoot(*sheet, "export-sheet-gif");
+  model->isExporting.set(true);
+  model->exportProgress.set(ExportProgress{42, 100, "Encoding GIF"});
+  settleEvents();
+  EXPECT_EQ(sheet->statusLabel()->text(), QString::fromUtf8("Encoding GIF \u2014 42%"));
+  shoot(*sheet, "export-sheet-running");
+  model->exportProgress.set(std::nullopt);
+  model->isExporting.set(false);
+  model->exportedURL.set(root / "Privacy sample 404p.gif");
+  settleEvents();
+  EXPECT_TRUE(sheet->exportedRow()->isVisible());
+  shoot(*sheet, "export-sheet-exported");
+}
+
+}  // namespace vx::editor_shots_tests

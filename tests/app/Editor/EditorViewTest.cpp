@@ -1,0 +1,337 @@
+// The editor window on the offscreen platform: its measures at two sizes, the folded inspector and
+// the rail's re-select, one preview load per project, the keys (in a text field, behind a sheet,
+// with another window active, after reopening), the palette's keys and backdrop, the compact
+// toolbar, the title's commit, the menu requests, the ready sheet and the ways out.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+
+#include "app/DesignSystem/IconButton.h"
+#include "app/DesignSystem/PlainText.h"
+#include "app/DesignSystem/StyledButton.h"
+#include "app/Editor/CommandMenu.h"
+#include "app/Editor/EditorLayout.h"
+#include "app/Editor/EditorToolbar.h"
+#include "app/Editor/ProjectTitleField.h"
+#include "app/Editor/RailButton.h"
+#include "app/Editor/ToolRail.h"
+#include "tests/app/Editor/EditorWindowFixture.h"
+
+namespace vx::editor_view_tests {
+
+namespace fs = std::filesystem;
+
+class EditorWindow : public testing::EditorWindowFixture {
+ protected:
+  RailButton* railButton(EditorTool tool) {
+    for (RailButton* b : editor->rail()->buttons())
+      if (b->tool() == tool) return b;
+    return nullptr;
+  }
+  void key(int k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : editor;
+    QTest::keyClick(target, static_cast<Qt::Key>(k), mods);
+    settleEvents();
+  }
+  UUID addZoom() {
+    const auto id = model->addZoom(ZoomKind::manual, 1);
+    EXPECT_TRUE(id);
+    return *id;
+  }
+};
+
+TEST_F(EditorWindow, MeasuresAtTwoSizesAndTheFoldedInspector) {
+  modelWithProject("Measures");
+  showEditor({1440, 880});
+  const double W = editor->measuredWidth();
+  EXPECT_EQ(W, 1440);
+  EXPECT_EQ(editor->railWidth(), 82);
+  EXPECT_TRUE(editor->inspectorShown());
+  EXPECT_EQ(editor->rail()->width(), 82);
+  EXPECT_EQ(editor->timeline()->height(), static_cast<int>(std::lround(editor->timelineHeight())));
+  EXPECT_FALSE(editor->toolbar()->inspectorButton()->isVisible()) << "a wide window has no toggle";
+
+  // The rail's re-select does nothing to a wide window.
+  QTest::mouseClick(railButton(EditorTool::background), Qt::LeftButton);
+  EXPECT_TRUE(editor->inspectorShown());
+  EXPECT_FALSE(editor->showsInspectorFlag());
+
+  window->resize(1000, 700);
+  settleEvents();
+  EXPECT_EQ(editor->railWidth(), 72);
+  EXPECT_FALSE(editor->inspectorShown()) << "below 1080 the inspector folds";
+  EXPECT_TRUE(editor->toolbar()->inspectorButton()->isVisible());
+  EXPECT_EQ(editor->toolbar()->inspectorButton()->toolTip(), plainToolTip("Show controls"));
+  // Another tool brings it; the current one again takes it away; the toolbar's toggle too.
+  QTest::mouseClick(railButton(EditorTool::zoom), Qt::LeftButton);
+  EXPECT_EQ(editor->tool(), EditorTool::zoom);
+  EXPECT_TRUE(editor->inspectorShown());
+  QTest::mouseClick(railButton(EditorTool::zoom), Qt::LeftButton);
+  EXPECT_EQ(editor->tool(), EditorTool::zoom) << "a re-select writes no tool";
+  EXPECT_FALSE(editor->inspectorShown());
+  QTest::mouseClick(editor->toolbar()->inspectorButton(), Qt::LeftButton);
+  settleEvents();
+  EXPECT_TRUE(editor->inspectorShown());
+  EXPECT_EQ(editor->toolbar()->inspectorButton()->toolTip(), plainToolTip("Hide controls"));
+}
+
+TEST_F(EditorWindow, TheSelectionPicksTheToolAndOneLoadServesEveryEditOfAProject) {
+  modelWithProject("Loads");
+  showEditor({1440, 880});
+  EXPECT_EQ(editor->loads(), 1);
+  model->edit("Edit", [](DemoProject& p) { p.name = "Edited"; });
+  model->undo();
+  bool renamed = false;
+  model->rename("Renamed", [&] { renamed = true; });
+  ASSERT_TRUE(settleUntil([&] { return renamed; }));
+  EXPECT_EQ(editor->loads(), 1) << "edits, undo and a rename keep the project's identity";
+
+  model->selection.set(EditorSelection::captions());
+  EXPECT_EQ(editor->tool(), EditorTool::transcript);
+  model->selection.set(EditorSelection::clip(model->project->value().timeline.clips[0].id));
+  EXPECT_EQ(editor->tool(), EditorTool::transcript) << "a clip keeps the tool";
+  model->selection.set(EditorSelection::redaction(UUID::random()));
+  EXPECT_EQ(editor->tool(), EditorTool::privacy);
+
+  model->playhead.set(4);
+  open(makePackage("Second", root / "Projects"));
+  settleEvents();
+  EXPECT_EQ(editor->loads(), 2) << "another project loads anew";
+}
+
+TEST_F(EditorWindow, KeysStepDeleteAndLeaveTextFieldsAlone) {
+  modelWithProject("Keys");
+  model->edit("fps", [](DemoProject& p) { p.export_.fps = 30; });
+  showEditor({1440, 880});
+  PreviewController& preview = editor->controller();
+  editor->setFocus();
+  key(Qt::Key_Right);
+  EXPECT_NEAR(preview.time(), 1.0 / 30, 1e-9);
+  key(Qt::Key_Right, Qt::ShiftModifier);
+  EXPECT_NEAR(preview.time(), 31.0 / 30, 1e-9) << "Shift steps a second of frames";
+  key(Qt::Key_Left, Qt::AltModifier);
+  EXPECT_NEAR(preview.time(), 31.0 / 30, 1e-9) << "Alt–Left is passed on";
+
+  const UUID zoom = addZoom();
+  EXPECT_EQ(*model->selection, EditorSelection::zoom(zoom));
+  // Typing in the title edits the text; the editor does not act.
+  ProjectTitleField* title = editor->toolbar()->titleField();
+  title->setFocus();
+  settleEvents();
+  ASSERT_TRUE(title->hasFocus());
+  title->end(false);
+  key(Qt::Key_Backspace);
+  key(Qt::Key_Left);
+  EXPECT_EQ(model->project->value().zoomEvents.size(), 1u);
+  EXPECT_EQ(title->text(), "Key");
+  EXPECT_NEAR(preview.time(), 31.0 / 30, 1e-9);
+  // Escape ends the editing (and commits the name); the next Escape is the editor's to pass on.
+  key(Qt::Key_Escape);
+  EXPECT_FALSE(title->hasFocus());
+  bool flushed = false;
+  model->flushPendingSave([&] { flushed = true; });
+  ASSERT_TRUE(settleUntil([&] { return flushed && model->project->value().name == "Key"; }));
+
+  // Behind a sheet the keys are the sheet's.
+  editor->openExport();
+  settleEvents();
+  ASSERT_NE(editor->exportSheet(), nullptr);
+  QTest::keyClick(editor, Qt::Key_Delete);
+  settleEvents();
+  EXPECT_EQ(model->project->value().zoomEvents.size(), 1u) << "no delete behind the export sheet";
+  editor->exportSheet()->reject();
+  settleEvents();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  editor->setFocus();
+
+  // With another window active nothing acts.
+  QWidget other;
+  other.resize(200, 100);
+  other.show();
+  other.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+  QTest::keyClick(editor, Qt::Key_Delete);
+  settleEvents();
+  EXPECT_EQ(model->project->value().zoomEvents.size(), 1u);
+  other.hide();
+  window->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+  editor->setFocus();
+  key(Qt::Key_Delete);
+  EXPECT_TRUE(model->project->value().zoomEvents.empty()) << "Delete removes the selected zoom";
+
+  // Hidden and shown again, the editor still has exactly one filter: one press, one frame.
+  editor->hide();
+  editor->show();
+  settleEvents();
+  editor->setFocus();
+  const double before = preview.time();
+  model->isPlaying.set(true);
+  key(Qt::Key_Right);
+  EXPECT_NEAR(preview.time(), before + 1.0 / 30, 1e-9);
+  EXPECT_FALSE(*model->isPlaying) << "an arrow pauses first";
+}
+
+TEST_F(EditorWindow, AClickOutsideATextFieldEndsItsEditing) {
+  modelWithProject("Click");
+  showEditor({1440, 880});
+  ProjectTitleField* title = editor->toolbar()->titleField();
+  title->setFocus();
+  title->selectAll();
+  QTest::keyClicks(title, "Clicked away");
+  settleEvents();
+  QTest::mouseClick(editor->previewPane(), Qt::LeftButton);
+  settleEvents();
+  EXPECT_FALSE(title->hasFocus());
+  ASSERT_TRUE(settleUntil([&] { return model->project->value().name == "Clicked away"; }));
+}
+
+TEST_F(EditorWindow, TheTitleCommitsOnReturnAndShowsTheNameTheProjectGot) {
+  modelWithProject("Title");
+  showEditor({1440, 880});
+  ProjectTitleField* title = editor->toolbar()->titleField();
+  EXPECT_EQ(title->text(), "Title");
+  title->setFocus();
+  title->selectAll();
+  QTest::keyClicks(title, "  Spaced name  ");
+  QTest::keyClick(title, Qt::Key_Return);
+  ASSERT_TRUE(settleUntil([&] { return model->project->value().name == "Spaced name"; }));
+  title->clearFocus();
+  ASSERT_TRUE(settleUntil([&] { return title->text() == "Spaced name"; })) << "the trimmed name is shown";
+  // A blank name is refused: the field shows the name the project kept.
+  title->setFocus();
+  title->selectAll();
+  QTest::keyClicks(title, "   ");
+  title->clearFocus();
+  ASSERT_TRUE(settleUntil([&] { return title->text() == "Spaced name"; }));
+  EXPECT_EQ(model->project->value().name, "Spaced name");
+}
+
+TEST_F(EditorWindow, ThePalettesKeysAndBackdrop) {
+  modelWithProject("Palette");
+  model->edit("fps", [](DemoProject& p) { p.export_.fps = 30; });
+  showEditor({1440, 880});
+  QTest::keyClick(editor, Qt::Key_K, Qt::ControlModifier);
+  settleEvents();
+  ASSERT_NE(editor->commandMenu(), nullptr);
+  CommandMenu* menu = editor->commandMenu();
+  EXPECT_TRUE(menu->searchField()->hasFocus());
+  EXPECT_EQ(menu->y(), static_cast<int>(EditorLayout::kPaletteOffset));
+  QTest::keyClicks(menu->searchField(), "nudge");
+  settleEvents();
+  ASSERT_EQ(menu->rows().size(), 2u);
+  QTest::keyClick(menu->searchField(), Qt::Key_Down);
+  QTest::keyClick(menu->searchField(), Qt::Key_Down);
+  EXPECT_EQ(menu->state().highlighted(), 1) << "the last row stays highlighted";
+  QTest::keyClick(menu->searchField(), Qt::Key_Return);
+  settleEvents();
+  EXPECT_EQ(editor->commandMenu(), nullptr) << "a run closes the palette";
+  EXPECT_NEAR(editor->controller().time(), 1.0 / 30, 1e-9) << "Next frame ran";
+
+  QTest::keyClick(editor, Qt::Key_K, Qt::ControlModifier);
+  settleEvents();
+  ASSERT_NE(editor->commandMenu(), nullptr);
+  QTest::keyClicks(editor->commandMenu()->searchField(), "zoom-in");
+  settleEvents();
+  EXPECT_TRUE(editor->commandMenu()->emptyLabel()->isVisible());
+  QTest::keyClick(editor->commandMenu()->searchField(), Qt::Key_Return);
+  settleEvents();
+  ASSERT_NE(editor->commandMenu(), nullptr) << "nothing to run keeps it open";
+  QTest::keyClick(editor->commandMenu()->searchField(), Qt::Key_Escape);
+  settleEvents();
+  EXPECT_EQ(editor->commandMenu(), nullptr);
+
+  editor->toggleCommands();
+  settleEvents();
+  QTest::mouseClick(editor->paletteLayer(), Qt::LeftButton, {}, QPoint(20, 600));
+  settleEvents();
+  EXPECT_EQ(editor->paletteLayer(), nullptr) << "a click on the backdrop closes it";
+  QTest::keyClick(editor, Qt::Key_K, Qt::ControlModifier);
+  QTest::keyClick(editor->commandMenu()->searchField(), Qt::Key_K, Qt::ControlModifier);
+  settleEvents();
+  EXPECT_EQ(editor->commandMenu(), nullptr) << "Ctrl+K twice opens and closes";
+}
+
+TEST_F(EditorWindow, TheToolbarFoldsItsActionsAsAWhole) {
+  modelWithProject("A project whose name is long enough to take room");
+  showEditor({1440, 880});
+  EXPECT_FALSE(editor->toolbar()->isCompact());
+  const auto labelled = editor->toolbar()->actionButtons();
+  ASSERT_EQ(labelled.size(), 3u);
+  EXPECT_EQ(labelled[0]->text(), "New");
+  EXPECT_EQ(labelled[0]->toolTip(), plainToolTip("New recording  Ctrl+Shift+N"));
+  EXPECT_EQ(labelled[2]->toolTip(), plainToolTip("Export  Ctrl+E"));
+  window->resize(900, 700);
+  settleEvents();
+  EXPECT_FALSE(editor->toolbar()->isCompact()) << "the labels still fit";
+  window->resize(640, 600);
+  settleEvents();
+  EXPECT_TRUE(editor->toolbar()->isCompact());
+  for (StyledButton* b : editor->toolbar()->actionButtons()) {
+    EXPECT_TRUE(b->text().isEmpty());
+    EXPECT_TRUE(b->isVisible());
+  }
+  for (StyledButton* b : labelled) EXPECT_FALSE(b->isVisible());
+  // The shortcuts work in both forms.
+  QTest::keyClick(editor, Qt::Key_E, Qt::ControlModifier);
+  settleEvents();
+  ASSERT_NE(editor->exportSheet(), nullptr);
+  editor->exportSheet()->reject();
+  settleEvents();
+  EXPECT_FALSE(editor->toolbar()->undoButton()->isEnabled());
+  model->edit("x", [](DemoProject& p) { p.name = "x"; });
+  EXPECT_TRUE(editor->toolbar()->undoButton()->isEnabled());
+  EXPECT_FALSE(editor->toolbar()->redoButton()->isEnabled());
+}
+
+TEST_F(EditorWindow, MenuRequestsAndTheReadySheet) {
+  modelWithProject("Requests");
+  model->lastReport.set(DirectorReport{});
+  model->showsReadySheet.set(true);
+  showEditor({1440, 880});
+  ASSERT_NE(editor->readySheet(), nullptr);
+  EXPECT_EQ(editor->readySheet()->summaryLines(), QStringList{"Applied polish defaults"});
+  EXPECT_EQ(editor->readySheet()->warningBanner(), nullptr) << "a clean capture";
+  editor->controller().seek(3);
+  QTest::mouseClick(editor->readySheet()->watchButton(), Qt::LeftButton);
+  settleEvents();
+  EXPECT_FALSE(*model->showsReadySheet);
+  EXPECT_EQ(editor->readySheet(), nullptr);
+  EXPECT_TRUE(editor->controller().isPlaying());
+  EXPECT_TRUE(*model->isPlaying) << "Watch copies the playing state into the model";
+  EXPECT_NEAR(editor->controller().time(), 0, 1e-9);
+
+  model->playPauseRequests.set(*model->playPauseRequests + 1);
+  EXPECT_FALSE(editor->controller().isPlaying());
+  EXPECT_FALSE(*model->isPlaying);
+  model->exportRequests.set(*model->exportRequests + 1);
+  settleEvents();
+  EXPECT_NE(editor->exportSheet(), nullptr);
+}
+
+TEST_F(EditorWindow, BackAndNewRecordingRememberThePlace) {
+  const fs::path url = makePackage("Leave", root / "Projects");
+  makeModel();
+  open(url);
+  showEditor({1440, 880});
+  model->playhead.set(2.5);
+  editor->backToRecording();
+  settleEvents();
+  EXPECT_EQ(*model->route, Route::recorder);
+  EXPECT_EQ(barsShown, 0) << "back shows no bar";
+  EXPECT_DOUBLE_EQ(ProjectPackage{url}.loadEditorState().value_or(EditorState{}).playhead, 2.5);
+
+  model->route.set(Route::editor);
+  model->playhead.set(4);
+  editor->newRecording();
+  settleEvents();
+  EXPECT_EQ(*model->route, Route::recorder);
+  EXPECT_EQ(barsShown, 1);
+  EXPECT_DOUBLE_EQ(ProjectPackage{url}.loadEditorState().value_or(EditorState{}).playhead, 4) << "a new recording remembers the place too";
+}
+
+}  // namespace vx::editor_view_tests
