@@ -48,7 +48,9 @@ std::optional<MovableBlock::Bounds> audioTrimBounds(const DemoProject& project, 
   const double fileLength = ItemResizing::audioFileLength(project, clip);
   const MovableBlock::Bounds bounds{clip.start - clip.sourceStart / speed,
                                     clip.start + (fileLength - clip.sourceStart) / speed};
-  if (!(bounds.upper >= bounds.lower)) return std::nullopt;
+  // A file that ends before the clip's place in it leaves no range to trim within (the clip lies
+  // past its file's end); the commit's own clamp then keeps the clip whole.
+  if (!(fileLength >= clip.sourceStart) || !(bounds.upper >= bounds.lower)) return std::nullopt;
   return bounds;
 }
 

@@ -54,7 +54,7 @@ std::optional<CutDrag> draggedCut(const DemoProject* project, const UUID& cue, d
 std::optional<CutDrag> draggedMove(const DemoProject* project, const UUID& move, double translation);
 
 // How far an audio clip may be trimmed: from where its file would begin to where it ends; none
-// when the file is shorter than where the clip begins in it.
+// when the file is shorter than where the clip begins in it, so no inverted range is ever made.
 std::optional<MovableBlock::Bounds> audioTrimBounds(const DemoProject& project, const AudioClip& clip);
 
 // The bars of every track, in track order and within a track in timeline order. A track belongs
