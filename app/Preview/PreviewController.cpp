@@ -1,0 +1,517 @@
+#include "app/Preview/PreviewController.h"
+
+#include <algorithm>
+#include <cmath>
+#include <system_error>
+#include <utility>
+
+#include "app/Preview/PreviewRenderThread.h"
+#include "app/Preview/PreviewTimers.h"
+#include "core/Project/PresentationTime.h"
+#include "platform/audio/SeekableAudioPlayer.h"
+#include "platform/dispatch/Clock.h"
+#include "platform/dispatch/MainQueue.h"
+#include "platform/dispatch/SerialQueue.h"
+#include "render/Analysis/PersonMatte.h"
+#include "render/Source/PreviewFrameLoader.h"
+#include "render/Source/VideoFrameSource.h"
+
+namespace vx {
+
+namespace {
+
+constexpr const char* kPreviewLoadQueue = "com.vexmara.preview.load";
+constexpr const char* kPreviewAudioQueue = "com.vexmara.preview.audio";
+constexpr const char* kMissingRecording = "The recording file is missing from this project.";
+
+std::optional<std::string> firstClipAsset(const DemoProject& project) {
+  if (project.timeline.clips.empty()) return std::nullopt;
+  return project.timeline.clips.front().asset;
+}
+
+}  // namespace
+
+// Lets tasks posted from other threads find out on the main thread whether the controller still
+// exists: they hold it weakly.
+struct PreviewController::Lifetime {
+  PreviewController* controller = nullptr;
+};
+
+struct PreviewController::AudioState {
+  std::unique_ptr<SeekableAudioPlayer> player;
+  // Grows with every player installed or cleared, so that a late seek completion knows its player.
+  std::uint64_t playerSerial = 0;
+  bool seeking = false;
+  std::uint64_t generation = 0;
+  double lastCorrection = 0;
+};
+
+PreviewController::PreviewController(Services services)
+    : services_(std::move(services)),
+      lifetime_(std::make_shared<Lifetime>(Lifetime{this})),
+      audio_(std::make_unique<AudioState>()) {
+  if (!services_.buildMix) {
+    services_.buildMix = [](const DemoProject& project, const ProjectPackage& package) {
+      return AudioMixer(project, package).build();
+    };
+  }
+  loadQueue_ = std::make_unique<SerialQueue>(kPreviewLoadQueue, QueuePriority::userInitiated);
+  audioQueue_ = std::make_unique<SerialQueue>(kPreviewAudioQueue, QueuePriority::userInitiated);
+  if (services_.makesRenderer) {
+    hasRenderer_ = true;
+    std::weak_ptr<Lifetime> weak = lifetime_;
+    MainQueue* main = services_.mainQueue;
+    PreviewRenderThread::Callbacks callbacks;
+    callbacks.onImage = [weak, main](std::uint64_t serial) {
+      main->async([weak, serial] {
+        auto alive = weak.lock();
+        if (alive && alive->controller) alive->controller->imageSerial_.set(serial);
+      });
+    };
+    callbacks.onBackgroundReady = [weak, main] {
+      main->async([weak] {
+        auto alive = weak.lock();
+        if (alive && alive->controller) alive->controller->bumpRevision();
+      });
+    };
+    callbacks.onNoRenderer = [weak, main] {
+      main->async([weak] {
+        auto alive = weak.lock();
+        if (alive && alive->controller) alive->controller->hasRenderer_ = false;
+      });
+    };
+    render_ = std::make_unique<PreviewRenderThread>(std::move(callbacks));
+  }
+}
+
+PreviewController::~PreviewController() {
+  lifetime_->controller = nullptr;
+  displayTimer_.reset();
+  settleTimer_.reset();
+  audioRefresh_.reset();
+  if (audio_->player) audio_->player->pause();
+  if (loader_.get()) loader_.get()->cancel();
+  audioQueue_.reset();
+  loadQueue_.reset();
+  render_.reset();
+}
+
+double PreviewController::now() const { return services_.clock ? services_.clock->seconds() : hostClock().seconds(); }
+
+bool PreviewController::hasAudioPlayer() const { return audio_->player != nullptr; }
+
+void PreviewController::bumpRevision() { revision_.set(revision_.get() + 1); }
+
+void PreviewController::reportTime() {
+  if (onTimeChange_) onTimeChange_(time_.get());
+}
+
+// --- Observation ---
+
+Subscription PreviewController::observeTime(std::function<void(double)> observer) {
+  return time_.subscribe([observer = std::move(observer)](const double& t) { observer(t); });
+}
+Subscription PreviewController::observeEditingCrop(std::function<void(bool)> observer) {
+  return editingCrop_.subscribe([observer = std::move(observer)](const bool& v) { observer(v); });
+}
+Subscription PreviewController::observeIsPlaying(std::function<void(bool)> observer) {
+  return isPlaying_.subscribe([observer = std::move(observer)](const bool& v) { observer(v); });
+}
+Subscription PreviewController::observeRevision(std::function<void(std::int64_t)> observer) {
+  return revision_.subscribe([observer = std::move(observer)](const std::int64_t& v) { observer(v); });
+}
+Subscription PreviewController::observeIsScrubbing(std::function<void(bool)> observer) {
+  return isScrubbing_.subscribe([observer = std::move(observer)](const bool& v) { observer(v); });
+}
+Subscription PreviewController::observeLoadError(std::function<void(const std::optional<std::string>&)> observer) {
+  return loadError_.subscribe(std::move(observer));
+}
+Subscription PreviewController::observePreviewCanvas(std::function<void(Size2)> observer) {
+  return previewCanvas_.subscribe([observer = std::move(observer)](const Size2& v) { observer(v); });
+}
+Subscription PreviewController::observeCanvasComposer(
+    std::function<void(const std::optional<FrameComposer>&)> observer) {
+  return canvasComposer_.subscribe(std::move(observer));
+}
+Subscription PreviewController::observeLoader(std::function<void(const std::shared_ptr<PreviewFrameLoader>&)> observer) {
+  return loader_.subscribe(std::move(observer));
+}
+Subscription PreviewController::observeImage(std::function<void(std::uint64_t)> observer) {
+  return imageSerial_.subscribe([observer = std::move(observer)](const std::uint64_t& v) { observer(v); });
+}
+
+void PreviewController::setOnTimeChange(std::function<void(double)> callback) { onTimeChange_ = std::move(callback); }
+void PreviewController::setOnEnded(std::function<void()> callback) { onEnded_ = std::move(callback); }
+
+// --- Playhead ---
+
+void PreviewController::seek(double presentationTime) {
+  const double duration = project_.get() ? PresentationTime::presentationDuration(*project_.get()) : 0.0;
+  double t = std::isnan(presentationTime) ? 0.0 : std::max(std::min(presentationTime, duration), 0.0);
+  time_.set(t);
+  if (isScrubbing_.get()) armSettleTimer();
+  bumpRevision();
+  reportTime();
+  if (isPlaying_.get()) {
+    playbackStart_ = now();
+    playbackStartTime_ = time_.get();
+    if (audio_->player) audio_->player->seek(time_.get(), nullptr);
+  }
+}
+
+void PreviewController::armSettleTimer() {
+  scrubSettled_.set(false);
+  if (settleTimer_) settleTimer_->invalidate();
+  std::weak_ptr<Lifetime> weak = lifetime_;
+  settleTimer_ = services_.timers->once(kSettleInterval, [weak] {
+    auto alive = weak.lock();
+    if (!alive || !alive->controller) return;
+    alive->controller->scrubSettled_.set(true);
+    alive->controller->bumpRevision();
+  });
+}
+
+void PreviewController::step(std::int64_t frames) {
+  if (!project_.get()) return;
+  if (isPlaying_.get()) pause();
+  const DemoProject& project = *project_.get();
+  const double fps = project.export_.fps >= 2 ? static_cast<double>(project.export_.fps) : 1.0;
+  const double duration = PresentationTime::presentationDuration(project);
+  const double current = std::floor(time_.get() * fps + 0.000001);
+  const double last = std::floor(std::max(duration, 0.0) * fps - 0.000001);
+  double target = std::min(last, current + static_cast<double>(frames));
+  target = std::max(target, 0.0);
+  seek(target / fps);
+}
+
+void PreviewController::play() {
+  if (isPlaying_.get() || !project_.get()) return;
+  const double duration = PresentationTime::presentationDuration(*project_.get());
+  if (!(duration > 0)) return;
+  if (time_.get() >= duration - 0.01) time_.set(0);
+  isPlaying_.set(true);
+  playbackStart_ = now();
+  playbackStartTime_ = time_.get();
+  startAudio();
+  std::weak_ptr<Lifetime> weak = lifetime_;
+  MainQueue* main = services_.mainQueue;
+  displayTimer_ = services_.timers->repeating(kClockInterval, [weak, main] {
+    main->async([weak] {
+      auto alive = weak.lock();
+      if (alive && alive->controller) alive->controller->tick();
+    });
+  });
+}
+
+void PreviewController::pause() {
+  isPlaying_.set(false);
+  if (displayTimer_) {
+    displayTimer_->invalidate();
+    displayTimer_.reset();
+  }
+  if (audio_->player) audio_->player->pause();
+}
+
+void PreviewController::tick() {
+  if (!isPlaying_.get() || !project_.get()) return;
+  const double duration = PresentationTime::presentationDuration(*project_.get());
+  const double t = now() - playbackStart_ + playbackStartTime_;
+  time_.set(t);
+  if (t >= duration) {
+    time_.set(duration);
+    pause();
+    reportTime();
+    if (onEnded_) onEnded_();
+    return;
+  }
+  checkDrift();
+  reportTime();
+}
+
+void PreviewController::unload() {
+  pause();
+  if (loader_.get()) loader_.get()->cancel();
+  loader_.set(nullptr);
+}
+
+void PreviewController::setScrubbing(bool scrubbing) {
+  if (scrubbing == isScrubbing_.get()) return;
+  isScrubbing_.set(scrubbing);
+  scrubSettled_.set(false);
+  if (settleTimer_) settleTimer_->invalidate();
+  bumpRevision();
+}
+
+void PreviewController::setEditingCrop(bool editing) {
+  if (editing == editingCrop_.get()) return;
+  editingCrop_.set(editing);
+  if (project_.get()) {
+    rebuildComposers(*project_.get());
+    bumpRevision();
+  }
+}
+
+// --- Loading ---
+
+void PreviewController::load(DemoProject project, ProjectPackage package, std::function<void()> completion) {
+  project_.set(project);
+  package_.set(package);
+  rebuildComposers(project);
+  const std::optional<std::string> asset = firstClipAsset(project);
+  if (!asset) {
+    if (completion) completion();
+    return;
+  }
+  const std::uint64_t generation = ++loadGeneration_;
+  std::weak_ptr<Lifetime> weak = lifetime_;
+  MainQueue* main = services_.mainQueue;
+  loadQueue_->async([weak, main, generation, project = std::move(project), package = std::move(package),
+                     asset = *asset, completion = std::move(completion)]() mutable {
+    const std::filesystem::path url = package.assetURL(asset);
+    std::error_code error;
+    std::shared_ptr<PreviewFrameLoader> loader;
+    std::optional<std::string> message;
+    bool missing = false;
+    if (!std::filesystem::exists(url, error)) {
+      missing = true;
+      message = kMissingRecording;
+    } else if (auto screen = VideoFrameSource::open(url); !screen) {
+      message = screen.error().message();
+    } else {
+      std::shared_ptr<FrameSource> camera;
+      if (project.cameraAsset && project.usesCamera()) {
+        if (auto opened = VideoFrameSource::open(package.assetURL(*project.cameraAsset))) camera = std::move(*opened);
+      }
+      loader = std::make_shared<PreviewFrameLoader>(std::shared_ptr<FrameSource>(std::move(*screen)), camera);
+      loader->setCameraOffset(project.cameraOffset);
+      if (project.camera.cutout) loader->setMatte(PersonMatte::make(PersonMatte::Quality::fast));
+      loader->setOnFrame([weak, main] {
+        main->async([weak] {
+          auto alive = weak.lock();
+          if (alive && alive->controller) alive->controller->bumpRevision();
+        });
+      });
+    }
+    main->async([weak, generation, project = std::move(project), loader = std::move(loader),
+                 message = std::move(message), missing, completion = std::move(completion)]() mutable {
+      auto alive = weak.lock();
+      if (alive && alive->controller)
+        alive->controller->finishLoad(generation, std::move(project), std::move(loader), std::move(message), missing,
+                                      std::move(completion));
+      else if (loader)
+        loader->cancel();
+    });
+  });
+}
+
+void PreviewController::finishLoad(std::uint64_t generation, DemoProject project,
+                                   std::shared_ptr<PreviewFrameLoader> loader, std::optional<std::string> error,
+                                   bool fileMissing, std::function<void()> completion) {
+  // A newer load is under way: this one installs nothing.
+  if (generation != loadGeneration_) {
+    if (loader) loader->cancel();
+    if (completion) completion();
+    return;
+  }
+  const std::optional<std::filesystem::path> packageURL =
+      package_.get() ? std::optional(package_.get()->url) : std::nullopt;
+  const bool otherRecording = picturesOf_ != packageURL;
+  if (error) {
+    loadError_.set(error);
+    // The pictures of another recording must not stay behind this one's error.
+    if (!fileMissing || otherRecording) {
+      if (loader_.get()) loader_.get()->cancel();
+      loader_.set(nullptr);
+      if (otherRecording) dropPictures();
+    }
+    bumpRevision();
+    if (!fileMissing) prepareAudio();
+    if (completion) completion();
+    return;
+  }
+  (void)project;
+  if (loader_.get()) loader_.get()->cancel();
+  if (otherRecording) dropPictures();
+  loader_.set(std::move(loader));
+  picturesOf_ = packageURL;
+  loadError_.set(std::nullopt);
+  bumpRevision();
+  prepareAudio();
+  if (completion) completion();
+}
+
+void PreviewController::dropPictures() {
+  if (render_) render_->clearPictures();
+  imageSerial_.set(0);
+  picturesOf_.reset();
+}
+
+void PreviewController::update(const DemoProject& project) {
+  const std::optional<DemoProject>& stored = project_.get();
+  const bool reload = !stored || firstClipAsset(*stored) != firstClipAsset(project) ||
+                      stored->usesCamera() != project.usesCamera() || stored->camera.cutout != project.camera.cutout;
+  project_.set(project);
+  rebuildComposers(project);
+  bumpRevision();
+  if (reload && package_.get()) load(project, *package_.get());
+}
+
+// --- Sound ---
+
+void PreviewController::refreshAudio() {
+  if (audioRefresh_) audioRefresh_->invalidate();
+  std::weak_ptr<Lifetime> weak = lifetime_;
+  audioRefresh_ = services_.timers->once(kAudioRefreshDelay, [weak] {
+    auto alive = weak.lock();
+    if (alive && alive->controller) alive->controller->prepareAudio();
+  });
+}
+
+void PreviewController::prepareAudio() {
+  if (!project_.get() || !package_.get()) return;
+  const std::uint64_t generation = ++audio_->generation;
+  if (audio_->player) audio_->player->pause();
+  audio_->player.reset();
+  ++audio_->playerSerial;
+  audio_->seeking = false;
+  if (project_.get()->audioTracks.empty() || !services_.makePlayer) return;
+  std::weak_ptr<Lifetime> weak = lifetime_;
+  MainQueue* main = services_.mainQueue;
+  audioQueue_->async([weak, main, generation, buildMix = services_.buildMix, makePlayer = services_.makePlayer,
+                      project = *project_.get(), package = *package_.get()] {
+    auto built = buildMix(project, package);
+    if (!built || !built->hasAudio) return;
+    // std::function must be copyable: the player travels in a shared holder.
+    auto player = std::make_shared<std::unique_ptr<SeekableAudioPlayer>>(makePlayer(std::move(*built)));
+    if (!*player) return;
+    main->async([weak, generation, player] {
+      auto alive = weak.lock();
+      if (alive && alive->controller) alive->controller->installPlayer(generation, std::move(*player));
+    });
+  });
+}
+
+void PreviewController::installPlayer(std::uint64_t generation, std::unique_ptr<SeekableAudioPlayer> player) {
+  if (generation != audio_->generation || !player) return;
+  if (audio_->player) audio_->player->pause();
+  audio_->player = std::move(player);
+  ++audio_->playerSerial;
+  audio_->seeking = false;
+  if (isPlaying_.get()) startAudio();
+}
+
+void PreviewController::startAudio() {
+  if (!audio_->player) return;
+  audio_->seeking = true;
+  audio_->lastCorrection = now();
+  const double start = time_.get();
+  const std::uint64_t serial = audio_->playerSerial;
+  std::weak_ptr<Lifetime> weak = lifetime_;
+  audio_->player->seek(start, [weak, start, serial](bool) {
+    auto alive = weak.lock();
+    if (!alive || !alive->controller) return;
+    PreviewController& c = *alive->controller;
+    c.audio_->seeking = false;
+    if (!c.isPlaying_.get() || !c.audio_->player || c.audio_->playerSerial != serial) return;
+    if (std::abs(c.time_.get() - start) > kStartSlack) c.audio_->player->seek(c.time_.get(), nullptr);
+    c.audio_->player->play();
+  });
+}
+
+void PreviewController::checkDrift() {
+  AudioState& audio = *audio_;
+  if (!audio.player || audio.seeking || !audio.player->isReady()) return;
+  const double clock = now();
+  if (!(clock - audio.lastCorrection > kDriftCheckInterval)) return;
+  const double p = audio.player->currentTime();
+  if (!std::isfinite(p)) return;
+  if (!(std::abs(p - time_.get()) > kDriftLimit)) return;
+  audio.seeking = true;
+  audio.lastCorrection = clock;
+  std::weak_ptr<Lifetime> weak = lifetime_;
+  audio.player->seek(time_.get() + kDriftLead, [weak](bool) {
+    auto alive = weak.lock();
+    if (alive && alive->controller) alive->controller->audio_->seeking = false;
+  });
+}
+
+// --- Drawing ---
+
+Size2 PreviewController::proxyCanvas(const DemoProject& project) const {
+  const std::int64_t w = project.export_.size.width, h = project.export_.size.height;
+  const std::int64_t longest = std::max(w, h);
+  std::int64_t W = w, H = h;
+  const std::int64_t edge = proxyLongEdge_.get();
+  if (edge < longest) {
+    const double s = static_cast<double>(edge) / static_cast<double>(longest);
+    W = static_cast<std::int64_t>(static_cast<double>(w) * s);
+    H = static_cast<std::int64_t>(static_cast<double>(h) * s);
+  }
+  return {W - W % 2, H - H % 2};
+}
+
+void PreviewController::rebuildComposers(const DemoProject& project) {
+  DemoProject shown = project;
+  if (editingCrop_.get()) {
+    shown.sourceCrop.reset();
+    shown.zoomEvents.clear();
+  }
+  const Size2 canvas = proxyCanvas(shown);
+  previewCanvas_.set(canvas);
+  FrameComposer drawing(shown, canvas, shown.export_.fit, composer_ ? &*composer_ : nullptr);
+  composer_.emplace(std::move(drawing));
+  canvasComposer_.set(FrameComposer(shown, shown.export_.size, shown.export_.fit, &*composer_));
+  renderDocument_ = std::make_shared<const DemoProject>(std::move(shown));
+}
+
+void PreviewController::setPreviewSize(double width, double height, double scale) {
+  if (!(width > 1) || !(height > 1) || !(scale > 0)) return;
+  const double wantedValue = std::round(scale * std::max(width, height));
+  if (!std::isfinite(wantedValue)) return;
+  const auto wanted = static_cast<std::int64_t>(std::min(wantedValue, 1e9));
+  const std::int64_t cap =
+      project_.get() ? std::max(project_.get()->export_.size.width, project_.get()->export_.size.height) : 1920;
+  const std::int64_t target = std::min(std::max(wanted, kInitialProxyLongEdge), cap);
+  const std::int64_t current = proxyLongEdge_.get();
+  if (std::abs(target - current) <= current / 10) return;
+  proxyLongEdge_.set(target);
+  if (project_.get()) rebuildComposers(*project_.get());
+  bumpRevision();
+}
+
+void PreviewController::draw() {
+  if (!hasRenderer_ || !render_ || !project_.get() || !composer_ || !renderDocument_) return;
+  const DemoProject& project = *project_.get();
+  PreviewRenderThread::Job job;
+  job.canvas = proxyCanvas(project);
+  job.project = renderDocument_;
+  job.package = package_.get();
+  if (const auto& loader = loader_.get()) {
+    const double local = time_.get() - PresentationTime::introDuration(project);
+    const double sourceTime = project.timeline.sourceTime(local).value_or(local);
+    loader->request(time_.get(), sourceTime, wantsExactFrames());
+    if (auto frame = loader->latestFrame()) {
+      composer_->state(frame->time, 1.0 / 60.0, job.state);
+      job.frame = std::move(*frame);
+    }
+  }
+  render_->submit(std::move(job));
+}
+
+bool PreviewController::withNewestImage(const std::function<void(const PixelBuffer&)>& paint) const {
+  if (!render_ || imageSerial_.get() == 0) return false;
+  return render_->images().withFront(paint);
+}
+
+std::optional<PixelBuffer> PreviewController::snapshot() const {
+  if (loadError_.get() || editingCrop_.get()) return std::nullopt;
+  std::optional<PixelBuffer> copy;
+  withNewestImage([&](const PixelBuffer& picture) { copy = picture; });
+  return copy;
+}
+
+void PreviewController::waitForRenderThread() const {
+  if (render_) render_->waitUntilIdle();
+}
+
+}  // namespace vx

@@ -1,0 +1,217 @@
+#pragma once
+// The preview and playback object of one editor window. It keeps the playhead (presentation
+// seconds: intro card, timeline, outro card) and the 60 Hz playback clock, opens the recording
+// through a frame loader, builds the two frame composers, draws the frame at the playhead on its
+// own render thread into one of two reused pictures, and plays the project's mixed sound in step
+// with the clock. Everything here is called on the main thread; the render thread, the loading
+// worker and the audio worker report back only through the main queue.
+
+#include <cstdint>
+#include <expected>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Inspectors/InspectorPreview.h"
+#include "appmodel/Observable.h"
+#include "core/Project/DemoProject.h"
+#include "core/Project/ProjectPackage.h"
+#include "core/Util/Size2.h"
+#include "platform/media/PixelBuffer.h"
+#include "render/Audio/AudioMixer.h"
+#include "render/Compose/FrameComposer.h"
+
+namespace vx {
+
+class Clock;
+class MainQueue;
+class PreviewFrameLoader;
+class PreviewTimer;
+class PreviewTimers;
+class SeekableAudioPlayer;
+class PreviewRenderThread;
+class SerialQueue;
+
+class PreviewController final : public InspectorPreview {
+ public:
+  // Builds a finished mix into a player; none when it cannot play.
+  using PlayerFactory = std::function<std::unique_ptr<SeekableAudioPlayer>(AudioMixer::Result)>;
+  // Builds the mix of a document, off the main thread.
+  using MixBuilder = std::function<std::expected<AudioMixer::Result, AudioMixError>(const DemoProject&,
+                                                                                     const ProjectPackage&)>;
+
+  // What the controller is given: the media clock, the two timers, the main thread, the sound.
+  struct Services {
+    const Clock* clock = nullptr;
+    PreviewTimers* timers = nullptr;
+    MainQueue* mainQueue = nullptr;
+    // Empty: the preview plays silently.
+    PlayerFactory makePlayer;
+    // Empty: the project's own mix (AudioMixer).
+    MixBuilder buildMix;
+    // False leaves the controller without a renderer (nothing is ever drawn): tests of the clock.
+    bool makesRenderer = true;
+    // Objects the pointers above point into, kept as long as the controller.
+    std::vector<std::shared_ptr<void>> owned;
+  };
+
+  // Constants of the design.
+  static constexpr double kClockInterval = 1.0 / 60.0;
+  static constexpr double kSettleInterval = 0.12;
+  static constexpr double kAudioRefreshDelay = 0.25;
+  static constexpr double kDriftLimit = 0.2;
+  static constexpr double kDriftCheckInterval = 1.0;
+  static constexpr double kDriftLead = 0.05;
+  static constexpr double kStartSlack = 0.08;
+  static constexpr std::int64_t kInitialProxyLongEdge = 1280;
+  // The colour the preview is cleared to (red, green, blue).
+  static constexpr double kClearColour[3] = {0.04, 0.045, 0.055};
+
+  explicit PreviewController(Services services);
+  // Stops the clock, the render thread and the workers; results still under way are dropped.
+  ~PreviewController() override;
+  PreviewController(const PreviewController&) = delete;
+  PreviewController& operator=(const PreviewController&) = delete;
+
+  // --- Loading and following the document ---
+
+  // Opens the document's recording (off the main thread) and rebuilds the composers; problems end
+  // in loadError(). `completion` runs on the main thread when the load has finished, also when a
+  // newer load superseded it (that one then installs nothing).
+  void load(DemoProject project, ProjectPackage package, std::function<void()> completion = {});
+  // Follows an edit of the open document; reopens the recording only when the first clip's
+  // asset, the camera's use or its cutout changed, or nothing was loaded.
+  void update(const DemoProject& project);
+  // Rebuilds the sound 250 ms after the last of a burst of calls.
+  void refreshAudio() override;
+  // Pauses, cancels the loader's pending work and drops it. Project, composers and player stay.
+  void unload();
+
+  // --- Playhead ---
+
+  void seek(double presentationTime) override;
+  void step(std::int64_t frames);
+  void play();
+  void pause();
+  // The clock step (the 1/60 s timer calls it).
+  void tick();
+
+  double time() const override { return time_.get(); }
+  bool isPlaying() const { return isPlaying_.get(); }
+  std::int64_t revision() const { return revision_.get(); }
+  bool isScrubbing() const { return isScrubbing_.get(); }
+  void setScrubbing(bool scrubbing);
+  bool editingCrop() const override { return editingCrop_.get(); }
+  void setEditingCrop(bool editing) override;
+  const std::optional<std::string>& loadError() const { return loadError_.get(); }
+  Size2 previewCanvas() const { return previewCanvas_.get(); }
+  // The composer at the full export size; the canvas overlay maps points with it.
+  const std::optional<FrameComposer>& canvasComposer() const { return canvasComposer_.get(); }
+  const std::shared_ptr<PreviewFrameLoader>& loader() const { return loader_.get(); }
+  bool hasRenderer() const { return hasRenderer_; }
+  // Whether a player of the project's sound is installed.
+  bool hasAudioPlayer() const;
+  // The document as last loaded or updated.
+  const std::optional<DemoProject>& project() const { return project_.get(); }
+  std::int64_t proxyLongEdge() const { return proxyLongEdge_.get(); }
+  // Exact frames are asked for unless a scrub has not settled yet.
+  bool wantsExactFrames() const { return !isScrubbing_.get() || scrubSettled_.get(); }
+
+  void setOnTimeChange(std::function<void(double)> callback);
+  void setOnEnded(std::function<void()> callback);
+
+  Subscription observeTime(std::function<void(double)> observer) override;
+  Subscription observeEditingCrop(std::function<void(bool)> observer) override;
+  Subscription observeIsPlaying(std::function<void(bool)> observer);
+  Subscription observeRevision(std::function<void(std::int64_t)> observer);
+  Subscription observeIsScrubbing(std::function<void(bool)> observer);
+  Subscription observeLoadError(std::function<void(const std::optional<std::string>&)> observer);
+  Subscription observePreviewCanvas(std::function<void(Size2)> observer);
+  Subscription observeCanvasComposer(std::function<void(const std::optional<FrameComposer>&)> observer);
+  Subscription observeLoader(std::function<void(const std::shared_ptr<PreviewFrameLoader>&)> observer);
+  // Told (on the main thread) each time the render thread has finished a newer picture.
+  Subscription observeImage(std::function<void(std::uint64_t)> observer);
+
+  // --- Drawing ---
+
+  // Asks the loader for the frame at the playhead and hands one render job to the render thread
+  // (a newer job replaces one that has not started).
+  void draw();
+  // The proxy canvas of `project` at the current proxy size: the export size scaled so that its
+  // long side is at most proxyLongEdge(), each side even.
+  Size2 proxyCanvas(const DemoProject& project) const;
+  // The fitted canvas box in points and the screen's backing scale; picks the proxy size.
+  void setPreviewSize(double width, double height, double scale);
+  // Runs `paint` with the newest finished picture while the render thread keeps its hands off it;
+  // false (and `paint` not run) before the first picture.
+  bool withNewestImage(const std::function<void(const PixelBuffer&)>& paint) const;
+  // Serial number of the newest finished picture (0: none yet).
+  std::uint64_t imageSerial() const { return imageSerial_.get(); }
+  // A copy of the newest picture; none before the first, while a load error is shown, and while
+  // the crop is edited (that picture shows what the crop hides).
+  std::optional<PixelBuffer> snapshot() const;
+  // Waits until the render thread has finished every job handed to it (tests and benchmarks).
+  void waitForRenderThread() const;
+
+ private:
+  struct Lifetime;
+  struct AudioState;
+
+  void rebuildComposers(const DemoProject& project);
+  void bumpRevision();
+  void reportTime();
+  void armSettleTimer();
+  void finishLoad(std::uint64_t generation, DemoProject project, std::shared_ptr<PreviewFrameLoader> loader,
+                  std::optional<std::string> error, bool fileMissing, std::function<void()> completion);
+  void prepareAudio();
+  void installPlayer(std::uint64_t generation, std::unique_ptr<SeekableAudioPlayer> player);
+  void startAudio();
+  void checkDrift();
+  void dropPictures();
+  double now() const;
+
+  Services services_;
+  std::shared_ptr<Lifetime> lifetime_;
+
+  // Observed.
+  Observable<std::shared_ptr<PreviewFrameLoader>, ObserveRule::always> loader_;
+  Observable<std::optional<DemoProject>> project_;
+  Observable<std::optional<ProjectPackage>, ObserveRule::always> package_;
+  Observable<std::optional<FrameComposer>, ObserveRule::always> canvasComposer_;
+  Observable<Size2> previewCanvas_{Size2{1920, 1080}};
+  Observable<bool> editingCrop_{false};
+  Observable<bool> isPlaying_{false};
+  Observable<double> time_{0};
+  Observable<bool> isScrubbing_{false};
+  Observable<bool> scrubSettled_{false};
+  Observable<std::optional<std::string>> loadError_;
+  Observable<std::int64_t> revision_{0};
+  Observable<std::int64_t> proxyLongEdge_{kInitialProxyLongEdge};
+  Observable<std::uint64_t> imageSerial_{0};
+
+  // Not observed.
+  std::optional<FrameComposer> composer_;
+  // The document the composers were built from (without crop and zooms while the crop is edited).
+  std::shared_ptr<const DemoProject> renderDocument_;
+  std::function<void(double)> onTimeChange_;
+  std::function<void()> onEnded_;
+  std::unique_ptr<PreviewTimer> displayTimer_;
+  std::unique_ptr<PreviewTimer> settleTimer_;
+  std::unique_ptr<PreviewTimer> audioRefresh_;
+  double playbackStart_ = 0;
+  double playbackStartTime_ = 0;
+  std::uint64_t loadGeneration_ = 0;
+  // The package whose pictures the render thread holds; a failed load of another drops them.
+  std::optional<std::filesystem::path> picturesOf_;
+  bool hasRenderer_ = false;
+  std::unique_ptr<AudioState> audio_;
+  std::unique_ptr<PreviewRenderThread> render_;
+  // Movies are opened and mixes built here; last, so that it stops first.
+  std::unique_ptr<SerialQueue> loadQueue_;
+  std::unique_ptr<SerialQueue> audioQueue_;
+};
+
+}  // namespace vx

@@ -1,0 +1,130 @@
+// The preview's real render thread on llvmpipe over a counting movie in a package: the finished
+// picture shows the frame at the playhead inside the padding of the background, and snapshot()
+// gives it except while the crop is edited or a load failed.
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "app/Preview/ManualPreviewTimers.h"
+#include "app/Preview/PreviewController.h"
+#include "core/Project/DemoProject.h"
+#include "core/Project/ProjectPackage.h"
+#include "platform/dispatch/ManualClock.h"
+#include "platform/dispatch/ManualMainQueue.h"
+#include "tests/support/GeneratedMovies.h"
+#include "tests/support/SyntheticMedia.h"
+
+namespace vx::preview_drawing_tests {
+
+class PreviewDrawingTest : public ::testing::Test {
+ protected:
+  ManualClock clock;
+  ManualMainQueue main;
+  ManualPreviewTimers timers{clock};
+  std::filesystem::path folder = testing::makeTestFolder("preview-drawing");
+  std::unique_ptr<PreviewController> controller;
+
+  PreviewDrawingTest() {
+    PreviewController::Services services;
+    services.clock = &clock;
+    services.timers = &timers;
+    services.mainQueue = &main;
+    controller = std::make_unique<PreviewController>(std::move(services));
+  }
+  ~PreviewDrawingTest() override {
+    controller.reset();
+    main.runPending();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder, ignored);
+  }
+
+  static DemoProject countingProject() {
+    DemoProject p;
+    p.id = UUID::random();
+    p.name = "Counting";
+    p.sourceSize = {160, 90};
+    p.timeline = Timeline("recording.mov", 2);
+    p.assetDurations = {{"recording.mov", 2}};
+    p.export_.size = {320, 180};
+    p.export_.fps = 30;
+    p.background = BackgroundStyle::solid(RGBAColor{0.8, 0.1, 0.1, 1});
+    return p;
+  }
+
+  ProjectPackage countingPackage() {
+    ProjectPackage package{folder / "Counting.recproj"};
+    EXPECT_TRUE(package.createDirectories());
+    EXPECT_TRUE(testing::makeCountingMovie(package.assetURL("recording.mov")));
+    return package;
+  }
+
+  void loadAndWait(const DemoProject& project, const ProjectPackage& package) {
+    bool done = false;
+    controller->load(project, package, [&] { done = true; });
+    ASSERT_TRUE(main.runUntil([&] { return done; }, std::chrono::seconds(60)));
+  }
+
+  // Draws until the newest picture shows frame `frame` of the counting movie at its centre.
+  bool drawUntilFrame(int frame) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline) {
+      controller->draw();
+      controller->waitForRenderThread();
+      main.runUntil([] { return false; }, std::chrono::milliseconds(10));
+      bool shows = false;
+      controller->withNewestImage([&](const PixelBuffer& picture) {
+        shows = std::lround(testing::greyAt(picture, picture.width / 2, picture.height / 2) /
+                            (testing::kLumaPerFrame * 255.0 / 219.0)) == frame;
+      });
+      if (shows) return true;
+    }
+    return false;
+  }
+};
+
+TEST_F(PreviewDrawingTest, TheFinishedPictureShowsThePlayheadsFrameOverTheBackground) {
+  EXPECT_FALSE(controller->snapshot());
+  const ProjectPackage package = countingPackage();
+  loadAndWait(countingProject(), package);
+  ASSERT_TRUE(controller->loader());
+  controller->seek(0.5);
+  ASSERT_TRUE(drawUntilFrame(15));
+  ASSERT_TRUE(controller->hasRenderer());
+
+  std::optional<PixelBuffer> shown;
+  controller->withNewestImage([&](const PixelBuffer& picture) { shown = picture; });
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->width, 320);
+  EXPECT_EQ(shown->height, 180);
+  // The padding is the solid background: red high, green low (BGRA bytes).
+  const std::uint8_t* corner = shown->bytes.data() + 2 * shown->bytesPerRow + 2 * 4;
+  EXPECT_GT(corner[2], 170);
+  EXPECT_LT(corner[1], 60);
+
+  // The snapshot is that picture.
+  const auto snapshot = controller->snapshot();
+  ASSERT_TRUE(snapshot);
+  EXPECT_EQ(*snapshot, *shown);
+
+  // Seeking on shows the new frame.
+  controller->seek(1.0);
+  EXPECT_TRUE(drawUntilFrame(30));
+
+  // Never a picture of what the crop hides.
+  controller->setEditingCrop(true);
+  EXPECT_FALSE(controller->snapshot());
+  controller->setEditingCrop(false);
+  EXPECT_TRUE(controller->snapshot());
+
+  // A failed load of another package leaves no picture of this one behind.
+  ProjectPackage other{folder / "Other.recproj"};
+  ASSERT_TRUE(other.createDirectories());
+  loadAndWait(countingProject(), other);
+  EXPECT_TRUE(controller->loadError());
+  EXPECT_FALSE(controller->snapshot());
+  EXPECT_FALSE(controller->withNewestImage([](const PixelBuffer&) {}));
+}
+
+}  // namespace vx::preview_drawing_tests
