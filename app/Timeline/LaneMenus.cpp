@@ -143,6 +143,7 @@ ItemClick click(const LaneModel& lanes, const LaneHit& hit, const DemoProject* p
   const LaneItem& item = LaneModels::itemAt(lanes, hit);
   switch (item.kind) {
     case ItemKind::clip:
+    case ItemKind::trimHandle:
       return {A::Select{EditorSelection::clip(item.id), std::nullopt}, std::nullopt};
     case ItemKind::shot:
       return {std::nullopt, item.id};

@@ -1,0 +1,99 @@
+#include "app/Timeline/TimelineBlocks.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <cmath>
+
+#include "app/DesignSystem/Theme.h"
+
+namespace vx {
+
+namespace {
+
+// The scene colours of the camera lane that the theme has no token for.
+constexpr QColor kSceneScreen = Theme::rgb(0.396, 0.427, 0.494);
+constexpr QColor kSceneSplit = Theme::rgb(0.682, 0.471, 0.718);
+constexpr QColor kSceneCamera = Theme::rgb(0.78, 0.471, 0.541);
+constexpr double kSelectedBorder = 1.5;
+constexpr double kBorder = 1;
+constexpr double kSelectedBorderOpacity = 0.85;
+constexpr double kBorderOpacity = 0.9;
+
+}  // namespace
+
+QColor tintColor(LaneTint tint) {
+  switch (tint) {
+    case LaneTint::video:
+      return Theme::trackVideo;
+    case LaneTint::camera:
+      return Theme::trackCamera;
+    case LaneTint::zoom:
+      return Theme::trackZoom;
+    case LaneTint::loupe:
+      return Theme::trackLoupe;
+    case LaneTint::text:
+      return Theme::trackText;
+    case LaneTint::privacy:
+      return Theme::trackPrivacy;
+    case LaneTint::audio:
+      return Theme::trackAudio;
+    case LaneTint::voice:
+      return Theme::trackVoice;
+    case LaneTint::warning:
+      return Theme::warning;
+    case LaneTint::accent:
+      return Theme::accent;
+    case LaneTint::white:
+      return Qt::white;
+    case LaneTint::sceneScreen:
+      return kSceneScreen;
+    case LaneTint::sceneSplit:
+      return kSceneSplit;
+    case LaneTint::sceneCamera:
+      return kSceneCamera;
+  }
+  return Theme::trackVideo;
+}
+
+void Block::paint(QPainter& painter, const QRectF& rect) const {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  const double inset = (isSelected ? kSelectedBorder : kBorder) / 2;
+  const QRectF inside = rect.adjusted(inset, inset, -inset, -inset);
+  const double radius = std::min(kRadius, std::min(rect.width(), rect.height()) / 2);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(Theme::opacity(color, isSelected ? kSelectedFill : kFill));
+  painter.drawRoundedRect(rect, radius, radius);
+  painter.setBrush(Qt::NoBrush);
+  painter.setPen(QPen(isSelected ? Theme::opacity(Qt::white, kSelectedBorderOpacity)
+                                 : Theme::opacity(color, kBorderOpacity),
+                      isSelected ? kSelectedBorder : kBorder));
+  painter.drawRoundedRect(inside, std::max(radius - inset, 0.0), std::max(radius - inset, 0.0));
+  if (label && rect.width() > 2 * kLabelPadding) {
+    const QFont font = Theme::systemFont(kLabelPoints, QFont::DemiBold);
+    painter.setFont(font);
+    painter.setPen(Qt::white);
+    const QRectF text = rect.adjusted(kLabelPadding, 0, -kLabelPadding, 0);
+    const QString shown = QFontMetricsF(font).elidedText(*label, Qt::ElideRight, text.width());
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+  }
+  painter.restore();
+}
+
+QRect PlayheadLine::strip(double x, int height) {
+  const int left = static_cast<int>(std::floor(x - kKnob / 2 - 1));
+  return QRect(left, 0, static_cast<int>(kKnob) + 3, height);
+}
+
+void PlayheadLine::paint(QPainter& painter, double x, double height) {
+  painter.save();
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(Theme::accent);
+  painter.drawRect(QRectF(x - kWidth / 2, 0, kWidth, height));
+  painter.drawEllipse(QRectF(x - kKnob / 2, 0, kKnob, kKnob));
+  painter.restore();
+}
+
+}  // namespace vx
