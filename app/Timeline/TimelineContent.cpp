@@ -158,11 +158,15 @@ void TimelineContent::refreshCursor() {
   setCursor(cursorShape(cursor_));
 }
 
-void TimelineContent::hover(QPointF point) {
+void TimelineContent::updateHover(QPointF point) {
   hovered_ = LaneModels::hitTest(lanes(), drags_, point.x(), point.y());
   const LaneItem* item = hovered_ ? &LaneModels::itemAt(lanes(), *hovered_) : nullptr;
   setHoveredBlock(item && item->block >= 0 ? std::optional<UUID>(item->id) : std::nullopt);
   refreshCursor();
+}
+
+void TimelineContent::hover(QPointF point) {
+  updateHover(point);
   const bool busy = drags_.trimming || drags_.moving;
   apply(scrub_.hover(point.x(), project(), geometry_, preview_.time(), preview_.isPlaying(), busy));
 }
@@ -372,7 +376,8 @@ void TimelineContent::mouseReleaseEvent(QMouseEvent* event) {
     if (click.opensShotPicker) openShotPicker(*click.opensShotPicker);
   }
   press_.reset();
-  hover(event->position());
+  // What lies under the pointer now; the preview keeps what the click or drop gave it.
+  updateHover(event->position());
 }
 
 void TimelineContent::leaveEvent(QEvent* event) {

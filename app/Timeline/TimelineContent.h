@@ -77,6 +77,7 @@ class TimelineContent final : public QWidget {
   void apply(const ScrubEffect& effect);
   void apply(const PreviewRequest& request);
   void hover(QPointF point);
+  void updateHover(QPointF point);
   void changeGesture(QPointF point);
   void endGesture();
   void setHoveredBlock(std::optional<UUID> id);
