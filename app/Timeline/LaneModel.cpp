@@ -358,11 +358,11 @@ LaneModel build(const DemoProject* project, const EditorSelection& selection, co
 }
 
 std::optional<LaneHit> hitTest(const LaneModel& model, const TimelineDrags& drags, double x, double y,
-                               HitPurpose purpose) {
+                               HitPurpose purpose, double labelLeft) {
   for (std::size_t r = 0; r < model.rows.size(); ++r) {
     const LaneRow& row = model.rows[r];
     if (y < row.top || y >= row.top + TimelineGeometry::kLaneHeight) continue;
-    if (x < TimelineGeometry::kGutter) return std::nullopt;
+    if (x < labelLeft + TimelineGeometry::kGutter) return std::nullopt;
     for (std::size_t i = row.items.size(); i-- > 0;) {
       const LaneItem& item = row.items[i];
       if (!item.rect.contains(x, y)) continue;

@@ -148,9 +148,10 @@ namespace LaneModels {
 LaneModel build(const DemoProject* project, const EditorSelection& selection, const TimelineDrags& drags,
                 const TimelineGeometry& geometry, bool isDirecting);
 
-// The topmost item at content point (x, y).
+// The topmost item at content point (x, y). The label column begins at content x `labelLeft`
+// (it stays in view while the lanes scroll) and covers the items under it.
 std::optional<LaneHit> hitTest(const LaneModel& model, const TimelineDrags& drags, double x, double y,
-                               HitPurpose purpose = HitPurpose::pointer);
+                               HitPurpose purpose = HitPurpose::pointer, double labelLeft = 0);
 
 const LaneItem& itemAt(const LaneModel& model, const LaneHit& hit);
 

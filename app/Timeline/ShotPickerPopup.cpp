@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QPainter>
+#include <QHBoxLayout>
 #include <QVBoxLayout>
 
 #include "app/DesignSystem/Symbols.h"
@@ -68,14 +69,23 @@ ShotPickerPopup::ShotPickerPopup(ShotPicker picker, std::function<void(const Tim
   column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
   column->setSpacing(kSpacing);
   if (picker_.reason) {
-    auto* reason = new QLabel(QString::fromStdString("✨ " + *picker_.reason), this);
+    // The director's reason, after its sparkles symbol.
+    auto* line = new QHBoxLayout();
+    line->setContentsMargins(0, 0, 0, 4);
+    line->setSpacing(4);
+    auto* mark = new QLabel(this);
+    const int side = static_cast<int>(Symbols::boxFor(kReasonPoints));
+    mark->setPixmap(Symbols::icon(QStringLiteral("sparkles"), side, Theme::textSecondary).pixmap(side, side));
+    mark->setAlignment(Qt::AlignTop);
+    line->addWidget(mark);
+    auto* reason = new QLabel(QString::fromStdString(*picker_.reason), this);
     reason->setWordWrap(true);
     reason->setFont(Theme::systemFont(kReasonPoints, QFont::Normal));
     QPalette palette = reason->palette();
     palette.setColor(QPalette::WindowText, Theme::textSecondary);
     reason->setPalette(palette);
-    reason->setContentsMargins(0, 0, 0, 4);
-    column->addWidget(reason);
+    line->addWidget(reason, 1);
+    column->addLayout(line);
   }
   for (const ShotPickerRow& row : picker_.rows) {
     auto* button = new ShotPickerRowButton(row, this);

@@ -70,11 +70,12 @@ void Block::paint(QPainter& painter, const QRectF& rect) const {
                                  : Theme::opacity(color, kBorderOpacity),
                       isSelected ? kSelectedBorder : kBorder));
   painter.drawRoundedRect(inside, std::max(radius - inset, 0.0), std::max(radius - inset, 0.0));
-  if (label && rect.width() > 2 * kLabelPadding) {
+  const double padding = std::max(kLabelPadding, labelInset + 2);
+  if (label && rect.width() > 2 * padding) {
     const QFont font = Theme::systemFont(kLabelPoints, QFont::DemiBold);
     painter.setFont(font);
     painter.setPen(Qt::white);
-    const QRectF text = rect.adjusted(kLabelPadding, 0, -kLabelPadding, 0);
+    const QRectF text = rect.adjusted(padding, 0, -padding, 0);
     const QString shown = QFontMetricsF(font).elidedText(*label, Qt::ElideRight, text.width());
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
   }

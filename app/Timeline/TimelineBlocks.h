@@ -26,6 +26,8 @@ struct Block {
   QColor color;
   std::optional<QString> label;
   bool isSelected = false;
+  // Room kept at both ends before the label (the grips of a block's ends).
+  double labelInset = 0;
 
   void paint(QPainter& painter, const QRectF& rect) const;
 };

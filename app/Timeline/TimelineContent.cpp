@@ -93,6 +93,19 @@ void TimelineContent::setArea(double width, double zoomFactor) {
   relayout();
 }
 
+double TimelineContent::lanesX(double x) const {
+  // Over a label column scrolled along, a click means the first time in view.
+  return labelLeft_ > 0 ? std::max(x, labelLeft_ + TimelineGeometry::kGutter) : x;
+}
+
+void TimelineContent::setLabelLeft(double x) {
+  if (x == labelLeft_) return;
+  const int column = static_cast<int>(std::ceil(TimelineGeometry::kGutter)) + 1;
+  update(QRect(static_cast<int>(std::floor(labelLeft_)), 0, column, height()));
+  labelLeft_ = x;
+  update(QRect(static_cast<int>(std::floor(labelLeft_)), 0, column, height()));
+}
+
 void TimelineContent::relayout() {
   geometry_ = TimelineGeometry::make(project(), areaWidth_ > 0 ? std::optional<double>(areaWidth_) : std::nullopt,
                                      zoomFactor_);
@@ -131,7 +144,7 @@ void TimelineContent::paintEvent(QPaintEvent* event) {
     painted_.push_back(rect);
     painter.save();
     painter.setClipRect(rect);
-    TimelinePainter::paint(painter, lanes(), drags_, rect, playheadX_);
+    TimelinePainter::paint(painter, lanes(), drags_, rect, playheadX_, labelLeft_);
     painter.restore();
   }
 }
@@ -159,7 +172,7 @@ void TimelineContent::refreshCursor() {
 }
 
 void TimelineContent::updateHover(QPointF point) {
-  hovered_ = LaneModels::hitTest(lanes(), drags_, point.x(), point.y());
+  hovered_ = LaneModels::hitTest(lanes(), drags_, point.x(), point.y(), HitPurpose::pointer, labelLeft_);
   const LaneItem* item = hovered_ ? &LaneModels::itemAt(lanes(), *hovered_) : nullptr;
   setHoveredBlock(item && item->block >= 0 ? std::optional<UUID>(item->id) : std::nullopt);
   refreshCursor();
@@ -167,6 +180,8 @@ void TimelineContent::updateHover(QPointF point) {
 
 void TimelineContent::hover(QPointF point) {
   updateHover(point);
+  // The label column scrubs nothing, also where it stands over lanes scrolled under it.
+  if (labelLeft_ > 0 && point.x() < labelLeft_ + TimelineGeometry::kGutter) return;
   const bool busy = drags_.trimming || drags_.moving;
   apply(scrub_.hover(point.x(), project(), geometry_, preview_.time(), preview_.isPlaying(), busy));
 }
@@ -174,11 +189,11 @@ void TimelineContent::hover(QPointF point) {
 bool TimelineContent::pressAccessory(QPointF point) {
   const LaneRow* camera = lanes().row(LaneKind::camera);
   if (!camera) return false;
-  if (TimelinePainter::pinButton(*camera).contains(point)) {
+  if (TimelinePainter::pinButton(*camera, labelLeft_).contains(point)) {
     perform(A::PinCamera{});
     return true;
   }
-  if (TimelinePainter::directButton(*camera).contains(point)) {
+  if (TimelinePainter::directButton(*camera, labelLeft_).contains(point)) {
     if (!lanes().isDirecting) perform(A::DirectCamera{});
     return true;
   }
@@ -194,7 +209,7 @@ void TimelineContent::mousePressEvent(QMouseEvent* event) {
   if (pressAccessory(point)) return;
   Press press;
   press.origin = point;
-  const auto hit = LaneModels::hitTest(lanes(), drags_, point.x(), point.y());
+  const auto hit = LaneModels::hitTest(lanes(), drags_, point.x(), point.y(), HitPurpose::pointer, labelLeft_);
   if (hit) {
     press.hit = *hit;
     press.item = LaneModels::itemAt(lanes(), *hit);
@@ -224,7 +239,7 @@ void TimelineContent::mousePressEvent(QMouseEvent* event) {
     // The background's click-and-drag starts at once: a plain click seeks.
     press.gesture = Gesture::background;
     press.started = true;
-    apply(scrub_.drag(point.x(), project(), geometry_, drags_.trimming.has_value()));
+    apply(scrub_.drag(lanesX(point.x()), project(), geometry_, drags_.trimming.has_value()));
   }
   press_ = press;
 }
@@ -246,10 +261,7 @@ void TimelineContent::mouseMoveEvent(QMouseEvent* event) {
     if (press_->gesture == Gesture::click) press_->gesture = Gesture::background;
   }
   changeGesture(point);
-  if (press_->gesture != Gesture::background) {
-    const bool busy = drags_.trimming || drags_.moving;
-    apply(scrub_.hover(point.x(), project(), geometry_, preview_.time(), preview_.isPlaying(), busy));
-  }
+  if (press_->gesture != Gesture::background) hover(point);
 }
 
 void TimelineContent::changeGesture(QPointF point) {
@@ -260,7 +272,7 @@ void TimelineContent::changeGesture(QPointF point) {
     case Gesture::click:
       return;
     case Gesture::background:
-      apply(scrub_.drag(point.x(), project(), geometry_, drags_.trimming.has_value()));
+      apply(scrub_.drag(lanesX(point.x()), project(), geometry_, drags_.trimming.has_value()));
       return;
     case Gesture::move:
       drags_.moving = press_->block->moved(translation);
@@ -435,7 +447,7 @@ void TimelineContent::fillMenu(QMenu& menu, const std::vector<MenuEntry>& entrie
 }
 
 std::unique_ptr<QMenu> TimelineContent::contextMenuAt(QPoint point) {
-  const auto hit = LaneModels::hitTest(lanes(), drags_, point.x(), point.y());
+  const auto hit = LaneModels::hitTest(lanes(), drags_, point.x(), point.y(), HitPurpose::pointer, labelLeft_);
   if (!hit) return nullptr;
   const std::vector<MenuEntry> entries = LaneMenus::menu(lanes(), *hit, project(), preview_.time());
   if (entries.empty()) return nullptr;
@@ -454,13 +466,13 @@ bool TimelineContent::event(QEvent* event) {
   const QPointF point = help->pos();
   QString text;
   if (const LaneRow* camera = lanes().row(LaneKind::camera)) {
-    if (TimelinePainter::pinButton(*camera).contains(point))
+    if (TimelinePainter::pinButton(*camera, labelLeft_).contains(point))
       text = QString::fromUtf8(TimelineLabels::kPinHelp.data(), TimelineLabels::kPinHelp.size());
-    if (TimelinePainter::directButton(*camera).contains(point))
+    if (TimelinePainter::directButton(*camera, labelLeft_).contains(point))
       text = QString::fromUtf8(TimelineLabels::kDirectHelp.data(), TimelineLabels::kDirectHelp.size());
   }
   if (text.isEmpty()) {
-    if (const auto hit = LaneModels::hitTest(lanes(), drags_, point.x(), point.y(), HitPurpose::help))
+    if (const auto hit = LaneModels::hitTest(lanes(), drags_, point.x(), point.y(), HitPurpose::help, labelLeft_))
       text = QString::fromStdString(LaneModels::helpText(lanes(), *hit));
   }
   if (text.isEmpty()) {

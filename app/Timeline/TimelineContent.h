@@ -34,6 +34,9 @@ class TimelineContent final : public QWidget {
 
   // The width of the timeline area and the zoom; lays the content out again.
   void setArea(double width, double zoomFactor);
+  // Where the visible area begins (the horizontal scroll): the label column stays there.
+  void setLabelLeft(double x);
+  double labelLeft() const { return labelLeft_; }
 
   const LaneModel& lanes() const;
   const TimelineDrags& drags() const { return drags_; }
@@ -78,6 +81,7 @@ class TimelineContent final : public QWidget {
   void apply(const PreviewRequest& request);
   void hover(QPointF point);
   void updateHover(QPointF point);
+  double lanesX(double x) const;
   void changeGesture(QPointF point);
   void endGesture();
   void setHoveredBlock(std::optional<UUID> id);
@@ -99,6 +103,7 @@ class TimelineContent final : public QWidget {
   std::optional<LaneHit> hovered_;
   TimelineCursor cursor_ = TimelineCursor::arrow;
   double playheadX_ = TimelineGeometry::kGutter;
+  double labelLeft_ = 0;
   QPointer<ShotPickerPopup> picker_;
   std::vector<QRect> painted_;
   std::vector<Subscription> subscriptions_;

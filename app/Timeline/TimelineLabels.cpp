@@ -18,6 +18,8 @@ std::string clock(double seconds) { return Timecode::format(seconds, false, 60, 
 
 }  // namespace
 
+std::string tick(double seconds, bool fractions) { return Timecode::format(seconds, false, 60, fractions); }
+
 std::string speed(double speed) { return fmt::format("{:.2g}×", speed); }
 
 std::string speedItem(double value) { return value == 1 ? std::string("Normal") : speed(value); }

@@ -36,6 +36,9 @@ inline constexpr std::string_view kLeadingHandleHelp = "Drag to change when it s
 inline constexpr std::string_view kTrailingHandleHelp = "Drag to change when it ends";
 inline constexpr std::string_view kMuted = "muted";
 
+// A ruler tick's label: "0:05", "1:02:05"; with `fractions` (ticks less than a second apart) also
+// the hundredths, so that two ticks of one second never read alike ("0:09.50").
+std::string tick(double seconds, bool fractions);
 // A clip's speed as drawn on it and offered in its menu: "0.5×", "2×".
 std::string speed(double speed);
 // The Speed submenu's item: "Normal" for 1, else the speed.

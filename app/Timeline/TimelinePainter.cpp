@@ -7,6 +7,7 @@
 #include "app/DesignSystem/Theme.h"
 #include "app/Timeline/LaneReducers.h"
 #include "app/Timeline/TimelineBlocks.h"
+#include "app/Timeline/TimelineLabels.h"
 #include "core/Util/Timecode.h"
 
 namespace vx::TimelinePainter {
@@ -23,9 +24,9 @@ constexpr double kSwatchGap = 5;
 constexpr double kLanePoints = 9;
 constexpr double kTickPoints = 9;
 constexpr double kTickHeight = 5;
-constexpr double kAccessoryPoints = 9;
-constexpr double kAccessoryGap = 8;
-constexpr double kAccessoryTrailing = 6;
+constexpr double kAccessorySide = 10;
+constexpr double kAccessoryGap = 6;
+constexpr double kAccessoryTrailing = 4;
 constexpr double kGlyphPoints = 8;
 constexpr double kGlyphPadding = 4;
 constexpr double kHandleGripWidth = 4;
@@ -42,16 +43,22 @@ void paintRuler(QPainter& p, const LaneModel& lanes, const QRect& exposed) {
   p.setFont(font);
   const QFontMetricsF metrics(font);
   const double labelHeight = metrics.height();
-  for (double t : lanes.geometry.ticks(exposed.left(), exposed.right())) {
+  const std::vector<double> ticks = lanes.geometry.ticks(exposed.left(), exposed.right());
+  const bool fractions = TimelineGeometry::tickStep(lanes.geometry.pixelsPerSecond()) < 1;
+  for (double t : ticks) {
     const double x = lanes.geometry.x(t);
     p.setPen(Theme::textTertiary);
-    p.drawText(QPointF(x, lanes.rulerTop + metrics.ascent()),
-               QString::fromStdString(Timecode::format(t, false, 60, false)));
+    p.drawText(QPointF(x, lanes.rulerTop + metrics.ascent()), QString::fromStdString(TimelineLabels::tick(t, fractions)));
     p.fillRect(QRectF(x, lanes.rulerTop + labelHeight + 1, 1, kTickHeight), Theme::stroke);
   }
 }
 
-void paintLabel(QPainter& p, const LaneRow& row, bool isDirecting) {
+void paintLabel(QPainter& p, const LaneRow& row, bool isDirecting, double labelLeft) {
+  p.save();
+  p.translate(labelLeft, 0);
+  // Lanes scrolled under the column are covered, with the spacing between the rows.
+  p.fillRect(QRectF(0, row.top - LaneModel::kRowSpacing / 2, kGutter, kLaneHeight + LaneModel::kRowSpacing),
+             Theme::canvas);
   const double mid = row.top + kLaneHeight / 2;
   p.setPen(Qt::NoPen);
   p.setBrush(Theme::opacity(tintColor(row.tint), row.tintOpacity));
@@ -70,6 +77,7 @@ void paintLabel(QPainter& p, const LaneRow& row, bool isDirecting) {
   const QString text = QFontMetricsF(font).elidedText(QString::fromStdString(row.label), Qt::ElideRight,
                                                       std::max(textRight - textX, 0.0));
   p.drawText(QRectF(textX, row.top, textRight - textX, kLaneHeight), Qt::AlignLeft | Qt::AlignVCenter, text);
+  p.restore();
 }
 
 void paintHandleGrip(QPainter& p, const QRectF& handle) {
@@ -80,7 +88,7 @@ void paintHandleGrip(QPainter& p, const QRectF& handle) {
                     2, 2);
 }
 
-void paintItem(QPainter& p, const LaneModel& lanes, const LaneRow& row, const LaneItem& item,
+void paintItem(QPainter& p, const LaneRow& row, const LaneItem& item,
                const TimelineDrags& drags) {
   const QRectF rect(item.rect.x, item.rect.y, item.rect.width, item.rect.height);
   const QColor tint = tintColor(item.tint);
@@ -134,9 +142,13 @@ void paintItem(QPainter& p, const LaneModel& lanes, const LaneRow& row, const La
   }
   p.save();
   p.setOpacity(item.opacity);
-  Block{tint, item.label ? std::optional<QString>(QString::fromStdString(*item.label)) : std::nullopt,
-        item.isSelected}
-      .paint(p, rect);
+  const bool handles = item.block >= 0 && row.blocks[static_cast<std::size_t>(item.block)].showsHandles(
+                                               item.isSelected, drags);
+  Block block{tint, item.label ? std::optional<QString>(QString::fromStdString(*item.label)) : std::nullopt,
+              item.isSelected};
+  // The label keeps clear of the grips while they show.
+  block.labelInset = handles ? MovableBlock::kHandleWidth : 0;
+  block.paint(p, rect);
   const double glyph = Symbols::boxFor(kGlyphPoints);
   const QRectF glyphRect(rect.right() - kGlyphPadding - glyph, rect.center().y() - glyph / 2, glyph, glyph);
   if (item.showsMutedGlyph && rect.width() > glyph + kGlyphPadding)
@@ -144,48 +156,52 @@ void paintItem(QPainter& p, const LaneModel& lanes, const LaneRow& row, const La
   if (item.showsAutomaticMark)
     Symbols::paint(p, glyphRect, QStringLiteral("sparkles"), Theme::opacity(Qt::white, 0.85));
   p.restore();
-  if (item.block >= 0) {
-    const MovableBlock& block = row.blocks[static_cast<std::size_t>(item.block)];
-    if (block.showsHandles(item.isSelected, drags)) {
-      paintHandleGrip(p, QRectF(rect.left(), rect.top(), MovableBlock::kHandleWidth, kBlockHeight));
-      paintHandleGrip(p, QRectF(rect.right() - MovableBlock::kHandleWidth, rect.top(), MovableBlock::kHandleWidth,
-                                kBlockHeight));
-    }
+  if (handles) {
+    paintHandleGrip(p, QRectF(rect.left(), rect.top(), MovableBlock::kHandleWidth, kBlockHeight));
+    paintHandleGrip(p, QRectF(rect.right() - MovableBlock::kHandleWidth, rect.top(), MovableBlock::kHandleWidth,
+                              kBlockHeight));
   }
-  (void)lanes;
 }
 
 }  // namespace
 
-QRectF directButton(const LaneRow& row) {
-  const double side = Symbols::boxFor(kAccessoryPoints);
-  return QRectF(kGutter - kAccessoryTrailing - side, row.top + (kLaneHeight - side) / 2, side, side);
+QRectF directButton(const LaneRow& row, double labelLeft) {
+  const double side = kAccessorySide;
+  return QRectF(labelLeft + kGutter - kAccessoryTrailing - side, row.top + (kLaneHeight - side) / 2, side, side);
 }
 
-QRectF pinButton(const LaneRow& row) {
-  const QRectF direct = directButton(row);
+QRectF pinButton(const LaneRow& row, double labelLeft) {
+  const QRectF direct = directButton(row, labelLeft);
   return direct.translated(-(direct.width() + kAccessoryGap), 0);
 }
 
-void paint(QPainter& p, const LaneModel& lanes, const TimelineDrags& drags, const QRect& exposed, double playheadX) {
+void paint(QPainter& p, const LaneModel& lanes, const TimelineDrags& drags, const QRect& exposed, double playheadX,
+           double labelLeft) {
   p.fillRect(exposed, Theme::canvas);
   p.setRenderHint(QPainter::Antialiasing);
   const QRectF area(exposed);
-  if (area.top() < lanes.rulerTop + LaneModel::kRulerHeight) paintRuler(p, lanes, exposed);
-  for (const LaneRow& row : lanes.rows) {
-    if (row.top > area.bottom() || row.top + kLaneHeight < area.top()) continue;
-    if (area.left() < kGutter) paintLabel(p, row, lanes.isDirecting);
-    if (area.right() < kGutter) continue;
+  const double lanesLeft = labelLeft + kGutter;
+  if (area.right() >= lanesLeft) {
     p.save();
-    p.setClipRect(QRectF(kGutter, row.top, std::max(area.right() - kGutter + 1, 0.0), kLaneHeight));
-    for (const LaneItem& item : row.items) {
-      if (item.rect.right() < area.left() - 1 || item.rect.x > area.right() + 1) continue;
-      paintItem(p, lanes, row, item, drags);
+    p.setClipRect(QRectF(lanesLeft, area.top(), area.right() - lanesLeft + 1, area.height()), Qt::IntersectClip);
+    if (area.top() < lanes.rulerTop + LaneModel::kRulerHeight) paintRuler(p, lanes, exposed);
+    for (const LaneRow& row : lanes.rows) {
+      if (row.top > area.bottom() || row.top + kLaneHeight < area.top()) continue;
+      for (const LaneItem& item : row.items) {
+        if (item.rect.right() < area.left() - 1 || item.rect.x > area.right() + 1) continue;
+        paintItem(p, row, item, drags);
+      }
     }
+    if (playheadX >= area.left() - PlayheadLine::kKnob && playheadX <= area.right() + PlayheadLine::kKnob)
+      PlayheadLine::paint(p, playheadX, lanes.height);
     p.restore();
   }
-  if (playheadX >= area.left() - PlayheadLine::kKnob && playheadX <= area.right() + PlayheadLine::kKnob)
-    PlayheadLine::paint(p, playheadX, lanes.height);
+  if (area.left() < lanesLeft && area.right() >= labelLeft) {
+    for (const LaneRow& row : lanes.rows) {
+      if (row.top > area.bottom() || row.top + kLaneHeight < area.top()) continue;
+      paintLabel(p, row, lanes.isDirecting, labelLeft);
+    }
+  }
 }
 
 }  // namespace vx::TimelinePainter

@@ -13,12 +13,15 @@ namespace vx {
 
 namespace TimelinePainter {
 
-// The camera lane's pin and direct buttons, in content points.
-QRectF pinButton(const LaneRow& row);
-QRectF directButton(const LaneRow& row);
+// The camera lane's pin and direct buttons, in content points, with the label column at
+// `labelLeft`.
+QRectF pinButton(const LaneRow& row, double labelLeft = 0);
+QRectF directButton(const LaneRow& row, double labelLeft = 0);
 
+// The label column is drawn at content x `labelLeft`, over the lanes, so that it stays in view
+// while they scroll.
 void paint(QPainter& painter, const LaneModel& lanes, const TimelineDrags& drags, const QRect& exposed,
-           double playheadX);
+           double playheadX, double labelLeft = 0);
 
 }  // namespace TimelinePainter
 

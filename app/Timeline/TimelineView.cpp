@@ -12,6 +12,29 @@
 
 namespace vx {
 
+namespace {
+
+constexpr int kScrollBarThickness = 8;
+
+QString cssColor(const QColor& c) {
+  return QStringLiteral("rgba(%1,%2,%3,%4)").arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF(), 0, 'f', 3);
+}
+
+// Thin bars in the dark look: a handle of the strong stroke on the canvas, no arrows.
+QString scrollBarStyle() {
+  return QStringLiteral(
+             "QScrollBar { background: %1; border: none; margin: 0; }"
+             "QScrollBar:horizontal { height: %3px; } QScrollBar:vertical { width: %3px; }"
+             "QScrollBar::handle { background: %2; border-radius: %4px; min-width: 24px; min-height: 24px; }"
+             "QScrollBar::add-line, QScrollBar::sub-line { width: 0; height: 0; border: none; }"
+             "QScrollBar::add-page, QScrollBar::sub-page { background: none; }")
+      .arg(cssColor(Theme::canvas), cssColor(Theme::strokeStrong))
+      .arg(kScrollBarThickness)
+      .arg(kScrollBarThickness / 2);
+}
+
+}  // namespace
+
 TimelineView::TimelineView(AppModel& model, PreviewController& preview, QWidget* parent) : QWidget(parent) {
   setAutoFillBackground(true);
   QPalette palette = this->palette();
@@ -37,6 +60,10 @@ TimelineView::TimelineView(AppModel& model, PreviewController& preview, QWidget*
   column->addWidget(scroll_, 1);
   // The lanes follow the visible width, which changes with the area and its scroll bars.
   scroll_->viewport()->installEventFilter(this);
+  connect(scroll_->horizontalScrollBar(), &QScrollBar::valueChanged, content_,
+          [this](int value) { content_->setLabelLeft(value); });
+  scroll_->horizontalScrollBar()->setStyleSheet(scrollBarStyle());
+  scroll_->verticalScrollBar()->setStyleSheet(scrollBarStyle());
 }
 
 bool TimelineView::eventFilter(QObject* watched, QEvent* event) {

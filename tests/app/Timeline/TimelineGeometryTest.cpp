@@ -217,6 +217,9 @@ TEST(TimelineLabels, Texts) {
   EXPECT_EQ(TimelineLabels::moveHelp(move), "Camera → custom spot · 0:07");
 
   EXPECT_EQ(TimelineLabels::silenceHelp(2.5), "Silence — 0:02");
+  EXPECT_EQ(TimelineLabels::tick(65, false), "1:05");
+  EXPECT_EQ(TimelineLabels::tick(3725, false), "1:02:05");
+  EXPECT_EQ(TimelineLabels::tick(9.5, true), "0:09.50") << "half-second ticks";
   RedactionTrack track;
   track.kind = SensitiveKind::apiKey;
   track.label = "sk-•••";
