@@ -22,6 +22,13 @@ constexpr double kBorderOpacity = 0.9;
 
 }  // namespace
 
+QRect plainRect(const QRectF& rect) {
+  // Whole points need no antialiasing, which is most of the cost of a small fill.
+  const int left = static_cast<int>(std::floor(rect.left()));
+  const int right = std::max(static_cast<int>(std::ceil(rect.right())), left + 1);
+  return QRect(left, static_cast<int>(std::round(rect.top())), right - left, static_cast<int>(std::round(rect.height())));
+}
+
 QColor tintColor(LaneTint tint) {
   switch (tint) {
     case LaneTint::video:
@@ -56,7 +63,24 @@ QColor tintColor(LaneTint tint) {
   return Theme::trackVideo;
 }
 
-void Block::paint(QPainter& painter, const QRectF& rect) const {
+QRectF visiblePart(const QRectF& rect, const QRectF& visible) {
+  // Past the painted area by more than a corner, the cut ends lie outside what is shown.
+  constexpr double kMargin = 2 * Block::kRadius;
+  if (visible.isEmpty()) return rect;
+  const double left = std::max(rect.left(), visible.left() - kMargin);
+  const double right = std::min(rect.right(), visible.right() + kMargin);
+  if (right <= left) return QRectF(rect.left(), rect.top(), 0, rect.height());
+  return QRectF(left, rect.top(), right - left, rect.height());
+}
+
+void Block::paint(QPainter& painter, const QRectF& full, const QRectF& visible) const {
+  const QRectF rect = visiblePart(full, visible);
+  // A block under a few points (a long recording at a small zoom) is a plain bar: its border and
+  // label could not be seen, and thousands of them must paint quickly.
+  if (rect.width() < kPlainBelow) {
+    painter.fillRect(plainRect(rect), Theme::opacity(color, isSelected ? kSelectedFill : kFill));
+    return;
+  }
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   const double inset = (isSelected ? kSelectedBorder : kBorder) / 2;
@@ -71,12 +95,13 @@ void Block::paint(QPainter& painter, const QRectF& rect) const {
                       isSelected ? kSelectedBorder : kBorder));
   painter.drawRoundedRect(inside, std::max(radius - inset, 0.0), std::max(radius - inset, 0.0));
   const double padding = std::max(kLabelPadding, labelInset + 2);
-  if (label && rect.width() > 2 * padding) {
-    const QFont font = Theme::systemFont(kLabelPoints, QFont::DemiBold);
+  if (label && full.width() > 2 * padding + kLeastLabelWidth && rect.right() > full.left() + padding) {
+    static const QFont font = Theme::systemFont(kLabelPoints, QFont::DemiBold);
+    static const QFontMetricsF metrics(font);
     painter.setFont(font);
     painter.setPen(Qt::white);
-    const QRectF text = rect.adjusted(padding, 0, -padding, 0);
-    const QString shown = QFontMetricsF(font).elidedText(*label, Qt::ElideRight, text.width());
+    const QRectF text = full.adjusted(padding, 0, -padding, 0).intersected(rect);
+    const QString shown = metrics.elidedText(*label, Qt::ElideRight, text.width());
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
   }
   painter.restore();

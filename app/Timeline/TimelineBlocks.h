@@ -15,6 +15,10 @@ class QPainter;
 namespace vx {
 
 QColor tintColor(LaneTint tint);
+// A small item's rectangle in whole points, at least one wide.
+QRect plainRect(const QRectF& rect);
+// The part of `rect` to draw when `visible` is painted (all of it for an empty `visible`).
+QRectF visiblePart(const QRectF& rect, const QRectF& visible);
 
 struct Block {
   static constexpr double kRadius = 4;
@@ -22,6 +26,9 @@ struct Block {
   static constexpr double kFill = 0.65;
   static constexpr double kLabelPoints = 9;
   static constexpr double kLabelPadding = 5;
+  // Narrower blocks are drawn as plain bars; labels need at least this much room.
+  static constexpr double kPlainBelow = 4;
+  static constexpr double kLeastLabelWidth = 6;
 
   QColor color;
   std::optional<QString> label;
@@ -29,7 +36,9 @@ struct Block {
   // Room kept at both ends before the label (the grips of a block's ends).
   double labelInset = 0;
 
-  void paint(QPainter& painter, const QRectF& rect) const;
+  // Draws the block at `rect`; of a block much longer than `visible` (the area being painted) only
+  // the part near it is drawn, with the label still at the block's start.
+  void paint(QPainter& painter, const QRectF& rect, const QRectF& visible = {}) const;
 };
 
 struct PlayheadLine {

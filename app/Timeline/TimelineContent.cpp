@@ -72,6 +72,8 @@ TimelineContent::~TimelineContent() {
   if (picker_) picker_->disconnect(this);
 }
 
+ShotPickerPopup* TimelineContent::shotPicker() const { return picker_; }
+
 const DemoProject* TimelineContent::project() const {
   return model_.project->has_value() ? &**model_.project : nullptr;
 }

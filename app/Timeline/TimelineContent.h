@@ -50,7 +50,7 @@ class TimelineContent final : public QWidget {
   // The context menu at a content point, built but not shown (none where no item has one).
   std::unique_ptr<QMenu> contextMenuAt(QPoint point);
   // The shot picker, while open.
-  ShotPickerPopup* shotPicker() const { return picker_; }
+  ShotPickerPopup* shotPicker() const;
   // The rectangles of every paint since the last call (tests).
   std::vector<QRect> takePaintedRects() { return std::exchange(painted_, {}); }
 

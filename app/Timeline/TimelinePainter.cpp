@@ -34,6 +34,8 @@ constexpr double kHandleGripHeight = kLaneHeight - 12;
 constexpr double kTrimGripWidth = 2;
 constexpr double kTrimGripHeight = kLaneHeight - 14;
 constexpr double kSilenceOpacity = 0.7;
+// Marks narrower than this cannot show their dashes; they are drawn as a faint bar.
+constexpr double kLeastDashedWidth = 8;
 constexpr double kMarkerOpacity = 0.85;
 constexpr double kDiamond = 8;
 constexpr double kDiamondDot = 3;
@@ -88,8 +90,8 @@ void paintHandleGrip(QPainter& p, const QRectF& handle) {
                     2, 2);
 }
 
-void paintItem(QPainter& p, const LaneRow& row, const LaneItem& item,
-               const TimelineDrags& drags) {
+void paintItem(QPainter& p, const LaneRow& row, const LaneItem& item, const TimelineDrags& drags,
+               const QRectF& visible) {
   const QRectF rect(item.rect.x, item.rect.y, item.rect.width, item.rect.height);
   const QColor tint = tintColor(item.tint);
   switch (item.kind) {
@@ -106,6 +108,10 @@ void paintItem(QPainter& p, const LaneRow& row, const LaneItem& item,
       return;
     }
     case ItemKind::silence: {
+      if (rect.width() < kLeastDashedWidth) {
+        p.fillRect(plainRect(rect), Theme::opacity(Theme::warning, kSilenceOpacity * 0.5));
+        return;
+      }
       QPen pen(Theme::opacity(Theme::warning, kSilenceOpacity), 1);
       pen.setDashPattern({3, 2});
       pen.setCapStyle(Qt::FlatCap);
@@ -132,23 +138,31 @@ void paintItem(QPainter& p, const LaneRow& row, const LaneItem& item,
     }
     case ItemKind::redactionBar: {
       const double opacity = !item.isActive ? 0.18 : item.isSelected ? 0.95 : 0.55;
+      if (rect.width() < Block::kPlainBelow) {
+        p.fillRect(plainRect(rect), Theme::opacity(Theme::warning, opacity));
+        return;
+      }
       p.setPen(Qt::NoPen);
       p.setBrush(Theme::opacity(Theme::warning, opacity));
-      p.drawRoundedRect(rect, 2, 2);
+      p.drawRoundedRect(visiblePart(rect, visible), 2, 2);
       return;
     }
     default:
       break;
   }
-  p.save();
-  p.setOpacity(item.opacity);
+  const bool plain = rect.width() < Block::kPlainBelow && item.opacity == 1;
+  if (!plain) {
+    p.save();
+    p.setOpacity(item.opacity);
+  }
   const bool handles = item.block >= 0 && row.blocks[static_cast<std::size_t>(item.block)].showsHandles(
                                                item.isSelected, drags);
   Block block{tint, item.label ? std::optional<QString>(QString::fromStdString(*item.label)) : std::nullopt,
               item.isSelected};
   // The label keeps clear of the grips while they show.
   block.labelInset = handles ? MovableBlock::kHandleWidth : 0;
-  block.paint(p, rect);
+  block.paint(p, rect, visible);
+  if (plain) return;
   const double glyph = Symbols::boxFor(kGlyphPoints);
   const QRectF glyphRect(rect.right() - kGlyphPadding - glyph, rect.center().y() - glyph / 2, glyph, glyph);
   if (item.showsMutedGlyph && rect.width() > glyph + kGlyphPadding)
@@ -189,7 +203,7 @@ void paint(QPainter& p, const LaneModel& lanes, const TimelineDrags& drags, cons
       if (row.top > area.bottom() || row.top + kLaneHeight < area.top()) continue;
       for (const LaneItem& item : row.items) {
         if (item.rect.right() < area.left() - 1 || item.rect.x > area.right() + 1) continue;
-        paintItem(p, row, item, drags);
+        paintItem(p, row, item, drags, area);
       }
     }
     if (playheadX >= area.left() - PlayheadLine::kKnob && playheadX <= area.right() + PlayheadLine::kKnob)
