@@ -88,4 +88,32 @@ inline DemoProject hourLongProject() {
   return p;
 }
 
+// The same hour as the timeline sees it at its most crowded: 300 clips, 2,000 silences, 1,500
+// caption cues, 500 redaction tracks, 400 zooms, 300 overlays and 100 camera moves, with the
+// microphone and a music bed.
+inline DemoProject crowdedHourLongProject() {
+  DemoProject p = hourLongProject();
+  std::vector<VideoClip> clips;
+  for (int i = 0; i < 300; ++i)
+    clips.push_back(VideoClip(UUID::random(), "recording.mov", i * 12.0, i * 12.0, 12, 1, 0, i % 17 == 0));
+  p.timeline.clips = clips;
+  p.silences.clear();
+  for (int i = 0; i < 2000; ++i) p.silences.push_back({UUID::random(), i * 1.8 + 0.4, 0.6, i % 3 == 0});
+  std::vector<RedactionTrack> tracks = p.redactions;
+  for (int i = static_cast<int>(tracks.size()); i < 500; ++i) {
+    tracks.push_back(RedactionTrack(UUID::random(), SensitiveKind::apiKey, "sk-•••", "hash", "recording.mov",
+                                    i * 7.0, i * 7.0 + 9, {{i * 7.0, {0.2, 0.3, 0.25, 0.03}}}, RedactionStyle::mask,
+                                    i % 5 != 0, true));
+  }
+  p.redactions = std::move(tracks);
+  for (int i = 0; i < 100; ++i)
+    p.cameraMoves.push_back(CameraMove(UUID::random(), i * 36.0 + 3, CameraPlacement::bottomRight));
+  p.audioTracks = {AudioTrack(UUID::random(), AudioRole::microphone,
+                              {AudioClip(UUID::random(), "microphone.m4a", 0, 0, kHour, 1, 0, 0, 1)}),
+                   AudioTrack(UUID::random(), AudioRole::music,
+                              {AudioClip(UUID::random(), "music.m4a", 0, 0, kHour, 0.4, 0.8, 1.2, 1)})};
+  p.assetDurations["music.m4a"] = kHour;
+  return p;
+}
+
 }  // namespace vx::bench

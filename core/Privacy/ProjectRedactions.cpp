@@ -120,8 +120,14 @@ bool isRedactionScanCurrent(const DemoProject& project) {
 }
 
 std::vector<TimeRange> timelineSpans(const DemoProject& project, const TimeRange& forSource) {
+  return timelineSpans(project, forSource, std::nullopt);
+}
+
+std::vector<TimeRange> timelineSpans(const DemoProject& project, const TimeRange& forSource,
+                                     std::optional<std::string_view> asset) {
   std::vector<TimeRange> spans;
   for (const VideoClip& clip : project.timeline.clips) {
+    if (asset && clip.asset != *asset) continue;
     const double lo = std::max(clip.sourceStart, forSource.start);
     const double hi = std::min(clip.sourceStart + clip.sourceSpan(), forSource.end());
     // A clip that plays source forwards is the only kind that can play any of it (hi > lo needs a

@@ -60,6 +60,9 @@ bool isRedactionScanCurrent(const DemoProject& project);
 // Where the source range plays on the timeline, one span per clip that plays part of it, sorted by
 // start; clips of every asset count.
 std::vector<TimeRange> timelineSpans(const DemoProject& project, const TimeRange& forSource);
+// The same over the clips of `asset` only, as the covers are drawn; no asset counts every clip.
+std::vector<TimeRange> timelineSpans(const DemoProject& project, const TimeRange& forSource,
+                                     std::optional<std::string_view> asset);
 
 // The source time shown at presentation time `p`; none inside the title cards or where no clip
 // plays.

@@ -3,6 +3,7 @@
 // a zoom keeps room for its ramps, a caption's words travel with it, and an audio clip never
 // reaches outside its file.
 
+#include "core/Project/AudioClip.h"
 #include "core/Project/AudioRole.h"
 #include "core/Project/CaptionCue.h"
 #include "core/Project/ZoomEvent.h"
@@ -40,5 +41,11 @@ void move(CaptionCue& cue, double to);
 // file position that played at the new start stays there, and the clip begins no earlier and ends
 // no later than its file. Nothing happens when the track or the clip is missing.
 void trimAudioClip(DemoProject& project, const UUID& clip, AudioRole role, double start, double duration);
+// The same for the clip of the track whose id is `track`, so that a second track of a role is
+// trimmed as well as the first.
+void trimAudioClip(DemoProject& project, const UUID& clip, const UUID& track, double start, double duration);
+
+// The seconds of the clip's file: its stored length, else as far as the clip reaches into it.
+double audioFileLength(const DemoProject& project, const AudioClip& clip);
 
 }  // namespace vx::ItemResizing

@@ -160,6 +160,16 @@ TEST(ProjectRedactions, TimelineSpansOfASourceRange) {
   EXPECT_EQ(ProjectRedactions::timelineSpans(project, {2, 1}), (std::vector<TimeRange>{{2, 1}, {22, 1}}));
 }
 
+TEST(ProjectRedactions, TimelineSpansOfOneAssetSkipTheClipsOfOthers) {
+  DemoProject project;
+  project.timeline.clips = {clip("a", 0, 0, 10), clip("b", 10, 0, 10)};
+  EXPECT_EQ(ProjectRedactions::timelineSpans(project, {2, 1}, "a"), (std::vector<TimeRange>{{2, 1}}));
+  EXPECT_EQ(ProjectRedactions::timelineSpans(project, {2, 1}, "b"), (std::vector<TimeRange>{{12, 1}}));
+  EXPECT_TRUE(ProjectRedactions::timelineSpans(project, {2, 1}, "c").empty());
+  EXPECT_EQ(ProjectRedactions::timelineSpans(project, {2, 1}, std::nullopt),
+            (std::vector<TimeRange>{{2, 1}, {12, 1}}));
+}
+
 TEST(ProjectRedactions, SourceTimeAtAPresentationTime) {
   DemoProject project;
   project.timeline.clips = {clip("a", 0, 4, 10)};

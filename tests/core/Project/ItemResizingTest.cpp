@@ -117,5 +117,38 @@ TEST(ItemResizing, MissingTrackOrClipChangesNothing) {
   EXPECT_EQ(p, before);
 }
 
+TEST(ItemResizing, AudioClipOfASecondTrackOfItsRoleIsFoundByTrackID) {
+  DemoProject p;
+  p.assetDurations = {{"music.m4a", 30}};
+  const AudioClip first = audioClip(0, 0, 5, 1, "music.m4a");
+  const AudioClip second = audioClip(10, 2, 5, 1, "music.m4a");
+  p.audioTracks = {audioTrack(AudioRole::music, {first}), audioTrack(AudioRole::music, {second})};
+  ItemResizing::trimAudioClip(p, second.id, AudioRole::music, 12, 5);
+  EXPECT_EQ(p.audioTracks[1].clips[0], second) << "the role form looks in the first track only";
+  ItemResizing::trimAudioClip(p, second.id, p.audioTracks[1].id, 12, 5);
+  EXPECT_EQ(p.audioTracks[1].clips[0].start, 12);
+  EXPECT_EQ(p.audioTracks[1].clips[0].sourceStart, 4);
+  EXPECT_EQ(p.audioTracks[0].clips[0], first);
+  const DemoProject before = p;
+  ItemResizing::trimAudioClip(p, second.id, UUID::random(), 0, 1);
+  ItemResizing::trimAudioClip(p, second.id, p.audioTracks[0].id, 0, 1);
+  EXPECT_EQ(p, before) << "an unknown track, or a clip of another track";
+}
+
+TEST(ItemResizing, AFileShorterThanTheClipsPlaceInItLeavesTheShortestClip) {
+  DemoProject p;
+  p.assetDurations = {{"music.m4a", 3}};
+  const AudioClip clip = audioClip(10, 5, 4, 1, "music.m4a");
+  p.audioTracks = {audioTrack(AudioRole::music, {clip})};
+  EXPECT_EQ(ItemResizing::audioFileLength(p, clip), 3);
+  ItemResizing::trimAudioClip(p, clip.id, p.audioTracks[0].id, 11, 4);
+  const AudioClip& trimmed = p.audioTracks[0].clips[0];
+  EXPECT_EQ(trimmed.start, 11);
+  EXPECT_EQ(trimmed.sourceStart, 6);
+  EXPECT_EQ(trimmed.duration, ItemResizing::kShortestAudioClip);
+  p.assetDurations.clear();
+  EXPECT_EQ(ItemResizing::audioFileLength(p, trimmed), 6 + ItemResizing::kShortestAudioClip);
+}
+
 }  // namespace
 }  // namespace vx

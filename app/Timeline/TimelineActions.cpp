@@ -1,0 +1,230 @@
+#include "app/Timeline/TimelineActions.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "app/Model/PlayheadTime.h"
+#include "appmodel/AppModel.h"
+#include "core/Director/CameraDirector/CameraDirector.h"
+#include "core/Director/CameraDirector/CameraLane.h"
+#include "core/Project/ClipMuting.h"
+#include "core/Project/ClipTrimming.h"
+#include "core/Project/ItemResizing.h"
+#include "core/Project/RippleEditing.h"
+
+namespace vx::TimelineActions {
+
+namespace {
+
+namespace A = TimelineActionKinds;
+
+// The shortest clip a trim may leave.
+constexpr double kShortestTrimmedClip = 0.1;
+
+template <class T>
+T* firstWithID(std::vector<T>& items, const UUID& id) {
+  const auto found = std::find_if(items.begin(), items.end(), [&](const T& item) { return item.id == id; });
+  return found == items.end() ? nullptr : &*found;
+}
+
+struct Performer {
+  AppModel& model;
+  double playhead;
+
+  const DemoProject* project() const { return model.project->has_value() ? &**model.project : nullptr; }
+  double timelineAtPlayhead() const { return project() ? PlayheadTime::timelineTime(*project(), playhead) : 0; }
+  std::optional<double> shown(double timelineTime) const {
+    if (!project()) return timelineTime;
+    return PlayheadTime::playhead(*project(), timelineTime);
+  }
+
+  PreviewRequest operator()(const A::SplitClip&) const {
+    if (!project()) return {};
+    const double at = timelineAtPlayhead();
+    model.edit("Split", [&](DemoProject& p) { p.timeline.split(at); });
+    return {};
+  }
+  PreviewRequest operator()(const A::AddZoom& a) const {
+    model.addZoom(a.kind, timelineAtPlayhead());
+    return {};
+  }
+  PreviewRequest operator()(const A::AutoZoom&) const {
+    model.runAutoZoom();
+    return {};
+  }
+  PreviewRequest operator()(const A::Select& a) const {
+    model.selection.set(a.selection);
+    if (!a.seekTimeline) return {};
+    return {shown(*a.seekTimeline), false};
+  }
+  PreviewRequest operator()(const A::SeekTimeline& a) const { return {shown(a.time), false}; }
+  PreviewRequest operator()(const A::SelectRegion& a) const {
+    model.selection.set(EditorSelection::overlay(a.id));
+    // Compared and sought in timeline time, as the region lies on the timeline.
+    const double now = project() ? timelineAtPlayhead() : playhead;
+    if (now >= a.start && now < a.start + std::max(a.duration, 0.0)) return {};
+    return {shown(a.start + std::min(a.duration * 0.5, 0.1)), false};
+  }
+  PreviewRequest operator()(const A::MuteClip& a) const {
+    model.edit("Mute clip", [&](DemoProject& p) { ClipMuting::setMuted(p, a.muted, a.id); });
+    return {};
+  }
+  PreviewRequest operator()(const A::SetClipSpeed& a) const {
+    model.edit("Clip speed", [&](DemoProject& p) { RippleEditing::setSpeed(p, a.speed, a.id); });
+    return {};
+  }
+  PreviewRequest operator()(const A::DeleteClip& a) const {
+    model.edit("Delete clip", [&](DemoProject& p) {
+      RippleEditing::removeTimeRange(p, TimeRange{a.range.start, std::max(a.range.duration, 0.0)});
+    });
+    if (*model.selection == EditorSelection::clip(a.id)) model.selection.set(EditorSelection::none());
+    return {};
+  }
+  PreviewRequest operator()(const A::TrimClip& a) const {
+    model.edit("Trim clip", [&](DemoProject& p) {
+      ClipTrimming::trimClip(p, a.drag.clipID, a.drag.edge, a.drag.boundary, kShortestTrimmedClip);
+    });
+    return {};
+  }
+  PreviewRequest operator()(const A::SetShotScene& a) const {
+    model.edit("Shot layout", [&](DemoProject& p) { CameraLane::setShotScene(p, a.shot, a.scene); });
+    return {};
+  }
+  PreviewRequest operator()(const A::PickShotScene& a) const {
+    if (a.scene == a.shot.scene && !a.shot.isAutomatic) return {};
+    return (*this)(A::SetShotScene{a.shot, a.scene});
+  }
+  PreviewRequest operator()(const A::SplitShot&) const {
+    const double at = timelineAtPlayhead();
+    model.edit("Split shot", [&](DemoProject& p) { CameraLane::splitShot(p, at); });
+    return {};
+  }
+  PreviewRequest operator()(const A::RemoveCut& a) const {
+    model.edit("Remove cut", [&](DemoProject& p) { CameraLane::removeCue(p, a.cueID); });
+    return {};
+  }
+  PreviewRequest operator()(const A::MoveCut& a) const {
+    model.edit("Move cut", [&](DemoProject& p) { CameraLane::moveCue(p, a.drag.id, a.drag.time); });
+    return {};
+  }
+  PreviewRequest operator()(const A::DirectCamera&) const {
+    model.directCamera();
+    return {};
+  }
+  PreviewRequest operator()(const A::ClearDirectorShots&) const {
+    model.edit("Clear director shots", [](DemoProject& p) { clearDirectorShots(p); });
+    return {};
+  }
+  PreviewRequest operator()(const A::PinCamera&) const {
+    if (!project()) return {};
+    const double at = timelineAtPlayhead();
+    model.edit("Pin camera", [&](DemoProject& p) { p.addCameraMove(at); });
+    return {};
+  }
+  PreviewRequest operator()(const A::RetimeMove& a) const {
+    model.edit("Move camera move", [&](DemoProject& p) { p.retimeCameraMove(a.drag.id, a.drag.time); });
+    return {};
+  }
+  PreviewRequest operator()(const A::SetMovePlacement& a) const {
+    model.edit("Camera placement", [&](DemoProject& p) { p.setCameraMovePlacement(a.id, a.placement); });
+    return {};
+  }
+  PreviewRequest operator()(const A::RemoveMove& a) const {
+    model.edit("Remove camera move", [&](DemoProject& p) { p.removeCameraMove(a.id); });
+    return {};
+  }
+  PreviewRequest operator()(const A::DeleteZoom& a) const {
+    model.edit("Delete zoom",
+               [&](DemoProject& p) { std::erase_if(p.zoomEvents, [&](const ZoomEvent& z) { return z.id == a.id; }); });
+    if (*model.selection == EditorSelection::zoom(a.id)) model.selection.set(EditorSelection::none());
+    return {};
+  }
+  PreviewRequest operator()(const A::MoveZoom& a) const {
+    model.edit("Move zoom", [&](DemoProject& p) {
+      ZoomEvent* zoom = firstWithID(p.zoomEvents, a.id);
+      if (!zoom) return;
+      zoom->start = a.start;
+      // An edited zoom is the user's: Auto Polish no longer replaces it.
+      zoom->isAutomatic = false;
+      std::stable_sort(p.zoomEvents.begin(), p.zoomEvents.end(),
+                       [](const ZoomEvent& l, const ZoomEvent& r) { return l.start < r.start; });
+    });
+    return {};
+  }
+  PreviewRequest operator()(const A::ResizeZoom& a) const {
+    model.edit("Resize zoom", [&](DemoProject& p) {
+      ZoomEvent* zoom = firstWithID(p.zoomEvents, a.span.id);
+      if (!zoom) return;
+      ItemResizing::resize(*zoom, a.span.start, a.span.duration);
+      zoom->isAutomatic = false;
+    });
+    return {};
+  }
+  PreviewRequest operator()(const A::DeleteOverlay& a) const {
+    model.edit("Delete overlay",
+               [&](DemoProject& p) { std::erase_if(p.overlays, [&](const Overlay& o) { return o.id == a.id; }); });
+    return {};
+  }
+  PreviewRequest operator()(const A::DeleteRegion& a) const {
+    model.deleteSelection(a.id);
+    return {};
+  }
+  PreviewRequest operator()(const A::MoveOverlay& a) const {
+    model.edit("Move overlay", [&](DemoProject& p) {
+      Overlay* overlay = firstWithID(p.overlays, a.id);
+      if (!overlay) return;
+      overlay->start = a.start;
+      if (a.makesHandMade) overlay->isAutomatic = false;
+    });
+    return {};
+  }
+  PreviewRequest operator()(const A::ResizeOverlay& a) const {
+    model.edit("Resize overlay", [&](DemoProject& p) {
+      Overlay* overlay = firstWithID(p.overlays, a.span.id);
+      if (!overlay) return;
+      overlay->start = a.span.start;
+      overlay->duration = a.span.duration;
+      if (a.makesHandMade) overlay->isAutomatic = false;
+    });
+    return {};
+  }
+  PreviewRequest operator()(const A::MoveCaption& a) const {
+    model.edit("Move caption", [&](DemoProject& p) {
+      auto& cues = p.captions.cues.mutate();
+      if (CaptionCue* cue = firstWithID(cues, a.id)) ItemResizing::move(*cue, a.start);
+    });
+    return {};
+  }
+  PreviewRequest operator()(const A::ResizeCaption& a) const {
+    model.edit("Resize caption", [&](DemoProject& p) {
+      auto& cues = p.captions.cues.mutate();
+      if (CaptionCue* cue = firstWithID(cues, a.span.id)) {
+        cue->start = a.span.start;
+        cue->duration = a.span.duration;
+      }
+    });
+    return {};
+  }
+  PreviewRequest operator()(const A::MoveAudio& a) const {
+    model.edit("Move audio clip", [&](DemoProject& p) {
+      AudioTrack* track = firstWithID(p.audioTracks, a.track);
+      if (!track) return;
+      if (AudioClip* clip = firstWithID(track->clips, a.clip)) clip->start = a.start;
+    });
+    return {std::nullopt, true};
+  }
+  PreviewRequest operator()(const A::TrimAudio& a) const {
+    model.edit("Trim audio clip", [&](DemoProject& p) {
+      ItemResizing::trimAudioClip(p, a.span.id, a.track, a.span.start, a.span.duration);
+    });
+    return {std::nullopt, true};
+  }
+};
+
+}  // namespace
+
+PreviewRequest perform(AppModel& model, const TimelineAction& action, double playhead) {
+  return std::visit(Performer{model, playhead}, action);
+}
+
+}  // namespace vx::TimelineActions

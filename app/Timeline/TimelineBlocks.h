@@ -1,0 +1,52 @@
+#pragma once
+// The pieces every lane is drawn with: a lane colour as a theme colour, the `Block` that draws a
+// lane item, and the `PlayheadLine` with the strip it covers.
+
+#include <QColor>
+#include <QRect>
+#include <QRectF>
+#include <QString>
+#include <optional>
+
+#include "app/Timeline/LaneModel.h"
+
+class QPainter;
+
+namespace vx {
+
+QColor tintColor(LaneTint tint);
+// A small item's rectangle in whole points, at least one wide.
+QRect plainRect(const QRectF& rect);
+// The part of `rect` to draw when `visible` is painted (all of it for an empty `visible`).
+QRectF visiblePart(const QRectF& rect, const QRectF& visible);
+
+struct Block {
+  static constexpr double kRadius = 4;
+  static constexpr double kSelectedFill = 0.95;
+  static constexpr double kFill = 0.65;
+  static constexpr double kLabelPoints = 9;
+  static constexpr double kLabelPadding = 5;
+  // Narrower blocks are drawn as plain bars; labels need at least this much room.
+  static constexpr double kPlainBelow = 4;
+  static constexpr double kLeastLabelWidth = 6;
+
+  QColor color;
+  std::optional<QString> label;
+  bool isSelected = false;
+  // Room kept at both ends before the label (the grips of a block's ends).
+  double labelInset = 0;
+
+  // Draws the block at `rect`; of a block much longer than `visible` (the area being painted) only
+  // the part near it is drawn, with the label still at the block's start.
+  void paint(QPainter& painter, const QRectF& rect, const QRectF& visible = {}) const;
+};
+
+struct PlayheadLine {
+  static constexpr double kWidth = 1.5;
+  static constexpr double kKnob = 8;
+  // The part of the content the playhead covers at x, with room for antialiasing.
+  static QRect strip(double x, int height);
+  static void paint(QPainter& painter, double x, double height);
+};
+
+}  // namespace vx

@@ -1,0 +1,489 @@
+#include "app/Timeline/TimelineContent.h"
+
+#include <QContextMenuEvent>
+#include <QHelpEvent>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QToolTip>
+#include <cmath>
+
+#include "app/DesignSystem/Symbols.h"
+#include "app/DesignSystem/Theme.h"
+#include "app/Preview/PreviewController.h"
+#include "app/Timeline/LaneMenus.h"
+#include "app/Timeline/LaneReducers.h"
+#include "app/Timeline/ShotPickerPopup.h"
+#include "app/Timeline/TimelineActions.h"
+#include "app/Timeline/TimelineBlocks.h"
+#include "app/Timeline/TimelineLabels.h"
+#include "app/Timeline/TimelinePainter.h"
+#include "appmodel/AppModel.h"
+
+namespace vx {
+
+namespace {
+
+namespace A = TimelineActionKinds;
+
+Qt::CursorShape cursorShape(TimelineCursor cursor) {
+  switch (cursor) {
+    case TimelineCursor::openHand:
+      return Qt::OpenHandCursor;
+    case TimelineCursor::closedHand:
+      return Qt::ClosedHandCursor;
+    case TimelineCursor::resizeLeftRight:
+      return Qt::SizeHorCursor;
+    case TimelineCursor::arrow:
+      return Qt::ArrowCursor;
+  }
+  return Qt::ArrowCursor;
+}
+
+bool isMovable(ItemKind kind) {
+  return kind == ItemKind::zoom || kind == ItemKind::overlay || kind == ItemKind::region ||
+         kind == ItemKind::caption || kind == ItemKind::audioClip;
+}
+
+}  // namespace
+
+TimelineContent::TimelineContent(AppModel& model, PreviewController& preview, QWidget* parent)
+    : QWidget(parent), model_(model), preview_(preview) {
+  setMouseTracking(true);
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  subscriptions_.push_back(model_.project.subscribe([this](const auto&) { relayout(); }));
+  subscriptions_.push_back(model_.selection.subscribe([this](const auto&) {
+    invalidateLanes();
+    update();
+  }));
+  subscriptions_.push_back(model_.cameraDirectorTask.subscribe([this](const auto&) {
+    invalidateLanes();
+    update();
+  }));
+  subscriptions_.push_back(preview_.observeTime([this](double t) { followPlayhead(t); }));
+  subscriptions_.push_back(preview_.observeIsPlaying([this](bool playing) {
+    if (playing) scrub_.playbackStarted();
+  }));
+  relayout();
+}
+
+TimelineContent::~TimelineContent() {
+  if (picker_) picker_->disconnect(this);
+}
+
+ShotPickerPopup* TimelineContent::shotPicker() const { return picker_; }
+
+const DemoProject* TimelineContent::project() const {
+  return model_.project->has_value() ? &**model_.project : nullptr;
+}
+
+const LaneModel& TimelineContent::lanes() const {
+  if (!lanes_) {
+    lanes_ = LaneModels::build(project(), *model_.selection, drags_, geometry_,
+                               model_.cameraDirectorTask.get() != nullptr);
+  }
+  return *lanes_;
+}
+
+void TimelineContent::invalidateLanes() { lanes_.reset(); }
+
+void TimelineContent::setArea(double width, double zoomFactor) {
+  if (width == areaWidth_ && zoomFactor == zoomFactor_) return;
+  areaWidth_ = width;
+  zoomFactor_ = zoomFactor;
+  relayout();
+}
+
+double TimelineContent::lanesX(double x) const {
+  // Over a label column scrolled along, a click means the first time in view.
+  return labelLeft_ > 0 ? std::max(x, labelLeft_ + TimelineGeometry::kGutter) : x;
+}
+
+void TimelineContent::setLabelLeft(double x) {
+  if (x == labelLeft_) return;
+  const int column = static_cast<int>(std::ceil(TimelineGeometry::kGutter)) + 1;
+  update(QRect(static_cast<int>(std::floor(labelLeft_)), 0, column, height()));
+  labelLeft_ = x;
+  update(QRect(static_cast<int>(std::floor(labelLeft_)), 0, column, height()));
+}
+
+void TimelineContent::relayout() {
+  geometry_ = TimelineGeometry::make(project(), areaWidth_ > 0 ? std::optional<double>(areaWidth_) : std::nullopt,
+                                     zoomFactor_);
+  invalidateLanes();
+  playheadX_ = LaneModels::playheadX(project(), geometry_, preview_.time());
+  resize(static_cast<int>(std::ceil(geometry_.contentWidth())), static_cast<int>(std::ceil(lanes().height)));
+  update();
+}
+
+void TimelineContent::perform(const TimelineAction& action) {
+  apply(TimelineActions::perform(model_, action, preview_.time()));
+}
+
+void TimelineContent::apply(const ScrubEffect& effect) {
+  if (effect.isScrubbing) preview_.setScrubbing(*effect.isScrubbing);
+  if (effect.seek) preview_.seek(*effect.seek);
+}
+
+void TimelineContent::apply(const PreviewRequest& request) {
+  if (request.seek) preview_.seek(*request.seek);
+  if (request.refreshAudio) preview_.refreshAudio();
+}
+
+void TimelineContent::followPlayhead(double time) {
+  const double x = LaneModels::playheadX(project(), geometry_, time);
+  if (std::abs(x - playheadX_) < 0.01) return;
+  const int h = height();
+  update(PlayheadLine::strip(playheadX_, h));
+  update(PlayheadLine::strip(x, h));
+  playheadX_ = x;
+}
+
+void TimelineContent::paintEvent(QPaintEvent* event) {
+  QPainter painter(this);
+  for (const QRect& rect : event->region()) {
+    painted_.push_back(rect);
+    painter.save();
+    painter.setClipRect(rect);
+    TimelinePainter::paint(painter, lanes(), drags_, rect, playheadX_, labelLeft_);
+    painter.restore();
+  }
+}
+
+void TimelineContent::setHoveredBlock(std::optional<UUID> id) {
+  if (drags_.hoveredBlock == id) return;
+  drags_.hoveredBlock = id;
+  // Only the handles change, and the painter reads them from the records.
+  update();
+}
+
+void TimelineContent::refreshCursor() {
+  std::optional<ItemKind> kind;
+  HitPart part = HitPart::body;
+  if (hovered_) {
+    kind = LaneModels::itemAt(lanes(), *hovered_).kind;
+    part = hovered_->part;
+  }
+  if (press_ && press_->started) {
+    kind = press_->item.kind;
+    part = press_->hit.part;
+  }
+  cursor_ = timelineCursor(kind, part, drags_);
+  setCursor(cursorShape(cursor_));
+}
+
+void TimelineContent::updateHover(QPointF point) {
+  hovered_ = LaneModels::hitTest(lanes(), drags_, point.x(), point.y(), HitPurpose::pointer, labelLeft_);
+  const LaneItem* item = hovered_ ? &LaneModels::itemAt(lanes(), *hovered_) : nullptr;
+  setHoveredBlock(item && item->block >= 0 ? std::optional<UUID>(item->id) : std::nullopt);
+  refreshCursor();
+}
+
+void TimelineContent::hover(QPointF point) {
+  updateHover(point);
+  // The label column scrubs nothing, also where it stands over lanes scrolled under it.
+  if (labelLeft_ > 0 && point.x() < labelLeft_ + TimelineGeometry::kGutter) return;
+  const bool busy = drags_.trimming || drags_.moving;
+  apply(scrub_.hover(point.x(), project(), geometry_, preview_.time(), preview_.isPlaying(), busy));
+}
+
+bool TimelineContent::pressAccessory(QPointF point) {
+  const LaneRow* camera = lanes().row(LaneKind::camera);
+  if (!camera) return false;
+  if (TimelinePainter::pinButton(*camera, labelLeft_).contains(point)) {
+    perform(A::PinCamera{});
+    return true;
+  }
+  if (TimelinePainter::directButton(*camera, labelLeft_).contains(point)) {
+    if (!lanes().isDirecting) perform(A::DirectCamera{});
+    return true;
+  }
+  return false;
+}
+
+void TimelineContent::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) {
+    QWidget::mousePressEvent(event);
+    return;
+  }
+  const QPointF point = event->position();
+  if (pressAccessory(point)) return;
+  Press press;
+  press.origin = point;
+  const auto hit = LaneModels::hitTest(lanes(), drags_, point.x(), point.y(), HitPurpose::pointer, labelLeft_);
+  if (hit) {
+    press.hit = *hit;
+    press.item = LaneModels::itemAt(lanes(), *hit);
+    const LaneRow& row = lanes().rows[static_cast<std::size_t>(hit->row)];
+    if (press.item.block >= 0) press.block = row.blocks[static_cast<std::size_t>(press.item.block)];
+    switch (press.item.kind) {
+      case ItemKind::trimHandle:
+        press.gesture = Gesture::trim;
+        break;
+      case ItemKind::cutHandle:
+        press.gesture = Gesture::cut;
+        break;
+      case ItemKind::marker:
+        press.gesture = Gesture::marker;
+        break;
+      default:
+        if (isMovable(press.item.kind) && press.block) {
+          press.gesture = hit->part == HitPart::leadingEdge    ? Gesture::leadingEdge
+                          : hit->part == HitPart::trailingEdge ? Gesture::trailingEdge
+                                                               : Gesture::move;
+          if (!press.block->canTrim && press.gesture != Gesture::move) press.gesture = Gesture::move;
+        } else {
+          press.gesture = Gesture::click;
+        }
+    }
+  } else {
+    // The background's click-and-drag starts at once: a plain click seeks.
+    press.gesture = Gesture::background;
+    press.started = true;
+    apply(scrub_.drag(lanesX(point.x()), project(), geometry_, drags_.trimming.has_value()));
+  }
+  press_ = press;
+}
+
+void TimelineContent::mouseMoveEvent(QMouseEvent* event) {
+  const QPointF point = event->position();
+  if (!press_ || !(event->buttons() & Qt::LeftButton)) {
+    hover(point);
+    return;
+  }
+  if (!press_->started) {
+    const double travel = std::abs(point.x() - press_->origin.x());
+    const bool fine = press_->gesture == Gesture::leadingEdge || press_->gesture == Gesture::trailingEdge ||
+                      press_->gesture == Gesture::trim || press_->gesture == Gesture::cut;
+    const double threshold = fine ? MovableBlock::kEdgeThreshold : MovableBlock::kMoveThreshold;
+    if (travel < threshold) return;
+    press_->started = true;
+    // An item that only takes clicks leaves a drag to the background, which scrubs.
+    if (press_->gesture == Gesture::click) press_->gesture = Gesture::background;
+  }
+  changeGesture(point);
+  if (press_->gesture != Gesture::background) hover(point);
+}
+
+void TimelineContent::changeGesture(QPointF point) {
+  const double pps = geometry_.pixelsPerSecond();
+  const double translation = (point.x() - press_->origin.x()) / pps;
+  const LaneItem& item = press_->item;
+  switch (press_->gesture) {
+    case Gesture::click:
+      return;
+    case Gesture::background:
+      apply(scrub_.drag(lanesX(point.x()), project(), geometry_, drags_.trimming.has_value()));
+      return;
+    case Gesture::move:
+      drags_.moving = press_->block->moved(translation);
+      break;
+    case Gesture::leadingEdge:
+      drags_.resizing = press_->block->leadingDragged(translation);
+      break;
+    case Gesture::trailingEdge:
+      drags_.resizing = press_->block->trailingDragged(translation);
+      break;
+    case Gesture::trim:
+      drags_.trimming = LaneReducers::trimmed(project(), item.id, item.edge, geometry_.time(point.x()));
+      break;
+    case Gesture::cut:
+      if (const auto cut = LaneReducers::draggedCut(project(), item.id, translation)) drags_.cutDrag = cut;
+      break;
+    case Gesture::marker:
+      if (const auto move = LaneReducers::draggedMove(project(), item.id, translation)) drags_.moveDrag = move;
+      break;
+  }
+  invalidateLanes();
+  update();
+  refreshCursor();
+}
+
+void TimelineContent::endGesture() {
+  const Press press = *press_;
+  const LaneItem& item = press.item;
+  std::optional<TimelineAction> action;
+  switch (press.gesture) {
+    case Gesture::click:
+      break;
+    case Gesture::background:
+      apply(scrub_.release());
+      break;
+    case Gesture::move:
+      if (const auto start = press.block->moveCommit(drags_.moving)) {
+        switch (item.kind) {
+          case ItemKind::zoom:
+            action = A::MoveZoom{item.id, *start};
+            break;
+          case ItemKind::overlay:
+            action = A::MoveOverlay{item.id, *start, true};
+            break;
+          case ItemKind::region:
+            action = A::MoveOverlay{item.id, *start, false};
+            break;
+          case ItemKind::caption:
+            action = A::MoveCaption{item.id, *start};
+            break;
+          case ItemKind::audioClip:
+            action = A::MoveAudio{*lanes().rows[static_cast<std::size_t>(press.hit.row)].track, item.id, *start};
+            break;
+          default:
+            break;
+        }
+      }
+      break;
+    case Gesture::leadingEdge:
+    case Gesture::trailingEdge:
+      if (const auto span = press.block->trimCommit(drags_.resizing)) {
+        switch (item.kind) {
+          case ItemKind::zoom:
+            action = A::ResizeZoom{*span};
+            break;
+          case ItemKind::overlay:
+            action = A::ResizeOverlay{*span, true};
+            break;
+          case ItemKind::region:
+            action = A::ResizeOverlay{*span, false};
+            break;
+          case ItemKind::caption:
+            action = A::ResizeCaption{*span};
+            break;
+          case ItemKind::audioClip:
+            action = A::TrimAudio{*lanes().rows[static_cast<std::size_t>(press.hit.row)].track, *span};
+            break;
+          default:
+            break;
+        }
+      }
+      break;
+    case Gesture::trim:
+      if (drags_.trimming) action = A::TrimClip{*drags_.trimming};
+      break;
+    case Gesture::cut:
+      if (drags_.cutDrag) action = A::MoveCut{*drags_.cutDrag};
+      break;
+    case Gesture::marker:
+      if (drags_.moveDrag) action = A::RetimeMove{*drags_.moveDrag};
+      break;
+  }
+  drags_.moving.reset();
+  drags_.resizing.reset();
+  drags_.trimming.reset();
+  drags_.cutDrag.reset();
+  drags_.moveDrag.reset();
+  invalidateLanes();
+  update();
+  if (action) perform(*action);
+}
+
+void TimelineContent::mouseReleaseEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton || !press_) {
+    QWidget::mouseReleaseEvent(event);
+    return;
+  }
+  if (press_->started) {
+    endGesture();
+  } else {
+    const ItemClick click = LaneMenus::click(lanes(), press_->hit, project());
+    if (click.action) perform(*click.action);
+    if (click.opensShotPicker) openShotPicker(*click.opensShotPicker);
+  }
+  press_.reset();
+  // What lies under the pointer now; the preview keeps what the click or drop gave it.
+  updateHover(event->position());
+}
+
+void TimelineContent::leaveEvent(QEvent* event) {
+  QWidget::leaveEvent(event);
+  apply(scrub_.leave(preview_.isPlaying(), drags_.trimming || drags_.moving));
+  hovered_.reset();
+  setHoveredBlock(std::nullopt);
+  refreshCursor();
+}
+
+void TimelineContent::openShotPicker(const UUID& shotID) {
+  const auto shot = LaneMenus::shot(project(), shotID);
+  if (!shot) return;
+  if (picker_) picker_->close();
+  drags_.shotMenu = shotID;
+  invalidateLanes();
+  update();
+  const LaneItem* block = lanes().item(ItemKind::shot, shotID);
+  auto* popup = new ShotPickerPopup(LaneMenus::shotPicker(*shot), [this](const TimelineAction& a) { perform(a); },
+                                    this);
+  connect(popup, &ShotPickerPopup::closed, this, [this, shotID] {
+    if (drags_.shotMenu != shotID) return;
+    drags_.shotMenu.reset();
+    invalidateLanes();
+    update();
+  });
+  const QPoint anchor = block ? QPoint(static_cast<int>(block->rect.x), static_cast<int>(block->rect.bottom()) + 2)
+                              : QPoint(0, 0);
+  popup->move(mapToGlobal(anchor));
+  picker_ = popup;
+  popup->show();
+}
+
+void TimelineContent::fillMenu(QMenu& menu, const std::vector<MenuEntry>& entries) {
+  for (const MenuEntry& entry : entries) {
+    if (entry.isSeparator) {
+      menu.addSeparator();
+      continue;
+    }
+    if (!entry.submenu.empty()) {
+      QMenu* sub = menu.addMenu(QString::fromStdString(entry.title));
+      fillMenu(*sub, entry.submenu);
+      continue;
+    }
+    QAction* action = menu.addAction(QString::fromStdString(entry.title));
+    if (!entry.symbol.empty())
+      action->setIcon(Symbols::icon(QString::fromStdString(entry.symbol), 14, Theme::textSecondary));
+    action->setEnabled(entry.enabled);
+    if (entry.destructive) action->setProperty("destructive", true);
+    if (entry.action) {
+      const TimelineAction chosen = *entry.action;
+      connect(action, &QAction::triggered, this, [this, chosen] { perform(chosen); });
+    }
+  }
+}
+
+std::unique_ptr<QMenu> TimelineContent::contextMenuAt(QPoint point) {
+  const auto hit = LaneModels::hitTest(lanes(), drags_, point.x(), point.y(), HitPurpose::pointer, labelLeft_);
+  if (!hit) return nullptr;
+  const std::vector<MenuEntry> entries = LaneMenus::menu(lanes(), *hit, project(), preview_.time());
+  if (entries.empty()) return nullptr;
+  auto menu = std::make_unique<QMenu>(this);
+  fillMenu(*menu, entries);
+  return menu;
+}
+
+void TimelineContent::contextMenuEvent(QContextMenuEvent* event) {
+  if (const std::unique_ptr<QMenu> menu = contextMenuAt(event->pos())) menu->exec(event->globalPos());
+}
+
+bool TimelineContent::event(QEvent* event) {
+  if (event->type() != QEvent::ToolTip) return QWidget::event(event);
+  auto* help = static_cast<QHelpEvent*>(event);
+  const QPointF point = help->pos();
+  QString text;
+  if (const LaneRow* camera = lanes().row(LaneKind::camera)) {
+    if (TimelinePainter::pinButton(*camera, labelLeft_).contains(point))
+      text = QString::fromUtf8(TimelineLabels::kPinHelp.data(), TimelineLabels::kPinHelp.size());
+    if (TimelinePainter::directButton(*camera, labelLeft_).contains(point))
+      text = QString::fromUtf8(TimelineLabels::kDirectHelp.data(), TimelineLabels::kDirectHelp.size());
+  }
+  if (text.isEmpty()) {
+    if (const auto hit = LaneModels::hitTest(lanes(), drags_, point.x(), point.y(), HitPurpose::help, labelLeft_))
+      text = QString::fromStdString(LaneModels::helpText(lanes(), *hit));
+  }
+  if (text.isEmpty()) {
+    QToolTip::hideText();
+    event->ignore();
+  } else {
+    QToolTip::showText(help->globalPos(), text, this);
+  }
+  return true;
+}
+
+}  // namespace vx

@@ -1,0 +1,221 @@
+#include "app/Timeline/TimelinePainter.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include "app/DesignSystem/Symbols.h"
+#include "app/DesignSystem/Theme.h"
+#include "app/Timeline/LaneReducers.h"
+#include "app/Timeline/TimelineBlocks.h"
+#include "app/Timeline/TimelineLabels.h"
+#include "core/Util/Timecode.h"
+
+namespace vx::TimelinePainter {
+
+namespace {
+
+constexpr double kGutter = TimelineGeometry::kGutter;
+constexpr double kLaneHeight = TimelineGeometry::kLaneHeight;
+constexpr double kBlockHeight = LaneModel::kBlockHeight;
+constexpr double kSwatchWidth = 3;
+constexpr double kSwatchHeight = 12;
+constexpr double kLabelInset = 8;
+constexpr double kSwatchGap = 5;
+constexpr double kLanePoints = 9;
+constexpr double kTickPoints = 9;
+constexpr double kTickHeight = 5;
+constexpr double kAccessorySide = 10;
+constexpr double kAccessoryGap = 6;
+constexpr double kAccessoryTrailing = 4;
+constexpr double kGlyphPoints = 8;
+constexpr double kGlyphPadding = 4;
+constexpr double kHandleGripWidth = 4;
+constexpr double kHandleGripHeight = kLaneHeight - 12;
+constexpr double kTrimGripWidth = 2;
+constexpr double kTrimGripHeight = kLaneHeight - 14;
+constexpr double kSilenceOpacity = 0.7;
+// Marks narrower than this cannot show their dashes; they are drawn as a faint bar.
+constexpr double kLeastDashedWidth = 8;
+constexpr double kMarkerOpacity = 0.85;
+constexpr double kDiamond = 8;
+constexpr double kDiamondDot = 3;
+
+void paintRuler(QPainter& p, const LaneModel& lanes, const QRect& exposed) {
+  const QFont font = Theme::monoFont(kTickPoints, QFont::Normal);
+  p.setFont(font);
+  const QFontMetricsF metrics(font);
+  const double labelHeight = metrics.height();
+  const std::vector<double> ticks = lanes.geometry.ticks(exposed.left(), exposed.right());
+  const bool fractions = TimelineGeometry::tickStep(lanes.geometry.pixelsPerSecond()) < 1;
+  for (double t : ticks) {
+    const double x = lanes.geometry.x(t);
+    p.setPen(Theme::textTertiary);
+    p.drawText(QPointF(x, lanes.rulerTop + metrics.ascent()), QString::fromStdString(TimelineLabels::tick(t, fractions)));
+    p.fillRect(QRectF(x, lanes.rulerTop + labelHeight + 1, 1, kTickHeight), Theme::stroke);
+  }
+}
+
+void paintLabel(QPainter& p, const LaneRow& row, bool isDirecting, double labelLeft) {
+  p.save();
+  p.translate(labelLeft, 0);
+  // Lanes scrolled under the column are covered, with the spacing between the rows.
+  p.fillRect(QRectF(0, row.top - LaneModel::kRowSpacing / 2, kGutter, kLaneHeight + LaneModel::kRowSpacing),
+             Theme::canvas);
+  const double mid = row.top + kLaneHeight / 2;
+  p.setPen(Qt::NoPen);
+  p.setBrush(Theme::opacity(tintColor(row.tint), row.tintOpacity));
+  p.drawRoundedRect(QRectF(kLabelInset, mid - kSwatchHeight / 2, kSwatchWidth, kSwatchHeight), 2, 2);
+  const QFont font = Theme::systemFont(kLanePoints, QFont::Medium);
+  p.setFont(font);
+  p.setPen(Theme::textSecondary);
+  const double textX = kLabelInset + kSwatchWidth + kSwatchGap;
+  double textRight = kGutter;
+  if (row.hasAccessory) {
+    textRight = pinButton(row).left() - 2;
+    Symbols::paint(p, pinButton(row), QStringLiteral("mappin.and.ellipse"), Theme::accent);
+    Symbols::paint(p, directButton(row), QStringLiteral("sparkles"),
+                   isDirecting ? Theme::textTertiary : Theme::accent);
+  }
+  const QString text = QFontMetricsF(font).elidedText(QString::fromStdString(row.label), Qt::ElideRight,
+                                                      std::max(textRight - textX, 0.0));
+  p.drawText(QRectF(textX, row.top, textRight - textX, kLaneHeight), Qt::AlignLeft | Qt::AlignVCenter, text);
+  p.restore();
+}
+
+void paintHandleGrip(QPainter& p, const QRectF& handle) {
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::white);
+  p.drawRoundedRect(QRectF(handle.center().x() - kHandleGripWidth / 2, handle.center().y() - kHandleGripHeight / 2,
+                           kHandleGripWidth, kHandleGripHeight),
+                    2, 2);
+}
+
+void paintItem(QPainter& p, const LaneRow& row, const LaneItem& item, const TimelineDrags& drags,
+               const QRectF& visible) {
+  const QRectF rect(item.rect.x, item.rect.y, item.rect.width, item.rect.height);
+  const QColor tint = tintColor(item.tint);
+  switch (item.kind) {
+    case ItemKind::trimHandle: {
+      p.setPen(Qt::NoPen);
+      if (item.isActive) {
+        p.setBrush(Theme::accent);
+        p.drawRoundedRect(rect, 3, 3);
+      }
+      p.setBrush(Theme::opacity(Qt::white, item.isActive ? 0.9 : 0.45));
+      p.drawRoundedRect(QRectF(rect.center().x() - kTrimGripWidth / 2, rect.center().y() - kTrimGripHeight / 2,
+                               kTrimGripWidth, kTrimGripHeight),
+                        1, 1);
+      return;
+    }
+    case ItemKind::silence: {
+      if (rect.width() < kLeastDashedWidth) {
+        p.fillRect(plainRect(rect), Theme::opacity(Theme::warning, kSilenceOpacity * 0.5));
+        return;
+      }
+      QPen pen(Theme::opacity(Theme::warning, kSilenceOpacity), 1);
+      pen.setDashPattern({3, 2});
+      pen.setCapStyle(Qt::FlatCap);
+      pen.setJoinStyle(Qt::MiterJoin);
+      p.setPen(pen);
+      p.setBrush(Qt::NoBrush);
+      p.drawRoundedRect(rect.adjusted(0.5, 0.5, -0.5, -0.5), 3, 3);
+      return;
+    }
+    case ItemKind::cutHandle:
+      if (item.isActive) p.fillRect(rect, Theme::opacity(Qt::white, 0.9));
+      return;
+    case ItemKind::marker: {
+      const double cx = rect.center().x();
+      p.fillRect(QRectF(cx - 1, rect.top(), 2, rect.height()),
+                 Theme::opacity(Theme::accent, item.isActive ? 1.0 : kMarkerOpacity));
+      p.save();
+      p.translate(cx, rect.top() + 1 + kDiamond / 2);
+      p.rotate(45);
+      p.fillRect(QRectF(-kDiamond / 2, -kDiamond / 2, kDiamond, kDiamond), Theme::accent);
+      p.fillRect(QRectF(-kDiamondDot / 2, -kDiamondDot / 2, kDiamondDot, kDiamondDot), Theme::opacity(Qt::white, 0.9));
+      p.restore();
+      return;
+    }
+    case ItemKind::redactionBar: {
+      const double opacity = !item.isActive ? 0.18 : item.isSelected ? 0.95 : 0.55;
+      if (rect.width() < Block::kPlainBelow) {
+        p.fillRect(plainRect(rect), Theme::opacity(Theme::warning, opacity));
+        return;
+      }
+      p.setPen(Qt::NoPen);
+      p.setBrush(Theme::opacity(Theme::warning, opacity));
+      p.drawRoundedRect(visiblePart(rect, visible), 2, 2);
+      return;
+    }
+    default:
+      break;
+  }
+  const bool plain = rect.width() < Block::kPlainBelow && item.opacity == 1;
+  if (!plain) {
+    p.save();
+    p.setOpacity(item.opacity);
+  }
+  const bool handles = item.block >= 0 && row.blocks[static_cast<std::size_t>(item.block)].showsHandles(
+                                               item.isSelected, drags);
+  Block block{tint, item.label ? std::optional<QString>(QString::fromStdString(*item.label)) : std::nullopt,
+              item.isSelected};
+  // The label keeps clear of the grips while they show.
+  block.labelInset = handles ? MovableBlock::kHandleWidth : 0;
+  block.paint(p, rect, visible);
+  if (plain) return;
+  const double glyph = Symbols::boxFor(kGlyphPoints);
+  const QRectF glyphRect(rect.right() - kGlyphPadding - glyph, rect.center().y() - glyph / 2, glyph, glyph);
+  if (item.showsMutedGlyph && rect.width() > glyph + kGlyphPadding)
+    Symbols::paint(p, glyphRect, QStringLiteral("speaker.slash.fill"), Theme::opacity(Qt::white, 0.9));
+  if (item.showsAutomaticMark)
+    Symbols::paint(p, glyphRect, QStringLiteral("sparkles"), Theme::opacity(Qt::white, 0.85));
+  p.restore();
+  if (handles) {
+    paintHandleGrip(p, QRectF(rect.left(), rect.top(), MovableBlock::kHandleWidth, kBlockHeight));
+    paintHandleGrip(p, QRectF(rect.right() - MovableBlock::kHandleWidth, rect.top(), MovableBlock::kHandleWidth,
+                              kBlockHeight));
+  }
+}
+
+}  // namespace
+
+QRectF directButton(const LaneRow& row, double labelLeft) {
+  const double side = kAccessorySide;
+  return QRectF(labelLeft + kGutter - kAccessoryTrailing - side, row.top + (kLaneHeight - side) / 2, side, side);
+}
+
+QRectF pinButton(const LaneRow& row, double labelLeft) {
+  const QRectF direct = directButton(row, labelLeft);
+  return direct.translated(-(direct.width() + kAccessoryGap), 0);
+}
+
+void paint(QPainter& p, const LaneModel& lanes, const TimelineDrags& drags, const QRect& exposed, double playheadX,
+           double labelLeft) {
+  p.fillRect(exposed, Theme::canvas);
+  p.setRenderHint(QPainter::Antialiasing);
+  const QRectF area(exposed);
+  const double lanesLeft = labelLeft + kGutter;
+  if (area.right() >= lanesLeft) {
+    p.save();
+    p.setClipRect(QRectF(lanesLeft, area.top(), area.right() - lanesLeft + 1, area.height()), Qt::IntersectClip);
+    if (area.top() < lanes.rulerTop + LaneModel::kRulerHeight) paintRuler(p, lanes, exposed);
+    for (const LaneRow& row : lanes.rows) {
+      if (row.top > area.bottom() || row.top + kLaneHeight < area.top()) continue;
+      for (const LaneItem& item : row.items) {
+        if (item.rect.right() < area.left() - 1 || item.rect.x > area.right() + 1) continue;
+        paintItem(p, row, item, drags, area);
+      }
+    }
+    if (playheadX >= area.left() - PlayheadLine::kKnob && playheadX <= area.right() + PlayheadLine::kKnob)
+      PlayheadLine::paint(p, playheadX, lanes.height);
+    p.restore();
+  }
+  if (area.left() < lanesLeft && area.right() >= labelLeft) {
+    for (const LaneRow& row : lanes.rows) {
+      if (row.top > area.bottom() || row.top + kLaneHeight < area.top()) continue;
+      paintLabel(p, row, lanes.isDirecting, labelLeft);
+    }
+  }
+}
+
+}  // namespace vx::TimelinePainter

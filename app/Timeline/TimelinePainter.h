@@ -1,0 +1,28 @@
+#pragma once
+// Paints the timeline's content from its lane model: the ruler, the label column, every lane item
+// and the playhead, each only where it meets the exposed rectangle, so that the cost follows what
+// is on screen rather than the length of the recording.
+
+#include <QRect>
+
+#include "app/Timeline/LaneModel.h"
+
+class QPainter;
+
+namespace vx {
+
+namespace TimelinePainter {
+
+// The camera lane's pin and direct buttons, in content points, with the label column at
+// `labelLeft`.
+QRectF pinButton(const LaneRow& row, double labelLeft = 0);
+QRectF directButton(const LaneRow& row, double labelLeft = 0);
+
+// The label column is drawn at content x `labelLeft`, over the lanes, so that it stays in view
+// while they scroll.
+void paint(QPainter& painter, const LaneModel& lanes, const TimelineDrags& drags, const QRect& exposed,
+           double playheadX, double labelLeft = 0);
+
+}  // namespace TimelinePainter
+
+}  // namespace vx

@@ -1,0 +1,52 @@
+#pragma once
+// The editor window's timeline: the header bar over a scroll area on both axes that holds the
+// painted lanes. It keeps the timeline zoom; the lanes' gestures live in TimelineContent.
+
+#include <QWidget>
+
+#include "app/Timeline/TimelineDrags.h"
+
+class QScrollArea;
+
+namespace vx {
+
+class AppModel;
+class PreviewController;
+class TimelineContent;
+class TimelineHeader;
+
+class TimelineView final : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The drag records the lanes share, by the names the lanes use.
+  using TrimDrag = vx::TrimDrag;
+  using MoveDrag = vx::MoveDrag;
+  using TrimBlock = vx::TrimBlock;
+  using CutDrag = vx::CutDrag;
+
+  TimelineView(AppModel& model, PreviewController& preview, QWidget* parent = nullptr);
+
+  double zoomFactor() const { return zoomFactor_; }
+  void zoomIn();
+  void zoomOut();
+
+  TimelineHeader* header() const { return header_; }
+  QScrollArea* scrollArea() const { return scroll_; }
+  TimelineContent* content() const { return content_; }
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void layOut();
+
+  double zoomFactor_ = 1;
+  TimelineHeader* header_;
+  QScrollArea* scroll_;
+  TimelineContent* content_;
+};
+
+}  // namespace vx

@@ -1,0 +1,369 @@
+// The timeline widget over a real application model and preview controller on the offscreen
+// platform: drags, clicks, menus, the popover, the header, cursors and what a playback repaints.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QGuiApplication>
+#include <QMenu>
+#include <QScrollArea>
+#include <QToolButton>
+
+#include "app/DesignSystem/StyledButton.h"
+#include "app/Timeline/ShotPickerPopup.h"
+#include "app/Timeline/TimelineBlocks.h"
+#include "app/Timeline/TimelineHeader.h"
+#include "app/Timeline/TimelinePainter.h"
+#include "tests/app/Timeline/TimelineWidgetFixture.h"
+
+namespace vx::timeline_view_tests {
+
+using namespace timeline_fixtures;
+
+class TimelineViewTest : public TimelineWidgetFixture {
+ protected:
+  QAction* findAction(QMenu& menu, const QString& title) {
+    for (QAction* action : menu.actions()) {
+      if (action->text() == title) return action;
+      if (action->menu()) {
+        if (QAction* inner = findAction(*action->menu(), title)) return inner;
+      }
+    }
+    return nullptr;
+  }
+  // Triggers the context-menu entry `title` of the item at `point`; false when there is none.
+  bool choose(QPointF point, const QString& title) {
+    const std::unique_ptr<QMenu> menu = content().contextMenuAt(point.toPoint());
+    if (!menu) return false;
+    QAction* action = findAction(*menu, title);
+    if (!action || !action->isEnabled()) return false;
+    action->trigger();
+    return true;
+  }
+};
+
+TEST_F(TimelineViewTest, LaysOutTheLanesAtTheAreasWidth) {
+  openTimeline(everyLane());
+  const double viewport = timeline->scrollArea()->viewport()->width();
+  EXPECT_EQ(content().lanes().geometry.available, viewport - 88);
+  EXPECT_NEAR(content().lanes().geometry.pixelsPerSecond(), (viewport - 200) / 20, 1e-9);
+  EXPECT_EQ(content().width(), static_cast<int>(std::ceil(viewport - 88)));
+  EXPECT_EQ(content().lanes().rows.size(), 10u);
+  timeline->header()->zoomInButton()->click();
+  EXPECT_NEAR(timeline->zoomFactor(), 1.4, 1e-12);
+  EXPECT_GT(content().width(), viewport);
+  timeline->header()->zoomOutButton()->click();
+  timeline->header()->zoomOutButton()->click();
+  EXPECT_EQ(timeline->zoomFactor(), 1);
+}
+
+TEST_F(TimelineViewTest, AZoomDroppedOnAnotherLandsBesideItAsOneUndoStep) {
+  DemoProject p = everyLane();
+  p.zoomEvents.push_back(zoomOf(8, 2));
+  openTimeline(p);
+  const UUID id = p.zoomEvents[0].id;
+  const std::size_t before = undoSteps();
+  drag(at(3.5, LaneKind::zoom), at(8.5, LaneKind::zoom));
+  EXPECT_EQ(undoSteps(), before + 1);
+  ASSERT_EQ(doc().zoomEvents.size(), 2u);
+  EXPECT_EQ(doc().zoomEvents[0].id, id);
+  EXPECT_NEAR(doc().zoomEvents[0].start, 4.98, 1e-9) << "just before the other, 0.02 s away";
+  EXPECT_FALSE(doc().zoomEvents[0].isAutomatic) << "a moved zoom is the user's";
+  EXPECT_FALSE(content().drags().moving);
+  model->undo();
+  EXPECT_EQ(doc().zoomEvents[0].start, 2);
+  EXPECT_TRUE(doc().zoomEvents[0].isAutomatic);
+}
+
+TEST_F(TimelineViewTest, ACutDraggedPastAnotherLandsBeyondIt) {
+  openTimeline(everyLane());
+  const UUID cue = doc().layoutCues[0].id;
+  const std::size_t before = undoSteps();
+  press(at(5, LaneKind::camera));
+  dragTo(at(8, LaneKind::camera));
+  ASSERT_TRUE(content().drags().cutDrag);
+  EXPECT_EQ(content().drags().cutDrag->time, 8);
+  EXPECT_EQ(content().currentCursor(), TimelineCursor::resizeLeftRight);
+  EXPECT_EQ(doc().layoutCues[0].time, 5) << "nothing changes before the drop";
+  dragTo(at(12.4, LaneKind::camera));
+  release(at(12.4, LaneKind::camera));
+  EXPECT_EQ(undoSteps(), before + 1);
+  const auto moved = std::find_if(doc().layoutCues.begin(), doc().layoutCues.end(),
+                                  [&](const LayoutCue& c) { return c.id == cue; });
+  ASSERT_NE(moved, doc().layoutCues.end());
+  EXPECT_NEAR(moved->time, 12.6, 1e-9);
+  EXPECT_FALSE(moved->isAutomatic);
+  model->undo();
+  EXPECT_EQ(doc().layoutCues[0].id, cue);
+  EXPECT_EQ(doc().layoutCues[0].time, 5);
+  EXPECT_TRUE(doc().layoutCues[0].isAutomatic);
+  EXPECT_EQ(doc().layoutCues[0].reason, "Speaking");
+}
+
+TEST_F(TimelineViewTest, APressWithoutTravelSelects) {
+  openTimeline(everyLane());
+  const std::size_t before = undoSteps();
+  const QPointF zoom = at(3.5, LaneKind::zoom);
+  press(zoom);
+  dragTo(zoom + QPointF(1, 0));
+  release(zoom + QPointF(1, 0));
+  EXPECT_EQ(*model->selection, EditorSelection::zoom(doc().zoomEvents[0].id));
+  EXPECT_EQ(doc().zoomEvents[0].start, 2) << "under 2 points is a click";
+  EXPECT_EQ(undoSteps(), before);
+
+  press(at(10, LaneKind::video));
+  release(at(10, LaneKind::video));
+  EXPECT_EQ(*model->selection, EditorSelection::clip(doc().timeline.clips[0].id));
+  press(at(0.8, LaneKind::captions));
+  release(at(0.8, LaneKind::captions));
+  EXPECT_EQ(*model->selection, EditorSelection::captions());
+  EXPECT_EQ(undoSteps(), before);
+}
+
+TEST_F(TimelineViewTest, HandlesShowWhileHoveredOrSelectedAndHideWhileMoved) {
+  openTimeline(everyLane());
+  const UUID title = doc().overlays[0].id;
+  const auto handles = [&] {
+    const LaneItem* item = content().lanes().item(ItemKind::overlay, title);
+    return content().lanes().block(*item)->showsHandles(item->isSelected, content().drags());
+  };
+  EXPECT_FALSE(handles());
+  hoverAt(at(2, LaneKind::text));
+  EXPECT_EQ(content().drags().hoveredBlock, title);
+  EXPECT_TRUE(handles());
+  hoverAt(at(15, LaneKind::text));
+  EXPECT_FALSE(content().drags().hoveredBlock);
+  EXPECT_FALSE(handles());
+  model->selection.set(EditorSelection::overlay(title));
+  EXPECT_TRUE(handles());
+  press(at(2, LaneKind::text));
+  dragTo(at(2.5, LaneKind::text));
+  EXPECT_FALSE(handles()) << "hidden while moved";
+  release(at(2.5, LaneKind::text));
+  EXPECT_TRUE(handles());
+  EXPECT_FALSE(doc().overlays[0].isAutomatic) << "a moved overlay is the user's";
+}
+
+TEST_F(TimelineViewTest, TheCursorFollowsEverySequenceWithoutAnOverride) {
+  openTimeline(everyLane());
+  const auto check = [&](TimelineCursor expected, Qt::CursorShape shape, const char* step) {
+    EXPECT_EQ(content().currentCursor(), expected) << step;
+    EXPECT_EQ(content().cursor().shape(), shape) << step;
+    EXPECT_EQ(QGuiApplication::overrideCursor(), nullptr) << step;
+  };
+  check(TimelineCursor::arrow, Qt::ArrowCursor, "at first");
+  hoverAt(at(3.5, LaneKind::zoom));
+  check(TimelineCursor::openHand, Qt::OpenHandCursor, "over a block");
+  hoverAt(at(4.95, LaneKind::zoom));
+  check(TimelineCursor::resizeLeftRight, Qt::SizeHorCursor, "over its end");
+  press(at(3.5, LaneKind::zoom));
+  dragTo(at(4.5, LaneKind::zoom));
+  check(TimelineCursor::closedHand, Qt::ClosedHandCursor, "moving");
+  release(at(4.5, LaneKind::zoom));
+  check(TimelineCursor::openHand, Qt::OpenHandCursor, "dropped under the pointer");
+  hoverAt(at(8, LaneKind::camera));
+  check(TimelineCursor::resizeLeftRight, Qt::SizeHorCursor, "over a marker");
+  hoverAt(at(10, LaneKind::video));
+  check(TimelineCursor::arrow, Qt::ArrowCursor, "over a clip");
+  hoverAt(at(19.95, LaneKind::video));
+  check(TimelineCursor::resizeLeftRight, Qt::SizeHorCursor, "over a trim handle");
+  leave();
+  check(TimelineCursor::arrow, Qt::ArrowCursor, "gone");
+}
+
+TEST_F(TimelineViewTest, ATrimIsOneEditWhenItEnds) {
+  openTimeline(everyLane());
+  const std::size_t before = undoSteps();
+  press(at(19.95, LaneKind::video));
+  dragTo(at(16, LaneKind::video));
+  ASSERT_TRUE(content().drags().trimming);
+  EXPECT_EQ(doc().timeline.duration(), 20);
+  dragTo(at(15, LaneKind::video));
+  release(at(15, LaneKind::video));
+  EXPECT_EQ(undoSteps(), before + 1);
+  EXPECT_NEAR(doc().timeline.duration(), 15, 1e-9);
+  press(at(10, LaneKind::video));
+  release(at(10, LaneKind::video));
+  EXPECT_EQ(undoSteps(), before + 1);
+}
+
+TEST_F(TimelineViewTest, AudioClipsOfASecondMusicTrackMoveAndEachCommitRefreshesTheSoundOnce) {
+  openTimeline(everyLane());
+  const std::size_t before = undoSteps();
+  drag(atRow(5, 9), atRow(8, 9));
+  EXPECT_EQ(undoSteps(), before + 1);
+  EXPECT_NEAR(doc().audioTracks[3].clips[0].start, 5, 1e-9) << "the second music track's own clip";
+  EXPECT_EQ(doc().audioTracks[2].clips[0].start, 0);
+  EXPECT_EQ(timers.audioRefreshes, 1);
+
+  // The voiceover's file is 4 s long: its end can come earlier, never later.
+  press(atRow(7.94, 7));
+  dragTo(atRow(6.44, 7));
+  release(atRow(6.44, 7));
+  EXPECT_EQ(undoSteps(), before + 2);
+  EXPECT_NEAR(doc().audioTracks[1].clips[0].duration, 2.5, 1e-9);
+  EXPECT_EQ(timers.audioRefreshes, 2);
+  drag(atRow(6.44, 7), atRow(9, 7));
+  EXPECT_NEAR(doc().audioTracks[1].clips[0].duration, 4, 1e-9);
+  EXPECT_EQ(timers.audioRefreshes, 3);
+
+  press(atRow(10, 6));
+  release(atRow(10, 6));
+  EXPECT_EQ(*model->selection, EditorSelection::audio()) << "the microphone only selects";
+  EXPECT_EQ(timers.audioRefreshes, 3);
+}
+
+TEST_F(TimelineViewTest, EachMenuActionIsOneUndoStepAndAnUnchangedOneNone) {
+  openTimeline(everyLane());
+  std::size_t steps = undoSteps();
+  ASSERT_TRUE(choose(at(10, LaneKind::video), "Mute this clip"));
+  EXPECT_TRUE(doc().timeline.clips[0].isMuted);
+  EXPECT_EQ(undoSteps(), ++steps);
+  ASSERT_TRUE(choose(at(10, LaneKind::video), "Normal"));
+  EXPECT_EQ(undoSteps(), steps) << "the current speed";
+  ASSERT_TRUE(choose(at(10, LaneKind::video), "2×"));
+  EXPECT_EQ(doc().timeline.clips[0].speed, 2);
+  EXPECT_EQ(undoSteps(), ++steps);
+  ASSERT_TRUE(choose(at(doc().cameraMoves[0].time, LaneKind::camera), "Top Left")) << "all at half the length now";
+  EXPECT_EQ(doc().cameraMoves[0].placement, CameraPlacement::topLeft);
+  EXPECT_FALSE(doc().cameraMoves[0].isAutomatic);
+  EXPECT_EQ(undoSteps(), ++steps);
+  ASSERT_TRUE(choose(at(1, LaneKind::camera, 3), "Clear director shots"));
+  EXPECT_TRUE(doc().layoutCues.empty());
+  EXPECT_EQ(undoSteps(), ++steps);
+  model->selection.set(EditorSelection::zoom(doc().zoomEvents[0].id));
+  ASSERT_TRUE(choose(at(doc().zoomEvents[0].start + 0.5, LaneKind::zoom), "Delete zoom"));
+  EXPECT_TRUE(doc().zoomEvents.empty());
+  EXPECT_EQ(*model->selection, EditorSelection::none());
+  EXPECT_EQ(undoSteps(), ++steps);
+  model->selection.set(EditorSelection::overlay(doc().overlays[1].id));
+  ASSERT_TRUE(choose(at(doc().overlays[1].start + 0.5, LaneKind::privacy, 3), "Delete blur"));
+  EXPECT_EQ(doc().overlays.size(), 1u);
+  EXPECT_EQ(*model->selection, EditorSelection::none());
+  EXPECT_EQ(undoSteps(), ++steps);
+  EXPECT_FALSE(content().contextMenuAt(at(1, LaneKind::captions).toPoint())) << "captions have no menu";
+}
+
+TEST_F(TimelineViewTest, ThePopoverPicksAScene) {
+  openTimeline(everyLane());
+  std::size_t steps = undoSteps();
+  press(at(8.5, LaneKind::camera, 3));
+  release(at(8.5, LaneKind::camera, 3));
+  ShotPickerPopup* picker = content().shotPicker();
+  ASSERT_TRUE(picker);
+  EXPECT_EQ(picker->width(), 190);
+  EXPECT_TRUE(picker->windowFlags() & Qt::Popup);
+  EXPECT_EQ(content().drags().shotMenu, doc().layoutCues[0].id);
+  ASSERT_EQ(picker->rows().size(), 4u);
+  picker->rows()[1]->click();  // its own scene: the automatic shot becomes hand-made
+  QApplication::processEvents();
+  EXPECT_FALSE(content().drags().shotMenu);
+  EXPECT_EQ(undoSteps(), ++steps);
+  EXPECT_FALSE(doc().layoutCues[0].isAutomatic);
+  EXPECT_FALSE(doc().layoutCues[0].reason);
+
+  press(at(8.5, LaneKind::camera, 3));
+  release(at(8.5, LaneKind::camera, 3));
+  ASSERT_TRUE(content().shotPicker());
+  content().shotPicker()->rows()[1]->click();
+  EXPECT_EQ(undoSteps(), steps) << "the current scene of a hand-made shot";
+  press(at(8.5, LaneKind::camera, 3));
+  release(at(8.5, LaneKind::camera, 3));
+  content().shotPicker()->rows()[3]->click();
+  EXPECT_EQ(doc().layoutCues[0].scene, SceneLayout::cameraOnly);
+  EXPECT_EQ(undoSteps(), ++steps);
+}
+
+TEST_F(TimelineViewTest, PinSplitAndClicksUseThePlayheadsTimelineTime) {
+  DemoProject p = everyLane();
+  p.intro = introOf(2);
+  openTimeline(p);
+  std::size_t steps = undoSteps();
+  preview->seek(5);
+  timeline->header()->splitButton()->click();
+  EXPECT_EQ(undoSteps(), ++steps);
+  ASSERT_EQ(doc().timeline.clips.size(), 2u);
+  EXPECT_NEAR(doc().timeline.clips[1].start, 3, 1e-9) << "split at 3 s: playhead 5 less the intro";
+
+  press(at(4, LaneKind::text));
+  release(at(4, LaneKind::text));
+  EXPECT_NEAR(preview->time(), 6, 1e-9) << "timeline 4 s is playhead 6 s";
+  press(at(10, LaneKind::video));
+  release(at(10, LaneKind::video));
+  EXPECT_NEAR(preview->time(), 6, 1e-9) << "a clip's click selects and seeks nothing";
+  leave();
+  EXPECT_NEAR(preview->time(), 6, 1e-9) << "a click keeps its time";
+
+  const LaneRow& camera = *content().lanes().row(LaneKind::camera);
+  press(TimelinePainter::pinButton(camera).center());
+  release(TimelinePainter::pinButton(camera).center());
+  EXPECT_EQ(undoSteps(), ++steps);
+  ASSERT_EQ(doc().cameraMoves.size(), 2u);
+  EXPECT_NEAR(doc().cameraMoves[0].time, 4, 1e-9);
+
+  press(at(8, LaneKind::camera));
+  release(at(8, LaneKind::camera));
+  EXPECT_NEAR(preview->time(), 10, 1e-9) << "a marker click shows its move";
+  EXPECT_EQ(undoSteps(), steps);
+
+  preview->seek(9);  // timeline 7: inside the blur region 6–9
+  press(at(8, LaneKind::privacy, 3));
+  release(at(8, LaneKind::privacy, 3));
+  EXPECT_EQ(*model->selection, EditorSelection::overlay(doc().overlays[1].id));
+  EXPECT_NEAR(preview->time(), 9, 1e-9) << "already inside the region";
+  preview->seek(2);
+  press(at(8, LaneKind::privacy, 3));
+  release(at(8, LaneKind::privacy, 3));
+  EXPECT_NEAR(preview->time(), 8.1, 1e-9) << "0.1 s into the region, shifted by the intro";
+  press(at(11, LaneKind::privacy, 19));
+  release(at(11, LaneKind::privacy, 19));
+  EXPECT_EQ(*model->selection, EditorSelection::redaction(doc().redactions[0].id));
+  EXPECT_NEAR(preview->time(), 12.1, 1e-9) << "a bar at timeline 10";
+
+  const std::size_t zooms = doc().zoomEvents.size();
+  preview->seek(17);
+  timeline->header()->addZoomButton()->click();
+  ASSERT_EQ(doc().zoomEvents.size(), zooms + 1);
+  EXPECT_EQ(undoSteps(), ++steps);
+  const auto added = std::find_if(doc().zoomEvents.begin(), doc().zoomEvents.end(),
+                                  [](const ZoomEvent& z) { return !z.isAutomatic; });
+  ASSERT_NE(added, doc().zoomEvents.end());
+  EXPECT_NEAR(added->start, 15, 1e-9);
+}
+
+TEST_F(TimelineViewTest, PlaybackRepaintsOnlyThePlayheadStrips) {
+  openTimeline(everyLane());
+  QApplication::processEvents();
+  content().takePaintedRects();
+  preview->play();
+  ASSERT_TRUE(preview->isPlaying());
+  for (int i = 0; i < 30; ++i) {
+    clock.advanceSeconds(1.0 / 60);
+    timers.fireDue();
+    main.runPending();
+    QApplication::processEvents();
+  }
+  preview->pause();
+  EXPECT_GT(preview->time(), 0.3);
+  const std::vector<QRect> painted = content().takePaintedRects();
+  ASSERT_FALSE(painted.empty());
+  for (const QRect& rect : painted) {
+    EXPECT_LE(rect.width(), PlayheadLine::strip(0, 1).width() * 2) << rect.x() << " " << rect.width();
+    EXPECT_EQ(rect.height(), content().height());
+  }
+  EXPECT_NEAR(content().playheadX(), content().lanes().geometry.x(preview->time()), 1e-9);
+}
+
+TEST_F(TimelineViewTest, HoverThenLeaveRestoresThePlayhead) {
+  openTimeline(everyLane());
+  preview->seek(3);
+  hoverAt(at(10, LaneKind::zoom));
+  EXPECT_NEAR(preview->time(), 10, 1e-9);
+  EXPECT_TRUE(preview->isScrubbing());
+  hoverAt(at(12, LaneKind::text));
+  leave();
+  EXPECT_NEAR(preview->time(), 3, 1e-9);
+  EXPECT_FALSE(preview->isScrubbing());
+}
+
+}  // namespace vx::timeline_view_tests

@@ -1,0 +1,162 @@
+// Hover scrubbing with the real pointer: the timeline in a shown window on an X server of the
+// test's own, moved over and clicked with XTest input. The window needs the xcb platform, so the
+// test runs its disabled twin in a child process of this same program on that server.
+
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+#include <QApplication>
+#include <QTest>
+#include <chrono>
+#include <fstream>
+#include <sstream>
+#include <thread>
+
+#include "support/PrivateXServer.h"
+#include "tests/app/Timeline/TimelineWidgetFixture.h"
+
+extern char** environ;
+
+namespace vx::timeline_xvfb_tests {
+
+using namespace timeline_fixtures;
+using namespace std::chrono_literals;
+
+constexpr const char* kChildFilter = "--gtest_filter=TimelinePointer.DISABLED_HoverClickAndLeaveWithThePointer";
+
+TEST(TimelineXvfb, HoverClickAndLeaveWithThePointer) {
+  VX_REQUIRE_XVFB();
+  testing::PrivateXServer server(1280, 800);
+  ASSERT_TRUE(server.ready()) << server.error();
+  const std::filesystem::path log = std::filesystem::temp_directory_path() /
+                                    ("timeline-xvfb-" + std::to_string(::getpid()) + ".log");
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("QT_QPA_PLATFORM=", 0) == 0) continue;
+    env.push_back(entry);
+  }
+  env.push_back(std::string("DISPLAY=") + server.display());
+  env.push_back("QT_QPA_PLATFORM=xcb");
+  std::vector<char*> envp;
+  for (std::string& e : env) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+  std::string filter = kChildFilter;
+  std::string disabled = "--gtest_also_run_disabled_tests";
+  char* argv[] = {self.data(), filter.data(), disabled.data(), nullptr};
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_adddup2(&actions, 1, 2);
+  pid_t pid = -1;
+  ASSERT_EQ(::posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, envp.data()), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  int status = 0;
+  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
+  std::ifstream in(log);
+  std::stringstream output;
+  output << in.rdbuf();
+  std::filesystem::remove(log);
+  ASSERT_TRUE(WIFEXITED(status)) << output.str();
+  EXPECT_EQ(WEXITSTATUS(status), 0) << output.str();
+  EXPECT_NE(output.str().find("[  PASSED  ] 1 test"), std::string::npos) << output.str();
+}
+
+// The pointer of the child's X server, moved and clicked through XTest.
+class XTestPointer {
+ public:
+  XTestPointer() : connection_(xcb_connect(nullptr, nullptr)) {
+    if (xcb_connection_has_error(connection_) == 0)
+      root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
+  }
+  ~XTestPointer() { xcb_disconnect(connection_); }
+  bool ok() const { return root_ != 0; }
+  void moveTo(QPoint global) {
+    xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, static_cast<int16_t>(global.x()),
+                        static_cast<int16_t>(global.y()), 0);
+    xcb_flush(connection_);
+  }
+  void click() {
+    xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+    xcb_flush(connection_);
+  }
+
+ private:
+  xcb_connection_t* connection_;
+  xcb_window_t root_ = 0;
+};
+
+class TimelinePointer : public TimelineWidgetFixture {
+ protected:
+  // Runs the event loop and the model's queue until `done`, within a patient deadline.
+  bool waitFor(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + 30s;
+    while (std::chrono::steady_clock::now() < deadline) {
+      QApplication::processEvents(QEventLoop::AllEvents, 20);
+      main.runPending();
+      if (done()) return true;
+      std::this_thread::sleep_for(5ms);
+    }
+    return false;
+  }
+  QPoint global(QPointF contentPoint) { return content().mapToGlobal(contentPoint.toPoint()); }
+  QPoint outside() { return window->mapToGlobal(QPoint(window->width() + 40, window->height() + 40)); }
+  bool near(double a, double b) { return std::abs(a - b) < 1e-6; }
+};
+
+TEST_F(TimelinePointer, DISABLED_HoverClickAndLeaveWithThePointer) {
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  openTimeline(everyLane(), 1000, 420);
+  window->move(0, 0);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  XTestPointer pointer;
+  ASSERT_TRUE(pointer.ok());
+  pointer.moveTo(outside());
+
+  // Hover, then leave: the playhead returns to where it rested.
+  preview->seek(3);
+  pointer.moveTo(global(at(10, LaneKind::text)));
+  ASSERT_TRUE(waitFor([&] { return near(preview->time(), 10); })) << preview->time();
+  EXPECT_TRUE(preview->isScrubbing());
+  pointer.moveTo(outside());
+  ASSERT_TRUE(waitFor([&] { return near(preview->time(), 3); })) << preview->time();
+  EXPECT_FALSE(preview->isScrubbing());
+
+  // Click, then leave: the playhead keeps the clicked time.
+  pointer.moveTo(global(at(4, LaneKind::text)));
+  ASSERT_TRUE(waitFor([&] { return near(preview->time(), 4); }));
+  pointer.click();
+  ASSERT_TRUE(waitFor([&] { return content().scrub().restingTime() && near(*content().scrub().restingTime(), 4); }));
+  pointer.moveTo(outside());
+  ASSERT_TRUE(waitFor([&] { return !content().scrub().restingTime(); }));
+  EXPECT_TRUE(near(preview->time(), 4)) << preview->time();
+
+  // Hover, play, leave while playing, pause, hover, leave: back to where the pause left the
+  // playhead, never to where playback began.
+  pointer.moveTo(global(at(6, LaneKind::text)));
+  ASSERT_TRUE(waitFor([&] { return near(preview->time(), 6); }));
+  preview->play();
+  ASSERT_TRUE(preview->isPlaying());
+  for (int i = 0; i < 30; ++i) {
+    clock.advanceSeconds(1.0 / 60);
+    timers.fireDue();
+    main.runPending();
+  }
+  pointer.moveTo(outside());
+  ASSERT_TRUE(waitFor([&] { return !content().scrub().restingTime() && !preview->isScrubbing(); }));
+  preview->pause();
+  const double paused = preview->time();
+  EXPECT_GT(paused, 6.3);
+  pointer.moveTo(global(at(12, LaneKind::text)));
+  ASSERT_TRUE(waitFor([&] { return near(preview->time(), 12); }));
+  pointer.moveTo(outside());
+  ASSERT_TRUE(waitFor([&] { return !content().scrub().restingTime(); }));
+  EXPECT_TRUE(near(preview->time(), paused)) << preview->time() << " paused at " << paused;
+}
+
+}  // namespace vx::timeline_xvfb_tests
