@@ -5,8 +5,14 @@
 namespace vx::WallpaperListing {
 
 std::vector<SystemWallpapers::Item> list() {
-  auto items = SystemWallpapers::downloaded(kDownloads);
-  auto system = SystemWallpapers::all(kSystem);
+  const auto folders = SystemWallpapers::searchFolders();
+  return listFrom(SystemWallpapers::downloadsFolder(), folders);
+}
+
+std::vector<SystemWallpapers::Item> listFrom(const std::optional<std::filesystem::path>& downloads,
+                                         std::span<const std::filesystem::path> folders) {
+  auto items = SystemWallpapers::downloaded(kDownloads, downloads);
+  auto system = SystemWallpapers::all(kSystem, folders);
   items.insert(items.end(), std::make_move_iterator(system.begin()), std::make_move_iterator(system.end()));
   return items;
 }

@@ -4,7 +4,10 @@
 // slow; the list is handed to the main thread only while its owner still exists.
 
 #include <functional>
+#include <filesystem>
 #include <memory>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "appmodel/AppModel.h"
@@ -19,6 +22,9 @@ using Lister = std::function<std::vector<SystemWallpapers::Item>()>;
 
 // The downloads, then the system's pictures, from the folders the system names.
 std::vector<SystemWallpapers::Item> list();
+// The same from the folders given.
+std::vector<SystemWallpapers::Item> listFrom(const std::optional<std::filesystem::path>& downloads,
+                                         std::span<const std::filesystem::path> folders);
 
 // Runs `lister` on a worker, then `deliver` on the main thread through `handoff`, unless `owner`
 // has expired by then.

@@ -99,7 +99,7 @@ TEST_F(InspectorBindings, WithoutAProjectGetsShowTheDefaultsAndSetsChangeNothing
   EXPECT_EQ(FieldBindings::camera(m, &CameraSettings::faceZoom).get(), 1.4);
   EXPECT_TRUE(FieldBindings::camera(m, &CameraSettings::mirrored).get());
   EXPECT_EQ(FieldBindings::camera(m, &CameraSettings::borderColor).get(), (RGBAColor{1, 1, 1, 0.9}));
-  EXPECT_EQ(FieldBindings::camera(m, &CameraSettings::crop).get(), CameraSettings::fullCrop);
+  EXPECT_EQ(FieldBindings::camera(m, &CameraSettings::crop).get(), CameraSettings::fullCrop());
 
   FieldBindings::cursor(m, &CursorSettings::size).set(2.5);
   EXPECT_FALSE(m.project->has_value());
