@@ -1,6 +1,5 @@
 #include "app/Inspectors/ClipInspector.h"
 
-#include <QStackedLayout>
 
 #include "app/DesignSystem/EmptyStateView.h"
 #include "app/DesignSystem/InspectorRow.h"
@@ -21,7 +20,9 @@ ClipInspector::ClipInspector(AppModel& model, InspectorPreview& preview, UUID cl
     : QWidget(parent), model_(model), preview_(preview), clipID_(clipID) {
   using namespace InspectorLayout;
   namespace S = ClipInspectorState;
-  pages_ = new QStackedLayout(this);
+  auto* pages = new QVBoxLayout(this);
+  pages->setContentsMargins(0, 0, 0, 0);
+  pages->setSpacing(0);
 
   panels_ = new QWidget;
   QVBoxLayout* stack = panelStack(panels_);
@@ -76,24 +77,23 @@ ClipInspector::ClipInspector(AppModel& model, InspectorPreview& preview, UUID cl
   });
   trim->addWidget(delete_);
   stack->addWidget(new Panel(trimContent, QStringLiteral("Trim")));
-  pages_->addWidget(panels_);
+  pages->addWidget(panels_);
 
-  auto* emptyPage = new QWidget;
-  auto* emptyColumn = panelStack(emptyPage);
   empty_ = new EmptyStateView(QStringLiteral("rectangle.dashed"), QString::fromUtf8(S::kMissingTitle),
                               QString::fromUtf8(S::kMissingMessage));
-  emptyColumn->addWidget(empty_);
-  pages_->addWidget(emptyPage);
+  pages->addWidget(empty_, 0, Qt::AlignTop);
+  pages->addStretch();
 
   subscription_ = model.project.subscribe([this](const auto&) { sync(); });
   sync();
 }
 
-bool ClipInspector::showsEmptyState() const { return pages_->currentIndex() == 1; }
+bool ClipInspector::showsEmptyState() const { return !empty_->isHidden(); }
 
 void ClipInspector::sync() {
   const auto view = ClipInspectorState::make(model_.project.get(), clipID_);
-  pages_->setCurrentIndex(view.clip ? 0 : 1);
+  panels_->setVisible(view.clip.has_value());
+  empty_->setVisible(!view.clip);
   if (!view.clip) return;
   range_->setText(InspectorLayout::text(view.range));
   length_->setText(InspectorLayout::text(view.length));

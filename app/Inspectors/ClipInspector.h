@@ -9,7 +9,6 @@
 #include "core/Util/UUID.h"
 
 class QLabel;
-class QStackedLayout;
 
 namespace vx {
 
@@ -42,7 +41,6 @@ class ClipInspector : public QWidget {
   AppModel& model_;
   InspectorPreview& preview_;
   UUID clipID_;
-  QStackedLayout* pages_ = nullptr;
   QWidget* panels_ = nullptr;
   EmptyStateView* empty_ = nullptr;
   QLabel* range_ = nullptr;

@@ -62,7 +62,7 @@ InspectorPane::InspectorPane(AppModel& model, InspectorPreview& preview, Binding
 
   lastTool_ = tool_.get();
   selection_ = model.selection.subscribe([this](const auto&) { followSelection(); });
-  show(InspectorRouting::choose(model.selection.get(), *lastTool_));
+  showInspector(InspectorRouting::choose(model.selection.get(), *lastTool_));
 }
 
 InspectorPane::~InspectorPane() {
@@ -82,10 +82,10 @@ void InspectorPane::toolDidChange() {
 
 void InspectorPane::followSelection() {
   const auto choice = InspectorRouting::choose(model_.selection.get(), lastTool_.value_or(tool_.get()));
-  if (choice != shown_ || !inspector_) show(choice);
+  if (choice != shown_ || !inspector_) showInspector(choice);
 }
 
-void InspectorPane::show(const InspectorRouting::Choice& choice) {
+void InspectorPane::showInspector(const InspectorRouting::Choice& choice) {
   using InspectorRouting::Inspector;
   shown_ = choice;
   if (inspector_) {

@@ -42,7 +42,7 @@ class InspectorPane : public QScrollArea {
 
  private:
   void followSelection();
-  void show(const InspectorRouting::Choice& choice);
+  void showInspector(const InspectorRouting::Choice& choice);
 
   AppModel& model_;
   InspectorPreview& preview_;

@@ -10,6 +10,7 @@
 #include "app/Inspectors/CanvasBackgroundPanel.h"
 #include "app/Inspectors/ThumbnailPool.h"
 #include "core/Util/AtomicFile.h"
+#include "platform/image/ImageError.h"
 #include "support/AppModelFixture.h"
 #include "tests/app/Inspectors/InspectorFakes.h"
 
@@ -62,6 +63,7 @@ TEST_F(BackgroundImports, DropsTakeOnlyRegularPicturesAndReportTheRest) {
   }
   EXPECT_EQ(*imageName(), "background-sunset.png");
   EXPECT_TRUE(std::filesystem::exists(ProjectPackage{model->package->value().url}.assetURL("background-sunset.png")));
+  panel.sync();
   EXPECT_TRUE(panel.showsCurrentImage());
   EXPECT_EQ(panel.currentImageName(), QStringLiteral("background-sunset.png"));
 

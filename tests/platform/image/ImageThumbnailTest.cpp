@@ -104,7 +104,8 @@ TEST(ImageThumbnail, OrientationsTurnAndMirrorAsExifDefines) {
     ASSERT_EQ(turned.height, c.height) << c.orientation;
     EXPECT_EQ(pixel(turned, c.redX, c.redY)[2], 255) << c.orientation;
   }
-  EXPECT_EQ(ImageThumbnail::exifOrientation(Bytes(exifWithOrientation(8).begin() + 6, exifWithOrientation(8).end())), 8);
+  const Bytes segment = exifWithOrientation(8);
+  EXPECT_EQ(ImageThumbnail::exifOrientation(Bytes(segment.begin() + 6, segment.end())), 8);
   EXPECT_EQ(ImageThumbnail::exifOrientation(Bytes{'I', 'I', 42, 0, 200, 0, 0, 0}), 1);
   EXPECT_EQ(ImageThumbnail::exifOrientation({}), 1);
 }
