@@ -170,11 +170,18 @@ struct WallpaperFolders {
     for (int i = 0; i < 200; ++i) {
       const fs::path folder = system / ("set-" + std::to_string(i / 20));
       fs::create_directories(folder);
-      // Large enough to count as a desktop picture.
-      QImage noisy(1200, 800, QImage::Format_RGB32);
-      for (int y = 0; y < noisy.height(); ++y)
-        for (int x = 0; x < noisy.width(); ++x) noisy.setPixel(x, y, qRgb((x * 7 + i) & 255, (y * 13) & 255, (x ^ y) & 255));
-      noisy.save(QString::fromStdString((folder / ("wallpaper-" + std::to_string(i) + ".png")).string()), "PNG");
+      // Noise, so that the file is large enough (over 200,000 bytes) to count as a desktop picture.
+      QImage noisy(800, 520, QImage::Format_RGB32);
+      std::uint32_t seed = 2463534242u + static_cast<std::uint32_t>(i);
+      for (int y = 0; y < noisy.height(); ++y) {
+        for (int x = 0; x < noisy.width(); ++x) {
+          seed ^= seed << 13;
+          seed ^= seed >> 17;
+          seed ^= seed << 5;
+          noisy.setPixel(x, y, seed & 0xFFFFFF);
+        }
+      }
+      noisy.save(QString::fromStdString((folder / ("wallpaper-" + std::to_string(i) + ".jpg")).string()), "JPG", 95);
     }
   }
   ~WallpaperFolders() {
@@ -193,7 +200,11 @@ void BM_WallpaperListing200And12(benchmark::State& state) {
   const std::vector<fs::path> system = {folders.system};
   for (auto _ : state) {
     auto items = WallpaperListing::listFrom(folders.downloads, system);
-    if (items.size() != 212) state.SkipWithError("the folders did not list 212 pictures");
+    if (items.size() != 212) {
+      const std::string message = "the folders listed " + std::to_string(items.size()) + " pictures, not 212";
+      state.SkipWithError(message.c_str());
+      break;
+    }
     benchmark::DoNotOptimize(items.data());
   }
 }
