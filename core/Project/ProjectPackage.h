@@ -121,6 +121,13 @@ struct ProjectPackage {
   std::expected<std::string, ProjectPackageError> importAsset(
       const std::filesystem::path& source, std::optional<std::string_view> name = std::nullopt) const;
 
+  // Copies `source` into the assets folder without ever replacing an asset: under `name` (reduced as
+  // importAsset reduces it) when that is free or already holds the same bytes, else under the first
+  // of "<stem>-2<extension>", "<stem>-3<extension>", … that is. An earlier document that points at an
+  // asset of that name so keeps its picture. Returns the name to store.
+  std::expected<std::string, ProjectPackageError> importAssetUnderFreeName(const std::filesystem::path& source,
+                                                                          std::string_view name) const;
+
   // --- Editor state ---
 
   // Writes "editor.json"; failures are dropped, the place is only a convenience.

@@ -1,6 +1,14 @@
 // Asset names and importing media files into the package.
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <fstream>
+#include <random>
 
 #include "core/Project/ProjectPackage.h"
 #include "core/Project/PackageLock.h"
@@ -29,6 +37,39 @@ bool isSameFile(const fs::path& source, const fs::path& destination) {
   return ::stat(source.c_str(), &from) == 0 && ::lstat(destination.c_str(), &to) == 0 &&
          S_ISREG(to.st_mode) && from.st_dev == to.st_dev && from.st_ino == to.st_ino;
 }
+
+// Whether two regular files hold the same bytes; false when either cannot be read.
+bool holdSameAssetBytes(const fs::path& a, const fs::path& b) {
+  std::error_code error;
+  const auto sizeA = fs::file_size(a, error);
+  if (error) return false;
+  const auto sizeB = fs::file_size(b, error);
+  if (error || sizeA != sizeB) return false;
+  std::ifstream inA(a, std::ios::binary);
+  std::ifstream inB(b, std::ios::binary);
+  if (!inA || !inB) return false;
+  std::vector<char> bufA(1 << 16);
+  std::vector<char> bufB(1 << 16);
+  while (inA && inB) {
+    inA.read(bufA.data(), static_cast<std::streamsize>(bufA.size()));
+    inB.read(bufB.data(), static_cast<std::streamsize>(bufB.size()));
+    if (inA.gcount() != inB.gcount()) return false;
+    if (!std::equal(bufA.begin(), bufA.begin() + inA.gcount(), bufB.begin())) return false;
+  }
+  return inA.eof() && inB.eof();
+}
+
+// "<stem>-<n><extension>" for n above 1; the name itself for 1.
+std::string numberedAssetName(const std::string& name, int n) {
+  if (n <= 1) return name;
+  const fs::path path(name);
+  const std::string extension = path.extension().string();
+  const std::string stem = name.substr(0, name.size() - extension.size());
+  return fmt::format("{}-{}{}", stem, n, extension);
+}
+
+// Numbered names tried before an import gives up.
+constexpr int kMostNumberedNames = 10'000;
 
 }  // namespace
 
@@ -65,6 +106,74 @@ std::expected<std::string, ProjectPackageError> ProjectPackage::importAsset(
                                                lastPathComponent(source.native()), copied.error()));
   }
   return chosen;
+}
+
+std::expected<std::string, ProjectPackageError> ProjectPackage::importAssetUnderFreeName(
+    const fs::path& source, std::string_view name) const {
+  if (auto made = createDirectories(); !made) return std::unexpected(made.error());
+  const PackageLock writing = PackageLock::shared(url);
+  const std::string base = confinedAssetName(name);
+  const std::string sourceName(lastPathComponent(source.native()));
+  const auto failed = [&](const std::error_code& error) {
+    return std::unexpected(ProjectPackageError(ProjectPackageError::Kind::importFailed, sourceName, error));
+  };
+  // The bytes go in under a temporary name first (one a killed save's tidying recognises), which
+  // then takes a free asset name in one step that fails rather than replaces: two imports at once
+  // never overwrite each other.
+  std::random_device entropy;
+  std::mt19937_64 random((static_cast<std::uint64_t>(entropy()) << 32) ^ entropy());
+  const fs::path staged = assetsURL() / fmt::format(".{}.{:016x}", base, random());
+  if (auto copied = AtomicFile::copy(source, staged); !copied) return failed(copied.error());
+  const auto discardStaged = [&] {
+    std::error_code ignored;
+    fs::remove(staged, ignored);
+  };
+  for (int n = 1; n <= kMostNumberedNames; ++n) {
+    const std::string candidate = numberedAssetName(base, n);
+    const fs::path destination = assetDestination(candidate);
+    if (isSameFile(source, destination)) {
+      discardStaged();
+      return candidate;
+    }
+    struct stat info {};
+    if (::lstat(destination.c_str(), &info) == 0) {
+      if (S_ISREG(info.st_mode) && holdSameAssetBytes(staged, destination)) {
+        discardStaged();
+        return candidate;
+      }
+      continue;
+    }
+    if (errno != ENOENT) {
+      const std::error_code error(errno, std::generic_category());
+      discardStaged();
+      return failed(error);
+    }
+    if (::link(staged.c_str(), destination.c_str()) == 0) {
+      discardStaged();
+      if (const int folder = ::open(assetsURL().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC); folder >= 0) {
+        ::fsync(folder);
+        ::close(folder);
+      }
+      return candidate;
+    }
+    if (errno == EEXIST) {
+      --n;  // taken meanwhile: look at what is there now
+      continue;
+    }
+    if (errno == EPERM || errno == EOPNOTSUPP) {
+      // A file system without hard links: the staged file is renamed into the free name instead.
+      if (auto placed = AtomicFile::replace(staged, destination); !placed) {
+        discardStaged();
+        return failed(placed.error());
+      }
+      return candidate;
+    }
+    const std::error_code error(errno, std::generic_category());
+    discardStaged();
+    return failed(error);
+  }
+  discardStaged();
+  return failed(std::make_error_code(std::errc::file_exists));
 }
 
 }  // namespace vx

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <expected>
 #include <span>
+#include <vector>
 
 #include "platform/image/ImageDecoder.h"
 
@@ -11,6 +12,10 @@ namespace vx::ImageDecoder::codecs {
 
 std::expected<PixelBuffer, ImageError> decodePNG(std::span<const std::uint8_t> bytes, const Limits& limits);
 std::expected<PixelBuffer, ImageError> decodeJPEG(std::span<const std::uint8_t> bytes, const Limits& limits);
+// At the smallest reduced DCT scale whose longer side is still `minimumLongSide` or more (0: full
+// size); `exif`, when given, receives the Exif data of the file (empty without one).
+std::expected<PixelBuffer, ImageError> decodeJPEGReduced(std::span<const std::uint8_t> bytes, const Limits& limits,
+                                                         int minimumLongSide, std::vector<std::uint8_t>* exif);
 std::expected<PixelBuffer, ImageError> decodeWebP(std::span<const std::uint8_t> bytes, const Limits& limits);
 std::expected<PixelBuffer, ImageError> decodeHEIF(std::span<const std::uint8_t> bytes, const Limits& limits);
 

@@ -2,8 +2,11 @@
 // jpeglib needs stdio's types first.
 #include <jpeglib.h>
 
+#include <algorithm>
 #include <csetjmp>
+#include <cstring>
 #include <string>
+#include <vector>
 
 #include "platform/image/codecs/Codecs.h"
 
@@ -39,7 +42,10 @@ enum class Outcome { decoded, tooLarge, tooManyScans, corrupt };
 
 // The decoding itself, in a frame of its own that holds nothing with a destructor: the error exit
 // jumps back into it, and `out` belongs to the caller, so no object's state is lost across the jump.
-Outcome decodeInto(std::span<const std::uint8_t> bytes, const Limits& limits, PixelBuffer& out) {
+// `minimumLongSide` above 0 asks for the smallest reduced DCT scale (1/2, 1/4, 1/8) that keeps the
+// longer side at least that long; `exif` (when given) receives the first Exif APP1 segment's data.
+Outcome decodeInto(std::span<const std::uint8_t> bytes, const Limits& limits, PixelBuffer& out, int minimumLongSide,
+                   std::vector<std::uint8_t>* exif) {
   jpeg_decompress_struct info{};
   ErrorManager errors{};
   ScanLimit scans{};
@@ -57,10 +63,28 @@ Outcome decodeInto(std::span<const std::uint8_t> bytes, const Limits& limits, Pi
   jpeg_create_decompress(&info);
   info.progress = &scans.base;
   jpeg_mem_src(&info, bytes.data(), static_cast<unsigned long>(bytes.size()));
+  if (exif) jpeg_save_markers(&info, JPEG_APP0 + 1, 0xFFFF);
   jpeg_read_header(&info, TRUE);
   if (!fits(info.image_width, info.image_height, limits)) {
     tooLarge = true;
     std::longjmp(errors.jump, 1);
+  }
+  if (exif) {
+    for (jpeg_saved_marker_ptr marker = info.marker_list; marker; marker = marker->next) {
+      if (marker->marker == JPEG_APP0 + 1 && marker->data_length > 6 &&
+          std::memcmp(marker->data, "Exif\0\0", 6) == 0) {
+        exif->assign(marker->data + 6, marker->data + marker->data_length);
+        break;
+      }
+    }
+  }
+  if (minimumLongSide > 0) {
+    const unsigned longSide = std::max(info.image_width, info.image_height);
+    unsigned denominator = 8;
+    while (denominator > 1 && (longSide + denominator - 1) / denominator < static_cast<unsigned>(minimumLongSide))
+      denominator /= 2;
+    info.scale_num = 1;
+    info.scale_denom = denominator;
   }
   info.out_color_space = JCS_EXT_BGRA;
   jpeg_start_decompress(&info);
@@ -77,8 +101,13 @@ Outcome decodeInto(std::span<const std::uint8_t> bytes, const Limits& limits, Pi
 }  // namespace
 
 std::expected<PixelBuffer, ImageError> decodeJPEG(std::span<const std::uint8_t> bytes, const Limits& limits) {
+  return decodeJPEGReduced(bytes, limits, 0, nullptr);
+}
+
+std::expected<PixelBuffer, ImageError> decodeJPEGReduced(std::span<const std::uint8_t> bytes, const Limits& limits,
+                                                         int minimumLongSide, std::vector<std::uint8_t>* exif) {
   PixelBuffer out;
-  switch (decodeInto(bytes, limits, out)) {
+  switch (decodeInto(bytes, limits, out, minimumLongSide, exif)) {
     case Outcome::decoded:
       return out;
     case Outcome::tooLarge:

@@ -618,5 +618,38 @@ TEST_F(ProjectPackageTest, ArchiveRefusesDestinationsItMustNotReplace) {
             "Couldn't package the project: Missing.recproj: no such file or directory");
 }
 
+TEST_F(ProjectPackageTest, AnImportUnderAFreeNameNeverReplacesAnotherPicture) {
+  const fs::path beach = scratch.path() / "one" / "beach.jpg";
+  const fs::path otherBeach = scratch.path() / "two" / "beach.jpg";
+  const fs::path thirdBeach = scratch.path() / "three" / "beach.jpg";
+  writeFile(beach, "sand");
+  writeFile(otherBeach, "waves");
+  writeFile(thirdBeach, "shells");
+
+  EXPECT_EQ(package.importAssetUnderFreeName(beach, "background-beach.jpg").value_or(""), "background-beach.jpg");
+  // The same bytes again reuse the name; other bytes take the next free number.
+  EXPECT_EQ(package.importAssetUnderFreeName(beach, "background-beach.jpg").value_or(""), "background-beach.jpg");
+  EXPECT_EQ(package.importAssetUnderFreeName(otherBeach, "background-beach.jpg").value_or(""), "background-beach-2.jpg");
+  EXPECT_EQ(package.importAssetUnderFreeName(thirdBeach, "background-beach.jpg").value_or(""), "background-beach-3.jpg");
+  EXPECT_EQ(package.importAssetUnderFreeName(otherBeach, "background-beach.jpg").value_or(""), "background-beach-2.jpg");
+  EXPECT_EQ(readFile(package.assetURL("background-beach.jpg")), "sand");
+  EXPECT_EQ(readFile(package.assetURL("background-beach-2.jpg")), "waves");
+  EXPECT_EQ(readFile(package.assetURL("background-beach-3.jpg")), "shells");
+
+  // A name without an extension is numbered at its end; a link in the way is passed over.
+  writeFile(scratch.path() / "four" / "notes", "a");
+  writeFile(scratch.path() / "five" / "notes", "b");
+  ASSERT_TRUE(package.importAssetUnderFreeName(scratch.path() / "four" / "notes", "notes"));
+  fs::create_symlink(beach, package.assetsURL() / "notes-2");
+  EXPECT_EQ(package.importAssetUnderFreeName(scratch.path() / "five" / "notes", "notes").value_or(""), "notes-3");
+
+  // Nothing staged is left behind, and a failure names the file.
+  for (const auto& entry : fs::directory_iterator(package.assetsURL()))
+    EXPECT_FALSE(ProjectPackage::isSaveLeftover(entry.path().filename().string())) << entry.path();
+  auto failed = package.importAssetUnderFreeName(scratch.path() / "missing.jpg", "background-missing.jpg");
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().kind(), ProjectPackageError::Kind::importFailed);
+}
+
 }  // namespace
 }  // namespace vx::ProjectPackageTests

@@ -1,0 +1,101 @@
+#pragma once
+// The background tool's inspector, seven panels over the output picture: "Aspect ratio",
+// "Quality", "Background", "Crop", "Screen", "Layout" and "Format". Built once per showing; project
+// and crop-editing changes update it in place. Each showing lists the wallpapers anew on a worker
+// and decodes their thumbnails on a pool of its own.
+
+#include <QWidget>
+#include <functional>
+#include <memory>
+#include <vector>
+
+#include "app/Inspectors/WallpaperListing.h"
+#include "appmodel/Observable.h"
+#include "core/Project/CanvasQuality.h"
+
+class QLabel;
+
+namespace vx {
+
+class AdaptiveGrid;
+class AppModel;
+class AspectPicker;
+class CanvasBackgroundPanel;
+class CanvasScreenPanel;
+class ChipRow;
+class ColorPicker;
+class HintBanner;
+class ImageOpenPanel;
+class InspectorPreview;
+class InspectorRow;
+class LabeledSlider;
+class Panel;
+class StyledButton;
+class ThumbnailPool;
+
+class CanvasInspector : public QWidget {
+ public:
+  // `wallpapers` empty: the system's folders.
+  CanvasInspector(AppModel& model, InspectorPreview& preview, ColorPicker& colours, ImageOpenPanel& images,
+                  WallpaperListing::Lister wallpapers = {}, QWidget* parent = nullptr);
+  ~CanvasInspector() override;
+
+  void sync();
+
+  const std::vector<Panel*>& panels() const { return panels_; }
+  AspectPicker* aspectPicker() const { return aspect_; }
+  QLabel* coverageNote() const { return coverage_; }
+  ChipRow* qualityChips() const { return quality_; }
+  QLabel* sizeCaption() const { return sizeCaption_; }
+  CanvasBackgroundPanel* background() const { return background_; }
+  CanvasScreenPanel* screen() const { return screen_; }
+  QLabel* cropStatus() const { return cropStatus_; }
+  QWidget* cropIdleRow() const { return cropIdle_; }
+  QWidget* cropEditingRows() const { return cropEditing_; }
+  StyledButton* cropResetButton() const { return cropReset_; }
+  StyledButton* cropEditingResetButton() const { return cropEditingReset_; }
+  StyledButton* cropButton() const { return crop_; }
+  StyledButton* cropDoneButton() const { return cropDone_; }
+  HintBanner* noCameraBanner() const { return noCamera_; }
+  QWidget* splitControls() const { return splitControls_; }
+  AdaptiveGrid* formatGrid() const { return formatGrid_; }
+  // Whether each format tile is lit, in tile order.
+  std::vector<bool> formatTilesLit() const;
+
+ private:
+  Panel* addPanel(QWidget* content, const char* title);
+  QWidget* buildAspect();
+  QWidget* buildQuality();
+  QWidget* buildCrop();
+  QWidget* buildLayout();
+  QWidget* buildFormat();
+  void rebuildQualityChips();
+
+  AppModel& model_;
+  InspectorPreview& preview_;
+  std::unique_ptr<ThumbnailPool> thumbnails_;
+  std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
+  std::vector<Panel*> panels_;
+  std::vector<std::function<void()>> syncs_;
+  AspectPicker* aspect_ = nullptr;
+  QLabel* coverage_ = nullptr;
+  QWidget* qualityHolder_ = nullptr;
+  ChipRow* quality_ = nullptr;
+  std::vector<CanvasQuality> qualityOptions_;
+  QLabel* sizeCaption_ = nullptr;
+  CanvasBackgroundPanel* background_ = nullptr;
+  CanvasScreenPanel* screen_ = nullptr;
+  QLabel* cropStatus_ = nullptr;
+  QWidget* cropIdle_ = nullptr;
+  QWidget* cropEditing_ = nullptr;
+  StyledButton* cropReset_ = nullptr;
+  StyledButton* cropEditingReset_ = nullptr;
+  StyledButton* crop_ = nullptr;
+  StyledButton* cropDone_ = nullptr;
+  HintBanner* noCamera_ = nullptr;
+  QWidget* splitControls_ = nullptr;
+  AdaptiveGrid* formatGrid_ = nullptr;
+  std::vector<Subscription> subscriptions_;
+};
+
+}  // namespace vx

@@ -1,0 +1,43 @@
+#include "app/Inspectors/CanvasSplitState.h"
+
+#include <fmt/printf.h>
+
+#include "appmodel/AppModel.h"
+#include "core/Project/DemoProject.h"
+
+namespace vx::CanvasSplitState {
+
+View make(const std::optional<DemoProject>& project) {
+  View view;
+  if (!project || !project->layout.isSplit()) return view;
+  view.isSplit = true;
+  view.arrangement = *project->layout.arrangement();
+  view.cameraSize = project->layout.cameraFraction();
+  view.showsNoCameraBanner = !project->cameraAsset;
+  return view;
+}
+
+std::vector<LabeledOption<bool>> modeOptions() { return {{false, "Single"}, {true, "Split"}}; }
+std::vector<LabeledOption<SplitArrangement>> arrangementOptions() { return enumOptions<SplitArrangement>(); }
+std::string sizeText(double fraction) { return fmt::sprintf("%.0f%%", fraction * 100); }
+
+void chooseSplit(AppModel& model, bool split) {
+  model.edit("Layout", [&](DemoProject& p) { p.layout = split ? CanvasLayout::defaultSplit() : CanvasLayout::single(); });
+}
+
+void chooseArrangement(AppModel& model, SplitArrangement arrangement) {
+  const double size = make(model.project.get()).cameraSize;
+  model.edit("Camera Pane", [&](DemoProject& p) { p.layout = CanvasLayout::split(arrangement, size); });
+}
+
+CustomBinding<double> cameraSize(AppModel& model) {
+  AppModel* m = &model;
+  return {m, "Camera Size", [m] { return make(m->project.get()).cameraSize; }, {},
+          [](DemoProject& p, const double& v) {
+            // The slider shows only for a split; a layout made single meanwhile stays single.
+            if (const auto arrangement = p.layout.arrangement()) p.layout = CanvasLayout::split(*arrangement, v);
+          },
+          {}};
+}
+
+}  // namespace vx::CanvasSplitState

@@ -1,0 +1,58 @@
+#pragma once
+// The inspector of one video clip: where it sits, mute, speed, what lies beyond its edges, split at
+// the playhead and delete. Shows "Clip not found" while the clip does not exist.
+
+#include <QWidget>
+#include <vector>
+
+#include "appmodel/Observable.h"
+#include "core/Util/UUID.h"
+
+class QLabel;
+
+namespace vx {
+
+class AppModel;
+class EmptyStateView;
+class InspectorPreview;
+class LabeledSlider;
+class StyledButton;
+class Toggle2;
+
+class ClipInspector : public QWidget {
+ public:
+  ClipInspector(AppModel& model, InspectorPreview& preview, UUID clipID, QWidget* parent = nullptr);
+
+  void sync();
+
+  const UUID& clipID() const { return clipID_; }
+  bool showsEmptyState() const;
+  QLabel* rangeLabel() const { return range_; }
+  QLabel* lengthLabel() const { return length_; }
+  QLabel* headroomLabel() const { return headroom_; }
+  LabeledSlider* rateSlider() const { return rate_; }
+  Toggle2* muteToggle() const { return mute_; }
+  const std::vector<StyledButton*>& presetButtons() const { return presets_; }
+  StyledButton* splitButton() const { return split_; }
+  StyledButton* deleteButton() const { return delete_; }
+  StyledButton* doneButton() const { return done_; }
+
+ private:
+  AppModel& model_;
+  InspectorPreview& preview_;
+  UUID clipID_;
+  QWidget* panels_ = nullptr;
+  EmptyStateView* empty_ = nullptr;
+  QLabel* range_ = nullptr;
+  QLabel* length_ = nullptr;
+  QLabel* headroom_ = nullptr;
+  LabeledSlider* rate_ = nullptr;
+  Toggle2* mute_ = nullptr;
+  std::vector<StyledButton*> presets_;
+  StyledButton* split_ = nullptr;
+  StyledButton* delete_ = nullptr;
+  StyledButton* done_ = nullptr;
+  Subscription subscription_;
+};
+
+}  // namespace vx

@@ -1,0 +1,59 @@
+#pragma once
+// What the clip inspector shows for one clip of the timeline and what its controls commit.
+
+#include <array>
+#include <optional>
+#include <string>
+
+#include "app/Inspectors/CustomBinding.h"
+#include "core/Project/VideoClip.h"
+#include "core/Util/UUID.h"
+
+namespace vx {
+
+class AppModel;
+class InspectorPreview;
+struct DemoProject;
+
+namespace ClipInspectorState {
+
+inline constexpr std::array<double, 4> kSpeedPresets = {0.5, 1.0, 1.5, 2.0};
+inline constexpr double kMinimumRate = 0.25;
+inline constexpr double kMaximumRate = 4.0;
+
+inline constexpr const char* kMissingTitle = "Clip not found";
+inline constexpr const char* kMissingMessage = "It may have been deleted.";
+
+struct View {
+  // The first clip with the id; none when no project is open or the clip has gone.
+  std::optional<VideoClip> clip;
+  std::string range;     // "0:05 – 0:12"
+  std::string length;    // "7.50s"
+  std::string headroom;  // "1.5s available before, 0.0s after"
+  bool operator==(const View&) const = default;
+};
+
+View make(const std::optional<DemoProject>& project, const UUID& clipID);
+
+std::string rateText(double rate);      // two significant digits: "1.3×"
+std::string presetTitle(double preset);  // "1×" for 1, else as rateText
+
+}  // namespace ClipInspectorState
+
+namespace ClipEdits {
+
+// Mutes or unmutes the clip, then has the preview rebuild its sound (also when nothing changed).
+CustomBinding<bool> mute(AppModel& model, InspectorPreview& preview, const UUID& clipID);
+// The clip's speed through the document's retiming, then the sound rebuild.
+CustomBinding<double> rate(AppModel& model, InspectorPreview& preview, const UUID& clipID);
+// Splits the timeline where the playhead shows it: the playhead is presentation time, so an intro
+// card's length comes off first.
+void splitAtPlayhead(AppModel& model, const InspectorPreview& preview);
+// Ripple-deletes the clip's span as drawn, then clears the selection.
+void deleteClip(AppModel& model, const VideoClip& snapshot);
+// Hands the pane back to the tool's inspector.
+void done(AppModel& model);
+
+}  // namespace ClipEdits
+
+}  // namespace vx

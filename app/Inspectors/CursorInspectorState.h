@@ -1,0 +1,60 @@
+#pragma once
+// What the cursor inspector shows and commits: the readouts of its sliders, its menus, the count of
+// recorded clicks, and the four controls whose change does more than store a field.
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Inspectors/CustomBinding.h"
+#include "app/Inspectors/LabeledOption.h"
+#include "core/Project/CursorSettings.h"
+
+namespace vx {
+
+class AppModel;
+class InspectorPreview;
+struct DemoProject;
+
+namespace CursorInspectorState {
+
+// Steps of "Smoothing" and "Volume" this small or smaller are not worth an edit (nor a re-smoothing
+// of the whole path, nor an audio rebuild).
+inline constexpr double kTolerance = 0.0001;
+
+struct View {
+  CursorSettings cursor;
+  std::size_t clicks = 0;
+  // The "Volume" slider shows only while click sounds are on.
+  bool showsVolume = false;
+  bool operator==(const View&) const = default;
+};
+
+View make(const std::optional<DemoProject>& project);
+
+std::string sizeText(double size);          // "140%"
+std::string percentText(double fraction);   // "70%"
+std::string idleText(double seconds);       // "Never" below 0.05 s, else "2.5s"
+std::string motionBlurText(double amount);  // "Off" below 0.01, else "50%"
+std::string durationText(double seconds);   // "0.55s"
+std::string clicksText(std::size_t count);  // "12 clicks captured"
+
+std::vector<LabeledOption<CursorStyle>> styleOptions();
+std::vector<LabeledOption<ClickEffect>> effectOptions();
+
+}  // namespace CursorInspectorState
+
+namespace CursorEdits {
+
+// Stores the smoothing and re-smooths the cursor path inside the same edit.
+CustomBinding<double> smoothing(AppModel& model);
+// Stores the picked click colour; an equal colour gives an equal project and so no step.
+CustomBinding<RGBAColor> clickColor(AppModel& model);
+// Switches the click sounds, then has the preview rebuild its sound.
+CustomBinding<bool> clickSound(AppModel& model, InspectorPreview& preview);
+CustomBinding<double> clickVolume(AppModel& model, InspectorPreview& preview);
+
+}  // namespace CursorEdits
+
+}  // namespace vx

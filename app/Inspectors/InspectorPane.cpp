@@ -1,0 +1,115 @@
+#include "app/Inspectors/InspectorPane.h"
+
+#include <QVBoxLayout>
+
+#include "app/DesignSystem/ColorPicker.h"
+#include "app/DesignSystem/Panel.h"
+#include "app/DesignSystem/Theme.h"
+#include "app/Inspectors/CanvasInspector.h"
+#include "app/Inspectors/ClipInspector.h"
+#include "app/Inspectors/CursorInspector.h"
+#include "app/Inspectors/ImageOpenPanel.h"
+#include "app/Inspectors/InspectorLayout.h"
+#include "app/Inspectors/InspectorPreview.h"
+#include "appmodel/AppModel.h"
+
+namespace vx {
+
+namespace {
+
+// A tool whose inspector is not here yet: its title over a short note.
+QWidget* inspectorPlaceholder(InspectorRouting::Inspector inspector) {
+  const std::string_view title = InspectorRouting::title(inspector);
+  auto* note = InspectorLayout::caption(QStringLiteral("These settings are not available yet."), 11, Theme::textTertiary);
+  return new Panel(note, QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+}
+
+}  // namespace
+
+InspectorPane::InspectorPane(AppModel& model, InspectorPreview& preview, Binding<EditorTool> tool, QWidget* parent)
+    : InspectorPane(model, preview, std::move(tool), InspectorServices{}, {}, parent) {}
+
+InspectorPane::InspectorPane(AppModel& model, InspectorPreview& preview, Binding<EditorTool> tool,
+                             InspectorServices services, WallpaperListing::Lister wallpapers, QWidget* parent)
+    : QScrollArea(parent), model_(model), preview_(preview), tool_(std::move(tool)), services_(services),
+      wallpapers_(std::move(wallpapers)) {
+  if (!services_.colours) {
+    ownColours_ = std::make_unique<DialogColorPicker>();
+    services_.colours = ownColours_.get();
+  }
+  if (!services_.images) {
+    ownImages_ = std::make_unique<FileDialogImagePanel>();
+    services_.images = ownImages_.get();
+  }
+  setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  setFrameShape(QFrame::NoFrame);
+  setWidgetResizable(true);
+  QPalette colours = palette();
+  colours.setColor(QPalette::Window, Theme::canvas);
+  setPalette(colours);
+  setAutoFillBackground(true);
+  viewport()->setAutoFillBackground(true);
+  viewport()->setPalette(colours);
+
+  auto* content = new QWidget;
+  content->setAutoFillBackground(false);
+  stack_ = new QVBoxLayout(content);
+  stack_->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
+  stack_->setSpacing(InspectorLayout::kPanelSpacing);
+  stack_->setAlignment(Qt::AlignTop);
+  setWidget(content);
+
+  lastTool_ = tool_.get();
+  selection_ = model.selection.subscribe([this](const auto&) { followSelection(); });
+  showInspector(InspectorRouting::choose(model.selection.get(), *lastTool_));
+}
+
+InspectorPane::~InspectorPane() {
+  selection_.reset();
+  delete inspector_;
+}
+
+void InspectorPane::toolDidChange() {
+  const EditorTool now = tool_.get();
+  const auto change = InspectorRouting::toolChanged(lastTool_, now, model_.selection.get());
+  if (lastTool_ && *lastTool_ == now) return;
+  lastTool_ = now;
+  if (change.clearsSelection) model_.selection.set(EditorSelection::none());
+  if (change.endsCropEditing) preview_.setEditingCrop(false);
+  followSelection();
+}
+
+void InspectorPane::followSelection() {
+  const auto choice = InspectorRouting::choose(model_.selection.get(), lastTool_.value_or(tool_.get()));
+  if (choice != shown_ || !inspector_) showInspector(choice);
+}
+
+void InspectorPane::showInspector(const InspectorRouting::Choice& choice) {
+  using InspectorRouting::Inspector;
+  shown_ = choice;
+  if (inspector_) {
+    // The old inspector may be what asked for the change (its "Done" or "Delete" button), so it
+    // goes once its event has been handled.
+    stack_->removeWidget(inspector_);
+    inspector_->hide();
+    inspector_->deleteLater();
+  }
+  switch (choice.inspector) {
+    case Inspector::clip:
+      inspector_ = new ClipInspector(model_, preview_, *choice.clipID);
+      break;
+    case Inspector::canvas:
+      inspector_ = new CanvasInspector(model_, preview_, *services_.colours, *services_.images, wallpapers_);
+      break;
+    case Inspector::cursor:
+      inspector_ = new CursorInspector(model_, preview_, *services_.colours);
+      break;
+    default:
+      inspector_ = inspectorPlaceholder(choice.inspector);
+      break;
+  }
+  stack_->addWidget(inspector_);
+}
+
+}  // namespace vx

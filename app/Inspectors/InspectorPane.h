@@ -1,0 +1,61 @@
+#pragma once
+// The editor's side pane: one inspector at a time, the clip inspector while a clip is selected,
+// else the current tool's. The inspector is built afresh when the tool or the selected clip
+// changes; project edits update it in place. Without scroll bars, on the canvas colour.
+
+#include <QScrollArea>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include "app/DesignSystem/Choice.h"
+#include "app/Editor/EditorTool.h"
+#include "app/Inspectors/InspectorRouting.h"
+#include "app/Inspectors/InspectorServices.h"
+#include "app/Inspectors/WallpaperListing.h"
+#include "appmodel/Observable.h"
+
+class QVBoxLayout;
+
+namespace vx {
+
+class AppModel;
+class InspectorPreview;
+
+class InspectorPane : public QScrollArea {
+ public:
+  InspectorPane(AppModel& model, InspectorPreview& preview, Binding<EditorTool> tool, QWidget* parent = nullptr);
+  // The same with the caller's colour picker, open panel and wallpaper listing (tests).
+  InspectorPane(AppModel& model, InspectorPreview& preview, Binding<EditorTool> tool, InspectorServices services,
+                WallpaperListing::Lister wallpapers, QWidget* parent = nullptr);
+  ~InspectorPane() override;
+
+  static constexpr int kPadding = 12;
+
+  // The editor calls this after every change of its tool. A different tool than the one shown
+  // drops a clip selection, ends crop editing and shows the tool's inspector.
+  void toolDidChange();
+
+  const InspectorRouting::Choice& shown() const { return shown_; }
+  // The inspector widget on show.
+  QWidget* inspector() const { return inspector_; }
+
+ private:
+  void followSelection();
+  void showInspector(const InspectorRouting::Choice& choice);
+
+  AppModel& model_;
+  InspectorPreview& preview_;
+  Binding<EditorTool> tool_;
+  std::unique_ptr<ColorPicker> ownColours_;
+  std::unique_ptr<ImageOpenPanel> ownImages_;
+  InspectorServices services_;
+  WallpaperListing::Lister wallpapers_;
+  std::optional<EditorTool> lastTool_;
+  InspectorRouting::Choice shown_;
+  QVBoxLayout* stack_ = nullptr;
+  QWidget* inspector_ = nullptr;
+  Subscription selection_;
+};
+
+}  // namespace vx
