@@ -7,6 +7,7 @@
 #include <mutex>
 
 #include "core/Project/AudioTrack.h"
+#include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"
 #include "render/Privacy/RedactionFixture.h"
 #include "support/AudioFixtures.h"
