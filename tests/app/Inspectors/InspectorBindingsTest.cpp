@@ -25,7 +25,9 @@ TEST_F(InspectorBindings, AnUnchangedValueRecordsNothingClearsNoRedoAndSchedules
   m.save();
   settle();
   ASSERT_FALSE(*m.isDirty);
-  const int writes = probe.count();
+  // The rename's autosave may still be asleep and write once more; what matters is that the
+  // bindings below schedule no save of their own.
+  const TaskHandle scheduled = m.saveTask.get();
 
   const auto size = FieldBindings::cursor(m, &CursorSettings::size);
   size.set(size.get());
@@ -37,9 +39,7 @@ TEST_F(InspectorBindings, AnUnchangedValueRecordsNothingClearsNoRedoAndSchedules
   EXPECT_EQ(undoSteps(), 0u);
   EXPECT_EQ(redoSteps(), 1u);
   EXPECT_FALSE(*m.isDirty);
-  advance(2);
-  settle();
-  EXPECT_EQ(probe.count(), writes);
+  EXPECT_EQ(m.saveTask.get(), scheduled);
 }
 
 TEST_F(InspectorBindings, AChangedValueIsOneStepAndOneDragIsOneStep) {
