@@ -19,7 +19,8 @@ Prepared prepare(const ProjectPackage& package, const std::filesystem::path& sou
   if (!S_ISREG(info.st_mode)) {
     return std::unexpected(ImageError(ImageError::Kind::unreadable, "not a regular file").message());
   }
-  if (auto decoded = ImageDecoder::decodeFile(source); !decoded) return std::unexpected(decoded.error().message());
+  if (auto decoded = ImageDecoder::decodeFile(source); !decoded)
+    return std::unexpected(decoded.error().message());
   auto stored = package.importAssetUnderFreeName(source, CanvasBackgroundState::assetName(source));
   if (!stored) return std::unexpected(stored.error().message());
   return *stored;

@@ -27,7 +27,8 @@ class WallpaperThumb;
 
 class CanvasBackgroundPanel : public QWidget {
  public:
-  CanvasBackgroundPanel(AppModel& model, ImageOpenPanel& images, ThumbnailPool& thumbnails, QWidget* parent = nullptr);
+  CanvasBackgroundPanel(AppModel& model, ImageOpenPanel& images, ThumbnailPool& thumbnails,
+                        QWidget* parent = nullptr);
   ~CanvasBackgroundPanel() override;
 
   void sync();

@@ -23,7 +23,8 @@ class BackgroundImports : public AppModelFixture {
   std::filesystem::path inbox() const { return root / "inbox"; }
   const DemoProject& project() const { return model->project->value(); }
   std::optional<std::string> imageName() const {
-    if (const auto* image = std::get_if<BackgroundStyle::Image>(&project().background.value)) return image->assetName;
+    if (const auto* image = std::get_if<BackgroundStyle::Image>(&project().background.value))
+      return image->assetName;
     return std::nullopt;
   }
   // Imports through the worker and waits for the result on the main queue.
@@ -49,8 +50,8 @@ TEST_F(BackgroundImports, DropsTakeOnlyRegularPicturesAndReportTheRest) {
     std::filesystem::path file;
     bool applies;
   };
-  for (const Case& c : {Case{fifo, false}, Case{inbox() / "folder.png", false}, Case{inbox() / "notes.png", false},
-                        Case{png, true}}) {
+  for (const Case& c : {Case{fifo, false}, Case{inbox() / "folder.png", false},
+                        Case{inbox() / "notes.png", false}, Case{png, true}}) {
     m.errorMessage.set(std::nullopt);
     QMimeData drop;
     // A second file rides along; only the first counts.
@@ -62,7 +63,8 @@ TEST_F(BackgroundImports, DropsTakeOnlyRegularPicturesAndReportTheRest) {
     EXPECT_EQ(m.errorMessage->has_value(), !c.applies) << c.file;
   }
   EXPECT_EQ(*imageName(), "background-sunset.png");
-  EXPECT_TRUE(std::filesystem::exists(ProjectPackage{model->package->value().url}.assetURL("background-sunset.png")));
+  EXPECT_TRUE(
+      std::filesystem::exists(ProjectPackage{model->package->value().url}.assetURL("background-sunset.png")));
   panel.sync();
   EXPECT_TRUE(panel.showsCurrentImage());
   EXPECT_EQ(panel.currentImageName(), QStringLiteral("background-sunset.png"));
