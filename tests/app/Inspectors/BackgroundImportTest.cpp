@@ -83,6 +83,19 @@ TEST_F(BackgroundImports, TheMessagesAreThePictureErrors) {
   EXPECT_EQ(BackgroundImport::prepare(package, inbox() / "text.jpg").error(),
             ImageError(ImageError::Kind::unsupportedFormat).message());
   EXPECT_FALSE(BackgroundImport::prepare(package, inbox() / "missing.jpg"));
+  // A JPEG whose frame header claims 60,000 × 60,000 pixels is refused before any pixel is decoded.
+  const auto small = testing::writePicture(inbox() / "small.jpg", {16, 16}, Qt::gray);
+  std::string bytes = AtomicFile::read(small).value_or("");
+  const std::size_t frame = bytes.find("\xFF\xC0");
+  ASSERT_NE(frame, std::string::npos);
+  for (std::size_t at : {frame + 5, frame + 7}) {
+    bytes[at] = static_cast<char>(0xEA);
+    bytes[at + 1] = static_cast<char>(0x60);
+  }
+  ASSERT_TRUE(AtomicFile::write(inbox() / "huge.jpg", bytes));
+  EXPECT_EQ(BackgroundImport::prepare(package, inbox() / "huge.jpg").error(),
+            ImageError(ImageError::Kind::tooLarge).message());
+  EXPECT_TRUE(std::filesystem::is_empty(package.assetsURL()));
 }
 
 TEST_F(BackgroundImports, AProjectOpenedBeforeTheCopyEndsReceivesNoEdit) {
