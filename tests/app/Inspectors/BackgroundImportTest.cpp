@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QApplication>
+#include <QDragEnterEvent>
 #include <QMimeData>
 #include <QUrl>
 
@@ -71,6 +73,17 @@ TEST_F(BackgroundImports, DropsTakeOnlyRegularPicturesAndReportTheRest) {
 
   QMimeData nothing;
   EXPECT_FALSE(panel.loadDropped(nothing));
+
+  // A file dragged over the zone lights it until it leaves.
+  QMimeData file;
+  file.setUrls({QUrl::fromLocalFile(QString::fromStdString(png.string()))});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &file, Qt::LeftButton, {});
+  QApplication::sendEvent(panel.dropZone(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  EXPECT_TRUE(panel.isDropTargeted());
+  QDragLeaveEvent leave;
+  QApplication::sendEvent(panel.dropZone(), &leave);
+  EXPECT_FALSE(panel.isDropTargeted());
 }
 
 TEST_F(BackgroundImports, TheMessagesAreThePictureErrors) {
