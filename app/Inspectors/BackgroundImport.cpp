@@ -46,6 +46,8 @@ void start(AppModel& model, const std::filesystem::path& source, std::function<v
   std::thread([handoff = model.mainHandoff(), m, package = *package, source, ticket = *ticket,
                done = std::move(done)]() mutable {
     Prepared prepared = prepare(package, source);
+    // The model goes before the main queue; once it has gone, nothing is left to tell.
+    if (handoff.alive.expired()) return;
     handoff([m, ticket, prepared = std::move(prepared), done = std::move(done)] {
       apply(*m, ticket, prepared);
       if (done) done();

@@ -148,6 +148,17 @@ TEST_F(InspectorShots, CanvasWithAnImage) {
   EXPECT_EQ(canvas->background()->currentImageName(), QStringLiteral("background-wallpaper-1.jpg"));
   EXPECT_EQ(canvas->background()->blurSlider()->readout()->text(), QStringLiteral("18"));
   shoot(*view, "inspector-canvas-image");
+
+  // A click on another wallpaper uses it, with no blur, and outlines its tile instead.
+  QTest::mouseClick(tiles[3], Qt::LeftButton);
+  ASSERT_TRUE(pump([&] { return tiles[3]->isApplied(); }));
+  EXPECT_FALSE(tiles[1]->isApplied());
+  EXPECT_EQ(m.project->value().background, BackgroundStyle::image("background-wallpaper-3.jpg", 0));
+  // "Remove" brings back the third preset; the tab stays on "Image" without the image rows.
+  QTest::mouseClick(canvas->background()->removeButton(), Qt::LeftButton);
+  EXPECT_EQ(m.project->value().background, BackgroundPreset::all()[2].style);
+  EXPECT_EQ(canvas->background()->tab(), BackgroundPreset::Family::image);
+  EXPECT_FALSE(canvas->background()->showsCurrentImage());
 }
 
 TEST_F(InspectorShots, CanvasWhileCropping) {
