@@ -321,7 +321,8 @@ void CanvasBackgroundPanel::chooseImage() {
 
 bool CanvasBackgroundPanel::loadDropped(const QMimeData& data) {
   const QList<QUrl> urls = data.urls();
-  if (urls.isEmpty()) return false;
+  // Picture data without a file is taken and brings nothing, as a drop with no file address.
+  if (urls.isEmpty()) return data.hasImage();
   // Only the first item counts; an address that is no local file (image data, a web address)
   // brings nothing.
   const QUrl& first = urls.front();
