@@ -22,8 +22,10 @@ TEST_F(InspectorBindings, AnUnchangedValueRecordsNothingClearsNoRedoAndSchedules
   rename("Other");
   m.undo();
   ASSERT_EQ(redoSteps(), 1u);
-  m.save();
-  settle();
+  // Let the autosave the rename armed run first.
+  ASSERT_TRUE(clock.waitForSleepers());
+  advance(1);
+  ASSERT_TRUE(waitForWrites(1));
   ASSERT_FALSE(*m.isDirty);
   const int writes = probe.count();
 
