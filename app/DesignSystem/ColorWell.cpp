@@ -49,7 +49,8 @@ void ColorWell::paintEvent(QPaintEvent*) {
     painter.fillRect(swatch, Theme::rgb(0.85, 0.85, 0.85));
     for (double y = swatch.top(); y < swatch.bottom(); y += cell) {
       for (double x = swatch.left(); x < swatch.right(); x += cell) {
-        const int parity = static_cast<int>((x - swatch.left()) / cell) + static_cast<int>((y - swatch.top()) / cell);
+        const int parity =
+            static_cast<int>((x - swatch.left()) / cell) + static_cast<int>((y - swatch.top()) / cell);
         if (parity % 2 == 0) painter.fillRect(QRectF(x, y, cell, cell), Theme::rgb(0.6, 0.6, 0.6));
       }
     }

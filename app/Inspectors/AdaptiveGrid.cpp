@@ -48,7 +48,9 @@ QSize AdaptiveGrid::sizeHint() const {
   return {width, heightForWidth(width)};
 }
 
-QSize AdaptiveGrid::minimumSizeHint() const { return {static_cast<int>(minimumColumn_), heightForWidth(static_cast<int>(minimumColumn_))}; }
+QSize AdaptiveGrid::minimumSizeHint() const {
+  return {static_cast<int>(minimumColumn_), heightForWidth(static_cast<int>(minimumColumn_))};
+}
 
 void AdaptiveGrid::resizeEvent(QResizeEvent*) { place(); }
 

@@ -19,7 +19,8 @@ Prepared prepare(const ProjectPackage& package, const std::filesystem::path& sou
   if (!S_ISREG(info.st_mode)) {
     return std::unexpected(ImageError(ImageError::Kind::unreadable, "not a regular file").message());
   }
-  if (auto decoded = ImageDecoder::decodeFile(source); !decoded) return std::unexpected(decoded.error().message());
+  if (auto decoded = ImageDecoder::decodeFile(source); !decoded)
+    return std::unexpected(decoded.error().message());
   auto stored = package.importAssetUnderFreeName(source, CanvasBackgroundState::assetName(source));
   if (!stored) return std::unexpected(stored.error().message());
   return *stored;
@@ -45,6 +46,8 @@ void start(AppModel& model, const std::filesystem::path& source, std::function<v
   std::thread([handoff = model.mainHandoff(), m, package = *package, source, ticket = *ticket,
                done = std::move(done)]() mutable {
     Prepared prepared = prepare(package, source);
+    // The model goes before the main queue; once it has gone, nothing is left to tell.
+    if (handoff.alive.expired()) return;
     handoff([m, ticket, prepared = std::move(prepared), done = std::move(done)] {
       apply(*m, ticket, prepared);
       if (done) done();

@@ -38,7 +38,8 @@ void paintSwatchSymbol(QPainter& painter, const QRectF& rect, const char* symbol
 
 }  // namespace
 
-BackgroundSwatch::BackgroundSwatch(BackgroundStyle style, QWidget* parent) : QWidget(parent), style_(std::move(style)) {}
+BackgroundSwatch::BackgroundSwatch(BackgroundStyle style, QWidget* parent)
+    : QWidget(parent), style_(std::move(style)) {}
 
 void BackgroundSwatch::paint(QPainter& painter, const QRectF& rect, const BackgroundStyle& style) {
   painter.save();
@@ -47,7 +48,8 @@ void BackgroundSwatch::paint(QPainter& painter, const QRectF& rect, const Backgr
                  [&](const BackgroundStyle::LinearGradient& g) {
                    const double theta = g.angle * std::numbers::pi / 180;
                    QLinearGradient gradient(
-                       swatchPoint(rect, 0.5 + 0.5 * std::cos(theta + std::numbers::pi), 0.5 + 0.5 * std::sin(theta + std::numbers::pi)),
+                       swatchPoint(rect, 0.5 + 0.5 * std::cos(theta + std::numbers::pi),
+                                   0.5 + 0.5 * std::sin(theta + std::numbers::pi)),
                        swatchPoint(rect, 0.5 + 0.5 * std::cos(theta), 0.5 + 0.5 * std::sin(theta)));
                    addSwatchStops(gradient, g.colors);
                    painter.fillRect(rect, gradient);
@@ -61,7 +63,9 @@ void BackgroundSwatch::paint(QPainter& painter, const QRectF& rect, const Backgr
                      const double inner = kRadialInner / kRadialOuter;
                      gradient.setColorAt(0, qColor(colors.front()));
                      for (std::size_t i = 0; i < colors.size(); ++i) {
-                       const double t = colors.size() == 1 ? 1.0 : static_cast<double>(i) / static_cast<double>(colors.size() - 1);
+                       const double t = colors.size() == 1
+                                            ? 1.0
+                                            : static_cast<double>(i) / static_cast<double>(colors.size() - 1);
                        gradient.setColorAt(inner + (1 - inner) * t, qColor(colors[i]));
                      }
                    }
@@ -71,8 +75,11 @@ void BackgroundSwatch::paint(QPainter& painter, const QRectF& rect, const Backgr
                    const auto& colors = m.colors;
                    const std::size_t n = colors.size();
                    if (n == 0) return;
-                   const std::vector<RGBAColor> lower(colors.begin(), colors.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(2, n)));
-                   const std::vector<RGBAColor> upper(colors.end() - static_cast<std::ptrdiff_t>(std::min<std::size_t>(2, n)), colors.end());
+                   const std::vector<RGBAColor> lower(
+                       colors.begin(),
+                       colors.begin() + static_cast<std::ptrdiff_t>(std::min<std::size_t>(2, n)));
+                   const std::vector<RGBAColor> upper(
+                       colors.end() - static_cast<std::ptrdiff_t>(std::min<std::size_t>(2, n)), colors.end());
                    QLinearGradient below(rect.topLeft(), rect.bottomRight());
                    addSwatchStops(below, lower);
                    painter.fillRect(rect, below);

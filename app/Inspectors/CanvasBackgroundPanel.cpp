@@ -47,7 +47,8 @@ class BackgroundSwatchCell : public QWidget {
   const BackgroundPreset& preset() const { return preset_; }
   bool applied = false;
   QSize sizeHint() const override {
-    return {static_cast<int>(kSwatchColumn), static_cast<int>(kSwatchHeight) + 4 + QFontMetrics(nameFont()).height()};
+    return {static_cast<int>(kSwatchColumn),
+            static_cast<int>(kSwatchHeight) + 4 + QFontMetrics(nameFont()).height()};
   }
 
  protected:
@@ -67,11 +68,13 @@ class BackgroundSwatchCell : public QWidget {
     painter.setFont(nameFont());
     painter.setPen(Theme::textSecondary);
     const QRectF name(0, kSwatchHeight + 4, width(), height() - kSwatchHeight - 4);
-    painter.drawText(name, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
-                     QFontMetricsF(nameFont()).elidedText(QString::fromStdString(preset_.name), Qt::ElideRight, width()));
+    painter.drawText(
+        name, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
+        QFontMetricsF(nameFont()).elidedText(QString::fromStdString(preset_.name), Qt::ElideRight, width()));
   }
   void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && pressed_) pressed_();
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && pressed_)
+      pressed_();
   }
 
  private:
@@ -87,7 +90,8 @@ class BackgroundDropZone : public QWidget {
     setAcceptDrops(true);
     auto* column = new QVBoxLayout(this);
     column->setContentsMargins(8, 12, 8, 12);
-    auto* label = plainLabel(QString::fromUtf8(S::kDropText), Theme::Typography::micro(), Theme::textTertiary);
+    auto* label =
+        plainLabel(QString::fromUtf8(S::kDropText), Theme::Typography::micro(), Theme::textTertiary);
     label->setAlignment(Qt::AlignCenter);
     label->setWordWrap(true);
     column->addWidget(label);
@@ -160,8 +164,8 @@ class BackgroundPhotoSymbol : public QWidget {
 
 }  // namespace
 
-CanvasBackgroundPanel::CanvasBackgroundPanel(AppModel& model, ImageOpenPanel& images, ThumbnailPool& thumbnails,
-                                             QWidget* parent)
+CanvasBackgroundPanel::CanvasBackgroundPanel(AppModel& model, ImageOpenPanel& images,
+                                             ThumbnailPool& thumbnails, QWidget* parent)
     : QWidget(parent),
       model_(model),
       images_(images),
@@ -172,9 +176,10 @@ CanvasBackgroundPanel::CanvasBackgroundPanel(AppModel& model, ImageOpenPanel& im
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(12);
 
-  tabs_ = SegmentedChoice::make(choices(S::tabOptions()),
-                                Binding<BackgroundPreset::Family>{[tab = tab_] { return *tab; },
-                                                                  [this](const BackgroundPreset::Family& f) { showTab(f); }});
+  tabs_ = SegmentedChoice::make(
+      choices(S::tabOptions()),
+      Binding<BackgroundPreset::Family>{[tab = tab_] { return *tab; },
+                                        [this](const BackgroundPreset::Family& f) { showTab(f); }});
   column->addWidget(tabs_);
   auto* pageColumn = new QVBoxLayout;
   pageColumn->setContentsMargins(0, 0, 0, 0);
@@ -207,8 +212,9 @@ CanvasBackgroundPanel::CanvasBackgroundPanel(AppModel& model, ImageOpenPanel& im
   connect(remove_, &QAbstractButton::clicked, this, [this] { CanvasBackgroundState::remove(model_); });
   row->addWidget(remove_, 0, Qt::AlignVCenter);
   image->addWidget(imageRow_);
-  blur_ = new LabeledSlider(QStringLiteral("Blur"), toBinding(S::blur(model)), 0, S::kMaximumBlur,
-                            [](double v) { return text(S::blurText(v)); }, continuousEditing(model));
+  blur_ = new LabeledSlider(
+      QStringLiteral("Blur"), toBinding(S::blur(model)), 0, S::kMaximumBlur,
+      [](double v) { return text(S::blurText(v)); }, continuousEditing(model));
   image->addWidget(blur_);
   pageColumn->addWidget(imagePage);
   pages_.push_back(imagePage);
@@ -236,7 +242,8 @@ CanvasBackgroundPanel::~CanvasBackgroundPanel() = default;
 
 void CanvasBackgroundPanel::showTab(BackgroundPreset::Family family) {
   *tab_ = family;
-  for (std::size_t i = 0; i < pages_.size(); ++i) pages_[i]->setVisible(i == static_cast<std::size_t>(family));
+  for (std::size_t i = 0; i < pages_.size(); ++i)
+    pages_[i]->setVisible(i == static_cast<std::size_t>(family));
   tabs_->sync();
 }
 
@@ -269,8 +276,12 @@ std::vector<bool> CanvasBackgroundPanel::swatchesApplied(BackgroundPreset::Famil
 }
 
 bool CanvasBackgroundPanel::showsCurrentImage() const { return !imageRow_->isHidden(); }
-QString CanvasBackgroundPanel::currentImageName() const { return static_cast<MiddleElidedName*>(imageName_)->name; }
-bool CanvasBackgroundPanel::isDropTargeted() const { return static_cast<BackgroundDropZone*>(dropZone_)->targeted; }
+QString CanvasBackgroundPanel::currentImageName() const {
+  return static_cast<MiddleElidedName*>(imageName_)->name;
+}
+bool CanvasBackgroundPanel::isDropTargeted() const {
+  return static_cast<BackgroundDropZone*>(dropZone_)->targeted;
+}
 
 void CanvasBackgroundPanel::sync() {
   const auto& project = model_.project.get();
@@ -285,7 +296,8 @@ void CanvasBackgroundPanel::sync() {
     }
   }
   const auto tiles = wallpaperTiles();
-  for (std::size_t i = 0; i < tiles.size() && i < wallpapers_.size(); ++i) tiles[i]->setApplied(S::isApplied(project, wallpapers_[i]));
+  for (std::size_t i = 0; i < tiles.size() && i < wallpapers_.size(); ++i)
+    tiles[i]->setApplied(S::isApplied(project, wallpapers_[i]));
   wallpaperGrid_->setVisible(!wallpapers_.empty());
   const auto current = S::currentImage(project);
   divider_->setVisible(current.has_value());
@@ -298,7 +310,9 @@ void CanvasBackgroundPanel::sync() {
   if (current) blur_->sync();
 }
 
-void CanvasBackgroundPanel::useWallpaper(const SystemWallpapers::Item& item) { BackgroundImport::start(model_, item.url); }
+void CanvasBackgroundPanel::useWallpaper(const SystemWallpapers::Item& item) {
+  BackgroundImport::start(model_, item.url);
+}
 
 void CanvasBackgroundPanel::chooseImage() {
   if (!model_.package.get()) return;
@@ -307,11 +321,13 @@ void CanvasBackgroundPanel::chooseImage() {
 
 bool CanvasBackgroundPanel::loadDropped(const QMimeData& data) {
   const QList<QUrl> urls = data.urls();
-  if (urls.isEmpty()) return false;
+  // Picture data without a file is taken and brings nothing, as a drop with no file address.
+  if (urls.isEmpty()) return data.hasImage();
   // Only the first item counts; an address that is no local file (image data, a web address)
   // brings nothing.
   const QUrl& first = urls.front();
-  if (first.isLocalFile()) BackgroundImport::start(model_, std::filesystem::path(first.toLocalFile().toStdString()));
+  if (first.isLocalFile())
+    BackgroundImport::start(model_, std::filesystem::path(first.toLocalFile().toStdString()));
   return true;
 }
 

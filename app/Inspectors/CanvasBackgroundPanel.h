@@ -27,7 +27,8 @@ class WallpaperThumb;
 
 class CanvasBackgroundPanel : public QWidget {
  public:
-  CanvasBackgroundPanel(AppModel& model, ImageOpenPanel& images, ThumbnailPool& thumbnails, QWidget* parent = nullptr);
+  CanvasBackgroundPanel(AppModel& model, ImageOpenPanel& images, ThumbnailPool& thumbnails,
+                        QWidget* parent = nullptr);
   ~CanvasBackgroundPanel() override;
 
   void sync();
@@ -40,7 +41,8 @@ class CanvasBackgroundPanel : public QWidget {
   // The panel's operations, as its controls run them.
   void useWallpaper(const SystemWallpapers::Item& item);
   void chooseImage();
-  // Whether the drop was taken: it offered at least one file address. Only the first is imported.
+  // Whether the drop was taken: it offered a file address (only the first is imported) or picture
+  // data (which brings nothing).
   bool loadDropped(const QMimeData& data);
 
   std::vector<WallpaperThumb*> wallpaperTiles() const;

@@ -9,7 +9,9 @@
 
 namespace vx::CanvasBackgroundState {
 
-std::vector<LabeledOption<BackgroundPreset::Family>> tabOptions() { return enumOptions<BackgroundPreset::Family>(); }
+std::vector<LabeledOption<BackgroundPreset::Family>> tabOptions() {
+  return enumOptions<BackgroundPreset::Family>();
+}
 
 std::vector<BackgroundPreset> colourPresets() {
   std::vector<BackgroundPreset> out = BackgroundPreset::solids();
@@ -18,7 +20,9 @@ std::vector<BackgroundPreset> colourPresets() {
   return out;
 }
 
-std::vector<BackgroundPreset> gradientPresets() { return BackgroundPreset::all(BackgroundPreset::Family::gradient); }
+std::vector<BackgroundPreset> gradientPresets() {
+  return BackgroundPreset::all(BackgroundPreset::Family::gradient);
+}
 
 bool isApplied(const std::optional<DemoProject>& project, const BackgroundPreset& preset) {
   return project && project->background == preset.style;
@@ -37,7 +41,8 @@ bool isNameOf(std::string_view stored, std::string_view plain) {
   if (stored.size() <= stem.size() + extension.size() + 1) return false;
   if (stored.substr(0, stem.size()) != stem || stored[stem.size()] != '-') return false;
   if (stored.substr(stored.size() - extension.size()) != extension) return false;
-  const std::string_view number = stored.substr(stem.size() + 1, stored.size() - stem.size() - 1 - extension.size());
+  const std::string_view number =
+      stored.substr(stem.size() + 1, stored.size() - stem.size() - 1 - extension.size());
   if (number.empty() || number.front() == '0') return false;
   for (char c : number)
     if (!std::isdigit(static_cast<unsigned char>(c))) return false;
@@ -70,7 +75,8 @@ void remove(AppModel& model) {
 
 CustomBinding<double> blur(AppModel& model) {
   AppModel* m = &model;
-  return {m, "Background Blur",
+  return {m,
+          "Background Blur",
           [m] {
             const auto image = currentImage(m->project.get());
             return image ? image->blur : 0.0;

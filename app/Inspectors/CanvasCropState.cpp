@@ -9,7 +9,8 @@ namespace vx::CanvasCropState {
 
 View make(const std::optional<DemoProject>& project) {
   if (project && project->sourceCrop) {
-    return {fmt::sprintf("Keeping %.0f%% \u00d7 %.0f%%", project->sourceCrop->width * 100, project->sourceCrop->height * 100),
+    return {fmt::sprintf("Keeping %.0f%% \u00d7 %.0f%%", project->sourceCrop->width * 100,
+                         project->sourceCrop->height * 100),
             true};
   }
   return {"Whole recording", false};

@@ -12,7 +12,8 @@ struct DemoProject;
 
 namespace CanvasCropState {
 
-inline constexpr const char* kEditingHint = "Drag the frame on the preview to keep only part of the recording.";
+inline constexpr const char* kEditingHint =
+    "Drag the frame on the preview to keep only part of the recording.";
 
 struct View {
   std::string status;  // "Keeping 50% × 75%", or "Whole recording"

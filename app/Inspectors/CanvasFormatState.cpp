@@ -19,7 +19,9 @@ bool isLit(const std::optional<DemoProject>& project, const ExportPreset& preset
   return project && project->export_.presetID == preset.id;
 }
 
-ContentFit fit(const std::optional<DemoProject>& project) { return project ? project->export_.fit : ContentFit::fit; }
+ContentFit fit(const std::optional<DemoProject>& project) {
+  return project ? project->export_.fit : ContentFit::fit;
+}
 
 std::vector<LabeledOption<ContentFit>> fitOptions() { return enumOptions<ContentFit>(); }
 
@@ -32,7 +34,8 @@ void applyPreset(DemoProject& p, const ExportPreset& preset) {
   const bool watermark = p.export_.includeWatermark;
   p.export_ = ExportSettings(preset, watermark);
   p.canvas = preset.size;
-  if (preset.id == ExportPreset::splitVertical().id && !p.layout.isSplit()) p.layout = CanvasLayout::defaultSplit();
+  if (preset.id == ExportPreset::splitVertical().id && !p.layout.isSplit())
+    p.layout = CanvasLayout::defaultSplit();
 }
 
 void apply(AppModel& model, const ExportPreset& preset) {

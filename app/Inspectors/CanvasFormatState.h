@@ -17,7 +17,8 @@ struct DemoProject;
 
 namespace CanvasFormatState {
 
-inline constexpr const char* kHint = "One recording, every aspect ratio. Switching re-frames everything automatically.";
+inline constexpr const char* kHint =
+    "One recording, every aspect ratio. Switching re-frames everything automatically.";
 // The tiles' columns are at least this wide.
 inline constexpr double kMinimumColumn = 96;
 

@@ -40,7 +40,8 @@ constexpr double kFormatTileRadius = 6;
 // One export preset: its name on a rounded tile, lit while the project uses the preset.
 class FormatPresetTile : public QWidget {
  public:
-  FormatPresetTile(QString name, std::function<void()> pressed) : name_(std::move(name)), pressed_(std::move(pressed)) {
+  FormatPresetTile(QString name, std::function<void()> pressed)
+      : name_(std::move(name)), pressed_(std::move(pressed)) {
     setCursor(Qt::PointingHandCursor);
   }
   bool lit = false;
@@ -50,14 +51,16 @@ class FormatPresetTile : public QWidget {
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(ContinuousCorners::path(QRectF(rect()), kFormatTileRadius), lit ? Theme::accentSoft : Theme::surfaceRaised);
+    painter.fillPath(ContinuousCorners::path(QRectF(rect()), kFormatTileRadius),
+                     lit ? Theme::accentSoft : Theme::surfaceRaised);
     painter.setFont(tileFont());
     painter.setPen(lit ? Theme::accent : Theme::textSecondary);
     painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine,
                      QFontMetricsF(tileFont()).elidedText(name_, Qt::ElideRight, width() - 8));
   }
   void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && pressed_) pressed_();
+    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && pressed_)
+      pressed_();
   }
 
  private:
@@ -68,9 +71,12 @@ class FormatPresetTile : public QWidget {
 
 }  // namespace
 
-CanvasInspector::CanvasInspector(AppModel& model, InspectorPreview& preview, ColorPicker& colours, ImageOpenPanel& images,
-                                 WallpaperListing::Lister wallpapers, QWidget* parent)
-    : QWidget(parent), model_(model), preview_(preview), thumbnails_(std::make_unique<ThumbnailPool>(model.mainHandoff())) {
+CanvasInspector::CanvasInspector(AppModel& model, InspectorPreview& preview, ColorPicker& colours,
+                                 ImageOpenPanel& images, WallpaperListing::Lister wallpapers, QWidget* parent)
+    : QWidget(parent),
+      model_(model),
+      preview_(preview),
+      thumbnails_(std::make_unique<ThumbnailPool>(model.mainHandoff())) {
   InspectorLayout::panelStack(this);
   addPanel(buildAspect(), "Aspect ratio");
   addPanel(buildQuality(), "Quality");
@@ -88,14 +94,14 @@ CanvasInspector::CanvasInspector(AppModel& model, InspectorPreview& preview, Col
   subscriptions_.push_back(preview.observeEditingCrop([this](bool) { sync(); }));
   sync();
 
-  std::weak_ptr<const void> owner = alive_;
-  WallpaperListing::start(model.mainHandoff(), owner,
-                          [this](std::vector<SystemWallpapers::Item> items) { background_->setWallpapers(std::move(items)); },
-                          wallpapers ? std::move(wallpapers) : WallpaperListing::Lister(WallpaperListing::list));
+  listing_ = std::make_unique<WallpaperListing::Listing>(
+      model.mainHandoff(),
+      [this](std::vector<SystemWallpapers::Item> items) { background_->setWallpapers(std::move(items)); },
+      wallpapers ? std::move(wallpapers) : WallpaperListing::Lister(WallpaperListing::list));
 }
 
 CanvasInspector::~CanvasInspector() {
-  alive_.reset();
+  listing_.reset();
   subscriptions_.clear();
   // The tiles go before the pool they asked.
   delete background_;
@@ -113,8 +119,9 @@ QWidget* CanvasInspector::buildAspect() {
   using namespace InspectorLayout;
   QVBoxLayout* column = nullptr;
   QWidget* content = contentColumn(8, &column);
-  aspect_ = new AspectPicker(CanvasShapeState::make(model_.project.get()).exportSize,
-                             [this](const CanvasAspect& aspect) { CanvasShapeState::pickAspect(model_, aspect); });
+  aspect_ =
+      new AspectPicker(CanvasShapeState::make(model_.project.get()).exportSize,
+                       [this](const CanvasAspect& aspect) { CanvasShapeState::pickAspect(model_, aspect); });
   column->addWidget(aspect_);
   coverage_ = plainLabel(QString(), Theme::Typography::micro(), Theme::textTertiary);
   coverage_->setWordWrap(true);
@@ -153,7 +160,8 @@ void CanvasInspector::rebuildQualityChips() {
   qualityOptions_ = CanvasShapeState::make(model_.project.get()).qualities;
   std::vector<ChoiceOption<std::optional<CanvasQuality>>> options;
   for (const CanvasQuality quality : qualityOptions_) {
-    options.push_back({quality, QString::fromUtf8(quality.name().data(), static_cast<qsizetype>(quality.name().size()))});
+    options.push_back(
+        {quality, QString::fromUtf8(quality.name().data(), static_cast<qsizetype>(quality.name().size()))});
   }
   delete quality_;
   quality_ = ChipRow::make(std::move(options),
@@ -217,9 +225,9 @@ QWidget* CanvasInspector::buildLayout() {
   namespace S = CanvasSplitState;
   QVBoxLayout* column = nullptr;
   QWidget* content = contentColumn(12, &column);
-  auto* mode = SegmentedChoice::make(choices(S::modeOptions()),
-                                     Binding<bool>{[this] { return S::make(model_.project.get()).isSplit; },
-                                                   [this](const bool& split) { S::chooseSplit(model_, split); }});
+  auto* mode = SegmentedChoice::make(
+      choices(S::modeOptions()), Binding<bool>{[this] { return S::make(model_.project.get()).isSplit; },
+                                               [this](const bool& split) { S::chooseSplit(model_, split); }});
   column->addWidget(mode);
   splitControls_ = new QWidget;
   auto* split = new QVBoxLayout(splitControls_);
@@ -233,9 +241,10 @@ QWidget* CanvasInspector::buildLayout() {
                                 [this](const SplitArrangement& a) { S::chooseArrangement(model_, a); }});
   arrangement->setFixedWidth(kArrangementMenuWidth);
   split->addWidget(new InspectorRow(QStringLiteral("Camera"), arrangement));
-  auto* size = new LabeledSlider(QStringLiteral("Camera size"), toBinding(S::cameraSize(model_)),
-                                 CanvasLayout::kMinimumCameraFraction, CanvasLayout::kMaximumCameraFraction,
-                                 [](double v) { return text(S::sizeText(v)); }, continuousEditing(model_));
+  auto* size = new LabeledSlider(
+      QStringLiteral("Camera size"), toBinding(S::cameraSize(model_)), CanvasLayout::kMinimumCameraFraction,
+      CanvasLayout::kMaximumCameraFraction, [](double v) { return text(S::sizeText(v)); },
+      continuousEditing(model_));
   split->addWidget(size);
   split->addWidget(caption(QString::fromUtf8(S::kHint), 10, Theme::textTertiary));
   column->addWidget(splitControls_);
@@ -259,12 +268,14 @@ QWidget* CanvasInspector::buildFormat() {
   formatGrid_ = new AdaptiveGrid(S::kMinimumColumn, 6, 6);
   const auto presets = S::presets();
   for (const auto& preset : presets) {
-    formatGrid_->addCell(new FormatPresetTile(text(preset.name), [this, preset] { S::apply(model_, preset); }));
+    formatGrid_->addCell(
+        new FormatPresetTile(text(preset.name), [this, preset] { S::apply(model_, preset); }));
   }
   column->addWidget(formatGrid_);
-  auto* fit = SegmentedChoice::make(choices(S::fitOptions()),
-                                    Binding<ContentFit>{[this] { return S::fit(model_.project.get()); },
-                                                        [this](const ContentFit& f) { S::chooseFit(model_, f); }});
+  auto* fit =
+      SegmentedChoice::make(choices(S::fitOptions()),
+                            Binding<ContentFit>{[this] { return S::fit(model_.project.get()); },
+                                                [this](const ContentFit& f) { S::chooseFit(model_, f); }});
   fit->setFixedWidth(kFitChoiceWidth);
   column->addWidget(new InspectorRow(QStringLiteral("Fit"), fit));
   syncs_.push_back([this, presets, fit] {

@@ -74,7 +74,7 @@ class CanvasInspector : public QWidget {
   AppModel& model_;
   InspectorPreview& preview_;
   std::unique_ptr<ThumbnailPool> thumbnails_;
-  std::shared_ptr<const int> alive_ = std::make_shared<const int>(0);
+  std::unique_ptr<WallpaperListing::Listing> listing_;
   std::vector<Panel*> panels_;
   std::vector<std::function<void()>> syncs_;
   AspectPicker* aspect_ = nullptr;

@@ -19,7 +19,8 @@ constexpr int kFinishMenuWidth = 120;
 
 Binding<QColor> screenColourBinding(CustomBinding<RGBAColor> custom) {
   auto shared = std::make_shared<const CustomBinding<RGBAColor>>(std::move(custom));
-  return {[shared] { return qColor(shared->get()); }, [shared](const QColor& c) { shared->set(rgbaColor(c)); }};
+  return {[shared] { return qColor(shared->get()); },
+          [shared](const QColor& c) { shared->set(rgbaColor(c)); }};
 }
 
 }  // namespace
@@ -32,9 +33,11 @@ CanvasScreenPanel::CanvasScreenPanel(AppModel& model, ColorPicker& colours, QWid
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(12);
   const ContinuousEditing gestures = continuousEditing(model);
-  const auto slider = [&](const char* label, double ScreenStyle::*field, double hi, std::string (*format)(double)) {
-    auto* s = new LabeledSlider(QString::fromUtf8(label), toBinding(FieldBindings::screen(model, field)), 0, hi,
-                                [format](double v) { return text(format(v)); }, gestures);
+  const auto slider = [&](const char* label, double ScreenStyle::*field, double hi,
+                          std::string (*format)(double)) {
+    auto* s = new LabeledSlider(
+        QString::fromUtf8(label), toBinding(FieldBindings::screen(model, field)), 0, hi,
+        [format](double v) { return text(format(v)); }, gestures);
     sliders_.push_back(s);
     column->addWidget(s);
     return s;
@@ -43,7 +46,8 @@ CanvasScreenPanel::CanvasScreenPanel(AppModel& model, ColorPicker& colours, QWid
   slider("Corners", &ScreenStyle::cornerRadius, 0.08, S::finePercentText);
   slider("Shadow", &ScreenStyle::shadowOpacity, 1, S::percentText);
   slider("Shadow size", &ScreenStyle::shadowRadius, 0.1, S::finePercentText);
-  frame_ = FieldMenu::make(choices(S::frameOptions()), toBinding(FieldBindings::screen(model, &ScreenStyle::frame)));
+  frame_ = FieldMenu::make(choices(S::frameOptions()),
+                           toBinding(FieldBindings::screen(model, &ScreenStyle::frame)));
   frame_->setFixedWidth(kFrameMenuWidth);
   column->addWidget(new InspectorRow(QStringLiteral("Frame"), frame_));
 

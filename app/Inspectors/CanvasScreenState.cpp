@@ -51,7 +51,11 @@ int finishIndex(const std::optional<RGBAColor>& tint) {
 
 CustomBinding<int> finish(AppModel& model) {
   AppModel* m = &model;
-  return {m, "Finish", [m] { return finishIndex(screenNow(*m).frameTint); }, {}, {},
+  return {m,
+          "Finish",
+          [m] { return finishIndex(screenNow(*m).frameTint); },
+          {},
+          {},
           [m](const int& index) {
             const auto tint = FieldBindings::screen(*m, &ScreenStyle::frameTint);
             const auto& finishes = deviceFrameFinishes();
@@ -65,13 +69,21 @@ CustomBinding<int> finish(AppModel& model) {
 
 CustomBinding<RGBAColor> frameTint(AppModel& model) {
   AppModel* m = &model;
-  return {m, "Frame Tint", [m] { return screenNow(*m).frameTint.value_or(kNoTintGrey); }, {}, {},
+  return {m,
+          "Frame Tint",
+          [m] { return screenNow(*m).frameTint.value_or(kNoTintGrey); },
+          {},
+          {},
           [m](const RGBAColor& c) { FieldBindings::screen(*m, &ScreenStyle::frameTint).set(c); }};
 }
 
 CustomBinding<RGBAColor> insetColour(AppModel& model) {
   AppModel* m = &model;
-  return {m, "Inset Colour", [m] { return screenNow(*m).insetColor; }, {}, {},
+  return {m,
+          "Inset Colour",
+          [m] { return screenNow(*m).insetColor; },
+          {},
+          {},
           [m](const RGBAColor& c) { FieldBindings::screen(*m, &ScreenStyle::insetColor).set(c); }};
 }
 

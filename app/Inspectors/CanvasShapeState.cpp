@@ -25,7 +25,8 @@ View make(const std::optional<DemoProject>& project) {
 std::optional<std::string> coverageNote(double coverage) {
   if (!(coverage < kCoverageForNote)) return std::nullopt;
   const auto percent = static_cast<long long>(std::trunc(std::max(coverage, 0.0) * 100));
-  return fmt::format("The recording fills {}% of this shape. Add a background or zoom in to fill it.", percent);
+  return fmt::format("The recording fills {}% of this shape. Add a background or zoom in to fill it.",
+                     percent);
 }
 
 std::string sizeCaption(Size2 exportSize, Size2 sourceSize) {

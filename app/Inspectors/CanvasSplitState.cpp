@@ -22,7 +22,9 @@ std::vector<LabeledOption<SplitArrangement>> arrangementOptions() { return enumO
 std::string sizeText(double fraction) { return fmt::sprintf("%.0f%%", fraction * 100); }
 
 void chooseSplit(AppModel& model, bool split) {
-  model.edit("Layout", [&](DemoProject& p) { p.layout = split ? CanvasLayout::defaultSplit() : CanvasLayout::single(); });
+  model.edit("Layout", [&](DemoProject& p) {
+    p.layout = split ? CanvasLayout::defaultSplit() : CanvasLayout::single();
+  });
 }
 
 void chooseArrangement(AppModel& model, SplitArrangement arrangement) {
@@ -32,10 +34,14 @@ void chooseArrangement(AppModel& model, SplitArrangement arrangement) {
 
 CustomBinding<double> cameraSize(AppModel& model) {
   AppModel* m = &model;
-  return {m, "Camera Size", [m] { return make(m->project.get()).cameraSize; }, {},
+  return {m,
+          "Camera Size",
+          [m] { return make(m->project.get()).cameraSize; },
+          {},
           [](DemoProject& p, const double& v) {
             // The slider shows only for a split; a layout made single meanwhile stays single.
-            if (const auto arrangement = p.layout.arrangement()) p.layout = CanvasLayout::split(*arrangement, v);
+            if (const auto arrangement = p.layout.arrangement())
+              p.layout = CanvasLayout::split(*arrangement, v);
           },
           {}};
 }

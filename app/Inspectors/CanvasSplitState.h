@@ -18,7 +18,8 @@ struct DemoProject;
 
 namespace CanvasSplitState {
 
-inline constexpr const char* kNoCameraBanner = "This recording has no camera, so the split falls back to a single pane.";
+inline constexpr const char* kNoCameraBanner =
+    "This recording has no camera, so the split falls back to a single pane.";
 inline constexpr const char* kHint =
     "The screen pane crops to fit and follows your cursor, so what you're doing stays in frame.";
 

@@ -1,6 +1,5 @@
 #include "app/Inspectors/ClipInspector.h"
 
-
 #include "app/DesignSystem/EmptyStateView.h"
 #include "app/DesignSystem/InspectorRow.h"
 #include "app/DesignSystem/LabeledSlider.h"
@@ -34,7 +33,8 @@ ClipInspector::ClipInspector(AppModel& model, InspectorPreview& preview, UUID cl
   length_ = plainLabel(QString(), Theme::monoFont(11, QFont::Normal), Theme::textSecondary);
   clip->addWidget(new InspectorRow(QStringLiteral("Length"), length_));
   clip->addWidget(divider());
-  mute_ = new Toggle2(QStringLiteral("Mute this clip"), QStringLiteral("Silences the recording here; the picture stays"),
+  mute_ = new Toggle2(QStringLiteral("Mute this clip"),
+                      QStringLiteral("Silences the recording here; the picture stays"),
                       toBinding(ClipEdits::mute(model, preview, clipID)));
   clip->addWidget(mute_);
   done_ = new StyledButton(QStringLiteral("Done"), GhostButtonStyle{});
@@ -43,20 +43,23 @@ ClipInspector::ClipInspector(AppModel& model, InspectorPreview& preview, UUID cl
 
   QVBoxLayout* speed = nullptr;
   QWidget* speedContent = contentColumn(12, &speed);
-  rate_ = new LabeledSlider(QStringLiteral("Rate"), toBinding(ClipEdits::rate(model, preview, clipID)), S::kMinimumRate,
-                            S::kMaximumRate, [](double v) { return text(S::rateText(v)); }, continuousEditing(model));
+  rate_ = new LabeledSlider(
+      QStringLiteral("Rate"), toBinding(ClipEdits::rate(model, preview, clipID)), S::kMinimumRate,
+      S::kMaximumRate, [](double v) { return text(S::rateText(v)); }, continuousEditing(model));
   speed->addWidget(rate_);
   auto* presetRow = new QHBoxLayout;
   presetRow->setSpacing(4);
   for (double preset : S::kSpeedPresets) {
     auto* button = new StyledButton(text(S::presetTitle(preset)), SecondaryButtonStyle{true});
-    connect(button, &QAbstractButton::clicked, this, [this, preset] { ClipEdits::rate(model_, preview_, clipID_).set(preset); });
+    connect(button, &QAbstractButton::clicked, this,
+            [this, preset] { ClipEdits::rate(model_, preview_, clipID_).set(preset); });
     presetRow->addWidget(button, 1, Qt::AlignVCenter);
     presets_.push_back(button);
   }
   speed->addLayout(presetRow);
-  speed->addWidget(caption(QStringLiteral("Audio under this clip is retimed to match, with the pitch preserved."), 10,
-                           Theme::textTertiary));
+  speed->addWidget(
+      caption(QStringLiteral("Audio under this clip is retimed to match, with the pitch preserved."), 10,
+              Theme::textTertiary));
   stack->addWidget(new Panel(speedContent, QStringLiteral("Speed")));
 
   QVBoxLayout* trim = nullptr;
@@ -64,8 +67,9 @@ ClipInspector::ClipInspector(AppModel& model, InspectorPreview& preview, UUID cl
   headroom_ = caption(QString(), 11, Theme::textSecondary, false);
   trim->addWidget(headroom_);
   trim->addWidget(caption(
-      QStringLiteral("Drag either end of the clip in the timeline. Dragging back out restores what you trimmed."), 10,
-      Theme::textTertiary));
+      QStringLiteral(
+          "Drag either end of the clip in the timeline. Dragging back out restores what you trimmed."),
+      10, Theme::textTertiary));
   split_ = new StyledButton(QStringLiteral("Split at playhead"), SecondaryButtonStyle{true});
   connect(split_, &QAbstractButton::clicked, this, [this] { ClipEdits::splitAtPlayhead(model_, preview_); });
   trim->addWidget(split_);

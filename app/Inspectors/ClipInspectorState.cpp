@@ -25,7 +25,8 @@ View make(const std::optional<DemoProject>& project, const UUID& clipID) {
   View view;
   if (!project) return view;
   const auto& clips = project->timeline.clips;
-  const auto found = std::find_if(clips.begin(), clips.end(), [&](const VideoClip& c) { return c.id == clipID; });
+  const auto found =
+      std::find_if(clips.begin(), clips.end(), [&](const VideoClip& c) { return c.id == clipID; });
   if (found == clips.end()) return view;
   view.clip = *found;
   view.range = clipTime(found->start) + " \u2013 " + clipTime(found->start + found->duration);
@@ -52,31 +53,36 @@ std::optional<VideoClip> clipNow(const AppModel& model, const UUID& id) {
 CustomBinding<bool> mute(AppModel& model, InspectorPreview& preview, const UUID& clipID) {
   AppModel* m = &model;
   InspectorPreview* view = &preview;
-  return {m, "Mute Clip",
+  return {m,
+          "Mute Clip",
           [m, clipID] {
             const auto clip = clipNow(*m, clipID);
             return clip && clip->isMuted;
           },
-          {}, [clipID](DemoProject& p, const bool& muted) { ClipMuting::setMuted(p, muted, clipID); },
+          {},
+          [clipID](DemoProject& p, const bool& muted) { ClipMuting::setMuted(p, muted, clipID); },
           [view](const bool&) { view->refreshAudio(); }};
 }
 
 CustomBinding<double> rate(AppModel& model, InspectorPreview& preview, const UUID& clipID) {
   AppModel* m = &model;
   InspectorPreview* view = &preview;
-  return {m, "Clip Speed",
+  return {m,
+          "Clip Speed",
           [m, clipID] {
             const auto clip = clipNow(*m, clipID);
             return clip ? clip->speed : 1.0;
           },
-          {}, [clipID](DemoProject& p, const double& speed) { RippleEditing::setSpeed(p, speed, clipID); },
+          {},
+          [clipID](DemoProject& p, const double& speed) { RippleEditing::setSpeed(p, speed, clipID); },
           [view](const double&) { view->refreshAudio(); }};
 }
 
 void splitAtPlayhead(AppModel& model, const InspectorPreview& preview) {
   const double playhead = preview.time();
   if (!std::isfinite(playhead)) return;
-  model.edit("Split Clip", [&](DemoProject& p) { p.timeline.split(PlayheadTime::timelineTime(p, playhead)); });
+  model.edit("Split Clip",
+             [&](DemoProject& p) { p.timeline.split(PlayheadTime::timelineTime(p, playhead)); });
 }
 
 void deleteClip(AppModel& model, const VideoClip& snapshot) {

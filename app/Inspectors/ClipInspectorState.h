@@ -35,7 +35,7 @@ struct View {
 
 View make(const std::optional<DemoProject>& project, const UUID& clipID);
 
-std::string rateText(double rate);      // two significant digits: "1.3×"
+std::string rateText(double rate);       // two significant digits: "1.3×"
 std::string presetTitle(double preset);  // "1×" for 1, else as rateText
 
 }  // namespace ClipInspectorState

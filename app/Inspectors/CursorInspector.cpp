@@ -24,15 +24,18 @@ std::function<QString(double)> cursorReadout(std::string (*format)(double)) {
 
 }  // namespace
 
-CursorInspector::CursorInspector(AppModel& model, InspectorPreview& preview, ColorPicker& colours, QWidget* parent)
+CursorInspector::CursorInspector(AppModel& model, InspectorPreview& preview, ColorPicker& colours,
+                                 QWidget* parent)
     : QWidget(parent), model_(model) {
   using namespace InspectorLayout;
   namespace S = CursorInspectorState;
   QVBoxLayout* stack = panelStack(this);
   const ContinuousEditing gestures = continuousEditing(model);
 
-  const auto slider = [&](const char* label, Binding<double> value, double lo, double hi, std::string (*format)(double)) {
-    auto* s = new LabeledSlider(QString::fromUtf8(label), std::move(value), lo, hi, cursorReadout(format), gestures);
+  const auto slider = [&](const char* label, Binding<double> value, double lo, double hi,
+                          std::string (*format)(double)) {
+    auto* s = new LabeledSlider(QString::fromUtf8(label), std::move(value), lo, hi, cursorReadout(format),
+                                gestures);
     sliders_.push_back(s);
     return s;
   };
@@ -50,29 +53,38 @@ CursorInspector::CursorInspector(AppModel& model, InspectorPreview& preview, Col
 
   QVBoxLayout* cursor = nullptr;
   QWidget* cursorContent = contentColumn(12, &cursor);
-  cursor->addWidget(toggle("Show cursor", std::nullopt, toBinding(FieldBindings::cursor(model, &CursorSettings::isVisible))));
-  cursor->addWidget(new InspectorRow(QStringLiteral("Style"),
-                                     menu(S::styleOptions(), toBinding(FieldBindings::cursor(model, &CursorSettings::style)))));
-  cursor->addWidget(slider("Size", toBinding(FieldBindings::cursor(model, &CursorSettings::size)), 0.5, 3.0, S::sizeText));
+  cursor->addWidget(toggle("Show cursor", std::nullopt,
+                           toBinding(FieldBindings::cursor(model, &CursorSettings::isVisible))));
+  cursor->addWidget(new InspectorRow(
+      QStringLiteral("Style"),
+      menu(S::styleOptions(), toBinding(FieldBindings::cursor(model, &CursorSettings::style)))));
+  cursor->addWidget(
+      slider("Size", toBinding(FieldBindings::cursor(model, &CursorSettings::size)), 0.5, 3.0, S::sizeText));
   smoothing_ = slider("Smoothing", toBinding(CursorEdits::smoothing(model)), 0, 1, S::percentText);
   cursor->addWidget(smoothing_);
-  cursor->addWidget(slider("Hide when idle", toBinding(FieldBindings::cursor(model, &CursorSettings::idleHideAfter)), 0, 10,
+  cursor->addWidget(slider("Hide when idle",
+                           toBinding(FieldBindings::cursor(model, &CursorSettings::idleHideAfter)), 0, 10,
                            S::idleText));
-  cursor->addWidget(
-      slider("Motion blur", toBinding(FieldBindings::cursor(model, &CursorSettings::motionBlur)), 0, 1, S::motionBlurText));
-  cursor->addWidget(toggle("Loop the cursor", QStringLiteral("End where it started, so a short clip loops cleanly"),
+  cursor->addWidget(slider("Motion blur",
+                           toBinding(FieldBindings::cursor(model, &CursorSettings::motionBlur)), 0, 1,
+                           S::motionBlurText));
+  cursor->addWidget(toggle("Loop the cursor",
+                           QStringLiteral("End where it started, so a short clip loops cleanly"),
                            toBinding(FieldBindings::cursor(model, &CursorSettings::loops))));
   stack->addWidget(new Panel(cursorContent, QStringLiteral("Cursor")));
 
   QVBoxLayout* clicks = nullptr;
   QWidget* clicksContent = contentColumn(12, &clicks);
-  clicks->addWidget(new InspectorRow(QStringLiteral("Effect"),
-                                     menu(S::effectOptions(), toBinding(FieldBindings::cursor(model, &CursorSettings::clickEffect)))));
-  clicks->addWidget(slider("Duration", toBinding(FieldBindings::cursor(model, &CursorSettings::clickDuration)), 0.15, 1.5,
+  clicks->addWidget(new InspectorRow(
+      QStringLiteral("Effect"),
+      menu(S::effectOptions(), toBinding(FieldBindings::cursor(model, &CursorSettings::clickEffect)))));
+  clicks->addWidget(slider("Duration",
+                           toBinding(FieldBindings::cursor(model, &CursorSettings::clickDuration)), 0.15, 1.5,
                            S::durationText));
   const auto colour = std::make_shared<const CustomBinding<RGBAColor>>(CursorEdits::clickColor(model));
-  clickColour_ = new ColorWell({[colour] { return qColor(colour->get()); }, [colour](const QColor& c) { colour->set(rgbaColor(c)); }},
-                               true, colours);
+  clickColour_ = new ColorWell(
+      {[colour] { return qColor(colour->get()); }, [colour](const QColor& c) { colour->set(rgbaColor(c)); }},
+      true, colours);
   auto* colourRow = new InspectorRow(QStringLiteral("Colour"), clickColour_);
   clicks->addWidget(colourRow);
   clickSound_ = toggle("Click sounds", QStringLiteral("A soft click with every click"),

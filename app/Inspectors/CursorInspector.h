@@ -21,7 +21,8 @@ class Toggle2;
 
 class CursorInspector : public QWidget {
  public:
-  CursorInspector(AppModel& model, InspectorPreview& preview, ColorPicker& colours, QWidget* parent = nullptr);
+  CursorInspector(AppModel& model, InspectorPreview& preview, ColorPicker& colours,
+                  QWidget* parent = nullptr);
 
   // Shows the project as it is now.
   void sync();

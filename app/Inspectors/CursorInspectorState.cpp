@@ -44,7 +44,9 @@ CursorSettings cursorNow(const AppModel& model) {
 
 CustomBinding<double> smoothing(AppModel& model) {
   AppModel* m = &model;
-  return {m, "Cursor Smoothing", [m] { return cursorNow(*m).smoothing; },
+  return {m,
+          "Cursor Smoothing",
+          [m] { return cursorNow(*m).smoothing; },
           [m](const double& v) {
             const auto& project = m->project.get();
             const double current = project ? project->cursor.smoothing : v;
@@ -59,25 +61,35 @@ CustomBinding<double> smoothing(AppModel& model) {
 
 CustomBinding<RGBAColor> clickColor(AppModel& model) {
   AppModel* m = &model;
-  return {m, "Click Colour", [m] { return cursorNow(*m).clickColor; }, {},
-          [](DemoProject& p, const RGBAColor& c) { p.cursor.clickColor = c; }, {}};
+  return {m,
+          "Click Colour",
+          [m] { return cursorNow(*m).clickColor; },
+          {},
+          [](DemoProject& p, const RGBAColor& c) { p.cursor.clickColor = c; },
+          {}};
 }
 
 CustomBinding<bool> clickSound(AppModel& model, InspectorPreview& preview) {
   AppModel* m = &model;
   InspectorPreview* view = &preview;
-  return {m, "Click Sounds", [m] { return cursorNow(*m).clickSound; },
+  return {m,
+          "Click Sounds",
+          [m] { return cursorNow(*m).clickSound; },
           [m](const bool& b) { return b == cursorNow(*m).clickSound; },
-          [](DemoProject& p, const bool& b) { p.cursor.clickSound = b; }, [view](const bool&) { view->refreshAudio(); }};
+          [](DemoProject& p, const bool& b) { p.cursor.clickSound = b; },
+          [view](const bool&) { view->refreshAudio(); }};
 }
 
 CustomBinding<double> clickVolume(AppModel& model, InspectorPreview& preview) {
   AppModel* m = &model;
   InspectorPreview* view = &preview;
-  return {m, "Click Volume", [m] { return cursorNow(*m).clickSoundVolume; },
-          CustomTests::within(CursorInspectorState::kTolerance, [m] { return cursorNow(*m).clickSoundVolume; }),
-          [](DemoProject& p, const double& v) { p.cursor.clickSoundVolume = v; },
-          [view](const double&) { view->refreshAudio(); }};
+  return {
+      m,
+      "Click Volume",
+      [m] { return cursorNow(*m).clickSoundVolume; },
+      CustomTests::within(CursorInspectorState::kTolerance, [m] { return cursorNow(*m).clickSoundVolume; }),
+      [](DemoProject& p, const double& v) { p.cursor.clickSoundVolume = v; },
+      [view](const double&) { view->refreshAudio(); }};
 }
 
 }  // namespace CursorEdits

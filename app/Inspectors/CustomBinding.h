@@ -39,7 +39,9 @@ namespace CustomTests {
 
 // Unchanged when the new value differs from `current()` by `tolerance` or less.
 inline std::function<bool(const double&)> within(double tolerance, std::function<double()> current) {
-  return [tolerance, current = std::move(current)](const double& v) { return std::abs(v - current()) <= tolerance; };
+  return [tolerance, current = std::move(current)](const double& v) {
+    return std::abs(v - current()) <= tolerance;
+  };
 }
 
 // Unchanged when the new value equals `current()`.

@@ -23,7 +23,11 @@ class FieldBinding {
   using Field = T Record::*;
 
   FieldBinding(AppModel& model, Section section, Field field, Record fallback, std::string label)
-      : model_(&model), section_(section), field_(field), fallback_(std::move(fallback)), label_(std::move(label)) {}
+      : model_(&model),
+        section_(section),
+        field_(field),
+        fallback_(std::move(fallback)),
+        label_(std::move(label)) {}
 
   T get() const {
     const auto& project = model_->project.get();

@@ -20,18 +20,24 @@ namespace {
 // A tool whose inspector is not here yet: its title over a short note.
 QWidget* inspectorPlaceholder(InspectorRouting::Inspector inspector) {
   const std::string_view title = InspectorRouting::title(inspector);
-  auto* note = InspectorLayout::caption(QStringLiteral("These settings are not available yet."), 11, Theme::textTertiary);
+  auto* note = InspectorLayout::caption(QStringLiteral("These settings are not available yet."), 11,
+                                        Theme::textTertiary);
   return new Panel(note, QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
 }
 
 }  // namespace
 
-InspectorPane::InspectorPane(AppModel& model, InspectorPreview& preview, Binding<EditorTool> tool, QWidget* parent)
+InspectorPane::InspectorPane(AppModel& model, InspectorPreview& preview, Binding<EditorTool> tool,
+                             QWidget* parent)
     : InspectorPane(model, preview, std::move(tool), InspectorServices{}, {}, parent) {}
 
 InspectorPane::InspectorPane(AppModel& model, InspectorPreview& preview, Binding<EditorTool> tool,
                              InspectorServices services, WallpaperListing::Lister wallpapers, QWidget* parent)
-    : QScrollArea(parent), model_(model), preview_(preview), tool_(std::move(tool)), services_(services),
+    : QScrollArea(parent),
+      model_(model),
+      preview_(preview),
+      tool_(std::move(tool)),
+      services_(services),
       wallpapers_(std::move(wallpapers)) {
   if (!services_.colours) {
     ownColours_ = std::make_unique<DialogColorPicker>();

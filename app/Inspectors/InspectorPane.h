@@ -24,10 +24,11 @@ class InspectorPreview;
 
 class InspectorPane : public QScrollArea {
  public:
-  InspectorPane(AppModel& model, InspectorPreview& preview, Binding<EditorTool> tool, QWidget* parent = nullptr);
+  InspectorPane(AppModel& model, InspectorPreview& preview, Binding<EditorTool> tool,
+                QWidget* parent = nullptr);
   // The same with the caller's colour picker, open panel and wallpaper listing (tests).
-  InspectorPane(AppModel& model, InspectorPreview& preview, Binding<EditorTool> tool, InspectorServices services,
-                WallpaperListing::Lister wallpapers, QWidget* parent = nullptr);
+  InspectorPane(AppModel& model, InspectorPreview& preview, Binding<EditorTool> tool,
+                InspectorServices services, WallpaperListing::Lister wallpapers, QWidget* parent = nullptr);
   ~InspectorPane() override;
 
   static constexpr int kPadding = 12;

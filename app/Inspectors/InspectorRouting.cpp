@@ -3,17 +3,27 @@
 namespace vx::InspectorRouting {
 
 Choice choose(const EditorSelection& selection, EditorTool tool) {
-  if (selection.kind() == EditorSelection::Kind::clip && selection.id()) return {Inspector::clip, selection.id()};
+  if (selection.kind() == EditorSelection::Kind::clip && selection.id())
+    return {Inspector::clip, selection.id()};
   switch (tool) {
-    case EditorTool::background: return {Inspector::canvas, {}};
-    case EditorTool::zoom: return {Inspector::zoom, {}};
-    case EditorTool::cursor: return {Inspector::cursor, {}};
-    case EditorTool::camera: return {Inspector::camera, {}};
-    case EditorTool::text: return {Inspector::text, {}};
-    case EditorTool::privacy: return {Inspector::privacy, {}};
-    case EditorTool::transcript: return {Inspector::transcript, {}};
-    case EditorTool::audio: return {Inspector::audio, {}};
-    case EditorTool::polish: return {Inspector::polish, {}};
+    case EditorTool::background:
+      return {Inspector::canvas, {}};
+    case EditorTool::zoom:
+      return {Inspector::zoom, {}};
+    case EditorTool::cursor:
+      return {Inspector::cursor, {}};
+    case EditorTool::camera:
+      return {Inspector::camera, {}};
+    case EditorTool::text:
+      return {Inspector::text, {}};
+    case EditorTool::privacy:
+      return {Inspector::privacy, {}};
+    case EditorTool::transcript:
+      return {Inspector::transcript, {}};
+    case EditorTool::audio:
+      return {Inspector::audio, {}};
+    case EditorTool::polish:
+      return {Inspector::polish, {}};
   }
   return {Inspector::canvas, {}};
 }
@@ -24,16 +34,26 @@ bool isBuilt(Inspector inspector) {
 
 std::string_view title(Inspector inspector) {
   switch (inspector) {
-    case Inspector::clip: return "Clip";
-    case Inspector::canvas: return "Canvas";
-    case Inspector::zoom: return "Zoom";
-    case Inspector::cursor: return "Cursor";
-    case Inspector::camera: return "Camera";
-    case Inspector::text: return "Text";
-    case Inspector::privacy: return "Privacy";
-    case Inspector::transcript: return "Transcript";
-    case Inspector::audio: return "Audio";
-    case Inspector::polish: return "Auto Polish";
+    case Inspector::clip:
+      return "Clip";
+    case Inspector::canvas:
+      return "Canvas";
+    case Inspector::zoom:
+      return "Zoom";
+    case Inspector::cursor:
+      return "Cursor";
+    case Inspector::camera:
+      return "Camera";
+    case Inspector::text:
+      return "Text";
+    case Inspector::privacy:
+      return "Privacy";
+    case Inspector::transcript:
+      return "Transcript";
+    case Inspector::audio:
+      return "Audio";
+    case Inspector::polish:
+      return "Auto Polish";
   }
   return {};
 }

@@ -37,7 +37,8 @@ class ItemBinding {
     const auto field = field_;
     const bool takesOver = form_ == ItemForm::text;
     model_->edit(takesOver ? "Edit Overlay" : "Edit Region", [&](DemoProject& p) {
-      const auto found = std::find_if(p.overlays.begin(), p.overlays.end(), [&](const Overlay& o) { return o.id == id; });
+      const auto found =
+          std::find_if(p.overlays.begin(), p.overlays.end(), [&](const Overlay& o) { return o.id == id; });
       if (found == p.overlays.end()) return;
       (*found).*field = value;
       if (takesOver) found->isAutomatic = false;
@@ -51,7 +52,8 @@ class ItemBinding {
     const auto& project = model_->project.get();
     if (!project) return nullptr;
     const auto& overlays = project->overlays;
-    const auto found = std::find_if(overlays.begin(), overlays.end(), [&](const Overlay& o) { return o.id == item_.id; });
+    const auto found =
+        std::find_if(overlays.begin(), overlays.end(), [&](const Overlay& o) { return o.id == item_.id; });
     return found == overlays.end() ? nullptr : &*found;
   }
 

@@ -57,8 +57,8 @@ void WallpaperThumb::paintEvent(QPaintEvent*) {
   } else {
     // Fills the tile with the picture's shape kept; what overflows is clipped.
     const QSizeF size = QSizeF(image_.size()).scaled(bounds.size(), Qt::KeepAspectRatioByExpanding);
-    const QRectF target(bounds.center().x() - size.width() / 2, bounds.center().y() - size.height() / 2, size.width(),
-                        size.height());
+    const QRectF target(bounds.center().x() - size.width() / 2, bounds.center().y() - size.height() / 2,
+                        size.width(), size.height());
     painter.drawImage(target, image_);
   }
   painter.restore();
@@ -70,7 +70,8 @@ void WallpaperThumb::paintEvent(QPaintEvent*) {
 }
 
 void WallpaperThumb::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && clicked_) clicked_();
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && clicked_)
+    clicked_();
 }
 
 }  // namespace vx

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 
+#include "app/DesignSystem/ColorPicker.h"
 #include "app/Editor/EditorTool.h"
 #include "app/Inspectors/CanvasInspector.h"
 #include "app/Inspectors/CursorInspectorState.h"
@@ -20,7 +21,6 @@
 #include "app/Inspectors/InspectorPreview.h"
 #include "app/Inspectors/ThumbnailPool.h"
 #include "app/Inspectors/WallpaperListing.h"
-#include "app/DesignSystem/ColorPicker.h"
 #include "appmodel/AppModel.h"
 #include "bench/support/HourLongProject.h"
 #include "bench/support/ScratchModel.h"
@@ -94,8 +94,8 @@ void BM_InspectorClipToCanvasAndBack(benchmark::State& state) {
   HourOpen& h = hour();
   if (!h.opened) return state.SkipWithError("the project did not open");
   auto tool = std::make_shared<EditorTool>(EditorTool::background);
-  InspectorPane pane(h.model(), h.preview, Binding<EditorTool>::to(tool), InspectorServices{&h.colours, &h.images},
-                     noWallpapers());
+  InspectorPane pane(h.model(), h.preview, Binding<EditorTool>::to(tool),
+                     InspectorServices{&h.colours, &h.images}, noWallpapers());
   pane.resize(300, 900);
   const UUID clip = h.model().project->value().timeline.clips[0].id;
   for (auto _ : state) {
@@ -166,7 +166,8 @@ struct WallpaperFolders {
     picture.fill(QColor(60, 90, 140));
     fs::create_directories(downloads);
     for (int i = 0; i < 16; ++i)
-      picture.save(QString::fromStdString((downloads / ("download-" + std::to_string(i) + ".jpg")).string()), "JPG", 95);
+      picture.save(QString::fromStdString((downloads / ("download-" + std::to_string(i) + ".jpg")).string()),
+                   "JPG", 95);
     for (int i = 0; i < 200; ++i) {
       const fs::path folder = system / ("set-" + std::to_string(i / 20));
       fs::create_directories(folder);
@@ -181,7 +182,8 @@ struct WallpaperFolders {
           noisy.setPixel(x, y, seed & 0xFFFFFF);
         }
       }
-      noisy.save(QString::fromStdString((folder / ("wallpaper-" + std::to_string(i) + ".jpg")).string()), "JPG", 95);
+      noisy.save(QString::fromStdString((folder / ("wallpaper-" + std::to_string(i) + ".jpg")).string()),
+                 "JPG", 95);
     }
   }
   ~WallpaperFolders() {

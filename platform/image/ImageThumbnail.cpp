@@ -60,17 +60,38 @@ PixelBuffer oriented(const PixelBuffer& picture, int orientation) {
       int dx = x;
       int dy = y;
       switch (orientation) {
-        case 2: dx = w - 1 - x; break;
-        case 3: dx = w - 1 - x; dy = h - 1 - y; break;
-        case 4: dy = h - 1 - y; break;
-        case 5: dx = y; dy = x; break;
-        case 6: dx = h - 1 - y; dy = x; break;
-        case 7: dx = h - 1 - y; dy = w - 1 - x; break;
-        case 8: dx = y; dy = w - 1 - x; break;
-        default: break;
+        case 2:
+          dx = w - 1 - x;
+          break;
+        case 3:
+          dx = w - 1 - x;
+          dy = h - 1 - y;
+          break;
+        case 4:
+          dy = h - 1 - y;
+          break;
+        case 5:
+          dx = y;
+          dy = x;
+          break;
+        case 6:
+          dx = h - 1 - y;
+          dy = x;
+          break;
+        case 7:
+          dx = h - 1 - y;
+          dy = w - 1 - x;
+          break;
+        case 8:
+          dx = y;
+          dy = w - 1 - x;
+          break;
+        default:
+          break;
       }
       std::copy_n(row + static_cast<std::size_t>(x) * 4, 4,
-                  out.bytes.data() + static_cast<std::size_t>(dy) * out.bytesPerRow + static_cast<std::size_t>(dx) * 4);
+                  out.bytes.data() + static_cast<std::size_t>(dy) * out.bytesPerRow +
+                      static_cast<std::size_t>(dx) * 4);
     }
   }
   return out;
@@ -89,7 +110,8 @@ PixelBuffer shrunk(const PixelBuffer& picture, int maxSide) {
     const int y1 = std::max(y0 + 1, static_cast<int>(static_cast<std::int64_t>(oy + 1) * picture.height / h));
     for (int ox = 0; ox < w; ++ox) {
       const int x0 = static_cast<int>(static_cast<std::int64_t>(ox) * picture.width / w);
-      const int x1 = std::max(x0 + 1, static_cast<int>(static_cast<std::int64_t>(ox + 1) * picture.width / w));
+      const int x1 =
+          std::max(x0 + 1, static_cast<int>(static_cast<std::int64_t>(ox + 1) * picture.width / w));
       std::uint64_t sum[4] = {0, 0, 0, 0};
       for (int y = y0; y < y1; ++y) {
         const std::uint8_t* px = picture.bytes.data() + static_cast<std::size_t>(y) * picture.bytesPerRow +
@@ -98,7 +120,8 @@ PixelBuffer shrunk(const PixelBuffer& picture, int maxSide) {
           for (int c = 0; c < 4; ++c) sum[c] += px[c];
       }
       const std::uint64_t count = static_cast<std::uint64_t>(y1 - y0) * static_cast<std::uint64_t>(x1 - x0);
-      std::uint8_t* dst = out.bytes.data() + static_cast<std::size_t>(oy) * out.bytesPerRow + static_cast<std::size_t>(ox) * 4;
+      std::uint8_t* dst = out.bytes.data() + static_cast<std::size_t>(oy) * out.bytesPerRow +
+                          static_cast<std::size_t>(ox) * 4;
       for (int c = 0; c < 4; ++c) dst[c] = static_cast<std::uint8_t>((sum[c] + count / 2) / count);
     }
   }
@@ -126,7 +149,8 @@ std::expected<PixelBuffer, ImageError> decodeFile(const std::filesystem::path& f
   struct stat info {};
   if (::stat(file.c_str(), &info) != 0) return std::unexpected(ImageError(ImageError::Kind::unreadable));
   // A pipe or a device would block the read.
-  if (!S_ISREG(info.st_mode)) return std::unexpected(ImageError(ImageError::Kind::unreadable, "not a regular file"));
+  if (!S_ISREG(info.st_mode))
+    return std::unexpected(ImageError(ImageError::Kind::unreadable, "not a regular file"));
   if (info.st_size > limits.maxBytes) return std::unexpected(ImageError(ImageError::Kind::tooLarge));
   std::ifstream in(file, std::ios::binary);
   if (!in) return std::unexpected(ImageError(ImageError::Kind::unreadable));

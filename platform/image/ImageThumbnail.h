@@ -16,9 +16,11 @@ namespace vx::ImageThumbnail {
 
 inline constexpr int kDefaultMaxSide = 160;
 
-std::expected<PixelBuffer, ImageError> decode(std::span<const std::uint8_t> bytes, int maxSide = kDefaultMaxSide,
+std::expected<PixelBuffer, ImageError> decode(std::span<const std::uint8_t> bytes,
+                                              int maxSide = kDefaultMaxSide,
                                               const ImageDecoder::Limits& limits = {});
-std::expected<PixelBuffer, ImageError> decodeFile(const std::filesystem::path& file, int maxSide = kDefaultMaxSide,
+std::expected<PixelBuffer, ImageError> decodeFile(const std::filesystem::path& file,
+                                                  int maxSide = kDefaultMaxSide,
                                                   const ImageDecoder::Limits& limits = {});
 
 // The orientation tag (1…8) of Exif data as a JPEG's APP1 segment holds it after "Exif\0\0";

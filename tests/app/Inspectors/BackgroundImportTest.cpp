@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <QApplication>
+#include <QDragEnterEvent>
 #include <QMimeData>
 #include <QUrl>
 
@@ -23,7 +25,8 @@ class BackgroundImports : public AppModelFixture {
   std::filesystem::path inbox() const { return root / "inbox"; }
   const DemoProject& project() const { return model->project->value(); }
   std::optional<std::string> imageName() const {
-    if (const auto* image = std::get_if<BackgroundStyle::Image>(&project().background.value)) return image->assetName;
+    if (const auto* image = std::get_if<BackgroundStyle::Image>(&project().background.value))
+      return image->assetName;
     return std::nullopt;
   }
   // Imports through the worker and waits for the result on the main queue.
@@ -49,8 +52,8 @@ TEST_F(BackgroundImports, DropsTakeOnlyRegularPicturesAndReportTheRest) {
     std::filesystem::path file;
     bool applies;
   };
-  for (const Case& c : {Case{fifo, false}, Case{inbox() / "folder.png", false}, Case{inbox() / "notes.png", false},
-                        Case{png, true}}) {
+  for (const Case& c : {Case{fifo, false}, Case{inbox() / "folder.png", false},
+                        Case{inbox() / "notes.png", false}, Case{png, true}}) {
     m.errorMessage.set(std::nullopt);
     QMimeData drop;
     // A second file rides along; only the first counts.
@@ -62,13 +65,25 @@ TEST_F(BackgroundImports, DropsTakeOnlyRegularPicturesAndReportTheRest) {
     EXPECT_EQ(m.errorMessage->has_value(), !c.applies) << c.file;
   }
   EXPECT_EQ(*imageName(), "background-sunset.png");
-  EXPECT_TRUE(std::filesystem::exists(ProjectPackage{model->package->value().url}.assetURL("background-sunset.png")));
+  EXPECT_TRUE(
+      std::filesystem::exists(ProjectPackage{model->package->value().url}.assetURL("background-sunset.png")));
   panel.sync();
   EXPECT_TRUE(panel.showsCurrentImage());
   EXPECT_EQ(panel.currentImageName(), QStringLiteral("background-sunset.png"));
 
   QMimeData nothing;
   EXPECT_FALSE(panel.loadDropped(nothing));
+
+  // A file dragged over the zone lights it until it leaves.
+  QMimeData file;
+  file.setUrls({QUrl::fromLocalFile(QString::fromStdString(png.string()))});
+  QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &file, Qt::LeftButton, {});
+  QApplication::sendEvent(panel.dropZone(), &enter);
+  EXPECT_TRUE(enter.isAccepted());
+  EXPECT_TRUE(panel.isDropTargeted());
+  QDragLeaveEvent leave;
+  QApplication::sendEvent(panel.dropZone(), &leave);
+  EXPECT_FALSE(panel.isDropTargeted());
 }
 
 TEST_F(BackgroundImports, TheMessagesAreThePictureErrors) {
@@ -81,6 +96,19 @@ TEST_F(BackgroundImports, TheMessagesAreThePictureErrors) {
   EXPECT_EQ(BackgroundImport::prepare(package, inbox() / "text.jpg").error(),
             ImageError(ImageError::Kind::unsupportedFormat).message());
   EXPECT_FALSE(BackgroundImport::prepare(package, inbox() / "missing.jpg"));
+  // A JPEG whose frame header claims 60,000 × 60,000 pixels is refused before any pixel is decoded.
+  const auto small = testing::writePicture(inbox() / "small.jpg", {16, 16}, Qt::gray);
+  std::string bytes = AtomicFile::read(small).value_or("");
+  const std::size_t frame = bytes.find("\xFF\xC0");
+  ASSERT_NE(frame, std::string::npos);
+  for (std::size_t at : {frame + 5, frame + 7}) {
+    bytes[at] = static_cast<char>(0xEA);
+    bytes[at + 1] = static_cast<char>(0x60);
+  }
+  ASSERT_TRUE(AtomicFile::write(inbox() / "huge.jpg", bytes));
+  EXPECT_EQ(BackgroundImport::prepare(package, inbox() / "huge.jpg").error(),
+            ImageError(ImageError::Kind::tooLarge).message());
+  EXPECT_TRUE(std::filesystem::is_empty(package.assetsURL()));
 }
 
 TEST_F(BackgroundImports, AProjectOpenedBeforeTheCopyEndsReceivesNoEdit) {

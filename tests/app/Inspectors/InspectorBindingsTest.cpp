@@ -22,8 +22,10 @@ TEST_F(InspectorBindings, AnUnchangedValueRecordsNothingClearsNoRedoAndSchedules
   rename("Other");
   m.undo();
   ASSERT_EQ(redoSteps(), 1u);
-  m.save();
-  settle();
+  // Let the autosave the rename armed run first.
+  ASSERT_TRUE(clock.waitForSleepers());
+  advance(1);
+  ASSERT_TRUE(waitForWrites(1));
   ASSERT_FALSE(*m.isDirty);
   // The rename's autosave may still be asleep and write once more; what matters is that the
   // bindings below schedule no save of their own.
@@ -69,8 +71,12 @@ TEST_F(InspectorBindings, NumbersThatAreNotFiniteNeverReachTheModel) {
     FieldBindings::cursor(m, &CursorSettings::smoothing).set(v);
     FieldBindings::screen(m, &ScreenStyle::insetColor).set(RGBAColor{v, 0, 0, 1});
     FieldBindings::screen(m, &ScreenStyle::frameTint).set(std::optional<RGBAColor>(RGBAColor{0, 0, 0, v}));
-    CustomBinding<double> custom{&m, "Custom", [] { return 0.5; }, {},
-                                 [](DemoProject& p, const double& x) { p.cursor.clickSoundVolume = x; }, {}};
+    CustomBinding<double> custom{&m,
+                                 "Custom",
+                                 [] { return 0.5; },
+                                 {},
+                                 [](DemoProject& p, const double& x) { p.cursor.clickSoundVolume = x; },
+                                 {}};
     custom.set(v);
   }
   EXPECT_EQ(undoSteps(), 0u);
@@ -108,7 +114,8 @@ TEST_F(InspectorBindings, WithoutAProjectGetsShowTheDefaultsAndSetsChangeNothing
 
 Overlay titleOverlay(bool automatic) {
   return Overlay(UUID::random(), OverlayKind::title("Hello", std::nullopt), 1, 2, {0.5, 0.5}, 0.06,
-                 RGBAColor::white(), std::nullopt, OverlayAnimation::fade, OverlayAnimation::fade, 0.3, automatic);
+                 RGBAColor::white(), std::nullopt, OverlayAnimation::fade, OverlayAnimation::fade, 0.3,
+                 automatic);
 }
 
 TEST_F(InspectorBindings, TheTextFormTakesAnItemOverAndThePrivacyFormKeepsItsMark) {
@@ -153,13 +160,16 @@ TEST_F(InspectorBindings, AVanishedItemShowsItsBuiltValueAndEditsNothing) {
 TEST_F(InspectorBindings, ACustomBindingTestsThenEditsOnceThenRunsItsSideEffects) {
   AppModel& m = modelWithProject();
   std::vector<std::string> order;
-  CustomBinding<double> volume{&m, "Volume", [&] { return m.project->value().cursor.clickSoundVolume; },
-                               CustomTests::within(0.0001, [&] { return m.project->value().cursor.clickSoundVolume; }),
-                               [&](DemoProject& p, const double& v) {
-                                 order.push_back("edit");
-                                 p.cursor.clickSoundVolume = v;
-                               },
-                               [&](const double&) { order.push_back("after"); }};
+  CustomBinding<double> volume{
+      &m,
+      "Volume",
+      [&] { return m.project->value().cursor.clickSoundVolume; },
+      CustomTests::within(0.0001, [&] { return m.project->value().cursor.clickSoundVolume; }),
+      [&](DemoProject& p, const double& v) {
+        order.push_back("edit");
+        p.cursor.clickSoundVolume = v;
+      },
+      [&](const double&) { order.push_back("after"); }};
   volume.set(0.60005);
   EXPECT_TRUE(order.empty());
   volume.set(0.3);

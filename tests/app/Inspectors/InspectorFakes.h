@@ -51,7 +51,8 @@ class FakeColorPicker : public ColorPicker {
   int opened = 0;
   std::optional<bool> lastWithAlpha;
   QColor lastInitial;
-  void pick(QWidget*, const QColor& initial, bool withAlpha, std::function<void(const QColor&)> reported) override {
+  void pick(QWidget*, const QColor& initial, bool withAlpha,
+            std::function<void(const QColor&)> reported) override {
     ++opened;
     lastWithAlpha = withAlpha;
     lastInitial = initial;
@@ -70,7 +71,8 @@ class FakeImagePanel : public ImageOpenPanel {
 };
 
 // A picture file of `size` in one colour (format from the extension).
-inline std::filesystem::path writePicture(const std::filesystem::path& file, QSize size, const QColor& colour) {
+inline std::filesystem::path writePicture(const std::filesystem::path& file, QSize size,
+                                          const QColor& colour) {
   std::filesystem::create_directories(file.parent_path());
   QImage picture(size, QImage::Format_RGB32);
   picture.fill(colour);

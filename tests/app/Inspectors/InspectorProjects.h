@@ -31,7 +31,8 @@ inline DemoProject demoRecording(const std::string& name) {
   }
   p.metadata.cursorSamples = samples;
   std::vector<ClickEvent> clicks;
-  for (int i = 0; i < 12; ++i) clicks.emplace_back(UUID::random(), 3.0 + i * 6.5, UnitPoint2{0.3 + 0.04 * i, 0.6}, MouseButton::left);
+  for (int i = 0; i < 12; ++i)
+    clicks.emplace_back(UUID::random(), 3.0 + i * 6.5, UnitPoint2{0.3 + 0.04 * i, 0.6}, MouseButton::left);
   p.metadata.clicks = clicks;
   return p;
 }

@@ -10,14 +10,14 @@
 #include "app/DesignSystem/FieldMenu.h"
 #include "app/DesignSystem/HintBanner.h"
 #include "app/DesignSystem/InspectorRow.h"
-#include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/LabeledSlider.h"
+#include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/Toggle2.h"
 #include "app/Inspectors/AdaptiveGrid.h"
 #include "app/Inspectors/BackgroundImport.h"
 #include "app/Inspectors/CanvasBackgroundPanel.h"
-#include "app/Inspectors/CanvasScreenPanel.h"
 #include "app/Inspectors/CanvasInspector.h"
+#include "app/Inspectors/CanvasScreenPanel.h"
 #include "app/Inspectors/ClipInspector.h"
 #include "app/Inspectors/CursorInspector.h"
 #include "app/Inspectors/InspectorPane.h"
@@ -51,8 +51,9 @@ class InspectorShots : public AppModelFixture {
   std::unique_ptr<InspectorPane> pane(EditorTool shown) {
     *tool = shown;
     auto listed = wallpapers;
-    auto view = std::make_unique<InspectorPane>(*model, preview, Binding<EditorTool>::to(tool),
-                                                InspectorServices{&colours, &images}, [listed] { return listed; });
+    auto view =
+        std::make_unique<InspectorPane>(*model, preview, Binding<EditorTool>::to(tool),
+                                        InspectorServices{&colours, &images}, [listed] { return listed; });
     view->resize(kPaneWidth, 800);
     view->show();
     return view;
@@ -93,7 +94,9 @@ TEST_F(InspectorShots, Clip) {
   shoot(*view, "inspector-clip");
 
   // The clip deleted elsewhere (the timeline, an agent): the empty state until the selection changes.
-  m.edit("Delete", [&](DemoProject& p) { std::erase_if(p.timeline.clips, [&](const VideoClip& c) { return c.id == clip.id; }); });
+  m.edit("Delete", [&](DemoProject& p) {
+    std::erase_if(p.timeline.clips, [&](const VideoClip& c) { return c.id == clip.id; });
+  });
   EXPECT_TRUE(inspector->showsEmptyState());
   shoot(*view, "inspector-clip-missing");
 }
@@ -105,7 +108,8 @@ TEST_F(InspectorShots, Canvas) {
   ASSERT_TRUE(canvas);
   ASSERT_EQ(canvas->panels().size(), 7u);
   EXPECT_EQ(canvas->background()->tab(), BackgroundPreset::Family::gradient);
-  EXPECT_EQ(canvas->sizeCaption()->text(), QStringLiteral("1920 \u00d7 1080 \u00b7 recorded at 2880 \u00d7 1800"));
+  EXPECT_EQ(canvas->sizeCaption()->text(),
+            QStringLiteral("1920 \u00d7 1080 \u00b7 recorded at 2880 \u00d7 1800"));
   EXPECT_TRUE(canvas->coverageNote()->isHidden());
   EXPECT_EQ(canvas->cropStatus()->text(), QStringLiteral("Whole recording"));
   EXPECT_TRUE(canvas->splitControls()->isHidden());
@@ -116,10 +120,12 @@ TEST_F(InspectorShots, Canvas) {
 
 TEST_F(InspectorShots, CanvasWithAnImage) {
   AppModel& m = polished();
-  const QColor tones[] = {QColor(214, 120, 64), QColor(60, 120, 200), QColor(90, 160, 110), QColor(180, 90, 160),
-                          QColor(230, 200, 90), QColor(40, 60, 90), QColor(200, 200, 200)};
+  const QColor tones[] = {QColor(214, 120, 64), QColor(60, 120, 200), QColor(90, 160, 110),
+                          QColor(180, 90, 160), QColor(230, 200, 90), QColor(40, 60, 90),
+                          QColor(200, 200, 200)};
   for (int i = 0; i < 7; ++i) {
-    const auto file = testing::writePicture(root / "walls" / ("wallpaper-" + std::to_string(i) + ".jpg"), {1600, 900}, tones[i]);
+    const auto file = testing::writePicture(root / "walls" / ("wallpaper-" + std::to_string(i) + ".jpg"),
+                                            {1600, 900}, tones[i]);
     wallpapers.emplace_back(file);
   }
   bool done = false;
@@ -134,13 +140,25 @@ TEST_F(InspectorShots, CanvasWithAnImage) {
   canvas->background()->showTab(BackgroundPreset::Family::image);
   const auto tiles = canvas->background()->wallpaperTiles();
   ASSERT_EQ(tiles.size(), 6u);
-  ASSERT_TRUE(pump([&] { return std::all_of(tiles.begin(), tiles.end(), [](auto* t) { return t->hasImage(); }); }));
+  ASSERT_TRUE(
+      pump([&] { return std::all_of(tiles.begin(), tiles.end(), [](auto* t) { return t->hasImage(); }); }));
   EXPECT_FALSE(tiles[0]->isApplied());
   EXPECT_TRUE(tiles[1]->isApplied());
   EXPECT_TRUE(canvas->background()->showsCurrentImage());
   EXPECT_EQ(canvas->background()->currentImageName(), QStringLiteral("background-wallpaper-1.jpg"));
   EXPECT_EQ(canvas->background()->blurSlider()->readout()->text(), QStringLiteral("18"));
   shoot(*view, "inspector-canvas-image");
+
+  // A click on another wallpaper uses it, with no blur, and outlines its tile instead.
+  QTest::mouseClick(tiles[3], Qt::LeftButton);
+  ASSERT_TRUE(pump([&] { return tiles[3]->isApplied(); }));
+  EXPECT_FALSE(tiles[1]->isApplied());
+  EXPECT_EQ(m.project->value().background, BackgroundStyle::image("background-wallpaper-3.jpg", 0));
+  // "Remove" brings back the third preset; the tab stays on "Image" without the image rows.
+  QTest::mouseClick(canvas->background()->removeButton(), Qt::LeftButton);
+  EXPECT_EQ(m.project->value().background, BackgroundPreset::all()[2].style);
+  EXPECT_EQ(canvas->background()->tab(), BackgroundPreset::Family::image);
+  EXPECT_FALSE(canvas->background()->showsCurrentImage());
 }
 
 TEST_F(InspectorShots, CanvasWhileCropping) {

@@ -117,7 +117,8 @@ TEST_F(InspectorStates, ClipTexts) {
 
   EXPECT_EQ(ClipInspectorState::rateText(1.333), "1.3\u00d7");
   std::vector<std::string> titles;
-  for (double preset : ClipInspectorState::kSpeedPresets) titles.push_back(ClipInspectorState::presetTitle(preset));
+  for (double preset : ClipInspectorState::kSpeedPresets)
+    titles.push_back(ClipInspectorState::presetTitle(preset));
   EXPECT_EQ(titles, (std::vector<std::string>{"0.5\u00d7", "1\u00d7", "1.5\u00d7", "2\u00d7"}));
 }
 
@@ -161,21 +162,24 @@ TEST_F(InspectorStates, SplitAtThePlayheadSplitsAtItsTimelineTime) {
   };
   const Case cases[] = {
       {std::nullopt, 4, {4, 6}},
-      {2.0, 5, {3, 7}},   // a 2 s intro: the playhead at 5 s shows the timeline at 3 s
-      {2.0, 1, {10}},     // inside the intro: nothing to split
+      {2.0, 5, {3, 7}},  // a 2 s intro: the playhead at 5 s shows the timeline at 3 s
+      {2.0, 1, {10}},    // inside the intro: nothing to split
       {std::nullopt, 10.0005, {10}},
   };
   for (const Case& c : cases) {
     AppModel& m = modelWithProject();
     change([&](DemoProject& p) {
-      if (c.intro) p.intro = TitleCard("Hello", "", *c.intro, RGBAColor::black(), RGBAColor::white(), 0.1, OverlayAnimation::none);
+      if (c.intro)
+        p.intro = TitleCard("Hello", "", *c.intro, RGBAColor::black(), RGBAColor::white(), 0.1,
+                            OverlayAnimation::none);
     });
     preview.playhead = c.playhead;
     ClipEdits::splitAtPlayhead(m, preview);
     std::vector<double> durations;
     for (const auto& clip : project().timeline.clips) durations.push_back(clip.duration);
     ASSERT_EQ(durations.size(), c.durations.size()) << c.playhead;
-    for (std::size_t i = 0; i < durations.size(); ++i) EXPECT_NEAR(durations[i], c.durations[i], 1e-9) << c.playhead;
+    for (std::size_t i = 0; i < durations.size(); ++i)
+      EXPECT_NEAR(durations[i], c.durations[i], 1e-9) << c.playhead;
     EXPECT_EQ(steps(), c.durations.size() > 1 ? 1u : 0u);
     EXPECT_TRUE(preview.seeks.empty());
   }
@@ -210,7 +214,8 @@ TEST_F(InspectorStates, AspectAndQuality) {
     Size2 source;
     std::size_t offered;
   };
-  for (const Qualities& q : {Qualities{{1280, 720}, 0}, Qualities{{2560, 1440}, 2}, Qualities{{3840, 2160}, 3}}) {
+  for (const Qualities& q :
+       {Qualities{{1280, 720}, 0}, Qualities{{2560, 1440}, 2}, Qualities{{3840, 2160}, 3}}) {
     DemoProject p;
     p.sourceSize = q.source;
     EXPECT_EQ(S::make(p).qualities.size(), q.offered) << q.source.width;
@@ -220,10 +225,12 @@ TEST_F(InspectorStates, AspectAndQuality) {
   odd.export_.size = {1366, 768};
   EXPECT_FALSE(S::make(odd).quality);
 
-  EXPECT_EQ(S::sizeCaption({1920, 1080}, {3840, 2160}), "1920 \u00d7 1080 \u00b7 recorded at 3840 \u00d7 2160");
+  EXPECT_EQ(S::sizeCaption({1920, 1080}, {3840, 2160}),
+            "1920 \u00d7 1080 \u00b7 recorded at 3840 \u00d7 2160");
   EXPECT_EQ(S::sizeCaption({1920, 1080}, {1920, 1080}), "1920 \u00d7 1080");
   EXPECT_FALSE(S::coverageNote(0.45));
-  EXPECT_EQ(*S::coverageNote(0.3), "The recording fills 30% of this shape. Add a background or zoom in to fill it.");
+  EXPECT_EQ(*S::coverageNote(0.3),
+            "The recording fills 30% of this shape. Add a background or zoom in to fill it.");
   EXPECT_NE(S::coverageNote(0.449)->find("fills 44%"), std::string::npos);
 
   AppModel& m = modelWithProject();
@@ -448,8 +455,10 @@ TEST(InspectorRouting, ChoosesThePanelAndHandlesToolChanges) {
 
   EXPECT_EQ(toolChanged(std::nullopt, EditorTool::cursor, EditorSelection::clip(id)), ToolChange{});
   EXPECT_EQ(toolChanged(EditorTool::cursor, EditorTool::cursor, EditorSelection::clip(id)), ToolChange{});
-  EXPECT_EQ(toolChanged(EditorTool::cursor, EditorTool::zoom, EditorSelection::clip(id)), (ToolChange{true, true}));
-  EXPECT_EQ(toolChanged(EditorTool::cursor, EditorTool::background, EditorSelection::zoom(id)), (ToolChange{false, true}));
+  EXPECT_EQ(toolChanged(EditorTool::cursor, EditorTool::zoom, EditorSelection::clip(id)),
+            (ToolChange{true, true}));
+  EXPECT_EQ(toolChanged(EditorTool::cursor, EditorTool::background, EditorSelection::zoom(id)),
+            (ToolChange{false, true}));
 }
 
 }  // namespace vx::inspector_state_tests

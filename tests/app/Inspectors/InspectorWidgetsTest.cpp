@@ -95,8 +95,8 @@ TEST_F(InspectorWidgets, ThePaneFollowsTheSelectionAndTheTool) {
   EXPECT_TRUE(dynamic_cast<ClipInspector*>(pane->inspector()));
 
   const std::pair<EditorTool, const char*> placeholders[] = {
-      {EditorTool::camera, "Camera"}, {EditorTool::text, "Text"}, {EditorTool::privacy, "Privacy"},
-      {EditorTool::audio, "Audio"},   {EditorTool::zoom, "Zoom"}, {EditorTool::transcript, "Transcript"},
+      {EditorTool::camera, "Camera"},     {EditorTool::text, "Text"}, {EditorTool::privacy, "Privacy"},
+      {EditorTool::audio, "Audio"},       {EditorTool::zoom, "Zoom"}, {EditorTool::transcript, "Transcript"},
       {EditorTool::polish, "Auto Polish"}};
   for (const auto& [t, title] : placeholders) {
     switchTool(*pane, t);
@@ -225,9 +225,7 @@ TEST_F(InspectorWidgets, WallpaperThumbnailsArriveOffTheMainThreadOrStayPlacehol
   EXPECT_FALSE(missing.hasImage());
 
   // A view gone before its result arrives is left alone.
-  {
-    WallpaperThumb shortLived(picture, pool);
-  }
+  { WallpaperThumb shortLived(picture, pool); }
   bool ran = false;
   auto owner = std::make_shared<int>(0);
   pool.request(picture, owner, [&](auto) { ran = true; });
@@ -241,7 +239,8 @@ TEST_F(InspectorWidgets, WallpapersListDownloadsFirstThenSystemPictures) {
   for (int i = 0; i < 14; ++i) {
     const auto file = downloads.path() / ("wide-" + std::to_string(i) + ".png");
     testing::writeFile(file, testing::pngHeader(1920, 1080), 5000);
-    std::filesystem::last_write_time(file, std::filesystem::file_time_type::clock::now() - std::chrono::hours(20 - i));
+    std::filesystem::last_write_time(
+        file, std::filesystem::file_time_type::clock::now() - std::chrono::hours(20 - i));
   }
   testing::writeFile(downloads.path() / "tall.png", testing::pngHeader(1080, 1920), 5000);
   testing::writeFile(downloads.path() / "Screenshot 1.png", testing::pngHeader(1920, 1080), 5000);
@@ -259,19 +258,24 @@ TEST_F(InspectorWidgets, WallpapersListDownloadsFirstThenSystemPictures) {
 
   AppModel& m = makeModel();
   bool delivered = false;
-  auto owner = std::make_shared<const int>(0);
-  WallpaperListing::start(m.mainHandoff(), owner, [&](auto list) { delivered = !list.empty(); },
-                          [items] { return items; });
+  WallpaperListing::Listing listing(
+      m.mainHandoff(), [&](auto list) { delivered = !list.empty(); }, [items] { return items; });
   ASSERT_TRUE(pump([&] { return delivered; }));
   // An inspector gone before the list came gets nothing.
   bool late = false;
-  auto shortLived = std::make_shared<const int>(0);
-  const std::size_t queued = main.pendingCount();
-  WallpaperListing::start(m.mainHandoff(), shortLived, [&](auto) { late = true; }, [items] { return items; });
+  std::atomic<bool> release = false;
+  std::atomic<bool> listed = false;
+  auto shortLived = std::make_unique<WallpaperListing::Listing>(
+      m.mainHandoff(), [&](auto) { late = true; },
+      [&] {
+        while (!release) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        auto copy = items;
+        listed = true;
+        return copy;
+      });
   shortLived.reset();
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (main.pendingCount() == queued && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  release = true;
+  ASSERT_TRUE(pump([&] { return listed.load(); }));
   main.runPending();
   EXPECT_FALSE(late);
 }

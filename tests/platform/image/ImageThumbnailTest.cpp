@@ -11,8 +11,8 @@
 #include "platform/image/ImageEncoder.h"
 
 // jpeglib needs stdio's types first.
-#include <cstdio>
 #include <jpeglib.h>
+#include <cstdio>
 
 namespace vx::image_thumbnail_tests {
 
@@ -36,8 +36,13 @@ PixelBuffer halves(int width, int height) {
 
 // Exif data (after "Exif\0\0") holding one orientation tag, little-endian.
 Bytes exifWithOrientation(std::uint16_t orientation) {
-  return {'E', 'x', 'i', 'f', 0, 0, 'I', 'I', 42, 0, 8, 0, 0, 0, 1, 0, 0x12, 0x01, 3, 0, 1, 0, 0, 0,
-          static_cast<std::uint8_t>(orientation), 0, 0, 0, 0, 0, 0, 0};
+  return {'E', 'x',  'i',  'f', 0,
+          0,   'I',  'I',  42,  0,
+          8,   0,    0,    0,   1,
+          0,   0x12, 0x01, 3,   0,
+          1,   0,    0,    0,   static_cast<std::uint8_t>(orientation),
+          0,   0,    0,    0,   0,
+          0,   0};
 }
 
 Bytes encodedJPEG(const PixelBuffer& picture, const Bytes& exif) {
@@ -57,7 +62,8 @@ Bytes encodedJPEG(const PixelBuffer& picture, const Bytes& exif) {
   jpeg_start_compress(&info, TRUE);
   if (!exif.empty()) jpeg_write_marker(&info, JPEG_APP0 + 1, exif.data(), static_cast<unsigned>(exif.size()));
   while (info.next_scanline < info.image_height) {
-    auto* row = const_cast<JSAMPROW>(picture.bytes.data() + static_cast<std::size_t>(info.next_scanline) * picture.bytesPerRow);
+    auto* row = const_cast<JSAMPROW>(picture.bytes.data() +
+                                     static_cast<std::size_t>(info.next_scanline) * picture.bytesPerRow);
     jpeg_write_scanlines(&info, &row, 1);
   }
   jpeg_finish_compress(&info);
@@ -117,7 +123,8 @@ TEST(ImageThumbnail, HEIFAndPNGFilesShrinkAndBadFilesFail) {
   {
     auto encoded = ImageEncoder::encodePNG(halves(320, 200));
     ASSERT_TRUE(encoded.has_value());
-    std::ofstream(png, std::ios::binary).write(reinterpret_cast<const char*>(encoded->data()), static_cast<std::streamsize>(encoded->size()));
+    std::ofstream(png, std::ios::binary)
+        .write(reinterpret_cast<const char*>(encoded->data()), static_cast<std::streamsize>(encoded->size()));
   }
   auto fromPNG = ImageThumbnail::decodeFile(png);
   ASSERT_TRUE(fromPNG.has_value());
@@ -125,7 +132,9 @@ TEST(ImageThumbnail, HEIFAndPNGFilesShrinkAndBadFilesFail) {
   EXPECT_EQ(fromPNG->height, 100);
 
   const auto heic = folder / "picture.heic";
-  ASSERT_EQ(std::system(("heif-enc -q 90 -o " + heic.string() + " " + png.string() + " >/dev/null 2>&1").c_str()), 0);
+  ASSERT_EQ(
+      std::system(("heif-enc -q 90 -o " + heic.string() + " " + png.string() + " >/dev/null 2>&1").c_str()),
+      0);
   auto fromHEIF = ImageThumbnail::decodeFile(heic);
   ASSERT_TRUE(fromHEIF.has_value()) << fromHEIF.error().message();
   EXPECT_EQ(fromHEIF->width, 160);
