@@ -11,72 +11,32 @@
 #include "app/DesignSystem/PrimaryButtonStyle.h"
 #include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/Theme.h"
+#include "app/Inspectors/InspectorPane.h"
+#include "app/Preview/PreviewController.h"
+#include "app/Timeline/TimelineView.h"
 
 namespace vx::EditorPanes {
 
 namespace {
 
-constexpr int kPaneMargin = 16;
 constexpr int kSheetWidth = 420;
-
-QString qText(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
-class PaneStandIn : public QWidget {
- public:
-  PaneStandIn(QColor fill, QWidget* parent) : QWidget(parent), fill_(fill) {}
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.fillRect(rect(), fill_);
-  }
-
- private:
-  QColor fill_;
-};
-
-class InspectorStandIn : public PaneStandIn {
- public:
-  InspectorStandIn(Binding<EditorTool> tool, QWidget* parent) : PaneStandIn(Theme::surface, parent), tool_(std::move(tool)) {
-    setObjectName(QStringLiteral("inspectorPane"));
-    auto* layout = new QVBoxLayout(this);
-    layout->setContentsMargins(kPaneMargin, kPaneMargin, kPaneMargin, kPaneMargin);
-    layout->setSpacing(6);
-    title_ = plainLabel(QString(), Theme::Typography::headline(), Theme::text, this);
-    title_->setObjectName(QStringLiteral("inspectorTitle"));
-    layout->addWidget(title_);
-    layout->addWidget(plainLabel(QStringLiteral("The controls of this tool come here."), Theme::Typography::caption(),
-                                 Theme::textTertiary, this));
-    layout->addStretch(1);
-    sync();
-  }
-  void sync() { title_->setText(qText(EditorTools::railTitle(tool_.get()))); }
-
- private:
-  Binding<EditorTool> tool_;
-  QLabel* title_;
-};
 
 }  // namespace
 
-QWidget* timeline(AppModel&, PreviewController&, QWidget* parent) {
-  auto* pane = new PaneStandIn(Theme::surface, parent);
-  pane->setObjectName(QStringLiteral("timelinePane"));
-  auto* layout = new QVBoxLayout(pane);
-  layout->setContentsMargins(kPaneMargin, kPaneMargin, kPaneMargin, kPaneMargin);
-  layout->addWidget(plainLabel(QStringLiteral("Timeline"), Theme::Typography::caption(), Theme::textTertiary, pane));
-  layout->addStretch(1);
+QWidget* timeline(AppModel& model, PreviewController& controller, QWidget* parent) {
+  auto* view = new TimelineView(model, controller, parent);
+  view->setObjectName(QStringLiteral("timelinePane"));
+  return view;
+}
+
+QWidget* inspector(AppModel& model, PreviewController& controller, Binding<EditorTool> tool, QWidget* parent) {
+  auto* pane = new InspectorPane(model, controller, std::move(tool), parent);
+  pane->setObjectName(QStringLiteral("inspectorPane"));
   return pane;
 }
 
-QWidget* inspector(AppModel&, PreviewController&, Binding<EditorTool> tool, QWidget* parent) {
-  return new InspectorStandIn(std::move(tool), parent);
-}
-
 void toolChanged(QWidget* inspector) {
-  if (auto* standIn = dynamic_cast<InspectorStandIn*>(inspector)) standIn->sync();
+  if (auto* pane = dynamic_cast<InspectorPane*>(inspector)) pane->toolDidChange();
 }
 
 QDialog* voiceover(AppModel&, QWidget* parent) {

@@ -1,7 +1,6 @@
 #pragma once
-// Where the editor gets its timeline, its inspector and its voiceover sheet. Until those panes
-// exist this makes stand-ins: a timeline area of the height the editor gives it, an inspector
-// column headed by the current tool's title, and a voiceover sheet that says what will be there.
+// Where the editor gets its timeline, its inspector and its voiceover sheet. Until the voiceover
+// panel exists this makes a stand-in sheet that says what will be there.
 
 #include "app/DesignSystem/Choice.h"
 #include "app/Editor/EditorTool.h"
