@@ -276,6 +276,7 @@ TEST(CameraBubbleTest, ShowsTheTestPatternMirroredAndFillingWithControlsOnHover)
   CameraBubbleModel model(settings);
   CameraBubble bubble(preview, model);
   bubble.resize(180, 180);
+  bubble.show();
   preview.start(std::nullopt);
   // The bubble asks the preview for pictures at its own size.
   ASSERT_TRUE(QTest::qWaitFor(

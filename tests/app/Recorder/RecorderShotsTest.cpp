@@ -185,6 +185,7 @@ TEST(RecorderShots, CameraBubbleShowsTheTestPatternWithItsControls) {
     backdrop.setPalette(palette);
     auto* bubble = new CameraBubble(preview, model, &backdrop);
     bubble->setGeometry(20, 20, static_cast<int>(CameraBubbleRules::width(180, shape)), 180);
+    backdrop.show();
     preview.start(std::nullopt);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
