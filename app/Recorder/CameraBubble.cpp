@@ -50,7 +50,6 @@ CameraBubble::CameraBubble(CameraPreview& preview, CameraBubbleModel& bubble, QW
   connect(&fade_, &QVariantAnimation::valueChanged, this, [this] { update(); });
   connect(&bubble_, &CameraBubbleModel::changed, this, [this] { update(); });
   connect(frames_, &QTimer::timeout, this, &CameraBubble::takePicture);
-  frames_->start(kFrameIntervalMs);
   takePicture();
 }
 
@@ -111,6 +110,8 @@ void CameraBubble::paintEvent(QPaintEvent*) {
   painter.save();
   painter.setClipPath(shape);
   painter.fillRect(bounds, Theme::canvas);
+  // The newest picture, also when the bubble is drawn between two looks.
+  shown_ = preview_.picture();
   if (shown_ && shown_->isValid()) {
     const QImage image(shown_->bytes.data(), shown_->width, shown_->height, shown_->bytesPerRow,
                        QImage::Format_ARGB32_Premultiplied);
@@ -152,6 +153,9 @@ void CameraBubble::paintEvent(QPaintEvent*) {
   Symbols::paint(painter, QRectF(handle.center() - QPointF(arrows / 2, arrows / 2), QSizeF(arrows, arrows)),
                  QStringLiteral("arrow.up.left.and.arrow.down.right"), Qt::white);
 }
+
+void CameraBubble::showEvent(QShowEvent*) { frames_->start(kFrameIntervalMs); }
+void CameraBubble::hideEvent(QHideEvent*) { frames_->stop(); }
 
 void CameraBubble::enterEvent(QEnterEvent*) { setHovering(true); }
 void CameraBubble::leaveEvent(QEvent*) { setHovering(false); }

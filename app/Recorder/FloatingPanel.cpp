@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QScreen>
 #include <optional>
 #include <vector>
@@ -67,6 +68,7 @@ void FloatingPanel::setContent(QWidget* content) {
   delete content_;
   content_ = content;
   if (content_) {
+    if (content_->property(kDesktopBackdropProperty).toBool()) backdropWanted_ = true;
     content_->setParent(this);
     content_->setGeometry(rect());
     content_->show();
@@ -76,6 +78,37 @@ void FloatingPanel::setContent(QWidget* content) {
 void FloatingPanel::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (content_) content_->setGeometry(rect());
+  if (shape_ && isVisible()) refreshShape();
+}
+
+void FloatingPanel::paintEvent(QPaintEvent*) {
+  if (backdrop_.isNull()) return;
+  QPainter painter(this);
+  painter.drawPixmap(rect(), backdrop_);
+}
+
+bool FloatingPanel::isComposited() const {
+  if (!onX11()) return true;
+  PanelWindows* x = x11_->get();
+  return !x || x->compositorRuns();
+}
+
+void FloatingPanel::setOpaqueShape(std::function<QRegion(QSize)> shape) {
+  shape_ = std::move(shape);
+  refreshShape();
+}
+
+void FloatingPanel::refreshShape() {
+  if (shape_ && !isComposited()) {
+    setMask(shape_(size()));
+  } else if (!mask().isEmpty()) {
+    clearMask();
+  }
+}
+
+void FloatingPanel::setDesktopBackdrop(bool wanted) {
+  backdropWanted_ = wanted;
+  if (!wanted) backdrop_ = QPixmap();
 }
 
 void FloatingPanel::setFrame(const RectF& globalFrame) {
@@ -121,6 +154,16 @@ void FloatingPanel::restackPanels() {
 }
 
 void FloatingPanel::orderFront() {
+  // The desktop under the panel, taken before the panel covers it.
+  // A panel already shown keeps the picture it has (a new one would show the panel itself).
+  if (!isVisible()) backdrop_ = QPixmap();
+  if (backdropWanted_ && !isVisible() && !isComposited()) {
+    if (QScreen* screen = QGuiApplication::screenAt(geometry().center())) {
+      const QRect local = geometry().translated(-screen->geometry().topLeft());
+      backdrop_ = screen->grabWindow(0, local.x(), local.y(), local.width(), local.height());
+    }
+  }
+  refreshShape();
   // The window manager reads the states as the window is mapped; set them before, and again after
   // Qt has written its own.
   applyDesktopBehaviour();

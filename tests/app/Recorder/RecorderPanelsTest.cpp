@@ -231,6 +231,11 @@ TEST(CameraPreviewTest, RapidSwitchingEndsWithTheLastCameraAloneOpenAndStreaming
   EXPECT_TRUE(cameras->devices[0]->isStreaming());
   EXPECT_FALSE(cameras->devices[1]->isOpen());
 
+  // Unplugged while it streams: let go, and the node closed.
+  cameras->devices[0]->unplug();
+  ASSERT_TRUE(eventually([&] { return !preview.streamingDeviceID(); }));
+  EXPECT_FALSE(cameras->devices[0]->isOpen());
+
   preview.stop();
   preview.stop();
   preview.waitForQueue();
@@ -276,6 +281,7 @@ TEST(CameraBubbleTest, ShowsTheTestPatternMirroredAndFillingWithControlsOnHover)
   CameraBubbleModel model(settings);
   CameraBubble bubble(preview, model);
   bubble.resize(180, 180);
+  bubble.show();
   preview.start(std::nullopt);
   // The bubble asks the preview for pictures at its own size.
   ASSERT_TRUE(QTest::qWaitFor(
@@ -323,6 +329,43 @@ TEST(CameraBubbleTest, GesturesReportMovesIncrementallyResizesAndCommits) {
   sides.clear();
   bubble.chooseSize(280);
   EXPECT_EQ(sides, (std::vector<double>{280}));
+}
+
+TEST(CameraBubbleTest, AMoveDragReportsStepsSummingToThePointerMovementAndTheHandleResizes) {
+  ManualMainQueue main;
+  CameraPreview preview(std::make_shared<TestPatternCameraDevices>(), main);
+  CameraBubbleModel model(RecordSettings{});
+  CameraBubble bubble(preview, model);
+  bubble.resize(180, 180);
+  bubble.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&bubble));
+  std::vector<SizeF> moves;
+  std::vector<double> sides;
+  int commits = 0;
+  bubble.onMove = [&](SizeF d) { moves.push_back(d); };
+  bubble.onResize = [&](double side) { sides.push_back(side); };
+  bubble.onCommit = [&] { ++commits; };
+  QTest::mousePress(&bubble, Qt::LeftButton, {}, QPoint(60, 60));
+  for (const QPoint p : {QPoint(61, 60), QPoint(70, 65), QPoint(90, 80)}) QTest::mouseMove(&bubble, p);
+  QTest::mouseRelease(&bubble, Qt::LeftButton, {}, QPoint(90, 80));
+  ASSERT_EQ(moves.size(), 3u);
+  EXPECT_EQ(moves[0], (SizeF{0, 0}));  // the first step reports no movement
+  double dx = 0, dy = 0;
+  for (const SizeF& m : moves) {
+    dx += m.width;
+    dy += m.height;
+  }
+  EXPECT_EQ(dx, 29);
+  EXPECT_EQ(dy, -20);  // down the screen is down in global points
+  EXPECT_EQ(commits, 1);
+  // The corner handle, under the pointer once it hovers: 30 right and 10 down ask for side + 30.
+  bubble.setHovering(true);
+  const QPoint handle = bubble.resizeHandleRect().center().toPoint();
+  QTest::mousePress(&bubble, Qt::LeftButton, {}, handle);
+  QTest::mouseMove(&bubble, handle + QPoint(30, 10));
+  QTest::mouseRelease(&bubble, Qt::LeftButton, {}, handle + QPoint(30, 10));
+  EXPECT_EQ(sides, (std::vector<double>{180, 210}));
+  EXPECT_EQ(commits, 2);
 }
 
 TEST(CountdownPanelTest, ShowsEachNumberOfTheCountdownAndNothingAfter) {

@@ -16,6 +16,7 @@
 #include "app/Recorder/CameraPreview.h"
 #include "app/Recorder/CountdownView.h"
 #include "app/Recorder/DisplayPicker.h"
+#include "app/Recorder/RectRules.h"
 #include "app/Recorder/RegionOutline.h"
 #include "app/Recorder/SelectionOverlay.h"
 #include "app/Recorder/StartCard.h"
@@ -153,6 +154,37 @@ TEST(RecorderShots, AreaGestureDrawsTheSelectionAndHidesTheCardWhileDragging) {
   EXPECT_EQ(state.selection->asArea()->rect.height, 16);
 }
 
+TEST(RecorderShots, TheAspectBarsChipsAndFillScreenWriteThroughTheActions) {
+  PickingState state;
+  state.pickMode = PickMode::area;
+  state.hoveredScreen = 1;
+  Desktop desktop;
+  SelectionOverlay* overlay = nullptr;
+  PickingActions actions;
+  actions.setSelection = [&](std::optional<Selection> s) {
+    state.selection = std::move(s);
+    overlay->setState(state);
+  };
+  actions.setAspectLock = [&](AspectLock lock) {
+    state.aspectLock = lock;
+    overlay->setState(state);
+  };
+  overlay = new SelectionOverlay(screen(), actions, &desktop);
+  overlay->setGeometry(desktop.rect());
+  overlay->setState(state);
+  desktop.show();
+  auto* bar = qobject_cast<AreaPicker*>(overlay->picker())->aspectBar();
+  ASSERT_TRUE(bar->isVisibleTo(&desktop));
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->chipRects()[3].center().toPoint());
+  EXPECT_EQ(state.aspectLock, AspectLock::square);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->fillRect().center().toPoint());
+  EXPECT_EQ(state.selection, Selection::area(1, {240, 0, 800, 800}));
+  // Without a pick mode the overlay shows nothing at all.
+  state.pickMode.reset();
+  overlay->setState(state);
+  EXPECT_EQ(overlay->picker(), nullptr);
+}
+
 TEST(RecorderShots, CountdownShowsItsNumberInADisc) {
   Desktop desktop;
   Observable<CaptureState> captureState{CaptureState::countdown(3)};
@@ -184,6 +216,7 @@ TEST(RecorderShots, CameraBubbleShowsTheTestPatternWithItsControls) {
     backdrop.setPalette(palette);
     auto* bubble = new CameraBubble(preview, model, &backdrop);
     bubble->setGeometry(20, 20, static_cast<int>(CameraBubbleRules::width(180, shape)), 180);
+    backdrop.show();
     preview.start(std::nullopt);
     ASSERT_TRUE(QTest::qWaitFor(
         [&] {
@@ -201,4 +234,72 @@ TEST(RecorderShots, CameraBubbleShowsTheTestPatternWithItsControls) {
 }
 
 }  // namespace recorder_shots_tests
+}  // namespace vx
+
+namespace vx {
+namespace recorder_repaint_tests {
+
+// Collects the regions a widget is asked to paint.
+class PaintLog final : public QObject {
+ public:
+  QRegion painted;
+  int paints = 0;
+
+ protected:
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) {
+      painted += static_cast<QPaintEvent*>(event)->region();
+      ++paints;
+    }
+    return false;
+  }
+};
+
+TEST(OverlayRepaint, APointerMoveToAnotherWindowRepaintsOnlyTheTwoHoles) {
+  const ScreenInfo screen{1, "screen", {0, 0, 1280, 800}, {0, 0, 1280, 800}, 1};
+  const PickableWindow a{1, "A", "a", 0, {100, 100, 300, 200}}, b{2, "B", "b", 0, {700, 400, 300, 200}};
+  PickingState state;
+  state.pickMode = PickMode::window;
+  SelectionOverlay* overlay = nullptr;
+  PickingActions actions;
+  actions.windowAt = [&](PointF p) -> std::optional<PickableWindow> {
+    for (const auto& w : {a, b}) {
+      if (RectRules::contains(w.rect, p)) return w;
+    }
+    return std::nullopt;
+  };
+  actions.setHoveredWindow = [&](std::optional<PickableWindow> w) {
+    if (w == state.hoveredWindow) return;
+    state.hoveredWindow = std::move(w);
+    overlay->setState(state);
+  };
+  SelectionOverlay top(screen, actions);
+  overlay = &top;
+  top.setState(state);
+  top.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&top));
+  QTest::mouseMove(top.picker(), QPoint(150, 150));
+  QApplication::processEvents();
+  PaintLog log;
+  top.picker()->installEventFilter(&log);
+  QTest::mouseMove(top.picker(), QPoint(800, 500));
+  QTest::qWait(50);
+  ASSERT_GT(log.paints, 0);
+  EXPECT_EQ(state.hoveredWindow, b);
+  // The old and the new hole with a small margin, nothing of the rest of the screen.
+  EXPECT_TRUE(log.painted.contains(QRect(100, 100, 300, 200)));
+  EXPECT_TRUE(log.painted.contains(QRect(700, 400, 300, 200)));
+  EXPECT_FALSE(log.painted.contains(QPoint(640, 50)));
+  long long area = 0;
+  for (const QRect& r : log.painted) area += static_cast<long long>(r.width()) * r.height();
+  EXPECT_LT(area, 1280LL * 800 / 4);
+  // Moving within the same window paints nothing.
+  log.painted = QRegion();
+  log.paints = 0;
+  QTest::mouseMove(top.picker(), QPoint(820, 520));
+  QTest::qWait(50);
+  EXPECT_EQ(log.paints, 0);
+}
+
+}  // namespace recorder_repaint_tests
 }  // namespace vx

@@ -137,12 +137,27 @@ std::vector<xcb_window_t> rootStacking(testing::TestXClient& x) {
   return result;
 }
 
-int inputRectangles(testing::TestXClient& x, xcb_window_t window) {
-  auto* reply = xcb_shape_get_rectangles_reply(
-      x.get(), xcb_shape_get_rectangles(x.get(), window, XCB_SHAPE_SK_INPUT), nullptr);
-  const int count = reply ? static_cast<int>(reply->rectangles_len) : -1;
+std::vector<xcb_rectangle_t> shapeRectangles(testing::TestXClient& x, xcb_window_t window,
+                                             xcb_shape_kind_t kind) {
+  auto* reply =
+      xcb_shape_get_rectangles_reply(x.get(), xcb_shape_get_rectangles(x.get(), window, kind), nullptr);
+  std::vector<xcb_rectangle_t> result;
+  if (reply) {
+    const xcb_rectangle_t* r = xcb_shape_get_rectangles_rectangles(reply);
+    result.assign(r, r + xcb_shape_get_rectangles_rectangles_length(reply));
+  }
   std::free(reply);
-  return count;
+  return result;
+}
+
+int inputRectangles(testing::TestXClient& x, xcb_window_t window) {
+  return static_cast<int>(shapeRectangles(x, window, XCB_SHAPE_SK_INPUT).size());
+}
+
+bool shapeHolds(const std::vector<xcb_rectangle_t>& shape, int px, int py) {
+  return std::ranges::any_of(shape, [&](const xcb_rectangle_t& r) {
+    return px >= r.x && px < r.x + r.width && py >= r.y && py < r.y + r.height;
+  });
 }
 
 bool onXPlatform() { return QGuiApplication::platformName() == QStringLiteral("xcb"); }
@@ -152,6 +167,10 @@ TEST(RecorderX11Child, DISABLED_Panels) {
   testing::TestXClient x(std::getenv("DISPLAY"));
   FloatingPanel bar(FloatingPanel::kBarLevel, false), overlay(FloatingPanel::kOverlayLevel, false),
       outline(FloatingPanel::kOverlayLevel, true);
+  outline.setOpaqueShape([](QSize size) {
+    const QRect outer(QPoint(0, 0), size);
+    return QRegion(outer) - QRegion(outer.adjusted(2, 2, -2, -2));
+  });
   bar.setFrame({100, 100, 640, 100});
   overlay.setFrame({0, 0, 1280, 720});
   outline.setFrame({200, 200, 408, 308});
@@ -175,6 +194,15 @@ TEST(RecorderX11Child, DISABLED_Panels) {
   // The outline lets every click through; the others take the pointer everywhere.
   EXPECT_EQ(inputRectangles(x, ids(outline)), 0);
   EXPECT_GE(inputRectangles(x, ids(bar)), 1);
+  // No compositing manager runs here: the outline keeps to its line's band, so that nothing of it
+  // covers the recorded area, and a panel without a shape keeps its whole rectangle.
+  EXPECT_FALSE(outline.isComposited());
+  const auto band = shapeRectangles(x, ids(outline), XCB_SHAPE_SK_BOUNDING);
+  EXPECT_TRUE(shapeHolds(band, 0, 0));
+  EXPECT_TRUE(shapeHolds(band, 407, 307));
+  EXPECT_FALSE(shapeHolds(band, 204, 154));
+  EXPECT_FALSE(shapeHolds(band, 3, 100));
+  EXPECT_TRUE(shapeHolds(shapeRectangles(x, ids(bar), XCB_SHAPE_SK_BOUNDING), 320, 50));
   // Level 5 stays above both level-4 panels, though they were shown after it.
   const auto stack = rootStacking(x);
   const auto at = [&](QWidget& w) { return std::ranges::find(stack, ids(w)) - stack.begin(); };
@@ -266,6 +294,8 @@ TEST(RecorderX11Child, DISABLED_AreaDrawn) {
   overlay->setState(state);
   panel.orderFront();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel, 30'000));
+  // Without a compositing manager the dimming lies over a picture of the desktop.
+  EXPECT_TRUE(panel.hasDesktopBackdrop());
 
   const auto xdotool = [](const std::string& arguments) {
     EXPECT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
