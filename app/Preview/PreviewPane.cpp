@@ -9,8 +9,11 @@
 
 #include "app/DesignSystem/EmptyStateView.h"
 #include "app/DesignSystem/Theme.h"
+#include "app/Preview/CanvasOverlay.h"
 #include "app/Preview/GLPreviewView.h"
 #include "app/Preview/PreviewController.h"
+#include "app/Preview/PreviewToolbar.h"
+#include "app/Preview/TransportBar.h"
 #include "appmodel/AppModel.h"
 
 namespace vx {
@@ -39,12 +42,20 @@ PreviewPane::PreviewPane(AppModel& model, PreviewController& controller, EditorT
   column->addWidget(stage_, 1);
   view_ = new GLPreviewView(controller_, stage_);
   view_->setCornerRadius(PreviewPaneLayout::kCornerRadius);
+  overlay_ = new CanvasOverlay(model_, controller_, tool_, stage_);
+  toolbar_ = new PreviewToolbar(model_, controller_, selectTool_, stage_);
+  transport_ = new TransportBar(model_, controller_, this);
+  column->addWidget(transport_, 0);
+  subscriptions_.push_back(controller_.observeIsPlaying([this](bool) { layoutStage(); }));
   subscriptions_.push_back(controller_.observeLoadError([this](const auto&) { showLoadError(); }));
   subscriptions_.push_back(model_.project.subscribe([this](const auto&) { layoutStage(); }));
   showLoadError();
 }
 
-void PreviewPane::setTool(EditorTool tool) { tool_ = tool; }
+void PreviewPane::setTool(EditorTool tool) {
+  tool_ = tool;
+  overlay_->setTool(tool);
+}
 
 QRectF PreviewPane::canvasBox() const {
   const Size2* size = model_.project.get() ? &model_.project.get()->export_.size : nullptr;
@@ -55,12 +66,21 @@ QRectF PreviewPane::canvasBox() const {
 void PreviewPane::layoutStage() {
   const QRectF box = canvasBox();
   view_->setGeometry(box.toAlignedRect());
+  overlay_->setGeometry(box.toAlignedRect());
+  overlay_->setVisible(!controller_.loadError());
+  overlay_->raise();
   const PreviewPaneLayout::Box reported{box.width(), box.height()};
   if (isVisible() && !(reported == reportedBox_)) {
     reportedBox_ = reported;
     controller_.setPreviewSize(box.width(), box.height(), screenScaleForPreview());
   }
   if (error_) error_->setGeometry(stage_->rect());
+  toolbar_->setVisible(!controller_.loadError() && !controller_.isPlaying());
+  toolbar_->adjustSize();
+  const double padding = PreviewPaneLayout::toolbarTrailingPadding(stage_->width(), box.width());
+  toolbar_->move(static_cast<int>(stage_->width() - padding - toolbar_->width()),
+                 (stage_->height() - toolbar_->height()) / 2);
+  toolbar_->raise();
   stage_->update();
 }
 
@@ -75,7 +95,7 @@ void PreviewPane::showLoadError() {
     error_->show();
   }
   view_->setVisible(!message);
-  stage_->update();
+  layoutStage();
 }
 
 void PreviewPane::resizeEvent(QResizeEvent* event) {

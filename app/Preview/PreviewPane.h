@@ -15,9 +15,12 @@
 namespace vx {
 
 class AppModel;
+class CanvasOverlay;
 class EmptyStateView;
 class GLPreviewView;
 class PreviewController;
+class PreviewToolbar;
+class TransportBar;
 
 class PreviewPane final : public QWidget {
   Q_OBJECT
@@ -32,6 +35,9 @@ class PreviewPane final : public QWidget {
   GLPreviewView* previewView() const { return view_; }
   // The error state, while the controller has a load error; null otherwise.
   EmptyStateView* errorView() const { return error_; }
+  CanvasOverlay* overlay() const { return overlay_; }
+  PreviewToolbar* toolbar() const { return toolbar_; }
+  TransportBar* transportBar() const { return transport_; }
   // The stage (everything above the transport bar).
   QWidget* stage() const { return stage_; }
   // The fitted canvas box, in the stage's coordinates.
@@ -54,6 +60,9 @@ class PreviewPane final : public QWidget {
   QWidget* stage_;
   GLPreviewView* view_;
   EmptyStateView* error_ = nullptr;
+  CanvasOverlay* overlay_;
+  PreviewToolbar* toolbar_;
+  TransportBar* transport_;
   PreviewPaneLayout::Box reportedBox_{-1, -1};
   std::vector<Subscription> subscriptions_;
 };
