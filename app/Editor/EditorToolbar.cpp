@@ -148,7 +148,7 @@ void EditorToolbar::setInspectorState(bool foldsInspector, bool showsInspector) 
     replacement->setVisible(foldsInspector);
     connect(replacement, &QAbstractButton::clicked, this, [this] { if (actions_.toggleInspector) actions_.toggleInspector(); });
     auto* row = static_cast<QHBoxLayout*>(layout());
-    row->replaceWidget(inspector_, replacement);
+    delete row->replaceWidget(inspector_, replacement);  // the old button's layout item is ours to free
     inspector_->deleteLater();
     inspector_ = replacement;
   }

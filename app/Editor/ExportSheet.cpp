@@ -360,7 +360,7 @@ void ExportSheet::rebuildOptions() {
   auto* panel = new Panel(content, QStringLiteral("Options"));
   panel->setObjectName(QStringLiteral("optionsPanel"));
   if (options_) {
-    column_->replaceWidget(options_, panel);
+    delete column_->replaceWidget(options_, panel);  // the old panel's layout item is ours to free
     options_->hide();
     options_->deleteLater();
   } else {

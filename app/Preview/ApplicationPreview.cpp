@@ -1,7 +1,9 @@
 #include "app/Preview/ApplicationPreview.h"
 
+#include "app/Preview/MixAudioSource.h"
 #include "app/Preview/PreviewController.h"
 #include "app/Preview/QtPreviewTimers.h"
+#include "platform/audio/SeekableAudioPlayer.h"
 #include "platform/dispatch/Clock.h"
 
 namespace vx {
@@ -13,6 +15,10 @@ std::unique_ptr<PreviewController> makeApplicationPreviewController(MainQueue& m
   services.timers = timers.get();
   services.mainQueue = &mainQueue;
   services.owned.push_back(timers);
+  MainQueue* main = &mainQueue;
+  services.makePlayer = [main](AudioMixer::Result mix) {
+    return makePulseSeekableAudioPlayer(std::make_shared<MixAudioSource>(std::move(mix)), *main);
+  };
   return std::make_unique<PreviewController>(std::move(services));
 }
 

@@ -25,8 +25,9 @@ std::unexpected<AudioMixError> unreadable(const AudioSegment& segment, const std
 // stretched to the placed length when scaled.
 class AudioMixReader::Piece {
  public:
+  // `skip`: frames of the placed piece already behind the render's position.
   static std::expected<std::unique_ptr<Piece>, AudioMixError> open(const AudioSegment& segment, std::int64_t start,
-                                                                   std::size_t track) {
+                                                                   std::size_t track, std::int64_t skip = 0) {
     auto piece = std::unique_ptr<Piece>(new Piece());
     piece->start_ = start;
     piece->track_ = track;
@@ -35,9 +36,15 @@ class AudioMixReader::Piece {
     auto reader = AudioFileReader::open(segment.source, {sampleRate, 0});
     if (reader && (*reader)->channels() > channels) reader = AudioFileReader::open(segment.source, {sampleRate, channels});
     if (!reader) return unreadable(segment, reader.error().message());
-    if (segment.sourceStart > 0) {
-      if (auto sought = (*reader)->seek(segment.sourceStart); !sought) return unreadable(segment, sought.error().message());
+    // A piece at its own speed starts reading where the render starts; a scaled one is read up to
+    // it, since its stretcher needs what comes before.
+    const std::int64_t sought = segment.isScaled() ? 0 : std::clamp<std::int64_t>(skip, 0, piece->sourceFrames_);
+    const double from = segment.sourceStart + static_cast<double>(sought) / sampleRate;
+    if (from > 0) {
+      if (auto moved = (*reader)->seek(from); !moved) return unreadable(segment, moved.error().message());
     }
+    piece->consumed_ = sought;
+    piece->skipped_ = sought;
     piece->reader_ = std::move(*reader);
     if (segment.isScaled()) {
       const double speed = segment.sourceDuration / segment.duration;
@@ -49,6 +56,8 @@ class AudioMixReader::Piece {
   }
 
   std::int64_t start() const { return start_; }
+  // Frames of the piece passed over by seeking when it was opened.
+  std::int64_t skipped() const { return skipped_; }
   std::int64_t end() const { return start_ + length_; }
   std::size_t track() const { return track_; }
 
@@ -109,12 +118,15 @@ class AudioMixReader::Piece {
   std::unique_ptr<AudioFileReader> reader_;
   std::unique_ptr<dsp::TimeStretcher> stretcher_;
   std::int64_t start_ = 0, length_ = 0, sourceFrames_ = 0, consumed_ = 0;
+  std::int64_t skipped_ = 0;
   std::size_t track_ = 0;
 };
 
-AudioMixReader::AudioMixReader(AudioMixer::Result result, std::optional<double> duration, const std::atomic<bool>* cancelled)
+AudioMixReader::AudioMixReader(AudioMixer::Result result, std::optional<double> duration, const std::atomic<bool>* cancelled,
+                               double start)
     : result_(std::move(result)), cancelled_(cancelled) {
   total_ = std::max<std::int64_t>(0, framesAt(duration.value_or(result_.composition.duration())));
+  if (std::isfinite(start) && start > 0) position_ = std::min(framesAt(start), total_);
   for (std::size_t t = 0; t < result_.composition.tracks.size(); ++t) {
     for (const AudioSegment& segment : result_.composition.tracks[t].segments) {
       pending_.push_back({framesAt(segment.at), t, &segment});
@@ -136,12 +148,16 @@ std::expected<AudioBuffer, AudioMixError> AudioMixReader::next(std::int64_t fram
   // Open what starts in this block; a piece that starts before the render's start is read up to it.
   while (nextPiece_ < pending_.size() && pending_[nextPiece_].start < blockEnd) {
     const Pending& p = pending_[nextPiece_++];
-    auto piece = Piece::open(*p.segment, p.start, p.track);
+    if (p.start < position_ && p.start + framesAt(p.segment->duration) <= position_ &&
+        p.start + framesAt(p.segment->sourceDuration) <= position_)
+      continue;  // over before the render's position: never opened
+    auto piece = Piece::open(*p.segment, p.start, p.track, position_ - p.start);
     if (!piece) return std::unexpected(piece.error());
     if ((*piece)->end() <= position_) continue;
-    if ((*piece)->start() < position_) {
+    if ((*piece)->start() + (*piece)->skipped() < position_) {
       PlanarAudio skipped;
-      if (auto read = (*piece)->read(position_ - (*piece)->start(), skipped); !read) return std::unexpected(read.error());
+      if (auto read = (*piece)->read(position_ - (*piece)->start() - (*piece)->skipped(), skipped); !read)
+        return std::unexpected(read.error());
     }
     playing_.push_back(std::move(*piece));
   }

@@ -21,16 +21,20 @@ class AudioMixReader {
   static constexpr int sampleRate = 48'000;
   static constexpr int channels = 2;
 
-  // Renders `result` up to `duration` seconds (the composition's own length when none).
-  // `cancelled` is looked at once per block.
+  // Renders `result` from `start` seconds up to `duration` seconds (the composition's own length
+  // when none). `cancelled` is looked at once per block. A start past 0 opens only the pieces
+  // still playing there, each from its own place (a piece at its own speed is sought, a
+  // time-scaled one is read up to it).
   AudioMixReader(AudioMixer::Result result, std::optional<double> duration = std::nullopt,
-                 const std::atomic<bool>* cancelled = nullptr);
+                 const std::atomic<bool>* cancelled = nullptr, double start = 0);
   ~AudioMixReader();
   AudioMixReader(const AudioMixReader&) = delete;
   AudioMixReader& operator=(const AudioMixReader&) = delete;
 
-  // Frames the whole render gives.
+  // Frames of the whole render, counted from 0 (the start included).
   std::int64_t totalFrames() const { return total_; }
+  // The frame the next block begins at.
+  std::int64_t position() const { return position_; }
   // The next block of up to `frames` interleaved frames; an empty buffer once everything is given.
   // A piece that cannot be read or scaled ends the render with an error.
   std::expected<AudioBuffer, AudioMixError> next(std::int64_t frames);

@@ -1,0 +1,207 @@
+// The editor: the palette's query over its 47 commands, one build of the command table, the
+// project icon with its thumbnail written, and a 1080p project opened in the editor window to its
+// first drawn preview frame.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QVBoxLayout>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fmt/format.h>
+#include <memory>
+#include <string>
+
+#include "app/Editor/EditorCommands.h"
+#include "app/Editor/EditorView.h"
+#include "app/Editor/FolderIcon.h"
+#include "app/Editor/ProjectIcon.h"
+#include "app/Preview/ManualPreviewTimers.h"
+#include "app/Preview/PreviewController.h"
+#include "appmodel/AppModel.h"
+#include "bench/support/ScratchModel.h"
+#include "core/Project/ProjectPackage.h"
+
+namespace vx::EditorBenches {
+
+namespace fs = std::filesystem;
+
+constexpr auto kPatience = std::chrono::seconds(60);
+
+QApplication& application() {
+  static int argc = 1;
+  static char name[] = "EditorBench";
+  static char* argv[] = {name, nullptr};
+  static QApplication* app = [] {
+    if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+    return new QApplication(argc, argv);
+  }();
+  return *app;
+}
+
+class NoFolderIcon final : public FolderIcon {
+ public:
+  bool set(const fs::path&, const fs::path&) override { return true; }
+};
+
+// A project of `seconds` over a 1920 × 1080 test movie, saved as `name` in `folder`.
+fs::path makeProject(const fs::path& folder, const std::string& name, double seconds) {
+  const ProjectPackage package{folder / (name + ".recproj")};
+  if (!package.createDirectories()) std::abort();
+  const fs::path movie = package.assetURL("screen.mov");
+  const std::string command = fmt::format(
+      "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=s=1920x1080:r=30:d={} -c:v libx264 -preset veryfast "
+      "-pix_fmt yuv420p '{}'",
+      seconds, movie.string());
+  if (std::system(command.c_str()) != 0) std::abort();
+  DemoProject project;
+  project.id = UUID::random();
+  project.name = name;
+  project.sourceSize = project.canvas = {1920, 1080};
+  project.timeline = Timeline("screen.mov", seconds);
+  project.assetDurations["screen.mov"] = seconds;
+  if (!package.save(project)) std::abort();
+  return package.url;
+}
+
+bool open(bench::ScratchModel& scratch, const fs::path& url) {
+  bool done = false;
+  scratch.model->openProject(url, [&] { done = true; });
+  return scratch.main.runUntil([&] { return done; }, kPatience) && scratch.model->project->has_value();
+}
+
+// The table and the palette over a small open project.
+struct Palette {
+  bench::ScratchModel scratch{"editor-bench-palette"};
+  CommandTableInputs inputs;
+
+  Palette() {
+    DemoProject project;
+    project.id = UUID::random();
+    project.name = "Demo";
+    project.timeline = Timeline("recording.mov", 10);
+    project.assetDurations = {{"recording.mov", 10}};
+    const ProjectPackage package{scratch.folder / "Projects" / "Demo.recproj"};
+    if (!package.createDirectories() || !package.save(project) || !open(scratch, package.url)) std::abort();
+    inputs.model = scratch.model.get();
+    inputs.playhead = 4;
+    inputs.selectTool = [](EditorTool) {};
+    inputs.openExport = [] {};
+    inputs.step = [](int) {};
+    inputs.refreshAudio = [] {};
+    inputs.editCrop = [] {};
+    inputs.chooseShareFile = [](const std::string&) { return std::optional<fs::path>(); };
+  }
+};
+
+Palette& palette() {
+  static Palette shared;
+  return shared;
+}
+
+void BM_CommandTableBuild(benchmark::State& state) {
+  const CommandTableInputs& inputs = palette().inputs;
+  for (auto _ : state) {
+    auto table = EditorCommands::table(inputs);
+    benchmark::DoNotOptimize(table.data());
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(EditorCommands::kCount));
+}
+BENCHMARK(BM_CommandTableBuild)->Unit(benchmark::kMicrosecond);
+
+// A three-word query, lower-cased and split per command as the palette does on each key.
+void BM_PaletteQuery47(benchmark::State& state) {
+  const auto table = EditorCommands::table(palette().inputs);
+  for (auto _ : state) {
+    int shown = 0;
+    for (const EditorCommand& command : table) shown += command.matches("Zoom at playhead") ? 1 : 0;
+    benchmark::DoNotOptimize(shown);
+  }
+  state.SetItemsProcessed(state.iterations() * static_cast<int64_t>(table.size()));
+}
+BENCHMARK(BM_PaletteQuery47)->Unit(benchmark::kMicrosecond);
+
+// The icon card and the 360-wide thumbnail from a 1080p snapshot, both written to the package.
+void BM_ProjectIconSet(benchmark::State& state) {
+  application();
+  bench::ScratchModel scratch{"editor-bench-icon"};
+  const fs::path package = scratch.folder / "Icon.recproj";
+  fs::create_directories(package);
+  QImage snapshot(1920, 1080, QImage::Format_RGB32);
+  QPainter painter(&snapshot);
+  painter.fillRect(snapshot.rect(), QColor(30, 40, 60));
+  painter.fillRect(QRect(200, 150, 1200, 700), QColor(220, 225, 235));
+  painter.end();
+  NoFolderIcon icons;
+  for (auto _ : state) ProjectIcon::set(snapshot, package, icons);
+}
+BENCHMARK(BM_ProjectIconSet)->Unit(benchmark::kMillisecond);
+
+// The editor window (1440 × 880) over the model; each iteration opens the other of two 1080p
+// projects and waits for the preview's first picture of it (a new recording drops the pictures
+// of the last, so the serial starts again from zero).
+void BM_Open1080pToFirstFrame(benchmark::State& state) {
+  application();
+  bench::ScratchModel scratch{"editor-bench-open"};
+  const fs::path projects = scratch.folder / "Projects";
+  const fs::path urls[2] = {makeProject(projects, "First", 2), makeProject(projects, "Second", 2)};
+  ManualPreviewTimers timers{scratch.clock};
+  NoFolderIcon icons;
+  EditorView::Services services;
+  services.makeController = [&] {
+    PreviewController::Services p;
+    p.clock = &scratch.clock;
+    p.timers = &timers;
+    p.mainQueue = &scratch.main;
+    p.makesRenderer = true;
+    return std::make_unique<PreviewController>(std::move(p));
+  };
+  services.exportDesktop.chooseFile = [](QWidget*, const QString&, ExportContainer) {
+    return std::optional<fs::path>();
+  };
+  services.exportDesktop.reveal = [](const fs::path&) {};
+  services.chooseShareFile = [](QWidget*, const QString&) { return std::optional<fs::path>(); };
+  services.showRecorderBar = [] {};
+  services.folderIcon = &icons;
+  auto window = std::make_unique<QWidget>();
+  auto* layout = new QVBoxLayout(window.get());
+  layout->setContentsMargins(0, 0, 0, 0);
+  auto* editor = new EditorView(*scratch.model, std::move(services), window.get());
+  layout->addWidget(editor);
+  window->resize(1440, 880);
+  window->show();
+  QApplication::processEvents();
+
+  int next = 0;
+  for (auto _ : state) {
+    if (!open(scratch, urls[next])) {
+      state.SkipWithError("the project did not open");
+      break;
+    }
+    // The preview view draws on Qt's display timer: Qt's events run at least every millisecond.
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    const auto drawnHere = [&] {
+      QApplication::processEvents();
+      const PreviewController& preview = editor->controller();
+      return preview.project() && preview.project()->id == scratch.model->project->value().id &&
+             preview.imageSerial() > 0;
+    };
+    bool drawn = false;
+    while (!(drawn = scratch.main.runUntil(drawnHere, std::chrono::milliseconds(1))) &&
+           std::chrono::steady_clock::now() < deadline) {
+    }
+    if (!drawn) {
+      state.SkipWithError("no frame was drawn");
+      break;
+    }
+    next = 1 - next;
+  }
+  window.reset();
+  scratch.main.runPending();
+}
+BENCHMARK(BM_Open1080pToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+}  // namespace vx::EditorBenches
