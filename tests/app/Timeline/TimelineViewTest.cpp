@@ -294,9 +294,10 @@ TEST_F(TimelineViewTest, PinSplitAndClicksUseThePlayheadsTimelineTime) {
   leave();
   EXPECT_NEAR(preview->time(), 6, 1e-9) << "a click keeps its time";
 
-  const LaneRow& camera = *content().lanes().row(LaneKind::camera);
-  press(TimelinePainter::pinButton(camera).center());
-  release(TimelinePainter::pinButton(camera).center());
+  // A point, not the row: the edit rebuilds the lanes.
+  const QPointF pin = TimelinePainter::pinButton(*content().lanes().row(LaneKind::camera)).center();
+  press(pin);
+  release(pin);
   EXPECT_EQ(undoSteps(), ++steps);
   ASSERT_EQ(doc().cameraMoves.size(), 2u);
   EXPECT_NEAR(doc().cameraMoves[0].time, 4, 1e-9);
