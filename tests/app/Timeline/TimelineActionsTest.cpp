@@ -61,6 +61,10 @@ TEST_F(TimelineActionsTest, AudioIsFoundByItsTrackAndAsksForTheSound) {
   EXPECT_TRUE(perform(A::TrimAudio{second.id, TrimBlock{second.clips[0].id, 5, 3}}).refreshAudio);
   EXPECT_EQ(doc().audioTracks[3].clips[0].duration, 3);
   EXPECT_EQ(undoSteps(), ++steps);
+  EXPECT_FALSE(perform(A::MoveAudio{second.id, second.clips[0].id, 5}).refreshAudio) << "already there";
+  EXPECT_FALSE(perform(A::MoveAudio{doc().audioTracks[2].id, second.clips[0].id, 1}).refreshAudio)
+      << "not a clip of that track";
+  EXPECT_EQ(undoSteps(), steps);
 }
 
 TEST_F(TimelineActionsTest, SelectionsAndSeeksAreNoEditsAndSeekPastTheIntro) {
