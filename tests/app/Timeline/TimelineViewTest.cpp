@@ -367,4 +367,30 @@ TEST_F(TimelineViewTest, HoverThenLeaveRestoresThePlayhead) {
   EXPECT_FALSE(preview->isScrubbing());
 }
 
+TEST_F(TimelineViewTest, AnItemUndoneFromUnderADragChangesNothingWhenDropped) {
+  DemoProject p = everyLane();
+  p.zoomEvents.clear();
+  openTimeline(p);
+  ASSERT_TRUE(model->addZoom(ZoomKind::manual, 2));
+  const std::size_t steps = undoSteps();
+  press(at(2.5, LaneKind::zoom));
+  dragTo(at(4, LaneKind::zoom));
+  ASSERT_TRUE(content().drags().moving);
+  model->undo();
+  dragTo(at(6, LaneKind::zoom));
+  release(at(6, LaneKind::zoom));
+  EXPECT_TRUE(doc().zoomEvents.empty());
+  EXPECT_EQ(undoSteps(), steps - 1) << "the drop of a zoom that is gone records nothing";
+  EXPECT_FALSE(content().drags().anyGesture());
+  EXPECT_EQ(content().cursor().shape(), Qt::ArrowCursor);
+
+  // A click whose item went away under the held button selects nothing.
+  model->redo();
+  model->selection.set(EditorSelection::none());
+  press(at(2.5, LaneKind::zoom));
+  model->undo();
+  release(at(2.5, LaneKind::zoom));
+  EXPECT_EQ(*model->selection, EditorSelection::none());
+}
+
 }  // namespace vx::timeline_view_tests
