@@ -140,7 +140,10 @@ ShotPicker shotPicker(const CameraShot& s) {
 }
 
 ItemClick click(const LaneModel& lanes, const LaneHit& hit, const DemoProject* project) {
-  const LaneItem& item = LaneModels::itemAt(lanes, hit);
+  return click(LaneModels::itemAt(lanes, hit), project);
+}
+
+ItemClick click(const LaneItem& item, const DemoProject* project) {
   switch (item.kind) {
     case ItemKind::clip:
     case ItemKind::trimHandle:

@@ -59,6 +59,7 @@ std::vector<MenuEntry> addZoomMenu();
 std::optional<CameraShot> shot(const DemoProject* project, const UUID& shotID);
 ShotPicker shotPicker(const CameraShot& shot);
 ItemClick click(const LaneModel& lanes, const LaneHit& hit, const DemoProject* project);
+ItemClick click(const LaneItem& item, const DemoProject* project);
 
 }  // namespace LaneMenus
 

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
+#include <string_view>
 
 #include "app/Model/PlayheadTime.h"
 #include "appmodel/AppModel.h"
@@ -205,19 +208,36 @@ struct Performer {
     });
     return {};
   }
+  // The clip `clip` of the track `track` in the open project, when both exist.
+  std::optional<AudioClip> audioClip(const UUID& track, const UUID& clip) const {
+    if (!project()) return std::nullopt;
+    for (const AudioTrack& t : project()->audioTracks) {
+      if (t.id != track) continue;
+      for (const AudioClip& c : t.clips) {
+        if (c.id == clip) return c;
+      }
+    }
+    return std::nullopt;
+  }
+  // The sound is rebuilt only when the clip changed.
+  PreviewRequest audioEdit(std::string_view label, const UUID& track, const UUID& clip,
+                           const std::function<void(DemoProject&)>& body) const {
+    const std::optional<AudioClip> before = audioClip(track, clip);
+    if (!before) return {};
+    model.edit(label, body);
+    return {std::nullopt, audioClip(track, clip) != before};
+  }
   PreviewRequest operator()(const A::MoveAudio& a) const {
-    model.edit("Move audio clip", [&](DemoProject& p) {
+    return audioEdit("Move audio clip", a.track, a.clip, [&](DemoProject& p) {
       AudioTrack* track = firstWithID(p.audioTracks, a.track);
       if (!track) return;
       if (AudioClip* clip = firstWithID(track->clips, a.clip)) clip->start = a.start;
     });
-    return {std::nullopt, true};
   }
   PreviewRequest operator()(const A::TrimAudio& a) const {
-    model.edit("Trim audio clip", [&](DemoProject& p) {
+    return audioEdit("Trim audio clip", a.track, a.span.id, [&](DemoProject& p) {
       ItemResizing::trimAudioClip(p, a.span.id, a.track, a.span.start, a.span.duration);
     });
-    return {std::nullopt, true};
   }
 };
 

@@ -162,7 +162,7 @@ void TimelineContent::refreshCursor() {
   std::optional<ItemKind> kind;
   HitPart part = HitPart::body;
   if (hovered_) {
-    kind = LaneModels::itemAt(lanes(), *hovered_).kind;
+    kind = hovered_->kind;
     part = hovered_->part;
   }
   if (press_ && press_->started) {
@@ -174,8 +174,9 @@ void TimelineContent::refreshCursor() {
 }
 
 void TimelineContent::updateHover(QPointF point) {
-  hovered_ = LaneModels::hitTest(lanes(), drags_, point.x(), point.y(), HitPurpose::pointer, labelLeft_);
-  const LaneItem* item = hovered_ ? &LaneModels::itemAt(lanes(), *hovered_) : nullptr;
+  const auto hit = LaneModels::hitTest(lanes(), drags_, point.x(), point.y(), HitPurpose::pointer, labelLeft_);
+  const LaneItem* item = hit ? &LaneModels::itemAt(lanes(), *hit) : nullptr;
+  hovered_ = item ? std::optional<Hovered>(Hovered{item->kind, hit->part}) : std::nullopt;
   setHoveredBlock(item && item->block >= 0 ? std::optional<UUID>(item->id) : std::nullopt);
   refreshCursor();
 }
@@ -217,6 +218,7 @@ void TimelineContent::mousePressEvent(QMouseEvent* event) {
     press.item = LaneModels::itemAt(lanes(), *hit);
     const LaneRow& row = lanes().rows[static_cast<std::size_t>(hit->row)];
     if (press.item.block >= 0) press.block = row.blocks[static_cast<std::size_t>(press.item.block)];
+    press.track = row.track;
     switch (press.item.kind) {
       case ItemKind::trimHandle:
         press.gesture = Gesture::trim;
@@ -326,7 +328,7 @@ void TimelineContent::endGesture() {
             action = A::MoveCaption{item.id, *start};
             break;
           case ItemKind::audioClip:
-            action = A::MoveAudio{*lanes().rows[static_cast<std::size_t>(press.hit.row)].track, item.id, *start};
+            if (press.track) action = A::MoveAudio{*press.track, item.id, *start};
             break;
           default:
             break;
@@ -350,7 +352,7 @@ void TimelineContent::endGesture() {
             action = A::ResizeCaption{*span};
             break;
           case ItemKind::audioClip:
-            action = A::TrimAudio{*lanes().rows[static_cast<std::size_t>(press.hit.row)].track, *span};
+            if (press.track) action = A::TrimAudio{*press.track, *span};
             break;
           default:
             break;
@@ -385,9 +387,12 @@ void TimelineContent::mouseReleaseEvent(QMouseEvent* event) {
   if (press_->started) {
     endGesture();
   } else {
-    const ItemClick click = LaneMenus::click(lanes(), press_->hit, project());
-    if (click.action) perform(*click.action);
-    if (click.opensShotPicker) openShotPicker(*click.opensShotPicker);
+    // The item as it stands now: the document may have changed under the held button.
+    if (const LaneItem* item = lanes().item(press_->item.kind, press_->item.id)) {
+      const ItemClick click = LaneMenus::click(*item, project());
+      if (click.action) perform(*click.action);
+      if (click.opensShotPicker) openShotPicker(*click.opensShotPicker);
+    }
   }
   press_.reset();
   // What lies under the pointer now; the preview keeps what the click or drop gave it.

@@ -72,6 +72,13 @@ class TimelineContent final : public QWidget {
     LaneHit hit;
     LaneItem item;
     std::optional<MovableBlock> block;
+    // The audio track of the row pressed.
+    std::optional<UUID> track;
+  };
+  // What the pointer rests over, kept as values: the lanes it was found in may be rebuilt.
+  struct Hovered {
+    ItemKind kind = ItemKind::clip;
+    HitPart part = HitPart::body;
   };
 
   const DemoProject* project() const;
@@ -100,7 +107,7 @@ class TimelineContent final : public QWidget {
   TimelineDrags drags_;
   HoverScrub scrub_;
   std::optional<Press> press_;
-  std::optional<LaneHit> hovered_;
+  std::optional<Hovered> hovered_;
   TimelineCursor cursor_ = TimelineCursor::arrow;
   double playheadX_ = TimelineGeometry::kGutter;
   double labelLeft_ = 0;

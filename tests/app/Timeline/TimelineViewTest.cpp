@@ -294,9 +294,10 @@ TEST_F(TimelineViewTest, PinSplitAndClicksUseThePlayheadsTimelineTime) {
   leave();
   EXPECT_NEAR(preview->time(), 6, 1e-9) << "a click keeps its time";
 
-  const LaneRow& camera = *content().lanes().row(LaneKind::camera);
-  press(TimelinePainter::pinButton(camera).center());
-  release(TimelinePainter::pinButton(camera).center());
+  // A point, not the row: the edit rebuilds the lanes.
+  const QPointF pin = TimelinePainter::pinButton(*content().lanes().row(LaneKind::camera)).center();
+  press(pin);
+  release(pin);
   EXPECT_EQ(undoSteps(), ++steps);
   ASSERT_EQ(doc().cameraMoves.size(), 2u);
   EXPECT_NEAR(doc().cameraMoves[0].time, 4, 1e-9);
@@ -364,6 +365,32 @@ TEST_F(TimelineViewTest, HoverThenLeaveRestoresThePlayhead) {
   leave();
   EXPECT_NEAR(preview->time(), 3, 1e-9);
   EXPECT_FALSE(preview->isScrubbing());
+}
+
+TEST_F(TimelineViewTest, AnItemUndoneFromUnderADragChangesNothingWhenDropped) {
+  DemoProject p = everyLane();
+  p.zoomEvents.clear();
+  openTimeline(p);
+  ASSERT_TRUE(model->addZoom(ZoomKind::manual, 2));
+  const std::size_t steps = undoSteps();
+  press(at(2.5, LaneKind::zoom));
+  dragTo(at(4, LaneKind::zoom));
+  ASSERT_TRUE(content().drags().moving);
+  model->undo();
+  dragTo(at(6, LaneKind::zoom));
+  release(at(6, LaneKind::zoom));
+  EXPECT_TRUE(doc().zoomEvents.empty());
+  EXPECT_EQ(undoSteps(), steps - 1) << "the drop of a zoom that is gone records nothing";
+  EXPECT_FALSE(content().drags().anyGesture());
+  EXPECT_EQ(content().cursor().shape(), Qt::ArrowCursor);
+
+  // A click whose item went away under the held button selects nothing.
+  model->redo();
+  model->selection.set(EditorSelection::none());
+  press(at(2.5, LaneKind::zoom));
+  model->undo();
+  release(at(2.5, LaneKind::zoom));
+  EXPECT_EQ(*model->selection, EditorSelection::none());
 }
 
 }  // namespace vx::timeline_view_tests

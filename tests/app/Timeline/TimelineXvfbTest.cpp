@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QTest>
 #include <chrono>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <thread>
@@ -39,6 +40,15 @@ TEST(TimelineXvfb, HoverClickAndLeaveWithThePointer) {
     if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("QT_QPA_PLATFORM=", 0) == 0) continue;
     env.push_back(entry);
   }
+  // Qt's xcb platform keeps a buffer of libdbus for the life of the process: the child's leak
+  // checker (sanitizer build) is told so, on top of the suppressions built into the program.
+  const std::filesystem::path suppressions = std::filesystem::temp_directory_path() /
+                                             ("timeline-xvfb-" + std::to_string(::getpid()) + ".supp");
+  std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+  std::string lsan = "LSAN_OPTIONS=suppressions=" + suppressions.string();
+  if (const char* given = std::getenv("LSAN_OPTIONS")) lsan += std::string(":") + given;
+  std::erase_if(env, [](const std::string& e) { return e.rfind("LSAN_OPTIONS=", 0) == 0; });
+  env.push_back(lsan);
   env.push_back(std::string("DISPLAY=") + server.display());
   env.push_back("QT_QPA_PLATFORM=xcb");
   std::vector<char*> envp;
@@ -61,6 +71,7 @@ TEST(TimelineXvfb, HoverClickAndLeaveWithThePointer) {
   std::stringstream output;
   output << in.rdbuf();
   std::filesystem::remove(log);
+  std::filesystem::remove(suppressions);
   ASSERT_TRUE(WIFEXITED(status)) << output.str();
   EXPECT_EQ(WEXITSTATUS(status), 0) << output.str();
   EXPECT_NE(output.str().find("[  PASSED  ] 1 test"), std::string::npos) << output.str();
