@@ -28,8 +28,10 @@ bool MonotonicClock::sleepUntil(std::chrono::nanoseconds deadline, std::stop_tok
 }
 
 const Clock& hostClock() {
-  static const MonotonicClock clock;
-  return clock;
+  // Never destroyed: timer threads of long-lived objects (the recorder's meter among them) may
+  // still be asleep on it while the process's statics are torn down at exit.
+  static const MonotonicClock* const clock = new MonotonicClock;
+  return *clock;
 }
 
 }  // namespace vx
