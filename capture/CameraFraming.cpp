@@ -2,6 +2,6 @@
 
 namespace vx::CameraFraming {
 
-void useWidestView(Camera&) {}
+void useWidestView(Camera& camera) { camera.useWidestView(); }
 
 }  // namespace vx::CameraFraming

@@ -5,9 +5,10 @@
 
 namespace vx::CameraFraming {
 
-// Turns off any automatic framing that follows a face. V4L2 cameras have no such mode (a camera
-// that crops on its own does it in its firmware, out of our reach), so this leaves the camera as it
-// is; zoom and the other settings are never touched.
+// Shows the camera's full field of view. V4L2 has no automatic framing that follows a face to turn
+// off (a camera that crops on its own does it in its firmware, out of our reach); the nearest it has
+// is asked for instead: zoom at its minimum, pan and tilt at their defaults, where the camera offers
+// those controls. Nothing else is touched.
 void useWidestView(Camera& camera);
 
 }  // namespace vx::CameraFraming

@@ -1,61 +1,671 @@
 #include "app/Recorder/RecorderController.h"
 
+#include <QCoreApplication>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QScreen>
-#include <QWidget>
+#include <QTimer>
 
+#include "app/Recorder/CameraBubbleModel.h"
+#include "app/Recorder/CameraBubblePanel.h"
+#include "app/Recorder/CameraPreview.h"
+#include "app/Recorder/CountdownPanel.h"
+#include "app/Recorder/FloatingPanel.h"
+#include "app/Recorder/KeyMonitor.h"
+#include "app/Recorder/MicLevelMonitor.h"
+#include "app/Recorder/PickingKeys.h"
 #include "app/Recorder/RecorderBar.h"
-#include "app/Shell/AppDelegate.h"
-#include "app/Shell/WindowProtection.h"
+#include "app/Recorder/RecorderBarState.h"
+#include "app/Recorder/RecorderSettingsState.h"
+#include "app/Recorder/RecordingPanelsState.h"
+#include "app/Recorder/SelectionOverlay.h"
+#include "app/Recorder/RectRules.h"
+#include "appmodel/AppModel.h"
+#include "core/Util/RegionMath.h"
+#include "platform/display/HotKeys.h"
 
 namespace vx {
 
-RecorderController& RecorderController::shared() {
-  static RecorderController controller;
-  return controller;
+namespace {
+
+bool isUnderWay(CaptureState state) {
+  return state.kind() == CaptureState::Kind::recording || state.kind() == CaptureState::Kind::paused;
 }
 
-void RecorderController::setModel(AppModel* model) { model_ = model; }
+}  // namespace
 
-void RecorderController::showBar() {
-  if (!barPanel_) {
-    auto* bar = new RecorderBar();
-    bar->setAttribute(Qt::WA_DeleteOnClose, false);
-    connect(bar, &RecorderBar::openProjectsClicked, this, [] { AppDelegate::showMainWindow(); });
-    connect(bar, &RecorderBar::closeClicked, this, [this] { hideBar(); });
-    barPanel_ = bar;
-    emit barPanelChanged();
+RecorderController& RecorderController::shared() {
+  // Never destroyed: the panels it holds are released by the shell before the application ends.
+  static RecorderController* controller = new RecorderController(RecorderEnvironment::system());
+  return *controller;
+}
+
+RecorderController::RecorderController(RecorderEnvironment environment, QObject* parent)
+    : QObject(parent), env_(std::move(environment)) {
+  if (env_.makeMicLevel) micLevel_ = env_.makeMicLevel();
+  if (env_.makeCameraPreview) camera_ = env_.makeCameraPreview();
+  makeCameraBubble();
+  if (micLevel_) {
+    micLevel_->setOnLevelChanged([this](double level) { emit micLevelChanged(level); });
   }
-  QWidget* bar = barPanel_.data();
-  if (!bar->isVisible()) {
-    QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
-    if (!screen) screen = QGuiApplication::primaryScreen();
-    if (screen) {
-      const QRect free = screen->availableGeometry();
-      bar->move(free.center().x() - bar->width() / 2,
-                free.bottom() + 1 - RecorderBar::kBottomMargin - bar->height());
+  // Every overlay shows each change of the picking.
+  connect(this, &RecorderController::pickingChanged, this, [this] {
+    const PickingState state = pickingState();
+    for (const QPointer<SelectionOverlay>& overlay : overlays_) {
+      if (overlay) overlay->setState(state);
+    }
+  });
+}
+
+std::vector<SelectionOverlay*> RecorderController::overlays() const {
+  std::vector<SelectionOverlay*> shown;
+  for (const QPointer<SelectionOverlay>& overlay : overlays_) {
+    if (overlay) shown.push_back(overlay.data());
+  }
+  return shown;
+}
+
+RecorderController::~RecorderController() {
+  if (discardThread_.joinable()) discardThread_.join();
+  subscriptions_.clear();
+  releaseBar();
+}
+
+void RecorderController::setModel(AppModel* model) {
+  if (discardThread_.joinable()) discardThread_.join();
+  subscriptions_.clear();
+  model_ = model;
+  lastState_ = CaptureState::idle();
+  if (!model_) return;
+  lastState_ = *model_->captureState;
+  if (!bubbleFromSettings_) {
+    // The bubble starts from what the settings stored, once; it is kept for the process afterwards.
+    bubbleFromSettings_ = true;
+    if (!cameraPanel_) makeCameraBubble();
+  }
+  // The controller follows the capture state itself, so that hot keys and panels follow a
+  // recording also while the bar was never made (a launch that opened a project).
+  subscriptions_.push_back(model_->captureState.subscribe([this](const CaptureState& state) {
+    captureStateChanged(state);
+  }));
+  subscriptions_.push_back(model_->recordConfig.subscribe([this](const auto&) { syncDevices(); }));
+  subscriptions_.push_back(model_->permissionStatus.subscribe([this](const auto&) { syncDevices(); }));
+}
+
+double RecorderController::micLevelValue() const { return micLevel_ ? micLevel_->level() : 0; }
+
+// MARK: - Observable state
+
+void RecorderController::setPickMode(std::optional<PickMode> mode) {
+  if (pickMode_ == mode) return;
+  pickMode_ = mode;
+  emit pickModeChanged();
+  emit pickingChanged();
+}
+
+void RecorderController::setSelection(std::optional<Selection> selection) {
+  if (selection_ == selection) return;
+  selection_ = std::move(selection);
+  emit selectionChanged();
+  emit pickingChanged();
+}
+
+void RecorderController::setAspectLock(AspectLock lock) {
+  if (aspectLock_ == lock) return;
+  aspectLock_ = lock;
+  if (env_.writeDefault) env_.writeDefault(kAspectLockKey, std::string(rawValue(lock)));
+  emit aspectLockChanged();
+  emit pickingChanged();
+  reshapeSelection();
+}
+
+void RecorderController::setHoveredScreen(std::optional<std::uint32_t> screen) {
+  if (hoveredScreen_ == screen) return;
+  hoveredScreen_ = screen;
+  emit hoveredScreenChanged();
+  emit pickingChanged();
+}
+
+void RecorderController::setHoveredWindow(std::optional<PickableWindow> window) {
+  if (hoveredWindow_ == window) return;
+  hoveredWindow_ = std::move(window);
+  emit hoveredWindowChanged();
+  emit pickingChanged();
+}
+
+void RecorderController::setScreens(std::vector<ScreenInfo> screens) {
+  if (screens_ == screens) return;
+  screens_ = std::move(screens);
+  emit screensChanged();
+}
+
+void RecorderController::setWindows(std::vector<PickableWindow> windows) {
+  if (windows_ == windows) return;
+  windows_ = std::move(windows);
+  emit windowsChanged();
+}
+
+void RecorderController::setConfirmsDiscard(bool confirms) {
+  if (confirmsDiscard_ == confirms) return;
+  confirmsDiscard_ = confirms;
+  emit confirmsDiscardChanged();
+}
+
+const ScreenInfo* RecorderController::screen(std::uint32_t id) const {
+  for (const ScreenInfo& s : screens_) {
+    if (s.id == id) return &s;
+  }
+  return nullptr;
+}
+
+// MARK: - Picking
+
+PickingState RecorderController::pickingState() const {
+  return PickingState{pickMode_, selection_, aspectLock_, hoveredScreen_, hoveredWindow_};
+}
+
+PickingActions RecorderController::pickingActions() {
+  QPointer<RecorderController> self(this);
+  PickingActions actions;
+  actions.setSelection = [self](std::optional<Selection> selection) {
+    if (self) self->setSelection(std::move(selection));
+  };
+  actions.setHoveredScreen = [self](std::optional<std::uint32_t> screen) {
+    if (self) self->setHoveredScreen(screen);
+  };
+  actions.setHoveredWindow = [self](std::optional<PickableWindow> window) {
+    if (self) self->setHoveredWindow(std::move(window));
+  };
+  actions.setAspectLock = [self](AspectLock lock) {
+    if (self) self->setAspectLock(lock);
+  };
+  actions.windowAt = [self](PointF at) { return self ? self->window(at) : std::nullopt; };
+  actions.startSelected = [self] {
+    if (self) self->startSelected();
+  };
+  return actions;
+}
+
+void RecorderController::beginPicking(PickMode mode) {
+  if (!model_ || *model_->captureState != CaptureState::idle()) return;
+  if (pickMode_ == mode) {
+    cancelPicking();
+    return;
+  }
+  model_->refreshPermissions();
+  if (DeviceItems::statusOf(*model_->permissionStatus, Permission::screenRecording) != PermissionStatus::granted) {
+    model_->showsOnboarding.set(true);
+    if (env_.showMainWindow) env_.showMainWindow();
+    return;
+  }
+  tearDownOverlays();
+  if (!previousApp_ && env_.activeWindow) {
+    const auto active = env_.activeWindow();
+    if (active && !(env_.isOwnWindow && env_.isOwnWindow(*active))) previousApp_ = active;
+  }
+  if (env_.hideMainWindows) env_.hideMainWindows();
+  setPickMode(mode);
+  setScreens(env_.screens ? env_.screens() : std::vector<ScreenInfo>{});
+  setWindows(mode == PickMode::window && env_.windows ? env_.windows() : std::vector<PickableWindow>{});
+  if (mode == PickMode::area && env_.readDefault) {
+    if (const auto stored = env_.readDefault(kAspectLockKey)) {
+      if (const auto lock = enumFromRaw<AspectLock>(*stored)) setAspectLock(*lock);
     }
   }
-  WindowProtection::protect(bar);
-  bar->show();
-  bar->raise();
+  const PointF pointer = env_.pointer ? env_.pointer() : PointF{};
+  const ScreenInfo* hovered = nullptr;
+  for (const ScreenInfo& s : screens_) {
+    if (RectRules::contains(s.frame, pointer)) {
+      hovered = &s;
+      break;
+    }
+  }
+  if (!hovered && !screens_.empty()) hovered = &screens_.front();
+  setHoveredScreen(hovered ? std::optional(hovered->id) : std::nullopt);
+  setHoveredWindow(std::nullopt);
+  if (mode == PickMode::window) {
+    for (const ScreenInfo& s : screens_) {
+      if (s.frame.x == 0 && s.frame.y == 0) {
+        setHoveredWindow(window(PointF{pointer.x, s.frame.height - pointer.y}));
+        break;
+      }
+    }
+  }
+  setSelection(mode == PickMode::display && hovered ? std::optional(Selection::display(hovered->id)) : std::nullopt);
+  for (const ScreenInfo& s : screens_) {
+    auto* panel = new FloatingPanel(FloatingPanel::kOverlayLevel, false);
+    panel->setWindowTitle(QStringLiteral("Vexmara Picker"));
+    auto* overlay = new SelectionOverlay(s, pickingActions());
+    overlay->setState(pickingState());
+    panel->setContent(overlay);
+    overlays_.emplace_back(overlay);
+    panel->setFrame(s.frame);
+    panel->orderFront();
+    overlayPanels_.emplace_back(panel);
+  }
+  if (!overlayPanels_.empty() && overlayPanels_.front()) overlayPanels_.front()->makeKey();
+  installKeyMonitor();
+  observeScreens();
+}
+
+void RecorderController::cancelPicking() {
+  setPickMode(std::nullopt);
+  setSelection(std::nullopt);
+  setHoveredWindow(std::nullopt);
+  tearDownOverlays();
+  if (previousApp_) {
+    if (env_.activate) env_.activate(*previousApp_);
+    previousApp_.reset();
+  }
+}
+
+void RecorderController::tearDownOverlays() {
+  for (QPointer<FloatingPanel>& panel : overlayPanels_) {
+    if (!panel) continue;
+    panel->orderOut();
+    panel->deleteLater();
+  }
+  overlayPanels_.clear();
+  overlays_.clear();
+  delete keyMonitor_;
+  keyMonitor_ = nullptr;
+}
+
+void RecorderController::installKeyMonitor() {
+  if (keyMonitor_) return;
+  QPointer<RecorderController> self(this);
+  keyMonitor_ = new KeyMonitor([self](std::optional<int> keyCode, bool commandHeld) {
+    return self ? self->handlePickingKey(keyCode, commandHeld) : false;
+  });
+}
+
+bool RecorderController::handlePickingKey(std::optional<int> keyCode, bool commandHeld) {
+  const PickingKeys::Outcome outcome = PickingKeys::outcome(pickMode_, keyCode, commandHeld);
+  switch (outcome.action) {
+    case PickingKeys::Outcome::Action::passOn:
+      return false;
+    case PickingKeys::Outcome::Action::start:
+      startSelected();
+      return true;
+    case PickingKeys::Outcome::Action::cancel:
+      cancelPicking();
+      return true;
+    case PickingKeys::Outcome::Action::chooseLock:
+      setAspectLock(outcome.lock);
+      return true;
+  }
+  return false;
+}
+
+void RecorderController::observeScreens() {
+  if (observesScreens_ || !qobject_cast<QGuiApplication*>(QCoreApplication::instance())) return;
+  observesScreens_ = true;
+  const auto changed = [this] {
+    // Queued, so that Qt's screens are settled when the picking is built again.
+    QTimer::singleShot(0, this, [this] {
+      if (!pickMode_) return;
+      const PickMode mode = *pickMode_;
+      setPickMode(std::nullopt);
+      beginPicking(mode);
+    });
+  };
+  const auto watch = [this, changed](QScreen* screen) {
+    connect(screen, &QScreen::geometryChanged, this, changed);
+    connect(screen, &QScreen::logicalDotsPerInchChanged, this, changed);
+  };
+  for (QScreen* screen : QGuiApplication::screens()) watch(screen);
+  connect(qApp, &QGuiApplication::screenAdded, this, [watch, changed](QScreen* screen) {
+    watch(screen);
+    changed();
+  });
+  connect(qApp, &QGuiApplication::screenRemoved, this, changed);
+  connect(qApp, &QGuiApplication::primaryScreenChanged, this, changed);
+}
+
+void RecorderController::reshapeSelection() {
+  if (!selection_) return;
+  const Selection::Area* area = selection_->asArea();
+  if (!area) return;
+  const ScreenInfo* s = screen(area->id);
+  if (!s) return;
+  setSelection(Selection::area(
+      area->id, RegionMath::reshape(area->rect, aspectLock_, RectF{0, 0, s->frame.width, s->frame.height},
+                                         kReshapeMinimumSide)));
+}
+
+std::optional<PickableWindow> RecorderController::window(PointF at) const {
+  for (const PickableWindow& w : windows_) {
+    if (RectRules::contains(w.rect, at)) return w;
+  }
+  return std::nullopt;
+}
+
+bool RecorderController::startSelected() {
+  if (!selection_ || !model_) return false;
+  const Selection selection = *selection_;
+  model_->recordConfig.modify([](RecordSettings& s) { s.aspectLock = AspectLock::free; });
+  if (model_->recordConfig->capturesCamera && cameraBubbleIsShown()) rememberCameraSetup();
+
+  CaptureTarget target;
+  std::optional<std::uint32_t> bringForward;
+  std::optional<std::pair<RectF, ScreenInfo>> outline;
+  if (const auto* display = selection.asDisplay()) {
+    target = CaptureTarget::display(display->id);
+    bringForward = previousApp_;
+  } else if (const auto* picked = selection.asWindow()) {
+    target = CaptureTarget::window(picked->window.id);
+    // By the window itself: a client's _NET_WM_PID may be missing or forged.
+    bringForward = picked->window.id;
+  } else {
+    const auto* area = selection.asArea();
+    if (area->rect.width < kMinimumAreaSide || area->rect.height < kMinimumAreaSide) return false;
+    const ScreenInfo* s = screen(area->id);
+    const RectF aligned = RegionMath::aligned(area->rect, s ? s->scale : 2);
+    const AspectLock lock = aspectLock_;
+    model_->recordConfig.modify([lock](RecordSettings& settings) { settings.aspectLock = lock; });
+    target = CaptureTarget::region(area->id, aligned);
+    if (s) outline.emplace(aligned, *s);
+    bringForward = previousApp_;
+  }
+  const std::optional<ScreenInfo> countdownOn = RecordingPanels::countdownScreen(selection, screens_);
+
+  setPickMode(std::nullopt);
+  setSelection(std::nullopt);
+  tearDownOverlays();
+  if (bringForward) {
+    if (env_.activate) env_.activate(*bringForward);
+  } else if (env_.releaseFocus) {
+    env_.releaseFocus();
+  }
+  previousApp_.reset();
+  if (outline) showOutline(outline->first, outline->second);
+  if (model_->recordConfig->countdown >= 1 && countdownOn) showCountdown(*countdownOn);
+  const bool accepted = *model_->captureState == CaptureState::idle() && !model_->startTask.get();
+  model_->beginRecording(target);
+  return accepted;
+}
+
+// MARK: - Recording
+
+void RecorderController::stop() {
+  if (!model_ || !isUnderWay(*model_->captureState)) return;
+  setConfirmsDiscard(false);
+  if (model_->recordConfig->capturesCamera && cameraBubbleIsShown()) rememberCameraSetup();
+  model_->stopRecording();
+}
+
+void RecorderController::discard() {
+  setConfirmsDiscard(false);
+  if (!model_ || !model_->capture()) return;
+  // A late Delete while the recording is being saved must not cancel it.
+  const CaptureState::Kind kind = model_->captureState->kind();
+  if (kind != CaptureState::Kind::countdown && kind != CaptureState::Kind::recording &&
+      kind != CaptureState::Kind::paused) {
+    return;
+  }
+  if (discardThread_.joinable()) discardThread_.join();
+  CaptureEngine* engine = model_->capture();
+  AppModel* model = model_;
+  // Back on the main thread through the model's own queue, only while the model exists.
+  discardThread_ = std::jthread([engine, model, toMain = model_->mainHandoff()] {
+    engine->cancel();
+    toMain([model] { model->recordingStartedBy.set(std::nullopt); });
+  });
+}
+
+void RecorderController::togglePause() {
+  if (!model_ || !model_->capture()) return;
+  const CaptureState state = *model_->captureState;
+  if (state == CaptureState::recording()) {
+    model_->capture()->pause();
+  } else if (state == CaptureState::paused()) {
+    model_->capture()->resume();
+  }
+}
+
+void RecorderController::captureStateChanged(CaptureState state) {
+  const CaptureState before = std::exchange(lastState_, state);
+  switch (state.kind()) {
+    case CaptureState::Kind::countdown:
+      break;
+    case CaptureState::Kind::recording:
+    case CaptureState::Kind::paused:
+      if (!isUnderWay(before)) ++recordingSerial_;
+      registerHotKeys();
+      hideCountdown();
+      break;
+    case CaptureState::Kind::finishing:
+      unregisterHotKeys();
+      hideOutline();
+      break;
+    case CaptureState::Kind::idle:
+      unregisterHotKeys();
+      hideCountdown();
+      hideOutline();
+      setConfirmsDiscard(false);
+      shortcutNoticeShown_ = false;
+      break;
+  }
+  syncDevices();
+}
+
+void RecorderController::registerHotKeys() {
+  if (!hotKeysOpened_) {
+    hotKeysOpened_ = true;
+    if (env_.openHotKeys) hotKeys_ = env_.openHotKeys();
+  }
+  if (!hotKeys_) return;
+  QPointer<RecorderController> self(this);
+  auto refused = hotKeys_->registerBindings({
+      {HotKey::two, [self] {
+         if (self) self->stop();
+       }},
+      {HotKey::one, [self] {
+         if (self) self->togglePause();
+       }},
+  });
+  if (!refused || refused->empty() || shortcutNoticeShown_ || !model_) return;
+  // Told once a recording: the shortcuts are taken again at every pause and resume.
+  shortcutNoticeShown_ = true;
+  std::string message;
+  for (const HotKeyError& error : *refused) message += (message.empty() ? "" : " ") + error.message();
+  model_->notice.set(Notice{kShortcutNoticeTitle, message});
+}
+
+void RecorderController::unregisterHotKeys() {
+  if (hotKeys_) hotKeys_->unregisterAll();
+}
+
+bool RecorderController::hasHotKeys() const { return hotKeys_ && !hotKeys_->registered().empty(); }
+
+// MARK: - The bar
+
+void RecorderController::makeBar() {
+  auto* panel = new FloatingPanel(FloatingPanel::kBarLevel, false);
+  panel->setWindowTitle(QStringLiteral("Vexmara Recorder"));
+  panel->resize(static_cast<int>(kInitialBarWidth), static_cast<int>(kInitialBarHeight));
+  bar_ = new RecorderBar(*this);
+  panel->setContent(bar_);
+  barPanel_ = panel;
+  emit barPanelChanged();
+}
+
+void RecorderController::placeBar() {
+  FloatingPanel* panel = barPanel_.data();
+  QScreen* screen = QGuiApplication::screenAt(QCursor::pos());
+  if (!screen) screen = QGuiApplication::primaryScreen();
+  if (!screen || !panel) return;
+  const QRect free = screen->availableGeometry();
+  panel->move(free.center().x() + 1 - panel->width() / 2,
+              free.bottom() + 1 - static_cast<int>(kBarBottomMargin) - panel->height());
+}
+
+bool RecorderController::barIsShown() const { return barPanel_ && barPanel_->isShown(); }
+
+void RecorderController::showBar() {
+  if (!barPanel_) makeBar();
+  if (!barPanel_->isShown()) placeBar();
+  barPanel_->orderFront();
+  if (bar_) bar_->reportSize();
+  syncDevices();
 }
 
 void RecorderController::hideBar() {
-  if (barPanel_) barPanel_->hide();
+  cancelPicking();
+  if (barPanel_) barPanel_->orderOut();
+  hideCameraBubble();
+  if (camera_) camera_->stop();
+  if (micLevel_) micLevel_->stop();
 }
 
-void RecorderController::applyLaunchPick() {
-  // Source picking from the launch arguments comes with the recorder's picker.
+void RecorderController::barContentSizeChanged(SizeF size) {
+  if (!barPanel_) return;
+  const QRect g = barPanel_->geometry();
+  const auto fitted = RecorderBarStates::fittedFrame(RectF{double(g.x()), double(g.y()), double(g.width()),
+                                                           double(g.height())},
+                                                     size);
+  if (!fitted) return;
+  barPanel_->setGeometry(static_cast<int>(std::lround(fitted->x)), static_cast<int>(std::lround(fitted->y)),
+                         static_cast<int>(std::lround(fitted->width)), static_cast<int>(std::lround(fitted->height)));
 }
 
 QWidget* RecorderController::barPanel() const { return barPanel_.data(); }
 
 void RecorderController::releaseBar() {
+  tearDownOverlays();
+  releasePanels();
   if (!barPanel_) return;
   delete barPanel_.data();
+  bar_ = nullptr;
   emit barPanelChanged();
+}
+
+void RecorderController::syncDevices() {
+  if (!model_) return;
+  const bool shown = barIsShown();
+  const RecordSettings& config = *model_->recordConfig;
+  const auto& statuses = *model_->permissionStatus;
+  if (shown && config.capturesCamera &&
+      DeviceItems::statusOf(statuses, Permission::camera) == PermissionStatus::granted) {
+    if (camera_) camera_->start(config.cameraDeviceID);
+    showCameraBubble();
+  } else {
+    if (camera_) camera_->stop();
+    hideCameraBubble();
+  }
+  if (!micLevel_) return;
+  if (shown && *model_->captureState == CaptureState::idle() && config.capturesMicrophone &&
+      DeviceItems::statusOf(statuses, Permission::microphone) == PermissionStatus::granted) {
+    micLevel_->start(config.microphoneDeviceID);
+  } else {
+    micLevel_->stop();
+  }
+}
+
+// MARK: - Launch and agents
+
+void RecorderController::applyLaunchPick() {
+  std::vector<std::string> arguments;
+  for (const QString& argument : QCoreApplication::arguments()) arguments.push_back(argument.toStdString());
+  applyLaunchPick(arguments);
+}
+
+void RecorderController::applyLaunchPick(std::span<const std::string> arguments) {
+  // Only this instance's own launch: a second launch's arguments never come here.
+  if (launchPickApplied_) return;
+  launchPickApplied_ = true;
+  const auto pick = LaunchPicks::parse(arguments);
+  if (!pick) return;
+  beginPicking(pick->kind);
+  if (pick->aspect) setAspectLock(*pick->aspect);
+  if (pick->kind == PickMode::area && !screens_.empty()) {
+    if (const auto area = pick->area()) {
+      const ScreenInfo& first = screens_.front();
+      setSelection(Selection::area(
+          first.id, RegionMath::selection(PointF{area->x, area->y}, PointF{area->maxX(), area->maxY()}, aspectLock_,
+                                          RectF{0, 0, first.frame.width, first.frame.height}, kReshapeMinimumSide)));
+    }
+  } else if (pick->picksFrontWindow() && !windows_.empty()) {
+    setSelection(Selection::window(windows_.front()));
+  }
+  if (pick->autostart) runAutostart(*pick);
+}
+
+void RecorderController::runAutostart(LaunchPick pick) {
+  if (!env_.after) return;
+  env_.after(this, LaunchPick::kAutostartDelaySeconds, [this, stopDelay = pick.autostopSeconds] {
+    const bool started = startSelected();
+    // Only the recording this start began is stopped; a start that began nothing ends the task.
+    if (started && stopDelay) waitForRecording(*stopDelay);
+  });
+}
+
+void RecorderController::waitForRecording(double stopDelay) {
+  if (!model_ || !env_.after) return;
+  const CaptureState state = *model_->captureState;
+  if (state == CaptureState::recording()) {
+    env_.after(this, stopDelay, [this, serial = recordingSerial_] {
+      if (serial == recordingSerial_) stop();
+    });
+    return;
+  }
+  // The start failed or was cancelled before the recording ran: nothing to stop.
+  if (state == CaptureState::idle() && !model_->startTask.get()) return;
+  env_.after(this, LaunchPick::kAutostopPollSeconds, [this, stopDelay] { waitForRecording(stopDelay); });
+}
+
+void RecorderController::startForAgent(const CaptureTarget& target, AspectLock aspect,
+                                       std::optional<std::uint32_t> countdownDisplay) {
+  if (!model_) return;
+  model_->recordConfig.modify([aspect](RecordSettings& s) { s.aspectLock = aspect; });
+  if (pickMode_) setPickMode(std::nullopt);
+  setSelection(std::nullopt);
+  tearDownOverlays();
+  setScreens(env_.screens ? env_.screens() : std::vector<ScreenInfo>{});
+  if (const auto* region = std::get_if<CaptureTarget::Region>(&target.value)) {
+    if (const ScreenInfo* s = screen(region->displayID)) showOutline(region->rect, *s);
+  }
+  if (model_->recordConfig->countdown > 0) {
+    const ScreenInfo* on = countdownDisplay ? screen(*countdownDisplay) : nullptr;
+    if (!on && !screens_.empty()) on = &screens_.front();
+    if (on) showCountdown(*on);
+  }
+  model_->beginRecording(target);
+}
+
+// MARK: - For the bar's items
+
+std::vector<DeviceChoice> RecorderController::cameras() const {
+  return env_.cameras ? env_.cameras() : std::vector<DeviceChoice>{};
+}
+
+std::vector<DeviceChoice> RecorderController::microphones() const {
+  return env_.microphones ? env_.microphones() : std::vector<DeviceChoice>{};
+}
+
+void RecorderController::openSettings(Permission permission) const {
+  if (env_.openSettings) env_.openSettings(permission);
+}
+
+void RecorderController::requestPermission(Permission permission, std::function<void()> answered) const {
+  if (!env_.requestPermission) return;
+  AppModel* model = model_;
+  QPointer<const RecorderController> self(this);
+  env_.requestPermission(permission, [self, model, answered = std::move(answered)] {
+    if (!self || self->model_ != model || !model) return;
+    model->refreshPermissions();
+    if (answered) answered();
+  });
+}
+
+std::optional<std::filesystem::path> RecorderController::soundSettings() const {
+  return env_.soundSettings ? env_.soundSettings() : std::nullopt;
+}
+
+void RecorderController::openSoundSettings() const {
+  const auto program = soundSettings();
+  if (!program || !env_.startProgram) return;
+  env_.startProgram(*program, RecorderSettings::soundSettingsArguments());
 }
 
 }  // namespace vx

@@ -56,6 +56,10 @@ class Camera {
                                                          EndHandler onEnd = {}) = 0;
   // Ends streaming; no handler runs once this has returned. Safe to call more than once.
   virtual void stop() = 0;
+  // Asks for the camera's whole field of view from the next start on (and at once while it
+  // streams): zoomed out as far as it goes, panned and tilted to the middle, where the camera has
+  // those controls. A camera without them is left as it is.
+  virtual void useWidestView() {}
 };
 
 class CameraDevices {

@@ -32,6 +32,8 @@ struct WindowInfo {
   bool isOnScreen = false;
   // Carries Vexmara's own-window mark (WindowProtectionMark.h).
   bool isProtected = false;
+  // _NET_WM_WINDOW_OPACITY as a fraction, 0 (clear) … 1 (opaque); absent when the window sets none.
+  std::optional<double> opacity{};
 
   // A window belongs to an application when it names one or its process.
   bool hasApplication() const { return applicationID.has_value() || processID.has_value(); }

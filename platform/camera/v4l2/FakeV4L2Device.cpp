@@ -102,6 +102,10 @@ int FakeV4L2Device::ioctl(int fd, unsigned long request, void* argument) {
       parameters.parm.capture.timeperframe = *interval_;
       return 0;
     }
+    case VIDIOC_QUERYCTRL:
+    case VIDIOC_G_CTRL:
+    case VIDIOC_S_CTRL:
+      return controlRequest(request, argument);
     case VIDIOC_REQBUFS:
       return requestBuffers(*static_cast<v4l2_requestbuffers*>(argument));
     case VIDIOC_QUERYBUF: {
@@ -128,6 +132,46 @@ int FakeV4L2Device::ioctl(int fd, unsigned long request, void* argument) {
     default:
       return fail(ENOTTY);
   }
+}
+
+int FakeV4L2Device::controlRequest(unsigned long request, void* argument) {
+  const std::uint32_t id = request == VIDIOC_QUERYCTRL ? static_cast<v4l2_queryctrl*>(argument)->id
+                                                       : static_cast<v4l2_control*>(argument)->id;
+  const auto found = std::find_if(controls_.begin(), controls_.end(), [&](const Control& c) { return c.id == id; });
+  if (found == controls_.end()) return fail(EINVAL);
+  if (request == VIDIOC_QUERYCTRL) {
+    auto& query = *static_cast<v4l2_queryctrl*>(argument);
+    query = {};
+    query.id = id;
+    query.type = V4L2_CTRL_TYPE_INTEGER;
+    query.minimum = found->minimum;
+    query.maximum = found->maximum;
+    query.step = 1;
+    query.default_value = found->defaultValue;
+    return 0;
+  }
+  auto& control = *static_cast<v4l2_control*>(argument);
+  if (request == VIDIOC_G_CTRL) {
+    control.value = found->value;
+    return 0;
+  }
+  if (control.value < found->minimum || control.value > found->maximum) return fail(ERANGE);
+  found->value = control.value;
+  return 0;
+}
+
+void FakeV4L2Device::offerControl(std::uint32_t id, std::int32_t minimum, std::int32_t maximum,
+                                  std::int32_t defaultValue, std::int32_t value) {
+  std::lock_guard lock(mutex_);
+  controls_.push_back({id, minimum, maximum, defaultValue, value});
+}
+
+std::optional<std::int32_t> FakeV4L2Device::control(std::uint32_t id) const {
+  std::lock_guard lock(mutex_);
+  for (const Control& c : controls_) {
+    if (c.id == id) return c.value;
+  }
+  return std::nullopt;
 }
 
 int FakeV4L2Device::queryFormats(unsigned long request, void* argument) const {

@@ -43,6 +43,12 @@ class FakeV4L2Device final : public V4L2Device {
   // From now on every call on the open node fails with ENODEV and poll reports an error.
   void unplug();
 
+  // Offers a control (VIDIOC_QUERYCTRL, G_CTRL, S_CTRL) with its range, default and current value.
+  void offerControl(std::uint32_t id, std::int32_t minimum, std::int32_t maximum, std::int32_t defaultValue,
+                    std::int32_t value);
+  // A control's current value; none when it is not offered.
+  std::optional<std::int32_t> control(std::uint32_t id) const;
+
   // What the camera made of it.
   std::optional<v4l2_pix_format> format() const;
   // The frame interval the camera set, if it did.
@@ -73,7 +79,14 @@ class FakeV4L2Device final : public V4L2Device {
   int queueBuffer(const v4l2_buffer& buffer);
   int dequeueBuffer(v4l2_buffer& buffer);
 
+  struct Control {
+    std::uint32_t id;
+    std::int32_t minimum, maximum, defaultValue, value;
+  };
+  int controlRequest(unsigned long request, void* argument);
+
   const std::vector<V4L2Offer> offers_;
+  std::vector<Control> controls_;
   const std::string card_;
   const std::string bus_;
 

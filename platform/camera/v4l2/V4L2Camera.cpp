@@ -123,6 +123,7 @@ class V4L2Camera final : public Camera {
     if (fd_ >= 0) return std::unexpected(CameraError(CameraError::Kind::alreadyStarted));
     fd_ = device_.open(path_.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
     if (fd_ < 0) return std::unexpected(CameraError(CameraError::Kind::openFailed, systemError()));
+    if (widestView_) applyWidestView();
     auto started = negotiateAndStream(request);
     if (!started) {
       release();
@@ -137,6 +138,12 @@ class V4L2Camera final : public Camera {
     stopWorker(thread_, mutex_);
     std::lock_guard lock(mutex_);
     release();
+  }
+
+  void useWidestView() override {
+    std::lock_guard lock(mutex_);
+    widestView_ = true;
+    if (fd_ >= 0) applyWidestView();
   }
 
  private:
@@ -248,6 +255,22 @@ class V4L2Camera final : public Camera {
     }
   }
 
+  // Under mutex_, on an open node: zoom to its minimum, pan and tilt to their defaults, each only
+  // where the driver offers the control and lets it be set.
+  void applyWidestView() {
+    for (const auto& [id, toMinimum] : {std::pair{V4L2_CID_ZOOM_ABSOLUTE, true}, std::pair{V4L2_CID_PAN_ABSOLUTE, false},
+                                        std::pair{V4L2_CID_TILT_ABSOLUTE, false}}) {
+      v4l2_queryctrl query{};
+      query.id = id;
+      if (device_.ioctl(fd_, VIDIOC_QUERYCTRL, &query) < 0) continue;
+      if (query.flags & (V4L2_CTRL_FLAG_DISABLED | V4L2_CTRL_FLAG_READ_ONLY | V4L2_CTRL_FLAG_INACTIVE)) continue;
+      v4l2_control control{};
+      control.id = id;
+      control.value = toMinimum ? query.minimum : query.default_value;
+      device_.ioctl(fd_, VIDIOC_S_CTRL, &control);
+    }
+  }
+
   // Under mutex_, with no streaming thread.
   void release() {
     if (fd_ < 0) return;
@@ -269,6 +292,7 @@ class V4L2Camera final : public Camera {
   std::mutex mutex_;
   int fd_ = -1;
   bool streaming_ = false;
+  bool widestView_ = false;
   std::uint32_t pixelFormat_ = 0;
   int bytesPerLine_ = 0;
   std::vector<Mapping> mappings_;

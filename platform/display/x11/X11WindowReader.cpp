@@ -13,7 +13,7 @@ struct Requests {
   xcb_get_window_attributes_cookie_t attributes;
   xcb_get_geometry_cookie_t geometry;
   xcb_translate_coordinates_cookie_t origin;
-  xcb_get_property_cookie_t netName, name, wmClass, pid, type, state, mark;
+  xcb_get_property_cookie_t netName, name, wmClass, pid, type, state, mark, opacity;
 };
 
 xcb_get_property_cookie_t ask(xcb_connection_t* c, xcb_window_t window, xcb_atom_t property) {
@@ -99,6 +99,7 @@ std::vector<WindowInfo> read(const XcbConnection& connection, const XcbAtoms& at
         .type = ask(c, w, atoms.wmWindowType),
         .state = ask(c, w, atoms.wmState),
         .mark = ask(c, w, atoms.protectedMark),
+        .opacity = ask(c, w, atoms.windowOpacity),
     });
   }
 
@@ -112,7 +113,8 @@ std::vector<WindowInfo> read(const XcbConnection& connection, const XcbAtoms& at
     XcbReply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(c, r.origin, nullptr));
     const Property netName = collect(c, r.netName), name = collect(c, r.name),
                    wmClass = collect(c, r.wmClass), pid = collect(c, r.pid), type = collect(c, r.type),
-                   state = collect(c, r.state), mark = collect(c, r.mark);
+                   state = collect(c, r.state), mark = collect(c, r.mark),
+                   opacity = collect(c, r.opacity);
     if (!attributes || !geometry || !origin) continue;
 
     WindowInfo info;
@@ -127,6 +129,8 @@ std::vector<WindowInfo> read(const XcbConnection& connection, const XcbAtoms& at
     const bool hidden = std::ranges::find(state.words(), atoms.wmStateHidden) != state.words().end();
     info.isOnScreen = attributes->map_state == XCB_MAP_STATE_VIEWABLE && !hidden;
     info.isProtected = mark.exists();
+    // A CARDINAL where 0xFFFFFFFF is opaque.
+    if (!opacity.words().empty()) info.opacity = opacity.words()[0] / 4294967295.0;
     result.push_back(std::move(info));
   }
   return result;

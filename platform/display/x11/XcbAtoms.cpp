@@ -10,7 +10,7 @@ namespace vx {
 
 XcbAtoms XcbAtoms::intern(xcb_connection_t* connection) {
   XcbAtoms atoms;
-  const std::array<std::pair<const char*, xcb_atom_t*>, 15> wanted = {{
+  const std::array<std::pair<const char*, xcb_atom_t*>, 16> wanted = {{
       {"_NET_CLIENT_LIST_STACKING", &atoms.clientListStacking},
       {"_NET_CLIENT_LIST", &atoms.clientList},
       {"_NET_ACTIVE_WINDOW", &atoms.activeWindow},
@@ -26,6 +26,7 @@ XcbAtoms XcbAtoms::intern(xcb_connection_t* connection) {
       {"_NET_WM_WINDOW_TYPE_DOCK", &atoms.typeDock},
       {"_NET_WM_WINDOW_TYPE_DESKTOP", &atoms.typeDesktop},
       {"_VEXMARA_PROTECTED", &atoms.protectedMark},
+      {"_NET_WM_WINDOW_OPACITY", &atoms.windowOpacity},
   }};
   std::array<xcb_intern_atom_cookie_t, wanted.size()> cookies{};
   for (std::size_t i = 0; i < wanted.size(); ++i) {

@@ -21,6 +21,7 @@ struct XcbAtoms {
   xcb_atom_t typeDock = XCB_ATOM_NONE;
   xcb_atom_t typeDesktop = XCB_ATOM_NONE;
   xcb_atom_t protectedMark = XCB_ATOM_NONE;
+  xcb_atom_t windowOpacity = XCB_ATOM_NONE;
 
   // One round trip for all of them.
   static XcbAtoms intern(xcb_connection_t* connection);

@@ -1,4 +1,4 @@
-// The shell's alerts, the recorder bar and the editor page as pictures (written to
+// The shell's alerts and the editor page as pictures (written to
 // $VEXMARA_SHOTS_DIR/<window>.png at scale 2 when it is set), with the states they show.
 
 #include <gtest/gtest.h>
@@ -13,7 +13,6 @@
 #include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/Theme.h"
 #include "app/Editor/EditorView.h"
-#include "app/Recorder/RecorderBar.h"
 #include "app/Shell/Alerter.h"
 #include "app/Shell/Appearance.h"
 #include "app/Shell/ModelAlerts.h"
@@ -76,13 +75,6 @@ TEST(ShellShots, TheQuitAndErrorAlerts) {
   EXPECT_EQ(error->informativeText(), "The project file is damaged: <unexpected end>.");
   EXPECT_EQ(buttonTexts(*error), QStringList{"OK"});
   shoot(*error, "error-alert");
-}
-
-TEST(ShellShots, TheRecorderBar) {
-  RecorderBar bar;
-  EXPECT_EQ(bar.openProjectsButton()->text(), "Open Projects");
-  EXPECT_EQ(bar.size(), QSize(RecorderBar::kWidth, RecorderBar::kHeight));
-  shoot(bar, "recorder-bar");
 }
 
 class EditorShots : public testing::AppModelFixture {};

@@ -1,0 +1,87 @@
+#include "app/Recorder/BarItem.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <cmath>
+
+#include "app/DesignSystem/ContinuousCorners.h"
+#include "app/DesignSystem/PlainText.h"
+#include "app/DesignSystem/Symbols.h"
+#include "app/DesignSystem/Theme.h"
+
+namespace vx {
+
+namespace {
+
+QFont barItemTitleFont() { return Theme::systemFont(BarItem::kTitlePoints, QFont::Medium); }
+
+}  // namespace
+
+BarItem::BarItem(BarItemState state, QWidget* parent) : QAbstractButton(parent) {
+  setAttribute(Qt::WA_Hover);
+  setFocusPolicy(Qt::NoFocus);
+  setCursor(Qt::ArrowCursor);
+  setState(state);
+}
+
+void BarItem::setState(const BarItemState& state) {
+  const bool resized = state.title != state_.title;
+  state_ = state;
+  setToolTip(plainToolTip(QString::fromStdString(state_.tooltip())));
+  setAccessibleName(QString::fromStdString(state_.title));
+  setAccessibleDescription(QString::fromStdString(state_.accessibilityValue()));
+  if (resized) updateGeometry();
+  update();
+}
+
+QColor BarItem::foreground(const BarItemState& state) {
+  if (state.tint) return *state.tint == BarTint::recording ? Theme::recording : Theme::warning;
+  if (state.isActive) return Theme::accent;
+  if (state.isDimmed) return Theme::textTertiary;
+  return Theme::text;
+}
+
+QColor BarItem::background(const BarItemState& state, bool hovering) {
+  if (state.isActive) return Theme::accentSoft;
+  if (hovering) return Theme::rgb(1, 1, 1, 0.08);
+  return Qt::transparent;
+}
+
+QSize BarItem::sizeHint() const {
+  const double title = QFontMetricsF(barItemTitleFont()).horizontalAdvance(QString::fromStdString(state_.title));
+  const double width = std::max(kMinimumWidth, std::ceil(title) + 12) + 2 * kSideInset;
+  return {static_cast<int>(width), static_cast<int>(kHeight)};
+}
+
+void BarItem::enterEvent(QEnterEvent* event) {
+  hovering_ = true;
+  update();
+  QAbstractButton::enterEvent(event);
+}
+
+void BarItem::leaveEvent(QEvent* event) {
+  hovering_ = false;
+  update();
+  QAbstractButton::leaveEvent(event);
+}
+
+void BarItem::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF area = QRectF(rect()).adjusted(kSideInset, 0, -kSideInset, 0);
+  painter.fillPath(ContinuousCorners::path(area, kRadius), background(state_, hovering_));
+  const QColor color = foreground(state_);
+  const QFont font = barItemTitleFont();
+  const QFontMetricsF metrics(font);
+  const double stack = kSymbolBox + kSpacing + metrics.height();
+  const double top = area.center().y() - stack / 2;
+  const double side = Symbols::boxFor(kSymbolPoints);
+  Symbols::paint(painter, QRectF(area.center().x() - side / 2, top + (kSymbolBox - side) / 2, side, side),
+                 QString::fromStdString(state_.icon), color);
+  painter.setFont(font);
+  painter.setPen(color);
+  painter.drawText(QRectF(area.left(), top + kSymbolBox + kSpacing, area.width(), metrics.height()),
+                   Qt::AlignHCenter | Qt::AlignTop, QString::fromStdString(state_.title));
+}
+
+}  // namespace vx

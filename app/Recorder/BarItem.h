@@ -1,0 +1,46 @@
+#pragma once
+// The recorder bar's standard control: a symbol over a short caption, at least 54 × 44 pt, with
+// the active, dimmed, tinted and hovered looks of BarItemState.
+
+#include <QAbstractButton>
+
+#include "app/DesignSystem/AnimatedValue.h"
+#include "app/Recorder/BarItemState.h"
+
+namespace vx {
+
+class BarItem : public QAbstractButton {
+  Q_OBJECT
+
+ public:
+  static constexpr double kMinimumWidth = 54;
+  static constexpr double kHeight = 44;
+  static constexpr double kSideInset = 2;
+  static constexpr double kRadius = 10;
+  static constexpr double kSymbolPoints = 15;
+  static constexpr double kSymbolBox = 18;
+  static constexpr double kTitlePoints = 10;
+  static constexpr double kSpacing = 3;
+
+  explicit BarItem(BarItemState state, QWidget* parent = nullptr);
+
+  void setState(const BarItemState& state);
+  const BarItemState& state() const { return state_; }
+  bool isHovering() const { return hovering_; }
+
+  static QColor foreground(const BarItemState& state);
+  static QColor background(const BarItemState& state, bool hovering);
+
+  QSize sizeHint() const override;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+  void enterEvent(QEnterEvent* event) override;
+  void leaveEvent(QEvent* event) override;
+
+ private:
+  BarItemState state_;
+  bool hovering_ = false;
+};
+
+}  // namespace vx

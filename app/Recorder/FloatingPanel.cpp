@@ -1,0 +1,134 @@
+#include "app/Recorder/FloatingPanel.h"
+
+#include <QApplication>
+#include <QGuiApplication>
+#include <QScreen>
+#include <optional>
+#include <vector>
+
+#include "app/Recorder/QtCoordinates.h"
+#include "app/Shell/WindowProtection.h"
+#include "platform/display/PanelFrame.h"
+#include "platform/display/PanelWindows.h"
+
+namespace vx {
+
+struct FloatingPanel::X11 {
+  std::optional<PanelWindows> windows;
+  bool opened = false;
+
+  PanelWindows* get() {
+    if (!opened) {
+      opened = true;
+      auto panel = PanelWindows::open(std::nullopt);
+      if (panel) windows.emplace(std::move(*panel));
+    }
+    return windows ? &*windows : nullptr;
+  }
+};
+
+namespace {
+
+bool onX11() { return QGuiApplication::platformName() == QStringLiteral("xcb"); }
+
+}  // namespace
+
+FloatingPanel::FloatingPanel(int level, bool ignoresMouse)
+    : QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::NoDropShadowWindowHint),
+      level_(level),
+      ignoresMouse_(ignoresMouse),
+      x11_(std::make_unique<X11>()) {
+  setAttribute(Qt::WA_ShowWithoutActivating);
+  setAttribute(Qt::WA_TranslucentBackground);
+  setAttribute(Qt::WA_NoSystemBackground);
+  setAttribute(Qt::WA_DeleteOnClose, false);
+  setFocusPolicy(Qt::NoFocus);
+  setIgnoresMouse(ignoresMouse);
+}
+
+FloatingPanel::~FloatingPanel() = default;
+
+void FloatingPanel::setIgnoresMouse(bool ignores) {
+  ignoresMouse_ = ignores;
+  setAttribute(Qt::WA_TransparentForMouseEvents, ignores);
+  setWindowFlag(Qt::WindowDoesNotAcceptFocus, ignores);
+  if (onX11() && testAttribute(Qt::WA_WState_Created)) {
+    if (PanelWindows* x = x11_->get()) (void)x->setIgnoresMouse(static_cast<std::uint32_t>(winId()), ignores);
+  }
+}
+
+void FloatingPanel::setContent(QWidget* content) {
+  if (content_ == content) return;
+  delete content_;
+  content_ = content;
+  if (content_) {
+    content_->setParent(this);
+    content_->setGeometry(rect());
+    content_->show();
+  }
+}
+
+void FloatingPanel::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  if (content_) content_->setGeometry(rect());
+}
+
+void FloatingPanel::setFrame(const RectF& globalFrame) {
+  const QRectF wanted = QtCoordinates::qtFromGlobal(globalFrame);
+  // X11 takes whole pixels within 16 bits; the clamp works in device pixels.
+  const double scale = std::max(1.0, devicePixelRatioF());
+  const PanelFrame clamped =
+      clampPanelFrame(wanted.x() * scale, wanted.y() * scale, wanted.width() * scale, wanted.height() * scale);
+  setGeometry(QRect(qRound(clamped.x / scale), qRound(clamped.y / scale),
+                    std::max(1, qRound(clamped.width / scale)), std::max(1, qRound(clamped.height / scale))));
+}
+
+RectF FloatingPanel::frame() const { return QtCoordinates::globalFromQt(QRectF(geometry())); }
+
+void FloatingPanel::setOrigin(PointF globalOrigin) {
+  const RectF current = frame();
+  setFrame({globalOrigin.x, globalOrigin.y, current.width, current.height});
+}
+
+void FloatingPanel::applyDesktopBehaviour() {
+  if (!onX11()) return;
+  WindowProtection::protect(this);
+  PanelWindows* x = x11_->get();
+  if (!x) return;
+  const auto id = static_cast<std::uint32_t>(winId());
+  (void)x->makeFloating(id);
+  (void)x->setIgnoresMouse(id, ignoresMouse_);
+}
+
+void FloatingPanel::restackPanels() {
+  if (!onX11()) return;
+  PanelWindows* x = x11_->get();
+  if (!x) return;
+  // Every shown panel of ours in level order, this one last (on top) of its level.
+  std::vector<PanelStacking> order;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    auto* panel = qobject_cast<FloatingPanel*>(widget);
+    if (!panel || panel == this || !panel->isVisible()) continue;
+    order.push_back({static_cast<std::uint32_t>(panel->winId()), panel->level()});
+  }
+  order.push_back({static_cast<std::uint32_t>(winId()), level_});
+  (void)x->restack(order);
+}
+
+void FloatingPanel::orderFront() {
+  // The window manager reads the states as the window is mapped; set them before, and again after
+  // Qt has written its own.
+  applyDesktopBehaviour();
+  show();
+  applyDesktopBehaviour();
+  restackPanels();
+}
+
+void FloatingPanel::orderOut() { hide(); }
+
+void FloatingPanel::makeKey() {
+  if (!canBecomeKey() || !isVisible()) return;
+  activateWindow();
+}
+
+}  // namespace vx

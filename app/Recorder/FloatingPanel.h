@@ -1,0 +1,66 @@
+#pragma once
+// The window every surface of the recorder lives in: a frameless tool window that is shown without
+// taking the focus, floats above other applications on every desktop, stays out of the taskbar and
+// the pager, can let every click through, and is stacked in our own level order (a panel of level 5
+// stays above those of level 4). While window protection is on it carries our own-window mark.
+// Made once by its creator and only ordered out afterwards; main thread only.
+
+#include <QWidget>
+#include <memory>
+
+#include "core/Util/RectF.h"
+
+namespace vx {
+
+class FloatingPanel : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The recorder's levels: the bar and the camera bubble above the overlays, countdown and outline.
+  static constexpr int kBarLevel = 5;
+  static constexpr int kOverlayLevel = 4;
+
+  FloatingPanel(int level, bool ignoresMouse);
+  ~FloatingPanel() override;
+
+  int level() const { return level_; }
+  bool ignoresMouse() const { return ignoresMouse_; }
+  // Read live: a panel that lets clicks through never takes the keyboard.
+  void setIgnoresMouse(bool ignores);
+  bool canBecomeKey() const { return !ignoresMouse_; }
+  bool canBecomeMain() const { return false; }
+
+  // The one view that fills the panel; the panel owns it. A later call replaces (and deletes) the
+  // one before.
+  void setContent(QWidget* content);
+  QWidget* content() const { return content_; }
+
+  // The frame in global points (origin at the primary display's bottom-left, y upward), held to
+  // what X11 geometry takes (sides of 1…32767 pixels).
+  void setFrame(const RectF& globalFrame);
+  RectF frame() const;
+  void setOrigin(PointF globalOrigin);
+
+  // Shows the panel without activating anything and puts it on top of its level.
+  void orderFront();
+  void orderOut();
+  bool isShown() const { return isVisible(); }
+  // Gives the panel the keyboard when it can take it.
+  void makeKey();
+
+ protected:
+  void resizeEvent(QResizeEvent* event) override;
+
+ private:
+  // The desktop behaviour through the display server; nothing off X11.
+  void applyDesktopBehaviour();
+  void restackPanels();
+
+  struct X11;
+  const int level_;
+  bool ignoresMouse_;
+  QWidget* content_ = nullptr;
+  std::unique_ptr<X11> x11_;
+};
+
+}  // namespace vx

@@ -1,0 +1,53 @@
+#include "app/Recorder/PickerPainting.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include "app/DesignSystem/ContinuousCorners.h"
+#include "app/DesignSystem/Theme.h"
+
+namespace vx::PickerPainting {
+
+namespace {
+
+constexpr double kHintPaddingX = 16;
+constexpr double kHintPaddingY = 10;
+constexpr double kHintFontSize = 14;
+
+const QFont& hintFont() {
+  static const QFont font = Theme::systemFont(kHintFontSize, QFont::Medium);
+  return font;
+}
+
+}  // namespace
+
+QColor dimColor() { return Theme::rgb(0, 0, 0, 0.38); }
+
+QPainterPath cutout(const QRectF& bounds, const std::optional<QRectF>& hole) {
+  QPainterPath path;
+  path.setFillRule(Qt::OddEvenFill);
+  path.addRect(bounds);
+  if (hole) path.addPath(ContinuousCorners::path(*hole, kHoleRadius));
+  return path;
+}
+
+void paintDimming(QPainter& painter, const QRectF& bounds, const std::optional<QRectF>& hole) {
+  painter.fillPath(cutout(bounds, hole), dimColor());
+}
+
+QRectF hintRect(const QRectF& bounds, const QString& text) {
+  const QFontMetricsF metrics(hintFont());
+  const QSizeF size(metrics.horizontalAdvance(text) + 2 * kHintPaddingX, metrics.height() + 2 * kHintPaddingY);
+  return QRectF(bounds.center() - QPointF(size.width() / 2, size.height() / 2), size);
+}
+
+void paintHint(QPainter& painter, const QRectF& bounds, const QString& text) {
+  const QRectF pill = hintRect(bounds, text);
+  painter.setRenderHint(QPainter::Antialiasing);
+  painter.fillPath(ContinuousCorners::path(pill, pill.height() / 2), Theme::rgb(0, 0, 0, 0.6));
+  painter.setFont(hintFont());
+  painter.setPen(Qt::white);
+  painter.drawText(pill, Qt::AlignCenter, text);
+}
+
+}  // namespace vx::PickerPainting

@@ -1,0 +1,87 @@
+#include "app/Recorder/RecorderBarState.h"
+
+#include <cmath>
+
+#include "app/Recorder/RecorderText.h"
+#include "core/Util/Timecode.h"
+#include "platform/display/HotKeys.h"
+
+namespace vx::RecorderBarStates {
+
+namespace {
+
+constexpr double kBarFitTolerance = 0.5;
+
+BarItemState barItem(std::string icon, std::string title) {
+  BarItemState item;
+  item.icon = std::move(icon);
+  item.title = std::move(title);
+  return item;
+}
+
+}  // namespace
+
+RecorderBarState state(const RecorderBarInputs& in) {
+  RecorderBarState s;
+  switch (in.captureState.kind()) {
+    case CaptureState::Kind::idle:
+      s.layout = RecorderBarState::Layout::idle;
+      break;
+    case CaptureState::Kind::countdown:
+      s.layout = RecorderBarState::Layout::countdown;
+      break;
+    case CaptureState::Kind::recording:
+    case CaptureState::Kind::paused:
+      s.layout = RecorderBarState::Layout::recording;
+      break;
+    case CaptureState::Kind::finishing:
+      s.layout = RecorderBarState::Layout::finishing;
+      break;
+  }
+
+  const RecordSettings& config = in.recordConfig;
+  s.display = barItem("display", "Display");
+  s.display.isActive = in.pickMode == PickMode::display;
+  s.window = barItem("macwindow", "Window");
+  s.window.isActive = in.pickMode == PickMode::window;
+  s.area = barItem("rectangle.dashed", "Area");
+  s.area.isActive = in.pickMode == PickMode::area;
+  s.audio = barItem(config.capturesSystemAudio ? "speaker.wave.2.fill" : "speaker.slash", "Audio");
+  s.audio.isDimmed = !config.capturesSystemAudio;
+  s.audio.help = "System audio";
+  s.audio.accessibilityState = config.capturesSystemAudio;
+  s.settings = barItem("gearshape", "Settings");
+  s.settings.isActive = in.showsSettings;
+  s.camera = DeviceItems::state(config.capturesCamera ? "video.fill" : "video.slash", "Camera", config.capturesCamera,
+                                Permission::camera, DeviceItems::statusOf(in.permissionStatus, Permission::camera),
+                                false);
+  s.microphone = DeviceItems::state(config.capturesMicrophone ? "mic.fill" : "mic.slash", "Mic",
+                                    config.capturesMicrophone, Permission::microphone,
+                                    DeviceItems::statusOf(in.permissionStatus, Permission::microphone),
+                                    config.capturesMicrophone);
+
+  s.countdownText = "Starting in " + std::to_string(in.captureState.secondsLeft()) + "…";
+
+  s.isPaused = in.captureState.kind() == CaptureState::Kind::paused;
+  s.elapsed = Timecode::format(in.recordingDuration, false, 60, false);
+  if (in.recordingStartedBy) s.startedByLine = "Recording started by " + RecorderText::agentName(*in.recordingStartedBy);
+  s.confirmsDiscard = in.confirmsDiscard;
+  s.pause = s.isPaused ? barItem("play.fill", "Resume") : barItem("pause.fill", "Pause");
+  s.pause.help = shortcutLabel(HotKey::one);
+  s.stop = barItem("stop.fill", "Stop");
+  s.stop.tint = BarTint::recording;
+  s.stop.help = shortcutLabel(HotKey::two);
+  s.discard = barItem("trash", "Delete");
+  return s;
+}
+
+std::optional<RectF> fittedFrame(const RectF& frame, SizeF size) {
+  if (!(size.width > 0) || !(size.height > 0)) return std::nullopt;
+  if (std::abs(frame.width - size.width) <= kBarFitTolerance && std::abs(frame.height - size.height) <= kBarFitTolerance)
+    return std::nullopt;
+  const double centre = frame.x + frame.width / 2;
+  const double bottom = frame.y + frame.height;
+  return RectF{centre - size.width / 2, bottom - size.height, size.width, size.height};
+}
+
+}  // namespace vx::RecorderBarStates

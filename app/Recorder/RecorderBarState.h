@@ -1,0 +1,70 @@
+#pragma once
+// What the recorder bar shows for the capture state: the idle row of sources, devices and
+// settings; the countdown strip; the recording row with its time, pause, stop and delete (or the
+// delete question); and the finishing strip. Also the bar panel's fitting to its content.
+
+#include <map>
+#include <optional>
+#include <string>
+
+#include "app/Recorder/BarItemState.h"
+#include "app/Recorder/DeviceItemState.h"
+#include "app/Recorder/PickingState.h"
+#include "appmodel/RecordSettings.h"
+#include "capture/CaptureState.h"
+#include "capture/Permission.h"
+#include "core/Util/RectF.h"
+
+namespace vx {
+
+struct RecorderBarInputs {
+  CaptureState captureState;
+  double recordingDuration = 0;
+  std::optional<std::string> recordingStartedBy;
+  RecordSettings recordConfig;
+  std::map<Permission, PermissionStatus> permissionStatus;
+  std::optional<PickMode> pickMode;
+  bool confirmsDiscard = false;
+  bool showsSettings = false;
+};
+
+struct RecorderBarState {
+  enum class Layout { idle, countdown, recording, finishing };
+
+  static constexpr const char* kFinishingText = "Preparing your video…";
+  static constexpr const char* kDeleteQuestion = "Delete this recording?";
+  static constexpr const char* kCloseHelp = "Hide the recorder";
+
+  Layout layout = Layout::idle;
+
+  // Idle.
+  BarItemState display, window, area, audio, settings;
+  DeviceItemState camera, microphone;
+
+  // Countdown: "Starting in 3…".
+  std::string countdownText;
+
+  // Recording and paused.
+  bool isPaused = false;
+  std::string elapsed;
+  // "Recording started by Claude", for a recording an agent started.
+  std::optional<std::string> startedByLine;
+  // The delete question in place of the three items.
+  bool confirmsDiscard = false;
+  BarItemState pause, stop, discard;
+
+  bool operator==(const RecorderBarState&) const = default;
+};
+
+
+namespace RecorderBarStates {
+
+RecorderBarState state(const RecorderBarInputs& inputs);
+
+// The bar panel's new frame (top-left origin, y downward) for a content of `size`: the same
+// horizontal centre and bottom edge. None when either side is 0 or less or both sides are within
+// half a point of the frame's.
+std::optional<RectF> fittedFrame(const RectF& frame, SizeF size);
+
+}  // namespace RecorderBarStates
+}  // namespace vx

@@ -1,0 +1,124 @@
+// The recorder controller's desktop and application as the running application has them.
+
+#include <sys/wait.h>
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+#include <QSettings>
+#include <QThreadPool>
+#include <QTimer>
+#include <thread>
+
+#include "app/Model/QtMainQueue.h"
+#include "app/Recorder/CameraPreview.h"
+#include "app/Recorder/MicLevelMonitor.h"
+#include "app/Recorder/Microphones.h"
+#include "app/Recorder/PickableWindow.h"
+#include "app/Recorder/QtCoordinates.h"
+#include "app/Recorder/RecorderController.h"
+#include "app/Recorder/RecorderSettingsState.h"
+#include "app/Recorder/ScreenInfo.h"
+#include "app/Shell/AppDelegate.h"
+#include "capture/PermissionCenter.h"
+#include "core/Util/DetachedSpawn.h"
+#include "platform/camera/Camera.h"
+#include "platform/display/HotKeys.h"
+#include "platform/display/WindowFocus.h"
+
+namespace vx {
+
+namespace {
+
+bool recorderOnX11() { return QGuiApplication::platformName() == QStringLiteral("xcb"); }
+
+// The focus calls share one connection, opened on first use.
+struct RecorderFocus {
+  std::optional<WindowFocus> focus;
+  bool opened = false;
+  WindowFocus* get() {
+    if (!opened) {
+      opened = true;
+      if (recorderOnX11()) {
+        if (auto made = WindowFocus::open(std::nullopt)) focus.emplace(std::move(*made));
+      }
+    }
+    return focus ? &*focus : nullptr;
+  }
+};
+
+QSettings& recorderDefaults() {
+  static QSettings settings(QSettings::IniFormat, QSettings::UserScope, "Vexmara", "Vexmara");
+  return settings;
+}
+
+}  // namespace
+
+RecorderEnvironment RecorderEnvironment::system() {
+  RecorderEnvironment env;
+  auto queue = std::make_shared<QtMainQueue>();
+  auto focus = std::make_shared<RecorderFocus>();
+  env.screens = [] { return ScreenInfo::all(); };
+  env.windows = [] { return PickableWindow::onScreen(); };
+  env.pointer = [] { return QtCoordinates::pointerLocation(); };
+  env.activeWindow = [focus]() -> std::optional<std::uint32_t> {
+    WindowFocus* f = focus->get();
+    return f ? f->activeWindow() : std::nullopt;
+  };
+  env.activate = [focus](std::uint32_t window) {
+    if (WindowFocus* f = focus->get()) (void)f->activate(window);
+  };
+  env.releaseFocus = [focus] {
+    if (WindowFocus* f = focus->get()) (void)f->releaseFocus();
+  };
+  env.isOwnWindow = [](std::uint32_t window) { return WindowPicking::ownWindows().contains(window); };
+  env.openHotKeys = [queue]() -> std::unique_ptr<HotKeys> {
+    if (!recorderOnX11()) return nullptr;
+    auto opened = HotKeys::open(std::nullopt, *queue);
+    return opened ? std::move(*opened) : nullptr;
+  };
+  env.makeMicLevel = [queue] { return std::make_unique<MicLevelMonitor>(*queue); };
+  env.makeCameraPreview = [queue] {
+    return std::make_unique<CameraPreview>(std::shared_ptr<const CameraDevices>(makeV4L2CameraDevices()), *queue);
+  };
+  env.showMainWindow = [] { AppDelegate::showMainWindow(); };
+  env.hideMainWindows = [] { AppDelegate::hideMainWindows(); };
+  env.after = [](QObject* guard, double seconds, std::function<void()> task) {
+    const int ms = static_cast<int>(std::clamp(seconds * 1000.0, 0.0, 2'000'000'000.0));
+    QTimer::singleShot(ms, guard, std::move(task));
+  };
+  env.cameras = [] {
+    std::vector<DeviceChoice> choices;
+    for (const CameraDeviceInfo& camera : makeV4L2CameraDevices()->cameras()) choices.push_back({camera.uniqueID, camera.name});
+    return choices;
+  };
+  env.microphones = [] {
+    std::vector<DeviceChoice> choices;
+    for (const MicrophoneDevice& microphone : vx::microphones()) choices.push_back({microphone.uniqueID, microphone.name});
+    return choices;
+  };
+  env.openSettings = [](Permission permission) { (void)PermissionCenter().openSettings(permission); };
+  env.requestPermission = [](Permission permission, std::function<void()> answered) {
+    // A probe may wait for the sound server: off the main thread, answered on it.
+    QThreadPool::globalInstance()->start([permission, answered = std::move(answered)] {
+      (void)PermissionCenter().request(permission);
+      QMetaObject::invokeMethod(QCoreApplication::instance(), answered, Qt::QueuedConnection);
+    });
+  };
+  env.soundSettings = [] { return RecorderSettings::findSoundSettings(); };
+  env.readDefault = [](const std::string& key) -> std::optional<std::string> {
+    const QVariant value = recorderDefaults().value(QString::fromStdString(key));
+    if (!value.isValid()) return std::nullopt;
+    return value.toString().toStdString();
+  };
+  env.writeDefault = [](const std::string& key, const std::string& value) {
+    recorderDefaults().setValue(QString::fromStdString(key), QString::fromStdString(value));
+  };
+  env.startProgram = [](const std::filesystem::path& program, std::span<const std::string> arguments) {
+    const auto started = DetachedSpawn::start(program.string(), arguments);
+    // Its exit is collected, so that no zombie is left behind.
+    if (started) std::thread([pid = *started] { ::waitpid(pid, nullptr, 0); }).detach();
+  };
+  return env;
+}
+
+}  // namespace vx

@@ -1,0 +1,42 @@
+#include "app/Recorder/RecorderSettingsState.h"
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <string_view>
+
+namespace vx::RecorderSettings {
+
+double nearestSize(double side) {
+  const auto& choices = sizes();
+  double best = choices.front().first;
+  for (std::size_t i = 1; i < choices.size(); ++i) {
+    if (std::abs(choices[i].first - side) < std::abs(best - side)) best = choices[i].first;
+  }
+  return best;
+}
+
+MicModeButton micModeButton(const std::optional<std::filesystem::path>& program) {
+  return program ? MicModeButton{true, kMicModeHelp} : MicModeButton{false, kMicModeMissingHelp};
+}
+
+std::optional<std::filesystem::path> findSoundSettings(std::optional<std::string> searchPath) {
+  if (!searchPath) {
+    const char* path = std::getenv("PATH");
+    if (!path) return std::nullopt;
+    searchPath = path;
+  }
+  std::string_view rest = *searchPath;
+  while (!rest.empty()) {
+    const auto colon = rest.find(':');
+    const std::string_view folder = rest.substr(0, colon);
+    rest = colon == std::string_view::npos ? std::string_view() : rest.substr(colon + 1);
+    if (folder.empty() || folder.front() != '/') continue;
+    const std::filesystem::path candidate = std::filesystem::path(folder) / kSoundSettingsProgram;
+    if (::access(candidate.c_str(), X_OK) == 0) return candidate;
+  }
+  return std::nullopt;
+}
+
+}  // namespace vx::RecorderSettings

@@ -1,0 +1,73 @@
+#pragma once
+// What the recorder settings popover offers: the choice tables of the next recording and of the
+// camera bubble, the Size segment a dragged bubble side shows, and the "Mic Mode…" button, which
+// opens the desktop's sound settings on their input devices where those are installed.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "core/Project/CameraShape.h"
+#include "core/Project/DemoMode.h"
+#include "core/Project/SceneLayout.h"
+
+namespace vx::RecorderSettings {
+
+template <class T>
+using Choices = std::vector<std::pair<T, std::string>>;
+
+inline const Choices<int>& frameRates() {
+  static const Choices<int> choices = {{30, "30"}, {60, "60"}};
+  return choices;
+}
+inline const Choices<int>& qualities() {
+  static const Choices<int> choices = {{1920, "1080p"}, {2560, "1440p"}, {3840, "4K"}};
+  return choices;
+}
+inline const Choices<int>& countdowns() {
+  static const Choices<int> choices = {{0, "Off"}, {3, "3s"}, {5, "5s"}};
+  return choices;
+}
+inline const Choices<double>& sizes() {
+  static const Choices<double> choices = {{120, "S"}, {180, "M"}, {260, "L"}, {360, "XL"}};
+  return choices;
+}
+// The shapes offered; the whole-frame shape is not one of them.
+inline const std::vector<CameraShape>& shapes() {
+  static const std::vector<CameraShape> choices = {CameraShape::circle, CameraShape::roundedSquare,
+                                                   CameraShape::square, CameraShape::wide};
+  return choices;
+}
+
+inline constexpr const char* kCameraNote =
+    "Used for every recording. You can also drag the bubble's corner to resize it, before or during recording.";
+inline constexpr const char* kCleanVoiceLabel = "Clean voice while recording";
+inline constexpr const char* kCleanVoiceSubtitle = "On-device noise suppression (WebRTC audio processing)";
+inline constexpr const char* kMicModeNote = "The sound settings choose the microphone and its level.";
+inline constexpr const char* kMicModeTitle = "Mic Mode…";
+inline constexpr const char* kMicModeHelp = "Open the sound settings' input devices";
+inline constexpr const char* kMicModeMissingHelp =
+    "The sound settings (pavucontrol) are not installed, so the microphone's input can't be opened from here.";
+// The sound settings' program, and its arguments for the input devices tab.
+inline constexpr const char* kSoundSettingsProgram = "pavucontrol";
+inline const std::vector<std::string>& soundSettingsArguments() {
+  static const std::vector<std::string> arguments = {"pavucontrol", "--tab=4"};
+  return arguments;
+}
+
+// The Size choice nearest to `side`; a tie goes to the smaller size (150 shows S, 220 shows M).
+double nearestSize(double side);
+
+struct MicModeButton {
+  bool isEnabled = false;
+  std::string tooltip;
+  bool operator==(const MicModeButton&) const = default;
+};
+// `program`: where the sound settings are installed, none when they are not.
+MicModeButton micModeButton(const std::optional<std::filesystem::path>& program);
+// The sound settings' program along `searchPath` (a PATH-style list; absent: $PATH).
+std::optional<std::filesystem::path> findSoundSettings(std::optional<std::string> searchPath = std::nullopt);
+
+}  // namespace vx::RecorderSettings

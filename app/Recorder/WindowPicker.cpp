@@ -1,0 +1,91 @@
+#include "app/Recorder/WindowPicker.h"
+
+#include <QMouseEvent>
+#include <QPainter>
+
+#include "app/DesignSystem/ContinuousCorners.h"
+#include "app/DesignSystem/Theme.h"
+#include "app/Recorder/PickerPainting.h"
+#include "app/Recorder/StartCard.h"
+
+namespace vx {
+
+namespace {
+
+constexpr double kBorderWidth = 3;
+
+QRectF qRect(const RectF& r) { return {r.x, r.y, r.width, r.height}; }
+
+}  // namespace
+
+WindowPicker::WindowPicker(ScreenInfo screen, PickingActions actions, QWidget* parent)
+    : PickerView(parent), screen_(std::move(screen)), actions_(std::move(actions)), card_(new StartCard(this)) {
+  setMouseTracking(true);
+  card_->hide();
+  card_->onStart = [this] {
+    if (actions_.startSelected) actions_.startSelected();
+  };
+}
+
+QRegion WindowPicker::marks(const WindowPickerView& view) const {
+  QRegion region;
+  if (view.hole) region += qRect(*view.hole).toAlignedRect().adjusted(-2, -2, 2, 2);
+  if (view.hint) {
+    region += PickerPainting::hintRect(QRectF(rect()), QString::fromStdString(*view.hint)).toAlignedRect().adjusted(-2, -2, 2, 2);
+  }
+  return region;
+}
+
+void WindowPicker::setState(const PickingState& state) {
+  state_ = state;
+  WindowPickerView next = WindowPicking::view(state, screen_);
+  if (painted_ && next == view_) return;
+  if (!painted_) {
+    update();
+  } else {
+    update(marks(view_) + marks(next));
+  }
+  painted_ = true;
+  view_ = std::move(next);
+  if (view_.card && view_.cardCentre) {
+    card_->setContent(*view_.card);
+    card_->centreOn(QPointF(view_.cardCentre->x, view_.cardCentre->y));
+    card_->show();
+  } else {
+    card_->hide();
+  }
+}
+
+void WindowPicker::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::Antialiasing);
+  const QRectF bounds(rect());
+  painter.setCompositionMode(QPainter::CompositionMode_Source);
+  painter.fillRect(bounds, Qt::transparent);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
+  const std::optional<QRectF> hole = view_.hole ? std::optional(qRect(*view_.hole)) : std::nullopt;
+  PickerPainting::paintDimming(painter, bounds, hole);
+  if (hole) {
+    painter.setPen(QPen(Theme::accent, kBorderWidth));
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(ContinuousCorners::borderPath(*hole, PickerPainting::kHoleRadius, kBorderWidth));
+  }
+  if (view_.hint) PickerPainting::paintHint(painter, bounds, QString::fromStdString(*view_.hint));
+}
+
+void WindowPicker::mouseMoveEvent(QMouseEvent* event) {
+  WindowPicking::pointerMoved(screen_, {event->position().x(), event->position().y()}, actions_);
+}
+
+void WindowPicker::mousePressEvent(QMouseEvent* event) {
+  if (event->button() != Qt::LeftButton) return;
+  WindowPicking::clicked(screen_, {event->position().x(), event->position().y()}, actions_);
+}
+
+void WindowPicker::leaveEvent(QEvent*) {
+  // Moving onto the card is no leaving of the overlay.
+  if (rect().contains(mapFromGlobal(QCursor::pos()))) return;
+  WindowPicking::pointerLeft(actions_);
+}
+
+}  // namespace vx

@@ -1,0 +1,38 @@
+#pragma once
+// The window in front and handing the focus to a window, by X window id: what the recorder uses to
+// give the focus back after a picking and to bring a picked window forward. Main thread only.
+
+#include <cstdint>
+#include <expected>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/display/DesktopError.h"
+
+namespace vx {
+
+class WindowFocus {
+ public:
+  // `displayName` absent: $DISPLAY.
+  static std::expected<WindowFocus, DesktopError> open(const std::optional<std::string>& displayName);
+
+  WindowFocus(WindowFocus&&) noexcept;
+  WindowFocus& operator=(WindowFocus&&) noexcept;
+  ~WindowFocus();
+
+  // The window the desktop names as active (_NET_ACTIVE_WINDOW); none when it names none.
+  std::optional<std::uint32_t> activeWindow() const;
+  // Brings `window` forward with the focus: asked of the window manager where one runs, else
+  // raised and focused directly.
+  std::expected<void, DesktopError> activate(std::uint32_t window);
+  // Lets the focus go to whatever lies under the pointer, where no window manager decides it.
+  std::expected<void, DesktopError> releaseFocus();
+
+ private:
+  struct State;
+  explicit WindowFocus(std::unique_ptr<State> state);
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace vx

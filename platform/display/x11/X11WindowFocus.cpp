@@ -1,0 +1,101 @@
+#include <cstring>
+
+#include "platform/display/WindowFocus.h"
+#include "platform/display/x11/XcbConnection.h"
+
+namespace vx {
+namespace {
+
+// _NET_ACTIVE_WINDOW's source indication for a pager-like request, which window managers honour
+// without the focus-stealing checks they apply to applications.
+constexpr std::uint32_t kSourcePager = 2;
+
+xcb_atom_t focusAtom(xcb_connection_t* c, const char* name) {
+  XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
+      c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
+  return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+}
+
+}  // namespace
+
+struct WindowFocus::State {
+  XcbConnection connection;
+  xcb_atom_t activeWindow = XCB_ATOM_NONE;
+  xcb_atom_t supportingWmCheck = XCB_ATOM_NONE;
+
+  xcb_connection_t* c() const { return connection.get(); }
+
+  std::optional<xcb_window_t> windowProperty(xcb_window_t window, xcb_atom_t property) const {
+    XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
+        c(), xcb_get_property(c(), 0, window, property, XCB_ATOM_WINDOW, 0, 1), nullptr));
+    if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) return std::nullopt;
+    return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+  }
+
+  bool windowManagerRuns() const {
+    const auto check = windowProperty(connection.root(), supportingWmCheck);
+    return check && windowProperty(*check, supportingWmCheck) == check;
+  }
+
+  std::expected<void, DesktopError> check(xcb_void_cookie_t cookie) const {
+    XcbReply<xcb_generic_error_t> error(xcb_request_check(c(), cookie));
+    if (connection.hasFailed()) return std::unexpected(DesktopError::connectionLost());
+    if (error && (error->error_code == XCB_WINDOW || error->error_code == XCB_MATCH))
+      return std::unexpected(DesktopError::windowGone());
+    if (error) return std::unexpected(DesktopError::connectionLost());
+    return {};
+  }
+};
+
+std::expected<WindowFocus, DesktopError> WindowFocus::open(const std::optional<std::string>& displayName) {
+  auto connection = XcbConnection::open(displayName);
+  if (!connection) return std::unexpected(connection.error());
+  auto state = std::make_unique<State>(State{.connection = std::move(*connection)});
+  state->activeWindow = focusAtom(state->c(), "_NET_ACTIVE_WINDOW");
+  state->supportingWmCheck = focusAtom(state->c(), "_NET_SUPPORTING_WM_CHECK");
+  if (state->connection.hasFailed()) return std::unexpected(DesktopError::connectionLost());
+  return WindowFocus(std::move(state));
+}
+
+WindowFocus::WindowFocus(std::unique_ptr<State> state) : state_(std::move(state)) {}
+WindowFocus::WindowFocus(WindowFocus&&) noexcept = default;
+WindowFocus& WindowFocus::operator=(WindowFocus&&) noexcept = default;
+WindowFocus::~WindowFocus() = default;
+
+std::optional<std::uint32_t> WindowFocus::activeWindow() const {
+  const auto window = state_->windowProperty(state_->connection.root(), state_->activeWindow);
+  if (!window || *window == XCB_NONE) return std::nullopt;
+  return *window;
+}
+
+std::expected<void, DesktopError> WindowFocus::activate(std::uint32_t window) {
+  State& s = *state_;
+  if (s.windowManagerRuns()) {
+    xcb_client_message_event_t message{};
+    message.response_type = XCB_CLIENT_MESSAGE;
+    message.format = 32;
+    message.window = window;
+    message.type = s.activeWindow;
+    message.data.data32[0] = kSourcePager;
+    message.data.data32[1] = XCB_CURRENT_TIME;
+    xcb_send_event(s.c(), 0, s.connection.root(),
+                   XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY | XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT,
+                   reinterpret_cast<const char*>(&message));
+    xcb_flush(s.c());
+    if (s.connection.hasFailed()) return std::unexpected(DesktopError::connectionLost());
+    return {};
+  }
+  const std::uint32_t top[] = {XCB_STACK_MODE_ABOVE};
+  if (auto raised = s.check(xcb_configure_window_checked(s.c(), window, XCB_CONFIG_WINDOW_STACK_MODE, top)); !raised)
+    return raised;
+  return s.check(xcb_set_input_focus_checked(s.c(), XCB_INPUT_FOCUS_POINTER_ROOT, window, XCB_CURRENT_TIME));
+}
+
+std::expected<void, DesktopError> WindowFocus::releaseFocus() {
+  State& s = *state_;
+  if (s.windowManagerRuns()) return {};
+  return s.check(xcb_set_input_focus_checked(s.c(), XCB_INPUT_FOCUS_POINTER_ROOT, XCB_INPUT_FOCUS_POINTER_ROOT,
+                                             XCB_CURRENT_TIME));
+}
+
+}  // namespace vx

@@ -1,0 +1,282 @@
+// The recorder bar and its settings popover as widgets: the layouts by capture state with their
+// texts, what each item calls, the device items by permission, the meter, and pictures of every
+// state (written to $VEXMARA_SHOTS_DIR when it is set).
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/DesignSystem/FieldMenu.h"
+#include "app/DesignSystem/PlainText.h"
+#include "app/DesignSystem/SegmentedChoice.h"
+#include "app/DesignSystem/StyledButton.h"
+#include "app/DesignSystem/Toggle2.h"
+#include "app/Recorder/BarIconButton.h"
+#include "app/Recorder/BarItem.h"
+#include "app/Recorder/CameraBubbleModel.h"
+#include "app/Recorder/DeviceItem.h"
+#include "app/Recorder/MicMeter.h"
+#include "app/Recorder/RecorderBar.h"
+#include "app/Recorder/RecorderSettingsPopover.h"
+#include "app/Shell/Appearance.h"
+#include "support/Screenshots.h"
+#include "tests/app/Recorder/RecorderFixture.h"
+
+namespace vx::RecorderBarTests {
+namespace {
+
+class RecorderBarView : public recorder_testing::RecorderFixture {
+ protected:
+  RecorderBar& bar() {
+    if (!controller) makeRecorder();
+    controller->showBar();
+    return *controller->bar();
+  }
+  void shoot(const std::string& name) {
+    RecorderBar& b = bar();
+    b.setPalette(Appearance::palette());
+    testing::writeShot(b, b.sizeHint(), name);
+  }
+  // One sampling period with `dB` on the meter's channels.
+  void meterReads(double dB) {
+    setReadings({dB, dB - 6});
+    controller->micLevel().sample();
+  }
+};
+
+TEST_F(RecorderBarView, IdleOffersTheSourcesDevicesAndSettings) {
+  RecorderBar& b = bar();
+  EXPECT_EQ(b.state().layout, RecorderBarState::Layout::idle);
+  ASSERT_NE(b.closeButton(), nullptr);
+  EXPECT_EQ(b.closeButton()->toolTip(), plainToolTip("Hide the recorder"));
+  EXPECT_EQ(b.displayItem()->state().title, "Display");
+  EXPECT_EQ(b.audioItem()->toolTip(), plainToolTip("System audio"));
+  EXPECT_EQ(b.microphoneItem()->menuButton()->toolTip(), plainToolTip("Choose mic"));
+
+  // The Window item starts window picking and shows itself active; pressed again it ends it.
+  QTest::mouseClick(b.windowItem(), Qt::LeftButton);
+  EXPECT_EQ(controller->pickMode(), PickMode::window);
+  EXPECT_TRUE(b.windowItem()->state().isActive);
+  QTest::mouseClick(b.windowItem(), Qt::LeftButton);
+  EXPECT_EQ(controller->pickMode(), std::nullopt);
+  EXPECT_FALSE(b.windowItem()->state().isActive);
+
+  QTest::mouseClick(b.audioItem(), Qt::LeftButton);
+  EXPECT_FALSE(model->recordConfig->capturesSystemAudio);
+  EXPECT_EQ(b.audioItem()->state().icon, "speaker.slash");
+  EXPECT_TRUE(b.audioItem()->state().isDimmed);
+
+  QTest::mouseClick(b.closeButton(), Qt::LeftButton);
+  EXPECT_FALSE(controller->barPanel()->isVisible());
+}
+
+TEST_F(RecorderBarView, TheMeterFollowsTheMicrophoneAndGoesWithIt) {
+  RecorderBar& b = bar();
+  DeviceItem* mic = b.microphoneItem();
+  ASSERT_TRUE(mic->meter()->isVisibleTo(mic));
+  EXPECT_EQ(MicMeter::length(mic->meter()->level()), 2);
+  meterReads(-25);
+  EXPECT_DOUBLE_EQ(mic->meter()->level(), 17.0 / 34);
+  EXPECT_EQ(MicMeter::length(mic->meter()->level()), 17);
+  meterReads(0);
+  EXPECT_EQ(MicMeter::length(mic->meter()->level()), 34);
+  // A reading that is no number is silence: the meter falls.
+  meterReads(std::numeric_limits<double>::quiet_NaN());
+  EXPECT_LT(mic->meter()->level(), 1);
+  shoot("recorder-bar-idle");
+
+  QTest::mouseClick(mic->item(), Qt::LeftButton);
+  EXPECT_FALSE(model->recordConfig->capturesMicrophone);
+  EXPECT_FALSE(b.microphoneItem()->meter()->isVisibleTo(b.microphoneItem()));
+  EXPECT_FALSE(controller->micLevel().isRunning());
+  EXPECT_EQ(b.microphoneItem()->state().item.icon, "mic.slash");
+  QTest::mouseClick(b.microphoneItem()->item(), Qt::LeftButton);
+  EXPECT_TRUE(controller->micLevel().isRunning());
+  EXPECT_TRUE(b.microphoneItem()->meter()->isVisibleTo(b.microphoneItem()));
+}
+
+TEST_F(RecorderBarView, DeviceItemsByPermission) {
+  statuses[Permission::camera] = PermissionStatus::denied;
+  statuses[Permission::microphone] = PermissionStatus::notDetermined;
+  RecorderBar& b = bar();
+  model->recordConfig.modify([](RecordSettings& s) { s.capturesCamera = true; });
+  // Refused and on: dimmed in the warning colour, and a click opens the settings.
+  DeviceItem* camera = b.cameraItem();
+  EXPECT_EQ(camera->item()->toolTip(), plainToolTip("Camera permission is off"));
+  EXPECT_EQ(BarItem::foreground(camera->state().item), Theme::warning);
+  EXPECT_EQ(camera->item()->accessibleDescription(), "Off");
+  QTest::mouseClick(camera->item(), Qt::LeftButton);
+  EXPECT_EQ(settingsOpened, std::vector<Permission>{Permission::camera});
+  EXPECT_TRUE(model->recordConfig->capturesCamera);
+
+  // Never asked and on (the microphone's default): asked, and it stays on once allowed.
+  DeviceItem* mic = b.microphoneItem();
+  EXPECT_FALSE(mic->meter()->isVisibleTo(mic));
+  QTest::mouseClick(mic->item(), Qt::LeftButton);
+  ASSERT_EQ(requested, std::vector<Permission>{Permission::microphone});
+  statuses[Permission::microphone] = PermissionStatus::granted;
+  answers.front()();
+  EXPECT_TRUE(model->recordConfig->capturesMicrophone);
+  EXPECT_TRUE(b.microphoneItem()->meter()->isVisibleTo(b.microphoneItem()));
+
+  // Never asked and off: switched on when allowed.
+  statuses[Permission::camera] = PermissionStatus::notDetermined;
+  model->refreshPermissions();
+  model->recordConfig.modify([](RecordSettings& s) { s.capturesCamera = false; });
+  QTest::mouseClick(b.cameraItem()->item(), Qt::LeftButton);
+  ASSERT_EQ(answers.size(), 2u);
+  statuses[Permission::camera] = PermissionStatus::granted;
+  answers.back()();
+  EXPECT_TRUE(model->recordConfig->capturesCamera);
+}
+
+TEST_F(RecorderBarView, TheDeviceMenuChoosesTheDevice) {
+  microphoneList = {{"vsine", "Sine & Co"}, {"usb", "USB mic"}};
+  RecorderBar& b = bar();
+  std::unique_ptr<QMenu> menu(b.microphoneItem()->buildMenu(nullptr));
+  QStringList labels;
+  QAction* usb = nullptr;
+  for (QAction* action : menu->actions()) {
+    if (action->isSeparator() && action->text().isEmpty()) continue;
+    labels << action->text();
+    if (action->text() == "USB mic") usb = action;
+  }
+  EXPECT_EQ(labels, (QStringList{"Device", "System default", "Sine && Co", "USB mic"}));
+  ASSERT_NE(usb, nullptr);
+  usb->trigger();
+  EXPECT_EQ(model->recordConfig->microphoneDeviceID, "usb");
+  EXPECT_EQ(controller->micLevel().deviceID(), "usb");
+}
+
+TEST_F(RecorderBarView, CountdownRecordingPausedDeleteQuestionAndFinishing) {
+  RecorderBar& b = bar();
+  const QSize idle = controller->barPanel()->size();
+  model->captureState.set(CaptureState::countdown(3));
+  ASSERT_NE(b.countdownLabel(), nullptr);
+  EXPECT_EQ(b.countdownLabel()->text(), "Starting in 3…");
+  EXPECT_EQ(b.displayItem(), nullptr);
+  EXPECT_NE(controller->barPanel()->size(), idle);
+  shoot("recorder-bar-countdown");
+  model->captureState.set(CaptureState::countdown(2));
+  EXPECT_EQ(b.countdownLabel()->text(), "Starting in 2…");
+
+  model->captureState.set(CaptureState::recording());
+  model->recordingDuration.set(61);
+  ASSERT_NE(b.elapsedLabel(), nullptr);
+  EXPECT_EQ(b.elapsedLabel()->text(), "1:01");
+  EXPECT_FALSE(b.startedByLabel()->isVisibleTo(&b));
+  EXPECT_FALSE(b.pausedLabel()->isVisibleTo(&b));
+  const int plainWidth = controller->barPanel()->width();
+  model->recordingStartedBy.set("Claude");
+  EXPECT_EQ(b.startedByLabel()->text(), "Recording started by Claude");
+  EXPECT_TRUE(b.startedByLabel()->isVisibleTo(&b));
+  // The bar and its panel grow with the line.
+  EXPECT_GT(controller->barPanel()->width(), plainWidth);
+  EXPECT_EQ(controller->barPanel()->size(), b.sizeHint());
+  EXPECT_EQ(b.pauseItem()->toolTip(), plainToolTip("Ctrl+Shift+1"));
+  EXPECT_EQ(b.stopItem()->toolTip(), plainToolTip("Ctrl+Shift+2"));
+  shoot("recorder-bar-recording");
+
+  model->captureState.set(CaptureState::paused());
+  EXPECT_EQ(b.pauseItem()->state().title, "Resume");
+  EXPECT_TRUE(b.pausedLabel()->isVisibleTo(&b));
+  EXPECT_EQ(b.dotOpacity(), 1);
+  shoot("recorder-bar-paused");
+
+  QTest::mouseClick(b.discardItem(), Qt::LeftButton);
+  EXPECT_TRUE(controller->confirmsDiscard());
+  EXPECT_EQ(b.pauseItem(), nullptr);
+  ASSERT_NE(b.keepButton(), nullptr);
+  shoot("recorder-bar-delete-question");
+  QTest::mouseClick(b.keepButton(), Qt::LeftButton);
+  EXPECT_FALSE(controller->confirmsDiscard());
+  ASSERT_NE(b.pauseItem(), nullptr);
+
+  model->captureState.set(CaptureState::finishing());
+  EXPECT_EQ(b.state().layout, RecorderBarState::Layout::finishing);
+  shoot("recorder-bar-finishing");
+  model->captureState.set(CaptureState::idle());
+  EXPECT_NE(b.displayItem(), nullptr);
+}
+
+TEST_F(RecorderBarView, TheRecordingItemsDriveTheEngine) {
+  RecorderBar& b = bar();
+  record();
+  ASSERT_NE(b.pauseItem(), nullptr);
+  QTest::mouseClick(b.pauseItem(), Qt::LeftButton);
+  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::paused(); }));
+  QTest::mouseClick(b.pauseItem(), Qt::LeftButton);
+  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::recording(); }));
+  QTest::mouseClick(b.discardItem(), Qt::LeftButton);
+  QTest::mouseClick(b.confirmDeleteButton(), Qt::LeftButton);
+  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::idle(); }));
+  EXPECT_NE(b.displayItem(), nullptr);
+}
+
+TEST_F(RecorderBarView, CancelDuringTheCountdownGivesUpTheStart) {
+  RecorderBar& b = bar();
+  model->recordConfig.modify([](RecordSettings& s) { s.countdown = 3; });
+  controller->startForAgent(CaptureTarget::display(1), AspectLock::free, std::nullopt);
+  ASSERT_TRUE(pump([&] { return model->captureState->kind() == CaptureState::Kind::countdown; }));
+  ASSERT_NE(b.cancelButton(), nullptr);
+  QTest::mouseClick(b.cancelButton(), Qt::LeftButton);
+  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::idle(); }));
+  EXPECT_NE(b.displayItem(), nullptr);
+}
+
+TEST_F(RecorderBarView, TheSettingsPopoverWritesAtOnce) {
+  RecorderBar& b = bar();
+  QTest::mouseClick(b.settingsItem(), Qt::LeftButton);
+  RecorderSettingsPopover* popover = b.settingsPopover();
+  ASSERT_NE(popover, nullptr);
+  EXPECT_TRUE(popover->isVisible());
+  EXPECT_TRUE(popover->windowFlags().testFlag(Qt::Popup));
+  EXPECT_TRUE(b.settingsItem()->state().isActive);
+  EXPECT_EQ(popover->demoType()->currentLabel(), "Desktop App");
+  // The default 7680 matches no Quality segment.
+  EXPECT_EQ(popover->quality()->highlightRect(), std::nullopt);
+  EXPECT_EQ(popover->sizeChoice()->highlightRect().has_value(), true);
+  EXPECT_EQ(popover->cleanVoice()->subtitle()->text(), "On-device noise suppression (WebRTC audio processing)");
+  EXPECT_TRUE(popover->cleanVoice()->toggle()->isOn());
+  EXPECT_EQ(popover->micMode()->toolTip(), plainToolTip("Open the sound settings' input devices"));
+  EXPECT_TRUE(popover->micMode()->isEnabled());
+  testing::writeShot(*popover, popover->size(), "recorder-settings-popover");
+
+  QTest::mouseClick(popover->cleanVoice()->toggle(), Qt::LeftButton);
+  EXPECT_EQ(model->recordConfig->cleansVoice, false);
+  QTest::mouseClick(popover->micMode(), Qt::LeftButton);
+  ASSERT_EQ(programs.size(), 1u);
+  EXPECT_EQ(programs.front(), (std::vector<std::string>{"pavucontrol", "--tab=4"}));
+  // A side set elsewhere shows as its nearest size; the setters store the bubble for the next take.
+  controller->setCameraSide(500);
+  EXPECT_EQ(controller->cameraBubble().side(), 420);
+  EXPECT_EQ(model->recordConfig->cameraBubbleSide, 420);
+  ASSERT_TRUE(model->recordConfig->cameraSetup);
+  EXPECT_NEAR(model->recordConfig->cameraSetup->size, 0.45, 1e-9);
+  controller->setCameraShape(CameraShape::wide);
+  EXPECT_EQ(popover->shape()->currentLabel(), "Wide (whole picture)");
+
+  // Closing it turns the item back.
+  popover->close();
+  EXPECT_FALSE(b.settingsItem()->state().isActive);
+}
+
+TEST_F(RecorderBarView, WithoutTheSoundSettingsMicModeSaysSo) {
+  soundSettings.reset();
+  RecorderBar& b = bar();
+  b.toggleSettings();
+  RecorderSettingsPopover* popover = b.settingsPopover();
+  ASSERT_NE(popover, nullptr);
+  EXPECT_FALSE(popover->micMode()->isEnabled());
+  EXPECT_TRUE(popover->micMode()->toolTip().contains("not installed"));
+  // A recording that starts closes it.
+  model->captureState.set(CaptureState::countdown(3));
+  EXPECT_TRUE(!b.settingsPopover() || !b.settingsPopover()->isVisible());
+}
+
+}  // namespace
+}  // namespace vx::RecorderBarTests

@@ -1,0 +1,395 @@
+// The recorder controller over a described desktop and a real capture engine with fake parts:
+// picking, its keys, starting from each kind of pick, stopping, pausing and discarding, launch
+// picks on hand-run timers, agent starts, and the live devices.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QWidget>
+
+#include "app/Recorder/FloatingPanel.h"
+#include "app/Recorder/KeyMonitor.h"
+#include "app/Recorder/MicLevelMonitor.h"
+#include "app/Recorder/PickingKeys.h"
+#include "app/Recorder/RecorderBar.h"
+#include "app/Recorder/RecorderFixture.h"
+
+namespace vx::RecorderControllerTests {
+namespace {
+
+using recorder_testing::RecorderFixture;
+
+std::vector<QWidget*> shownPanels(const QString& title) {
+  std::vector<QWidget*> found;
+  for (QWidget* widget : QApplication::topLevelWidgets()) {
+    if (widget->windowTitle() == title && widget->isVisible()) found.push_back(widget);
+  }
+  return found;
+}
+
+// A widget that notes the key presses that reach it.
+class KeyTarget final : public QWidget {
+ public:
+  bool reached = false;
+
+ protected:
+  void keyPressEvent(QKeyEvent* event) override {
+    reached = true;
+    QWidget::keyPressEvent(event);
+  }
+};
+
+// A key press as the X server delivers it, the keycode in the native scan code; true when the
+// picking consumed it.
+bool pressKey(std::uint32_t xKeycode, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+  KeyTarget target;
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, modifiers, xKeycode, 0, 0);
+  QCoreApplication::sendEvent(&target, &press);
+  return !target.reached;
+}
+
+PickableWindow editorWindow() { return {4242, "notes.txt", "gedit", 999, RectF{100, 100, 800, 600}}; }
+
+class RecorderPicking : public RecorderFixture {};
+
+TEST_F(RecorderPicking, DisplayPickingSelectsTheScreenUnderThePointerAndCoversEveryScreen) {
+  screenList.push_back(ScreenInfo{2, "Virtual-2", RectF{1920, 0, 1280, 1024}, RectF{1920, 56, 1280, 1024}, 1});
+  pointer = {2000, 100};
+  RecorderController& c = makeRecorder();
+  c.beginPicking(PickMode::display);
+  EXPECT_EQ(c.pickMode(), PickMode::display);
+  EXPECT_EQ(c.hoveredScreen(), 2u);
+  EXPECT_EQ(c.selection(), Selection::display(2));
+  EXPECT_EQ(c.screens().size(), 2u);
+  EXPECT_TRUE(c.windows().empty());
+  EXPECT_EQ(shownPanels("Vexmara Picker").size(), 2u);
+  EXPECT_EQ(mainWindowHides, 1);
+  EXPECT_NE(c.keyMonitor(), nullptr);
+
+  // The same item again ends it and gives the focus back to the window that had it.
+  c.beginPicking(PickMode::display);
+  EXPECT_EQ(c.pickMode(), std::nullopt);
+  EXPECT_EQ(c.selection(), std::nullopt);
+  EXPECT_EQ(activated, std::vector<std::uint32_t>{77});
+  EXPECT_EQ(c.keyMonitor(), nullptr);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(shownPanels("Vexmara Picker").empty());
+}
+
+TEST_F(RecorderPicking, SwitchingModesKeepsTheFirstWindowInFrontAndClearsThePick) {
+  windowList = {editorWindow()};
+  pointer = {300, 1080 - 300};
+  RecorderController& c = makeRecorder();
+  c.beginPicking(PickMode::window);
+  EXPECT_EQ(c.selection(), std::nullopt);
+  EXPECT_EQ(c.windows(), windowList);
+  // The pointer at (300, 300) of the window list lies on the window.
+  EXPECT_EQ(c.hoveredWindow(), editorWindow());
+  c.setSelection(Selection::window(editorWindow()));
+  frontWindow = 1000;  // our own overlay by now
+  c.beginPicking(PickMode::area);
+  EXPECT_TRUE(c.windows().empty());
+  EXPECT_EQ(c.selection(), std::nullopt);
+  EXPECT_EQ(c.hoveredWindow(), std::nullopt);
+  ASSERT_TRUE(c.handlePickingKey(PickingKeys::kEscape, false));
+  EXPECT_EQ(activated, std::vector<std::uint32_t>{77});
+}
+
+TEST_F(RecorderPicking, OurOwnWindowInFrontIsNotRemembered) {
+  frontWindow = 1000;
+  RecorderController& c = makeRecorder();
+  c.beginPicking(PickMode::display);
+  c.beginPicking(PickMode::display);
+  EXPECT_TRUE(activated.empty());
+}
+
+TEST_F(RecorderPicking, WithoutScreenRecordingTheOnboardingShowsInstead) {
+  statuses[Permission::screenRecording] = PermissionStatus::denied;
+  RecorderController& c = makeRecorder();
+  c.beginPicking(PickMode::area);
+  EXPECT_EQ(c.pickMode(), std::nullopt);
+  EXPECT_TRUE(*model->showsOnboarding);
+  EXPECT_EQ(mainWindowShows, 1);
+  EXPECT_TRUE(shownPanels("Vexmara Picker").empty());
+}
+
+TEST_F(RecorderPicking, AreaPickingStartsFromTheStoredLockAndDigitsChooseIt) {
+  defaults[RecorderController::kAspectLockKey] = "classic";
+  RecorderController& c = makeRecorder();
+  c.beginPicking(PickMode::area);
+  EXPECT_EQ(c.aspectLock(), AspectLock::classic);
+  c.setSelection(Selection::area(1, RectF{100, 100, 400, 400}));
+
+  // Digit 5 (X keycode 14) picks 4:5 and reshapes the area; BackSpace (22) and Ctrl+5 pass on.
+  EXPECT_TRUE(pressKey(14));
+  EXPECT_EQ(c.aspectLock(), AspectLock::portrait);
+  EXPECT_EQ(defaults[RecorderController::kAspectLockKey], "portrait");
+  const RectF reshaped = c.selection()->asArea()->rect;
+  EXPECT_NEAR(reshaped.width / reshaped.height, 0.8, 1e-9);
+  EXPECT_FALSE(pressKey(22));
+  EXPECT_FALSE(pressKey(15, Qt::ControlModifier));
+  EXPECT_EQ(c.aspectLock(), AspectLock::portrait);
+  EXPECT_TRUE(pressKey(15, Qt::ShiftModifier));
+  EXPECT_EQ(c.aspectLock(), AspectLock::classic);
+
+  // A stored string that names no lock leaves the lock alone.
+  c.beginPicking(PickMode::area);
+  defaults[RecorderController::kAspectLockKey] = "bogus";
+  c.beginPicking(PickMode::area);
+  EXPECT_EQ(c.aspectLock(), AspectLock::classic);
+}
+
+TEST_F(RecorderPicking, DigitsPassOnOutsideAreaPickingAndReturnWithoutAPickStartsNothing) {
+  RecorderController& c = makeRecorder();
+  c.beginPicking(PickMode::window);
+  EXPECT_FALSE(pressKey(14));
+  EXPECT_EQ(c.aspectLock(), AspectLock::free);
+  EXPECT_TRUE(pressKey(36));
+  EXPECT_EQ(c.pickMode(), PickMode::window);
+  EXPECT_FALSE(model->startTask.get());
+  // Escape ends the picking; afterwards keys pass on.
+  EXPECT_TRUE(pressKey(9));
+  EXPECT_EQ(c.pickMode(), std::nullopt);
+  EXPECT_FALSE(pressKey(36));
+}
+
+class RecorderStarting : public RecorderFixture {};
+
+TEST_F(RecorderStarting, ADisplayPickStartsADisplayRecordingAndBringsBackTheWindowInFront) {
+  RecorderController& c = makeRecorder();
+  model->recordConfig.modify([](RecordSettings& s) {
+    s.countdown = 0;
+    s.aspectLock = AspectLock::square;
+  });
+  c.beginPicking(PickMode::display);
+  EXPECT_TRUE(pressKey(104));  // keypad Enter
+  EXPECT_EQ(c.pickMode(), std::nullopt);
+  EXPECT_EQ(activated, std::vector<std::uint32_t>{77});
+  EXPECT_EQ(model->recordConfig->aspectLock, AspectLock::free);
+  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::recording(); }));
+  EXPECT_TRUE(shownPanels("Vexmara Outline").empty());
+}
+
+TEST_F(RecorderStarting, AWindowPickBringsThatWindowForwardByItsId) {
+  windowList = {editorWindow()};
+  RecorderController& c = makeRecorder();
+  model->recordConfig.modify([](RecordSettings& s) { s.countdown = 0; });
+  c.beginPicking(PickMode::window);
+  c.setSelection(Selection::window(editorWindow()));
+  EXPECT_TRUE(c.startSelected());
+  // The window id, not the process the window claims.
+  EXPECT_EQ(activated, std::vector<std::uint32_t>{4242});
+  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::recording(); }));
+}
+
+TEST_F(RecorderStarting, AnAreaBelow32PointsStartsNothingAndOneOf32Does) {
+  screenList.front().scale = 2;
+  RecorderController& c = makeRecorder();
+  model->recordConfig.modify([](RecordSettings& s) { s.countdown = 3; });
+  c.beginPicking(PickMode::area);
+  c.setAspectLock(AspectLock::square);
+  c.setSelection(Selection::area(1, RectF{10, 10, 31, 400}));
+  EXPECT_FALSE(c.startSelected());
+  EXPECT_EQ(c.pickMode(), PickMode::area);
+  EXPECT_EQ(shownPanels("Vexmara Picker").size(), 1u);
+  EXPECT_EQ(model->recordConfig->aspectLock, AspectLock::free);
+
+  c.setSelection(Selection::area(1, RectF{100.3, 50.2, 32, 32}));
+  EXPECT_TRUE(c.startSelected());
+  EXPECT_EQ(model->recordConfig->aspectLock, AspectLock::square);
+  // No window was in front before... the one there was comes back; the area's screen shows the
+  // countdown and the outline around the pixel-aligned area.
+  EXPECT_EQ(activated, std::vector<std::uint32_t>{77});
+  const auto outlines = shownPanels("Vexmara Outline");
+  ASSERT_EQ(outlines.size(), 1u);
+  EXPECT_EQ(shownPanels("Vexmara Countdown").size(), 1u);
+  const RectF frame = static_cast<FloatingPanel*>(outlines.front())->frame();
+  EXPECT_NEAR(frame.x, 100 - 4, 1.01);
+  EXPECT_NEAR(frame.width, 32 + 8, 1.01);
+  ASSERT_TRUE(pump([&] { return model->captureState->kind() == CaptureState::Kind::countdown; }));
+  // The countdown panel goes once the recording runs.
+  clock.advanceSeconds(3.5);
+  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::recording(); }));
+  EXPECT_TRUE(shownPanels("Vexmara Countdown").empty());
+  EXPECT_EQ(shownPanels("Vexmara Outline").size(), 1u);
+}
+
+class RecorderRecording : public RecorderFixture {};
+
+TEST_F(RecorderRecording, PauseToggleStopAndTheDeleteQuestion) {
+  RecorderController& c = makeRecorder();
+  record();
+  c.togglePause();
+  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::paused(); }));
+  c.togglePause();
+  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::recording(); }));
+
+  // Delete, then Keep: the recording goes on.
+  c.setConfirmsDiscard(true);
+  c.setConfirmsDiscard(false);
+  EXPECT_EQ(*model->captureState, CaptureState::recording());
+  // Stop clears the question.
+  c.setConfirmsDiscard(true);
+  parts->frames(clock, 1);
+  c.stop();
+  EXPECT_FALSE(c.confirmsDiscard());
+  ASSERT_TRUE(pump([&] { return model->captureState->kind() != CaptureState::Kind::recording; }));
+}
+
+TEST_F(RecorderRecording, DeleteThenDeleteCancelsAndClearsTheAgentsName) {
+  RecorderController& c = makeRecorder();
+  record();
+  model->recordingStartedBy.set("Claude");
+  c.setConfirmsDiscard(true);
+  c.discard();
+  EXPECT_FALSE(c.confirmsDiscard());
+  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::idle() && !*model->recordingStartedBy; }));
+}
+
+TEST_F(RecorderRecording, ALateDeleteWhileFinishingCancelsNothing) {
+  RecorderController& c = makeRecorder();
+  record();
+  // The state as the model shows it while the recording is being saved.
+  model->captureState.set(CaptureState::finishing());
+  c.setConfirmsDiscard(true);
+  c.discard();
+  EXPECT_FALSE(c.confirmsDiscard());
+  main.runPending();
+  EXPECT_EQ(model->capture()->state(), CaptureState::recording());
+}
+
+TEST_F(RecorderRecording, IdleClosesTheQuestionAndTheDevicesFollowTheState) {
+  RecorderController& c = makeRecorder();
+  c.showBar();
+  EXPECT_TRUE(c.micLevel().isRunning());
+  EXPECT_EQ(c.micLevel().deviceID(), std::nullopt);
+  model->recordConfig.modify([](RecordSettings& s) { s.microphoneDeviceID = "vsine"; });
+  EXPECT_EQ(c.micLevel().deviceID(), "vsine");
+  record();
+  // The meter runs only before a recording.
+  EXPECT_FALSE(c.micLevel().isRunning());
+  c.setConfirmsDiscard(true);
+  c.discard();
+  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::idle(); }));
+  EXPECT_FALSE(c.confirmsDiscard());
+  EXPECT_TRUE(c.micLevel().isRunning());
+  model->recordConfig.modify([](RecordSettings& s) { s.capturesMicrophone = false; });
+  EXPECT_FALSE(c.micLevel().isRunning());
+  model->recordConfig.modify([](RecordSettings& s) { s.capturesMicrophone = true; });
+  EXPECT_TRUE(c.micLevel().isRunning());
+  c.hideBar();
+  EXPECT_FALSE(c.micLevel().isRunning());
+  c.syncDevices();
+  EXPECT_FALSE(c.micLevel().isRunning());
+}
+
+class RecorderLaunch : public RecorderFixture {};
+
+TEST_F(RecorderLaunch, WindowFrontAutostartAndAutostopRecordTheFrontWindowAndStop) {
+  windowList = {editorWindow(), PickableWindow{5, "Other", "xterm", 0, RectF{0, 0, 300, 300}}};
+  RecorderController& c = makeRecorder();
+  model->recordConfig.modify([](RecordSettings& s) { s.countdown = 0; });
+  c.applyLaunchPick(std::vector<std::string>{"vexmara", "--pick", "window:front", "--autostart", "--autostop", "2"});
+  EXPECT_EQ(c.selection(), Selection::window(editorWindow()));
+  ASSERT_EQ(timers.nextDelay(), 0.8);
+  ASSERT_TRUE(timers.runNext());
+  EXPECT_EQ(activated, std::vector<std::uint32_t>{4242});
+  // Polled every 0.1 s until the recording runs, then 2 s.
+  while (timers.nextDelay() == 0.1) {
+    pump([&] { return *model->captureState == CaptureState::recording(); });
+    timers.runNext();
+  }
+  ASSERT_EQ(*model->captureState, CaptureState::recording());
+  ASSERT_EQ(timers.nextDelay(), 2.0);
+  parts->frames(clock, 1);
+  timers.runNext();
+  ASSERT_TRUE(pump([&] { return model->captureState->kind() != CaptureState::Kind::recording; }));
+  EXPECT_FALSE(timers.runNext());
+  // Only once a launch.
+  c.applyLaunchPick(std::vector<std::string>{"vexmara", "--pick", "display", "--autostart"});
+  EXPECT_FALSE(timers.nextDelay());
+}
+
+TEST_F(RecorderLaunch, AnAutostartThatStartsNothingNeverStopsALaterRecording) {
+  RecorderController& c = makeRecorder();
+  // window:front with no windows selects nothing.
+  c.applyLaunchPick(std::vector<std::string>{"vexmara", "--pick", "window:front", "--autostart", "--autostop", "1"});
+  EXPECT_EQ(c.selection(), std::nullopt);
+  ASSERT_TRUE(timers.runNext());
+  EXPECT_FALSE(timers.nextDelay());
+  record();
+  EXPECT_FALSE(timers.nextDelay());
+}
+
+TEST_F(RecorderLaunch, AnAreaUnderTheGivenLockOnTheFirstScreen) {
+  RecorderController& c = makeRecorder();
+  c.applyLaunchPick(std::vector<std::string>{"vexmara", "--pick", "area:0,0,1280,720", "--aspect", "16:9"});
+  EXPECT_EQ(c.pickMode(), PickMode::area);
+  EXPECT_EQ(c.aspectLock(), AspectLock::widescreen);
+  EXPECT_EQ(defaults[RecorderController::kAspectLockKey], "widescreen");
+  EXPECT_EQ(c.selection(), Selection::area(1, RectF{0, 0, 1280, 720}));
+  EXPECT_FALSE(timers.nextDelay());
+}
+
+TEST_F(RecorderLaunch, AnAspectWithADisplayPickIsStoredAndBadPicksDoNothing) {
+  RecorderController& c = makeRecorder();
+  c.applyLaunchPick(std::vector<std::string>{"vexmara", "--pick", "display", "--aspect", "4:5"});
+  EXPECT_EQ(defaults[RecorderController::kAspectLockKey], "portrait");
+  RecorderController other(environment());
+  other.setModel(model.get());
+  other.applyLaunchPick(std::vector<std::string>{"vexmara", "--pick", "area:10,20,300", "--autostart"});
+  EXPECT_EQ(other.pickMode(), PickMode::area);
+  EXPECT_EQ(other.selection(), std::nullopt);
+  other.setModel(nullptr);
+}
+
+class RecorderAgent : public RecorderFixture {};
+
+TEST_F(RecorderAgent, ARegionWithACountdownShowsTheOutlineAndTheCountdownOnTheAskedScreen) {
+  screenList.push_back(ScreenInfo{2, "Virtual-2", RectF{1920, 0, 1280, 1024}, RectF{1920, 56, 1280, 1024}, 1});
+  RecorderController& c = makeRecorder();
+  c.beginPicking(PickMode::window);
+  c.startForAgent(CaptureTarget::region(1, RectF{100, 50, 400, 300}), AspectLock::vertical, 2);
+  EXPECT_EQ(c.pickMode(), std::nullopt);
+  EXPECT_EQ(model->recordConfig->aspectLock, AspectLock::vertical);
+  // No focus handed back for an agent's start.
+  EXPECT_TRUE(activated.empty());
+  const auto outline = shownPanels("Vexmara Outline");
+  ASSERT_EQ(outline.size(), 1u);
+  EXPECT_EQ(static_cast<FloatingPanel*>(outline.front())->frame(), (RectF{96, 726, 408, 308}));
+  const auto countdown = shownPanels("Vexmara Countdown");
+  ASSERT_EQ(countdown.size(), 1u);
+  EXPECT_EQ(static_cast<FloatingPanel*>(countdown.front())->frame(), (RectF{1920, 0, 1280, 1024}));
+  ASSERT_TRUE(pump([&] { return model->captureState->kind() == CaptureState::Kind::countdown; }));
+  model->startTask.get()->cancel();
+  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::idle(); }));
+  EXPECT_TRUE(shownPanels("Vexmara Outline").empty());
+  EXPECT_TRUE(shownPanels("Vexmara Countdown").empty());
+}
+
+class RecorderBarPanel : public RecorderFixture {};
+
+TEST_F(RecorderBarPanel, ShownCentredAndLeftWhereItIsWhileVisible) {
+  RecorderController& c = makeRecorder();
+  c.showBar();
+  QWidget* panel = c.barPanel();
+  ASSERT_NE(panel, nullptr);
+  EXPECT_TRUE(panel->isVisible());
+  EXPECT_EQ(panel->windowTitle(), "Vexmara Recorder");
+  const QRect free = panel->screen()->availableGeometry();
+  EXPECT_NEAR(panel->geometry().center().x(), free.center().x(), 1);
+  EXPECT_EQ(panel->geometry().bottom() + 1, free.bottom() + 1 - 28);
+  // The panel fits the bar.
+  EXPECT_EQ(panel->size(), c.bar()->sizeHint());
+  panel->move(10, 10);
+  c.showBar();
+  EXPECT_EQ(panel->pos(), QPoint(10, 10));
+  c.hideBar();
+  EXPECT_FALSE(panel->isVisible());
+  c.showBar();
+  EXPECT_NE(panel->pos(), QPoint(10, 10));
+}
+
+}  // namespace
+}  // namespace vx::RecorderControllerTests

@@ -1,0 +1,338 @@
+// The recorder's rules as tables: launch picks, the picking keys, the bar's texts by state, the
+// device items by permission, the bar's fitting to its content, and the settings' choices.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <limits>
+
+#include "app/Recorder/DeviceItemState.h"
+#include "app/Recorder/LaunchPick.h"
+#include "app/Recorder/PickingKeys.h"
+#include "app/Recorder/RecorderBarState.h"
+#include "app/Recorder/RecorderSettingsState.h"
+#include "app/Recorder/RecorderText.h"
+
+namespace vx::RecorderTablesTests {
+namespace {
+
+std::optional<LaunchPick> parsed(std::vector<std::string> arguments) {
+  arguments.insert(arguments.begin(), "/usr/bin/vexmara");
+  return LaunchPicks::parse(arguments);
+}
+
+TEST(LaunchPicks, KindsAndDetails) {
+  struct Case {
+    std::vector<std::string> arguments;
+    std::optional<PickMode> kind;
+    std::optional<std::string> detail;
+  };
+  const std::vector<Case> cases = {
+      {{"--pick", "display"}, PickMode::display, std::nullopt},
+      {{"--pick", "window:front"}, PickMode::window, "front"},
+      {{"--pick", "area:10,20,300,200"}, PickMode::area, "10,20,300,200"},
+      {{"--pick", "area:"}, PickMode::area, std::nullopt},
+      {{"--pick", "Display"}, std::nullopt, std::nullopt},
+      {{"--pick", ""}, std::nullopt, std::nullopt},
+      {{"--pick", ":front"}, std::nullopt, std::nullopt},
+      {{"--pick"}, std::nullopt, std::nullopt},
+      {{"--autostart"}, std::nullopt, std::nullopt},
+      {{"--pick", "screen"}, std::nullopt, std::nullopt},
+  };
+  for (const Case& c : cases) {
+    const auto pick = parsed(c.arguments);
+    ASSERT_EQ(pick.has_value(), c.kind.has_value()) << c.arguments.back();
+    if (!pick) continue;
+    EXPECT_EQ(pick->kind, *c.kind) << c.arguments.back();
+    EXPECT_EQ(pick->detail, c.detail) << c.arguments.back();
+  }
+  EXPECT_TRUE(parsed({"--pick", "window:front"})->picksFrontWindow());
+  EXPECT_FALSE(parsed({"--pick", "window:back"})->picksFrontWindow());
+}
+
+TEST(LaunchPicks, AreaNumbersMustBeFourFiniteWithASize) {
+  const std::vector<std::pair<std::string, std::optional<RectF>>> cases = {
+      {"area:0,0,1280,720", RectF{0, 0, 1280, 720}},
+      {"area:10,,20,300,200", RectF{10, 20, 300, 200}},
+      {"area:10.5,20,300.25,200", RectF{10.5, 20, 300.25, 200}},
+      {"area:10,20,300", std::nullopt},
+      {"area:a,b,c,d", std::nullopt},
+      {"area:10,x,20,300,200", RectF{10, 20, 300, 200}},
+      {"area:10,20,0,200", std::nullopt},
+      {"area:10,20,-5,200", std::nullopt},
+      {"area:10,20,inf,200", std::nullopt},
+      {"area:nan,20,300,200", std::nullopt},
+      {"area: 10,20,300,200", std::nullopt},
+      {"area", std::nullopt},
+  };
+  for (const auto& [value, area] : cases) {
+    const auto pick = parsed({"--pick", value});
+    ASSERT_TRUE(pick) << value;
+    EXPECT_EQ(pick->area(), area) << value;
+  }
+}
+
+TEST(LaunchPicks, AspectByNameOrRawValueExactly) {
+  const std::vector<std::pair<std::string, std::optional<AspectLock>>> cases = {
+      {"16:9", AspectLock::widescreen}, {"widescreen", AspectLock::widescreen}, {"Widescreen", std::nullopt},
+      {"4:5", AspectLock::portrait},    {"Free", AspectLock::free},             {"classic", AspectLock::classic},
+      {"4:3 ", std::nullopt},
+  };
+  for (const auto& [value, lock] : cases) {
+    EXPECT_EQ(parsed({"--pick", "display", "--aspect", value})->aspect, lock) << value;
+  }
+}
+
+TEST(LaunchPicks, AutostopIsFiniteNotNegativeAndAtMostADay) {
+  const double day = LaunchPick::kLongestAutostopSeconds;
+  const std::vector<std::pair<std::string, std::optional<double>>> cases = {
+      {"5", 5.0},          {"2.5", 2.5},           {"0", 0.0},           {"-1", std::nullopt},
+      {"nan", std::nullopt}, {"inf", std::nullopt}, {"1e300", day},       {"90000", day},
+      {"five", std::nullopt}, {"", std::nullopt},
+  };
+  for (const auto& [value, seconds] : cases) {
+    const auto pick = parsed({"--pick", "window:front", "--autostart", "--autostop", value});
+    EXPECT_TRUE(pick->autostart);
+    EXPECT_EQ(pick->autostopSeconds, seconds) << value;
+  }
+  // Without --autostart the stop means nothing.
+  const auto alone = parsed({"--pick", "display", "--autostop", "5"});
+  EXPECT_FALSE(alone->autostart);
+  EXPECT_EQ(alone->autostopSeconds, std::nullopt);
+  // A flag, wherever it stands; --pick last has no value.
+  EXPECT_TRUE(parsed({"--autostart", "--pick", "display"})->autostart);
+  EXPECT_FALSE(parsed({"--autostart", "--pick"}));
+}
+
+TEST(PickingKeys, XKeycodesBecomeTheirOwnCodesWithoutCollisions) {
+  const std::vector<std::pair<std::uint32_t, std::optional<int>>> cases = {
+      {36, 36},  // Return
+      {104, 76},  // keypad Enter
+      {9, 53},    // Escape
+      {10, 18}, {11, 19}, {12, 20}, {13, 21}, {14, 23}, {15, 22},  // 1 … 6
+      {22, std::nullopt},   // BackSpace, not the digit 6
+      {16, std::nullopt},   // 7
+      {87, std::nullopt},   // keypad 1
+      {50, std::nullopt},   // Shift
+      {37, std::nullopt},   // Control
+  };
+  for (const auto& [x, code] : cases) EXPECT_EQ(PickingKeys::keyCode(x), code) << x;
+}
+
+TEST(PickingKeys, WhatAPressDoesByModeAndModifier) {
+  using Action = PickingKeys::Outcome::Action;
+  struct Case {
+    std::optional<PickMode> mode;
+    std::uint32_t x;
+    bool ctrl;
+    Action action;
+    AspectLock lock = AspectLock::free;
+  };
+  const std::vector<Case> cases = {
+      {PickMode::area, 36, false, Action::start},
+      {PickMode::display, 104, false, Action::start},
+      {PickMode::window, 9, false, Action::cancel},
+      {std::nullopt, 36, false, Action::passOn},
+      {std::nullopt, 9, false, Action::passOn},
+      {PickMode::area, 14, false, Action::chooseLock, AspectLock::portrait},
+      {PickMode::area, 15, false, Action::chooseLock, AspectLock::classic},
+      {PickMode::area, 10, false, Action::chooseLock, AspectLock::free},
+      {PickMode::area, 11, false, Action::chooseLock, AspectLock::widescreen},
+      // Shift changes nothing: the keycode is the key's.
+      {PickMode::area, 12, false, Action::chooseLock, AspectLock::vertical},
+      {PickMode::area, 14, true, Action::passOn},
+      {PickMode::area, 36, true, Action::start},
+      {PickMode::display, 14, false, Action::passOn},
+      {PickMode::window, 10, false, Action::passOn},
+      {PickMode::area, 22, false, Action::passOn},
+      {PickMode::area, 87, false, Action::passOn},
+  };
+  for (const Case& c : cases) {
+    const auto outcome = PickingKeys::outcome(c.mode, PickingKeys::keyCode(c.x), c.ctrl);
+    EXPECT_EQ(outcome.action, c.action) << c.x;
+    if (c.action == Action::chooseLock) {
+      EXPECT_EQ(outcome.lock, c.lock) << c.x;
+    }
+  }
+}
+
+RecorderBarInputs barInputs(CaptureState state) {
+  RecorderBarInputs in;
+  in.captureState = state;
+  in.permissionStatus = {{Permission::screenRecording, PermissionStatus::granted},
+                         {Permission::microphone, PermissionStatus::granted},
+                         {Permission::camera, PermissionStatus::granted}};
+  return in;
+}
+
+TEST(RecorderBarStates, LayoutAndTextsByCaptureState) {
+  using Layout = RecorderBarState::Layout;
+  EXPECT_EQ(RecorderBarStates::state(barInputs(CaptureState::idle())).layout, Layout::idle);
+  EXPECT_EQ(RecorderBarStates::state(barInputs(CaptureState::finishing())).layout, Layout::finishing);
+  for (int n : {3, 2, 1}) {
+    const auto s = RecorderBarStates::state(barInputs(CaptureState::countdown(n)));
+    EXPECT_EQ(s.layout, Layout::countdown);
+    EXPECT_EQ(s.countdownText, "Starting in " + std::to_string(n) + "…");
+  }
+
+  auto in = barInputs(CaptureState::recording());
+  const std::vector<std::pair<double, std::string>> times = {{59.9, "0:59"}, {61, "1:01"}, {3600, "1:00:00"}};
+  for (const auto& [seconds, text] : times) {
+    in.recordingDuration = seconds;
+    EXPECT_EQ(RecorderBarStates::state(in).elapsed, text) << seconds;
+  }
+  auto recording = RecorderBarStates::state(in);
+  EXPECT_EQ(recording.layout, Layout::recording);
+  EXPECT_FALSE(recording.isPaused);
+  EXPECT_EQ(recording.startedByLine, std::nullopt);
+  EXPECT_EQ(recording.pause.title, "Pause");
+  EXPECT_EQ(recording.pause.icon, "pause.fill");
+  EXPECT_EQ(recording.pause.tooltip(), "Ctrl+Shift+1");
+  EXPECT_EQ(recording.stop.tooltip(), "Ctrl+Shift+2");
+  EXPECT_EQ(recording.stop.tint, BarTint::recording);
+  EXPECT_EQ(recording.discard.tooltip(), "Delete");
+
+  in.captureState = CaptureState::paused();
+  in.recordingStartedBy = "Claude";
+  const auto paused = RecorderBarStates::state(in);
+  EXPECT_TRUE(paused.isPaused);
+  EXPECT_EQ(paused.pause.title, "Resume");
+  EXPECT_EQ(paused.pause.icon, "play.fill");
+  EXPECT_EQ(paused.startedByLine, "Recording started by Claude");
+  in.confirmsDiscard = true;
+  EXPECT_TRUE(RecorderBarStates::state(in).confirmsDiscard);
+}
+
+TEST(RecorderBarStates, TheAgentsNameIsPlainTextOfAtMost64Characters) {
+  auto in = barInputs(CaptureState::recording());
+  in.recordingStartedBy = "Cla\u202Eude\n\x07";
+  EXPECT_EQ(RecorderBarStates::state(in).startedByLine, "Recording started by Claude");
+  in.recordingStartedBy = std::string(70, 'a');
+  EXPECT_EQ(RecorderBarStates::state(in).startedByLine, "Recording started by " + std::string(64, 'a'));
+  // Characters, not bytes: 70 e-acute are cut to 64 of them.
+  std::string accents;
+  for (int i = 0; i < 70; ++i) accents += "e\u0301";
+  EXPECT_EQ(RecorderText::agentName(accents).size(), 64u * 3);
+}
+
+TEST(RecorderBarStates, IdleItemsFollowThePickingAndTheSettings) {
+  auto in = barInputs(CaptureState::idle());
+  in.pickMode = PickMode::window;
+  in.recordConfig.capturesSystemAudio = false;
+  in.showsSettings = true;
+  const auto s = RecorderBarStates::state(in);
+  EXPECT_FALSE(s.display.isActive);
+  EXPECT_TRUE(s.window.isActive);
+  EXPECT_FALSE(s.area.isActive);
+  EXPECT_EQ(s.display.tooltip(), "Display");
+  EXPECT_EQ(s.display.accessibilityValue(), "");
+  EXPECT_EQ(s.audio.icon, "speaker.slash");
+  EXPECT_TRUE(s.audio.isDimmed);
+  EXPECT_EQ(s.audio.tooltip(), "System audio");
+  EXPECT_EQ(s.audio.accessibilityValue(), "Off");
+  EXPECT_TRUE(s.settings.isActive);
+  in.recordConfig.capturesSystemAudio = true;
+  EXPECT_EQ(RecorderBarStates::state(in).audio.icon, "speaker.wave.2.fill");
+  EXPECT_EQ(RecorderBarStates::state(in).audio.tooltip(), "System audio");
+  // The microphone, on by default, carries the meter; the camera, off, does not.
+  EXPECT_TRUE(s.microphone.showsMeter);
+  EXPECT_EQ(s.microphone.item.icon, "mic.fill");
+  EXPECT_EQ(s.camera.item.icon, "video.slash");
+  EXPECT_FALSE(s.camera.showsMeter);
+}
+
+TEST(DeviceItems, LookAndTapByPermission) {
+  using Tap = DeviceItemState::Tap;
+  struct Case {
+    bool isOn;
+    std::optional<PermissionStatus> status;
+    bool dimmed;
+    std::optional<BarTint> tint;
+    std::string tooltip;
+    std::string accessibility;
+    bool meter;
+    Tap tap;
+  };
+  const std::vector<Case> cases = {
+      {true, PermissionStatus::granted, false, std::nullopt, "Mic", "On", true, Tap::toggle},
+      {false, PermissionStatus::granted, true, std::nullopt, "Mic", "Off", false, Tap::toggle},
+      {true, PermissionStatus::denied, true, BarTint::warning, "Microphone permission is off", "Off", false,
+       Tap::openSettings},
+      {false, PermissionStatus::denied, true, std::nullopt, "Microphone permission is off", "Off", false,
+       Tap::openSettings},
+      {true, PermissionStatus::notDetermined, true, BarTint::warning, "Microphone permission is off", "Off", false,
+       Tap::request},
+      {true, std::nullopt, true, BarTint::warning, "Microphone permission is off", "Off", false, Tap::openSettings},
+  };
+  for (const Case& c : cases) {
+    const auto s = DeviceItems::state("mic.fill", "Mic", c.isOn, Permission::microphone, c.status, true);
+    EXPECT_EQ(s.item.isDimmed, c.dimmed);
+    EXPECT_EQ(s.item.tint, c.tint);
+    EXPECT_EQ(s.item.tooltip(), c.tooltip);
+    EXPECT_EQ(s.item.accessibilityValue(), c.accessibility);
+    EXPECT_EQ(s.showsMeter, c.meter);
+    EXPECT_EQ(s.tap, c.tap);
+    EXPECT_EQ(s.menuTooltip, "Choose mic");
+  }
+  EXPECT_EQ(DeviceItems::state("video.fill", "Camera", true, Permission::camera, PermissionStatus::denied, false)
+                .item.tooltip(),
+            "Camera permission is off");
+  // After a request: an off device that was allowed goes on; an on device stays on.
+  EXPECT_TRUE(DeviceItems::togglesAfterRequest(false, PermissionStatus::granted));
+  EXPECT_FALSE(DeviceItems::togglesAfterRequest(true, PermissionStatus::granted));
+  EXPECT_FALSE(DeviceItems::togglesAfterRequest(false, PermissionStatus::denied));
+}
+
+TEST(DeviceItems, TheMenuListsSystemDefaultThenTheDevicesWithPlainEscapedNames) {
+  const std::vector<DeviceChoice> devices = {{"usb-1", "Rode & Co \u202Emic"}, {"alsa-2", "Built-in\tAudio"}};
+  EXPECT_EQ(DeviceItems::menu(devices, std::nullopt),
+            (std::vector<DeviceMenuEntry>{{"System default", std::nullopt, true},
+                                          {"Rode && Co mic", "usb-1", false},
+                                          {"Built-inAudio", "alsa-2", false}}));
+  EXPECT_TRUE(DeviceItems::menu(devices, "alsa-2")[2].isChecked);
+  EXPECT_FALSE(DeviceItems::menu(devices, "alsa-2")[0].isChecked);
+  // A stored id of a device that has gone checks nothing at all.
+  for (const auto& entry : DeviceItems::menu(devices, "gone")) EXPECT_FALSE(entry.isChecked);
+  EXPECT_EQ(DeviceItems::menu({}, std::nullopt).size(), 1u);
+}
+
+TEST(RecorderBarStates, TheBarFitsItsContentBeyondHalfAPoint) {
+  const RectF frame{100, 900, 640, 100};
+  EXPECT_EQ(RecorderBarStates::fittedFrame(frame, {640.5, 100}), std::nullopt);
+  EXPECT_EQ(RecorderBarStates::fittedFrame(frame, {640, 99.5}), std::nullopt);
+  const auto wider = RecorderBarStates::fittedFrame(frame, {640.6, 100});
+  ASSERT_TRUE(wider);
+  EXPECT_NEAR(wider->x, 99.7, 1e-9);
+  EXPECT_EQ(wider->width, 640.6);
+  // Centre and bottom stay.
+  EXPECT_EQ(RecorderBarStates::fittedFrame(frame, {540, 92}), (RectF{150, 908, 540, 92}));
+  EXPECT_EQ(RecorderBarStates::fittedFrame(frame, {0, 92}), std::nullopt);
+  EXPECT_EQ(RecorderBarStates::fittedFrame(frame, {std::numeric_limits<double>::quiet_NaN(), 92}), std::nullopt);
+}
+
+TEST(RecorderSettingsChoices, NearestSizeTiesGoToTheSmaller) {
+  const std::vector<std::pair<double, double>> cases = {{150, 120}, {151, 180}, {220, 180}, {310, 260},
+                                                        {60, 120},  {500, 360}, {180, 180}, {359, 360}};
+  for (const auto& [side, size] : cases) EXPECT_EQ(RecorderSettings::nearestSize(side), size) << side;
+}
+
+TEST(RecorderSettingsChoices, MicModeIsOfferedOnlyWhereTheSoundSettingsAreInstalled) {
+  EXPECT_EQ(RecorderSettings::micModeButton(std::filesystem::path("/usr/bin/pavucontrol")),
+            (RecorderSettings::MicModeButton{true, "Open the sound settings' input devices"}));
+  const auto missing = RecorderSettings::micModeButton(std::nullopt);
+  EXPECT_FALSE(missing.isEnabled);
+  EXPECT_NE(missing.tooltip.find("not installed"), std::string::npos);
+  EXPECT_EQ(RecorderSettings::findSoundSettings(std::string("/nonexistent:relative/bin")), std::nullopt);
+  const auto folder = std::filesystem::temp_directory_path() / "vexmara-sound-settings-test";
+  std::filesystem::create_directories(folder);
+  const auto program = folder / "pavucontrol";
+  { std::ofstream(program) << "#!/bin/sh\n"; }
+  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
+  EXPECT_EQ(RecorderSettings::findSoundSettings("/nonexistent:" + folder.string()), program);
+  std::filesystem::remove_all(folder);
+  EXPECT_EQ(RecorderSettings::soundSettingsArguments(), (std::vector<std::string>{"pavucontrol", "--tab=4"}));
+}
+
+}  // namespace
+}  // namespace vx::RecorderTablesTests
