@@ -5,7 +5,15 @@
 #include <QMessageBox>
 #include <QPushButton>
 
+#include "app/Shell/Alert.h"
+#include "app/Shell/Alerter.h"
+
 namespace vx {
+
+namespace {
+constexpr int kAllowAnswer = 0;
+constexpr int kRefuseAnswer = 1;
+}  // namespace
 
 ConsentAlert::~ConsentAlert() {
   if (box_) delete box_.data();
@@ -18,34 +26,32 @@ QString ConsentAlert::message(const ConsentQuestion& question) {
 QString ConsentAlert::informative(const ConsentQuestion& question) {
   const QString program = question.program.empty() ? QStringLiteral("an unknown program")
                                                    : QString::fromStdString(question.program);
-  // Rich text throughout, the path escaped, so that a path that looks like markup shows as written.
-  return QStringLiteral("<p>Started by %1.</p><p>%2</p>")
-      .arg(program.toHtmlEscaped(), QString::fromUtf8(kInformative).toHtmlEscaped());
+  return QStringLiteral("Started by %1.\n\n").arg(program) + QString::fromUtf8(kInformative);
 }
 
 void ConsentAlert::ask(const ConsentQuestion& question, std::function<void(bool allowed)> answered) {
-  auto* box = new QMessageBox;
+  Alert alert;
+  alert.style = Alert::Style::informational;
+  alert.title = message(question);
+  alert.message = informative(question);
+  alert.buttons = {QString::fromUtf8(kAllow), QString::fromUtf8(kDontAllow)};
+  alert.defaultButton = kRefuseAnswer;
+  alert.escapeButton = kRefuseAnswer;
+  QMessageBox* box = MessageBoxAlerter::makeBox(alert, nullptr);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowTitle(QStringLiteral("Vexmara"));
-  box->setTextFormat(Qt::PlainText);
-  box->setText(message(question));
-  box->setInformativeText(informative(question));
-  box->setIcon(QMessageBox::Question);
-  QPushButton* allow = box->addButton(QString::fromUtf8(kAllow), QMessageBox::AcceptRole);
-  QPushButton* refuse = box->addButton(QString::fromUtf8(kDontAllow), QMessageBox::RejectRole);
-  box->setDefaultButton(refuse);
-  box->setEscapeButton(refuse);
   box->setWindowModality(Qt::ApplicationModal);
   box->setWindowFlag(Qt::WindowStaysOnTopHint);
-  QObject::connect(box, &QMessageBox::finished, box,
-                   [box, allow, answered = std::move(answered)](int) {
-                     answered(box->clickedButton() == allow);
-                   });
+  QObject::connect(box, &QMessageBox::finished, box, [box, answered = std::move(answered)](int) {
+    QAbstractButton* clicked = box->clickedButton();
+    answered(clicked && clicked->property("alertAnswer").toInt() == kAllowAnswer);
+  });
   box_ = box;
+  // In front of whatever application is active, as a question about control of the screen must be.
   box->open();
   box->raise();
   box->activateWindow();
-  refuse->setFocus();
+  if (QAbstractButton* refuse = box->escapeButton()) refuse->setFocus();
 }
 
 }  // namespace vx

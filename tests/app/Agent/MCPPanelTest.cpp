@@ -19,7 +19,9 @@
 #include "app/Agent/MCPConsent.h"
 #include "app/Agent/MCPPanel.h"
 #include "app/Agent/MCPPanelState.h"
+#include "app/DesignSystem/Theme.h"
 #include "app/DesignSystem/Toggle2.h"
+#include "app/Shell/Appearance.h"
 #include "mcp/JSONValue.h"
 #include "support/Screenshots.h"
 
@@ -156,8 +158,12 @@ TEST(ConsentAlert, DontAllowIsTheDefaultAndEscapeRefuses) {
   EXPECT_EQ(box->text(), "Claude Code wants to control Vexmara");
   EXPECT_EQ(box->defaultButton()->text(), "Don't Allow");
   EXPECT_EQ(box->escapeButton()->text(), "Don't Allow");
-  EXPECT_TRUE(box->informativeText().contains("&lt;b&gt;"));
-  testing::writeShot(*box, box->sizeHint(), "consent-alert");
+  EXPECT_EQ(box->textFormat(), Qt::PlainText);
+  EXPECT_TRUE(box->informativeText().startsWith("Started by /usr/bin/<b>node</b>."));
+  box->setPalette(Appearance::palette());
+  box->setFont(Theme::Typography::body());
+  box->adjustSize();
+  testing::writeShot(*box, box->size(), "consent-alert");
   QCoreApplication::processEvents();
   QWidget* focused = box->focusWidget() ? box->focusWidget() : box;
   QTest::keyClick(focused, Qt::Key_Return);
