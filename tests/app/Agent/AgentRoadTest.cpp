@@ -85,7 +85,7 @@ class AgentRoad : public ::testing::Test {
   void TearDown() override { quitApplication(); }
 
   fs::path path(const std::string& name) const { return fs::path(home.path().toStdString()) / name; }
-  fs::path settingsFile() const { return path("config/Vexmara/Vexmara.conf"); }
+  fs::path settingsFile() const { return path("config/Vexmara/Vexmara.ini"); }
 
   void quitApplication() {
     if (app.empty()) return;

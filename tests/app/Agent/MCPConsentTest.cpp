@@ -129,3 +129,21 @@ TEST_F(Consent, ShownNamesArePlainShortTextAndTheListsAreCapped) {
 }
 
 }  // namespace vx::mcp_consent_tests
+
+namespace vx::mcp_consent_tests {
+
+TEST_F(Consent, AnAnswerStoredBeforehandIsRead) {
+  {
+    auto stored = settings();
+    stored->setValue(MCPConsent::kAllowedKey, QStringList{QString::fromStdString(ConsentNames::entry("road", "/usr/bin/node"))});
+    stored->sync();
+  }
+  auto consent = make();
+  EXPECT_EQ(consent->clients(), (std::vector<MCPConsent::Client>{{"road", "/usr/bin/node", true}}));
+  std::optional<bool> answer;
+  consent->ask("road", "/usr/bin/node", [&](bool allowed) { answer = allowed; });
+  EXPECT_EQ(answer, true);
+  EXPECT_TRUE(prompter.asked.empty());
+}
+
+}  // namespace vx::mcp_consent_tests
