@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <fstream>
+#include <sstream>
 #include <nlohmann/json.hpp>
 #include <thread>
 
@@ -124,7 +125,7 @@ TEST_F(AgentRoad, RecordsStopsReadsEditsRendersAndExportsThroughTheRealPrograms)
   e.insert("QT_QPA_PLATFORM", "xcb");
   e.remove("VEXMARA_ALLOW_CAPTURE");
   const fs::path report = path("report.json");
-  const fs::path exported = path("road export.mp4");
+  const fs::path exported = path("home/road export.mp4");
   QProcess client;
   client.setProcessEnvironment(e);
   client.setProcessChannelMode(QProcess::ForwardedChannels);
@@ -178,6 +179,83 @@ TEST_F(AgentRoad, RecordsStopsReadsEditsRendersAndExportsThroughTheRealPrograms)
   const auto stored = store.data(RecordSettings::storageKey);
   ASSERT_TRUE(stored);
   EXPECT_EQ(RecordSettings::fromJSON(*stored), user);
+}
+
+struct ShownWindow {
+  std::string id;
+  int x = 0, y = 0, width = 0, height = 0;
+};
+
+// The visible windows titled "Vexmara" small enough to be an alert.
+std::vector<ShownWindow> alertWindows() {
+  std::vector<ShownWindow> found;
+  std::istringstream ids(testing::runCommand("xdotool search --onlyvisible --name '^Vexmara$' 2>/dev/null"));
+  for (std::string id; ids >> id;) {
+    ShownWindow window{id};
+    std::istringstream shell(testing::runCommand("xdotool getwindowgeometry --shell " + id + " 2>/dev/null"));
+    for (std::string line; std::getline(shell, line);) {
+      const auto equals = line.find('=');
+      if (equals == std::string::npos) continue;
+      const std::string key = line.substr(0, equals);
+      const int value = std::atoi(line.c_str() + equals + 1);
+      if (key == "X") window.x = value;
+      if (key == "Y") window.y = value;
+      if (key == "WIDTH") window.width = value;
+      if (key == "HEIGHT") window.height = value;
+    }
+    if (window.width > 0 && window.width < 900 && window.height < 400) found.push_back(window);
+  }
+  return found;
+}
+
+TEST_F(AgentRoad, ANewClientIsAskedReturnRefusesAndAClickOnAllowIsRemembered) {
+  if (testing::runCommand("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+  QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+  e.insert("HOME", QString::fromStdString(path("home").string()));
+  e.insert("XDG_CONFIG_HOME", QString::fromStdString(path("config").string()));
+  e.insert("XDG_DATA_HOME", QString::fromStdString(path("data").string()));
+  e.insert("XDG_RUNTIME_DIR", QString::fromStdString(path("run").string()));
+  e.insert("QT_QPA_PLATFORM", "xcb");
+  QProcess client;
+  client.setProcessEnvironment(e);
+  client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  client.start(VEXMARA_NODE_PATH, {QString::fromUtf8(VEXMARA_SDK_DIR "/consent-alert.mjs"),
+                                   QString::fromStdString(path("bin/vexmara-mcp").string())});
+  ASSERT_TRUE(client.waitForStarted(30000));
+  std::string said;
+  const auto hear = [&](const std::string& line) {
+    return waitUntil(
+        [&] {
+          client.waitForReadyRead(100);
+          said += client.readAllStandardOutput().toStdString();
+          return said.find(line) != std::string::npos || client.state() == QProcess::NotRunning;
+        },
+        300s) &&
+           said.find(line) != std::string::npos;
+  };
+
+  std::vector<ShownWindow> shown;
+  ASSERT_TRUE(waitUntil([&] { return !(shown = alertWindows()).empty(); }, 300s)) << "no consent alert";
+  testing::runCommand("xdotool windowfocus --sync " + shown.front().id + " key Return");
+  ASSERT_TRUE(hear("answered: refused")) << said;
+
+  // The second client's alert; "Allow" is the right-hand button at its bottom edge.
+  ASSERT_TRUE(waitUntil([&] { return !(shown = alertWindows()).empty(); }, 300s)) << "no second consent alert";
+  const ShownWindow& alert = shown.front();
+  testing::runCommand("xdotool mousemove " + std::to_string(alert.x + alert.width - 52) + " " +
+                      std::to_string(alert.y + alert.height - 25) + " click 1");
+  ASSERT_TRUE(hear("answered: allowed")) << said;
+  ASSERT_TRUE(client.waitForFinished(300000));
+  EXPECT_EQ(client.exitCode(), 0);
+  EXPECT_TRUE(alertWindows().empty());
+
+  quitApplication();
+  QSettings settings(QString::fromStdString(settingsFile().string()), QSettings::IniFormat);
+  const std::string node = fs::canonical(VEXMARA_NODE_PATH).string();
+  EXPECT_EQ(settings.value(MCPConsent::kAllowedKey).toStringList(),
+            QStringList{QString::fromStdString(ConsentNames::entry("allowed-by-click", node))});
+  EXPECT_EQ(settings.value(MCPConsent::kDeniedKey).toStringList(),
+            QStringList{QString::fromStdString(ConsentNames::entry("refused-by-return", node))});
 }
 
 #endif
