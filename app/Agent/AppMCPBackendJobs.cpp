@@ -10,23 +10,35 @@
 #include "appmodel/AppModel.h"
 #include "platform/media/VideoTrackReader.h"
 #include "render/Export/Exporter.h"
+#include "voice/Script/AutoDirectorScript.h"
 #include "voice/Service/ElevenLabsClient.h"
 #include "voice/SystemVoices/SystemVoices.h"
-#include "voice/Transcription/TranscriptionFailure.h"
+#include "appmodel/UserLocale.h"
 
 namespace vx {
 
 namespace {
 
-bool transcriberCovers(const std::string& locale) {
-  // The installed model is US English; every English locale reads with it.
-  return locale == "en" || locale.starts_with("en_") || locale.starts_with("en-");
-}
-
 std::optional<std::string> stringOption(const JSONValue& options, std::string_view key) {
   const JSONValue* value = options[key];
   if (!value || !value->asString()) return std::nullopt;
   return *value->asString();
+}
+
+// A premade voice of the speech service, for a project that has no narration yet.
+VoiceSettings defaultDraftVoice() {
+  VoiceSettings voice;
+  voice.voiceID = "60r61Qqf9WmpUt3fhHGT";
+  for (const ElevenVoice& known : ElevenLabsClient::builtInVoices()) {
+    if (known.voiceID == voice.voiceID) voice.voiceName = known.name;
+  }
+  voice.modelID = "eleven_multilingual_v2";
+  voice.stability = 0.5;
+  voice.similarityBoost = 0.75;
+  voice.style = 0.15;
+  voice.speed = 1.0;
+  voice.useSpeakerBoost = true;
+  return voice;
 }
 
 }  // namespace
@@ -93,25 +105,28 @@ MCPBackend::Result<std::string> AppMCPBackend::runJob(const std::string& action,
     return {MCPErrorCode::failed, fallback};
   };
   if (action == "transcribe") {
-    if (const auto locale = stringOption(options, "locale"); locale && !transcriberCovers(*locale))
-      return std::unexpected(MCPToolError(
-          MCPErrorCode::failed, TranscriptionFailure(TranscriptionFailure::Kind::unsupportedLanguage, *locale).message()));
-    const bool started = MainThreadCall::run(queue_, [this] {
-      if (!model_.transcribableAsset()) return false;
-      model_.errorMessage.set(std::nullopt);
-      model_.transcribe();
-      return true;
+    struct Input {
+      std::filesystem::path audio;
+      CowVector<float> levels;
+    };
+    const auto input = MainThreadCall::run(queue_, [&]() -> std::optional<Input> {
+      const auto asset = model_.transcribableAsset();
+      if (!asset || !model_.package.get() || !stillOpen()) return std::nullopt;
+      return Input{model_.package->value().assetURL(*asset), model_.project->value().metadata.micLevels};
     });
-    if (!started)
+    if (!input)
       return std::unexpected(
           MCPToolError(MCPErrorCode::invalidArguments, "This project has no microphone recording to transcribe."));
-    MainThreadWait::until(queue_, [this] { return !model_.transcriptionTask.get(); });
+    const std::string locale = stringOption(options, "locale").value_or(userLocaleIdentifier());
+    // The transcriber's table of installed models decides which locales it takes.
+    auto transcript = jobs_.transcribe(input->audio, input->levels.get(), locale, true, [](const double&) {}, {});
+    if (!transcript) return std::unexpected(MCPToolError(MCPErrorCode::failed, transcript.error().message()));
+    if (transcript->words.empty()) return std::string("No speech was found.");
+    // The user may have opened another project meanwhile: the result goes into the agent's.
+    if (auto reopened = open(projectID); !reopened) return std::unexpected(reopened.error());
     return MainThreadCall::run(queue_, [&]() -> Result<std::string> {
-      if (model_.errorMessage->has_value()) return std::unexpected(failure("The recording couldn't be transcribed."));
-      if (!stillOpen()) return std::unexpected(failure("Couldn't open the project."));
-      const auto& transcript = model_.project->value().transcript;
-      const std::size_t words = transcript ? transcript->words.size() : 0;
-      if (words == 0) return std::string("No speech was found.");
+      const std::size_t words = transcript->words.size();
+      model_.edit("Transcribe", [&](DemoProject& project) { project.transcript = std::move(*transcript); });
       return fmt::format("Transcribed {} words.", words);
     });
   }
@@ -154,9 +169,24 @@ MCPBackend::Result<std::string> AppMCPBackend::runJob(const std::string& action,
       return std::string("Voiceover generated.");
     });
   }
-  if (action == "draft_voiceover_script")
-    return std::unexpected(
-        MCPToolError(MCPErrorCode::failed, "Drafting a voiceover script isn't available in this version of Vexmara."));
+  if (action == "draft_voiceover_script") {
+    return MainThreadCall::run(queue_, [&]() -> Result<std::string> {
+      if (!stillOpen()) return std::unexpected(failure("Couldn't open the project."));
+      const DemoProject& project = *model_.project.get();
+      const std::string product = stringOption(options, "product_name").value_or(project.name);
+      AutoDirectorScript::Style style = AutoDirectorScript::Style::demo;
+      if (const auto named = stringOption(options, "style")) {
+        for (const auto& entry : EnumTable<AutoDirectorScript::Style>::cases) {
+          if (entry.rawValue == *named) style = entry.value;
+        }
+      }
+      const VoiceSettings voice = project.voiceover ? project.voiceover->voice : defaultDraftVoice();
+      const VoiceoverPlan plan = AutoDirectorScript(product, project.mode, style)
+                                     .plan(project.metadata, project.timeline.duration(), voice);
+      model_.edit("Draft Voiceover Script", [&plan](DemoProject& edited) { edited.voiceover = plan; });
+      return fmt::format("Drafted {} voiceover lines.", plan.segments.size());
+    });
+  }
   return std::unexpected(MCPToolError(MCPErrorCode::invalidArguments, "Unknown action \"" + action + "\"."));
 }
 

@@ -52,6 +52,16 @@ try {
   const edited = (await call("get_project", { project_id: projectId })).structuredContent;
   assert.equal(edited.name, "Agent road");
 
+  // The one-click jobs run to their end inside the call and answer one sentence.
+  const sentence = async (action, options = {}) =>
+    (await call("run_action", { project_id: projectId, action, options })).structuredContent.result;
+  assert.match(await sentence("draft_voiceover_script", { style: "tutorial" }), /^Drafted \d+ voiceover lines\.$/);
+  assert.match(await sentence("transcribe"), /^(Transcribed \d+ words\.|No speech was found\.)$/);
+  assert.match(await sentence("hide_secrets"), /^Covered \d+ sensitive items\.$/);
+  const unsupported = await client.callTool(
+    { name: "run_action", arguments: { project_id: projectId, action: "transcribe", options: { locale: "fr_FR" } } }, undefined, long);
+  assert.equal(unsupported.isError, true);
+
   const frame = await call("render_frame", { project_id: projectId, time: 1, max_width: 320 });
   const image = frame.content.find((item) => item.type === "image");
   assert.equal(image.mimeType, "image/png");
