@@ -172,12 +172,16 @@ MCPBackend::Result<std::string> AppMCPBackend::startRecording(const RecordReques
   });
   if (*outcome == AgentStart::Outcome::timedOut) {
     // A start that comes later would record with nobody waiting for it.
-    MainThreadCall::run(queue_, [this] {
-      if (*model_.captureState == CaptureState::recording()) return;
+    const bool late = MainThreadCall::run(queue_, [this] {
+      if (*model_.captureState == CaptureState::recording()) return false;
       if (const TaskHandle task = *model_.startTask) task->cancel();
-      if (CaptureEngine* engine = model_.capture()) engine->cancel();
+      return true;
     });
-    waitForIdle(kCancelWaitSeconds);
+    // The engine's cancel may wait for its start to give up: off the main thread.
+    if (late) {
+      if (CaptureEngine* engine = model_.capture()) engine->cancel();
+      waitForIdle(kCancelWaitSeconds);
+    }
   }
   return MainThreadCall::run(queue_, [this]() -> Result<std::string> {
     if (*model_.captureState == CaptureState::recording()) {

@@ -32,6 +32,7 @@ try {
   await client.connect(transport);
   const status = (await call("status")).structuredContent;
   assert.equal(status.mcp_enabled, true);
+  assert.match(status.version, /^(\d+\.\d+\.\d+|dev)$/);
   assert.equal(status.recorder, "idle");
   assert.equal(status.permissions.screenRecording, "granted");
 
