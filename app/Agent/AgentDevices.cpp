@@ -33,7 +33,8 @@ std::vector<AppMCPBackend::Device> cameras(const std::filesystem::path& folder) 
         (capability.capabilities & V4L2_CAP_DEVICE_CAPS) ? capability.device_caps : capability.capabilities;
     if (!(caps & V4L2_CAP_VIDEO_CAPTURE)) continue;
     const auto text = [](const unsigned char* bytes, std::size_t size) {
-      return std::string(reinterpret_cast<const char*>(bytes), strnlen(reinterpret_cast<const char*>(bytes), size));
+      return std::string(reinterpret_cast<const char*>(bytes),
+                         strnlen(reinterpret_cast<const char*>(bytes), size));
     };
     found.push_back({node.string(), text(capability.card, sizeof capability.card)});
   }

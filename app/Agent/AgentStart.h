@@ -15,7 +15,8 @@
 namespace vx::AgentStart {
 
 inline constexpr const char* kScreenPermission =
-    "Vexmara needs Screen Recording permission: Settings → Privacy & Security → Screen & System Audio Recording.";
+    "Vexmara needs Screen Recording permission: Settings → Privacy & Security → Screen & System Audio "
+    "Recording.";
 inline constexpr const char* kBusy = "A recording is already in progress.";
 inline constexpr const char* kMicrophonePermission =
     "Vexmara needs Microphone permission: Settings → Privacy & Security → Microphone. Or record with "

@@ -29,7 +29,8 @@ JSONValue object(const Facts& facts) {
   JSONValue::Object permissions;
   for (const auto& entry : EnumTable<Permission>::cases) {
     const auto found = facts.permissions.find(entry.value);
-    const PermissionStatus status = found == facts.permissions.end() ? PermissionStatus::notDetermined : found->second;
+    const PermissionStatus status =
+        found == facts.permissions.end() ? PermissionStatus::notDetermined : found->second;
     permissions.emplace(std::string(entry.rawValue), JSONValue(rawValue(status)));
   }
   return JSONValue::object({

@@ -22,11 +22,12 @@ std::expected<const CaptureSource*, MCPToolError> source(std::span<const Capture
   for (const CaptureSource& candidate : sources) {
     if (candidate.kind == kind && candidate.id == full) return &candidate;
   }
-  return std::unexpected(
-      MCPToolError(MCPErrorCode::notFound, "No " + word + " " + quotedForAgent(id) + ". Call list_sources for ids."));
+  return std::unexpected(MCPToolError(
+      MCPErrorCode::notFound, "No " + word + " " + quotedForAgent(id) + ". Call list_sources for ids."));
 }
 
-std::expected<CaptureTarget, MCPToolError> resolve(const RecordRequest::Target& target, const Desktop& desktop) {
+std::expected<CaptureTarget, MCPToolError> resolve(const RecordRequest::Target& target,
+                                                   const Desktop& desktop) {
   if (const auto* display = std::get_if<RecordRequest::Display>(&target)) {
     auto found = source(desktop.sources, CaptureSource::Kind::display, display->id);
     if (!found) return std::unexpected(found.error());
@@ -38,7 +39,8 @@ std::expected<CaptureTarget, MCPToolError> resolve(const RecordRequest::Target& 
     return (*found)->target;
   }
   if (const auto* app = std::get_if<RecordRequest::App>(&target)) {
-    if (desktop.isRunning && desktop.isRunning(app->bundleID)) return CaptureTarget::application(app->bundleID);
+    if (desktop.isRunning && desktop.isRunning(app->bundleID))
+      return CaptureTarget::application(app->bundleID);
     return std::unexpected(MCPToolError(MCPErrorCode::notFound, app->bundleID + " isn't running."));
   }
   const auto& area = std::get<RecordRequest::Area>(target);
@@ -46,7 +48,8 @@ std::expected<CaptureTarget, MCPToolError> resolve(const RecordRequest::Target& 
   if (!found) return std::unexpected(found.error());
   const auto* displayTarget = std::get_if<CaptureTarget::Display>(&(*found)->target.value);
   if (!displayTarget)
-    return std::unexpected(MCPToolError(MCPErrorCode::notFound, "No display " + quotedForAgent(area.display) + "."));
+    return std::unexpected(
+        MCPToolError(MCPErrorCode::notFound, "No display " + quotedForAgent(area.display) + "."));
   // A rectangle that is not finite, or lies off its display, records nothing.
   const auto invalidArea = [] {
     return std::unexpected(MCPToolError(MCPErrorCode::invalidArguments,

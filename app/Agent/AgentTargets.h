@@ -28,7 +28,8 @@ struct Desktop {
 std::expected<const CaptureSource*, MCPToolError> source(std::span<const CaptureSource> sources,
                                                          CaptureSource::Kind kind, const std::string& id);
 
-std::expected<CaptureTarget, MCPToolError> resolve(const RecordRequest::Target& target, const Desktop& desktop);
+std::expected<CaptureTarget, MCPToolError> resolve(const RecordRequest::Target& target,
+                                                   const Desktop& desktop);
 
 // The display a countdown shows on: the target's display for displays and areas, none otherwise.
 std::optional<std::uint32_t> countdownDisplay(const CaptureTarget& target);

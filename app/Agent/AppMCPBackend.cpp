@@ -37,22 +37,30 @@ MCPToolError failedWith(const std::optional<std::string>& modelMessage, const ch
 
 JSONValue deviceArray(const std::vector<AppMCPBackend::Device>& devices) {
   JSONValue::Array items;
-  for (const auto& device : devices) items.push_back(JSONValue::object({{"id", device.id}, {"name", device.name}}));
+  for (const auto& device : devices)
+    items.push_back(JSONValue::object({{"id", device.id}, {"name", device.name}}));
   return JSONValue(std::move(items));
 }
 
 }  // namespace
 
-AppMCPBackend::AppMCPBackend(AppModel& model, MainQueue& mainQueue, MCPConsent& consent, Environment environment)
-    : model_(model), queue_(mainQueue), consent_(consent), env_(std::move(environment)),
-      jobs_(JobDefaults::completed({})), stills_(std::make_unique<StillRenderer>()) {
+AppMCPBackend::AppMCPBackend(AppModel& model, MainQueue& mainQueue, MCPConsent& consent,
+                             Environment environment)
+    : model_(model),
+      queue_(mainQueue),
+      consent_(consent),
+      env_(std::move(environment)),
+      jobs_(JobDefaults::completed({})),
+      stills_(std::make_unique<StillRenderer>()) {
   if (!env_.startForAgent) {
-    env_.startForAgent = [](const CaptureTarget& target, AspectLock aspect, std::optional<std::uint32_t> display) {
+    env_.startForAgent = [](const CaptureTarget& target, AspectLock aspect,
+                            std::optional<std::uint32_t> display) {
       RecorderController::shared().startForAgent(target, aspect, display);
     };
   }
   if (!env_.showMainWindow) env_.showMainWindow = [] { AppDelegate::showMainWindow(); };
-  if (!env_.runningApplications) env_.runningApplications = [] { return AgentDevices::runningApplications(); };
+  if (!env_.runningApplications)
+    env_.runningApplications = [] { return AgentDevices::runningApplications(); };
   if (!env_.displayScale) env_.displayScale = [](std::uint32_t id) { return AgentDevices::displayScale(id); };
   if (!env_.cameras) env_.cameras = [] { return AgentDevices::cameras(); };
   if (!env_.microphones) env_.microphones = [] { return AgentDevices::microphones(); };
@@ -106,8 +114,8 @@ std::expected<JSONValue, std::string> AppMCPBackend::listSources() {
       const JSONValue width(source.size.width);
       const JSONValue height(source.size.height);
       if (source.kind == CaptureSource::Kind::display) {
-        displays.push_back(
-            JSONValue::object({{"id", source.id}, {"name", source.title}, {"width", width}, {"height", height}}));
+        displays.push_back(JSONValue::object(
+            {{"id", source.id}, {"name", source.title}, {"width", width}, {"height", height}}));
       } else if (source.kind == CaptureSource::Kind::window) {
         windows.push_back(JSONValue::object({{"id", source.id},
                                              {"title", source.title},
@@ -130,9 +138,11 @@ MCPBackend::Result<std::string> AppMCPBackend::startRecording(const RecordReques
         return AgentStart::check(*model_.permissionStatus, *model_.captureState, request);
       }))
     return std::unexpected(*refused);
-  MainThreadCall::await<bool>(queue_, [this](auto resolve) { model_.loadSources([resolve] { resolve(true); }); });
-  const std::vector<std::string> running =
-      std::holds_alternative<RecordRequest::App>(request.target) ? env_.runningApplications() : std::vector<std::string>{};
+  MainThreadCall::await<bool>(queue_,
+                              [this](auto resolve) { model_.loadSources([resolve] { resolve(true); }); });
+  const std::vector<std::string> running = std::holds_alternative<RecordRequest::App>(request.target)
+                                               ? env_.runningApplications()
+                                               : std::vector<std::string>{};
 
   struct Begun {
     std::optional<MCPToolError> failure;
@@ -145,13 +155,16 @@ MCPBackend::Result<std::string> AppMCPBackend::startRecording(const RecordReques
     AgentTargets::Desktop desktop{
         .sources = *model_.sources,
         .isRunning =
-            [&running](const std::string& id) { return std::find(running.begin(), running.end(), id) != running.end(); },
+            [&running](const std::string& id) {
+              return std::find(running.begin(), running.end(), id) != running.end();
+            },
         .scale = env_.displayScale,
     };
     auto target = AgentTargets::resolve(request.target, desktop);
     if (!target) return {target.error(), 0};
     const RecordSettings before = *model_.recordConfig;
-    projectBeforeRecording_ = model_.project.get() ? std::optional(model_.project->value().id.uuidString()) : std::nullopt;
+    projectBeforeRecording_ =
+        model_.project.get() ? std::optional(model_.project->value().id.uuidString()) : std::nullopt;
     model_.recordingStartedBy.set(client);
     model_.errorMessage.set(std::nullopt);
     // The request's devices and countdown shape this one start: the capture takes its
@@ -160,14 +173,16 @@ MCPBackend::Result<std::string> AppMCPBackend::startRecording(const RecordReques
     env_.startForAgent(*target, request.aspect, AgentTargets::countdownDisplay(*target));
     model_.recordConfig.set(AgentStart::restored(*model_.recordConfig, before, request));
     aspectToRestore_ = before.aspectLock;
-    return {std::nullopt, backendSeconds() + static_cast<double>(request.countdown) + AgentStart::kStartGrace};
+    return {std::nullopt,
+            backendSeconds() + static_cast<double>(request.countdown) + AgentStart::kStartGrace};
   });
   if (begun.failure) return std::unexpected(*begun.failure);
 
   auto wait = std::make_shared<AgentStart::Wait>();
   auto outcome = std::make_shared<AgentStart::Outcome>(AgentStart::Outcome::waiting);
   MainThreadWait::until(queue_, [this, wait, outcome, deadline = begun.deadline] {
-    *outcome = AgentStart::look(*wait, *model_.captureState, *model_.errorMessage, backendSeconds(), deadline);
+    *outcome =
+        AgentStart::look(*wait, *model_.captureState, *model_.errorMessage, backendSeconds(), deadline);
     return *outcome != AgentStart::Outcome::waiting;
   });
   if (*outcome == AgentStart::Outcome::timedOut) {
@@ -185,7 +200,8 @@ MCPBackend::Result<std::string> AppMCPBackend::startRecording(const RecordReques
   }
   return MainThreadCall::run(queue_, [this]() -> Result<std::string> {
     if (*model_.captureState == CaptureState::recording()) {
-      startedRecording_ = model_.capture() ? model_.capture()->recordingID().uuidString() : UUID::random().uuidString();
+      startedRecording_ =
+          model_.capture() ? model_.capture()->recordingID().uuidString() : UUID::random().uuidString();
       return startedRecording_;
     }
     model_.recordingStartedBy.set(std::nullopt);
@@ -205,7 +221,8 @@ std::optional<ProjectRef> AppMCPBackend::openProjectRef() const {
   if (!model_.project.get()) return std::nullopt;
   const DemoProject& project = *model_.project.get();
   const std::string path = model_.package.get() ? model_.package->value().url.string() : std::string();
-  return ProjectRef{project.id.uuidString(), project.name, path, project.timeline.duration(), project.createdAt};
+  return ProjectRef{project.id.uuidString(), project.name, path, project.timeline.duration(),
+                    project.createdAt};
 }
 
 MCPBackend::Result<ProjectRef> AppMCPBackend::stopRecording() {
@@ -216,13 +233,17 @@ MCPBackend::Result<ProjectRef> AppMCPBackend::stopRecording() {
   const Before before = MainThreadCall::run(queue_, [this]() -> Before {
     const CaptureState state = *model_.captureState;
     if (state.kind() == CaptureState::Kind::countdown)
-      return {MCPToolError(MCPErrorCode::notRecording, "The countdown is still running; wait for it, then stop."), std::nullopt};
+      return {
+          MCPToolError(MCPErrorCode::notRecording, "The countdown is still running; wait for it, then stop."),
+          std::nullopt};
     if (state != CaptureState::recording() && state != CaptureState::paused())
       return {MCPToolError(MCPErrorCode::notRecording, "Nothing is recording."), std::nullopt};
-    return {std::nullopt, model_.project.get() ? std::optional(model_.project->value().id.uuidString()) : std::nullopt};
+    return {std::nullopt,
+            model_.project.get() ? std::optional(model_.project->value().id.uuidString()) : std::nullopt};
   });
   if (before.refused) return std::unexpected(*before.refused);
-  MainThreadCall::await<bool>(queue_, [this](auto resolve) { model_.stopRecording([resolve] { resolve(true); }); });
+  MainThreadCall::await<bool>(queue_,
+                              [this](auto resolve) { model_.stopRecording([resolve] { resolve(true); }); });
   const auto built = MainThreadCall::run(queue_, [&]() -> Result<void> {
     restoreAspect();
     if (!model_.project.get() || model_.project->value().id.uuidString() == before.projectID)
@@ -231,8 +252,8 @@ MCPBackend::Result<ProjectRef> AppMCPBackend::stopRecording() {
     return {};
   });
   if (!built) return std::unexpected(built.error());
-  const bool kept =
-      MainThreadCall::await<bool>(queue_, [this](auto resolve) { model_.keepProject([resolve](bool ok) { resolve(ok); }); });
+  const bool kept = MainThreadCall::await<bool>(
+      queue_, [this](auto resolve) { model_.keepProject([resolve](bool ok) { resolve(ok); }); });
   return MainThreadCall::run(queue_, [&]() -> Result<ProjectRef> {
     if (!kept || !model_.package.get())
       return std::unexpected(failedWith(*model_.errorMessage, "Couldn't save to the library."));
@@ -243,9 +264,8 @@ MCPBackend::Result<ProjectRef> AppMCPBackend::stopRecording() {
 
 MCPBackend::Result<ProjectRef> AppMCPBackend::projectOfRecording(const std::string& recordingID) {
   // The user's stop builds the project on its own; this waits for the recorder to settle.
-  MainThreadWait::until(queue_, [this] {
-    return *model_.captureState == CaptureState::idle() && !model_.saveTask.get();
-  });
+  MainThreadWait::until(
+      queue_, [this] { return *model_.captureState == CaptureState::idle() && !model_.saveTask.get(); });
   return MainThreadCall::run(queue_, [&]() -> Result<ProjectRef> {
     const auto ref = openProjectRef();
     if (recordingID != startedRecording_ || !ref || ref->id == projectBeforeRecording_)
@@ -310,7 +330,8 @@ MCPBackend::Result<DemoProject> AppMCPBackend::open(const std::string& projectID
   if (open) return *open;
   const auto package = index_.package(model_.projectsFolder(), projectID);
   if (!package)
-    return std::unexpected(MCPToolError(MCPErrorCode::notFound, "No project " + projectID + ". Call list_projects."));
+    return std::unexpected(
+        MCPToolError(MCPErrorCode::notFound, "No project " + projectID + ". Call list_projects."));
   MainThreadCall::await<bool>(queue_, [this, url = *package](auto resolve) {
     model_.openProject(url, [this, resolve] {
       env_.showMainWindow();
@@ -318,7 +339,8 @@ MCPBackend::Result<DemoProject> AppMCPBackend::open(const std::string& projectID
     });
   });
   return MainThreadCall::run(queue_, [&]() -> Result<DemoProject> {
-    if (model_.project.get() && model_.project->value().id.uuidString() == projectID) return *model_.project.get();
+    if (model_.project.get() && model_.project->value().id.uuidString() == projectID)
+      return *model_.project.get();
     return std::unexpected(failedWith(*model_.errorMessage, "Couldn't open the project."));
   });
 }
@@ -338,14 +360,14 @@ MCPBackend::Result<DemoProject> AppMCPBackend::edit(const std::string& projectID
   });
 }
 
-MCPBackend::Result<std::vector<std::uint8_t>> AppMCPBackend::renderFrame(const std::string& projectID, double time,
-                                                                         std::int64_t maxWidth) {
+MCPBackend::Result<std::vector<std::uint8_t>> AppMCPBackend::renderFrame(const std::string& projectID,
+                                                                         double time, std::int64_t maxWidth) {
   auto opened = open(projectID);
   if (!opened) return std::unexpected(opened.error());
-  const auto document = MainThreadCall::run(queue_, [this] {
-    return std::pair(model_.project.get(), model_.package.get());
-  });
-  if (!document.first || !document.second) return std::unexpected(MCPToolError(MCPErrorCode::failed, kNoPackage));
+  const auto document =
+      MainThreadCall::run(queue_, [this] { return std::pair(model_.project.get(), model_.package.get()); });
+  if (!document.first || !document.second)
+    return std::unexpected(MCPToolError(MCPErrorCode::failed, kNoPackage));
   auto png = stills_->png(*document.first, *document.second, time, maxWidth);
   if (!png) return std::unexpected(MCPToolError(MCPErrorCode::failed, png.error()));
   return std::move(*png);
@@ -360,7 +382,8 @@ MCPBackend::Result<std::vector<UIElement>> AppMCPBackend::uiElements(const std::
 MCPBackend::Result<void> AppMCPBackend::uiPerform(const UIAction&) {
   return std::unexpected(MCPToolError(MCPErrorCode::failed, kNoUI));
 }
-MCPBackend::Result<UIScreenshot> AppMCPBackend::uiScreenshot(const std::optional<std::string>&, std::int64_t) {
+MCPBackend::Result<UIScreenshot> AppMCPBackend::uiScreenshot(const std::optional<std::string>&,
+                                                             std::int64_t) {
   return std::unexpected(MCPToolError(MCPErrorCode::failed, kNoUI));
 }
 

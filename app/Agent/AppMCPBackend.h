@@ -47,7 +47,8 @@ class AppMCPBackend final : public MCPBackend {
 
   static constexpr const char* kNoPackage = "The project has no package.";
   static constexpr const char* kExporting = "Vexmara is already exporting.";
-  static constexpr const char* kNoUI = "Clicking and typing in other apps isn't available in this version of Vexmara.";
+  static constexpr const char* kNoUI =
+      "Clicking and typing in other apps isn't available in this version of Vexmara.";
   static constexpr const char* kPNGFailed = "PNG encoding failed.";
 
   // All outlive the backend.
@@ -73,9 +74,10 @@ class AppMCPBackend final : public MCPBackend {
 
   std::vector<ProjectRef> listProjects(std::int64_t limit) override;
   Result<DemoProject> open(const std::string& projectID) override;
-  Result<DemoProject> edit(const std::string& projectID, const std::string& label, const Change& change) override;
-  Result<std::string> runAsync(const std::string& action, const JSONValue& options, const std::string& projectID,
-                               const std::string& label) override;
+  Result<DemoProject> edit(const std::string& projectID, const std::string& label,
+                           const Change& change) override;
+  Result<std::string> runAsync(const std::string& action, const JSONValue& options,
+                               const std::string& projectID, const std::string& label) override;
   Result<std::vector<std::uint8_t>> renderFrame(const std::string& projectID, double time,
                                                 std::int64_t maxWidth) override;
   Result<ExportOutcome> export_(const std::string& projectID, const ExportSettings& settings,
@@ -91,7 +93,8 @@ class AppMCPBackend final : public MCPBackend {
   void restoreAspect();
   std::optional<ProjectRef> openProjectRef() const;
   void waitForIdle(double seconds);
-  Result<std::string> runJob(const std::string& action, const JSONValue& options, const std::string& projectID);
+  Result<std::string> runJob(const std::string& action, const JSONValue& options,
+                             const std::string& projectID);
 
   AppModel& model_;
   MainQueue& queue_;

@@ -1,19 +1,19 @@
 // The backend's long operations: an export, and the one-click jobs, which run the model's own jobs
 // on the agent's project and wait for them on main-thread timers.
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 
 #include "app/Agent/AgentExportProgress.h"
 #include "app/Agent/AppMCPBackend.h"
 #include "app/Agent/MainThreadCall.h"
 #include "app/Agent/MainThreadWait.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/UserLocale.h"
 #include "platform/media/VideoTrackReader.h"
 #include "render/Export/Exporter.h"
 #include "voice/Script/AutoDirectorScript.h"
 #include "voice/Service/ElevenLabsClient.h"
 #include "voice/SystemVoices/SystemVoices.h"
-#include "appmodel/UserLocale.h"
 
 namespace vx {
 
@@ -43,8 +43,10 @@ VoiceSettings defaultDraftVoice() {
 
 }  // namespace
 
-MCPBackend::Result<ExportOutcome> AppMCPBackend::export_(const std::string& projectID, const ExportSettings& settings,
-                                                         const std::filesystem::path& to, const Progress& progress) {
+MCPBackend::Result<ExportOutcome> AppMCPBackend::export_(const std::string& projectID,
+                                                         const ExportSettings& settings,
+                                                         const std::filesystem::path& to,
+                                                         const Progress& progress) {
   auto opened = open(projectID);
   if (!opened) return std::unexpected(opened.error());
   using Document = std::pair<std::optional<DemoProject>, std::optional<ProjectPackage>>;
@@ -115,11 +117,12 @@ MCPBackend::Result<std::string> AppMCPBackend::runJob(const std::string& action,
       return Input{model_.package->value().assetURL(*asset), model_.project->value().metadata.micLevels};
     });
     if (!input)
-      return std::unexpected(
-          MCPToolError(MCPErrorCode::invalidArguments, "This project has no microphone recording to transcribe."));
+      return std::unexpected(MCPToolError(MCPErrorCode::invalidArguments,
+                                          "This project has no microphone recording to transcribe."));
     const std::string locale = stringOption(options, "locale").value_or(userLocaleIdentifier());
     // The transcriber's table of installed models decides which locales it takes.
-    auto transcript = jobs_.transcribe(input->audio, input->levels.get(), locale, true, [](const double&) {}, {});
+    auto transcript =
+        jobs_.transcribe(input->audio, input->levels.get(), locale, true, [](const double&) {}, {});
     if (!transcript) return std::unexpected(MCPToolError(MCPErrorCode::failed, transcript.error().message()));
     if (transcript->words.empty()) return std::string("No speech was found.");
     // The user may have opened another project meanwhile: the result goes into the agent's.
@@ -149,13 +152,17 @@ MCPBackend::Result<std::string> AppMCPBackend::runJob(const std::string& action,
   }
   if (action == "generate_voiceover") {
     auto plan = MainThreadCall::run(queue_, [this] { return model_.project->value().voiceover; });
-    if (!plan) return std::unexpected(MCPToolError(MCPErrorCode::invalidArguments, "Run draft_voiceover_script first."));
+    if (!plan)
+      return std::unexpected(
+          MCPToolError(MCPErrorCode::invalidArguments, "Run draft_voiceover_script first."));
     if (const auto voice = stringOption(options, "voice")) {
       if (!SystemVoices::isSystem(*voice) && !ElevenLabsClient::isValidVoiceID(*voice))
         return std::unexpected(MCPToolError(MCPErrorCode::invalidArguments, "That voice id isn't valid."));
       plan->voice.voiceID = *voice;
     }
-    const bool hasKey = MainThreadCall::run(queue_, [this] { return model_.elevenLabsKey->has_value() && !model_.elevenLabsKey->value().empty(); });
+    const bool hasKey = MainThreadCall::run(queue_, [this] {
+      return model_.elevenLabsKey->has_value() && !model_.elevenLabsKey->value().empty();
+    });
     if (!SystemVoices::isSystem(plan->voice.voiceID) && !hasKey)
       return std::unexpected(MCPToolError(
           MCPErrorCode::needsVoiceKey,
@@ -165,7 +172,8 @@ MCPBackend::Result<std::string> AppMCPBackend::runJob(const std::string& action,
       model_.generateVoiceover(plan, true, [resolve] { resolve(true); });
     });
     return MainThreadCall::run(queue_, [&]() -> Result<std::string> {
-      if (model_.errorMessage->has_value()) return std::unexpected(failure("The voiceover couldn't be generated."));
+      if (model_.errorMessage->has_value())
+        return std::unexpected(failure("The voiceover couldn't be generated."));
       return std::string("Voiceover generated.");
     });
   }

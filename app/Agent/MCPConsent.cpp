@@ -38,7 +38,8 @@ MCPConsent& MCPConsent::shared() {
   static MCPConsent* consent = [] {
     static ConsentAlert alert;
     return new MCPConsent(
-        std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, "Vexmara", "Vexmara"), &alert);
+        std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, "Vexmara", "Vexmara"),
+        &alert);
   }();
   return *consent;
 }

@@ -90,7 +90,8 @@ void MCPPanel::copy(const char* title, const std::string& text) {
 
 void MCPPanel::relabel() {
   claudeCode_->setText(QString::fromStdString(MCPPanelState::copyLabel(MCPPanelState::kClaudeCode, copied_)));
-  desktop_->setText(QString::fromStdString(MCPPanelState::copyLabel(MCPPanelState::kDesktopClients, copied_)));
+  desktop_->setText(
+      QString::fromStdString(MCPPanelState::copyLabel(MCPPanelState::kDesktopClients, copied_)));
   claudeCode_->updateGeometry();
   desktop_->updateGeometry();
 }
@@ -128,13 +129,16 @@ void MCPPanel::rebuildRows() {
     auto* names = new QVBoxLayout;
     names->setSpacing(1);
     names->addWidget(plainLabel(QString::fromStdString(row.name), Theme::Typography::caption(), Theme::text));
-    const QString program = row.program.empty() ? QStringLiteral("Unknown program") : QString::fromStdString(row.program);
+    const QString program =
+        row.program.empty() ? QStringLiteral("Unknown program") : QString::fromStdString(row.program);
     auto* programLabel = plainLabel(program, Theme::Typography::micro(), Theme::textTertiary);
     programLabel->setToolTip(plainToolTip(program));
     names->addWidget(programLabel);
     layout->addLayout(names, 1);
-    layout->addWidget(plainLabel(QString::fromStdString(row.status), Theme::Typography::micro(), Theme::textTertiary));
-    auto* forget = new QuietLinkButton(QString::fromUtf8(MCPPanelState::kForget), kForgetPoints, Theme::textSecondary);
+    layout->addWidget(
+        plainLabel(QString::fromStdString(row.status), Theme::Typography::micro(), Theme::textTertiary));
+    auto* forget =
+        new QuietLinkButton(QString::fromUtf8(MCPPanelState::kForget), kForgetPoints, Theme::textSecondary);
     connect(forget, &QAbstractButton::clicked, this,
             [this, name = row.name, program = row.program] { consent_.revoke(name, program); });
     layout->addWidget(forget);

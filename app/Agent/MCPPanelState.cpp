@@ -22,8 +22,10 @@ std::filesystem::path bridgePath() {
 std::string shellQuoted(std::string_view text) {
   std::string out = "'";
   for (const char c : text) {
-    if (c == '\'') out += "'\\''";
-    else out += c;
+    if (c == '\'')
+      out += "'\\''";
+    else
+      out += c;
   }
   out += "'";
   return out;
@@ -48,7 +50,8 @@ std::vector<Row> rows(const std::vector<MCPConsent::Client>& clients) {
   std::vector<Row> out;
   for (const bool allowed : {true, false}) {
     for (const auto& client : clients) {
-      if (client.allowed == allowed) out.push_back({client.name, client.program, allowed ? kAllowed : kNotAllowed});
+      if (client.allowed == allowed)
+        out.push_back({client.name, client.program, allowed ? kAllowed : kNotAllowed});
     }
   }
   return out;

@@ -28,8 +28,8 @@ std::vector<ProjectRef> ProjectIndex::entries(const std::filesystem::path& folde
     if (found == entries_.end() || timeError || found->second.modified != modified) {
       Entry entry{modified, std::nullopt};
       if (auto project = package.load()) {
-        entry.ref = ProjectRef{project->id.uuidString(), project->name, url.string(), project->timeline.duration(),
-                               project->createdAt};
+        entry.ref = ProjectRef{project->id.uuidString(), project->name, url.string(),
+                               project->timeline.duration(), project->createdAt};
       }
       found = entries_.insert_or_assign(url, std::move(entry)).first;
       // A document being written now is read again next time.

@@ -23,8 +23,8 @@ StillRenderer::~StillRenderer() {
 }
 
 std::expected<std::vector<std::uint8_t>, std::string> StillRenderer::png(const DemoProject& project,
-                                                                         const ProjectPackage& package, double at,
-                                                                         std::int64_t maxWidth) {
+                                                                         const ProjectPackage& package,
+                                                                         double at, std::int64_t maxWidth) {
   std::expected<std::vector<std::uint8_t>, std::string> result = std::unexpected(std::string());
   queue_->sync([&] {
     const std::string id = project.id.uuidString();
@@ -43,7 +43,8 @@ std::expected<std::vector<std::uint8_t>, std::string> StillRenderer::png(const D
       result = std::unexpected(exporter.error().message());
       return;
     }
-    const int width = static_cast<int>(std::clamp<std::int64_t>(maxWidth, 1, std::numeric_limits<int>::max()));
+    const int width =
+        static_cast<int>(std::clamp<std::int64_t>(maxWidth, 1, std::numeric_limits<int>::max()));
     auto still = (*exporter)->still(at, width);
     if (!still) {
       result = std::unexpected(still.error().message());

@@ -115,7 +115,8 @@ void BM_AgentProgressRepliesPerExport(benchmark::State& state) {
       if (coalescer.admit(fraction, message)) ++sent;
     }
   }
-  state.counters["sent_per_export"] = benchmark::Counter(static_cast<double>(sent) / static_cast<double>(state.iterations()));
+  state.counters["sent_per_export"] =
+      benchmark::Counter(static_cast<double>(sent) / static_cast<double>(state.iterations()));
   state.SetItemsProcessed(state.iterations() * kFrames);
 }
 BENCHMARK(BM_AgentProgressRepliesPerExport);

@@ -112,7 +112,8 @@ struct Installation {
   Installation() {
     if (!std::getenv("DISPLAY") || !std::getenv("PULSE_SERVER")) return;
     root = bench::scratchFolder("agent-round-trip");
-    for (const char* folder : {"bin", "home", "config/Vexmara", "data", "run"}) fs::create_directories(root / folder);
+    for (const char* folder : {"bin", "home", "config/Vexmara", "data", "run"})
+      fs::create_directories(root / folder);
     ::chmod((root / "run").c_str(), 0700);
     fs::copy_file(VEXMARA_APP_PATH, root / "bin/vexmara");
     fs::copy_file(VEXMARA_BRIDGE_PATH, root / "bin/vexmara-mcp");
@@ -123,7 +124,8 @@ struct Installation {
     setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
     setenv("XDG_RUNTIME_DIR", (root / "run").c_str(), 1);
     setenv("QT_QPA_PLATFORM", "xcb", 1);
-    QSettings settings(QString::fromStdString((root / "config/Vexmara/Vexmara.ini").string()), QSettings::IniFormat);
+    QSettings settings(QString::fromStdString((root / "config/Vexmara/Vexmara.ini").string()),
+                       QSettings::IniFormat);
     const std::string self = fs::read_symlink("/proc/self/exe").string();
     settings.setValue(MCPConsent::kAllowedKey,
                       QStringList{QString::fromStdString(ConsentNames::entry(kBenchClient, self))});
@@ -137,7 +139,8 @@ struct Installation {
       std::error_code linkError;
       const std::string name = it->path().filename().string();
       if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-      if (fs::read_symlink(it->path() / "exe", linkError) == app && !linkError) ::kill(std::stoi(name), SIGTERM);
+      if (fs::read_symlink(it->path() / "exe", linkError) == app && !linkError)
+        ::kill(std::stoi(name), SIGTERM);
     }
   }
 };
@@ -183,7 +186,8 @@ BENCHMARK(BM_AgentStatusTwoBridgesAtOnce)->Unit(benchmark::kMillisecond)->UseRea
 // The same trip without anything behind the socket: a line of a status reply's size, echoed.
 void BM_AgentBareSocketEcho(benchmark::State& state) {
   int pair[2];
-  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0) return state.SkipWithError("socketpair");
+  if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, pair) != 0)
+    return state.SkipWithError("socketpair");
   std::jthread echo([fd = pair[1]] {
     char chunk[4096];
     while (true) {

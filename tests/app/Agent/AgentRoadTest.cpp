@@ -16,8 +16,8 @@
 #include <QTemporaryDir>
 #include <chrono>
 #include <fstream>
-#include <sstream>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <thread>
 
 #include "app/Agent/ConsentNames.h"
@@ -76,7 +76,8 @@ class AgentRoad : public ::testing::Test {
       GTEST_SKIP() << "the MCP SDK is not installed (scripts/test.d/mcp-sdk.sh)";
     }
     ASSERT_TRUE(home.isValid());
-    for (const char* folder : {"bin", "config/Vexmara", "data", "run", "home"}) fs::create_directories(path(folder));
+    for (const char* folder : {"bin", "config/Vexmara", "data", "run", "home"})
+      fs::create_directories(path(folder));
     ::chmod(path("run").c_str(), 0700);
     // The two programs side by side, as installed: the bridge starts the application beside itself.
     fs::copy_file(VEXMARA_APP_PATH, path("bin/vexmara"));
@@ -129,9 +130,10 @@ TEST_F(AgentRoad, RecordsStopsReadsEditsRendersAndExportsThroughTheRealPrograms)
   QProcess client;
   client.setProcessEnvironment(e);
   client.setProcessChannelMode(QProcess::ForwardedChannels);
-  client.start(VEXMARA_NODE_PATH, {QString::fromUtf8(VEXMARA_SDK_DIR "/agent-road.mjs"),
-                                   QString::fromStdString(path("bin/vexmara-mcp").string()),
-                                   QString::fromStdString(report.string()), QString::fromStdString(exported.string())});
+  client.start(VEXMARA_NODE_PATH,
+               {QString::fromUtf8(VEXMARA_SDK_DIR "/agent-road.mjs"),
+                QString::fromStdString(path("bin/vexmara-mcp").string()),
+                QString::fromStdString(report.string()), QString::fromStdString(exported.string())});
   ASSERT_TRUE(client.waitForStarted(30000));
   ASSERT_TRUE(client.waitForFinished(15 * 60 * 1000));
   if (client.exitCode() == 77) GTEST_SKIP() << "the MCP SDK is not installed";
@@ -225,12 +227,12 @@ TEST_F(AgentRoad, ANewClientIsAskedReturnRefusesAndAClickOnAllowIsRemembered) {
   std::string said;
   const auto hear = [&](const std::string& line) {
     return waitUntil(
-        [&] {
-          client.waitForReadyRead(100);
-          said += client.readAllStandardOutput().toStdString();
-          return said.find(line) != std::string::npos || client.state() == QProcess::NotRunning;
-        },
-        300s) &&
+               [&] {
+                 client.waitForReadyRead(100);
+                 said += client.readAllStandardOutput().toStdString();
+                 return said.find(line) != std::string::npos || client.state() == QProcess::NotRunning;
+               },
+               300s) &&
            said.find(line) != std::string::npos;
   };
 
@@ -240,7 +242,8 @@ TEST_F(AgentRoad, ANewClientIsAskedReturnRefusesAndAClickOnAllowIsRemembered) {
   ASSERT_TRUE(hear("answered: refused")) << said;
 
   // The second client's alert; "Allow" is the right-hand button at its bottom edge.
-  ASSERT_TRUE(waitUntil([&] { return !(shown = alertWindows()).empty(); }, 300s)) << "no second consent alert";
+  ASSERT_TRUE(waitUntil([&] { return !(shown = alertWindows()).empty(); }, 300s))
+      << "no second consent alert";
   const ShownWindow& alert = shown.front();
   testing::runCommand("xdotool mousemove " + std::to_string(alert.x + alert.width - 52) + " " +
                       std::to_string(alert.y + alert.height - 25) + " click 1");

@@ -22,9 +22,10 @@ TEST(AgentStatus, ReportsEveryPermissionThePhaseAndTheOpenProject) {
                        {Permission::camera, PermissionStatus::denied}};
   facts.captureState = CaptureState::countdown(3);
   const JSONValue status = AgentStatus::object(facts);
-  EXPECT_EQ(*status.data(), "{\"mcp_enabled\":true,\"open_project\":null,\"permissions\":{\"accessibility\":"
-                            "\"notDetermined\",\"camera\":\"denied\",\"microphone\":\"notDetermined\","
-                            "\"screenRecording\":\"granted\"},\"recorder\":\"countdown\",\"version\":\"dev\"}");
+  EXPECT_EQ(*status.data(),
+            "{\"mcp_enabled\":true,\"open_project\":null,\"permissions\":{\"accessibility\":"
+            "\"notDetermined\",\"camera\":\"denied\",\"microphone\":\"notDetermined\","
+            "\"screenRecording\":\"granted\"},\"recorder\":\"countdown\",\"version\":\"dev\"}");
   facts.openProject = "E621E1F8-C36C-495A-93FC-0C247A3E6E5F";
   facts.captureState = CaptureState::paused();
   facts.mcpEnabled = false;
@@ -46,8 +47,18 @@ struct TargetCase {
 
 TEST(AgentTargets, FindsSourcesByKindAndIdAndSaysWhatIsMissing) {
   const std::vector<CaptureSource> sources = {
-      {"display-1", CaptureSource::Kind::display, "Main", std::nullopt, {1920, 1080}, CaptureTarget::display(1)},
-      {"window-4512", CaptureSource::Kind::window, "Notes", std::nullopt, {800, 600}, CaptureTarget::window(4512)},
+      {"display-1",
+       CaptureSource::Kind::display,
+       "Main",
+       std::nullopt,
+       {1920, 1080},
+       CaptureTarget::display(1)},
+      {"window-4512",
+       CaptureSource::Kind::window,
+       "Notes",
+       std::nullopt,
+       {800, 600},
+       CaptureTarget::window(4512)},
       // A display source whose target is no display (as a broken listing might give).
       {"display-9", CaptureSource::Kind::display, "Odd", std::nullopt, {100, 100}, CaptureTarget::window(9)},
   };
@@ -61,21 +72,27 @@ TEST(AgentTargets, FindsSourcesByKindAndIdAndSaysWhatIsMissing) {
   };
   const double nan = std::numeric_limits<double>::quiet_NaN();
   const std::vector<TargetCase> cases = {
-      {"bare window id", RecordRequest::Window{"4512"}, CaptureTarget::window(4512), MCPErrorCode::failed, ""},
-      {"full window id", RecordRequest::Window{"window-4512"}, CaptureTarget::window(4512), MCPErrorCode::failed, ""},
+      {"bare window id", RecordRequest::Window{"4512"}, CaptureTarget::window(4512), MCPErrorCode::failed,
+       ""},
+      {"full window id", RecordRequest::Window{"window-4512"}, CaptureTarget::window(4512),
+       MCPErrorCode::failed, ""},
       {"display id for a window", RecordRequest::Window{"1"}, std::nullopt, MCPErrorCode::notFound,
        "No window \"1\". Call list_sources for ids."},
       {"display", RecordRequest::Display{"display-1"}, CaptureTarget::display(1), MCPErrorCode::failed, ""},
       {"missing display", RecordRequest::Display{"7"}, std::nullopt, MCPErrorCode::notFound,
        "No display \"7\". Call list_sources for ids."},
-      {"running app", RecordRequest::App{"firefox"}, CaptureTarget::application("firefox"), MCPErrorCode::failed, ""},
-      {"app not running", RecordRequest::App{"gimp"}, std::nullopt, MCPErrorCode::notFound, "gimp isn't running."},
-      {"area snapped", RecordRequest::Area{"1", 10.4, 20.6, 100.2, 50}, CaptureTarget::region(1, RegionMath::aligned({10.4, 20.6, 100.2, 50}, 1)), MCPErrorCode::failed, ""},
+      {"running app", RecordRequest::App{"firefox"}, CaptureTarget::application("firefox"),
+       MCPErrorCode::failed, ""},
+      {"app not running", RecordRequest::App{"gimp"}, std::nullopt, MCPErrorCode::notFound,
+       "gimp isn't running."},
+      {"area snapped", RecordRequest::Area{"1", 10.4, 20.6, 100.2, 50},
+       CaptureTarget::region(1, RegionMath::aligned({10.4, 20.6, 100.2, 50}, 1)), MCPErrorCode::failed, ""},
       {"area clipped to its display", RecordRequest::Area{"1", 1800, 1000, 500, 500},
        CaptureTarget::region(1, RegionMath::aligned({1800, 1000, 120, 80}, 1)), MCPErrorCode::failed, ""},
       {"area off its display", RecordRequest::Area{"1", 5000, 10, 100, 100}, std::nullopt,
        MCPErrorCode::invalidArguments, ""},
-      {"area not finite", RecordRequest::Area{"1", nan, 0, 100, 100}, std::nullopt, MCPErrorCode::invalidArguments, ""},
+      {"area not finite", RecordRequest::Area{"1", nan, 0, 100, 100}, std::nullopt,
+       MCPErrorCode::invalidArguments, ""},
       {"area on a display without a display target", RecordRequest::Area{"9", 0, 0, 10, 10}, std::nullopt,
        MCPErrorCode::notFound, "No display \"9\"."},
   };
@@ -98,11 +115,14 @@ TEST(AgentTargets, FindsSourcesByKindAndIdAndSaysWhatIsMissing) {
 }
 
 TEST(AgentTargets, AnAreaOnAnUnreportedScreenSnapsAtScaleTwo) {
-  const std::vector<CaptureSource> sources = {
-      {"display-2", CaptureSource::Kind::display, "Side", std::nullopt, {1000, 1000}, CaptureTarget::display(2)}};
-  AgentTargets::Desktop desktop{.sources = sources, .isRunning = {}, .scale = [](std::uint32_t) {
-                                  return std::optional<double>();
-                                }};
+  const std::vector<CaptureSource> sources = {{"display-2",
+                                               CaptureSource::Kind::display,
+                                               "Side",
+                                               std::nullopt,
+                                               {1000, 1000},
+                                               CaptureTarget::display(2)}};
+  AgentTargets::Desktop desktop{
+      .sources = sources, .isRunning = {}, .scale = [](std::uint32_t) { return std::optional<double>(); }};
   const auto resolved = AgentTargets::resolve(RecordRequest::Area{"display-2", 10.3, 10.3, 10, 10}, desktop);
   ASSERT_TRUE(resolved);
   EXPECT_EQ(*resolved, CaptureTarget::region(2, RegionMath::aligned({10.3, 10.3, 10, 10}, 2)));
@@ -126,14 +146,26 @@ TEST(AgentStart, ChecksInOrderAndTheFirstFailureWins) {
   };
   const std::vector<Case> cases = {
       {"nothing granted, busy", {}, CaptureState::recording(), withDevices, AgentStart::kScreenPermission},
-      {"busy before the microphone", {{P::screenRecording, S::granted}}, CaptureState::countdown(2), withDevices,
+      {"busy before the microphone",
+       {{P::screenRecording, S::granted}},
+       CaptureState::countdown(2),
+       withDevices,
        AgentStart::kBusy},
-      {"microphone asked", {{P::screenRecording, S::granted}}, CaptureState::idle(), withDevices,
+      {"microphone asked",
+       {{P::screenRecording, S::granted}},
+       CaptureState::idle(),
+       withDevices,
        AgentStart::kMicrophonePermission},
-      {"camera asked", {{P::screenRecording, S::granted}, {P::microphone, S::granted}}, CaptureState::idle(),
-       withDevices, AgentStart::kCameraPermission},
-      {"microphone false needs no permission", {{P::screenRecording, S::granted}, {P::microphone, S::denied}},
-       CaptureState::idle(), without, std::nullopt},
+      {"camera asked",
+       {{P::screenRecording, S::granted}, {P::microphone, S::granted}},
+       CaptureState::idle(),
+       withDevices,
+       AgentStart::kCameraPermission},
+      {"microphone false needs no permission",
+       {{P::screenRecording, S::granted}, {P::microphone, S::denied}},
+       CaptureState::idle(),
+       without,
+       std::nullopt},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -174,7 +206,8 @@ TEST(AgentStart, TheWaitEndsOnRecordingOnAnErrorAtIdleOnAReturnToIdleOrAtTheDead
   {
     AgentStart::Wait wait;
     EXPECT_EQ(AgentStart::look(wait, CaptureState::idle(), std::nullopt, 0, 18), O::waiting);
-    EXPECT_EQ(AgentStart::look(wait, CaptureState::idle(), std::string(), 1, 18), O::waiting);  // empty: no error
+    EXPECT_EQ(AgentStart::look(wait, CaptureState::idle(), std::string(), 1, 18),
+              O::waiting);  // empty: no error
     EXPECT_EQ(AgentStart::look(wait, CaptureState::countdown(3), std::nullopt, 2, 18), O::waiting);
     EXPECT_EQ(AgentStart::look(wait, CaptureState::idle(), std::nullopt, 3, 18), O::ended);
   }

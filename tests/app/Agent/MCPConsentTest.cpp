@@ -135,7 +135,8 @@ namespace vx::mcp_consent_tests {
 TEST_F(Consent, AnAnswerStoredBeforehandIsRead) {
   {
     auto stored = settings();
-    stored->setValue(MCPConsent::kAllowedKey, QStringList{QString::fromStdString(ConsentNames::entry("road", "/usr/bin/node"))});
+    stored->setValue(MCPConsent::kAllowedKey,
+                     QStringList{QString::fromStdString(ConsentNames::entry("road", "/usr/bin/node"))});
     stored->sync();
   }
   auto consent = make();

@@ -31,7 +31,9 @@ namespace fs = std::filesystem;
 
 class NoPrompter : public ConsentPrompter {
  public:
-  void ask(const ConsentQuestion&, std::function<void(bool)> answered) override { pending.push_back(std::move(answered)); }
+  void ask(const ConsentQuestion&, std::function<void(bool)> answered) override {
+    pending.push_back(std::move(answered));
+  }
   std::vector<std::function<void(bool)>> pending;
 };
 
@@ -91,7 +93,8 @@ TEST(MCPPanelState, TheJSONSnippetParsesBackToThePath) {
 TEST(MCPPanelState, LabelsAndRows) {
   EXPECT_EQ(MCPPanelState::copyLabel("Claude Code", std::nullopt), "Copy for Claude Code");
   EXPECT_EQ(MCPPanelState::copyLabel("Claude Code", std::string("Claude Code")), "Copied");
-  EXPECT_EQ(MCPPanelState::copyLabel("Claude Code", std::string("Claude Desktop / Cursor")), "Copy for Claude Code");
+  EXPECT_EQ(MCPPanelState::copyLabel("Claude Code", std::string("Claude Desktop / Cursor")),
+            "Copy for Claude Code");
   const auto rows = MCPPanelState::rows({{"b", "/x", false}, {"a", "/y", true}});
   EXPECT_EQ(rows, (std::vector<MCPPanelState::Row>{{"a", "/y", "Allowed"}, {"b", "/x", "Not allowed"}}));
 }
