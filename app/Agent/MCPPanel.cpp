@@ -68,6 +68,8 @@ MCPPanel::MCPPanel(MCPConsent& consent, std::filesystem::path bridge, QWidget* p
 
   panel_ = new Panel(content, QString::fromUtf8(kTitle));
   outer->addWidget(panel_);
+  // The pane sits at the top of its tab, the room left over below it.
+  outer->addStretch(1);
   relabel();
   rebuildRows();
   connect(&consent_, &MCPConsent::changed, this, [this] {
