@@ -41,7 +41,8 @@ try {
   assert.deepEqual(sources.cameras, []);
   assert.ok(sources.microphones.some((m) => m.id === "vsine"), JSON.stringify(sources.microphones));
 
-  await call("start_recording", { target: { display: sources.displays[0].id }, countdown: 0, microphone: true });
+  // The aspect lock, devices and countdown are this start's own; the user's come back afterwards.
+  await call("start_recording", { target: { display: sources.displays[0].id }, countdown: 0, microphone: true, aspect: "16:9" });
   assert.equal((await call("status")).structuredContent.recorder, "recording");
   await new Promise((resolve) => setTimeout(resolve, 2000));
   const stopped = (await call("stop_recording")).structuredContent;
