@@ -1,5 +1,6 @@
 #include "app/Agent/MCPConsent.h"
 
+#include <QCoreApplication>
 #include <QStringList>
 #include <QVariant>
 #include <algorithm>
@@ -49,6 +50,20 @@ MCPConsent::MCPConsent(std::unique_ptr<QSettings> settings, ConsentPrompter* pro
   enabled_ = readConsentSwitch(*settings_);
   allowed_ = readConsentList(*settings_, kAllowedKey);
   denied_ = readConsentList(*settings_, kDeniedKey);
+  // A question still up when the application ends is refused, and not remembered, so that no
+  // agent call waits on an alert that is gone.
+  if (QCoreApplication* application = QCoreApplication::instance())
+    connect(application, &QCoreApplication::aboutToQuit, this, &MCPConsent::refuseWaiting);
+}
+
+void MCPConsent::refuseWaiting() {
+  waiting_.clear();
+  showing_ = false;
+  auto callers = std::move(callers_);
+  callers_.clear();
+  for (auto& [key, waiting] : callers) {
+    for (auto& caller : waiting) caller(false);
+  }
 }
 
 MCPConsent::~MCPConsent() = default;

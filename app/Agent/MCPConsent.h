@@ -59,6 +59,9 @@ class MCPConsent : public QObject {
   // Forgets the client's answer; its next call asks again.
   void revoke(const std::string& name, const std::string& program);
 
+  // Answers every question up or waiting with a refusal that is not stored (the application ends).
+  void refuseWaiting();
+
   // Questions up or waiting (tests).
   std::size_t pendingQuestions() const { return waiting_.size(); }
 

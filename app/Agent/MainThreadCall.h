@@ -6,11 +6,23 @@
 #include <functional>
 #include <future>
 #include <memory>
+#include <stdexcept>
 #include <type_traits>
 
 #include "platform/dispatch/MainQueue.h"
 
 namespace vx::MainThreadCall {
+
+// The main thread dropped the work: the application is ending. The tool handler turns the
+// exception into the agent's failure.
+template <class T>
+T resultOf(std::future<T>& future) {
+  try {
+    return future.get();
+  } catch (const std::future_error&) {
+    throw std::runtime_error("Vexmara is quitting.");
+  }
+}
 
 template <class F>
 auto run(MainQueue& queue, F work) -> std::invoke_result_t<F> {
@@ -26,7 +38,7 @@ auto run(MainQueue& queue, F work) -> std::invoke_result_t<F> {
       promise->set_value(work());
     }
   });
-  return future.get();
+  return resultOf(future);
 }
 
 // `start` runs on the main thread with a function to call once, from the main thread, with the
@@ -43,7 +55,7 @@ T await(MainQueue& queue, std::function<void(std::function<void(T)> resolve)> st
       promise->set_value(std::move(value));
     });
   });
-  return future.get();
+  return resultOf(future);
 }
 
 }  // namespace vx::MainThreadCall

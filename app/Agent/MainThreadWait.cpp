@@ -4,6 +4,7 @@
 #include <QTimer>
 #include <future>
 #include <memory>
+#include <stdexcept>
 
 #include "platform/dispatch/MainQueue.h"
 
@@ -24,7 +25,12 @@ void until(MainQueue& queue, std::function<bool()> check, std::chrono::milliseco
     });
     timer->start();
   });
-  future.get();
+  try {
+    future.get();
+  } catch (const std::future_error&) {
+    // The timer went with the application.
+    throw std::runtime_error("Vexmara is quitting.");
+  }
 }
 
 }  // namespace vx::MainThreadWait

@@ -148,3 +148,18 @@ TEST_F(Consent, AnAnswerStoredBeforehandIsRead) {
 }
 
 }  // namespace vx::mcp_consent_tests
+
+namespace vx::mcp_consent_tests {
+
+TEST_F(Consent, QuestionsUpWhenTheApplicationEndsAreRefusedAndNotStored) {
+  auto consent = make();
+  std::vector<bool> answers;
+  consent->ask("one", "/p", [&](bool a) { answers.push_back(a); });
+  consent->ask("two", "/p", [&](bool a) { answers.push_back(a); });
+  consent->refuseWaiting();
+  EXPECT_EQ(answers, (std::vector<bool>{false, false}));
+  EXPECT_TRUE(consent->clients().empty());
+  EXPECT_EQ(consent->pendingQuestions(), 0u);
+}
+
+}  // namespace vx::mcp_consent_tests
