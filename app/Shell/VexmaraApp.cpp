@@ -5,6 +5,9 @@
 #include <QGuiApplication>
 #include <QSessionManager>
 
+#include "app/Agent/AppMCPBackend.h"
+#include "app/Agent/MCPConsent.h"
+#include "app/Agent/MCPHost.h"
 #include "app/Model/QSettingsStore.h"
 #include "app/Model/QtMainQueue.h"
 #include "app/Recorder/RecorderController.h"
@@ -64,6 +67,10 @@ VexmaraApp::VexmaraApp(std::vector<std::string> arguments)
   delegate_ = std::make_unique<AppDelegate>(*model_, nullptr, alerter_.get());
   delegate_->setMainWindowMaker([this] { return makeMainWindow(); });
   RecorderController::shared().setModel(model_.get());
+  // The agent host's backend, made on the first agent request; the consent store lives on this thread.
+  MCPHost::shared().setBackendMaker([model = model_.get(), queue = mainQueue_.get(), &consent = MCPConsent::shared()] {
+    return std::make_unique<AppMCPBackend>(*model, *queue, consent);
+  });
 
   alerts_ = std::make_unique<ModelAlerts>(*model_, *alerter_, [this]() -> QWidget* {
     for (QWidget* window : delegate_->mainWindows()) {

@@ -1,0 +1,390 @@
+#include "app/Agent/AppMCPBackend.h"
+
+#include <algorithm>
+#include <chrono>
+
+#include "app/Agent/AgentDevices.h"
+#include "app/Agent/AgentStart.h"
+#include "app/Agent/AgentStatus.h"
+#include "app/Agent/AgentTargets.h"
+#include "app/Agent/MCPConsent.h"
+#include "app/Agent/MainThreadCall.h"
+#include "app/Agent/MainThreadWait.h"
+#include "app/Agent/StillRenderer.h"
+#include "app/Recorder/RecorderController.h"
+#include "app/Shell/AppDelegate.h"
+#include "appmodel/AppModel.h"
+#include "appmodel/JobDefaults.h"
+
+#ifndef VEXMARA_VERSION
+#define VEXMARA_VERSION ""
+#endif
+
+namespace vx {
+
+namespace {
+
+constexpr double kCancelWaitSeconds = 5;
+
+double backendSeconds() {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
+}
+
+MCPToolError failedWith(const std::optional<std::string>& modelMessage, const char* fallback) {
+  if (modelMessage && !modelMessage->empty()) return {MCPErrorCode::failed, *modelMessage};
+  return {MCPErrorCode::failed, fallback};
+}
+
+JSONValue deviceArray(const std::vector<AppMCPBackend::Device>& devices) {
+  JSONValue::Array items;
+  for (const auto& device : devices)
+    items.push_back(JSONValue::object({{"id", device.id}, {"name", device.name}}));
+  return JSONValue(std::move(items));
+}
+
+}  // namespace
+
+AppMCPBackend::AppMCPBackend(AppModel& model, MainQueue& mainQueue, MCPConsent& consent,
+                             Environment environment)
+    : model_(model),
+      queue_(mainQueue),
+      consent_(consent),
+      env_(std::move(environment)),
+      jobs_(JobDefaults::completed({})),
+      stills_(std::make_unique<StillRenderer>()) {
+  if (!env_.startForAgent) {
+    env_.startForAgent = [](const CaptureTarget& target, AspectLock aspect,
+                            std::optional<std::uint32_t> display) {
+      RecorderController::shared().startForAgent(target, aspect, display);
+    };
+  }
+  if (!env_.showMainWindow) env_.showMainWindow = [] { AppDelegate::showMainWindow(); };
+  if (!env_.runningApplications)
+    env_.runningApplications = [] { return AgentDevices::runningApplications(); };
+  if (!env_.displayScale) env_.displayScale = [](std::uint32_t id) { return AgentDevices::displayScale(id); };
+  if (!env_.cameras) env_.cameras = [] { return AgentDevices::cameras(); };
+  if (!env_.microphones) env_.microphones = [] { return AgentDevices::microphones(); };
+}
+
+AppMCPBackend::~AppMCPBackend() = default;
+
+bool AppMCPBackend::isEnabled() const {
+  return MainThreadCall::run(queue_, [this] { return consent_.isEnabled(); });
+}
+
+RecorderPhase AppMCPBackend::phase() const {
+  return MainThreadCall::run(queue_, [this] { return AgentStatus::phase(*model_.captureState); });
+}
+
+double AppMCPBackend::recordedSeconds() const {
+  return MainThreadCall::run(queue_, [this] { return *model_.recordingDuration; });
+}
+
+bool AppMCPBackend::consent(const std::string& client, const PeerIdentity& peer) {
+  return MainThreadCall::await<bool>(queue_, [this, client, program = peer.parentExecutable](auto resolve) {
+    consent_.ask(client, program, resolve);
+  });
+}
+
+JSONValue AppMCPBackend::status() {
+  return MainThreadCall::run(queue_, [this] {
+    model_.refreshPermissions();
+    AgentStatus::Facts facts;
+    facts.version = AgentStatus::version(VEXMARA_VERSION);
+    facts.mcpEnabled = consent_.isEnabled();
+    facts.permissions = *model_.permissionStatus;
+    facts.captureState = *model_.captureState;
+    if (model_.project.get()) facts.openProject = model_.project->value().id.uuidString();
+    return AgentStatus::object(facts);
+  });
+}
+
+std::expected<JSONValue, std::string> AppMCPBackend::listSources() {
+  MainThreadCall::await<bool>(queue_, [this](auto resolve) {
+    model_.refreshPermissions();
+    model_.loadSources([resolve] { resolve(true); });
+  });
+  // The devices are asked off the main thread: the sound server may be slow to answer.
+  const JSONValue cameras = deviceArray(env_.cameras());
+  const JSONValue microphones = deviceArray(env_.microphones());
+  return MainThreadCall::run(queue_, [&] {
+    JSONValue::Array displays;
+    JSONValue::Array windows;
+    for (const CaptureSource& source : *model_.sources) {
+      const JSONValue width(source.size.width);
+      const JSONValue height(source.size.height);
+      if (source.kind == CaptureSource::Kind::display) {
+        displays.push_back(JSONValue::object(
+            {{"id", source.id}, {"name", source.title}, {"width", width}, {"height", height}}));
+      } else if (source.kind == CaptureSource::Kind::window) {
+        windows.push_back(JSONValue::object({{"id", source.id},
+                                             {"title", source.title},
+                                             {"app", source.subtitle.value_or(std::string())},
+                                             {"width", width},
+                                             {"height", height}}));
+      }
+    }
+    return JSONValue::object({{"displays", JSONValue(std::move(displays))},
+                              {"windows", JSONValue(std::move(windows))},
+                              {"cameras", cameras},
+                              {"microphones", microphones}});
+  });
+}
+
+MCPBackend::Result<std::string> AppMCPBackend::startRecording(const RecordRequest& request,
+                                                              const std::string& client) {
+  if (auto refused = MainThreadCall::run(queue_, [&] {
+        model_.refreshPermissions();
+        return AgentStart::check(*model_.permissionStatus, *model_.captureState, request);
+      }))
+    return std::unexpected(*refused);
+  MainThreadCall::await<bool>(queue_,
+                              [this](auto resolve) { model_.loadSources([resolve] { resolve(true); }); });
+  const std::vector<std::string> running = std::holds_alternative<RecordRequest::App>(request.target)
+                                               ? env_.runningApplications()
+                                               : std::vector<std::string>{};
+
+  struct Begun {
+    std::optional<MCPToolError> failure;
+    double deadline = 0;
+  };
+  const Begun begun = MainThreadCall::run(queue_, [&]() -> Begun {
+    // Checked again: the recorder may have left idle while the sources loaded.
+    if (auto refused = AgentStart::check(*model_.permissionStatus, *model_.captureState, request))
+      return {*refused, 0};
+    AgentTargets::Desktop desktop{
+        .sources = *model_.sources,
+        .isRunning =
+            [&running](const std::string& id) {
+              return std::find(running.begin(), running.end(), id) != running.end();
+            },
+        .scale = env_.displayScale,
+    };
+    auto target = AgentTargets::resolve(request.target, desktop);
+    if (!target) return {target.error(), 0};
+    const RecordSettings before = *model_.recordConfig;
+    projectBeforeRecording_ =
+        model_.project.get() ? std::optional(model_.project->value().id.uuidString()) : std::nullopt;
+    model_.recordingStartedBy.set(client);
+    model_.errorMessage.set(std::nullopt);
+    // The request's devices and countdown shape this one start: the capture takes its
+    // configuration now, and the user's own values are back in the settings before this returns.
+    model_.recordConfig.set(AgentStart::applied(before, request));
+    env_.startForAgent(*target, request.aspect, AgentTargets::countdownDisplay(*target));
+    model_.recordConfig.set(AgentStart::restored(*model_.recordConfig, before, request));
+    aspectToRestore_ = before.aspectLock;
+    return {std::nullopt,
+            backendSeconds() + static_cast<double>(request.countdown) + AgentStart::kStartGrace};
+  });
+  if (begun.failure) return std::unexpected(*begun.failure);
+
+  auto wait = std::make_shared<AgentStart::Wait>();
+  auto outcome = std::make_shared<AgentStart::Outcome>(AgentStart::Outcome::waiting);
+  MainThreadWait::until(queue_, [this, wait, outcome, deadline = begun.deadline] {
+    *outcome =
+        AgentStart::look(*wait, *model_.captureState, *model_.errorMessage, backendSeconds(), deadline);
+    return *outcome != AgentStart::Outcome::waiting;
+  });
+  if (*outcome == AgentStart::Outcome::timedOut) {
+    // A start that comes later would record with nobody waiting for it.
+    const bool late = MainThreadCall::run(queue_, [this] {
+      if (*model_.captureState == CaptureState::recording()) return false;
+      if (const TaskHandle task = *model_.startTask) task->cancel();
+      return true;
+    });
+    // The engine's cancel may wait for its start to give up: off the main thread.
+    if (late) {
+      if (CaptureEngine* engine = model_.capture()) engine->cancel();
+      waitForIdle(kCancelWaitSeconds);
+    }
+  }
+  return MainThreadCall::run(queue_, [this]() -> Result<std::string> {
+    if (*model_.captureState == CaptureState::recording()) {
+      startedRecording_ =
+          model_.capture() ? model_.capture()->recordingID().uuidString() : UUID::random().uuidString();
+      return startedRecording_;
+    }
+    model_.recordingStartedBy.set(std::nullopt);
+    restoreAspect();
+    return std::unexpected(failedWith(*model_.errorMessage, AgentStart::kDidNotStart));
+  });
+}
+
+void AppMCPBackend::restoreAspect() {
+  if (!aspectToRestore_) return;
+  const AspectLock lock = *aspectToRestore_;
+  aspectToRestore_.reset();
+  model_.recordConfig.modify([lock](RecordSettings& settings) { settings.aspectLock = lock; });
+}
+
+std::optional<ProjectRef> AppMCPBackend::openProjectRef() const {
+  if (!model_.project.get()) return std::nullopt;
+  const DemoProject& project = *model_.project.get();
+  const std::string path = model_.package.get() ? model_.package->value().url.string() : std::string();
+  return ProjectRef{project.id.uuidString(), project.name, path, project.timeline.duration(),
+                    project.createdAt};
+}
+
+MCPBackend::Result<ProjectRef> AppMCPBackend::stopRecording() {
+  struct Before {
+    std::optional<MCPToolError> refused;
+    std::optional<std::string> projectID;
+  };
+  const Before before = MainThreadCall::run(queue_, [this]() -> Before {
+    const CaptureState state = *model_.captureState;
+    if (state.kind() == CaptureState::Kind::countdown)
+      return {
+          MCPToolError(MCPErrorCode::notRecording, "The countdown is still running; wait for it, then stop."),
+          std::nullopt};
+    if (state != CaptureState::recording() && state != CaptureState::paused())
+      return {MCPToolError(MCPErrorCode::notRecording, "Nothing is recording."), std::nullopt};
+    return {std::nullopt,
+            model_.project.get() ? std::optional(model_.project->value().id.uuidString()) : std::nullopt};
+  });
+  if (before.refused) return std::unexpected(*before.refused);
+  MainThreadCall::await<bool>(queue_,
+                              [this](auto resolve) { model_.stopRecording([resolve] { resolve(true); }); });
+  const auto built = MainThreadCall::run(queue_, [&]() -> Result<void> {
+    restoreAspect();
+    if (!model_.project.get() || model_.project->value().id.uuidString() == before.projectID)
+      return std::unexpected(failedWith(*model_.errorMessage, "The recording couldn't be saved."));
+    model_.showsReadySheet.set(false);
+    return {};
+  });
+  if (!built) return std::unexpected(built.error());
+  const bool kept = MainThreadCall::await<bool>(
+      queue_, [this](auto resolve) { model_.keepProject([resolve](bool ok) { resolve(ok); }); });
+  return MainThreadCall::run(queue_, [&]() -> Result<ProjectRef> {
+    if (!kept || !model_.package.get())
+      return std::unexpected(failedWith(*model_.errorMessage, "Couldn't save to the library."));
+    env_.showMainWindow();
+    return *openProjectRef();
+  });
+}
+
+MCPBackend::Result<ProjectRef> AppMCPBackend::projectOfRecording(const std::string& recordingID) {
+  // The user's stop builds the project on its own; this waits for the recorder to settle.
+  MainThreadWait::until(
+      queue_, [this] { return *model_.captureState == CaptureState::idle() && !model_.saveTask.get(); });
+  return MainThreadCall::run(queue_, [&]() -> Result<ProjectRef> {
+    const auto ref = openProjectRef();
+    if (recordingID != startedRecording_ || !ref || ref->id == projectBeforeRecording_)
+      return std::unexpected(MCPToolError(MCPErrorCode::notRecording, "The recording was thrown away."));
+    return *ref;
+  });
+}
+
+MCPBackend::Result<void> AppMCPBackend::pause() {
+  return MainThreadCall::run(queue_, [this]() -> Result<void> {
+    if (*model_.captureState != CaptureState::recording() || !model_.capture())
+      return std::unexpected(MCPToolError(MCPErrorCode::notRecording, "Nothing is recording."));
+    model_.capture()->pause();
+    return {};
+  });
+}
+
+MCPBackend::Result<void> AppMCPBackend::resume() {
+  return MainThreadCall::run(queue_, [this]() -> Result<void> {
+    if (*model_.captureState != CaptureState::paused() || !model_.capture())
+      return std::unexpected(MCPToolError(MCPErrorCode::notRecording, "The recording isn't paused."));
+    model_.capture()->resume();
+    return {};
+  });
+}
+
+void AppMCPBackend::waitForIdle(double seconds) {
+  const double deadline = backendSeconds() + seconds;
+  MainThreadWait::until(queue_, [this, deadline] {
+    return *model_.captureState == CaptureState::idle() || backendSeconds() >= deadline;
+  });
+}
+
+void AppMCPBackend::cancel() {
+  MainThreadCall::run(queue_, [this] {
+    if (model_.captureState->kind() == CaptureState::Kind::countdown) {
+      if (const TaskHandle task = *model_.startTask) task->cancel();
+    }
+  });
+  // The engine's cancel may wait for a start to give up: off the main thread.
+  if (CaptureEngine* engine = model_.capture()) engine->cancel();
+  MainThreadCall::run(queue_, [this] { model_.recordingStartedBy.set(std::nullopt); });
+  waitForIdle(kCancelWaitSeconds);
+  MainThreadCall::run(queue_, [this] {
+    model_.recordingStartedBy.set(std::nullopt);
+    restoreAspect();
+  });
+}
+
+std::vector<ProjectRef> AppMCPBackend::listProjects(std::int64_t limit) {
+  return index_.newest(model_.projectsFolder(), limit);
+}
+
+MCPBackend::Result<DemoProject> AppMCPBackend::open(const std::string& projectID) {
+  auto open = MainThreadCall::run(queue_, [&]() -> std::optional<DemoProject> {
+    if (model_.project.get() && model_.project->value().id.uuidString() == projectID) {
+      env_.showMainWindow();
+      return *model_.project.get();
+    }
+    return std::nullopt;
+  });
+  if (open) return *open;
+  const auto package = index_.package(model_.projectsFolder(), projectID);
+  if (!package)
+    return std::unexpected(
+        MCPToolError(MCPErrorCode::notFound, "No project " + projectID + ". Call list_projects."));
+  MainThreadCall::await<bool>(queue_, [this, url = *package](auto resolve) {
+    model_.openProject(url, [this, resolve] {
+      env_.showMainWindow();
+      resolve(true);
+    });
+  });
+  return MainThreadCall::run(queue_, [&]() -> Result<DemoProject> {
+    if (model_.project.get() && model_.project->value().id.uuidString() == projectID)
+      return *model_.project.get();
+    return std::unexpected(failedWith(*model_.errorMessage, "Couldn't open the project."));
+  });
+}
+
+MCPBackend::Result<DemoProject> AppMCPBackend::edit(const std::string& projectID, const std::string& label,
+                                                    const Change& change) {
+  auto opened = open(projectID);
+  if (!opened) return std::unexpected(opened.error());
+  return MainThreadCall::run(queue_, [&]() -> Result<DemoProject> {
+    if (!model_.project.get() || model_.project->value().id.uuidString() != projectID)
+      return std::unexpected(failedWith(std::nullopt, "Couldn't open the project."));
+    DemoProject edited = *model_.project.get();
+    if (auto changed = change(edited); !changed) return std::unexpected(changed.error());
+    model_.edit(label, [&edited](DemoProject& project) { project = edited; });
+    if (model_.project.get()) return *model_.project.get();
+    return edited;
+  });
+}
+
+MCPBackend::Result<std::vector<std::uint8_t>> AppMCPBackend::renderFrame(const std::string& projectID,
+                                                                         double time, std::int64_t maxWidth) {
+  auto opened = open(projectID);
+  if (!opened) return std::unexpected(opened.error());
+  const auto document =
+      MainThreadCall::run(queue_, [this] { return std::pair(model_.project.get(), model_.package.get()); });
+  if (!document.first || !document.second)
+    return std::unexpected(MCPToolError(MCPErrorCode::failed, kNoPackage));
+  auto png = stills_->png(*document.first, *document.second, time, maxWidth);
+  if (!png) return std::unexpected(MCPToolError(MCPErrorCode::failed, png.error()));
+  return std::move(*png);
+}
+
+MCPBackend::Result<UIAppInfo> AppMCPBackend::uiOpenApp(const std::string&) {
+  return std::unexpected(MCPToolError(MCPErrorCode::failed, kNoUI));
+}
+MCPBackend::Result<std::vector<UIElement>> AppMCPBackend::uiElements(const std::string&) {
+  return std::unexpected(MCPToolError(MCPErrorCode::failed, kNoUI));
+}
+MCPBackend::Result<void> AppMCPBackend::uiPerform(const UIAction&) {
+  return std::unexpected(MCPToolError(MCPErrorCode::failed, kNoUI));
+}
+MCPBackend::Result<UIScreenshot> AppMCPBackend::uiScreenshot(const std::optional<std::string>&,
+                                                             std::int64_t) {
+  return std::unexpected(MCPToolError(MCPErrorCode::failed, kNoUI));
+}
+
+}  // namespace vx

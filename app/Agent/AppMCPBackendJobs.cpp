@@ -1,0 +1,201 @@
+// The backend's long operations: an export, and the one-click jobs, which run the model's own jobs
+// on the agent's project and wait for them on main-thread timers.
+#include <fmt/format.h>
+#include <algorithm>
+
+#include "app/Agent/AgentExportProgress.h"
+#include "app/Agent/AppMCPBackend.h"
+#include "app/Agent/MainThreadCall.h"
+#include "app/Agent/MainThreadWait.h"
+#include "appmodel/AppModel.h"
+#include "appmodel/UserLocale.h"
+#include "platform/media/VideoTrackReader.h"
+#include "render/Export/Exporter.h"
+#include "voice/Script/AutoDirectorScript.h"
+#include "voice/Service/ElevenLabsClient.h"
+#include "voice/SystemVoices/SystemVoices.h"
+
+namespace vx {
+
+namespace {
+
+std::optional<std::string> stringOption(const JSONValue& options, std::string_view key) {
+  const JSONValue* value = options[key];
+  if (!value || !value->asString()) return std::nullopt;
+  return *value->asString();
+}
+
+// A premade voice of the speech service, for a project that has no narration yet.
+VoiceSettings defaultDraftVoice() {
+  VoiceSettings voice;
+  voice.voiceID = "60r61Qqf9WmpUt3fhHGT";
+  for (const ElevenVoice& known : ElevenLabsClient::builtInVoices()) {
+    if (known.voiceID == voice.voiceID) voice.voiceName = known.name;
+  }
+  voice.modelID = "eleven_multilingual_v2";
+  voice.stability = 0.5;
+  voice.similarityBoost = 0.75;
+  voice.style = 0.15;
+  voice.speed = 1.0;
+  voice.useSpeakerBoost = true;
+  return voice;
+}
+
+}  // namespace
+
+MCPBackend::Result<ExportOutcome> AppMCPBackend::export_(const std::string& projectID,
+                                                         const ExportSettings& settings,
+                                                         const std::filesystem::path& to,
+                                                         const Progress& progress) {
+  auto opened = open(projectID);
+  if (!opened) return std::unexpected(opened.error());
+  using Document = std::pair<std::optional<DemoProject>, std::optional<ProjectPackage>>;
+  const auto taken = MainThreadCall::run(queue_, [this]() -> std::expected<Document, MCPToolError> {
+    if (!model_.package.get()) return std::unexpected(MCPToolError(MCPErrorCode::failed, kNoPackage));
+    if (*model_.isExporting) return std::unexpected(MCPToolError(MCPErrorCode::busy, kExporting));
+    // Held while the agent's export runs, so that the editor does not start a second one.
+    model_.isExporting.set(true);
+    return Document(model_.project.get(), model_.package.get());
+  });
+  if (!taken) return std::unexpected(taken.error());
+  const auto release = [this] { MainThreadCall::run(queue_, [this] { model_.isExporting.set(false); }); };
+  auto exporter = Exporter::make(*taken->first, *taken->second, settings);
+  if (!exporter) {
+    release();
+    return std::unexpected(MCPToolError(MCPErrorCode::failed, exporter.error().message()));
+  }
+  auto written = (*exporter)->exportTo(to, [&progress](const ExportProgress& report) {
+    if (!progress) return;
+    const auto shown = AgentExportProgress::of(report);
+    progress(shown.fraction, shown.message);
+  });
+  release();
+  if (!written) return std::unexpected(MCPToolError(MCPErrorCode::failed, written.error().message()));
+  ExportOutcome outcome;
+  outcome.path = written->string();
+  std::error_code error;
+  const auto bytes = std::filesystem::file_size(*written, error);
+  outcome.bytes = error ? 0 : static_cast<std::int64_t>(bytes);
+  outcome.duration = (*exporter)->effectiveDuration();
+  // The written picture's size: sides are made even and GIFs scaled, so it may differ from the asked.
+  outcome.width = (*exporter)->settings().size.width;
+  outcome.height = (*exporter)->settings().size.height;
+  if (auto reader = VideoTrackReader::open(*written, VideoTrackReader::Use::stills)) {
+    outcome.width = (*reader)->info().width;
+    outcome.height = (*reader)->info().height;
+  }
+  return outcome;
+}
+
+MCPBackend::Result<std::string> AppMCPBackend::runAsync(const std::string& action, const JSONValue& options,
+                                                        const std::string& projectID, const std::string&) {
+  auto opened = open(projectID);
+  if (!opened) return std::unexpected(opened.error());
+  if (!MainThreadCall::run(queue_, [this] { return model_.package.get().has_value(); }))
+    return std::unexpected(MCPToolError(MCPErrorCode::failed, kNoPackage));
+  return runJob(action, options, projectID);
+}
+
+MCPBackend::Result<std::string> AppMCPBackend::runJob(const std::string& action, const JSONValue& options,
+                                                      const std::string& projectID) {
+  const auto stillOpen = [this, &projectID] {
+    return model_.project.get() && model_.project->value().id.uuidString() == projectID;
+  };
+  const auto failure = [this](const char* fallback) -> MCPToolError {
+    const auto message = *model_.errorMessage;
+    if (message && !message->empty()) return {MCPErrorCode::failed, *message};
+    return {MCPErrorCode::failed, fallback};
+  };
+  if (action == "transcribe") {
+    struct Input {
+      std::filesystem::path audio;
+      CowVector<float> levels;
+    };
+    const auto input = MainThreadCall::run(queue_, [&]() -> std::optional<Input> {
+      const auto asset = model_.transcribableAsset();
+      if (!asset || !model_.package.get() || !stillOpen()) return std::nullopt;
+      return Input{model_.package->value().assetURL(*asset), model_.project->value().metadata.micLevels};
+    });
+    if (!input)
+      return std::unexpected(MCPToolError(MCPErrorCode::invalidArguments,
+                                          "This project has no microphone recording to transcribe."));
+    const std::string locale = stringOption(options, "locale").value_or(userLocaleIdentifier());
+    // The transcriber's table of installed models decides which locales it takes.
+    auto transcript =
+        jobs_.transcribe(input->audio, input->levels.get(), locale, true, [](const double&) {}, {});
+    if (!transcript) return std::unexpected(MCPToolError(MCPErrorCode::failed, transcript.error().message()));
+    if (transcript->words.empty()) return std::string("No speech was found.");
+    // The user may have opened another project meanwhile: the result goes into the agent's.
+    if (auto reopened = open(projectID); !reopened) return std::unexpected(reopened.error());
+    return MainThreadCall::run(queue_, [&]() -> Result<std::string> {
+      const std::size_t words = transcript->words.size();
+      model_.edit("Transcribe", [&](DemoProject& project) { project.transcript = std::move(*transcript); });
+      return fmt::format("Transcribed {} words.", words);
+    });
+  }
+  if (action == "hide_secrets") {
+    MainThreadCall::run(queue_, [this] {
+      model_.errorMessage.set(std::nullopt);
+      model_.scanForSensitiveInfo();
+    });
+    MainThreadWait::until(queue_, [this] { return !model_.redactionTask.get(); });
+    return MainThreadCall::run(queue_, [&]() -> Result<std::string> {
+      if (model_.errorMessage->has_value()) return std::unexpected(failure("The scan didn't finish."));
+      if (!stillOpen()) return std::unexpected(failure("Couldn't open the project."));
+      // The covers in force after the merge with the user's own choices.
+      const auto& tracks = model_.project->value().redactions;
+      const auto covered = std::count_if(tracks.begin(), tracks.end(), [](const RedactionTrack& track) {
+        return track.isAutomatic && track.isEnabled;
+      });
+      return fmt::format("Covered {} sensitive items.", covered);
+    });
+  }
+  if (action == "generate_voiceover") {
+    auto plan = MainThreadCall::run(queue_, [this] { return model_.project->value().voiceover; });
+    if (!plan)
+      return std::unexpected(
+          MCPToolError(MCPErrorCode::invalidArguments, "Run draft_voiceover_script first."));
+    if (const auto voice = stringOption(options, "voice")) {
+      if (!SystemVoices::isSystem(*voice) && !ElevenLabsClient::isValidVoiceID(*voice))
+        return std::unexpected(MCPToolError(MCPErrorCode::invalidArguments, "That voice id isn't valid."));
+      plan->voice.voiceID = *voice;
+    }
+    const bool hasKey = MainThreadCall::run(queue_, [this] {
+      return model_.elevenLabsKey->has_value() && !model_.elevenLabsKey->value().empty();
+    });
+    if (!SystemVoices::isSystem(plan->voice.voiceID) && !hasKey)
+      return std::unexpected(MCPToolError(
+          MCPErrorCode::needsVoiceKey,
+          "That voice needs an ElevenLabs key: Vexmara → Settings → Voiceover. Or use a system voice."));
+    MainThreadCall::await<bool>(queue_, [this, plan = *plan](auto resolve) {
+      model_.errorMessage.set(std::nullopt);
+      model_.generateVoiceover(plan, true, [resolve] { resolve(true); });
+    });
+    return MainThreadCall::run(queue_, [&]() -> Result<std::string> {
+      if (model_.errorMessage->has_value())
+        return std::unexpected(failure("The voiceover couldn't be generated."));
+      return std::string("Voiceover generated.");
+    });
+  }
+  if (action == "draft_voiceover_script") {
+    return MainThreadCall::run(queue_, [&]() -> Result<std::string> {
+      if (!stillOpen()) return std::unexpected(failure("Couldn't open the project."));
+      const DemoProject& project = *model_.project.get();
+      const std::string product = stringOption(options, "product_name").value_or(project.name);
+      AutoDirectorScript::Style style = AutoDirectorScript::Style::demo;
+      if (const auto named = stringOption(options, "style")) {
+        for (const auto& entry : EnumTable<AutoDirectorScript::Style>::cases) {
+          if (entry.rawValue == *named) style = entry.value;
+        }
+      }
+      const VoiceSettings voice = project.voiceover ? project.voiceover->voice : defaultDraftVoice();
+      const VoiceoverPlan plan = AutoDirectorScript(product, project.mode, style)
+                                     .plan(project.metadata, project.timeline.duration(), voice);
+      model_.edit("Draft Voiceover Script", [&plan](DemoProject& edited) { edited.voiceover = plan; });
+      return fmt::format("Drafted {} voiceover lines.", plan.segments.size());
+    });
+  }
+  return std::unexpected(MCPToolError(MCPErrorCode::invalidArguments, "Unknown action \"" + action + "\"."));
+}
+
+}  // namespace vx

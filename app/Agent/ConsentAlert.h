@@ -1,0 +1,35 @@
+#pragma once
+// The consent question as an alert: the client's name and the program that started it, "Allow"
+// and "Don't Allow", the latter the default and Escape's answer, so a Return typed for another
+// application never grants control of the screen. The application comes to the front for it.
+
+#include <QPointer>
+
+#include "app/Agent/ConsentPrompter.h"
+
+#include <QMessageBox>
+
+namespace vx {
+
+class ConsentAlert final : public ConsentPrompter {
+ public:
+  static constexpr const char* kAllow = "Allow";
+  static constexpr const char* kDontAllow = "Don't Allow";
+  static constexpr const char* kInformative =
+      "It will be able to record your screen, edit your projects and export videos. Recordings it starts are "
+      "labelled in the recorder bar. You can change this in Settings → MCP.";
+
+  ~ConsentAlert() override;
+  void ask(const ConsentQuestion& question, std::function<void(bool allowed)> answered) override;
+
+  // The alert on screen, or null (tests and screenshots).
+  QMessageBox* box() const { return box_; }
+
+  static QString message(const ConsentQuestion& question);
+  static QString informative(const ConsentQuestion& question);
+
+ private:
+  QPointer<QMessageBox> box_;
+};
+
+}  // namespace vx

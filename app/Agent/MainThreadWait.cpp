@@ -1,0 +1,36 @@
+#include "app/Agent/MainThreadWait.h"
+
+#include <QCoreApplication>
+#include <QTimer>
+#include <future>
+#include <memory>
+#include <stdexcept>
+
+#include "platform/dispatch/MainQueue.h"
+
+namespace vx::MainThreadWait {
+
+void until(MainQueue& queue, std::function<bool()> check, std::chrono::milliseconds interval) {
+  auto promise = std::make_shared<std::promise<void>>();
+  auto future = promise->get_future();
+  queue.async([promise, check = std::move(check), interval] {
+    if (check()) return promise->set_value();
+    auto* timer = new QTimer(QCoreApplication::instance());
+    timer->setInterval(static_cast<int>(interval.count()));
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, promise, check] {
+      if (!check()) return;
+      timer->stop();
+      timer->deleteLater();
+      promise->set_value();
+    });
+    timer->start();
+  });
+  try {
+    future.get();
+  } catch (const std::future_error&) {
+    // The timer went with the application.
+    throw std::runtime_error("Vexmara is quitting.");
+  }
+}
+
+}  // namespace vx::MainThreadWait

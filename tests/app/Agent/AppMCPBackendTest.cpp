@@ -1,0 +1,149 @@
+// The application backend over a real application model on a main queue the test drives: each
+// call runs on a thread of its own, as a connection's, while the test plays the main thread.
+
+#include <gtest/gtest.h>
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <future>
+
+#include "app/Agent/AppMCPBackend.h"
+#include "app/Agent/MCPConsent.h"
+#include "core/Project/ExportSettings.h"
+#include "support/AppModelFixture.h"
+
+namespace vx::app_backend_tests {
+
+class AgentBackend : public testing::AppModelFixture {
+ protected:
+  void SetUp() override {
+    makeModel();
+    package = makePackage("Demo", root / "Projects");
+    open(package);
+    consent = std::make_unique<MCPConsent>(
+        std::make_unique<QSettings>(dir.filePath("consent.conf"), QSettings::IniFormat), nullptr);
+    AppMCPBackend::Environment environment;
+    environment.showMainWindow = [this] { ++windowShown; };
+    environment.startForAgent = [](const CaptureTarget&, AspectLock, std::optional<std::uint32_t>) {};
+    environment.runningApplications = [] { return std::vector<std::string>{}; };
+    environment.displayScale = [](std::uint32_t) { return std::optional<double>(1.0); };
+    environment.cameras = [] { return std::vector<AppMCPBackend::Device>{}; };
+    environment.microphones = [] { return std::vector<AppMCPBackend::Device>{}; };
+    backend = std::make_unique<AppMCPBackend>(*model, main, *consent, environment);
+  }
+
+  // `call` on a connection's thread, the main queue run meanwhile.
+  template <class F>
+  auto onConnection(F call) {
+    auto result = std::async(std::launch::async, call);
+    EXPECT_TRUE(pump([&] { return result.wait_for(std::chrono::seconds(0)) == std::future_status::ready; }));
+    return result.get();
+  }
+
+  std::string openID() const { return model->project->value().id.uuidString(); }
+
+  QTemporaryDir dir;
+  std::filesystem::path package;
+  std::unique_ptr<MCPConsent> consent;
+  std::unique_ptr<AppMCPBackend> backend;
+  int windowShown = 0;
+};
+
+TEST_F(AgentBackend, StatusNamesTheOpenProjectAndTheSwitch) {
+  const JSONValue status = onConnection([&] { return backend->status(); });
+  EXPECT_EQ(*(*status["open_project"]).asString(), openID());
+  EXPECT_EQ(*(*status["recorder"]).asString(), "idle");
+  EXPECT_TRUE(*(*status["mcp_enabled"]).asBool());
+}
+
+TEST_F(AgentBackend, OpensByExactIdAndEditsAsOneUndoStepEach) {
+  const std::string id = openID();
+  std::string lower = id;
+  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const auto missing = onConnection([&] { return backend->open(lower); });
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().code, MCPErrorCode::notFound);
+  EXPECT_EQ(missing.error().message, "No project " + lower + ". Call list_projects.");
+
+  const auto opened = onConnection([&] { return backend->open(id); });
+  ASSERT_TRUE(opened);
+  EXPECT_EQ(windowShown, 1);
+
+  const std::size_t undoBefore = model->undoStack->size();
+  const auto refused = onConnection([&] {
+    return backend->edit(id, "Agent", [](DemoProject& p) -> MCPBackend::Result<void> {
+      p.name = "half done";
+      return std::unexpected(MCPToolError(MCPErrorCode::invalidArguments, "no"));
+    });
+  });
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().message, "no");
+  EXPECT_EQ(model->undoStack->size(), undoBefore);
+  EXPECT_EQ(model->project->value().name, "Demo");
+
+  for (const char* name : {"One", "Two"}) {
+    const auto edited = onConnection([&] {
+      return backend->edit(id, "Agent", [name](DemoProject& p) -> MCPBackend::Result<void> {
+        p.name = name;
+        return {};
+      });
+    });
+    ASSERT_TRUE(edited);
+    EXPECT_EQ(edited->name, name);
+  }
+  EXPECT_EQ(model->undoStack->size(), undoBefore + 2);
+  const auto unchanged = onConnection([&] {
+    return backend->edit(id, "Agent", [](DemoProject&) -> MCPBackend::Result<void> { return {}; });
+  });
+  ASSERT_TRUE(unchanged);
+  EXPECT_EQ(model->undoStack->size(), undoBefore + 2);
+}
+
+TEST_F(AgentBackend, AnExportWhileTheEditorExportsIsBusyAndTheUIToolsAreRefused) {
+  model->isExporting.set(true);
+  const auto busy =
+      onConnection([&] { return backend->export_(openID(), ExportSettings{}, root / "x.mp4", nullptr); });
+  ASSERT_FALSE(busy);
+  EXPECT_EQ(busy.error().code, MCPErrorCode::busy);
+  EXPECT_EQ(busy.error().message, "Vexmara is already exporting.");
+  EXPECT_TRUE(*model->isExporting);
+
+  const auto ui = onConnection([&] { return backend->uiOpenApp("gimp"); });
+  ASSERT_FALSE(ui);
+  EXPECT_EQ(ui.error().message, AppMCPBackend::kNoUI);
+  EXPECT_TRUE(backend->uiConsent("never asked", {}));
+
+  const auto unknown = onConnection([&] { return backend->runAsync("juggle", JSONValue(), openID(), ""); });
+  ASSERT_FALSE(unknown);
+  EXPECT_EQ(unknown.error().message, "Unknown action \"juggle\".");
+}
+
+TEST_F(AgentBackend, StartChecksComeBeforeAnyChangeAndStopNeedsARecording) {
+  statuses[Permission::screenRecording] = PermissionStatus::denied;
+  const RecordSettings before = *model->recordConfig;
+  RecordRequest request;
+  request.target = RecordRequest::Display{"display-1"};
+  request.countdown = 0;
+  const auto refused = onConnection([&] { return backend->startRecording(request, "agent"); });
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(refused.error().code, MCPErrorCode::permissionMissing);
+  EXPECT_EQ(*model->recordConfig, before);
+  EXPECT_FALSE(model->recordingStartedBy->has_value());
+
+  const auto stop = onConnection([&] { return backend->stopRecording(); });
+  ASSERT_FALSE(stop);
+  EXPECT_EQ(stop.error().message, "Nothing is recording.");
+  const auto resume = onConnection([&] { return backend->resume(); });
+  ASSERT_FALSE(resume);
+  EXPECT_EQ(resume.error().message, "The recording isn't paused.");
+}
+
+TEST_F(AgentBackend, ListsKeptProjectsNewestFirst) {
+  const auto projects = onConnection([&] { return backend->listProjects(20); });
+  ASSERT_EQ(projects.size(), 1u);
+  EXPECT_EQ(projects[0].id, openID());
+  EXPECT_EQ(projects[0].duration, 10);
+  EXPECT_TRUE(onConnection([&] { return backend->listProjects(0); }).empty());
+}
+
+}  // namespace vx::app_backend_tests
