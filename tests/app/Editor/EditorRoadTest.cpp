@@ -8,6 +8,7 @@
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QImageReader>
+#include <QLabel>
 #include <QMimeData>
 #include <QTest>
 #include <QUrl>
