@@ -302,12 +302,7 @@ void RecorderController::observeScreens() {
   observesScreens_ = true;
   const auto changed = [this] {
     // Queued, so that Qt's screens are settled when the picking is built again.
-    QTimer::singleShot(0, this, [this] {
-      if (!pickMode_) return;
-      const PickMode mode = *pickMode_;
-      setPickMode(std::nullopt);
-      beginPicking(mode);
-    });
+    QTimer::singleShot(0, this, [this] { displaysChanged(); });
   };
   const auto watch = [this, changed](QScreen* screen) {
     connect(screen, &QScreen::geometryChanged, this, changed);
@@ -320,6 +315,13 @@ void RecorderController::observeScreens() {
   });
   connect(qApp, &QGuiApplication::screenRemoved, this, changed);
   connect(qApp, &QGuiApplication::primaryScreenChanged, this, changed);
+}
+
+void RecorderController::displaysChanged() {
+  if (!pickMode_) return;
+  const PickMode mode = *pickMode_;
+  setPickMode(std::nullopt);
+  beginPicking(mode);
 }
 
 void RecorderController::reshapeSelection() {
@@ -533,6 +535,9 @@ QWidget* RecorderController::barPanel() const { return barPanel_.data(); }
 
 void RecorderController::releaseBar() {
   tearDownOverlays();
+  unregisterHotKeys();
+  if (micLevel_) micLevel_->stop();
+  if (camera_) camera_->stop();
   releasePanels();
   if (!barPanel_) return;
   delete barPanel_.data();

@@ -145,6 +145,9 @@ class RecorderController : public QObject {
   void beginPicking(PickMode mode);
   // The frontmost offered window under a window-list point.
   std::optional<PickableWindow> window(PointF at) const;
+  // The displays changed: a picking under way starts afresh on the new screens (a drawn area or a
+  // picked window is dropped); nothing outside a picking.
+  void displaysChanged();
   // Starts recording the selection; whether a start was asked of the model.
   bool startSelected();
 

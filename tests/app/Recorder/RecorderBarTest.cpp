@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTest>
 #include <QToolButton>
 
@@ -133,6 +134,26 @@ TEST_F(RecorderBarView, DeviceItemsByPermission) {
   statuses[Permission::camera] = PermissionStatus::granted;
   answers.back()();
   EXPECT_TRUE(model->recordConfig->capturesCamera);
+}
+
+TEST_F(RecorderBarView, DraggingTheBackgroundMovesThePanelWhereNoWindowManagerDoes) {
+  RecorderBar& b = bar();
+  QWidget* panel = controller->barPanel();
+  const QPoint start = panel->pos();
+  const QPoint local(RecorderBar::kMargin + 3, RecorderBar::kMargin + 3);
+  const QPoint global = b.mapToGlobal(local);
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&b, &press);
+  QMouseEvent move(QEvent::MouseMove, local + QPoint(-40, -25), global + QPoint(-40, -25), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&b, &move);
+  QMouseEvent release(QEvent::MouseButtonRelease, local + QPoint(-40, -25), global + QPoint(-40, -25),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&b, &release);
+  EXPECT_EQ(panel->pos(), start + QPoint(-40, -25));
+  // A shown bar stays where it was dragged.
+  controller->showBar();
+  EXPECT_EQ(panel->pos(), start + QPoint(-40, -25));
 }
 
 TEST_F(RecorderBarView, TheDeviceMenuChoosesTheDevice) {

@@ -154,6 +154,25 @@ TEST_F(RecorderPicking, DigitsPassOnOutsideAreaPickingAndReturnWithoutAPickStart
   EXPECT_FALSE(pressKey(36));
 }
 
+TEST_F(RecorderPicking, ADisplayChangeBuildsThePickingAfreshAndOutsideAPickingChangesNothing) {
+  RecorderController& c = makeRecorder();
+  c.displaysChanged();
+  EXPECT_EQ(c.pickMode(), std::nullopt);
+  EXPECT_TRUE(c.screens().empty());
+  c.beginPicking(PickMode::area);
+  c.setSelection(Selection::area(1, RectF{10, 10, 200, 200}));
+  screenList.push_back(ScreenInfo{2, "Virtual-2", RectF{1920, 0, 1280, 1024}, RectF{1920, 56, 1280, 1024}, 1});
+  frontWindow = 1000;
+  c.displaysChanged();
+  EXPECT_EQ(c.pickMode(), PickMode::area);
+  EXPECT_EQ(c.selection(), std::nullopt);
+  EXPECT_EQ(c.screens().size(), 2u);
+  EXPECT_EQ(c.overlays().size(), 2u);
+  // The window in front before the first picking is still the one given the focus back.
+  c.beginPicking(PickMode::area);
+  EXPECT_EQ(activated, std::vector<std::uint32_t>{77});
+}
+
 class RecorderStarting : public RecorderFixture {};
 
 TEST_F(RecorderStarting, ADisplayPickStartsADisplayRecordingAndBringsBackTheWindowInFront) {
