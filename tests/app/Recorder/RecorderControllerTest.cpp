@@ -8,7 +8,10 @@
 #include <QKeyEvent>
 #include <QWidget>
 
+#include "app/Recorder/CameraBubblePanel.h"
+#include "app/Recorder/CameraPreview.h"
 #include "app/Recorder/FloatingPanel.h"
+#include "platform/camera/TestPatternCamera.h"
 #include "app/Recorder/KeyMonitor.h"
 #include "app/Recorder/MicLevelMonitor.h"
 #include "app/Recorder/PickingKeys.h"
@@ -301,6 +304,45 @@ TEST_F(RecorderRecording, IdleClosesTheQuestionAndTheDevicesFollowTheState) {
   EXPECT_FALSE(c.micLevel().isRunning());
   c.syncDevices();
   EXPECT_FALSE(c.micLevel().isRunning());
+}
+
+TEST_F(RecorderRecording, TheCameraBubbleFollowsTheBarAndTheCameraSwitch) {
+  statuses[Permission::camera] = PermissionStatus::granted;
+  makeModel(recorderServices());
+  RecorderEnvironment env = environment();
+  env.makeCameraPreview = [this] {
+    return std::make_unique<CameraPreview>(std::make_shared<TestPatternCameraDevices>(), main);
+  };
+  controller = std::make_unique<RecorderController>(std::move(env));
+  RecorderController& c = *controller;
+  c.setModel(model.get());
+  model->recordConfig.modify([](RecordSettings& s) { s.capturesCamera = true; });
+  // Not while the bar is hidden.
+  EXPECT_EQ(c.cameraPanel(), nullptr);
+  EXPECT_FALSE(c.camera()->isRunning());
+  c.showBar();
+  ASSERT_NE(c.cameraPanel(), nullptr);
+  EXPECT_TRUE(c.cameraPanel()->isShown());
+  EXPECT_TRUE(c.camera()->isRunning());
+  // It stays up through a recording.
+  record();
+  EXPECT_TRUE(c.cameraPanel()->isShown());
+  // Stopping keeps the bubble's place for the project.
+  parts->frames(clock, 1);
+  c.stop();
+  ASSERT_TRUE(model->recordConfig->cameraSetup);
+  EXPECT_EQ(model->recordConfig->cameraBubbleSide, 180);
+  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::idle(); }));
+  model->recordConfig.modify([](RecordSettings& s) { s.capturesCamera = false; });
+  EXPECT_FALSE(c.cameraPanel()->isShown());
+  EXPECT_FALSE(c.camera()->isRunning());
+  model->recordConfig.modify([](RecordSettings& s) { s.capturesCamera = true; });
+  EXPECT_TRUE(c.cameraPanel()->isShown());
+  c.hideBar();
+  EXPECT_FALSE(c.cameraPanel()->isShown());
+  EXPECT_FALSE(c.camera()->isRunning());
+  c.syncDevices();
+  EXPECT_FALSE(c.cameraPanel()->isShown());
 }
 
 class RecorderLaunch : public RecorderFixture {};
