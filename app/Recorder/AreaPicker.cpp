@@ -15,8 +15,8 @@ namespace {
 constexpr double kDashWidth = 1.5;
 constexpr double kHandleBorder = 2;
 
-QRectF qRect(const RectF& r) { return {r.x, r.y, r.width, r.height}; }
-PointF pointOf(QPointF p) { return {p.x(), p.y()}; }
+QRectF areaPickerRect(const RectF& r) { return {r.x, r.y, r.width, r.height}; }
+PointF areaPickerPoint(QPointF p) { return {p.x(), p.y()}; }
 
 }  // namespace
 
@@ -43,13 +43,10 @@ AreaPicker::AreaPicker(ScreenInfo screen, PickingActions actions, QWidget* paren
 }
 
 QRegion AreaPicker::marks(const AreaPickerView& view) const {
-  QRegion region;
-  const int grow = static_cast<int>(AreaPicking::kHandleSide / 2 + PickerPainting::kHoleRadius) + 2;
-  if (view.area) region += qRect(view.area->standardized()).toAlignedRect().adjusted(-grow, -grow, grow, grow);
-  if (view.hint) {
-    region += PickerPainting::hintRect(QRectF(rect()), QString::fromStdString(*view.hint)).toAlignedRect().adjusted(-2, -2, 2, 2);
-  }
-  return region;
+  // The handles stand half their side outside the area.
+  const double margin = AreaPicking::kHandleSide / 2 + 2;
+  const auto area = view.area ? std::optional(areaPickerRect(view.area->standardized())) : std::nullopt;
+  return PickerPainting::marksRegion(area, margin, QRectF(rect()), view.hint);
 }
 
 void AreaPicker::setState(const PickingState& state) {
@@ -90,10 +87,8 @@ void AreaPicker::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF bounds(rect());
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(bounds, Qt::transparent);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  const std::optional<QRectF> hole = view_.area ? std::optional(qRect(view_.area->standardized())) : std::nullopt;
+  const std::optional<QRectF> hole =
+      view_.area ? std::optional(areaPickerRect(view_.area->standardized())) : std::nullopt;
   PickerPainting::paintDimming(painter, bounds, hole);
   if (hole) {
     QPen dashed(Qt::white, kDashWidth);
@@ -116,8 +111,8 @@ void AreaPicker::paintEvent(QPaintEvent*) {
 void AreaPicker::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return;
   pressAt_ = event->position();
-  drag_ = AreaPicking::kind(state_, screen_, pointOf(pressAt_));
-  AreaPicking::gestureChanged(*drag_, pointOf(pressAt_), {0, 0}, state_, screen_, actions_);
+  drag_ = AreaPicking::kind(state_, screen_, areaPickerPoint(pressAt_));
+  AreaPicking::gestureChanged(*drag_, areaPickerPoint(pressAt_), {0, 0}, state_, screen_, actions_);
   refresh();
 }
 
@@ -127,8 +122,8 @@ void AreaPicker::mouseMoveEvent(QMouseEvent* event) {
     return;
   }
   const QPointF at = event->position();
-  AreaPicking::gestureChanged(*drag_, pointOf(at), {at.x() - pressAt_.x(), at.y() - pressAt_.y()}, state_, screen_,
-                              actions_);
+  AreaPicking::gestureChanged(*drag_, areaPickerPoint(at), {at.x() - pressAt_.x(), at.y() - pressAt_.y()}, state_,
+                              screen_, actions_);
 }
 
 void AreaPicker::mouseReleaseEvent(QMouseEvent* event) {

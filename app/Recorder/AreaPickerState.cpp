@@ -72,7 +72,8 @@ AreaPickerView view(const PickingState& state, const ScreenInfo& screen, bool dr
   if (!dragging && a.width >= kCardMinimumSide && a.height >= kCardMinimumSide) {
     v.card = StartCardContent{icon(state.aspectLock), title(state.aspectLock), std::nullopt};
     const double below = a.maxY() + kCardGap + kCardHalfHeight;
-    v.cardCentre = PointF{a.midX(), screen.frame.height - kCardBottomRoom > below + kCardHalfHeight ? below : a.midY()};
+    v.cardCentre =
+        PointF{a.midX(), screen.frame.height - kCardBottomRoom > below + kCardHalfHeight ? below : a.midY()};
   }
   return v;
 }
@@ -88,7 +89,8 @@ AreaDrag kind(const PickingState& state, const ScreenInfo& screen, PointF p) {
   return {AreaDrag::Create{p}};
 }
 
-RectF dragged(const AreaDrag& drag, PointF current, SizeF translation, AspectLock lock, const ScreenInfo& screen) {
+RectF dragged(const AreaDrag& drag, PointF current, SizeF translation, AspectLock lock,
+              const ScreenInfo& screen) {
   const RectF bounds = boundsOf(screen);
   RectF result;
   if (const auto* create = std::get_if<AreaDrag::Create>(&drag.kind)) {
@@ -108,7 +110,8 @@ RectF dragged(const AreaDrag& drag, PointF current, SizeF translation, AspectLoc
 void gestureChanged(const AreaDrag& drag, PointF current, SizeF translation, const PickingState& state,
                     const ScreenInfo& screen, const PickingActions& actions) {
   if (!actions.setSelection) return;
-  actions.setSelection(Selection::area(screen.id, dragged(drag, current, translation, state.aspectLock, screen)));
+  actions.setSelection(
+      Selection::area(screen.id, dragged(drag, current, translation, state.aspectLock, screen)));
 }
 
 void gestureEnded(const PickingState& state, const ScreenInfo& screen, const PickingActions& actions) {

@@ -78,7 +78,8 @@ PointF anchor(const RectF& rect, ResizeHandle handle);
 
 AreaDrag kind(const PickingState& state, const ScreenInfo& screen, PointF press);
 // The area for the gesture's start, current location and total translation.
-RectF dragged(const AreaDrag& drag, PointF current, SizeF translation, AspectLock lock, const ScreenInfo& screen);
+RectF dragged(const AreaDrag& drag, PointF current, SizeF translation, AspectLock lock,
+              const ScreenInfo& screen);
 // Applies a step of the gesture: the selection becomes the dragged area of this screen.
 void gestureChanged(const AreaDrag& drag, PointF current, SizeF translation, const PickingState& state,
                     const ScreenInfo& screen, const PickingActions& actions);

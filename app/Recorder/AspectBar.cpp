@@ -7,8 +7,8 @@
 #include <QToolTip>
 #include <cmath>
 
-#include "app/DesignSystem/PlainText.h"
 #include "app/DesignSystem/ContinuousCorners.h"
+#include "app/DesignSystem/PlainText.h"
 #include "app/DesignSystem/Theme.h"
 
 namespace vx {
@@ -44,10 +44,13 @@ const QFont& ratioFont() {
   return f;
 }
 
-QString fillText() { return QString::fromUtf8(PickerTexts::kFillScreen.data(), PickerTexts::kFillScreen.size()); }
+QString fillText() {
+  return QString::fromUtf8(PickerTexts::kFillScreen.data(), PickerTexts::kFillScreen.size());
+}
 
 double chipWidth(const AspectChip& chip) {
-  return std::ceil(QFontMetricsF(labelFont()).horizontalAdvance(QString::fromStdString(chip.label))) + 2 * kChipPaddingX;
+  return std::ceil(QFontMetricsF(labelFont()).horizontalAdvance(QString::fromStdString(chip.label))) +
+         2 * kChipPaddingX;
 }
 
 }  // namespace
@@ -85,7 +88,8 @@ QRectF AspectBar::fillRect() const {
 
 QSize AspectBar::sizeHint() const {
   const QRectF fill = fillRect();
-  return QSize(static_cast<int>(std::ceil(fill.right() + kBarPadding)), static_cast<int>(kChipHeight + 2 * kBarPadding));
+  return QSize(static_cast<int>(std::ceil(fill.right() + kBarPadding)),
+               static_cast<int>(kChipHeight + 2 * kBarPadding));
 }
 
 void AspectBar::centreOn(QPointF centre) {
@@ -113,7 +117,8 @@ void AspectBar::paintEvent(QPaintEvent*) {
     const double top = r.center().y() - total / 2;
     painter.setFont(labelFont());
     painter.setPen(ink);
-    painter.drawText(QRectF(r.left(), top, r.width(), lm.height()), Qt::AlignCenter, QString::fromStdString(chip.label));
+    painter.drawText(QRectF(r.left(), top, r.width(), lm.height()), Qt::AlignCenter,
+                     QString::fromStdString(chip.label));
     painter.setFont(numberFont());
     painter.setPen(Theme::opacity(ink, chip.selected ? 0.7 : 0.35));
     painter.drawText(QRectF(r.left(), top + lm.height() + 1, r.width(), nm.height()), Qt::AlignCenter,
@@ -200,8 +205,8 @@ void SizeReadout::paintEvent(QPaintEvent*) {
   const double sizeWidth = sm.horizontalAdvance(QString::fromStdString(text_.size));
   painter.setFont(readoutFont());
   painter.setPen(Qt::white);
-  painter.drawText(QRectF(kReadoutPaddingX, 0, sizeWidth + 1, pill.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                   QString::fromStdString(text_.size));
+  painter.drawText(QRectF(kReadoutPaddingX, 0, sizeWidth + 1, pill.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, QString::fromStdString(text_.size));
   if (text_.ratio) {
     painter.setFont(ratioFont());
     painter.setPen(Theme::accent);

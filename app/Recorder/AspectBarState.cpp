@@ -14,13 +14,15 @@ std::vector<AspectChip> chips(AspectLock current) {
   std::vector<AspectChip> result;
   int number = 1;
   for (const auto& c : EnumTable<AspectLock>::cases) {
-    result.push_back({c.value, std::string(c.displayName), number++, std::string(purpose(c.value)), c.value == current});
+    result.push_back(
+        {c.value, std::string(c.displayName), number++, std::string(purpose(c.value)), c.value == current});
   }
   return result;
 }
 
 Selection fillScreen(const ScreenInfo& screen, AspectLock lock) {
-  return Selection::area(screen.id, RegionMath::maximal({0, 0, screen.frame.width, screen.frame.height}, lock));
+  return Selection::area(screen.id,
+                         RegionMath::maximal({0, 0, screen.frame.width, screen.frame.height}, lock));
 }
 
 }  // namespace AspectBarRules

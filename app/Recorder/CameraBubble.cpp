@@ -31,9 +31,11 @@ constexpr int kFadeMs = 150;
 // How often the bubble looks for a new camera picture.
 constexpr int kFrameIntervalMs = 33;
 
-QString q(const std::string& text) { return QString::fromStdString(text); }
+QString bubbleText(const std::string& text) { return QString::fromStdString(text); }
 
-PointF globalPointer(const QMouseEvent* event) { return QtCoordinates::globalFromQt(event->globalPosition()); }
+PointF globalPointer(const QMouseEvent* event) {
+  return QtCoordinates::globalFromQt(event->globalPosition());
+}
 
 }  // namespace
 
@@ -48,13 +50,14 @@ CameraBubble::CameraBubble(CameraPreview& preview, CameraBubbleModel& bubble, QW
   connect(&fade_, &QVariantAnimation::valueChanged, this, [this] { update(); });
   connect(&bubble_, &CameraBubbleModel::changed, this, [this] { update(); });
   connect(frames_, &QTimer::timeout, this, &CameraBubble::takePicture);
-  frames_->start(kFrameIntervalMs);
   takePicture();
 }
 
 CameraBubble::~CameraBubble() = default;
 
 void CameraBubble::takePicture() {
+  const double scale = devicePixelRatioF();
+  preview_.setPictureSize(qRound(width() * scale), qRound(height() * scale));
   auto picture = preview_.picture();
   if (picture == shown_) return;
   shown_ = std::move(picture);
@@ -63,8 +66,7 @@ void CameraBubble::takePicture() {
 
 void CameraBubble::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  const double scale = devicePixelRatioF();
-  preview_.setPictureSize(qRound(width() * scale), qRound(height() * scale));
+  takePicture();
 }
 
 void CameraBubble::setHovering(bool hovering) {
@@ -82,7 +84,9 @@ QRectF CameraBubble::shapeButtonRect() const {
   return {left, inset + kCapsulePadding, kChipSide, kChipSide};
 }
 
-QRectF CameraBubble::layoutButtonRect() const { return shapeButtonRect().translated(kChipSide + kCapsuleSpacing, 0); }
+QRectF CameraBubble::layoutButtonRect() const {
+  return shapeButtonRect().translated(kChipSide + kCapsuleSpacing, 0);
+}
 
 QRectF CameraBubble::resizeHandleRect() const {
   const double inset = CameraBubbleRules::controlsInset(bubble_.side());
@@ -93,15 +97,21 @@ void CameraBubble::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(rect(), Qt::transparent);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   const QRectF bounds(rect());
   const double radius = CameraBubbleRules::cornerRadius(bubble_.shape(), bubble_.side());
-  const QPainterPath shape = ContinuousCorners::path(bounds, radius);
+  // A circle is a circle; the other shapes round their corners continuously.
+  const bool round = bubble_.shape() == CameraShape::circle;
+  QPainterPath shape;
+  if (round) {
+    shape.addEllipse(bounds);
+  } else {
+    shape = ContinuousCorners::path(bounds, radius);
+  }
   painter.save();
   painter.setClipPath(shape);
   painter.fillRect(bounds, Theme::canvas);
+  // The newest picture, also when the bubble is drawn between two looks.
+  shown_ = preview_.picture();
   if (shown_ && shown_->isValid()) {
     const QImage image(shown_->bytes.data(), shown_->width, shown_->height, shown_->bytesPerRow,
                        QImage::Format_ARGB32_Premultiplied);
@@ -110,18 +120,25 @@ void CameraBubble::paintEvent(QPaintEvent*) {
   painter.restore();
   painter.setPen(QPen(Theme::rgb(1, 1, 1, 0.85), kRimWidth));
   painter.setBrush(Qt::NoBrush);
-  painter.drawPath(ContinuousCorners::borderPath(bounds, radius, kRimWidth));
+  if (round) {
+    painter.drawEllipse(bounds.adjusted(kRimWidth / 2, kRimWidth / 2, -kRimWidth / 2, -kRimWidth / 2));
+  } else {
+    painter.drawPath(ContinuousCorners::borderPath(bounds, radius, kRimWidth));
+  }
 
-  const double opacity = fade_.state() == QAbstractAnimation::Running ? fade_.currentValue().toDouble() : (hovering_ ? 1 : 0);
+  const double opacity =
+      fade_.state() == QAbstractAnimation::Running ? fade_.currentValue().toDouble() : (hovering_ ? 1 : 0);
   if (opacity <= 0) return;
   painter.setOpacity(opacity);
   const QRectF shapeChip = shapeButtonRect(), layoutChip = layoutButtonRect();
-  const QRectF capsule = shapeChip.united(layoutChip).adjusted(-kCapsulePadding, -kCapsulePadding, kCapsulePadding, kCapsulePadding);
+  const QRectF capsule = shapeChip.united(layoutChip)
+                             .adjusted(-kCapsulePadding, -kCapsulePadding, kCapsulePadding, kCapsulePadding);
   painter.setPen(Qt::NoPen);
   painter.fillPath(ContinuousCorners::path(capsule, capsule.height() / 2), Theme::rgb(0, 0, 0, 0.55));
   const double glyph = Symbols::boxFor(10);
   const auto chipGlyph = [&](const QRectF& chip, const std::string& name) {
-    Symbols::paint(painter, QRectF(chip.center() - QPointF(glyph / 2, glyph / 2), QSizeF(glyph, glyph)), q(name), Qt::white);
+    Symbols::paint(painter, QRectF(chip.center() - QPointF(glyph / 2, glyph / 2), QSizeF(glyph, glyph)),
+                   bubbleText(name), Qt::white);
   };
   chipGlyph(shapeChip, CameraBubbleRules::shapeGlyph(bubble_.shape()));
   chipGlyph(layoutChip, CameraBubbleRules::sceneGlyph(bubble_.scene()));
@@ -136,6 +153,9 @@ void CameraBubble::paintEvent(QPaintEvent*) {
   Symbols::paint(painter, QRectF(handle.center() - QPointF(arrows / 2, arrows / 2), QSizeF(arrows, arrows)),
                  QStringLiteral("arrow.up.left.and.arrow.down.right"), Qt::white);
 }
+
+void CameraBubble::showEvent(QShowEvent*) { frames_->start(kFrameIntervalMs); }
+void CameraBubble::hideEvent(QHideEvent*) { frames_->stop(); }
 
 void CameraBubble::enterEvent(QEnterEvent*) { setHovering(true); }
 void CameraBubble::leaveEvent(QEvent*) { setHovering(false); }
@@ -162,15 +182,17 @@ void CameraBubble::openLayoutMenu() {
   QMenu menu(this);
   const auto scenes = CameraBubbleRules::menuScenes();
   for (std::size_t i = 0; i < scenes.size(); ++i) {
-    QAction* action = menu.addAction(Symbols::icon(q(CameraBubbleRules::sceneGlyph(scenes[i])), 16, Theme::text),
-                                     plainMenuText(q(CameraBubbleRules::sceneName(scenes[i]))));
+    QAction* action =
+        menu.addAction(Symbols::icon(bubbleText(CameraBubbleRules::sceneGlyph(scenes[i])), 16, Theme::text),
+                       plainMenuText(bubbleText(CameraBubbleRules::sceneName(scenes[i]))));
     connect(action, &QAction::triggered, this, [this, i] { chooseScene(static_cast<int>(i)); });
   }
   menu.addSeparator();
   for (const auto& [label, side] : {std::pair{"Small", CameraBubbleRules::kSmallSide},
                                     std::pair{"Medium", CameraBubbleRules::kMediumSide},
                                     std::pair{"Large", CameraBubbleRules::kLargeSide}}) {
-    connect(menu.addAction(QString::fromLatin1(label)), &QAction::triggered, this, [this, side] { chooseSize(side); });
+    connect(menu.addAction(QString::fromLatin1(label)), &QAction::triggered, this,
+            [this, side] { chooseSize(side); });
   }
   menu.exec(mapToGlobal(layoutButtonRect().bottomLeft().toPoint()));
 }
@@ -223,9 +245,11 @@ void CameraBubble::mouseReleaseEvent(QMouseEvent* event) {
 bool CameraBubble::event(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
-    QString text = q(std::string(CameraBubbleRules::kTooltip));
-    if (hovering_ && shapeButtonRect().contains(help->pos())) text = q(CameraBubbleRules::shapeTooltip(bubble_.shape()));
-    if (hovering_ && layoutButtonRect().contains(help->pos())) text = q(CameraBubbleRules::sceneTooltip(bubble_.scene()));
+    QString text = bubbleText(std::string(CameraBubbleRules::kTooltip));
+    if (hovering_ && shapeButtonRect().contains(help->pos()))
+      text = bubbleText(CameraBubbleRules::shapeTooltip(bubble_.shape()));
+    if (hovering_ && layoutButtonRect().contains(help->pos()))
+      text = bubbleText(CameraBubbleRules::sceneTooltip(bubble_.scene()));
     QToolTip::showText(help->globalPos(), plainToolTip(text), this);
     return true;
   }

@@ -47,6 +47,9 @@ class CameraBubble final : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // The bubble looks for new camera pictures only while it is shown.
+  void showEvent(QShowEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;

@@ -1,8 +1,10 @@
 #include "app/Recorder/CameraBubblePanel.h"
 
 #include <QGuiApplication>
+#include <QPainterPath>
 #include <QScreen>
 
+#include "app/DesignSystem/ContinuousCorners.h"
 #include "app/Recorder/CameraBubble.h"
 #include "app/Recorder/CameraBubbleModel.h"
 #include "app/Recorder/CameraBubbleState.h"
@@ -22,6 +24,20 @@ CameraBubblePanel::CameraBubblePanel(CameraPreview& preview, CameraBubbleModel& 
   view_->onCommit = [this] {
     if (onCommit) onCommit();
   };
+  // Without a compositing manager the panel keeps to the bubble's shape and its resize handle.
+  panel_->setOpaqueShape([this](QSize) {
+    const double radius = CameraBubbleRules::cornerRadius(bubble_.shape(), bubble_.side());
+    QRegion region =
+        bubble_.shape() == CameraShape::circle
+            ? QRegion(view_->rect(), QRegion::Ellipse)
+            : QRegion(ContinuousCorners::path(QRectF(view_->rect()), radius).toFillPolygon().toPolygon());
+    return region + QRegion(view_->resizeHandleRect().toAlignedRect(), QRegion::Ellipse) +
+           QRegion(view_->shapeButtonRect()
+                       .united(view_->layoutButtonRect())
+                       .toAlignedRect()
+                       .adjusted(-4, -4, 4, 4));
+  });
+  QObject::connect(&bubble_, &CameraBubbleModel::changed, panel_.get(), [this] { panel_->refreshShape(); });
   const double side = bubble_.side();
   PointF origin{0, 0};
   if (QScreen* main = QGuiApplication::primaryScreen()) {

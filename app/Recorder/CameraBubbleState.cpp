@@ -63,24 +63,14 @@ CameraShape nextShape(CameraShape shape) {
   return order[(at + 1) % order.size()];
 }
 
-std::string sceneGlyph(SceneLayout scene) {
-  switch (scene) {
-    case SceneLayout::screenOnly:
-      return "rectangle";
-    case SceneLayout::overlay:
-      return "rectangle.inset.bottomright.filled";
-    case SceneLayout::split:
-      return "rectangle.split.2x1";
-    case SceneLayout::cameraOnly:
-      return "person.crop.rectangle";
-  }
-  return "rectangle";
-}
+std::string sceneGlyph(SceneLayout scene) { return std::string(symbol(scene)); }
 
 std::string sceneName(SceneLayout scene) { return std::string(displayName(scene)); }
 std::string sceneTooltip(SceneLayout scene) { return "Layout in the recording: " + sceneName(scene); }
 
-std::vector<SceneLayout> menuScenes() { return {SceneLayout::overlay, SceneLayout::split, SceneLayout::cameraOnly}; }
+std::vector<SceneLayout> menuScenes() {
+  return {SceneLayout::overlay, SceneLayout::split, SceneLayout::cameraOnly};
+}
 
 double resizedSide(double startSide, PointF start, PointF pointer) {
   const double dx = pointer.x - start.x;
@@ -109,10 +99,12 @@ PointF startOrigin(const RectF& visibleFrame) {
 CameraSetup setupOnScreen(const RectF& bubble, const RectF& screen, CameraShape shape, SceneLayout scene) {
   // CameraSetup reads y downward: both frames flip about the screen's own top.
   const double top = screen.maxY();
-  return CameraSetup::from(Coordinates::flipped(bubble, top), Coordinates::flipped(screen, top), shape, scene);
+  return CameraSetup::from(Coordinates::flipped(bubble, top), Coordinates::flipped(screen, top), shape,
+                           scene);
 }
 
-CameraSetup setupWithoutBubble(double side, CameraShape shape, SceneLayout scene, const std::optional<RectF>& mainScreen,
+CameraSetup setupWithoutBubble(double side, CameraShape shape, SceneLayout scene,
+                               const std::optional<RectF>& mainScreen,
                                const std::optional<CameraSetup>& stored) {
   const RectF s = mainScreen.value_or(kFallbackScreen);
   const double size = CameraSetup::sizeRange.clamped(side / std::min(s.width, s.height));

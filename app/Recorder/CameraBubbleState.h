@@ -60,10 +60,12 @@ RectF resizedFrame(const RectF& frame, double side, CameraShape shape);
 PointF startOrigin(const RectF& visibleFrame);
 
 // The setup stored from the bubble on its screen.
-CameraSetup setupOnScreen(const RectF& bubbleFrame, const RectF& screenFrame, CameraShape shape, SceneLayout scene);
+CameraSetup setupOnScreen(const RectF& bubbleFrame, const RectF& screenFrame, CameraShape shape,
+                          SceneLayout scene);
 // The setup stored without a visible bubble: its size against the main screen (or 1440 × 900),
 // the placement stored before (or the bottom left).
 CameraSetup setupWithoutBubble(double side, CameraShape shape, SceneLayout scene,
-                               const std::optional<RectF>& mainScreen, const std::optional<CameraSetup>& stored);
+                               const std::optional<RectF>& mainScreen,
+                               const std::optional<CameraSetup>& stored);
 
 }  // namespace vx::CameraBubbleRules

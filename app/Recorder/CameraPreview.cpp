@@ -62,13 +62,14 @@ void CameraPreview::open(std::optional<std::string> deviceID, std::uint64_t gene
   const auto cameras = devices_->cameras();
   if (cameras.empty()) return fail();
   std::string chosen = cameras.front().uniqueID;
-  if (deviceID && std::ranges::any_of(cameras, [&](const CameraDeviceInfo& c) { return c.uniqueID == *deviceID; }))
+  if (deviceID &&
+      std::ranges::any_of(cameras, [&](const CameraDeviceInfo& c) { return c.uniqueID == *deviceID; }))
     chosen = *deviceID;
   auto camera = devices_->open(chosen);
   if (!camera) return fail();
   CameraFraming::useWidestView(**camera);
-  auto started = (*camera)->start(kPreviewRequest,
-                                  [this, generation](const CameraFrame& frame) { frameArrived(frame, generation); });
+  auto started = (*camera)->start(
+      kPreviewRequest, [this, generation](const CameraFrame& frame) { frameArrived(frame, generation); });
   if (!started) return fail();
   camera_ = std::move(*camera);
   std::lock_guard lock(mutex_);
@@ -80,8 +81,8 @@ void CameraPreview::frameArrived(const CameraFrame& frame, std::uint64_t generat
   if (!frame.image || converting_.exchange(true)) return;
   queue_.async([this, image = frame.image, generation] {
     if (generation == generation_) {
-      auto picture =
-          std::make_shared<const PixelBuffer>(CameraPicture::mirroredFill(*image, pictureWidth_, pictureHeight_));
+      auto picture = std::make_shared<const PixelBuffer>(
+          CameraPicture::mirroredFill(*image, pictureWidth_, pictureHeight_));
       std::lock_guard lock(mutex_);
       picture_ = std::move(picture);
     }

@@ -33,7 +33,8 @@ double DesktopSpace::primaryHeight() const {
 }
 
 PointF DesktopSpace::primaryCorner() const {
-  return monitors_.empty() ? PointF{} : PointF{monitors_.front().pixels.minX(), monitors_.front().pixels.minY()};
+  return monitors_.empty() ? PointF{}
+                           : PointF{monitors_.front().pixels.minX(), monitors_.front().pixels.minY()};
 }
 
 RectF DesktopSpace::listFrame(const MonitorGeometry& m) const {
@@ -85,8 +86,8 @@ RectF DesktopSpace::listRect(RectF pixels) const {
   const MonitorGeometry* m = monitorAtPixel({pixels.midX(), pixels.midY()});
   const double scale = m ? m->scale : 1;
   const PointF origin = m ? PointF{m->pixels.minX(), m->pixels.minY()} : PointF{};
-  return {origin.x + (pixels.x - origin.x) / scale - corner.x, origin.y + (pixels.y - origin.y) / scale - corner.y,
-          pixels.width / scale, pixels.height / scale};
+  return {origin.x + (pixels.x - origin.x) / scale - corner.x,
+          origin.y + (pixels.y - origin.y) / scale - corner.y, pixels.width / scale, pixels.height / scale};
 }
 
 PointF DesktopSpace::rootPixel(PointF point) const {

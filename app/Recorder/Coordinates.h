@@ -43,7 +43,8 @@ class DesktopSpace {
 
   // Primary first.
   const std::vector<MonitorGeometry>& monitors() const { return monitors_; }
-  // The primary display's height in points (H of the flip between global and window-list); 0 without monitors.
+  // The primary display's height in points (H of the flip between global and window-list); 0 without
+  // monitors.
   double primaryHeight() const;
 
   // A monitor's rectangle in window-list points.

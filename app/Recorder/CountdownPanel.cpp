@@ -12,6 +12,13 @@ CountdownPanel::CountdownPanel(Observable<CaptureState>& captureState)
       view_(new CountdownView(captureState)) {
   panel_->setWindowTitle(QStringLiteral("Vexmara Countdown"));
   panel_->setContent(view_);
+  // Without a compositing manager only the disc is shown.
+  panel_->setOpaqueShape([](QSize size) {
+    const double side = CountdownView::kDiscSide;
+    return QRegion(QRect(qRound(size.width() / 2.0 - side / 2), qRound(size.height() / 2.0 - side / 2),
+                         static_cast<int>(side), static_cast<int>(side)),
+                   QRegion::Ellipse);
+  });
 }
 
 CountdownPanel::~CountdownPanel() = default;
@@ -28,6 +35,12 @@ bool CountdownPanel::isShown() const { return panel_->isShown(); }
 
 OutlinePanel::OutlinePanel() : panel_(std::make_unique<FloatingPanel>(FloatingPanel::kOverlayLevel, true)) {
   panel_->setWindowTitle(QStringLiteral("Vexmara Outline"));
+  // Without a compositing manager only the line's band is shown, never a box over the recording.
+  panel_->setOpaqueShape([](QSize size) {
+    const QRect outer(QPoint(0, 0), size);
+    const int band = static_cast<int>(RegionOutline::kLineWidth);
+    return QRegion(outer) - QRegion(outer.adjusted(band, band, -band, -band));
+  });
 }
 
 OutlinePanel::~OutlinePanel() = default;

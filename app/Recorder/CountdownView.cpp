@@ -22,9 +22,8 @@ CountdownView::CountdownView(Observable<CaptureState>& captureState, QWidget* pa
   roll_.setEndValue(1.0);
   roll_.setDuration(kRollMs);
   roll_.setEasingCurve(QEasingCurve(QEasingCurve::OutBack));
-  connect(&roll_, &QVariantAnimation::valueChanged, this, [this] {
-    update(rect().center().x() - 100, rect().center().y() - 100, 200, 200);
-  });
+  connect(&roll_, &QVariantAnimation::valueChanged, this,
+          [this] { update(rect().center().x() - 100, rect().center().y() - 100, 200, 200); });
   show(*captureState);
   subscription_ = captureState.subscribe([this](const CaptureState& state) { show(state); });
 }
@@ -41,16 +40,15 @@ void CountdownView::show(const CaptureState& state) {
 
 void CountdownView::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(rect(), Qt::transparent);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   if (!number_) return;
   painter.setRenderHint(QPainter::Antialiasing);
-  const QRectF disc(QPointF(width() / 2.0 - kDiscSide / 2, height() / 2.0 - kDiscSide / 2), QSizeF(kDiscSide, kDiscSide));
+  const QRectF disc(QPointF(width() / 2.0 - kDiscSide / 2, height() / 2.0 - kDiscSide / 2),
+                    QSizeF(kDiscSide, kDiscSide));
   painter.setPen(Qt::NoPen);
   painter.setBrush(Theme::rgb(0, 0, 0, 0.55));
   painter.drawEllipse(disc);
-  const double progress = roll_.state() == QAbstractAnimation::Running ? roll_.currentValue().toDouble() : 1.0;
+  const double progress =
+      roll_.state() == QAbstractAnimation::Running ? roll_.currentValue().toDouble() : 1.0;
   painter.setClipPath([&] {
     QPainterPath p;
     p.addEllipse(disc);
@@ -59,7 +57,8 @@ void CountdownView::paintEvent(QPaintEvent*) {
   painter.setOpacity(std::clamp(progress, 0.0, 1.0));
   painter.setFont(Theme::systemFont(kNumberPoints, QFont::Light));
   painter.setPen(Qt::white);
-  painter.drawText(disc.translated(0, (1 - progress) * kRollDistance), Qt::AlignCenter, QString::number(*number_));
+  painter.drawText(disc.translated(0, (1 - progress) * kRollDistance), Qt::AlignCenter,
+                   QString::number(*number_));
 }
 
 }  // namespace vx

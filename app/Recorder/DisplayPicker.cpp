@@ -9,11 +9,14 @@
 namespace vx {
 
 namespace {
-constexpr double kBorderWidth = 4;
+constexpr double kDisplayBorderWidth = 4;
 }  // namespace
 
 DisplayPicker::DisplayPicker(ScreenInfo screen, PickingActions actions, QWidget* parent)
-    : PickerView(parent), screen_(std::move(screen)), actions_(std::move(actions)), card_(new StartCard(this)) {
+    : PickerView(parent),
+      screen_(std::move(screen)),
+      actions_(std::move(actions)),
+      card_(new StartCard(this)) {
   setMouseTracking(true);
   card_->hide();
   card_->onStart = [this] {
@@ -41,13 +44,12 @@ void DisplayPicker::setState(const PickingState& state) {
 void DisplayPicker::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   const QRectF bounds(rect());
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
   painter.fillRect(bounds, view_.hovered ? Theme::opacity(Theme::accent, 0.08) : PickerPainting::dimColor());
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   if (view_.hovered) {
-    painter.setPen(QPen(Theme::accent, kBorderWidth));
+    painter.setPen(QPen(Theme::accent, kDisplayBorderWidth));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(bounds.adjusted(kBorderWidth / 2, kBorderWidth / 2, -kBorderWidth / 2, -kBorderWidth / 2));
+    painter.drawRect(
+        bounds.adjusted(kDisplayBorderWidth / 2, kDisplayBorderWidth / 2, -kDisplayBorderWidth / 2, -kDisplayBorderWidth / 2));
   }
   if (view_.hint) PickerPainting::paintHint(painter, bounds, QString::fromStdString(*view_.hint));
 }

@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QGuiApplication>
+#include <QPainter>
 #include <QScreen>
 #include <optional>
 #include <vector>
@@ -51,7 +52,12 @@ FloatingPanel::~FloatingPanel() = default;
 void FloatingPanel::setIgnoresMouse(bool ignores) {
   ignoresMouse_ = ignores;
   setAttribute(Qt::WA_TransparentForMouseEvents, ignores);
-  setWindowFlag(Qt::WindowDoesNotAcceptFocus, ignores);
+  if (windowFlags().testFlag(Qt::WindowDoesNotAcceptFocus) != ignores) {
+    // Changing a window's flags hides it; a shown panel stays shown.
+    const bool shown = isVisible();
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus, ignores);
+    if (shown) orderFront();
+  }
   if (onX11() && testAttribute(Qt::WA_WState_Created)) {
     if (PanelWindows* x = x11_->get()) (void)x->setIgnoresMouse(static_cast<std::uint32_t>(winId()), ignores);
   }
@@ -62,6 +68,7 @@ void FloatingPanel::setContent(QWidget* content) {
   delete content_;
   content_ = content;
   if (content_) {
+    if (content_->property(kDesktopBackdropProperty).toBool()) backdropWanted_ = true;
     content_->setParent(this);
     content_->setGeometry(rect());
     content_->show();
@@ -71,14 +78,45 @@ void FloatingPanel::setContent(QWidget* content) {
 void FloatingPanel::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   if (content_) content_->setGeometry(rect());
+  if (shape_ && isVisible()) refreshShape();
+}
+
+void FloatingPanel::paintEvent(QPaintEvent*) {
+  if (backdrop_.isNull()) return;
+  QPainter painter(this);
+  painter.drawPixmap(rect(), backdrop_);
+}
+
+bool FloatingPanel::isComposited() const {
+  if (!onX11()) return true;
+  PanelWindows* x = x11_->get();
+  return !x || x->compositorRuns();
+}
+
+void FloatingPanel::setOpaqueShape(std::function<QRegion(QSize)> shape) {
+  shape_ = std::move(shape);
+  refreshShape();
+}
+
+void FloatingPanel::refreshShape() {
+  if (shape_ && !isComposited()) {
+    setMask(shape_(size()));
+  } else if (!mask().isEmpty()) {
+    clearMask();
+  }
+}
+
+void FloatingPanel::setDesktopBackdrop(bool wanted) {
+  backdropWanted_ = wanted;
+  if (!wanted) backdrop_ = QPixmap();
 }
 
 void FloatingPanel::setFrame(const RectF& globalFrame) {
   const QRectF wanted = QtCoordinates::qtFromGlobal(globalFrame);
   // X11 takes whole pixels within 16 bits; the clamp works in device pixels.
   const double scale = std::max(1.0, devicePixelRatioF());
-  const PanelFrame clamped =
-      clampPanelFrame(wanted.x() * scale, wanted.y() * scale, wanted.width() * scale, wanted.height() * scale);
+  const PanelFrame clamped = clampPanelFrame(wanted.x() * scale, wanted.y() * scale, wanted.width() * scale,
+                                             wanted.height() * scale);
   setGeometry(QRect(qRound(clamped.x / scale), qRound(clamped.y / scale),
                     std::max(1, qRound(clamped.width / scale)), std::max(1, qRound(clamped.height / scale))));
 }
@@ -116,6 +154,15 @@ void FloatingPanel::restackPanels() {
 }
 
 void FloatingPanel::orderFront() {
+  // The desktop under the panel, taken before the panel covers it.
+  backdrop_ = QPixmap();
+  if (backdropWanted_ && !isVisible() && !isComposited()) {
+    if (QScreen* screen = QGuiApplication::screenAt(geometry().center())) {
+      const QRect local = geometry().translated(-screen->geometry().topLeft());
+      backdrop_ = screen->grabWindow(0, local.x(), local.y(), local.width(), local.height());
+    }
+  }
+  refreshShape();
   // The window manager reads the states as the window is mapped; set them before, and again after
   // Qt has written its own.
   applyDesktopBehaviour();

@@ -5,7 +5,10 @@
 // stays above those of level 4). While window protection is on it carries our own-window mark.
 // Made once by its creator and only ordered out afterwards; main thread only.
 
+#include <QPixmap>
+#include <QRegion>
 #include <QWidget>
+#include <functional>
 #include <memory>
 
 #include "core/Util/RectF.h"
@@ -48,8 +51,22 @@ class FloatingPanel : public QWidget {
   // Gives the panel the keyboard when it can take it.
   void makeKey();
 
+  // Without a compositing manager the X server shows a translucent window's clear pixels as black.
+  // A panel with a shape then keeps to it (in its own coordinates, asked at each showing and each
+  // refreshShape()); one that asks for the desktop backdrop paints the desktop as it was when it
+  // was shown beneath its content. A content widget with the property kDesktopBackdropProperty set
+  // asks for the backdrop itself.
+  static constexpr const char* kDesktopBackdropProperty = "vexmaraDesktopBackdrop";
+  void setOpaqueShape(std::function<QRegion(QSize)> shape);
+  void refreshShape();
+  void setDesktopBackdrop(bool wanted);
+  // Whether a compositing manager draws our translucency (always off X11, where it does not matter).
+  bool isComposited() const;
+  bool hasDesktopBackdrop() const { return !backdrop_.isNull(); }
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
 
  private:
   // The desktop behaviour through the display server; nothing off X11.
@@ -61,6 +78,9 @@ class FloatingPanel : public QWidget {
   bool ignoresMouse_;
   QWidget* content_ = nullptr;
   std::unique_ptr<X11> x11_;
+  std::function<QRegion(QSize)> shape_;
+  bool backdropWanted_ = false;
+  QPixmap backdrop_;
 };
 
 }  // namespace vx

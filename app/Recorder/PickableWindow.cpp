@@ -11,8 +11,8 @@ namespace vx {
 
 namespace WindowPicking {
 
-std::vector<PickableWindow> pickable(const std::vector<WindowInfo>& windows, const std::set<std::uint32_t>& own,
-                                     const DesktopSpace& space) {
+std::vector<PickableWindow> pickable(const std::vector<WindowInfo>& windows,
+                                     const std::set<std::uint32_t>& own, const DesktopSpace& space) {
   std::vector<PickableWindow> result;
   for (const WindowInfo& w : windows) {
     if (w.id == 0) continue;

@@ -40,8 +40,8 @@ inline constexpr double kMinimumOpacity = 0.05;
 // The desktop's windows (front to back) that pass the filters, in order: an id; not one of `own`;
 // on screen and a normal or dialog window; both sides above 80 points; an opacity, where the window
 // sets one, above 0.05.
-std::vector<PickableWindow> pickable(const std::vector<WindowInfo>& windows, const std::set<std::uint32_t>& own,
-                                     const DesktopSpace& space);
+std::vector<PickableWindow> pickable(const std::vector<WindowInfo>& windows,
+                                     const std::set<std::uint32_t>& own, const DesktopSpace& space);
 
 // The X windows of this application's own top-level windows and panels. Main thread.
 std::set<std::uint32_t> ownWindows();

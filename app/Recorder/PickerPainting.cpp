@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <cmath>
 
 #include "app/DesignSystem/ContinuousCorners.h"
 #include "app/DesignSystem/Theme.h"
@@ -37,7 +38,8 @@ void paintDimming(QPainter& painter, const QRectF& bounds, const std::optional<Q
 
 QRectF hintRect(const QRectF& bounds, const QString& text) {
   const QFontMetricsF metrics(hintFont());
-  const QSizeF size(metrics.horizontalAdvance(text) + 2 * kHintPaddingX, metrics.height() + 2 * kHintPaddingY);
+  const QSizeF size(metrics.horizontalAdvance(text) + 2 * kHintPaddingX,
+                    metrics.height() + 2 * kHintPaddingY);
   return QRectF(bounds.center() - QPointF(size.width() / 2, size.height() / 2), size);
 }
 
@@ -48,6 +50,15 @@ void paintHint(QPainter& painter, const QRectF& bounds, const QString& text) {
   painter.setFont(hintFont());
   painter.setPen(Qt::white);
   painter.drawText(pill, Qt::AlignCenter, text);
+}
+
+QRegion marksRegion(const std::optional<QRectF>& rect, double margin, const QRectF& bounds,
+                    const std::optional<std::string>& hint) {
+  QRegion region;
+  const int grow = static_cast<int>(std::ceil(margin));
+  if (rect) region += rect->normalized().toAlignedRect().adjusted(-grow, -grow, grow, grow);
+  if (hint) region += hintRect(bounds, QString::fromStdString(*hint)).toAlignedRect().adjusted(-2, -2, 2, 2);
+  return region;
 }
 
 }  // namespace vx::PickerPainting

@@ -5,8 +5,10 @@
 #include <QColor>
 #include <QPainterPath>
 #include <QRectF>
+#include <QRegion>
 #include <QString>
 #include <optional>
+#include <string>
 
 class QPainter;
 
@@ -23,5 +25,10 @@ void paintDimming(QPainter& painter, const QRectF& bounds, const std::optional<Q
 // The pill's rectangle centred in `bounds`, and the pill itself.
 QRectF hintRect(const QRectF& bounds, const QString& text);
 void paintHint(QPainter& painter, const QRectF& bounds, const QString& text);
+
+// What a change must repaint around a rectangle, grown by `margin`, and around a hint (none for
+// none): the parts of a picker that differ from the plain dimming.
+QRegion marksRegion(const std::optional<QRectF>& rect, double margin, const QRectF& bounds,
+                    const std::optional<std::string>& hint);
 
 }  // namespace vx::PickerPainting

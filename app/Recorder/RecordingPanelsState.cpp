@@ -4,7 +4,8 @@
 
 namespace vx::RecordingPanels {
 
-std::optional<ScreenInfo> countdownScreen(const Selection& selection, const std::vector<ScreenInfo>& screens) {
+std::optional<ScreenInfo> countdownScreen(const Selection& selection,
+                                          const std::vector<ScreenInfo>& screens) {
   const auto byID = [&](std::uint32_t id) -> std::optional<ScreenInfo> {
     for (const ScreenInfo& s : screens) {
       if (s.id == id) return s;

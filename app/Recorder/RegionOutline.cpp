@@ -14,9 +14,6 @@ RegionOutline::RegionOutline(QWidget* parent) : QWidget(parent) {
 
 void RegionOutline::paintEvent(QPaintEvent*) {
   QPainter painter(this);
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(rect(), Qt::transparent);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
   painter.setRenderHint(QPainter::Antialiasing);
   QPen pen(Theme::opacity(Theme::recording, 0.9), kLineWidth);
   // Dashes are in line widths: 8 on, 5 off.

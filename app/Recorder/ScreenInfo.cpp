@@ -43,10 +43,10 @@ std::vector<MonitorGeometry> qtMonitors() {
   for (QScreen* screen : QGuiApplication::screens()) {
     const QRect g = screen->geometry();
     const double scale = screen->devicePixelRatio();
-    monitors.push_back({number++, screen->name().toStdString(),
-                        RectF{static_cast<double>(g.x()), static_cast<double>(g.y()), g.width() * scale,
-                              g.height() * scale},
-                        scale, screen == primary});
+    monitors.push_back(
+        {number++, screen->name().toStdString(),
+         RectF{static_cast<double>(g.x()), static_cast<double>(g.y()), g.width() * scale, g.height() * scale},
+         scale, screen == primary});
   }
   return monitors;
 }

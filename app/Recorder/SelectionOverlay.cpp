@@ -2,6 +2,7 @@
 
 #include "app/Recorder/AreaPicker.h"
 #include "app/Recorder/DisplayPicker.h"
+#include "app/Recorder/FloatingPanel.h"
 #include "app/Recorder/WindowPicker.h"
 
 namespace vx {
@@ -9,6 +10,8 @@ namespace vx {
 SelectionOverlay::SelectionOverlay(ScreenInfo screen, PickingActions actions, QWidget* parent)
     : QWidget(parent), screen_(std::move(screen)), actions_(std::move(actions)) {
   setAttribute(Qt::WA_TranslucentBackground);
+  // Without a compositing manager the dimming is drawn over a picture of the desktop.
+  setProperty(FloatingPanel::kDesktopBackdropProperty, true);
   resize(static_cast<int>(screen_.frame.width), static_cast<int>(screen_.frame.height));
 }
 

@@ -38,7 +38,9 @@ const QFont& footFont() {
   return f;
 }
 
-QString q(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString startCardText(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 struct CardLayout {
   QSizeF size;
@@ -48,17 +50,21 @@ struct CardLayout {
 CardLayout layoutOf(const StartCardContent& content) {
   const QFontMetricsF tm(titleFont()), dm(detailFont()), bm(buttonFont()), fm(footFont());
   const double iconSide = Symbols::boxFor(kIconPoints);
-  const double textWidth = std::max(tm.horizontalAdvance(QString::fromStdString(content.title)),
-                                    content.detail ? dm.horizontalAdvance(QString::fromStdString(*content.detail)) : 0);
-  const double rowWidth = std::min(StartCard::kMaximumRowWidth, iconSide + kRowSpacing + std::ceil(textWidth));
+  const double textWidth =
+      std::max(tm.horizontalAdvance(QString::fromStdString(content.title)),
+               content.detail ? dm.horizontalAdvance(QString::fromStdString(*content.detail)) : 0);
+  const double rowWidth =
+      std::min(StartCard::kMaximumRowWidth, iconSide + kRowSpacing + std::ceil(textWidth));
   const double textHeight = tm.height() + (content.detail ? 1 + dm.height() : 0);
   const double rowHeight = std::max(iconSide, textHeight);
-  const double buttonWidth = kButtonPaddingX * 2 + kDotSide + kRowSpacing + bm.horizontalAdvance(q(PickerTexts::kStartRecording));
-  const double footWidth = fm.horizontalAdvance(q(PickerTexts::kStartFootnote));
+  const double buttonWidth =
+      kButtonPaddingX * 2 + kDotSide + kRowSpacing + bm.horizontalAdvance(startCardText(PickerTexts::kStartRecording));
+  const double footWidth = fm.horizontalAdvance(startCardText(PickerTexts::kStartFootnote));
   const double inner = std::max({rowWidth, buttonWidth, footWidth});
   const double p = StartCard::kPadding;
   CardLayout l;
-  l.size = QSizeF(std::ceil(inner + 2 * p), std::ceil(rowHeight + kSpacing + kButtonHeight + kSpacing + fm.height() + 2 * p));
+  l.size = QSizeF(std::ceil(inner + 2 * p),
+                  std::ceil(rowHeight + kSpacing + kButtonHeight + kSpacing + fm.height() + 2 * p));
   const double rowLeft = p + (inner - rowWidth) / 2;
   l.icon = QRectF(rowLeft, p + (rowHeight - iconSide) / 2, iconSide, iconSide);
   const double textLeft = rowLeft + iconSide + kRowSpacing;
@@ -107,16 +113,19 @@ void StartCard::paintEvent(QPaintEvent*) {
   painter.setFont(titleFont());
   painter.setPen(Theme::text);
   painter.drawText(l.title, Qt::AlignLeft | Qt::AlignVCenter,
-                   QFontMetricsF(titleFont()).elidedText(QString::fromStdString(content_.title), Qt::ElideRight, l.title.width()));
+                   QFontMetricsF(titleFont())
+                       .elidedText(QString::fromStdString(content_.title), Qt::ElideRight, l.title.width()));
   if (content_.detail) {
     painter.setFont(detailFont());
     painter.setPen(Theme::textTertiary);
-    painter.drawText(l.detail, Qt::AlignLeft | Qt::AlignVCenter,
-                     QFontMetricsF(detailFont()).elidedText(QString::fromStdString(*content_.detail), Qt::ElideRight, l.detail.width()));
+    painter.drawText(
+        l.detail, Qt::AlignLeft | Qt::AlignVCenter,
+        QFontMetricsF(detailFont())
+            .elidedText(QString::fromStdString(*content_.detail), Qt::ElideRight, l.detail.width()));
   }
   painter.fillPath(ContinuousCorners::path(l.button, l.button.height() / 2),
                    pressed_ ? Theme::mix(Theme::recording, Qt::black, 0.15) : Theme::recording);
-  const double labelWidth = QFontMetricsF(buttonFont()).horizontalAdvance(q(PickerTexts::kStartRecording));
+  const double labelWidth = QFontMetricsF(buttonFont()).horizontalAdvance(startCardText(PickerTexts::kStartRecording));
   const double left = l.button.center().x() - (kDotSide + kRowSpacing + labelWidth) / 2;
   painter.setBrush(Qt::white);
   painter.setPen(Qt::NoPen);
@@ -124,10 +133,10 @@ void StartCard::paintEvent(QPaintEvent*) {
   painter.setFont(buttonFont());
   painter.setPen(Qt::white);
   painter.drawText(QRectF(left + kDotSide + kRowSpacing, l.button.top(), labelWidth + 1, l.button.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter, q(PickerTexts::kStartRecording));
+                   Qt::AlignLeft | Qt::AlignVCenter, startCardText(PickerTexts::kStartRecording));
   painter.setFont(footFont());
   painter.setPen(Theme::textTertiary);
-  painter.drawText(l.foot, Qt::AlignCenter, q(PickerTexts::kStartFootnote));
+  painter.drawText(l.foot, Qt::AlignCenter, startCardText(PickerTexts::kStartFootnote));
 }
 
 void StartCard::mousePressEvent(QMouseEvent* event) {

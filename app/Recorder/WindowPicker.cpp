@@ -12,14 +12,17 @@ namespace vx {
 
 namespace {
 
-constexpr double kBorderWidth = 3;
+constexpr double kWindowBorderWidth = 3;
 
-QRectF qRect(const RectF& r) { return {r.x, r.y, r.width, r.height}; }
+QRectF windowPickerRect(const RectF& r) { return {r.x, r.y, r.width, r.height}; }
 
 }  // namespace
 
 WindowPicker::WindowPicker(ScreenInfo screen, PickingActions actions, QWidget* parent)
-    : PickerView(parent), screen_(std::move(screen)), actions_(std::move(actions)), card_(new StartCard(this)) {
+    : PickerView(parent),
+      screen_(std::move(screen)),
+      actions_(std::move(actions)),
+      card_(new StartCard(this)) {
   setMouseTracking(true);
   card_->hide();
   card_->onStart = [this] {
@@ -28,12 +31,8 @@ WindowPicker::WindowPicker(ScreenInfo screen, PickingActions actions, QWidget* p
 }
 
 QRegion WindowPicker::marks(const WindowPickerView& view) const {
-  QRegion region;
-  if (view.hole) region += qRect(*view.hole).toAlignedRect().adjusted(-2, -2, 2, 2);
-  if (view.hint) {
-    region += PickerPainting::hintRect(QRectF(rect()), QString::fromStdString(*view.hint)).toAlignedRect().adjusted(-2, -2, 2, 2);
-  }
-  return region;
+  const auto hole = view.hole ? std::optional(windowPickerRect(*view.hole)) : std::nullopt;
+  return PickerPainting::marksRegion(hole, 2, QRectF(rect()), view.hint);
 }
 
 void WindowPicker::setState(const PickingState& state) {
@@ -60,15 +59,12 @@ void WindowPicker::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF bounds(rect());
-  painter.setCompositionMode(QPainter::CompositionMode_Source);
-  painter.fillRect(bounds, Qt::transparent);
-  painter.setCompositionMode(QPainter::CompositionMode_SourceOver);
-  const std::optional<QRectF> hole = view_.hole ? std::optional(qRect(*view_.hole)) : std::nullopt;
+  const std::optional<QRectF> hole = view_.hole ? std::optional(windowPickerRect(*view_.hole)) : std::nullopt;
   PickerPainting::paintDimming(painter, bounds, hole);
   if (hole) {
-    painter.setPen(QPen(Theme::accent, kBorderWidth));
+    painter.setPen(QPen(Theme::accent, kWindowBorderWidth));
     painter.setBrush(Qt::NoBrush);
-    painter.drawPath(ContinuousCorners::borderPath(*hole, PickerPainting::kHoleRadius, kBorderWidth));
+    painter.drawPath(ContinuousCorners::borderPath(*hole, PickerPainting::kHoleRadius, kWindowBorderWidth));
   }
   if (view_.hint) PickerPainting::paintHint(painter, bounds, QString::fromStdString(*view_.hint));
 }

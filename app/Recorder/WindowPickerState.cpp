@@ -28,7 +28,8 @@ StartCardContent card(const PickableWindow& window) {
 WindowPickerView view(const PickingState& state, const ScreenInfo& screen) {
   WindowPickerView v;
   const Selection::Window* picked = state.selection ? state.selection->asWindow() : nullptr;
-  const std::optional<PickableWindow> candidate = picked ? std::optional(picked->window) : state.hoveredWindow;
+  const std::optional<PickableWindow> candidate =
+      picked ? std::optional(picked->window) : state.hoveredWindow;
   if (candidate) v.hole = onThisScreen(*candidate, screen);
   if (picked && v.hole) {
     v.card = card(picked->window);

@@ -35,6 +35,9 @@ class PanelWindows {
   std::expected<void, DesktopError> makeFloating(std::uint32_t window);
   // An empty input shape (clicks go to what lies below) or, with false, the window's whole area again.
   std::expected<void, DesktopError> setIgnoresMouse(std::uint32_t window, bool ignores);
+  // Whether a compositing manager runs (it owns _NET_WM_CM_S<screen>). Without one the server
+  // shows a translucent window's clear pixels as black, so panels shape themselves instead.
+  bool compositorRuns() const;
   // Raises our panels above other windows, lowest level first, each one right above the one before;
   // panels of one level keep the order given.
   std::expected<void, DesktopError> restack(const std::vector<PanelStacking>& panels);

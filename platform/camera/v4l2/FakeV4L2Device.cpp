@@ -1,11 +1,11 @@
 #include "platform/camera/v4l2/FakeV4L2Device.h"
 
+#include <sys/mman.h>
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
 #include <cstring>
-#include <sys/mman.h>
 
 namespace vx {
 
@@ -87,7 +87,8 @@ int FakeV4L2Device::ioctl(int fd, unsigned long request, void* argument) {
       auto& parameters = *static_cast<v4l2_streamparm*>(argument);
       if (parameters.type != V4L2_BUF_TYPE_VIDEO_CAPTURE || !format_) return fail(EINVAL);
       const v4l2_fract asked = parameters.parm.capture.timeperframe;
-      const double wanted = asked.numerator > 0 ? static_cast<double>(asked.denominator) / asked.numerator : 0;
+      const double wanted =
+          asked.numerator > 0 ? static_cast<double>(asked.denominator) / asked.numerator : 0;
       // The rate of this size nearest the one asked for.
       std::optional<double> best;
       for (const V4L2Offer& offer : offers_) {
@@ -137,7 +138,8 @@ int FakeV4L2Device::ioctl(int fd, unsigned long request, void* argument) {
 int FakeV4L2Device::controlRequest(unsigned long request, void* argument) {
   const std::uint32_t id = request == VIDIOC_QUERYCTRL ? static_cast<v4l2_queryctrl*>(argument)->id
                                                        : static_cast<v4l2_control*>(argument)->id;
-  const auto found = std::find_if(controls_.begin(), controls_.end(), [&](const Control& c) { return c.id == id; });
+  const auto found =
+      std::find_if(controls_.begin(), controls_.end(), [&](const Control& c) { return c.id == id; });
   if (found == controls_.end()) return fail(EINVAL);
   if (request == VIDIOC_QUERYCTRL) {
     auto& query = *static_cast<v4l2_queryctrl*>(argument);
@@ -227,8 +229,8 @@ int FakeV4L2Device::setFormat(v4l2_format& format) {
     }
   }
   if (!chosen) {
-    const auto sameFormat = std::find_if(offers_.begin(), offers_.end(),
-                                         [&](const V4L2Offer& o) { return o.pixelFormat == pix.pixelformat; });
+    const auto sameFormat = std::find_if(
+        offers_.begin(), offers_.end(), [&](const V4L2Offer& o) { return o.pixelFormat == pix.pixelformat; });
     chosen = sameFormat != offers_.end() ? &*sameFormat : &offers_.front();
   }
   pix.pixelformat = chosen->pixelFormat;
@@ -336,7 +338,8 @@ int FakeV4L2Device::poll(pollfd* fds, nfds_t count, int timeoutMilliseconds) {
   return answered;
 }
 
-bool FakeV4L2Device::deliver(std::span<const std::uint8_t> bytes, timeval timestamp, std::uint32_t extraFlags) {
+bool FakeV4L2Device::deliver(std::span<const std::uint8_t> bytes, timeval timestamp,
+                             std::uint32_t extraFlags) {
   std::lock_guard lock(mutex_);
   if (!streaming_ || unplugged_ || queued_.empty()) return false;
   const std::uint32_t index = queued_.front();

@@ -91,7 +91,8 @@ std::vector<V4L2Offer> offers(V4L2Device& device, int fd) {
       interval.width = static_cast<std::uint32_t>(width);
       interval.height = static_cast<std::uint32_t>(height);
       bool any = false;
-      for (interval.index = 0; device.ioctl(fd, VIDIOC_ENUM_FRAMEINTERVALS, &interval) == 0; ++interval.index) {
+      for (interval.index = 0; device.ioctl(fd, VIDIOC_ENUM_FRAMEINTERVALS, &interval) == 0;
+           ++interval.index) {
         const v4l2_fract f =
             interval.type == V4L2_FRMIVAL_TYPE_DISCRETE ? interval.discrete : interval.stepwise.min;
         if (f.numerator > 0 && f.denominator > 0) {
@@ -177,7 +178,8 @@ class V4L2Camera final : public Camera {
     v4l2_streamparm parameters{};
     parameters.type = V4L2_BUF_TYPE_VIDEO_CAPTURE;
     parameters.parm.capture.timeperframe = {1000, static_cast<std::uint32_t>(chosen->framesPerSecond * 1000)};
-    if (device_.ioctl(fd_, VIDIOC_S_PARM, &parameters) == 0 && parameters.parm.capture.timeperframe.numerator > 0) {
+    if (device_.ioctl(fd_, VIDIOC_S_PARM, &parameters) == 0 &&
+        parameters.parm.capture.timeperframe.numerator > 0) {
       const auto& t = parameters.parm.capture.timeperframe;
       result.framesPerSecond = static_cast<double>(t.denominator) / t.numerator;
     }
@@ -200,9 +202,8 @@ class V4L2Camera final : public Camera {
       if (device_.ioctl(fd_, VIDIOC_QUERYBUF, &buffer) < 0) {
         return std::unexpected(CameraError(CameraError::Kind::streamFailed, systemError()));
       }
-      Mapping mapping{
-          device_.mmap(buffer.length, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, buffer.m.offset),
-          buffer.length};
+      Mapping mapping{device_.mmap(buffer.length, PROT_READ | PROT_WRITE, MAP_SHARED, fd_, buffer.m.offset),
+                      buffer.length};
       if (mapping.start == MAP_FAILED)
         return std::unexpected(CameraError(CameraError::Kind::streamFailed, systemError()));
       mappings_.push_back(mapping);
@@ -258,12 +259,14 @@ class V4L2Camera final : public Camera {
   // Under mutex_, on an open node: zoom to its minimum, pan and tilt to their defaults, each only
   // where the driver offers the control and lets it be set.
   void applyWidestView() {
-    for (const auto& [id, toMinimum] : {std::pair{V4L2_CID_ZOOM_ABSOLUTE, true}, std::pair{V4L2_CID_PAN_ABSOLUTE, false},
-                                        std::pair{V4L2_CID_TILT_ABSOLUTE, false}}) {
+    for (const auto& [id, toMinimum] :
+         {std::pair{V4L2_CID_ZOOM_ABSOLUTE, true}, std::pair{V4L2_CID_PAN_ABSOLUTE, false},
+          std::pair{V4L2_CID_TILT_ABSOLUTE, false}}) {
       v4l2_queryctrl query{};
       query.id = id;
       if (device_.ioctl(fd_, VIDIOC_QUERYCTRL, &query) < 0) continue;
-      if (query.flags & (V4L2_CTRL_FLAG_DISABLED | V4L2_CTRL_FLAG_READ_ONLY | V4L2_CTRL_FLAG_INACTIVE)) continue;
+      if (query.flags & (V4L2_CTRL_FLAG_DISABLED | V4L2_CTRL_FLAG_READ_ONLY | V4L2_CTRL_FLAG_INACTIVE))
+        continue;
       v4l2_control control{};
       control.id = id;
       control.value = toMinimum ? query.minimum : query.default_value;

@@ -35,6 +35,7 @@ struct PanelWindows::State {
   xcb_atom_t wmDesktop = XCB_ATOM_NONE;
   xcb_atom_t supportingWmCheck = XCB_ATOM_NONE;
   xcb_atom_t restackWindow = XCB_ATOM_NONE;
+  xcb_atom_t compositorSelection = XCB_ATOM_NONE;
 
   xcb_connection_t* c() const { return connection.get(); }
 
@@ -89,6 +90,8 @@ std::expected<PanelWindows, DesktopError> PanelWindows::open(const std::optional
   state->wmDesktop = internAtom(c, "_NET_WM_DESKTOP");
   state->supportingWmCheck = internAtom(c, "_NET_SUPPORTING_WM_CHECK");
   state->restackWindow = internAtom(c, "_NET_RESTACK_WINDOW");
+  const std::string compositor = "_NET_WM_CM_S" + std::to_string(state->connection.screenNumber());
+  state->compositorSelection = internAtom(c, compositor.c_str());
   if (state->connection.hasFailed()) return std::unexpected(DesktopError::connectionLost());
   return PanelWindows(std::move(state));
 }
@@ -106,8 +109,8 @@ std::expected<void, DesktopError> PanelWindows::makeFloating(std::uint32_t windo
   {
     XcbReply<xcb_generic_error_t> error;
     xcb_generic_error_t* raw = nullptr;
-    XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, window, s.wmState, XCB_ATOM_ATOM, 0, 64), &raw));
+    XcbReply<xcb_get_property_reply_t> reply(
+        xcb_get_property_reply(c, xcb_get_property(c, 0, window, s.wmState, XCB_ATOM_ATOM, 0, 64), &raw));
     error.reset(raw);
     if (error && error->error_code == XCB_WINDOW) return std::unexpected(DesktopError::windowGone());
     if (!reply) return std::unexpected(DesktopError::connectionLost());
@@ -119,10 +122,9 @@ std::expected<void, DesktopError> PanelWindows::makeFloating(std::uint32_t windo
   for (xcb_atom_t wanted : {s.above, s.sticky, s.skipTaskbar, s.skipPager}) {
     if (std::find(states.begin(), states.end(), wanted) == states.end()) states.push_back(wanted);
   }
-  const auto written = s.check(xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, window, s.wmState,
-                                                          XCB_ATOM_ATOM, 32,
-                                                          static_cast<std::uint32_t>(states.size()),
-                                                          states.data()));
+  const auto written =
+      s.check(xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, window, s.wmState, XCB_ATOM_ATOM, 32,
+                                          static_cast<std::uint32_t>(states.size()), states.data()));
   if (!written) return written;
   if (auto desktop = s.check(xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, window, s.wmDesktop,
                                                          XCB_ATOM_CARDINAL, 32, 1, &kAllDesktops));
@@ -149,6 +151,13 @@ std::expected<void, DesktopError> PanelWindows::setIgnoresMouse(std::uint32_t wi
                                              XCB_CLIP_ORDERING_UNSORTED, window, 0, 0, 0, nullptr)
               : xcb_shape_mask_checked(s.c(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, window, 0, 0, XCB_NONE);
   return s.check(cookie);
+}
+
+bool PanelWindows::compositorRuns() const {
+  xcb_connection_t* c = state_->c();
+  XcbReply<xcb_get_selection_owner_reply_t> owner(
+      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, state_->compositorSelection), nullptr));
+  return owner && owner->owner != XCB_NONE;
 }
 
 std::expected<void, DesktopError> PanelWindows::restack(const std::vector<PanelStacking>& panels) {

@@ -113,8 +113,7 @@ std::vector<WindowInfo> read(const XcbConnection& connection, const XcbAtoms& at
     XcbReply<xcb_translate_coordinates_reply_t> origin(xcb_translate_coordinates_reply(c, r.origin, nullptr));
     const Property netName = collect(c, r.netName), name = collect(c, r.name),
                    wmClass = collect(c, r.wmClass), pid = collect(c, r.pid), type = collect(c, r.type),
-                   state = collect(c, r.state), mark = collect(c, r.mark),
-                   opacity = collect(c, r.opacity);
+                   state = collect(c, r.state), mark = collect(c, r.mark), opacity = collect(c, r.opacity);
     if (!attributes || !geometry || !origin) continue;
 
     WindowInfo info;

@@ -21,6 +21,7 @@ std::expected<XcbConnection, DesktopError> XcbConnection::open(
   for (int i = 0; i < screenNumber && screens.rem > 0; ++i) xcb_screen_next(&screens);
   if (screens.rem == 0) return std::unexpected(DesktopError::connectionFailed(shownName));
   result.root_ = screens.data->root;
+  result.screenNumber_ = screenNumber;
   result.displayName_ = shownName;
   return result;
 }

@@ -28,6 +28,8 @@ class XcbConnection {
 
   xcb_connection_t* get() const { return connection_.get(); }
   xcb_window_t root() const { return root_; }
+  // The screen of the display name (":0.1" is screen 1), whose root root() is.
+  int screenNumber() const { return screenNumber_; }
   // The name connected to, so that other threads can open their own connection to the same server.
   const std::optional<std::string>& displayName() const { return displayName_; }
   bool hasFailed() const { return xcb_connection_has_error(get()) != 0; }
@@ -40,6 +42,7 @@ class XcbConnection {
   };
   std::unique_ptr<xcb_connection_t, Disconnect> connection_;
   xcb_window_t root_ = 0;
+  int screenNumber_ = 0;
   std::optional<std::string> displayName_;
 };
 

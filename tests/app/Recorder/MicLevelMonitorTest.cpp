@@ -229,7 +229,8 @@ class MicLevelPulseTest : public ::testing::Test {
 TEST_F(MicLevelPulseTest, MicrophonesListTheSineSourceAndNoMonitor) {
   const auto list = microphones();
   EXPECT_TRUE(std::ranges::any_of(list, [](const MicrophoneDevice& d) { return d.uniqueID == "vsine"; }));
-  EXPECT_FALSE(std::ranges::any_of(list, [](const MicrophoneDevice& d) { return d.uniqueID == "vnull.monitor"; }));
+  EXPECT_FALSE(
+      std::ranges::any_of(list, [](const MicrophoneDevice& d) { return d.uniqueID == "vnull.monitor"; }));
 }
 
 TEST_F(MicLevelPulseTest, TheMeterOnTheSineReachesItsLevelAndReturnsToZeroOnStop) {

@@ -210,6 +210,27 @@ TEST_F(V4L2CameraStreamTest, NegotiatesTheFormatMapsAndQueuesEveryBufferAndRelea
   camera->stop();
 }
 
+TEST_F(V4L2CameraStreamTest, TheWidestViewZoomsOutAndCentresPanAndTiltWhereOffered) {
+  device_.offerControl(V4L2_CID_ZOOM_ABSOLUTE, 100, 500, 100, 400);
+  device_.offerControl(V4L2_CID_TILT_ABSOLUTE, -3600, 3600, 0, 1800);
+  auto camera = openCamera();
+  ASSERT_TRUE(camera);
+  // Asked before the start: applied when the node opens. Pan is not offered and not asked for.
+  camera->useWidestView();
+  ASSERT_TRUE(start(*camera, {kWidth, kHeight, 30}));
+  EXPECT_EQ(device_.control(V4L2_CID_ZOOM_ABSOLUTE), 100);
+  EXPECT_EQ(device_.control(V4L2_CID_TILT_ABSOLUTE), 0);
+  EXPECT_EQ(device_.control(V4L2_CID_PAN_ABSOLUTE), std::nullopt);
+  camera->stop();
+  // Asked while streaming: at once.
+  auto other = openCamera();
+  ASSERT_TRUE(start(*other, {kWidth, kHeight, 30}));
+  device_.offerControl(V4L2_CID_PAN_ABSOLUTE, -3600, 3600, 0, 900);
+  other->useWidestView();
+  EXPECT_EQ(device_.control(V4L2_CID_PAN_ABSOLUTE), 0);
+  other->stop();
+}
+
 TEST_F(V4L2CameraStreamTest, ADeviceWithOnlyUnreadableFormatsIsRefusedAndLeftClosed) {
   // Only formats the camera cannot read: refused, and nothing is left open.
   FakeV4L2Device h264({{V4L2_PIX_FMT_H264, 1280, 720, 30}});

@@ -1,0 +1,322 @@
+// The recorder's panels, window list and area picking on a real X server: each test starts a
+// private Xvfb and runs its half that needs Qt on that display (a DISABLED_ test of this same
+// program, which the parent runs with the X platform) in a child process, since this process's
+// application already runs offscreen.
+
+#include <gtest/gtest.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <xcb/shape.h>
+#include <xcb/xcb.h>
+
+#include <QApplication>
+#include <QTest>
+#include <QWidget>
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/Recorder/FloatingPanel.h"
+#include "app/Recorder/PickableWindow.h"
+#include "app/Recorder/ScreenInfo.h"
+#include "app/Recorder/SelectionOverlay.h"
+#include "app/Shell/WindowProtection.h"
+#include "support/PrivateXServer.h"
+#include "support/TestXServer.h"
+
+extern char** environ;
+
+namespace vx {
+namespace recorder_x11_tests {
+
+struct ChildRun {
+  int status = -1;
+  std::string output;
+};
+
+// Runs one DISABLED_ test of this program on `display` with the X platform.
+ChildRun runChild(const std::string& test, const char* display,
+                  const std::vector<std::string>& extraEnvironment = {}) {
+  std::vector<std::string> environment;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    if (entry.starts_with("DISPLAY=") || entry.starts_with("QT_QPA_PLATFORM=") ||
+        entry.starts_with("VEXMARA_ALLOW_CAPTURE="))
+      continue;
+    environment.push_back(entry);
+  }
+  environment.push_back(std::string("DISPLAY=") + display);
+  environment.push_back("QT_QPA_PLATFORM=xcb");
+  for (const auto& e : extraEnvironment) environment.push_back(e);
+  std::vector<char*> envp;
+  for (auto& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  std::string filter = "--gtest_filter=RecorderX11Child." + test;
+  std::string self = "/proc/self/exe";
+  const char* argv[] = {"AppTests", filter.c_str(), "--gtest_also_run_disabled_tests", nullptr};
+  int pipeFds[2];
+  EXPECT_EQ(::pipe(pipeFds), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  pid_t pid = -1;
+  const int spawned =
+      ::posix_spawn(&pid, self.c_str(), &actions, nullptr, const_cast<char* const*>(argv), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipeFds[1]);
+  ChildRun run;
+  if (spawned != 0) {
+    ::close(pipeFds[0]);
+    run.output = "could not start the child";
+    return run;
+  }
+  char chunk[4096];
+  for (ssize_t got; (got = ::read(pipeFds[0], chunk, sizeof chunk)) > 0;)
+    run.output.append(chunk, static_cast<std::size_t>(got));
+  ::close(pipeFds[0]);
+  ::waitpid(pid, &run.status, 0);
+  return run;
+}
+
+void expectChildPasses(const std::string& test, const std::vector<std::string>& environment = {},
+                       int width = 1280, int height = 720) {
+  testing::PrivateXServer server(width, height);
+  ASSERT_TRUE(server.ready()) << server.error();
+  const ChildRun run = runChild(test, server.display(), environment);
+  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
+  EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
+}
+
+TEST(RecorderX11, PanelsFloatStackInLevelOrderAndLetClicksThrough) {
+  VX_REQUIRE_XVFB();
+  expectChildPasses("DISABLED_Panels");
+}
+
+TEST(RecorderX11, PanelsCarryNoMarkWhenCaptureIsAllowed) {
+  VX_REQUIRE_XVFB();
+  expectChildPasses("DISABLED_Panels", {"VEXMARA_ALLOW_CAPTURE=1"});
+}
+
+TEST(RecorderX11, OnScreenListsExactlyTheOfferedWindowsFrontToBack) {
+  VX_REQUIRE_XVFB();
+  expectChildPasses("DISABLED_OnScreen");
+}
+
+TEST(RecorderX11, AnAreaDrawnWithXdotoolBecomesTheSelection) {
+  VX_REQUIRE_XVFB();
+  if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+  expectChildPasses("DISABLED_AreaDrawn");
+}
+
+// --- The halves that run in the child, on the X platform.
+
+std::vector<xcb_atom_t> atomsOf(testing::TestXClient& x, xcb_window_t window, const char* property) {
+  auto* reply = xcb_get_property_reply(
+      x.get(), xcb_get_property(x.get(), 0, window, x.atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+      nullptr);
+  std::vector<xcb_atom_t> result;
+  if (reply && reply->format == 32) {
+    const auto* words = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+    result.assign(words, words + xcb_get_property_value_length(reply) / 4);
+  }
+  std::free(reply);
+  return result;
+}
+
+std::vector<xcb_window_t> rootStacking(testing::TestXClient& x) {
+  auto* tree = xcb_query_tree_reply(x.get(), xcb_query_tree(x.get(), x.root()), nullptr);
+  std::vector<xcb_window_t> result;
+  if (tree) {
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    result.assign(children, children + xcb_query_tree_children_length(tree));
+  }
+  std::free(tree);
+  return result;
+}
+
+std::vector<xcb_rectangle_t> shapeRectangles(testing::TestXClient& x, xcb_window_t window,
+                                             xcb_shape_kind_t kind) {
+  auto* reply =
+      xcb_shape_get_rectangles_reply(x.get(), xcb_shape_get_rectangles(x.get(), window, kind), nullptr);
+  std::vector<xcb_rectangle_t> result;
+  if (reply) {
+    const xcb_rectangle_t* r = xcb_shape_get_rectangles_rectangles(reply);
+    result.assign(r, r + xcb_shape_get_rectangles_rectangles_length(reply));
+  }
+  std::free(reply);
+  return result;
+}
+
+int inputRectangles(testing::TestXClient& x, xcb_window_t window) {
+  return static_cast<int>(shapeRectangles(x, window, XCB_SHAPE_SK_INPUT).size());
+}
+
+bool shapeHolds(const std::vector<xcb_rectangle_t>& shape, int px, int py) {
+  return std::ranges::any_of(shape, [&](const xcb_rectangle_t& r) {
+    return px >= r.x && px < r.x + r.width && py >= r.y && py < r.y + r.height;
+  });
+}
+
+bool onXPlatform() { return QGuiApplication::platformName() == QStringLiteral("xcb"); }
+
+TEST(RecorderX11Child, DISABLED_Panels) {
+  ASSERT_TRUE(onXPlatform());
+  testing::TestXClient x(std::getenv("DISPLAY"));
+  FloatingPanel bar(FloatingPanel::kBarLevel, false), overlay(FloatingPanel::kOverlayLevel, false),
+      outline(FloatingPanel::kOverlayLevel, true);
+  outline.setOpaqueShape([](QSize size) {
+    const QRect outer(QPoint(0, 0), size);
+    return QRegion(outer) - QRegion(outer.adjusted(2, 2, -2, -2));
+  });
+  bar.setFrame({100, 100, 640, 100});
+  overlay.setFrame({0, 0, 1280, 720});
+  outline.setFrame({200, 200, 408, 308});
+  bar.orderFront();
+  overlay.orderFront();
+  outline.orderFront();
+  QApplication::processEvents();
+  x.sync();
+  const auto ids = [](QWidget& w) { return static_cast<xcb_window_t>(w.winId()); };
+
+  for (QWidget* panel :
+       {static_cast<QWidget*>(&bar), static_cast<QWidget*>(&overlay), static_cast<QWidget*>(&outline)}) {
+    const auto states = atomsOf(x, ids(*panel), "_NET_WM_STATE");
+    for (const char* wanted : {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR",
+                               "_NET_WM_STATE_SKIP_PAGER"}) {
+      EXPECT_NE(std::ranges::find(states, x.atom(wanted)), states.end()) << wanted;
+    }
+    EXPECT_EQ(atomsOf(x, ids(*panel), "_NET_WM_DESKTOP"), (std::vector<xcb_atom_t>{0xFFFFFFFF}));
+    EXPECT_EQ(!atomsOf(x, ids(*panel), "_VEXMARA_PROTECTED").empty(), WindowProtection::isEnabled());
+  }
+  // The outline lets every click through; the others take the pointer everywhere.
+  EXPECT_EQ(inputRectangles(x, ids(outline)), 0);
+  EXPECT_GE(inputRectangles(x, ids(bar)), 1);
+  // No compositing manager runs here: the outline keeps to its line's band, so that nothing of it
+  // covers the recorded area, and a panel without a shape keeps its whole rectangle.
+  EXPECT_FALSE(outline.isComposited());
+  const auto band = shapeRectangles(x, ids(outline), XCB_SHAPE_SK_BOUNDING);
+  EXPECT_TRUE(shapeHolds(band, 0, 0));
+  EXPECT_TRUE(shapeHolds(band, 407, 307));
+  EXPECT_FALSE(shapeHolds(band, 204, 154));
+  EXPECT_FALSE(shapeHolds(band, 3, 100));
+  EXPECT_TRUE(shapeHolds(shapeRectangles(x, ids(bar), XCB_SHAPE_SK_BOUNDING), 320, 50));
+  // Level 5 stays above both level-4 panels, though they were shown after it.
+  const auto stack = rootStacking(x);
+  const auto at = [&](QWidget& w) { return std::ranges::find(stack, ids(w)) - stack.begin(); };
+  EXPECT_LT(at(overlay), at(outline));
+  EXPECT_LT(at(outline), at(bar));
+  // The bar's global frame (y upward) on the 720-point screen: its top-left corner at y 520.
+  auto* geometry = xcb_get_geometry_reply(x.get(), xcb_get_geometry(x.get(), ids(bar)), nullptr);
+  ASSERT_TRUE(geometry);
+  EXPECT_EQ(geometry->x, 100);
+  EXPECT_EQ(geometry->y, 520);
+  EXPECT_EQ(geometry->width, 640);
+  std::free(geometry);
+}
+
+TEST(RecorderX11Child, DISABLED_OnScreen) {
+  ASSERT_TRUE(onXPlatform());
+  testing::TestXClient x(std::getenv("DISPLAY"));
+  const auto screens = ScreenInfo::all();
+  ASSERT_EQ(screens.size(), 1u);
+  EXPECT_EQ(screens[0].frame, (RectF{0, 0, 1280, 720}));
+  EXPECT_NE(screens[0].id, 0u);
+
+  QWidget ours;
+  ours.setWindowTitle(QStringLiteral("Vexmara"));
+  ours.resize(300, 300);
+  ours.show();
+  QApplication::processEvents();
+  const auto oursID = static_cast<xcb_window_t>(ours.winId());
+
+  const xcb_window_t editor = x.createWindow({.netTitle = "notes.txt",
+                                              .wmClass = "gedit",
+                                              .pid = 77,
+                                              .x = 100,
+                                              .y = 100,
+                                              .width = 400,
+                                              .height = 300});
+  const xcb_window_t dialog = x.createWindow({.netTitle = "Save \u202Eas",
+                                              .wmClass = "gedit",
+                                              .types = {"_NET_WM_WINDOW_TYPE_DIALOG"},
+                                              .width = 300,
+                                              .height = 200});
+  const xcb_window_t dock = x.createWindow(
+      {.netTitle = "panel", .types = {"_NET_WM_WINDOW_TYPE_DOCK"}, .width = 500, .height = 90});
+  const xcb_window_t tiny = x.createWindow({.netTitle = "tiny", .width = 80, .height = 300});
+  const xcb_window_t hidden = x.createWindow({.netTitle = "hidden", .mapped = false});
+  const xcb_window_t faint = x.createWindow({.netTitle = "faint"});
+  const std::uint32_t opacity = 0x0A000000;  // about 4 %
+  xcb_change_property(x.get(), XCB_PROP_MODE_REPLACE, faint, x.atom("_NET_WM_WINDOW_OPACITY"),
+                      XCB_ATOM_CARDINAL, 32, 1, &opacity);
+  const xcb_window_t untitled =
+      x.createWindow({.wmClass = "xterm", .x = 600, .y = 50, .width = 120, .height = 90});
+  // Bottom to top.
+  x.setRootWindows("_NET_CLIENT_LIST_STACKING",
+                   {oursID, untitled, editor, dock, tiny, hidden, faint, dialog});
+
+  const auto windows = PickableWindow::onScreen();
+  std::vector<std::uint32_t> listed;
+  for (const auto& w : windows) listed.push_back(w.id);
+  EXPECT_EQ(listed, (std::vector<std::uint32_t>{dialog, editor, untitled}));
+  ASSERT_EQ(windows.size(), 3u);
+  EXPECT_EQ(windows[0].title, "Save as");
+  EXPECT_EQ(windows[1], (PickableWindow{editor, "notes.txt", "gedit", 77, {100, 100, 400, 300}}));
+  EXPECT_EQ(windows[2].title, "xterm");
+}
+
+TEST(RecorderX11Child, DISABLED_AreaDrawn) {
+  ASSERT_TRUE(onXPlatform());
+  const auto screens = ScreenInfo::all();
+  ASSERT_EQ(screens.size(), 1u);
+  const ScreenInfo screen = screens[0];
+  PickingState state;
+  state.pickMode = PickMode::area;
+  SelectionOverlay* overlay = nullptr;
+  PickingActions actions;
+  actions.setSelection = [&](std::optional<Selection> s) {
+    if (s == state.selection) return;
+    state.selection = std::move(s);
+    overlay->setState(state);
+  };
+  actions.setHoveredScreen = [&](std::optional<std::uint32_t> id) {
+    if (id == state.hoveredScreen) return;
+    state.hoveredScreen = id;
+    overlay->setState(state);
+  };
+  FloatingPanel panel(FloatingPanel::kOverlayLevel, false);
+  overlay = new SelectionOverlay(screen, actions);
+  panel.setContent(overlay);
+  panel.setFrame(screen.frame);
+  overlay->setState(state);
+  panel.orderFront();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&panel, 30'000));
+  // Without a compositing manager the dimming lies over a picture of the desktop.
+  EXPECT_TRUE(panel.hasDesktopBackdrop());
+
+  const auto xdotool = [](const std::string& arguments) {
+    EXPECT_EQ(std::system(("xdotool " + arguments).c_str()), 0) << arguments;
+    QTest::qWait(50);
+    QApplication::processEvents();
+  };
+  xdotool("mousemove 200 150");
+  xdotool("mousedown 1");
+  xdotool("mousemove 350 250");
+  xdotool("mousemove 500 400");
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] {
+        return state.selection == Selection::area(screen.id, {200, 150, 300, 250});
+      },
+      30'000))
+      << (state.selection && state.selection->asArea() ? state.selection->asArea()->rect.width : -1);
+  xdotool("mouseup 1");
+  QTest::qWait(100);
+  EXPECT_EQ(state.selection, Selection::area(screen.id, {200, 150, 300, 250}));
+  EXPECT_EQ(state.hoveredScreen, screen.id);
+}
+
+}  // namespace recorder_x11_tests
+}  // namespace vx
