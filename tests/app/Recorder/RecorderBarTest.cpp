@@ -181,7 +181,11 @@ TEST_F(RecorderBarView, CountdownRecordingPausedDeleteQuestionAndFinishing) {
   ASSERT_NE(b.countdownLabel(), nullptr);
   EXPECT_EQ(b.countdownLabel()->text(), "Starting in 3…");
   EXPECT_EQ(b.displayItem(), nullptr);
+  // The panel moves to the strip's size on the spring.
+  EXPECT_TRUE(controller->barIsMoving());
+  QTRY_VERIFY(!controller->barIsMoving());
   EXPECT_NE(controller->barPanel()->size(), idle);
+  EXPECT_EQ(controller->barPanel()->size(), b.sizeHint());
   shoot("recorder-bar-countdown");
   model->captureState.set(CaptureState::countdown(2));
   EXPECT_EQ(b.countdownLabel()->text(), "Starting in 2…");
@@ -192,11 +196,13 @@ TEST_F(RecorderBarView, CountdownRecordingPausedDeleteQuestionAndFinishing) {
   EXPECT_EQ(b.elapsedLabel()->text(), "1:01");
   EXPECT_FALSE(b.startedByLabel()->isVisibleTo(&b));
   EXPECT_FALSE(b.pausedLabel()->isVisibleTo(&b));
+  QTRY_VERIFY(!controller->barIsMoving());
   const int plainWidth = controller->barPanel()->width();
   model->recordingStartedBy.set("Claude");
   EXPECT_EQ(b.startedByLabel()->text(), "Recording started by Claude");
   EXPECT_TRUE(b.startedByLabel()->isVisibleTo(&b));
   // The bar and its panel grow with the line.
+  QTRY_VERIFY(!controller->barIsMoving());
   EXPECT_GT(controller->barPanel()->width(), plainWidth);
   EXPECT_EQ(controller->barPanel()->size(), b.sizeHint());
   EXPECT_EQ(b.pauseItem()->toolTip(), plainToolTip("Ctrl+Shift+1"));
@@ -262,7 +268,8 @@ TEST_F(RecorderBarView, TheSettingsPopoverWritesAtOnce) {
   // The default 7680 matches no Quality segment.
   EXPECT_EQ(popover->quality()->highlightRect(), std::nullopt);
   EXPECT_EQ(popover->sizeChoice()->highlightRect().has_value(), true);
-  EXPECT_EQ(popover->cleanVoice()->subtitle()->text(), "On-device noise suppression (WebRTC audio processing)");
+  EXPECT_EQ(popover->cleanVoice()->subtitle()->text(),
+            "On-device noise suppression (WebRTC audio processing)");
   EXPECT_TRUE(popover->cleanVoice()->toggle()->isOn());
   EXPECT_EQ(popover->micMode()->toolTip(), plainToolTip("Open the sound settings' input devices"));
   EXPECT_TRUE(popover->micMode()->isEnabled());
@@ -319,7 +326,9 @@ class RecorderBarPulse : public recorder_testing::RecorderFixture {
 TEST_F(RecorderBarPulse, TheMeterFollowsTheSineSource) {
   makeModel(recorderServices());
   RecorderEnvironment env = environment();
-  env.makeMicLevel = [this] { return std::make_unique<MicLevelMonitor>(clock, main, makePulseMicChannelSource()); };
+  env.makeMicLevel = [this] {
+    return std::make_unique<MicLevelMonitor>(clock, main, makePulseMicChannelSource());
+  };
   controller = std::make_unique<RecorderController>(std::move(env));
   controller->setModel(model.get());
   model->recordConfig.modify([](RecordSettings& s) { s.microphoneDeviceID = "vsine"; });
