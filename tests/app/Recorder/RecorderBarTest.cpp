@@ -187,8 +187,14 @@ TEST_F(RecorderBarView, CountdownRecordingPausedDeleteQuestionAndFinishing) {
   EXPECT_NE(controller->barPanel()->size(), idle);
   EXPECT_EQ(controller->barPanel()->size(), b.sizeHint());
   shoot("recorder-bar-countdown");
+  EXPECT_FALSE(b.countdownRolls());
   model->captureState.set(CaptureState::countdown(2));
   EXPECT_EQ(b.countdownLabel()->text(), "Starting in 2…");
+  // The seconds roll to their new value, and the strip keeps its size meanwhile.
+  EXPECT_TRUE(b.countdownRolls());
+  const QSize strip = controller->barPanel()->size();
+  QTRY_VERIFY(!b.countdownRolls());
+  EXPECT_EQ(controller->barPanel()->size(), strip);
 
   model->captureState.set(CaptureState::recording());
   model->recordingDuration.set(61);
