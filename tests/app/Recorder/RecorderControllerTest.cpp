@@ -5,18 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
+#include <QTest>
 #include <QWidget>
 
 #include "app/Recorder/CameraBubblePanel.h"
 #include "app/Recorder/CameraPreview.h"
 #include "app/Recorder/FloatingPanel.h"
-#include "platform/camera/TestPatternCamera.h"
 #include "app/Recorder/KeyMonitor.h"
 #include "app/Recorder/MicLevelMonitor.h"
 #include "app/Recorder/PickingKeys.h"
 #include "app/Recorder/RecorderBar.h"
 #include "app/Recorder/RecorderFixture.h"
+#include "platform/camera/TestPatternCamera.h"
 
 namespace vx::RecorderControllerTests {
 namespace {
@@ -57,7 +60,8 @@ PickableWindow editorWindow() { return {4242, "notes.txt", "gedit", 999, RectF{1
 class RecorderPicking : public RecorderFixture {};
 
 TEST_F(RecorderPicking, DisplayPickingSelectsTheScreenUnderThePointerAndCoversEveryScreen) {
-  screenList.push_back(ScreenInfo{2, "Virtual-2", RectF{1920, 0, 1280, 1024}, RectF{1920, 56, 1280, 1024}, 1});
+  screenList.push_back(
+      ScreenInfo{2, "Virtual-2", RectF{1920, 0, 1280, 1024}, RectF{1920, 56, 1280, 1024}, 1});
   pointer = {2000, 100};
   RecorderController& c = makeRecorder();
   c.beginPicking(PickMode::display);
@@ -164,7 +168,8 @@ TEST_F(RecorderPicking, ADisplayChangeBuildsThePickingAfreshAndOutsideAPickingCh
   EXPECT_TRUE(c.screens().empty());
   c.beginPicking(PickMode::area);
   c.setSelection(Selection::area(1, RectF{10, 10, 200, 200}));
-  screenList.push_back(ScreenInfo{2, "Virtual-2", RectF{1920, 0, 1280, 1024}, RectF{1920, 56, 1280, 1024}, 1});
+  screenList.push_back(
+      ScreenInfo{2, "Virtual-2", RectF{1920, 0, 1280, 1024}, RectF{1920, 56, 1280, 1024}, 1});
   frontWindow = 1000;
   c.displaysChanged();
   EXPECT_EQ(c.pickMode(), PickMode::area);
@@ -174,6 +179,22 @@ TEST_F(RecorderPicking, ADisplayChangeBuildsThePickingAfreshAndOutsideAPickingCh
   // The window in front before the first picking is still the one given the focus back.
   c.beginPicking(PickMode::area);
   EXPECT_EQ(activated, std::vector<std::uint32_t>{77});
+}
+
+TEST_F(RecorderPicking, AScreenSignalFromQtRebuildsThePickingOnceQtHasSettled) {
+  RecorderController& c = makeRecorder();
+  c.beginPicking(PickMode::area);
+  c.setSelection(Selection::area(1, RectF{10, 10, 200, 200}));
+  screenList.push_back(
+      ScreenInfo{2, "Virtual-2", RectF{1920, 0, 1280, 1024}, RectF{1920, 56, 1280, 1024}, 1});
+  QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  emit screen->geometryChanged(screen->geometry());
+  // Queued: nothing changes within the signal itself.
+  EXPECT_EQ(c.overlays().size(), 1u);
+  QTRY_COMPARE(c.overlays().size(), 2u);
+  EXPECT_EQ(c.pickMode(), PickMode::area);
+  EXPECT_EQ(c.selection(), std::nullopt);
 }
 
 class RecorderStarting : public RecorderFixture {};
@@ -266,7 +287,8 @@ TEST_F(RecorderRecording, DeleteThenDeleteCancelsAndClearsTheAgentsName) {
   c.setConfirmsDiscard(true);
   c.discard();
   EXPECT_FALSE(c.confirmsDiscard());
-  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::idle() && !*model->recordingStartedBy; }));
+  ASSERT_TRUE(
+      pump([&] { return *model->captureState == CaptureState::idle() && !*model->recordingStartedBy; }));
 }
 
 TEST_F(RecorderRecording, ALateDeleteWhileFinishingCancelsNothing) {
@@ -351,7 +373,8 @@ TEST_F(RecorderLaunch, WindowFrontAutostartAndAutostopRecordTheFrontWindowAndSto
   windowList = {editorWindow(), PickableWindow{5, "Other", "xterm", 0, RectF{0, 0, 300, 300}}};
   RecorderController& c = makeRecorder();
   model->recordConfig.modify([](RecordSettings& s) { s.countdown = 0; });
-  c.applyLaunchPick(std::vector<std::string>{"vexmara", "--pick", "window:front", "--autostart", "--autostop", "2"});
+  c.applyLaunchPick(
+      std::vector<std::string>{"vexmara", "--pick", "window:front", "--autostart", "--autostop", "2"});
   EXPECT_EQ(c.selection(), Selection::window(editorWindow()));
   ASSERT_EQ(timers.nextDelay(), 0.8);
   ASSERT_TRUE(timers.runNext());
@@ -375,7 +398,8 @@ TEST_F(RecorderLaunch, WindowFrontAutostartAndAutostopRecordTheFrontWindowAndSto
 TEST_F(RecorderLaunch, AnAutostartThatStartsNothingNeverStopsALaterRecording) {
   RecorderController& c = makeRecorder();
   // window:front with no windows selects nothing.
-  c.applyLaunchPick(std::vector<std::string>{"vexmara", "--pick", "window:front", "--autostart", "--autostop", "1"});
+  c.applyLaunchPick(
+      std::vector<std::string>{"vexmara", "--pick", "window:front", "--autostart", "--autostop", "1"});
   EXPECT_EQ(c.selection(), std::nullopt);
   ASSERT_TRUE(timers.runNext());
   EXPECT_FALSE(timers.nextDelay());
@@ -408,7 +432,8 @@ TEST_F(RecorderLaunch, AnAspectWithADisplayPickIsStoredAndBadPicksDoNothing) {
 class RecorderAgent : public RecorderFixture {};
 
 TEST_F(RecorderAgent, ARegionWithACountdownShowsTheOutlineAndTheCountdownOnTheAskedScreen) {
-  screenList.push_back(ScreenInfo{2, "Virtual-2", RectF{1920, 0, 1280, 1024}, RectF{1920, 56, 1280, 1024}, 1});
+  screenList.push_back(
+      ScreenInfo{2, "Virtual-2", RectF{1920, 0, 1280, 1024}, RectF{1920, 56, 1280, 1024}, 1});
   RecorderController& c = makeRecorder();
   c.beginPicking(PickMode::window);
   c.startForAgent(CaptureTarget::region(1, RectF{100, 50, 400, 300}), AspectLock::vertical, 2);
