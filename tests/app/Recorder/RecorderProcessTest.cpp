@@ -201,6 +201,9 @@ TEST_F(RecorderProcess, KeypadEnterOnADisplayPickingRecordsThatDisplay) {
   ASSERT_TRUE(xdotool(server.display(), {"key", "KP_Enter"}));
   ASSERT_TRUE(waitUntil([&] { return !isMapped(x, "Vexmara Picker"); }, 30s)) << "KP_Enter started nothing";
   ASSERT_TRUE(waitUntil([&] { return !isMapped(x, "Vexmara Countdown"); }));
+  // The bar is up through the recording; a whole display has no outline.
+  EXPECT_TRUE(isMapped(x, "Vexmara Recorder"));
+  EXPECT_FALSE(isMapped(x, "Vexmara Outline"));
   std::this_thread::sleep_for(1500ms);
   ASSERT_TRUE(xdotool(server.display(), {"key", "ctrl+shift+2"}));
   const fs::path unsaved = path("data") / "Vexmara" / "Unsaved";
