@@ -95,6 +95,12 @@ class RecorderProcess : public ::testing::Test {
     }
   }
 
+  // Waits for the countdown to come up and go again: the recording, and its shortcuts, run then.
+  bool throughCountdown() {
+    return waitUntil([&] { return isMapped(x, "Vexmara Countdown"); }, 30s) &&
+           waitUntil([&] { return !isMapped(x, "Vexmara Countdown"); });
+  }
+
   fs::path path(const std::string& name) const { return fs::path(home.path().toStdString()) / name; }
 
   void launch(const QStringList& arguments) {
@@ -168,7 +174,7 @@ TEST_F(RecorderProcess, AnAreaDrawnAndStartedFromTheStartCardBecomesAProjectOfTh
   // The outline goes up with the start; the countdown goes once the recording runs.
   ASSERT_TRUE(waitUntil([&] { return isMapped(x, "Vexmara Outline"); })) << "the start card started nothing";
   EXPECT_FALSE(isMapped(x, "Vexmara Picker"));
-  ASSERT_TRUE(waitUntil([&] { return !isMapped(x, "Vexmara Countdown"); }));
+  ASSERT_TRUE(throughCountdown());
   // A second and a half of recording, then the stop shortcut.
   std::this_thread::sleep_for(1500ms);
   ASSERT_TRUE(xdotool(server.display(), {"key", "ctrl+shift+2"}));
@@ -200,7 +206,7 @@ TEST_F(RecorderProcess, KeypadEnterOnADisplayPickingRecordsThatDisplay) {
   if (!xdotool(server.display(), {"mousemove", "640", "360"})) GTEST_SKIP() << "xdotool is not installed";
   ASSERT_TRUE(xdotool(server.display(), {"key", "KP_Enter"}));
   ASSERT_TRUE(waitUntil([&] { return !isMapped(x, "Vexmara Picker"); }, 30s)) << "KP_Enter started nothing";
-  ASSERT_TRUE(waitUntil([&] { return !isMapped(x, "Vexmara Countdown"); }));
+  ASSERT_TRUE(throughCountdown());
   // The bar is up through the recording; a whole display has no outline.
   EXPECT_TRUE(isMapped(x, "Vexmara Recorder"));
   EXPECT_FALSE(isMapped(x, "Vexmara Outline"));
@@ -232,7 +238,7 @@ TEST_F(RecorderProcess, ADigitLocksTheAreaAndReturnStartsIt) {
                                          "300", "mousemove", "600", "400", "mouseup", "1"}));
   ASSERT_TRUE(xdotool(server.display(), {"key", "Return"}));
   ASSERT_TRUE(waitUntil([&] { return isMapped(x, "Vexmara Outline"); }, 30s)) << "Return started nothing";
-  ASSERT_TRUE(waitUntil([&] { return !isMapped(x, "Vexmara Countdown"); }));
+  ASSERT_TRUE(throughCountdown());
   std::this_thread::sleep_for(1500ms);
   ASSERT_TRUE(xdotool(server.display(), {"key", "ctrl+shift+2"}));
   const fs::path unsaved = path("data") / "Vexmara" / "Unsaved";
