@@ -68,8 +68,14 @@ void CameraPreview::open(std::optional<std::string> deviceID, std::uint64_t gene
   auto camera = devices_->open(chosen);
   if (!camera) return fail();
   CameraFraming::useWidestView(**camera);
+  // A camera that ends on its own (unplugged) is let go; the bubble stays dark until the next start.
   auto started = (*camera)->start(
-      kPreviewRequest, [this, generation](const CameraFrame& frame) { frameArrived(frame, generation); });
+      kPreviewRequest, [this, generation](const CameraFrame& frame) { frameArrived(frame, generation); },
+      [this, generation](const CameraError&) {
+        queue_.async([this, generation] {
+          if (generation == generation_) teardown();
+        });
+      });
   if (!started) return fail();
   camera_ = std::move(*camera);
   std::lock_guard lock(mutex_);

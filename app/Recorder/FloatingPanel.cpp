@@ -155,7 +155,8 @@ void FloatingPanel::restackPanels() {
 
 void FloatingPanel::orderFront() {
   // The desktop under the panel, taken before the panel covers it.
-  backdrop_ = QPixmap();
+  // A panel already shown keeps the picture it has (a new one would show the panel itself).
+  if (!isVisible()) backdrop_ = QPixmap();
   if (backdropWanted_ && !isVisible() && !isComposited()) {
     if (QScreen* screen = QGuiApplication::screenAt(geometry().center())) {
       const QRect local = geometry().translated(-screen->geometry().topLeft());

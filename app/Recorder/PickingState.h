@@ -6,7 +6,8 @@
 // - calls SelectionOverlay::setState(state) on every overlay after each change of its picking
 //   (the overlays repaint only what the change touches);
 // - hears the writes through the actions, applies them to its state (writes that change nothing
-//   are dropped there) and hands the new state back.
+//   are dropped there) and hands the new state back to every overlay before the action returns
+//   (the area picker decides at the end of a gesture from the state it was handed).
 
 #include <cstdint>
 #include <functional>

@@ -3,6 +3,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include "core/Util/ControlCharacters.h"
 #include "platform/display/x11/X11Desktop.h"
 
 namespace vx {
@@ -63,7 +64,7 @@ std::vector<ScreenInfo> ScreenInfo::from(const DesktopSpace& space) {
   const double height = space.primaryHeight();
   for (const MonitorGeometry& m : space.monitors()) {
     const RectF list = space.listFrame(m);
-    screens.push_back({m.id, m.name, Coordinates::flipped(list, height), list, m.scale});
+    screens.push_back({m.id, plainText(m.name), Coordinates::flipped(list, height), list, m.scale});
   }
   return screens;
 }

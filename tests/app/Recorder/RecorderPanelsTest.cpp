@@ -231,6 +231,11 @@ TEST(CameraPreviewTest, RapidSwitchingEndsWithTheLastCameraAloneOpenAndStreaming
   EXPECT_TRUE(cameras->devices[0]->isStreaming());
   EXPECT_FALSE(cameras->devices[1]->isOpen());
 
+  // Unplugged while it streams: let go, and the node closed.
+  cameras->devices[0]->unplug();
+  ASSERT_TRUE(eventually([&] { return !preview.streamingDeviceID(); }));
+  EXPECT_FALSE(cameras->devices[0]->isOpen());
+
   preview.stop();
   preview.stop();
   preview.waitForQueue();

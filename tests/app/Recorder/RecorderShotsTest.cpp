@@ -154,6 +154,37 @@ TEST(RecorderShots, AreaGestureDrawsTheSelectionAndHidesTheCardWhileDragging) {
   EXPECT_EQ(state.selection->asArea()->rect.height, 16);
 }
 
+TEST(RecorderShots, TheAspectBarsChipsAndFillScreenWriteThroughTheActions) {
+  PickingState state;
+  state.pickMode = PickMode::area;
+  state.hoveredScreen = 1;
+  Desktop desktop;
+  SelectionOverlay* overlay = nullptr;
+  PickingActions actions;
+  actions.setSelection = [&](std::optional<Selection> s) {
+    state.selection = std::move(s);
+    overlay->setState(state);
+  };
+  actions.setAspectLock = [&](AspectLock lock) {
+    state.aspectLock = lock;
+    overlay->setState(state);
+  };
+  overlay = new SelectionOverlay(screen(), actions, &desktop);
+  overlay->setGeometry(desktop.rect());
+  overlay->setState(state);
+  desktop.show();
+  auto* bar = qobject_cast<AreaPicker*>(overlay->picker())->aspectBar();
+  ASSERT_TRUE(bar->isVisibleTo(&desktop));
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->chipRects()[3].center().toPoint());
+  EXPECT_EQ(state.aspectLock, AspectLock::square);
+  QTest::mouseClick(bar, Qt::LeftButton, {}, bar->fillRect().center().toPoint());
+  EXPECT_EQ(state.selection, Selection::area(1, {240, 0, 800, 800}));
+  // Without a pick mode the overlay shows nothing at all.
+  state.pickMode.reset();
+  overlay->setState(state);
+  EXPECT_EQ(overlay->picker(), nullptr);
+}
+
 TEST(RecorderShots, CountdownShowsItsNumberInADisc) {
   Desktop desktop;
   Observable<CaptureState> captureState{CaptureState::countdown(3)};
