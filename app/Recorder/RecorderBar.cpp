@@ -1,5 +1,8 @@
 #include "app/Recorder/RecorderBar.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QGraphicsDropShadowEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -16,6 +19,7 @@
 #include "app/Recorder/BarIconButton.h"
 #include "app/Recorder/BarItem.h"
 #include "app/Recorder/DeviceItem.h"
+#include "app/Recorder/RecorderBarState.h"
 #include "app/Recorder/RecorderController.h"
 #include "app/Recorder/RecorderSettingsPopover.h"
 #include "appmodel/AppModel.h"
@@ -42,9 +46,11 @@ class RecorderBarChrome final : public QWidget {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = QRectF(rect());
-    painter.fillPath(ContinuousCorners::path(bounds, RecorderBar::kRadius), Theme::rgb(0.09, 0.09, 0.09, 0.94));
-    painter.strokePath(ContinuousCorners::path(bounds.adjusted(0.5, 0.5, -0.5, -0.5), RecorderBar::kRadius - 0.5),
-                       QPen(Theme::rgb(1, 1, 1, 0.12), 1));
+    painter.fillPath(ContinuousCorners::path(bounds, RecorderBar::kRadius),
+                     Theme::rgb(0.09, 0.09, 0.09, 0.94));
+    painter.strokePath(
+        ContinuousCorners::path(bounds.adjusted(0.5, 0.5, -0.5, -0.5), RecorderBar::kRadius - 0.5),
+        QPen(Theme::rgb(1, 1, 1, 0.12), 1));
   }
 };
 
@@ -124,6 +130,72 @@ class RecorderBarDot final : public QWidget {
   QColor color_ = Theme::recording;
 };
 
+// The countdown's text, whose changed characters (the seconds) roll downward on the bar's spring:
+// the old ones leave downward as they fade, the new ones come in from above.
+class RecorderBarRollingText final : public QLabel {
+ public:
+  explicit RecorderBarRollingText(QWidget* parent) : QLabel(parent), roll_(this) {
+    setTextFormat(Qt::PlainText);
+    setAttribute(Qt::WA_TranslucentBackground);
+    roll_.setStartValue(0.0);
+    roll_.setEndValue(1.0);
+    roll_.setDuration(static_cast<int>(std::lround(RecorderBarStates::kBarSpringSeconds * 1000)));
+    connect(&roll_, &QVariantAnimation::valueChanged, this, [this] { update(); });
+  }
+  void roll(const QString& next) {
+    if (next == text()) return;
+    previous_ = text();
+    setText(next);
+    if (previous_.isEmpty() || next.isEmpty()) return roll_.stop();
+    roll_.stop();
+    roll_.start();
+  }
+  bool rolls() const { return roll_.state() == QAbstractAnimation::Running; }
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    if (!rolls()) return QLabel::paintEvent(event);
+    const QString now = text();
+    qsizetype prefix = 0;
+    while (prefix < now.size() && prefix < previous_.size() && now[prefix] == previous_[prefix]) ++prefix;
+    qsizetype suffix = 0;
+    while (suffix < now.size() - prefix && suffix < previous_.size() - prefix &&
+           now[now.size() - 1 - suffix] == previous_[previous_.size() - 1 - suffix])
+      ++suffix;
+    const double p =
+        RecorderBarStates::spring(roll_.currentValue().toDouble() * RecorderBarStates::kBarSpringSeconds);
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::TextAntialiasing);
+    painter.setFont(font());
+    painter.setPen(palette().color(QPalette::WindowText));
+    painter.setClipRect(rect());
+    const QFontMetricsF metrics(font());
+    const QRectF area = contentsRect();
+    const double baseline = area.center().y() + (metrics.ascent() - metrics.descent()) / 2;
+    const double rise = metrics.height();
+    const QString head = now.left(prefix);
+    const QString fresh = now.mid(prefix, now.size() - prefix - suffix);
+    const QString stale = previous_.mid(prefix, previous_.size() - prefix - suffix);
+    double x = area.left();
+    painter.drawText(QPointF(x, baseline), head);
+    x += metrics.horizontalAdvance(head);
+    // The seconds roll within their line, as on a counter's wheel.
+    painter.setClipRect(QRectF(area.left(), baseline - metrics.ascent(), area.width(), rise),
+                        Qt::IntersectClip);
+    painter.setOpacity(std::clamp(1 - p, 0.0, 1.0));
+    painter.drawText(QPointF(x, baseline + p * rise), stale);
+    painter.setOpacity(std::clamp(p, 0.0, 1.0));
+    painter.drawText(QPointF(x, baseline - (1 - p) * rise), fresh);
+    painter.setOpacity(1);
+    painter.setClipRect(rect());
+    painter.drawText(QPointF(x + metrics.horizontalAdvance(fresh), baseline), now.right(suffix));
+  }
+
+ private:
+  QVariantAnimation roll_;
+  QString previous_;
+};
+
 // The small indeterminate spinner of the finishing strip.
 class RecorderBarSpinner final : public QWidget {
  public:
@@ -148,7 +220,6 @@ class RecorderBarSpinner final : public QWidget {
  private:
   int angle_ = 0;
 };
-
 
 }  // namespace
 
@@ -200,7 +271,8 @@ RecorderBarInputs RecorderBar::inputs() const {
 void RecorderBar::refresh() {
   RecorderBarState next = RecorderBarStates::state(inputs());
   if (built_ && next == state_) return;
-  const bool relayout = !built_ || next.layout != state_.layout || next.confirmsDiscard != state_.confirmsDiscard;
+  const bool relayout =
+      !built_ || next.layout != state_.layout || next.confirmsDiscard != state_.confirmsDiscard;
   state_ = std::move(next);
   if (relayout) {
     rebuild();
@@ -258,7 +330,8 @@ void RecorderBar::rebuild() {
 
 void RecorderBar::buildIdle(QHBoxLayout* row) {
   row->setSpacing(2);
-  close_ = new BarIconButton(QStringLiteral("xmark"), QString::fromUtf8(RecorderBarState::kCloseHelp), chrome_);
+  close_ =
+      new BarIconButton(QStringLiteral("xmark"), QString::fromUtf8(RecorderBarState::kCloseHelp), chrome_);
   close_->setFixedWidth(30);
   connect(close_, &QAbstractButton::clicked, this, [this] { controller_.hideBar(); });
   row->addWidget(close_);
@@ -283,7 +356,8 @@ void RecorderBar::buildIdle(QHBoxLayout* row) {
     };
     actions.select = [model, camera](const std::optional<std::string>& id) {
       if (!model) return;
-      model->recordConfig.modify([&](RecordSettings& s) { (camera ? s.cameraDeviceID : s.microphoneDeviceID) = id; });
+      model->recordConfig.modify(
+          [&](RecordSettings& s) { (camera ? s.cameraDeviceID : s.microphoneDeviceID) = id; });
     };
     actions.toggle = [model, camera] {
       if (!model) return;
@@ -308,7 +382,8 @@ void RecorderBar::buildIdle(QHBoxLayout* row) {
   row->addWidget(microphone_);
   audio_ = new BarItem({}, chrome_);
   connect(audio_, &QAbstractButton::clicked, this, [model] {
-    if (model) model->recordConfig.modify([](RecordSettings& s) { s.capturesSystemAudio = !s.capturesSystemAudio; });
+    if (model)
+      model->recordConfig.modify([](RecordSettings& s) { s.capturesSystemAudio = !s.capturesSystemAudio; });
   });
   row->addWidget(audio_);
   row->addWidget(new RecorderBarDivider(chrome_));
@@ -327,7 +402,9 @@ void RecorderBar::buildCountdown(QHBoxLayout* row) {
   auto* dot = new RecorderBarDot(8, strip);
   dot->setLook(Theme::recording, false);
   line->addWidget(dot);
-  countdownLabel_ = plainLabel({}, Theme::systemFont(13, QFont::Medium), Theme::text, strip);
+  countdownLabel_ = new RecorderBarRollingText(strip);
+  countdownLabel_->setFont(Theme::systemFont(13, QFont::Medium));
+  setLabelColor(countdownLabel_, Theme::text);
   line->addWidget(countdownLabel_);
   line->addWidget(new RecorderBarDivider(strip));
   auto* cancel = new RecorderBarTextButton(QStringLiteral("Cancel"), std::nullopt, strip);
@@ -355,7 +432,8 @@ void RecorderBar::buildRecording(QHBoxLayout* row) {
   startedBy_ = plainLabel({}, Theme::systemFont(10, QFont::Medium), Theme::textSecondary, status);
   startedBy_->setWordWrap(false);
   line->addWidget(startedBy_);
-  paused_ = plainLabel(QStringLiteral("Paused"), Theme::systemFont(11, QFont::Medium), Theme::warning, status);
+  paused_ =
+      plainLabel(QStringLiteral("Paused"), Theme::systemFont(11, QFont::Medium), Theme::warning, status);
   line->addWidget(paused_);
   row->addWidget(status);
   row->addWidget(new RecorderBarDivider(chrome_));
@@ -371,8 +449,8 @@ void RecorderBar::buildRecording(QHBoxLayout* row) {
     row->addWidget(discard_);
     return;
   }
-  auto* question = plainLabel(QString::fromUtf8(RecorderBarState::kDeleteQuestion), Theme::systemFont(12, QFont::Medium),
-                              Theme::text, chrome_);
+  auto* question = plainLabel(QString::fromUtf8(RecorderBarState::kDeleteQuestion),
+                              Theme::systemFont(12, QFont::Medium), Theme::text, chrome_);
   question->setContentsMargins(6, 0, 6, 0);
   row->addWidget(question);
   auto* remove = new RecorderBarTextButton(QStringLiteral("Delete"), Theme::recording, chrome_);
@@ -392,8 +470,8 @@ void RecorderBar::buildFinishing(QHBoxLayout* row) {
   line->setContentsMargins(12, 0, 12, 0);
   line->setSpacing(10);
   line->addWidget(new RecorderBarSpinner(strip));
-  line->addWidget(plainLabel(QString::fromUtf8(RecorderBarState::kFinishingText), Theme::systemFont(13, QFont::Medium),
-                             Theme::text, strip));
+  line->addWidget(plainLabel(QString::fromUtf8(RecorderBarState::kFinishingText),
+                             Theme::systemFont(13, QFont::Medium), Theme::text, strip));
   row->addWidget(strip);
 }
 
@@ -406,14 +484,16 @@ void RecorderBar::apply() {
   if (settings_) settings_->setState(s.settings);
   if (camera_) camera_->setState(s.camera);
   if (microphone_) microphone_->setState(s.microphone);
-  if (countdownLabel_) countdownLabel_->setText(QString::fromStdString(s.countdownText));
+  if (countdownLabel_)
+    static_cast<RecorderBarRollingText*>(countdownLabel_)->roll(QString::fromStdString(s.countdownText));
   if (elapsed_) elapsed_->setText(QString::fromStdString(s.elapsed));
   if (startedBy_) {
     startedBy_->setText(QString::fromStdString(s.startedByLine.value_or(std::string())));
     startedBy_->setVisible(s.startedByLine.has_value());
   }
   if (paused_) paused_->setVisible(s.isPaused);
-  if (dot_) static_cast<RecorderBarDot*>(dot_)->setLook(s.isPaused ? Theme::warning : Theme::recording, !s.isPaused);
+  if (dot_)
+    static_cast<RecorderBarDot*>(dot_)->setLook(s.isPaused ? Theme::warning : Theme::recording, !s.isPaused);
   if (pause_) pause_->setState(s.pause);
   if (stop_) stop_->setState(s.stop);
   if (discard_) discard_->setState(s.discard);
@@ -431,6 +511,10 @@ void RecorderBar::apply() {
 
 RecorderSettingsPopover* RecorderBar::settingsPopover() const { return popover_.data(); }
 
+bool RecorderBar::countdownRolls() const {
+  return countdownLabel_ && static_cast<RecorderBarRollingText*>(countdownLabel_)->rolls();
+}
+
 double RecorderBar::dotOpacity() const { return dot_ ? static_cast<RecorderBarDot*>(dot_)->opacity() : 0; }
 
 QSize RecorderBar::sizeHint() const { return chrome_->sizeHint() + QSize(2 * kMargin, 2 * kMargin); }
@@ -443,7 +527,8 @@ void RecorderBar::reportSize() {
 
 void RecorderBar::placeChrome() {
   const QSize size = chrome_->sizeHint();
-  chrome_->setGeometry((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height());
+  chrome_->setGeometry((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(),
+                       size.height());
 }
 
 void RecorderBar::resizeEvent(QResizeEvent* event) {

@@ -65,6 +65,8 @@ class RecorderBar final : public QWidget {
   RecorderSettingsPopover* settingsPopover() const;
   // The recording dot's opacity now.
   double dotOpacity() const;
+  // Whether the countdown's seconds are rolling to a new value.
+  bool countdownRolls() const;
 
   // The settings item's action: opens the popover, or closes it when open.
   void toggleSettings();

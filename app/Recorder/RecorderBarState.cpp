@@ -1,6 +1,7 @@
 #include "app/Recorder/RecorderBarState.h"
 
 #include <cmath>
+#include <numbers>
 
 #include "app/Recorder/RecorderText.h"
 #include "core/Util/Timecode.h"
@@ -52,9 +53,9 @@ RecorderBarState state(const RecorderBarInputs& in) {
   s.audio.accessibilityState = config.capturesSystemAudio;
   s.settings = barItem("gearshape", "Settings");
   s.settings.isActive = in.showsSettings;
-  s.camera = DeviceItems::state(config.capturesCamera ? "video.fill" : "video.slash", "Camera", config.capturesCamera,
-                                Permission::camera, DeviceItems::statusOf(in.permissionStatus, Permission::camera),
-                                false);
+  s.camera = DeviceItems::state(config.capturesCamera ? "video.fill" : "video.slash", "Camera",
+                                config.capturesCamera, Permission::camera,
+                                DeviceItems::statusOf(in.permissionStatus, Permission::camera), false);
   s.microphone = DeviceItems::state(config.capturesMicrophone ? "mic.fill" : "mic.slash", "Mic",
                                     config.capturesMicrophone, Permission::microphone,
                                     DeviceItems::statusOf(in.permissionStatus, Permission::microphone),
@@ -64,7 +65,8 @@ RecorderBarState state(const RecorderBarInputs& in) {
 
   s.isPaused = in.captureState.kind() == CaptureState::Kind::paused;
   s.elapsed = Timecode::format(in.recordingDuration, false, 60, false);
-  if (in.recordingStartedBy) s.startedByLine = "Recording started by " + RecorderText::agentName(*in.recordingStartedBy);
+  if (in.recordingStartedBy)
+    s.startedByLine = "Recording started by " + RecorderText::agentName(*in.recordingStartedBy);
   s.confirmsDiscard = in.confirmsDiscard;
   s.pause = s.isPaused ? barItem("play.fill", "Resume") : barItem("pause.fill", "Pause");
   s.pause.help = shortcutLabel(HotKey::one);
@@ -77,11 +79,24 @@ RecorderBarState state(const RecorderBarInputs& in) {
 
 std::optional<RectF> fittedFrame(const RectF& frame, SizeF size) {
   if (!(size.width > 0) || !(size.height > 0)) return std::nullopt;
-  if (std::abs(frame.width - size.width) <= kBarFitTolerance && std::abs(frame.height - size.height) <= kBarFitTolerance)
+  if (std::abs(frame.width - size.width) <= kBarFitTolerance &&
+      std::abs(frame.height - size.height) <= kBarFitTolerance)
     return std::nullopt;
   const double centre = frame.x + frame.width / 2;
   const double bottom = frame.y + frame.height;
   return RectF{centre - size.width / 2, bottom - size.height, size.width, size.height};
+}
+
+double spring(double seconds) {
+  if (std::isnan(seconds) || seconds >= kBarSpringSeconds) return 1;
+  if (seconds <= 0) return 0;
+  constexpr double kResponse = 0.2;
+  constexpr double kDamping = 0.85;
+  const double natural = 2 * std::numbers::pi / kResponse;
+  const double decay = kDamping * natural;
+  const double damped = natural * std::sqrt(1 - kDamping * kDamping);
+  return 1 - std::exp(-decay * seconds) *
+                 (std::cos(damped * seconds) + decay / damped * std::sin(damped * seconds));
 }
 
 }  // namespace vx::RecorderBarStates

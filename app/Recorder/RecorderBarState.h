@@ -56,7 +56,6 @@ struct RecorderBarState {
   bool operator==(const RecorderBarState&) const = default;
 };
 
-
 namespace RecorderBarStates {
 
 RecorderBarState state(const RecorderBarInputs& inputs);
@@ -65,6 +64,15 @@ RecorderBarState state(const RecorderBarInputs& inputs);
 // horizontal centre and bottom edge. None when either side is 0 or less or both sides are within
 // half a point of the frame's.
 std::optional<RectF> fittedFrame(const RectF& frame, SizeF size);
+
+// How long the bar's frame moves to a new layout's size: the spring below has settled to within a
+// thousandth of the change by then.
+inline constexpr double kBarSpringSeconds = 0.3;
+
+// The bar's spring (response 0.2 s, damping fraction 0.85): how far a change has gone after
+// `seconds`, 0 at 0 and below, 1 from kBarSpringSeconds on, overshooting 1 by under one percent on
+// the way. NaN gives 1.
+double spring(double seconds);
 
 }  // namespace RecorderBarStates
 }  // namespace vx

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <QVariantAnimation>
 
 #include "app/Recorder/CameraBubbleModel.h"
 #include "app/Recorder/CameraBubblePanel.h"
@@ -18,8 +19,8 @@
 #include "app/Recorder/RecorderBarState.h"
 #include "app/Recorder/RecorderSettingsState.h"
 #include "app/Recorder/RecordingPanelsState.h"
-#include "app/Recorder/SelectionOverlay.h"
 #include "app/Recorder/RectRules.h"
+#include "app/Recorder/SelectionOverlay.h"
 #include "appmodel/AppModel.h"
 #include "core/Util/RegionMath.h"
 #include "platform/display/HotKeys.h"
@@ -85,9 +86,8 @@ void RecorderController::setModel(AppModel* model) {
   }
   // The controller follows the capture state itself, so that hot keys and panels follow a
   // recording also while the bar was never made (a launch that opened a project).
-  subscriptions_.push_back(model_->captureState.subscribe([this](const CaptureState& state) {
-    captureStateChanged(state);
-  }));
+  subscriptions_.push_back(
+      model_->captureState.subscribe([this](const CaptureState& state) { captureStateChanged(state); }));
   subscriptions_.push_back(model_->recordConfig.subscribe([this](const auto&) { syncDevices(); }));
   subscriptions_.push_back(model_->permissionStatus.subscribe([this](const auto&) { syncDevices(); }));
 }
@@ -193,7 +193,8 @@ void RecorderController::beginPicking(PickMode mode) {
     return;
   }
   model_->refreshPermissions();
-  if (DeviceItems::statusOf(*model_->permissionStatus, Permission::screenRecording) != PermissionStatus::granted) {
+  if (DeviceItems::statusOf(*model_->permissionStatus, Permission::screenRecording) !=
+      PermissionStatus::granted) {
     model_->showsOnboarding.set(true);
     if (env_.showMainWindow) env_.showMainWindow();
     return;
@@ -231,7 +232,8 @@ void RecorderController::beginPicking(PickMode mode) {
       }
     }
   }
-  setSelection(mode == PickMode::display && hovered ? std::optional(Selection::display(hovered->id)) : std::nullopt);
+  setSelection(mode == PickMode::display && hovered ? std::optional(Selection::display(hovered->id))
+                                                    : std::nullopt);
   for (const ScreenInfo& s : screens_) {
     auto* panel = new FloatingPanel(FloatingPanel::kOverlayLevel, false);
     panel->setWindowTitle(QStringLiteral("Vexmara Picker"));
@@ -302,12 +304,7 @@ void RecorderController::observeScreens() {
   observesScreens_ = true;
   const auto changed = [this] {
     // Queued, so that Qt's screens are settled when the picking is built again.
-    QTimer::singleShot(0, this, [this] {
-      if (!pickMode_) return;
-      const PickMode mode = *pickMode_;
-      setPickMode(std::nullopt);
-      beginPicking(mode);
-    });
+    QTimer::singleShot(0, this, [this] { displaysChanged(); });
   };
   const auto watch = [this, changed](QScreen* screen) {
     connect(screen, &QScreen::geometryChanged, this, changed);
@@ -322,6 +319,13 @@ void RecorderController::observeScreens() {
   connect(qApp, &QGuiApplication::primaryScreenChanged, this, changed);
 }
 
+void RecorderController::displaysChanged() {
+  if (!pickMode_) return;
+  const PickMode mode = *pickMode_;
+  setPickMode(std::nullopt);
+  beginPicking(mode);
+}
+
 void RecorderController::reshapeSelection() {
   if (!selection_) return;
   const Selection::Area* area = selection_->asArea();
@@ -330,7 +334,7 @@ void RecorderController::reshapeSelection() {
   if (!s) return;
   setSelection(Selection::area(
       area->id, RegionMath::reshape(area->rect, aspectLock_, RectF{0, 0, s->frame.width, s->frame.height},
-                                         kReshapeMinimumSide)));
+                                    kReshapeMinimumSide)));
 }
 
 std::optional<PickableWindow> RecorderController::window(PointF at) const {
@@ -457,10 +461,12 @@ void RecorderController::registerHotKeys() {
   if (!hotKeys_) return;
   QPointer<RecorderController> self(this);
   auto refused = hotKeys_->registerBindings({
-      {HotKey::two, [self] {
+      {HotKey::two,
+       [self] {
          if (self) self->stop();
        }},
-      {HotKey::one, [self] {
+      {HotKey::one,
+       [self] {
          if (self) self->togglePause();
        }},
   });
@@ -504,7 +510,11 @@ bool RecorderController::barIsShown() const { return barPanel_ && barPanel_->isS
 
 void RecorderController::showBar() {
   if (!barPanel_) makeBar();
-  if (!barPanel_->isShown()) placeBar();
+  if (!barPanel_->isShown()) {
+    // Sized while hidden, so it appears at its size where it belongs.
+    if (bar_) bar_->reportSize();
+    placeBar();
+  }
   barPanel_->orderFront();
   if (bar_) bar_->reportSize();
   syncDevices();
@@ -521,18 +531,64 @@ void RecorderController::hideBar() {
 void RecorderController::barContentSizeChanged(SizeF size) {
   if (!barPanel_) return;
   const QRect g = barPanel_->geometry();
-  const auto fitted = RecorderBarStates::fittedFrame(RectF{double(g.x()), double(g.y()), double(g.width()),
-                                                           double(g.height())},
-                                                     size);
+  const bool moving = barIsMoving();
+  // While the spring runs, the frame it heads for is the one to compare with.
+  const RectF aimed =
+      moving ? RectF{barCentre_ - barTo_.width / 2, barBottom_ - barTo_.height, barTo_.width, barTo_.height}
+             : RectF{double(g.x()), double(g.y()), double(g.width()), double(g.height())};
+  const auto fitted = RecorderBarStates::fittedFrame(aimed, size);
   if (!fitted) return;
-  barPanel_->setGeometry(static_cast<int>(std::lround(fitted->x)), static_cast<int>(std::lround(fitted->y)),
-                         static_cast<int>(std::lround(fitted->width)), static_cast<int>(std::lround(fitted->height)));
+  const auto place = [this](SizeF s) {
+    const QRect now = barPanel_->geometry();
+    if (now != barLastSet_) {
+      barCentre_ = now.x() + now.width() / 2.0;
+      barBottom_ = now.y() + now.height();
+    }
+    const int w = static_cast<int>(std::lround(s.width));
+    const int h = static_cast<int>(std::lround(s.height));
+    barLastSet_ = QRect(static_cast<int>(std::lround(barCentre_ - w / 2.0)),
+                        static_cast<int>(std::lround(barBottom_)) - h, w, h);
+    barPanel_->setGeometry(barLastSet_);
+  };
+  if (!moving) {
+    barCentre_ = g.x() + g.width() / 2.0;
+    barBottom_ = g.y() + g.height();
+    barLastSet_ = g;
+    barFrom_ = SizeF{double(g.width()), double(g.height())};
+  } else {
+    // A change on the way starts from the size shown now.
+    const QRect now = barPanel_->geometry();
+    barFrom_ = SizeF{double(now.width()), double(now.height())};
+  }
+  barTo_ = SizeF{fitted->width, fitted->height};
+  if (barMotion_) barMotion_->stop();
+  if (!barIsShown()) return place(barTo_);
+  if (!barMotion_) {
+    barMotion_ = new QVariantAnimation(this);
+    barMotion_->setStartValue(0.0);
+    barMotion_->setEndValue(1.0);
+    barMotion_->setDuration(static_cast<int>(std::lround(RecorderBarStates::kBarSpringSeconds * 1000)));
+    connect(barMotion_, &QVariantAnimation::valueChanged, this, [this, place](const QVariant& value) {
+      if (!barPanel_) return;
+      const double p = RecorderBarStates::spring(value.toDouble() * RecorderBarStates::kBarSpringSeconds);
+      place(SizeF{barFrom_.width + (barTo_.width - barFrom_.width) * p,
+                  barFrom_.height + (barTo_.height - barFrom_.height) * p});
+    });
+  }
+  barMotion_->start();
+}
+
+bool RecorderController::barIsMoving() const {
+  return barMotion_ && barMotion_->state() == QAbstractAnimation::Running;
 }
 
 QWidget* RecorderController::barPanel() const { return barPanel_.data(); }
 
 void RecorderController::releaseBar() {
   tearDownOverlays();
+  unregisterHotKeys();
+  if (micLevel_) micLevel_->stop();
+  if (camera_) camera_->stop();
   releasePanels();
   if (!barPanel_) return;
   delete barPanel_.data();
@@ -582,8 +638,9 @@ void RecorderController::applyLaunchPick(std::span<const std::string> arguments)
     if (const auto area = pick->area()) {
       const ScreenInfo& first = screens_.front();
       setSelection(Selection::area(
-          first.id, RegionMath::selection(PointF{area->x, area->y}, PointF{area->maxX(), area->maxY()}, aspectLock_,
-                                          RectF{0, 0, first.frame.width, first.frame.height}, kReshapeMinimumSide)));
+          first.id,
+          RegionMath::selection(PointF{area->x, area->y}, PointF{area->maxX(), area->maxY()}, aspectLock_,
+                                RectF{0, 0, first.frame.width, first.frame.height}, kReshapeMinimumSide)));
     }
   } else if (pick->picksFrontWindow() && !windows_.empty()) {
     setSelection(Selection::window(windows_.front()));

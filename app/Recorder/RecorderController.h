@@ -18,7 +18,6 @@
 
 #include "app/Recorder/DeviceItemState.h"
 #include "app/Recorder/LaunchPick.h"
-#include "app/Recorder/PickingState.h"
 #include "app/Recorder/PickableWindow.h"
 #include "app/Recorder/PickingState.h"
 #include "app/Recorder/ScreenInfo.h"
@@ -31,6 +30,7 @@
 #include "core/Util/AspectLock.h"
 #include "core/Util/RectF.h"
 
+class QVariantAnimation;
 class QWidget;
 
 namespace vx {
@@ -82,7 +82,8 @@ struct RecorderEnvironment {
   std::function<std::optional<std::string>(const std::string& key)> readDefault;
   std::function<void(const std::string& key, const std::string& value)> writeDefault;
   // Starts a program by argument list, detached.
-  std::function<void(const std::filesystem::path& program, std::span<const std::string> arguments)> startProgram;
+  std::function<void(const std::filesystem::path& program, std::span<const std::string> arguments)>
+      startProgram;
 
   static RecorderEnvironment system();
 };
@@ -145,6 +146,9 @@ class RecorderController : public QObject {
   void beginPicking(PickMode mode);
   // The frontmost offered window under a window-list point.
   std::optional<PickableWindow> window(PointF at) const;
+  // The displays changed: a picking under way starts afresh on the new screens (a drawn area or a
+  // picked window is dropped); nothing outside a picking.
+  void displaysChanged();
   // Starts recording the selection; whether a start was asked of the model.
   bool startSelected();
 
@@ -165,8 +169,10 @@ class RecorderController : public QObject {
   // Ends picking, hides the bar and the camera bubble and stops the live devices.
   void hideBar();
   // The bar's content size, reported by the bar; the panel grows and shrinks about its horizontal
-  // centre with its bottom edge fixed.
+  // centre with its bottom edge fixed, on the bar's spring while it is shown (at once while hidden).
   void barContentSizeChanged(SizeF size);
+  // Whether the bar's panel is still on its way to a new size.
+  bool barIsMoving() const;
   // Matches camera preview, camera bubble and microphone meter to the situation.
   void syncDevices();
   // The bar's panel; null until the bar is first made.
@@ -182,7 +188,8 @@ class RecorderController : public QObject {
   // The same over `arguments` (tests).
   void applyLaunchPick(std::span<const std::string> arguments);
   // A recording an agent asked for, with the countdown and outline but without picking.
-  void startForAgent(const CaptureTarget& target, AspectLock aspect, std::optional<std::uint32_t> countdownDisplay);
+  void startForAgent(const CaptureTarget& target, AspectLock aspect,
+                     std::optional<std::uint32_t> countdownDisplay);
 
   // --- For the bar's items ---
 
@@ -280,6 +287,12 @@ class RecorderController : public QObject {
 
   QPointer<FloatingPanel> barPanel_;
   RecorderBar* bar_ = nullptr;
+  // The bar's size change under way: from and to sizes, and the anchor (horizontal centre, bottom
+  // edge) it keeps, taken again when something else moves the panel meanwhile.
+  QPointer<QVariantAnimation> barMotion_;
+  SizeF barFrom_{}, barTo_{};
+  double barCentre_ = 0, barBottom_ = 0;
+  QRect barLastSet_;
   std::vector<QPointer<FloatingPanel>> overlayPanels_;
   std::vector<QPointer<SelectionOverlay>> overlays_;
   std::unique_ptr<CountdownPanel> countdown_;

@@ -7,6 +7,7 @@
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTest>
 #include <QToolButton>
 
@@ -135,6 +136,26 @@ TEST_F(RecorderBarView, DeviceItemsByPermission) {
   EXPECT_TRUE(model->recordConfig->capturesCamera);
 }
 
+TEST_F(RecorderBarView, DraggingTheBackgroundMovesThePanelWhereNoWindowManagerDoes) {
+  RecorderBar& b = bar();
+  QWidget* panel = controller->barPanel();
+  const QPoint start = panel->pos();
+  const QPoint local(RecorderBar::kMargin + 3, RecorderBar::kMargin + 3);
+  const QPoint global = b.mapToGlobal(local);
+  QMouseEvent press(QEvent::MouseButtonPress, local, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&b, &press);
+  QMouseEvent move(QEvent::MouseMove, local + QPoint(-40, -25), global + QPoint(-40, -25), Qt::NoButton,
+                   Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&b, &move);
+  QMouseEvent release(QEvent::MouseButtonRelease, local + QPoint(-40, -25), global + QPoint(-40, -25),
+                      Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(&b, &release);
+  EXPECT_EQ(panel->pos(), start + QPoint(-40, -25));
+  // A shown bar stays where it was dragged.
+  controller->showBar();
+  EXPECT_EQ(panel->pos(), start + QPoint(-40, -25));
+}
+
 TEST_F(RecorderBarView, TheDeviceMenuChoosesTheDevice) {
   microphoneList = {{"vsine", "Sine & Co"}, {"usb", "USB mic"}};
   RecorderBar& b = bar();
@@ -160,10 +181,20 @@ TEST_F(RecorderBarView, CountdownRecordingPausedDeleteQuestionAndFinishing) {
   ASSERT_NE(b.countdownLabel(), nullptr);
   EXPECT_EQ(b.countdownLabel()->text(), "Starting in 3…");
   EXPECT_EQ(b.displayItem(), nullptr);
+  // The panel moves to the strip's size on the spring.
+  EXPECT_TRUE(controller->barIsMoving());
+  QTRY_VERIFY(!controller->barIsMoving());
   EXPECT_NE(controller->barPanel()->size(), idle);
+  EXPECT_EQ(controller->barPanel()->size(), b.sizeHint());
   shoot("recorder-bar-countdown");
+  EXPECT_FALSE(b.countdownRolls());
   model->captureState.set(CaptureState::countdown(2));
   EXPECT_EQ(b.countdownLabel()->text(), "Starting in 2…");
+  // The seconds roll to their new value, and the strip keeps its size meanwhile.
+  EXPECT_TRUE(b.countdownRolls());
+  const QSize strip = controller->barPanel()->size();
+  QTRY_VERIFY(!b.countdownRolls());
+  EXPECT_EQ(controller->barPanel()->size(), strip);
 
   model->captureState.set(CaptureState::recording());
   model->recordingDuration.set(61);
@@ -171,11 +202,13 @@ TEST_F(RecorderBarView, CountdownRecordingPausedDeleteQuestionAndFinishing) {
   EXPECT_EQ(b.elapsedLabel()->text(), "1:01");
   EXPECT_FALSE(b.startedByLabel()->isVisibleTo(&b));
   EXPECT_FALSE(b.pausedLabel()->isVisibleTo(&b));
+  QTRY_VERIFY(!controller->barIsMoving());
   const int plainWidth = controller->barPanel()->width();
   model->recordingStartedBy.set("Claude");
   EXPECT_EQ(b.startedByLabel()->text(), "Recording started by Claude");
   EXPECT_TRUE(b.startedByLabel()->isVisibleTo(&b));
   // The bar and its panel grow with the line.
+  QTRY_VERIFY(!controller->barIsMoving());
   EXPECT_GT(controller->barPanel()->width(), plainWidth);
   EXPECT_EQ(controller->barPanel()->size(), b.sizeHint());
   EXPECT_EQ(b.pauseItem()->toolTip(), plainToolTip("Ctrl+Shift+1"));
@@ -241,7 +274,8 @@ TEST_F(RecorderBarView, TheSettingsPopoverWritesAtOnce) {
   // The default 7680 matches no Quality segment.
   EXPECT_EQ(popover->quality()->highlightRect(), std::nullopt);
   EXPECT_EQ(popover->sizeChoice()->highlightRect().has_value(), true);
-  EXPECT_EQ(popover->cleanVoice()->subtitle()->text(), "On-device noise suppression (WebRTC audio processing)");
+  EXPECT_EQ(popover->cleanVoice()->subtitle()->text(),
+            "On-device noise suppression (WebRTC audio processing)");
   EXPECT_TRUE(popover->cleanVoice()->toggle()->isOn());
   EXPECT_EQ(popover->micMode()->toolTip(), plainToolTip("Open the sound settings' input devices"));
   EXPECT_TRUE(popover->micMode()->isEnabled());
@@ -298,7 +332,9 @@ class RecorderBarPulse : public recorder_testing::RecorderFixture {
 TEST_F(RecorderBarPulse, TheMeterFollowsTheSineSource) {
   makeModel(recorderServices());
   RecorderEnvironment env = environment();
-  env.makeMicLevel = [this] { return std::make_unique<MicLevelMonitor>(clock, main, makePulseMicChannelSource()); };
+  env.makeMicLevel = [this] {
+    return std::make_unique<MicLevelMonitor>(clock, main, makePulseMicChannelSource());
+  };
   controller = std::make_unique<RecorderController>(std::move(env));
   controller->setModel(model.get());
   model->recordConfig.modify([](RecordSettings& s) { s.microphoneDeviceID = "vsine"; });

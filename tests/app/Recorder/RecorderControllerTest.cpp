@@ -5,15 +5,21 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QKeyEvent>
+#include <QScreen>
+#include <QTest>
 #include <QWidget>
 
+#include "app/Recorder/CameraBubblePanel.h"
+#include "app/Recorder/CameraPreview.h"
 #include "app/Recorder/FloatingPanel.h"
 #include "app/Recorder/KeyMonitor.h"
 #include "app/Recorder/MicLevelMonitor.h"
 #include "app/Recorder/PickingKeys.h"
 #include "app/Recorder/RecorderBar.h"
 #include "app/Recorder/RecorderFixture.h"
+#include "platform/camera/TestPatternCamera.h"
 
 namespace vx::RecorderControllerTests {
 namespace {
@@ -54,7 +60,8 @@ PickableWindow editorWindow() { return {4242, "notes.txt", "gedit", 999, RectF{1
 class RecorderPicking : public RecorderFixture {};
 
 TEST_F(RecorderPicking, DisplayPickingSelectsTheScreenUnderThePointerAndCoversEveryScreen) {
-  screenList.push_back(ScreenInfo{2, "Virtual-2", RectF{1920, 0, 1280, 1024}, RectF{1920, 56, 1280, 1024}, 1});
+  screenList.push_back(
+      ScreenInfo{2, "Virtual-2", RectF{1920, 0, 1280, 1024}, RectF{1920, 56, 1280, 1024}, 1});
   pointer = {2000, 100};
   RecorderController& c = makeRecorder();
   c.beginPicking(PickMode::display);
@@ -154,6 +161,42 @@ TEST_F(RecorderPicking, DigitsPassOnOutsideAreaPickingAndReturnWithoutAPickStart
   EXPECT_FALSE(pressKey(36));
 }
 
+TEST_F(RecorderPicking, ADisplayChangeBuildsThePickingAfreshAndOutsideAPickingChangesNothing) {
+  RecorderController& c = makeRecorder();
+  c.displaysChanged();
+  EXPECT_EQ(c.pickMode(), std::nullopt);
+  EXPECT_TRUE(c.screens().empty());
+  c.beginPicking(PickMode::area);
+  c.setSelection(Selection::area(1, RectF{10, 10, 200, 200}));
+  screenList.push_back(
+      ScreenInfo{2, "Virtual-2", RectF{1920, 0, 1280, 1024}, RectF{1920, 56, 1280, 1024}, 1});
+  frontWindow = 1000;
+  c.displaysChanged();
+  EXPECT_EQ(c.pickMode(), PickMode::area);
+  EXPECT_EQ(c.selection(), std::nullopt);
+  EXPECT_EQ(c.screens().size(), 2u);
+  EXPECT_EQ(c.overlays().size(), 2u);
+  // The window in front before the first picking is still the one given the focus back.
+  c.beginPicking(PickMode::area);
+  EXPECT_EQ(activated, std::vector<std::uint32_t>{77});
+}
+
+TEST_F(RecorderPicking, AScreenSignalFromQtRebuildsThePickingOnceQtHasSettled) {
+  RecorderController& c = makeRecorder();
+  c.beginPicking(PickMode::area);
+  c.setSelection(Selection::area(1, RectF{10, 10, 200, 200}));
+  screenList.push_back(
+      ScreenInfo{2, "Virtual-2", RectF{1920, 0, 1280, 1024}, RectF{1920, 56, 1280, 1024}, 1});
+  QScreen* screen = QGuiApplication::primaryScreen();
+  ASSERT_NE(screen, nullptr);
+  emit screen->geometryChanged(screen->geometry());
+  // Queued: nothing changes within the signal itself.
+  EXPECT_EQ(c.overlays().size(), 1u);
+  QTRY_COMPARE(c.overlays().size(), 2u);
+  EXPECT_EQ(c.pickMode(), PickMode::area);
+  EXPECT_EQ(c.selection(), std::nullopt);
+}
+
 class RecorderStarting : public RecorderFixture {};
 
 TEST_F(RecorderStarting, ADisplayPickStartsADisplayRecordingAndBringsBackTheWindowInFront) {
@@ -244,7 +287,8 @@ TEST_F(RecorderRecording, DeleteThenDeleteCancelsAndClearsTheAgentsName) {
   c.setConfirmsDiscard(true);
   c.discard();
   EXPECT_FALSE(c.confirmsDiscard());
-  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::idle() && !*model->recordingStartedBy; }));
+  ASSERT_TRUE(
+      pump([&] { return *model->captureState == CaptureState::idle() && !*model->recordingStartedBy; }));
 }
 
 TEST_F(RecorderRecording, ALateDeleteWhileFinishingCancelsNothing) {
@@ -284,13 +328,53 @@ TEST_F(RecorderRecording, IdleClosesTheQuestionAndTheDevicesFollowTheState) {
   EXPECT_FALSE(c.micLevel().isRunning());
 }
 
+TEST_F(RecorderRecording, TheCameraBubbleFollowsTheBarAndTheCameraSwitch) {
+  statuses[Permission::camera] = PermissionStatus::granted;
+  makeModel(recorderServices());
+  RecorderEnvironment env = environment();
+  env.makeCameraPreview = [this] {
+    return std::make_unique<CameraPreview>(std::make_shared<TestPatternCameraDevices>(), main);
+  };
+  controller = std::make_unique<RecorderController>(std::move(env));
+  RecorderController& c = *controller;
+  c.setModel(model.get());
+  model->recordConfig.modify([](RecordSettings& s) { s.capturesCamera = true; });
+  // Not while the bar is hidden.
+  EXPECT_EQ(c.cameraPanel(), nullptr);
+  EXPECT_FALSE(c.camera()->isRunning());
+  c.showBar();
+  ASSERT_NE(c.cameraPanel(), nullptr);
+  EXPECT_TRUE(c.cameraPanel()->isShown());
+  EXPECT_TRUE(c.camera()->isRunning());
+  // It stays up through a recording.
+  record();
+  EXPECT_TRUE(c.cameraPanel()->isShown());
+  // Stopping keeps the bubble's place for the project.
+  parts->frames(clock, 1);
+  c.stop();
+  ASSERT_TRUE(model->recordConfig->cameraSetup);
+  EXPECT_EQ(model->recordConfig->cameraBubbleSide, 180);
+  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::idle(); }));
+  model->recordConfig.modify([](RecordSettings& s) { s.capturesCamera = false; });
+  EXPECT_FALSE(c.cameraPanel()->isShown());
+  EXPECT_FALSE(c.camera()->isRunning());
+  model->recordConfig.modify([](RecordSettings& s) { s.capturesCamera = true; });
+  EXPECT_TRUE(c.cameraPanel()->isShown());
+  c.hideBar();
+  EXPECT_FALSE(c.cameraPanel()->isShown());
+  EXPECT_FALSE(c.camera()->isRunning());
+  c.syncDevices();
+  EXPECT_FALSE(c.cameraPanel()->isShown());
+}
+
 class RecorderLaunch : public RecorderFixture {};
 
 TEST_F(RecorderLaunch, WindowFrontAutostartAndAutostopRecordTheFrontWindowAndStop) {
   windowList = {editorWindow(), PickableWindow{5, "Other", "xterm", 0, RectF{0, 0, 300, 300}}};
   RecorderController& c = makeRecorder();
   model->recordConfig.modify([](RecordSettings& s) { s.countdown = 0; });
-  c.applyLaunchPick(std::vector<std::string>{"vexmara", "--pick", "window:front", "--autostart", "--autostop", "2"});
+  c.applyLaunchPick(
+      std::vector<std::string>{"vexmara", "--pick", "window:front", "--autostart", "--autostop", "2"});
   EXPECT_EQ(c.selection(), Selection::window(editorWindow()));
   ASSERT_EQ(timers.nextDelay(), 0.8);
   ASSERT_TRUE(timers.runNext());
@@ -314,7 +398,8 @@ TEST_F(RecorderLaunch, WindowFrontAutostartAndAutostopRecordTheFrontWindowAndSto
 TEST_F(RecorderLaunch, AnAutostartThatStartsNothingNeverStopsALaterRecording) {
   RecorderController& c = makeRecorder();
   // window:front with no windows selects nothing.
-  c.applyLaunchPick(std::vector<std::string>{"vexmara", "--pick", "window:front", "--autostart", "--autostop", "1"});
+  c.applyLaunchPick(
+      std::vector<std::string>{"vexmara", "--pick", "window:front", "--autostart", "--autostop", "1"});
   EXPECT_EQ(c.selection(), std::nullopt);
   ASSERT_TRUE(timers.runNext());
   EXPECT_FALSE(timers.nextDelay());
@@ -347,7 +432,8 @@ TEST_F(RecorderLaunch, AnAspectWithADisplayPickIsStoredAndBadPicksDoNothing) {
 class RecorderAgent : public RecorderFixture {};
 
 TEST_F(RecorderAgent, ARegionWithACountdownShowsTheOutlineAndTheCountdownOnTheAskedScreen) {
-  screenList.push_back(ScreenInfo{2, "Virtual-2", RectF{1920, 0, 1280, 1024}, RectF{1920, 56, 1280, 1024}, 1});
+  screenList.push_back(
+      ScreenInfo{2, "Virtual-2", RectF{1920, 0, 1280, 1024}, RectF{1920, 56, 1280, 1024}, 1});
   RecorderController& c = makeRecorder();
   c.beginPicking(PickMode::window);
   c.startForAgent(CaptureTarget::region(1, RectF{100, 50, 400, 300}), AspectLock::vertical, 2);

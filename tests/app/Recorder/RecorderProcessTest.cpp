@@ -1,6 +1,7 @@
 // The application as a process on an X server of the test's own, started with launch picks: it
 // picks the window in front, records it after its countdown, stops by itself, and opens the
-// recording as an unsaved project.
+// recording as an unsaved project; and the picking keys typed on that server (Escape, the keypad's
+// Enter, a digit's lock and Return) and the start card clicked there.
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -10,13 +11,15 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <chrono>
+#include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "app/Recorder/AreaPickerState.h"
 #include "app/Recorder/StartCard.h"
 #include "core/Project/DemoProject.h"
-#include "platform/display/x11/XcbConnection.h"
 #include "core/Project/ProjectPackage.h"
+#include "platform/display/x11/XcbConnection.h"
 #include "support/PrivateXServer.h"
 #include "support/TestXServer.h"
 
@@ -40,7 +43,8 @@ std::vector<fs::path> packagesIn(const fs::path& folder) {
   std::vector<fs::path> found;
   std::error_code ignored;
   for (const auto& entry : fs::directory_iterator(folder, ignored)) {
-    if (entry.path().extension() == ".recproj" && fs::exists(entry.path() / "project.json")) found.push_back(entry.path());
+    if (entry.path().extension() == ".recproj" && fs::exists(entry.path() / "project.json"))
+      found.push_back(entry.path());
   }
   return found;
 }
@@ -91,6 +95,12 @@ class RecorderProcess : public ::testing::Test {
     }
   }
 
+  // Waits for the countdown to come up and go again: the recording, and its shortcuts, run then.
+  bool throughCountdown() {
+    return waitUntil([&] { return isMapped(x, "Vexmara Countdown"); }, 30s) &&
+           waitUntil([&] { return !isMapped(x, "Vexmara Countdown"); });
+  }
+
   fs::path path(const std::string& name) const { return fs::path(home.path().toStdString()) / name; }
 
   void launch(const QStringList& arguments) {
@@ -116,8 +126,8 @@ class RecorderProcess : public ::testing::Test {
 
 TEST_F(RecorderProcess, WindowFrontWithAutostartAndAutostopRecordsTheWindowAndStops) {
   // A window in front, as a window manager would list it (none runs on this server).
-  const xcb_window_t window =
-      x.createWindow({.netTitle = "Recorded notes", .wmClass = "Notes", .x = 100, .y = 80, .width = 640, .height = 360});
+  const xcb_window_t window = x.createWindow(
+      {.netTitle = "Recorded notes", .wmClass = "Notes", .x = 100, .y = 80, .width = 640, .height = 360});
   x.setRootWindows("_NET_CLIENT_LIST_STACKING", {window});
   x.setRootWindows("_NET_ACTIVE_WINDOW", {window});
 
@@ -143,8 +153,8 @@ TEST_F(RecorderProcess, AnAreaDrawnAndStartedFromTheStartCardBecomesAProjectOfTh
   ASSERT_TRUE(waitUntil([&] { return isMapped(x, "Vexmara Picker"); })) << "no overlay";
   if (!xdotool(server.display(), {"mousemove", "200", "150"})) GTEST_SKIP() << "xdotool is not installed";
   // The server hands the overlay these events in order, so the card is up before the click.
-  ASSERT_TRUE(xdotool(server.display(), {"mousedown", "1", "mousemove", "400", "300", "mousemove", "600", "450",
-                                         "mouseup", "1"}));
+  ASSERT_TRUE(xdotool(server.display(), {"mousedown", "1", "mousemove", "400", "300", "mousemove", "600",
+                                         "450", "mouseup", "1"}));
   // Where the overlay puts the start card for that area, and its button on it.
   const RectF area{200, 150, 400, 300};
   const ScreenInfo screen{0, "screen", RectF{0, 0, 1280, 720}, RectF{0, 0, 1280, 720}, 1};
@@ -159,19 +169,85 @@ TEST_F(RecorderProcess, AnAreaDrawnAndStartedFromTheStartCardBecomesAProjectOfTh
   const QPointF button = card.startButtonRect().center();
   const int bx = static_cast<int>(std::lround(view.cardCentre->x - size.width() / 2.0 + button.x()));
   const int by = static_cast<int>(std::lround(view.cardCentre->y - size.height() / 2.0 + button.y()));
-  ASSERT_TRUE(xdotool(server.display(), {"mousemove", QString::number(bx), QString::number(by), "click", "1"}));
+  ASSERT_TRUE(
+      xdotool(server.display(), {"mousemove", QString::number(bx), QString::number(by), "click", "1"}));
   // The outline goes up with the start; the countdown goes once the recording runs.
   ASSERT_TRUE(waitUntil([&] { return isMapped(x, "Vexmara Outline"); })) << "the start card started nothing";
   EXPECT_FALSE(isMapped(x, "Vexmara Picker"));
-  ASSERT_TRUE(waitUntil([&] { return !isMapped(x, "Vexmara Countdown"); }));
+  ASSERT_TRUE(throughCountdown());
   // A second and a half of recording, then the stop shortcut.
   std::this_thread::sleep_for(1500ms);
   ASSERT_TRUE(xdotool(server.display(), {"key", "ctrl+shift+2"}));
   const fs::path unsaved = path("data") / "Vexmara" / "Unsaved";
-  ASSERT_TRUE(waitUntil([&] { return !packagesIn(unsaved).empty(); })) << "Ctrl+Shift+2 did not stop the recording";
+  ASSERT_TRUE(waitUntil([&] { return !packagesIn(unsaved).empty(); }))
+      << "Ctrl+Shift+2 did not stop the recording";
   const auto project = ProjectPackage{packagesIn(unsaved).front()}.load();
   ASSERT_TRUE(project) << project.error().message();
   EXPECT_EQ(project->sourceSize, (Size2{400, 300}));
+  ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+  ASSERT_TRUE(app.waitForFinished(60000));
+}
+
+TEST_F(RecorderProcess, EscapeOnAPickingEndsIt) {
+  launch({"--pick", "display"});
+  ASSERT_TRUE(waitUntil([&] { return isMapped(x, "Vexmara Picker"); })) << "no overlay";
+  if (!xdotool(server.display(), {"key", "Escape"})) GTEST_SKIP() << "xdotool is not installed";
+  ASSERT_TRUE(waitUntil([&] { return !isMapped(x, "Vexmara Picker"); }, 30s)) << "Escape left the picking up";
+  EXPECT_FALSE(isMapped(x, "Vexmara Outline"));
+  EXPECT_EQ(app.state(), QProcess::Running);
+  ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+  ASSERT_TRUE(app.waitForFinished(60000));
+}
+
+TEST_F(RecorderProcess, KeypadEnterOnADisplayPickingRecordsThatDisplay) {
+  launch({"--pick", "display"});
+  ASSERT_TRUE(waitUntil([&] { return isMapped(x, "Vexmara Picker"); })) << "no overlay";
+  // The pointer over the display picks it; the keypad's Enter starts as Return does.
+  if (!xdotool(server.display(), {"mousemove", "640", "360"})) GTEST_SKIP() << "xdotool is not installed";
+  ASSERT_TRUE(xdotool(server.display(), {"key", "KP_Enter"}));
+  ASSERT_TRUE(waitUntil([&] { return !isMapped(x, "Vexmara Picker"); }, 30s)) << "KP_Enter started nothing";
+  ASSERT_TRUE(throughCountdown());
+  // The bar is up through the recording; a whole display has no outline.
+  EXPECT_TRUE(isMapped(x, "Vexmara Recorder"));
+  EXPECT_FALSE(isMapped(x, "Vexmara Outline"));
+  std::this_thread::sleep_for(1500ms);
+  ASSERT_TRUE(xdotool(server.display(), {"key", "ctrl+shift+2"}));
+  const fs::path unsaved = path("data") / "Vexmara" / "Unsaved";
+  ASSERT_TRUE(waitUntil([&] { return !packagesIn(unsaved).empty(); }))
+      << "Ctrl+Shift+2 did not stop the recording";
+  const auto project = ProjectPackage{packagesIn(unsaved).front()}.load();
+  ASSERT_TRUE(project) << project.error().message();
+  EXPECT_EQ(project->sourceSize, (Size2{1280, 720}));
+  ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+  ASSERT_TRUE(app.waitForFinished(60000));
+}
+
+TEST_F(RecorderProcess, ADigitLocksTheAreaAndReturnStartsIt) {
+  launch({"--pick", "area"});
+  ASSERT_TRUE(waitUntil([&] { return isMapped(x, "Vexmara Picker"); })) << "no overlay";
+  // 4 is the fourth lock, 1:1, kept among the user's defaults.
+  if (!xdotool(server.display(), {"key", "4"})) GTEST_SKIP() << "xdotool is not installed";
+  const fs::path defaults = path("config") / "Vexmara" / "Vexmara.ini";
+  const auto stored = [&] {
+    std::ifstream in(defaults);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    return text.find("recorder.aspectLock=square") != std::string::npos;
+  };
+  ASSERT_TRUE(waitUntil(stored, 30s)) << "the 4 key did not choose the square lock";
+  ASSERT_TRUE(xdotool(server.display(), {"mousemove", "200", "150", "mousedown", "1", "mousemove", "400",
+                                         "300", "mousemove", "600", "400", "mouseup", "1"}));
+  ASSERT_TRUE(xdotool(server.display(), {"key", "Return"}));
+  ASSERT_TRUE(waitUntil([&] { return isMapped(x, "Vexmara Outline"); }, 30s)) << "Return started nothing";
+  ASSERT_TRUE(throughCountdown());
+  std::this_thread::sleep_for(1500ms);
+  ASSERT_TRUE(xdotool(server.display(), {"key", "ctrl+shift+2"}));
+  const fs::path unsaved = path("data") / "Vexmara" / "Unsaved";
+  ASSERT_TRUE(waitUntil([&] { return !packagesIn(unsaved).empty(); }))
+      << "Ctrl+Shift+2 did not stop the recording";
+  const auto project = ProjectPackage{packagesIn(unsaved).front()}.load();
+  ASSERT_TRUE(project) << project.error().message();
+  EXPECT_EQ(project->sourceSize.width, project->sourceSize.height);
+  EXPECT_GT(project->sourceSize.width, 100);
   ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
   ASSERT_TRUE(app.waitForFinished(60000));
 }

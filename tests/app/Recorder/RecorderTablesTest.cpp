@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <fstream>
 #include <limits>
@@ -75,8 +76,9 @@ TEST(LaunchPicks, AreaNumbersMustBeFourFiniteWithASize) {
 
 TEST(LaunchPicks, AspectByNameOrRawValueExactly) {
   const std::vector<std::pair<std::string, std::optional<AspectLock>>> cases = {
-      {"16:9", AspectLock::widescreen}, {"widescreen", AspectLock::widescreen}, {"Widescreen", std::nullopt},
-      {"4:5", AspectLock::portrait},    {"Free", AspectLock::free},             {"classic", AspectLock::classic},
+      {"16:9", AspectLock::widescreen}, {"widescreen", AspectLock::widescreen},
+      {"Widescreen", std::nullopt},     {"4:5", AspectLock::portrait},
+      {"Free", AspectLock::free},       {"classic", AspectLock::classic},
       {"4:3 ", std::nullopt},
   };
   for (const auto& [value, lock] : cases) {
@@ -87,9 +89,10 @@ TEST(LaunchPicks, AspectByNameOrRawValueExactly) {
 TEST(LaunchPicks, AutostopIsFiniteNotNegativeAndAtMostADay) {
   const double day = LaunchPick::kLongestAutostopSeconds;
   const std::vector<std::pair<std::string, std::optional<double>>> cases = {
-      {"5", 5.0},          {"2.5", 2.5},           {"0", 0.0},           {"-1", std::nullopt},
-      {"nan", std::nullopt}, {"inf", std::nullopt}, {"1e300", day},       {"90000", day},
-      {"five", std::nullopt}, {"", std::nullopt},
+      {"5", 5.0},           {"2.5", 2.5},          {"0", 0.0},
+      {"-1", std::nullopt}, {"nan", std::nullopt}, {"inf", std::nullopt},
+      {"1e300", day},       {"90000", day},        {"five", std::nullopt},
+      {"", std::nullopt},
   };
   for (const auto& [value, seconds] : cases) {
     const auto pick = parsed({"--pick", "window:front", "--autostart", "--autostop", value});
@@ -107,15 +110,20 @@ TEST(LaunchPicks, AutostopIsFiniteNotNegativeAndAtMostADay) {
 
 TEST(PickingKeys, XKeycodesBecomeTheirOwnCodesWithoutCollisions) {
   const std::vector<std::pair<std::uint32_t, std::optional<int>>> cases = {
-      {36, 36},  // Return
+      {36, 36},   // Return
       {104, 76},  // keypad Enter
       {9, 53},    // Escape
-      {10, 18}, {11, 19}, {12, 20}, {13, 21}, {14, 23}, {15, 22},  // 1 … 6
-      {22, std::nullopt},   // BackSpace, not the digit 6
-      {16, std::nullopt},   // 7
-      {87, std::nullopt},   // keypad 1
-      {50, std::nullopt},   // Shift
-      {37, std::nullopt},   // Control
+      {10, 18},
+      {11, 19},
+      {12, 20},
+      {13, 21},
+      {14, 23},
+      {15, 22},            // 1 … 6
+      {22, std::nullopt},  // BackSpace, not the digit 6
+      {16, std::nullopt},  // 7
+      {87, std::nullopt},  // keypad 1
+      {50, std::nullopt},  // Shift
+      {37, std::nullopt},  // Control
   };
   for (const auto& [x, code] : cases) EXPECT_EQ(PickingKeys::keyCode(x), code) << x;
 }
@@ -164,6 +172,30 @@ RecorderBarInputs barInputs(CaptureState state) {
                          {Permission::microphone, PermissionStatus::granted},
                          {Permission::camera, PermissionStatus::granted}};
   return in;
+}
+
+TEST(RecorderBarStates, TheSpringStartsAtRestOvershootsBarelyAndSettlesInTime) {
+  using RecorderBarStates::spring;
+  EXPECT_EQ(spring(0), 0);
+  EXPECT_EQ(spring(-1), 0);
+  EXPECT_EQ(spring(RecorderBarStates::kBarSpringSeconds), 1);
+  EXPECT_EQ(spring(5), 1);
+  EXPECT_EQ(spring(std::nan("")), 1);
+  double previous = 0, highest = 0;
+  bool rises = true;
+  for (double t = 0.001; t < RecorderBarStates::kBarSpringSeconds; t += 0.001) {
+    const double v = spring(t);
+    if (v < 1 && v < previous - 1e-12) rises = false;
+    highest = std::max(highest, v);
+    previous = v;
+  }
+  // Damping 0.85 overshoots by e^(-π·0.85/√(1-0.85²)), about 0.6 %; below 1 the motion only rises.
+  EXPECT_TRUE(rises);
+  EXPECT_GT(highest, 1.005);
+  EXPECT_LT(highest, 1.007);
+  // Half the way is gone within a tenth of a second, and the end joins the rest without a jump.
+  EXPECT_GT(spring(0.1), 0.5);
+  EXPECT_NEAR(spring(RecorderBarStates::kBarSpringSeconds - 1e-9), 1, 1e-3);
 }
 
 TEST(RecorderBarStates, LayoutAndTextsByCaptureState) {
@@ -261,9 +293,10 @@ TEST(DeviceItems, LookAndTapByPermission) {
        Tap::openSettings},
       {false, PermissionStatus::denied, true, std::nullopt, "Microphone permission is off", "Off", false,
        Tap::openSettings},
-      {true, PermissionStatus::notDetermined, true, BarTint::warning, "Microphone permission is off", "Off", false,
-       Tap::request},
-      {true, std::nullopt, true, BarTint::warning, "Microphone permission is off", "Off", false, Tap::openSettings},
+      {true, PermissionStatus::notDetermined, true, BarTint::warning, "Microphone permission is off", "Off",
+       false, Tap::request},
+      {true, std::nullopt, true, BarTint::warning, "Microphone permission is off", "Off", false,
+       Tap::openSettings},
   };
   for (const Case& c : cases) {
     const auto s = DeviceItems::state("mic.fill", "Mic", c.isOn, Permission::microphone, c.status, true);
@@ -275,9 +308,10 @@ TEST(DeviceItems, LookAndTapByPermission) {
     EXPECT_EQ(s.tap, c.tap);
     EXPECT_EQ(s.menuTooltip, "Choose mic");
   }
-  EXPECT_EQ(DeviceItems::state("video.fill", "Camera", true, Permission::camera, PermissionStatus::denied, false)
-                .item.tooltip(),
-            "Camera permission is off");
+  EXPECT_EQ(
+      DeviceItems::state("video.fill", "Camera", true, Permission::camera, PermissionStatus::denied, false)
+          .item.tooltip(),
+      "Camera permission is off");
   // After a request: an off device that was allowed goes on; an on device stays on.
   EXPECT_TRUE(DeviceItems::togglesAfterRequest(false, PermissionStatus::granted));
   EXPECT_FALSE(DeviceItems::togglesAfterRequest(true, PermissionStatus::granted));
@@ -308,7 +342,8 @@ TEST(RecorderBarStates, TheBarFitsItsContentBeyondHalfAPoint) {
   // Centre and bottom stay.
   EXPECT_EQ(RecorderBarStates::fittedFrame(frame, {540, 92}), (RectF{150, 908, 540, 92}));
   EXPECT_EQ(RecorderBarStates::fittedFrame(frame, {0, 92}), std::nullopt);
-  EXPECT_EQ(RecorderBarStates::fittedFrame(frame, {std::numeric_limits<double>::quiet_NaN(), 92}), std::nullopt);
+  EXPECT_EQ(RecorderBarStates::fittedFrame(frame, {std::numeric_limits<double>::quiet_NaN(), 92}),
+            std::nullopt);
 }
 
 TEST(RecorderSettingsChoices, NearestSizeTiesGoToTheSmaller) {
