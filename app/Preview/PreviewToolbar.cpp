@@ -1,6 +1,7 @@
 #include "app/Preview/PreviewToolbar.h"
 
 #include <QMenu>
+#include <algorithm>
 #include <QPainter>
 #include <QPainterPath>
 #include <QToolButton>
@@ -45,7 +46,21 @@ void PreviewToolbar::rebuild() {
   const auto& project = model_.project.get();
   auto items = previewToolbarItems(project ? &*project : nullptr, controller_.editingCrop());
   if (items == items_) return;
-  for (QToolButton* button : buttons_) button->deleteLater();
+  const bool sameKinds = items.size() == items_.size() &&
+                         std::equal(items.begin(), items.end(), items_.begin(),
+                                    [](const auto& a, const auto& b) { return a.kind == b.kind && a.menu == b.menu; });
+  if (sameKinds) {
+    // Only a look changed (the crop's colour): the buttons stay, so a click in progress is safe.
+    items_ = std::move(items);
+    for (std::size_t i = 0; i < items_.size(); ++i) buttons_[i]->setIcon(toolbarIcon(items_[i].symbol, items_[i].isOn));
+    return;
+  }
+  for (QToolButton* button : buttons_) {
+    // The button may be the one whose click led here: it goes once that click is over.
+    column_->removeWidget(button);
+    button->hide();
+    button->deleteLater();
+  }
   buttons_.clear();
   items_ = std::move(items);
   for (const PreviewToolbarItem& item : items_) {

@@ -186,6 +186,9 @@ TEST_F(PreviewScreenshots, TheCropEditorCoversTheWholeSource) {
   EXPECT_EQ(tool, EditorTool::background);
   EXPECT_TRUE(controller->editingCrop());
   EXPECT_TRUE(pane->toolbar()->items().back().isOn);
+  int shownButtons = 0;
+  for (QToolButton* button : pane->toolbar()->findChildren<QToolButton*>()) shownButtons += !button->isHidden();
+  EXPECT_EQ(shownButtons, 3);
   drawUntilSettled();
   const OverlayPiece* crop = pane->overlay()->pieceValue("crop");
   ASSERT_TRUE(crop);
