@@ -515,3 +515,12 @@ void PreviewController::waitForRenderThread() const {
 }
 
 }  // namespace vx
+
+namespace vx {
+
+PreviewController::RenderCounts PreviewController::renderCounts() const {
+  if (!render_) return {};
+  return {render_->submitted(), render_->rendered(), render_->dropped()};
+}
+
+}  // namespace vx

@@ -155,6 +155,13 @@ class PreviewController final : public InspectorPreview {
   std::optional<PixelBuffer> snapshot() const;
   // Waits until the render thread has finished every job handed to it (tests and benchmarks).
   void waitForRenderThread() const;
+  // Frames handed to the render thread, finished, and replaced by a newer one before they started.
+  struct RenderCounts {
+    std::uint64_t submitted = 0;
+    std::uint64_t rendered = 0;
+    std::uint64_t dropped = 0;
+  };
+  RenderCounts renderCounts() const;
 
  private:
   struct Lifetime;
