@@ -41,7 +41,7 @@ class PreviewController final : public InspectorPreview {
   using PlayerFactory = std::function<std::unique_ptr<SeekableAudioPlayer>(AudioMixer::Result)>;
   // Builds the mix of a document, off the main thread.
   using MixBuilder = std::function<std::expected<AudioMixer::Result, AudioMixError>(const DemoProject&,
-                                                                                     const ProjectPackage&)>;
+                                                                                    const ProjectPackage&)>;
 
   // What the controller is given: the media clock, the two timers, the main thread, the sound.
   struct Services {

@@ -72,7 +72,8 @@ const fs::path& recording1080p60() {
     if (!fs::exists(file)) {
       const std::string command =
           "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=1920x1080:rate=60:duration=10 -c:v libx264 "
-          "-preset veryfast -g 60 -pix_fmt yuv420p '" + file.string() + "'";
+          "-preset veryfast -g 60 -pix_fmt yuv420p '" +
+          file.string() + "'";
       if (std::system(command.c_str()) != 0) return fs::path();
     }
     return file;
@@ -141,7 +142,8 @@ struct PreviewRig {
   }
 };
 
-void reportLatencies(benchmark::State& state, std::vector<double> latencies, const PreviewController& controller) {
+void reportLatencies(benchmark::State& state, std::vector<double> latencies,
+                     const PreviewController& controller) {
   const auto counts = controller.renderCounts();
   state.counters["drawn"] = static_cast<double>(counts.rendered);
   state.counters["dropped"] = static_cast<double>(counts.dropped);
@@ -156,7 +158,8 @@ void BM_PreviewPlaying(benchmark::State& state) {
   if (recording1080p60().empty()) return state.SkipWithError("ffmpeg could not make the recording");
   const CoreLimit limit(static_cast<int>(state.range(1)));
   PreviewRig rig(state.range(0));
-  if (!rig.controller->hasRenderer() || !rig.controller->loader()) return state.SkipWithError("no renderer or movie");
+  if (!rig.controller->hasRenderer() || !rig.controller->loader())
+    return state.SkipWithError("no renderer or movie");
   int frame = 0;
   for (auto _ : state) {
     const double t = (frame++ % 540) / 60.0;
@@ -185,7 +188,8 @@ void BM_PreviewScrubbing(benchmark::State& state) {
   if (recording1080p60().empty()) return state.SkipWithError("ffmpeg could not make the recording");
   const CoreLimit limit(static_cast<int>(state.range(1)));
   PreviewRig rig(state.range(0));
-  if (!rig.controller->hasRenderer() || !rig.controller->loader()) return state.SkipWithError("no renderer or movie");
+  if (!rig.controller->hasRenderer() || !rig.controller->loader())
+    return state.SkipWithError("no renderer or movie");
   rig.controller->setScrubbing(true);
   int step = 0;
   for (auto _ : state) {
@@ -249,14 +253,18 @@ struct TenMinuteMix {
     (void)package.createDirectories();
     for (const char* name : {"voice.wav", "music.wav", "system.wav"}) {
       const std::string command = std::string("ffmpeg -nostdin -v error -y -f lavfi -i sine=frequency=") +
-                                  (name[0] == 'v' ? "220" : name[0] == 'm' ? "440" : "880") +
+                                  (name[0] == 'v'   ? "220"
+                                   : name[0] == 'm' ? "440"
+                                                    : "880") +
                                   ":sample_rate=48000:duration=60 '" + package.assetURL(name).string() + "'";
       (void)std::system(command.c_str());
     }
     project.timeline = Timeline("recording.mov", 600);
-    project.assetDurations = {{"recording.mov", 600}, {"voice.wav", 60}, {"music.wav", 60}, {"system.wav", 60}};
-    const std::pair<AudioRole, const char*> tracks[] = {
-        {AudioRole::microphone, "voice.wav"}, {AudioRole::music, "music.wav"}, {AudioRole::system, "system.wav"}};
+    project.assetDurations = {
+        {"recording.mov", 600}, {"voice.wav", 60}, {"music.wav", 60}, {"system.wav", 60}};
+    const std::pair<AudioRole, const char*> tracks[] = {{AudioRole::microphone, "voice.wav"},
+                                                        {AudioRole::music, "music.wav"},
+                                                        {AudioRole::system, "system.wav"}};
     for (const auto& [role, asset] : tracks) {
       std::vector<AudioClip> clips;
       for (int i = 0; i < 10; ++i) clips.emplace_back(UUID::random(), asset, i * 60.0, 0, 60, 1, 0.1, 0.1, 1);

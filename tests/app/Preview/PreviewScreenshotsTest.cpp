@@ -69,7 +69,8 @@ class PreviewScreenshots : public testing::AppModelFixture {
     project.name = "Billing settings walkthrough";
     if (change) change(project);
     EXPECT_TRUE(package.save(project));
-    if (withMovie) fs::copy_file(sampleMovie(), package.assetURL("recording.mov"), fs::copy_options::overwrite_existing);
+    if (withMovie)
+      fs::copy_file(sampleMovie(), package.assetURL("recording.mov"), fs::copy_options::overwrite_existing);
     open(url);
     return url;
   }
@@ -128,7 +129,8 @@ TEST_F(PreviewScreenshots, ThePaneShowsAnAutoPolishedRecordingWithItsToolbarAndT
   EXPECT_GT(box.width(), 900);
   // The proxy follows the box at the screen's pixel ratio (1 on the offscreen platform), never
   // under 1280 or over the export.
-  const double ratio = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 2;
+  const double ratio =
+      QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 2;
   EXPECT_EQ(controller->proxyLongEdge(),
             std::min<std::int64_t>(1440, std::max<std::int64_t>(1280, std::lround(box.width() * ratio))));
   EXPECT_EQ(pane->transportBar()->timeLabel()->text(), "0:06.00");
@@ -149,7 +151,8 @@ TEST_F(PreviewScreenshots, ThePaneShowsAnAutoPolishedRecordingWithItsToolbarAndT
     std::size_t clear = 0;
     for (int y = 0; y < picture.height; y += 4)
       for (int x = 0; x < picture.width; x += 4) {
-        const std::uint8_t* p = picture.bytes.data() + static_cast<std::size_t>(y) * picture.bytesPerRow + x * 4;
+        const std::uint8_t* p =
+            picture.bytes.data() + static_cast<std::size_t>(y) * picture.bytesPerRow + x * 4;
         clear += p[0] == 14 && p[1] == 11 && p[2] == 10;
       }
     EXPECT_EQ(clear, 0u);
@@ -187,7 +190,8 @@ TEST_F(PreviewScreenshots, TheCropEditorCoversTheWholeSource) {
   EXPECT_TRUE(controller->editingCrop());
   EXPECT_TRUE(pane->toolbar()->items().back().isOn);
   int shownButtons = 0;
-  for (QToolButton* button : pane->toolbar()->findChildren<QToolButton*>()) shownButtons += !button->isHidden();
+  for (QToolButton* button : pane->toolbar()->findChildren<QToolButton*>())
+    shownButtons += !button->isHidden();
   EXPECT_EQ(shownButtons, 3);
   drawUntilSettled();
   const OverlayPiece* crop = pane->overlay()->pieceValue("crop");
@@ -265,10 +269,11 @@ TEST_F(PreviewScreenshots, TheCameraToolEditsTheBubble) {
   // Dragging the bubble is one undo step and moves it.
   const std::size_t before = model->undoStack.get().size();
   CanvasOverlay& overlay = *pane->overlay();
-  const QPointF from(bubble->geometry.x + bubble->geometry.width / 2, bubble->geometry.y + bubble->geometry.height / 2);
+  const QPointF from(bubble->geometry.x + bubble->geometry.width / 2,
+                     bubble->geometry.y + bubble->geometry.height / 2);
   auto send = [&](QEvent::Type type, QPointF at, Qt::MouseButtons buttons) {
-    QMouseEvent event(type, at, overlay.mapToGlobal(at), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                      buttons, Qt::NoModifier);
+    QMouseEvent event(type, at, overlay.mapToGlobal(at),
+                      type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton, buttons, Qt::NoModifier);
     QApplication::sendEvent(&overlay, &event);
   };
   send(QEvent::MouseButtonPress, from, Qt::LeftButton);

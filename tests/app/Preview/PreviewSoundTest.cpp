@@ -32,7 +32,8 @@ class LoudTone final : public AudioBlockSource {
       std::vector<float> next(std::int64_t frames) override {
         std::vector<float> out(static_cast<std::size_t>(frames) * 2);
         for (std::int64_t i = 0; i < frames; ++i, ++at)
-          out[2 * i] = out[2 * i + 1] = static_cast<float>(0.5 * std::sin(2 * 3.14159265358979 * 440 * at / 48'000.0));
+          out[2 * i] = out[2 * i + 1] =
+              static_cast<float>(0.5 * std::sin(2 * 3.14159265358979 * 440 * at / 48'000.0));
         return out;
       }
     };
@@ -41,7 +42,8 @@ class LoudTone final : public AudioBlockSource {
 };
 
 TEST(PreviewSound, AStartWhoseSeekCompletesAfterAPausePlaysNothing) {
-  if (!std::getenv("VEXMARA_TEST_PULSE")) GTEST_SKIP() << "VEXMARA_TEST_PULSE is not set: no test sound server";
+  if (!std::getenv("VEXMARA_TEST_PULSE"))
+    GTEST_SKIP() << "VEXMARA_TEST_PULSE is not set: no test sound server";
   const testing::SoundServerLock soundServer;
   ManualClock clock;
   ManualMainQueue main;

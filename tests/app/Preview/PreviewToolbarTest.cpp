@@ -37,7 +37,8 @@ class PreviewToolbarTest : public testing::AppModelFixture {
   void TearDown() override { controller.reset(); }
 
   std::unique_ptr<PreviewToolbar> toolbar() {
-    return std::make_unique<PreviewToolbar>(*model, *controller, [this](EditorTool t) { selected.push_back(t); });
+    return std::make_unique<PreviewToolbar>(*model, *controller,
+                                            [this](EditorTool t) { selected.push_back(t); });
   }
 };
 

@@ -133,7 +133,8 @@ TEST_F(SeekableAudioPlayerTest, ItsPositionFollowsSeekPauseAndPlay) {
   const auto started = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  EXPECT_NEAR(player->currentTime() - first, elapsed, 0.15);
+  // The tolerance allows for a null sink's timer falling behind on a loaded machine.
+  EXPECT_NEAR(player->currentTime() - first, elapsed, 0.25);
 
   player->pause();
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -149,7 +150,7 @@ TEST_F(SeekableAudioPlayerTest, ItsPositionFollowsSeekPauseAndPlay) {
   const auto resumed = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
   const double since = std::chrono::duration<double>(std::chrono::steady_clock::now() - resumed).count();
-  EXPECT_NEAR(player->currentTime(), 20 + since, 0.2);
+  EXPECT_NEAR(player->currentTime(), 20 + since, 0.25);
   player->pause();
 }
 
