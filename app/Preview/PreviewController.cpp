@@ -96,7 +96,9 @@ PreviewController::~PreviewController() {
   render_.reset();
 }
 
-double PreviewController::now() const { return services_.clock ? services_.clock->seconds() : hostClock().seconds(); }
+double PreviewController::now() const {
+  return services_.clock ? services_.clock->seconds() : hostClock().seconds();
+}
 
 bool PreviewController::hasAudioPlayer() const { return audio_->player != nullptr; }
 
@@ -123,7 +125,8 @@ Subscription PreviewController::observeRevision(std::function<void(std::int64_t)
 Subscription PreviewController::observeIsScrubbing(std::function<void(bool)> observer) {
   return isScrubbing_.subscribe([observer = std::move(observer)](const bool& v) { observer(v); });
 }
-Subscription PreviewController::observeLoadError(std::function<void(const std::optional<std::string>&)> observer) {
+Subscription PreviewController::observeLoadError(
+    std::function<void(const std::optional<std::string>&)> observer) {
   return loadError_.subscribe(std::move(observer));
 }
 Subscription PreviewController::observePreviewCanvas(std::function<void(Size2)> observer) {
@@ -133,14 +136,17 @@ Subscription PreviewController::observeCanvasComposer(
     std::function<void(const std::optional<FrameComposer>&)> observer) {
   return canvasComposer_.subscribe(std::move(observer));
 }
-Subscription PreviewController::observeLoader(std::function<void(const std::shared_ptr<PreviewFrameLoader>&)> observer) {
+Subscription PreviewController::observeLoader(
+    std::function<void(const std::shared_ptr<PreviewFrameLoader>&)> observer) {
   return loader_.subscribe(std::move(observer));
 }
 Subscription PreviewController::observeImage(std::function<void(std::uint64_t)> observer) {
   return imageSerial_.subscribe([observer = std::move(observer)](const std::uint64_t& v) { observer(v); });
 }
 
-void PreviewController::setOnTimeChange(std::function<void(double)> callback) { onTimeChange_ = std::move(callback); }
+void PreviewController::setOnTimeChange(std::function<void(double)> callback) {
+  onTimeChange_ = std::move(callback);
+}
 void PreviewController::setOnEnded(std::function<void()> callback) { onEnded_ = std::move(callback); }
 
 // --- Playhead ---
@@ -280,7 +286,8 @@ void PreviewController::load(DemoProject project, ProjectPackage package, std::f
     } else {
       std::shared_ptr<FrameSource> camera;
       if (project.cameraAsset && project.usesCamera()) {
-        if (auto opened = VideoFrameSource::open(package.assetURL(*project.cameraAsset))) camera = std::move(*opened);
+        if (auto opened = VideoFrameSource::open(package.assetURL(*project.cameraAsset)))
+          camera = std::move(*opened);
       }
       loader = std::make_shared<PreviewFrameLoader>(std::shared_ptr<FrameSource>(std::move(*screen)), camera);
       loader->setCameraOffset(project.cameraOffset);
@@ -296,8 +303,8 @@ void PreviewController::load(DemoProject project, ProjectPackage package, std::f
                  message = std::move(message), missing, completion = std::move(completion)]() mutable {
       auto alive = weak.lock();
       if (alive && alive->controller)
-        alive->controller->finishLoad(generation, std::move(project), std::move(loader), std::move(message), missing,
-                                      std::move(completion));
+        alive->controller->finishLoad(generation, std::move(project), std::move(loader), std::move(message),
+                                      missing, std::move(completion));
       else if (loader)
         loader->cancel();
     });
@@ -305,8 +312,9 @@ void PreviewController::load(DemoProject project, ProjectPackage package, std::f
 }
 
 void PreviewController::finishLoad(std::uint64_t generation, DemoProject project,
-                                   std::shared_ptr<PreviewFrameLoader> loader, std::optional<std::string> error,
-                                   bool fileMissing, std::function<void()> completion) {
+                                   std::shared_ptr<PreviewFrameLoader> loader,
+                                   std::optional<std::string> error, bool fileMissing,
+                                   std::function<void()> completion) {
   // A newer load is under way: this one installs nothing.
   if (generation != loadGeneration_) {
     if (loader) loader->cancel();
@@ -349,7 +357,8 @@ void PreviewController::dropPictures() {
 void PreviewController::update(const DemoProject& project) {
   const std::optional<DemoProject>& stored = project_.get();
   const bool reload = !stored || firstClipAsset(*stored) != firstClipAsset(project) ||
-                      stored->usesCamera() != project.usesCamera() || stored->camera.cutout != project.camera.cutout;
+                      stored->usesCamera() != project.usesCamera() ||
+                      stored->camera.cutout != project.camera.cutout;
   project_.set(project);
   rebuildComposers(project);
   bumpRevision();
@@ -377,8 +386,9 @@ void PreviewController::prepareAudio() {
   if (project_.get()->audioTracks.empty() || !services_.makePlayer) return;
   std::weak_ptr<Lifetime> weak = lifetime_;
   MainQueue* main = services_.mainQueue;
-  audioQueue_->async([weak, main, generation, buildMix = services_.buildMix, makePlayer = services_.makePlayer,
-                      project = *project_.get(), package = *package_.get()] {
+  audioQueue_->async([weak, main, generation, buildMix = services_.buildMix,
+                      makePlayer = services_.makePlayer, project = *project_.get(),
+                      package = *package_.get()] {
     auto built = buildMix(project, package);
     if (!built || !built->hasAudio) return;
     // std::function must be copyable: the player travels in a shared holder.
@@ -470,7 +480,8 @@ void PreviewController::setPreviewSize(double width, double height, double scale
   if (!std::isfinite(wantedValue)) return;
   const auto wanted = static_cast<std::int64_t>(std::min(wantedValue, 1e9));
   const std::int64_t cap =
-      project_.get() ? std::max(project_.get()->export_.size.width, project_.get()->export_.size.height) : 1920;
+      project_.get() ? std::max(project_.get()->export_.size.width, project_.get()->export_.size.height)
+                     : 1920;
   const std::int64_t target = std::min(std::max(wanted, kInitialProxyLongEdge), cap);
   const std::int64_t current = proxyLongEdge_.get();
   if (std::abs(target - current) <= current / 10) return;
@@ -512,6 +523,15 @@ std::optional<PixelBuffer> PreviewController::snapshot() const {
 
 void PreviewController::waitForRenderThread() const {
   if (render_) render_->waitUntilIdle();
+}
+
+}  // namespace vx
+
+namespace vx {
+
+PreviewController::RenderCounts PreviewController::renderCounts() const {
+  if (!render_) return {};
+  return {render_->submitted(), render_->rendered(), render_->dropped()};
 }
 
 }  // namespace vx

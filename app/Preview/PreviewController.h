@@ -41,7 +41,7 @@ class PreviewController final : public InspectorPreview {
   using PlayerFactory = std::function<std::unique_ptr<SeekableAudioPlayer>(AudioMixer::Result)>;
   // Builds the mix of a document, off the main thread.
   using MixBuilder = std::function<std::expected<AudioMixer::Result, AudioMixError>(const DemoProject&,
-                                                                                     const ProjectPackage&)>;
+                                                                                    const ProjectPackage&)>;
 
   // What the controller is given: the media clock, the two timers, the main thread, the sound.
   struct Services {
@@ -155,6 +155,13 @@ class PreviewController final : public InspectorPreview {
   std::optional<PixelBuffer> snapshot() const;
   // Waits until the render thread has finished every job handed to it (tests and benchmarks).
   void waitForRenderThread() const;
+  // Frames handed to the render thread, finished, and replaced by a newer one before they started.
+  struct RenderCounts {
+    std::uint64_t submitted = 0;
+    std::uint64_t rendered = 0;
+    std::uint64_t dropped = 0;
+  };
+  RenderCounts renderCounts() const;
 
  private:
   struct Lifetime;

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 #include <QToolButton>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "app/DesignSystem/Symbols.h"
 #include "app/DesignSystem/Theme.h"
@@ -26,8 +27,8 @@ PreviewToolbar::PreviewToolbar(AppModel& model, PreviewController& controller,
                                std::function<void(EditorTool)> selectTool, QWidget* parent)
     : QWidget(parent), model_(model), controller_(controller), selectTool_(std::move(selectTool)) {
   column_ = new QVBoxLayout(this);
-  column_->setContentsMargins(PreviewToolbarMetrics::kPadding, PreviewToolbarMetrics::kPadding, PreviewToolbarMetrics::kPadding,
-                              PreviewToolbarMetrics::kPadding);
+  column_->setContentsMargins(PreviewToolbarMetrics::kPadding, PreviewToolbarMetrics::kPadding,
+                              PreviewToolbarMetrics::kPadding, PreviewToolbarMetrics::kPadding);
   column_->setSpacing(static_cast<int>(PreviewToolbarMetrics::kItemSpacing));
   column_->setSizeConstraint(QLayout::SetFixedSize);
   subscriptions_.push_back(model_.project.subscribe([this](const auto&) { rebuild(); }));
@@ -45,19 +46,37 @@ void PreviewToolbar::rebuild() {
   const auto& project = model_.project.get();
   auto items = previewToolbarItems(project ? &*project : nullptr, controller_.editingCrop());
   if (items == items_) return;
-  for (QToolButton* button : buttons_) button->deleteLater();
+  const bool sameKinds =
+      items.size() == items_.size() &&
+      std::equal(items.begin(), items.end(), items_.begin(),
+                 [](const auto& a, const auto& b) { return a.kind == b.kind && a.menu == b.menu; });
+  if (sameKinds) {
+    // Only a look changed (the crop's colour): the buttons stay, so a click in progress is safe.
+    items_ = std::move(items);
+    for (std::size_t i = 0; i < items_.size(); ++i)
+      buttons_[i]->setIcon(toolbarIcon(items_[i].symbol, items_[i].isOn));
+    return;
+  }
+  for (QToolButton* button : buttons_) {
+    // The button may be the one whose click led here: it goes once that click is over.
+    column_->removeWidget(button);
+    button->hide();
+    button->deleteLater();
+  }
   buttons_.clear();
   items_ = std::move(items);
   for (const PreviewToolbarItem& item : items_) {
     auto* button = new QToolButton(this);
-    button->setFixedSize(static_cast<int>(PreviewToolbarMetrics::kIconSide), static_cast<int>(PreviewToolbarMetrics::kIconSide));
+    button->setFixedSize(static_cast<int>(PreviewToolbarMetrics::kIconSide),
+                         static_cast<int>(PreviewToolbarMetrics::kIconSide));
     button->setIcon(toolbarIcon(item.symbol, item.isOn));
     button->setIconSize(QSize(14, 14));
     button->setAutoRaise(true);
     button->setToolTip(QString::fromStdString(item.help));
     if (item.accessible) button->setAccessibleName(QString::fromStdString(*item.accessible));
-    button->setStyleSheet("QToolButton { border: none; background: transparent; }"
-                          "QToolButton::menu-indicator { image: none; width: 0; }");
+    button->setStyleSheet(
+        "QToolButton { border: none; background: transparent; }"
+        "QToolButton::menu-indicator { image: none; width: 0; }");
     if (!item.menu.empty()) {
       auto* menu = new QMenu(button);
       for (const PreviewToolbarEntry& entry : item.menu) {
@@ -65,8 +84,9 @@ void PreviewToolbar::rebuild() {
           menu->addSeparator();
           continue;
         }
-        QAction* action = menu->addAction(Symbols::icon(QString::fromStdString(entry.symbol), 14, Theme::text),
-                                          QString::fromStdString(entry.title));
+        QAction* action =
+            menu->addAction(Symbols::icon(QString::fromStdString(entry.symbol), 14, Theme::text),
+                            QString::fromStdString(entry.title));
         connect(action, &QAction::triggered, this, [this, entry] { choose(entry); });
       }
       button->setMenu(menu);

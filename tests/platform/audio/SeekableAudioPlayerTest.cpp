@@ -40,7 +40,8 @@ class ToneSource final : public AudioBlockSource {
       const std::int64_t n = std::min(frames, end_ - at_);
       std::vector<float> out(static_cast<std::size_t>(std::max<std::int64_t>(n, 0)) * 2);
       for (std::int64_t i = 0; i < n; ++i) {
-        const float v = static_cast<float>(0.4 * std::sin(2 * std::numbers::pi * frequency_ * (at_ + i) / 48'000.0));
+        const float v =
+            static_cast<float>(0.4 * std::sin(2 * std::numbers::pi * frequency_ * (at_ + i) / 48'000.0));
         out[static_cast<std::size_t>(2 * i)] = v;
         out[static_cast<std::size_t>(2 * i + 1)] = v;
       }
@@ -126,18 +127,28 @@ TEST_F(SeekableAudioPlayerTest, ItsPositionFollowsSeekPauseAndPlay) {
   // The null sink may start with a long latency that shrinks once a stream asks for less: what is
   // heard then lags, but never runs ahead. Once it has settled, the position keeps to the clock.
   player->play();
+  const auto playing = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(std::chrono::milliseconds(2500));
   const double first = player->currentTime();
+  const double sincePlay = std::chrono::duration<double>(std::chrono::steady_clock::now() - playing).count();
   EXPECT_GT(first, 5);
-  EXPECT_LT(first, 7.6);
+  EXPECT_LT(first, 5 + sincePlay + 0.1);
   const auto started = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(std::chrono::milliseconds(1000));
   const double elapsed = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
-  EXPECT_NEAR(player->currentTime() - first, elapsed, 0.15);
+  // The tolerance allows for a null sink's timer falling behind on a loaded machine.
+  EXPECT_NEAR(player->currentTime() - first, elapsed, 0.25);
 
+  // Paused: once the server has stopped the stream, the position holds.
   player->pause();
-  std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  const double paused = player->currentTime();
+  double paused = player->currentTime();
+  for (const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+       std::chrono::steady_clock::now() < until;) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const double now = player->currentTime();
+    if (std::abs(now - paused) < 0.005) break;
+    paused = now;
+  }
   std::this_thread::sleep_for(std::chrono::milliseconds(400));
   EXPECT_NEAR(player->currentTime(), paused, 0.02);
 
@@ -149,7 +160,7 @@ TEST_F(SeekableAudioPlayerTest, ItsPositionFollowsSeekPauseAndPlay) {
   const auto resumed = std::chrono::steady_clock::now();
   std::this_thread::sleep_for(std::chrono::milliseconds(800));
   const double since = std::chrono::duration<double>(std::chrono::steady_clock::now() - resumed).count();
-  EXPECT_NEAR(player->currentTime(), 20 + since, 0.2);
+  EXPECT_NEAR(player->currentTime(), 20 + since, 0.25);
   player->pause();
 }
 

@@ -1,0 +1,351 @@
+// The live preview's hot paths: frames on llvmpipe at 1280×720 and 1920×1080 proxies, playing
+// (exact frames of a 1080p60 H.264 recording with privacy covers on) and scrubbing (a seek every
+// 16 ms), with frames drawn and dropped and the time from draw() to the finished picture; every
+// canvas-drag step's update(project:) on the one-hour project; the mix of a ten-minute,
+// three-track project; and the time from play() to the first sound handed to PulseAudio.
+//
+// The cores argument is 2 (the process is held to two cores, llvmpipe told to use two threads)
+// or 0 (all). Run under scripts/with-services for the sound server and the GPU.
+
+#include <benchmark/benchmark.h>
+
+#include <sched.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <memory>
+#include <thread>
+#include <vector>
+
+#include "app/Preview/ManualPreviewTimers.h"
+#include "app/Preview/MixAudioSource.h"
+#include "app/Preview/PreviewController.h"
+#include "bench/support/HourLongProject.h"
+#include "bench/support/ScratchFolder.h"
+#include "core/Project/DemoProject.h"
+#include "core/Project/ProjectPackage.h"
+#include "platform/audio/SeekableAudioPlayer.h"
+#include "platform/dispatch/ManualClock.h"
+#include "platform/dispatch/ManualMainQueue.h"
+#include "render/Audio/AudioMixer.h"
+#include "render/Source/PreviewFrameLoader.h"
+
+namespace vx::PreviewBenches {
+
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+// Holds the calling thread (and the threads it starts) to `cores` cores; 0 leaves all.
+class CoreLimit {
+ public:
+  explicit CoreLimit(int cores) {
+    sched_getaffinity(0, sizeof(saved_), &saved_);
+    if (cores <= 0) return;
+    cpu_set_t set;
+    CPU_ZERO(&set);
+    int taken = 0;
+    for (int cpu = 0; cpu < CPU_SETSIZE && taken < cores; ++cpu)
+      if (CPU_ISSET(cpu, &saved_)) {
+        CPU_SET(cpu, &set);
+        ++taken;
+      }
+    sched_setaffinity(0, sizeof(set), &set);
+    setenv("LP_NUM_THREADS", std::to_string(cores).c_str(), 1);
+  }
+  ~CoreLimit() {
+    sched_setaffinity(0, sizeof(saved_), &saved_);
+    unsetenv("LP_NUM_THREADS");
+  }
+
+ private:
+  cpu_set_t saved_;
+};
+
+// A 1080p60 H.264 recording of ten seconds, made once.
+const fs::path& recording1080p60() {
+  static const fs::path movie = [] {
+    const fs::path folder = bench::runFolder();
+    const fs::path file = folder / "recording.mov";
+    if (!fs::exists(file)) {
+      const std::string command =
+          "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=size=1920x1080:rate=60:duration=10 -c:v libx264 "
+          "-preset veryfast -g 60 -pix_fmt yuv420p '" +
+          file.string() + "'";
+      if (std::system(command.c_str()) != 0) return fs::path();
+    }
+    return file;
+  }();
+  return movie;
+}
+
+DemoProject coveredProject() {
+  DemoProject p;
+  p.id = UUID::random();
+  p.name = "Bench";
+  p.sourceSize = {1920, 1080};
+  p.timeline = Timeline("recording.mov", 10);
+  p.assetDurations = {{"recording.mov", 10}};
+  p.export_.size = {1920, 1080};
+  p.export_.fps = 60;
+  for (int i = 0; i < 4; ++i) {
+    RedactionTrack track;
+    track.id = UUID::random();
+    track.kind = SensitiveKind::apiKey;
+    track.start = 0;
+    track.end = 10;
+    track.keyframes = {RedactionKeyframe{0, NormalizedRect{0.1 + 0.2 * i, 0.2, 0.15, 0.05}},
+                       RedactionKeyframe{10, NormalizedRect{0.1 + 0.2 * i, 0.7, 0.15, 0.05}}};
+    track.style = i % 2 ? RedactionStyle::blur : RedactionStyle::mask;
+    p.redactions.push_back(track);
+  }
+  return p;
+}
+
+struct PreviewRig {
+  ManualClock clock;
+  ManualMainQueue main;
+  ManualPreviewTimers timers{clock};
+  fs::path folder = bench::scratchFolder("preview-bench");
+  std::unique_ptr<PreviewController> controller;
+  std::vector<double> latencies;  // seconds from draw() to the finished picture
+
+  explicit PreviewRig(std::int64_t proxy) {
+    PreviewController::Services services;
+    services.clock = &clock;
+    services.timers = &timers;
+    services.mainQueue = &main;
+    controller = std::make_unique<PreviewController>(std::move(services));
+    const ProjectPackage package{folder / "Bench.recproj"};
+    (void)package.createDirectories();
+    std::error_code linked;
+    fs::create_hard_link(recording1080p60(), package.assetURL("recording.mov"), linked);
+    if (linked) fs::copy_file(recording1080p60(), package.assetURL("recording.mov"), linked);
+    bool loaded = false;
+    controller->load(coveredProject(), package, [&] { loaded = true; });
+    main.runUntil([&] { return loaded; }, std::chrono::seconds(60));
+    // The proxy's long side follows the box at scale 1.
+    controller->setPreviewSize(static_cast<double>(proxy), static_cast<double>(proxy) * 9 / 16, 1);
+  }
+
+  // Draws and measures until the picture is finished.
+  void drawAndWait() {
+    const std::uint64_t before = controller->imageSerial();
+    const auto start = Clock::now();
+    controller->draw();
+    controller->waitForRenderThread();
+    main.runPending();
+    if (controller->imageSerial() != before)
+      latencies.push_back(std::chrono::duration<double>(Clock::now() - start).count());
+  }
+};
+
+void reportLatencies(benchmark::State& state, std::vector<double> latencies,
+                     const PreviewController& controller) {
+  const auto counts = controller.renderCounts();
+  state.counters["drawn"] = static_cast<double>(counts.rendered);
+  state.counters["dropped"] = static_cast<double>(counts.dropped);
+  if (latencies.empty()) return;
+  std::sort(latencies.begin(), latencies.end());
+  state.counters["median_ms"] = latencies[latencies.size() / 2] * 1e3;
+  state.counters["p99_ms"] = latencies[std::min(latencies.size() - 1, latencies.size() * 99 / 100)] * 1e3;
+}
+
+// Playing: every frame of the recording exactly, drawn as soon as it is decoded.
+void BM_PreviewPlaying(benchmark::State& state) {
+  if (recording1080p60().empty()) return state.SkipWithError("ffmpeg could not make the recording");
+  const CoreLimit limit(static_cast<int>(state.range(1)));
+  PreviewRig rig(state.range(0));
+  if (!rig.controller->hasRenderer() || !rig.controller->loader())
+    return state.SkipWithError("no renderer or movie");
+  int frame = 0;
+  for (auto _ : state) {
+    const double t = (frame++ % 540) / 60.0;
+    rig.controller->seek(t);
+    // Ask for the frame, wait for its decode, then draw it.
+    rig.controller->draw();
+    const auto deadline = Clock::now() + std::chrono::seconds(5);
+    while (Clock::now() < deadline) {
+      const auto latest = rig.controller->loader()->latestFrame();
+      if (latest && std::abs(latest->time - t) < 1e-9 && latest->isExact) break;
+      rig.main.runUntil([] { return false; }, std::chrono::milliseconds(1));
+    }
+    rig.drawAndWait();
+  }
+  state.SetItemsProcessed(state.iterations());
+  reportLatencies(state, rig.latencies, *rig.controller);
+}
+BENCHMARK(BM_PreviewPlaying)
+    ->ArgsProduct({{1280, 1920}, {2, 0}})
+    ->ArgNames({"proxy", "cores"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(120);
+
+// Scrubbing: a seek every 16 ms while scrubbing; every refresh draws whatever frame is there.
+void BM_PreviewScrubbing(benchmark::State& state) {
+  if (recording1080p60().empty()) return state.SkipWithError("ffmpeg could not make the recording");
+  const CoreLimit limit(static_cast<int>(state.range(1)));
+  PreviewRig rig(state.range(0));
+  if (!rig.controller->hasRenderer() || !rig.controller->loader())
+    return state.SkipWithError("no renderer or movie");
+  rig.controller->setScrubbing(true);
+  int step = 0;
+  for (auto _ : state) {
+    const auto tickStart = Clock::now();
+    rig.controller->seek(std::fmod(step++ * 0.37, 9.5));
+    const std::uint64_t before = rig.controller->imageSerial();
+    const auto drawn = Clock::now();
+    rig.controller->draw();
+    // The display's next refresh comes 16 ms on; a picture finished by then is shown.
+    while (Clock::now() - tickStart < std::chrono::milliseconds(16)) {
+      rig.main.runUntil([] { return false; }, std::chrono::milliseconds(1));
+      if (rig.controller->imageSerial() != before) {
+        rig.latencies.push_back(std::chrono::duration<double>(Clock::now() - drawn).count());
+        break;
+      }
+    }
+    std::this_thread::sleep_until(tickStart + std::chrono::milliseconds(16));
+  }
+  rig.controller->setScrubbing(false);
+  rig.controller->waitForRenderThread();
+  rig.main.runPending();
+  reportLatencies(state, rig.latencies, *rig.controller);
+}
+BENCHMARK(BM_PreviewScrubbing)
+    ->ArgsProduct({{1280, 1920}, {2, 0}})
+    ->ArgNames({"proxy", "cores"})
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(180);
+
+// Every step of a canvas drag: an edited one-hour document, both composers rebuilt reusing the
+// previous ones.
+void BM_PreviewUpdateHourLong(benchmark::State& state) {
+  ManualClock clock;
+  ManualMainQueue main;
+  ManualPreviewTimers timers{clock};
+  PreviewController::Services services;
+  services.clock = &clock;
+  services.timers = &timers;
+  services.mainQueue = &main;
+  services.makesRenderer = false;
+  PreviewController controller(std::move(services));
+  DemoProject project = bench::hourLongProject();
+  controller.update(project);
+  int step = 0;
+  for (auto _ : state) {
+    // A drag of the first zoom's centre, as the loupe handle writes it.
+    project.zoomEvents.front().center = UnitPoint2{0.3 + 0.0001 * (step % 1000), 0.4};
+    ++step;
+    controller.update(project);
+  }
+}
+BENCHMARK(BM_PreviewUpdateHourLong)->Unit(benchmark::kMillisecond);
+
+// A ten-minute project with three tracks of clips.
+struct TenMinuteMix {
+  fs::path folder = bench::scratchFolder("preview-mix-bench");
+  ProjectPackage package{folder / "Mix.recproj"};
+  DemoProject project;
+
+  TenMinuteMix() {
+    (void)package.createDirectories();
+    for (const char* name : {"voice.wav", "music.wav", "system.wav"}) {
+      const std::string command = std::string("ffmpeg -nostdin -v error -y -f lavfi -i sine=frequency=") +
+                                  (name[0] == 'v'   ? "220"
+                                   : name[0] == 'm' ? "440"
+                                                    : "880") +
+                                  ":sample_rate=48000:duration=60 '" + package.assetURL(name).string() + "'";
+      (void)std::system(command.c_str());
+    }
+    project.timeline = Timeline("recording.mov", 600);
+    project.assetDurations = {
+        {"recording.mov", 600}, {"voice.wav", 60}, {"music.wav", 60}, {"system.wav", 60}};
+    const std::pair<AudioRole, const char*> tracks[] = {{AudioRole::microphone, "voice.wav"},
+                                                        {AudioRole::music, "music.wav"},
+                                                        {AudioRole::system, "system.wav"}};
+    for (const auto& [role, asset] : tracks) {
+      std::vector<AudioClip> clips;
+      for (int i = 0; i < 10; ++i) clips.emplace_back(UUID::random(), asset, i * 60.0, 0, 60, 1, 0.1, 0.1, 1);
+      project.audioTracks.emplace_back(UUID::random(), role, std::move(clips), 1);
+    }
+  }
+};
+
+void BM_PreviewMixPreparation(benchmark::State& state) {
+  TenMinuteMix mix;
+  for (auto _ : state) {
+    auto built = AudioMixer(mix.project, mix.package).build();
+    if (!built) return state.SkipWithError(built.error().message().c_str());
+    benchmark::DoNotOptimize(built);
+  }
+}
+BENCHMARK(BM_PreviewMixPreparation)->Unit(benchmark::kMillisecond);
+
+// From play() until the player has handed its first sound to the server (its start seek's
+// completion), at a playhead five minutes in.
+void BM_PreviewPlayToFirstSound(benchmark::State& state) {
+  if (!std::getenv("PULSE_SERVER") && !std::getenv("VEXMARA_TEST_PULSE"))
+    return state.SkipWithError("no sound server (run under scripts/with-services)");
+  TenMinuteMix mix;
+  ManualClock clock;
+  ManualMainQueue main;
+  ManualPreviewTimers timers{clock};
+  Clock::time_point firstSound{};
+  bool heard = false;
+  // The real player, with its seek completions timed as they arrive.
+  class TimedPlayer final : public SeekableAudioPlayer {
+   public:
+    TimedPlayer(std::unique_ptr<SeekableAudioPlayer> inner, Clock::time_point& at, bool& heard)
+        : inner_(std::move(inner)), at_(at), heard_(heard) {}
+    void seek(double seconds, std::function<void(bool)> completion) override {
+      inner_->seek(seconds, [this, completion](bool finished) {
+        at_ = Clock::now();
+        heard_ = true;
+        if (completion) completion(finished);
+      });
+    }
+    void play() override { inner_->play(); }
+    void pause() override { inner_->pause(); }
+    double currentTime() const override { return inner_->currentTime(); }
+    bool isReady() const override { return inner_->isReady(); }
+
+   private:
+    std::unique_ptr<SeekableAudioPlayer> inner_;
+    Clock::time_point& at_;
+    bool& heard_;
+  };
+  PreviewController::Services services;
+  services.clock = &clock;
+  services.timers = &timers;
+  services.mainQueue = &main;
+  services.makesRenderer = false;
+  services.makePlayer = [&](AudioMixer::Result result) -> std::unique_ptr<SeekableAudioPlayer> {
+    auto inner = makePulseSeekableAudioPlayer(std::make_shared<MixAudioSource>(std::move(result)), main);
+    if (!inner) return nullptr;
+    return std::make_unique<TimedPlayer>(std::move(inner), firstSound, heard);
+  };
+  PreviewController controller(std::move(services));
+  // No picture is needed: a recording that does not open still has its sound prepared.
+  if (FILE* file = std::fopen(mix.package.assetURL("recording.mov").c_str(), "w")) {
+    std::fputs("no movie", file);
+    std::fclose(file);
+  }
+  bool loaded = false;
+  controller.load(mix.project, mix.package, [&] { loaded = true; });
+  main.runUntil([&] { return loaded && controller.hasAudioPlayer(); }, std::chrono::seconds(120));
+  if (!controller.hasAudioPlayer()) return state.SkipWithError("no player");
+  for (auto _ : state) {
+    controller.seek(300);
+    heard = false;
+    const auto start = Clock::now();
+    controller.play();
+    main.runUntil([&] { return heard; }, std::chrono::seconds(30));
+    state.SetIterationTime(std::chrono::duration<double>(firstSound - start).count());
+    controller.pause();
+  }
+}
+BENCHMARK(BM_PreviewPlayToFirstSound)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(20);
+
+}  // namespace vx::PreviewBenches
