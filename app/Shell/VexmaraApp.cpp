@@ -21,6 +21,7 @@
 #include "app/Shell/QuitSignals.h"
 #include "app/Shell/TrayIcon.h"
 #include "app/Shell/WindowProtection.h"
+#include "app/Shell/WindowRaising.h"
 #include "appmodel/AppModel.h"
 #include "capture/SystemCaptureEnvironment.h"
 #include "platform/dispatch/PSIMemoryPressure.h"
@@ -116,10 +117,7 @@ MainWindow* VexmaraApp::makeMainWindow() {
 }
 
 void VexmaraApp::openMainWindow() {
-  MainWindow* window = makeMainWindow();
-  window->show();
-  window->raise();
-  window->activateWindow();
+  WindowRaising::bringForward(makeMainWindow());
 }
 
 void VexmaraApp::launch() {
