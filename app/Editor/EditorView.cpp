@@ -268,9 +268,12 @@ void EditorView::loadProject() {
   PreviewController* controller = controller_.get();
   AppModel* model = &model_;
   FolderIcon* folderIcon = services_.folderIcon;
-  model_.refreshProjectIcon.set([controller, folderIcon, url = package.url] {
+  // The package is read when the icon is drawn, not now: keeping a new recording moves it out of
+  // the folder of unsaved recordings while the editor stays open.
+  model_.refreshProjectIcon.set([controller, folderIcon, model] {
+    if (!model->package.get()) return;
     if (const auto snapshot = controller->snapshot(); snapshot && snapshot->isValid())
-      ProjectIcon::set(imageOf(*snapshot), url, *folderIcon);
+      ProjectIcon::set(imageOf(*snapshot), model->package.get()->url, *folderIcon);
   });
   ++loads_;
   QPointer<EditorView> self(this);

@@ -42,6 +42,9 @@ ProjectCard::ProjectCard(RecentProject item, Actions actions, QThreadPool& reade
 
 void ProjectCard::setItem(RecentProject item) {
   if (item == item_) return;
+  // A package written since its card was made may hold a new thumbnail (the editor draws one when
+  // it is left): the card reads it again when it next paints, showing the old one meanwhile.
+  if (item.modified != item_.modified) askedForThumbnail_ = false;
   item_ = std::move(item);
   setAccessibleName(QString::fromStdString(item_.name));
   update();

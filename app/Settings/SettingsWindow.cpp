@@ -6,6 +6,7 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPointer>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -91,6 +92,12 @@ SettingsWindow::SettingsWindow(AppModel& model, std::unique_ptr<SecretStore> own
 
   keySubscription_ = model_.elevenLabsKey.subscribe([this](const auto&) { syncKey(); });
   syncKey();
+
+  // The desktop's own key for closing a window (Ctrl+W) closes Settings too, also where no window
+  // manager draws a close button.
+  auto* closing = new QShortcut(QKeySequence::Close, this);
+  closing->setContext(Qt::WindowShortcut);
+  connect(closing, &QShortcut::activated, this, &QWidget::close);
 }
 
 SettingsWindow::~SettingsWindow() = default;

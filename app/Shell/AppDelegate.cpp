@@ -10,6 +10,7 @@
 #include "app/Shell/Alerter.h"
 #include "app/Shell/QuitDecision.h"
 #include "app/Shell/UnsavedRecordingPrompt.h"
+#include "app/Shell/WindowRaising.h"
 #include "appmodel/AppModel.h"
 
 namespace vx {
@@ -75,10 +76,7 @@ std::vector<QWidget*> AppDelegate::mainWindows() const {
 void AppDelegate::showFirstMainWindow() {
   for (QWidget* window : mainWindows()) {
     if (window->height() <= kShowableHeight) continue;
-    window->show();
-    window->raise();
-    // On X11 this asks the window manager through _NET_ACTIVE_WINDOW where one runs.
-    window->activateWindow();
+    WindowRaising::bringForward(window);
     return;
   }
   if (openMainWindow) {
@@ -88,9 +86,7 @@ void AppDelegate::showFirstMainWindow() {
   if (!makeMainWindow_) return;
   QWidget* window = makeMainWindow_();
   if (!window) return;
-  window->show();
-  window->raise();
-  window->activateWindow();
+  WindowRaising::bringForward(window);
 }
 
 void AppDelegate::launch() {

@@ -24,6 +24,7 @@
 #include "app/Shell/QuitSignals.h"
 #include "app/Shell/TrayIcon.h"
 #include "app/Shell/WindowProtection.h"
+#include "app/Shell/WindowRaising.h"
 #include "appmodel/AppModel.h"
 #include "capture/SystemCaptureEnvironment.h"
 #include "platform/dispatch/PSIMemoryPressure.h"
@@ -123,10 +124,7 @@ MainWindow* VexmaraApp::makeMainWindow() {
 }
 
 void VexmaraApp::openMainWindow() {
-  MainWindow* window = makeMainWindow();
-  window->show();
-  window->raise();
-  window->activateWindow();
+  WindowRaising::bringForward(makeMainWindow());
 }
 
 void VexmaraApp::launch() {

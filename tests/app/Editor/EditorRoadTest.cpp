@@ -163,6 +163,29 @@ TEST_F(EditorRoad, TheIconAndThumbnailComeFromTheDrawnPreview) {
   EXPECT_EQ(thumbnail.size(), QSize(360, 225));
 }
 
+TEST_F(EditorRoad, ARecordingKeptFromTheEditorGetsItsThumbnailAtItsNewPlace) {
+  makeModel();
+  // A finished recording lies in the folder of unsaved recordings while the editor shows it.
+  sample = testing::copyOfEditorSample(staging());
+  open(sample);
+  ASSERT_TRUE(*model->isUnsaved);
+  showEditor({1440, 880}, true);
+  ASSERT_TRUE(settleUntil([&] { return editor->controller().imageSerial() > 0; }));
+
+  std::optional<bool> kept;
+  model->keepProject([&](bool ok) { kept = ok; });
+  ASSERT_TRUE(settleUntil([&] { return kept.has_value(); }));
+  ASSERT_TRUE(*kept) << model->errorMessage->value_or("");
+  ASSERT_FALSE(*model->isUnsaved);
+  const fs::path moved = model->package.get()->url;
+  ASSERT_NE(moved, sample);
+  model->rememberPlace();
+  ASSERT_EQ(icons.calls.size(), 1u);
+  EXPECT_EQ(icons.calls[0].folder, moved);
+  EXPECT_TRUE(fs::exists(moved / ProjectIcon::kThumbnailFile)) << "the home screen's card shows it";
+  EXPECT_FALSE(fs::exists(sample)) << "nothing is written where the recording lay before";
+}
+
 TEST(ProjectIconDrawing, TheCardLeavesItsMarginsClearAndNothingIsWrittenForAnEmptySnapshot) {
   QImage snapshot(1920, 1080, QImage::Format_ARGB32_Premultiplied);
   snapshot.fill(Qt::red);

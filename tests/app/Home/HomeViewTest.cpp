@@ -135,6 +135,31 @@ TEST_F(HomeScreen, CardsReadOnlyTheJPEGThumbnailOffTheMainThreadAndOpenTheirProj
   EXPECT_EQ(model->project.get()->name, "Billing settings walkthrough");
 }
 
+TEST_F(HomeScreen, ACardShowsTheThumbnailWrittenSinceItWasMade) {
+  makeModel();
+  const fs::path url = samplePackage("Kept from the editor", projects(), std::nullopt);
+  setDate(url, 1'000);
+  auto view = makeView();
+  ProjectCard* card = view->card(url);
+  ASSERT_NE(card, nullptr);
+  (void)view->grab();
+  QThreadPool::globalInstance()->waitForDone();
+  QApplication::processEvents();
+  ASSERT_TRUE(card->hasAskedForThumbnail());
+  EXPECT_FALSE(card->thumbnail());
+
+  // Leaving the editor writes the thumbnail into the package; the home screen shows again.
+  view->hide();
+  const fs::path withPicture = samplePackage("Picture", root / "Pictures", 2.0);
+  fs::copy_file(withPicture / "thumbnail.jpg", url / "thumbnail.jpg");
+  setDate(url, 2'000);
+  view->show();
+  QApplication::processEvents();
+  EXPECT_EQ(view->card(url), card) << "the same package keeps its card";
+  (void)view->grab();
+  EXPECT_TRUE(settleUntil([&] { return card->thumbnail().has_value(); }));
+}
+
 TEST_F(HomeScreen, ALongNameIsCutInTheMiddleAndOnlyUnsavedCardsCarryTheBadge) {
   makeModel();
   makePackage("Quarterly revenue dashboard tour for the finance team, second take", projects());

@@ -122,6 +122,20 @@ TEST_F(Settings, ALongProjectsPathWrapsInsideTheWindow) {
   EXPECT_GT(window.projectsLabel()->height(), QFontMetrics(window.projectsLabel()->font()).lineSpacing());
 }
 
+TEST_F(Settings, TheDesktopsCloseKeyClosesTheWindow) {
+  makeSettingsModel();
+  NoKeyring keyring;
+  SettingsWindow window(*model, keyring);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  // From inside the key field as well: the field itself does nothing with the key.
+  window.showTab(1);
+  window.keyField()->setFocus();
+  QTest::keyClick(window.keyField(), Qt::Key_W, Qt::ControlModifier);
+  EXPECT_FALSE(window.isVisible());
+}
+
 TEST(QuietLinkButton, TurnsToTheAccentUnderThePointer) {
   QuietLinkButton forget(QStringLiteral("Forget"), 11, Theme::textSecondary);
   EXPECT_EQ(forget.textColor(), Theme::textSecondary);

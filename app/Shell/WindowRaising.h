@@ -1,0 +1,14 @@
+#pragma once
+// Brings a main window to the front together with the sheets and dialogs it owns. A window
+// manager keeps such transient windows above their parent by itself; without one (a bare X
+// server, as under Xvfb) raising the parent alone would bury a sheet opened before it was shown,
+// and a window-modal sheet hidden that way leaves the whole window deaf to the pointer.
+
+class QWidget;
+
+namespace vx::WindowRaising {
+
+// Shows, raises and activates `window`, then raises each of its shown child windows above it.
+void bringForward(QWidget* window);
+
+}  // namespace vx::WindowRaising
