@@ -196,7 +196,9 @@ void RecorderSettingsPopover::sync() {
 }
 
 void RecorderSettingsPopover::showAbove(QWidget* anchor) {
-  adjustSize();
+  // The height its wrapped captions need at the fixed width; adjustSize() takes the layout's
+  // unwrapped hint and cuts two-line captions to one.
+  resize(kWidth, layout() && layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(kWidth) : sizeHint().height());
   const QPoint top = anchor->mapToGlobal(QPoint(anchor->width() / 2, 0));
   QPoint at(top.x() - width() / 2, top.y() - kAnchorGap - height());
   if (QScreen* screen = anchor->screen()) {

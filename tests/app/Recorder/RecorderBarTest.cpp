@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QLayout>
 #include <QAction>
 #include <QLabel>
 #include <QMenu>
@@ -269,6 +270,8 @@ TEST_F(RecorderBarView, TheSettingsPopoverWritesAtOnce) {
   ASSERT_NE(popover, nullptr);
   EXPECT_TRUE(popover->isVisible());
   EXPECT_TRUE(popover->windowFlags().testFlag(Qt::Popup));
+  // Tall enough for its captions wrapped at the fixed width, so none is cut to one line.
+  EXPECT_GE(popover->height(), popover->layout()->totalHeightForWidth(RecorderSettingsPopover::kWidth));
   EXPECT_TRUE(b.settingsItem()->state().isActive);
   EXPECT_EQ(popover->demoType()->currentLabel(), "Desktop App");
   // The default 7680 matches no Quality segment.
