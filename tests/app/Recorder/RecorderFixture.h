@@ -107,6 +107,9 @@ class RecorderFixture : public testing::AppModelFixture {
       controller->setModel(nullptr);
     }
     controller.reset();
+    // The model's engine samples engineDesktop from its own threads while it records: it goes
+    // before the members it uses, not after them in the base's destructor.
+    model.reset();
   }
 
   AppModelServices recorderServices() {
