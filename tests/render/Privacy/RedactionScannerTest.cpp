@@ -136,7 +136,8 @@ TEST(RedactionScanner, PartialChangesRightAfterARecognitionWaitUnlessInputCame) 
   ASSERT_TRUE(r.result.has_value());
   EXPECT_EQ(examinedTimesOf(*r.result), (std::vector<double>{0, 2, 2.5}));
   const auto& times = r.result->scanTimes;
-  EXPECT_EQ(std::count(times.begin(), times.end(), 2.25), 0) << "a skipped sample is not examined";
+  EXPECT_EQ(std::count(times.begin(), times.end(), 2.25), 1)
+      << "a sample too soon to be read is still looked at for where its findings moved";
   // A key press makes the same change be read at once.
   const ScriptedScanRun typed = runScript(screen, 4, {2.2});
   ASSERT_TRUE(typed.result.has_value());
