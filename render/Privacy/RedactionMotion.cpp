@@ -63,6 +63,13 @@ std::optional<PictureShift> shiftAround(const LumaPlane& a, const LumaPlane& b, 
                   std::clamp(static_cast<int>(std::ceil((box.y + box.height) * h)) + reach, 0, h)};
   if (area.x1 - area.x0 < 4 || area.y1 - area.y0 < 4) return std::nullopt;
 
+  // A text whose own box did not change stood still, whatever moved around it.
+  const Area own{std::clamp(static_cast<int>(std::floor(box.x * w)), 0, w),
+                 std::clamp(static_cast<int>(std::floor(box.y * h)), 0, h),
+                 std::clamp(static_cast<int>(std::ceil((box.x + box.width) * w)), 0, w),
+                 std::clamp(static_cast<int>(std::ceil((box.y + box.height) * h)), 0, h)};
+  if (own.x1 > own.x0 && own.y1 > own.y0 && difference(a, b, own, 0, 0, 1) <= kStillDifference)
+    return PictureShift{};
   const double still = difference(a, b, area, 0, 0, 1);
   if (still <= kStillDifference) return PictureShift{};
 

@@ -49,8 +49,8 @@ inline constexpr double kClearlyBetter = 0.6;
 inline constexpr double kStillDifference = 2.0;
 
 // How the picture around `box` moved from `before` to `after` (frames of one size): none when
-// the move cannot be told (the neighbourhood changed beyond any shift of it), a zero shift when it
-// stood still. Moves are whole pixels.
+// the move cannot be told (the neighbourhood changed beyond any shift of it), a zero shift when the
+// box itself or all of its neighbourhood stood still. Moves are whole pixels.
 std::optional<PictureShift> shiftAround(const LumaPlane& before, const LumaPlane& after,
                                         const NormalizedRect& box);
 
