@@ -73,8 +73,8 @@ std::optional<PictureShift> shiftAround(const LumaPlane& a, const LumaPlane& b, 
   const double still = difference(a, b, area, 0, 0, 1);
   if (still <= kStillDifference) return PictureShift{};
 
-  // Coarse to fine: every second pixel and every second shift, first up and down, then across,
-  // then every shift around the best of those.
+  // Coarse to fine: every second pixel and every second shift up and down and across (pages
+  // scroll one way at a time), then every shift around the best of those.
   const int farDown = static_cast<int>(std::ceil(kFarthestDown * h));
   const int farAcross = static_cast<int>(std::ceil(kFarthestAcross * w));
   int bestX = 0;
@@ -85,8 +85,8 @@ std::optional<PictureShift> shiftAround(const LumaPlane& a, const LumaPlane& b, 
     if (d < best) best = d, bestY = dy;
   }
   for (int dx = -farAcross; dx <= farAcross; dx += 2) {
-    const double d = difference(a, b, area, dx, bestY, 2);
-    if (d < best) best = d, bestX = dx;
+    const double d = difference(a, b, area, dx, 0, 2);
+    if (d < best) best = d, bestX = dx, bestY = 0;
   }
   const int coarseX = bestX;
   const int coarseY = bestY;

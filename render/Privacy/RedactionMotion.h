@@ -50,7 +50,8 @@ inline constexpr double kStillDifference = 2.0;
 
 // How the picture around `box` moved from `before` to `after` (frames of one size): none when
 // the move cannot be told (the neighbourhood changed beyond any shift of it), a zero shift when the
-// box itself or all of its neighbourhood stood still. Moves are whole pixels.
+// box itself or all of its neighbourhood stood still. Moves are whole pixels, up and down or
+// across, with two pixels of play the other way.
 std::optional<PictureShift> shiftAround(const LumaPlane& before, const LumaPlane& after,
                                         const NormalizedRect& box);
 
