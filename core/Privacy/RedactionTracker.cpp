@@ -32,6 +32,8 @@ bool compatible(SensitiveKind a, SensitiveKind b) { return a == b || (isKeyLike(
 
 // Keyframes whose rectangles differ by less than this (in every edge) stand still.
 constexpr double kStill = 1e-9;
+// A box within another of a compatible kind up to this much (unit coordinates) is the same text.
+constexpr double kReadingSlack = 0.002;
 // A missed text moves with a neighbour no farther away than this (unit coordinates, centres).
 constexpr double kNeighbourReach = 0.25;
 
@@ -151,6 +153,29 @@ double RedactionTracker::extendForTyping(double defaultStart, double firstSeen) 
   return std::min(k - kTypingLead, defaultStart);
 }
 
+std::vector<RedactionSighting> RedactionTracker::readOnce(std::vector<RedactionSighting> group) {
+  std::vector<RedactionSighting> out;
+  for (RedactionSighting& s : group) {
+    const auto same = std::find_if(out.begin(), out.end(), [&](const RedactionSighting& o) {
+      if (!compatible(o.kind, s.kind)) return false;
+      if (o.textHash == s.textHash) return RedactionRectMath::intersectionOverUnion(o.rect, s.rect) > 0;
+      // Two readings of one place, one with its line's decoration, that tell the text apart by a
+      // misread character.
+      if (o.rect == s.rect) return false;
+      return RedactionRectMath::contains(o.rect, s.rect, kReadingSlack) ||
+             RedactionRectMath::contains(s.rect, o.rect, kReadingSlack);
+    });
+    if (same == out.end()) {
+      out.push_back(std::move(s));
+    } else if (RedactionRectMath::contains(same->rect, s.rect, kReadingSlack)) {
+      *same = std::move(s);  // the tighter box is the text's, the other holds its line's decoration
+    } else if (!RedactionRectMath::contains(s.rect, same->rect, kReadingSlack)) {
+      same->rect = RedactionRectMath::united(same->rect, s.rect);
+    }
+  }
+  return out;
+}
+
 std::vector<RedactionKeyframe> RedactionTracker::coverPath(std::span<const RedactionKeyframe> seen) {
   std::vector<RedactionKeyframe> out;
   if (seen.empty()) return out;
@@ -164,6 +189,11 @@ std::vector<RedactionKeyframe> RedactionTracker::coverPath(std::span<const Redac
     if (RedactionRectMath::contains(b, a, kStill)) return b;
     return RedactionRectMath::united(a, b);
   };
+  // Before its first sighting (where the track reaches back over unexamined frames) the cover is
+  // the text's own place, not the stretch towards where it moved next.
+  if (!RedactionRectMath::contains(stretch(0), seen.front().rect, kStill) ||
+      !RedactionRectMath::contains(seen.front().rect, stretch(0), kStill))
+    out.push_back({seen.front().t, seen.front().rect});
   out.push_back({seen.front().t, stretch(0)});
   for (std::size_t i = 1; i < seen.size(); ++i) {
     const NormalizedRect before = stretch(i - 1);
@@ -205,6 +235,7 @@ std::vector<RedactionTrack> RedactionTracker::tracks(std::span<const RedactionSi
                                                      RedactionStyle style) const {
   std::map<double, std::vector<RedactionSighting>> byTime;
   for (const RedactionSighting& s : sightings) byTime[s.t].push_back(s);
+  for (auto& [t, group] : byTime) group = readOnce(std::move(group));
   std::vector<double> examined = scanTimes;
   for (const auto& [t, group] : byTime) examined.push_back(t);
   std::sort(examined.begin(), examined.end());

@@ -80,8 +80,17 @@ struct RedactionTracker {
   // whole stretch, since the text may lie anywhere between them on the frames in between; where it
   // stood still the cover is its rectangle and grows over nothing. The cover steps from one
   // stretch's rectangle to the next at the sighting between them (two keyframes at that time, the
-  // later one applying from it on); after the last sighting it is that sighting's rectangle.
+  // later one applying from it on); before the first sighting and after the last it is that
+  // sighting's own rectangle.
   static std::vector<RedactionKeyframe> coverPath(std::span<const RedactionKeyframe> seen);
+
+  // The sightings of one examined time with each item once. Sightings of compatible kinds are one
+  // text read twice (a line and its frame, two segmentations of one line) when they carry one
+  // hash and their boxes overlap, or when one box lies within the other (a misread character
+  // tells the hashes apart): the sighting whose box lies within the other's stands for both (its
+  // reading is the text's own, the other's may take in the decoration), and boxes that only
+  // overlap are joined. In the order first seen.
+  static std::vector<RedactionSighting> readOnce(std::vector<RedactionSighting> group);
 
   // Drops the keyframes that a straight line between their neighbours reproduces within 0.005 and
   // covers whole.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "render/Privacy/RedactionMotion.h"
 #include "render/Privacy/RedactionScanner.h"
 #include "render/Privacy/RedactionThumbnail.h"
 
@@ -22,6 +23,27 @@ constexpr double kWholeFrameShare = 0.6;
 
 double top(const RedactionSighting& s) { return s.rect.y; }
 double bottom(const RedactionSighting& s) { return s.rect.y + s.rect.height; }
+
+// A finding whose move cannot be told moves as a finding that did move at most this far away
+// (unit coordinates, centres).
+constexpr double kFollowReach = 0.25;
+
+double centreDistance(const NormalizedRect& a, const NormalizedRect& b) {
+  return std::hypot((a.x + a.width / 2) - (b.x + b.width / 2), (a.y + a.height / 2) - (b.y + b.height / 2));
+}
+
+bool touches(const RedactionSighting& s, const std::optional<Band>& rows) {
+  return rows && top(s) <= rows->upper && bottom(s) >= rows->lower;
+}
+
+// The sighting moved by `by`; none once it has left the frame.
+std::optional<RedactionSighting> movedBy(RedactionSighting s, const PictureShift& by) {
+  s.rect.x += by.dx;
+  s.rect.y += by.dy;
+  if (s.rect.x >= 1 || s.rect.y >= 1 || s.rect.x + s.rect.width <= 0 || s.rect.y + s.rect.height <= 0)
+    return std::nullopt;
+  return s;
+}
 
 // Stops the source's reading however the chunk ends.
 struct CancelOnExit {
@@ -47,7 +69,53 @@ std::expected<Result, RedactionScanError> scanChunk(const TimeRange& chunk, Fram
   double lastFullRecognition = never;
   std::optional<Thumbnail> reference;
   std::vector<RedactionSighting> previous;
+  // The frame and thumbnail of the sample `previous` was found on (or followed to).
+  std::shared_ptr<const PixelBuffer> previousFrame;
+  std::optional<Thumbnail> previousThumbnail;
   Result out;
+
+  // Where the picture around each earlier finding has moved since the previous sample: the
+  // finding at its new place where it moved. Where its own neighbourhood cannot tell (the text has
+  // just left the screen, or the recogniser lost a line of a scrolling page), it moved as the
+  // nearest finding that did move; failing that it is kept where it was when `keepUnknown`, else
+  // left out. Findings on rows that did not change stay as they are.
+  const auto follow = [&](const std::vector<RedactionSighting>& from, const PixelBuffer& frame,
+                          const std::optional<Thumbnail>& thumbnail, double t, bool keepUnknown) {
+    const std::optional<Band> changed = thumbnail && previousThumbnail
+                                            ? thumbnail->changedRows(*previousThumbnail)
+                                            : std::optional(Band::whole());
+    std::optional<Motion::LumaPlane> before;
+    std::optional<Motion::LumaPlane> after;
+    std::vector<std::optional<PictureShift>> shifts(from.size());
+    for (std::size_t i = 0; i < from.size(); ++i) {
+      if (!touches(from[i], changed)) {
+        shifts[i] = PictureShift{};
+      } else if (previousFrame) {
+        if (!before) before.emplace(*previousFrame), after.emplace(frame);
+        shifts[i] = Motion::shiftAround(*before, *after, from[i].rect);
+      }
+    }
+    std::vector<RedactionSighting> followed;
+    for (std::size_t i = 0; i < from.size(); ++i) {
+      std::optional<PictureShift> shift = shifts[i];
+      if (!shift) {
+        double nearest = kFollowReach;
+        for (std::size_t j = 0; j < from.size(); ++j) {
+          if (!shifts[j] || shifts[j]->isNone()) continue;
+          const double d = centreDistance(from[i].rect, from[j].rect);
+          if (d < nearest) nearest = d, shift = shifts[j];
+        }
+      }
+      RedactionSighting s = from[i];
+      s.t = t;
+      if (shift && !shift->isNone()) {
+        if (auto moved = movedBy(std::move(s), *shift)) followed.push_back(std::move(*moved));
+      } else if (keepUnknown || shift) {
+        if (keepUnknown || !touches(s, changed)) followed.push_back(std::move(s));
+      }
+    }
+    return followed;
+  };
 
   const auto progress = [&](double t) {
     meter.add(t - previousSample);
@@ -88,6 +156,13 @@ std::expected<Result, RedactionScanError> scanChunk(const TimeRange& chunk, Fram
       for (RedactionSighting& s : here) s.t = t;
     } else {
       if (!inputEvent && !band->isWhole() && t - lastRecognition < options.busyInterval) {
+        // Too soon to read the screen again, but not to see where its findings have moved.
+        here = follow(previous, *frame, thumbnail, t, true);
+        out.sightings.insert(out.sightings.end(), here.begin(), here.end());
+        out.scanTimes.push_back(t);
+        previous = std::move(here);
+        previousFrame = frame;
+        previousThumbnail = thumbnail;
         progress(t);
         continue;
       }
@@ -105,6 +180,7 @@ std::expected<Result, RedactionScanError> scanChunk(const TimeRange& chunk, Fram
       here = recognise(*frame, rows, t, recognizer, reading);
       ++out.recognitions;
       out.examinations.push_back({t, rows});
+      const std::vector<RedactionSighting> read = here;
       for (const RedactionSighting& s : previous) {
         if (top(s) > rows.upper || bottom(s) < rows.lower) {
           RedactionSighting carried = s;
@@ -112,12 +188,27 @@ std::expected<Result, RedactionScanError> scanChunk(const TimeRange& chunk, Fram
           here.push_back(std::move(carried));
         }
       }
+      // A finding inside the band not read again where the picture around it moved (the
+      // recogniser lost a line of a scrolling page, or the line has just left it) is where the
+      // move took it.
+      for (RedactionSighting& s : follow(previous, *frame, thumbnail, t, false)) {
+        const bool inBand = top(s) <= rows.upper && bottom(s) >= rows.lower;
+        const bool readAgain = std::any_of(
+            read.begin(), read.end(), [&](const RedactionSighting& r) { return r.textHash == s.textHash; });
+        if (!readAgain && inBand &&
+            std::none_of(previous.begin(), previous.end(), [&](const RedactionSighting& p) {
+              return p.textHash == s.textHash && p.rect == s.rect;
+            }))
+          here.push_back(std::move(s));
+      }
       lastRecognition = t;
       if (thumbnail) reference = thumbnail;
     }
     out.sightings.insert(out.sightings.end(), here.begin(), here.end());
     out.scanTimes.push_back(t);
     previous = std::move(here);
+    previousFrame = frame;
+    previousThumbnail = thumbnail;
     progress(t);
   }
   return out;

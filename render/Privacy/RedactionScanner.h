@@ -4,7 +4,10 @@
 // findings into redaction tracks. A 160 by 90 thumbnail of each sample is compared with the last
 // recognised one: only the band of rows that changed is recognised again, unchanged samples keep
 // the earlier findings, the whole frame is recognised again at fixed intervals, and an input event
-// (click, key press, application switch) makes the next sample be recognised in any case. The
+// (click, key press, application switch) makes the next sample be recognised in any case. A sample
+// too soon after a recognition to be read again still measures where the picture around each
+// finding moved (a page scrolled), and a finding not read again is followed the same way, so that
+// covers hold a moving text on every sample, not only where it was read. The
 // recording is cut into chunks scanned in parallel, one worker thread per chunk at a time, each
 // with its own frame source and text recogniser.
 //

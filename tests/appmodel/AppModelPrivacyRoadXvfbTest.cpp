@@ -10,9 +10,11 @@
 #include <gtest/gtest.h>
 
 #include <fmt/format.h>
+#include <fmt/ranges.h>
 
 #include <chrono>
 #include <cstdlib>
+#include <iostream>
 #include <map>
 #include <set>
 
@@ -21,6 +23,7 @@
 #include "core/Privacy/ProjectRedactions.h"
 #include "core/Privacy/RedactionRectMath.h"
 #include "core/Privacy/RedactionTracker.h"
+#include "render/Privacy/RedactionScanner.h"
 #include "render/Source/VideoFrameSource.h"
 // The scene's text is drawn through Pango, whose fontconfig keeps its configuration until exit.
 #include "support/LeakSuppressions.h"
@@ -106,16 +109,42 @@ bool covered(const std::vector<ProjectRedactions::ActiveCover>& covers, const No
                      [&](const auto& c) { return RedactionRectMath::contains(c.rect, box, kSlack); });
 }
 
+// A rectangle in the window's pixels.
+std::string pixels(const NormalizedRect& r) {
+  return fmt::format("{:.0f},{:.0f} {:.0f}x{:.0f}", r.x * PrivacyRoadScene::kWidth,
+                     r.y * PrivacyRoadScene::kHeight, r.width * PrivacyRoadScene::kWidth,
+                     r.height * PrivacyRoadScene::kHeight);
+}
+
 std::string describe(const std::vector<RedactionTrack>& tracks) {
   std::string out;
   for (const RedactionTrack& t : tracks) {
     out += fmt::format("\n  {} {} {:.2f}-{:.2f}{}:", rawValue(t.kind), t.label, t.start, t.end,
                        t.isEnabled ? "" : " (off)");
-    for (const RedactionKeyframe& k : t.keyframes)
-      out += fmt::format(" [{:.2f} {:.0f},{:.0f} {:.0f}x{:.0f}]", k.t, k.rect.x * PrivacyRoadScene::kWidth,
-                         k.rect.y * PrivacyRoadScene::kHeight, k.rect.width * PrivacyRoadScene::kWidth,
-                         k.rect.height * PrivacyRoadScene::kHeight);
+    for (const RedactionKeyframe& k : t.keyframes) out += fmt::format(" [{:.3f} {}]", k.t, pixels(k.rect));
   }
+  return out;
+}
+
+std::string describe(const std::vector<ProjectRedactions::ActiveCover>& covers) {
+  std::vector<std::string> each;
+  for (const auto& c : covers) each.push_back(fmt::format("{} {}", c.track->label, pixels(c.rect)));
+  return fmt::format("{}", fmt::join(each, "; "));
+}
+
+// What a scan of the same recording with the job's options saw: each recognition's rows and the
+// sightings, for the message of a failure.
+std::string scanDetails(const DemoProject& project, const ProjectPackage& package) {
+  const std::vector<std::uint8_t> key(32, 7);
+  const auto scanned = RedactionScanner::scan(project, package, key);
+  if (!scanned) return "\nscan again: " + scanned.error().message();
+  std::string out = "\nrecognitions:";
+  for (const auto& e : scanned->result.examinations)
+    out += fmt::format(" {:.3f} [{:.0f}-{:.0f}]", e.t, e.rows.lower * PrivacyRoadScene::kHeight,
+                       e.rows.upper * PrivacyRoadScene::kHeight);
+  out += "\nsightings:";
+  for (const auto& s : scanned->result.sightings)
+    out += fmt::format("\n  {:.3f} {} {}", s.t, s.label, pixels(s.rect));
   return out;
 }
 
@@ -161,12 +190,6 @@ bool recordScene(testing::XvfbRecordingSession& session, const PrivacyRoadScene&
 
 TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStaysReadable) {
   VX_REQUIRE_TEST_DISPLAY();
-  // On a loaded machine (two cores, or several suites at once) the recording's frames come
-  // irregularly and the scrolling key is left uncovered for a frame or a few tenths of a second
-  // between two sightings: a fault of the tracker this road shows, not yet mended. Until it is, the
-  // road runs when asked for, so that it does not fail unrelated submissions.
-  if (!std::getenv("VEXMARA_TEST_PRIVACY_ROAD"))
-    GTEST_SKIP() << "set VEXMARA_TEST_PRIVACY_ROAD=1 to run the privacy road (it fails under load)";
   testing::XvfbRecordingSession session("privacy-road");
   AppModel& m = session.makeModel();
   m.recordConfig.modify([](RecordSettings& s) {
@@ -222,22 +245,23 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
   // The covers at every 20 ms of source time hold every secret shown then; switching off any one
   // cover uncovers one item at most; at rest, covers are as tall as their text and its margin.
   const auto itemsUncovered = [&](const DemoProject& p) {
-    std::map<std::string, std::vector<double>> missed;
+    std::map<std::string, std::vector<std::string>> missed;
     for (const auto& [t, tick] : tickAtSource) {
       const auto covers = ProjectRedactions::activeRedactions(p, t, asset);
       for (const auto& text : scene.texts()) {
         if (!text.isSecret()) continue;
         if (const auto box = scene.box(text, tick * PrivacyRoadScene::kTick);
             box && !covered(covers, normalized(*box)))
-          missed[text.name].push_back(t);
+          missed[text.name].push_back(fmt::format("{:.2f} (tick {}, box {}, covers {})", t, tick,
+                                                  pixels(normalized(*box)), describe(covers)));
       }
     }
     return missed;
   };
   const auto uncovered = itemsUncovered(project);
   for (const auto& [name, times] : uncovered)
-    ADD_FAILURE() << name << " uncovered at " << times.size() << " times from " << times.front()
-                  << describe(project.redactions);
+    ADD_FAILURE() << name << " uncovered at " << times.size() << " times:\n  "
+                  << fmt::format("{}", fmt::join(times, "\n  ")) << describe(project.redactions);
   for (std::size_t i = 0; i < project.redactions.size(); ++i) {
     DemoProject switched = project;
     switched.redactions[i].isEnabled = false;
@@ -288,7 +312,7 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
   ASSERT_TRUE(exportedFrames) << exportedFrames.error().message();
   const int frames = static_cast<int>(std::floor((*exportedFrames)->duration() * kFps + 0.5));
   ASSERT_GT(frames, kFps * 4);
-  std::map<std::string, std::vector<int>> shownSecrets;
+  std::map<std::string, std::vector<std::string>> shownSecrets;
   std::map<std::string, std::vector<int>> hiddenTexts;
   int checked = 0;
   for (int k = 0; k < frames; ++k) {
@@ -310,7 +334,10 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
             hiddenTexts[text.name + " (before it)"].push_back(k);
         if (original->second.sharpest(*box) < kEdge) continue;  // not legible in the recording either
         ++checked;
-        if (out.sharpest(*box) > kSmooth) shownSecrets[text.name].push_back(k);
+        if (out.sharpest(*box) > kSmooth)
+          shownSecrets[text.name].push_back(
+              fmt::format("frame {} (tick {}, box {}, covers {})", k, *tick, pixels(normalized(*box)),
+                          describe(ProjectRedactions::activeRedactions(project, (k + 0.5) / kFps, asset))));
       } else if (!text.onPage || at <= kBeforeScroll || at >= kAfterScroll) {
         if (out.meanDifference(original->second, *box) > kSameText) hiddenTexts[text.name].push_back(k);
       }
@@ -318,11 +345,12 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
   }
   EXPECT_GT(checked, frames * 5);
   for (const auto& [name, at] : shownSecrets)
-    ADD_FAILURE() << name << " shows in " << at.size() << " exported frames from frame " << at.front()
-                  << describe(project.redactions);
+    ADD_FAILURE() << name << " shows in " << at.size() << " exported frames:\n  "
+                  << fmt::format("{}", fmt::join(at, "\n  ")) << describe(project.redactions);
   for (const auto& [name, at] : hiddenTexts)
     ADD_FAILURE() << "\"" << name << "\" is hidden in " << at.size() << " exported frames from frame "
                   << at.front() << describe(project.redactions);
+  if (HasFailure()) std::cerr << "What the scan saw:" << scanDetails(project, m.package->value()) << "\n";
 }
 
 }  // namespace

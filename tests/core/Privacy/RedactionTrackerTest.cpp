@@ -222,6 +222,43 @@ TEST(RedactionTracker, CoverPathStepsAtEachSighting) {
             (std::vector<RedactionKeyframe>{{1, a}, {2, a}, {2, both}, {3, both}, {3, b}, {4, b}}));
 }
 
+// One text read twice on one frame (its line with the field's frame, and its glyphs; or with a
+// character misread) is one item: one track, with the tighter box. Two texts that only lie near
+// each other stay two.
+TEST(RedactionTracker, ATextReadTwiceOnOneFrameIsOneItem) {
+  const NormalizedRect glyphs{0.25, 0.275, 0.3125, 0.035};
+  const NormalizedRect withFrame{0.233, 0.275, 0.328, 0.065};
+  struct Case {
+    const char* name;
+    RedactionSighting first;
+    RedactionSighting second;
+    std::size_t items;
+    NormalizedRect kept;  // the box of the first item
+    const char* hash;     // and its hash
+  };
+  const Case cases[] = {
+      {"one hash, the glyphs within the line", seen(1, withFrame, "k"), seen(1, glyphs, "k"), 1, glyphs, "k"},
+      {"a misread character, the glyphs within the line",
+       seen(1, withFrame, "misread", SensitiveKind::apiKey), seen(1, glyphs, "k", SensitiveKind::apiKey), 1,
+       glyphs, "k"},
+      {"one hash, boxes that overlap", seen(1, glyphs, "k"), seen(1, shifted(glyphs, 0.1), "k"), 1,
+       RedactionRectMath::united(glyphs, shifted(glyphs, 0.1)), "k"},
+      {"other texts side by side", seen(1, glyphs, "k"), seen(1, shifted(glyphs, 0.1), "other"), 2, glyphs,
+       "k"},
+      {"kinds that never mix", seen(1, withFrame, "k", SensitiveKind::email),
+       seen(1, glyphs, "p", SensitiveKind::phone), 2, withFrame, "k"},
+  };
+  for (const Case& c : cases) {
+    const auto once = RedactionTracker::readOnce({c.first, c.second});
+    ASSERT_EQ(once.size(), c.items) << c.name;
+    EXPECT_EQ(once[0].rect, c.kept) << c.name;
+    EXPECT_EQ(once[0].textHash, c.hash) << c.name;
+    const auto made = RedactionTracker({1, 2}, {}, 1, 3)
+                          .tracks(std::vector{c.first, c.second}, std::nullopt, RedactionStyle::mask);
+    EXPECT_EQ(made.size(), c.items) << c.name;
+  }
+}
+
 TEST(RedactionTracker, KindsGiveWayInOneDirection) {
   using K = SensitiveKind;
   struct Case {

@@ -136,11 +136,35 @@ TEST(RedactionScanner, PartialChangesRightAfterARecognitionWaitUnlessInputCame) 
   ASSERT_TRUE(r.result.has_value());
   EXPECT_EQ(examinedTimesOf(*r.result), (std::vector<double>{0, 2, 2.5}));
   const auto& times = r.result->scanTimes;
-  EXPECT_EQ(std::count(times.begin(), times.end(), 2.25), 0) << "a skipped sample is not examined";
+  EXPECT_EQ(std::count(times.begin(), times.end(), 2.25), 1)
+      << "a sample too soon to be read is still looked at for where its findings moved";
   // A key press makes the same change be read at once.
   const ScriptedScanRun typed = runScript(screen, 4, {2.2});
   ASSERT_TRUE(typed.result.has_value());
   EXPECT_EQ(examinedTimesOf(*typed.result), (std::vector<double>{0, 2, 2.25}));
+}
+
+// The page scrolls its e-mail up by 12 pixels at 2.2 s, just after a recognition: too soon to read
+// it again, the sample at 2.25 s still finds where the picture took it.
+TEST(RedactionScanner, FindingsFollowThePictureBetweenRecognitions) {
+  const RectF before{20, 100, 200, 10};
+  const RectF after{20, 88, 200, 10};
+  const ScriptedScreen screen{
+      320,
+      180,
+      {{kScriptEmail, before, 0, 2.2}, {kScriptEmail, after, 2.2}, {kScriptOtherEmail, kScriptTopLine, 2.0}}};
+  const ScriptedScanRun r = runScript(screen, 3);
+  ASSERT_TRUE(r.result.has_value());
+  EXPECT_EQ(examinedTimesOf(*r.result), (std::vector<double>{0, 2, 2.5}));
+  const auto placeAt = [&](double t) -> std::optional<double> {
+    for (const RedactionSighting& s : r.result->sightings)
+      if (std::abs(s.t - t) < 1e-9 && s.label.starts_with("a")) return s.rect.y * 180;
+    return std::nullopt;
+  };
+  EXPECT_EQ(placeAt(2.0), 100);
+  ASSERT_TRUE(placeAt(2.25));
+  EXPECT_NEAR(*placeAt(2.25), 88, 1e-6) << "followed, not read";
+  EXPECT_NEAR(*placeAt(2.5), 88, 1e-6);
 }
 
 TEST(RedactionScanner, FailuresAndCancellationEndTheScanWithNothingPartial) {

@@ -1,0 +1,104 @@
+#include "render/Privacy/RedactionMotion.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <vector>
+
+namespace vx::RedactionScanner::Motion {
+
+LumaPlane::LumaPlane(const PixelBuffer& p) {
+  if (!p.isValid()) return;
+  width_ = p.width;
+  height_ = p.height;
+  values_.resize(static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_));
+  for (int y = 0; y < height_; ++y) {
+    const std::uint8_t* row = p.bytes.data() + static_cast<std::size_t>(y) * p.bytesPerRow;
+    std::int16_t* out = values_.data() + static_cast<std::size_t>(y) * width_;
+    for (int x = 0; x < width_; ++x, row += 4)
+      out[x] = static_cast<std::int16_t>((18 * row[0] + 183 * row[1] + 54 * row[2]) >> 8);
+  }
+}
+
+namespace {
+
+struct Area {
+  int x0, y0, x1, y1;  // half-open
+};
+
+// The mean absolute difference between `before` over `area` and `after` shifted by (dx, dy), over
+// the pixels of the area whose shifted place lies in the frame, every `step`-th pixel; infinity
+// when fewer than half of them do.
+double difference(const LumaPlane& before, const LumaPlane& after, const Area& area, int dx, int dy,
+                  int step) {
+  long long sum = 0;
+  long long count = 0;
+  long long all = 0;
+  for (int y = area.y0; y < area.y1; y += step) {
+    const int ty = y + dy;
+    for (int x = area.x0; x < area.x1; x += step) {
+      ++all;
+      const int tx = x + dx;
+      if (ty < 0 || ty >= after.height() || tx < 0 || tx >= after.width()) continue;
+      sum += std::abs(before.at(x, y) - after.at(tx, ty));
+      ++count;
+    }
+  }
+  if (count * 2 < all || count == 0) return std::numeric_limits<double>::infinity();
+  return static_cast<double>(sum) / static_cast<double>(count);
+}
+
+}  // namespace
+
+std::optional<PictureShift> shiftAround(const LumaPlane& a, const LumaPlane& b, const NormalizedRect& box) {
+  if (a.width() == 0 || a.width() != b.width() || a.height() != b.height()) return std::nullopt;
+  const int w = a.width();
+  const int h = a.height();
+  const double textHeight = std::max(1.0, box.height * h);
+  const int reach = static_cast<int>(std::ceil(kReach * textHeight));
+  const Area area{std::clamp(static_cast<int>(std::floor(box.x * w)) - reach, 0, w),
+                  std::clamp(static_cast<int>(std::floor(box.y * h)) - reach, 0, h),
+                  std::clamp(static_cast<int>(std::ceil((box.x + box.width) * w)) + reach, 0, w),
+                  std::clamp(static_cast<int>(std::ceil((box.y + box.height) * h)) + reach, 0, h)};
+  if (area.x1 - area.x0 < 4 || area.y1 - area.y0 < 4) return std::nullopt;
+
+  // A text whose own box did not change stood still, whatever moved around it.
+  const Area own{std::clamp(static_cast<int>(std::floor(box.x * w)), 0, w),
+                 std::clamp(static_cast<int>(std::floor(box.y * h)), 0, h),
+                 std::clamp(static_cast<int>(std::ceil((box.x + box.width) * w)), 0, w),
+                 std::clamp(static_cast<int>(std::ceil((box.y + box.height) * h)), 0, h)};
+  if (own.x1 > own.x0 && own.y1 > own.y0 && difference(a, b, own, 0, 0, 1) <= kStillDifference)
+    return PictureShift{};
+  const double still = difference(a, b, area, 0, 0, 1);
+  if (still <= kStillDifference) return PictureShift{};
+
+  // Coarse to fine: every second pixel and every second shift up and down and across (pages
+  // scroll one way at a time), then every shift around the best of those.
+  const int farDown = static_cast<int>(std::ceil(kFarthestDown * h));
+  const int farAcross = static_cast<int>(std::ceil(kFarthestAcross * w));
+  int bestX = 0;
+  int bestY = 0;
+  double best = difference(a, b, area, 0, 0, 2);
+  for (int dy = -farDown; dy <= farDown; dy += 2) {
+    const double d = difference(a, b, area, 0, dy, 2);
+    if (d < best) best = d, bestY = dy;
+  }
+  for (int dx = -farAcross; dx <= farAcross; dx += 2) {
+    const double d = difference(a, b, area, dx, 0, 2);
+    if (d < best) best = d, bestX = dx, bestY = 0;
+  }
+  const int coarseX = bestX;
+  const int coarseY = bestY;
+  best = std::numeric_limits<double>::infinity();
+  for (int dy = coarseY - 2; dy <= coarseY + 2; ++dy) {
+    for (int dx = coarseX - 2; dx <= coarseX + 2; ++dx) {
+      const double d = difference(a, b, area, dx, dy, 1);
+      if (d < best) best = d, bestX = dx, bestY = dy;
+    }
+  }
+  if (!(best <= kClearlyBetter * still)) return std::nullopt;
+  return PictureShift{static_cast<double>(bestX) / w, static_cast<double>(bestY) / h};
+}
+
+}  // namespace vx::RedactionScanner::Motion
