@@ -12,6 +12,7 @@
 #include "app/Inspectors/InspectorLayout.h"
 #include "app/Inspectors/InspectorPreview.h"
 #include "app/Panels/MagicPanel.h"
+#include "app/Panels/TranscriptInspector.h"
 #include "app/Panels/ZoomInspector.h"
 #include "appmodel/AppModel.h"
 
@@ -118,6 +119,9 @@ void InspectorPane::showInspector(const InspectorRouting::Choice& choice) {
       break;
     case Inspector::polish:
       inspector_ = new MagicPanel(model_);
+      break;
+    case Inspector::transcript:
+      inspector_ = new TranscriptInspector(model_, preview_, *services_.colours);
       break;
     default:
       inspector_ = inspectorPlaceholder(choice.inspector);
