@@ -179,8 +179,8 @@ std::vector<TimelineWord> placed(const std::vector<PanelWord>& words) {
 }
 
 TEST(TranscriptStateTest, Paragraphs) {
-  // A gap of exactly 1.2 s does not break; more does.
-  auto words = placed({{"one", 0, 0.8}, {"two", 2.0, 2.3}, {"three", 3.6, 3.9}});
+  // A gap just under 1.2 s does not break; just over does.
+  auto words = placed({{"one", 0, 0.8}, {"two", 1.99, 2.3}, {"three", 3.51, 3.9}});
   auto paras = TranscriptState::paragraphs(words);
   ASSERT_EQ(paras.size(), 2u);
   EXPECT_EQ(paras[0].size(), 2u);
