@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QTest>
 #include <fstream>
 #include <sstream>
@@ -21,7 +22,9 @@
 #include "app/Panels/WordChip.h"
 #include "app/Panels/ZoomInspector.h"
 #include "app/Panels/ZoomInspectorState.h"
+#include "platform/tts/SpeechSynthesizer.h"
 #include "support/AppModelFixture.h"
+#include "voice/SystemVoices/SystemVoices.h"
 #include "tests/app/Inspectors/InspectorFakes.h"
 #include "tests/app/Inspectors/InspectorProjects.h"
 #include "tests/app/Panels/PanelProjects.h"
@@ -298,6 +301,48 @@ TEST_F(PanelModel, CaptionControlsEditOnceAndTheBackgroundComesBackBlack) {
   EXPECT_EQ(m.project->value().captions.backgroundColor, CaptionTrack::kDefaultPlateColor);
   EXPECT_EQ(undoSteps(), 3u);
   EXPECT_TRUE(panel.highlightRow()->isHidden());
+}
+
+TEST_F(PanelModel, TranscribeTurnsSpokenWordsIntoTimedChips) {
+  DemoProject p = testing::demoRecording("Spoken");
+  const auto url = testing::saveRecording(p, root / "Projects");
+  const ProjectPackage package{url};
+  auto synth = makeEspeakSynthesizer();
+  ASSERT_TRUE(SystemVoices::write(*synth, "Open the settings and turn on the dark theme for the whole team.",
+                                  "system:gmw/en-US", 1.0, package.assetURL("mic.caf")));
+  AudioTrack mic;
+  mic.id = UUID::random();
+  mic.role = AudioRole::microphone;
+  mic.clips = {AudioClip(UUID::random(), "mic.caf", 0, 0, 6, 1, 0, 0, 1)};
+  p.audioTracks = {mic};
+  p.assetDurations["mic.caf"] = 6;
+  ASSERT_TRUE(package.save(p));
+  AppModel& m = makeModel();
+  open(url);
+  TranscriptInspector inspector(m, preview, colours, &savePanel);
+  inspector.show();
+  ASSERT_FALSE(inspector.transcribeButton()->isHidden());
+  EXPECT_TRUE(inspector.noMicrophoneLabel()->isHidden());
+  QTest::mouseClick(inspector.transcribeButton(), Qt::LeftButton);
+  EXPECT_FALSE(inspector.progressBar()->isHidden()) << "the progress row takes the button's place";
+  EXPECT_TRUE(inspector.transcribeButton()->isHidden());
+  ASSERT_TRUE(pump([&] { return !m.transcriptionProgress.get().has_value(); }));
+  ASSERT_TRUE(m.project->value().transcript) << m.errorMessage.get().value_or("");
+  const auto& words = inspector.words();
+  ASSERT_GE(words.size(), 3u);
+  for (std::size_t i = 1; i < words.size(); ++i) EXPECT_GE(words[i].range.start, words[i - 1].range.start);
+  EXPECT_LT(words.back().range.start, 6.5);
+  EXPECT_TRUE(inspector.startPanel()->isHidden());
+  EXPECT_FALSE(inspector.wordsPanel()->isHidden());
+  EXPECT_FALSE(inspector.paragraphWidgets().empty());
+}
+
+TEST_F(PanelModel, NoMicrophoneShowsItsTextAndNoButton) {
+  AppModel& m = openProject(testing::demoRecording("Silent"));
+  TranscriptInspector inspector(m, preview, colours, &savePanel);
+  inspector.show();
+  EXPECT_TRUE(inspector.transcribeButton()->isHidden());
+  EXPECT_FALSE(inspector.noMicrophoneLabel()->isHidden());
 }
 
 }  // namespace vx::panel_model_tests
