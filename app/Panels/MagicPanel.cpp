@@ -12,6 +12,7 @@
 #include "app/Inspectors/InspectorLayout.h"
 #include "app/Panels/MagicPanelState.h"
 #include "app/Panels/PanelKit.h"
+#include "app/Panels/PanelSymbol.h"
 #include "app/Panels/SpeedUpTypingPanel.h"
 #include "appmodel/AppModel.h"
 #include "core/Project/RippleEditing.h"
@@ -44,7 +45,7 @@ MagicPanel::MagicPanel(AppModel& model, QWidget* parent)
   QVBoxLayout* polish = nullptr;
   QWidget* polishContent = InspectorLayout::contentColumn(8, &polish);
   auto* header = PanelKit::row(8);
-  header->addWidget(InspectorLayout::caption(QStringLiteral("✓"), 12, Theme::success, false));
+  header->addWidget(new PanelSymbol(QStringLiteral("checkmark.circle.fill"), 12, Theme::success));
   QLabel* applied = InspectorLayout::caption(qs(S::kHeader), 12, Theme::text, false);
   applied->setFont(Theme::Typography::body());
   header->addWidget(applied);
@@ -128,7 +129,7 @@ void MagicPanel::sync() {
   lastRunLines_.clear();
   for (const std::string& line : view.lastRun) {
     auto* r = PanelKit::row(6);
-    r->addWidget(InspectorLayout::caption(QStringLiteral("✓"), 9, Theme::success, false));
+    r->addWidget(new PanelSymbol(QStringLiteral("checkmark"), 9, Theme::success));
     r->addWidget(InspectorLayout::caption(qs(line), 11, Theme::textSecondary), 1);
     QWidget* w = PanelKit::holder(r);
     lastRunColumn_->addWidget(w);
@@ -144,8 +145,9 @@ void MagicPanel::sync() {
     QWidget* w = nullptr;
     if (row.clean) {
       auto* r = PanelKit::row(6);
-      r->addWidget(InspectorLayout::caption(*row.clean ? QStringLiteral("✓") : QStringLiteral("⚠"), 11,
-                                            *row.clean ? Theme::success : Theme::warning, false));
+      r->addWidget(new PanelSymbol(*row.clean ? QStringLiteral("checkmark.seal.fill")
+                                              : QStringLiteral("exclamationmark.triangle.fill"),
+                                   11, *row.clean ? Theme::success : Theme::warning));
       r->addWidget(InspectorLayout::caption(qs(row.text), 11, magicTone(row.tone)), 1);
       w = PanelKit::holder(r);
     } else {

@@ -11,6 +11,7 @@
 #include "app/DesignSystem/Theme.h"
 #include "app/Inspectors/InspectorLayout.h"
 #include "app/Panels/PanelKit.h"
+#include "app/Panels/PanelSymbol.h"
 #include "app/Panels/VoiceoverPanelState.h"
 
 namespace vx {
@@ -29,7 +30,7 @@ SegmentRow::SegmentRow(Calls calls, QWidget* parent) : QWidget(parent), calls_(s
   mono.setWeight(QFont::Medium);
   start_->setFont(mono);
   header->addWidget(start_);
-  generated_ = InspectorLayout::caption(QStringLiteral("✓"), 9, Theme::success, false);
+  generated_ = new PanelSymbol(QStringLiteral("checkmark.circle.fill"), 9, Theme::success);
   generated_->setToolTip(QStringLiteral("Audio generated"));
   header->addWidget(generated_);
   header->addStretch(1);

@@ -32,7 +32,7 @@ class SegmentRow : public QWidget {
   QSlider* anchorSlider() const { return anchor_; }
   QLabel* startLabel() const { return start_; }
   QLabel* lengthLabel() const { return length_; }
-  QLabel* generatedMark() const { return generated_; }
+  QWidget* generatedMark() const { return generated_; }
   StyledButton* clearButton() const { return clear_; }
   StyledButton* deleteButton() const { return delete_; }
 
@@ -44,7 +44,7 @@ class SegmentRow : public QWidget {
  private:
   Calls calls_;
   QLabel* start_ = nullptr;
-  QLabel* generated_ = nullptr;
+  QWidget* generated_ = nullptr;
   QLabel* length_ = nullptr;
   StyledButton* delete_ = nullptr;
   QPlainTextEdit* text_ = nullptr;

@@ -16,6 +16,7 @@
 #include "app/Inspectors/InspectorPreview.h"
 #include "app/Panels/CaptionsPanel.h"
 #include "app/Panels/PanelKit.h"
+#include "app/Panels/PanelSymbol.h"
 #include "app/Panels/SubtitleSavePanel.h"
 #include "app/Panels/WordChip.h"
 #include "appmodel/AppModel.h"
@@ -33,12 +34,12 @@ struct TranscriptCleanupWidgets {
   StyledButton* apply;
 };
 
-TranscriptCleanupWidgets transcriptCleanupRow(const TranscriptState::CleanupRow& spec, const QString& glyph) {
+TranscriptCleanupWidgets transcriptCleanupRow(const TranscriptState::CleanupRow& spec) {
   auto* line = PanelKit::row(8);
-  auto* icon = InspectorLayout::caption(glyph, 11, Theme::textSecondary, false);
+  auto* box = PanelKit::row(0);
+  box->addWidget(new PanelSymbol(qs(spec.icon), 11, Theme::textSecondary), 0, Qt::AlignCenter);
+  QWidget* icon = PanelKit::holder(box);
   icon->setFixedWidth(16);
-  icon->setAlignment(Qt::AlignCenter);
-  icon->setToolTip(qs(spec.icon));
   line->addWidget(icon);
   auto* texts = new QVBoxLayout;
   texts->setContentsMargins(0, 0, 0, 0);
@@ -93,7 +94,7 @@ TranscriptInspector::TranscriptInspector(AppModel& model, InspectorPreview& prev
   // Clean-up panel.
   QVBoxLayout* cleanup = nullptr;
   QWidget* cleanupContent = InspectorLayout::contentColumn(8, &cleanup);
-  auto fillers = transcriptCleanupRow(S::fillerRow(0), QStringLiteral("👄"));
+  auto fillers = transcriptCleanupRow(S::fillerRow(0));
   fillerDetail_ = fillers.detail;
   fillerApply_ = fillers.apply;
   connect(fillerApply_, &QAbstractButton::clicked, this, [this] {
@@ -105,7 +106,7 @@ TranscriptInspector::TranscriptInspector(AppModel& model, InspectorPreview& prev
     syncHeader();
   });
   cleanup->addWidget(fillers.row);
-  auto pauses = transcriptCleanupRow(S::pauseRow({}), QStringLiteral("⏸"));
+  auto pauses = transcriptCleanupRow(S::pauseRow({}));
   pauseDetail_ = pauses.detail;
   pauseApply_ = pauses.apply;
   connect(pauseApply_, &QAbstractButton::clicked, this, [this] {
@@ -123,10 +124,14 @@ TranscriptInspector::TranscriptInspector(AppModel& model, InspectorPreview& prev
   help_ = InspectorLayout::caption(qs(S::kHelpText), 10, Theme::textTertiary);
   words->addWidget(help_);
 
-  auto* bar = PanelKit::row(6);
+  // The count stands over the buttons: the side pane is too narrow for the four in one row.
+  auto* barColumn = new QVBoxLayout;
+  barColumn->setContentsMargins(0, 0, 0, 0);
+  barColumn->setSpacing(6);
   selectionCount_ = InspectorLayout::caption({}, 10, Theme::textSecondary, false);
   selectionCount_->setFont(Theme::systemFont(10, QFont::Medium));
-  bar->addWidget(selectionCount_);
+  barColumn->addWidget(selectionCount_);
+  auto* bar = PanelKit::row(6);
   bar->addStretch(1);
   auto* clear = PanelKit::button("Clear", GhostButtonStyle{});
   connect(clear, &QAbstractButton::clicked, this, [this] { clearSelection(); });
@@ -139,7 +144,8 @@ TranscriptInspector::TranscriptInspector(AppModel& model, InspectorPreview& prev
   cut->setObjectName(QStringLiteral("cutFromVideo"));
   connect(cut, &QAbstractButton::clicked, this, [this] { deleteSelection(); });
   bar->addWidget(cut);
-  selectionBar_ = PanelKit::holder(bar);
+  barColumn->addLayout(bar);
+  selectionBar_ = PanelKit::holder(barColumn);
   words->addWidget(selectionBar_);
   // PC keyboards have both keys; they cut only while the selection bar shows.
   for (const QKeySequence key : {QKeySequence(Qt::Key_Backspace), QKeySequence(Qt::Key_Delete)}) {
@@ -156,6 +162,11 @@ TranscriptInspector::TranscriptInspector(AppModel& model, InspectorPreview& prev
   field_ = new QLineEdit;
   field_->setPlaceholderText(QStringLiteral("Correct text"));
   field_->setFont(Theme::systemFont(12, QFont::Normal));
+  QPalette fieldColours = field_->palette();
+  fieldColours.setColor(QPalette::Base, Theme::canvas);
+  fieldColours.setColor(QPalette::Text, Theme::text);
+  fieldColours.setColor(QPalette::PlaceholderText, Theme::textTertiary);
+  field_->setPalette(fieldColours);
   connect(field_, &QLineEdit::textEdited, this, [this](const QString& t) {
     state_.editingText = t.toStdString();
     save_->setEnabled(TranscriptState::canSave(state_.editingText));

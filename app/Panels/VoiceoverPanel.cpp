@@ -23,6 +23,7 @@
 #include "app/DesignSystem/Toggle2.h"
 #include "app/Inspectors/InspectorLayout.h"
 #include "app/Panels/PanelKit.h"
+#include "app/Panels/PanelSymbol.h"
 #include "app/Panels/SegmentRow.h"
 #include "app/Settings/SettingsState.h"
 #include "appmodel/AppModel.h"
@@ -95,7 +96,7 @@ VoiceoverPanel::VoiceoverPanel(AppModel& model, VoiceoverServices services, QWid
   // Header.
   auto* header = PanelKit::row(12);
   header->setContentsMargins(16, 16, 16, 16);
-  header->addWidget(InspectorLayout::caption(QStringLiteral("🎙"), 15, Theme::accent, false));
+  header->addWidget(new PanelSymbol(QStringLiteral("waveform.badge.mic"), 15, Theme::accent));
   auto* titles = new QVBoxLayout;
   titles->setSpacing(1);
   auto* title = InspectorLayout::caption(qs(S::kTitle), 14, Theme::text, false);

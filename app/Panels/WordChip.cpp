@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QMouseEvent>
+#include <QResizeEvent>
 #include <QPainter>
 #include <QTimer>
 #include <QToolTip>
@@ -74,6 +75,13 @@ QRectF WordParagraph::chipRect(std::size_t i) const {
   layoutAt(width());
   if (i >= places_.size()) return {};
   return {places_[i], ideal_[i]};
+}
+
+void WordParagraph::resizeEvent(QResizeEvent* event) {
+  QWidget::resizeEvent(event);
+  // Layouts that ask before the width is known must still leave room for every line.
+  const int needed = heightForWidth(width());
+  if (minimumHeight() != needed) setMinimumHeight(needed);
 }
 
 void WordParagraph::setSelection(const std::unordered_set<UUID>& selected) {

@@ -19,6 +19,7 @@
 #include "app/Inspectors/InspectorPreview.h"
 #include "app/Model/ModelGestures.h"
 #include "app/Panels/PanelKit.h"
+#include "app/Panels/PanelSymbol.h"
 #include "app/Panels/ZoomInspectorState.h"
 #include "appmodel/AppModel.h"
 
@@ -42,10 +43,7 @@ class ZoomListRow : public QWidget {
     mono.setStyleHint(QFont::Monospace);
     time->setFont(mono);
     line->addWidget(time);
-    auto* kind = InspectorLayout::caption(QString::fromUtf8(row.symbol == "magnifyingglass.circle" ? "◎" : "⌕"), 9,
-                                          Theme::textSecondary, false);
-    kind->setToolTip(qs(row.symbol));
-    line->addWidget(kind);
+    line->addWidget(new PanelSymbol(qs(row.symbol), 9, Theme::textSecondary));
     auto* scale = InspectorLayout::caption(qs(row.scale), 10, Theme::text, false);
     QFont bold = scale->font();
     bold.setWeight(QFont::DemiBold);
@@ -56,7 +54,7 @@ class ZoomListRow : public QWidget {
     if (row.isAutomatic) {
       QColor wand = Theme::accent;
       wand.setAlphaF(0.8);
-      auto* mark = InspectorLayout::caption(QStringLiteral("✦"), 9, wand, false);
+      auto* mark = new PanelSymbol(QStringLiteral("wand.and.stars"), 9, wand);
       mark->setObjectName(QStringLiteral("automaticMark"));
       line->addWidget(mark);
     }

@@ -1,7 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QTest>
 
@@ -80,7 +83,8 @@ class PanelShots : public testing::AppModelFixture {
     view.resize(kPanelWidth, 400);
     view.show();
     QApplication::processEvents();
-    const int tall = std::max(view.heightForWidth(kPanelWidth), view.sizeHint().height());
+    const int tall = std::max({view.heightForWidth(kPanelWidth), view.sizeHint().height(),
+                               view.layout() ? view.layout()->totalMinimumSize().height() : 0});
     testing::writeShot(view, {kPanelWidth, tall}, name);
   }
   VoiceoverServices voiceServices() {
