@@ -162,11 +162,7 @@ TranscriptInspector::TranscriptInspector(AppModel& model, InspectorPreview& prev
   field_ = new QLineEdit;
   field_->setPlaceholderText(QStringLiteral("Correct text"));
   field_->setFont(Theme::systemFont(12, QFont::Normal));
-  QPalette fieldColours = field_->palette();
-  fieldColours.setColor(QPalette::Base, Theme::canvas);
-  fieldColours.setColor(QPalette::Text, Theme::text);
-  fieldColours.setColor(QPalette::PlaceholderText, Theme::textTertiary);
-  field_->setPalette(fieldColours);
+  PanelKit::darkField(field_);
   connect(field_, &QLineEdit::textEdited, this, [this](const QString& t) {
     state_.editingText = t.toStdString();
     save_->setEnabled(TranscriptState::canSave(state_.editingText));

@@ -9,6 +9,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QVBoxLayout>
 #include <thread>
 
@@ -37,8 +38,17 @@ namespace {
 
 using PanelKit::qs;
 
+// The voice column's text width: the column less its margins and the panels' padding.
+constexpr int kVoiceTextWidth = 300 - 2 * 16 - 2 * 12 - 10;
+
 QScrollArea* voiceoverScroll(QWidget* content) {
   auto* scroll = new QScrollArea;
+  scroll->verticalScrollBar()->setStyleSheet(QStringLiteral(
+      "QScrollBar:vertical { background: transparent; width: 10px; margin: 0; }"
+      "QScrollBar::handle:vertical { background: %1; border-radius: 4px; min-height: 24px; margin: 2px; }"
+      "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+      "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+                            .arg(Theme::stroke.name(QColor::HexArgb)));
   scroll->setWidget(content);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
@@ -132,6 +142,7 @@ VoiceoverPanel::VoiceoverPanel(AppModel& model, VoiceoverServices services, QWid
   product_->setPlaceholderText(QStringLiteral("Product name"));
   product_->setFont(Theme::systemFont(11, QFont::Normal));
   product_->setFixedWidth(120);
+  PanelKit::darkField(product_);
   scriptHeader->addWidget(product_);
   autoDirector_ = PanelKit::button("Auto Director", SecondaryButtonStyle{});
   autoDirector_->setToolTip(QStringLiteral("Draft a script from what happened in the recording"));
@@ -188,6 +199,7 @@ VoiceoverPanel::VoiceoverPanel(AppModel& model, VoiceoverServices services, QWid
   speed_ = planSlider("Speed", &VoiceSettings::speed, S::kSpeedMin, S::kSpeedMax, S::speedText);
   voicePanel->addWidget(speed_);
   systemNote_ = InspectorLayout::caption(qs(S::kSystemNote), 10, Theme::textTertiary);
+  PanelKit::holdWrappedHeight(systemNote_, kVoiceTextWidth);
   voicePanel->addWidget(systemNote_);
   QVBoxLayout* service = nullptr;
   serviceSliders_ = InspectorLayout::contentColumn(12, &service);
@@ -197,10 +209,13 @@ VoiceoverPanel::VoiceoverPanel(AppModel& model, VoiceoverServices services, QWid
   voicePanel->addWidget(serviceSliders_);
   QVBoxLayout* prompt = nullptr;
   keyPrompt_ = InspectorLayout::contentColumn(8, &prompt);
-  prompt->addWidget(InspectorLayout::caption(qs(S::kKeyPrompt), 10, Theme::textSecondary));
+  QLabel* promptText = InspectorLayout::caption(qs(S::kKeyPrompt), 10, Theme::textSecondary);
+  PanelKit::holdWrappedHeight(promptText, kVoiceTextWidth);
+  prompt->addWidget(promptText);
   keyField_ = new QLineEdit;
   keyField_->setEchoMode(QLineEdit::Password);
   keyField_->setPlaceholderText(qs(SettingsState::kPlaceholder));
+  PanelKit::darkField(keyField_);
   connect(keyField_, &QLineEdit::textChanged, this, [this] { syncAll(); });
   prompt->addWidget(keyField_);
   keyProblem_ = InspectorLayout::caption({}, 10, Theme::warning);
@@ -363,6 +378,7 @@ void VoiceoverPanel::syncAll() {
   listen_->setActive(isPreviewing_);
   previewError_->setVisible(previewError_text_.has_value());
   previewError_->setText(qs(previewError_text_.value_or("")));
+  PanelKit::holdWrappedHeight(previewError_, kVoiceTextWidth);
   std::string description;
   for (const ElevenVoice& v : model_.voices.get())
     if (v.voiceID == plan_->voice.voiceID) {
@@ -371,6 +387,7 @@ void VoiceoverPanel::syncAll() {
     }
   description_->setVisible(!description.empty());
   description_->setText(qs(description));
+  PanelKit::holdWrappedHeight(description_, kVoiceTextWidth);
   systemNote_->setVisible(system);
   serviceSliders_->setVisible(!system);
   for (LabeledSlider* s : sliders_) s->sync();
@@ -380,9 +397,11 @@ void VoiceoverPanel::syncAll() {
   saveKey_->setEnabled(draft.canSave);
   keyProblem_->setVisible(draft.problem.has_value());
   keyProblem_->setText(qs(draft.problem.value_or("")));
+  PanelKit::holdWrappedHeight(keyProblem_, kVoiceTextWidth);
   const auto cost = S::cost(*plan_);
   costFirst_->setText(qs(cost.first));
   costSecond_->setText(qs(cost.second));
+  PanelKit::holdWrappedHeight(costSecond_, kVoiceTextWidth);
   const auto& project = model_.project.get();
   const auto status = S::footerStatus(model_.voiceoverProgress.get(), *plan_, project ? project->timeline.duration() : 0);
   progress_->setVisible(status.showsProgress);
