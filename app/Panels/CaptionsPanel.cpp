@@ -44,7 +44,8 @@ Binding<T> captionField(AppModel& model, T CaptionTrack::*field) {
 
 }  // namespace
 
-CaptionsPanel::CaptionsPanel(AppModel& model, ColorPicker& colours, SubtitleSavePanel& savePanel, QWidget* parent)
+CaptionsPanel::CaptionsPanel(AppModel& model, ColorPicker& colours, SubtitleSavePanel& savePanel,
+                             QWidget* parent)
     : QWidget(parent), model_(model), savePanel_(savePanel) {
   namespace S = CaptionsPanelState;
   QVBoxLayout* outer = InspectorLayout::panelStack(this);
@@ -59,7 +60,8 @@ CaptionsPanel::CaptionsPanel(AppModel& model, ColorPicker& colours, SubtitleSave
   connect(narration_, &QAbstractButton::clicked, this, [this] { S::rebuildFromNarration(model_); });
   column->addWidget(narration_);
 
-  show_ = new Toggle2(QStringLiteral("Show captions"), std::nullopt, captionField(model, &CaptionTrack::isEnabled));
+  show_ = new Toggle2(QStringLiteral("Show captions"), std::nullopt,
+                      captionField(model, &CaptionTrack::isEnabled));
   column->addWidget(show_);
   const auto menu = [&](auto options, auto binding) {
     auto* m = FieldMenu::make(InspectorLayout::choices(options), std::move(binding));
@@ -67,18 +69,20 @@ CaptionsPanel::CaptionsPanel(AppModel& model, ColorPicker& colours, SubtitleSave
     syncs_.push_back([m] { m->update(); });
     return m;
   };
-  column->addWidget(new InspectorRow(QStringLiteral("Style"),
-                                     menu(enumOptions<CaptionStyle>(), captionField(model, &CaptionTrack::style))));
-  column->addWidget(new InspectorRow(QStringLiteral("Font"),
-                                     menu(enumOptions<CaptionFont>(), captionField(model, &CaptionTrack::font))));
+  column->addWidget(new InspectorRow(
+      QStringLiteral("Style"), menu(enumOptions<CaptionStyle>(), captionField(model, &CaptionTrack::style))));
+  column->addWidget(new InspectorRow(
+      QStringLiteral("Font"), menu(enumOptions<CaptionFont>(), captionField(model, &CaptionTrack::font))));
   auto* reveal = SegmentedChoice::make(InspectorLayout::choices(enumOptions<CaptionReveal>()),
                                        captionField(model, &CaptionTrack::reveal));
   syncs_.push_back([reveal] { reveal->sync(); });
   column->addWidget(reveal);
-  column->addWidget(new InspectorRow(
-      QStringLiteral("Animation"), menu(enumOptions<CaptionAnimation>(), captionField(model, &CaptionTrack::animation))));
-  size_ = new LabeledSlider(QStringLiteral("Size"), captionField(model, &CaptionTrack::fontSize), S::kSizeMin,
-                            S::kSizeMax, [](double v) { return qs(S::sizeText(v)); }, gestures);
+  column->addWidget(
+      new InspectorRow(QStringLiteral("Animation"),
+                       menu(enumOptions<CaptionAnimation>(), captionField(model, &CaptionTrack::animation))));
+  size_ = new LabeledSlider(
+      QStringLiteral("Size"), captionField(model, &CaptionTrack::fontSize), S::kSizeMin, S::kSizeMax,
+      [](double v) { return qs(S::sizeText(v)); }, gestures);
   syncs_.push_back([s = size_] { s->sync(); });
   column->addWidget(size_);
   auto* position = new LabeledSlider(
@@ -98,16 +102,17 @@ CaptionsPanel::CaptionsPanel(AppModel& model, ColorPicker& colours, SubtitleSave
   column->addWidget(position);
 
   const auto well = [&](RGBAColor CaptionTrack::*field) {
-    auto* w = new ColorWell({[&model, field] {
-                               const auto& p = model.project.get();
-                               return qColor(p ? p->captions.*field : CaptionTrack{}.*field);
-                             },
-                             [&model, field](const QColor& c) {
-                               const RGBAColor colour = rgbaColor(c);
-                               if (!FiniteValue::holds(colour)) return;
-                               model.edit("Caption Colour", [&](DemoProject& d) { d.captions.*field = colour; });
-                             }},
-                            false, colours);
+    auto* w =
+        new ColorWell({[&model, field] {
+                         const auto& p = model.project.get();
+                         return qColor(p ? p->captions.*field : CaptionTrack{}.*field);
+                       },
+                       [&model, field](const QColor& c) {
+                         const RGBAColor colour = rgbaColor(c);
+                         if (!FiniteValue::holds(colour)) return;
+                         model.edit("Caption Colour", [&](DemoProject& d) { d.captions.*field = colour; });
+                       }},
+                      false, colours);
     syncs_.push_back([w] { w->sync(); });
     return w;
   };
@@ -152,7 +157,8 @@ void CaptionsPanel::sync() {
 }
 
 void CaptionsPanel::exportSRT() {
-  const auto chosen = savePanel_.choose(window(), qs(CaptionsPanelState::proposedFileName(model_.project.get())));
+  const auto chosen =
+      savePanel_.choose(window(), qs(CaptionsPanelState::proposedFileName(model_.project.get())));
   if (!chosen) return;
   model_.exportSubtitles(*chosen);
 }

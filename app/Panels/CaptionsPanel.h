@@ -24,7 +24,8 @@ class InspectorRow;
 
 class CaptionsPanel : public QWidget {
  public:
-  CaptionsPanel(AppModel& model, ColorPicker& colours, SubtitleSavePanel& savePanel, QWidget* parent = nullptr);
+  CaptionsPanel(AppModel& model, ColorPicker& colours, SubtitleSavePanel& savePanel,
+                QWidget* parent = nullptr);
 
   void sync();
   // Asks for a file and writes the cues there; a cancelled dialog writes nothing.

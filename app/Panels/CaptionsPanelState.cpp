@@ -46,7 +46,8 @@ void rebuildFromNarration(AppModel& model) {
 
 void setBackground(AppModel& model, bool on) {
   model.edit("Caption Background", [on](DemoProject& p) {
-    p.captions.backgroundColor = on ? std::optional<RGBAColor>(CaptionTrack::kDefaultPlateColor) : std::nullopt;
+    p.captions.backgroundColor =
+        on ? std::optional<RGBAColor>(CaptionTrack::kDefaultPlateColor) : std::nullopt;
   });
 }
 

@@ -32,15 +32,15 @@ struct View {
   bool showEnabled = false;  // "Show captions" can be switched
   bool showsHighlight = false;
   bool background = false;
-  std::string footer;        // "3 caption lines" / "No caption lines yet"
+  std::string footer;  // "3 caption lines" / "No caption lines yet"
   bool canExport = false;
   bool operator==(const View&) const = default;
 };
 
 View make(const std::optional<DemoProject>& project);
 
-std::string sizeText(double fontSize);      // "4.2%"
-std::string positionText(double y);         // "88%"
+std::string sizeText(double fontSize);  // "4.2%"
+std::string positionText(double y);     // "88%"
 // The save dialog's proposed name: the project's name (or "Captions") + ".srt", with "/" and NUL
 // replaced so that no subfolder is proposed.
 std::string proposedFileName(const std::optional<DemoProject>& project);

@@ -64,12 +64,13 @@ MagicPanel::MagicPanel(AppModel& model, QWidget* parent)
   options_ = InspectorLayout::contentColumn(8, &options);
   for (const S::Switch& s : S::switches()) {
     auto field = s.field;
-    auto* toggle = new Toggle2(qs(s.label), s.subtitle ? std::optional<QString>(qs(*s.subtitle)) : std::nullopt,
-                               {[settings = settings_, field] { return (*settings).*field; },
-                                [this, field](const bool& v) {
-                                  (*settings_).*field = v;
-                                  sync();
-                                }});
+    auto* toggle =
+        new Toggle2(qs(s.label), s.subtitle ? std::optional<QString>(qs(*s.subtitle)) : std::nullopt,
+                    {[settings = settings_, field] { return (*settings).*field; },
+                     [this, field](const bool& v) {
+                       (*settings_).*field = v;
+                       sync();
+                     }});
     switches_.push_back(toggle);
     options->addWidget(toggle);
   }

@@ -29,7 +29,8 @@ std::vector<HealthRow> healthRows(const CaptureHealth& health) {
   std::vector<HealthRow> rows;
   rows.push_back({health.summary(), Tone::secondary, health.isClean()});
   if (health.repeatedFrames >= 1)
-    rows.push_back({fmt::format("{} frames held a still screen.", health.repeatedFrames), Tone::tertiary, {}});
+    rows.push_back(
+        {fmt::format("{} frames held a still screen.", health.repeatedFrames), Tone::tertiary, {}});
   if (health.keyboardCaptured == false) rows.push_back({std::string(kKeystrokesMissing), Tone::warning, {}});
   const bool mic = health.microphoneLost.value_or(false);
   const bool camera = health.cameraLost.value_or(false);

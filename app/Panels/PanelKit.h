@@ -13,7 +13,9 @@
 
 namespace vx::PanelKit {
 
-inline QString qs(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
+inline QString qs(std::string_view s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
 inline QString qs(const std::string& s) { return QString::fromStdString(s); }
 
 inline StyledButton* button(std::string_view text, ButtonStyle style, QWidget* parent = nullptr) {
@@ -43,11 +45,14 @@ inline void darkField(QWidget* field) {
   colours.setColor(QPalette::PlaceholderText, Theme::textTertiary);
   colours.setColor(QPalette::Highlight, Theme::accent);
   field->setPalette(colours);
-  field->setStyleSheet(QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 5px; padding: 3px 6px; }")
-                           .arg(Theme::stroke.name(QColor::HexArgb)));
+  field->setStyleSheet(
+      QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 5px; padding: 3px 6px; }")
+          .arg(Theme::stroke.name(QColor::HexArgb)));
 }
 
 // A wrapping label keeps the height its text needs at `width`, so no layout cuts its last line.
-inline void holdWrappedHeight(QLabel* label, int width) { label->setMinimumHeight(label->heightForWidth(width)); }
+inline void holdWrappedHeight(QLabel* label, int width) {
+  label->setMinimumHeight(label->heightForWidth(width));
+}
 
 }  // namespace vx::PanelKit

@@ -57,13 +57,15 @@ SegmentRow::SegmentRow(Calls calls, QWidget* parent) : QWidget(parent), calls_(s
   p.setColor(QPalette::Base, Theme::canvas);
   p.setColor(QPalette::Text, Theme::text);
   text_->setPalette(p);
-  text_->setStyleSheet(QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 5px; padding: 6px; }")
-                           .arg(Theme::stroke.name(QColor::HexArgb)));
+  text_->setStyleSheet(
+      QStringLiteral("QPlainTextEdit { border: 1px solid %1; border-radius: 5px; padding: 6px; }")
+          .arg(Theme::stroke.name(QColor::HexArgb)));
   connect(text_, &QPlainTextEdit::textChanged, this, [this] {
     if (syncing_) return;
     VoiceoverSegment* s = calls_.segment();
     if (!s) return;
-    if (VoiceoverPanelState::setText(*s, text_->toPlainText().toStdString()) && calls_.onChanged) calls_.onChanged();
+    if (VoiceoverPanelState::setText(*s, text_->toPlainText().toStdString()) && calls_.onChanged)
+      calls_.onChanged();
   });
   column->addWidget(text_);
 
@@ -71,12 +73,13 @@ SegmentRow::SegmentRow(Calls calls, QWidget* parent) : QWidget(parent), calls_(s
   anchorRow->addWidget(InspectorLayout::caption(QStringLiteral("Anchor"), 9, Theme::textTertiary, false));
   anchor_ = new QSlider(Qt::Horizontal);
   anchor_->setRange(0, kAnchorSteps);
-  anchor_->setStyleSheet(QStringLiteral(
-      "QSlider::groove:horizontal { height: 3px; background: %1; border-radius: 1px; }"
-      "QSlider::sub-page:horizontal { background: %2; border-radius: 1px; }"
-      "QSlider::handle:horizontal { width: 10px; height: 10px; margin: -4px 0; border-radius: 5px; background: %3; }")
-                             .arg(Theme::stroke.name(QColor::HexArgb), Theme::accent.name(QColor::HexArgb),
-                                  Theme::text.name(QColor::HexArgb)));
+  anchor_->setStyleSheet(
+      QStringLiteral("QSlider::groove:horizontal { height: 3px; background: %1; border-radius: 1px; }"
+                     "QSlider::sub-page:horizontal { background: %2; border-radius: 1px; }"
+                     "QSlider::handle:horizontal { width: 10px; height: 10px; margin: -4px 0; border-radius: "
+                     "5px; background: %3; }")
+          .arg(Theme::stroke.name(QColor::HexArgb), Theme::accent.name(QColor::HexArgb),
+               Theme::text.name(QColor::HexArgb)));
   connect(anchor_, &QSlider::valueChanged, this, [this](int step) {
     if (syncing_) return;
     VoiceoverSegment* s = calls_.segment();

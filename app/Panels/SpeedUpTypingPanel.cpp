@@ -52,7 +52,9 @@ void SpeedUpTypingPanel::sync() {
   empty_->setText(PanelKit::qs(view.emptyText));
   count_->setText(PanelKit::qs(view.countText));
   choice_->sync();
-  if (any) button_->setText(PanelKit::qs(SpeedUpTypingState::buttonText(SpeedUpTypingState::saving(*project, *factor_))));
+  if (any)
+    button_->setText(
+        PanelKit::qs(SpeedUpTypingState::buttonText(SpeedUpTypingState::saving(*project, *factor_))));
 }
 
 }  // namespace vx

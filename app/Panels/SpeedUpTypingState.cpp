@@ -1,7 +1,7 @@
 #include "app/Panels/SpeedUpTypingState.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 
 #include "core/Project/TypingSpeedUp.h"
 
@@ -12,7 +12,8 @@ std::vector<LabeledOption<double>> factorOptions() { return {{2, "2Ã—"}, {3, "3Ã
 View make(const std::optional<DemoProject>& project) {
   View v;
   if (project)
-    v.stretches = TypingSpeedUp::typingStretches(*project, TypingSpeedUp::kMinimumStretch, TypingSpeedUp::kMaximumGap);
+    v.stretches =
+        TypingSpeedUp::typingStretches(*project, TypingSpeedUp::kMinimumStretch, TypingSpeedUp::kMaximumGap);
   for (const TimeRange& r : v.stretches) v.total += r.duration;
   if (v.stretches.empty()) {
     const bool captured = !project || project->metadata.health.keyboardCaptured.value_or(true);

@@ -24,7 +24,7 @@ struct View {
   double total = 0;
   // Empty stretches: the one text shown instead of the controls.
   std::string emptyText;
-  std::string countText;   // "2 stretches, 10.0s of typing"
+  std::string countText;  // "2 stretches, 10.0s of typing"
   bool operator==(const View&) const = default;
 };
 

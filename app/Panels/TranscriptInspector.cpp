@@ -252,7 +252,8 @@ void TranscriptInspector::rebuildParagraphs() {
   for (const auto& indexes : TranscriptState::paragraphs(words_)) {
     std::vector<WordChip> chips;
     chips.reserve(indexes.size());
-    for (std::size_t i : indexes) chips.push_back({words_[i], state_.selected.contains(words_[i].word.id), false});
+    for (std::size_t i : indexes)
+      chips.push_back({words_[i], state_.selected.contains(words_[i].word.id), false});
     auto* paragraph = new WordParagraph(std::move(chips), indexes.front());
     paragraph->onClick = [this](std::size_t i, TranscriptState::Modifiers m) { tapWord(i, m); };
     paragraph->onDoubleClick = [this](std::size_t i) { doubleTapWord(i); };

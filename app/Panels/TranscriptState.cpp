@@ -1,7 +1,7 @@
 #include "app/Panels/TranscriptState.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 
 #include "app/Model/PlayheadTime.h"
 
@@ -44,7 +44,8 @@ std::vector<std::vector<std::size_t>> paragraphs(std::span<const TimelineWord> w
   return out;
 }
 
-void tap(WordSelection& state, std::size_t clicked, std::span<const TimelineWord> words, Modifiers modifiers) {
+void tap(WordSelection& state, std::size_t clicked, std::span<const TimelineWord> words,
+         Modifiers modifiers) {
   if (clicked >= words.size()) return;
   const UUID& id = words[clicked].word.id;
   if (modifiers.shift && state.anchor) {
@@ -99,10 +100,13 @@ std::string selectionText(std::size_t count) { return fmt::format("{} selected",
 ChipLook chipLook(const TranscriptWord& word, bool isSelected, bool isCurrent) {
   ChipLook look;
   const bool filler = word.isFiller();
-  look.colour = filler ? ChipColour::warning : word.confidence < kLowConfidence ? ChipColour::tertiary : ChipColour::text;
+  look.colour = filler                             ? ChipColour::warning
+                : word.confidence < kLowConfidence ? ChipColour::tertiary
+                                                   : ChipColour::text;
   look.italic = filler;
   look.fill = isSelected ? ChipFill::selected : isCurrent ? ChipFill::current : ChipFill::none;
-  look.tooltip = filler ? "Filler word" : fmt::format("{:.0f}% confident", static_cast<double>(word.confidence) * 100);
+  look.tooltip =
+      filler ? "Filler word" : fmt::format("{:.0f}% confident", static_cast<double>(word.confidence) * 100);
   return look;
 }
 
@@ -117,8 +121,8 @@ std::optional<std::size_t> currentWord(std::span<const TimelineWord> words, doub
   return std::nullopt;
 }
 
-std::optional<std::size_t> currentWordAtPlayhead(const DemoProject& project, std::span<const TimelineWord> words,
-                                                 double playhead) {
+std::optional<std::size_t> currentWordAtPlayhead(const DemoProject& project,
+                                                 std::span<const TimelineWord> words, double playhead) {
   return currentWord(words, PlayheadTime::timelineTime(project, playhead));
 }
 
@@ -134,9 +138,10 @@ CleanupRow fillerRow(std::size_t fillers) {
 CleanupRow pauseRow(std::span<const TimeRange> pauses) {
   double total = 0;
   for (const TimeRange& p : pauses) total += p.duration;
-  return {"pause", "Tighten pauses",
-          pauses.empty() ? "No long pauses" : fmt::format("{} pauses, {:.1f}s in total", pauses.size(), total),
-          !pauses.empty()};
+  return {
+      "pause", "Tighten pauses",
+      pauses.empty() ? "No long pauses" : fmt::format("{} pauses, {:.1f}s in total", pauses.size(), total),
+      !pauses.empty()};
 }
 
 std::string progressText(double fraction) { return fmt::format("{:.0f}%", fraction * 100); }

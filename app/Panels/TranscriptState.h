@@ -27,7 +27,8 @@ inline constexpr std::string_view kNoMicrophone = "This recording has no microph
 inline constexpr std::string_view kHelpText =
     "Click a word to jump there. Double-click to correct it. Select words to fix their text, or press Delete "
     "to cut them from the video.";
-inline constexpr std::string_view kCorrectionNote = "Fixes the transcript and captions — the video isn't cut.";
+inline constexpr std::string_view kCorrectionNote =
+    "Fixes the transcript and captions — the video isn't cut.";
 inline constexpr std::string_view kEditTextHelp = "Correct what the transcript says — doesn't cut the video";
 inline constexpr std::string_view kDiscardHelp = "Discard this transcript and transcribe again";
 
@@ -78,8 +79,8 @@ ChipLook chipLook(const TranscriptWord& word, bool isSelected, bool isCurrent);
 // search over words in time order; none when no word holds it.
 std::optional<std::size_t> currentWord(std::span<const TimelineWord> words, double timelineTime);
 // `currentWord` for a playhead value, through the intro.
-std::optional<std::size_t> currentWordAtPlayhead(const DemoProject& project, std::span<const TimelineWord> words,
-                                                 double playhead);
+std::optional<std::size_t> currentWordAtPlayhead(const DemoProject& project,
+                                                 std::span<const TimelineWord> words, double playhead);
 // Where a click on the word moves the playhead: its start plus the intro.
 double seekTarget(const DemoProject& project, const TimelineWord& word);
 

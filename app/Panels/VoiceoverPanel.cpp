@@ -43,12 +43,13 @@ constexpr int kVoiceTextWidth = 300 - 2 * 16 - 2 * 12 - 10;
 
 QScrollArea* voiceoverScroll(QWidget* content) {
   auto* scroll = new QScrollArea;
-  scroll->verticalScrollBar()->setStyleSheet(QStringLiteral(
-      "QScrollBar:vertical { background: transparent; width: 10px; margin: 0; }"
-      "QScrollBar::handle:vertical { background: %1; border-radius: 4px; min-height: 24px; margin: 2px; }"
-      "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
-      "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
-                            .arg(Theme::stroke.name(QColor::HexArgb)));
+  scroll->verticalScrollBar()->setStyleSheet(
+      QStringLiteral(
+          "QScrollBar:vertical { background: transparent; width: 10px; margin: 0; }"
+          "QScrollBar::handle:vertical { background: %1; border-radius: 4px; min-height: 24px; margin: 2px; }"
+          "QScrollBar::add-line:vertical, QScrollBar::sub-line:vertical { height: 0; }"
+          "QScrollBar::add-page:vertical, QScrollBar::sub-page:vertical { background: transparent; }")
+          .arg(Theme::stroke.name(QColor::HexArgb)));
   scroll->setWidget(content);
   scroll->setWidgetResizable(true);
   scroll->setFrameShape(QFrame::NoFrame);
@@ -240,7 +241,8 @@ VoiceoverPanel::VoiceoverPanel(AppModel& model, VoiceoverServices services, QWid
                             [plan = plan_](const bool& v) { plan->ducksOtherAudio = v; }});
   toggles_.push_back(duck);
   sync->addWidget(duck);
-  auto* captions = new Toggle2(QStringLiteral("Generate captions"), std::nullopt, Binding<bool>::to(generateCaptions_));
+  auto* captions =
+      new Toggle2(QStringLiteral("Generate captions"), std::nullopt, Binding<bool>::to(generateCaptions_));
   toggles_.push_back(captions);
   sync->addWidget(captions);
   voiceColumn->addWidget(new Panel(syncContent, QStringLiteral("Sync")));
@@ -297,7 +299,8 @@ std::vector<VoiceoverPanelState::VoiceOption> VoiceoverPanel::voiceOptions() con
 }
 
 void VoiceoverPanel::load() {
-  if (services_.synthesizer) systemVoices_ = SystemVoices::available(*services_.synthesizer, SystemVoices::currentLanguage());
+  if (services_.synthesizer)
+    systemVoices_ = SystemVoices::available(*services_.synthesizer, SystemVoices::currentLanguage());
   *plan_ = VoiceoverPanelState::initialPlan(model_.project.get());
   const auto check = [this, alive = alive_] {
     if (!*alive) return;
@@ -358,12 +361,13 @@ void VoiceoverPanel::syncAll() {
   // The menu is made anew when the options change; a choice runs the voice choice.
   if (options != shownOptions_) {
     shownOptions_ = options;
-    ChoiceModel model = makeChoice(std::move(choices), Binding<std::string>{
-                                                           [plan = plan_] { return plan->voice.voiceID; },
-                                                           [this](const std::string& id) { chooseVoice(id); }});
+    ChoiceModel model = makeChoice(std::move(choices),
+                                   Binding<std::string>{[plan = plan_] { return plan->voice.voiceID; },
+                                                        [this](const std::string& id) { chooseVoice(id); }});
     auto* fresh = new FieldMenu(std::move(model));
     if (auto* layout = voiceMenu_->parentWidget() ? voiceMenu_->parentWidget()->layout() : nullptr) {
-      if (QLayoutItem* old = layout->replaceWidget(voiceMenu_, fresh, Qt::FindChildrenRecursively)) delete old;
+      if (QLayoutItem* old = layout->replaceWidget(voiceMenu_, fresh, Qt::FindChildrenRecursively))
+        delete old;
     }
     voiceMenu_->hide();
     voiceMenu_->deleteLater();
@@ -403,7 +407,8 @@ void VoiceoverPanel::syncAll() {
   costSecond_->setText(qs(cost.second));
   PanelKit::holdWrappedHeight(costSecond_, kVoiceTextWidth);
   const auto& project = model_.project.get();
-  const auto status = S::footerStatus(model_.voiceoverProgress.get(), *plan_, project ? project->timeline.duration() : 0);
+  const auto status =
+      S::footerStatus(model_.voiceoverProgress.get(), *plan_, project ? project->timeline.duration() : 0);
   progress_->setVisible(status.showsProgress);
   progress_->setValue(static_cast<int>(status.fraction * 1000));
   status_->setText(qs(status.text));

@@ -1,7 +1,7 @@
 #include "app/Panels/VoiceoverPanelState.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 
 #include "core/Util/Timecode.h"
 #include "voice/Script/AutoDirectorScript.h"
@@ -14,7 +14,8 @@ std::string systemLabel(const SystemVoices::Voice& voice) {
 }
 
 std::vector<VoiceOption> voiceOptions(const std::vector<SystemVoices::Voice>& system,
-                                      const std::optional<std::string>& key, const std::vector<ElevenVoice>& service) {
+                                      const std::optional<std::string>& key,
+                                      const std::vector<ElevenVoice>& service) {
   std::vector<VoiceOption> out;
   for (const auto& v : system) out.push_back({v.id, systemLabel(v)});
   if (key && !key->empty())
@@ -80,14 +81,16 @@ Status footerStatus(const std::optional<VoiceoverStudio::Progress>& progress, co
                  : fmt::format("{}/{} — {}", progress->completed + 1, progress->total, progress->currentText);
     return s;
   }
-  s.text = fmt::format("Narration runs {} · video is {}", Timecode::format(plan.totalDuration(), false, 60, false),
-                       Timecode::format(videoDuration, false, 60, false));
+  s.text =
+      fmt::format("Narration runs {} · video is {}", Timecode::format(plan.totalDuration(), false, 60, false),
+                  Timecode::format(videoDuration, false, 60, false));
   return s;
 }
 
 bool canGenerate(const VoiceoverPlan& plan, bool isGenerating) {
   if (isGenerating) return false;
-  return std::any_of(plan.segments.begin(), plan.segments.end(), [](const auto& s) { return !s.text.empty(); });
+  return std::any_of(plan.segments.begin(), plan.segments.end(),
+                     [](const auto& s) { return !s.text.empty(); });
 }
 
 std::string generateTitle(bool isGenerating) { return isGenerating ? "Generating…" : "Generate Voiceover"; }
@@ -96,7 +99,7 @@ Cost cost(const VoiceoverPlan& plan) {
   const std::int64_t n = VoiceoverStudio::characterCost(plan);
   Cost c;
   c.first = SystemVoices::isSystem(plan.voice.voiceID) ? "Free — made on this computer"
-                                                        : fmt::format("{} characters to generate", n);
+                                                       : fmt::format("{} characters to generate", n);
   c.second = n != 0 ? "Only lines you changed are re-generated." : "Everything is already generated.";
   return c;
 }
@@ -104,7 +107,9 @@ Cost cost(const VoiceoverPlan& plan) {
 std::string speedText(double speed) { return fmt::format("{:.2f}×", speed); }
 std::string percentText(double value) { return fmt::format("{:.0f}%", value * 100); }
 
-void relayout(VoiceoverPlan& plan, const std::optional<DemoProject>& project) { plan.layout(limitOf(project)); }
+void relayout(VoiceoverPlan& plan, const std::optional<DemoProject>& project) {
+  plan.layout(limitOf(project));
+}
 
 void addLine(VoiceoverPlan& plan) {
   VoiceoverSegment line = VoiceoverSegment::line("");

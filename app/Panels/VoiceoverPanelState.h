@@ -38,7 +38,8 @@ struct VoiceOption {
 std::string systemLabel(const SystemVoices::Voice& voice);
 // System voices first; service voices (" · AI") only with a key that is not empty.
 std::vector<VoiceOption> voiceOptions(const std::vector<SystemVoices::Voice>& system,
-                                      const std::optional<std::string>& key, const std::vector<ElevenVoice>& service);
+                                      const std::optional<std::string>& key,
+                                      const std::vector<ElevenVoice>& service);
 
 // The plan the sheet opens with: the project's, else the automatic plan, else an empty one, each on
 // the default voice settings.
@@ -67,8 +68,8 @@ struct Cost {
 };
 Cost cost(const VoiceoverPlan& plan);
 
-std::string speedText(double speed);      // "1.00×"
-std::string percentText(double value);    // "75%"
+std::string speedText(double speed);    // "1.00×"
+std::string percentText(double value);  // "75%"
 
 // --- Script lines ---
 
@@ -88,9 +89,9 @@ std::optional<VoiceoverPlan> autoDirectorPlan(const std::optional<DemoProject>& 
 void syncToActions(VoiceoverPlan& plan, const std::optional<DemoProject>& project);
 
 struct LineHeader {
-  std::string start;     // "0:04"
+  std::string start;  // "0:04"
   bool showsGenerated = false;
-  std::string length;    // "1.5s"
+  std::string length;  // "1.5s"
   double anchorMax = 0.1;
   double anchorValue = 0;
   bool showsClear = false;

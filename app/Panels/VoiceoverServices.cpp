@@ -15,9 +15,9 @@ VoiceoverServices VoiceoverServices::make(std::string baseURL, std::shared_ptr<S
   VoiceoverServices s;
   s.synthesizer = std::shared_ptr<SpeechSynthesizer>(makeEspeakSynthesizer());
   s.systemPreviewer = std::make_shared<SystemVoicePreviewer>(*s.synthesizer, makePulseAudioPlayer());
-  s.servicePreviewer = std::make_shared<VoicePreviewer>(std::shared_ptr<HTTPSession>(makeCurlSession()),
-                                                        makePulseAudioPlayer(),
-                                                        baseURL.empty() ? ElevenLabsClient::defaultBaseURL() : baseURL);
+  s.servicePreviewer = std::make_shared<VoicePreviewer>(
+      std::shared_ptr<HTTPSession>(makeCurlSession()), makePulseAudioPlayer(),
+      baseURL.empty() ? ElevenLabsClient::defaultBaseURL() : baseURL);
   s.keyring = keyring ? std::move(keyring) : std::shared_ptr<SecretStore>(makeLibsecretStore());
   s.credentials = std::make_shared<VoiceCredentials>(*s.keyring);
   return s;

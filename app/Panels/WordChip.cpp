@@ -4,8 +4,8 @@
 #include <QFontMetricsF>
 #include <QHelpEvent>
 #include <QMouseEvent>
-#include <QResizeEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QTimer>
 #include <QToolTip>
 
@@ -147,7 +147,8 @@ void WordParagraph::mouseReleaseEvent(QMouseEvent* event) {
   // A double click wins: the single click waits out the double-click interval first.
   const std::size_t index = first_ + *hit;
   const Qt::KeyboardModifiers held = QGuiApplication::keyboardModifiers();
-  const TranscriptState::Modifiers modifiers{held.testFlag(Qt::ShiftModifier), held.testFlag(Qt::ControlModifier)};
+  const TranscriptState::Modifiers modifiers{held.testFlag(Qt::ShiftModifier),
+                                             held.testFlag(Qt::ControlModifier)};
   auto* wait = new QTimer(this);
   wait->setSingleShot(true);
   wait->setObjectName(QStringLiteral("pendingClick"));
@@ -175,7 +176,8 @@ bool WordParagraph::event(QEvent* event) {
     if (const auto hit = chipAt(help->pos())) {
       const WordChip& c = chips_[*hit];
       QToolTip::showText(help->globalPos(),
-                         QString::fromStdString(TranscriptState::chipLook(c.word.word, false, false).tooltip), this);
+                         QString::fromStdString(TranscriptState::chipLook(c.word.word, false, false).tooltip),
+                         this);
     } else {
       QToolTip::hideText();
     }

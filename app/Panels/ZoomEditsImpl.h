@@ -1,8 +1,8 @@
 #pragma once
 // The templated zoom edits, kept out of the declarations' way.
 
-#include "appmodel/AppModel.h"
 #include "app/Inspectors/FiniteValue.h"
+#include "appmodel/AppModel.h"
 
 namespace vx::ZoomEdits {
 

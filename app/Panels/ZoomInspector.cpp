@@ -106,7 +106,8 @@ LabeledSlider* ZoomInspector::slider(const QString& label) const {
 void ZoomInspector::sync() {
   const auto zoom = ZoomInspectorState::selectedZoom(model_.project.get(), model_.selection.get());
   std::optional<std::tuple<UUID, int, bool, bool>> key;
-  if (zoom) key = std::make_tuple(zoom->id, static_cast<int>(zoom->style), zoom->followsCursor, zoom->isAutomatic);
+  if (zoom)
+    key = std::make_tuple(zoom->id, static_cast<int>(zoom->style), zoom->followsCursor, zoom->isAutomatic);
   if (!editorPanel_ || key != builtFor_) {
     builtFor_ = key;
     rebuildEditor();
@@ -141,7 +142,8 @@ void ZoomInspector::rebuildEditor() {
     const ContinuousEditing gestures = continuousEditing(model);
     const auto addSlider = [&](const std::string& label, Binding<double> value, S::SliderRange range,
                                std::string (*format)(double)) {
-      auto* s = new LabeledSlider(qs(label), std::move(value), range.lo, range.hi, zoomReadout(format), gestures);
+      auto* s =
+          new LabeledSlider(qs(label), std::move(value), range.lo, range.hi, zoomReadout(format), gestures);
       s->setProperty("zoomLabel", qs(label));
       sliders_.push_back(s);
       syncs_.push_back([s] { s->sync(); });
@@ -195,20 +197,20 @@ void ZoomInspector::rebuildEditor() {
     addSlider("Ramp out", field(&ZoomEvent::rampOut), {0, 2}, S::rampText);
     if (view.showsMotionBlur) addSlider("Motion blur", field(&ZoomEvent::motionBlur), {0, 1}, S::percentText);
     if (view.showsFollowToggle) {
-      auto* follow = new Toggle2(qs(S::kFollowTitle), qs(S::kFollowSubtitle),
-                                 {[&model, id, drawn] {
-                                    return ZoomEdits::read(model, id, &ZoomEvent::followsCursor, drawn.followsCursor);
-                                  },
-                                  [&model, id](const bool& v) {
-                                    ZoomEdits::setField(model, id, &ZoomEvent::followsCursor, v);
-                                  }});
+      auto* follow = new Toggle2(
+          qs(S::kFollowTitle), qs(S::kFollowSubtitle),
+          {[&model, id, drawn] {
+             return ZoomEdits::read(model, id, &ZoomEvent::followsCursor, drawn.followsCursor);
+           },
+           [&model, id](const bool& v) { ZoomEdits::setField(model, id, &ZoomEvent::followsCursor, v); }});
       syncs_.push_back([follow] { follow->sync(); });
       column->addWidget(follow);
     }
     auto* easing = FieldMenu::make(
         InspectorLayout::choices(S::easingOptions()),
-        Binding<Easing>{[&model, id, drawn] { return ZoomEdits::read(model, id, &ZoomEvent::easing, drawn.easing); },
-                        [&model, id](const Easing& e) { ZoomEdits::setField(model, id, &ZoomEvent::easing, e); }});
+        Binding<Easing>{
+            [&model, id, drawn] { return ZoomEdits::read(model, id, &ZoomEvent::easing, drawn.easing); },
+            [&model, id](const Easing& e) { ZoomEdits::setField(model, id, &ZoomEvent::easing, e); }});
     easing->setFixedWidth(130);
     syncs_.push_back([easing] { easing->update(); });
     column->addWidget(new InspectorRow(QStringLiteral("Easing"), easing));

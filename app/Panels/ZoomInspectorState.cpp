@@ -1,7 +1,7 @@
 #include "app/Panels/ZoomInspectorState.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 
 #include "app/Model/PlayheadTime.h"
 #include "appmodel/AppModel.h"
@@ -12,7 +12,8 @@ namespace vx {
 
 namespace ZoomInspectorState {
 
-std::optional<ZoomEvent> selectedZoom(const std::optional<DemoProject>& project, const EditorSelection& selection) {
+std::optional<ZoomEvent> selectedZoom(const std::optional<DemoProject>& project,
+                                      const EditorSelection& selection) {
   if (!project || selection.kind() != EditorSelection::Kind::zoom || !selection.id()) return std::nullopt;
   for (const ZoomEvent& z : project->zoomEvents)
     if (z.id == *selection.id()) return z;

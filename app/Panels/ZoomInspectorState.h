@@ -30,7 +30,8 @@ inline constexpr std::string_view kFollowSubtitle =
     "On: the lens moves with the cursor. Off: it stays on one detail you can drag on the preview";
 
 // The zoom the selection names in `project`, when there is one.
-std::optional<ZoomEvent> selectedZoom(const std::optional<DemoProject>& project, const EditorSelection& selection);
+std::optional<ZoomEvent> selectedZoom(const std::optional<DemoProject>& project,
+                                      const EditorSelection& selection);
 
 // Keeps a camera zoom's view inside the frame: each centre coordinate within 0.5/s … 1 − 0.5/s
 // for a scale s above 1, the frame's middle otherwise. A loupe is left as it is.
@@ -46,16 +47,16 @@ struct SliderRange {
 };
 
 struct Editor {
-  std::string title;           // "Zoom" or "Glass Loupe"
-  std::string scaleLabel;      // "Scale" or "Magnify"
+  std::string title;       // "Zoom" or "Glass Loupe"
+  std::string scaleLabel;  // "Scale" or "Magnify"
   SliderRange scaleRange;
   bool showsLensSize = false;
-  bool showsCentre = false;    // X and Y
+  bool showsCentre = false;  // X and Y
   bool showsMotionBlur = false;
   bool showsFollowToggle = false;
   bool showsAutomaticNote = false;
-  std::string summary;         // under the kind picker
-  std::string centreButton;    // "Centre on cursor" or "Move to cursor"
+  std::string summary;       // under the kind picker
+  std::string centreButton;  // "Centre on cursor" or "Move to cursor"
   SliderRange startRange;
   bool operator==(const Editor&) const = default;
 };
@@ -63,9 +64,9 @@ struct Editor {
 // The editor's rows for `zoom` in `project` (none selected: title "Zoom" and the empty text).
 Editor editor(const DemoProject* project, const std::optional<ZoomEvent>& zoom);
 
-std::string scaleText(double scale);    // "1.60×"
-std::string percentText(double value);  // "25%"
-std::string timeText(double seconds);   // "0:04"
+std::string scaleText(double scale);       // "1.60×"
+std::string percentText(double value);     // "25%"
+std::string timeText(double seconds);      // "0:04"
 std::string durationText(double seconds);  // "1.5s"
 std::string rampText(double seconds);      // "0.65s"
 

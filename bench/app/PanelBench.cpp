@@ -106,7 +106,8 @@ void BM_TypingStretches20kKeysOver300Clips(benchmark::State& state) {
   DemoProject p = bench::crowdedHourLongProject();
   std::vector<KeystrokeEvent> keys;
   keys.reserve(20'000);
-  for (int i = 0; i < 20'000; ++i) keys.emplace_back(UUID::random(), i * 0.18, std::vector<std::string>{"a"}, false);
+  for (int i = 0; i < 20'000; ++i)
+    keys.emplace_back(UUID::random(), i * 0.18, std::vector<std::string>{"a"}, false);
   p.metadata.keystrokes = keys;
   for (auto _ : state) {
     const auto view = SpeedUpTypingState::make(p);
@@ -121,7 +122,8 @@ void BM_AutoPolishPanelUpdateAfterRun(benchmark::State& state) {
   panelApplication();
   bench::ScratchModel scratch{"panel-bench"};
   const ProjectPackage package{scratch.folder / "Projects" / "Hour.recproj"};
-  if (!package.createDirectories() || !package.save(bench::hourLongProject())) return state.SkipWithError("no package");
+  if (!package.createDirectories() || !package.save(bench::hourLongProject()))
+    return state.SkipWithError("no package");
   bool done = false;
   scratch.model->openProject(package.url, [&] { done = true; });
   scratch.main.runUntil([&] { return done; }, std::chrono::minutes(5));
@@ -141,7 +143,8 @@ void BM_ScriptRelayoutPerKeystroke100Lines(benchmark::State& state) {
   const DemoProject project = bench::hourLongProject();
   const std::optional<DemoProject> open = project;
   VoiceoverPlan plan;
-  for (int i = 0; i < 100; ++i) plan.segments.push_back(VoiceoverSegment::line("Here we open the settings and look around."));
+  for (int i = 0; i < 100; ++i)
+    plan.segments.push_back(VoiceoverSegment::line("Here we open the settings and look around."));
   std::string typed = plan.segments[50].text;
   for (auto _ : state) {
     typed.push_back('x');

@@ -11,9 +11,9 @@
 #include "app/DesignSystem/InspectorRow.h"
 #include "app/DesignSystem/LabeledSlider.h"
 #include "app/DesignSystem/Panel.h"
-#include "app/DesignSystem/Toggle2.h"
 #include "app/DesignSystem/SegmentedChoice.h"
 #include "app/DesignSystem/StyledButton.h"
+#include "app/DesignSystem/Toggle2.h"
 #include "app/Panels/CaptionsPanel.h"
 #include "app/Panels/MagicPanel.h"
 #include "app/Panels/SpeedUpTypingPanel.h"
@@ -24,10 +24,10 @@
 #include "app/Panels/ZoomInspectorState.h"
 #include "platform/tts/SpeechSynthesizer.h"
 #include "support/AppModelFixture.h"
-#include "voice/SystemVoices/SystemVoices.h"
 #include "tests/app/Inspectors/InspectorFakes.h"
 #include "tests/app/Inspectors/InspectorProjects.h"
 #include "tests/app/Panels/PanelProjects.h"
+#include "voice/SystemVoices/SystemVoices.h"
 
 namespace vx::panel_model_tests {
 
@@ -196,11 +196,14 @@ class TranscriptWidget : public PanelModel {
   QPoint chip(std::size_t i) { return paragraph()->chipRect(i).center().toPoint(); }
   void click(std::size_t i, Qt::KeyboardModifiers modifiers = {}) {
     // The modifiers are read from the application's keyboard state at the click.
-    if (modifiers) QTest::keyPress(paragraph(), modifiers & Qt::ShiftModifier ? Qt::Key_Shift : Qt::Key_Control, modifiers);
+    if (modifiers)
+      QTest::keyPress(paragraph(), modifiers & Qt::ShiftModifier ? Qt::Key_Shift : Qt::Key_Control,
+                      modifiers);
     QTest::mouseClick(paragraph(), Qt::LeftButton, modifiers, chip(i));
     const std::size_t seeks = preview.seeks.size();
     ASSERT_TRUE(QTest::qWaitFor([&] { return preview.seeks.size() > seeks; }, 5000));
-    if (modifiers) QTest::keyRelease(paragraph(), modifiers & Qt::ShiftModifier ? Qt::Key_Shift : Qt::Key_Control, {});
+    if (modifiers)
+      QTest::keyRelease(paragraph(), modifiers & Qt::ShiftModifier ? Qt::Key_Shift : Qt::Key_Control, {});
   }
 };
 
@@ -262,10 +265,12 @@ TEST_F(TranscriptWidget, CurrentWordFollowsThePlayheadThroughTheIntro) {
 }
 
 TEST_F(PanelModel, SubRipExportShiftsByTheIntro) {
-  DemoProject p = testing::wordsProject({{"Hello", 1, 1.5}, {"there.", 1.6, 2.0}, {"Next", 4, 4.4}, {"line", 4.5, 5}});
+  DemoProject p =
+      testing::wordsProject({{"Hello", 1, 1.5}, {"there.", 1.6, 2.0}, {"Next", 4, 4.4}, {"line", 4.5, 5}});
   p.name = "Demo/Take";
   testing::addIntro(p, 2.5);
-  p.captions.cues = {CaptionCue(UUID::random(), 1, 1, "Hello there.", {}), CaptionCue(UUID::random(), 4, 1.25, "Next line", {})};
+  p.captions.cues = {CaptionCue(UUID::random(), 1, 1, "Hello there.", {}),
+                     CaptionCue(UUID::random(), 4, 1.25, "Next line", {})};
   AppModel& m = openProject(p);
   CaptionsPanel panel(m, colours, savePanel);
   panel.show();
@@ -281,8 +286,9 @@ TEST_F(PanelModel, SubRipExportShiftsByTheIntro) {
   std::ifstream in(file, std::ios::binary);
   std::stringstream bytes;
   bytes << in.rdbuf();
-  EXPECT_EQ(bytes.str(),
-            "1\n00:00:03,500 --> 00:00:04,500\nHello there.\n\n2\n00:00:06,500 --> 00:00:07,750\nNext line\n\n");
+  EXPECT_EQ(
+      bytes.str(),
+      "1\n00:00:03,500 --> 00:00:04,500\nHello there.\n\n2\n00:00:06,500 --> 00:00:07,750\nNext line\n\n");
 }
 
 TEST_F(PanelModel, CaptionControlsEditOnceAndTheBackgroundComesBackBlack) {

@@ -34,7 +34,8 @@ inline DemoProject wordsProject(const std::vector<PanelWord>& words, double leng
 // Typed keys every `step` seconds from `from` to `to`.
 inline void addTyping(DemoProject& p, double from, double to, double step = 0.2) {
   std::vector<KeystrokeEvent> keys = p.metadata.keystrokes;
-  for (double t = from; t <= to + 1e-9; t += step) keys.emplace_back(UUID::random(), t, std::vector<std::string>{"a"}, false);
+  for (double t = from; t <= to + 1e-9; t += step)
+    keys.emplace_back(UUID::random(), t, std::vector<std::string>{"a"}, false);
   p.metadata.keystrokes = keys;
 }
 

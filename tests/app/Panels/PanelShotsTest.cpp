@@ -36,7 +36,8 @@ class NoAnswerPanel : public SubtitleSavePanel {
 
 class ShotKeyring final : public SecretStore {
  public:
-  std::expected<void, SecretError> store(const SecretQuery&, const std::string&, const std::string&) override {
+  std::expected<void, SecretError> store(const SecretQuery&, const std::string&,
+                                         const std::string&) override {
     return {};
   }
   std::expected<std::optional<std::string>, SecretError> lookup(const SecretQuery&) override {
@@ -47,9 +48,10 @@ class ShotKeyring final : public SecretStore {
 
 DemoProject spokenRecording() {
   DemoProject p = testing::demoRecording("Onboarding tour");
-  const char* said[] = {"So", "um,", "here", "is", "the", "dashboard.", "You", "can", "see", "every", "project",
-                        "at", "a", "glance,", "and", "uh", "the", "numbers", "update", "live.", "Next", "we", "open",
-                        "settings", "and", "invite", "the", "team."};
+  const char* said[] = {"So",  "um,",  "here",     "is",      "the",    "dashboard.", "You",
+                        "can", "see",  "every",    "project", "at",     "a",          "glance,",
+                        "and", "uh",   "the",      "numbers", "update", "live.",      "Next",
+                        "we",  "open", "settings", "and",     "invite", "the",        "team."};
   std::vector<TranscriptWord> words;
   double t = 1.0;
   for (std::size_t i = 0; i < std::size(said); ++i) {

@@ -157,8 +157,8 @@ TEST(SpeedUpTypingStateTest, TextsAndSavings) {
     double factor;
     std::string text;
   };
-  for (const Case& c : std::vector<Case>{{2, "Speed up — saves 5.0s"}, {3, "Speed up — saves 6.7s"},
-                                         {4, "Speed up — saves 7.5s"}}) {
+  for (const Case& c : std::vector<Case>{
+           {2, "Speed up — saves 5.0s"}, {3, "Speed up — saves 6.7s"}, {4, "Speed up — saves 7.5s"}}) {
     EXPECT_EQ(SpeedUpTypingState::buttonText(SpeedUpTypingState::saving(p, c.factor)), c.text);
   }
 
@@ -260,12 +260,14 @@ TEST(TranscriptStateTest, ChipLooksAndCurrentWord) {
   EXPECT_EQ(TranscriptState::currentWord(words, 2.5), std::nullopt);
   EXPECT_EQ(TranscriptState::currentWord(words, 0.5), std::nullopt);
   testing::addIntro(p, 2);
-  EXPECT_EQ(TranscriptState::currentWordAtPlayhead(p, words, 5), 1u) << "a word at 3 s is current at playhead 5 s";
+  EXPECT_EQ(TranscriptState::currentWordAtPlayhead(p, words, 5), 1u)
+      << "a word at 3 s is current at playhead 5 s";
   EXPECT_DOUBLE_EQ(TranscriptState::seekTarget(p, words[1]), 5);
 }
 
 TEST(TranscriptStateTest, CleanupRows) {
-  EXPECT_EQ(TranscriptState::fillerRow(0), (TranscriptState::CleanupRow{"mouth", "Remove filler words", "None found", false}));
+  EXPECT_EQ(TranscriptState::fillerRow(0),
+            (TranscriptState::CleanupRow{"mouth", "Remove filler words", "None found", false}));
   EXPECT_EQ(TranscriptState::fillerRow(3).detail, "3 found — um, uh and the like");
   const std::vector<TimeRange> one = {{1, 0.9}};
   EXPECT_EQ(TranscriptState::pauseRow(one).detail, "1 pauses, 0.9s in total");
@@ -291,7 +293,11 @@ TEST(CaptionsPanelStateTest, ValuesAndFileName) {
   EXPECT_EQ(view.footer, "1 caption lines");
   EXPECT_TRUE(view.showsHighlight && view.canExport && view.showEnabled);
   VoiceoverPlan plan;
-  EXPECT_FALSE(CaptionsPanelState::make([&] { p.voiceover = plan; return p; }()).showsNarrationButton);
+  EXPECT_FALSE(CaptionsPanelState::make([&] {
+                 p.voiceover = plan;
+                 return p;
+               }())
+                   .showsNarrationButton);
   plan.segments = {VoiceoverSegment::line("Hi")};
   p.voiceover = plan;
   EXPECT_TRUE(CaptionsPanelState::make(p).showsNarrationButton);
@@ -306,7 +312,12 @@ TEST(CaptionsPanelStateTest, ValuesAndFileName) {
 TEST(VoiceoverPanelStateTest, VoiceLabelsWithAndWithoutAKey) {
   const std::vector<SystemVoices::Voice> system = {{"system:gmw/en-US", "English (America)", ""},
                                                    {"system:x", "Tiered", "Premium"}};
-  const std::vector<ElevenVoice> service = {[] { ElevenVoice v; v.voiceID = "abc"; v.name = "Rachel"; return v; }()};
+  const std::vector<ElevenVoice> service = {[] {
+    ElevenVoice v;
+    v.voiceID = "abc";
+    v.name = "Rachel";
+    return v;
+  }()};
   auto options = VoiceoverPanelState::voiceOptions(system, std::nullopt, service);
   ASSERT_EQ(options.size(), 2u);
   EXPECT_EQ(options[0].label, "English (America) · computer");
@@ -341,8 +352,9 @@ TEST(VoiceoverPanelStateTest, CostFooterAndGenerate) {
             (VoiceoverPanelState::Cost{"Free — made on this computer", "Everything is already generated."}));
   plan.voice.voiceID = "abc";
   plan.segments = {VoiceoverSegment::line("Hello")};
-  EXPECT_EQ(VoiceoverPanelState::cost(plan),
-            (VoiceoverPanelState::Cost{"5 characters to generate", "Only lines you changed are re-generated."}));
+  EXPECT_EQ(
+      VoiceoverPanelState::cost(plan),
+      (VoiceoverPanelState::Cost{"5 characters to generate", "Only lines you changed are re-generated."}));
   EXPECT_TRUE(VoiceoverPanelState::canGenerate(plan, false));
   EXPECT_FALSE(VoiceoverPanelState::canGenerate(plan, true));
   EXPECT_FALSE(VoiceoverPanelState::canGenerate(VoiceoverPlan{}, false));
@@ -356,7 +368,8 @@ TEST(VoiceoverPanelStateTest, CostFooterAndGenerate) {
   EXPECT_EQ(VoiceoverPanelState::footerStatus(P{2, 3, ""}, plan, 10).text, "Finishing…");
   EXPECT_DOUBLE_EQ(VoiceoverPanelState::footerStatus(P{1, 0, "x"}, plan, 10).fraction, 1);
   plan.layout(std::nullopt);
-  EXPECT_EQ(VoiceoverPanelState::footerStatus(std::nullopt, plan, 75).text, "Narration runs 0:00 · video is 1:15");
+  EXPECT_EQ(VoiceoverPanelState::footerStatus(std::nullopt, plan, 75).text,
+            "Narration runs 0:00 · video is 1:15");
   EXPECT_EQ(VoiceoverPanelState::speedText(0.7), "0.70×");
   EXPECT_EQ(VoiceoverPanelState::percentText(0.75), "75%");
 }

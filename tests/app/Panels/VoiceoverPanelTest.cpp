@@ -31,12 +31,15 @@ class MemoryKeyring final : public SecretStore {
  public:
   bool refuses = false;
   std::optional<std::string> stored;
-  std::expected<void, SecretError> store(const SecretQuery&, const std::string&, const std::string& secret) override {
+  std::expected<void, SecretError> store(const SecretQuery&, const std::string&,
+                                         const std::string& secret) override {
     if (refuses) return std::unexpected(SecretError(SecretError::Kind::serviceUnavailable, "no keyring"));
     stored = secret;
     return {};
   }
-  std::expected<std::optional<std::string>, SecretError> lookup(const SecretQuery&) override { return stored; }
+  std::expected<std::optional<std::string>, SecretError> lookup(const SecretQuery&) override {
+    return stored;
+  }
   std::expected<void, SecretError> clear(const SecretQuery&) override {
     stored.reset();
     return {};
@@ -83,7 +86,8 @@ TEST_F(VoiceoverPanelTest, GeneratesWithAComputerVoiceIntoThePackageAndCloses) {
   EXPECT_EQ(panel.size(), QSize(820, 580));
   EXPECT_EQ(panel.windowModality(), Qt::WindowModal);
   panel.show();
-  ASSERT_TRUE(SystemVoices::isSystem(panel.plan().voice.voiceID)) << "without a key the voice check picks espeak-ng";
+  ASSERT_TRUE(SystemVoices::isSystem(panel.plan().voice.voiceID))
+      << "without a key the voice check picks espeak-ng";
   EXPECT_FALSE(panel.systemNote()->isHidden());
   EXPECT_EQ(panel.costFirst()->text(), QStringLiteral("Free — made on this computer"));
   ASSERT_FALSE(panel.plan().segments.empty()) << "the automatic plan";
@@ -109,10 +113,10 @@ TEST_F(VoiceoverPanelTest, GeneratesWithAComputerVoiceIntoThePackageAndCloses) {
 TEST_F(VoiceoverPanelTest, AProjectSwitchedDuringGenerationLeavesThePanelOpen) {
   auto gate = std::make_shared<SpeechGate>();
   JobServices jobs = JobDefaults::completed({});
-  jobs.speakVoiceover = [gate, real = jobs.speakVoiceover](const std::string& key, const ProjectPackage& package,
-                                                          const VoiceoverPlan& plan, std::optional<double> limit,
-                                                          const VoiceoverStudio::ProgressHandler& progress,
-                                                          std::stop_token stop) {
+  jobs.speakVoiceover = [gate, real = jobs.speakVoiceover](
+                            const std::string& key, const ProjectPackage& package, const VoiceoverPlan& plan,
+                            std::optional<double> limit, const VoiceoverStudio::ProgressHandler& progress,
+                            std::stop_token stop) {
     std::unique_lock lock(gate->mutex);
     gate->entered = true;
     gate->changed.notify_all();
@@ -143,8 +147,9 @@ TEST_F(VoiceoverPanelTest, TheServiceRefusingTheKeyKeepsThePanelOpen) {
   server.script({{401, R"({"detail":{"status":"invalid_api_key","message":"Invalid API key"}})"}});
   JobServices jobs;
   const std::string base = server.url();
-  jobs.speakVoiceover = [base](const std::string& key, const ProjectPackage& package, const VoiceoverPlan& plan,
-                               std::optional<double> limit, const VoiceoverStudio::ProgressHandler& progress,
+  jobs.speakVoiceover = [base](const std::string& key, const ProjectPackage& package,
+                               const VoiceoverPlan& plan, std::optional<double> limit,
+                               const VoiceoverStudio::ProgressHandler& progress,
                                std::stop_token stop) -> std::expected<VoiceoverPlan, JobFailure> {
     std::unique_ptr<SpeechSynthesizer> synthesizer = makeEspeakSynthesizer();
     const VoiceoverStudio studio(ElevenLabsClient(key, base, std::shared_ptr<HTTPSession>(makeCurlSession())),
