@@ -36,6 +36,7 @@
 #include "appmodel/RecordingServices.h"
 #include "appmodel/Route.h"
 #include "appmodel/VoiceListing.h"
+#include "appmodel/VoiceoverOutcome.h"
 #include "capture/CaptureConfiguration.h"
 #include "capture/CaptureEngine.h"
 #include "capture/CaptureResult.h"
@@ -339,7 +340,9 @@ class AppModel {
   void loadVoices(std::function<void(VoiceListing)> done);
   // Speaks the plan's pending lines into the package and puts the plan, its clips and (when asked)
   // its captions into the project as one edit. A second generation while one runs is refused.
-  void generateVoiceover(const VoiceoverPlan& plan, bool captions, Completion done = {});
+  // `done` is told whether the plan was applied, dropped or failed (its reason in `errorMessage`).
+  void generateVoiceover(const VoiceoverPlan& plan, bool captions,
+                         std::function<void(VoiceoverOutcome)> done = {});
 
   // --- Recovery ---
 

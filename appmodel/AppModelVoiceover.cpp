@@ -37,18 +37,19 @@ void AppModel::loadVoices(std::function<void(VoiceListing)> done) {
       });
 }
 
-void AppModel::generateVoiceover(const VoiceoverPlan& plan, bool captions, Completion done) {
+void AppModel::generateVoiceover(const VoiceoverPlan& plan, bool captions,
+                                 std::function<void(VoiceoverOutcome)> done) {
   const std::string key = elevenLabsKey->value_or("");
-  auto finished = [done] {
-    if (done) done();
+  auto finished = [done](VoiceoverOutcome outcome) {
+    if (done) done(outcome);
   };
   if (!SystemVoices::isSystem(plan.voice.voiceID) && key.empty()) {
     errorMessage.set(VoiceError::missingAPIKey().message());
-    return finished();
+    return finished(VoiceoverOutcome::failed);
   }
   const std::optional<ProjectTicket> ticket = openProjectTicket();
   // A second generation would speak the same lines into the same files as the first.
-  if (!ticket || voiceoverTask.get()) return finished();
+  if (!ticket || voiceoverTask.get()) return finished(VoiceoverOutcome::dropped);
 
   const TaskHandle task = ModelTask::make();
   voiceoverTask.set(task);
@@ -64,14 +65,19 @@ void AppModel::generateVoiceover(const VoiceoverPlan& plan, bool captions, Compl
        finished](std::expected<VoiceoverPlan, JobFailure> spoken) {
         relay->close();
         if (voiceoverTask.get() == task) voiceoverTask.set(nullptr);
+        VoiceoverOutcome outcome = VoiceoverOutcome::dropped;
         if (!spoken) {
-          if (!spoken.error().isCancelled()) errorMessage.set(spoken.error().message());
+          if (!spoken.error().isCancelled()) {
+            errorMessage.set(spoken.error().message());
+            outcome = VoiceoverOutcome::failed;
+          }
         } else if (isOpen(ticket)) {
           edit("Generate Voiceover",
                [&](DemoProject& document) { VoiceoverStudio::apply(*spoken, document, captions); });
+          outcome = VoiceoverOutcome::applied;
         }
         voiceoverProgress.set(std::nullopt);
-        finished();
+        finished(outcome);
       });
 }
 

@@ -12,16 +12,11 @@
 #include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/Theme.h"
 #include "app/Inspectors/InspectorPane.h"
+#include "app/Panels/VoiceoverPanel.h"
 #include "app/Preview/PreviewController.h"
 #include "app/Timeline/TimelineView.h"
 
 namespace vx::EditorPanes {
-
-namespace {
-
-constexpr int kSheetWidth = 420;
-
-}  // namespace
 
 QWidget* timeline(AppModel& model, PreviewController& controller, QWidget* parent) {
   auto* view = new TimelineView(model, controller, parent);
@@ -39,27 +34,9 @@ void toolChanged(QWidget* inspector) {
   if (auto* pane = dynamic_cast<InspectorPane*>(inspector)) pane->toolDidChange();
 }
 
-QDialog* voiceover(AppModel&, QWidget* parent) {
-  auto* sheet = new QDialog(parent, Qt::Sheet | Qt::Dialog);
-  sheet->setObjectName(QStringLiteral("voiceoverSheet"));
-  sheet->setWindowTitle(QStringLiteral("Voiceover"));
-  sheet->setWindowModality(Qt::WindowModal);
+QDialog* voiceover(AppModel& model, QWidget* parent) {
+  auto* sheet = new VoiceoverPanel(model, VoiceoverServices::make(), parent);
   sheet->setAttribute(Qt::WA_DeleteOnClose);
-  sheet->setFixedWidth(kSheetWidth);
-  auto* layout = new QVBoxLayout(sheet);
-  layout->setContentsMargins(24, 24, 24, 24);
-  layout->setSpacing(16);
-  layout->addWidget(plainLabel(QStringLiteral("Voiceover"), Theme::Typography::title(), Theme::text, sheet));
-  auto* line = plainLabel(QStringLiteral("Narration drafted from the recording and spoken by a voice comes here."),
-                          Theme::Typography::body(), Theme::textSecondary, sheet);
-  line->setWordWrap(true);
-  layout->addWidget(line);
-  auto* close = new StyledButton(QStringLiteral("Done"), PrimaryButtonStyle{}, sheet);
-  QObject::connect(close, &QAbstractButton::clicked, sheet, &QDialog::accept);
-  auto* row = new QHBoxLayout();
-  row->addStretch(1);
-  row->addWidget(close);
-  layout->addLayout(row);
   return sheet;
 }
 

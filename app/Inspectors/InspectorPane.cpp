@@ -11,6 +11,9 @@
 #include "app/Inspectors/ImageOpenPanel.h"
 #include "app/Inspectors/InspectorLayout.h"
 #include "app/Inspectors/InspectorPreview.h"
+#include "app/Panels/MagicPanel.h"
+#include "app/Panels/TranscriptInspector.h"
+#include "app/Panels/ZoomInspector.h"
 #include "appmodel/AppModel.h"
 
 namespace vx {
@@ -110,6 +113,15 @@ void InspectorPane::showInspector(const InspectorRouting::Choice& choice) {
       break;
     case Inspector::cursor:
       inspector_ = new CursorInspector(model_, preview_, *services_.colours);
+      break;
+    case Inspector::zoom:
+      inspector_ = new ZoomInspector(model_, preview_);
+      break;
+    case Inspector::polish:
+      inspector_ = new MagicPanel(model_);
+      break;
+    case Inspector::transcript:
+      inspector_ = new TranscriptInspector(model_, preview_, *services_.colours);
       break;
     default:
       inspector_ = inspectorPlaceholder(choice.inspector);

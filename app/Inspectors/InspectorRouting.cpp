@@ -29,7 +29,8 @@ Choice choose(const EditorSelection& selection, EditorTool tool) {
 }
 
 bool isBuilt(Inspector inspector) {
-  return inspector == Inspector::clip || inspector == Inspector::canvas || inspector == Inspector::cursor;
+  return inspector == Inspector::clip || inspector == Inspector::canvas || inspector == Inspector::cursor ||
+         inspector == Inspector::zoom || inspector == Inspector::polish || inspector == Inspector::transcript;
 }
 
 std::string_view title(Inspector inspector) {

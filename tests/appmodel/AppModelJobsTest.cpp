@@ -426,24 +426,25 @@ TEST_F(AppModelVoiceover, TheListingTellsItsCallerHowItEnded) {
 TEST_F(AppModelVoiceover, AServiceVoiceNeedsAKeyASystemVoiceDoesNot) {
   AppModel& m = makeJobModel(speech());
   openDocument(smallProject("Narrated"));
-  bool done = false;
-  m.generateVoiceover(plan("60r61Qqf9WmpUt3fhHGT"), false, [&] { done = true; });
-  EXPECT_TRUE(done);
+  std::optional<VoiceoverOutcome> done;
+  m.generateVoiceover(plan("60r61Qqf9WmpUt3fhHGT"), false, [&](VoiceoverOutcome o) { done = o; });
+  EXPECT_EQ(done, VoiceoverOutcome::failed);
   EXPECT_EQ(m.errorMessage.get(), "Add your ElevenLabs API key in Settings to generate voiceover.");
   EXPECT_FALSE(m.voiceoverProgress.get());
   EXPECT_EQ(generations.load(), 0);
 
   m.errorMessage.set(std::nullopt);
-  done = false;
-  bool secondDone = false;
-  m.generateVoiceover(plan("system:gmw/en-US"), true, [&] { done = true; });
+  done.reset();
+  std::optional<VoiceoverOutcome> secondDone;
+  m.generateVoiceover(plan("system:gmw/en-US"), true, [&](VoiceoverOutcome o) { done = o; });
   ASSERT_TRUE(entered(gate));
   ASSERT_TRUE(until([&] { return m.voiceoverProgress.get().has_value(); }));
   EXPECT_EQ(m.voiceoverProgress.get()->currentText, "Here is the dashboard.");
-  m.generateVoiceover(plan("system:gmw/en-US"), true, [&] { secondDone = true; });
-  EXPECT_TRUE(secondDone) << "a second generation is refused while one runs";
+  m.generateVoiceover(plan("system:gmw/en-US"), true, [&](VoiceoverOutcome o) { secondDone = o; });
+  EXPECT_EQ(secondDone, VoiceoverOutcome::dropped) << "a second generation is refused while one runs";
   gate.open();
-  ASSERT_TRUE(until([&] { return done; }));
+  ASSERT_TRUE(until([&] { return done.has_value(); }));
+  EXPECT_EQ(done, VoiceoverOutcome::applied);
 
   EXPECT_EQ(generations.load(), 1);
   EXPECT_FALSE(m.voiceoverProgress.get());
@@ -460,12 +461,13 @@ TEST_F(AppModelVoiceover, AServiceVoiceNeedsAKeyASystemVoiceDoesNot) {
 TEST_F(AppModelVoiceover, AProjectSwitchedDuringGenerationKeepsItsVoiceover) {
   AppModel& m = makeJobModel(speech());
   openDocument(smallProject("First"));
-  bool done = false;
-  m.generateVoiceover(plan("system:gmw/en-US"), false, [&] { done = true; });
+  std::optional<VoiceoverOutcome> done;
+  m.generateVoiceover(plan("system:gmw/en-US"), false, [&](VoiceoverOutcome o) { done = o; });
   ASSERT_TRUE(entered(gate));
   openDocument(smallProject("Second"));
   gate.open();
-  ASSERT_TRUE(until([&] { return done; }));
+  ASSERT_TRUE(until([&] { return done.has_value(); }));
+  EXPECT_EQ(done, VoiceoverOutcome::dropped);
   EXPECT_FALSE(m.project->value().voiceover);
   EXPECT_FALSE(m.errorMessage.get());
   EXPECT_FALSE(m.voiceoverProgress.get());

@@ -18,6 +18,9 @@
 #include "app/Inspectors/ClipInspector.h"
 #include "app/Inspectors/CursorInspector.h"
 #include "app/Inspectors/InspectorPane.h"
+#include "app/Panels/MagicPanel.h"
+#include "app/Panels/TranscriptInspector.h"
+#include "app/Panels/ZoomInspector.h"
 #include "app/Inspectors/ThumbnailPool.h"
 #include "app/Inspectors/WallpaperListing.h"
 #include "app/Inspectors/WallpaperThumb.h"
@@ -96,14 +99,19 @@ TEST_F(InspectorWidgets, ThePaneFollowsTheSelectionAndTheTool) {
 
   const std::pair<EditorTool, const char*> placeholders[] = {
       {EditorTool::camera, "Camera"},     {EditorTool::text, "Text"}, {EditorTool::privacy, "Privacy"},
-      {EditorTool::audio, "Audio"},       {EditorTool::zoom, "Zoom"}, {EditorTool::transcript, "Transcript"},
-      {EditorTool::polish, "Auto Polish"}};
+      {EditorTool::audio, "Audio"}};
   for (const auto& [t, title] : placeholders) {
     switchTool(*pane, t);
     auto* panel = dynamic_cast<Panel*>(pane->inspector());
     ASSERT_TRUE(panel) << title;
     EXPECT_EQ(panel->heading()->textLabel()->text(), QString::fromUtf8(title));
   }
+  switchTool(*pane, EditorTool::zoom);
+  EXPECT_TRUE(dynamic_cast<ZoomInspector*>(pane->inspector()));
+  switchTool(*pane, EditorTool::transcript);
+  EXPECT_TRUE(dynamic_cast<TranscriptInspector*>(pane->inspector()));
+  switchTool(*pane, EditorTool::polish);
+  EXPECT_TRUE(dynamic_cast<MagicPanel*>(pane->inspector()));
 }
 
 TEST_F(InspectorWidgets, EditsUpdateTheShownInspectorInPlace) {

@@ -1,0 +1,58 @@
+#pragma once
+// Small builders the feature panels share: texts from the view states, styled buttons, rows.
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QString>
+#include <string>
+#include <string_view>
+
+#include "app/DesignSystem/StyledButton.h"
+#include "app/DesignSystem/Theme.h"
+
+namespace vx::PanelKit {
+
+inline QString qs(std::string_view s) {
+  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
+}
+inline QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+inline StyledButton* button(std::string_view text, ButtonStyle style, QWidget* parent = nullptr) {
+  return new StyledButton(qs(text), std::move(style), parent);
+}
+
+// A row without margins, `spacing` apart.
+inline QHBoxLayout* row(int spacing) {
+  auto* r = new QHBoxLayout;
+  r->setContentsMargins(0, 0, 0, 0);
+  r->setSpacing(spacing);
+  return r;
+}
+
+// A widget holding `layout`.
+inline QWidget* holder(QLayout* layout) {
+  auto* w = new QWidget;
+  w->setLayout(layout);
+  return w;
+}
+
+// A text field on the canvas colour, in the theme's text colours.
+inline void darkField(QWidget* field) {
+  QPalette colours = field->palette();
+  colours.setColor(QPalette::Base, Theme::canvas);
+  colours.setColor(QPalette::Text, Theme::text);
+  colours.setColor(QPalette::PlaceholderText, Theme::textTertiary);
+  colours.setColor(QPalette::Highlight, Theme::accent);
+  field->setPalette(colours);
+  field->setStyleSheet(
+      QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 5px; padding: 3px 6px; }")
+          .arg(Theme::stroke.name(QColor::HexArgb)));
+}
+
+// A wrapping label keeps the height its text needs at `width`, so no layout cuts its last line.
+inline void holdWrappedHeight(QLabel* label, int width) {
+  label->setMinimumHeight(label->heightForWidth(width));
+}
+
+}  // namespace vx::PanelKit

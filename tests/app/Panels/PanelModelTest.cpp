@@ -1,0 +1,354 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTest>
+#include <fstream>
+#include <sstream>
+
+#include "app/DesignSystem/InspectorRow.h"
+#include "app/DesignSystem/LabeledSlider.h"
+#include "app/DesignSystem/Panel.h"
+#include "app/DesignSystem/SegmentedChoice.h"
+#include "app/DesignSystem/StyledButton.h"
+#include "app/DesignSystem/Toggle2.h"
+#include "app/Panels/CaptionsPanel.h"
+#include "app/Panels/MagicPanel.h"
+#include "app/Panels/SpeedUpTypingPanel.h"
+#include "app/Panels/SubtitleSavePanel.h"
+#include "app/Panels/TranscriptInspector.h"
+#include "app/Panels/WordChip.h"
+#include "app/Panels/ZoomInspector.h"
+#include "app/Panels/ZoomInspectorState.h"
+#include "platform/tts/SpeechSynthesizer.h"
+#include "support/AppModelFixture.h"
+#include "tests/app/Inspectors/InspectorFakes.h"
+#include "tests/app/Inspectors/InspectorProjects.h"
+#include "tests/app/Panels/PanelProjects.h"
+#include "voice/SystemVoices/SystemVoices.h"
+
+namespace vx::panel_model_tests {
+
+using testing::PanelWord;
+
+bool showsText(QWidget* widget, std::string_view text) {
+  for (QLabel* label : widget->findChildren<QLabel*>())
+    if (label->text() == QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))) return true;
+  return false;
+}
+
+class FakeSubtitlePanel : public SubtitleSavePanel {
+ public:
+  std::optional<std::filesystem::path> answer;
+  QString proposed;
+  int asked = 0;
+  std::optional<std::filesystem::path> choose(QWidget*, const QString& name) override {
+    ++asked;
+    proposed = name;
+    return answer;
+  }
+};
+
+class PanelModel : public testing::AppModelFixture {
+ protected:
+  testing::FakeInspectorPreview preview;
+  testing::FakeColorPicker colours;
+  FakeSubtitlePanel savePanel;
+
+  AppModel& openProject(const DemoProject& project) {
+    AppModel& m = makeModel();
+    open(testing::saveRecording(project, root / "Projects"));
+    return m;
+  }
+  std::size_t undoSteps() const { return model->undoStack->size(); }
+};
+
+ZoomEvent cameraZoom(double start, double scale) {
+  ZoomEvent z;
+  z.id = UUID::random();
+  z.start = start;
+  z.duration = 2;
+  z.scale = scale;
+  return z;
+}
+
+TEST_F(PanelModel, ZoomEditsAreOneUndoStepEachAndKeepTheCentreRule) {
+  DemoProject p = testing::demoRecording("Zooms");
+  p.zoomEvents = {cameraZoom(4, 2), cameraZoom(20, 1.5)};
+  testing::addIntro(p, 2);
+  AppModel& m = openProject(p);
+  const UUID first = p.zoomEvents[0].id;
+  const UUID second = p.zoomEvents[1].id;
+
+  ZoomInspector inspector(m, preview);
+  inspector.resize(300, 900);
+  inspector.show();
+  EXPECT_TRUE(showsText(inspector.editorPanel(), ZoomInspectorState::kEmptyText));
+  ASSERT_EQ(inspector.rows().size(), 2u);
+
+  // A list row selects its zoom and seeks to its middle plus the intro.
+  QTest::mouseClick(inspector.rows()[1], Qt::LeftButton, {}, QPoint(20, 8));
+  EXPECT_EQ(m.selection.get(), EditorSelection::zoom(second));
+  ASSERT_FALSE(preview.seeks.empty());
+  EXPECT_DOUBLE_EQ(preview.seeks.back(), 23);
+
+  m.selection.set(EditorSelection::zoom(first));
+  QApplication::processEvents();
+  LabeledSlider* x = inspector.slider(QStringLiteral("X"));
+  ASSERT_TRUE(x);
+  // A whole drag to the left end is one undo step, and the centre stays inside the frame.
+  GestureSlider* groove = x->slider();
+  const int y = groove->height() / 2;
+  QTest::mousePress(groove, Qt::LeftButton, {}, QPoint(groove->width() / 2, y));
+  for (int at = groove->width() / 2; at >= 0; at -= 10) QTest::mouseMove(groove, QPoint(at, y));
+  QTest::mouseRelease(groove, Qt::LeftButton, {}, QPoint(0, y));
+  EXPECT_DOUBLE_EQ(m.project->value().zoomEvents[0].center.x, 0.25);
+  EXPECT_EQ(undoSteps(), 1u);
+
+  ZoomEdits::setField(m, first, &ZoomEvent::scale, 2.0);
+  EXPECT_EQ(undoSteps(), 1u) << "the value it already has makes no edit";
+  ZoomEdits::setKind(m, first, ZoomKind::loupe);
+  EXPECT_EQ(undoSteps(), 2u);
+  const ZoomEvent& loupe = m.project->value().zoomEvents[0];
+  EXPECT_TRUE(loupe.isLoupe() && loupe.followsCursor);
+  EXPECT_DOUBLE_EQ(loupe.scale, 2) << "a scale of 1.8 or more is kept";
+  QApplication::processEvents();
+  EXPECT_TRUE(inspector.slider(QStringLiteral("Lens size")));
+  EXPECT_FALSE(inspector.slider(QStringLiteral("X")));
+
+  ZoomEdits::setField(m, first, &ZoomEvent::scale, 3.0);
+  ZoomEdits::setCentreX(m, first, 0.05);
+  EXPECT_DOUBLE_EQ(m.project->value().zoomEvents[0].center.x, 0.05) << "a loupe's centre is never adjusted";
+  ZoomEdits::setKind(m, first, ZoomKind::manual);
+  EXPECT_NEAR(m.project->value().zoomEvents[0].center.x, 1.0 / 6, 1e-9);
+
+  ZoomEdits::centreOnCursor(m, first);
+  EXPECT_EQ(undoSteps(), 6u);
+  ZoomEdits::remove(m, first);
+  EXPECT_EQ(m.selection.get(), EditorSelection::none());
+  QApplication::processEvents();
+  EXPECT_TRUE(showsText(inspector.editorPanel(), ZoomInspectorState::kEmptyText));
+  m.undo();
+  EXPECT_EQ(m.project->value().zoomEvents.size(), 2u);
+}
+
+TEST_F(PanelModel, CentreOnCursorWithoutPointerSamplesDoesNothing) {
+  DemoProject p = testing::wordsProject({});
+  p.zoomEvents = {cameraZoom(4, 2)};
+  AppModel& m = openProject(p);
+  ZoomEdits::centreOnCursor(m, p.zoomEvents[0].id);
+  EXPECT_EQ(undoSteps(), 0u);
+}
+
+TEST_F(PanelModel, AutoPolishPanelRunsAgainAndRemovesSilenceAsOneStep) {
+  DemoProject p = testing::demoRecording("Polish");
+  testing::addTyping(p, 5, 12);
+  AppModel& m = openProject(p);
+  MagicPanel panel(m);
+  panel.show();
+  EXPECT_TRUE(panel.lastRunPanel()->isHidden());
+  panel.setShowsOptions(true);
+  QTest::mouseClick(panel.switches()[6]->toggle(), Qt::LeftButton);  // Find silence
+  EXPECT_TRUE(panel.settings().removeSilence);
+  QTest::mouseClick(panel.switches()[0]->toggle(), Qt::LeftButton);  // Smart zoom off
+  EXPECT_FALSE(panel.switches()[1]->isEnabled());
+  EXPECT_TRUE(panel.settings().zoomFollowsCursor) << "a disabled switch keeps its value";
+  QTest::mouseClick(panel.runAgainButton(), Qt::LeftButton);
+  ASSERT_TRUE(m.lastReport.get());
+  EXPECT_FALSE(panel.lastRunPanel()->isHidden());
+  const std::size_t afterRun = undoSteps();
+
+  // Typing: the button's saving follows the factor; the speed-up is one step.
+  SpeedUpTypingPanel* typing = panel.typingPanel();
+  ASSERT_FALSE(typing->speedUpButton()->isHidden());
+  EXPECT_EQ(typing->countLabel()->text(), QStringLiteral("1 stretches, 7.0s of typing"));
+  EXPECT_EQ(typing->speedUpButton()->text(), QStringLiteral("Speed up — saves 4.7s"));
+  const double before = m.project->value().duration();
+  QTest::mouseClick(typing->speedUpButton(), Qt::LeftButton);
+  EXPECT_EQ(undoSteps(), afterRun + 1);
+  EXPECT_NEAR(before - m.project->value().duration(), 7.0 * 2 / 3, 0.05);
+
+  if (!m.project->value().silences.empty()) {
+    QTest::mouseClick(panel.removeSilenceButton(), Qt::LeftButton);
+    EXPECT_EQ(undoSteps(), afterRun + 2);
+    EXPECT_TRUE(panel.silencePanel()->isHidden());
+  }
+}
+
+class TranscriptWidget : public PanelModel {
+ protected:
+  std::unique_ptr<TranscriptInspector> inspector;
+
+  void SetUp() override {
+    std::vector<PanelWord> words;
+    for (int i = 0; i < 8; ++i) words.push_back({"word" + std::to_string(i), 1 + i * 0.5, 1.3 + i * 0.5});
+    DemoProject p = testing::wordsProject(words, 20);
+    testing::addIntro(p, 2);
+    openProject(p);
+    inspector = std::make_unique<TranscriptInspector>(*model, preview, colours, &savePanel);
+    inspector->resize(300, 700);
+    inspector->show();
+    QApplication::processEvents();
+  }
+  WordParagraph* paragraph() { return inspector->paragraphWidgets().front(); }
+  QPoint chip(std::size_t i) { return paragraph()->chipRect(i).center().toPoint(); }
+  void click(std::size_t i, Qt::KeyboardModifiers modifiers = {}) {
+    // The modifiers are read from the application's keyboard state at the click.
+    if (modifiers)
+      QTest::keyPress(paragraph(), modifiers & Qt::ShiftModifier ? Qt::Key_Shift : Qt::Key_Control,
+                      modifiers);
+    QTest::mouseClick(paragraph(), Qt::LeftButton, modifiers, chip(i));
+    const std::size_t seeks = preview.seeks.size();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return preview.seeks.size() > seeks; }, 5000));
+    if (modifiers)
+      QTest::keyRelease(paragraph(), modifiers & Qt::ShiftModifier ? Qt::Key_Shift : Qt::Key_Control, {});
+  }
+};
+
+TEST_F(TranscriptWidget, ClicksSelectWithModifiersAndSeekThroughTheIntro) {
+  ASSERT_EQ(inspector->paragraphWidgets().size(), 1u);
+  click(6);
+  EXPECT_DOUBLE_EQ(preview.seeks.back(), 2 + 1 + 6 * 0.5) << "the word's start plus the intro";
+  EXPECT_FALSE(inspector->selectionBar()->isHidden());
+  EXPECT_EQ(inspector->selectionLabel()->text(), QStringLiteral("1 selected"));
+  click(2, Qt::ShiftModifier);
+  EXPECT_EQ(inspector->wordSelection().selected.size(), 5u);
+  click(4, Qt::ControlModifier);
+  EXPECT_EQ(inspector->wordSelection().selected.size(), 4u);
+  EXPECT_TRUE(paragraph()->chip(3).isSelected);
+  EXPECT_FALSE(paragraph()->chip(4).isSelected);
+
+  // Backspace cuts while the selection bar shows: one undo step, and the selection is gone.
+  QTest::keyClick(paragraph(), Qt::Key_Backspace);
+  EXPECT_EQ(undoSteps(), 1u);
+  EXPECT_TRUE(inspector->wordSelection().selected.empty());
+  EXPECT_FALSE(inspector->helpLabel()->isHidden());
+  QTest::keyClick(paragraph(), Qt::Key_Delete);
+  EXPECT_EQ(undoSteps(), 1u) << "nothing selected, nothing cut";
+}
+
+TEST_F(TranscriptWidget, DoubleClickOpensTheCorrectionWithoutSeekingAndKeysEditTheField) {
+  QTest::mouseDClick(paragraph(), Qt::LeftButton, {}, chip(1));
+  QTest::qWait(QApplication::doubleClickInterval() + 50);
+  EXPECT_TRUE(preview.seeks.empty()) << "a double click wins over the single click";
+  ASSERT_FALSE(inspector->correctionEditor()->isHidden());
+  QLineEdit* field = inspector->correctionField();
+  EXPECT_EQ(field->text(), QStringLiteral("word1"));
+  field->setFocus();
+  field->end(false);
+  QTest::keyClick(field, Qt::Key_Backspace);
+  QTest::keyClick(field, Qt::Key_Home);
+  QTest::keyClick(field, Qt::Key_Delete);
+  EXPECT_EQ(field->text(), QStringLiteral("ord"));
+  EXPECT_EQ(undoSteps(), 0u) << "the keys edit the field, they cut nothing";
+  QTest::keyClick(field, Qt::Key_Escape);
+  EXPECT_TRUE(inspector->correctionEditor()->isHidden());
+  EXPECT_FALSE(inspector->selectionBar()->isHidden());
+
+  inspector->beginEdit();
+  inspector->correctionField()->setText(QString());
+  QTest::keyClicks(inspector->correctionField(), QStringLiteral("fixed two"));
+  QTest::keyClick(inspector->correctionField(), Qt::Key_Return);
+  EXPECT_EQ(undoSteps(), 1u);
+  EXPECT_EQ(inspector->wordSelection().selected.size(), 2u) << "the new words are selected";
+  EXPECT_EQ(model->project->value().transcript->words.get()[1].text, "fixed");
+}
+
+TEST_F(TranscriptWidget, CurrentWordFollowsThePlayheadThroughTheIntro) {
+  preview.seek(2 + 1 + 3 * 0.5 + 0.1);
+  EXPECT_TRUE(paragraph()->chip(3).isCurrent);
+  preview.seek(2 + 1 + 5 * 0.5);
+  EXPECT_FALSE(paragraph()->chip(3).isCurrent);
+  EXPECT_TRUE(paragraph()->chip(5).isCurrent);
+}
+
+TEST_F(PanelModel, SubRipExportShiftsByTheIntro) {
+  DemoProject p =
+      testing::wordsProject({{"Hello", 1, 1.5}, {"there.", 1.6, 2.0}, {"Next", 4, 4.4}, {"line", 4.5, 5}});
+  p.name = "Demo/Take";
+  testing::addIntro(p, 2.5);
+  p.captions.cues = {CaptionCue(UUID::random(), 1, 1, "Hello there.", {}),
+                     CaptionCue(UUID::random(), 4, 1.25, "Next line", {})};
+  AppModel& m = openProject(p);
+  CaptionsPanel panel(m, colours, savePanel);
+  panel.show();
+  EXPECT_EQ(panel.footer()->text(), QStringLiteral("2 caption lines"));
+  const auto file = root / "out" / "captions.srt";
+  std::filesystem::create_directories(file.parent_path());
+  QTest::mouseClick(panel.exportButton(), Qt::LeftButton);
+  EXPECT_EQ(savePanel.asked, 1);
+  EXPECT_EQ(savePanel.proposed, QStringLiteral("Demo-Take.srt"));
+  EXPECT_FALSE(std::filesystem::exists(file)) << "a cancelled dialog writes nothing";
+  savePanel.answer = file;
+  QTest::mouseClick(panel.exportButton(), Qt::LeftButton);
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  EXPECT_EQ(
+      bytes.str(),
+      "1\n00:00:03,500 --> 00:00:04,500\nHello there.\n\n2\n00:00:06,500 --> 00:00:07,750\nNext line\n\n");
+}
+
+TEST_F(PanelModel, CaptionControlsEditOnceAndTheBackgroundComesBackBlack) {
+  DemoProject p = testing::wordsProject({{"Hello", 1, 1.5}});
+  AppModel& m = openProject(p);
+  CaptionsPanel panel(m, colours, savePanel);
+  panel.show();
+  EXPECT_FALSE(panel.showToggle()->isEnabled());
+  EXPECT_FALSE(panel.exportButton()->isEnabled());
+  QTest::mouseClick(panel.transcriptButton(), Qt::LeftButton);
+  EXPECT_EQ(undoSteps(), 1u);
+  EXPECT_TRUE(m.project->value().captions.isEnabled);
+  QTest::mouseClick(panel.backgroundToggle()->toggle(), Qt::LeftButton);
+  EXPECT_FALSE(m.project->value().captions.backgroundColor);
+  QTest::mouseClick(panel.backgroundToggle()->toggle(), Qt::LeftButton);
+  EXPECT_EQ(m.project->value().captions.backgroundColor, CaptionTrack::kDefaultPlateColor);
+  EXPECT_EQ(undoSteps(), 3u);
+  EXPECT_TRUE(panel.highlightRow()->isHidden());
+}
+
+TEST_F(PanelModel, TranscribeTurnsSpokenWordsIntoTimedChips) {
+  DemoProject p = testing::demoRecording("Spoken");
+  const auto url = testing::saveRecording(p, root / "Projects");
+  const ProjectPackage package{url};
+  auto synth = makeEspeakSynthesizer();
+  ASSERT_TRUE(SystemVoices::write(*synth, "Open the settings and turn on the dark theme for the whole team.",
+                                  "system:gmw/en-US", 1.0, package.assetURL("mic.caf")));
+  AudioTrack mic;
+  mic.id = UUID::random();
+  mic.role = AudioRole::microphone;
+  mic.clips = {AudioClip(UUID::random(), "mic.caf", 0, 0, 6, 1, 0, 0, 1)};
+  p.audioTracks = {mic};
+  p.assetDurations["mic.caf"] = 6;
+  ASSERT_TRUE(package.save(p));
+  AppModel& m = makeModel();
+  open(url);
+  TranscriptInspector inspector(m, preview, colours, &savePanel);
+  inspector.show();
+  ASSERT_FALSE(inspector.transcribeButton()->isHidden());
+  EXPECT_TRUE(inspector.noMicrophoneLabel()->isHidden());
+  QTest::mouseClick(inspector.transcribeButton(), Qt::LeftButton);
+  EXPECT_FALSE(inspector.progressBar()->isHidden()) << "the progress row takes the button's place";
+  EXPECT_TRUE(inspector.transcribeButton()->isHidden());
+  ASSERT_TRUE(pump([&] { return !m.transcriptionProgress.get().has_value(); }));
+  ASSERT_TRUE(m.project->value().transcript) << m.errorMessage.get().value_or("");
+  const auto& words = inspector.words();
+  ASSERT_GE(words.size(), 3u);
+  for (std::size_t i = 1; i < words.size(); ++i) EXPECT_GE(words[i].range.start, words[i - 1].range.start);
+  EXPECT_LT(words.back().range.start, 6.5);
+  EXPECT_TRUE(inspector.startPanel()->isHidden());
+  EXPECT_FALSE(inspector.wordsPanel()->isHidden());
+  EXPECT_FALSE(inspector.paragraphWidgets().empty());
+}
+
+TEST_F(PanelModel, NoMicrophoneShowsItsTextAndNoButton) {
+  AppModel& m = openProject(testing::demoRecording("Silent"));
+  TranscriptInspector inspector(m, preview, colours, &savePanel);
+  inspector.show();
+  EXPECT_TRUE(inspector.transcribeButton()->isHidden());
+  EXPECT_FALSE(inspector.noMicrophoneLabel()->isHidden());
+}
+
+}  // namespace vx::panel_model_tests

@@ -1,0 +1,398 @@
+#include <gtest/gtest.h>
+
+#include "app/Panels/CaptionsPanelState.h"
+#include "app/Panels/MagicPanelState.h"
+#include "app/Panels/SpeedUpTypingState.h"
+#include "app/Panels/TranscriptState.h"
+#include "app/Panels/VoiceoverPanelState.h"
+#include "app/Panels/ZoomInspectorState.h"
+#include "core/Project/RippleEditing.h"
+#include "tests/app/Panels/PanelProjects.h"
+
+namespace vx::panel_state_tests {
+
+using testing::PanelWord;
+
+TEST(ZoomInspectorStateTest, CentreRuleClampsACameraZoomAndLeavesALoupe) {
+  struct Case {
+    ZoomStyle style;
+    double scale;
+    UnitPoint2 centre;
+    UnitPoint2 expected;
+  };
+  const std::vector<Case> cases = {
+      {ZoomStyle::camera, 2, {0, 1}, {0.25, 0.75}},
+      {ZoomStyle::camera, 3, {0.9, 0.1}, {5.0 / 6, 1.0 / 6}},
+      {ZoomStyle::camera, 1, {0.1, 0.9}, {0.5, 0.5}},
+      {ZoomStyle::camera, 1.6, {0.5, 0.4}, {0.5, 0.4}},
+      {ZoomStyle::loupe, 3, {0.02, 0.98}, {0.02, 0.98}},
+  };
+  for (const auto& c : cases) {
+    ZoomEvent z;
+    z.style = c.style;
+    z.scale = c.scale;
+    z.center = c.centre;
+    ZoomInspectorState::applyCentreRule(z);
+    EXPECT_NEAR(z.center.x, c.expected.x, 1e-12) << c.scale;
+    EXPECT_NEAR(z.center.y, c.expected.y, 1e-12) << c.scale;
+  }
+}
+
+TEST(ZoomInspectorStateTest, EditorRowsFollowTheKind) {
+  DemoProject p = testing::wordsProject({}, 30);
+  ZoomEvent camera;
+  camera.id = UUID::random();
+  const auto cam = ZoomInspectorState::editor(&p, camera);
+  EXPECT_EQ(cam.title, "Zoom");
+  EXPECT_EQ(cam.scaleLabel, "Scale");
+  EXPECT_TRUE(cam.showsCentre && cam.showsMotionBlur);
+  EXPECT_FALSE(cam.showsLensSize || cam.showsFollowToggle);
+  EXPECT_EQ(cam.centreButton, "Centre on cursor");
+  EXPECT_EQ(cam.startRange, (ZoomInspectorState::SliderRange{0, 30}));
+
+  ZoomEvent loupe = camera;
+  loupe.setKind(ZoomKind::loupe);
+  const auto lens = ZoomInspectorState::editor(&p, loupe);
+  EXPECT_EQ(lens.title, "Glass Loupe");
+  EXPECT_EQ(lens.scaleLabel, "Magnify");
+  EXPECT_EQ(lens.scaleRange, (ZoomInspectorState::SliderRange{1.2, 4.0}));
+  EXPECT_TRUE(lens.showsLensSize && lens.showsFollowToggle);
+  EXPECT_FALSE(lens.showsCentre || lens.showsMotionBlur);
+  EXPECT_EQ(lens.centreButton, "Move to cursor");
+
+  ZoomEvent automatic = camera;
+  automatic.isAutomatic = true;
+  automatic.followsCursor = true;
+  EXPECT_EQ(ZoomInspectorState::pickedKind(automatic), ZoomKind::follow);
+  EXPECT_EQ(ZoomInspectorState::editor(&p, automatic).summary,
+            "Made from your clicks. Re-running Auto Polish replaces it.");
+  EXPECT_TRUE(ZoomInspectorState::editor(&p, automatic).showsAutomaticNote);
+  EXPECT_EQ(ZoomInspectorState::editor(nullptr, std::nullopt).title, "Zoom");
+  EXPECT_EQ(ZoomInspectorState::editor(nullptr, camera).startRange.hi, 0.1);
+}
+
+TEST(ZoomInspectorStateTest, ListRowsAndTheSeekThroughTheIntro) {
+  DemoProject p = testing::wordsProject({}, 30);
+  ZoomEvent z;
+  z.id = UUID::random();
+  z.start = 4;
+  z.duration = 2;
+  z.scale = 1.64;
+  z.isAutomatic = true;
+  p.zoomEvents = {z};
+  const auto rows = ZoomInspectorState::list(p, EditorSelection::zoom(z.id));
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].time, "0:04");
+  EXPECT_EQ(rows[0].scale, "1.6×");
+  EXPECT_EQ(rows[0].symbol, "wand.and.stars");
+  EXPECT_TRUE(rows[0].isSelected && rows[0].isAutomatic);
+  EXPECT_TRUE(ZoomInspectorState::list(std::nullopt, EditorSelection::none()).empty());
+  EXPECT_DOUBLE_EQ(ZoomInspectorState::seekTarget(p, z), 5);
+  testing::addIntro(p, 2);
+  EXPECT_DOUBLE_EQ(ZoomInspectorState::seekTarget(p, z), 7) << "the zoom's middle plus the intro";
+}
+
+TEST(MagicPanelStateTest, HealthRows) {
+  CaptureHealth clean(600);
+  clean.keyboardCaptured = true;
+  auto rows = MagicPanelState::healthRows(clean);
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].clean, true);
+
+  CaptureHealth troubled(600);
+  troubled.repeatedFrames = 1;
+  troubled.keyboardCaptured = false;
+  troubled.microphoneLost = true;
+  troubled.cameraLost = true;
+  troubled.memoryPressureEvents = 1;
+  rows = MagicPanelState::healthRows(troubled);
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[1].text, "1 frames held a still screen.");
+  EXPECT_EQ(rows[2].text, MagicPanelState::kKeystrokesMissing);
+  EXPECT_EQ(rows[3].text, "The microphone and camera was on but recorded nothing.");
+  EXPECT_EQ(rows[4].text, "1 memory pressure warnings while recording.");
+
+  CaptureHealth camera(600);
+  camera.cameraLost = true;
+  rows = MagicPanelState::healthRows(camera);
+  ASSERT_EQ(rows.size(), 2u) << "an absent keyboard flag shows no keystroke warning";
+  EXPECT_EQ(rows[1].text, "The camera was on but recorded nothing.");
+}
+
+TEST(MagicPanelStateTest, SectionsAndSilence) {
+  DemoProject p = testing::wordsProject({});
+  p.metadata.health.framesWritten = 0;
+  p.metadata.health.repeatedFrames = 4;
+  p.silences = {SilenceSpan{UUID::random(), 2, 1.25, false}, SilenceSpan{UUID::random(), 9, 2.25, true}};
+  auto view = MagicPanelState::make(p, std::nullopt);
+  EXPECT_FALSE(view.showsHealth) << "no frames written, no health section";
+  EXPECT_FALSE(view.showsLastRun);
+  EXPECT_TRUE(view.showsSilence);
+  EXPECT_EQ(view.silenceText, "3.5s across 2 gaps");
+  p.metadata.health.framesWritten = 10;
+  EXPECT_TRUE(MagicPanelState::make(p, DirectorReport{}).showsHealth);
+  EXPECT_EQ(MagicPanelState::make(p, DirectorReport{}).lastRun, DirectorReport{}.summaryLines());
+
+  DirectorSettings off;
+  off.smartZoom = false;
+  const auto& follow = MagicPanelState::switches()[1];
+  EXPECT_EQ(follow.label, "Zoom follows the cursor");
+  EXPECT_FALSE(MagicPanelState::switchEnabled(follow, off));
+  EXPECT_TRUE(MagicPanelState::switchEnabled(follow, DirectorSettings{}));
+  EXPECT_EQ(MagicPanelState::switches().size(), 10u);
+}
+
+TEST(SpeedUpTypingStateTest, TextsAndSavings) {
+  EXPECT_EQ(SpeedUpTypingState::make(std::nullopt).emptyText, SpeedUpTypingState::kNoStretches);
+  DemoProject none = testing::wordsProject({});
+  none.metadata.health.keyboardCaptured = false;
+  EXPECT_EQ(SpeedUpTypingState::make(none).emptyText, SpeedUpTypingState::kNoKeystrokes);
+
+  DemoProject p = testing::wordsProject({}, 60);
+  testing::addTyping(p, 10, 20);
+  const auto view = SpeedUpTypingState::make(p);
+  ASSERT_EQ(view.stretches.size(), 1u);
+  EXPECT_EQ(view.countText, "1 stretches, 10.0s of typing");
+  struct Case {
+    double factor;
+    std::string text;
+  };
+  for (const Case& c : std::vector<Case>{
+           {2, "Speed up — saves 5.0s"}, {3, "Speed up — saves 6.7s"}, {4, "Speed up — saves 7.5s"}}) {
+    EXPECT_EQ(SpeedUpTypingState::buttonText(SpeedUpTypingState::saving(p, c.factor)), c.text);
+  }
+
+  // Clips already at 3× can go only to the 4× limit: the saving is what that edit makes.
+  DemoProject fast = testing::wordsProject({}, 60);
+  testing::addTyping(fast, 10, 40, 0.2);
+  ASSERT_TRUE(RippleEditing::setSpeed(fast, 3, fast.timeline.clips.front().id));
+  const auto stretches = SpeedUpTypingState::make(fast).stretches;
+  ASSERT_EQ(stretches.size(), 1u);
+  const double total = stretches.front().duration;
+  const double saving = SpeedUpTypingState::saving(fast, 4);
+  EXPECT_NEAR(saving, total * (1 - 3.0 / 4), 0.05);
+  EXPECT_LT(saving, total * (1 - 1.0 / 4) - 1) << "not the saving of a 4× speed-up from normal speed";
+}
+
+std::vector<TimelineWord> placed(const std::vector<PanelWord>& words) {
+  return testing::wordsProject(words).timelineWords();
+}
+
+TEST(TranscriptStateTest, Paragraphs) {
+  // A gap just under 1.2 s does not break; just over does.
+  auto words = placed({{"one", 0, 0.8}, {"two", 1.99, 2.3}, {"three", 3.51, 3.9}});
+  auto paras = TranscriptState::paragraphs(words);
+  ASSERT_EQ(paras.size(), 2u);
+  EXPECT_EQ(paras[0].size(), 2u);
+
+  // A sentence end breaks only once the paragraph holds twelve words.
+  std::vector<PanelWord> sentence;
+  for (int i = 0; i < 14; ++i)
+    sentence.push_back({i == 10 || i == 11 ? "end." : "w", i * 0.3, i * 0.3 + 0.2});
+  paras = TranscriptState::paragraphs(placed(sentence));
+  ASSERT_EQ(paras.size(), 2u);
+  EXPECT_EQ(paras[0].size(), 12u);
+  EXPECT_TRUE(TranscriptState::paragraphs({}).empty());
+}
+
+TEST(TranscriptStateTest, TapWithModifiers) {
+  std::vector<PanelWord> list;
+  for (int i = 0; i < 10; ++i) list.push_back({"w" + std::to_string(i), i * 0.5, i * 0.5 + 0.3});
+  const auto words = placed(list);
+  const auto id = [&](int i) { return words[static_cast<std::size_t>(i)].word.id; };
+  TranscriptState::WordSelection s;
+  TranscriptState::tap(s, 7, words, {});
+  EXPECT_EQ(s.selected, (std::unordered_set<UUID>{id(7)}));
+  TranscriptState::tap(s, 3, words, {.shift = true});
+  EXPECT_EQ(s.selected.size(), 5u) << "words 3 to 7";
+  EXPECT_EQ(s.anchor, id(7)) << "a shift range keeps the anchor";
+  TranscriptState::tap(s, 5, words, {.command = true});
+  EXPECT_EQ(s.selected.size(), 4u);
+  EXPECT_FALSE(s.selected.contains(id(5)));
+  TranscriptState::tap(s, 5, words, {});
+  TranscriptState::tap(s, 5, words, {});
+  EXPECT_TRUE(s.selected.empty()) << "a plain click on the only selected word empties the selection";
+  EXPECT_EQ(s.anchor, id(5));
+
+  // A vanished anchor: shift acts as a plain click, and with Ctrl as a toggle.
+  s.anchor = UUID::random();
+  s.selected = {id(1)};
+  TranscriptState::tap(s, 2, words, {.shift = true});
+  EXPECT_EQ(s.selected, (std::unordered_set<UUID>{id(2)}));
+  s.anchor = UUID::random();
+  TranscriptState::tap(s, 4, words, {.shift = true, .command = true});
+  EXPECT_EQ(s.selected, (std::unordered_set<UUID>{id(2), id(4)}));
+
+  TranscriptState::WordSelection none;
+  TranscriptState::tap(none, 6, words, {.shift = true});
+  EXPECT_EQ(none.selected, (std::unordered_set<UUID>{id(6)}));
+
+  // Headers and the editor text.
+  EXPECT_EQ(TranscriptState::header(TranscriptState::WordSelection{}), TranscriptState::Header::help);
+  TranscriptState::WordSelection two;
+  two.selected = {id(8), id(1)};
+  EXPECT_TRUE(TranscriptState::cutsOnDelete(two));
+  TranscriptState::beginEdit(two, words);
+  EXPECT_EQ(two.editingText, "w1 w8");
+  EXPECT_EQ(TranscriptState::header(two), TranscriptState::Header::correctionEditor);
+  EXPECT_FALSE(TranscriptState::cutsOnDelete(two));
+  EXPECT_FALSE(TranscriptState::canSave(std::string(" \t ")));
+  EXPECT_TRUE(TranscriptState::canSave(std::string(" x ")));
+}
+
+TEST(TranscriptStateTest, ChipLooksAndCurrentWord) {
+  const auto make = [](std::string text, float confidence) {
+    return TranscriptWord(UUID::random(), std::move(text), 0, 1, confidence);
+  };
+  using C = TranscriptState::ChipColour;
+  using F = TranscriptState::ChipFill;
+  EXPECT_EQ(TranscriptState::chipLook(make("word", 0.39f), false, false),
+            (TranscriptState::ChipLook{C::tertiary, false, F::none, "39% confident"}));
+  EXPECT_EQ(TranscriptState::chipLook(make("word", 0.4f), false, true),
+            (TranscriptState::ChipLook{C::text, false, F::current, "40% confident"}));
+  EXPECT_EQ(TranscriptState::chipLook(make("Um,", 0.1f), true, true),
+            (TranscriptState::ChipLook{C::warning, true, F::selected, "Filler word"}));
+
+  DemoProject p = testing::wordsProject({{"a", 1, 2}, {"b", 3, 4}, {"c", 4, 5}});
+  const auto words = p.timelineWords();
+  EXPECT_EQ(TranscriptState::currentWord(words, 3), 1u) << "a word starting at the playhead is current";
+  EXPECT_EQ(TranscriptState::currentWord(words, 4), 2u) << "one ending there is not";
+  EXPECT_EQ(TranscriptState::currentWord(words, 2.5), std::nullopt);
+  EXPECT_EQ(TranscriptState::currentWord(words, 0.5), std::nullopt);
+  testing::addIntro(p, 2);
+  EXPECT_EQ(TranscriptState::currentWordAtPlayhead(p, words, 5), 1u)
+      << "a word at 3 s is current at playhead 5 s";
+  EXPECT_DOUBLE_EQ(TranscriptState::seekTarget(p, words[1]), 5);
+}
+
+TEST(TranscriptStateTest, CleanupRows) {
+  EXPECT_EQ(TranscriptState::fillerRow(0),
+            (TranscriptState::CleanupRow{"mouth", "Remove filler words", "None found", false}));
+  EXPECT_EQ(TranscriptState::fillerRow(3).detail, "3 found — um, uh and the like");
+  const std::vector<TimeRange> one = {{1, 0.9}};
+  EXPECT_EQ(TranscriptState::pauseRow(one).detail, "1 pauses, 0.9s in total");
+  EXPECT_EQ(TranscriptState::pauseRow({}).detail, "No long pauses");
+  EXPECT_FALSE(TranscriptState::pauseRow({}).enabled);
+  EXPECT_EQ(TranscriptState::progressText(0.426), "43%");
+}
+
+TEST(CaptionsPanelStateTest, ValuesAndFileName) {
+  auto none = CaptionsPanelState::make(std::nullopt);
+  EXPECT_FALSE(none.showsTranscriptButton || none.showsNarrationButton || none.showEnabled || none.canExport);
+  EXPECT_EQ(none.footer, "No caption lines yet");
+  EXPECT_TRUE(none.background);
+
+  DemoProject p = testing::wordsProject({{"hello", 0, 1}});
+  auto view = CaptionsPanelState::make(p);
+  EXPECT_TRUE(view.showsTranscriptButton);
+  EXPECT_EQ(view.transcriptButton, "Make captions from my voice");
+  p.captions.cues = {CaptionCue(UUID::random(), 0, 1, "Hello", {})};
+  p.captions.style = CaptionStyle::karaoke;
+  view = CaptionsPanelState::make(p);
+  EXPECT_EQ(view.transcriptButton, "Rebuild captions from transcript");
+  EXPECT_EQ(view.footer, "1 caption lines");
+  EXPECT_TRUE(view.showsHighlight && view.canExport && view.showEnabled);
+  VoiceoverPlan plan;
+  EXPECT_FALSE(CaptionsPanelState::make([&] {
+                 p.voiceover = plan;
+                 return p;
+               }())
+                   .showsNarrationButton);
+  plan.segments = {VoiceoverSegment::line("Hi")};
+  p.voiceover = plan;
+  EXPECT_TRUE(CaptionsPanelState::make(p).showsNarrationButton);
+
+  EXPECT_EQ(CaptionsPanelState::sizeText(0.042), "4.2%");
+  EXPECT_EQ(CaptionsPanelState::positionText(0.88), "88%");
+  EXPECT_EQ(CaptionsPanelState::proposedFileName(std::nullopt), "Captions.srt");
+  p.name = std::string("Q3/review\0x", 11);
+  EXPECT_EQ(CaptionsPanelState::proposedFileName(p), "Q3-review-x.srt");
+}
+
+TEST(VoiceoverPanelStateTest, VoiceLabelsWithAndWithoutAKey) {
+  const std::vector<SystemVoices::Voice> system = {{"system:gmw/en-US", "English (America)", ""},
+                                                   {"system:x", "Tiered", "Premium"}};
+  const std::vector<ElevenVoice> service = {[] {
+    ElevenVoice v;
+    v.voiceID = "abc";
+    v.name = "Rachel";
+    return v;
+  }()};
+  auto options = VoiceoverPanelState::voiceOptions(system, std::nullopt, service);
+  ASSERT_EQ(options.size(), 2u);
+  EXPECT_EQ(options[0].label, "English (America) · computer");
+  EXPECT_EQ(options[1].label, "Tiered · computer Premium");
+  EXPECT_EQ(VoiceoverPanelState::voiceOptions(system, std::string(), service).size(), 2u);
+  options = VoiceoverPanelState::voiceOptions(system, std::string("sk_0123456789"), service);
+  ASSERT_EQ(options.size(), 3u);
+  EXPECT_EQ(options[2], (VoiceoverPanelState::VoiceOption{"abc", "Rachel · AI"}));
+
+  VoiceoverPlan plan = VoiceoverPanelState::initialPlan(std::nullopt);
+  EXPECT_FALSE(SystemVoices::isSystem(plan.voice.voiceID));
+  VoiceoverPanelState::checkVoice(plan, {});
+  EXPECT_FALSE(SystemVoices::isSystem(plan.voice.voiceID)) << "no options: the voice stays";
+  VoiceoverPanelState::checkVoice(plan, options);
+  EXPECT_EQ(plan.voice.voiceID, "system:gmw/en-US");
+  EXPECT_EQ(plan.voice.voiceName, "English (America) · computer");
+
+  plan.segments = {VoiceoverSegment::line("Hello there")};
+  plan.segments[0].audioAsset = "a.caf";
+  plan.segments[0].audioDuration = 1;
+  plan.segments[0].isDirty = false;
+  VoiceoverPanelState::chooseVoice(plan, "gone", options);
+  EXPECT_EQ(plan.voice.voiceName, "Voice");
+  EXPECT_TRUE(plan.segments[0].isDirty);
+  EXPECT_FALSE(plan.segments[0].audioAsset);
+}
+
+TEST(VoiceoverPanelStateTest, CostFooterAndGenerate) {
+  VoiceoverPlan plan;
+  plan.voice.voiceID = "system:gmw/en-US";
+  EXPECT_EQ(VoiceoverPanelState::cost(plan),
+            (VoiceoverPanelState::Cost{"Free — made on this computer", "Everything is already generated."}));
+  plan.voice.voiceID = "abc";
+  plan.segments = {VoiceoverSegment::line("Hello")};
+  EXPECT_EQ(
+      VoiceoverPanelState::cost(plan),
+      (VoiceoverPanelState::Cost{"5 characters to generate", "Only lines you changed are re-generated."}));
+  EXPECT_TRUE(VoiceoverPanelState::canGenerate(plan, false));
+  EXPECT_FALSE(VoiceoverPanelState::canGenerate(plan, true));
+  EXPECT_FALSE(VoiceoverPanelState::canGenerate(VoiceoverPlan{}, false));
+  VoiceoverPlan blank;
+  blank.segments = {VoiceoverSegment::line(" ")};
+  EXPECT_TRUE(VoiceoverPanelState::canGenerate(blank, false)) << "blanks count as typed";
+  EXPECT_FALSE(VoiceoverPanelState::hasTypedLines(blank));
+
+  using P = VoiceoverStudio::Progress;
+  EXPECT_EQ(VoiceoverPanelState::footerStatus(P{0, 3, "Welcome"}, plan, 10).text, "1/3 — Welcome");
+  EXPECT_EQ(VoiceoverPanelState::footerStatus(P{2, 3, ""}, plan, 10).text, "Finishing…");
+  EXPECT_DOUBLE_EQ(VoiceoverPanelState::footerStatus(P{1, 0, "x"}, plan, 10).fraction, 1);
+  plan.layout(std::nullopt);
+  EXPECT_EQ(VoiceoverPanelState::footerStatus(std::nullopt, plan, 75).text,
+            "Narration runs 0:00 · video is 1:15");
+  EXPECT_EQ(VoiceoverPanelState::speedText(0.7), "0.70×");
+  EXPECT_EQ(VoiceoverPanelState::percentText(0.75), "75%");
+}
+
+TEST(VoiceoverPanelStateTest, ScriptLines) {
+  VoiceoverPlan plan;
+  VoiceoverPanelState::addLine(plan);
+  VoiceoverPanelState::relayout(plan, std::nullopt);
+  ASSERT_EQ(plan.segments.size(), 1u);
+  EXPECT_EQ(VoiceoverPanelState::lineHeader(plan.segments[0], 0).start, "0:00");
+  EXPECT_DOUBLE_EQ(VoiceoverPanelState::lineHeader(plan.segments[0], 0).anchorMax, 0.1);
+  VoiceoverSegment& line = plan.segments[0];
+  line.audioAsset = "a.caf";
+  line.audioDuration = 2;
+  line.isDirty = false;
+  EXPECT_FALSE(VoiceoverPanelState::setText(line, ""));
+  EXPECT_TRUE(line.hasAudio()) << "the same text keeps the audio";
+  EXPECT_TRUE(VoiceoverPanelState::setText(line, "New words"));
+  EXPECT_FALSE(line.audioAsset);
+  EXPECT_TRUE(VoiceoverPanelState::hasTypedLines(plan));
+  VoiceoverPanelState::deleteLine(plan, line.id);
+  EXPECT_TRUE(plan.segments.empty());
+  EXPECT_FALSE(VoiceoverPanelState::autoDirectorPlan(std::nullopt, "", plan.voice));
+}
+
+}  // namespace vx::panel_state_tests
