@@ -5,12 +5,17 @@
 #include "app/DesignSystem/ColorPicker.h"
 #include "app/DesignSystem/Panel.h"
 #include "app/DesignSystem/Theme.h"
+#include "app/Inspectors/AudioInspector.h"
+#include "app/Inspectors/CameraInspector.h"
 #include "app/Inspectors/CanvasInspector.h"
 #include "app/Inspectors/ClipInspector.h"
 #include "app/Inspectors/CursorInspector.h"
+#include "app/Inspectors/FileOpenPanel.h"
 #include "app/Inspectors/ImageOpenPanel.h"
 #include "app/Inspectors/InspectorLayout.h"
 #include "app/Inspectors/InspectorPreview.h"
+#include "app/Inspectors/PrivacyInspector.h"
+#include "app/Inspectors/TextInspector.h"
 #include "appmodel/AppModel.h"
 
 namespace vx {
@@ -46,6 +51,10 @@ InspectorPane::InspectorPane(AppModel& model, InspectorPreview& preview, Binding
   if (!services_.images) {
     ownImages_ = std::make_unique<FileDialogImagePanel>();
     services_.images = ownImages_.get();
+  }
+  if (!services_.files) {
+    ownFiles_ = std::make_unique<FileDialogOpenPanel>();
+    services_.files = ownFiles_.get();
   }
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -110,6 +119,18 @@ void InspectorPane::showInspector(const InspectorRouting::Choice& choice) {
       break;
     case Inspector::cursor:
       inspector_ = new CursorInspector(model_, preview_, *services_.colours);
+      break;
+    case Inspector::camera:
+      inspector_ = new CameraInspector(model_, preview_, *services_.files);
+      break;
+    case Inspector::text:
+      inspector_ = new TextInspector(model_, preview_, *services_.colours);
+      break;
+    case Inspector::audio:
+      inspector_ = new AudioInspector(model_, preview_, *services_.files);
+      break;
+    case Inspector::privacy:
+      inspector_ = new PrivacyInspector(model_, preview_);
       break;
     default:
       inspector_ = inspectorPlaceholder(choice.inspector);

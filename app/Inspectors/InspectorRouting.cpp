@@ -29,7 +29,7 @@ Choice choose(const EditorSelection& selection, EditorTool tool) {
 }
 
 bool isBuilt(Inspector inspector) {
-  return inspector == Inspector::clip || inspector == Inspector::canvas || inspector == Inspector::cursor;
+  return inspector != Inspector::zoom && inspector != Inspector::transcript && inspector != Inspector::polish;
 }
 
 std::string_view title(Inspector inspector) {
