@@ -100,8 +100,8 @@ void AudioInspector::addMusic() {
   // The import outlives this inspector; the preview lives as long as the editor window.
   QPointer<QWidget> window = this->window();
   InspectorPreview* view = &preview_;
-  MusicImport::start(model_, *file, [window, view] {
-    if (window) view->refreshAudio();
+  MusicImport::start(model_, *file, [window, view](bool applied) {
+    if (applied && window) view->refreshAudio();
   });
 }
 

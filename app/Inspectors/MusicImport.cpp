@@ -8,7 +8,7 @@
 
 #include "app/Inspectors/AudioInspectorState.h"
 #include "appmodel/AppModel.h"
-#include "platform/media/MovieAsset.h"
+#include "platform/media/AudioFileReader.h"
 
 namespace vx::MusicImport {
 
@@ -16,13 +16,15 @@ Prepared prepare(const ProjectPackage& package, const std::filesystem::path& sou
   struct stat info {};
   if (::stat(source.c_str(), &info) != 0) return std::unexpected(std::string("Couldn't read the audio file: no such file."));
   if (!S_ISREG(info.st_mode)) return std::unexpected(std::string("Couldn't read the audio file: not a regular file."));
-  const auto media = loadMovieInfo(source);
-  if (!media) return std::unexpected("Couldn't read the audio file: " + media.error().message() + ".");
-  if (media->audioTracks < 1 || !std::isfinite(media->duration))
-    return std::unexpected(std::string("This file has no sound to use as music."));
+  const auto reader = AudioFileReader::open(source);
+  if (!reader) return std::unexpected("Couldn't read the audio file: " + reader.error().message() + ".");
+  const double length = (*reader)->info().duration;
+  // A container that states no length would give a clip of none; such a file is refused.
+  if (!std::isfinite(length) || length <= 0)
+    return std::unexpected(std::string("Couldn't read the audio file: it does not say how long it is."));
   auto stored = package.importAssetUnderFreeName(source, source.filename().string());
   if (!stored) return std::unexpected(stored.error().message());
-  return Stored{*stored, std::max(0.0, media->duration)};
+  return Stored{*stored, length};
 }
 
 bool apply(AppModel& model, const ProjectTicket& ticket, double timelineLength, const Prepared& prepared) {
@@ -40,7 +42,7 @@ bool apply(AppModel& model, const ProjectTicket& ticket, double timelineLength, 
   return true;
 }
 
-void start(AppModel& model, const std::filesystem::path& source, std::function<void()> applied) {
+void start(AppModel& model, const std::filesystem::path& source, std::function<void(bool)> done) {
   const auto ticket = model.openProjectTicket();
   const auto& package = model.package.get();
   const auto& project = model.project.get();
@@ -48,11 +50,12 @@ void start(AppModel& model, const std::filesystem::path& source, std::function<v
   const double timelineLength = project->timeline.duration();
   AppModel* m = &model;
   std::thread([handoff = model.mainHandoff(), m, package = *package, source, ticket = *ticket, timelineLength,
-               applied = std::move(applied)]() mutable {
+               done = std::move(done)]() mutable {
     Prepared prepared = prepare(package, source);
     if (handoff.alive.expired()) return;
-    handoff([m, ticket, timelineLength, prepared = std::move(prepared), applied = std::move(applied)] {
-      if (apply(*m, ticket, timelineLength, prepared) && applied) applied();
+    handoff([m, ticket, timelineLength, prepared = std::move(prepared), done = std::move(done)] {
+      const bool applied = apply(*m, ticket, timelineLength, prepared);
+      if (done) done(applied);
     });
   }).detach();
 }

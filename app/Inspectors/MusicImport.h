@@ -32,9 +32,9 @@ Prepared prepare(const ProjectPackage& package, const std::filesystem::path& sou
 // On the main thread: the music track in one edit (its clip at most `timelineLength` long), or the
 // error, only while `ticket`'s project is open. Whether it was applied.
 bool apply(AppModel& model, const ProjectTicket& ticket, double timelineLength, const Prepared& prepared);
-// Both, the first on a worker; nothing without an open project and package. `applied` runs on the
-// main thread after the edit (not when the result was dropped).
-void start(AppModel& model, const std::filesystem::path& source, std::function<void()> applied = {});
+// Both, the first on a worker; nothing without an open project and package. `done` runs on the
+// main thread once the result has been applied (true) or dropped or reported (false).
+void start(AppModel& model, const std::filesystem::path& source, std::function<void(bool applied)> done = {});
 
 }  // namespace MusicImport
 
