@@ -1,6 +1,7 @@
 #include "app/Inspectors/CameraInspector.h"
 
 #include <QHBoxLayout>
+#include <QLabel>
 #include <QMenu>
 #include <QProgressBar>
 #include <QToolButton>
@@ -40,6 +41,7 @@ constexpr int kCameraPlacementMenuWidth = 140;
 constexpr int kCueMenuWidth = 140;
 constexpr int kMoveMenuWidth = 128;
 constexpr double kMarkPoints = 9;
+constexpr int kTimingReadoutWidth = 52;
 
 std::function<QString(double)> cameraReadout(std::string (*format)(double)) {
   return [format](double v) { return QString::fromStdString(format(v)); };
@@ -256,6 +258,8 @@ void CameraInspector::buildBubble() {
   column->addWidget(mirror);
   timing_ = slider("Timing", toBinding(CameraEdits::timing(model_)), -2, 2, S::timingText);
   timing_->setToolTip(QString::fromUtf8(S::kTimingHelp));
+  // "In sync" is wider than the sliders' usual readouts.
+  timing_->readout()->setMinimumWidth(kTimingReadoutWidth);
   column->addWidget(timing_);
   smartFraming_ = new Toggle2(QStringLiteral("Smart framing"), QStringLiteral(" "),
                               toBinding(FieldBindings::camera(model_, &CameraSettings::avoidsContent)));

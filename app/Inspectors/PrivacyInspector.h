@@ -24,7 +24,7 @@ class AddRegionTile : public QWidget {
  public:
   AddRegionTile(const QString& title, const QString& symbol, bool isPrimary, std::function<void()> action,
                 QWidget* parent = nullptr);
-  QSize sizeHint() const override { return {70, 50}; }
+  QSize sizeHint() const override { return {70, 58}; }
   const QString& title() const { return title_; }
 
  protected:

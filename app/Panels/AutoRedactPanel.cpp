@@ -68,6 +68,10 @@ std::optional<UUID> selectedRedaction(const AppModel& model) {
 AutoRedactPanel::AutoRedactPanel(AppModel& model, InspectorPreview& preview, QWidget* parent)
     : QWidget(parent), model_(model), preview_(preview) {
   namespace S = AutoRedactPanelState;
+  // As tall as its panels need at the width it gets: the inspector never squeezes it.
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
   stack_ = new QVBoxLayout(this);
   stack_->setContentsMargins(0, 0, 0, 0);
   stack_->setSpacing(16);
@@ -195,6 +199,9 @@ void AutoRedactPanel::sync() {
   selectedShown_ = selected;
   const auto detail = S::detail(project, selected);
   if (detail != detailShown_ || (detail && !detail_)) rebuildDetail(detail);
+  // Texts that wrap onto another line change the panel's height; the inspector around it has to
+  // measure it again.
+  updateGeometry();
 }
 
 void AutoRedactPanel::rebuildFound(const std::vector<AutoRedactPanelState::Row>& rows) {
@@ -247,6 +254,8 @@ void AutoRedactPanel::rebuildFound(const std::vector<AutoRedactPanelState::Row>&
   }
   found_ = new Panel(content, QStringLiteral("Found"));
   stack_->insertWidget(1, found_);
+  // The inspector around the panel measures it again only when told.
+  updateGeometry();
 }
 
 void AutoRedactPanel::rebuildDetail(const std::optional<AutoRedactPanelState::Detail>& detail) {
@@ -287,6 +296,7 @@ void AutoRedactPanel::rebuildDetail(const std::optional<AutoRedactPanelState::De
   column->addLayout(line);
   detail_ = new Panel(content, text(detail->title));
   stack_->addWidget(detail_);
+  updateGeometry();
 }
 
 std::vector<ElidedLabel*> AutoRedactPanel::foundLabels() const {

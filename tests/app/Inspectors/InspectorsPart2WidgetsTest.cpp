@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
@@ -88,6 +89,9 @@ class InspectorPart2 : public AppModelFixture {
   }
   void shoot(InspectorPane& view, const std::string& name) {
     QApplication::processEvents();
+    // Rows rebuilt a moment ago may not have told the outer layouts yet.
+    for (QLayout* layout : view.inspector()->findChildren<QLayout*>()) layout->invalidate();
+    view.inspector()->layout()->activate();
     const int height = view.inspector()->heightForWidth(kPart2PaneWidth - 2 * InspectorPane::kPadding);
     const int tall = std::max(height, view.inspector()->sizeHint().height()) + 2 * InspectorPane::kPadding;
     testing::writeShot(view, {kPart2PaneWidth, tall}, name);
