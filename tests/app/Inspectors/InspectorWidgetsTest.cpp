@@ -16,7 +16,11 @@
 #include "app/Inspectors/CanvasInspector.h"
 #include "app/Inspectors/CanvasScreenPanel.h"
 #include "app/Inspectors/ClipInspector.h"
+#include "app/Inspectors/AudioInspector.h"
+#include "app/Inspectors/CameraInspector.h"
 #include "app/Inspectors/CursorInspector.h"
+#include "app/Inspectors/PrivacyInspector.h"
+#include "app/Inspectors/TextInspector.h"
 #include "app/Inspectors/InspectorPane.h"
 #include "app/Inspectors/ThumbnailPool.h"
 #include "app/Inspectors/WallpaperListing.h"
@@ -94,10 +98,16 @@ TEST_F(InspectorWidgets, ThePaneFollowsTheSelectionAndTheTool) {
   m.selection.set(EditorSelection::clip(clip));
   EXPECT_TRUE(dynamic_cast<ClipInspector*>(pane->inspector()));
 
+  switchTool(*pane, EditorTool::camera);
+  EXPECT_TRUE(dynamic_cast<CameraInspector*>(pane->inspector()));
+  switchTool(*pane, EditorTool::text);
+  EXPECT_TRUE(dynamic_cast<TextInspector*>(pane->inspector()));
+  switchTool(*pane, EditorTool::privacy);
+  EXPECT_TRUE(dynamic_cast<PrivacyInspector*>(pane->inspector()));
+  switchTool(*pane, EditorTool::audio);
+  EXPECT_TRUE(dynamic_cast<AudioInspector*>(pane->inspector()));
   const std::pair<EditorTool, const char*> placeholders[] = {
-      {EditorTool::camera, "Camera"},     {EditorTool::text, "Text"}, {EditorTool::privacy, "Privacy"},
-      {EditorTool::audio, "Audio"},       {EditorTool::zoom, "Zoom"}, {EditorTool::transcript, "Transcript"},
-      {EditorTool::polish, "Auto Polish"}};
+      {EditorTool::zoom, "Zoom"}, {EditorTool::transcript, "Transcript"}, {EditorTool::polish, "Auto Polish"}};
   for (const auto& [t, title] : placeholders) {
     switchTool(*pane, t);
     auto* panel = dynamic_cast<Panel*>(pane->inspector());
