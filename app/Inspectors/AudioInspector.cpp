@@ -38,7 +38,8 @@ std::optional<AudioTrack> audioTrackNow(const AppModel& model, AudioRole role) {
 }
 
 // Keys of what a row shows beyond its values: rows are rebuilt only when these change.
-bool sameAudioRowShapes(const std::vector<AudioInspectorState::Row>& a, const std::vector<AudioInspectorState::Row>& b) {
+bool sameAudioRowShapes(const std::vector<AudioInspectorState::Row>& a,
+                        const std::vector<AudioInspectorState::Row>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t i = 0; i < a.size(); ++i)
     if (a[i].id != b[i].id || a[i].role != b[i].role || a[i].showsStrength != b[i].showsStrength ||
@@ -49,7 +50,8 @@ bool sameAudioRowShapes(const std::vector<AudioInspectorState::Row>& a, const st
 
 }  // namespace
 
-AudioInspector::AudioInspector(AppModel& model, InspectorPreview& preview, FileOpenPanel& files, QWidget* parent)
+AudioInspector::AudioInspector(AppModel& model, InspectorPreview& preview, FileOpenPanel& files,
+                               QWidget* parent)
     : QWidget(parent), model_(model), preview_(preview), files_(files) {
   QVBoxLayout* stack = panelStack(this);
   QVBoxLayout* mixer = nullptr;
@@ -73,7 +75,8 @@ AudioInspector::AudioInspector(AppModel& model, InspectorPreview& preview, FileO
   ducks_ = new Toggle2(QStringLiteral("Duck under narration"), std::nullopt,
                        {[m] { return AudioInspectorState::make(m->project.get()).ducks; },
                         [m, view](const bool& on) {
-                          AudioEdits::setDucking(*m, *view, [on](DemoProject& p) { p.voiceover->ducksOtherAudio = on; });
+                          AudioEdits::setDucking(*m, *view,
+                                                 [on](DemoProject& p) { p.voiceover->ducksOtherAudio = on; });
                         }});
   duck->addWidget(ducks_);
   duckAmount_ = new LabeledSlider(
@@ -144,10 +147,12 @@ void AudioInspector::rebuildRows(const std::vector<AudioInspectorState::Row>& ro
     title->setFont(Theme::systemFont(12, QFont::Medium));
     head->addWidget(title);
     head->addStretch(1);
-    w.mute = new IconButton(text(row.muted ? "speaker.slash.fill" : "speaker.wave.2.fill"),
-                            row.muted ? QStringLiteral("Unmute") : QStringLiteral("Mute"), false, kMuteButtonSize);
-    connect(w.mute, &QAbstractButton::clicked, this,
-            [m, view, role] { AudioEdits::setTrack(*m, *view, role, [](AudioTrack& t) { t.isMuted = !t.isMuted; }); });
+    w.mute =
+        new IconButton(text(row.muted ? "speaker.slash.fill" : "speaker.wave.2.fill"),
+                       row.muted ? QStringLiteral("Unmute") : QStringLiteral("Mute"), false, kMuteButtonSize);
+    connect(w.mute, &QAbstractButton::clicked, this, [m, view, role] {
+      AudioEdits::setTrack(*m, *view, role, [](AudioTrack& t) { t.isMuted = !t.isMuted; });
+    });
     head->addWidget(w.mute);
     column->addLayout(head);
     auto* gainLine = new QHBoxLayout;
@@ -167,29 +172,32 @@ void AudioInspector::rebuildRows(const std::vector<AudioInspectorState::Row>& ro
     column->addLayout(gainLine);
     if (row.showsVoice) {
       const auto toggle = [&](const char* label, std::optional<QString> subtitle, bool AudioTrack::*field) {
-        auto* t = new Toggle2(QString::fromUtf8(label), std::move(subtitle),
-                              {[m, role, field] {
-                                 const auto track = audioTrackNow(*m, role);
-                                 return track ? (*track).*field : false;
-                               },
-                               [m, view, role, field](const bool& on) {
-                                 AudioEdits::setTrack(*m, *view, role, [&](AudioTrack& tr) { tr.*field = on; });
-                               }});
+        auto* t =
+            new Toggle2(QString::fromUtf8(label), std::move(subtitle),
+                        {[m, role, field] {
+                           const auto track = audioTrackNow(*m, role);
+                           return track ? (*track).*field : false;
+                         },
+                         [m, view, role, field](const bool& on) {
+                           AudioEdits::setTrack(*m, *view, role, [&](AudioTrack& tr) { tr.*field = on; });
+                         }});
         w.toggles.push_back(t);
         return t;
       };
-      column->addWidget(toggle("Noise reduction", text(AudioInspectorState::noiseReductionSubtitle(VoiceIsolator::isAvailable())),
-                               &AudioTrack::noiseReduction));
+      column->addWidget(toggle(
+          "Noise reduction", text(AudioInspectorState::noiseReductionSubtitle(VoiceIsolator::isAvailable())),
+          &AudioTrack::noiseReduction));
       if (row.showsStrength) {
         w.strength = SegmentedChoice::make(
             choices(AudioInspectorState::strengthOptions()),
-            Binding<double>{[m, role] {
-                              const auto track = audioTrackNow(*m, role);
-                              return AudioInspectorState::nearestStrength(track ? track->noiseReductionStrength : 0.5);
-                            },
-                            [m, view, role](const double& v) {
-                              AudioEdits::setTrack(*m, *view, role, [v](AudioTrack& t) { t.noiseReductionStrength = v; });
-                            }});
+            Binding<double>{
+                [m, role] {
+                  const auto track = audioTrackNow(*m, role);
+                  return AudioInspectorState::nearestStrength(track ? track->noiseReductionStrength : 0.5);
+                },
+                [m, view, role](const double& v) {
+                  AudioEdits::setTrack(*m, *view, role, [v](AudioTrack& t) { t.noiseReductionStrength = v; });
+                }});
         column->addWidget(w.strength);
       }
       column->addWidget(toggle("Clear voice", QString::fromUtf8(AudioInspectorState::kClearVoiceSubtitle),

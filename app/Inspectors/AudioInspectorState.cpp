@@ -1,7 +1,7 @@
 #include "app/Inspectors/AudioInspectorState.h"
 
-#include <cmath>
 #include <fmt/printf.h>
+#include <cmath>
 
 #include "app/Inspectors/InspectorPreview.h"
 #include "appmodel/AppModel.h"
@@ -20,8 +20,8 @@ View make(const std::optional<DemoProject>& project) {
   if (project) {
     for (const AudioTrack& t : project->audioTracks) {
       const bool voice = t.role == AudioRole::microphone;
-      v.rows.push_back({t.id, t.role, std::string(displayName(t.role)), t.isMuted, t.gain, gainText(t.gain), voice,
-                        voice && t.noiseReduction, nearestStrength(t.noiseReductionStrength)});
+      v.rows.push_back({t.id, t.role, std::string(displayName(t.role)), t.isMuted, t.gain, gainText(t.gain),
+                        voice, voice && t.noiseReduction, nearestStrength(t.noiseReductionStrength)});
     }
     if (project->voiceover) {
       v.showsDucking = true;
@@ -42,11 +42,14 @@ double nearestStrength(double stored) {
   return best;
 }
 
-std::vector<LabeledOption<double>> strengthOptions() { return {{0.3, "Light"}, {0.5, "Medium"}, {0.8, "Strong"}}; }
+std::vector<LabeledOption<double>> strengthOptions() {
+  return {{0.3, "Light"}, {0.5, "Medium"}, {0.8, "Strong"}};
+}
 
 std::string noiseReductionSubtitle(bool isolatorAvailable) {
   return std::string("Fans, keyboards and the hallway turned down, while your voice keeps its character. ") +
-         (isolatorAvailable ? "WebRTC noise suppression, on this computer" : "Spectral noise reduction, on this computer");
+         (isolatorAvailable ? "WebRTC noise suppression, on this computer"
+                            : "Spectral noise reduction, on this computer");
 }
 
 AudioTrack musicTrack(const std::string& asset, double length) {

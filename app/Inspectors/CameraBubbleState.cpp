@@ -1,7 +1,7 @@
 #include "app/Inspectors/CameraBubbleState.h"
 
-#include <cmath>
 #include <fmt/printf.h>
+#include <cmath>
 
 #include "core/Project/DemoProject.h"
 

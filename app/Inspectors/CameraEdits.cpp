@@ -36,7 +36,11 @@ CustomBinding<CameraDirectorStyle> directorStyle(AppModel& model) {
     const auto& p = m->project.get();
     return p ? p->cameraDirectorStyle : CameraDirectorStyle::launch;
   };
-  return {m, "Director Style", now, {}, [](DemoProject& p, const CameraDirectorStyle& s) { p.cameraDirectorStyle = s; },
+  return {m,
+          "Director Style",
+          now,
+          {},
+          [](DemoProject& p, const CameraDirectorStyle& s) { p.cameraDirectorStyle = s; },
           {}};
 }
 
@@ -110,8 +114,12 @@ CustomBinding<double> timing(AppModel& model) {
     const auto& p = m->project.get();
     return p ? p->cameraOffset : 0.0;
   };
-  return {m, "Camera Timing", now, CustomTests::within(CameraBubbleState::kTimingTolerance, now),
-          [](DemoProject& p, const double& v) { p.cameraOffset = CameraBubbleState::roundedTiming(v); }, {}};
+  return {m,
+          "Camera Timing",
+          now,
+          CustomTests::within(CameraBubbleState::kTimingTolerance, now),
+          [](DemoProject& p, const double& v) { p.cameraOffset = CameraBubbleState::roundedTiming(v); },
+          {}};
 }
 
 void addMove(AppModel& model, const InspectorPreview& preview) {
@@ -151,7 +159,10 @@ void setLook(AppModel& model, CameraLook look) {
 CustomBinding<double> crop(AppModel& model, double CameraCrop::Control::*field) {
   AppModel* m = &model;
   const auto now = [m, field] { return CameraCrop::control(cameraEditsNow(*m).crop).*field; };
-  return {m, "Camera Crop", now, CustomTests::within(CameraCrop::kTolerance, now),
+  return {m,
+          "Camera Crop",
+          now,
+          CustomTests::within(CameraCrop::kTolerance, now),
           [field](DemoProject& p, const double& v) {
             CameraCrop::Control c = CameraCrop::control(p.camera.crop);
             c.*field = v;

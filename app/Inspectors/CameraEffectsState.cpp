@@ -1,7 +1,7 @@
 #include "app/Inspectors/CameraEffectsState.h"
 
-#include <algorithm>
 #include <fmt/printf.h>
+#include <algorithm>
 
 #include "core/Project/DemoProject.h"
 
@@ -16,8 +16,8 @@ View make(const std::optional<DemoProject>& project, const std::optional<double>
   v.showsAnalysis = faceAnalysis.has_value();
   v.analysis = faceAnalysis;
   v.hideWhenSilentEnabled = project && !project->metadata.micLevels.empty();
-  v.hideWhenSilentSubtitle =
-      v.hideWhenSilentEnabled ? "The camera steps aside when you stop talking" : "Needs a microphone recording";
+  v.hideWhenSilentSubtitle = v.hideWhenSilentEnabled ? "The camera steps aside when you stop talking"
+                                                     : "Needs a microphone recording";
   v.showsStrength = v.camera.look != CameraLook::natural;
   v.lookLabel = std::string(displayName(v.camera.look));
   return v;
@@ -25,8 +25,10 @@ View make(const std::optional<DemoProject>& project, const std::optional<double>
 
 std::vector<LookItem> lookMenu(const std::optional<DemoProject>& project) {
   std::vector<LookItem> items;
-  for (CameraLook look : cameraLookPresets) items.push_back({LookItem::Kind::preset, look, std::string(displayName(look))});
-  if (project && project->camera.lutAsset) items.push_back({LookItem::Kind::yourLUT, CameraLook::lut, "Your LUT"});
+  for (CameraLook look : cameraLookPresets)
+    items.push_back({LookItem::Kind::preset, look, std::string(displayName(look))});
+  if (project && project->camera.lutAsset)
+    items.push_back({LookItem::Kind::yourLUT, CameraLook::lut, "Your LUT"});
   items.push_back({LookItem::Kind::load, CameraLook::lut, "Load a .cube LUT…"});
   return items;
 }

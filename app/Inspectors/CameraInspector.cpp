@@ -102,12 +102,14 @@ StyledButton* trashButton() {
 }
 
 void clearRows(QWidget* rows) {
-  for (QWidget* child : rows->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) child->deleteLater();
+  for (QWidget* child : rows->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    child->deleteLater();
 }
 
 }  // namespace
 
-CameraInspector::CameraInspector(AppModel& model, InspectorPreview& preview, FileOpenPanel& files, QWidget* parent)
+CameraInspector::CameraInspector(AppModel& model, InspectorPreview& preview, FileOpenPanel& files,
+                                 QWidget* parent)
     : QWidget(parent), model_(model), preview_(preview), files_(files) {
   stack_ = panelStack(this);
   buildDirector();
@@ -220,11 +222,13 @@ void CameraInspector::buildBubble() {
   QWidget* content = contentColumn(12, &column);
   const auto slider = [&](const char* label, Binding<double> value, double lo, double hi,
                           std::string (*format)(double)) {
-    auto* s = new LabeledSlider(QString::fromUtf8(label), std::move(value), lo, hi, cameraReadout(format), gestures);
+    auto* s = new LabeledSlider(QString::fromUtf8(label), std::move(value), lo, hi, cameraReadout(format),
+                                gestures);
     sliders_.push_back(s);
     return s;
   };
-  auto* shape = FieldMenu::make(choices(S::shapeOptions()), toBinding(FieldBindings::camera(model_, &CameraSettings::shape)));
+  auto* shape = FieldMenu::make(choices(S::shapeOptions()),
+                                toBinding(FieldBindings::camera(model_, &CameraSettings::shape)));
   shape->setFixedWidth(kCameraShapeMenuWidth);
   menus_.push_back(shape);
   shapeRow_ = new InspectorRow(QStringLiteral("Shape"), shape);
@@ -245,13 +249,14 @@ void CameraInspector::buildBubble() {
   spot->addWidget(reset);
   column->addWidget(customSpot_);
 
-  column->addWidget(slider("Size", toBinding(FieldBindings::camera(model_, &CameraSettings::size)), 0.08, 0.45, S::sizeText));
-  column->addWidget(
-      slider("Padding", toBinding(FieldBindings::camera(model_, &CameraSettings::padding)), 0, 0.12, S::paddingText));
-  column->addWidget(
-      slider("Border", toBinding(FieldBindings::camera(model_, &CameraSettings::borderWidth)), 0, 0.02, S::borderText));
-  column->addWidget(slider("Shadow", toBinding(FieldBindings::camera(model_, &CameraSettings::shadowOpacity)), 0, 1,
-                           S::shadowText));
+  column->addWidget(slider("Size", toBinding(FieldBindings::camera(model_, &CameraSettings::size)), 0.08,
+                           0.45, S::sizeText));
+  column->addWidget(slider("Padding", toBinding(FieldBindings::camera(model_, &CameraSettings::padding)), 0,
+                           0.12, S::paddingText));
+  column->addWidget(slider("Border", toBinding(FieldBindings::camera(model_, &CameraSettings::borderWidth)),
+                           0, 0.02, S::borderText));
+  column->addWidget(slider("Shadow", toBinding(FieldBindings::camera(model_, &CameraSettings::shadowOpacity)),
+                           0, 1, S::shadowText));
   auto* mirror = new Toggle2(QStringLiteral("Mirror"), std::nullopt,
                              toBinding(FieldBindings::camera(model_, &CameraSettings::mirrored)));
   toggles_.push_back(mirror);
@@ -286,7 +291,8 @@ void CameraInspector::buildMoves() {
   addMove_->setAutoRaise(true);
   addMove_->setIcon(Symbols::icon(QStringLiteral("plus.circle"), 12, Theme::accent));
   addMove_->setFont(Theme::systemFont(11, QFont::Medium));
-  addMove_->setStyleSheet(QStringLiteral("QToolButton{color:%1;border:none;padding:2px 0}").arg(Theme::accent.name()));
+  addMove_->setStyleSheet(
+      QStringLiteral("QToolButton{color:%1;border:none;padding:2px 0}").arg(Theme::accent.name()));
   connect(addMove_, &QToolButton::clicked, this, [this] { CameraEdits::addMove(model_, preview_); });
   column->addWidget(addMove_, 0, Qt::AlignLeft);
   column->addWidget(caption(text(CameraSwitchingState::movesHelp()), 10, Theme::textTertiary));
@@ -306,7 +312,8 @@ void CameraInspector::buildEffects() {
   QWidget* content = contentColumn(12, &column);
   const auto slider = [&](const char* label, Binding<double> value, double lo, double hi,
                           std::string (*format)(double)) {
-    auto* s = new LabeledSlider(QString::fromUtf8(label), std::move(value), lo, hi, cameraReadout(format), gestures);
+    auto* s = new LabeledSlider(QString::fromUtf8(label), std::move(value), lo, hi, cameraReadout(format),
+                                gestures);
     sliders_.push_back(s);
     return s;
   };
@@ -340,18 +347,21 @@ void CameraInspector::buildEffects() {
                                       "QToolButton::menu-indicator{image:none}")
                            .arg(Theme::text.name()));
   column->addWidget(new InspectorRow(QStringLiteral("Look"), look_));
-  strength_ = slider("Strength", toBinding(FieldBindings::camera(model_, &CameraSettings::lookStrength)), 0, 1,
-                     S::percentText);
+  strength_ = slider("Strength", toBinding(FieldBindings::camera(model_, &CameraSettings::lookStrength)), 0,
+                     1, S::percentText);
   column->addWidget(strength_);
-  column->addWidget(
-      slider("Sharpen", toBinding(FieldBindings::camera(model_, &CameraSettings::sharpen)), 0, 1, S::sharpenText));
+  column->addWidget(slider("Sharpen", toBinding(FieldBindings::camera(model_, &CameraSettings::sharpen)), 0,
+                           1, S::sharpenText));
   column->addWidget(divider());
   auto* cropLabel = caption(QStringLiteral("Crop"), 10, Theme::textSecondary, false);
   cropLabel->setFont(Theme::Typography::caption());
   column->addWidget(cropLabel);
-  column->addWidget(slider("Zoom", toBinding(CameraEdits::crop(model_, &CameraCrop::Control::zoom)), 1, 3, S::faceZoomText));
-  column->addWidget(slider("X", toBinding(CameraEdits::crop(model_, &CameraCrop::Control::x)), 0, 1, S::percentText));
-  column->addWidget(slider("Y", toBinding(CameraEdits::crop(model_, &CameraCrop::Control::y)), 0, 1, S::percentText));
+  column->addWidget(slider("Zoom", toBinding(CameraEdits::crop(model_, &CameraCrop::Control::zoom)), 1, 3,
+                           S::faceZoomText));
+  column->addWidget(
+      slider("X", toBinding(CameraEdits::crop(model_, &CameraCrop::Control::x)), 0, 1, S::percentText));
+  column->addWidget(
+      slider("Y", toBinding(CameraEdits::crop(model_, &CameraCrop::Control::y)), 0, 1, S::percentText));
   effects_ = new Panel(content, QStringLiteral("Camera effects"));
   stack_->addWidget(effects_);
 }
@@ -400,9 +410,9 @@ void CameraInspector::sync() {
 }
 
 void CameraInspector::syncDirector() {
-  const auto view = CameraInspectorState::director(model_.project.get(), model_.cameraDirectorStage.get(),
-                                                   model_.cameraDirectorProgress.get(),
-                                                   model_.lastCameraDirection.get());
+  const auto view =
+      CameraInspectorState::director(model_.project.get(), model_.cameraDirectorStage.get(),
+                                     model_.cameraDirectorProgress.get(), model_.lastCameraDirection.get());
   styleText_->setText(text(view.description));
   direct_->setVisible(!view.running);
   directorRunning_->setVisible(view.running);
@@ -490,15 +500,16 @@ void CameraInspector::syncRows() {
       line->addWidget(time);
       const UUID id = move.id;
       const CameraPlacement shown = move.placement;
-      auto* placement = FieldMenu::make(choices(CameraSwitchingState::placementOptions(move.dragged)),
-                                        Binding<CameraPlacement>{[shown] { return shown; },
-                                                                 [this, id](const CameraPlacement& p) {
-                                                                   CameraEdits::setMovePlacement(model_, id, p);
-                                                                 }});
+      auto* placement = FieldMenu::make(
+          choices(CameraSwitchingState::placementOptions(move.dragged)),
+          Binding<CameraPlacement>{
+              [shown] { return shown; },
+              [this, id](const CameraPlacement& p) { CameraEdits::setMovePlacement(model_, id, p); }});
       placement->setFixedWidth(kMoveMenuWidth);
       line->addWidget(placement);
       if (move.dragged)
-        line->addWidget(markLabel(QStringLiteral("hand.draw"), QString::fromUtf8(CameraSwitchingState::kDraggedMoveHelp)));
+        line->addWidget(markLabel(QStringLiteral("hand.draw"),
+                                  QString::fromUtf8(CameraSwitchingState::kDraggedMoveHelp)));
       if (move.automatic) line->addWidget(markLabel(QStringLiteral("sparkles"), QString()));
       line->addStretch(1);
       auto* trash = trashButton();

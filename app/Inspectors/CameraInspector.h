@@ -29,7 +29,8 @@ class Toggle2;
 
 class CameraInspector : public QWidget {
  public:
-  CameraInspector(AppModel& model, InspectorPreview& preview, FileOpenPanel& files, QWidget* parent = nullptr);
+  CameraInspector(AppModel& model, InspectorPreview& preview, FileOpenPanel& files,
+                  QWidget* parent = nullptr);
   ~CameraInspector() override;
 
   void sync();

@@ -1,7 +1,7 @@
 #include "app/Inspectors/CameraInspectorState.h"
 
-#include <algorithm>
 #include <fmt/format.h>
+#include <algorithm>
 
 #include "appmodel/CameraDirection.h"
 #include "core/Project/DemoProject.h"
@@ -53,8 +53,8 @@ Layout layout(const std::optional<DemoProject>& project) {
 
 std::string layoutHint(std::size_t cues) {
   if (cues == 0) return "Applies to the whole video.";
-  return fmt::format("Starts in this layout and changes {}× part-way. Pick a layout to use one for the whole video.",
-                     cues);
+  return fmt::format(
+      "Starts in this layout and changes {}× part-way. Pick a layout to use one for the whole video.", cues);
 }
 
 }  // namespace vx::CameraInspectorState

@@ -27,7 +27,9 @@ Switching switching(const std::optional<DemoProject>& project, double playhead, 
   return s;
 }
 
-std::string transitionNote() { return fmt::sprintf("Each change animates over %.1f s.", LayoutCue::transition); }
+std::string transitionNote() {
+  return fmt::sprintf("Each change animates over %.1f s.", LayoutCue::transition);
+}
 
 Moves moves(const std::optional<DemoProject>& project, double playhead, bool opened) {
   Moves m;
@@ -39,7 +41,8 @@ Moves moves(const std::optional<DemoProject>& project, double playhead, bool ope
   }
   m.showsPanel = opened || project->hasCameraMoves();
   for (const CameraMove& move : project->cameraMoves) {
-    m.rows.push_back({move.id, timeLabel(move.time), move.placement, move.position.has_value(), move.isAutomatic,
+    m.rows.push_back({move.id, timeLabel(move.time), move.placement, move.position.has_value(),
+                      move.isAutomatic,
                       PlayheadTime::playhead(*project, move.time + CameraMove::transition)});
   }
   return m;

@@ -26,7 +26,7 @@ struct CueRow {
   std::string time;
   SceneLayout scene = SceneLayout::screenOnly;
   bool automatic = false;
-  std::string help;  // the automatic mark's help: the reason, else "Placed by the AI director"
+  std::string help;   // the automatic mark's help: the reason, else "Placed by the AI director"
   double seekTo = 0;  // presentation time at which the change has completed
   bool operator==(const CueRow&) const = default;
 };

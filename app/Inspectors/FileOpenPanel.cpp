@@ -13,7 +13,8 @@ QString audioFileFilter() {
   for (const QMimeType& type : QMimeDatabase().allMimeTypes())
     if (type.name().startsWith(QStringLiteral("audio/"))) patterns << type.globPatterns();
   patterns.removeDuplicates();
-  if (patterns.isEmpty()) patterns << QStringLiteral("*.wav") << QStringLiteral("*.mp3") << QStringLiteral("*.m4a");
+  if (patterns.isEmpty())
+    patterns << QStringLiteral("*.wav") << QStringLiteral("*.mp3") << QStringLiteral("*.m4a");
   return QStringLiteral("Audio (%1)").arg(patterns.join(QLatin1Char(' ')));
 }
 
@@ -22,8 +23,8 @@ QString audioFileFilter() {
 std::optional<std::filesystem::path> FileDialogOpenPanel::chooseFile(QWidget* parent, Kind kind) {
   const bool lut = kind == Kind::cubeLUT;
   const QString file = QFileDialog::getOpenFileName(
-      parent, lut ? QStringLiteral("Choose a .cube LUT") : QStringLiteral("Choose Background Music"), QString(),
-      lut ? QStringLiteral("Colour tables (*.cube)") : audioFileFilter());
+      parent, lut ? QStringLiteral("Choose a .cube LUT") : QStringLiteral("Choose Background Music"),
+      QString(), lut ? QStringLiteral("Colour tables (*.cube)") : audioFileFilter());
   if (file.isEmpty()) return std::nullopt;
   return std::filesystem::path(file.toStdString());
 }

@@ -35,7 +35,8 @@ void LayoutTile::paintEvent(QPaintEvent*) {
   painter.setPen(QPen(on ? Theme::accent : Theme::stroke, 1));
   painter.drawPath(outline);
 
-  const QColor screen = on ? Theme::opacity(Theme::textSecondary, 0.55) : Theme::opacity(Theme::textTertiary, 0.5);
+  const QColor screen =
+      on ? Theme::opacity(Theme::textSecondary, 0.55) : Theme::opacity(Theme::textTertiary, 0.5);
   const QColor camera = on ? Theme::accent : Theme::textTertiary;
   const double top = kTilePadding;
   painter.setPen(Qt::NoPen);
@@ -50,12 +51,15 @@ void LayoutTile::paintEvent(QPaintEvent*) {
   }
   painter.setFont(Theme::systemFont(10, on ? QFont::DemiBold : QFont::Medium));
   painter.setPen(on ? Theme::text : Theme::textSecondary);
-  const QRectF caption(0, top + kGlyphHeight + kCaptionGap, width(), height() - top - kGlyphHeight - kCaptionGap);
-  painter.drawText(caption, Qt::AlignHCenter | Qt::AlignTop, QString::fromUtf8(std::string(shortName(scene_)).c_str()));
+  const QRectF caption(0, top + kGlyphHeight + kCaptionGap, width(),
+                       height() - top - kGlyphHeight - kCaptionGap);
+  painter.drawText(caption, Qt::AlignHCenter | Qt::AlignTop,
+                   QString::fromUtf8(std::string(shortName(scene_)).c_str()));
 }
 
 void LayoutTile::mouseReleaseEvent(QMouseEvent* event) {
-  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) selection_.set(scene_);
+  if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+    selection_.set(scene_);
 }
 
 LayoutTiles::LayoutTiles(Binding<SceneLayout> selection, QWidget* parent) : QWidget(parent) {

@@ -14,7 +14,9 @@ namespace vx::LutImport {
 
 namespace {
 
-std::string lutReadFailure(const std::string& reason) { return "Couldn't read the .cube file: " + reason + "."; }
+std::string lutReadFailure(const std::string& reason) {
+  return "Couldn't read the .cube file: " + reason + ".";
+}
 
 }  // namespace
 
@@ -40,7 +42,8 @@ Prepared prepare(const ProjectPackage& package, const std::filesystem::path& sou
   std::error_code made;
   std::filesystem::create_directories(package.assetsURL(), made);
   if (auto written = AtomicFile::write(package.assetDestination(name), *bytes); !written)
-    return std::unexpected("Couldn't copy the .cube file into the project: " + written.error().message() + ".");
+    return std::unexpected("Couldn't copy the .cube file into the project: " + written.error().message() +
+                           ".");
   return name;
 }
 

@@ -14,8 +14,10 @@ namespace vx::MusicImport {
 
 Prepared prepare(const ProjectPackage& package, const std::filesystem::path& source) {
   struct stat info {};
-  if (::stat(source.c_str(), &info) != 0) return std::unexpected(std::string("Couldn't read the audio file: no such file."));
-  if (!S_ISREG(info.st_mode)) return std::unexpected(std::string("Couldn't read the audio file: not a regular file."));
+  if (::stat(source.c_str(), &info) != 0)
+    return std::unexpected(std::string("Couldn't read the audio file: no such file."));
+  if (!S_ISREG(info.st_mode))
+    return std::unexpected(std::string("Couldn't read the audio file: not a regular file."));
   const auto reader = AudioFileReader::open(source);
   if (!reader) return std::unexpected("Couldn't read the audio file: " + reader.error().message() + ".");
   const double length = (*reader)->info().duration;
@@ -34,7 +36,8 @@ bool apply(AppModel& model, const ProjectTicket& ticket, double timelineLength, 
     return false;
   }
   const Stored stored = *prepared;
-  const double length = std::isfinite(timelineLength) ? std::min(std::max(0.0, timelineLength), stored.length) : 0;
+  const double length =
+      std::isfinite(timelineLength) ? std::min(std::max(0.0, timelineLength), stored.length) : 0;
   model.edit("Add Music", [&](DemoProject& p) {
     p.assetDurations[stored.asset] = stored.length;
     p.upsertAudioTrack(AudioInspectorState::musicTrack(stored.asset, length));

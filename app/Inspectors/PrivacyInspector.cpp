@@ -30,7 +30,8 @@ constexpr double kRegionTileRadius = 5;
 // A region's row in the list: the whole rectangle clicks, the selected one on the soft accent.
 class RegionRowButton : public QWidget {
  public:
-  RegionRowButton(bool selected, std::function<void()> clicked) : selected_(selected), clicked_(std::move(clicked)) {
+  RegionRowButton(bool selected, std::function<void()> clicked)
+      : selected_(selected), clicked_(std::move(clicked)) {
     setCursor(Qt::PointingHandCursor);
   }
 
@@ -58,8 +59,8 @@ std::function<QString(double)> privacyReadout(std::string (*format)(double)) {
 
 }  // namespace
 
-AddRegionTile::AddRegionTile(const QString& title, const QString& symbol, bool isPrimary, std::function<void()> action,
-                             QWidget* parent)
+AddRegionTile::AddRegionTile(const QString& title, const QString& symbol, bool isPrimary,
+                             std::function<void()> action, QWidget* parent)
     : QWidget(parent), title_(title), symbol_(symbol), isPrimary_(isPrimary), action_(std::move(action)) {
   setCursor(Qt::PointingHandCursor);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
@@ -83,7 +84,8 @@ void AddRegionTile::paintEvent(QPaintEvent*) {
   Symbols::paint(painter, QRectF((width() - side) / 2, top, side, side), symbol_, ink);
   painter.setPen(ink);
   painter.setFont(Theme::systemFont(10, QFont::DemiBold));
-  painter.drawText(QRectF(0, top + side + 4, width(), height() - top - side - 4), Qt::AlignHCenter | Qt::AlignTop, title_);
+  painter.drawText(QRectF(0, top + side + 4, width(), height() - top - side - 4),
+                   Qt::AlignHCenter | Qt::AlignTop, title_);
 }
 
 void AddRegionTile::mouseReleaseEvent(QMouseEvent* event) {
@@ -99,12 +101,14 @@ PrivacyInspector::PrivacyInspector(AppModel& model, InspectorPreview& preview, Q
 
   QVBoxLayout* hide = nullptr;
   QWidget* hideContent = contentColumn(8, &hide);
-  hide->addWidget(caption(QStringLiteral("Cover an email, a name or any private UI. Regions follow the recording, so "
-                                         "they stay put when the camera zooms."),
-                          11, Theme::textSecondary));
+  hide->addWidget(
+      caption(QStringLiteral("Cover an email, a name or any private UI. Regions follow the recording, so "
+                             "they stay put when the camera zooms."),
+              11, Theme::textSecondary));
   auto* tiles = new QHBoxLayout;
   tiles->setSpacing(6);
-  const auto tile = [&](const char* title, const char* symbol, bool primary, const char* help, RegionKind kind) {
+  const auto tile = [&](const char* title, const char* symbol, bool primary, const char* help,
+                        RegionKind kind) {
     auto* t = new AddRegionTile(QString::fromUtf8(title), QString::fromUtf8(symbol), primary,
                                 [this, kind] { PrivacyEdits::add(model_, preview_, kind); });
     if (help) t->setToolTip(QString::fromUtf8(help));
@@ -112,13 +116,14 @@ PrivacyInspector::PrivacyInspector(AppModel& model, InspectorPreview& preview, Q
     tiles->addWidget(t, 1);
   };
   tile("Blur", "drop.fill", true, nullptr, RegionKind::blur);
-  tile("Mask", "square.dashed.inset.filled", false, "Hide data with a fill that takes its colour from what it covers",
-       RegionKind::mask);
+  tile("Mask", "square.dashed.inset.filled", false,
+       "Hide data with a fill that takes its colour from what it covers", RegionKind::mask);
   tile("Highlight", "rays", false, "Dim everything except this area", RegionKind::highlight);
   hide->addLayout(tiles);
-  hide->addWidget(caption(QStringLiteral("Drag a region on the preview to move it, drag its corners to resize, drag its "
-                                         "ends on the Privacy lane to set when it shows. Delete removes the selected one."),
-                          10, Theme::textTertiary));
+  hide->addWidget(caption(
+      QStringLiteral("Drag a region on the preview to move it, drag its corners to resize, drag its "
+                     "ends on the Privacy lane to set when it shows. Delete removes the selected one."),
+      10, Theme::textTertiary));
   stack_->addWidget(new Panel(hideContent, QStringLiteral("Hide something")));
 
   QVBoxLayout* list = nullptr;
@@ -200,32 +205,35 @@ void PrivacyInspector::rebuildEditor() {
   const ContinuousEditing gestures = continuousEditing(model_);
   QVBoxLayout* column = nullptr;
   QWidget* content = contentColumn(12, &column);
-  column->addWidget(caption(QStringLiteral("Drag the box on the preview to move it; the handles resize it."), 10,
-                            Theme::textTertiary));
+  column->addWidget(caption(QStringLiteral("Drag the box on the preview to move it; the handles resize it."),
+                            10, Theme::textTertiary));
   const UUID id = region->id;
   AppModel* m = &model_;
   if (const auto radius = S::blurRadius(*region)) {
     const double built = *radius;
-    auto* strength = new LabeledSlider(
-        QStringLiteral("Strength"),
-        {[m, id, built] {
-           const auto& p = m->project.get();
-           if (p)
-             for (const Overlay& o : p->overlays)
-               if (o.id == id) return S::blurRadius(o).value_or(built);
-           return built;
-         },
-         [m, id](const double& v) { PrivacyEdits::setRadius(*m, id, v); }},
-        4, 48, privacyReadout(S::strengthText), gestures);
+    auto* strength = new LabeledSlider(QStringLiteral("Strength"),
+                                       {[m, id, built] {
+                                          const auto& p = m->project.get();
+                                          if (p)
+                                            for (const Overlay& o : p->overlays)
+                                              if (o.id == id) return S::blurRadius(o).value_or(built);
+                                          return built;
+                                        },
+                                        [m, id](const double& v) { PrivacyEdits::setRadius(*m, id, v); }},
+                                       4, 48, privacyReadout(S::strengthText), gestures);
     sliders_.push_back(strength);
     column->addWidget(strength);
   }
-  const auto item = [&](double Overlay::*field) { return toBinding(ItemBinding(model_, *region, field, ItemForm::privacy)); };
-  sliders_.push_back(new LabeledSlider(QStringLiteral("Start"), item(&Overlay::start), 0, S::startMaximum(model_.project.get()),
-                                       privacyReadout(S::startText), gestures));
+  const auto item = [&](double Overlay::*field) {
+    return toBinding(ItemBinding(model_, *region, field, ItemForm::privacy));
+  };
+  sliders_.push_back(new LabeledSlider(QStringLiteral("Start"), item(&Overlay::start), 0,
+                                       S::startMaximum(model_.project.get()), privacyReadout(S::startText),
+                                       gestures));
   column->addWidget(sliders_.back());
   sliders_.push_back(new LabeledSlider(QStringLiteral("Duration"), item(&Overlay::duration), 0.2,
-                                       S::durationMaximum(model_.project.get()), privacyReadout(S::durationText), gestures));
+                                       S::durationMaximum(model_.project.get()),
+                                       privacyReadout(S::durationText), gestures));
   column->addWidget(sliders_.back());
   auto* line = new QHBoxLayout;
   auto* whole = new StyledButton(QStringLiteral("Cover the whole frame"), SecondaryButtonStyle{});

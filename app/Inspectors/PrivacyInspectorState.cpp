@@ -1,7 +1,7 @@
 #include "app/Inspectors/PrivacyInspectorState.h"
 
-#include <algorithm>
 #include <fmt/printf.h>
+#include <algorithm>
 
 #include "app/Inspectors/InspectorPreview.h"
 #include "app/Model/PlayheadTime.h"
@@ -19,8 +19,8 @@ Overlay newRegion(RegionKind kind, double start, double length) {
                   : kind == RegionKind::mask ? OverlayKind::mask(kDefaultRect)
                                              : OverlayKind::highlight(kDefaultRect);
   return Overlay(UUID::random(), std::move(k), start, std::max(length - start, 1.0), {0.5, 0.82}, 0.045,
-                 RGBAColor::white(), RGBAColor{0, 0, 0, 0.55}, OverlayAnimation::none, OverlayAnimation::none, 0.35,
-                 false);
+                 RGBAColor::white(), RGBAColor{0, 0, 0, 0.55}, OverlayAnimation::none, OverlayAnimation::none,
+                 0.35, false);
 }
 
 std::string rowSymbol(const OverlayKind& kind) {
@@ -56,7 +56,8 @@ std::optional<Overlay> selected(const std::optional<DemoProject>& project, const
 
 double rowSeek(const DemoProject& project, const Overlay& region, double playhead) {
   const double t = PlayheadTime::timelineTime(project, playhead);
-  const double target = std::max(region.start, std::min(region.start + std::max(region.duration, 0.0) - 0.01, t));
+  const double target =
+      std::max(region.start, std::min(region.start + std::max(region.duration, 0.0) - 0.01, t));
   // A playhead already inside stays exactly where it is.
   if (target == t) return playhead;
   return PlayheadTime::playhead(project, target);
@@ -83,7 +84,8 @@ namespace PrivacyEdits {
 
 namespace {
 Overlay* findRegion(DemoProject& p, const UUID& id) {
-  const auto found = std::find_if(p.overlays.begin(), p.overlays.end(), [&](const Overlay& o) { return o.id == id; });
+  const auto found =
+      std::find_if(p.overlays.begin(), p.overlays.end(), [&](const Overlay& o) { return o.id == id; });
   return found == p.overlays.end() ? nullptr : &*found;
 }
 }  // namespace

@@ -13,8 +13,8 @@
 #include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/Toggle2.h"
 #include "app/Inspectors/BindingAdapters.h"
-#include "app/Inspectors/ItemBinding.h"
 #include "app/Inspectors/InspectorLayout.h"
+#include "app/Inspectors/ItemBinding.h"
 #include "app/Inspectors/TextInspectorState.h"
 #include "app/Model/ModelGestures.h"
 #include "appmodel/AppModel.h"
@@ -35,9 +35,10 @@ QLineEdit* roundedField(const QString& placeholder) {
   auto* field = new QLineEdit;
   field->setPlaceholderText(placeholder);
   field->setFont(Theme::systemFont(12, QFont::Normal));
-  field->setStyleSheet(QStringLiteral("QLineEdit{background:%1;color:%2;border:1px solid %3;border-radius:5px;"
-                                      "padding:3px 6px}")
-                           .arg(Theme::surfaceRaised.name(), Theme::text.name(), Theme::strokeStrong.name(QColor::HexArgb)));
+  field->setStyleSheet(
+      QStringLiteral("QLineEdit{background:%1;color:%2;border:1px solid %3;border-radius:5px;"
+                     "padding:3px 6px}")
+          .arg(Theme::surfaceRaised.name(), Theme::text.name(), Theme::strokeStrong.name(QColor::HexArgb)));
   return field;
 }
 
@@ -48,7 +49,8 @@ void setFieldText(QLineEdit* field, const std::string& value) {
 
 }  // namespace
 
-TextInspector::TextInspector(AppModel& model, InspectorPreview& preview, ColorPicker& colours, QWidget* parent)
+TextInspector::TextInspector(AppModel& model, InspectorPreview& preview, ColorPicker& colours,
+                             QWidget* parent)
     : QWidget(parent), model_(model), preview_(preview), colours_(colours) {
   stack_ = panelStack(this);
   QVBoxLayout* add = nullptr;
@@ -116,11 +118,14 @@ void TextInspector::rebuildEditor() {
   QWidget* content = contentColumn(12, &column);
   const auto slider = [&](const char* label, Binding<double> value, double lo, double hi,
                           std::string (*format)(double)) {
-    auto* s = new LabeledSlider(QString::fromUtf8(label), std::move(value), lo, hi, textReadout(format), gestures);
+    auto* s =
+        new LabeledSlider(QString::fromUtf8(label), std::move(value), lo, hi, textReadout(format), gestures);
     editorSliders_.push_back(s);
     column->addWidget(s);
   };
-  const auto item = [&](auto field) { return toBinding(ItemBinding(model_, *overlay, field, ItemForm::text)); };
+  const auto item = [&](auto field) {
+    return toBinding(ItemBinding(model_, *overlay, field, ItemForm::text));
+  };
   slider("Start", item(&Overlay::start), 0, S::startMaximum(model_.project.get()), S::startText);
   slider("Duration", item(&Overlay::duration), 0.3, 15, S::durationText);
   slider("X", toBinding(TextEdits::positionAxis(model_, *overlay, true)), 0, 1, S::percentText);
@@ -156,10 +161,11 @@ TitleCardPanel::TitleCardPanel(AppModel& model, bool intro, ColorPicker& colours
     const auto& p = m->project.get();
     return p && (intro ? p->intro : p->outro).has_value();
   };
-  toggle_ = new Toggle2(QStringLiteral("Show ") + title.toLower(), std::nullopt,
-                        {present, [m, intro](const bool& on) {
-                           TextEdits::setCard(*m, intro, on ? std::optional(S::defaultCard(intro)) : std::nullopt);
-                         }});
+  toggle_ =
+      new Toggle2(QStringLiteral("Show ") + title.toLower(), std::nullopt,
+                  {present, [m, intro](const bool& on) {
+                     TextEdits::setCard(*m, intro, on ? std::optional(S::defaultCard(intro)) : std::nullopt);
+                   }});
   column->addWidget(toggle_);
   rows_ = new QWidget;
   auto* rows = new QVBoxLayout(rows_);
@@ -167,23 +173,28 @@ TitleCardPanel::TitleCardPanel(AppModel& model, bool intro, ColorPicker& colours
   rows->setSpacing(12);
   title_ = roundedField(QStringLiteral("Title"));
   subtitle_ = roundedField(QStringLiteral("Subtitle"));
-  const auto titleField = std::make_shared<const CustomBinding<std::string>>(TextEdits::cardField(model, intro, &TitleCard::text));
-  const auto subtitleField =
-      std::make_shared<const CustomBinding<std::string>>(TextEdits::cardField(model, intro, &TitleCard::subtitle));
-  connect(title_, &QLineEdit::textEdited, this, [titleField](const QString& t) { titleField->set(t.toStdString()); });
+  const auto titleField = std::make_shared<const CustomBinding<std::string>>(
+      TextEdits::cardField(model, intro, &TitleCard::text));
+  const auto subtitleField = std::make_shared<const CustomBinding<std::string>>(
+      TextEdits::cardField(model, intro, &TitleCard::subtitle));
+  connect(title_, &QLineEdit::textEdited, this,
+          [titleField](const QString& t) { titleField->set(t.toStdString()); });
   connect(subtitle_, &QLineEdit::textEdited, this,
           [subtitleField](const QString& t) { subtitleField->set(t.toStdString()); });
   rows->addWidget(title_);
   rows->addWidget(subtitle_);
   const ContinuousEditing gestures = continuousEditing(model);
-  auto* duration = new LabeledSlider(QStringLiteral("Duration"), toBinding(TextEdits::cardField(model, intro, &TitleCard::duration)),
-                                     0.5, 8, textReadout(S::durationText), gestures);
-  auto* size = new LabeledSlider(QStringLiteral("Size"), toBinding(TextEdits::cardField(model, intro, &TitleCard::fontSize)),
-                                 0.04, 0.2, textReadout(S::cardSizeText), gestures);
+  auto* duration = new LabeledSlider(QStringLiteral("Duration"),
+                                     toBinding(TextEdits::cardField(model, intro, &TitleCard::duration)), 0.5,
+                                     8, textReadout(S::durationText), gestures);
+  auto* size = new LabeledSlider(QStringLiteral("Size"),
+                                 toBinding(TextEdits::cardField(model, intro, &TitleCard::fontSize)), 0.04,
+                                 0.2, textReadout(S::cardSizeText), gestures);
   sliders_ = {duration, size};
   rows->addWidget(duration);
   rows->addWidget(size);
-  animation_ = FieldMenu::make(choices(S::animationOptions()), toBinding(TextEdits::cardField(model, intro, &TitleCard::animation)));
+  animation_ = FieldMenu::make(choices(S::animationOptions()),
+                               toBinding(TextEdits::cardField(model, intro, &TitleCard::animation)));
   animation_->setFixedWidth(kTextMenuWidth);
   rows->addWidget(new InspectorRow(QStringLiteral("Animation"), animation_));
   const auto colourBinding = [m, intro](RGBAColor TitleCard::*field) {

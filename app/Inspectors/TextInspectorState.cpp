@@ -1,7 +1,7 @@
 #include "app/Inspectors/TextInspectorState.h"
 
-#include <algorithm>
 #include <fmt/printf.h>
+#include <algorithm>
 
 #include "app/Inspectors/InspectorPreview.h"
 #include "app/Model/PlayheadTime.h"
@@ -19,8 +19,9 @@ Overlay newOverlay(AddKind kind, const std::string& text, double start, double d
                   : kind == AddKind::callout ? OverlayKind::callout(text)
                                              : OverlayKind::command(text);
   const UnitPoint2 position = k.isSourceSpace() ? UnitPoint2::center() : UnitPoint2{0.5, 0.8};
-  return Overlay(UUID::random(), std::move(k), start, std::max(duration, 0.1), position, 0.045, RGBAColor::white(),
-                 RGBAColor{0, 0, 0, 0.55}, OverlayAnimation::slideUp, OverlayAnimation::fade, 0.35, false);
+  return Overlay(UUID::random(), std::move(k), start, std::max(duration, 0.1), position, 0.045,
+                 RGBAColor::white(), RGBAColor{0, 0, 0, 0.55}, OverlayAnimation::slideUp,
+                 OverlayAnimation::fade, 0.35, false);
 }
 
 std::optional<Overlay> selected(const std::optional<DemoProject>& project, const EditorSelection& selection) {
@@ -51,7 +52,8 @@ TitleCard defaultCard(bool intro) {
 
 namespace TextEdits {
 
-UUID add(AppModel& model, const InspectorPreview& preview, TextInspectorState::AddKind kind, const std::string& text) {
+UUID add(AppModel& model, const InspectorPreview& preview, TextInspectorState::AddKind kind,
+         const std::string& text) {
   const auto& project = model.project.get();
   const double start = project ? PlayheadTime::timelineTime(*project, preview.time()) : 0;
   Overlay overlay = TextInspectorState::newOverlay(kind, text, start);
@@ -63,7 +65,8 @@ UUID add(AppModel& model, const InspectorPreview& preview, TextInspectorState::A
 
 void setColour(AppModel& model, const UUID& id, const RGBAColor& colour) {
   model.edit("Text Colour", [&](DemoProject& p) {
-    const auto found = std::find_if(p.overlays.begin(), p.overlays.end(), [&](const Overlay& o) { return o.id == id; });
+    const auto found =
+        std::find_if(p.overlays.begin(), p.overlays.end(), [&](const Overlay& o) { return o.id == id; });
     if (found != p.overlays.end()) found->color = colour;
   });
 }
@@ -76,7 +79,8 @@ void remove(AppModel& model, const UUID& id) {
 }
 
 void setCard(AppModel& model, bool intro, const std::optional<TitleCard>& card) {
-  model.edit(intro ? "Intro Card" : "Outro Card", [&](DemoProject& p) { (intro ? p.intro : p.outro) = card; });
+  model.edit(intro ? "Intro Card" : "Outro Card",
+             [&](DemoProject& p) { (intro ? p.intro : p.outro) = card; });
 }
 
 }  // namespace TextEdits
@@ -96,7 +100,10 @@ CustomBinding<double> positionAxis(AppModel& model, const Overlay& overlay, bool
         if (o.id == id) return horizontal ? o.position.x : o.position.y;
     return built;
   };
-  return {m, "Edit Overlay", now, CustomTests::equalTo<double>(now),
+  return {m,
+          "Edit Overlay",
+          now,
+          CustomTests::equalTo<double>(now),
           [id, horizontal](DemoProject& p, const double& v) {
             for (Overlay& o : p.overlays) {
               if (o.id != id) continue;

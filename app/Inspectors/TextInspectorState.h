@@ -52,7 +52,8 @@ inline constexpr const char* kOutroTitle = "Outro";
 namespace TextEdits {
 
 // Appends the overlay at the playhead's timeline time and selects it; its id.
-UUID add(AppModel& model, const InspectorPreview& preview, TextInspectorState::AddKind kind, const std::string& text);
+UUID add(AppModel& model, const InspectorPreview& preview, TextInspectorState::AddKind kind,
+         const std::string& text);
 void setColour(AppModel& model, const UUID& id, const RGBAColor& colour);
 void remove(AppModel& model, const UUID& id);
 // Replaces the whole intro (or outro) card, or removes it.

@@ -28,7 +28,8 @@ namespace {
 // A found item's row: the whole rectangle clicks; the selected row lies on the soft accent.
 class FoundRowButton : public QWidget {
  public:
-  FoundRowButton(bool selected, std::function<void()> clicked) : selected_(selected), clicked_(std::move(clicked)) {
+  FoundRowButton(bool selected, std::function<void()> clicked)
+      : selected_(selected), clicked_(std::move(clicked)) {
     setCursor(Qt::PointingHandCursor);
   }
 
@@ -121,12 +122,13 @@ AutoRedactPanel::AutoRedactPanel(AppModel& model, InspectorPreview& preview, QWi
   AppModel* m = &model;
   for (const auto& kind : S::kindSwitches()) {
     const SensitiveKind k = kind.kind;
-    auto* t = new Toggle2(text(kind.label), kind.subtitle ? std::optional(text(*kind.subtitle)) : std::nullopt,
-                          {[m, k] {
-                             const auto& p = m->project.get();
-                             return p && p->redactionSettings.kinds.contains(k);
-                           },
-                           [m, k](const bool& on) { AutoRedactEdits::setKind(*m, k, on); }});
+    auto* t =
+        new Toggle2(text(kind.label), kind.subtitle ? std::optional(text(*kind.subtitle)) : std::nullopt,
+                    {[m, k] {
+                       const auto& p = m->project.get();
+                       return p && p->redactionSettings.kinds.contains(k);
+                     },
+                     [m, k](const bool& on) { AutoRedactEdits::setKind(*m, k, on); }});
     kindToggles_.push_back(t);
     options->addWidget(t);
   }
@@ -138,17 +140,21 @@ AutoRedactPanel::AutoRedactPanel(AppModel& model, InspectorPreview& preview, QWi
   words_ = new QLineEdit;
   words_->setPlaceholderText(QStringLiteral("Company name, customer, host…"));
   words_->setFont(Theme::systemFont(11, QFont::Normal));
-  words_->setStyleSheet(QStringLiteral("QLineEdit{background:%1;color:%2;border:1px solid %3;border-radius:5px;"
-                                       "padding:3px 6px}")
-                            .arg(Theme::surfaceRaised.name(), Theme::text.name(), Theme::strokeStrong.name(QColor::HexArgb)));
-  if (const auto& p = model.project.get()) words_->setText(text(S::joinCustomWords(p->redactionSettings.customWords)));
+  words_->setStyleSheet(
+      QStringLiteral("QLineEdit{background:%1;color:%2;border:1px solid %3;border-radius:5px;"
+                     "padding:3px 6px}")
+          .arg(Theme::surfaceRaised.name(), Theme::text.name(), Theme::strokeStrong.name(QColor::HexArgb)));
+  if (const auto& p = model.project.get())
+    words_->setText(text(S::joinCustomWords(p->redactionSettings.customWords)));
   connect(words_, &QLineEdit::returnPressed, this, [this] { commitCustomWords(); });
   wordsBlock->addWidget(words_);
-  auto* wordsNote = caption(QStringLiteral("Separate with commas. Press Return, then scan again."), 9, Theme::textTertiary);
+  auto* wordsNote =
+      caption(QStringLiteral("Separate with commas. Press Return, then scan again."), 9, Theme::textTertiary);
   wordsNote->setFont(Theme::Typography::micro());
   wordsBlock->addWidget(wordsNote);
   options->addLayout(wordsBlock);
-  blur_ = new Toggle2(QStringLiteral("Cover with blur"), QStringLiteral("Instead of a fill that matches the surroundings"),
+  blur_ = new Toggle2(QStringLiteral("Cover with blur"),
+                      QStringLiteral("Instead of a fill that matches the surroundings"),
                       {[m] {
                          const auto& p = m->project.get();
                          return p && p->redactionSettings.prefersBlur;
@@ -167,7 +173,9 @@ AutoRedactPanel::AutoRedactPanel(AppModel& model, InspectorPreview& preview, QWi
 
 AutoRedactPanel::~AutoRedactPanel() { subscriptions_.clear(); }
 
-void AutoRedactPanel::commitCustomWords() { AutoRedactEdits::commitCustomWords(model_, words_->text().toStdString()); }
+void AutoRedactPanel::commitCustomWords() {
+  AutoRedactEdits::commitCustomWords(model_, words_->text().toStdString());
+}
 
 void AutoRedactPanel::sync() {
   namespace S = AutoRedactPanelState;
@@ -188,7 +196,8 @@ void AutoRedactPanel::sync() {
   QPalette colours = status_->palette();
   colours.setColor(QPalette::WindowText, warns ? Theme::warning : Theme::textTertiary);
   status_->setPalette(colours);
-  optionsToggle_->setText(showsOptions_ ? QStringLiteral("Hide options") : QStringLiteral("What to look for"));
+  optionsToggle_->setText(showsOptions_ ? QStringLiteral("Hide options")
+                                        : QStringLiteral("What to look for"));
   options_->setVisible(showsOptions_);
   for (Toggle2* t : kindToggles_) t->sync();
   blur_->sync();
@@ -248,7 +257,8 @@ void AutoRedactPanel::rebuildFound(const std::vector<AutoRedactPanelState::Row>&
     cover->setToolTip(row.enabled ? QStringLiteral("Covered. Turn off if this is not sensitive.")
                                   : QStringLiteral("Not covered"));
     const bool enabled = row.enabled;
-    connect(cover, &QAbstractButton::clicked, this, [this, id, enabled] { AutoRedactEdits::setEnabled(model_, id, !enabled); });
+    connect(cover, &QAbstractButton::clicked, this,
+            [this, id, enabled] { AutoRedactEdits::setEnabled(model_, id, !enabled); });
     outer->addWidget(cover);
     column->addWidget(holder);
   }
@@ -277,12 +287,14 @@ void AutoRedactPanel::rebuildDetail(const std::optional<AutoRedactPanelState::De
   auto* style = SegmentedChoice::make(
       std::vector<ChoiceOption<RedactionStyle>>{{RedactionStyle::mask, QStringLiteral("Mask")},
                                                 {RedactionStyle::blur, QStringLiteral("Blur")}},
-      Binding<RedactionStyle>{[shown] { return shown; },
-                              [this, id](const RedactionStyle& s) { AutoRedactEdits::setStyle(model_, id, s); }});
+      Binding<RedactionStyle>{
+          [shown] { return shown; },
+          [this, id](const RedactionStyle& s) { AutoRedactEdits::setStyle(model_, id, s); }});
   column->addWidget(new InspectorRow(QStringLiteral("Style"), style));
-  column->addWidget(caption(QStringLiteral("Drag the box on the preview to adjust it from this moment on. An item you "
-                                           "adjust is kept when you scan again."),
-                            10, Theme::textTertiary));
+  column->addWidget(
+      caption(QStringLiteral("Drag the box on the preview to adjust it from this moment on. An item you "
+                             "adjust is kept when you scan again."),
+              10, Theme::textTertiary));
   auto* line = new QHBoxLayout;
   auto* span = caption(text(detail->span), 10, Theme::textTertiary, false);
   span->setFont(Theme::monoFont(10, QFont::Normal));

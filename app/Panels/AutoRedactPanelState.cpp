@@ -1,8 +1,8 @@
 #include "app/Panels/AutoRedactPanelState.h"
 
+#include <fmt/format.h>
 #include <algorithm>
 #include <cmath>
-#include <fmt/format.h>
 
 #include "appmodel/AppModel.h"
 #include "core/Privacy/ProjectRedactions.h"
@@ -29,12 +29,14 @@ Status status(const std::optional<DemoProject>& project, bool scanning) {
   const bool anyOn = std::any_of(project->redactions.begin(), project->redactions.end(),
                                  [](const RedactionTrack& t) { return t.isEnabled; });
   if (anyOn)
-    return {Status::Kind::covered, "Covered: " + ProjectRedactions::redactionSummary(*project) +
-                                       ". Review them before sharing — text that could not be read is not covered."};
+    return {Status::Kind::covered,
+            "Covered: " + ProjectRedactions::redactionSummary(*project) +
+                ". Review them before sharing — text that could not be read is not covered."};
   // Items were found and all switched off: saying "Nothing found" would hide what is on screen.
   if (!project->redactions.empty())
     return {Status::Kind::noneCovered,
-            fmt::format("{} found, none covered. Check the video yourself before sharing it.", project->redactions.size())};
+            fmt::format("{} found, none covered. Check the video yourself before sharing it.",
+                        project->redactions.size())};
   return {Status::Kind::nothingFound, kNothingFound};
 }
 
@@ -48,8 +50,8 @@ std::string scanButtonTitle(const std::optional<DemoProject>& project) {
 }
 
 std::vector<KindSwitch> kindSwitches() {
-  const SensitiveKind order[] = {SensitiveKind::apiKey, SensitiveKind::token,   SensitiveKind::secret,
-                                 SensitiveKind::email,  SensitiveKind::phone,   SensitiveKind::card,
+  const SensitiveKind order[] = {SensitiveKind::apiKey,     SensitiveKind::token, SensitiveKind::secret,
+                                 SensitiveKind::email,      SensitiveKind::phone, SensitiveKind::card,
                                  SensitiveKind::privateKey, SensitiveKind::name};
   std::vector<KindSwitch> out;
   for (SensitiveKind k : order) {
@@ -83,8 +85,14 @@ std::string joinCustomWords(const std::vector<std::string>& words) {
 }
 
 Row row(const DemoProject& project, const RedactionTrack& track) {
-  Row r{track.id, track.kind, std::string(symbol(track.kind)), std::string(displayName(track.kind)), track.label,
-        track.isEnabled, "cut", std::nullopt};
+  Row r{track.id,
+        track.kind,
+        std::string(symbol(track.kind)),
+        std::string(displayName(track.kind)),
+        track.label,
+        track.isEnabled,
+        "cut",
+        std::nullopt};
   const auto spans = ProjectRedactions::timelineSpans(
       project, TimeRange::make(track.start, std::max(0.0, track.end - track.start)),
       track.asset ? std::optional<std::string_view>(*track.asset) : std::nullopt);
@@ -152,11 +160,13 @@ void setPrefersBlur(AppModel& model, bool on) {
 }
 
 void setEnabled(AppModel& model, const UUID& id, bool on) {
-  model.edit("Cover Item", [&](DemoProject& p) { onRedactionTrack(p, id, [&](RedactionTrack& t) { t.isEnabled = on; }); });
+  model.edit("Cover Item",
+             [&](DemoProject& p) { onRedactionTrack(p, id, [&](RedactionTrack& t) { t.isEnabled = on; }); });
 }
 
 void setStyle(AppModel& model, const UUID& id, RedactionStyle style) {
-  model.edit("Cover Style", [&](DemoProject& p) { onRedactionTrack(p, id, [&](RedactionTrack& t) { t.style = style; }); });
+  model.edit("Cover Style",
+             [&](DemoProject& p) { onRedactionTrack(p, id, [&](RedactionTrack& t) { t.style = style; }); });
 }
 
 void remove(AppModel& model, const UUID& id) {

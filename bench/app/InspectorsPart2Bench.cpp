@@ -64,12 +64,14 @@ DemoProject largeProject() {
     p.timeline.clips.push_back(VideoClip(UUID::random(), "recording.mov", i * 4.0, i * 5.0, 4, 1, 0, false));
   p.assetDurations = {{"recording.mov", 1500}};
   for (int i = 0; i < 200; ++i) {
-    p.layoutCues.push_back(LayoutCue(UUID::random(), i * 6.0, i % 2 ? SceneLayout::split : SceneLayout::overlay, i % 3 == 0));
+    p.layoutCues.push_back(
+        LayoutCue(UUID::random(), i * 6.0, i % 2 ? SceneLayout::split : SceneLayout::overlay, i % 3 == 0));
     p.cameraMoves.push_back(CameraMove(UUID::random(), i * 6.0 + 1, CameraPlacement::topLeft));
   }
   for (int i = 0; i < 500; ++i)
-    p.redactions.push_back(RedactionTrack(UUID::random(), SensitiveKind::email, "a•••@b•••.com", fmt::format("h{}", i),
-                                          "recording.mov", i * 3.0, i * 3.0 + 2, {}, RedactionStyle::mask, true, true));
+    p.redactions.push_back(RedactionTrack(UUID::random(), SensitiveKind::email, "a•••@b•••.com",
+                                          fmt::format("h{}", i), "recording.mov", i * 3.0, i * 3.0 + 2, {},
+                                          RedactionStyle::mask, true, true));
   p.audioTracks = {AudioTrack(UUID::random(), AudioRole::microphone)};
   return p;
 }
@@ -117,7 +119,8 @@ void BM_LoadA65PointCubeOffTheMainThread(benchmark::State& state) {
   std::string text = fmt::format("LUT_3D_SIZE {}\n", size);
   for (int b = 0; b < size; ++b)
     for (int g = 0; g < size; ++g)
-      for (int r = 0; r < size; ++r) text += fmt::format("{:.6f} {:.6f} {:.6f}\n", r / 64.0, g / 64.0, b / 64.0);
+      for (int r = 0; r < size; ++r)
+        text += fmt::format("{:.6f} {:.6f} {:.6f}\n", r / 64.0, g / 64.0, b / 64.0);
   const fs::path file = scratch.folder / "big.cube";
   if (!AtomicFile::write(file, text)) return state.SkipWithError("could not write the table");
   for (auto _ : state) {

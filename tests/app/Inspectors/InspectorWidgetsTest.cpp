@@ -12,16 +12,16 @@
 #include "app/DesignSystem/Panel.h"
 #include "app/DesignSystem/SectionLabel.h"
 #include "app/DesignSystem/Theme.h"
+#include "app/Inspectors/AudioInspector.h"
 #include "app/Inspectors/BackgroundSwatch.h"
+#include "app/Inspectors/CameraInspector.h"
 #include "app/Inspectors/CanvasInspector.h"
 #include "app/Inspectors/CanvasScreenPanel.h"
 #include "app/Inspectors/ClipInspector.h"
-#include "app/Inspectors/AudioInspector.h"
-#include "app/Inspectors/CameraInspector.h"
 #include "app/Inspectors/CursorInspector.h"
+#include "app/Inspectors/InspectorPane.h"
 #include "app/Inspectors/PrivacyInspector.h"
 #include "app/Inspectors/TextInspector.h"
-#include "app/Inspectors/InspectorPane.h"
 #include "app/Inspectors/ThumbnailPool.h"
 #include "app/Inspectors/WallpaperListing.h"
 #include "app/Inspectors/WallpaperThumb.h"
@@ -106,8 +106,9 @@ TEST_F(InspectorWidgets, ThePaneFollowsTheSelectionAndTheTool) {
   EXPECT_TRUE(dynamic_cast<PrivacyInspector*>(pane->inspector()));
   switchTool(*pane, EditorTool::audio);
   EXPECT_TRUE(dynamic_cast<AudioInspector*>(pane->inspector()));
-  const std::pair<EditorTool, const char*> placeholders[] = {
-      {EditorTool::zoom, "Zoom"}, {EditorTool::transcript, "Transcript"}, {EditorTool::polish, "Auto Polish"}};
+  const std::pair<EditorTool, const char*> placeholders[] = {{EditorTool::zoom, "Zoom"},
+                                                             {EditorTool::transcript, "Transcript"},
+                                                             {EditorTool::polish, "Auto Polish"}};
   for (const auto& [t, title] : placeholders) {
     switchTool(*pane, t);
     auto* panel = dynamic_cast<Panel*>(pane->inspector());

@@ -27,7 +27,8 @@ std::string identityCube(int size) {
   for (int b = 0; b < size; ++b)
     for (int g = 0; g < size; ++g)
       for (int r = 0; r < size; ++r)
-        text += fmt::format("{:.6f} {:.6f} {:.6f}\n", r / double(size - 1), g / double(size - 1), b / double(size - 1));
+        text += fmt::format("{:.6f} {:.6f} {:.6f}\n", r / double(size - 1), g / double(size - 1),
+                            b / double(size - 1));
   return text;
 }
 
@@ -40,7 +41,8 @@ class InspectorEdits : public AppModelFixture {
     DemoProject p = testing::demoRecording("Edits");
     if (camera) p.cameraAsset = "camera.mov";
     if (intro > 0)
-      p.intro = TitleCard("Hi", "", intro, RGBAColor{0, 0, 0, 1}, RGBAColor::white(), 0.1, OverlayAnimation::fade);
+      p.intro =
+          TitleCard("Hi", "", intro, RGBAColor{0, 0, 0, 1}, RGBAColor::white(), 0.1, OverlayAnimation::fade);
     open(testing::saveRecording(p, root / "Projects"));
     return m;
   }
@@ -171,7 +173,8 @@ TEST_F(InspectorEdits, TextAndRegionsStartAtTheTimelineTime) {
 TEST_F(InspectorEdits, MixerAndRedactionEdits) {
   AppModel& m = recording(false);
   m.edit("Tracks", [](DemoProject& p) {
-    p.audioTracks = {AudioTrack(UUID::random(), AudioRole::microphone), AudioTrack(UUID::random(), AudioRole::microphone)};
+    p.audioTracks = {AudioTrack(UUID::random(), AudioRole::microphone),
+                     AudioTrack(UUID::random(), AudioRole::microphone)};
   });
   const std::size_t base = steps();
   AudioEdits::setTrack(m, preview, AudioRole::microphone, [](AudioTrack& t) { t.isMuted = !t.isMuted; });
@@ -198,8 +201,8 @@ TEST_F(InspectorEdits, MixerAndRedactionEdits) {
   m.edit("Tracks", [](DemoProject& p) {
     p.redactions = {RedactionTrack(UUID::random(), SensitiveKind::email, "a••@b", "h", std::nullopt, 1, 2, {},
                                    RedactionStyle::mask, true, true),
-                    RedactionTrack(UUID::random(), SensitiveKind::email, "c••@d", "h2", std::nullopt, 1, 2, {},
-                                   RedactionStyle::mask, true, false)};
+                    RedactionTrack(UUID::random(), SensitiveKind::email, "c••@d", "h2", std::nullopt, 1, 2,
+                                   {}, RedactionStyle::mask, true, false)};
   });
   AutoRedactEdits::setPrefersBlur(m, true);
   EXPECT_EQ(project().redactions[0].style, RedactionStyle::blur);

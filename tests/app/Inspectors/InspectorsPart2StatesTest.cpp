@@ -24,13 +24,15 @@ DemoProject withCamera() {
 }
 
 TitleCard introOf(double seconds) {
-  return TitleCard("Hello", "", seconds, RGBAColor{0, 0, 0, 1}, RGBAColor::white(), 0.1, OverlayAnimation::fade);
+  return TitleCard("Hello", "", seconds, RGBAColor{0, 0, 0, 1}, RGBAColor::white(), 0.1,
+                   OverlayAnimation::fade);
 }
 
 TEST(CameraInspectorStates, SectionsFollowTheCameraTrack) {
   using S = CameraInspectorState::Sections;
   EXPECT_EQ(CameraInspectorState::sections(std::nullopt), (S{false, true, false, false, false, false}));
-  EXPECT_EQ(CameraInspectorState::sections(testing::demoRecording("No camera")), (S{false, true, false, false, false, false}));
+  EXPECT_EQ(CameraInspectorState::sections(testing::demoRecording("No camera")),
+            (S{false, true, false, false, false, false}));
   EXPECT_EQ(CameraInspectorState::sections(withCamera()), (S{true, true, true, true, true, true}));
 
   const auto none = CameraInspectorState::layout(std::nullopt);
@@ -46,7 +48,8 @@ TEST(CameraInspectorStates, SectionsFollowTheCameraTrack) {
 TEST(CameraInspectorStates, DirectorRunLineAndResult) {
   CameraDirection last;
   last.notes = {"No transcript", "No beat labels"};
-  const auto running = CameraInspectorState::director(withCamera(), std::string("Reading faces"), std::nullopt, last);
+  const auto running =
+      CameraInspectorState::director(withCamera(), std::string("Reading faces"), std::nullopt, last);
   EXPECT_TRUE(running.running);
   EXPECT_EQ(running.stage, "Reading faces");
   EXPECT_FALSE(running.progress);
@@ -60,7 +63,8 @@ TEST(CameraInspectorStates, DirectorRunLineAndResult) {
 
   last.notes.clear();
   EXPECT_FALSE(CameraInspectorState::director(withCamera(), std::nullopt, std::nullopt, last).resultNotes);
-  EXPECT_EQ(CameraInspectorState::director(std::nullopt, std::nullopt, std::nullopt, std::nullopt).description, "");
+  EXPECT_EQ(
+      CameraInspectorState::director(std::nullopt, std::nullopt, std::nullopt, std::nullopt).description, "");
 }
 
 TEST(CameraInspectorStates, GlyphGeometry) {
@@ -118,7 +122,8 @@ TEST(CameraInspectorStates, CueAndMoveRowsUseTheTimelineAndSeekWithTheIntro) {
   EXPECT_EQ(CameraSwitchingState::transitionNote(), "Each change animates over 0.6 s.");
   // A cue near the end seeks no further than the end.
   empty.layoutCues = {LayoutCue(UUID::random(), 59.8, SceneLayout::overlay, false, std::nullopt)};
-  EXPECT_NEAR(CameraSwitchingState::switching(empty, 0, false).rows[0].seekTo, empty.timeline.duration(), 1e-9);
+  EXPECT_NEAR(CameraSwitchingState::switching(empty, 0, false).rows[0].seekTo, empty.timeline.duration(),
+              1e-9);
 }
 
 TEST(CameraInspectorStates, BubbleReadoutsAndStates) {
@@ -129,8 +134,8 @@ TEST(CameraInspectorStates, BubbleReadoutsAndStates) {
     double v;
     const char* text;
   };
-  for (const Timing& t : {Timing{0.004, "In sync"}, Timing{0.01, "+0.01s"}, Timing{0.5, "+0.50s"},
-                          Timing{-1.25, "-1.25s"}})
+  for (const Timing& t :
+       {Timing{0.004, "In sync"}, Timing{0.01, "+0.01s"}, Timing{0.5, "+0.50s"}, Timing{-1.25, "-1.25s"}})
     EXPECT_EQ(CameraBubbleState::timingText(t.v), t.text) << t.v;
   EXPECT_DOUBLE_EQ(CameraBubbleState::roundedTiming(0.125), 0.13);
   EXPECT_DOUBLE_EQ(CameraBubbleState::roundedTiming(-0.125), -0.13);
@@ -177,7 +182,8 @@ TEST(CameraInspectorStates, EffectsRowsAndTheLookMenu) {
   for (const Sharpen& s : {Sharpen{0.005, "Off"}, Sharpen{0.01, "1%"}, Sharpen{0.25, "25%"}})
     EXPECT_EQ(CameraEffectsState::sharpenText(s.v), s.text);
   EXPECT_EQ(CameraEffectsState::faceZoomText(1.4), "1.4×");
-  EXPECT_EQ(std::string(CameraEffectsState::kCutoutSubtitle), "Remove the background behind you — done on this computer");
+  EXPECT_EQ(std::string(CameraEffectsState::kCutoutSubtitle),
+            "Remove the background behind you — done on this computer");
 }
 
 TEST(CameraInspectorStates, CropRoundTrips) {
@@ -198,7 +204,8 @@ TEST(CameraInspectorStates, CropRoundTrips) {
 }
 
 TEST(TextInspectorStates, NewOverlaysAndCards) {
-  const Overlay title = TextInspectorState::newOverlay(TextInspectorState::AddKind::title, "Introducing Vexmara", 4.2);
+  const Overlay title =
+      TextInspectorState::newOverlay(TextInspectorState::AddKind::title, "Introducing Vexmara", 4.2);
   EXPECT_EQ(title.kind, OverlayKind::title("Introducing Vexmara"));
   EXPECT_DOUBLE_EQ(title.start, 4.2);
   EXPECT_DOUBLE_EQ(title.duration, 3);
@@ -236,7 +243,8 @@ TEST(AudioInspectorStates, MixerRowsAndStrengthSnapping) {
   EXPECT_EQ(AudioInspectorState::noiseReductionSubtitle(true),
             "Fans, keyboards and the hallway turned down, while your voice keeps its character. WebRTC noise "
             "suppression, on this computer");
-  EXPECT_TRUE(AudioInspectorState::noiseReductionSubtitle(false).ends_with("Spectral noise reduction, on this computer"));
+  EXPECT_TRUE(AudioInspectorState::noiseReductionSubtitle(false).ends_with(
+      "Spectral noise reduction, on this computer"));
 
   EXPECT_TRUE(AudioInspectorState::make(std::nullopt).showsEmpty);
   DemoProject p = testing::demoRecording("Audio");
@@ -272,8 +280,9 @@ TEST(PrivacyInspectorStates, RegionsRowsAndSeeks) {
   DemoProject p = testing::demoRecording("Privacy");
   Overlay region = PrivacyInspectorState::newRegion(RegionKind::highlight, 5, 60);
   region.duration = 3;
-  const Overlay box(UUID::random(), OverlayKind::box({0, 0, 0.5, 0.5}), 1, 2, {0.5, 0.5}, 0.04, RGBAColor::white(),
-                    std::nullopt, OverlayAnimation::none, OverlayAnimation::none, 0.3, false);
+  const Overlay box(UUID::random(), OverlayKind::box({0, 0, 0.5, 0.5}), 1, 2, {0.5, 0.5}, 0.04,
+                    RGBAColor::white(), std::nullopt, OverlayAnimation::none, OverlayAnimation::none, 0.3,
+                    false);
   const Overlay text = TextInspectorState::newOverlay(TextInspectorState::AddKind::title, "Hi", 0);
   p.overlays = {region, text, box};
   const auto rows = PrivacyInspectorState::rows(p, EditorSelection::overlay(box.id));
@@ -298,8 +307,8 @@ TEST(PrivacyInspectorStates, RegionsRowsAndSeeks) {
 }
 
 RedactionTrack redactionTrack(double start, double end, bool enabled, std::optional<std::string> asset) {
-  return RedactionTrack(UUID::random(), SensitiveKind::email, "j••••@ex••••.com", "hash", std::move(asset), start, end,
-                        {}, RedactionStyle::mask, enabled, true);
+  return RedactionTrack(UUID::random(), SensitiveKind::email, "j••••@ex••••.com", "hash", std::move(asset),
+                        start, end, {}, RedactionStyle::mask, enabled, true);
 }
 
 TEST(AutoRedactPanelStates, StatusInAllItsCases) {
@@ -317,11 +326,13 @@ TEST(AutoRedactPanelStates, StatusInAllItsCases) {
   EXPECT_EQ(AutoRedactPanelState::status(p, true).kind, Kind::none);
   EXPECT_EQ(AutoRedactPanelState::status(p, false).text, AutoRedactPanelState::kNothingFound);
 
-  p.redactions = {redactionTrack(3, 5, true, "recording.mov"), redactionTrack(30, 31, false, "recording.mov")};
+  p.redactions = {redactionTrack(3, 5, true, "recording.mov"),
+                  redactionTrack(30, 31, false, "recording.mov")};
   const auto covered = AutoRedactPanelState::status(p, false);
   EXPECT_EQ(covered.kind, Kind::covered);
   EXPECT_TRUE(covered.text.starts_with("Covered: ")) << covered.text;
-  EXPECT_TRUE(covered.text.ends_with(". Review them before sharing — text that could not be read is not covered."));
+  EXPECT_TRUE(
+      covered.text.ends_with(". Review them before sharing — text that could not be read is not covered."));
 
   p.redactions[0].isEnabled = false;
   EXPECT_EQ(AutoRedactPanelState::status(p, false).text,
@@ -336,7 +347,8 @@ TEST(AutoRedactPanelStates, PercentWordsAndRows) {
     double progress;
     const char* text;
   };
-  for (const Percent& c : {Percent{0.425, "42%"}, Percent{0.999, "99%"}, Percent{1.0, "100%"}, Percent{0, "0%"}})
+  for (const Percent& c :
+       {Percent{0.425, "42%"}, Percent{0.999, "99%"}, Percent{1.0, "100%"}, Percent{0, "0%"}})
     EXPECT_EQ(AutoRedactPanelState::percentText(c.progress), c.text);
   EXPECT_EQ(AutoRedactPanelState::splitCustomWords("  Acme \t, , beta,Acme"),
             (std::vector<std::string>{"Acme", "beta", "Acme"}));

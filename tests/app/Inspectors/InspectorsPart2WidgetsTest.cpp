@@ -65,7 +65,9 @@ class InspectorPart2 : public AppModelFixture {
 
   AppModel& modelWithKey() {
     AppModelServices s = services();
-    s.jobs.fingerprintKey = [] { return std::expected<std::vector<std::uint8_t>, JobFailure>(std::vector<std::uint8_t>(32, 7)); };
+    s.jobs.fingerprintKey = [] {
+      return std::expected<std::vector<std::uint8_t>, JobFailure>(std::vector<std::uint8_t>(32, 7));
+    };
     return makeModel(std::move(s));
   }
   AppModel& polished(bool camera = true) {
@@ -156,8 +158,10 @@ TEST_F(InspectorPart2, CameraSwitchingWithCuesAndMoves) {
   EXPECT_FALSE(camera->switchPanel()->isHidden());
   EXPECT_FALSE(camera->movesPanel()->isHidden());
   EXPECT_EQ(camera->cueRows()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 2);
-  EXPECT_EQ(camera->hintLabel()->text(),
-            QStringLiteral("Starts in this layout and changes 2× part-way. Pick a layout to use one for the whole video."));
+  EXPECT_EQ(
+      camera->hintLabel()->text(),
+      QStringLiteral(
+          "Starts in this layout and changes 2× part-way. Pick a layout to use one for the whole video."));
   shoot(*view, "inspector-camera-switching");
 }
 
@@ -276,7 +280,8 @@ TEST_F(InspectorPart2, AScanFromThePanelsButtonCoversTheSampleSecrets) {
   const RedactionFixture sample;
   for (ElidedLabel* label : labels)
     for (const auto& item : sample.items)
-      EXPECT_FALSE(label->text().contains(QString::fromStdString(item.secret))) << label->text().toStdString();
+      EXPECT_FALSE(label->text().contains(QString::fromStdString(item.secret)))
+          << label->text().toStdString();
   EXPECT_EQ(panel->scanButton()->text(), QStringLiteral("Scan again"));
   EXPECT_FALSE(panel->statusLabel()->isHidden());
   EXPECT_TRUE(panel->statusLabel()->text().startsWith(QStringLiteral("Covered: ")));
