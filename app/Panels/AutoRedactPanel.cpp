@@ -208,8 +208,12 @@ void AutoRedactPanel::sync() {
   selectedShown_ = selected;
   const auto detail = S::detail(project, selected);
   if (detail != detailShown_ || (detail && !detail_)) rebuildDetail(detail);
-  // Texts that wrap onto another line change the panel's height; the inspector around it has to
-  // measure it again.
+  // Texts that wrap onto another line change the panels' heights; the layouts around them keep
+  // their last measures until told.
+  for (Panel* panel : findChildren<Panel*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (panel->content()) panel->content()->updateGeometry();
+    panel->updateGeometry();
+  }
   updateGeometry();
 }
 
