@@ -1,7 +1,7 @@
 // The camera, audio and privacy inspectors with large projects: the camera inspector's update in
-// place after an edit with 200 layout cues and 200 camera moves, the Found list's spans of 500
-// covers over 300 clips, loading a 65-point .cube off the main thread, and one gain slider step
-// with its audio refresh request.
+// place after an edit with 200 layout cues and 200 camera moves, the privacy inspector's after a
+// switch in a Found list of 500 covers over 300 clips and those covers' spans alone, loading a 65-point .cube
+// off the main thread, and one gain slider step with its audio refresh request.
 
 #include <benchmark/benchmark.h>
 
@@ -16,6 +16,7 @@
 #include "app/Inspectors/FileOpenPanel.h"
 #include "app/Inspectors/InspectorPreview.h"
 #include "app/Inspectors/LutImport.h"
+#include "app/Inspectors/PrivacyInspector.h"
 #include "app/Panels/AutoRedactPanelState.h"
 #include "appmodel/AppModel.h"
 #include "bench/support/ScratchModel.h"
@@ -110,6 +111,20 @@ void BM_FoundListSpansOf500CoversOver300Clips(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(AutoRedactPanelState::rows(project));
 }
 BENCHMARK(BM_FoundListSpansOf500CoversOver300Clips)->Unit(benchmark::kMillisecond);
+
+void BM_PrivacyInspectorUpdateWith500Covers(benchmark::State& state) {
+  LargeOpen large;
+  if (!large.opened) return state.SkipWithError("the project did not open");
+  PrivacyInspector inspector(*large.scratch.model, large.preview);
+  inspector.resize(300, 3000);
+  bool enabled = false;
+  for (auto _ : state) {
+    // One switch in the Found list: every row's span is worked out again and the list rebuilt.
+    enabled = !enabled;
+    large.scratch.model->edit("Cover", [&](DemoProject& p) { p.redactions[7].isEnabled = enabled; });
+  }
+}
+BENCHMARK(BM_PrivacyInspectorUpdateWith500Covers)->Unit(benchmark::kMillisecond);
 
 void BM_LoadA65PointCubeOffTheMainThread(benchmark::State& state) {
   bench::ScratchModel scratch{"inspectors2-lut"};

@@ -258,6 +258,15 @@ TEST_F(InspectorEdits, AnImportedLutThroughTheWorker) {
   LutImport::start(m, inbox() / "look.cube", [&] { done = true; });
   ASSERT_TRUE(pump([&] { return done; }));
   EXPECT_EQ(project().camera.look, CameraLook::lut);
+
+  // A table that arrives after a switch to another project leaves that project alone.
+  const auto ticket = *m.openProjectTicket();
+  const auto stored = LutImport::prepare(*m.package.get(), inbox() / "look.cube");
+  ASSERT_TRUE(stored);
+  open(testing::saveRecording(testing::demoRecording("Other"), root / "Projects"));
+  EXPECT_FALSE(LutImport::apply(m, ticket, stored));
+  EXPECT_FALSE(project().camera.lutAsset);
+  EXPECT_TRUE(m.undoStack->empty());
 }
 
 TEST_F(InspectorEdits, MusicLastsNoLongerThanItsFileAndStaysWithItsProject) {
