@@ -26,6 +26,7 @@
 #include "app/Inspectors/InspectorPreview.h"
 #include "app/Inspectors/LayoutTiles.h"
 #include "app/Inspectors/LutImport.h"
+#include "app/Inspectors/SelectableRow.h"
 #include "app/Model/ModelGestures.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/CameraDirection.h"
@@ -45,26 +46,6 @@ constexpr int kTimingReadoutWidth = 52;
 
 std::function<QString(double)> cameraReadout(std::string (*format)(double)) {
   return [format](double v) { return QString::fromStdString(format(v)); };
-}
-
-QProgressBar* smallProgress() {
-  auto* bar = new QProgressBar;
-  bar->setTextVisible(false);
-  bar->setFixedHeight(4);
-  bar->setRange(0, 1000);
-  bar->setStyleSheet(QStringLiteral("QProgressBar{background:%1;border:none;border-radius:2px}"
-                                    "QProgressBar::chunk{background:%2;border-radius:2px}")
-                         .arg(Theme::surfaceHover.name(QColor::HexArgb), Theme::accent.name()));
-  return bar;
-}
-
-void showProgress(QProgressBar* bar, const std::optional<double>& progress) {
-  if (!progress) {
-    bar->setRange(0, 0);
-    return;
-  }
-  bar->setRange(0, 1000);
-  bar->setValue(static_cast<int>(std::clamp(*progress, 0.0, 1.0) * 1000));
 }
 
 QToolButton* menuButton(const QString& symbol) {
@@ -148,7 +129,7 @@ void CameraInspector::buildDirector() {
   auto* running = new QHBoxLayout(directorRunning_);
   running->setContentsMargins(0, 0, 0, 0);
   running->setSpacing(8);
-  directorProgress_ = smallProgress();
+  directorProgress_ = jobProgressBar();
   directorProgress_->setFixedWidth(60);
   running->addWidget(directorProgress_);
   stage_ = caption(QString(), 10, Theme::textTertiary, false);
@@ -331,7 +312,7 @@ void CameraInspector::buildEffects() {
   auto* face = new QHBoxLayout(faceRow_);
   face->setContentsMargins(0, 0, 0, 0);
   face->setSpacing(8);
-  faceProgress_ = smallProgress();
+  faceProgress_ = jobProgressBar();
   face->addWidget(faceProgress_, 1);
   face->addWidget(caption(QString::fromUtf8(S::kAnalysisText), 10, Theme::textTertiary, false));
   column->addWidget(faceRow_);
@@ -394,7 +375,7 @@ void CameraInspector::sync() {
 
   const auto effects = CameraEffectsState::make(project, model_.faceAnalysisProgress.get());
   faceRow_->setVisible(effects.showsAnalysis);
-  if (effects.analysis) showProgress(faceProgress_, effects.analysis);
+  if (effects.analysis) showJobProgress(faceProgress_, effects.analysis);
   faceZoom_->setVisible(effects.showsFaceZoom);
   hideWhenSilent_->setEnabled(effects.hideWhenSilentEnabled);
   if (hideWhenSilent_->subtitle()) hideWhenSilent_->subtitle()->setText(text(effects.hideWhenSilentSubtitle));
@@ -418,7 +399,7 @@ void CameraInspector::syncDirector() {
   directorRunning_->setVisible(view.running);
   if (view.running) {
     stage_->setText(text(view.stage));
-    showProgress(directorProgress_, view.progress);
+    showJobProgress(directorProgress_, view.progress);
   }
   result_->setVisible(view.resultSummary.has_value());
   result_->setText(text(view.resultSummary.value_or("")));

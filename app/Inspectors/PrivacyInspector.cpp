@@ -15,6 +15,7 @@
 #include "app/Inspectors/InspectorLayout.h"
 #include "app/Inspectors/InspectorPreview.h"
 #include "app/Inspectors/ItemBinding.h"
+#include "app/Inspectors/SelectableRow.h"
 #include "app/Model/ModelGestures.h"
 #include "app/Panels/AutoRedactPanel.h"
 #include "appmodel/AppModel.h"
@@ -26,32 +27,6 @@ using namespace InspectorLayout;
 namespace {
 
 constexpr double kRegionTileRadius = 5;
-
-// A region's row in the list: the whole rectangle clicks, the selected one on the soft accent.
-class RegionRowButton : public QWidget {
- public:
-  RegionRowButton(bool selected, std::function<void()> clicked)
-      : selected_(selected), clicked_(std::move(clicked)) {
-    setCursor(Qt::PointingHandCursor);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    if (!selected_) return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Theme::accentSoft);
-    painter.drawRoundedRect(QRectF(rect()), 4, 4);
-  }
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) clicked_();
-  }
-
- private:
-  bool selected_;
-  std::function<void()> clicked_;
-};
 
 std::function<QString(double)> privacyReadout(std::string (*format)(double)) {
   return [format](double v) { return QString::fromStdString(format(v)); };
@@ -167,7 +142,7 @@ void PrivacyInspector::rebuildRows(const std::vector<PrivacyInspectorState::Row>
   rowWidgets_.clear();
   for (const auto& row : rows) {
     const UUID id = row.id;
-    auto* button = new RegionRowButton(row.selected, [this, id] {
+    auto* button = new SelectableRow(row.selected, [this, id] {
       model_.selection.set(EditorSelection::overlay(id));
       const auto& project = model_.project.get();
       if (!project) return;

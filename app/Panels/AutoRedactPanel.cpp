@@ -17,6 +17,7 @@
 #include "app/DesignSystem/Toggle2.h"
 #include "app/Inspectors/InspectorLayout.h"
 #include "app/Inspectors/InspectorPreview.h"
+#include "app/Inspectors/SelectableRow.h"
 #include "appmodel/AppModel.h"
 
 namespace vx {
@@ -24,32 +25,6 @@ namespace vx {
 using namespace InspectorLayout;
 
 namespace {
-
-// A found item's row: the whole rectangle clicks; the selected row lies on the soft accent.
-class FoundRowButton : public QWidget {
- public:
-  FoundRowButton(bool selected, std::function<void()> clicked)
-      : selected_(selected), clicked_(std::move(clicked)) {
-    setCursor(Qt::PointingHandCursor);
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    if (!selected_) return;
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Theme::accentSoft);
-    painter.drawRoundedRect(QRectF(rect()), 4, 4);
-  }
-  void mouseReleaseEvent(QMouseEvent* event) override {
-    if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint())) clicked_();
-  }
-
- private:
-  bool selected_;
-  std::function<void()> clicked_;
-};
 
 QLabel* symbolLabel(const std::string& name, double points, const QColor& colour) {
   auto* label = new QLabel;
@@ -86,13 +61,7 @@ AutoRedactPanel::AutoRedactPanel(AppModel& model, InspectorPreview& preview, QWi
   auto* progress = new QHBoxLayout(progressRow_);
   progress->setContentsMargins(0, 0, 0, 0);
   progress->setSpacing(8);
-  progress_ = new QProgressBar;
-  progress_->setTextVisible(false);
-  progress_->setFixedHeight(4);
-  progress_->setRange(0, 1000);
-  progress_->setStyleSheet(QStringLiteral("QProgressBar{background:%1;border:none;border-radius:2px}"
-                                          "QProgressBar::chunk{background:%2;border-radius:2px}")
-                               .arg(Theme::surfaceHover.name(QColor::HexArgb), Theme::accent.name()));
+  progress_ = jobProgressBar();
   progress->addWidget(progress_, 1);
   percent_ = caption(QString(), 10, Theme::textTertiary, false);
   percent_->setFont(Theme::Typography::monoSmall());
@@ -186,7 +155,7 @@ void AutoRedactPanel::sync() {
   scan_->setVisible(!progress);
   progressRow_->setVisible(progress.has_value());
   if (progress) {
-    progress_->setValue(static_cast<int>(std::clamp(*progress, 0.0, 1.0) * 1000));
+    showJobProgress(progress_, progress);
     percent_->setText(text(S::percentText(*progress)));
   }
   const auto status = S::status(project, progress.has_value());
@@ -233,7 +202,7 @@ void AutoRedactPanel::rebuildFound(const std::vector<AutoRedactPanelState::Row>&
   for (const auto& row : rows) {
     const UUID id = row.id;
     const auto seekTo = row.seekTo;
-    auto* button = new FoundRowButton(selected == id, [this, id, seekTo] {
+    auto* button = new SelectableRow(selected == id, [this, id, seekTo] {
       model_.selection.set(EditorSelection::redaction(id));
       if (seekTo) preview_.seek(*seekTo);
     });
