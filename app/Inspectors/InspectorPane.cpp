@@ -5,30 +5,23 @@
 #include "app/DesignSystem/ColorPicker.h"
 #include "app/DesignSystem/Panel.h"
 #include "app/DesignSystem/Theme.h"
+#include "app/Inspectors/AudioInspector.h"
+#include "app/Inspectors/CameraInspector.h"
 #include "app/Inspectors/CanvasInspector.h"
 #include "app/Inspectors/ClipInspector.h"
 #include "app/Inspectors/CursorInspector.h"
+#include "app/Inspectors/FileOpenPanel.h"
 #include "app/Inspectors/ImageOpenPanel.h"
 #include "app/Inspectors/InspectorLayout.h"
 #include "app/Inspectors/InspectorPreview.h"
+#include "app/Inspectors/PrivacyInspector.h"
+#include "app/Inspectors/TextInspector.h"
 #include "app/Panels/MagicPanel.h"
 #include "app/Panels/TranscriptInspector.h"
 #include "app/Panels/ZoomInspector.h"
 #include "appmodel/AppModel.h"
 
 namespace vx {
-
-namespace {
-
-// A tool whose inspector is not here yet: its title over a short note.
-QWidget* inspectorPlaceholder(InspectorRouting::Inspector inspector) {
-  const std::string_view title = InspectorRouting::title(inspector);
-  auto* note = InspectorLayout::caption(QStringLiteral("These settings are not available yet."), 11,
-                                        Theme::textTertiary);
-  return new Panel(note, QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
-}
-
-}  // namespace
 
 InspectorPane::InspectorPane(AppModel& model, InspectorPreview& preview, Binding<EditorTool> tool,
                              QWidget* parent)
@@ -49,6 +42,10 @@ InspectorPane::InspectorPane(AppModel& model, InspectorPreview& preview, Binding
   if (!services_.images) {
     ownImages_ = std::make_unique<FileDialogImagePanel>();
     services_.images = ownImages_.get();
+  }
+  if (!services_.files) {
+    ownFiles_ = std::make_unique<FileDialogOpenPanel>();
+    services_.files = ownFiles_.get();
   }
   setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
   setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -123,8 +120,17 @@ void InspectorPane::showInspector(const InspectorRouting::Choice& choice) {
     case Inspector::transcript:
       inspector_ = new TranscriptInspector(model_, preview_, *services_.colours);
       break;
-    default:
-      inspector_ = inspectorPlaceholder(choice.inspector);
+    case Inspector::camera:
+      inspector_ = new CameraInspector(model_, preview_, *services_.files);
+      break;
+    case Inspector::text:
+      inspector_ = new TextInspector(model_, preview_, *services_.colours);
+      break;
+    case Inspector::audio:
+      inspector_ = new AudioInspector(model_, preview_, *services_.files);
+      break;
+    case Inspector::privacy:
+      inspector_ = new PrivacyInspector(model_, preview_);
       break;
   }
   stack_->addWidget(inspector_);

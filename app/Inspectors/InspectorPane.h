@@ -50,6 +50,7 @@ class InspectorPane : public QScrollArea {
   Binding<EditorTool> tool_;
   std::unique_ptr<ColorPicker> ownColours_;
   std::unique_ptr<ImageOpenPanel> ownImages_;
+  std::unique_ptr<FileOpenPanel> ownFiles_;
   InspectorServices services_;
   WallpaperListing::Lister wallpapers_;
   std::optional<EditorTool> lastTool_;

@@ -28,11 +28,6 @@ Choice choose(const EditorSelection& selection, EditorTool tool) {
   return {Inspector::canvas, {}};
 }
 
-bool isBuilt(Inspector inspector) {
-  return inspector == Inspector::clip || inspector == Inspector::canvas || inspector == Inspector::cursor ||
-         inspector == Inspector::zoom || inspector == Inspector::polish || inspector == Inspector::transcript;
-}
-
 std::string_view title(Inspector inspector) {
   switch (inspector) {
     case Inspector::clip:

@@ -23,8 +23,6 @@ struct Choice {
 
 Choice choose(const EditorSelection& selection, EditorTool tool);
 
-// Whether the inspector is built yet; the others show a placeholder with their title.
-bool isBuilt(Inspector inspector);
 std::string_view title(Inspector inspector);
 
 struct ToolChange {

@@ -5,11 +5,13 @@
 namespace vx {
 
 class ColorPicker;
+class FileOpenPanel;
 class ImageOpenPanel;
 
 struct InspectorServices {
   ColorPicker* colours = nullptr;
   ImageOpenPanel* images = nullptr;
+  FileOpenPanel* files = nullptr;
 };
 
 }  // namespace vx

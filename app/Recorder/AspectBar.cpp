@@ -10,6 +10,7 @@
 #include "app/DesignSystem/ContinuousCorners.h"
 #include "app/DesignSystem/PlainText.h"
 #include "app/DesignSystem/Theme.h"
+#include "app/Recorder/PickerTexts.h"
 
 namespace vx {
 

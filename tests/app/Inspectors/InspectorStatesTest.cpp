@@ -451,7 +451,6 @@ TEST(InspectorRouting, ChoosesThePanelAndHandlesToolChanges) {
   EXPECT_EQ(choose(EditorSelection::none(), EditorTool::background).inspector, Inspector::canvas);
   EXPECT_EQ(choose(EditorSelection::overlay(id), EditorTool::polish).inspector, Inspector::polish);
   EXPECT_EQ(title(Inspector::polish), "Auto Polish");
-  EXPECT_FALSE(isBuilt(Inspector::camera));
 
   EXPECT_EQ(toolChanged(std::nullopt, EditorTool::cursor, EditorSelection::clip(id)), ToolChange{});
   EXPECT_EQ(toolChanged(EditorTool::cursor, EditorTool::cursor, EditorSelection::clip(id)), ToolChange{});

@@ -12,12 +12,16 @@
 #include "app/DesignSystem/Panel.h"
 #include "app/DesignSystem/SectionLabel.h"
 #include "app/DesignSystem/Theme.h"
+#include "app/Inspectors/AudioInspector.h"
 #include "app/Inspectors/BackgroundSwatch.h"
+#include "app/Inspectors/CameraInspector.h"
 #include "app/Inspectors/CanvasInspector.h"
 #include "app/Inspectors/CanvasScreenPanel.h"
 #include "app/Inspectors/ClipInspector.h"
 #include "app/Inspectors/CursorInspector.h"
 #include "app/Inspectors/InspectorPane.h"
+#include "app/Inspectors/PrivacyInspector.h"
+#include "app/Inspectors/TextInspector.h"
 #include "app/Panels/MagicPanel.h"
 #include "app/Panels/TranscriptInspector.h"
 #include "app/Panels/ZoomInspector.h"
@@ -97,15 +101,14 @@ TEST_F(InspectorWidgets, ThePaneFollowsTheSelectionAndTheTool) {
   m.selection.set(EditorSelection::clip(clip));
   EXPECT_TRUE(dynamic_cast<ClipInspector*>(pane->inspector()));
 
-  const std::pair<EditorTool, const char*> placeholders[] = {
-      {EditorTool::camera, "Camera"},     {EditorTool::text, "Text"}, {EditorTool::privacy, "Privacy"},
-      {EditorTool::audio, "Audio"}};
-  for (const auto& [t, title] : placeholders) {
-    switchTool(*pane, t);
-    auto* panel = dynamic_cast<Panel*>(pane->inspector());
-    ASSERT_TRUE(panel) << title;
-    EXPECT_EQ(panel->heading()->textLabel()->text(), QString::fromUtf8(title));
-  }
+  switchTool(*pane, EditorTool::camera);
+  EXPECT_TRUE(dynamic_cast<CameraInspector*>(pane->inspector()));
+  switchTool(*pane, EditorTool::text);
+  EXPECT_TRUE(dynamic_cast<TextInspector*>(pane->inspector()));
+  switchTool(*pane, EditorTool::privacy);
+  EXPECT_TRUE(dynamic_cast<PrivacyInspector*>(pane->inspector()));
+  switchTool(*pane, EditorTool::audio);
+  EXPECT_TRUE(dynamic_cast<AudioInspector*>(pane->inspector()));
   switchTool(*pane, EditorTool::zoom);
   EXPECT_TRUE(dynamic_cast<ZoomInspector*>(pane->inspector()));
   switchTool(*pane, EditorTool::transcript);

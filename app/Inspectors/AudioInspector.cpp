@@ -1,0 +1,213 @@
+#include "app/Inspectors/AudioInspector.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+
+#include "app/DesignSystem/GestureSlider.h"
+#include "app/DesignSystem/IconButton.h"
+#include "app/DesignSystem/LabeledSlider.h"
+#include "app/DesignSystem/Panel.h"
+#include "app/DesignSystem/SecondaryButtonStyle.h"
+#include "app/DesignSystem/SegmentedChoice.h"
+#include "app/DesignSystem/StyledButton.h"
+#include "app/DesignSystem/Toggle2.h"
+#include "app/Inspectors/FileOpenPanel.h"
+#include "app/Inspectors/InspectorLayout.h"
+#include "app/Inspectors/InspectorPreview.h"
+#include "app/Inspectors/MusicImport.h"
+#include "app/Model/ModelGestures.h"
+#include "appmodel/AppModel.h"
+#include "render/Audio/VoiceIsolator.h"
+
+namespace vx {
+
+using namespace InspectorLayout;
+
+namespace {
+
+constexpr int kGainReadoutWidth = 40;
+constexpr double kMuteButtonSize = 22;
+
+// The track of `role` as the project has it now (the first of that role).
+std::optional<AudioTrack> audioTrackNow(const AppModel& model, AudioRole role) {
+  const auto& p = model.project.get();
+  if (p)
+    for (const AudioTrack& t : p->audioTracks)
+      if (t.role == role) return t;
+  return std::nullopt;
+}
+
+// Keys of what a row shows beyond its values: rows are rebuilt only when these change.
+bool sameAudioRowShapes(const std::vector<AudioInspectorState::Row>& a,
+                        const std::vector<AudioInspectorState::Row>& b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (a[i].id != b[i].id || a[i].role != b[i].role || a[i].showsStrength != b[i].showsStrength ||
+        a[i].muted != b[i].muted)
+      return false;
+  return true;
+}
+
+}  // namespace
+
+AudioInspector::AudioInspector(AppModel& model, InspectorPreview& preview, FileOpenPanel& files,
+                               QWidget* parent)
+    : QWidget(parent), model_(model), preview_(preview), files_(files) {
+  QVBoxLayout* stack = panelStack(this);
+  QVBoxLayout* mixer = nullptr;
+  QWidget* mixerContent = contentColumn(12, &mixer);
+  empty_ = caption(QString::fromUtf8(AudioInspectorState::kNoAudioText), 11, Theme::textTertiary);
+  mixer->addWidget(empty_);
+  auto* rowsHolder = new QWidget;
+  rowStack_ = new QVBoxLayout(rowsHolder);
+  rowStack_->setContentsMargins(0, 0, 0, 0);
+  rowStack_->setSpacing(12);
+  mixer->addWidget(rowsHolder);
+  music_ = new StyledButton(QStringLiteral("Add background music…"), SecondaryButtonStyle{true});
+  connect(music_, &QAbstractButton::clicked, this, [this] { addMusic(); });
+  mixer->addWidget(music_);
+  stack->addWidget(new Panel(mixerContent, QStringLiteral("Mixer")));
+
+  QVBoxLayout* duck = nullptr;
+  QWidget* duckContent = contentColumn(12, &duck);
+  AppModel* m = &model;
+  InspectorPreview* view = &preview;
+  ducks_ = new Toggle2(QStringLiteral("Duck under narration"), std::nullopt,
+                       {[m] { return AudioInspectorState::make(m->project.get()).ducks; },
+                        [m, view](const bool& on) {
+                          AudioEdits::setDucking(*m, *view,
+                                                 [on](DemoProject& p) { p.voiceover->ducksOtherAudio = on; });
+                        }});
+  duck->addWidget(ducks_);
+  duckAmount_ = new LabeledSlider(
+      QStringLiteral("Amount"),
+      {[m] { return AudioInspectorState::make(m->project.get()).duckAmount; },
+       [m, view](const double& v) {
+         if (!std::isfinite(v)) return;
+         AudioEdits::setDucking(*m, *view, [v](DemoProject& p) { p.voiceover->duckAmount = v; });
+       }},
+      0, 1, [](double v) { return text(AudioInspectorState::gainText(v)); }, continuousEditing(model));
+  duck->addWidget(duckAmount_);
+  ducking_ = new Panel(duckContent, QStringLiteral("Ducking"));
+  stack->addWidget(ducking_);
+
+  subscription_ = model.project.subscribe([this](const auto&) { sync(); });
+  sync();
+}
+
+AudioInspector::~AudioInspector() { subscription_.reset(); }
+
+void AudioInspector::addMusic() {
+  const auto file = files_.chooseFile(this, FileOpenPanel::Kind::audio);
+  if (!file || !model_.package.get() || !model_.project.get()) return;
+  // The import outlives this inspector; the preview lives as long as the editor window.
+  QPointer<QWidget> window = this->window();
+  InspectorPreview* view = &preview_;
+  MusicImport::start(model_, *file, [window, view](bool applied) {
+    if (applied && window) view->refreshAudio();
+  });
+}
+
+void AudioInspector::sync() {
+  const auto view = AudioInspectorState::make(model_.project.get());
+  empty_->setVisible(view.showsEmpty);
+  if (!sameAudioRowShapes(view.rows, shown_)) rebuildRows(view.rows);
+  shown_ = view.rows;
+  for (std::size_t i = 0; i < rows_.size() && i < view.rows.size(); ++i) {
+    const auto& row = view.rows[i];
+    RowWidgets& w = rows_[i];
+    if (!w.gain->isGestureOpen()) w.gain->setValue(row.gain);
+    w.readout->setText(text(row.gainText));
+    for (Toggle2* t : w.toggles) t->sync();
+    if (w.strength) w.strength->sync();
+  }
+  ducking_->setVisible(view.showsDucking);
+  ducks_->sync();
+  duckAmount_->sync();
+}
+
+void AudioInspector::rebuildRows(const std::vector<AudioInspectorState::Row>& rows) {
+  for (RowWidgets& w : rows_) {
+    rowStack_->removeWidget(w.row);
+    w.row->hide();
+    w.row->deleteLater();
+  }
+  rows_.clear();
+  AppModel* m = &model_;
+  InspectorPreview* view = &preview_;
+  for (const auto& row : rows) {
+    const AudioRole role = row.role;
+    RowWidgets w;
+    w.row = new QWidget;
+    auto* column = new QVBoxLayout(w.row);
+    column->setContentsMargins(0, 4, 0, 4);
+    column->setSpacing(6);
+    auto* head = new QHBoxLayout;
+    auto* title = caption(text(row.title), 12, Theme::text, false);
+    title->setFont(Theme::systemFont(12, QFont::Medium));
+    head->addWidget(title);
+    head->addStretch(1);
+    w.mute =
+        new IconButton(text(row.muted ? "speaker.slash.fill" : "speaker.wave.2.fill"),
+                       row.muted ? QStringLiteral("Unmute") : QStringLiteral("Mute"), false, kMuteButtonSize);
+    connect(w.mute, &QAbstractButton::clicked, this, [m, view, role] {
+      AudioEdits::setTrack(*m, *view, role, [](AudioTrack& t) { t.isMuted = !t.isMuted; });
+    });
+    head->addWidget(w.mute);
+    column->addLayout(head);
+    auto* gainLine = new QHBoxLayout;
+    gainLine->setSpacing(8);
+    w.gain = new GestureSlider(0, 1.5, continuousEditing(model_));
+    w.gain->setValue(row.gain);
+    w.gain->onValueChanged([m, view, role](double v) {
+      if (!std::isfinite(v)) return;
+      AudioEdits::setTrack(*m, *view, role, [v](AudioTrack& t) { t.gain = v; });
+    });
+    gainLine->addWidget(w.gain, 1);
+    w.readout = caption(text(row.gainText), 10, Theme::textSecondary, false);
+    w.readout->setFont(Theme::monoFont(10, QFont::Normal));
+    w.readout->setFixedWidth(kGainReadoutWidth);
+    w.readout->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    gainLine->addWidget(w.readout);
+    column->addLayout(gainLine);
+    if (row.showsVoice) {
+      const auto toggle = [&](const char* label, std::optional<QString> subtitle, bool AudioTrack::*field) {
+        auto* t =
+            new Toggle2(QString::fromUtf8(label), std::move(subtitle),
+                        {[m, role, field] {
+                           const auto track = audioTrackNow(*m, role);
+                           return track ? (*track).*field : false;
+                         },
+                         [m, view, role, field](const bool& on) {
+                           AudioEdits::setTrack(*m, *view, role, [&](AudioTrack& tr) { tr.*field = on; });
+                         }});
+        w.toggles.push_back(t);
+        return t;
+      };
+      column->addWidget(toggle(
+          "Noise reduction", text(AudioInspectorState::noiseReductionSubtitle(VoiceIsolator::isAvailable())),
+          &AudioTrack::noiseReduction));
+      if (row.showsStrength) {
+        w.strength = SegmentedChoice::make(
+            choices(AudioInspectorState::strengthOptions()),
+            Binding<double>{
+                [m, role] {
+                  const auto track = audioTrackNow(*m, role);
+                  return AudioInspectorState::nearestStrength(track ? track->noiseReductionStrength : 0.5);
+                },
+                [m, view, role](const double& v) {
+                  AudioEdits::setTrack(*m, *view, role, [v](AudioTrack& t) { t.noiseReductionStrength = v; });
+                }});
+        column->addWidget(w.strength);
+      }
+      column->addWidget(toggle("Clear voice", QString::fromUtf8(AudioInspectorState::kClearVoiceSubtitle),
+                               &AudioTrack::voiceClarity));
+      column->addWidget(toggle("Normalize loudness", std::nullopt, &AudioTrack::normalize));
+    }
+    column->addWidget(divider());
+    rowStack_->addWidget(w.row);
+    rows_.push_back(w);
+  }
+}
+
+}  // namespace vx

@@ -1,0 +1,70 @@
+#pragma once
+// What the audio inspector shows and commits: one mixer row per track (the microphone's with its
+// voice switches), the ducking panel, the noise-reduction strength snapped to its three options,
+// and the background-music track an import makes.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Inspectors/LabeledOption.h"
+#include "core/Project/AudioTrack.h"
+
+namespace vx {
+
+class AppModel;
+class InspectorPreview;
+struct DemoProject;
+
+namespace AudioInspectorState {
+
+struct Row {
+  UUID id;
+  AudioRole role = AudioRole::microphone;
+  std::string title;
+  bool muted = false;
+  double gain = 1;
+  std::string gainText;
+  bool showsVoice = false;     // the microphone's three switches
+  bool showsStrength = false;  // while noise reduction is on
+  double strength = 0.5;       // the option shown
+  bool operator==(const Row&) const = default;
+};
+
+struct View {
+  bool showsEmpty = true;  // "No audio in this recording."
+  std::vector<Row> rows;
+  bool showsDucking = false;
+  bool ducks = true;
+  double duckAmount = 0.75;
+  bool operator==(const View&) const = default;
+};
+
+View make(const std::optional<DemoProject>& project);
+
+std::string gainText(double gain);  // "15%"
+// The option nearest `stored`: 0.3, 0.5 or 0.8, the earlier on a tie.
+double nearestStrength(double stored);
+std::vector<LabeledOption<double>> strengthOptions();
+
+// The noise-reduction subtitle, naming the engine that runs here.
+std::string noiseReductionSubtitle(bool isolatorAvailable);
+inline constexpr const char* kClearVoiceSubtitle = "Voice EQ and even loudness";
+inline constexpr const char* kNoAudioText = "No audio in this recording.";
+
+// The music track of an import: one clip of `length` seconds (0 when not a positive number).
+AudioTrack musicTrack(const std::string& asset, double length);
+
+}  // namespace AudioInspectorState
+
+namespace AudioEdits {
+
+// Changes the first track of `role`, then has the preview rebuild its sound.
+void setTrack(AppModel& model, InspectorPreview& preview, AudioRole role,
+              const std::function<void(AudioTrack&)>& change);
+// The ducking under the voiceover; nothing without a voiceover plan.
+void setDucking(AppModel& model, InspectorPreview& preview, const std::function<void(DemoProject&)>& change);
+
+}  // namespace AudioEdits
+
+}  // namespace vx

@@ -1,0 +1,504 @@
+#include "app/Inspectors/CameraInspector.h"
+
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QProgressBar>
+#include <QToolButton>
+
+#include "app/DesignSystem/FieldMenu.h"
+#include "app/DesignSystem/GhostButtonStyle.h"
+#include "app/DesignSystem/InspectorRow.h"
+#include "app/DesignSystem/LabeledSlider.h"
+#include "app/DesignSystem/Panel.h"
+#include "app/DesignSystem/PrimaryButtonStyle.h"
+#include "app/DesignSystem/SegmentedChoice.h"
+#include "app/DesignSystem/StyledButton.h"
+#include "app/DesignSystem/Symbols.h"
+#include "app/DesignSystem/Toggle2.h"
+#include "app/Inspectors/BindingAdapters.h"
+#include "app/Inspectors/CameraBubbleState.h"
+#include "app/Inspectors/CameraEdits.h"
+#include "app/Inspectors/CameraEffectsState.h"
+#include "app/Inspectors/CameraInspectorState.h"
+#include "app/Inspectors/FileOpenPanel.h"
+#include "app/Inspectors/InspectorLayout.h"
+#include "app/Inspectors/InspectorPreview.h"
+#include "app/Inspectors/LayoutTiles.h"
+#include "app/Inspectors/LutImport.h"
+#include "app/Inspectors/SelectableRow.h"
+#include "app/Model/ModelGestures.h"
+#include "appmodel/AppModel.h"
+#include "appmodel/CameraDirection.h"
+
+namespace vx {
+
+using namespace InspectorLayout;
+
+namespace {
+
+constexpr int kCameraShapeMenuWidth = 130;
+constexpr int kCameraPlacementMenuWidth = 140;
+constexpr int kCueMenuWidth = 140;
+constexpr int kMoveMenuWidth = 128;
+constexpr double kMarkPoints = 9;
+constexpr int kTimingReadoutWidth = 52;
+
+std::function<QString(double)> cameraReadout(std::string (*format)(double)) {
+  return [format](double v) { return QString::fromStdString(format(v)); };
+}
+
+QToolButton* menuButton(const QString& symbol) {
+  auto* button = new QToolButton;
+  button->setPopupMode(QToolButton::InstantPopup);
+  button->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  button->setAutoRaise(true);
+  if (!symbol.isEmpty()) button->setIcon(Symbols::icon(symbol, 12, Theme::accent));
+  button->setFont(Theme::systemFont(11, QFont::Medium));
+  button->setStyleSheet(QStringLiteral("QToolButton{color:%1;border:none;padding:2px 0}"
+                                       "QToolButton::menu-indicator{image:none}")
+                            .arg(Theme::accent.name()));
+  button->setMenu(new QMenu(button));
+  return button;
+}
+
+QLabel* markLabel(const QString& symbol, const QString& help) {
+  auto* mark = new QLabel;
+  mark->setPixmap(Symbols::icon(symbol, kMarkPoints, Theme::textTertiary).pixmap(QSize(10, 10)));
+  mark->setToolTip(help);
+  return mark;
+}
+
+StyledButton* timeButton(const std::string& label) {
+  auto* button = new StyledButton(text(label), GhostButtonStyle{});
+  button->setFont(Theme::monoFont(10, QFont::Normal));
+  return button;
+}
+
+StyledButton* trashButton() {
+  auto* button = new StyledButton(QString(), GhostButtonStyle{});
+  button->setSymbol(QStringLiteral("trash"));
+  button->setToolTip(QStringLiteral("Delete"));
+  return button;
+}
+
+void clearRows(QWidget* rows) {
+  for (QWidget* child : rows->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+    child->deleteLater();
+}
+
+}  // namespace
+
+CameraInspector::CameraInspector(AppModel& model, InspectorPreview& preview, FileOpenPanel& files,
+                                 QWidget* parent)
+    : QWidget(parent), model_(model), preview_(preview), files_(files) {
+  stack_ = panelStack(this);
+  buildDirector();
+  buildLayout();
+  buildSwitching();
+  buildBubble();
+  buildMoves();
+  buildEffects();
+  const auto resync = [this](const auto&) { sync(); };
+  subscriptions_.push_back(model.project.subscribe(resync));
+  subscriptions_.push_back(model.cameraDirectorStage.subscribe(resync));
+  subscriptions_.push_back(model.cameraDirectorProgress.subscribe(resync));
+  subscriptions_.push_back(model.lastCameraDirection.subscribe(resync));
+  subscriptions_.push_back(model.faceAnalysisProgress.subscribe(resync));
+  subscriptions_.push_back(preview.observeTime(resync));
+  sync();
+}
+
+CameraInspector::~CameraInspector() { subscriptions_.clear(); }
+
+void CameraInspector::buildDirector() {
+  QVBoxLayout* column = nullptr;
+  QWidget* content = contentColumn(8, &column);
+  style_ = SegmentedChoice::make(choices(CameraInspectorState::styleOptions()),
+                                 toBinding(CameraEdits::directorStyle(model_)));
+  column->addWidget(style_);
+  styleText_ = caption(QString(), 10, Theme::textTertiary);
+  column->addWidget(styleText_);
+
+  direct_ = new StyledButton(QStringLiteral("Direct camera"), PrimaryButtonStyle{Theme::accent, true, 28});
+  direct_->setSymbol(QStringLiteral("sparkles"));
+  connect(direct_, &QAbstractButton::clicked, this, [this] { model_.directCamera(); });
+  column->addWidget(direct_);
+
+  directorRunning_ = new QWidget;
+  auto* running = new QHBoxLayout(directorRunning_);
+  running->setContentsMargins(0, 0, 0, 0);
+  running->setSpacing(8);
+  directorProgress_ = jobProgressBar();
+  directorProgress_->setFixedWidth(60);
+  running->addWidget(directorProgress_);
+  stage_ = caption(QString(), 10, Theme::textTertiary, false);
+  running->addWidget(stage_, 1);
+  auto* stop = new StyledButton(QStringLiteral("Stop"), GhostButtonStyle{});
+  connect(stop, &QAbstractButton::clicked, this, [this] {
+    if (const auto& task = model_.cameraDirectorTask.get()) task->cancel();
+  });
+  running->addWidget(stop);
+  column->addWidget(directorRunning_);
+
+  result_ = caption(QString(), 10, Theme::textSecondary);
+  result_->setFont(Theme::systemFont(10, QFont::Medium));
+  column->addWidget(result_);
+  notes_ = caption(QString(), 10, Theme::textTertiary);
+  column->addWidget(notes_);
+  auto* note = caption(QString::fromUtf8(CameraInspectorState::kDirectorNote), 9, Theme::textTertiary);
+  note->setFont(Theme::Typography::micro());
+  column->addWidget(note);
+  director_ = new Panel(content, QStringLiteral("AI Director"));
+  stack_->addWidget(director_);
+}
+
+void CameraInspector::buildLayout() {
+  QVBoxLayout* column = nullptr;
+  QWidget* content = contentColumn(12, &column);
+  noCamera_ = caption(QString::fromUtf8(CameraInspectorState::kNoCameraText), 11, Theme::textSecondary);
+  column->addWidget(noCamera_);
+  tiles_ = new LayoutTiles(toBinding(CameraEdits::baseLayout(model_)));
+  column->addWidget(tiles_);
+  hint_ = caption(QString(), 10, Theme::textTertiary);
+  column->addWidget(hint_);
+  layout_ = new Panel(content, QStringLiteral("Layout"));
+  stack_->addWidget(layout_);
+}
+
+void CameraInspector::buildSwitching() {
+  switchOpener_ = new StyledButton(QStringLiteral("Change layout part-way through…"), GhostButtonStyle{});
+  switchOpener_->setSymbol(QStringLiteral("arrow.triangle.swap"));
+  switchOpener_->setFont(Theme::systemFont(11, QFont::Normal));
+  connect(switchOpener_, &QAbstractButton::clicked, this, [this] {
+    showsSwitching_ = true;
+    sync();
+  });
+  stack_->addWidget(switchOpener_, 0, Qt::AlignLeft);
+
+  QVBoxLayout* column = nullptr;
+  QWidget* content = contentColumn(8, &column);
+  addCue_ = menuButton(QStringLiteral("arrow.triangle.swap"));
+  for (const auto& option : CameraSwitchingState::sceneOptions()) {
+    QAction* item = addCue_->menu()->addAction(
+        Symbols::icon(text(std::string(symbol(option.value))), 12, Theme::text), text(option.label));
+    const SceneLayout scene = option.value;
+    connect(item, &QAction::triggered, this, [this, scene] { CameraEdits::addCue(model_, preview_, scene); });
+  }
+  column->addWidget(addCue_, 0, Qt::AlignLeft);
+  column->addWidget(caption(text(CameraSwitchingState::transitionNote()), 10, Theme::textTertiary));
+  cueRows_ = new QWidget;
+  auto* rows = new QVBoxLayout(cueRows_);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(4);
+  column->addWidget(cueRows_);
+  switchPanel_ = new Panel(content, QStringLiteral("Switch layout"));
+  stack_->addWidget(switchPanel_);
+}
+
+void CameraInspector::buildBubble() {
+  namespace S = CameraBubbleState;
+  const ContinuousEditing gestures = continuousEditing(model_);
+  QVBoxLayout* column = nullptr;
+  QWidget* content = contentColumn(12, &column);
+  const auto slider = [&](const char* label, Binding<double> value, double lo, double hi,
+                          std::string (*format)(double)) {
+    auto* s = new LabeledSlider(QString::fromUtf8(label), std::move(value), lo, hi, cameraReadout(format),
+                                gestures);
+    sliders_.push_back(s);
+    return s;
+  };
+  auto* shape = FieldMenu::make(choices(S::shapeOptions()),
+                                toBinding(FieldBindings::camera(model_, &CameraSettings::shape)));
+  shape->setFixedWidth(kCameraShapeMenuWidth);
+  menus_.push_back(shape);
+  shapeRow_ = new InspectorRow(QStringLiteral("Shape"), shape);
+  column->addWidget(shapeRow_);
+  auto* placement = FieldMenu::make(choices(CameraSwitchingState::placementOptions()),
+                                    toBinding(CameraEdits::placement(model_)));
+  placement->setFixedWidth(kCameraPlacementMenuWidth);
+  menus_.push_back(placement);
+  column->addWidget(new InspectorRow(QStringLiteral("Placement"), placement));
+
+  customSpot_ = new QWidget;
+  auto* spot = new QHBoxLayout(customSpot_);
+  spot->setContentsMargins(0, 0, 0, 0);
+  spot->addWidget(caption(QString::fromUtf8(S::kCustomSpotText), 10, Theme::textTertiary, false));
+  spot->addStretch(1);
+  auto* reset = new StyledButton(QStringLiteral("Reset"), GhostButtonStyle{});
+  connect(reset, &QAbstractButton::clicked, this, [this] { CameraEdits::resetCustomSpot(model_); });
+  spot->addWidget(reset);
+  column->addWidget(customSpot_);
+
+  column->addWidget(slider("Size", toBinding(FieldBindings::camera(model_, &CameraSettings::size)), 0.08,
+                           0.45, S::sizeText));
+  column->addWidget(slider("Padding", toBinding(FieldBindings::camera(model_, &CameraSettings::padding)), 0,
+                           0.12, S::paddingText));
+  column->addWidget(slider("Border", toBinding(FieldBindings::camera(model_, &CameraSettings::borderWidth)),
+                           0, 0.02, S::borderText));
+  column->addWidget(slider("Shadow", toBinding(FieldBindings::camera(model_, &CameraSettings::shadowOpacity)),
+                           0, 1, S::shadowText));
+  auto* mirror = new Toggle2(QStringLiteral("Mirror"), std::nullopt,
+                             toBinding(FieldBindings::camera(model_, &CameraSettings::mirrored)));
+  toggles_.push_back(mirror);
+  column->addWidget(mirror);
+  timing_ = slider("Timing", toBinding(CameraEdits::timing(model_)), -2, 2, S::timingText);
+  timing_->setToolTip(QString::fromUtf8(S::kTimingHelp));
+  // "In sync" is wider than the sliders' usual readouts.
+  timing_->readout()->setMinimumWidth(kTimingReadoutWidth);
+  column->addWidget(timing_);
+  smartFraming_ = new Toggle2(QStringLiteral("Smart framing"), QStringLiteral(" "),
+                              toBinding(FieldBindings::camera(model_, &CameraSettings::avoidsContent)));
+  toggles_.push_back(smartFraming_);
+  column->addWidget(smartFraming_);
+  bubble_ = new Panel(content, QStringLiteral("Camera"));
+  stack_->addWidget(bubble_);
+}
+
+void CameraInspector::buildMoves() {
+  movesOpener_ = new StyledButton(QStringLiteral("Move the camera part-way through…"), GhostButtonStyle{});
+  movesOpener_->setSymbol(QStringLiteral("arrow.up.and.down.and.arrow.left.and.right"));
+  movesOpener_->setFont(Theme::systemFont(11, QFont::Normal));
+  connect(movesOpener_, &QAbstractButton::clicked, this, [this] {
+    showsMoves_ = true;
+    sync();
+  });
+  stack_->addWidget(movesOpener_, 0, Qt::AlignLeft);
+
+  QVBoxLayout* column = nullptr;
+  QWidget* content = contentColumn(8, &column);
+  addMove_ = new QToolButton;
+  addMove_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+  addMove_->setAutoRaise(true);
+  addMove_->setIcon(Symbols::icon(QStringLiteral("plus.circle"), 12, Theme::accent));
+  addMove_->setFont(Theme::systemFont(11, QFont::Medium));
+  addMove_->setStyleSheet(
+      QStringLiteral("QToolButton{color:%1;border:none;padding:2px 0}").arg(Theme::accent.name()));
+  connect(addMove_, &QToolButton::clicked, this, [this] { CameraEdits::addMove(model_, preview_); });
+  column->addWidget(addMove_, 0, Qt::AlignLeft);
+  column->addWidget(caption(text(CameraSwitchingState::movesHelp()), 10, Theme::textTertiary));
+  moveRows_ = new QWidget;
+  auto* rows = new QVBoxLayout(moveRows_);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(4);
+  column->addWidget(moveRows_);
+  movesPanel_ = new Panel(content, QStringLiteral("Camera moves"));
+  stack_->addWidget(movesPanel_);
+}
+
+void CameraInspector::buildEffects() {
+  namespace S = CameraEffectsState;
+  const ContinuousEditing gestures = continuousEditing(model_);
+  QVBoxLayout* column = nullptr;
+  QWidget* content = contentColumn(12, &column);
+  const auto slider = [&](const char* label, Binding<double> value, double lo, double hi,
+                          std::string (*format)(double)) {
+    auto* s = new LabeledSlider(QString::fromUtf8(label), std::move(value), lo, hi, cameraReadout(format),
+                                gestures);
+    sliders_.push_back(s);
+    return s;
+  };
+  const auto toggle = [&](const char* label, std::optional<QString> subtitle, Binding<bool> value) {
+    auto* t = new Toggle2(QString::fromUtf8(label), std::move(subtitle), std::move(value));
+    toggles_.push_back(t);
+    return t;
+  };
+  column->addWidget(toggle("Camera cutout", QString::fromUtf8(S::kCutoutSubtitle),
+                           toBinding(FieldBindings::camera(model_, &CameraSettings::cutout))));
+  faceTracking_ = toggle("Face tracking", QString::fromUtf8(S::kFaceTrackingSubtitle),
+                         toBinding(CameraEdits::faceTracking(model_)));
+  column->addWidget(faceTracking_);
+  faceRow_ = new QWidget;
+  auto* face = new QHBoxLayout(faceRow_);
+  face->setContentsMargins(0, 0, 0, 0);
+  face->setSpacing(8);
+  faceProgress_ = jobProgressBar();
+  face->addWidget(faceProgress_, 1);
+  face->addWidget(caption(QString::fromUtf8(S::kAnalysisText), 10, Theme::textTertiary, false));
+  column->addWidget(faceRow_);
+  faceZoom_ = slider("Face zoom", toBinding(FieldBindings::camera(model_, &CameraSettings::faceZoom)), 1, 2.5,
+                     S::faceZoomText);
+  column->addWidget(faceZoom_);
+  hideWhenSilent_ = toggle("Hide during silence", QStringLiteral(" "),
+                           toBinding(FieldBindings::camera(model_, &CameraSettings::hidesWhenSilent)));
+  column->addWidget(hideWhenSilent_);
+  column->addWidget(divider());
+  look_ = menuButton(QString());
+  look_->setStyleSheet(QStringLiteral("QToolButton{color:%1;border:none;padding:2px 0}"
+                                      "QToolButton::menu-indicator{image:none}")
+                           .arg(Theme::text.name()));
+  column->addWidget(new InspectorRow(QStringLiteral("Look"), look_));
+  strength_ = slider("Strength", toBinding(FieldBindings::camera(model_, &CameraSettings::lookStrength)), 0,
+                     1, S::percentText);
+  column->addWidget(strength_);
+  column->addWidget(slider("Sharpen", toBinding(FieldBindings::camera(model_, &CameraSettings::sharpen)), 0,
+                           1, S::sharpenText));
+  column->addWidget(divider());
+  auto* cropLabel = caption(QStringLiteral("Crop"), 10, Theme::textSecondary, false);
+  cropLabel->setFont(Theme::Typography::caption());
+  column->addWidget(cropLabel);
+  column->addWidget(slider("Zoom", toBinding(CameraEdits::crop(model_, &CameraCrop::Control::zoom)), 1, 3,
+                           S::faceZoomText));
+  column->addWidget(
+      slider("X", toBinding(CameraEdits::crop(model_, &CameraCrop::Control::x)), 0, 1, S::percentText));
+  column->addWidget(
+      slider("Y", toBinding(CameraEdits::crop(model_, &CameraCrop::Control::y)), 0, 1, S::percentText));
+  effects_ = new Panel(content, QStringLiteral("Camera effects"));
+  stack_->addWidget(effects_);
+}
+
+void CameraInspector::loadLUT() {
+  const auto file = files_.chooseFile(this, FileOpenPanel::Kind::cubeLUT);
+  if (!file || !model_.package.get()) return;
+  LutImport::start(model_, *file);
+}
+
+void CameraInspector::sync() {
+  const auto& project = model_.project.get();
+  const auto sections = CameraInspectorState::sections(project);
+  director_->setVisible(sections.director);
+  bubble_->setVisible(sections.bubble);
+  effects_->setVisible(sections.effects);
+  syncDirector();
+
+  const auto layout = CameraInspectorState::layout(project);
+  noCamera_->setVisible(layout.showsNoCamera);
+  tiles_->setEnabled(layout.tilesEnabled);
+  tiles_->sync();
+  hint_->setText(text(layout.hint));
+
+  const auto bubble = CameraBubbleState::make(project);
+  shapeRow_->setEnabled(bubble.shapeEnabled);
+  customSpot_->setVisible(bubble.showsCustomSpot);
+  smartFraming_->setEnabled(bubble.smartFramingEnabled);
+  if (smartFraming_->subtitle()) smartFraming_->subtitle()->setText(text(bubble.smartFramingSubtitle));
+
+  const auto effects = CameraEffectsState::make(project, model_.faceAnalysisProgress.get());
+  faceRow_->setVisible(effects.showsAnalysis);
+  if (effects.analysis) showJobProgress(faceProgress_, effects.analysis);
+  faceZoom_->setVisible(effects.showsFaceZoom);
+  hideWhenSilent_->setEnabled(effects.hideWhenSilentEnabled);
+  if (hideWhenSilent_->subtitle()) hideWhenSilent_->subtitle()->setText(text(effects.hideWhenSilentSubtitle));
+  strength_->setVisible(effects.showsStrength);
+  look_->setText(text(effects.lookLabel));
+  syncLookMenu();
+
+  for (Toggle2* t : toggles_) t->sync();
+  for (LabeledSlider* s : sliders_) s->sync();
+  for (FieldMenu* m : menus_) m->update();
+  style_->sync();
+  syncRows();
+}
+
+void CameraInspector::syncDirector() {
+  const auto view =
+      CameraInspectorState::director(model_.project.get(), model_.cameraDirectorStage.get(),
+                                     model_.cameraDirectorProgress.get(), model_.lastCameraDirection.get());
+  styleText_->setText(text(view.description));
+  direct_->setVisible(!view.running);
+  directorRunning_->setVisible(view.running);
+  if (view.running) {
+    stage_->setText(text(view.stage));
+    showJobProgress(directorProgress_, view.progress);
+  }
+  result_->setVisible(view.resultSummary.has_value());
+  result_->setText(text(view.resultSummary.value_or("")));
+  notes_->setVisible(view.resultNotes.has_value());
+  notes_->setText(text(view.resultNotes.value_or("")));
+}
+
+void CameraInspector::syncLookMenu() {
+  QMenu* menu = look_->menu();
+  menu->clear();
+  bool dividerPlaced = false;
+  for (const auto& item : CameraEffectsState::lookMenu(model_.project.get())) {
+    if (item.kind != CameraEffectsState::LookItem::Kind::preset && !dividerPlaced) {
+      menu->addSeparator();
+      dividerPlaced = true;
+    }
+    QAction* action = menu->addAction(text(item.label));
+    if (item.kind == CameraEffectsState::LookItem::Kind::load) {
+      connect(action, &QAction::triggered, this, [this] { loadLUT(); });
+    } else {
+      const CameraLook look = item.look;
+      connect(action, &QAction::triggered, this, [this, look] { CameraEdits::setLook(model_, look); });
+    }
+  }
+}
+
+void CameraInspector::syncRows() {
+  const auto& project = model_.project.get();
+  const bool camera = CameraInspectorState::hasCameraTrack(project);
+  const auto switching = CameraSwitchingState::switching(project, preview_.time(), showsSwitching_);
+  switchOpener_->setVisible(camera && !switching.showsPanel);
+  switchPanel_->setVisible(camera && switching.showsPanel);
+  addCue_->setText(text(switching.addLabel));
+  if (switching.rows != cuesShown_) {
+    cuesShown_ = switching.rows;
+    clearRows(cueRows_);
+    for (const auto& cue : cuesShown_) {
+      auto* row = new QWidget(cueRows_);
+      auto* line = new QHBoxLayout(row);
+      line->setContentsMargins(0, 0, 0, 0);
+      line->setSpacing(8);
+      auto* time = timeButton(cue.time);
+      const double seekTo = cue.seekTo;
+      connect(time, &QAbstractButton::clicked, this, [this, seekTo] { preview_.seek(seekTo); });
+      line->addWidget(time);
+      const UUID id = cue.id;
+      const SceneLayout shown = cue.scene;
+      auto* scene = FieldMenu::make(choices(CameraSwitchingState::sceneOptions()),
+                                    Binding<SceneLayout>{[shown] { return shown; },
+                                                         [this, id](const SceneLayout& s) {
+                                                           CameraEdits::retargetCue(model_, id, s);
+                                                         }});
+      scene->setFixedWidth(kCueMenuWidth);
+      line->addWidget(scene);
+      if (cue.automatic) line->addWidget(markLabel(QStringLiteral("sparkles"), text(cue.help)));
+      line->addStretch(1);
+      auto* trash = trashButton();
+      connect(trash, &QAbstractButton::clicked, this, [this, id] { CameraEdits::deleteCue(model_, id); });
+      line->addWidget(trash);
+      cueRows_->layout()->addWidget(row);
+    }
+  }
+
+  const auto moves = CameraSwitchingState::moves(project, preview_.time(), showsMoves_);
+  movesOpener_->setVisible(camera && !moves.showsPanel);
+  movesPanel_->setVisible(camera && moves.showsPanel);
+  addMove_->setText(text(moves.addLabel));
+  if (moves.rows != movesShown_) {
+    movesShown_ = moves.rows;
+    clearRows(moveRows_);
+    for (const auto& move : movesShown_) {
+      auto* row = new QWidget(moveRows_);
+      auto* line = new QHBoxLayout(row);
+      line->setContentsMargins(0, 0, 0, 0);
+      line->setSpacing(8);
+      auto* time = timeButton(move.time);
+      const double seekTo = move.seekTo;
+      connect(time, &QAbstractButton::clicked, this, [this, seekTo] { preview_.seek(seekTo); });
+      line->addWidget(time);
+      const UUID id = move.id;
+      const CameraPlacement shown = move.placement;
+      auto* placement = FieldMenu::make(
+          choices(CameraSwitchingState::placementOptions(move.dragged)),
+          Binding<CameraPlacement>{
+              [shown] { return shown; },
+              [this, id](const CameraPlacement& p) { CameraEdits::setMovePlacement(model_, id, p); }});
+      placement->setFixedWidth(kMoveMenuWidth);
+      line->addWidget(placement);
+      if (move.dragged)
+        line->addWidget(markLabel(QStringLiteral("hand.draw"),
+                                  QString::fromUtf8(CameraSwitchingState::kDraggedMoveHelp)));
+      if (move.automatic) line->addWidget(markLabel(QStringLiteral("sparkles"), QString()));
+      line->addStretch(1);
+      auto* trash = trashButton();
+      connect(trash, &QAbstractButton::clicked, this, [this, id] { CameraEdits::deleteMove(model_, id); });
+      line->addWidget(trash);
+      moveRows_->layout()->addWidget(row);
+    }
+  }
+}
+
+}  // namespace vx

@@ -1,0 +1,229 @@
+#include "app/Inspectors/TextInspector.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+
+#include "app/DesignSystem/ColorWell.h"
+#include "app/DesignSystem/FieldMenu.h"
+#include "app/DesignSystem/GhostButtonStyle.h"
+#include "app/DesignSystem/InspectorRow.h"
+#include "app/DesignSystem/LabeledSlider.h"
+#include "app/DesignSystem/Panel.h"
+#include "app/DesignSystem/SecondaryButtonStyle.h"
+#include "app/DesignSystem/StyledButton.h"
+#include "app/DesignSystem/Toggle2.h"
+#include "app/Inspectors/BindingAdapters.h"
+#include "app/Inspectors/InspectorLayout.h"
+#include "app/Inspectors/ItemBinding.h"
+#include "app/Inspectors/TextInspectorState.h"
+#include "app/Model/ModelGestures.h"
+#include "appmodel/AppModel.h"
+
+namespace vx {
+
+using namespace InspectorLayout;
+
+namespace {
+
+constexpr int kTextMenuWidth = 130;
+
+std::function<QString(double)> textReadout(std::string (*format)(double)) {
+  return [format](double v) { return QString::fromStdString(format(v)); };
+}
+
+QLineEdit* roundedField(const QString& placeholder) {
+  auto* field = new QLineEdit;
+  field->setPlaceholderText(placeholder);
+  field->setFont(Theme::systemFont(12, QFont::Normal));
+  field->setStyleSheet(
+      QStringLiteral("QLineEdit{background:%1;color:%2;border:1px solid %3;border-radius:5px;"
+                     "padding:3px 6px}")
+          .arg(Theme::surfaceRaised.name(), Theme::text.name(), Theme::strokeStrong.name(QColor::HexArgb)));
+  return field;
+}
+
+void setFieldText(QLineEdit* field, const std::string& value) {
+  const QString shown = text(value);
+  if (field->text() != shown) field->setText(shown);
+}
+
+}  // namespace
+
+TextInspector::TextInspector(AppModel& model, InspectorPreview& preview, ColorPicker& colours,
+                             QWidget* parent)
+    : QWidget(parent), model_(model), preview_(preview), colours_(colours) {
+  stack_ = panelStack(this);
+  QVBoxLayout* add = nullptr;
+  QWidget* addContent = contentColumn(8, &add);
+  draft_ = roundedField(QStringLiteral("Text"));
+  draft_->setText(QString::fromUtf8(TextInspectorState::kDraftText));
+  add->addWidget(draft_);
+  auto* buttons = new QHBoxLayout;
+  buttons->setSpacing(6);
+  const std::pair<const char*, TextInspectorState::AddKind> kinds[] = {
+      {"Title", TextInspectorState::AddKind::title},
+      {"Callout", TextInspectorState::AddKind::callout},
+      {"Command", TextInspectorState::AddKind::command}};
+  for (const auto& [label, kind] : kinds) {
+    auto* button = new StyledButton(QString::fromUtf8(label), SecondaryButtonStyle{});
+    const auto k = kind;
+    connect(button, &QAbstractButton::clicked, this,
+            [this, k] { TextEdits::add(model_, preview_, k, draft_->text().toStdString()); });
+    adds_.push_back(button);
+    buttons->addWidget(button);
+  }
+  buttons->addStretch(1);
+  add->addLayout(buttons);
+  stack_->addWidget(new Panel(addContent, QStringLiteral("Add")));
+  intro_ = new TitleCardPanel(model, true, colours);
+  stack_->addWidget(intro_);
+  outro_ = new TitleCardPanel(model, false, colours);
+  stack_->addWidget(outro_);
+
+  const auto resync = [this](const auto&) { sync(); };
+  subscriptions_.push_back(model.project.subscribe(resync));
+  subscriptions_.push_back(model.selection.subscribe(resync));
+  sync();
+}
+
+TextInspector::~TextInspector() { subscriptions_.clear(); }
+
+void TextInspector::sync() {
+  intro_->sync();
+  outro_->sync();
+  const auto overlay = TextInspectorState::selected(model_.project.get(), model_.selection.get());
+  const std::optional<UUID> id = overlay ? std::optional(overlay->id) : std::nullopt;
+  if (id != editing_) rebuildEditor();
+  for (LabeledSlider* s : editorSliders_) s->sync();
+  if (animation_) animation_->update();
+  if (colour_) colour_->sync();
+}
+
+void TextInspector::rebuildEditor() {
+  if (editor_) {
+    stack_->removeWidget(editor_);
+    editor_->hide();
+    editor_->deleteLater();
+  }
+  editor_ = nullptr;
+  editorSliders_.clear();
+  animation_ = nullptr;
+  colour_ = nullptr;
+  const auto overlay = TextInspectorState::selected(model_.project.get(), model_.selection.get());
+  editing_ = overlay ? std::optional(overlay->id) : std::nullopt;
+  if (!overlay) return;
+  namespace S = TextInspectorState;
+  const ContinuousEditing gestures = continuousEditing(model_);
+  QVBoxLayout* column = nullptr;
+  QWidget* content = contentColumn(12, &column);
+  const auto slider = [&](const char* label, Binding<double> value, double lo, double hi,
+                          std::string (*format)(double)) {
+    auto* s =
+        new LabeledSlider(QString::fromUtf8(label), std::move(value), lo, hi, textReadout(format), gestures);
+    editorSliders_.push_back(s);
+    column->addWidget(s);
+  };
+  const auto item = [&](auto field) {
+    return toBinding(ItemBinding(model_, *overlay, field, ItemForm::text));
+  };
+  slider("Start", item(&Overlay::start), 0, S::startMaximum(model_.project.get()), S::startText);
+  slider("Duration", item(&Overlay::duration), 0.3, 15, S::durationText);
+  slider("X", toBinding(TextEdits::positionAxis(model_, *overlay, true)), 0, 1, S::percentText);
+  slider("Y", toBinding(TextEdits::positionAxis(model_, *overlay, false)), 0, 1, S::percentText);
+  slider("Size", item(&Overlay::fontSize), 0.015, 0.12, S::sizeText);
+  animation_ = FieldMenu::make(choices(S::animationOptions()), item(&Overlay::animationIn));
+  animation_->setFixedWidth(kTextMenuWidth);
+  column->addWidget(new InspectorRow(QStringLiteral("Animate in"), animation_));
+  const RGBAColor built = overlay->color;
+  const UUID id = overlay->id;
+  colour_ = new ColorWell({[built] { return qColor(built); },
+                           [this, id](const QColor& c) { TextEdits::setColour(model_, id, rgbaColor(c)); }},
+                          true, colours_);
+  column->addWidget(new InspectorRow(QStringLiteral("Colour"), colour_));
+  auto* remove = new StyledButton(QStringLiteral("Delete"), GhostButtonStyle{});
+  remove->setSymbol(QStringLiteral("trash"));
+  connect(remove, &QAbstractButton::clicked, this, [this, id] { TextEdits::remove(model_, id); });
+  column->addWidget(remove, 0, Qt::AlignLeft);
+  editor_ = new Panel(content, text(std::string(overlay->kind.displayName())));
+  stack_->addWidget(editor_);
+}
+
+TitleCardPanel::TitleCardPanel(AppModel& model, bool intro, ColorPicker& colours, QWidget* parent)
+    : QWidget(parent), model_(model), intro_(intro) {
+  namespace S = TextInspectorState;
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  QVBoxLayout* column = nullptr;
+  QWidget* content = contentColumn(12, &column);
+  const QString title = intro ? QStringLiteral("Intro") : QString::fromUtf8(S::kOutroTitle);
+  AppModel* m = &model;
+  const auto present = [m, intro] {
+    const auto& p = m->project.get();
+    return p && (intro ? p->intro : p->outro).has_value();
+  };
+  toggle_ =
+      new Toggle2(QStringLiteral("Show ") + title.toLower(), std::nullopt,
+                  {present, [m, intro](const bool& on) {
+                     TextEdits::setCard(*m, intro, on ? std::optional(S::defaultCard(intro)) : std::nullopt);
+                   }});
+  column->addWidget(toggle_);
+  rows_ = new QWidget;
+  auto* rows = new QVBoxLayout(rows_);
+  rows->setContentsMargins(0, 0, 0, 0);
+  rows->setSpacing(12);
+  title_ = roundedField(QStringLiteral("Title"));
+  subtitle_ = roundedField(QStringLiteral("Subtitle"));
+  const auto titleField = std::make_shared<const CustomBinding<std::string>>(
+      TextEdits::cardField(model, intro, &TitleCard::text));
+  const auto subtitleField = std::make_shared<const CustomBinding<std::string>>(
+      TextEdits::cardField(model, intro, &TitleCard::subtitle));
+  connect(title_, &QLineEdit::textEdited, this,
+          [titleField](const QString& t) { titleField->set(t.toStdString()); });
+  connect(subtitle_, &QLineEdit::textEdited, this,
+          [subtitleField](const QString& t) { subtitleField->set(t.toStdString()); });
+  rows->addWidget(title_);
+  rows->addWidget(subtitle_);
+  const ContinuousEditing gestures = continuousEditing(model);
+  auto* duration = new LabeledSlider(QStringLiteral("Duration"),
+                                     toBinding(TextEdits::cardField(model, intro, &TitleCard::duration)), 0.5,
+                                     8, textReadout(S::durationText), gestures);
+  auto* size = new LabeledSlider(QStringLiteral("Size"),
+                                 toBinding(TextEdits::cardField(model, intro, &TitleCard::fontSize)), 0.04,
+                                 0.2, textReadout(S::cardSizeText), gestures);
+  sliders_ = {duration, size};
+  rows->addWidget(duration);
+  rows->addWidget(size);
+  animation_ = FieldMenu::make(choices(S::animationOptions()),
+                               toBinding(TextEdits::cardField(model, intro, &TitleCard::animation)));
+  animation_->setFixedWidth(kTextMenuWidth);
+  rows->addWidget(new InspectorRow(QStringLiteral("Animation"), animation_));
+  const auto colourBinding = [m, intro](RGBAColor TitleCard::*field) {
+    auto shared = std::make_shared<const CustomBinding<RGBAColor>>(TextEdits::cardField(*m, intro, field));
+    return Binding<QColor>{[shared] { return qColor(shared->get()); },
+                           [shared](const QColor& c) { shared->set(rgbaColor(c)); }};
+  };
+  background_ = new ColorWell(colourBinding(&TitleCard::background), false, colours);
+  textColour_ = new ColorWell(colourBinding(&TitleCard::textColor), false, colours);
+  auto* wells = new QHBoxLayout;
+  wells->addWidget(new InspectorRow(QStringLiteral("Background"), background_), 1);
+  wells->addWidget(textColour_);
+  rows->addLayout(wells);
+  column->addWidget(rows_);
+  outer->addWidget(new Panel(content, title));
+}
+
+void TitleCardPanel::sync() {
+  const auto& p = model_.project.get();
+  const auto card = p ? (intro_ ? p->intro : p->outro) : std::nullopt;
+  toggle_->sync();
+  rows_->setVisible(card.has_value());
+  if (!card) return;
+  setFieldText(title_, card->text);
+  setFieldText(subtitle_, card->subtitle);
+  for (LabeledSlider* s : sliders_) s->sync();
+  animation_->update();
+  background_->sync();
+  textColour_->sync();
+}
+
+}  // namespace vx

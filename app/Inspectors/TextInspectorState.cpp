@@ -1,0 +1,118 @@
+#include "app/Inspectors/TextInspectorState.h"
+
+#include <fmt/printf.h>
+#include <algorithm>
+
+#include "app/Inspectors/InspectorPreview.h"
+#include "app/Model/PlayheadTime.h"
+#include "appmodel/AppModel.h"
+#include "appmodel/EditorSelection.h"
+#include "core/Project/DemoProject.h"
+#include "core/Util/Timecode.h"
+
+namespace vx {
+
+namespace TextInspectorState {
+
+Overlay newOverlay(AddKind kind, const std::string& text, double start, double duration) {
+  OverlayKind k = kind == AddKind::title     ? OverlayKind::title(text)
+                  : kind == AddKind::callout ? OverlayKind::callout(text)
+                                             : OverlayKind::command(text);
+  const UnitPoint2 position = k.isSourceSpace() ? UnitPoint2::center() : UnitPoint2{0.5, 0.8};
+  return Overlay(UUID::random(), std::move(k), start, std::max(duration, 0.1), position, 0.045,
+                 RGBAColor::white(), RGBAColor{0, 0, 0, 0.55}, OverlayAnimation::slideUp,
+                 OverlayAnimation::fade, 0.35, false);
+}
+
+std::optional<Overlay> selected(const std::optional<DemoProject>& project, const EditorSelection& selection) {
+  if (!project || selection.kind() != EditorSelection::Kind::overlay || !selection.id()) return std::nullopt;
+  for (const Overlay& o : project->overlays)
+    if (o.id == *selection.id()) return o;
+  return std::nullopt;
+}
+
+double startMaximum(const std::optional<DemoProject>& project) {
+  return std::max(project ? project->timeline.duration() : 0.0, 0.1);
+}
+
+std::string startText(double seconds) { return Timecode::format(seconds, false, 60, false); }
+std::string durationText(double seconds) { return fmt::sprintf("%.1fs", seconds); }
+std::string percentText(double v) { return fmt::sprintf("%.0f%%", v * 100); }
+std::string sizeText(double v) { return fmt::sprintf("%.1f%%", v * 100); }
+std::string cardSizeText(double v) { return percentText(v); }
+
+std::vector<LabeledOption<OverlayAnimation>> animationOptions() { return enumOptions<OverlayAnimation>(); }
+
+TitleCard defaultCard(bool intro) {
+  return TitleCard(intro ? "Introducing" : "Thanks for watching", "", 2, RGBAColor{0.07, 0.075, 0.09, 1},
+                   RGBAColor::white(), 0.1, OverlayAnimation::fade);
+}
+
+}  // namespace TextInspectorState
+
+namespace TextEdits {
+
+UUID add(AppModel& model, const InspectorPreview& preview, TextInspectorState::AddKind kind,
+         const std::string& text) {
+  const auto& project = model.project.get();
+  const double start = project ? PlayheadTime::timelineTime(*project, preview.time()) : 0;
+  Overlay overlay = TextInspectorState::newOverlay(kind, text, start);
+  const UUID id = overlay.id;
+  model.edit("Add Text", [&](DemoProject& p) { p.overlays.push_back(overlay); });
+  model.selection.set(EditorSelection::overlay(id));
+  return id;
+}
+
+void setColour(AppModel& model, const UUID& id, const RGBAColor& colour) {
+  model.edit("Text Colour", [&](DemoProject& p) {
+    const auto found =
+        std::find_if(p.overlays.begin(), p.overlays.end(), [&](const Overlay& o) { return o.id == id; });
+    if (found != p.overlays.end()) found->color = colour;
+  });
+}
+
+void remove(AppModel& model, const UUID& id) {
+  model.edit("Delete Text", [&](DemoProject& p) {
+    std::erase_if(p.overlays, [&](const Overlay& o) { return o.id == id; });
+  });
+  model.selection.set(EditorSelection::none());
+}
+
+void setCard(AppModel& model, bool intro, const std::optional<TitleCard>& card) {
+  model.edit(intro ? "Intro Card" : "Outro Card",
+             [&](DemoProject& p) { (intro ? p.intro : p.outro) = card; });
+}
+
+}  // namespace TextEdits
+
+}  // namespace vx
+
+namespace vx::TextEdits {
+
+CustomBinding<double> positionAxis(AppModel& model, const Overlay& overlay, bool horizontal) {
+  AppModel* m = &model;
+  const UUID id = overlay.id;
+  const double built = horizontal ? overlay.position.x : overlay.position.y;
+  const auto now = [m, id, built, horizontal] {
+    const auto& p = m->project.get();
+    if (p)
+      for (const Overlay& o : p->overlays)
+        if (o.id == id) return horizontal ? o.position.x : o.position.y;
+    return built;
+  };
+  return {m,
+          "Edit Overlay",
+          now,
+          CustomTests::equalTo<double>(now),
+          [id, horizontal](DemoProject& p, const double& v) {
+            for (Overlay& o : p.overlays) {
+              if (o.id != id) continue;
+              (horizontal ? o.position.x : o.position.y) = v;
+              o.isAutomatic = false;
+              return;
+            }
+          },
+          {}};
+}
+
+}  // namespace vx::TextEdits

@@ -1,0 +1,74 @@
+#pragma once
+// What the text inspector adds and edits: a new title, callout or command at the playhead's
+// timeline time, the selected overlay and its editor's ranges and readouts, and the intro and
+// outro cards with their defaults.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Inspectors/CustomBinding.h"
+#include "app/Inspectors/LabeledOption.h"
+#include "core/Project/Overlay.h"
+#include "core/Project/TitleCard.h"
+
+namespace vx {
+
+class AppModel;
+class InspectorPreview;
+struct DemoProject;
+struct EditorSelection;
+
+namespace TextInspectorState {
+
+inline constexpr const char* kDraftText = "Introducing Vexmara";
+inline constexpr double kAddedDuration = 3;
+
+enum class AddKind { title, callout, command };
+
+// The overlay an add button makes, starting at timeline time `start`.
+Overlay newOverlay(AddKind kind, const std::string& text, double start, double duration = kAddedDuration);
+// The overlay the selection names in the open project, any kind.
+std::optional<Overlay> selected(const std::optional<DemoProject>& project, const EditorSelection& selection);
+
+// The "Start" slider's end: the timeline's length, at least 0.1 s.
+double startMaximum(const std::optional<DemoProject>& project);
+
+std::string startText(double seconds);     // "0:04"
+std::string durationText(double seconds);  // "3.0s"
+std::string percentText(double v);         // "50%"
+std::string sizeText(double v);            // "4.5%"
+std::string cardSizeText(double v);        // "10%"
+
+std::vector<LabeledOption<OverlayAnimation>> animationOptions();
+
+// The card a switched-on panel starts with: the intro's for the panel titled "Intro", else the
+// outro's.
+TitleCard defaultCard(bool intro);
+inline constexpr const char* kOutroTitle = "Outro";
+
+}  // namespace TextInspectorState
+
+namespace TextEdits {
+
+// Appends the overlay at the playhead's timeline time and selects it; its id.
+UUID add(AppModel& model, const InspectorPreview& preview, TextInspectorState::AddKind kind,
+         const std::string& text);
+void setColour(AppModel& model, const UUID& id, const RGBAColor& colour);
+void remove(AppModel& model, const UUID& id);
+// Replaces the whole intro (or outro) card, or removes it.
+void setCard(AppModel& model, bool intro, const std::optional<TitleCard>& card);
+
+}  // namespace TextEdits
+
+}  // namespace vx
+
+namespace vx::TextEdits {
+// "X" or "Y" of the overlay's position; a change makes the overlay hand-made.
+CustomBinding<double> positionAxis(AppModel& model, const Overlay& overlay, bool horizontal);
+// One field of the intro (or outro) card, written as the whole card; nothing while it is off.
+template <class T>
+CustomBinding<T> cardField(AppModel& model, bool intro, T TitleCard::*field);
+}  // namespace vx::TextEdits
+
+#include "app/Inspectors/TextCardField.h"

@@ -1,0 +1,301 @@
+#include "app/Panels/AutoRedactPanel.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProgressBar>
+
+#include "app/DesignSystem/ElidedLabel.h"
+#include "app/DesignSystem/GhostButtonStyle.h"
+#include "app/DesignSystem/InspectorRow.h"
+#include "app/DesignSystem/Panel.h"
+#include "app/DesignSystem/PrimaryButtonStyle.h"
+#include "app/DesignSystem/SegmentedChoice.h"
+#include "app/DesignSystem/StyledButton.h"
+#include "app/DesignSystem/Symbols.h"
+#include "app/DesignSystem/Toggle2.h"
+#include "app/Inspectors/InspectorLayout.h"
+#include "app/Inspectors/InspectorPreview.h"
+#include "app/Inspectors/SelectableRow.h"
+#include "appmodel/AppModel.h"
+
+namespace vx {
+
+using namespace InspectorLayout;
+
+namespace {
+
+QLabel* symbolLabel(const std::string& name, double points, const QColor& colour) {
+  auto* label = new QLabel;
+  label->setPixmap(Symbols::icon(text(name), points, colour).pixmap(QSize(14, 14)));
+  label->setFixedWidth(14);
+  label->setAlignment(Qt::AlignCenter);
+  return label;
+}
+
+std::optional<UUID> selectedRedaction(const AppModel& model) {
+  const auto& s = model.selection.get();
+  return s.kind() == EditorSelection::Kind::redaction ? s.id() : std::nullopt;
+}
+
+}  // namespace
+
+AutoRedactPanel::AutoRedactPanel(AppModel& model, InspectorPreview& preview, QWidget* parent)
+    : QWidget(parent), model_(model), preview_(preview) {
+  namespace S = AutoRedactPanelState;
+  // As tall as its panels need at the width it gets: the inspector never squeezes it.
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  policy.setHeightForWidth(true);
+  setSizePolicy(policy);
+  stack_ = new QVBoxLayout(this);
+  stack_->setContentsMargins(0, 0, 0, 0);
+  stack_->setSpacing(16);
+  QVBoxLayout* column = nullptr;
+  QWidget* content = contentColumn(8, &column);
+  column->addWidget(caption(QString::fromUtf8(S::kScanNote), 11, Theme::textSecondary));
+  scan_ = new StyledButton(QString(), PrimaryButtonStyle{Theme::accent, true, 28});
+  connect(scan_, &QAbstractButton::clicked, this, [this] { model_.scanForSensitiveInfo(); });
+  column->addWidget(scan_);
+  progressRow_ = new QWidget;
+  auto* progress = new QHBoxLayout(progressRow_);
+  progress->setContentsMargins(0, 0, 0, 0);
+  progress->setSpacing(8);
+  progress_ = jobProgressBar();
+  progress->addWidget(progress_, 1);
+  percent_ = caption(QString(), 10, Theme::textTertiary, false);
+  percent_->setFont(Theme::Typography::monoSmall());
+  percent_->setFixedWidth(32);
+  percent_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+  progress->addWidget(percent_);
+  auto* cancel = new StyledButton(QStringLiteral("Cancel"), GhostButtonStyle{});
+  connect(cancel, &QAbstractButton::clicked, this, [this] {
+    if (const auto& task = model_.redactionTask.get()) task->cancel();
+  });
+  progress->addWidget(cancel);
+  column->addWidget(progressRow_);
+  status_ = caption(QString(), 10.5, Theme::textTertiary);
+  column->addWidget(status_);
+
+  optionsToggle_ = new StyledButton(QStringLiteral("What to look for"), GhostButtonStyle{});
+  optionsToggle_->setSymbol(QStringLiteral("chevron.down"));
+  connect(optionsToggle_, &QAbstractButton::clicked, this, [this] {
+    showsOptions_ = !showsOptions_;
+    sync();
+  });
+  column->addWidget(optionsToggle_, 0, Qt::AlignLeft);
+  options_ = new QWidget;
+  auto* options = new QVBoxLayout(options_);
+  options->setContentsMargins(0, 0, 0, 0);
+  options->setSpacing(8);
+  AppModel* m = &model;
+  for (const auto& kind : S::kindSwitches()) {
+    const SensitiveKind k = kind.kind;
+    auto* t =
+        new Toggle2(text(kind.label), kind.subtitle ? std::optional(text(*kind.subtitle)) : std::nullopt,
+                    {[m, k] {
+                       const auto& p = m->project.get();
+                       return p && p->redactionSettings.kinds.contains(k);
+                     },
+                     [m, k](const bool& on) { AutoRedactEdits::setKind(*m, k, on); }});
+    kindToggles_.push_back(t);
+    options->addWidget(t);
+  }
+  auto* wordsBlock = new QVBoxLayout;
+  wordsBlock->setSpacing(4);
+  auto* wordsTitle = caption(QStringLiteral("Also cover these words"), 10, Theme::textSecondary, false);
+  wordsTitle->setFont(Theme::Typography::caption());
+  wordsBlock->addWidget(wordsTitle);
+  words_ = new QLineEdit;
+  words_->setPlaceholderText(QStringLiteral("Company name, customer, host…"));
+  words_->setFont(Theme::systemFont(11, QFont::Normal));
+  words_->setStyleSheet(
+      QStringLiteral("QLineEdit{background:%1;color:%2;border:1px solid %3;border-radius:5px;"
+                     "padding:3px 6px}")
+          .arg(Theme::surfaceRaised.name(), Theme::text.name(), Theme::strokeStrong.name(QColor::HexArgb)));
+  if (const auto& p = model.project.get())
+    words_->setText(text(S::joinCustomWords(p->redactionSettings.customWords)));
+  connect(words_, &QLineEdit::returnPressed, this, [this] { commitCustomWords(); });
+  wordsBlock->addWidget(words_);
+  auto* wordsNote =
+      caption(QStringLiteral("Separate with commas. Press Return, then scan again."), 9, Theme::textTertiary);
+  wordsNote->setFont(Theme::Typography::micro());
+  wordsBlock->addWidget(wordsNote);
+  options->addLayout(wordsBlock);
+  blur_ = new Toggle2(QStringLiteral("Cover with blur"),
+                      QStringLiteral("Instead of a fill that matches the surroundings"),
+                      {[m] {
+                         const auto& p = m->project.get();
+                         return p && p->redactionSettings.prefersBlur;
+                       },
+                       [m](const bool& on) { AutoRedactEdits::setPrefersBlur(*m, on); }});
+  options->addWidget(blur_);
+  column->addWidget(options_);
+  stack_->addWidget(new Panel(content, QStringLiteral("Find sensitive info")));
+
+  const auto resync = [this](const auto&) { sync(); };
+  subscriptions_.push_back(model.project.subscribe(resync));
+  subscriptions_.push_back(model.selection.subscribe(resync));
+  subscriptions_.push_back(model.redactionProgress.subscribe(resync));
+  sync();
+}
+
+AutoRedactPanel::~AutoRedactPanel() { subscriptions_.clear(); }
+
+void AutoRedactPanel::commitCustomWords() {
+  AutoRedactEdits::commitCustomWords(model_, words_->text().toStdString());
+}
+
+void AutoRedactPanel::sync() {
+  namespace S = AutoRedactPanelState;
+  const auto& project = model_.project.get();
+  const auto& progress = model_.redactionProgress.get();
+  scan_->setText(text(S::scanButtonTitle(project)));
+  scan_->setEnabled(project.has_value());
+  scan_->setVisible(!progress);
+  progressRow_->setVisible(progress.has_value());
+  if (progress) {
+    showJobProgress(progress_, progress);
+    percent_->setText(text(S::percentText(*progress)));
+  }
+  const auto status = S::status(project, progress.has_value());
+  status_->setVisible(status.kind != S::Status::Kind::none);
+  const bool warns = status.kind == S::Status::Kind::outOfDate;
+  status_->setText(text(status.text));
+  QPalette colours = status_->palette();
+  colours.setColor(QPalette::WindowText, warns ? Theme::warning : Theme::textTertiary);
+  status_->setPalette(colours);
+  optionsToggle_->setText(showsOptions_ ? QStringLiteral("Hide options")
+                                        : QStringLiteral("What to look for"));
+  options_->setVisible(showsOptions_);
+  for (Toggle2* t : kindToggles_) t->sync();
+  blur_->sync();
+
+  const auto rows = S::rows(project);
+  const auto selected = selectedRedaction(model_);
+  if (!foundBuilt_ || rows != foundShown_ || selected != selectedShown_) rebuildFound(rows);
+  selectedShown_ = selected;
+  const auto detail = S::detail(project, selected);
+  if (detail != detailShown_ || (detail && !detail_)) rebuildDetail(detail);
+  // Texts that wrap onto another line change the panels' heights; the layouts around them keep
+  // their last measures until told.
+  for (Panel* panel : findChildren<Panel*>(QString(), Qt::FindDirectChildrenOnly)) {
+    if (panel->content()) panel->content()->updateGeometry();
+    panel->updateGeometry();
+  }
+  updateGeometry();
+}
+
+void AutoRedactPanel::rebuildFound(const std::vector<AutoRedactPanelState::Row>& rows) {
+  foundBuilt_ = true;
+  foundShown_ = rows;
+  if (found_) {
+    stack_->removeWidget(found_);
+    found_->hide();
+    found_->deleteLater();
+    found_ = nullptr;
+  }
+  if (rows.empty()) return;
+  QVBoxLayout* column = nullptr;
+  QWidget* content = contentColumn(2, &column);
+  const auto selected = selectedRedaction(model_);
+  for (const auto& row : rows) {
+    const UUID id = row.id;
+    const auto seekTo = row.seekTo;
+    auto* button = new SelectableRow(selected == id, [this, id, seekTo] {
+      model_.selection.set(EditorSelection::redaction(id));
+      if (seekTo) preview_.seek(*seekTo);
+    });
+    button->setObjectName(QStringLiteral("foundRow"));
+    button->setToolTip(text(row.help));
+    auto* line = new QHBoxLayout(button);
+    line->setContentsMargins(6, 4, 6, 4);
+    line->setSpacing(6);
+    line->addWidget(symbolLabel(row.symbol, 10, Theme::textSecondary));
+    QFont font = Theme::Typography::monoSmall();
+    font.setStrikeOut(!row.enabled);
+    auto* label = new ElidedLabel(text(row.label), font, row.enabled ? Theme::text : Theme::textTertiary);
+    label->setObjectName(QStringLiteral("foundLabel"));
+    line->addWidget(label, 1);
+    line->addSpacing(4);
+    auto* time = caption(text(row.time), 10, Theme::textTertiary, false);
+    time->setFont(Theme::monoFont(10, QFont::Normal));
+    line->addWidget(time);
+    auto* holder = new QWidget;
+    auto* outer = new QHBoxLayout(holder);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->setSpacing(6);
+    outer->addWidget(button, 1);
+    auto* cover = new MiniSwitch(row.enabled);
+    cover->setToolTip(row.enabled ? QStringLiteral("Covered. Turn off if this is not sensitive.")
+                                  : QStringLiteral("Not covered"));
+    const bool enabled = row.enabled;
+    connect(cover, &QAbstractButton::clicked, this,
+            [this, id, enabled] { AutoRedactEdits::setEnabled(model_, id, !enabled); });
+    outer->addWidget(cover);
+    column->addWidget(holder);
+  }
+  found_ = new Panel(content, QStringLiteral("Found"));
+  stack_->insertWidget(1, found_);
+  // The inspector around the panel measures it again only when told.
+  updateGeometry();
+}
+
+void AutoRedactPanel::rebuildDetail(const std::optional<AutoRedactPanelState::Detail>& detail) {
+  detailShown_ = detail;
+  if (detail_) {
+    stack_->removeWidget(detail_);
+    detail_->hide();
+    detail_->deleteLater();
+    detail_ = nullptr;
+  }
+  if (!detail) return;
+  QVBoxLayout* column = nullptr;
+  QWidget* content = contentColumn(12, &column);
+  auto* label = caption(text(detail->label), 11, Theme::text);
+  label->setFont(Theme::Typography::mono());
+  column->addWidget(label);
+  const UUID id = detail->id;
+  const RedactionStyle shown = detail->style;
+  auto* style = SegmentedChoice::make(
+      std::vector<ChoiceOption<RedactionStyle>>{{RedactionStyle::mask, QStringLiteral("Mask")},
+                                                {RedactionStyle::blur, QStringLiteral("Blur")}},
+      Binding<RedactionStyle>{
+          [shown] { return shown; },
+          [this, id](const RedactionStyle& s) { AutoRedactEdits::setStyle(model_, id, s); }});
+  column->addWidget(new InspectorRow(QStringLiteral("Style"), style));
+  column->addWidget(
+      caption(QStringLiteral("Drag the box on the preview to adjust it from this moment on. An item you "
+                             "adjust is kept when you scan again."),
+              10, Theme::textTertiary));
+  auto* line = new QHBoxLayout;
+  auto* span = caption(text(detail->span), 10, Theme::textTertiary, false);
+  span->setFont(Theme::monoFont(10, QFont::Normal));
+  line->addWidget(span);
+  line->addStretch(1);
+  auto* trash = new StyledButton(QString(), GhostButtonStyle{});
+  trash->setSymbol(QStringLiteral("trash"));
+  trash->setToolTip(QStringLiteral("Delete. A new scan finds it again; turn it off to keep it uncovered."));
+  connect(trash, &QAbstractButton::clicked, this, [this, id] { AutoRedactEdits::remove(model_, id); });
+  line->addWidget(trash);
+  column->addLayout(line);
+  detail_ = new Panel(content, text(detail->title));
+  stack_->addWidget(detail_);
+  updateGeometry();
+}
+
+std::vector<ElidedLabel*> AutoRedactPanel::foundLabels() const {
+  std::vector<ElidedLabel*> out;
+  if (!found_) return out;
+  for (ElidedLabel* l : found_->findChildren<ElidedLabel*>(QStringLiteral("foundLabel"))) out.push_back(l);
+  return out;
+}
+
+std::vector<QWidget*> AutoRedactPanel::foundRowButtons() const {
+  std::vector<QWidget*> out;
+  if (!found_) return out;
+  for (QWidget* w : found_->findChildren<QWidget*>(QStringLiteral("foundRow"))) out.push_back(w);
+  return out;
+}
+
+}  // namespace vx

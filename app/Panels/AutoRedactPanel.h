@@ -1,0 +1,76 @@
+#pragma once
+// The privacy inspector's first block: the scan for sensitive text with its progress and status,
+// what to look for, the found items with their switches, and the selected item's detail.
+
+#include <QWidget>
+#include <vector>
+
+#include "app/Panels/AutoRedactPanelState.h"
+#include "appmodel/Observable.h"
+
+class QLabel;
+class QLineEdit;
+class QProgressBar;
+class QVBoxLayout;
+
+namespace vx {
+
+class AppModel;
+class ElidedLabel;
+class InspectorPreview;
+class MiniSwitch;
+class Panel;
+class SegmentedChoice;
+class StyledButton;
+class Toggle2;
+
+class AutoRedactPanel : public QWidget {
+ public:
+  AutoRedactPanel(AppModel& model, InspectorPreview& preview, QWidget* parent = nullptr);
+  ~AutoRedactPanel() override;
+
+  void sync();
+  void commitCustomWords();
+
+  StyledButton* scanButton() const { return scan_; }
+  QWidget* progressRow() const { return progressRow_; }
+  QLabel* percentLabel() const { return percent_; }
+  QLabel* statusLabel() const { return status_; }
+  StyledButton* optionsButton() const { return optionsToggle_; }
+  QWidget* options() const { return options_; }
+  QLineEdit* customWordsField() const { return words_; }
+  Panel* foundPanel() const { return found_; }
+  Panel* detailPanel() const { return detail_; }
+  // The Found list's label texts and their row buttons, in list order.
+  std::vector<ElidedLabel*> foundLabels() const;
+  std::vector<QWidget*> foundRowButtons() const;
+
+ private:
+  void rebuildFound(const std::vector<AutoRedactPanelState::Row>& rows);
+  void rebuildDetail(const std::optional<AutoRedactPanelState::Detail>& detail);
+
+  AppModel& model_;
+  InspectorPreview& preview_;
+  bool showsOptions_ = false;
+  StyledButton* scan_ = nullptr;
+  QWidget* progressRow_ = nullptr;
+  QProgressBar* progress_ = nullptr;
+  QLabel* percent_ = nullptr;
+  QLabel* status_ = nullptr;
+  StyledButton* optionsToggle_ = nullptr;
+  QWidget* options_ = nullptr;
+  std::vector<Toggle2*> kindToggles_;
+  QLineEdit* words_ = nullptr;
+  Toggle2* blur_ = nullptr;
+  QVBoxLayout* stack_ = nullptr;
+  Panel* found_ = nullptr;
+  QVBoxLayout* foundRows_ = nullptr;
+  std::vector<AutoRedactPanelState::Row> foundShown_;
+  std::optional<UUID> selectedShown_;
+  bool foundBuilt_ = false;
+  Panel* detail_ = nullptr;
+  std::optional<AutoRedactPanelState::Detail> detailShown_;
+  std::vector<Subscription> subscriptions_;
+};
+
+}  // namespace vx

@@ -1,0 +1,181 @@
+#include "app/Panels/AutoRedactPanelState.h"
+
+#include <fmt/format.h>
+#include <algorithm>
+#include <cmath>
+
+#include "appmodel/AppModel.h"
+#include "core/Privacy/ProjectRedactions.h"
+#include "core/Project/DemoProject.h"
+#include "core/Util/Timecode.h"
+
+namespace vx {
+
+namespace AutoRedactPanelState {
+
+namespace {
+
+std::string redactTime(double seconds) { return Timecode::format(seconds, false, 60, false); }
+
+double introShift(const DemoProject& project) {
+  return project.intro && !project.intro->isEmpty() ? project.intro->duration : 0;
+}
+
+}  // namespace
+
+Status status(const std::optional<DemoProject>& project, bool scanning) {
+  if (!project || !project->redactionScan || scanning) return {};
+  if (!ProjectRedactions::isRedactionScanCurrent(*project)) return {Status::Kind::outOfDate, kOutOfDate};
+  const bool anyOn = std::any_of(project->redactions.begin(), project->redactions.end(),
+                                 [](const RedactionTrack& t) { return t.isEnabled; });
+  if (anyOn)
+    return {Status::Kind::covered,
+            "Covered: " + ProjectRedactions::redactionSummary(*project) +
+                ". Review them before sharing — text that could not be read is not covered."};
+  // Items were found and all switched off: saying "Nothing found" would hide what is on screen.
+  if (!project->redactions.empty())
+    return {Status::Kind::noneCovered,
+            fmt::format("{} found, none covered. Check the video yourself before sharing it.",
+                        project->redactions.size())};
+  return {Status::Kind::nothingFound, kNothingFound};
+}
+
+std::string percentText(double progress) {
+  const double percent = std::isfinite(progress) ? std::trunc(std::clamp(progress, 0.0, 1.0) * 100) : 0;
+  return fmt::format("{}%", static_cast<int>(percent));
+}
+
+std::string scanButtonTitle(const std::optional<DemoProject>& project) {
+  return project && project->redactionScan ? "Scan again" : "Find sensitive info";
+}
+
+std::vector<KindSwitch> kindSwitches() {
+  const SensitiveKind order[] = {SensitiveKind::apiKey,     SensitiveKind::token, SensitiveKind::secret,
+                                 SensitiveKind::email,      SensitiveKind::phone, SensitiveKind::card,
+                                 SensitiveKind::privateKey, SensitiveKind::name};
+  std::vector<KindSwitch> out;
+  for (SensitiveKind k : order) {
+    std::optional<std::string> subtitle;
+    if (k == SensitiveKind::name) subtitle = "People's names. Often finds UI words too.";
+    out.push_back({k, std::string(displayName(k)), subtitle});
+  }
+  return out;
+}
+
+std::vector<std::string> splitCustomWords(std::string_view text) {
+  std::vector<std::string> words;
+  std::size_t from = 0;
+  while (from <= text.size()) {
+    const std::size_t comma = std::min(text.find(',', from), text.size());
+    std::string_view piece = text.substr(from, comma - from);
+    const auto first = piece.find_first_not_of(" \t");
+    if (first != std::string_view::npos) {
+      const auto last = piece.find_last_not_of(" \t");
+      words.emplace_back(piece.substr(first, last - first + 1));
+    }
+    from = comma + 1;
+  }
+  return words;
+}
+
+std::string joinCustomWords(const std::vector<std::string>& words) {
+  std::string out;
+  for (const auto& w : words) out += (out.empty() ? "" : ", ") + w;
+  return out;
+}
+
+Row row(const DemoProject& project, const RedactionTrack& track) {
+  Row r{track.id,
+        track.kind,
+        std::string(symbol(track.kind)),
+        std::string(displayName(track.kind)),
+        track.label,
+        track.isEnabled,
+        "cut",
+        std::nullopt};
+  const auto spans = ProjectRedactions::timelineSpans(
+      project, TimeRange::make(track.start, std::max(0.0, track.end - track.start)),
+      track.asset ? std::optional<std::string_view>(*track.asset) : std::nullopt);
+  if (!spans.empty()) {
+    const TimeRange& first = spans.front();
+    r.time = redactTime(first.start);
+    r.seekTo = first.start + std::min(0.5 * first.duration, 0.1) + introShift(project);
+  }
+  return r;
+}
+
+std::vector<Row> rows(const std::optional<DemoProject>& project) {
+  std::vector<Row> out;
+  if (!project) return out;
+  out.reserve(project->redactions.size());
+  for (const RedactionTrack& t : project->redactions) out.push_back(row(*project, t));
+  return out;
+}
+
+std::optional<Detail> detail(const std::optional<DemoProject>& project, const std::optional<UUID>& selected) {
+  if (!project || !selected) return std::nullopt;
+  for (const RedactionTrack& t : project->redactions) {
+    if (t.id != *selected) continue;
+    return Detail{t.id, std::string(displayName(t.kind)), t.label, t.style,
+                  redactTime(t.start) + " – " + redactTime(t.end) + " of the recording"};
+  }
+  return std::nullopt;
+}
+
+}  // namespace AutoRedactPanelState
+
+namespace AutoRedactEdits {
+
+namespace {
+template <class F>
+void onRedactionTrack(DemoProject& p, const UUID& id, F change) {
+  for (RedactionTrack& t : p.redactions)
+    if (t.id == id) return change(t);
+}
+}  // namespace
+
+void setKind(AppModel& model, SensitiveKind kind, bool on) {
+  model.edit("What to Look For", [&](DemoProject& p) {
+    if (on)
+      p.redactionSettings.kinds.insert(kind);
+    else
+      p.redactionSettings.kinds.erase(kind);
+  });
+}
+
+void commitCustomWords(AppModel& model, std::string_view text) {
+  const auto words = AutoRedactPanelState::splitCustomWords(text);
+  model.edit("Custom Words", [&](DemoProject& p) {
+    p.redactionSettings.customWords = words;
+    if (!words.empty()) p.redactionSettings.kinds.insert(SensitiveKind::custom);
+  });
+}
+
+void setPrefersBlur(AppModel& model, bool on) {
+  model.edit("Cover with Blur", [&](DemoProject& p) {
+    p.redactionSettings.prefersBlur = on;
+    for (RedactionTrack& t : p.redactions)
+      if (t.isAutomatic) t.style = on ? RedactionStyle::blur : RedactionStyle::mask;
+  });
+}
+
+void setEnabled(AppModel& model, const UUID& id, bool on) {
+  model.edit("Cover Item",
+             [&](DemoProject& p) { onRedactionTrack(p, id, [&](RedactionTrack& t) { t.isEnabled = on; }); });
+}
+
+void setStyle(AppModel& model, const UUID& id, RedactionStyle style) {
+  model.edit("Cover Style",
+             [&](DemoProject& p) { onRedactionTrack(p, id, [&](RedactionTrack& t) { t.style = style; }); });
+}
+
+void remove(AppModel& model, const UUID& id) {
+  model.edit("Delete Cover", [&](DemoProject& p) {
+    std::erase_if(p.redactions, [&](const RedactionTrack& t) { return t.id == id; });
+  });
+  model.selection.set(EditorSelection::none());
+}
+
+}  // namespace AutoRedactEdits
+
+}  // namespace vx
