@@ -8,6 +8,7 @@
 #include "app/Agent/MainThreadCall.h"
 #include "app/Agent/MainThreadWait.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/VoiceoverOutcome.h"
 #include "appmodel/UserLocale.h"
 #include "platform/media/VideoTrackReader.h"
 #include "render/Export/Exporter.h"
@@ -167,15 +168,13 @@ MCPBackend::Result<std::string> AppMCPBackend::runJob(const std::string& action,
       return std::unexpected(MCPToolError(
           MCPErrorCode::needsVoiceKey,
           "That voice needs an ElevenLabs key: Vexmara → Settings → Voiceover. Or use a system voice."));
-    MainThreadCall::await<bool>(queue_, [this, plan = *plan](auto resolve) {
+    const bool applied = MainThreadCall::await<bool>(queue_, [this, plan = *plan](auto resolve) {
       model_.errorMessage.set(std::nullopt);
-      model_.generateVoiceover(plan, true, [resolve] { resolve(true); });
+      model_.generateVoiceover(plan, true,
+                               [resolve](VoiceoverOutcome outcome) { resolve(outcome == VoiceoverOutcome::applied); });
     });
-    return MainThreadCall::run(queue_, [&]() -> Result<std::string> {
-      if (model_.errorMessage->has_value())
-        return std::unexpected(failure("The voiceover couldn't be generated."));
-      return std::string("Voiceover generated.");
-    });
+    if (!applied) return std::unexpected(failure("The voiceover couldn't be generated."));
+    return std::string("Voiceover generated.");
   }
   if (action == "draft_voiceover_script") {
     return MainThreadCall::run(queue_, [&]() -> Result<std::string> {
