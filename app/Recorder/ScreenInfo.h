@@ -12,7 +12,8 @@
 namespace vx {
 
 struct ScreenInfo {
-  // The RandR output, the capture engine's "display-<id>".
+  // The RandR output (or, for a monitor that shows none, its marked name atom), the capture
+  // engine's "display-<id>".
   std::uint32_t id = 0;
   std::string name{};
   // Global points: origin at the primary display's bottom-left, y upward.

@@ -9,7 +9,8 @@
 namespace vx {
 
 struct DisplayInfo {
-  // The RandR output that shows the monitor; "display-<id>" names it everywhere in the system.
+  // The RandR output that shows the monitor (for a monitor that shows none, its name atom with the top
+  // bit set); "display-<id>" names it everywhere in the system.
   std::uint32_t id = 0;
   // The output's name, "HDMI-1".
   std::string name{};

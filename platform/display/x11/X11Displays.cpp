@@ -25,6 +25,11 @@ std::expected<void, DesktopError> checkVersion(xcb_connection_t* c) {
   return {};
 }
 
+// A monitor made with `xrandr --setmonitor NAME GEOMETRY none` shows no output, so no output id can
+// name it; its name's atom does, for as long as the monitor keeps that name. X resource ids and atoms
+// both fit in 29 bits, so the top bit keeps these ids apart from every output's.
+std::uint32_t outputlessMonitorID(xcb_atom_t name) { return X11Displays::outputlessIDBit | name; }
+
 // Exactly one display is the main one: the primary monitor, else the one at the desktop's origin,
 // else the first.
 void markMain(std::vector<DisplayInfo>& displays, std::vector<bool> primary) {
@@ -54,11 +59,9 @@ std::expected<std::vector<DisplayInfo>, DesktopError> read(const XcbConnection& 
   for (auto it = xcb_randr_get_monitors_monitors_iterator(monitors.get()); it.rem > 0;
        xcb_randr_monitor_info_next(&it)) {
     const xcb_randr_monitor_info_t* monitor = it.data;
-    // A monitor made up with `xrandr --setmonitor ... none` shows no output, so no output id can
-    // name it, and it is left out.
-    if (xcb_randr_monitor_info_outputs_length(monitor) == 0) continue;
     DisplayInfo display;
-    display.id = xcb_randr_monitor_info_outputs(monitor)[0];
+    display.id = xcb_randr_monitor_info_outputs_length(monitor) > 0 ? xcb_randr_monitor_info_outputs(monitor)[0]
+                                                                   : outputlessMonitorID(monitor->name);
     display.frame = RectF{static_cast<double>(monitor->x), static_cast<double>(monitor->y),
                           static_cast<double>(monitor->width), static_cast<double>(monitor->height)};
     displays.push_back(display);

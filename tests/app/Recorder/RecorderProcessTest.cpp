@@ -10,18 +10,22 @@
 
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <chrono>
 #include <fstream>
 #include <iterator>
 #include <thread>
 
 #include "app/Recorder/AreaPickerState.h"
+#include "app/Recorder/BarItem.h"
+#include "app/Recorder/RecorderBar.h"
 #include "app/Recorder/StartCard.h"
 #include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"
 #include "platform/display/x11/XcbConnection.h"
 #include "support/PrivateXServer.h"
 #include "support/TestXServer.h"
+#include "tests/app/Recorder/RecorderFixture.h"
 
 namespace vx::RecorderProcessTests {
 namespace {
@@ -49,8 +53,8 @@ std::vector<fs::path> packagesIn(const fs::path& folder) {
   return found;
 }
 
-// Whether a viewable top-level window titled `title` is on the server.
-bool isMapped(testing::TestXClient& x, const std::string& title) {
+// The viewable top-level window titled `title` on the server; 0 when there is none.
+xcb_window_t mappedWindow(testing::TestXClient& x, const std::string& title) {
   xcb_connection_t* c = x.get();
   const xcb_atom_t nameAtom = x.atom("_NET_WM_NAME");
   XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, x.root()), nullptr));
@@ -64,10 +68,39 @@ bool isMapped(testing::TestXClient& x, const std::string& title) {
         c, xcb_get_property(c, 0, children[i], nameAtom, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr));
     if (name && std::string(static_cast<const char*>(xcb_get_property_value(name.get())),
                             static_cast<std::size_t>(xcb_get_property_value_length(name.get()))) == title)
-      return true;
+      return children[i];
   }
-  return false;
+  return 0;
 }
+
+// Whether a viewable top-level window titled `title` is on the server.
+bool isMapped(testing::TestXClient& x, const std::string& title) { return mappedWindow(x, title) != 0; }
+
+// A top-level window's frame in root pixels (no window manager reparents it here).
+std::optional<QRect> frameOf(testing::TestXClient& x, xcb_window_t window) {
+  XcbReply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(x.get(), xcb_get_geometry(x.get(), window), nullptr));
+  if (!g) return std::nullopt;
+  return QRect(g->x, g->y, g->width, g->height);
+}
+
+// Where the recording bar has its Stop item, measured on a bar of this process (the same fonts and
+// layout as the application's): the item's centre from the bar's top-right corner.
+class StopItemProbe : public recorder_testing::RecorderFixture {
+ public:
+  void TestBody() override {}
+  std::optional<QPoint> stopFromTopRight() {
+    SetUp();
+    makeRecorder();
+    controller->showBar();
+    RecorderBar& bar = *controller->bar();
+    model->captureState.set(CaptureState::recording());
+    model->recordingDuration.set(1);
+    if (!QTest::qWaitFor([&] { return !controller->barIsMoving(); }, 30'000) || !bar.stopItem())
+      return std::nullopt;
+    const QPoint centre = bar.stopItem()->mapTo(&bar, bar.stopItem()->rect().center());
+    return QPoint(bar.width() - centre.x(), centre.y());
+  }
+};
 
 // Runs xdotool with `arguments` on `display`; false when it failed or is not installed.
 bool xdotool(const char* display, const QStringList& arguments) {
@@ -218,6 +251,42 @@ TEST_F(RecorderProcess, KeypadEnterOnADisplayPickingRecordsThatDisplay) {
   const auto project = ProjectPackage{packagesIn(unsaved).front()}.load();
   ASSERT_TRUE(project) << project.error().message();
   EXPECT_EQ(project->sourceSize, (Size2{1280, 720}));
+  ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+  ASSERT_TRUE(app.waitForFinished(60000));
+}
+
+TEST_F(RecorderProcess, StopClickedOnTheBarEndsTheRecordingAndOpensTheProject) {
+  const auto stopOffset = StopItemProbe().stopFromTopRight();
+  ASSERT_TRUE(stopOffset) << "no Stop item on the recording bar";
+  launch({"--pick", "display"});
+  ASSERT_TRUE(waitUntil([&] { return isMapped(x, "Vexmara Picker"); })) << "no overlay";
+  if (!xdotool(server.display(), {"mousemove", "640", "360"})) GTEST_SKIP() << "xdotool is not installed";
+  ASSERT_TRUE(xdotool(server.display(), {"key", "Return"}));
+  ASSERT_TRUE(throughCountdown());
+  // The bar fits itself to the recording row on its spring: its frame is read once it holds still.
+  std::optional<QRect> frame;
+  ASSERT_TRUE(waitUntil([&] {
+    const xcb_window_t bar = mappedWindow(x, "Vexmara Recorder");
+    if (!bar) return false;
+    const auto first = frameOf(x, bar);
+    std::this_thread::sleep_for(500ms);
+    const auto second = frameOf(x, bar);
+    if (!first || first != second) return false;
+    frame = second;
+    return true;
+  })) << "the bar did not settle";
+  const fs::path unsaved = path("data") / "Vexmara" / "Unsaved";
+  EXPECT_TRUE(packagesIn(unsaved).empty());
+  EXPECT_FALSE(isMapped(x, "Vexmara")) << "the main window is up while recording";
+  const int sx = frame->x() + frame->width() - stopOffset->x();
+  const int sy = frame->y() + stopOffset->y();
+  ASSERT_TRUE(xdotool(server.display(), {"mousemove", QString::number(sx), QString::number(sy), "click", "1"}));
+  ASSERT_TRUE(waitUntil([&] { return !packagesIn(unsaved).empty(); })) << "the bar's Stop did not stop";
+  const auto project = ProjectPackage{packagesIn(unsaved).front()}.load();
+  ASSERT_TRUE(project) << project.error().message();
+  EXPECT_EQ(project->sourceSize, (Size2{1280, 720}));
+  // The project opens in the main window.
+  EXPECT_TRUE(waitUntil([&] { return isMapped(x, "Vexmara"); }, 60s)) << "no project window";
   ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
   ASSERT_TRUE(app.waitForFinished(60000));
 }

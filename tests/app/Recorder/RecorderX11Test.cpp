@@ -17,11 +17,17 @@
 #include <string>
 #include <vector>
 
+#include "app/Recorder/DisplayPicker.h"
 #include "app/Recorder/FloatingPanel.h"
 #include "app/Recorder/PickableWindow.h"
 #include "app/Recorder/ScreenInfo.h"
 #include "app/Recorder/SelectionOverlay.h"
 #include "app/Shell/WindowProtection.h"
+#include "capture/ScreenStream.h"
+#include "capture/SourceListing.h"
+#include "platform/display/x11/X11Desktop.h"
+#include "platform/display/x11/X11Displays.h"
+#include "RecorderFixture.h"
 #include "support/PrivateXServer.h"
 #include "support/TestXServer.h"
 
@@ -52,7 +58,9 @@ ChildRun runChild(const std::string& test, const char* display,
   std::vector<char*> envp;
   for (auto& e : environment) envp.push_back(e.data());
   envp.push_back(nullptr);
-  std::string filter = "--gtest_filter=RecorderX11Child." + test;
+  // A name with its suite ("Suite.DISABLED_Case") runs as it stands.
+  std::string filter =
+      "--gtest_filter=" + (test.find('.') == std::string::npos ? "RecorderX11Child." + test : test);
   std::string self = "/proc/self/exe";
   const char* argv[] = {"AppTests", filter.c_str(), "--gtest_also_run_disabled_tests", nullptr};
   int pipeFds[2];
@@ -81,10 +89,17 @@ ChildRun runChild(const std::string& test, const char* display,
   return run;
 }
 
+// Runs `command` (a shell command line) against `display`; true when it succeeded.
+bool runOn(const char* display, const std::string& command) {
+  return std::system(("DISPLAY=" + std::string(display) + " " + command).c_str()) == 0;
+}
+
 void expectChildPasses(const std::string& test, const std::vector<std::string>& environment = {},
-                       int width = 1280, int height = 720) {
+                       int width = 1280, int height = 720,
+                       const std::vector<std::string>& serverCommands = {}) {
   testing::PrivateXServer server(width, height);
   ASSERT_TRUE(server.ready()) << server.error();
+  for (const std::string& command : serverCommands) ASSERT_TRUE(runOn(server.display(), command)) << command;
   const ChildRun run = runChild(test, server.display(), environment);
   EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
   EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
@@ -109,6 +124,16 @@ TEST(RecorderX11, AnAreaDrawnWithXdotoolBecomesTheSelection) {
   VX_REQUIRE_XVFB();
   if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
   expectChildPasses("DISABLED_AreaDrawn");
+}
+
+// Xvfb has one RandR output ("screen"): the left half keeps it, the right half is a monitor that
+// shows none, as `xrandr --setmonitor ... none` makes.
+TEST(RecorderX11, TwoMonitorsMadeWithXrandrAreTwoScreensAndTwoSources) {
+  VX_REQUIRE_XVFB();
+  if (std::system("command -v xrandr >/dev/null 2>&1") != 0) GTEST_SKIP() << "xrandr is not installed";
+  expectChildPasses("RecorderX11Monitors.DISABLED_TwoMonitors", {}, 1920, 720,
+                    {"xrandr --setmonitor RIGHT 960/254x720/190+960+0 none",
+                     "xrandr --setmonitor LEFT 960/254x720/190+0+0 screen"});
 }
 
 // --- The halves that run in the child, on the X platform.
@@ -316,6 +341,75 @@ TEST(RecorderX11Child, DISABLED_AreaDrawn) {
   QTest::qWait(100);
   EXPECT_EQ(state.selection, Selection::area(screen.id, {200, 150, 300, 250}));
   EXPECT_EQ(state.hoveredScreen, screen.id);
+}
+
+using RecorderX11Monitors = recorder_testing::RecorderFixture;
+
+TEST_F(RecorderX11Monitors, DISABLED_TwoMonitors) {
+  ASSERT_TRUE(onXPlatform());
+  const auto screens = ScreenInfo::all();
+  ASSERT_EQ(screens.size(), 2u);
+  // The monitor at the origin is the main one, and keeps its output's id.
+  EXPECT_EQ(screens[0].name, "LEFT");
+  EXPECT_EQ(screens[0].frame, (RectF{0, 0, 960, 720}));
+  EXPECT_EQ(screens[0].id & X11Displays::outputlessIDBit, 0u);
+  EXPECT_EQ(screens[1].name, "RIGHT");
+  EXPECT_EQ(screens[1].frame, (RectF{960, 0, 960, 720}));
+  EXPECT_NE(screens[1].id & X11Displays::outputlessIDBit, 0u);
+  EXPECT_EQ(ScreenInfo::all(), screens) << "the ids hold from one reading to the next";
+
+  // The capture engine offers the same displays under the same ids, and finds each by its id.
+  auto desktop = openX11Desktop();
+  ASSERT_TRUE(desktop);
+  const auto sources = SourceListing::availableSources(**desktop, SourceListing::OwnWindows::leftOut);
+  ASSERT_TRUE(sources);
+  std::vector<std::string> displaySources;
+  for (const CaptureSource& source : *sources) {
+    if (source.kind == CaptureSource::Kind::display) displaySources.push_back(source.id);
+  }
+  // The engine lists them in the server's order.
+  std::ranges::sort(displaySources);
+  std::vector<std::string> screenSources{"display-" + std::to_string(screens[0].id),
+                                         "display-" + std::to_string(screens[1].id)};
+  std::ranges::sort(screenSources);
+  EXPECT_EQ(displaySources, screenSources);
+  const auto right = ScreenStream::makeFilter(**desktop, CaptureTarget::display(screens[1].id), false);
+  ASSERT_TRUE(right);
+  EXPECT_EQ(right->captureFrame, (RectF{960, 0, 960, 720}));
+
+  // Picking a display puts a display picker over each monitor.
+  makeModel(recorderServices());
+  RecorderEnvironment env = environment();
+  env.screens = [] { return ScreenInfo::all(); };
+  env.pointer = [] { return PointF{1200, 300}; };
+  controller = std::make_unique<RecorderController>(std::move(env));
+  controller->setModel(model.get());
+  controller->beginPicking(PickMode::display);
+  const auto pickedScreens = [&] {
+    std::vector<ScreenInfo> result;
+    for (SelectionOverlay* overlay : controller->overlays()) {
+      if (overlay && dynamic_cast<DisplayPicker*>(overlay->picker())) result.push_back(overlay->screen());
+    }
+    return result;
+  };
+  EXPECT_EQ(pickedScreens(), screens);
+  EXPECT_EQ(controller->selection(), Selection::display(screens[1].id));
+
+  // A monitor removed: Qt's screen signals reach the controller, whose picking starts afresh on
+  // the monitor that is left.
+  const auto qtScreensBefore = QGuiApplication::screens().size();
+  std::printf("Qt screens with two monitors: %d\n", static_cast<int>(qtScreensBefore));
+  ASSERT_EQ(std::system("xrandr --delmonitor RIGHT"), 0);
+  EXPECT_EQ(ScreenInfo::all().size(), 1u);
+  const bool followed = QTest::qWaitFor([&] { return pickedScreens().size() == 1; }, 30'000);
+  std::printf("Qt screens after the removal: %d\n", static_cast<int>(QGuiApplication::screens().size()));
+  // Qt's xcb platform makes a screen of every RandR monitor, one without an output too.
+  EXPECT_EQ(qtScreensBefore, 2);
+  if (qtScreensBefore == 2) {
+    ASSERT_TRUE(followed);
+    EXPECT_EQ(pickedScreens().front().id, screens[0].id);
+    EXPECT_EQ(controller->selection(), Selection::display(screens[0].id));
+  }
 }
 
 }  // namespace recorder_x11_tests
