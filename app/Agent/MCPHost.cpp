@@ -2,11 +2,13 @@
 
 #include <syslog.h>
 
+#include "app/Agent/MCPHostQuit.h"
 #include "app/Agent/ProgressCoalescer.h"
 #include "mcp/Handler/MCPBackend.h"
 #include "mcp/Handler/MCPToolHandler.h"
 #include "mcp/MCPSocketPath.h"
 #include "mcp/Socket/UnixSocketServer.h"
+#include "mcp/ToolResult.h"
 #include "platform/dispatch/Clock.h"
 
 namespace vx {
@@ -35,7 +37,7 @@ void MCPHost::setBackendMaker(BackendMaker makeBackend) { makeBackend_ = std::mo
 bool MCPHost::isListening() const { return server_ && server_->isListening(); }
 
 void MCPHost::start() {
-  if (server_ || !makeBackend_) return;
+  if (server_ || !makeBackend_ || stopped_) return;
   const auto fail = [](const std::string& reason) {
     // A copy goes to standard error, where a user who started the application from a terminal sees it.
     openlog("vexmara", LOG_PERROR, LOG_USER);
@@ -50,6 +52,27 @@ void MCPHost::start() {
   server_ = std::move(server);
 }
 
+void MCPHost::stop(const MainQueue& mainQueue) {
+  stopped_ = true;
+  MCPHostQuit::release(mainQueue);
+  if (server_) server_->stop();
+  // Each request still running answers (released, it answers at once) before the server closes
+  // the connections and waits for their threads.
+  {
+    std::unique_lock hold(inFlightMutex_);
+    inFlightChanged_.wait(hold, [&] { return inFlight_ == 0; });
+  }
+  server_.reset();
+  std::unique_ptr<MCPToolHandler> handler;
+  {
+    std::scoped_lock hold(handlerMutex_);
+    handler = std::move(handler_);
+    makeBackend_ = nullptr;
+  }
+  handler.reset();
+  MCPHostQuit::forget(mainQueue);
+}
+
 MCPToolHandler& MCPHost::handler() {
   std::scoped_lock hold(handlerMutex_);
   if (!handler_) handler_ = std::make_unique<MCPToolHandler>(makeBackend_(), clock_);
@@ -61,6 +84,23 @@ void MCPHost::handle(const BridgeRequest& request, const PeerIdentity& peer, con
   ProgressCoalescer coalescer(clock_);
   std::mutex progressMutex;
   const std::int64_t id = request.id;
+  {
+    std::scoped_lock hold(inFlightMutex_);
+    ++inFlight_;
+  }
+  struct InFlightEnd {
+    MCPHost& host;
+    ~InFlightEnd() {
+      std::scoped_lock hold(host.inFlightMutex_);
+      --host.inFlight_;
+      host.inFlightChanged_.notify_all();
+    }
+  } inFlightEnd{*this};
+  if (stopped_) {
+    reply(BridgeReply::result(
+        id, ToolResult::failure(MCPToolError(MCPErrorCode::failed, std::string(MCPHostQuit::kQuitting)))));
+    return;
+  }
   JSONValue result = handler().call(request.tool, request.arguments, request.client, peer,
                                     [&](double fraction, std::string_view message) {
                                       std::scoped_lock hold(progressMutex);

@@ -5,6 +5,8 @@
 // thread; the backend does its work on the main thread. Progress goes back coalesced
 // (ProgressCoalescer), and the result is always the request's last reply.
 
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -18,6 +20,7 @@
 namespace vx {
 
 class Clock;
+class MainQueue;
 class MCPBackend;
 class MCPToolHandler;
 class UnixSocketServer;
@@ -48,6 +51,12 @@ class MCPHost {
   void start();
   bool isListening() const;
 
+  // The end of serving, at quit, on the main thread before the model and `mainQueue` go: stops
+  // accepting, releases every call waiting for `mainQueue` (its answer "Vexmara is quitting."),
+  // answers requests still arriving on open connections the same way, waits for the connection
+  // threads, and lets the backend go. Later start() calls open nothing.
+  void stop(const MainQueue& mainQueue);
+
   // One request to its end: coalesced progress replies, then the result reply (for the server, and
   // tests without a socket).
   void handle(const BridgeRequest& request, const PeerIdentity& peer, const Reply& reply);
@@ -61,6 +70,12 @@ class MCPHost {
   std::unique_ptr<UnixSocketServer> server_;
   std::mutex handlerMutex_;
   std::unique_ptr<MCPToolHandler> handler_;
+  std::atomic<bool> stopped_ = false;
+  // The requests between their start and their result reply; stop() waits for none to be left
+  // before the server closes the connections.
+  std::mutex inFlightMutex_;
+  std::condition_variable inFlightChanged_;
+  int inFlight_ = 0;
 };
 
 }  // namespace vx

@@ -9,19 +9,16 @@
 #include <stdexcept>
 #include <type_traits>
 
+#include "app/Agent/MCPHostQuit.h"
 #include "platform/dispatch/MainQueue.h"
 
 namespace vx::MainThreadCall {
 
-// The main thread dropped the work: the application is ending. The tool handler turns the
-// exception into the agent's failure.
+// The main thread dropped the work, or the host let go of the queue: the application is ending.
+// The tool handler turns the exception into the agent's failure.
 template <class T>
-T resultOf(std::future<T>& future) {
-  try {
-    return future.get();
-  } catch (const std::future_error&) {
-    throw std::runtime_error("Vexmara is quitting.");
-  }
+T resultOf(const MainQueue& queue, std::future<T>& future) {
+  return MCPHostQuit::wait(queue, future);
 }
 
 template <class F>
@@ -38,7 +35,7 @@ auto run(MainQueue& queue, F work) -> std::invoke_result_t<F> {
       promise->set_value(work());
     }
   });
-  return resultOf(future);
+  return resultOf(queue, future);
 }
 
 // `start` runs on the main thread with a function to call once, from the main thread, with the
@@ -55,7 +52,7 @@ T await(MainQueue& queue, std::function<void(std::function<void(T)> resolve)> st
       promise->set_value(std::move(value));
     });
   });
-  return resultOf(future);
+  return resultOf(queue, future);
 }
 
 }  // namespace vx::MainThreadCall

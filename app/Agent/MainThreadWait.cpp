@@ -6,6 +6,7 @@
 #include <memory>
 #include <stdexcept>
 
+#include "app/Agent/MCPHostQuit.h"
 #include "platform/dispatch/MainQueue.h"
 
 namespace vx::MainThreadWait {
@@ -25,12 +26,8 @@ void until(MainQueue& queue, std::function<bool()> check, std::chrono::milliseco
     });
     timer->start();
   });
-  try {
-    future.get();
-  } catch (const std::future_error&) {
-    // The timer went with the application.
-    throw std::runtime_error("Vexmara is quitting.");
-  }
+  // Gives up when the timer goes with the application or the host lets go of the queue.
+  MCPHostQuit::wait(queue, future);
 }
 
 }  // namespace vx::MainThreadWait

@@ -23,7 +23,7 @@ namespace {
 
 constexpr double kShadowOpacity = 0.4;
 constexpr double kShadowBlur = 24;
-constexpr double kShadowOffset = 10;
+constexpr double kCommandMenuShadowOffset = 10;
 constexpr int kRowSpacing = 10;
 constexpr int kSymbolFrame = 18;
 
@@ -156,7 +156,7 @@ CommandMenu::CommandMenu(std::vector<EditorCommand> commands, std::function<void
   auto* shadow = new QGraphicsDropShadowEffect(this);
   shadow->setColor(Theme::rgb(0, 0, 0, kShadowOpacity));
   shadow->setBlurRadius(kShadowBlur);
-  shadow->setOffset(0, kShadowOffset);
+  shadow->setOffset(0, kCommandMenuShadowOffset);
   setGraphicsEffect(shadow);
 
   connect(field_, &QLineEdit::textChanged, this, [this](const QString& text) {

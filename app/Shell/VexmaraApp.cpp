@@ -92,6 +92,8 @@ VexmaraApp::VexmaraApp(std::vector<std::string> arguments)
 }
 
 VexmaraApp::~VexmaraApp() {
+  // The agent host outlives the application: its connection threads are done before what they use goes.
+  MCPHost::shared().stop(*mainQueue_);
   RecorderController::shared().releaseBar();
   RecorderController::shared().setModel(nullptr);
   settingsWindow_.reset();

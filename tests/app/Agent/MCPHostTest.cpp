@@ -1,5 +1,6 @@
 // The agent host in process: its socket served to raw AF_UNIX clients over the tool handler and a
-// fake backend, progress coalescing on a manual clock, and the log line of a socket that cannot open.
+// fake backend, progress coalescing on a manual clock, the stop at quit releasing a call that waits
+// for the main thread, and the log line of a socket that cannot open.
 
 #include <gtest/gtest.h>
 
@@ -9,7 +10,9 @@
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
+#include <future>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
@@ -17,9 +20,11 @@
 #include <vector>
 
 #include "app/Agent/MCPHost.h"
+#include "app/Agent/MainThreadCall.h"
 #include "app/Agent/ProgressCoalescer.h"
 #include "mcp/BridgeReply.h"
 #include "platform/dispatch/ManualClock.h"
+#include "platform/dispatch/ManualMainQueue.h"
 #include "support/SyntheticMedia.h"
 #include "tests/mcp/Handler/FakeBackend.cpp"
 
@@ -39,6 +44,20 @@ class StagedBackend : public testing::FakeBackend {
     progress(0.9, "Encoding");
     return FakeBackend::export_(projectID, settings, to, nullptr);
   }
+};
+
+// Its status waits for the main thread, which never comes round to it; `entered` tells that it waits.
+class MainThreadBackend : public StagedBackend {
+ public:
+  MainThreadBackend(testing::SteppingClock& clock, MainQueue& queue) : StagedBackend(clock), queue_(queue) {}
+  JSONValue status() override {
+    entered.set_value();
+    return MainThreadCall::run(queue_, [this] { return StagedBackend::status(); });
+  }
+  std::promise<void> entered;
+
+ private:
+  MainQueue& queue_;
 };
 
 // A bridge's end of the socket, without the bridge: request lines out, reply lines in.
@@ -189,6 +208,43 @@ TEST_F(MCPHostTest, ASecondStartOpensNoSecondSocket) {
   EXPECT_EQ(before.st_ino, after.st_ino);
   RawClient client(socket);
   EXPECT_TRUE(client.connected());
+}
+
+TEST_F(MCPHostTest, StopReleasesTheCallWaitingForTheMainThreadWithTheQuittingAnswerAndRefusesLaterConnections) {
+  ManualMainQueue mainQueue;
+  std::atomic<MainThreadBackend*> waiting = nullptr;
+  host = std::make_unique<MCPHost>(
+      socket,
+      [&] {
+        auto made = std::make_unique<MainThreadBackend>(clock, mainQueue);
+        waiting = made.get();
+        return made;
+      },
+      wallClock);
+  host->start();
+  ASSERT_TRUE(host->isListening());
+  RawClient client(socket);
+  ASSERT_TRUE(client.connected());
+  client.send(request(3, "status"));
+  // The backend is made on the connection's thread; the test waits for it to be there.
+  while (!waiting) std::this_thread::sleep_for(10ms);
+  waiting.load()->entered.get_future().wait();
+
+  host->stop(mainQueue);
+  EXPECT_FALSE(host->isListening());
+  const auto answered = client.untilResult();
+  ASSERT_EQ(answered.size(), 1u);
+  const auto& result = std::get<BridgeReply::Result>(answered[0].value);
+  EXPECT_EQ(result.id, 3);
+  const JSONValue* failed = result.result["isError"];
+  ASSERT_NE(failed, nullptr);
+  EXPECT_EQ(*failed, JSONValue(true));
+  EXPECT_NE(result.result.data()->find("Vexmara is quitting."), std::string::npos) << *result.result.data();
+  EXPECT_EQ(mainQueue.pendingCount(), 1u) << "the main thread was never needed";
+
+  EXPECT_FALSE(RawClient(socket).connected());
+  host->start();
+  EXPECT_FALSE(host->isListening()) << "a stopped host opens nothing again";
 }
 
 TEST_F(MCPHostTest, ASocketThatCannotOpenGivesOneLogLineAndNothingElse) {

@@ -1,6 +1,6 @@
 // The editor's real road: the privacy sample opened in the editor, a two-second cut exported
-// through the sheet as MP4 (H.264 and AAC) and as GIF with an injected destination and read back
-// with ffprobe, the sheet closed and opened again while an export runs, the exported file on the
+// through the sheet as MP4 (H.264 and AAC), as MOV (ProRes 422 and AAC in QuickTime) and as GIF with
+// an injected destination and read back with ffprobe, the sheet closed and opened again while an export runs, the exported file on the
 // clipboard, and the project icon and thumbnail written from the drawn preview.
 
 #include <gtest/gtest.h>
@@ -130,6 +130,47 @@ TEST_F(EditorRoad, ExportsTheCutAsMP4AndGIFThroughTheSheet) {
   EXPECT_EQ(gif->video()->width, 480);
   EXPECT_EQ(gif->video()->height, 300);
   EXPECT_EQ(gif->audio(), nullptr);
+}
+
+TEST_F(EditorRoad, ExportsTheCutAsProResMOVThroughTheSheet) {
+  openSample();
+  cutToTwoSeconds();
+  showEditor({1440, 880}, true);
+  editor->openExport();
+  settleEvents();
+  ExportSheet* sheet = editor->exportSheet();
+  ASSERT_NE(sheet, nullptr);
+  for (PresetCard* card : sheet->cards())
+    if (card->preset().id == ExportPreset::proRes().id) QTest::mouseClick(card, Qt::LeftButton);
+  settleEvents();
+  ASSERT_EQ(sheet->state().presetID, ExportPreset::proRes().id);
+  ExportSheetState& state = sheet->mutableState();
+  state.chooseQuality(QualityChoice::customSize(), &model->project->value());
+  state.customWidth = "320";
+  state.customHeight = "200";
+  state.applyCustomSize();
+  state.setFrameRate(30);
+  sheet->refresh();
+  EXPECT_EQ(sheet->sizeNoteLabel()->text(), QString::fromUtf8("Exports at 320 \u00d7 200"));
+
+  exportTo = root / "cut.mov";
+  QTest::mouseClick(sheet->exportButton(), Qt::LeftButton);
+  EXPECT_TRUE(*model->isExporting);
+  ASSERT_TRUE(waitForExport());
+  ASSERT_EQ(*model->exportedURL, exportTo) << model->errorMessage->value_or("");
+  EXPECT_TRUE(sheet->exportedRow()->isVisible());
+  const std::string format = testing::runCommand(
+      "ffprobe -v error -show_entries format=format_name -of default=nw=1:nk=1 " + testing::quoted(*exportTo));
+  EXPECT_EQ(format.substr(0, format.find(',')), "mov") << format;
+  const auto movie = testing::probeMovie(*exportTo);
+  ASSERT_TRUE(movie);
+  ASSERT_NE(movie->video(), nullptr);
+  EXPECT_EQ(movie->video()->codec, "prores");
+  EXPECT_EQ(movie->video()->width, 320);
+  EXPECT_EQ(movie->video()->height, 200);
+  ASSERT_NE(movie->audio(), nullptr);
+  EXPECT_EQ(movie->audio()->codec, "aac");
+  EXPECT_NEAR(movie->duration, 2, 0.15);
 }
 
 TEST_F(EditorRoad, TheIconAndThumbnailComeFromTheDrawnPreview) {
