@@ -58,6 +58,7 @@ class VoiceoverPanel : public QDialog {
   void planChanged(bool listChanged);
 
   StyledButton* generateButton() const { return generate_; }
+  IconButton* listenButton() const { return listen_; }
   StyledButton* autoDirectorButton() const { return autoDirector_; }
   StyledButton* saveKeyButton() const { return saveKey_; }
   QLineEdit* keyField() const { return keyField_; }

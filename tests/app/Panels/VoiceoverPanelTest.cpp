@@ -6,22 +6,27 @@
 #include <QPlainTextEdit>
 #include <QTest>
 #include <condition_variable>
+#include <cstdlib>
 #include <fstream>
 #include <mutex>
 
+#include "app/DesignSystem/IconButton.h"
 #include "app/DesignSystem/StyledButton.h"
 #include "app/Panels/SegmentRow.h"
 #include "app/Panels/VoiceoverPanel.h"
 #include "appmodel/JobDefaults.h"
+#include "platform/audio/AudioPlayer.h"
 #include "platform/net/HTTPSession.h"
 #include "platform/secrets/SecretStore.h"
 #include "platform/tts/SpeechSynthesizer.h"
 #include "support/AppModelFixture.h"
 #include "support/KeyringTurn.h"
 #include "support/LoopbackHTTPServer.h"
+#include "support/SoundServerLock.h"
 #include "tests/app/Inspectors/InspectorProjects.h"
 #include "voice/Credentials/VoiceCredentials.h"
 #include "voice/Service/ElevenLabsClient.h"
+#include "voice/SystemVoices/SystemVoicePreviewer.h"
 #include "voice/SystemVoices/SystemVoices.h"
 
 namespace vx::voiceover_panel_tests {
@@ -108,6 +113,22 @@ TEST_F(VoiceoverPanelTest, GeneratesWithAComputerVoiceIntoThePackageAndCloses) {
   ASSERT_TRUE(spoken[0].audioAsset);
   EXPECT_TRUE(std::filesystem::exists(m.package->value().assetURL(*spoken[0].audioAsset)));
   EXPECT_EQ(model->undoStack->size(), 1u);
+}
+
+TEST_F(VoiceoverPanelTest, ListenPlaysTheComputerVoiceSampleOnTheSoundServer) {
+  if (!std::getenv("VEXMARA_TEST_PULSE")) GTEST_SKIP() << "no test sound server (scripts/test starts one)";
+  testing::SoundServerLock sound;
+  AppModel& m = openWith({});
+  VoiceoverServices s = services();
+  auto previewer = std::make_shared<SystemVoicePreviewer>(*s.synthesizer, makePulseAudioPlayer());
+  s.systemPreviewer = previewer;
+  VoiceoverPanel panel(m, std::move(s));
+  panel.show();
+  ASSERT_TRUE(SystemVoices::isSystem(panel.plan().voice.voiceID));
+  QTest::mouseClick(panel.listenButton(), Qt::LeftButton);
+  EXPECT_TRUE(previewer->isPlaying()) << "the sample plays through the sound server";
+  EXPECT_TRUE(panel.previewErrorLabel()->isHidden());
+  previewer->stop();
 }
 
 TEST_F(VoiceoverPanelTest, AProjectSwitchedDuringGenerationLeavesThePanelOpen) {
