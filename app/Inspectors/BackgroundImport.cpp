@@ -2,9 +2,9 @@
 
 #include <sys/stat.h>
 
-#include <thread>
 
 #include "app/Inspectors/CanvasBackgroundState.h"
+#include "app/Inspectors/PackageFileImport.h"
 #include "appmodel/AppModel.h"
 #include "platform/image/ImageDecoder.h"
 
@@ -26,33 +26,18 @@ Prepared prepare(const ProjectPackage& package, const std::filesystem::path& sou
   return *stored;
 }
 
+namespace {
+
+void useBackgroundImage(DemoProject& p, const std::string& name) { p.background = BackgroundStyle::image(name, 0); }
+
+}  // namespace
+
 bool apply(AppModel& model, const ProjectTicket& ticket, const Prepared& prepared) {
-  if (!model.isOpen(ticket)) return false;
-  if (!prepared) {
-    model.errorMessage.set(prepared.error());
-    return false;
-  }
-  const std::string name = *prepared;
-  model.edit("Background Image", [&](DemoProject& p) { p.background = BackgroundStyle::image(name, 0); });
-  return true;
+  return PackageFileImport::apply(model, ticket, prepared, "Background Image", useBackgroundImage);
 }
 
 void start(AppModel& model, const std::filesystem::path& source, std::function<void()> done) {
-  const auto ticket = model.openProjectTicket();
-  const auto& package = model.package.get();
-  if (!ticket || !package || !model.project.get()) return;
-  AppModel* m = &model;
-  // The model's handoff runs the result only while the model exists, so the thread may outlive it.
-  std::thread([handoff = model.mainHandoff(), m, package = *package, source, ticket = *ticket,
-               done = std::move(done)]() mutable {
-    Prepared prepared = prepare(package, source);
-    // The model goes before the main queue; once it has gone, nothing is left to tell.
-    if (handoff.alive.expired()) return;
-    handoff([m, ticket, prepared = std::move(prepared), done = std::move(done)] {
-      apply(*m, ticket, prepared);
-      if (done) done();
-    });
-  }).detach();
+  PackageFileImport::start(model, source, prepare, "Background Image", useBackgroundImage, std::move(done));
 }
 
 }  // namespace vx::BackgroundImport

@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "app/Inspectors/PackageFileImport.h"
 #include "appmodel/ProjectTicket.h"
 #include "core/Project/ProjectPackage.h"
 
@@ -20,7 +21,7 @@ class AppModel;
 namespace BackgroundImport {
 
 // The stored asset name, or the sentence that says why the picture was refused.
-using Prepared = std::expected<std::string, std::string>;
+using Prepared = PackageFileImport::Prepared;
 
 // The work off the main thread: checks the file and copies it into `package`.
 Prepared prepare(const ProjectPackage& package, const std::filesystem::path& source);

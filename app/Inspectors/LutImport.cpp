@@ -4,8 +4,8 @@
 
 #include <cctype>
 #include <system_error>
-#include <thread>
 
+#include "app/Inspectors/PackageFileImport.h"
 #include "appmodel/AppModel.h"
 #include "core/Project/CubeLUT.h"
 #include "core/Util/AtomicFile.h"
@@ -47,34 +47,21 @@ Prepared prepare(const ProjectPackage& package, const std::filesystem::path& sou
   return name;
 }
 
+namespace {
+
+void useLUT(DemoProject& p, const std::string& name) {
+  p.camera.lutAsset = name;
+  p.camera.look = CameraLook::lut;
+}
+
+}  // namespace
+
 bool apply(AppModel& model, const ProjectTicket& ticket, const Prepared& prepared) {
-  if (!model.isOpen(ticket)) return false;
-  if (!prepared) {
-    model.errorMessage.set(prepared.error());
-    return false;
-  }
-  const std::string name = *prepared;
-  model.edit("Load LUT", [&](DemoProject& p) {
-    p.camera.lutAsset = name;
-    p.camera.look = CameraLook::lut;
-  });
-  return true;
+  return PackageFileImport::apply(model, ticket, prepared, "Load LUT", useLUT);
 }
 
 void start(AppModel& model, const std::filesystem::path& source, std::function<void()> done) {
-  const auto ticket = model.openProjectTicket();
-  const auto& package = model.package.get();
-  if (!ticket || !package || !model.project.get()) return;
-  AppModel* m = &model;
-  std::thread([handoff = model.mainHandoff(), m, package = *package, source, ticket = *ticket,
-               done = std::move(done)]() mutable {
-    Prepared prepared = prepare(package, source);
-    if (handoff.alive.expired()) return;
-    handoff([m, ticket, prepared = std::move(prepared), done = std::move(done)] {
-      apply(*m, ticket, prepared);
-      if (done) done();
-    });
-  }).detach();
+  PackageFileImport::start(model, source, prepare, "Load LUT", useLUT, std::move(done));
 }
 
 }  // namespace vx::LutImport

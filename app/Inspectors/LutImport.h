@@ -10,6 +10,7 @@
 #include <functional>
 #include <string>
 
+#include "app/Inspectors/PackageFileImport.h"
 #include "appmodel/ProjectTicket.h"
 #include "core/Project/ProjectPackage.h"
 
@@ -26,7 +27,7 @@ inline constexpr std::size_t kMaxBytes = 16 * 1024 * 1024;
 std::string newAssetName();
 
 // The stored asset name, or the sentence that says why the file was refused.
-using Prepared = std::expected<std::string, std::string>;
+using Prepared = PackageFileImport::Prepared;
 
 // The work off the main thread.
 Prepared prepare(const ProjectPackage& package, const std::filesystem::path& source);
