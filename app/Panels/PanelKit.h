@@ -45,9 +45,11 @@ inline void darkField(QWidget* field) {
   colours.setColor(QPalette::PlaceholderText, Theme::textTertiary);
   colours.setColor(QPalette::Highlight, Theme::accent);
   field->setPalette(colours);
-  field->setStyleSheet(
-      QStringLiteral("QLineEdit { border: 1px solid %1; border-radius: 5px; padding: 3px 6px; }")
-          .arg(Theme::stroke.name(QColor::HexArgb)));
+  // A style sheet that draws the border draws the background too, from itself, not the palette.
+  field->setStyleSheet(QStringLiteral("QLineEdit { background: %2; color: %3; border: 1px solid %1; "
+                                      "border-radius: 5px; padding: 3px 6px; }")
+                           .arg(Theme::stroke.name(QColor::HexArgb), Theme::canvas.name(QColor::HexArgb),
+                                Theme::text.name(QColor::HexArgb)));
 }
 
 // A wrapping label keeps the height its text needs at `width`, so no layout cuts its last line.
