@@ -24,6 +24,9 @@ inline constexpr std::string_view kKeyPrompt =
     "keyring.";
 inline constexpr std::string_view kSampleNeedsKey = "Add your ElevenLabs API key above to hear a sample.";
 inline constexpr std::string_view kReplaceQuestion = "Replace your lines with a new script?";
+// The listen button's symbol, and the one it shows while a service voice's sample loads.
+inline constexpr std::string_view kListenSymbol = "play.circle";
+inline constexpr std::string_view kPreviewingSymbol = "speaker.wave.2.fill";
 inline constexpr double kSpeedMin = 0.7;
 inline constexpr double kSpeedMax = 1.2;
 inline constexpr double kLeadIn = 0.4;
