@@ -88,6 +88,9 @@ bool hasTypedLines(const VoiceoverPlan& plan);
 // The script drafted from the recording, the voice kept; none without a project.
 std::optional<VoiceoverPlan> autoDirectorPlan(const std::optional<DemoProject>& project,
                                               const std::string& productName, const VoiceSettings& voice);
+// The recording's clicks, keystrokes and focused applications where they play on the edited
+// timeline (those cut away dropped): the lines' anchors are timeline seconds.
+RecordingMetadata narratedMetadata(const DemoProject& project);
 // Anchors unanchored lines to the clicks, then lays out; nothing without a project.
 void syncToActions(VoiceoverPlan& plan, const std::optional<DemoProject>& project);
 
