@@ -10,6 +10,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QProcess>
+#include <QSlider>
 #include <QStandardPaths>
 #include <QTest>
 #include <condition_variable>
@@ -361,6 +362,74 @@ TEST_F(VoiceoverPanelTest, ListenFetchesAServiceVoiceSampleThatTheSoundServerPla
   }
   EXPECT_EQ(written.find(key), std::string::npos) << "the key is never logged";
   EXPECT_EQ(written.find("xi-api-key"), std::string::npos) << "nor any request header";
+}
+
+TEST_F(VoiceoverPanelTest, ScriptRowsEditTheirOwnLineAndTheLinesAfterFollow) {
+  // Three lines that already have audio, on the 60 s demo timeline.
+  DemoProject p = testing::demoRecording("Script");
+  p.metadata.appSpans = {AppFocusSpan{0, 90, "com.example.notes", "Notes"}};
+  VoiceoverPlan saved;
+  saved.voice = ElevenLabsClient::defaultVoiceSettings();
+  for (const char* text : {"First we open the board.", "Then we add a card.", "And that is all."}) {
+    VoiceoverSegment line = VoiceoverSegment::line(text);
+    line.audioAsset = "voiceover-" + UUID::random().uuidString() + ".caf";
+    line.audioDuration = 2;
+    line.isDirty = false;
+    saved.segments.push_back(line);
+  }
+  saved.layout(60);
+  p.voiceover = saved;
+  AppModel& m = makeModel(AppModelFixture::services());
+  open(testing::saveRecording(p, root / "Projects"));
+  VoiceoverPanel panel(m, services());
+  panel.setReplaceQuestion([](QWidget*) { return true; });
+  panel.show();
+  ASSERT_EQ(panel.rows().size(), 3u);
+  const auto& lines = [&]() -> const std::vector<VoiceoverSegment>& { return panel.plan().segments; };
+  const auto row = [&](std::size_t i) { return panel.rows()[i]; };
+
+  // Typing marks only its own line for new audio.
+  row(1)->textEditor()->setPlainText(QStringLiteral("Then we add two cards."));
+  EXPECT_TRUE(lines()[1].isDirty && !lines()[1].audioAsset);
+  EXPECT_TRUE(row(1)->generatedMark()->isHidden());
+  EXPECT_FALSE(row(0)->generatedMark()->isHidden());
+  EXPECT_FALSE(row(2)->generatedMark()->isHidden());
+
+  // Anchoring a line with audio keeps its audio and moves it; anchoring it before the end of the
+  // line before leaves it right after that line, and clearing the anchor lets it follow again.
+  row(2)->anchorSlider()->setValue(SegmentRow::kAnchorSteps / 2);
+  ASSERT_TRUE(lines()[2].anchor);
+  EXPECT_DOUBLE_EQ(lines()[2].start, 30);
+  EXPECT_EQ(row(2)->startLabel()->text(), QStringLiteral("0:30"));
+  EXPECT_TRUE(lines()[2].hasAudio());
+  EXPECT_FALSE(row(2)->generatedMark()->isHidden());
+  EXPECT_FALSE(row(2)->clearButton()->isHidden());
+  const double afterSecond = lines()[1].start + lines()[1].duration() + lines()[1].trailingPause;
+  row(2)->anchorSlider()->setValue(0);
+  EXPECT_DOUBLE_EQ(lines()[2].start, afterSecond);
+  QTest::mouseClick(row(2)->clearButton(), Qt::LeftButton);
+  EXPECT_FALSE(lines()[2].anchor);
+  EXPECT_TRUE(row(2)->clearButton()->isHidden());
+  EXPECT_DOUBLE_EQ(lines()[2].start, afterSecond);
+
+  // Deleting every line leaves "Add line"; a line added to an empty plan starts at 0:00.
+  for (int i = 0; i < 3; ++i) QTest::mouseClick(panel.rows().front()->deleteButton(), Qt::LeftButton);
+  EXPECT_TRUE(panel.rows().empty());
+  EXPECT_FALSE(panel.generateButton()->isEnabled());
+  panel.addLine();
+  ASSERT_EQ(panel.rows().size(), 1u);
+  EXPECT_EQ(panel.rows().front()->startLabel()->text(), QStringLiteral("0:00"));
+
+  // "Auto Director" with no product name names the recorded application, and turns ducking on
+  // again at 0.75.
+  panel.editablePlan().ducksOtherAudio = false;
+  panel.editablePlan().duckAmount = 0.2;
+  QTest::mouseClick(panel.autoDirectorButton(), Qt::LeftButton);
+  ASSERT_GT(lines().size(), 1u);
+  EXPECT_NE(lines().front().text.find("Notes"), std::string::npos) << lines().front().text;
+  EXPECT_TRUE(panel.plan().ducksOtherAudio);
+  EXPECT_DOUBLE_EQ(panel.plan().duckAmount, 0.75);
+  EXPECT_EQ(model->undoStack->size(), 0u) << "nothing reaches the project before generating";
 }
 
 TEST_F(VoiceoverPanelTest, AProjectSwitchedDuringGenerationLeavesThePanelOpen) {
