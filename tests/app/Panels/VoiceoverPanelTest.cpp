@@ -172,13 +172,14 @@ bool waitForPreview(VoiceoverPanel& panel) {
   return QTest::qWaitFor([&] { return !panel.isPreviewing(); }, 60'000);
 }
 
-// Every entry under `folder` with its size and time of change: what a write would alter.
+// Every file under `folder` with its size and time of change: what a write would alter.
 std::map<std::string, std::string> folderState(const std::filesystem::path& folder) {
   std::map<std::string, std::string> state;
   std::error_code error;
   for (auto it = std::filesystem::recursive_directory_iterator(folder, error);
        !error && it != std::filesystem::recursive_directory_iterator(); it.increment(error)) {
     std::error_code ignored;
+    if (it->is_directory(ignored)) continue;
     const auto size = it->is_regular_file(ignored) ? it->file_size(ignored) : 0;
     const auto changed = it->last_write_time(ignored).time_since_epoch().count();
     state[it->path().string()] = std::to_string(size) + " bytes, changed " + std::to_string(changed);
@@ -347,9 +348,17 @@ TEST_F(VoiceoverPanelTest, ListenFetchesAServiceVoiceSampleThatTheSoundServerPla
   ASSERT_TRUE(sink.waitForFrames(quiet, 1.0, std::chrono::seconds(20), turnEvents));
   EXPECT_LT(sink.loudest(quiet, 0.25), 0.005) << "nothing sounds after the failed samples";
 
+  // What was no audio is not kept: Listen asks again, and this time it plays.
+  server.script({Reply{200, testing::mp3Tone(), "audio/mpeg"}});
+  QTest::mouseClick(panel.listenButton(), Qt::LeftButton);
+  ASSERT_TRUE(waitForPreview(panel));
+  EXPECT_TRUE(panel.previewErrorLabel()->isHidden()) << panel.previewErrorLabel()->text().toStdString();
+  EXPECT_EQ(previewer->playingVoiceID(), "ThT5KcBeYPX3keUQqHPh");
+  previewer->stop();
+
   const std::string written = output.finish();
   const auto requests = server.requests();
-  ASSERT_EQ(requests.size(), 2 + cases.size());
+  ASSERT_EQ(requests.size(), 3 + cases.size());
   EXPECT_EQ(requests[0].method, "GET");
   EXPECT_EQ(requests[0].target, "/v1/voices");
   EXPECT_EQ(requests[1].method, "POST");
@@ -596,13 +605,14 @@ TEST_F(VoiceoverPanelTest, WithoutASecretServiceNothingIsWrittenUnderTheConfigur
 
 // libsecret keeps one connection to the session bus for the whole process, so each case without a
 // Secret Service runs this test again in a child process: on a private bus where nothing offers the
-// service (and nothing can be started for it), or with no bus at all. The child saves a key from the
+// service (and nothing can be started for it), on one that may start the installed keyring daemon
+// without a collection to store into, or with no bus at all. The child saves a key from the
 // panel through the desktop's own keyring code and walks its configuration, data and home folders
 // before and after; this process bounds it in time and looks for the key in every file.
 constexpr const char* kNoKeyringCase = "VEXMARA_TEST_NO_KEYRING_CASE";
 constexpr const char* kNoKeyringKey = "sk_nokeyring_7d3e9a1b2c4f5061";
 
-TEST_F(VoiceoverPanelTest, WithoutASecretServiceSavingAKeyWritesNoFile) {
+TEST_F(VoiceoverPanelTest, SavingAKeyWithoutAUsableKeyringWritesNoFile) {
   if (std::getenv(kNoKeyringCase)) {
     AppModel& m = openWith({});
     VoiceoverPanel panel(m, services(std::shared_ptr<SecretStore>(makeLibsecretStore())));
@@ -632,9 +642,13 @@ TEST_F(VoiceoverPanelTest, WithoutASecretServiceSavingAKeyWritesNoFile) {
   }
   const QString busDaemon = QStandardPaths::findExecutable(QStringLiteral("dbus-daemon"));
   if (busDaemon.isEmpty()) GTEST_SKIP() << "dbus-daemon is not installed (scripts/setup installs it)";
-  for (const bool privateBus : {true, false}) {
-    SCOPED_TRACE(privateBus ? "a session bus without a Secret Service" : "no session bus");
-    const auto home = root / (privateBus ? "private-bus" : "no-bus");
+  enum class Bus { withoutServices, startingServices, none };
+  for (const Bus kind : {Bus::withoutServices, Bus::startingServices, Bus::none}) {
+    const char* name = kind == Bus::withoutServices    ? "without-services"
+                       : kind == Bus::startingServices ? "starting-services"
+                                                       : "no-bus";
+    SCOPED_TRACE(name);
+    const auto home = root / name;
     const auto config = home / "config";
     const auto data = home / "data";
     const auto runtime = home / "runtime";
@@ -644,21 +658,35 @@ TEST_F(VoiceoverPanelTest, WithoutASecretServiceSavingAKeyWritesNoFile) {
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     // No X display either: without a bus address, the bus library would launch a bus for it.
-    for (const char* name :
+    for (const char* variable :
          {"DBUS_SESSION_BUS_ADDRESS", "DISPLAY", "WAYLAND_DISPLAY", "VEXMARA_TEST_KEYRING"})
-      environment.remove(QString::fromUtf8(name));
+      environment.remove(QString::fromUtf8(variable));
+    environment.insert(QStringLiteral("HOME"), QString::fromStdString((home / "home").string()));
+    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(config.string()));
+    environment.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString(data.string()));
+    environment.insert(QStringLiteral("XDG_CACHE_HOME"), QString::fromStdString((home / "cache").string()));
+    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtime.string()));
     QProcess bus;
-    if (privateBus) {
-      // The session configuration less its service folders: nothing is started on demand.
-      const auto conf = home / "bus.conf";
-      std::ofstream(conf)
-          << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
-             "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
-             "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
-             "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
-             "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
-      bus.start(busDaemon, {QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
-                            QStringLiteral("--config-file=") + QString::fromStdString(conf.string())});
+    if (kind != Bus::none) {
+      QStringList arguments = {QStringLiteral("--nofork"), QStringLiteral("--print-address=1")};
+      if (kind == Bus::withoutServices) {
+        // The session configuration less its service folders: nothing is started on demand.
+        const auto conf = home / "bus.conf";
+        std::ofstream(conf)
+            << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\" "
+               "\"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+               "<busconfig><type>session</type><listen>unix:tmpdir=/tmp</listen><auth>EXTERNAL</auth>"
+               "<policy context=\"default\"><allow send_destination=\"*\" eavesdrop=\"true\"/>"
+               "<allow eavesdrop=\"true\"/><allow own=\"*\"/></policy></busconfig>\n";
+        arguments << QStringLiteral("--config-file=") + QString::fromStdString(conf.string());
+      } else {
+        // The desktop's own session configuration: the installed keyring daemon may be started on
+        // demand, with no "login" collection to store into. It runs in the private folders, and
+        // leaves with the bus.
+        arguments << QStringLiteral("--session");
+      }
+      bus.setProcessEnvironment(environment);
+      bus.start(busDaemon, arguments);
       ASSERT_TRUE(bus.waitForStarted(10'000));
       ASSERT_TRUE(QTest::qWaitFor([&] { return bus.canReadLine(); }, 10'000))
           << "the private bus gave no address";
@@ -666,11 +694,6 @@ TEST_F(VoiceoverPanelTest, WithoutASecretServiceSavingAKeyWritesNoFile) {
                          QString::fromUtf8(bus.readLine()).trimmed());
     }
     environment.insert(QString::fromUtf8(kNoKeyringCase), QStringLiteral("1"));
-    environment.insert(QStringLiteral("HOME"), QString::fromStdString((home / "home").string()));
-    environment.insert(QStringLiteral("XDG_CONFIG_HOME"), QString::fromStdString(config.string()));
-    environment.insert(QStringLiteral("XDG_DATA_HOME"), QString::fromStdString(data.string()));
-    environment.insert(QStringLiteral("XDG_CACHE_HOME"), QString::fromStdString((home / "cache").string()));
-    environment.insert(QStringLiteral("XDG_RUNTIME_DIR"), QString::fromStdString(runtime.string()));
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
 
     QProcess child;
@@ -678,7 +701,7 @@ TEST_F(VoiceoverPanelTest, WithoutASecretServiceSavingAKeyWritesNoFile) {
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(
         QCoreApplication::applicationFilePath(),
-        {QStringLiteral("--gtest_filter=VoiceoverPanelTest.WithoutASecretServiceSavingAKeyWritesNoFile")});
+        {QStringLiteral("--gtest_filter=VoiceoverPanelTest.SavingAKeyWithoutAUsableKeyringWritesNoFile")});
     ASSERT_TRUE(child.waitForStarted(10'000));
     // A keyring that would have to be started, or a prompt nobody answers, must not stall the save.
     const bool ended = child.waitForFinished(120'000);
@@ -692,7 +715,7 @@ TEST_F(VoiceoverPanelTest, WithoutASecretServiceSavingAKeyWritesNoFile) {
     EXPECT_EQ(child.exitCode(), 0) << told;
     EXPECT_NE(told.find("[  PASSED  ] 1 test"), std::string::npos) << told;
     EXPECT_FALSE(anyFileHolds(home, kNoKeyringKey));
-    if (privateBus) {
+    if (kind != Bus::none) {
       bus.kill();
       bus.waitForFinished(10'000);
     }
