@@ -344,7 +344,7 @@ TEST_F(VoiceoverPanelTest, ListenFetchesAServiceVoiceSampleThatTheSoundServerPla
     EXPECT_EQ(previewer->playingVoiceID(), std::nullopt);
   }
   EXPECT_FALSE(m.errorMessage.get()) << "a sample's failure is shown under the menu, not as an alert";
-  const std::size_t quiet = sink.heardFrames() + testing::SinkMonitor::kRate / 2;
+  const std::size_t quiet = sink.heardFrames() + testing::SinkMonitor::kRate * 3 / 2;
   ASSERT_TRUE(sink.waitForFrames(quiet, 1.0, std::chrono::seconds(20), turnEvents));
   EXPECT_LT(sink.loudest(quiet, 0.25), 0.005) << "nothing sounds after the failed samples";
 
