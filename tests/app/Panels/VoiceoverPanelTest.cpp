@@ -293,7 +293,8 @@ TEST_F(VoiceoverPanelTest, ListenFetchesAServiceVoiceSampleThatTheSoundServerPla
   const std::shared_ptr<VoicePreviewer> previewer = services.servicePreviewer;
   VoiceoverPanel panel(m, std::move(services));
   panel.show();
-  ASSERT_TRUE(pump([&] { return m.voices->size() == 5; }));
+  // The account's list, not the built-in one it replaces (which has no categories).
+  ASSERT_TRUE(pump([&] { return m.voices->size() == 5 && m.voices->front().category == "premade"; }));
   ASSERT_TRUE(QTest::qWaitFor([&] {
     return panel.voiceMenu()->currentLabel() == QStringLiteral("Rowan · AI");
   })) << panel.voiceMenu()->currentLabel().toStdString();
