@@ -40,6 +40,12 @@ void IconButton::setActive(bool isActive) {
   update();
 }
 
+void IconButton::setIcon(const QString& icon) {
+  if (icon_ == icon) return;
+  icon_ = icon;
+  update();
+}
+
 QSize IconButton::sizeHint() const { return {static_cast<int>(size_), static_cast<int>(size_)}; }
 
 void IconButton::enterEvent(QEnterEvent* event) {

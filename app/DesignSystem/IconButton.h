@@ -27,6 +27,7 @@ class IconButton : public QAbstractButton {
   static QColor fill(const IconButtonState& state);
 
   void setActive(bool isActive);
+  void setIcon(const QString& icon);
   bool isActive() const { return isActive_; }
   const QString& icon() const { return icon_; }
   IconButtonState state() const { return {isEnabled(), hovering_.isOn(), isActive_}; }

@@ -148,7 +148,7 @@ TranscriptInspector::TranscriptInspector(AppModel& model, InspectorPreview& prev
   selectionBar_ = PanelKit::holder(barColumn);
   words->addWidget(selectionBar_);
   // PC keyboards have both keys; they cut only while the selection bar shows.
-  for (const QKeySequence key : {QKeySequence(Qt::Key_Backspace), QKeySequence(Qt::Key_Delete)}) {
+  for (const QKeySequence& key : {QKeySequence(Qt::Key_Backspace), QKeySequence(Qt::Key_Delete)}) {
     auto* shortcut = new QShortcut(key, this);
     shortcut->setContext(Qt::WidgetWithChildrenShortcut);
     connect(shortcut, &QShortcut::activated, this, [this] {

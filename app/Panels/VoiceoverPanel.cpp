@@ -174,7 +174,7 @@ VoiceoverPanel::VoiceoverPanel(AppModel& model, VoiceoverServices services, QWid
   auto* menuRow = PanelKit::row(8);
   voiceMenu_ = new FieldMenu(ChoiceModel{});
   menuRow->addWidget(voiceMenu_, 1);
-  listen_ = new IconButton(QStringLiteral("play.circle"), QStringLiteral("Listen to this voice"));
+  listen_ = new IconButton(qs(S::kListenSymbol), QStringLiteral("Listen to this voice"));
   connect(listen_, &QAbstractButton::clicked, this, [this] { previewVoice(plan_->voice.voiceID); });
   menuRow->addWidget(listen_);
   voicePanel->addLayout(menuRow);
@@ -380,6 +380,7 @@ void VoiceoverPanel::syncAll() {
   const bool hasKey = key && !key->empty();
   listen_->setEnabled(!plan_->voice.voiceID.empty());
   listen_->setActive(isPreviewing_);
+  listen_->setIcon(qs(isPreviewing_ ? S::kPreviewingSymbol : S::kListenSymbol));
   previewError_->setVisible(previewError_text_.has_value());
   previewError_->setText(qs(previewError_text_.value_or("")));
   PanelKit::holdWrappedHeight(previewError_, kVoiceTextWidth);

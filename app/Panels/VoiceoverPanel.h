@@ -44,6 +44,8 @@ class VoiceoverPanel : public QDialog {
   const VoiceoverPlan& plan() const { return *plan_; }
   VoiceoverPlan& editablePlan() { return *plan_; }
   bool isGenerating() const { return isGenerating_; }
+  // A service voice's sample is being fetched.
+  bool isPreviewing() const { return isPreviewing_; }
   std::vector<VoiceoverPanelState::VoiceOption> voiceOptions() const;
 
   // The actions, as their controls run them.

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <algorithm>
 
+#include "core/Director/TimelineMapping.h"
 #include "core/Util/Timecode.h"
 #include "voice/Script/AutoDirectorScript.h"
 #include "voice/Service/ElevenLabsClient.h"
@@ -30,9 +31,25 @@ std::optional<double> limitOf(const std::optional<DemoProject>& project) {
 }
 VoiceoverPlan automaticPlan(const DemoProject& project, const std::string& name, const VoiceSettings& voice) {
   const AutoDirectorScript writer(name, project.mode, AutoDirectorScript::Style::demo);
-  return writer.plan(project.metadata, project.timeline.duration(), voice);
+  return writer.plan(narratedMetadata(project), project.timeline.duration(), voice);
 }
 }  // namespace
+
+RecordingMetadata narratedMetadata(const DemoProject& project) {
+  RecordingMetadata timed = TimelineMapping::onTimeline(project.metadata, project.timeline);
+  // The focused applications too, so that a click is matched with the application it happened in.
+  std::vector<AppFocusSpan> spans;
+  for (const AppFocusSpan& span : project.metadata.appSpans) {
+    for (const TimeRange& piece :
+         TimelineMapping::timelineRanges({span.t, span.duration}, project.timeline)) {
+      AppFocusSpan& moved = spans.emplace_back(span);
+      moved.t = piece.start;
+      moved.duration = piece.duration;
+    }
+  }
+  timed.appSpans = std::move(spans);
+  return timed;
+}
 
 VoiceoverPlan initialPlan(const std::optional<DemoProject>& project) {
   if (project && project->voiceover) return *project->voiceover;
@@ -145,7 +162,7 @@ std::optional<VoiceoverPlan> autoDirectorPlan(const std::optional<DemoProject>& 
 
 void syncToActions(VoiceoverPlan& plan, const std::optional<DemoProject>& project) {
   if (!project) return;
-  plan.alignToActions(project->metadata.clicks.get(), kLeadIn);
+  plan.alignToActions(narratedMetadata(*project).clicks.get(), kLeadIn);
   relayout(plan, project);
 }
 

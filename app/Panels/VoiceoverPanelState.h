@@ -24,6 +24,9 @@ inline constexpr std::string_view kKeyPrompt =
     "keyring.";
 inline constexpr std::string_view kSampleNeedsKey = "Add your ElevenLabs API key above to hear a sample.";
 inline constexpr std::string_view kReplaceQuestion = "Replace your lines with a new script?";
+// The listen button's symbol, and the one it shows while a service voice's sample loads.
+inline constexpr std::string_view kListenSymbol = "play.circle";
+inline constexpr std::string_view kPreviewingSymbol = "speaker.wave.2.fill";
 inline constexpr double kSpeedMin = 0.7;
 inline constexpr double kSpeedMax = 1.2;
 inline constexpr double kLeadIn = 0.4;
@@ -85,6 +88,9 @@ bool hasTypedLines(const VoiceoverPlan& plan);
 // The script drafted from the recording, the voice kept; none without a project.
 std::optional<VoiceoverPlan> autoDirectorPlan(const std::optional<DemoProject>& project,
                                               const std::string& productName, const VoiceSettings& voice);
+// The recording's clicks, keystrokes and focused applications where they play on the edited
+// timeline (those cut away dropped): the lines' anchors are timeline seconds.
+RecordingMetadata narratedMetadata(const DemoProject& project);
 // Anchors unanchored lines to the clicks, then lays out; nothing without a project.
 void syncToActions(VoiceoverPlan& plan, const std::optional<DemoProject>& project);
 

@@ -25,15 +25,14 @@ std::expected<void, VoicePreviewError> VoicePreviewer::play(const std::string& v
     std::lock_guard lock(mutex_);
     if (auto found = cache_.find(voiceID); found != cache_.end()) bytes = found->second;
   }
-  if (bytes.empty()) {
+  const bool fetched = bytes.empty();
+  if (fetched) {
     VoiceSettings voice = settings.value_or(ElevenLabsClient::defaultVoiceSettings());
     voice.voiceID = voiceID;
     const ElevenLabsClient client(apiKey, baseURL_, session_);
     auto audio = client.synthesize(VoicePreviewer::sampleText, voice, stop);
     if (!audio) return std::unexpected(VoicePreviewError(audio.error()));
     bytes = std::move(*audio);
-    std::lock_guard lock(mutex_);
-    cache_[voiceID] = bytes;
   }
   auto pcm = std::make_shared<PlaybackAudio>();
   pcm->sampleRate = 48'000;
@@ -45,6 +44,11 @@ std::expected<void, VoicePreviewError> VoicePreviewer::play(const std::string& v
   if (!decoded) return std::unexpected(VoicePreviewError::playback(decoded.error().message()));
   if (!decoded->hasAudioTrack || pcm->samples.empty()) {
     return std::unexpected(VoicePreviewError::playback("the sample holds no audio"));
+  }
+  // Only audio is kept: a page some network put in its place is asked for again next time.
+  if (fetched) {
+    std::lock_guard lock(mutex_);
+    cache_[voiceID] = bytes;
   }
   if (auto started = player_->play(std::move(pcm)); !started) {
     return std::unexpected(VoicePreviewError::playback(started.error().message()));

@@ -50,7 +50,7 @@ class VoicePreviewer {
 
   // Stops any sample, then plays `voiceID`'s sample: from the cache when there is one (whatever the
   // key and settings), else spoken by the service with `settings` (the default voice settings when
-  // absent) and cached. Returns once playback has started.
+  // absent) and cached once it decodes as audio. Returns once playback has started.
   std::expected<void, VoicePreviewError> play(const std::string& voiceID, const std::string& apiKey,
                                               std::optional<VoiceSettings> settings = std::nullopt,
                                               std::stop_token stop = {});

@@ -256,6 +256,63 @@ TEST_F(TranscriptWidget, DoubleClickOpensTheCorrectionWithoutSeekingAndKeysEditT
   EXPECT_EQ(model->project->value().transcript->words.get()[1].text, "fixed");
 }
 
+TEST_F(TranscriptWidget, OnlyAPlainBackspaceOrDeleteCutsAndOnlyWhileTheBarShows) {
+  struct Case {
+    const char* name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+    bool selects;
+    bool cuts;
+  };
+  for (const Case& c :
+       std::vector<Case>{{"Delete", Qt::Key_Delete, {}, true, true},
+                         {"Backspace", Qt::Key_Backspace, {}, true, true},
+                         {"Shift+Backspace", Qt::Key_Backspace, Qt::ShiftModifier, true, false},
+                         {"Ctrl+Delete", Qt::Key_Delete, Qt::ControlModifier, true, false},
+                         {"Backspace, nothing selected", Qt::Key_Backspace, {}, false, false}}) {
+    SCOPED_TRACE(c.name);
+    inspector->clearSelection();
+    if (c.selects) inspector->tapWord(1, {});
+    EXPECT_EQ(inspector->selectionBar()->isHidden(), !c.selects);
+    const std::size_t steps = undoSteps();
+    const std::size_t words = inspector->words().size();
+    QTest::keyClick(paragraph(), c.key, c.modifiers);
+    EXPECT_EQ(undoSteps(), steps + (c.cuts ? 1 : 0));
+    EXPECT_EQ(inspector->words().size(), words - (c.cuts ? 1 : 0));
+    EXPECT_EQ(inspector->wordSelection().selected.empty(), c.cuts || !c.selects);
+  }
+}
+
+TEST_F(PanelModel, CleanUpRowsAreOneStepEachAndOnlyFillersEmptyTheSelection) {
+  // One filler word, and one gap of 2.0 s between "here" and "is".
+  DemoProject p =
+      testing::wordsProject({{"So", 1, 1.3}, {"Um,", 1.4, 1.7}, {"here", 1.8, 2.1}, {"is", 4.1, 4.4}}, 10);
+  AppModel& m = openProject(p);
+  TranscriptInspector inspector(m, preview, colours, &savePanel);
+  inspector.resize(300, 700);
+  inspector.show();
+  QApplication::processEvents();
+  EXPECT_EQ(inspector.pauseDetail()->text(), QStringLiteral("1 pauses, 2.0s in total"));
+  EXPECT_EQ(inspector.fillerDetail()->text(), QStringLiteral("1 found — um, uh and the like"));
+  inspector.tapWord(3, {});
+  const double before = m.project->value().timeline.duration();
+
+  QTest::mouseClick(inspector.pauseButton(), Qt::LeftButton);
+  EXPECT_EQ(undoSteps(), 1u);
+  EXPECT_NEAR(before - m.project->value().timeline.duration(), 1.65, 0.01) << "the pause keeps 0.35 s";
+  EXPECT_EQ(inspector.wordSelection().selected.size(), 1u) << "tightening pauses keeps the selection";
+  EXPECT_EQ(inspector.pauseDetail()->text(), QStringLiteral("No long pauses"));
+  EXPECT_FALSE(inspector.pauseButton()->isEnabled());
+
+  QTest::mouseClick(inspector.fillerButton(), Qt::LeftButton);
+  EXPECT_EQ(undoSteps(), 2u);
+  EXPECT_TRUE(inspector.wordSelection().selected.empty()) << "removing fillers empties the selection";
+  EXPECT_EQ(inspector.fillerDetail()->text(), QStringLiteral("None found"));
+  EXPECT_FALSE(inspector.fillerButton()->isEnabled());
+  ASSERT_EQ(inspector.words().size(), 3u);
+  EXPECT_EQ(inspector.words()[1].word.text, "here");
+}
+
 TEST_F(TranscriptWidget, CurrentWordFollowsThePlayheadThroughTheIntro) {
   preview.seek(2 + 1 + 3 * 0.5 + 0.1);
   EXPECT_TRUE(paragraph()->chip(3).isCurrent);

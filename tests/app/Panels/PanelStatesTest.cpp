@@ -395,4 +395,57 @@ TEST(VoiceoverPanelStateTest, ScriptLines) {
   EXPECT_FALSE(VoiceoverPanelState::autoDirectorPlan(std::nullopt, "", plan.voice));
 }
 
+TEST(VoiceoverPanelStateTest, SyncAndTheAutomaticPlanAnchorWhereTheClicksPlayOnTheTimeline) {
+  // The first 10 s of the recording are cut away: source 10…40 plays at 0…30.
+  DemoProject p = testing::wordsProject({}, 60);
+  p.timeline.clips = {VideoClip(UUID::random(), "recording.mov", 0, 10, 30, 1, 0, false)};
+  std::vector<ClickEvent> clicks;
+  for (double t : {5.0, 14.0, 22.0})
+    clicks.emplace_back(UUID::random(), t, UnitPoint2{0.5, 0.5}, MouseButton::left);
+  p.metadata.clicks = clicks;
+  p.metadata.appSpans = {AppFocusSpan{0, 12, "com.example.first", "First"},
+                         AppFocusSpan{12, 48, "org.example.second", "Second"}};
+
+  const auto anchors = [](const VoiceoverPlan& plan) {
+    std::vector<std::optional<double>> out;
+    for (const auto& s : plan.segments) out.push_back(s.anchor);
+    return out;
+  };
+  struct Case {
+    const char* name;
+    std::vector<std::optional<double>> before;
+    std::vector<std::optional<double>> after;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"the click in the cut is dropped; more lines than clicks", {{}, {}, {}}, {3.6, 11.6, {}}},
+           {"an anchored first line keeps its anchor, the second takes the second click",
+            {1.0, {}},
+            {1.0, 11.6}},
+       }) {
+    SCOPED_TRACE(c.name);
+    VoiceoverPlan plan;
+    for (const auto& anchor : c.before) {
+      plan.segments.push_back(VoiceoverSegment::line("Here we go"));
+      plan.segments.back().anchor = anchor;
+    }
+    VoiceoverPanelState::syncToActions(plan, p);
+    const auto got = anchors(plan);
+    ASSERT_EQ(got.size(), c.after.size());
+    for (std::size_t i = 0; i < got.size(); ++i) {
+      ASSERT_EQ(got[i].has_value(), c.after[i].has_value()) << i;
+      if (got[i]) EXPECT_NEAR(*got[i], *c.after[i], 1e-9) << i;
+    }
+  }
+
+  const RecordingMetadata timed = VoiceoverPanelState::narratedMetadata(p);
+  ASSERT_EQ(timed.application(1.0).value_or(AppFocusSpan{}).name, "First") << "source 11 s";
+  EXPECT_EQ(timed.application(3.0).value_or(AppFocusSpan{}).name, "Second") << "source 13 s";
+  const VoiceoverPlan drafted = VoiceoverPanelState::initialPlan(p);
+  for (const auto& s : drafted.segments)
+    if (s.anchor) EXPECT_LE(*s.anchor, 30) << "every anchor lies on the 30 s timeline";
+  EXPECT_TRUE(std::any_of(drafted.segments.begin(), drafted.segments.end(), [](const auto& s) {
+    return s.anchor && std::abs(*s.anchor - 3.6) < 1e-9;
+  })) << "the click at source 14 s is narrated at 4 s, less the lead-in";
+}
+
 }  // namespace vx::panel_state_tests

@@ -77,13 +77,18 @@ TEST_F(VoicePreviewerTest, ARejectedKeyPlaysNothingAndCachesNothing) {
   EXPECT_FALSE(previewer.isCached("EXAVITQu4vr4xnSDxMaL"));
 }
 
-TEST_F(VoicePreviewerTest, BytesThatAreNoAudioStayCachedButDoNotPlay) {
-  server.script({Reply{200, "definitely not mpeg audio", "audio/mpeg"}});
+TEST_F(VoicePreviewerTest, BytesThatAreNoAudioDoNotPlayAndAreAskedForAgain) {
+  server.script({Reply{200, "definitely not mpeg audio", "audio/mpeg"}, Reply{200, sample, "audio/mpeg"}});
   VoicePreviewer previewer(makeCurlSession(), makePulseAudioPlayer(), server.url("/v1"));
   auto played = previewer.play("ThT5KcBeYPX3keUQqHPh", "key");
   ASSERT_FALSE(played);
   EXPECT_TRUE(played.error().message().starts_with("Couldn't play the voice sample: ")) << played.error().message();
+  EXPECT_FALSE(previewer.isCached("ThT5KcBeYPX3keUQqHPh"));
+  EXPECT_EQ(previewer.playingVoiceID(), std::nullopt);
+  ASSERT_TRUE(previewer.play("ThT5KcBeYPX3keUQqHPh", "key"));
+  EXPECT_EQ(server.requests().size(), 2u);
   EXPECT_TRUE(previewer.isCached("ThT5KcBeYPX3keUQqHPh"));
+  previewer.stop();
 }
 
 TEST_F(VoicePreviewerTest, ASystemVoicePreviewPlaysAndStopsAtOnce) {
