@@ -8,6 +8,7 @@
 #include "app/Agent/MainThreadCall.h"
 #include "app/Agent/MainThreadWait.h"
 #include "appmodel/AppModel.h"
+#include "core/Director/TimelineMapping.h"
 #include "appmodel/VoiceoverOutcome.h"
 #include "appmodel/UserLocale.h"
 #include "platform/media/VideoTrackReader.h"
@@ -189,7 +190,8 @@ MCPBackend::Result<std::string> AppMCPBackend::runJob(const std::string& action,
       }
       const VoiceSettings voice = project.voiceover ? project.voiceover->voice : defaultDraftVoice();
       const VoiceoverPlan plan = AutoDirectorScript(product, project.mode, style)
-                                     .plan(project.metadata, project.timeline.duration(), voice);
+                                     .plan(TimelineMapping::narrated(project.metadata, project.timeline),
+                                           project.timeline.duration(), voice);
       model_.edit("Draft Voiceover Script", [&plan](DemoProject& edited) { edited.voiceover = plan; });
       return fmt::format("Drafted {} voiceover lines.", plan.segments.size());
     });

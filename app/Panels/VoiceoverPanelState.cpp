@@ -36,19 +36,7 @@ VoiceoverPlan automaticPlan(const DemoProject& project, const std::string& name,
 }  // namespace
 
 RecordingMetadata narratedMetadata(const DemoProject& project) {
-  RecordingMetadata timed = TimelineMapping::onTimeline(project.metadata, project.timeline);
-  // The focused applications too, so that a click is matched with the application it happened in.
-  std::vector<AppFocusSpan> spans;
-  for (const AppFocusSpan& span : project.metadata.appSpans) {
-    for (const TimeRange& piece :
-         TimelineMapping::timelineRanges({span.t, span.duration}, project.timeline)) {
-      AppFocusSpan& moved = spans.emplace_back(span);
-      moved.t = piece.start;
-      moved.duration = piece.duration;
-    }
-  }
-  timed.appSpans = std::move(spans);
-  return timed;
+  return TimelineMapping::narrated(project.metadata, project.timeline);
 }
 
 VoiceoverPlan initialPlan(const std::optional<DemoProject>& project) {

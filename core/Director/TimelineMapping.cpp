@@ -33,6 +33,20 @@ RecordingMetadata onTimeline(const RecordingMetadata& metadata, const Timeline& 
   return mapped;
 }
 
+RecordingMetadata narrated(const RecordingMetadata& metadata, const Timeline& timeline) {
+  RecordingMetadata timed = onTimeline(metadata, timeline);
+  std::vector<AppFocusSpan> spans;
+  for (const AppFocusSpan& span : metadata.appSpans) {
+    for (const TimeRange& piece : timelineRanges({span.t, span.duration}, timeline)) {
+      AppFocusSpan& moved = spans.emplace_back(span);
+      moved.t = piece.start;
+      moved.duration = piece.duration;
+    }
+  }
+  timed.appSpans = std::move(spans);
+  return timed;
+}
+
 std::vector<TimeRange> timelineRanges(const TimeRange& source, const Timeline& timeline) {
   std::vector<TimeRange> pieces;
   if (!(source.duration > 0)) return pieces;

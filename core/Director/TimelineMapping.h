@@ -15,6 +15,10 @@ namespace vx::TimelineMapping {
 // in recording time.
 RecordingMetadata onTimeline(const RecordingMetadata& metadata, const Timeline& timeline);
 
+// `onTimeline`, and the focused applications' spans too, cut where the clips cut them: what a
+// script written for the edited video reads, since its lines' anchors are timeline seconds.
+RecordingMetadata narrated(const RecordingMetadata& metadata, const Timeline& timeline);
+
 // Where the source span `range` plays: one piece per clip that plays part of it, cut at the clip's
 // edges, sorted and joined where the pieces meet. Empty when no clip plays any of it.
 std::vector<TimeRange> timelineRanges(const TimeRange& source, const Timeline& timeline);

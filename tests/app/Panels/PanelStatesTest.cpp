@@ -433,7 +433,9 @@ TEST(VoiceoverPanelStateTest, SyncAndTheAutomaticPlanAnchorWhereTheClicksPlayOnT
     ASSERT_EQ(got.size(), c.after.size());
     for (std::size_t i = 0; i < got.size(); ++i) {
       ASSERT_EQ(got[i].has_value(), c.after[i].has_value()) << i;
-      if (got[i]) EXPECT_NEAR(*got[i], *c.after[i], 1e-9) << i;
+      if (got[i]) {
+        EXPECT_NEAR(*got[i], *c.after[i], 1e-9) << i;
+      }
     }
   }
 
@@ -441,8 +443,11 @@ TEST(VoiceoverPanelStateTest, SyncAndTheAutomaticPlanAnchorWhereTheClicksPlayOnT
   ASSERT_EQ(timed.application(1.0).value_or(AppFocusSpan{}).name, "First") << "source 11 s";
   EXPECT_EQ(timed.application(3.0).value_or(AppFocusSpan{}).name, "Second") << "source 13 s";
   const VoiceoverPlan drafted = VoiceoverPanelState::initialPlan(p);
-  for (const auto& s : drafted.segments)
-    if (s.anchor) EXPECT_LE(*s.anchor, 30) << "every anchor lies on the 30 s timeline";
+  for (const auto& s : drafted.segments) {
+    if (s.anchor) {
+      EXPECT_LE(*s.anchor, 30) << "every anchor lies on the 30 s timeline";
+    }
+  }
   EXPECT_TRUE(std::any_of(drafted.segments.begin(), drafted.segments.end(), [](const auto& s) {
     return s.anchor && std::abs(*s.anchor - 3.6) < 1e-9;
   })) << "the click at source 14 s is narrated at 4 s, less the lead-in";

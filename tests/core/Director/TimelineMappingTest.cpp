@@ -57,6 +57,21 @@ TEST(TimelineMapping, DragEndsMoveOrFallBackToTheClick) {
   EXPECT_FALSE(TimelineMapping::onTimeline(RecordingMetadata(1), timeline).clicks.size());
 }
 
+TEST(TimelineMapping, NarratedMetadataCutsFocusedApplicationsWithTheClips) {
+  // Source 0–4 and 6–10 remain; 4–6 was cut. One application has focus from 2 to 8.
+  const Timeline timeline({clip(0, 0, 4), clip(4, 6, 4)});
+  RecordingMetadata meta(10);
+  meta.clicks = {clickAt(7)};
+  meta.appSpans = {AppFocusSpan{2, 6, "org.example.editor", "Editor"}, AppFocusSpan{4.5, 1, "cut", "Cut"}};
+  const RecordingMetadata narrated = TimelineMapping::narrated(meta, timeline);
+  ASSERT_EQ(narrated.clicks.size(), 1u);
+  EXPECT_DOUBLE_EQ(narrated.clicks[0].t, 5);
+  ASSERT_EQ(narrated.appSpans.size(), 1u) << "the pieces meet at the cut and join; the cut one is gone";
+  EXPECT_DOUBLE_EQ(narrated.appSpans[0].t, 2);
+  EXPECT_DOUBLE_EQ(narrated.appSpans[0].duration, 4);
+  EXPECT_EQ(narrated.appSpans[0].name, "Editor");
+}
+
 TEST(TimelineMapping, SourceRangesSplitAtClipEdges) {
   struct Case {
     Timeline timeline;
