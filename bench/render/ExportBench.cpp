@@ -166,7 +166,11 @@ BENCHMARK(BM_FFmpegEncodeAlone)
 // on llvmpipe) are not counted in the frame they first appear in. The third argument 1 hands the renderer the decoder's planes, as
 // the export does; 0 the BGRA picture converted on the CPU, as it did before. The fourth argument
 // 1 leaves out the blur and the redaction, so that the composite reads the planes itself rather
-// than the region effects' converted picture.
+// than the region effects' converted picture. The fifth argument 1 has the composite write the
+// encoder's planes itself (the camera, pointer and layers drawn as BGRA and turned into planes only
+// where they fall: all of it counted in the composite, planes_ms 0); 0 draws the whole BGRA
+// picture and turns it into planes by a pass of its own. ProRes goes through its 4:2:2 10-bit
+// planes as H.264 and HEVC through 4:2:0.
 void BM_ExportStages(benchmark::State& st) {
   using Clock = std::chrono::steady_clock;
   Fixture& f = fixture(st.range(1));
@@ -193,11 +197,20 @@ void BM_ExportStages(benchmark::State& st) {
   auto cr = renderer.makeTexture(kWidth / 2, kHeight / 2, gpu::PixelFormat::r8);
   const bool fromPlanes = st.range(2) == 1;
   (void)renderer.makePixelBufferPool({kWidth, kHeight});
-  // H.264 and HEVC frames go through the GPU's 4:2:0 pass, as in the export; ProRes is read back
-  // as BGRA.
+  const bool compositesPlanes = st.range(4) == 1;
+  renderer.setCompositesPlanes(compositesPlanes);
+  const auto format = settings.codec == VideoCodecChoice::proRes422 ? PlanarPicture::Format::yuv422p10
+                                                                     : PlanarPicture::Format::yuv420p8;
   std::optional<PlanarConversion> planar;
-  if (settings.codec != VideoCodecChoice::proRes422) {
-    if (auto made = PlanarConversion::make(renderer.device())) planar = std::move(*made);
+  if (auto made = PlanarConversion::make(renderer.device(), format)) planar = std::move(*made);
+  if (!planar) {
+    st.SkipWithError("no planes pass");
+    return;
+  }
+  auto outputPlanes = planar->planes(kWidth, kHeight);
+  if (!outputPlanes) {
+    st.SkipWithError("no planes");
+    return;
   }
   const auto out = f.folder / "stages.mov";
   double decode = 0, upload = 0, composite = 0, planes = 0, readBack = 0, encode = 0;
@@ -220,9 +233,13 @@ void BM_ExportStages(benchmark::State& st) {
       const double t = static_cast<double>(n) / kFPS;
       composer.state(t, 1.0 / kFPS, state);
       (void)renderer.render(state, project, *screen, nullptr, nullptr, nullptr, nullptr, *into, true);
+      const ScreenPlanes planes{*luma, *cb, *cr, YCbCrConversion::rows(DecodedPlanes::Matrix::bt709, false)};
       if (fromPlanes) {
-        const ScreenPlanes planes{*luma, *cb, *cr, YCbCrConversion::rows(DecodedPlanes::Matrix::bt709, false)};
         (void)renderer.render(state, project, planes, nullptr, nullptr, nullptr, nullptr, *into, true);
+      }
+      if (compositesPlanes) {
+        (void)renderer.renderPlanes(state, project, fromPlanes ? nullptr : &*screen, fromPlanes ? &planes : nullptr,
+                                    nullptr, nullptr, nullptr, nullptr, *outputPlanes, *into, true);
       }
     }
     composer = FrameComposer(project, Size2{kWidth, kHeight}, settings.fit);
@@ -250,24 +267,22 @@ void BM_ExportStages(benchmark::State& st) {
       (void)renderer.device().finish();
       auto t2 = Clock::now();
       composer.state(t, 1.0 / kFPS, state);
-      if (shown) {
+      if (compositesPlanes) {
+        (void)renderer.renderPlanes(state, project, shown ? nullptr : &*screen, shown ? &*shown : nullptr, nullptr,
+                                    nullptr, nullptr, nullptr, *outputPlanes, *into, true);
+      } else if (shown) {
         (void)renderer.render(state, project, *shown, nullptr, nullptr, nullptr, nullptr, *into, true);
       } else {
         (void)renderer.render(state, project, *screen, nullptr, nullptr, nullptr, nullptr, *into, true);
       }
       auto t3 = Clock::now();
       VideoSample sample{nullptr, MediaTime::make(n, kFPS), MediaTime::make(1, kFPS)};
-      auto t4 = t3;
-      if (planar) {
+      if (!compositesPlanes) {
         (void)planar->draw(*into);
         (void)renderer.device().finish();
-        t4 = Clock::now();
-        if (auto read = planar->readPlanes()) sample.planar = std::move(*read);
-      } else {
-        auto buffer = renderer.dequeuePixelBuffer();
-        (void)renderer.copy(*into, **buffer);
-        sample.image = std::move(*buffer);
       }
+      auto t4 = Clock::now();
+      if (auto read = planar->readPlanes()) sample.planar = std::move(*read);
       auto t5 = Clock::now();
       // Conversion and encoding run on the writer's thread, overlapped with the next frame: this
       // is the time the pass waits for the writer to take the frame (BM_FFmpegEncodeAlone gives
@@ -294,15 +309,22 @@ void BM_ExportStages(benchmark::State& st) {
   st.counters["planes_ms"] = planes / n;
   st.counters["readback_ms"] = readBack / n;
   st.counters["writer_wait_ms"] = encode / n;
-  st.SetLabel(fmt::format("{} {}p{}{}", kCodecNames[st.range(0)], st.range(1), fromPlanes ? " planes" : " BGRA",
-                          withoutRegions ? ", no region effects" : ""));
+  st.counters["gpu_ms"] = (composite + planes) / n;
+  st.SetLabel(fmt::format("{} {}p{}{}{}", kCodecNames[st.range(0)], st.range(1), fromPlanes ? " planes" : " BGRA",
+                          withoutRegions ? ", no region effects" : "",
+                          compositesPlanes ? ", composite writes planes" : ", planes pass"));
 }
-// Codec, picture height, the screen picture's form and the region effects: H.264 at 720p and
-// 1080p from BGRA and from planes, with and without region effects at 720p, and the other codecs
-// from planes at 720p.
+// Codec, picture height, the screen picture's form, the region effects and the output: H.264 at
+// 720p and 1080p from BGRA and from planes, with and without region effects at 720p, and the other
+// codecs from planes at 720p; each with the planes written by a pass of their own and by the
+// composite, side by side.
 void stagesCases(benchmark::internal::Benchmark* b) {
-  b->Args({0, 720, 0, 0})->Args({0, 720, 1, 0})->Args({0, 720, 0, 1})->Args({0, 720, 1, 1});
-  b->Args({0, 1080, 0, 0})->Args({0, 1080, 1, 0})->Args({1, 720, 1, 0})->Args({2, 720, 1, 0});
+  const std::int64_t cases[][4] = {{0, 720, 0, 0},  {0, 720, 1, 0},  {0, 720, 0, 1},
+                                   {0, 720, 1, 1},  {0, 1080, 0, 0}, {0, 1080, 1, 0},
+                                   {0, 1080, 1, 1}, {1, 720, 1, 0},  {2, 720, 1, 0}};
+  for (const auto& c : cases) {
+    for (std::int64_t output : {0, 1}) b->Args({c[0], c[1], c[2], c[3], output});
+  }
 }
 BENCHMARK(BM_ExportStages)
     ->Apply(stagesCases)

@@ -99,6 +99,7 @@ std::expected<void, RenderError> PlanarConversion::draw(const gpu::GPUTexture& p
   program_.use({});
   program_.bindImage(0, picture, gpu::ImageAccess::read);
   KernelSet::bindOutputPlanes(program_, *target);
+  KernelSet::setPlanesAreaEnd(program_, PixelArea::whole(width, height));
   const PixelArea block = KernelSet::blockOf(format_);
   const int blocksX = (width + block.width - 1) / block.width, blocksY = (height + block.height - 1) / block.height;
   program_.dispatch((blocksX + kGroup - 1) / kGroup, (blocksY + kGroup - 1) / kGroup);

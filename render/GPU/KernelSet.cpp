@@ -29,6 +29,8 @@ void bindPlanes(const gpu::GPUProgram& program, const ScreenPlanes& screen) {
 
 // The image units of the encoder's planes in every kernel that writes them.
 constexpr int kLumaPlaneUnit = 5, kCbPlaneUnit = 6, kCrPlaneUnit = 7;
+// The end of the picture to planes pass's area.
+constexpr int kAreaRightLocation = 6, kAreaBottomLocation = 7;
 
 CompositeVariant::Output outputFor(PlanarPicture::Format format) {
   return format == PlanarPicture::Format::yuv422p10 ? CompositeVariant::Output::planes422p10
@@ -57,6 +59,11 @@ void KernelSet::bindOutputPlanes(const gpu::GPUProgram& program, const OutputPla
   program.bindImage(kLumaPlaneUnit, planes.luma, gpu::ImageAccess::write);
   program.bindImage(kCbPlaneUnit, planes.cb, gpu::ImageAccess::write);
   program.bindImage(kCrPlaneUnit, planes.cr, gpu::ImageAccess::write);
+}
+
+void KernelSet::setPlanesAreaEnd(const gpu::GPUProgram& program, const PixelArea& area) {
+  program.setInt(kAreaRightLocation, area.x + area.width);
+  program.setInt(kAreaBottomLocation, area.y + area.height);
 }
 
 PixelArea KernelSet::blockOf(PlanarPicture::Format format) {
@@ -232,6 +239,7 @@ bool KernelSet::toPlanes(const gpu::GPUTexture& picture, const OutputPlanes& des
   program->use({});
   program->bindImage(0, picture, gpu::ImageAccess::read);
   bindOutputPlanes(*program, dest);
+  setPlanesAreaEnd(*program, blocks);
   run(*program, {}, blocks, block);
   return true;
 }

@@ -77,6 +77,8 @@ class KernelSet {
   bool toPlanes(const gpu::GPUTexture& picture, const OutputPlanes& dest, const PixelArea& area) const;
   // Binds the planes to the image units every kernel that writes them declares.
   static void bindOutputPlanes(const gpu::GPUProgram& program, const OutputPlanes& planes);
+  // Where the picture to planes pass ends its area (it converts no pixel past it).
+  static void setPlanesAreaEnd(const gpu::GPUProgram& program, const PixelArea& area);
   // The pixels of one chroma sample of the format: 2 × 2 for 4:2:0, 2 × 1 for 4:2:2.
   static PixelArea blockOf(PlanarPicture::Format format);
   // `area` widened to whole blocks of `block` size, within the picture.
