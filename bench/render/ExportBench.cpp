@@ -332,5 +332,125 @@ BENCHMARK(BM_ExportStages)
     ->UseRealTime()
     ->Iterations(1);
 
+// The output stage of a frame both ways, side by side on the same frames so that both meet the
+// same load of a shared machine: the composite drawing the BGRA picture and a pass of its own
+// turning it into planes (then a finish), against the composite writing the planes itself (then a
+// finish); frame by frame, the order swapped every frame. Milliseconds of GPU time per frame each
+// way and their ratio (below 1: writing the planes in the composite is faster). Arguments: codec,
+// picture height, the screen picture's form (1: the decoder's planes), and the region effects
+// (1: left out).
+void BM_PlanesOutputSideBySide(benchmark::State& st) {
+  using Clock = std::chrono::steady_clock;
+  Fixture& f = fixture(st.range(1));
+  const int kWidth = f.width, kHeight = f.height;
+  auto made = GLRenderer::make();
+  if (!made) {
+    st.SkipWithError("no renderer");
+    return;
+  }
+  GLRenderer& renderer = **made;
+  const ExportSettings settings = settingsFor(f, static_cast<int>(st.range(0)));
+  DemoProject project = f.project;
+  project.export_ = settings;
+  if (st.range(3) == 1) {
+    project.overlays.clear();
+    project.redactions.clear();
+  }
+  const bool fromPlanes = st.range(2) == 1;
+  const auto format = settings.codec == VideoCodecChoice::proRes422 ? PlanarPicture::Format::yuv422p10
+                                                                     : PlanarPicture::Format::yuv420p8;
+  auto planar = PlanarConversion::make(renderer.device(), format);
+  auto into = renderer.makeTexture(kWidth, kHeight);
+  auto screen = renderer.makeTexture(kWidth, kHeight);
+  auto luma = renderer.makeTexture(kWidth, kHeight, gpu::PixelFormat::r8);
+  auto cb = renderer.makeTexture(kWidth / 2, kHeight / 2, gpu::PixelFormat::r8);
+  auto cr = renderer.makeTexture(kWidth / 2, kHeight / 2, gpu::PixelFormat::r8);
+  if (!planar || !into || !screen || !luma || !cb || !cr) {
+    st.SkipWithError("no textures");
+    return;
+  }
+  auto outputPlanes = planar->planes(kWidth, kHeight);
+  auto source = VideoFrameSource::open(f.package.assetURL("screen.mov"));
+  if (!outputPlanes || !source) {
+    st.SkipWithError("could not start");
+    return;
+  }
+  const ScreenPlanes planes{*luma, *cb, *cr, YCbCrConversion::rows(DecodedPlanes::Matrix::bt709, false)};
+  const std::int64_t total = FrameClock::frameCount(kFPS, kSeconds);
+  std::vector<FrameState> states(static_cast<std::size_t>(total));
+  {
+    FrameComposer composer(project, Size2{kWidth, kHeight}, settings.fit);
+    for (std::int64_t n = 0; n < total; ++n) composer.state(static_cast<double>(n) / kFPS, 1.0 / kFPS, states[n]);
+  }
+  const auto separatePass = [&](const FrameState& state) {
+    renderer.setCompositesPlanes(false);
+    if (fromPlanes) {
+      (void)renderer.render(state, project, planes, nullptr, nullptr, nullptr, nullptr, *into, false);
+    } else {
+      (void)renderer.render(state, project, *screen, nullptr, nullptr, nullptr, nullptr, *into, false);
+    }
+    (void)planar->draw(*into);
+    (void)renderer.device().finish();
+  };
+  const auto inComposite = [&](const FrameState& state) {
+    renderer.setCompositesPlanes(true);
+    (void)renderer.renderPlanes(state, project, fromPlanes ? nullptr : &*screen, fromPlanes ? &planes : nullptr,
+                                nullptr, nullptr, nullptr, nullptr, *outputPlanes, *into, true);
+  };
+  // Every program of the frames' paths made before anything is timed.
+  for (const FrameState& state : states) {
+    separatePass(state);
+    inComposite(state);
+  }
+  double separate = 0, composite = 0;
+  std::int64_t frames = 0;
+  const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+  for (auto _ : st) {
+    for (std::int64_t n = 0; n < total; ++n) {
+      const double t = static_cast<double>(n) / kFPS;
+      if (fromPlanes) {
+        if (auto read = (*source)->framePlanes(t); read && read->planes) {
+          const DecodedPlanes& p = *read->planes;
+          (void)luma->upload(p.plane(0), p.bytesPerRow[0]);
+          (void)cb->upload(p.plane(1), p.bytesPerRow[1]);
+          (void)cr->upload(p.plane(2), p.bytesPerRow[2]);
+        }
+      } else if (auto read = (*source)->frame(t); read && *read) {
+        (void)screen->upload((*read)->bytes, (*read)->bytesPerRow);
+      }
+      (void)renderer.device().finish();
+      const FrameState& state = states[static_cast<std::size_t>(n)];
+      for (int k = 0; k < 2; ++k) {
+        const bool first = (n + k) % 2 == 0;
+        const auto t0 = Clock::now();
+        if (first) {
+          separatePass(state);
+        } else {
+          inComposite(state);
+        }
+        (first ? separate : composite) += ms(Clock::now() - t0);
+      }
+      ++frames;
+    }
+  }
+  const double n = static_cast<double>(std::max<std::int64_t>(frames, 1));
+  st.counters["separate_pass_ms"] = separate / n;
+  st.counters["in_composite_ms"] = composite / n;
+  st.counters["ratio"] = separate > 0 ? composite / separate : 0;
+  st.SetLabel(fmt::format("{} {}p{}{}", kCodecNames[st.range(0)], st.range(1), fromPlanes ? " planes" : " BGRA",
+                          st.range(3) == 1 ? ", no region effects" : ""));
+}
+BENCHMARK(BM_PlanesOutputSideBySide)
+    ->Args({0, 720, 1, 1})
+    ->Args({0, 720, 0, 0})
+    ->Args({0, 1080, 1, 1})
+    ->Args({0, 1080, 1, 0})
+    ->Args({0, 1080, 0, 0})
+    ->Args({2, 720, 1, 1})
+    ->Args({2, 1080, 1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
 }  // namespace
 }  // namespace vx::ExportBenches
