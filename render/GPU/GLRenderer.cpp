@@ -34,7 +34,8 @@ bool isSoftwareRenderer(const std::string& name) {
 
 GLRenderer::GLRenderer(std::unique_ptr<gpu::GPUContext> context, KernelSet kernels)
     : context_(std::move(context)), kernels_(std::move(kernels)) {
-  prefersPlanes_ = kernels_.makesVariants() && !isSoftwareRenderer(context_->rendererName());
+  softwareRasteriser_ = isSoftwareRenderer(context_->rendererName());
+  prefersPlanes_ = kernels_.makesVariants() && !softwareRasteriser_;
 }
 
 GLRenderer::~GLRenderer() {

@@ -87,8 +87,12 @@ class GLRenderer {
                                                 const OutputPlanes& planes, const gpu::GPUTexture& picture,
                                                 bool waitForCompletion, KeepAlive keepAlive = {});
   // Whether the composite writes the encoder's planes itself rather than a BGRA picture that a
-  // pass of its own turns into planes: one pass and one full picture fewer.
-  bool compositesPlanes() const { return compositesPlanes_; }
+  // pass of its own turns into planes: one pass and one full picture fewer. On a software
+  // rasteriser (llvmpipe, measured side by side) that is a fifth faster where the composite
+  // samples a BGRA screen picture, but a tenth slower where it fetches the decoder's planes texel
+  // by texel, four pixels a thread; so by default it does unless a software rasteriser is asked
+  // for planes. A caller may choose otherwise.
+  bool compositesPlanes() const { return compositesPlanes_.value_or(!softwareRasteriser_ || !prefersPlanes_); }
   void setCompositesPlanes(bool composites) { compositesPlanes_ = composites; }
 
   // Frames committed whose keep-alive lists are still held.
@@ -182,7 +186,8 @@ class GLRenderer {
   std::unordered_map<std::string, gpu::GPUTexture> layerTextures_;
   std::deque<InFlight> inFlight_;
   bool prefersPlanes_ = false;
-  bool compositesPlanes_ = true;
+  bool softwareRasteriser_ = false;
+  std::optional<bool> compositesPlanes_;
 };
 
 }  // namespace vx

@@ -61,7 +61,7 @@ std::expected<void, RenderError> GLRenderer::renderPlanes(const FrameState& stat
     area = KernelSet::toBlocks(area, block, width, height);
     overlaid += static_cast<double>(area.width) * area.height;
   }
-  bool direct = compositesPlanes_ && overlaid <= kMostOverlaidShare * width * height;
+  bool direct = compositesPlanes() && overlaid <= kMostOverlaidShare * width * height;
   if (direct) {
     auto drawn = compositeInto(
         [&](const ScreenPlanes& p) { return kernels_.composite(u, p, shownBackground, planes); },
