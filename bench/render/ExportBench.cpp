@@ -1,8 +1,9 @@
 // Movie export of a two-second 720p30 project with a zoom, the pointer, a caption, one blur and one
 // mask redaction: the whole export in frames a second for H.264, HEVC and ProRes (and H.264 of the
 // same project at 1080p), each stage of a frame timed on its own (decode with the conversion to
-// BGRA, upload, GPU, read-back, conversion and encoding), and in the same run the ffmpeg tool
-// encoding the same recording alone at the same preset and bit rate.
+// BGRA, upload, GPU, read-back, conversion and encoding), the output stage both ways side by side
+// (the composite writing the encoder's planes, or a BGRA picture and a pass of its own), and in
+// the same run the ffmpeg tool encoding the same recording alone at the same preset and bit rate.
 
 #include <benchmark/benchmark.h>
 

@@ -86,13 +86,12 @@ class GLRenderer {
                                                 const gpu::GPUTexture* cameraLUT, const gpu::GPUTexture* background,
                                                 const OutputPlanes& planes, const gpu::GPUTexture& picture,
                                                 bool waitForCompletion, KeepAlive keepAlive = {});
-  // Whether the composite writes the encoder's planes itself rather than a BGRA picture that a
-  // pass of its own turns into planes: one pass and one full picture fewer. On a software
-  // rasteriser (llvmpipe, measured side by side) that is a fifth faster where the composite
-  // samples a BGRA screen picture, but a tenth slower where it fetches the decoder's planes texel
-  // by texel, four pixels a thread; so by default it does unless a software rasteriser is asked
-  // for planes. A caller may choose otherwise.
-  bool compositesPlanes() const { return compositesPlanes_.value_or(!softwareRasteriser_ || !prefersPlanes_); }
+  // Whether renderPlanes() has the composite write the encoder's planes itself rather than a BGRA
+  // picture that a pass of its own turns into planes: one pass and one full picture fewer. On a
+  // software rasteriser (llvmpipe, measured side by side) that is a fifth faster where the
+  // composite samples a BGRA picture, but a tenth slower where it fetches the decoder's planes
+  // texel by texel, four pixels a thread; so by default it does, but for such frames there. A
+  // caller may decide for every frame.
   void setCompositesPlanes(bool composites) { compositesPlanes_ = composites; }
 
   // Frames committed whose keep-alive lists are still held.

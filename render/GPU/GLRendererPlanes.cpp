@@ -61,7 +61,8 @@ std::expected<void, RenderError> GLRenderer::renderPlanes(const FrameState& stat
     area = KernelSet::toBlocks(area, block, width, height);
     overlaid += static_cast<double>(area.width) * area.height;
   }
-  bool direct = compositesPlanes() && overlaid <= kMostOverlaidShare * width * height;
+  const bool composites = compositesPlanes_.value_or(!softwareRasteriser_ || !samplesPlanes);
+  bool direct = composites && overlaid <= kMostOverlaidShare * width * height;
   if (direct) {
     auto drawn = compositeInto(
         [&](const ScreenPlanes& p) { return kernels_.composite(u, p, shownBackground, planes); },
