@@ -453,5 +453,62 @@ BENCHMARK(BM_PlanesOutputSideBySide)
     ->UseRealTime()
     ->Iterations(1);
 
+// The whole export both ways in one run, on a renderer of its own each (the export then draws
+// on this thread), the order swapped every iteration: the composite writing the encoder's planes,
+// and the BGRA picture turned into planes by a pass of its own. Each renderer exports once before
+// anything is timed, so that the programs of the frames' paths are made. Seconds of export per
+// second of video each way and their ratio (below 1: writing the planes in the composite is faster).
+void BM_ExportMovieBothOutputs(benchmark::State& st) {
+  using Clock = std::chrono::steady_clock;
+  Fixture& f = fixture(st.range(1));
+  const ExportSettings settings = settingsFor(f, static_cast<int>(st.range(0)));
+  const auto out = f.folder / (settings.container == ExportContainer::mov ? "both.mov" : "both.mp4");
+  std::unique_ptr<GLRenderer> renderers[2];
+  for (int k = 0; k < 2; ++k) {
+    auto made = GLRenderer::make();
+    if (!made) {
+      st.SkipWithError("no renderer");
+      return;
+    }
+    renderers[k] = std::move(*made);
+    renderers[k]->setCompositesPlanes(k == 1);
+  }
+  const auto exportWith = [&](int k) {
+    auto exporter = Exporter::make(f.project, f.package, settings, renderers[k].get());
+    if (!exporter) return false;
+    return (*exporter)->exportTo(out).has_value();
+  };
+  st.PauseTiming();
+  const bool warmed = exportWith(0) && exportWith(1);
+  st.ResumeTiming();
+  if (!warmed) {
+    st.SkipWithError("export failed");
+    return;
+  }
+  double seconds[2] = {0, 0};
+  int round = 0;
+  for (auto _ : st) {
+    for (int i = 0; i < 2; ++i) {
+      const int k = (i + round) % 2;
+      const auto t0 = Clock::now();
+      if (!exportWith(k)) st.SkipWithError("export failed");
+      seconds[k] += std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    ++round;
+  }
+  const double runs = std::max(round, 1);
+  st.counters["separate_pass_x"] = seconds[0] / runs / kSeconds;
+  st.counters["in_composite_x"] = seconds[1] / runs / kSeconds;
+  st.counters["ratio"] = seconds[0] > 0 ? seconds[1] / seconds[0] : 0;
+  st.SetLabel(fmt::format("{} {}p", kCodecNames[st.range(0)], st.range(1)));
+}
+BENCHMARK(BM_ExportMovieBothOutputs)
+    ->Args({0, 720})
+    ->Args({0, 1080})
+    ->Args({2, 720})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(4);
+
 }  // namespace
 }  // namespace vx::ExportBenches
