@@ -478,9 +478,8 @@ void BM_ExportMovieBothOutputs(benchmark::State& st) {
     if (!exporter) return false;
     return (*exporter)->exportTo(out).has_value();
   };
-  st.PauseTiming();
+  // Before the timed loop: not counted.
   const bool warmed = exportWith(0) && exportWith(1);
-  st.ResumeTiming();
   if (!warmed) {
     st.SkipWithError("export failed");
     return;
