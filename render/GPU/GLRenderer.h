@@ -1,6 +1,7 @@
 #pragma once
 // Draws one FrameState on the GPU: region effects on the screen picture (the redactions among
-// them), the composite, the camera, the pointer and the text layers, into a canvas-sized texture.
+// them), the composite, the camera, the pointer and the text layers, into a canvas-sized texture
+// or into the encoder's planes.
 // It belongs to the thread that made it; every GL call is made there. The texture, pool,
 // read-back and colour-table operations move pictures between the CPU and the GPU.
 
