@@ -164,14 +164,13 @@ BENCHMARK(BM_FFmpegEncodeAlone)
 // source makes), upload, composite (every pass of the frame), the 4:2:0 planes pass, read-back,
 // and the wait for the writer. Each run draws every frame once before it times them, so that the
 // programs made for the frames' paths (compiled when a path is first seen, a second or more each
-// on llvmpipe) are not counted in the frame they first appear in. The third argument 1 hands the renderer the decoder's planes, as
-// the export does; 0 the BGRA picture converted on the CPU, as it did before. The fourth argument
-// 1 leaves out the blur and the redaction, so that the composite reads the planes itself rather
-// than the region effects' converted picture. The fifth argument 1 has the composite write the
-// encoder's planes itself (the camera, pointer and layers drawn as BGRA and turned into planes only
-// where they fall: all of it counted in the composite, planes_ms 0); 0 draws the whole BGRA
-// picture and turns it into planes by a pass of its own. ProRes goes through its 4:2:2 10-bit
-// planes as H.264 and HEVC through 4:2:0.
+// on llvmpipe) are not counted in the frame they first appear in. The third argument 1 hands the renderer the
+// decoder's planes, as the export does; 0 the BGRA picture converted on the CPU, as it did before. The fourth
+// argument 1 leaves out the blur and the redaction, so that the composite reads the planes itself rather than
+// the region effects' converted picture. The fifth argument 1 has the composite write the encoder's planes
+// itself (the camera, pointer and layers drawn as BGRA and turned into planes only where they fall: all of it
+// counted in the composite, planes_ms 0); 0 draws the whole BGRA picture and turns it into planes by a pass
+// of its own. ProRes goes through its 4:2:2 10-bit planes as H.264 and HEVC through 4:2:0.
 void BM_ExportStages(benchmark::State& st) {
   using Clock = std::chrono::steady_clock;
   Fixture& f = fixture(st.range(1));
@@ -201,7 +200,7 @@ void BM_ExportStages(benchmark::State& st) {
   const bool compositesPlanes = st.range(4) == 1;
   renderer.setCompositesPlanes(compositesPlanes);
   const auto format = settings.codec == VideoCodecChoice::proRes422 ? PlanarPicture::Format::yuv422p10
-                                                                     : PlanarPicture::Format::yuv420p8;
+                                                                    : PlanarPicture::Format::yuv420p8;
   std::optional<PlanarConversion> planar;
   if (auto made = PlanarConversion::make(renderer.device(), format)) planar = std::move(*made);
   if (!planar) {
@@ -239,8 +238,9 @@ void BM_ExportStages(benchmark::State& st) {
         (void)renderer.render(state, project, planes, nullptr, nullptr, nullptr, nullptr, *into, true);
       }
       if (compositesPlanes) {
-        (void)renderer.renderPlanes(state, project, fromPlanes ? nullptr : &*screen, fromPlanes ? &planes : nullptr,
-                                    nullptr, nullptr, nullptr, nullptr, *outputPlanes, *into, true);
+        (void)renderer.renderPlanes(state, project, fromPlanes ? nullptr : &*screen,
+                                    fromPlanes ? &planes : nullptr, nullptr, nullptr, nullptr, nullptr,
+                                    *outputPlanes, *into, true);
       }
     }
     composer = FrameComposer(project, Size2{kWidth, kHeight}, settings.fit);
@@ -269,8 +269,8 @@ void BM_ExportStages(benchmark::State& st) {
       auto t2 = Clock::now();
       composer.state(t, 1.0 / kFPS, state);
       if (compositesPlanes) {
-        (void)renderer.renderPlanes(state, project, shown ? nullptr : &*screen, shown ? &*shown : nullptr, nullptr,
-                                    nullptr, nullptr, nullptr, *outputPlanes, *into, true);
+        (void)renderer.renderPlanes(state, project, shown ? nullptr : &*screen, shown ? &*shown : nullptr,
+                                    nullptr, nullptr, nullptr, nullptr, *outputPlanes, *into, true);
       } else if (shown) {
         (void)renderer.render(state, project, *shown, nullptr, nullptr, nullptr, nullptr, *into, true);
       } else {
@@ -311,8 +311,8 @@ void BM_ExportStages(benchmark::State& st) {
   st.counters["readback_ms"] = readBack / n;
   st.counters["writer_wait_ms"] = encode / n;
   st.counters["gpu_ms"] = (composite + planes) / n;
-  st.SetLabel(fmt::format("{} {}p{}{}{}", kCodecNames[st.range(0)], st.range(1), fromPlanes ? " planes" : " BGRA",
-                          withoutRegions ? ", no region effects" : "",
+  st.SetLabel(fmt::format("{} {}p{}{}{}", kCodecNames[st.range(0)], st.range(1),
+                          fromPlanes ? " planes" : " BGRA", withoutRegions ? ", no region effects" : "",
                           compositesPlanes ? ", composite writes planes" : ", planes pass"));
 }
 // Codec, picture height, the screen picture's form, the region effects and the output: H.264 at
@@ -359,7 +359,7 @@ void BM_PlanesOutputSideBySide(benchmark::State& st) {
   }
   const bool fromPlanes = st.range(2) == 1;
   const auto format = settings.codec == VideoCodecChoice::proRes422 ? PlanarPicture::Format::yuv422p10
-                                                                     : PlanarPicture::Format::yuv420p8;
+                                                                    : PlanarPicture::Format::yuv420p8;
   auto planar = PlanarConversion::make(renderer.device(), format);
   auto into = renderer.makeTexture(kWidth, kHeight);
   auto screen = renderer.makeTexture(kWidth, kHeight);
@@ -381,7 +381,8 @@ void BM_PlanesOutputSideBySide(benchmark::State& st) {
   std::vector<FrameState> states(static_cast<std::size_t>(total));
   {
     FrameComposer composer(project, Size2{kWidth, kHeight}, settings.fit);
-    for (std::int64_t n = 0; n < total; ++n) composer.state(static_cast<double>(n) / kFPS, 1.0 / kFPS, states[n]);
+    for (std::int64_t n = 0; n < total; ++n)
+      composer.state(static_cast<double>(n) / kFPS, 1.0 / kFPS, states[n]);
   }
   const auto separatePass = [&](const FrameState& state) {
     renderer.setCompositesPlanes(false);
@@ -395,8 +396,9 @@ void BM_PlanesOutputSideBySide(benchmark::State& st) {
   };
   const auto inComposite = [&](const FrameState& state) {
     renderer.setCompositesPlanes(true);
-    (void)renderer.renderPlanes(state, project, fromPlanes ? nullptr : &*screen, fromPlanes ? &planes : nullptr,
-                                nullptr, nullptr, nullptr, nullptr, *outputPlanes, *into, true);
+    (void)renderer.renderPlanes(state, project, fromPlanes ? nullptr : &*screen,
+                                fromPlanes ? &planes : nullptr, nullptr, nullptr, nullptr, nullptr,
+                                *outputPlanes, *into, true);
   };
   // Every program of the frames' paths made before anything is timed.
   for (const FrameState& state : states) {
@@ -438,8 +440,8 @@ void BM_PlanesOutputSideBySide(benchmark::State& st) {
   st.counters["separate_pass_ms"] = separate / n;
   st.counters["in_composite_ms"] = composite / n;
   st.counters["ratio"] = separate > 0 ? composite / separate : 0;
-  st.SetLabel(fmt::format("{} {}p{}{}", kCodecNames[st.range(0)], st.range(1), fromPlanes ? " planes" : " BGRA",
-                          st.range(3) == 1 ? ", no region effects" : ""));
+  st.SetLabel(fmt::format("{} {}p{}{}", kCodecNames[st.range(0)], st.range(1),
+                          fromPlanes ? " planes" : " BGRA", st.range(3) == 1 ? ", no region effects" : ""));
 }
 BENCHMARK(BM_PlanesOutputSideBySide)
     ->Args({0, 720, 1, 1})

@@ -49,13 +49,15 @@ gpu::PixelFormat texelFormat(PlanarPicture::Format format) {
 
 std::array<std::uint8_t, 3> PlanarConversion::reference(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   const auto c = codes(r, g, b, k8Bit);
-  return {static_cast<std::uint8_t>(stored(c[0], k8Bit.top)), static_cast<std::uint8_t>(stored(c[1], k8Bit.top)),
+  return {static_cast<std::uint8_t>(stored(c[0], k8Bit.top)),
+          static_cast<std::uint8_t>(stored(c[1], k8Bit.top)),
           static_cast<std::uint8_t>(stored(c[2], k8Bit.top))};
 }
 
 std::array<std::uint16_t, 3> PlanarConversion::reference10(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
   const auto c = codes(r, g, b, k10Bit);
-  return {static_cast<std::uint16_t>(stored(c[0], k10Bit.top)), static_cast<std::uint16_t>(stored(c[1], k10Bit.top)),
+  return {static_cast<std::uint16_t>(stored(c[0], k10Bit.top)),
+          static_cast<std::uint16_t>(stored(c[1], k10Bit.top)),
           static_cast<std::uint16_t>(stored(c[2], k10Bit.top))};
 }
 
@@ -101,7 +103,8 @@ std::expected<void, RenderError> PlanarConversion::draw(const gpu::GPUTexture& p
   KernelSet::bindOutputPlanes(program_, *target);
   KernelSet::setPlanesAreaEnd(program_, PixelArea::whole(width, height));
   const PixelArea block = KernelSet::blockOf(format_);
-  const int blocksX = (width + block.width - 1) / block.width, blocksY = (height + block.height - 1) / block.height;
+  const int blocksX = (width + block.width - 1) / block.width,
+            blocksY = (height + block.height - 1) / block.height;
   program_.dispatch((blocksX + kGroup - 1) / kGroup, (blocksY + kGroup - 1) / kGroup);
   if (context_->takeErrors()) return std::unexpected(RenderError::readBack());
   return {};

@@ -15,15 +15,11 @@ namespace {
 constexpr double kMostOverlaidShare = 0.5;
 }  // namespace
 
-std::expected<void, RenderError> GLRenderer::renderPlanes(const FrameState& state, const DemoProject& project,
-                                                          const gpu::GPUTexture* screen,
-                                                          const ScreenPlanes* screenPlanes,
-                                                          const gpu::GPUTexture* camera,
-                                                          const gpu::GPUTexture* cameraMatte,
-                                                          const gpu::GPUTexture* cameraLUT,
-                                                          const gpu::GPUTexture* background, const OutputPlanes& planes,
-                                                          const gpu::GPUTexture& picture, bool waitForCompletion,
-                                                          KeepAlive keepAlive) {
+std::expected<void, RenderError> GLRenderer::renderPlanes(
+    const FrameState& state, const DemoProject& project, const gpu::GPUTexture* screen,
+    const ScreenPlanes* screenPlanes, const gpu::GPUTexture* camera, const gpu::GPUTexture* cameraMatte,
+    const gpu::GPUTexture* cameraLUT, const gpu::GPUTexture* background, const OutputPlanes& planes,
+    const gpu::GPUTexture& picture, bool waitForCompletion, KeepAlive keepAlive) {
   const int width = picture.width(), height = picture.height();
   if ((!screen && !screenPlanes) || !planes.luma.isValid() || planes.luma.width() != width ||
       planes.luma.height() != height) {
@@ -40,14 +36,16 @@ std::expected<void, RenderError> GLRenderer::renderPlanes(const FrameState& stat
   // The screen picture is sampled as the decoder's planes unless a pass before the composite reads
   // it as BGRA, or no program reads the planes; every composite of the frame then samples the
   // same BGRA picture, so that the pixels drawn twice agree.
-  bool samplesPlanes = screenPlanes && UniformFilling::regionEffects(state, screenPlanes->luma.height()).empty();
+  bool samplesPlanes =
+      screenPlanes && UniformFilling::regionEffects(state, screenPlanes->luma.height()).empty();
   const gpu::GPUTexture* sampled = nullptr;
   const auto compositeInto = [&](const auto& fromPlanes,
                                  const auto& fromPicture) -> std::expected<bool, RenderError> {
     if (samplesPlanes && fromPlanes(*screenPlanes)) return true;
     samplesPlanes = false;
     if (!sampled) {
-      auto shown = screenPlanes ? applyRegionEffects(state, blank, screenPlanes) : applyRegionEffects(state, *screen);
+      auto shown =
+          screenPlanes ? applyRegionEffects(state, blank, screenPlanes) : applyRegionEffects(state, *screen);
       if (!shown) return std::unexpected(shown.error());
       sampled = (*shown)->isValid() ? *shown : &blank;
     }
@@ -83,7 +81,8 @@ std::expected<void, RenderError> GLRenderer::renderPlanes(const FrameState& stat
   }
   drawOverlays(state, project, camera, cameraMatte, cameraLUT, layers, *layerTextures, picture);
   for (const PixelArea& area : pictureAreas) {
-    if (!kernels_.toPlanes(picture, planes, area)) return std::unexpected(RenderError::missingFunction("pictureToPlanes"));
+    if (!kernels_.toPlanes(picture, planes, area))
+      return std::unexpected(RenderError::missingFunction("pictureToPlanes"));
   }
   return endFrame(waitForCompletion, std::move(keepAlive));
 }

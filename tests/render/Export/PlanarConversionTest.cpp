@@ -154,7 +154,9 @@ TEST(PlanarConversion, TheTenBitPassIsTheReferenceAndTheWritersFormerConversion)
     for (int bx = 0; bx < kWidth / 2; ++bx) {
       // The chroma of the pair's mean colour (the mean taken before rounding).
       const auto a = rgb(2 * bx, y), b = rgb(2 * bx + 1, y);
-      const auto at = [&](int k) { return (a[static_cast<std::size_t>(k)] + b[static_cast<std::size_t>(k)]) / 2.0; };
+      const auto at = [&](int k) {
+        return (a[static_cast<std::size_t>(k)] + b[static_cast<std::size_t>(k)]) / 2.0;
+      };
       const double r = at(0) / 255, g = at(1) / 255, bl = at(2) / 255;
       const double luma = 0.2126 * r + 0.7152 * g + 0.0722 * bl;
       EXPECT_NEAR(code(1, bx, y), 512 + 896 * (bl - luma) / 1.8556, 1) << bx << "," << y;
@@ -166,12 +168,14 @@ TEST(PlanarConversion, TheTenBitPassIsTheReferenceAndTheWritersFormerConversion)
   ASSERT_FALSE(folder.empty());
   {
     std::ofstream out(folder / "in.bgra", std::ios::binary);
-    out.write(reinterpret_cast<const char*>(picture.bytes.data()), static_cast<std::streamsize>(picture.bytes.size()));
+    out.write(reinterpret_cast<const char*>(picture.bytes.data()),
+              static_cast<std::streamsize>(picture.bytes.size()));
   }
-  testing::runCommand(fmt::format(
-      "ffmpeg -nostdin -v error -y -f rawvideo -pix_fmt bgra -s {}x{} -i {} -sws_flags fast_bilinear+accurate_rnd "
-      "-vf scale=out_color_matrix=bt709:out_range=tv -pix_fmt yuv422p10le -f rawvideo {} 2>&1",
-      kWidth, kHeight, testing::quoted(folder / "in.bgra"), testing::quoted(folder / "out.yuv")));
+  testing::runCommand(
+      fmt::format("ffmpeg -nostdin -v error -y -f rawvideo -pix_fmt bgra -s {}x{} -i {} -sws_flags "
+                  "fast_bilinear+accurate_rnd "
+                  "-vf scale=out_color_matrix=bt709:out_range=tv -pix_fmt yuv422p10le -f rawvideo {} 2>&1",
+                  kWidth, kHeight, testing::quoted(folder / "in.bgra"), testing::quoted(folder / "out.yuv")));
   std::ifstream in(folder / "out.yuv", std::ios::binary);
   const std::string converted(std::istreambuf_iterator<char>(in), {});
   ASSERT_EQ(converted.size(), static_cast<std::size_t>(kWidth * kHeight * 2 * 2));

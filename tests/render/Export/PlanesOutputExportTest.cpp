@@ -23,8 +23,9 @@ constexpr int kFPS = 30;
 // One sample (a byte, or a little-endian 16-bit word for 10-bit planes) of plane `i` at (x, y).
 int sampleOf(const PlanarPicture& p, int i, int x, int y) {
   const auto k = static_cast<std::size_t>(i);
-  const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(p.bytesPerRow[k]) +
-                         static_cast<std::size_t>(x) * static_cast<std::size_t>(PlanarPicture::bytesPerSample(p.format));
+  const std::size_t at =
+      static_cast<std::size_t>(y) * static_cast<std::size_t>(p.bytesPerRow[k]) +
+      static_cast<std::size_t>(x) * static_cast<std::size_t>(PlanarPicture::bytesPerSample(p.format));
   if (p.format == PlanarPicture::Format::yuv420p8) return p.planes[k][at];
   return p.planes[k][at] | (p.planes[k][at + 1] << 8);
 }
@@ -128,9 +129,9 @@ TEST_F(PlanesOutputExportTest, FramesTheCompositeWritesAsPlanesAreTheFramesDrawn
   for (const Case& c : cases) {
     DemoProject shown = project;
     if (c.blurOverlay) {
-      shown.overlays.push_back(Overlay(UUID::random(), OverlayKind::blur({0.1, 0.1, 0.3, 0.3}, 8), 0, kSeconds,
-                                       {0.5, 0.5}, 0.05, RGBAColor::white(), std::nullopt, OverlayAnimation::none,
-                                       OverlayAnimation::none, 0, false));
+      shown.overlays.push_back(Overlay(UUID::random(), OverlayKind::blur({0.1, 0.1, 0.3, 0.3}, 8), 0,
+                                       kSeconds, {0.5, 0.5}, 0.05, RGBAColor::white(), std::nullopt,
+                                       OverlayAnimation::none, OverlayAnimation::none, 0, false));
     }
     if (c.spotlight) shown.cursor.style = CursorStyle::spotlight;
     if (c.nothingOver) {
@@ -140,9 +141,10 @@ TEST_F(PlanesOutputExportTest, FramesTheCompositeWritesAsPlanesAreTheFramesDrawn
       shown.metadata.clicks.mutate().clear();
     }
     for (const Form& form : forms) {
-      SCOPED_TRACE(fmt::format("{}; {}; screen as {}", c.name,
-                               form.format == PlanarPicture::Format::yuv420p8 ? "4:2:0 8-bit" : "4:2:2 10-bit",
-                               form.screenPlanes ? "planes" : "BGRA"));
+      SCOPED_TRACE(
+          fmt::format("{}; {}; screen as {}", c.name,
+                      form.format == PlanarPicture::Format::yuv420p8 ? "4:2:0 8-bit" : "4:2:2 10-bit",
+                      form.screenPlanes ? "planes" : "BGRA"));
       auto own = GLRenderer::make();
       ASSERT_TRUE(own);
       GLRenderer& renderer = **own;
@@ -260,9 +262,10 @@ TEST_F(PlanesOutputExportTest, AProResExportReadsBackAsTheTenBitPlanesOfItsFrame
   EXPECT_EQ(video->transfer, "bt709");
   EXPECT_EQ(video->space, "bt709");
   EXPECT_EQ(video->range, "tv");
-  EXPECT_EQ(testing::runCommand("ffprobe -v error -select_streams v:0 -show_entries stream=pix_fmt -of csv=p=0 " +
-                                testing::quoted(file) + " 2>/dev/null"),
-            "yuv422p10le\n");
+  EXPECT_EQ(
+      testing::runCommand("ffprobe -v error -select_streams v:0 -show_entries stream=pix_fmt -of csv=p=0 " +
+                          testing::quoted(file) + " 2>/dev/null"),
+      "yuv422p10le\n");
 
   // Every frame decoded as it is stored, against the planes of the frames drawn again here.
   const std::string raw = testing::runCommand("ffmpeg -nostdin -v error -i " + testing::quoted(file) +

@@ -94,7 +94,8 @@ TEST_F(GLRendererPlanesTest, PlanesAtOddEdgesAreThoseOfTheBGRAFrame) {
     for (int plane = 0; plane < 3; ++plane) {
       for (int y = 0; y < (*direct)->planeHeight(plane); ++y) {
         for (int x = 0; x < (*direct)->planeWidth(plane); ++x) {
-          worst = std::max(worst, std::abs(sampleOf(**direct, plane, x, y) - sampleOf(**converted, plane, x, y)));
+          worst =
+              std::max(worst, std::abs(sampleOf(**direct, plane, x, y) - sampleOf(**converted, plane, x, y)));
         }
       }
     }
@@ -109,8 +110,8 @@ TEST_F(GLRendererPlanesTest, PlanesOfAnotherSizeThanThePictureAreRefused) {
   auto planes = planar->planes(kWidth / 2, kHeight / 2);
   auto picture = renderer->makeTexture(kWidth, kHeight);
   ASSERT_TRUE(planes && picture);
-  auto drawn = renderer->renderPlanes(state, project, &screen, nullptr, nullptr, nullptr, nullptr, nullptr, *planes,
-                                      *picture, true);
+  auto drawn = renderer->renderPlanes(state, project, &screen, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                      *planes, *picture, true);
   ASSERT_FALSE(drawn);
   EXPECT_EQ(drawn.error().kind(), RenderError::Kind::textureCreation);
 }
