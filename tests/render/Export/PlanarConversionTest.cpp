@@ -6,6 +6,7 @@
 
 #include <fstream>
 
+#include "tests/render/Export/PlanarSamples.h"
 #include "tests/render/GPU/GPUFixture.h"
 #include "tests/support/MovieProbe.h"
 #include "tests/support/SyntheticMedia.h"
@@ -136,12 +137,7 @@ TEST(PlanarConversion, TheTenBitPassIsTheReferenceAndTheWritersFormerConversion)
   ASSERT_EQ(p.format, PlanarPicture::Format::yuv422p10);
   ASSERT_EQ(p.planeWidth(1), kWidth / 2);
   ASSERT_EQ(p.planeHeight(1), kHeight);
-  const auto code = [&](int plane, int x, int y) {
-    const auto& bytes = p.planes[static_cast<std::size_t>(plane)];
-    const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(p.bytesPerRow[plane]) +
-                           static_cast<std::size_t>(x) * 2;
-    return bytes[at] | (bytes[at + 1] << 8);
-  };
+  const auto code = [&](int plane, int x, int y) { return testing::planarSample(p, plane, x, y); };
   const auto rgb = [&](int x, int y) {
     const std::uint8_t* px = picture.bytes.data() + static_cast<std::size_t>(y * kWidth + x) * 4;
     return std::array<int, 3>{px[2], px[1], px[0]};

@@ -11,6 +11,7 @@
 #include "render/Export/PlanarConversion.h"
 #include "render/GPU/GLRenderer.h"
 #include "tests/render/Export/ExportFixtures.h"
+#include "tests/render/Export/PlanarSamples.h"
 #include "tests/render/GPU/GPUFixture.h"
 
 namespace vx {
@@ -19,16 +20,6 @@ namespace planes_output_export_tests {
 constexpr int kW = 320, kH = 180;
 constexpr double kSeconds = 1;
 constexpr int kFPS = 30;
-
-// One sample (a byte, or a little-endian 16-bit word for 10-bit planes) of plane `i` at (x, y).
-int sampleOf(const PlanarPicture& p, int i, int x, int y) {
-  const auto k = static_cast<std::size_t>(i);
-  const std::size_t at =
-      static_cast<std::size_t>(y) * static_cast<std::size_t>(p.bytesPerRow[k]) +
-      static_cast<std::size_t>(x) * static_cast<std::size_t>(PlanarPicture::bytesPerSample(p.format));
-  if (p.format == PlanarPicture::Format::yuv420p8) return p.planes[k][at];
-  return p.planes[k][at] | (p.planes[k][at + 1] << 8);
-}
 
 struct Difference {
   int worst = 0;
@@ -43,7 +34,7 @@ struct Difference {
     for (int i = 0; i < 3; ++i) {
       for (int y = 0; y < a.planeHeight(i); ++y) {
         for (int x = 0; x < a.planeWidth(i); ++x) {
-          const int d = std::abs(sampleOf(a, i, x, y) - sampleOf(b, i, x, y));
+          const int d = std::abs(testing::planarSample(a, i, x, y) - testing::planarSample(b, i, x, y));
           worst = std::max(worst, d);
           differing += d > 0;
           total += d;

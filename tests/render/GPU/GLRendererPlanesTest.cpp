@@ -7,6 +7,7 @@
 #include "core/Project/DemoProject.h"
 #include "render/Export/PlanarConversion.h"
 #include "render/GPU/GLRenderer.h"
+#include "tests/render/Export/PlanarSamples.h"
 #include "tests/render/GPU/GPUFixture.h"
 
 namespace vx {
@@ -53,14 +54,6 @@ class GLRendererPlanesTest : public ::testing::Test {
   FrameState state;
 };
 
-int sampleOf(const PlanarPicture& p, int plane, int x, int y) {
-  const auto k = static_cast<std::size_t>(plane);
-  const std::size_t at = static_cast<std::size_t>(y) * static_cast<std::size_t>(p.bytesPerRow[k]) +
-                         static_cast<std::size_t>(x * PlanarPicture::bytesPerSample(p.format));
-  if (p.format == PlanarPicture::Format::yuv420p8) return p.planes[k][at];
-  return p.planes[k][at] | (p.planes[k][at + 1] << 8);
-}
-
 TEST_F(GLRendererPlanesTest, PlanesAtOddEdgesAreThoseOfTheBGRAFrame) {
   const auto screen = testing::uploaded(renderer->device(), testing::checkerboard(64, 36, 3));
   for (const auto format : {PlanarPicture::Format::yuv420p8, PlanarPicture::Format::yuv422p10}) {
@@ -94,8 +87,8 @@ TEST_F(GLRendererPlanesTest, PlanesAtOddEdgesAreThoseOfTheBGRAFrame) {
     for (int plane = 0; plane < 3; ++plane) {
       for (int y = 0; y < (*direct)->planeHeight(plane); ++y) {
         for (int x = 0; x < (*direct)->planeWidth(plane); ++x) {
-          worst =
-              std::max(worst, std::abs(sampleOf(**direct, plane, x, y) - sampleOf(**converted, plane, x, y)));
+          worst = std::max(worst, std::abs(testing::planarSample(**direct, plane, x, y) -
+                                           testing::planarSample(**converted, plane, x, y)));
         }
       }
     }
