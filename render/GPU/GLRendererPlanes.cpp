@@ -10,9 +10,11 @@ namespace vx {
 
 namespace {
 // Beyond this share of the canvas under the passes over the composite (a spotlight dims all of
-// it), the composite draws the whole picture and one pass turns it into planes: drawing those
-// pixels twice would cost more than the pass saves.
-constexpr double kMostOverlaidShare = 0.5;
+// it), the composite draws the whole picture and one pass turns it into planes. Those pixels are
+// drawn twice otherwise: on llvmpipe the planes' composite costs about 0.8 of the picture's
+// composite and its pass, so that past a quarter of the canvas the second drawing costs more
+// than it saves.
+constexpr double kMostOverlaidShare = 0.25;
 }  // namespace
 
 std::expected<void, RenderError> GLRenderer::renderPlanes(
