@@ -1,8 +1,9 @@
 // Movie export of a two-second 720p30 project with a zoom, the pointer, a caption, one blur and one
 // mask redaction: the whole export in frames a second for H.264, HEVC and ProRes (and H.264 of the
 // same project at 1080p), each stage of a frame timed on its own (decode with the conversion to
-// BGRA, upload, GPU, read-back, conversion and encoding), and in the same run the ffmpeg tool
-// encoding the same recording alone at the same preset and bit rate.
+// BGRA, upload, GPU, read-back, conversion and encoding), the output stage both ways side by side
+// (the composite writing the encoder's planes, or a BGRA picture and a pass of its own), and in
+// the same run the ffmpeg tool encoding the same recording alone at the same preset and bit rate.
 
 #include <benchmark/benchmark.h>
 
@@ -163,10 +164,13 @@ BENCHMARK(BM_FFmpegEncodeAlone)
 // source makes), upload, composite (every pass of the frame), the 4:2:0 planes pass, read-back,
 // and the wait for the writer. Each run draws every frame once before it times them, so that the
 // programs made for the frames' paths (compiled when a path is first seen, a second or more each
-// on llvmpipe) are not counted in the frame they first appear in. The third argument 1 hands the renderer the decoder's planes, as
-// the export does; 0 the BGRA picture converted on the CPU, as it did before. The fourth argument
-// 1 leaves out the blur and the redaction, so that the composite reads the planes itself rather
-// than the region effects' converted picture.
+// on llvmpipe) are not counted in the frame they first appear in. The third argument 1 hands the renderer the
+// decoder's planes, as the export does; 0 the BGRA picture converted on the CPU, as it did before. The fourth
+// argument 1 leaves out the blur and the redaction, so that the composite reads the planes itself rather than
+// the region effects' converted picture. The fifth argument 1 has the composite write the encoder's planes
+// itself (the camera, pointer and layers drawn as BGRA and turned into planes only where they fall: all of it
+// counted in the composite, planes_ms 0); 0 draws the whole BGRA picture and turns it into planes by a pass
+// of its own. ProRes goes through its 4:2:2 10-bit planes as H.264 and HEVC through 4:2:0.
 void BM_ExportStages(benchmark::State& st) {
   using Clock = std::chrono::steady_clock;
   Fixture& f = fixture(st.range(1));
@@ -193,11 +197,20 @@ void BM_ExportStages(benchmark::State& st) {
   auto cr = renderer.makeTexture(kWidth / 2, kHeight / 2, gpu::PixelFormat::r8);
   const bool fromPlanes = st.range(2) == 1;
   (void)renderer.makePixelBufferPool({kWidth, kHeight});
-  // H.264 and HEVC frames go through the GPU's 4:2:0 pass, as in the export; ProRes is read back
-  // as BGRA.
+  const bool compositesPlanes = st.range(4) == 1;
+  renderer.setCompositesPlanes(compositesPlanes);
+  const auto format = settings.codec == VideoCodecChoice::proRes422 ? PlanarPicture::Format::yuv422p10
+                                                                    : PlanarPicture::Format::yuv420p8;
   std::optional<PlanarConversion> planar;
-  if (settings.codec != VideoCodecChoice::proRes422) {
-    if (auto made = PlanarConversion::make(renderer.device())) planar = std::move(*made);
+  if (auto made = PlanarConversion::make(renderer.device(), format)) planar = std::move(*made);
+  if (!planar) {
+    st.SkipWithError("no planes pass");
+    return;
+  }
+  auto outputPlanes = planar->planes(kWidth, kHeight);
+  if (!outputPlanes) {
+    st.SkipWithError("no planes");
+    return;
   }
   const auto out = f.folder / "stages.mov";
   double decode = 0, upload = 0, composite = 0, planes = 0, readBack = 0, encode = 0;
@@ -220,9 +233,14 @@ void BM_ExportStages(benchmark::State& st) {
       const double t = static_cast<double>(n) / kFPS;
       composer.state(t, 1.0 / kFPS, state);
       (void)renderer.render(state, project, *screen, nullptr, nullptr, nullptr, nullptr, *into, true);
+      const ScreenPlanes planes{*luma, *cb, *cr, YCbCrConversion::rows(DecodedPlanes::Matrix::bt709, false)};
       if (fromPlanes) {
-        const ScreenPlanes planes{*luma, *cb, *cr, YCbCrConversion::rows(DecodedPlanes::Matrix::bt709, false)};
         (void)renderer.render(state, project, planes, nullptr, nullptr, nullptr, nullptr, *into, true);
+      }
+      if (compositesPlanes) {
+        (void)renderer.renderPlanes(state, project, fromPlanes ? nullptr : &*screen,
+                                    fromPlanes ? &planes : nullptr, nullptr, nullptr, nullptr, nullptr,
+                                    *outputPlanes, *into, true);
       }
     }
     composer = FrameComposer(project, Size2{kWidth, kHeight}, settings.fit);
@@ -250,24 +268,22 @@ void BM_ExportStages(benchmark::State& st) {
       (void)renderer.device().finish();
       auto t2 = Clock::now();
       composer.state(t, 1.0 / kFPS, state);
-      if (shown) {
+      if (compositesPlanes) {
+        (void)renderer.renderPlanes(state, project, shown ? nullptr : &*screen, shown ? &*shown : nullptr,
+                                    nullptr, nullptr, nullptr, nullptr, *outputPlanes, *into, true);
+      } else if (shown) {
         (void)renderer.render(state, project, *shown, nullptr, nullptr, nullptr, nullptr, *into, true);
       } else {
         (void)renderer.render(state, project, *screen, nullptr, nullptr, nullptr, nullptr, *into, true);
       }
       auto t3 = Clock::now();
       VideoSample sample{nullptr, MediaTime::make(n, kFPS), MediaTime::make(1, kFPS)};
-      auto t4 = t3;
-      if (planar) {
+      if (!compositesPlanes) {
         (void)planar->draw(*into);
         (void)renderer.device().finish();
-        t4 = Clock::now();
-        if (auto read = planar->readPlanes()) sample.planar = std::move(*read);
-      } else {
-        auto buffer = renderer.dequeuePixelBuffer();
-        (void)renderer.copy(*into, **buffer);
-        sample.image = std::move(*buffer);
       }
+      auto t4 = Clock::now();
+      if (auto read = planar->readPlanes()) sample.planar = std::move(*read);
       auto t5 = Clock::now();
       // Conversion and encoding run on the writer's thread, overlapped with the next frame: this
       // is the time the pass waits for the writer to take the frame (BM_FFmpegEncodeAlone gives
@@ -294,21 +310,206 @@ void BM_ExportStages(benchmark::State& st) {
   st.counters["planes_ms"] = planes / n;
   st.counters["readback_ms"] = readBack / n;
   st.counters["writer_wait_ms"] = encode / n;
-  st.SetLabel(fmt::format("{} {}p{}{}", kCodecNames[st.range(0)], st.range(1), fromPlanes ? " planes" : " BGRA",
-                          withoutRegions ? ", no region effects" : ""));
+  st.counters["gpu_ms"] = (composite + planes) / n;
+  st.SetLabel(fmt::format("{} {}p{}{}{}", kCodecNames[st.range(0)], st.range(1),
+                          fromPlanes ? " planes" : " BGRA", withoutRegions ? ", no region effects" : "",
+                          compositesPlanes ? ", composite writes planes" : ", planes pass"));
 }
-// Codec, picture height, the screen picture's form and the region effects: H.264 at 720p and
-// 1080p from BGRA and from planes, with and without region effects at 720p, and the other codecs
-// from planes at 720p.
+// Codec, picture height, the screen picture's form, the region effects and the output: H.264 at
+// 720p and 1080p from BGRA and from planes, with and without region effects at 720p, and the other
+// codecs from planes at 720p; each with the planes written by a pass of their own and by the
+// composite, side by side.
 void stagesCases(benchmark::internal::Benchmark* b) {
-  b->Args({0, 720, 0, 0})->Args({0, 720, 1, 0})->Args({0, 720, 0, 1})->Args({0, 720, 1, 1});
-  b->Args({0, 1080, 0, 0})->Args({0, 1080, 1, 0})->Args({1, 720, 1, 0})->Args({2, 720, 1, 0});
+  const std::int64_t cases[][4] = {{0, 720, 0, 0},  {0, 720, 1, 0},  {0, 720, 0, 1},
+                                   {0, 720, 1, 1},  {0, 1080, 0, 0}, {0, 1080, 1, 0},
+                                   {0, 1080, 1, 1}, {1, 720, 1, 0},  {2, 720, 1, 0}};
+  for (const auto& c : cases) {
+    for (std::int64_t output : {0, 1}) b->Args({c[0], c[1], c[2], c[3], output});
+  }
 }
 BENCHMARK(BM_ExportStages)
     ->Apply(stagesCases)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
+
+// The output stage of a frame both ways, side by side on the same frames so that both meet the
+// same load of a shared machine: the composite drawing the BGRA picture and a pass of its own
+// turning it into planes (then a finish), against the composite writing the planes itself (then a
+// finish); frame by frame, the order swapped every frame. Milliseconds of GPU time per frame each
+// way and their ratio (below 1: writing the planes in the composite is faster). Arguments: codec,
+// picture height, the screen picture's form (1: the decoder's planes), and the region effects
+// (1: left out).
+void BM_PlanesOutputSideBySide(benchmark::State& st) {
+  using Clock = std::chrono::steady_clock;
+  Fixture& f = fixture(st.range(1));
+  const int kWidth = f.width, kHeight = f.height;
+  auto made = GLRenderer::make();
+  if (!made) {
+    st.SkipWithError("no renderer");
+    return;
+  }
+  GLRenderer& renderer = **made;
+  const ExportSettings settings = settingsFor(f, static_cast<int>(st.range(0)));
+  DemoProject project = f.project;
+  project.export_ = settings;
+  if (st.range(3) == 1) {
+    project.overlays.clear();
+    project.redactions.clear();
+  }
+  const bool fromPlanes = st.range(2) == 1;
+  const auto format = settings.codec == VideoCodecChoice::proRes422 ? PlanarPicture::Format::yuv422p10
+                                                                    : PlanarPicture::Format::yuv420p8;
+  auto planar = PlanarConversion::make(renderer.device(), format);
+  auto into = renderer.makeTexture(kWidth, kHeight);
+  auto screen = renderer.makeTexture(kWidth, kHeight);
+  auto luma = renderer.makeTexture(kWidth, kHeight, gpu::PixelFormat::r8);
+  auto cb = renderer.makeTexture(kWidth / 2, kHeight / 2, gpu::PixelFormat::r8);
+  auto cr = renderer.makeTexture(kWidth / 2, kHeight / 2, gpu::PixelFormat::r8);
+  if (!planar || !into || !screen || !luma || !cb || !cr) {
+    st.SkipWithError("no textures");
+    return;
+  }
+  auto outputPlanes = planar->planes(kWidth, kHeight);
+  auto source = VideoFrameSource::open(f.package.assetURL("screen.mov"));
+  if (!outputPlanes || !source) {
+    st.SkipWithError("could not start");
+    return;
+  }
+  const ScreenPlanes planes{*luma, *cb, *cr, YCbCrConversion::rows(DecodedPlanes::Matrix::bt709, false)};
+  const std::int64_t total = FrameClock::frameCount(kFPS, kSeconds);
+  std::vector<FrameState> states(static_cast<std::size_t>(total));
+  {
+    FrameComposer composer(project, Size2{kWidth, kHeight}, settings.fit);
+    for (std::int64_t n = 0; n < total; ++n)
+      composer.state(static_cast<double>(n) / kFPS, 1.0 / kFPS, states[n]);
+  }
+  const auto separatePass = [&](const FrameState& state) {
+    renderer.setCompositesPlanes(false);
+    if (fromPlanes) {
+      (void)renderer.render(state, project, planes, nullptr, nullptr, nullptr, nullptr, *into, false);
+    } else {
+      (void)renderer.render(state, project, *screen, nullptr, nullptr, nullptr, nullptr, *into, false);
+    }
+    (void)planar->draw(*into);
+    (void)renderer.device().finish();
+  };
+  const auto inComposite = [&](const FrameState& state) {
+    renderer.setCompositesPlanes(true);
+    (void)renderer.renderPlanes(state, project, fromPlanes ? nullptr : &*screen,
+                                fromPlanes ? &planes : nullptr, nullptr, nullptr, nullptr, nullptr,
+                                *outputPlanes, *into, true);
+  };
+  // Every program of the frames' paths made before anything is timed.
+  for (const FrameState& state : states) {
+    separatePass(state);
+    inComposite(state);
+  }
+  double separate = 0, composite = 0;
+  std::int64_t frames = 0;
+  const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+  for (auto _ : st) {
+    for (std::int64_t n = 0; n < total; ++n) {
+      const double t = static_cast<double>(n) / kFPS;
+      if (fromPlanes) {
+        if (auto read = (*source)->framePlanes(t); read && read->planes) {
+          const DecodedPlanes& p = *read->planes;
+          (void)luma->upload(p.plane(0), p.bytesPerRow[0]);
+          (void)cb->upload(p.plane(1), p.bytesPerRow[1]);
+          (void)cr->upload(p.plane(2), p.bytesPerRow[2]);
+        }
+      } else if (auto read = (*source)->frame(t); read && *read) {
+        (void)screen->upload((*read)->bytes, (*read)->bytesPerRow);
+      }
+      (void)renderer.device().finish();
+      const FrameState& state = states[static_cast<std::size_t>(n)];
+      for (int k = 0; k < 2; ++k) {
+        const bool first = (n + k) % 2 == 0;
+        const auto t0 = Clock::now();
+        if (first) {
+          separatePass(state);
+        } else {
+          inComposite(state);
+        }
+        (first ? separate : composite) += ms(Clock::now() - t0);
+      }
+      ++frames;
+    }
+  }
+  const double n = static_cast<double>(std::max<std::int64_t>(frames, 1));
+  st.counters["separate_pass_ms"] = separate / n;
+  st.counters["in_composite_ms"] = composite / n;
+  st.counters["ratio"] = separate > 0 ? composite / separate : 0;
+  st.SetLabel(fmt::format("{} {}p{}{}", kCodecNames[st.range(0)], st.range(1),
+                          fromPlanes ? " planes" : " BGRA", st.range(3) == 1 ? ", no region effects" : ""));
+}
+BENCHMARK(BM_PlanesOutputSideBySide)
+    ->Args({0, 720, 1, 1})
+    ->Args({0, 720, 0, 0})
+    ->Args({0, 1080, 1, 1})
+    ->Args({0, 1080, 1, 0})
+    ->Args({0, 1080, 0, 0})
+    ->Args({2, 720, 1, 1})
+    ->Args({2, 1080, 1, 1})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
+
+// The whole export both ways in one run, on a renderer of its own each (the export then draws
+// on this thread), the order swapped every iteration: the composite writing the encoder's planes,
+// and the BGRA picture turned into planes by a pass of its own. Each renderer exports once before
+// anything is timed, so that the programs of the frames' paths are made. Seconds of export per
+// second of video each way and their ratio (below 1: writing the planes in the composite is faster).
+void BM_ExportMovieBothOutputs(benchmark::State& st) {
+  using Clock = std::chrono::steady_clock;
+  Fixture& f = fixture(st.range(1));
+  const ExportSettings settings = settingsFor(f, static_cast<int>(st.range(0)));
+  const auto out = f.folder / (settings.container == ExportContainer::mov ? "both.mov" : "both.mp4");
+  std::unique_ptr<GLRenderer> renderers[2];
+  for (int k = 0; k < 2; ++k) {
+    auto made = GLRenderer::make();
+    if (!made) {
+      st.SkipWithError("no renderer");
+      return;
+    }
+    renderers[k] = std::move(*made);
+    renderers[k]->setCompositesPlanes(k == 1);
+  }
+  const auto exportWith = [&](int k) {
+    auto exporter = Exporter::make(f.project, f.package, settings, renderers[k].get());
+    if (!exporter) return false;
+    return (*exporter)->exportTo(out).has_value();
+  };
+  // Before the timed loop: not counted.
+  const bool warmed = exportWith(0) && exportWith(1);
+  if (!warmed) {
+    st.SkipWithError("export failed");
+    return;
+  }
+  double seconds[2] = {0, 0};
+  int round = 0;
+  for (auto _ : st) {
+    for (int i = 0; i < 2; ++i) {
+      const int k = (i + round) % 2;
+      const auto t0 = Clock::now();
+      if (!exportWith(k)) st.SkipWithError("export failed");
+      seconds[k] += std::chrono::duration<double>(Clock::now() - t0).count();
+    }
+    ++round;
+  }
+  const double runs = std::max(round, 1);
+  st.counters["separate_pass_x"] = seconds[0] / runs / kSeconds;
+  st.counters["in_composite_x"] = seconds[1] / runs / kSeconds;
+  st.counters["ratio"] = seconds[0] > 0 ? seconds[1] / seconds[0] : 0;
+  st.SetLabel(fmt::format("{} {}p", kCodecNames[st.range(0)], st.range(1)));
+}
+BENCHMARK(BM_ExportMovieBothOutputs)
+    ->Args({0, 720})
+    ->Args({0, 1080})
+    ->Args({2, 720})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(4);
 
 }  // namespace
 }  // namespace vx::ExportBenches

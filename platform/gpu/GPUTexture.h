@@ -18,6 +18,7 @@ class GPUContext;
 enum class PixelFormat {
   bgra8,    // 8-bit blue, green, red, alpha; sampled as red, green, blue, alpha
   r8,       // one 8-bit channel
+  r16,      // one 16-bit unsigned normalised channel (10-bit codes of the encoder's planes)
   r16f,     // one half float
   r32f,     // one float
   rgba32f,  // four floats (colour tables)

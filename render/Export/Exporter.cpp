@@ -235,7 +235,7 @@ std::expected<Exporter::FrameOutcome, ExportFailure> Exporter::renderFrame(Sourc
 
 std::expected<Exporter::FrameOutcome, ExportFailure> Exporter::renderFrame(
     Sources& sources, FrameTarget& target, double t, double dt, const gpu::GPUTexture& into,
-    const SourcePicture& picture) {
+    const SourcePicture& picture, const OutputPlanes* outputPlanes) {
   target.composer->state(t, dt, *target.state);
   const bool card = target.state->titleCard.has_value();
   const gpu::GPUTexture* screen = nullptr;
@@ -257,10 +257,15 @@ std::expected<Exporter::FrameOutcome, ExportFailure> Exporter::renderFrame(
   const gpu::GPUTexture* camera = !card && target.camera.hasTexture ? &*target.camera.texture : nullptr;
   const gpu::GPUTexture* matte = camera && target.camera.hasMatte ? &*target.camera.matte : nullptr;
   const gpu::GPUTexture* lut = renderer_->cameraLUT(project_, package_);
-  auto drawn = planes ? renderer_->render(*target.state, project_, *planes, camera, matte, lut, target.background,
-                                          into, true)
-                      : renderer_->render(*target.state, project_, *screen, camera, matte, lut, target.background,
-                                          into, true);
+  std::expected<void, RenderError> drawn;
+  if (outputPlanes) {
+    drawn = renderer_->renderPlanes(*target.state, project_, screen, planes ? &*planes : nullptr, camera, matte, lut,
+                                    target.background, *outputPlanes, into, true);
+  } else if (planes) {
+    drawn = renderer_->render(*target.state, project_, *planes, camera, matte, lut, target.background, into, true);
+  } else {
+    drawn = renderer_->render(*target.state, project_, *screen, camera, matte, lut, target.background, into, true);
+  }
   if (!drawn) return std::unexpected(drawn.error());
   return card ? FrameOutcome::drawnCard : FrameOutcome::drawn;
 }

@@ -37,6 +37,7 @@ class PersonMatte;
 class SerialQueue;
 class VideoFrameSource;
 struct FrameState;
+struct OutputPlanes;
 struct PixelBuffer;
 
 class Exporter {
@@ -151,9 +152,12 @@ class Exporter {
   // nothing, or where the recording has no picture), on any one thread at a time; then the frame
   // drawn with it, on the render thread.
   std::expected<SourcePicture, ExportFailure> screenPicture(Sources& sources, double t) const;
+  // With `planes`, the frame is drawn as the encoder's planes there, `into` the renderer's BGRA
+  // picture for the passes that need one (GLRenderer::renderPlanes).
   std::expected<FrameOutcome, ExportFailure> renderFrame(Sources& sources, FrameTarget& target, double t,
                                                          double dt, const gpu::GPUTexture& into,
-                                                         const SourcePicture& picture);
+                                                         const SourcePicture& picture,
+                                                         const OutputPlanes* planes = nullptr);
   // Whether presentation time `t` falls on a title card.
   bool showsTitleCard(double t) const;
 

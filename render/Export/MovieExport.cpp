@@ -162,12 +162,18 @@ std::expected<std::filesystem::path, ExportFailure> Exporter::exportMovie(const 
     if (!destination) return control.fail(destination.error());
     FrameTarget target = makeFrameTarget(canvas);
     const double step = 1.0 / static_cast<double>(fps);
-    // Where the encoder takes 4:2:0 planes, the frame is converted on the GPU and read back as
-    // such; otherwise (ProRes, a hardware encoder) the BGRA picture is read back and converted by
-    // the writer.
+    // Where the encoder takes planes in memory (4:2:0 8-bit, ProRes's 4:2:2 10-bit), the frame
+    // is drawn as those planes on the GPU and read back as such; otherwise (a hardware encoder)
+    // the BGRA picture is read back and converted by the writer.
     std::optional<PlanarConversion> planar;
-    if (writer.planarVideoFormat() == PlanarPicture::Format::yuv420p8) {
-      if (auto made = PlanarConversion::make(renderer_->device())) planar = std::move(*made);
+    std::optional<OutputPlanes> outputPlanes;
+    if (const auto format = writer.planarVideoFormat()) {
+      if (auto made = PlanarConversion::make(renderer_->device(), *format)) planar = std::move(*made);
+    }
+    if (planar) {
+      auto planes = planar->planes(static_cast<int>(canvas.width), static_cast<int>(canvas.height));
+      if (!planes) return control.fail(planes.error());
+      outputPlanes.emplace(*planes);
     }
 
     std::int64_t slotsDone = 0;
@@ -201,8 +207,8 @@ std::expected<std::filesystem::path, ExportFailure> Exporter::exportMovie(const 
       auto picture = prefetch.take();
       if (n + 1 < total) prefetch.request(static_cast<double>(n + 1) * step);
       if (!picture) return control.fail(picture.error());
-      auto outcome =
-          renderFrame(sources, target, static_cast<double>(n) * step, step, *destination, *picture);
+      auto outcome = renderFrame(sources, target, static_cast<double>(n) * step, step, *destination, *picture,
+                                 outputPlanes ? &*outputPlanes : nullptr);
       if (!outcome) return control.fail(outcome.error());
       if (*outcome != FrameOutcome::drawnCard) readsScreen = true;
       if (*outcome == FrameOutcome::noScreenPicture) {
@@ -216,7 +222,7 @@ std::expected<std::filesystem::path, ExportFailure> Exporter::exportMovie(const 
       if (*outcome == FrameOutcome::drawn) decodedAny = true;
       VideoSample frame;
       if (planar) {
-        auto planes = planar->convert(*destination);
+        auto planes = planar->readPlanes();
         if (!planes) return control.fail(planes.error());
         frame.planar = std::move(*planes);
       } else {

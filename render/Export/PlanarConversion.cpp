@@ -4,6 +4,8 @@
 #include <cmath>
 
 #include "platform/gpu/GPUContext.h"
+#include "render/GPU/CompositeVariant.h"
+#include "render/GPU/ShaderSources.h"
 
 namespace vx {
 
@@ -17,68 +19,70 @@ constexpr std::size_t kMaxIdlePictures = 4;
 constexpr double kR = 0.2126, kG = 0.7152, kB = 0.0722;
 constexpr double kCb = 1.8556, kCr = 1.5748;
 
-constexpr const char* kSource = R"(#version 430
-layout(local_size_x = 8, local_size_y = 8) in;
-layout(binding = 0, rgba8) readonly uniform image2D src;
-layout(binding = 1, r8) writeonly uniform image2D lumaPlane;
-layout(binding = 2, r8) writeonly uniform image2D cbPlane;
-layout(binding = 3, r8) writeonly uniform image2D crPlane;
+// Limited range on a scale of `levels` steps: luma from 16/256 of it over 219/256, chroma
+// 224/256 about the middle.
+struct Scale {
+  double lumaFloor, lumaSpan, chromaMiddle, chromaSpan, top;
+};
+constexpr Scale k8Bit{16, 219, 128, 224, 255};
+constexpr Scale k10Bit{64, 876, 512, 896, 1023};
 
-const vec3 weights = vec3(0.2126, 0.7152, 0.0722);
-
-// Limited range: luma 16…235, chroma 16…240 about 128; stored as unorm bytes.
-float luma(vec3 c) { return (16.0 + 219.0 * dot(c, weights)) / 255.0; }
-
-void main() {
-  ivec2 block = ivec2(gl_GlobalInvocationID.xy);
-  ivec2 size = imageSize(src);
-  ivec2 origin = block * 2;
-  if (origin.x >= size.x || origin.y >= size.y) return;
-  vec3 sum = vec3(0.0);
-  for (int dy = 0; dy < 2; ++dy) {
-    for (int dx = 0; dx < 2; ++dx) {
-      ivec2 p = min(origin + ivec2(dx, dy), size - 1);
-      vec3 c = imageLoad(src, p).rgb;
-      sum += c;
-      imageStore(lumaPlane, origin + ivec2(dx, dy), vec4(luma(c)));
-    }
-  }
-  vec3 c = sum * 0.25;
-  float y = dot(c, weights);
-  imageStore(cbPlane, block, vec4((128.0 + 224.0 * (c.b - y) / 1.8556) / 255.0));
-  imageStore(crPlane, block, vec4((128.0 + 224.0 * (c.r - y) / 1.5748) / 255.0));
+std::array<double, 3> codes(std::uint8_t r, std::uint8_t g, std::uint8_t b, const Scale& s) {
+  const double rf = r / 255.0, gf = g / 255.0, bf = b / 255.0;
+  const double y = kR * rf + kG * gf + kB * bf;
+  return {s.lumaFloor + s.lumaSpan * y, s.chromaMiddle + s.chromaSpan * (bf - y) / kCb,
+          s.chromaMiddle + s.chromaSpan * (rf - y) / kCr};
 }
-)";
 
-std::uint8_t stored(double value) {
-  return static_cast<std::uint8_t>(std::clamp(std::lround(value), 0L, 255L));
+long stored(double value, double top) { return std::clamp(std::lround(value), 0L, static_cast<long>(top)); }
+
+CompositeVariant::Output outputOf(PlanarPicture::Format format) {
+  return format == PlanarPicture::Format::yuv422p10 ? CompositeVariant::Output::planes422p10
+                                                    : CompositeVariant::Output::planes420;
+}
+
+gpu::PixelFormat texelFormat(PlanarPicture::Format format) {
+  return format == PlanarPicture::Format::yuv422p10 ? gpu::PixelFormat::r16 : gpu::PixelFormat::r8;
 }
 
 }  // namespace
 
 std::array<std::uint8_t, 3> PlanarConversion::reference(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
-  const double rf = r / 255.0, gf = g / 255.0, bf = b / 255.0;
-  const double y = kR * rf + kG * gf + kB * bf;
-  return {stored(16 + 219 * y), stored(128 + 224 * (bf - y) / kCb), stored(128 + 224 * (rf - y) / kCr)};
+  const auto c = codes(r, g, b, k8Bit);
+  return {static_cast<std::uint8_t>(stored(c[0], k8Bit.top)),
+          static_cast<std::uint8_t>(stored(c[1], k8Bit.top)),
+          static_cast<std::uint8_t>(stored(c[2], k8Bit.top))};
 }
 
-std::expected<PlanarConversion, RenderError> PlanarConversion::make(gpu::GPUContext& context) {
-  auto program = gpu::GPUProgram::compile(context, kSource);
+std::array<std::uint16_t, 3> PlanarConversion::reference10(std::uint8_t r, std::uint8_t g, std::uint8_t b) {
+  const auto c = codes(r, g, b, k10Bit);
+  return {static_cast<std::uint16_t>(stored(c[0], k10Bit.top)),
+          static_cast<std::uint16_t>(stored(c[1], k10Bit.top)),
+          static_cast<std::uint16_t>(stored(c[2], k10Bit.top))};
+}
+
+std::expected<PlanarConversion, RenderError> PlanarConversion::make(gpu::GPUContext& context,
+                                                                    PlanarPicture::Format format) {
+  auto program = gpu::GPUProgram::compile(
+      context, ShaderSources::program("pictureToPlanes.comp", kGroup, kGroup,
+                                      CompositeVariant::outputDefines(outputOf(format))));
   if (!program) return std::unexpected(RenderError::shaderCompilation(program.error().message()));
-  return PlanarConversion(context, std::move(*program));
+  return PlanarConversion(context, std::move(*program), format);
 }
 
-std::expected<void, RenderError> PlanarConversion::planesFor(int width, int height) {
-  const int sides[3][2] = {
-      {width, height}, {(width + 1) / 2, (height + 1) / 2}, {(width + 1) / 2, (height + 1) / 2}};
+std::expected<OutputPlanes, RenderError> PlanarConversion::planes(int width, int height) {
+  if (!context_->makeCurrent()) return std::unexpected(RenderError::noGPUDevice());
+  const int chromaWidth = PlanarPicture::chromaWidth(format_, width);
+  const int chromaHeight = PlanarPicture::chromaHeight(format_, height);
+  const int sides[3][2] = {{width, height}, {chromaWidth, chromaHeight}, {chromaWidth, chromaHeight}};
   for (int i = 0; i < 3; ++i) {
     auto& plane = planes_[static_cast<std::size_t>(i)];
     if (plane && plane->width() == sides[i][0] && plane->height() == sides[i][1]) continue;
-    auto made = gpu::GPUTexture::make2D(*context_, sides[i][0], sides[i][1], gpu::PixelFormat::r8);
+    auto made = gpu::GPUTexture::make2D(*context_, sides[i][0], sides[i][1], texelFormat(format_));
     if (!made) return std::unexpected(RenderError::textureCreation());
     plane = std::move(*made);
   }
-  return {};
+  return OutputPlanes{format_, *planes_[0], *planes_[1], *planes_[2]};
 }
 
 std::expected<std::shared_ptr<PlanarPicture>, RenderError> PlanarConversion::convert(
@@ -90,15 +94,18 @@ std::expected<std::shared_ptr<PlanarPicture>, RenderError> PlanarConversion::con
 std::expected<void, RenderError> PlanarConversion::draw(const gpu::GPUTexture& picture) {
   if (!picture.isValid() || picture.format() != gpu::PixelFormat::bgra8)
     return std::unexpected(RenderError::textureCreation());
-  if (!context_->makeCurrent()) return std::unexpected(RenderError::noGPUDevice());
   const int width = picture.width(), height = picture.height();
-  if (auto made = planesFor(width, height); !made) return std::unexpected(made.error());
+  auto target = planes(width, height);
+  if (!target) return std::unexpected(target.error());
   context_->takeErrors();
   program_.use({});
   program_.bindImage(0, picture, gpu::ImageAccess::read);
-  for (int i = 0; i < 3; ++i)
-    program_.bindImage(i + 1, *planes_[static_cast<std::size_t>(i)], gpu::ImageAccess::write);
-  program_.dispatch(((width + 1) / 2 + kGroup - 1) / kGroup, ((height + 1) / 2 + kGroup - 1) / kGroup);
+  KernelSet::bindOutputPlanes(program_, *target);
+  KernelSet::setPlanesAreaEnd(program_, PixelArea::whole(width, height));
+  const PixelArea block = KernelSet::blockOf(format_);
+  const int blocksX = (width + block.width - 1) / block.width,
+            blocksY = (height + block.height - 1) / block.height;
+  program_.dispatch((blocksX + kGroup - 1) / kGroup, (blocksY + kGroup - 1) / kGroup);
   if (context_->takeErrors()) return std::unexpected(RenderError::readBack());
   return {};
 }
@@ -114,7 +121,7 @@ std::shared_ptr<PlanarPicture> PlanarConversion::recycledPicture(int width, int 
       if (picture->width != width || picture->height != height) picture.reset();
     }
   }
-  if (!picture) picture = std::make_unique<PlanarPicture>(PlanarPicture::make(PlanarPicture::Format::yuv420p8, width, height));
+  if (!picture) picture = std::make_unique<PlanarPicture>(PlanarPicture::make(format_, width, height));
   std::weak_ptr<Shelf> shelf = shelf_;
   return std::shared_ptr<PlanarPicture>(picture.release(), [shelf](PlanarPicture* returned) {
     std::unique_ptr<PlanarPicture> owned(returned);

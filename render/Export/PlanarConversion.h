@@ -1,19 +1,22 @@
 #pragma once
-// The last GPU pass of a movie frame: the finished BGRA picture turned into BT.709 limited-range
-// Y'CbCr 4:2:0 planes, the encoder's own layout, so that the read-back moves 1.5 bytes a pixel
-// instead of 4 and no conversion runs on the CPU. One thread per 2 × 2 block of pixels.
+// The output stage of a movie frame: the encoder's planes (BT.709 limited-range Y'CbCr, 4:2:0
+// 8-bit for H.264 and HEVC, 4:2:2 10-bit for ProRes) as textures the frame is drawn into, a pass
+// that turns a finished BGRA picture into them, and their read-back into pictures in the encoder's
+// own layout, so that no conversion runs on the CPU and the read-back moves 1.5 (4:2:0) or 4
+// (4:2:2 10-bit) bytes a pixel.
 
 #include <array>
 #include <cstdint>
 #include <expected>
 #include <memory>
 #include <mutex>
-#include <vector>
 #include <optional>
+#include <vector>
 
 #include "platform/gpu/GPUProgram.h"
 #include "platform/gpu/GPUTexture.h"
 #include "platform/media/PlanarPicture.h"
+#include "render/GPU/KernelSet.h"
 #include "render/GPU/RenderError.h"
 
 namespace vx {
@@ -24,24 +27,30 @@ class GPUContext;
 
 class PlanarConversion {
  public:
-  // The arithmetic of the pass on one pixel (components 0…255): Y', Cb, Cr as stored, before the
-  // chroma of a block is averaged.
+  // The arithmetic of the output on one pixel (components 0…255): Y', Cb, Cr as stored, before the
+  // chroma of a block is averaged; 8-bit codes, and the 10-bit codes of 4:2:2.
   static std::array<std::uint8_t, 3> reference(std::uint8_t r, std::uint8_t g, std::uint8_t b);
+  static std::array<std::uint16_t, 3> reference10(std::uint8_t r, std::uint8_t g, std::uint8_t b);
 
   // Compiles the pass on `context`, the renderer's, on its thread.
-  static std::expected<PlanarConversion, RenderError> make(gpu::GPUContext& context);
+  static std::expected<PlanarConversion, RenderError> make(
+      gpu::GPUContext& context, PlanarPicture::Format format = PlanarPicture::Format::yuv420p8);
 
-  // The planes of `picture` (BGRA8, even sides), waiting for the GPU.
+  PlanarPicture::Format format() const { return format_; }
+
+  // The planes' textures for a frame of `width` × `height`, made when the size is new and kept.
+  std::expected<OutputPlanes, RenderError> planes(int width, int height);
+
+  // The planes of `picture` (BGRA8), waiting for the GPU.
   std::expected<std::shared_ptr<PlanarPicture>, RenderError> convert(const gpu::GPUTexture& picture);
   // The same in two steps, so that each can be timed on its own: the pass queued, then the planes
-  // it wrote read back.
+  // it wrote read back. readPlanes() also reads planes a frame was drawn into directly.
   std::expected<void, RenderError> draw(const gpu::GPUTexture& picture);
   std::expected<std::shared_ptr<PlanarPicture>, RenderError> readPlanes();
 
  private:
-  explicit PlanarConversion(gpu::GPUContext& context, gpu::GPUProgram program)
-      : context_(&context), program_(std::move(program)) {}
-  std::expected<void, RenderError> planesFor(int width, int height);
+  PlanarConversion(gpu::GPUContext& context, gpu::GPUProgram program, PlanarPicture::Format format)
+      : context_(&context), program_(std::move(program)), format_(format) {}
 
   // Pictures handed out return here when their last holder (the encoder) lets go, so that the
   // frames of an export read back into the same few blocks of memory.
@@ -53,6 +62,7 @@ class PlanarConversion {
 
   gpu::GPUContext* context_;
   gpu::GPUProgram program_;
+  PlanarPicture::Format format_;
   std::array<std::optional<gpu::GPUTexture>, 3> planes_;
   std::shared_ptr<Shelf> shelf_ = std::make_shared<Shelf>();
 };

@@ -31,6 +31,18 @@ bool alignedAxis(double texels, double cropOrigin, double cropSize, double zoomC
 
 }  // namespace
 
+std::string_view CompositeVariant::outputDefines(Output output) {
+  switch (output) {
+    case Output::planes420:
+      return "#define OUTPUT_PLANES 1\n";
+    case Output::planes422p10:
+      return "#define OUTPUT_PLANES 1\n#define PLANES_422_10 1\n";
+    case Output::picture:
+      break;
+  }
+  return {};
+}
+
 bool CompositeVariant::mapsPixelForPixel(const CompositeUniforms& u, int screenWidth, int screenHeight) {
   if (u.blurStrength > 0.001f && u.blurTaps > 1) return false;
   return alignedAxis(screenWidth, u.cropOrigin.x, u.cropSize.x, u.zoomCenter.x, u.contentOrigin.x, u.contentSize.x,
@@ -65,9 +77,9 @@ std::string CompositeVariant::defines() const {
   return fmt::format(
       "#define BG_MODE {}\n#define FRAME_MODE {}\n#define HAS_SHADOW {}\n#define HAS_BORDER {}\n#define "
       "HAS_MOTION_BLUR {}\n"
-      "#define HAS_LOUPE {}\n#define MAY_SHARPEN {}\n#define PICTURE_ONLY {}\n#define EXACT_FETCH {}\n{}",
+      "#define HAS_LOUPE {}\n#define MAY_SHARPEN {}\n#define PICTURE_ONLY {}\n#define EXACT_FETCH {}\n{}{}",
       bgMode, frameMode, flag(shadow), flag(border), flag(motionBlur), flag(loupe), flag(sharpen),
-      flag(pictureOnly), flag(exactFetch), planes ? "#define SCREEN_PLANES 1\n" : "");
+      flag(pictureOnly), flag(exactFetch), planes ? "#define SCREEN_PLANES 1\n" : "", outputDefines(output));
 }
 
 }  // namespace vx

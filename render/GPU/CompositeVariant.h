@@ -8,6 +8,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "render/GPU/ShaderTypes.h"
 
@@ -28,6 +29,9 @@ struct CompositeVariant {
   bool exactFetch = false;
   // The screen picture comes as the decoder's Y'CbCr planes, converted as they are read.
   bool planes = false;
+  // What the program writes: the BGRA picture, or the encoder's planes (a block of pixels a thread).
+  enum class Output : std::uint8_t { picture, planes420, planes422p10 };
+  Output output = Output::picture;
 
   // The paths the record takes when the screen picture sampled is `screenWidth` × `screenHeight`
   // pixels; nothing for a record with a background or frame mode the kernel does not know.
@@ -38,6 +42,8 @@ struct CompositeVariant {
 
   // The program's preprocessor definitions, one line each.
   std::string defines() const;
+  // The definitions of an output alone (nothing for the picture), for every kernel that writes planes.
+  static std::string_view outputDefines(Output output);
 
   auto operator<=>(const CompositeVariant&) const = default;
 };

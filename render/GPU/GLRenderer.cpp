@@ -34,7 +34,8 @@ bool isSoftwareRenderer(const std::string& name) {
 
 GLRenderer::GLRenderer(std::unique_ptr<gpu::GPUContext> context, KernelSet kernels)
     : context_(std::move(context)), kernels_(std::move(kernels)) {
-  prefersPlanes_ = kernels_.makesVariants() && !isSoftwareRenderer(context_->rendererName());
+  softwareRasteriser_ = isSoftwareRenderer(context_->rendererName());
+  prefersPlanes_ = kernels_.makesVariants() && !softwareRasteriser_;
 }
 
 GLRenderer::~GLRenderer() {
@@ -176,18 +177,15 @@ std::expected<void, RenderError> GLRenderer::render(const FrameState& state, con
               std::move(keepAlive));
 }
 
-std::expected<void, RenderError> GLRenderer::draw(const FrameState& state, const DemoProject& project,
-                                                  const gpu::GPUTexture* screen, const ScreenPlanes* planes,
-                                                  const gpu::GPUTexture* camera, const gpu::GPUTexture* cameraMatte,
-                                                  const gpu::GPUTexture* cameraLUT, const gpu::GPUTexture* background,
-                                                  const gpu::GPUTexture& into, bool waitForCompletion,
-                                                  KeepAlive keepAlive) {
+std::expected<std::vector<const gpu::GPUTexture*>, RenderError> GLRenderer::beginFrame(
+    const FrameState& state, const DemoProject& project, const gpu::GPUTexture& into,
+    std::vector<LayerRasterizer::Layer>& layers) {
   if (!context_->makeCurrent()) return std::unexpected(RenderError::noGPUDevice());
   retireFinishedFrames();
   if (!into.isValid() || into.format() != gpu::PixelFormat::bgra8) return std::unexpected(RenderError::textureCreation());
 
   // Layer pictures first: their uploads happen here, on the renderer's thread.
-  const auto layers = rasterizer_.layers(state, project);
+  layers = rasterizer_.layers(state, project);
   std::vector<const gpu::GPUTexture*> layerTextures;
   layerTextures.reserve(layers.size());
   for (const auto& layer : layers) {
@@ -195,6 +193,18 @@ std::expected<void, RenderError> GLRenderer::draw(const FrameState& state, const
     if (!texture) return std::unexpected(texture.error());
     layerTextures.push_back(*texture);
   }
+  return layerTextures;
+}
+
+std::expected<void, RenderError> GLRenderer::draw(const FrameState& state, const DemoProject& project,
+                                                  const gpu::GPUTexture* screen, const ScreenPlanes* planes,
+                                                  const gpu::GPUTexture* camera, const gpu::GPUTexture* cameraMatte,
+                                                  const gpu::GPUTexture* cameraLUT, const gpu::GPUTexture* background,
+                                                  const gpu::GPUTexture& into, bool waitForCompletion,
+                                                  KeepAlive keepAlive) {
+  std::vector<LayerRasterizer::Layer> layers;
+  auto layerTextures = beginFrame(state, project, into, layers);
+  if (!layerTextures) return std::unexpected(layerTextures.error());
 
   const gpu::GPUTexture& blank = placeholder();
   const gpu::GPUTexture& shownBackground = background && background->isValid() ? *background : blank;
@@ -211,6 +221,34 @@ std::expected<void, RenderError> GLRenderer::draw(const FrameState& state, const
     kernels_.composite(composite, sampledScreen, shownBackground, into);
   }
 
+  drawOverlays(state, project, camera, cameraMatte, cameraLUT, layers, *layerTextures, into);
+  return endFrame(waitForCompletion, std::move(keepAlive));
+}
+
+std::vector<PixelArea> GLRenderer::overlayAreas(const FrameState& state, const DemoProject& project,
+                                                const gpu::GPUTexture* camera,
+                                                const std::vector<LayerRasterizer::Layer>& layers, int width,
+                                                int height) const {
+  std::vector<PixelArea> areas;
+  if (camera && camera->isValid() && state.cameraBubbleRect) {
+    // The colour table and the matte change the bubble's colours, never its bounds.
+    areas.push_back(PassBounds::camera(UniformFilling::camera(state, project, false, false), width, height));
+  }
+  for (const CursorUniforms& pass : UniformFilling::cursorPasses(state, project)) {
+    areas.push_back(PassBounds::cursor(pass, width, height));
+  }
+  for (const auto& layer : layers) {
+    areas.push_back(PassBounds::blit(UniformFilling::blit(width, height, layer.rect, layer.opacity), width, height));
+  }
+  std::erase_if(areas, [](const PixelArea& a) { return a.isEmpty(); });
+  return areas;
+}
+
+void GLRenderer::drawOverlays(const FrameState& state, const DemoProject& project, const gpu::GPUTexture* camera,
+                              const gpu::GPUTexture* cameraMatte, const gpu::GPUTexture* cameraLUT,
+                              const std::vector<LayerRasterizer::Layer>& layers,
+                              const std::vector<const gpu::GPUTexture*>& layerTextures, const gpu::GPUTexture& into) {
+  const gpu::GPUTexture& blank = placeholder();
   if (camera && camera->isValid() && state.cameraBubbleRect) {
     const bool hasMatte = cameraMatte && cameraMatte->isValid();
     const bool hasLUT = cameraLUT && cameraLUT->isValid() && cameraLUT->depth() > 1;
@@ -230,7 +268,9 @@ std::expected<void, RenderError> GLRenderer::draw(const FrameState& state, const
     const BlitUniforms u = UniformFilling::blit(into.width(), into.height(), layers[i].rect, layers[i].opacity);
     kernels_.blit(u, *layerTextures[i], into, PassBounds::blit(u, into.width(), into.height()));
   }
+}
 
+std::expected<void, RenderError> GLRenderer::endFrame(bool waitForCompletion, KeepAlive keepAlive) {
   if (waitForCompletion) {
     auto fence = gpu::GPUFence::insert(*context_);
     if (auto waited = fence.wait(); !waited) return std::unexpected(RenderError::readBack());

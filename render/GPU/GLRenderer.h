@@ -1,6 +1,7 @@
 #pragma once
 // Draws one FrameState on the GPU: region effects on the screen picture (the redactions among
-// them), the composite, the camera, the pointer and the text layers, into a canvas-sized texture.
+// them), the composite, the camera, the pointer and the text layers, into a canvas-sized texture
+// or into the encoder's planes.
 // It belongs to the thread that made it; every GL call is made there. The texture, pool,
 // read-back and colour-table operations move pictures between the CPU and the GPU.
 
@@ -74,6 +75,26 @@ class GLRenderer {
                                           const gpu::GPUTexture* background, const gpu::GPUTexture& into,
                                           bool waitForCompletion, KeepAlive keepAlive = {});
 
+  // The frame drawn as the encoder's planes into `planes` (the canvas's size), from `screen` or
+  // from `screenPlanes` (one of them). The composite writes the planes itself where the renderer
+  // prefers it and its programs can be made; `picture` (BGRA, the canvas's size) then holds the
+  // composite only where the camera, the pointer and the layers draw over it, and only there is
+  // it turned into planes. Otherwise the whole frame is drawn into `picture` and turned into
+  // planes by a pass of its own.
+  std::expected<void, RenderError> renderPlanes(const FrameState& state, const DemoProject& project,
+                                                const gpu::GPUTexture* screen, const ScreenPlanes* screenPlanes,
+                                                const gpu::GPUTexture* camera, const gpu::GPUTexture* cameraMatte,
+                                                const gpu::GPUTexture* cameraLUT, const gpu::GPUTexture* background,
+                                                const OutputPlanes& planes, const gpu::GPUTexture& picture,
+                                                bool waitForCompletion, KeepAlive keepAlive = {});
+  // Whether renderPlanes() has the composite write the encoder's planes itself rather than a BGRA
+  // picture that a pass of its own turns into planes: one pass and one full picture fewer. On a
+  // software rasteriser (llvmpipe, measured side by side) that is a fifth faster where the
+  // composite samples a BGRA picture, but a tenth slower where it fetches the decoder's planes
+  // texel by texel, four pixels a thread; so by default it does, but for such frames there. A
+  // caller may decide for every frame.
+  void setCompositesPlanes(bool composites) { compositesPlanes_ = composites; }
+
   // Frames committed whose keep-alive lists are still held.
   std::size_t framesInFlight() const { return inFlight_.size(); }
 
@@ -110,6 +131,23 @@ class GLRenderer {
                                         const gpu::GPUTexture* camera, const gpu::GPUTexture* cameraMatte,
                                         const gpu::GPUTexture* cameraLUT, const gpu::GPUTexture* background,
                                         const gpu::GPUTexture& into, bool waitForCompletion, KeepAlive keepAlive);
+  // The frame's start: the context made current, finished frames let go, `into` checked, the
+  // layers' pictures placed and uploaded (their textures in the layers' order).
+  std::expected<std::vector<const gpu::GPUTexture*>, RenderError> beginFrame(
+      const FrameState& state, const DemoProject& project, const gpu::GPUTexture& into,
+      std::vector<LayerRasterizer::Layer>& layers);
+  // The passes over the composite: the camera, the pointer, the layers.
+  void drawOverlays(const FrameState& state, const DemoProject& project, const gpu::GPUTexture* camera,
+                    const gpu::GPUTexture* cameraMatte, const gpu::GPUTexture* cameraLUT,
+                    const std::vector<LayerRasterizer::Layer>& layers,
+                    const std::vector<const gpu::GPUTexture*>& layerTextures, const gpu::GPUTexture& into);
+  // The pixels those passes may change, one area a pass (none empty).
+  std::vector<PixelArea> overlayAreas(const FrameState& state, const DemoProject& project,
+                                      const gpu::GPUTexture* camera, const std::vector<LayerRasterizer::Layer>& layers,
+                                      int width, int height) const;
+  // Waits for the frame, or keeps what it needs alive until it is done.
+  std::expected<void, RenderError> endFrame(bool waitForCompletion, KeepAlive keepAlive);
+
   // The planes as a BGRA picture of their size, in a texture kept for it.
   std::expected<const gpu::GPUTexture*, RenderError> convertedPlanes(const ScreenPlanes& planes);
   // The screen picture after the region effects: `screen` itself, or a scratch texture. Planes
@@ -148,6 +186,8 @@ class GLRenderer {
   std::unordered_map<std::string, gpu::GPUTexture> layerTextures_;
   std::deque<InFlight> inFlight_;
   bool prefersPlanes_ = false;
+  bool softwareRasteriser_ = false;
+  std::optional<bool> compositesPlanes_;
 };
 
 }  // namespace vx

@@ -1,5 +1,7 @@
 #include "render/GPU/KernelSet.h"
 
+#include <algorithm>
+
 #include <fmt/format.h>
 
 #include "platform/gpu/GPUContext.h"
@@ -24,7 +26,59 @@ void bindPlanes(const gpu::GPUProgram& program, const ScreenPlanes& screen) {
   program.bindSampled(kCrUnit, screen.cr);
   for (int i = 0; i < 3; ++i) program.setVec4(kToRedLocation + i, screen.conversion[static_cast<std::size_t>(i)]);
 }
+
+// The image units of the encoder's planes in every kernel that writes them.
+constexpr int kLumaPlaneUnit = 5, kCbPlaneUnit = 6, kCrPlaneUnit = 7;
+// The end of the picture to planes pass's area.
+constexpr int kAreaRightLocation = 6, kAreaBottomLocation = 7;
+
+CompositeVariant::Output outputFor(PlanarPicture::Format format) {
+  return format == PlanarPicture::Format::yuv422p10 ? CompositeVariant::Output::planes422p10
+                                                    : CompositeVariant::Output::planes420;
+}
+
+PixelArea intersected(const PixelArea& a, const PixelArea& b) {
+  const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The whole blocks inside `area`.
+PixelArea shrunkToBlocks(const PixelArea& area, const PixelArea& block) {
+  if (area.isEmpty()) return {};
+  const int bw = std::max(block.width, 1), bh = std::max(block.height, 1);
+  const int x0 = (area.x + bw - 1) / bw * bw, y0 = (area.y + bh - 1) / bh * bh;
+  const int x1 = (area.x + area.width) / bw * bw, y1 = (area.y + area.height) / bh * bh;
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
 }  // namespace
+
+void KernelSet::bindOutputPlanes(const gpu::GPUProgram& program, const OutputPlanes& planes) {
+  program.bindImage(kLumaPlaneUnit, planes.luma, gpu::ImageAccess::write);
+  program.bindImage(kCbPlaneUnit, planes.cb, gpu::ImageAccess::write);
+  program.bindImage(kCrPlaneUnit, planes.cr, gpu::ImageAccess::write);
+}
+
+void KernelSet::setPlanesAreaEnd(const gpu::GPUProgram& program, const PixelArea& area) {
+  program.setInt(kAreaRightLocation, area.x + area.width);
+  program.setInt(kAreaBottomLocation, area.y + area.height);
+}
+
+PixelArea KernelSet::blockOf(PlanarPicture::Format format) {
+  return format == PlanarPicture::Format::yuv422p10 ? PixelArea{0, 0, 2, 1} : PixelArea{0, 0, 2, 2};
+}
+
+PixelArea KernelSet::toBlocks(const PixelArea& area, const PixelArea& block, int width, int height) {
+  const PixelArea inside = intersected(area, PixelArea::whole(width, height));
+  if (inside.isEmpty()) return {};
+  const int bw = std::max(block.width, 1), bh = std::max(block.height, 1);
+  const int x0 = inside.x / bw * bw, y0 = inside.y / bh * bh;
+  const int x1 = std::min((inside.x + inside.width + bw - 1) / bw * bw, width);
+  const int y1 = std::min((inside.y + inside.height + bh - 1) / bh * bh, height);
+  return {x0, y0, x1 - x0, y1 - y0};
+}
 
 std::expected<KernelSet, RenderError> KernelSet::compile(gpu::GPUContext& context, const SourceLookup& sources) {
   KernelSet set;
@@ -42,6 +96,7 @@ std::expected<KernelSet, RenderError> KernelSet::compile(gpu::GPUContext& contex
     *program = std::move(*compiled);
   }
   if (!sources) set.context_ = &context;
+  set.device_ = &context;
   return set;
 }
 
@@ -54,12 +109,14 @@ const gpu::GPUProgram* KernelSet::program(std::string_view kernel) const {
   return nullptr;
 }
 
-void KernelSet::run(const gpu::GPUProgram& program, std::span<const std::byte> record, const PixelArea& area) const {
+void KernelSet::run(const gpu::GPUProgram& program, std::span<const std::byte> record, const PixelArea& area,
+                    const PixelArea& block) const {
   if (area.isEmpty()) return;
   program.use(record);
   program.setInt(kAreaXLocation, area.x);
   program.setInt(kAreaYLocation, area.y);
-  const auto g = DispatchRule::groups(area.width, area.height, program.localSizeX(),
+  const int bw = std::max(block.width, 1), bh = std::max(block.height, 1);
+  const auto g = DispatchRule::groups((area.width + bw - 1) / bw, (area.height + bh - 1) / bh, program.localSizeX(),
                                       program.localSizeX() * program.localSizeY());
   program.dispatch(g.groupsX, g.groupsY);
 }
@@ -95,8 +152,13 @@ const gpu::GPUProgram& KernelSet::regionProgram(int pass, std::int32_t mode) con
 
 void KernelSet::composite(const CompositeUniforms& u, const gpu::GPUTexture& screen, const gpu::GPUTexture& background,
                           const gpu::GPUTexture& dest) const {
-  compositePasses(u, CompositeVariant::of(u, screen.width(), screen.height()), dest,
-                  [&](const gpu::GPUProgram& program) {
+  composite(u, screen, background, dest, PixelArea::whole(dest.width(), dest.height()));
+}
+
+void KernelSet::composite(const CompositeUniforms& u, const gpu::GPUTexture& screen, const gpu::GPUTexture& background,
+                          const gpu::GPUTexture& dest, const PixelArea& within) const {
+  compositePasses(u, CompositeVariant::of(u, screen.width(), screen.height()), dest.width(), dest.height(),
+                  {0, 0, 1, 1}, within, [&](const gpu::GPUProgram& program) {
                     program.bindSampled(0, screen);
                     program.bindImage(1, dest, gpu::ImageAccess::write);
                     program.bindSampled(2, background);
@@ -105,18 +167,80 @@ void KernelSet::composite(const CompositeUniforms& u, const gpu::GPUTexture& scr
 
 bool KernelSet::composite(const CompositeUniforms& u, const ScreenPlanes& screen, const gpu::GPUTexture& background,
                           const gpu::GPUTexture& dest) const {
+  return composite(u, screen, background, dest, PixelArea::whole(dest.width(), dest.height()));
+}
+
+bool KernelSet::composite(const CompositeUniforms& u, const ScreenPlanes& screen, const gpu::GPUTexture& background,
+                          const gpu::GPUTexture& dest, const PixelArea& within) const {
   std::optional<CompositeVariant> variant = CompositeVariant::of(u, screen.luma.width(), screen.luma.height());
   if (!variant) return false;
   variant->planes = true;
   // Both programs the passes may run, made (or found) before anything is drawn.
-  CompositeVariant inside = *variant;
-  inside.pictureOnly = true;
-  if (&compositeProgram(variant) == &composite_ || &compositeProgram(inside) == &composite_) return false;
-  compositePasses(u, variant, dest, [&](const gpu::GPUProgram& program) {
+  if (!hasPrograms(*variant)) return false;
+  compositePasses(u, variant, dest.width(), dest.height(), {0, 0, 1, 1}, within, [&](const gpu::GPUProgram& program) {
     bindPlanes(program, screen);
     program.bindImage(1, dest, gpu::ImageAccess::write);
     program.bindSampled(2, background);
   });
+  return true;
+}
+
+bool KernelSet::hasPrograms(const CompositeVariant& variant) const {
+  CompositeVariant inside = variant;
+  inside.pictureOnly = true;
+  return &compositeProgram(variant) != &composite_ && &compositeProgram(inside) != &composite_;
+}
+
+template <class BindScreen>
+bool KernelSet::compositeToPlanes(const CompositeUniforms& u, std::optional<CompositeVariant> variant,
+                                  const gpu::GPUTexture& background, const OutputPlanes& dest,
+                                  const BindScreen& bindScreen) const {
+  if (!variant) return false;
+  variant->output = outputFor(dest.format);
+  if (!hasPrograms(*variant)) return false;
+  const int width = dest.luma.width(), height = dest.luma.height();
+  compositePasses(u, variant, width, height, blockOf(dest.format), PixelArea::whole(width, height),
+                  [&](const gpu::GPUProgram& program) {
+                    bindScreen(program);
+                    program.bindSampled(2, background);
+                    bindOutputPlanes(program, dest);
+                  });
+  return true;
+}
+
+bool KernelSet::composite(const CompositeUniforms& u, const gpu::GPUTexture& screen, const gpu::GPUTexture& background,
+                          const OutputPlanes& dest) const {
+  return compositeToPlanes(u, CompositeVariant::of(u, screen.width(), screen.height()), background, dest,
+                           [&](const gpu::GPUProgram& program) { program.bindSampled(0, screen); });
+}
+
+bool KernelSet::composite(const CompositeUniforms& u, const ScreenPlanes& screen, const gpu::GPUTexture& background,
+                          const OutputPlanes& dest) const {
+  std::optional<CompositeVariant> variant = CompositeVariant::of(u, screen.luma.width(), screen.luma.height());
+  if (variant) variant->planes = true;
+  return compositeToPlanes(u, variant, background, dest,
+                           [&](const gpu::GPUProgram& program) { bindPlanes(program, screen); });
+}
+
+bool KernelSet::toPlanes(const gpu::GPUTexture& picture, const OutputPlanes& dest, const PixelArea& area) const {
+  if (!device_) return false;
+  // From the embedded source even for a set of other sources: it is the output's own pass.
+  auto& program = toPlanes_[dest.format == PlanarPicture::Format::yuv422p10 ? 1 : 0];
+  if (!program) {
+    auto compiled = gpu::GPUProgram::compile(
+        *device_, ShaderSources::program("pictureToPlanes.comp", kExecutionWidth, kMaxThreads / kExecutionWidth,
+                                         CompositeVariant::outputDefines(outputFor(dest.format))));
+    program = compiled ? std::move(*compiled) : gpu::GPUProgram();
+  }
+  if (!program->isValid()) return false;
+  const PixelArea block = blockOf(dest.format);
+  const PixelArea blocks = toBlocks(area, block, picture.width(), picture.height());
+  if (blocks.isEmpty()) return true;
+  program->use({});
+  program->bindImage(0, picture, gpu::ImageAccess::read);
+  bindOutputPlanes(*program, dest);
+  setPlanesAreaEnd(*program, blocks);
+  run(*program, {}, blocks, block);
   return true;
 }
 
@@ -136,14 +260,18 @@ bool KernelSet::convertPlanes(const ScreenPlanes& screen, const gpu::GPUTexture&
 }
 
 template <class Bind>
-void KernelSet::compositePasses(const CompositeUniforms& u, const std::optional<CompositeVariant>& variant,
-                                const gpu::GPUTexture& dest, const Bind& bind) const {
-  const int width = dest.width(), height = dest.height();
+void KernelSet::compositePasses(const CompositeUniforms& u, const std::optional<CompositeVariant>& variant, int width,
+                                int height, const PixelArea& block, const PixelArea& within, const Bind& bind) const {
   const auto pass = [&](const gpu::GPUProgram& program, const PixelArea& area) {
+    const PixelArea clipped = intersected(area, within);
+    if (clipped.isEmpty()) return;
     bind(program);
-    run(program, recordBytes(u), area);
+    run(program, recordBytes(u), clipped, block);
   };
-  const PixelArea interior = variant ? PassBounds::pictureInterior(u, width, height) : PixelArea{};
+  // A thread that writes planes draws a whole block, so the interior ends on the block grid (its
+  // pixels beyond that go to the bands, which draw any pixel right).
+  const PixelArea interior =
+      variant ? shrunkToBlocks(PassBounds::pictureInterior(u, width, height), block) : PixelArea{};
   if (interior.isEmpty()) {
     pass(compositeProgram(variant), PixelArea::whole(width, height));
     return;

@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/gpu/GPUProgram.h"
+#include "platform/media/PlanarPicture.h"
 #include "render/GPU/CompositeVariant.h"
 #include "render/GPU/PassBounds.h"
 #include "render/GPU/RenderError.h"
@@ -33,6 +34,15 @@ struct ScreenPlanes {
   YCbCrConversion::Rows conversion;
 };
 
+// The encoder's planes of a frame as textures: Y' at the frame's size, Cb and Cr at the format's
+// chroma size; bytes (r8) for 4:2:0 8-bit, 10-bit codes (r16) for 4:2:2.
+struct OutputPlanes {
+  PlanarPicture::Format format;
+  const gpu::GPUTexture& luma;
+  const gpu::GPUTexture& cb;
+  const gpu::GPUTexture& cr;
+};
+
 class KernelSet {
  public:
   // Work-group shape every kernel is compiled with.
@@ -51,6 +61,29 @@ class KernelSet {
   // (the general program reads BGRA only): the caller then converts the planes first.
   bool composite(const CompositeUniforms& u, const ScreenPlanes& screen, const gpu::GPUTexture& background,
                  const gpu::GPUTexture& dest) const;
+  // The composite over `within` of `dest` only (the rest of `dest` left as it is).
+  void composite(const CompositeUniforms& u, const gpu::GPUTexture& screen, const gpu::GPUTexture& background,
+                 const gpu::GPUTexture& dest, const PixelArea& within) const;
+  bool composite(const CompositeUniforms& u, const ScreenPlanes& screen, const gpu::GPUTexture& background,
+                 const gpu::GPUTexture& dest, const PixelArea& within) const;
+  // The composite written as the encoder's planes, the same pixels as the BGRA picture it would
+  // draw turned into planes. False, with nothing drawn, where no program for it can be made.
+  bool composite(const CompositeUniforms& u, const gpu::GPUTexture& screen, const gpu::GPUTexture& background,
+                 const OutputPlanes& dest) const;
+  bool composite(const CompositeUniforms& u, const ScreenPlanes& screen, const gpu::GPUTexture& background,
+                 const OutputPlanes& dest) const;
+  // `picture` (BGRA, the planes' size) turned into the planes over `area`, which is widened to
+  // whole chroma blocks; false when the pass cannot be made.
+  bool toPlanes(const gpu::GPUTexture& picture, const OutputPlanes& dest, const PixelArea& area) const;
+  // Binds the planes to the image units every kernel that writes them declares.
+  static void bindOutputPlanes(const gpu::GPUProgram& program, const OutputPlanes& planes);
+  // Where the picture to planes pass ends its area (it converts no pixel past it).
+  static void setPlanesAreaEnd(const gpu::GPUProgram& program, const PixelArea& area);
+  // The pixels of one chroma sample of the format: 2 × 2 for 4:2:0, 2 × 1 for 4:2:2.
+  static PixelArea blockOf(PlanarPicture::Format format);
+  // `area` widened to whole blocks of `block` size, within the picture.
+  static PixelArea toBlocks(const PixelArea& area, const PixelArea& block, int width, int height);
+
   // The planes converted into a BGRA picture of their size (`dest`), texel for texel; false when
   // the conversion cannot be made (a set from sources of its own makes none).
   bool convertPlanes(const ScreenPlanes& screen, const gpu::GPUTexture& dest) const;
@@ -91,12 +124,20 @@ class KernelSet {
   void runRegion(int pass, const RegionUniforms& u, const gpu::GPUTexture& input, const gpu::GPUTexture& output,
                  const gpu::GPUTexture& across, const PixelArea& area) const;
 
-  void run(const gpu::GPUProgram& program, std::span<const std::byte> record, const PixelArea& area) const;
-  // The composite's passes over `dest`: the picture alone over its interior, the whole kernel on
-  // the bands around it; `bind` binds the inputs of the program about to run.
+  // A thread for each `block` of pixels (1 × 1 unless a kernel writes planes) of `area`.
+  void run(const gpu::GPUProgram& program, std::span<const std::byte> record, const PixelArea& area,
+           const PixelArea& block = {0, 0, 1, 1}) const;
+  // The composite's passes over `within` of a `width` × `height` output: the picture alone over
+  // its interior, the whole kernel on the bands around it, each pass a thread per `block`;
+  // `bind` binds the inputs and the output of the program about to run.
   template <class Bind>
-  void compositePasses(const CompositeUniforms& u, const std::optional<CompositeVariant>& variant,
-                       const gpu::GPUTexture& dest, const Bind& bind) const;
+  void compositePasses(const CompositeUniforms& u, const std::optional<CompositeVariant>& variant, int width,
+                       int height, const PixelArea& block, const PixelArea& within, const Bind& bind) const;
+  // The programs of both passes for `variant` made or found; false when either cannot be.
+  bool hasPrograms(const CompositeVariant& variant) const;
+  template <class BindScreen>
+  bool compositeToPlanes(const CompositeUniforms& u, std::optional<CompositeVariant> variant,
+                         const gpu::GPUTexture& background, const OutputPlanes& dest, const BindScreen& bindScreen) const;
 
   gpu::GPUProgram composite_;
   gpu::GPUProgram cursor_;
@@ -105,8 +146,12 @@ class KernelSet {
   gpu::GPUProgram region_;
   // Compiled on first use; invalid when it does not compile.
   mutable std::optional<gpu::GPUProgram> planes_;
+  // The picture to planes pass, 4:2:0 and 4:2:2; compiled on first use, invalid when it does not compile.
+  mutable std::optional<gpu::GPUProgram> toPlanes_[2];
   // Where the programs made for frames' paths are compiled; none for kernels from other sources.
   gpu::GPUContext* context_ = nullptr;
+  // The context of the set, whatever its sources.
+  gpu::GPUContext* device_ = nullptr;
   // By kernel file and definitions.
   mutable std::map<std::string, gpu::GPUProgram, std::less<>> specialised_;
 };

@@ -11,7 +11,7 @@ namespace vx::ShaderSources {
 std::string_view text(std::string_view name);
 
 // A kernel's complete program: version, work-group size, `defines` (preprocessor lines), the shared
-// functions, then the kernel.
+// functions (with the planes' output for a program that defines OUTPUT_PLANES), then the kernel.
 std::string program(std::string_view kernelFile, int localSizeX, int localSizeY,
                     std::string_view defines = {});
 

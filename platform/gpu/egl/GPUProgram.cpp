@@ -38,6 +38,8 @@ GLenum imageFormat(PixelFormat format) {
       return GL_RGBA8;
     case PixelFormat::r8:
       return GL_R8;
+    case PixelFormat::r16:
+      return GL_R16;
     case PixelFormat::r16f:
       return GL_R16F;
     case PixelFormat::r32f:

@@ -27,6 +27,8 @@ GLFormat glFormat(PixelFormat format) {
       return {GL_RGBA8, GL_BGRA, GL_UNSIGNED_BYTE};
     case PixelFormat::r8:
       return {GL_R8, GL_RED, GL_UNSIGNED_BYTE};
+    case PixelFormat::r16:
+      return {GL_R16, GL_RED, GL_UNSIGNED_SHORT};
     case PixelFormat::r16f:
       return {GL_R16F, GL_RED, GL_HALF_FLOAT};
     case PixelFormat::r32f:
@@ -52,6 +54,8 @@ int bytesPerPixel(PixelFormat format) {
       return 4;
     case PixelFormat::r8:
       return 1;
+    case PixelFormat::r16:
+      return 2;
     case PixelFormat::r16f:
       return 2;
     case PixelFormat::r32f:

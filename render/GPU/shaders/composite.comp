@@ -281,10 +281,8 @@ vec2 sourcePoint(vec2 px) {
 
 vec3 recordingAt(vec2 px, float amount) { return sampleSharp(cropToTexture(sourcePoint(px)), amount); }
 
-void main() {
-  ivec2 gid = pixelIndex();
-  ivec2 size = imageSize(outTex);
-  if (gid.x >= size.x || gid.y >= size.y) return;
+// One pixel of the canvas, straight R'G'B' and coverage.
+vec4 canvasPixel(ivec2 gid) {
   vec2 px = vec2(gid) + 0.5;
   vec2 uv = px / u.canvasSize;
 
@@ -427,5 +425,25 @@ void main() {
     }
   }
 
-  imageStore(outTex, gid, vec4(saturate(colour), saturate(alpha)));
+  return vec4(saturate(colour), saturate(alpha));
 }
+
+#ifdef OUTPUT_PLANES
+// The encoder's planes written here, a block of pixels a thread (alpha, which no encoder takes,
+// left out).
+void main() {
+  ivec2 origin = planesBlockOrigin();
+  ivec2 size = planesSize();
+  if (origin.x >= size.x || origin.y >= size.y) return;
+  vec3 colours[PLANES_PIXELS];
+  for (int i = 0; i < PLANES_PIXELS; ++i) colours[i] = canvasPixel(min(origin + planesPixelOffset(i), size - 1)).rgb;
+  storePlanesBlock(origin, colours);
+}
+#else
+void main() {
+  ivec2 gid = pixelIndex();
+  ivec2 size = imageSize(outTex);
+  if (gid.x >= size.x || gid.y >= size.y) return;
+  imageStore(outTex, gid, canvasPixel(gid));
+}
+#endif

@@ -2,7 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
+#include <fstream>
+
+#include "tests/render/Export/PlanarSamples.h"
 #include "tests/render/GPU/GPUFixture.h"
+#include "tests/support/MovieProbe.h"
+#include "tests/support/SyntheticMedia.h"
 
 namespace vx {
 namespace {
@@ -89,4 +96,100 @@ TEST(PlanarConversion, PicturesTheEncoderLetGoAreReusedAndHeldOnesAreNot) {
 }
 
 }  // namespace
+}  // namespace vx
+
+namespace vx {
+namespace planar_conversion_ten_bit_tests {
+
+TEST(PlanarConversion, TheTenBitReferenceSpansTheLimitedScale) {
+  EXPECT_EQ(PlanarConversion::reference10(0, 0, 0), (std::array<std::uint16_t, 3>{64, 512, 512}));
+  EXPECT_EQ(PlanarConversion::reference10(255, 255, 255), (std::array<std::uint16_t, 3>{940, 512, 512}));
+  EXPECT_EQ(PlanarConversion::reference10(0, 0, 255)[1], 960);
+  EXPECT_EQ(PlanarConversion::reference10(255, 0, 0)[2], 960);
+  EXPECT_EQ(PlanarConversion::reference10(255, 255, 0)[1], 64);
+}
+
+// A picture of many colours, with an edge that falls inside a pair of pixels, turned into 4:2:2
+// 10-bit planes on the GPU: the reference's codes, and the conversion the movie writer made of
+// the BGRA picture before (libswscale, as the writer set it up) within a step.
+TEST(PlanarConversion, TheTenBitPassIsTheReferenceAndTheWritersFormerConversion) {
+  auto context = testing::makeContext();
+  ASSERT_TRUE(context);
+  constexpr int kWidth = 34, kHeight = 6;
+  PixelBuffer picture = PixelBuffer::make(kWidth, kHeight);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      std::uint8_t* px = picture.bytes.data() + static_cast<std::size_t>(y * kWidth + x) * 4;
+      const bool left = x < 13;
+      px[0] = static_cast<std::uint8_t>(left ? 7 * x : 255 - 5 * x);
+      px[1] = static_cast<std::uint8_t>(30 * y + (left ? 0 : 2 * x));
+      px[2] = static_cast<std::uint8_t>(left ? 250 - 9 * x : 2 * x + 17 * y);
+      px[3] = 255;
+    }
+  }
+  const auto texture = testing::uploaded(*context, picture);
+  auto pass = PlanarConversion::make(*context, PlanarPicture::Format::yuv422p10);
+  ASSERT_TRUE(pass) << pass.error().message();
+  auto planes = pass->convert(texture);
+  ASSERT_TRUE(planes) << planes.error().message();
+  const PlanarPicture& p = **planes;
+  ASSERT_TRUE(p.isValid());
+  ASSERT_EQ(p.format, PlanarPicture::Format::yuv422p10);
+  ASSERT_EQ(p.planeWidth(1), kWidth / 2);
+  ASSERT_EQ(p.planeHeight(1), kHeight);
+  const auto code = [&](int plane, int x, int y) { return testing::planarSample(p, plane, x, y); };
+  const auto rgb = [&](int x, int y) {
+    const std::uint8_t* px = picture.bytes.data() + static_cast<std::size_t>(y * kWidth + x) * 4;
+    return std::array<int, 3>{px[2], px[1], px[0]};
+  };
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const auto c = rgb(x, y);
+      EXPECT_NEAR(code(0, x, y), PlanarConversion::reference10(c[0], c[1], c[2])[0], 1) << x << "," << y;
+    }
+    for (int bx = 0; bx < kWidth / 2; ++bx) {
+      // The chroma of the pair's mean colour (the mean taken before rounding).
+      const auto a = rgb(2 * bx, y), b = rgb(2 * bx + 1, y);
+      const auto at = [&](int k) {
+        return (a[static_cast<std::size_t>(k)] + b[static_cast<std::size_t>(k)]) / 2.0;
+      };
+      const double r = at(0) / 255, g = at(1) / 255, bl = at(2) / 255;
+      const double luma = 0.2126 * r + 0.7152 * g + 0.0722 * bl;
+      EXPECT_NEAR(code(1, bx, y), 512 + 896 * (bl - luma) / 1.8556, 1) << bx << "," << y;
+      EXPECT_NEAR(code(2, bx, y), 512 + 896 * (r - luma) / 1.5748, 1) << bx << "," << y;
+    }
+  }
+
+  const auto folder = testing::makeTestFolder("planar-ten-bit");
+  ASSERT_FALSE(folder.empty());
+  {
+    std::ofstream out(folder / "in.bgra", std::ios::binary);
+    out.write(reinterpret_cast<const char*>(picture.bytes.data()),
+              static_cast<std::streamsize>(picture.bytes.size()));
+  }
+  testing::runCommand(
+      fmt::format("ffmpeg -nostdin -v error -y -f rawvideo -pix_fmt bgra -s {}x{} -i {} -sws_flags "
+                  "fast_bilinear+accurate_rnd "
+                  "-vf scale=out_color_matrix=bt709:out_range=tv -pix_fmt yuv422p10le -f rawvideo {} 2>&1",
+                  kWidth, kHeight, testing::quoted(folder / "in.bgra"), testing::quoted(folder / "out.yuv")));
+  std::ifstream in(folder / "out.yuv", std::ios::binary);
+  const std::string converted(std::istreambuf_iterator<char>(in), {});
+  ASSERT_EQ(converted.size(), static_cast<std::size_t>(kWidth * kHeight * 2 * 2));
+  std::size_t offset = 0;
+  int worst = 0;
+  for (int plane = 0; plane < 3; ++plane) {
+    for (int y = 0; y < p.planeHeight(plane); ++y) {
+      for (int x = 0; x < p.planeWidth(plane); ++x, offset += 2) {
+        const int theirs = static_cast<unsigned char>(converted[offset]) |
+                           (static_cast<unsigned char>(converted[offset + 1]) << 8);
+        worst = std::max(worst, std::abs(theirs - code(plane, x, y)));
+      }
+    }
+  }
+  EXPECT_LE(worst, 1);
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+}
+
+}  // namespace planar_conversion_ten_bit_tests
 }  // namespace vx

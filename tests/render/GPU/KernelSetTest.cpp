@@ -665,3 +665,37 @@ TEST(DispatchRule, RoundsGroupsUpToCoverEveryPixel) {
 
 }  // namespace
 }  // namespace vx
+
+namespace vx {
+namespace kernel_set_block_tests {
+
+// The areas the planes are converted over: widened to whole chroma blocks, never past the
+// picture, whose odd last column or row is a block of its own.
+TEST(KernelSetBlocks, AreasAreWidenedToWholeBlocksWithinThePicture) {
+  const PixelArea quad = KernelSet::blockOf(PlanarPicture::Format::yuv420p8);
+  const PixelArea pair = KernelSet::blockOf(PlanarPicture::Format::yuv422p10);
+  EXPECT_EQ(quad, (PixelArea{0, 0, 2, 2}));
+  EXPECT_EQ(pair, (PixelArea{0, 0, 2, 1}));
+  struct Case {
+    PixelArea area, block;
+    int width, height;
+    PixelArea expected;
+  };
+  const Case cases[] = {
+      {{3, 5, 4, 3}, quad, 100, 60, {2, 4, 6, 4}},
+      {{3, 5, 4, 3}, pair, 100, 60, {2, 5, 6, 3}},
+      {{10, 10, 4, 4}, quad, 100, 60, {10, 10, 4, 4}},
+      // Cut by the picture's edges, an odd one included.
+      {{-6, -3, 10, 10}, quad, 99, 59, {0, 0, 4, 8}},
+      {{95, 55, 20, 20}, quad, 99, 59, {94, 54, 5, 5}},
+      {{200, 10, 5, 5}, quad, 100, 60, {}},
+      {{}, quad, 100, 60, {}},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(KernelSet::toBlocks(c.area, c.block, c.width, c.height), c.expected)
+        << c.area.x << "," << c.area.y << " " << c.area.width << "x" << c.area.height;
+  }
+}
+
+}  // namespace kernel_set_block_tests
+}  // namespace vx

@@ -1,0 +1,92 @@
+// The renderer's frames drawn as the encoder's planes: the composite writes them itself, and a
+// BGRA picture is drawn only where the camera, the pointer and the layers go over it.
+
+#include "core/Project/DemoProject.h"
+#include "render/GPU/GLRenderer.h"
+#include "render/GPU/PassBounds.h"
+#include "render/GPU/UniformFilling.h"
+
+namespace vx {
+
+namespace {
+// Beyond this share of the canvas under the passes over the composite (a spotlight dims all of
+// it), the composite draws the whole picture and one pass turns it into planes. Those pixels are
+// drawn twice otherwise: on llvmpipe the planes' composite costs about 0.8 of the picture's
+// composite and its pass, so that past a quarter of the canvas the second drawing costs more
+// than it saves.
+constexpr double kMostOverlaidShare = 0.25;
+}  // namespace
+
+std::expected<void, RenderError> GLRenderer::renderPlanes(
+    const FrameState& state, const DemoProject& project, const gpu::GPUTexture* screen,
+    const ScreenPlanes* screenPlanes, const gpu::GPUTexture* camera, const gpu::GPUTexture* cameraMatte,
+    const gpu::GPUTexture* cameraLUT, const gpu::GPUTexture* background, const OutputPlanes& planes,
+    const gpu::GPUTexture& picture, bool waitForCompletion, KeepAlive keepAlive) {
+  const int width = picture.width(), height = picture.height();
+  if ((!screen && !screenPlanes) || !planes.luma.isValid() || planes.luma.width() != width ||
+      planes.luma.height() != height) {
+    return std::unexpected(RenderError::textureCreation());
+  }
+  std::vector<LayerRasterizer::Layer> layers;
+  auto layerTextures = beginFrame(state, project, picture, layers);
+  if (!layerTextures) return std::unexpected(layerTextures.error());
+
+  const gpu::GPUTexture& blank = placeholder();
+  const gpu::GPUTexture& shownBackground = background && background->isValid() ? *background : blank;
+  const CompositeUniforms u = UniformFilling::composite(state, project);
+
+  // The screen picture is sampled as the decoder's planes unless a pass before the composite reads
+  // it as BGRA, or no program reads the planes; every composite of the frame then samples the
+  // same BGRA picture, so that the pixels drawn twice agree.
+  bool samplesPlanes =
+      screenPlanes && UniformFilling::regionEffects(state, screenPlanes->luma.height()).empty();
+  const gpu::GPUTexture* sampled = nullptr;
+  const auto compositeInto = [&](const auto& fromPlanes,
+                                 const auto& fromPicture) -> std::expected<bool, RenderError> {
+    if (samplesPlanes && fromPlanes(*screenPlanes)) return true;
+    samplesPlanes = false;
+    if (!sampled) {
+      auto shown =
+          screenPlanes ? applyRegionEffects(state, blank, screenPlanes) : applyRegionEffects(state, *screen);
+      if (!shown) return std::unexpected(shown.error());
+      sampled = (*shown)->isValid() ? *shown : &blank;
+    }
+    return fromPicture(*sampled);
+  };
+
+  const PixelArea block = KernelSet::blockOf(planes.format);
+  std::vector<PixelArea> areas = overlayAreas(state, project, camera, layers, width, height);
+  double overlaid = 0;
+  for (PixelArea& area : areas) {
+    area = KernelSet::toBlocks(area, block, width, height);
+    overlaid += static_cast<double>(area.width) * area.height;
+  }
+  const bool composites = compositesPlanes_.value_or(!softwareRasteriser_ || !samplesPlanes);
+  bool direct = composites && overlaid <= kMostOverlaidShare * width * height;
+  if (direct) {
+    auto drawn = compositeInto(
+        [&](const ScreenPlanes& p) { return kernels_.composite(u, p, shownBackground, planes); },
+        [&](const gpu::GPUTexture& t) { return kernels_.composite(u, t, shownBackground, planes); });
+    if (!drawn) return std::unexpected(drawn.error());
+    direct = *drawn;
+  }
+  const std::vector<PixelArea> whole{PixelArea::whole(width, height)};
+  const std::vector<PixelArea>& pictureAreas = direct ? areas : whole;
+  for (const PixelArea& area : pictureAreas) {
+    auto drawn = compositeInto(
+        [&](const ScreenPlanes& p) { return kernels_.composite(u, p, shownBackground, picture, area); },
+        [&](const gpu::GPUTexture& t) {
+          kernels_.composite(u, t, shownBackground, picture, area);
+          return true;
+        });
+    if (!drawn) return std::unexpected(drawn.error());
+  }
+  drawOverlays(state, project, camera, cameraMatte, cameraLUT, layers, *layerTextures, picture);
+  for (const PixelArea& area : pictureAreas) {
+    if (!kernels_.toPlanes(picture, planes, area))
+      return std::unexpected(RenderError::missingFunction("pictureToPlanes"));
+  }
+  return endFrame(waitForCompletion, std::move(keepAlive));
+}
+
+}  // namespace vx
