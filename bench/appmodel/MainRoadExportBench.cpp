@@ -9,8 +9,8 @@
 // table of those ratios (bench/support/FloorTable.h).
 //
 // The recording is not recorded under an X server (that is slow and needs the test services):
-// ffmpeg's lavfi sources make a changing desktop (a moving test-pattern window on a plain
-// background), encoded H.264 at the recorder's bit rate and key-frame interval, and the metadata
+// ffmpeg's lavfi sources make a desktop (an editor window whose code scrolls now and then, a small
+// video playing in it, on a plain background with a top bar), encoded H.264 at the recorder's bit rate and key-frame interval, and the metadata
 // holds a pointer path at 60 Hz that glides between targets and clicks at them (in bursts with
 // pauses between, now and then a double click; each click with its application and window, as the
 // recorder notes them) and keystrokes: a word typed after every third click, a shortcut now and
@@ -28,6 +28,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
@@ -157,14 +158,59 @@ std::string quoted(const fs::path& path) {
   return out + "'";
 }
 
-// The screen movie as the recorder writes it: H.264 at its bit rate and key-frame interval, in
-// presentation order, BT.709.
+// Text for the editor window: numbered lines of code-like words, indented now and then.
+std::string codeLines() {
+  constexpr std::array<const char*, 12> kWords{"const auto", "return", "if (frame.time > t)", "writer.append(sample);",
+                                               "// the next slot", "double t = 0;", "render(state);", "}",
+                                               "queue.async([&] {", "settings.size", "case Kind::zoom:", "break;"};
+  std::string text;
+  for (std::size_t i = 0; i < 240; ++i) {
+    text += fmt::format("{:4d}  {}", i + 1, std::string(4 * (i * 7 % 4), ' '));
+    for (std::size_t w = 0; w < 2 + i * 5 % 4; ++w) text += fmt::format("{} ", inTurn(kWords, i * 3 + w * 5));
+    text += '\n';
+  }
+  return text;
+}
+
+constexpr const char* kMonoFont = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+
+bool writeText(const fs::path& file, const std::string& text) {
+  std::FILE* out = std::fopen(file.c_str(), "w");
+  if (!out) return false;
+  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  return std::fclose(out) == 0 && written;
+}
+
+// The screen movie as the recorder writes it (H.264 at its bit rate and key-frame interval, in
+// presentation order, BT.709) of a desktop: a dark background with a top bar, an editor window with
+// a file list and code that scrolls a few lines every 2.5 s, and a small video playing in one
+// corner of it. Without the monospace font the window shows no text.
 bool makeScreenMovie(const fs::path& movie, double seconds) {
   const VideoSettings recorder = SegmentWriter::videoSettings(kScreen, kFPS, false);
+  const fs::path code = movie.parent_path() / "code.txt";
+  const fs::path files = movie.parent_path() / "files.txt";
+  std::error_code noFont;
+  const bool text = fs::exists(kMonoFont, noFont) && writeText(code, codeLines()) &&
+                    writeText(files, "Project\n  src\n    Exporter.cpp\n    MovieExport.cpp\n    GLRenderer.cpp\n"
+                                     "  tests\n  bench\nREADME.md\nCMakeLists.txt\n");
+  const std::string codeText =
+      text ? fmt::format("drawtext=fontfile={}:textfile={}:x=600:y='236-66*floor(t/2.5)':fontsize=16:"
+                         "fontcolor=0x24292e:line_spacing=6,",
+                         kMonoFont, code.string())
+           : "";
+  const std::string filesText =
+      text ? fmt::format(",drawtext=fontfile={}:textfile={}:x=336:y=232:fontsize=16:fontcolor=0x3b4252:"
+                         "line_spacing=8",
+                         kMonoFont, files.string())
+           : "";
   const std::string graph = fmt::format(
-      "color=c=0x2e3440:s={}x{}:r={}:d={}[desk];testsrc2=s=1280x720:r={}:d={}[window];"
-      "[desk][window]overlay=x='320+200*sin(t/4)':y='180+90*cos(t/5)':shortest=1,format=yuv420p[v]",
-      kScreen.width, kScreen.height, kFPS, seconds, kFPS, seconds);
+      "color=c=0x2e3440:s={}x{}:r={}:d={}[desk];testsrc2=s=400x224:r={}:d={}[clip];"
+      "[desk]drawbox=x=320:y=180:w=1280:h=720:color=0xf4f4f4:t=fill,{}"
+      "drawbox=x=0:y=0:w=1920:h=180:color=0x2e3440:t=fill,drawbox=x=1600:y=0:w=320:h=1080:color=0x2e3440:t=fill,"
+      "drawbox=x=0:y=900:w=1920:h=180:color=0x2e3440:t=fill,drawbox=x=0:y=0:w=1920:h=32:color=0x1f232b:t=fill,"
+      "drawbox=x=320:y=180:w=1280:h=36:color=0xd8d8d8:t=fill,drawbox=x=320:y=216:w=260:h=684:color=0xe8e8ec:t=fill"
+      "{}[window];[window][clip]overlay=x=1180:y=660:shortest=1,format=yuv420p[v]",
+      kScreen.width, kScreen.height, kFPS, seconds, kFPS, seconds, codeText, filesText);
   return run(fmt::format(
       "ffmpeg -nostdin -v error -y -filter_complex \"{}\" -map '[v]' -c:v libx264 -preset {} "
       "-profile:v high -b:v {} -g {} -bf 0 -color_primaries bt709 -color_trc bt709 -colorspace bt709 {}",
