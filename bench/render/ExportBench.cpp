@@ -313,6 +313,14 @@ void BM_ExportStages(benchmark::State& st) {
   st.counters["planes_ms"] = planes / n;
   st.counters["readback_ms"] = readBack / n;
   st.counters["writer_wait_ms"] = encode / n;
+  const double frame = (upload + composite + planes + readBack) / n;
+  st.counters["frame_ms"] = frame;
+  bench::floorTable().note(fmt::format(
+      "per-step split, {} {}p from {}{}: upload {:.2f} ms, composite {:.2f} ms, planes {:.2f} ms, "
+      "read-back {:.2f} ms = {:.2f} ms a frame (beside it: decode {:.2f} ms, writer wait {:.2f} ms)",
+      kCodecNames[st.range(0)], st.range(1), fromPlanes ? "planes" : "BGRA",
+      withoutRegions ? ", no region effects" : "", upload / n, composite / n, planes / n, readBack / n, frame,
+      decode / n, encode / n));
   st.SetLabel(fmt::format("{} {}p{}{}", kCodecNames[st.range(0)], st.range(1), fromPlanes ? " planes" : " BGRA",
                           withoutRegions ? ", no region effects" : ""));
 }

@@ -36,8 +36,10 @@ class FloorTable {
 
   ~FloorTable() {
     if (rows_.empty() && notes_.empty()) return;
-    std::string out =
-        "\n| figure | unit | ours | floor | ours ÷ floor | target | met |\n|---|---|---|---|---|---|---|\n";
+    std::string out;
+    if (!rows_.empty())
+      out =
+          "\n| figure | unit | ours | floor | ours ÷ floor | target | met |\n|---|---|---|---|---|---|---|\n";
     for (const std::string& key : order_) {
       const Row& r = rows_.at(key);
       const auto ratio = this->ratio(r);
