@@ -28,6 +28,7 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -158,15 +159,21 @@ std::string quoted(const fs::path& path) {
   return out + "'";
 }
 
-// Text for the editor window: numbered lines of code-like words, indented now and then.
+// Text for the editor window: numbered lines of code-like words, indented now and then, varied by a
+// fixed pseudo-random sequence so that every run shows the same text.
 std::string codeLines() {
   constexpr std::array<const char*, 12> kWords{"const auto", "return", "if (frame.time > t)", "writer.append(sample);",
                                                "// the next slot", "double t = 0;", "render(state);", "}",
                                                "queue.async([&] {", "settings.size", "case Kind::zoom:", "break;"};
+  std::uint32_t seed = 12345;
+  const auto next = [&seed](std::uint32_t below) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 16) % below;
+  };
   std::string text;
-  for (std::size_t i = 0; i < 240; ++i) {
-    text += fmt::format("{:4d}  {}", i + 1, std::string(4 * (i * 7 % 4), ' '));
-    for (std::size_t w = 0; w < 2 + i * 5 % 4; ++w) text += fmt::format("{} ", inTurn(kWords, i * 3 + w * 5));
+  for (int i = 1; i <= 240; ++i) {
+    text += fmt::format("{:4d}  {}", i, std::string(4 * next(4), ' '));
+    for (std::uint32_t w = 0, words = 1 + next(5); w < words; ++w) text += fmt::format("{} ", kWords[next(12)]);
     text += '\n';
   }
   return text;
