@@ -267,9 +267,10 @@ void BM_PreviewPlayingRealTime(benchmark::State& state) {
   state.counters["draw_longest_ms"] = longest;
   auto& row = realTimeRow(covered);
   row.ours = fps > 0 ? 1e3 / fps : 0;
-  // A draw() that hands its job over returns in well under a millisecond; one that waits for the
-  // GPU takes a frame's time.
-  constexpr double kNoWaitMs = 4;
+  // A draw() that hands its job over returns in well under a millisecond, one that waits for the
+  // GPU takes a picture's time (more than a refresh here); half a refresh leaves room for the
+  // scheduler of a busy machine.
+  constexpr double kNoWaitMs = 8;
   row.extra = fmt::format(
       "60 fps, none missed, draw() never waits ({:.1f} fps, {:g} missed, longest draw() {:.1f} ms)", fps,
       missed, longest);
