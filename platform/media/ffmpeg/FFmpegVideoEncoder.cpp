@@ -248,7 +248,7 @@ std::expected<void, MediaError> FFmpegVideoEncoder::encode(const PixelBuffer& im
 }
 
 std::optional<PlanarPicture::Format> FFmpegVideoEncoder::planarFormat() const {
-  if (choice_.isHardware) return std::nullopt;
+  if (hardwareFrames_) return std::nullopt;
   if (memoryFormat_ == AV_PIX_FMT_YUV420P) return PlanarPicture::Format::yuv420p8;
   if (memoryFormat_ == AV_PIX_FMT_YUV422P10LE) return PlanarPicture::Format::yuv422p10;
   return std::nullopt;
@@ -256,8 +256,8 @@ std::optional<PlanarPicture::Format> FFmpegVideoEncoder::planarFormat() const {
 
 std::expected<void, MediaError> FFmpegVideoEncoder::encode(std::shared_ptr<const PlanarPicture> picture,
                                                            std::int64_t pts, const PacketSink& sink) {
-  if (!picture || !picture->isValid() || planarFormat() != picture->format ||
-      picture->width != context_->width || picture->height != context_->height) {
+  if (!picture || !picture->isValid() || planarFormat() != picture->format || picture->width != context_->width ||
+      picture->height != context_->height) {
     return std::unexpected(MediaError(MediaError::Kind::encoderFailed, "unusable picture"));
   }
   FramePtr frame(av_frame_alloc());
@@ -272,9 +272,7 @@ std::expected<void, MediaError> FFmpegVideoEncoder::encode(std::shared_ptr<const
     const auto& plane = picture->planes[static_cast<std::size_t>(i)];
     frame->buf[i] = av_buffer_create(
         const_cast<std::uint8_t*>(plane.data()), plane.size(),
-        [](void* opaque, std::uint8_t*) {
-          delete static_cast<std::shared_ptr<const PlanarPicture>*>(opaque);
-        },
+        [](void* opaque, std::uint8_t*) { delete static_cast<std::shared_ptr<const PlanarPicture>*>(opaque); },
         holder, AV_BUFFER_FLAG_READONLY);
     if (!frame->buf[i]) {
       delete holder;
