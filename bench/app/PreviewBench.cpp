@@ -2,7 +2,11 @@
 // (exact frames of a 1080p60 H.264 recording with privacy covers on) and scrubbing (a seek every
 // 16 ms), with frames drawn and dropped and the time from draw() to the finished picture; every
 // canvas-drag step's update(project:) on the one-hour project; the mix of a ten-minute,
-// three-track project; and the time from play() to the first sound handed to PulseAudio.
+// three-track project; and the time from play() to the first sound handed to PulseAudio. Playing in
+// real time at the 1280×720 proxy (the playback clock following the wall clock, a refresh every
+// 1/60 s drawing as the preview view does) reports pictures shown a second, refreshes without a new
+// one, and how long draw() held the main thread, beside its floor in the same run: the ffmpeg tool
+// decoding the recording and scaling it to the proxy as fast as it can.
 //
 // The cores argument is 2 (the process is held to two cores, llvmpipe told to use two threads)
 // or 0 (all). Run under scripts/with-services for the sound server and the GPU.
@@ -10,6 +14,8 @@
 #include <benchmark/benchmark.h>
 
 #include <sched.h>
+
+#include <fmt/format.h>
 
 #include <algorithm>
 #include <chrono>
@@ -20,9 +26,11 @@
 #include <thread>
 #include <vector>
 
+#include "app/Preview/GLPreviewViewCoordinator.h"
 #include "app/Preview/ManualPreviewTimers.h"
 #include "app/Preview/MixAudioSource.h"
 #include "app/Preview/PreviewController.h"
+#include "bench/support/FloorTable.h"
 #include "bench/support/HourLongProject.h"
 #include "bench/support/ScratchFolder.h"
 #include "core/Project/DemoProject.h"
@@ -112,7 +120,7 @@ struct PreviewRig {
   std::unique_ptr<PreviewController> controller;
   std::vector<double> latencies;  // seconds from draw() to the finished picture
 
-  explicit PreviewRig(std::int64_t proxy) {
+  explicit PreviewRig(std::int64_t proxy, bool covered = true) {
     PreviewController::Services services;
     services.clock = &clock;
     services.timers = &timers;
@@ -124,7 +132,9 @@ struct PreviewRig {
     fs::create_hard_link(recording1080p60(), package.assetURL("recording.mov"), linked);
     if (linked) fs::copy_file(recording1080p60(), package.assetURL("recording.mov"), linked);
     bool loaded = false;
-    controller->load(coveredProject(), package, [&] { loaded = true; });
+    DemoProject project = coveredProject();
+    if (!covered) project.redactions.clear();
+    controller->load(std::move(project), package, [&] { loaded = true; });
     main.runUntil([&] { return loaded; }, std::chrono::seconds(60));
     // The proxy's long side follows the box at scale 1.
     controller->setPreviewSize(static_cast<double>(proxy), static_cast<double>(proxy) * 9 / 16, 1);
@@ -182,6 +192,115 @@ BENCHMARK(BM_PreviewPlaying)
     ->ArgNames({"proxy", "cores"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(120);
+
+bench::FloorTable::Row& realTimeRow(bool covered) {
+  return bench::floorTable().row(covered ? "preview-720-covered" : "preview-720",
+                                 fmt::format("preview playing a 1080p60 recording at the 1280×720 proxy{}",
+                                             covered ? ", four privacy covers (two blurred)" : ""),
+                                 "ms per picture shown", "ffmpeg decode + scale to 1280×720, ms per frame");
+}
+
+// Four seconds of playback in real time from the start of the recording, after one picture has
+// been drawn (the renderer's programs are made when a path is first drawn). The argument 1 puts the
+// privacy covers over the recording.
+void BM_PreviewPlayingRealTime(benchmark::State& state) {
+  constexpr int kRefreshes = 240;
+  constexpr auto kRefresh = std::chrono::nanoseconds(1'000'000'000 / 60);
+  if (recording1080p60().empty()) return state.SkipWithError("ffmpeg could not make the recording");
+  const bool covered = state.range(0) == 1;
+  PreviewRig rig(1280, covered);
+  if (!rig.controller->hasRenderer() || !rig.controller->loader())
+    return state.SkipWithError("no renderer or movie");
+  double shown = 0, missed = 0, wall = 0;
+  std::vector<double> blocked;  // seconds each draw() held the main thread
+  for (auto _ : state) {
+    rig.controller->seek(0);
+    rig.drawAndWait();
+    const auto counts = rig.controller->renderCounts();
+    const auto origin = Clock::now();
+    const auto clockAt = rig.clock.now();
+    const auto follow = [&] {
+      rig.clock.set(clockAt + std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now() - origin));
+      rig.timers.fireDue();
+      rig.main.runPending();
+    };
+    GLPreviewViewCoordinator coordinator;
+    rig.controller->play();
+    std::uint64_t lastSerial = rig.controller->imageSerial();
+    // The recording's time of the picture the last two draws drew: a draw of the same one again
+    // (its decode came late) shows nothing new.
+    std::optional<double> drawnSource, previousSource;
+    auto next = origin;
+    for (int refresh = 0; refresh < kRefreshes; ++refresh) {
+      next += kRefresh;
+      // The main thread between refreshes: the clock, its timers and the work posted to it.
+      while (Clock::now() < next) {
+        follow();
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+      }
+      follow();
+      const std::uint64_t serial = rig.controller->imageSerial();
+      if (refresh > 0) (serial != lastSerial && drawnSource != previousSource ? shown : missed) += 1;
+      lastSerial = serial;
+      if (!coordinator.shouldDraw(rig.controller->isPlaying(), rig.controller->time(),
+                                  rig.controller->revision()))
+        continue;
+      const auto before = Clock::now();
+      rig.controller->draw();
+      blocked.push_back(std::chrono::duration<double>(Clock::now() - before).count());
+      previousSource = drawnSource;
+      if (const auto frame = rig.controller->loader()->latestFrame()) drawnSource = frame->sourceTime;
+    }
+    wall += std::chrono::duration<double>(Clock::now() - origin).count();
+    rig.controller->pause();
+    rig.controller->waitForRenderThread();
+    rig.main.runPending();
+    const auto after = rig.controller->renderCounts();
+    state.counters["render_dropped"] = static_cast<double>(after.dropped - counts.dropped);
+  }
+  const double fps = shown / wall;
+  state.counters["shown_fps"] = fps;
+  state.counters["refreshes_without_new_picture"] = missed;
+  std::sort(blocked.begin(), blocked.end());
+  const double longest = blocked.empty() ? 0 : blocked.back() * 1e3;
+  state.counters["draw_median_ms"] = blocked.empty() ? 0 : blocked[blocked.size() / 2] * 1e3;
+  state.counters["draw_longest_ms"] = longest;
+  auto& row = realTimeRow(covered);
+  row.ours = fps > 0 ? 1e3 / fps : 0;
+  // A draw() that hands its job over returns in well under a millisecond, one that waits for the
+  // GPU takes a picture's time (more than a refresh here); half a refresh leaves room for the
+  // scheduler of a busy machine.
+  constexpr double kNoWaitMs = 8;
+  row.extra = fmt::format(
+      "60 fps, none missed, draw() never waits ({:.1f} fps, {:g} missed, longest draw() {:.1f} ms)", fps,
+      missed, longest);
+  row.extraHolds = fps >= 59 && missed == 0 && longest < kNoWaitMs;
+  bench::FloorTable::count(state, row);
+}
+
+void BM_FFmpegDecodeToProxy(benchmark::State& state) {
+  if (recording1080p60().empty()) return state.SkipWithError("ffmpeg could not make the recording");
+  const std::string command =
+      "ffmpeg -nostdin -v error -i '" + recording1080p60().string() + "' -vf scale=1280:720 -f null -";
+  double wall = 0;
+  for (auto _ : state) {
+    const auto start = Clock::now();
+    if (std::system(command.c_str()) != 0) return state.SkipWithError("ffmpeg failed");
+    wall += std::chrono::duration<double>(Clock::now() - start).count();
+  }
+  // The recording: ten seconds at 60 fps.
+  const double frames = 600.0 * static_cast<double>(state.iterations());
+  state.counters["fps"] = frames / wall;
+  for (const bool covered : {false, true}) realTimeRow(covered).floor = wall * 1e3 / frames;
+}
+BENCHMARK(BM_FFmpegDecodeToProxy)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+BENCHMARK(BM_PreviewPlayingRealTime)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("covers")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 // Scrubbing: a seek every 16 ms while scrubbing; every refresh draws whatever frame is there.
 void BM_PreviewScrubbing(benchmark::State& state) {

@@ -1,21 +1,24 @@
-// The main road's export stage on a one-minute 1080p30 recording: the project built from it and
-// polished through the model, then exported to an MP4 through the model's export job with the real
-// exporter (its own GPU renderer, llvmpipe here), beside the ffmpeg tool encoding the same recording
-// at the exporter's H.264 preset and bit rate in the same run. Both report seconds of export per
-// second of video and frames a second; the tool's run also reports how many times longer the road
-// takes.
+// The main road's export stage on a 20-second 1080p30 desktop recording: the project built from it
+// and Auto Polished through the model, then exported to an MP4 through the model's export job with
+// the real exporter (its own GPU renderer, llvmpipe here) at the 1080p30 H.264 preset and at 720p,
+// and once more with nothing drawn over the picture (no margin, frame, zoom, pointer or captions).
+// Beside them in the same run, the floor: the ffmpeg tool decoding the same recording and encoding
+// it with libx264 at the exporter's preset, profile, bit rate and key-frame interval (scaled to
+// 720p for that size). Each reports seconds of export per second of video and frames a second;
+// the exports also report how many times the floor they take, and the program ends with the
+// table of those ratios (bench/support/FloorTable.h).
 //
-// The recording is not recorded under an X server (a minute of that is slow and needs the test
-// services): ffmpeg's lavfi sources make a changing desktop (a moving test-pattern window on a
-// plain background), encoded H.264 at the recorder's bit rate and key-frame interval, and the
-// metadata holds a pointer path at 60 Hz that glides between targets and clicks at them (in bursts
-// with pauses between, now and then a double click; each click with its application and window, as
-// the recorder notes them) and keystrokes: a word typed after every third click, a shortcut now and
+// The recording is not recorded under an X server (that is slow and needs the test services):
+// ffmpeg's lavfi sources make a desktop (an editor window whose code scrolls now and then, a small
+// video playing in it, on a plain background with a top bar), encoded H.264 at the recorder's bit rate and key-frame interval, and the metadata
+// holds a pointer path at 60 Hz that glides between targets and clicks at them (in bursts with
+// pauses between, now and then a double click; each click with its application and window, as the
+// recorder notes them) and keystrokes: a word typed after every third click, a shortcut now and
 // then. The model builds it as after a recording stops: Auto Polish places zooms at the clicks and
 // smooths the cursor, and the new recording's background and frame are on.
 //
-// VEXMARA_BENCH_ROAD_SECONDS (1–600) shortens the recording for quick runs; the duration used is
-// printed and is in each benchmark's label.
+// VEXMARA_BENCH_ROAD_SECONDS (1–600) changes the recording's length; the duration used is printed
+// and is in each benchmark's label.
 
 #include <benchmark/benchmark.h>
 
@@ -25,15 +28,19 @@
 #include <charconv>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <vector>
 
 #include "appmodel/AppModel.h"
+#include "bench/support/FloorTable.h"
 #include "bench/support/ScratchModel.h"
 #include "capture/SegmentWriter.h"
 #include "core/Project/ExportPreset.h"
@@ -48,7 +55,7 @@ using Clock = std::chrono::steady_clock;
 
 constexpr Size2 kScreen{1920, 1080};
 constexpr int kFPS = 30;
-constexpr double kDefaultSeconds = 60;
+constexpr double kDefaultSeconds = 20;
 constexpr double kMaxSeconds = 600;
 constexpr const char* kSecondsVariable = "VEXMARA_BENCH_ROAD_SECONDS";
 // The libx264 preset of our encoder, for recordings and exports alike
@@ -152,14 +159,65 @@ std::string quoted(const fs::path& path) {
   return out + "'";
 }
 
-// The screen movie as the recorder writes it: H.264 at its bit rate and key-frame interval, in
-// presentation order, BT.709.
+// Text for the editor window: numbered lines of code-like words, indented now and then, varied by a
+// fixed pseudo-random sequence so that every run shows the same text.
+std::string codeLines() {
+  constexpr std::array<const char*, 12> kWords{"const auto", "return", "if (frame.time > t)", "writer.append(sample);",
+                                               "// the next slot", "double t = 0;", "render(state);", "}",
+                                               "queue.async([&] {", "settings.size", "case Kind::zoom:", "break;"};
+  std::uint32_t seed = 12345;
+  const auto next = [&seed](std::uint32_t below) {
+    seed = seed * 1664525u + 1013904223u;
+    return (seed >> 16) % below;
+  };
+  std::string text;
+  for (int i = 1; i <= 240; ++i) {
+    text += fmt::format("{:4d}  {}", i, std::string(4 * next(4), ' '));
+    for (std::uint32_t w = 0, words = 1 + next(5); w < words; ++w) text += fmt::format("{} ", kWords[next(12)]);
+    text += '\n';
+  }
+  return text;
+}
+
+constexpr const char* kMonoFont = "/usr/share/fonts/truetype/dejavu/DejaVuSansMono.ttf";
+
+bool writeText(const fs::path& file, const std::string& text) {
+  std::FILE* out = std::fopen(file.c_str(), "w");
+  if (!out) return false;
+  const bool written = std::fwrite(text.data(), 1, text.size(), out) == text.size();
+  return std::fclose(out) == 0 && written;
+}
+
+// The screen movie as the recorder writes it (H.264 at its bit rate and key-frame interval, in
+// presentation order, BT.709) of a desktop: a dark background with a top bar, an editor window with
+// a file list and code that scrolls a few lines every 2.5 s, and a small video playing in one
+// corner of it. Without the monospace font the window shows no text.
 bool makeScreenMovie(const fs::path& movie, double seconds) {
   const VideoSettings recorder = SegmentWriter::videoSettings(kScreen, kFPS, false);
+  const fs::path code = movie.parent_path() / "code.txt";
+  const fs::path files = movie.parent_path() / "files.txt";
+  std::error_code noFont;
+  const bool text = fs::exists(kMonoFont, noFont) && writeText(code, codeLines()) &&
+                    writeText(files, "Project\n  src\n    Exporter.cpp\n    MovieExport.cpp\n    GLRenderer.cpp\n"
+                                     "  tests\n  bench\nREADME.md\nCMakeLists.txt\n");
+  const std::string codeText =
+      text ? fmt::format("drawtext=fontfile={}:textfile={}:x=600:y='236-66*floor(t/2.5)':fontsize=16:"
+                         "fontcolor=0x24292e:line_spacing=6,",
+                         kMonoFont, code.string())
+           : "";
+  const std::string filesText =
+      text ? fmt::format(",drawtext=fontfile={}:textfile={}:x=336:y=232:fontsize=16:fontcolor=0x3b4252:"
+                         "line_spacing=8",
+                         kMonoFont, files.string())
+           : "";
   const std::string graph = fmt::format(
-      "color=c=0x2e3440:s={}x{}:r={}:d={}[desk];testsrc2=s=1280x720:r={}:d={}[window];"
-      "[desk][window]overlay=x='320+200*sin(t/4)':y='180+90*cos(t/5)':shortest=1,format=yuv420p[v]",
-      kScreen.width, kScreen.height, kFPS, seconds, kFPS, seconds);
+      "color=c=0x2e3440:s={}x{}:r={}:d={}[desk];testsrc2=s=400x224:r={}:d={}[clip];"
+      "[desk]drawbox=x=320:y=180:w=1280:h=720:color=0xf4f4f4:t=fill,{}"
+      "drawbox=x=0:y=0:w=1920:h=180:color=0x2e3440:t=fill,drawbox=x=1600:y=0:w=320:h=1080:color=0x2e3440:t=fill,"
+      "drawbox=x=0:y=900:w=1920:h=180:color=0x2e3440:t=fill,drawbox=x=0:y=0:w=1920:h=32:color=0x1f232b:t=fill,"
+      "drawbox=x=320:y=180:w=1280:h=36:color=0xd8d8d8:t=fill,drawbox=x=320:y=216:w=260:h=684:color=0xe8e8ec:t=fill"
+      "{}[window];[window][clip]overlay=x=1180:y=660:shortest=1,format=yuv420p[v]",
+      kScreen.width, kScreen.height, kFPS, seconds, kFPS, seconds, codeText, filesText);
   return run(fmt::format(
       "ffmpeg -nostdin -v error -y -filter_complex \"{}\" -map '[v]' -c:v libx264 -preset {} "
       "-profile:v high -b:v {} -g {} -bf 0 -color_primaries bt709 -color_trc bt709 -colorspace bt709 {}",
@@ -167,21 +225,37 @@ bool makeScreenMovie(const fs::path& movie, double seconds) {
       quoted(movie)));
 }
 
-// The export sheet's choice for the recording: the 1080p30 preset, as an MP4.
-ExportSettings roadExportSettings() {
+// The export sheet's choice for the recording: the 1080p30 preset, as an MP4, at `height` (1080 or
+// 720) lines.
+ExportSettings roadExportSettings(std::int64_t height) {
   ExportSettings settings(ExportPreset::x(), false);
   settings.container = ExportContainer::mp4;
   settings.codec = VideoCodecChoice::h264;
+  settings.size = {height * 16 / 9, height};
   return settings;
 }
 
 // Seconds of export per second of video, and frames a second.
-void report(benchmark::State& state, double elapsed, std::int64_t frames) {
+double report(benchmark::State& state, double elapsed, std::int64_t frames, std::string_view what) {
   const double videoSeconds = static_cast<double>(frames) / kFPS;
   state.counters["export_s_per_video_s"] = elapsed / videoSeconds;
   state.counters["fps"] = static_cast<double>(frames) / elapsed;
   state.counters["frames"] = static_cast<double>(frames);
-  state.SetLabel(fmt::format("{} s 1080p30", videoSeconds));
+  state.SetLabel(fmt::format("{}, {} s of the 1080p30 recording", what, videoSeconds));
+  return elapsed / videoSeconds;
+}
+
+enum class Look : std::int64_t { polished, plain };
+
+constexpr const char* kFloorIs = "ffmpeg decode + libx264 veryfast, same bit rate";
+
+bench::FloorTable::Row& tableRow(std::int64_t height, Look look) {
+  const bool plain = look == Look::plain;
+  return bench::floorTable().row(
+      fmt::format("road-{}-{}", height, plain ? "plain" : "polished"),
+      fmt::format("{} {}p30 H.264 export", plain ? "plain (nothing drawn over the picture)" : "polished",
+                  height),
+      "s of export per s of video", kFloorIs, plain ? 1.3 : 2.0);
 }
 
 // The recording, and a model with the project built from it open; made once for the run.
@@ -189,8 +263,6 @@ struct Road : bench::ScratchModel {
   double seconds = recordingSeconds();
   fs::path recording = folder / "recording.mov";
   std::optional<std::string> failure;
-  // Of the road's export, for the ratio the tool's run reports.
-  std::optional<double> roadElapsed;
 
   Road() : ScratchModel("main-road-bench") {
     fmt::print(stderr, "Main road export: a {} s 1920×1080 recording at {} fps in {}\n", seconds, kFPS,
@@ -233,7 +305,23 @@ Road& road() {
   return r;
 }
 
+// Nothing drawn over the picture: the recording edge to edge, without zooms, pointer or captions.
+void makePlain(DemoProject& p) {
+  p.screen = ScreenStyle::flat();
+  p.zoomEvents.clear();
+  p.overlays.clear();
+  p.layoutCues.clear();
+  p.cameraMoves.clear();
+  p.intro.reset();
+  p.outro.reset();
+  p.cursor.isVisible = false;
+  p.captions.isEnabled = false;
+  p.metadata.keystrokes = {};
+}
+
 // The export job as the export sheet starts it, until its completion is back on the main thread.
+// Arguments: the picture height and the look (0 polished, 1 plain; the plain one edits the
+// document, so it runs last).
 void BM_MainRoadExport(benchmark::State& state) {
   Road& r = road();
   if (r.failure) {
@@ -241,7 +329,10 @@ void BM_MainRoadExport(benchmark::State& state) {
     return;
   }
   AppModel& m = *r.model;
-  const ExportSettings settings = roadExportSettings();
+  const std::int64_t height = state.range(0);
+  const auto look = static_cast<Look>(state.range(1));
+  if (look == Look::plain) m.edit("Plain", makePlain);
+  const ExportSettings settings = roadExportSettings(height);
   const fs::path movie = r.folder / "export.mp4";
   std::int64_t frames = 0;
   Subscription watch = m.exportProgress.subscribe([&](const std::optional<ExportProgress>& p) {
@@ -267,24 +358,29 @@ void BM_MainRoadExport(benchmark::State& state) {
     state.SkipWithError("the export reported no frames");
     return;
   }
-  r.roadElapsed = elapsed;
-  report(state, elapsed, frames);
+  auto& row = tableRow(height, look);
+  row.ours = report(state, elapsed, frames,
+                    fmt::format("{} {}p", look == Look::plain ? "plain" : "polished", height));
+  bench::FloorTable::count(state, row);
 }
-BENCHMARK(BM_MainRoadExport)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
 
-// The ffmpeg tool encoding the recording alone at the exporter's preset, profile, bit rate and
-// key-frame interval.
+// The ffmpeg tool decoding the recording and encoding it alone at the exporter's preset, profile,
+// bit rate and key-frame interval, at `height` lines. Runs before the exports, which read it.
 void BM_FFmpegLibx264SamePreset(benchmark::State& state) {
   Road& r = road();
   if (r.failure) {
     state.SkipWithError(r.failure->c_str());
     return;
   }
-  const ExportSettings settings = roadExportSettings();
+  const std::int64_t height = state.range(0);
+  const ExportSettings settings = roadExportSettings(height);
   const VideoSettings video = MovieSettings::videoSettings(settings, settings.size);
+  const std::string scale = height == kScreen.height
+                                ? ""
+                                : fmt::format("-vf scale={}:{}", settings.size.width, settings.size.height);
   const std::string command = fmt::format(
-      "ffmpeg -nostdin -v error -y -i {} -c:v libx264 -preset {} -profile:v high -b:v {} -g {} {}",
-      quoted(r.recording), kX264Preset, video.compression.averageBitRate,
+      "ffmpeg -nostdin -v error -y -i {} {} -c:v libx264 -preset {} -profile:v high -b:v {} -g {} {}",
+      quoted(r.recording), scale, kX264Preset, video.compression.averageBitRate,
       video.compression.maxKeyFrameInterval, quoted(r.folder / "ffmpeg.mp4"));
   double elapsed = 0;
   for (auto _ : state) {
@@ -295,10 +391,27 @@ void BM_FFmpegLibx264SamePreset(benchmark::State& state) {
     }
     elapsed += std::chrono::duration<double>(Clock::now() - start).count();
   }
-  report(state, elapsed, FrameClock::frameCount(kFPS, r.seconds));
-  if (r.roadElapsed) state.counters["road_over_ffmpeg"] = *r.roadElapsed / elapsed;
+  const double floor =
+      report(state, elapsed, FrameClock::frameCount(kFPS, r.seconds), fmt::format("floor {}p", height));
+  for (const Look look : {Look::polished, Look::plain})
+    if (height == kScreen.height || look == Look::polished) tableRow(height, look).floor = floor;
 }
-BENCHMARK(BM_FFmpegLibx264SamePreset)->Unit(benchmark::kSecond)->UseRealTime()->Iterations(1);
+
+BENCHMARK(BM_FFmpegLibx264SamePreset)
+    ->Arg(1080)
+    ->Arg(720)
+    ->ArgName("height")
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
+BENCHMARK(BM_MainRoadExport)
+    ->Args({1080, 0})
+    ->Args({720, 0})
+    ->Args({1080, 1})
+    ->ArgNames({"height", "plain"})
+    ->Unit(benchmark::kSecond)
+    ->UseRealTime()
+    ->Iterations(1);
 
 }  // namespace
 }  // namespace vx::MainRoadExportBenches

@@ -3,7 +3,9 @@
 // same project at 1080p), each stage of a frame timed on its own (decode with the conversion to
 // BGRA, upload, GPU, read-back, conversion and encoding), the output stage both ways side by side
 // (the composite writing the encoder's planes, or a BGRA picture and a pass of its own), and in
-// the same run the ffmpeg tool encoding the same recording alone at the same preset and bit rate.
+// the same run the ffmpeg tool encoding the same recording alone at the same preset and bit rate:
+// the floor, whose ratio each export reports ("over_floor", and the program's closing table with
+// the per-step split).
 
 #include <benchmark/benchmark.h>
 
@@ -15,6 +17,7 @@
 #include <filesystem>
 #include <future>
 
+#include "bench/support/FloorTable.h"
 #include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"
 #include "platform/media/MovieWriter.h"
@@ -100,12 +103,20 @@ ExportSettings settingsFor(const Fixture& f, int codec) {
   return s;
 }
 
+bench::FloorTable::Row& exportRow(int codec, std::int64_t height) {
+  return bench::floorTable().row(
+      fmt::format("export-{}-{}", codec, height),
+      fmt::format("2 s {}p30 {} export with zoom, pointer, caption, blur, mask", height, kCodecNames[codec]),
+      "ms per frame", "ffmpeg decode + the same encoder alone");
+}
+
 // The whole export, renderer made once per run.
 void BM_ExportMovie(benchmark::State& st) {
   Fixture& f = fixture(st.range(1));
   const ExportSettings settings = settingsFor(f, static_cast<int>(st.range(0)));
   const auto out = f.folder / (settings.container == ExportContainer::mov ? "out.mov" : "out.mp4");
   std::int64_t frames = 0;
+  double wall = 0;
   for (auto _ : st) {
     st.PauseTiming();
     auto exporter = Exporter::make(f.project, f.package, settings);
@@ -114,7 +125,9 @@ void BM_ExportMovie(benchmark::State& st) {
       return;
     }
     st.ResumeTiming();
+    const auto start = std::chrono::steady_clock::now();
     auto written = (*exporter)->exportTo(out);
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     if (!written) st.SkipWithError(written.error().message().c_str());
     frames += FrameClock::frameCount(kFPS, kSeconds);
     st.PauseTiming();
@@ -123,13 +136,14 @@ void BM_ExportMovie(benchmark::State& st) {
   }
   st.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
   st.SetLabel(fmt::format("{} {}p", kCodecNames[st.range(0)], st.range(1)));
+  auto& row = exportRow(static_cast<int>(st.range(0)), st.range(1));
+  row.ours = wall * 1e3 / static_cast<double>(std::max<std::int64_t>(frames, 1));
+  bench::FloorTable::count(st, row);
 }
 // Codec and picture height: every codec at 720p, H.264 at 1080p.
 void codecsAndSizes(benchmark::internal::Benchmark* b) {
   b->Args({0, 720})->Args({1, 720})->Args({2, 720})->Args({0, 1080});
 }
-
-BENCHMARK(BM_ExportMovie)->Apply(codecsAndSizes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // The ffmpeg tool encoding the same recording alone, at the same preset and bit rate (ProRes:
 // the same profile, no bit rate), one thread set as our encoder sets it.
@@ -145,18 +159,24 @@ void BM_FFmpegEncodeAlone(benchmark::State& st) {
       fmt::format("ffmpeg -nostdin -v error -y -i '{}' {} {} '{}'", f.package.assetURL("screen.mov").string(),
                   encoder[codec], rate, out.string());
   std::int64_t frames = 0;
+  double wall = 0;
   for (auto _ : st) {
+    const auto start = std::chrono::steady_clock::now();
     if (std::system(command.c_str()) != 0) st.SkipWithError("ffmpeg failed");
+    wall += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     frames += FrameClock::frameCount(kFPS, kSeconds);
   }
   st.counters["fps"] = benchmark::Counter(static_cast<double>(frames), benchmark::Counter::kIsRate);
   st.SetLabel(fmt::format("{} {}p", kCodecNames[codec], st.range(1)));
+  exportRow(codec, st.range(1)).floor = wall * 1e3 / static_cast<double>(std::max<std::int64_t>(frames, 1));
 }
+// The floor first, so that each export's counters carry its ratio.
 BENCHMARK(BM_FFmpegEncodeAlone)
     ->Apply(codecsAndSizes)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);
+BENCHMARK(BM_ExportMovie)->Apply(codecsAndSizes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 // Each stage of the video pass on its own, in the order a frame goes through them, on one thread
 // (the export overlaps decoding and encoding with the rest), each GPU step ending in a finish so
@@ -311,6 +331,14 @@ void BM_ExportStages(benchmark::State& st) {
   st.counters["readback_ms"] = readBack / n;
   st.counters["writer_wait_ms"] = encode / n;
   st.counters["gpu_ms"] = (composite + planes) / n;
+  const double frame = (upload + composite + planes + readBack) / n;
+  st.counters["frame_ms"] = frame;
+  bench::floorTable().note(fmt::format(
+      "per-step split, {} {}p from {}{}{}: upload {:.2f} ms, composite {:.2f} ms, planes {:.2f} ms, "
+      "read-back {:.2f} ms = {:.2f} ms a frame (beside it: decode {:.2f} ms, writer wait {:.2f} ms)",
+      kCodecNames[st.range(0)], st.range(1), fromPlanes ? "planes" : "BGRA",
+      withoutRegions ? ", no region effects" : "", compositesPlanes ? ", composite writes planes" : ", planes pass",
+      upload / n, composite / n, planes / n, readBack / n, frame, decode / n, encode / n));
   st.SetLabel(fmt::format("{} {}p{}{}{}", kCodecNames[st.range(0)], st.range(1),
                           fromPlanes ? " planes" : " BGRA", withoutRegions ? ", no region effects" : "",
                           compositesPlanes ? ", composite writes planes" : ", planes pass"));

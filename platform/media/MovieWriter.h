@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <string>
 
 #include "platform/media/EncoderSettings.h"
 #include "platform/media/MediaError.h"
@@ -18,6 +19,16 @@
 namespace vx {
 
 enum class MovieFileType { quickTime, mpeg4 };
+
+// The encoder a video input opened with: its name in FFmpeg ("libx264", "h264_vaapi"), and why the
+// hardware encoders before it were passed over ("h264_vaapi: no VAAPI device (...)"), empty when
+// none was.
+struct VideoEncoderChoice {
+  std::string name;
+  bool isHardware = false;
+  std::string passedOver;
+  bool operator==(const VideoEncoderChoice&) const = default;
+};
 
 struct MovieFileOptions {
   MovieFileType type = MovieFileType::quickTime;
@@ -65,6 +76,8 @@ class MovieWriter {
   // Once writing has started: the planar layout a video sample may come in so that the encoder
   // takes it without converting it; none when only BGRA pictures are taken.
   virtual std::optional<PlanarPicture::Format> planarVideoFormat() const { return std::nullopt; }
+  // Once writing has started: the video input's encoder.
+  virtual std::optional<VideoEncoderChoice> videoEncoder() const { return std::nullopt; }
 
   // Ends the inputs, cuts the movie at source time `end` and closes the file without waiting for it;
   // `done` runs with the final status on the writer's own thread once the file is closed. The
@@ -85,7 +98,8 @@ std::expected<std::unique_ptr<MovieWriter>, MediaError> makeMovieFileWriter(cons
                                                                             const MovieFileOptions& options);
 
 // Whether a hardware HEVC encoder (VAAPI or NVENC) opens on this machine; asked once per process.
-// Writers then encode HEVC with it, and with the software encoder otherwise.
+// Writers then encode HEVC with it, and with the software encoder otherwise (H.264 likewise with
+// VAAPI, or libx264).
 bool hasHardwareHEVCEncoder();
 
 }  // namespace vx

@@ -14,6 +14,7 @@
 #include "platform/media/MovieWriter.h"
 #include "render/Audio/AudioMixReader.h"
 #include "render/Audio/AudioMixer.h"
+#include "render/Export/EncoderLog.h"
 #include "render/Export/Exporter.h"
 #include "render/Export/MovieSettings.h"
 #include "render/Export/PicturePrefetch.h"
@@ -115,6 +116,7 @@ std::expected<std::filesystem::path, ExportFailure> Exporter::exportMovie(const 
     return std::unexpected(ExportError::writerFailed("audio input rejected"));
   }
   if (!writer.startWriting()) return std::unexpected(writerError(writer, "unknown"));
+  EncoderLog::write(writer, MovieSettings::videoSettings(settings(), canvas).codec);
   writer.startSession(MediaTime::make(0, timescale));
 
   const double duration = effectiveDuration();

@@ -1,13 +1,16 @@
 // A whole GIF export: a 5 s, 640×360 project at 15 fps drawn by the renderer (llvmpipe here) and
-// encoded, beside ffmpeg turning the same recording into a GIF with palettegen/paletteuse in the
-// same run (decoding and palette only: no composition). Counter: "fileKB".
+// encoded, beside its floor in the same run: ffmpeg turning the same frames of the same recording
+// into a GIF with palettegen/paletteuse (decoding and palette only: no composition). Counters:
+// "fileKB", and the export's "over_floor" (also in the program's closing table).
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <string>
 
+#include "bench/support/FloorTable.h"
 #include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"
 #include "render/Export/Exporter.h"
@@ -18,6 +21,15 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kAsset = "screen.mov";
+
+bench::FloorTable::Row& gifRow() {
+  return bench::floorTable().row("gif", "GIF export 640×360 at 15 fps, 5 s", "ms",
+                                 "ffmpeg palettegen/paletteuse", 1.5);
+}
+
+double milliseconds(std::chrono::steady_clock::duration d) {
+  return std::chrono::duration<double, std::milli>(d).count();
+}
 
 const ProjectPackage& package() {
   static const ProjectPackage made = [] {
@@ -50,7 +62,9 @@ void BM_GIFExport(benchmark::State& state) {
   settings.container = ExportContainer::gif;
   settings.includeWatermark = false;
   const fs::path gif = package().url.parent_path() / "ours.gif";
+  double elapsed = 0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     auto exporter = Exporter::make(project, package(), settings);
     if (!exporter) {
       state.SkipWithError(exporter.error().message().c_str());
@@ -60,10 +74,12 @@ void BM_GIFExport(benchmark::State& state) {
       state.SkipWithError(written.error().message().c_str());
       return;
     }
+    elapsed += milliseconds(std::chrono::steady_clock::now() - start);
   }
   state.counters["fileKB"] = static_cast<double>(fs::file_size(gif)) / 1024.0;
+  gifRow().ours = elapsed / static_cast<double>(state.iterations());
+  bench::FloorTable::count(state, gifRow());
 }
-BENCHMARK(BM_GIFExport)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 void BM_FFmpegGIFFromRecording(benchmark::State& state) {
   if (package().url.empty()) {
@@ -74,15 +90,22 @@ void BM_FFmpegGIFFromRecording(benchmark::State& state) {
   const std::string command = "ffmpeg -nostdin -v error -y -i '" + package().assetURL(kAsset).string() +
                               "' -filter_complex 'fps=15,split[a][b];[a]palettegen[p];[b][p]paletteuse' '" +
                               gif.string() + "'";
+  double elapsed = 0;
   for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
     if (std::system(command.c_str()) != 0) {
       state.SkipWithError("ffmpeg failed");
       return;
     }
+    elapsed += milliseconds(std::chrono::steady_clock::now() - start);
   }
   state.counters["fileKB"] = static_cast<double>(fs::file_size(gif)) / 1024.0;
+  gifRow().floor = elapsed / static_cast<double>(state.iterations());
 }
+
+// The floor first, so that the export's counters carry the ratio.
 BENCHMARK(BM_FFmpegGIFFromRecording)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
+BENCHMARK(BM_GIFExport)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace
 }  // namespace vx::GIFExportBenches

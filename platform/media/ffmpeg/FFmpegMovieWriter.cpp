@@ -113,6 +113,12 @@ class Core : public std::enable_shared_from_this<Core> {
     return video_->planarFormat();
   }
 
+  std::optional<VideoEncoderChoice> videoEncoder() const {
+    std::lock_guard lock(mutex_);
+    if (!video_) return std::nullopt;
+    return video_->choice();
+  }
+
   bool waitUntilReadyForAudio(std::chrono::milliseconds timeout) const {
     std::unique_lock lock(mutex_);
     return readyChanged_.wait_for(lock, timeout, [&] {
@@ -400,6 +406,7 @@ class FFmpegMovieWriter final : public MovieWriter {
     return core_->waitUntilReadyForAudio(timeout);
   }
   std::optional<PlanarPicture::Format> planarVideoFormat() const override { return core_->planarVideoFormat(); }
+  std::optional<VideoEncoderChoice> videoEncoder() const override { return core_->videoEncoder(); }
   void finishWriting(MediaTime end, std::function<void(Status)> done) override {
     core_->finishWriting(end, std::move(done));
   }

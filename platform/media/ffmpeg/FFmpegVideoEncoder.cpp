@@ -11,6 +11,7 @@ extern "C" {
 #include <thread>
 #include <vector>
 
+#include "platform/media/ffmpeg/EncoderCalls.h"
 #include "platform/media/ffmpeg/FFmpegHardware.h"
 #include "platform/dispatch/UsableCores.h"
 
@@ -24,16 +25,39 @@ constexpr const char* kX265Preset = "superfast";
 
 struct Candidate {
   std::string name;
-  bool vaapi = false;
+  bool hardware = false;
 };
 
-std::vector<Candidate> candidates(VideoCodec codec) {
-  if (codec == VideoCodec::h264) return {{"libx264"}};
-  if (codec == VideoCodec::proRes422) return {{"prores_ks"}};
+// The hardware encoder the probe found first, then the software one.
+std::vector<Candidate> candidates(VideoCodec codec, const HardwareProbe& hardware) {
   std::vector<Candidate> list;
-  if (const auto& hardware = hardwareHEVCEncoder()) list.push_back({*hardware, isVAAPIEncoder(*hardware)});
-  list.push_back({"libx265"});
+  if (hardware.encoder && codec != VideoCodec::proRes422) list.push_back({*hardware.encoder, true});
+  switch (codec) {
+    case VideoCodec::h264:
+      list.push_back({"libx264"});
+      break;
+    case VideoCodec::hevc:
+      list.push_back({"libx265"});
+      break;
+    case VideoCodec::proRes422:
+      list.push_back({"prores_ks"});
+      break;
+  }
   return list;
+}
+
+// Surfaces in a VAAPI encoder's pool: its reference frames and a few in flight.
+constexpr int kVAAPISurfaces = 8;
+
+constexpr std::int64_t kMaxSide = 16384;
+
+bool usableSize(const VideoSettings& s) {
+  return s.width > 0 && s.height > 0 && s.width <= kMaxSide && s.height <= kMaxSide;
+}
+
+MediaError unusableSize(const VideoSettings& s) {
+  return MediaError(MediaError::Kind::encoderFailed,
+                    fmt::format("unusable frame size {}x{}", s.width, s.height));
 }
 
 // Converting a 1080p picture takes a single core about 15 ms, most of a 60 fps frame's time, so the
@@ -54,7 +78,8 @@ SwsPtr makeScaler(int fromWidth, int fromHeight, int toWidth, int toHeight, AVPi
   av_opt_set_int(c, "dst_format", to, 0);
   // The fast filter: pictures are rarely scaled, and this runs once for every captured frame.
   // 10-bit output (ProRes, for finishing) is worth exact rounding; the fast path is 3 levels off.
-  av_opt_set_int(c, "sws_flags", SWS_FAST_BILINEAR | (to == AV_PIX_FMT_YUV422P10LE ? SWS_ACCURATE_RND : 0), 0);
+  av_opt_set_int(c, "sws_flags", SWS_FAST_BILINEAR | (to == AV_PIX_FMT_YUV422P10LE ? SWS_ACCURATE_RND : 0),
+                 0);
   av_opt_set_int(c, "threads", std::min(cores, kMaxConverterThreads), 0);
   if (sws_init_context(c, nullptr, nullptr) < 0) return nullptr;
   // Full-range RGB in, BT.709 limited-range YUV out, as the stream's colour tags say.
@@ -70,9 +95,15 @@ void describeColour(AVCodecContext& c) {
   c.color_range = AVCOL_RANGE_MPEG;
 }
 
-std::expected<CodecContextPtr, MediaError> openCandidate(const Candidate& candidate, const VideoSettings& s,
-                                                         bool globalHeader, BufferPtr& hardwareFrames) {
-  const AVCodec* codec = avcodec_find_encoder_by_name(candidate.name.c_str());
+// The encoder opened, with its VAAPI surfaces when it takes them.
+struct OpenedCandidate {
+  CodecContextPtr context;
+  BufferPtr surfaces;
+};
+
+std::expected<OpenedCandidate, MediaError> openCandidate(const Candidate& candidate, const VideoSettings& s,
+                                                         bool globalHeader, EncoderCalls& calls) {
+  const AVCodec* codec = calls.findEncoder(candidate.name.c_str());
   if (!codec) {
     return std::unexpected(
         MediaError(MediaError::Kind::encoderUnavailable, fmt::format("no {} encoder", candidate.name)));
@@ -113,67 +144,67 @@ std::expected<CodecContextPtr, MediaError> openCandidate(const Candidate& candid
     av_dict_set(&options, "profile", "standard", 0);
     av_dict_set(&options, "vendor", "apl0", 0);
   } else {
-    av_dict_set(&options, "profile", "main", 0);
+    av_dict_set(&options, "profile", s.codec == VideoCodec::h264 ? "high" : "main", 0);
   }
-  if (candidate.vaapi) {
-    AVBufferRef* device = nullptr;
-    if (const int rc = av_hwdevice_ctx_create(&device, AV_HWDEVICE_TYPE_VAAPI, nullptr, nullptr, 0); rc < 0) {
+  BufferPtr surfaces;
+  if (isVAAPIEncoder(candidate.name)) {
+    BufferPtr device;
+    if (const int rc = calls.createVAAPIDevice(device); rc < 0) {
       av_dict_free(&options);
       return std::unexpected(error(MediaError::Kind::encoderUnavailable, "no VAAPI device", rc));
     }
-    BufferPtr deviceRef(device);
-    BufferPtr frames(av_hwframe_ctx_alloc(device));
-    auto* fc = frames ? reinterpret_cast<AVHWFramesContext*>(frames->data) : nullptr;
-    if (fc) {
-      fc->format = AV_PIX_FMT_VAAPI;
-      fc->sw_format = AV_PIX_FMT_NV12;
-      fc->width = c->width;
-      fc->height = c->height;
-      fc->initial_pool_size = 8;
-    }
-    if (!fc || av_hwframe_ctx_init(frames.get()) < 0) {
+    if (const int rc = calls.makeVAAPISurfaces(device.get(), c->width, c->height, kVAAPISurfaces, surfaces);
+        rc < 0) {
       av_dict_free(&options);
-      return std::unexpected(MediaError(MediaError::Kind::encoderUnavailable, "no VAAPI surfaces"));
+      return std::unexpected(error(MediaError::Kind::encoderUnavailable, "no VAAPI surfaces", rc));
     }
     c->pix_fmt = AV_PIX_FMT_VAAPI;
-    c->hw_frames_ctx = av_buffer_ref(frames.get());
-    hardwareFrames = std::move(frames);
+    if (surfaces) c->hw_frames_ctx = av_buffer_ref(surfaces.get());
   }
-  const int rc = avcodec_open2(c.get(), codec, &options);
+  const int rc = calls.openEncoder(*c, *codec, &options);
   av_dict_free(&options);
   if (rc < 0) {
     return std::unexpected(
         error(MediaError::Kind::encoderFailed,
               fmt::format("could not open the {} encoder for {}x{}", candidate.name, s.width, s.height), rc));
   }
-  return c;
+  return OpenedCandidate{std::move(c), std::move(surfaces)};
 }
 
 }  // namespace
 
 std::expected<std::unique_ptr<FFmpegVideoEncoder>, MediaError> FFmpegVideoEncoder::open(
     const VideoSettings& settings, bool globalHeader) {
+  if (!usableSize(settings)) return std::unexpected(unusableSize(settings));
+  return open(settings, globalHeader, ffmpegEncoderCalls(), hardwareEncoder(settings.codec));
+}
+
+std::expected<std::unique_ptr<FFmpegVideoEncoder>, MediaError> FFmpegVideoEncoder::open(
+    const VideoSettings& settings, bool globalHeader, EncoderCalls& calls, const HardwareProbe& hardware) {
   quietLogging();
-  if (settings.width <= 0 || settings.height <= 0 || settings.width > 16384 || settings.height > 16384) {
-    return std::unexpected(
-        MediaError(MediaError::Kind::encoderFailed,
-                   fmt::format("unusable frame size {}x{}", settings.width, settings.height)));
-  }
+  if (!usableSize(settings)) return std::unexpected(unusableSize(settings));
   std::optional<MediaError> lastError;
-  for (const Candidate& candidate : candidates(settings.codec)) {
-    BufferPtr hardwareFrames;
-    auto context = openCandidate(candidate, settings, globalHeader, hardwareFrames);
-    if (!context) {
-      lastError = context.error();
+  // Why the hardware encoder is not used, if there is one to pass over.
+  std::string passedOver = hardware.passedOver;
+  for (const Candidate& candidate : candidates(settings.codec, hardware)) {
+    auto opened = openCandidate(candidate, settings, globalHeader, calls);
+    if (!opened) {
+      // A hardware encoder that the probe saw open may still refuse this size or run out of
+      // surfaces: the next candidate takes over from a clean start.
+      if (candidate.hardware) passedOver = fmt::format("{}: {}", candidate.name, opened.error().message());
+      lastError = opened.error();
       continue;
     }
     auto encoder = std::unique_ptr<FFmpegVideoEncoder>(new FFmpegVideoEncoder());
-    encoder->context_ = std::move(*context);
-    encoder->name_ = candidate.name;
-    encoder->hardwareFrames_ = std::move(hardwareFrames);
-    encoder->memoryFormat_ = candidate.vaapi ? AV_PIX_FMT_NV12 : encoder->context_->pix_fmt;
+    encoder->context_ = std::move(opened->context);
+    encoder->choice_ = {candidate.name, candidate.hardware, candidate.hardware ? "" : passedOver};
+    const bool vaapi = isVAAPIEncoder(candidate.name);
+    encoder->hardwareFrames_ = std::move(opened->surfaces);
+    encoder->memoryFormat_ = vaapi ? AV_PIX_FMT_NV12 : encoder->context_->pix_fmt;
     encoder->frame_.reset(av_frame_alloc());
     encoder->packet_.reset(av_packet_alloc());
+    if (!encoder->frame_ || !encoder->packet_)
+      return std::unexpected(MediaError(MediaError::Kind::encoderFailed, "out of memory"));
     encoder->frame_->format = encoder->memoryFormat_;
     encoder->frame_->width = encoder->context_->width;
     encoder->frame_->height = encoder->context_->height;

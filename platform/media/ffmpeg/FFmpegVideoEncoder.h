@@ -1,6 +1,7 @@
 #pragma once
-// Turns BGRA or planar pictures into H.264, HEVC or ProRes 422 packets: libx264 High, the hardware
-// HEVC encoder when one opens, else libx265 Main, both 4:2:0; prores_ks 4:2:2 10-bit. BT.709 colour
+// Turns BGRA or planar pictures into H.264, HEVC or ProRes 422 packets: H.264 High on VAAPI when it
+// opens, else libx264; HEVC Main on the hardware encoder when one opens, else libx265, both 4:2:0;
+// prores_ks 4:2:2 10-bit. BT.709 colour
 // in limited range; frames reordered only when the settings allow it.
 
 #include <expected>
@@ -10,11 +11,15 @@
 
 #include "platform/media/EncoderSettings.h"
 #include "platform/media/MediaError.h"
+#include "platform/media/MovieWriter.h"
 #include "platform/media/PixelBuffer.h"
 #include "platform/media/PlanarPicture.h"
 #include "platform/media/ffmpeg/FFmpegSupport.h"
 
 namespace vx::ffmpeg {
+
+class EncoderCalls;
+struct HardwareProbe;
 
 class FFmpegVideoEncoder {
  public:
@@ -24,9 +29,15 @@ class FFmpegVideoEncoder {
   // `globalHeader`: the container wants the parameter sets out of band (MOV does).
   static std::expected<std::unique_ptr<FFmpegVideoEncoder>, MediaError> open(const VideoSettings& settings,
                                                                              bool globalHeader);
+  // The same through `calls`, trying the hardware encoder `hardware` names first; when it does not
+  // open, the software encoder is opened instead.
+  static std::expected<std::unique_ptr<FFmpegVideoEncoder>, MediaError> open(const VideoSettings& settings,
+                                                                             bool globalHeader,
+                                                                             EncoderCalls& calls,
+                                                                             const HardwareProbe& hardware);
 
   const AVCodecContext& context() const { return *context_; }
-  const std::string& encoderName() const { return name_; }
+  const VideoEncoderChoice& choice() const { return choice_; }
 
   // Encodes `image` (scaled when its size differs) at `pts` ticks; packets go to `sink`.
   std::expected<void, MediaError> encode(const PixelBuffer& image, std::int64_t pts, const PacketSink& sink);
@@ -44,7 +55,7 @@ class FFmpegVideoEncoder {
   std::expected<void, MediaError> sendInMemory(AVFrame* frame, std::int64_t pts, const PacketSink& sink);
 
   CodecContextPtr context_;
-  std::string name_;
+  VideoEncoderChoice choice_;
   AVPixelFormat memoryFormat_ = AV_PIX_FMT_YUV420P;
   BufferPtr hardwareFrames_;
   FramePtr frame_;

@@ -1,0 +1,41 @@
+#include "render/Export/EncoderLog.h"
+
+#include <syslog.h>
+
+#include <fmt/format.h>
+
+namespace vx::EncoderLog {
+
+namespace {
+
+const char* codecName(VideoCodec codec) {
+  switch (codec) {
+    case VideoCodec::h264:
+      return "H.264";
+    case VideoCodec::hevc:
+      return "HEVC";
+    case VideoCodec::proRes422:
+      return "ProRes 422";
+  }
+  return "video";
+}
+
+}  // namespace
+
+std::string line(VideoCodec codec, const VideoEncoderChoice& choice) {
+  std::string text = fmt::format("Vexmara export: {} with {}", codecName(codec), choice.name);
+  if (choice.isHardware) return text + " (hardware)";
+  if (!choice.passedOver.empty()) text += fmt::format(" ({})", choice.passedOver);
+  return text;
+}
+
+void write(const MovieWriter& writer, VideoCodec codec) {
+  const auto choice = writer.videoEncoder();
+  if (!choice) return;
+  const std::string text = line(codec, *choice);
+  openlog("vexmara", LOG_PERROR, LOG_USER);
+  syslog(LOG_INFO, "%s", text.c_str());
+  closelog();
+}
+
+}  // namespace vx::EncoderLog

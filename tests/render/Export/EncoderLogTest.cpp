@@ -1,0 +1,51 @@
+// The line a movie export leaves in the system log about its video encoder.
+#include "render/Export/EncoderLog.h"
+
+#include <gtest/gtest.h>
+
+#include "tests/render/Export/ExportFixtures.h"
+
+namespace vx::EncoderLogTests {
+namespace {
+
+TEST(EncoderLog, NamesTheCodecTheEncoderAndWhyHardwareWasPassedOver) {
+  struct Case {
+    VideoCodec codec;
+    VideoEncoderChoice choice;
+    std::string line;
+  } cases[] = {
+      {VideoCodec::h264,
+       {"libx264", false, "h264_vaapi: no VAAPI device (No such file or directory)"},
+       "Vexmara export: H.264 with libx264 (h264_vaapi: no VAAPI device (No such file or directory))"},
+      {VideoCodec::h264, {"h264_vaapi", true, ""}, "Vexmara export: H.264 with h264_vaapi (hardware)"},
+      {VideoCodec::hevc,
+       {"libx265", false, "hevc_vaapi: no VAAPI device; hevc_nvenc: no NVIDIA driver"},
+       "Vexmara export: HEVC with libx265 (hevc_vaapi: no VAAPI device; hevc_nvenc: no NVIDIA driver)"},
+      {VideoCodec::proRes422, {"prores_ks", false, ""}, "Vexmara export: ProRes 422 with prores_ks"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(EncoderLog::line(c.codec, c.choice), c.line);
+}
+
+class EncoderLogExportTest : public testing::ExportFixture {};
+
+// This machine has no VAAPI device: an H.264 export runs on libx264 and its log line says so.
+TEST_F(EncoderLogExportTest, AnH264ExportLogsTheEncoderItRunsOn) {
+  useOneMovie(0.3);
+  ::testing::internal::CaptureStderr();
+  auto written = exportMovie(folder / "out.mp4", project.export_);
+  const std::string log = ::testing::internal::GetCapturedStderr();
+  ASSERT_TRUE(written) << written.error().message();
+  const std::size_t at = log.find("Vexmara export: H.264 with ");
+  ASSERT_NE(at, std::string::npos) << log;
+  const std::string line = log.substr(at, log.find('\n', at) - at);
+  if (line.find("(hardware)") == std::string::npos) {
+    EXPECT_TRUE(line.starts_with("Vexmara export: H.264 with libx264 (h264_vaapi: ")) << line;
+  }
+  const auto probed = testing::probeMovie(folder / "out.mp4");
+  ASSERT_TRUE(probed && probed->video());
+  EXPECT_EQ(probed->video()->codec, "h264");
+  EXPECT_EQ(probed->video()->profile, "High");
+}
+
+}  // namespace
+}  // namespace vx::EncoderLogTests
