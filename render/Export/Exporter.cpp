@@ -153,48 +153,75 @@ double Exporter::cameraTime(double sourceTime) const {
 
 namespace {
 
+// `slot` holding a texture of the size and format, made through `context` only when it does not.
+bool fitTexture(gpu::GPUContext& context, std::optional<gpu::GPUTexture>& slot, int width, int height,
+                gpu::PixelFormat format) {
+  if (slot && slot->isValid() && slot->width() == width && slot->height() == height && slot->format() == format)
+    return true;
+  slot.reset();
+  auto made = gpu::GPUTexture::make2D(context, width, height, format);
+  if (!made) return false;
+  slot = std::move(*made);
+  return true;
+}
+
 // Uploads `picture` into `slot`, making the texture only when the size changes.
-bool uploadInto(GLRenderer& renderer, std::optional<gpu::GPUTexture>& slot, const PixelBuffer& picture) {
+bool uploadInto(gpu::GPUContext& context, std::optional<gpu::GPUTexture>& slot, const PixelBuffer& picture) {
   if (!picture.isValid()) return false;
-  if (!slot || !slot->isValid() || slot->width() != picture.width || slot->height() != picture.height) {
-    auto made = renderer.makeTexture(picture.width, picture.height);
-    if (!made) return false;
-    slot = std::move(*made);
-  }
+  if (!fitTexture(context, slot, picture.width, picture.height, gpu::PixelFormat::bgra8)) return false;
   return slot->upload(picture.bytes, picture.bytesPerRow).has_value();
 }
 
 // Uploads the three planes into `slots`, making a texture only when a size changes.
-bool uploadPlanes(GLRenderer& renderer, std::array<std::optional<gpu::GPUTexture>, 3>& slots,
+bool uploadPlanes(gpu::GPUContext& context, std::array<std::optional<gpu::GPUTexture>, 3>& slots,
                   const DecodedPlanes& planes) {
   if (!planes.isValid()) return false;
   for (int i = 0; i < 3; ++i) {
     auto& slot = slots[static_cast<std::size_t>(i)];
-    const int width = planes.planeWidth(i), height = planes.planeHeight(i);
-    if (!slot || !slot->isValid() || slot->width() != width || slot->height() != height) {
-      auto made = renderer.makeTexture(width, height, gpu::PixelFormat::r8);
-      if (!made) return false;
-      slot = std::move(*made);
-    }
+    if (!fitTexture(context, slot, planes.planeWidth(i), planes.planeHeight(i), gpu::PixelFormat::r8)) return false;
     if (!slot->upload(planes.plane(i), planes.bytesPerRow[static_cast<std::size_t>(i)])) return false;
   }
   return true;
 }
 
+// Uploads the matte into `slot` in its own one-channel format; false for a format without one.
+bool uploadMatte(gpu::GPUContext& context, std::optional<gpu::GPUTexture>& slot, const MatteBuffer& matte) {
+  gpu::PixelFormat format;
+  switch (matte.format) {
+    case MatteBuffer::Format::oneComponent8:
+      format = gpu::PixelFormat::r8;
+      break;
+    case MatteBuffer::Format::oneComponent32Float:
+      format = gpu::PixelFormat::r32f;
+      break;
+    case MatteBuffer::Format::oneComponent16Half:
+      format = gpu::PixelFormat::r16f;
+      break;
+    default:
+      return false;
+  }
+  if (!fitTexture(context, slot, matte.width, matte.height, format)) return false;
+  return slot->upload(matte.bytes, matte.bytesPerRow).has_value();
+}
+
 }  // namespace
 
 void Exporter::cameraFrame(VideoFrameSource* camera, double sourceTime, CameraParts& parts) {
+  cameraFrame(renderer_->device(), camera, sourceTime, parts);
+}
+
+void Exporter::cameraFrame(gpu::GPUContext& context, VideoFrameSource* camera, double sourceTime,
+                           CameraParts& parts) {
   parts.hasTexture = false;
   parts.hasMatte = false;
   if (!camera) return;
   auto frame = camera->frame(cameraTime(sourceTime));
   if (!frame || !*frame) return;
-  parts.hasTexture = uploadInto(*renderer_, parts.texture, **frame);
+  parts.hasTexture = uploadInto(context, parts.texture, **frame);
   if (!parts.hasTexture || !cameraMatte_) return;
   const auto matte = cameraMatte_->matte(*frame);
   if (!matte) return;
-  parts.matte = renderer_->maskTexture(*matte);
-  parts.hasMatte = parts.matte.has_value();
+  parts.hasMatte = uploadMatte(context, parts.matte, *matte);
 }
 
 Exporter::FrameTarget Exporter::makeFrameTarget(Size2 canvas) {
@@ -236,31 +263,46 @@ std::expected<Exporter::FrameOutcome, ExportFailure> Exporter::renderFrame(Sourc
 std::expected<Exporter::FrameOutcome, ExportFailure> Exporter::renderFrame(
     Sources& sources, FrameTarget& target, double t, double dt, const gpu::GPUTexture& into,
     const SourcePicture& picture) {
+  uploadFrame(renderer_->device(), sources, t, picture, target.uploads);
+  return drawFrame(target, target.uploads, t, dt, into, true);
+}
+
+void Exporter::uploadFrame(gpu::GPUContext& context, Sources& sources, double t, const SourcePicture& picture,
+                           FrameUploads& uploads) {
+  uploads.shown = FrameUploads::Shown::nothing;
+  uploads.camera.hasTexture = uploads.camera.hasMatte = false;
+  if (showsTitleCard(t)) return;
+  if (picture.planes && uploadPlanes(context, uploads.planes, *picture.planes)) {
+    uploads.shown = FrameUploads::Shown::planes;
+    uploads.conversion = YCbCrConversion::rows(picture.planes->matrix, picture.planes->fullRange);
+  } else if (picture.picture && uploadInto(context, uploads.screen, *picture.picture)) {
+    uploads.shown = FrameUploads::Shown::picture;
+  } else {
+    return;
+  }
+  cameraFrame(context, sources.camera.get(), FrameClock::at(project_, t).sourceTime, uploads.camera);
+}
+
+std::expected<Exporter::FrameOutcome, ExportFailure> Exporter::drawFrame(FrameTarget& target,
+                                                                         const FrameUploads& uploads, double t,
+                                                                         double dt, const gpu::GPUTexture& into,
+                                                                         bool waitForCompletion) {
   target.composer->state(t, dt, *target.state);
   const bool card = target.state->titleCard.has_value();
-  const gpu::GPUTexture* screen = nullptr;
-  std::optional<ScreenPlanes> planes;
+  using Shown = FrameUploads::Shown;
+  if (!card && uploads.shown == Shown::nothing) return FrameOutcome::noScreenPicture;
+  const bool withPlanes = !card && uploads.shown == Shown::planes;
   gpu::GPUTexture none;
-  if (card) {
-    screen = &none;
-  } else {
-    if (picture.planes && uploadPlanes(*renderer_, target.planes, *picture.planes)) {
-      planes.emplace(ScreenPlanes{*target.planes[0], *target.planes[1], *target.planes[2],
-                                  YCbCrConversion::rows(picture.planes->matrix, picture.planes->fullRange)});
-    } else if (picture.picture && uploadInto(*renderer_, target.screen, *picture.picture)) {
-      screen = &*target.screen;
-    } else {
-      return FrameOutcome::noScreenPicture;
-    }
-    cameraFrame(sources.camera.get(), FrameClock::at(project_, t).sourceTime, target.camera);
-  }
-  const gpu::GPUTexture* camera = !card && target.camera.hasTexture ? &*target.camera.texture : nullptr;
-  const gpu::GPUTexture* matte = camera && target.camera.hasMatte ? &*target.camera.matte : nullptr;
+  const gpu::GPUTexture& screen = card || withPlanes ? none : *uploads.screen;
+  const gpu::GPUTexture* camera = !card && uploads.camera.hasTexture ? &*uploads.camera.texture : nullptr;
+  const gpu::GPUTexture* matte = camera && uploads.camera.hasMatte ? &*uploads.camera.matte : nullptr;
   const gpu::GPUTexture* lut = renderer_->cameraLUT(project_, package_);
-  auto drawn = planes ? renderer_->render(*target.state, project_, *planes, camera, matte, lut, target.background,
-                                          into, true)
-                      : renderer_->render(*target.state, project_, *screen, camera, matte, lut, target.background,
-                                          into, true);
+  auto drawn = withPlanes ? renderer_->render(*target.state, project_,
+                                              ScreenPlanes{*uploads.planes[0], *uploads.planes[1],
+                                                           *uploads.planes[2], uploads.conversion},
+                                              camera, matte, lut, target.background, into, waitForCompletion)
+                          : renderer_->render(*target.state, project_, screen, camera, matte, lut,
+                                              target.background, into, waitForCompletion);
   if (!drawn) return std::unexpected(drawn.error());
   return card ? FrameOutcome::drawnCard : FrameOutcome::drawn;
 }
