@@ -1,8 +1,8 @@
 #pragma once
 // Frames in flight: a fixed number of slots that frames pass through a fixed number of stages in
-// order, one thread per stage (upload, composite, read-back). Frame n uses slot n mod slots(); a
+// order, one thread per stage (upload, composite, read-back). Frame n uses slot n mod slotCount(); a
 // stage takes frame n once the stage before it has finished it, and the first stage once the last
-// has finished frame n − slots(). So each stage sees the frames in order, a slot is never in two
+// has finished frame n − slotCount(). So each stage sees the frames in order, a slot is never in two
 // stages at once, and whatever a slot holds (textures, pixel buffers, fences) is made once and
 // reused for every frame that passes through it.
 
@@ -19,7 +19,7 @@ class FrameRing {
   // Both at least 1.
   FrameRing(int slots, int stages);
 
-  int slots() const { return slots_; }
+  int slotCount() const { return slots_; }
   int stages() const { return static_cast<int>(finished_.size()); }
 
   // Blocks until `frame` may enter `stage`; the frame's slot, or none once the ring is stopped.
