@@ -246,6 +246,7 @@ void PreviewRenderThread::composite(Slot& slot) {
   const Job& job = slot.job;
   if (!gpu_->renderer || !job.project) return;
   GLRenderer& renderer = *gpu_->renderer;
+  if (callbacks_.beforeComposite) callbacks_.beforeComposite();
   const std::uint64_t generation = clearGeneration_.load();
   auto& destination = slot.destination;
   if (!destination || slot.destinationGeneration != generation || destination->width() != job.canvas.width ||

@@ -45,6 +45,8 @@ class PreviewRenderThread {
     std::function<void()> onBackgroundReady;
     // The renderer could not be made; on the render thread.
     std::function<void()> onNoRenderer;
+    // Before each job is drawn, on the render thread: where tests hold the GPU.
+    std::function<void()> beforeComposite;
   };
 
   static constexpr const char* kQueueLabel = "com.vexmara.preview.render";
