@@ -1,5 +1,6 @@
 #include "app/Preview/PreviewRenderThread.h"
 
+#include <algorithm>
 #include <cmath>
 #include <span>
 #include <utility>
@@ -87,9 +88,9 @@ struct PreviewRenderThread::GPU {
   bool inOrder = false;
 };
 
-PreviewRenderThread::PreviewRenderThread(Callbacks callbacks)
+PreviewRenderThread::PreviewRenderThread(Callbacks callbacks, int framesInFlight)
     : callbacks_(std::move(callbacks)),
-      ring_(std::make_unique<FrameRing>(kSlots, kPreviewStages)),
+      ring_(std::make_unique<FrameRing>(std::clamp(framesInFlight, 1, kSlots), kPreviewStages)),
       gpu_(std::make_unique<GPU>()),
       uploadQueue_(std::make_unique<SerialQueue>(kUploadQueueLabel, QueuePriority::userInteractive)),
       readBackQueue_(std::make_unique<SerialQueue>(kReadBackQueueLabel, QueuePriority::userInteractive)),
@@ -111,12 +112,14 @@ void PreviewRenderThread::start() {
   gpu_->renderer = std::move(*made);
   gpu_->backgrounds = std::make_unique<BackgroundTextureCache>();
   const gpu::GPUContext& device = gpu_->renderer->device();
-  uploadQueue_->sync([&] {
-    if (auto shared = gpu::GPUContext::createShared(device)) gpu_->uploadContext = std::move(*shared);
-  });
-  readBackQueue_->sync([&] {
-    if (auto shared = gpu::GPUContext::createShared(device)) gpu_->readBackContext = std::move(*shared);
-  });
+  if (ring_->slotCount() > 1) {
+    uploadQueue_->sync([&] {
+      if (auto shared = gpu::GPUContext::createShared(device)) gpu_->uploadContext = std::move(*shared);
+    });
+    readBackQueue_->sync([&] {
+      if (auto shared = gpu::GPUContext::createShared(device)) gpu_->readBackContext = std::move(*shared);
+    });
+  }
   gpu_->inOrder = !gpu_->uploadContext || !gpu_->readBackContext;
   {
     std::lock_guard lock(mutex_);

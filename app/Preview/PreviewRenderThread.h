@@ -52,10 +52,11 @@ class PreviewRenderThread {
   static constexpr const char* kQueueLabel = "com.vexmara.preview.render";
   static constexpr const char* kUploadQueueLabel = "com.vexmara.preview.upload";
   static constexpr const char* kReadBackQueueLabel = "com.vexmara.preview.readback";
-  // Jobs in flight at once.
+  // Jobs in flight at once, at most.
   static constexpr int kSlots = 3;
 
-  explicit PreviewRenderThread(Callbacks callbacks);
+  // `framesInFlight` 1 runs the three steps of each job in turn on the render thread.
+  explicit PreviewRenderThread(Callbacks callbacks, int framesInFlight = kSlots);
   // Finishes the jobs under way; a waiting one is dropped.
   ~PreviewRenderThread();
   PreviewRenderThread(const PreviewRenderThread&) = delete;
