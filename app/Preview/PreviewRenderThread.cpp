@@ -11,6 +11,7 @@
 #include "render/GPU/BackgroundTextureCache.h"
 #include "render/GPU/FrameRing.h"
 #include "render/GPU/GLRenderer.h"
+#include "render/GPU/TextureSlot.h"
 
 namespace vx {
 
@@ -20,43 +21,6 @@ namespace {
 constexpr std::uint8_t kPreviewClearBGRA[4] = {14, 11, 10, 255};
 
 enum PreviewStage { kPreviewUpload = 0, kPreviewComposite = 1, kPreviewReadBack = 2, kPreviewStages = 3 };
-
-bool fitPreviewTexture(gpu::GPUContext& context, std::optional<gpu::GPUTexture>& slot, int width, int height,
-                       gpu::PixelFormat format) {
-  if (slot && slot->isValid() && slot->width() == width && slot->height() == height && slot->format() == format)
-    return true;
-  slot.reset();
-  auto made = gpu::GPUTexture::make2D(context, width, height, format);
-  if (!made) return false;
-  slot = std::move(*made);
-  return true;
-}
-
-bool uploadPreviewPicture(gpu::GPUContext& context, std::optional<gpu::GPUTexture>& slot,
-                          const PixelBuffer& picture) {
-  if (!picture.isValid()) return false;
-  if (!fitPreviewTexture(context, slot, picture.width, picture.height, gpu::PixelFormat::bgra8)) return false;
-  return slot->upload(picture.bytes, picture.bytesPerRow).has_value();
-}
-
-bool uploadPreviewMatte(gpu::GPUContext& context, std::optional<gpu::GPUTexture>& slot, const MatteBuffer& matte) {
-  gpu::PixelFormat format;
-  switch (matte.format) {
-    case MatteBuffer::Format::oneComponent8:
-      format = gpu::PixelFormat::r8;
-      break;
-    case MatteBuffer::Format::oneComponent32Float:
-      format = gpu::PixelFormat::r32f;
-      break;
-    case MatteBuffer::Format::oneComponent16Half:
-      format = gpu::PixelFormat::r16f;
-      break;
-    default:
-      return false;
-  }
-  if (!fitPreviewTexture(context, slot, matte.width, matte.height, format)) return false;
-  return slot->upload(matte.bytes, matte.bytesPerRow).has_value();
-}
 
 }  // namespace
 
@@ -235,11 +199,11 @@ void PreviewRenderThread::upload(Slot& slot) {
   const Job& job = slot.job;
   slot.hasScreen = slot.hasCamera = slot.hasMatte = false;
   if (!job.project || !job.frame || !job.frame->screen) return;
-  slot.hasScreen = uploadPreviewPicture(context, slot.screen, *job.frame->screen);
+  slot.hasScreen = TextureSlot::upload(context, slot.screen, *job.frame->screen);
   if (!slot.hasScreen) return;
-  if (job.frame->camera) slot.hasCamera = uploadPreviewPicture(context, slot.camera, *job.frame->camera);
+  if (job.frame->camera) slot.hasCamera = TextureSlot::upload(context, slot.camera, *job.frame->camera);
   if (slot.hasCamera && job.frame->cameraMatte)
-    slot.hasMatte = uploadPreviewMatte(context, slot.matte, *job.frame->cameraMatte);
+    slot.hasMatte = TextureSlot::upload(context, slot.matte, *job.frame->cameraMatte);
   // The composite, in the renderer's context, reads the textures once this has signalled.
   if (!gpu_->inOrder && !gpu::GPUFence::insert(context).wait()) slot.hasScreen = false;
 }

@@ -12,6 +12,7 @@
 #include "render/Export/ExportDestination.h"
 #include "render/GPU/BackgroundTextureCache.h"
 #include "render/GPU/GLRenderer.h"
+#include "render/GPU/TextureSlot.h"
 #include "render/Source/VideoFrameSource.h"
 
 namespace vx {
@@ -153,55 +154,17 @@ double Exporter::cameraTime(double sourceTime) const {
 
 namespace {
 
-// `slot` holding a texture of the size and format, made through `context` only when it does not.
-bool fitTexture(gpu::GPUContext& context, std::optional<gpu::GPUTexture>& slot, int width, int height,
-                gpu::PixelFormat format) {
-  if (slot && slot->isValid() && slot->width() == width && slot->height() == height && slot->format() == format)
-    return true;
-  slot.reset();
-  auto made = gpu::GPUTexture::make2D(context, width, height, format);
-  if (!made) return false;
-  slot = std::move(*made);
-  return true;
-}
-
-// Uploads `picture` into `slot`, making the texture only when the size changes.
-bool uploadInto(gpu::GPUContext& context, std::optional<gpu::GPUTexture>& slot, const PixelBuffer& picture) {
-  if (!picture.isValid()) return false;
-  if (!fitTexture(context, slot, picture.width, picture.height, gpu::PixelFormat::bgra8)) return false;
-  return slot->upload(picture.bytes, picture.bytesPerRow).has_value();
-}
-
 // Uploads the three planes into `slots`, making a texture only when a size changes.
 bool uploadPlanes(gpu::GPUContext& context, std::array<std::optional<gpu::GPUTexture>, 3>& slots,
                   const DecodedPlanes& planes) {
   if (!planes.isValid()) return false;
   for (int i = 0; i < 3; ++i) {
     auto& slot = slots[static_cast<std::size_t>(i)];
-    if (!fitTexture(context, slot, planes.planeWidth(i), planes.planeHeight(i), gpu::PixelFormat::r8)) return false;
+    if (!TextureSlot::fit(context, slot, planes.planeWidth(i), planes.planeHeight(i), gpu::PixelFormat::r8))
+      return false;
     if (!slot->upload(planes.plane(i), planes.bytesPerRow[static_cast<std::size_t>(i)])) return false;
   }
   return true;
-}
-
-// Uploads the matte into `slot` in its own one-channel format; false for a format without one.
-bool uploadMatte(gpu::GPUContext& context, std::optional<gpu::GPUTexture>& slot, const MatteBuffer& matte) {
-  gpu::PixelFormat format;
-  switch (matte.format) {
-    case MatteBuffer::Format::oneComponent8:
-      format = gpu::PixelFormat::r8;
-      break;
-    case MatteBuffer::Format::oneComponent32Float:
-      format = gpu::PixelFormat::r32f;
-      break;
-    case MatteBuffer::Format::oneComponent16Half:
-      format = gpu::PixelFormat::r16f;
-      break;
-    default:
-      return false;
-  }
-  if (!fitTexture(context, slot, matte.width, matte.height, format)) return false;
-  return slot->upload(matte.bytes, matte.bytesPerRow).has_value();
 }
 
 }  // namespace
@@ -217,11 +180,11 @@ void Exporter::cameraFrame(gpu::GPUContext& context, VideoFrameSource* camera, d
   if (!camera) return;
   auto frame = camera->frame(cameraTime(sourceTime));
   if (!frame || !*frame) return;
-  parts.hasTexture = uploadInto(context, parts.texture, **frame);
+  parts.hasTexture = TextureSlot::upload(context, parts.texture, **frame);
   if (!parts.hasTexture || !cameraMatte_) return;
   const auto matte = cameraMatte_->matte(*frame);
   if (!matte) return;
-  parts.hasMatte = uploadMatte(context, parts.matte, *matte);
+  parts.hasMatte = TextureSlot::upload(context, parts.matte, *matte);
 }
 
 Exporter::FrameTarget Exporter::makeFrameTarget(Size2 canvas) {
@@ -275,7 +238,7 @@ void Exporter::uploadFrame(gpu::GPUContext& context, Sources& sources, double t,
   if (picture.planes && uploadPlanes(context, uploads.planes, *picture.planes)) {
     uploads.shown = FrameUploads::Shown::planes;
     uploads.conversion = YCbCrConversion::rows(picture.planes->matrix, picture.planes->fullRange);
-  } else if (picture.picture && uploadInto(context, uploads.screen, *picture.picture)) {
+  } else if (picture.picture && TextureSlot::upload(context, uploads.screen, *picture.picture)) {
     uploads.shown = FrameUploads::Shown::picture;
   } else {
     return;

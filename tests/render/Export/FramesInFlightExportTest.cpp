@@ -1,9 +1,6 @@
 // The movie export with frames in flight against the same export drawn one frame at a time.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <fstream>
 
 #include "render/Export/Exporter.h"
@@ -114,18 +111,7 @@ TEST_F(FramesInFlightExportTest, ACancelOrAFailedWriteKeepsTheEarlierFile) {
         if (p.framesWritten >= 30) cancelling->cancel();
       });
     } else {
-      struct sigaction ignore {
-      }, previous{};
-      ignore.sa_handler = SIG_IGN;
-      sigaction(SIGXFSZ, &ignore, &previous);
-      rlimit old{};
-      getrlimit(RLIMIT_FSIZE, &old);
-      rlimit small = old;
-      small.rlim_cur = 16 * 1024;
-      ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-      ended = exportWith(3, file, project.export_);
-      setrlimit(RLIMIT_FSIZE, &old);
-      sigaction(SIGXFSZ, &previous, nullptr);
+      ended = testing::withFileSizeLimit(16 * 1024, [&] { return exportWith(3, file, project.export_); });
     }
     ASSERT_FALSE(ended);
     EXPECT_EQ(ended.error().message().starts_with("Could not write the export: "), !c.cancels)
