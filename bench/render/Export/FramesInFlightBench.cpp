@@ -2,7 +2,8 @@
 // frame uploaded, drawn and read back before the next), and the ffmpeg tool decoding the same
 // recording and encoding it with libx264 alone at the same preset and bit rate (the floor), all in
 // one run: a 4 s H.264 export at 720p30 and 1080p30 of a project with a zoom, the pointer, a
-// caption and a blur. Counters: "fps", and "ratio", seconds of export per second of the floor.
+// caption and a blur. Counters: each export's time over the floor's, and the speed-up of frames in
+// flight over one at a time.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -11,7 +12,10 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <algorithm>
 #include <map>
+#include <optional>
+#include <vector>
 
 #include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"
@@ -67,66 +71,65 @@ const Recording& recording(std::int64_t height) {
   return made.emplace(height, std::move(r)).first->second;
 }
 
-// Seconds the floor took for each height, measured in this run before the exports.
-std::map<std::int64_t, double>& floors() {
-  static std::map<std::int64_t, double> seconds;
-  return seconds;
-}
-
 double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
-void BM_FloorDecodeAndX264(benchmark::State& st) {
-  const Recording& r = recording(st.range(0));
-  if (r.package.url.empty()) return st.SkipWithError("ffmpeg could not make the recording");
+// Seconds the floor takes: ffmpeg decoding the recording and encoding it with libx264.
+std::optional<double> floorSeconds(const Recording& r) {
   const std::string command =
       fmt::format("ffmpeg -nostdin -v error -y -i '{}' -c:v libx264 -preset veryfast -profile:v high -b:v {} -g {} "
                   "'{}'",
                   r.package.assetURL("screen.mov").string(), kBitRate, 2 * kFPS, (r.folder / "floor.mp4").string());
-  double total = 0;
-  for (auto _ : st) {
-    const auto start = std::chrono::steady_clock::now();
-    if (std::system(command.c_str()) != 0) st.SkipWithError("ffmpeg failed");
-    total += secondsSince(start);
-  }
-  floors()[st.range(0)] = total / static_cast<double>(st.iterations());
-  st.SetLabel(fmt::format("{}p30", st.range(0)));
+  const auto start = std::chrono::steady_clock::now();
+  if (std::system(command.c_str()) != 0) return std::nullopt;
+  return secondsSince(start);
 }
 
-void BM_ExportFramesInFlight(benchmark::State& st) {
+// Seconds our export takes with `framesInFlight`.
+std::optional<double> exportSeconds(const Recording& r, int framesInFlight) {
+  auto exporter = Exporter::make(r.project, r.package);
+  if (!exporter) return std::nullopt;
+  (*exporter)->setFramesInFlight(framesInFlight);
+  const auto start = std::chrono::steady_clock::now();
+  auto written = (*exporter)->exportTo(r.folder / "out.mp4");
+  if (!written) return std::nullopt;
+  return secondsSince(start);
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// Each round runs the floor, the export one frame at a time and the export with three frames in
+// flight back to back, so that the machine's load (shared, and changing) meets the three alike;
+// the ratios are the medians of the rounds'.
+void BM_ExportFramesInFlightBesideTheFloor(benchmark::State& st) {
   const Recording& r = recording(st.range(0));
   if (r.package.url.empty()) return st.SkipWithError("ffmpeg could not make the recording");
-  double total = 0;
+  std::vector<double> serial, inFlight, gain;
   for (auto _ : st) {
-    st.PauseTiming();
-    auto exporter = Exporter::make(r.project, r.package);
-    if (!exporter) return st.SkipWithError("no renderer");
-    (*exporter)->setFramesInFlight(static_cast<int>(st.range(1)));
-    st.ResumeTiming();
-    const auto start = std::chrono::steady_clock::now();
-    auto written = (*exporter)->exportTo(r.folder / "out.mp4");
-    total += secondsSince(start);
-    if (!written) return st.SkipWithError(written.error().message().c_str());
-    st.PauseTiming();
-    exporter->reset();
-    st.ResumeTiming();
+    const auto floor = floorSeconds(r);
+    const auto one = exportSeconds(r, 1);
+    const auto three = exportSeconds(r, 3);
+    if (!floor || !one || !three) return st.SkipWithError("an export failed");
+    serial.push_back(*one / *floor);
+    inFlight.push_back(*three / *floor);
+    gain.push_back(*one / *three);
   }
-  const double each = total / static_cast<double>(st.iterations());
-  st.counters["fps"] = kSeconds * kFPS / each;
-  if (const auto floor = floors().find(st.range(0)); floor != floors().end() && floor->second > 0)
-    st.counters["ratio"] = each / floor->second;
-  st.SetLabel(fmt::format("{}p30, {} in flight", st.range(0), st.range(1)));
+  st.counters["ratio_one_at_a_time"] = median(serial);
+  st.counters["ratio_in_flight"] = median(inFlight);
+  st.counters["speed_up"] = median(gain);
+  st.SetLabel(fmt::format("{}p30 H.264, seconds of export per second of the floor", st.range(0)));
 }
-
-// Alternating, so that a change in the machine's load meets both.
-BENCHMARK(BM_FloorDecodeAndX264)->Arg(720)->Arg(1080)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_ExportFramesInFlight)
-    ->ArgsProduct({{720, 1080}, {1, 3, 1, 3}})
-    ->ArgNames({"height", "frames"})
+BENCHMARK(BM_ExportFramesInFlightBesideTheFloor)
+    ->Arg(720)
+    ->Arg(1080)
+    ->ArgName("height")
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
-    ->Iterations(2);
+    ->Iterations(5);
 
 }  // namespace
 }  // namespace vx::FramesInFlightBenches
