@@ -143,7 +143,8 @@ void PreviewRenderThread::clearPictures() {
 
 void PreviewRenderThread::waitUntilIdle() const {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return stopping_ || (ready_ && (failed_ || (!pending_ && finished_ == taken_))); });
+  changed_.wait(lock,
+                [this] { return stopping_ || (ready_ && (failed_ || (!pending_ && finished_ == taken_))); });
 }
 
 bool PreviewRenderThread::takeJob(Slot& slot) {

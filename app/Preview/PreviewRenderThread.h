@@ -16,10 +16,10 @@
 #include <mutex>
 #include <optional>
 
+#include "app/Preview/PreviewImages.h"
 #include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"
 #include "core/Util/Size2.h"
-#include "app/Preview/PreviewImages.h"
 #include "render/Compose/FrameState.h"
 #include "render/Source/PreviewFrameLoader.h"
 

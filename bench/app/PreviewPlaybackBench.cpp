@@ -108,7 +108,8 @@ void BM_PreviewPlays1080p60At720p(benchmark::State& state) {
       controller.seek(std::chrono::duration<double>(Clock::now() - start).count());
       const auto drawStart = Clock::now();
       controller.draw();
-      longestDraw = std::max(longestDraw, std::chrono::duration<double, std::milli>(Clock::now() - drawStart).count());
+      longestDraw =
+          std::max(longestDraw, std::chrono::duration<double, std::milli>(Clock::now() - drawStart).count());
       main.runPending();
     }
   }
@@ -120,7 +121,8 @@ void BM_PreviewPlays1080p60At720p(benchmark::State& state) {
   state.counters["missed"] = std::max(0.0, kPlayed * 60 * runs - shown);
   state.counters["dropped"] = static_cast<double>(after.dropped - before.dropped);
   state.counters["draw_max_ms"] = longestDraw;
-  state.SetLabel(fmt::format("{}, {} in flight", state.range(0) == 1 ? "four covers" : "plain", state.range(1)));
+  state.SetLabel(
+      fmt::format("{}, {} in flight", state.range(0) == 1 ? "four covers" : "plain", state.range(1)));
 }
 // Alternating, so that a change in the machine's load meets both.
 BENCHMARK(BM_PreviewPlays1080p60At720p)

@@ -55,7 +55,8 @@ struct MovieVideoPass::State {
   bool decodedAny = false;
   bool readsScreen = false;
 
-  State(Exporter& e, Exporter::Sources& s, MovieWriter& w, MoviePass::PassControl& c, const Exporter::Progress& p)
+  State(Exporter& e, Exporter::Sources& s, MovieWriter& w, MoviePass::PassControl& c,
+        const Exporter::Progress& p)
       : exporter(e), sources(s), writer(w), control(c), progress(p), renderer(e.renderer()) {}
 
   MovieSlot& slotOf(std::int64_t frame) { return slots[static_cast<std::size_t>(frame % std::ssize(slots))]; }
@@ -94,8 +95,10 @@ bool MovieVideoPass::State::prepare(Size2 canvas) {
     }
     slot.destination = std::move(*destination);
     if (planar) {
-      if (auto made = PlanarConversion::make(renderer.device())) slot.planar = std::move(*made);
-      else planar = false;
+      if (auto made = PlanarConversion::make(renderer.device()))
+        slot.planar = std::move(*made);
+      else
+        planar = false;
     }
   }
   if (!planar) {
@@ -118,7 +121,8 @@ bool MovieVideoPass::State::append(const VideoSample& picture, std::int64_t slot
         return writer.waitUntilReadyForVideo(MoviePass::kWaitSlice);
       }) == Wait::stop)
     return false;
-  if (!writer.appendVideo(picture.withTiming(MediaTime::make(slot, timescale), MediaTime::make(1, timescale)))) {
+  if (!writer.appendVideo(
+          picture.withTiming(MediaTime::make(slot, timescale), MediaTime::make(1, timescale)))) {
     control.fail(MoviePass::writerError(writer, "append failed"));
     return false;
   }

@@ -21,8 +21,8 @@ class MovieVideoPass {
   static constexpr const char* kUploadQueueLabel = "com.vexmara.export.upload";
   static constexpr const char* kReadBackQueueLabel = "com.vexmara.export.readback";
 
-  MovieVideoPass(Exporter& exporter, Exporter::Sources& sources, MovieWriter& writer, MoviePass::PassControl& control,
-                 const Exporter::Progress& progress);
+  MovieVideoPass(Exporter& exporter, Exporter::Sources& sources, MovieWriter& writer,
+                 MoviePass::PassControl& control, const Exporter::Progress& progress);
   ~MovieVideoPass();
   MovieVideoPass(const MovieVideoPass&) = delete;
   MovieVideoPass& operator=(const MovieVideoPass&) = delete;

@@ -4,7 +4,8 @@ namespace vx::TextureSlot {
 
 bool fit(gpu::GPUContext& context, std::optional<gpu::GPUTexture>& slot, int width, int height,
          gpu::PixelFormat format) {
-  if (slot && slot->isValid() && slot->width() == width && slot->height() == height && slot->format() == format)
+  if (slot && slot->isValid() && slot->width() == width && slot->height() == height &&
+      slot->format() == format)
     return true;
   slot.reset();
   auto made = gpu::GPUTexture::make2D(context, width, height, format);

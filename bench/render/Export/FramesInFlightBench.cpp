@@ -9,10 +9,10 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
-#include <algorithm>
 #include <map>
 #include <optional>
 #include <vector>
@@ -66,8 +66,8 @@ const Recording& recording(std::int64_t height) {
   p.overlays.push_back(Overlay(UUID::random(), OverlayKind::blur({0.1, 0.1, 0.25, 0.1}, 12), 0, kSeconds,
                                {0.5, 0.5}, 0.05, RGBAColor::white(), std::nullopt, OverlayAnimation::none,
                                OverlayAnimation::none, 0, false));
-  p.export_ = ExportSettings({width, height}, kFPS, VideoCodecChoice::h264, ExportContainer::mp4, ContentFit::fit,
-                             kBitRate, false, std::nullopt, false);
+  p.export_ = ExportSettings({width, height}, kFPS, VideoCodecChoice::h264, ExportContainer::mp4,
+                             ContentFit::fit, kBitRate, false, std::nullopt, false);
   return made.emplace(height, std::move(r)).first->second;
 }
 
@@ -77,10 +77,10 @@ double secondsSince(std::chrono::steady_clock::time_point start) {
 
 // Seconds the floor takes: ffmpeg decoding the recording and encoding it with libx264.
 std::optional<double> floorSeconds(const Recording& r) {
-  const std::string command =
-      fmt::format("ffmpeg -nostdin -v error -y -i '{}' -c:v libx264 -preset veryfast -profile:v high -b:v {} -g {} "
-                  "'{}'",
-                  r.package.assetURL("screen.mov").string(), kBitRate, 2 * kFPS, (r.folder / "floor.mp4").string());
+  const std::string command = fmt::format(
+      "ffmpeg -nostdin -v error -y -i '{}' -c:v libx264 -preset veryfast -profile:v high -b:v {} -g {} "
+      "'{}'",
+      r.package.assetURL("screen.mov").string(), kBitRate, 2 * kFPS, (r.folder / "floor.mp4").string());
   const auto start = std::chrono::steady_clock::now();
   if (std::system(command.c_str()) != 0) return std::nullopt;
   return secondsSince(start);

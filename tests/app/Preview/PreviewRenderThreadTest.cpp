@@ -55,7 +55,8 @@ TEST(PreviewRenderThread, SubmittingNeverWaitsForTheGPUAndTheNewestJobIsDrawn) {
     j.project = document;
     j.canvas = {64, 36};
     j.state = composer.state(0.5, 1.0 / 60);
-    j.frame = PreviewFrameLoader::Frame{static_cast<double>(grey), 0.5, testing::greyFrame(64, 36, grey), {}, {}, true};
+    j.frame = PreviewFrameLoader::Frame{
+        static_cast<double>(grey), 0.5, testing::greyFrame(64, 36, grey), {}, {}, true};
     return j;
   };
 

@@ -31,10 +31,11 @@ class FramesInFlightExportTest : public testing::ExportFixture {
   // and each slot carries a screen picture and a camera picture of its own.
   void useMovingProject(double seconds) {
     const auto screen = package.assetURL("screen.mov");
-    testing::runCommand(fmt::format(
-        "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=s={}x{}:r=30:d={} -pix_fmt yuv420p -colorspace bt709 "
-        "-c:v libx264 -preset ultrafast {} 2>&1",
-        kWidth, kHeight, seconds, testing::quoted(screen)));
+    testing::runCommand(
+        fmt::format("ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=s={}x{}:r=30:d={} -pix_fmt yuv420p "
+                    "-colorspace bt709 "
+                    "-c:v libx264 -preset ultrafast {} 2>&1",
+                    kWidth, kHeight, seconds, testing::quoted(screen)));
     const auto camera = package.assetURL("camera.mov");
     testing::runCommand(fmt::format(
         "ffmpeg -nostdin -v error -y -f lavfi -i testsrc=s=64x64:r=30:d={} -pix_fmt yuv420p -c:v libx264 "
@@ -55,7 +56,8 @@ class FramesInFlightExportTest : public testing::ExportFixture {
     project.zoomEvents.push_back(zoom);
   }
 
-  std::expected<std::filesystem::path, ExportFailure> exportWith(int framesInFlight, const std::filesystem::path& to,
+  std::expected<std::filesystem::path, ExportFailure> exportWith(int framesInFlight,
+                                                                 const std::filesystem::path& to,
                                                                  ExportSettings settings,
                                                                  const Exporter::Progress& progress = {}) {
     auto e = exporter(settings);
