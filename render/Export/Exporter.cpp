@@ -247,8 +247,9 @@ void Exporter::uploadFrame(gpu::GPUContext& context, Sources& sources, double t,
 }
 
 std::expected<Exporter::FrameOutcome, ExportFailure> Exporter::drawFrame(FrameTarget& target,
-                                                                         const FrameUploads& uploads, double t,
-                                                                         double dt, const gpu::GPUTexture& into,
+                                                                         const FrameUploads& uploads,
+                                                                         double t, double dt,
+                                                                         const gpu::GPUTexture& into,
                                                                          bool waitForCompletion) {
   target.composer->state(t, dt, *target.state);
   const bool card = target.state->titleCard.has_value();

@@ -181,8 +181,8 @@ class Exporter {
                    FrameUploads& uploads);
   // Then the frame drawn from them on the render thread; with `waitForCompletion` false the GPU
   // work is only queued (the caller fences it).
-  std::expected<FrameOutcome, ExportFailure> drawFrame(FrameTarget& target, const FrameUploads& uploads, double t,
-                                                       double dt, const gpu::GPUTexture& into,
+  std::expected<FrameOutcome, ExportFailure> drawFrame(FrameTarget& target, const FrameUploads& uploads,
+                                                       double t, double dt, const gpu::GPUTexture& into,
                                                        bool waitForCompletion);
 
   // Frames of a movie export in flight at once (upload, composite and read-back overlapping);

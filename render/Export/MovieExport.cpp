@@ -109,7 +109,8 @@ std::expected<std::filesystem::path, ExportFailure> Exporter::exportMovie(const 
                        [&finished](MovieWriter::Status status) { finished.set_value(status); });
   const MovieWriter::Status status = finished.get_future().get();
   sources.cancel();
-  if (status != MovieWriter::Status::completed) return std::unexpected(MoviePass::writerError(writer, "unknown"));
+  if (status != MovieWriter::Status::completed)
+    return std::unexpected(MoviePass::writerError(writer, "unknown"));
   return url;
 }
 

@@ -53,7 +53,8 @@ bool GPUFence::isSignalled() const {
 
 std::expected<void, GPUError> GPUFence::wait() const {
   if (!sync_ || !core_) return std::unexpected(GPUError(GPUError::Kind::gpuFailed, "no fence"));
-  if (!core_->makeCurrentForObject()) return std::unexpected(GPUError(GPUError::Kind::gpuFailed, "wrong thread"));
+  if (!core_->makeCurrentForObject())
+    return std::unexpected(GPUError(GPUError::Kind::gpuFailed, "wrong thread"));
   const GLenum result = glClientWaitSync(static_cast<GLsync>(sync_), GL_SYNC_FLUSH_COMMANDS_BIT, kWaitNanoseconds);
   if (result == GL_ALREADY_SIGNALED || result == GL_CONDITION_SATISFIED) return {};
   return std::unexpected(GPUError(GPUError::Kind::gpuFailed, result == GL_TIMEOUT_EXPIRED ? "timed out" : "wait failed"));

@@ -112,7 +112,8 @@ void main() {
   program->bindImage(1, *out, ImageAccess::write);
   program->dispatch(1, 1);
   GPUFence drawn = GPUFence::insert(**owner);
-  std::expected<std::vector<std::uint8_t>, GPUError> readBack = std::unexpected(GPUError(GPUError::Kind::readBack, ""));
+  std::expected<std::vector<std::uint8_t>, GPUError> readBack =
+      std::unexpected(GPUError(GPUError::Kind::readBack, ""));
   bool waited = false;
   std::thread reader([&] {
     auto shared = GPUContext::createShared(**owner);
