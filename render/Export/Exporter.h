@@ -5,8 +5,9 @@
 // One exporter serves one request. Its renderer belongs to one thread: an exporter that makes its
 // own renderer makes it on a render thread of its own ("com.vexmara.export.video"), where every
 // frame of every output is drawn; an exporter given a renderer draws on the calling thread, which
-// must be that renderer's. The calls below block their caller until the file is done; callers run
-// them off the main thread. cancel() may be called from any thread.
+// must be that renderer's. A movie's pictures are uploaded and its frames read back on threads of
+// their own beside it (MovieVideoPass). The calls below block their caller until the file is done;
+// callers run them off the main thread. cancel() may be called from any thread.
 
 #include <algorithm>
 #include <array>
