@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "render/Export/Exporter.h"
+#include "render/GPU/GLRenderer.h"
 #include "tests/render/Export/ExportFixtures.h"
 
 namespace vx {
@@ -56,12 +57,15 @@ class FramesInFlightExportTest : public testing::ExportFixture {
     project.zoomEvents.push_back(zoom);
   }
 
+  // `renderer`: one of the caller's, drawn with on this thread.
   std::expected<std::filesystem::path, ExportFailure> exportWith(int framesInFlight,
                                                                  const std::filesystem::path& to,
                                                                  ExportSettings settings,
-                                                                 const Exporter::Progress& progress = {}) {
-    auto e = exporter(settings);
-    if (!e) return std::unexpected(ExportError::writerFailed("no exporter"));
+                                                                 const Exporter::Progress& progress = {},
+                                                                 GLRenderer* renderer = nullptr) {
+    auto made = Exporter::make(project, package, settings, renderer);
+    if (!made) return std::unexpected(made.error());
+    auto& e = *made;
     e->setFramesInFlight(framesInFlight);
     cancelling = e.get();
     return e->exportTo(to, progress);
@@ -71,21 +75,34 @@ class FramesInFlightExportTest : public testing::ExportFixture {
 };
 
 // A long export through the ring gives every frame, in order, exactly as the export that draws
-// one frame at a time: for the encoder's planes (H.264) and for the BGRA picture (ProRes).
+// one frame at a time: for the encoder's planes (H.264) and for the BGRA picture (ProRes), and
+// with the decoder's planes uploaded (as on a GPU) by an exporter drawing with the caller's
+// renderer on the caller's thread.
 TEST_F(FramesInFlightExportTest, EveryFrameEqualsTheOneAtATimeExport) {
   constexpr double kSeconds = 8;
   useMovingProject(kSeconds);
-  for (const auto codec : {VideoCodecChoice::h264, VideoCodecChoice::proRes422}) {
-    SCOPED_TRACE(codec == VideoCodecChoice::h264 ? "H.264" : "ProRes");
+  auto planesRenderer = GLRenderer::make();
+  ASSERT_TRUE(planesRenderer) << planesRenderer.error().message();
+  (*planesRenderer)->setPrefersPlanes(true);
+  struct Case {
+    const char* name;
+    VideoCodecChoice codec;
+    GLRenderer* renderer;
+  };
+  for (const Case& c :
+       {Case{"H.264", VideoCodecChoice::h264, nullptr}, Case{"ProRes", VideoCodecChoice::proRes422, nullptr},
+        Case{"H.264 from planes", VideoCodecChoice::h264, planesRenderer->get()}}) {
+    SCOPED_TRACE(c.name);
+    const auto codec = c.codec;
     ExportSettings settings = project.export_;
     settings.codec = codec;
     settings.container = codec == VideoCodecChoice::h264 ? ExportContainer::mp4 : ExportContainer::mov;
     const std::string extension = codec == VideoCodecChoice::h264 ? ".mp4" : ".mov";
     const auto serial = folder / ("serial" + extension);
     const auto ring = folder / ("ring" + extension);
-    auto one = exportWith(1, serial, settings);
+    auto one = exportWith(1, serial, settings, {}, c.renderer);
     ASSERT_TRUE(one) << one.error().message();
-    auto three = exportWith(3, ring, settings);
+    auto three = exportWith(3, ring, settings, {}, c.renderer);
     ASSERT_TRUE(three) << three.error().message();
     const auto expected = frameChecksums(serial);
     ASSERT_EQ(std::ssize(expected), static_cast<std::ptrdiff_t>(kSeconds * 30));
