@@ -2,7 +2,7 @@
 // drives it: every 1/60 s the playhead moves on and draw() is called on this (the main) thread.
 // Counters: "fps", recording frames that reached the screen per second; "missed", frames of the
 // recording in the run that never did; "dropped", jobs replaced before the render thread took
-// them; "draw_max_ms", the longest draw() call on the main thread. Plain project and one with four
+// them; "draw_median_ms" and "draw_max_ms", the main thread's draw() calls. Plain project and one with four
 // privacy covers (the region effects on the full-size picture), on all cores, with three frames in
 // flight and with one (each frame uploaded, drawn and read back in turn).
 
@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <thread>
+#include <vector>
 
 #include "app/Preview/ManualPreviewTimers.h"
 #include "app/Preview/PreviewController.h"
@@ -100,7 +101,7 @@ void BM_PreviewPlays1080p60At720p(benchmark::State& state) {
     main.runUntil([] { return false; }, std::chrono::milliseconds(5));
   }
   const auto before = controller.renderCounts();
-  double longestDraw = 0;
+  std::vector<double> draws;
   for (auto _ : state) {
     const auto start = Clock::now();
     for (int tick = 1; tick <= kPlayed * 60; ++tick) {
@@ -108,8 +109,7 @@ void BM_PreviewPlays1080p60At720p(benchmark::State& state) {
       controller.seek(std::chrono::duration<double>(Clock::now() - start).count());
       const auto drawStart = Clock::now();
       controller.draw();
-      longestDraw =
-          std::max(longestDraw, std::chrono::duration<double, std::milli>(Clock::now() - drawStart).count());
+      draws.push_back(std::chrono::duration<double, std::milli>(Clock::now() - drawStart).count());
       main.runPending();
     }
   }
@@ -120,7 +120,9 @@ void BM_PreviewPlays1080p60At720p(benchmark::State& state) {
   state.counters["fps"] = shown / (kPlayed * runs);
   state.counters["missed"] = std::max(0.0, kPlayed * 60 * runs - shown);
   state.counters["dropped"] = static_cast<double>(after.dropped - before.dropped);
-  state.counters["draw_max_ms"] = longestDraw;
+  std::sort(draws.begin(), draws.end());
+  state.counters["draw_median_ms"] = draws.empty() ? 0 : draws[draws.size() / 2];
+  state.counters["draw_max_ms"] = draws.empty() ? 0 : draws.back();
   state.SetLabel(
       fmt::format("{}, {} in flight", state.range(0) == 1 ? "four covers" : "plain", state.range(1)));
 }
