@@ -34,6 +34,12 @@ struct Recording {
   fs::path folder;
   ProjectPackage package;
   DemoProject project;
+  Recording() = default;
+  Recording(Recording&&) = default;
+  ~Recording() {
+    std::error_code ignored;
+    if (!folder.empty()) fs::remove_all(folder, ignored);
+  }
 };
 
 const Recording& recording(std::int64_t height) {
@@ -68,7 +74,9 @@ const Recording& recording(std::int64_t height) {
                                OverlayAnimation::none, 0, false));
   p.export_ = ExportSettings({width, height}, kFPS, VideoCodecChoice::h264, ExportContainer::mp4,
                              ContentFit::fit, kBitRate, false, std::nullopt, false);
-  return made.emplace(height, std::move(r)).first->second;
+  Recording& kept = made.emplace(height, std::move(r)).first->second;
+  r.folder.clear();
+  return kept;
 }
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
