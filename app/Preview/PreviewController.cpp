@@ -80,7 +80,7 @@ PreviewController::PreviewController(Services services)
         if (alive && alive->controller) alive->controller->hasRenderer_ = false;
       });
     };
-    render_ = std::make_unique<PreviewRenderThread>(std::move(callbacks));
+    render_ = std::make_unique<PreviewRenderThread>(std::move(callbacks), services_.framesInFlight);
   }
 }
 
@@ -531,7 +531,7 @@ namespace vx {
 
 PreviewController::RenderCounts PreviewController::renderCounts() const {
   if (!render_) return {};
-  return {render_->submitted(), render_->rendered(), render_->dropped()};
+  return {render_->submitted(), render_->rendered(), render_->dropped(), render_->newFrames()};
 }
 
 }  // namespace vx

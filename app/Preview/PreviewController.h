@@ -54,6 +54,8 @@ class PreviewController final : public InspectorPreview {
     MixBuilder buildMix;
     // False leaves the controller without a renderer (nothing is ever drawn): tests of the clock.
     bool makesRenderer = true;
+    // Frames drawn at once (upload, composite and read-back overlapping); 1 draws them in turn.
+    int framesInFlight = 3;
     // Objects the pointers above point into, kept as long as the controller.
     std::vector<std::shared_ptr<void>> owned;
   };
@@ -156,10 +158,12 @@ class PreviewController final : public InspectorPreview {
   // Waits until the render thread has finished every job handed to it (tests and benchmarks).
   void waitForRenderThread() const;
   // Frames handed to the render thread, finished, and replaced by a newer one before they started.
+  // `newFrames`: finished pictures that show another recording frame than the one before.
   struct RenderCounts {
     std::uint64_t submitted = 0;
     std::uint64_t rendered = 0;
     std::uint64_t dropped = 0;
+    std::uint64_t newFrames = 0;
   };
   RenderCounts renderCounts() const;
 

@@ -13,7 +13,7 @@ namespace vx {
 
 class PreviewImages {
  public:
-  // The picture the render thread fills next; render thread only.
+  // The picture filled next; only on the one thread that publishes.
   PixelBuffer& back() { return buffers_[1 - front_]; }
   // Counts clear() calls; a picture begun before one is not published.
   std::uint64_t epoch() const {

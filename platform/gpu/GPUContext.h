@@ -1,7 +1,9 @@
 #pragma once
 // A headless OpenGL 4.5 core context, owned by the one thread that made it. Every GL object of the
 // layer belongs to one context; an object dropped on another thread is deleted by the owner the
-// next time it makes the context current, so no GL call is ever made off the owning thread.
+// next time it makes the context current, so no GL call is ever made off the owning thread. A
+// context made to share with another lets a second thread use the first one's textures and fences
+// through a context of its own (uploads and read-backs beside the drawing).
 
 #include <cstddef>
 #include <expected>
@@ -24,6 +26,13 @@ class GPUContext {
   // A context on a surfaceless display (the device platform when that is missing), current on the
   // calling thread, which owns it from now on.
   static std::expected<std::unique_ptr<GPUContext>, GPUError> create();
+  // A context current on the calling thread (its owner from now on) that shares textures and
+  // fences with `with`: on this thread they are used as if they were its own. Work of one context
+  // is seen by the other once a fence after it has signalled. `with` may be in use on its own
+  // thread meanwhile.
+  static std::expected<std::unique_ptr<GPUContext>, GPUError> createShared(const GPUContext& with);
+  // For the backend: a context around a core it has made.
+  static std::unique_ptr<GPUContext> adopt(std::shared_ptr<ContextCore> core);
   ~GPUContext();
   GPUContext(const GPUContext&) = delete;
   GPUContext& operator=(const GPUContext&) = delete;

@@ -1,5 +1,6 @@
 #pragma once
-// A point in the GPU's command stream: work queued before it is done once it has signalled.
+// A point in the GPU's command stream: work queued before it is done once it has signalled. It
+// may be waited for on another thread whose context shares with the one it was inserted in.
 
 #include <expected>
 #include <memory>

@@ -49,7 +49,8 @@ class GPUTexture {
   unsigned name() const { return name_; }
 
   // Fills the whole texture from tightly packed rows (or rows `bytesPerRow` apart; the last row
-  // need only be as long as the texture is wide). Only on the owning thread.
+  // need only be as long as the texture is wide). Only on the owning thread or one whose context
+  // shares with the owner's (GPUContext::createShared); the same holds for the read-backs.
   std::expected<void, GPUError> upload(std::span<const std::uint8_t> bytes, int bytesPerRow = 0);
   // The whole texture's texels, rows top to bottom, tightly packed. Waits for the GPU.
   std::expected<std::vector<std::uint8_t>, GPUError> readBack() const;

@@ -12,6 +12,7 @@
 #include "render/Export/ExportDestination.h"
 #include "render/GPU/BackgroundTextureCache.h"
 #include "render/GPU/GLRenderer.h"
+#include "render/GPU/TextureSlot.h"
 #include "render/Source/VideoFrameSource.h"
 
 namespace vx {
@@ -153,29 +154,14 @@ double Exporter::cameraTime(double sourceTime) const {
 
 namespace {
 
-// Uploads `picture` into `slot`, making the texture only when the size changes.
-bool uploadInto(GLRenderer& renderer, std::optional<gpu::GPUTexture>& slot, const PixelBuffer& picture) {
-  if (!picture.isValid()) return false;
-  if (!slot || !slot->isValid() || slot->width() != picture.width || slot->height() != picture.height) {
-    auto made = renderer.makeTexture(picture.width, picture.height);
-    if (!made) return false;
-    slot = std::move(*made);
-  }
-  return slot->upload(picture.bytes, picture.bytesPerRow).has_value();
-}
-
 // Uploads the three planes into `slots`, making a texture only when a size changes.
-bool uploadPlanes(GLRenderer& renderer, std::array<std::optional<gpu::GPUTexture>, 3>& slots,
+bool uploadPlanes(gpu::GPUContext& context, std::array<std::optional<gpu::GPUTexture>, 3>& slots,
                   const DecodedPlanes& planes) {
   if (!planes.isValid()) return false;
   for (int i = 0; i < 3; ++i) {
     auto& slot = slots[static_cast<std::size_t>(i)];
-    const int width = planes.planeWidth(i), height = planes.planeHeight(i);
-    if (!slot || !slot->isValid() || slot->width() != width || slot->height() != height) {
-      auto made = renderer.makeTexture(width, height, gpu::PixelFormat::r8);
-      if (!made) return false;
-      slot = std::move(*made);
-    }
+    if (!TextureSlot::fit(context, slot, planes.planeWidth(i), planes.planeHeight(i), gpu::PixelFormat::r8))
+      return false;
     if (!slot->upload(planes.plane(i), planes.bytesPerRow[static_cast<std::size_t>(i)])) return false;
   }
   return true;
@@ -184,17 +170,21 @@ bool uploadPlanes(GLRenderer& renderer, std::array<std::optional<gpu::GPUTexture
 }  // namespace
 
 void Exporter::cameraFrame(VideoFrameSource* camera, double sourceTime, CameraParts& parts) {
+  cameraFrame(renderer_->device(), camera, sourceTime, parts);
+}
+
+void Exporter::cameraFrame(gpu::GPUContext& context, VideoFrameSource* camera, double sourceTime,
+                           CameraParts& parts) {
   parts.hasTexture = false;
   parts.hasMatte = false;
   if (!camera) return;
   auto frame = camera->frame(cameraTime(sourceTime));
   if (!frame || !*frame) return;
-  parts.hasTexture = uploadInto(*renderer_, parts.texture, **frame);
+  parts.hasTexture = TextureSlot::upload(context, parts.texture, **frame);
   if (!parts.hasTexture || !cameraMatte_) return;
   const auto matte = cameraMatte_->matte(*frame);
   if (!matte) return;
-  parts.matte = renderer_->maskTexture(*matte);
-  parts.hasMatte = parts.matte.has_value();
+  parts.hasMatte = TextureSlot::upload(context, parts.matte, *matte);
 }
 
 Exporter::FrameTarget Exporter::makeFrameTarget(Size2 canvas) {
@@ -236,35 +226,57 @@ std::expected<Exporter::FrameOutcome, ExportFailure> Exporter::renderFrame(Sourc
 std::expected<Exporter::FrameOutcome, ExportFailure> Exporter::renderFrame(
     Sources& sources, FrameTarget& target, double t, double dt, const gpu::GPUTexture& into,
     const SourcePicture& picture, const OutputPlanes* outputPlanes) {
+  uploadFrame(renderer_->device(), sources, t, picture, target.uploads);
+  return drawFrame(target, target.uploads, t, dt, into, true, outputPlanes);
+}
+
+void Exporter::uploadFrame(gpu::GPUContext& context, Sources& sources, double t, const SourcePicture& picture,
+                           FrameUploads& uploads) {
+  uploads.shown = FrameUploads::Shown::nothing;
+  uploads.camera.hasTexture = uploads.camera.hasMatte = false;
+  if (showsTitleCard(t)) return;
+  if (picture.planes && uploadPlanes(context, uploads.planes, *picture.planes)) {
+    uploads.shown = FrameUploads::Shown::planes;
+    uploads.conversion = YCbCrConversion::rows(picture.planes->matrix, picture.planes->fullRange);
+  } else if (picture.picture && TextureSlot::upload(context, uploads.screen, *picture.picture)) {
+    uploads.shown = FrameUploads::Shown::picture;
+  } else {
+    return;
+  }
+  cameraFrame(context, sources.camera.get(), FrameClock::at(project_, t).sourceTime, uploads.camera);
+}
+
+std::expected<Exporter::FrameOutcome, ExportFailure> Exporter::drawFrame(FrameTarget& target,
+                                                                         const FrameUploads& uploads,
+                                                                         double t, double dt,
+                                                                         const gpu::GPUTexture& into,
+                                                                         bool waitForCompletion,
+                                                                         const OutputPlanes* outputPlanes) {
   target.composer->state(t, dt, *target.state);
   const bool card = target.state->titleCard.has_value();
-  const gpu::GPUTexture* screen = nullptr;
-  std::optional<ScreenPlanes> planes;
+  using Shown = FrameUploads::Shown;
+  if (!card && uploads.shown == Shown::nothing) return FrameOutcome::noScreenPicture;
+  const bool withPlanes = !card && uploads.shown == Shown::planes;
   gpu::GPUTexture none;
-  if (card) {
-    screen = &none;
-  } else {
-    if (picture.planes && uploadPlanes(*renderer_, target.planes, *picture.planes)) {
-      planes.emplace(ScreenPlanes{*target.planes[0], *target.planes[1], *target.planes[2],
-                                  YCbCrConversion::rows(picture.planes->matrix, picture.planes->fullRange)});
-    } else if (picture.picture && uploadInto(*renderer_, target.screen, *picture.picture)) {
-      screen = &*target.screen;
-    } else {
-      return FrameOutcome::noScreenPicture;
-    }
-    cameraFrame(sources.camera.get(), FrameClock::at(project_, t).sourceTime, target.camera);
-  }
-  const gpu::GPUTexture* camera = !card && target.camera.hasTexture ? &*target.camera.texture : nullptr;
-  const gpu::GPUTexture* matte = camera && target.camera.hasMatte ? &*target.camera.matte : nullptr;
+  const gpu::GPUTexture& screen = card || withPlanes ? none : *uploads.screen;
+  const gpu::GPUTexture* camera = !card && uploads.camera.hasTexture ? &*uploads.camera.texture : nullptr;
+  const gpu::GPUTexture* matte = camera && uploads.camera.hasMatte ? &*uploads.camera.matte : nullptr;
   const gpu::GPUTexture* lut = renderer_->cameraLUT(project_, package_);
+  std::optional<ScreenPlanes> planes;
+  if (withPlanes) {
+    planes.emplace(ScreenPlanes{*uploads.planes[0], *uploads.planes[1], *uploads.planes[2], uploads.conversion});
+  }
   std::expected<void, RenderError> drawn;
   if (outputPlanes) {
-    drawn = renderer_->renderPlanes(*target.state, project_, screen, planes ? &*planes : nullptr, camera, matte, lut,
-                                    target.background, *outputPlanes, into, true);
+    drawn = renderer_->renderPlanes(*target.state, project_, withPlanes ? nullptr : &screen,
+                                    planes ? &*planes : nullptr, camera, matte, lut, target.background,
+                                    *outputPlanes, into, waitForCompletion);
   } else if (planes) {
-    drawn = renderer_->render(*target.state, project_, *planes, camera, matte, lut, target.background, into, true);
+    drawn = renderer_->render(*target.state, project_, *planes, camera, matte, lut, target.background, into,
+                              waitForCompletion);
   } else {
-    drawn = renderer_->render(*target.state, project_, *screen, camera, matte, lut, target.background, into, true);
+    drawn = renderer_->render(*target.state, project_, screen, camera, matte, lut, target.background, into,
+                              waitForCompletion);
   }
   if (!drawn) return std::unexpected(drawn.error());
   return card ? FrameOutcome::drawnCard : FrameOutcome::drawn;

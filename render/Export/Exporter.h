@@ -5,9 +5,11 @@
 // One exporter serves one request. Its renderer belongs to one thread: an exporter that makes its
 // own renderer makes it on a render thread of its own ("com.vexmara.export.video"), where every
 // frame of every output is drawn; an exporter given a renderer draws on the calling thread, which
-// must be that renderer's. The calls below block their caller until the file is done; callers run
-// them off the main thread. cancel() may be called from any thread.
+// must be that renderer's. A movie's pictures are uploaded and its frames read back on threads of
+// their own beside it (MovieVideoPass). The calls below block their caller until the file is done;
+// callers run them off the main thread. cancel() may be called from any thread.
 
+#include <algorithm>
 #include <array>
 #include <atomic>
 #include <cstdint>
@@ -29,6 +31,10 @@
 #include "render/Source/FrameSource.h"
 
 namespace vx {
+
+namespace gpu {
+class GPUContext;
+}
 
 class BackgroundTextureCache;
 class FrameComposer;
@@ -114,6 +120,20 @@ class Exporter {
   // The camera's time for a source time: minus the offset, never below 0 (0 for not a number).
   double cameraTime(double sourceTime) const;
   void cameraFrame(VideoFrameSource* camera, double sourceTime, CameraParts& parts);
+  // The same through `context` (the renderer's or one sharing with it).
+  void cameraFrame(gpu::GPUContext& context, VideoFrameSource* camera, double sourceTime, CameraParts& parts);
+
+  // The textures one frame's pictures are uploaded into, kept from frame to frame (one set for
+  // each frame in flight) and made anew only when a size changes.
+  struct FrameUploads {
+    std::optional<gpu::GPUTexture> screen;
+    // Y', Cb, Cr of a screen picture that comes as planes.
+    std::array<std::optional<gpu::GPUTexture>, 3> planes;
+    CameraParts camera;
+    // What the last upload gave: the planes (with their conversion), the BGRA picture, or neither.
+    enum class Shown { nothing, planes, picture } shown = Shown::nothing;
+    std::array<std::array<float, 4>, 3> conversion{};
+  };
 
   // What one output keeps across its frames: the composer for its size, the background, the
   // camera colour table and the textures the pictures are uploaded into.
@@ -121,10 +141,7 @@ class Exporter {
     std::unique_ptr<FrameComposer> composer;
     const gpu::GPUTexture* background = nullptr;
     std::shared_ptr<const gpu::GPUTexture> backgroundHolder;
-    std::optional<gpu::GPUTexture> screen;
-    // Y', Cb, Cr of a screen picture that comes as planes.
-    std::array<std::optional<gpu::GPUTexture>, 3> planes;
-    CameraParts camera;
+    FrameUploads uploads;
     std::unique_ptr<FrameState> state;
     FrameTarget();
     FrameTarget(FrameTarget&&) noexcept;
@@ -161,6 +178,26 @@ class Exporter {
   // Whether presentation time `t` falls on a title card.
   bool showsTitleCard(double t) const;
 
+  // The two halves of renderFrame(), so that the upload of one frame can run on a thread of its
+  // own beside the drawing of another. First the pictures of presentation time `t` (the screen
+  // picture given, the camera read here) uploaded through `context`: the renderer's own or one
+  // sharing with it, current on the calling thread. Nothing is read or uploaded for a title card.
+  void uploadFrame(gpu::GPUContext& context, Sources& sources, double t, const SourcePicture& picture,
+                   FrameUploads& uploads);
+  // Then the frame drawn from them on the render thread; with `waitForCompletion` false the GPU
+  // work is only queued (the caller fences it). With `planes`, the frame is drawn as the encoder's
+  // planes (`into` then holds what the overlays draw over).
+  std::expected<FrameOutcome, ExportFailure> drawFrame(FrameTarget& target, const FrameUploads& uploads,
+                                                       double t, double dt, const gpu::GPUTexture& into,
+                                                       bool waitForCompletion,
+                                                       const OutputPlanes* planes = nullptr);
+
+  // Frames of a movie export in flight at once (upload, composite and read-back overlapping);
+  // 1 draws each frame and reads it back before the next is uploaded, all on the render thread.
+  int framesInFlight() const { return framesInFlight_; }
+  void setFramesInFlight(int frames) { framesInFlight_ = std::clamp(frames, 1, kMaximumFramesInFlight); }
+  static constexpr int kMaximumFramesInFlight = 3;
+
   // Whether screenPicture() gives the decoder's planes (where the source has them): what the
   // renderer prefers, read when the exporter is made.
   bool readsPlanes() const { return readsPlanes_; }
@@ -192,6 +229,7 @@ class Exporter {
   std::unique_ptr<GLRenderer> ownRenderer_;
   GLRenderer* renderer_ = nullptr;
   bool readsPlanes_ = false;
+  int framesInFlight_ = kMaximumFramesInFlight;
   std::unique_ptr<BackgroundTextureCache> backgrounds_;
   // Only when the camera picture is cut out.
   std::shared_ptr<PersonMatte> cameraMatte_;

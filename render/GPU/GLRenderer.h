@@ -34,7 +34,8 @@ struct DemoProject;
 struct ProjectPackage;
 
 namespace PreviewRenderPolicy {
-// The preview never blocks on the GPU.
+// The preview's render thread does not wait for the GPU after a frame: its read-back thread waits
+// for the frame's fence. The main thread never draws (see render()).
 inline constexpr bool waitsForGPU = false;
 }  // namespace PreviewRenderPolicy
 
@@ -62,6 +63,12 @@ class GLRenderer {
 
   // Draws the frame into `into` (canvas-sized BGRA8). A redaction that cannot be drawn fails the
   // whole frame with `redactionFailed`; other region effects that cannot run are left out.
+  // `waitForCompletion` false returns without waiting for the GPU where the GPU runs apart from
+  // the CPU. A software rasteriser (llvmpipe) runs each compute pass to its end on its own threads
+  // inside the dispatch call, and uploads and read-backs are copies made in the call, so there the
+  // caller is held for the whole frame either way: work that must not wait for a frame draws on
+  // a thread of its own, with uploads and read-backs on threads of their own beside it (contexts
+  // made with GPUContext::createShared), as the export and the preview do.
   std::expected<void, RenderError> render(const FrameState& state, const DemoProject& project,
                                           const gpu::GPUTexture& screen, const gpu::GPUTexture* camera,
                                           const gpu::GPUTexture* cameraMatte, const gpu::GPUTexture* cameraLUT,

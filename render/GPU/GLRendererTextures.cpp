@@ -7,6 +7,7 @@
 #include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"
 #include "render/GPU/GLRenderer.h"
+#include "render/GPU/TextureSlot.h"
 
 namespace vx {
 
@@ -25,23 +26,9 @@ std::expected<gpu::GPUTexture, RenderError> GLRenderer::texture(const PixelBuffe
 }
 
 std::optional<gpu::GPUTexture> GLRenderer::maskTexture(const MatteBuffer& matte) {
-  gpu::PixelFormat format;
-  switch (matte.format) {
-    case MatteBuffer::Format::oneComponent8:
-      format = gpu::PixelFormat::r8;
-      break;
-    case MatteBuffer::Format::oneComponent32Float:
-      format = gpu::PixelFormat::r32f;
-      break;
-    case MatteBuffer::Format::oneComponent16Half:
-      format = gpu::PixelFormat::r16f;
-      break;
-    default:
-      return std::nullopt;
-  }
-  auto made = gpu::GPUTexture::make2D(*context_, matte.width, matte.height, format);
-  if (!made || !made->upload(matte.bytes, matte.bytesPerRow)) return std::nullopt;
-  return std::move(*made);
+  std::optional<gpu::GPUTexture> made;
+  if (!TextureSlot::upload(*context_, made, matte)) return std::nullopt;
+  return made;
 }
 
 std::expected<void, RenderError> GLRenderer::makePixelBufferPool(Size2 size) {

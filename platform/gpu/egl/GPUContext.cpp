@@ -37,6 +37,9 @@ EGLDisplay deviceDisplay() {
   return EGL_NO_DISPLAY;
 }
 
+// The context last made current on this thread: objects of its share group may be used here.
+thread_local std::weak_ptr<ContextCore> currentOnThread;
+
 }  // namespace
 
 ContextCore::~ContextCore() {
@@ -54,6 +57,7 @@ bool ContextCore::makeCurrent() {
       !eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_)) {
     return false;
   }
+  currentOnThread = weak_from_this();
   std::vector<std::function<void()>> pending;
   {
     std::lock_guard lock(mutex_);
@@ -61,6 +65,12 @@ bool ContextCore::makeCurrent() {
   }
   for (auto& release : pending) release();
   return true;
+}
+
+bool ContextCore::makeCurrentForObject() {
+  if (isOwningThread()) return makeCurrent();
+  const auto here = currentOnThread.lock();
+  return here && here->group_ == group_ && here->makeCurrent();
 }
 
 void ContextCore::dispose(std::function<void()> release) {
@@ -92,10 +102,10 @@ GLuint ContextCore::uniformBuffer() {
   return uniforms_;
 }
 
-std::expected<std::unique_ptr<GPUContext>, GPUError> GPUContext::create() {
-  EGLDisplay display = surfacelessDisplay();
-  if (display == EGL_NO_DISPLAY) display = deviceDisplay();
-  if (display == EGL_NO_DISPLAY) return std::unexpected(GPUError(GPUError::Kind::noDevice, "no EGL display"));
+namespace {
+
+std::expected<std::unique_ptr<GPUContext>, GPUError> makeContext(EGLDisplay display, EGLContext share,
+                                                                 std::shared_ptr<const void> group) {
   if (!eglBindAPI(EGL_OPENGL_API)) return std::unexpected(GPUError(GPUError::Kind::noDevice, "no OpenGL API"));
   const EGLint attributes[] = {EGL_CONTEXT_MAJOR_VERSION,
                                4,
@@ -104,13 +114,30 @@ std::expected<std::unique_ptr<GPUContext>, GPUError> GPUContext::create() {
                                EGL_CONTEXT_OPENGL_PROFILE_MASK,
                                EGL_CONTEXT_OPENGL_CORE_PROFILE_BIT,
                                EGL_NONE};
-  EGLContext context = eglCreateContext(display, EGL_NO_CONFIG_KHR, EGL_NO_CONTEXT, attributes);
+  EGLContext context = eglCreateContext(display, EGL_NO_CONFIG_KHR, share, attributes);
   if (context == EGL_NO_CONTEXT) {
     return std::unexpected(GPUError(GPUError::Kind::noDevice, fmt::format("EGL error 0x{:x}", eglGetError())));
   }
-  auto core = std::make_shared<ContextCore>(display, context);
+  auto core = std::make_shared<ContextCore>(display, context, std::move(group));
   if (!core->makeCurrent()) return std::unexpected(GPUError(GPUError::Kind::noDevice, "the context would not start"));
+  return GPUContext::adopt(std::move(core));
+}
+
+}  // namespace
+
+std::unique_ptr<GPUContext> GPUContext::adopt(std::shared_ptr<ContextCore> core) {
   return std::unique_ptr<GPUContext>(new GPUContext(std::move(core)));
+}
+
+std::expected<std::unique_ptr<GPUContext>, GPUError> GPUContext::create() {
+  EGLDisplay display = surfacelessDisplay();
+  if (display == EGL_NO_DISPLAY) display = deviceDisplay();
+  if (display == EGL_NO_DISPLAY) return std::unexpected(GPUError(GPUError::Kind::noDevice, "no EGL display"));
+  return makeContext(display, EGL_NO_CONTEXT, nullptr);
+}
+
+std::expected<std::unique_ptr<GPUContext>, GPUError> GPUContext::createShared(const GPUContext& with) {
+  return makeContext(with.core_->display(), with.core_->context(), with.core_->group());
 }
 
 GPUContext::GPUContext(std::shared_ptr<ContextCore> core) : core_(std::move(core)) {}

@@ -45,7 +45,7 @@ GPUFence::~GPUFence() {
 }
 
 bool GPUFence::isSignalled() const {
-  if (!sync_ || !core_ || !core_->makeCurrent()) return false;
+  if (!sync_ || !core_ || !core_->makeCurrentForObject()) return false;
   GLint status = GL_UNSIGNALED;
   glGetSynciv(static_cast<GLsync>(sync_), GL_SYNC_STATUS, 1, nullptr, &status);
   return status == GL_SIGNALED;
@@ -53,7 +53,8 @@ bool GPUFence::isSignalled() const {
 
 std::expected<void, GPUError> GPUFence::wait() const {
   if (!sync_ || !core_) return std::unexpected(GPUError(GPUError::Kind::gpuFailed, "no fence"));
-  if (!core_->makeCurrent()) return std::unexpected(GPUError(GPUError::Kind::gpuFailed, "wrong thread"));
+  if (!core_->makeCurrentForObject())
+    return std::unexpected(GPUError(GPUError::Kind::gpuFailed, "wrong thread"));
   const GLenum result = glClientWaitSync(static_cast<GLsync>(sync_), GL_SYNC_FLUSH_COMMANDS_BIT, kWaitNanoseconds);
   if (result == GL_ALREADY_SIGNALED || result == GL_CONDITION_SATISFIED) return {};
   return std::unexpected(GPUError(GPUError::Kind::gpuFailed, result == GL_TIMEOUT_EXPIRED ? "timed out" : "wait failed"));

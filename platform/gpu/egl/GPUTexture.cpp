@@ -137,7 +137,8 @@ std::expected<void, GPUError> GPUTexture::upload(std::span<const std::uint8_t> b
   if (!isValid() || bytesPerRow < width_ * pixel || bytesPerRow % pixel != 0 || bytes.size() < needed) {
     return std::unexpected(GPUError(GPUError::Kind::textureCreation, "the pixels do not fit the texture"));
   }
-  if (!core_->makeCurrent()) return std::unexpected(GPUError(GPUError::Kind::textureCreation, "wrong thread"));
+  if (!core_->makeCurrentForObject())
+    return std::unexpected(GPUError(GPUError::Kind::textureCreation, "wrong thread"));
   glFailed();
   // Straight from the caller's memory, which GL has copied when the call returns: a staging
   // buffer would only add a copy (and, made per frame, an allocation) on the renderer's thread.
@@ -167,7 +168,8 @@ std::expected<std::vector<std::uint8_t>, GPUError> GPUTexture::readBack() const 
 
 std::expected<void, GPUError> GPUTexture::readBack(std::span<std::uint8_t> bytes) const {
   if (!isValid()) return std::unexpected(GPUError(GPUError::Kind::readBack, "no texture"));
-  if (!core_->makeCurrent()) return std::unexpected(GPUError(GPUError::Kind::readBack, "wrong thread"));
+  if (!core_->makeCurrentForObject())
+    return std::unexpected(GPUError(GPUError::Kind::readBack, "wrong thread"));
   const std::size_t size = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) *
                            static_cast<std::size_t>(depth_) * static_cast<std::size_t>(bytesPerPixel(format_));
   if (bytes.size() < size) return std::unexpected(GPUError(GPUError::Kind::readBack, "too little memory"));

@@ -1,9 +1,6 @@
 // The movie's sound and what happens when the file cannot be written.
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-
-#include <csignal>
 #include <fstream>
 
 #include "render/Export/Exporter.h"
@@ -77,18 +74,7 @@ TEST_F(MovieAudioTest, AWriteThatFailsEndsBothPassesAndKeepsTheEarlierFile) {
   auto e = exporter(s);
   ASSERT_TRUE(e);
 
-  struct sigaction ignore {
-  }, previous{};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &previous);
-  rlimit old{};
-  getrlimit(RLIMIT_FSIZE, &old);
-  rlimit small = old;
-  small.rlim_cur = 48 * 1024;
-  ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  auto failed = e->exportTo(file);
-  setrlimit(RLIMIT_FSIZE, &old);
-  sigaction(SIGXFSZ, &previous, nullptr);
+  auto failed = testing::withFileSizeLimit(48 * 1024, [&] { return e->exportTo(file); });
 
   ASSERT_FALSE(failed);
   ASSERT_NE(failed.error().as<ExportError>(), nullptr) << failed.error().message();

@@ -1,0 +1,285 @@
+#include "render/Export/MovieVideoPass.h"
+
+#include <optional>
+#include <span>
+#include <vector>
+
+#include "platform/dispatch/SerialQueue.h"
+#include "platform/gpu/GPUContext.h"
+#include "platform/gpu/GPUFence.h"
+#include "platform/media/MovieWriter.h"
+#include "render/Export/PicturePrefetch.h"
+#include "render/Export/PlanarConversion.h"
+#include "render/GPU/FrameRing.h"
+#include "render/GPU/GLRenderer.h"
+#include "render/GPU/PixelBufferPool.h"
+
+namespace vx {
+
+namespace {
+
+enum MovieStage { kUploadStage = 0, kCompositeStage = 1, kReadBackStage = 2, kMovieStages = 3 };
+
+// What one frame in flight holds from its upload to its read-back.
+struct MovieSlot {
+  Exporter::FrameUploads uploads;
+  std::optional<gpu::GPUTexture> destination;
+  // Where the encoder takes planes in memory (4:2:0 8-bit, ProRes's 4:2:2 10-bit) the frame is
+  // drawn as those planes and read back as such; otherwise (a hardware encoder) the BGRA picture
+  // is read back and converted by the writer.
+  std::optional<PlanarConversion> planar;
+  std::optional<OutputPlanes> planes;
+  gpu::GPUFence drawn;
+  Exporter::FrameOutcome outcome = Exporter::FrameOutcome::noScreenPicture;
+};
+
+}  // namespace
+
+struct MovieVideoPass::State {
+  Exporter& exporter;
+  Exporter::Sources& sources;
+  MovieWriter& writer;
+  MoviePass::PassControl& control;
+  const Exporter::Progress& progress;
+  GLRenderer& renderer;
+
+  std::int64_t total = 0;
+  std::int32_t timescale = 1;
+  double step = 1;
+  std::vector<MovieSlot> slots;
+  std::unique_ptr<PixelBufferPool> pool;
+  std::optional<Exporter::FrameTarget> target;
+  std::optional<PicturePrefetch> prefetch;
+
+  // The read-back's own: a slot whose recording has no picture shows the frame before it; slots
+  // before the first drawn frame show that frame.
+  std::optional<VideoSample> last;
+  std::int64_t firstWaiting = -1;
+  bool decodedAny = false;
+  bool readsScreen = false;
+
+  State(Exporter& e, Exporter::Sources& s, MovieWriter& w, MoviePass::PassControl& c,
+        const Exporter::Progress& p)
+      : exporter(e), sources(s), writer(w), control(c), progress(p), renderer(e.renderer()) {}
+
+  MovieSlot& slotOf(std::int64_t frame) { return slots[static_cast<std::size_t>(frame % std::ssize(slots))]; }
+  double timeOf(std::int64_t frame) const { return static_cast<double>(frame) * step; }
+
+  bool prepare(Size2 canvas);
+  bool upload(std::int64_t frame, gpu::GPUContext& context);
+  bool composite(std::int64_t frame);
+  bool readBack(std::int64_t frame);
+  bool append(const VideoSample& picture, std::int64_t slot);
+  void runInOrder();
+  bool runInFlight();
+};
+
+MovieVideoPass::MovieVideoPass(Exporter& exporter, Exporter::Sources& sources, MovieWriter& writer,
+                               MoviePass::PassControl& control, const Exporter::Progress& progress)
+    : state_(std::make_unique<State>(exporter, sources, writer, control, progress)) {}
+
+MovieVideoPass::~MovieVideoPass() = default;
+
+bool MovieVideoPass::State::prepare(Size2 canvas) {
+  const std::int64_t fps = exporter.settings().fps;
+  timescale = static_cast<std::int32_t>(fps);
+  step = 1.0 / static_cast<double>(fps);
+  total = FrameClock::frameCount(fps, exporter.effectiveDuration());
+  slots.resize(static_cast<std::size_t>(exporter.framesInFlight()));
+  const std::optional<PlanarPicture::Format> format = writer.planarVideoFormat();
+  bool planar = format.has_value();
+  for (MovieSlot& slot : slots) {
+    auto destination = renderer.makeTexture(static_cast<int>(canvas.width), static_cast<int>(canvas.height));
+    if (!destination) {
+      control.fail(destination.error());
+      return false;
+    }
+    slot.destination = std::move(*destination);
+    if (planar) {
+      if (auto made = PlanarConversion::make(renderer.device(), *format)) {
+        slot.planar = std::move(*made);
+        auto planes = slot.planar->planes(static_cast<int>(canvas.width), static_cast<int>(canvas.height));
+        if (!planes) {
+          control.fail(planes.error());
+          return false;
+        }
+        slot.planes.emplace(*planes);
+      } else {
+        planar = false;
+      }
+    }
+  }
+  if (!planar) {
+    for (MovieSlot& slot : slots) {
+      slot.planes.reset();
+      slot.planar.reset();
+    }
+    // As many as the slots and the writer hold at once.
+    pool = PixelBufferPool::make(canvas, static_cast<int>(slots.size()) + 3);
+    if (!pool) {
+      control.fail(RenderError::pixelBufferCreation(-1));
+      return false;
+    }
+  }
+  target.emplace(exporter.makeFrameTarget(canvas));
+  prefetch.emplace(exporter, sources);
+  return true;
+}
+
+bool MovieVideoPass::State::append(const VideoSample& picture, std::int64_t slot) {
+  using MoviePass::Wait;
+  if (MoviePass::waitForInput(writer, control, exporter.cancelledFlag(), [&] {
+        return writer.waitUntilReadyForVideo(MoviePass::kWaitSlice);
+      }) == Wait::stop)
+    return false;
+  if (!writer.appendVideo(
+          picture.withTiming(MediaTime::make(slot, timescale), MediaTime::make(1, timescale)))) {
+    control.fail(MoviePass::writerError(writer, "append failed"));
+    return false;
+  }
+  const std::int64_t slotsDone = slot + 1;
+  if (progress && (slotsDone % 10 == 0 || slotsDone == total)) {
+    progress({slotsDone, total, std::string(ExportProgress::rendering)});
+  }
+  return true;
+}
+
+bool MovieVideoPass::State::upload(std::int64_t frame, gpu::GPUContext& context) {
+  if (control.stopped()) return false;
+  if (exporter.isCancelled()) {
+    control.fail(ExportError::cancelled());
+    return false;
+  }
+  auto picture = prefetch->take();
+  if (frame + 1 < total) prefetch->request(timeOf(frame + 1));
+  if (!picture) {
+    control.fail(picture.error());
+    return false;
+  }
+  MovieSlot& slot = slotOf(frame);
+  exporter.uploadFrame(context, sources, timeOf(frame), *picture, slot.uploads);
+  if (&context != &renderer.device()) {
+    // The composite, in the renderer's context, may read the textures once this has signalled.
+    if (auto uploaded = gpu::GPUFence::insert(context).wait(); !uploaded) {
+      control.fail(RenderError::textureCreation());
+      return false;
+    }
+  }
+  return true;
+}
+
+bool MovieVideoPass::State::composite(std::int64_t frame) {
+  if (control.stopped()) return false;
+  MovieSlot& slot = slotOf(frame);
+  auto outcome = exporter.drawFrame(*target, slot.uploads, timeOf(frame), step, *slot.destination, false,
+                                    slot.planes ? &*slot.planes : nullptr);
+  if (!outcome) {
+    control.fail(outcome.error());
+    return false;
+  }
+  slot.outcome = *outcome;
+  if (slot.outcome == Exporter::FrameOutcome::noScreenPicture) return true;
+  slot.drawn = gpu::GPUFence::insert(renderer.device());
+  return true;
+}
+
+bool MovieVideoPass::State::readBack(std::int64_t frame) {
+  if (control.stopped()) return false;
+  MovieSlot& slot = slotOf(frame);
+  if (slot.outcome != Exporter::FrameOutcome::drawnCard) readsScreen = true;
+  if (slot.outcome == Exporter::FrameOutcome::noScreenPicture) {
+    if (last) return append(*last, frame);
+    if (firstWaiting < 0) firstWaiting = frame;
+    return true;
+  }
+  if (slot.outcome == Exporter::FrameOutcome::drawn) decodedAny = true;
+  if (auto finished = slot.drawn.wait(); !finished) {
+    control.fail(RenderError::readBack());
+    return false;
+  }
+  VideoSample picture;
+  if (slot.planar) {
+    auto planes = slot.planar->readPlanes();
+    if (!planes) {
+      control.fail(planes.error());
+      return false;
+    }
+    picture.planar = std::move(*planes);
+  } else {
+    std::shared_ptr<PixelBuffer> buffer = pool->dequeue();
+    if (!slot.destination->readBack(std::span(buffer->bytes))) {
+      control.fail(RenderError::readBack());
+      return false;
+    }
+    picture.image = std::move(buffer);
+  }
+  last = std::move(picture);
+  for (std::int64_t k = std::max<std::int64_t>(firstWaiting, 0); firstWaiting >= 0 && k < frame; ++k) {
+    if (!append(*last, k)) return false;
+  }
+  firstWaiting = -1;
+  return append(*last, frame);
+}
+
+void MovieVideoPass::State::runInOrder() {
+  for (std::int64_t n = 0; n < total; ++n) {
+    if (!upload(n, renderer.device()) || !composite(n) || !readBack(n)) return;
+  }
+}
+
+bool MovieVideoPass::State::runInFlight() {
+  SerialQueue uploadQueue(kUploadQueueLabel, QueuePriority::userInitiated);
+  SerialQueue readBackQueue(kReadBackQueueLabel, QueuePriority::userInitiated);
+  std::unique_ptr<gpu::GPUContext> uploadContext, readBackContext;
+  uploadQueue.sync([&] {
+    if (auto made = gpu::GPUContext::createShared(renderer.device())) uploadContext = std::move(*made);
+  });
+  readBackQueue.sync([&] {
+    if (auto made = gpu::GPUContext::createShared(renderer.device())) readBackContext = std::move(*made);
+  });
+  const auto dropContexts = [&] {
+    // Each context goes on its own thread, the upload textures (made in it) before it.
+    uploadQueue.sync([&] {
+      for (MovieSlot& slot : slots) slot.uploads = {};
+      uploadContext.reset();
+    });
+    readBackQueue.sync([&] { readBackContext.reset(); });
+  };
+  if (!uploadContext || !readBackContext) {
+    dropContexts();
+    return false;
+  }
+  renderer.device().makeCurrent();
+
+  auto ring = std::make_shared<FrameRing>(static_cast<int>(slots.size()), kMovieStages);
+  control.setOnStop([ring] { ring->stop(); });
+  const auto stage = [&, ring](int which, auto work) {
+    for (std::int64_t n = 0; n < total; ++n) {
+      if (!ring->acquire(which, n)) return;
+      const bool done = work(n);
+      ring->release(which, n);
+      if (!done) return ring->stop();
+    }
+  };
+  uploadQueue.async([&] { stage(kUploadStage, [&](std::int64_t n) { return upload(n, *uploadContext); }); });
+  readBackQueue.async([&] { stage(kReadBackStage, [&](std::int64_t n) { return readBack(n); }); });
+  stage(kCompositeStage, [&](std::int64_t n) { return composite(n); });
+  // Waits for both stages to end.
+  dropContexts();
+  control.setOnStop({});
+  return true;
+}
+
+void MovieVideoPass::run() {
+  State& s = *state_;
+  const Size2 canvas = s.exporter.settings().size.evened();
+  if (!s.prepare(canvas)) return;
+  s.prefetch->request(0);
+  if (s.slots.size() < 2 || !s.runInFlight()) s.runInOrder();
+  if (s.control.stopped()) return;
+  // A recording that gave no picture at all is not exported as a movie of title cards or of
+  // nothing.
+  if (s.readsScreen && !s.decodedAny) s.control.fail(ExportError::noVideoTrack());
+}
+
+}  // namespace vx

@@ -1,0 +1,39 @@
+#pragma once
+// The video pass of a movie export, with frames in flight: while frame n is drawn on the render
+// thread, the pictures of frame n + 1 are uploaded on "com.vexmara.export.upload" and frame n − 1
+// is read back on "com.vexmara.export.readback", each through a GPU context of its own that shares
+// the renderer's textures. The frames pass through a ring of slots (textures, read-back pictures,
+// fences) made once per export, and the read-back thread hands them to the writer in order. With
+// one frame in flight, or where no second context can be made, the three steps of each frame run
+// one after another on the render thread.
+
+#include <memory>
+
+#include "render/Export/Exporter.h"
+#include "render/Export/PassControl.h"
+
+namespace vx {
+
+class MovieWriter;
+
+class MovieVideoPass {
+ public:
+  static constexpr const char* kUploadQueueLabel = "com.vexmara.export.upload";
+  static constexpr const char* kReadBackQueueLabel = "com.vexmara.export.readback";
+
+  MovieVideoPass(Exporter& exporter, Exporter::Sources& sources, MovieWriter& writer,
+                 MoviePass::PassControl& control, const Exporter::Progress& progress);
+  ~MovieVideoPass();
+  MovieVideoPass(const MovieVideoPass&) = delete;
+  MovieVideoPass& operator=(const MovieVideoPass&) = delete;
+
+  // On the render thread. Returns when every frame slot was handed to the writer or the pass
+  // stopped (the failure is then in the control).
+  void run();
+
+ private:
+  struct State;
+  std::unique_ptr<State> state_;
+};
+
+}  // namespace vx
