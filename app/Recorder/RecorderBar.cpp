@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include <QGraphicsDropShadowEffect>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
@@ -23,12 +24,15 @@
 #include "app/Recorder/RecorderController.h"
 #include "app/Recorder/RecorderSettingsPopover.h"
 #include "appmodel/AppModel.h"
+#include "platform/dispatch/Clock.h"
 
 namespace vx {
 
 namespace {
 
 constexpr double kStripHeight = 44;
+// The bar's frames while it moves: about sixty a second.
+constexpr int kFrameMs = 16;
 
 // The bar's rounded dark background with its hairline border.
 class RecorderBarChrome final : public QWidget {
@@ -93,10 +97,11 @@ class RecorderBarTextButton final : public QPushButton {
   std::optional<QColor> tint_;
 };
 
-// The recording dot: red and pulsing while recording, solid amber while paused.
+// The recording dot: red and pulsing while recording, solid amber while paused; `pausedLook`
+// blends the one into the other.
 class RecorderBarDot final : public QWidget {
  public:
-  RecorderBarDot(double side, QWidget* parent) : QWidget(parent), pulse_(this) {
+  RecorderBarDot(double side, bool pulses, QWidget* parent) : QWidget(parent), pulse_(this) {
     setFixedSize(static_cast<int>(side), static_cast<int>(side));
     pulse_.setStartValue(1.0);
     pulse_.setKeyValueAt(0.5, 0.35);
@@ -105,15 +110,17 @@ class RecorderBarDot final : public QWidget {
     pulse_.setEasingCurve(QEasingCurve::InOutSine);
     pulse_.setLoopCount(-1);
     connect(&pulse_, &QVariantAnimation::valueChanged, this, [this] { update(); });
+    if (pulses) pulse_.start();
   }
-  void setLook(const QColor& color, bool pulses) {
-    color_ = color;
-    if (pulses && pulse_.state() != QAbstractAnimation::Running) pulse_.start();
-    if (!pulses) pulse_.stop();
+  void setPausedLook(double look) {
+    if (look == look_) return;
+    look_ = std::clamp(look, 0.0, 1.0);
     update();
   }
   double opacity() const {
-    return pulse_.state() == QAbstractAnimation::Running ? pulse_.currentValue().toDouble() : 1.0;
+    const double pulse =
+        pulse_.state() == QAbstractAnimation::Running ? pulse_.currentValue().toDouble() : 1.0;
+    return pulse + (1 - pulse) * look_;
   }
 
  protected:
@@ -121,13 +128,13 @@ class RecorderBarDot final : public QWidget {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(Theme::opacity(color_, opacity()));
+    painter.setBrush(Theme::opacity(Theme::mix(Theme::recording, Theme::warning, look_), opacity()));
     painter.drawEllipse(QRectF(rect()));
   }
 
  private:
   QVariantAnimation pulse_;
-  QColor color_ = Theme::recording;
+  double look_ = 0;
 };
 
 // The countdown's text, whose changed characters (the seconds) roll downward on the bar's spring:
@@ -224,12 +231,13 @@ class RecorderBarSpinner final : public QWidget {
 }  // namespace
 
 RecorderBar::RecorderBar(RecorderController& controller, QWidget* parent)
-    : QWidget(parent), controller_(controller) {
+    : QWidget(parent), controller_(controller), clock_(&hostClock()) {
   setObjectName(QStringLiteral("recorderBar"));
   setAttribute(Qt::WA_TranslucentBackground);
   chrome_ = new RecorderBarChrome(this);
-  row_ = new QHBoxLayout(chrome_);
-  row_->setContentsMargins(kInsetX, kInsetY, kInsetX, kInsetY);
+  frames_ = new QTimer(this);
+  frames_->setInterval(kFrameMs);
+  connect(frames_, &QTimer::timeout, this, [this] { presentMotion(); });
   if (AppModel* model = controller_.model()) {
     const auto changed = [this](const auto&) { refresh(); };
     subscriptions_.push_back(model->captureState.subscribe(changed));
@@ -268,86 +276,149 @@ RecorderBarInputs RecorderBar::inputs() const {
   return in;
 }
 
+void RecorderBar::setClock(const Clock& clock) {
+  clock_ = &clock;
+  presentMotion();
+}
+
+double RecorderBar::now() const { return clock_->seconds(); }
+
+bool RecorderBar::shows(BarPart part) const {
+  const std::vector<BarPart> row = RecorderBarRows::parts(state_);
+  return built_ && std::find(row.begin(), row.end(), part) != row.end();
+}
+
 void RecorderBar::refresh() {
+  if (refreshing_) return;
+  refreshing_ = true;
   RecorderBarState next = RecorderBarStates::state(inputs());
-  if (built_ && next == state_) return;
-  const bool relayout =
-      !built_ || next.layout != state_.layout || next.confirmsDiscard != state_.confirmsDiscard;
-  state_ = std::move(next);
-  if (relayout) {
-    rebuild();
-  } else {
-    apply();
+  if (next.layout != RecorderBarState::Layout::idle && showsSettings_) {
+    // The settings close with the idle row.
+    showsSettings_ = false;
+    if (popover_) popover_->close();
+    next = RecorderBarStates::state(inputs());
   }
+  if (built_ && next == state_) {
+    refreshing_ = false;
+    return;
+  }
+  state_ = std::move(next);
+  built_ = true;
+
+  const std::vector<BarPart> row = RecorderBarRows::parts(state_);
+  for (auto& [part, widget] : parts_) {
+    const bool stays = std::find(row.begin(), row.end(), part) != row.end();
+    // A part on its way out takes no more clicks.
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents, !stays);
+  }
+  for (BarPart part : row) {
+    if (parts_.count(part)) continue;
+    QWidget* widget = makePart(part);
+    parts_[part] = widget;
+    widget->show();
+  }
+  apply();
+
+  std::vector<BarPartWidth> widths;
+  for (BarPart part : row) widths.push_back(BarPartWidth{part, double(parts_[part]->sizeHint().width())});
+  motion_.moveTo(RecorderBarRows::arrange(widths), state_.isPaused, now(), isVisible());
+  presentMotion();
+  refreshing_ = false;
   reportSize();
 }
 
-void RecorderBar::clearRow() {
-  // A layout shown afresh starts with the settings closed.
-  if (state_.layout != RecorderBarState::Layout::idle) {
-    showsSettings_ = false;
-    if (popover_) popover_->close();
+QWidget* RecorderBar::makePart(BarPart part) {
+  switch (part) {
+    case BarPart::idleRow:
+      return buildIdle();
+    case BarPart::countdownStrip:
+      return buildCountdown();
+    case BarPart::status:
+      return buildStatus();
+    case BarPart::startedBy:
+      startedBy_ = plainLabel({}, Theme::systemFont(10, QFont::Medium), Theme::textSecondary, chrome_);
+      startedBy_->setWordWrap(false);
+      startedBy_->setFixedHeight(static_cast<int>(kStripHeight));
+      return startedBy_;
+    case BarPart::paused:
+      paused_ =
+          plainLabel(QStringLiteral("Paused"), Theme::systemFont(11, QFont::Medium), Theme::warning, chrome_);
+      paused_->setFixedHeight(static_cast<int>(kStripHeight));
+      return paused_;
+    case BarPart::divider:
+      return new RecorderBarDivider(chrome_);
+    case BarPart::recordingItems:
+      return buildRecordingItems();
+    case BarPart::deleteQuestion:
+      return buildDeleteQuestion();
+    case BarPart::finishingStrip:
+      return buildFinishing();
   }
-  while (QLayoutItem* item = row_->takeAt(0)) {
-    if (QWidget* widget = item->widget()) {
-      widget->hide();
-      widget->deleteLater();
-    }
-    delete item;
-  }
-  close_ = nullptr;
-  display_ = window_ = area_ = audio_ = settings_ = nullptr;
-  camera_ = microphone_ = nullptr;
-  pause_ = stop_ = discard_ = nullptr;
-  cancel_ = confirmDelete_ = keep_ = nullptr;
-  countdownLabel_ = elapsed_ = startedBy_ = paused_ = nullptr;
-  dot_ = nullptr;
+  return new QWidget(chrome_);
 }
 
-void RecorderBar::rebuild() {
-  clearRow();
-  built_ = true;
-  switch (state_.layout) {
-    case RecorderBarState::Layout::idle:
-      buildIdle(row_);
+void RecorderBar::dropPart(BarPart part) {
+  auto found = parts_.find(part);
+  if (found == parts_.end()) return;
+  QWidget* widget = found->second;
+  parts_.erase(found);
+  switch (part) {
+    case BarPart::idleRow:
+      close_ = nullptr;
+      display_ = window_ = area_ = audio_ = settings_ = nullptr;
+      camera_ = microphone_ = nullptr;
       break;
-    case RecorderBarState::Layout::countdown:
-      buildCountdown(row_);
+    case BarPart::countdownStrip:
+      countdownLabel_ = nullptr;
+      cancel_ = nullptr;
       break;
-    case RecorderBarState::Layout::recording:
-      buildRecording(row_);
+    case BarPart::status:
+      dot_ = nullptr;
+      elapsed_ = nullptr;
       break;
-    case RecorderBarState::Layout::finishing:
-      buildFinishing(row_);
+    case BarPart::startedBy:
+      startedBy_ = nullptr;
+      break;
+    case BarPart::paused:
+      paused_ = nullptr;
+      break;
+    case BarPart::recordingItems:
+      pause_ = stop_ = discard_ = nullptr;
+      break;
+    case BarPart::deleteQuestion:
+      confirmDelete_ = keep_ = nullptr;
+      break;
+    case BarPart::divider:
+    case BarPart::finishingStrip:
       break;
   }
-  // Shown now rather than on the next turn, so that the size reported below is the new layout's.
-  for (int i = 0; i < row_->count(); ++i) {
-    if (QWidget* widget = row_->itemAt(i)->widget()) widget->show();
-  }
-  apply();
+  // Later, since the click that made it go may still be on its way through it.
+  widget->hide();
+  widget->deleteLater();
 }
 
-void RecorderBar::buildIdle(QHBoxLayout* row) {
+QWidget* RecorderBar::buildIdle() {
+  auto* group = new QWidget(chrome_);
+  auto* row = new QHBoxLayout(group);
+  row->setContentsMargins(0, 0, 0, 0);
   row->setSpacing(2);
-  close_ =
-      new BarIconButton(QStringLiteral("xmark"), QString::fromUtf8(RecorderBarState::kCloseHelp), chrome_);
+  close_ = new BarIconButton(QStringLiteral("xmark"), QString::fromUtf8(RecorderBarState::kCloseHelp), group);
   close_->setFixedWidth(30);
   connect(close_, &QAbstractButton::clicked, this, [this] { controller_.hideBar(); });
   row->addWidget(close_);
-  row->addWidget(new RecorderBarDivider(chrome_));
-  const auto source = [this, row](BarItem*& item, PickMode mode) {
-    item = new BarItem({}, chrome_);
+  row->addWidget(new RecorderBarDivider(group));
+  const auto source = [this, row, group](BarItem*& item, PickMode mode) {
+    item = new BarItem({}, group);
     connect(item, &QAbstractButton::clicked, this, [this, mode] { controller_.beginPicking(mode); });
     row->addWidget(item);
   };
   source(display_, PickMode::display);
   source(window_, PickMode::window);
   source(area_, PickMode::area);
-  row->addWidget(new RecorderBarDivider(chrome_));
+  row->addWidget(new RecorderBarDivider(group));
 
   AppModel* model = controller_.model();
-  const auto device = [this, model](Permission permission, bool camera) {
+  const auto device = [this, model, group](Permission permission, bool camera) {
     DeviceItemActions actions;
     actions.devices = [this, camera] { return camera ? controller_.cameras() : controller_.microphones(); };
     actions.selectedID = [model, camera]() -> std::optional<std::string> {
@@ -373,35 +444,33 @@ void RecorderBar::buildIdle(QHBoxLayout* row) {
       controller_.requestPermission(permission, std::move(answered));
     };
     actions.openSettings = [this, permission] { controller_.openSettings(permission); };
-    return new DeviceItem(std::move(actions), chrome_);
+    return new DeviceItem(std::move(actions), group);
   };
   camera_ = device(Permission::camera, true);
   row->addWidget(camera_);
   microphone_ = device(Permission::microphone, false);
   microphone_->setLevel(controller_.micLevelValue());
   row->addWidget(microphone_);
-  audio_ = new BarItem({}, chrome_);
+  audio_ = new BarItem({}, group);
   connect(audio_, &QAbstractButton::clicked, this, [model] {
     if (model)
       model->recordConfig.modify([](RecordSettings& s) { s.capturesSystemAudio = !s.capturesSystemAudio; });
   });
   row->addWidget(audio_);
-  row->addWidget(new RecorderBarDivider(chrome_));
-  settings_ = new BarItem({}, chrome_);
+  row->addWidget(new RecorderBarDivider(group));
+  settings_ = new BarItem({}, group);
   connect(settings_, &QAbstractButton::clicked, this, [this] { toggleSettings(); });
   row->addWidget(settings_);
+  return group;
 }
 
-void RecorderBar::buildCountdown(QHBoxLayout* row) {
-  row->setSpacing(10);
+QWidget* RecorderBar::buildCountdown() {
   auto* strip = new QWidget(chrome_);
   strip->setFixedHeight(static_cast<int>(kStripHeight));
   auto* line = new QHBoxLayout(strip);
   line->setContentsMargins(8, 0, 8, 0);
   line->setSpacing(10);
-  auto* dot = new RecorderBarDot(8, strip);
-  dot->setLook(Theme::recording, false);
-  line->addWidget(dot);
+  line->addWidget(new RecorderBarDot(8, false, strip));
   countdownLabel_ = new RecorderBarRollingText(strip);
   countdownLabel_->setFont(Theme::systemFont(13, QFont::Medium));
   setLabelColor(countdownLabel_, Theme::text);
@@ -415,55 +484,61 @@ void RecorderBar::buildCountdown(QHBoxLayout* row) {
   });
   cancel_ = cancel;
   line->addWidget(cancel);
-  row->addWidget(strip);
+  return strip;
 }
 
-void RecorderBar::buildRecording(QHBoxLayout* row) {
-  row->setSpacing(4);
+QWidget* RecorderBar::buildStatus() {
   auto* status = new QWidget(chrome_);
   status->setFixedHeight(static_cast<int>(kStripHeight));
   auto* line = new QHBoxLayout(status);
-  line->setContentsMargins(10, 0, 10, 0);
+  line->setContentsMargins(10, 0, 0, 0);
   line->setSpacing(8);
-  dot_ = new RecorderBarDot(9, status);
+  dot_ = new RecorderBarDot(9, true, status);
   line->addWidget(dot_);
   elapsed_ = plainLabel({}, Theme::monoFont(14, QFont::DemiBold), Theme::text, status);
   line->addWidget(elapsed_);
-  startedBy_ = plainLabel({}, Theme::systemFont(10, QFont::Medium), Theme::textSecondary, status);
-  startedBy_->setWordWrap(false);
-  line->addWidget(startedBy_);
-  paused_ =
-      plainLabel(QStringLiteral("Paused"), Theme::systemFont(11, QFont::Medium), Theme::warning, status);
-  line->addWidget(paused_);
-  row->addWidget(status);
-  row->addWidget(new RecorderBarDivider(chrome_));
-  if (!state_.confirmsDiscard) {
-    pause_ = new BarItem({}, chrome_);
-    connect(pause_, &QAbstractButton::clicked, this, [this] { controller_.togglePause(); });
-    row->addWidget(pause_);
-    stop_ = new BarItem({}, chrome_);
-    connect(stop_, &QAbstractButton::clicked, this, [this] { controller_.stop(); });
-    row->addWidget(stop_);
-    discard_ = new BarItem({}, chrome_);
-    connect(discard_, &QAbstractButton::clicked, this, [this] { controller_.setConfirmsDiscard(true); });
-    row->addWidget(discard_);
-    return;
-  }
+  return status;
+}
+
+QWidget* RecorderBar::buildRecordingItems() {
+  auto* group = new QWidget(chrome_);
+  auto* row = new QHBoxLayout(group);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(4);
+  pause_ = new BarItem({}, group);
+  connect(pause_, &QAbstractButton::clicked, this, [this] { controller_.togglePause(); });
+  row->addWidget(pause_);
+  stop_ = new BarItem({}, group);
+  connect(stop_, &QAbstractButton::clicked, this, [this] { controller_.stop(); });
+  row->addWidget(stop_);
+  discard_ = new BarItem({}, group);
+  connect(discard_, &QAbstractButton::clicked, this, [this] { controller_.setConfirmsDiscard(true); });
+  row->addWidget(discard_);
+  return group;
+}
+
+QWidget* RecorderBar::buildDeleteQuestion() {
+  auto* group = new QWidget(chrome_);
+  group->setFixedHeight(static_cast<int>(kStripHeight));
+  auto* row = new QHBoxLayout(group);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(4);
   auto* question = plainLabel(QString::fromUtf8(RecorderBarState::kDeleteQuestion),
-                              Theme::systemFont(12, QFont::Medium), Theme::text, chrome_);
+                              Theme::systemFont(12, QFont::Medium), Theme::text, group);
   question->setContentsMargins(6, 0, 6, 0);
   row->addWidget(question);
-  auto* remove = new RecorderBarTextButton(QStringLiteral("Delete"), Theme::recording, chrome_);
+  auto* remove = new RecorderBarTextButton(QStringLiteral("Delete"), Theme::recording, group);
   connect(remove, &QAbstractButton::clicked, this, [this] { controller_.discard(); });
   confirmDelete_ = remove;
   row->addWidget(remove);
-  auto* keep = new RecorderBarTextButton(QStringLiteral("Keep"), std::nullopt, chrome_);
+  auto* keep = new RecorderBarTextButton(QStringLiteral("Keep"), std::nullopt, group);
   connect(keep, &QAbstractButton::clicked, this, [this] { controller_.setConfirmsDiscard(false); });
   keep_ = keep;
   row->addWidget(keep);
+  return group;
 }
 
-void RecorderBar::buildFinishing(QHBoxLayout* row) {
+QWidget* RecorderBar::buildFinishing() {
   auto* strip = new QWidget(chrome_);
   strip->setFixedHeight(static_cast<int>(kStripHeight));
   auto* line = new QHBoxLayout(strip);
@@ -472,42 +547,104 @@ void RecorderBar::buildFinishing(QHBoxLayout* row) {
   line->addWidget(new RecorderBarSpinner(strip));
   line->addWidget(plainLabel(QString::fromUtf8(RecorderBarState::kFinishingText),
                              Theme::systemFont(13, QFont::Medium), Theme::text, strip));
-  row->addWidget(strip);
+  return strip;
 }
 
 void RecorderBar::apply() {
+  // Only the row's parts follow the state: a part on its way out keeps what it showed.
   const RecorderBarState& s = state_;
-  if (display_) display_->setState(s.display);
-  if (window_) window_->setState(s.window);
-  if (area_) area_->setState(s.area);
-  if (audio_) audio_->setState(s.audio);
-  if (settings_) settings_->setState(s.settings);
-  if (camera_) camera_->setState(s.camera);
-  if (microphone_) microphone_->setState(s.microphone);
-  if (countdownLabel_)
+  if (shows(BarPart::idleRow)) {
+    display_->setState(s.display);
+    window_->setState(s.window);
+    area_->setState(s.area);
+    audio_->setState(s.audio);
+    settings_->setState(s.settings);
+    camera_->setState(s.camera);
+    microphone_->setState(s.microphone);
+  }
+  if (shows(BarPart::countdownStrip))
     static_cast<RecorderBarRollingText*>(countdownLabel_)->roll(QString::fromStdString(s.countdownText));
-  if (elapsed_) elapsed_->setText(QString::fromStdString(s.elapsed));
-  if (startedBy_) {
+  if (shows(BarPart::status)) elapsed_->setText(QString::fromStdString(s.elapsed));
+  if (shows(BarPart::startedBy))
     startedBy_->setText(QString::fromStdString(s.startedByLine.value_or(std::string())));
-    startedBy_->setVisible(s.startedByLine.has_value());
+  if (shows(BarPart::recordingItems)) {
+    pause_->setState(s.pause);
+    stop_->setState(s.stop);
+    discard_->setState(s.discard);
   }
-  if (paused_) paused_->setVisible(s.isPaused);
-  if (dot_)
-    static_cast<RecorderBarDot*>(dot_)->setLook(s.isPaused ? Theme::warning : Theme::recording, !s.isPaused);
-  if (pause_) pause_->setState(s.pause);
-  if (stop_) stop_->setState(s.stop);
-  if (discard_) discard_->setState(s.discard);
-  // Texts and visibility changed inside the groups: their sizes are taken afresh now, so that the
-  // size reported next is the new one.
-  for (QWidget* group : chrome_->findChildren<QWidget*>()) {
-    if (!group->layout()) continue;
-    group->layout()->invalidate();
-    group->updateGeometry();
+  // Texts changed inside the parts: their sizes are taken afresh now, so that the widths measured
+  // next are the new ones.
+  for (const auto& [part, widget] : parts_) {
+    for (QWidget* group : widget->findChildren<QWidget*>()) {
+      if (group->layout()) group->layout()->invalidate();
+    }
+    if (widget->layout()) {
+      widget->layout()->invalidate();
+      widget->layout()->activate();
+    }
+    widget->updateGeometry();
   }
-  row_->invalidate();
-  row_->activate();
-  placeChrome();
 }
+
+void RecorderBar::presentMotion() {
+  const double t = now();
+  motion_.settle(t);
+  const std::vector<BarPartFrame> frames = motion_.frames(t);
+  for (auto it = parts_.begin(); it != parts_.end();) {
+    const BarPart part = it->first;
+    ++it;
+    const bool drawn = std::any_of(frames.begin(), frames.end(),
+                                   [part](const BarPartFrame& frame) { return frame.part == part; });
+    if (!drawn) dropPart(part);
+  }
+  placeChrome();
+  const double centre = chrome_->width() / 2.0;
+  for (const BarPartFrame& frame : frames) {
+    QWidget* widget = parts_.at(frame.part);
+    const int height = widget->minimumHeight() == widget->maximumHeight() ? widget->maximumHeight()
+                                                                          : widget->sizeHint().height();
+    const int width = frame.going ? widget->width() : static_cast<int>(std::lround(frame.width));
+    widget->setGeometry(static_cast<int>(std::lround(centre + frame.x)),
+                        kInsetY + static_cast<int>(std::lround((kStripHeight - height) / 2)), width, height);
+    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
+    if (frame.opacity < 1) {
+      if (!fade) {
+        fade = new QGraphicsOpacityEffect(widget);
+        widget->setGraphicsEffect(fade);
+      }
+      fade->setOpacity(frame.opacity);
+      fade->setEnabled(true);
+    } else if (fade) {
+      fade->setEnabled(false);
+    }
+  }
+  const double look = motion_.pausedLook(t);
+  if (dot_) static_cast<RecorderBarDot*>(dot_)->setPausedLook(look);
+  if (pause_) {
+    // "Pause" turns into "Resume" (and back) as the dot turns amber.
+    const bool paused = state_.isPaused;
+    pause_->setBlend(RecorderBarStates::pauseItem(!paused), paused ? look : 1 - look);
+  }
+  if (motion_.isMoving(t)) {
+    if (!frames_->isActive()) frames_->start();
+  } else {
+    frames_->stop();
+  }
+}
+
+double RecorderBar::partOpacity(BarPart part) const {
+  auto found = parts_.find(part);
+  if (found == parts_.end() || found->second->isHidden()) return 0;
+  auto* fade = qobject_cast<QGraphicsOpacityEffect*>(found->second->graphicsEffect());
+  return fade && fade->isEnabled() ? fade->opacity() : 1;
+}
+
+QWidget* RecorderBar::partWidget(BarPart part) const {
+  auto found = parts_.find(part);
+  return found == parts_.end() ? nullptr : found->second;
+}
+
+QRect RecorderBar::backgroundGeometry() const { return chrome_->geometry(); }
 
 RecorderSettingsPopover* RecorderBar::settingsPopover() const { return popover_.data(); }
 
@@ -517,7 +654,10 @@ bool RecorderBar::countdownRolls() const {
 
 double RecorderBar::dotOpacity() const { return dot_ ? static_cast<RecorderBarDot*>(dot_)->opacity() : 0; }
 
-QSize RecorderBar::sizeHint() const { return chrome_->sizeHint() + QSize(2 * kMargin, 2 * kMargin); }
+QSize RecorderBar::sizeHint() const {
+  const int width = static_cast<int>(std::ceil(motion_.target().width));
+  return QSize(width, static_cast<int>(kStripHeight) + 2 * kInsetY) + QSize(2 * kMargin, 2 * kMargin);
+}
 
 void RecorderBar::reportSize() {
   const QSize size = sizeHint();
@@ -526,16 +666,19 @@ void RecorderBar::reportSize() {
 }
 
 void RecorderBar::placeChrome() {
-  const QSize size = chrome_->sizeHint();
-  chrome_->setGeometry((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(),
-                       size.height());
+  // The background follows the motion's width about the bar's centre.
+  const double width = motion_.width(now());
+  const double height = kStripHeight + 2 * kInsetY;
+  const double left = std::round(this->width() / 2.0 - width / 2);
+  const double top = std::round((this->height() - height) / 2);
+  chrome_->setGeometry(static_cast<int>(left), static_cast<int>(top), static_cast<int>(std::lround(width)),
+                       static_cast<int>(height));
 }
 
 void RecorderBar::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  placeChrome();
+  presentMotion();
 }
-
 void RecorderBar::toggleSettings() {
   if (popover_ && popover_->isVisible()) {
     popover_->close();

@@ -2,24 +2,28 @@
 // The recorder bar: the dark strip near the bottom of the screen from which the user picks what to
 // record, switches camera, microphone and system audio and opens the settings; once a recording is
 // under way it shows the countdown, then the time with pause, stop and delete, then a short
-// preparing state. Its layout follows the capture state (RecorderBarState); it reports its size to
-// the controller, which fits the panel to it, and it is dragged by its background.
+// preparing state. Its layout follows the capture state (RecorderBarState) and moves between rows
+// on the bar's spring (RecorderBarMotion); it reports its size to the controller, which fits the
+// panel to it, and it is dragged by its background.
 
 #include <QPointer>
 #include <QWidget>
+#include <map>
 #include <optional>
 #include <vector>
 
+#include "app/Recorder/RecorderBarMotion.h"
 #include "app/Recorder/RecorderBarState.h"
 #include "appmodel/Observable.h"
 
-class QHBoxLayout;
 class QLabel;
+class QTimer;
 
 namespace vx {
 
 class BarIconButton;
 class BarItem;
+class Clock;
 class DeviceItem;
 class RecorderController;
 class RecorderSettingsPopover;
@@ -43,25 +47,38 @@ class RecorderBar final : public QWidget {
   // Tells the controller the bar's size.
   void reportSize();
 
-  // The widgets of the layout shown now; null where the layout has none.
-  BarIconButton* closeButton() const { return close_; }
-  BarItem* displayItem() const { return display_; }
-  BarItem* windowItem() const { return window_; }
-  BarItem* areaItem() const { return area_; }
-  DeviceItem* cameraItem() const { return camera_; }
-  DeviceItem* microphoneItem() const { return microphone_; }
-  BarItem* audioItem() const { return audio_; }
-  BarItem* settingsItem() const { return settings_; }
-  BarItem* pauseItem() const { return pause_; }
-  BarItem* stopItem() const { return stop_; }
-  BarItem* discardItem() const { return discard_; }
-  QWidget* cancelButton() const { return cancel_; }
-  QWidget* confirmDeleteButton() const { return confirmDelete_; }
-  QWidget* keepButton() const { return keep_; }
-  QLabel* countdownLabel() const { return countdownLabel_; }
-  QLabel* elapsedLabel() const { return elapsed_; }
-  QLabel* startedByLabel() const { return startedBy_; }
-  QLabel* pausedLabel() const { return paused_; }
+  // The clock the bar's motion runs on (the host clock unless a test gives its own).
+  void setClock(const Clock& clock);
+  const RecorderBarMotion& motion() const { return motion_; }
+  double now() const;
+  // Draws the motion as it stands at the clock's time; the bar's frame timer calls it while the
+  // motion runs, and tests after moving their clock.
+  void presentMotion();
+  // The opacity a part is drawn with now; 0 for a part that is not drawn.
+  double partOpacity(BarPart part) const;
+  QWidget* partWidget(BarPart part) const;
+  // Where the background is drawn now, in the bar's coordinates.
+  QRect backgroundGeometry() const;
+
+  // The widgets of the row shown now (not those fading out); null where the row has none.
+  BarIconButton* closeButton() const { return shows(BarPart::idleRow) ? close_ : nullptr; }
+  BarItem* displayItem() const { return shows(BarPart::idleRow) ? display_ : nullptr; }
+  BarItem* windowItem() const { return shows(BarPart::idleRow) ? window_ : nullptr; }
+  BarItem* areaItem() const { return shows(BarPart::idleRow) ? area_ : nullptr; }
+  DeviceItem* cameraItem() const { return shows(BarPart::idleRow) ? camera_ : nullptr; }
+  DeviceItem* microphoneItem() const { return shows(BarPart::idleRow) ? microphone_ : nullptr; }
+  BarItem* audioItem() const { return shows(BarPart::idleRow) ? audio_ : nullptr; }
+  BarItem* settingsItem() const { return shows(BarPart::idleRow) ? settings_ : nullptr; }
+  BarItem* pauseItem() const { return shows(BarPart::recordingItems) ? pause_ : nullptr; }
+  BarItem* stopItem() const { return shows(BarPart::recordingItems) ? stop_ : nullptr; }
+  BarItem* discardItem() const { return shows(BarPart::recordingItems) ? discard_ : nullptr; }
+  QWidget* cancelButton() const { return shows(BarPart::countdownStrip) ? cancel_ : nullptr; }
+  QWidget* confirmDeleteButton() const { return shows(BarPart::deleteQuestion) ? confirmDelete_ : nullptr; }
+  QWidget* keepButton() const { return shows(BarPart::deleteQuestion) ? keep_ : nullptr; }
+  QLabel* countdownLabel() const { return shows(BarPart::countdownStrip) ? countdownLabel_ : nullptr; }
+  QLabel* elapsedLabel() const { return shows(BarPart::status) ? elapsed_ : nullptr; }
+  QLabel* startedByLabel() const { return shows(BarPart::startedBy) ? startedBy_ : nullptr; }
+  QLabel* pausedLabel() const { return shows(BarPart::paused) ? paused_ : nullptr; }
   RecorderSettingsPopover* settingsPopover() const;
   // The recording dot's opacity now.
   double dotOpacity() const;
@@ -79,13 +96,16 @@ class RecorderBar final : public QWidget {
 
  private:
   void refresh();
-  void rebuild();
   void apply();
-  void buildIdle(QHBoxLayout* row);
-  void buildCountdown(QHBoxLayout* row);
-  void buildRecording(QHBoxLayout* row);
-  void buildFinishing(QHBoxLayout* row);
-  void clearRow();
+  bool shows(BarPart part) const;
+  QWidget* makePart(BarPart part);
+  QWidget* buildIdle();
+  QWidget* buildCountdown();
+  QWidget* buildStatus();
+  QWidget* buildRecordingItems();
+  QWidget* buildDeleteQuestion();
+  QWidget* buildFinishing();
+  void dropPart(BarPart part);
   void placeChrome();
   RecorderBarInputs inputs() const;
 
@@ -93,10 +113,15 @@ class RecorderBar final : public QWidget {
   std::vector<Subscription> subscriptions_;
   RecorderBarState state_;
   bool built_ = false;
+  bool refreshing_ = false;
   bool showsSettings_ = false;
+  RecorderBarMotion motion_;
+  const Clock* clock_;
+  QTimer* frames_;
 
   QWidget* chrome_;
-  QHBoxLayout* row_;
+  // The parts' widgets: the row's, and those still fading out.
+  std::map<BarPart, QWidget*> parts_;
   BarIconButton* close_ = nullptr;
   BarItem *display_ = nullptr, *window_ = nullptr, *area_ = nullptr, *audio_ = nullptr, *settings_ = nullptr;
   DeviceItem *camera_ = nullptr, *microphone_ = nullptr;
