@@ -9,7 +9,6 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWindow>
@@ -17,12 +16,17 @@
 #include "app/DesignSystem/ContinuousCorners.h"
 #include "app/DesignSystem/PlainText.h"
 #include "app/DesignSystem/Theme.h"
+#include "app/Recorder/BarDivider.h"
 #include "app/Recorder/BarIconButton.h"
 #include "app/Recorder/BarItem.h"
+#include "app/Recorder/BarTextButton.h"
 #include "app/Recorder/DeviceItem.h"
+#include "app/Recorder/IdleBar.h"
 #include "app/Recorder/RecorderBarState.h"
 #include "app/Recorder/RecorderController.h"
 #include "app/Recorder/RecorderSettingsPopover.h"
+#include "app/Recorder/RecordingControls.h"
+#include "app/Recorder/RecordingDot.h"
 #include "appmodel/AppModel.h"
 #include "platform/dispatch/Clock.h"
 
@@ -31,6 +35,7 @@ namespace vx {
 namespace {
 
 constexpr double kStripHeight = 44;
+static_assert(RecorderBar::kInsetX == RecorderBarRows::kInsetX);
 // The bar's frames while it moves: about sixty a second.
 constexpr int kFrameMs = 16;
 
@@ -56,85 +61,6 @@ class RecorderBarChrome final : public QWidget {
         ContinuousCorners::path(bounds.adjusted(0.5, 0.5, -0.5, -0.5), RecorderBar::kRadius - 0.5),
         QPen(Theme::rgb(1, 1, 1, 0.12), 1));
   }
-};
-
-// A thin upright line between groups, with 4 pt of space on each side.
-class RecorderBarDivider final : public QWidget {
- public:
-  explicit RecorderBarDivider(QWidget* parent) : QWidget(parent) { setFixedSize(9, 28); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.fillRect(QRectF(4, 0, 1, 28), Theme::rgb(1, 1, 1, 0.12));
-  }
-};
-
-// A text button of the bar's strips: "Cancel", "Delete", "Keep".
-class RecorderBarTextButton final : public QPushButton {
- public:
-  RecorderBarTextButton(const QString& title, std::optional<QColor> tint, QWidget* parent)
-      : QPushButton(title, parent), tint_(tint) {
-    setFocusPolicy(Qt::NoFocus);
-    setFont(Theme::systemFont(12, QFont::DemiBold));
-    setFixedHeight(30);
-    setCursor(Qt::ArrowCursor);
-  }
-  QSize sizeHint() const override {
-    return {static_cast<int>(std::ceil(fontMetrics().horizontalAdvance(text()))) + 24, 30};
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(ContinuousCorners::path(QRectF(rect()), 8), tint_ ? *tint_ : Theme::rgb(1, 1, 1, 0.1));
-    painter.setPen(tint_ ? QColor(Qt::white) : Theme::text);
-    painter.drawText(rect(), Qt::AlignCenter, text());
-  }
-
- private:
-  std::optional<QColor> tint_;
-};
-
-// The recording dot: red and pulsing while recording, solid amber while paused; `pausedLook`
-// blends the one into the other.
-class RecorderBarDot final : public QWidget {
- public:
-  RecorderBarDot(double side, bool pulses, QWidget* parent) : QWidget(parent), pulse_(this) {
-    setFixedSize(static_cast<int>(side), static_cast<int>(side));
-    pulse_.setStartValue(1.0);
-    pulse_.setKeyValueAt(0.5, 0.35);
-    pulse_.setEndValue(1.0);
-    pulse_.setDuration(1600);
-    pulse_.setEasingCurve(QEasingCurve::InOutSine);
-    pulse_.setLoopCount(-1);
-    connect(&pulse_, &QVariantAnimation::valueChanged, this, [this] { update(); });
-    if (pulses) pulse_.start();
-  }
-  void setPausedLook(double look) {
-    if (look == look_) return;
-    look_ = std::clamp(look, 0.0, 1.0);
-    update();
-  }
-  double opacity() const {
-    const double pulse =
-        pulse_.state() == QAbstractAnimation::Running ? pulse_.currentValue().toDouble() : 1.0;
-    return pulse + (1 - pulse) * look_;
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Theme::opacity(Theme::mix(Theme::recording, Theme::warning, look_), opacity()));
-    painter.drawEllipse(QRectF(rect()));
-  }
-
- private:
-  QVariantAnimation pulse_;
-  double look_ = 0;
 };
 
 // The countdown's text, whose changed characters (the seconds) roll downward on the bar's spring:
@@ -249,7 +175,7 @@ RecorderBar::RecorderBar(RecorderController& controller, QWidget* parent)
   connect(&controller_, &RecorderController::pickModeChanged, this, [this] { refresh(); });
   connect(&controller_, &RecorderController::confirmsDiscardChanged, this, [this] { refresh(); });
   connect(&controller_, &RecorderController::micLevelChanged, this, [this](double level) {
-    if (microphone_) microphone_->setLevel(level);
+    if (idle_) idle_->setLevel(level);
   });
   refresh();
 }
@@ -288,6 +214,51 @@ bool RecorderBar::shows(BarPart part) const {
   return built_ && std::find(row.begin(), row.end(), part) != row.end();
 }
 
+BarIconButton* RecorderBar::closeButton() const {
+  return shows(BarPart::idleRow) ? idle_->closeButton() : nullptr;
+}
+BarItem* RecorderBar::displayItem() const { return shows(BarPart::idleRow) ? idle_->displayItem() : nullptr; }
+BarItem* RecorderBar::windowItem() const { return shows(BarPart::idleRow) ? idle_->windowItem() : nullptr; }
+BarItem* RecorderBar::areaItem() const { return shows(BarPart::idleRow) ? idle_->areaItem() : nullptr; }
+DeviceItem* RecorderBar::cameraItem() const {
+  return shows(BarPart::idleRow) ? idle_->cameraItem() : nullptr;
+}
+DeviceItem* RecorderBar::microphoneItem() const {
+  return shows(BarPart::idleRow) ? idle_->microphoneItem() : nullptr;
+}
+BarItem* RecorderBar::audioItem() const { return shows(BarPart::idleRow) ? idle_->audioItem() : nullptr; }
+BarItem* RecorderBar::settingsItem() const {
+  return shows(BarPart::idleRow) ? idle_->settingsItem() : nullptr;
+}
+BarItem* RecorderBar::pauseItem() const {
+  return shows(BarPart::recordingItems) ? recording_->pauseItem() : nullptr;
+}
+BarItem* RecorderBar::stopItem() const {
+  return shows(BarPart::recordingItems) ? recording_->stopItem() : nullptr;
+}
+BarItem* RecorderBar::discardItem() const {
+  return shows(BarPart::recordingItems) ? recording_->discardItem() : nullptr;
+}
+QWidget* RecorderBar::cancelButton() const { return shows(BarPart::countdownStrip) ? cancel_ : nullptr; }
+QWidget* RecorderBar::confirmDeleteButton() const {
+  return shows(BarPart::deleteQuestion) ? recording_->confirmDeleteButton() : nullptr;
+}
+QWidget* RecorderBar::keepButton() const {
+  return shows(BarPart::deleteQuestion) ? recording_->keepButton() : nullptr;
+}
+QLabel* RecorderBar::countdownLabel() const {
+  return shows(BarPart::countdownStrip) ? countdownLabel_ : nullptr;
+}
+QLabel* RecorderBar::elapsedLabel() const {
+  return shows(BarPart::status) ? recording_->elapsedLabel() : nullptr;
+}
+QLabel* RecorderBar::startedByLabel() const {
+  return shows(BarPart::startedBy) ? recording_->startedByLabel() : nullptr;
+}
+QLabel* RecorderBar::pausedLabel() const {
+  return shows(BarPart::paused) ? recording_->pausedLabel() : nullptr;
+}
+
 void RecorderBar::refresh() {
   if (refreshing_) return;
   refreshing_ = true;
@@ -312,12 +283,14 @@ void RecorderBar::refresh() {
     widget->setAttribute(Qt::WA_TransparentForMouseEvents, !stays);
   }
   for (BarPart part : row) {
-    if (parts_.count(part)) continue;
-    QWidget* widget = makePart(part);
-    parts_[part] = widget;
-    widget->show();
+    if (!parts_.count(part)) parts_[part] = makePart(part);
   }
-  apply();
+  if (recording_) {
+    // Over the whole background: it lets clicks through to a row coming back beneath it.
+    recording_->setAttribute(Qt::WA_TransparentForMouseEvents,
+                             std::none_of(row.begin(), row.end(), RecordingControls::holds));
+  }
+  apply(row);
 
   std::vector<BarPartWidth> widths;
   for (BarPart part : row) widths.push_back(BarPartWidth{part, double(parts_[part]->sizeHint().width())});
@@ -328,33 +301,33 @@ void RecorderBar::refresh() {
 }
 
 QWidget* RecorderBar::makePart(BarPart part) {
+  if (RecordingControls::holds(part)) {
+    if (!recording_) {
+      recording_ = new RecordingControls(controller_, chrome_);
+      recording_->setGeometry(chrome_->rect());
+      recording_->show();
+    }
+    return recording_->part(part);
+  }
+  QWidget* widget = nullptr;
   switch (part) {
     case BarPart::idleRow:
-      return buildIdle();
+      idle_ = new IdleBar(controller_, chrome_);
+      connect(idle_, &IdleBar::settingsClicked, this, [this] { toggleSettings(); });
+      widget = idle_;
+      break;
     case BarPart::countdownStrip:
-      return buildCountdown();
-    case BarPart::status:
-      return buildStatus();
-    case BarPart::startedBy:
-      startedBy_ = plainLabel({}, Theme::systemFont(10, QFont::Medium), Theme::textSecondary, chrome_);
-      startedBy_->setWordWrap(false);
-      startedBy_->setFixedHeight(static_cast<int>(kStripHeight));
-      return startedBy_;
-    case BarPart::paused:
-      paused_ =
-          plainLabel(QStringLiteral("Paused"), Theme::systemFont(11, QFont::Medium), Theme::warning, chrome_);
-      paused_->setFixedHeight(static_cast<int>(kStripHeight));
-      return paused_;
-    case BarPart::divider:
-      return new RecorderBarDivider(chrome_);
-    case BarPart::recordingItems:
-      return buildRecordingItems();
-    case BarPart::deleteQuestion:
-      return buildDeleteQuestion();
+      widget = buildCountdown();
+      break;
     case BarPart::finishingStrip:
-      return buildFinishing();
+      widget = buildFinishing();
+      break;
+    default:
+      widget = new QWidget(chrome_);
+      break;
   }
-  return new QWidget(chrome_);
+  widget->show();
+  return widget;
 }
 
 void RecorderBar::dropPart(BarPart part) {
@@ -362,106 +335,23 @@ void RecorderBar::dropPart(BarPart part) {
   if (found == parts_.end()) return;
   QWidget* widget = found->second;
   parts_.erase(found);
-  switch (part) {
-    case BarPart::idleRow:
-      close_ = nullptr;
-      display_ = window_ = area_ = audio_ = settings_ = nullptr;
-      camera_ = microphone_ = nullptr;
-      break;
-    case BarPart::countdownStrip:
-      countdownLabel_ = nullptr;
-      cancel_ = nullptr;
-      break;
-    case BarPart::status:
-      dot_ = nullptr;
-      elapsed_ = nullptr;
-      break;
-    case BarPart::startedBy:
-      startedBy_ = nullptr;
-      break;
-    case BarPart::paused:
-      paused_ = nullptr;
-      break;
-    case BarPart::recordingItems:
-      pause_ = stop_ = discard_ = nullptr;
-      break;
-    case BarPart::deleteQuestion:
-      confirmDelete_ = keep_ = nullptr;
-      break;
-    case BarPart::divider:
-    case BarPart::finishingStrip:
-      break;
+  if (RecordingControls::holds(part)) {
+    recording_->forget(part);
+    if (recording_->isEmpty()) {
+      recording_->hide();
+      recording_->deleteLater();
+      recording_ = nullptr;
+    }
+    return;
+  }
+  if (part == BarPart::idleRow) idle_ = nullptr;
+  if (part == BarPart::countdownStrip) {
+    countdownLabel_ = nullptr;
+    cancel_ = nullptr;
   }
   // Later, since the click that made it go may still be on its way through it.
   widget->hide();
   widget->deleteLater();
-}
-
-QWidget* RecorderBar::buildIdle() {
-  auto* group = new QWidget(chrome_);
-  auto* row = new QHBoxLayout(group);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(2);
-  close_ = new BarIconButton(QStringLiteral("xmark"), QString::fromUtf8(RecorderBarState::kCloseHelp), group);
-  close_->setFixedWidth(30);
-  connect(close_, &QAbstractButton::clicked, this, [this] { controller_.hideBar(); });
-  row->addWidget(close_);
-  row->addWidget(new RecorderBarDivider(group));
-  const auto source = [this, row, group](BarItem*& item, PickMode mode) {
-    item = new BarItem({}, group);
-    connect(item, &QAbstractButton::clicked, this, [this, mode] { controller_.beginPicking(mode); });
-    row->addWidget(item);
-  };
-  source(display_, PickMode::display);
-  source(window_, PickMode::window);
-  source(area_, PickMode::area);
-  row->addWidget(new RecorderBarDivider(group));
-
-  AppModel* model = controller_.model();
-  const auto device = [this, model, group](Permission permission, bool camera) {
-    DeviceItemActions actions;
-    actions.devices = [this, camera] { return camera ? controller_.cameras() : controller_.microphones(); };
-    actions.selectedID = [model, camera]() -> std::optional<std::string> {
-      if (!model) return std::nullopt;
-      return camera ? model->recordConfig->cameraDeviceID : model->recordConfig->microphoneDeviceID;
-    };
-    actions.select = [model, camera](const std::optional<std::string>& id) {
-      if (!model) return;
-      model->recordConfig.modify(
-          [&](RecordSettings& s) { (camera ? s.cameraDeviceID : s.microphoneDeviceID) = id; });
-    };
-    actions.toggle = [model, camera] {
-      if (!model) return;
-      model->recordConfig.modify([&](RecordSettings& s) {
-        bool& flag = camera ? s.capturesCamera : s.capturesMicrophone;
-        flag = !flag;
-      });
-    };
-    actions.status = [model, permission] {
-      return model ? DeviceItems::statusOf(*model->permissionStatus, permission) : std::nullopt;
-    };
-    actions.request = [this, permission](std::function<void()> answered) {
-      controller_.requestPermission(permission, std::move(answered));
-    };
-    actions.openSettings = [this, permission] { controller_.openSettings(permission); };
-    return new DeviceItem(std::move(actions), group);
-  };
-  camera_ = device(Permission::camera, true);
-  row->addWidget(camera_);
-  microphone_ = device(Permission::microphone, false);
-  microphone_->setLevel(controller_.micLevelValue());
-  row->addWidget(microphone_);
-  audio_ = new BarItem({}, group);
-  connect(audio_, &QAbstractButton::clicked, this, [model] {
-    if (model)
-      model->recordConfig.modify([](RecordSettings& s) { s.capturesSystemAudio = !s.capturesSystemAudio; });
-  });
-  row->addWidget(audio_);
-  row->addWidget(new RecorderBarDivider(group));
-  settings_ = new BarItem({}, group);
-  connect(settings_, &QAbstractButton::clicked, this, [this] { toggleSettings(); });
-  row->addWidget(settings_);
-  return group;
 }
 
 QWidget* RecorderBar::buildCountdown() {
@@ -470,13 +360,13 @@ QWidget* RecorderBar::buildCountdown() {
   auto* line = new QHBoxLayout(strip);
   line->setContentsMargins(8, 0, 8, 0);
   line->setSpacing(10);
-  line->addWidget(new RecorderBarDot(8, false, strip));
+  line->addWidget(new RecordingDot(8, false, strip));
   countdownLabel_ = new RecorderBarRollingText(strip);
   countdownLabel_->setFont(Theme::systemFont(13, QFont::Medium));
   setLabelColor(countdownLabel_, Theme::text);
   line->addWidget(countdownLabel_);
-  line->addWidget(new RecorderBarDivider(strip));
-  auto* cancel = new RecorderBarTextButton(QStringLiteral("Cancel"), std::nullopt, strip);
+  line->addWidget(new BarDivider(strip));
+  auto* cancel = new BarTextButton(QStringLiteral("Cancel"), std::nullopt, strip);
   connect(cancel, &QAbstractButton::clicked, this, [this] {
     if (AppModel* model = controller_.model()) {
       if (const TaskHandle& task = model->startTask.get()) task->cancel();
@@ -485,57 +375,6 @@ QWidget* RecorderBar::buildCountdown() {
   cancel_ = cancel;
   line->addWidget(cancel);
   return strip;
-}
-
-QWidget* RecorderBar::buildStatus() {
-  auto* status = new QWidget(chrome_);
-  status->setFixedHeight(static_cast<int>(kStripHeight));
-  auto* line = new QHBoxLayout(status);
-  line->setContentsMargins(10, 0, 0, 0);
-  line->setSpacing(8);
-  dot_ = new RecorderBarDot(9, true, status);
-  line->addWidget(dot_);
-  elapsed_ = plainLabel({}, Theme::monoFont(14, QFont::DemiBold), Theme::text, status);
-  line->addWidget(elapsed_);
-  return status;
-}
-
-QWidget* RecorderBar::buildRecordingItems() {
-  auto* group = new QWidget(chrome_);
-  auto* row = new QHBoxLayout(group);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(4);
-  pause_ = new BarItem({}, group);
-  connect(pause_, &QAbstractButton::clicked, this, [this] { controller_.togglePause(); });
-  row->addWidget(pause_);
-  stop_ = new BarItem({}, group);
-  connect(stop_, &QAbstractButton::clicked, this, [this] { controller_.stop(); });
-  row->addWidget(stop_);
-  discard_ = new BarItem({}, group);
-  connect(discard_, &QAbstractButton::clicked, this, [this] { controller_.setConfirmsDiscard(true); });
-  row->addWidget(discard_);
-  return group;
-}
-
-QWidget* RecorderBar::buildDeleteQuestion() {
-  auto* group = new QWidget(chrome_);
-  group->setFixedHeight(static_cast<int>(kStripHeight));
-  auto* row = new QHBoxLayout(group);
-  row->setContentsMargins(0, 0, 0, 0);
-  row->setSpacing(4);
-  auto* question = plainLabel(QString::fromUtf8(RecorderBarState::kDeleteQuestion),
-                              Theme::systemFont(12, QFont::Medium), Theme::text, group);
-  question->setContentsMargins(6, 0, 6, 0);
-  row->addWidget(question);
-  auto* remove = new RecorderBarTextButton(QStringLiteral("Delete"), Theme::recording, group);
-  connect(remove, &QAbstractButton::clicked, this, [this] { controller_.discard(); });
-  confirmDelete_ = remove;
-  row->addWidget(remove);
-  auto* keep = new RecorderBarTextButton(QStringLiteral("Keep"), std::nullopt, group);
-  connect(keep, &QAbstractButton::clicked, this, [this] { controller_.setConfirmsDiscard(false); });
-  keep_ = keep;
-  row->addWidget(keep);
-  return group;
 }
 
 QWidget* RecorderBar::buildFinishing() {
@@ -550,40 +389,16 @@ QWidget* RecorderBar::buildFinishing() {
   return strip;
 }
 
-void RecorderBar::apply() {
+void RecorderBar::apply(std::span<const BarPart> row) {
   // Only the row's parts follow the state: a part on its way out keeps what it showed.
-  const RecorderBarState& s = state_;
-  if (shows(BarPart::idleRow)) {
-    display_->setState(s.display);
-    window_->setState(s.window);
-    area_->setState(s.area);
-    audio_->setState(s.audio);
-    settings_->setState(s.settings);
-    camera_->setState(s.camera);
-    microphone_->setState(s.microphone);
+  if (shows(BarPart::idleRow)) idle_->setState(state_);
+  if (shows(BarPart::countdownStrip)) {
+    static_cast<RecorderBarRollingText*>(countdownLabel_)->roll(QString::fromStdString(state_.countdownText));
+    QWidget* strip = parts_.at(BarPart::countdownStrip);
+    strip->layout()->invalidate();
+    strip->layout()->activate();
   }
-  if (shows(BarPart::countdownStrip))
-    static_cast<RecorderBarRollingText*>(countdownLabel_)->roll(QString::fromStdString(s.countdownText));
-  if (shows(BarPart::status)) elapsed_->setText(QString::fromStdString(s.elapsed));
-  if (shows(BarPart::startedBy))
-    startedBy_->setText(QString::fromStdString(s.startedByLine.value_or(std::string())));
-  if (shows(BarPart::recordingItems)) {
-    pause_->setState(s.pause);
-    stop_->setState(s.stop);
-    discard_->setState(s.discard);
-  }
-  // Texts changed inside the parts: their sizes are taken afresh now, so that the widths measured
-  // next are the new ones.
-  for (const auto& [part, widget] : parts_) {
-    for (QWidget* group : widget->findChildren<QWidget*>()) {
-      if (group->layout()) group->layout()->invalidate();
-    }
-    if (widget->layout()) {
-      widget->layout()->invalidate();
-      widget->layout()->activate();
-    }
-    widget->updateGeometry();
-  }
+  if (recording_) recording_->setState(state_, row);
 }
 
 void RecorderBar::presentMotion() {
@@ -618,13 +433,7 @@ void RecorderBar::presentMotion() {
       fade->setEnabled(false);
     }
   }
-  const double look = motion_.pausedLook(t);
-  if (dot_) static_cast<RecorderBarDot*>(dot_)->setPausedLook(look);
-  if (pause_) {
-    // "Pause" turns into "Resume" (and back) as the dot turns amber.
-    const bool paused = state_.isPaused;
-    pause_->setBlend(RecorderBarStates::pauseItem(!paused), paused ? look : 1 - look);
-  }
+  if (recording_) recording_->setPausedLook(motion_.pausedLook(t), state_.isPaused);
   if (motion_.isMoving(t)) {
     if (!frames_->isActive()) frames_->start();
   } else {
@@ -652,7 +461,7 @@ bool RecorderBar::countdownRolls() const {
   return countdownLabel_ && static_cast<RecorderBarRollingText*>(countdownLabel_)->rolls();
 }
 
-double RecorderBar::dotOpacity() const { return dot_ ? static_cast<RecorderBarDot*>(dot_)->opacity() : 0; }
+double RecorderBar::dotOpacity() const { return recording_ ? recording_->dotOpacity() : 0; }
 
 QSize RecorderBar::sizeHint() const {
   const int width = static_cast<int>(std::ceil(motion_.target().width));
@@ -673,18 +482,21 @@ void RecorderBar::placeChrome() {
   const double top = std::round((this->height() - height) / 2);
   chrome_->setGeometry(static_cast<int>(left), static_cast<int>(top), static_cast<int>(std::lround(width)),
                        static_cast<int>(height));
+  if (recording_) recording_->setGeometry(chrome_->rect());
 }
 
 void RecorderBar::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
   presentMotion();
 }
+
 void RecorderBar::toggleSettings() {
   if (popover_ && popover_->isVisible()) {
     popover_->close();
     return;
   }
-  if (!settings_ || !controller_.model()) return;
+  BarItem* settings = settingsItem();
+  if (!settings || !controller_.model()) return;
   if (QWidget* top = window()) top->activateWindow();
   showsSettings_ = true;
   popover_ = new RecorderSettingsPopover(*controller_.model(), controller_);
@@ -693,7 +505,7 @@ void RecorderBar::toggleSettings() {
     showsSettings_ = false;
     refresh();
   });
-  popover_->showAbove(settings_);
+  popover_->showAbove(settings);
   refresh();
 }
 

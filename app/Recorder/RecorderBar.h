@@ -10,6 +10,7 @@
 #include <QWidget>
 #include <map>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "app/Recorder/RecorderBarMotion.h"
@@ -25,6 +26,8 @@ class BarIconButton;
 class BarItem;
 class Clock;
 class DeviceItem;
+class IdleBar;
+class RecordingControls;
 class RecorderController;
 class RecorderSettingsPopover;
 
@@ -61,24 +64,24 @@ class RecorderBar final : public QWidget {
   QRect backgroundGeometry() const;
 
   // The widgets of the row shown now (not those fading out); null where the row has none.
-  BarIconButton* closeButton() const { return shows(BarPart::idleRow) ? close_ : nullptr; }
-  BarItem* displayItem() const { return shows(BarPart::idleRow) ? display_ : nullptr; }
-  BarItem* windowItem() const { return shows(BarPart::idleRow) ? window_ : nullptr; }
-  BarItem* areaItem() const { return shows(BarPart::idleRow) ? area_ : nullptr; }
-  DeviceItem* cameraItem() const { return shows(BarPart::idleRow) ? camera_ : nullptr; }
-  DeviceItem* microphoneItem() const { return shows(BarPart::idleRow) ? microphone_ : nullptr; }
-  BarItem* audioItem() const { return shows(BarPart::idleRow) ? audio_ : nullptr; }
-  BarItem* settingsItem() const { return shows(BarPart::idleRow) ? settings_ : nullptr; }
-  BarItem* pauseItem() const { return shows(BarPart::recordingItems) ? pause_ : nullptr; }
-  BarItem* stopItem() const { return shows(BarPart::recordingItems) ? stop_ : nullptr; }
-  BarItem* discardItem() const { return shows(BarPart::recordingItems) ? discard_ : nullptr; }
-  QWidget* cancelButton() const { return shows(BarPart::countdownStrip) ? cancel_ : nullptr; }
-  QWidget* confirmDeleteButton() const { return shows(BarPart::deleteQuestion) ? confirmDelete_ : nullptr; }
-  QWidget* keepButton() const { return shows(BarPart::deleteQuestion) ? keep_ : nullptr; }
-  QLabel* countdownLabel() const { return shows(BarPart::countdownStrip) ? countdownLabel_ : nullptr; }
-  QLabel* elapsedLabel() const { return shows(BarPart::status) ? elapsed_ : nullptr; }
-  QLabel* startedByLabel() const { return shows(BarPart::startedBy) ? startedBy_ : nullptr; }
-  QLabel* pausedLabel() const { return shows(BarPart::paused) ? paused_ : nullptr; }
+  BarIconButton* closeButton() const;
+  BarItem* displayItem() const;
+  BarItem* windowItem() const;
+  BarItem* areaItem() const;
+  DeviceItem* cameraItem() const;
+  DeviceItem* microphoneItem() const;
+  BarItem* audioItem() const;
+  BarItem* settingsItem() const;
+  BarItem* pauseItem() const;
+  BarItem* stopItem() const;
+  BarItem* discardItem() const;
+  QWidget* cancelButton() const;
+  QWidget* confirmDeleteButton() const;
+  QWidget* keepButton() const;
+  QLabel* countdownLabel() const;
+  QLabel* elapsedLabel() const;
+  QLabel* startedByLabel() const;
+  QLabel* pausedLabel() const;
   RecorderSettingsPopover* settingsPopover() const;
   // The recording dot's opacity now.
   double dotOpacity() const;
@@ -96,14 +99,10 @@ class RecorderBar final : public QWidget {
 
  private:
   void refresh();
-  void apply();
+  void apply(std::span<const BarPart> row);
   bool shows(BarPart part) const;
   QWidget* makePart(BarPart part);
-  QWidget* buildIdle();
   QWidget* buildCountdown();
-  QWidget* buildStatus();
-  QWidget* buildRecordingItems();
-  QWidget* buildDeleteQuestion();
   QWidget* buildFinishing();
   void dropPart(BarPart part);
   void placeChrome();
@@ -122,13 +121,10 @@ class RecorderBar final : public QWidget {
   QWidget* chrome_;
   // The parts' widgets: the row's, and those still fading out.
   std::map<BarPart, QWidget*> parts_;
-  BarIconButton* close_ = nullptr;
-  BarItem *display_ = nullptr, *window_ = nullptr, *area_ = nullptr, *audio_ = nullptr, *settings_ = nullptr;
-  DeviceItem *camera_ = nullptr, *microphone_ = nullptr;
-  BarItem *pause_ = nullptr, *stop_ = nullptr, *discard_ = nullptr;
-  QWidget *cancel_ = nullptr, *confirmDelete_ = nullptr, *keep_ = nullptr;
-  QLabel *countdownLabel_ = nullptr, *elapsed_ = nullptr, *startedBy_ = nullptr, *paused_ = nullptr;
-  QWidget* dot_ = nullptr;
+  IdleBar* idle_ = nullptr;
+  RecordingControls* recording_ = nullptr;
+  QWidget* cancel_ = nullptr;
+  QLabel* countdownLabel_ = nullptr;
   QPointer<RecorderSettingsPopover> popover_;
   // A drag the bar carries out itself, where no window manager moves it.
   std::optional<QPoint> dragOffset_;

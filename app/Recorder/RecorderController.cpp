@@ -551,9 +551,13 @@ void RecorderController::barContentSizeChanged(SizeF size) {
     barPanel_->setGeometry(barLastSet_);
   };
   if (!moving) {
-    barCentre_ = g.x() + g.width() / 2.0;
-    barBottom_ = g.y() + g.height();
-    barLastSet_ = g;
+    // The centre is kept to the half point while only the bar resizes the panel: taken again from
+    // the panel's whole-pixel frame at each change, it would creep half a pixel at a time.
+    if (g != barLastSet_) {
+      barCentre_ = g.x() + g.width() / 2.0;
+      barBottom_ = g.y() + g.height();
+      barLastSet_ = g;
+    }
     barFrom_ = SizeF{double(g.width()), double(g.height())};
   } else {
     // A change on the way starts from the size shown now.

@@ -334,6 +334,17 @@ TEST_F(RecorderBarView, PartsComeAndGoOnTheSpring) {
   EXPECT_NEAR(b.partOpacity(BarPart::recordingItems), 1 - s, 1e-6);
   shootMidway("recorder-bar-delete-question-coming");
 
+  // Back to idle: the idle row takes clicks at once, through the recording row fading out over it.
+  model->captureState.set(CaptureState::idle());
+  after(0.05);
+  ASSERT_NE(b.displayItem(), nullptr);
+  const QPoint display = b.displayItem()->mapTo(&b, b.displayItem()->rect().center());
+  EXPECT_EQ(b.childAt(display), b.displayItem());
+  EXPECT_GT(b.partOpacity(BarPart::deleteQuestion), 0);
+  settle();
+  model->captureState.set(CaptureState::paused());
+  settle();
+
   // Hidden, the bar changes at once.
   controller->hideBar();
   model->captureState.set(CaptureState::finishing());

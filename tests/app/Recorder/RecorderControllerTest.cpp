@@ -477,5 +477,25 @@ TEST_F(RecorderBarPanel, ShownCentredAndLeftWhereItIsWhileVisible) {
   EXPECT_NE(panel->pos(), QPoint(10, 10));
 }
 
+TEST_F(RecorderBarPanel, KeepsItsCentreThroughManySizeChanges) {
+  RecorderController& c = makeRecorder();
+  c.showBar();
+  c.hideBar();
+  QWidget* panel = c.barPanel();
+  // An odd width and an even one in turn: the centre falls between pixels for one of them.
+  c.barContentSizeChanged(SizeF{301, 92});
+  const QRect odd = panel->geometry();
+  for (int i = 0; i < 10; ++i) {
+    c.barContentSizeChanged(SizeF{200, 92});
+    c.barContentSizeChanged(SizeF{301, 92});
+  }
+  EXPECT_EQ(panel->geometry(), odd);
+  // Moved by someone else, it keeps its new place.
+  panel->move(100, 50);
+  c.barContentSizeChanged(SizeF{200, 92});
+  c.barContentSizeChanged(SizeF{301, 92});
+  EXPECT_EQ(panel->geometry(), QRect(100, 50, 301, 92));
+}
+
 }  // namespace
 }  // namespace vx::RecorderControllerTests
