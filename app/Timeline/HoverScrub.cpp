@@ -45,6 +45,12 @@ ScrubEffect HoverScrub::drag(double x, const DemoProject* project, const Timelin
   return {shown, true};
 }
 
+ScrubEffect HoverScrub::fit(const DemoProject* project, const TimelineGeometry& geometry) {
+  if (!hoverTime_ || *hoverTime_ <= geometry.duration) return {};
+  hoverTime_ = std::max(0.0, geometry.duration);
+  return {shownAt(project, *hoverTime_), std::nullopt};
+}
+
 ScrubEffect HoverScrub::release() { return {std::nullopt, false}; }
 
 }  // namespace vx

@@ -35,6 +35,9 @@ class HoverScrub {
   ScrubEffect drag(double x, const DemoProject* project, const TimelineGeometry& geometry, bool trimming);
   // The end of a press or drag of the background.
   ScrubEffect release();
+  // The timeline was laid out anew (a trim or a cut changed its length): a hover time beyond the
+  // new end moves to the end, and the preview with it.
+  ScrubEffect fit(const DemoProject* project, const TimelineGeometry& geometry);
   // Playback started: the place it started from is no place to return to.
   void playbackStarted() { restingTime_.reset(); }
 

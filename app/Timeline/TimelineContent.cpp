@@ -112,6 +112,7 @@ void TimelineContent::relayout() {
   geometry_ = TimelineGeometry::make(project(), areaWidth_ > 0 ? std::optional<double>(areaWidth_) : std::nullopt,
                                      zoomFactor_);
   invalidateLanes();
+  apply(scrub_.fit(project(), geometry_));
   playheadX_ = LaneModels::playheadX(project(), geometry_, preview_.time());
   resize(static_cast<int>(std::ceil(geometry_.contentWidth())), static_cast<int>(std::ceil(lanes().height)));
   update();

@@ -12,6 +12,7 @@
 #include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"
 #include "render/Source/VideoFrameSource.h"
+#include "platform/dispatch/UsableCores.h"
 
 namespace vx::RedactionScanner {
 
@@ -169,7 +170,7 @@ Environment Environment::system() {
     return std::unique_ptr<FrameSource>(std::move(*source));
   };
   e.makeRecognizer = makeTextRecognizer;
-  e.activeProcessors = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  e.activeProcessors = static_cast<int>(usableCores());
   return e;
 }
 

@@ -12,6 +12,7 @@ extern "C" {
 #include <vector>
 
 #include "platform/media/ffmpeg/FFmpegHardware.h"
+#include "platform/dispatch/UsableCores.h"
 
 namespace vx::ffmpeg {
 
@@ -44,7 +45,7 @@ SwsPtr makeScaler(int fromWidth, int fromHeight, int toWidth, int toHeight, AVPi
   SwsPtr scaler(sws_alloc_context());
   if (!scaler) return nullptr;
   SwsContext* c = scaler.get();
-  const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+  const unsigned cores = usableCores();
   av_opt_set_int(c, "srcw", fromWidth, 0);
   av_opt_set_int(c, "srch", fromHeight, 0);
   av_opt_set_int(c, "src_format", AV_PIX_FMT_BGRA, 0);

@@ -15,6 +15,7 @@ extern "C" {
 
 #include "platform/media/VideoTrackReader.h"
 #include "platform/media/ffmpeg/FFmpegSupport.h"
+#include "platform/dispatch/UsableCores.h"
 
 namespace vx {
 
@@ -378,7 +379,7 @@ class FFmpegVideoTrackReader final : public VideoTrackReader {
     scaler_.reset(sws_alloc_context());
     if (!scaler_) return nullptr;
     SwsContext* c = scaler_.get();
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    const unsigned cores = usableCores();
     av_opt_set_int(c, "srcw", frame.width, 0);
     av_opt_set_int(c, "srch", frame.height, 0);
     av_opt_set_int(c, "src_format", frame.format, 0);

@@ -415,6 +415,18 @@ TEST(HoverScrub, HoverLeaveClickAndTheMends) {
   EXPECT_EQ(busy.leave(false, true), (ScrubEffect{std::nullopt, false})) << "left during a move";
   EXPECT_FALSE(busy.restingTime());
 
+  // A trim shortens the timeline under a hovering pointer: the hover time follows the new end.
+  HoverScrub trimmed;
+  EXPECT_EQ(trimmed.fit(&p, g), ScrubEffect{}) << "not hovering";
+  trimmed.hover(88 + 900, &p, g, 4, false, false);
+  EXPECT_EQ(trimmed.fit(&p, g), ScrubEffect{}) << "within the length";
+  DemoProject shorter = p;
+  shorter.timeline = Timeline("recording.mov", 6);
+  const TimelineGeometry sg = TimelineGeometry::make(&shorter, 88 + 112 + 1200, 1);
+  EXPECT_EQ(trimmed.fit(&shorter, sg), (ScrubEffect{8, std::nullopt})) << "timeline 6 is playhead 8";
+  EXPECT_EQ(trimmed.hoverTime(), 6);
+  EXPECT_EQ(trimmed.leave(false, false), (ScrubEffect{4, false})) << "still returns to where it rested";
+
   HoverScrub bare;
   const TimelineGeometry none = TimelineGeometry::make(nullptr, 88 + 112 + 100, 1);
   EXPECT_EQ(bare.hover(88 + 50, nullptr, none, 0, false, false).seek, 0.1) << "no project: D is 0.1 s";
