@@ -480,9 +480,16 @@ void RecorderBar::placeChrome() {
   const double height = kStripHeight + 2 * kInsetY;
   const double left = std::round(this->width() / 2.0 - width / 2);
   const double top = std::round((this->height() - height) / 2);
-  chrome_->setGeometry(static_cast<int>(left), static_cast<int>(top), static_cast<int>(std::lround(width)),
+  const QRect geometry(static_cast<int>(left), static_cast<int>(top), static_cast<int>(std::lround(width)),
                        static_cast<int>(height));
-  if (recording_) recording_->setGeometry(chrome_->rect());
+  if (recording_) recording_->setGeometry(QRect(QPoint(), geometry.size()));
+  if (geometry == chrome_->geometry()) return;
+  chrome_->setGeometry(geometry);
+  emit backgroundChanged();
+}
+
+QRegion RecorderBar::opaqueRegion() const {
+  return QRegion(ContinuousCorners::path(QRectF(chrome_->geometry()), kRadius).toFillPolygon().toPolygon());
 }
 
 void RecorderBar::resizeEvent(QResizeEvent* event) {

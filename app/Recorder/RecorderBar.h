@@ -7,6 +7,7 @@
 // panel to it, and it is dragged by its background.
 
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
 #include <map>
 #include <optional>
@@ -62,6 +63,9 @@ class RecorderBar final : public QWidget {
   QWidget* partWidget(BarPart part) const;
   // Where the background is drawn now, in the bar's coordinates.
   QRect backgroundGeometry() const;
+  // What the bar draws opaquely now: its rounded background (a panel without a compositing
+  // manager keeps to it, so that its clear margin is not shown black).
+  QRegion opaqueRegion() const;
 
   // The widgets of the row shown now (not those fading out); null where the row has none.
   BarIconButton* closeButton() const;
@@ -90,6 +94,10 @@ class RecorderBar final : public QWidget {
 
   // The settings item's action: opens the popover, or closes it when open.
   void toggleSettings();
+
+ signals:
+  // The background moved or changed its size.
+  void backgroundChanged();
 
  protected:
   void resizeEvent(QResizeEvent* event) override;

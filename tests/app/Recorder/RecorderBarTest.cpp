@@ -290,6 +290,10 @@ TEST_F(RecorderBarView, PartsComeAndGoOnTheSpring) {
   EXPECT_NEAR(b.partOpacity(BarPart::countdownStrip), s, 1e-6);
   EXPECT_NEAR(b.partOpacity(BarPart::idleRow), 1 - s, 1e-6);
   EXPECT_NEAR(b.backgroundGeometry().width(), idleWidth + (stripWidth - idleWidth) * s, 1);
+  // What is drawn opaquely (all a panel shows without a compositing manager) follows it, rounded.
+  EXPECT_EQ(b.opaqueRegion().boundingRect(), b.backgroundGeometry());
+  EXPECT_FALSE(b.opaqueRegion().contains(b.backgroundGeometry().topLeft()));
+  EXPECT_TRUE(b.opaqueRegion().contains(b.backgroundGeometry().center()));
   // Both centred on the bar while they cross.
   EXPECT_NEAR(b.partWidget(BarPart::countdownStrip)->geometry().center().x(),
               b.backgroundGeometry().width() / 2.0, 1);
