@@ -294,7 +294,9 @@ void RecorderBar::refresh() {
 
   std::vector<BarPartWidth> widths;
   for (BarPart part : row) widths.push_back(BarPartWidth{part, double(parts_[part]->sizeHint().width())});
-  motion_.moveTo(RecorderBarRows::arrange(widths), state_.isPaused, now(), isVisible());
+  const std::optional<bool> paused =
+      state_.layout == RecorderBarState::Layout::recording ? std::optional(state_.isPaused) : std::nullopt;
+  motion_.moveTo(RecorderBarRows::arrange(widths), paused, now(), isVisible());
   presentMotion();
   refreshing_ = false;
   reportSize();
@@ -433,7 +435,7 @@ void RecorderBar::presentMotion() {
       fade->setEnabled(false);
     }
   }
-  if (recording_) recording_->setPausedLook(motion_.pausedLook(t), state_.isPaused);
+  if (recording_) recording_->setPausedLook(motion_.pausedLook(t));
   if (motion_.isMoving(t)) {
     if (!frames_->isActive()) frames_->start();
   } else {

@@ -22,7 +22,7 @@ bool BarSpringValue::isMoving(double now) const {
   return from != to && !(now - start >= RecorderBarStates::kBarSpringSeconds);
 }
 
-void RecorderBarMotion::moveTo(const BarRow& row, bool paused, double now, bool animated) {
+void RecorderBarMotion::moveTo(const BarRow& row, std::optional<bool> paused, double now, bool animated) {
   const bool jump = !animated || !started_;
   started_ = true;
   target_ = row;
@@ -61,10 +61,10 @@ void RecorderBarMotion::moveTo(const BarRow& row, bool paused, double now, bool 
   tracks_ = std::move(next);
   if (jump) {
     width_.jump(row.width);
-    paused_.jump(paused ? 1 : 0);
+    if (paused) paused_.jump(*paused ? 1 : 0);
   } else {
     width_.aim(row.width, now);
-    paused_.aim(paused ? 1 : 0, now);
+    if (paused) paused_.aim(*paused ? 1 : 0, now);
   }
   settle(now);
 }

@@ -7,6 +7,7 @@
 // from where it got to, and one coming back while still leaving returns from there. Time is
 // given in seconds by the caller.
 
+#include <optional>
 #include <vector>
 
 #include "app/Recorder/RecorderBarRow.h"
@@ -41,9 +42,11 @@ struct BarPartFrame {
 
 class RecorderBarMotion {
  public:
-  // Heads for `row` and the recording or paused look. Animated, it moves from what is shown at
-  // `now`; otherwise (the bar is hidden) it is there at once. The first row is always taken at once.
-  void moveTo(const BarRow& row, bool paused, double now, bool animated);
+  // Heads for `row` and the recording or paused look; without a look (a row that has none) the
+  // look stays where it is, so that a recording row fading out keeps it. Animated, it moves from
+  // what is shown at `now`; otherwise (the bar is hidden) it is there at once. The first row is
+  // always taken at once.
+  void moveTo(const BarRow& row, std::optional<bool> paused, double now, bool animated);
 
   // The parts drawn at `now`, those of the row in its order, then those still fading out.
   std::vector<BarPartFrame> frames(double now) const;

@@ -164,6 +164,7 @@ void RecordingControls::setState(const RecorderBarState& state, std::span<const 
   if (shows(BarPart::startedBy) && startedBy_)
     startedBy_->setText(QString::fromStdString(state.startedByLine.value_or(std::string())));
   if (shows(BarPart::recordingItems) && pause_) {
+    itemsPaused_ = state.isPaused;
     pause_->setState(state.pause);
     stop_->setState(state.stop);
     discard_->setState(state.discard);
@@ -178,9 +179,9 @@ void RecordingControls::setState(const RecorderBarState& state, std::span<const 
   }
 }
 
-void RecordingControls::setPausedLook(double look, bool paused) {
+void RecordingControls::setPausedLook(double look) {
   if (dot_) dot_->setPausedLook(look);
-  if (pause_) pause_->setBlend(RecorderBarStates::pauseItem(!paused), paused ? look : 1 - look);
+  if (pause_) pause_->setBlend(RecorderBarStates::pauseItem(!itemsPaused_), itemsPaused_ ? look : 1 - look);
 }
 
 double RecordingControls::dotOpacity() const { return dot_ ? dot_->opacity() : 0; }

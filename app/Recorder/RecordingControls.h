@@ -41,8 +41,8 @@ class RecordingControls final : public QWidget {
   // Texts and looks from `state` for the parts in `shown`; the others keep what they showed.
   void setState(const RecorderBarState& state, std::span<const BarPart> shown);
   // Where the look stands between recording (0) and paused (1): the dot's colour and pulse, and
-  // "Pause" turning into "Resume" (or back, towards `paused`).
-  void setPausedLook(double look, bool paused);
+  // "Pause" turning into "Resume" (or back, towards the items' own look).
+  void setPausedLook(double look);
 
   QLabel* elapsedLabel() const { return elapsed_; }
   QLabel* startedByLabel() const { return startedBy_; }
@@ -66,6 +66,8 @@ class RecordingControls final : public QWidget {
   QLabel *elapsed_ = nullptr, *startedBy_ = nullptr, *paused_ = nullptr;
   BarItem *pause_ = nullptr, *stop_ = nullptr, *discard_ = nullptr;
   QWidget *confirmDelete_ = nullptr, *keep_ = nullptr;
+  // The items' own look: "Resume" while paused.
+  bool itemsPaused_ = false;
 };
 
 }  // namespace vx

@@ -207,6 +207,14 @@ TEST(RecorderBarMotion, PausingSlidesThePartsThatStayAndBlendsTheLook) {
   clock.advanceSeconds(1);
   EXPECT_FALSE(motion.isMoving(clock.seconds()));
   EXPECT_EQ(motion.pausedLook(clock.seconds()), 0);
+
+  // Stopped while paused: the row fades out as it was, amber dot and all.
+  motion.moveTo(kPaused, true, clock.seconds(), true);
+  clock.advanceSeconds(1);
+  motion.moveTo(kCountdown, std::nullopt, clock.seconds(), true);
+  clock.advanceSeconds(0.1);
+  EXPECT_EQ(motion.pausedLook(clock.seconds()), 1);
+  EXPECT_EQ(motion.frames(clock.seconds()).size(), 5u);
 }
 
 TEST(RecorderBarMotion, WithoutAnimationAndForAnUnchangedTargetNothingRestarts) {
