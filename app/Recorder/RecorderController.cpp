@@ -493,6 +493,7 @@ void RecorderController::makeBar() {
   panel->setContent(bar_);
   // Without a compositing manager only the bar's background is shown, never its clear margin.
   panel->setOpaqueShape([bar = bar_](QSize) { return bar->opaqueRegion(); });
+  panel->setKeepsContentCentred(true);
   connect(bar_, &RecorderBar::backgroundChanged, panel, &FloatingPanel::refreshShape);
   barPanel_ = panel;
   emit barPanelChanged();
