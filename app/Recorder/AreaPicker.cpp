@@ -89,7 +89,7 @@ void AreaPicker::paintEvent(QPaintEvent*) {
   const QRectF bounds(rect());
   const std::optional<QRectF> hole =
       view_.area ? std::optional(areaPickerRect(view_.area->standardized())) : std::nullopt;
-  PickerPainting::paintDimming(painter, bounds, hole);
+  PickerPainting::Cutout{hole}.paint(painter, bounds);
   if (hole) {
     QPen dashed(Qt::white, kDashWidth);
     dashed.setDashPattern({6 / kDashWidth, 4 / kDashWidth});
@@ -105,7 +105,7 @@ void AreaPicker::paintEvent(QPaintEvent*) {
       painter.drawEllipse(QRectF(a.x - side / 2, a.y - side / 2, side, side));
     }
   }
-  if (view_.hint) PickerPainting::paintHint(painter, bounds, QString::fromStdString(*view_.hint));
+  if (view_.hint) PickerPainting::Hint{QString::fromStdString(*view_.hint)}.paint(painter, bounds);
 }
 
 void AreaPicker::mousePressEvent(QMouseEvent* event) {
@@ -122,8 +122,8 @@ void AreaPicker::mouseMoveEvent(QMouseEvent* event) {
     return;
   }
   const QPointF at = event->position();
-  AreaPicking::gestureChanged(*drag_, areaPickerPoint(at), {at.x() - pressAt_.x(), at.y() - pressAt_.y()}, state_,
-                              screen_, actions_);
+  AreaPicking::gestureChanged(*drag_, areaPickerPoint(at), {at.x() - pressAt_.x(), at.y() - pressAt_.y()},
+                              state_, screen_, actions_);
 }
 
 void AreaPicker::mouseReleaseEvent(QMouseEvent* event) {

@@ -20,7 +20,7 @@ class AreaPicker final : public PickerView {
   AreaPicker(ScreenInfo screen, PickingActions actions, QWidget* parent = nullptr);
   void setState(const PickingState& state) override;
   const AreaPickerView& view() const { return view_; }
-  const std::optional<AreaDrag>& drag() const { return drag_; }
+  const std::optional<DragKind>& drag() const { return drag_; }
   StartCard* card() const { return card_; }
   AspectBar* aspectBar() const { return bar_; }
   SizeReadout* readout() const { return readout_; }
@@ -41,7 +41,7 @@ class AreaPicker final : public PickerView {
   PickingState state_;
   AreaPickerView view_;
   bool painted_ = false;
-  std::optional<AreaDrag> drag_;
+  std::optional<DragKind> drag_;
   QPointF pressAt_;
   StartCard* card_;
   SizeReadout* readout_;

@@ -78,36 +78,36 @@ AreaPickerView view(const PickingState& state, const ScreenInfo& screen, bool dr
   return v;
 }
 
-AreaDrag kind(const PickingState& state, const ScreenInfo& screen, PointF p) {
+DragKind kind(const PickingState& state, const ScreenInfo& screen, PointF p) {
   if (const auto area = shownArea(state, screen)) {
     for (const ResizeHandle handle : allResizeHandles) {
       const PointF a = anchor(*area, handle);
-      if (std::hypot(p.x - a.x, p.y - a.y) < kGrabRadius) return {AreaDrag::Resize{handle, *area}};
+      if (std::hypot(p.x - a.x, p.y - a.y) < kGrabRadius) return {DragKind::Resize{handle, *area}};
     }
-    if (RectRules::contains(area->standardized(), p)) return {AreaDrag::Move{*area}};
+    if (RectRules::contains(area->standardized(), p)) return {DragKind::Move{*area}};
   }
-  return {AreaDrag::Create{p}};
+  return {DragKind::Create{p}};
 }
 
-RectF dragged(const AreaDrag& drag, PointF current, SizeF translation, AspectLock lock,
+RectF dragged(const DragKind& drag, PointF current, SizeF translation, AspectLock lock,
               const ScreenInfo& screen) {
   const RectF bounds = boundsOf(screen);
   RectF result;
-  if (const auto* create = std::get_if<AreaDrag::Create>(&drag.kind)) {
+  if (const auto* create = std::get_if<DragKind::Create>(&drag.kind)) {
     result = RegionMath::selection(create->start, current, lock, bounds, kMinimumSide);
-  } else if (const auto* move = std::get_if<AreaDrag::Move>(&drag.kind)) {
+  } else if (const auto* move = std::get_if<DragKind::Move>(&drag.kind)) {
     RectF r = move->start.standardized();
     r.x = std::min(std::max(r.x + translation.width, 0.0), bounds.width - r.width);
     r.y = std::min(std::max(r.y + translation.height, 0.0), bounds.height - r.height);
     result = r;
   } else {
-    const auto& resize = std::get<AreaDrag::Resize>(drag.kind);
+    const auto& resize = std::get<DragKind::Resize>(drag.kind);
     result = RegionMath::resize(resize.start, resize.handle, translation, lock, bounds, kMinimumSide);
   }
   return result.standardized();
 }
 
-void gestureChanged(const AreaDrag& drag, PointF current, SizeF translation, const PickingState& state,
+void gestureChanged(const DragKind& drag, PointF current, SizeF translation, const PickingState& state,
                     const ScreenInfo& screen, const PickingActions& actions) {
   if (!actions.setSelection) return;
   actions.setSelection(

@@ -32,8 +32,8 @@ inline constexpr double kBarAboveBottom = 54;
 
 }  // namespace AreaPicking
 
-// The gesture under way, decided when it begins.
-struct AreaDrag {
+// The area gesture under way (its kind: drawing, moving or resizing), decided when it begins.
+struct DragKind {
   struct Create {
     PointF start;
     bool operator==(const Create&) const = default;
@@ -48,7 +48,7 @@ struct AreaDrag {
     bool operator==(const Resize&) const = default;
   };
   std::variant<Create, Move, Resize> kind;
-  bool operator==(const AreaDrag&) const = default;
+  bool operator==(const DragKind&) const = default;
 };
 
 struct AreaPickerView {
@@ -76,12 +76,12 @@ std::string icon(AspectLock lock);
 // Where a handle sits on a rectangle.
 PointF anchor(const RectF& rect, ResizeHandle handle);
 
-AreaDrag kind(const PickingState& state, const ScreenInfo& screen, PointF press);
+DragKind kind(const PickingState& state, const ScreenInfo& screen, PointF press);
 // The area for the gesture's start, current location and total translation.
-RectF dragged(const AreaDrag& drag, PointF current, SizeF translation, AspectLock lock,
+RectF dragged(const DragKind& drag, PointF current, SizeF translation, AspectLock lock,
               const ScreenInfo& screen);
 // Applies a step of the gesture: the selection becomes the dragged area of this screen.
-void gestureChanged(const AreaDrag& drag, PointF current, SizeF translation, const PickingState& state,
+void gestureChanged(const DragKind& drag, PointF current, SizeF translation, const PickingState& state,
                     const ScreenInfo& screen, const PickingActions& actions);
 // The gesture ended: an area of this screen smaller than 8 in a side is removed.
 void gestureEnded(const PickingState& state, const ScreenInfo& screen, const PickingActions& actions);

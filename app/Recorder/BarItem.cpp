@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 
 #include "app/DesignSystem/ContinuousCorners.h"
@@ -48,7 +49,8 @@ QColor BarItem::background(const BarItemState& state, bool hovering) {
 }
 
 QSize BarItem::sizeHint() const {
-  const double title = QFontMetricsF(barItemTitleFont()).horizontalAdvance(QString::fromStdString(state_.title));
+  const double title =
+      QFontMetricsF(barItemTitleFont()).horizontalAdvance(QString::fromStdString(state_.title));
   const double width = std::max(kMinimumWidth, std::ceil(title) + 12) + 2 * kSideInset;
   return {static_cast<int>(width), static_cast<int>(kHeight)};
 }
@@ -65,23 +67,41 @@ void BarItem::leaveEvent(QEvent* event) {
   QAbstractButton::leaveEvent(event);
 }
 
+void BarItem::setBlend(const std::optional<BarItemState>& outgoing, double progress) {
+  const double clamped = std::clamp(progress, 0.0, 1.0);
+  std::optional<BarItemState> shown = clamped < 1 ? outgoing : std::nullopt;
+  if (shown == outgoing_ && (!shown || clamped == blend_)) return;
+  outgoing_ = std::move(shown);
+  blend_ = outgoing_ ? clamped : 1;
+  update();
+}
+
 void BarItem::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF area = QRectF(rect()).adjusted(kSideInset, 0, -kSideInset, 0);
   painter.fillPath(ContinuousCorners::path(area, kRadius), background(state_, hovering_));
-  const QColor color = foreground(state_);
+  if (outgoing_) paintLook(painter, *outgoing_, 1 - blend_);
+  paintLook(painter, state_, blend_);
+}
+
+void BarItem::paintLook(QPainter& painter, const BarItemState& look, double opacity) const {
+  if (opacity <= 0) return;
+  painter.setOpacity(opacity);
+  const QRectF area = QRectF(rect()).adjusted(kSideInset, 0, -kSideInset, 0);
+  const QColor color = foreground(look);
   const QFont font = barItemTitleFont();
   const QFontMetricsF metrics(font);
   const double stack = kSymbolBox + kSpacing + metrics.height();
   const double top = area.center().y() - stack / 2;
   const double side = Symbols::boxFor(kSymbolPoints);
   Symbols::paint(painter, QRectF(area.center().x() - side / 2, top + (kSymbolBox - side) / 2, side, side),
-                 QString::fromStdString(state_.icon), color);
+                 QString::fromStdString(look.icon), color);
   painter.setFont(font);
   painter.setPen(color);
   painter.drawText(QRectF(area.left(), top + kSymbolBox + kSpacing, area.width(), metrics.height()),
-                   Qt::AlignHCenter | Qt::AlignTop, QString::fromStdString(state_.title));
+                   Qt::AlignHCenter | Qt::AlignTop, QString::fromStdString(look.title));
+  painter.setOpacity(1);
 }
 
 }  // namespace vx

@@ -3,6 +3,7 @@
 // the active, dimmed, tinted and hovered looks of BarItemState.
 
 #include <QAbstractButton>
+#include <optional>
 
 #include "app/DesignSystem/AnimatedValue.h"
 #include "app/Recorder/BarItemState.h"
@@ -26,6 +27,10 @@ class BarItem : public QAbstractButton {
 
   void setState(const BarItemState& state);
   const BarItemState& state() const { return state_; }
+  // Draws `outgoing` fading out under the item's own look as it comes in: `progress` runs from 0
+  // (only `outgoing`) to 1 (only its own look). None, or 1, draws its own look alone.
+  void setBlend(const std::optional<BarItemState>& outgoing, double progress);
+  double blend() const { return outgoing_ ? blend_ : 1; }
   bool isHovering() const { return hovering_; }
 
   static QColor foreground(const BarItemState& state);
@@ -39,8 +44,12 @@ class BarItem : public QAbstractButton {
   void leaveEvent(QEvent* event) override;
 
  private:
+  void paintLook(QPainter& painter, const BarItemState& look, double opacity) const;
+
   BarItemState state_;
   bool hovering_ = false;
+  std::optional<BarItemState> outgoing_;
+  double blend_ = 1;
 };
 
 }  // namespace vx

@@ -48,10 +48,10 @@ void DisplayPicker::paintEvent(QPaintEvent*) {
   if (view_.hovered) {
     painter.setPen(QPen(Theme::accent, kDisplayBorderWidth));
     painter.setBrush(Qt::NoBrush);
-    painter.drawRect(
-        bounds.adjusted(kDisplayBorderWidth / 2, kDisplayBorderWidth / 2, -kDisplayBorderWidth / 2, -kDisplayBorderWidth / 2));
+    painter.drawRect(bounds.adjusted(kDisplayBorderWidth / 2, kDisplayBorderWidth / 2,
+                                     -kDisplayBorderWidth / 2, -kDisplayBorderWidth / 2));
   }
-  if (view_.hint) PickerPainting::paintHint(painter, bounds, QString::fromStdString(*view_.hint));
+  if (view_.hint) PickerPainting::Hint{QString::fromStdString(*view_.hint)}.paint(painter, bounds);
 }
 
 void DisplayPicker::mouseMoveEvent(QMouseEvent*) { DisplayPicking::pointerInside(state_, screen_, actions_); }

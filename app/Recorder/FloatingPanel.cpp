@@ -136,7 +136,10 @@ void FloatingPanel::applyDesktopBehaviour() {
   const auto id = static_cast<std::uint32_t>(winId());
   (void)x->makeFloating(id);
   (void)x->setIgnoresMouse(id, ignoresMouse_);
+  if (keepsContentCentred_) (void)x->keepContentCentred(id);
 }
+
+void FloatingPanel::setKeepsContentCentred(bool keeps) { keepsContentCentred_ = keeps; }
 
 void FloatingPanel::restackPanels() {
   if (!onX11()) return;

@@ -50,6 +50,9 @@ class FloatingPanel : public QWidget {
   bool isShown() const { return isVisible(); }
   // Gives the panel the keyboard when it can take it.
   void makeKey();
+  // For a panel that grows and shrinks about its centre with its content centred in it: what it
+  // shows stays in place while the window is resized, until it is drawn at its new size.
+  void setKeepsContentCentred(bool keeps);
 
   // Without a compositing manager the X server shows a translucent window's clear pixels as black.
   // A panel with a shape then keeps to it (in its own coordinates, asked at each showing and each
@@ -80,6 +83,7 @@ class FloatingPanel : public QWidget {
   std::unique_ptr<X11> x11_;
   std::function<QRegion(QSize)> shape_;
   bool backdropWanted_ = false;
+  bool keepsContentCentred_ = false;
   QPixmap backdrop_;
 };
 

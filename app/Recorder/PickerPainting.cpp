@@ -24,7 +24,7 @@ const QFont& hintFont() {
 
 QColor dimColor() { return Theme::rgb(0, 0, 0, 0.38); }
 
-QPainterPath cutout(const QRectF& bounds, const std::optional<QRectF>& hole) {
+QPainterPath Cutout::path(const QRectF& bounds) const {
   QPainterPath path;
   path.setFillRule(Qt::OddEvenFill);
   path.addRect(bounds);
@@ -32,19 +32,19 @@ QPainterPath cutout(const QRectF& bounds, const std::optional<QRectF>& hole) {
   return path;
 }
 
-void paintDimming(QPainter& painter, const QRectF& bounds, const std::optional<QRectF>& hole) {
-  painter.fillPath(cutout(bounds, hole), dimColor());
+void Cutout::paint(QPainter& painter, const QRectF& bounds) const {
+  painter.fillPath(path(bounds), dimColor());
 }
 
-QRectF hintRect(const QRectF& bounds, const QString& text) {
+QRectF Hint::rect(const QRectF& bounds) const {
   const QFontMetricsF metrics(hintFont());
   const QSizeF size(metrics.horizontalAdvance(text) + 2 * kHintPaddingX,
                     metrics.height() + 2 * kHintPaddingY);
   return QRectF(bounds.center() - QPointF(size.width() / 2, size.height() / 2), size);
 }
 
-void paintHint(QPainter& painter, const QRectF& bounds, const QString& text) {
-  const QRectF pill = hintRect(bounds, text);
+void Hint::paint(QPainter& painter, const QRectF& bounds) const {
+  const QRectF pill = rect(bounds);
   painter.setRenderHint(QPainter::Antialiasing);
   painter.fillPath(ContinuousCorners::path(pill, pill.height() / 2), Theme::rgb(0, 0, 0, 0.6));
   painter.setFont(hintFont());
@@ -57,7 +57,7 @@ QRegion marksRegion(const std::optional<QRectF>& rect, double margin, const QRec
   QRegion region;
   const int grow = static_cast<int>(std::ceil(margin));
   if (rect) region += rect->normalized().toAlignedRect().adjusted(-grow, -grow, grow, grow);
-  if (hint) region += hintRect(bounds, QString::fromStdString(*hint)).toAlignedRect().adjusted(-2, -2, 2, 2);
+  if (hint) region += Hint{QString::fromStdString(*hint)}.rect(bounds).toAlignedRect().adjusted(-2, -2, 2, 2);
   return region;
 }
 

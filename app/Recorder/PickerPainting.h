@@ -18,13 +18,23 @@ namespace vx::PickerPainting {
 QColor dimColor();
 inline constexpr double kHoleRadius = 10;
 
-// The whole rectangle with the hole as a second sub-path, for the even-odd fill.
-QPainterPath cutout(const QRectF& bounds, const std::optional<QRectF>& hole);
-void paintDimming(QPainter& painter, const QRectF& bounds, const std::optional<QRectF>& hole);
+// The dimming of what would not be recorded: the whole rectangle, with the hole (corners of 10)
+// as a second sub-path that the even-odd fill leaves clear.
+struct Cutout {
+  std::optional<QRectF> hole;
 
-// The pill's rectangle centred in `bounds`, and the pill itself.
-QRectF hintRect(const QRectF& bounds, const QString& text);
-void paintHint(QPainter& painter, const QRectF& bounds, const QString& text);
+  QPainterPath path(const QRectF& bounds) const;
+  // Filled with dimColor().
+  void paint(QPainter& painter, const QRectF& bounds) const;
+};
+
+// The instruction pill centred in the picker: the text verbatim, white on black at 60 %.
+struct Hint {
+  QString text;
+
+  QRectF rect(const QRectF& bounds) const;
+  void paint(QPainter& painter, const QRectF& bounds) const;
+};
 
 // What a change must repaint around a rectangle, grown by `margin`, and around a hint (none for
 // none): the parts of a picker that differ from the plain dimming.

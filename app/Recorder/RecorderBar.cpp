@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include <QGraphicsDropShadowEffect>
+#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QPainter>
-#include <QPushButton>
 #include <QTimer>
 #include <QVariantAnimation>
 #include <QWindow>
@@ -16,19 +16,28 @@
 #include "app/DesignSystem/ContinuousCorners.h"
 #include "app/DesignSystem/PlainText.h"
 #include "app/DesignSystem/Theme.h"
+#include "app/Recorder/BarDivider.h"
 #include "app/Recorder/BarIconButton.h"
 #include "app/Recorder/BarItem.h"
+#include "app/Recorder/BarTextButton.h"
 #include "app/Recorder/DeviceItem.h"
+#include "app/Recorder/IdleBar.h"
 #include "app/Recorder/RecorderBarState.h"
 #include "app/Recorder/RecorderController.h"
 #include "app/Recorder/RecorderSettingsPopover.h"
+#include "app/Recorder/RecordingControls.h"
+#include "app/Recorder/RecordingDot.h"
 #include "appmodel/AppModel.h"
+#include "platform/dispatch/Clock.h"
 
 namespace vx {
 
 namespace {
 
 constexpr double kStripHeight = 44;
+static_assert(RecorderBar::kInsetX == RecorderBarRows::kInsetX);
+// The bar's frames while it moves: about sixty a second.
+constexpr int kFrameMs = 16;
 
 // The bar's rounded dark background with its hairline border.
 class RecorderBarChrome final : public QWidget {
@@ -52,82 +61,6 @@ class RecorderBarChrome final : public QWidget {
         ContinuousCorners::path(bounds.adjusted(0.5, 0.5, -0.5, -0.5), RecorderBar::kRadius - 0.5),
         QPen(Theme::rgb(1, 1, 1, 0.12), 1));
   }
-};
-
-// A thin upright line between groups, with 4 pt of space on each side.
-class RecorderBarDivider final : public QWidget {
- public:
-  explicit RecorderBarDivider(QWidget* parent) : QWidget(parent) { setFixedSize(9, 28); }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.fillRect(QRectF(4, 0, 1, 28), Theme::rgb(1, 1, 1, 0.12));
-  }
-};
-
-// A text button of the bar's strips: "Cancel", "Delete", "Keep".
-class RecorderBarTextButton final : public QPushButton {
- public:
-  RecorderBarTextButton(const QString& title, std::optional<QColor> tint, QWidget* parent)
-      : QPushButton(title, parent), tint_(tint) {
-    setFocusPolicy(Qt::NoFocus);
-    setFont(Theme::systemFont(12, QFont::DemiBold));
-    setFixedHeight(30);
-    setCursor(Qt::ArrowCursor);
-  }
-  QSize sizeHint() const override {
-    return {static_cast<int>(std::ceil(fontMetrics().horizontalAdvance(text()))) + 24, 30};
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(ContinuousCorners::path(QRectF(rect()), 8), tint_ ? *tint_ : Theme::rgb(1, 1, 1, 0.1));
-    painter.setPen(tint_ ? QColor(Qt::white) : Theme::text);
-    painter.drawText(rect(), Qt::AlignCenter, text());
-  }
-
- private:
-  std::optional<QColor> tint_;
-};
-
-// The recording dot: red and pulsing while recording, solid amber while paused.
-class RecorderBarDot final : public QWidget {
- public:
-  RecorderBarDot(double side, QWidget* parent) : QWidget(parent), pulse_(this) {
-    setFixedSize(static_cast<int>(side), static_cast<int>(side));
-    pulse_.setStartValue(1.0);
-    pulse_.setKeyValueAt(0.5, 0.35);
-    pulse_.setEndValue(1.0);
-    pulse_.setDuration(1600);
-    pulse_.setEasingCurve(QEasingCurve::InOutSine);
-    pulse_.setLoopCount(-1);
-    connect(&pulse_, &QVariantAnimation::valueChanged, this, [this] { update(); });
-  }
-  void setLook(const QColor& color, bool pulses) {
-    color_ = color;
-    if (pulses && pulse_.state() != QAbstractAnimation::Running) pulse_.start();
-    if (!pulses) pulse_.stop();
-    update();
-  }
-  double opacity() const {
-    return pulse_.state() == QAbstractAnimation::Running ? pulse_.currentValue().toDouble() : 1.0;
-  }
-
- protected:
-  void paintEvent(QPaintEvent*) override {
-    QPainter painter(this);
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(Theme::opacity(color_, opacity()));
-    painter.drawEllipse(QRectF(rect()));
-  }
-
- private:
-  QVariantAnimation pulse_;
-  QColor color_ = Theme::recording;
 };
 
 // The countdown's text, whose changed characters (the seconds) roll downward on the bar's spring:
@@ -224,12 +157,13 @@ class RecorderBarSpinner final : public QWidget {
 }  // namespace
 
 RecorderBar::RecorderBar(RecorderController& controller, QWidget* parent)
-    : QWidget(parent), controller_(controller) {
+    : QWidget(parent), controller_(controller), clock_(&hostClock()) {
   setObjectName(QStringLiteral("recorderBar"));
   setAttribute(Qt::WA_TranslucentBackground);
   chrome_ = new RecorderBarChrome(this);
-  row_ = new QHBoxLayout(chrome_);
-  row_->setContentsMargins(kInsetX, kInsetY, kInsetX, kInsetY);
+  frames_ = new QTimer(this);
+  frames_->setInterval(kFrameMs);
+  connect(frames_, &QTimer::timeout, this, [this] { presentMotion(); });
   if (AppModel* model = controller_.model()) {
     const auto changed = [this](const auto&) { refresh(); };
     subscriptions_.push_back(model->captureState.subscribe(changed));
@@ -241,7 +175,7 @@ RecorderBar::RecorderBar(RecorderController& controller, QWidget* parent)
   connect(&controller_, &RecorderController::pickModeChanged, this, [this] { refresh(); });
   connect(&controller_, &RecorderController::confirmsDiscardChanged, this, [this] { refresh(); });
   connect(&controller_, &RecorderController::micLevelChanged, this, [this](double level) {
-    if (microphone_) microphone_->setLevel(level);
+    if (idle_) idle_->setLevel(level);
   });
   refresh();
 }
@@ -268,146 +202,173 @@ RecorderBarInputs RecorderBar::inputs() const {
   return in;
 }
 
+void RecorderBar::setClock(const Clock& clock) {
+  clock_ = &clock;
+  presentMotion();
+}
+
+double RecorderBar::now() const { return clock_->seconds(); }
+
+bool RecorderBar::shows(BarPart part) const {
+  const std::vector<BarPart> row = RecorderBarRows::parts(state_);
+  return built_ && std::find(row.begin(), row.end(), part) != row.end();
+}
+
+BarIconButton* RecorderBar::closeButton() const {
+  return shows(BarPart::idleRow) ? idle_->closeButton() : nullptr;
+}
+BarItem* RecorderBar::displayItem() const { return shows(BarPart::idleRow) ? idle_->displayItem() : nullptr; }
+BarItem* RecorderBar::windowItem() const { return shows(BarPart::idleRow) ? idle_->windowItem() : nullptr; }
+BarItem* RecorderBar::areaItem() const { return shows(BarPart::idleRow) ? idle_->areaItem() : nullptr; }
+DeviceItem* RecorderBar::cameraItem() const {
+  return shows(BarPart::idleRow) ? idle_->cameraItem() : nullptr;
+}
+DeviceItem* RecorderBar::microphoneItem() const {
+  return shows(BarPart::idleRow) ? idle_->microphoneItem() : nullptr;
+}
+BarItem* RecorderBar::audioItem() const { return shows(BarPart::idleRow) ? idle_->audioItem() : nullptr; }
+BarItem* RecorderBar::settingsItem() const {
+  return shows(BarPart::idleRow) ? idle_->settingsItem() : nullptr;
+}
+BarItem* RecorderBar::pauseItem() const {
+  return shows(BarPart::recordingItems) ? recording_->pauseItem() : nullptr;
+}
+BarItem* RecorderBar::stopItem() const {
+  return shows(BarPart::recordingItems) ? recording_->stopItem() : nullptr;
+}
+BarItem* RecorderBar::discardItem() const {
+  return shows(BarPart::recordingItems) ? recording_->discardItem() : nullptr;
+}
+QWidget* RecorderBar::cancelButton() const { return shows(BarPart::countdownStrip) ? cancel_ : nullptr; }
+QWidget* RecorderBar::confirmDeleteButton() const {
+  return shows(BarPart::deleteQuestion) ? recording_->confirmDeleteButton() : nullptr;
+}
+QWidget* RecorderBar::keepButton() const {
+  return shows(BarPart::deleteQuestion) ? recording_->keepButton() : nullptr;
+}
+QLabel* RecorderBar::countdownLabel() const {
+  return shows(BarPart::countdownStrip) ? countdownLabel_ : nullptr;
+}
+QLabel* RecorderBar::elapsedLabel() const {
+  return shows(BarPart::status) ? recording_->elapsedLabel() : nullptr;
+}
+QLabel* RecorderBar::startedByLabel() const {
+  return shows(BarPart::startedBy) ? recording_->startedByLabel() : nullptr;
+}
+QLabel* RecorderBar::pausedLabel() const {
+  return shows(BarPart::paused) ? recording_->pausedLabel() : nullptr;
+}
+
 void RecorderBar::refresh() {
+  if (refreshing_) return;
+  refreshing_ = true;
   RecorderBarState next = RecorderBarStates::state(inputs());
-  if (built_ && next == state_) return;
-  const bool relayout =
-      !built_ || next.layout != state_.layout || next.confirmsDiscard != state_.confirmsDiscard;
-  state_ = std::move(next);
-  if (relayout) {
-    rebuild();
-  } else {
-    apply();
+  if (next.layout != RecorderBarState::Layout::idle && showsSettings_) {
+    // The settings close with the idle row.
+    showsSettings_ = false;
+    if (popover_) popover_->close();
+    next = RecorderBarStates::state(inputs());
   }
+  if (built_ && next == state_) {
+    refreshing_ = false;
+    return;
+  }
+  state_ = std::move(next);
+  built_ = true;
+
+  const std::vector<BarPart> row = RecorderBarRows::parts(state_);
+  for (auto& [part, widget] : parts_) {
+    const bool stays = std::find(row.begin(), row.end(), part) != row.end();
+    // A part on its way out takes no more clicks.
+    widget->setAttribute(Qt::WA_TransparentForMouseEvents, !stays);
+  }
+  for (BarPart part : row) {
+    if (!parts_.count(part)) parts_[part] = makePart(part);
+  }
+  if (recording_) {
+    // Over the whole background: it lets clicks through to a row coming back beneath it.
+    recording_->setAttribute(Qt::WA_TransparentForMouseEvents,
+                             std::none_of(row.begin(), row.end(), RecordingControls::holds));
+  }
+  apply(row);
+
+  std::vector<BarPartWidth> widths;
+  for (BarPart part : row) widths.push_back(BarPartWidth{part, double(parts_[part]->sizeHint().width())});
+  const std::optional<bool> paused =
+      state_.layout == RecorderBarState::Layout::recording ? std::optional(state_.isPaused) : std::nullopt;
+  motion_.moveTo(RecorderBarRows::arrange(widths), paused, now(), isVisible());
+  presentMotion();
+  refreshing_ = false;
   reportSize();
 }
 
-void RecorderBar::clearRow() {
-  // A layout shown afresh starts with the settings closed.
-  if (state_.layout != RecorderBarState::Layout::idle) {
-    showsSettings_ = false;
-    if (popover_) popover_->close();
-  }
-  while (QLayoutItem* item = row_->takeAt(0)) {
-    if (QWidget* widget = item->widget()) {
-      widget->hide();
-      widget->deleteLater();
+QWidget* RecorderBar::makePart(BarPart part) {
+  if (RecordingControls::holds(part)) {
+    if (!recording_) {
+      recording_ = new RecordingControls(controller_, chrome_);
+      recording_->setGeometry(chrome_->rect());
+      recording_->show();
     }
-    delete item;
+    return recording_->part(part);
   }
-  close_ = nullptr;
-  display_ = window_ = area_ = audio_ = settings_ = nullptr;
-  camera_ = microphone_ = nullptr;
-  pause_ = stop_ = discard_ = nullptr;
-  cancel_ = confirmDelete_ = keep_ = nullptr;
-  countdownLabel_ = elapsed_ = startedBy_ = paused_ = nullptr;
-  dot_ = nullptr;
-}
-
-void RecorderBar::rebuild() {
-  clearRow();
-  built_ = true;
-  switch (state_.layout) {
-    case RecorderBarState::Layout::idle:
-      buildIdle(row_);
+  QWidget* widget = nullptr;
+  switch (part) {
+    case BarPart::idleRow:
+      idle_ = new IdleBar(controller_, chrome_);
+      connect(idle_, &IdleBar::settingsClicked, this, [this] { toggleSettings(); });
+      widget = idle_;
       break;
-    case RecorderBarState::Layout::countdown:
-      buildCountdown(row_);
+    case BarPart::countdownStrip:
+      widget = buildCountdown();
       break;
-    case RecorderBarState::Layout::recording:
-      buildRecording(row_);
+    case BarPart::finishingStrip:
+      widget = buildFinishing();
       break;
-    case RecorderBarState::Layout::finishing:
-      buildFinishing(row_);
+    default:
+      widget = new QWidget(chrome_);
       break;
   }
-  // Shown now rather than on the next turn, so that the size reported below is the new layout's.
-  for (int i = 0; i < row_->count(); ++i) {
-    if (QWidget* widget = row_->itemAt(i)->widget()) widget->show();
+  widget->show();
+  return widget;
+}
+
+void RecorderBar::dropPart(BarPart part) {
+  auto found = parts_.find(part);
+  if (found == parts_.end()) return;
+  QWidget* widget = found->second;
+  parts_.erase(found);
+  if (RecordingControls::holds(part)) {
+    recording_->forget(part);
+    if (recording_->isEmpty()) {
+      recording_->hide();
+      recording_->deleteLater();
+      recording_ = nullptr;
+    }
+    return;
   }
-  apply();
+  if (part == BarPart::idleRow) idle_ = nullptr;
+  if (part == BarPart::countdownStrip) {
+    countdownLabel_ = nullptr;
+    cancel_ = nullptr;
+  }
+  // Later, since the click that made it go may still be on its way through it.
+  widget->hide();
+  widget->deleteLater();
 }
 
-void RecorderBar::buildIdle(QHBoxLayout* row) {
-  row->setSpacing(2);
-  close_ =
-      new BarIconButton(QStringLiteral("xmark"), QString::fromUtf8(RecorderBarState::kCloseHelp), chrome_);
-  close_->setFixedWidth(30);
-  connect(close_, &QAbstractButton::clicked, this, [this] { controller_.hideBar(); });
-  row->addWidget(close_);
-  row->addWidget(new RecorderBarDivider(chrome_));
-  const auto source = [this, row](BarItem*& item, PickMode mode) {
-    item = new BarItem({}, chrome_);
-    connect(item, &QAbstractButton::clicked, this, [this, mode] { controller_.beginPicking(mode); });
-    row->addWidget(item);
-  };
-  source(display_, PickMode::display);
-  source(window_, PickMode::window);
-  source(area_, PickMode::area);
-  row->addWidget(new RecorderBarDivider(chrome_));
-
-  AppModel* model = controller_.model();
-  const auto device = [this, model](Permission permission, bool camera) {
-    DeviceItemActions actions;
-    actions.devices = [this, camera] { return camera ? controller_.cameras() : controller_.microphones(); };
-    actions.selectedID = [model, camera]() -> std::optional<std::string> {
-      if (!model) return std::nullopt;
-      return camera ? model->recordConfig->cameraDeviceID : model->recordConfig->microphoneDeviceID;
-    };
-    actions.select = [model, camera](const std::optional<std::string>& id) {
-      if (!model) return;
-      model->recordConfig.modify(
-          [&](RecordSettings& s) { (camera ? s.cameraDeviceID : s.microphoneDeviceID) = id; });
-    };
-    actions.toggle = [model, camera] {
-      if (!model) return;
-      model->recordConfig.modify([&](RecordSettings& s) {
-        bool& flag = camera ? s.capturesCamera : s.capturesMicrophone;
-        flag = !flag;
-      });
-    };
-    actions.status = [model, permission] {
-      return model ? DeviceItems::statusOf(*model->permissionStatus, permission) : std::nullopt;
-    };
-    actions.request = [this, permission](std::function<void()> answered) {
-      controller_.requestPermission(permission, std::move(answered));
-    };
-    actions.openSettings = [this, permission] { controller_.openSettings(permission); };
-    return new DeviceItem(std::move(actions), chrome_);
-  };
-  camera_ = device(Permission::camera, true);
-  row->addWidget(camera_);
-  microphone_ = device(Permission::microphone, false);
-  microphone_->setLevel(controller_.micLevelValue());
-  row->addWidget(microphone_);
-  audio_ = new BarItem({}, chrome_);
-  connect(audio_, &QAbstractButton::clicked, this, [model] {
-    if (model)
-      model->recordConfig.modify([](RecordSettings& s) { s.capturesSystemAudio = !s.capturesSystemAudio; });
-  });
-  row->addWidget(audio_);
-  row->addWidget(new RecorderBarDivider(chrome_));
-  settings_ = new BarItem({}, chrome_);
-  connect(settings_, &QAbstractButton::clicked, this, [this] { toggleSettings(); });
-  row->addWidget(settings_);
-}
-
-void RecorderBar::buildCountdown(QHBoxLayout* row) {
-  row->setSpacing(10);
+QWidget* RecorderBar::buildCountdown() {
   auto* strip = new QWidget(chrome_);
   strip->setFixedHeight(static_cast<int>(kStripHeight));
   auto* line = new QHBoxLayout(strip);
   line->setContentsMargins(8, 0, 8, 0);
   line->setSpacing(10);
-  auto* dot = new RecorderBarDot(8, strip);
-  dot->setLook(Theme::recording, false);
-  line->addWidget(dot);
+  line->addWidget(new RecordingDot(8, false, strip));
   countdownLabel_ = new RecorderBarRollingText(strip);
   countdownLabel_->setFont(Theme::systemFont(13, QFont::Medium));
   setLabelColor(countdownLabel_, Theme::text);
   line->addWidget(countdownLabel_);
-  line->addWidget(new RecorderBarDivider(strip));
-  auto* cancel = new RecorderBarTextButton(QStringLiteral("Cancel"), std::nullopt, strip);
+  line->addWidget(new BarDivider(strip));
+  auto* cancel = new BarTextButton(QStringLiteral("Cancel"), std::nullopt, strip);
   connect(cancel, &QAbstractButton::clicked, this, [this] {
     if (AppModel* model = controller_.model()) {
       if (const TaskHandle& task = model->startTask.get()) task->cancel();
@@ -415,55 +376,10 @@ void RecorderBar::buildCountdown(QHBoxLayout* row) {
   });
   cancel_ = cancel;
   line->addWidget(cancel);
-  row->addWidget(strip);
+  return strip;
 }
 
-void RecorderBar::buildRecording(QHBoxLayout* row) {
-  row->setSpacing(4);
-  auto* status = new QWidget(chrome_);
-  status->setFixedHeight(static_cast<int>(kStripHeight));
-  auto* line = new QHBoxLayout(status);
-  line->setContentsMargins(10, 0, 10, 0);
-  line->setSpacing(8);
-  dot_ = new RecorderBarDot(9, status);
-  line->addWidget(dot_);
-  elapsed_ = plainLabel({}, Theme::monoFont(14, QFont::DemiBold), Theme::text, status);
-  line->addWidget(elapsed_);
-  startedBy_ = plainLabel({}, Theme::systemFont(10, QFont::Medium), Theme::textSecondary, status);
-  startedBy_->setWordWrap(false);
-  line->addWidget(startedBy_);
-  paused_ =
-      plainLabel(QStringLiteral("Paused"), Theme::systemFont(11, QFont::Medium), Theme::warning, status);
-  line->addWidget(paused_);
-  row->addWidget(status);
-  row->addWidget(new RecorderBarDivider(chrome_));
-  if (!state_.confirmsDiscard) {
-    pause_ = new BarItem({}, chrome_);
-    connect(pause_, &QAbstractButton::clicked, this, [this] { controller_.togglePause(); });
-    row->addWidget(pause_);
-    stop_ = new BarItem({}, chrome_);
-    connect(stop_, &QAbstractButton::clicked, this, [this] { controller_.stop(); });
-    row->addWidget(stop_);
-    discard_ = new BarItem({}, chrome_);
-    connect(discard_, &QAbstractButton::clicked, this, [this] { controller_.setConfirmsDiscard(true); });
-    row->addWidget(discard_);
-    return;
-  }
-  auto* question = plainLabel(QString::fromUtf8(RecorderBarState::kDeleteQuestion),
-                              Theme::systemFont(12, QFont::Medium), Theme::text, chrome_);
-  question->setContentsMargins(6, 0, 6, 0);
-  row->addWidget(question);
-  auto* remove = new RecorderBarTextButton(QStringLiteral("Delete"), Theme::recording, chrome_);
-  connect(remove, &QAbstractButton::clicked, this, [this] { controller_.discard(); });
-  confirmDelete_ = remove;
-  row->addWidget(remove);
-  auto* keep = new RecorderBarTextButton(QStringLiteral("Keep"), std::nullopt, chrome_);
-  connect(keep, &QAbstractButton::clicked, this, [this] { controller_.setConfirmsDiscard(false); });
-  keep_ = keep;
-  row->addWidget(keep);
-}
-
-void RecorderBar::buildFinishing(QHBoxLayout* row) {
+QWidget* RecorderBar::buildFinishing() {
   auto* strip = new QWidget(chrome_);
   strip->setFixedHeight(static_cast<int>(kStripHeight));
   auto* line = new QHBoxLayout(strip);
@@ -472,42 +388,74 @@ void RecorderBar::buildFinishing(QHBoxLayout* row) {
   line->addWidget(new RecorderBarSpinner(strip));
   line->addWidget(plainLabel(QString::fromUtf8(RecorderBarState::kFinishingText),
                              Theme::systemFont(13, QFont::Medium), Theme::text, strip));
-  row->addWidget(strip);
+  return strip;
 }
 
-void RecorderBar::apply() {
-  const RecorderBarState& s = state_;
-  if (display_) display_->setState(s.display);
-  if (window_) window_->setState(s.window);
-  if (area_) area_->setState(s.area);
-  if (audio_) audio_->setState(s.audio);
-  if (settings_) settings_->setState(s.settings);
-  if (camera_) camera_->setState(s.camera);
-  if (microphone_) microphone_->setState(s.microphone);
-  if (countdownLabel_)
-    static_cast<RecorderBarRollingText*>(countdownLabel_)->roll(QString::fromStdString(s.countdownText));
-  if (elapsed_) elapsed_->setText(QString::fromStdString(s.elapsed));
-  if (startedBy_) {
-    startedBy_->setText(QString::fromStdString(s.startedByLine.value_or(std::string())));
-    startedBy_->setVisible(s.startedByLine.has_value());
+void RecorderBar::apply(std::span<const BarPart> row) {
+  // Only the row's parts follow the state: a part on its way out keeps what it showed.
+  if (shows(BarPart::idleRow)) idle_->setState(state_);
+  if (shows(BarPart::countdownStrip)) {
+    static_cast<RecorderBarRollingText*>(countdownLabel_)->roll(QString::fromStdString(state_.countdownText));
+    QWidget* strip = parts_.at(BarPart::countdownStrip);
+    strip->layout()->invalidate();
+    strip->layout()->activate();
   }
-  if (paused_) paused_->setVisible(s.isPaused);
-  if (dot_)
-    static_cast<RecorderBarDot*>(dot_)->setLook(s.isPaused ? Theme::warning : Theme::recording, !s.isPaused);
-  if (pause_) pause_->setState(s.pause);
-  if (stop_) stop_->setState(s.stop);
-  if (discard_) discard_->setState(s.discard);
-  // Texts and visibility changed inside the groups: their sizes are taken afresh now, so that the
-  // size reported next is the new one.
-  for (QWidget* group : chrome_->findChildren<QWidget*>()) {
-    if (!group->layout()) continue;
-    group->layout()->invalidate();
-    group->updateGeometry();
-  }
-  row_->invalidate();
-  row_->activate();
-  placeChrome();
+  if (recording_) recording_->setState(state_, row);
 }
+
+void RecorderBar::presentMotion() {
+  const double t = now();
+  motion_.settle(t);
+  const std::vector<BarPartFrame> frames = motion_.frames(t);
+  for (auto it = parts_.begin(); it != parts_.end();) {
+    const BarPart part = it->first;
+    ++it;
+    const bool drawn = std::any_of(frames.begin(), frames.end(),
+                                   [part](const BarPartFrame& frame) { return frame.part == part; });
+    if (!drawn) dropPart(part);
+  }
+  placeChrome();
+  const double centre = chrome_->width() / 2.0;
+  for (const BarPartFrame& frame : frames) {
+    QWidget* widget = parts_.at(frame.part);
+    const int height = widget->minimumHeight() == widget->maximumHeight() ? widget->maximumHeight()
+                                                                          : widget->sizeHint().height();
+    const int width = frame.going ? widget->width() : static_cast<int>(std::lround(frame.width));
+    widget->setGeometry(static_cast<int>(std::lround(centre + frame.x)),
+                        kInsetY + static_cast<int>(std::lround((kStripHeight - height) / 2)), width, height);
+    auto* fade = qobject_cast<QGraphicsOpacityEffect*>(widget->graphicsEffect());
+    if (frame.opacity < 1) {
+      if (!fade) {
+        fade = new QGraphicsOpacityEffect(widget);
+        widget->setGraphicsEffect(fade);
+      }
+      fade->setOpacity(frame.opacity);
+      fade->setEnabled(true);
+    } else if (fade) {
+      fade->setEnabled(false);
+    }
+  }
+  if (recording_) recording_->setPausedLook(motion_.pausedLook(t));
+  if (motion_.isMoving(t)) {
+    if (!frames_->isActive()) frames_->start();
+  } else {
+    frames_->stop();
+  }
+}
+
+double RecorderBar::partOpacity(BarPart part) const {
+  auto found = parts_.find(part);
+  if (found == parts_.end() || found->second->isHidden()) return 0;
+  auto* fade = qobject_cast<QGraphicsOpacityEffect*>(found->second->graphicsEffect());
+  return fade && fade->isEnabled() ? fade->opacity() : 1;
+}
+
+QWidget* RecorderBar::partWidget(BarPart part) const {
+  auto found = parts_.find(part);
+  return found == parts_.end() ? nullptr : found->second;
+}
+
+QRect RecorderBar::backgroundGeometry() const { return chrome_->geometry(); }
 
 RecorderSettingsPopover* RecorderBar::settingsPopover() const { return popover_.data(); }
 
@@ -515,9 +463,12 @@ bool RecorderBar::countdownRolls() const {
   return countdownLabel_ && static_cast<RecorderBarRollingText*>(countdownLabel_)->rolls();
 }
 
-double RecorderBar::dotOpacity() const { return dot_ ? static_cast<RecorderBarDot*>(dot_)->opacity() : 0; }
+double RecorderBar::dotOpacity() const { return recording_ ? recording_->dotOpacity() : 0; }
 
-QSize RecorderBar::sizeHint() const { return chrome_->sizeHint() + QSize(2 * kMargin, 2 * kMargin); }
+QSize RecorderBar::sizeHint() const {
+  const int width = static_cast<int>(std::ceil(motion_.target().width));
+  return QSize(width, static_cast<int>(kStripHeight) + 2 * kInsetY) + QSize(2 * kMargin, 2 * kMargin);
+}
 
 void RecorderBar::reportSize() {
   const QSize size = sizeHint();
@@ -526,14 +477,26 @@ void RecorderBar::reportSize() {
 }
 
 void RecorderBar::placeChrome() {
-  const QSize size = chrome_->sizeHint();
-  chrome_->setGeometry((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(),
-                       size.height());
+  // The background follows the motion's width about the bar's centre.
+  const double width = motion_.width(now());
+  const double height = kStripHeight + 2 * kInsetY;
+  const double left = std::round(this->width() / 2.0 - width / 2);
+  const double top = std::round((this->height() - height) / 2);
+  const QRect geometry(static_cast<int>(left), static_cast<int>(top), static_cast<int>(std::lround(width)),
+                       static_cast<int>(height));
+  if (recording_) recording_->setGeometry(QRect(QPoint(), geometry.size()));
+  if (geometry == chrome_->geometry()) return;
+  chrome_->setGeometry(geometry);
+  emit backgroundChanged();
+}
+
+QRegion RecorderBar::opaqueRegion() const {
+  return QRegion(ContinuousCorners::path(QRectF(chrome_->geometry()), kRadius).toFillPolygon().toPolygon());
 }
 
 void RecorderBar::resizeEvent(QResizeEvent* event) {
   QWidget::resizeEvent(event);
-  placeChrome();
+  presentMotion();
 }
 
 void RecorderBar::toggleSettings() {
@@ -541,7 +504,8 @@ void RecorderBar::toggleSettings() {
     popover_->close();
     return;
   }
-  if (!settings_ || !controller_.model()) return;
+  BarItem* settings = settingsItem();
+  if (!settings || !controller_.model()) return;
   if (QWidget* top = window()) top->activateWindow();
   showsSettings_ = true;
   popover_ = new RecorderSettingsPopover(*controller_.model(), controller_);
@@ -550,7 +514,7 @@ void RecorderBar::toggleSettings() {
     showsSettings_ = false;
     refresh();
   });
-  popover_->showAbove(settings_);
+  popover_->showAbove(settings);
   refresh();
 }
 

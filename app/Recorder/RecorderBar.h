@@ -2,25 +2,33 @@
 // The recorder bar: the dark strip near the bottom of the screen from which the user picks what to
 // record, switches camera, microphone and system audio and opens the settings; once a recording is
 // under way it shows the countdown, then the time with pause, stop and delete, then a short
-// preparing state. Its layout follows the capture state (RecorderBarState); it reports its size to
-// the controller, which fits the panel to it, and it is dragged by its background.
+// preparing state. Its layout follows the capture state (RecorderBarState) and moves between rows
+// on the bar's spring (RecorderBarMotion); it reports its size to the controller, which fits the
+// panel to it, and it is dragged by its background.
 
 #include <QPointer>
+#include <QRegion>
 #include <QWidget>
+#include <map>
 #include <optional>
+#include <span>
 #include <vector>
 
+#include "app/Recorder/RecorderBarMotion.h"
 #include "app/Recorder/RecorderBarState.h"
 #include "appmodel/Observable.h"
 
-class QHBoxLayout;
 class QLabel;
+class QTimer;
 
 namespace vx {
 
 class BarIconButton;
 class BarItem;
+class Clock;
 class DeviceItem;
+class IdleBar;
+class RecordingControls;
 class RecorderController;
 class RecorderSettingsPopover;
 
@@ -43,25 +51,41 @@ class RecorderBar final : public QWidget {
   // Tells the controller the bar's size.
   void reportSize();
 
-  // The widgets of the layout shown now; null where the layout has none.
-  BarIconButton* closeButton() const { return close_; }
-  BarItem* displayItem() const { return display_; }
-  BarItem* windowItem() const { return window_; }
-  BarItem* areaItem() const { return area_; }
-  DeviceItem* cameraItem() const { return camera_; }
-  DeviceItem* microphoneItem() const { return microphone_; }
-  BarItem* audioItem() const { return audio_; }
-  BarItem* settingsItem() const { return settings_; }
-  BarItem* pauseItem() const { return pause_; }
-  BarItem* stopItem() const { return stop_; }
-  BarItem* discardItem() const { return discard_; }
-  QWidget* cancelButton() const { return cancel_; }
-  QWidget* confirmDeleteButton() const { return confirmDelete_; }
-  QWidget* keepButton() const { return keep_; }
-  QLabel* countdownLabel() const { return countdownLabel_; }
-  QLabel* elapsedLabel() const { return elapsed_; }
-  QLabel* startedByLabel() const { return startedBy_; }
-  QLabel* pausedLabel() const { return paused_; }
+  // The clock the bar's motion runs on (the host clock unless a test gives its own).
+  void setClock(const Clock& clock);
+  const RecorderBarMotion& motion() const { return motion_; }
+  double now() const;
+  // Draws the motion as it stands at the clock's time; the bar's frame timer calls it while the
+  // motion runs, and tests after moving their clock.
+  void presentMotion();
+  // The opacity a part is drawn with now; 0 for a part that is not drawn.
+  double partOpacity(BarPart part) const;
+  QWidget* partWidget(BarPart part) const;
+  // Where the background is drawn now, in the bar's coordinates.
+  QRect backgroundGeometry() const;
+  // What the bar draws opaquely now: its rounded background (a panel without a compositing
+  // manager keeps to it, so that its clear margin is not shown black).
+  QRegion opaqueRegion() const;
+
+  // The widgets of the row shown now (not those fading out); null where the row has none.
+  BarIconButton* closeButton() const;
+  BarItem* displayItem() const;
+  BarItem* windowItem() const;
+  BarItem* areaItem() const;
+  DeviceItem* cameraItem() const;
+  DeviceItem* microphoneItem() const;
+  BarItem* audioItem() const;
+  BarItem* settingsItem() const;
+  BarItem* pauseItem() const;
+  BarItem* stopItem() const;
+  BarItem* discardItem() const;
+  QWidget* cancelButton() const;
+  QWidget* confirmDeleteButton() const;
+  QWidget* keepButton() const;
+  QLabel* countdownLabel() const;
+  QLabel* elapsedLabel() const;
+  QLabel* startedByLabel() const;
+  QLabel* pausedLabel() const;
   RecorderSettingsPopover* settingsPopover() const;
   // The recording dot's opacity now.
   double dotOpacity() const;
@@ -71,6 +95,10 @@ class RecorderBar final : public QWidget {
   // The settings item's action: opens the popover, or closes it when open.
   void toggleSettings();
 
+ signals:
+  // The background moved or changed its size.
+  void backgroundChanged();
+
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
@@ -79,13 +107,12 @@ class RecorderBar final : public QWidget {
 
  private:
   void refresh();
-  void rebuild();
-  void apply();
-  void buildIdle(QHBoxLayout* row);
-  void buildCountdown(QHBoxLayout* row);
-  void buildRecording(QHBoxLayout* row);
-  void buildFinishing(QHBoxLayout* row);
-  void clearRow();
+  void apply(std::span<const BarPart> row);
+  bool shows(BarPart part) const;
+  QWidget* makePart(BarPart part);
+  QWidget* buildCountdown();
+  QWidget* buildFinishing();
+  void dropPart(BarPart part);
   void placeChrome();
   RecorderBarInputs inputs() const;
 
@@ -93,17 +120,19 @@ class RecorderBar final : public QWidget {
   std::vector<Subscription> subscriptions_;
   RecorderBarState state_;
   bool built_ = false;
+  bool refreshing_ = false;
   bool showsSettings_ = false;
+  RecorderBarMotion motion_;
+  const Clock* clock_;
+  QTimer* frames_;
 
   QWidget* chrome_;
-  QHBoxLayout* row_;
-  BarIconButton* close_ = nullptr;
-  BarItem *display_ = nullptr, *window_ = nullptr, *area_ = nullptr, *audio_ = nullptr, *settings_ = nullptr;
-  DeviceItem *camera_ = nullptr, *microphone_ = nullptr;
-  BarItem *pause_ = nullptr, *stop_ = nullptr, *discard_ = nullptr;
-  QWidget *cancel_ = nullptr, *confirmDelete_ = nullptr, *keep_ = nullptr;
-  QLabel *countdownLabel_ = nullptr, *elapsed_ = nullptr, *startedBy_ = nullptr, *paused_ = nullptr;
-  QWidget* dot_ = nullptr;
+  // The parts' widgets: the row's, and those still fading out.
+  std::map<BarPart, QWidget*> parts_;
+  IdleBar* idle_ = nullptr;
+  RecordingControls* recording_ = nullptr;
+  QWidget* cancel_ = nullptr;
+  QLabel* countdownLabel_ = nullptr;
   QPointer<RecorderSettingsPopover> popover_;
   // A drag the bar carries out itself, where no window manager moves it.
   std::optional<QPoint> dragOffset_;

@@ -68,13 +68,18 @@ RecorderBarState state(const RecorderBarInputs& in) {
   if (in.recordingStartedBy)
     s.startedByLine = "Recording started by " + RecorderText::agentName(*in.recordingStartedBy);
   s.confirmsDiscard = in.confirmsDiscard;
-  s.pause = s.isPaused ? barItem("play.fill", "Resume") : barItem("pause.fill", "Pause");
-  s.pause.help = shortcutLabel(HotKey::one);
+  s.pause = pauseItem(s.isPaused);
   s.stop = barItem("stop.fill", "Stop");
   s.stop.tint = BarTint::recording;
   s.stop.help = shortcutLabel(HotKey::two);
   s.discard = barItem("trash", "Delete");
   return s;
+}
+
+BarItemState pauseItem(bool paused) {
+  BarItemState item = paused ? barItem("play.fill", "Resume") : barItem("pause.fill", "Pause");
+  item.help = shortcutLabel(HotKey::one);
+  return item;
 }
 
 std::optional<RectF> fittedFrame(const RectF& frame, SizeF size) {

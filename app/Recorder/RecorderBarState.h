@@ -60,6 +60,9 @@ namespace RecorderBarStates {
 
 RecorderBarState state(const RecorderBarInputs& inputs);
 
+// The pause/resume item while recording ("Pause") or while paused ("Resume").
+BarItemState pauseItem(bool paused);
+
 // The bar panel's new frame (top-left origin, y downward) for a content of `size`: the same
 // horizontal centre and bottom edge. None when either side is 0 or less or both sides are within
 // half a point of the frame's.

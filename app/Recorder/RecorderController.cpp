@@ -5,7 +5,6 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
-#include <QVariantAnimation>
 
 #include "app/Recorder/CameraBubbleModel.h"
 #include "app/Recorder/CameraBubblePanel.h"
@@ -492,6 +491,10 @@ void RecorderController::makeBar() {
   panel->resize(static_cast<int>(kInitialBarWidth), static_cast<int>(kInitialBarHeight));
   bar_ = new RecorderBar(*this);
   panel->setContent(bar_);
+  // Without a compositing manager only the bar's background is shown, never its clear margin.
+  panel->setOpaqueShape([bar = bar_](QSize) { return bar->opaqueRegion(); });
+  panel->setKeepsContentCentred(true);
+  connect(bar_, &RecorderBar::backgroundChanged, panel, &FloatingPanel::refreshShape);
   barPanel_ = panel;
   emit barPanelChanged();
 }
@@ -532,55 +535,49 @@ void RecorderController::barContentSizeChanged(SizeF size) {
   if (!barPanel_) return;
   const QRect g = barPanel_->geometry();
   const bool moving = barIsMoving();
-  // While the spring runs, the frame it heads for is the one to compare with.
+  // While the bar moves to a new size, the size it heads for is the one to compare with.
   const RectF aimed =
       moving ? RectF{barCentre_ - barTo_.width / 2, barBottom_ - barTo_.height, barTo_.width, barTo_.height}
              : RectF{double(g.x()), double(g.y()), double(g.width()), double(g.height())};
   const auto fitted = RecorderBarStates::fittedFrame(aimed, size);
   if (!fitted) return;
-  const auto place = [this](SizeF s) {
-    const QRect now = barPanel_->geometry();
-    if (now != barLastSet_) {
-      barCentre_ = now.x() + now.width() / 2.0;
-      barBottom_ = now.y() + now.height();
-    }
-    const int w = static_cast<int>(std::lround(s.width));
-    const int h = static_cast<int>(std::lround(s.height));
-    barLastSet_ = QRect(static_cast<int>(std::lround(barCentre_ - w / 2.0)),
-                        static_cast<int>(std::lround(barBottom_)) - h, w, h);
-    barPanel_->setGeometry(barLastSet_);
-  };
-  if (!moving) {
-    barCentre_ = g.x() + g.width() / 2.0;
-    barBottom_ = g.y() + g.height();
-    barLastSet_ = g;
-    barFrom_ = SizeF{double(g.width()), double(g.height())};
-  } else {
-    // A change on the way starts from the size shown now.
-    const QRect now = barPanel_->geometry();
-    barFrom_ = SizeF{double(now.width()), double(now.height())};
-  }
   barTo_ = SizeF{fitted->width, fitted->height};
-  if (barMotion_) barMotion_->stop();
-  if (!barIsShown()) return place(barTo_);
-  if (!barMotion_) {
-    barMotion_ = new QVariantAnimation(this);
-    barMotion_->setStartValue(0.0);
-    barMotion_->setEndValue(1.0);
-    barMotion_->setDuration(static_cast<int>(std::lround(RecorderBarStates::kBarSpringSeconds * 1000)));
-    connect(barMotion_, &QVariantAnimation::valueChanged, this, [this, place](const QVariant& value) {
-      if (!barPanel_) return;
-      const double p = RecorderBarStates::spring(value.toDouble() * RecorderBarStates::kBarSpringSeconds);
-      place(SizeF{barFrom_.width + (barTo_.width - barFrom_.width) * p,
-                  barFrom_.height + (barTo_.height - barFrom_.height) * p});
+  if (!barIsShown()) {
+    if (barSettle_) barSettle_->stop();
+    return placeBarFrame(barTo_);
+  }
+  // The bar draws its background moving to the new size on its spring: the panel makes room for
+  // both sizes at once and fits the new one when that is over. A window resized on every step
+  // of the spring would be drawn torn, its contents a step behind its frame.
+  placeBarFrame(
+      SizeF{std::max(double(g.width()), barTo_.width), std::max(double(g.height()), barTo_.height)});
+  if (!barSettle_) {
+    barSettle_ = new QTimer(this);
+    barSettle_->setSingleShot(true);
+    barSettle_->setInterval(static_cast<int>(std::lround(RecorderBarStates::kBarSpringSeconds * 1000)));
+    connect(barSettle_, &QTimer::timeout, this, [this] {
+      if (barPanel_) placeBarFrame(barTo_);
     });
   }
-  barMotion_->start();
+  barSettle_->start();
 }
 
-bool RecorderController::barIsMoving() const {
-  return barMotion_ && barMotion_->state() == QAbstractAnimation::Running;
+void RecorderController::placeBarFrame(SizeF size) {
+  const QRect now = barPanel_->geometry();
+  // The centre is kept to the half point while only the bar resizes the panel: taken again from
+  // the panel's whole-pixel frame at each change, it would creep half a pixel at a time.
+  if (now != barLastSet_) {
+    barCentre_ = now.x() + now.width() / 2.0;
+    barBottom_ = now.y() + now.height();
+  }
+  const int w = static_cast<int>(std::lround(size.width));
+  const int h = static_cast<int>(std::lround(size.height));
+  barLastSet_ = QRect(static_cast<int>(std::lround(barCentre_ - w / 2.0)),
+                      static_cast<int>(std::lround(barBottom_)) - h, w, h);
+  barPanel_->setGeometry(barLastSet_);
 }
+
+bool RecorderController::barIsMoving() const { return barSettle_ && barSettle_->isActive(); }
 
 QWidget* RecorderController::barPanel() const { return barPanel_.data(); }
 

@@ -30,7 +30,7 @@
 #include "core/Util/AspectLock.h"
 #include "core/Util/RectF.h"
 
-class QVariantAnimation;
+class QTimer;
 class QWidget;
 
 namespace vx {
@@ -169,7 +169,8 @@ class RecorderController : public QObject {
   // Ends picking, hides the bar and the camera bubble and stops the live devices.
   void hideBar();
   // The bar's content size, reported by the bar; the panel grows and shrinks about its horizontal
-  // centre with its bottom edge fixed, on the bar's spring while it is shown (at once while hidden).
+  // centre with its bottom edge fixed: at once while hidden; while shown it takes room for both
+  // sizes at once and fits the new one when the bar's spring is over.
   void barContentSizeChanged(SizeF size);
   // Whether the bar's panel is still on its way to a new size.
   bool barIsMoving() const;
@@ -252,6 +253,8 @@ class RecorderController : public QObject {
   void reshapeSelection();
   void makeBar();
   void placeBar();
+  // Sets the bar panel's frame to `size` about its anchor.
+  void placeBarFrame(SizeF size);
   void registerHotKeys();
   void unregisterHotKeys();
   void runAutostart(LaunchPick pick);
@@ -287,10 +290,10 @@ class RecorderController : public QObject {
 
   QPointer<FloatingPanel> barPanel_;
   RecorderBar* bar_ = nullptr;
-  // The bar's size change under way: from and to sizes, and the anchor (horizontal centre, bottom
-  // edge) it keeps, taken again when something else moves the panel meanwhile.
-  QPointer<QVariantAnimation> barMotion_;
-  SizeF barFrom_{}, barTo_{};
+  // The bar's size change under way: the size it fits at the end, and the anchor (horizontal
+  // centre, bottom edge) it keeps, taken again when something else moves the panel meanwhile.
+  QPointer<QTimer> barSettle_;
+  SizeF barTo_{};
   double barCentre_ = 0, barBottom_ = 0;
   QRect barLastSet_;
   std::vector<QPointer<FloatingPanel>> overlayPanels_;

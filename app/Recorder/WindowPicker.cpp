@@ -60,13 +60,13 @@ void WindowPicker::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF bounds(rect());
   const std::optional<QRectF> hole = view_.hole ? std::optional(windowPickerRect(*view_.hole)) : std::nullopt;
-  PickerPainting::paintDimming(painter, bounds, hole);
+  PickerPainting::Cutout{hole}.paint(painter, bounds);
   if (hole) {
     painter.setPen(QPen(Theme::accent, kWindowBorderWidth));
     painter.setBrush(Qt::NoBrush);
     painter.drawPath(ContinuousCorners::borderPath(*hole, PickerPainting::kHoleRadius, kWindowBorderWidth));
   }
-  if (view_.hint) PickerPainting::paintHint(painter, bounds, QString::fromStdString(*view_.hint));
+  if (view_.hint) PickerPainting::Hint{QString::fromStdString(*view_.hint)}.paint(painter, bounds);
 }
 
 void WindowPicker::mouseMoveEvent(QMouseEvent* event) {

@@ -35,6 +35,10 @@ class PanelWindows {
   std::expected<void, DesktopError> makeFloating(std::uint32_t window);
   // An empty input shape (clicks go to what lies below) or, with false, the window's whole area again.
   std::expected<void, DesktopError> setIgnoresMouse(std::uint32_t window, bool ignores);
+  // Keeps what the window shows centred in it while it is resized, until it is drawn again at its
+  // new size (its bit gravity): a panel that grows and shrinks about its centre is then never
+  // shown with its old picture at its old corner.
+  std::expected<void, DesktopError> keepContentCentred(std::uint32_t window);
   // Whether a compositing manager runs (it owns _NET_WM_CM_S<screen>). Without one the server
   // shows a translucent window's clear pixels as black, so panels shape themselves instead.
   bool compositorRuns() const;

@@ -7,6 +7,7 @@ extern "C" {
 }
 
 #include "platform/media/FFmpegOwnership.h"
+#include "platform/media/FFmpegPixels.h"
 
 namespace vx {
 
@@ -30,6 +31,8 @@ struct V4L2FrameDecoder::State {
   SwsPtr scaler;
   AVPixelFormat scalerFormat = AV_PIX_FMT_NONE;
   int scalerWidth = 0, scalerHeight = 0;
+  // Rows padded for the converter, for pictures whose own rows are too narrow for it.
+  std::vector<std::uint8_t> converted;
 
   // From `w` × `h` in `from` to the agreed size in BGRA.
   SwsContext* scalerFor(AVPixelFormat from, int w, int h) {
@@ -74,8 +77,13 @@ std::expected<PixelBuffer, CameraError> V4L2FrameDecoder::decode(std::span<const
                                                                  int bytesPerLine) {
   State& s = *state_;
   PixelBuffer picture = PixelBuffer::make(s.width, s.height);
-  std::uint8_t* out[1] = {picture.bytes.data()};
-  const int outStride[1] = {picture.bytesPerRow};
+  const auto scale = [&](SwsContext* scaler, const std::uint8_t* const in[], const int inStride[], int rows) {
+    ffmpeg::convertInto(picture, s.converted, [&](std::uint8_t* bytes, int bytesPerRow, std::size_t) {
+      std::uint8_t* out[1] = {bytes};
+      const int outStride[1] = {bytesPerRow};
+      return sws_scale(scaler, in, inStride, 0, rows, out, outStride);
+    });
+  };
   if (s.pixelFormat == V4L2_PIX_FMT_YUYV) {
     const int stride = bytesPerLine > 0 ? bytesPerLine : s.width * 2;
     if (stride < s.width * 2 ||
@@ -86,7 +94,7 @@ std::expected<PixelBuffer, CameraError> V4L2FrameDecoder::decode(std::span<const
     if (!scaler) return std::unexpected(broken("no picture converter"));
     const std::uint8_t* in[1] = {bytes.data()};
     const int inStride[1] = {stride};
-    sws_scale(scaler, in, inStride, 0, s.height, out, outStride);
+    scale(scaler, in, inStride, s.height);
     return picture;
   }
   // MJPEG: one JPEG picture per frame. The decoder reads past the end in wide steps, so the data
@@ -107,7 +115,7 @@ std::expected<PixelBuffer, CameraError> V4L2FrameDecoder::decode(std::span<const
     av_frame_unref(s.frame.get());
     return std::unexpected(broken("no picture converter"));
   }
-  sws_scale(scaler, f.data, f.linesize, 0, f.height, out, outStride);
+  scale(scaler, f.data, f.linesize, f.height);
   av_frame_unref(s.frame.get());
   return picture;
 }

@@ -153,6 +153,12 @@ std::expected<void, DesktopError> PanelWindows::setIgnoresMouse(std::uint32_t wi
   return s.check(cookie);
 }
 
+std::expected<void, DesktopError> PanelWindows::keepContentCentred(std::uint32_t window) {
+  State& s = *state_;
+  const std::uint32_t gravity = XCB_GRAVITY_CENTER;
+  return s.check(xcb_change_window_attributes_checked(s.c(), window, XCB_CW_BIT_GRAVITY, &gravity));
+}
+
 bool PanelWindows::compositorRuns() const {
   xcb_connection_t* c = state_->c();
   XcbReply<xcb_get_selection_owner_reply_t> owner(

@@ -13,9 +13,10 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include "platform/dispatch/UsableCores.h"
+#include "platform/media/FFmpegPixels.h"
 #include "platform/media/VideoTrackReader.h"
 #include "platform/media/ffmpeg/FFmpegSupport.h"
-#include "platform/dispatch/UsableCores.h"
 
 namespace vx {
 
@@ -214,16 +215,19 @@ class FFmpegVideoTrackReader final : public VideoTrackReader {
     }
     FramePtr out(av_frame_alloc());
     if (!out) return std::unexpected(MediaError(MediaError::Kind::readFailed, "out of memory"));
-    // The converter writes into the caller's buffer directly.
     out->format = AV_PIX_FMT_BGRA;
     out->width = target->width;
     out->height = target->height;
-    out->data[0] = target->bytes.data();
-    out->linesize[0] = target->bytesPerRow;
-    out->buf[0] = av_buffer_create(
-        target->bytes.data(), target->bytes.size(), [](void*, std::uint8_t*) {}, nullptr, 0);
-    if (!out->buf[0]) return std::unexpected(MediaError(MediaError::Kind::readFailed, "out of memory"));
-    if (const int rc = sws_scale_frame(scaler, out.get(), &frame); rc < 0) {
+    const int rc = ffmpeg::convertInto(*target, converted_,
+                                       [&](std::uint8_t* bytes, int bytesPerRow, std::size_t size) -> int {
+                                         out->data[0] = bytes;
+                                         out->linesize[0] = bytesPerRow;
+                                         out->buf[0] = av_buffer_create(
+                                             bytes, size, [](void*, std::uint8_t*) {}, nullptr, 0);
+                                         if (!out->buf[0]) return AVERROR(ENOMEM);
+                                         return sws_scale_frame(scaler, out.get(), &frame);
+                                       });
+    if (rc < 0) {
       return std::unexpected(ffmpeg::error(MediaError::Kind::readFailed,
                                            fmt::format("could not convert the video of {}", name_), rc));
     }
@@ -426,6 +430,8 @@ class FFmpegVideoTrackReader final : public VideoTrackReader {
   SwsPtr scaler_;
   ScalerKey scalerKey_;
   PixelBuffer upright_;
+  // Rows padded for the converter, for pictures whose own rows are too narrow for it.
+  std::vector<std::uint8_t> converted_;
 };
 
 }  // namespace

@@ -4,9 +4,9 @@
 
 #include <gtest/gtest.h>
 
-#include <QLayout>
 #include <QAction>
 #include <QLabel>
+#include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTest>
@@ -26,6 +26,7 @@
 #include "app/Recorder/RecorderBar.h"
 #include "app/Recorder/RecorderSettingsPopover.h"
 #include "app/Shell/Appearance.h"
+#include "platform/dispatch/ManualClock.h"
 #include "support/Screenshots.h"
 #include "tests/app/Recorder/RecorderFixture.h"
 
@@ -34,15 +35,41 @@ namespace {
 
 class RecorderBarView : public recorder_testing::RecorderFixture {
  protected:
+  // The bar's motion runs on a clock of its own, moved by the test.
+  ManualClock barClock;
+
   RecorderBar& bar() {
     if (!controller) makeRecorder();
     controller->showBar();
+    controller->bar()->setClock(barClock);
     return *controller->bar();
+  }
+  // Lets the bar's motion come to rest.
+  void settle() {
+    barClock.advanceSeconds(1);
+    controller->bar()->presentMotion();
   }
   void shoot(const std::string& name) {
     RecorderBar& b = bar();
+    settle();
     b.setPalette(Appearance::palette());
     testing::writeShot(b, b.sizeHint(), name);
+  }
+  // The bar as it stands on its way, then back in its panel.
+  void shootMidway(const std::string& name) {
+    RecorderBar& b = *controller->bar();
+    b.setPalette(Appearance::palette());
+    const QSize size(
+        std::max(b.sizeHint().width(), b.backgroundGeometry().width() + 2 * RecorderBar::kMargin),
+        b.sizeHint().height());
+    testing::writeShot(b, size, name);
+    b.setMinimumSize(0, 0);
+    b.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+    b.show();
+  }
+  void after(double seconds) {
+    barClock.advanceSeconds(seconds);
+    controller->bar()->presentMotion();
   }
   // One sampling period with `dB` on the meter's channels.
   void meterReads(double dB) {
@@ -201,11 +228,12 @@ TEST_F(RecorderBarView, CountdownRecordingPausedDeleteQuestionAndFinishing) {
   model->recordingDuration.set(61);
   ASSERT_NE(b.elapsedLabel(), nullptr);
   EXPECT_EQ(b.elapsedLabel()->text(), "1:01");
-  EXPECT_FALSE(b.startedByLabel()->isVisibleTo(&b));
-  EXPECT_FALSE(b.pausedLabel()->isVisibleTo(&b));
+  EXPECT_EQ(b.startedByLabel(), nullptr);
+  EXPECT_EQ(b.pausedLabel(), nullptr);
   QTRY_VERIFY(!controller->barIsMoving());
   const int plainWidth = controller->barPanel()->width();
   model->recordingStartedBy.set("Claude");
+  ASSERT_NE(b.startedByLabel(), nullptr);
   EXPECT_EQ(b.startedByLabel()->text(), "Recording started by Claude");
   EXPECT_TRUE(b.startedByLabel()->isVisibleTo(&b));
   // The bar and its panel grow with the line.
@@ -218,7 +246,9 @@ TEST_F(RecorderBarView, CountdownRecordingPausedDeleteQuestionAndFinishing) {
 
   model->captureState.set(CaptureState::paused());
   EXPECT_EQ(b.pauseItem()->state().title, "Resume");
+  ASSERT_NE(b.pausedLabel(), nullptr);
   EXPECT_TRUE(b.pausedLabel()->isVisibleTo(&b));
+  settle();
   EXPECT_EQ(b.dotOpacity(), 1);
   shoot("recorder-bar-paused");
 
@@ -236,6 +266,96 @@ TEST_F(RecorderBarView, CountdownRecordingPausedDeleteQuestionAndFinishing) {
   shoot("recorder-bar-finishing");
   model->captureState.set(CaptureState::idle());
   EXPECT_NE(b.displayItem(), nullptr);
+}
+
+TEST_F(RecorderBarView, PartsComeAndGoOnTheSpring) {
+  RecorderBar& b = bar();
+  ASSERT_TRUE(b.isVisible());
+  QWidget* idleRow = b.partWidget(BarPart::idleRow);
+  ASSERT_NE(idleRow, nullptr);
+  const int idleWidth = b.backgroundGeometry().width();
+  model->captureState.set(CaptureState::countdown(3));
+  // The accessors follow the state at once; the idle row still shows, fading, and takes no clicks.
+  EXPECT_EQ(b.displayItem(), nullptr);
+  ASSERT_NE(b.cancelButton(), nullptr);
+  EXPECT_EQ(b.partOpacity(BarPart::countdownStrip), 0);
+  EXPECT_EQ(b.partOpacity(BarPart::idleRow), 1);
+  EXPECT_TRUE(idleRow->testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_EQ(b.backgroundGeometry().width(), idleWidth);
+  const int stripWidth = b.sizeHint().width() - 2 * RecorderBar::kMargin;
+  ASSERT_LT(stripWidth, idleWidth);
+
+  after(0.1);
+  const double s = RecorderBarStates::spring(0.1);
+  EXPECT_NEAR(b.partOpacity(BarPart::countdownStrip), s, 1e-6);
+  EXPECT_NEAR(b.partOpacity(BarPart::idleRow), 1 - s, 1e-6);
+  EXPECT_NEAR(b.backgroundGeometry().width(), idleWidth + (stripWidth - idleWidth) * s, 1);
+  // What is drawn opaquely (all a panel shows without a compositing manager) follows it, rounded.
+  EXPECT_EQ(b.opaqueRegion().boundingRect(), b.backgroundGeometry());
+  EXPECT_FALSE(b.opaqueRegion().contains(b.backgroundGeometry().topLeft()));
+  EXPECT_TRUE(b.opaqueRegion().contains(b.backgroundGeometry().center()));
+  // Both centred on the bar while they cross.
+  EXPECT_NEAR(b.partWidget(BarPart::countdownStrip)->geometry().center().x(),
+              b.backgroundGeometry().width() / 2.0, 1);
+  EXPECT_NEAR(idleRow->geometry().center().x(), b.backgroundGeometry().width() / 2.0, 1);
+  shootMidway("recorder-bar-countdown-coming");
+
+  // Cancelled on the way: the same idle row comes back from where it got to.
+  model->captureState.set(CaptureState::idle());
+  EXPECT_EQ(b.partWidget(BarPart::idleRow), idleRow);
+  EXPECT_FALSE(idleRow->testAttribute(Qt::WA_TransparentForMouseEvents));
+  EXPECT_NE(b.displayItem(), nullptr);
+  EXPECT_NEAR(b.partOpacity(BarPart::idleRow), 1 - s, 1e-6);
+  EXPECT_NEAR(b.partOpacity(BarPart::countdownStrip), s, 1e-6);
+  after(RecorderBarStates::kBarSpringSeconds + 0.01);
+  EXPECT_EQ(b.partWidget(BarPart::countdownStrip), nullptr);
+  EXPECT_EQ(b.partOpacity(BarPart::idleRow), 1);
+  EXPECT_EQ(b.backgroundGeometry().width(), idleWidth);
+
+  // Pausing: "Paused" fades in, the item turns into "Resume" and the dot amber on the way.
+  model->captureState.set(CaptureState::recording());
+  model->recordingDuration.set(61);
+  settle();
+  model->captureState.set(CaptureState::paused());
+  EXPECT_EQ(b.partOpacity(BarPart::paused), 0);
+  EXPECT_EQ(b.pauseItem()->blend(), 0);
+  after(0.08);
+  const double p = RecorderBarStates::spring(0.08);
+  EXPECT_NEAR(b.partOpacity(BarPart::paused), p, 1e-6);
+  EXPECT_NEAR(b.pauseItem()->blend(), p, 1e-6);
+  EXPECT_EQ(b.pauseItem()->state().title, "Resume");
+  shootMidway("recorder-bar-pausing");
+  settle();
+  EXPECT_EQ(b.pauseItem()->blend(), 1);
+  EXPECT_EQ(b.dotOpacity(), 1);
+
+  // The delete question takes the items' place, the items fading out under it.
+  QTest::mouseClick(b.discardItem(), Qt::LeftButton);
+  EXPECT_EQ(b.pauseItem(), nullptr);
+  ASSERT_NE(b.keepButton(), nullptr);
+  after(0.1);
+  EXPECT_NEAR(b.partOpacity(BarPart::deleteQuestion), s, 1e-6);
+  EXPECT_NEAR(b.partOpacity(BarPart::recordingItems), 1 - s, 1e-6);
+  shootMidway("recorder-bar-delete-question-coming");
+
+  // Back to idle: the idle row takes clicks at once, through the recording row fading out over it.
+  model->captureState.set(CaptureState::idle());
+  after(0.05);
+  ASSERT_NE(b.displayItem(), nullptr);
+  const QPoint display = b.displayItem()->mapTo(&b, b.displayItem()->rect().center());
+  EXPECT_EQ(b.childAt(display), b.displayItem());
+  EXPECT_GT(b.partOpacity(BarPart::deleteQuestion), 0);
+  settle();
+  model->captureState.set(CaptureState::paused());
+  settle();
+
+  // Hidden, the bar changes at once.
+  controller->hideBar();
+  model->captureState.set(CaptureState::finishing());
+  EXPECT_EQ(b.partOpacity(BarPart::finishingStrip), 1);
+  EXPECT_EQ(b.partWidget(BarPart::status), nullptr);
+  EXPECT_EQ(b.partWidget(BarPart::deleteQuestion), nullptr);
+  EXPECT_FALSE(b.motion().isMoving(b.now()));
 }
 
 TEST_F(RecorderBarView, TheRecordingItemsDriveTheEngine) {

@@ -477,5 +477,51 @@ TEST_F(RecorderBarPanel, ShownCentredAndLeftWhereItIsWhileVisible) {
   EXPECT_NE(panel->pos(), QPoint(10, 10));
 }
 
+TEST_F(RecorderBarPanel, KeepsItsCentreThroughManySizeChanges) {
+  RecorderController& c = makeRecorder();
+  c.showBar();
+  c.hideBar();
+  QWidget* panel = c.barPanel();
+  // An odd width and an even one in turn: the centre falls between pixels for one of them.
+  c.barContentSizeChanged(SizeF{301, 92});
+  const QRect odd = panel->geometry();
+  for (int i = 0; i < 10; ++i) {
+    c.barContentSizeChanged(SizeF{200, 92});
+    c.barContentSizeChanged(SizeF{301, 92});
+  }
+  EXPECT_EQ(panel->geometry(), odd);
+  // Moved by someone else, it keeps its new place.
+  panel->move(100, 50);
+  c.barContentSizeChanged(SizeF{200, 92});
+  c.barContentSizeChanged(SizeF{301, 92});
+  EXPECT_EQ(panel->geometry(), QRect(100, 50, 301, 92));
+}
+
+TEST_F(RecorderBarPanel, ShownItMakesRoomForBothSizesAndFitsTheNewOneAfterTheSpring) {
+  RecorderController& c = makeRecorder();
+  c.showBar();
+  QWidget* panel = c.barPanel();
+  const QRect start = panel->geometry();
+  const auto centre = [&] { return panel->geometry().x() * 2 + panel->geometry().width(); };
+  const int startCentre = centre();
+  // Narrower: the panel keeps its width while the bar's background shrinks inside it.
+  c.barContentSizeChanged(SizeF{double(start.width() - 200), double(start.height())});
+  EXPECT_EQ(panel->geometry(), start);
+  EXPECT_TRUE(c.barIsMoving());
+  QTRY_VERIFY(!c.barIsMoving());
+  EXPECT_EQ(panel->width(), start.width() - 200);
+  EXPECT_EQ(centre(), startCentre);
+  EXPECT_EQ(panel->geometry().bottom(), start.bottom());
+  // Wider: the room is there at once.
+  c.barContentSizeChanged(SizeF{double(start.width() + 100), double(start.height())});
+  EXPECT_EQ(panel->width(), start.width() + 100);
+  EXPECT_EQ(centre(), startCentre);
+  // A change on the way never shrinks it before the end.
+  c.barContentSizeChanged(SizeF{double(start.width()), double(start.height())});
+  EXPECT_EQ(panel->width(), start.width() + 100);
+  QTRY_VERIFY(!c.barIsMoving());
+  EXPECT_EQ(panel->geometry(), start);
+}
+
 }  // namespace
 }  // namespace vx::RecorderControllerTests

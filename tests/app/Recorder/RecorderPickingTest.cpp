@@ -219,11 +219,11 @@ TEST(AreaPickerRules, PressesGrabHandlesWithinTwelveInOrderElseMoveOrCreate) {
   const ScreenInfo s = screen(1, {0, 0, 1512, 982}, 982);
   PickingState state;
   state.selection = Selection::area(1, {100, 100, 200, 100});
-  using R = AreaDrag::Resize;
+  using R = DragKind::Resize;
   EXPECT_EQ(AreaPicking::kind(state, s, {92, 94}).kind,
-            (AreaDrag{R{ResizeHandle::topLeft, {100, 100, 200, 100}}}).kind);
-  EXPECT_EQ(std::get<AreaDrag::Create>(AreaPicking::kind(state, s, {88, 100}).kind).start, (PointF{88, 100}));
-  EXPECT_TRUE(std::holds_alternative<AreaDrag::Move>(AreaPicking::kind(state, s, {150, 150}).kind));
+            (DragKind{R{ResizeHandle::topLeft, {100, 100, 200, 100}}}).kind);
+  EXPECT_EQ(std::get<DragKind::Create>(AreaPicking::kind(state, s, {88, 100}).kind).start, (PointF{88, 100}));
+  EXPECT_TRUE(std::holds_alternative<DragKind::Move>(AreaPicking::kind(state, s, {150, 150}).kind));
   EXPECT_EQ(std::get<R>(AreaPicking::kind(state, s, {200, 205}).kind).handle, ResizeHandle::bottom);
   // A tiny area: several anchors in reach, the first in order wins.
   state.selection = Selection::area(1, {100, 100, 10, 10});
@@ -231,7 +231,7 @@ TEST(AreaPickerRules, PressesGrabHandlesWithinTwelveInOrderElseMoveOrCreate) {
   EXPECT_EQ(std::get<R>(AreaPicking::kind(state, s, {112, 112}).kind).handle, ResizeHandle::right);
   // An area on another screen does not count here.
   state.selection = Selection::area(2, {100, 100, 200, 100});
-  EXPECT_TRUE(std::holds_alternative<AreaDrag::Create>(AreaPicking::kind(state, s, {150, 150}).kind));
+  EXPECT_TRUE(std::holds_alternative<DragKind::Create>(AreaPicking::kind(state, s, {150, 150}).kind));
 }
 
 TEST(AreaPickerRules, GesturesWorkFromTheStartAreaAndSmallAreasAreRemovedAtTheEnd) {
@@ -240,17 +240,17 @@ TEST(AreaPickerRules, GesturesWorkFromTheStartAreaAndSmallAreasAreRemovedAtTheEn
   picking.state.pickMode = PickMode::area;
   const auto actions = picking.actions();
   // Moving against an edge stops flush with it, the size unchanged.
-  const AreaDrag move{AreaDrag::Move{{100, 100, 300, 200}}};
+  const DragKind move{DragKind::Move{{100, 100, 300, 200}}};
   AreaPicking::gestureChanged(move, {}, {-500, 900}, picking.state, s, actions);
   EXPECT_EQ(picking.state.selection, Selection::area(1, {0, 600, 300, 200}));
   AreaPicking::gestureChanged(move, {}, {10, 10}, picking.state, s, actions);
   EXPECT_EQ(picking.state.selection, Selection::area(1, {110, 110, 300, 200}));
   // Drawn backwards, standardised; with a lock, its shape.
-  AreaPicking::gestureChanged({AreaDrag::Create{{500, 500}}}, {300, 400}, {-200, -100}, picking.state, s,
+  AreaPicking::gestureChanged({DragKind::Create{{500, 500}}}, {300, 400}, {-200, -100}, picking.state, s,
                               actions);
   EXPECT_EQ(picking.state.selection, Selection::area(1, {300, 400, 200, 100}));
   picking.state.aspectLock = AspectLock::square;
-  AreaPicking::gestureChanged({AreaDrag::Create{{100, 100}}}, {400, 200}, {300, 100}, picking.state, s,
+  AreaPicking::gestureChanged({DragKind::Create{{100, 100}}}, {400, 200}, {300, 100}, picking.state, s,
                               actions);
   const RectF square = picking.state.selection->asArea()->rect;
   EXPECT_DOUBLE_EQ(square.width, square.height);

@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "RecorderFixture.h"
 #include "app/Recorder/DisplayPicker.h"
 #include "app/Recorder/FloatingPanel.h"
 #include "app/Recorder/PickableWindow.h"
@@ -27,7 +28,6 @@
 #include "capture/SourceListing.h"
 #include "platform/display/x11/X11Desktop.h"
 #include "platform/display/x11/X11Displays.h"
-#include "RecorderFixture.h"
 #include "support/PrivateXServer.h"
 #include "support/TestXServer.h"
 
@@ -196,6 +196,7 @@ TEST(RecorderX11Child, DISABLED_Panels) {
     const QRect outer(QPoint(0, 0), size);
     return QRegion(outer) - QRegion(outer.adjusted(2, 2, -2, -2));
   });
+  bar.setKeepsContentCentred(true);
   bar.setFrame({100, 100, 640, 100});
   overlay.setFrame({0, 0, 1280, 720});
   outline.setFrame({200, 200, 408, 308});
@@ -228,6 +229,16 @@ TEST(RecorderX11Child, DISABLED_Panels) {
   EXPECT_FALSE(shapeHolds(band, 204, 154));
   EXPECT_FALSE(shapeHolds(band, 3, 100));
   EXPECT_TRUE(shapeHolds(shapeRectangles(x, ids(bar), XCB_SHAPE_SK_BOUNDING), 320, 50));
+  // The bar keeps its picture centred while it is resized; the others keep the usual corner.
+  const auto gravity = [&](QWidget& w) {
+    auto* attributes =
+        xcb_get_window_attributes_reply(x.get(), xcb_get_window_attributes(x.get(), ids(w)), nullptr);
+    const int bitGravity = attributes ? attributes->bit_gravity : -1;
+    std::free(attributes);
+    return bitGravity;
+  };
+  EXPECT_EQ(gravity(bar), XCB_GRAVITY_CENTER);
+  EXPECT_NE(gravity(overlay), XCB_GRAVITY_CENTER);
   // Level 5 stays above both level-4 panels, though they were shown after it.
   const auto stack = rootStacking(x);
   const auto at = [&](QWidget& w) { return std::ranges::find(stack, ids(w)) - stack.begin(); };

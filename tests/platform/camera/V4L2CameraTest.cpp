@@ -103,6 +103,29 @@ TEST(V4L2FrameDecoder, MJPEGFramesAreDecodedAndScaledToTheAgreedSize) {
   EXPECT_FALSE((*decoder)->decode({}));
 }
 
+TEST(V4L2FrameDecoder, PicturesOfAnyWidthKeepTheirRightEdge) {
+  // 424 is no whole run of 16 pixels for the converter, which then works in padded rows.
+  const auto folder = testing::makeTestFolder("mjpeg-widths");
+  const auto jpeg = folder / "edge.jpg";
+  testing::runCommand(
+      "ffmpeg -v error -f lavfi -i \"color=c=black:s=424x16,drawbox=x=408:y=0:w=16:h=16:"
+      "color=white:t=fill\" -frames:v 1 -q:v 1 -y " +
+      testing::quoted(jpeg));
+  std::ifstream in(jpeg, std::ios::binary);
+  const std::vector<std::uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+  ASSERT_FALSE(bytes.empty()) << "ffmpeg made no JPEG";
+  auto decoder = V4L2FrameDecoder::make(mjpeg, 424, 16);
+  ASSERT_TRUE(decoder);
+  auto picture = (*decoder)->decode(bytes);
+  ASSERT_TRUE(picture);
+  ASSERT_EQ(picture->bytes.size(), 424u * 16 * 4);
+  for (int y = 0; y < 16; ++y) {
+    const std::size_t row = static_cast<std::size_t>(y) * picture->bytesPerRow;
+    EXPECT_GT(picture->bytes[row + 423 * 4 + 1], 220) << y;
+    EXPECT_LT(picture->bytes[row + 400 * 4 + 1], 30) << y;
+  }
+}
+
 TEST(V4L2FrameDecoder, RefusesFormatsItCannotRead) {
   auto decoder = V4L2FrameDecoder::make(V4L2_PIX_FMT_H264, 640, 480);
   ASSERT_FALSE(decoder);

@@ -1,5 +1,6 @@
 #include "render/Source/VideoFrameSource.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -82,6 +83,39 @@ TEST(VideoFrameSourceScriptTest, HasNoPictureBeforeTheFirstFrame) {
   auto first = (*source)->frame(0.5);
   ASSERT_TRUE(first && *first);
   EXPECT_EQ((*first)->bytes[0], 0);
+}
+
+// The converter writes whole runs of 16 pixels: a picture of another width is converted into
+// padded rows and copied, so nothing beyond each row's width is touched (and nothing past the
+// picture's end, where the heap would be corrupted).
+TEST(VideoTrackReaderConversion, WritesNoPixelBeyondARowsWidth) {
+  const auto folder = testing::makeTestFolder("reader-widths");
+  for (const int width : {600, 604, 608, 616}) {
+    const auto path = folder / ("white-edge-" + std::to_string(width) + ".mov");
+    ASSERT_TRUE(
+        testing::runFFmpeg(fmt::format("-f lavfi -i \"color=c=black:s={}x32:r=10:d=0.3,drawbox=x={}:y=0:"
+                                       "w=8:h=32:color=white:t=fill\" -c:v libx264 -qp 0 -pix_fmt yuv420p",
+                                       width, width - 8),
+                           path));
+    auto reader = VideoTrackReader::open(path, VideoTrackReader::Use::passes);
+    ASSERT_TRUE(reader) << reader.error().message();
+    ASSERT_TRUE((*reader)->start(0));
+    auto frame = (*reader)->next();
+    ASSERT_TRUE(frame) << width;
+    // One spare pixel at the end of every row, which must keep its mark.
+    constexpr std::uint8_t kMark = 0xA5;
+    PixelBuffer picture{width, 32, width * 4 + 4, std::vector<std::uint8_t>((width * 4 + 4) * 32, kMark)};
+    ASSERT_TRUE((*reader)->convert(*frame, picture)) << width;
+    for (int y = 0; y < 32; ++y) {
+      const std::uint8_t* row = picture.bytes.data() + static_cast<std::size_t>(y) * picture.bytesPerRow;
+      ASSERT_EQ(std::vector<std::uint8_t>(row + width * 4, row + width * 4 + 4),
+                std::vector<std::uint8_t>(4, kMark))
+          << width << " wide, row " << y;
+      EXPECT_GT(row[(width - 1) * 4 + 1], 235) << width << " wide, row " << y << ": the white edge";
+      EXPECT_LT(row[(width - 9) * 4 + 1], 20) << width << " wide, row " << y << ": black before it";
+    }
+  }
+  std::filesystem::remove_all(folder);
 }
 
 class VideoFrameSourceTest : public ::testing::Test {

@@ -1,0 +1,100 @@
+#include "app/Recorder/IdleBar.h"
+
+#include <QHBoxLayout>
+
+#include "app/Recorder/BarDivider.h"
+#include "app/Recorder/BarIconButton.h"
+#include "app/Recorder/BarItem.h"
+#include "app/Recorder/DeviceItem.h"
+#include "app/Recorder/RecorderController.h"
+#include "appmodel/AppModel.h"
+
+namespace vx {
+
+IdleBar::IdleBar(RecorderController& controller, QWidget* parent) : QWidget(parent), controller_(controller) {
+  auto* row = new QHBoxLayout(this);
+  row->setContentsMargins(0, 0, 0, 0);
+  row->setSpacing(kSpacing);
+  close_ = new BarIconButton(QStringLiteral("xmark"), QString::fromUtf8(RecorderBarState::kCloseHelp), this);
+  close_->setFixedWidth(kCloseWidth);
+  connect(close_, &QAbstractButton::clicked, this, [this] { controller_.hideBar(); });
+  row->addWidget(close_);
+  row->addWidget(new BarDivider(this));
+  const auto source = [this, row](PickMode mode) {
+    auto* item = new BarItem({}, this);
+    connect(item, &QAbstractButton::clicked, this, [this, mode] { controller_.beginPicking(mode); });
+    row->addWidget(item);
+    return item;
+  };
+  display_ = source(PickMode::display);
+  window_ = source(PickMode::window);
+  area_ = source(PickMode::area);
+  row->addWidget(new BarDivider(this));
+
+  camera_ = makeDevice(Permission::camera, true);
+  row->addWidget(camera_);
+  microphone_ = makeDevice(Permission::microphone, false);
+  microphone_->setLevel(controller_.micLevelValue());
+  row->addWidget(microphone_);
+  audio_ = new BarItem({}, this);
+  connect(audio_, &QAbstractButton::clicked, this, [this] {
+    if (AppModel* model = controller_.model())
+      model->recordConfig.modify([](RecordSettings& s) { s.capturesSystemAudio = !s.capturesSystemAudio; });
+  });
+  row->addWidget(audio_);
+  row->addWidget(new BarDivider(this));
+  settings_ = new BarItem({}, this);
+  connect(settings_, &QAbstractButton::clicked, this, &IdleBar::settingsClicked);
+  row->addWidget(settings_);
+}
+
+DeviceItem* IdleBar::makeDevice(Permission permission, bool camera) {
+  AppModel* model = controller_.model();
+  DeviceItemActions actions;
+  actions.devices = [this, camera] { return camera ? controller_.cameras() : controller_.microphones(); };
+  actions.selectedID = [model, camera]() -> std::optional<std::string> {
+    if (!model) return std::nullopt;
+    return camera ? model->recordConfig->cameraDeviceID : model->recordConfig->microphoneDeviceID;
+  };
+  actions.select = [model, camera](const std::optional<std::string>& id) {
+    if (!model) return;
+    model->recordConfig.modify(
+        [&](RecordSettings& s) { (camera ? s.cameraDeviceID : s.microphoneDeviceID) = id; });
+  };
+  actions.toggle = [model, camera] {
+    if (!model) return;
+    model->recordConfig.modify([&](RecordSettings& s) {
+      bool& flag = camera ? s.capturesCamera : s.capturesMicrophone;
+      flag = !flag;
+    });
+  };
+  actions.status = [model, permission] {
+    return model ? DeviceItems::statusOf(*model->permissionStatus, permission) : std::nullopt;
+  };
+  actions.request = [this, permission](std::function<void()> answered) {
+    controller_.requestPermission(permission, std::move(answered));
+  };
+  actions.openSettings = [this, permission] { controller_.openSettings(permission); };
+  return new DeviceItem(std::move(actions), this);
+}
+
+void IdleBar::setState(const RecorderBarState& state) {
+  display_->setState(state.display);
+  window_->setState(state.window);
+  area_->setState(state.area);
+  audio_->setState(state.audio);
+  settings_->setState(state.settings);
+  camera_->setState(state.camera);
+  microphone_->setState(state.microphone);
+  // Captions and meters changed inside the row: its size is taken afresh.
+  for (QWidget* child : findChildren<QWidget*>()) {
+    if (child->layout()) child->layout()->invalidate();
+  }
+  layout()->invalidate();
+  layout()->activate();
+  updateGeometry();
+}
+
+void IdleBar::setLevel(double level) { microphone_->setLevel(level); }
+
+}  // namespace vx
