@@ -21,6 +21,7 @@
 namespace vx {
 
 class AppModel;
+class Clock;
 class MainQueue;
 class MCPConsent;
 class StillRenderer;
@@ -43,6 +44,8 @@ class AppMCPBackend final : public MCPBackend {
     std::function<std::vector<Device>()> microphones;
     // Locales the installed speech models cover.
     std::function<bool(const std::string& locale)> transcribes;
+    // Times the waits for the recorder (a start's deadline, a cancel's 5 s); null: the host clock.
+    const Clock* clock = nullptr;
   };
 
   static constexpr const char* kNoPackage = "The project has no package.";
@@ -52,7 +55,8 @@ class AppMCPBackend final : public MCPBackend {
   static constexpr const char* kPNGFailed = "PNG encoding failed.";
 
   // All outlive the backend.
-  AppMCPBackend(AppModel& model, MainQueue& mainQueue, MCPConsent& consent, Environment environment = {});
+  AppMCPBackend(AppModel& model, MainQueue& mainQueue, MCPConsent& consent);
+  AppMCPBackend(AppModel& model, MainQueue& mainQueue, MCPConsent& consent, Environment environment);
   ~AppMCPBackend() override;
 
   bool isEnabled() const override;

@@ -139,7 +139,7 @@ MCPBackend::Result<std::string> AppMCPBackend::runJob(const std::string& action,
       model_.errorMessage.set(std::nullopt);
       model_.scanForSensitiveInfo();
     });
-    MainThreadWait::until(queue_, [this] { return !model_.redactionTask.get(); });
+    MainThreadWait::until(queue_, *env_.clock, [this] { return !model_.redactionTask.get(); });
     return MainThreadCall::run(queue_, [&]() -> Result<std::string> {
       if (model_.errorMessage->has_value()) return std::unexpected(failure("The scan didn't finish."));
       if (!stillOpen()) return std::unexpected(failure("Couldn't open the project."));

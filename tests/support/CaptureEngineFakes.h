@@ -52,7 +52,9 @@ struct FakeParts {
   std::optional<CaptureError> failFilter;
   std::optional<CaptureError> failStream;
   std::optional<CaptureError> failMedia;
-  // Run inside the fake's stopStream() and the media recorder's stop().
+  // Run inside the fake's startStream() (before it delivers), stopStream() and the media recorder's
+  // stop().
+  std::function<void()> onStartStream;
   std::function<void()> onStopStream;
   std::function<void()> onStopMedia;
   MediaRecorderPart::Output mediaOutput;
@@ -107,6 +109,7 @@ class FakeScreenStream final : public ScreenStreamPart {
   std::expected<void, CaptureError> startStream(const ScreenStreamSettings&,
                                                 std::shared_ptr<SegmentWriter> writer) override {
     parts_->journal.add("stream.start");
+    if (parts_->onStartStream) parts_->onStartStream();
     if (parts_->failStream) return std::unexpected(*parts_->failStream);
     std::lock_guard lock(parts_->mutex);
     parts_->writer = std::move(writer);
