@@ -70,10 +70,12 @@ class BridgeLine {
         if (reply && reply->asResult()) return {reply->asResult()->result, false};
       }
       const auto left =
-          std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-      if (left <= 0ms) return {};
+          std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       pollfd readable{fd_, POLLIN, 0};
-      if (::poll(&readable, 1, static_cast<int>(left.count())) <= 0) continue;
+      if (::poll(&readable, 1, static_cast<int>(std::max(left, 0ms).count())) <= 0) {
+        if (left <= 0ms) return {};
+        continue;
+      }
       char chunk[4096];
       const ssize_t got = ::read(fd_, chunk, sizeof chunk);
       if (got <= 0) return {std::nullopt, true};
@@ -186,16 +188,21 @@ TEST_F(AgentQuit, SigtermWhileAStartWaitsInItsCountdownAnswersOrClosesTheCallAnd
   const std::string display = text(*sources, {"structuredContent", "displays", "0", "id"});
   ASSERT_FALSE(display.empty()) << written(*sources);
 
-  // A start that waits for its countdown (and 15 s more) before it answers.
+  // A start that waits for its countdown of ten seconds (and 15 s more) before it answers.
   BridgeLine waiting(socket());
   ASSERT_TRUE(waiting.connected());
   ASSERT_TRUE(waiting.send("start_recording",
                            R"({"target": {"display": ")" + display +
-                               R"("}, "countdown": 30, "microphone": false, "system_audio": false})"));
+                               R"("}, "countdown": 10, "microphone": false, "system_audio": false})"));
   ASSERT_TRUE(waitFor([&] {
     const auto status = call("status");
     return status && text(*status, {"structuredContent", "recorder"}) == "countdown";
-  })) << "the recorder never counted down";
+  })) << "the recorder never counted down: "
+      <<
+      [&] {
+        const auto early = waiting.result(10ms);
+        return early.result ? written(*early.result) : std::string(early.closed ? "closed" : "no answer yet");
+      }();
 
   ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
   const BridgeLine::Ending ending = waiting.result();
