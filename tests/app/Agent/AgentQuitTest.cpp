@@ -1,6 +1,6 @@
-// The application as a process ending while an agent's call waits: a start held in its countdown
-// over the real socket, then SIGTERM. The call gets its answer or a closed connection, and the
-// application ends by itself, cleanly, with nothing left waiting.
+// The application as a process ending while an agent's call waits over the real socket (a start in
+// its countdown, an export under way), then SIGTERM. The call gets its answer or a closed
+// connection, and the application ends by itself, cleanly, with nothing left waiting.
 
 #include <poll.h>
 #include <signal.h>
@@ -55,37 +55,45 @@ class BridgeLine {
     return ::send(fd_, line.data(), line.size(), MSG_NOSIGNAL) == static_cast<ssize_t>(line.size());
   }
 
-  // How a wait for the result ended.
-  struct Ending {
-    std::optional<JSONValue> result;
-    bool closed = false;
-  };
-  // Reads until the result reply, the end of the connection, or `patience` without either.
-  Ending result(std::chrono::milliseconds patience = kPatience) {
+  // The next reply, or nothing when the connection ended (closed() tells) or `patience` passed.
+  std::optional<BridgeReply> reply(std::chrono::milliseconds patience = kPatience) {
     const auto deadline = std::chrono::steady_clock::now() + patience;
     for (;;) {
-      for (auto newline = buffer_.find('\n'); newline != std::string::npos; newline = buffer_.find('\n')) {
+      if (const auto newline = buffer_.find('\n'); newline != std::string::npos) {
         auto reply = BridgeReply::fromLine(std::string_view(buffer_).substr(0, newline));
         buffer_.erase(0, newline + 1);
-        if (reply && reply->asResult()) return {reply->asResult()->result, false};
+        if (reply) return std::move(*reply);
+        continue;
       }
       const auto left =
           std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
       pollfd readable{fd_, POLLIN, 0};
       if (::poll(&readable, 1, static_cast<int>(std::max(left, 0ms).count())) <= 0) {
-        if (left <= 0ms) return {};
+        if (left <= 0ms) return std::nullopt;
         continue;
       }
       char chunk[4096];
       const ssize_t got = ::read(fd_, chunk, sizeof chunk);
-      if (got <= 0) return {std::nullopt, true};
+      if (got <= 0) {
+        closed_ = true;
+        return std::nullopt;
+      }
       buffer_.append(chunk, static_cast<std::size_t>(got));
     }
   }
+  // The result, past any progress; nothing when the connection ended first or `patience` passed.
+  std::optional<JSONValue> result(std::chrono::milliseconds patience = kPatience) {
+    while (const auto next = reply(patience)) {
+      if (next->asResult()) return next->asResult()->result;
+    }
+    return std::nullopt;
+  }
+  bool closed() const { return closed_; }
 
  private:
   int fd_;
   bool connected_ = false;
+  bool closed_ = false;
   std::string buffer_;
 };
 
@@ -161,7 +169,30 @@ class AgentQuit : public ::testing::Test {
   std::optional<JSONValue> call(const std::string& tool, std::string_view arguments = "{}") {
     BridgeLine line(socket());
     if (!line.connected() || !line.send(tool, arguments)) return std::nullopt;
-    return line.result().result;
+    return line.result();
+  }
+
+  std::string firstDisplay() {
+    const auto sources = call("list_sources");
+    if (!sources) return {};
+    return text(*sources, {"structuredContent", "displays", "0", "id"});
+  }
+
+  // SIGTERM while `waiting` waits: the call gets its answer (a failure: nothing it asked for was
+  // done) or its end, and the application ends by itself with exit code 0.
+  void quitWhileWaiting(BridgeLine& waiting) {
+    ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+    const auto answer = waiting.result();
+    ASSERT_TRUE(answer || waiting.closed()) << "the waiting call got neither an answer nor an end";
+    if (answer) {
+      const JSONValue* failed = (*answer)["isError"];
+      EXPECT_TRUE(failed && failed->asBool() == true) << written(*answer);
+    }
+    ASSERT_TRUE(app.waitForFinished(static_cast<int>(std::chrono::milliseconds(kPatience).count())))
+        << "the application did not end";
+    EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(app.exitCode(), 0);
+    EXPECT_FALSE(BridgeLine(socket()).connected());
   }
 
   bool waitFor(const std::function<bool()>& done) {
@@ -179,14 +210,12 @@ class AgentQuit : public ::testing::Test {
   QProcess app;
 };
 
-TEST_F(AgentQuit, SigtermWhileAStartWaitsInItsCountdownAnswersOrClosesTheCallAndEndsCleanly) {
+TEST_F(AgentQuit, SigtermWhileAStartWaitsInItsCountdown) {
   launch();
   ASSERT_TRUE(waitFor([&] { return BridgeLine(socket()).connected(); }))
       << "the application opened no socket";
-  const auto sources = call("list_sources");
-  ASSERT_TRUE(sources);
-  const std::string display = text(*sources, {"structuredContent", "displays", "0", "id"});
-  ASSERT_FALSE(display.empty()) << written(*sources);
+  const std::string display = firstDisplay();
+  ASSERT_FALSE(display.empty());
 
   // A start that waits for its countdown of ten seconds (and 15 s more) before it answers.
   BridgeLine waiting(socket());
@@ -197,27 +226,39 @@ TEST_F(AgentQuit, SigtermWhileAStartWaitsInItsCountdownAnswersOrClosesTheCallAnd
   ASSERT_TRUE(waitFor([&] {
     const auto status = call("status");
     return status && text(*status, {"structuredContent", "recorder"}) == "countdown";
-  })) << "the recorder never counted down: "
-      <<
-      [&] {
-        const auto early = waiting.result(10ms);
-        return early.result ? written(*early.result) : std::string(early.closed ? "closed" : "no answer yet");
-      }();
+  })) << "the recorder never counted down";
+  quitWhileWaiting(waiting);
+}
 
-  ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
-  const BridgeLine::Ending ending = waiting.result();
-  ASSERT_TRUE(ending.result || ending.closed) << "the waiting call got neither an answer nor an end";
-  if (ending.result) {
-    // Whatever it says, it says the start did not record.
-    const JSONValue* failed = (*ending.result)["isError"];
-    EXPECT_TRUE(failed && failed->asBool() == true) << written(*ending.result);
-  }
-  ASSERT_TRUE(app.waitForFinished(static_cast<int>(std::chrono::milliseconds(kPatience).count())))
-      << "the application did not end";
-  EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
-  EXPECT_EQ(app.exitCode(), 0);
-  // Nothing records on: the countdown's start ended with the application.
-  EXPECT_FALSE(BridgeLine(socket()).connected());
+TEST_F(AgentQuit, SigtermWhileAnExportRuns) {
+  launch();
+  ASSERT_TRUE(waitFor([&] { return BridgeLine(socket()).connected(); }))
+      << "the application opened no socket";
+  const std::string display = firstDisplay();
+  ASSERT_FALSE(display.empty());
+  const auto started = call("start_recording", R"({"target": {"display": ")" + display +
+                                                   R"("}, "countdown": 0, "microphone": false})");
+  ASSERT_TRUE(started && (*started)["isError"]->asBool() == false) << (started ? written(*started) : "");
+  std::this_thread::sleep_for(2s);
+  const auto stopped = call("stop_recording");
+  ASSERT_TRUE(stopped);
+  const std::string project = text(*stopped, {"structuredContent", "project_id"});
+  ASSERT_FALSE(project.empty()) << written(*stopped);
+
+  // Large enough to be still running when the signal comes.
+  const fs::path movie = path("home/exports/quit export.mp4");
+  BridgeLine exporting(socket());
+  ASSERT_TRUE(exporting.connected());
+  ASSERT_TRUE(exporting.send("export", R"({"project_id": ")" + project +
+                                           R"(", "width": 1920, "height": 1080, "fps": 60, "codec": "h264", )"
+                                           R"("container": "mp4", "output_path": ")" +
+                                           movie.string() + R"("})"));
+  const auto first = exporting.reply();
+  ASSERT_TRUE(first && !first->asResult()) << "the export sent no progress";
+  quitWhileWaiting(exporting);
+  // Neither the movie nor its reserved name nor the hidden file it was written to.
+  EXPECT_TRUE(!fs::exists(movie.parent_path()) || fs::is_empty(movie.parent_path()))
+      << "the stopped export left a file behind";
 }
 
 }  // namespace vx::agent_quit_tests
