@@ -2,7 +2,8 @@
 // The application's side of the agent tools. The tool handler calls each operation on the thread
 // of the connection that carried the call; every look at the model and every change of it runs on
 // the main thread through the main queue, and only the calling thread waits meanwhile. Waits for
-// the recorder (a start's deadline, a cancel's 5 s) are timers on the main thread.
+// the recorder (a start's deadline, a cancel's 5 s) look at the model on the main thread every
+// tenth of a second of the backend's clock; the main thread never sleeps.
 
 #include <cstdint>
 #include <functional>

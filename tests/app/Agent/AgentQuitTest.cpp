@@ -150,6 +150,7 @@ class AgentQuit : public ::testing::Test {
   fs::path path(const std::string& name) const { return fs::path(home.path().toStdString()) / name; }
   fs::path socket() const { return path("data/Vexmara/mcp.sock"); }
 
+  // Starts the application as the bridge does and waits for its socket.
   void launch() {
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert("DISPLAY", server.display());
@@ -163,6 +164,8 @@ class AgentQuit : public ::testing::Test {
     app.setProcessChannelMode(QProcess::ForwardedChannels);
     app.start(QStringLiteral(VEXMARA_APP_PATH), {"--mcp-launch"});
     ASSERT_TRUE(app.waitForStarted(30000));
+    ASSERT_TRUE(waitFor([&] { return BridgeLine(socket()).connected(); }))
+        << "the application opened no socket";
   }
 
   // One call on a connection of its own, to its result.
@@ -211,9 +214,7 @@ class AgentQuit : public ::testing::Test {
 };
 
 TEST_F(AgentQuit, SigtermWhileAStartWaitsInItsCountdown) {
-  launch();
-  ASSERT_TRUE(waitFor([&] { return BridgeLine(socket()).connected(); }))
-      << "the application opened no socket";
+  ASSERT_NO_FATAL_FAILURE(launch());
   const std::string display = firstDisplay();
   ASSERT_FALSE(display.empty());
 
@@ -231,9 +232,7 @@ TEST_F(AgentQuit, SigtermWhileAStartWaitsInItsCountdown) {
 }
 
 TEST_F(AgentQuit, SigtermWhileAnExportRuns) {
-  launch();
-  ASSERT_TRUE(waitFor([&] { return BridgeLine(socket()).connected(); }))
-      << "the application opened no socket";
+  ASSERT_NO_FATAL_FAILURE(launch());
   const std::string display = firstDisplay();
   ASSERT_FALSE(display.empty());
   const auto started = call("start_recording", R"({"target": {"display": ")" + display +

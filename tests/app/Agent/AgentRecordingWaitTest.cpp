@@ -62,18 +62,8 @@ class AgentRecordingWait : public testing::AppModelFixture {
           std::vector<CaptureSource>{{"display-1", CaptureSource::Kind::display, "Virtual-1", std::nullopt,
                                       Size2{1920, 1080}, CaptureTarget::display(1)}});
     };
-    CaptureEngine::Environment engine;
-    engine.desktop = &engineDesktop;
-    engine.mainQueue = &main;
-    engine.clock = &clock;
-    engine.makeScreenStream = [p = parts](ScreenStreamHost& host, const CaptureConfiguration&) {
-      return std::make_unique<testing::FakeScreenStream>(host, p);
-    };
-    engine.makeMediaRecorder = [p = parts](const std::filesystem::path&) {
-      return std::make_unique<testing::FakeMediaRecorder>(p);
-    };
-    engine.writer = SegmentWriter::Environment{testing::WaitingMovieWriter::factory(), &clock, false};
-    s.capture = std::make_unique<CaptureEngine>(recordings(), std::move(engine));
+    s.capture = std::make_unique<CaptureEngine>(
+        recordings(), testing::fakeEngineEnvironment(engineDesktop, main, clock, parts));
     makeModel(std::move(s));
     model->recordConfig.modify([](RecordSettings& settings) {
       settings.countdown = 0;
