@@ -1,7 +1,6 @@
 #include "app/Agent/AppMCPBackend.h"
 
 #include <algorithm>
-#include <chrono>
 
 #include "app/Agent/AgentDevices.h"
 #include "app/Agent/AgentStart.h"
@@ -15,6 +14,7 @@
 #include "app/Shell/AppDelegate.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/JobDefaults.h"
+#include "platform/dispatch/Clock.h"
 
 #ifndef VEXMARA_VERSION
 #define VEXMARA_VERSION ""
@@ -25,10 +25,6 @@ namespace vx {
 namespace {
 
 constexpr double kCancelWaitSeconds = 5;
-
-double backendSeconds() {
-  return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
-}
 
 MCPToolError failedWith(const std::optional<std::string>& modelMessage, const char* fallback) {
   if (modelMessage && !modelMessage->empty()) return {MCPErrorCode::failed, *modelMessage};
@@ -43,6 +39,9 @@ JSONValue deviceArray(const std::vector<AppMCPBackend::Device>& devices) {
 }
 
 }  // namespace
+
+AppMCPBackend::AppMCPBackend(AppModel& model, MainQueue& mainQueue, MCPConsent& consent)
+    : AppMCPBackend(model, mainQueue, consent, Environment()) {}
 
 AppMCPBackend::AppMCPBackend(AppModel& model, MainQueue& mainQueue, MCPConsent& consent,
                              Environment environment)
@@ -64,6 +63,7 @@ AppMCPBackend::AppMCPBackend(AppModel& model, MainQueue& mainQueue, MCPConsent& 
   if (!env_.displayScale) env_.displayScale = [](std::uint32_t id) { return AgentDevices::displayScale(id); };
   if (!env_.cameras) env_.cameras = [] { return AgentDevices::cameras(); };
   if (!env_.microphones) env_.microphones = [] { return AgentDevices::microphones(); };
+  if (!env_.clock) env_.clock = &hostClock();
 }
 
 AppMCPBackend::~AppMCPBackend() = default;
@@ -174,15 +174,15 @@ MCPBackend::Result<std::string> AppMCPBackend::startRecording(const RecordReques
     model_.recordConfig.set(AgentStart::restored(*model_.recordConfig, before, request));
     aspectToRestore_ = before.aspectLock;
     return {std::nullopt,
-            backendSeconds() + static_cast<double>(request.countdown) + AgentStart::kStartGrace};
+            env_.clock->seconds() + static_cast<double>(request.countdown) + AgentStart::kStartGrace};
   });
   if (begun.failure) return std::unexpected(*begun.failure);
 
   auto wait = std::make_shared<AgentStart::Wait>();
   auto outcome = std::make_shared<AgentStart::Outcome>(AgentStart::Outcome::waiting);
-  MainThreadWait::until(queue_, [this, wait, outcome, deadline = begun.deadline] {
+  MainThreadWait::until(queue_, *env_.clock, [this, wait, outcome, deadline = begun.deadline] {
     *outcome =
-        AgentStart::look(*wait, *model_.captureState, *model_.errorMessage, backendSeconds(), deadline);
+        AgentStart::look(*wait, *model_.captureState, *model_.errorMessage, env_.clock->seconds(), deadline);
     return *outcome != AgentStart::Outcome::waiting;
   });
   if (*outcome == AgentStart::Outcome::timedOut) {
@@ -264,8 +264,9 @@ MCPBackend::Result<ProjectRef> AppMCPBackend::stopRecording() {
 
 MCPBackend::Result<ProjectRef> AppMCPBackend::projectOfRecording(const std::string& recordingID) {
   // The user's stop builds the project on its own; this waits for the recorder to settle.
-  MainThreadWait::until(
-      queue_, [this] { return *model_.captureState == CaptureState::idle() && !model_.saveTask.get(); });
+  MainThreadWait::until(queue_, *env_.clock, [this] {
+    return *model_.captureState == CaptureState::idle() && !model_.saveTask.get();
+  });
   return MainThreadCall::run(queue_, [&]() -> Result<ProjectRef> {
     const auto ref = openProjectRef();
     if (recordingID != startedRecording_ || !ref || ref->id == projectBeforeRecording_)
@@ -293,9 +294,9 @@ MCPBackend::Result<void> AppMCPBackend::resume() {
 }
 
 void AppMCPBackend::waitForIdle(double seconds) {
-  const double deadline = backendSeconds() + seconds;
-  MainThreadWait::until(queue_, [this, deadline] {
-    return *model_.captureState == CaptureState::idle() || backendSeconds() >= deadline;
+  const double deadline = env_.clock->seconds() + seconds;
+  MainThreadWait::until(queue_, *env_.clock, [this, deadline] {
+    return *model_.captureState == CaptureState::idle() || env_.clock->seconds() >= deadline;
   });
 }
 

@@ -2,7 +2,8 @@
 // The application's side of the agent tools. The tool handler calls each operation on the thread
 // of the connection that carried the call; every look at the model and every change of it runs on
 // the main thread through the main queue, and only the calling thread waits meanwhile. Waits for
-// the recorder (a start's deadline, a cancel's 5 s) are timers on the main thread.
+// the recorder (a start's deadline, a cancel's 5 s) look at the model on the main thread every
+// tenth of a second of the backend's clock; the main thread never sleeps.
 
 #include <cstdint>
 #include <functional>
@@ -21,6 +22,7 @@
 namespace vx {
 
 class AppModel;
+class Clock;
 class MainQueue;
 class MCPConsent;
 class StillRenderer;
@@ -43,6 +45,8 @@ class AppMCPBackend final : public MCPBackend {
     std::function<std::vector<Device>()> microphones;
     // Locales the installed speech models cover.
     std::function<bool(const std::string& locale)> transcribes;
+    // Times the waits for the recorder (a start's deadline, a cancel's 5 s); null: the host clock.
+    const Clock* clock = nullptr;
   };
 
   static constexpr const char* kNoPackage = "The project has no package.";
@@ -52,7 +56,8 @@ class AppMCPBackend final : public MCPBackend {
   static constexpr const char* kPNGFailed = "PNG encoding failed.";
 
   // All outlive the backend.
-  AppMCPBackend(AppModel& model, MainQueue& mainQueue, MCPConsent& consent, Environment environment = {});
+  AppMCPBackend(AppModel& model, MainQueue& mainQueue, MCPConsent& consent);
+  AppMCPBackend(AppModel& model, MainQueue& mainQueue, MCPConsent& consent, Environment environment);
   ~AppMCPBackend() override;
 
   bool isEnabled() const override;

@@ -5,12 +5,13 @@
 
 #include "app/Agent/AgentExportProgress.h"
 #include "app/Agent/AppMCPBackend.h"
+#include "app/Agent/MCPHostQuit.h"
 #include "app/Agent/MainThreadCall.h"
 #include "app/Agent/MainThreadWait.h"
 #include "appmodel/AppModel.h"
-#include "core/Director/TimelineMapping.h"
-#include "appmodel/VoiceoverOutcome.h"
 #include "appmodel/UserLocale.h"
+#include "appmodel/VoiceoverOutcome.h"
+#include "core/Director/TimelineMapping.h"
 #include "platform/media/VideoTrackReader.h"
 #include "render/Export/Exporter.h"
 #include "voice/Script/AutoDirectorScript.h"
@@ -66,6 +67,10 @@ MCPBackend::Result<ExportOutcome> AppMCPBackend::export_(const std::string& proj
     release();
     return std::unexpected(MCPToolError(MCPErrorCode::failed, exporter.error().message()));
   }
+  // The application's quit ends the export at its next frame, leaving no file behind, rather than
+  // holding the quit until the whole movie is written.
+  const std::stop_callback cancelAtQuit(MCPHostQuit::releaseToken(queue_),
+                                        [running = exporter->get()] { running->cancel(); });
   auto written = (*exporter)->exportTo(to, [&progress](const ExportProgress& report) {
     if (!progress) return;
     const auto shown = AgentExportProgress::of(report);
@@ -123,8 +128,9 @@ MCPBackend::Result<std::string> AppMCPBackend::runJob(const std::string& action,
                                           "This project has no microphone recording to transcribe."));
     const std::string locale = stringOption(options, "locale").value_or(userLocaleIdentifier());
     // The transcriber's table of installed models decides which locales it takes.
-    auto transcript =
-        jobs_.transcribe(input->audio, input->levels.get(), locale, true, [](const double&) {}, {});
+    auto transcript = jobs_.transcribe(
+        input->audio, input->levels.get(), locale, true, [](const double&) {},
+        MCPHostQuit::releaseToken(queue_));
     if (!transcript) return std::unexpected(MCPToolError(MCPErrorCode::failed, transcript.error().message()));
     if (transcript->words.empty()) return std::string("No speech was found.");
     // The user may have opened another project meanwhile: the result goes into the agent's.
@@ -140,7 +146,7 @@ MCPBackend::Result<std::string> AppMCPBackend::runJob(const std::string& action,
       model_.errorMessage.set(std::nullopt);
       model_.scanForSensitiveInfo();
     });
-    MainThreadWait::until(queue_, [this] { return !model_.redactionTask.get(); });
+    MainThreadWait::until(queue_, *env_.clock, [this] { return !model_.redactionTask.get(); });
     return MainThreadCall::run(queue_, [&]() -> Result<std::string> {
       if (model_.errorMessage->has_value()) return std::unexpected(failure("The scan didn't finish."));
       if (!stillOpen()) return std::unexpected(failure("Couldn't open the project."));
@@ -171,8 +177,8 @@ MCPBackend::Result<std::string> AppMCPBackend::runJob(const std::string& action,
           "That voice needs an ElevenLabs key: Vexmara → Settings → Voiceover. Or use a system voice."));
     const bool applied = MainThreadCall::await<bool>(queue_, [this, plan = *plan](auto resolve) {
       model_.errorMessage.set(std::nullopt);
-      model_.generateVoiceover(plan, true,
-                               [resolve](VoiceoverOutcome outcome) { resolve(outcome == VoiceoverOutcome::applied); });
+      model_.generateVoiceover(
+          plan, true, [resolve](VoiceoverOutcome outcome) { resolve(outcome == VoiceoverOutcome::applied); });
     });
     if (!applied) return std::unexpected(failure("The voiceover couldn't be generated."));
     return std::string("Voiceover generated.");

@@ -5,10 +5,11 @@
 
 #include <chrono>
 #include <future>
+#include <map>
 #include <mutex>
-#include <set>
-#include <string>
 #include <stdexcept>
+#include <stop_token>
+#include <string>
 #include <string_view>
 
 namespace vx {
@@ -19,11 +20,12 @@ namespace MCPHostQuit {
 
 inline constexpr std::string_view kQuitting = "Vexmara is quitting.";
 
-// The queues let go of: the host's one piece of process-wide state, guarded by its mutex. (Kept in
-// this header, so that no source of its own shifts the application's unity batches.)
+// The queues let go of, each with the stop that ends the waits on it: the host's one piece of
+// process-wide state, guarded by its mutex. (Kept in this header, so that no source of its own
+// shifts the application's unity batches.)
 struct ReleasedMainQueues {
   std::mutex mutex;
-  std::set<const MainQueue*> queues;
+  std::map<const MainQueue*, std::stop_source> queues;
 };
 inline ReleasedMainQueues& releasedMainQueues() {
   static ReleasedMainQueues released;
@@ -34,7 +36,7 @@ inline ReleasedMainQueues& releasedMainQueues() {
 inline void release(const MainQueue& queue) {
   auto& released = releasedMainQueues();
   std::scoped_lock hold(released.mutex);
-  released.queues.insert(&queue);
+  released.queues[&queue].request_stop();
 }
 // Forgets the release of `queue`, which is going (its address may be used again).
 inline void forget(const MainQueue& queue) {
@@ -45,7 +47,14 @@ inline void forget(const MainQueue& queue) {
 inline bool isReleased(const MainQueue& queue) {
   auto& released = releasedMainQueues();
   std::scoped_lock hold(released.mutex);
-  return released.queues.contains(&queue);
+  const auto found = released.queues.find(&queue);
+  return found != released.queues.end() && found->second.stop_requested();
+}
+// Stopped once `queue` is released: a sleep on a clock that ends at quit.
+inline std::stop_token releaseToken(const MainQueue& queue) {
+  auto& released = releasedMainQueues();
+  std::scoped_lock hold(released.mutex);
+  return released.queues[&queue].get_token();
 }
 
 // Waits for `future`, whose work was sent to `queue`. Throws std::runtime_error(kQuitting) when the

@@ -1,33 +1,22 @@
 #include "app/Agent/MainThreadWait.h"
 
-#include <QCoreApplication>
-#include <QTimer>
-#include <future>
-#include <memory>
 #include <stdexcept>
+#include <string>
 
 #include "app/Agent/MCPHostQuit.h"
-#include "platform/dispatch/MainQueue.h"
+#include "app/Agent/MainThreadCall.h"
+#include "platform/dispatch/Clock.h"
 
 namespace vx::MainThreadWait {
 
-void until(MainQueue& queue, std::function<bool()> check, std::chrono::milliseconds interval) {
-  auto promise = std::make_shared<std::promise<void>>();
-  auto future = promise->get_future();
-  queue.async([promise, check = std::move(check), interval] {
-    if (check()) return promise->set_value();
-    auto* timer = new QTimer(QCoreApplication::instance());
-    timer->setInterval(static_cast<int>(interval.count()));
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, promise, check] {
-      if (!check()) return;
-      timer->stop();
-      timer->deleteLater();
-      promise->set_value();
-    });
-    timer->start();
-  });
-  // Gives up when the timer goes with the application or the host lets go of the queue.
-  MCPHostQuit::wait(queue, future);
+void until(MainQueue& queue, const Clock& clock, const std::function<bool()>& check,
+           std::chrono::milliseconds interval) {
+  const std::stop_token quitting = MCPHostQuit::releaseToken(queue);
+  while (!MainThreadCall::run(queue, [check] { return check(); })) {
+    // From the end of the check: a main thread that is slow to answer gets no burst of checks.
+    if (!clock.sleepUntil(clock.now() + interval, quitting))
+      throw std::runtime_error(std::string(MCPHostQuit::kQuitting));
+  }
 }
 
 }  // namespace vx::MainThreadWait

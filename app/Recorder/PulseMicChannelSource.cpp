@@ -26,7 +26,8 @@ class PulseMicChannelSource final : public MicChannelSource {
     auto sources = devices->sources();
     if (!sources) return false;
     auto microphone = [&](const std::string& name) {
-      return std::ranges::find_if(*sources, [&](const AudioSourceInfo& s) { return s.name == name && !s.isMonitor; });
+      return std::ranges::find_if(*sources,
+                                  [&](const AudioSourceInfo& s) { return s.name == name && !s.isMonitor; });
     };
     auto chosen = deviceID ? microphone(*deviceID) : sources->end();
     if (chosen == sources->end()) {
@@ -39,12 +40,22 @@ class PulseMicChannelSource final : public MicChannelSource {
     format.channels = chosen->channels > 0 ? std::min(chosen->channels, kMaxChannels) : 2;
     format.sampleRate = chosen->sampleRate > 0 ? chosen->sampleRate : kFallbackRate;
     auto capture = makePulseAudioCapture(server_, kFragment);
-    auto started = capture->start(AudioSourceChoice::named(chosen->name), format, [this](const AudioChunk& chunk) {
-      auto powers = ChannelPower::averagePowerDB(chunk);
-      if (powers.empty()) return;
-      std::lock_guard guard(mutex_);
-      powers_ = std::move(powers);
-    });
+    // Measured over whole fragments: the server may split a delivery anywhere, and a few frames at
+    // the crest of a wave read up to 3 dB louder than the sound is.
+    const auto window = static_cast<std::size_t>(format.sampleRate) *
+                        static_cast<std::size_t>(format.channels) *
+                        static_cast<std::size_t>(kFragment.count()) / 1'000'000;
+    gathered_.clear();
+    auto started = capture->start(
+        AudioSourceChoice::named(chosen->name), format, [this, window](const AudioChunk& chunk) {
+          gathered_.insert(gathered_.end(), chunk.samples.begin(), chunk.samples.end());
+          if (gathered_.size() < window) return;
+          auto powers = ChannelPower::averagePowerDB(AudioChunk{gathered_, chunk.format, chunk.hostTime, 0});
+          gathered_.clear();
+          if (powers.empty()) return;
+          std::lock_guard guard(mutex_);
+          powers_ = std::move(powers);
+        });
     if (!started) return false;
     capture_ = std::move(capture);
     return true;
@@ -67,6 +78,8 @@ class PulseMicChannelSource final : public MicChannelSource {
   std::unique_ptr<AudioCapture> capture_;
   mutable std::mutex mutex_;
   std::vector<double> powers_;
+  // The samples of the fragment being gathered; the stream's thread alone touches them while it runs.
+  std::vector<float> gathered_;
 };
 
 }  // namespace

@@ -98,16 +98,21 @@ ToolOutcome exportProject(const ToolCall& call) {
   if (!reservation) return std::unexpected(std::move(reservation.error()));
 
   const std::filesystem::path written = ExportPaths::temporarySibling(*reservation);
+  // However the export ends short of its place (a failure, or a backend that throws as the
+  // application quits under it), the empty reservation and what was written go.
+  struct AbandonUnlessPlaced {
+    const std::filesystem::path& written;
+    const ExportPaths::Reservation& reservation;
+    bool placed = false;
+    ~AbandonUnlessPlaced() {
+      if (!placed) ExportPaths::abandon(written, reservation);
+    }
+  } leftovers{written, *reservation};
   auto outcome = call.backend.export_(project->id.uuidString(), choice->settings, written, call.progress);
-  if (!outcome) {
-    ExportPaths::abandon(written, *reservation);
-    return std::unexpected(std::move(outcome.error()));
-  }
+  if (!outcome) return std::unexpected(std::move(outcome.error()));
   auto placed = ExportPaths::moveIntoPlace(written, *reservation);
-  if (!placed) {
-    ExportPaths::abandon(written, *reservation);
-    return std::unexpected(std::move(placed.error()));
-  }
+  if (!placed) return std::unexpected(std::move(placed.error()));
+  leftovers.placed = true;
   const std::string path = placed->string();
   return ToolResult::ok(JSONValue::object({{"path", path},
                                            {"bytes", outcome->bytes},

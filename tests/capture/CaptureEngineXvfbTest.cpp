@@ -1,6 +1,7 @@
 // One whole recording on an X server of the test's own (nothing else draws there or moves its
 // pointer) and the tests' sound server: a test window that changes colour while the pointer moves,
-// the sine source as microphone and the test-pattern camera, read back with FFmpeg's tools.
+// the sine source as microphone, the null sink's monitor as system audio and the test-pattern
+// camera, read back with FFmpeg's tools.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -64,6 +65,7 @@ TEST(CaptureEngineXvfbTest, RecordsTheScreenMicrophoneCameraAndEventsIntoOneFold
   c.maxDimension = 960;
   c.capturesMicrophone = true;
   c.microphoneDeviceID = "vsine";
+  c.capturesSystemAudio = true;
   c.capturesCamera = true;
   c.cameraDeviceID = TestPatternCamera::kUniqueID;
   c.recordsMetadata = true;
@@ -72,6 +74,7 @@ TEST(CaptureEngineXvfbTest, RecordsTheScreenMicrophoneCameraAndEventsIntoOneFold
   using Steady = std::chrono::steady_clock;
   const auto startCalled = Steady::now();
   auto started = engine.start(c);
+  const double startTook = std::chrono::duration<double>(Steady::now() - startCalled).count();
   ASSERT_TRUE(started) << started.error().message();
   const fs::path recording = *engine.recordingFolder();
   EXPECT_TRUE(fs::exists(recording / RecoveryStore::kMarkerFileName));
@@ -130,15 +133,21 @@ TEST(CaptureEngineXvfbTest, RecordsTheScreenMicrophoneCameraAndEventsIntoOneFold
   ASSERT_TRUE(result->microphoneURL);
   const auto microphone = testing::probeMovie(*result->microphoneURL);
   ASSERT_TRUE(microphone && microphone->audio());
-  // The test server's sine source hands its sound on in blocks of two seconds, so the file ends on a
-  // block's edge.
-  EXPECT_GT(microphone->duration, 1.5);
-  EXPECT_LT(microphone->duration, engineRan + 2.1);
+  EXPECT_GT(microphone->duration, recorded - 0.4);
+  EXPECT_LT(microphone->duration, engineRan + 0.2);
   EXPECT_GT(testing::peakLevel(*result->microphoneURL, 0.2, 1.2).value_or(0), 0.1);
-  // The microphone records from before the first frame is taken; the project cuts what came earlier.
+  // It records from before the first frame is taken, the project cutting what came earlier, and no
+  // earlier than its start: its first sample is where it was heard.
   ASSERT_TRUE(result->microphoneOffset);
-  EXPECT_LE(*result->microphoneOffset, 0);
-  EXPECT_GT(*result->microphoneOffset, -engineRan);
+  EXPECT_LE(*result->microphoneOffset, 0.1);
+  EXPECT_GT(*result->microphoneOffset, -startTook - 0.1);
+
+  // System audio, in the screen movie beside its frames, from the first to the last.
+  auto sound = testing::packetTimes(result->videoURL, "a");
+  std::sort(sound.begin(), sound.end());
+  ASSERT_FALSE(sound.empty()) << "no system audio";
+  EXPECT_LT(sound.front(), 0.1);
+  EXPECT_GT(sound.back(), result->duration - 0.3);
 
   // The test-pattern camera.
   ASSERT_TRUE(result->cameraURL);

@@ -105,8 +105,10 @@ TEST(ScreenStreamXvfbTest, RecordsTheMainDisplayAndHandsOnTheSystemAudio) {
   if (withAudio) {
     EXPECT_GT(chunks->load(), 10);
     ASSERT_FALSE(movie->audio.empty());
-    // The sound stream ran before the first frame was grabbed: the movie's sound starts with it.
-    EXPECT_EQ(movie->audio.front(), MediaTime::make(0, 600));
+    // The sound stream ran before the first frame was grabbed: the movie's sound starts with it, or
+    // with the first sound the server had after it (the test server's sinks render in steps of 10 ms).
+    EXPECT_GE(movie->audio.front().seconds(), 0);
+    EXPECT_LT(movie->audio.front().seconds(), 0.03);
   }
   std::filesystem::remove_all(folder.parent_path());
 }

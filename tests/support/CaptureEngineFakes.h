@@ -52,7 +52,9 @@ struct FakeParts {
   std::optional<CaptureError> failFilter;
   std::optional<CaptureError> failStream;
   std::optional<CaptureError> failMedia;
-  // Run inside the fake's stopStream() and the media recorder's stop().
+  // Run inside the fake's startStream() (before it delivers), stopStream() and the media recorder's
+  // stop().
+  std::function<void()> onStartStream;
   std::function<void()> onStopStream;
   std::function<void()> onStopMedia;
   MediaRecorderPart::Output mediaOutput;
@@ -107,6 +109,7 @@ class FakeScreenStream final : public ScreenStreamPart {
   std::expected<void, CaptureError> startStream(const ScreenStreamSettings&,
                                                 std::shared_ptr<SegmentWriter> writer) override {
     parts_->journal.add("stream.start");
+    if (parts_->onStartStream) parts_->onStartStream();
     if (parts_->failStream) return std::unexpected(*parts_->failStream);
     std::lock_guard lock(parts_->mutex);
     parts_->writer = std::move(writer);
@@ -155,6 +158,25 @@ class FakeMediaRecorder final : public MediaRecorderPart {
   std::shared_ptr<FakeParts> parts_;
 };
 
+// An engine's environment over the fake parts and desktop, on the test's main queue and clock, with
+// real segment writers over fake encoders.
+inline CaptureEngine::Environment fakeEngineEnvironment(FakeDesktop& desktop, MainQueue& mainQueue,
+                                                        ManualClock& clock,
+                                                        std::shared_ptr<FakeParts> parts) {
+  CaptureEngine::Environment environment;
+  environment.desktop = &desktop;
+  environment.mainQueue = &mainQueue;
+  environment.clock = &clock;
+  environment.makeScreenStream = [parts](ScreenStreamHost& host, const CaptureConfiguration&) {
+    return std::make_unique<FakeScreenStream>(host, parts);
+  };
+  environment.makeMediaRecorder = [parts](const std::filesystem::path&) {
+    return std::make_unique<FakeMediaRecorder>(parts);
+  };
+  environment.writer = SegmentWriter::Environment{WaitingMovieWriter::factory(), &clock, false};
+  return environment;
+}
+
 class EngineFixture : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -171,18 +193,8 @@ class EngineFixture : public ::testing::Test {
   }
 
   std::unique_ptr<CaptureEngine> makeEngine() {
-    CaptureEngine::Environment environment;
-    environment.desktop = &desktop_;
-    environment.mainQueue = &mainQueue_;
-    environment.clock = &clock_;
-    environment.makeScreenStream = [parts = parts_](ScreenStreamHost& host, const CaptureConfiguration&) {
-      return std::make_unique<FakeScreenStream>(host, parts);
-    };
-    environment.makeMediaRecorder = [parts = parts_](const std::filesystem::path&) {
-      return std::make_unique<FakeMediaRecorder>(parts);
-    };
-    environment.writer = SegmentWriter::Environment{WaitingMovieWriter::factory(), &clock_, false};
-    auto engine = std::make_unique<CaptureEngine>(folder_, std::move(environment));
+    auto engine =
+        std::make_unique<CaptureEngine>(folder_, fakeEngineEnvironment(desktop_, mainQueue_, clock_, parts_));
     engine->onStateChange = [this](CaptureState state) {
       std::lock_guard lock(statesMutex_);
       states_.push_back(state);

@@ -9,8 +9,10 @@
 
 #include "app/Agent/AppMCPBackend.h"
 #include "app/Agent/MCPConsent.h"
+#include "app/Agent/MCPHostQuit.h"
 #include "core/Project/ExportSettings.h"
 #include "support/AppModelFixture.h"
+#include "support/GeneratedMovies.h"
 
 namespace vx::app_backend_tests {
 
@@ -116,6 +118,37 @@ TEST_F(AgentBackend, AnExportWhileTheEditorExportsIsBusyAndTheUIToolsAreRefused)
   const auto unknown = onConnection([&] { return backend->runAsync("juggle", JSONValue(), openID(), ""); });
   ASSERT_FALSE(unknown);
   EXPECT_EQ(unknown.error().message, "Unknown action \"juggle\".");
+}
+
+TEST_F(AgentBackend, TheApplicationsQuitEndsAnAgentsExportAtItsNextFrameAndLeavesNoFile) {
+  ASSERT_TRUE(testing::makeCountingMovie(ProjectPackage{package}.assetURL("recording.mov"), {.seconds = 10}));
+  ExportSettings settings;
+  settings.size = Size2{160, 90};
+  settings.fps = 30;
+  const std::filesystem::path movie = root / "quit.mp4";
+  std::vector<double> fractions;
+  const auto call = [&] {
+    return backend->export_(openID(), settings, movie, [&](double fraction, std::string_view) {
+      // The host lets go of the main queue at quit, from the main thread; here at the first report.
+      if (fractions.empty()) MCPHostQuit::release(main);
+      fractions.push_back(fraction);
+    });
+  };
+  // A failure, or the quitting answer thrown where the main thread no longer answers.
+  bool failed = false;
+  try {
+    failed = !onConnection(call);
+  } catch (const std::runtime_error&) {
+    failed = true;
+  }
+  EXPECT_TRUE(failed);
+  MCPHostQuit::forget(main);
+  ASSERT_FALSE(fractions.empty());
+  // Three hundred frames to write; it stopped within a few of the first report.
+  EXPECT_LT(fractions.back(), 0.5);
+  EXPECT_FALSE(std::filesystem::exists(movie));
+  for (const auto& entry : std::filesystem::directory_iterator(root))
+    EXPECT_EQ(entry.path().string().find(".partial"), std::string::npos) << entry.path();
 }
 
 TEST_F(AgentBackend, StartChecksComeBeforeAnyChangeAndStopNeedsARecording) {

@@ -1,4 +1,5 @@
 #include "app/DesignSystem/Symbols.h"
+#include "app/DesignSystem/Theme.h"
 
 #include <gtest/gtest.h>
 

@@ -44,8 +44,7 @@ try {
   // The aspect lock, devices and countdown are this start's own; the user's come back afterwards.
   await call("start_recording", { target: { display: sources.displays[0].id }, countdown: 0, microphone: true, aspect: "16:9" });
   assert.equal((await call("status")).structuredContent.recorder, "recording");
-  // Four seconds: on a loaded test machine the microphone has been seen to join a take of two late.
-  await new Promise((resolve) => setTimeout(resolve, 4000));
+  await new Promise((resolve) => setTimeout(resolve, 2000));
   const stopped = (await call("stop_recording")).structuredContent;
   const projectId = stopped.project_id;
   assert.match(projectId, /^[0-9A-F-]{36}$/);

@@ -149,6 +149,15 @@ TEST_F(ExportToolsTest, AFailedExportLeavesNothingBehind) {
   backend->exportError = MCPToolError(MCPErrorCode::failed, "Could not write the export: disk full");
   EXPECT_EQ(failureOf(exportWith("")), (Failure{"failed", "Could not write the export: disk full"}));
   EXPECT_TRUE(fs::is_empty(exports()));
+
+  // A backend that throws part way (the application quitting under the export) leaves no empty
+  // reservation at the asked name either.
+  backend->exportError.reset();
+  backend->exportThrows = true;
+  const fs::path wanted = home.path() / "out" / "quit.mp4";
+  EXPECT_EQ(failureOf(exportWith(fmt::format(R"(, "output_path": "{}")", wanted.string()))),
+            (Failure{"failed", "Vexmara is quitting."}));
+  EXPECT_TRUE(fs::is_empty(wanted.parent_path()));
 }
 
 // A NUL makes the kernel see a shorter name than the one checked: "Videos\0.mp4" is the existing

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <fstream>
+#include <stdexcept>
 
 namespace vx::testing {
 
@@ -303,6 +304,10 @@ MCPBackend::Result<ExportOutcome> FakeBackend::export_(const std::string&, const
     std::lock_guard lock(mutex_);
     seen_.exports.emplace_back(settings, to);
     if (exportError) return std::unexpected(*exportError);
+  }
+  if (exportThrows) {
+    std::ofstream(to) << "mov";
+    throw std::runtime_error("Vexmara is quitting.");
   }
   if (progress) progress(0.5, "Encoding");
   std::ofstream(to) << "movie";

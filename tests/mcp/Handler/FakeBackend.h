@@ -58,6 +58,7 @@ class FakeBackend : public MCPBackend {
   std::vector<UIElement> uiElementList;
   std::optional<MCPToolError> performError;  // uiPerform fails with this
   std::optional<MCPToolError> exportError;   // export_ fails with this
+  bool exportThrows = false;                 // export_ writes part of its file, then throws
   UIScreenshot shot;
 
   // Adds a project named `name` with one clip of `seconds`, and gives its id.

@@ -53,16 +53,16 @@ class PulseAudioCaptureTest : public ::testing::Test {
 
 TEST_F(PulseAudioCaptureTest, TheDefaultMicrophoneCarriesTheSineToneWithSmoothHostTimes) {
   const double before = hostClock().seconds();
-  // Long enough for at least one of the test server's two-second blocks, however busy the machine.
   auto recorded = record(AudioSourceChoice::defaultInput(), {48'000, 1}, 2.5);
   const double after = hostClock().seconds();
   std::lock_guard lock(recorded->mutex);
-  // The test server's sine source hands its sound over two seconds at a time.
-  EXPECT_GT(recorded->samples.size(), 48'000u * 15 / 10);
-  EXPECT_LT(recorded->samples.size(), 48'000u * 47 / 10);
+  // The sound comes as it is heard, for as long as the stream ran, and is stamped when it was heard:
+  // not before the stream began.
+  EXPECT_GT(recorded->samples.size(), 48'000u * 2);
+  EXPECT_LT(static_cast<double>(recorded->samples.size()), 48'000 * (after - before + 0.1));
   EXPECT_GT(testing::toneShare(recorded->samples, 440, 48'000), 0.9);
   ASSERT_GE(recorded->times.size(), 2u);
-  EXPECT_GE(recorded->times.front(), before - 2.5);
+  EXPECT_GE(recorded->times.front(), before - 0.1);
   EXPECT_LE(recorded->times.front(), after);
   // Each chunk begins where the one before ended on the sample clock, or later when audio was lost.
   for (std::size_t i = 1; i < recorded->times.size(); ++i) {
