@@ -25,6 +25,7 @@
 #include "app/Model/QSettingsStore.h"
 #include "appmodel/RecordSettings.h"
 #include "support/MovieProbe.h"
+#include "support/PrivateXServer.h"
 
 namespace vx::agent_road_tests {
 
@@ -67,7 +68,7 @@ class AgentRoad : public ::testing::Test {
  protected:
   void SetUp() override {
     const bool ci = std::getenv("CI") != nullptr;
-    if (!std::getenv("DISPLAY") || !std::getenv("VEXMARA_TEST_PULSE")) {
+    if (!testing::xvfbProgram() || !std::getenv("VEXMARA_TEST_PULSE")) {
       if (ci) FAIL() << "the agent road needs the test X server and sound server (scripts/with-services)";
       GTEST_SKIP() << "no test X server or sound server (scripts/with-services starts them)";
     }
@@ -76,6 +77,7 @@ class AgentRoad : public ::testing::Test {
       GTEST_SKIP() << "the MCP SDK is not installed (scripts/test.d/mcp-sdk.sh)";
     }
     ASSERT_TRUE(home.isValid());
+    ASSERT_TRUE(server.ready()) << server.error();
     for (const char* folder : {"bin", "config/Vexmara", "data", "run", "home"})
       fs::create_directories(path(folder));
     ::chmod(path("run").c_str(), 0700);
@@ -98,6 +100,9 @@ class AgentRoad : public ::testing::Test {
   }
 
   QTemporaryDir home;
+  // The application grabs the recorder's global shortcuts and records the screen: on a server of
+  // its own it neither takes the keys from tests on the shared one nor records what they draw.
+  testing::PrivateXServer server{1280, 720};
   fs::path app;
 };
 
@@ -124,6 +129,7 @@ TEST_F(AgentRoad, RecordsStopsReadsEditsRendersAndExportsThroughTheRealPrograms)
   e.insert("XDG_DATA_HOME", QString::fromStdString(path("data").string()));
   e.insert("XDG_RUNTIME_DIR", QString::fromStdString(path("run").string()));
   e.insert("QT_QPA_PLATFORM", "xcb");
+  e.insert("DISPLAY", server.display());
   e.remove("VEXMARA_ALLOW_CAPTURE");
   const fs::path report = path("report.json");
   const fs::path exported = path("home/road export.mp4");
@@ -188,13 +194,18 @@ struct ShownWindow {
   int x = 0, y = 0, width = 0, height = 0;
 };
 
-// The visible windows titled "Vexmara" small enough to be an alert.
-std::vector<ShownWindow> alertWindows() {
+// xdotool on the X server `display`.
+std::string xdotool(const char* display, const std::string& arguments) {
+  return testing::runCommand(std::string("DISPLAY='") + display + "' xdotool " + arguments);
+}
+
+// The visible windows titled "Vexmara" small enough to be an alert, on `display`.
+std::vector<ShownWindow> alertWindows(const char* display) {
   std::vector<ShownWindow> found;
-  std::istringstream ids(testing::runCommand("xdotool search --onlyvisible --name '^Vexmara$' 2>/dev/null"));
+  std::istringstream ids(xdotool(display, "search --onlyvisible --name '^Vexmara$' 2>/dev/null"));
   for (std::string id; ids >> id;) {
     ShownWindow window{id};
-    std::istringstream shell(testing::runCommand("xdotool getwindowgeometry --shell " + id + " 2>/dev/null"));
+    std::istringstream shell(xdotool(display, "getwindowgeometry --shell " + id + " 2>/dev/null"));
     for (std::string line; std::getline(shell, line);) {
       const auto equals = line.find('=');
       if (equals == std::string::npos) continue;
@@ -218,6 +229,7 @@ TEST_F(AgentRoad, ANewClientIsAskedReturnRefusesAndAClickOnAllowIsRemembered) {
   e.insert("XDG_DATA_HOME", QString::fromStdString(path("data").string()));
   e.insert("XDG_RUNTIME_DIR", QString::fromStdString(path("run").string()));
   e.insert("QT_QPA_PLATFORM", "xcb");
+  e.insert("DISPLAY", server.display());
   QProcess client;
   client.setProcessEnvironment(e);
   client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
@@ -237,20 +249,20 @@ TEST_F(AgentRoad, ANewClientIsAskedReturnRefusesAndAClickOnAllowIsRemembered) {
   };
 
   std::vector<ShownWindow> shown;
-  ASSERT_TRUE(waitUntil([&] { return !(shown = alertWindows()).empty(); }, 300s)) << "no consent alert";
-  testing::runCommand("xdotool windowfocus --sync " + shown.front().id + " key Return");
+  ASSERT_TRUE(waitUntil([&] { return !(shown = alertWindows(server.display())).empty(); }, 300s)) << "no consent alert";
+  xdotool(server.display(), "windowfocus --sync " + shown.front().id + " key Return");
   ASSERT_TRUE(hear("answered: refused")) << said;
 
   // The second client's alert; "Allow" is the right-hand button at its bottom edge.
-  ASSERT_TRUE(waitUntil([&] { return !(shown = alertWindows()).empty(); }, 300s))
+  ASSERT_TRUE(waitUntil([&] { return !(shown = alertWindows(server.display())).empty(); }, 300s))
       << "no second consent alert";
   const ShownWindow& alert = shown.front();
-  testing::runCommand("xdotool mousemove " + std::to_string(alert.x + alert.width - 52) + " " +
-                      std::to_string(alert.y + alert.height - 25) + " click 1");
+  xdotool(server.display(), "mousemove " + std::to_string(alert.x + alert.width - 52) + " " +
+                               std::to_string(alert.y + alert.height - 25) + " click 1");
   ASSERT_TRUE(hear("answered: allowed")) << said;
   ASSERT_TRUE(client.waitForFinished(300000));
   EXPECT_EQ(client.exitCode(), 0);
-  EXPECT_TRUE(alertWindows().empty());
+  EXPECT_TRUE(alertWindows(server.display()).empty());
 
   quitApplication();
   QSettings settings(QString::fromStdString(settingsFile().string()), QSettings::IniFormat);
