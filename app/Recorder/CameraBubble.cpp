@@ -1,7 +1,6 @@
 #include "app/Recorder/CameraBubble.h"
 
 #include <QHelpEvent>
-#include <QImage>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -16,6 +15,7 @@
 #include "app/Recorder/CameraBubbleModel.h"
 #include "app/Recorder/CameraBubbleState.h"
 #include "app/Recorder/CameraPreview.h"
+#include "app/Recorder/CameraPreviewLayer.h"
 #include "app/Recorder/QtCoordinates.h"
 
 namespace vx {
@@ -40,7 +40,7 @@ PointF globalPointer(const QMouseEvent* event) {
 }  // namespace
 
 CameraBubble::CameraBubble(CameraPreview& preview, CameraBubbleModel& bubble, QWidget* parent)
-    : QWidget(parent), preview_(preview), bubble_(bubble), frames_(new QTimer(this)) {
+    : QWidget(parent), picture_(preview), bubble_(bubble), frames_(new QTimer(this)) {
   setAttribute(Qt::WA_TranslucentBackground);
   setMouseTracking(true);
   fade_.setStartValue(0.0);
@@ -57,11 +57,7 @@ CameraBubble::~CameraBubble() = default;
 
 void CameraBubble::takePicture() {
   const double scale = devicePixelRatioF();
-  preview_.setPictureSize(qRound(width() * scale), qRound(height() * scale));
-  auto picture = preview_.picture();
-  if (picture == shown_) return;
-  shown_ = std::move(picture);
-  update();
+  if (picture_.refresh(QSize(qRound(width() * scale), qRound(height() * scale)))) update();
 }
 
 void CameraBubble::resizeEvent(QResizeEvent* event) {
@@ -109,14 +105,7 @@ void CameraBubble::paintEvent(QPaintEvent*) {
   }
   painter.save();
   painter.setClipPath(shape);
-  painter.fillRect(bounds, Theme::canvas);
-  // The newest picture, also when the bubble is drawn between two looks.
-  shown_ = preview_.picture();
-  if (shown_ && shown_->isValid()) {
-    const QImage image(shown_->bytes.data(), shown_->width, shown_->height, shown_->bytesPerRow,
-                       QImage::Format_ARGB32_Premultiplied);
-    painter.drawImage(bounds, image);
-  }
+  picture_.paint(painter, bounds);
   painter.restore();
   painter.setPen(QPen(Theme::rgb(1, 1, 1, 0.85), kRimWidth));
   painter.setBrush(Qt::NoBrush);

@@ -9,8 +9,8 @@
 #include <memory>
 #include <optional>
 
+#include "app/Recorder/CameraPreviewLayer.h"
 #include "core/Util/RectF.h"
-#include "platform/media/PixelBuffer.h"
 
 class QTimer;
 
@@ -62,7 +62,7 @@ class CameraBubble final : public QWidget {
   void openLayoutMenu();
   void takePicture();
 
-  CameraPreview& preview_;
+  CameraPreviewLayer picture_;
   CameraBubbleModel& bubble_;
   bool hovering_ = false;
   // Where the pointer was at the previous step of a move drag.
@@ -76,7 +76,6 @@ class CameraBubble final : public QWidget {
   bool moving_ = false;
   QVariantAnimation fade_;
   QTimer* frames_;
-  std::shared_ptr<const PixelBuffer> shown_;
 };
 
 }  // namespace vx
