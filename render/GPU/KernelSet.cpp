@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <array>
+
 #include "platform/gpu/GPUContext.h"
 #include "render/GPU/DispatchRule.h"
 #include "render/GPU/ShaderSources.h"
@@ -17,16 +20,23 @@ constexpr int kAreaXLocation = 1, kAreaYLocation = 2;
 // The rows of the Y'CbCr conversion, and the units of the chroma planes.
 constexpr int kToRedLocation = 3;
 constexpr int kCbUnit = 3, kCrUnit = 4;
+// The composite's rectangles of one dispatch (`parts` in its source), and the kept surround's unit.
+constexpr int kPartsLocation = 16;
+constexpr int kKeptUnit = 5;
+// A dispatch over several rectangles runs its groups in rows of this many.
+constexpr int kPartGroupsPerRow = 1024;
 
 void bindPlanes(const gpu::GPUProgram& program, const ScreenPlanes& screen) {
   program.bindSampled(0, screen.luma);
   program.bindSampled(kCbUnit, screen.cb);
   program.bindSampled(kCrUnit, screen.cr);
-  for (int i = 0; i < 3; ++i) program.setVec4(kToRedLocation + i, screen.conversion[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < 3; ++i)
+    program.setVec4(kToRedLocation + i, screen.conversion[static_cast<std::size_t>(i)]);
 }
 }  // namespace
 
-std::expected<KernelSet, RenderError> KernelSet::compile(gpu::GPUContext& context, const SourceLookup& sources) {
+std::expected<KernelSet, RenderError> KernelSet::compile(gpu::GPUContext& context,
+                                                         const SourceLookup& sources) {
   KernelSet set;
   const std::pair<const char*, gpu::GPUProgram*> kernels[] = {{"composite", &set.composite_},
                                                               {"cursorOverlay", &set.cursor_},
@@ -35,7 +45,9 @@ std::expected<KernelSet, RenderError> KernelSet::compile(gpu::GPUContext& contex
                                                               {"regionEffect", &set.region_}};
   for (const auto& [name, program] : kernels) {
     const std::string file = std::string(name) + ".comp";
-    std::string source = sources ? sources(file) : ShaderSources::program(file, kExecutionWidth, kMaxThreads / kExecutionWidth);
+    std::string source = sources
+                             ? sources(file)
+                             : ShaderSources::program(file, kExecutionWidth, kMaxThreads / kExecutionWidth);
     if (source.empty()) return std::unexpected(RenderError::missingFunction(name));
     auto compiled = gpu::GPUProgram::compile(context, source);
     if (!compiled) return std::unexpected(RenderError::shaderCompilation(compiled.error().detail()));
@@ -54,7 +66,8 @@ const gpu::GPUProgram* KernelSet::program(std::string_view kernel) const {
   return nullptr;
 }
 
-void KernelSet::run(const gpu::GPUProgram& program, std::span<const std::byte> record, const PixelArea& area) const {
+void KernelSet::run(const gpu::GPUProgram& program, std::span<const std::byte> record,
+                    const PixelArea& area) const {
   if (area.isEmpty()) return;
   program.use(record);
   program.setInt(kAreaXLocation, area.x);
@@ -90,33 +103,31 @@ void KernelSet::selectPass(const gpu::GPUProgram& program, int pass) const {
 }
 
 const gpu::GPUProgram& KernelSet::regionProgram(int pass, std::int32_t mode) const {
-  return specialised(region_, "regionEffect.comp", fmt::format("#define REGION_PASS {}\n#define REGION_MODE {}\n", pass, mode));
+  return specialised(region_, "regionEffect.comp",
+                     fmt::format("#define REGION_PASS {}\n#define REGION_MODE {}\n", pass, mode));
 }
 
-void KernelSet::composite(const CompositeUniforms& u, const gpu::GPUTexture& screen, const gpu::GPUTexture& background,
-                          const gpu::GPUTexture& dest) const {
-  compositePasses(u, CompositeVariant::of(u, screen.width(), screen.height()), dest,
-                  [&](const gpu::GPUProgram& program) {
-                    program.bindSampled(0, screen);
-                    program.bindImage(1, dest, gpu::ImageAccess::write);
-                    program.bindSampled(2, background);
-                  });
+void KernelSet::composite(const CompositeUniforms& u, const gpu::GPUTexture& screen,
+                          const gpu::GPUTexture& background, const gpu::GPUTexture& dest,
+                          BandCache* bands) const {
+  compositePasses(u, CompositeVariant::of(u, screen.width(), screen.height()), background, dest, bands,
+                  [&](const gpu::GPUProgram& program) { program.bindSampled(0, screen); });
 }
 
-bool KernelSet::composite(const CompositeUniforms& u, const ScreenPlanes& screen, const gpu::GPUTexture& background,
-                          const gpu::GPUTexture& dest) const {
-  std::optional<CompositeVariant> variant = CompositeVariant::of(u, screen.luma.width(), screen.luma.height());
+bool KernelSet::composite(const CompositeUniforms& u, const ScreenPlanes& screen,
+                          const gpu::GPUTexture& background, const gpu::GPUTexture& dest,
+                          BandCache* bands) const {
+  std::optional<CompositeVariant> variant =
+      CompositeVariant::of(u, screen.luma.width(), screen.luma.height());
   if (!variant) return false;
   variant->planes = true;
-  // Both programs the passes may run, made (or found) before anything is drawn.
-  CompositeVariant inside = *variant;
-  inside.pictureOnly = true;
-  if (&compositeProgram(variant) == &composite_ || &compositeProgram(inside) == &composite_) return false;
-  compositePasses(u, variant, dest, [&](const gpu::GPUProgram& program) {
-    bindPlanes(program, screen);
-    program.bindImage(1, dest, gpu::ImageAccess::write);
-    program.bindSampled(2, background);
-  });
+  // The programs that read the planes, made (or found) before anything is drawn.
+  const PixelArea interior = PassBounds::pictureInterior(u, dest.width(), dest.height());
+  if (&compositeProgram(variant) == &composite_) return false;
+  if (!interior.isEmpty() && &compositeProgram(variant->recordingOnly(u, interior)) == &composite_)
+    return false;
+  compositePasses(u, variant, background, dest, bands,
+                  [&](const gpu::GPUProgram& program) { bindPlanes(program, screen); });
   return true;
 }
 
@@ -125,7 +136,8 @@ bool KernelSet::convertPlanes(const ScreenPlanes& screen, const gpu::GPUTexture&
   if (!context_) return false;
   if (!planes_) {
     auto compiled = gpu::GPUProgram::compile(
-        *context_, ShaderSources::program("planesToPicture.comp", kExecutionWidth, kMaxThreads / kExecutionWidth));
+        *context_,
+        ShaderSources::program("planesToPicture.comp", kExecutionWidth, kMaxThreads / kExecutionWidth));
     planes_ = compiled ? std::move(*compiled) : gpu::GPUProgram();
   }
   if (!planes_->isValid()) return false;
@@ -135,29 +147,81 @@ bool KernelSet::convertPlanes(const ScreenPlanes& screen, const gpu::GPUTexture&
   return true;
 }
 
+void KernelSet::runParts(const gpu::GPUProgram& program, std::span<const std::byte> record,
+                         std::span<const PixelArea> parts) const {
+  int groups = 0;
+  std::array<int, 4 * kMaxParts> bounds{};
+  const int groupHeight = program.localSizeY();
+  for (std::size_t i = 0, used = 0; i < parts.size() && used < kMaxParts; ++i) {
+    const PixelArea& part = parts[i];
+    if (part.isEmpty()) continue;
+    const auto g = DispatchRule::groups(part.width, part.height, program.localSizeX(),
+                                        program.localSizeX() * groupHeight);
+    groups += g.groupsX * g.groupsY;
+    std::copy_n(std::array{part.x, part.y, part.width, part.height}.begin(), 4, bounds.begin() + 4 * used++);
+  }
+  if (groups == 0) return;
+  program.use(record);
+  for (std::size_t k = 0; k < bounds.size(); ++k)
+    program.setInt(kPartsLocation + static_cast<int>(k), bounds[k]);
+  const int across = std::min(groups, kPartGroupsPerRow);
+  program.dispatch(across, (groups + across - 1) / across);
+}
+
 template <class Bind>
 void KernelSet::compositePasses(const CompositeUniforms& u, const std::optional<CompositeVariant>& variant,
-                                const gpu::GPUTexture& dest, const Bind& bind) const {
+                                const gpu::GPUTexture& background, const gpu::GPUTexture& dest,
+                                BandCache* bands, const Bind& bindScreen) const {
   const int width = dest.width(), height = dest.height();
-  const auto pass = [&](const gpu::GPUProgram& program, const PixelArea& area) {
-    bind(program);
-    run(program, recordBytes(u), area);
+  const PixelArea whole = PixelArea::whole(width, height);
+  const auto pass = [&](const gpu::GPUProgram& program, std::span<const PixelArea> parts) {
+    bindScreen(program);
+    program.bindImage(1, dest, gpu::ImageAccess::write);
+    program.bindSampled(2, background);
+    runParts(program, recordBytes(u), parts);
   };
   const PixelArea interior = variant ? PassBounds::pictureInterior(u, width, height) : PixelArea{};
-  if (interior.isEmpty()) {
-    pass(compositeProgram(variant), PixelArea::whole(width, height));
+  const PixelArea reach = PassBounds::recordingReach(u, width, height);
+  if (interior.isEmpty() || !PassBounds::contains(reach, interior)) {
+    pass(compositeProgram(variant), std::span(&whole, 1));
     return;
   }
-  // The picture alone where it covers everything, the whole kernel on the bands around it.
-  CompositeVariant inside = *variant;
-  inside.pictureOnly = true;
-  pass(compositeProgram(inside), interior);
-  const gpu::GPUProgram& around = compositeProgram(variant);
-  const int right = interior.x + interior.width, bottom = interior.y + interior.height;
-  pass(around, {0, 0, width, interior.y});
-  pass(around, {0, bottom, width, height - bottom});
-  pass(around, {0, interior.y, interior.x, interior.height});
-  pass(around, {right, interior.y, width - right, interior.height});
+  // Each pass is one dispatch: on a software rasteriser every dispatch waits for the slowest of
+  // its threads, which on a busy machine costs more than the pixels of a thin band.
+  pass(compositeProgram(variant->recordingOnly(u, interior)), std::span(&interior, 1));
+  const gpu::GPUProgram& edges = compositeProgram(variant);
+  if (variant->loupe) {
+    // The glass may lie anywhere and shows the recording: the whole kernel around the interior.
+    pass(edges, PassBounds::around(whole, interior));
+    return;
+  }
+  pass(edges, PassBounds::around(reach, interior));
+  compositeSurround(u, *variant, reach, background, dest, bands);
+}
+
+void KernelSet::compositeSurround(const CompositeUniforms& u, const CompositeVariant& variant,
+                                  const PixelArea& reach, const gpu::GPUTexture& background,
+                                  const gpu::GPUTexture& dest, BandCache* bands) const {
+  const int width = dest.width(), height = dest.height();
+  const auto parts = PassBounds::around(PixelArea::whole(width, height), reach);
+  const gpu::GPUProgram& program = compositeProgram(variant.withoutRecording());
+  const auto draw = [&](const gpu::GPUTexture& target) {
+    program.bindImage(1, target, gpu::ImageAccess::write);
+    program.bindSampled(2, background);
+    runParts(program, recordBytes(u), parts);
+  };
+  if (bands && context_ && BandCache::keeps(u)) {
+    const gpu::GPUProgram& copier = specialised(composite_, "composite.comp", "#define COPIES_KEPT true\n");
+    const gpu::GPUTexture* kept =
+        &copier == &composite_ ? nullptr : bands->picture(*context_, BandCache::key(u, width, height), draw);
+    if (kept) {
+      copier.bindSampled(kKeptUnit, *kept);
+      copier.bindImage(1, dest, gpu::ImageAccess::write);
+      runParts(copier, recordBytes(u), parts);
+      return;
+    }
+  }
+  draw(dest);
 }
 
 void KernelSet::cursor(const CursorUniforms& u, const gpu::GPUTexture& dest, const PixelArea& area) const {
@@ -181,8 +245,9 @@ void KernelSet::blit(const BlitUniforms& u, const gpu::GPUTexture& layer, const 
   run(blit_, recordBytes(u), area);
 }
 
-void KernelSet::runRegion(int pass, const RegionUniforms& u, const gpu::GPUTexture& input, const gpu::GPUTexture& output,
-                          const gpu::GPUTexture& across, const PixelArea& area) const {
+void KernelSet::runRegion(int pass, const RegionUniforms& u, const gpu::GPUTexture& input,
+                          const gpu::GPUTexture& output, const gpu::GPUTexture& across,
+                          const PixelArea& area) const {
   const gpu::GPUProgram& program = regionProgram(pass, u.mode);
   selectPass(program, pass);
   program.bindImage(0, input, gpu::ImageAccess::read);
@@ -196,13 +261,15 @@ void KernelSet::region(const RegionUniforms& u, const gpu::GPUTexture& input, co
   runRegion(kSinglePass, u, input, output, input, area);
 }
 
-void KernelSet::regionBlur(const RegionUniforms& u, const gpu::GPUTexture& input, const gpu::GPUTexture& scratch,
-                           const gpu::GPUTexture& output, const PixelArea& area) const {
+void KernelSet::regionBlur(const RegionUniforms& u, const gpu::GPUTexture& input,
+                           const gpu::GPUTexture& scratch, const gpu::GPUTexture& output,
+                           const PixelArea& area) const {
   runRegion(kAcross, u, input, scratch, input, PassBounds::regionAcross(u, input.width(), input.height()));
   runRegion(kDown, u, input, output, scratch, area);
 }
 
-void KernelSet::copy(const gpu::GPUTexture& input, const gpu::GPUTexture& output, const PixelArea& area) const {
+void KernelSet::copy(const gpu::GPUTexture& input, const gpu::GPUTexture& output,
+                     const PixelArea& area) const {
   runRegion(kCopy, RegionUniforms{}, input, output, input, area);
 }
 

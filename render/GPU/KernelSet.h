@@ -12,6 +12,7 @@
 #include <string_view>
 
 #include "platform/gpu/GPUProgram.h"
+#include "render/GPU/BandCache.h"
 #include "render/GPU/CompositeVariant.h"
 #include "render/GPU/PassBounds.h"
 #include "render/GPU/RenderError.h"
@@ -42,15 +43,18 @@ class KernelSet {
   // The GLSL of a kernel file ("composite.comp"); the default is the embedded program.
   using SourceLookup = std::function<std::string(std::string_view kernelFile)>;
 
-  static std::expected<KernelSet, RenderError> compile(gpu::GPUContext& context, const SourceLookup& sources = {});
+  static std::expected<KernelSet, RenderError> compile(gpu::GPUContext& context,
+                                                       const SourceLookup& sources = {});
 
+  // `bands`, when given, keeps the pixels the recording never reaches from one frame to the next
+  // and copies them in while they stay the same.
   void composite(const CompositeUniforms& u, const gpu::GPUTexture& screen, const gpu::GPUTexture& background,
-                 const gpu::GPUTexture& dest) const;
+                 const gpu::GPUTexture& dest, BandCache* bands = nullptr) const;
   // The same with the screen picture read from its planes, converted as the composite samples
   // them. False, with nothing drawn, where no program of the frame's paths can be made for planes
   // (the general program reads BGRA only): the caller then converts the planes first.
   bool composite(const CompositeUniforms& u, const ScreenPlanes& screen, const gpu::GPUTexture& background,
-                 const gpu::GPUTexture& dest) const;
+                 const gpu::GPUTexture& dest, BandCache* bands = nullptr) const;
   // The planes converted into a BGRA picture of their size (`dest`), texel for texel; false when
   // the conversion cannot be made (a set from sources of its own makes none).
   bool convertPlanes(const ScreenPlanes& screen, const gpu::GPUTexture& dest) const;
@@ -59,7 +63,8 @@ class KernelSet {
   void cursor(const CursorUniforms& u, const gpu::GPUTexture& dest, const PixelArea& area) const;
   void camera(const CameraUniforms& u, const gpu::GPUTexture& camera, const gpu::GPUTexture& matte,
               const gpu::GPUTexture& lut, const gpu::GPUTexture& dest, const PixelArea& area) const;
-  void blit(const BlitUniforms& u, const gpu::GPUTexture& layer, const gpu::GPUTexture& dest, const PixelArea& area) const;
+  void blit(const BlitUniforms& u, const gpu::GPUTexture& layer, const gpu::GPUTexture& dest,
+            const PixelArea& area) const;
   // One region pass of a mode other than blur, `input` to `output` (same size) over `area`; the
   // pixels of the area outside the region are copied. `input` may be `output` for every mode but
   // the mask, which reads around its region.
@@ -88,15 +93,27 @@ class KernelSet {
   const gpu::GPUProgram& regionProgram(int pass, std::int32_t mode) const;
   void selectPass(const gpu::GPUProgram& program, int pass) const;
   // One region pass: `input` and `across` read, `output` written over `area`.
-  void runRegion(int pass, const RegionUniforms& u, const gpu::GPUTexture& input, const gpu::GPUTexture& output,
-                 const gpu::GPUTexture& across, const PixelArea& area) const;
+  void runRegion(int pass, const RegionUniforms& u, const gpu::GPUTexture& input,
+                 const gpu::GPUTexture& output, const gpu::GPUTexture& across, const PixelArea& area) const;
 
   void run(const gpu::GPUProgram& program, std::span<const std::byte> record, const PixelArea& area) const;
-  // The composite's passes over `dest`: the picture alone over its interior, the whole kernel on
-  // the bands around it; `bind` binds the inputs of the program about to run.
+  // A composite program over up to kMaxParts rectangles in one dispatch.
+  static constexpr std::size_t kMaxParts = 4;
+  void runParts(const gpu::GPUProgram& program, std::span<const std::byte> record,
+                std::span<const PixelArea> parts) const;
+  // The composite's passes over `dest`: the recording alone over the picture's interior, the
+  // whole kernel where the recording meets its edges, frame and border, and the surround it never
+  // reaches drawn without it (or copied from `bands`); `bindScreen` binds the screen picture for
+  // the program about to run.
   template <class Bind>
   void compositePasses(const CompositeUniforms& u, const std::optional<CompositeVariant>& variant,
-                       const gpu::GPUTexture& dest, const Bind& bind) const;
+                       const gpu::GPUTexture& background, const gpu::GPUTexture& dest, BandCache* bands,
+                       const Bind& bindScreen) const;
+  // The parts of `dest` outside `reach` (PassBounds::recordingReach), where the recording never
+  // shows.
+  void compositeSurround(const CompositeUniforms& u, const CompositeVariant& variant, const PixelArea& reach,
+                         const gpu::GPUTexture& background, const gpu::GPUTexture& dest,
+                         BandCache* bands) const;
 
   gpu::GPUProgram composite_;
   gpu::GPUProgram cursor_;
