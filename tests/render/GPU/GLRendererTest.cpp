@@ -4,11 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "core/Project/CameraGrading.h"
 #include "core/Project/CameraLook.h"
 #include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"
+#include "render/GPU/ShaderSources.h"
 #include "render/GPU/UniformFilling.h"
 #include "tests/render/GPU/GPUFixture.h"
 
@@ -62,12 +64,14 @@ TEST_F(GLRendererTest, MaskedRedactionShowsOnlyTheSurroundingColourOverACheckerb
   for (int y = 20; y < 50; ++y) {
     for (int x = 40; x < 100; ++x) {
       for (int k = 0; k < 4; ++k) {
-        picture.bytes[static_cast<std::size_t>(y * kWidth + x) * 4 + k] = checks.bytes[static_cast<std::size_t>(y * kWidth + x) * 4 + k];
+        picture.bytes[static_cast<std::size_t>(y * kWidth + x) * 4 + k] =
+            checks.bytes[static_cast<std::size_t>(y * kWidth + x) * 4 + k];
       }
     }
   }
   const auto screen = testing::uploaded(renderer->device(), picture);
-  state.redactions = {ActiveRedaction{{38.0 / kWidth, 18.0 / kHeight, 64.0 / kWidth, 34.0 / kHeight}, RedactionStyle::mask}};
+  state.redactions = {
+      ActiveRedaction{{38.0 / kWidth, 18.0 / kHeight, 64.0 / kWidth, 34.0 / kHeight}, RedactionStyle::mask}};
   const PixelBuffer out = draw(screen);
   int minimum = 255, maximum = 0;
   for (int y = 20; y < 50; ++y) {
@@ -91,7 +95,8 @@ TEST_F(GLRendererTest, RegionEffectsDrawnInPlaceMatchThemDrawnOneWholePictureAft
     o.kind = std::move(kind);
     return o;
   };
-  state.visibleOverlays = {overlay(OverlayKind::blur({0.1, 0.1, 0.4, 0.3}, 9)), overlay(OverlayKind::box({0.7, 0.1, 0.2, 0.2})),
+  state.visibleOverlays = {overlay(OverlayKind::blur({0.1, 0.1, 0.4, 0.3}, 9)),
+                           overlay(OverlayKind::box({0.7, 0.1, 0.2, 0.2})),
                            overlay(OverlayKind::highlight({0.05, 0.05, 0.9, 0.9}))};
   state.redactions = {ActiveRedaction{{0, 0, 0.2, 0.15}, RedactionStyle::mask},
                       ActiveRedaction{{0.3, 0.2, 0.3, 0.1}, RedactionStyle::mask},
@@ -122,6 +127,44 @@ TEST_F(GLRendererTest, RegionEffectsDrawnInPlaceMatchThemDrawnOneWholePictureAft
   EXPECT_EQ(drawn.bytes, expected.bytes);
 }
 
+TEST_F(GLRendererTest, FramesThatChangeZoomBackgroundAndLayoutDrawWhatTheWholePictureCompositeDraws) {
+  // The renderer keeps the surround between frames; the general program draws each frame whole.
+  auto general = KernelSet::compile(renderer->device(),
+                                    [](std::string_view file) { return ShaderSources::program(file, 8, 8); });
+  ASSERT_TRUE(general.has_value());
+  const auto screen = testing::uploaded(renderer->device(), testing::checkerboard(kWidth, kHeight, 3));
+  const auto placeholder = testing::uploaded(renderer->device(), testing::solidPicture(1, 1, {0, 0, 0, 255}));
+  project.screen = ScreenStyle();
+  project.background = BackgroundStyle::linearGradient({{0.9, 0.3, 0.2, 1}, {0.1, 0.3, 0.8, 1}}, 30);
+  state.contentRect = state.clipRect = {12, 8, 136, 74};
+  const std::function<void()> changes[] = {
+      [] {},
+      [&] {
+        state.camera.scale = 1.6, state.camera.center = {0.4, 0.6};
+      },
+      [&] { state.camera.scale = 2.4; },
+      [&] { state.time = 1.5; },
+      [&] {
+        project.background =
+            BackgroundStyle::radialGradient({{0.2, 0.8, 0.3, 1}, {0.9, 0.9, 0.1, 1}}, {0.3, 0.4});
+      },
+      [&] {
+        state.contentRect = state.clipRect = {20, 12, 120, 66};
+      },
+      [&] { project.screen.cornerRadius = 0.08; },
+      [&] { project.screen.shadowOpacity = 0.8; },
+      [&] { state.camera.scale = 1; },
+  };
+  for (std::size_t i = 0; i < std::size(changes); ++i) {
+    SCOPED_TRACE(i);
+    changes[i]();
+    const PixelBuffer drawn = draw(screen);
+    auto expected = canvas();
+    general->composite(UniformFilling::composite(state, project), screen, placeholder, expected);
+    EXPECT_EQ(drawn.bytes, renderer->image(expected)->bytes);
+  }
+}
+
 TEST_F(GLRendererTest, RedactionThatCannotBeDrawnFailsTheFrame) {
   // A screen picture the region kernel cannot work on (one channel).
   auto unusable = renderer->makeTexture(kWidth, kHeight, gpu::PixelFormat::r8);
@@ -137,7 +180,8 @@ TEST_F(GLRendererTest, RedactionThatCannotBeDrawnFailsTheFrame) {
   Overlay blur;
   blur.kind = OverlayKind::blur({0.1, 0.1, 0.2, 0.2}, 8);
   state.visibleOverlays = {blur};
-  EXPECT_TRUE(renderer->render(state, project, *unusable, nullptr, nullptr, nullptr, nullptr, into, true).has_value());
+  EXPECT_TRUE(renderer->render(state, project, *unusable, nullptr, nullptr, nullptr, nullptr, into, true)
+                  .has_value());
 }
 
 TEST_F(GLRendererTest, BackgroundShowsAroundTheScreenPictureAndThePointerTipIsDrawn) {
@@ -173,7 +217,8 @@ TEST_F(GLRendererTest, TextLayerIsBlittedOverTheFrame) {
 TEST_F(GLRendererTest, CameraGradeMatchesTheCPUReference) {
   const auto screen = testing::uploaded(renderer->device(), testing::solidPicture(8, 8, {0, 0, 0, 255}));
   // Camera picture of one colour: blue 60, green 120, red 180.
-  const auto camera = testing::uploaded(renderer->device(), testing::solidPicture(64, 36, {60, 120, 180, 255}));
+  const auto camera =
+      testing::uploaded(renderer->device(), testing::solidPicture(64, 36, {60, 120, 180, 255}));
   project.camera.look = CameraLook::film;
   project.camera.lookStrength = 1;
   project.camera.sharpen = 0;
@@ -181,9 +226,11 @@ TEST_F(GLRendererTest, CameraGradeMatchesTheCPUReference) {
   state.cameraChrome = 0;
   state.cameraOpacity = 1;
   auto into = canvas();
-  ASSERT_TRUE(renderer->render(state, project, screen, &camera, nullptr, nullptr, nullptr, into, true).has_value());
+  ASSERT_TRUE(
+      renderer->render(state, project, screen, &camera, nullptr, nullptr, nullptr, into, true).has_value());
   const PixelBuffer out = *renderer->image(into);
-  const auto expected = CameraGrading::grade({180 / 255.0f, 120 / 255.0f, 60 / 255.0f}, {0.5, 0.5}, grade(CameraLook::film), 1, nullptr);
+  const auto expected = CameraGrading::grade({180 / 255.0f, 120 / 255.0f, 60 / 255.0f}, {0.5, 0.5},
+                                             grade(CameraLook::film), 1, nullptr);
   const BGRA centre = pixelAt(out, kWidth / 2, kHeight / 2);
   EXPECT_NEAR(centre.r, expected.r * 255, 2);
   EXPECT_NEAR(centre.g, expected.g * 255, 2);
@@ -197,7 +244,8 @@ TEST_F(GLRendererTest, ReadBackOfAWideTextureStartsWithTheBlueOfItsTopLeftPixel)
   EXPECT_EQ(image->width, 4);
   EXPECT_EQ(image->height, 2);
   EXPECT_EQ(image->bytes[0], 7);
-  EXPECT_FALSE(renderer->readPixels(gpu::GPUTexture()).has_value()) << "a failed read-back is an error, not zeros";
+  EXPECT_FALSE(renderer->readPixels(gpu::GPUTexture()).has_value())
+      << "a failed read-back is an error, not zeros";
 }
 
 TEST_F(GLRendererTest, TexturesPoolsAndKeepAliveFollowTheFrames) {
@@ -209,16 +257,24 @@ TEST_F(GLRendererTest, TexturesPoolsAndKeepAliveFollowTheFrames) {
   auto buffer = renderer->dequeuePixelBuffer();
   ASSERT_TRUE(buffer.has_value());
   EXPECT_EQ((*buffer)->width, 64);
-  EXPECT_FALSE(renderer->maskTexture(MatteBuffer{MatteBuffer::Format::other, 4, 4, 8, std::vector<std::uint8_t>(32)}).has_value());
-  EXPECT_TRUE(renderer->maskTexture(MatteBuffer{MatteBuffer::Format::oneComponent8, 4, 4, 4, std::vector<std::uint8_t>(16)}).has_value());
+  EXPECT_FALSE(
+      renderer->maskTexture(MatteBuffer{MatteBuffer::Format::other, 4, 4, 8, std::vector<std::uint8_t>(32)})
+          .has_value());
+  EXPECT_TRUE(renderer
+                  ->maskTexture(
+                      MatteBuffer{MatteBuffer::Format::oneComponent8, 4, 4, 4, std::vector<std::uint8_t>(16)})
+                  .has_value());
 
   const auto screen = testing::uploaded(renderer->device(), testing::solidPicture(8, 8, {0, 0, 0, 255}));
   auto into = canvas();
   auto held = std::make_shared<int>(1);
-  ASSERT_TRUE(renderer->render(state, project, screen, nullptr, nullptr, nullptr, nullptr, into, false, {held}).has_value());
+  ASSERT_TRUE(
+      renderer->render(state, project, screen, nullptr, nullptr, nullptr, nullptr, into, false, {held})
+          .has_value());
   ASSERT_TRUE(renderer->device().finish().has_value());
   // The next frame lets go of what the finished one kept.
-  ASSERT_TRUE(renderer->render(state, project, screen, nullptr, nullptr, nullptr, nullptr, into, false).has_value());
+  ASSERT_TRUE(
+      renderer->render(state, project, screen, nullptr, nullptr, nullptr, nullptr, into, false).has_value());
   EXPECT_EQ(held.use_count(), 1);
 }
 
@@ -230,9 +286,7 @@ TEST_F(GLRendererTest, ColourTableIsReadAgainWhenTheFileChanges) {
   project.camera.look = CameraLook::lut;
   EXPECT_EQ(renderer->cameraLUT(project, package), nullptr) << "no asset name";
   project.camera.lutAsset = "look.cube";
-  {
-    std::ofstream(folder / "assets" / "look.cube") << "not a table\n";
-  }
+  { std::ofstream(folder / "assets" / "look.cube") << "not a table\n"; }
   EXPECT_EQ(renderer->cameraLUT(project, package), nullptr);
   {
     std::ofstream out(folder / "assets" / "look.cube");

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 
 #include "platform/gpu/GPUProgram.h"
 #include "render/GPU/DispatchRule.h"
@@ -59,7 +60,9 @@ TEST_F(KernelSetTest, MaskCoversACheckerboardWithItsSurroundingColourAndNoTraceO
   const PixelBuffer checks = testing::checkerboard(160, 90, 2);
   for (int y = 30; y < 60; ++y) {
     for (int x = 50; x < 110; ++x) {
-      for (int k = 0; k < 4; ++k) picture.bytes[static_cast<std::size_t>(y * 160 + x) * 4 + k] = checks.bytes[static_cast<std::size_t>(y * 160 + x) * 4 + k];
+      for (int k = 0; k < 4; ++k)
+        picture.bytes[static_cast<std::size_t>(y * 160 + x) * 4 + k] =
+            checks.bytes[static_cast<std::size_t>(y * 160 + x) * 4 + k];
     }
   }
   const auto input = testing::uploaded(*context, picture);
@@ -97,14 +100,17 @@ TEST_F(KernelSetTest, SeparableBlurAveragesTheSameTexelsAsTheSquareGrid) {
           int count = 0;
           for (int dy = -radius; dy <= radius; dy += 2) {
             for (int dx = -radius; dx <= radius; dx += 2) {
-              sum += picture.bytes[static_cast<std::size_t>(std::clamp(y + dy, 0, 35) * 64 + std::clamp(x + dx, 0, 63)) * 4];
+              sum += picture.bytes[static_cast<std::size_t>(std::clamp(y + dy, 0, 35) * 64 +
+                                                            std::clamp(x + dx, 0, 63)) *
+                                   4];
               ++count;
             }
           }
           EXPECT_EQ(count, (radius + 1) * (radius + 1));
           expected = sum / count;
         }
-        ASSERT_NEAR(pixelAt(bytes, 64, x, y).b, expected, 1.01) << "radius " << radius << " at " << x << "," << y;
+        ASSERT_NEAR(pixelAt(bytes, 64, x, y).b, expected, 1.01)
+            << "radius " << radius << " at " << x << "," << y;
       }
     }
   }
@@ -265,7 +271,8 @@ TEST_F(KernelSetTest, PassesOverTheirOwnBoundsDrawWhatTheyDrawOverTheWholePictur
       for (int r = 0; r < 2; ++r) identity.insert(identity.end(), {float(r), float(g), float(b), 1});
     }
   }
-  ASSERT_TRUE(lut->upload(std::span(reinterpret_cast<const std::uint8_t*>(identity.data()), identity.size() * sizeof(float))));
+  ASSERT_TRUE(lut->upload(
+      std::span(reinterpret_cast<const std::uint8_t*>(identity.data()), identity.size() * sizeof(float))));
   CameraUniforms bubble;
   bubble.borderColor = {1, 1, 1, 1};
   bubble.canvasSize = {w, h};
@@ -280,15 +287,18 @@ TEST_F(KernelSetTest, PassesOverTheirOwnBoundsDrawWhatTheyDrawOverTheWholePictur
   cutout.useMatte = 1;
   cutout.center = {300, 20};
   for (const CameraUniforms& u : {bubble, cutout}) {
-    compare("camera", PassBounds::camera(u, w, h), true, [&](const gpu::GPUTexture& dest, const PixelArea& area) {
-      kernels->camera(u, camera, matte, *lut, dest, area);
-    });
+    compare("camera", PassBounds::camera(u, w, h), true,
+            [&](const gpu::GPUTexture& dest, const PixelArea& area) {
+              kernels->camera(u, camera, matte, *lut, dest, area);
+            });
   }
 }
 
 TEST_F(KernelSetTest, ShaderThatDoesNotCompileReportsTheCompilersLog) {
   auto broken = KernelSet::compile(*context, [](std::string_view file) {
-    if (file == "cursorOverlay.comp") return std::string("#version 430 core\nlayout(local_size_x = 8) in;\nvoid main() { undefinedThing(); }\n");
+    if (file == "cursorOverlay.comp")
+      return std::string(
+          "#version 430 core\nlayout(local_size_x = 8) in;\nvoid main() { undefinedThing(); }\n");
     return ShaderSources::program(file, 8, 8);
   });
   ASSERT_FALSE(broken.has_value());
@@ -414,30 +424,35 @@ std::vector<CompositeCase> compositeCases() {
          u.zoomCenter = {0.4f, 0.6f};
          u.borderWidth = 2;
          u.borderColor = {1, 1, 1, 0.8f};
-       }), false},
+       }),
+       false},
       {"radial gradient, motion blur", with([](auto& u) {
          u.bgMode = 2;
          u.zoomScale = 1.6f;
          u.blurStrength = 0.8f;
          u.blurVector = {0.01f, 0.006f};
          u.blurTaps = 9;
-       }), false},
+       }),
+       false},
       {"mesh, cropped source", with([](auto& u) {
          u.bgMode = 3;
          u.cropOrigin = {0.1f, 0.2f};
          u.cropSize = {0.5f, 0.5f};
-       }), false},
+       }),
+       false},
       {"aurora, loupe", with([](auto& u) {
          u.bgMode = 4;
          u.loupeCenter = {200, 110};
          u.loupeRadius = 30;
          u.loupeMag = 2;
          u.loupePresence = 1;
-       }), false},
+       }),
+       false},
       {"transparent, no shadow", with([](auto& u) {
          u.bgMode = 5;
          u.shadowOpacity = 0;
-       }), false},
+       }),
+       false},
       {"image background", with([](auto& u) { u.bgMode = 6; }), true},
       {"browser frame", with([&](auto& u) { device(u, 1); }), false},
       {"laptop frame", with([&](auto& u) { device(u, 3); }), false},
@@ -445,7 +460,8 @@ std::vector<CompositeCase> compositeCases() {
       {"phone frame, tinted", with([&](auto& u) {
          device(u, 5);
          u.frameTint = {0.8f, 0.5f, 0.3f, 0.6f};
-       }), false},
+       }),
+       false},
       {"half-transparent inset band", with([](auto& u) {
          u.frameMode = 7;
          u.matColor = {1, 1, 1, 0.5f};
@@ -453,29 +469,45 @@ std::vector<CompositeCase> compositeCases() {
          u.innerRadius = 4;
          u.contentOrigin = {u.clipOrigin.x + 6, u.clipOrigin.y + 6};
          u.contentSize = {u.clipSize.x - 12, u.clipSize.y - 12};
-       }), false},
+       }),
+       false},
       {"picture larger than the canvas", with([](auto& u) {
          u.contentOrigin = u.clipOrigin = {-30, -20};
          u.contentSize = u.clipSize = {300, 180};
-       }), false},
+       }),
+       false},
       {"pixel for pixel", with([](auto& u) {
          u.contentOrigin = u.clipOrigin = {60, 34};
          u.contentSize = u.clipSize = {120, 68};
-       }), false},
+       }),
+       false},
       {"pixel for pixel, cropped, mesh", with([](auto& u) {
          u.bgMode = 3;
          u.cropOrigin = {0.25f, 0.25f};
          u.cropSize = {0.5f, 0.5f};
          u.contentOrigin = u.clipOrigin = {91, 50};
          u.contentSize = u.clipSize = {60, 34};
-       }), false},
+       }),
+       false},
+      // Whole-texel steps still, but the right of the view lies past the crop's edge, where the
+      // point is held on the edge between two texels.
+      {"pixel for pixel, cropped, the view past the crop's edge", with([](auto& u) {
+         u.cropOrigin = {0.25f, 0.25f};
+         u.cropSize = {0.5f, 0.5f};
+         u.zoomCenter = {0.6f, 0.5f};
+         u.contentOrigin = u.clipOrigin = {91, 50};
+         u.contentSize = u.clipSize = {60, 34};
+         u.cornerRadius = 0;
+       }),
+       false},
   };
 }
 
 TEST_F(KernelSetTest, CompositeProgramsMadeForAFrameDrawWhatTheGeneralProgramDraws) {
   // The general program over the whole picture: a kernel set from sources of its own never makes
   // programs for frames.
-  auto general = KernelSet::compile(*context, [](std::string_view file) { return ShaderSources::program(file, 8, 8); });
+  auto general =
+      KernelSet::compile(*context, [](std::string_view file) { return ShaderSources::program(file, 8, 8); });
   ASSERT_TRUE(general.has_value());
   constexpr int w = 240, h = 136;
   const auto screen = testing::uploaded(*context, gradientNoise(120, 68));
@@ -498,7 +530,8 @@ TEST_F(KernelSetTest, CompositeProgramsMadeForAFrameDrawWhatTheGeneralProgramDra
 }
 
 TEST_F(KernelSetTest, APictureMappedPixelForPixelIsReadTexelForTexelExactlyAsTheFilterReadsIt) {
-  auto general = KernelSet::compile(*context, [](std::string_view file) { return ShaderSources::program(file, 8, 8); });
+  auto general =
+      KernelSet::compile(*context, [](std::string_view file) { return ShaderSources::program(file, 8, 8); });
   ASSERT_TRUE(general.has_value());
   constexpr int w = 240, h = 136;
   const auto screen = testing::uploaded(*context, gradientNoise(120, 68));
@@ -517,7 +550,7 @@ TEST_F(KernelSetTest, APictureMappedPixelForPixelIsReadTexelForTexelExactlyAsThe
     kernels->composite(c.u, screen, placeholder, drawn);
     EXPECT_EQ(read(expected), read(drawn));
   }
-  EXPECT_EQ(exact, 2);
+  EXPECT_EQ(exact, 3);
   // Half a texel off, scaled by a hair, or blurred: filtered.
   CompositeUniforms u = flatCanvas(w, h);
   u.contentOrigin = u.clipOrigin = {60.5f, 34};
@@ -533,13 +566,132 @@ TEST_F(KernelSetTest, APictureMappedPixelForPixelIsReadTexelForTexelExactlyAsThe
   EXPECT_FALSE(CompositeVariant::of(u, 120, 68)->exactFetch);
 }
 
+TEST_F(KernelSetTest, TheKeptSurroundIsDrawnAgainForEveryChangeItShowsAndOnlyThen) {
+  auto general =
+      KernelSet::compile(*context, [](std::string_view file) { return ShaderSources::program(file, 8, 8); });
+  ASSERT_TRUE(general.has_value());
+  const auto screen = testing::uploaded(*context, gradientNoise(120, 68));
+  const auto placeholder = testing::uploaded(*context, testing::solidPicture(1, 1, {0, 0, 0, 255}));
+  const auto wallpaper = testing::uploaded(*context, gradientNoise(64, 64));
+  CompositeUniforms base = compositeCases().front().u;
+  base.bgMode = 1;
+  base.bgParam = {1.2f, 0.7f};
+  struct Step {
+    const char* name;
+    std::function<void(CompositeUniforms&)> change;
+    bool drawnAgain;
+  };
+  const auto device = [](CompositeUniforms& u, int mode) {
+    u.frameMode = mode;
+    u.frameRadius = 12;
+    u.frameInset = {8, 14, 8, 20};
+    u.contentOrigin = {u.clipOrigin.x + 8, u.clipOrigin.y + 14};
+    u.contentSize = {u.clipSize.x - 16, u.clipSize.y - 34};
+  };
+  // Each step changes the frame before it; a kept surround that was not drawn again would show
+  // the frame before's background, shadow or frame.
+  const Step steps[] = {
+      {"first frame", [](auto&) {}, true},
+      {"zoomed in and sharpened",
+       [](auto& u) {
+         u.zoomScale = 2.2f, u.zoomCenter = {0.4f, 0.6f};
+       },
+       false},
+      {"zoom in motion",
+       [](auto& u) {
+         u.blurStrength = 0.8f, u.blurVector = {0.01f, 0.006f}, u.blurTaps = 9;
+       },
+       false},
+      {"later, on a still background", [](auto& u) { u.time = 7.5f; }, false},
+      {"cropped",
+       [](auto& u) {
+         u.cropOrigin = {0.1f, 0.2f}, u.cropSize = {0.5f, 0.5f};
+       },
+       false},
+      {"under the loupe",
+       [](auto& u) {
+         u.loupeCenter = {200, 20}, u.loupeRadius = 24, u.loupeMag = 2, u.loupePresence = 1;
+       },
+       false},
+      {"out of the loupe", [](auto& u) { u.loupePresence = 0; }, false},
+      {"background colour",
+       [](auto& u) {
+         u.bgColor0 = {0.1f, 0.9f, 0.2f, 1};
+       },
+       true},
+      {"gradient's angle",
+       [](auto& u) {
+         u.bgParam = {-0.4f, 1.3f};
+       },
+       true},
+      {"padding",
+       [](auto& u) {
+         u.contentOrigin = u.clipOrigin = {30, 18}, u.contentSize = u.clipSize = {180, 100};
+       },
+       true},
+      {"corner radius", [](auto& u) { u.cornerRadius = 20; }, true},
+      {"shadow", [](auto& u) { u.shadowRadius = 16, u.shadowOffsetY = 8, u.shadowOpacity = 0.7f; }, true},
+      {"border",
+       [](auto& u) {
+         u.borderWidth = 3, u.borderColor = {1, 1, 1, 0.9f};
+       },
+       true},
+      {"laptop frame", [&](auto& u) { device(u, 3); }, true},
+      {"phone frame", [&](auto& u) { device(u, 5); }, true},
+      {"frame's tint",
+       [](auto& u) {
+         u.frameTint = {0.8f, 0.5f, 0.3f, 0.6f};
+       },
+       true},
+      {"no frame",
+       [](auto& u) { u.frameMode = 0, u.contentOrigin = u.clipOrigin, u.contentSize = u.clipSize; }, true},
+      {"canvas size",
+       [](auto& u) {
+         u.canvasSize = {200, 120};
+       },
+       true},
+      {"mesh", [](auto& u) { u.bgMode = 3; }, false},
+      {"the mesh a frame later", [](auto& u) { u.time += 1.0f / 30; }, false},
+      {"image background", [](auto& u) { u.bgMode = 6; }, false},
+      {"still aurora",
+       [](auto& u) {
+         u.bgMode = 4, u.bgParam = {0, 0};
+       },
+       true},
+      {"the still aurora later", [](auto& u) { u.time += 2; }, false},
+      {"moving aurora",
+       [](auto& u) {
+         u.bgParam = {0.3f, 0};
+       },
+       false},
+      {"transparent", [](auto& u) { u.bgMode = 5; }, true},
+  };
+  BandCache bands;
+  CompositeUniforms u = base;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change(u);
+    const int w = static_cast<int>(u.canvasSize.x), h = static_cast<int>(u.canvasSize.y);
+    const gpu::GPUTexture& shownBackground = u.bgMode == 6 ? wallpaper : placeholder;
+    const auto expected = target(w, h);
+    const auto drawn = target(w, h);
+    general->composite(u, screen, shownBackground, expected);
+    const int before = bands.draws();
+    kernels->composite(u, screen, shownBackground, drawn, &bands);
+    EXPECT_EQ(read(drawn), read(expected));
+    EXPECT_EQ(bands.draws() - before, step.drawnAgain ? 1 : 0);
+  }
+}
+
 // Planes of a picture with sharp colour edges: Y', Cb and Cr from the noise picture's channels.
 struct TestPlanes {
   static constexpr int w = 120, h = 68;
   std::vector<std::uint8_t> y, cb, cr;
   TestPlanes() : y(w * h), cb((w / 2) * (h / 2)), cr((w / 2) * (h / 2)) {
     const PixelBuffer noise = gradientNoise(w, h);
-    for (int i = 0; i < w * h; ++i) y[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(16 + noise.bytes[static_cast<std::size_t>(i) * 4 + 2] * 219 / 255);
+    for (int i = 0; i < w * h; ++i)
+      y[static_cast<std::size_t>(i)] =
+          static_cast<std::uint8_t>(16 + noise.bytes[static_cast<std::size_t>(i) * 4 + 2] * 219 / 255);
     for (int j = 0; j < (w / 2) * (h / 2); ++j) {
       const std::size_t i = static_cast<std::size_t>(((j / (w / 2)) * 2 * w + (j % (w / 2)) * 2) * 4);
       cb[static_cast<std::size_t>(j)] = static_cast<std::uint8_t>(16 + noise.bytes[i] * 224 / 255);
@@ -552,7 +704,8 @@ struct TestPlanes {
     for (int py = 0; py < h; ++py) {
       for (int px = 0; px < w; ++px) {
         const std::size_t c = static_cast<std::size_t>((py / 2) * (w / 2) + px / 2);
-        const auto rgb = YCbCrConversion::reference(m, fullRange, y[static_cast<std::size_t>(py * w + px)], cb[c], cr[c]);
+        const auto rgb =
+            YCbCrConversion::reference(m, fullRange, y[static_cast<std::size_t>(py * w + px)], cb[c], cr[c]);
         std::uint8_t* out = &p.bytes[static_cast<std::size_t>(py * w + px) * 4];
         out[0] = rgb[2];
         out[1] = rgb[1];
@@ -565,7 +718,8 @@ struct TestPlanes {
 };
 
 TEST_F(KernelSetTest, TheCompositeOfPlanesDrawsWhatTheCompositeOfTheConvertedPictureDraws) {
-  auto general = KernelSet::compile(*context, [](std::string_view file) { return ShaderSources::program(file, 8, 8); });
+  auto general =
+      KernelSet::compile(*context, [](std::string_view file) { return ShaderSources::program(file, 8, 8); });
   ASSERT_TRUE(general.has_value());
   constexpr int w = 240, h = 136;
   const TestPlanes planes;
@@ -579,8 +733,8 @@ TEST_F(KernelSetTest, TheCompositeOfPlanesDrawsWhatTheCompositeOfTheConvertedPic
   const auto cr = plane(planes.cr, TestPlanes::w / 2, TestPlanes::h / 2);
   const auto placeholder = testing::uploaded(*context, testing::solidPicture(1, 1, {0, 0, 0, 255}));
   const auto background = testing::uploaded(*context, gradientNoise(64, 64));
-  for (const auto& [matrix, fullRange] : {std::pair{DecodedPlanes::Matrix::bt709, false},
-                                          std::pair{DecodedPlanes::Matrix::bt601, true}}) {
+  for (const auto& [matrix, fullRange] :
+       {std::pair{DecodedPlanes::Matrix::bt709, false}, std::pair{DecodedPlanes::Matrix::bt601, true}}) {
     SCOPED_TRACE(fullRange ? "601 full range" : "709 limited range");
     const ScreenPlanes screen{luma, cb, cr, YCbCrConversion::rows(matrix, fullRange)};
     const PixelBuffer reference = planes.converted(matrix, fullRange);
@@ -590,7 +744,8 @@ TEST_F(KernelSetTest, TheCompositeOfPlanesDrawsWhatTheCompositeOfTheConvertedPic
     ASSERT_TRUE(kernels->convertPlanes(screen, converted));
     const auto bytes = read(converted);
     int worst = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i) worst = std::max(worst, std::abs(int(bytes[i]) - int(reference.bytes[i])));
+    for (std::size_t i = 0; i < bytes.size(); ++i)
+      worst = std::max(worst, std::abs(int(bytes[i]) - int(reference.bytes[i])));
     EXPECT_LE(worst, 1);
     for (const CompositeCase& c : compositeCases()) {
       SCOPED_TRACE(c.name);
