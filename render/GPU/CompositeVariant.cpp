@@ -41,14 +41,13 @@ std::pair<double, double> sourcePoint(const CompositeUniforms& u, double x, doub
 
 bool CompositeVariant::mapsPixelForPixel(const CompositeUniforms& u, int screenWidth, int screenHeight) {
   if (u.blurStrength > 0.001f && u.blurTaps > 1) return false;
-  return alignedAxis(screenWidth, u.cropOrigin.x, u.cropSize.x, u.zoomCenter.x, u.contentOrigin.x,
-                     u.contentSize.x, u.zoomScale) &&
+  return alignedAxis(screenWidth, u.cropOrigin.x, u.cropSize.x, u.zoomCenter.x, u.contentOrigin.x, u.contentSize.x,
+                     u.zoomScale) &&
          alignedAxis(screenHeight, u.cropOrigin.y, u.cropSize.y, u.zoomCenter.y, u.contentOrigin.y,
                      u.contentSize.y, u.zoomScale);
 }
 
-std::optional<CompositeVariant> CompositeVariant::of(const CompositeUniforms& u, int screenWidth,
-                                                     int screenHeight) {
+std::optional<CompositeVariant> CompositeVariant::of(const CompositeUniforms& u, int screenWidth, int screenHeight) {
   if (u.bgMode < 0 || u.bgMode > kLastBackgroundMode || u.frameMode < 0 || u.frameMode > kLastFrameMode) {
     return std::nullopt;
   }

@@ -30,13 +30,11 @@ void bindPlanes(const gpu::GPUProgram& program, const ScreenPlanes& screen) {
   program.bindSampled(0, screen.luma);
   program.bindSampled(kCbUnit, screen.cb);
   program.bindSampled(kCrUnit, screen.cr);
-  for (int i = 0; i < 3; ++i)
-    program.setVec4(kToRedLocation + i, screen.conversion[static_cast<std::size_t>(i)]);
+  for (int i = 0; i < 3; ++i) program.setVec4(kToRedLocation + i, screen.conversion[static_cast<std::size_t>(i)]);
 }
 }  // namespace
 
-std::expected<KernelSet, RenderError> KernelSet::compile(gpu::GPUContext& context,
-                                                         const SourceLookup& sources) {
+std::expected<KernelSet, RenderError> KernelSet::compile(gpu::GPUContext& context, const SourceLookup& sources) {
   KernelSet set;
   const std::pair<const char*, gpu::GPUProgram*> kernels[] = {{"composite", &set.composite_},
                                                               {"cursorOverlay", &set.cursor_},
@@ -45,9 +43,7 @@ std::expected<KernelSet, RenderError> KernelSet::compile(gpu::GPUContext& contex
                                                               {"regionEffect", &set.region_}};
   for (const auto& [name, program] : kernels) {
     const std::string file = std::string(name) + ".comp";
-    std::string source = sources
-                             ? sources(file)
-                             : ShaderSources::program(file, kExecutionWidth, kMaxThreads / kExecutionWidth);
+    std::string source = sources ? sources(file) : ShaderSources::program(file, kExecutionWidth, kMaxThreads / kExecutionWidth);
     if (source.empty()) return std::unexpected(RenderError::missingFunction(name));
     auto compiled = gpu::GPUProgram::compile(context, source);
     if (!compiled) return std::unexpected(RenderError::shaderCompilation(compiled.error().detail()));
@@ -66,8 +62,7 @@ const gpu::GPUProgram* KernelSet::program(std::string_view kernel) const {
   return nullptr;
 }
 
-void KernelSet::run(const gpu::GPUProgram& program, std::span<const std::byte> record,
-                    const PixelArea& area) const {
+void KernelSet::run(const gpu::GPUProgram& program, std::span<const std::byte> record, const PixelArea& area) const {
   if (area.isEmpty()) return;
   program.use(record);
   program.setInt(kAreaXLocation, area.x);
@@ -103,8 +98,7 @@ void KernelSet::selectPass(const gpu::GPUProgram& program, int pass) const {
 }
 
 const gpu::GPUProgram& KernelSet::regionProgram(int pass, std::int32_t mode) const {
-  return specialised(region_, "regionEffect.comp",
-                     fmt::format("#define REGION_PASS {}\n#define REGION_MODE {}\n", pass, mode));
+  return specialised(region_, "regionEffect.comp", fmt::format("#define REGION_PASS {}\n#define REGION_MODE {}\n", pass, mode));
 }
 
 void KernelSet::composite(const CompositeUniforms& u, const gpu::GPUTexture& screen,
@@ -136,8 +130,7 @@ bool KernelSet::convertPlanes(const ScreenPlanes& screen, const gpu::GPUTexture&
   if (!context_) return false;
   if (!planes_) {
     auto compiled = gpu::GPUProgram::compile(
-        *context_,
-        ShaderSources::program("planesToPicture.comp", kExecutionWidth, kMaxThreads / kExecutionWidth));
+        *context_, ShaderSources::program("planesToPicture.comp", kExecutionWidth, kMaxThreads / kExecutionWidth));
     planes_ = compiled ? std::move(*compiled) : gpu::GPUProgram();
   }
   if (!planes_->isValid()) return false;
@@ -245,9 +238,8 @@ void KernelSet::blit(const BlitUniforms& u, const gpu::GPUTexture& layer, const 
   run(blit_, recordBytes(u), area);
 }
 
-void KernelSet::runRegion(int pass, const RegionUniforms& u, const gpu::GPUTexture& input,
-                          const gpu::GPUTexture& output, const gpu::GPUTexture& across,
-                          const PixelArea& area) const {
+void KernelSet::runRegion(int pass, const RegionUniforms& u, const gpu::GPUTexture& input, const gpu::GPUTexture& output,
+                          const gpu::GPUTexture& across, const PixelArea& area) const {
   const gpu::GPUProgram& program = regionProgram(pass, u.mode);
   selectPass(program, pass);
   program.bindImage(0, input, gpu::ImageAccess::read);
@@ -261,15 +253,13 @@ void KernelSet::region(const RegionUniforms& u, const gpu::GPUTexture& input, co
   runRegion(kSinglePass, u, input, output, input, area);
 }
 
-void KernelSet::regionBlur(const RegionUniforms& u, const gpu::GPUTexture& input,
-                           const gpu::GPUTexture& scratch, const gpu::GPUTexture& output,
-                           const PixelArea& area) const {
+void KernelSet::regionBlur(const RegionUniforms& u, const gpu::GPUTexture& input, const gpu::GPUTexture& scratch,
+                           const gpu::GPUTexture& output, const PixelArea& area) const {
   runRegion(kAcross, u, input, scratch, input, PassBounds::regionAcross(u, input.width(), input.height()));
   runRegion(kDown, u, input, output, scratch, area);
 }
 
-void KernelSet::copy(const gpu::GPUTexture& input, const gpu::GPUTexture& output,
-                     const PixelArea& area) const {
+void KernelSet::copy(const gpu::GPUTexture& input, const gpu::GPUTexture& output, const PixelArea& area) const {
   runRegion(kCopy, RegionUniforms{}, input, output, input, area);
 }
 

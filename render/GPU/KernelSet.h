@@ -43,8 +43,7 @@ class KernelSet {
   // The GLSL of a kernel file ("composite.comp"); the default is the embedded program.
   using SourceLookup = std::function<std::string(std::string_view kernelFile)>;
 
-  static std::expected<KernelSet, RenderError> compile(gpu::GPUContext& context,
-                                                       const SourceLookup& sources = {});
+  static std::expected<KernelSet, RenderError> compile(gpu::GPUContext& context, const SourceLookup& sources = {});
 
   // `bands`, when given, keeps the pixels the recording never reaches from one frame to the next
   // and copies them in while they stay the same.
@@ -63,8 +62,7 @@ class KernelSet {
   void cursor(const CursorUniforms& u, const gpu::GPUTexture& dest, const PixelArea& area) const;
   void camera(const CameraUniforms& u, const gpu::GPUTexture& camera, const gpu::GPUTexture& matte,
               const gpu::GPUTexture& lut, const gpu::GPUTexture& dest, const PixelArea& area) const;
-  void blit(const BlitUniforms& u, const gpu::GPUTexture& layer, const gpu::GPUTexture& dest,
-            const PixelArea& area) const;
+  void blit(const BlitUniforms& u, const gpu::GPUTexture& layer, const gpu::GPUTexture& dest, const PixelArea& area) const;
   // One region pass of a mode other than blur, `input` to `output` (same size) over `area`; the
   // pixels of the area outside the region are copied. `input` may be `output` for every mode but
   // the mask, which reads around its region.
@@ -93,8 +91,8 @@ class KernelSet {
   const gpu::GPUProgram& regionProgram(int pass, std::int32_t mode) const;
   void selectPass(const gpu::GPUProgram& program, int pass) const;
   // One region pass: `input` and `across` read, `output` written over `area`.
-  void runRegion(int pass, const RegionUniforms& u, const gpu::GPUTexture& input,
-                 const gpu::GPUTexture& output, const gpu::GPUTexture& across, const PixelArea& area) const;
+  void runRegion(int pass, const RegionUniforms& u, const gpu::GPUTexture& input, const gpu::GPUTexture& output,
+                 const gpu::GPUTexture& across, const PixelArea& area) const;
 
   void run(const gpu::GPUProgram& program, std::span<const std::byte> record, const PixelArea& area) const;
   // A composite program over up to kMaxParts rectangles in one dispatch.

@@ -64,14 +64,12 @@ TEST_F(GLRendererTest, MaskedRedactionShowsOnlyTheSurroundingColourOverACheckerb
   for (int y = 20; y < 50; ++y) {
     for (int x = 40; x < 100; ++x) {
       for (int k = 0; k < 4; ++k) {
-        picture.bytes[static_cast<std::size_t>(y * kWidth + x) * 4 + k] =
-            checks.bytes[static_cast<std::size_t>(y * kWidth + x) * 4 + k];
+        picture.bytes[static_cast<std::size_t>(y * kWidth + x) * 4 + k] = checks.bytes[static_cast<std::size_t>(y * kWidth + x) * 4 + k];
       }
     }
   }
   const auto screen = testing::uploaded(renderer->device(), picture);
-  state.redactions = {
-      ActiveRedaction{{38.0 / kWidth, 18.0 / kHeight, 64.0 / kWidth, 34.0 / kHeight}, RedactionStyle::mask}};
+  state.redactions = {ActiveRedaction{{38.0 / kWidth, 18.0 / kHeight, 64.0 / kWidth, 34.0 / kHeight}, RedactionStyle::mask}};
   const PixelBuffer out = draw(screen);
   int minimum = 255, maximum = 0;
   for (int y = 20; y < 50; ++y) {
@@ -95,8 +93,7 @@ TEST_F(GLRendererTest, RegionEffectsDrawnInPlaceMatchThemDrawnOneWholePictureAft
     o.kind = std::move(kind);
     return o;
   };
-  state.visibleOverlays = {overlay(OverlayKind::blur({0.1, 0.1, 0.4, 0.3}, 9)),
-                           overlay(OverlayKind::box({0.7, 0.1, 0.2, 0.2})),
+  state.visibleOverlays = {overlay(OverlayKind::blur({0.1, 0.1, 0.4, 0.3}, 9)), overlay(OverlayKind::box({0.7, 0.1, 0.2, 0.2})),
                            overlay(OverlayKind::highlight({0.05, 0.05, 0.9, 0.9}))};
   state.redactions = {ActiveRedaction{{0, 0, 0.2, 0.15}, RedactionStyle::mask},
                       ActiveRedaction{{0.3, 0.2, 0.3, 0.1}, RedactionStyle::mask},
@@ -180,8 +177,7 @@ TEST_F(GLRendererTest, RedactionThatCannotBeDrawnFailsTheFrame) {
   Overlay blur;
   blur.kind = OverlayKind::blur({0.1, 0.1, 0.2, 0.2}, 8);
   state.visibleOverlays = {blur};
-  EXPECT_TRUE(renderer->render(state, project, *unusable, nullptr, nullptr, nullptr, nullptr, into, true)
-                  .has_value());
+  EXPECT_TRUE(renderer->render(state, project, *unusable, nullptr, nullptr, nullptr, nullptr, into, true).has_value());
 }
 
 TEST_F(GLRendererTest, BackgroundShowsAroundTheScreenPictureAndThePointerTipIsDrawn) {
@@ -217,8 +213,7 @@ TEST_F(GLRendererTest, TextLayerIsBlittedOverTheFrame) {
 TEST_F(GLRendererTest, CameraGradeMatchesTheCPUReference) {
   const auto screen = testing::uploaded(renderer->device(), testing::solidPicture(8, 8, {0, 0, 0, 255}));
   // Camera picture of one colour: blue 60, green 120, red 180.
-  const auto camera =
-      testing::uploaded(renderer->device(), testing::solidPicture(64, 36, {60, 120, 180, 255}));
+  const auto camera = testing::uploaded(renderer->device(), testing::solidPicture(64, 36, {60, 120, 180, 255}));
   project.camera.look = CameraLook::film;
   project.camera.lookStrength = 1;
   project.camera.sharpen = 0;
@@ -226,11 +221,9 @@ TEST_F(GLRendererTest, CameraGradeMatchesTheCPUReference) {
   state.cameraChrome = 0;
   state.cameraOpacity = 1;
   auto into = canvas();
-  ASSERT_TRUE(
-      renderer->render(state, project, screen, &camera, nullptr, nullptr, nullptr, into, true).has_value());
+  ASSERT_TRUE(renderer->render(state, project, screen, &camera, nullptr, nullptr, nullptr, into, true).has_value());
   const PixelBuffer out = *renderer->image(into);
-  const auto expected = CameraGrading::grade({180 / 255.0f, 120 / 255.0f, 60 / 255.0f}, {0.5, 0.5},
-                                             grade(CameraLook::film), 1, nullptr);
+  const auto expected = CameraGrading::grade({180 / 255.0f, 120 / 255.0f, 60 / 255.0f}, {0.5, 0.5}, grade(CameraLook::film), 1, nullptr);
   const BGRA centre = pixelAt(out, kWidth / 2, kHeight / 2);
   EXPECT_NEAR(centre.r, expected.r * 255, 2);
   EXPECT_NEAR(centre.g, expected.g * 255, 2);
@@ -244,8 +237,7 @@ TEST_F(GLRendererTest, ReadBackOfAWideTextureStartsWithTheBlueOfItsTopLeftPixel)
   EXPECT_EQ(image->width, 4);
   EXPECT_EQ(image->height, 2);
   EXPECT_EQ(image->bytes[0], 7);
-  EXPECT_FALSE(renderer->readPixels(gpu::GPUTexture()).has_value())
-      << "a failed read-back is an error, not zeros";
+  EXPECT_FALSE(renderer->readPixels(gpu::GPUTexture()).has_value()) << "a failed read-back is an error, not zeros";
 }
 
 TEST_F(GLRendererTest, TexturesPoolsAndKeepAliveFollowTheFrames) {
@@ -257,24 +249,16 @@ TEST_F(GLRendererTest, TexturesPoolsAndKeepAliveFollowTheFrames) {
   auto buffer = renderer->dequeuePixelBuffer();
   ASSERT_TRUE(buffer.has_value());
   EXPECT_EQ((*buffer)->width, 64);
-  EXPECT_FALSE(
-      renderer->maskTexture(MatteBuffer{MatteBuffer::Format::other, 4, 4, 8, std::vector<std::uint8_t>(32)})
-          .has_value());
-  EXPECT_TRUE(renderer
-                  ->maskTexture(
-                      MatteBuffer{MatteBuffer::Format::oneComponent8, 4, 4, 4, std::vector<std::uint8_t>(16)})
-                  .has_value());
+  EXPECT_FALSE(renderer->maskTexture(MatteBuffer{MatteBuffer::Format::other, 4, 4, 8, std::vector<std::uint8_t>(32)}).has_value());
+  EXPECT_TRUE(renderer->maskTexture(MatteBuffer{MatteBuffer::Format::oneComponent8, 4, 4, 4, std::vector<std::uint8_t>(16)}).has_value());
 
   const auto screen = testing::uploaded(renderer->device(), testing::solidPicture(8, 8, {0, 0, 0, 255}));
   auto into = canvas();
   auto held = std::make_shared<int>(1);
-  ASSERT_TRUE(
-      renderer->render(state, project, screen, nullptr, nullptr, nullptr, nullptr, into, false, {held})
-          .has_value());
+  ASSERT_TRUE(renderer->render(state, project, screen, nullptr, nullptr, nullptr, nullptr, into, false, {held}).has_value());
   ASSERT_TRUE(renderer->device().finish().has_value());
   // The next frame lets go of what the finished one kept.
-  ASSERT_TRUE(
-      renderer->render(state, project, screen, nullptr, nullptr, nullptr, nullptr, into, false).has_value());
+  ASSERT_TRUE(renderer->render(state, project, screen, nullptr, nullptr, nullptr, nullptr, into, false).has_value());
   EXPECT_EQ(held.use_count(), 1);
 }
 
@@ -286,7 +270,9 @@ TEST_F(GLRendererTest, ColourTableIsReadAgainWhenTheFileChanges) {
   project.camera.look = CameraLook::lut;
   EXPECT_EQ(renderer->cameraLUT(project, package), nullptr) << "no asset name";
   project.camera.lutAsset = "look.cube";
-  { std::ofstream(folder / "assets" / "look.cube") << "not a table\n"; }
+  {
+    std::ofstream(folder / "assets" / "look.cube") << "not a table\n";
+  }
   EXPECT_EQ(renderer->cameraLUT(project, package), nullptr);
   {
     std::ofstream out(folder / "assets" / "look.cube");

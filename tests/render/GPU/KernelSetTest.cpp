@@ -60,9 +60,7 @@ TEST_F(KernelSetTest, MaskCoversACheckerboardWithItsSurroundingColourAndNoTraceO
   const PixelBuffer checks = testing::checkerboard(160, 90, 2);
   for (int y = 30; y < 60; ++y) {
     for (int x = 50; x < 110; ++x) {
-      for (int k = 0; k < 4; ++k)
-        picture.bytes[static_cast<std::size_t>(y * 160 + x) * 4 + k] =
-            checks.bytes[static_cast<std::size_t>(y * 160 + x) * 4 + k];
+      for (int k = 0; k < 4; ++k) picture.bytes[static_cast<std::size_t>(y * 160 + x) * 4 + k] = checks.bytes[static_cast<std::size_t>(y * 160 + x) * 4 + k];
     }
   }
   const auto input = testing::uploaded(*context, picture);
@@ -100,17 +98,14 @@ TEST_F(KernelSetTest, SeparableBlurAveragesTheSameTexelsAsTheSquareGrid) {
           int count = 0;
           for (int dy = -radius; dy <= radius; dy += 2) {
             for (int dx = -radius; dx <= radius; dx += 2) {
-              sum += picture.bytes[static_cast<std::size_t>(std::clamp(y + dy, 0, 35) * 64 +
-                                                            std::clamp(x + dx, 0, 63)) *
-                                   4];
+              sum += picture.bytes[static_cast<std::size_t>(std::clamp(y + dy, 0, 35) * 64 + std::clamp(x + dx, 0, 63)) * 4];
               ++count;
             }
           }
           EXPECT_EQ(count, (radius + 1) * (radius + 1));
           expected = sum / count;
         }
-        ASSERT_NEAR(pixelAt(bytes, 64, x, y).b, expected, 1.01)
-            << "radius " << radius << " at " << x << "," << y;
+        ASSERT_NEAR(pixelAt(bytes, 64, x, y).b, expected, 1.01) << "radius " << radius << " at " << x << "," << y;
       }
     }
   }
@@ -271,8 +266,7 @@ TEST_F(KernelSetTest, PassesOverTheirOwnBoundsDrawWhatTheyDrawOverTheWholePictur
       for (int r = 0; r < 2; ++r) identity.insert(identity.end(), {float(r), float(g), float(b), 1});
     }
   }
-  ASSERT_TRUE(lut->upload(
-      std::span(reinterpret_cast<const std::uint8_t*>(identity.data()), identity.size() * sizeof(float))));
+  ASSERT_TRUE(lut->upload(std::span(reinterpret_cast<const std::uint8_t*>(identity.data()), identity.size() * sizeof(float))));
   CameraUniforms bubble;
   bubble.borderColor = {1, 1, 1, 1};
   bubble.canvasSize = {w, h};
@@ -287,18 +281,15 @@ TEST_F(KernelSetTest, PassesOverTheirOwnBoundsDrawWhatTheyDrawOverTheWholePictur
   cutout.useMatte = 1;
   cutout.center = {300, 20};
   for (const CameraUniforms& u : {bubble, cutout}) {
-    compare("camera", PassBounds::camera(u, w, h), true,
-            [&](const gpu::GPUTexture& dest, const PixelArea& area) {
-              kernels->camera(u, camera, matte, *lut, dest, area);
-            });
+    compare("camera", PassBounds::camera(u, w, h), true, [&](const gpu::GPUTexture& dest, const PixelArea& area) {
+      kernels->camera(u, camera, matte, *lut, dest, area);
+    });
   }
 }
 
 TEST_F(KernelSetTest, ShaderThatDoesNotCompileReportsTheCompilersLog) {
   auto broken = KernelSet::compile(*context, [](std::string_view file) {
-    if (file == "cursorOverlay.comp")
-      return std::string(
-          "#version 430 core\nlayout(local_size_x = 8) in;\nvoid main() { undefinedThing(); }\n");
+    if (file == "cursorOverlay.comp") return std::string("#version 430 core\nlayout(local_size_x = 8) in;\nvoid main() { undefinedThing(); }\n");
     return ShaderSources::program(file, 8, 8);
   });
   ASSERT_FALSE(broken.has_value());
@@ -424,35 +415,30 @@ std::vector<CompositeCase> compositeCases() {
          u.zoomCenter = {0.4f, 0.6f};
          u.borderWidth = 2;
          u.borderColor = {1, 1, 1, 0.8f};
-       }),
-       false},
+       }), false},
       {"radial gradient, motion blur", with([](auto& u) {
          u.bgMode = 2;
          u.zoomScale = 1.6f;
          u.blurStrength = 0.8f;
          u.blurVector = {0.01f, 0.006f};
          u.blurTaps = 9;
-       }),
-       false},
+       }), false},
       {"mesh, cropped source", with([](auto& u) {
          u.bgMode = 3;
          u.cropOrigin = {0.1f, 0.2f};
          u.cropSize = {0.5f, 0.5f};
-       }),
-       false},
+       }), false},
       {"aurora, loupe", with([](auto& u) {
          u.bgMode = 4;
          u.loupeCenter = {200, 110};
          u.loupeRadius = 30;
          u.loupeMag = 2;
          u.loupePresence = 1;
-       }),
-       false},
+       }), false},
       {"transparent, no shadow", with([](auto& u) {
          u.bgMode = 5;
          u.shadowOpacity = 0;
-       }),
-       false},
+       }), false},
       {"image background", with([](auto& u) { u.bgMode = 6; }), true},
       {"browser frame", with([&](auto& u) { device(u, 1); }), false},
       {"laptop frame", with([&](auto& u) { device(u, 3); }), false},
@@ -460,8 +446,7 @@ std::vector<CompositeCase> compositeCases() {
       {"phone frame, tinted", with([&](auto& u) {
          device(u, 5);
          u.frameTint = {0.8f, 0.5f, 0.3f, 0.6f};
-       }),
-       false},
+       }), false},
       {"half-transparent inset band", with([](auto& u) {
          u.frameMode = 7;
          u.matColor = {1, 1, 1, 0.5f};
@@ -469,18 +454,15 @@ std::vector<CompositeCase> compositeCases() {
          u.innerRadius = 4;
          u.contentOrigin = {u.clipOrigin.x + 6, u.clipOrigin.y + 6};
          u.contentSize = {u.clipSize.x - 12, u.clipSize.y - 12};
-       }),
-       false},
+       }), false},
       {"picture larger than the canvas", with([](auto& u) {
          u.contentOrigin = u.clipOrigin = {-30, -20};
          u.contentSize = u.clipSize = {300, 180};
-       }),
-       false},
+       }), false},
       {"pixel for pixel", with([](auto& u) {
          u.contentOrigin = u.clipOrigin = {60, 34};
          u.contentSize = u.clipSize = {120, 68};
-       }),
-       false},
+       }), false},
       {"pixel for pixel, cropped, mesh", with([](auto& u) {
          u.bgMode = 3;
          u.cropOrigin = {0.25f, 0.25f};
@@ -506,8 +488,7 @@ std::vector<CompositeCase> compositeCases() {
 TEST_F(KernelSetTest, CompositeProgramsMadeForAFrameDrawWhatTheGeneralProgramDraws) {
   // The general program over the whole picture: a kernel set from sources of its own never makes
   // programs for frames.
-  auto general =
-      KernelSet::compile(*context, [](std::string_view file) { return ShaderSources::program(file, 8, 8); });
+  auto general = KernelSet::compile(*context, [](std::string_view file) { return ShaderSources::program(file, 8, 8); });
   ASSERT_TRUE(general.has_value());
   constexpr int w = 240, h = 136;
   const auto screen = testing::uploaded(*context, gradientNoise(120, 68));
@@ -530,8 +511,7 @@ TEST_F(KernelSetTest, CompositeProgramsMadeForAFrameDrawWhatTheGeneralProgramDra
 }
 
 TEST_F(KernelSetTest, APictureMappedPixelForPixelIsReadTexelForTexelExactlyAsTheFilterReadsIt) {
-  auto general =
-      KernelSet::compile(*context, [](std::string_view file) { return ShaderSources::program(file, 8, 8); });
+  auto general = KernelSet::compile(*context, [](std::string_view file) { return ShaderSources::program(file, 8, 8); });
   ASSERT_TRUE(general.has_value());
   constexpr int w = 240, h = 136;
   const auto screen = testing::uploaded(*context, gradientNoise(120, 68));
@@ -689,9 +669,7 @@ struct TestPlanes {
   std::vector<std::uint8_t> y, cb, cr;
   TestPlanes() : y(w * h), cb((w / 2) * (h / 2)), cr((w / 2) * (h / 2)) {
     const PixelBuffer noise = gradientNoise(w, h);
-    for (int i = 0; i < w * h; ++i)
-      y[static_cast<std::size_t>(i)] =
-          static_cast<std::uint8_t>(16 + noise.bytes[static_cast<std::size_t>(i) * 4 + 2] * 219 / 255);
+    for (int i = 0; i < w * h; ++i) y[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(16 + noise.bytes[static_cast<std::size_t>(i) * 4 + 2] * 219 / 255);
     for (int j = 0; j < (w / 2) * (h / 2); ++j) {
       const std::size_t i = static_cast<std::size_t>(((j / (w / 2)) * 2 * w + (j % (w / 2)) * 2) * 4);
       cb[static_cast<std::size_t>(j)] = static_cast<std::uint8_t>(16 + noise.bytes[i] * 224 / 255);
@@ -704,8 +682,7 @@ struct TestPlanes {
     for (int py = 0; py < h; ++py) {
       for (int px = 0; px < w; ++px) {
         const std::size_t c = static_cast<std::size_t>((py / 2) * (w / 2) + px / 2);
-        const auto rgb =
-            YCbCrConversion::reference(m, fullRange, y[static_cast<std::size_t>(py * w + px)], cb[c], cr[c]);
+        const auto rgb = YCbCrConversion::reference(m, fullRange, y[static_cast<std::size_t>(py * w + px)], cb[c], cr[c]);
         std::uint8_t* out = &p.bytes[static_cast<std::size_t>(py * w + px) * 4];
         out[0] = rgb[2];
         out[1] = rgb[1];
@@ -718,8 +695,7 @@ struct TestPlanes {
 };
 
 TEST_F(KernelSetTest, TheCompositeOfPlanesDrawsWhatTheCompositeOfTheConvertedPictureDraws) {
-  auto general =
-      KernelSet::compile(*context, [](std::string_view file) { return ShaderSources::program(file, 8, 8); });
+  auto general = KernelSet::compile(*context, [](std::string_view file) { return ShaderSources::program(file, 8, 8); });
   ASSERT_TRUE(general.has_value());
   constexpr int w = 240, h = 136;
   const TestPlanes planes;
@@ -733,8 +709,8 @@ TEST_F(KernelSetTest, TheCompositeOfPlanesDrawsWhatTheCompositeOfTheConvertedPic
   const auto cr = plane(planes.cr, TestPlanes::w / 2, TestPlanes::h / 2);
   const auto placeholder = testing::uploaded(*context, testing::solidPicture(1, 1, {0, 0, 0, 255}));
   const auto background = testing::uploaded(*context, gradientNoise(64, 64));
-  for (const auto& [matrix, fullRange] :
-       {std::pair{DecodedPlanes::Matrix::bt709, false}, std::pair{DecodedPlanes::Matrix::bt601, true}}) {
+  for (const auto& [matrix, fullRange] : {std::pair{DecodedPlanes::Matrix::bt709, false},
+                                          std::pair{DecodedPlanes::Matrix::bt601, true}}) {
     SCOPED_TRACE(fullRange ? "601 full range" : "709 limited range");
     const ScreenPlanes screen{luma, cb, cr, YCbCrConversion::rows(matrix, fullRange)};
     const PixelBuffer reference = planes.converted(matrix, fullRange);
@@ -744,8 +720,7 @@ TEST_F(KernelSetTest, TheCompositeOfPlanesDrawsWhatTheCompositeOfTheConvertedPic
     ASSERT_TRUE(kernels->convertPlanes(screen, converted));
     const auto bytes = read(converted);
     int worst = 0;
-    for (std::size_t i = 0; i < bytes.size(); ++i)
-      worst = std::max(worst, std::abs(int(bytes[i]) - int(reference.bytes[i])));
+    for (std::size_t i = 0; i < bytes.size(); ++i) worst = std::max(worst, std::abs(int(bytes[i]) - int(reference.bytes[i])));
     EXPECT_LE(worst, 1);
     for (const CompositeCase& c : compositeCases()) {
       SCOPED_TRACE(c.name);
