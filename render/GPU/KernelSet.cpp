@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 
 #include "platform/gpu/GPUContext.h"
 #include "render/GPU/DispatchRule.h"
@@ -25,6 +26,20 @@ constexpr int kPartsLocation = 16;
 constexpr int kKeptUnit = 5;
 // A dispatch over several rectangles runs its groups in rows of this many.
 constexpr int kPartGroupsPerRow = 1024;
+
+// The composite's background colours in linear light (`bgLight` in its source).
+constexpr int kBackgroundLightLocation = 12;
+
+float linearLight(float c) {
+  return c <= 0.04045f ? c / 12.92f : static_cast<float>(std::pow((c + 0.055) / 1.055, 2.4));
+}
+
+void setBackgroundLight(const gpu::GPUProgram& program, const CompositeUniforms& u) {
+  int location = kBackgroundLightLocation;
+  for (const Float4& c : {u.bgColor0, u.bgColor1, u.bgColor2, u.bgColor3}) {
+    program.setVec4(location++, {linearLight(c.x), linearLight(c.y), linearLight(c.z), 1});
+  }
+}
 
 void bindPlanes(const gpu::GPUProgram& program, const ScreenPlanes& screen) {
   program.bindSampled(0, screen.luma);
@@ -140,8 +155,8 @@ bool KernelSet::convertPlanes(const ScreenPlanes& screen, const gpu::GPUTexture&
   return true;
 }
 
-void KernelSet::runParts(const gpu::GPUProgram& program, std::span<const std::byte> record,
-                         std::span<const PixelArea> parts) const {
+void KernelSet::runComposite(const gpu::GPUProgram& program, const CompositeUniforms& u,
+                             std::span<const PixelArea> parts) const {
   int groups = 0;
   std::array<int, 4 * kMaxParts> bounds{};
   const int groupHeight = program.localSizeY();
@@ -154,7 +169,8 @@ void KernelSet::runParts(const gpu::GPUProgram& program, std::span<const std::by
     std::copy_n(std::array{part.x, part.y, part.width, part.height}.begin(), 4, bounds.begin() + 4 * used++);
   }
   if (groups == 0) return;
-  program.use(record);
+  program.use(recordBytes(u));
+  setBackgroundLight(program, u);
   for (std::size_t k = 0; k < bounds.size(); ++k)
     program.setInt(kPartsLocation + static_cast<int>(k), bounds[k]);
   const int across = std::min(groups, kPartGroupsPerRow);
@@ -171,7 +187,7 @@ void KernelSet::compositePasses(const CompositeUniforms& u, const std::optional<
     bindScreen(program);
     program.bindImage(1, dest, gpu::ImageAccess::write);
     program.bindSampled(2, background);
-    runParts(program, recordBytes(u), parts);
+    runComposite(program, u, parts);
   };
   const PixelArea interior = variant ? PassBounds::pictureInterior(u, width, height) : PixelArea{};
   const PixelArea reach = PassBounds::recordingReach(u, width, height);
@@ -197,11 +213,12 @@ void KernelSet::compositeSurround(const CompositeUniforms& u, const CompositeVar
                                   const gpu::GPUTexture& dest, BandCache* bands) const {
   const int width = dest.width(), height = dest.height();
   const auto parts = PassBounds::around(PixelArea::whole(width, height), reach);
+  if (std::all_of(parts.begin(), parts.end(), [](const PixelArea& part) { return part.isEmpty(); })) return;
   const gpu::GPUProgram& program = compositeProgram(variant.withoutRecording());
   const auto draw = [&](const gpu::GPUTexture& target) {
     program.bindImage(1, target, gpu::ImageAccess::write);
     program.bindSampled(2, background);
-    runParts(program, recordBytes(u), parts);
+    runComposite(program, u, parts);
   };
   if (bands && context_ && BandCache::keeps(u)) {
     const gpu::GPUProgram& copier = specialised(composite_, "composite.comp", "#define COPIES_KEPT true\n");
@@ -210,7 +227,7 @@ void KernelSet::compositeSurround(const CompositeUniforms& u, const CompositeVar
     if (kept) {
       copier.bindSampled(kKeptUnit, *kept);
       copier.bindImage(1, dest, gpu::ImageAccess::write);
-      runParts(copier, recordBytes(u), parts);
+      runComposite(copier, u, parts);
       return;
     }
   }

@@ -97,8 +97,8 @@ class KernelSet {
   void run(const gpu::GPUProgram& program, std::span<const std::byte> record, const PixelArea& area) const;
   // A composite program over up to kMaxParts rectangles in one dispatch.
   static constexpr std::size_t kMaxParts = 4;
-  void runParts(const gpu::GPUProgram& program, std::span<const std::byte> record,
-                std::span<const PixelArea> parts) const;
+  void runComposite(const gpu::GPUProgram& program, const CompositeUniforms& u,
+                    std::span<const PixelArea> parts) const;
   // The composite's passes over `dest`: the recording alone over the picture's interior, the
   // whole kernel where the recording meets its edges, frame and border, and the surround it never
   // reaches drawn without it (or copied from `bands`); `bindScreen` binds the screen picture for

@@ -186,28 +186,34 @@ vec2 aspectFillUV(vec2 uv, vec2 canvas, vec2 image) {
   return uv;
 }
 
+// The background's four colours in linear light (bgColor0…3 through srgbToLinear), worked out
+// once per frame by the renderer: every gradient mixes them, and the conversion costs more than
+// the rest of a background pixel.
+layout(location = 12) uniform vec4 bgLight[4];
+
+// Gradients mix in linear light; a mix of mixes stays there, where converting each step back to
+// sRGB and again to linear light would change nothing but the rounding.
 vec3 backgroundColor(vec2 uv) {
-  vec3 c0 = u.bgColor0.rgb, c1 = u.bgColor1.rgb, c2 = u.bgColor2.rgb, c3 = u.bgColor3.rgb;
+  vec3 c0 = u.bgColor0.rgb;
   if (BG_MODE == 0) return c0;
-  if (BG_MODE == 1) return mixLinear(c0, c1, saturate(dot(uv - 0.5, u.bgParam) + 0.5));
+  if (BG_MODE == 1) return linearToSrgb(mix(bgLight[0].rgb, bgLight[1].rgb, saturate(dot(uv - 0.5, u.bgParam) + 0.5)));
   if (BG_MODE == 2) {
     float aspect = u.canvasSize.x / max(u.canvasSize.y, 1.0);
     vec2 d = (uv - u.bgParam) * vec2(aspect, 1.0);
-    return mixLinear(c0, c1, saturate(length(d) * 1.35));
+    return linearToSrgb(mix(bgLight[0].rgb, bgLight[1].rgb, saturate(length(d) * 1.35)));
   }
   if (BG_MODE == 3) {
     float n = valueNoise(uv * 3.0 + u.time * 0.02);
     vec2 w = saturate(uv + (n - 0.5) * 0.22);
-    vec3 top = mixLinear(c0, c1, w.x);
-    vec3 bottom = mixLinear(c2, c3, w.x);
-    return mixLinear(top, bottom, w.y);
+    vec3 top = mix(bgLight[0].rgb, bgLight[1].rgb, w.x);
+    vec3 bottom = mix(bgLight[2].rgb, bgLight[3].rgb, w.x);
+    return linearToSrgb(mix(top, bottom, w.y));
   }
   if (BG_MODE == 4) {
     float t = u.time * u.bgParam.x;
     float band = sin((uv.x * 2.4 + t) * 2.0) * 0.5 + 0.5;
     float band2 = sin((uv.y * 1.7 - t * 1.3) * 2.0) * 0.5 + 0.5;
-    vec3 c = mixLinear(c0, c1, band);
-    c = mixLinear(c, c2, band2 * 0.55);
+    vec3 c = linearToSrgb(mix(mix(bgLight[0].rgb, bgLight[1].rgb, band), bgLight[2].rgb, band2 * 0.55));
     return saturate(c + valueNoise(uv * 6.0 + t) * 0.035);
   }
   return vec3(0.0);
