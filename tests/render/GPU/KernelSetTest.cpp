@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <functional>
 
@@ -369,6 +370,99 @@ TEST_F(KernelSetTest, ScreenPictureFillsItsRectangleAndItsShadowFallsOffOutside)
   EXPECT_LT(near, mid);
   EXPECT_LT(mid, far);
   EXPECT_EQ(pixelAt(bytes, 160, 2, 2).r, 255);
+}
+
+// The backgrounds' arithmetic on the CPU, as their formulas state it: every mix of two colours
+// converted to linear light and back, in doubles; the noise as the kernel hashes it, in floats.
+namespace background_reference {
+using RGB = std::array<double, 3>;
+double toLinear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+double fromLinear(double c) { return c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(std::max(c, 0.0), 1 / 2.4) - 0.055; }
+RGB mixLinear(const RGB& a, const RGB& b, double t) {
+  RGB c;
+  for (int i = 0; i < 3; ++i) c[i] = fromLinear(toLinear(a[i]) + (toLinear(b[i]) - toLinear(a[i])) * t);
+  return c;
+}
+float fract(float x) { return x - std::floor(x); }
+float hash21(float x, float y) {
+  x = fract(x * 123.34f), y = fract(y * 456.21f);
+  const float d = x * (x + 45.32f) + y * (y + 45.32f);
+  return fract((x + d) * (y + d));
+}
+float valueNoise(float x, float y) {
+  const float ix = std::floor(x), iy = std::floor(y);
+  float fx = x - ix, fy = y - iy;
+  fx = fx * fx * (3 - 2 * fx), fy = fy * fy * (3 - 2 * fy);
+  const float top = hash21(ix, iy) + (hash21(ix + 1, iy) - hash21(ix, iy)) * fx;
+  const float bottom = hash21(ix, iy + 1) + (hash21(ix + 1, iy + 1) - hash21(ix, iy + 1)) * fx;
+  return top + (bottom - top) * fy;
+}
+double saturate(double v) { return std::clamp(v, 0.0, 1.0); }
+RGB rgb(const Float4& c) { return {c.x, c.y, c.z}; }
+
+RGB colour(const CompositeUniforms& u, double x, double y) {
+  const RGB c0 = rgb(u.bgColor0), c1 = rgb(u.bgColor1), c2 = rgb(u.bgColor2), c3 = rgb(u.bgColor3);
+  switch (u.bgMode) {
+    case 1:
+      return mixLinear(c0, c1, saturate((x - 0.5) * u.bgParam.x + (y - 0.5) * u.bgParam.y + 0.5));
+    case 2: {
+      const double aspect = u.canvasSize.x / u.canvasSize.y;
+      return mixLinear(c0, c1, saturate(std::hypot((x - u.bgParam.x) * aspect, y - u.bgParam.y) * 1.35));
+    }
+    case 3: {
+      const double n = valueNoise(static_cast<float>(x * 3 + u.time * 0.02), static_cast<float>(y * 3 + u.time * 0.02));
+      const double wx = saturate(x + (n - 0.5) * 0.22), wy = saturate(y + (n - 0.5) * 0.22);
+      return mixLinear(mixLinear(c0, c1, wx), mixLinear(c2, c3, wx), wy);
+    }
+    case 4: {
+      const double t = u.time * u.bgParam.x;
+      const double band = std::sin((x * 2.4 + t) * 2) * 0.5 + 0.5;
+      const double band2 = std::sin((y * 1.7 - t * 1.3) * 2) * 0.5 + 0.5;
+      RGB c = mixLinear(mixLinear(c0, c1, band), c2, band2 * 0.55);
+      const double n = valueNoise(static_cast<float>(x * 6 + t), static_cast<float>(y * 6 + t));
+      for (double& v : c) v = saturate(v + n * 0.035);
+      return c;
+    }
+    default:
+      return c0;
+  }
+}
+}  // namespace background_reference
+
+TEST_F(KernelSetTest, GradientsTheMeshAndTheAuroraFollowTheirFormulasMixedInLinearLight) {
+  constexpr int w = 96, h = 54;
+  const auto screen = testing::uploaded(*context, testing::solidPicture(4, 4, {0, 0, 0, 255}));
+  const auto placeholder = testing::uploaded(*context, testing::solidPicture(1, 1, {0, 0, 0, 255}));
+  CompositeUniforms u = flatCanvas(w, h);
+  u.bgColor0 = {0.9f, 0.4f, 0.3f, 1};
+  u.bgColor1 = {0.02f, 0.3f, 0.9f, 1};
+  u.bgColor2 = {0.1f, 0.8f, 0.5f, 1};
+  u.bgColor3 = {0.7f, 0.7f, 0.01f, 1};
+  u.time = 41.7f;
+  // No picture on the canvas.
+  u.contentOrigin = u.clipOrigin = {-100, -100};
+  u.contentSize = u.clipSize = {1, 1};
+  const auto dest = target(w, h);
+  for (const auto& [mode, param] : {std::pair{1, Float2{1.2f, -0.7f}}, std::pair{2, Float2{0.3f, 0.6f}},
+                                    std::pair{3, Float2{}}, std::pair{4, Float2{0.35f, 0}}}) {
+    SCOPED_TRACE(mode);
+    u.bgMode = mode;
+    u.bgParam = param;
+    kernels->composite(u, screen, placeholder, dest);
+    const auto bytes = read(dest);
+    int worst = 0;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const auto c = background_reference::colour(u, (x + 0.5) / w, (y + 0.5) / h);
+        const BGRA drawn = pixelAt(bytes, w, x, y);
+        // Half a step of dither lies over the drawn colour.
+        for (const auto& [value, reference] : {std::pair{drawn.r, c[0]}, std::pair{drawn.g, c[1]}, std::pair{drawn.b, c[2]}}) {
+          worst = std::max(worst, std::abs(value - static_cast<int>(std::lround(reference * 255))));
+        }
+      }
+    }
+    EXPECT_LE(worst, 1);
+  }
 }
 
 // Frames of every path of the composite on a 240 × 136 canvas over a 120 × 68 picture: each
