@@ -131,9 +131,9 @@ bool KernelSet::composite(const CompositeUniforms& u, const ScreenPlanes& screen
   if (!variant) return false;
   variant->planes = true;
   // The programs that read the planes, made (or found) before anything is drawn.
-  const PixelArea interior = PassBounds::pictureInterior(u, dest.width(), dest.height());
+  const PassBounds::PictureInterior interior = PassBounds::pictureInterior(u, dest.width(), dest.height());
   if (&compositeProgram(variant) == &composite_) return false;
-  if (!interior.isEmpty() && &compositeProgram(variant->recordingOnly(u, interior)) == &composite_)
+  if (!interior.isEmpty() && &compositeProgram(variant->recordingOnly(u, interior.bounds())) == &composite_)
     return false;
   compositePasses(u, variant, background, dest, bands,
                   [&](const gpu::GPUProgram& program) { bindPlanes(program, screen); });
@@ -189,22 +189,23 @@ void KernelSet::compositePasses(const CompositeUniforms& u, const std::optional<
     program.bindSampled(2, background);
     runComposite(program, u, parts);
   };
-  const PixelArea interior = variant ? PassBounds::pictureInterior(u, width, height) : PixelArea{};
+  const PassBounds::PictureInterior interior =
+      variant ? PassBounds::pictureInterior(u, width, height) : PassBounds::PictureInterior{};
   const PixelArea reach = PassBounds::recordingReach(u, width, height);
-  if (interior.isEmpty() || !PassBounds::contains(reach, interior)) {
+  if (interior.isEmpty() || !PassBounds::contains(reach, interior.bounds())) {
     pass(compositeProgram(variant), std::span(&whole, 1));
     return;
   }
   // Each pass is one dispatch: on a software rasteriser every dispatch waits for the slowest of
   // its threads, which on a busy machine costs more than the pixels of a thin band.
-  pass(compositeProgram(variant->recordingOnly(u, interior)), std::span(&interior, 1));
+  pass(compositeProgram(variant->recordingOnly(u, interior.bounds())), interior.parts());
   const gpu::GPUProgram& edges = compositeProgram(variant);
   if (variant->loupe) {
     // The glass may lie anywhere and shows the recording: the whole kernel around the interior.
-    pass(edges, PassBounds::around(whole, interior));
+    pass(edges, PassBounds::aroundInterior(whole, interior));
     return;
   }
-  pass(edges, PassBounds::around(reach, interior));
+  pass(edges, PassBounds::aroundInterior(reach, interior));
   compositeSurround(u, *variant, reach, background, dest, bands);
 }
 

@@ -96,7 +96,7 @@ class KernelSet {
 
   void run(const gpu::GPUProgram& program, std::span<const std::byte> record, const PixelArea& area) const;
   // A composite program over up to kMaxParts rectangles in one dispatch.
-  static constexpr std::size_t kMaxParts = 4;
+  static constexpr std::size_t kMaxParts = 8;
   void runComposite(const gpu::GPUProgram& program, const CompositeUniforms& u,
                     std::span<const PixelArea> parts) const;
   // The composite's passes over `dest`: the recording alone over the picture's interior, the

@@ -93,27 +93,28 @@ layout(binding = 1, rgba8) uniform writeonly image2D outTex;
 layout(binding = 2) uniform sampler2D bgTex;
 layout(binding = 5) uniform sampler2D keptTex;
 
-// A pass runs over up to four rectangles in one dispatch (the bands around the picture), their
-// work groups one after another in rows: `parts` holds each one's x, y, width and height in
-// pixels, an empty one none. The pixel of this thread, (-1, -1) for threads past the parts.
-layout(location = 16) uniform int parts[16];
+// A pass runs over up to eight rectangles in one dispatch (the picture's interior, the bands
+// around it), their work groups one after another in rows: `parts` holds each one's x, y, width
+// and height in pixels, an empty one none. The pixel of this thread, (-1, -1) for threads past
+// the parts.
+layout(location = 16) uniform int parts[32];
 // Integer division by a value of the record runs lane by lane on a software rasteriser; the
-// quotients here are small enough for floats to give them exactly.
+// quotients here are small enough for floats to give them exactly. A work group's threads all
+// leave the loop at its part.
 ivec2 partPixel() {
   int group = int(gl_WorkGroupID.y * gl_NumWorkGroups.x + gl_WorkGroupID.x);
-  ivec2 result = ivec2(-1);
-  for (int i = 0; i < 4; ++i) {
+  for (int i = 0; i < 8; ++i) {
     ivec4 r = ivec4(parts[4 * i], parts[4 * i + 1], parts[4 * i + 2], parts[4 * i + 3]);
     int across = (r.z + LOCAL_X - 1) / LOCAL_X;
     int groups = across * ((r.w + LOCAL_Y - 1) / LOCAL_Y);
-    if (group >= 0 && group < groups) {
+    if (group < groups) {
       int row = int((float(group) + 0.5) / float(across));
       ivec2 p = r.xy + ivec2(group - row * across, row) * ivec2(LOCAL_X, LOCAL_Y) + ivec2(gl_LocalInvocationID.xy);
-      if (all(lessThan(p, r.xy + r.zw))) result = p;
+      return all(lessThan(p, r.xy + r.zw)) ? p : ivec2(-1);
     }
     group -= groups;
   }
-  return result;
+  return ivec2(-1);
 }
 
 #ifdef SCREEN_PLANES
