@@ -160,7 +160,8 @@ void KernelSet::runComposite(const gpu::GPUProgram& program, const CompositeUnif
   int groups = 0;
   std::array<int, 4 * kMaxParts> bounds{};
   const int groupHeight = program.localSizeY();
-  for (std::size_t i = 0, used = 0; i < parts.size() && used < kMaxParts; ++i) {
+  std::size_t i = 0;
+  for (std::size_t used = 0; i < parts.size() && used < kMaxParts; ++i) {
     const PixelArea& part = parts[i];
     if (part.isEmpty()) continue;
     const auto g = DispatchRule::groups(part.width, part.height, program.localSizeX(),
@@ -175,6 +176,8 @@ void KernelSet::runComposite(const gpu::GPUProgram& program, const CompositeUnif
     program.setInt(kPartsLocation + static_cast<int>(k), bounds[k]);
   const int across = std::min(groups, kPartGroupsPerRow);
   program.dispatch(across, (groups + across - 1) / across);
+  // More rectangles than one dispatch takes: the rest in another.
+  if (i < parts.size()) runComposite(program, u, parts.subspan(i));
 }
 
 template <class Bind>
@@ -196,9 +199,23 @@ void KernelSet::compositePasses(const CompositeUniforms& u, const std::optional<
     pass(compositeProgram(variant), std::span(&whole, 1));
     return;
   }
-  // Each pass is one dispatch: on a software rasteriser every dispatch waits for the slowest of
-  // its threads, which on a busy machine costs more than the pixels of a thin band.
-  pass(compositeProgram(variant->recordingOnly(u, interior.bounds())), interior.parts());
+  // Every pass around the interior is one dispatch over its rectangles: on a software rasteriser
+  // a dispatch waits for the slowest of its threads, which on a busy machine costs more than the
+  // pixels of a thin band.
+  // The interior first: its passes run whole work groups past their edges, into pixels the passes
+  // after them draw again.
+  const gpu::GPUProgram& inside = compositeProgram(variant->recordingOnly(u, interior.bounds()));
+  if (&inside == &composite_) {
+    // No program of the frame's paths (a set from sources of its own, or one that did not
+    // compile): the general program over everything.
+    pass(composite_, std::span(&whole, 1));
+    return;
+  }
+  for (const PixelArea& part : interior.parts()) {
+    bindScreen(inside);
+    inside.bindImage(1, dest, gpu::ImageAccess::write);
+    run(inside, recordBytes(u), part);
+  }
   const gpu::GPUProgram& edges = compositeProgram(variant);
   if (variant->loupe) {
     // The glass may lie anywhere and shows the recording: the whole kernel around the interior.

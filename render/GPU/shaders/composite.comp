@@ -413,7 +413,9 @@ void drawLoupe(vec2 px, inout vec3 colour, inout float alpha) {
 }
 
 void main() {
-  ivec2 gid = partPixel();
+  // The interior is one rectangle a pass, cheap enough a pixel that finding the rectangle of a
+  // thread would cost as much again.
+  ivec2 gid = RECORDING_ONLY ? pixelIndex() : partPixel();
   ivec2 size = imageSize(outTex);
   if (gid.x < 0 || gid.x >= size.x || gid.y >= size.y) return;
   if (COPIES_KEPT) {

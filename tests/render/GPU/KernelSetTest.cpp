@@ -752,6 +752,7 @@ TEST_F(KernelSetTest, TheKeptSurroundIsDrawnAgainForEveryChangeItShowsAndOnlyThe
     general->composite(u, screen, shownBackground, expected);
     const int before = bands.draws();
     kernels->composite(u, screen, shownBackground, drawn, &bands);
+    EXPECT_FALSE(context->takeErrors());
     EXPECT_EQ(read(drawn), read(expected));
     EXPECT_EQ(bands.draws() - before, step.drawnAgain ? 1 : 0);
   }
