@@ -71,7 +71,8 @@ PictureInterior pictureInterior(const CompositeUniforms& u, int width, int heigh
   const double bottom =
       std::min<double>(u.clipOrigin.y + u.clipSize.y, u.contentOrigin.y + u.contentSize.y) - edge;
   // The island over the top of the recording: i × 0.95 below the content's top, i high.
-  const double islandBottom = u.frameMode == kPhone ? u.contentOrigin.y + u.frameInset.y * 0.62 * 1.45 + 2 : top;
+  const double islandBottom =
+      u.frameMode == kPhone ? u.contentOrigin.y + u.frameInset.y * 0.62 * 1.45 + 2 : top;
   // Pixels whose centres (index + 0.5) lie in [x0, x1] × [y0, y1].
   const auto pixels = [&](double x0, double y0, double x1, double y1) -> PixelArea {
     const int i0 = clampedCeil(x0 - 0.5, 0, width), j0 = clampedCeil(y0 - 0.5, 0, height);

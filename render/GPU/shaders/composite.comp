@@ -93,8 +93,8 @@ layout(binding = 1, rgba8) uniform writeonly image2D outTex;
 layout(binding = 2) uniform sampler2D bgTex;
 layout(binding = 5) uniform sampler2D keptTex;
 
-// A pass runs over up to eight rectangles in one dispatch (the picture's interior, the bands
-// around it), their work groups one after another in rows: `parts` holds each one's x, y, width
+// A pass runs over up to eight rectangles in one dispatch (the bands around the picture's
+// interior), their work groups one after another in rows: `parts` holds each one's x, y, width
 // and height in pixels, an empty one none. The pixel of this thread, (-1, -1) for threads past
 // the parts.
 layout(location = 16) uniform int parts[32];

@@ -377,7 +377,9 @@ TEST_F(KernelSetTest, ScreenPictureFillsItsRectangleAndItsShadowFallsOffOutside)
 namespace background_reference {
 using RGB = std::array<double, 3>;
 double toLinear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
-double fromLinear(double c) { return c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(std::max(c, 0.0), 1 / 2.4) - 0.055; }
+double fromLinear(double c) {
+  return c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(std::max(c, 0.0), 1 / 2.4) - 0.055;
+}
 RGB mixLinear(const RGB& a, const RGB& b, double t) {
   RGB c;
   for (int i = 0; i < 3; ++i) c[i] = fromLinear(toLinear(a[i]) + (toLinear(b[i]) - toLinear(a[i])) * t);
@@ -410,7 +412,8 @@ RGB colour(const CompositeUniforms& u, double x, double y) {
       return mixLinear(c0, c1, saturate(std::hypot((x - u.bgParam.x) * aspect, y - u.bgParam.y) * 1.35));
     }
     case 3: {
-      const double n = valueNoise(static_cast<float>(x * 3 + u.time * 0.02), static_cast<float>(y * 3 + u.time * 0.02));
+      const double n =
+          valueNoise(static_cast<float>(x * 3 + u.time * 0.02), static_cast<float>(y * 3 + u.time * 0.02));
       const double wx = saturate(x + (n - 0.5) * 0.22), wy = saturate(y + (n - 0.5) * 0.22);
       return mixLinear(mixLinear(c0, c1, wx), mixLinear(c2, c3, wx), wy);
     }
@@ -456,7 +459,8 @@ TEST_F(KernelSetTest, GradientsTheMeshAndTheAuroraFollowTheirFormulasMixedInLine
         const auto c = background_reference::colour(u, (x + 0.5) / w, (y + 0.5) / h);
         const BGRA drawn = pixelAt(bytes, w, x, y);
         // Half a step of dither lies over the drawn colour.
-        for (const auto& [value, reference] : {std::pair{drawn.r, c[0]}, std::pair{drawn.g, c[1]}, std::pair{drawn.b, c[2]}}) {
+        for (const auto& [value, reference] :
+             {std::pair{drawn.r, c[0]}, std::pair{drawn.g, c[1]}, std::pair{drawn.b, c[2]}}) {
           worst = std::max(worst, std::abs(value - static_cast<int>(std::lround(reference * 255))));
         }
       }
