@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include <fmt/format.h>
 
@@ -27,6 +28,13 @@ bool alignedAxis(double texels, double cropOrigin, double cropSize, double zoomC
   const double b = texels * (cropOrigin + cropSize * (zoomCentre - 0.5 / zoomScale)) - a * contentOrigin;
   if (std::abs(a - 1) * texels > kTexelCentreTolerance) return false;
   return std::abs(b - std::round(b)) < kTexelCentreTolerance;
+}
+
+// The picture point (0…1 across the crop) that the kernel reads for canvas point (x, y).
+std::pair<double, double> sourcePoint(const CompositeUniforms& u, double x, double y) {
+  const double zoom = std::max(static_cast<double>(u.zoomScale), 0.0001);
+  return {u.zoomCenter.x + ((x - u.contentOrigin.x) / u.contentSize.x - 0.5) / zoom,
+          u.zoomCenter.y + ((y - u.contentOrigin.y) / u.contentSize.y - 0.5) / zoom};
 }
 
 }  // namespace
@@ -72,14 +80,45 @@ std::optional<CompositeVariant> CompositeVariant::of(const CompositeUniforms& u,
   return v;
 }
 
+CompositeVariant CompositeVariant::recordingOnly(const CompositeUniforms& u, const PixelArea& area) const {
+  CompositeVariant v = *this;
+  v.pixels = Pixels::recordingOnly;
+  if (v.exactFetch && !area.isEmpty()) {
+    // Off the picture's edge the kernel holds the point on the edge of the crop, between texels;
+    // the mapping is affine, so the area's corner pixels tell for all of it.
+    const double x0 = area.x + 0.5, y0 = area.y + 0.5;
+    const double x1 = area.x + area.width - 0.5, y1 = area.y + area.height - 0.5;
+    for (const auto& [x, y] : {std::pair{x0, y0}, std::pair{x1, y1}}) {
+      const auto [sx, sy] = sourcePoint(u, x, y);
+      if (!(sx >= 0 && sx <= 1 && sy >= 0 && sy <= 1)) v.exactFetch = false;
+    }
+  }
+  return v;
+}
+
+CompositeVariant CompositeVariant::withoutRecording() const {
+  CompositeVariant v = *this;
+  v.pixels = Pixels::withoutRecording;
+  v.motionBlur = false;
+  v.blurTaps = 0;
+  v.loupe = false;
+  v.sharpen = false;
+  v.exactFetch = false;
+  v.planes = false;
+  return v;
+}
+
 std::string CompositeVariant::defines() const {
   const auto flag = [](bool b) { return b ? "true" : "false"; };
   return fmt::format(
       "#define BG_MODE {}\n#define FRAME_MODE {}\n#define HAS_SHADOW {}\n#define HAS_BORDER {}\n#define "
       "HAS_MOTION_BLUR {}\n"
-      "#define HAS_LOUPE {}\n#define MAY_SHARPEN {}\n#define PICTURE_ONLY {}\n#define EXACT_FETCH {}\n{}{}",
+      "#define HAS_LOUPE {}\n#define MAY_SHARPEN {}\n#define RECORDING_ONLY {}\n#define WITHOUT_RECORDING "
+      "{}\n"
+      "#define EXACT_FETCH {}\n{}{}",
       bgMode, frameMode, flag(shadow), flag(border), flag(motionBlur), flag(loupe), flag(sharpen),
-      flag(pictureOnly), flag(exactFetch), planes ? "#define SCREEN_PLANES 1\n" : "", outputDefines(output));
+      flag(pixels == Pixels::recordingOnly), flag(pixels == Pixels::withoutRecording), flag(exactFetch),
+      planes ? "#define SCREEN_PLANES 1\n" : "", outputDefines(output));
 }
 
 }  // namespace vx

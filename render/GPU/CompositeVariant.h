@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "render/GPU/PassBounds.h"
 #include "render/GPU/ShaderTypes.h"
 
 namespace vx {
@@ -23,8 +24,11 @@ struct CompositeVariant {
   std::int32_t blurTaps = 0;  // with the motion blur
   bool loupe = false;
   bool sharpen = false;
-  // For pixels the screen picture covers fully: no background and no shadow.
-  bool pictureOnly = false;
+  // The pixels a program is made for: any, those clear of every edge where the recording alone
+  // shows (no background, shadow, frame or border), or those the recording never reaches
+  // (background, shadow and frame only; never with the loupe).
+  enum class Pixels : std::int8_t { any, recordingOnly, withoutRecording };
+  Pixels pixels = Pixels::any;
   // The picture maps onto the canvas pixel for pixel: its texels are read without filtering.
   bool exactFetch = false;
   // The screen picture comes as the decoder's Y'CbCr planes, converted as they are read.
@@ -39,6 +43,12 @@ struct CompositeVariant {
   // Whether every canvas pixel centre of the content lands on a texel centre of the picture, within
   // a small part of a texel: no scaling, a whole-pixel offset and no motion blur.
   static bool mapsPixelForPixel(const CompositeUniforms& u, int screenWidth, int screenHeight);
+
+  // The program for `area` (PassBounds::pictureInterior), where only the recording shows: its
+  // texels are read one for one only where every pixel of the area lands on one of them.
+  CompositeVariant recordingOnly(const CompositeUniforms& u, const PixelArea& area) const;
+  // The program for the pixels the recording never reaches: none of its sampling.
+  CompositeVariant withoutRecording() const;
 
   // The program's preprocessor definitions, one line each.
   std::string defines() const;

@@ -42,6 +42,7 @@ GLRenderer::~GLRenderer() {
   // Objects go before the context that made them.
   inFlight_.clear();
   layerTextures_.clear();
+  bandCache_ = BandCache();
   for (auto& slot : regionScratch_) slot.reset();
   converted_.reset();
   lutCache_.reset();
@@ -212,13 +213,13 @@ std::expected<void, RenderError> GLRenderer::draw(const FrameState& state, const
   // Planes are sampled as they are unless a pass before the composite reads the picture as BGRA.
   bool composited = false;
   if (planes && UniformFilling::regionEffects(state, planes->luma.height()).empty()) {
-    composited = kernels_.composite(composite, *planes, shownBackground, into);
+    composited = kernels_.composite(composite, *planes, shownBackground, into, &bandCache_);
   }
   if (!composited) {
     auto shownScreen = planes ? applyRegionEffects(state, blank, planes) : applyRegionEffects(state, *screen);
     if (!shownScreen) return std::unexpected(shownScreen.error());
     const gpu::GPUTexture& sampledScreen = (*shownScreen)->isValid() ? **shownScreen : blank;
-    kernels_.composite(composite, sampledScreen, shownBackground, into);
+    kernels_.composite(composite, sampledScreen, shownBackground, into, &bandCache_);
   }
 
   drawOverlays(state, project, camera, cameraMatte, cameraLUT, layers, *layerTextures, into);

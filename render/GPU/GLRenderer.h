@@ -21,6 +21,7 @@
 #include "platform/gpu/GPUTexture.h"
 #include "platform/media/PixelBuffer.h"
 #include "render/Compose/FrameState.h"
+#include "render/GPU/BandCache.h"
 #include "render/GPU/KernelSet.h"
 #include "render/GPU/MatteBuffer.h"
 #include "render/GPU/PixelBufferPool.h"
@@ -191,6 +192,8 @@ class GLRenderer {
   std::unique_ptr<PixelBufferPool> pool_;
   Size2 poolSize_;
   std::unordered_map<std::string, gpu::GPUTexture> layerTextures_;
+  // The composite's background, shadow and frame, kept while the layout and background stay.
+  BandCache bandCache_;
   std::deque<InFlight> inFlight_;
   bool prefersPlanes_ = false;
   bool softwareRasteriser_ = false;

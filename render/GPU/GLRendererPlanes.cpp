@@ -74,9 +74,9 @@ std::expected<void, RenderError> GLRenderer::renderPlanes(
   const std::vector<PixelArea>& pictureAreas = direct ? areas : whole;
   for (const PixelArea& area : pictureAreas) {
     auto drawn = compositeInto(
-        [&](const ScreenPlanes& p) { return kernels_.composite(u, p, shownBackground, picture, area); },
+        [&](const ScreenPlanes& p) { return kernels_.composite(u, p, shownBackground, picture, area, &bandCache_); },
         [&](const gpu::GPUTexture& t) {
-          kernels_.composite(u, t, shownBackground, picture, area);
+          kernels_.composite(u, t, shownBackground, picture, area, &bandCache_);
           return true;
         });
     if (!drawn) return std::unexpected(drawn.error());

@@ -1,8 +1,10 @@
 #include "render/GPU/KernelSet.h"
 
-#include <algorithm>
-
 #include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
 
 #include "platform/gpu/GPUContext.h"
 #include "render/GPU/DispatchRule.h"
@@ -19,6 +21,26 @@ constexpr int kAreaXLocation = 1, kAreaYLocation = 2;
 // The rows of the Y'CbCr conversion, and the units of the chroma planes.
 constexpr int kToRedLocation = 3;
 constexpr int kCbUnit = 3, kCrUnit = 4;
+
+// The composite's rectangles of one dispatch (`parts` in its source), and the kept surround's unit.
+constexpr int kPartsLocation = 16;
+constexpr int kKeptUnit = 5;
+// A dispatch over several rectangles runs its groups in rows of this many.
+constexpr int kPartGroupsPerRow = 1024;
+
+// The composite's background colours in linear light (`bgLight` in its source).
+constexpr int kBackgroundLightLocation = 12;
+
+float linearLight(float c) {
+  return c <= 0.04045f ? c / 12.92f : static_cast<float>(std::pow((c + 0.055) / 1.055, 2.4));
+}
+
+void setBackgroundLight(const gpu::GPUProgram& program, const CompositeUniforms& u) {
+  int location = kBackgroundLightLocation;
+  for (const Float4& c : {u.bgColor0, u.bgColor1, u.bgColor2, u.bgColor3}) {
+    program.setVec4(location++, {linearLight(c.x), linearLight(c.y), linearLight(c.z), 1});
+  }
+}
 
 void bindPlanes(const gpu::GPUProgram& program, const ScreenPlanes& screen) {
   program.bindSampled(0, screen.luma);
@@ -52,6 +74,35 @@ PixelArea shrunkToBlocks(const PixelArea& area, const PixelArea& block) {
   const int x1 = (area.x + area.width) / bw * bw, y1 = (area.y + area.height) / bh * bh;
   if (x1 <= x0 || y1 <= y0) return {};
   return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// A thread for each `block` of pixels of `area`, the program in use.
+void dispatchBlocks(const gpu::GPUProgram& program, const PixelArea& area, const PixelArea& block) {
+  program.setInt(kAreaXLocation, area.x);
+  program.setInt(kAreaYLocation, area.y);
+  const int bw = std::max(block.width, 1), bh = std::max(block.height, 1);
+  const auto g = DispatchRule::groups((area.width + bw - 1) / bw, (area.height + bh - 1) / bh, program.localSizeX(),
+                                      program.localSizeX() * program.localSizeY());
+  program.dispatch(g.groupsX, g.groupsY);
+}
+
+// The interior's cross on the block grid: each part shrunk to the whole blocks inside it, the
+// sides reaching the middle's new edges (pixels the middle held) so that the cross stays whole.
+PassBounds::PictureInterior interiorInBlocks(const PassBounds::PictureInterior& interior, const PixelArea& block) {
+  PassBounds::PictureInterior shrunk;
+  shrunk.middle = shrunkToBlocks(interior.middle, block);
+  if (shrunk.middle.isEmpty()) return {};
+  const PixelArea& m = shrunk.middle;
+  if (!interior.left.isEmpty()) {
+    const PixelArea& l = interior.left;
+    shrunk.left = shrunkToBlocks({l.x, l.y, m.x - l.x, l.height}, block);
+  }
+  if (!interior.right.isEmpty()) {
+    const PixelArea& r = interior.right;
+    const int middleRight = m.x + m.width, end = r.x + r.width;
+    shrunk.right = shrunkToBlocks({middleRight, r.y, end - middleRight, r.height}, block);
+  }
+  return shrunk;
 }
 }  // namespace
 
@@ -113,12 +164,15 @@ void KernelSet::run(const gpu::GPUProgram& program, std::span<const std::byte> r
                     const PixelArea& block) const {
   if (area.isEmpty()) return;
   program.use(record);
-  program.setInt(kAreaXLocation, area.x);
-  program.setInt(kAreaYLocation, area.y);
-  const int bw = std::max(block.width, 1), bh = std::max(block.height, 1);
-  const auto g = DispatchRule::groups((area.width + bw - 1) / bw, (area.height + bh - 1) / bh, program.localSizeX(),
-                                      program.localSizeX() * program.localSizeY());
-  program.dispatch(g.groupsX, g.groupsY);
+  dispatchBlocks(program, area, block);
+}
+
+void KernelSet::runCompositeArea(const gpu::GPUProgram& program, const CompositeUniforms& u, const PixelArea& area,
+                                 const PixelArea& block) const {
+  if (area.isEmpty()) return;
+  program.use(recordBytes(u));
+  setBackgroundLight(program, u);
+  dispatchBlocks(program, area, block);
 }
 
 const gpu::GPUProgram& KernelSet::specialised(const gpu::GPUProgram& general, std::string_view kernelFile,
@@ -128,12 +182,15 @@ const gpu::GPUProgram& KernelSet::specialised(const gpu::GPUProgram& general, st
   if (auto found = specialised_.find(key); found != specialised_.end()) {
     return found->second.isValid() ? found->second : general;
   }
-  if (specialised_.size() >= kMaxSpecialisedPrograms) specialised_.clear();
   auto compiled = gpu::GPUProgram::compile(
       *context_, ShaderSources::program(kernelFile, kExecutionWidth, kMaxThreads / kExecutionWidth, defines));
   gpu::GPUProgram& held = specialised_[std::move(key)];
   if (compiled) held = std::move(*compiled);
   return held.isValid() ? held : general;
+}
+
+void KernelSet::keepSpecialisedWithinCap() const {
+  if (specialised_.size() >= kMaxSpecialisedPrograms) specialised_.clear();
 }
 
 const gpu::GPUProgram& KernelSet::compositeProgram(const std::optional<CompositeVariant>& variant) const {
@@ -151,60 +208,57 @@ const gpu::GPUProgram& KernelSet::regionProgram(int pass, std::int32_t mode) con
 }
 
 void KernelSet::composite(const CompositeUniforms& u, const gpu::GPUTexture& screen, const gpu::GPUTexture& background,
-                          const gpu::GPUTexture& dest) const {
-  composite(u, screen, background, dest, PixelArea::whole(dest.width(), dest.height()));
+                          const gpu::GPUTexture& dest, BandCache* bands) const {
+  composite(u, screen, background, dest, PixelArea::whole(dest.width(), dest.height()), bands);
 }
 
 void KernelSet::composite(const CompositeUniforms& u, const gpu::GPUTexture& screen, const gpu::GPUTexture& background,
-                          const gpu::GPUTexture& dest, const PixelArea& within) const {
-  compositePasses(u, CompositeVariant::of(u, screen.width(), screen.height()), dest.width(), dest.height(),
-                  {0, 0, 1, 1}, within, [&](const gpu::GPUProgram& program) {
-                    program.bindSampled(0, screen);
-                    program.bindImage(1, dest, gpu::ImageAccess::write);
-                    program.bindSampled(2, background);
-                  });
+                          const gpu::GPUTexture& dest, const PixelArea& within, BandCache* bands) const {
+  keepSpecialisedWithinCap();
+  compositePasses(u, CompositeVariant::of(u, screen.width(), screen.height()), background, dest, within, bands,
+                  [&](const gpu::GPUProgram& program) { program.bindSampled(0, screen); });
 }
 
 bool KernelSet::composite(const CompositeUniforms& u, const ScreenPlanes& screen, const gpu::GPUTexture& background,
-                          const gpu::GPUTexture& dest) const {
-  return composite(u, screen, background, dest, PixelArea::whole(dest.width(), dest.height()));
+                          const gpu::GPUTexture& dest, BandCache* bands) const {
+  return composite(u, screen, background, dest, PixelArea::whole(dest.width(), dest.height()), bands);
 }
 
 bool KernelSet::composite(const CompositeUniforms& u, const ScreenPlanes& screen, const gpu::GPUTexture& background,
-                          const gpu::GPUTexture& dest, const PixelArea& within) const {
+                          const gpu::GPUTexture& dest, const PixelArea& within, BandCache* bands) const {
+  keepSpecialisedWithinCap();
   std::optional<CompositeVariant> variant = CompositeVariant::of(u, screen.luma.width(), screen.luma.height());
   if (!variant) return false;
   variant->planes = true;
-  // Both programs the passes may run, made (or found) before anything is drawn.
-  if (!hasPrograms(*variant)) return false;
-  compositePasses(u, variant, dest.width(), dest.height(), {0, 0, 1, 1}, within, [&](const gpu::GPUProgram& program) {
-    bindPlanes(program, screen);
-    program.bindImage(1, dest, gpu::ImageAccess::write);
-    program.bindSampled(2, background);
-  });
+  // The programs that read the planes, made (or found) before anything is drawn.
+  if (!hasPrograms(*variant, u, dest.width(), dest.height())) return false;
+  compositePasses(u, variant, background, dest, within, bands,
+                  [&](const gpu::GPUProgram& program) { bindPlanes(program, screen); });
   return true;
 }
 
-bool KernelSet::hasPrograms(const CompositeVariant& variant) const {
-  CompositeVariant inside = variant;
-  inside.pictureOnly = true;
-  return &compositeProgram(variant) != &composite_ && &compositeProgram(inside) != &composite_;
+bool KernelSet::hasPrograms(const CompositeVariant& variant, const CompositeUniforms& u, int width,
+                            int height) const {
+  if (&compositeProgram(variant) == &composite_) return false;
+  const PassBounds::PictureInterior interior = PassBounds::pictureInterior(u, width, height);
+  return interior.isEmpty() || &compositeProgram(variant.recordingOnly(u, interior.bounds())) != &composite_;
 }
 
 template <class BindScreen>
 bool KernelSet::compositeToPlanes(const CompositeUniforms& u, std::optional<CompositeVariant> variant,
                                   const gpu::GPUTexture& background, const OutputPlanes& dest,
                                   const BindScreen& bindScreen) const {
+  keepSpecialisedWithinCap();
   if (!variant) return false;
   variant->output = outputFor(dest.format);
-  if (!hasPrograms(*variant)) return false;
   const int width = dest.luma.width(), height = dest.luma.height();
-  compositePasses(u, variant, width, height, blockOf(dest.format), PixelArea::whole(width, height),
-                  [&](const gpu::GPUProgram& program) {
-                    bindScreen(program);
-                    program.bindSampled(2, background);
-                    bindOutputPlanes(program, dest);
-                  });
+  // The general program writes a BGRA picture only: every pass needs a program of its own.
+  if (&compositeProgram(variant) == &composite_) return false;
+  compositePlanesPasses(u, *variant, width, height, blockOf(dest.format), [&](const gpu::GPUProgram& program) {
+    bindScreen(program);
+    program.bindSampled(2, background);
+    bindOutputPlanes(program, dest);
+  });
   return true;
 }
 
@@ -221,7 +275,6 @@ bool KernelSet::composite(const CompositeUniforms& u, const ScreenPlanes& screen
   return compositeToPlanes(u, variant, background, dest,
                            [&](const gpu::GPUProgram& program) { bindPlanes(program, screen); });
 }
-
 bool KernelSet::toPlanes(const gpu::GPUTexture& picture, const OutputPlanes& dest, const PixelArea& area) const {
   if (!device_) return false;
   // From the embedded source even for a set of other sources: it is the output's own pass.
@@ -259,35 +312,152 @@ bool KernelSet::convertPlanes(const ScreenPlanes& screen, const gpu::GPUTexture&
   return true;
 }
 
-template <class Bind>
-void KernelSet::compositePasses(const CompositeUniforms& u, const std::optional<CompositeVariant>& variant, int width,
-                                int height, const PixelArea& block, const PixelArea& within, const Bind& bind) const {
-  const auto pass = [&](const gpu::GPUProgram& program, const PixelArea& area) {
-    const PixelArea clipped = intersected(area, within);
-    if (clipped.isEmpty()) return;
-    bind(program);
-    run(program, recordBytes(u), clipped, block);
-  };
-  // A thread that writes planes draws a whole block, so the interior ends on the block grid (its
-  // pixels beyond that go to the bands, which draw any pixel right).
-  const PixelArea interior =
-      variant ? shrunkToBlocks(PassBounds::pictureInterior(u, width, height), block) : PixelArea{};
-  if (interior.isEmpty()) {
-    pass(compositeProgram(variant), PixelArea::whole(width, height));
-    return;
+void KernelSet::runComposite(const gpu::GPUProgram& program, const CompositeUniforms& u,
+                             std::span<const PixelArea> parts) const {
+  int groups = 0;
+  std::array<int, 4 * kMaxParts> bounds{};
+  const int groupHeight = program.localSizeY();
+  std::size_t i = 0;
+  for (std::size_t used = 0; i < parts.size() && used < kMaxParts; ++i) {
+    const PixelArea& part = parts[i];
+    if (part.isEmpty()) continue;
+    const auto g = DispatchRule::groups(part.width, part.height, program.localSizeX(),
+                                        program.localSizeX() * groupHeight);
+    groups += g.groupsX * g.groupsY;
+    std::copy_n(std::array{part.x, part.y, part.width, part.height}.begin(), 4, bounds.begin() + 4 * used++);
   }
-  // The picture alone where it covers everything, the whole kernel on the bands around it.
-  CompositeVariant inside = *variant;
-  inside.pictureOnly = true;
-  pass(compositeProgram(inside), interior);
-  const gpu::GPUProgram& around = compositeProgram(variant);
-  const int right = interior.x + interior.width, bottom = interior.y + interior.height;
-  pass(around, {0, 0, width, interior.y});
-  pass(around, {0, bottom, width, height - bottom});
-  pass(around, {0, interior.y, interior.x, interior.height});
-  pass(around, {right, interior.y, width - right, interior.height});
+  if (groups == 0) return;
+  program.use(recordBytes(u));
+  setBackgroundLight(program, u);
+  for (std::size_t k = 0; k < bounds.size(); ++k)
+    program.setInt(kPartsLocation + static_cast<int>(k), bounds[k]);
+  const int across = std::min(groups, kPartGroupsPerRow);
+  program.dispatch(across, (groups + across - 1) / across);
+  // More rectangles than one dispatch takes: the rest in another.
+  if (i < parts.size()) runComposite(program, u, parts.subspan(i));
 }
 
+template <class Bind>
+void KernelSet::compositePasses(const CompositeUniforms& u, const std::optional<CompositeVariant>& variant,
+                                const gpu::GPUTexture& background, const gpu::GPUTexture& dest,
+                                const PixelArea& within, BandCache* bands, const Bind& bindScreen) const {
+  const int width = dest.width(), height = dest.height();
+  const PixelArea whole = PixelArea::whole(width, height);
+  const PixelArea shown = intersected(within, whole);
+  if (shown.isEmpty()) return;
+  const auto pass = [&](const gpu::GPUProgram& program, std::span<const PixelArea> parts) {
+    bindScreen(program);
+    program.bindImage(1, dest, gpu::ImageAccess::write);
+    program.bindSampled(2, background);
+    std::vector<PixelArea> clipped(parts.begin(), parts.end());
+    for (PixelArea& part : clipped) part = intersected(part, shown);
+    runComposite(program, u, clipped);
+  };
+  const PassBounds::PictureInterior interior =
+      variant ? PassBounds::pictureInterior(u, width, height) : PassBounds::PictureInterior{};
+  const PixelArea reach = PassBounds::recordingReach(u, width, height);
+  if (interior.isEmpty() || !PassBounds::contains(reach, interior.bounds())) {
+    pass(compositeProgram(variant), std::span(&whole, 1));
+    return;
+  }
+  // Every pass around the interior is one dispatch over its rectangles: on a software rasteriser
+  // a dispatch waits for the slowest of its threads, which on a busy machine costs more than the
+  // pixels of a thin band.
+  // The interior first: its passes run whole work groups past their edges, into pixels the passes
+  // after them draw again.
+  const gpu::GPUProgram& inside = compositeProgram(variant->recordingOnly(u, interior.bounds()));
+  if (&inside == &composite_) {
+    // No program of the frame's paths (a set from sources of its own, or one that did not
+    // compile): the general program over everything.
+    pass(composite_, std::span(&whole, 1));
+    return;
+  }
+  for (const PixelArea& part : interior.parts()) {
+    const PixelArea clipped = intersected(part, shown);
+    if (clipped.isEmpty()) continue;
+    bindScreen(inside);
+    inside.bindImage(1, dest, gpu::ImageAccess::write);
+    // The loupe over the interior may show the background beside the picture.
+    inside.bindSampled(2, background);
+    runCompositeArea(inside, u, clipped);
+  }
+  const gpu::GPUProgram& edges = compositeProgram(variant);
+  if (variant->loupe) {
+    // The glass may lie anywhere and shows the recording: the whole kernel around the interior.
+    pass(edges, PassBounds::aroundInterior(whole, interior));
+    return;
+  }
+  pass(edges, PassBounds::aroundInterior(reach, interior));
+  compositeSurround(u, *variant, reach, background, dest, shown, bands);
+}
+
+void KernelSet::compositeSurround(const CompositeUniforms& u, const CompositeVariant& variant,
+                                  const PixelArea& reach, const gpu::GPUTexture& background,
+                                  const gpu::GPUTexture& dest, const PixelArea& within, BandCache* bands) const {
+  const int width = dest.width(), height = dest.height();
+  const auto parts = PassBounds::around(PixelArea::whole(width, height), reach);
+  std::array<PixelArea, 4> shownParts{};
+  for (std::size_t i = 0; i < parts.size(); ++i) shownParts[i] = intersected(parts[i], within);
+  if (std::all_of(shownParts.begin(), shownParts.end(), [](const PixelArea& part) { return part.isEmpty(); })) return;
+  const gpu::GPUProgram& program = compositeProgram(variant.withoutRecording());
+  const auto draw = [&](const gpu::GPUTexture& target, std::span<const PixelArea> over) {
+    program.bindImage(1, target, gpu::ImageAccess::write);
+    program.bindSampled(2, background);
+    runComposite(program, u, over);
+  };
+  if (bands && context_ && BandCache::keeps(u)) {
+    const gpu::GPUProgram& copier = specialised(composite_, "composite.comp", "#define COPIES_KEPT true\n");
+    // The kept picture holds the whole surround, whatever part of it this composite draws.
+    const gpu::GPUTexture* kept =
+        &copier == &composite_
+            ? nullptr
+            : bands->picture(*context_, BandCache::key(u, width, height),
+                             [&](const gpu::GPUTexture& target) { draw(target, parts); });
+    if (kept) {
+      copier.bindSampled(kKeptUnit, *kept);
+      copier.bindImage(1, dest, gpu::ImageAccess::write);
+      runComposite(copier, u, shownParts);
+      return;
+    }
+  }
+  draw(dest, shownParts);
+}
+
+template <class Bind>
+void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const CompositeVariant& variant, int width,
+                                      int height, const PixelArea& block, const Bind& bind) const {
+  const gpu::GPUProgram& edges = compositeProgram(variant);
+  const auto pass = [&](const gpu::GPUProgram& program, std::span<const PixelArea> areas) {
+    bind(program);
+    for (const PixelArea& area : areas) {
+      const PixelArea blocks = toBlocks(area, block, width, height);
+      if (blocks.isEmpty()) continue;
+      setPlanesAreaEnd(program, blocks);
+      runCompositeArea(program, u, blocks, block);
+    }
+  };
+  const PixelArea whole = PixelArea::whole(width, height);
+  // A thread that writes planes draws a whole block: the interior shrinks to the block grid and
+  // the recording's reach grows to it, the pixels between them drawn by the whole kernel.
+  const PassBounds::PictureInterior interior =
+      interiorInBlocks(PassBounds::pictureInterior(u, width, height), block);
+  const PixelArea reach = toBlocks(PassBounds::recordingReach(u, width, height), block, width, height);
+  const gpu::GPUProgram* inside =
+      interior.isEmpty() ? nullptr : &compositeProgram(variant.recordingOnly(u, interior.bounds()));
+  if (!inside || inside == &composite_ || !PassBounds::contains(reach, interior.bounds())) {
+    pass(edges, std::span(&whole, 1));
+    return;
+  }
+  pass(*inside, interior.parts());
+  if (variant.loupe) {
+    // The glass may lie anywhere and shows the recording: the whole kernel around the interior.
+    pass(edges, PassBounds::aroundInterior(whole, interior));
+    return;
+  }
+  pass(edges, PassBounds::aroundInterior(reach, interior));
+  const gpu::GPUProgram& surround = compositeProgram(variant.withoutRecording());
+  pass(&surround == &composite_ ? edges : surround, PassBounds::around(whole, reach));
+}
 void KernelSet::cursor(const CursorUniforms& u, const gpu::GPUTexture& dest, const PixelArea& area) const {
   cursor_.bindImage(0, dest, gpu::ImageAccess::readWrite);
   run(cursor_, recordBytes(u), area);
@@ -311,6 +481,7 @@ void KernelSet::blit(const BlitUniforms& u, const gpu::GPUTexture& layer, const 
 
 void KernelSet::runRegion(int pass, const RegionUniforms& u, const gpu::GPUTexture& input, const gpu::GPUTexture& output,
                           const gpu::GPUTexture& across, const PixelArea& area) const {
+  keepSpecialisedWithinCap();
   const gpu::GPUProgram& program = regionProgram(pass, u.mode);
   selectPass(program, pass);
   program.bindImage(0, input, gpu::ImageAccess::read);

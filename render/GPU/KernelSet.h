@@ -13,6 +13,7 @@
 
 #include "platform/gpu/GPUProgram.h"
 #include "platform/media/PlanarPicture.h"
+#include "render/GPU/BandCache.h"
 #include "render/GPU/CompositeVariant.h"
 #include "render/GPU/PassBounds.h"
 #include "render/GPU/RenderError.h"
@@ -54,18 +55,20 @@ class KernelSet {
 
   static std::expected<KernelSet, RenderError> compile(gpu::GPUContext& context, const SourceLookup& sources = {});
 
+  // `bands`, when given, keeps the pixels the recording never reaches from one frame to the next
+  // and copies them in while they stay the same.
   void composite(const CompositeUniforms& u, const gpu::GPUTexture& screen, const gpu::GPUTexture& background,
-                 const gpu::GPUTexture& dest) const;
+                 const gpu::GPUTexture& dest, BandCache* bands = nullptr) const;
   // The same with the screen picture read from its planes, converted as the composite samples
   // them. False, with nothing drawn, where no program of the frame's paths can be made for planes
   // (the general program reads BGRA only): the caller then converts the planes first.
   bool composite(const CompositeUniforms& u, const ScreenPlanes& screen, const gpu::GPUTexture& background,
-                 const gpu::GPUTexture& dest) const;
+                 const gpu::GPUTexture& dest, BandCache* bands = nullptr) const;
   // The composite over `within` of `dest` only (the rest of `dest` left as it is).
   void composite(const CompositeUniforms& u, const gpu::GPUTexture& screen, const gpu::GPUTexture& background,
-                 const gpu::GPUTexture& dest, const PixelArea& within) const;
+                 const gpu::GPUTexture& dest, const PixelArea& within, BandCache* bands = nullptr) const;
   bool composite(const CompositeUniforms& u, const ScreenPlanes& screen, const gpu::GPUTexture& background,
-                 const gpu::GPUTexture& dest, const PixelArea& within) const;
+                 const gpu::GPUTexture& dest, const PixelArea& within, BandCache* bands = nullptr) const;
   // The composite written as the encoder's planes, the same pixels as the BGRA picture it would
   // draw turned into planes. False, with nothing drawn, where no program for it can be made.
   bool composite(const CompositeUniforms& u, const gpu::GPUTexture& screen, const gpu::GPUTexture& background,
@@ -108,7 +111,8 @@ class KernelSet {
   // A kernel's compiled program by name ("composite": the general one), for layout checks.
   const gpu::GPUProgram* program(std::string_view kernel) const;
 
-  // Most programs made for particular paths kept at once.
+  // Most programs made for particular paths kept from one pass to the next (a composite may add a
+  // few while it draws).
   static constexpr std::size_t kMaxSpecialisedPrograms = 32;
 
  private:
@@ -118,6 +122,9 @@ class KernelSet {
   const gpu::GPUProgram& specialised(const gpu::GPUProgram& general, std::string_view kernelFile,
                                      const std::string& defines) const;
   const gpu::GPUProgram& compositeProgram(const std::optional<CompositeVariant>& variant) const;
+  // Forgets the programs made for paths once there are kMaxSpecialisedPrograms of them. Called
+  // before a composite, never during one: its passes hold up to five programs at once.
+  void keepSpecialisedWithinCap() const;
   const gpu::GPUProgram& regionProgram(int pass, std::int32_t mode) const;
   void selectPass(const gpu::GPUProgram& program, int pass) const;
   // One region pass: `input` and `across` read, `output` written over `area`.
@@ -127,14 +134,33 @@ class KernelSet {
   // A thread for each `block` of pixels (1 × 1 unless a kernel writes planes) of `area`.
   void run(const gpu::GPUProgram& program, std::span<const std::byte> record, const PixelArea& area,
            const PixelArea& block = {0, 0, 1, 1}) const;
-  // The composite's passes over `within` of a `width` × `height` output: the picture alone over
-  // its interior, the whole kernel on the bands around it, each pass a thread per `block`;
-  // `bind` binds the inputs and the output of the program about to run.
+  // The same for a composite program, its background colours set as well.
+  void runCompositeArea(const gpu::GPUProgram& program, const CompositeUniforms& u, const PixelArea& area,
+                        const PixelArea& block = {0, 0, 1, 1}) const;
+  // A composite program over up to kMaxParts rectangles in one dispatch.
+  static constexpr std::size_t kMaxParts = 8;
+  void runComposite(const gpu::GPUProgram& program, const CompositeUniforms& u,
+                    std::span<const PixelArea> parts) const;
+  // The composite's passes over `within` of `dest`: the recording alone over the picture's
+  // interior, the whole kernel where the recording meets its edges, frame and border, and the
+  // surround it never reaches drawn without it (or copied from `bands`); `bindScreen` binds the
+  // screen picture for the program about to run.
   template <class Bind>
-  void compositePasses(const CompositeUniforms& u, const std::optional<CompositeVariant>& variant, int width,
-                       int height, const PixelArea& block, const PixelArea& within, const Bind& bind) const;
-  // The programs of both passes for `variant` made or found; false when either cannot be.
-  bool hasPrograms(const CompositeVariant& variant) const;
+  void compositePasses(const CompositeUniforms& u, const std::optional<CompositeVariant>& variant,
+                       const gpu::GPUTexture& background, const gpu::GPUTexture& dest, const PixelArea& within,
+                       BandCache* bands, const Bind& bindScreen) const;
+  // The parts of `dest` within `within` and outside `reach` (PassBounds::recordingReach), where
+  // the recording never shows.
+  void compositeSurround(const CompositeUniforms& u, const CompositeVariant& variant, const PixelArea& reach,
+                         const gpu::GPUTexture& background, const gpu::GPUTexture& dest, const PixelArea& within,
+                         BandCache* bands) const;
+  // The same three passes written as planes, every rectangle on the chroma block grid (`block`)
+  // so that each thread draws whole blocks; `bind` binds the inputs and the planes.
+  template <class Bind>
+  void compositePlanesPasses(const CompositeUniforms& u, const CompositeVariant& variant, int width, int height,
+                             const PixelArea& block, const Bind& bind) const;
+  // The programs the passes for `variant` need made or found; false when one cannot be.
+  bool hasPrograms(const CompositeVariant& variant, const CompositeUniforms& u, int width, int height) const;
   template <class BindScreen>
   bool compositeToPlanes(const CompositeUniforms& u, std::optional<CompositeVariant> variant,
                          const gpu::GPUTexture& background, const OutputPlanes& dest, const BindScreen& bindScreen) const;

@@ -53,26 +53,97 @@ PixelArea covering(double x0, double y0, double x1, double y1, int width, int he
   return {left, top, std::max(right - left, 0), std::max(bottom - top, 0)};
 }
 
-PixelArea pictureInterior(const CompositeUniforms& u, int width, int height) {
-  constexpr std::int32_t kNoFrame = 0, kInsetBand = 7;
+PictureInterior pictureInterior(const CompositeUniforms& u, int width, int height) {
+  constexpr std::int32_t kNoFrame = 0, kPhone = 5, kInsetBand = 7;
   const double halfWidth = u.clipSize.x * 0.5, halfHeight = u.clipSize.y * 0.5;
   const double outer = u.frameMode == kNoFrame ? u.cornerRadius : std::max(u.frameRadius, u.cornerRadius);
   double radius = std::min(outer, std::min(halfWidth, halfHeight));
   if (u.frameMode == kInsetBand) radius = std::max(radius, static_cast<double>(u.innerRadius));
-  // Two pixels in from every rounded edge the kernel's signed distance is below -1, where the
-  // picture's coverage is whole.
-  const double inset = std::max(radius, 0.0) + 2;
-  const double left = std::max<double>(u.clipOrigin.x, u.contentOrigin.x) + inset;
-  const double top = std::max<double>(u.clipOrigin.y, u.contentOrigin.y) + inset;
+  radius = std::max(radius, 0.0);
+  // Two pixels in from every edge the kernel's signed distance is below -1, where the picture's
+  // coverage is whole; a border reaches one pixel beyond its half width.
+  double edge = 2;
+  if (u.borderWidth > 0.05f) edge = std::max(edge, u.borderWidth * 0.5 + 2);
+  const double left = std::max<double>(u.clipOrigin.x, u.contentOrigin.x) + edge;
+  double top = std::max<double>(u.clipOrigin.y, u.contentOrigin.y) + edge;
   const double right =
-      std::min<double>(u.clipOrigin.x + u.clipSize.x, u.contentOrigin.x + u.contentSize.x) - inset;
+      std::min<double>(u.clipOrigin.x + u.clipSize.x, u.contentOrigin.x + u.contentSize.x) - edge;
   const double bottom =
-      std::min<double>(u.clipOrigin.y + u.clipSize.y, u.contentOrigin.y + u.contentSize.y) - inset;
-  // Pixels whose centres (index + 0.5) lie inside.
-  const int x0 = clampedCeil(left - 0.5, 0, width), y0 = clampedCeil(top - 0.5, 0, height);
-  const int x1 = clampedFloor(right - 0.5, -1, width - 1), y1 = clampedFloor(bottom - 0.5, -1, height - 1);
-  if (x1 < x0 || y1 < y0) return {};
-  return {x0, y0, x1 - x0 + 1, y1 - y0 + 1};
+      std::min<double>(u.clipOrigin.y + u.clipSize.y, u.contentOrigin.y + u.contentSize.y) - edge;
+  // The island over the top of the recording: i × 0.95 below the content's top, i high.
+  const double islandBottom =
+      u.frameMode == kPhone ? u.contentOrigin.y + u.frameInset.y * 0.62 * 1.45 + 2 : top;
+  // Pixels whose centres (index + 0.5) lie in [x0, x1] × [y0, y1].
+  const auto pixels = [&](double x0, double y0, double x1, double y1) -> PixelArea {
+    const int i0 = clampedCeil(x0 - 0.5, 0, width), j0 = clampedCeil(y0 - 0.5, 0, height);
+    const int i1 = clampedFloor(x1 - 0.5, -1, width - 1), j1 = clampedFloor(y1 - 0.5, -1, height - 1);
+    if (i1 < i0 || j1 < j0) return {};
+    return {i0, j0, i1 - i0 + 1, j1 - j0 + 1};
+  };
+  // The rounded corners cut into the box only within `radius` of two of its sides: between them
+  // the picture reaches the box's straight edges.
+  PictureInterior interior;
+  interior.middle = pixels(left + radius, std::max(top, islandBottom), right - radius, bottom);
+  if (interior.middle.isEmpty()) return {};
+  const double sideTop = std::max(top + radius, islandBottom), sideBottom = bottom - radius;
+  const PixelArea& m = interior.middle;
+  const PixelArea leftSide = pixels(left, sideTop, m.x - 0.5, sideBottom);
+  const PixelArea rightSide = pixels(m.x + m.width + 0.5, sideTop, right, sideBottom);
+  // Beside the middle's rows only, so that the three make a cross.
+  const auto within = [&](const PixelArea& side) {
+    const int y0 = std::max(side.y, m.y), y1 = std::min(side.y + side.height, m.y + m.height);
+    return side.isEmpty() || y1 <= y0 ? PixelArea{} : PixelArea{side.x, y0, side.width, y1 - y0};
+  };
+  interior.left = within(leftSide);
+  interior.right = within(rightSide);
+  return interior;
+}
+
+std::array<PixelArea, 10> aroundInterior(const PixelArea& outer, const PictureInterior& interior) {
+  const PixelArea& m = interior.middle;
+  const auto rows = around(outer, m);
+  // The columns beside the middle, less the side parts within them.
+  const auto columnLess = [](const PixelArea& column, const PixelArea& side) {
+    std::array<PixelArea, 4> parts{column, {}, {}, {}};
+    if (!side.isEmpty() && !column.isEmpty()) parts = around(column, side);
+    return parts;
+  };
+  const auto leftParts = columnLess(rows[2], interior.left);
+  const auto rightParts = columnLess(rows[3], interior.right);
+  std::array<PixelArea, 10> parts{rows[0], rows[1]};
+  std::copy(leftParts.begin(), leftParts.end(), parts.begin() + 2);
+  std::copy(rightParts.begin(), rightParts.end(), parts.begin() + 6);
+  return parts;
+}
+
+PixelArea recordingReach(const CompositeUniforms& u, int width, int height) {
+  constexpr std::int32_t kNoFrame = 0;
+  // The picture's coverage is above nothing only within a pixel of its outline.
+  double x0 = u.clipOrigin.x - 1.0, y0 = u.clipOrigin.y - 1.0;
+  double x1 = u.clipOrigin.x + u.clipSize.x + 1.0, y1 = u.clipOrigin.y + u.clipSize.y + 1.0;
+  if (u.frameMode != kNoFrame) {
+    // Around the content a frame is drawn in its place.
+    x0 = std::max<double>(x0, u.contentOrigin.x);
+    y0 = std::max<double>(y0, u.contentOrigin.y);
+    x1 = std::min<double>(x1, u.contentOrigin.x + u.contentSize.x);
+    y1 = std::min<double>(y1, u.contentOrigin.y + u.contentSize.y);
+  }
+  if (!(x0 < x1) || !(y0 < y1)) return {};
+  return covering(x0, y0, x1, y1, width, height);
+}
+
+std::array<PixelArea, 4> around(const PixelArea& outer, const PixelArea& inner) {
+  const int outerRight = outer.x + outer.width, outerBottom = outer.y + outer.height;
+  const int innerRight = inner.x + inner.width, innerBottom = inner.y + inner.height;
+  return {PixelArea{outer.x, outer.y, outer.width, inner.y - outer.y},
+          PixelArea{outer.x, innerBottom, outer.width, outerBottom - innerBottom},
+          PixelArea{outer.x, inner.y, inner.x - outer.x, inner.height},
+          PixelArea{innerRight, inner.y, outerRight - innerRight, inner.height}};
+}
+
+bool contains(const PixelArea& outer, const PixelArea& inner) {
+  return inner.x >= outer.x && inner.y >= outer.y && inner.x + inner.width <= outer.x + outer.width &&
+         inner.y + inner.height <= outer.y + outer.height;
 }
 
 PixelArea cursor(const CursorUniforms& u, int width, int height) {

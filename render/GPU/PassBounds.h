@@ -4,6 +4,8 @@
 // conservative: outside it the pass would leave each pixel exactly as it was. Pure and
 // allocation-free.
 
+#include <array>
+
 #include "render/GPU/ShaderTypes.h"
 
 namespace vx {
@@ -26,10 +28,37 @@ namespace PassBounds {
 // spare against rounding, inside a picture of the given size.
 PixelArea covering(double x0, double y0, double x1, double y1, int width, int height);
 
-// The composite's pixels that the screen picture covers fully, where neither the background nor
-// the shadow can show: inside both the picture and its frame's outline, clear of rounded corners
-// and of the inset band; nothing when there are none.
-PixelArea pictureInterior(const CompositeUniforms& u, int width, int height);
+// The composite's pixels where the recording alone shows: inside both the picture and its frame's
+// outline, clear of rounded corners, the border, the inset band and the phone's island, so that
+// neither the background, the shadow nor the frame can show. A cross: the middle at full height
+// between the rounded corners, and the sides beside it below and above them; nothing when the
+// middle is empty.
+struct PictureInterior {
+  PixelArea middle;
+  PixelArea left;
+  PixelArea right;
+
+  bool isEmpty() const { return middle.isEmpty(); }
+  std::array<PixelArea, 3> parts() const { return {middle, left, right}; }
+  // The smallest rectangle around all three.
+  PixelArea bounds() const {
+    const int x0 = left.isEmpty() ? middle.x : left.x;
+    const int x1 = right.isEmpty() ? middle.x + middle.width : right.x + right.width;
+    return {x0, middle.y, x1 - x0, middle.height};
+  }
+};
+PictureInterior pictureInterior(const CompositeUniforms& u, int width, int height);
+// The composite's pixels that may show the recording (the loupe's glass aside): the picture's
+// outline with its anti-aliased edge, within the content for a device frame or the inset band.
+// Outside it the composite draws the background, the shadow and the frame alone.
+PixelArea recordingReach(const CompositeUniforms& u, int width, int height);
+
+// The parts of `outer` around `inner` (which lies within it): the rows above and below it across
+// the whole of `outer`, then the columns left and right of it; empty parts where they touch.
+std::array<PixelArea, 4> around(const PixelArea& outer, const PixelArea& inner);
+bool contains(const PixelArea& outer, const PixelArea& inner);
+// The parts of `outer` around an interior within it (some of them empty).
+std::array<PixelArea, 10> aroundInterior(const PixelArea& outer, const PictureInterior& interior);
 
 // The pointer and the click effect; the whole picture for the spotlights, which dim all of it.
 PixelArea cursor(const CursorUniforms& u, int width, int height);

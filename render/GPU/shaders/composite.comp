@@ -43,8 +43,9 @@ layout(std140, binding = 0) uniform CompositeBlock {
 } u;
 
 // A program made for one kind of frame fixes these when it is compiled, and then holds only the
-// paths that frame takes; the general program decides them from the record. PICTURE_ONLY is for
-// pixels the screen picture covers fully: their background and shadow are never seen.
+// paths that frame takes; the general program decides them from the record. RECORDING_ONLY is for
+// pixels clear of the picture's edges, border, frame and island, where the recording alone shows;
+// WITHOUT_RECORDING for pixels the recording never reaches (background, shadow and frame).
 #ifndef BG_MODE
 #define BG_MODE u.bgMode
 #endif
@@ -69,8 +70,15 @@ layout(std140, binding = 0) uniform CompositeBlock {
 #ifndef MAY_SHARPEN
 #define MAY_SHARPEN true
 #endif
-#ifndef PICTURE_ONLY
-#define PICTURE_ONLY false
+#ifndef RECORDING_ONLY
+#define RECORDING_ONLY false
+#endif
+#ifndef WITHOUT_RECORDING
+#define WITHOUT_RECORDING false
+#endif
+// COPIES_KEPT: the pass copies the renderer's kept picture of the surround (keptTex) as it is.
+#ifndef COPIES_KEPT
+#define COPIES_KEPT false
 #endif
 // EXACT_FETCH: the picture maps onto the canvas pixel for pixel (no scaling, whole-pixel offset),
 // so the interior reads each texel as it is, without filtering.
@@ -83,6 +91,31 @@ layout(std140, binding = 0) uniform CompositeBlock {
 layout(binding = 0) uniform sampler2D screenTex;
 layout(binding = 1, rgba8) uniform writeonly image2D outTex;
 layout(binding = 2) uniform sampler2D bgTex;
+layout(binding = 5) uniform sampler2D keptTex;
+
+// A pass runs over up to eight rectangles in one dispatch (the bands around the picture's
+// interior), their work groups one after another in rows: `parts` holds each one's x, y, width
+// and height in pixels, an empty one none. The pixel of this thread, (-1, -1) for threads past
+// the parts.
+layout(location = 16) uniform int parts[32];
+// Integer division by a value of the record runs lane by lane on a software rasteriser; the
+// quotients here are small enough for floats to give them exactly. A work group's threads all
+// leave the loop at its part.
+ivec2 partPixel() {
+  int group = int(gl_WorkGroupID.y * gl_NumWorkGroups.x + gl_WorkGroupID.x);
+  for (int i = 0; i < 8; ++i) {
+    ivec4 r = ivec4(parts[4 * i], parts[4 * i + 1], parts[4 * i + 2], parts[4 * i + 3]);
+    int across = (r.z + LOCAL_X - 1) / LOCAL_X;
+    int groups = across * ((r.w + LOCAL_Y - 1) / LOCAL_Y);
+    if (group < groups) {
+      int row = int((float(group) + 0.5) / float(across));
+      ivec2 p = r.xy + ivec2(group - row * across, row) * ivec2(LOCAL_X, LOCAL_Y) + ivec2(gl_LocalInvocationID.xy);
+      return all(lessThan(p, r.xy + r.zw)) ? p : ivec2(-1);
+    }
+    group -= groups;
+  }
+  return ivec2(-1);
+}
 
 #ifdef SCREEN_PLANES
 layout(binding = 3) uniform sampler2D screenCb;
@@ -116,6 +149,7 @@ vec3 screenTexelAt(vec2 uv) {
   return screenTexel(clamp(ivec2(floor(uv * vec2(size))), ivec2(0), size - 1));
 }
 #else
+vec3 screenTexel(ivec2 p) { return texelFetch(screenTex, p, 0).rgb; }
 vec3 screenAt(vec2 uv) { return textureLod(screenTex, uv, 0.0).rgb; }
 vec3 screenTexelAt(vec2 uv) {
   ivec2 size = textureSize(screenTex, 0);
@@ -153,28 +187,34 @@ vec2 aspectFillUV(vec2 uv, vec2 canvas, vec2 image) {
   return uv;
 }
 
+// The background's four colours in linear light (bgColor0…3 through srgbToLinear), worked out
+// once per frame by the renderer: every gradient mixes them, and the conversion costs more than
+// the rest of a background pixel.
+layout(location = 12) uniform vec4 bgLight[4];
+
+// Gradients mix in linear light; a mix of mixes stays there, where converting each step back to
+// sRGB and again to linear light would change nothing but the rounding.
 vec3 backgroundColor(vec2 uv) {
-  vec3 c0 = u.bgColor0.rgb, c1 = u.bgColor1.rgb, c2 = u.bgColor2.rgb, c3 = u.bgColor3.rgb;
+  vec3 c0 = u.bgColor0.rgb;
   if (BG_MODE == 0) return c0;
-  if (BG_MODE == 1) return mixLinear(c0, c1, saturate(dot(uv - 0.5, u.bgParam) + 0.5));
+  if (BG_MODE == 1) return linearToSrgb(mix(bgLight[0].rgb, bgLight[1].rgb, saturate(dot(uv - 0.5, u.bgParam) + 0.5)));
   if (BG_MODE == 2) {
     float aspect = u.canvasSize.x / max(u.canvasSize.y, 1.0);
     vec2 d = (uv - u.bgParam) * vec2(aspect, 1.0);
-    return mixLinear(c0, c1, saturate(length(d) * 1.35));
+    return linearToSrgb(mix(bgLight[0].rgb, bgLight[1].rgb, saturate(length(d) * 1.35)));
   }
   if (BG_MODE == 3) {
     float n = valueNoise(uv * 3.0 + u.time * 0.02);
     vec2 w = saturate(uv + (n - 0.5) * 0.22);
-    vec3 top = mixLinear(c0, c1, w.x);
-    vec3 bottom = mixLinear(c2, c3, w.x);
-    return mixLinear(top, bottom, w.y);
+    vec3 top = mix(bgLight[0].rgb, bgLight[1].rgb, w.x);
+    vec3 bottom = mix(bgLight[2].rgb, bgLight[3].rgb, w.x);
+    return linearToSrgb(mix(top, bottom, w.y));
   }
   if (BG_MODE == 4) {
     float t = u.time * u.bgParam.x;
     float band = sin((uv.x * 2.4 + t) * 2.0) * 0.5 + 0.5;
     float band2 = sin((uv.y * 1.7 - t * 1.3) * 2.0) * 0.5 + 0.5;
-    vec3 c = mixLinear(c0, c1, band);
-    c = mixLinear(c, c2, band2 * 0.55);
+    vec3 c = linearToSrgb(mix(mix(bgLight[0].rgb, bgLight[1].rgb, band), bgLight[2].rgb, band2 * 0.55));
     return saturate(c + valueNoise(uv * 6.0 + t) * 0.035);
   }
   return vec3(0.0);
@@ -281,10 +321,108 @@ vec2 sourcePoint(vec2 px) {
 
 vec3 recordingAt(vec2 px, float amount) { return sampleSharp(cropToTexture(sourcePoint(px)), amount); }
 
+// The recording at canvas point px under the zoom camera, with motion blur or sharpening.
+vec3 recordingLayer(vec2 px) {
+  vec2 s = sourcePoint(px);
+  if (HAS_MOTION_BLUR) {
+    int n = min(BLUR_TAPS, 16);
+    vec3 sum = vec3(0.0);
+    float total = 0.0;
+    for (int i = 0; i < n; ++i) {
+      float k = float(i) / float(n - 1) - 0.5;
+      float w = 1.0 - abs(k) * 1.2;
+      sum += screenAt(cropToTexture(s + u.blurVector * k / max(u.zoomScale, 0.0001))) * w;
+      total += w;
+    }
+    return sum / max(total, 0.0001);
+  }
+  // Beyond the picture's edge the point is held on the edge of the crop, which falls between
+  // texels: only points within it are texel centres.
+  bool onTexel = EXACT_FETCH && s == saturate(s);
+  return onTexel       ? screenTexelAt(cropToTexture(s))
+         : MAY_SHARPEN ? sampleSharp(cropToTexture(s), sharpenAmount(upscale(), u.sharpen))
+                       : screenAt(cropToTexture(s));
+}
+
+// Where the picture maps pixel for pixel, how many texels its texel for canvas pixel (0, 0) lies
+// right of and below it: the whole-number offset of the mapping.
+ivec2 texelShift() {
+  vec2 texels = vec2(textureSize(screenTex, 0));
+  vec2 b = texels * (u.cropOrigin + u.cropSize * (u.zoomCenter - 0.5 / max(u.zoomScale, 0.0001))) - u.contentOrigin;
+  return ivec2(round(b));
+}
+
+// The recording where it alone shows, by the cheapest read the mapping allows: the texel itself
+// where it maps pixel for pixel (the renderer has checked that every pixel of the pass lands on
+// one), else as recordingLayer reads it.
+vec3 recordingOnlyAt(ivec2 gid, vec2 px) {
+  if (EXACT_FETCH) return screenTexel(clamp(gid + texelShift(), ivec2(0), textureSize(screenTex, 0) - 1));
+  return recordingLayer(px);
+}
+
+// The glass loupe over the finished pixel: its contact shadow, the magnified picture and its rim.
+void drawLoupe(vec2 px, inout vec3 colour, inout float alpha) {
+  float R = u.loupeRadius;
+  vec2 v = px - u.loupeCenter;
+  float dist = length(v);
+  float rn = dist / R;
+  float presence = sstep(0.0, 0.45, u.loupePresence);
+  float sdist = length(px - (u.loupeCenter + vec2(0.0, R * 0.07))) / R;
+  if (sdist > 0.92 && sdist < 1.35 && rn > 1.0) {
+    float sh = (1.0 - sstep(0.96, 1.32, sdist)) * 0.42 * presence;
+    colour = mix(colour, vec3(0.0), sh);
+    alpha = max(alpha, sh);
+  }
+  if (rn < 1.0 + 1.5 / R) {
+    bool rimBand = rn > LOUPE_FLAT;
+    int n = rimBand ? 4 : 1;
+    float amount = rimBand ? 0.0 : sharpenAmount(upscale() * loupeMagnification(rn, u.loupeMag), u.sharpen);
+    float f = sstep(0.86, 1.0, rn) * 0.006 * (u.loupeMag - 1.0);
+    vec2 e = dist > 0.001 ? v / dist : vec2(0.0);
+    vec3 sums = vec3(0.0);
+    for (int j = 0; j < n; ++j) {
+      float jitter = n == 1 ? 0.0 : (float(j) + 0.5) / float(n) - 0.5;
+      vec2 a = v + e * jitter;
+      float mb = loupeMagnification(length(a) / R, u.loupeMag);
+      for (int c = 0; c < 3; ++c) {
+        float mc = mb * (1.0 + float(c - 1) * f);
+        vec2 q = u.loupeCenter + a / max(mc, 0.0001);
+        bool inClip = q.x >= u.clipOrigin.x && q.y >= u.clipOrigin.y && q.x <= u.clipOrigin.x + u.clipSize.x &&
+                      q.y <= u.clipOrigin.y + u.clipSize.y;
+        vec3 sampleColour = inClip ? recordingAt(q, amount) : backgroundAt(q / u.canvasSize);
+        sums[c] += sampleColour[c];
+      }
+    }
+    vec3 lens = sums / float(n);
+    lens *= 1.0 - sstep(0.55, 1.0, rn) * 0.10;
+    vec2 nv = v / R;
+    float spot = 1.0 - sstep(0.0, 0.55, length(nv - vec2(-0.38, -0.46)));
+    lens = mix(lens, vec3(1.0), spot * spot * 0.22);
+    float rl = sstep(0.86, 0.97, rn) * (1.0 - sstep(0.97, 1.0, rn));
+    float facing = saturate(dot(normalize(nv + 0.00001), normalize(vec2(-0.6, -0.8))));
+    lens = mix(lens, vec3(1.0), rl * facing * 0.55);
+    float ring = 1.0 - sstep(0.6, 1.8, abs(rn - 0.995) * R);
+    lens = mix(lens, vec3(1.0), ring * 0.65);
+    float line = 1.0 - sstep(0.0, 1.4, abs(dist - R - 1.2));
+    lens = mix(lens, vec3(0.0), line * 0.25);
+    float coverage = (1.0 - sstep(R - 1.0, R + 1.0, dist)) * presence;
+    float total = max(coverage, line * 0.25 * presence);
+    colour = mix(colour, lens, total);
+    alpha = max(alpha, total);
+  }
+}
+
 // One pixel of the canvas, straight R'G'B' and coverage.
 vec4 canvasPixel(ivec2 gid) {
   vec2 px = vec2(gid) + 0.5;
   vec2 uv = px / u.canvasSize;
+
+  if (RECORDING_ONLY) {
+    vec3 colour = recordingOnlyAt(gid, px);
+    float alpha = 1.0;
+    if (HAS_LOUPE) drawLoupe(px, colour, alpha);
+    return vec4(saturate(colour), saturate(alpha));
+  }
 
   vec2 C = u.clipOrigin + u.clipSize * 0.5;
   vec2 H = u.clipSize * 0.5;
@@ -303,27 +441,8 @@ vec4 canvasPixel(ivec2 gid) {
       vec4 f = frameColor(px);
       layer = f.rgb;
       inside *= f.a;
-    } else {
-      vec2 s = sourcePoint(px);
-      if (HAS_MOTION_BLUR) {
-        int n = min(BLUR_TAPS, 16);
-        vec3 sum = vec3(0.0);
-        float total = 0.0;
-        for (int i = 0; i < n; ++i) {
-          float k = float(i) / float(n - 1) - 0.5;
-          float w = 1.0 - abs(k) * 1.2;
-          sum += screenAt(cropToTexture(s + u.blurVector * k / max(u.zoomScale, 0.0001))) * w;
-          total += w;
-        }
-        layer = sum / max(total, 0.0001);
-      } else {
-        // Beyond the picture's edge the point is held on the edge of the crop, which falls
-        // between texels: only points within it are texel centres.
-        bool onTexel = EXACT_FETCH && s == saturate(s);
-        layer = onTexel       ? screenTexelAt(cropToTexture(s))
-                : MAY_SHARPEN ? sampleSharp(cropToTexture(s), sharpenAmount(upscale(), u.sharpen))
-                              : screenAt(cropToTexture(s));
-      }
+    } else if (!WITHOUT_RECORDING) {
+      layer = recordingLayer(px);
       if (FRAME_MODE == 7) {
         vec2 cc = u.contentOrigin + u.contentSize * 0.5;
         float di = sdRoundedBox(px - cc, u.contentSize * 0.5, min(u.innerRadius, min(u.contentSize.x, u.contentSize.y) * 0.5));
@@ -345,7 +464,7 @@ vec4 canvasPixel(ivec2 gid) {
 
   vec3 colour = vec3(0.0);
   float alpha = 0.0;
-  if (!PICTURE_ONLY && inside < 1.0) {
+  if (inside < 1.0) {
     if (BG_MODE == 5) {
       colour = vec3(0.0);
       alpha = 0.0;
@@ -374,56 +493,7 @@ vec4 canvasPixel(ivec2 gid) {
     alpha = max(alpha, inside);
   }
 
-  if (HAS_LOUPE) {
-    float R = u.loupeRadius;
-    vec2 v = px - u.loupeCenter;
-    float dist = length(v);
-    float rn = dist / R;
-    float presence = sstep(0.0, 0.45, u.loupePresence);
-    float sdist = length(px - (u.loupeCenter + vec2(0.0, R * 0.07))) / R;
-    if (sdist > 0.92 && sdist < 1.35 && rn > 1.0) {
-      float sh = (1.0 - sstep(0.96, 1.32, sdist)) * 0.42 * presence;
-      colour = mix(colour, vec3(0.0), sh);
-      alpha = max(alpha, sh);
-    }
-    if (rn < 1.0 + 1.5 / R) {
-      bool rimBand = rn > LOUPE_FLAT;
-      int n = rimBand ? 4 : 1;
-      float amount = rimBand ? 0.0 : sharpenAmount(upscale() * loupeMagnification(rn, u.loupeMag), u.sharpen);
-      float f = sstep(0.86, 1.0, rn) * 0.006 * (u.loupeMag - 1.0);
-      vec2 e = dist > 0.001 ? v / dist : vec2(0.0);
-      vec3 sums = vec3(0.0);
-      for (int j = 0; j < n; ++j) {
-        float jitter = n == 1 ? 0.0 : (float(j) + 0.5) / float(n) - 0.5;
-        vec2 a = v + e * jitter;
-        float mb = loupeMagnification(length(a) / R, u.loupeMag);
-        for (int c = 0; c < 3; ++c) {
-          float mc = mb * (1.0 + float(c - 1) * f);
-          vec2 q = u.loupeCenter + a / max(mc, 0.0001);
-          bool inClip = q.x >= u.clipOrigin.x && q.y >= u.clipOrigin.y && q.x <= u.clipOrigin.x + u.clipSize.x &&
-                        q.y <= u.clipOrigin.y + u.clipSize.y;
-          vec3 sampleColour = inClip ? recordingAt(q, amount) : backgroundAt(q / u.canvasSize);
-          sums[c] += sampleColour[c];
-        }
-      }
-      vec3 lens = sums / float(n);
-      lens *= 1.0 - sstep(0.55, 1.0, rn) * 0.10;
-      vec2 nv = v / R;
-      float spot = 1.0 - sstep(0.0, 0.55, length(nv - vec2(-0.38, -0.46)));
-      lens = mix(lens, vec3(1.0), spot * spot * 0.22);
-      float rl = sstep(0.86, 0.97, rn) * (1.0 - sstep(0.97, 1.0, rn));
-      float facing = saturate(dot(normalize(nv + 0.00001), normalize(vec2(-0.6, -0.8))));
-      lens = mix(lens, vec3(1.0), rl * facing * 0.55);
-      float ring = 1.0 - sstep(0.6, 1.8, abs(rn - 0.995) * R);
-      lens = mix(lens, vec3(1.0), ring * 0.65);
-      float line = 1.0 - sstep(0.0, 1.4, abs(dist - R - 1.2));
-      lens = mix(lens, vec3(0.0), line * 0.25);
-      float coverage = (1.0 - sstep(R - 1.0, R + 1.0, dist)) * presence;
-      float total = max(coverage, line * 0.25 * presence);
-      colour = mix(colour, lens, total);
-      alpha = max(alpha, total);
-    }
-  }
+  if (HAS_LOUPE) drawLoupe(px, colour, alpha);
 
   return vec4(saturate(colour), saturate(alpha));
 }
@@ -434,16 +504,22 @@ vec4 canvasPixel(ivec2 gid) {
 void main() {
   ivec2 origin = planesBlockOrigin();
   ivec2 size = planesSize();
-  if (origin.x >= size.x || origin.y >= size.y) return;
+  if (!planesBlockInArea(origin)) return;
   vec3 colours[PLANES_PIXELS];
   for (int i = 0; i < PLANES_PIXELS; ++i) colours[i] = canvasPixel(min(origin + planesPixelOffset(i), size - 1)).rgb;
   storePlanesBlock(origin, colours);
 }
 #else
 void main() {
-  ivec2 gid = pixelIndex();
+  // The interior is one rectangle a pass, cheap enough a pixel that finding the rectangle of a
+  // thread would cost as much again.
+  ivec2 gid = RECORDING_ONLY ? pixelIndex() : partPixel();
   ivec2 size = imageSize(outTex);
-  if (gid.x >= size.x || gid.y >= size.y) return;
+  if (gid.x < 0 || gid.x >= size.x || gid.y >= size.y) return;
+  if (COPIES_KEPT) {
+    imageStore(outTex, gid, texelFetch(keptTex, gid, 0));
+    return;
+  }
   imageStore(outTex, gid, canvasPixel(gid));
 }
 #endif

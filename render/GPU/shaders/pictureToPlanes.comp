@@ -3,10 +3,6 @@
 // camera, the pointer and the layers drew over a composite that wrote the planes itself.
 
 layout(binding = 0, rgba8) readonly uniform image2D picture;
-// Where the area ends (exclusive): the work groups reach past it, and beyond it the picture may
-// hold no frame at all.
-layout(location = 6) uniform int areaRight;
-layout(location = 7) uniform int areaBottom;
 
 void main() {
   ivec2 origin = planesBlockOrigin();

@@ -22,6 +22,15 @@ const float PLANE_SCALE = 255.0;
 const float LUMA_FLOOR = 16.0, LUMA_SPAN = 219.0, CHROMA_MIDDLE = 128.0, CHROMA_SPAN = 224.0;
 #endif
 
+// Where the pass's area ends (exclusive): the work groups reach past it, into pixels another pass
+// draws (or, for a picture turned into planes, pixels that may hold no frame at all).
+layout(location = 6) uniform int areaRight;
+layout(location = 7) uniform int areaBottom;
+bool planesBlockInArea(ivec2 origin) {
+  ivec2 size = imageSize(lumaPlane);
+  return origin.x < min(size.x, areaRight) && origin.y < min(size.y, areaBottom);
+}
+
 const vec3 PLANES_WEIGHTS = vec3(0.2126, 0.7152, 0.0722);
 
 // The first pixel of this thread's block: blocks are counted from the pass's area origin, which

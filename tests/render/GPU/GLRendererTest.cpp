@@ -4,11 +4,13 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 
 #include "core/Project/CameraGrading.h"
 #include "core/Project/CameraLook.h"
 #include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"
+#include "render/GPU/ShaderSources.h"
 #include "render/GPU/UniformFilling.h"
 #include "tests/render/GPU/GPUFixture.h"
 
@@ -120,6 +122,44 @@ TEST_F(GLRendererTest, RegionEffectsDrawnInPlaceMatchThemDrawnOneWholePictureAft
   state.redactions.clear();
   const PixelBuffer expected = draw(*input);
   EXPECT_EQ(drawn.bytes, expected.bytes);
+}
+
+TEST_F(GLRendererTest, FramesThatChangeZoomBackgroundAndLayoutDrawWhatTheWholePictureCompositeDraws) {
+  // The renderer keeps the surround between frames; the general program draws each frame whole.
+  auto general = KernelSet::compile(renderer->device(),
+                                    [](std::string_view file) { return ShaderSources::program(file, 8, 8); });
+  ASSERT_TRUE(general.has_value());
+  const auto screen = testing::uploaded(renderer->device(), testing::checkerboard(kWidth, kHeight, 3));
+  const auto placeholder = testing::uploaded(renderer->device(), testing::solidPicture(1, 1, {0, 0, 0, 255}));
+  project.screen = ScreenStyle();
+  project.background = BackgroundStyle::linearGradient({{0.9, 0.3, 0.2, 1}, {0.1, 0.3, 0.8, 1}}, 30);
+  state.contentRect = state.clipRect = {12, 8, 136, 74};
+  const std::function<void()> changes[] = {
+      [] {},
+      [&] {
+        state.camera.scale = 1.6, state.camera.center = {0.4, 0.6};
+      },
+      [&] { state.camera.scale = 2.4; },
+      [&] { state.time = 1.5; },
+      [&] {
+        project.background =
+            BackgroundStyle::radialGradient({{0.2, 0.8, 0.3, 1}, {0.9, 0.9, 0.1, 1}}, {0.3, 0.4});
+      },
+      [&] {
+        state.contentRect = state.clipRect = {20, 12, 120, 66};
+      },
+      [&] { project.screen.cornerRadius = 0.08; },
+      [&] { project.screen.shadowOpacity = 0.8; },
+      [&] { state.camera.scale = 1; },
+  };
+  for (std::size_t i = 0; i < std::size(changes); ++i) {
+    SCOPED_TRACE(i);
+    changes[i]();
+    const PixelBuffer drawn = draw(screen);
+    auto expected = canvas();
+    general->composite(UniformFilling::composite(state, project), screen, placeholder, expected);
+    EXPECT_EQ(drawn.bytes, renderer->image(expected)->bytes);
+  }
 }
 
 TEST_F(GLRendererTest, RedactionThatCannotBeDrawnFailsTheFrame) {

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
+#include <functional>
 
 #include "platform/gpu/GPUProgram.h"
 #include "render/GPU/DispatchRule.h"
@@ -370,6 +372,103 @@ TEST_F(KernelSetTest, ScreenPictureFillsItsRectangleAndItsShadowFallsOffOutside)
   EXPECT_EQ(pixelAt(bytes, 160, 2, 2).r, 255);
 }
 
+// The backgrounds' arithmetic on the CPU, as their formulas state it: every mix of two colours
+// converted to linear light and back, in doubles; the noise as the kernel hashes it, in floats.
+namespace background_reference {
+using RGB = std::array<double, 3>;
+double toLinear(double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
+double fromLinear(double c) {
+  return c <= 0.0031308 ? c * 12.92 : 1.055 * std::pow(std::max(c, 0.0), 1 / 2.4) - 0.055;
+}
+RGB mixLinear(const RGB& a, const RGB& b, double t) {
+  RGB c;
+  for (int i = 0; i < 3; ++i) c[i] = fromLinear(toLinear(a[i]) + (toLinear(b[i]) - toLinear(a[i])) * t);
+  return c;
+}
+float fract(float x) { return x - std::floor(x); }
+float hash21(float x, float y) {
+  x = fract(x * 123.34f), y = fract(y * 456.21f);
+  const float d = x * (x + 45.32f) + y * (y + 45.32f);
+  return fract((x + d) * (y + d));
+}
+float valueNoise(float x, float y) {
+  const float ix = std::floor(x), iy = std::floor(y);
+  float fx = x - ix, fy = y - iy;
+  fx = fx * fx * (3 - 2 * fx), fy = fy * fy * (3 - 2 * fy);
+  const float top = hash21(ix, iy) + (hash21(ix + 1, iy) - hash21(ix, iy)) * fx;
+  const float bottom = hash21(ix, iy + 1) + (hash21(ix + 1, iy + 1) - hash21(ix, iy + 1)) * fx;
+  return top + (bottom - top) * fy;
+}
+double saturate(double v) { return std::clamp(v, 0.0, 1.0); }
+RGB rgb(const Float4& c) { return {c.x, c.y, c.z}; }
+
+RGB colour(const CompositeUniforms& u, double x, double y) {
+  const RGB c0 = rgb(u.bgColor0), c1 = rgb(u.bgColor1), c2 = rgb(u.bgColor2), c3 = rgb(u.bgColor3);
+  switch (u.bgMode) {
+    case 1:
+      return mixLinear(c0, c1, saturate((x - 0.5) * u.bgParam.x + (y - 0.5) * u.bgParam.y + 0.5));
+    case 2: {
+      const double aspect = u.canvasSize.x / u.canvasSize.y;
+      return mixLinear(c0, c1, saturate(std::hypot((x - u.bgParam.x) * aspect, y - u.bgParam.y) * 1.35));
+    }
+    case 3: {
+      const double n =
+          valueNoise(static_cast<float>(x * 3 + u.time * 0.02), static_cast<float>(y * 3 + u.time * 0.02));
+      const double wx = saturate(x + (n - 0.5) * 0.22), wy = saturate(y + (n - 0.5) * 0.22);
+      return mixLinear(mixLinear(c0, c1, wx), mixLinear(c2, c3, wx), wy);
+    }
+    case 4: {
+      const double t = u.time * u.bgParam.x;
+      const double band = std::sin((x * 2.4 + t) * 2) * 0.5 + 0.5;
+      const double band2 = std::sin((y * 1.7 - t * 1.3) * 2) * 0.5 + 0.5;
+      RGB c = mixLinear(mixLinear(c0, c1, band), c2, band2 * 0.55);
+      const double n = valueNoise(static_cast<float>(x * 6 + t), static_cast<float>(y * 6 + t));
+      for (double& v : c) v = saturate(v + n * 0.035);
+      return c;
+    }
+    default:
+      return c0;
+  }
+}
+}  // namespace background_reference
+
+TEST_F(KernelSetTest, GradientsTheMeshAndTheAuroraFollowTheirFormulasMixedInLinearLight) {
+  constexpr int w = 96, h = 54;
+  const auto screen = testing::uploaded(*context, testing::solidPicture(4, 4, {0, 0, 0, 255}));
+  const auto placeholder = testing::uploaded(*context, testing::solidPicture(1, 1, {0, 0, 0, 255}));
+  CompositeUniforms u = flatCanvas(w, h);
+  u.bgColor0 = {0.9f, 0.4f, 0.3f, 1};
+  u.bgColor1 = {0.02f, 0.3f, 0.9f, 1};
+  u.bgColor2 = {0.1f, 0.8f, 0.5f, 1};
+  u.bgColor3 = {0.7f, 0.7f, 0.01f, 1};
+  u.time = 41.7f;
+  // No picture on the canvas.
+  u.contentOrigin = u.clipOrigin = {-100, -100};
+  u.contentSize = u.clipSize = {1, 1};
+  const auto dest = target(w, h);
+  for (const auto& [mode, param] : {std::pair{1, Float2{1.2f, -0.7f}}, std::pair{2, Float2{0.3f, 0.6f}},
+                                    std::pair{3, Float2{}}, std::pair{4, Float2{0.35f, 0}}}) {
+    SCOPED_TRACE(mode);
+    u.bgMode = mode;
+    u.bgParam = param;
+    kernels->composite(u, screen, placeholder, dest);
+    const auto bytes = read(dest);
+    int worst = 0;
+    for (int y = 0; y < h; ++y) {
+      for (int x = 0; x < w; ++x) {
+        const auto c = background_reference::colour(u, (x + 0.5) / w, (y + 0.5) / h);
+        const BGRA drawn = pixelAt(bytes, w, x, y);
+        // Half a step of dither lies over the drawn colour.
+        for (const auto& [value, reference] :
+             {std::pair{drawn.r, c[0]}, std::pair{drawn.g, c[1]}, std::pair{drawn.b, c[2]}}) {
+          worst = std::max(worst, std::abs(value - static_cast<int>(std::lround(reference * 255))));
+        }
+      }
+    }
+    EXPECT_LE(worst, 1);
+  }
+}
+
 // Frames of every path of the composite on a 240 × 136 canvas over a 120 × 68 picture: each
 // background, the frames, shadow, border, zoom with sharpening, motion blur, loupe and crop.
 struct CompositeCase {
@@ -468,7 +567,19 @@ std::vector<CompositeCase> compositeCases() {
          u.cropSize = {0.5f, 0.5f};
          u.contentOrigin = u.clipOrigin = {91, 50};
          u.contentSize = u.clipSize = {60, 34};
-       }), false},
+       }),
+       false},
+      // Whole-texel steps still, but the right of the view lies past the crop's edge, where the
+      // point is held on the edge between two texels.
+      {"pixel for pixel, cropped, the view past the crop's edge", with([](auto& u) {
+         u.cropOrigin = {0.25f, 0.25f};
+         u.cropSize = {0.5f, 0.5f};
+         u.zoomCenter = {0.6f, 0.5f};
+         u.contentOrigin = u.clipOrigin = {91, 50};
+         u.contentSize = u.clipSize = {60, 34};
+         u.cornerRadius = 0;
+       }),
+       false},
   };
 }
 
@@ -517,7 +628,7 @@ TEST_F(KernelSetTest, APictureMappedPixelForPixelIsReadTexelForTexelExactlyAsThe
     kernels->composite(c.u, screen, placeholder, drawn);
     EXPECT_EQ(read(expected), read(drawn));
   }
-  EXPECT_EQ(exact, 2);
+  EXPECT_EQ(exact, 3);
   // Half a texel off, scaled by a hair, or blurred: filtered.
   CompositeUniforms u = flatCanvas(w, h);
   u.contentOrigin = u.clipOrigin = {60.5f, 34};
@@ -531,6 +642,124 @@ TEST_F(KernelSetTest, APictureMappedPixelForPixelIsReadTexelForTexelExactlyAsThe
   u.blurStrength = 0.5f;
   u.blurTaps = 5;
   EXPECT_FALSE(CompositeVariant::of(u, 120, 68)->exactFetch);
+}
+
+TEST_F(KernelSetTest, TheKeptSurroundIsDrawnAgainForEveryChangeItShowsAndOnlyThen) {
+  auto general =
+      KernelSet::compile(*context, [](std::string_view file) { return ShaderSources::program(file, 8, 8); });
+  ASSERT_TRUE(general.has_value());
+  const auto screen = testing::uploaded(*context, gradientNoise(120, 68));
+  const auto placeholder = testing::uploaded(*context, testing::solidPicture(1, 1, {0, 0, 0, 255}));
+  const auto wallpaper = testing::uploaded(*context, gradientNoise(64, 64));
+  CompositeUniforms base = compositeCases().front().u;
+  base.bgMode = 1;
+  base.bgParam = {1.2f, 0.7f};
+  struct Step {
+    const char* name;
+    std::function<void(CompositeUniforms&)> change;
+    bool drawnAgain;
+  };
+  const auto device = [](CompositeUniforms& u, int mode) {
+    u.frameMode = mode;
+    u.frameRadius = 12;
+    u.frameInset = {8, 14, 8, 20};
+    u.contentOrigin = {u.clipOrigin.x + 8, u.clipOrigin.y + 14};
+    u.contentSize = {u.clipSize.x - 16, u.clipSize.y - 34};
+  };
+  // Each step changes the frame before it; a kept surround that was not drawn again would show
+  // the frame before's background, shadow or frame.
+  const Step steps[] = {
+      {"first frame", [](auto&) {}, true},
+      {"zoomed in and sharpened",
+       [](auto& u) {
+         u.zoomScale = 2.2f, u.zoomCenter = {0.4f, 0.6f};
+       },
+       false},
+      {"zoom in motion",
+       [](auto& u) {
+         u.blurStrength = 0.8f, u.blurVector = {0.01f, 0.006f}, u.blurTaps = 9;
+       },
+       false},
+      {"later, on a still background", [](auto& u) { u.time = 7.5f; }, false},
+      {"cropped",
+       [](auto& u) {
+         u.cropOrigin = {0.1f, 0.2f}, u.cropSize = {0.5f, 0.5f};
+       },
+       false},
+      {"under the loupe",
+       [](auto& u) {
+         u.loupeCenter = {200, 20}, u.loupeRadius = 24, u.loupeMag = 2, u.loupePresence = 1;
+       },
+       false},
+      {"out of the loupe", [](auto& u) { u.loupePresence = 0; }, false},
+      {"background colour",
+       [](auto& u) {
+         u.bgColor0 = {0.1f, 0.9f, 0.2f, 1};
+       },
+       true},
+      {"gradient's angle",
+       [](auto& u) {
+         u.bgParam = {-0.4f, 1.3f};
+       },
+       true},
+      {"padding",
+       [](auto& u) {
+         u.contentOrigin = u.clipOrigin = {30, 18}, u.contentSize = u.clipSize = {180, 100};
+       },
+       true},
+      {"corner radius", [](auto& u) { u.cornerRadius = 20; }, true},
+      {"shadow", [](auto& u) { u.shadowRadius = 16, u.shadowOffsetY = 8, u.shadowOpacity = 0.7f; }, true},
+      {"border",
+       [](auto& u) {
+         u.borderWidth = 3, u.borderColor = {1, 1, 1, 0.9f};
+       },
+       true},
+      {"laptop frame", [&](auto& u) { device(u, 3); }, true},
+      {"phone frame", [&](auto& u) { device(u, 5); }, true},
+      {"frame's tint",
+       [](auto& u) {
+         u.frameTint = {0.8f, 0.5f, 0.3f, 0.6f};
+       },
+       true},
+      {"no frame",
+       [](auto& u) { u.frameMode = 0, u.contentOrigin = u.clipOrigin, u.contentSize = u.clipSize; }, true},
+      {"canvas size",
+       [](auto& u) {
+         u.canvasSize = {200, 120};
+       },
+       true},
+      {"mesh", [](auto& u) { u.bgMode = 3; }, false},
+      {"the mesh a frame later", [](auto& u) { u.time += 1.0f / 30; }, false},
+      {"image background", [](auto& u) { u.bgMode = 6; }, false},
+      {"still aurora",
+       [](auto& u) {
+         u.bgMode = 4, u.bgParam = {0, 0};
+       },
+       true},
+      {"the still aurora later", [](auto& u) { u.time += 2; }, false},
+      {"moving aurora",
+       [](auto& u) {
+         u.bgParam = {0.3f, 0};
+       },
+       false},
+      {"transparent", [](auto& u) { u.bgMode = 5; }, true},
+  };
+  BandCache bands;
+  CompositeUniforms u = base;
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change(u);
+    const int w = static_cast<int>(u.canvasSize.x), h = static_cast<int>(u.canvasSize.y);
+    const gpu::GPUTexture& shownBackground = u.bgMode == 6 ? wallpaper : placeholder;
+    const auto expected = target(w, h);
+    const auto drawn = target(w, h);
+    general->composite(u, screen, shownBackground, expected);
+    const int before = bands.draws();
+    kernels->composite(u, screen, shownBackground, drawn, &bands);
+    EXPECT_FALSE(context->takeErrors());
+    EXPECT_EQ(read(drawn), read(expected));
+    EXPECT_EQ(bands.draws() - before, step.drawnAgain ? 1 : 0);
+  }
 }
 
 // Planes of a picture with sharp colour edges: Y', Cb and Cr from the noise picture's channels.
