@@ -6,11 +6,15 @@
 #include <cmath>
 #include <functional>
 
+#include <fmt/format.h>
+
 #include "platform/gpu/GPUProgram.h"
+#include "render/Export/PlanarConversion.h"
 #include "render/GPU/DispatchRule.h"
 #include "render/GPU/PassBounds.h"
 #include "render/GPU/RegionEffect.h"
 #include "render/GPU/ShaderSources.h"
+#include "tests/render/Export/PlanarSamples.h"
 #include "tests/render/GPU/GPUFixture.h"
 
 namespace vx {
@@ -605,6 +609,48 @@ TEST_F(KernelSetTest, CompositeProgramsMadeForAFrameDrawWhatTheGeneralProgramDra
     int worst = 0;
     for (std::size_t i = 0; i < a.size(); ++i) worst = std::max(worst, std::abs(int(a[i]) - int(b[i])));
     EXPECT_LE(worst, 1);
+  }
+}
+
+// Written as the encoder's planes, the composite runs its passes over rectangles on the chroma
+// block grid: an interior, a ring and a surround that meet without a gap or an overlap drawn
+// wrong, on a canvas of odd size whose last column and row are half blocks.
+TEST_F(KernelSetTest, TheCompositeWrittenAsPlanesIsTheGeneralProgramsPictureTurnedIntoPlanes) {
+  auto general = KernelSet::compile(*context, [](std::string_view file) { return ShaderSources::program(file, 8, 8); });
+  ASSERT_TRUE(general.has_value());
+  constexpr int w = 241, h = 137;
+  const auto screen = testing::uploaded(*context, gradientNoise(120, 68));
+  const auto placeholder = testing::uploaded(*context, testing::solidPicture(1, 1, {0, 0, 0, 255}));
+  const auto background = testing::uploaded(*context, gradientNoise(64, 64));
+  for (const auto format : {PlanarPicture::Format::yuv420p8, PlanarPicture::Format::yuv422p10}) {
+    const bool eightBit = format == PlanarPicture::Format::yuv420p8;
+    auto planar = PlanarConversion::make(*context, format);
+    ASSERT_TRUE(planar);
+    auto planes = planar->planes(w, h);
+    ASSERT_TRUE(planes);
+    for (CompositeCase c : compositeCases()) {
+      SCOPED_TRACE(fmt::format("{}; {}", c.name, eightBit ? "4:2:0 8-bit" : "4:2:2 10-bit"));
+      c.u.canvasSize = {w, h};
+      const gpu::GPUTexture& shownBackground = c.imageBackground ? background : placeholder;
+      const auto picture = target(w, h);
+      general->composite(c.u, screen, shownBackground, picture);
+      auto expected = planar->convert(picture);
+      ASSERT_TRUE(expected);
+      ASSERT_TRUE(kernels->composite(c.u, screen, shownBackground, *planes));
+      auto drawn = planar->readPlanes();
+      ASSERT_TRUE(drawn);
+      int worst = 0;
+      for (int plane = 0; plane < 3; ++plane) {
+        for (int y = 0; y < (*drawn)->planeHeight(plane); ++y) {
+          for (int x = 0; x < (*drawn)->planeWidth(plane); ++x) {
+            worst = std::max(worst, std::abs(testing::planarSample(**drawn, plane, x, y) -
+                                             testing::planarSample(**expected, plane, x, y)));
+          }
+        }
+      }
+      // One step of a component as it is rounded to a byte: one 8-bit code, up to four 10-bit ones.
+      EXPECT_LE(worst, eightBit ? 1 : 4);
+    }
   }
 }
 
