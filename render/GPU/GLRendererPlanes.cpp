@@ -65,8 +65,8 @@ std::expected<void, RenderError> GLRenderer::renderPlanes(
   bool direct = composites && overlaid <= kMostOverlaidShare * width * height;
   if (direct) {
     auto drawn = compositeInto(
-        [&](const ScreenPlanes& p) { return kernels_.composite(u, p, shownBackground, planes); },
-        [&](const gpu::GPUTexture& t) { return kernels_.composite(u, t, shownBackground, planes); });
+        [&](const ScreenPlanes& p) { return kernels_.composite(u, p, shownBackground, planes, &bandCache_); },
+        [&](const gpu::GPUTexture& t) { return kernels_.composite(u, t, shownBackground, planes, &bandCache_); });
     if (!drawn) return std::unexpected(drawn.error());
     direct = *drawn;
   }

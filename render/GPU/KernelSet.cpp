@@ -246,7 +246,7 @@ bool KernelSet::hasPrograms(const CompositeVariant& variant, const CompositeUnif
 
 template <class BindScreen>
 bool KernelSet::compositeToPlanes(const CompositeUniforms& u, std::optional<CompositeVariant> variant,
-                                  const gpu::GPUTexture& background, const OutputPlanes& dest,
+                                  const gpu::GPUTexture& background, const OutputPlanes& dest, BandCache* bands,
                                   const BindScreen& bindScreen) const {
   keepSpecialisedWithinCap();
   if (!variant) return false;
@@ -254,7 +254,8 @@ bool KernelSet::compositeToPlanes(const CompositeUniforms& u, std::optional<Comp
   const int width = dest.luma.width(), height = dest.luma.height();
   // The general program writes a BGRA picture only: every pass needs a program of its own.
   if (&compositeProgram(variant) == &composite_) return false;
-  compositePlanesPasses(u, *variant, width, height, blockOf(dest.format), [&](const gpu::GPUProgram& program) {
+  compositePlanesPasses(u, *variant, width, height, blockOf(dest.format), background, bands,
+                        [&](const gpu::GPUProgram& program) {
     bindScreen(program);
     program.bindSampled(2, background);
     bindOutputPlanes(program, dest);
@@ -263,16 +264,16 @@ bool KernelSet::compositeToPlanes(const CompositeUniforms& u, std::optional<Comp
 }
 
 bool KernelSet::composite(const CompositeUniforms& u, const gpu::GPUTexture& screen, const gpu::GPUTexture& background,
-                          const OutputPlanes& dest) const {
-  return compositeToPlanes(u, CompositeVariant::of(u, screen.width(), screen.height()), background, dest,
+                          const OutputPlanes& dest, BandCache* bands) const {
+  return compositeToPlanes(u, CompositeVariant::of(u, screen.width(), screen.height()), background, dest, bands,
                            [&](const gpu::GPUProgram& program) { program.bindSampled(0, screen); });
 }
 
 bool KernelSet::composite(const CompositeUniforms& u, const ScreenPlanes& screen, const gpu::GPUTexture& background,
-                          const OutputPlanes& dest) const {
+                          const OutputPlanes& dest, BandCache* bands) const {
   std::optional<CompositeVariant> variant = CompositeVariant::of(u, screen.luma.width(), screen.luma.height());
   if (variant) variant->planes = true;
-  return compositeToPlanes(u, variant, background, dest,
+  return compositeToPlanes(u, variant, background, dest, bands,
                            [&](const gpu::GPUProgram& program) { bindPlanes(program, screen); });
 }
 bool KernelSet::toPlanes(const gpu::GPUTexture& picture, const OutputPlanes& dest, const PixelArea& area) const {
@@ -425,7 +426,8 @@ void KernelSet::compositeSurround(const CompositeUniforms& u, const CompositeVar
 
 template <class Bind>
 void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const CompositeVariant& variant, int width,
-                                      int height, const PixelArea& block, const Bind& bind) const {
+                                      int height, const PixelArea& block, const gpu::GPUTexture& background,
+                                      BandCache* bands, const Bind& bind) const {
   const gpu::GPUProgram& edges = compositeProgram(variant);
   const auto pass = [&](const gpu::GPUProgram& program, std::span<const PixelArea> areas) {
     bind(program);
@@ -455,8 +457,33 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
     return;
   }
   pass(edges, PassBounds::aroundInterior(reach, interior));
-  const gpu::GPUProgram& surround = compositeProgram(variant.withoutRecording());
-  pass(&surround == &composite_ ? edges : surround, PassBounds::around(whole, reach));
+  const auto surround = PassBounds::around(whole, reach);
+  if (bands && context_ && BandCache::keeps(u)) {
+    // The kept surround is a BGRA picture, drawn as the picture's composite draws it; its pixels
+    // turned into planes are those the surround's own pass would write.
+    const gpu::GPUProgram& copier =
+        specialised(composite_, "composite.comp",
+                    fmt::format("#define COPIES_KEPT true\n{}", CompositeVariant::outputDefines(variant.output)));
+    const gpu::GPUTexture* kept = nullptr;
+    if (&copier != &composite_) {
+      CompositeVariant picture = variant;
+      picture.output = CompositeVariant::Output::picture;
+      const gpu::GPUProgram& drawer = compositeProgram(picture.withoutRecording());
+      const auto parts = PassBounds::around(whole, PassBounds::recordingReach(u, width, height));
+      kept = bands->picture(*context_, BandCache::key(u, width, height), [&](const gpu::GPUTexture& target) {
+        drawer.bindImage(1, target, gpu::ImageAccess::write);
+        drawer.bindSampled(2, background);
+        runComposite(drawer, u, parts);
+      });
+    }
+    if (kept) {
+      copier.bindSampled(kKeptUnit, *kept);
+      pass(copier, surround);
+      return;
+    }
+  }
+  const gpu::GPUProgram& without = compositeProgram(variant.withoutRecording());
+  pass(&without == &composite_ ? edges : without, surround);
 }
 void KernelSet::cursor(const CursorUniforms& u, const gpu::GPUTexture& dest, const PixelArea& area) const {
   cursor_.bindImage(0, dest, gpu::ImageAccess::readWrite);

@@ -71,10 +71,11 @@ class KernelSet {
                  const gpu::GPUTexture& dest, const PixelArea& within, BandCache* bands = nullptr) const;
   // The composite written as the encoder's planes, the same pixels as the BGRA picture it would
   // draw turned into planes. False, with nothing drawn, where no program for it can be made.
+  // `bands` as for the picture (it holds the surround as a BGRA picture whatever the output).
   bool composite(const CompositeUniforms& u, const gpu::GPUTexture& screen, const gpu::GPUTexture& background,
-                 const OutputPlanes& dest) const;
+                 const OutputPlanes& dest, BandCache* bands = nullptr) const;
   bool composite(const CompositeUniforms& u, const ScreenPlanes& screen, const gpu::GPUTexture& background,
-                 const OutputPlanes& dest) const;
+                 const OutputPlanes& dest, BandCache* bands = nullptr) const;
   // `picture` (BGRA, the planes' size) turned into the planes over `area`, which is widened to
   // whole chroma blocks; false when the pass cannot be made.
   bool toPlanes(const gpu::GPUTexture& picture, const OutputPlanes& dest, const PixelArea& area) const;
@@ -155,15 +156,18 @@ class KernelSet {
                          const gpu::GPUTexture& background, const gpu::GPUTexture& dest, const PixelArea& within,
                          BandCache* bands) const;
   // The same three passes written as planes, every rectangle on the chroma block grid (`block`)
-  // so that each thread draws whole blocks; `bind` binds the inputs and the planes.
+  // so that each thread draws whole blocks, the surround copied from `bands` where it keeps it;
+  // `bind` binds the inputs and the planes.
   template <class Bind>
   void compositePlanesPasses(const CompositeUniforms& u, const CompositeVariant& variant, int width, int height,
-                             const PixelArea& block, const Bind& bind) const;
+                             const PixelArea& block, const gpu::GPUTexture& background, BandCache* bands,
+                             const Bind& bind) const;
   // The programs the passes for `variant` need made or found; false when one cannot be.
   bool hasPrograms(const CompositeVariant& variant, const CompositeUniforms& u, int width, int height) const;
   template <class BindScreen>
   bool compositeToPlanes(const CompositeUniforms& u, std::optional<CompositeVariant> variant,
-                         const gpu::GPUTexture& background, const OutputPlanes& dest, const BindScreen& bindScreen) const;
+                         const gpu::GPUTexture& background, const OutputPlanes& dest, BandCache* bands,
+                         const BindScreen& bindScreen) const;
 
   gpu::GPUProgram composite_;
   gpu::GPUProgram cursor_;

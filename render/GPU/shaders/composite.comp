@@ -506,7 +506,10 @@ void main() {
   ivec2 size = planesSize();
   if (!planesBlockInArea(origin)) return;
   vec3 colours[PLANES_PIXELS];
-  for (int i = 0; i < PLANES_PIXELS; ++i) colours[i] = canvasPixel(min(origin + planesPixelOffset(i), size - 1)).rgb;
+  for (int i = 0; i < PLANES_PIXELS; ++i) {
+    ivec2 p = min(origin + planesPixelOffset(i), size - 1);
+    colours[i] = COPIES_KEPT ? texelFetch(keptTex, p, 0).rgb : canvasPixel(p).rgb;
+  }
   storePlanesBlock(origin, colours);
 }
 #else

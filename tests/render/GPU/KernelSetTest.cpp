@@ -613,8 +613,9 @@ TEST_F(KernelSetTest, CompositeProgramsMadeForAFrameDrawWhatTheGeneralProgramDra
 }
 
 // Written as the encoder's planes, the composite runs its passes over rectangles on the chroma
-// block grid: an interior, a ring and a surround that meet without a gap or an overlap drawn
-// wrong, on a canvas of odd size whose last column and row are half blocks.
+// block grid: an interior, a ring and a surround (drawn, or copied from the kept picture) that
+// meet without a gap or an overlap drawn wrong, on a canvas of odd size whose last column and row
+// are half blocks.
 TEST_F(KernelSetTest, TheCompositeWrittenAsPlanesIsTheGeneralProgramsPictureTurnedIntoPlanes) {
   auto general = KernelSet::compile(*context, [](std::string_view file) { return ShaderSources::program(file, 8, 8); });
   ASSERT_TRUE(general.has_value());
@@ -628,6 +629,8 @@ TEST_F(KernelSetTest, TheCompositeWrittenAsPlanesIsTheGeneralProgramsPictureTurn
     ASSERT_TRUE(planar);
     auto planes = planar->planes(w, h);
     ASSERT_TRUE(planes);
+    // The surround of a still background copied from the kept picture, drawn again for each case.
+    BandCache bands;
     for (CompositeCase c : compositeCases()) {
       SCOPED_TRACE(fmt::format("{}; {}", c.name, eightBit ? "4:2:0 8-bit" : "4:2:2 10-bit"));
       c.u.canvasSize = {w, h};
@@ -636,7 +639,7 @@ TEST_F(KernelSetTest, TheCompositeWrittenAsPlanesIsTheGeneralProgramsPictureTurn
       general->composite(c.u, screen, shownBackground, picture);
       auto expected = planar->convert(picture);
       ASSERT_TRUE(expected);
-      ASSERT_TRUE(kernels->composite(c.u, screen, shownBackground, *planes));
+      ASSERT_TRUE(kernels->composite(c.u, screen, shownBackground, *planes, &bands));
       auto drawn = planar->readPlanes();
       ASSERT_TRUE(drawn);
       int worst = 0;
@@ -651,6 +654,7 @@ TEST_F(KernelSetTest, TheCompositeWrittenAsPlanesIsTheGeneralProgramsPictureTurn
       // One step of a component as it is rounded to a byte: one 8-bit code, up to four 10-bit ones.
       EXPECT_LE(worst, eightBit ? 1 : 4);
     }
+    EXPECT_GT(bands.draws(), 0);
   }
 }
 
