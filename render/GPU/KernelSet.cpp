@@ -485,6 +485,7 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
   const gpu::GPUProgram& without = compositeProgram(variant.withoutRecording());
   pass(&without == &composite_ ? edges : without, surround);
 }
+
 void KernelSet::cursor(const CursorUniforms& u, const gpu::GPUTexture& dest, const PixelArea& area) const {
   cursor_.bindImage(0, dest, gpu::ImageAccess::readWrite);
   run(cursor_, recordBytes(u), area);
