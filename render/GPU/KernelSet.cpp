@@ -429,7 +429,10 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
                                       int height, const PixelArea& block, const gpu::GPUTexture& background,
                                       BandCache* bands, const Bind& bind) const {
   const gpu::GPUProgram& edges = compositeProgram(variant);
-  const auto pass = [&](const gpu::GPUProgram& program, std::span<const PixelArea> areas) {
+  const int bw = std::max(block.width, 1), bh = std::max(block.height, 1);
+  // The interior one rectangle a dispatch (as for the picture), the other passes one dispatch over
+  // all their rectangles, counted in blocks.
+  const auto interiorPass = [&](const gpu::GPUProgram& program, std::span<const PixelArea> areas) {
     bind(program);
     for (const PixelArea& area : areas) {
       const PixelArea blocks = toBlocks(area, block, width, height);
@@ -437,6 +440,16 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
       setPlanesAreaEnd(program, blocks);
       runCompositeArea(program, u, blocks, block);
     }
+  };
+  const auto pass = [&](const gpu::GPUProgram& program, std::span<const PixelArea> areas) {
+    bind(program);
+    std::vector<PixelArea> inBlocks;
+    for (const PixelArea& area : areas) {
+      const PixelArea blocks = toBlocks(area, block, width, height);
+      if (blocks.isEmpty()) continue;
+      inBlocks.push_back({blocks.x / bw, blocks.y / bh, (blocks.width + bw - 1) / bw, (blocks.height + bh - 1) / bh});
+    }
+    runComposite(program, u, inBlocks);
   };
   const PixelArea whole = PixelArea::whole(width, height);
   // A thread that writes planes draws a whole block: the interior shrinks to the block grid and
@@ -450,7 +463,7 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
     pass(edges, std::span(&whole, 1));
     return;
   }
-  pass(*inside, interior.parts());
+  interiorPass(*inside, interior.parts());
   if (variant.loupe) {
     // The glass may lie anywhere and shows the recording: the whole kernel around the interior.
     pass(edges, PassBounds::aroundInterior(whole, interior));

@@ -502,9 +502,18 @@ vec4 canvasPixel(ivec2 gid) {
 // The encoder's planes written here, a block of pixels a thread (alpha, which no encoder takes,
 // left out).
 void main() {
-  ivec2 origin = planesBlockOrigin();
+  ivec2 origin;
+  if (RECORDING_ONLY) {
+    origin = planesBlockOrigin();
+    if (!planesBlockInArea(origin)) return;
+  } else {
+    // The other passes run over several rectangles at once, their parts counted in blocks.
+    ivec2 b = partPixel();
+    if (b.x < 0) return;
+    origin = b * PLANES_BLOCK;
+  }
   ivec2 size = planesSize();
-  if (!planesBlockInArea(origin)) return;
+  if (origin.x >= size.x || origin.y >= size.y) return;
   vec3 colours[PLANES_PIXELS];
   for (int i = 0; i < PLANES_PIXELS; ++i) {
     ivec2 p = min(origin + planesPixelOffset(i), size - 1);
