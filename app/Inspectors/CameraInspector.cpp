@@ -44,10 +44,6 @@ constexpr int kMoveMenuWidth = 128;
 constexpr double kMarkPoints = 9;
 constexpr int kTimingReadoutWidth = 52;
 
-std::function<QString(double)> cameraReadout(std::string (*format)(double)) {
-  return [format](double v) { return QString::fromStdString(format(v)); };
-}
-
 QToolButton* menuButton(const QString& symbol) {
   auto* button = new QToolButton;
   button->setPopupMode(QToolButton::InstantPopup);
@@ -203,8 +199,8 @@ void CameraInspector::buildBubble() {
   QWidget* content = contentColumn(12, &column);
   const auto slider = [&](const char* label, Binding<double> value, double lo, double hi,
                           std::string (*format)(double)) {
-    auto* s = new LabeledSlider(QString::fromUtf8(label), std::move(value), lo, hi, cameraReadout(format),
-                                gestures);
+    auto* s = new LabeledSlider(QString::fromUtf8(label), std::move(value), lo, hi,
+                                InspectorLayout::readout(format), gestures);
     sliders_.push_back(s);
     return s;
   };
@@ -293,8 +289,8 @@ void CameraInspector::buildEffects() {
   QWidget* content = contentColumn(12, &column);
   const auto slider = [&](const char* label, Binding<double> value, double lo, double hi,
                           std::string (*format)(double)) {
-    auto* s = new LabeledSlider(QString::fromUtf8(label), std::move(value), lo, hi, cameraReadout(format),
-                                gestures);
+    auto* s = new LabeledSlider(QString::fromUtf8(label), std::move(value), lo, hi,
+                                InspectorLayout::readout(format), gestures);
     sliders_.push_back(s);
     return s;
   };

@@ -18,10 +18,6 @@ namespace {
 
 constexpr int kCursorMenuWidth = 130;
 
-std::function<QString(double)> cursorReadout(std::string (*format)(double)) {
-  return [format](double v) { return QString::fromStdString(format(v)); };
-}
-
 }  // namespace
 
 CursorInspector::CursorInspector(AppModel& model, InspectorPreview& preview, ColorPicker& colours,
@@ -34,8 +30,8 @@ CursorInspector::CursorInspector(AppModel& model, InspectorPreview& preview, Col
 
   const auto slider = [&](const char* label, Binding<double> value, double lo, double hi,
                           std::string (*format)(double)) {
-    auto* s = new LabeledSlider(QString::fromUtf8(label), std::move(value), lo, hi, cursorReadout(format),
-                                gestures);
+    auto* s = new LabeledSlider(QString::fromUtf8(label), std::move(value), lo, hi,
+                                InspectorLayout::readout(format), gestures);
     sliders_.push_back(s);
     return s;
   };

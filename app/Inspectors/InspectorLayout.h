@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QString>
 #include <QWidget>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,11 @@ namespace vx::InspectorLayout {
 inline constexpr int kPanelSpacing = 16;
 
 inline QString text(const std::string& s) { return QString::fromStdString(s); }
+
+// A slider's readout from a view state's formatting function.
+inline std::function<QString(double)> readout(std::string (*format)(double)) {
+  return [format](double v) { return text(format(v)); };
+}
 
 template <class T>
 std::vector<ChoiceOption<T>> choices(const std::vector<LabeledOption<T>>& options) {

@@ -28,10 +28,6 @@ namespace {
 
 constexpr double kRegionTileRadius = 5;
 
-std::function<QString(double)> privacyReadout(std::string (*format)(double)) {
-  return [format](double v) { return QString::fromStdString(format(v)); };
-}
-
 }  // namespace
 
 AddRegionTile::AddRegionTile(const QString& title, const QString& symbol, bool isPrimary,
@@ -195,7 +191,7 @@ void PrivacyInspector::rebuildEditor() {
                                           return built;
                                         },
                                         [m, id](const double& v) { PrivacyEdits::setRadius(*m, id, v); }},
-                                       4, 48, privacyReadout(S::strengthText), gestures);
+                                       4, 48, InspectorLayout::readout(S::strengthText), gestures);
     sliders_.push_back(strength);
     column->addWidget(strength);
   }
@@ -203,12 +199,12 @@ void PrivacyInspector::rebuildEditor() {
     return toBinding(ItemBinding(model_, *region, field, ItemForm::privacy));
   };
   sliders_.push_back(new LabeledSlider(QStringLiteral("Start"), item(&Overlay::start), 0,
-                                       S::startMaximum(model_.project.get()), privacyReadout(S::startText),
-                                       gestures));
+                                       S::startMaximum(model_.project.get()),
+                                       InspectorLayout::readout(S::startText), gestures));
   column->addWidget(sliders_.back());
   sliders_.push_back(new LabeledSlider(QStringLiteral("Duration"), item(&Overlay::duration), 0.2,
                                        S::durationMaximum(model_.project.get()),
-                                       privacyReadout(S::durationText), gestures));
+                                       InspectorLayout::readout(S::durationText), gestures));
   column->addWidget(sliders_.back());
   auto* line = new QHBoxLayout;
   auto* whole = new StyledButton(QStringLiteral("Cover the whole frame"), SecondaryButtonStyle{});

@@ -27,10 +27,6 @@ namespace {
 
 constexpr int kTextMenuWidth = 130;
 
-std::function<QString(double)> textReadout(std::string (*format)(double)) {
-  return [format](double v) { return QString::fromStdString(format(v)); };
-}
-
 QLineEdit* roundedField(const QString& placeholder) {
   auto* field = new QLineEdit;
   field->setPlaceholderText(placeholder);
@@ -118,8 +114,8 @@ void TextInspector::rebuildEditor() {
   QWidget* content = contentColumn(12, &column);
   const auto slider = [&](const char* label, Binding<double> value, double lo, double hi,
                           std::string (*format)(double)) {
-    auto* s =
-        new LabeledSlider(QString::fromUtf8(label), std::move(value), lo, hi, textReadout(format), gestures);
+    auto* s = new LabeledSlider(QString::fromUtf8(label), std::move(value), lo, hi,
+                                InspectorLayout::readout(format), gestures);
     editorSliders_.push_back(s);
     column->addWidget(s);
   };
@@ -186,10 +182,10 @@ TitleCardPanel::TitleCardPanel(AppModel& model, bool intro, ColorPicker& colours
   const ContinuousEditing gestures = continuousEditing(model);
   auto* duration = new LabeledSlider(QStringLiteral("Duration"),
                                      toBinding(TextEdits::cardField(model, intro, &TitleCard::duration)), 0.5,
-                                     8, textReadout(S::durationText), gestures);
+                                     8, InspectorLayout::readout(S::durationText), gestures);
   auto* size = new LabeledSlider(QStringLiteral("Size"),
                                  toBinding(TextEdits::cardField(model, intro, &TitleCard::fontSize)), 0.04,
-                                 0.2, textReadout(S::cardSizeText), gestures);
+                                 0.2, InspectorLayout::readout(S::cardSizeText), gestures);
   sliders_ = {duration, size};
   rows->addWidget(duration);
   rows->addWidget(size);

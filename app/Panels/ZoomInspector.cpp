@@ -78,10 +78,6 @@ class ZoomListRow : public QWidget {
   std::function<void()> clicked_;
 };
 
-std::function<QString(double)> zoomReadout(std::string (*format)(double)) {
-  return [format](double v) { return qs(format(v)); };
-}
-
 }  // namespace
 
 ZoomInspector::ZoomInspector(AppModel& model, InspectorPreview& preview, QWidget* parent)
@@ -142,8 +138,8 @@ void ZoomInspector::rebuildEditor() {
     const ContinuousEditing gestures = continuousEditing(model);
     const auto addSlider = [&](const std::string& label, Binding<double> value, S::SliderRange range,
                                std::string (*format)(double)) {
-      auto* s =
-          new LabeledSlider(qs(label), std::move(value), range.lo, range.hi, zoomReadout(format), gestures);
+      auto* s = new LabeledSlider(qs(label), std::move(value), range.lo, range.hi,
+                                  InspectorLayout::readout(format), gestures);
       s->setProperty("zoomLabel", qs(label));
       sliders_.push_back(s);
       syncs_.push_back([s] { s->sync(); });
