@@ -13,8 +13,9 @@
 #include <fmt/format.h>
 
 #include "core/Util/FileDescriptor.h"
-#include "platform/image/GIFEncoder.h"
 #include "platform/dispatch/SerialQueue.h"
+#include "platform/dispatch/UsableCores.h"
+#include "platform/image/GIFEncoder.h"
 #include "platform/image/GIFTiming.h"
 #include "render/Export/Exporter.h"
 #include "render/Export/PicturePrefetch.h"
@@ -27,6 +28,12 @@ namespace {
 
 // Progress is reported after frames whose index is a multiple of this.
 constexpr std::int64_t kProgressEvery = 5;
+
+// Frames quantised at once: palette search is the slowest step by far, and the renderer's own
+// threads need the other half of the cores.
+constexpr unsigned kMaxQuantiseWorkers = 8;
+
+int gifQuantiseWorkers() { return static_cast<int>(std::clamp(usableCores() / 2, 1u, kMaxQuantiseWorkers)); }
 
 ExportError fileError(std::error_code error) { return ExportError::writerFailed(error.message()); }
 
@@ -99,7 +106,9 @@ std::expected<std::filesystem::path, ExportFailure> Exporter::exportGIF(const st
 
   FileDescriptor file(::open(url.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
   if (!file.valid()) return std::unexpected(ExportError::gifFailed());
-  auto encoder = GIFEncoder::start(file.get(), std::max(width, 1), std::max(height, 1));
+  GIFEncoder::Options options;
+  options.workers = gifQuantiseWorkers();
+  auto encoder = GIFEncoder::start(file.get(), std::max(width, 1), std::max(height, 1), options);
   if (!encoder) return std::unexpected(ExportError::gifFailed());
 
   auto into = renderer().makeTexture(width, height);
