@@ -1,7 +1,8 @@
 // The exporter's GIF output: every slot of the frame clock drawn by the renderer, read back and
-// handed to the GIF encoder, looping for ever. Three threads share the work: the next slot's
-// picture is decoded on "com.vexmara.export.decode" while the render thread draws and reads back
-// this one, and the frames before it are quantised and written on "com.vexmara.export.gif".
+// handed to the GIF encoder, looping for ever. The work is shared: the next slot's picture is
+// decoded on "com.vexmara.export.decode" while the render thread draws and reads back this one;
+// the frames before it are handed over on "com.vexmara.export.gif", quantised several at once on
+// the encoder's own threads and written there in order.
 #include <fcntl.h>
 
 #include <atomic>
