@@ -21,6 +21,9 @@ class GIFEncoder {
     float dithering = 1.0f;
     // The palette search's effort, 1 (slowest, best) to 10 (fastest).
     int speed = 5;
+    // Frames quantised at once, each on its own thread; 1 quantises each frame as it is added.
+    // The file is the same whatever the count.
+    int workers = 1;
     bool operator==(const Options&) const = default;
   };
 
@@ -35,7 +38,9 @@ class GIFEncoder {
 
   // A frame of the GIF's size (premultiplied BGRA, shown over black), shown for `delay`
   // centiseconds. A frame is written once the next one arrives or the GIF is finished, so its
-  // delay can still be lengthened until then.
+  // delay can still be lengthened until then. With several workers, a frame that fails to be
+  // quantised or written is reported by a later call (at the latest by `finish`), and the
+  // encoder takes no frames after a failure.
   std::expected<void, ImageError> addFrame(const PixelBuffer& frame, int delay);
   // Shows the last frame added for `centiseconds` longer; nothing when no frame has been added.
   void extendLastFrame(int centiseconds);

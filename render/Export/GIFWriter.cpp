@@ -1,7 +1,8 @@
 // The exporter's GIF output: every slot of the frame clock drawn by the renderer, read back and
-// handed to the GIF encoder, looping for ever. Three threads share the work: the next slot's
-// picture is decoded on "com.vexmara.export.decode" while the render thread draws and reads back
-// this one, and the frames before it are quantised and written on "com.vexmara.export.gif".
+// handed to the GIF encoder, looping for ever. The work is shared: the next slot's picture is
+// decoded on "com.vexmara.export.decode" while the render thread draws and reads back this one;
+// the frames before it are handed over on "com.vexmara.export.gif", quantised several at once on
+// the encoder's own threads and written there in order.
 #include <fcntl.h>
 
 #include <atomic>
@@ -13,8 +14,9 @@
 #include <fmt/format.h>
 
 #include "core/Util/FileDescriptor.h"
-#include "platform/image/GIFEncoder.h"
 #include "platform/dispatch/SerialQueue.h"
+#include "platform/dispatch/UsableCores.h"
+#include "platform/image/GIFEncoder.h"
 #include "platform/image/GIFTiming.h"
 #include "render/Export/Exporter.h"
 #include "render/Export/PicturePrefetch.h"
@@ -27,6 +29,12 @@ namespace {
 
 // Progress is reported after frames whose index is a multiple of this.
 constexpr std::int64_t kProgressEvery = 5;
+
+// Frames quantised at once: palette search is the slowest step by far, and the renderer's own
+// threads need the other half of the cores.
+constexpr unsigned kMaxQuantiseWorkers = 8;
+
+int gifQuantiseWorkers() { return static_cast<int>(std::clamp(usableCores() / 2, 1u, kMaxQuantiseWorkers)); }
 
 ExportError fileError(std::error_code error) { return ExportError::writerFailed(error.message()); }
 
@@ -99,7 +107,9 @@ std::expected<std::filesystem::path, ExportFailure> Exporter::exportGIF(const st
 
   FileDescriptor file(::open(url.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0666));
   if (!file.valid()) return std::unexpected(ExportError::gifFailed());
-  auto encoder = GIFEncoder::start(file.get(), std::max(width, 1), std::max(height, 1));
+  GIFEncoder::Options options;
+  options.workers = gifQuantiseWorkers();
+  auto encoder = GIFEncoder::start(file.get(), std::max(width, 1), std::max(height, 1), options);
   if (!encoder) return std::unexpected(ExportError::gifFailed());
 
   auto into = renderer().makeTexture(width, height);

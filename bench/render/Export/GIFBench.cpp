@@ -1,6 +1,6 @@
 // GIF encoding of a 5 s, 640×360 screen-like animation at 15 fps: our encoder (a palette per frame,
-// changed rectangles only) beside ffmpeg's two-pass palettegen/paletteuse on the same frames in the
-// same run. ffmpeg's time includes starting the process and reading the raw frames from a file,
+// changed rectangles only; one frame quantised at a time, or four side by side) beside ffmpeg's
+// two-pass palettegen/paletteuse on the same frames in the same run. ffmpeg's time includes starting the process and reading the raw frames from a file,
 // which is small beside its encoding. Counters: "fileKB" (the GIF's size), "framesPerSecond"
 // (frames encoded per second of wall time) and "meanError" (the mean difference per channel, 0…255,
 // between the source frames and the GIF's frames as ffmpeg decodes them).
@@ -111,6 +111,7 @@ void BM_GIFEncoder(benchmark::State& state) {
   const fs::path gif = bench::runFolder() / "ours.gif";
   GIFEncoder::Options options;
   options.dithering = static_cast<float>(state.range(0)) / 100.0f;
+  options.workers = static_cast<int>(state.range(1));
   for (auto _ : state) {
     FileDescriptor fd(::open(gif.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
     auto encoder = GIFEncoder::start(fd.get(), kWidth, kHeight, options);
@@ -129,9 +130,10 @@ void BM_GIFEncoder(benchmark::State& state) {
   report(state, gif);
 }
 BENCHMARK(BM_GIFEncoder)
-    ->ArgName("dither%")
-    ->Arg(100)
-    ->Arg(0)
+    ->ArgNames({"dither%", "workers"})
+    ->Args({100, 1})
+    ->Args({0, 1})
+    ->Args({100, 4})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->UseRealTime();

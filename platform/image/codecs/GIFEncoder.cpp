@@ -2,19 +2,23 @@
 
 #include <fcntl.h>
 #include <gif_lib.h>
-#include <libimagequant.h>
-#include <omp.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <deque>
+#include <mutex>
 #include <optional>
 #include <string_view>
+#include <thread>
 #include <vector>
 
 #include "core/Util/FileDescriptor.h"
+#include "platform/image/codecs/GIFQuantiser.h"
 
 namespace vx {
 
@@ -25,21 +29,16 @@ constexpr int kMaxSide = 65535;
 constexpr std::string_view kStamp87a = "GIF87a";
 constexpr std::string_view kStamp89a = "GIF89a";
 
-struct Rect {
-  int left = 0, top = 0, width = 0, height = 0;
-};
+using GIFQuantiser::Quantised;
+using GIFQuantiser::Rect;
+using GIFQuantiser::RGBA;
 
-// Straight RGBA bytes as libimagequant reads them; alpha 0 marks a pixel to leave transparent.
-using RGBA = std::array<std::uint8_t, 4>;
+// Frames waiting to be quantised or written hold at most about this many bytes.
+constexpr std::size_t kInFlightBytes = std::size_t{256} << 20;
+constexpr const char* kQuantiserThreadName = "gif.quantise";
 
 ImageError unwritable(std::string detail) {
   return ImageError(ImageError::Kind::unwritable, std::move(detail));
-}
-
-int paletteSizeFor(int colours) {
-  int size = 2;
-  while (size < colours) size *= 2;
-  return size;
 }
 
 bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
@@ -55,6 +54,75 @@ bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
   return true;
 }
 
+// A frame from the moment it is added until it is written: its changed pixels, then its palette
+// and indices. `done` and `result` are the quantising thread's until `done` is set.
+struct GIFFrameJob {
+  Rect rect;
+  std::vector<RGBA> pixels;
+  int delay = 0;
+  bool done = false;
+  std::expected<Quantised, ImageError> result;
+};
+
+// Threads that quantise frames side by side; the frames are written in order by the encoder.
+class GIFQuantiserThreads {
+ public:
+  GIFQuantiserThreads(int count, GIFQuantiser::Settings settings) : settings_(settings) {
+    for (int i = 0; i < count; ++i) threads_.emplace_back([this] { run(); });
+  }
+  // Frames not yet started are left undone; those being quantised are finished first.
+  ~GIFQuantiserThreads() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    waiting_.notify_all();
+    for (std::thread& thread : threads_) thread.join();
+  }
+
+  void submit(GIFFrameJob& job) {
+    {
+      std::lock_guard lock(mutex_);
+      queued_.push_back(&job);
+    }
+    waiting_.notify_one();
+  }
+  bool isDone(const GIFFrameJob& job) {
+    std::lock_guard lock(mutex_);
+    return job.done;
+  }
+  void waitFor(const GIFFrameJob& job) {
+    std::unique_lock lock(mutex_);
+    finished_.wait(lock, [&] { return job.done; });
+  }
+
+ private:
+  void run() {
+    pthread_setname_np(pthread_self(), kQuantiserThreadName);
+    std::unique_lock lock(mutex_);
+    while (true) {
+      waiting_.wait(lock, [&] { return stopping_ || !queued_.empty(); });
+      if (stopping_) return;
+      GIFFrameJob* job = queued_.front();
+      queued_.pop_front();
+      lock.unlock();
+      auto result = GIFQuantiser::quantise(job->pixels, job->rect, settings_);
+      std::vector<RGBA>().swap(job->pixels);
+      lock.lock();
+      job->result = std::move(result);
+      job->done = true;
+      finished_.notify_all();
+    }
+  }
+
+  const GIFQuantiser::Settings settings_;
+  std::mutex mutex_;
+  std::condition_variable waiting_, finished_;
+  std::deque<GIFFrameJob*> queued_;
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
+
 }  // namespace
 
 struct GIFEncoder::State {
@@ -68,23 +136,23 @@ struct GIFEncoder::State {
   bool abandoned = false;
   bool finished = false;
   int frames = 0;
+  // The first failure of a frame; the frames after it would be told against a picture the file
+  // never got, so the encoder takes no more.
+  std::optional<ImageError> failed;
 
   // The previous frame over black, so that unchanged pixels can be told.
   std::vector<RGBA> previous;
   std::vector<RGBA> current;
-  std::vector<RGBA> crop;
 
-  // The frame waiting for the next one, which settles its delay.
-  struct Pending {
-    Rect rect;
-    std::vector<GifByteType> indices;
-    std::vector<GifColorType> palette;
-    int transparent = NO_TRANSPARENT_COLOR;
-    int delay = 0;
-  };
-  std::optional<Pending> pending;
+  // Frames added and not yet written, oldest first. The newest stays until the next arrives or
+  // the GIF is finished, since its delay can still be lengthened.
+  std::deque<std::unique_ptr<GIFFrameJob>> jobs;
+  std::size_t maxInFlight = 1;
+  // After `jobs`, so that its threads have ended before the frames they work on go.
+  std::unique_ptr<GIFQuantiserThreads> threads;
 
   ~State() {
+    threads.reset();
     if (gif) {
       abandoned = true;
       int error = 0;
@@ -126,6 +194,17 @@ struct GIFEncoder::State {
     return {};
   }
 
+  void startThreads() {
+    const int count = std::max(options.workers, 1);
+    const std::size_t frameBytes =
+        static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * (sizeof(RGBA) + 1);
+    maxInFlight = std::clamp(kInFlightBytes / std::max<std::size_t>(frameBytes, 1), std::size_t{2},
+                             static_cast<std::size_t>(count) + 1);
+    if (count > 1) threads = std::make_unique<GIFQuantiserThreads>(count, settings());
+  }
+
+  GIFQuantiser::Settings settings() const { return {options.dithering, options.speed}; }
+
   void flatten(const PixelBuffer& frame) {
     current.resize(static_cast<std::size_t>(width) * static_cast<std::size_t>(height));
     for (int y = 0; y < height; ++y) {
@@ -158,73 +237,43 @@ struct GIFEncoder::State {
     return {left, top, right - left + 1, bottom - top + 1};
   }
 
-  // An unchanged frame still takes its place in the animation: one transparent pixel.
-  static Pending unchangedFrame(int delay) {
-    Pending frame;
-    frame.rect = {0, 0, 1, 1};
-    frame.indices = {0};
-    frame.palette = {GifColorType{0, 0, 0}, GifColorType{0, 0, 0}};
-    frame.transparent = 0;
-    frame.delay = delay;
-    return frame;
-  }
-
-  std::expected<Pending, ImageError> quantise(const Rect& rect, int delay) {
-    crop.resize(static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height));
+  // The pixels of `rect` in the current frame, those unchanged since the previous one transparent.
+  std::vector<RGBA> changedPixels(const Rect& rect) const {
+    std::vector<RGBA> pixels(static_cast<std::size_t>(rect.width) * static_cast<std::size_t>(rect.height));
     for (int y = 0; y < rect.height; ++y) {
       const std::size_t row = static_cast<std::size_t>(rect.top + y) * static_cast<std::size_t>(width) +
                               static_cast<std::size_t>(rect.left);
-      RGBA* out = crop.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(rect.width);
+      RGBA* out = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(rect.width);
       for (int x = 0; x < rect.width; ++x) {
         const RGBA& pixel = current[row + static_cast<std::size_t>(x)];
         const bool unchanged = !previous.empty() && previous[row + static_cast<std::size_t>(x)] == pixel;
         out[x] = unchanged ? RGBA{0, 0, 0, 0} : pixel;
       }
     }
-    // The quantiser's OpenMP threads spin while they wait; beside a renderer that has the cores
-    // busy they make it several times slower than one thread, so parallel regions started from
-    // this thread use just the one.
-    omp_set_num_threads(1);
-    liq_attr* attr = liq_attr_create();
-    if (!attr) return std::unexpected(unwritable("palette"));
-    liq_set_max_colors(attr, 256);
-    liq_set_speed(attr, std::clamp(options.speed, 1, 10));
-    liq_image* image = liq_image_create_rgba(attr, crop.data(), rect.width, rect.height, 0);
-    liq_result* result = nullptr;
-    Pending frame;
-    frame.rect = rect;
-    frame.delay = delay;
-    const bool made = image && liq_image_quantize(image, attr, &result) == LIQ_OK;
-    if (made) {
-      liq_set_dithering_level(result, std::clamp(options.dithering, 0.0f, 1.0f));
-      frame.indices.resize(crop.size());
-      if (liq_write_remapped_image(result, image, frame.indices.data(), frame.indices.size()) == LIQ_OK) {
-        const liq_palette* palette = liq_get_palette(result);
-        frame.palette.assign(static_cast<std::size_t>(paletteSizeFor(static_cast<int>(palette->count))),
-                             GifColorType{0, 0, 0});
-        for (unsigned i = 0; i < palette->count; ++i) {
-          const liq_color& c = palette->entries[i];
-          frame.palette[i] = GifColorType{c.r, c.g, c.b};
-          if (c.a < 128 && frame.transparent == NO_TRANSPARENT_COLOR) frame.transparent = static_cast<int>(i);
-        }
-      } else {
-        frame.indices.clear();
-      }
-    }
-    if (result) liq_result_destroy(result);
-    if (image) liq_image_destroy(image);
-    liq_attr_destroy(attr);
-    if (frame.indices.empty()) return std::unexpected(unwritable("palette"));
-    return frame;
+    return pixels;
   }
 
-  std::expected<void, ImageError> writePending() {
-    if (!pending) return {};
-    Pending& frame = *pending;
+  std::unique_ptr<GIFFrameJob> makeJob(int delay) {
+    auto job = std::make_unique<GIFFrameJob>();
+    job->delay = delay;
+    job->rect = changedRect();
+    if (job->rect.width == 0) {
+      job->result = GIFQuantiser::unchanged();
+      job->done = true;
+    } else if (!threads) {
+      job->result = GIFQuantiser::quantise(changedPixels(job->rect), job->rect, settings());
+      job->done = true;
+    } else {
+      job->pixels = changedPixels(job->rect);
+    }
+    return job;
+  }
+
+  std::expected<void, ImageError> writeFrame(const Quantised& frame, int delay) {
     GraphicsControlBlock control{};
     control.DisposalMode = DISPOSE_DO_NOT;
     control.UserInputFlag = false;
-    control.DelayTime = std::clamp(frame.delay, 0, kMaxDelay);
+    control.DelayTime = std::clamp(delay, 0, kMaxDelay);
     control.TransparentColor = frame.transparent;
     GifByteType extension[4];
     EGifGCBToExtension(&control, extension);
@@ -236,10 +285,33 @@ struct GIFEncoder::State {
     const int described = EGifPutImageDesc(gif, frame.rect.left, frame.rect.top, frame.rect.width,
                                            frame.rect.height, false, map);
     GifFreeMapObject(map);
-    if (described == GIF_ERROR ||
-        EGifPutLine(gif, frame.indices.data(), static_cast<int>(frame.indices.size())) == GIF_ERROR)
+    if (described == GIF_ERROR || EGifPutLine(gif, const_cast<GifByteType*>(frame.indices.data()),
+                                              static_cast<int>(frame.indices.size())) == GIF_ERROR)
       return std::unexpected(failure(gif->Error));
-    pending.reset();
+    return {};
+  }
+
+  // Writes the oldest frames that are ready, keeping the newest (`all`: every frame, waiting for
+  // each). Waits as well while more frames are in flight than the encoder holds.
+  std::expected<void, ImageError> writeReady(bool all) {
+    while (jobs.size() > (all ? 0u : 1u)) {
+      GIFFrameJob& job = *jobs.front();
+      if (threads && !threads->isDone(job)) {
+        if (!all && jobs.size() <= maxInFlight) break;
+        threads->waitFor(job);
+      }
+      std::expected<void, ImageError> written;
+      if (job.result) {
+        written = writeFrame(*job.result, job.delay);
+      } else {
+        written = std::unexpected(job.result.error());
+      }
+      jobs.pop_front();
+      if (!written) {
+        failed = written.error();
+        return written;
+      }
+    }
     return {};
   }
 };
@@ -258,6 +330,7 @@ std::expected<GIFEncoder, ImageError> GIFEncoder::start(int fd, int width, int h
   state->width = width;
   state->height = height;
   state->options = options;
+  state->startThreads();
   int error = 0;
   state->gif = EGifOpen(state.get(), &State::write, &error);
   if (!state->gif) return std::unexpected(state->failure(error));
@@ -278,21 +351,25 @@ std::expected<void, ImageError> GIFEncoder::addFrame(const PixelBuffer& frame, i
   if (s.finished) return std::unexpected(unwritable("finished"));
   if (!frame.isValid() || frame.width != s.width || frame.height != s.height)
     return std::unexpected(unwritable("frame size"));
+  if (s.failed) return std::unexpected(*s.failed);
   s.flatten(frame);
-  const Rect rect = s.changedRect();
-  std::expected<State::Pending, ImageError> next =
-      rect.width == 0 ? State::unchangedFrame(delay) : s.quantise(rect, delay);
-  if (!next) return std::unexpected(next.error());
-  if (auto written = s.writePending(); !written) return written;
-  s.pending = std::move(*next);
+  auto job = s.makeJob(delay);
+  if (job->done && !job->result) {
+    s.failed = job->result.error();
+    return std::unexpected(*s.failed);
+  }
+  if (!job->done) s.threads->submit(*job);
+  s.jobs.push_back(std::move(job));
   s.previous.swap(s.current);
   ++s.frames;
-  return {};
+  return s.writeReady(false);
 }
 
 void GIFEncoder::extendLastFrame(int centiseconds) {
-  if (state_->pending && centiseconds > 0)
-    state_->pending->delay = std::min(kMaxDelay, state_->pending->delay + centiseconds);
+  if (!state_->jobs.empty() && centiseconds > 0) {
+    int& delay = state_->jobs.back()->delay;
+    delay = std::min(kMaxDelay, delay + centiseconds);
+  }
 }
 
 int GIFEncoder::framesAdded() const { return state_->frames; }
@@ -301,7 +378,8 @@ std::expected<void, ImageError> GIFEncoder::finish() {
   State& s = *state_;
   if (s.finished) return std::unexpected(unwritable("finished"));
   s.finished = true;
-  if (auto written = s.writePending(); !written) return written;
+  if (s.failed) return std::unexpected(*s.failed);
+  if (auto written = s.writeReady(true); !written) return written;
   int error = 0;
   const int closed = EGifCloseFile(s.gif, &error);
   s.gif = nullptr;

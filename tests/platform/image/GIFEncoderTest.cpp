@@ -155,6 +155,78 @@ TEST_F(GIFEncoderTest, RefusesWhatItCannotWrite) {
   EXPECT_EQ(finished.error().kind(), ImageError::Kind::unwritable);
 }
 
+std::string fileBytes(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+TEST_F(GIFEncoderTest, FramesQuantisedSideBySideMakeTheSameFileAsOneAtATime) {
+  constexpr int kWidth = 96, kHeight = 64, kFrames = 16;
+  // Frames still, lengthened while others are in flight, and more of them than the encoder holds.
+  const auto encode = [&](int workers) {
+    GIFFile out = openOutput(folder_, "side-by-side-" + std::to_string(workers) + ".gif");
+    GIFEncoder::Options options;
+    options.workers = workers;
+    auto encoder = GIFEncoder::start(out.fd.get(), kWidth, kHeight, options);
+    EXPECT_TRUE(encoder);
+    if (!encoder) return std::string();
+    for (int i = 0; i < kFrames; ++i) {
+      const int picture = i == 5 || i == 6 ? 4 : i;
+      EXPECT_TRUE(encoder->addFrame(gradientFrame(kWidth, kHeight, picture), 5 + i));
+      if (i % 3 == 0) encoder->extendLastFrame(i);
+    }
+    EXPECT_EQ(encoder->framesAdded(), kFrames);
+    EXPECT_TRUE(encoder->finish());
+    EXPECT_FALSE(encoder->addFrame(gradientFrame(kWidth, kHeight, 0), 5));
+    out.fd.close();
+    return fileBytes(out.path);
+  };
+  const std::string one = encode(1);
+  const auto gif = testing::probeGIF(folder_ / "side-by-side-1.gif");
+  ASSERT_TRUE(gif);
+  ASSERT_EQ(gif->frames.size(), static_cast<std::size_t>(kFrames));
+  EXPECT_EQ(gif->frames[3].delay, 5 + 3 + 3);
+  EXPECT_EQ(gif->frames[4].delay, 5 + 4);
+  EXPECT_EQ(gif->frames[kFrames - 1].delay, 5 + kFrames - 1 + kFrames - 1);
+  for (int workers : {2, 3, 8}) {
+    SCOPED_TRACE(workers);
+    EXPECT_TRUE(encode(workers) == one);
+  }
+}
+
+TEST_F(GIFEncoderTest, AFailedWriteStopsTheEncoderWhateverItsWorkers) {
+  // Frames big enough that the file is written to before the GIF is finished.
+  constexpr int kSide = 400;
+  for (int workers : {1, 4}) {
+    SCOPED_TRACE(workers);
+    FileDescriptor full(::open("/dev/full", O_WRONLY | O_CLOEXEC));
+    ASSERT_TRUE(full.valid());
+    GIFEncoder::Options options;
+    options.workers = workers;
+    auto encoder = GIFEncoder::start(full.get(), kSide, kSide, options);
+    ASSERT_TRUE(encoder);
+    int added = 0;
+    while (added < 40 && encoder->addFrame(gradientFrame(kSide, kSide, added), 10)) ++added;
+    EXPECT_LT(added, 40);
+    const auto again = encoder->addFrame(gradientFrame(kSide, kSide, 0), 10);
+    ASSERT_FALSE(again);
+    EXPECT_EQ(again.error().kind(), ImageError::Kind::unwritable);
+    EXPECT_FALSE(encoder->finish());
+  }
+}
+
+TEST_F(GIFEncoderTest, AnEncoderDroppedWithFramesInFlightLeavesTheDescriptorOpen) {
+  GIFFile out = openOutput(folder_, "dropped.gif");
+  {
+    GIFEncoder::Options options;
+    options.workers = 4;
+    auto encoder = GIFEncoder::start(out.fd.get(), 160, 90, options);
+    ASSERT_TRUE(encoder);
+    for (int i = 0; i < 8; ++i) ASSERT_TRUE(encoder->addFrame(gradientFrame(160, 90, i), 10));
+  }
+  EXPECT_NE(::fcntl(out.fd.get(), F_GETFD), -1);
+}
+
 TEST_F(GIFEncoderTest, StampRewritesOnlyTheVersionOfAn87aHeader) {
   const auto write = [&](const std::string& name, const std::string& bytes) {
     std::ofstream(folder_ / name, std::ios::binary) << bytes;
