@@ -199,12 +199,17 @@ Exporter::FrameTarget Exporter::makeFrameTarget(Size2 canvas) {
 bool Exporter::showsTitleCard(double t) const { return PresentationTime::cardAt(project_, t).has_value(); }
 
 std::expected<SourcePicture, ExportFailure> Exporter::screenPicture(Sources& sources, double t) const {
+  return screenPicture(sources, t, readsPlanes_);
+}
+
+std::expected<SourcePicture, ExportFailure> Exporter::screenPicture(Sources& sources, double t,
+                                                                    bool asPlanes) const {
   if (showsTitleCard(t)) return SourcePicture{};
   const FrameClock::Slot slot = FrameClock::at(project_, t);
   const std::string& asset = slot.clip ? slot.clip->asset : project_.timeline.clips.front().asset;
   auto found = sources.screens.find(asset);
   if (found == sources.screens.end()) return SourcePicture{};
-  if (readsPlanes_) {
+  if (asPlanes) {
     auto picture = found->second->framePlanes(slot.sourceTime);
     if (!picture) return std::unexpected(picture.error());
     return std::move(*picture);

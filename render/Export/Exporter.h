@@ -169,6 +169,9 @@ class Exporter {
   // nothing, or where the recording has no picture), on any one thread at a time; then the frame
   // drawn with it, on the render thread.
   std::expected<SourcePicture, ExportFailure> screenPicture(Sources& sources, double t) const;
+  // The same as the decoder's planes (where the source has them) or as the BGRA picture, whatever
+  // the renderer prefers.
+  std::expected<SourcePicture, ExportFailure> screenPicture(Sources& sources, double t, bool asPlanes) const;
   // With `planes`, the frame is drawn as the encoder's planes there, `into` the renderer's BGRA
   // picture for the passes that need one (GLRenderer::renderPlanes).
   std::expected<FrameOutcome, ExportFailure> renderFrame(Sources& sources, FrameTarget& target, double t,
@@ -202,6 +205,11 @@ class Exporter {
   // renderer prefers, read when the exporter is made.
   bool readsPlanes() const { return readsPlanes_; }
 
+  // Whether a movie's frames that show the recording as it is reach the encoder as the decoder's
+  // planes, without the GPU (FramePassThrough); on by default.
+  bool passesFramesThrough() const { return passesFramesThrough_; }
+  void setPassesFramesThrough(bool passes) { passesFramesThrough_ = passes; }
+
   // Runs `work` where the renderer lives and returns when it has run.
   void onRenderThread(const std::function<void()>& work);
   GLRenderer& renderer() { return *renderer_; }
@@ -229,6 +237,7 @@ class Exporter {
   std::unique_ptr<GLRenderer> ownRenderer_;
   GLRenderer* renderer_ = nullptr;
   bool readsPlanes_ = false;
+  bool passesFramesThrough_ = true;
   int framesInFlight_ = kMaximumFramesInFlight;
   std::unique_ptr<BackgroundTextureCache> backgrounds_;
   // Only when the camera picture is cut out.

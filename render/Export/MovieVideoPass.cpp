@@ -8,6 +8,7 @@
 #include "platform/gpu/GPUContext.h"
 #include "platform/gpu/GPUFence.h"
 #include "platform/media/MovieWriter.h"
+#include "render/Export/FramePassThrough.h"
 #include "render/Export/PicturePrefetch.h"
 #include "render/Export/PlanarConversion.h"
 #include "render/GPU/FrameRing.h"
@@ -31,6 +32,9 @@ struct MovieSlot {
   std::optional<OutputPlanes> planes;
   gpu::GPUFence drawn;
   Exporter::FrameOutcome outcome = Exporter::FrameOutcome::noScreenPicture;
+  // A frame that shows the recording as it is: the decoder's planes, handed to the writer as they
+  // are, with nothing uploaded, drawn or read back.
+  std::shared_ptr<const PlanarPicture> passedThrough;
 };
 
 }  // namespace
@@ -69,6 +73,8 @@ struct MovieVideoPass::State {
   bool upload(std::int64_t frame, gpu::GPUContext& context);
   bool composite(std::int64_t frame);
   bool readBack(std::int64_t frame);
+  bool readDrawn(MovieSlot& slot, VideoSample& picture);
+  void passFramesThrough(std::optional<PlanarPicture::Format> format);
   bool append(const VideoSample& picture, std::int64_t slot);
   void runInOrder();
   bool runInFlight();
@@ -123,7 +129,14 @@ bool MovieVideoPass::State::prepare(Size2 canvas) {
   }
   target.emplace(exporter.makeFrameTarget(canvas));
   prefetch.emplace(exporter, sources);
+  passFramesThrough(format);
   return true;
+}
+
+void MovieVideoPass::State::passFramesThrough(std::optional<PlanarPicture::Format> format) {
+  if (exporter.passesFramesThrough() && FramePassThrough::writerTakes(format)) {
+    prefetch->passFramesThrough(*target->composer, step);
+  }
 }
 
 bool MovieVideoPass::State::append(const VideoSample& picture, std::int64_t slot) {
@@ -150,14 +163,16 @@ bool MovieVideoPass::State::upload(std::int64_t frame, gpu::GPUContext& context)
     control.fail(ExportError::cancelled());
     return false;
   }
-  auto picture = prefetch->take();
+  auto picture = prefetch->takeFrame();
   if (frame + 1 < total) prefetch->request(timeOf(frame + 1));
   if (!picture) {
     control.fail(picture.error());
     return false;
   }
   MovieSlot& slot = slotOf(frame);
-  exporter.uploadFrame(context, sources, timeOf(frame), *picture, slot.uploads);
+  slot.passedThrough = std::move(picture->passedThrough);
+  if (slot.passedThrough) return true;
+  exporter.uploadFrame(context, sources, timeOf(frame), picture->picture, slot.uploads);
   if (&context != &renderer.device()) {
     // The composite, in the renderer's context, may read the textures once this has signalled.
     if (auto uploaded = gpu::GPUFence::insert(context).wait(); !uploaded) {
@@ -171,6 +186,10 @@ bool MovieVideoPass::State::upload(std::int64_t frame, gpu::GPUContext& context)
 bool MovieVideoPass::State::composite(std::int64_t frame) {
   if (control.stopped()) return false;
   MovieSlot& slot = slotOf(frame);
+  if (slot.passedThrough) {
+    slot.outcome = Exporter::FrameOutcome::drawn;
+    return true;
+  }
   auto outcome = exporter.drawFrame(*target, slot.uploads, timeOf(frame), step, *slot.destination, false,
                                     slot.planes ? &*slot.planes : nullptr);
   if (!outcome) {
@@ -193,11 +212,25 @@ bool MovieVideoPass::State::readBack(std::int64_t frame) {
     return true;
   }
   if (slot.outcome == Exporter::FrameOutcome::drawn) decodedAny = true;
+  VideoSample picture;
+  if (slot.passedThrough) {
+    picture.planar = std::move(slot.passedThrough);
+  } else if (!readDrawn(slot, picture)) {
+    return false;
+  }
+  last = std::move(picture);
+  for (std::int64_t k = std::max<std::int64_t>(firstWaiting, 0); firstWaiting >= 0 && k < frame; ++k) {
+    if (!append(*last, k)) return false;
+  }
+  firstWaiting = -1;
+  return append(*last, frame);
+}
+
+bool MovieVideoPass::State::readDrawn(MovieSlot& slot, VideoSample& picture) {
   if (auto finished = slot.drawn.wait(); !finished) {
     control.fail(RenderError::readBack());
     return false;
   }
-  VideoSample picture;
   if (slot.planar) {
     auto planes = slot.planar->readPlanes();
     if (!planes) {
@@ -213,12 +246,7 @@ bool MovieVideoPass::State::readBack(std::int64_t frame) {
     }
     picture.image = std::move(buffer);
   }
-  last = std::move(picture);
-  for (std::int64_t k = std::max<std::int64_t>(firstWaiting, 0); firstWaiting >= 0 && k < frame; ++k) {
-    if (!append(*last, k)) return false;
-  }
-  firstWaiting = -1;
-  return append(*last, frame);
+  return true;
 }
 
 void MovieVideoPass::State::runInOrder() {

@@ -7,32 +7,81 @@
 #include <memory>
 
 #include "platform/dispatch/SerialQueue.h"
+#include "platform/media/PlanarPicture.h"
+#include "render/Compose/FrameComposer.h"
+#include "render/Compose/FrameState.h"
 #include "render/Export/Exporter.h"
+#include "render/Export/FramePassThrough.h"
 
 namespace vx {
 
 class PicturePrefetch {
  public:
   using Picture = std::expected<SourcePicture, ExportFailure>;
+  // What one read gave: the picture the renderer draws the frame from, or, for a frame that passes
+  // through (FramePassThrough), the decoder's planes in the encoder's layout and no picture.
+  struct Frame {
+    SourcePicture picture;
+    std::shared_ptr<const PlanarPicture> passedThrough;
+  };
 
   static constexpr const char* kQueueLabel = "com.vexmara.export.decode";
 
   PicturePrefetch(Exporter& exporter, Exporter::Sources& sources) : exporter_(exporter), sources_(sources) {}
 
+  // From the next request on, frames that show the recording as it is pass through: `composer`
+  // (the export's, kept alive by the caller) tells which, from its state at each time with `dt`
+  // seconds between frames. Their pictures are read as the decoder's planes; the others' in the
+  // form the renderer prefers.
+  void passFramesThrough(const FrameComposer& composer, double dt) {
+    composer_ = &composer;
+    dt_ = dt;
+  }
+
   // Starts reading the picture at presentation time `t`; one request at a time.
   void request(double t) {
-    auto task = std::make_shared<std::packaged_task<Picture()>>(
-        [this, t] { return exporter_.screenPicture(sources_, t); });
+    auto task = std::make_shared<std::packaged_task<std::expected<Frame, ExportFailure>()>>(
+        [this, t] { return read(t); });
     next_ = task->get_future();
     queue_.async([task] { (*task)(); });
   }
-  // The picture of the last request, once it is read.
-  Picture take() { return next_.get(); }
+  // The frame of the last request, once it is read.
+  std::expected<Frame, ExportFailure> takeFrame() { return next_.get(); }
+  // Its picture alone, for a reader that passes no frame through.
+  Picture take() {
+    auto frame = takeFrame();
+    if (!frame) return std::unexpected(frame.error());
+    return std::move(frame->picture);
+  }
 
  private:
+  // On the queue.
+  std::expected<Frame, ExportFailure> read(double t) {
+    if (composer_) {
+      composer_->state(t, dt_, state_);
+      if (FramePassThrough::mayPass(state_, exporter_.project())) {
+        auto planes = exporter_.screenPicture(sources_, t, true);
+        if (!planes) return std::unexpected(planes.error());
+        if (planes->planes && FramePassThrough::passes(state_, exporter_.project(), *planes->planes)) {
+          if (auto passed = FramePassThrough::encoderPlanes(*planes->planes))
+            return Frame{{}, std::move(passed)};
+        }
+        // The same decoded frame, for the renderer: converted now where it prefers BGRA.
+        if (exporter_.readsPlanes()) return Frame{std::move(*planes), nullptr};
+      }
+    }
+    auto picture = exporter_.screenPicture(sources_, t);
+    if (!picture) return std::unexpected(picture.error());
+    return Frame{std::move(*picture), nullptr};
+  }
+
   Exporter& exporter_;
   Exporter::Sources& sources_;
-  std::future<Picture> next_;
+  const FrameComposer* composer_ = nullptr;
+  double dt_ = 0;
+  // The queue's own.
+  FrameState state_;
+  std::future<std::expected<Frame, ExportFailure>> next_;
   // Last: waits for a read still under way before the rest goes.
   SerialQueue queue_{kQueueLabel, QueuePriority::userInitiated};
 };
