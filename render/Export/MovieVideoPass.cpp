@@ -33,6 +33,14 @@ struct MovieSlot {
   Exporter::FrameOutcome outcome = Exporter::FrameOutcome::noScreenPicture;
 };
 
+// A composite lane beyond the render thread's: its thread, its renderer (sharing the exporter's)
+// and its frame target. The renderer lives and dies on the lane's thread.
+struct CompositeLane {
+  std::unique_ptr<SerialQueue> queue;
+  std::unique_ptr<GLRenderer> renderer;
+  std::optional<Exporter::FrameTarget> target;
+};
+
 }  // namespace
 
 struct MovieVideoPass::State {
@@ -46,6 +54,9 @@ struct MovieVideoPass::State {
   std::int64_t total = 0;
   std::int32_t timescale = 1;
   double step = 1;
+  // Lanes of the composite wanted: one unless frames are in flight.
+  int wantedLanes = 1;
+  int lanesDrawn = 1;
   std::vector<MovieSlot> slots;
   std::unique_ptr<PixelBufferPool> pool;
   std::optional<Exporter::FrameTarget> target;
@@ -67,11 +78,14 @@ struct MovieVideoPass::State {
 
   bool prepare(Size2 canvas);
   bool upload(std::int64_t frame, gpu::GPUContext& context);
-  bool composite(std::int64_t frame);
+  bool composite(std::int64_t frame, Exporter::FrameTarget& target);
   bool readBack(std::int64_t frame);
   bool append(const VideoSample& picture, std::int64_t slot);
   void runInOrder();
   bool runInFlight();
+  // Up to `count` lanes beside the render thread's; fewer where a renderer cannot be made.
+  std::vector<CompositeLane> makeLanes(int count);
+  static void dropLanes(std::vector<CompositeLane>& lanes);
 };
 
 MovieVideoPass::MovieVideoPass(Exporter& exporter, Exporter::Sources& sources, MovieWriter& writer,
@@ -85,7 +99,11 @@ bool MovieVideoPass::State::prepare(Size2 canvas) {
   timescale = static_cast<std::int32_t>(fps);
   step = 1.0 / static_cast<double>(fps);
   total = FrameClock::frameCount(fps, exporter.effectiveDuration());
-  slots.resize(static_cast<std::size_t>(exporter.framesInFlight()));
+  const int inFlight = exporter.framesInFlight();
+  wantedLanes = inFlight > 1 ? exporter.compositeLanes() : 1;
+  // Each lane beyond the first draws one frame more at once: upload n + L, composite n … n + L − 1,
+  // read-back n − 1.
+  slots.resize(static_cast<std::size_t>(inFlight + wantedLanes - 1));
   const std::optional<PlanarPicture::Format> format = writer.planarVideoFormat();
   bool planar = format.has_value();
   for (MovieSlot& slot : slots) {
@@ -168,10 +186,10 @@ bool MovieVideoPass::State::upload(std::int64_t frame, gpu::GPUContext& context)
   return true;
 }
 
-bool MovieVideoPass::State::composite(std::int64_t frame) {
+bool MovieVideoPass::State::composite(std::int64_t frame, Exporter::FrameTarget& laneTarget) {
   if (control.stopped()) return false;
   MovieSlot& slot = slotOf(frame);
-  auto outcome = exporter.drawFrame(*target, slot.uploads, timeOf(frame), step, *slot.destination, false,
+  auto outcome = exporter.drawFrame(laneTarget, slot.uploads, timeOf(frame), step, *slot.destination, false,
                                     slot.planes ? &*slot.planes : nullptr);
   if (!outcome) {
     control.fail(outcome.error());
@@ -179,7 +197,7 @@ bool MovieVideoPass::State::composite(std::int64_t frame) {
   }
   slot.outcome = *outcome;
   if (slot.outcome == Exporter::FrameOutcome::noScreenPicture) return true;
-  slot.drawn = gpu::GPUFence::insert(renderer.device());
+  slot.drawn = gpu::GPUFence::insert(laneTarget.renderer->device());
   return true;
 }
 
@@ -223,7 +241,7 @@ bool MovieVideoPass::State::readBack(std::int64_t frame) {
 
 void MovieVideoPass::State::runInOrder() {
   for (std::int64_t n = 0; n < total; ++n) {
-    if (!upload(n, renderer.device()) || !composite(n) || !readBack(n)) return;
+    if (!upload(n, renderer.device()) || !composite(n, *target) || !readBack(n)) return;
   }
 }
 
@@ -250,24 +268,73 @@ bool MovieVideoPass::State::runInFlight() {
     return false;
   }
   renderer.device().makeCurrent();
+  std::vector<CompositeLane> lanes = makeLanes(wantedLanes - 1);
+  const int laneCount = static_cast<int>(lanes.size()) + 1;
+  lanesDrawn = laneCount;
+  if (laneCount > 1) {
+    // What the render thread made so far (the slots, the background) is seen by the lanes'
+    // contexts once it has finished.
+    if (!renderer.device().finish()) {
+      dropLanes(lanes);
+      dropContexts();
+      control.fail(RenderError::textureCreation());
+      return true;
+    }
+  }
 
-  auto ring = std::make_shared<FrameRing>(static_cast<int>(slots.size()), kMovieStages);
+  auto ring = std::make_shared<FrameRing>(static_cast<int>(slots.size()), std::vector<int>{1, laneCount, 1});
   control.setOnStop([ring] { ring->stop(); });
-  const auto stage = [&, ring](int which, auto work) {
-    for (std::int64_t n = 0; n < total; ++n) {
+  // Frames `first`, `first` + `every`, … through `which`.
+  const auto stage = [&, ring](int which, std::int64_t first, std::int64_t every, auto work) {
+    for (std::int64_t n = first; n < total; n += every) {
       if (!ring->acquire(which, n)) return;
       const bool done = work(n);
       ring->release(which, n);
       if (!done) return ring->stop();
     }
   };
-  uploadQueue.async([&] { stage(kUploadStage, [&](std::int64_t n) { return upload(n, *uploadContext); }); });
-  readBackQueue.async([&] { stage(kReadBackStage, [&](std::int64_t n) { return readBack(n); }); });
-  stage(kCompositeStage, [&](std::int64_t n) { return composite(n); });
-  // Waits for both stages to end.
+  uploadQueue.async(
+      [&] { stage(kUploadStage, 0, 1, [&](std::int64_t n) { return upload(n, *uploadContext); }); });
+  readBackQueue.async([&] { stage(kReadBackStage, 0, 1, [&](std::int64_t n) { return readBack(n); }); });
+  for (int k = 1; k < laneCount; ++k) {
+    Exporter::FrameTarget& laneTarget = *lanes[static_cast<std::size_t>(k - 1)].target;
+    lanes[static_cast<std::size_t>(k - 1)].queue->async([&, k] {
+      stage(kCompositeStage, k, laneCount, [&](std::int64_t n) { return composite(n, laneTarget); });
+    });
+  }
+  stage(kCompositeStage, 0, laneCount, [&](std::int64_t n) { return composite(n, *target); });
+  // Waits for every lane and both stages to end.
+  dropLanes(lanes);
   dropContexts();
   control.setOnStop({});
   return true;
+}
+
+std::vector<CompositeLane> MovieVideoPass::State::makeLanes(int count) {
+  std::vector<CompositeLane> lanes;
+  for (int k = 0; k < count; ++k) {
+    CompositeLane lane;
+    lane.queue = std::make_unique<SerialQueue>(kCompositeQueueLabel, QueuePriority::userInitiated);
+    lane.queue->sync([&] {
+      if (auto made = GLRenderer::makeSharing(renderer)) lane.renderer = std::move(*made);
+    });
+    if (!lane.renderer) break;
+    lane.target.emplace(exporter.laneTarget(*target, *lane.renderer));
+    lanes.push_back(std::move(lane));
+  }
+  renderer.device().makeCurrent();
+  return lanes;
+}
+
+void MovieVideoPass::State::dropLanes(std::vector<CompositeLane>& lanes) {
+  for (CompositeLane& lane : lanes) {
+    // After the lane's stage has ended; its GPU objects go on its thread, before its context.
+    lane.queue->sync([&] {
+      lane.target.reset();
+      lane.renderer.reset();
+    });
+  }
+  lanes.clear();
 }
 
 void MovieVideoPass::run() {
@@ -281,5 +348,7 @@ void MovieVideoPass::run() {
   // nothing.
   if (s.readsScreen && !s.decodedAny) s.control.fail(ExportError::noVideoTrack());
 }
+
+int MovieVideoPass::compositeLanes() const { return state_->lanesDrawn; }
 
 }  // namespace vx
