@@ -30,6 +30,8 @@ struct MovieSlot {
   std::optional<PlanarConversion> planar;
   std::optional<OutputPlanes> planes;
   gpu::GPUFence drawn;
+  // The composite lane that drew the frame, whose context made `drawn`.
+  int drawnOn = 0;
   Exporter::FrameOutcome outcome = Exporter::FrameOutcome::noScreenPicture;
 };
 
@@ -78,14 +80,15 @@ struct MovieVideoPass::State {
 
   bool prepare(Size2 canvas);
   bool upload(std::int64_t frame, gpu::GPUContext& context);
-  bool composite(std::int64_t frame, Exporter::FrameTarget& target);
+  bool composite(std::int64_t frame, Exporter::FrameTarget& target, int lane);
   bool readBack(std::int64_t frame);
   bool append(const VideoSample& picture, std::int64_t slot);
   void runInOrder();
   bool runInFlight();
   // Up to `count` lanes beside the render thread's; fewer where a renderer cannot be made.
   std::vector<CompositeLane> makeLanes(int count);
-  static void dropLanes(std::vector<CompositeLane>& lanes);
+  // Once every stage has ended.
+  void dropLanes(std::vector<CompositeLane>& lanes);
 };
 
 MovieVideoPass::MovieVideoPass(Exporter& exporter, Exporter::Sources& sources, MovieWriter& writer,
@@ -186,7 +189,7 @@ bool MovieVideoPass::State::upload(std::int64_t frame, gpu::GPUContext& context)
   return true;
 }
 
-bool MovieVideoPass::State::composite(std::int64_t frame, Exporter::FrameTarget& laneTarget) {
+bool MovieVideoPass::State::composite(std::int64_t frame, Exporter::FrameTarget& laneTarget, int lane) {
   if (control.stopped()) return false;
   MovieSlot& slot = slotOf(frame);
   auto outcome = exporter.drawFrame(laneTarget, slot.uploads, timeOf(frame), step, *slot.destination, false,
@@ -198,6 +201,7 @@ bool MovieVideoPass::State::composite(std::int64_t frame, Exporter::FrameTarget&
   slot.outcome = *outcome;
   if (slot.outcome == Exporter::FrameOutcome::noScreenPicture) return true;
   slot.drawn = gpu::GPUFence::insert(laneTarget.renderer->device());
+  slot.drawnOn = lane;
   return true;
 }
 
@@ -241,7 +245,7 @@ bool MovieVideoPass::State::readBack(std::int64_t frame) {
 
 void MovieVideoPass::State::runInOrder() {
   for (std::int64_t n = 0; n < total; ++n) {
-    if (!upload(n, renderer.device()) || !composite(n, *target) || !readBack(n)) return;
+    if (!upload(n, renderer.device()) || !composite(n, *target, 0) || !readBack(n)) return;
   }
 }
 
@@ -275,8 +279,8 @@ bool MovieVideoPass::State::runInFlight() {
     // What the render thread made so far (the slots, the background) is seen by the lanes'
     // contexts once it has finished.
     if (!renderer.device().finish()) {
-      dropLanes(lanes);
       dropContexts();
+      dropLanes(lanes);
       control.fail(RenderError::textureCreation());
       return true;
     }
@@ -299,13 +303,15 @@ bool MovieVideoPass::State::runInFlight() {
   for (int k = 1; k < laneCount; ++k) {
     Exporter::FrameTarget& laneTarget = *lanes[static_cast<std::size_t>(k - 1)].target;
     lanes[static_cast<std::size_t>(k - 1)].queue->async([&, k] {
-      stage(kCompositeStage, k, laneCount, [&](std::int64_t n) { return composite(n, laneTarget); });
+      stage(kCompositeStage, k, laneCount, [&, k](std::int64_t n) { return composite(n, laneTarget, k); });
     });
   }
-  stage(kCompositeStage, 0, laneCount, [&](std::int64_t n) { return composite(n, *target); });
-  // Waits for every lane and both stages to end.
-  dropLanes(lanes);
+  stage(kCompositeStage, 0, laneCount, [&](std::int64_t n) { return composite(n, *target, 0); });
+  // Every lane ends before the uploads it reads go, and the read-back, which waits for the lanes'
+  // fences, before their contexts go.
+  for (CompositeLane& lane : lanes) lane.queue->sync([] {});
   dropContexts();
+  dropLanes(lanes);
   control.setOnStop({});
   return true;
 }
@@ -327,9 +333,13 @@ std::vector<CompositeLane> MovieVideoPass::State::makeLanes(int count) {
 }
 
 void MovieVideoPass::State::dropLanes(std::vector<CompositeLane>& lanes) {
-  for (CompositeLane& lane : lanes) {
-    // After the lane's stage has ended; its GPU objects go on its thread, before its context.
+  for (std::size_t k = 0; k < lanes.size(); ++k) {
+    CompositeLane& lane = lanes[k];
+    // Its GPU objects go on its thread, before its context: the fences it made last as well.
     lane.queue->sync([&] {
+      for (MovieSlot& slot : slots) {
+        if (slot.drawnOn == static_cast<int>(k) + 1) slot.drawn = {};
+      }
       lane.target.reset();
       lane.renderer.reset();
     });
