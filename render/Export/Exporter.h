@@ -6,8 +6,10 @@
 // own renderer makes it on a render thread of its own ("com.vexmara.export.video"), where every
 // frame of every output is drawn; an exporter given a renderer draws on the calling thread, which
 // must be that renderer's. A movie's pictures are uploaded and its frames read back on threads of
-// their own beside it (MovieVideoPass). The calls below block their caller until the file is done;
-// callers run them off the main thread. cancel() may be called from any thread.
+// their own beside it, and its frames may be drawn on several render threads at once, each with a
+// renderer of its own sharing the first one's textures (MovieVideoPass). The calls below block
+// their caller until the file is done; callers run them off the main thread. cancel() may be
+// called from any thread.
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,6 @@
 #include "render/Export/MovieVideoPass.h"
 
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <vector>
@@ -103,7 +104,8 @@ bool MovieVideoPass::State::prepare(Size2 canvas) {
   step = 1.0 / static_cast<double>(fps);
   total = FrameClock::frameCount(fps, exporter.effectiveDuration());
   const int inFlight = exporter.framesInFlight();
-  wantedLanes = inFlight > 1 ? exporter.compositeLanes() : 1;
+  // No lane without a frame to draw.
+  wantedLanes = inFlight > 1 ? static_cast<int>(std::clamp<std::int64_t>(total, 1, exporter.compositeLanes())) : 1;
   // Each lane beyond the first draws one frame more at once: upload n + L, composite n … n + L − 1,
   // read-back n − 1.
   slots.resize(static_cast<std::size_t>(inFlight + wantedLanes - 1));
