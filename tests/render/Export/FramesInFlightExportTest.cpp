@@ -1,6 +1,7 @@
 // The movie export with frames in flight against the same export drawn one frame at a time.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 
 #include "render/Export/Exporter.h"
@@ -202,6 +203,27 @@ TEST_F(FramesInFlightExportTest, AFrameThatFailsInOneLaneEndsTheExport) {
     std::ifstream in(file);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the earlier export");
     EXPECT_TRUE(testing::hiddenFiles(folder).empty());
+  }
+}
+
+// Lanes whose renderer cannot be made are left out: the export draws on the lanes it has, down to
+// the render thread's alone. The kernels' sources give out after as many renderers as allowed.
+TEST_F(FramesInFlightExportTest, LanesWhoseRendererCannotBeMadeAreLeftOut) {
+  useMovingProject(2);
+  constexpr int kKernels = 5;
+  for (int renderers : {1, 2}) {
+    SCOPED_TRACE(::testing::Message() << renderers << " renderers");
+    std::atomic<int> asked{0};
+    auto renderer = GLRenderer::make([&](std::string_view file) -> std::string {
+      if (asked.fetch_add(1) >= renderers * kKernels) return {};
+      return ShaderSources::program(file, KernelSet::kExecutionWidth,
+                                    KernelSet::kMaxThreads / KernelSet::kExecutionWidth);
+    });
+    ASSERT_TRUE(renderer) << renderer.error().message();
+    auto written = exportWith(3, folder / "lanes.mp4", project.export_, {}, renderer->get(), 3);
+    ASSERT_TRUE(written) << written.error().message();
+    EXPECT_EQ(lanesDrawn, renderers);
+    EXPECT_EQ(std::ssize(frameChecksums(*written)), 60);
   }
 }
 
