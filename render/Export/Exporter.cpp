@@ -282,14 +282,14 @@ std::expected<Exporter::FrameOutcome, ExportFailure> Exporter::drawFrame(FrameTa
   std::expected<void, RenderError> drawn;
   if (outputPlanes) {
     drawn = renderer.renderPlanes(*target.state, project_, withPlanes ? nullptr : &screen,
-                                    planes ? &*planes : nullptr, camera, matte, lut, target.background,
-                                    *outputPlanes, into, waitForCompletion);
+                                  planes ? &*planes : nullptr, camera, matte, lut, target.background,
+                                  *outputPlanes, into, waitForCompletion);
   } else if (planes) {
     drawn = renderer.render(*target.state, project_, *planes, camera, matte, lut, target.background, into,
-                              waitForCompletion);
+                            waitForCompletion);
   } else {
     drawn = renderer.render(*target.state, project_, screen, camera, matte, lut, target.background, into,
-                              waitForCompletion);
+                            waitForCompletion);
   }
   if (!drawn) return std::unexpected(drawn.error());
   return card ? FrameOutcome::drawnCard : FrameOutcome::drawn;

@@ -194,9 +194,9 @@ class Exporter {
   // sharing with it, current on the calling thread. Nothing is read or uploaded for a title card.
   void uploadFrame(gpu::GPUContext& context, Sources& sources, double t, const SourcePicture& picture,
                    FrameUploads& uploads);
-  // Then the frame drawn from them by the target's renderer, on its thread; with `waitForCompletion` false the GPU
-  // work is only queued (the caller fences it). With `planes`, the frame is drawn as the encoder's
-  // planes (`into` then holds what the overlays draw over).
+  // Then the frame drawn from them by the target's renderer, on that renderer's thread; with
+  // `waitForCompletion` false the GPU work is only queued (the caller fences it). With `planes`,
+  // the frame is drawn as the encoder's planes (`into` then holds what the overlays draw over).
   std::expected<FrameOutcome, ExportFailure> drawFrame(FrameTarget& target, const FrameUploads& uploads,
                                                        double t, double dt, const gpu::GPUTexture& into,
                                                        bool waitForCompletion,

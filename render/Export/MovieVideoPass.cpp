@@ -105,7 +105,8 @@ bool MovieVideoPass::State::prepare(Size2 canvas) {
   total = FrameClock::frameCount(fps, exporter.effectiveDuration());
   const int inFlight = exporter.framesInFlight();
   // No lane without a frame to draw.
-  wantedLanes = inFlight > 1 ? static_cast<int>(std::clamp<std::int64_t>(total, 1, exporter.compositeLanes())) : 1;
+  wantedLanes =
+      inFlight > 1 ? static_cast<int>(std::clamp<std::int64_t>(total, 1, exporter.compositeLanes())) : 1;
   // Each lane beyond the first draws one frame more at once: upload n + L, composite n … n + L − 1,
   // read-back n − 1.
   slots.resize(static_cast<std::size_t>(inFlight + wantedLanes - 1));
@@ -275,18 +276,11 @@ bool MovieVideoPass::State::runInFlight() {
   }
   renderer.device().makeCurrent();
   std::vector<CompositeLane> lanes = makeLanes(wantedLanes - 1);
+  // What the render thread made so far (the slots, the background) is seen by the lanes' contexts
+  // once it has finished; where it cannot be, the render thread draws alone.
+  if (!lanes.empty() && !renderer.device().finish()) dropLanes(lanes);
   const int laneCount = static_cast<int>(lanes.size()) + 1;
   lanesDrawn = laneCount;
-  if (laneCount > 1) {
-    // What the render thread made so far (the slots, the background) is seen by the lanes'
-    // contexts once it has finished.
-    if (!renderer.device().finish()) {
-      dropContexts();
-      dropLanes(lanes);
-      control.fail(RenderError::textureCreation());
-      return true;
-    }
-  }
 
   auto ring = std::make_shared<FrameRing>(static_cast<int>(slots.size()), std::vector<int>{1, laneCount, 1});
   control.setOnStop([ring] { ring->stop(); });

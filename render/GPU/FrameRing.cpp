@@ -6,7 +6,9 @@ namespace vx {
 
 namespace {
 
-std::vector<int> oneLaneEach(int stages) { return std::vector<int>(static_cast<std::size_t>(std::max(stages, 1)), 1); }
+std::vector<int> oneLaneEach(int stages) {
+  return std::vector<int>(static_cast<std::size_t>(std::max(stages, 1)), 1);
+}
 
 }  // namespace
 

@@ -43,7 +43,8 @@ bool isSoftwareRenderer(const std::string& name) {
 
 }  // namespace
 
-GLRenderer::GLRenderer(std::unique_ptr<gpu::GPUContext> context, KernelSet kernels, KernelSet::SourceLookup sources)
+GLRenderer::GLRenderer(std::unique_ptr<gpu::GPUContext> context, KernelSet kernels,
+                       KernelSet::SourceLookup sources)
     : context_(std::move(context)), kernels_(std::move(kernels)), sources_(std::move(sources)) {
   softwareRasteriser_ = isSoftwareRenderer(context_->rendererName());
   prefersPlanes_ = kernels_.makesVariants() && !softwareRasteriser_;

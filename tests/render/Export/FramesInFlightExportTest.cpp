@@ -60,11 +60,9 @@ class FramesInFlightExportTest : public testing::ExportFixture {
   }
 
   // `renderer`: one of the caller's, drawn with on this thread.
-  std::expected<std::filesystem::path, ExportFailure> exportWith(int framesInFlight,
-                                                                 const std::filesystem::path& to,
-                                                                 ExportSettings settings,
-                                                                 const Exporter::Progress& progress = {},
-                                                                 GLRenderer* renderer = nullptr, int lanes = 1) {
+  std::expected<std::filesystem::path, ExportFailure> exportWith(
+      int framesInFlight, const std::filesystem::path& to, ExportSettings settings,
+      const Exporter::Progress& progress = {}, GLRenderer* renderer = nullptr, int lanes = 1) {
     auto made = Exporter::make(project, package, settings, renderer);
     if (!made) return std::unexpected(made.error());
     auto& e = *made;
@@ -105,7 +103,8 @@ TEST_F(FramesInFlightExportTest, EveryFrameEqualsTheOneAtATimeExport) {
     SCOPED_TRACE(c.name);
     const DemoProject moving = project;
     if (c.stillBackground) {
-      project.background = BackgroundStyle::radialGradient({{0.2, 0.8, 0.3, 1}, {0.9, 0.9, 0.1, 1}}, {0.3, 0.4});
+      project.background =
+          BackgroundStyle::radialGradient({{0.2, 0.8, 0.3, 1}, {0.9, 0.9, 0.1, 1}}, {0.3, 0.4});
     }
     const auto codec = c.codec;
     ExportSettings settings = project.export_;
@@ -182,7 +181,8 @@ TEST_F(FramesInFlightExportTest, AFrameThatFailsInOneLaneEndsTheExport) {
   intro.animation = OverlayAnimation::none;
   project.intro = intro;
   auto renderer = GLRenderer::make([](std::string_view file) {
-    return ShaderSources::program(file, KernelSet::kExecutionWidth, KernelSet::kMaxThreads / KernelSet::kExecutionWidth);
+    return ShaderSources::program(file, KernelSet::kExecutionWidth,
+                                  KernelSet::kMaxThreads / KernelSet::kExecutionWidth);
   });
   ASSERT_TRUE(renderer) << renderer.error().message();
   (*renderer)->setPrefersPlanes(true);
@@ -192,8 +192,9 @@ TEST_F(FramesInFlightExportTest, AFrameThatFailsInOneLaneEndsTheExport) {
     std::ofstream(file) << "the earlier export";
     std::int64_t written = 0;
     auto ended = exportWith(
-        3, file, project.export_, [&](const ExportProgress& p) { written = std::max(written, p.framesWritten); },
-        renderer->get(), lanes);
+        3, file, project.export_,
+        [&](const ExportProgress& p) { written = std::max(written, p.framesWritten); }, renderer->get(),
+        lanes);
     ASSERT_FALSE(ended);
     EXPECT_EQ(ended.error(), ExportFailure(RenderError::missingFunction("planesToPicture")))
         << ended.error().message();
