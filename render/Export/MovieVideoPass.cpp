@@ -282,7 +282,9 @@ bool MovieVideoPass::State::runInFlight() {
   const int laneCount = static_cast<int>(lanes.size()) + 1;
   lanesDrawn = laneCount;
 
-  auto ring = std::make_shared<FrameRing>(static_cast<int>(slots.size()), std::vector<int>{1, laneCount, 1});
+  std::vector<int> lanesOfStages(kMovieStages, 1);
+  lanesOfStages[kCompositeStage] = laneCount;
+  auto ring = std::make_shared<FrameRing>(static_cast<int>(slots.size()), lanesOfStages);
   control.setOnStop([ring] { ring->stop(); });
   // Frames `first`, `first` + `every`, … through `which`.
   const auto stage = [&, ring](int which, std::int64_t first, std::int64_t every, auto work) {
