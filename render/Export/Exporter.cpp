@@ -189,9 +189,21 @@ void Exporter::cameraFrame(gpu::GPUContext& context, VideoFrameSource* camera, d
 
 Exporter::FrameTarget Exporter::makeFrameTarget(Size2 canvas) {
   FrameTarget target;
+  target.renderer = renderer_;
   target.composer = std::make_unique<FrameComposer>(project_, canvas, settings().fit);
   target.backgroundHolder = backgrounds_->texture(project_.background, package_, *renderer_);
   target.background = target.backgroundHolder.get();
+  target.state = std::make_unique<FrameState>();
+  return target;
+}
+
+Exporter::FrameTarget Exporter::laneTarget(const FrameTarget& main, GLRenderer& renderer) const {
+  FrameTarget target;
+  target.renderer = &renderer;
+  // A composer is immutable: copies share its body and may be asked from several threads at once.
+  target.composer = std::make_unique<FrameComposer>(*main.composer);
+  target.backgroundHolder = main.backgroundHolder;
+  target.background = main.background;
   target.state = std::make_unique<FrameState>();
   return target;
 }
@@ -257,6 +269,7 @@ std::expected<Exporter::FrameOutcome, ExportFailure> Exporter::drawFrame(FrameTa
                                                                          const gpu::GPUTexture& into,
                                                                          bool waitForCompletion,
                                                                          const OutputPlanes* outputPlanes) {
+  GLRenderer& renderer = target.renderer ? *target.renderer : *renderer_;
   target.composer->state(t, dt, *target.state);
   const bool card = target.state->titleCard.has_value();
   using Shown = FrameUploads::Shown;
@@ -266,22 +279,22 @@ std::expected<Exporter::FrameOutcome, ExportFailure> Exporter::drawFrame(FrameTa
   const gpu::GPUTexture& screen = card || withPlanes ? none : *uploads.screen;
   const gpu::GPUTexture* camera = !card && uploads.camera.hasTexture ? &*uploads.camera.texture : nullptr;
   const gpu::GPUTexture* matte = camera && uploads.camera.hasMatte ? &*uploads.camera.matte : nullptr;
-  const gpu::GPUTexture* lut = renderer_->cameraLUT(project_, package_);
+  const gpu::GPUTexture* lut = renderer.cameraLUT(project_, package_);
   std::optional<ScreenPlanes> planes;
   if (withPlanes) {
     planes.emplace(ScreenPlanes{*uploads.planes[0], *uploads.planes[1], *uploads.planes[2], uploads.conversion});
   }
   std::expected<void, RenderError> drawn;
   if (outputPlanes) {
-    drawn = renderer_->renderPlanes(*target.state, project_, withPlanes ? nullptr : &screen,
-                                    planes ? &*planes : nullptr, camera, matte, lut, target.background,
-                                    *outputPlanes, into, waitForCompletion);
+    drawn = renderer.renderPlanes(*target.state, project_, withPlanes ? nullptr : &screen,
+                                  planes ? &*planes : nullptr, camera, matte, lut, target.background,
+                                  *outputPlanes, into, waitForCompletion);
   } else if (planes) {
-    drawn = renderer_->render(*target.state, project_, *planes, camera, matte, lut, target.background, into,
-                              waitForCompletion);
+    drawn = renderer.render(*target.state, project_, *planes, camera, matte, lut, target.background, into,
+                            waitForCompletion);
   } else {
-    drawn = renderer_->render(*target.state, project_, screen, camera, matte, lut, target.background, into,
-                              waitForCompletion);
+    drawn = renderer.render(*target.state, project_, screen, camera, matte, lut, target.background, into,
+                            waitForCompletion);
   }
   if (!drawn) return std::unexpected(drawn.error());
   return card ? FrameOutcome::drawnCard : FrameOutcome::drawn;

@@ -6,8 +6,10 @@
 // own renderer makes it on a render thread of its own ("com.vexmara.export.video"), where every
 // frame of every output is drawn; an exporter given a renderer draws on the calling thread, which
 // must be that renderer's. A movie's pictures are uploaded and its frames read back on threads of
-// their own beside it (MovieVideoPass). The calls below block their caller until the file is done;
-// callers run them off the main thread. cancel() may be called from any thread.
+// their own beside it, and its frames may be drawn on several render threads at once, each with a
+// renderer of its own sharing the first one's textures (MovieVideoPass). The calls below block
+// their caller until the file is done; callers run them off the main thread. cancel() may be
+// called from any thread.
 
 #include <algorithm>
 #include <array>
@@ -138,6 +140,9 @@ class Exporter {
   // What one output keeps across its frames: the composer for its size, the background, the
   // camera colour table and the textures the pictures are uploaded into.
   struct FrameTarget {
+    // The renderer that draws the frames, on its own thread: the exporter's unless the target was
+    // made for another lane (laneTarget()).
+    GLRenderer* renderer = nullptr;
     std::unique_ptr<FrameComposer> composer;
     const gpu::GPUTexture* background = nullptr;
     std::shared_ptr<const gpu::GPUTexture> backgroundHolder;
@@ -150,6 +155,11 @@ class Exporter {
   };
   // On the render thread.
   FrameTarget makeFrameTarget(Size2 canvas);
+  // A target like `main` (made by makeFrameTarget) for frames that `renderer` draws on a thread of
+  // its own: the same composer and background texture (a renderer made with
+  // GLRenderer::makeSharing reads it), a frame state of its own. On the render thread, before
+  // `renderer` draws with it.
+  FrameTarget laneTarget(const FrameTarget& main, GLRenderer& renderer) const;
 
   enum class FrameOutcome {
     // The frame was drawn.
@@ -187,9 +197,9 @@ class Exporter {
   // sharing with it, current on the calling thread. Nothing is read or uploaded for a title card.
   void uploadFrame(gpu::GPUContext& context, Sources& sources, double t, const SourcePicture& picture,
                    FrameUploads& uploads);
-  // Then the frame drawn from them on the render thread; with `waitForCompletion` false the GPU
-  // work is only queued (the caller fences it). With `planes`, the frame is drawn as the encoder's
-  // planes (`into` then holds what the overlays draw over).
+  // Then the frame drawn from them by the target's renderer, on that renderer's thread; with
+  // `waitForCompletion` false the GPU work is only queued (the caller fences it). With `planes`,
+  // the frame is drawn as the encoder's planes (`into` then holds what the overlays draw over).
   std::expected<FrameOutcome, ExportFailure> drawFrame(FrameTarget& target, const FrameUploads& uploads,
                                                        double t, double dt, const gpu::GPUTexture& into,
                                                        bool waitForCompletion,
@@ -200,6 +210,19 @@ class Exporter {
   int framesInFlight() const { return framesInFlight_; }
   void setFramesInFlight(int frames) { framesInFlight_ = std::clamp(frames, 1, kMaximumFramesInFlight); }
   static constexpr int kMaximumFramesInFlight = 3;
+  // Frames of a movie export drawn at once, each on a render thread with a renderer of its own
+  // sharing the exporter's (GLRenderer::makeSharing), while frames are in flight: a software
+  // rasteriser leaves cores idle between and at the end of its passes, which a second frame's
+  // passes fill. The movie gets one more slot for each lane beyond the first. Lanes whose renderer
+  // cannot be made are left out; one frame in flight draws on the render thread alone. Three by
+  // default: on llvmpipe (15 cores) a polished 1080p export took 0.61 of one lane's time on three
+  // lanes and 0.75 on two, measured side by side.
+  int compositeLanes() const { return compositeLanes_; }
+  void setCompositeLanes(int lanes) { compositeLanes_ = std::clamp(lanes, 1, kMaximumCompositeLanes); }
+  static constexpr int kMaximumCompositeLanes = 3;
+  static constexpr int kDefaultCompositeLanes = 3;
+  // The lanes the last movie export drew on; 0 before one ran.
+  int compositeLanesDrawn() const { return compositeLanesDrawn_; }
 
   // Whether screenPicture() gives the decoder's planes (where the source has them): what the
   // renderer prefers, read when the exporter is made.
@@ -239,6 +262,8 @@ class Exporter {
   bool readsPlanes_ = false;
   bool passesFramesThrough_ = true;
   int framesInFlight_ = kMaximumFramesInFlight;
+  int compositeLanes_ = kDefaultCompositeLanes;
+  int compositeLanesDrawn_ = 0;
   std::unique_ptr<BackgroundTextureCache> backgrounds_;
   // Only when the camera picture is cut out.
   std::shared_ptr<PersonMatte> cameraMatte_;

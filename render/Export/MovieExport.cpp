@@ -100,7 +100,11 @@ std::expected<std::filesystem::path, ExportFailure> Exporter::exportMovie(const 
   }
 
   // --- Video pass ---
-  onRenderThread([&] { MovieVideoPass(*this, sources, writer, control, progress).run(); });
+  onRenderThread([&] {
+    MovieVideoPass pass(*this, sources, writer, control, progress);
+    pass.run();
+    compositeLanesDrawn_ = pass.compositeLanes();
+  });
 
   audioQueue.reset();  // waits for the audio pass
   if (auto failure = control.failure()) return std::unexpected(*failure);

@@ -1,5 +1,6 @@
 #include "render/Export/MovieVideoPass.h"
 
+#include <algorithm>
 #include <optional>
 #include <span>
 #include <vector>
@@ -31,10 +32,20 @@ struct MovieSlot {
   std::optional<PlanarConversion> planar;
   std::optional<OutputPlanes> planes;
   gpu::GPUFence drawn;
+  // The composite lane that drew the frame, whose context made `drawn`.
+  int drawnOn = 0;
   Exporter::FrameOutcome outcome = Exporter::FrameOutcome::noScreenPicture;
   // A frame that shows the recording as it is: the decoder's planes, handed to the writer as they
   // are, with nothing uploaded, drawn or read back.
   std::shared_ptr<const PlanarPicture> passedThrough;
+};
+
+// A composite lane beyond the render thread's: its thread, its renderer (sharing the exporter's)
+// and its frame target. The renderer lives and dies on the lane's thread.
+struct CompositeLane {
+  std::unique_ptr<SerialQueue> queue;
+  std::unique_ptr<GLRenderer> renderer;
+  std::optional<Exporter::FrameTarget> target;
 };
 
 }  // namespace
@@ -50,6 +61,9 @@ struct MovieVideoPass::State {
   std::int64_t total = 0;
   std::int32_t timescale = 1;
   double step = 1;
+  // Lanes of the composite wanted: one unless frames are in flight.
+  int wantedLanes = 1;
+  int lanesDrawn = 1;
   std::vector<MovieSlot> slots;
   std::unique_ptr<PixelBufferPool> pool;
   std::optional<Exporter::FrameTarget> target;
@@ -71,13 +85,17 @@ struct MovieVideoPass::State {
 
   bool prepare(Size2 canvas);
   bool upload(std::int64_t frame, gpu::GPUContext& context);
-  bool composite(std::int64_t frame);
+  bool composite(std::int64_t frame, Exporter::FrameTarget& target, int lane);
   bool readBack(std::int64_t frame);
   bool readDrawn(MovieSlot& slot, VideoSample& picture);
   void passFramesThrough(std::optional<PlanarPicture::Format> format);
   bool append(const VideoSample& picture, std::int64_t slot);
   void runInOrder();
   bool runInFlight();
+  // Up to `count` lanes beside the render thread's; fewer where a renderer cannot be made.
+  std::vector<CompositeLane> makeLanes(int count);
+  // Once every stage has ended.
+  void dropLanes(std::vector<CompositeLane>& lanes);
 };
 
 MovieVideoPass::MovieVideoPass(Exporter& exporter, Exporter::Sources& sources, MovieWriter& writer,
@@ -91,7 +109,13 @@ bool MovieVideoPass::State::prepare(Size2 canvas) {
   timescale = static_cast<std::int32_t>(fps);
   step = 1.0 / static_cast<double>(fps);
   total = FrameClock::frameCount(fps, exporter.effectiveDuration());
-  slots.resize(static_cast<std::size_t>(exporter.framesInFlight()));
+  const int inFlight = exporter.framesInFlight();
+  // No lane without a frame to draw.
+  wantedLanes =
+      inFlight > 1 ? static_cast<int>(std::clamp<std::int64_t>(total, 1, exporter.compositeLanes())) : 1;
+  // Each lane beyond the first draws one frame more at once: upload n + L, composite n … n + L − 1,
+  // read-back n − 1.
+  slots.resize(static_cast<std::size_t>(inFlight + wantedLanes - 1));
   const std::optional<PlanarPicture::Format> format = writer.planarVideoFormat();
   bool planar = format.has_value();
   for (MovieSlot& slot : slots) {
@@ -183,14 +207,14 @@ bool MovieVideoPass::State::upload(std::int64_t frame, gpu::GPUContext& context)
   return true;
 }
 
-bool MovieVideoPass::State::composite(std::int64_t frame) {
+bool MovieVideoPass::State::composite(std::int64_t frame, Exporter::FrameTarget& laneTarget, int lane) {
   if (control.stopped()) return false;
   MovieSlot& slot = slotOf(frame);
   if (slot.passedThrough) {
     slot.outcome = Exporter::FrameOutcome::drawn;
     return true;
   }
-  auto outcome = exporter.drawFrame(*target, slot.uploads, timeOf(frame), step, *slot.destination, false,
+  auto outcome = exporter.drawFrame(laneTarget, slot.uploads, timeOf(frame), step, *slot.destination, false,
                                     slot.planes ? &*slot.planes : nullptr);
   if (!outcome) {
     control.fail(outcome.error());
@@ -198,7 +222,8 @@ bool MovieVideoPass::State::composite(std::int64_t frame) {
   }
   slot.outcome = *outcome;
   if (slot.outcome == Exporter::FrameOutcome::noScreenPicture) return true;
-  slot.drawn = gpu::GPUFence::insert(renderer.device());
+  slot.drawn = gpu::GPUFence::insert(laneTarget.renderer->device());
+  slot.drawnOn = lane;
   return true;
 }
 
@@ -251,7 +276,7 @@ bool MovieVideoPass::State::readDrawn(MovieSlot& slot, VideoSample& picture) {
 
 void MovieVideoPass::State::runInOrder() {
   for (std::int64_t n = 0; n < total; ++n) {
-    if (!upload(n, renderer.device()) || !composite(n) || !readBack(n)) return;
+    if (!upload(n, renderer.device()) || !composite(n, *target, 0) || !readBack(n)) return;
   }
 }
 
@@ -278,24 +303,74 @@ bool MovieVideoPass::State::runInFlight() {
     return false;
   }
   renderer.device().makeCurrent();
+  std::vector<CompositeLane> lanes = makeLanes(wantedLanes - 1);
+  // What the render thread made so far (the slots, the background) is seen by the lanes' contexts
+  // once it has finished; where it cannot be, the render thread draws alone.
+  if (!lanes.empty() && !renderer.device().finish()) dropLanes(lanes);
+  const int laneCount = static_cast<int>(lanes.size()) + 1;
+  lanesDrawn = laneCount;
 
-  auto ring = std::make_shared<FrameRing>(static_cast<int>(slots.size()), kMovieStages);
+  std::vector<int> lanesOfStages(kMovieStages, 1);
+  lanesOfStages[kCompositeStage] = laneCount;
+  auto ring = std::make_shared<FrameRing>(static_cast<int>(slots.size()), lanesOfStages);
   control.setOnStop([ring] { ring->stop(); });
-  const auto stage = [&, ring](int which, auto work) {
-    for (std::int64_t n = 0; n < total; ++n) {
+  // Frames `first`, `first` + `every`, … through `which`.
+  const auto stage = [&, ring](int which, std::int64_t first, std::int64_t every, auto work) {
+    for (std::int64_t n = first; n < total; n += every) {
       if (!ring->acquire(which, n)) return;
       const bool done = work(n);
       ring->release(which, n);
       if (!done) return ring->stop();
     }
   };
-  uploadQueue.async([&] { stage(kUploadStage, [&](std::int64_t n) { return upload(n, *uploadContext); }); });
-  readBackQueue.async([&] { stage(kReadBackStage, [&](std::int64_t n) { return readBack(n); }); });
-  stage(kCompositeStage, [&](std::int64_t n) { return composite(n); });
-  // Waits for both stages to end.
+  uploadQueue.async(
+      [&] { stage(kUploadStage, 0, 1, [&](std::int64_t n) { return upload(n, *uploadContext); }); });
+  readBackQueue.async([&] { stage(kReadBackStage, 0, 1, [&](std::int64_t n) { return readBack(n); }); });
+  for (int k = 1; k < laneCount; ++k) {
+    Exporter::FrameTarget& laneTarget = *lanes[static_cast<std::size_t>(k - 1)].target;
+    lanes[static_cast<std::size_t>(k - 1)].queue->async([&, k] {
+      stage(kCompositeStage, k, laneCount, [&, k](std::int64_t n) { return composite(n, laneTarget, k); });
+    });
+  }
+  stage(kCompositeStage, 0, laneCount, [&](std::int64_t n) { return composite(n, *target, 0); });
+  // Every lane ends before the uploads it reads go, and the read-back, which waits for the lanes'
+  // fences, before their contexts go.
+  for (CompositeLane& lane : lanes) lane.queue->sync([] {});
   dropContexts();
+  dropLanes(lanes);
   control.setOnStop({});
   return true;
+}
+
+std::vector<CompositeLane> MovieVideoPass::State::makeLanes(int count) {
+  std::vector<CompositeLane> lanes;
+  for (int k = 0; k < count; ++k) {
+    CompositeLane lane;
+    lane.queue = std::make_unique<SerialQueue>(kCompositeQueueLabel, QueuePriority::userInitiated);
+    lane.queue->sync([&] {
+      if (auto made = GLRenderer::makeSharing(renderer)) lane.renderer = std::move(*made);
+    });
+    if (!lane.renderer) break;
+    lane.target.emplace(exporter.laneTarget(*target, *lane.renderer));
+    lanes.push_back(std::move(lane));
+  }
+  renderer.device().makeCurrent();
+  return lanes;
+}
+
+void MovieVideoPass::State::dropLanes(std::vector<CompositeLane>& lanes) {
+  for (std::size_t k = 0; k < lanes.size(); ++k) {
+    CompositeLane& lane = lanes[k];
+    // Its GPU objects go on its thread, before its context: the fences it made last as well.
+    lane.queue->sync([&] {
+      for (MovieSlot& slot : slots) {
+        if (slot.drawnOn == static_cast<int>(k) + 1) slot.drawn = {};
+      }
+      lane.target.reset();
+      lane.renderer.reset();
+    });
+  }
+  lanes.clear();
 }
 
 void MovieVideoPass::run() {
@@ -309,5 +384,7 @@ void MovieVideoPass::run() {
   // nothing.
   if (s.readsScreen && !s.decodedAny) s.control.fail(ExportError::noVideoTrack());
 }
+
+int MovieVideoPass::compositeLanes() const { return state_->lanesDrawn; }
 
 }  // namespace vx

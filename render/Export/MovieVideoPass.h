@@ -3,9 +3,11 @@
 // thread, the pictures of frame n + 1 are uploaded on "com.vexmara.export.upload" and frame n − 1
 // is read back on "com.vexmara.export.readback", each through a GPU context of its own that shares
 // the renderer's textures. The frames pass through a ring of slots (textures, read-back pictures,
-// fences) made once per export, and the read-back thread hands them to the writer in order. With
-// one frame in flight, or where no second context can be made, the three steps of each frame run
-// one after another on the render thread.
+// fences) made once per export, and the read-back thread hands them to the writer in order. The
+// composite may run in lanes: frame n drawn on lane n mod L, lane 0 the render thread and each
+// other one on "com.vexmara.export.composite" with a renderer of its own that shares the first
+// one's textures (Exporter::compositeLanes()). With one frame in flight, or where no second
+// context can be made, the three steps of each frame run one after another on the render thread.
 
 #include <memory>
 
@@ -20,6 +22,7 @@ class MovieVideoPass {
  public:
   static constexpr const char* kUploadQueueLabel = "com.vexmara.export.upload";
   static constexpr const char* kReadBackQueueLabel = "com.vexmara.export.readback";
+  static constexpr const char* kCompositeQueueLabel = "com.vexmara.export.composite";
 
   MovieVideoPass(Exporter& exporter, Exporter::Sources& sources, MovieWriter& writer,
                  MoviePass::PassControl& control, const Exporter::Progress& progress);
@@ -30,6 +33,9 @@ class MovieVideoPass {
   // On the render thread. Returns when every frame slot was handed to the writer or the pass
   // stopped (the failure is then in the control).
   void run();
+  // The lanes the composite ran on (1 where no second renderer could be made or frames went one
+  // at a time).
+  int compositeLanes() const;
 
  private:
   struct State;

@@ -17,7 +17,18 @@ std::expected<std::unique_ptr<GLRenderer>, RenderError> GLRenderer::make(const K
   if (!context) return std::unexpected(RenderError::noGPUDevice());
   auto kernels = KernelSet::compile(**context, sources);
   if (!kernels) return std::unexpected(kernels.error());
-  return std::unique_ptr<GLRenderer>(new GLRenderer(std::move(*context), std::move(*kernels)));
+  return std::unique_ptr<GLRenderer>(new GLRenderer(std::move(*context), std::move(*kernels), sources));
+}
+
+std::expected<std::unique_ptr<GLRenderer>, RenderError> GLRenderer::makeSharing(const GLRenderer& with) {
+  auto context = gpu::GPUContext::createShared(*with.context_);
+  if (!context) return std::unexpected(RenderError::noGPUDevice());
+  auto kernels = KernelSet::compile(**context, with.sources_);
+  if (!kernels) return std::unexpected(kernels.error());
+  std::unique_ptr<GLRenderer> made(new GLRenderer(std::move(*context), std::move(*kernels), with.sources_));
+  made->prefersPlanes_ = with.prefersPlanes_;
+  made->compositesPlanes_ = with.compositesPlanes_;
+  return made;
 }
 
 namespace {
@@ -32,8 +43,9 @@ bool isSoftwareRenderer(const std::string& name) {
 
 }  // namespace
 
-GLRenderer::GLRenderer(std::unique_ptr<gpu::GPUContext> context, KernelSet kernels)
-    : context_(std::move(context)), kernels_(std::move(kernels)) {
+GLRenderer::GLRenderer(std::unique_ptr<gpu::GPUContext> context, KernelSet kernels,
+                       KernelSet::SourceLookup sources)
+    : context_(std::move(context)), kernels_(std::move(kernels)), sources_(std::move(sources)) {
   softwareRasteriser_ = isSoftwareRenderer(context_->rendererName());
   prefersPlanes_ = kernels_.makesVariants() && !softwareRasteriser_;
 }

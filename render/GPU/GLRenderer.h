@@ -47,6 +47,11 @@ class GLRenderer {
 
   // A context of its own on the calling thread and the compiled kernels.
   static std::expected<std::unique_ptr<GLRenderer>, RenderError> make(const KernelSet::SourceLookup& sources = {});
+  // A second renderer beside `with`, on the calling thread: its context shares textures and fences
+  // with `with`'s (one share group, GPUContext::createShared), its kernels are compiled there from
+  // the same sources, and it makes `with`'s choices (planes). So frames can be drawn on two
+  // threads at once from the same uploads into the same slots. `with` may be in use meanwhile.
+  static std::expected<std::unique_ptr<GLRenderer>, RenderError> makeSharing(const GLRenderer& with);
   GLRenderer(const GLRenderer&) = delete;
   GLRenderer& operator=(const GLRenderer&) = delete;
   ~GLRenderer();
@@ -132,7 +137,7 @@ class GLRenderer {
   std::expected<gpu::GPUTexture, RenderError> lutTexture(const CubeLUT& table);
 
  private:
-  GLRenderer(std::unique_ptr<gpu::GPUContext> context, KernelSet kernels);
+  GLRenderer(std::unique_ptr<gpu::GPUContext> context, KernelSet kernels, KernelSet::SourceLookup sources);
 
   std::expected<void, RenderError> draw(const FrameState& state, const DemoProject& project,
                                         const gpu::GPUTexture* screen, const ScreenPlanes* planes,
@@ -182,6 +187,8 @@ class GLRenderer {
 
   std::unique_ptr<gpu::GPUContext> context_;
   KernelSet kernels_;
+  // Where the kernels came from, for a renderer made to share with this one.
+  KernelSet::SourceLookup sources_;
   LayerRasterizer rasterizer_;
   std::optional<gpu::GPUTexture> placeholder_;
   std::optional<gpu::GPUTexture> lutPlaceholder_;

@@ -2,14 +2,16 @@
 // frame uploaded, drawn and read back before the next), and the ffmpeg tool decoding the same
 // recording and encoding it with libx264 alone at the same preset and bit rate (the floor), all in
 // one run: a 4 s H.264 export at 720p30 and 1080p30 of a project with a zoom, the pointer, a
-// caption and a blur. Counters: each export's time over the floor's, and the speed-up of frames in
-// flight over one at a time.
+// caption and a blur, the composite of the frames in flight on one, two and three lanes. Counters:
+// each export's time over the floor's, the speed-up of frames in flight over one at a time, and of
+// two and three lanes over one.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -94,14 +96,15 @@ std::optional<double> floorSeconds(const Recording& r) {
   return secondsSince(start);
 }
 
-// Seconds our export takes with `framesInFlight`.
-std::optional<double> exportSeconds(const Recording& r, int framesInFlight) {
+// Seconds our export takes with `framesInFlight`, the composite on `lanes`.
+std::optional<double> exportSeconds(const Recording& r, int framesInFlight, int lanes) {
   auto exporter = Exporter::make(r.project, r.package);
   if (!exporter) return std::nullopt;
   (*exporter)->setFramesInFlight(framesInFlight);
+  (*exporter)->setCompositeLanes(lanes);
   const auto start = std::chrono::steady_clock::now();
   auto written = (*exporter)->exportTo(r.folder / "out.mp4");
-  if (!written) return std::nullopt;
+  if (!written || (*exporter)->compositeLanesDrawn() != lanes) return std::nullopt;
   return secondsSince(start);
 }
 
@@ -110,25 +113,38 @@ double median(std::vector<double> values) {
   return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// Each round runs the floor, the export one frame at a time and the export with three frames in
-// flight back to back, so that the machine's load (shared, and changing) meets the three alike;
-// the ratios are the medians of the rounds'.
+// Each round runs the floor, the export one frame at a time and the exports with three frames in
+// flight on one, two and three composite lanes back to back, so that the machine's load (shared,
+// and changing) meets them alike; the ratios are the medians of the rounds'.
 void BM_ExportFramesInFlightBesideTheFloor(benchmark::State& st) {
   const Recording& r = recording(st.range(0));
   if (r.package.url.empty()) return st.SkipWithError("ffmpeg could not make the recording");
-  std::vector<double> serial, inFlight, gain;
+  constexpr int kLanes = Exporter::kMaximumCompositeLanes;
+  std::vector<double> serial, gain;
+  std::array<std::vector<double>, kLanes> inFlight, overOneLane;
   for (auto _ : st) {
     const auto floor = floorSeconds(r);
-    const auto one = exportSeconds(r, 1);
-    const auto three = exportSeconds(r, 3);
-    if (!floor || !one || !three) return st.SkipWithError("an export failed");
+    const auto one = exportSeconds(r, 1, 1);
+    if (!floor || !one) return st.SkipWithError("an export failed");
+    std::array<double, kLanes> lanes{};
+    for (int l = 1; l <= kLanes; ++l) {
+      const auto seconds = exportSeconds(r, 3, l);
+      if (!seconds) return st.SkipWithError("an export failed, or ran on fewer lanes");
+      lanes[static_cast<std::size_t>(l - 1)] = *seconds;
+    }
     serial.push_back(*one / *floor);
-    inFlight.push_back(*three / *floor);
-    gain.push_back(*one / *three);
+    gain.push_back(*one / lanes[0]);
+    for (std::size_t l = 0; l < kLanes; ++l) {
+      inFlight[l].push_back(lanes[l] / *floor);
+      overOneLane[l].push_back(lanes[0] / lanes[l]);
+    }
   }
   st.counters["ratio_one_at_a_time"] = median(serial);
-  st.counters["ratio_in_flight"] = median(inFlight);
   st.counters["speed_up"] = median(gain);
+  for (std::size_t l = 0; l < kLanes; ++l) {
+    st.counters[fmt::format("ratio_in_flight_{}_lanes", l + 1)] = median(inFlight[l]);
+    if (l > 0) st.counters[fmt::format("speed_up_{}_lanes_over_1", l + 1)] = median(overOneLane[l]);
+  }
   st.SetLabel(fmt::format("{}p30 H.264, seconds of export per second of the floor", st.range(0)));
 }
 BENCHMARK(BM_ExportFramesInFlightBesideTheFloor)

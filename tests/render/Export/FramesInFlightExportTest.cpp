@@ -1,10 +1,12 @@
 // The movie export with frames in flight against the same export drawn one frame at a time.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 
 #include "render/Export/Exporter.h"
 #include "render/GPU/GLRenderer.h"
+#include "render/GPU/ShaderSources.h"
 #include "tests/render/Export/ExportFixtures.h"
 
 namespace vx {
@@ -58,26 +60,30 @@ class FramesInFlightExportTest : public testing::ExportFixture {
   }
 
   // `renderer`: one of the caller's, drawn with on this thread.
-  std::expected<std::filesystem::path, ExportFailure> exportWith(int framesInFlight,
-                                                                 const std::filesystem::path& to,
-                                                                 ExportSettings settings,
-                                                                 const Exporter::Progress& progress = {},
-                                                                 GLRenderer* renderer = nullptr) {
+  std::expected<std::filesystem::path, ExportFailure> exportWith(
+      int framesInFlight, const std::filesystem::path& to, ExportSettings settings,
+      const Exporter::Progress& progress = {}, GLRenderer* renderer = nullptr, int lanes = 1) {
     auto made = Exporter::make(project, package, settings, renderer);
     if (!made) return std::unexpected(made.error());
     auto& e = *made;
     e->setFramesInFlight(framesInFlight);
+    e->setCompositeLanes(lanes);
     cancelling = e.get();
-    return e->exportTo(to, progress);
+    auto written = e->exportTo(to, progress);
+    lanesDrawn = e->compositeLanesDrawn();
+    return written;
   }
 
   Exporter* cancelling = nullptr;
+  int lanesDrawn = 0;
 };
 
 // A long export through the ring gives every frame, in order, exactly as the export that draws
-// one frame at a time: for the encoder's planes (H.264) and for the BGRA picture (ProRes), and
-// with the decoder's planes uploaded (as on a GPU) by an exporter drawing with the caller's
-// renderer on the caller's thread.
+// one frame at a time, with the composite on one, two or three lanes (each frame then drawn by a
+// renderer that drew other frames before it): for the encoder's 4:2:0 planes (H.264) and ProRes's
+// 4:2:2 ones, with the decoder's planes uploaded (as on a GPU) by an exporter drawing with the
+// caller's renderer on the caller's thread, and over a still background whose surround each
+// lane's renderer keeps from frame to frame.
 TEST_F(FramesInFlightExportTest, EveryFrameEqualsTheOneAtATimeExport) {
   constexpr double kSeconds = 8;
   useMovingProject(kSeconds);
@@ -88,49 +94,68 @@ TEST_F(FramesInFlightExportTest, EveryFrameEqualsTheOneAtATimeExport) {
     const char* name;
     VideoCodecChoice codec;
     GLRenderer* renderer;
+    bool stillBackground;
   };
-  for (const Case& c :
-       {Case{"H.264", VideoCodecChoice::h264, nullptr}, Case{"ProRes", VideoCodecChoice::proRes422, nullptr},
-        Case{"H.264 from planes", VideoCodecChoice::h264, planesRenderer->get()}}) {
+  for (const Case& c : {Case{"H.264", VideoCodecChoice::h264, nullptr, false},
+                        Case{"ProRes", VideoCodecChoice::proRes422, nullptr, false},
+                        Case{"H.264 from planes", VideoCodecChoice::h264, planesRenderer->get(), false},
+                        Case{"H.264 over a still background", VideoCodecChoice::h264, nullptr, true}}) {
     SCOPED_TRACE(c.name);
+    const DemoProject moving = project;
+    if (c.stillBackground) {
+      project.background =
+          BackgroundStyle::radialGradient({{0.2, 0.8, 0.3, 1}, {0.9, 0.9, 0.1, 1}}, {0.3, 0.4});
+    }
     const auto codec = c.codec;
     ExportSettings settings = project.export_;
     settings.codec = codec;
     settings.container = codec == VideoCodecChoice::h264 ? ExportContainer::mp4 : ExportContainer::mov;
     const std::string extension = codec == VideoCodecChoice::h264 ? ".mp4" : ".mov";
     const auto serial = folder / ("serial" + extension);
-    const auto ring = folder / ("ring" + extension);
     auto one = exportWith(1, serial, settings, {}, c.renderer);
     ASSERT_TRUE(one) << one.error().message();
-    auto three = exportWith(3, ring, settings, {}, c.renderer);
-    ASSERT_TRUE(three) << three.error().message();
+    EXPECT_EQ(lanesDrawn, 1);
     const auto expected = frameChecksums(serial);
     ASSERT_EQ(std::ssize(expected), static_cast<std::ptrdiff_t>(kSeconds * 30));
-    EXPECT_EQ(frameChecksums(ring), expected);
     // The frames differ from each other: a slot read back before it was drawn would show.
     EXPECT_NE(expected[10], expected[11]);
+    for (int lanes = 1; lanes <= Exporter::kMaximumCompositeLanes; ++lanes) {
+      SCOPED_TRACE(::testing::Message() << lanes << " lanes");
+      const auto ring = folder / (fmt::format("ring-{}", lanes) + extension);
+      auto inFlight = exportWith(3, ring, settings, {}, c.renderer, lanes);
+      ASSERT_TRUE(inFlight) << inFlight.error().message();
+      EXPECT_EQ(lanesDrawn, lanes);
+      EXPECT_EQ(frameChecksums(ring), expected);
+    }
+    project = moving;
   }
 }
 
 // A cancel while frames are in flight, and a write the file system refuses, end the export with
-// the earlier file kept and nothing left behind.
+// the earlier file kept and nothing left behind, on one lane or on several.
 TEST_F(FramesInFlightExportTest, ACancelOrAFailedWriteKeepsTheEarlierFile) {
   useMovingProject(4);
   struct Case {
     const char* name;
     bool cancels;
+    int lanes;
   };
-  for (const Case& c : {Case{"cancel", true}, Case{"full disk", false}}) {
-    SCOPED_TRACE(c.name);
+  for (const Case& c : {Case{"cancel", true, 1}, Case{"full disk", false, 1}, Case{"cancel", true, 3},
+                        Case{"full disk", false, 2}}) {
+    SCOPED_TRACE(::testing::Message() << c.name << ", " << c.lanes << " lanes");
     const auto file = folder / "earlier.mp4";
     std::ofstream(file) << "the earlier export";
     std::expected<std::filesystem::path, ExportFailure> ended = std::unexpected(ExportError::noVideoTrack());
     if (c.cancels) {
-      ended = exportWith(3, file, project.export_, [&](const ExportProgress& p) {
-        if (p.framesWritten >= 30) cancelling->cancel();
-      });
+      ended = exportWith(
+          3, file, project.export_,
+          [&](const ExportProgress& p) {
+            if (p.framesWritten >= 30) cancelling->cancel();
+          },
+          nullptr, c.lanes);
     } else {
-      ended = testing::withFileSizeLimit(16 * 1024, [&] { return exportWith(3, file, project.export_); });
+      ended = testing::withFileSizeLimit(
+          16 * 1024, [&] { return exportWith(3, file, project.export_, {}, nullptr, c.lanes); });
     }
     ASSERT_FALSE(ended);
     EXPECT_EQ(ended.error().message().starts_with("Could not write the export: "), !c.cancels)
@@ -141,6 +166,65 @@ TEST_F(FramesInFlightExportTest, ACancelOrAFailedWriteKeepsTheEarlierFile) {
     std::ifstream in(file);
     EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the earlier export");
     EXPECT_TRUE(testing::hiddenFiles(folder).empty());
+  }
+}
+
+// A frame that fails in one lane ends the export with its error, the other lanes stopped (they
+// wait for frames that never come, or draw and fail as well), and the earlier file kept. The
+// renderer's kernels come from sources of their own, which make no program that reads the
+// decoder's planes: the title card draws, the first frame of the recording fails.
+TEST_F(FramesInFlightExportTest, AFrameThatFailsInOneLaneEndsTheExport) {
+  useMovingProject(3);
+  TitleCard intro;
+  intro.text = "Welcome";
+  intro.duration = 1;
+  intro.animation = OverlayAnimation::none;
+  project.intro = intro;
+  auto renderer = GLRenderer::make([](std::string_view file) {
+    return ShaderSources::program(file, KernelSet::kExecutionWidth,
+                                  KernelSet::kMaxThreads / KernelSet::kExecutionWidth);
+  });
+  ASSERT_TRUE(renderer) << renderer.error().message();
+  (*renderer)->setPrefersPlanes(true);
+  for (int lanes : {2, 3}) {
+    SCOPED_TRACE(::testing::Message() << lanes << " lanes");
+    const auto file = folder / "earlier.mp4";
+    std::ofstream(file) << "the earlier export";
+    std::int64_t written = 0;
+    auto ended = exportWith(
+        3, file, project.export_,
+        [&](const ExportProgress& p) { written = std::max(written, p.framesWritten); }, renderer->get(),
+        lanes);
+    ASSERT_FALSE(ended);
+    EXPECT_EQ(ended.error(), ExportFailure(RenderError::missingFunction("planesToPicture")))
+        << ended.error().message();
+    EXPECT_EQ(lanesDrawn, lanes);
+    // The title card's frames went to the writer before the failure.
+    EXPECT_GE(written, 20);
+    std::ifstream in(file);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the earlier export");
+    EXPECT_TRUE(testing::hiddenFiles(folder).empty());
+  }
+}
+
+// Lanes whose renderer cannot be made are left out: the export draws on the lanes it has, down to
+// the render thread's alone. The kernels' sources give out after as many renderers as allowed.
+TEST_F(FramesInFlightExportTest, LanesWhoseRendererCannotBeMadeAreLeftOut) {
+  useMovingProject(2);
+  constexpr int kKernels = 5;
+  for (int renderers : {1, 2}) {
+    SCOPED_TRACE(::testing::Message() << renderers << " renderers");
+    std::atomic<int> asked{0};
+    auto renderer = GLRenderer::make([&](std::string_view file) -> std::string {
+      if (asked.fetch_add(1) >= renderers * kKernels) return {};
+      return ShaderSources::program(file, KernelSet::kExecutionWidth,
+                                    KernelSet::kMaxThreads / KernelSet::kExecutionWidth);
+    });
+    ASSERT_TRUE(renderer) << renderer.error().message();
+    auto written = exportWith(3, folder / "lanes.mp4", project.export_, {}, renderer->get(), 3);
+    ASSERT_TRUE(written) << written.error().message();
+    EXPECT_EQ(lanesDrawn, renderers);
+    EXPECT_EQ(std::ssize(frameChecksums(*written)), 60);
   }
 }
 
