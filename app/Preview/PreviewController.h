@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/Inspectors/InspectorPreview.h"
+#include "app/Preview/PreviewImages.h"
 #include "appmodel/Observable.h"
 #include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"
@@ -54,8 +55,8 @@ class PreviewController final : public InspectorPreview {
     MixBuilder buildMix;
     // False leaves the controller without a renderer (nothing is ever drawn): tests of the clock.
     bool makesRenderer = true;
-    // Frames drawn at once (upload, composite and read-back overlapping); 1 draws them in turn.
-    int framesInFlight = 3;
+    // Render lanes drawing frames at once; 1 draws them in turn.
+    int renderLanes = 2;
     // Objects the pointers above point into, kept as long as the controller.
     std::vector<std::shared_ptr<void>> owned;
   };
@@ -69,6 +70,9 @@ class PreviewController final : public InspectorPreview {
   static constexpr double kDriftLead = 0.05;
   static constexpr double kStartSlack = 0.08;
   static constexpr std::int64_t kInitialProxyLongEdge = 1280;
+  // While playing, the frames of this many refreshes after the playhead's are decoded and drawn
+  // ahead, so that each is on time though drawing one takes longer than a refresh.
+  static constexpr std::int64_t kFramesAhead = 4;
   // The colour the preview is cleared to (red, green, blue).
   static constexpr double kClearColour[3] = {0.04, 0.045, 0.055};
 
@@ -139,8 +143,9 @@ class PreviewController final : public InspectorPreview {
 
   // --- Drawing ---
 
-  // Asks the loader for the frame at the playhead and hands one render job to the render thread
-  // (a newer job replaces one that has not started).
+  // Paused: asks the loader for the frame at the playhead and hands one render job to the render
+  // thread (a newer job replaces one that has not started). Playing: shows the picture drawn ahead
+  // for the playback clock's time, and asks for and hands in the frames ahead of it.
   void draw();
   // The proxy canvas of `project` at the current proxy size: the export size scaled so that its
   // long side is at most proxyLongEdge(), each side even.
@@ -166,6 +171,8 @@ class PreviewController final : public InspectorPreview {
     std::uint64_t newFrames = 0;
   };
   RenderCounts renderCounts() const;
+  // What the newest finished picture shows (the recording's time, the time it was drawn ahead for).
+  std::optional<PreviewImages::Shows> shownPicture() const;
 
  private:
   struct Lifetime;
@@ -182,6 +189,14 @@ class PreviewController final : public InspectorPreview {
   void startAudio();
   void checkDrift();
   void dropPictures();
+  void stopPlaying();
+  // The playback clock's time, at most the presentation's end.
+  double playbackTime() const;
+  // Playing: hands in the frames ahead of `time` that are decoded, asks for the next ones.
+  void feedAhead(double time);
+  // Forgets the frames asked for and drawn ahead (a seek, an edit, a pause).
+  void restartAhead();
+  void frameDecoded();
   double now() const;
 
   Services services_;
@@ -215,6 +230,10 @@ class PreviewController final : public InspectorPreview {
   double playbackStart_ = 0;
   double playbackStartTime_ = 0;
   std::uint64_t loadGeneration_ = 0;
+  // The next frame ahead (on the refresh grid) to ask the loader for and to hand in; -1: from the
+  // playhead's.
+  std::int64_t nextAheadDecode_ = -1;
+  std::int64_t nextAheadDraw_ = -1;
   // The package whose pictures the render thread holds; a failed load of another drops them.
   std::optional<std::filesystem::path> picturesOf_;
   bool hasRenderer_ = false;

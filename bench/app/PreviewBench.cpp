@@ -4,9 +4,10 @@
 // canvas-drag step's update(project:) on the one-hour project; the mix of a ten-minute,
 // three-track project; and the time from play() to the first sound handed to PulseAudio. Playing in
 // real time at the 1280×720 proxy (the playback clock following the wall clock, a refresh every
-// 1/60 s drawing as the preview view does) reports pictures shown a second, refreshes without a new
-// one, and how long draw() held the main thread, beside its floor in the same run: the ffmpeg tool
-// decoding the recording and scaling it to the proxy as fast as it can.
+// 1/60 s drawing as the preview view does) reports recording frames shown a second, refreshes that
+// showed the same recording frame as the one before, and how long draw() held the main thread, beside its
+// floor in the same run: the ffmpeg tool decoding the recording and scaling it to the proxy as fast as it
+// can.
 //
 // The cores argument is 2 (the process is held to two cores, llvmpipe told to use two threads)
 // or 0 (all). Run under scripts/with-services for the sound server and the GPU.
@@ -226,10 +227,8 @@ void BM_PreviewPlayingRealTime(benchmark::State& state) {
     };
     GLPreviewViewCoordinator coordinator;
     rig.controller->play();
-    std::uint64_t lastSerial = rig.controller->imageSerial();
-    // The recording's time of the picture the last two draws drew: a draw of the same one again
-    // (its decode came late) shows nothing new.
-    std::optional<double> drawnSource, previousSource;
+    // The recording's time of the picture on screen at the refresh before.
+    std::optional<double> shownBefore;
     auto next = origin;
     for (int refresh = 0; refresh < kRefreshes; ++refresh) {
       next += kRefresh;
@@ -239,17 +238,18 @@ void BM_PreviewPlayingRealTime(benchmark::State& state) {
         std::this_thread::sleep_for(std::chrono::microseconds(500));
       }
       follow();
-      const std::uint64_t serial = rig.controller->imageSerial();
-      if (refresh > 0) (serial != lastSerial && drawnSource != previousSource ? shown : missed) += 1;
-      lastSerial = serial;
-      if (!coordinator.shouldDraw(rig.controller->isPlaying(), rig.controller->time(),
-                                  rig.controller->revision()))
-        continue;
-      const auto before = Clock::now();
-      rig.controller->draw();
-      blocked.push_back(std::chrono::duration<double>(Clock::now() - before).count());
-      previousSource = drawnSource;
-      if (const auto frame = rig.controller->loader()->latestFrame()) drawnSource = frame->sourceTime;
+      if (coordinator.shouldDraw(rig.controller->isPlaying(), rig.controller->time(),
+                                 rig.controller->revision())) {
+        const auto before = Clock::now();
+        rig.controller->draw();
+        blocked.push_back(std::chrono::duration<double>(Clock::now() - before).count());
+      }
+      // What this refresh puts on screen: a frame of the recording other than the refresh before's,
+      // or not.
+      const auto picture = rig.controller->shownPicture();
+      const std::optional<double> onScreen = picture ? picture->sourceTime : std::nullopt;
+      if (refresh > 0) (onScreen && onScreen != shownBefore ? shown : missed) += 1;
+      shownBefore = onScreen;
     }
     wall += std::chrono::duration<double>(Clock::now() - origin).count();
     rig.controller->pause();

@@ -74,8 +74,8 @@ TEST(PreviewRenderThread, SubmittingNeverWaitsForTheGPUAndTheNewestJobIsDrawn) {
 
   gate.open();
   thread.waitUntilIdle();
-  // The held job, those taken into the other slots meanwhile, and the newest.
-  EXPECT_LE(thread.rendered(), 2u + PreviewRenderThread::kSlots - 1);
+  // The held job, those taken by the other lanes meanwhile, and the newest.
+  EXPECT_LE(thread.rendered(), 2u + PreviewRenderThread::kLanes - 1);
   EXPECT_EQ(thread.rendered() + thread.dropped(), thread.submitted());
   int shown = -1;
   ASSERT_TRUE(thread.images().withFront([&](const PixelBuffer& p) { shown = p.bytes[(18 * 64 + 32) * 4]; }));
