@@ -202,7 +202,11 @@ void PreviewController::play() {
   isPlaying_.set(true);
   playbackStart_ = now();
   playbackStartTime_ = time_.get();
-  startAudio();
+  // With a picture to wait for, the clock and the sound start with it.
+  if (hasRenderer_ && render_ && loader_.get())
+    startHeldUntil_ = now() + kStartHold;
+  else
+    startAudio();
   restartAhead();
   feedAhead(time_.get());
   std::weak_ptr<Lifetime> weak = lifetime_;
@@ -233,8 +237,15 @@ void PreviewController::pause() {
   bumpRevision();
 }
 
+void PreviewController::releaseStart() {
+  startHeldUntil_.reset();
+  playbackStart_ = now();
+  startAudio();
+}
+
 void PreviewController::stopPlaying() {
   isPlaying_.set(false);
+  startHeldUntil_.reset();
   if (displayTimer_) {
     displayTimer_->invalidate();
     displayTimer_.reset();
@@ -244,6 +255,10 @@ void PreviewController::stopPlaying() {
 
 void PreviewController::tick() {
   if (!isPlaying_.get() || !project_.get()) return;
+  if (startHeldUntil_) {
+    if (now() < *startHeldUntil_) return;
+    releaseStart();
+  }
   const double duration = PresentationTime::presentationDuration(*project_.get());
   const double t = now() - playbackStart_ + playbackStartTime_;
   time_.set(t);
@@ -436,7 +451,7 @@ void PreviewController::installPlayer(std::uint64_t generation, std::unique_ptr<
   audio_->player = std::move(player);
   ++audio_->playerSerial;
   audio_->seeking = false;
-  if (isPlaying_.get()) startAudio();
+  if (isPlaying_.get() && !startHeldUntil_) startAudio();
 }
 
 void PreviewController::startAudio() {
@@ -525,8 +540,10 @@ void PreviewController::draw() {
   if (!hasRenderer_ || !render_ || !project_.get() || !composer_ || !renderDocument_) return;
   if (isPlaying_.get()) {
     const double t = playbackTime();
-    if (const std::uint64_t serial = render_->present(t); serial > imageSerial_.get())
-      imageSerial_.set(serial);
+    // The frame nearest the refresh: a refresh a little early or late on a frame's time shows it.
+    const std::uint64_t serial = render_->present(t + kClockInterval / 2);
+    if (serial > imageSerial_.get()) imageSerial_.set(serial);
+    if (startHeldUntil_ && (serial != 0 || now() >= *startHeldUntil_)) releaseStart();
     return feedAhead(t);
   }
   const DemoProject& project = *project_.get();
@@ -559,6 +576,7 @@ std::optional<PixelBuffer> PreviewController::snapshot() const {
 }
 
 double PreviewController::playbackTime() const {
+  if (startHeldUntil_) return playbackStartTime_;
   const double t = now() - playbackStart_ + playbackStartTime_;
   return project_.get() ? std::min(t, PresentationTime::presentationDuration(*project_.get())) : t;
 }

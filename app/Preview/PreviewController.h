@@ -72,7 +72,11 @@ class PreviewController final : public InspectorPreview {
   static constexpr std::int64_t kInitialProxyLongEdge = 1280;
   // While playing, the frames of this many refreshes after the playhead's are decoded and drawn
   // ahead, so that each is on time though drawing one takes longer than a refresh.
-  static constexpr std::int64_t kFramesAhead = 4;
+  static constexpr std::int64_t kFramesAhead = 6;
+  // After play() the clock waits for the first frame drawn ahead to be on screen, this long at
+  // most, so that playback does not begin with the frames the first draws take; the sound starts
+  // with the clock.
+  static constexpr double kStartHold = 0.1;
   // The colour the preview is cleared to (red, green, blue).
   static constexpr double kClearColour[3] = {0.04, 0.045, 0.055};
 
@@ -190,6 +194,7 @@ class PreviewController final : public InspectorPreview {
   void checkDrift();
   void dropPictures();
   void stopPlaying();
+  void releaseStart();
   // The playback clock's time, at most the presentation's end.
   double playbackTime() const;
   // Playing: hands in the frames ahead of `time` that are decoded, asks for the next ones.
@@ -234,6 +239,8 @@ class PreviewController final : public InspectorPreview {
   // playhead's.
   std::int64_t nextAheadDecode_ = -1;
   std::int64_t nextAheadDraw_ = -1;
+  // The clock time until which the playback clock waits for its first frame.
+  std::optional<double> startHeldUntil_;
   // The package whose pictures the render thread holds; a failed load of another drops them.
   std::optional<std::filesystem::path> picturesOf_;
   bool hasRenderer_ = false;

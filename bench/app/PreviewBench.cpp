@@ -202,8 +202,10 @@ bench::FloorTable::Row& realTimeRow(bool covered) {
 }
 
 // Four seconds of playback in real time from the start of the recording, after one picture has
-// been drawn (the renderer's programs are made when a path is first drawn). The argument 1 puts the
-// privacy covers over the recording.
+// been drawn. The clock waits after play() until the first frame drawn ahead is on screen (the
+// renderers' programs are made when a path is first drawn): frames a second and refreshes without a
+// new frame count from then, and "start_ms" is that wait. The argument 1 puts the privacy covers
+// over the recording.
 void BM_PreviewPlayingRealTime(benchmark::State& state) {
   constexpr int kRefreshes = 240;
   constexpr auto kRefresh = std::chrono::nanoseconds(1'000'000'000 / 60);
@@ -212,7 +214,8 @@ void BM_PreviewPlayingRealTime(benchmark::State& state) {
   PreviewRig rig(1280, covered);
   if (!rig.controller->hasRenderer() || !rig.controller->loader())
     return state.SkipWithError("no renderer or movie");
-  double shown = 0, missed = 0, wall = 0;
+  // From the first frame of playback on screen: frames shown, refreshes without a new one, seconds.
+  double shown = 0, missed = 0, wall = 0, startWait = 0;
   std::vector<double> blocked;  // seconds each draw() held the main thread
   for (auto _ : state) {
     rig.controller->seek(0);
@@ -229,6 +232,7 @@ void BM_PreviewPlayingRealTime(benchmark::State& state) {
     rig.controller->play();
     // The recording's time of the picture on screen at the refresh before.
     std::optional<double> shownBefore;
+    std::optional<Clock::time_point> firstShown;
     auto next = origin;
     for (int refresh = 0; refresh < kRefreshes; ++refresh) {
       next += kRefresh;
@@ -248,17 +252,22 @@ void BM_PreviewPlayingRealTime(benchmark::State& state) {
       // or not.
       const auto picture = rig.controller->shownPicture();
       const std::optional<double> onScreen = picture ? picture->sourceTime : std::nullopt;
-      if (refresh > 0) (onScreen && onScreen != shownBefore ? shown : missed) += 1;
+      // Playback begins with the first frame drawn ahead on screen (the clock waits for it).
+      if (!firstShown && picture && picture->due) firstShown = Clock::now();
+      if (firstShown && refresh > 0) (onScreen && onScreen != shownBefore ? shown : missed) += 1;
       shownBefore = onScreen;
     }
-    wall += std::chrono::duration<double>(Clock::now() - origin).count();
+    const auto end = Clock::now();
+    wall += std::chrono::duration<double>(end - firstShown.value_or(end)).count();
+    startWait = std::max(startWait, std::chrono::duration<double>(firstShown.value_or(end) - origin).count());
     rig.controller->pause();
     rig.controller->waitForRenderThread();
     rig.main.runPending();
     const auto after = rig.controller->renderCounts();
     state.counters["render_dropped"] = static_cast<double>(after.dropped - counts.dropped);
   }
-  const double fps = shown / wall;
+  const double fps = wall > 0 ? shown / wall : 0;
+  state.counters["start_ms"] = startWait * 1e3;
   state.counters["shown_fps"] = fps;
   state.counters["refreshes_without_new_picture"] = missed;
   std::sort(blocked.begin(), blocked.end());
@@ -272,8 +281,9 @@ void BM_PreviewPlayingRealTime(benchmark::State& state) {
   // scheduler of a busy machine.
   constexpr double kNoWaitMs = 8;
   row.extra = fmt::format(
-      "60 fps, none missed, draw() never waits ({:.1f} fps, {:g} missed, longest draw() {:.1f} ms)", fps,
-      missed, longest);
+      "60 fps, none missed, draw() never waits ({:.1f} fps, {:g} missed, longest draw() {:.1f} ms; first "
+      "frame {:.0f} ms after play)",
+      fps, missed, longest, startWait * 1e3);
   row.extraHolds = fps >= 59 && missed == 0 && longest < kNoWaitMs;
   bench::FloorTable::count(state, row);
 }
