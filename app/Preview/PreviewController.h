@@ -2,9 +2,10 @@
 // The preview and playback object of one editor window. It keeps the playhead (presentation
 // seconds: intro card, timeline, outro card) and the 60 Hz playback clock, opens the recording
 // through a frame loader, builds the two frame composers, draws the frame at the playhead on its
-// own render thread into one of two reused pictures, and plays the project's mixed sound in step
-// with the clock. Everything here is called on the main thread; the render thread, the loading
-// worker and the audio worker report back only through the main queue.
+// own render lanes into reused pictures (while playing, the frames ahead of the playhead, each shown
+// at its time), and plays the project's mixed sound in step with the clock. Everything here is called on the
+// main thread; the render thread, the loading worker and the audio worker report back only through the main
+// queue.
 
 #include <cstdint>
 #include <expected>

@@ -159,11 +159,10 @@ bool PreviewRenderThread::takeJob(Taken& taken) {
   changed_.wait(lock, [this] { return stopping_ || pending_ || !ahead_.empty(); });
   if (stopping_) return false;
   // The paused playhead's job first: it is what the user waits for.
-  std::optional<Queued>& next = pending_;
   Queued queued;
-  if (next) {
-    queued = std::move(*next);
-    next.reset();
+  if (pending_) {
+    queued = std::move(*pending_);
+    pending_.reset();
   } else {
     queued = std::move(ahead_.front());
     ahead_.pop_front();

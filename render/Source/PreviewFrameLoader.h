@@ -78,9 +78,9 @@ class PreviewFrameLoader {
   void dropAhead();
   static constexpr std::size_t kAheadFrames = 8;
 
-  // Drops the waiting request and stops the sources' readers once the decode in progress is done.
-  // The loader stays usable: a later request starts new readers, even one made while that decode
-  // still runs.
+  // Drops the waiting request and the frames ahead still to decode, and stops the sources' readers
+  // once the decode in progress is done. The loader stays usable: a later request starts new
+  // readers, even one made while that decode still runs.
   void cancel();
 
  private:
