@@ -640,7 +640,9 @@ namespace vx {
 
 PreviewController::RenderCounts PreviewController::renderCounts() const {
   if (!render_) return {};
-  return {render_->submitted(), render_->rendered(), render_->dropped(), render_->newFrames()};
+  const PreviewRenderThread::StepTimes steps = render_->stepTimes();
+  return {render_->submitted(), render_->rendered(), render_->dropped(), render_->newFrames(),
+          steps.jobs,           steps.upload,        steps.composite,    steps.readBack};
 }
 
 }  // namespace vx

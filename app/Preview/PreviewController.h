@@ -174,6 +174,11 @@ class PreviewController final : public InspectorPreview {
     std::uint64_t rendered = 0;
     std::uint64_t dropped = 0;
     std::uint64_t newFrames = 0;
+    // The render lanes' steps of the jobs that drew a frame: jobs, and seconds summed.
+    std::uint64_t drawnJobs = 0;
+    double uploadSeconds = 0;
+    double compositeSeconds = 0;
+    double readBackSeconds = 0;
   };
   RenderCounts renderCounts() const;
   // What the newest finished picture shows (the recording's time, the time it was drawn ahead for).

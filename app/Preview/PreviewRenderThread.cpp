@@ -1,6 +1,7 @@
 #include "app/Preview/PreviewRenderThread.h"
 
 #include <algorithm>
+#include <chrono>
 #include <span>
 #include <string>
 #include <utility>
@@ -87,11 +88,26 @@ void PreviewRenderThread::runLane(Lane& lane) {
   }
   lane.renderer = std::move(*made);
   lane.backgrounds = std::make_unique<BackgroundTextureCache>();
+  using StepClock = std::chrono::steady_clock;
+  const auto seconds = [](StepClock::time_point from, StepClock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+  };
   Taken taken;
   while (takeJob(taken)) {
+    const auto start = StepClock::now();
     upload(lane, taken.job);
+    const auto uploaded = StepClock::now();
     composite(lane, taken.job);
+    const auto drawn = StepClock::now();
     readBack(lane, taken);
+    const auto read = StepClock::now();
+    if (lane.drew) {
+      std::lock_guard lock(mutex_);
+      ++stepTimes_.jobs;
+      stepTimes_.upload += seconds(start, uploaded);
+      stepTimes_.composite += seconds(uploaded, drawn);
+      stepTimes_.readBack += seconds(drawn, read);
+    }
     taken = Taken();
     finished();
   }
@@ -120,6 +136,11 @@ void PreviewRenderThread::submit(Job job) {
     }
   }
   changed_.notify_all();
+}
+
+PreviewRenderThread::StepTimes PreviewRenderThread::stepTimes() const {
+  std::lock_guard lock(mutex_);
+  return stepTimes_;
 }
 
 std::uint64_t PreviewRenderThread::present(double time) {

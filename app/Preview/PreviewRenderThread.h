@@ -88,6 +88,14 @@ class PreviewRenderThread {
   std::uint64_t rendered() const { return rendered_.load(); }
   std::uint64_t dropped() const { return dropped_.load(); }
   std::uint64_t newFrames() const { return images_.newFrames(); }
+  // Seconds the lanes spent on the steps of the jobs that drew a frame, summed (benchmarks).
+  struct StepTimes {
+    std::uint64_t jobs = 0;
+    double upload = 0;
+    double composite = 0;
+    double readBack = 0;
+  };
+  StepTimes stepTimes() const;
 
  private:
   struct Lane;
@@ -128,6 +136,8 @@ class PreviewRenderThread {
   std::atomic<std::uint64_t> submitted_{0};
   std::atomic<std::uint64_t> rendered_{0};
   std::atomic<std::uint64_t> dropped_{0};
+  // Under mutex_.
+  StepTimes stepTimes_;
   std::vector<std::unique_ptr<Lane>> lanes_;
 };
 

@@ -229,6 +229,7 @@ void BM_PreviewPlayingRealTime(benchmark::State& state) {
       rig.main.runPending();
     };
     GLPreviewViewCoordinator coordinator;
+    const auto decodedBefore = rig.controller->loader()->decodeTimes();
     rig.controller->play();
     // The recording's time of the picture on screen at the refresh before.
     std::optional<double> shownBefore;
@@ -265,6 +266,16 @@ void BM_PreviewPlayingRealTime(benchmark::State& state) {
     rig.main.runPending();
     const auto after = rig.controller->renderCounts();
     state.counters["render_dropped"] = static_cast<double>(after.dropped - counts.dropped);
+    // Where a frame's time goes on its lane, on average (the lanes draw at once).
+    if (const double jobs = static_cast<double>(after.drawnJobs - counts.drawnJobs); jobs > 0) {
+      state.counters["lane_upload_ms"] = (after.uploadSeconds - counts.uploadSeconds) / jobs * 1e3;
+      state.counters["lane_composite_ms"] = (after.compositeSeconds - counts.compositeSeconds) / jobs * 1e3;
+      state.counters["lane_readback_ms"] = (after.readBackSeconds - counts.readBackSeconds) / jobs * 1e3;
+    }
+    const auto decoded = rig.controller->loader()->decodeTimes();
+    if (decoded.frames > decodedBefore.frames)
+      state.counters["decode_ms"] = (decoded.seconds - decodedBefore.seconds) /
+                                    static_cast<double>(decoded.frames - decodedBefore.frames) * 1e3;
   }
   const double fps = wall > 0 ? shown / wall : 0;
   state.counters["start_ms"] = startWait * 1e3;

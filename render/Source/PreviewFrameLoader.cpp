@@ -67,6 +67,11 @@ void PreviewFrameLoader::setOnFrame(std::function<void()> callback) {
   onFrame_ = std::move(callback);
 }
 
+PreviewFrameLoader::DecodeTimes PreviewFrameLoader::decodeTimes() const {
+  std::lock_guard lock(lock_);
+  return decodeTimes_;
+}
+
 std::optional<PreviewFrameLoader::Frame> PreviewFrameLoader::latestFrame() const {
   std::lock_guard lock(lock_);
   return latest_;
@@ -178,8 +183,14 @@ void PreviewFrameLoader::drain() {
     // queued job that stops them.
     stopReadersIfAsked(lock);
     lock.unlock();
+    const auto start = std::chrono::steady_clock::now();
     std::optional<Frame> frame = decode(request);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     lock.lock();
+    if (frame && frame->isExact) {
+      ++decodeTimes_.frames;
+      decodeTimes_.seconds += took;
+    }
     // Done before the callback: a preview that asks again from it (the exact frame after an
     // approximate one) must not find this time still in flight.
     if (ahead) {

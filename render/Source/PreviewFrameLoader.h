@@ -77,6 +77,13 @@ class PreviewFrameLoader {
   // Forgets the frames ahead, asked for, decoded and taken (a seek, an edit, a pause).
   void dropAhead();
   static constexpr std::size_t kAheadFrames = 8;
+  // Exact frames decoded (with their camera picture and matte) and the seconds that took, summed
+  // (benchmarks).
+  struct DecodeTimes {
+    std::uint64_t frames = 0;
+    double seconds = 0;
+  };
+  DecodeTimes decodeTimes() const;
 
   // Drops the waiting request and the frames ahead still to decode, and stops the sources' readers
   // once the decode in progress is done. The loader stays usable: a later request starts new
@@ -119,6 +126,7 @@ class PreviewFrameLoader {
   std::optional<double> aheadInFlight_;
   // Grows with every dropAhead(), so that a decode under way then is not kept.
   std::uint64_t aheadGeneration_ = 0;
+  DecodeTimes decodeTimes_;
   std::shared_ptr<PersonMatte> matte_;
   double cameraOffset_ = 0;
   std::function<void()> onFrame_;
