@@ -65,7 +65,9 @@ PreviewController::PreviewController(Services services)
     callbacks.onImage = [weak, main](std::uint64_t serial) {
       main->async([weak, serial] {
         auto alive = weak.lock();
-        if (alive && alive->controller) alive->controller->imageSerial_.set(serial);
+        // A picture shown since by present() has a higher number.
+        if (alive && alive->controller && serial > alive->controller->imageSerial_.get())
+          alive->controller->imageSerial_.set(serial);
       });
     };
     callbacks.onBackgroundReady = [weak, main] {
@@ -80,7 +82,7 @@ PreviewController::PreviewController(Services services)
         if (alive && alive->controller) alive->controller->hasRenderer_ = false;
       });
     };
-    render_ = std::make_unique<PreviewRenderThread>(std::move(callbacks), services_.framesInFlight);
+    render_ = std::make_unique<PreviewRenderThread>(std::move(callbacks), services_.renderLanes);
   }
 }
 
@@ -162,6 +164,8 @@ void PreviewController::seek(double presentationTime) {
     playbackStart_ = now();
     playbackStartTime_ = time_.get();
     if (audio_->player) audio_->player->seek(time_.get(), nullptr);
+    restartAhead();
+    feedAhead(time_.get());
   }
 }
 
@@ -198,7 +202,13 @@ void PreviewController::play() {
   isPlaying_.set(true);
   playbackStart_ = now();
   playbackStartTime_ = time_.get();
-  startAudio();
+  // With a picture to wait for, the clock and the sound start with it.
+  if (hasRenderer_ && render_ && loader_.get())
+    startHeldUntil_ = now() + kStartHold;
+  else
+    startAudio();
+  restartAhead();
+  feedAhead(time_.get());
   std::weak_ptr<Lifetime> weak = lifetime_;
   MainQueue* main = services_.mainQueue;
   displayTimer_ = services_.timers->repeating(kClockInterval, [weak, main] {
@@ -210,7 +220,32 @@ void PreviewController::play() {
 }
 
 void PreviewController::pause() {
+  if (!isPlaying_.get()) return stopPlaying();
+  // The playhead stops on the frame on screen, and that frame answers the paused playhead.
+  if (const auto shown = shownPicture();
+      shown && shown->due && std::abs(*shown->due - time_.get()) < 2 * kClockInterval) {
+    time_.set(*shown->due);
+    reportTime();
+  }
+  stopPlaying();
+  if (const auto& loader = loader_.get(); loader && project_.get()) {
+    const DemoProject& project = *project_.get();
+    const double local = time_.get() - PresentationTime::introDuration(project);
+    loader->request(time_.get(), project.timeline.sourceTime(local).value_or(local), true);
+  }
+  restartAhead();
+  bumpRevision();
+}
+
+void PreviewController::releaseStart() {
+  startHeldUntil_.reset();
+  playbackStart_ = now();
+  startAudio();
+}
+
+void PreviewController::stopPlaying() {
   isPlaying_.set(false);
+  startHeldUntil_.reset();
   if (displayTimer_) {
     displayTimer_->invalidate();
     displayTimer_.reset();
@@ -220,12 +255,17 @@ void PreviewController::pause() {
 
 void PreviewController::tick() {
   if (!isPlaying_.get() || !project_.get()) return;
+  if (startHeldUntil_) {
+    if (now() < *startHeldUntil_) return;
+    releaseStart();
+  }
   const double duration = PresentationTime::presentationDuration(*project_.get());
   const double t = now() - playbackStart_ + playbackStartTime_;
   time_.set(t);
   if (t >= duration) {
     time_.set(duration);
-    pause();
+    stopPlaying();
+    restartAhead();
     reportTime();
     if (onEnded_) onEnded_();
     return;
@@ -235,7 +275,8 @@ void PreviewController::tick() {
 }
 
 void PreviewController::unload() {
-  pause();
+  stopPlaying();
+  restartAhead();
   if (loader_.get()) loader_.get()->cancel();
   loader_.set(nullptr);
 }
@@ -251,6 +292,7 @@ void PreviewController::setScrubbing(bool scrubbing) {
 void PreviewController::setEditingCrop(bool editing) {
   if (editing == editingCrop_.get()) return;
   editingCrop_.set(editing);
+  restartAhead();
   if (project_.get()) {
     rebuildComposers(*project_.get());
     bumpRevision();
@@ -295,7 +337,7 @@ void PreviewController::load(DemoProject project, ProjectPackage package, std::f
       loader->setOnFrame([weak, main] {
         main->async([weak] {
           auto alive = weak.lock();
-          if (alive && alive->controller) alive->controller->bumpRevision();
+          if (alive && alive->controller) alive->controller->frameDecoded();
         });
       });
     }
@@ -338,6 +380,7 @@ void PreviewController::finishLoad(std::uint64_t generation, DemoProject project
     return;
   }
   (void)project;
+  restartAhead();
   if (loader_.get()) loader_.get()->cancel();
   if (otherRecording) dropPictures();
   loader_.set(std::move(loader));
@@ -349,6 +392,7 @@ void PreviewController::finishLoad(std::uint64_t generation, DemoProject project
 }
 
 void PreviewController::dropPictures() {
+  restartAhead();
   if (render_) render_->clearPictures();
   imageSerial_.set(0);
   picturesOf_.reset();
@@ -407,7 +451,7 @@ void PreviewController::installPlayer(std::uint64_t generation, std::unique_ptr<
   audio_->player = std::move(player);
   ++audio_->playerSerial;
   audio_->seeking = false;
-  if (isPlaying_.get()) startAudio();
+  if (isPlaying_.get() && !startHeldUntil_) startAudio();
 }
 
 void PreviewController::startAudio() {
@@ -472,6 +516,8 @@ void PreviewController::rebuildComposers(const DemoProject& project) {
   composer_.emplace(std::move(drawing));
   canvasComposer_.set(FrameComposer(shown, shown.export_.size, shown.export_.fit, &*composer_));
   renderDocument_ = std::make_shared<const DemoProject>(std::move(shown));
+  // Frames drawn ahead for the document before are never shown.
+  restartAhead();
 }
 
 void PreviewController::setPreviewSize(double width, double height, double scale) {
@@ -492,6 +538,14 @@ void PreviewController::setPreviewSize(double width, double height, double scale
 
 void PreviewController::draw() {
   if (!hasRenderer_ || !render_ || !project_.get() || !composer_ || !renderDocument_) return;
+  if (isPlaying_.get()) {
+    const double t = playbackTime();
+    // The frame nearest the refresh: a refresh a little early or late on a frame's time shows it.
+    const std::uint64_t serial = render_->present(t + kClockInterval / 2);
+    if (serial > imageSerial_.get()) imageSerial_.set(serial);
+    if (startHeldUntil_ && (serial != 0 || now() >= *startHeldUntil_)) releaseStart();
+    return feedAhead(t);
+  }
   const DemoProject& project = *project_.get();
   PreviewRenderThread::Job job;
   job.canvas = proxyCanvas(project);
@@ -521,6 +575,61 @@ std::optional<PixelBuffer> PreviewController::snapshot() const {
   return copy;
 }
 
+double PreviewController::playbackTime() const {
+  if (startHeldUntil_) return playbackStartTime_;
+  const double t = now() - playbackStart_ + playbackStartTime_;
+  return project_.get() ? std::min(t, PresentationTime::presentationDuration(*project_.get())) : t;
+}
+
+void PreviewController::frameDecoded() {
+  bumpRevision();
+  if (isPlaying_.get()) feedAhead(playbackTime());
+}
+
+void PreviewController::restartAhead() {
+  nextAheadDecode_ = nextAheadDraw_ = -1;
+  if (render_) render_->dropAhead();
+  if (loader_.get()) loader_.get()->dropAhead();
+}
+
+void PreviewController::feedAhead(double time) {
+  const auto& loader = loader_.get();
+  if (!hasRenderer_ || !render_ || !loader || !project_.get() || !composer_ || !renderDocument_) return;
+  const DemoProject& project = *project_.get();
+  const double rate = 1.0 / kClockInterval;
+  const double duration = PresentationTime::presentationDuration(project);
+  const auto current = static_cast<std::int64_t>(std::floor(time * rate + 1e-6));
+  const auto last = static_cast<std::int64_t>(std::ceil(duration * rate - 1e-6)) - 1;
+  // Frames whose time has passed are not drawn any more: playback drops them rather than falls
+  // behind.
+  nextAheadDraw_ = std::max(nextAheadDraw_, current);
+  nextAheadDecode_ = std::max(nextAheadDecode_, nextAheadDraw_);
+  const double intro = PresentationTime::introDuration(project);
+  for (; nextAheadDecode_ <= std::min(current + kFramesAhead, last); ++nextAheadDecode_) {
+    const double at = static_cast<double>(nextAheadDecode_) / rate;
+    loader->requestAhead(at, project.timeline.sourceTime(at - intro).value_or(at - intro));
+  }
+  const Size2 canvas = proxyCanvas(project);
+  for (; nextAheadDraw_ < nextAheadDecode_; ++nextAheadDraw_) {
+    const double at = static_cast<double>(nextAheadDraw_) / rate;
+    auto frame = loader->takeAhead(at);
+    if (!frame) break;
+    PreviewRenderThread::Job job;
+    job.canvas = canvas;
+    job.project = renderDocument_;
+    job.package = package_.get();
+    job.due = at;
+    composer_->state(at, kClockInterval, job.state);
+    job.frame = std::move(*frame);
+    render_->submit(std::move(job));
+  }
+}
+
+std::optional<PreviewImages::Shows> PreviewController::shownPicture() const {
+  if (!render_ || imageSerial_.get() == 0) return std::nullopt;
+  return render_->images().front();
+}
+
 void PreviewController::waitForRenderThread() const {
   if (render_) render_->waitUntilIdle();
 }
@@ -531,7 +640,9 @@ namespace vx {
 
 PreviewController::RenderCounts PreviewController::renderCounts() const {
   if (!render_) return {};
-  return {render_->submitted(), render_->rendered(), render_->dropped(), render_->newFrames()};
+  const PreviewRenderThread::StepTimes steps = render_->stepTimes();
+  return {render_->submitted(), render_->rendered(), render_->dropped(), render_->newFrames(),
+          steps.jobs,           steps.upload,        steps.composite,    steps.readBack};
 }
 
 }  // namespace vx

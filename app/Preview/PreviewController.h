@@ -2,9 +2,10 @@
 // The preview and playback object of one editor window. It keeps the playhead (presentation
 // seconds: intro card, timeline, outro card) and the 60 Hz playback clock, opens the recording
 // through a frame loader, builds the two frame composers, draws the frame at the playhead on its
-// own render thread into one of two reused pictures, and plays the project's mixed sound in step
-// with the clock. Everything here is called on the main thread; the render thread, the loading
-// worker and the audio worker report back only through the main queue.
+// own render lanes into reused pictures (while playing, the frames ahead of the playhead, each shown
+// at its time), and plays the project's mixed sound in step with the clock. Everything here is called on the
+// main thread; the render thread, the loading worker and the audio worker report back only through the main
+// queue.
 
 #include <cstdint>
 #include <expected>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "app/Inspectors/InspectorPreview.h"
+#include "app/Preview/PreviewImages.h"
 #include "appmodel/Observable.h"
 #include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"
@@ -54,8 +56,8 @@ class PreviewController final : public InspectorPreview {
     MixBuilder buildMix;
     // False leaves the controller without a renderer (nothing is ever drawn): tests of the clock.
     bool makesRenderer = true;
-    // Frames drawn at once (upload, composite and read-back overlapping); 1 draws them in turn.
-    int framesInFlight = 3;
+    // Render lanes drawing frames at once; 1 draws them in turn.
+    int renderLanes = 2;
     // Objects the pointers above point into, kept as long as the controller.
     std::vector<std::shared_ptr<void>> owned;
   };
@@ -69,6 +71,13 @@ class PreviewController final : public InspectorPreview {
   static constexpr double kDriftLead = 0.05;
   static constexpr double kStartSlack = 0.08;
   static constexpr std::int64_t kInitialProxyLongEdge = 1280;
+  // While playing, the frames of this many refreshes after the playhead's are decoded and drawn
+  // ahead, so that each is on time though drawing one takes longer than a refresh.
+  static constexpr std::int64_t kFramesAhead = 6;
+  // After play() the clock waits for the first frame drawn ahead to be on screen, this long at
+  // most, so that playback does not begin with the frames the first draws take; the sound starts
+  // with the clock.
+  static constexpr double kStartHold = 0.1;
   // The colour the preview is cleared to (red, green, blue).
   static constexpr double kClearColour[3] = {0.04, 0.045, 0.055};
 
@@ -139,8 +148,9 @@ class PreviewController final : public InspectorPreview {
 
   // --- Drawing ---
 
-  // Asks the loader for the frame at the playhead and hands one render job to the render thread
-  // (a newer job replaces one that has not started).
+  // Paused: asks the loader for the frame at the playhead and hands one render job to the render
+  // thread (a newer job replaces one that has not started). Playing: shows the picture drawn ahead
+  // for the playback clock's time, and asks for and hands in the frames ahead of it.
   void draw();
   // The proxy canvas of `project` at the current proxy size: the export size scaled so that its
   // long side is at most proxyLongEdge(), each side even.
@@ -164,8 +174,15 @@ class PreviewController final : public InspectorPreview {
     std::uint64_t rendered = 0;
     std::uint64_t dropped = 0;
     std::uint64_t newFrames = 0;
+    // The render lanes' steps of the jobs that drew a frame: jobs, and seconds summed.
+    std::uint64_t drawnJobs = 0;
+    double uploadSeconds = 0;
+    double compositeSeconds = 0;
+    double readBackSeconds = 0;
   };
   RenderCounts renderCounts() const;
+  // What the newest finished picture shows (the recording's time, the time it was drawn ahead for).
+  std::optional<PreviewImages::Shows> shownPicture() const;
 
  private:
   struct Lifetime;
@@ -182,6 +199,15 @@ class PreviewController final : public InspectorPreview {
   void startAudio();
   void checkDrift();
   void dropPictures();
+  void stopPlaying();
+  void releaseStart();
+  // The playback clock's time, at most the presentation's end.
+  double playbackTime() const;
+  // Playing: hands in the frames ahead of `time` that are decoded, asks for the next ones.
+  void feedAhead(double time);
+  // Forgets the frames asked for and drawn ahead (a seek, an edit, a pause).
+  void restartAhead();
+  void frameDecoded();
   double now() const;
 
   Services services_;
@@ -215,6 +241,12 @@ class PreviewController final : public InspectorPreview {
   double playbackStart_ = 0;
   double playbackStartTime_ = 0;
   std::uint64_t loadGeneration_ = 0;
+  // The next frame ahead (on the refresh grid) to ask the loader for and to hand in; -1: from the
+  // playhead's.
+  std::int64_t nextAheadDecode_ = -1;
+  std::int64_t nextAheadDraw_ = -1;
+  // The clock time until which the playback clock waits for its first frame.
+  std::optional<double> startHeldUntil_;
   // The package whose pictures the render thread holds; a failed load of another drops them.
   std::optional<std::filesystem::path> picturesOf_;
   bool hasRenderer_ = false;

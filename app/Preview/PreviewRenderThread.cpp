@@ -1,15 +1,14 @@
 #include "app/Preview/PreviewRenderThread.h"
 
 #include <algorithm>
-#include <cmath>
+#include <chrono>
 #include <span>
+#include <string>
 #include <utility>
 
 #include "platform/dispatch/SerialQueue.h"
 #include "platform/gpu/GPUContext.h"
-#include "platform/gpu/GPUFence.h"
 #include "render/GPU/BackgroundTextureCache.h"
-#include "render/GPU/FrameRing.h"
 #include "render/GPU/GLRenderer.h"
 #include "render/GPU/TextureSlot.h"
 
@@ -20,142 +19,181 @@ namespace {
 // The preview's clear colour as BGRA bytes.
 constexpr std::uint8_t kPreviewClearBGRA[4] = {14, 11, 10, 255};
 
-enum PreviewStage { kPreviewUpload = 0, kPreviewComposite = 1, kPreviewReadBack = 2, kPreviewStages = 3 };
+std::string previewLaneLabel(int lane) {
+  std::string label = PreviewRenderThread::kQueueLabel;
+  if (lane > 0) label += "." + std::to_string(lane + 1);
+  return label;
+}
 
 }  // namespace
 
-// What one job in flight holds from its upload to its read-back.
-struct PreviewRenderThread::Slot {
-  Job job;
-  std::uint64_t epoch = 0;
-  // Made in the upload context.
+// One render lane: its renderer and the textures it reuses from job to job, all made and
+// destroyed on its own thread.
+struct PreviewRenderThread::Lane {
+  std::unique_ptr<GLRenderer> renderer;
+  std::unique_ptr<BackgroundTextureCache> backgrounds;
   std::optional<gpu::GPUTexture> screen;
   std::optional<gpu::GPUTexture> camera;
   std::optional<gpu::GPUTexture> matte;
   bool hasScreen = false;
   bool hasCamera = false;
   bool hasMatte = false;
-  // Made in the renderer's context, with the clear generation it was made in.
+  // With the clear generation it was made in.
   std::optional<gpu::GPUTexture> destination;
   std::uint64_t destinationGeneration = 0;
-  gpu::GPUFence drawn;
   bool drew = false;
   bool fresh = false;
+  // Last, so that it stops first.
+  std::unique_ptr<SerialQueue> queue;
 };
 
-struct PreviewRenderThread::GPU {
-  std::unique_ptr<GLRenderer> renderer;
-  std::unique_ptr<BackgroundTextureCache> backgrounds;
-  std::unique_ptr<gpu::GPUContext> uploadContext;
-  std::unique_ptr<gpu::GPUContext> readBackContext;
-  Slot inFlight[kSlots];
-  bool inOrder = false;
-};
-
-PreviewRenderThread::PreviewRenderThread(Callbacks callbacks, int framesInFlight)
-    : callbacks_(std::move(callbacks)),
-      ring_(std::make_unique<FrameRing>(std::clamp(framesInFlight, 1, kSlots), kPreviewStages)),
-      gpu_(std::make_unique<GPU>()),
-      uploadQueue_(std::make_unique<SerialQueue>(kUploadQueueLabel, QueuePriority::userInteractive)),
-      readBackQueue_(std::make_unique<SerialQueue>(kReadBackQueueLabel, QueuePriority::userInteractive)),
-      queue_(std::make_unique<SerialQueue>(kQueueLabel, QueuePriority::userInteractive)) {
-  queue_->async([this] { start(); });
-}
-
-void PreviewRenderThread::start() {
-  auto made = GLRenderer::make();
-  if (!made) {
-    {
-      std::lock_guard lock(mutex_);
-      ready_ = failed_ = true;
-    }
-    changed_.notify_all();
-    if (callbacks_.onNoRenderer) callbacks_.onNoRenderer();
-    return;
+PreviewRenderThread::PreviewRenderThread(Callbacks callbacks, int lanes) : callbacks_(std::move(callbacks)) {
+  const int count = std::clamp(lanes, 1, kLanes);
+  for (int i = 0; i < count; ++i) {
+    lanes_.push_back(std::make_unique<Lane>());
+    lanes_.back()->queue = std::make_unique<SerialQueue>(previewLaneLabel(i), QueuePriority::userInteractive);
   }
-  gpu_->renderer = std::move(*made);
-  gpu_->backgrounds = std::make_unique<BackgroundTextureCache>();
-  const gpu::GPUContext& device = gpu_->renderer->device();
-  if (ring_->slotCount() > 1) {
-    uploadQueue_->sync([&] {
-      if (auto shared = gpu::GPUContext::createShared(device)) gpu_->uploadContext = std::move(*shared);
-    });
-    readBackQueue_->sync([&] {
-      if (auto shared = gpu::GPUContext::createShared(device)) gpu_->readBackContext = std::move(*shared);
-    });
-  }
-  gpu_->inOrder = !gpu_->uploadContext || !gpu_->readBackContext;
-  {
-    std::lock_guard lock(mutex_);
-    ready_ = true;
-  }
-  changed_.notify_all();
-  if (gpu_->inOrder) return inOrderLoop();
-  uploadQueue_->async([this] { stageLoop(kPreviewUpload); });
-  readBackQueue_->async([this] { stageLoop(kPreviewReadBack); });
-  stageLoop(kPreviewComposite);
+  for (auto& lane : lanes_) lane->queue->async([this, &lane = *lane] { runLane(lane); });
 }
 
 PreviewRenderThread::~PreviewRenderThread() {
   {
     std::lock_guard lock(mutex_);
+    dropped_ += (pending_ ? 1 : 0) + ahead_.size();
     pending_.reset();
+    ahead_.clear();
     stopping_ = true;
   }
   changed_.notify_all();
-  ring_->stop();
-  // The composite ends first (it reads the uploaded textures); then each context goes on its own
-  // thread, the textures made in it before it; the renderer and what it made go last.
-  queue_->sync([] {});
-  uploadQueue_->sync([this] {
-    for (Slot& slot : gpu_->inFlight) {
-      slot.screen.reset();
-      slot.camera.reset();
-      slot.matte.reset();
+  // Each lane ends its job under way and lets go of what it made on its own thread.
+  for (auto& lane : lanes_) lane->queue.reset();
+}
+
+void PreviewRenderThread::runLane(Lane& lane) {
+  auto made = GLRenderer::make();
+  {
+    std::lock_guard lock(mutex_);
+    ++lanesReady_;
+    if (!made) ++lanesFailed_;
+  }
+  changed_.notify_all();
+  if (!made) {
+    bool none = false;
+    {
+      std::lock_guard lock(mutex_);
+      none = lanesFailed_ == static_cast<int>(lanes_.size());
     }
-    gpu_->uploadContext.reset();
-  });
-  readBackQueue_->sync([this] { gpu_->readBackContext.reset(); });
-  queue_->sync([this] {
-    for (Slot& slot : gpu_->inFlight) slot = Slot();
-    gpu_->backgrounds.reset();
-    gpu_->renderer.reset();
-  });
-  uploadQueue_.reset();
-  readBackQueue_.reset();
-  queue_.reset();
+    if (none && callbacks_.onNoRenderer) callbacks_.onNoRenderer();
+    return;
+  }
+  lane.renderer = std::move(*made);
+  lane.backgrounds = std::make_unique<BackgroundTextureCache>();
+  using StepClock = std::chrono::steady_clock;
+  const auto seconds = [](StepClock::time_point from, StepClock::time_point to) {
+    return std::chrono::duration<double>(to - from).count();
+  };
+  Taken taken;
+  while (takeJob(taken)) {
+    const auto start = StepClock::now();
+    upload(lane, taken.job);
+    const auto uploaded = StepClock::now();
+    composite(lane, taken.job);
+    const auto drawn = StepClock::now();
+    readBack(lane, taken);
+    const auto read = StepClock::now();
+    if (lane.drew) {
+      std::lock_guard lock(mutex_);
+      ++stepTimes_.jobs;
+      stepTimes_.upload += seconds(start, uploaded);
+      stepTimes_.composite += seconds(uploaded, drawn);
+      stepTimes_.readBack += seconds(drawn, read);
+    }
+    taken = Taken();
+    finished();
+  }
+  lane.screen.reset();
+  lane.camera.reset();
+  lane.matte.reset();
+  lane.destination.reset();
+  lane.backgrounds.reset();
+  lane.renderer.reset();
 }
 
 void PreviewRenderThread::submit(Job job) {
   ++submitted_;
   {
     std::lock_guard lock(mutex_);
-    if (pending_) ++dropped_;
-    pending_ = std::move(job);
+    Queued queued{std::move(job), ++numbered_};
+    if (queued.job.due) {
+      ahead_.push_back(std::move(queued));
+      if (ahead_.size() > kAheadJobs) {
+        ahead_.pop_front();
+        ++dropped_;
+      }
+    } else {
+      if (pending_) ++dropped_;
+      pending_ = std::move(queued);
+    }
+  }
+  changed_.notify_all();
+}
+
+PreviewRenderThread::StepTimes PreviewRenderThread::stepTimes() const {
+  std::lock_guard lock(mutex_);
+  return stepTimes_;
+}
+
+std::uint64_t PreviewRenderThread::present(double time) {
+  const std::uint64_t serial = images_.present(time);
+  if (serial != 0) ++rendered_;
+  return serial;
+}
+
+void PreviewRenderThread::dropAhead() {
+  {
+    std::lock_guard lock(mutex_);
+    dropped_ += ahead_.size();
+    ahead_.clear();
+    // Under the lock: a job taken after this is of the new generation.
+    images_.dropAhead();
   }
   changed_.notify_all();
 }
 
 void PreviewRenderThread::clearPictures() {
+  std::lock_guard lock(mutex_);
   ++clearGeneration_;
   images_.clear();
 }
 
 void PreviewRenderThread::waitUntilIdle() const {
+  const int count = static_cast<int>(lanes_.size());
   std::unique_lock lock(mutex_);
-  changed_.wait(lock,
-                [this] { return stopping_ || (ready_ && (failed_ || (!pending_ && finished_ == taken_))); });
+  changed_.wait(lock, [&] {
+    return stopping_ || (lanesReady_ == count &&
+                         (lanesFailed_ == count || (!pending_ && ahead_.empty() && finished_ == taken_)));
+  });
 }
 
-bool PreviewRenderThread::takeJob(Slot& slot) {
+bool PreviewRenderThread::takeJob(Taken& taken) {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return stopping_ || pending_; });
+  changed_.wait(lock, [this] { return stopping_ || pending_ || !ahead_.empty(); });
   if (stopping_) return false;
-  slot.job = std::move(*pending_);
-  pending_.reset();
+  // The paused playhead's job first: it is what the user waits for.
+  Queued queued;
+  if (pending_) {
+    queued = std::move(*pending_);
+    pending_.reset();
+  } else {
+    queued = std::move(ahead_.front());
+    ahead_.pop_front();
+  }
+  taken.job = std::move(queued.job);
+  taken.number = queued.number;
+  // A picture begun before a clear, or drawn ahead before a drop, is not shown.
+  taken.epoch = images_.epoch();
+  taken.aheadGeneration = images_.aheadGeneration();
   ++taken_;
-  // A picture begun before a clear is not published.
-  slot.epoch = images_.epoch();
   return true;
 }
 
@@ -167,57 +205,25 @@ void PreviewRenderThread::finished() {
   changed_.notify_all();
 }
 
-void PreviewRenderThread::stageLoop(int stage) {
-  for (std::int64_t n = 0;; ++n) {
-    const auto index = ring_->acquire(stage, n);
-    if (!index) return;
-    Slot& slot = gpu_->inFlight[*index];
-    if (stage == kPreviewUpload) {
-      if (!takeJob(slot)) return ring_->stop();
-      upload(slot);
-    } else if (stage == kPreviewComposite) {
-      composite(slot);
-    } else {
-      readBack(slot);
-      finished();
-    }
-    ring_->release(stage, n);
-  }
-}
-
-void PreviewRenderThread::inOrderLoop() {
-  Slot& slot = gpu_->inFlight[0];
-  while (takeJob(slot)) {
-    upload(slot);
-    composite(slot);
-    readBack(slot);
-    finished();
-  }
-}
-
-void PreviewRenderThread::upload(Slot& slot) {
-  gpu::GPUContext& context = gpu_->inOrder ? gpu_->renderer->device() : *gpu_->uploadContext;
-  const Job& job = slot.job;
-  slot.hasScreen = slot.hasCamera = slot.hasMatte = false;
+void PreviewRenderThread::upload(Lane& lane, const Job& job) {
+  gpu::GPUContext& context = lane.renderer->device();
+  lane.hasScreen = lane.hasCamera = lane.hasMatte = false;
   if (!job.project || !job.frame || !job.frame->screen) return;
-  slot.hasScreen = TextureSlot::upload(context, slot.screen, *job.frame->screen);
-  if (!slot.hasScreen) return;
-  if (job.frame->camera) slot.hasCamera = TextureSlot::upload(context, slot.camera, *job.frame->camera);
-  if (slot.hasCamera && job.frame->cameraMatte)
-    slot.hasMatte = TextureSlot::upload(context, slot.matte, *job.frame->cameraMatte);
-  // The composite, in the renderer's context, reads the textures once this has signalled.
-  if (!gpu_->inOrder && !gpu::GPUFence::insert(context).wait()) slot.hasScreen = false;
+  lane.hasScreen = TextureSlot::upload(context, lane.screen, *job.frame->screen);
+  if (!lane.hasScreen) return;
+  if (job.frame->camera) lane.hasCamera = TextureSlot::upload(context, lane.camera, *job.frame->camera);
+  if (lane.hasCamera && job.frame->cameraMatte)
+    lane.hasMatte = TextureSlot::upload(context, lane.matte, *job.frame->cameraMatte);
 }
 
-void PreviewRenderThread::composite(Slot& slot) {
-  slot.drew = slot.fresh = false;
-  const Job& job = slot.job;
-  if (!gpu_->renderer || !job.project) return;
-  GLRenderer& renderer = *gpu_->renderer;
+void PreviewRenderThread::composite(Lane& lane, const Job& job) {
+  lane.drew = lane.fresh = false;
+  if (!job.project) return;
+  GLRenderer& renderer = *lane.renderer;
   if (callbacks_.beforeComposite) callbacks_.beforeComposite();
   const std::uint64_t generation = clearGeneration_.load();
-  auto& destination = slot.destination;
-  if (!destination || slot.destinationGeneration != generation || destination->width() != job.canvas.width ||
+  auto& destination = lane.destination;
+  if (!destination || lane.destinationGeneration != generation || destination->width() != job.canvas.width ||
       destination->height() != job.canvas.height) {
     destination.reset();
     auto made = renderer.makeTexture(static_cast<int>(job.canvas.width), static_cast<int>(job.canvas.height));
@@ -226,45 +232,44 @@ void PreviewRenderThread::composite(Slot& slot) {
     for (std::size_t i = 0; i < clear.size(); i += 4) std::copy_n(kPreviewClearBGRA, 4, clear.begin() + i);
     if (!made->upload(clear)) return;
     destination = std::move(*made);
-    slot.destinationGeneration = generation;
-    slot.fresh = true;
+    lane.destinationGeneration = generation;
+    lane.fresh = true;
   }
-  if (slot.hasScreen) {
-    const gpu::GPUTexture* camera = slot.hasCamera ? &*slot.camera : nullptr;
-    const gpu::GPUTexture* matte = camera && slot.hasMatte ? &*slot.matte : nullptr;
-    BackgroundTextureCache::Texture background;
-    const gpu::GPUTexture* lut = nullptr;
-    if (job.package) {
-      background = gpu_->backgrounds->textureIfReady(job.project->background, *job.package, renderer,
-                                                     callbacks_.onBackgroundReady);
-      lut = renderer.cameraLUT(*job.project, *job.package);
-    }
-    // The slot keeps the pictures and the document alive until its read-back is done.
-    slot.drew = renderer
-                    .render(job.state, *job.project, *slot.screen, camera, matte, lut, background.get(),
-                            *destination, PreviewRenderPolicy::waitsForGPU)
-                    .has_value();
+  if (!lane.hasScreen) return;
+  const gpu::GPUTexture* camera = lane.hasCamera ? &*lane.camera : nullptr;
+  const gpu::GPUTexture* matte = camera && lane.hasMatte ? &*lane.matte : nullptr;
+  BackgroundTextureCache::Texture background;
+  const gpu::GPUTexture* lut = nullptr;
+  if (job.package) {
+    background = lane.backgrounds->textureIfReady(job.project->background, *job.package, renderer,
+                                                  callbacks_.onBackgroundReady);
+    lut = renderer.cameraLUT(*job.project, *job.package);
   }
-  if (slot.drew || slot.fresh) slot.drawn = gpu::GPUFence::insert(renderer.device());
+  // The read-back right after waits for the GPU on this lane.
+  lane.drew = renderer
+                  .render(job.state, *job.project, *lane.screen, camera, matte, lut, background.get(),
+                          *destination, PreviewRenderPolicy::waitsForGPU)
+                  .has_value();
 }
 
-void PreviewRenderThread::readBack(Slot& slot) {
-  if (!slot.drew && !slot.fresh) return;
-  if (!slot.drawn.wait()) return;
-  PixelBuffer& back = images_.back();
-  const gpu::GPUTexture& destination = *slot.destination;
-  if (back.width != destination.width() || back.height != destination.height() ||
-      back.bytesPerRow != destination.width() * 4)
-    back = PixelBuffer::make(destination.width(), destination.height());
-  if (!destination.readBack(std::span(back.bytes))) return;
-  const std::uint64_t serial = images_.publish(slot.epoch);
-  if (serial == 0) return;
-  ++rendered_;
-  if (slot.drew) {
-    const double time = slot.job.frame->time;
-    if (!lastPublishedTime_ || *lastPublishedTime_ != time) ++newFrames_;
-    lastPublishedTime_ = time;
+void PreviewRenderThread::readBack(Lane& lane, const Taken& taken) {
+  if (!lane.drew && !lane.fresh) return;
+  const gpu::GPUTexture& destination = *lane.destination;
+  PixelBuffer* picture = images_.take();
+  if (picture->width != destination.width() || picture->height != destination.height() ||
+      picture->bytesPerRow != destination.width() * 4)
+    *picture = PixelBuffer::make(destination.width(), destination.height());
+  if (!destination.readBack(std::span(picture->bytes))) return images_.giveBack(picture);
+  PreviewImages::Shows shows{taken.number, std::nullopt};
+  if (lane.drew) shows.sourceTime = taken.job.frame->sourceTime;
+  if (taken.job.due)
+    return images_.keepUntil(picture, taken.epoch, taken.aheadGeneration, *taken.job.due, shows);
+  const std::uint64_t serial = images_.publish(picture, taken.epoch, shows);
+  if (serial == 0) {
+    ++dropped_;
+    return;
   }
+  ++rendered_;
   if (callbacks_.onImage) callbacks_.onImage(serial);
 }
 

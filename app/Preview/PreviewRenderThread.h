@@ -1,20 +1,24 @@
 #pragma once
-// The preview's GPU work, with frames in flight: the main thread hands in one job per drawn frame
-// (the state, the document, the decoded pictures, the package) and returns at once; a job not yet
-// taken is replaced by a newer one, so playback drops frames rather than falling behind. A job's
-// pictures are uploaded on "com.vexmara.preview.upload", its proxy canvas is drawn on
-// "com.vexmara.preview.render" (the renderer is made and used there only) and read back into the
-// back picture of PreviewImages on "com.vexmara.preview.readback", three jobs at a time in a ring
-// of slots whose textures are reused. Where no second GPU context can be made, the three steps run
-// one after another on the render thread.
+// The preview's GPU work on render lanes of their own ("com.vexmara.preview.render", then
+// ".render.2"): each lane has its renderer, made and used there only, and uploads a job's
+// pictures, draws its proxy canvas and reads it back into a picture of PreviewImages, one job after
+// another; the lanes take jobs in the order they were handed in and draw at once, so a frame that
+// takes longer than a refresh to draw does not hold up the next. The main thread hands in jobs and
+// returns at once. A job for the paused playhead replaces one not yet taken (scrubbing drops
+// frames rather than falls behind) and is shown as soon as it is drawn; while playing, the jobs of
+// the frames ahead of the playhead queue up in order, and their pictures wait until present()
+// reaches their time. dropAhead() forgets the frames ahead: those queued, those being drawn and
+// those waiting, so a picture of an earlier document or playhead never appears.
 
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <vector>
 
 #include "app/Preview/PreviewImages.h"
 #include "core/Project/DemoProject.h"
@@ -25,7 +29,6 @@
 
 namespace vx {
 
-class FrameRing;
 class SerialQueue;
 
 class PreviewRenderThread {
@@ -37,84 +40,105 @@ class PreviewRenderThread {
     std::optional<PreviewFrameLoader::Frame> frame;
     std::optional<ProjectPackage> package;
     Size2 canvas;
+    // Drawn ahead: the playhead time at which its picture is shown (see present()).
+    std::optional<double> due;
   };
   struct Callbacks {
-    // After a picture was published, with its serial number; on the read-back thread.
+    // After a picture was made the front one on a lane, with its serial number; on that lane.
     std::function<void(std::uint64_t)> onImage;
     // A background texture that was missing can now be made; on a background thread.
     std::function<void()> onBackgroundReady;
-    // The renderer could not be made; on the render thread.
+    // No renderer could be made; on a render lane.
     std::function<void()> onNoRenderer;
-    // Before each job is drawn, on the render thread: where tests hold the GPU.
+    // Before each job is drawn, on its lane: where tests hold the GPU.
     std::function<void()> beforeComposite;
   };
 
   static constexpr const char* kQueueLabel = "com.vexmara.preview.render";
-  static constexpr const char* kUploadQueueLabel = "com.vexmara.preview.upload";
-  static constexpr const char* kReadBackQueueLabel = "com.vexmara.preview.readback";
-  // Jobs in flight at once, at most.
-  static constexpr int kSlots = 3;
+  // Lanes drawing at once, at most.
+  static constexpr int kLanes = 2;
+  // Jobs drawn ahead that wait for a lane, at most; the oldest is dropped beyond it.
+  static constexpr std::size_t kAheadJobs = 8;
 
-  // `framesInFlight` 1 runs the three steps of each job in turn on the render thread.
-  explicit PreviewRenderThread(Callbacks callbacks, int framesInFlight = kSlots);
-  // Finishes the jobs under way; a waiting one is dropped.
+  explicit PreviewRenderThread(Callbacks callbacks, int lanes = kLanes);
+  // Finishes the jobs under way; those waiting are dropped.
   ~PreviewRenderThread();
   PreviewRenderThread(const PreviewRenderThread&) = delete;
   PreviewRenderThread& operator=(const PreviewRenderThread&) = delete;
 
-  // Returns at once; replaces a job that has not been taken. Never waits for the GPU.
+  // Returns at once. Never waits for the GPU. A job without `due` replaces one without that has not
+  // been taken; one with it queues behind those drawn ahead before it.
   void submit(Job job);
+  // Shows the picture drawn ahead that is due at `time` (the latest not after it); its serial
+  // number, or 0 when none became the front one.
+  std::uint64_t present(double time);
+  // Forgets the frames drawn ahead: queued, under way and finished.
+  void dropAhead();
   // Forgets the pictures; the next job makes its picture anew.
   void clearPictures();
   // Waits until no job waits or runs.
   void waitUntilIdle() const;
 
   const PreviewImages& images() const { return images_; }
-  // Frames handed in, rendered, and replaced before they started; `newFrames` counts the pictures
-  // published that show another recording frame than the picture before them.
+  int lanes() const { return static_cast<int>(lanes_.size()); }
+  // Frames handed in, made the front picture, and dropped (replaced before they started, or
+  // finished after a newer job's picture of the paused playhead); `newFrames` counts the front
+  // pictures that show another recording frame than the picture before them.
   std::uint64_t submitted() const { return submitted_.load(); }
   std::uint64_t rendered() const { return rendered_.load(); }
   std::uint64_t dropped() const { return dropped_.load(); }
-  std::uint64_t newFrames() const { return newFrames_.load(); }
+  std::uint64_t newFrames() const { return images_.newFrames(); }
+  // Seconds the lanes spent on the steps of the jobs that drew a frame, summed (benchmarks).
+  struct StepTimes {
+    std::uint64_t jobs = 0;
+    double upload = 0;
+    double composite = 0;
+    double readBack = 0;
+  };
+  StepTimes stepTimes() const;
 
  private:
-  struct GPU;
-  struct Slot;
-  void start();
-  // Blocks for a job and moves it into `slot`; false once stopping.
-  bool takeJob(Slot& slot);
-  void upload(Slot& slot);
-  void composite(Slot& slot);
-  void readBack(Slot& slot);
+  struct Lane;
+  // A job as taken, with its number and the generations it was handed in under.
+  struct Taken {
+    Job job;
+    std::uint64_t number = 0;
+    std::uint64_t epoch = 0;
+    std::uint64_t aheadGeneration = 0;
+  };
+  struct Queued {
+    Job job;
+    std::uint64_t number = 0;
+  };
+
+  void runLane(Lane& lane);
+  // Blocks for a job; false once stopping.
+  bool takeJob(Taken& taken);
+  void upload(Lane& lane, const Job& job);
+  void composite(Lane& lane, const Job& job);
+  void readBack(Lane& lane, const Taken& taken);
   void finished();
-  void stageLoop(int stage);
-  void inOrderLoop();
 
   Callbacks callbacks_;
   PreviewImages images_;
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
-  std::optional<Job> pending_;
-  // The renderer was made (or could not be); jobs taken and jobs finished.
-  bool ready_ = false;
-  bool failed_ = false;
+  std::optional<Queued> pending_;
+  std::deque<Queued> ahead_;
+  // Lanes whose renderer was made or could not be.
+  int lanesReady_ = 0;
+  int lanesFailed_ = 0;
   bool stopping_ = false;
+  std::uint64_t numbered_ = 0;
   std::uint64_t taken_ = 0;
   std::uint64_t finished_ = 0;
   std::atomic<std::uint64_t> clearGeneration_{0};
   std::atomic<std::uint64_t> submitted_{0};
   std::atomic<std::uint64_t> rendered_{0};
   std::atomic<std::uint64_t> dropped_{0};
-  std::atomic<std::uint64_t> newFrames_{0};
-  // Read-back thread only.
-  std::optional<double> lastPublishedTime_;
-  std::unique_ptr<FrameRing> ring_;
-  // GPU state (renderer, contexts, slots); each part made and destroyed on its own queue.
-  std::unique_ptr<GPU> gpu_;
-  // Last, so that they stop first.
-  std::unique_ptr<SerialQueue> uploadQueue_;
-  std::unique_ptr<SerialQueue> readBackQueue_;
-  std::unique_ptr<SerialQueue> queue_;
+  // Under mutex_.
+  StepTimes stepTimes_;
+  std::vector<std::unique_ptr<Lane>> lanes_;
 };
 
 }  // namespace vx

@@ -4,9 +4,10 @@
 // canvas-drag step's update(project:) on the one-hour project; the mix of a ten-minute,
 // three-track project; and the time from play() to the first sound handed to PulseAudio. Playing in
 // real time at the 1280×720 proxy (the playback clock following the wall clock, a refresh every
-// 1/60 s drawing as the preview view does) reports pictures shown a second, refreshes without a new
-// one, and how long draw() held the main thread, beside its floor in the same run: the ffmpeg tool
-// decoding the recording and scaling it to the proxy as fast as it can.
+// 1/60 s drawing as the preview view does) reports recording frames shown a second, refreshes that
+// showed the same recording frame as the one before, and how long draw() held the main thread, beside its
+// floor in the same run: the ffmpeg tool decoding the recording and scaling it to the proxy as fast as it
+// can.
 //
 // The cores argument is 2 (the process is held to two cores, llvmpipe told to use two threads)
 // or 0 (all). Run under scripts/with-services for the sound server and the GPU.
@@ -201,8 +202,10 @@ bench::FloorTable::Row& realTimeRow(bool covered) {
 }
 
 // Four seconds of playback in real time from the start of the recording, after one picture has
-// been drawn (the renderer's programs are made when a path is first drawn). The argument 1 puts the
-// privacy covers over the recording.
+// been drawn. The clock waits after play() until the first frame drawn ahead is on screen (the
+// renderers' programs are made when a path is first drawn): frames a second and refreshes without a
+// new frame count from then, and "start_ms" is that wait. The argument 1 puts the privacy covers
+// over the recording.
 void BM_PreviewPlayingRealTime(benchmark::State& state) {
   constexpr int kRefreshes = 240;
   constexpr auto kRefresh = std::chrono::nanoseconds(1'000'000'000 / 60);
@@ -211,7 +214,8 @@ void BM_PreviewPlayingRealTime(benchmark::State& state) {
   PreviewRig rig(1280, covered);
   if (!rig.controller->hasRenderer() || !rig.controller->loader())
     return state.SkipWithError("no renderer or movie");
-  double shown = 0, missed = 0, wall = 0;
+  // From the first frame of playback on screen: frames shown, refreshes without a new one, seconds.
+  double shown = 0, missed = 0, wall = 0, startWait = 0;
   std::vector<double> blocked;  // seconds each draw() held the main thread
   for (auto _ : state) {
     rig.controller->seek(0);
@@ -225,11 +229,11 @@ void BM_PreviewPlayingRealTime(benchmark::State& state) {
       rig.main.runPending();
     };
     GLPreviewViewCoordinator coordinator;
+    const auto decodedBefore = rig.controller->loader()->decodeTimes();
     rig.controller->play();
-    std::uint64_t lastSerial = rig.controller->imageSerial();
-    // The recording's time of the picture the last two draws drew: a draw of the same one again
-    // (its decode came late) shows nothing new.
-    std::optional<double> drawnSource, previousSource;
+    // The recording's time of the picture on screen at the refresh before.
+    std::optional<double> shownBefore;
+    std::optional<Clock::time_point> firstShown;
     auto next = origin;
     for (int refresh = 0; refresh < kRefreshes; ++refresh) {
       next += kRefresh;
@@ -239,26 +243,42 @@ void BM_PreviewPlayingRealTime(benchmark::State& state) {
         std::this_thread::sleep_for(std::chrono::microseconds(500));
       }
       follow();
-      const std::uint64_t serial = rig.controller->imageSerial();
-      if (refresh > 0) (serial != lastSerial && drawnSource != previousSource ? shown : missed) += 1;
-      lastSerial = serial;
-      if (!coordinator.shouldDraw(rig.controller->isPlaying(), rig.controller->time(),
-                                  rig.controller->revision()))
-        continue;
-      const auto before = Clock::now();
-      rig.controller->draw();
-      blocked.push_back(std::chrono::duration<double>(Clock::now() - before).count());
-      previousSource = drawnSource;
-      if (const auto frame = rig.controller->loader()->latestFrame()) drawnSource = frame->sourceTime;
+      if (coordinator.shouldDraw(rig.controller->isPlaying(), rig.controller->time(),
+                                 rig.controller->revision())) {
+        const auto before = Clock::now();
+        rig.controller->draw();
+        blocked.push_back(std::chrono::duration<double>(Clock::now() - before).count());
+      }
+      // What this refresh puts on screen: a frame of the recording other than the refresh before's,
+      // or not.
+      const auto picture = rig.controller->shownPicture();
+      const std::optional<double> onScreen = picture ? picture->sourceTime : std::nullopt;
+      // Playback begins with the first frame drawn ahead on screen (the clock waits for it).
+      if (!firstShown && picture && picture->due) firstShown = Clock::now();
+      if (firstShown && refresh > 0) (onScreen && onScreen != shownBefore ? shown : missed) += 1;
+      shownBefore = onScreen;
     }
-    wall += std::chrono::duration<double>(Clock::now() - origin).count();
+    const auto end = Clock::now();
+    wall += std::chrono::duration<double>(end - firstShown.value_or(end)).count();
+    startWait = std::max(startWait, std::chrono::duration<double>(firstShown.value_or(end) - origin).count());
     rig.controller->pause();
     rig.controller->waitForRenderThread();
     rig.main.runPending();
     const auto after = rig.controller->renderCounts();
     state.counters["render_dropped"] = static_cast<double>(after.dropped - counts.dropped);
+    // Where a frame's time goes on its lane, on average (the lanes draw at once).
+    if (const double jobs = static_cast<double>(after.drawnJobs - counts.drawnJobs); jobs > 0) {
+      state.counters["lane_upload_ms"] = (after.uploadSeconds - counts.uploadSeconds) / jobs * 1e3;
+      state.counters["lane_composite_ms"] = (after.compositeSeconds - counts.compositeSeconds) / jobs * 1e3;
+      state.counters["lane_readback_ms"] = (after.readBackSeconds - counts.readBackSeconds) / jobs * 1e3;
+    }
+    const auto decoded = rig.controller->loader()->decodeTimes();
+    if (decoded.frames > decodedBefore.frames)
+      state.counters["decode_ms"] = (decoded.seconds - decodedBefore.seconds) /
+                                    static_cast<double>(decoded.frames - decodedBefore.frames) * 1e3;
   }
-  const double fps = shown / wall;
+  const double fps = wall > 0 ? shown / wall : 0;
+  state.counters["start_ms"] = startWait * 1e3;
   state.counters["shown_fps"] = fps;
   state.counters["refreshes_without_new_picture"] = missed;
   std::sort(blocked.begin(), blocked.end());
@@ -272,8 +292,9 @@ void BM_PreviewPlayingRealTime(benchmark::State& state) {
   // scheduler of a busy machine.
   constexpr double kNoWaitMs = 8;
   row.extra = fmt::format(
-      "60 fps, none missed, draw() never waits ({:.1f} fps, {:g} missed, longest draw() {:.1f} ms)", fps,
-      missed, longest);
+      "60 fps, none missed, draw() never waits ({:.1f} fps, {:g} missed, longest draw() {:.1f} ms; first "
+      "frame {:.0f} ms after play)",
+      fps, missed, longest, startWait * 1e3);
   row.extraHolds = fps >= 59 && missed == 0 && longest < kNoWaitMs;
   bench::FloorTable::count(state, row);
 }

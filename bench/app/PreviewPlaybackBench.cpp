@@ -3,8 +3,9 @@
 // Counters: "fps", recording frames that reached the screen per second; "missed", frames of the
 // recording in the run that never did; "dropped", jobs replaced before the render thread took
 // them; "draw_median_ms" and "draw_max_ms", the main thread's draw() calls. Plain project and one with four
-// privacy covers (the region effects on the full-size picture), on all cores, with three frames in
-// flight and with one (each frame uploaded, drawn and read back in turn).
+// privacy covers (the region effects on the full-size picture), on all cores, with two render lanes
+// and with one (each frame uploaded, drawn and read back in turn). The playhead is sought at every
+// tick, so each frame is drawn as the paused playhead's is, not ahead.
 
 #include <benchmark/benchmark.h>
 
@@ -81,7 +82,7 @@ void BM_PreviewPlays1080p60At720p(benchmark::State& state) {
   services.clock = &clock;
   services.timers = &timers;
   services.mainQueue = &main;
-  services.framesInFlight = static_cast<int>(state.range(1));
+  services.renderLanes = static_cast<int>(state.range(1));
   PreviewController controller(std::move(services));
   const ProjectPackage package{bench::scratchFolder("preview-playback") / "Playback.recproj"};
   (void)package.createDirectories();
@@ -124,12 +125,12 @@ void BM_PreviewPlays1080p60At720p(benchmark::State& state) {
   state.counters["draw_median_ms"] = draws.empty() ? 0 : draws[draws.size() / 2];
   state.counters["draw_max_ms"] = draws.empty() ? 0 : draws.back();
   state.SetLabel(
-      fmt::format("{}, {} in flight", state.range(0) == 1 ? "four covers" : "plain", state.range(1)));
+      fmt::format("{}, {} lanes", state.range(0) == 1 ? "four covers" : "plain", state.range(1)));
 }
 // Alternating, so that a change in the machine's load meets both.
 BENCHMARK(BM_PreviewPlays1080p60At720p)
-    ->ArgsProduct({{0, 1}, {1, 3, 1, 3}})
-    ->ArgNames({"covers", "frames"})
+    ->ArgsProduct({{0, 1}, {1, 2, 1, 2}})
+    ->ArgNames({"covers", "lanes"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(1);

@@ -36,7 +36,11 @@ bool ManualMainQueue::runUntil(const std::function<bool()>& done, std::chrono::m
     }
     if (done()) return true;
     std::unique_lock lock(mutex_);
-    if (!arrived_.wait_until(lock, deadline, [this] { return !tasks_.empty(); })) return done();
+    if (!arrived_.wait_until(lock, deadline, [this] { return !tasks_.empty(); })) {
+      // Not under the lock: `done` may wait for a thread that posts here.
+      lock.unlock();
+      return done();
+    }
   }
 }
 

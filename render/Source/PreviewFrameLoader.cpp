@@ -34,6 +34,7 @@ PreviewFrameLoader::PreviewFrameLoader(std::shared_ptr<FrameSource> screen,
 PreviewFrameLoader::~PreviewFrameLoader() {
   std::lock_guard lock(lock_);
   pending_.reset();
+  aheadWanted_.clear();
 }
 
 std::shared_ptr<PersonMatte> PreviewFrameLoader::matte() const {
@@ -66,6 +67,11 @@ void PreviewFrameLoader::setOnFrame(std::function<void()> callback) {
   onFrame_ = std::move(callback);
 }
 
+PreviewFrameLoader::DecodeTimes PreviewFrameLoader::decodeTimes() const {
+  std::lock_guard lock(lock_);
+  return decodeTimes_;
+}
+
 std::optional<PreviewFrameLoader::Frame> PreviewFrameLoader::latestFrame() const {
   std::lock_guard lock(lock_);
   return latest_;
@@ -73,21 +79,74 @@ std::optional<PreviewFrameLoader::Frame> PreviewFrameLoader::latestFrame() const
 
 void PreviewFrameLoader::request(double time, double sourceTime, bool exact) {
   bool wasDraining = false;
+  std::function<void()> answered;
   {
     std::lock_guard lock(lock_);
     if (latest_ && latest_->time == time && (!exact || latest_->isExact)) return;
     if (inFlight_ && *inFlight_ == time) return;
     if (pending_ && pending_->time == time && (!exact || pending_->exact)) return;
-    pending_ = Request{time, sourceTime, exact};
+    // The playhead paused on a frame just drawn ahead: that frame answers at once.
+    const auto shown = std::find_if(aheadTaken_.begin(), aheadTaken_.end(),
+                                    [&](const Frame& frame) { return frame.time == time; });
+    if (shown != aheadTaken_.end()) {
+      latest_ = *shown;
+      pending_.reset();
+      answered = onFrame_;
+    } else {
+      pending_ = Request{time, sourceTime, exact};
+      wasDraining = std::exchange(isDraining_, true);
+    }
+  }
+  if (answered) return answered();
+  if (!wasDraining) queue_.async([this] { drain(); });
+}
+
+void PreviewFrameLoader::requestAhead(double time, double sourceTime) {
+  bool wasDraining = false;
+  {
+    std::lock_guard lock(lock_);
+    const auto asks = [&](const auto& list) {
+      return std::any_of(list.begin(), list.end(), [&](const auto& item) { return item.time == time; });
+    };
+    if ((aheadInFlight_ && *aheadInFlight_ == time) || asks(aheadWanted_) || asks(aheadDecoded_)) return;
+    aheadWanted_.push_back(Request{time, sourceTime, true});
+    while (aheadWanted_.size() + aheadDecoded_.size() > kAheadFrames) {
+      if (!aheadDecoded_.empty())
+        aheadDecoded_.pop_front();
+      else
+        aheadWanted_.pop_front();
+    }
     wasDraining = std::exchange(isDraining_, true);
   }
   if (!wasDraining) queue_.async([this] { drain(); });
+}
+
+std::optional<PreviewFrameLoader::Frame> PreviewFrameLoader::takeAhead(double time) {
+  std::lock_guard lock(lock_);
+  const auto found = std::find_if(aheadDecoded_.begin(), aheadDecoded_.end(),
+                                  [&](const Frame& frame) { return frame.time == time; });
+  if (found == aheadDecoded_.end()) return std::nullopt;
+  Frame frame = std::move(*found);
+  aheadDecoded_.erase(found);
+  aheadTaken_.push_back(frame);
+  if (aheadTaken_.size() > kAheadFrames) aheadTaken_.pop_front();
+  return frame;
+}
+
+void PreviewFrameLoader::dropAhead() {
+  std::lock_guard lock(lock_);
+  aheadWanted_.clear();
+  aheadDecoded_.clear();
+  aheadTaken_.clear();
+  ++aheadGeneration_;
 }
 
 void PreviewFrameLoader::cancel() {
   {
     std::lock_guard lock(lock_);
     pending_.reset();
+    aheadWanted_.clear();
+    ++aheadGeneration_;
     stopReaders_ = true;
   }
   queue_.async([this] {
@@ -106,21 +165,43 @@ void PreviewFrameLoader::stopReadersIfAsked(std::unique_lock<std::mutex>& lock) 
 
 void PreviewFrameLoader::drain() {
   std::unique_lock lock(lock_);
-  while (pending_) {
-    const Request request = *pending_;
-    pending_.reset();
-    inFlight_ = request.time;
+  while (pending_ || !aheadWanted_.empty()) {
+    // The paused playhead's request first; then the frames ahead, in order.
+    const bool ahead = !pending_;
+    Request request;
+    if (ahead) {
+      request = aheadWanted_.front();
+      aheadWanted_.pop_front();
+      aheadInFlight_ = request.time;
+    } else {
+      request = *pending_;
+      pending_.reset();
+      inFlight_ = request.time;
+    }
+    const std::uint64_t generation = aheadGeneration_;
     // A request made after cancel() is decoded with fresh readers, even when it comes before the
     // queued job that stops them.
     stopReadersIfAsked(lock);
     lock.unlock();
+    const auto start = std::chrono::steady_clock::now();
     std::optional<Frame> frame = decode(request);
+    const double took = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     lock.lock();
+    if (frame && frame->isExact) {
+      ++decodeTimes_.frames;
+      decodeTimes_.seconds += took;
+    }
     // Done before the callback: a preview that asks again from it (the exact frame after an
     // approximate one) must not find this time still in flight.
-    inFlight_.reset();
-    if (!frame) continue;
-    latest_ = std::move(*frame);
+    if (ahead) {
+      aheadInFlight_.reset();
+      if (!frame || generation != aheadGeneration_) continue;
+      aheadDecoded_.push_back(std::move(*frame));
+    } else {
+      inFlight_.reset();
+      if (!frame) continue;
+      latest_ = std::move(*frame);
+    }
     if (std::function<void()> callback = onFrame_) {
       lock.unlock();
       callback();

@@ -5,9 +5,13 @@
 // the result and calls back so the preview redraws. While the user scrubs, an approximate request
 // may be answered by a key-frame picture instead of an exact decode. The camera recording is
 // decoded alongside the screen, shifted by the camera offset, with the person matte of each
-// camera picture when a matte is set.
+// camera picture when a matte is set. While the preview plays, the times of the frames ahead of the
+// playhead are known: they are asked for in order, decoded exactly after any request of the
+// paused playhead, and kept until the preview takes them.
 
 #include <chrono>
+#include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -65,9 +69,25 @@ class PreviewFrameLoader {
   // Returns at once. Asks for nothing when the frame for `time` is already published, in flight or
   // waiting (an exact request is not answered by an approximate frame).
   void request(double time, double sourceTime, bool exact);
-  // Drops the waiting request and stops the sources' readers once the decode in progress is done.
-  // The loader stays usable: a later request starts new readers, even one made while that decode
-  // still runs.
+  // Asks for the exact frame of `time` after the frames ahead asked for before it (a time already
+  // asked for is skipped). At most kAheadFrames wait or are kept; the oldest beyond them goes.
+  void requestAhead(double time, double sourceTime);
+  // The frame decoded ahead for `time`, taken out of those kept; none when it is not decoded yet.
+  std::optional<Frame> takeAhead(double time);
+  // Forgets the frames ahead, asked for, decoded and taken (a seek, an edit, a pause).
+  void dropAhead();
+  static constexpr std::size_t kAheadFrames = 8;
+  // Exact frames decoded (with their camera picture and matte) and the seconds that took, summed
+  // (benchmarks).
+  struct DecodeTimes {
+    std::uint64_t frames = 0;
+    double seconds = 0;
+  };
+  DecodeTimes decodeTimes() const;
+
+  // Drops the waiting request and the frames ahead still to decode, and stops the sources' readers
+  // once the decode in progress is done. The loader stays usable: a later request starts new
+  // readers, even one made while that decode still runs.
   void cancel();
 
  private:
@@ -99,6 +119,14 @@ class PreviewFrameLoader {
   std::optional<double> inFlight_;
   bool isDraining_ = false;
   std::optional<Frame> latest_;
+  std::deque<Request> aheadWanted_;
+  std::deque<Frame> aheadDecoded_;
+  // The last frames taken ahead, so that the paused playhead on one of them needs no decode.
+  std::deque<Frame> aheadTaken_;
+  std::optional<double> aheadInFlight_;
+  // Grows with every dropAhead(), so that a decode under way then is not kept.
+  std::uint64_t aheadGeneration_ = 0;
+  DecodeTimes decodeTimes_;
   std::shared_ptr<PersonMatte> matte_;
   double cameraOffset_ = 0;
   std::function<void()> onFrame_;

@@ -127,4 +127,73 @@ TEST_F(PreviewDrawingTest, TheFinishedPictureShowsThePlayheadsFrameOverTheBackgr
   EXPECT_FALSE(controller->withNewestImage([](const PixelBuffer&) {}));
 }
 
+// Playing on the manual clock: each refresh shows the frame drawn ahead for its time; an edit
+// drops the frames drawn for the document before it, so none of them appears after it; a pause
+// stops the playhead on the frame on screen.
+TEST_F(PreviewDrawingTest, WhilePlayingEachRefreshShowsTheFrameDrawnAheadForItsTime) {
+  const ProjectPackage package = countingPackage();
+  DemoProject project = countingProject();
+  loadAndWait(project, package);
+  controller->seek(0.5);
+  ASSERT_TRUE(drawUntilFrame(15));
+  const std::uint64_t before = controller->renderCounts().submitted;
+  // Frames of the refreshes from the playhead's on, handed in as each is decoded.
+  const auto drawnAhead = [&] {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (std::chrono::steady_clock::now() < deadline &&
+           controller->renderCounts().submitted < before + PreviewController::kFramesAhead + 1)
+      main.runUntil([] { return false; }, std::chrono::milliseconds(5));
+    controller->waitForRenderThread();
+    return controller->renderCounts().submitted - before;
+  };
+  controller->play();
+  ASSERT_EQ(drawnAhead(), static_cast<std::uint64_t>(PreviewController::kFramesAhead + 1));
+  const auto centreFrame = [&] {
+    int frame = -1;
+    controller->withNewestImage([&](const PixelBuffer& picture) {
+      frame = static_cast<int>(std::lround(testing::greyAt(picture, picture.width / 2, picture.height / 2) /
+                                           (testing::kLumaPerFrame * 255.0 / 219.0)));
+    });
+    return frame;
+  };
+  // Refresh n after the start shows the frame due at 0.5 + n/60 s: the movie's frame at 30 fps.
+  for (int refresh = 0; refresh <= 3; ++refresh) {
+    controller->draw();
+    const auto shown = controller->shownPicture();
+    ASSERT_TRUE(shown && shown->due) << refresh;
+    EXPECT_NEAR(*shown->due, 0.5 + refresh / 60.0, 1e-9);
+    EXPECT_EQ(centreFrame(), 15 + refresh / 2) << refresh;
+    clock.advanceSeconds(1.0 / 60);
+  }
+
+  // An edit: the frames drawn ahead for the red background are never shown; those drawn for the
+  // green one are, at their time.
+  const std::uint64_t serial = controller->imageSerial();
+  project.background = BackgroundStyle::solid(RGBAColor{0.1, 0.8, 0.1, 1});
+  controller->update(project);
+  controller->waitForRenderThread();
+  controller->draw();
+  EXPECT_EQ(controller->imageSerial(), serial) << "a frame drawn for the document before the edit";
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (controller->imageSerial() == serial && std::chrono::steady_clock::now() < deadline) {
+    main.runUntil([] { return false; }, std::chrono::milliseconds(5));
+    controller->waitForRenderThread();
+    controller->draw();
+  }
+  std::optional<PixelBuffer> shown;
+  controller->withNewestImage([&](const PixelBuffer& picture) { shown = picture; });
+  ASSERT_TRUE(shown);
+  const std::uint8_t* corner = shown->bytes.data() + 2 * shown->bytesPerRow + 2 * 4;
+  EXPECT_GT(corner[1], 170) << "green";
+  EXPECT_LT(corner[2], 60) << "not red";
+
+  // Paused, the playhead is the time of the frame on screen.
+  const double onScreen = *controller->shownPicture()->due;
+  clock.advanceSeconds(0.2 / 60);
+  timers.fireDue();
+  main.runPending();
+  controller->pause();
+  EXPECT_DOUBLE_EQ(controller->time(), onScreen);
+}
+
 }  // namespace vx::preview_drawing_tests

@@ -1,11 +1,15 @@
-// The preview's render thread on llvmpipe: submitting a job never waits for the GPU, even while
+// The preview's render lanes on llvmpipe: submitting a job never waits for the GPU, even while
 // the GPU is held on a frame; jobs handed in meanwhile are replaced by the newest, which is the
-// picture that appears once the GPU goes on.
+// picture that appears once the GPU goes on. Frames drawn ahead wait for their time, and those
+// dropped (an edit) or left when the lanes stop are never shown.
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
+#include <thread>
 
 #include "app/Preview/PreviewRenderThread.h"
 #include "core/Project/DemoProject.h"
@@ -40,25 +44,41 @@ class GPUGate {
   bool open_ = false;
 };
 
-TEST(PreviewRenderThread, SubmittingNeverWaitsForTheGPUAndTheNewestJobIsDrawn) {
-  DemoProject project;
-  project.sourceSize = {64, 36};
-  project.timeline = Timeline("recording.mov", 2);
-  project.assetDurations = {{"recording.mov", 2}};
-  project.export_.size = {64, 36};
-  project.screen = ScreenStyle::flat();
-  project.export_.fit = ContentFit::fill;
-  const auto document = std::make_shared<const DemoProject>(project);
-  const FrameComposer composer(project, Size2{64, 36}, ContentFit::fill);
-  const auto job = [&](int grey) {
+// Jobs over a flat 64×36 document whose picture is one grey, so that the picture shows the job.
+struct GreyJobs {
+  DemoProject project = [] {
+    DemoProject p;
+    p.sourceSize = {64, 36};
+    p.timeline = Timeline("recording.mov", 2);
+    p.assetDurations = {{"recording.mov", 2}};
+    p.export_.size = {64, 36};
+    p.screen = ScreenStyle::flat();
+    p.export_.fit = ContentFit::fill;
+    return p;
+  }();
+  std::shared_ptr<const DemoProject> document = std::make_shared<const DemoProject>(project);
+  FrameComposer composer{project, Size2{64, 36}, ContentFit::fill};
+
+  PreviewRenderThread::Job operator()(int grey, std::optional<double> due = std::nullopt) const {
     PreviewRenderThread::Job j;
     j.project = document;
     j.canvas = {64, 36};
     j.state = composer.state(0.5, 1.0 / 60);
     j.frame = PreviewFrameLoader::Frame{
-        static_cast<double>(grey), 0.5, testing::greyFrame(64, 36, grey), {}, {}, true};
+        static_cast<double>(grey), grey / 255.0, testing::greyFrame(64, 36, grey), {}, {}, true};
+    j.due = due;
     return j;
-  };
+  }
+};
+
+int shownGrey(const PreviewRenderThread& thread) {
+  int shown = -1;
+  thread.images().withFront([&](const PixelBuffer& p) { shown = p.bytes[(18 * 64 + 32) * 4]; });
+  return shown;
+}
+
+TEST(PreviewRenderThread, SubmittingNeverWaitsForTheGPUAndTheNewestJobIsDrawn) {
+  const GreyJobs job;
 
   GPUGate gate;
   PreviewRenderThread::Callbacks callbacks;
@@ -74,12 +94,65 @@ TEST(PreviewRenderThread, SubmittingNeverWaitsForTheGPUAndTheNewestJobIsDrawn) {
 
   gate.open();
   thread.waitUntilIdle();
-  // The held job, those taken into the other slots meanwhile, and the newest.
-  EXPECT_LE(thread.rendered(), 2u + PreviewRenderThread::kSlots - 1);
+  // The held job, those taken by the other lanes meanwhile, and the newest.
+  EXPECT_LE(thread.rendered(), 2u + PreviewRenderThread::kLanes - 1);
   EXPECT_EQ(thread.rendered() + thread.dropped(), thread.submitted());
-  int shown = -1;
-  ASSERT_TRUE(thread.images().withFront([&](const PixelBuffer& p) { shown = p.bytes[(18 * 64 + 32) * 4]; }));
-  EXPECT_EQ(shown, 200);
+  EXPECT_EQ(shownGrey(thread), 200);
+}
+
+TEST(PreviewRenderThread, FramesDrawnAheadAreShownAtTheirTimeAndNeverOnceDropped) {
+  const GreyJobs job;
+  GPUGate gate;
+  PreviewRenderThread::Callbacks callbacks;
+  callbacks.beforeComposite = [&] { gate.hold(); };
+  PreviewRenderThread thread(std::move(callbacks));
+
+  // Being drawn on both lanes and queued behind them when the frames ahead are dropped (an edit):
+  // none of them is ever shown.
+  for (int i = 0; i < 4; ++i) thread.submit(job(20 + i, i / 60.0));
+  ASSERT_TRUE(gate.waitForArrival(PreviewRenderThread::kLanes));
+  thread.dropAhead();
+  gate.open();
+  thread.waitUntilIdle();
+  EXPECT_EQ(thread.present(10), 0u);
+  EXPECT_EQ(thread.images().waiting(), 0u);
+  EXPECT_EQ(thread.dropped(), 4u - PreviewRenderThread::kLanes);
+
+  // Handed in after the drop: each waits for its time, then shows.
+  for (int i = 1; i <= 4; ++i) thread.submit(job(40 * i, i / 60.0));
+  thread.waitUntilIdle();
+  EXPECT_EQ(thread.images().waiting(), 4u);
+  EXPECT_EQ(thread.present(0.5 / 60), 0u);
+  EXPECT_EQ(shownGrey(thread), -1);
+  struct Case {
+    double time;
+    int grey;
+  };
+  for (const Case c : {Case{1.0 / 60, 40}, Case{2.5 / 60, 80}, Case{4.0 / 60, 160}}) {
+    thread.present(c.time);
+    EXPECT_EQ(shownGrey(thread), c.grey) << c.time;
+  }
+  // Only the pictures shown count as rendered; the one passed over at 4/60 s does not.
+  EXPECT_EQ(thread.rendered(), 3u);
+}
+
+// Stopping with frames queued ahead and one being drawn: the job under way ends, the rest are
+// dropped, and nothing is called back afterwards.
+TEST(PreviewRenderThread, StoppingWhileFramesAreAheadDropsThem) {
+  const GreyJobs job;
+  GPUGate gate;
+  std::atomic<int> images{0};
+  PreviewRenderThread::Callbacks callbacks;
+  callbacks.beforeComposite = [&] { gate.hold(); };
+  callbacks.onImage = [&](std::uint64_t) { ++images; };
+  auto thread = std::make_unique<PreviewRenderThread>(std::move(callbacks));
+  for (int i = 0; i < 6; ++i) thread->submit(job(30 + i, i / 60.0));
+  ASSERT_TRUE(gate.waitForArrival(PreviewRenderThread::kLanes));
+  std::thread opener([&] { gate.open(); });
+  thread.reset();
+  opener.join();
+  // Pictures drawn ahead are shown by present() only; none was called.
+  EXPECT_EQ(images.load(), 0);
 }
 
 }  // namespace vx::preview_render_thread_tests

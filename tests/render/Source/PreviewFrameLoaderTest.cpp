@@ -231,6 +231,48 @@ TEST_F(PreviewFrameLoaderTest, SkipsRequestsForFramesAlreadyShownOrComing) {
   EXPECT_EQ(published_.count(), 3);
 }
 
+// Playing: the frames ahead are decoded in order after the paused playhead's request, kept apart
+// from the latest frame until taken; the playhead paused on a frame taken needs no decode; a drop
+// forgets them, even one being decoded then.
+TEST_F(PreviewFrameLoaderTest, FramesAheadAreDecodedInOrderAndKeptUntilTaken) {
+  auto loader = makeLoader(false);
+  screen_->exactGate.close();
+  loader->request(1, 1, true);
+  ASSERT_TRUE(screen_->awaitExactAsks(1));
+  loader->requestAhead(2, 2.5);
+  loader->requestAhead(3, 3.5);
+  loader->requestAhead(2, 2.5);
+  loader->request(9, 9, true);
+  screen_->exactGate.open();
+  ASSERT_TRUE(published_.await(4));
+  EXPECT_EQ(screen_->exactAsks(), (std::vector<double>{1, 9, 2.5, 3.5}));
+  EXPECT_EQ(loader->latestFrame()->time, 9);
+  EXPECT_FALSE(loader->takeAhead(4));
+  const auto third = loader->takeAhead(3);
+  ASSERT_TRUE(third);
+  EXPECT_EQ(third->sourceTime, 3.5);
+  EXPECT_FALSE(loader->takeAhead(3)) << "taken once";
+  ASSERT_TRUE(loader->takeAhead(2));
+
+  // Paused on a frame taken: it answers at once.
+  loader->request(3, 3.5, true);
+  EXPECT_EQ(loader->latestFrame()->time, 3);
+  EXPECT_EQ(published_.count(), 5);
+
+  // Dropped while being decoded: not kept. Once dropped, the frames taken answer nothing.
+  screen_->exactGate.close();
+  loader->requestAhead(6, 6);
+  ASSERT_TRUE(screen_->awaitExactAsks(5));
+  loader->dropAhead();
+  screen_->exactGate.open();
+  settle(*loader);
+  ASSERT_TRUE(screen_->awaitCancels(1));
+  EXPECT_FALSE(loader->takeAhead(6));
+  loader->request(2, 2.5, true);
+  ASSERT_TRUE(awaitLatest(*loader, 2));
+  EXPECT_EQ(screen_->exactAsks(), (std::vector<double>{1, 9, 2.5, 3.5, 6, 2.5}));
+}
+
 TEST_F(PreviewFrameLoaderTest, DecodesExactlyWhatWasShownApproximately) {
   auto loader = makeLoader(false);
   loader->request(4, 4.6, false);
