@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "platform/gpu/GPUContext.h"
 #include "render/GPU/DispatchRule.h"
@@ -22,8 +23,10 @@ constexpr int kAreaXLocation = 1, kAreaYLocation = 2;
 constexpr int kToRedLocation = 3;
 constexpr int kCbUnit = 3, kCrUnit = 4;
 
-// The composite's rectangles of one dispatch (`parts` in its source), and the kept surround's unit.
+// The composite's rectangles of one dispatch (`parts` in its source), where their groups start and
+// how many there are across each (`partStart`, `partAcross`), and the kept surround's unit.
 constexpr int kPartsLocation = 16;
+constexpr int kPartStartLocation = 48, kPartAcrossLocation = 57;
 constexpr int kKeptUnit = 5;
 // A dispatch over several rectangles runs its groups in rows of this many.
 constexpr int kPartGroupsPerRow = 1024;
@@ -317,6 +320,9 @@ void KernelSet::runComposite(const gpu::GPUProgram& program, const CompositeUnif
                              std::span<const PixelArea> parts) const {
   int groups = 0;
   std::array<int, 4 * kMaxParts> bounds{};
+  std::array<int, kMaxParts + 1> starts;
+  starts.fill(std::numeric_limits<int>::max());
+  std::array<int, kMaxParts> across{};
   const int groupHeight = program.localSizeY();
   std::size_t i = 0;
   for (std::size_t used = 0; i < parts.size() && used < kMaxParts; ++i) {
@@ -324,16 +330,23 @@ void KernelSet::runComposite(const gpu::GPUProgram& program, const CompositeUnif
     if (part.isEmpty()) continue;
     const auto g = DispatchRule::groups(part.width, part.height, program.localSizeX(),
                                         program.localSizeX() * groupHeight);
+    starts[used] = groups;
+    across[used] = g.groupsX;
     groups += g.groupsX * g.groupsY;
     std::copy_n(std::array{part.x, part.y, part.width, part.height}.begin(), 4, bounds.begin() + 4 * used++);
   }
   if (groups == 0) return;
+  starts[kMaxParts] = groups;
   program.use(recordBytes(u));
   setBackgroundLight(program, u);
   for (std::size_t k = 0; k < bounds.size(); ++k)
     program.setInt(kPartsLocation + static_cast<int>(k), bounds[k]);
-  const int across = std::min(groups, kPartGroupsPerRow);
-  program.dispatch(across, (groups + across - 1) / across);
+  for (std::size_t k = 0; k < starts.size(); ++k)
+    program.setInt(kPartStartLocation + static_cast<int>(k), starts[k]);
+  for (std::size_t k = 0; k < across.size(); ++k)
+    program.setInt(kPartAcrossLocation + static_cast<int>(k), across[k]);
+  const int row = std::min(groups, kPartGroupsPerRow);
+  program.dispatch(row, (groups + row - 1) / row);
   // More rectangles than one dispatch takes: the rest in another.
   if (i < parts.size()) runComposite(program, u, parts.subspan(i));
 }
@@ -431,7 +444,8 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
   const gpu::GPUProgram& edges = compositeProgram(variant);
   const int bw = std::max(block.width, 1), bh = std::max(block.height, 1);
   // The interior one rectangle a dispatch (as for the picture), the other passes one dispatch over
-  // all their rectangles, counted in blocks.
+  // all their rectangles, counted in blocks. (One dispatch over the interior's three parts as well
+  // was measured: finding a thread's part cost more than the two dispatches it saves.)
   const auto interiorPass = [&](const gpu::GPUProgram& program, std::span<const PixelArea> areas) {
     bind(program);
     for (const PixelArea& area : areas) {

@@ -98,23 +98,25 @@ layout(binding = 5) uniform sampler2D keptTex;
 // and height in pixels, an empty one none. The pixel of this thread, (-1, -1) for threads past
 // the parts.
 layout(location = 16) uniform int parts[32];
-// Integer division by a value of the record runs lane by lane on a software rasteriser; the
-// quotients here are small enough for floats to give them exactly. A work group's threads all
-// leave the loop at its part.
+// Where each part's work groups start in the dispatch's count (past every group for an empty
+// one; the ninth where the groups end), and how many of them there are across it.
+layout(location = 48) uniform int partStart[9];
+layout(location = 57) uniform int partAcross[8];
+// The part of a work group is the last that starts at or before it. The renderer works out where
+// each starts and how many groups lie across it, so that no thread divides by a part's width:
+// integer division runs lane by lane on a software rasteriser. The quotient left is small enough
+// for floats to give it exactly.
 ivec2 partPixel() {
   int group = int(gl_WorkGroupID.y * gl_NumWorkGroups.x + gl_WorkGroupID.x);
-  for (int i = 0; i < 8; ++i) {
-    ivec4 r = ivec4(parts[4 * i], parts[4 * i + 1], parts[4 * i + 2], parts[4 * i + 3]);
-    int across = (r.z + LOCAL_X - 1) / LOCAL_X;
-    int groups = across * ((r.w + LOCAL_Y - 1) / LOCAL_Y);
-    if (group < groups) {
-      int row = int((float(group) + 0.5) / float(across));
-      ivec2 p = r.xy + ivec2(group - row * across, row) * ivec2(LOCAL_X, LOCAL_Y) + ivec2(gl_LocalInvocationID.xy);
-      return all(lessThan(p, r.xy + r.zw)) ? p : ivec2(-1);
-    }
-    group -= groups;
-  }
-  return ivec2(-1);
+  if (group >= partStart[8]) return ivec2(-1);
+  int part = 0;
+  for (int i = 1; i < 8; ++i) part = group >= partStart[i] ? i : part;
+  ivec4 r = ivec4(parts[4 * part], parts[4 * part + 1], parts[4 * part + 2], parts[4 * part + 3]);
+  int across = partAcross[part];
+  int within = group - partStart[part];
+  int row = int((float(within) + 0.5) / float(across));
+  ivec2 p = r.xy + ivec2(within - row * across, row) * ivec2(LOCAL_X, LOCAL_Y) + ivec2(gl_LocalInvocationID.xy);
+  return all(lessThan(p, r.xy + r.zw)) ? p : ivec2(-1);
 }
 
 #ifdef SCREEN_PLANES
