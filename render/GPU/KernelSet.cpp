@@ -28,6 +28,10 @@ constexpr int kCbUnit = 3, kCrUnit = 4;
 constexpr int kPartsLocation = 16;
 constexpr int kPartStartLocation = 48, kPartAcrossLocation = 57;
 constexpr int kKeptUnit = 5;
+// A composite over at most this share of the picture (the area under the pointer) runs the frame's
+// whole program in one dispatch: on a software rasteriser a dispatch costs more than the cheaper
+// programs of the interior and the surround save on so few pixels.
+constexpr double kSmallAreaShare = 1.0 / 16;
 // A dispatch over several rectangles runs its groups in rows of this many.
 constexpr int kPartGroupsPerRow = 1024;
 
@@ -370,7 +374,8 @@ void KernelSet::compositePasses(const CompositeUniforms& u, const std::optional<
   const PassBounds::PictureInterior interior =
       variant ? PassBounds::pictureInterior(u, width, height) : PassBounds::PictureInterior{};
   const PixelArea reach = PassBounds::recordingReach(u, width, height);
-  if (interior.isEmpty() || !PassBounds::contains(reach, interior.bounds())) {
+  const bool small = static_cast<double>(shown.width) * shown.height <= kSmallAreaShare * width * height;
+  if (small || interior.isEmpty() || !PassBounds::contains(reach, interior.bounds())) {
     pass(compositeProgram(variant), std::span(&whole, 1));
     return;
   }

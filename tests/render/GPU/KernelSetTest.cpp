@@ -612,6 +612,42 @@ TEST_F(KernelSetTest, CompositeProgramsMadeForAFrameDrawWhatTheGeneralProgramDra
   }
 }
 
+// A composite over a small area (the pixels under the pointer) runs the frame's whole program in
+// one dispatch, where the whole picture's runs one program for the interior, one for its edges and
+// one for the surround: the area's pixels are the same, whether it lies over the interior, across
+// the picture's edge or on the background, and the pixels around it are left as they were.
+TEST_F(KernelSetTest, ACompositeOverTheAreaUnderThePointerDrawsWhatTheWholeCompositeDrawsThere) {
+  constexpr int w = 240, h = 136;
+  const auto screen = testing::uploaded(*context, gradientNoise(120, 68));
+  const auto placeholder = testing::uploaded(*context, testing::solidPicture(1, 1, {0, 0, 0, 255}));
+  const auto background = testing::uploaded(*context, gradientNoise(64, 64));
+  const PixelArea areas[] = {{100, 50, 30, 26}, {8, 100, 40, 30}, {200, 2, 38, 24}};
+  const BGRA untouched{1, 2, 3, 255};
+  for (const CompositeCase& c : compositeCases()) {
+    const gpu::GPUTexture& shownBackground = c.imageBackground ? background : placeholder;
+    const auto whole = target(w, h);
+    kernels->composite(c.u, screen, shownBackground, whole);
+    const auto expected = read(whole);
+    for (const PixelArea& area : areas) {
+      SCOPED_TRACE(fmt::format("{}; area at {}, {}", c.name, area.x, area.y));
+      auto part = target(w, h);
+      ASSERT_TRUE(part.upload(testing::solidPicture(w, h, untouched).bytes));
+      kernels->composite(c.u, screen, shownBackground, part, area);
+      const auto drawn = read(part);
+      int apart = 0, outside = 0;
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+          const bool in = x >= area.x && y >= area.y && x < area.x + area.width && y < area.y + area.height;
+          if (in) apart += pixelAt(drawn, w, x, y) != pixelAt(expected, w, x, y);
+          else outside += pixelAt(drawn, w, x, y) != untouched;
+        }
+      }
+      EXPECT_EQ(apart, 0);
+      EXPECT_EQ(outside, 0);
+    }
+  }
+}
+
 // Written as the encoder's planes, the composite runs its passes over rectangles on the chroma
 // block grid: an interior, a ring and a surround (drawn, or copied from the kept picture) that
 // meet without a gap or an overlap drawn wrong, on a canvas of odd size whose last column and row
