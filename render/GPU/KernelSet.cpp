@@ -93,6 +93,15 @@ void dispatchBlocks(const gpu::GPUProgram& program, const PixelArea& area, const
   program.dispatch(g.groupsX, g.groupsY);
 }
 
+// The interior's middle alone: its sides beside the rounded corners, a few pixels wide, are drawn
+// by the pass around it. On a software rasteriser each dispatch costs more than those pixels cost
+// the whole kernel.
+PassBounds::PictureInterior middleOnly(PassBounds::PictureInterior interior) {
+  interior.left = {};
+  interior.right = {};
+  return interior;
+}
+
 // The interior's cross on the block grid: each part shrunk to the whole blocks inside it, the
 // sides reaching the middle's new edges (pixels the middle held) so that the cross stays whole.
 PassBounds::PictureInterior interiorInBlocks(const PassBounds::PictureInterior& interior, const PixelArea& block) {
@@ -247,7 +256,7 @@ bool KernelSet::composite(const CompositeUniforms& u, const ScreenPlanes& screen
 bool KernelSet::hasPrograms(const CompositeVariant& variant, const CompositeUniforms& u, int width,
                             int height) const {
   if (&compositeProgram(variant) == &composite_) return false;
-  const PassBounds::PictureInterior interior = PassBounds::pictureInterior(u, width, height);
+  const PassBounds::PictureInterior interior = middleOnly(PassBounds::pictureInterior(u, width, height));
   return interior.isEmpty() || &compositeProgram(variant.recordingOnly(u, interior.bounds())) != &composite_;
 }
 
@@ -372,7 +381,7 @@ void KernelSet::compositePasses(const CompositeUniforms& u, const std::optional<
     runComposite(program, u, clipped);
   };
   const PassBounds::PictureInterior interior =
-      variant ? PassBounds::pictureInterior(u, width, height) : PassBounds::PictureInterior{};
+      variant ? middleOnly(PassBounds::pictureInterior(u, width, height)) : PassBounds::PictureInterior{};
   const PixelArea reach = PassBounds::recordingReach(u, width, height);
   const bool small = static_cast<double>(shown.width) * shown.height <= kSmallAreaShare * width * height;
   if (small || interior.isEmpty() || !PassBounds::contains(reach, interior.bounds())) {
@@ -449,8 +458,8 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
   const gpu::GPUProgram& edges = compositeProgram(variant);
   const int bw = std::max(block.width, 1), bh = std::max(block.height, 1);
   // The interior one rectangle a dispatch (as for the picture), the other passes one dispatch over
-  // all their rectangles, counted in blocks. (One dispatch over the interior's three parts as well
-  // was measured: finding a thread's part cost more than the two dispatches it saves.)
+  // all their rectangles, counted in blocks. (The interior's parts as one dispatch were measured:
+  // finding a thread's part cost the interior more than the dispatches it saved.)
   const auto interiorPass = [&](const gpu::GPUProgram& program, std::span<const PixelArea> areas) {
     bind(program);
     for (const PixelArea& area : areas) {
@@ -474,7 +483,7 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
   // A thread that writes planes draws a whole block: the interior shrinks to the block grid and
   // the recording's reach grows to it, the pixels between them drawn by the whole kernel.
   const PassBounds::PictureInterior interior =
-      interiorInBlocks(PassBounds::pictureInterior(u, width, height), block);
+      middleOnly(interiorInBlocks(PassBounds::pictureInterior(u, width, height), block));
   const PixelArea reach = toBlocks(PassBounds::recordingReach(u, width, height), block, width, height);
   const gpu::GPUProgram* inside =
       interior.isEmpty() ? nullptr : &compositeProgram(variant.recordingOnly(u, interior.bounds()));
