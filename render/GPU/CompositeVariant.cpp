@@ -18,6 +18,12 @@ constexpr double kNoSharpening = 0.0009;
 // How far from a texel centre a pixel-for-pixel read may land, in texels: far below what the
 // sampler's filter weights can tell from the centre itself.
 constexpr double kTexelCentreTolerance = 1.0 / 4096;
+// A block's texels are read together where one pixel lies at most this far from the next, in
+// texels: the kernel's float coordinates then cannot put two pixels' cells two texels apart.
+constexpr double kMostBlockStep = 0.999;
+// ... and where the sharpening is at least this strong, so that the kernel cannot find it too weak
+// to apply (below 0.001) for the same frame.
+constexpr double kLeastBlockSharpening = 0.002;
 
 // Along one axis: the texel coordinate X(p) = a·p + b that the kernel computes for canvas
 // coordinate p, which must be p itself plus a whole number.
@@ -77,6 +83,12 @@ std::optional<CompositeVariant> CompositeVariant::of(const CompositeUniforms& u,
   const double amount = std::clamp((upscale - 1.0) * 0.6, 0.0, 1.0) * 1.1 * u.sharpen;
   v.sharpen = !(amount < kNoSharpening);
   v.exactFetch = mapsPixelForPixel(u, screenWidth, screenHeight);
+  // Texels from one canvas pixel to the next along each axis.
+  const double zoom = std::max(static_cast<double>(u.zoomScale), 0.0001);
+  const double stepX = screenWidth * static_cast<double>(u.cropSize.x) / (u.contentSize.x * zoom);
+  const double stepY = screenHeight * static_cast<double>(u.cropSize.y) / (u.contentSize.y * zoom);
+  v.sharpensByBlock = v.sharpen && !v.motionBlur && !v.loupe && !v.exactFetch && amount >= kLeastBlockSharpening &&
+                      stepX > 0 && stepX <= kMostBlockStep && stepY > 0 && stepY <= kMostBlockStep;
   return v;
 }
 
@@ -104,6 +116,7 @@ CompositeVariant CompositeVariant::withoutRecording() const {
   v.loupe = false;
   v.sharpen = false;
   v.exactFetch = false;
+  v.sharpensByBlock = false;
   v.planes = false;
   return v;
 }
@@ -115,10 +128,12 @@ std::string CompositeVariant::defines() const {
       "HAS_MOTION_BLUR {}\n"
       "#define HAS_LOUPE {}\n#define MAY_SHARPEN {}\n#define RECORDING_ONLY {}\n#define WITHOUT_RECORDING "
       "{}\n"
-      "#define EXACT_FETCH {}\n{}{}",
+      "#define EXACT_FETCH {}\n{}{}{}",
       bgMode, frameMode, flag(shadow), flag(border), flag(motionBlur), flag(loupe), flag(sharpen),
       flag(pixels == Pixels::recordingOnly), flag(pixels == Pixels::withoutRecording), flag(exactFetch),
-      planes ? "#define SCREEN_PLANES 1\n" : "", outputDefines(output));
+      planes ? "#define SCREEN_PLANES 1\n" : "", outputDefines(output),
+      sharpensByBlock && pixels == Pixels::recordingOnly && output != Output::picture ? "#define SHARPENS_BY_BLOCK true\n"
+                                                                                       : "");
 }
 
 }  // namespace vx

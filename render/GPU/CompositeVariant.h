@@ -31,6 +31,10 @@ struct CompositeVariant {
   Pixels pixels = Pixels::any;
   // The picture maps onto the canvas pixel for pixel: its texels are read without filtering.
   bool exactFetch = false;
+  // The picture is sharpened and magnified along both axes (less than a texel from one pixel to the
+  // next, with room for float rounding), without motion blur or loupe: where the recording alone
+  // shows and planes are written, a thread reads the texels of its whole block once.
+  bool sharpensByBlock = false;
   // The screen picture comes as the decoder's Y'CbCr planes, converted as they are read.
   bool planes = false;
   // What the program writes: the BGRA picture, or the encoder's planes (a block of pixels a thread).

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <limits>
 
 #include "platform/gpu/GPUContext.h"
 #include "render/GPU/DispatchRule.h"
@@ -22,9 +23,15 @@ constexpr int kAreaXLocation = 1, kAreaYLocation = 2;
 constexpr int kToRedLocation = 3;
 constexpr int kCbUnit = 3, kCrUnit = 4;
 
-// The composite's rectangles of one dispatch (`parts` in its source), and the kept surround's unit.
+// The composite's rectangles of one dispatch (`parts` in its source), where their groups start and
+// how many there are across each (`partStart`, `partAcross`), and the kept surround's unit.
 constexpr int kPartsLocation = 16;
+constexpr int kPartStartLocation = 48, kPartAcrossLocation = 57;
 constexpr int kKeptUnit = 5;
+// A composite over at most this share of the picture (the area under the pointer) runs the frame's
+// whole program in one dispatch: on a software rasteriser a dispatch costs more than the cheaper
+// programs of the interior and the surround save on so few pixels.
+constexpr double kSmallAreaShare = 1.0 / 16;
 // A dispatch over several rectangles runs its groups in rows of this many.
 constexpr int kPartGroupsPerRow = 1024;
 
@@ -84,6 +91,15 @@ void dispatchBlocks(const gpu::GPUProgram& program, const PixelArea& area, const
   const auto g = DispatchRule::groups((area.width + bw - 1) / bw, (area.height + bh - 1) / bh, program.localSizeX(),
                                       program.localSizeX() * program.localSizeY());
   program.dispatch(g.groupsX, g.groupsY);
+}
+
+// The interior's middle alone: its sides beside the rounded corners, a few pixels wide, are drawn
+// by the pass around it. On a software rasteriser each dispatch costs more than those pixels cost
+// the whole kernel.
+PassBounds::PictureInterior middleOnly(PassBounds::PictureInterior interior) {
+  interior.left = {};
+  interior.right = {};
+  return interior;
 }
 
 // The interior's cross on the block grid: each part shrunk to the whole blocks inside it, the
@@ -240,7 +256,7 @@ bool KernelSet::composite(const CompositeUniforms& u, const ScreenPlanes& screen
 bool KernelSet::hasPrograms(const CompositeVariant& variant, const CompositeUniforms& u, int width,
                             int height) const {
   if (&compositeProgram(variant) == &composite_) return false;
-  const PassBounds::PictureInterior interior = PassBounds::pictureInterior(u, width, height);
+  const PassBounds::PictureInterior interior = middleOnly(PassBounds::pictureInterior(u, width, height));
   return interior.isEmpty() || &compositeProgram(variant.recordingOnly(u, interior.bounds())) != &composite_;
 }
 
@@ -317,6 +333,9 @@ void KernelSet::runComposite(const gpu::GPUProgram& program, const CompositeUnif
                              std::span<const PixelArea> parts) const {
   int groups = 0;
   std::array<int, 4 * kMaxParts> bounds{};
+  std::array<int, kMaxParts + 1> starts;
+  starts.fill(std::numeric_limits<int>::max());
+  std::array<int, kMaxParts> across{};
   const int groupHeight = program.localSizeY();
   std::size_t i = 0;
   for (std::size_t used = 0; i < parts.size() && used < kMaxParts; ++i) {
@@ -324,16 +343,23 @@ void KernelSet::runComposite(const gpu::GPUProgram& program, const CompositeUnif
     if (part.isEmpty()) continue;
     const auto g = DispatchRule::groups(part.width, part.height, program.localSizeX(),
                                         program.localSizeX() * groupHeight);
+    starts[used] = groups;
+    across[used] = g.groupsX;
     groups += g.groupsX * g.groupsY;
     std::copy_n(std::array{part.x, part.y, part.width, part.height}.begin(), 4, bounds.begin() + 4 * used++);
   }
   if (groups == 0) return;
+  starts[kMaxParts] = groups;
   program.use(recordBytes(u));
   setBackgroundLight(program, u);
   for (std::size_t k = 0; k < bounds.size(); ++k)
     program.setInt(kPartsLocation + static_cast<int>(k), bounds[k]);
-  const int across = std::min(groups, kPartGroupsPerRow);
-  program.dispatch(across, (groups + across - 1) / across);
+  for (std::size_t k = 0; k < starts.size(); ++k)
+    program.setInt(kPartStartLocation + static_cast<int>(k), starts[k]);
+  for (std::size_t k = 0; k < across.size(); ++k)
+    program.setInt(kPartAcrossLocation + static_cast<int>(k), across[k]);
+  const int row = std::min(groups, kPartGroupsPerRow);
+  program.dispatch(row, (groups + row - 1) / row);
   // More rectangles than one dispatch takes: the rest in another.
   if (i < parts.size()) runComposite(program, u, parts.subspan(i));
 }
@@ -355,9 +381,10 @@ void KernelSet::compositePasses(const CompositeUniforms& u, const std::optional<
     runComposite(program, u, clipped);
   };
   const PassBounds::PictureInterior interior =
-      variant ? PassBounds::pictureInterior(u, width, height) : PassBounds::PictureInterior{};
+      variant ? middleOnly(PassBounds::pictureInterior(u, width, height)) : PassBounds::PictureInterior{};
   const PixelArea reach = PassBounds::recordingReach(u, width, height);
-  if (interior.isEmpty() || !PassBounds::contains(reach, interior.bounds())) {
+  const bool small = static_cast<double>(shown.width) * shown.height <= kSmallAreaShare * width * height;
+  if (small || interior.isEmpty() || !PassBounds::contains(reach, interior.bounds())) {
     pass(compositeProgram(variant), std::span(&whole, 1));
     return;
   }
@@ -431,7 +458,8 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
   const gpu::GPUProgram& edges = compositeProgram(variant);
   const int bw = std::max(block.width, 1), bh = std::max(block.height, 1);
   // The interior one rectangle a dispatch (as for the picture), the other passes one dispatch over
-  // all their rectangles, counted in blocks.
+  // all their rectangles, counted in blocks. (The interior's parts as one dispatch were measured:
+  // finding a thread's part cost the interior more than the dispatches it saved.)
   const auto interiorPass = [&](const gpu::GPUProgram& program, std::span<const PixelArea> areas) {
     bind(program);
     for (const PixelArea& area : areas) {
@@ -455,7 +483,7 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
   // A thread that writes planes draws a whole block: the interior shrinks to the block grid and
   // the recording's reach grows to it, the pixels between them drawn by the whole kernel.
   const PassBounds::PictureInterior interior =
-      interiorInBlocks(PassBounds::pictureInterior(u, width, height), block);
+      middleOnly(interiorInBlocks(PassBounds::pictureInterior(u, width, height), block));
   const PixelArea reach = toBlocks(PassBounds::recordingReach(u, width, height), block, width, height);
   const gpu::GPUProgram* inside =
       interior.isEmpty() ? nullptr : &compositeProgram(variant.recordingOnly(u, interior.bounds()));

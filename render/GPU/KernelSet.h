@@ -144,8 +144,9 @@ class KernelSet {
                     std::span<const PixelArea> parts) const;
   // The composite's passes over `within` of `dest`: the recording alone over the picture's
   // interior, the whole kernel where the recording meets its edges, frame and border, and the
-  // surround it never reaches drawn without it (or copied from `bands`); `bindScreen` binds the
-  // screen picture for the program about to run.
+  // surround it never reaches drawn without it (or copied from `bands`); a small `within` (the
+  // pixels under the pointer) by the whole kernel alone. `bindScreen` binds the screen picture for
+  // the program about to run.
   template <class Bind>
   void compositePasses(const CompositeUniforms& u, const std::optional<CompositeVariant>& variant,
                        const gpu::GPUTexture& background, const gpu::GPUTexture& dest, const PixelArea& within,

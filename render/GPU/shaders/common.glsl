@@ -24,8 +24,14 @@ float disc(float distance) { return 1.0 - sstep(-1.0, 1.0, distance); }
 vec3 srgbToLinear(vec3 c) {
   return mix(pow((c + 0.055) / 1.055, vec3(2.4)), c / 12.92, lessThanEqual(c, vec3(0.04045)));
 }
+// 1.055·c^(1/2.4) − 0.055 above the linear toe, as a polynomial in c^(1/4) (two square roots),
+// within 0.0006 of a byte's step of it over the whole curve: a pow() is a logarithm and an
+// exponential on every channel, the dearest part of a gradient's pixel on a software rasteriser.
 vec3 linearToSrgb(vec3 c) {
-  return mix(1.055 * pow(max(c, 0.0), vec3(1.0 / 2.4)) - 0.055, c * 12.92, lessThanEqual(c, vec3(0.0031308)));
+  vec3 q = sqrt(sqrt(max(c, 0.0)));
+  vec3 curve = -0.0597390114 + q * (0.141958263 + q * (1.35457265 + q * (-0.825280017 + q * (0.621002284 +
+               q * (-0.294247637 + q * 0.0617343075)))));
+  return mix(curve, c * 12.92, lessThanEqual(c, vec3(0.0031308)));
 }
 vec3 mixLinear(vec3 a, vec3 b, float t) { return linearToSrgb(mix(srgbToLinear(a), srgbToLinear(b), t)); }
 

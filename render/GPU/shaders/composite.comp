@@ -98,23 +98,25 @@ layout(binding = 5) uniform sampler2D keptTex;
 // and height in pixels, an empty one none. The pixel of this thread, (-1, -1) for threads past
 // the parts.
 layout(location = 16) uniform int parts[32];
-// Integer division by a value of the record runs lane by lane on a software rasteriser; the
-// quotients here are small enough for floats to give them exactly. A work group's threads all
-// leave the loop at its part.
+// Where each part's work groups start in the dispatch's count (past every group for an empty
+// one; the ninth where the groups end), and how many of them there are across it.
+layout(location = 48) uniform int partStart[9];
+layout(location = 57) uniform int partAcross[8];
+// The part of a work group is the last that starts at or before it. The renderer works out where
+// each starts and how many groups lie across it, so that no thread divides by a part's width:
+// integer division runs lane by lane on a software rasteriser. The quotient left is small enough
+// for floats to give it exactly.
 ivec2 partPixel() {
   int group = int(gl_WorkGroupID.y * gl_NumWorkGroups.x + gl_WorkGroupID.x);
-  for (int i = 0; i < 8; ++i) {
-    ivec4 r = ivec4(parts[4 * i], parts[4 * i + 1], parts[4 * i + 2], parts[4 * i + 3]);
-    int across = (r.z + LOCAL_X - 1) / LOCAL_X;
-    int groups = across * ((r.w + LOCAL_Y - 1) / LOCAL_Y);
-    if (group < groups) {
-      int row = int((float(group) + 0.5) / float(across));
-      ivec2 p = r.xy + ivec2(group - row * across, row) * ivec2(LOCAL_X, LOCAL_Y) + ivec2(gl_LocalInvocationID.xy);
-      return all(lessThan(p, r.xy + r.zw)) ? p : ivec2(-1);
-    }
-    group -= groups;
-  }
-  return ivec2(-1);
+  if (group >= partStart[8]) return ivec2(-1);
+  int part = 0;
+  for (int i = 1; i < 8; ++i) part = group >= partStart[i] ? i : part;
+  ivec4 r = ivec4(parts[4 * part], parts[4 * part + 1], parts[4 * part + 2], parts[4 * part + 3]);
+  int across = partAcross[part];
+  int within = group - partStart[part];
+  int row = int((float(within) + 0.5) / float(across));
+  ivec2 p = r.xy + ivec2(within - row * across, row) * ivec2(LOCAL_X, LOCAL_Y) + ivec2(gl_LocalInvocationID.xy);
+  return all(lessThan(p, r.xy + r.zw)) ? p : ivec2(-1);
 }
 
 #ifdef SCREEN_PLANES
@@ -159,17 +161,58 @@ vec3 screenTexelAt(vec2 uv) {
 
 vec2 cropToTexture(vec2 l) { return u.cropOrigin + saturate(l) * u.cropSize; }
 
-vec3 sampleSharp(vec2 uv, float amount) {
-  vec3 c = screenAt(uv);
-  if (amount <= 0.001) return c;
-  vec2 t = 1.0 / vec2(textureSize(screenTex, 0));
-  vec3 n = screenAt(saturate(uv - vec2(0.0, t.y)));
-  vec3 s = screenAt(saturate(uv + vec2(0.0, t.y)));
-  vec3 e = screenAt(saturate(uv + vec2(t.x, 0.0)));
-  vec3 w = screenAt(saturate(uv - vec2(t.x, 0.0)));
+// The sharpening filters five bilinear reads, the point and one texel above, below, right and left
+// of it, all in the same place within their cells; they take twelve texels around the point's
+// cell, read once and filtered here. `SHARP_TAPS` gives them from the cell's top-left texel: rows
+// -1…2 of its two columns, then rows 0 and 1 of the columns left and right of it.
+const ivec2 SHARP_TAPS[12] = ivec2[12](ivec2(0, -1), ivec2(1, -1), ivec2(0, 0), ivec2(1, 0), ivec2(0, 1), ivec2(1, 1),
+                                       ivec2(0, 2), ivec2(1, 2), ivec2(-1, 0), ivec2(-1, 1), ivec2(2, 0), ivec2(2, 1));
+
+// A column of cells read across at `fx`: the cell's two columns on rows -1…2 (`middle`), and the
+// pairs left and right of it on rows 0 and 1.
+struct SharpRows {
+  vec3 middle[4];
+  vec3 west[2];
+  vec3 east[2];
+};
+
+SharpRows sharpRows(vec3 t[12], float fx) {
+  SharpRows r;
+  for (int k = 0; k < 4; ++k) r.middle[k] = mix(t[2 * k], t[2 * k + 1], fx);
+  r.west[0] = mix(t[8], t[2], fx);
+  r.west[1] = mix(t[9], t[4], fx);
+  r.east[0] = mix(t[3], t[10], fx);
+  r.east[1] = mix(t[5], t[11], fx);
+  return r;
+}
+
+vec3 sharpenedFrom(SharpRows r, float fy, float amount) {
+  vec3 c = mix(r.middle[1], r.middle[2], fy);
+  vec3 n = mix(r.middle[0], r.middle[1], fy);
+  vec3 s = mix(r.middle[2], r.middle[3], fy);
+  vec3 w = mix(r.west[0], r.west[1], fy);
+  vec3 e = mix(r.east[0], r.east[1], fy);
   vec3 lo = min(c, min(min(n, s), min(e, w)));
   vec3 hi = max(c, max(max(n, s), max(e, w)));
   return clamp(c + (c - (n + s + e + w) * 0.25) * amount, lo, hi);
+}
+
+// Where `uv` falls among the texels: its cell's top-left texel and its place within the cell.
+void sharpCell(vec2 uv, out ivec2 cell, out vec2 f) {
+  vec2 p = uv * vec2(textureSize(screenTex, 0)) - 0.5;
+  cell = ivec2(floor(p));
+  f = fract(p);
+}
+
+vec3 sampleSharp(vec2 uv, float amount) {
+  if (amount <= 0.001) return screenAt(uv);
+  ivec2 cell;
+  vec2 f;
+  sharpCell(uv, cell, f);
+  ivec2 hi = textureSize(screenTex, 0) - 1;
+  vec3 t[12];
+  for (int k = 0; k < 12; ++k) t[k] = screenTexel(clamp(cell + SHARP_TAPS[k], ivec2(0), hi));
+  return sharpenedFrom(sharpRows(t, f.x), f.y, amount);
 }
 
 float sharpenAmount(float up, float strength) { return saturate((up - 1.0) * 0.6) * 1.1 * strength; }
@@ -499,6 +542,83 @@ vec4 canvasPixel(ivec2 gid) {
 }
 
 #ifdef OUTPUT_PLANES
+// Where the recording alone shows and is sharpened on a picture magnified along both axes (the
+// renderer has checked), a thread's block is worked out of one neighbourhood of texels read once:
+// the rows and columns from one texel before its first pixel's cell to three after it. Every pixel
+// of the block then has its cell at most one texel right of and below that one, and so its twelve
+// texels in there; each is filtered exactly as sampleSharp filters it.
+#ifndef SHARPENS_BY_BLOCK
+#define SHARPENS_BY_BLOCK false
+#endif
+
+SharpRows sharpRowsOf(vec3 m0, vec3 m1, vec3 m2, vec3 m3, vec3 w0, vec3 w1, vec3 e0, vec3 e1) {
+  SharpRows r;
+  r.middle[0] = m0;
+  r.middle[1] = m1;
+  r.middle[2] = m2;
+  r.middle[3] = m3;
+  r.west[0] = w0;
+  r.west[1] = w1;
+  r.east[0] = e0;
+  r.east[1] = e1;
+  return r;
+}
+
+// Written out in full, without a way back to the pixel's own reads: a software rasteriser runs
+// both sides of a branch its threads take apart.
+void sharpenedBlock(ivec2 origin, ivec2 size, out vec3 colours[PLANES_PIXELS]) {
+  float amount = sharpenAmount(upscale(), u.sharpen);
+  // The first and last pixels' cells: the others share their column's with one of them and their
+  // row's with one of them, the place across depending on the column alone and down on the row.
+  ivec2 first, last;
+  vec2 f0, f1;
+  sharpCell(cropToTexture(sourcePoint(vec2(origin) + 0.5)), first, f0);
+  sharpCell(cropToTexture(sourcePoint(vec2(min(origin + PLANES_BLOCK - 1, size - 1)) + 0.5)), last, f1);
+  ivec2 d = last - first;
+  ivec2 hi = textureSize(screenTex, 0) - 1;
+#define SHARP_NEAR(x, y) screenTexel(clamp(first + ivec2(x, y), ivec2(0), hi))
+  // Texels by row from -1 (a) to 3 (e), columns -1 (w) to 3.
+  vec3 a0 = SHARP_NEAR(0, -1), a1 = SHARP_NEAR(1, -1), a2 = SHARP_NEAR(2, -1);
+  vec3 bw = SHARP_NEAR(-1, 0), b0 = SHARP_NEAR(0, 0), b1 = SHARP_NEAR(1, 0), b2 = SHARP_NEAR(2, 0), b3 = SHARP_NEAR(3, 0);
+  vec3 cw = SHARP_NEAR(-1, 1), c0 = SHARP_NEAR(0, 1), c1 = SHARP_NEAR(1, 1), c2 = SHARP_NEAR(2, 1), c3 = SHARP_NEAR(3, 1);
+  vec3 dw = SHARP_NEAR(-1, 2), d0 = SHARP_NEAR(0, 2), d1 = SHARP_NEAR(1, 2), d2 = SHARP_NEAR(2, 2), d3 = SHARP_NEAR(3, 2);
+  vec3 e0 = SHARP_NEAR(0, 3), e1 = SHARP_NEAR(1, 3), e2 = SHARP_NEAR(2, 3);
+#undef SHARP_NEAR
+  // The first column read across at its place: the middle pair on rows -1…3, the pairs left and
+  // right of it on rows 0…2.
+  float fx = f0.x;
+  vec3 ma = mix(a0, a1, fx), mb = mix(b0, b1, fx), mc = mix(c0, c1, fx), md = mix(d0, d1, fx), me = mix(e0, e1, fx);
+  vec3 wb = mix(bw, b0, fx), wc = mix(cw, c0, fx), wd = mix(dw, d0, fx);
+  vec3 eb = mix(b1, b2, fx), ec = mix(c1, c2, fx), ed = mix(d1, d2, fx);
+  bool down = d.y == 1;
+  colours[0] = sharpenedFrom(sharpRowsOf(ma, mb, mc, md, wb, wc, eb, ec), f0.y, amount);
+#ifndef PLANES_422_10
+  colours[2] = sharpenedFrom(sharpRowsOf(down ? mb : ma, down ? mc : mb, down ? md : mc, down ? me : md, down ? wc : wb,
+                                         down ? wd : wc, down ? ec : eb, down ? ed : ec),
+                             f1.y, amount);
+#endif
+  // The second column, its cells one texel further right or not.
+  bool right = d.x == 1;
+  fx = f1.x;
+  ma = mix(right ? a1 : a0, right ? a2 : a1, fx);
+  mb = mix(right ? b1 : b0, right ? b2 : b1, fx);
+  mc = mix(right ? c1 : c0, right ? c2 : c1, fx);
+  md = mix(right ? d1 : d0, right ? d2 : d1, fx);
+  me = mix(right ? e1 : e0, right ? e2 : e1, fx);
+  wb = mix(right ? b0 : bw, right ? b1 : b0, fx);
+  wc = mix(right ? c0 : cw, right ? c1 : c0, fx);
+  wd = mix(right ? d0 : dw, right ? d1 : d0, fx);
+  eb = mix(right ? b2 : b1, right ? b3 : b2, fx);
+  ec = mix(right ? c2 : c1, right ? c3 : c2, fx);
+  ed = mix(right ? d2 : d1, right ? d3 : d2, fx);
+  colours[1] = sharpenedFrom(sharpRowsOf(ma, mb, mc, md, wb, wc, eb, ec), f0.y, amount);
+#ifndef PLANES_422_10
+  colours[3] = sharpenedFrom(sharpRowsOf(down ? mb : ma, down ? mc : mb, down ? md : mc, down ? me : md, down ? wc : wb,
+                                         down ? wd : wc, down ? ec : eb, down ? ed : ec),
+                             f1.y, amount);
+#endif
+}
+
 // The encoder's planes written here, a block of pixels a thread (alpha, which no encoder takes,
 // left out).
 void main() {
@@ -515,9 +635,13 @@ void main() {
   ivec2 size = planesSize();
   if (origin.x >= size.x || origin.y >= size.y) return;
   vec3 colours[PLANES_PIXELS];
-  for (int i = 0; i < PLANES_PIXELS; ++i) {
-    ivec2 p = min(origin + planesPixelOffset(i), size - 1);
-    colours[i] = COPIES_KEPT ? texelFetch(keptTex, p, 0).rgb : canvasPixel(p).rgb;
+  if (SHARPENS_BY_BLOCK) {
+    sharpenedBlock(origin, size, colours);
+  } else {
+    for (int i = 0; i < PLANES_PIXELS; ++i) {
+      ivec2 p = min(origin + planesPixelOffset(i), size - 1);
+      colours[i] = COPIES_KEPT ? texelFetch(keptTex, p, 0).rgb : canvasPixel(p).rgb;
+    }
   }
   storePlanesBlock(origin, colours);
 }

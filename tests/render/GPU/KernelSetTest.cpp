@@ -612,6 +612,42 @@ TEST_F(KernelSetTest, CompositeProgramsMadeForAFrameDrawWhatTheGeneralProgramDra
   }
 }
 
+// A composite over a small area (the pixels under the pointer) runs the frame's whole program in
+// one dispatch, where the whole picture's runs one program for the interior, one for its edges and
+// one for the surround: the area's pixels are the same, whether it lies over the interior, across
+// the picture's edge or on the background, and the pixels around it are left as they were.
+TEST_F(KernelSetTest, ACompositeOverTheAreaUnderThePointerDrawsWhatTheWholeCompositeDrawsThere) {
+  constexpr int w = 240, h = 136;
+  const auto screen = testing::uploaded(*context, gradientNoise(120, 68));
+  const auto placeholder = testing::uploaded(*context, testing::solidPicture(1, 1, {0, 0, 0, 255}));
+  const auto background = testing::uploaded(*context, gradientNoise(64, 64));
+  const PixelArea areas[] = {{100, 50, 30, 26}, {8, 100, 40, 30}, {200, 2, 38, 24}};
+  const BGRA untouched{1, 2, 3, 255};
+  for (const CompositeCase& c : compositeCases()) {
+    const gpu::GPUTexture& shownBackground = c.imageBackground ? background : placeholder;
+    const auto whole = target(w, h);
+    kernels->composite(c.u, screen, shownBackground, whole);
+    const auto expected = read(whole);
+    for (const PixelArea& area : areas) {
+      SCOPED_TRACE(fmt::format("{}; area at {}, {}", c.name, area.x, area.y));
+      auto part = target(w, h);
+      ASSERT_TRUE(part.upload(testing::solidPicture(w, h, untouched).bytes));
+      kernels->composite(c.u, screen, shownBackground, part, area);
+      const auto drawn = read(part);
+      int apart = 0, outside = 0;
+      for (int y = 0; y < h; ++y) {
+        for (int x = 0; x < w; ++x) {
+          const bool in = x >= area.x && y >= area.y && x < area.x + area.width && y < area.y + area.height;
+          if (in) apart += pixelAt(drawn, w, x, y) != pixelAt(expected, w, x, y);
+          else outside += pixelAt(drawn, w, x, y) != untouched;
+        }
+      }
+      EXPECT_EQ(apart, 0);
+      EXPECT_EQ(outside, 0);
+    }
+  }
+}
+
 // Written as the encoder's planes, the composite runs its passes over rectangles on the chroma
 // block grid: an interior, a ring and a surround (drawn, or copied from the kept picture) that
 // meet without a gap or an overlap drawn wrong, on a canvas of odd size whose last column and row
@@ -897,6 +933,145 @@ TEST_F(KernelSetTest, TheCompositeOfPlanesDrawsWhatTheCompositeOfTheConvertedPic
   const ScreenPlanes screen{luma, cb, cr, YCbCrConversion::rows(DecodedPlanes::Matrix::bt709, false)};
   EXPECT_FALSE(general->composite(compositeCases().front().u, screen, placeholder, target(w, h)));
   EXPECT_FALSE(general->convertPlanes(screen, target(TestPlanes::w, TestPlanes::h)));
+}
+
+// Where a thread that writes planes sharpens its whole block from one neighbourhood of texels,
+// each pixel is the one the pixel's own reads give: over the picture's interior the planes drawn
+// directly are those of the same kernels' picture (sharpened pixel by pixel) turned into planes,
+// to the last code. Cases
+// where neighbouring pixels' cells lie one texel apart on almost every row and column, a crop,
+// a canvas of odd size whose last column and row are half blocks, and the planes of the decoder.
+TEST_F(KernelSetTest, ABlockSharpenedFromOneNeighbourhoodIsSharpenedAsItsPixelsAreOneByOne) {
+  const auto screen = testing::uploaded(*context, gradientNoise(120, 68));
+  const auto placeholder = testing::uploaded(*context, testing::solidPicture(1, 1, {0, 0, 0, 255}));
+  const TestPlanes decoded;
+  const auto plane = [&](const std::vector<std::uint8_t>& bytes, int pw, int ph) {
+    auto t = gpu::GPUTexture::make2D(*context, pw, ph, gpu::PixelFormat::r8);
+    EXPECT_TRUE(t && t->upload(bytes));
+    return std::move(*t);
+  };
+  const auto luma = plane(decoded.y, TestPlanes::w, TestPlanes::h);
+  const auto cb = plane(decoded.cb, TestPlanes::w / 2, TestPlanes::h / 2);
+  const auto cr = plane(decoded.cr, TestPlanes::w / 2, TestPlanes::h / 2);
+  const ScreenPlanes screenPlanes{luma, cb, cr, YCbCrConversion::rows(DecodedPlanes::Matrix::bt709, false)};
+  struct Case {
+    const char* name;
+    int w, h;
+    std::function<void(CompositeUniforms&)> change;
+    bool fromPlanes = false;
+  };
+  const auto zoomed = [](CompositeUniforms& u) {
+    u.contentOrigin = u.clipOrigin = {20, 12};
+    u.contentSize = u.clipSize = {200, 112};
+    u.zoomScale = 2.2f;
+    u.zoomCenter = {0.4f, 0.6f};
+    u.sharpen = 1;
+  };
+  const std::vector<Case> cases = {
+      {"zoomed in", 240, 136, zoomed},
+      // 0.992 texels from one pixel to the next: the cells step on nearly every pixel.
+      {"magnified by under one per cent", 240, 136,
+       [](CompositeUniforms& u) {
+         u.contentOrigin = u.clipOrigin = {59.5f, 33.5f};
+         u.contentSize = u.clipSize = {121, 68.6f};
+         u.sharpen = 1;
+       }},
+      {"cropped and zoomed, odd canvas", 241, 137,
+       [&](CompositeUniforms& u) {
+         zoomed(u);
+         u.zoomScale = 1.3f;
+         u.cropOrigin = {0.1f, 0.2f};
+         u.cropSize = {0.5f, 0.5f};
+       }},
+      {"the decoder's planes", 240, 136, zoomed, true},
+  };
+  for (const auto format : {PlanarPicture::Format::yuv420p8, PlanarPicture::Format::yuv422p10}) {
+    auto planar = PlanarConversion::make(*context, format);
+    ASSERT_TRUE(planar);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(fmt::format("{}; {}", c.name, format == PlanarPicture::Format::yuv420p8 ? "4:2:0" : "4:2:2"));
+      CompositeUniforms u = flatCanvas(static_cast<float>(c.w), static_cast<float>(c.h));
+      c.change(u);
+      const auto variant = CompositeVariant::of(u, 120, 68);
+      ASSERT_TRUE(variant && variant->sharpensByBlock);
+      auto planes = planar->planes(c.w, c.h);
+      ASSERT_TRUE(planes);
+      const auto picture = target(c.w, c.h);
+      if (c.fromPlanes) {
+        ASSERT_TRUE(kernels->composite(u, screenPlanes, placeholder, picture));
+        ASSERT_TRUE(kernels->composite(u, screenPlanes, placeholder, *planes));
+      } else {
+        kernels->composite(u, screen, placeholder, picture);
+        ASSERT_TRUE(kernels->composite(u, screen, placeholder, *planes));
+      }
+      auto drawn = planar->readPlanes();
+      auto expected = planar->convert(picture);
+      ASSERT_TRUE(drawn && expected);
+      // The interior's whole blocks: at the picture's anti-aliased edge the planes' kernel and the
+      // picture's store round a colour apart now and then, by one code.
+      const PixelArea interior = PassBounds::pictureInterior(u, c.w, c.h).middle;
+      const int blockHeight = format == PlanarPicture::Format::yuv420p8 ? 2 : 1;
+      const auto inside = [&](int x, int y) {
+        return x >= interior.x && y >= interior.y && x + 2 <= interior.x + interior.width &&
+               y + blockHeight <= interior.y + interior.height;
+      };
+      int apart = 0, compared = 0;
+      for (int p = 0; p < 3; ++p) {
+        for (int y = 0; y < (*drawn)->planeHeight(p); ++y) {
+          for (int x = 0; x < (*drawn)->planeWidth(p); ++x) {
+            const int bx = p == 0 ? x / 2 * 2 : x * 2, by = p == 0 ? y / blockHeight * blockHeight : y * blockHeight;
+            if (!inside(bx, by)) continue;
+            ++compared;
+            apart += testing::planarSample(**drawn, p, x, y) != testing::planarSample(**expected, p, x, y);
+          }
+        }
+      }
+      EXPECT_EQ(apart, 0);
+      EXPECT_GT(compared, interior.width * interior.height / 2);
+    }
+  }
+}
+
+TEST(CompositeVariantBlocks, ABlockIsSharpenedFromOneNeighbourhoodOnlyWhereEveryAxisIsMagnified) {
+  const auto canvas = [] {
+    CompositeUniforms u = flatCanvas(240, 136);
+    u.contentOrigin = u.clipOrigin = {20, 12};
+    u.contentSize = u.clipSize = {200, 112};
+    u.sharpen = 1;
+    return u;
+  };
+  struct Case {
+    const char* name;
+    std::function<void(CompositeUniforms&)> change;
+    bool byBlock;
+  };
+  const Case cases[] = {
+      {"magnified", [](auto&) {}, true},
+      {"zoomed in further", [](auto& u) { u.zoomScale = 3; }, true},
+      {"shrunk", [](auto& u) { u.contentSize = u.clipSize = {100, 56}; }, false},
+      {"pixel for pixel", [](auto& u) { u.contentSize = u.clipSize = {120, 68}; }, false},
+      {"magnified across, shrunk down", [](auto& u) { u.contentSize.y = u.clipSize.y = 60; }, false},
+      {"magnified by a hair: too little sharpening to tell", [](auto& u) { u.contentSize = u.clipSize = {120.2f, 68.2f}; },
+       false},
+      {"not sharpened", [](auto& u) { u.sharpen = 0; }, false},
+      {"motion blur", [](auto& u) { u.blurStrength = 0.5f, u.blurTaps = 9, u.blurVector = {0.01f, 0.006f}; }, false},
+      {"loupe", [](auto& u) { u.loupeRadius = 30, u.loupeMag = 2, u.loupePresence = 1; }, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    CompositeUniforms u = canvas();
+    c.change(u);
+    const auto variant = CompositeVariant::of(u, 120, 68);
+    ASSERT_TRUE(variant);
+    EXPECT_EQ(variant->sharpensByBlock, c.byBlock);
+    CompositeVariant interior = variant->recordingOnly(u, {40, 30, 100, 60});
+    interior.output = CompositeVariant::Output::planes420;
+    EXPECT_EQ(interior.defines().find("SHARPENS_BY_BLOCK") != std::string::npos, c.byBlock);
+    // Only the interior's planes: the picture's interior, the ring and the surround read pixel by pixel.
+    EXPECT_EQ(variant->withoutRecording().defines().find("SHARPENS_BY_BLOCK"), std::string::npos);
+    interior.output = CompositeVariant::Output::picture;
+    EXPECT_EQ(interior.defines().find("SHARPENS_BY_BLOCK"), std::string::npos);
+  }
 }
 
 TEST_F(KernelSetTest, RecordOffsetsMatchTheShaderLayout) {
