@@ -214,13 +214,14 @@ class Exporter {
   // sharing the exporter's (GLRenderer::makeSharing), while frames are in flight: a software
   // rasteriser leaves cores idle between and at the end of its passes, which a second frame's
   // passes fill. The movie gets one more slot for each lane beyond the first. Lanes whose renderer
-  // cannot be made are left out; one frame in flight draws on the render thread alone. Three by
+  // cannot be made are left out; one frame in flight draws on the render thread alone. Four by
   // default: on llvmpipe (15 cores) a polished 1080p export took 0.61 of one lane's time on three
-  // lanes and 0.75 on two, measured side by side.
+  // lanes and 0.75 on two, and a polished 720p one 0.91 of three lanes' time on four, measured side
+  // by side; pinned to two cores, four lanes still took 0.8 of one lane's time.
   int compositeLanes() const { return compositeLanes_; }
   void setCompositeLanes(int lanes) { compositeLanes_ = std::clamp(lanes, 1, kMaximumCompositeLanes); }
-  static constexpr int kMaximumCompositeLanes = 3;
-  static constexpr int kDefaultCompositeLanes = 3;
+  static constexpr int kMaximumCompositeLanes = 4;
+  static constexpr int kDefaultCompositeLanes = 4;
   // The lanes the last movie export drew on; 0 before one ran.
   int compositeLanesDrawn() const { return compositeLanesDrawn_; }
 

@@ -2,9 +2,9 @@
 // frame uploaded, drawn and read back before the next), and the ffmpeg tool decoding the same
 // recording and encoding it with libx264 alone at the same preset and bit rate (the floor), all in
 // one run: a 4 s H.264 export at 720p30 and 1080p30 of a project with a zoom, the pointer, a
-// caption and a blur, the composite of the frames in flight on one, two and three lanes. Counters:
+// caption and a blur, the composite of the frames in flight on one to four lanes. Counters:
 // each export's time over the floor's, the speed-up of frames in flight over one at a time, and of
-// two and three lanes over one.
+// two, three and four lanes over one.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 

@@ -79,7 +79,7 @@ class FramesInFlightExportTest : public testing::ExportFixture {
 };
 
 // A long export through the ring gives every frame, in order, exactly as the export that draws
-// one frame at a time, with the composite on one, two or three lanes (each frame then drawn by a
+// one frame at a time, with the composite on one to four lanes (each frame then drawn by a
 // renderer that drew other frames before it): for the encoder's 4:2:0 planes (H.264) and ProRes's
 // 4:2:2 ones, with the decoder's planes uploaded (as on a GPU) by an exporter drawing with the
 // caller's renderer on the caller's thread, and over a still background whose surround each
