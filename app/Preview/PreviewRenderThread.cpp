@@ -260,7 +260,7 @@ void PreviewRenderThread::readBack(Lane& lane, const Taken& taken) {
       picture->bytesPerRow != destination.width() * 4)
     *picture = PixelBuffer::make(destination.width(), destination.height());
   if (!destination.readBack(std::span(picture->bytes))) return images_.giveBack(picture);
-  PreviewImages::Shows shows{taken.number, std::nullopt};
+  PreviewImages::Shows shows{taken.number, std::nullopt, std::nullopt};
   if (lane.drew) shows.sourceTime = taken.job.frame->sourceTime;
   if (taken.job.due)
     return images_.keepUntil(picture, taken.epoch, taken.aheadGeneration, *taken.job.due, shows);

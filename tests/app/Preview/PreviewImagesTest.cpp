@@ -29,7 +29,7 @@ TEST(PreviewImages, PicturesDrawnAheadAreShownAtTheirTimeTheLatestDueFirst) {
   // Finished out of order, as two lanes may finish them.
   for (const int frame : {2, 1, 3, 4})
     images.keepUntil(tagged(images, static_cast<std::uint8_t>(frame)), epoch, generation, frame / 60.0,
-                     {static_cast<std::uint64_t>(frame), frame / 30.0});
+                     {static_cast<std::uint64_t>(frame), frame / 30.0, std::nullopt});
   EXPECT_EQ(images.present(0.5 / 60), 0u) << "nothing is due yet";
   EXPECT_FALSE(images.front());
 
@@ -58,11 +58,11 @@ TEST(PreviewImages, AnOlderJobsPictureNeverReplacesANewerOne) {
   const auto epoch = images.epoch();
   PixelBuffer* older = tagged(images, 1);
   PixelBuffer* newer = tagged(images, 2);
-  EXPECT_NE(images.publish(newer, epoch, {5, 0.1}), 0u);
-  EXPECT_EQ(images.publish(older, epoch, {4, 0.0}), 0u);
+  EXPECT_NE(images.publish(newer, epoch, {5, 0.1, std::nullopt}), 0u);
+  EXPECT_EQ(images.publish(older, epoch, {4, 0.0, std::nullopt}), 0u);
   EXPECT_EQ(frontTag(images), 2);
   // A picture drawn ahead for an earlier job than the paused one in front is not shown either.
-  images.keepUntil(tagged(images, 3), epoch, images.aheadGeneration(), 0.2, {3, 0.2});
+  images.keepUntil(tagged(images, 3), epoch, images.aheadGeneration(), 0.2, {3, 0.2, std::nullopt});
   EXPECT_EQ(images.present(1), 0u);
   EXPECT_EQ(frontTag(images), 2);
   EXPECT_EQ(images.waiting(), 0u);
@@ -74,9 +74,9 @@ TEST(PreviewImages, DroppedOrClearedPicturesAreNeverShown) {
   const auto generation = images.aheadGeneration();
   PixelBuffer* underWay = tagged(images, 1);
   images.dropAhead();
-  images.keepUntil(underWay, images.epoch(), generation, 0.0, {1, 0.0});
+  images.keepUntil(underWay, images.epoch(), generation, 0.0, {1, 0.0, std::nullopt});
   // Waiting when they were dropped.
-  images.keepUntil(tagged(images, 2), images.epoch(), images.aheadGeneration(), 0.0, {2, 0.0});
+  images.keepUntil(tagged(images, 2), images.epoch(), images.aheadGeneration(), 0.0, {2, 0.0, std::nullopt});
   EXPECT_EQ(images.waiting(), 1u);
   images.dropAhead();
   EXPECT_EQ(images.waiting(), 0u);
@@ -86,10 +86,10 @@ TEST(PreviewImages, DroppedOrClearedPicturesAreNeverShown) {
   // Begun before a clear.
   const auto epoch = images.epoch();
   PixelBuffer* beforeClear = tagged(images, 3);
-  EXPECT_NE(images.publish(tagged(images, 4), epoch, {4, 0.0}), 0u);
+  EXPECT_NE(images.publish(tagged(images, 4), epoch, {4, 0.0, std::nullopt}), 0u);
   images.clear();
   EXPECT_FALSE(images.front());
-  EXPECT_EQ(images.publish(beforeClear, epoch, {5, 0.0}), 0u);
+  EXPECT_EQ(images.publish(beforeClear, epoch, {5, 0.0, std::nullopt}), 0u);
   EXPECT_FALSE(images.front());
 }
 
