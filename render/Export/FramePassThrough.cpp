@@ -16,8 +16,6 @@ namespace {
 // How far an edge of the picture may lie from the canvas's edge, in pixels: far below what the
 // composite's edge could tell from the edge itself.
 constexpr double kEdgeTolerance = 1.0 / 1024;
-// How far from a texel centre a pixel's read may land, in texels, as the composite's exact fetch.
-constexpr double kTexelTolerance = 1.0 / 4096;
 // A corner radius below this (pixels) rounds no corner pixel by a level.
 constexpr double kNoCornerRadius = 0.001;
 
@@ -25,15 +23,6 @@ bool fillsCanvas(const RectF& rect, Size2 canvas) {
   return std::abs(rect.x) <= kEdgeTolerance && std::abs(rect.y) <= kEdgeTolerance &&
          std::abs(rect.width - static_cast<double>(canvas.width)) <= kEdgeTolerance &&
          std::abs(rect.height - static_cast<double>(canvas.height)) <= kEdgeTolerance;
-}
-
-// The texel the composite reads for the centre of the first pixel along one axis, less that
-// pixel's own centre: zero where the picture starts at the canvas's corner.
-double firstTexelOffset(double texels, double cropOrigin, double cropSize, double zoomCentre,
-                        double contentOrigin, double contentSize, double zoomScale) {
-  const double zoom = std::max(zoomScale, 0.0001);
-  const double unit = zoomCentre + ((0.5 - contentOrigin) / contentSize - 0.5) / zoom;
-  return texels * (cropOrigin + cropSize * unit) - 0.5;
 }
 
 }  // namespace
@@ -57,21 +46,21 @@ bool mayPass(const FrameState& state, const DemoProject& project) {
   const int width = static_cast<int>(canvas.width), height = static_cast<int>(canvas.height);
   const std::optional<CompositeVariant> paths = CompositeVariant::of(u, width, height);
   if (!paths || paths->frameMode != 0 || paths->shadow || paths->border || paths->motionBlur ||
-      paths->loupe || paths->sharpen || !paths->exactFetch) {
+      paths->loupe || paths->sharpen) {
     return false;
   }
   if (u.cornerRadius > kNoCornerRadius) return false;
-  return std::abs(firstTexelOffset(width, u.cropOrigin.x, u.cropSize.x, u.zoomCenter.x, u.contentOrigin.x,
-                                   u.contentSize.x, u.zoomScale)) < kTexelTolerance &&
-         std::abs(firstTexelOffset(height, u.cropOrigin.y, u.cropSize.y, u.zoomCenter.y, u.contentOrigin.y,
-                                   u.contentSize.y, u.zoomScale)) < kTexelTolerance;
+  return CompositeVariant::mapsPixelForPixelFromCorner(u, width, height);
+}
+
+bool pictureFits(const FrameState& state, const DecodedPlanes& picture) {
+  if (!picture.isValid() || picture.width != state.canvas.width || picture.height != state.canvas.height)
+    return false;
+  return picture.matrix == DecodedPlanes::Matrix::bt709 && !picture.fullRange;
 }
 
 bool passes(const FrameState& state, const DemoProject& project, const DecodedPlanes& picture) {
-  if (!picture.isValid() || picture.width != state.canvas.width || picture.height != state.canvas.height)
-    return false;
-  if (picture.matrix != DecodedPlanes::Matrix::bt709 || picture.fullRange) return false;
-  return mayPass(state, project);
+  return pictureFits(state, picture) && mayPass(state, project);
 }
 
 std::shared_ptr<const PlanarPicture> encoderPlanes(const DecodedPlanes& picture) {

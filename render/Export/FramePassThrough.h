@@ -28,8 +28,12 @@ bool writerTakes(std::optional<PlanarPicture::Format> format);
 // the picture, so that the decoder is asked for planes only where they may be used.
 bool mayPass(const FrameState& state, const DemoProject& project);
 
-// mayPass() for `picture`: of the canvas's size, in the matrix and range the encoder tags its
-// frames with (BT.709, limited range), so that handing it on changes no colour.
+// Whether `picture` may stand for frame `state`: of the canvas's size, in the matrix and range the
+// encoder tags its frames with (BT.709, limited range), so that handing it on changes no colour.
+// The check that follows mayPass() once the picture is read.
+bool pictureFits(const FrameState& state, const DecodedPlanes& picture);
+
+// mayPass() and pictureFits() together.
 bool passes(const FrameState& state, const DemoProject& project, const DecodedPlanes& picture);
 
 // The picture's planes copied into the encoder's layout (8-bit 4:2:0); nothing for planes that

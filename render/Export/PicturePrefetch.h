@@ -62,7 +62,7 @@ class PicturePrefetch {
       if (FramePassThrough::mayPass(state_, exporter_.project())) {
         auto planes = exporter_.screenPicture(sources_, t, true);
         if (!planes) return std::unexpected(planes.error());
-        if (planes->planes && FramePassThrough::passes(state_, exporter_.project(), *planes->planes)) {
+        if (planes->planes && FramePassThrough::pictureFits(state_, *planes->planes)) {
           if (auto passed = FramePassThrough::encoderPlanes(*planes->planes))
             return Frame{{}, std::move(passed)};
         }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <utility>
 
 #include <fmt/format.h>
@@ -26,14 +27,27 @@ constexpr double kMostBlockStep = 0.999;
 constexpr double kLeastBlockSharpening = 0.002;
 
 // Along one axis: the texel coordinate X(p) = a·p + b that the kernel computes for canvas
-// coordinate p, which must be p itself plus a whole number.
-bool alignedAxis(double texels, double cropOrigin, double cropSize, double zoomCentre, double contentOrigin,
-                 double contentSize, double zoomScale) {
-  if (!(contentSize > 0) || !(zoomScale > 0) || !(texels > 0)) return false;
+// coordinate p, which must be p itself plus a whole number; that number, or none.
+std::optional<double> alignedAxis(double texels, double cropOrigin, double cropSize, double zoomCentre,
+                                  double contentOrigin, double contentSize, double zoomScale) {
+  if (!(contentSize > 0) || !(zoomScale > 0) || !(texels > 0)) return std::nullopt;
   const double a = texels * cropSize / (contentSize * zoomScale);
   const double b = texels * (cropOrigin + cropSize * (zoomCentre - 0.5 / zoomScale)) - a * contentOrigin;
-  if (std::abs(a - 1) * texels > kTexelCentreTolerance) return false;
-  return std::abs(b - std::round(b)) < kTexelCentreTolerance;
+  if (std::abs(a - 1) * texels > kTexelCentreTolerance) return std::nullopt;
+  if (std::abs(b - std::round(b)) >= kTexelCentreTolerance) return std::nullopt;
+  return std::round(b);
+}
+
+// The whole-number texel offsets of a pixel-for-pixel mapping, across and down.
+std::optional<std::pair<double, double>> pixelForPixelOffset(const CompositeUniforms& u, int screenWidth,
+                                                             int screenHeight) {
+  if (u.blurStrength > 0.001f && u.blurTaps > 1) return std::nullopt;
+  const auto x = alignedAxis(screenWidth, u.cropOrigin.x, u.cropSize.x, u.zoomCenter.x, u.contentOrigin.x,
+                             u.contentSize.x, u.zoomScale);
+  const auto y = alignedAxis(screenHeight, u.cropOrigin.y, u.cropSize.y, u.zoomCenter.y, u.contentOrigin.y,
+                             u.contentSize.y, u.zoomScale);
+  if (!x || !y) return std::nullopt;
+  return std::pair{*x, *y};
 }
 
 // The picture point (0…1 across the crop) that the kernel reads for canvas point (x, y).
@@ -58,11 +72,12 @@ std::string_view CompositeVariant::outputDefines(Output output) {
 }
 
 bool CompositeVariant::mapsPixelForPixel(const CompositeUniforms& u, int screenWidth, int screenHeight) {
-  if (u.blurStrength > 0.001f && u.blurTaps > 1) return false;
-  return alignedAxis(screenWidth, u.cropOrigin.x, u.cropSize.x, u.zoomCenter.x, u.contentOrigin.x, u.contentSize.x,
-                     u.zoomScale) &&
-         alignedAxis(screenHeight, u.cropOrigin.y, u.cropSize.y, u.zoomCenter.y, u.contentOrigin.y,
-                     u.contentSize.y, u.zoomScale);
+  return pixelForPixelOffset(u, screenWidth, screenHeight).has_value();
+}
+
+bool CompositeVariant::mapsPixelForPixelFromCorner(const CompositeUniforms& u, int screenWidth, int screenHeight) {
+  const auto offset = pixelForPixelOffset(u, screenWidth, screenHeight);
+  return offset && offset->first == 0 && offset->second == 0;
 }
 
 std::optional<CompositeVariant> CompositeVariant::of(const CompositeUniforms& u, int screenWidth, int screenHeight) {

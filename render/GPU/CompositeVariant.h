@@ -47,6 +47,8 @@ struct CompositeVariant {
   // Whether every canvas pixel centre of the content lands on a texel centre of the picture, within
   // a small part of a texel: no scaling, a whole-pixel offset and no motion blur.
   static bool mapsPixelForPixel(const CompositeUniforms& u, int screenWidth, int screenHeight);
+  // The same with the offset zero: canvas pixel (0, 0) reads texel (0, 0).
+  static bool mapsPixelForPixelFromCorner(const CompositeUniforms& u, int screenWidth, int screenHeight);
 
   // The program for `area` (PassBounds::pictureInterior), where only the recording shows: its
   // texels are read one for one only where every pixel of the area lands on one of them.
