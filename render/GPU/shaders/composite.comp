@@ -134,7 +134,14 @@ vec3 screenTexel(ivec2 p) {
   return floor(yCbCrToRGB(v, toRed, toGreen, toBlue) * 255.0 + 0.5) / 255.0;
 }
 
+vec3 convertedTexel(float luma, float cb, float cr) {
+  return floor(yCbCrToRGB(vec3(luma, cb, cr), toRed, toGreen, toBlue) * 255.0 + 0.5) / 255.0;
+}
+
 // Bilinear between the four converted texels around `uv`, clamped to the edge as the sampler is.
+// Each plane's texels come in one gather (a point on the corner between two texels can only
+// gather those two); a luma texel's chroma is the left or right, upper or lower of the chroma
+// gathered, as its column and row fall.
 vec3 screenAt(vec2 uv) {
   ivec2 size = textureSize(screenTex, 0);
   vec2 p = uv * vec2(size) - 0.5;
@@ -142,8 +149,17 @@ vec3 screenAt(vec2 uv) {
   ivec2 i = ivec2(floor(p));
   ivec2 hi = size - 1;
   ivec2 a = clamp(i, ivec2(0), hi), b = clamp(i + 1, ivec2(0), hi);
-  vec3 top = mix(screenTexel(a), screenTexel(ivec2(b.x, a.y)), f.x);
-  vec3 bottom = mix(screenTexel(ivec2(a.x, b.y)), screenTexel(b), f.x);
+  // Gathered in the order bottom-left, bottom-right, top-right, top-left (top is row a.y).
+  vec4 luma = textureGather(screenTex, (vec2(i) + 1.0) / vec2(size), 0);
+  ivec2 ca = a >> 1;
+  bvec2 next = notEqual(b >> 1, ca);
+  vec2 chromaAt = (vec2(ca) + 1.0) / vec2(textureSize(screenCb, 0));
+  vec4 cb = textureGather(screenCb, chromaAt, 0), cr = textureGather(screenCr, chromaAt, 0);
+  // The chroma of the top-right, bottom-left and bottom-right luma texels.
+  vec3 cbOf = vec3(next.x ? cb.z : cb.w, next.y ? cb.x : cb.w, next.y ? (next.x ? cb.y : cb.x) : (next.x ? cb.z : cb.w));
+  vec3 crOf = vec3(next.x ? cr.z : cr.w, next.y ? cr.x : cr.w, next.y ? (next.x ? cr.y : cr.x) : (next.x ? cr.z : cr.w));
+  vec3 top = mix(convertedTexel(luma.w, cb.w, cr.w), convertedTexel(luma.z, cbOf.x, crOf.x), f.x);
+  vec3 bottom = mix(convertedTexel(luma.x, cbOf.y, crOf.y), convertedTexel(luma.y, cbOf.z, crOf.z), f.x);
   return mix(top, bottom, f.y);
 }
 vec3 screenTexelAt(vec2 uv) {
