@@ -17,6 +17,10 @@ class GPUContext;
 
 enum class PixelFormat {
   bgra8,    // 8-bit blue, green, red, alpha; sampled as red, green, blue, alpha
+  // The same bytes held in their own order, red and blue swapped by the sampler: filled and read
+  // back by plain copies (a texture that only takes decoded pictures), but seen with red and blue
+  // swapped where bound as an image.
+  bgra8Sampled,
   r8,       // one 8-bit channel
   r16,      // one 16-bit unsigned normalised channel (10-bit codes of the encoder's planes)
   r16f,     // one half float

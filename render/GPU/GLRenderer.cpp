@@ -98,7 +98,8 @@ std::expected<const gpu::GPUTexture*, RenderError> GLRenderer::applyRegionEffect
   const gpu::GPUTexture& shape = planes ? planes->luma : screen;
   const auto effects = UniformFilling::regionEffects(state, shape.height());
   if (effects.empty() && !planes) return &screen;
-  const bool screenUsable = planes || (screen.isValid() && screen.format() == gpu::PixelFormat::bgra8);
+  const bool screenUsable = planes || (screen.isValid() && (screen.format() == gpu::PixelFormat::bgra8 ||
+                                                             screen.format() == gpu::PixelFormat::bgra8Sampled));
   const int width = shape.width(), height = shape.height();
   // The screen picture is copied (or converted from its planes) once into a working picture,
   // which every effect then changes over its own area, in place.

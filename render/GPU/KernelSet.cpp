@@ -16,7 +16,7 @@ namespace vx {
 namespace {
 // The regionEffect kernel's pass selector (location 0 in its source).
 constexpr int kPassLocation = 0;
-constexpr int kSinglePass = 0, kAcross = 1, kDown = 2, kCopy = 3;
+constexpr int kSinglePass = 0, kAcross = 1, kDown = 2, kCopy = 3, kCopySwapped = 4;
 // The origin of the area a pass runs over (locations 1 and 2 in the shared source).
 constexpr int kAreaXLocation = 1, kAreaYLocation = 2;
 // The rows of the Y'CbCr conversion, and the units of the chroma planes.
@@ -571,7 +571,8 @@ void KernelSet::regionBlur(const RegionUniforms& u, const gpu::GPUTexture& input
 }
 
 void KernelSet::copy(const gpu::GPUTexture& input, const gpu::GPUTexture& output, const PixelArea& area) const {
-  runRegion(kCopy, RegionUniforms{}, input, output, input, area);
+  runRegion(input.format() == gpu::PixelFormat::bgra8Sampled ? kCopySwapped : kCopy, RegionUniforms{}, input, output,
+            input, area);
 }
 
 }  // namespace vx

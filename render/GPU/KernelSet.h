@@ -106,7 +106,7 @@ class KernelSet {
   // `output` over `area`. `input` may be `output`.
   void regionBlur(const RegionUniforms& u, const gpu::GPUTexture& input, const gpu::GPUTexture& scratch,
                   const gpu::GPUTexture& output, const PixelArea& area) const;
-  // `input` over `area` of `output`.
+  // `input` over `area` of `output` (a `bgra8Sampled` input turned into the usual order).
   void copy(const gpu::GPUTexture& input, const gpu::GPUTexture& output, const PixelArea& area) const;
 
   // A kernel's compiled program by name ("composite": the general one), for layout checks.

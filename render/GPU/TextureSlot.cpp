@@ -16,7 +16,7 @@ bool fit(gpu::GPUContext& context, std::optional<gpu::GPUTexture>& slot, int wid
 
 bool upload(gpu::GPUContext& context, std::optional<gpu::GPUTexture>& slot, const PixelBuffer& picture) {
   if (!picture.isValid()) return false;
-  if (!fit(context, slot, picture.width, picture.height, gpu::PixelFormat::bgra8)) return false;
+  if (!fit(context, slot, picture.width, picture.height, gpu::PixelFormat::bgra8Sampled)) return false;
   return slot->upload(picture.bytes, picture.bytesPerRow).has_value();
 }
 

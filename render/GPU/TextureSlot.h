@@ -18,7 +18,9 @@ namespace vx::TextureSlot {
 // `slot` holds a texture of this size and format after it; false when one cannot be made.
 bool fit(gpu::GPUContext& context, std::optional<gpu::GPUTexture>& slot, int width, int height,
          gpu::PixelFormat format);
-// A BGRA picture into `slot`; false for an invalid picture or a refused upload.
+// A BGRA picture into `slot`, held as `bgra8Sampled` (copied in as it is: the kernels sample the
+// pictures they are given, and KernelSet::copy turns one into the usual order); false for an
+// invalid picture or a refused upload.
 bool upload(gpu::GPUContext& context, std::optional<gpu::GPUTexture>& slot, const PixelBuffer& picture);
 // The matte in its own one-channel format; false for a format without one.
 bool upload(gpu::GPUContext& context, std::optional<gpu::GPUTexture>& slot, const MatteBuffer& matte);

@@ -35,6 +35,7 @@ std::string programLog(GLuint program) {
 GLenum imageFormat(PixelFormat format) {
   switch (format) {
     case PixelFormat::bgra8:
+    case PixelFormat::bgra8Sampled:
       return GL_RGBA8;
     case PixelFormat::r8:
       return GL_R8;

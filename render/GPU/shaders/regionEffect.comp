@@ -1,7 +1,8 @@
 // Blur, dim, fill or mask a rectangle of the recorded picture before it is composited. The blur
 // runs as two one-dimensional passes (`pass` 1 across, 2 down), which average exactly the texels
 // of the square grid with each axis clamped; every other mode runs once (`pass` 0). `pass` 3
-// copies the picture as it is.
+// copies the picture as it is; `pass` 4 copies a picture held in its BGRA bytes' order (which an
+// image reads with red and blue swapped) into the usual order.
 
 layout(std140, binding = 0) uniform RegionBlock {
   vec4 color;
@@ -63,6 +64,8 @@ void main() {
   int r = int(max(u.radius, 1.0));
   if (REGION_PASS == 3) {
     // The copy.
+  } else if (REGION_PASS == 4) {
+    c = c.bgra;
   } else if (REGION_MODE == 0 && REGION_PASS == 1) {
     // Across, on the region's columns and on the rows the downward pass will read.
     float reach = float(r) / float(wh.y);

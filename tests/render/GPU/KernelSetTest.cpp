@@ -14,6 +14,7 @@
 #include "render/GPU/PassBounds.h"
 #include "render/GPU/RegionEffect.h"
 #include "render/GPU/ShaderSources.h"
+#include "render/GPU/TextureSlot.h"
 #include "tests/render/Export/PlanarSamples.h"
 #include "tests/render/GPU/GPUFixture.h"
 
@@ -130,6 +131,21 @@ TEST_F(KernelSetTest, BoxFillsInsideAndHighlightDimsOutside) {
   bytes = read(output);
   EXPECT_EQ(pixelAt(bytes, 64, 50, 30), (BGRA{255, 255, 255, 255}));
   EXPECT_NEAR(pixelAt(bytes, 64, 10, 10).r, 255 * 0.45, 1);
+}
+
+// A decoded picture goes into its texture as its bytes are (no conversion on the way in) and is
+// sampled as BGRA; read back it is the same bytes, and copied (as the region effects copy it
+// first) it becomes a picture in the usual order, texel for texel.
+TEST_F(KernelSetTest, APictureKeptInItsBytesOrderReadsBackAsGivenAndCopiesIntoTheUsualOrder) {
+  PixelBuffer picture = PixelBuffer::make(5, 3);
+  for (std::size_t i = 0; i < picture.bytes.size(); ++i) picture.bytes[i] = static_cast<std::uint8_t>(i * 17 + 3);
+  std::optional<gpu::GPUTexture> slot;
+  ASSERT_TRUE(TextureSlot::upload(*context, slot, picture));
+  EXPECT_EQ(slot->format(), gpu::PixelFormat::bgra8Sampled);
+  EXPECT_EQ(read(*slot), picture.bytes);
+  const auto copied = target(5, 3);
+  kernels->copy(*slot, copied, PixelArea::whole(5, 3));
+  EXPECT_EQ(read(copied), picture.bytes);
 }
 
 TEST_F(KernelSetTest, BlitDrawsAPremultipliedLayerOverItsRectangle) {
