@@ -14,7 +14,7 @@ struct EditorCommand {
   std::string symbol;
   std::string keywords;  // further words, separated by spaces
   bool isEnabled = true;  // a disabled command is not listed
-  std::function<void()> run;
+  std::function<void()> run{};
 
   // Every word of the query (lower-cased, split at spaces only) is a prefix of some word of the
   // title, group and keywords, a word being a run of letters and numbers (Unicode code points);

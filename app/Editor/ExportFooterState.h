@@ -15,8 +15,8 @@ struct DemoProject;
 struct ExportFooterInputs {
   bool hasProject = false;
   bool isExporting = false;
-  std::optional<ExportProgress> progress;
-  std::optional<std::filesystem::path> exportedURL;
+  std::optional<ExportProgress> progress{};
+  std::optional<std::filesystem::path> exportedURL{};
   bool copied = false;
 };
 
@@ -25,7 +25,7 @@ struct ExportFooterState {
   Status status = Status::empty;
   double fraction = 0;       // 0…1
   std::string progressText;  // "Rendering — 42%"
-  std::optional<std::filesystem::path> exportedURL;
+  std::optional<std::filesystem::path> exportedURL{};
   std::string copyTitle;  // "Copy" or "Copied"
   std::string exportTitle;
   bool exportEnabled = false;

@@ -23,7 +23,7 @@ struct CountingMovie {
   // Frames from one key frame to the next.
   int keyInterval = 30;
   // More options for the encoding run ("-metadata:s:v:0 rotate=90").
-  std::string extra;
+  std::string extra{};
 };
 
 // Grey steps per frame number, in the limited-range luma the movie stores.
