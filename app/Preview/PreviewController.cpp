@@ -13,6 +13,7 @@
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/SerialQueue.h"
 #include "render/Analysis/PersonMatte.h"
+#include "render/Export/FrameClock.h"
 #include "render/Source/PreviewFrameLoader.h"
 #include "render/Source/VideoFrameSource.h"
 
@@ -229,9 +230,7 @@ void PreviewController::pause() {
   }
   stopPlaying();
   if (const auto& loader = loader_.get(); loader && project_.get()) {
-    const DemoProject& project = *project_.get();
-    const double local = time_.get() - PresentationTime::introDuration(project);
-    loader->request(time_.get(), project.timeline.sourceTime(local).value_or(local), true);
+    loader->request(time_.get(), FrameClock::at(*project_.get(), time_.get()).sourceTime, true);
   }
   restartAhead();
   bumpRevision();
@@ -552,9 +551,7 @@ void PreviewController::draw() {
   job.project = renderDocument_;
   job.package = package_.get();
   if (const auto& loader = loader_.get()) {
-    const double local = time_.get() - PresentationTime::introDuration(project);
-    const double sourceTime = project.timeline.sourceTime(local).value_or(local);
-    loader->request(time_.get(), sourceTime, wantsExactFrames());
+    loader->request(time_.get(), FrameClock::at(project, time_.get()).sourceTime, wantsExactFrames());
     if (auto frame = loader->latestFrame()) {
       composer_->state(frame->time, 1.0 / 60.0, job.state);
       job.frame = std::move(*frame);
@@ -604,10 +601,9 @@ void PreviewController::feedAhead(double time) {
   // behind.
   nextAheadDraw_ = std::max(nextAheadDraw_, current);
   nextAheadDecode_ = std::max(nextAheadDecode_, nextAheadDraw_);
-  const double intro = PresentationTime::introDuration(project);
   for (; nextAheadDecode_ <= std::min(current + kFramesAhead, last); ++nextAheadDecode_) {
     const double at = static_cast<double>(nextAheadDecode_) / rate;
-    loader->requestAhead(at, project.timeline.sourceTime(at - intro).value_or(at - intro));
+    loader->requestAhead(at, FrameClock::at(project, at).sourceTime);
   }
   const Size2 canvas = proxyCanvas(project);
   for (; nextAheadDraw_ < nextAheadDecode_; ++nextAheadDraw_) {

@@ -5,7 +5,6 @@
 // its time, when present() makes it the front one. The main thread paints the front picture under
 // a short lock, so that no side ever copies a whole picture or sees half of one.
 
-#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -82,7 +81,6 @@ class PreviewImages {
       return;
     }
     picture->state = State::waiting;
-    picture->due = due;
     picture->shows = shows;
     picture->shows.due = due;
   }
@@ -92,8 +90,8 @@ class PreviewImages {
     std::lock_guard lock(mutex_);
     Picture* chosen = nullptr;
     for (auto& picture : pool_) {
-      if (picture->state != State::waiting || !(picture->due <= time + kDueSlack)) continue;
-      if (chosen && chosen->due > picture->due) {
+      if (picture->state != State::waiting || !(*picture->shows.due <= time + kDueSlack)) continue;
+      if (chosen && *chosen->shows.due > *picture->shows.due) {
         picture->state = State::free;
         continue;
       }
@@ -157,7 +155,7 @@ class PreviewImages {
   struct Picture {
     PixelBuffer pixels;
     State state = State::free;
-    double due = 0;
+    // A waiting picture's `shows.due` is set.
     Shows shows;
   };
 

@@ -38,7 +38,7 @@ struct PreviewRenderThread::Lane {
   bool hasScreen = false;
   bool hasCamera = false;
   bool hasMatte = false;
-  // With the clear generation it was made in.
+  // With the pictures' epoch (PreviewImages::epoch) it was made in.
   std::optional<gpu::GPUTexture> destination;
   std::uint64_t destinationGeneration = 0;
   bool drew = false;
@@ -162,7 +162,6 @@ void PreviewRenderThread::dropAhead() {
 
 void PreviewRenderThread::clearPictures() {
   std::lock_guard lock(mutex_);
-  ++clearGeneration_;
   images_.clear();
 }
 
@@ -221,7 +220,7 @@ void PreviewRenderThread::composite(Lane& lane, const Job& job) {
   if (!job.project) return;
   GLRenderer& renderer = *lane.renderer;
   if (callbacks_.beforeComposite) callbacks_.beforeComposite();
-  const std::uint64_t generation = clearGeneration_.load();
+  const std::uint64_t generation = images_.epoch();
   auto& destination = lane.destination;
   if (!destination || lane.destinationGeneration != generation || destination->width() != job.canvas.width ||
       destination->height() != job.canvas.height) {

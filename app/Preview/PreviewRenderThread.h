@@ -132,7 +132,6 @@ class PreviewRenderThread {
   std::uint64_t numbered_ = 0;
   std::uint64_t taken_ = 0;
   std::uint64_t finished_ = 0;
-  std::atomic<std::uint64_t> clearGeneration_{0};
   std::atomic<std::uint64_t> submitted_{0};
   std::atomic<std::uint64_t> rendered_{0};
   std::atomic<std::uint64_t> dropped_{0};
