@@ -63,9 +63,12 @@ void AdaptiveGrid::place() {
     const std::size_t end = std::min(cells_.size(), start + static_cast<std::size_t>(columns));
     for (std::size_t i = start; i < end; ++i) row = std::max(row, cells_[i]->sizeHint().height());
     for (std::size_t i = start; i < end; ++i) {
+      // Both edges rounded, so that a cell on half points neither overlaps the next nor passes the
+      // grid's edge.
       const double x = static_cast<double>(i - start) * (columnWidth + columnSpacing_);
-      cells_[i]->setGeometry(QRect(static_cast<int>(std::round(x)), static_cast<int>(std::round(y)),
-                                   static_cast<int>(std::round(columnWidth)), row));
+      const auto left = static_cast<int>(std::round(x));
+      const auto right = static_cast<int>(std::round(x + columnWidth));
+      cells_[i]->setGeometry(QRect(left, static_cast<int>(std::round(y)), right - left, row));
     }
     y += row + rowSpacing_;
   }
