@@ -13,6 +13,12 @@ UnitPoint2 CaptureFrame::unitPosition(PointF point) const {
   return UnitPoint2{(point.x - rect.x) / rect.width, (point.y - rect.y) / rect.height}.clamped();
 }
 
+bool CaptureFrame::contains(PointF point) const {
+  if (!hasArea(rect)) return true;
+  return point.x >= rect.x && point.x <= rect.x + rect.width && point.y >= rect.y &&
+         point.y <= rect.y + rect.height;
+}
+
 std::optional<NormalizedRect> CaptureFrame::unitRect(const RectF& area) const {
   if (!hasArea(rect)) return std::nullopt;
   return NormalizedRect{(area.x - rect.x) / rect.width, (area.y - rect.y) / rect.height,

@@ -16,6 +16,9 @@ struct CaptureFrame {
 
   // Kept inside 0…1 on both axes; the centre when the frame has no area.
   UnitPoint2 unitPosition(PointF point) const;
+  // Whether the point lies inside the frame, edges included; always when the frame has no area, as
+  // its positions then say nothing of where it is.
+  bool contains(PointF point) const;
   // The rectangle in unit coordinates of the frame, not clamped (a window may reach past it); absent
   // when the frame has no area.
   std::optional<NormalizedRect> unitRect(const RectF& area) const;

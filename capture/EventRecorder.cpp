@@ -1,5 +1,6 @@
 #include "capture/EventRecorder.h"
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <mutex>
@@ -42,6 +43,15 @@ bool isFocusCandidate(const WindowInfo& window, const WindowInfo& active) {
   const bool ordinaryLayer = window.type == WindowType::normal || window.type == WindowType::dialog;
   return sameApplication && ordinaryLayer && window.isOnScreen && window.frame.width > kMinimumWindowSide &&
          window.frame.height > kMinimumWindowSide;
+}
+
+// The recorder's own shortcuts, Ctrl+Shift with the main block's 1 (pause) or 2 (stop), as a press
+// records them. The desktop hands them to the recorder alone, so they are no part of the demo.
+bool isRecorderShortcut(const KeystrokeEvent::KeyPress& press, std::uint32_t keysym) {
+  constexpr std::uint32_t kDigitOne = 0x31, kDigitTwo = 0x32;
+  if (keysym != kDigitOne && keysym != kDigitTwo) return false;
+  const std::vector<std::string> controlShift{"\u2303", "\u21E7"};
+  return press.keys.size() == 3 && std::equal(controlShift.begin(), controlShift.end(), press.keys.begin());
 }
 
 }  // namespace
@@ -88,6 +98,11 @@ struct EventRecorder::State : std::enable_shared_from_this<State> {
     return frame.unitPosition(point);
   }
 
+  bool isInsideFrame(PointF point) const {
+    std::scoped_lock hold(lock);
+    return frame.contains(point);
+  }
+
   std::optional<NormalizedRect> focusedWindowFrame(const std::optional<WindowInfo>& active) {
     if (!active || !active->hasApplication()) return std::nullopt;
     const auto windows = desktop.windows();
@@ -128,6 +143,9 @@ struct EventRecorder::State : std::enable_shared_from_this<State> {
     if (!location) return;
     const UnitPoint2 p = unitPosition(*location);
     if (event.isPress) {
+      // A press outside the recorded area happened nowhere the video shows; its release, should it
+      // come inside, finds no press and is left alone as well.
+      if (!isInsideFrame(*location)) return;
       const bool isDoubleClick = clickTracker.press(*t, p);
       const std::optional<WindowInfo> active = desktop.activeWindow();
       std::optional<std::string> application = active ? active->applicationID : std::nullopt;
@@ -158,7 +176,10 @@ struct EventRecorder::State : std::enable_shared_from_this<State> {
     if (!t) return;
     const KeystrokeEvent::KeyPress raw =
         KeystrokeEvent::rawKeys(heldModifiers.keysymNames(), KeyNames::keyName(event.keysym));
+    if (isRecorderShortcut(raw, event.keysym)) return;
     const std::optional<WindowInfo> active = desktop.activeWindow();
+    // Keys typed into Vexmara's own windows (the bar, the pickers) are the recorder's, not the demo's.
+    if (active && active->isProtected) return;
     std::optional<std::string> application = active ? active->applicationID : std::nullopt;
     // The record scrubs the list as it is made.
     KeystrokeEvent keystroke(UUID::random(), *t, raw.keys, raw.isShortcut, std::move(application));

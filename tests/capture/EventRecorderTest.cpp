@@ -274,6 +274,62 @@ TEST(EventRecorderTest, KeyPressesKeepShortcutsAndNamedKeysAndHideTyping) {
   }
 }
 
+TEST(EventRecorderTest, TheRecordersOwnKeysAreNoPartOfTheDemo) {
+  struct Case {
+    std::vector<HeldKey> held;
+    std::uint32_t keysym;
+    bool recorded;
+  };
+  const Case cases[] = {
+      {{kControlL, kShiftL}, '1', false},  // pause and resume
+      {{kShiftL, kControlL}, '2', false},  // stop, the modifiers pressed the other way round
+      {{kControlL, kShiftL}, '3', true},
+      {{kControlL}, '1', true},
+      {{kControlL, kShiftL, kAltL}, '1', true},
+  };
+  for (const Case& c : cases) {
+    Rig rig;
+    rig.started();
+    for (const HeldKey& k : c.held) rig.key(k.keycode, k.keysym, k.name, true);
+    rig.key(10, c.keysym, std::string(1, static_cast<char>(c.keysym)), true);
+    EXPECT_EQ(rig.events().keystrokes.size(), c.recorded ? 1u : 0u)
+        << static_cast<char>(c.keysym) << " with " << c.held.size() << " modifiers";
+  }
+
+  // Keys that go to one of Vexmara's own windows (the bar, a picker) are the recorder's as well.
+  Rig rig;
+  WindowInfo bar = window(77, "vexmara", 1, {0, 450, 300, 50});
+  bar.isProtected = true;
+  rig.desktop.setWindows({bar});
+  rig.desktop.setActiveWindow(77);
+  rig.started();
+  rig.key(kControlL.keycode, kControlL.keysym, kControlL.name, true);
+  rig.key(54, 'c', "c", true);
+  EXPECT_TRUE(rig.events().keystrokes.empty());
+}
+
+TEST(EventRecorderTest, PressesOutsideTheRecordedAreaAreNoClicks) {
+  Rig rig(RectF{100, 50, 800, 400});
+  rig.started();
+  rig.desktop.setPointer(PointF{20, 10});  // left of and above the area
+  rig.desktop.send(ButtonEvent{.button = ButtonEvent::left, .isPress = true});
+  rig.desktop.setPointer(PointF{500, 250});
+  rig.clock.advance(0.5);
+  rig.desktop.send(ButtonEvent{.button = ButtonEvent::left, .isPress = false});
+  EXPECT_TRUE(rig.events().clicks.empty());
+
+  // One on its very edge counts, and a drag that leaves the area still ends where it is released.
+  rig.desktop.setPointer(PointF{100, 250});
+  rig.desktop.send(ButtonEvent{.button = ButtonEvent::left, .isPress = true});
+  rig.clock.advance(0.5);
+  rig.desktop.setPointer(PointF{1200, 250});
+  rig.desktop.send(ButtonEvent{.button = ButtonEvent::left, .isPress = false});
+  const RecordingMetadata events = rig.events();
+  ASSERT_EQ(events.clicks.size(), 1u);
+  EXPECT_EQ(events.clicks[0].position, (UnitPoint2{0, 0.5}));
+  EXPECT_TRUE(events.clicks[0].isDrag);
+}
+
 TEST(EventRecorderTest, ModifiersAloneRecordNothingAndCountOnlyWhileHeld) {
   Rig rig;
   rig.started();

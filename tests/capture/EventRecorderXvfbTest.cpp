@@ -22,7 +22,7 @@ using namespace std::chrono_literals;
 using testing::TestXClient;
 
 constexpr std::uint32_t XK_Return = 0xff0d, XK_a = 0x61, XK_b = 0x62, XK_c = 0x63, XK_e = 0x65,
-                        XK_Control_L = 0xffe3, XK_ISO_Level3_Shift = 0xfe03;
+                        XK_Control_L = 0xffe3, XK_Shift_L = 0xffe1, XK_1 = 0x31, XK_2 = 0x32, XK_ISO_Level3_Shift = 0xfe03;
 constexpr RectF kScreen{0, 0, 1920, 1080};
 const std::string kBullet = "\u2022";
 
@@ -47,8 +47,9 @@ TEST(EventRecorderXvfbTest, RecordsThePointerClicksScrubbedKeysAndFocusOfTheServ
 
   const auto ret = x.keycodeOf(XK_Return), a = x.keycodeOf(XK_a), b = x.keycodeOf(XK_b),
              c = x.keycodeOf(XK_c), e = x.keycodeOf(XK_e), control = x.keycodeOf(XK_Control_L),
-             altGr = x.keycodeOf(XK_ISO_Level3_Shift);
-  ASSERT_TRUE(ret && a && b && c && e && control && altGr) << "the test server's keymap lacks a key";
+             altGr = x.keycodeOf(XK_ISO_Level3_Shift), shift = x.keycodeOf(XK_Shift_L), one = x.keycodeOf(XK_1),
+             two = x.keycodeOf(XK_2);
+  ASSERT_TRUE(ret && a && b && c && e && control && altGr && shift && one && two) << "the test server's keymap lacks a key";
 
   // Two applications (pretend processes of their own); the editor is in front and active.
   const xcb_window_t editor = x.createWindow(
@@ -86,10 +87,13 @@ TEST(EventRecorderXvfbTest, RecordsThePointerClicksScrubbedKeysAndFocusOfTheServ
   std::this_thread::sleep_for(200ms);
   x.button(3, false);
 
-  // ⌃C, typing (also with AltGr) and Return.
+  // ⌃C, the recorder's own pause and stop keys (no part of the demo), typing (also with AltGr) and
+  // Return.
   const std::vector<std::pair<xcb_keycode_t, bool>> keys = {
-      {control, true}, {c, true},     {c, false}, {control, false}, {a, true},      {a, false},  {b, true},
-      {b, false},      {altGr, true}, {e, true},  {e, false},       {altGr, false}, {ret, true}, {ret, false},
+      {control, true}, {c, true},     {c, false}, {shift, true},  {one, true},  {one, false},
+      {two, true},     {two, false},  {shift, false}, {control, false}, {a, true},   {a, false},
+      {b, true},       {b, false},    {altGr, true},  {e, true},        {e, false},  {altGr, false},
+      {ret, true},     {ret, false},
   };
   for (const auto& [keycode, press] : keys) x.key(keycode, press);
 
