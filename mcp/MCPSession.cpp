@@ -52,8 +52,9 @@ void sendResult(const MCPSession::Send& send, const JSONValue& id, std::string_v
 std::vector<std::pair<std::string_view, std::string_view>> topLevelMembers(std::string_view text) {
   std::vector<std::pair<std::string_view, std::string_view>> members;
   std::size_t at = 0;
+  const auto isWhiteSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
   const auto skipWhiteSpace = [&] {
-    while (at < text.size() && (text[at] == ' ' || text[at] == '\t' || text[at] == '\n' || text[at] == '\r')) ++at;
+    while (at < text.size() && isWhiteSpace(text[at])) ++at;
   };
   // From an opening quote to just past its closing one; false at the end of the text.
   const auto skipString = [&] {
@@ -101,8 +102,7 @@ std::vector<std::pair<std::string_view, std::string_view>> topLevelMembers(std::
       ++at;
     }
     std::string_view value = text.substr(valueStart, at - valueStart);
-    while (!value.empty() && (value.back() == ' ' || value.back() == '\t' || value.back() == '\n' || value.back() == '\r'))
-      value.remove_suffix(1);
+    while (!value.empty() && isWhiteSpace(value.back())) value.remove_suffix(1);
     members.emplace_back(key, value);
     skipWhiteSpace();
     if (at >= text.size() || text[at] != ',') return members;

@@ -188,7 +188,8 @@ MCPBackend::Result<std::string> AppMCPBackend::startRecording(const RecordReques
     // The recording begins for the agent when the start answers: not before the movie holds the
     // screen (a second frame, as the first has no length), unless the deadline comes first.
     const CaptureEngine* engine = model_.capture();
-    if (*outcome == AgentStart::Outcome::recording && engine && engine->recordedDuration() <= 0 && now < deadline)
+    if (*outcome == AgentStart::Outcome::recording && engine && engine->recordedDuration() <= 0 &&
+        now < deadline)
       return false;
     return *outcome != AgentStart::Outcome::waiting;
   });

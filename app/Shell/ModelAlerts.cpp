@@ -24,7 +24,8 @@ ModelAlerts::ModelAlerts(AppModel& model, Alerter& alerter, std::function<QWidge
                          AgentErrorHold* agentErrors)
     : model_(model), alerter_(alerter), window_(std::move(window)), agentErrors_(agentErrors) {
   subscriptions_.push_back(model_.errorMessage.subscribe([this](const auto&) { showError(); }));
-  if (agentErrors_) subscriptions_.push_back(agentErrors_->running.subscribe([this](const auto&) { showError(); }));
+  if (agentErrors_)
+    subscriptions_.push_back(agentErrors_->running.subscribe([this](const auto&) { showError(); }));
   subscriptions_.push_back(model_.notice.subscribe([this](const auto&) { showNotice(); }));
   showError();
   showNotice();

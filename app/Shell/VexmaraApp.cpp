@@ -78,12 +78,15 @@ VexmaraApp::VexmaraApp(std::vector<std::string> arguments)
     return std::make_unique<AppMCPBackend>(*model, *queue, consent, std::move(environment));
   });
 
-  alerts_ = std::make_unique<ModelAlerts>(*model_, *alerter_, [this]() -> QWidget* {
-    for (QWidget* window : delegate_->mainWindows()) {
-      if (window->isVisible()) return window;
-    }
-    return nullptr;
-  }, agentErrors_.get());
+  alerts_ = std::make_unique<ModelAlerts>(
+      *model_, *alerter_,
+      [this]() -> QWidget* {
+        for (QWidget* window : delegate_->mainWindows()) {
+          if (window->isVisible()) return window;
+        }
+        return nullptr;
+      },
+      agentErrors_.get());
   tray_ =
       std::make_unique<TrayIcon>(*model_, TrayIcon::Actions{
                                               .newRecording = [] { RecorderController::shared().showBar(); },

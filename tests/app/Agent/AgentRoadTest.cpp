@@ -25,9 +25,9 @@
 #include "app/Agent/ConsentNames.h"
 #include "app/Agent/MCPConsent.h"
 #include "app/Model/QSettingsStore.h"
+#include "appmodel/RecordSettings.h"
 #include "platform/media/PixelBuffer.h"
 #include "platform/vision/TextRecognizer.h"
-#include "appmodel/RecordSettings.h"
 #include "support/MovieProbe.h"
 #include "support/PrivateXServer.h"
 
@@ -93,6 +93,18 @@ class AgentRoad : public ::testing::Test {
   void TearDown() override { quitApplication(); }
 
   fs::path path(const std::string& name) const { return fs::path(home.path().toStdString()) / name; }
+  // The client's environment: the application's folders in the test's home, on the test's X server.
+  QProcessEnvironment clientEnvironment() const {
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert("HOME", QString::fromStdString(path("home").string()));
+    e.insert("XDG_CONFIG_HOME", QString::fromStdString(path("config").string()));
+    e.insert("XDG_DATA_HOME", QString::fromStdString(path("data").string()));
+    e.insert("XDG_RUNTIME_DIR", QString::fromStdString(path("run").string()));
+    e.insert("QT_QPA_PLATFORM", "xcb");
+    e.insert("DISPLAY", server.display());
+    e.remove("VEXMARA_ALLOW_CAPTURE");
+    return e;
+  }
   fs::path settingsFile() const { return path("config/Vexmara/Vexmara.ini"); }
 
   void quitApplication() {
@@ -277,19 +289,6 @@ TEST_F(AgentRoad, ANewClientIsAskedReturnRefusesAndAClickOnAllowIsRemembered) {
             QStringList{QString::fromStdString(ConsentNames::entry("refused-by-return", node))});
 }
 
-// The client's environment: the application's folders in the test's home, on the test's X server.
-QProcessEnvironment roadEnvironment(const std::function<fs::path(const std::string&)>& path, const char* display) {
-  QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-  e.insert("HOME", QString::fromStdString(path("home").string()));
-  e.insert("XDG_CONFIG_HOME", QString::fromStdString(path("config").string()));
-  e.insert("XDG_DATA_HOME", QString::fromStdString(path("data").string()));
-  e.insert("XDG_RUNTIME_DIR", QString::fromStdString(path("run").string()));
-  e.insert("QT_QPA_PLATFORM", "xcb");
-  e.insert("DISPLAY", display);
-  e.remove("VEXMARA_ALLOW_CAPTURE");
-  return e;
-}
-
 // The largest visible window titled "Vexmara" on `display`: the main window.
 std::optional<ShownWindow> mainWindow(const char* display) {
   std::optional<ShownWindow> largest;
@@ -314,9 +313,10 @@ std::optional<ShownWindow> mainWindow(const char* display) {
 
 // What `window` shows on `display`, as the X server has it (FFmpeg's X11 grab), kept in `file`.
 QImage windowPicture(const char* display, const ShownWindow& window, const fs::path& file) {
-  testing::runCommand("ffmpeg -nostdin -v error -y -f x11grab -video_size " + std::to_string(window.width) + "x" +
-                      std::to_string(window.height) + " -i '" + display + "+" + std::to_string(window.x) + "," +
-                      std::to_string(window.y) + "' -frames:v 1 '" + file.string() + "' 2>&1");
+  testing::runCommand("ffmpeg -nostdin -v error -y -f x11grab -video_size " + std::to_string(window.width) +
+                      "x" + std::to_string(window.height) + " -i '" + display + "+" +
+                      std::to_string(window.x) + "," + std::to_string(window.y) + "' -frames:v 1 '" +
+                      file.string() + "' 2>&1");
   return QImage(QString::fromStdString(file.string()));
 }
 
@@ -338,8 +338,8 @@ std::string readText(const QImage& picture) {
                            .convertToFormat(QImage::Format_ARGB32);
   PixelBuffer pixels = PixelBuffer::make(large.width(), large.height());
   for (int row = 0; row < large.height(); ++row)
-    std::memcpy(pixels.bytes.data() + static_cast<std::size_t>(row) * pixels.bytesPerRow, large.constScanLine(row),
-                static_cast<std::size_t>(pixels.bytesPerRow));
+    std::memcpy(pixels.bytes.data() + static_cast<std::size_t>(row) * pixels.bytesPerRow,
+                large.constScanLine(row), static_cast<std::size_t>(pixels.bytesPerRow));
   const auto lines = (*recognizer)->recognize(pixels, {});
   std::string text;
   if (lines) {
@@ -360,7 +360,7 @@ TEST_F(AgentRoad, TakesInARowTimingDeepPatchesRenamesAndReadsDuringAnExport) {
   const fs::path report = path("takes.json");
   const std::string renamed = "Renamed By Agent";
   QProcess client;
-  client.setProcessEnvironment(roadEnvironment([this](const std::string& name) { return path(name); }, server.display()));
+  client.setProcessEnvironment(clientEnvironment());
   client.setProcessChannelMode(QProcess::ForwardedChannels);
   client.start(VEXMARA_NODE_PATH, {QString::fromUtf8(VEXMARA_SDK_DIR "/agent-takes.mjs"),
                                    QString::fromStdString(path("bin/vexmara-mcp").string()),
@@ -393,7 +393,8 @@ TEST_F(AgentRoad, TakesInARowTimingDeepPatchesRenamesAndReadsDuringAnExport) {
 
   // The deep patch answered to its own call, as a tool error.
   EXPECT_TRUE(got["deep"]["isError"].get<bool>());
-  EXPECT_EQ(got["deep"]["text"], "invalid_arguments: The arguments nest more than 512 levels deep. Send them flatter.");
+  EXPECT_EQ(got["deep"]["text"],
+            "invalid_arguments: The arguments nest more than 512 levels deep. Send them flatter.");
 
   for (const auto& early : got["early"]) {
     EXPECT_TRUE(early["isError"].get<bool>());
@@ -440,7 +441,7 @@ TEST_F(AgentRoad, TheConsentQuestionReadsWholeForShortAndLongNames) {
                         QString::fromStdString(path("bin/vexmara-mcp").string())};
   for (const std::string& name : names) arguments << QString::fromStdString(name);
   QProcess client;
-  client.setProcessEnvironment(roadEnvironment([this](const std::string& name) { return path(name); }, server.display()));
+  client.setProcessEnvironment(clientEnvironment());
   client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   client.start(VEXMARA_NODE_PATH, arguments);
   ASSERT_TRUE(client.waitForStarted(30000));
@@ -448,7 +449,8 @@ TEST_F(AgentRoad, TheConsentQuestionReadsWholeForShortAndLongNames) {
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     std::vector<ShownWindow> shown;
-    ASSERT_TRUE(waitUntil([&] { return !(shown = alertWindows(server.display())).empty(); }, 300s)) << "no alert";
+    ASSERT_TRUE(waitUntil([&] { return !(shown = alertWindows(server.display())).empty(); }, 300s))
+        << "no alert";
     // The alert as the person sees it, once it has been drawn.
     std::this_thread::sleep_for(500ms);
     const fs::path picture = path("consent-" + std::to_string(name.size()) + ".png");

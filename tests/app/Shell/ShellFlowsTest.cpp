@@ -7,9 +7,9 @@
 #include <QCoreApplication>
 #include <QWidget>
 
+#include "app/Agent/AgentErrorHold.h"
 #include "app/Shell/AppDelegate.h"
 #include "app/Shell/CloseGuardInstaller.h"
-#include "app/Agent/AgentErrorHold.h"
 #include "app/Shell/ModelAlerts.h"
 #include "app/Shell/UnsavedRecordingPrompt.h"
 #include "app/Shell/WindowCloseGuard.h"
@@ -223,7 +223,8 @@ TEST_F(ShellFlows, ErrorsAndNoticesAreShownOnceEachAndClearedByOK) {
 TEST_F(ShellFlows, AnErrorAnAgentOperationAnswersNeverComesUpAndOneItLeavesComesUpAfterIt) {
   makeModel();
   AgentErrorHold hold;
-  ModelAlerts alerts(*model, alerter, [] { return nullptr; }, &hold);
+  ModelAlerts alerts(
+      *model, alerter, [] { return nullptr; }, &hold);
   hold.running.set(1);
   model->errorMessage.set("Could not write the recording: no segments");
   EXPECT_TRUE(alerter.shown.empty());
