@@ -279,8 +279,12 @@ MCPBackend::Result<ProjectRef> AppMCPBackend::projectOfRecording(const std::stri
   });
   return MainThreadCall::run(queue_, [&]() -> Result<ProjectRef> {
     const auto ref = openProjectRef();
-    if (recordingID != startedRecording_ || !ref || ref->id == projectBeforeRecording_)
+    if (recordingID != startedRecording_ || !ref || ref->id == projectBeforeRecording_) {
+      // A recording that ended on an error (its screen gone, a full disk) answers with that error.
+      if (model_.errorMessage->has_value())
+        return std::unexpected(failedWith(model_, "The recording was thrown away."));
       return std::unexpected(MCPToolError(MCPErrorCode::notRecording, "The recording was thrown away."));
+    }
     return *ref;
   });
 }

@@ -24,8 +24,11 @@ ModelAlerts::ModelAlerts(AppModel& model, Alerter& alerter, std::function<QWidge
                          AgentErrorHold* agentErrors)
     : model_(model), alerter_(alerter), window_(std::move(window)), agentErrors_(agentErrors) {
   subscriptions_.push_back(model_.errorMessage.subscribe([this](const auto&) { showError(); }));
-  if (agentErrors_)
+  if (agentErrors_) {
     subscriptions_.push_back(agentErrors_->running.subscribe([this](const auto&) { showError(); }));
+    subscriptions_.push_back(model_.recordingStartedBy.subscribe([this](const auto&) { showError(); }));
+    subscriptions_.push_back(model_.captureState.subscribe([this](const auto&) { showError(); }));
+  }
   subscriptions_.push_back(model_.notice.subscribe([this](const auto&) { showNotice(); }));
   showError();
   showNotice();
@@ -33,7 +36,11 @@ ModelAlerts::ModelAlerts(AppModel& model, Alerter& alerter, std::function<QWidge
 
 void ModelAlerts::showError() {
   if (showingError_ || !model_.errorMessage->has_value()) return;
-  if (agentErrors_ && *agentErrors_->running > 0) return;
+  // An agent's operation, or a recording an agent started while it runs, answers the agent with
+  // its errors; one that ended on its own is the person's to hear of.
+  const bool agentsRecording =
+      model_.recordingStartedBy->has_value() && *model_.captureState != CaptureState::idle();
+  if (agentErrors_ && (*agentErrors_->running > 0 || agentsRecording)) return;
   showingError_ = true;
   const std::string shown = **model_.errorMessage;
   alerter_.show(errorAlert(shown), window_ ? window_() : nullptr, [this, shown](int) {

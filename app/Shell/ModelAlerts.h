@@ -2,7 +2,8 @@
 // The application-wide alerts of the model: its error message under "Something went wrong" and its
 // notice under the notice's title, each with one "OK" that clears it. They sit on the main window
 // when one is shown, else they are modal to the application. An error comes up only once no agent
-// operation is under way: one that answers the agent is the agent's, not the person's.
+// operation and no recording an agent started is under way: one that answers the agent is the
+// agent's, not the person's.
 
 #include <functional>
 #include <optional>

@@ -241,6 +241,22 @@ TEST_F(ShellFlows, AnErrorAnAgentOperationAnswersNeverComesUpAndOneItLeavesComes
   hold.running.set(0);
   ASSERT_EQ(alerter.shown.size(), 1u);
   EXPECT_EQ(alerter.shown[0].alert, ModelAlerts::errorAlert("The microphone was lost."));
+
+  // So does one of a recording an agent started, while it runs.
+  model->recordingStartedBy.set("Claude Code");
+  model->captureState.set(CaptureState::recording());
+  model->errorMessage.set("The microphone went away.");
+  EXPECT_EQ(alerter.shown.size(), 1u);
+  model->captureState.set(CaptureState::finishing());
+  EXPECT_EQ(alerter.shown.size(), 1u);
+  model->recordingStartedBy.set(std::nullopt);
+  ASSERT_EQ(alerter.shown.size(), 2u);
+  EXPECT_EQ(alerter.shown[1].alert, ModelAlerts::errorAlert("The microphone went away."));
+  // One that ended on its own, with nobody's call to answer, is the person's.
+  model->recordingStartedBy.set("Claude Code");
+  model->errorMessage.set("The display went away.");
+  model->captureState.set(CaptureState::idle());
+  ASSERT_EQ(alerter.shown.size(), 3u);
 }
 
 }  // namespace
