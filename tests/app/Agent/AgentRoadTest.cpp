@@ -139,18 +139,10 @@ TEST_F(AgentRoad, RecordsStopsReadsEditsRendersAndExportsThroughTheRealPrograms)
     settings.sync();
   }
 
-  QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-  e.insert("HOME", QString::fromStdString(path("home").string()));
-  e.insert("XDG_CONFIG_HOME", QString::fromStdString(path("config").string()));
-  e.insert("XDG_DATA_HOME", QString::fromStdString(path("data").string()));
-  e.insert("XDG_RUNTIME_DIR", QString::fromStdString(path("run").string()));
-  e.insert("QT_QPA_PLATFORM", "xcb");
-  e.insert("DISPLAY", server.display());
-  e.remove("VEXMARA_ALLOW_CAPTURE");
   const fs::path report = path("report.json");
   const fs::path exported = path("home/road export.mp4");
   QProcess client;
-  client.setProcessEnvironment(e);
+  client.setProcessEnvironment(clientEnvironment());
   client.setProcessChannelMode(QProcess::ForwardedChannels);
   client.start(VEXMARA_NODE_PATH,
                {QString::fromUtf8(VEXMARA_SDK_DIR "/agent-road.mjs"),
@@ -239,15 +231,8 @@ std::vector<ShownWindow> alertWindows(const char* display) {
 
 TEST_F(AgentRoad, ANewClientIsAskedReturnRefusesAndAClickOnAllowIsRemembered) {
   if (testing::runCommand("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
-  QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-  e.insert("HOME", QString::fromStdString(path("home").string()));
-  e.insert("XDG_CONFIG_HOME", QString::fromStdString(path("config").string()));
-  e.insert("XDG_DATA_HOME", QString::fromStdString(path("data").string()));
-  e.insert("XDG_RUNTIME_DIR", QString::fromStdString(path("run").string()));
-  e.insert("QT_QPA_PLATFORM", "xcb");
-  e.insert("DISPLAY", server.display());
   QProcess client;
-  client.setProcessEnvironment(e);
+  client.setProcessEnvironment(clientEnvironment());
   client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   client.start(VEXMARA_NODE_PATH, {QString::fromUtf8(VEXMARA_SDK_DIR "/consent-alert.mjs"),
                                    QString::fromStdString(path("bin/vexmara-mcp").string())});
