@@ -48,7 +48,7 @@ try {
   }
 
   // A start and stop as the agent sees them: the time between the start's answer and the stop call.
-  await call(agent, "start_recording", { target, countdown: 0, microphone: true });
+  await call(agent, "start_recording", { target, countdown: 0, microphone: true, system_audio: true });
   const started = seconds();
   await new Promise((resolve) => setTimeout(resolve, 2000));
   const stopping = seconds();
