@@ -112,7 +112,8 @@ TEST_F(AgentBackend, AnOpenThatFailsAnswersTheAgentAndLeavesNoErrorForThePerson)
   AppMCPBackend held(*model, main, *consent, environment);
   const std::filesystem::path other = makePackage("Other", root / "Projects");
   const auto listed = onConnection([&] { return held.listProjects(10); });
-  const auto found = std::find_if(listed.begin(), listed.end(), [](const ProjectRef& ref) { return ref.name == "Other"; });
+  const auto found =
+      std::find_if(listed.begin(), listed.end(), [](const ProjectRef& ref) { return ref.name == "Other"; });
   ASSERT_NE(found, listed.end());
   // Damaged after it was listed, its time kept: the index still offers it, the open fails.
   const auto document = other / "project.json";
