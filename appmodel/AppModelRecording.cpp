@@ -80,6 +80,10 @@ void AppModel::startRecording(const CaptureTarget& target, Completion done) {
     return;
   }
   Recording& state = Recording::of(*this);
+  // The last recording's length stays until its ticks stop; a new one counts from nothing, so that
+  // whoever waits for it to reach a length (the bar, an agent's fixed-length take) never reads the
+  // old one's.
+  recordingDuration.set(0);
   const CaptureConfiguration configuration = captureConfiguration(target);
   // The start ends its countdown when the start task is cancelled or the model goes.
   const std::stop_token taskStop = startTask.get() ? startTask.get()->stopToken() : std::stop_token{};

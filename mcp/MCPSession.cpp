@@ -1,6 +1,11 @@
 #include "mcp/MCPSession.h"
 
+#include <fmt/format.h>
+
+#include <optional>
 #include <system_error>
+#include <utility>
+#include <vector>
 
 #include "mcp/MCPToolCatalog.h"
 #include "mcp/ToolResult.h"
@@ -14,6 +19,8 @@ constexpr std::string_view kInstructions =
     "list_sources → record_for → get_project → edit_project / run_action → render_frame to check → export.";
 
 constexpr int kParseError = -32700;
+const std::string kTooDeep =
+    fmt::format("The arguments nest more than {} levels deep. Send them flatter.", JSONValue::kMaxDepth);
 constexpr int kMethodNotFound = -32601;
 constexpr int kInvalidParams = -32602;
 
@@ -37,6 +44,91 @@ void sendResult(const MCPSession::Send& send, const JSONValue& id, std::string_v
   const std::string idText = id.data().value_or("null");
   const std::string_view pieces[] = {R"({"id":)", idText, R"(,"jsonrpc":"2.0","result":)", result, "}"};
   send(pieces);
+}
+
+// The text of each top-level member of a JSON object, for a request the reader refused as too deep:
+// walked without recursion, so that any depth is safe, with strings skipped whole. Not a check of
+// the text; a member it cannot find its way through ends the walk.
+std::vector<std::pair<std::string_view, std::string_view>> topLevelMembers(std::string_view text) {
+  std::vector<std::pair<std::string_view, std::string_view>> members;
+  std::size_t at = 0;
+  const auto isWhiteSpace = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  const auto skipWhiteSpace = [&] {
+    while (at < text.size() && isWhiteSpace(text[at])) ++at;
+  };
+  // From an opening quote to just past its closing one; false at the end of the text.
+  const auto skipString = [&] {
+    for (++at; at < text.size(); ++at) {
+      if (text[at] == '\\') {
+        ++at;
+      } else if (text[at] == '"') {
+        ++at;
+        return true;
+      }
+    }
+    return false;
+  };
+  skipWhiteSpace();
+  if (at >= text.size() || text[at] != '{') return members;
+  ++at;
+  while (true) {
+    skipWhiteSpace();
+    if (at >= text.size() || text[at] != '"') return members;
+    const std::size_t keyStart = at;
+    if (!skipString()) return members;
+    const std::string_view key = text.substr(keyStart, at - keyStart);
+    skipWhiteSpace();
+    if (at >= text.size() || text[at] != ':') return members;
+    ++at;
+    skipWhiteSpace();
+    const std::size_t valueStart = at;
+    std::size_t depth = 0;
+    while (at < text.size()) {
+      const char c = text[at];
+      if (c == '"') {
+        if (!skipString()) return members;
+        if (depth == 0) break;
+        continue;
+      }
+      if (c == '{' || c == '[') ++depth;
+      if (c == '}' || c == ']') {
+        if (depth == 0) break;
+        if (--depth == 0) {
+          ++at;
+          break;
+        }
+      }
+      if (depth == 0 && c == ',') break;
+      ++at;
+    }
+    std::string_view value = text.substr(valueStart, at - valueStart);
+    while (!value.empty() && isWhiteSpace(value.back())) value.remove_suffix(1);
+    members.emplace_back(key, value);
+    skipWhiteSpace();
+    if (at >= text.size() || text[at] != ',') return members;
+    ++at;
+  }
+}
+
+// The id and method of a request too deep to read, or nothing where there is no id to answer.
+struct DeepRequest {
+  JSONValue id;
+  std::string method;
+};
+std::optional<DeepRequest> deepRequest(std::string_view text) {
+  std::optional<JSONValue> id;
+  std::string method;
+  for (const auto& [key, value] : topLevelMembers(text)) {
+    const auto name = JSONValue::parse(key);
+    if (!name || !name->asString()) continue;
+    if (*name->asString() == "id") {
+      if (auto read = JSONValue::parse(value)) id = *read;
+    } else if (*name->asString() == "method") {
+      if (auto read = JSONValue::parse(value); read && read->asString()) method = *read->asString();
+    }
+  }
+  if (!id) return std::nullopt;
+  return DeepRequest{std::move(*id), std::move(method)};
 }
 
 }  // namespace
@@ -66,6 +158,17 @@ void MCPSession::refuseLine() const { replyError(nullptr, kParseError, "Parse er
 void MCPSession::receive(std::string_view data) {
   joinFinishedCalls();
   auto parsed = JSONValue::parse(data);
+  if (!parsed && parsed.error().kind == JSONError::Kind::tooDeep) {
+    // Answered to its id, which a client can match to its call, rather than as a line nobody sent.
+    if (const auto deep = deepRequest(data)) {
+      if (deep->method == "tools/call") {
+        reply(deep->id, ToolResult::failure(MCPToolError(MCPErrorCode::invalidArguments, kTooDeep)));
+      } else if (!startsWith(deep->method, "notifications/")) {
+        replyError(deep->id, kParseError, kTooDeep);
+      }
+      return;
+    }
+  }
   if (!parsed || !parsed->asObject()) {
     refuseLine();
     return;

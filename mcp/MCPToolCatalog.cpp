@@ -109,8 +109,15 @@ Properties with(Properties properties, std::initializer_list<std::pair<std::stri
   return properties;
 }
 
+// What the UI tools' descriptions say first: this version answers each of their calls with a refusal.
+constexpr std::string_view kUnavailable =
+    "Unavailable in this version of Vexmara: every call answers that clicking and typing in other apps "
+    "isn't available. ";
+
 MCPTool tool(MCPToolName name, std::string description, JSONValue inputSchema) {
-  return MCPTool{std::string(rawValue(name)), std::move(description), std::move(inputSchema)};
+  std::string named(rawValue(name));
+  if (named.starts_with("ui_")) description.insert(0, kUnavailable);
+  return MCPTool{std::move(named), std::move(description), std::move(inputSchema)};
 }
 
 std::vector<MCPTool> buildCatalog() {

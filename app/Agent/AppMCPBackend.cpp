@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "app/Agent/AgentDevices.h"
+#include "app/Agent/AgentErrorHold.h"
 #include "app/Agent/AgentStart.h"
 #include "app/Agent/AgentStatus.h"
 #include "app/Agent/AgentTargets.h"
@@ -26,9 +27,9 @@ namespace {
 
 constexpr double kCancelWaitSeconds = 5;
 
-MCPToolError failedWith(const std::optional<std::string>& modelMessage, const char* fallback) {
-  if (modelMessage && !modelMessage->empty()) return {MCPErrorCode::failed, *modelMessage};
-  return {MCPErrorCode::failed, fallback};
+// Main thread: the model's error as the agent's answer, which the person is then not shown.
+MCPToolError failedWith(AppModel& model, const char* fallback) {
+  return {MCPErrorCode::failed, AgentErrorHold::take(model, fallback)};
 }
 
 JSONValue deviceArray(const std::vector<AppMCPBackend::Device>& devices) {
@@ -133,6 +134,7 @@ std::expected<JSONValue, std::string> AppMCPBackend::listSources() {
 
 MCPBackend::Result<std::string> AppMCPBackend::startRecording(const RecordRequest& request,
                                                               const std::string& client) {
+  const AgentErrorHold::Scope holdsErrors(env_.errors, queue_);
   if (auto refused = MainThreadCall::run(queue_, [&] {
         model_.refreshPermissions();
         return AgentStart::check(*model_.permissionStatus, *model_.captureState, request);
@@ -181,8 +183,14 @@ MCPBackend::Result<std::string> AppMCPBackend::startRecording(const RecordReques
   auto wait = std::make_shared<AgentStart::Wait>();
   auto outcome = std::make_shared<AgentStart::Outcome>(AgentStart::Outcome::waiting);
   MainThreadWait::until(queue_, *env_.clock, [this, wait, outcome, deadline = begun.deadline] {
-    *outcome =
-        AgentStart::look(*wait, *model_.captureState, *model_.errorMessage, env_.clock->seconds(), deadline);
+    const double now = env_.clock->seconds();
+    *outcome = AgentStart::look(*wait, *model_.captureState, *model_.errorMessage, now, deadline);
+    // The recording begins for the agent when the start answers: not before the movie holds the
+    // screen (a second frame, as the first has no length), unless the deadline comes first.
+    const CaptureEngine* engine = model_.capture();
+    if (*outcome == AgentStart::Outcome::recording && engine && engine->recordedDuration() <= 0 &&
+        now < deadline)
+      return false;
     return *outcome != AgentStart::Outcome::waiting;
   });
   if (*outcome == AgentStart::Outcome::timedOut) {
@@ -206,7 +214,7 @@ MCPBackend::Result<std::string> AppMCPBackend::startRecording(const RecordReques
     }
     model_.recordingStartedBy.set(std::nullopt);
     restoreAspect();
-    return std::unexpected(failedWith(*model_.errorMessage, AgentStart::kDidNotStart));
+    return std::unexpected(failedWith(model_, AgentStart::kDidNotStart));
   });
 }
 
@@ -226,6 +234,7 @@ std::optional<ProjectRef> AppMCPBackend::openProjectRef() const {
 }
 
 MCPBackend::Result<ProjectRef> AppMCPBackend::stopRecording() {
+  const AgentErrorHold::Scope holdsErrors(env_.errors, queue_);
   struct Before {
     std::optional<MCPToolError> refused;
     std::optional<std::string> projectID;
@@ -247,7 +256,7 @@ MCPBackend::Result<ProjectRef> AppMCPBackend::stopRecording() {
   const auto built = MainThreadCall::run(queue_, [&]() -> Result<void> {
     restoreAspect();
     if (!model_.project.get() || model_.project->value().id.uuidString() == before.projectID)
-      return std::unexpected(failedWith(*model_.errorMessage, "The recording couldn't be saved."));
+      return std::unexpected(failedWith(model_, "The recording couldn't be saved."));
     model_.showsReadySheet.set(false);
     return {};
   });
@@ -256,21 +265,26 @@ MCPBackend::Result<ProjectRef> AppMCPBackend::stopRecording() {
       queue_, [this](auto resolve) { model_.keepProject([resolve](bool ok) { resolve(ok); }); });
   return MainThreadCall::run(queue_, [&]() -> Result<ProjectRef> {
     if (!kept || !model_.package.get())
-      return std::unexpected(failedWith(*model_.errorMessage, "Couldn't save to the library."));
+      return std::unexpected(failedWith(model_, "Couldn't save to the library."));
     env_.showMainWindow();
     return *openProjectRef();
   });
 }
 
 MCPBackend::Result<ProjectRef> AppMCPBackend::projectOfRecording(const std::string& recordingID) {
+  const AgentErrorHold::Scope holdsErrors(env_.errors, queue_);
   // The user's stop builds the project on its own; this waits for the recorder to settle.
   MainThreadWait::until(queue_, *env_.clock, [this] {
     return *model_.captureState == CaptureState::idle() && !model_.saveTask.get();
   });
   return MainThreadCall::run(queue_, [&]() -> Result<ProjectRef> {
     const auto ref = openProjectRef();
-    if (recordingID != startedRecording_ || !ref || ref->id == projectBeforeRecording_)
+    if (recordingID != startedRecording_ || !ref || ref->id == projectBeforeRecording_) {
+      // A recording that ended on an error (its screen gone, a full disk) answers with that error.
+      if (model_.errorMessage->has_value())
+        return std::unexpected(failedWith(model_, "The recording was thrown away."));
       return std::unexpected(MCPToolError(MCPErrorCode::notRecording, "The recording was thrown away."));
+    }
     return *ref;
   });
 }
@@ -321,6 +335,7 @@ std::vector<ProjectRef> AppMCPBackend::listProjects(std::int64_t limit) {
 }
 
 MCPBackend::Result<DemoProject> AppMCPBackend::open(const std::string& projectID) {
+  const AgentErrorHold::Scope holdsErrors(env_.errors, queue_);
   auto open = MainThreadCall::run(queue_, [&]() -> std::optional<DemoProject> {
     if (model_.project.get() && model_.project->value().id.uuidString() == projectID) {
       env_.showMainWindow();
@@ -342,7 +357,7 @@ MCPBackend::Result<DemoProject> AppMCPBackend::open(const std::string& projectID
   return MainThreadCall::run(queue_, [&]() -> Result<DemoProject> {
     if (model_.project.get() && model_.project->value().id.uuidString() == projectID)
       return *model_.project.get();
-    return std::unexpected(failedWith(*model_.errorMessage, "Couldn't open the project."));
+    return std::unexpected(failedWith(model_, "Couldn't open the project."));
   });
 }
 
@@ -352,7 +367,7 @@ MCPBackend::Result<DemoProject> AppMCPBackend::edit(const std::string& projectID
   if (!opened) return std::unexpected(opened.error());
   return MainThreadCall::run(queue_, [&]() -> Result<DemoProject> {
     if (!model_.project.get() || model_.project->value().id.uuidString() != projectID)
-      return std::unexpected(failedWith(std::nullopt, "Couldn't open the project."));
+      return std::unexpected(MCPToolError(MCPErrorCode::failed, "Couldn't open the project."));
     DemoProject edited = *model_.project.get();
     if (auto changed = change(edited); !changed) return std::unexpected(changed.error());
     model_.edit(label, [&edited](DemoProject& project) { project = edited; });

@@ -21,6 +21,7 @@
 
 namespace vx {
 
+class AgentErrorHold;
 class AppModel;
 class Clock;
 class MainQueue;
@@ -47,6 +48,8 @@ class AppMCPBackend final : public MCPBackend {
     std::function<bool(const std::string& locale)> transcribes;
     // Times the waits for the recorder (a start's deadline, a cancel's 5 s); null: the host clock.
     const Clock* clock = nullptr;
+    // Holds the person's error alert while an operation answers the agent; null: none.
+    AgentErrorHold* errors = nullptr;
   };
 
   static constexpr const char* kNoPackage = "The project has no package.";

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <algorithm>
 
+#include "app/Agent/AgentErrorHold.h"
 #include "app/Agent/AgentExportProgress.h"
 #include "app/Agent/AppMCPBackend.h"
 #include "app/Agent/MCPHostQuit.h"
@@ -53,7 +54,10 @@ MCPBackend::Result<ExportOutcome> AppMCPBackend::export_(const std::string& proj
   auto opened = open(projectID);
   if (!opened) return std::unexpected(opened.error());
   using Document = std::pair<std::optional<DemoProject>, std::optional<ProjectPackage>>;
-  const auto taken = MainThreadCall::run(queue_, [this]() -> std::expected<Document, MCPToolError> {
+  const auto taken = MainThreadCall::run(queue_, [&]() -> std::expected<Document, MCPToolError> {
+    // A read that goes past the export may have opened another project since.
+    if (!model_.project.get() || model_.project->value().id.uuidString() != projectID)
+      return std::unexpected(MCPToolError(MCPErrorCode::failed, "Couldn't open the project."));
     if (!model_.package.get()) return std::unexpected(MCPToolError(MCPErrorCode::failed, kNoPackage));
     if (*model_.isExporting) return std::unexpected(MCPToolError(MCPErrorCode::busy, kExporting));
     // Held while the agent's export runs, so that the editor does not start a second one.
@@ -105,13 +109,12 @@ MCPBackend::Result<std::string> AppMCPBackend::runAsync(const std::string& actio
 
 MCPBackend::Result<std::string> AppMCPBackend::runJob(const std::string& action, const JSONValue& options,
                                                       const std::string& projectID) {
+  const AgentErrorHold::Scope holdsErrors(env_.errors, queue_);
   const auto stillOpen = [this, &projectID] {
     return model_.project.get() && model_.project->value().id.uuidString() == projectID;
   };
   const auto failure = [this](const char* fallback) -> MCPToolError {
-    const auto message = *model_.errorMessage;
-    if (message && !message->empty()) return {MCPErrorCode::failed, *message};
-    return {MCPErrorCode::failed, fallback};
+    return {MCPErrorCode::failed, AgentErrorHold::take(model_, fallback)};
   };
   if (action == "transcribe") {
     struct Input {

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -13,6 +15,9 @@ namespace vx {
 namespace {
 constexpr int kAllowAnswer = 0;
 constexpr int kRefuseAnswer = 1;
+// Points: the width the alert keeps its texts within.
+constexpr int kLineWidth = 360;
+constexpr const char* kQuestion = "wants to control Vexmara";
 }  // namespace
 
 ConsentAlert::~ConsentAlert() {
@@ -20,7 +25,18 @@ ConsentAlert::~ConsentAlert() {
 }
 
 QString ConsentAlert::message(const ConsentQuestion& question) {
-  return QString::fromStdString(question.client) + QStringLiteral(" wants to control Vexmara");
+  return QString::fromStdString(question.client) + QLatin1Char(' ') + QString::fromUtf8(kQuestion);
+}
+
+QString ConsentAlert::headline(const ConsentQuestion& question, const QFont& font) {
+  const QFontMetrics metrics(font);
+  const QString whole = message(question);
+  if (metrics.horizontalAdvance(whole) <= kLineWidth) return whole;
+  // The question goes on a line of its own, under the name; a name wider than a line loses its
+  // middle, where two similar names differ least.
+  const QString name =
+      metrics.elidedText(QString::fromStdString(question.client), Qt::ElideMiddle, kLineWidth);
+  return name + QLatin1Char('\n') + QString::fromUtf8(kQuestion);
 }
 
 QString ConsentAlert::informative(const ConsentQuestion& question) {
@@ -38,6 +54,10 @@ void ConsentAlert::ask(const ConsentQuestion& question, std::function<void(bool 
   alert.defaultButton = kRefuseAnswer;
   alert.escapeButton = kRefuseAnswer;
   QMessageBox* box = MessageBoxAlerter::makeBox(alert, nullptr);
+  if (auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"))) {
+    box->setText(headline(question, label->font()));
+    box->setAccessibleName(alert.title);
+  }
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowTitle(QStringLiteral("Vexmara"));
   box->setWindowModality(Qt::ApplicationModal);

@@ -25,7 +25,11 @@ class ConsentAlert final : public ConsentPrompter {
   // The alert on screen, or null (tests and screenshots).
   QMessageBox* box() const { return box_; }
 
+  // The question in one line.
   static QString message(const ConsentQuestion& question);
+  // The question as the alert's headline in `font`: on one line where it fits, else the name (cut
+  // in its middle where it is wider than a line) over the question, so that the question always reads.
+  static QString headline(const ConsentQuestion& question, const QFont& font);
   static QString informative(const ConsentQuestion& question);
 
  private:

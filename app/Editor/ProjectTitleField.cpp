@@ -28,10 +28,12 @@ ProjectTitleField::ProjectTitleField(AppModel& model, QWidget* parent) : QLineEd
   setPalette(p);
   setAttribute(Qt::WA_MacShowFocusRect, false);
   connect(this, &QLineEdit::returnPressed, this, [this] { commit(); });
-  // Only a different project reloads the text; edits, undo and renames of the same one do not.
+  // A different project reloads the text, and so does a name changed elsewhere (an agent, undo)
+  // while the person is not typing here; what they type is never replaced under them.
   subscriptions_.push_back(model_.project.subscribe([this](const std::optional<DemoProject>& project) {
     const std::optional<UUID> id = project ? std::optional<UUID>(project->id) : std::nullopt;
-    if (id != shownID_) load();
+    if (id != shownID_) return load();
+    if (project && project->name != shownName_ && !hasFocus()) load();
   }));
   load();
 }
@@ -39,11 +41,18 @@ ProjectTitleField::ProjectTitleField(AppModel& model, QWidget* parent) : QLineEd
 void ProjectTitleField::load() {
   const auto& project = *model_.project;
   shownID_ = project ? std::optional<UUID>(project->id) : std::nullopt;
+  shownName_ = project ? project->name : std::string();
   setText(project ? QString::fromStdString(project->name) : QString());
   ++loads_;
 }
 
 void ProjectTitleField::commit() {
+  // Nothing typed: a name given elsewhere meanwhile stays, rather than the one shown before it.
+  if (text().toStdString() == shownName_) {
+    const auto& project = *model_.project;
+    if (project && project->id == shownID_ && project->name != shownName_) load();
+    return;
+  }
   QPointer<ProjectTitleField> self(this);
   const std::optional<UUID> id = shownID_;
   model_.rename(text().toStdString(), [self, id] {
@@ -55,6 +64,7 @@ void ProjectTitleField::commit() {
       self->setText(QString::fromStdString(project->name));
       ++self->loads_;
     }
+    if (project) self->shownName_ = project->name;
   });
 }
 

@@ -1,9 +1,11 @@
 #pragma once
 // The editable project name in the toolbar. Return or the loss of focus commits a rename; the
-// field reloads the name when another project opens and when a rename has ended, so that a name
-// the model trimmed or refused is shown as the project really is called.
+// field reloads the name when another project opens, when a rename has ended (so that a name the
+// model trimmed or refused is shown as the project really is called) and when the name changes
+// elsewhere while nobody types here.
 
 #include <QLineEdit>
+#include <string>
 #include <vector>
 
 #include "appmodel/Observable.h"
@@ -39,6 +41,8 @@ class ProjectTitleField : public QLineEdit {
 
   AppModel& model_;
   std::optional<UUID> shownID_;
+  // The project's name when the field last took it.
+  std::string shownName_;
   int loads_ = 0;
   std::vector<Subscription> subscriptions_;
 };

@@ -1,5 +1,6 @@
 #include "app/Shell/ModelAlerts.h"
 
+#include "app/Agent/AgentErrorHold.h"
 #include "app/Shell/Alerter.h"
 #include "appmodel/AppModel.h"
 
@@ -19,9 +20,15 @@ Alert ModelAlerts::noticeAlert(const Notice& notice) {
                .buttons = {QStringLiteral("OK")}};
 }
 
-ModelAlerts::ModelAlerts(AppModel& model, Alerter& alerter, std::function<QWidget*()> window)
-    : model_(model), alerter_(alerter), window_(std::move(window)) {
+ModelAlerts::ModelAlerts(AppModel& model, Alerter& alerter, std::function<QWidget*()> window,
+                         AgentErrorHold* agentErrors)
+    : model_(model), alerter_(alerter), window_(std::move(window)), agentErrors_(agentErrors) {
   subscriptions_.push_back(model_.errorMessage.subscribe([this](const auto&) { showError(); }));
+  if (agentErrors_) {
+    subscriptions_.push_back(agentErrors_->running.subscribe([this](const auto&) { showError(); }));
+    subscriptions_.push_back(model_.recordingStartedBy.subscribe([this](const auto&) { showError(); }));
+    subscriptions_.push_back(model_.captureState.subscribe([this](const auto&) { showError(); }));
+  }
   subscriptions_.push_back(model_.notice.subscribe([this](const auto&) { showNotice(); }));
   showError();
   showNotice();
@@ -29,6 +36,11 @@ ModelAlerts::ModelAlerts(AppModel& model, Alerter& alerter, std::function<QWidge
 
 void ModelAlerts::showError() {
   if (showingError_ || !model_.errorMessage->has_value()) return;
+  // An agent's operation, or a recording an agent started while it runs, answers the agent with
+  // its errors; one that ended on its own is the person's to hear of.
+  const bool agentsRecording =
+      model_.recordingStartedBy->has_value() && *model_.captureState != CaptureState::idle();
+  if (agentErrors_ && (*agentErrors_->running > 0 || agentsRecording)) return;
   showingError_ = true;
   const std::string shown = **model_.errorMessage;
   alerter_.show(errorAlert(shown), window_ ? window_() : nullptr, [this, shown](int) {

@@ -1,7 +1,9 @@
 #pragma once
 // The application-wide alerts of the model: its error message under "Something went wrong" and its
 // notice under the notice's title, each with one "OK" that clears it. They sit on the main window
-// when one is shown, else they are modal to the application.
+// when one is shown, else they are modal to the application. An error comes up only once no agent
+// operation and no recording an agent started is under way: one that answers the agent is the
+// agent's, not the person's.
 
 #include <functional>
 #include <optional>
@@ -16,6 +18,7 @@ class QWidget;
 
 namespace vx {
 
+class AgentErrorHold;
 class Alerter;
 class AppModel;
 
@@ -24,8 +27,10 @@ class ModelAlerts {
   static Alert errorAlert(const std::string& message);
   static Alert noticeAlert(const Notice& notice);
 
-  // `window` gives the window to show them on (null: none); the model and alerter outlive this.
-  ModelAlerts(AppModel& model, Alerter& alerter, std::function<QWidget*()> window);
+  // `window` gives the window to show them on (null: none); the model, alerter and hold (null:
+  // none) outlive this.
+  ModelAlerts(AppModel& model, Alerter& alerter, std::function<QWidget*()> window,
+              AgentErrorHold* agentErrors = nullptr);
 
  private:
   void showError();
@@ -34,6 +39,7 @@ class ModelAlerts {
   AppModel& model_;
   Alerter& alerter_;
   std::function<QWidget*()> window_;
+  AgentErrorHold* agentErrors_;
   bool showingError_ = false;
   bool showingNotice_ = false;
   std::vector<Subscription> subscriptions_;

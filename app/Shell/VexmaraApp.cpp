@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QSessionManager>
 
+#include "app/Agent/AgentErrorHold.h"
 #include "app/Agent/AppMCPBackend.h"
 #include "app/Agent/MCPConsent.h"
 #include "app/Agent/MCPHost.h"
@@ -69,16 +70,23 @@ VexmaraApp::VexmaraApp(std::vector<std::string> arguments)
   delegate_->setMainWindowMaker([this] { return makeMainWindow(); });
   RecorderController::shared().setModel(model_.get());
   // The agent host's backend, made on the first agent request; the consent store lives on this thread.
-  MCPHost::shared().setBackendMaker([model = model_.get(), queue = mainQueue_.get(), &consent = MCPConsent::shared()] {
-    return std::make_unique<AppMCPBackend>(*model, *queue, consent);
+  agentErrors_ = std::make_unique<AgentErrorHold>();
+  MCPHost::shared().setBackendMaker([model = model_.get(), queue = mainQueue_.get(),
+                                     &consent = MCPConsent::shared(), errors = agentErrors_.get()] {
+    AppMCPBackend::Environment environment;
+    environment.errors = errors;
+    return std::make_unique<AppMCPBackend>(*model, *queue, consent, std::move(environment));
   });
 
-  alerts_ = std::make_unique<ModelAlerts>(*model_, *alerter_, [this]() -> QWidget* {
-    for (QWidget* window : delegate_->mainWindows()) {
-      if (window->isVisible()) return window;
-    }
-    return nullptr;
-  });
+  alerts_ = std::make_unique<ModelAlerts>(
+      *model_, *alerter_,
+      [this]() -> QWidget* {
+        for (QWidget* window : delegate_->mainWindows()) {
+          if (window->isVisible()) return window;
+        }
+        return nullptr;
+      },
+      agentErrors_.get());
   tray_ =
       std::make_unique<TrayIcon>(*model_, TrayIcon::Actions{
                                               .newRecording = [] { RecorderController::shared().showBar(); },

@@ -11,6 +11,7 @@ class QWidget;
 
 namespace vx {
 
+class AgentErrorHold;
 class Alerter;
 class AppDelegate;
 class AppModel;
@@ -58,6 +59,8 @@ class VexmaraApp {
   // The keyring, where the speech-service key is kept.
   std::unique_ptr<SecretStore> secrets_;
   std::unique_ptr<AppModel> model_;
+  // Outlives the agent host's backend, which the destructor ends first.
+  std::unique_ptr<AgentErrorHold> agentErrors_;
   std::unique_ptr<Alerter> alerter_;
   std::unique_ptr<AppDelegate> delegate_;
   std::unique_ptr<TopLevelProtector> protector_;

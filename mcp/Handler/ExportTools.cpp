@@ -43,7 +43,7 @@ double finishedLength(const DemoProject& project) {
 
 ToolOutcome renderFrame(const ToolCall& call) {
   const auto time = ToolArguments::number(call.arguments, "time");
-  if (!time || !(*time >= 0)) return std::unexpected(ToolArguments::invalid("time is required."));
+  if (!time) return std::unexpected(ToolArguments::invalid("time is required."));
   const std::int64_t maxWidth =
       std::clamp(ToolArguments::integer(call.arguments, "max_width").value_or(kDefaultFrameWidth),
                  kSmallestFrameWidth, kLargestFrameWidth);
@@ -51,7 +51,12 @@ ToolOutcome renderFrame(const ToolCall& call) {
   if (!id) return std::unexpected(std::move(id.error()));
   auto project = call.backend.open(*id);
   if (!project) return std::unexpected(std::move(project.error()));
-  if (const double length = finishedLength(*project); !(*time <= length + kEndTolerance)) {
+  const double length = finishedLength(*project);
+  if (!(*time >= 0)) {
+    return std::unexpected(ToolArguments::invalid(
+        fmt::format("time must lie within the video, 0–{:.1f} s; {} is before its start.", length, *time)));
+  }
+  if (!(*time <= length + kEndTolerance)) {
     return std::unexpected(ToolArguments::invalid(
         fmt::format("The video is {:.1f} s long; {} is past the end.", length, *time)));
   }

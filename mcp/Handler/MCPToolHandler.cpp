@@ -23,6 +23,13 @@ constexpr std::string_view kBusyMessage = "Another export is running. Wait for i
 
 bool isUITool(std::string_view tool) { return tool.starts_with("ui_"); }
 
+// The project tools that only read: they go past an export that holds the project turn, which
+// lasts as long as the movie takes to write.
+bool isRead(MCPToolName name) {
+  return name == MCPToolName::listProjects || name == MCPToolName::getProject ||
+         name == MCPToolName::listExportPresets;
+}
+
 ToolOutcome runBody(MCPToolName name, const ToolCall& call) {
   using enum MCPToolName;
   switch (name) {
@@ -141,18 +148,22 @@ std::expected<JSONValue, MCPToolError> MCPToolHandler::route(std::string_view to
     return std::unexpected(MCPToolError(MCPErrorCode::busy, std::string(kBusyMessage)));
   }
   Turnstile& turn = ui ? uiTurn_ : projectTurn_;
-  turn.enter();
+  const bool entered = !(isRead(*name) && exportHoldsTurn());
+  if (entered) turn.enter();
+  if (isExport) setExportHoldsTurn(true);
   // Released on every way out of the body, before the result is handed back.
   struct Release {
     MCPToolHandler& handler;
     Turnstile& turn;
+    bool entered;
     bool isExport;
     ~Release() {
-      turn.leave();
+      if (isExport) handler.setExportHoldsTurn(false);
+      if (entered) turn.leave();
       if (isExport) handler.endExport();
     }
   };
-  const Release release{*this, turn, isExport};
+  const Release release{*this, turn, entered, isExport};
   return runBody(*name, call);
 }
 
@@ -166,6 +177,16 @@ bool MCPToolHandler::beginExport() {
 void MCPToolHandler::endExport() {
   std::lock_guard lock(exportMutex_);
   exporting_ = false;
+}
+
+bool MCPToolHandler::exportHoldsTurn() {
+  std::lock_guard lock(exportMutex_);
+  return exportHoldsTurn_;
+}
+
+void MCPToolHandler::setExportHoldsTurn(bool holds) {
+  std::lock_guard lock(exportMutex_);
+  exportHoldsTurn_ = holds;
 }
 
 }  // namespace vx

@@ -30,7 +30,8 @@ class MCPToolHandler {
 
   // Runs one call to its end and gives its tool result; never fails. Safe to call from several
   // threads at once (one per connection): project tools run one at a time in arrival order, and
-  // so do UI tools, while status answers at once. `client` is the name the client declared,
+  // so do UI tools, while status answers at once and the reads (list_projects, get_project,
+  // list_export_presets) answer during an export. `client` is the name the client declared,
   // `peer` who is on the socket.
   JSONValue call(const std::string& tool, const JSONValue& arguments, const std::string& client,
                  const PeerIdentity& peer, const Progress& progress);
@@ -47,11 +48,15 @@ class MCPToolHandler {
   // Takes the export flag; false when another export holds it.
   bool beginExport();
   void endExport();
+  // Whether an export holds the project turn, which the reads then go past.
+  bool exportHoldsTurn();
+  void setExportHoldsTurn(bool holds);
 
   std::unique_ptr<MCPBackend> backend_;
   const Clock& clock_;
   std::mutex exportMutex_;
   bool exporting_ = false;
+  bool exportHoldsTurn_ = false;
   Turnstile projectTurn_;
   Turnstile uiTurn_;
 };

@@ -442,6 +442,36 @@ TEST_F(MCPSessionTest, ACancelledCallIsToldToStopAndGetsNoAnswer) {
   EXPECT_EQ(*parsed(sent[0])["id"], JSONValue(9));
 }
 
+TEST_F(MCPSessionTest, ARequestNestedTooDeepIsAnsweredToItsId) {
+  // Far deeper than the reader goes, with brackets and escaped quotes inside its strings.
+  std::string deep = "{\"note\":\"a \\\"]}\\\" b\"}";
+  for (int level = 0; level < 3000; ++level) deep = "{\"nested\":[" + deep + "]}";
+  const std::string tooDeep = "The arguments nest more than 512 levels deep. Send them flatter.";
+  const auto call = answer(
+      "{\"method\":\"tools/call\",\"params\":{\"name\":\"edit_project\",\"arguments\":"
+      "{\"project_id\":\"P\",\"patch\":" +
+      deep + "}},\"jsonrpc\":\"2.0\",\"id\":5}");
+  ASSERT_EQ(call.size(), 1u);
+  EXPECT_EQ(parsed(call[0]),
+            JSONValue::object(
+                {{"id", 5},
+                 {"jsonrpc", "2.0"},
+                 {"result", ToolResult::failure(MCPToolError(MCPErrorCode::invalidArguments, tooDeep))}}));
+  const auto ping = answer("{ \"id\" : \"p\" , \"method\":\"ping\",\"params\":" + deep + "}");
+  ASSERT_EQ(ping.size(), 1u);
+  EXPECT_EQ(parsed(ping[0]),
+            JSONValue::object({{"id", "p"},
+                               {"jsonrpc", "2.0"},
+                               {"error", JSONValue::object({{"code", -32700}, {"message", tooDeep}})}}));
+  EXPECT_TRUE(answer("{\"method\":\"notifications/progress\",\"params\":" + deep + ",\"id\":3}").empty());
+  // Without an id to answer it stays a line nobody can match.
+  EXPECT_EQ(answer("{\"method\":\"tools/call\",\"params\":" + deep + "}"),
+            std::vector<std::string>{"{\"error\":{\"code\":-32700,\"message\":\"Parse error\"},"
+                                     "\"id\":null,\"jsonrpc\":\"2.0\"}"});
+  EXPECT_EQ(answer(std::string(100000, '[')).size(), 1u);
+  EXPECT_TRUE(caller.calls().empty());
+}
+
 TEST_F(MCPSessionTest, ALineTooLongToReadIsAParseError) {
   session.refuseLine();
   EXPECT_EQ(outbox.all(), std::vector<std::string>{"{\"error\":{\"code\":-32700,\"message\":\"Parse error\"},"

@@ -15,7 +15,9 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <chrono>
+#include <cstring>
 #include <fstream>
+#include <iostream>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <thread>
@@ -24,6 +26,8 @@
 #include "app/Agent/MCPConsent.h"
 #include "app/Model/QSettingsStore.h"
 #include "appmodel/RecordSettings.h"
+#include "platform/media/PixelBuffer.h"
+#include "platform/vision/TextRecognizer.h"
 #include "support/MovieProbe.h"
 #include "support/PrivateXServer.h"
 
@@ -89,6 +93,18 @@ class AgentRoad : public ::testing::Test {
   void TearDown() override { quitApplication(); }
 
   fs::path path(const std::string& name) const { return fs::path(home.path().toStdString()) / name; }
+  // The client's environment: the application's folders in the test's home, on the test's X server.
+  QProcessEnvironment clientEnvironment() const {
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert("HOME", QString::fromStdString(path("home").string()));
+    e.insert("XDG_CONFIG_HOME", QString::fromStdString(path("config").string()));
+    e.insert("XDG_DATA_HOME", QString::fromStdString(path("data").string()));
+    e.insert("XDG_RUNTIME_DIR", QString::fromStdString(path("run").string()));
+    e.insert("QT_QPA_PLATFORM", "xcb");
+    e.insert("DISPLAY", server.display());
+    e.remove("VEXMARA_ALLOW_CAPTURE");
+    return e;
+  }
   fs::path settingsFile() const { return path("config/Vexmara/Vexmara.ini"); }
 
   void quitApplication() {
@@ -123,18 +139,10 @@ TEST_F(AgentRoad, RecordsStopsReadsEditsRendersAndExportsThroughTheRealPrograms)
     settings.sync();
   }
 
-  QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-  e.insert("HOME", QString::fromStdString(path("home").string()));
-  e.insert("XDG_CONFIG_HOME", QString::fromStdString(path("config").string()));
-  e.insert("XDG_DATA_HOME", QString::fromStdString(path("data").string()));
-  e.insert("XDG_RUNTIME_DIR", QString::fromStdString(path("run").string()));
-  e.insert("QT_QPA_PLATFORM", "xcb");
-  e.insert("DISPLAY", server.display());
-  e.remove("VEXMARA_ALLOW_CAPTURE");
   const fs::path report = path("report.json");
   const fs::path exported = path("home/road export.mp4");
   QProcess client;
-  client.setProcessEnvironment(e);
+  client.setProcessEnvironment(clientEnvironment());
   client.setProcessChannelMode(QProcess::ForwardedChannels);
   client.start(VEXMARA_NODE_PATH,
                {QString::fromUtf8(VEXMARA_SDK_DIR "/agent-road.mjs"),
@@ -223,15 +231,8 @@ std::vector<ShownWindow> alertWindows(const char* display) {
 
 TEST_F(AgentRoad, ANewClientIsAskedReturnRefusesAndAClickOnAllowIsRemembered) {
   if (testing::runCommand("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
-  QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-  e.insert("HOME", QString::fromStdString(path("home").string()));
-  e.insert("XDG_CONFIG_HOME", QString::fromStdString(path("config").string()));
-  e.insert("XDG_DATA_HOME", QString::fromStdString(path("data").string()));
-  e.insert("XDG_RUNTIME_DIR", QString::fromStdString(path("run").string()));
-  e.insert("QT_QPA_PLATFORM", "xcb");
-  e.insert("DISPLAY", server.display());
   QProcess client;
-  client.setProcessEnvironment(e);
+  client.setProcessEnvironment(clientEnvironment());
   client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
   client.start(VEXMARA_NODE_PATH, {QString::fromUtf8(VEXMARA_SDK_DIR "/consent-alert.mjs"),
                                    QString::fromStdString(path("bin/vexmara-mcp").string())});
@@ -271,6 +272,191 @@ TEST_F(AgentRoad, ANewClientIsAskedReturnRefusesAndAClickOnAllowIsRemembered) {
             QStringList{QString::fromStdString(ConsentNames::entry("allowed-by-click", node))});
   EXPECT_EQ(settings.value(MCPConsent::kDeniedKey).toStringList(),
             QStringList{QString::fromStdString(ConsentNames::entry("refused-by-return", node))});
+}
+
+// The largest visible window titled "Vexmara" on `display`: the main window.
+std::optional<ShownWindow> mainWindow(const char* display) {
+  std::optional<ShownWindow> largest;
+  std::istringstream ids(xdotool(display, "search --onlyvisible --name '^Vexmara$' 2>/dev/null"));
+  for (std::string id; ids >> id;) {
+    ShownWindow window{id};
+    std::istringstream shell(xdotool(display, "getwindowgeometry --shell " + id + " 2>/dev/null"));
+    for (std::string line; std::getline(shell, line);) {
+      const auto equals = line.find('=');
+      if (equals == std::string::npos) continue;
+      const std::string key = line.substr(0, equals);
+      const int value = std::atoi(line.c_str() + equals + 1);
+      if (key == "X") window.x = value;
+      if (key == "Y") window.y = value;
+      if (key == "WIDTH") window.width = value;
+      if (key == "HEIGHT") window.height = value;
+    }
+    if (!largest || window.width * window.height > largest->width * largest->height) largest = window;
+  }
+  return largest;
+}
+
+// What `window` shows on `display`, as the X server has it (FFmpeg's X11 grab), kept in `file`.
+QImage windowPicture(const char* display, const ShownWindow& window, const fs::path& file) {
+  testing::runCommand("ffmpeg -nostdin -v error -y -f x11grab -video_size " + std::to_string(window.width) +
+                      "x" + std::to_string(window.height) + " -i '" + display + "+" +
+                      std::to_string(window.x) + "," + std::to_string(window.y) + "' -frames:v 1 '" +
+                      file.string() + "' 2>&1");
+  return QImage(QString::fromStdString(file.string()));
+}
+
+// The picture kept for people to look at, when VEXMARA_SHOTS_DIR is set.
+void keepPicture(const fs::path& file, const std::string& name) {
+  const char* folder = std::getenv("VEXMARA_SHOTS_DIR");
+  if (folder == nullptr || *folder == '\0') return;
+  std::error_code ignored;
+  fs::create_directories(folder, ignored);
+  fs::copy_file(file, fs::path(folder) / (name + ".png"), fs::copy_options::overwrite_existing, ignored);
+}
+
+// The text Tesseract reads in `picture`, drawn twice as large (screen text at one pixel a point
+// is small for it), the lines joined by spaces.
+std::string readText(const QImage& picture) {
+  auto recognizer = makeTextRecognizer();
+  if (!recognizer) return {};
+  const QImage large = picture.scaled(picture.size() * 2, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                           .convertToFormat(QImage::Format_ARGB32);
+  PixelBuffer pixels = PixelBuffer::make(large.width(), large.height());
+  for (int row = 0; row < large.height(); ++row)
+    std::memcpy(pixels.bytes.data() + static_cast<std::size_t>(row) * pixels.bytesPerRow,
+                large.constScanLine(row), static_cast<std::size_t>(pixels.bytesPerRow));
+  const auto lines = (*recognizer)->recognize(pixels, {});
+  std::string text;
+  if (lines) {
+    for (const RecognizedLine& line : *lines) text += line.text + " ";
+  }
+  return text;
+}
+
+TEST_F(AgentRoad, TakesInARowTimingDeepPatchesRenamesAndReadsDuringAnExport) {
+  if (testing::runCommand("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+  {
+    QSettings settings(QString::fromStdString(settingsFile().string()), QSettings::IniFormat);
+    const std::string node = fs::canonical(VEXMARA_NODE_PATH).string();
+    settings.setValue(MCPConsent::kAllowedKey,
+                      QStringList{QString::fromStdString(ConsentNames::entry(kClientName, node))});
+    settings.sync();
+  }
+  const fs::path report = path("takes.json");
+  const std::string renamed = "Renamed By Agent";
+  QProcess client;
+  client.setProcessEnvironment(clientEnvironment());
+  client.setProcessChannelMode(QProcess::ForwardedChannels);
+  client.start(VEXMARA_NODE_PATH, {QString::fromUtf8(VEXMARA_SDK_DIR "/agent-takes.mjs"),
+                                   QString::fromStdString(path("bin/vexmara-mcp").string()),
+                                   QString::fromStdString(report.string()), QString::fromStdString(renamed)});
+  ASSERT_TRUE(client.waitForStarted(30000));
+  ASSERT_TRUE(client.waitForFinished(15 * 60 * 1000));
+  if (client.exitCode() == 77) GTEST_SKIP() << "the MCP SDK is not installed";
+  const auto got = nlohmann::json::parse(fileText(report));
+  ASSERT_EQ(client.exitCode(), 0) << got.dump();
+
+  // The times really taken, for whoever reads the log.
+  std::cout << "takes " << got["takes"][0]["duration"] << " s and " << got["takes"][1]["duration"]
+            << " s; start to stop " << got["startToStop"] << " s kept " << got["stopped"]["duration"]
+            << " s; deep patch answered in " << got["deep"]["seconds"] << " s; reads during the export:";
+  for (const auto& read : got["reads"]) std::cout << " " << read["name"] << " " << read["seconds"] << " s";
+  std::cout << "\n";
+
+  // Two record_for in a row, each kept as a project of its own of about its length.
+  ASSERT_EQ(got["takes"].size(), 2u);
+  EXPECT_NE(got["takes"][0]["project_id"], got["takes"][1]["project_id"]);
+  for (const auto& take : got["takes"]) {
+    EXPECT_GE(take["duration"].get<double>(), 1.9) << take.dump();
+    EXPECT_TRUE(fs::exists(take["path"].get<std::string>())) << take.dump();
+  }
+  // Nothing the agent did came up as an alert for the person.
+  EXPECT_TRUE(alertWindows(server.display()).empty());
+
+  // The recording holds at least what was shown between the start's answer and the stop call.
+  EXPECT_GE(got["stopped"]["duration"].get<double>(), got["startToStop"].get<double>() - 0.05) << got.dump();
+
+  // The deep patch answered to its own call, as a tool error.
+  EXPECT_TRUE(got["deep"]["isError"].get<bool>());
+  EXPECT_EQ(got["deep"]["text"],
+            "invalid_arguments: The arguments nest more than 512 levels deep. Send them flatter.");
+
+  for (const auto& early : got["early"]) {
+    EXPECT_TRUE(early["isError"].get<bool>());
+    EXPECT_NE(early["text"].get<std::string>().find("time must lie within the video, 0–"), std::string::npos)
+        << early.dump();
+  }
+  ASSERT_EQ(got["uiTools"].size(), 6u);
+  for (const auto& tool : got["uiTools"])
+    EXPECT_TRUE(tool["description"].get<std::string>().starts_with("Unavailable in this version of Vexmara"))
+        << tool.dump();
+  EXPECT_TRUE(got["uiClick"]["isError"].get<bool>());
+  EXPECT_EQ(got["uiClick"]["text"],
+            "failed: Clicking and typing in other apps isn't available in this version of Vexmara.");
+
+  // Each read answered while the export still ran.
+  ASSERT_EQ(got["reads"].size(), 3u);
+  for (const auto& read : got["reads"]) {
+    EXPECT_FALSE(read["isError"].get<bool>()) << read.dump();
+    EXPECT_TRUE(read["beforeExportEnded"].get<bool>()) << read.dump();
+  }
+
+  // The editor's header shows the agent's name.
+  EXPECT_EQ(got["renamed"], renamed);
+  const auto window = mainWindow(server.display());
+  ASSERT_TRUE(window) << "no main window";
+  const fs::path picture = path("editor.png");
+  const QImage shown = windowPicture(server.display(), *window, picture);
+  ASSERT_FALSE(shown.isNull());
+  keepPicture(picture, "agent-road-renamed-editor");
+  // The recogniser may read a word space as none.
+  const auto squeezed = [](std::string text) {
+    std::erase(text, ' ');
+    return text;
+  };
+  const std::string header = readText(shown.copy(0, 0, shown.width(), std::min(shown.height(), 120)));
+  EXPECT_NE(squeezed(header).find(squeezed(renamed)), std::string::npos) << header;
+}
+
+TEST_F(AgentRoad, TheConsentQuestionReadsWholeForShortAndLongNames) {
+  if (testing::runCommand("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+  const std::vector<std::string> names = {"Q", "vexmara-agent-road-the-others",
+                                          "mcp-inspector-session-0f3a9c2b7d4e41a6b8c05e2d9f7a1b3-automation"};
+  QStringList arguments{QString::fromUtf8(VEXMARA_SDK_DIR "/consent-names.mjs"),
+                        QString::fromStdString(path("bin/vexmara-mcp").string())};
+  for (const std::string& name : names) arguments << QString::fromStdString(name);
+  QProcess client;
+  client.setProcessEnvironment(clientEnvironment());
+  client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+  client.start(VEXMARA_NODE_PATH, arguments);
+  ASSERT_TRUE(client.waitForStarted(30000));
+  std::string said;
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    std::vector<ShownWindow> shown;
+    ASSERT_TRUE(waitUntil([&] { return !(shown = alertWindows(server.display())).empty(); }, 300s))
+        << "no alert";
+    // The alert as the person sees it, once it has been drawn.
+    std::this_thread::sleep_for(500ms);
+    const fs::path picture = path("consent-" + std::to_string(name.size()) + ".png");
+    const QImage alert = windowPicture(server.display(), shown.front(), picture);
+    ASSERT_FALSE(alert.isNull());
+    keepPicture(picture, "agent-road-consent-" + std::to_string(name.size()));
+    const std::string read = readText(alert);
+    EXPECT_NE(read.find("wants to control Vexmara"), std::string::npos) << read;
+    xdotool(server.display(), "windowfocus --sync " + shown.front().id + " key Return");
+    const std::string line = "answered: " + std::to_string(name.size());
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          client.waitForReadyRead(100);
+          said += client.readAllStandardOutput().toStdString();
+          return said.find(line) != std::string::npos || client.state() == QProcess::NotRunning;
+        },
+        300s));
+    ASSERT_NE(said.find(line), std::string::npos) << said;
+  }
+  ASSERT_TRUE(client.waitForFinished(300000));
+  EXPECT_EQ(client.exitCode(), 0);
 }
 
 #endif

@@ -5,8 +5,11 @@
 
 #include <QSettings>
 #include <QTemporaryDir>
+#include <algorithm>
+#include <fstream>
 #include <future>
 
+#include "app/Agent/AgentErrorHold.h"
 #include "app/Agent/AppMCPBackend.h"
 #include "app/Agent/MCPConsent.h"
 #include "app/Agent/MCPHostQuit.h"
@@ -99,6 +102,36 @@ TEST_F(AgentBackend, OpensByExactIdAndEditsAsOneUndoStepEach) {
   });
   ASSERT_TRUE(unchanged);
   EXPECT_EQ(model->undoStack->size(), undoBefore + 2);
+}
+
+TEST_F(AgentBackend, AnOpenThatFailsAnswersTheAgentAndLeavesNoErrorForThePerson) {
+  AgentErrorHold hold;
+  AppMCPBackend::Environment environment;
+  environment.showMainWindow = [] {};
+  environment.errors = &hold;
+  AppMCPBackend held(*model, main, *consent, environment);
+  const std::filesystem::path other = makePackage("Other", root / "Projects");
+  const auto listed = onConnection([&] { return held.listProjects(10); });
+  const auto found =
+      std::find_if(listed.begin(), listed.end(), [](const ProjectRef& ref) { return ref.name == "Other"; });
+  ASSERT_NE(found, listed.end());
+  // Damaged after it was listed, its time kept: the index still offers it, the open fails.
+  const auto document = other / "project.json";
+  const auto written = std::filesystem::last_write_time(document);
+  std::ofstream(document, std::ios::trunc) << "{\"id\":";
+  std::filesystem::last_write_time(document, written);
+
+  std::vector<int> holdsWhenSet;
+  const Subscription errors = model->errorMessage.subscribe([&](const std::optional<std::string>& message) {
+    if (message) holdsWhenSet.push_back(*hold.running);
+  });
+  const auto opened = onConnection([&] { return held.open(found->id); });
+  ASSERT_FALSE(opened);
+  EXPECT_EQ(opened.error().code, MCPErrorCode::failed);
+  EXPECT_NE(opened.error().message, "Couldn't open the project.") << "the model's own message";
+  EXPECT_EQ(holdsWhenSet, std::vector<int>{1});
+  EXPECT_FALSE(model->errorMessage->has_value());
+  EXPECT_EQ(*hold.running, 0);
 }
 
 TEST_F(AgentBackend, AnExportWhileTheEditorExportsIsBusyAndTheUIToolsAreRefused) {

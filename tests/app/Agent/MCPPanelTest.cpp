@@ -174,4 +174,34 @@ TEST(ConsentAlert, DontAllowIsTheDefaultAndEscapeRefuses) {
   EXPECT_EQ(answer, false);
 }
 
+TEST(ConsentAlert, TheWholeQuestionReadsAtEveryNameLength) {
+  // The shortest name, one of 29 characters with hyphens only, and the longest kept, with none.
+  const std::vector<std::string> names = {"Q", "vexmara-agent-road-the-others",
+                                          "mcp-inspector-session-0f3a9c2b7d4e41a6b8c05e2d9f7a1b3-automation"};
+  for (const std::string& name : names) {
+    SCOPED_TRACE(name);
+    ConsentAlert alert;
+    std::optional<bool> answer;
+    alert.ask({name, "/usr/bin/node"}, [&](bool allowed) { answer = allowed; });
+    QMessageBox* box = alert.box();
+    ASSERT_NE(box, nullptr);
+    box->setPalette(Appearance::palette());
+    box->adjustSize();
+    QCoreApplication::processEvents();
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    const QStringList lines = label->text().split('\n');
+    EXPECT_TRUE(label->text().endsWith("wants to control Vexmara")) << label->text().toStdString();
+    EXPECT_TRUE(lines.front().startsWith(QString::fromStdString(name.substr(0, 1))));
+    const QFontMetrics metrics(label->font());
+    for (const QString& line : lines)
+      EXPECT_LE(metrics.horizontalAdvance(line), label->contentsRect().width()) << line.toStdString();
+    EXPECT_EQ(box->accessibleName().toStdString(), name + " wants to control Vexmara");
+    testing::writeShot(*box, box->size(), "consent-alert-" + std::to_string(name.size()));
+    box->reject();
+    QCoreApplication::processEvents();
+    EXPECT_EQ(answer, false);
+  }
+}
+
 }  // namespace vx::mcp_panel_tests

@@ -209,6 +209,26 @@ TEST_F(EditorWindow, TheTitleCommitsOnReturnAndShowsTheNameTheProjectGot) {
   title->clearFocus();
   ASSERT_TRUE(settleUntil([&] { return title->text() == "Spaced name"; }));
   EXPECT_EQ(model->project->value().name, "Spaced name");
+
+  // A name given elsewhere (an agent's edit) shows at once; while the person types it waits, and
+  // focus that leaves without typing keeps it rather than the name shown before.
+  model->edit("Agent: edit_project", [](DemoProject& p) { p.name = "Agent's name"; });
+  EXPECT_EQ(title->text(), "Agent's name");
+  title->setFocus();
+  settleEvents();
+  model->edit("Agent: edit_project", [](DemoProject& p) { p.name = "Second agent name"; });
+  EXPECT_EQ(title->text(), "Agent's name");
+  title->clearFocus();
+  settleEvents();
+  EXPECT_EQ(title->text(), "Second agent name");
+  EXPECT_EQ(model->project->value().name, "Second agent name");
+  title->setFocus();
+  title->selectAll();
+  QTest::keyClicks(title, "Typed");
+  model->edit("Agent: edit_project", [](DemoProject& p) { p.name = "Third agent name"; });
+  EXPECT_EQ(title->text(), "Typed");
+  QTest::keyClick(title, Qt::Key_Return);
+  ASSERT_TRUE(settleUntil([&] { return model->project->value().name == "Typed"; }));
 }
 
 TEST_F(EditorWindow, ThePalettesKeysAndBackdrop) {

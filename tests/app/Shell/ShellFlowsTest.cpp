@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QWidget>
 
+#include "app/Agent/AgentErrorHold.h"
 #include "app/Shell/AppDelegate.h"
 #include "app/Shell/CloseGuardInstaller.h"
 #include "app/Shell/ModelAlerts.h"
@@ -217,6 +218,45 @@ TEST_F(ShellFlows, ErrorsAndNoticesAreShownOnceEachAndClearedByOK) {
   EXPECT_EQ(alerter.shown[1].alert.title, "Saved");
   EXPECT_EQ(alerter.shown[1].alert.buttons, std::vector<QString>{"OK"});
   EXPECT_FALSE(model->notice->has_value());
+}
+
+TEST_F(ShellFlows, AnErrorAnAgentOperationAnswersNeverComesUpAndOneItLeavesComesUpAfterIt) {
+  makeModel();
+  AgentErrorHold hold;
+  ModelAlerts alerts(
+      *model, alerter, [] { return nullptr; }, &hold);
+  hold.running.set(1);
+  model->errorMessage.set("Could not write the recording: no segments");
+  EXPECT_TRUE(alerter.shown.empty());
+  EXPECT_EQ(AgentErrorHold::take(*model, "Fallback."), "Could not write the recording: no segments");
+  EXPECT_EQ(AgentErrorHold::take(*model, "Fallback."), "Fallback.");
+  hold.running.set(0);
+  EXPECT_TRUE(alerter.shown.empty());
+
+  // One the operation did not answer with waits for its end.
+  hold.running.set(2);
+  model->errorMessage.set("The microphone was lost.");
+  hold.running.set(1);
+  EXPECT_TRUE(alerter.shown.empty());
+  hold.running.set(0);
+  ASSERT_EQ(alerter.shown.size(), 1u);
+  EXPECT_EQ(alerter.shown[0].alert, ModelAlerts::errorAlert("The microphone was lost."));
+
+  // So does one of a recording an agent started, while it runs.
+  model->recordingStartedBy.set("Claude Code");
+  model->captureState.set(CaptureState::recording());
+  model->errorMessage.set("The microphone went away.");
+  EXPECT_EQ(alerter.shown.size(), 1u);
+  model->captureState.set(CaptureState::finishing());
+  EXPECT_EQ(alerter.shown.size(), 1u);
+  model->recordingStartedBy.set(std::nullopt);
+  ASSERT_EQ(alerter.shown.size(), 2u);
+  EXPECT_EQ(alerter.shown[1].alert, ModelAlerts::errorAlert("The microphone went away."));
+  // One that ended on its own, with nobody's call to answer, is the person's.
+  model->recordingStartedBy.set("Claude Code");
+  model->errorMessage.set("The display went away.");
+  model->captureState.set(CaptureState::idle());
+  ASSERT_EQ(alerter.shown.size(), 3u);
 }
 
 }  // namespace

@@ -139,6 +139,34 @@ TEST_F(MCPToolHandlerTest, ASecondExportIsRefusedAtOnceUntilTheFirstHasFinished)
   EXPECT_EQ(failureOfCall("export", exportArgs).code, "invalid_arguments");
 }
 
+TEST_F(MCPToolHandlerTest, ReadsGoPastARunningExportWhileChangesWaitForIt) {
+  const std::string id = backend->addProject("Demo", 10);
+  const std::string project = "{\"project_id\": \"" + id + "\"}";
+  backend->block("export");
+  auto exporting = callAsync("export", project);
+  backend->waitForStart("export");
+  for (const auto& [tool, arguments] : std::vector<std::pair<std::string, std::string>>{
+           {"list_projects", "{}"}, {"get_project", project}, {"list_export_presets", "{}"}}) {
+    EXPECT_EQ(failureOfCall(tool, arguments), Failure{}) << tool;
+  }
+  auto edit = callAsync("edit_project", "{\"project_id\": \"" + id + "\", \"patch\": {\"name\": \"Later\"}}");
+  waitForQueued(1);
+  EXPECT_EQ(edit.wait_for(20ms), std::future_status::timeout);
+  backend->release("export");
+  EXPECT_EQ(failureOf(exporting.get()), Failure{});
+  EXPECT_EQ(failureOf(edit.get()), Failure{});
+  // Once the export is over, reads take their turn again.
+  backend->block("open");
+  auto opening = callAsync("open_project", project);
+  backend->waitForStart("open");
+  auto read = callAsync("list_projects");
+  waitForQueued(1);
+  EXPECT_EQ(read.wait_for(20ms), std::future_status::timeout);
+  backend->release("open");
+  opening.get();
+  EXPECT_EQ(failureOf(read.get()), Failure{});
+}
+
 TEST_F(MCPToolHandlerTest, AThrowingBackendBecomesFailedAndReleasesTheTurnstile) {
   struct Throwing : FakeBackend {
     using FakeBackend::FakeBackend;

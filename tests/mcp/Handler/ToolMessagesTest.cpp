@@ -86,7 +86,10 @@ const std::vector<FailureCase>& failureTable() {
 
       // Frames and exports.
       {"render_frame", R"({"project_id": "$ID"})", invalid("time is required.")},
-      {"render_frame", R"({"project_id": "$ID", "time": -0.5})", invalid("time is required.")},
+      {"render_frame", R"({"project_id": "$ID", "time": -0.5})",
+       invalid("time must lie within the video, 0–12.5 s; -0.5 is before its start.")},
+      {"render_frame", R"({"project_id": "$ID", "time": -0.0001})",
+       invalid("time must lie within the video, 0–12.5 s; -0.0001 is before its start.")},
       {"render_frame", R"({"project_id": "$ID", "time": "3"})", invalid("time is required.")},
       {"render_frame", R"({"time": 0})", invalid("project_id is required.")},
       {"render_frame", R"({"project_id": "$ID", "time": 12.6})",
