@@ -8,14 +8,14 @@ std::string help(const std::filesystem::path& bridge) {
   return "Usage: vexmara-mcp [--help | --version]\n"
          "vexmara-mcp is Vexmara's agent bridge, an MCP server for AI agents: it speaks the\n"
          "Model Context Protocol on standard input and output and relays every tool call to the\n"
-         "running Vexmara; when Vexmara is not running, it starts the vexmara beside itself:\n"
+         "running Vexmara. When Vexmara is not running, it starts the one beside itself,\n"
          "  " + (bridge.parent_path() / "vexmara").string() +
          "\n"
          "\n"
-         "It is not started by hand: an MCP client starts it. Register it with Claude Code:\n"
+         "An MCP client starts it, not a person. Register it with Claude Code as\n"
          "  " + MCPClientSnippets::claudeCodeSnippet(bridge) +
          "\n"
-         "or, for Claude Desktop, Cursor and other clients that read an \"mcpServers\" file:\n"
+         "or, with Claude Desktop, Cursor and other clients that read an mcpServers file, as\n"
          "  " + MCPClientSnippets::desktopSnippet(bridge) +
          "\n"
          "Vexmara asks once per client before that client may control it.\n"
