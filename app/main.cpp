@@ -27,12 +27,14 @@ int main(int argc, char** argv) {
   const auto line = vx::CommandLines::parse(std::vector<std::string>(argv, argv + argc),
                                             std::filesystem::current_path(noFolder).string());
   if (!line) {
-    std::fprintf(stderr, "vexmara: %s\n\n%s", line.error().message().c_str(), vx::CommandLines::usage().c_str());
+    std::fprintf(stderr, "vexmara: %s\n\n%s", line.error().message().c_str(),
+                 vx::CommandLines::usage().c_str());
     return 2;
   }
   if (line->request != vx::CommandLine::Request::run) {
-    const std::string text = line->request == vx::CommandLine::Request::help ? vx::CommandLines::usage()
-                                                                             : vx::CommandLines::versionText();
+    const std::string text = line->request == vx::CommandLine::Request::help
+                                 ? vx::CommandLines::usage()
+                                 : vx::CommandLines::versionText();
     std::fputs(text.c_str(), stdout);
     return 0;
   }

@@ -9,14 +9,17 @@ std::string help(const std::filesystem::path& bridge) {
          "vexmara-mcp is Vexmara's agent bridge, an MCP server for AI agents: it speaks the\n"
          "Model Context Protocol on standard input and output and relays every tool call to the\n"
          "running Vexmara. When Vexmara is not running, it starts the one beside itself,\n"
-         "  " + (bridge.parent_path() / "vexmara").string() +
+         "  " +
+         (bridge.parent_path() / "vexmara").string() +
          "\n"
          "\n"
          "An MCP client starts it, not a person. Register it with Claude Code as\n"
-         "  " + MCPClientSnippets::claudeCodeSnippet(bridge) +
+         "  " +
+         MCPClientSnippets::claudeCodeSnippet(bridge) +
          "\n"
          "or, with Claude Desktop, Cursor and other clients that read an mcpServers file, as\n"
-         "  " + MCPClientSnippets::desktopSnippet(bridge) +
+         "  " +
+         MCPClientSnippets::desktopSnippet(bridge) +
          "\n"
          "Vexmara asks once per client before that client may control it.\n"
          "\n"

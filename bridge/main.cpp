@@ -62,8 +62,9 @@ int main(int argc, char** argv) {
                    vx::BridgeUsage::help(ownPath(argv[0])).c_str());
       return 2;
     }
-    const std::string text = std::string_view(argv[1]) == "--version" ? vx::BridgeUsage::version(version())
-                                                                       : vx::BridgeUsage::help(ownPath(argv[0]));
+    const std::string text = std::string_view(argv[1]) == "--version"
+                                 ? vx::BridgeUsage::version(version())
+                                 : vx::BridgeUsage::help(ownPath(argv[0]));
     std::fputs(text.c_str(), stdout);
     return 0;
   }

@@ -35,21 +35,30 @@ constexpr std::string_view kOpen = "--open";
 
 // Vexmara's own options; a value option as the last argument is kept and read as absent.
 constexpr Option kOwnOptions[] = {
-    {"--open", true},    {"--pick", true},   {"--aspect", true}, {"--autostart", false},
-    {"--autostop", true}, {"--tool", true},  {"--shots", true},  {"--mcp-launch", false},
-    {kNewRecordingArgument, false},
+    {"--open", true},       {"--pick", true},        {"--aspect", true},
+    {"--autostart", false}, {"--autostop", true},    {"--tool", true},
+    {"--shots", true},      {"--mcp-launch", false}, {kNewRecordingArgument, false},
 };
 
 // The options QApplication and its X11 platform read from the same arguments, spelled with one
 // dash or two as Qt accepts them; they pass through untouched.
-constexpr Option kQtOptions[] = {
-    {"platform", true},  {"platformpluginpath", true}, {"platformtheme", true}, {"plugin", true},
-    {"qwindowgeometry", true}, {"geometry", true},     {"qwindowtitle", true},  {"title", true},
-    {"qwindowicon", true}, {"icon", true},             {"session", true},       {"display", true},
-    {"name", true},      {"visual", true},             {"style", true},         {"stylesheet", true},
-    {"reverse", false},  {"nograb", false},            {"dograb", false},       {"sync", false},
-    {"widgetcount", false},
-};
+constexpr std::string_view kQtValueOptions[] = {"platform",
+                                                "platformpluginpath",
+                                                "platformtheme",
+                                                "plugin",
+                                                "qwindowgeometry",
+                                                "geometry",
+                                                "qwindowtitle",
+                                                "title",
+                                                "qwindowicon",
+                                                "icon",
+                                                "session",
+                                                "display",
+                                                "name",
+                                                "visual",
+                                                "style",
+                                                "stylesheet"};
+constexpr std::string_view kQtFlags[] = {"reverse", "nograb", "dograb", "sync", "widgetcount"};
 // Qt options that carry their value after an equals sign.
 constexpr std::string_view kQtValuePrefixes[] = {"style=", "stylesheet=", "qmljsdebugger="};
 
@@ -65,9 +74,10 @@ std::optional<Option> qtOption(std::string_view argument) {
   argument.remove_prefix(argument.starts_with("--") ? 2 : 1);
   if (std::ranges::any_of(kQtValuePrefixes, [&](std::string_view p) { return argument.starts_with(p); }))
     return Option{argument, false};
-  const auto found = std::ranges::find(kQtOptions, argument, &Option::name);
-  if (found == std::end(kQtOptions)) return std::nullopt;
-  return *found;
+  if (std::ranges::find(kQtValueOptions, argument) != std::end(kQtValueOptions))
+    return Option{argument, true};
+  if (std::ranges::find(kQtFlags, argument) != std::end(kQtFlags)) return Option{argument, false};
+  return std::nullopt;
 }
 
 std::string absolute(const std::string& path, std::string_view workingFolder) {
@@ -166,9 +176,7 @@ std::string usage() {
          "One Vexmara runs per session: a later launch hands its arguments to the running one and ends.\n";
 }
 
-std::string versionText() {
-  return fmt::format("vexmara {} (build {})\n", VEXMARA_VERSION, VEXMARA_BUILD);
-}
+std::string versionText() { return fmt::format("vexmara {} (build {})\n", VEXMARA_VERSION, VEXMARA_BUILD); }
 
 }  // namespace CommandLines
 }  // namespace vx

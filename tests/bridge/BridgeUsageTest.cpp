@@ -64,7 +64,8 @@ TEST(BridgeUsage, HelpVersionAndAStrayArgument) {
   EXPECT_EQ(help.out, BridgeUsage::help(bridge));
   EXPECT_NE(help.out.find("Model Context Protocol"), std::string::npos);
   EXPECT_NE(help.out.find("claude mcp add vexmara -- '" + bridge + "'"), std::string::npos) << help.out;
-  EXPECT_NE(help.out.find("{\"mcpServers\":{\"vexmara\":{\"command\":\"" + bridge + "\"}}}"), std::string::npos);
+  EXPECT_NE(help.out.find("{\"mcpServers\":{\"vexmara\":{\"command\":\"" + bridge + "\"}}}"),
+            std::string::npos);
   EXPECT_EQ(help.err, "");
 
   const ProgramRun version = runBridge({"--version"}, folder.path());

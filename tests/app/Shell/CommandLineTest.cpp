@@ -54,10 +54,8 @@ TEST(CommandLineTable, KeepsOptionsTurnsPlainProjectsIntoOpenAndRefusesTheRest) 
   }
 
   const std::vector<std::pair<Words, std::string>> refused = {
-      {{"--frobnicate"}, "--frobnicate"},
-      {{"--pick", "display", "-x"}, "-x"},
-      {{"-open", "A.recproj"}, "-open"},
-      {{"--Open", "A.recproj"}, "--Open"},
+      {{"--frobnicate"}, "--frobnicate"},     {{"--pick", "display", "-x"}, "-x"},
+      {{"-open", "A.recproj"}, "-open"},      {{"--Open", "A.recproj"}, "--Open"},
       {{"--platform=xcb"}, "--platform=xcb"},
   };
   for (const auto& [given, option] : refused) {
@@ -72,7 +70,8 @@ TEST(CommandLineTable, KeepsOptionsTurnsPlainProjectsIntoOpenAndRefusesTheRest) 
             CommandLine::Request::help);
   EXPECT_EQ(CommandLines::parse(Words{"vexmara", "--version"}, "/")->request, CommandLine::Request::version);
   // "--open --help" opens a package of that name, as "--open" takes what follows.
-  EXPECT_EQ(CommandLines::parse(Words{"vexmara", "--open", "--help"}, "/")->request, CommandLine::Request::run);
+  EXPECT_EQ(CommandLines::parse(Words{"vexmara", "--open", "--help"}, "/")->request,
+            CommandLine::Request::run);
 }
 
 TEST(CommandLineTable, TheHelpNamesEveryLaunchFlagTheModelReads) {
@@ -100,7 +99,8 @@ ProgramRun runProgram(const QStringList& arguments) {
   process.start(QStringLiteral(VEXMARA_APP_PATH), arguments);
   if (!process.waitForFinished(60000)) return {};
   return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
-          QString::fromUtf8(process.readAllStandardOutput()), QString::fromUtf8(process.readAllStandardError())};
+          QString::fromUtf8(process.readAllStandardOutput()),
+          QString::fromUtf8(process.readAllStandardError())};
 }
 
 TEST(CommandLineProgram, HelpAndVersionAnswerWithoutADisplayAndAStrayOptionEndsWithTwo) {
