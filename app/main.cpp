@@ -2,6 +2,7 @@
 // the application, one instance per session.
 
 #include <QApplication>
+#include <QIcon>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -57,7 +58,9 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vexmara"));
+  // The installed desktop entry and icon (none in a build tree, where windows go without one).
   QApplication::setDesktopFileName(QStringLiteral("com.vexmara.app"));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("com.vexmara.app")));
 
   std::unique_ptr<vx::SingleInstance> instance;
   switch (vx::SingleInstance::claim(vx::SingleInstance::defaultFolder(), arguments, instance)) {

@@ -81,6 +81,9 @@ for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
 [ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
 export DISPLAY=":$(tr -dc '0-9' <"$work/display")" QT_QPA_PLATFORM=xcb
 export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
+# The unpacked root's share folder first, as /usr/share is for an installed package: the icon theme
+# is looked up there.
+export XDG_DATA_DIRS="$root/usr/share:/usr/local/share:/usr/share"
 unset VEXMARA_ALLOW_CAPTURE
 
 "$root/usr/bin/vexmara" >"$work/vexmara.log" 2>&1 &
@@ -97,6 +100,7 @@ done
 wm_class=$(xprop -id "$bar" WM_CLASS)
 startup_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
 [[ "$wm_class" == *", \"$startup_class\"" ]] || fail "the bar's $wm_class is not the desktop entry's $startup_class"
+xprop -id "$bar" _NET_WM_ICON | grep -q "^_NET_WM_ICON(CARDINAL) = " || fail "the bar has no icon from the installed theme"
 kill -TERM "$app"
 wait "$app" || true
 
