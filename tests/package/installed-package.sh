@@ -37,6 +37,7 @@ cleanup() {
 trap cleanup EXIT
 fail() {
   echo "FAILED: $1" >&2
+  if [ -s "$work/vexmara.log" ]; then echo "--- the installed vexmara's output:" >&2; cat "$work/vexmara.log" >&2; fi
   exit 1
 }
 
