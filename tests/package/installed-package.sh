@@ -101,7 +101,10 @@ done
 wm_class=$(xprop -id "$bar" WM_CLASS)
 startup_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
 [[ "$wm_class" == *", \"$startup_class\"" ]] || fail "the bar's $wm_class is not the desktop entry's $startup_class"
-xprop -id "$bar" _NET_WM_ICON | grep -q "^_NET_WM_ICON(CARDINAL) = " || fail "the bar has no icon from the installed theme"
+# The first words only (the whole property is megabytes of text, which a reader that stops early
+# would cut off with a broken pipe).
+icon=$(xprop -id "$bar" -len 16 _NET_WM_ICON)
+[[ "$icon" == "_NET_WM_ICON(CARDINAL) = "* ]] || fail "the bar has no icon from the installed theme: $icon"
 kill -TERM "$app"
 wait "$app" || true
 
