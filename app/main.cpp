@@ -1,15 +1,19 @@
-// The vexmara program: the design-sheet mode ("--shots <folder>"), else the application, one
-// instance per session.
+// The vexmara program: "--help" and "--version", the design-sheet mode ("--shots <folder>"), else
+// the application, one instance per session.
 
 #include <QApplication>
+#include <QIcon>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
 #include "app/DesignSheet/DesignSheet.h"
 #include "app/Shell/AppDelegate.h"
+#include "app/Shell/CommandLine.h"
 #include "app/Shell/SingleInstance.h"
 #include "app/Shell/VexmaraApp.h"
 #include "appmodel/AppModel.h"
@@ -18,8 +22,26 @@
 int main(int argc, char** argv) {
   // A peer that goes away (the agent socket, a pipe) makes writes fail instead of ending the program.
   vx::ignoreBrokenPipeSignal();
-  // The arguments as given, before Qt takes its own options out of them.
-  const std::vector<std::string> arguments(argv, argv + argc);
+  // The arguments as given, before Qt takes its own options out of them; read before Qt starts,
+  // so that help, the version and a mistyped option need no display.
+  std::error_code noFolder;
+  const auto line = vx::CommandLines::parse(std::vector<std::string>(argv, argv + argc),
+                                            std::filesystem::current_path(noFolder).string());
+  if (!line) {
+    std::fprintf(stderr, "vexmara: %s\n\n%s", line.error().message().c_str(),
+                 vx::CommandLines::usage().c_str());
+    return 2;
+  }
+  if (line->request != vx::CommandLine::Request::run) {
+    const std::string text = line->request == vx::CommandLine::Request::help
+                                 ? vx::CommandLines::usage()
+                                 : vx::CommandLines::versionText();
+    std::fputs(text.c_str(), stdout);
+    return 0;
+  }
+  for (const std::string& project : line->ignoredProjects)
+    std::fprintf(stderr, "vexmara: opens one project at a time; %s stays closed.\n", project.c_str());
+  const std::vector<std::string>& arguments = line->arguments;
   if (vx::AppModel::launchArgument(arguments, vx::DesignSheet::kFlag)) {
     // The sheet is drawn without a window, so it needs no display.
     if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -36,7 +58,9 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vexmara"));
-  QApplication::setDesktopFileName(QStringLiteral("vexmara"));
+  // The installed desktop entry and icon (none in a build tree, where windows go without one).
+  QApplication::setDesktopFileName(QStringLiteral("com.vexmara.app"));
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("com.vexmara.app")));
 
   std::unique_ptr<vx::SingleInstance> instance;
   switch (vx::SingleInstance::claim(vx::SingleInstance::defaultFolder(), arguments, instance)) {

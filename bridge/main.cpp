@@ -6,12 +6,17 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
+#include <string_view>
+#include <system_error>
 #include <thread>
 
 #include "bridge/AppLauncher.h"
 #include "bridge/BridgeOutput.h"
+#include "bridge/BridgeUsage.h"
 #include "mcp/BridgeCaller.h"
 #include "mcp/MCPSession.h"
 #include "mcp/MCPSocketPath.h"
@@ -39,9 +44,30 @@ bool launchApp() {
   return true;
 }
 
+std::filesystem::path ownPath(const char* invoked) {
+  std::error_code error;
+  auto self = std::filesystem::read_symlink("/proc/self/exe", error);
+  return error ? std::filesystem::path(invoked) : self;
+}
+
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
+  // Without arguments the bridge is the stdio server its client started; a person asking gets told.
+  if (argc > 1) {
+    for (int i = 1; i < argc; ++i) {
+      const std::string_view option = argv[i];
+      if (option == "--help" || option == "-h" || option == "--version") continue;
+      std::fprintf(stderr, "vexmara-mcp: unknown option '%s'\n\n%s", argv[i],
+                   vx::BridgeUsage::help(ownPath(argv[0])).c_str());
+      return 2;
+    }
+    const std::string text = std::string_view(argv[1]) == "--version"
+                                 ? vx::BridgeUsage::version(version())
+                                 : vx::BridgeUsage::help(ownPath(argv[0]));
+    std::fputs(text.c_str(), stdout);
+    return 0;
+  }
   // A client that closes its end makes writes fail instead of ending the bridge; the launched
   // application is reaped by the system.
   ::signal(SIGPIPE, SIG_IGN);

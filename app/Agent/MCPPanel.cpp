@@ -15,6 +15,7 @@
 #include "app/DesignSystem/Theme.h"
 #include "app/DesignSystem/Toggle2.h"
 #include "app/Settings/QuietLinkButton.h"
+#include "mcp/MCPClientSnippets.h"
 
 namespace vx {
 
@@ -52,9 +53,9 @@ MCPPanel::MCPPanel(MCPConsent& consent, std::filesystem::path bridge, QWidget* p
   claudeCode_ = claudeCode;
   desktop_ = desktop;
   connect(claudeCode, &QAbstractButton::clicked, this,
-          [this] { copy(MCPPanelState::kClaudeCode, MCPPanelState::claudeCodeSnippet(bridge_)); });
+          [this] { copy(MCPPanelState::kClaudeCode, MCPClientSnippets::claudeCodeSnippet(bridge_)); });
   connect(desktop, &QAbstractButton::clicked, this,
-          [this] { copy(MCPPanelState::kDesktopClients, MCPPanelState::desktopSnippet(bridge_)); });
+          [this] { copy(MCPPanelState::kDesktopClients, MCPClientSnippets::desktopSnippet(bridge_)); });
   buttons->addWidget(claudeCode);
   buttons->addWidget(desktop);
   buttons->addStretch(1);

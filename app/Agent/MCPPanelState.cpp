@@ -1,7 +1,5 @@
 #include "app/Agent/MCPPanelState.h"
 
-#include "mcp/JSONValue.h"
-
 namespace vx::MCPPanelState {
 
 namespace {
@@ -17,28 +15,6 @@ std::filesystem::path bridgePath() {
   const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
   if (error) return std::filesystem::path(kBridgeName);
   return bridgePath(executable);
-}
-
-std::string shellQuoted(std::string_view text) {
-  std::string out = "'";
-  for (const char c : text) {
-    if (c == '\'')
-      out += "'\\''";
-    else
-      out += c;
-  }
-  out += "'";
-  return out;
-}
-
-std::string claudeCodeSnippet(const std::filesystem::path& bridge) {
-  return "claude mcp add vexmara -- " + shellQuoted(bridge.string());
-}
-
-std::string desktopSnippet(const std::filesystem::path& bridge) {
-  const JSONValue value = JSONValue::object(
-      {{"mcpServers", JSONValue::object({{"vexmara", JSONValue::object({{"command", bridge.string()}})}})}});
-  return value.data().value_or(std::string());
 }
 
 std::string copyLabel(std::string_view title, const std::optional<std::string>& copied) {

@@ -25,13 +25,6 @@ inline constexpr const char* kForget = "Forget";
 std::filesystem::path bridgePath(const std::filesystem::path& executable);
 std::filesystem::path bridgePath();
 
-// The path as one word for a POSIX shell: single-quoted, each ' written as '\''.
-std::string shellQuoted(std::string_view text);
-// "claude mcp add vexmara -- " and the quoted path.
-std::string claudeCodeSnippet(const std::filesystem::path& bridge);
-// {"mcpServers":{"vexmara":{"command":"<path>"}}}, written by the JSON writer.
-std::string desktopSnippet(const std::filesystem::path& bridge);
-
 // "Copied" for the button pressed last, else "Copy for " and its title.
 std::string copyLabel(std::string_view title, const std::optional<std::string>& copied);
 

@@ -4,10 +4,12 @@
 #include <QCoreApplication>
 #include <QTimer>
 #include <QWidget>
+#include <algorithm>
 
 #include "app/Agent/MCPHost.h"
 #include "app/Recorder/RecorderController.h"
 #include "app/Shell/Alerter.h"
+#include "app/Shell/CommandLine.h"
 #include "app/Shell/QuitDecision.h"
 #include "app/Shell/UnsavedRecordingPrompt.h"
 #include "app/Shell/WindowRaising.h"
@@ -126,6 +128,10 @@ void AppDelegate::handOff(const std::vector<std::string>& arguments) {
   // Source picks of a second launch are ignored: they belong to a launch, not to a running bar.
   if (const auto path = AppModel::launchArgument(arguments, AppModel::kOpenArgument)) {
     model_.openProject(*path, [] { AppDelegate::showMainWindow(); });
+    return;
+  }
+  if (std::ranges::find(arguments, kNewRecordingArgument) != arguments.end()) {
+    RecorderController::shared().showBar();
     return;
   }
   reopen();

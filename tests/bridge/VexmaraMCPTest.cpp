@@ -107,7 +107,8 @@ TEST(VexmaraMCPTest, RelaysAToolCallWithProgressOnItsOwnLines) {
       R"({"id":1,"jsonrpc":"2.0","result":{"capabilities":{"tools":{"listChanged":false}},)"
       R"("instructions":"Vexmara records real software on this computer and turns it into a polished demo. )"
       R"(Typical flow: list_sources → record_for → get_project → edit_project / run_action → render_frame to )"
-      R"(check → export.","protocolVersion":"2025-06-18","serverInfo":{"name":"vexmara","version":"dev"}}})");
+      R"(check → export.","protocolVersion":"2025-06-18","serverInfo":{"name":"vexmara","version":")" VEXMARA_VERSION
+      R"("}}})");
   EXPECT_EQ(
       bridge.readLine(),
       R"({"jsonrpc":"2.0","method":"notifications/progress","params":{"message":"Rendering","progress":0.5,"progressToken":"t","total":1}})");

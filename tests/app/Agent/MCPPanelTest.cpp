@@ -23,6 +23,7 @@
 #include "app/DesignSystem/Toggle2.h"
 #include "app/Shell/Appearance.h"
 #include "mcp/JSONValue.h"
+#include "mcp/MCPClientSnippets.h"
 #include "support/Screenshots.h"
 
 namespace vx::mcp_panel_tests {
@@ -57,7 +58,7 @@ TEST(MCPPanelState, TheShellSnippetGivesClaudeThePathUnchanged) {
   fs::permissions(bin / "claude", fs::perms::owner_all);
   for (const std::string& path : awkwardPaths) {
     SCOPED_TRACE(path);
-    const std::string snippet = MCPPanelState::claudeCodeSnippet(path);
+    const std::string snippet = MCPClientSnippets::claudeCodeSnippet(path);
     QProcess shell;
     shell.setWorkingDirectory(dir.path());
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -77,7 +78,7 @@ TEST(MCPPanelState, TheShellSnippetGivesClaudeThePathUnchanged) {
 
 TEST(MCPPanelState, TheJSONSnippetParsesBackToThePath) {
   for (const std::string& path : awkwardPaths) {
-    const std::string text = MCPPanelState::desktopSnippet(path);
+    const std::string text = MCPClientSnippets::desktopSnippet(path);
     EXPECT_EQ(text.find_first_of(" \n\t") == std::string::npos || path.find(' ') != std::string::npos, true);
     const auto parsed = JSONValue::parse(text);
     ASSERT_TRUE(parsed) << text;
@@ -85,7 +86,7 @@ TEST(MCPPanelState, TheJSONSnippetParsesBackToThePath) {
     ASSERT_TRUE(command && command->asString());
     EXPECT_EQ(*command->asString(), path);
   }
-  EXPECT_EQ(MCPPanelState::desktopSnippet("/usr/bin/vexmara-mcp"),
+  EXPECT_EQ(MCPClientSnippets::desktopSnippet("/usr/bin/vexmara-mcp"),
             "{\"mcpServers\":{\"vexmara\":{\"command\":\"/usr/bin/vexmara-mcp\"}}}");
   EXPECT_EQ(MCPPanelState::bridgePath("/usr/local/bin/vexmara"), fs::path("/usr/local/bin/vexmara-mcp"));
 }

@@ -212,6 +212,18 @@ TEST_F(AppProcess, ASecondLaunchHandsItsOpenToTheFirstAndEnds) {
   EXPECT_EQ(first.state(), QProcess::Running);
 }
 
+// The menu entry's "New Recording": a running Vexmara showing only its main window brings up the bar.
+TEST_F(AppProcess, ASecondLaunchWithNewRecordingShowsTheBar) {
+  const fs::path package = makePackage("Editing");
+  QProcess& first = launch({QString::fromStdString(package.string())});
+  ASSERT_TRUE(waitForWindow(first, "Vexmara"));
+  EXPECT_FALSE(window(first, "Vexmara Recorder"));
+  QProcess& second = launch({"--new-recording"});
+  ASSERT_TRUE(second.waitForFinished(60000));
+  EXPECT_EQ(second.exitCode(), 0);
+  EXPECT_TRUE(waitForWindow(first, "Vexmara Recorder"));
+}
+
 // A tray host as a desktop's notification area is one: the owner of _NET_SYSTEM_TRAY_S0, which
 // announces itself to the root window and embeds each icon that asks to dock.
 class TrayHost {

@@ -49,7 +49,8 @@ const transport = new StdioClientTransport({
 const client = new Client({ name: "vexmara-sdk-test", version: "1.0.0" });
 try {
   await client.connect(transport);
-  assert.deepEqual(client.getServerVersion(), { name: "vexmara", version: "dev" });
+  assert.equal(client.getServerVersion().name, "vexmara");
+  assert.match(client.getServerVersion().version, /^\d+\.\d+\.\d+/);
   assert.deepEqual(client.getServerCapabilities(), { tools: { listChanged: false } });
 
   const { tools } = await client.listTools();

@@ -1,0 +1,56 @@
+#pragma once
+// The vexmara command line: its own options, the ones Qt takes, project packages given as plain
+// arguments (as a desktop launcher passes them), and the refusal of anything else. Read before Qt
+// starts, so "--help" and "--version" answer without a display.
+
+#include <expected>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vx {
+
+// The desktop entry's "New Recording": the recorder bar, also from a running Vexmara.
+inline constexpr std::string_view kNewRecordingArgument = "--new-recording";
+
+struct CommandLineError {
+  enum class Kind { unknownOption };
+
+  Kind kind = Kind::unknownOption;
+  std::string option;
+
+  // "unknown option '--frobnicate'"
+  std::string message() const;
+
+  bool operator==(const CommandLineError&) const = default;
+};
+
+struct CommandLine {
+  enum class Request { run, help, version };
+
+  Request request = Request::run;
+  // The program's arguments as the rest of the application reads them: every option as given
+  // ("--name=value" split in two), a project given as a plain argument as "--open <path>", and the
+  // path of each "--open" made absolute, so that a launch handed to the running instance names the
+  // same package from its folder.
+  std::vector<std::string> arguments;
+  // Projects given beyond the first: one project opens at a time.
+  std::vector<std::string> ignoredProjects;
+
+  bool operator==(const CommandLine&) const = default;
+};
+
+namespace CommandLines {
+
+// `arguments` with the program's path first. `workingFolder` makes relative project paths absolute.
+std::expected<CommandLine, CommandLineError> parse(std::span<const std::string> arguments,
+                                                   std::string_view workingFolder);
+
+// The "--help" text, ending in a new line.
+std::string usage();
+// "vexmara 0.1.0 (build 1)" and a new line.
+std::string versionText();
+
+}  // namespace CommandLines
+}  // namespace vx

@@ -1,0 +1,123 @@
+// The vexmara command line as a table, and the real program's help, version and refusal with no
+// display to show anything on.
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QProcessEnvironment>
+
+#include "app/Shell/CommandLine.h"
+#include "appmodel/AppModel.h"
+
+namespace vx::CommandLineTests {
+
+using Words = std::vector<std::string>;
+
+TEST(CommandLineTable, KeepsOptionsTurnsPlainProjectsIntoOpenAndRefusesTheRest) {
+  struct Case {
+    Words given;
+    Words arguments;
+    Words ignored;
+  };
+  const std::vector<Case> cases = {
+      {{}, {}, {}},
+      // The launch flags, Qt's options (one dash or two) and a trailing value option as given.
+      {{"--pick", "window:front", "--autostart", "--autostop", "10"},
+       {"--pick", "window:front", "--autostart", "--autostop", "10"},
+       {}},
+      {{"-display", ":7", "--platform", "offscreen", "-reverse", "-style=Fusion", "--mcp-launch"},
+       {"-display", ":7", "--platform", "offscreen", "-reverse", "-style=Fusion", "--mcp-launch"},
+       {}},
+      {{"--shots"}, {"--shots"}, {}},
+      // A value is whatever follows, even an option's name, as the model reads it.
+      {{"--open", "--shots"}, {"--open", "/home/u/--shots"}, {}},
+      {{"--shots=out", "--aspect=16:9"}, {"--shots", "out", "--aspect", "16:9"}, {}},
+      // Projects: relative ones from the working folder; a plain one first, past any option.
+      {{"--open", "Demo.recproj"}, {"--open", "/home/u/Demo.recproj"}, {}},
+      {{"--tool", "zoom", "/v/A.recproj"}, {"--open", "/v/A.recproj", "--tool", "zoom"}, {}},
+      {{"A.recproj", "--tool"}, {"--open", "/home/u/A.recproj", "--tool"}, {}},
+      {{"/v/A.recproj", "/v/B.recproj"}, {"--open", "/v/A.recproj"}, {"/v/B.recproj"}},
+      {{"--open", "/v/A.recproj", "/v/B.recproj"}, {"--open", "/v/A.recproj"}, {"/v/B.recproj"}},
+      {{"--", "--odd.recproj", ""}, {"--open", "/home/u/--odd.recproj"}, {}},
+  };
+  for (const Case& c : cases) {
+    Words argv{"/usr/bin/vexmara"};
+    argv.insert(argv.end(), c.given.begin(), c.given.end());
+    SCOPED_TRACE(::testing::PrintToString(c.given));
+    const auto line = CommandLines::parse(argv, "/home/u");
+    ASSERT_TRUE(line);
+    EXPECT_EQ(line->request, CommandLine::Request::run);
+    Words expected{"/usr/bin/vexmara"};
+    expected.insert(expected.end(), c.arguments.begin(), c.arguments.end());
+    EXPECT_EQ(line->arguments, expected);
+    EXPECT_EQ(line->ignoredProjects, c.ignored);
+  }
+
+  const std::vector<std::pair<Words, std::string>> refused = {
+      {{"--frobnicate"}, "--frobnicate"},     {{"--pick", "display", "-x"}, "-x"},
+      {{"-open", "A.recproj"}, "-open"},      {{"--Open", "A.recproj"}, "--Open"},
+      {{"--platform=xcb"}, "--platform=xcb"},
+  };
+  for (const auto& [given, option] : refused) {
+    Words argv{"vexmara"};
+    argv.insert(argv.end(), given.begin(), given.end());
+    const auto line = CommandLines::parse(argv, "/");
+    ASSERT_FALSE(line) << option;
+    EXPECT_EQ(line.error().message(), "unknown option '" + option + "'");
+  }
+
+  EXPECT_EQ(CommandLines::parse(Words{"vexmara", "--autostart", "-h", "--nonsense"}, "/")->request,
+            CommandLine::Request::help);
+  EXPECT_EQ(CommandLines::parse(Words{"vexmara", "--version"}, "/")->request, CommandLine::Request::version);
+  // "--open --help" opens a package of that name, as "--open" takes what follows.
+  EXPECT_EQ(CommandLines::parse(Words{"vexmara", "--open", "--help"}, "/")->request,
+            CommandLine::Request::run);
+}
+
+TEST(CommandLineTable, TheHelpNamesEveryLaunchFlagTheModelReads) {
+  const std::string usage = CommandLines::usage();
+  for (const char* flag : {"--open", "--pick", "--aspect", "--autostart", "--autostop", "--tool", "--shots",
+                           "--new-recording", "--mcp-launch", "--help", "--version"})
+    EXPECT_NE(usage.find(flag), std::string::npos) << flag;
+  EXPECT_EQ(AppModel::launchArgument(CommandLines::parse(Words{"v", "x.recproj"}, "/d")->arguments,
+                                     AppModel::kOpenArgument),
+            "/d/x.recproj");
+}
+
+struct ProgramRun {
+  int status = -1;
+  QString out;
+  QString err;
+};
+
+// The real program with no display, no platform chosen and no session folder of its own.
+ProgramRun runProgram(const QStringList& arguments) {
+  QProcess process;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  for (const char* name : {"QT_QPA_PLATFORM", "DISPLAY", "WAYLAND_DISPLAY"}) environment.remove(name);
+  process.setProcessEnvironment(environment);
+  process.start(QStringLiteral(VEXMARA_APP_PATH), arguments);
+  if (!process.waitForFinished(60000)) return {};
+  return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+          QString::fromUtf8(process.readAllStandardOutput()),
+          QString::fromUtf8(process.readAllStandardError())};
+}
+
+TEST(CommandLineProgram, HelpAndVersionAnswerWithoutADisplayAndAStrayOptionEndsWithTwo) {
+  const ProgramRun help = runProgram({"--help"});
+  EXPECT_EQ(help.status, 0);
+  EXPECT_EQ(help.out.toStdString(), CommandLines::usage());
+  EXPECT_EQ(help.err, QString());
+
+  const ProgramRun version = runProgram({"--pick", "display", "--version"});
+  EXPECT_EQ(version.status, 0);
+  EXPECT_EQ(version.out.toStdString(), CommandLines::versionText());
+  EXPECT_TRUE(version.out.startsWith("vexmara ")) << version.out.toStdString();
+
+  const ProgramRun wrong = runProgram({"--autostrat"});
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_EQ(wrong.out, QString());
+  EXPECT_EQ(wrong.err.toStdString(), "vexmara: unknown option '--autostrat'\n\n" + CommandLines::usage());
+}
+
+}  // namespace vx::CommandLineTests

@@ -1,0 +1,117 @@
+#!/usr/bin/env bash
+# The Debian package end to end: scripts/package over the build given first, the .deb's control
+# fields and lintian, the package unpacked into a fresh root (dpkg -x), the validators on the
+# desktop entry and the AppStream data it installs, then the installed programs on an X server of
+# their own: vexmara maps its recorder bar with the window class the desktop entry names, and the
+# official MCP client starts the installed vexmara-mcp, which starts the installed vexmara beside
+# it and answers status. Exits 77 (skipped) when a tool or the MCP SDK is missing, unless CI is set.
+#   installed-package.sh <build folder> <source folder>
+set -euo pipefail
+build=$(cd "$1" && pwd)
+source=$(cd "$2" && pwd)
+
+skip() {
+  echo "skipped: $1"
+  if [ -n "${CI:-}" ]; then exit 1; fi
+  exit 77
+}
+for tool in lintian desktop-file-validate appstreamcli dpkg-deb Xvfb xdotool xprop node; do
+  command -v "$tool" >/dev/null 2>&1 || skip "$tool is missing (scripts/setup installs it)"
+done
+[ -d "$source/tests/bridge/sdk/node_modules/@modelcontextprotocol/sdk" ] ||
+  skip "the MCP SDK is not installed (scripts/test.d/mcp-sdk.sh)"
+
+work=$(mktemp -d "${VEXMARA_TEST_TMP:-/tmp}/package-test.XXXXXX")
+root="$work/root"
+started=()
+installed_apps() {
+  for process in /proc/[0-9]*; do
+    if [ "$(readlink "$process/exe" 2>/dev/null)" = "$root/usr/bin/vexmara" ]; then echo "${process#/proc/}"; fi
+  done
+}
+cleanup() {
+  for pid in $(installed_apps) "${started[@]+"${started[@]}"}"; do kill "$pid" 2>/dev/null || true; done
+  for pid in "${started[@]+"${started[@]}"}"; do wait "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
+}
+trap cleanup EXIT
+fail() {
+  echo "FAILED: $1" >&2
+  if [ -s "$work/vexmara.log" ]; then echo "--- the installed vexmara's output:" >&2; cat "$work/vexmara.log" >&2; fi
+  exit 1
+}
+
+# The package, and what its control file promises.
+"$source/scripts/package" --build "$build" --out "$work/deb"
+version=$(sed -n 's/^VEXMARA_VERSION:STRING=//p' "$build/CMakeCache.txt")
+deb="$work/deb/vexmara_${version}_$(dpkg --print-architecture).deb"
+[ -f "$deb" ] || fail "no $(basename "$deb") in $work/deb: $(ls "$work/deb")"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not $version"
+depends=$(dpkg-deb -f "$deb" Depends)
+for wanted in tesseract-ocr-eng pocketsphinx-en-us espeak-ng xdg-utils qt6-qpa-plugins libqt6widgets6; do
+  [[ ", $depends," == *", $wanted"[\ ,]* ]] || fail "Depends lacks $wanted: $depends"
+done
+[ "$(dpkg-deb -f "$deb" Recommends)" = pavucontrol ] || fail "Recommends is not pavucontrol"
+[ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer"
+lintian --fail-on error "$deb" || fail "lintian found errors"
+
+# Installed into a root of its own, where the validators read what the package put there.
+dpkg -x "$deb" "$root"
+desktop="$root/usr/share/applications/com.vexmara.app.desktop"
+desktop-file-validate "$desktop" || fail "desktop-file-validate"
+appstreamcli validate --no-net "$root/usr/share/metainfo/com.vexmara.app.metainfo.xml" || fail "appstreamcli validate"
+icons="$root/usr/share/icons/hicolor"
+[ -s "$icons/scalable/apps/com.vexmara.app.svg" ] || fail "no scalable icon"
+for side in 16 22 24 32 48 64 128 256 512; do
+  png="$icons/${side}x${side}/apps/com.vexmara.app.png"
+  # A PNG's width and height are the big-endian words at bytes 16 and 20.
+  size=$(od -An -tu1 -j16 -N8 "$png" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}')
+  [ "$size" = "${side}x${side}" ] || fail "$png is $size"
+done
+for program in vexmara vexmara-mcp; do
+  [ -s "$root/usr/share/man/man1/$program.1.gz" ] || fail "no manual page for $program"
+  "$root/usr/bin/$program" --version | grep -q "^$program $version" || fail "$program --version"
+done
+
+# The installed programs with a home, a session and an X server of their own.
+for folder in home config/Vexmara data run; do mkdir -p "$work/$folder"; done
+chmod 0700 "$work/run"
+Xvfb -displayfd 3 -screen 0 1280x720x24 -nolisten tcp -noreset 3>"$work/display" >"$work/xvfb.log" 2>&1 &
+started+=($!)
+for _ in $(seq 100); do [ -s "$work/display" ] && break; sleep 0.1; done
+[ -s "$work/display" ] || fail "Xvfb did not start: $(cat "$work/xvfb.log")"
+export DISPLAY=":$(tr -dc '0-9' <"$work/display")" QT_QPA_PLATFORM=xcb
+export HOME="$work/home" XDG_CONFIG_HOME="$work/config" XDG_DATA_HOME="$work/data" XDG_RUNTIME_DIR="$work/run"
+# The unpacked root's share folder first, as /usr/share is for an installed package: the icon theme
+# is looked up there.
+export XDG_DATA_DIRS="$root/usr/share:/usr/local/share:/usr/share"
+unset VEXMARA_ALLOW_CAPTURE
+
+"$root/usr/bin/vexmara" >"$work/vexmara.log" 2>&1 &
+app=$!
+started+=($app)
+bar=""
+for _ in $(seq 300); do
+  bar=$(xdotool search --onlyvisible --pid "$app" --name '^Vexmara Recorder$' 2>/dev/null | head -n1 || true)
+  [ -n "$bar" ] && break
+  kill -0 "$app" 2>/dev/null || break
+  sleep 0.2
+done
+[ -n "$bar" ] || fail "the installed vexmara mapped no recorder bar: $(cat "$work/vexmara.log")"
+wm_class=$(xprop -id "$bar" WM_CLASS)
+startup_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
+[[ "$wm_class" == *", \"$startup_class\"" ]] || fail "the bar's $wm_class is not the desktop entry's $startup_class"
+# The first words only (the whole property is megabytes of text, which a reader that stops early
+# would cut off with a broken pipe).
+icon=$(xprop -id "$bar" -len 16 _NET_WM_ICON)
+[[ "$icon" == "_NET_WM_ICON(CARDINAL) = "* ]] || fail "the bar has no icon from the installed theme: $icon"
+kill -TERM "$app"
+wait "$app" || true
+
+# The official client, allowed for this client and program as Settings → MCP would remember it.
+node=$(readlink -f "$(command -v node)")
+printf '[General]\ncom.vexmara.mcp.allowed=vexmara-package-test\\n%s\n' "$node" >"$work/config/Vexmara/Vexmara.ini"
+node "$source/tests/bridge/sdk/installed-status.mjs" "$root/usr/bin/vexmara-mcp" "$version" ||
+  fail "the MCP client through the installed bridge"
+[ -n "$(installed_apps)" ] || fail "the bridge did not start the installed vexmara beside it"
+echo "the package installs, validates and runs from its installed paths"
