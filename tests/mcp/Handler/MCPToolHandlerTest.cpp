@@ -1,6 +1,7 @@
 // The gates in their order, the two turnstiles and the single export.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <future>
 #include <thread>
 
@@ -156,9 +157,12 @@ TEST_F(MCPToolHandlerTest, ReadsGoPastARunningExportWhileChangesWaitForIt) {
   EXPECT_EQ(failureOf(exporting.get()), Failure{});
   EXPECT_EQ(failureOf(edit.get()), Failure{});
   // Once the export is over, reads take their turn again.
+  // The export opened the project as well: wait for this call's own open.
+  const auto log = backend->log();
+  const int opensBefore = static_cast<int>(std::count(log.begin(), log.end(), "open"));
   backend->block("open");
   auto opening = callAsync("open_project", project);
-  backend->waitForStart("open");
+  backend->waitForStart("open", opensBefore + 1);
   auto read = callAsync("list_projects");
   waitForQueued(1);
   EXPECT_EQ(read.wait_for(20ms), std::future_status::timeout);
