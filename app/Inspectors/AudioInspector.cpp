@@ -12,9 +12,9 @@
 #include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/Toggle2.h"
 #include "app/Inspectors/FileOpenPanel.h"
-#include "app/Inspectors/InspectorLayout.h"
-#include "app/Inspectors/InspectorPreview.h"
 #include "app/Inspectors/MusicImport.h"
+#include "app/Model/EditorPreview.h"
+#include "app/Model/InspectorLayout.h"
 #include "app/Model/ModelGestures.h"
 #include "appmodel/AppModel.h"
 #include "render/Audio/VoiceIsolator.h"
@@ -50,7 +50,7 @@ bool sameAudioRowShapes(const std::vector<AudioInspectorState::Row>& a,
 
 }  // namespace
 
-AudioInspector::AudioInspector(AppModel& model, InspectorPreview& preview, FileOpenPanel& files,
+AudioInspector::AudioInspector(AppModel& model, EditorPreview& preview, FileOpenPanel& files,
                                QWidget* parent)
     : QWidget(parent), model_(model), preview_(preview), files_(files) {
   QVBoxLayout* stack = panelStack(this);
@@ -71,7 +71,7 @@ AudioInspector::AudioInspector(AppModel& model, InspectorPreview& preview, FileO
   QVBoxLayout* duck = nullptr;
   QWidget* duckContent = contentColumn(12, &duck);
   AppModel* m = &model;
-  InspectorPreview* view = &preview;
+  EditorPreview* view = &preview;
   ducks_ = new Toggle2(QStringLiteral("Duck under narration"), std::nullopt,
                        {[m] { return AudioInspectorState::make(m->project.get()).ducks; },
                         [m, view](const bool& on) {
@@ -102,7 +102,7 @@ void AudioInspector::addMusic() {
   if (!file || !model_.package.get() || !model_.project.get()) return;
   // The import outlives this inspector; the preview lives as long as the editor window.
   QPointer<QWidget> window = this->window();
-  InspectorPreview* view = &preview_;
+  EditorPreview* view = &preview_;
   MusicImport::start(model_, *file, [window, view](bool applied) {
     if (applied && window) view->refreshAudio();
   });
@@ -134,7 +134,7 @@ void AudioInspector::rebuildRows(const std::vector<AudioInspectorState::Row>& ro
   }
   rows_.clear();
   AppModel* m = &model_;
-  InspectorPreview* view = &preview_;
+  EditorPreview* view = &preview_;
   for (const auto& row : rows) {
     const AudioRole role = row.role;
     RowWidgets w;

@@ -22,12 +22,12 @@
 #include "app/Inspectors/CameraEffectsState.h"
 #include "app/Inspectors/CameraInspectorState.h"
 #include "app/Inspectors/FileOpenPanel.h"
-#include "app/Inspectors/InspectorLayout.h"
-#include "app/Inspectors/InspectorPreview.h"
 #include "app/Inspectors/LayoutTiles.h"
 #include "app/Inspectors/LutImport.h"
-#include "app/Inspectors/SelectableRow.h"
+#include "app/Model/EditorPreview.h"
+#include "app/Model/InspectorLayout.h"
 #include "app/Model/ModelGestures.h"
+#include "app/Model/SelectableRow.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/CameraDirection.h"
 
@@ -85,7 +85,7 @@ void clearRows(QWidget* rows) {
 
 }  // namespace
 
-CameraInspector::CameraInspector(AppModel& model, InspectorPreview& preview, FileOpenPanel& files,
+CameraInspector::CameraInspector(AppModel& model, EditorPreview& preview, FileOpenPanel& files,
                                  QWidget* parent)
     : QWidget(parent), model_(model), preview_(preview), files_(files) {
   stack_ = panelStack(this);

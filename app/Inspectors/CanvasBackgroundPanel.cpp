@@ -20,8 +20,8 @@
 #include "app/Inspectors/BindingAdapters.h"
 #include "app/Inspectors/CanvasBackgroundState.h"
 #include "app/Inspectors/ImageOpenPanel.h"
-#include "app/Inspectors/InspectorLayout.h"
 #include "app/Inspectors/WallpaperThumb.h"
+#include "app/Model/InspectorLayout.h"
 #include "app/Model/ModelGestures.h"
 #include "appmodel/AppModel.h"
 

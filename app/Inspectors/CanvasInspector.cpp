@@ -23,9 +23,9 @@
 #include "app/Inspectors/CanvasScreenPanel.h"
 #include "app/Inspectors/CanvasShapeState.h"
 #include "app/Inspectors/CanvasSplitState.h"
-#include "app/Inspectors/InspectorLayout.h"
-#include "app/Inspectors/InspectorPreview.h"
 #include "app/Inspectors/ThumbnailPool.h"
+#include "app/Model/EditorPreview.h"
+#include "app/Model/InspectorLayout.h"
 #include "app/Model/ModelGestures.h"
 #include "appmodel/AppModel.h"
 
@@ -71,7 +71,7 @@ class FormatPresetTile : public QWidget {
 
 }  // namespace
 
-CanvasInspector::CanvasInspector(AppModel& model, InspectorPreview& preview, ColorPicker& colours,
+CanvasInspector::CanvasInspector(AppModel& model, EditorPreview& preview, ColorPicker& colours,
                                  ImageOpenPanel& images, WallpaperListing::Lister wallpapers, QWidget* parent)
     : QWidget(parent),
       model_(model),

@@ -26,7 +26,7 @@ class ChipRow;
 class ColorPicker;
 class HintBanner;
 class ImageOpenPanel;
-class InspectorPreview;
+class EditorPreview;
 class InspectorRow;
 class LabeledSlider;
 class Panel;
@@ -36,7 +36,7 @@ class ThumbnailPool;
 class CanvasInspector : public QWidget {
  public:
   // `wallpapers` empty: the system's folders.
-  CanvasInspector(AppModel& model, InspectorPreview& preview, ColorPicker& colours, ImageOpenPanel& images,
+  CanvasInspector(AppModel& model, EditorPreview& preview, ColorPicker& colours, ImageOpenPanel& images,
                   WallpaperListing::Lister wallpapers = {}, QWidget* parent = nullptr);
   ~CanvasInspector() override;
 
@@ -72,7 +72,7 @@ class CanvasInspector : public QWidget {
   void rebuildQualityChips();
 
   AppModel& model_;
-  InspectorPreview& preview_;
+  EditorPreview& preview_;
   std::unique_ptr<ThumbnailPool> thumbnails_;
   std::unique_ptr<WallpaperListing::Listing> listing_;
   std::vector<Panel*> panels_;

@@ -6,7 +6,7 @@
 #include "app/DesignSystem/LabeledSlider.h"
 #include "app/Inspectors/BindingAdapters.h"
 #include "app/Inspectors/CanvasScreenState.h"
-#include "app/Inspectors/InspectorLayout.h"
+#include "app/Model/InspectorLayout.h"
 #include "app/Model/ModelGestures.h"
 #include "appmodel/AppModel.h"
 

@@ -9,13 +9,13 @@
 #include "app/DesignSystem/Toggle2.h"
 #include "app/Inspectors/BindingAdapters.h"
 #include "app/Inspectors/ClipInspectorState.h"
-#include "app/Inspectors/InspectorLayout.h"
+#include "app/Model/InspectorLayout.h"
 #include "app/Model/ModelGestures.h"
 #include "appmodel/AppModel.h"
 
 namespace vx {
 
-ClipInspector::ClipInspector(AppModel& model, InspectorPreview& preview, UUID clipID, QWidget* parent)
+ClipInspector::ClipInspector(AppModel& model, EditorPreview& preview, UUID clipID, QWidget* parent)
     : QWidget(parent), model_(model), preview_(preview), clipID_(clipID) {
   using namespace InspectorLayout;
   namespace S = ClipInspectorState;

@@ -12,11 +12,11 @@
 #include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/Symbols.h"
 #include "app/Inspectors/BindingAdapters.h"
-#include "app/Inspectors/InspectorLayout.h"
-#include "app/Inspectors/InspectorPreview.h"
 #include "app/Inspectors/ItemBinding.h"
-#include "app/Inspectors/SelectableRow.h"
+#include "app/Model/EditorPreview.h"
+#include "app/Model/InspectorLayout.h"
 #include "app/Model/ModelGestures.h"
+#include "app/Model/SelectableRow.h"
 #include "app/Panels/AutoRedactPanel.h"
 #include "appmodel/AppModel.h"
 
@@ -63,7 +63,7 @@ void AddRegionTile::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && action_) action_();
 }
 
-PrivacyInspector::PrivacyInspector(AppModel& model, InspectorPreview& preview, QWidget* parent)
+PrivacyInspector::PrivacyInspector(AppModel& model, EditorPreview& preview, QWidget* parent)
     : QWidget(parent), model_(model), preview_(preview) {
   using PrivacyInspectorState::RegionKind;
   stack_ = panelStack(this);

@@ -13,9 +13,9 @@
 #include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/Toggle2.h"
 #include "app/Inspectors/BindingAdapters.h"
-#include "app/Inspectors/InspectorLayout.h"
 #include "app/Inspectors/ItemBinding.h"
 #include "app/Inspectors/TextInspectorState.h"
+#include "app/Model/InspectorLayout.h"
 #include "app/Model/ModelGestures.h"
 #include "appmodel/AppModel.h"
 
@@ -45,7 +45,7 @@ void setFieldText(QLineEdit* field, const std::string& value) {
 
 }  // namespace
 
-TextInspector::TextInspector(AppModel& model, InspectorPreview& preview, ColorPicker& colours,
+TextInspector::TextInspector(AppModel& model, EditorPreview& preview, ColorPicker& colours,
                              QWidget* parent)
     : QWidget(parent), model_(model), preview_(preview), colours_(colours) {
   stack_ = panelStack(this);

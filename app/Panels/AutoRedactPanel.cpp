@@ -15,9 +15,9 @@
 #include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/Symbols.h"
 #include "app/DesignSystem/Toggle2.h"
-#include "app/Inspectors/InspectorLayout.h"
-#include "app/Inspectors/InspectorPreview.h"
-#include "app/Inspectors/SelectableRow.h"
+#include "app/Model/EditorPreview.h"
+#include "app/Model/InspectorLayout.h"
+#include "app/Model/SelectableRow.h"
 #include "appmodel/AppModel.h"
 
 namespace vx {
@@ -41,7 +41,7 @@ std::optional<UUID> selectedRedaction(const AppModel& model) {
 
 }  // namespace
 
-AutoRedactPanel::AutoRedactPanel(AppModel& model, InspectorPreview& preview, QWidget* parent)
+AutoRedactPanel::AutoRedactPanel(AppModel& model, EditorPreview& preview, QWidget* parent)
     : QWidget(parent), model_(model), preview_(preview) {
   namespace S = AutoRedactPanelState;
   // As tall as its panels need at the width it gets: the inspector never squeezes it.

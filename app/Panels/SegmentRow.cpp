@@ -9,7 +9,7 @@
 #include "app/DesignSystem/ContinuousCorners.h"
 #include "app/DesignSystem/GhostButtonStyle.h"
 #include "app/DesignSystem/Theme.h"
-#include "app/Inspectors/InspectorLayout.h"
+#include "app/Model/InspectorLayout.h"
 #include "app/Panels/PanelKit.h"
 #include "app/Panels/PanelSymbol.h"
 #include "app/Panels/VoiceoverPanelState.h"

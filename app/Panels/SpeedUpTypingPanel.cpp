@@ -6,7 +6,7 @@
 #include "app/DesignSystem/Panel.h"
 #include "app/DesignSystem/SecondaryButtonStyle.h"
 #include "app/DesignSystem/SegmentedChoice.h"
-#include "app/Inspectors/InspectorLayout.h"
+#include "app/Model/InspectorLayout.h"
 #include "app/Panels/PanelKit.h"
 #include "app/Panels/SpeedUpTypingState.h"
 #include "appmodel/AppModel.h"

@@ -12,8 +12,8 @@
 #include "app/DesignSystem/PrimaryButtonStyle.h"
 #include "app/DesignSystem/SecondaryButtonStyle.h"
 #include "app/DesignSystem/Theme.h"
-#include "app/Inspectors/InspectorLayout.h"
-#include "app/Inspectors/InspectorPreview.h"
+#include "app/Model/EditorPreview.h"
+#include "app/Model/InspectorLayout.h"
 #include "app/Panels/CaptionsPanel.h"
 #include "app/Panels/PanelKit.h"
 #include "app/Panels/PanelSymbol.h"
@@ -58,7 +58,7 @@ TranscriptCleanupWidgets transcriptCleanupRow(const TranscriptState::CleanupRow&
 
 }  // namespace
 
-TranscriptInspector::TranscriptInspector(AppModel& model, InspectorPreview& preview, ColorPicker& colours,
+TranscriptInspector::TranscriptInspector(AppModel& model, EditorPreview& preview, ColorPicker& colours,
                                          SubtitleSavePanel* savePanel, QWidget* parent)
     : QWidget(parent), model_(model), preview_(preview) {
   namespace S = TranscriptState;

@@ -22,7 +22,7 @@ namespace vx {
 class AppModel;
 class CaptionsPanel;
 class ColorPicker;
-class InspectorPreview;
+class EditorPreview;
 class Panel;
 class StyledButton;
 class SubtitleSavePanel;
@@ -31,7 +31,7 @@ class WordParagraph;
 class TranscriptInspector : public QWidget {
  public:
   // Without a save panel the system's save dialog is used.
-  TranscriptInspector(AppModel& model, InspectorPreview& preview, ColorPicker& colours,
+  TranscriptInspector(AppModel& model, EditorPreview& preview, ColorPicker& colours,
                       SubtitleSavePanel* savePanel = nullptr, QWidget* parent = nullptr);
   ~TranscriptInspector() override;
 
@@ -72,7 +72,7 @@ class TranscriptInspector : public QWidget {
   void syncCurrent();
 
   AppModel& model_;
-  InspectorPreview& preview_;
+  EditorPreview& preview_;
   std::unique_ptr<SubtitleSavePanel> ownSavePanel_;
   TranscriptState::WordSelection state_;
   std::vector<TimelineWord> words_;

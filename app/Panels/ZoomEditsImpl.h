@@ -1,7 +1,7 @@
 #pragma once
 // The templated zoom edits, kept out of the declarations' way.
 
-#include "app/Inspectors/FiniteValue.h"
+#include "app/Model/FiniteValue.h"
 #include "appmodel/AppModel.h"
 
 namespace vx::ZoomEdits {

@@ -15,8 +15,8 @@
 #include "app/DesignSystem/SegmentedChoice.h"
 #include "app/DesignSystem/Theme.h"
 #include "app/DesignSystem/Toggle2.h"
-#include "app/Inspectors/InspectorLayout.h"
-#include "app/Inspectors/InspectorPreview.h"
+#include "app/Model/EditorPreview.h"
+#include "app/Model/InspectorLayout.h"
 #include "app/Model/ModelGestures.h"
 #include "app/Panels/PanelKit.h"
 #include "app/Panels/PanelSymbol.h"
@@ -80,7 +80,7 @@ class ZoomListRow : public QWidget {
 
 }  // namespace
 
-ZoomInspector::ZoomInspector(AppModel& model, InspectorPreview& preview, QWidget* parent)
+ZoomInspector::ZoomInspector(AppModel& model, EditorPreview& preview, QWidget* parent)
     : QWidget(parent), model_(model), preview_(preview) {
   stack_ = InspectorLayout::panelStack(this);
   QVBoxLayout* column = nullptr;

@@ -15,14 +15,14 @@ class QVBoxLayout;
 namespace vx {
 
 class AppModel;
-class InspectorPreview;
+class EditorPreview;
 class LabeledSlider;
 class StyledButton;
 class Panel;
 
 class ZoomInspector : public QWidget {
  public:
-  ZoomInspector(AppModel& model, InspectorPreview& preview, QWidget* parent = nullptr);
+  ZoomInspector(AppModel& model, EditorPreview& preview, QWidget* parent = nullptr);
 
   void sync();
 
@@ -39,7 +39,7 @@ class ZoomInspector : public QWidget {
   void rebuildList();
 
   AppModel& model_;
-  InspectorPreview& preview_;
+  EditorPreview& preview_;
   QVBoxLayout* stack_ = nullptr;
   Panel* editorPanel_ = nullptr;
   QWidget* list_ = nullptr;

@@ -18,7 +18,6 @@
 #include "app/Recorder/RecorderController.h"
 #include "app/Recorder/RecorderSettingsState.h"
 #include "app/Recorder/ScreenInfo.h"
-#include "app/Shell/AppDelegate.h"
 #include "capture/PermissionCenter.h"
 #include "core/Util/DetachedSpawn.h"
 #include "platform/camera/Camera.h"
@@ -80,8 +79,6 @@ RecorderEnvironment RecorderEnvironment::system() {
   env.makeCameraPreview = [queue] {
     return std::make_unique<CameraPreview>(std::shared_ptr<const CameraDevices>(makeV4L2CameraDevices()), *queue);
   };
-  env.showMainWindow = [] { AppDelegate::showMainWindow(); };
-  env.hideMainWindows = [] { AppDelegate::hideMainWindows(); };
   env.after = [](QObject* guard, double seconds, std::function<void()> task) {
     const int ms = static_cast<int>(std::clamp(seconds * 1000.0, 0.0, 2'000'000'000.0));
     QTimer::singleShot(ms, guard, std::move(task));

@@ -6,10 +6,10 @@
 #include <QWidget>
 
 #include "app/Agent/MCPHost.h"
+#include "app/DesignSystem/Alerter.h"
+#include "app/Editor/UnsavedRecordingPrompt.h"
 #include "app/Recorder/RecorderController.h"
-#include "app/Shell/Alerter.h"
 #include "app/Shell/QuitDecision.h"
-#include "app/Shell/UnsavedRecordingPrompt.h"
 #include "app/Shell/WindowRaising.h"
 #include "appmodel/AppModel.h"
 

@@ -1,6 +1,6 @@
 #include "app/Shell/ModelAlerts.h"
 
-#include "app/Shell/Alerter.h"
+#include "app/DesignSystem/Alerter.h"
 #include "appmodel/AppModel.h"
 
 namespace vx {

@@ -8,11 +8,12 @@
 #include "app/Agent/AppMCPBackend.h"
 #include "app/Agent/MCPConsent.h"
 #include "app/Agent/MCPHost.h"
+#include "app/DesignSystem/Alerter.h"
+#include "app/DesignSystem/WindowProtection.h"
 #include "app/Model/QSettingsStore.h"
 #include "app/Model/QtMainQueue.h"
 #include "app/Recorder/RecorderController.h"
 #include "app/Settings/SettingsWindow.h"
-#include "app/Shell/Alerter.h"
 #include "app/Shell/AppDelegate.h"
 #include "app/Shell/Appearance.h"
 #include "app/Shell/CloseGuardInstaller.h"
@@ -23,7 +24,6 @@
 #include "app/Shell/OpenWindowCapturer.h"
 #include "app/Shell/QuitSignals.h"
 #include "app/Shell/TrayIcon.h"
-#include "app/Shell/WindowProtection.h"
 #include "app/Shell/WindowRaising.h"
 #include "appmodel/AppModel.h"
 #include "capture/SystemCaptureEnvironment.h"
@@ -68,9 +68,14 @@ VexmaraApp::VexmaraApp(std::vector<std::string> arguments)
   delegate_ = std::make_unique<AppDelegate>(*model_, nullptr, alerter_.get());
   delegate_->setMainWindowMaker([this] { return makeMainWindow(); });
   RecorderController::shared().setModel(model_.get());
+  RecorderController::shared().setApplicationCalls([] { AppDelegate::showMainWindow(); },
+                                                    [] { AppDelegate::hideMainWindows(); },
+                                                    [] { AppDelegate::requestQuit(); });
   // The agent host's backend, made on the first agent request; the consent store lives on this thread.
   MCPHost::shared().setBackendMaker([model = model_.get(), queue = mainQueue_.get(), &consent = MCPConsent::shared()] {
-    return std::make_unique<AppMCPBackend>(*model, *queue, consent);
+    AppMCPBackend::Environment environment;
+    environment.showMainWindow = [] { AppDelegate::showMainWindow(); };
+    return std::make_unique<AppMCPBackend>(*model, *queue, consent, std::move(environment));
   });
 
   alerts_ = std::make_unique<ModelAlerts>(*model_, *alerter_, [this]() -> QWidget* {

@@ -14,9 +14,9 @@
 #include "app/Inspectors/AudioInspectorState.h"
 #include "app/Inspectors/CameraInspector.h"
 #include "app/Inspectors/FileOpenPanel.h"
-#include "app/Inspectors/InspectorPreview.h"
 #include "app/Inspectors/LutImport.h"
 #include "app/Inspectors/PrivacyInspector.h"
+#include "app/Model/EditorPreview.h"
 #include "app/Panels/AutoRedactPanelState.h"
 #include "appmodel/AppModel.h"
 #include "bench/support/ScratchModel.h"
@@ -36,15 +36,18 @@ QApplication& part2Application() {
   return *app;
 }
 
-class CountingPreview : public InspectorPreview {
+class CountingPreview : public EditorPreview {
  public:
   int refreshes = 0;
   double time() const override { return 0; }
   void seek(double) override {}
+  bool isPlaying() const override { return false; }
+  void setScrubbing(bool) override {}
   void refreshAudio() override { ++refreshes; }
   bool editingCrop() const override { return false; }
   void setEditingCrop(bool) override {}
   Subscription observeTime(std::function<void(double)>) override { return {}; }
+  Subscription observeIsPlaying(std::function<void(bool)>) override { return {}; }
   Subscription observeEditingCrop(std::function<void(bool)>) override { return {}; }
 };
 

@@ -36,7 +36,7 @@ constexpr int kPaneWidth = 300;
 
 class InspectorShots : public AppModelFixture {
  protected:
-  testing::FakeInspectorPreview preview;
+  testing::FakeEditorPreview preview;
   testing::FakeColorPicker colours;
   testing::FakeImagePanel images;
   std::shared_ptr<EditorTool> tool = std::make_shared<EditorTool>(EditorTool::cursor);

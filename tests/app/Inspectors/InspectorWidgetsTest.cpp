@@ -22,12 +22,12 @@
 #include "app/Inspectors/InspectorPane.h"
 #include "app/Inspectors/PrivacyInspector.h"
 #include "app/Inspectors/TextInspector.h"
-#include "app/Panels/MagicPanel.h"
-#include "app/Panels/TranscriptInspector.h"
-#include "app/Panels/ZoomInspector.h"
 #include "app/Inspectors/ThumbnailPool.h"
 #include "app/Inspectors/WallpaperListing.h"
 #include "app/Inspectors/WallpaperThumb.h"
+#include "app/Panels/MagicPanel.h"
+#include "app/Panels/TranscriptInspector.h"
+#include "app/Panels/ZoomInspector.h"
 #include "support/AppModelFixture.h"
 #include "tests/app/Inspectors/InspectorFakes.h"
 #include "tests/core/Project/WallpaperFiles.h"
@@ -38,7 +38,7 @@ using testing::AppModelFixture;
 
 class InspectorWidgets : public AppModelFixture {
  protected:
-  testing::FakeInspectorPreview preview;
+  testing::FakeEditorPreview preview;
   testing::FakeColorPicker colours;
   testing::FakeImagePanel images;
   std::shared_ptr<EditorTool> tool = std::make_shared<EditorTool>(EditorTool::cursor);

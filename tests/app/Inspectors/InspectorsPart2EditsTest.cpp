@@ -34,7 +34,7 @@ std::string identityCube(int size) {
 
 class InspectorEdits : public AppModelFixture {
  protected:
-  testing::FakeInspectorPreview preview;
+  testing::FakeEditorPreview preview;
 
   AppModel& recording(bool camera = true, double intro = 0) {
     AppModel& m = makeModel();

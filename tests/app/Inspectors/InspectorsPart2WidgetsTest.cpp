@@ -57,7 +57,7 @@ QPoint sliderPoint(GestureSlider* slider, double fraction) {
 
 class InspectorPart2 : public AppModelFixture {
  protected:
-  testing::FakeInspectorPreview preview;
+  testing::FakeEditorPreview preview;
   testing::FakeColorPicker colours;
   testing::FakeImagePanel images;
   FakeFilePanel files;

@@ -53,7 +53,7 @@ class FakeSubtitlePanel : public SubtitleSavePanel {
 
 class PanelModel : public testing::AppModelFixture {
  protected:
-  testing::FakeInspectorPreview preview;
+  testing::FakeEditorPreview preview;
   testing::FakeColorPicker colours;
   FakeSubtitlePanel savePanel;
 

@@ -69,7 +69,7 @@ DemoProject spokenRecording() {
 
 class PanelShots : public testing::AppModelFixture {
  protected:
-  testing::FakeInspectorPreview preview;
+  testing::FakeEditorPreview preview;
   testing::FakeColorPicker colours;
   NoAnswerPanel savePanel;
 

@@ -12,7 +12,7 @@
 
 #include "app/DesignSystem/Choice.h"
 #include "app/DesignSystem/Theme.h"
-#include "app/Inspectors/LabeledOption.h"
+#include "app/Model/LabeledOption.h"
 
 namespace vx::InspectorLayout {
 

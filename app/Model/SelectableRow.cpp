@@ -1,4 +1,4 @@
-#include "app/Inspectors/SelectableRow.h"
+#include "app/Model/SelectableRow.h"
 
 #include <QMouseEvent>
 #include <QPainter>

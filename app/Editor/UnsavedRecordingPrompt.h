@@ -5,7 +5,7 @@
 #include <QString>
 #include <functional>
 
-#include "app/Shell/Alert.h"
+#include "app/DesignSystem/Alert.h"
 
 class QWidget;
 

@@ -1,4 +1,4 @@
-#include "app/Shell/Alerter.h"
+#include "app/DesignSystem/Alerter.h"
 
 #include <QAbstractButton>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "app/Inspectors/InspectorLayout.h"
+#include "app/Model/InspectorLayout.h"
 
 #include <QPainter>
 

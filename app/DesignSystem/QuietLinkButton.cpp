@@ -1,4 +1,4 @@
-#include "app/Settings/QuietLinkButton.h"
+#include "app/DesignSystem/QuietLinkButton.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -3,7 +3,7 @@
 
 #include <functional>
 
-#include "app/Shell/Alert.h"
+#include "app/DesignSystem/Alert.h"
 
 class QMessageBox;
 class QWidget;

@@ -1,4 +1,4 @@
-#include "app/Shell/WindowProtection.h"
+#include "app/DesignSystem/WindowProtection.h"
 
 #include <QApplication>
 #include <QEvent>

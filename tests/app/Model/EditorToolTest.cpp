@@ -1,4 +1,4 @@
-#include "app/Editor/EditorTool.h"
+#include "app/Model/EditorTool.h"
 
 #include <gtest/gtest.h>
 
