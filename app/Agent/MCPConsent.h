@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Agent/ConsentClient.h"
 #include "app/Agent/ConsentPrompter.h"
 
 namespace vx {
@@ -28,12 +29,7 @@ class MCPConsent : public QObject {
   // Each list keeps this many answers, the oldest dropped first.
   static constexpr std::size_t kListLimit = 200;
 
-  struct Client {
-    std::string name;
-    std::string program;
-    bool allowed = false;
-    bool operator==(const Client&) const = default;
-  };
+  using Client = ConsentClient;
 
   // The application's, over its settings and the consent alert.
   static MCPConsent& shared();

@@ -17,7 +17,7 @@ class EditorPreview {
   virtual double time() const = 0;
   virtual void seek(double presentationTime) = 0;
   virtual bool isPlaying() const = 0;
-  // While the pointer scrubs, playback pauses and the frames follow the pointer.
+  // A scrub under way: the preview takes quick frames rather than exact ones until it settles.
   virtual void setScrubbing(bool scrubbing) = 0;
   // Rebuilds the preview's sound after an audio-related edit (debounced by the preview).
   virtual void refreshAudio() = 0;

@@ -20,6 +20,7 @@
 #include "app/Inspectors/CanvasScreenPanel.h"
 #include "app/Inspectors/ClipInspector.h"
 #include "app/Inspectors/CursorInspector.h"
+#include "app/Inspectors/FieldBinding.h"
 #include "app/Inspectors/InspectorPane.h"
 #include "app/Inspectors/WallpaperThumb.h"
 #include "core/Director/DirectorSettings.h"

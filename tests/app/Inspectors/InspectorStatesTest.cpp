@@ -10,7 +10,7 @@
 #include "app/Inspectors/CursorInspectorState.h"
 #include "app/Inspectors/InspectorRouting.h"
 #include "support/AppModelFixture.h"
-#include "tests/app/Inspectors/InspectorFakes.h"
+#include "tests/app/Model/FakeEditorPreview.h"
 
 namespace vx::inspector_state_tests {
 

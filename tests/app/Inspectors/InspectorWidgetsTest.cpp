@@ -19,6 +19,7 @@
 #include "app/Inspectors/CanvasScreenPanel.h"
 #include "app/Inspectors/ClipInspector.h"
 #include "app/Inspectors/CursorInspector.h"
+#include "app/Inspectors/FieldBinding.h"
 #include "app/Inspectors/InspectorPane.h"
 #include "app/Inspectors/PrivacyInspector.h"
 #include "app/Inspectors/TextInspector.h"

@@ -14,8 +14,8 @@
 #include "core/Util/AtomicFile.h"
 #include "support/AppModelFixture.h"
 #include "support/AudioFixtures.h"
-#include "tests/app/Inspectors/InspectorFakes.h"
 #include "tests/app/Inspectors/InspectorProjects.h"
+#include "tests/app/Model/FakeEditorPreview.h"
 
 namespace vx::inspector_part2_edit_tests {
 
