@@ -17,10 +17,10 @@
 #include "app/DesignSystem/StyledButton.h"
 #include "app/Inspectors/AdaptiveGrid.h"
 #include "app/Inspectors/BindingAdapters.h"
-#include "app/Inspectors/CanvasBackgroundPanel.h"
+#include "app/Inspectors/CanvasBackgroundSection.h"
 #include "app/Inspectors/CanvasCropState.h"
 #include "app/Inspectors/CanvasFormatState.h"
-#include "app/Inspectors/CanvasScreenPanel.h"
+#include "app/Inspectors/CanvasScreenSection.h"
 #include "app/Inspectors/CanvasShapeState.h"
 #include "app/Inspectors/CanvasSplitState.h"
 #include "app/Inspectors/ThumbnailPool.h"
@@ -80,11 +80,11 @@ CanvasInspector::CanvasInspector(AppModel& model, EditorPreview& preview, ColorP
   InspectorLayout::panelStack(this);
   addPanel(buildAspect(), "Aspect ratio");
   addPanel(buildQuality(), "Quality");
-  background_ = new CanvasBackgroundPanel(model, images, *thumbnails_);
+  background_ = new CanvasBackgroundSection(model, images, *thumbnails_);
   syncs_.push_back([this] { background_->sync(); });
   addPanel(background_, "Background");
   addPanel(buildCrop(), "Crop");
-  screen_ = new CanvasScreenPanel(model, colours);
+  screen_ = new CanvasScreenSection(model, colours);
   syncs_.push_back([this] { screen_->sync(); });
   addPanel(screen_, "Screen");
   addPanel(buildLayout(), "Layout");

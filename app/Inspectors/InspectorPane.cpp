@@ -14,11 +14,11 @@
 #include "app/Inspectors/ImageOpenPanel.h"
 #include "app/Inspectors/PrivacyInspector.h"
 #include "app/Inspectors/TextInspector.h"
+#include "app/Inspectors/TranscriptInspector.h"
+#include "app/Inspectors/ZoomInspector.h"
 #include "app/Model/EditorPreview.h"
 #include "app/Model/InspectorLayout.h"
 #include "app/Panels/MagicPanel.h"
-#include "app/Panels/TranscriptInspector.h"
-#include "app/Panels/ZoomInspector.h"
 #include "appmodel/AppModel.h"
 
 namespace vx {

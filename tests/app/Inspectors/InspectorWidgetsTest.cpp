@@ -16,7 +16,7 @@
 #include "app/Inspectors/BackgroundSwatch.h"
 #include "app/Inspectors/CameraInspector.h"
 #include "app/Inspectors/CanvasInspector.h"
-#include "app/Inspectors/CanvasScreenPanel.h"
+#include "app/Inspectors/CanvasScreenSection.h"
 #include "app/Inspectors/ClipInspector.h"
 #include "app/Inspectors/CursorInspector.h"
 #include "app/Inspectors/FieldBinding.h"
@@ -24,11 +24,11 @@
 #include "app/Inspectors/PrivacyInspector.h"
 #include "app/Inspectors/TextInspector.h"
 #include "app/Inspectors/ThumbnailPool.h"
+#include "app/Inspectors/TranscriptInspector.h"
 #include "app/Inspectors/WallpaperListing.h"
 #include "app/Inspectors/WallpaperThumb.h"
+#include "app/Inspectors/ZoomInspector.h"
 #include "app/Panels/MagicPanel.h"
-#include "app/Panels/TranscriptInspector.h"
-#include "app/Panels/ZoomInspector.h"
 #include "support/AppModelFixture.h"
 #include "tests/app/Inspectors/InspectorFakes.h"
 #include "tests/core/Project/WallpaperFiles.h"
@@ -138,7 +138,7 @@ TEST_F(InspectorWidgets, EditsUpdateTheShownInspectorInPlace) {
 
 TEST_F(InspectorWidgets, ADragOfACanvasSliderIsOneUndoStep) {
   AppModel& m = modelWithProject();
-  CanvasScreenPanel panel(m, colours);
+  CanvasScreenSection panel(m, colours);
   panel.resize(280, 400);
   panel.show();
   GestureSlider* padding = panel.sliders()[0]->slider();
@@ -165,7 +165,7 @@ TEST_F(InspectorWidgets, TheColourWellMakesOneEditPerReportedColour) {
   // A device frame's tint has no opacity: a colour reported with one is stored opaque.
   FieldBindings::screen(m, &ScreenStyle::frame).set(DeviceFrame::iphone);
   FieldBindings::screen(m, &ScreenStyle::frameTint).set(RGBAColor{0.5, 0.5, 0.5, 1});
-  CanvasScreenPanel screen(m, colours);
+  CanvasScreenSection screen(m, colours);
   ASSERT_FALSE(screen.tintWell()->isHidden());
   colours.toReport = {QColor(10, 20, 30, 40)};
   screen.tintWell()->open();

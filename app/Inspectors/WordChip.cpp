@@ -1,4 +1,4 @@
-#include "app/Panels/WordChip.h"
+#include "app/Inspectors/WordChip.h"
 
 #include <QApplication>
 #include <QFontMetricsF>
@@ -12,7 +12,7 @@
 #include "app/DesignSystem/ContinuousCorners.h"
 #include "app/DesignSystem/FlowRow.h"
 #include "app/DesignSystem/Theme.h"
-#include "app/Panels/TranscriptState.h"
+#include "app/Inspectors/TranscriptState.h"
 
 namespace vx {
 

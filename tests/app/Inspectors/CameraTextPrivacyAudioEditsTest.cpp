@@ -17,7 +17,7 @@
 #include "tests/app/Inspectors/InspectorProjects.h"
 #include "tests/app/Model/FakeEditorPreview.h"
 
-namespace vx::inspector_part2_edit_tests {
+namespace vx::CameraTextPrivacyAudioEditsTests {
 
 using testing::AppModelFixture;
 
@@ -299,4 +299,4 @@ TEST_F(InspectorEdits, MusicLastsNoLongerThanItsFileAndStaysWithItsProject) {
   EXPECT_TRUE(project().audioTracks.empty() || project().audioTracks.back().role != AudioRole::music);
 }
 
-}  // namespace vx::inspector_part2_edit_tests
+}  // namespace vx::CameraTextPrivacyAudioEditsTests

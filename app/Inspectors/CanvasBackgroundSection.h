@@ -25,11 +25,11 @@ class StyledButton;
 class ThumbnailPool;
 class WallpaperThumb;
 
-class CanvasBackgroundPanel : public QWidget {
+class CanvasBackgroundSection : public QWidget {
  public:
-  CanvasBackgroundPanel(AppModel& model, ImageOpenPanel& images, ThumbnailPool& thumbnails,
+  CanvasBackgroundSection(AppModel& model, ImageOpenPanel& images, ThumbnailPool& thumbnails,
                         QWidget* parent = nullptr);
-  ~CanvasBackgroundPanel() override;
+  ~CanvasBackgroundSection() override;
 
   void sync();
 

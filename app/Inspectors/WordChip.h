@@ -10,7 +10,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "app/Panels/TranscriptState.h"
+#include "app/Inspectors/TranscriptState.h"
 #include "core/Project/TimelineWord.h"
 
 namespace vx {

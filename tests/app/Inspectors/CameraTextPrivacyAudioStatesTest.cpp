@@ -15,7 +15,7 @@
 #include "core/Project/DemoProject.h"
 #include "tests/app/Inspectors/InspectorProjects.h"
 
-namespace vx::inspector_part2_state_tests {
+namespace vx::CameraTextPrivacyAudioStatesTests {
 
 DemoProject withCamera() {
   DemoProject p = testing::demoRecording("Camera");
@@ -378,4 +378,4 @@ TEST(AutoRedactPanelStates, PercentWordsAndRows) {
   EXPECT_FALSE(AutoRedactPanelState::detail(p, UUID::random()));
 }
 
-}  // namespace vx::inspector_part2_state_tests
+}  // namespace vx::CameraTextPrivacyAudioStatesTests

@@ -14,9 +14,9 @@ class FieldMenu;
 class InspectorRow;
 class LabeledSlider;
 
-class CanvasScreenPanel : public QWidget {
+class CanvasScreenSection : public QWidget {
  public:
-  CanvasScreenPanel(AppModel& model, ColorPicker& colours, QWidget* parent = nullptr);
+  CanvasScreenSection(AppModel& model, ColorPicker& colours, QWidget* parent = nullptr);
 
   void sync();
 

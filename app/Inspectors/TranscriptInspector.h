@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-#include "app/Panels/TranscriptState.h"
+#include "app/Inspectors/TranscriptState.h"
 #include "appmodel/Observable.h"
 
 class QLabel;

@@ -1,4 +1,4 @@
-#include "app/Panels/ZoomInspectorState.h"
+#include "app/Inspectors/ZoomInspectorState.h"
 
 #include <fmt/format.h>
 #include <algorithm>

@@ -114,4 +114,4 @@ T read(const AppModel& model, const UUID& id, T ZoomEvent::*field, const T& fall
 
 }  // namespace vx
 
-#include "app/Panels/ZoomEditsImpl.h"
+#include "app/Inspectors/ZoomEditsImpl.h"

@@ -1,4 +1,4 @@
-#include "app/Panels/ZoomInspector.h"
+#include "app/Inspectors/ZoomInspector.h"
 
 #include <QLabel>
 #include <QMouseEvent>
@@ -15,12 +15,12 @@
 #include "app/DesignSystem/SegmentedChoice.h"
 #include "app/DesignSystem/Theme.h"
 #include "app/DesignSystem/Toggle2.h"
+#include "app/Inspectors/ZoomInspectorState.h"
 #include "app/Model/EditorPreview.h"
 #include "app/Model/InspectorLayout.h"
 #include "app/Model/ModelGestures.h"
 #include "app/Panels/PanelKit.h"
 #include "app/Panels/PanelSymbol.h"
-#include "app/Panels/ZoomInspectorState.h"
 #include "appmodel/AppModel.h"
 
 namespace vx {

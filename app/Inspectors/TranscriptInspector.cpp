@@ -1,4 +1,4 @@
-#include "app/Panels/TranscriptInspector.h"
+#include "app/Inspectors/TranscriptInspector.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -12,13 +12,13 @@
 #include "app/DesignSystem/PrimaryButtonStyle.h"
 #include "app/DesignSystem/SecondaryButtonStyle.h"
 #include "app/DesignSystem/Theme.h"
+#include "app/Inspectors/WordChip.h"
 #include "app/Model/EditorPreview.h"
 #include "app/Model/InspectorLayout.h"
 #include "app/Panels/CaptionsPanel.h"
 #include "app/Panels/PanelKit.h"
 #include "app/Panels/PanelSymbol.h"
 #include "app/Panels/SubtitleSavePanel.h"
-#include "app/Panels/WordChip.h"
 #include "appmodel/AppModel.h"
 #include "core/Project/TranscriptEditing.h"
 

@@ -22,13 +22,13 @@
 #include "bench/support/ScratchModel.h"
 #include "core/Util/AtomicFile.h"
 
-namespace vx::InspectorsPart2Benches {
+namespace vx::CameraAudioPrivacyInspectorBenches {
 
 namespace fs = std::filesystem;
 
-QApplication& part2Application() {
+QApplication& inspectorApplication() {
   static int argc = 1;
-  static char name[] = "InspectorsPart2Bench";
+  static char name[] = "CameraAudioPrivacyInspectorBench";
   static char* argv[] = {name, nullptr};
   if (auto* existing = qobject_cast<QApplication*>(QCoreApplication::instance())) return *existing;
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
@@ -86,7 +86,7 @@ struct LargeOpen {
   NoFiles files;
   bool opened = false;
   LargeOpen() {
-    part2Application();
+    inspectorApplication();
     const ProjectPackage package{scratch.folder / "Projects" / "Large.recproj"};
     if (!package.createDirectories() || !package.save(largeProject())) return;
     bool done = false;
@@ -166,4 +166,4 @@ void BM_OneGainSliderStep(benchmark::State& state) {
 }
 BENCHMARK(BM_OneGainSliderStep)->Unit(benchmark::kMicrosecond);
 
-}  // namespace vx::InspectorsPart2Benches
+}  // namespace vx::CameraAudioPrivacyInspectorBenches

@@ -34,11 +34,11 @@
 #include "tests/app/Inspectors/InspectorFakes.h"
 #include "tests/app/Inspectors/InspectorProjects.h"
 
-namespace vx::inspector_part2_widget_tests {
+namespace vx::CameraTextPrivacyAudioWidgetsTests {
 
 using testing::AppModelFixture;
 
-constexpr int kPart2PaneWidth = 300;
+constexpr int kPaneWidth = 300;
 
 class FakeFilePanel : public FileOpenPanel {
  public:
@@ -55,7 +55,7 @@ QPoint sliderPoint(GestureSlider* slider, double fraction) {
   return {static_cast<int>(x), slider->height() / 2};
 }
 
-class InspectorPart2 : public AppModelFixture {
+class CameraTextPrivacyAudioInspectors : public AppModelFixture {
  protected:
   testing::FakeEditorPreview preview;
   testing::FakeColorPicker colours;
@@ -84,7 +84,7 @@ class InspectorPart2 : public AppModelFixture {
     auto view = std::make_unique<InspectorPane>(*model, preview, Binding<EditorTool>::to(tool),
                                                 InspectorServices{&colours, &images, &files},
                                                 [] { return std::vector<SystemWallpapers::Item>{}; });
-    view->resize(kPart2PaneWidth, 900);
+    view->resize(kPaneWidth, 900);
     view->show();
     QApplication::processEvents();
     return view;
@@ -94,13 +94,13 @@ class InspectorPart2 : public AppModelFixture {
     // Rows rebuilt a moment ago may not have told the outer layouts yet.
     for (QLayout* layout : view.inspector()->findChildren<QLayout*>()) layout->invalidate();
     view.inspector()->layout()->activate();
-    const int height = view.inspector()->heightForWidth(kPart2PaneWidth - 2 * InspectorPane::kPadding);
+    const int height = view.inspector()->heightForWidth(kPaneWidth - 2 * InspectorPane::kPadding);
     const int tall = std::max(height, view.inspector()->sizeHint().height()) + 2 * InspectorPane::kPadding;
-    testing::writeShot(view, {kPart2PaneWidth, tall}, name);
+    testing::writeShot(view, {kPaneWidth, tall}, name);
   }
 };
 
-TEST_F(InspectorPart2, CameraInspectorShowsItsSectionsTheDirectionAndATileClick) {
+TEST_F(CameraTextPrivacyAudioInspectors, CameraInspectorShowsItsSectionsTheDirectionAndATileClick) {
   AppModel& m = polished();
   CameraDirection last;
   last.notes = {"No transcript", "No beat labels"};
@@ -139,7 +139,7 @@ TEST_F(InspectorPart2, CameraInspectorShowsItsSectionsTheDirectionAndATileClick)
   EXPECT_EQ(files.asked[0], FileOpenPanel::Kind::cubeLUT);
 }
 
-TEST_F(InspectorPart2, CameraSwitchingWithCuesAndMoves) {
+TEST_F(CameraTextPrivacyAudioInspectors, CameraSwitchingWithCuesAndMoves) {
   AppModel& m = polished();
   preview.playhead = 8;
   CameraEdits::addCue(m, preview, SceneLayout::split);
@@ -165,7 +165,7 @@ TEST_F(InspectorPart2, CameraSwitchingWithCuesAndMoves) {
   shoot(*view, "inspector-camera-switching");
 }
 
-TEST_F(InspectorPart2, DirectorAndFaceAnalysisRowsAppearAndClearThroughTheModel) {
+TEST_F(CameraTextPrivacyAudioInspectors, DirectorAndFaceAnalysisRowsAppearAndClearThroughTheModel) {
   AppModel& m = polished();
   auto view = pane(EditorTool::camera);
   auto* camera = dynamic_cast<CameraInspector*>(view->inspector());
@@ -188,7 +188,7 @@ TEST_F(InspectorPart2, DirectorAndFaceAnalysisRowsAppearAndClearThroughTheModel)
   EXPECT_FALSE(project().camera.tracksFace);  // no face in a missing file
 }
 
-TEST_F(InspectorPart2, TextInspectorAddsEditsAndColoursWithThePicker) {
+TEST_F(CameraTextPrivacyAudioInspectors, TextInspectorAddsEditsAndColoursWithThePicker) {
   AppModel& m = polished(false);
   preview.playhead = 4.2;
   auto view = pane(EditorTool::text);
@@ -218,7 +218,7 @@ TEST_F(InspectorPart2, TextInspectorAddsEditsAndColoursWithThePicker) {
   shoot(*view, "inspector-text");
 }
 
-TEST_F(InspectorPart2, AudioGainDragIsOneStepAndMusicGoesThroughThePanel) {
+TEST_F(CameraTextPrivacyAudioInspectors, AudioGainDragIsOneStepAndMusicGoesThroughThePanel) {
   AppModel& m = polished(false);
   m.edit("Tracks", [](DemoProject& p) {
     p.audioTracks = {AudioTrack(UUID::random(), AudioRole::microphone),
@@ -253,7 +253,7 @@ TEST_F(InspectorPart2, AudioGainDragIsOneStepAndMusicGoesThroughThePanel) {
   EXPECT_EQ(m.undoStack->size(), before + 1);
 }
 
-TEST_F(InspectorPart2, AScanFromThePanelsButtonCoversTheSampleSecrets) {
+TEST_F(CameraTextPrivacyAudioInspectors, AScanFromThePanelsButtonCoversTheSampleSecrets) {
   AppModel& m = modelWithKey();
   open(testing::copyOfEditorSample(root / "Projects"));
   ASSERT_TRUE(m.project.get());
@@ -295,7 +295,7 @@ TEST_F(InspectorPart2, AScanFromThePanelsButtonCoversTheSampleSecrets) {
   shoot(*view, "inspector-privacy");
 }
 
-TEST_F(InspectorPart2, PrivacyTilesAddRegionsAtThePlayhead) {
+TEST_F(CameraTextPrivacyAudioInspectors, PrivacyTilesAddRegionsAtThePlayhead) {
   AppModel& m = polished(false);
   preview.playhead = 10;
   auto view = pane(EditorTool::privacy);
@@ -312,4 +312,4 @@ TEST_F(InspectorPart2, PrivacyTilesAddRegionsAtThePlayhead) {
   EXPECT_EQ(m.selection->id(), region.id);
 }
 
-}  // namespace vx::inspector_part2_widget_tests
+}  // namespace vx::CameraTextPrivacyAudioWidgetsTests

@@ -1,4 +1,4 @@
-#include "app/Inspectors/CanvasBackgroundPanel.h"
+#include "app/Inspectors/CanvasBackgroundSection.h"
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -164,7 +164,7 @@ class BackgroundPhotoSymbol : public QWidget {
 
 }  // namespace
 
-CanvasBackgroundPanel::CanvasBackgroundPanel(AppModel& model, ImageOpenPanel& images,
+CanvasBackgroundSection::CanvasBackgroundSection(AppModel& model, ImageOpenPanel& images,
                                              ThumbnailPool& thumbnails, QWidget* parent)
     : QWidget(parent),
       model_(model),
@@ -238,16 +238,16 @@ CanvasBackgroundPanel::CanvasBackgroundPanel(AppModel& model, ImageOpenPanel& im
   sync();
 }
 
-CanvasBackgroundPanel::~CanvasBackgroundPanel() = default;
+CanvasBackgroundSection::~CanvasBackgroundSection() = default;
 
-void CanvasBackgroundPanel::showTab(BackgroundPreset::Family family) {
+void CanvasBackgroundSection::showTab(BackgroundPreset::Family family) {
   *tab_ = family;
   for (std::size_t i = 0; i < pages_.size(); ++i)
     pages_[i]->setVisible(i == static_cast<std::size_t>(family));
   tabs_->sync();
 }
 
-void CanvasBackgroundPanel::setWallpapers(std::vector<SystemWallpapers::Item> wallpapers) {
+void CanvasBackgroundSection::setWallpapers(std::vector<SystemWallpapers::Item> wallpapers) {
   wallpapers_ = std::move(wallpapers);
   wallpaperGrid_->clear();
   for (std::size_t i = 0; i < std::min(wallpapers_.size(), S::kWallpaperTiles); ++i) {
@@ -261,13 +261,13 @@ void CanvasBackgroundPanel::setWallpapers(std::vector<SystemWallpapers::Item> wa
   sync();
 }
 
-std::vector<WallpaperThumb*> CanvasBackgroundPanel::wallpaperTiles() const {
+std::vector<WallpaperThumb*> CanvasBackgroundSection::wallpaperTiles() const {
   std::vector<WallpaperThumb*> out;
   for (QWidget* cell : wallpaperGrid_->cells()) out.push_back(static_cast<WallpaperThumb*>(cell));
   return out;
 }
 
-std::vector<bool> CanvasBackgroundPanel::swatchesApplied(BackgroundPreset::Family family) const {
+std::vector<bool> CanvasBackgroundSection::swatchesApplied(BackgroundPreset::Family family) const {
   std::vector<bool> out;
   const AdaptiveGrid* grid = family == BackgroundPreset::Family::colour ? colourGrid_ : gradientGrid_;
   if (family == BackgroundPreset::Family::image) return out;
@@ -275,15 +275,15 @@ std::vector<bool> CanvasBackgroundPanel::swatchesApplied(BackgroundPreset::Famil
   return out;
 }
 
-bool CanvasBackgroundPanel::showsCurrentImage() const { return !imageRow_->isHidden(); }
-QString CanvasBackgroundPanel::currentImageName() const {
+bool CanvasBackgroundSection::showsCurrentImage() const { return !imageRow_->isHidden(); }
+QString CanvasBackgroundSection::currentImageName() const {
   return static_cast<MiddleElidedName*>(imageName_)->name;
 }
-bool CanvasBackgroundPanel::isDropTargeted() const {
+bool CanvasBackgroundSection::isDropTargeted() const {
   return static_cast<BackgroundDropZone*>(dropZone_)->targeted;
 }
 
-void CanvasBackgroundPanel::sync() {
+void CanvasBackgroundSection::sync() {
   const auto& project = model_.project.get();
   for (AdaptiveGrid* grid : {colourGrid_, gradientGrid_}) {
     for (QWidget* cell : grid->cells()) {
@@ -310,16 +310,16 @@ void CanvasBackgroundPanel::sync() {
   if (current) blur_->sync();
 }
 
-void CanvasBackgroundPanel::useWallpaper(const SystemWallpapers::Item& item) {
+void CanvasBackgroundSection::useWallpaper(const SystemWallpapers::Item& item) {
   BackgroundImport::start(model_, item.url);
 }
 
-void CanvasBackgroundPanel::chooseImage() {
+void CanvasBackgroundSection::chooseImage() {
   if (!model_.package.get()) return;
   if (const auto chosen = images_.chooseImage(window())) BackgroundImport::start(model_, *chosen);
 }
 
-bool CanvasBackgroundPanel::loadDropped(const QMimeData& data) {
+bool CanvasBackgroundSection::loadDropped(const QMimeData& data) {
   const QList<QUrl> urls = data.urls();
   // Picture data without a file is taken and brings nothing, as a drop with no file address.
   if (urls.isEmpty()) return data.hasImage();

@@ -1,4 +1,4 @@
-#include "app/Inspectors/CanvasScreenPanel.h"
+#include "app/Inspectors/CanvasScreenSection.h"
 
 #include "app/DesignSystem/ColorWell.h"
 #include "app/DesignSystem/FieldMenu.h"
@@ -25,7 +25,7 @@ Binding<QColor> screenColourBinding(CustomBinding<RGBAColor> custom) {
 
 }  // namespace
 
-CanvasScreenPanel::CanvasScreenPanel(AppModel& model, ColorPicker& colours, QWidget* parent)
+CanvasScreenSection::CanvasScreenSection(AppModel& model, ColorPicker& colours, QWidget* parent)
     : QWidget(parent), model_(model) {
   using namespace InspectorLayout;
   namespace S = CanvasScreenState;
@@ -71,7 +71,7 @@ CanvasScreenPanel::CanvasScreenPanel(AppModel& model, ColorPicker& colours, QWid
   sync();
 }
 
-void CanvasScreenPanel::sync() {
+void CanvasScreenSection::sync() {
   const auto view = CanvasScreenState::make(model_.project.get());
   for (LabeledSlider* s : sliders_) s->sync();
   frame_->update();

@@ -1,4 +1,4 @@
-#include "app/Panels/TranscriptState.h"
+#include "app/Inspectors/TranscriptState.h"
 
 #include <fmt/format.h>
 #include <algorithm>
