@@ -31,11 +31,12 @@ class MCPConsent : public QObject {
 
   using Client = ConsentClient;
 
-  // The application's, over its settings and the consent alert.
+  // The application's, over its settings object and the consent alert.
   static MCPConsent& shared();
 
-  // Over `settings`; `prompter` (not owned) asks the user.
-  MCPConsent(std::unique_ptr<QSettings> settings, ConsentPrompter* prompter, QObject* parent = nullptr);
+  // Over `settings` (the application's settings object; a file of their own in tests), which
+  // outlives it; `prompter` (not owned) asks the user.
+  MCPConsent(QSettings& settings, ConsentPrompter* prompter, QObject* parent = nullptr);
   ~MCPConsent() override;
 
   void setPrompter(ConsentPrompter* prompter) { prompter_ = prompter; }
@@ -69,7 +70,7 @@ class MCPConsent : public QObject {
   void showNext();
   void answer(const std::string& entry, bool allowed);
 
-  std::unique_ptr<QSettings> settings_;
+  QSettings& settings_;
   ConsentPrompter* prompter_;
   bool enabled_ = true;
   std::vector<std::string> allowed_;

@@ -16,6 +16,11 @@ QSettingsStore::QSettingsStore()
 
 QSettingsStore::QSettingsStore(const QString& path) : settings_(path, QSettings::IniFormat) {}
 
+QSettingsStore& QSettingsStore::application() {
+  static QSettingsStore store;
+  return store;
+}
+
 std::optional<std::string> QSettingsStore::data(std::string_view key) const {
   const QVariant value = settings_.value(keyOf(key));
   if (!value.isValid() || value.typeId() != QMetaType::QByteArray) return std::nullopt;

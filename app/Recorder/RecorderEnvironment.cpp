@@ -4,11 +4,11 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QSettings>
 #include <QThreadPool>
 #include <QTimer>
 #include <thread>
 
+#include "app/Model/QSettingsStore.h"
 #include "app/Model/QtMainQueue.h"
 #include "app/Recorder/CameraPreview.h"
 #include "app/Recorder/MicLevelMonitor.h"
@@ -44,11 +44,6 @@ struct RecorderFocus {
     return focus ? &*focus : nullptr;
   }
 };
-
-QSettings& recorderDefaults() {
-  static QSettings settings(QSettings::IniFormat, QSettings::UserScope, "Vexmara", "Vexmara");
-  return settings;
-}
 
 }  // namespace
 
@@ -103,12 +98,13 @@ RecorderEnvironment RecorderEnvironment::system() {
   };
   env.soundSettings = [] { return RecorderSettings::findSoundSettings(); };
   env.readDefault = [](const std::string& key) -> std::optional<std::string> {
-    const QVariant value = recorderDefaults().value(QString::fromStdString(key));
+    const QVariant value = QSettingsStore::application().settings().value(QString::fromStdString(key));
     if (!value.isValid()) return std::nullopt;
     return value.toString().toStdString();
   };
   env.writeDefault = [](const std::string& key, const std::string& value) {
-    recorderDefaults().setValue(QString::fromStdString(key), QString::fromStdString(value));
+    QSettingsStore::application().settings().setValue(QString::fromStdString(key),
+                                                      QString::fromStdString(value));
   };
   env.startProgram = [](const std::filesystem::path& program, std::span<const std::string> arguments) {
     const auto started = DetachedSpawn::start(program.string(), arguments);

@@ -37,7 +37,7 @@
 namespace vx {
 
 VexmaraApp::VexmaraApp(std::vector<std::string> arguments)
-    : mainQueue_(std::make_unique<QtMainQueue>()), settings_(std::make_unique<QSettingsStore>()) {
+    : mainQueue_(std::make_unique<QtMainQueue>()) {
   if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
     Appearance::apply(*application);
   // Every window of ours is marked before it is first mapped.
@@ -45,7 +45,7 @@ VexmaraApp::VexmaraApp(std::vector<std::string> arguments)
 
   AppModelServices services;
   services.mainQueue = mainQueue_.get();
-  services.settings = settings_.get();
+  services.settings = &QSettingsStore::application();
   services.arguments = std::move(arguments);
   // The engine needs the X desktop; without one the application still opens and edits projects.
   if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
