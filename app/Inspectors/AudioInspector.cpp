@@ -86,7 +86,7 @@ AudioInspector::AudioInspector(AppModel& model, EditorPreview& preview, FileOpen
          if (!std::isfinite(v)) return;
          AudioEdits::setDucking(*m, *view, [v](DemoProject& p) { p.voiceover->duckAmount = v; });
        }},
-      0, 1, [](double v) { return text(AudioInspectorState::gainText(v)); }, continuousEditing(model));
+      0, 1, [](double v) { return qtText(AudioInspectorState::gainText(v)); }, continuousEditing(model));
   duck->addWidget(duckAmount_);
   ducking_ = new Panel(duckContent, QStringLiteral("Ducking"));
   stack->addWidget(ducking_);
@@ -117,7 +117,7 @@ void AudioInspector::sync() {
     const auto& row = view.rows[i];
     RowWidgets& w = rows_[i];
     if (!w.gain->isGestureOpen()) w.gain->setValue(row.gain);
-    w.readout->setText(text(row.gainText));
+    w.readout->setText(qtText(row.gainText));
     for (Toggle2* t : w.toggles) t->sync();
     if (w.strength) w.strength->sync();
   }
@@ -143,12 +143,12 @@ void AudioInspector::rebuildRows(const std::vector<AudioInspectorState::Row>& ro
     column->setContentsMargins(0, 4, 0, 4);
     column->setSpacing(6);
     auto* head = new QHBoxLayout;
-    auto* title = caption(text(row.title), 12, Theme::text, false);
+    auto* title = caption(qtText(row.title), 12, Theme::text, false);
     title->setFont(Theme::systemFont(12, QFont::Medium));
     head->addWidget(title);
     head->addStretch(1);
     w.mute =
-        new IconButton(text(row.muted ? "speaker.slash.fill" : "speaker.wave.2.fill"),
+        new IconButton(qtText(row.muted ? "speaker.slash.fill" : "speaker.wave.2.fill"),
                        row.muted ? QStringLiteral("Unmute") : QStringLiteral("Mute"), false, kMuteButtonSize);
     connect(w.mute, &QAbstractButton::clicked, this, [m, view, role] {
       AudioEdits::setTrack(*m, *view, role, [](AudioTrack& t) { t.isMuted = !t.isMuted; });
@@ -164,7 +164,7 @@ void AudioInspector::rebuildRows(const std::vector<AudioInspectorState::Row>& ro
       AudioEdits::setTrack(*m, *view, role, [v](AudioTrack& t) { t.gain = v; });
     });
     gainLine->addWidget(w.gain, 1);
-    w.readout = caption(text(row.gainText), 10, Theme::textSecondary, false);
+    w.readout = caption(qtText(row.gainText), 10, Theme::textSecondary, false);
     w.readout->setFont(Theme::monoFont(10, QFont::Normal));
     w.readout->setFixedWidth(kGainReadoutWidth);
     w.readout->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -184,9 +184,10 @@ void AudioInspector::rebuildRows(const std::vector<AudioInspectorState::Row>& ro
         w.toggles.push_back(t);
         return t;
       };
-      column->addWidget(toggle(
-          "Noise reduction", text(AudioInspectorState::noiseReductionSubtitle(VoiceIsolator::isAvailable())),
-          &AudioTrack::noiseReduction));
+      column->addWidget(
+          toggle("Noise reduction",
+                 qtText(AudioInspectorState::noiseReductionSubtitle(VoiceIsolator::isAvailable())),
+                 &AudioTrack::noiseReduction));
       if (row.showsStrength) {
         w.strength = SegmentedChoice::make(
             choices(AudioInspectorState::strengthOptions()),

@@ -214,7 +214,7 @@ CanvasBackgroundSection::CanvasBackgroundSection(AppModel& model, ImageOpenPanel
   image->addWidget(imageRow_);
   blur_ = new LabeledSlider(
       QStringLiteral("Blur"), toBinding(S::blur(model)), 0, S::kMaximumBlur,
-      [](double v) { return text(S::blurText(v)); }, continuousEditing(model));
+      [](double v) { return qtText(S::blurText(v)); }, continuousEditing(model));
   image->addWidget(blur_);
   pageColumn->addWidget(imagePage);
   pages_.push_back(imagePage);

@@ -37,7 +37,7 @@ CanvasScreenSection::CanvasScreenSection(AppModel& model, ColorPicker& colours, 
                           std::string (*format)(double)) {
     auto* s = new LabeledSlider(
         QString::fromUtf8(label), toBinding(FieldBindings::screen(model, field)), 0, hi,
-        [format](double v) { return text(format(v)); }, gestures);
+        [format](double v) { return qtText(format(v)); }, gestures);
     sliders_.push_back(s);
     column->addWidget(s);
     return s;

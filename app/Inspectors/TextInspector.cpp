@@ -39,7 +39,7 @@ QLineEdit* roundedField(const QString& placeholder) {
 }
 
 void setFieldText(QLineEdit* field, const std::string& value) {
-  const QString shown = text(value);
+  const QString shown = qtText(value);
   if (field->text() != shown) field->setText(shown);
 }
 
@@ -140,7 +140,7 @@ void TextInspector::rebuildEditor() {
   remove->setSymbol(QStringLiteral("trash"));
   connect(remove, &QAbstractButton::clicked, this, [this, id] { TextEdits::remove(model_, id); });
   column->addWidget(remove, 0, Qt::AlignLeft);
-  editor_ = new Panel(content, text(std::string(overlay->kind.displayName())));
+  editor_ = new Panel(content, qtText(std::string(overlay->kind.displayName())));
   stack_->addWidget(editor_);
 }
 

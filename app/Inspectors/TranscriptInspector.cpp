@@ -26,7 +26,6 @@ namespace vx {
 
 namespace {
 
-using PanelKit::qs;
 
 struct TranscriptCleanupWidgets {
   QWidget* row;
@@ -37,17 +36,17 @@ struct TranscriptCleanupWidgets {
 TranscriptCleanupWidgets transcriptCleanupRow(const TranscriptState::CleanupRow& spec) {
   auto* line = PanelKit::row(8);
   auto* box = PanelKit::row(0);
-  box->addWidget(new PanelSymbol(qs(spec.icon), 11, Theme::textSecondary), 0, Qt::AlignCenter);
+  box->addWidget(new PanelSymbol(qtText(spec.icon), 11, Theme::textSecondary), 0, Qt::AlignCenter);
   QWidget* icon = PanelKit::holder(box);
   icon->setFixedWidth(16);
   line->addWidget(icon);
   auto* texts = new QVBoxLayout;
   texts->setContentsMargins(0, 0, 0, 0);
   texts->setSpacing(1);
-  auto* title = InspectorLayout::caption(qs(spec.title), 11, Theme::text, false);
+  auto* title = InspectorLayout::caption(qtText(spec.title), 11, Theme::text, false);
   title->setFont(Theme::systemFont(11, QFont::Medium));
   texts->addWidget(title);
-  auto* detail = InspectorLayout::caption(qs(spec.detail), 10, Theme::textTertiary, false);
+  auto* detail = InspectorLayout::caption(qtText(spec.detail), 10, Theme::textTertiary, false);
   texts->addWidget(detail);
   line->addLayout(texts);
   line->addStretch(1);
@@ -71,7 +70,7 @@ TranscriptInspector::TranscriptInspector(AppModel& model, EditorPreview& preview
   // Start panel.
   QVBoxLayout* start = nullptr;
   QWidget* startContent = InspectorLayout::contentColumn(12, &start);
-  start->addWidget(InspectorLayout::caption(qs(S::kStartText), 11, Theme::textSecondary));
+  start->addWidget(InspectorLayout::caption(qtText(S::kStartText), 11, Theme::textSecondary));
   auto* progressLine = PanelKit::row(8);
   progress_ = new QProgressBar;
   progress_->setRange(0, 1000);
@@ -86,7 +85,7 @@ TranscriptInspector::TranscriptInspector(AppModel& model, EditorPreview& preview
   transcribe_ = PanelKit::button("Transcribe", PrimaryButtonStyle{Theme::accent, true, 28});
   connect(transcribe_, &QAbstractButton::clicked, this, [this] { model_.transcribe(); });
   start->addWidget(transcribe_);
-  noMicrophone_ = InspectorLayout::caption(qs(S::kNoMicrophone), 11, Theme::warning);
+  noMicrophone_ = InspectorLayout::caption(qtText(S::kNoMicrophone), 11, Theme::warning);
   start->addWidget(noMicrophone_);
   start_ = new Panel(startContent, QStringLiteral("Transcript"));
   stack->addWidget(start_);
@@ -121,7 +120,7 @@ TranscriptInspector::TranscriptInspector(AppModel& model, EditorPreview& preview
   // Words panel.
   QVBoxLayout* words = nullptr;
   QWidget* wordsContent = InspectorLayout::contentColumn(8, &words);
-  help_ = InspectorLayout::caption(qs(S::kHelpText), 10, Theme::textTertiary);
+  help_ = InspectorLayout::caption(qtText(S::kHelpText), 10, Theme::textTertiary);
   words->addWidget(help_);
 
   // The count stands over the buttons: the side pane is too narrow for the four in one row.
@@ -137,7 +136,7 @@ TranscriptInspector::TranscriptInspector(AppModel& model, EditorPreview& preview
   connect(clear, &QAbstractButton::clicked, this, [this] { clearSelection(); });
   bar->addWidget(clear);
   auto* editText = PanelKit::button("Edit text", SecondaryButtonStyle{});
-  editText->setToolTip(qs(S::kEditTextHelp));
+  editText->setToolTip(qtText(S::kEditTextHelp));
   connect(editText, &QAbstractButton::clicked, this, [this] { beginEdit(); });
   bar->addWidget(editText);
   auto* cut = PanelKit::button("Cut from video", PrimaryButtonStyle{Theme::accent, false, 28});
@@ -170,7 +169,7 @@ TranscriptInspector::TranscriptInspector(AppModel& model, EditorPreview& preview
   connect(field_, &QLineEdit::returnPressed, this, [this] { applyEdit(); });
   editor->addWidget(field_);
   auto* editorRow = PanelKit::row(6);
-  editorRow->addWidget(InspectorLayout::caption(qs(S::kCorrectionNote), 10, Theme::textTertiary), 1);
+  editorRow->addWidget(InspectorLayout::caption(qtText(S::kCorrectionNote), 10, Theme::textTertiary), 1);
   auto* cancel = PanelKit::button("Cancel", GhostButtonStyle{});
   connect(cancel, &QAbstractButton::clicked, this, [this] { cancelEdit(); });
   editorRow->addWidget(cancel);
@@ -185,7 +184,8 @@ TranscriptInspector::TranscriptInspector(AppModel& model, EditorPreview& preview
 
   auto* paragraphHolder = InspectorLayout::contentColumn(4, &paragraphColumn_);
   words->addWidget(paragraphHolder);
-  auto* discard = new IconButton(QStringLiteral("arrow.counterclockwise"), qs(S::kDiscardHelp), false, 22);
+  auto* discard =
+      new IconButton(QStringLiteral("arrow.counterclockwise"), qtText(S::kDiscardHelp), false, 22);
   discard->setObjectName(QStringLiteral("discardTranscript"));
   connect(discard, &QAbstractButton::clicked, this, [this] {
     model_.edit("Discard Transcript", [](DemoProject& p) { p.transcript.reset(); });
@@ -220,7 +220,7 @@ void TranscriptInspector::sync() {
   noMicrophone_->setVisible(!progress && !transcribable);
   if (progress) {
     progress_->setValue(static_cast<int>(std::clamp(*progress, 0.0, 1.0) * 1000));
-    percent_->setText(qs(S::progressText(*progress)));
+    percent_->setText(qtText(S::progressText(*progress)));
   }
 
   std::vector<TimelineWord> now = project ? project->timelineWords() : std::vector<TimelineWord>{};
@@ -230,11 +230,11 @@ void TranscriptInspector::sync() {
   }
   if (project) {
     const auto fillerRow = S::fillerRow(TranscriptEditing::fillerRanges(*project).size());
-    fillerDetail_->setText(qs(fillerRow.detail));
+    fillerDetail_->setText(qtText(fillerRow.detail));
     fillerApply_->setEnabled(fillerRow.enabled);
     const auto pauses = TranscriptEditing::longPauses(*project, TranscriptEditing::kLongPause);
     const auto pauseRow = S::pauseRow(pauses);
-    pauseDetail_->setText(qs(pauseRow.detail));
+    pauseDetail_->setText(qtText(pauseRow.detail));
     pauseApply_->setEnabled(pauseRow.enabled);
   }
   syncHeader();
@@ -267,10 +267,10 @@ void TranscriptInspector::syncHeader() {
   help_->setVisible(header == TranscriptState::Header::help);
   selectionBar_->setVisible(header == TranscriptState::Header::selectionBar);
   editor_->setVisible(header == TranscriptState::Header::correctionEditor);
-  selectionCount_->setText(qs(TranscriptState::selectionText(state_.selected.size())));
+  selectionCount_->setText(qtText(TranscriptState::selectionText(state_.selected.size())));
   for (QShortcut* s : cutKeys_) s->setEnabled(TranscriptState::cutsOnDelete(state_));
   if (state_.editingText && field_->text().toStdString() != *state_.editingText)
-    field_->setText(qs(*state_.editingText));
+    field_->setText(qtText(*state_.editingText));
   save_->setEnabled(TranscriptState::canSave(state_.editingText));
   for (WordParagraph* p : paragraphs_) p->setSelection(state_.selected);
 }

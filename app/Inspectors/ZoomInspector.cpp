@@ -27,7 +27,6 @@ namespace vx {
 
 namespace {
 
-using PanelKit::qs;
 
 // One row of "All zooms": a plain button painted with the accent's soft fill while selected.
 class ZoomListRow : public QWidget {
@@ -37,19 +36,19 @@ class ZoomListRow : public QWidget {
     setCursor(Qt::PointingHandCursor);
     auto* line = PanelKit::row(6);
     line->setContentsMargins(6, 4, 6, 4);
-    auto* time = InspectorLayout::caption(qs(row.time), 10, Theme::textSecondary, false);
+    auto* time = InspectorLayout::caption(qtText(row.time), 10, Theme::textSecondary, false);
     QFont mono = Theme::systemFont(10, QFont::Normal);
     mono.setFamily(QStringLiteral("monospace"));
     mono.setStyleHint(QFont::Monospace);
     time->setFont(mono);
     line->addWidget(time);
-    line->addWidget(new PanelSymbol(qs(row.symbol), 9, Theme::textSecondary));
-    auto* scale = InspectorLayout::caption(qs(row.scale), 10, Theme::text, false);
+    line->addWidget(new PanelSymbol(qtText(row.symbol), 9, Theme::textSecondary));
+    auto* scale = InspectorLayout::caption(qtText(row.scale), 10, Theme::text, false);
     QFont bold = scale->font();
     bold.setWeight(QFont::DemiBold);
     scale->setFont(bold);
     line->addWidget(scale);
-    if (row.note) line->addWidget(InspectorLayout::caption(qs(*row.note), 9, Theme::textTertiary, false));
+    if (row.note) line->addWidget(InspectorLayout::caption(qtText(*row.note), 9, Theme::textTertiary, false));
     line->addStretch(1);
     if (row.isAutomatic) {
       QColor wand = Theme::accent;
@@ -130,7 +129,7 @@ void ZoomInspector::rebuildEditor() {
   QVBoxLayout* column = nullptr;
   QWidget* content = InspectorLayout::contentColumn(12, &column);
   if (!zoom) {
-    column->addWidget(InspectorLayout::caption(qs(S::kEmptyText), 11, Theme::textSecondary));
+    column->addWidget(InspectorLayout::caption(qtText(S::kEmptyText), 11, Theme::textSecondary));
   } else {
     const UUID id = zoom->id;
     const ZoomEvent drawn = *zoom;
@@ -138,9 +137,9 @@ void ZoomInspector::rebuildEditor() {
     const ContinuousEditing gestures = continuousEditing(model);
     const auto addSlider = [&](const std::string& label, Binding<double> value, S::SliderRange range,
                                std::string (*format)(double)) {
-      auto* s = new LabeledSlider(qs(label), std::move(value), range.lo, range.hi,
+      auto* s = new LabeledSlider(qtText(label), std::move(value), range.lo, range.hi,
                                   InspectorLayout::readout(format), gestures);
-      s->setProperty("zoomLabel", qs(label));
+      s->setProperty("zoomLabel", qtText(label));
       sliders_.push_back(s);
       syncs_.push_back([s] { s->sync(); });
       column->addWidget(s);
@@ -164,7 +163,7 @@ void ZoomInspector::rebuildEditor() {
     picker->setObjectName(QStringLiteral("zoomKind"));
     syncs_.push_back([picker] { picker->sync(); });
     kindBlock->addWidget(picker);
-    auto* summary = InspectorLayout::caption(qs(view.summary), 10, Theme::textTertiary);
+    auto* summary = InspectorLayout::caption(qtText(view.summary), 10, Theme::textTertiary);
     summary->setObjectName(QStringLiteral("zoomSummary"));
     kindBlock->addWidget(summary);
     column->addWidget(kind);
@@ -194,7 +193,7 @@ void ZoomInspector::rebuildEditor() {
     if (view.showsMotionBlur) addSlider("Motion blur", field(&ZoomEvent::motionBlur), {0, 1}, S::percentText);
     if (view.showsFollowToggle) {
       auto* follow = new Toggle2(
-          qs(S::kFollowTitle), qs(S::kFollowSubtitle),
+          qtText(S::kFollowTitle), qtText(S::kFollowSubtitle),
           {[&model, id, drawn] {
              return ZoomEdits::read(model, id, &ZoomEvent::followsCursor, drawn.followsCursor);
            },
@@ -224,9 +223,9 @@ void ZoomInspector::rebuildEditor() {
     actions->addWidget(trash);
     column->addWidget(PanelKit::holder(actions));
     if (view.showsAutomaticNote)
-      column->addWidget(InspectorLayout::caption(qs(S::kAutomaticNote), 10, Theme::textTertiary));
+      column->addWidget(InspectorLayout::caption(qtText(S::kAutomaticNote), 10, Theme::textTertiary));
   }
-  editorPanel_ = new Panel(content, qs(view.title));
+  editorPanel_ = new Panel(content, qtText(view.title));
   stack_->insertWidget(0, editorPanel_);
 }
 
@@ -241,7 +240,7 @@ void ZoomInspector::rebuildList() {
   const auto& project = model_.project.get();
   const auto rows = S::list(project, model_.selection.get());
   if (rows.empty()) {
-    auto* none = InspectorLayout::caption(qs(S::kNoZoomsText), 11, Theme::textTertiary);
+    auto* none = InspectorLayout::caption(qtText(S::kNoZoomsText), 11, Theme::textTertiary);
     listColumn_->addWidget(none);
     rows_.push_back(none);
     return;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "app/DesignSystem/Choice.h"
+#include "app/DesignSystem/QtText.h"
 #include "app/DesignSystem/Theme.h"
 #include "app/Model/LabeledOption.h"
 
@@ -18,18 +19,16 @@ namespace vx::InspectorLayout {
 
 inline constexpr int kPanelSpacing = 16;
 
-inline QString text(const std::string& s) { return QString::fromStdString(s); }
-
 // A slider's readout from a view state's formatting function.
 inline std::function<QString(double)> readout(std::string (*format)(double)) {
-  return [format](double v) { return text(format(v)); };
+  return [format](double v) { return qtText(format(v)); };
 }
 
 template <class T>
 std::vector<ChoiceOption<T>> choices(const std::vector<LabeledOption<T>>& options) {
   std::vector<ChoiceOption<T>> out;
   out.reserve(options.size());
-  for (const auto& o : options) out.push_back({o.value, text(o.label)});
+  for (const auto& o : options) out.push_back({o.value, qtText(o.label)});
   return out;
 }
 

@@ -49,12 +49,12 @@ void SpeedUpTypingPanel::sync() {
   choice_->setVisible(any);
   button_->setVisible(any);
   empty_->setVisible(!any);
-  empty_->setText(PanelKit::qs(view.emptyText));
-  count_->setText(PanelKit::qs(view.countText));
+  empty_->setText(qtText(view.emptyText));
+  count_->setText(qtText(view.countText));
   choice_->sync();
   if (any)
     button_->setText(
-        PanelKit::qs(SpeedUpTypingState::buttonText(SpeedUpTypingState::saving(*project, *factor_))));
+        qtText(SpeedUpTypingState::buttonText(SpeedUpTypingState::saving(*project, *factor_))));
 }
 
 }  // namespace vx
