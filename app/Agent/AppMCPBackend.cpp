@@ -12,7 +12,6 @@
 #include "app/Agent/MainThreadWait.h"
 #include "app/Agent/StillRenderer.h"
 #include "app/Recorder/RecorderController.h"
-#include "app/Shell/AppDelegate.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/JobDefaults.h"
 #include "platform/dispatch/Clock.h"
@@ -58,7 +57,7 @@ AppMCPBackend::AppMCPBackend(AppModel& model, MainQueue& mainQueue, MCPConsent& 
       RecorderController::shared().startForAgent(target, aspect, display);
     };
   }
-  if (!env_.showMainWindow) env_.showMainWindow = [] { AppDelegate::showMainWindow(); };
+  if (!env_.showMainWindow) env_.showMainWindow = [] {};
   if (!env_.runningApplications)
     env_.runningApplications = [] { return AgentDevices::runningApplications(); };
   if (!env_.displayScale) env_.displayScale = [](std::uint32_t id) { return AgentDevices::displayScale(id); };

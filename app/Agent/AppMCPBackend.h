@@ -38,6 +38,7 @@ class AppMCPBackend final : public MCPBackend {
   // running application's own.
   struct Environment {
     std::function<void(const CaptureTarget&, AspectLock, std::optional<std::uint32_t>)> startForAgent;
+    // The shell gives it; empty: no window is brought up.
     std::function<void()> showMainWindow;
     // The WM_CLASS classes of the open windows.
     std::function<std::vector<std::string>()> runningApplications;

@@ -7,8 +7,8 @@
 #include <QMessageBox>
 #include <QPushButton>
 
-#include "app/Shell/Alert.h"
-#include "app/Shell/Alerter.h"
+#include "app/DesignSystem/Alert.h"
+#include "app/DesignSystem/Alerter.h"
 
 namespace vx {
 

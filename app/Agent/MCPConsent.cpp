@@ -7,6 +7,7 @@
 
 #include "app/Agent/ConsentAlert.h"
 #include "app/Agent/ConsentNames.h"
+#include "app/Model/QSettingsStore.h"
 
 namespace vx {
 
@@ -38,18 +39,16 @@ bool containsEntry(const std::vector<std::string>& list, const std::string& entr
 MCPConsent& MCPConsent::shared() {
   static MCPConsent* consent = [] {
     static ConsentAlert alert;
-    return new MCPConsent(
-        std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope, "Vexmara", "Vexmara"),
-        &alert);
+    return new MCPConsent(QSettingsStore::application().settings(), &alert);
   }();
   return *consent;
 }
 
-MCPConsent::MCPConsent(std::unique_ptr<QSettings> settings, ConsentPrompter* prompter, QObject* parent)
-    : QObject(parent), settings_(std::move(settings)), prompter_(prompter) {
-  enabled_ = readConsentSwitch(*settings_);
-  allowed_ = readConsentList(*settings_, kAllowedKey);
-  denied_ = readConsentList(*settings_, kDeniedKey);
+MCPConsent::MCPConsent(QSettings& settings, ConsentPrompter* prompter, QObject* parent)
+    : QObject(parent), settings_(settings), prompter_(prompter) {
+  enabled_ = readConsentSwitch(settings_);
+  allowed_ = readConsentList(settings_, kAllowedKey);
+  denied_ = readConsentList(settings_, kDeniedKey);
   // A question still up when the application ends is refused, and not remembered, so that no
   // agent call waits on an alert that is gone.
   if (QCoreApplication* application = QCoreApplication::instance())
@@ -71,8 +70,8 @@ MCPConsent::~MCPConsent() = default;
 void MCPConsent::setEnabled(bool enabled) {
   const bool changedValue = enabled != enabled_;
   enabled_ = enabled;
-  settings_->setValue(QString::fromUtf8(kEnabledKey), enabled);
-  settings_->sync();
+  settings_.setValue(QString::fromUtf8(kEnabledKey), enabled);
+  settings_.sync();
   if (changedValue) emit changed();
 }
 
@@ -148,8 +147,8 @@ void MCPConsent::revoke(const std::string& name, const std::string& program) {
 void MCPConsent::store(const char* key, const std::vector<std::string>& entries) {
   QStringList list;
   for (const std::string& item : entries) list.push_back(QString::fromStdString(item));
-  settings_->setValue(QString::fromUtf8(key), list);
-  settings_->sync();
+  settings_.setValue(QString::fromUtf8(key), list);
+  settings_.sync();
 }
 
 }  // namespace vx

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Agent/ConsentClient.h"
 #include "app/Agent/ConsentPrompter.h"
 
 namespace vx {
@@ -28,18 +29,14 @@ class MCPConsent : public QObject {
   // Each list keeps this many answers, the oldest dropped first.
   static constexpr std::size_t kListLimit = 200;
 
-  struct Client {
-    std::string name;
-    std::string program;
-    bool allowed = false;
-    bool operator==(const Client&) const = default;
-  };
+  using Client = ConsentClient;
 
-  // The application's, over its settings and the consent alert.
+  // The application's, over its settings object and the consent alert.
   static MCPConsent& shared();
 
-  // Over `settings`; `prompter` (not owned) asks the user.
-  MCPConsent(std::unique_ptr<QSettings> settings, ConsentPrompter* prompter, QObject* parent = nullptr);
+  // Over `settings` (the application's settings object; a file of their own in tests), which
+  // outlives it; `prompter` (not owned) asks the user.
+  MCPConsent(QSettings& settings, ConsentPrompter* prompter, QObject* parent = nullptr);
   ~MCPConsent() override;
 
   void setPrompter(ConsentPrompter* prompter) { prompter_ = prompter; }
@@ -73,7 +70,7 @@ class MCPConsent : public QObject {
   void showNext();
   void answer(const std::string& entry, bool allowed);
 
-  std::unique_ptr<QSettings> settings_;
+  QSettings& settings_;
   ConsentPrompter* prompter_;
   bool enabled_ = true;
   std::vector<std::string> allowed_;

@@ -11,10 +11,10 @@
 #include "app/Agent/MCPPanelState.h"
 #include "app/DesignSystem/Panel.h"
 #include "app/DesignSystem/PlainText.h"
+#include "app/DesignSystem/QuietLinkButton.h"
 #include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/Theme.h"
 #include "app/DesignSystem/Toggle2.h"
-#include "app/Settings/QuietLinkButton.h"
 #include "mcp/MCPClientSnippets.h"
 
 namespace vx {

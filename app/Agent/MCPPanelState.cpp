@@ -22,7 +22,7 @@ std::string copyLabel(std::string_view title, const std::optional<std::string>& 
   return "Copy for " + std::string(title);
 }
 
-std::vector<Row> rows(const std::vector<MCPConsent::Client>& clients) {
+std::vector<Row> rows(const std::vector<ConsentClient>& clients) {
   std::vector<Row> out;
   for (const bool allowed : {true, false}) {
     for (const auto& client : clients) {

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/Agent/MCPConsent.h"
+#include "app/Agent/ConsentClient.h"
 
 namespace vx::MCPPanelState {
 
@@ -35,6 +35,6 @@ struct Row {
   bool operator==(const Row&) const = default;
 };
 // Allowed clients first, then refused ones, each oldest first.
-std::vector<Row> rows(const std::vector<MCPConsent::Client>& clients);
+std::vector<Row> rows(const std::vector<ConsentClient>& clients);
 
 }  // namespace vx::MCPPanelState

@@ -6,7 +6,7 @@
 #include <memory>
 #include <utility>
 
-#include "app/Editor/EditorTool.h"
+#include "app/Model/EditorTool.h"
 
 namespace vx {
 

@@ -3,7 +3,7 @@
 
 #include <QWidget>
 
-#include "app/Editor/EditorTool.h"
+#include "app/Model/EditorTool.h"
 
 namespace vx {
 

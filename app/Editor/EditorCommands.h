@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/Editor/EditorCommand.h"
-#include "app/Editor/EditorTool.h"
+#include "app/Model/EditorTool.h"
 
 namespace vx {
 

@@ -3,7 +3,7 @@
 // panel exists this makes a stand-in sheet that says what will be there.
 
 #include "app/DesignSystem/Choice.h"
-#include "app/Editor/EditorTool.h"
+#include "app/Model/EditorTool.h"
 
 class QDialog;
 class QWidget;

@@ -6,6 +6,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "app/DesignSystem/Alerter.h"
 #include "app/DesignSystem/Surface.h"
 #include "app/DesignSystem/Theme.h"
 #include "app/Editor/CommandMenu.h"
@@ -20,13 +21,11 @@
 #include "app/Editor/ReadySheet.h"
 #include "app/Editor/SaveDialogs.h"
 #include "app/Editor/ToolRail.h"
+#include "app/Editor/UnsavedRecordingPrompt.h"
 #include "app/Preview/ApplicationPreview.h"
 #include "app/Preview/PreviewController.h"
 #include "app/Preview/PreviewPane.h"
 #include "app/Recorder/RecorderController.h"
-#include "app/Shell/Alerter.h"
-#include "app/Shell/AppDelegate.h"
-#include "app/Shell/UnsavedRecordingPrompt.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/FileViewer.h"
 
@@ -381,7 +380,6 @@ void EditorView::rebuildCommands() {
 
 Alerter& EditorView::alerter() {
   if (services_.alerter) return *services_.alerter;
-  if (AppDelegate* delegate = AppDelegate::shared()) return delegate->alerter();
   if (!ownAlerter_) ownAlerter_ = std::make_unique<MessageBoxAlerter>();
   return *ownAlerter_;
 }

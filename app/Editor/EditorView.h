@@ -15,9 +15,9 @@
 
 #include "app/DesignSystem/AnimatedValue.h"
 #include "app/Editor/CommandMenu.h"
-#include "app/Editor/EditorTool.h"
 #include "app/Editor/ExportSheet.h"
 #include "app/Editor/ReadySheet.h"
+#include "app/Model/EditorTool.h"
 #include "app/Preview/PreviewPane.h"
 #include "appmodel/Observable.h"
 #include "core/Util/UUID.h"

@@ -15,6 +15,7 @@
 #include "app/DesignSystem/InspectorRow.h"
 #include "app/DesignSystem/Panel.h"
 #include "app/DesignSystem/PlainText.h"
+#include "app/DesignSystem/QtText.h"
 #include "app/DesignSystem/SegmentedChoice.h"
 #include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/Surface.h"
@@ -34,8 +35,6 @@ constexpr int kProgressWidth = 200;
 constexpr int kScanBarWidth = 80;
 constexpr int kFieldWidth = 64;
 constexpr double kNoteRadius = 10;
-
-QString qs(const std::string& text) { return QString::fromStdString(text); }
 
 class Divider : public QWidget {
  public:
@@ -295,7 +294,8 @@ void ExportSheet::rebuildOptions() {
     rows->addWidget(sizeNote_);
   } else {
     std::vector<ChoiceOption<std::optional<QualityChoice>>> chips;
-    for (const QualityChoice& c : ExportSheetState::qualityChips(project())) chips.push_back({c, qs(c.label())});
+    for (const QualityChoice& c : ExportSheetState::qualityChips(project()))
+      chips.push_back({c, qtText(c.label())});
     auto* quality = ChipRow::make<std::optional<QualityChoice>>(
         chips, Binding<std::optional<QualityChoice>>{[s] { return s->selectedQuality(); },
                                                      [this, s, changed](const std::optional<QualityChoice>& v) {
@@ -370,15 +370,16 @@ void ExportSheet::rebuildOptions() {
 }
 
 void ExportSheet::refreshTexts() {
-  if (sizeNote_) sizeNote_->setText(qs(state_->isGIF() ? state_->gifNote(project()) : state_->sizeNote(project())));
-  if (estimate_) estimate_->setText(qs(state_->estimateText(project())));
+  if (sizeNote_)
+    sizeNote_->setText(qtText(state_->isGIF() ? state_->gifNote(project()) : state_->sizeNote(project())));
+  if (estimate_) estimate_->setText(qtText(state_->estimateText(project())));
 }
 
 void ExportSheet::refreshNote() {
   const auto note = SensitiveInfoNote::of(project(), *model_.redactionProgress);
   note_->setVisible(note.has_value());
   if (!note) return;
-  noteText_->setText(qs(note->message));
+  noteText_->setText(qtText(note->message));
   scan_->setVisible(!note->scanProgress);
   scanBar_->setVisible(note->scanProgress.has_value());
   if (note->scanProgress) static_cast<ThinBar*>(scanBar_)->setValue(*note->scanProgress);
@@ -392,11 +393,11 @@ void ExportSheet::refreshFooter() {
                                                      .copied = state_->copied});
   progress_->setVisible(f.status == ExportFooterState::Status::progress);
   static_cast<ThinBar*>(progressBar_)->setValue(f.fraction);
-  status_->setText(qs(f.progressText));
+  status_->setText(qtText(f.progressText));
   exported_->setVisible(f.status == ExportFooterState::Status::exported);
-  copy_->setText(qs(f.copyTitle));
+  copy_->setText(qtText(f.copyTitle));
   copy_->updateGeometry();
-  export_->setText(qs(f.exportTitle));
+  export_->setText(qtText(f.exportTitle));
   export_->updateGeometry();
   export_->setEnabled(f.exportEnabled);
 }
@@ -404,7 +405,7 @@ void ExportSheet::refreshFooter() {
 void ExportSheet::startExport() {
   const DemoProject* p = project();
   if (!p || *model_.isExporting) return;
-  const QString name = qs(state_->proposedFileName(p));
+  const QString name = qtText(state_->proposedFileName(p));
   const ExportContainer container = state_->preset().container;
   const std::optional<std::filesystem::path> destination =
       desktop_.chooseFile ? desktop_.chooseFile(this, name, container) : std::nullopt;

@@ -4,22 +4,19 @@
 
 #include "app/DesignSystem/ContinuousCorners.h"
 #include "app/DesignSystem/PlainText.h"
+#include "app/DesignSystem/QtText.h"
 #include "app/DesignSystem/Symbols.h"
 #include "app/DesignSystem/Theme.h"
 
 namespace vx {
 
-namespace {
-QString railText(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
-}  // namespace
-
 RailButton::RailButton(EditorTool tool, QWidget* parent)
     : QAbstractButton(parent),
       tool_(tool),
-      title_(railText(EditorTools::railTitle(tool))),
-      symbol_(railText(EditorTools::railSymbol(tool))),
+      title_(qtText(EditorTools::railTitle(tool))),
+      symbol_(qtText(EditorTools::railSymbol(tool))),
       hovering_(this, Theme::Motion::hover(), [this] { update(); }) {
-  setObjectName(railText(EditorTools::rawValue(tool)));
+  setObjectName(qtText(EditorTools::rawValue(tool)));
   setToolTip(plainToolTip(title_));
   setAccessibleName(title_);
   setAttribute(Qt::WA_Hover);

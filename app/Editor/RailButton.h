@@ -6,7 +6,7 @@
 #include <QAbstractButton>
 
 #include "app/DesignSystem/AnimatedValue.h"
-#include "app/Editor/EditorTool.h"
+#include "app/Model/EditorTool.h"
 
 namespace vx {
 

@@ -9,7 +9,7 @@
 
 #include "app/DesignSystem/AnimatedValue.h"
 #include "app/DesignSystem/Choice.h"
-#include "app/Editor/EditorTool.h"
+#include "app/Model/EditorTool.h"
 
 namespace vx {
 

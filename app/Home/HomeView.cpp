@@ -13,15 +13,14 @@
 
 #include "app/DesignSystem/EmptyStateView.h"
 #include "app/DesignSystem/PlainText.h"
+#include "app/DesignSystem/QtText.h"
 #include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/Theme.h"
 #include "app/Home/AppMark.h"
 #include "app/Home/HomeState.h"
 #include "app/Home/ProjectCard.h"
 #include "app/Home/ProjectGrid.h"
-#include "app/Home/QtText.h"
 #include "app/Home/RecoveryBanner.h"
-#include "app/Recorder/RecorderController.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/FileViewer.h"
 #include "appmodel/PathContainment.h"
@@ -178,8 +177,7 @@ void HomeView::rescan() {
 void HomeView::open(const RecentProject& project) { model_.openProject(project.url); }
 
 void HomeView::startRecording() {
-  if (desktop_.newRecording) return desktop_.newRecording();
-  RecorderController::shared().showBar();
+  if (desktop_.newRecording) desktop_.newRecording();
 }
 
 std::function<void(const fs::path&)> HomeView::revealer() const {

@@ -35,7 +35,7 @@ class HomeView : public QWidget {
     std::function<std::optional<std::filesystem::path>(QWidget* parent, const QString& name)> chooseShareFile;
     // Shows a file selected in the file manager. Called off the main thread (it may block a while).
     std::function<void(const std::filesystem::path&)> reveal;
-    // Brings up the recorder bar.
+    // Brings up the recorder bar (the shell gives it).
     std::function<void()> newRecording;
   };
   void setDesktop(Desktop desktop) { desktop_ = std::move(desktop); }

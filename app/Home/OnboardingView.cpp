@@ -7,6 +7,7 @@
 #include <algorithm>
 
 #include "app/DesignSystem/PlainText.h"
+#include "app/DesignSystem/QtText.h"
 #include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/Surface.h"
 #include "app/DesignSystem/Theme.h"
@@ -14,9 +15,7 @@
 #include "app/Home/PermissionActions.h"
 #include "app/Home/PermissionPoller.h"
 #include "app/Home/PermissionToggleList.h"
-#include "app/Home/QtText.h"
 #include "app/Home/SymbolView.h"
-#include "app/Shell/AppDelegate.h"
 #include "appmodel/AppModel.h"
 
 namespace vx {
@@ -93,7 +92,8 @@ class OnboardingView::Row : public QWidget {
   std::optional<PermissionRows::RowAction> action;
 };
 
-OnboardingView::OnboardingView(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
+OnboardingView::OnboardingView(AppModel& model, std::function<void()> quit, QWidget* parent)
+    : QWidget(parent), model_(model) {
   setFixedWidth(kWidth);
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
@@ -168,8 +168,8 @@ OnboardingView::OnboardingView(AppModel& model, QWidget* parent) : QWidget(paren
 
   Actions actions;
   actions.permissions = PermissionActions::system(model_, this);
-  actions.quit = [] { AppDelegate::requestQuit(); };
-  actions.relaunch = [] { PermissionToggleList::relaunch(); };
+  actions.relaunch = [quit] { PermissionToggleList::relaunch(quit); };
+  actions.quit = std::move(quit);
   setActions(std::move(actions));
 
   poller_ = new PermissionPoller([this] { model_.refreshPermissions(); }, this);

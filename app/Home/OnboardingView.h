@@ -21,7 +21,8 @@ class SymbolView;
 
 class OnboardingView : public QWidget {
  public:
-  explicit OnboardingView(AppModel& model, QWidget* parent = nullptr);
+  // `quit` runs the application's quit decision (the shell gives it).
+  OnboardingView(AppModel& model, std::function<void()> quit, QWidget* parent = nullptr);
 
   static constexpr int kWidth = 560;
   static constexpr int kPadding = 32;

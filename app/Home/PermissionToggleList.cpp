@@ -6,15 +6,14 @@
 #include <QVBoxLayout>
 
 #include "app/DesignSystem/PlainText.h"
+#include "app/DesignSystem/QtText.h"
 #include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/Theme.h"
 #include "app/DesignSystem/Toggle2.h"
 #include "app/Home/PermissionActions.h"
 #include "app/Home/PermissionPoller.h"
-#include "app/Home/QtText.h"
 #include "app/Home/Relaunch.h"
 #include "app/Home/SymbolView.h"
-#include "app/Shell/AppDelegate.h"
 #include "appmodel/AppModel.h"
 
 namespace vx {
@@ -80,7 +79,7 @@ class PermissionToggleList::Row : public QWidget {
   MiniSwitch* toggle;
 };
 
-PermissionToggleList::PermissionToggleList(AppModel& model, QWidget* parent)
+PermissionToggleList::PermissionToggleList(AppModel& model, std::function<void()> quit, QWidget* parent)
     : QWidget(parent), model_(model) {
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
@@ -114,18 +113,18 @@ PermissionToggleList::PermissionToggleList(AppModel& model, QWidget* parent)
   column->addWidget(banner_);
 
   setActions(PermissionActions::system(model_, this));
-  relaunch_ = [] { relaunch(); };
+  relaunch_ = [quit = std::move(quit)] { relaunch(quit); };
   poller_ = new PermissionPoller([this] { model_.refreshPermissions(); }, this);
   subscription_ = model_.permissionStatus.subscribe([this](const auto&) { sync(); });
   sync();
 }
 
-void PermissionToggleList::relaunch() {
+void PermissionToggleList::relaunch(const std::function<void()>& quit) {
   if (const std::optional<std::string> program = Relaunch::ownProgram()) {
     // A failed start is not reported: the application quits all the same.
     (void)Relaunch::start(*program, getpid());
   }
-  AppDelegate::requestQuit();
+  if (quit) quit();
 }
 
 void PermissionToggleList::setActions(PermissionRows::FlipActions actions) {

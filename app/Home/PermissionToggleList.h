@@ -4,6 +4,7 @@
 // It owns `relaunch()`, which starts the application again and quits the running one.
 
 #include <QWidget>
+#include <functional>
 #include <vector>
 
 #include "app/Home/PermissionRows.h"
@@ -21,7 +22,8 @@ class SymbolView;
 
 class PermissionToggleList : public QWidget {
  public:
-  explicit PermissionToggleList(AppModel& model, QWidget* parent = nullptr);
+  // `quit` runs the application's quit decision (see relaunch()).
+  PermissionToggleList(AppModel& model, std::function<void()> quit, QWidget* parent = nullptr);
 
   static constexpr int kSpacing = 10;
   static constexpr int kRowSpacing = 10;
@@ -38,8 +40,8 @@ class PermissionToggleList : public QWidget {
   static constexpr int kCaptionLines = 2;
 
   // Starts the program again once this process has gone (see Relaunch.h), then asks the
-  // application to quit, also when the start failed.
-  static void relaunch();
+  // application to quit through `quit`, also when the start failed.
+  static void relaunch(const std::function<void()>& quit);
 
   // What the switches do; tests put recording fakes in place. `markSentToScreenRecording` is the
   // list's own.

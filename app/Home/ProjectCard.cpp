@@ -8,11 +8,11 @@
 
 #include "app/DesignSystem/ContinuousCorners.h"
 #include "app/DesignSystem/PlainText.h"
+#include "app/DesignSystem/QtText.h"
 #include "app/DesignSystem/Surface.h"
 #include "app/DesignSystem/Symbols.h"
 #include "app/DesignSystem/Theme.h"
 #include "app/Home/ProjectThumbnail.h"
-#include "app/Home/QtText.h"
 
 namespace vx {
 

@@ -9,9 +9,9 @@
 
 #include "app/DesignSystem/HintBanner.h"
 #include "app/DesignSystem/PlainText.h"
+#include "app/DesignSystem/QtText.h"
 #include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/Theme.h"
-#include "app/Home/QtText.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/RecordingRecovery.h"
 

@@ -12,9 +12,9 @@
 #include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/Toggle2.h"
 #include "app/Inspectors/FileOpenPanel.h"
-#include "app/Inspectors/InspectorLayout.h"
-#include "app/Inspectors/InspectorPreview.h"
 #include "app/Inspectors/MusicImport.h"
+#include "app/Model/EditorPreview.h"
+#include "app/Model/InspectorLayout.h"
 #include "app/Model/ModelGestures.h"
 #include "appmodel/AppModel.h"
 #include "render/Audio/VoiceIsolator.h"
@@ -50,7 +50,7 @@ bool sameAudioRowShapes(const std::vector<AudioInspectorState::Row>& a,
 
 }  // namespace
 
-AudioInspector::AudioInspector(AppModel& model, InspectorPreview& preview, FileOpenPanel& files,
+AudioInspector::AudioInspector(AppModel& model, EditorPreview& preview, FileOpenPanel& files,
                                QWidget* parent)
     : QWidget(parent), model_(model), preview_(preview), files_(files) {
   QVBoxLayout* stack = panelStack(this);
@@ -71,7 +71,7 @@ AudioInspector::AudioInspector(AppModel& model, InspectorPreview& preview, FileO
   QVBoxLayout* duck = nullptr;
   QWidget* duckContent = contentColumn(12, &duck);
   AppModel* m = &model;
-  InspectorPreview* view = &preview;
+  EditorPreview* view = &preview;
   ducks_ = new Toggle2(QStringLiteral("Duck under narration"), std::nullopt,
                        {[m] { return AudioInspectorState::make(m->project.get()).ducks; },
                         [m, view](const bool& on) {
@@ -86,7 +86,7 @@ AudioInspector::AudioInspector(AppModel& model, InspectorPreview& preview, FileO
          if (!std::isfinite(v)) return;
          AudioEdits::setDucking(*m, *view, [v](DemoProject& p) { p.voiceover->duckAmount = v; });
        }},
-      0, 1, [](double v) { return text(AudioInspectorState::gainText(v)); }, continuousEditing(model));
+      0, 1, [](double v) { return qtText(AudioInspectorState::gainText(v)); }, continuousEditing(model));
   duck->addWidget(duckAmount_);
   ducking_ = new Panel(duckContent, QStringLiteral("Ducking"));
   stack->addWidget(ducking_);
@@ -102,7 +102,7 @@ void AudioInspector::addMusic() {
   if (!file || !model_.package.get() || !model_.project.get()) return;
   // The import outlives this inspector; the preview lives as long as the editor window.
   QPointer<QWidget> window = this->window();
-  InspectorPreview* view = &preview_;
+  EditorPreview* view = &preview_;
   MusicImport::start(model_, *file, [window, view](bool applied) {
     if (applied && window) view->refreshAudio();
   });
@@ -117,7 +117,7 @@ void AudioInspector::sync() {
     const auto& row = view.rows[i];
     RowWidgets& w = rows_[i];
     if (!w.gain->isGestureOpen()) w.gain->setValue(row.gain);
-    w.readout->setText(text(row.gainText));
+    w.readout->setText(qtText(row.gainText));
     for (Toggle2* t : w.toggles) t->sync();
     if (w.strength) w.strength->sync();
   }
@@ -134,7 +134,7 @@ void AudioInspector::rebuildRows(const std::vector<AudioInspectorState::Row>& ro
   }
   rows_.clear();
   AppModel* m = &model_;
-  InspectorPreview* view = &preview_;
+  EditorPreview* view = &preview_;
   for (const auto& row : rows) {
     const AudioRole role = row.role;
     RowWidgets w;
@@ -143,12 +143,12 @@ void AudioInspector::rebuildRows(const std::vector<AudioInspectorState::Row>& ro
     column->setContentsMargins(0, 4, 0, 4);
     column->setSpacing(6);
     auto* head = new QHBoxLayout;
-    auto* title = caption(text(row.title), 12, Theme::text, false);
+    auto* title = caption(qtText(row.title), 12, Theme::text, false);
     title->setFont(Theme::systemFont(12, QFont::Medium));
     head->addWidget(title);
     head->addStretch(1);
     w.mute =
-        new IconButton(text(row.muted ? "speaker.slash.fill" : "speaker.wave.2.fill"),
+        new IconButton(qtText(row.muted ? "speaker.slash.fill" : "speaker.wave.2.fill"),
                        row.muted ? QStringLiteral("Unmute") : QStringLiteral("Mute"), false, kMuteButtonSize);
     connect(w.mute, &QAbstractButton::clicked, this, [m, view, role] {
       AudioEdits::setTrack(*m, *view, role, [](AudioTrack& t) { t.isMuted = !t.isMuted; });
@@ -164,7 +164,7 @@ void AudioInspector::rebuildRows(const std::vector<AudioInspectorState::Row>& ro
       AudioEdits::setTrack(*m, *view, role, [v](AudioTrack& t) { t.gain = v; });
     });
     gainLine->addWidget(w.gain, 1);
-    w.readout = caption(text(row.gainText), 10, Theme::textSecondary, false);
+    w.readout = caption(qtText(row.gainText), 10, Theme::textSecondary, false);
     w.readout->setFont(Theme::monoFont(10, QFont::Normal));
     w.readout->setFixedWidth(kGainReadoutWidth);
     w.readout->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -184,9 +184,10 @@ void AudioInspector::rebuildRows(const std::vector<AudioInspectorState::Row>& ro
         w.toggles.push_back(t);
         return t;
       };
-      column->addWidget(toggle(
-          "Noise reduction", text(AudioInspectorState::noiseReductionSubtitle(VoiceIsolator::isAvailable())),
-          &AudioTrack::noiseReduction));
+      column->addWidget(
+          toggle("Noise reduction",
+                 qtText(AudioInspectorState::noiseReductionSubtitle(VoiceIsolator::isAvailable())),
+                 &AudioTrack::noiseReduction));
       if (row.showsStrength) {
         w.strength = SegmentedChoice::make(
             choices(AudioInspectorState::strengthOptions()),

@@ -18,7 +18,7 @@ class AppModel;
 class FileOpenPanel;
 class GestureSlider;
 class IconButton;
-class InspectorPreview;
+class EditorPreview;
 class LabeledSlider;
 class Panel;
 class SegmentedChoice;
@@ -27,7 +27,7 @@ class Toggle2;
 
 class AudioInspector : public QWidget {
  public:
-  AudioInspector(AppModel& model, InspectorPreview& preview, FileOpenPanel& files, QWidget* parent = nullptr);
+  AudioInspector(AppModel& model, EditorPreview& preview, FileOpenPanel& files, QWidget* parent = nullptr);
   ~AudioInspector() override;
 
   void sync();
@@ -50,7 +50,7 @@ class AudioInspector : public QWidget {
   void rebuildRows(const std::vector<AudioInspectorState::Row>& rows);
 
   AppModel& model_;
-  InspectorPreview& preview_;
+  EditorPreview& preview_;
   FileOpenPanel& files_;
   QLabel* empty_ = nullptr;
   QVBoxLayout* rowStack_ = nullptr;

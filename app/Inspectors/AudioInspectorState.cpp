@@ -3,7 +3,7 @@
 #include <fmt/printf.h>
 #include <cmath>
 
-#include "app/Inspectors/InspectorPreview.h"
+#include "app/Model/EditorPreview.h"
 #include "appmodel/AppModel.h"
 #include "core/Project/DemoProject.h"
 
@@ -63,7 +63,7 @@ AudioTrack musicTrack(const std::string& asset, double length) {
 
 namespace AudioEdits {
 
-void setTrack(AppModel& model, InspectorPreview& preview, AudioRole role,
+void setTrack(AppModel& model, EditorPreview& preview, AudioRole role,
               const std::function<void(AudioTrack&)>& change) {
   model.edit("Change Audio", [&](DemoProject& p) {
     for (AudioTrack& t : p.audioTracks) {
@@ -75,7 +75,7 @@ void setTrack(AppModel& model, InspectorPreview& preview, AudioRole role,
   preview.refreshAudio();
 }
 
-void setDucking(AppModel& model, InspectorPreview& preview, const std::function<void(DemoProject&)>& change) {
+void setDucking(AppModel& model, EditorPreview& preview, const std::function<void(DemoProject&)>& change) {
   model.edit("Ducking", [&](DemoProject& p) {
     if (p.voiceover) change(p);
   });

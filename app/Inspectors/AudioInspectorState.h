@@ -7,13 +7,13 @@
 #include <string>
 #include <vector>
 
-#include "app/Inspectors/LabeledOption.h"
+#include "app/Model/LabeledOption.h"
 #include "core/Project/AudioTrack.h"
 
 namespace vx {
 
 class AppModel;
-class InspectorPreview;
+class EditorPreview;
 struct DemoProject;
 
 namespace AudioInspectorState {
@@ -60,10 +60,10 @@ AudioTrack musicTrack(const std::string& asset, double length);
 namespace AudioEdits {
 
 // Changes the first track of `role`, then has the preview rebuild its sound.
-void setTrack(AppModel& model, InspectorPreview& preview, AudioRole role,
+void setTrack(AppModel& model, EditorPreview& preview, AudioRole role,
               const std::function<void(AudioTrack&)>& change);
 // The ducking under the voiceover; nothing without a voiceover plan.
-void setDucking(AppModel& model, InspectorPreview& preview, const std::function<void(DemoProject&)>& change);
+void setDucking(AppModel& model, EditorPreview& preview, const std::function<void(DemoProject&)>& change);
 
 }  // namespace AudioEdits
 

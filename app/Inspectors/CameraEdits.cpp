@@ -4,7 +4,7 @@
 #include <cmath>
 
 #include "app/Inspectors/CameraBubbleState.h"
-#include "app/Inspectors/InspectorPreview.h"
+#include "app/Model/EditorPreview.h"
 #include "app/Model/PlayheadTime.h"
 #include "appmodel/AppModel.h"
 #include "core/Project/DemoProject.h"
@@ -18,7 +18,7 @@ CameraSettings cameraEditsNow(const AppModel& model) {
   return project ? project->camera : CameraSettings{};
 }
 
-double playheadTimelineTime(const AppModel& model, const InspectorPreview& preview) {
+double playheadTimelineTime(const AppModel& model, const EditorPreview& preview) {
   const auto& project = model.project.get();
   return project ? PlayheadTime::timelineTime(*project, preview.time()) : 0;
 }
@@ -63,7 +63,7 @@ CustomBinding<SceneLayout> baseLayout(AppModel& model) {
           {}};
 }
 
-void addCue(AppModel& model, const InspectorPreview& preview, SceneLayout scene) {
+void addCue(AppModel& model, const EditorPreview& preview, SceneLayout scene) {
   if (!model.project.get()) return;
   model.addLayoutCue(scene, playheadTimelineTime(model, preview));
 }
@@ -122,7 +122,7 @@ CustomBinding<double> timing(AppModel& model) {
           {}};
 }
 
-void addMove(AppModel& model, const InspectorPreview& preview) {
+void addMove(AppModel& model, const EditorPreview& preview) {
   const double at = playheadTimelineTime(model, preview);
   model.edit("Add Camera Move", [&](DemoProject& p) { p.addCameraMove(at); });
 }

@@ -14,7 +14,7 @@
 namespace vx {
 
 class AppModel;
-class InspectorPreview;
+class EditorPreview;
 
 namespace CameraEdits {
 
@@ -23,7 +23,7 @@ CustomBinding<CameraDirectorStyle> directorStyle(AppModel& model);
 CustomBinding<SceneLayout> baseLayout(AppModel& model);
 
 // A hand-made cue at the playhead's timeline time.
-void addCue(AppModel& model, const InspectorPreview& preview, SceneLayout scene);
+void addCue(AppModel& model, const EditorPreview& preview, SceneLayout scene);
 // The cue becomes hand-made with the new scene; its own scene again is no edit.
 void retargetCue(AppModel& model, const UUID& id, SceneLayout scene);
 void deleteCue(AppModel& model, const UUID& id);
@@ -34,7 +34,7 @@ void resetCustomSpot(AppModel& model);
 // Stores hundredths; steps of 0.004 s or less are no edit.
 CustomBinding<double> timing(AppModel& model);
 
-void addMove(AppModel& model, const InspectorPreview& preview);
+void addMove(AppModel& model, const EditorPreview& preview);
 void setMovePlacement(AppModel& model, const UUID& id, CameraPlacement placement);
 void deleteMove(AppModel& model, const UUID& id);
 

@@ -22,12 +22,12 @@
 #include "app/Inspectors/CameraEffectsState.h"
 #include "app/Inspectors/CameraInspectorState.h"
 #include "app/Inspectors/FileOpenPanel.h"
-#include "app/Inspectors/InspectorLayout.h"
-#include "app/Inspectors/InspectorPreview.h"
 #include "app/Inspectors/LayoutTiles.h"
 #include "app/Inspectors/LutImport.h"
-#include "app/Inspectors/SelectableRow.h"
+#include "app/Model/EditorPreview.h"
+#include "app/Model/InspectorLayout.h"
 #include "app/Model/ModelGestures.h"
+#include "app/Model/SelectableRow.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/CameraDirection.h"
 
@@ -66,7 +66,7 @@ QLabel* markLabel(const QString& symbol, const QString& help) {
 }
 
 StyledButton* timeButton(const std::string& label) {
-  auto* button = new StyledButton(text(label), GhostButtonStyle{});
+  auto* button = new StyledButton(qtText(label), GhostButtonStyle{});
   button->setFont(Theme::monoFont(10, QFont::Normal));
   return button;
 }
@@ -85,7 +85,7 @@ void clearRows(QWidget* rows) {
 
 }  // namespace
 
-CameraInspector::CameraInspector(AppModel& model, InspectorPreview& preview, FileOpenPanel& files,
+CameraInspector::CameraInspector(AppModel& model, EditorPreview& preview, FileOpenPanel& files,
                                  QWidget* parent)
     : QWidget(parent), model_(model), preview_(preview), files_(files) {
   stack_ = panelStack(this);
@@ -177,12 +177,12 @@ void CameraInspector::buildSwitching() {
   addCue_ = menuButton(QStringLiteral("arrow.triangle.swap"));
   for (const auto& option : CameraSwitchingState::sceneOptions()) {
     QAction* item = addCue_->menu()->addAction(
-        Symbols::icon(text(std::string(symbol(option.value))), 12, Theme::text), text(option.label));
+        Symbols::icon(qtText(std::string(symbol(option.value))), 12, Theme::text), qtText(option.label));
     const SceneLayout scene = option.value;
     connect(item, &QAction::triggered, this, [this, scene] { CameraEdits::addCue(model_, preview_, scene); });
   }
   column->addWidget(addCue_, 0, Qt::AlignLeft);
-  column->addWidget(caption(text(CameraSwitchingState::transitionNote()), 10, Theme::textTertiary));
+  column->addWidget(caption(qtText(CameraSwitchingState::transitionNote()), 10, Theme::textTertiary));
   cueRows_ = new QWidget;
   auto* rows = new QVBoxLayout(cueRows_);
   rows->setContentsMargins(0, 0, 0, 0);
@@ -272,7 +272,7 @@ void CameraInspector::buildMoves() {
       QStringLiteral("QToolButton{color:%1;border:none;padding:2px 0}").arg(Theme::accent.name()));
   connect(addMove_, &QToolButton::clicked, this, [this] { CameraEdits::addMove(model_, preview_); });
   column->addWidget(addMove_, 0, Qt::AlignLeft);
-  column->addWidget(caption(text(CameraSwitchingState::movesHelp()), 10, Theme::textTertiary));
+  column->addWidget(caption(qtText(CameraSwitchingState::movesHelp()), 10, Theme::textTertiary));
   moveRows_ = new QWidget;
   auto* rows = new QVBoxLayout(moveRows_);
   rows->setContentsMargins(0, 0, 0, 0);
@@ -361,22 +361,23 @@ void CameraInspector::sync() {
   noCamera_->setVisible(layout.showsNoCamera);
   tiles_->setEnabled(layout.tilesEnabled);
   tiles_->sync();
-  hint_->setText(text(layout.hint));
+  hint_->setText(qtText(layout.hint));
 
   const auto bubble = CameraBubbleState::make(project);
   shapeRow_->setEnabled(bubble.shapeEnabled);
   customSpot_->setVisible(bubble.showsCustomSpot);
   smartFraming_->setEnabled(bubble.smartFramingEnabled);
-  if (smartFraming_->subtitle()) smartFraming_->subtitle()->setText(text(bubble.smartFramingSubtitle));
+  if (smartFraming_->subtitle()) smartFraming_->subtitle()->setText(qtText(bubble.smartFramingSubtitle));
 
   const auto effects = CameraEffectsState::make(project, model_.faceAnalysisProgress.get());
   faceRow_->setVisible(effects.showsAnalysis);
   if (effects.analysis) showJobProgress(faceProgress_, effects.analysis);
   faceZoom_->setVisible(effects.showsFaceZoom);
   hideWhenSilent_->setEnabled(effects.hideWhenSilentEnabled);
-  if (hideWhenSilent_->subtitle()) hideWhenSilent_->subtitle()->setText(text(effects.hideWhenSilentSubtitle));
+  if (hideWhenSilent_->subtitle())
+    hideWhenSilent_->subtitle()->setText(qtText(effects.hideWhenSilentSubtitle));
   strength_->setVisible(effects.showsStrength);
-  look_->setText(text(effects.lookLabel));
+  look_->setText(qtText(effects.lookLabel));
   syncLookMenu();
 
   for (Toggle2* t : toggles_) t->sync();
@@ -390,17 +391,17 @@ void CameraInspector::syncDirector() {
   const auto view =
       CameraInspectorState::director(model_.project.get(), model_.cameraDirectorStage.get(),
                                      model_.cameraDirectorProgress.get(), model_.lastCameraDirection.get());
-  styleText_->setText(text(view.description));
+  styleText_->setText(qtText(view.description));
   direct_->setVisible(!view.running);
   directorRunning_->setVisible(view.running);
   if (view.running) {
-    stage_->setText(text(view.stage));
+    stage_->setText(qtText(view.stage));
     showJobProgress(directorProgress_, view.progress);
   }
   result_->setVisible(view.resultSummary.has_value());
-  result_->setText(text(view.resultSummary.value_or("")));
+  result_->setText(qtText(view.resultSummary.value_or("")));
   notes_->setVisible(view.resultNotes.has_value());
-  notes_->setText(text(view.resultNotes.value_or("")));
+  notes_->setText(qtText(view.resultNotes.value_or("")));
 }
 
 void CameraInspector::syncLookMenu() {
@@ -412,7 +413,7 @@ void CameraInspector::syncLookMenu() {
       menu->addSeparator();
       dividerPlaced = true;
     }
-    QAction* action = menu->addAction(text(item.label));
+    QAction* action = menu->addAction(qtText(item.label));
     if (item.kind == CameraEffectsState::LookItem::Kind::load) {
       connect(action, &QAction::triggered, this, [this] { loadLUT(); });
     } else {
@@ -428,7 +429,7 @@ void CameraInspector::syncRows() {
   const auto switching = CameraSwitchingState::switching(project, preview_.time(), showsSwitching_);
   switchOpener_->setVisible(camera && !switching.showsPanel);
   switchPanel_->setVisible(camera && switching.showsPanel);
-  addCue_->setText(text(switching.addLabel));
+  addCue_->setText(qtText(switching.addLabel));
   if (switching.rows != cuesShown_) {
     cuesShown_ = switching.rows;
     clearRows(cueRows_);
@@ -450,7 +451,7 @@ void CameraInspector::syncRows() {
                                                          }});
       scene->setFixedWidth(kCueMenuWidth);
       line->addWidget(scene);
-      if (cue.automatic) line->addWidget(markLabel(QStringLiteral("sparkles"), text(cue.help)));
+      if (cue.automatic) line->addWidget(markLabel(QStringLiteral("sparkles"), qtText(cue.help)));
       line->addStretch(1);
       auto* trash = trashButton();
       connect(trash, &QAbstractButton::clicked, this, [this, id] { CameraEdits::deleteCue(model_, id); });
@@ -462,7 +463,7 @@ void CameraInspector::syncRows() {
   const auto moves = CameraSwitchingState::moves(project, preview_.time(), showsMoves_);
   movesOpener_->setVisible(camera && !moves.showsPanel);
   movesPanel_->setVisible(camera && moves.showsPanel);
-  addMove_->setText(text(moves.addLabel));
+  addMove_->setText(qtText(moves.addLabel));
   if (moves.rows != movesShown_) {
     movesShown_ = moves.rows;
     clearRows(moveRows_);

@@ -19,7 +19,7 @@ namespace vx {
 class AppModel;
 class FieldMenu;
 class FileOpenPanel;
-class InspectorPreview;
+class EditorPreview;
 class LabeledSlider;
 class LayoutTiles;
 class Panel;
@@ -29,7 +29,7 @@ class Toggle2;
 
 class CameraInspector : public QWidget {
  public:
-  CameraInspector(AppModel& model, InspectorPreview& preview, FileOpenPanel& files,
+  CameraInspector(AppModel& model, EditorPreview& preview, FileOpenPanel& files,
                   QWidget* parent = nullptr);
   ~CameraInspector() override;
 
@@ -73,7 +73,7 @@ class CameraInspector : public QWidget {
   void syncLookMenu();
 
   AppModel& model_;
-  InspectorPreview& preview_;
+  EditorPreview& preview_;
   FileOpenPanel& files_;
   bool showsSwitching_ = false;
   bool showsMoves_ = false;

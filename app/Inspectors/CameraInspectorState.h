@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Inspectors/LabeledOption.h"
+#include "app/Model/LabeledOption.h"
 #include "core/Project/CameraDirectorStyle.h"
 #include "core/Project/SceneLayout.h"
 

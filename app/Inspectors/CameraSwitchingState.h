@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Inspectors/LabeledOption.h"
+#include "app/Model/LabeledOption.h"
 #include "core/Project/CameraPlacement.h"
 #include "core/Project/SceneLayout.h"
 #include "core/Util/UUID.h"

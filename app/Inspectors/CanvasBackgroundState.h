@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "app/Inspectors/CustomBinding.h"
-#include "app/Inspectors/LabeledOption.h"
+#include "app/Model/LabeledOption.h"
 #include "core/Project/BackgroundPreset.h"
 #include "core/Project/SystemWallpapers.h"
 

@@ -17,15 +17,15 @@
 #include "app/DesignSystem/StyledButton.h"
 #include "app/Inspectors/AdaptiveGrid.h"
 #include "app/Inspectors/BindingAdapters.h"
-#include "app/Inspectors/CanvasBackgroundPanel.h"
+#include "app/Inspectors/CanvasBackgroundSection.h"
 #include "app/Inspectors/CanvasCropState.h"
 #include "app/Inspectors/CanvasFormatState.h"
-#include "app/Inspectors/CanvasScreenPanel.h"
+#include "app/Inspectors/CanvasScreenSection.h"
 #include "app/Inspectors/CanvasShapeState.h"
 #include "app/Inspectors/CanvasSplitState.h"
-#include "app/Inspectors/InspectorLayout.h"
-#include "app/Inspectors/InspectorPreview.h"
 #include "app/Inspectors/ThumbnailPool.h"
+#include "app/Model/EditorPreview.h"
+#include "app/Model/InspectorLayout.h"
 #include "app/Model/ModelGestures.h"
 #include "appmodel/AppModel.h"
 
@@ -71,7 +71,7 @@ class FormatPresetTile : public QWidget {
 
 }  // namespace
 
-CanvasInspector::CanvasInspector(AppModel& model, InspectorPreview& preview, ColorPicker& colours,
+CanvasInspector::CanvasInspector(AppModel& model, EditorPreview& preview, ColorPicker& colours,
                                  ImageOpenPanel& images, WallpaperListing::Lister wallpapers, QWidget* parent)
     : QWidget(parent),
       model_(model),
@@ -80,11 +80,11 @@ CanvasInspector::CanvasInspector(AppModel& model, InspectorPreview& preview, Col
   InspectorLayout::panelStack(this);
   addPanel(buildAspect(), "Aspect ratio");
   addPanel(buildQuality(), "Quality");
-  background_ = new CanvasBackgroundPanel(model, images, *thumbnails_);
+  background_ = new CanvasBackgroundSection(model, images, *thumbnails_);
   syncs_.push_back([this] { background_->sync(); });
   addPanel(background_, "Background");
   addPanel(buildCrop(), "Crop");
-  screen_ = new CanvasScreenPanel(model, colours);
+  screen_ = new CanvasScreenSection(model, colours);
   syncs_.push_back([this] { screen_->sync(); });
   addPanel(screen_, "Screen");
   addPanel(buildLayout(), "Layout");
@@ -130,7 +130,7 @@ QWidget* CanvasInspector::buildAspect() {
     const auto view = CanvasShapeState::make(model_.project.get());
     aspect_->setCurrent(view.exportSize);
     coverage_->setVisible(view.coverageNote.has_value());
-    coverage_->setText(view.coverageNote ? text(*view.coverageNote) : QString());
+    coverage_->setText(view.coverageNote ? qtText(*view.coverageNote) : QString());
   });
   return content;
 }
@@ -151,7 +151,7 @@ QWidget* CanvasInspector::buildQuality() {
     quality_->sync();
     qualityHolder_->setVisible(!qualityOptions_.empty());
     sizeCaption_->setVisible(view.sizeCaption.has_value());
-    sizeCaption_->setText(view.sizeCaption ? text(*view.sizeCaption) : QString());
+    sizeCaption_->setText(view.sizeCaption ? qtText(*view.sizeCaption) : QString());
   });
   return content;
 }
@@ -213,7 +213,7 @@ QWidget* CanvasInspector::buildCrop() {
     const bool editingNow = preview_.editingCrop();
     cropIdle_->setVisible(!editingNow);
     cropEditing_->setVisible(editingNow);
-    cropStatus_->setText(text(view.status));
+    cropStatus_->setText(qtText(view.status));
     cropReset_->setVisible(view.hasCrop);
     cropEditingReset_->setEnabled(view.hasCrop);
   });
@@ -243,7 +243,7 @@ QWidget* CanvasInspector::buildLayout() {
   split->addWidget(new InspectorRow(QStringLiteral("Camera"), arrangement));
   auto* size = new LabeledSlider(
       QStringLiteral("Camera size"), toBinding(S::cameraSize(model_)), CanvasLayout::kMinimumCameraFraction,
-      CanvasLayout::kMaximumCameraFraction, [](double v) { return text(S::sizeText(v)); },
+      CanvasLayout::kMaximumCameraFraction, [](double v) { return qtText(S::sizeText(v)); },
       continuousEditing(model_));
   split->addWidget(size);
   split->addWidget(caption(QString::fromUtf8(S::kHint), 10, Theme::textTertiary));
@@ -269,7 +269,7 @@ QWidget* CanvasInspector::buildFormat() {
   const auto presets = S::presets();
   for (const auto& preset : presets) {
     formatGrid_->addCell(
-        new FormatPresetTile(text(preset.name), [this, preset] { S::apply(model_, preset); }));
+        new FormatPresetTile(qtText(preset.name), [this, preset] { S::apply(model_, preset); }));
   }
   column->addWidget(formatGrid_);
   auto* fit =

@@ -20,13 +20,13 @@ namespace vx {
 class AdaptiveGrid;
 class AppModel;
 class AspectPicker;
-class CanvasBackgroundPanel;
-class CanvasScreenPanel;
+class CanvasBackgroundSection;
+class CanvasScreenSection;
 class ChipRow;
 class ColorPicker;
 class HintBanner;
 class ImageOpenPanel;
-class InspectorPreview;
+class EditorPreview;
 class InspectorRow;
 class LabeledSlider;
 class Panel;
@@ -36,7 +36,7 @@ class ThumbnailPool;
 class CanvasInspector : public QWidget {
  public:
   // `wallpapers` empty: the system's folders.
-  CanvasInspector(AppModel& model, InspectorPreview& preview, ColorPicker& colours, ImageOpenPanel& images,
+  CanvasInspector(AppModel& model, EditorPreview& preview, ColorPicker& colours, ImageOpenPanel& images,
                   WallpaperListing::Lister wallpapers = {}, QWidget* parent = nullptr);
   ~CanvasInspector() override;
 
@@ -47,8 +47,8 @@ class CanvasInspector : public QWidget {
   QLabel* coverageNote() const { return coverage_; }
   ChipRow* qualityChips() const { return quality_; }
   QLabel* sizeCaption() const { return sizeCaption_; }
-  CanvasBackgroundPanel* background() const { return background_; }
-  CanvasScreenPanel* screen() const { return screen_; }
+  CanvasBackgroundSection* background() const { return background_; }
+  CanvasScreenSection* screen() const { return screen_; }
   QLabel* cropStatus() const { return cropStatus_; }
   QWidget* cropIdleRow() const { return cropIdle_; }
   QWidget* cropEditingRows() const { return cropEditing_; }
@@ -72,7 +72,7 @@ class CanvasInspector : public QWidget {
   void rebuildQualityChips();
 
   AppModel& model_;
-  InspectorPreview& preview_;
+  EditorPreview& preview_;
   std::unique_ptr<ThumbnailPool> thumbnails_;
   std::unique_ptr<WallpaperListing::Listing> listing_;
   std::vector<Panel*> panels_;
@@ -83,8 +83,8 @@ class CanvasInspector : public QWidget {
   ChipRow* quality_ = nullptr;
   std::vector<CanvasQuality> qualityOptions_;
   QLabel* sizeCaption_ = nullptr;
-  CanvasBackgroundPanel* background_ = nullptr;
-  CanvasScreenPanel* screen_ = nullptr;
+  CanvasBackgroundSection* background_ = nullptr;
+  CanvasScreenSection* screen_ = nullptr;
   QLabel* cropStatus_ = nullptr;
   QWidget* cropIdle_ = nullptr;
   QWidget* cropEditing_ = nullptr;

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "app/Inspectors/CustomBinding.h"
-#include "app/Inspectors/LabeledOption.h"
+#include "app/Model/LabeledOption.h"
 #include "core/Project/ScreenStyle.h"
 
 namespace vx {

@@ -9,13 +9,13 @@
 #include "app/DesignSystem/Toggle2.h"
 #include "app/Inspectors/BindingAdapters.h"
 #include "app/Inspectors/ClipInspectorState.h"
-#include "app/Inspectors/InspectorLayout.h"
+#include "app/Model/InspectorLayout.h"
 #include "app/Model/ModelGestures.h"
 #include "appmodel/AppModel.h"
 
 namespace vx {
 
-ClipInspector::ClipInspector(AppModel& model, InspectorPreview& preview, UUID clipID, QWidget* parent)
+ClipInspector::ClipInspector(AppModel& model, EditorPreview& preview, UUID clipID, QWidget* parent)
     : QWidget(parent), model_(model), preview_(preview), clipID_(clipID) {
   using namespace InspectorLayout;
   namespace S = ClipInspectorState;
@@ -45,12 +45,12 @@ ClipInspector::ClipInspector(AppModel& model, InspectorPreview& preview, UUID cl
   QWidget* speedContent = contentColumn(12, &speed);
   rate_ = new LabeledSlider(
       QStringLiteral("Rate"), toBinding(ClipEdits::rate(model, preview, clipID)), S::kMinimumRate,
-      S::kMaximumRate, [](double v) { return text(S::rateText(v)); }, continuousEditing(model));
+      S::kMaximumRate, [](double v) { return qtText(S::rateText(v)); }, continuousEditing(model));
   speed->addWidget(rate_);
   auto* presetRow = new QHBoxLayout;
   presetRow->setSpacing(4);
   for (double preset : S::kSpeedPresets) {
-    auto* button = new StyledButton(text(S::presetTitle(preset)), SecondaryButtonStyle{true});
+    auto* button = new StyledButton(qtText(S::presetTitle(preset)), SecondaryButtonStyle{true});
     connect(button, &QAbstractButton::clicked, this,
             [this, preset] { ClipEdits::rate(model_, preview_, clipID_).set(preset); });
     presetRow->addWidget(button, 1, Qt::AlignVCenter);
@@ -99,9 +99,9 @@ void ClipInspector::sync() {
   panels_->setVisible(view.clip.has_value());
   empty_->setVisible(!view.clip);
   if (!view.clip) return;
-  range_->setText(InspectorLayout::text(view.range));
-  length_->setText(InspectorLayout::text(view.length));
-  headroom_->setText(InspectorLayout::text(view.headroom));
+  range_->setText(qtText(view.range));
+  length_->setText(qtText(view.length));
+  headroom_->setText(qtText(view.headroom));
   mute_->sync();
   rate_->sync();
 }

@@ -14,14 +14,14 @@ namespace vx {
 
 class AppModel;
 class EmptyStateView;
-class InspectorPreview;
+class EditorPreview;
 class LabeledSlider;
 class StyledButton;
 class Toggle2;
 
 class ClipInspector : public QWidget {
  public:
-  ClipInspector(AppModel& model, InspectorPreview& preview, UUID clipID, QWidget* parent = nullptr);
+  ClipInspector(AppModel& model, EditorPreview& preview, UUID clipID, QWidget* parent = nullptr);
 
   void sync();
 
@@ -39,7 +39,7 @@ class ClipInspector : public QWidget {
 
  private:
   AppModel& model_;
-  InspectorPreview& preview_;
+  EditorPreview& preview_;
   UUID clipID_;
   QWidget* panels_ = nullptr;
   EmptyStateView* empty_ = nullptr;

@@ -4,7 +4,7 @@
 
 #include <algorithm>
 
-#include "app/Inspectors/InspectorPreview.h"
+#include "app/Model/EditorPreview.h"
 #include "app/Model/PlayheadTime.h"
 #include "appmodel/AppModel.h"
 #include "core/Project/ClipMuting.h"
@@ -50,9 +50,9 @@ std::optional<VideoClip> clipNow(const AppModel& model, const UUID& id) {
 }
 }  // namespace
 
-CustomBinding<bool> mute(AppModel& model, InspectorPreview& preview, const UUID& clipID) {
+CustomBinding<bool> mute(AppModel& model, EditorPreview& preview, const UUID& clipID) {
   AppModel* m = &model;
-  InspectorPreview* view = &preview;
+  EditorPreview* view = &preview;
   return {m,
           "Mute Clip",
           [m, clipID] {
@@ -64,9 +64,9 @@ CustomBinding<bool> mute(AppModel& model, InspectorPreview& preview, const UUID&
           [view](const bool&) { view->refreshAudio(); }};
 }
 
-CustomBinding<double> rate(AppModel& model, InspectorPreview& preview, const UUID& clipID) {
+CustomBinding<double> rate(AppModel& model, EditorPreview& preview, const UUID& clipID) {
   AppModel* m = &model;
-  InspectorPreview* view = &preview;
+  EditorPreview* view = &preview;
   return {m,
           "Clip Speed",
           [m, clipID] {
@@ -78,7 +78,7 @@ CustomBinding<double> rate(AppModel& model, InspectorPreview& preview, const UUI
           [view](const double&) { view->refreshAudio(); }};
 }
 
-void splitAtPlayhead(AppModel& model, const InspectorPreview& preview) {
+void splitAtPlayhead(AppModel& model, const EditorPreview& preview) {
   const double playhead = preview.time();
   if (!std::isfinite(playhead)) return;
   model.edit("Split Clip",

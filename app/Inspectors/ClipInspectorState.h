@@ -12,7 +12,7 @@
 namespace vx {
 
 class AppModel;
-class InspectorPreview;
+class EditorPreview;
 struct DemoProject;
 
 namespace ClipInspectorState {
@@ -43,12 +43,12 @@ std::string presetTitle(double preset);  // "1×" for 1, else as rateText
 namespace ClipEdits {
 
 // Mutes or unmutes the clip, then has the preview rebuild its sound (also when nothing changed).
-CustomBinding<bool> mute(AppModel& model, InspectorPreview& preview, const UUID& clipID);
+CustomBinding<bool> mute(AppModel& model, EditorPreview& preview, const UUID& clipID);
 // The clip's speed through the document's retiming, then the sound rebuild.
-CustomBinding<double> rate(AppModel& model, InspectorPreview& preview, const UUID& clipID);
+CustomBinding<double> rate(AppModel& model, EditorPreview& preview, const UUID& clipID);
 // Splits the timeline where the playhead shows it: the playhead is presentation time, so an intro
 // card's length comes off first.
-void splitAtPlayhead(AppModel& model, const InspectorPreview& preview);
+void splitAtPlayhead(AppModel& model, const EditorPreview& preview);
 // Ripple-deletes the clip's span as drawn, then clears the selection.
 void deleteClip(AppModel& model, const VideoClip& snapshot);
 // Hands the pane back to the tool's inspector.

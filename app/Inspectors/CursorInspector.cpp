@@ -8,7 +8,7 @@
 #include "app/DesignSystem/Toggle2.h"
 #include "app/Inspectors/BindingAdapters.h"
 #include "app/Inspectors/CursorInspectorState.h"
-#include "app/Inspectors/InspectorLayout.h"
+#include "app/Model/InspectorLayout.h"
 #include "app/Model/ModelGestures.h"
 #include "appmodel/AppModel.h"
 
@@ -20,7 +20,7 @@ constexpr int kCursorMenuWidth = 130;
 
 }  // namespace
 
-CursorInspector::CursorInspector(AppModel& model, InspectorPreview& preview, ColorPicker& colours,
+CursorInspector::CursorInspector(AppModel& model, EditorPreview& preview, ColorPicker& colours,
                                  QWidget* parent)
     : QWidget(parent), model_(model) {
   using namespace InspectorLayout;

@@ -15,13 +15,13 @@ class AppModel;
 class ColorPicker;
 class ColorWell;
 class FieldMenu;
-class InspectorPreview;
+class EditorPreview;
 class LabeledSlider;
 class Toggle2;
 
 class CursorInspector : public QWidget {
  public:
-  CursorInspector(AppModel& model, InspectorPreview& preview, ColorPicker& colours,
+  CursorInspector(AppModel& model, EditorPreview& preview, ColorPicker& colours,
                   QWidget* parent = nullptr);
 
   // Shows the project as it is now.

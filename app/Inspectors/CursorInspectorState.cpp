@@ -2,7 +2,7 @@
 
 #include <fmt/printf.h>
 
-#include "app/Inspectors/InspectorPreview.h"
+#include "app/Model/EditorPreview.h"
 #include "appmodel/AppModel.h"
 #include "core/Director/CursorSmoother.h"
 #include "core/Project/DemoProject.h"
@@ -69,9 +69,9 @@ CustomBinding<RGBAColor> clickColor(AppModel& model) {
           {}};
 }
 
-CustomBinding<bool> clickSound(AppModel& model, InspectorPreview& preview) {
+CustomBinding<bool> clickSound(AppModel& model, EditorPreview& preview) {
   AppModel* m = &model;
-  InspectorPreview* view = &preview;
+  EditorPreview* view = &preview;
   return {m,
           "Click Sounds",
           [m] { return cursorNow(*m).clickSound; },
@@ -80,9 +80,9 @@ CustomBinding<bool> clickSound(AppModel& model, InspectorPreview& preview) {
           [view](const bool&) { view->refreshAudio(); }};
 }
 
-CustomBinding<double> clickVolume(AppModel& model, InspectorPreview& preview) {
+CustomBinding<double> clickVolume(AppModel& model, EditorPreview& preview) {
   AppModel* m = &model;
-  InspectorPreview* view = &preview;
+  EditorPreview* view = &preview;
   return {
       m,
       "Click Volume",

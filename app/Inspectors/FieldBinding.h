@@ -7,7 +7,7 @@
 #include <string>
 #include <utility>
 
-#include "app/Inspectors/FiniteValue.h"
+#include "app/Model/FiniteValue.h"
 #include "appmodel/AppModel.h"
 #include "core/Project/CameraSettings.h"
 #include "core/Project/CursorSettings.h"

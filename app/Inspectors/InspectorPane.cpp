@@ -12,22 +12,22 @@
 #include "app/Inspectors/CursorInspector.h"
 #include "app/Inspectors/FileOpenPanel.h"
 #include "app/Inspectors/ImageOpenPanel.h"
-#include "app/Inspectors/InspectorLayout.h"
-#include "app/Inspectors/InspectorPreview.h"
 #include "app/Inspectors/PrivacyInspector.h"
 #include "app/Inspectors/TextInspector.h"
+#include "app/Inspectors/TranscriptInspector.h"
+#include "app/Inspectors/ZoomInspector.h"
+#include "app/Model/EditorPreview.h"
+#include "app/Model/InspectorLayout.h"
 #include "app/Panels/MagicPanel.h"
-#include "app/Panels/TranscriptInspector.h"
-#include "app/Panels/ZoomInspector.h"
 #include "appmodel/AppModel.h"
 
 namespace vx {
 
-InspectorPane::InspectorPane(AppModel& model, InspectorPreview& preview, Binding<EditorTool> tool,
+InspectorPane::InspectorPane(AppModel& model, EditorPreview& preview, Binding<EditorTool> tool,
                              QWidget* parent)
     : InspectorPane(model, preview, std::move(tool), InspectorServices{}, {}, parent) {}
 
-InspectorPane::InspectorPane(AppModel& model, InspectorPreview& preview, Binding<EditorTool> tool,
+InspectorPane::InspectorPane(AppModel& model, EditorPreview& preview, Binding<EditorTool> tool,
                              InspectorServices services, WallpaperListing::Lister wallpapers, QWidget* parent)
     : QScrollArea(parent),
       model_(model),

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "app/DesignSystem/Choice.h"
-#include "app/Editor/EditorTool.h"
 #include "app/Inspectors/InspectorRouting.h"
 #include "app/Inspectors/InspectorServices.h"
 #include "app/Inspectors/WallpaperListing.h"
+#include "app/Model/EditorTool.h"
 #include "appmodel/Observable.h"
 
 class QVBoxLayout;
@@ -20,14 +20,14 @@ class QVBoxLayout;
 namespace vx {
 
 class AppModel;
-class InspectorPreview;
+class EditorPreview;
 
 class InspectorPane : public QScrollArea {
  public:
-  InspectorPane(AppModel& model, InspectorPreview& preview, Binding<EditorTool> tool,
+  InspectorPane(AppModel& model, EditorPreview& preview, Binding<EditorTool> tool,
                 QWidget* parent = nullptr);
   // The same with the caller's colour picker, open panel and wallpaper listing (tests).
-  InspectorPane(AppModel& model, InspectorPreview& preview, Binding<EditorTool> tool,
+  InspectorPane(AppModel& model, EditorPreview& preview, Binding<EditorTool> tool,
                 InspectorServices services, WallpaperListing::Lister wallpapers, QWidget* parent = nullptr);
   ~InspectorPane() override;
 
@@ -46,7 +46,7 @@ class InspectorPane : public QScrollArea {
   void showInspector(const InspectorRouting::Choice& choice);
 
   AppModel& model_;
-  InspectorPreview& preview_;
+  EditorPreview& preview_;
   Binding<EditorTool> tool_;
   std::unique_ptr<ColorPicker> ownColours_;
   std::unique_ptr<ImageOpenPanel> ownImages_;

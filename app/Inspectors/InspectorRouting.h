@@ -6,7 +6,7 @@
 #include <optional>
 #include <string_view>
 
-#include "app/Editor/EditorTool.h"
+#include "app/Model/EditorTool.h"
 #include "appmodel/EditorSelection.h"
 #include "core/Util/UUID.h"
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <utility>
 
-#include "app/Inspectors/FiniteValue.h"
+#include "app/Model/FiniteValue.h"
 #include "appmodel/AppModel.h"
 #include "core/Project/DemoProject.h"
 #include "core/Project/Overlay.h"

@@ -12,11 +12,11 @@
 #include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/Symbols.h"
 #include "app/Inspectors/BindingAdapters.h"
-#include "app/Inspectors/InspectorLayout.h"
-#include "app/Inspectors/InspectorPreview.h"
 #include "app/Inspectors/ItemBinding.h"
-#include "app/Inspectors/SelectableRow.h"
+#include "app/Model/EditorPreview.h"
+#include "app/Model/InspectorLayout.h"
 #include "app/Model/ModelGestures.h"
+#include "app/Model/SelectableRow.h"
 #include "app/Panels/AutoRedactPanel.h"
 #include "appmodel/AppModel.h"
 
@@ -63,7 +63,7 @@ void AddRegionTile::mouseReleaseEvent(QMouseEvent* event) {
   if (event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()) && action_) action_();
 }
 
-PrivacyInspector::PrivacyInspector(AppModel& model, InspectorPreview& preview, QWidget* parent)
+PrivacyInspector::PrivacyInspector(AppModel& model, EditorPreview& preview, QWidget* parent)
     : QWidget(parent), model_(model), preview_(preview) {
   using PrivacyInspectorState::RegionKind;
   stack_ = panelStack(this);
@@ -149,11 +149,11 @@ void PrivacyInspector::rebuildRows(const std::vector<PrivacyInspectorState::Row>
     line->setContentsMargins(6, 5, 6, 5);
     line->setSpacing(6);
     auto* symbol = new QLabel;
-    symbol->setPixmap(Symbols::icon(text(row.symbol), 10, Theme::textSecondary).pixmap(QSize(12, 12)));
+    symbol->setPixmap(Symbols::icon(qtText(row.symbol), 10, Theme::textSecondary).pixmap(QSize(12, 12)));
     line->addWidget(symbol);
-    line->addWidget(caption(text(row.title), 11, Theme::text, false));
+    line->addWidget(caption(qtText(row.title), 11, Theme::text, false));
     line->addStretch(1);
-    auto* start = caption(text(row.start), 10, Theme::textTertiary, false);
+    auto* start = caption(qtText(row.start), 10, Theme::textTertiary, false);
     start->setFont(Theme::monoFont(10, QFont::Normal));
     line->addWidget(start);
     rowStack_->addWidget(button);
@@ -217,7 +217,7 @@ void PrivacyInspector::rebuildEditor() {
   connect(trash, &QAbstractButton::clicked, this, [this, id] { PrivacyEdits::remove(model_, id); });
   line->addWidget(trash);
   column->addLayout(line);
-  editor_ = new Panel(content, text(std::string(region->kind.displayName())));
+  editor_ = new Panel(content, qtText(std::string(region->kind.displayName())));
   stack_->addWidget(editor_);
 }
 

@@ -15,7 +15,7 @@ namespace vx {
 
 class AppModel;
 class AutoRedactPanel;
-class InspectorPreview;
+class EditorPreview;
 class LabeledSlider;
 class Panel;
 
@@ -40,7 +40,7 @@ class AddRegionTile : public QWidget {
 
 class PrivacyInspector : public QWidget {
  public:
-  PrivacyInspector(AppModel& model, InspectorPreview& preview, QWidget* parent = nullptr);
+  PrivacyInspector(AppModel& model, EditorPreview& preview, QWidget* parent = nullptr);
   ~PrivacyInspector() override;
 
   void sync();
@@ -56,7 +56,7 @@ class PrivacyInspector : public QWidget {
   void rebuildEditor();
 
   AppModel& model_;
-  InspectorPreview& preview_;
+  EditorPreview& preview_;
   QVBoxLayout* stack_ = nullptr;
   AutoRedactPanel* autoRedact_ = nullptr;
   std::vector<AddRegionTile*> tiles_;

@@ -3,7 +3,7 @@
 #include <fmt/printf.h>
 #include <algorithm>
 
-#include "app/Inspectors/InspectorPreview.h"
+#include "app/Model/EditorPreview.h"
 #include "app/Model/PlayheadTime.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/EditorSelection.h"
@@ -90,7 +90,7 @@ Overlay* findRegion(DemoProject& p, const UUID& id) {
 }
 }  // namespace
 
-UUID add(AppModel& model, const InspectorPreview& preview, PrivacyInspectorState::RegionKind kind) {
+UUID add(AppModel& model, const EditorPreview& preview, PrivacyInspectorState::RegionKind kind) {
   const auto& project = model.project.get();
   const double start = project ? PlayheadTime::timelineTime(*project, preview.time()) : 0;
   const double length = project ? project->timeline.duration() : 0;

@@ -12,7 +12,7 @@
 namespace vx {
 
 class AppModel;
-class InspectorPreview;
+class EditorPreview;
 struct DemoProject;
 struct EditorSelection;
 
@@ -57,7 +57,7 @@ std::optional<double> blurRadius(const Overlay& region);
 
 namespace PrivacyEdits {
 
-UUID add(AppModel& model, const InspectorPreview& preview, PrivacyInspectorState::RegionKind kind);
+UUID add(AppModel& model, const EditorPreview& preview, PrivacyInspectorState::RegionKind kind);
 void expand(AppModel& model, const UUID& id);
 void setRadius(AppModel& model, const UUID& id, double radius);
 void remove(AppModel& model, const UUID& id);

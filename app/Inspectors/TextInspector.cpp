@@ -13,9 +13,9 @@
 #include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/Toggle2.h"
 #include "app/Inspectors/BindingAdapters.h"
-#include "app/Inspectors/InspectorLayout.h"
 #include "app/Inspectors/ItemBinding.h"
 #include "app/Inspectors/TextInspectorState.h"
+#include "app/Model/InspectorLayout.h"
 #include "app/Model/ModelGestures.h"
 #include "appmodel/AppModel.h"
 
@@ -39,13 +39,13 @@ QLineEdit* roundedField(const QString& placeholder) {
 }
 
 void setFieldText(QLineEdit* field, const std::string& value) {
-  const QString shown = text(value);
+  const QString shown = qtText(value);
   if (field->text() != shown) field->setText(shown);
 }
 
 }  // namespace
 
-TextInspector::TextInspector(AppModel& model, InspectorPreview& preview, ColorPicker& colours,
+TextInspector::TextInspector(AppModel& model, EditorPreview& preview, ColorPicker& colours,
                              QWidget* parent)
     : QWidget(parent), model_(model), preview_(preview), colours_(colours) {
   stack_ = panelStack(this);
@@ -140,7 +140,7 @@ void TextInspector::rebuildEditor() {
   remove->setSymbol(QStringLiteral("trash"));
   connect(remove, &QAbstractButton::clicked, this, [this, id] { TextEdits::remove(model_, id); });
   column->addWidget(remove, 0, Qt::AlignLeft);
-  editor_ = new Panel(content, text(std::string(overlay->kind.displayName())));
+  editor_ = new Panel(content, qtText(std::string(overlay->kind.displayName())));
   stack_->addWidget(editor_);
 }
 

@@ -19,7 +19,7 @@ class AppModel;
 class ColorPicker;
 class ColorWell;
 class FieldMenu;
-class InspectorPreview;
+class EditorPreview;
 class LabeledSlider;
 class Panel;
 class StyledButton;
@@ -28,7 +28,7 @@ class Toggle2;
 
 class TextInspector : public QWidget {
  public:
-  TextInspector(AppModel& model, InspectorPreview& preview, ColorPicker& colours, QWidget* parent = nullptr);
+  TextInspector(AppModel& model, EditorPreview& preview, ColorPicker& colours, QWidget* parent = nullptr);
   ~TextInspector() override;
 
   void sync();
@@ -45,7 +45,7 @@ class TextInspector : public QWidget {
   void rebuildEditor();
 
   AppModel& model_;
-  InspectorPreview& preview_;
+  EditorPreview& preview_;
   ColorPicker& colours_;
   QVBoxLayout* stack_ = nullptr;
   QLineEdit* draft_ = nullptr;

@@ -3,7 +3,7 @@
 #include <fmt/printf.h>
 #include <algorithm>
 
-#include "app/Inspectors/InspectorPreview.h"
+#include "app/Model/EditorPreview.h"
 #include "app/Model/PlayheadTime.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/EditorSelection.h"
@@ -52,7 +52,7 @@ TitleCard defaultCard(bool intro) {
 
 namespace TextEdits {
 
-UUID add(AppModel& model, const InspectorPreview& preview, TextInspectorState::AddKind kind,
+UUID add(AppModel& model, const EditorPreview& preview, TextInspectorState::AddKind kind,
          const std::string& text) {
   const auto& project = model.project.get();
   const double start = project ? PlayheadTime::timelineTime(*project, preview.time()) : 0;

@@ -8,14 +8,14 @@
 #include <vector>
 
 #include "app/Inspectors/CustomBinding.h"
-#include "app/Inspectors/LabeledOption.h"
+#include "app/Model/LabeledOption.h"
 #include "core/Project/Overlay.h"
 #include "core/Project/TitleCard.h"
 
 namespace vx {
 
 class AppModel;
-class InspectorPreview;
+class EditorPreview;
 struct DemoProject;
 struct EditorSelection;
 
@@ -52,7 +52,7 @@ inline constexpr const char* kOutroTitle = "Outro";
 namespace TextEdits {
 
 // Appends the overlay at the playhead's timeline time and selects it; its id.
-UUID add(AppModel& model, const InspectorPreview& preview, TextInspectorState::AddKind kind,
+UUID add(AppModel& model, const EditorPreview& preview, TextInspectorState::AddKind kind,
          const std::string& text);
 void setColour(AppModel& model, const UUID& id, const RGBAColor& colour);
 void remove(AppModel& model, const UUID& id);

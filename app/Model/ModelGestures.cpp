@@ -1,5 +1,6 @@
 #include "app/Model/ModelGestures.h"
 
+#include "app/DesignSystem/GestureSlider.h"
 #include "appmodel/AppModel.h"
 
 namespace vx {

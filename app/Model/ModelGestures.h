@@ -2,11 +2,10 @@
 // The application model's gesture calls for the controls that drag (a slider's whole drag is one
 // continuous edit, hence one undo step).
 
-#include "app/DesignSystem/GestureSlider.h"
-
 namespace vx {
 
 class AppModel;
+struct ContinuousEditing;
 
 // Brackets a control's gestures in `model`'s beginContinuousEdit and endContinuousEdit; the model
 // must outlive the control.

@@ -15,9 +15,9 @@
 #include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/Symbols.h"
 #include "app/DesignSystem/Toggle2.h"
-#include "app/Inspectors/InspectorLayout.h"
-#include "app/Inspectors/InspectorPreview.h"
-#include "app/Inspectors/SelectableRow.h"
+#include "app/Model/EditorPreview.h"
+#include "app/Model/InspectorLayout.h"
+#include "app/Model/SelectableRow.h"
 #include "appmodel/AppModel.h"
 
 namespace vx {
@@ -28,7 +28,7 @@ namespace {
 
 QLabel* symbolLabel(const std::string& name, double points, const QColor& colour) {
   auto* label = new QLabel;
-  label->setPixmap(Symbols::icon(text(name), points, colour).pixmap(QSize(14, 14)));
+  label->setPixmap(Symbols::icon(qtText(name), points, colour).pixmap(QSize(14, 14)));
   label->setFixedWidth(14);
   label->setAlignment(Qt::AlignCenter);
   return label;
@@ -41,7 +41,7 @@ std::optional<UUID> selectedRedaction(const AppModel& model) {
 
 }  // namespace
 
-AutoRedactPanel::AutoRedactPanel(AppModel& model, InspectorPreview& preview, QWidget* parent)
+AutoRedactPanel::AutoRedactPanel(AppModel& model, EditorPreview& preview, QWidget* parent)
     : QWidget(parent), model_(model), preview_(preview) {
   namespace S = AutoRedactPanelState;
   // As tall as its panels need at the width it gets: the inspector never squeezes it.
@@ -92,7 +92,7 @@ AutoRedactPanel::AutoRedactPanel(AppModel& model, InspectorPreview& preview, QWi
   for (const auto& kind : S::kindSwitches()) {
     const SensitiveKind k = kind.kind;
     auto* t =
-        new Toggle2(text(kind.label), kind.subtitle ? std::optional(text(*kind.subtitle)) : std::nullopt,
+        new Toggle2(qtText(kind.label), kind.subtitle ? std::optional(qtText(*kind.subtitle)) : std::nullopt,
                     {[m, k] {
                        const auto& p = m->project.get();
                        return p && p->redactionSettings.kinds.contains(k);
@@ -114,7 +114,7 @@ AutoRedactPanel::AutoRedactPanel(AppModel& model, InspectorPreview& preview, QWi
                      "padding:3px 6px}")
           .arg(Theme::surfaceRaised.name(), Theme::text.name(), Theme::strokeStrong.name(QColor::HexArgb)));
   if (const auto& p = model.project.get())
-    words_->setText(text(S::joinCustomWords(p->redactionSettings.customWords)));
+    words_->setText(qtText(S::joinCustomWords(p->redactionSettings.customWords)));
   connect(words_, &QLineEdit::returnPressed, this, [this] { commitCustomWords(); });
   wordsBlock->addWidget(words_);
   auto* wordsNote =
@@ -150,18 +150,18 @@ void AutoRedactPanel::sync() {
   namespace S = AutoRedactPanelState;
   const auto& project = model_.project.get();
   const auto& progress = model_.redactionProgress.get();
-  scan_->setText(text(S::scanButtonTitle(project)));
+  scan_->setText(qtText(S::scanButtonTitle(project)));
   scan_->setEnabled(project.has_value());
   scan_->setVisible(!progress);
   progressRow_->setVisible(progress.has_value());
   if (progress) {
     showJobProgress(progress_, progress);
-    percent_->setText(text(S::percentText(*progress)));
+    percent_->setText(qtText(S::percentText(*progress)));
   }
   const auto status = S::status(project, progress.has_value());
   status_->setVisible(status.kind != S::Status::Kind::none);
   const bool warns = status.kind == S::Status::Kind::outOfDate;
-  status_->setText(text(status.text));
+  status_->setText(qtText(status.text));
   QPalette colours = status_->palette();
   colours.setColor(QPalette::WindowText, warns ? Theme::warning : Theme::textTertiary);
   status_->setPalette(colours);
@@ -207,18 +207,18 @@ void AutoRedactPanel::rebuildFound(const std::vector<AutoRedactPanelState::Row>&
       if (seekTo) preview_.seek(*seekTo);
     });
     button->setObjectName(QStringLiteral("foundRow"));
-    button->setToolTip(text(row.help));
+    button->setToolTip(qtText(row.help));
     auto* line = new QHBoxLayout(button);
     line->setContentsMargins(6, 4, 6, 4);
     line->setSpacing(6);
     line->addWidget(symbolLabel(row.symbol, 10, Theme::textSecondary));
     QFont font = Theme::Typography::monoSmall();
     font.setStrikeOut(!row.enabled);
-    auto* label = new ElidedLabel(text(row.label), font, row.enabled ? Theme::text : Theme::textTertiary);
+    auto* label = new ElidedLabel(qtText(row.label), font, row.enabled ? Theme::text : Theme::textTertiary);
     label->setObjectName(QStringLiteral("foundLabel"));
     line->addWidget(label, 1);
     line->addSpacing(4);
-    auto* time = caption(text(row.time), 10, Theme::textTertiary, false);
+    auto* time = caption(qtText(row.time), 10, Theme::textTertiary, false);
     time->setFont(Theme::monoFont(10, QFont::Normal));
     line->addWidget(time);
     auto* holder = new QWidget;
@@ -252,7 +252,7 @@ void AutoRedactPanel::rebuildDetail(const std::optional<AutoRedactPanelState::De
   if (!detail) return;
   QVBoxLayout* column = nullptr;
   QWidget* content = contentColumn(12, &column);
-  auto* label = caption(text(detail->label), 11, Theme::text);
+  auto* label = caption(qtText(detail->label), 11, Theme::text);
   label->setFont(Theme::Typography::mono());
   column->addWidget(label);
   const UUID id = detail->id;
@@ -269,7 +269,7 @@ void AutoRedactPanel::rebuildDetail(const std::optional<AutoRedactPanelState::De
                              "adjust is kept when you scan again."),
               10, Theme::textTertiary));
   auto* line = new QHBoxLayout;
-  auto* span = caption(text(detail->span), 10, Theme::textTertiary, false);
+  auto* span = caption(qtText(detail->span), 10, Theme::textTertiary, false);
   span->setFont(Theme::monoFont(10, QFont::Normal));
   line->addWidget(span);
   line->addStretch(1);
@@ -279,7 +279,7 @@ void AutoRedactPanel::rebuildDetail(const std::optional<AutoRedactPanelState::De
   connect(trash, &QAbstractButton::clicked, this, [this, id] { AutoRedactEdits::remove(model_, id); });
   line->addWidget(trash);
   column->addLayout(line);
-  detail_ = new Panel(content, text(detail->title));
+  detail_ = new Panel(content, qtText(detail->title));
   stack_->addWidget(detail_);
   updateGeometry();
 }

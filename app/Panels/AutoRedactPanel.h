@@ -17,7 +17,7 @@ namespace vx {
 
 class AppModel;
 class ElidedLabel;
-class InspectorPreview;
+class EditorPreview;
 class MiniSwitch;
 class Panel;
 class SegmentedChoice;
@@ -26,7 +26,7 @@ class Toggle2;
 
 class AutoRedactPanel : public QWidget {
  public:
-  AutoRedactPanel(AppModel& model, InspectorPreview& preview, QWidget* parent = nullptr);
+  AutoRedactPanel(AppModel& model, EditorPreview& preview, QWidget* parent = nullptr);
   ~AutoRedactPanel() override;
 
   void sync();
@@ -50,7 +50,7 @@ class AutoRedactPanel : public QWidget {
   void rebuildDetail(const std::optional<AutoRedactPanelState::Detail>& detail);
 
   AppModel& model_;
-  InspectorPreview& preview_;
+  EditorPreview& preview_;
   bool showsOptions_ = false;
   StyledButton* scan_ = nullptr;
   QWidget* progressRow_ = nullptr;

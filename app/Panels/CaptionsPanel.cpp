@@ -13,8 +13,8 @@
 #include "app/DesignSystem/SegmentedChoice.h"
 #include "app/DesignSystem/Theme.h"
 #include "app/DesignSystem/Toggle2.h"
-#include "app/Inspectors/FiniteValue.h"
-#include "app/Inspectors/InspectorLayout.h"
+#include "app/Model/FiniteValue.h"
+#include "app/Model/InspectorLayout.h"
 #include "app/Model/ModelGestures.h"
 #include "app/Panels/CaptionsPanelState.h"
 #include "app/Panels/PanelKit.h"
@@ -25,7 +25,6 @@ namespace vx {
 
 namespace {
 
-using PanelKit::qs;
 
 // A binding over one field of the captions track: unchanged values make no edit.
 template <class T>
@@ -82,7 +81,7 @@ CaptionsPanel::CaptionsPanel(AppModel& model, ColorPicker& colours, SubtitleSave
                        menu(enumOptions<CaptionAnimation>(), captionField(model, &CaptionTrack::animation))));
   size_ = new LabeledSlider(
       QStringLiteral("Size"), captionField(model, &CaptionTrack::fontSize), S::kSizeMin, S::kSizeMax,
-      [](double v) { return qs(S::sizeText(v)); }, gestures);
+      [](double v) { return qtText(S::sizeText(v)); }, gestures);
   syncs_.push_back([s = size_] { s->sync(); });
   column->addWidget(size_);
   auto* position = new LabeledSlider(
@@ -97,7 +96,7 @@ CaptionsPanel::CaptionsPanel(AppModel& model, ColorPicker& colours, SubtitleSave
          if (p && p->captions.position.y == y) return;
          model.edit("Change Captions", [y](DemoProject& d) { d.captions.position.y = y; });
        }},
-      S::kPositionMin, S::kPositionMax, [](double v) { return qs(S::positionText(v)); }, gestures);
+      S::kPositionMin, S::kPositionMax, [](double v) { return qtText(S::positionText(v)); }, gestures);
   syncs_.push_back([position] { position->sync(); });
   column->addWidget(position);
 
@@ -132,7 +131,7 @@ CaptionsPanel::CaptionsPanel(AppModel& model, ColorPicker& colours, SubtitleSave
   foot->addWidget(footer_);
   foot->addStretch(1);
   export_ = PanelKit::button(S::kExport, GhostButtonStyle{});
-  export_->setToolTip(qs(S::kExportHelp));
+  export_->setToolTip(qtText(S::kExportHelp));
   connect(export_, &QAbstractButton::clicked, this, [this] { exportSRT(); });
   foot->addWidget(export_);
   column->addWidget(PanelKit::holder(foot));
@@ -145,20 +144,20 @@ CaptionsPanel::CaptionsPanel(AppModel& model, ColorPicker& colours, SubtitleSave
 void CaptionsPanel::sync() {
   const auto view = CaptionsPanelState::make(model_.project.get());
   transcript_->setVisible(view.showsTranscriptButton);
-  transcript_->setText(qs(view.transcriptButton));
+  transcript_->setText(qtText(view.transcriptButton));
   narration_->setVisible(view.showsNarrationButton);
   show_->sync();
   show_->setEnabled(view.showEnabled);
   background_->sync();
   highlightRow_->setVisible(view.showsHighlight);
-  footer_->setText(qs(view.footer));
+  footer_->setText(qtText(view.footer));
   export_->setEnabled(view.canExport);
   for (auto& s : syncs_) s();
 }
 
 void CaptionsPanel::exportSRT() {
   const auto chosen =
-      savePanel_.choose(window(), qs(CaptionsPanelState::proposedFileName(model_.project.get())));
+      savePanel_.choose(window(), qtText(CaptionsPanelState::proposedFileName(model_.project.get())));
   if (!chosen) return;
   model_.exportSubtitles(*chosen);
 }

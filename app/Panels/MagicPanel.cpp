@@ -9,7 +9,7 @@
 #include "app/DesignSystem/SecondaryButtonStyle.h"
 #include "app/DesignSystem/Theme.h"
 #include "app/DesignSystem/Toggle2.h"
-#include "app/Inspectors/InspectorLayout.h"
+#include "app/Model/InspectorLayout.h"
 #include "app/Panels/MagicPanelState.h"
 #include "app/Panels/PanelKit.h"
 #include "app/Panels/PanelSymbol.h"
@@ -21,7 +21,6 @@ namespace vx {
 
 namespace {
 
-using PanelKit::qs;
 
 QColor magicTone(MagicPanelState::Tone tone) {
   switch (tone) {
@@ -46,7 +45,7 @@ MagicPanel::MagicPanel(AppModel& model, QWidget* parent)
   QWidget* polishContent = InspectorLayout::contentColumn(8, &polish);
   auto* header = PanelKit::row(8);
   header->addWidget(new PanelSymbol(QStringLiteral("checkmark.circle.fill"), 12, Theme::success));
-  QLabel* applied = InspectorLayout::caption(qs(S::kHeader), 12, Theme::text, false);
+  QLabel* applied = InspectorLayout::caption(qtText(S::kHeader), 12, Theme::text, false);
   applied->setFont(Theme::Typography::body());
   header->addWidget(applied);
   header->addStretch(1);
@@ -65,7 +64,7 @@ MagicPanel::MagicPanel(AppModel& model, QWidget* parent)
   for (const S::Switch& s : S::switches()) {
     auto field = s.field;
     auto* toggle =
-        new Toggle2(qs(s.label), s.subtitle ? std::optional<QString>(qs(*s.subtitle)) : std::nullopt,
+        new Toggle2(qtText(s.label), s.subtitle ? std::optional<QString>(qtText(*s.subtitle)) : std::nullopt,
                     {[settings = settings_, field] { return (*settings).*field; },
                      [this, field](const bool& v) {
                        (*settings_).*field = v;
@@ -78,7 +77,7 @@ MagicPanel::MagicPanel(AppModel& model, QWidget* parent)
   runAgain_ = PanelKit::button(S::kRunAgain, PrimaryButtonStyle{Theme::accent, true, 28});
   connect(runAgain_, &QAbstractButton::clicked, this, [this] { model_.runAutoPolish(*settings_); });
   options->addWidget(runAgain_);
-  options->addWidget(InspectorLayout::caption(qs(S::kRunNote), 10, Theme::textTertiary));
+  options->addWidget(InspectorLayout::caption(qtText(S::kRunNote), 10, Theme::textTertiary));
   options_->setVisible(false);
   polish->addWidget(options_);
   stack->addWidget(new Panel(polishContent, QStringLiteral("Auto Polish")));
@@ -112,7 +111,7 @@ MagicPanel::MagicPanel(AppModel& model, QWidget* parent)
 void MagicPanel::setShowsOptions(bool shows) {
   showsOptions_ = shows;
   options_->setVisible(shows);
-  disclosure_->setText(qs(shows ? MagicPanelState::kHideOptions : MagicPanelState::kShowOptions));
+  disclosure_->setText(qtText(shows ? MagicPanelState::kHideOptions : MagicPanelState::kShowOptions));
   disclosure_->setSymbol(shows ? QStringLiteral("chevron.up") : QStringLiteral("chevron.down"));
 }
 
@@ -131,7 +130,7 @@ void MagicPanel::sync() {
   for (const std::string& line : view.lastRun) {
     auto* r = PanelKit::row(6);
     r->addWidget(new PanelSymbol(QStringLiteral("checkmark"), 9, Theme::success));
-    r->addWidget(InspectorLayout::caption(qs(line), 11, Theme::textSecondary), 1);
+    r->addWidget(InspectorLayout::caption(qtText(line), 11, Theme::textSecondary), 1);
     QWidget* w = PanelKit::holder(r);
     lastRunColumn_->addWidget(w);
     lastRunLines_.push_back(w);
@@ -149,17 +148,17 @@ void MagicPanel::sync() {
       r->addWidget(new PanelSymbol(*row.clean ? QStringLiteral("checkmark.seal.fill")
                                               : QStringLiteral("exclamationmark.triangle.fill"),
                                    11, *row.clean ? Theme::success : Theme::warning));
-      r->addWidget(InspectorLayout::caption(qs(row.text), 11, magicTone(row.tone)), 1);
+      r->addWidget(InspectorLayout::caption(qtText(row.text), 11, magicTone(row.tone)), 1);
       w = PanelKit::holder(r);
     } else {
-      w = InspectorLayout::caption(qs(row.text), 10, magicTone(row.tone));
+      w = InspectorLayout::caption(qtText(row.text), 10, magicTone(row.tone));
     }
     healthColumn_->addWidget(w);
     healthLines_.push_back(w);
   }
   health_->setVisible(view.showsHealth);
   silence_->setVisible(view.showsSilence);
-  silenceText_->setText(qs(view.silenceText));
+  silenceText_->setText(qtText(view.silenceText));
 }
 
 }  // namespace vx

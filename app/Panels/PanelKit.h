@@ -8,18 +8,14 @@
 #include <string>
 #include <string_view>
 
+#include "app/DesignSystem/QtText.h"
 #include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/Theme.h"
 
 namespace vx::PanelKit {
 
-inline QString qs(std::string_view s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-inline QString qs(const std::string& s) { return QString::fromStdString(s); }
-
 inline StyledButton* button(std::string_view text, ButtonStyle style, QWidget* parent = nullptr) {
-  return new StyledButton(qs(text), std::move(style), parent);
+  return new StyledButton(qtText(text), std::move(style), parent);
 }
 
 // A row without margins, `spacing` apart.

@@ -9,14 +9,13 @@
 #include "app/DesignSystem/ContinuousCorners.h"
 #include "app/DesignSystem/GhostButtonStyle.h"
 #include "app/DesignSystem/Theme.h"
-#include "app/Inspectors/InspectorLayout.h"
+#include "app/Model/InspectorLayout.h"
 #include "app/Panels/PanelKit.h"
 #include "app/Panels/PanelSymbol.h"
 #include "app/Panels/VoiceoverPanelState.h"
 
 namespace vx {
 
-using PanelKit::qs;
 
 SegmentRow::SegmentRow(Calls calls, QWidget* parent) : QWidget(parent), calls_(std::move(calls)) {
   auto* column = new QVBoxLayout(this);
@@ -106,10 +105,10 @@ void SegmentRow::sync() {
   if (!s) return;
   syncing_ = true;
   const auto header = VoiceoverPanelState::lineHeader(*s, calls_.duration());
-  start_->setText(qs(header.start));
+  start_->setText(qtText(header.start));
   generated_->setVisible(header.showsGenerated);
-  length_->setText(qs(header.length));
-  if (text_->toPlainText().toStdString() != s->text) text_->setPlainText(qs(s->text));
+  length_->setText(qtText(header.length));
+  if (text_->toPlainText().toStdString() != s->text) text_->setPlainText(qtText(s->text));
   anchor_->setValue(static_cast<int>(std::lround(header.anchorValue / header.anchorMax * kAnchorSteps)));
   clear_->setVisible(header.showsClear);
   syncing_ = false;

@@ -6,7 +6,7 @@
 #include "app/DesignSystem/Panel.h"
 #include "app/DesignSystem/SecondaryButtonStyle.h"
 #include "app/DesignSystem/SegmentedChoice.h"
-#include "app/Inspectors/InspectorLayout.h"
+#include "app/Model/InspectorLayout.h"
 #include "app/Panels/PanelKit.h"
 #include "app/Panels/SpeedUpTypingState.h"
 #include "appmodel/AppModel.h"
@@ -49,12 +49,12 @@ void SpeedUpTypingPanel::sync() {
   choice_->setVisible(any);
   button_->setVisible(any);
   empty_->setVisible(!any);
-  empty_->setText(PanelKit::qs(view.emptyText));
-  count_->setText(PanelKit::qs(view.countText));
+  empty_->setText(qtText(view.emptyText));
+  count_->setText(qtText(view.countText));
   choice_->sync();
   if (any)
     button_->setText(
-        PanelKit::qs(SpeedUpTypingState::buttonText(SpeedUpTypingState::saving(*project, *factor_))));
+        qtText(SpeedUpTypingState::buttonText(SpeedUpTypingState::saving(*project, *factor_))));
 }
 
 }  // namespace vx

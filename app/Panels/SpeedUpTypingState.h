@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Inspectors/LabeledOption.h"
+#include "app/Model/LabeledOption.h"
 #include "core/Project/DemoProject.h"
 #include "core/Util/TimeRange.h"
 

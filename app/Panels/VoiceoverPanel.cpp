@@ -22,7 +22,7 @@
 #include "app/DesignSystem/SecondaryButtonStyle.h"
 #include "app/DesignSystem/Theme.h"
 #include "app/DesignSystem/Toggle2.h"
-#include "app/Inspectors/InspectorLayout.h"
+#include "app/Model/InspectorLayout.h"
 #include "app/Panels/PanelKit.h"
 #include "app/Panels/PanelSymbol.h"
 #include "app/Panels/SegmentRow.h"
@@ -36,7 +36,6 @@ namespace vx {
 
 namespace {
 
-using PanelKit::qs;
 
 // The voice column's text width: the column less its margins and the panels' padding.
 constexpr int kVoiceTextWidth = 300 - 2 * 16 - 2 * 12 - 10;
@@ -85,7 +84,7 @@ VoiceoverPanel::VoiceoverPanel(AppModel& model, VoiceoverServices services, QWid
       alive_(std::make_shared<bool>(true)) {
   namespace S = VoiceoverPanelState;
   setObjectName(QStringLiteral("voiceoverSheet"));
-  setWindowTitle(qs(S::kTitle));
+  setWindowTitle(qtText(S::kTitle));
   setWindowModality(Qt::WindowModal);
   setFixedSize(kWidth, kHeight);
   QPalette colours = palette();
@@ -93,7 +92,8 @@ VoiceoverPanel::VoiceoverPanel(AppModel& model, VoiceoverServices services, QWid
   setPalette(colours);
   setAutoFillBackground(true);
   askReplace_ = [](QWidget* parent) {
-    QMessageBox box(QMessageBox::Question, QString(), qs(S::kReplaceQuestion), QMessageBox::NoButton, parent);
+    QMessageBox box(QMessageBox::Question, QString(), qtText(S::kReplaceQuestion), QMessageBox::NoButton,
+                    parent);
     QPushButton* replace = box.addButton(QStringLiteral("Replace"), QMessageBox::DestructiveRole);
     box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
     box.exec();
@@ -110,10 +110,10 @@ VoiceoverPanel::VoiceoverPanel(AppModel& model, VoiceoverServices services, QWid
   header->addWidget(new PanelSymbol(QStringLiteral("waveform.badge.mic"), 15, Theme::accent));
   auto* titles = new QVBoxLayout;
   titles->setSpacing(1);
-  auto* title = InspectorLayout::caption(qs(S::kTitle), 14, Theme::text, false);
+  auto* title = InspectorLayout::caption(qtText(S::kTitle), 14, Theme::text, false);
   title->setFont(Theme::systemFont(14, QFont::DemiBold));
   titles->addWidget(title);
-  titles->addWidget(InspectorLayout::caption(qs(S::kSubtitle), 10, Theme::textSecondary, false));
+  titles->addWidget(InspectorLayout::caption(qtText(S::kSubtitle), 10, Theme::textSecondary, false));
   header->addLayout(titles);
   header->addStretch(1);
   auto* close = PanelKit::button("", GhostButtonStyle{});
@@ -174,7 +174,7 @@ VoiceoverPanel::VoiceoverPanel(AppModel& model, VoiceoverServices services, QWid
   auto* menuRow = PanelKit::row(8);
   voiceMenu_ = new FieldMenu(ChoiceModel{});
   menuRow->addWidget(voiceMenu_, 1);
-  listen_ = new IconButton(qs(S::kListenSymbol), QStringLiteral("Listen to this voice"));
+  listen_ = new IconButton(qtText(S::kListenSymbol), QStringLiteral("Listen to this voice"));
   connect(listen_, &QAbstractButton::clicked, this, [this] { previewVoice(plan_->voice.voiceID); });
   menuRow->addWidget(listen_);
   voicePanel->addLayout(menuRow);
@@ -193,13 +193,13 @@ VoiceoverPanel::VoiceoverPanel(AppModel& model, VoiceoverServices services, QWid
            plan_->voice.*field = v;
            syncAll();
          }},
-        lo, hi, [format](double v) { return qs(format(v)); }, ContinuousEditing{});
+        lo, hi, [format](double v) { return qtText(format(v)); }, ContinuousEditing{});
     sliders_.push_back(s);
     return s;
   };
   speed_ = planSlider("Speed", &VoiceSettings::speed, S::kSpeedMin, S::kSpeedMax, S::speedText);
   voicePanel->addWidget(speed_);
-  systemNote_ = InspectorLayout::caption(qs(S::kSystemNote), 10, Theme::textTertiary);
+  systemNote_ = InspectorLayout::caption(qtText(S::kSystemNote), 10, Theme::textTertiary);
   PanelKit::holdWrappedHeight(systemNote_, kVoiceTextWidth);
   voicePanel->addWidget(systemNote_);
   QVBoxLayout* service = nullptr;
@@ -210,12 +210,12 @@ VoiceoverPanel::VoiceoverPanel(AppModel& model, VoiceoverServices services, QWid
   voicePanel->addWidget(serviceSliders_);
   QVBoxLayout* prompt = nullptr;
   keyPrompt_ = InspectorLayout::contentColumn(8, &prompt);
-  QLabel* promptText = InspectorLayout::caption(qs(S::kKeyPrompt), 10, Theme::textSecondary);
+  QLabel* promptText = InspectorLayout::caption(qtText(S::kKeyPrompt), 10, Theme::textSecondary);
   PanelKit::holdWrappedHeight(promptText, kVoiceTextWidth);
   prompt->addWidget(promptText);
   keyField_ = new QLineEdit;
   keyField_->setEchoMode(QLineEdit::Password);
-  keyField_->setPlaceholderText(qs(SettingsState::kPlaceholder));
+  keyField_->setPlaceholderText(qtText(SettingsState::kPlaceholder));
   PanelKit::darkField(keyField_);
   connect(keyField_, &QLineEdit::textChanged, this, [this] { syncAll(); });
   prompt->addWidget(keyField_);
@@ -357,7 +357,7 @@ void VoiceoverPanel::syncAll() {
   namespace S = VoiceoverPanelState;
   const auto options = voiceOptions();
   std::vector<ChoiceOption<std::string>> choices;
-  for (const auto& o : options) choices.push_back({o.value, qs(o.label)});
+  for (const auto& o : options) choices.push_back({o.value, qtText(o.label)});
   // The menu is made anew when the options change; a choice runs the voice choice.
   if (options != shownOptions_) {
     shownOptions_ = options;
@@ -380,9 +380,9 @@ void VoiceoverPanel::syncAll() {
   const bool hasKey = key && !key->empty();
   listen_->setEnabled(!plan_->voice.voiceID.empty());
   listen_->setActive(isPreviewing_);
-  listen_->setIcon(qs(isPreviewing_ ? S::kPreviewingSymbol : S::kListenSymbol));
+  listen_->setIcon(qtText(isPreviewing_ ? S::kPreviewingSymbol : S::kListenSymbol));
   previewError_->setVisible(previewError_text_.has_value());
-  previewError_->setText(qs(previewError_text_.value_or("")));
+  previewError_->setText(qtText(previewError_text_.value_or("")));
   PanelKit::holdWrappedHeight(previewError_, kVoiceTextWidth);
   std::string description;
   for (const ElevenVoice& v : model_.voices.get())
@@ -391,7 +391,7 @@ void VoiceoverPanel::syncAll() {
       break;
     }
   description_->setVisible(!description.empty());
-  description_->setText(qs(description));
+  description_->setText(qtText(description));
   PanelKit::holdWrappedHeight(description_, kVoiceTextWidth);
   systemNote_->setVisible(system);
   serviceSliders_->setVisible(!system);
@@ -401,22 +401,22 @@ void VoiceoverPanel::syncAll() {
   const auto draft = SettingsState::checkDraft(keyField_->text().toStdString());
   saveKey_->setEnabled(draft.canSave);
   keyProblem_->setVisible(draft.problem.has_value());
-  keyProblem_->setText(qs(draft.problem.value_or("")));
+  keyProblem_->setText(qtText(draft.problem.value_or("")));
   PanelKit::holdWrappedHeight(keyProblem_, kVoiceTextWidth);
   const auto cost = S::cost(*plan_);
-  costFirst_->setText(qs(cost.first));
-  costSecond_->setText(qs(cost.second));
+  costFirst_->setText(qtText(cost.first));
+  costSecond_->setText(qtText(cost.second));
   PanelKit::holdWrappedHeight(costSecond_, kVoiceTextWidth);
   const auto& project = model_.project.get();
   const auto status =
       S::footerStatus(model_.voiceoverProgress.get(), *plan_, project ? project->timeline.duration() : 0);
   progress_->setVisible(status.showsProgress);
   progress_->setValue(static_cast<int>(status.fraction * 1000));
-  status_->setText(qs(status.text));
+  status_->setText(qtText(status.text));
   QPalette tone = status_->palette();
   tone.setColor(QPalette::WindowText, status.showsProgress ? Theme::textSecondary : Theme::textTertiary);
   status_->setPalette(tone);
-  generate_->setText(qs(S::generateTitle(isGenerating_)));
+  generate_->setText(qtText(S::generateTitle(isGenerating_)));
   generate_->setEnabled(S::canGenerate(*plan_, isGenerating_));
   generate_->updateGeometry();
   for (SegmentRow* r : rows_) r->sync();

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Editor/EditorTool.h"
+#include "app/Model/EditorTool.h"
 #include "app/Preview/CanvasOverlayState.h"
 #include "appmodel/Observable.h"
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Editor/EditorTool.h"
+#include "app/Model/EditorTool.h"
 #include "appmodel/EditorSelection.h"
 #include "core/Util/NormalizedRect.h"
 #include "core/Util/RectF.h"

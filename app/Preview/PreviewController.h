@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Inspectors/InspectorPreview.h"
+#include "app/Model/EditorPreview.h"
 #include "app/Preview/PreviewImages.h"
 #include "appmodel/Observable.h"
 #include "core/Project/DemoProject.h"
@@ -37,7 +37,7 @@ class SeekableAudioPlayer;
 class PreviewRenderThread;
 class SerialQueue;
 
-class PreviewController final : public InspectorPreview {
+class PreviewController final : public EditorPreview {
  public:
   // Builds a finished mix into a player; none when it cannot play.
   using PlayerFactory = std::function<std::unique_ptr<SeekableAudioPlayer>(AudioMixer::Result)>;
@@ -111,10 +111,10 @@ class PreviewController final : public InspectorPreview {
   void tick();
 
   double time() const override { return time_.get(); }
-  bool isPlaying() const { return isPlaying_.get(); }
+  bool isPlaying() const override { return isPlaying_.get(); }
   std::int64_t revision() const { return revision_.get(); }
   bool isScrubbing() const { return isScrubbing_.get(); }
-  void setScrubbing(bool scrubbing);
+  void setScrubbing(bool scrubbing) override;
   bool editingCrop() const override { return editingCrop_.get(); }
   void setEditingCrop(bool editing) override;
   const std::optional<std::string>& loadError() const { return loadError_.get(); }
@@ -136,7 +136,7 @@ class PreviewController final : public InspectorPreview {
 
   Subscription observeTime(std::function<void(double)> observer) override;
   Subscription observeEditingCrop(std::function<void(bool)> observer) override;
-  Subscription observeIsPlaying(std::function<void(bool)> observer);
+  Subscription observeIsPlaying(std::function<void(bool)> observer) override;
   Subscription observeRevision(std::function<void(std::int64_t)> observer);
   Subscription observeIsScrubbing(std::function<void(bool)> observer);
   Subscription observeLoadError(std::function<void(const std::optional<std::string>&)> observer);

@@ -8,7 +8,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/Editor/EditorTool.h"
+#include "app/Model/EditorTool.h"
 #include "app/Preview/PreviewPaneLayout.h"
 #include "appmodel/Observable.h"
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <vector>
 
-#include "app/Editor/EditorTool.h"
+#include "app/Model/EditorTool.h"
 #include "app/Preview/PreviewToolbarState.h"
 #include "appmodel/Observable.h"
 

@@ -10,6 +10,7 @@
 
 #include "app/DesignSystem/ContinuousCorners.h"
 #include "app/DesignSystem/PlainText.h"
+#include "app/DesignSystem/QtText.h"
 #include "app/DesignSystem/Symbols.h"
 #include "app/DesignSystem/Theme.h"
 #include "app/Recorder/CameraBubbleModel.h"
@@ -30,8 +31,6 @@ constexpr double kHandleSide = 22;
 constexpr int kFadeMs = 150;
 // How often the bubble looks for a new camera picture.
 constexpr int kFrameIntervalMs = 33;
-
-QString bubbleText(const std::string& text) { return QString::fromStdString(text); }
 
 PointF globalPointer(const QMouseEvent* event) {
   return QtCoordinates::globalFromQt(event->globalPosition());
@@ -127,7 +126,7 @@ void CameraBubble::paintEvent(QPaintEvent*) {
   const double glyph = Symbols::boxFor(10);
   const auto chipGlyph = [&](const QRectF& chip, const std::string& name) {
     Symbols::paint(painter, QRectF(chip.center() - QPointF(glyph / 2, glyph / 2), QSizeF(glyph, glyph)),
-                   bubbleText(name), Qt::white);
+                   qtText(name), Qt::white);
   };
   chipGlyph(shapeChip, CameraBubbleRules::shapeGlyph(bubble_.shape()));
   chipGlyph(layoutChip, CameraBubbleRules::sceneGlyph(bubble_.scene()));
@@ -172,8 +171,8 @@ void CameraBubble::openLayoutMenu() {
   const auto scenes = CameraBubbleRules::menuScenes();
   for (std::size_t i = 0; i < scenes.size(); ++i) {
     QAction* action =
-        menu.addAction(Symbols::icon(bubbleText(CameraBubbleRules::sceneGlyph(scenes[i])), 16, Theme::text),
-                       plainMenuText(bubbleText(CameraBubbleRules::sceneName(scenes[i]))));
+        menu.addAction(Symbols::icon(qtText(CameraBubbleRules::sceneGlyph(scenes[i])), 16, Theme::text),
+                       plainMenuText(qtText(CameraBubbleRules::sceneName(scenes[i]))));
     connect(action, &QAction::triggered, this, [this, i] { chooseScene(static_cast<int>(i)); });
   }
   menu.addSeparator();
@@ -234,11 +233,11 @@ void CameraBubble::mouseReleaseEvent(QMouseEvent* event) {
 bool CameraBubble::event(QEvent* event) {
   if (event->type() == QEvent::ToolTip) {
     auto* help = static_cast<QHelpEvent*>(event);
-    QString text = bubbleText(std::string(CameraBubbleRules::kTooltip));
+    QString text = qtText(std::string(CameraBubbleRules::kTooltip));
     if (hovering_ && shapeButtonRect().contains(help->pos()))
-      text = bubbleText(CameraBubbleRules::shapeTooltip(bubble_.shape()));
+      text = qtText(CameraBubbleRules::shapeTooltip(bubble_.shape()));
     if (hovering_ && layoutButtonRect().contains(help->pos()))
-      text = bubbleText(CameraBubbleRules::sceneTooltip(bubble_.scene()));
+      text = qtText(CameraBubbleRules::sceneTooltip(bubble_.scene()));
     QToolTip::showText(help->globalPos(), plainToolTip(text), this);
     return true;
   }

@@ -7,8 +7,8 @@
 #include <optional>
 #include <vector>
 
+#include "app/DesignSystem/WindowProtection.h"
 #include "app/Recorder/QtCoordinates.h"
-#include "app/Shell/WindowProtection.h"
 #include "platform/display/PanelFrame.h"
 #include "platform/display/PanelWindows.h"
 

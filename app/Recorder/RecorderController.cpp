@@ -91,6 +91,21 @@ void RecorderController::setModel(AppModel* model) {
   subscriptions_.push_back(model_->permissionStatus.subscribe([this](const auto&) { syncDevices(); }));
 }
 
+void RecorderController::setApplicationCalls(std::function<void()> showMainWindow,
+                                             std::function<void()> hideMainWindows, std::function<void()> quit) {
+  env_.showMainWindow = std::move(showMainWindow);
+  env_.hideMainWindows = std::move(hideMainWindows);
+  env_.quit = std::move(quit);
+}
+
+void RecorderController::showMainWindow() const {
+  if (env_.showMainWindow) env_.showMainWindow();
+}
+
+void RecorderController::quitApplication() const {
+  if (env_.quit) env_.quit();
+}
+
 double RecorderController::micLevelValue() const { return micLevel_ ? micLevel_->level() : 0; }
 
 // MARK: - Observable state

@@ -67,8 +67,11 @@ struct RecorderEnvironment {
   std::function<std::unique_ptr<HotKeys>()> openHotKeys;
   std::function<std::unique_ptr<MicLevelMonitor>()> makeMicLevel;
   std::function<std::unique_ptr<CameraPreview>()> makeCameraPreview;
+  // The application's main windows and its quit decision; the shell hands them to the shared
+  // controller (setApplicationCalls), so they are empty until it does.
   std::function<void()> showMainWindow;
   std::function<void()> hideMainWindows;
+  std::function<void()> quit;
   // Runs `task` on the main thread `seconds` from now (never blocking), unless `guard` has gone.
   std::function<void(QObject* guard, double seconds, std::function<void()> task)> after;
   std::function<std::vector<DeviceChoice>()> cameras;
@@ -116,6 +119,11 @@ class RecorderController : public QObject {
   // null before the model goes.
   void setModel(AppModel* model);
   AppModel* model() const { return model_; }
+  // The environment's showMainWindow, hideMainWindows and quit, as the shell has them.
+  void setApplicationCalls(std::function<void()> showMainWindow, std::function<void()> hideMainWindows,
+                           std::function<void()> quit);
+  void showMainWindow() const;
+  void quitApplication() const;
 
   // --- Observable state ---
 

@@ -4,11 +4,11 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QSettings>
 #include <QThreadPool>
 #include <QTimer>
 #include <thread>
 
+#include "app/Model/QSettingsStore.h"
 #include "app/Model/QtMainQueue.h"
 #include "app/Recorder/CameraPreview.h"
 #include "app/Recorder/MicLevelMonitor.h"
@@ -18,7 +18,6 @@
 #include "app/Recorder/RecorderController.h"
 #include "app/Recorder/RecorderSettingsState.h"
 #include "app/Recorder/ScreenInfo.h"
-#include "app/Shell/AppDelegate.h"
 #include "capture/PermissionCenter.h"
 #include "core/Util/DetachedSpawn.h"
 #include "platform/camera/Camera.h"
@@ -45,11 +44,6 @@ struct RecorderFocus {
     return focus ? &*focus : nullptr;
   }
 };
-
-QSettings& recorderDefaults() {
-  static QSettings settings(QSettings::IniFormat, QSettings::UserScope, "Vexmara", "Vexmara");
-  return settings;
-}
 
 }  // namespace
 
@@ -80,8 +74,6 @@ RecorderEnvironment RecorderEnvironment::system() {
   env.makeCameraPreview = [queue] {
     return std::make_unique<CameraPreview>(std::shared_ptr<const CameraDevices>(makeV4L2CameraDevices()), *queue);
   };
-  env.showMainWindow = [] { AppDelegate::showMainWindow(); };
-  env.hideMainWindows = [] { AppDelegate::hideMainWindows(); };
   env.after = [](QObject* guard, double seconds, std::function<void()> task) {
     const int ms = static_cast<int>(std::clamp(seconds * 1000.0, 0.0, 2'000'000'000.0));
     QTimer::singleShot(ms, guard, std::move(task));
@@ -106,12 +98,13 @@ RecorderEnvironment RecorderEnvironment::system() {
   };
   env.soundSettings = [] { return RecorderSettings::findSoundSettings(); };
   env.readDefault = [](const std::string& key) -> std::optional<std::string> {
-    const QVariant value = recorderDefaults().value(QString::fromStdString(key));
+    const QVariant value = QSettingsStore::application().settings().value(QString::fromStdString(key));
     if (!value.isValid()) return std::nullopt;
     return value.toString().toStdString();
   };
   env.writeDefault = [](const std::string& key, const std::string& value) {
-    recorderDefaults().setValue(QString::fromStdString(key), QString::fromStdString(value));
+    QSettingsStore::application().settings().setValue(QString::fromStdString(key),
+                                                      QString::fromStdString(value));
   };
   env.startProgram = [](const std::filesystem::path& program, std::span<const std::string> arguments) {
     const auto started = DetachedSpawn::start(program.string(), arguments);

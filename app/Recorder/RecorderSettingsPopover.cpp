@@ -18,7 +18,6 @@
 #include "app/Home/PermissionToggleList.h"
 #include "app/Recorder/RecorderController.h"
 #include "app/Recorder/RecorderSettingsState.h"
-#include "app/Shell/AppDelegate.h"
 #include "appmodel/AppModel.h"
 
 namespace vx {
@@ -160,7 +159,7 @@ RecorderSettingsPopover::RecorderSettingsPopover(AppModel& model, RecorderContro
   column->addWidget(popoverDivider(this));
 
   QVBoxLayout* permissions = popoverSection(column, QStringLiteral("Permissions"), this);
-  permissions_ = new PermissionToggleList(model_, this);
+  permissions_ = new PermissionToggleList(model_, [c = &controller_] { c->quitApplication(); }, this);
   permissions->addWidget(permissions_);
   column->addWidget(popoverDivider(this));
 
@@ -169,14 +168,14 @@ RecorderSettingsPopover::RecorderSettingsPopover(AppModel& model, RecorderContro
   connect(openProjects_, &QAbstractButton::clicked, this, [this] {
     if (!model_.project->has_value()) model_.route.set(Route::recorder);
     close();
-    AppDelegate::showMainWindow();
+    controller_.showMainWindow();
   });
   footer->addWidget(openProjects_);
   footer->addStretch(1);
   quit_ = new StyledButton(QStringLiteral("Quit Vexmara"), GhostButtonStyle{}, this);
   connect(quit_, &QAbstractButton::clicked, this, [this] {
     close();
-    AppDelegate::requestQuit();
+    controller_.quitApplication();
   });
   footer->addWidget(quit_);
   column->addLayout(footer);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/DesignSystem/ContinuousCorners.h"
+#include "app/DesignSystem/QtText.h"
 #include "app/DesignSystem/Symbols.h"
 #include "app/DesignSystem/Theme.h"
 
@@ -38,10 +39,6 @@ const QFont& footFont() {
   return f;
 }
 
-QString startCardText(std::string_view text) {
-  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-}
-
 struct CardLayout {
   QSizeF size;
   QRectF icon, title, detail, button, foot;
@@ -57,9 +54,9 @@ CardLayout layoutOf(const StartCardContent& content) {
       std::min(StartCard::kMaximumRowWidth, iconSide + kRowSpacing + std::ceil(textWidth));
   const double textHeight = tm.height() + (content.detail ? 1 + dm.height() : 0);
   const double rowHeight = std::max(iconSide, textHeight);
-  const double buttonWidth =
-      kButtonPaddingX * 2 + kDotSide + kRowSpacing + bm.horizontalAdvance(startCardText(PickerTexts::kStartRecording));
-  const double footWidth = fm.horizontalAdvance(startCardText(PickerTexts::kStartFootnote));
+  const double buttonWidth = kButtonPaddingX * 2 + kDotSide + kRowSpacing +
+                             bm.horizontalAdvance(qtText(PickerTexts::kStartRecording));
+  const double footWidth = fm.horizontalAdvance(qtText(PickerTexts::kStartFootnote));
   const double inner = std::max({rowWidth, buttonWidth, footWidth});
   const double p = StartCard::kPadding;
   CardLayout l;
@@ -125,7 +122,8 @@ void StartCard::paintEvent(QPaintEvent*) {
   }
   painter.fillPath(ContinuousCorners::path(l.button, l.button.height() / 2),
                    pressed_ ? Theme::mix(Theme::recording, Qt::black, 0.15) : Theme::recording);
-  const double labelWidth = QFontMetricsF(buttonFont()).horizontalAdvance(startCardText(PickerTexts::kStartRecording));
+  const double labelWidth =
+      QFontMetricsF(buttonFont()).horizontalAdvance(qtText(PickerTexts::kStartRecording));
   const double left = l.button.center().x() - (kDotSide + kRowSpacing + labelWidth) / 2;
   painter.setBrush(Qt::white);
   painter.setPen(Qt::NoPen);
@@ -133,10 +131,10 @@ void StartCard::paintEvent(QPaintEvent*) {
   painter.setFont(buttonFont());
   painter.setPen(Qt::white);
   painter.drawText(QRectF(left + kDotSide + kRowSpacing, l.button.top(), labelWidth + 1, l.button.height()),
-                   Qt::AlignLeft | Qt::AlignVCenter, startCardText(PickerTexts::kStartRecording));
+                   Qt::AlignLeft | Qt::AlignVCenter, qtText(PickerTexts::kStartRecording));
   painter.setFont(footFont());
   painter.setPen(Theme::textTertiary);
-  painter.drawText(l.foot, Qt::AlignCenter, startCardText(PickerTexts::kStartFootnote));
+  painter.drawText(l.foot, Qt::AlignCenter, qtText(PickerTexts::kStartFootnote));
 }
 
 void StartCard::mousePressEvent(QMouseEvent* event) {

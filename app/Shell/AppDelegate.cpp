@@ -7,11 +7,11 @@
 #include <algorithm>
 
 #include "app/Agent/MCPHost.h"
+#include "app/DesignSystem/Alerter.h"
+#include "app/Editor/UnsavedRecordingPrompt.h"
 #include "app/Recorder/RecorderController.h"
-#include "app/Shell/Alerter.h"
 #include "app/Shell/CommandLine.h"
 #include "app/Shell/QuitDecision.h"
-#include "app/Shell/UnsavedRecordingPrompt.h"
 #include "app/Shell/WindowRaising.h"
 #include "appmodel/AppModel.h"
 

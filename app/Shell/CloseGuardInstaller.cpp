@@ -4,7 +4,7 @@
 #include <QPointer>
 #include <QTimer>
 
-#include "app/Shell/UnsavedRecordingPrompt.h"
+#include "app/Editor/UnsavedRecordingPrompt.h"
 #include "app/Shell/WindowCloseGuard.h"
 #include "appmodel/AppModel.h"
 

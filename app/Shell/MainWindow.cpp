@@ -6,9 +6,9 @@
 #include <QVBoxLayout>
 
 #include "app/DesignSystem/Theme.h"
+#include "app/DesignSystem/WindowProtection.h"
 #include "app/Shell/MainMenuBar.h"
 #include "app/Shell/RootView.h"
-#include "app/Shell/WindowProtection.h"
 
 namespace vx {
 

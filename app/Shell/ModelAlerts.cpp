@@ -1,7 +1,7 @@
 #include "app/Shell/ModelAlerts.h"
 
 #include "app/Agent/AgentErrorHold.h"
-#include "app/Shell/Alerter.h"
+#include "app/DesignSystem/Alerter.h"
 #include "appmodel/AppModel.h"
 
 namespace vx {

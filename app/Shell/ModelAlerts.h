@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Shell/Alert.h"
+#include "app/DesignSystem/Alert.h"
 #include "appmodel/Notice.h"
 #include "appmodel/Observable.h"
 

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "app/Shell/Alert.h"
+#include "app/DesignSystem/Alert.h"
 #include "capture/CaptureState.h"
 
 namespace vx {

@@ -7,6 +7,8 @@
 #include "app/Editor/EditorView.h"
 #include "app/Home/HomeView.h"
 #include "app/Home/OnboardingView.h"
+#include "app/Recorder/RecorderController.h"
+#include "app/Shell/AppDelegate.h"
 #include "appmodel/AppModel.h"
 
 namespace vx {
@@ -15,7 +17,11 @@ RootView::RootView(AppModel& model, QWidget* parent) : QWidget(parent), model_(m
   setObjectName(QStringLiteral("rootView"));
   stack_ = new QStackedLayout(this);
   stack_->setContentsMargins(0, 0, 0, 0);
-  home_ = new HomeView(model_, this);
+  auto* home = new HomeView(model_, this);
+  HomeView::Desktop desktop;
+  desktop.newRecording = [] { RecorderController::shared().showBar(); };
+  home->setDesktop(std::move(desktop));
+  home_ = home;
   stack_->addWidget(home_);
   subscriptions_.push_back(model_.route.subscribe([this](const auto&) { followRoute(); }));
   subscriptions_.push_back(model_.showsOnboarding.subscribe([this](const auto&) { followOnboarding(); }));
@@ -31,7 +37,9 @@ QDialog* RootView::onboardingSheet() const { return onboarding_.data(); }
 void RootView::followRoute() {
   if (*model_.route == Route::editor) {
     if (!editor_) {
-      editor_ = new EditorView(model_, this);
+      EditorView::Services services;
+      if (AppDelegate* delegate = AppDelegate::shared()) services.alerter = &delegate->alerter();
+      editor_ = new EditorView(model_, std::move(services), this);
       stack_->addWidget(editor_);
     }
     stack_->setCurrentWidget(editor_);
@@ -65,7 +73,7 @@ void RootView::followOnboarding() {
   sheet->setWindowModality(Qt::WindowModal);
   auto* layout = new QVBoxLayout(sheet);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(new OnboardingView(model_, sheet));
+  layout->addWidget(new OnboardingView(model_, [] { AppDelegate::requestQuit(); }, sheet));
   // Dismissing the sheet in any way is the same as its own close.
   connect(sheet, &QDialog::finished, this, [this] { model_.showsOnboarding.set(false); });
   onboarding_ = sheet;

@@ -9,11 +9,12 @@
 #include "app/Agent/AppMCPBackend.h"
 #include "app/Agent/MCPConsent.h"
 #include "app/Agent/MCPHost.h"
+#include "app/DesignSystem/Alerter.h"
+#include "app/DesignSystem/WindowProtection.h"
 #include "app/Model/QSettingsStore.h"
 #include "app/Model/QtMainQueue.h"
 #include "app/Recorder/RecorderController.h"
 #include "app/Settings/SettingsWindow.h"
-#include "app/Shell/Alerter.h"
 #include "app/Shell/AppDelegate.h"
 #include "app/Shell/Appearance.h"
 #include "app/Shell/CloseGuardInstaller.h"
@@ -24,7 +25,6 @@
 #include "app/Shell/OpenWindowCapturer.h"
 #include "app/Shell/QuitSignals.h"
 #include "app/Shell/TrayIcon.h"
-#include "app/Shell/WindowProtection.h"
 #include "app/Shell/WindowRaising.h"
 #include "appmodel/AppModel.h"
 #include "capture/SystemCaptureEnvironment.h"
@@ -38,7 +38,7 @@
 namespace vx {
 
 VexmaraApp::VexmaraApp(std::vector<std::string> arguments)
-    : mainQueue_(std::make_unique<QtMainQueue>()), settings_(std::make_unique<QSettingsStore>()) {
+    : mainQueue_(std::make_unique<QtMainQueue>()) {
   if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
     Appearance::apply(*application);
   // Every window of ours is marked before it is first mapped.
@@ -46,7 +46,7 @@ VexmaraApp::VexmaraApp(std::vector<std::string> arguments)
 
   AppModelServices services;
   services.mainQueue = mainQueue_.get();
-  services.settings = settings_.get();
+  services.settings = &QSettingsStore::application();
   services.arguments = std::move(arguments);
   // The engine needs the X desktop; without one the application still opens and edits projects.
   if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
@@ -69,12 +69,16 @@ VexmaraApp::VexmaraApp(std::vector<std::string> arguments)
   delegate_ = std::make_unique<AppDelegate>(*model_, nullptr, alerter_.get());
   delegate_->setMainWindowMaker([this] { return makeMainWindow(); });
   RecorderController::shared().setModel(model_.get());
+  RecorderController::shared().setApplicationCalls([] { AppDelegate::showMainWindow(); },
+                                                    [] { AppDelegate::hideMainWindows(); },
+                                                    [] { AppDelegate::requestQuit(); });
   // The agent host's backend, made on the first agent request; the consent store lives on this thread.
   agentErrors_ = std::make_unique<AgentErrorHold>();
   MCPHost::shared().setBackendMaker([model = model_.get(), queue = mainQueue_.get(),
                                      &consent = MCPConsent::shared(), errors = agentErrors_.get()] {
     AppMCPBackend::Environment environment;
     environment.errors = errors;
+    environment.showMainWindow = [] { AppDelegate::showMainWindow(); };
     return std::make_unique<AppMCPBackend>(*model, *queue, consent, std::move(environment));
   });
 

@@ -19,7 +19,6 @@ class Desktop;
 class MainWindow;
 class MemoryPressureSource;
 class ModelAlerts;
-class QSettingsStore;
 class QtMainQueue;
 class QuitSignals;
 class ScreenGrabber;
@@ -52,7 +51,6 @@ class VexmaraApp {
   void openMainWindow();
 
   std::unique_ptr<QtMainQueue> mainQueue_;
-  std::unique_ptr<QSettingsStore> settings_;
   std::unique_ptr<Desktop> desktop_;
   std::unique_ptr<ScreenGrabber> grabber_;
   std::unique_ptr<MemoryPressureSource> memoryPressure_;

@@ -11,7 +11,7 @@
 
 #include "app/DesignSystem/Symbols.h"
 #include "app/DesignSystem/Theme.h"
-#include "app/Preview/PreviewController.h"
+#include "app/Model/EditorPreview.h"
 #include "app/Timeline/LaneMenus.h"
 #include "app/Timeline/LaneReducers.h"
 #include "app/Timeline/ShotPickerPopup.h"
@@ -48,7 +48,7 @@ bool isMovable(ItemKind kind) {
 
 }  // namespace
 
-TimelineContent::TimelineContent(AppModel& model, PreviewController& preview, QWidget* parent)
+TimelineContent::TimelineContent(AppModel& model, EditorPreview& preview, QWidget* parent)
     : QWidget(parent), model_(model), preview_(preview) {
   setMouseTracking(true);
   setAttribute(Qt::WA_OpaquePaintEvent);

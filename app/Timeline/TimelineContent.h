@@ -21,7 +21,7 @@ class QMenu;
 namespace vx {
 
 class AppModel;
-class PreviewController;
+class EditorPreview;
 class ShotPickerPopup;
 struct MenuEntry;
 
@@ -29,7 +29,7 @@ class TimelineContent final : public QWidget {
   Q_OBJECT
 
  public:
-  TimelineContent(AppModel& model, PreviewController& preview, QWidget* parent = nullptr);
+  TimelineContent(AppModel& model, EditorPreview& preview, QWidget* parent = nullptr);
   ~TimelineContent() override;
 
   // The width of the timeline area and the zoom; lays the content out again.
@@ -99,7 +99,7 @@ class TimelineContent final : public QWidget {
   bool pressAccessory(QPointF point);
 
   AppModel& model_;
-  PreviewController& preview_;
+  EditorPreview& preview_;
   double areaWidth_ = 0;
   double zoomFactor_ = 1;
   TimelineGeometry geometry_;

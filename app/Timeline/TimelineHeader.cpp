@@ -6,6 +6,7 @@
 #include <QPainter>
 #include <QToolButton>
 
+#include "app/DesignSystem/QtText.h"
 #include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/Symbols.h"
 #include "app/DesignSystem/Theme.h"
@@ -15,8 +16,6 @@
 namespace vx {
 
 namespace {
-
-QString text(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 constexpr double kSymbolPoints = 10;
 constexpr int kDividerHeight = 14;
@@ -30,7 +29,7 @@ TimelineHeader::TimelineHeader(std::function<void(const TimelineAction&)> act, s
   row->setContentsMargins(kHorizontalPadding, kVerticalPadding, kHorizontalPadding, kVerticalPadding);
   row->setSpacing(kSpacing);
 
-  auto* title = new QLabel(text(TimelineLabels::kTitle), this);
+  auto* title = new QLabel(qtText(TimelineLabels::kTitle), this);
   QFont font = Theme::systemFont(kTitlePoints, QFont::DemiBold);
   font.setLetterSpacing(QFont::AbsoluteSpacing, kTitleTracking);
   title->setFont(font);
@@ -40,21 +39,21 @@ TimelineHeader::TimelineHeader(std::function<void(const TimelineAction&)> act, s
   row->addWidget(title);
   row->addStretch(1);
 
-  split_ = new StyledButton(text(TimelineLabels::kSplit), GhostButtonStyle{}, this);
+  split_ = new StyledButton(qtText(TimelineLabels::kSplit), GhostButtonStyle{}, this);
   split_->setSymbol(QStringLiteral("scissors"));
-  split_->setToolTip(text(TimelineLabels::kSplitHelp));
+  split_->setToolTip(qtText(TimelineLabels::kSplitHelp));
   connect(split_, &QAbstractButton::clicked, this, [act] { act(TimelineActionKinds::SplitClip{}); });
   row->addWidget(split_);
 
   addZoom_ = new QToolButton(this);
-  addZoom_->setText(text(TimelineLabels::kAddZoom));
+  addZoom_->setText(qtText(TimelineLabels::kAddZoom));
   addZoom_->setIcon(Symbols::icon(QStringLiteral("plus.magnifyingglass"), Symbols::boxFor(kSymbolPoints), Theme::text));
   addZoom_->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
   addZoom_->setPopupMode(QToolButton::MenuButtonPopup);
   addZoom_->setAutoRaise(true);
   addZoom_->setFont(Theme::Typography::control());
-  addZoom_->setToolTip(text(TimelineLabels::kAddZoomHelp));
-  addZoom_->setAccessibleName(text(TimelineLabels::kAddZoom));
+  addZoom_->setToolTip(qtText(TimelineLabels::kAddZoomHelp));
+  addZoom_->setAccessibleName(qtText(TimelineLabels::kAddZoom));
   QPalette buttonPalette = addZoom_->palette();
   buttonPalette.setColor(QPalette::ButtonText, Theme::text);
   buttonPalette.setColor(QPalette::Button, Theme::surface);
@@ -84,15 +83,15 @@ TimelineHeader::TimelineHeader(std::function<void(const TimelineAction&)> act, s
 
   zoomOut_ = new StyledButton(QString(), GhostButtonStyle{}, this);
   zoomOut_->setSymbol(QStringLiteral("minus.magnifyingglass"));
-  zoomOut_->setToolTip(text(TimelineLabels::kZoomOutHelp));
-  zoomOut_->setAccessibleName(text(TimelineLabels::kZoomOutName));
+  zoomOut_->setToolTip(qtText(TimelineLabels::kZoomOutHelp));
+  zoomOut_->setAccessibleName(qtText(TimelineLabels::kZoomOutName));
   connect(zoomOut_, &QAbstractButton::clicked, this, [zoom] { zoom(-1); });
   row->addWidget(zoomOut_);
 
   zoomIn_ = new StyledButton(QString(), GhostButtonStyle{}, this);
   zoomIn_->setSymbol(QStringLiteral("plus.magnifyingglass"));
-  zoomIn_->setToolTip(text(TimelineLabels::kZoomInHelp));
-  zoomIn_->setAccessibleName(text(TimelineLabels::kZoomInName));
+  zoomIn_->setToolTip(qtText(TimelineLabels::kZoomInHelp));
+  zoomIn_->setAccessibleName(qtText(TimelineLabels::kZoomInName));
   connect(zoomIn_, &QAbstractButton::clicked, this, [zoom] { zoom(+1); });
   row->addWidget(zoomIn_);
 }

@@ -35,7 +35,7 @@ QString scrollBarStyle() {
 
 }  // namespace
 
-TimelineView::TimelineView(AppModel& model, PreviewController& preview, QWidget* parent) : QWidget(parent) {
+TimelineView::TimelineView(AppModel& model, EditorPreview& preview, QWidget* parent) : QWidget(parent) {
   setAutoFillBackground(true);
   QPalette palette = this->palette();
   palette.setColor(QPalette::Window, Theme::canvas);

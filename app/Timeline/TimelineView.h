@@ -11,7 +11,7 @@ class QScrollArea;
 namespace vx {
 
 class AppModel;
-class PreviewController;
+class EditorPreview;
 class TimelineContent;
 class TimelineHeader;
 
@@ -25,7 +25,7 @@ class TimelineView final : public QWidget {
   using TrimBlock = vx::TrimBlock;
   using CutDrag = vx::CutDrag;
 
-  TimelineView(AppModel& model, PreviewController& preview, QWidget* parent = nullptr);
+  TimelineView(AppModel& model, EditorPreview& preview, QWidget* parent = nullptr);
 
   double zoomFactor() const { return zoomFactor_; }
   void zoomIn();

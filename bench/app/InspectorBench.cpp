@@ -12,15 +12,15 @@
 #include <string>
 
 #include "app/DesignSystem/ColorPicker.h"
-#include "app/Editor/EditorTool.h"
 #include "app/Inspectors/CanvasInspector.h"
 #include "app/Inspectors/CursorInspectorState.h"
 #include "app/Inspectors/FieldBinding.h"
 #include "app/Inspectors/ImageOpenPanel.h"
 #include "app/Inspectors/InspectorPane.h"
-#include "app/Inspectors/InspectorPreview.h"
 #include "app/Inspectors/ThumbnailPool.h"
 #include "app/Inspectors/WallpaperListing.h"
+#include "app/Model/EditorPreview.h"
+#include "app/Model/EditorTool.h"
 #include "appmodel/AppModel.h"
 #include "bench/support/HourLongProject.h"
 #include "bench/support/ScratchModel.h"
@@ -40,14 +40,17 @@ QApplication& inspectorApplication() {
   return *app;
 }
 
-class StillPreview : public InspectorPreview {
+class StillPreview : public EditorPreview {
  public:
   double time() const override { return 0; }
   void seek(double) override {}
+  bool isPlaying() const override { return false; }
+  void setScrubbing(bool) override {}
   void refreshAudio() override {}
   bool editingCrop() const override { return false; }
   void setEditingCrop(bool) override {}
   Subscription observeTime(std::function<void(double)>) override { return {}; }
+  Subscription observeIsPlaying(std::function<void(bool)>) override { return {}; }
   Subscription observeEditingCrop(std::function<void(bool)>) override { return {}; }
 };
 

@@ -10,11 +10,11 @@
 #include <memory>
 #include <vector>
 
+#include "app/Inspectors/TranscriptState.h"
+#include "app/Inspectors/WordChip.h"
 #include "app/Panels/MagicPanel.h"
 #include "app/Panels/SpeedUpTypingState.h"
-#include "app/Panels/TranscriptState.h"
 #include "app/Panels/VoiceoverPanelState.h"
-#include "app/Panels/WordChip.h"
 #include "appmodel/AppModel.h"
 #include "bench/support/HourLongProject.h"
 #include "bench/support/ScratchModel.h"

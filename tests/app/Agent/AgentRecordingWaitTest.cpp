@@ -71,8 +71,8 @@ class AgentRecordingWait : public testing::AppModelFixture {
       settings.capturesSystemAudio = false;
     });
 
-    consent = std::make_unique<MCPConsent>(
-        std::make_unique<QSettings>(dir.filePath("consent.conf"), QSettings::IniFormat), nullptr);
+    consentFile = std::make_unique<QSettings>(dir.filePath("consent.conf"), QSettings::IniFormat);
+    consent = std::make_unique<MCPConsent>(*consentFile, nullptr);
     AppMCPBackend::Environment environment;
     // As the recorder does: the aspect lock into the settings, then the model's start.
     environment.startForAgent = [this](const CaptureTarget& target, AspectLock aspect,
@@ -128,6 +128,7 @@ class AgentRecordingWait : public testing::AppModelFixture {
   Hold startHold;
   Hold stopHold;
   QTemporaryDir dir;
+  std::unique_ptr<QSettings> consentFile;
   std::unique_ptr<MCPConsent> consent;
   std::unique_ptr<AppMCPBackend> backend;
   Subscription states;

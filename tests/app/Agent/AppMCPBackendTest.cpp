@@ -25,8 +25,8 @@ class AgentBackend : public testing::AppModelFixture {
     makeModel();
     package = makePackage("Demo", root / "Projects");
     open(package);
-    consent = std::make_unique<MCPConsent>(
-        std::make_unique<QSettings>(dir.filePath("consent.conf"), QSettings::IniFormat), nullptr);
+    consentFile = std::make_unique<QSettings>(dir.filePath("consent.conf"), QSettings::IniFormat);
+    consent = std::make_unique<MCPConsent>(*consentFile, nullptr);
     AppMCPBackend::Environment environment;
     environment.showMainWindow = [this] { ++windowShown; };
     environment.startForAgent = [](const CaptureTarget&, AspectLock, std::optional<std::uint32_t>) {};
@@ -49,6 +49,7 @@ class AgentBackend : public testing::AppModelFixture {
 
   QTemporaryDir dir;
   std::filesystem::path package;
+  std::unique_ptr<QSettings> consentFile;
   std::unique_ptr<MCPConsent> consent;
   std::unique_ptr<AppMCPBackend> backend;
   int windowShown = 0;

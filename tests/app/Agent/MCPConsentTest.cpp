@@ -32,10 +32,15 @@ class Consent : public ::testing::Test {
   std::unique_ptr<QSettings> settings() const {
     return std::make_unique<QSettings>(dir.filePath("consent.conf"), QSettings::IniFormat);
   }
-  std::unique_ptr<MCPConsent> make() { return std::make_unique<MCPConsent>(settings(), &prompter); }
+  // Each consent reads the file through settings of its own, as a later run of the application would.
+  std::unique_ptr<MCPConsent> make() {
+    files.push_back(settings());
+    return std::make_unique<MCPConsent>(*files.back(), &prompter);
+  }
 
   QTemporaryDir dir;
   ScriptedPrompter prompter;
+  std::vector<std::unique_ptr<QSettings>> files;
 };
 
 TEST_F(Consent, TwoCallsShareOneQuestionAndTheAnswerIsKeptForNameAndProgram) {

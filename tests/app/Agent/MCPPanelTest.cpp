@@ -103,11 +103,12 @@ TEST(MCPPanelState, LabelsAndRows) {
 class AgentPanel : public ::testing::Test {
  protected:
   std::unique_ptr<MCPConsent> consent() {
-    return std::make_unique<MCPConsent>(
-        std::make_unique<QSettings>(dir.filePath("consent.conf"), QSettings::IniFormat), &prompter);
+    files.push_back(std::make_unique<QSettings>(dir.filePath("consent.conf"), QSettings::IniFormat));
+    return std::make_unique<MCPConsent>(*files.back(), &prompter);
   }
   QTemporaryDir dir;
   NoPrompter prompter;
+  std::vector<std::unique_ptr<QSettings>> files;
 };
 
 TEST_F(AgentPanel, CopiesTellsWhichAndForgetsClients) {

@@ -6,7 +6,7 @@
 #include <QImage>
 #include <QPainter>
 
-#include "app/Editor/EditorTool.h"
+#include "app/Model/EditorTool.h"
 
 namespace vx {
 namespace {

@@ -6,6 +6,9 @@
 #include <QScrollBar>
 #include <QTest>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include <fstream>
 
 #include "app/DesignSystem/EmptyStateView.h"

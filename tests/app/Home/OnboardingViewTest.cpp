@@ -42,7 +42,7 @@ class Onboarding : public testing::AppModelFixture {
   int relaunches = 0;
 
   std::unique_ptr<OnboardingView> makeSheet() {
-    auto sheet = std::make_unique<OnboardingView>(*model);
+    auto sheet = std::make_unique<OnboardingView>(*model, [] {});
     sheet->setActions({log.actions(*model), [this] { ++quits; }, [this] { ++relaunches; }});
     sheet->show();
     QApplication::processEvents();
@@ -107,7 +107,7 @@ TEST_F(Onboarding, ACameraRowNeverAsksForARelaunch) {
 TEST_F(Onboarding, TheSwitchListShowsStatusesAndSendsToTheSettings) {
   statuses[Permission::screenRecording] = PermissionStatus::denied;
   makeModel();
-  PermissionToggleList list(*model);
+  PermissionToggleList list(*model, [] {});
   int relaunched = 0;
   list.setActions(log.actions(*model));
   list.setRelaunch([&] { ++relaunched; });

@@ -9,7 +9,7 @@
 #include <QUrl>
 
 #include "app/Inspectors/AdaptiveGrid.h"
-#include "app/Inspectors/CanvasBackgroundPanel.h"
+#include "app/Inspectors/CanvasBackgroundSection.h"
 #include "app/Inspectors/ThumbnailPool.h"
 #include "core/Util/AtomicFile.h"
 #include "platform/image/ImageError.h"
@@ -47,7 +47,7 @@ TEST_F(BackgroundImports, DropsTakeOnlyRegularPicturesAndReportTheRest) {
 
   testing::FakeImagePanel images;
   ThumbnailPool pool(m.mainHandoff());
-  CanvasBackgroundPanel panel(m, images, pool);
+  CanvasBackgroundSection panel(m, images, pool);
   struct Case {
     std::filesystem::path file;
     bool applies;
@@ -150,7 +150,7 @@ TEST_F(BackgroundImports, TheOpenPanelImportsTheChosenFileAndACancelDoesNothing)
   AppModel& m = modelWithProject();
   testing::FakeImagePanel images;
   ThumbnailPool pool(m.mainHandoff());
-  CanvasBackgroundPanel panel(m, images, pool);
+  CanvasBackgroundSection panel(m, images, pool);
   panel.chooseImage();
   EXPECT_EQ(images.asked, 1);
   images.answer = testing::writePicture(inbox() / "hills.png", {40, 30}, Qt::green);

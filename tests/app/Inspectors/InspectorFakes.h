@@ -1,6 +1,6 @@
 #pragma once
-// What the inspector tests put in place of the preview, the colour picker and the open panel, and
-// small picture files made on the spot.
+// What the inspector tests put in place of the preview (FakeEditorPreview.h), the colour picker and
+// the open panel, and small picture files made on the spot.
 
 #include <QColor>
 #include <QImage>
@@ -11,38 +11,9 @@
 
 #include "app/DesignSystem/ColorPicker.h"
 #include "app/Inspectors/ImageOpenPanel.h"
-#include "app/Inspectors/InspectorPreview.h"
+#include "tests/app/Model/FakeEditorPreview.h"
 
 namespace vx::testing {
-
-// The preview as the inspectors see it: a playhead the test sets, counted audio refreshes and a
-// crop-editing flag with its observers.
-class FakeInspectorPreview : public InspectorPreview {
- public:
-  double playhead = 0;
-  int audioRefreshes = 0;
-  std::vector<double> seeks;
-
-  double time() const override { return playhead; }
-  void seek(double t) override {
-    seeks.push_back(t);
-    playhead = t;
-    time_.set(t);
-  }
-  void refreshAudio() override { ++audioRefreshes; }
-  bool editingCrop() const override { return cropping_.get(); }
-  void setEditingCrop(bool editing) override { cropping_.set(editing); }
-  Subscription observeTime(std::function<void(double)> observer) override {
-    return time_.subscribe([observer](const double& t) { observer(t); });
-  }
-  Subscription observeEditingCrop(std::function<void(bool)> observer) override {
-    return cropping_.subscribe([observer](const bool& b) { observer(b); });
-  }
-
- private:
-  Observable<double> time_{0};
-  Observable<bool> cropping_{false};
-};
 
 // Reports the colours the test lists, as a drag in the system picker would.
 class FakeColorPicker : public ColorPicker {

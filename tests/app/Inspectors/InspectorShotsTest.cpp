@@ -15,11 +15,12 @@
 #include "app/DesignSystem/Toggle2.h"
 #include "app/Inspectors/AdaptiveGrid.h"
 #include "app/Inspectors/BackgroundImport.h"
-#include "app/Inspectors/CanvasBackgroundPanel.h"
+#include "app/Inspectors/CanvasBackgroundSection.h"
 #include "app/Inspectors/CanvasInspector.h"
-#include "app/Inspectors/CanvasScreenPanel.h"
+#include "app/Inspectors/CanvasScreenSection.h"
 #include "app/Inspectors/ClipInspector.h"
 #include "app/Inspectors/CursorInspector.h"
+#include "app/Inspectors/FieldBinding.h"
 #include "app/Inspectors/InspectorPane.h"
 #include "app/Inspectors/WallpaperThumb.h"
 #include "core/Director/DirectorSettings.h"
@@ -36,7 +37,7 @@ constexpr int kPaneWidth = 300;
 
 class InspectorShots : public AppModelFixture {
  protected:
-  testing::FakeInspectorPreview preview;
+  testing::FakeEditorPreview preview;
   testing::FakeColorPicker colours;
   testing::FakeImagePanel images;
   std::shared_ptr<EditorTool> tool = std::make_shared<EditorTool>(EditorTool::cursor);

@@ -10,12 +10,12 @@
 #include "app/Inspectors/CursorInspectorState.h"
 #include "app/Inspectors/InspectorRouting.h"
 #include "support/AppModelFixture.h"
-#include "tests/app/Inspectors/InspectorFakes.h"
+#include "tests/app/Model/FakeEditorPreview.h"
 
 namespace vx::inspector_state_tests {
 
 using testing::AppModelFixture;
-using testing::FakeInspectorPreview;
+using testing::FakeEditorPreview;
 
 class InspectorStates : public AppModelFixture {
  protected:
@@ -25,7 +25,7 @@ class InspectorStates : public AppModelFixture {
     model->edit("Set up", body);
     model->undoStack.mutate([](auto& stack) { stack.clear(); });
   }
-  FakeInspectorPreview preview;
+  FakeEditorPreview preview;
 };
 
 TEST(CursorInspectorTexts, ReadoutsAndMenus) {

@@ -16,18 +16,19 @@
 #include "app/Inspectors/BackgroundSwatch.h"
 #include "app/Inspectors/CameraInspector.h"
 #include "app/Inspectors/CanvasInspector.h"
-#include "app/Inspectors/CanvasScreenPanel.h"
+#include "app/Inspectors/CanvasScreenSection.h"
 #include "app/Inspectors/ClipInspector.h"
 #include "app/Inspectors/CursorInspector.h"
+#include "app/Inspectors/FieldBinding.h"
 #include "app/Inspectors/InspectorPane.h"
 #include "app/Inspectors/PrivacyInspector.h"
 #include "app/Inspectors/TextInspector.h"
-#include "app/Panels/MagicPanel.h"
-#include "app/Panels/TranscriptInspector.h"
-#include "app/Panels/ZoomInspector.h"
 #include "app/Inspectors/ThumbnailPool.h"
+#include "app/Inspectors/TranscriptInspector.h"
 #include "app/Inspectors/WallpaperListing.h"
 #include "app/Inspectors/WallpaperThumb.h"
+#include "app/Inspectors/ZoomInspector.h"
+#include "app/Panels/MagicPanel.h"
 #include "support/AppModelFixture.h"
 #include "tests/app/Inspectors/InspectorFakes.h"
 #include "tests/core/Project/WallpaperFiles.h"
@@ -38,7 +39,7 @@ using testing::AppModelFixture;
 
 class InspectorWidgets : public AppModelFixture {
  protected:
-  testing::FakeInspectorPreview preview;
+  testing::FakeEditorPreview preview;
   testing::FakeColorPicker colours;
   testing::FakeImagePanel images;
   std::shared_ptr<EditorTool> tool = std::make_shared<EditorTool>(EditorTool::cursor);
@@ -137,7 +138,7 @@ TEST_F(InspectorWidgets, EditsUpdateTheShownInspectorInPlace) {
 
 TEST_F(InspectorWidgets, ADragOfACanvasSliderIsOneUndoStep) {
   AppModel& m = modelWithProject();
-  CanvasScreenPanel panel(m, colours);
+  CanvasScreenSection panel(m, colours);
   panel.resize(280, 400);
   panel.show();
   GestureSlider* padding = panel.sliders()[0]->slider();
@@ -164,7 +165,7 @@ TEST_F(InspectorWidgets, TheColourWellMakesOneEditPerReportedColour) {
   // A device frame's tint has no opacity: a colour reported with one is stored opaque.
   FieldBindings::screen(m, &ScreenStyle::frame).set(DeviceFrame::iphone);
   FieldBindings::screen(m, &ScreenStyle::frameTint).set(RGBAColor{0.5, 0.5, 0.5, 1});
-  CanvasScreenPanel screen(m, colours);
+  CanvasScreenSection screen(m, colours);
   ASSERT_FALSE(screen.tintWell()->isHidden());
   colours.toReport = {QColor(10, 20, 30, 40)};
   screen.tintWell()->open();

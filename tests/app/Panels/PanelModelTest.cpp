@@ -14,14 +14,14 @@
 #include "app/DesignSystem/SegmentedChoice.h"
 #include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/Toggle2.h"
+#include "app/Inspectors/TranscriptInspector.h"
+#include "app/Inspectors/WordChip.h"
+#include "app/Inspectors/ZoomInspector.h"
+#include "app/Inspectors/ZoomInspectorState.h"
 #include "app/Panels/CaptionsPanel.h"
 #include "app/Panels/MagicPanel.h"
 #include "app/Panels/SpeedUpTypingPanel.h"
 #include "app/Panels/SubtitleSavePanel.h"
-#include "app/Panels/TranscriptInspector.h"
-#include "app/Panels/WordChip.h"
-#include "app/Panels/ZoomInspector.h"
-#include "app/Panels/ZoomInspectorState.h"
 #include "platform/tts/SpeechSynthesizer.h"
 #include "support/AppModelFixture.h"
 #include "tests/app/Inspectors/InspectorFakes.h"
@@ -53,7 +53,7 @@ class FakeSubtitlePanel : public SubtitleSavePanel {
 
 class PanelModel : public testing::AppModelFixture {
  protected:
-  testing::FakeInspectorPreview preview;
+  testing::FakeEditorPreview preview;
   testing::FakeColorPicker colours;
   FakeSubtitlePanel savePanel;
 

@@ -9,13 +9,13 @@
 #include <QTest>
 
 #include "app/DesignSystem/StyledButton.h"
+#include "app/Inspectors/TranscriptInspector.h"
+#include "app/Inspectors/WordChip.h"
+#include "app/Inspectors/ZoomInspector.h"
+#include "app/Inspectors/ZoomInspectorState.h"
 #include "app/Panels/MagicPanel.h"
 #include "app/Panels/SubtitleSavePanel.h"
-#include "app/Panels/TranscriptInspector.h"
 #include "app/Panels/VoiceoverPanel.h"
-#include "app/Panels/WordChip.h"
-#include "app/Panels/ZoomInspector.h"
-#include "app/Panels/ZoomInspectorState.h"
 #include "platform/secrets/SecretStore.h"
 #include "platform/tts/SpeechSynthesizer.h"
 #include "support/AppModelFixture.h"
@@ -69,7 +69,7 @@ DemoProject spokenRecording() {
 
 class PanelShots : public testing::AppModelFixture {
  protected:
-  testing::FakeInspectorPreview preview;
+  testing::FakeEditorPreview preview;
   testing::FakeColorPicker colours;
   NoAnswerPanel savePanel;
 

@@ -1,11 +1,11 @@
 #include <gtest/gtest.h>
 
+#include "app/Inspectors/TranscriptState.h"
+#include "app/Inspectors/ZoomInspectorState.h"
 #include "app/Panels/CaptionsPanelState.h"
 #include "app/Panels/MagicPanelState.h"
 #include "app/Panels/SpeedUpTypingState.h"
-#include "app/Panels/TranscriptState.h"
 #include "app/Panels/VoiceoverPanelState.h"
-#include "app/Panels/ZoomInspectorState.h"
 #include "core/Project/RippleEditing.h"
 #include "tests/app/Panels/PanelProjects.h"
 

@@ -18,12 +18,12 @@
 #include <vector>
 
 #include "RecorderFixture.h"
+#include "app/DesignSystem/WindowProtection.h"
 #include "app/Recorder/DisplayPicker.h"
 #include "app/Recorder/FloatingPanel.h"
 #include "app/Recorder/PickableWindow.h"
 #include "app/Recorder/ScreenInfo.h"
 #include "app/Recorder/SelectionOverlay.h"
-#include "app/Shell/WindowProtection.h"
 #include "capture/ScreenStream.h"
 #include "capture/SourceListing.h"
 #include "platform/display/x11/X11Desktop.h"

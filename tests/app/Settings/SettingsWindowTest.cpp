@@ -7,9 +7,9 @@
 
 #include "app/Agent/MCPPanel.h"
 #include "app/DesignSystem/Panel.h"
+#include "app/DesignSystem/QuietLinkButton.h"
 #include "app/DesignSystem/SectionLabel.h"
 #include "app/DesignSystem/StyledButton.h"
-#include "app/Settings/QuietLinkButton.h"
 #include "app/Settings/SettingsTabBar.h"
 #include "app/Settings/SettingsWindow.h"
 #include "platform/secrets/SecretStore.h"

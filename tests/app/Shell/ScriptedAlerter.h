@@ -5,7 +5,7 @@
 #include <deque>
 #include <vector>
 
-#include "app/Shell/Alerter.h"
+#include "app/DesignSystem/Alerter.h"
 
 namespace vx::testing {
 

@@ -8,10 +8,10 @@
 #include <QWidget>
 
 #include "app/Agent/AgentErrorHold.h"
+#include "app/Editor/UnsavedRecordingPrompt.h"
 #include "app/Shell/AppDelegate.h"
 #include "app/Shell/CloseGuardInstaller.h"
 #include "app/Shell/ModelAlerts.h"
-#include "app/Shell/UnsavedRecordingPrompt.h"
 #include "app/Shell/WindowCloseGuard.h"
 #include "support/AppModelFixture.h"
 #include "tests/app/Shell/ScriptedAlerter.h"

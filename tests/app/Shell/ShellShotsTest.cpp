@@ -10,13 +10,13 @@
 #include <QPixmap>
 #include <QPushButton>
 
+#include "app/DesignSystem/Alerter.h"
 #include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/Theme.h"
-#include "app/Shell/Alerter.h"
+#include "app/Editor/UnsavedRecordingPrompt.h"
 #include "app/Shell/Appearance.h"
 #include "app/Shell/ModelAlerts.h"
 #include "app/Shell/QuitDecision.h"
-#include "app/Shell/UnsavedRecordingPrompt.h"
 #include "support/AppModelFixture.h"
 
 namespace vx {

@@ -7,11 +7,11 @@
 #include <QPushButton>
 #include <QUrlQuery>
 
+#include "app/Editor/UnsavedRecordingPrompt.h"
 #include "app/Shell/MenuCommands.h"
 #include "app/Shell/QuitDecision.h"
 #include "app/Shell/Support.h"
 #include "app/Shell/TrayMenu.h"
-#include "app/Shell/UnsavedRecordingPrompt.h"
 #include "app/Shell/UpdateController.h"
 #include "platform/display/WindowProtectionMark.h"
 

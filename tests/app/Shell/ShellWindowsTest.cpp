@@ -9,6 +9,7 @@
 #include <QLineEdit>
 #include <QMenu>
 
+#include "app/DesignSystem/WindowProtection.h"
 #include "app/Editor/EditorView.h"
 #include "app/Recorder/RecorderController.h"
 #include "app/Shell/AppDelegate.h"
@@ -20,7 +21,6 @@
 #include "app/Shell/RootView.h"
 #include "app/Shell/TrayIcon.h"
 #include "app/Shell/WindowCloseGuard.h"
-#include "app/Shell/WindowProtection.h"
 #include "support/AppModelFixture.h"
 #include "tests/app/Shell/ScriptedAlerter.h"
 

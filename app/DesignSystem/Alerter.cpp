@@ -1,0 +1,79 @@
+#include "app/DesignSystem/Alerter.h"
+
+#include <QAbstractButton>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <memory>
+
+#include "app/DesignSystem/Symbols.h"
+#include "app/DesignSystem/Theme.h"
+
+namespace vx {
+
+namespace {
+constexpr const char* kAnswerProperty = "alertAnswer";
+constexpr int kIconSide = 40;
+// The texts wrap at a readable width rather than at the buttons' width.
+constexpr int kTextWidth = 360;
+// Room on each side of a button's title, and its height.
+constexpr int kButtonPadding = 16;
+constexpr int kButtonHeight = 28;
+}  // namespace
+
+QMessageBox* MessageBoxAlerter::makeBox(const Alert& alert, QWidget* parent) {
+  auto* box = new QMessageBox(parent);
+  box->setIcon(alert.style == Alert::Style::warning ? QMessageBox::Warning : QMessageBox::Information);
+  // The interface's own symbols in place of the desktop theme's icons.
+  const QColor tint = alert.style == Alert::Style::warning ? Theme::warning : Theme::accent;
+  const QString symbol = alert.style == Alert::Style::warning
+                             ? QStringLiteral("exclamationmark.triangle.fill")
+                             : QStringLiteral("checkmark.circle.fill");
+  box->setIconPixmap(Symbols::icon(symbol, kIconSide, tint).pixmap(QSize(kIconSide, kIconSide), 2.0));
+  box->setTextFormat(Qt::PlainText);
+  box->setText(alert.title);
+  box->setInformativeText(alert.message);
+  // The informative label does not follow the text format everywhere; names and errors stay plain.
+  for (QLabel* label : box->findChildren<QLabel*>()) {
+    label->setTextFormat(Qt::PlainText);
+    if (label->objectName() == QStringLiteral("qt_msgbox_label"))
+      label->setFont(Theme::Typography::headline());
+    if (label->objectName() == QStringLiteral("qt_msgbox_label") ||
+        label->objectName() == QStringLiteral("qt_msgbox_informativelabel")) {
+      label->setMinimumWidth(kTextWidth);
+    }
+  }
+  box->setWindowTitle(QStringLiteral("Vexmara"));
+  for (int i = 0; i < static_cast<int>(alert.buttons.size()); ++i) {
+    const QMessageBox::ButtonRole role =
+        i == alert.destructiveButton
+            ? QMessageBox::DestructiveRole
+            : (i == alert.defaultButton ? QMessageBox::AcceptRole : QMessageBox::ActionRole);
+    QPushButton* button = box->addButton(alert.buttons[static_cast<std::size_t>(i)], role);
+    // The text as given: a "&" is a character, not a shortcut mark.
+    button->setText(QString(alert.buttons[static_cast<std::size_t>(i)]).replace('&', QStringLiteral("&&")));
+    button->setProperty(kAnswerProperty, i);
+    button->setMinimumSize(button->fontMetrics().horizontalAdvance(button->text()) + 2 * kButtonPadding,
+                           kButtonHeight);
+    if (i == alert.defaultButton) box->setDefaultButton(button);
+    if (i == alert.escapeAnswer()) box->setEscapeButton(button);
+  }
+  return box;
+}
+
+void MessageBoxAlerter::show(const Alert& alert, QWidget* window, std::function<void(int)> done) {
+  QMessageBox* box = makeBox(alert, window);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  box->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+  const int escape = alert.escapeAnswer();
+  auto answered = std::make_shared<bool>(false);
+  QObject::connect(box, &QMessageBox::finished, box, [box, escape, answered, done = std::move(done)](int) {
+    if (std::exchange(*answered, true)) return;
+    QAbstractButton* clicked = box->clickedButton();
+    const QVariant answer = clicked ? clicked->property(kAnswerProperty) : QVariant();
+    done(answer.isValid() ? answer.toInt() : escape);
+  });
+  box->open();
+}
+
+}  // namespace vx

@@ -1,0 +1,31 @@
+#pragma once
+// Where the shell's alerts are shown: message boxes for people, a script in tests.
+
+#include <functional>
+
+#include "app/DesignSystem/Alert.h"
+
+class QMessageBox;
+class QWidget;
+
+namespace vx {
+
+class Alerter {
+ public:
+  virtual ~Alerter() = default;
+  // Shows `alert`, modal to `window` when one is given, else to the application, and returns at
+  // once; `done` runs exactly once on the main thread with the index of the button chosen.
+  virtual void show(const Alert& alert, QWidget* window, std::function<void(int)> done) = 0;
+};
+
+// Alerts as warning or information message boxes.
+class MessageBoxAlerter final : public Alerter {
+ public:
+  void show(const Alert& alert, QWidget* window, std::function<void(int)> done) override;
+
+  // The message box of `alert`, not yet shown; its buttons carry their index in the property
+  // "alertAnswer". Every text is plain text.
+  static QMessageBox* makeBox(const Alert& alert, QWidget* parent);
+};
+
+}  // namespace vx

@@ -1,0 +1,41 @@
+#pragma once
+// The templated zoom edits, kept out of the declarations' way.
+
+#include "app/Model/FiniteValue.h"
+#include "appmodel/AppModel.h"
+
+namespace vx::ZoomEdits {
+
+namespace zoom_edits_detail {
+inline const ZoomEvent* live(const AppModel& model, const UUID& id) {
+  const auto& project = model.project.get();
+  if (!project) return nullptr;
+  for (const ZoomEvent& z : project->zoomEvents)
+    if (z.id == id) return &z;
+  return nullptr;
+}
+}  // namespace zoom_edits_detail
+
+template <class T>
+void setField(AppModel& model, const UUID& id, T ZoomEvent::*field, const T& value) {
+  if (!FiniteValue::holds(value)) return;
+  const ZoomEvent* zoom = zoom_edits_detail::live(model, id);
+  if (!zoom || (*zoom).*field == value) return;
+  model.edit("Change Zoom", [&](DemoProject& p) {
+    for (ZoomEvent& z : p.zoomEvents) {
+      if (z.id != id) continue;
+      z.*field = value;
+      z.isAutomatic = false;
+      ZoomInspectorState::applyCentreRule(z);
+      return;
+    }
+  });
+}
+
+template <class T>
+T read(const AppModel& model, const UUID& id, T ZoomEvent::*field, const T& fallback) {
+  const ZoomEvent* zoom = zoom_edits_detail::live(model, id);
+  return zoom ? (*zoom).*field : fallback;
+}
+
+}  // namespace vx::ZoomEdits

@@ -1,0 +1,262 @@
+#include "app/Inspectors/ZoomInspector.h"
+
+#include <QLabel>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include "app/DesignSystem/ContinuousCorners.h"
+#include "app/DesignSystem/FieldMenu.h"
+#include "app/DesignSystem/GhostButtonStyle.h"
+#include "app/DesignSystem/InspectorRow.h"
+#include "app/DesignSystem/LabeledSlider.h"
+#include "app/DesignSystem/Panel.h"
+#include "app/DesignSystem/SecondaryButtonStyle.h"
+#include "app/DesignSystem/SegmentedChoice.h"
+#include "app/DesignSystem/Theme.h"
+#include "app/DesignSystem/Toggle2.h"
+#include "app/Inspectors/ZoomInspectorState.h"
+#include "app/Model/EditorPreview.h"
+#include "app/Model/InspectorLayout.h"
+#include "app/Model/ModelGestures.h"
+#include "app/Panels/PanelKit.h"
+#include "app/Panels/PanelSymbol.h"
+#include "appmodel/AppModel.h"
+
+namespace vx {
+
+namespace {
+
+
+// One row of "All zooms": a plain button painted with the accent's soft fill while selected.
+class ZoomListRow : public QWidget {
+ public:
+  ZoomListRow(const ZoomInspectorState::ListRow& row, std::function<void()> clicked)
+      : selected_(row.isSelected), clicked_(std::move(clicked)) {
+    setCursor(Qt::PointingHandCursor);
+    auto* line = PanelKit::row(6);
+    line->setContentsMargins(6, 4, 6, 4);
+    auto* time = InspectorLayout::caption(qtText(row.time), 10, Theme::textSecondary, false);
+    QFont mono = Theme::systemFont(10, QFont::Normal);
+    mono.setFamily(QStringLiteral("monospace"));
+    mono.setStyleHint(QFont::Monospace);
+    time->setFont(mono);
+    line->addWidget(time);
+    line->addWidget(new PanelSymbol(qtText(row.symbol), 9, Theme::textSecondary));
+    auto* scale = InspectorLayout::caption(qtText(row.scale), 10, Theme::text, false);
+    QFont bold = scale->font();
+    bold.setWeight(QFont::DemiBold);
+    scale->setFont(bold);
+    line->addWidget(scale);
+    if (row.note) line->addWidget(InspectorLayout::caption(qtText(*row.note), 9, Theme::textTertiary, false));
+    line->addStretch(1);
+    if (row.isAutomatic) {
+      QColor wand = Theme::accent;
+      wand.setAlphaF(0.8);
+      auto* mark = new PanelSymbol(QStringLiteral("wand.and.stars"), 9, wand);
+      mark->setObjectName(QStringLiteral("automaticMark"));
+      line->addWidget(mark);
+    }
+    setLayout(line);
+  }
+  bool isSelected() const { return selected_; }
+
+ protected:
+  void paintEvent(QPaintEvent*) override {
+    if (!selected_) return;
+    QPainter p(this);
+    p.setRenderHint(QPainter::Antialiasing);
+    p.fillPath(ContinuousCorners::path(QRectF(rect()), 4), Theme::accentSoft);
+  }
+  void mouseReleaseEvent(QMouseEvent* e) override {
+    if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint()) && clicked_) clicked_();
+  }
+
+ private:
+  bool selected_;
+  std::function<void()> clicked_;
+};
+
+}  // namespace
+
+ZoomInspector::ZoomInspector(AppModel& model, EditorPreview& preview, QWidget* parent)
+    : QWidget(parent), model_(model), preview_(preview) {
+  stack_ = InspectorLayout::panelStack(this);
+  QVBoxLayout* column = nullptr;
+  QWidget* listContent = InspectorLayout::contentColumn(4, &column);
+  listColumn_ = column;
+  list_ = listContent;
+  stack_->addWidget(new Panel(listContent, QStringLiteral("All zooms")));
+  project_ = model.project.subscribe([this](const auto&) { sync(); });
+  selection_ = model.selection.subscribe([this](const auto&) { sync(); });
+  sync();
+}
+
+LabeledSlider* ZoomInspector::slider(const QString& label) const {
+  for (LabeledSlider* s : sliders_)
+    if (s->property("zoomLabel").toString() == label) return s;
+  return nullptr;
+}
+
+void ZoomInspector::sync() {
+  const auto zoom = ZoomInspectorState::selectedZoom(model_.project.get(), model_.selection.get());
+  std::optional<std::tuple<UUID, int, bool, bool>> key;
+  if (zoom)
+    key = std::make_tuple(zoom->id, static_cast<int>(zoom->style), zoom->followsCursor, zoom->isAutomatic);
+  if (!editorPanel_ || key != builtFor_) {
+    builtFor_ = key;
+    rebuildEditor();
+  } else {
+    for (auto& s : syncs_) s();
+  }
+  rebuildList();
+}
+
+void ZoomInspector::rebuildEditor() {
+  namespace S = ZoomInspectorState;
+  if (editorPanel_) {
+    stack_->removeWidget(editorPanel_);
+    editorPanel_->hide();
+    editorPanel_->deleteLater();
+  }
+  sliders_.clear();
+  syncs_.clear();
+  centre_ = nullptr;
+  delete_ = nullptr;
+  const auto& project = model_.project.get();
+  const auto zoom = S::selectedZoom(project, model_.selection.get());
+  const S::Editor view = S::editor(project ? &*project : nullptr, zoom);
+  QVBoxLayout* column = nullptr;
+  QWidget* content = InspectorLayout::contentColumn(12, &column);
+  if (!zoom) {
+    column->addWidget(InspectorLayout::caption(qtText(S::kEmptyText), 11, Theme::textSecondary));
+  } else {
+    const UUID id = zoom->id;
+    const ZoomEvent drawn = *zoom;
+    AppModel& model = model_;
+    const ContinuousEditing gestures = continuousEditing(model);
+    const auto addSlider = [&](const std::string& label, Binding<double> value, S::SliderRange range,
+                               std::string (*format)(double)) {
+      auto* s = new LabeledSlider(qtText(label), std::move(value), range.lo, range.hi,
+                                  InspectorLayout::readout(format), gestures);
+      s->setProperty("zoomLabel", qtText(label));
+      sliders_.push_back(s);
+      syncs_.push_back([s] { s->sync(); });
+      column->addWidget(s);
+    };
+    const auto field = [&](double ZoomEvent::*f) -> Binding<double> {
+      const double fallback = drawn.*f;
+      return {[&model, id, f, fallback] { return ZoomEdits::read(model, id, f, fallback); },
+              [&model, id, f](const double& v) { ZoomEdits::setField(model, id, f, v); }};
+    };
+
+    // Kind block.
+    QVBoxLayout* kindBlock = nullptr;
+    QWidget* kind = InspectorLayout::contentColumn(6, &kindBlock);
+    auto* picker = SegmentedChoice::make(
+        InspectorLayout::choices(S::kindOptions()),
+        Binding<ZoomKind>{[&model, id, drawn] {
+                            const ZoomEvent* live = ZoomEdits::zoom_edits_detail::live(model, id);
+                            return S::pickedKind(live ? *live : drawn);
+                          },
+                          [&model, id](const ZoomKind& k) { ZoomEdits::setKind(model, id, k); }});
+    picker->setObjectName(QStringLiteral("zoomKind"));
+    syncs_.push_back([picker] { picker->sync(); });
+    kindBlock->addWidget(picker);
+    auto* summary = InspectorLayout::caption(qtText(view.summary), 10, Theme::textTertiary);
+    summary->setObjectName(QStringLiteral("zoomSummary"));
+    kindBlock->addWidget(summary);
+    column->addWidget(kind);
+
+    addSlider(view.scaleLabel, field(&ZoomEvent::scale), view.scaleRange, S::scaleText);
+    if (view.showsLensSize) addSlider("Lens size", field(&ZoomEvent::loupeSize), {0.06, 0.4}, S::percentText);
+    if (view.showsCentre) {
+      addSlider("X",
+                {[&model, id, drawn] {
+                   const ZoomEvent* live = ZoomEdits::zoom_edits_detail::live(model, id);
+                   return (live ? *live : drawn).center.x;
+                 },
+                 [&model, id](const double& v) { ZoomEdits::setCentreX(model, id, v); }},
+                {0, 1}, S::percentText);
+      addSlider("Y",
+                {[&model, id, drawn] {
+                   const ZoomEvent* live = ZoomEdits::zoom_edits_detail::live(model, id);
+                   return (live ? *live : drawn).center.y;
+                 },
+                 [&model, id](const double& v) { ZoomEdits::setCentreY(model, id, v); }},
+                {0, 1}, S::percentText);
+    }
+    addSlider("Start", field(&ZoomEvent::start), view.startRange, S::timeText);
+    addSlider("Duration", field(&ZoomEvent::duration), {0.3, 8.0}, S::durationText);
+    addSlider("Ramp in", field(&ZoomEvent::rampIn), {0, 2}, S::rampText);
+    addSlider("Ramp out", field(&ZoomEvent::rampOut), {0, 2}, S::rampText);
+    if (view.showsMotionBlur) addSlider("Motion blur", field(&ZoomEvent::motionBlur), {0, 1}, S::percentText);
+    if (view.showsFollowToggle) {
+      auto* follow = new Toggle2(
+          qtText(S::kFollowTitle), qtText(S::kFollowSubtitle),
+          {[&model, id, drawn] {
+             return ZoomEdits::read(model, id, &ZoomEvent::followsCursor, drawn.followsCursor);
+           },
+           [&model, id](const bool& v) { ZoomEdits::setField(model, id, &ZoomEvent::followsCursor, v); }});
+      syncs_.push_back([follow] { follow->sync(); });
+      column->addWidget(follow);
+    }
+    auto* easing = FieldMenu::make(
+        InspectorLayout::choices(S::easingOptions()),
+        Binding<Easing>{
+            [&model, id, drawn] { return ZoomEdits::read(model, id, &ZoomEvent::easing, drawn.easing); },
+            [&model, id](const Easing& e) { ZoomEdits::setField(model, id, &ZoomEvent::easing, e); }});
+    easing->setFixedWidth(130);
+    syncs_.push_back([easing] { easing->update(); });
+    column->addWidget(new InspectorRow(QStringLiteral("Easing"), easing));
+
+    auto* actions = PanelKit::row(8);
+    centre_ = PanelKit::button(view.centreButton, SecondaryButtonStyle{});
+    connect(centre_, &QAbstractButton::clicked, this, [&model, id] { ZoomEdits::centreOnCursor(model, id); });
+    actions->addWidget(centre_);
+    actions->addStretch(1);
+    auto* trash = PanelKit::button("", GhostButtonStyle{});
+    trash->setSymbol(QStringLiteral("trash"));
+    trash->setToolTip(QStringLiteral("Delete this zoom"));
+    connect(trash, &QAbstractButton::clicked, this, [&model, id] { ZoomEdits::remove(model, id); });
+    delete_ = trash;
+    actions->addWidget(trash);
+    column->addWidget(PanelKit::holder(actions));
+    if (view.showsAutomaticNote)
+      column->addWidget(InspectorLayout::caption(qtText(S::kAutomaticNote), 10, Theme::textTertiary));
+  }
+  editorPanel_ = new Panel(content, qtText(view.title));
+  stack_->insertWidget(0, editorPanel_);
+}
+
+void ZoomInspector::rebuildList() {
+  namespace S = ZoomInspectorState;
+  for (QWidget* r : rows_) {
+    listColumn_->removeWidget(r);
+    r->hide();
+    r->deleteLater();
+  }
+  rows_.clear();
+  const auto& project = model_.project.get();
+  const auto rows = S::list(project, model_.selection.get());
+  if (rows.empty()) {
+    auto* none = InspectorLayout::caption(qtText(S::kNoZoomsText), 11, Theme::textTertiary);
+    listColumn_->addWidget(none);
+    rows_.push_back(none);
+    return;
+  }
+  for (const auto& r : rows) {
+    const UUID id = r.id;
+    auto* row = new ZoomListRow(r, [this, id] {
+      model_.selection.set(EditorSelection::zoom(id));
+      const auto& p = model_.project.get();
+      if (!p) return;
+      for (const ZoomEvent& z : p->zoomEvents)
+        if (z.id == id) return preview_.seek(S::seekTarget(*p, z));
+    });
+    listColumn_->addWidget(row);
+    rows_.push_back(row);
+  }
+}
+
+}  // namespace vx

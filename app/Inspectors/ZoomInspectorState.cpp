@@ -1,0 +1,162 @@
+#include "app/Inspectors/ZoomInspectorState.h"
+
+#include <fmt/format.h>
+#include <algorithm>
+
+#include "app/Model/PlayheadTime.h"
+#include "appmodel/AppModel.h"
+#include "core/Util/Easing.h"
+#include "core/Util/Timecode.h"
+
+namespace vx {
+
+namespace ZoomInspectorState {
+
+std::optional<ZoomEvent> selectedZoom(const std::optional<DemoProject>& project,
+                                      const EditorSelection& selection) {
+  if (!project || selection.kind() != EditorSelection::Kind::zoom || !selection.id()) return std::nullopt;
+  for (const ZoomEvent& z : project->zoomEvents)
+    if (z.id == *selection.id()) return z;
+  return std::nullopt;
+}
+
+void applyCentreRule(ZoomEvent& zoom) {
+  if (zoom.style != ZoomStyle::camera) return;
+  const double s = zoom.scale;
+  if (!(s > 1)) {
+    zoom.center = UnitPoint2::center();
+    return;
+  }
+  const double lo = 0.5 / s;
+  const double hi = 1 - 0.5 / s;
+  zoom.center.x = std::clamp(zoom.center.x, lo, hi);
+  zoom.center.y = std::clamp(zoom.center.y, lo, hi);
+}
+
+ZoomKind pickedKind(const ZoomEvent& zoom) {
+  const ZoomKind kind = zoom.kind();
+  if (kind != ZoomKind::automatic) return kind;
+  return zoom.followsCursor ? ZoomKind::follow : ZoomKind::manual;
+}
+
+Editor editor(const DemoProject* project, const std::optional<ZoomEvent>& zoom) {
+  Editor e;
+  e.title = "Zoom";
+  if (!zoom) return e;
+  const bool loupe = zoom->isLoupe();
+  e.title = loupe ? "Glass Loupe" : "Zoom";
+  e.scaleLabel = loupe ? "Magnify" : "Scale";
+  e.scaleRange = loupe ? SliderRange{1.2, 4.0} : SliderRange{1.0, 3.0};
+  e.showsLensSize = loupe;
+  e.showsCentre = !zoom->followsCursor;
+  e.showsMotionBlur = !loupe;
+  e.showsFollowToggle = loupe;
+  e.showsAutomaticNote = zoom->isAutomatic;
+  e.summary = std::string(summary(zoom->kind()));
+  e.centreButton = loupe ? "Move to cursor" : "Centre on cursor";
+  e.startRange = {0, std::max(project ? project->timeline.duration() : 0.0, 0.1)};
+  return e;
+}
+
+std::string scaleText(double scale) { return fmt::format("{:.2f}×", scale); }
+std::string percentText(double value) { return fmt::format("{:.0f}%", value * 100); }
+std::string timeText(double seconds) { return Timecode::format(seconds, false, 60, false); }
+std::string durationText(double seconds) { return fmt::format("{:.1f}s", seconds); }
+std::string rampText(double seconds) { return fmt::format("{:.2f}s", seconds); }
+
+std::vector<LabeledOption<ZoomKind>> kindOptions() {
+  std::vector<LabeledOption<ZoomKind>> out;
+  for (ZoomKind k : pickableZoomKinds) out.push_back({k, std::string(displayName(k))});
+  return out;
+}
+
+std::vector<LabeledOption<Easing>> easingOptions() { return enumOptions<Easing>(); }
+
+std::vector<ListRow> list(const std::optional<DemoProject>& project, const EditorSelection& selection) {
+  std::vector<ListRow> rows;
+  if (!project) return rows;
+  rows.reserve(project->zoomEvents.size());
+  for (const ZoomEvent& z : project->zoomEvents) {
+    ListRow row;
+    row.id = z.id;
+    row.time = timeText(z.start);
+    row.symbol = std::string(symbol(z.kind()));
+    row.scale = fmt::format("{:.1f}×", z.scale);
+    row.note = z.note;
+    row.isAutomatic = z.isAutomatic;
+    row.isSelected = selection == EditorSelection::zoom(z.id);
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+double seekTarget(const DemoProject& project, const ZoomEvent& zoom) {
+  return PlayheadTime::playhead(project, zoom.start + zoom.duration * 0.5);
+}
+
+}  // namespace ZoomInspectorState
+
+namespace ZoomEdits {
+
+namespace {
+
+void editZoom(AppModel& model, const UUID& id, const std::function<void(ZoomEvent&)>& change) {
+  model.edit("Change Zoom", [&](DemoProject& p) {
+    for (ZoomEvent& z : p.zoomEvents) {
+      if (z.id != id) continue;
+      change(z);
+      z.isAutomatic = false;
+      ZoomInspectorState::applyCentreRule(z);
+      return;
+    }
+  });
+}
+
+void setCentre(AppModel& model, const UUID& id, double value, double UnitPoint2::*axis) {
+  if (!std::isfinite(value)) return;
+  const ZoomEvent* zoom = zoom_edits_detail::live(model, id);
+  if (!zoom || zoom->center.*axis == value) return;
+  editZoom(model, id, [&](ZoomEvent& z) { z.center.*axis = value; });
+}
+
+}  // namespace
+
+void setCentreX(AppModel& model, const UUID& id, double x) { setCentre(model, id, x, &UnitPoint2::x); }
+void setCentreY(AppModel& model, const UUID& id, double y) { setCentre(model, id, y, &UnitPoint2::y); }
+
+void setKind(AppModel& model, const UUID& id, ZoomKind kind) {
+  const ZoomEvent* zoom = zoom_edits_detail::live(model, id);
+  if (!zoom || zoom->kind() == kind) return;
+  editZoom(model, id, [&](ZoomEvent& z) { z.setKind(kind); });
+}
+
+void centreOnCursor(AppModel& model, const UUID& id) {
+  const auto& project = model.project.get();
+  const ZoomEvent* zoom = zoom_edits_detail::live(model, id);
+  if (!project || !zoom) return;
+  const double middle = zoom->start + zoom->duration * 0.5;
+  const double source = project->timeline.sourceTime(middle).value_or(middle);
+  const std::optional<UnitPoint2> pointer = project->metadata.cursorPosition(source);
+  if (!pointer) return;
+  const UnitPoint2 at = *pointer;
+  model.edit("Centre Zoom", [&](DemoProject& p) {
+    for (ZoomEvent& z : p.zoomEvents) {
+      if (z.id != id) continue;
+      z.center = at;
+      z.isAutomatic = false;
+      ZoomInspectorState::applyCentreRule(z);
+      return;
+    }
+  });
+}
+
+void remove(AppModel& model, const UUID& id) {
+  model.edit("Delete Zoom", [&](DemoProject& p) {
+    std::erase_if(p.zoomEvents, [&](const ZoomEvent& z) { return z.id == id; });
+  });
+  model.selection.set(EditorSelection::none());
+}
+
+}  // namespace ZoomEdits
+
+}  // namespace vx

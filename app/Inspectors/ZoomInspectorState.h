@@ -1,0 +1,117 @@
+#pragma once
+// What the zoom tool's inspector shows and commits: the selected zoom's rows, the centre rule that
+// keeps a camera zoom's magnified view inside the frame, the edits of one field, of the kind, of
+// the centre and the deletion, and the "All zooms" list.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "app/Model/LabeledOption.h"
+#include "appmodel/EditorSelection.h"
+#include "core/Project/DemoProject.h"
+#include "core/Project/ZoomEvent.h"
+#include "core/Project/ZoomKind.h"
+
+namespace vx {
+
+class AppModel;
+
+namespace ZoomInspectorState {
+
+inline constexpr std::string_view kEmptyText =
+    "Select a zoom in the timeline, or add one at the playhead: Manual, Follow, Glass Loupe, or Auto from "
+    "your clicks.";
+inline constexpr std::string_view kNoZoomsText = "None yet — run Auto Polish or add one.";
+inline constexpr std::string_view kAutomaticNote =
+    "Added by Auto Polish. Editing it keeps it; re-running Auto Polish would replace it.";
+inline constexpr std::string_view kFollowTitle = "Follow the cursor";
+inline constexpr std::string_view kFollowSubtitle =
+    "On: the lens moves with the cursor. Off: it stays on one detail you can drag on the preview";
+
+// The zoom the selection names in `project`, when there is one.
+std::optional<ZoomEvent> selectedZoom(const std::optional<DemoProject>& project,
+                                      const EditorSelection& selection);
+
+// Keeps a camera zoom's view inside the frame: each centre coordinate within 0.5/s … 1 − 0.5/s
+// for a scale s above 1, the frame's middle otherwise. A loupe is left as it is.
+void applyCentreRule(ZoomEvent& zoom);
+
+// The kind the picker shows: an automatic zoom as follow or manual.
+ZoomKind pickedKind(const ZoomEvent& zoom);
+
+struct SliderRange {
+  double lo = 0;
+  double hi = 1;
+  bool operator==(const SliderRange&) const = default;
+};
+
+struct Editor {
+  std::string title;       // "Zoom" or "Glass Loupe"
+  std::string scaleLabel;  // "Scale" or "Magnify"
+  SliderRange scaleRange;
+  bool showsLensSize = false;
+  bool showsCentre = false;  // X and Y
+  bool showsMotionBlur = false;
+  bool showsFollowToggle = false;
+  bool showsAutomaticNote = false;
+  std::string summary;       // under the kind picker
+  std::string centreButton;  // "Centre on cursor" or "Move to cursor"
+  SliderRange startRange;
+  bool operator==(const Editor&) const = default;
+};
+
+// The editor's rows for `zoom` in `project` (none selected: title "Zoom" and the empty text).
+Editor editor(const DemoProject* project, const std::optional<ZoomEvent>& zoom);
+
+std::string scaleText(double scale);       // "1.60×"
+std::string percentText(double value);     // "25%"
+std::string timeText(double seconds);      // "0:04"
+std::string durationText(double seconds);  // "1.5s"
+std::string rampText(double seconds);      // "0.65s"
+
+std::vector<LabeledOption<ZoomKind>> kindOptions();
+std::vector<LabeledOption<Easing>> easingOptions();
+
+struct ListRow {
+  UUID id;
+  std::string time;
+  std::string symbol;
+  std::string scale;  // "1.6×"
+  std::optional<std::string> note;
+  bool isAutomatic = false;
+  bool isSelected = false;
+  bool operator==(const ListRow&) const = default;
+};
+
+std::vector<ListRow> list(const std::optional<DemoProject>& project, const EditorSelection& selection);
+
+// Where a click on a list row moves the playhead: the zoom's middle on the timeline, plus the intro.
+double seekTarget(const DemoProject& project, const ZoomEvent& zoom);
+
+}  // namespace ZoomInspectorState
+
+// The zoom inspector's edits. Each looks the zoom up by id in the live project and does nothing
+// when it is gone or already holds the value; otherwise one edit that also makes the zoom
+// hand-made and applies the centre rule to a camera zoom.
+namespace ZoomEdits {
+
+template <class T>
+void setField(AppModel& model, const UUID& id, T ZoomEvent::*field, const T& value);
+void setCentreX(AppModel& model, const UUID& id, double x);
+void setCentreY(AppModel& model, const UUID& id, double y);
+void setKind(AppModel& model, const UUID& id, ZoomKind kind);
+// Moves the centre to the pointer at the zoom's middle; nothing without pointer samples.
+void centreOnCursor(AppModel& model, const UUID& id);
+// Removes the zoom and clears the selection.
+void remove(AppModel& model, const UUID& id);
+
+// Reads a field of the live zoom, or `fallback` once it is gone.
+template <class T>
+T read(const AppModel& model, const UUID& id, T ZoomEvent::*field, const T& fallback);
+
+}  // namespace ZoomEdits
+
+}  // namespace vx
+
+#include "app/Inspectors/ZoomEditsImpl.h"

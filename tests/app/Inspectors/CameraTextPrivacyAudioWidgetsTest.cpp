@@ -1,0 +1,315 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QToolButton>
+
+#include "app/DesignSystem/ColorWell.h"
+#include "app/DesignSystem/ElidedLabel.h"
+#include "app/DesignSystem/GestureSlider.h"
+#include "app/DesignSystem/LabeledSlider.h"
+#include "app/DesignSystem/Panel.h"
+#include "app/DesignSystem/StyledButton.h"
+#include "app/DesignSystem/Toggle2.h"
+#include "app/Inspectors/AudioInspector.h"
+#include "app/Inspectors/CameraEdits.h"
+#include "app/Inspectors/CameraInspector.h"
+#include "app/Inspectors/FileOpenPanel.h"
+#include "app/Inspectors/InspectorPane.h"
+#include "app/Inspectors/LayoutTiles.h"
+#include "app/Inspectors/PrivacyInspector.h"
+#include "app/Inspectors/TextInspector.h"
+#include "app/Inspectors/TextInspectorState.h"
+#include "app/Panels/AutoRedactPanel.h"
+#include "appmodel/CameraDirection.h"
+#include "core/Director/DirectorSettings.h"
+#include "render/Privacy/RedactionFixture.h"
+#include "support/AppModelFixture.h"
+#include "support/Screenshots.h"
+#include "tests/app/Editor/EditorSample.h"
+#include "tests/app/Inspectors/InspectorFakes.h"
+#include "tests/app/Inspectors/InspectorProjects.h"
+
+namespace vx::CameraTextPrivacyAudioWidgetsTests {
+
+using testing::AppModelFixture;
+
+constexpr int kPaneWidth = 300;
+
+class FakeFilePanel : public FileOpenPanel {
+ public:
+  std::optional<std::filesystem::path> answer;
+  std::vector<Kind> asked;
+  std::optional<std::filesystem::path> chooseFile(QWidget*, Kind kind) override {
+    asked.push_back(kind);
+    return answer;
+  }
+};
+
+QPoint sliderPoint(GestureSlider* slider, double fraction) {
+  const double x = GestureSlider::kKnob / 2 + (slider->width() - GestureSlider::kKnob) * fraction;
+  return {static_cast<int>(x), slider->height() / 2};
+}
+
+class CameraTextPrivacyAudioInspectors : public AppModelFixture {
+ protected:
+  testing::FakeEditorPreview preview;
+  testing::FakeColorPicker colours;
+  testing::FakeImagePanel images;
+  FakeFilePanel files;
+  std::shared_ptr<EditorTool> tool = std::make_shared<EditorTool>(EditorTool::camera);
+
+  AppModel& modelWithKey() {
+    AppModelServices s = services();
+    s.jobs.fingerprintKey = [] {
+      return std::expected<std::vector<std::uint8_t>, JobFailure>(std::vector<std::uint8_t>(32, 7));
+    };
+    return makeModel(std::move(s));
+  }
+  AppModel& polished(bool camera = true) {
+    AppModel& m = modelWithKey();
+    DemoProject p = testing::demoRecording("Onboarding tour");
+    if (camera) p.cameraAsset = "camera.mov";
+    open(testing::saveRecording(p, root / "Projects"));
+    m.runAutoPolish(DirectorSettings{});
+    return m;
+  }
+  const DemoProject& project() const { return model->project->value(); }
+  std::unique_ptr<InspectorPane> pane(EditorTool shown) {
+    *tool = shown;
+    auto view = std::make_unique<InspectorPane>(*model, preview, Binding<EditorTool>::to(tool),
+                                                InspectorServices{&colours, &images, &files},
+                                                [] { return std::vector<SystemWallpapers::Item>{}; });
+    view->resize(kPaneWidth, 900);
+    view->show();
+    QApplication::processEvents();
+    return view;
+  }
+  void shoot(InspectorPane& view, const std::string& name) {
+    QApplication::processEvents();
+    // Rows rebuilt a moment ago may not have told the outer layouts yet.
+    for (QLayout* layout : view.inspector()->findChildren<QLayout*>()) layout->invalidate();
+    view.inspector()->layout()->activate();
+    const int height = view.inspector()->heightForWidth(kPaneWidth - 2 * InspectorPane::kPadding);
+    const int tall = std::max(height, view.inspector()->sizeHint().height()) + 2 * InspectorPane::kPadding;
+    testing::writeShot(view, {kPaneWidth, tall}, name);
+  }
+};
+
+TEST_F(CameraTextPrivacyAudioInspectors, CameraInspectorShowsItsSectionsTheDirectionAndATileClick) {
+  AppModel& m = polished();
+  CameraDirection last;
+  last.notes = {"No transcript", "No beat labels"};
+  m.lastCameraDirection.set(last);
+  auto view = pane(EditorTool::camera);
+  auto* camera = dynamic_cast<CameraInspector*>(view->inspector());
+  ASSERT_TRUE(camera);
+  EXPECT_FALSE(camera->directorPanel()->isHidden());
+  EXPECT_FALSE(camera->effectsPanel()->isHidden());
+  EXPECT_FALSE(camera->switchOpener()->isHidden());
+  EXPECT_TRUE(camera->switchPanel()->isHidden());
+  EXPECT_FALSE(camera->directButton()->isHidden());
+  EXPECT_TRUE(camera->directorProgressRow()->isHidden());
+  EXPECT_EQ(camera->notesLabel()->text(), QStringLiteral("No transcript · No beat labels"));
+  shoot(*view, "inspector-camera");
+
+  // A tile click picks the base layout in one step.
+  const std::size_t before = m.undoStack->size();
+  QTest::mouseClick(camera->tiles()->tiles()[2], Qt::LeftButton);
+  EXPECT_EQ(project().baseScene(), SceneLayout::split);
+  EXPECT_EQ(m.undoStack->size(), before + 1);
+
+  // The add menu puts a cue at the playhead's timeline time; the panel opens with it.
+  preview.playhead = 20;
+  QList<QAction*> items = camera->addCueButton()->menu()->actions();
+  ASSERT_EQ(items.size(), 4);
+  EXPECT_EQ(items[3]->text(), QStringLiteral("Camera only"));
+  items[3]->trigger();
+  ASSERT_EQ(project().layoutCues.size(), 1u);
+  EXPECT_FALSE(camera->switchPanel()->isHidden());
+
+  // The look menu's last item opens the .cube panel; a cancel changes nothing.
+  QList<QAction*> looks = camera->lookButton()->menu()->actions();
+  looks.back()->trigger();
+  ASSERT_EQ(files.asked.size(), 1u);
+  EXPECT_EQ(files.asked[0], FileOpenPanel::Kind::cubeLUT);
+}
+
+TEST_F(CameraTextPrivacyAudioInspectors, CameraSwitchingWithCuesAndMoves) {
+  AppModel& m = polished();
+  preview.playhead = 8;
+  CameraEdits::addCue(m, preview, SceneLayout::split);
+  preview.playhead = 22;
+  CameraEdits::addCue(m, preview, SceneLayout::cameraOnly);
+  m.edit("Automatic", [](DemoProject& p) {
+    p.layoutCues[1].isAutomatic = true;
+    p.layoutCues[1].reason = "The ask";
+  });
+  preview.playhead = 14;
+  CameraEdits::addMove(m, preview);
+  m.edit("Drag", [](DemoProject& p) { p.cameraMoves[0].position = UnitPoint2{0.3, 0.7}; });
+  auto view = pane(EditorTool::camera);
+  auto* camera = dynamic_cast<CameraInspector*>(view->inspector());
+  ASSERT_TRUE(camera);
+  EXPECT_FALSE(camera->switchPanel()->isHidden());
+  EXPECT_FALSE(camera->movesPanel()->isHidden());
+  EXPECT_EQ(camera->cueRows()->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly).size(), 2);
+  EXPECT_EQ(
+      camera->hintLabel()->text(),
+      QStringLiteral(
+          "Starts in this layout and changes 2× part-way. Pick a layout to use one for the whole video."));
+  shoot(*view, "inspector-camera-switching");
+}
+
+TEST_F(CameraTextPrivacyAudioInspectors, DirectorAndFaceAnalysisRowsAppearAndClearThroughTheModel) {
+  AppModel& m = polished();
+  auto view = pane(EditorTool::camera);
+  auto* camera = dynamic_cast<CameraInspector*>(view->inspector());
+  ASSERT_TRUE(camera);
+  QTest::mouseClick(camera->directButton(), Qt::LeftButton);
+  ASSERT_TRUE(m.cameraDirectorStage.get());
+  EXPECT_FALSE(camera->directorProgressRow()->isHidden());
+  EXPECT_TRUE(camera->directButton()->isHidden());
+  // The camera file is missing here, so the job ends soon; the row goes with it.
+  ASSERT_TRUE(pump([&] { return !m.cameraDirectorStage.get(); }));
+  EXPECT_TRUE(camera->directorProgressRow()->isHidden());
+  EXPECT_FALSE(camera->directButton()->isHidden());
+
+  QTest::mouseClick(camera->faceTrackingToggle()->toggle(), Qt::LeftButton);
+  if (m.faceAnalysisProgress.get()) {
+    EXPECT_FALSE(camera->faceProgressRow()->isHidden());
+    ASSERT_TRUE(pump([&] { return !m.faceAnalysisProgress.get(); }));
+  }
+  EXPECT_TRUE(camera->faceProgressRow()->isHidden());
+  EXPECT_FALSE(project().camera.tracksFace);  // no face in a missing file
+}
+
+TEST_F(CameraTextPrivacyAudioInspectors, TextInspectorAddsEditsAndColoursWithThePicker) {
+  AppModel& m = polished(false);
+  preview.playhead = 4.2;
+  auto view = pane(EditorTool::text);
+  auto* text = dynamic_cast<TextInspector*>(view->inspector());
+  ASSERT_TRUE(text);
+  QTest::mouseClick(text->addButton(0), Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_TRUE(text->editorPanel());
+  EXPECT_EQ(project().overlays.back().kind, OverlayKind::title("Introducing Vexmara"));
+  EXPECT_EQ(text->draftField()->text(), QStringLiteral("Introducing Vexmara"));
+  colours.toReport = {QColor(255, 0, 0, 128), QColor(0, 0, 255, 200)};
+  text->colourWell()->open();
+  EXPECT_EQ(colours.lastWithAlpha, true);
+  EXPECT_EQ(project().overlays.back().color.b, 1.0);
+  QTest::mouseClick(text->introPanel()->toggle()->toggle(), Qt::LeftButton);
+  ASSERT_TRUE(project().intro);
+  EXPECT_EQ(project().intro->text, "Introducing");
+  QTest::mouseClick(text->outroPanel()->toggle()->toggle(), Qt::LeftButton);
+  colours.toReport = {QColor(20, 40, 60)};
+  text->introPanel()->backgroundWell()->open();
+  EXPECT_EQ(colours.lastWithAlpha, false);
+  EXPECT_NEAR(project().intro->background.r, 20 / 255.0, 1e-6);
+  EXPECT_EQ(project().intro->textColor, RGBAColor::white());
+  QApplication::processEvents();
+  EXPECT_FALSE(text->introPanel()->rows()->isHidden());
+  EXPECT_EQ(m.selection->kind(), EditorSelection::Kind::overlay);
+  shoot(*view, "inspector-text");
+}
+
+TEST_F(CameraTextPrivacyAudioInspectors, AudioGainDragIsOneStepAndMusicGoesThroughThePanel) {
+  AppModel& m = polished(false);
+  m.edit("Tracks", [](DemoProject& p) {
+    p.audioTracks = {AudioTrack(UUID::random(), AudioRole::microphone),
+                     AudioTrack(UUID::random(), AudioRole::voiceover),
+                     AudioTrack(UUID::random(), AudioRole::music, {}, 0.15)};
+    p.voiceover = VoiceoverPlan{};
+  });
+  const std::size_t before = m.undoStack->size();
+  auto view = pane(EditorTool::audio);
+  auto* audio = dynamic_cast<AudioInspector*>(view->inspector());
+  ASSERT_TRUE(audio);
+  ASSERT_EQ(audio->rows().size(), 3u);
+  EXPECT_FALSE(audio->duckingPanel()->isHidden());
+  EXPECT_EQ(audio->rows()[2].readout->text(), QStringLiteral("15%"));
+  EXPECT_EQ(audio->rows()[0].toggles.size(), 3u);
+  EXPECT_TRUE(audio->rows()[1].toggles.empty());
+  shoot(*view, "inspector-audio");
+
+  GestureSlider* gain = audio->rows()[0].gain;
+  const int refreshes = preview.audioRefreshes;
+  QTest::mousePress(gain, Qt::LeftButton, {}, sliderPoint(gain, 0.3));
+  for (double f : {0.35, 0.45, 0.5}) QTest::mouseMove(gain, sliderPoint(gain, f));
+  QTest::mouseRelease(gain, Qt::LeftButton, {}, sliderPoint(gain, 0.5));
+  EXPECT_EQ(m.undoStack->size(), before + 1);
+  EXPECT_GT(preview.audioRefreshes, refreshes);
+  EXPECT_NEAR(project().audioTracks[0].gain, 0.75, 0.1);
+
+  files.answer.reset();
+  QTest::mouseClick(audio->musicButton(), Qt::LeftButton);
+  ASSERT_EQ(files.asked.size(), 1u);
+  EXPECT_EQ(files.asked[0], FileOpenPanel::Kind::audio);
+  EXPECT_EQ(m.undoStack->size(), before + 1);
+}
+
+TEST_F(CameraTextPrivacyAudioInspectors, AScanFromThePanelsButtonCoversTheSampleSecrets) {
+  AppModel& m = modelWithKey();
+  open(testing::copyOfEditorSample(root / "Projects"));
+  ASSERT_TRUE(m.project.get());
+  auto view = pane(EditorTool::privacy);
+  auto* privacy = dynamic_cast<PrivacyInspector*>(view->inspector());
+  ASSERT_TRUE(privacy);
+  AutoRedactPanel* panel = privacy->autoRedact();
+  EXPECT_EQ(panel->scanButton()->text(), QStringLiteral("Find sensitive info"));
+  EXPECT_TRUE(panel->statusLabel()->isHidden());
+  QTest::mouseClick(panel->scanButton(), Qt::LeftButton);
+  ASSERT_TRUE(m.redactionProgress.get());
+  EXPECT_FALSE(panel->progressRow()->isHidden());
+  EXPECT_TRUE(panel->scanButton()->isHidden());
+  m.redactionProgress.set(0.425);
+  EXPECT_EQ(panel->percentLabel()->text(), QStringLiteral("42%"));
+  shoot(*view, "inspector-privacy-scanning");
+  ASSERT_TRUE(pump([&] { return !m.redactionTask.get(); }));
+  ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
+  ASSERT_FALSE(project().redactions.empty());
+  QApplication::processEvents();
+  ASSERT_TRUE(panel->foundPanel());
+  const auto labels = panel->foundLabels();
+  EXPECT_EQ(labels.size(), project().redactions.size());
+  const RedactionFixture sample;
+  for (ElidedLabel* label : labels)
+    for (const auto& item : sample.items)
+      EXPECT_FALSE(label->text().contains(QString::fromStdString(item.secret)))
+          << label->text().toStdString();
+  EXPECT_EQ(panel->scanButton()->text(), QStringLiteral("Scan again"));
+  EXPECT_FALSE(panel->statusLabel()->isHidden());
+  EXPECT_TRUE(panel->statusLabel()->text().startsWith(QStringLiteral("Covered: ")));
+
+  // A row selects its item and seeks into it; the detail panel follows.
+  QTest::mouseClick(panel->foundRowButtons().front(), Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_EQ(m.selection->kind(), EditorSelection::Kind::redaction);
+  EXPECT_TRUE(panel->detailPanel());
+  EXPECT_FALSE(preview.seeks.empty());
+  shoot(*view, "inspector-privacy");
+}
+
+TEST_F(CameraTextPrivacyAudioInspectors, PrivacyTilesAddRegionsAtThePlayhead) {
+  AppModel& m = polished(false);
+  preview.playhead = 10;
+  auto view = pane(EditorTool::privacy);
+  auto* privacy = dynamic_cast<PrivacyInspector*>(view->inspector());
+  ASSERT_TRUE(privacy);
+  ASSERT_EQ(privacy->tiles().size(), 3u);
+  QTest::mouseClick(privacy->tiles()[0], Qt::LeftButton);
+  QApplication::processEvents();
+  ASSERT_EQ(privacy->regionRows().size(), 1u);
+  ASSERT_TRUE(privacy->editorPanel());
+  const Overlay& region = project().overlays.back();
+  EXPECT_DOUBLE_EQ(region.start, 10);
+  EXPECT_DOUBLE_EQ(region.duration, 50);
+  EXPECT_EQ(m.selection->id(), region.id);
+}
+
+}  // namespace vx::CameraTextPrivacyAudioWidgetsTests
