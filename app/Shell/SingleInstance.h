@@ -1,6 +1,7 @@
 #pragma once
-// One Vexmara per user session: the first launch holds an flock lock under $XDG_RUNTIME_DIR and
-// listens on a local socket beside it; a later launch hands its arguments to the first and ends.
+// One Vexmara per user session: the first launch holds an flock lock in a folder of the user's own
+// ($XDG_RUNTIME_DIR where set) and listens on a local socket beside it; a later launch hands its
+// arguments to the first and ends.
 
 #include <QObject>
 #include <QString>
