@@ -71,6 +71,9 @@ int main(int argc, char** argv) {
     case vx::SingleInstance::Role::unreachable:
       std::fprintf(stderr, "vexmara: another Vexmara is running but does not answer.\n");
       return 1;
+    case vx::SingleInstance::Role::refused:
+      std::fprintf(stderr, "vexmara: %s\n", vx::SingleInstance::kRefusedMessage);
+      return 1;
   }
 
   vx::VexmaraApp application(arguments);

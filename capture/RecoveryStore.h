@@ -53,7 +53,8 @@ struct Recoverable {
   Marker marker;
   // The usable segment files, in manifest order, each once (at its first listing); never empty.
   std::vector<std::filesystem::path> segments;
-  // The manifest's lengths of those segments, added up.
+  // The manifest's lengths of those segments, counting only those that are finite and positive: a
+  // zero, negative or not-finite length adds nothing, so one bad entry cannot spoil the estimate.
   double estimatedDuration = 0;
   SegmentWriter::Manifest manifest;
   // "events.json", when it loads.

@@ -20,8 +20,12 @@ inline constexpr const char* kFileName = "thumbnail.jpg";
 // A thumbnail is a small picture: larger files are not decoded at all.
 inline constexpr ImageDecoder::Limits kLimits{16'777'216, 64LL * 1024 * 1024, 8192};
 
+// A picture whose longer side is more than this many times its shorter is no thumbnail.
+inline constexpr int kMaxAspect = 8;
+
 // Reads the package's thumbnail and scales it to fill `pixels` (aspect kept, overflow cropped);
-// none when the file is absent, no image or beyond the limits. Any thread.
+// none when the file is absent, no image, beyond the limits or of a more extreme aspect than
+// kMaxAspect. Any thread.
 std::optional<QImage> read(const std::filesystem::path& package, QSize pixels);
 
 // Reads it on one of `readers`' threads and hands the result to `done` on the main thread, unless

@@ -21,9 +21,7 @@ namespace {
 Date modificationDate(int folder, const char* name) {
   struct stat info {};
   if (fstatat(folder, name, &info, AT_SYMLINK_NOFOLLOW) != 0) return distantPast();
-  using namespace std::chrono;
-  const auto since = seconds(info.st_mtim.tv_sec) + nanoseconds(info.st_mtim.tv_nsec);
-  return Date(duration_cast<Date::duration>(since));
+  return fileDate(info.st_mtim);
 }
 
 bool hasPackageExtension(std::string_view name) {

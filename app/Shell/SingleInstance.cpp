@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <QDeadlineTimer>
@@ -10,7 +11,10 @@
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QThread>
+#include <QTimer>
 #include <cstdlib>
+
+#include "mcp/MCPSocketPath.h"
 
 namespace vx {
 
@@ -42,21 +46,33 @@ bool sendTo(const QString& socketPath, const QByteArray& line, QDeadlineTimer de
 }  // namespace
 
 std::filesystem::path SingleInstance::defaultFolder() {
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime) return runtime;
+  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/') return runtime;
+  // Never a folder other users can make first: the agent socket's, under the home folder.
+  if (const auto socket = MCPSocketPath::defaultPath()) {
+    std::error_code ignored;
+    std::filesystem::create_directories(socket->parent_path(), ignored);
+    return socket->parent_path();
+  }
   const std::filesystem::path folder =
       std::filesystem::temp_directory_path() / ("vexmara-" + std::to_string(::getuid()));
-  std::error_code ignored;
-  std::filesystem::create_directories(folder, ignored);
-  std::filesystem::permissions(folder, std::filesystem::perms::owner_all, ignored);
+  // A folder already there is checked by claim like any other.
+  ::mkdir(folder.c_str(), 0700);
   return folder;
+}
+
+bool SingleInstance::isPrivateFolder(const std::filesystem::path& folder) {
+  struct stat info {};
+  return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
+         (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 SingleInstance::Role SingleInstance::claim(const std::filesystem::path& folder,
                                            const std::vector<std::string>& arguments,
                                            std::unique_ptr<SingleInstance>& instance) {
+  if (!isPrivateFolder(folder)) return Role::refused;
   const QString socketPath = QString::fromStdString((folder / kSocketName).string());
   // Close-on-exec: a relaunch's waiting shell must not keep the lock of the process it replaces.
-  const int fd = ::open((folder / kLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  const int fd = ::open((folder / kLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
   if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
     instance.reset(new SingleInstance(fd, socketPath));
     return Role::first;
@@ -83,12 +99,28 @@ SingleInstance::~SingleInstance() {
 
 void SingleInstance::accept() {
   while (QLocalSocket* socket = server_->nextPendingConnection()) {
+    if (openConnections_ >= kMaxConnections) {
+      // A later launch retries until the connections before it have ended or timed out.
+      socket->abort();
+      socket->deleteLater();
+      continue;
+    }
+    ++openConnections_;
+    connect(socket, &QObject::destroyed, this, [this] { --openConnections_; });
     connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    connect(socket, &QLocalSocket::readyRead, socket, [this, socket] {
+    auto* deadline = new QTimer(socket);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, socket, [socket] {
+      socket->abort();
+      socket->deleteLater();
+    });
+    deadline->start(kMessageMilliseconds);
+    connect(socket, &QLocalSocket::readyRead, socket, [this, socket, deadline] {
       if (!socket->canReadLine()) {
         if (socket->bytesAvailable() > kLineLimit) socket->abort();
         return;
       }
+      deadline->stop();
       const auto arguments = decode(socket->readLine(kLineLimit));
       socket->write(QByteArray(1, kAcknowledgement));
       socket->flush();

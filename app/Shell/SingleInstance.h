@@ -1,6 +1,7 @@
 #pragma once
-// One Vexmara per user session: the first launch holds an flock lock under $XDG_RUNTIME_DIR and
-// listens on a local socket beside it; a later launch hands its arguments to the first and ends.
+// One Vexmara per user session: the first launch holds an flock lock in a folder of the user's own
+// ($XDG_RUNTIME_DIR where set) and listens on a local socket beside it; a later launch hands its
+// arguments to the first and ends.
 
 #include <QObject>
 #include <QString>
@@ -26,13 +27,29 @@ class SingleInstance final : public QObject {
     handedOff,
     // Another instance holds the lock but could not be reached.
     unreachable,
+    // The folder is not this user's alone (refusedMessage says so): another user could hold the
+    // lock there and take the arguments.
+    refused,
   };
+
+  static constexpr const char* kRefusedMessage =
+      "Vexmara can't start: the folder for its one-instance lock belongs to another user or others "
+      "can write into it.";
 
   // How long a later launch tries to reach the first (which may still be starting).
   static constexpr int kReachMilliseconds = 10000;
 
-  // $XDG_RUNTIME_DIR, else a folder of this user's in the temporary folder.
+  // A connection that has not sent its whole line within this time is closed, and no more than
+  // kMaxConnections are open at once, so that idle connections cannot take every descriptor.
+  static constexpr int kMessageMilliseconds = 2000;
+  static constexpr int kMaxConnections = 4;
+
+  // $XDG_RUNTIME_DIR, else the private folder the agent socket lives in, else a folder of this
+  // user's (mode 0700) in the temporary folder.
   static std::filesystem::path defaultFolder();
+
+  // Whether `folder` is a folder (not a link) of this user's that no other user can write into.
+  static bool isPrivateFolder(const std::filesystem::path& folder);
 
   // Takes the lock in `folder`, or hands `arguments` to the instance that has it.
   static Role claim(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
@@ -53,6 +70,7 @@ class SingleInstance final : public QObject {
   int lockFD_;
   QString socketPath_;
   QLocalServer* server_;
+  int openConnections_ = 0;
 };
 
 }  // namespace vx

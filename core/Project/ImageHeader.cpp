@@ -1,11 +1,16 @@
 #include "core/Project/ImageHeader.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <cstring>
-#include <fstream>
 #include <string_view>
 #include <vector>
+
+#include "core/Util/AtomicFile.h"
+#include "core/Util/FileDescriptor.h"
 
 namespace vx::ImageHeader {
 
@@ -33,25 +38,30 @@ class Source {
 
 class FileSource final : public Source {
  public:
-  explicit FileSource(const std::filesystem::path& file) : stream_(file, std::ios::binary) {
-    std::error_code ec;
-    const auto bytes = std::filesystem::file_size(file, ec);
-    size_ = ec ? 0 : bytes;
+  // Only a regular file: a FIFO or a device in its place is never waited on.
+  explicit FileSource(const std::filesystem::path& file) {
+    if (auto opened = AtomicFile::openRegularFile(file)) {
+      size_ = static_cast<std::uint64_t>(std::max<off_t>(opened->second.st_size, 0));
+      fd_ = std::move(opened->first);
+    }
   }
-  bool isOpen() const { return stream_.is_open(); }
+  bool isOpen() const { return fd_.valid(); }
   std::optional<Bytes> read(std::uint64_t offset, std::uint64_t length) override {
     if (offset > size_ || length > size_ - offset) return std::nullopt;
     Bytes out(length);
-    stream_.clear();
-    stream_.seekg(static_cast<std::streamoff>(offset));
-    stream_.read(reinterpret_cast<char*>(out.data()), static_cast<std::streamsize>(length));
-    if (static_cast<std::uint64_t>(stream_.gcount()) != length) return std::nullopt;
+    std::uint64_t used = 0;
+    while (used < length) {
+      const ssize_t n = ::pread(fd_.get(), out.data() + used, length - used, static_cast<off_t>(offset + used));
+      if (n < 0 && errno == EINTR) continue;
+      if (n <= 0) return std::nullopt;
+      used += static_cast<std::uint64_t>(n);
+    }
     return out;
   }
   std::uint64_t size() const override { return size_; }
 
  private:
-  std::ifstream stream_;
+  FileDescriptor fd_;
   std::uint64_t size_ = 0;
 };
 

@@ -68,10 +68,7 @@ struct FileFacts {
 std::optional<FileFacts> regularFile(const fs::path& file) {
   struct stat info {};
   if (::stat(file.c_str(), &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < 0) return std::nullopt;
-  const auto since =
-      std::chrono::seconds(info.st_mtim.tv_sec) + std::chrono::nanoseconds(info.st_mtim.tv_nsec);
-  return FileFacts{static_cast<std::uintmax_t>(info.st_size),
-                   Date(std::chrono::duration_cast<Date::duration>(since))};
+  return FileFacts{static_cast<std::uintmax_t>(info.st_size), fileDate(info.st_mtim)};
 }
 
 // The entries of a folder in name order, hidden ones left out; nothing when it cannot be listed.

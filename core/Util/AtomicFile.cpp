@@ -190,13 +190,23 @@ Result writeOver(const fs::path& path, std::string_view bytes, const fs::path& s
 }
 
 Result copy(const fs::path& source, const fs::path& destination) {
-  FileDescriptor in(::open(source.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!in.valid()) return failure();
+  auto in = openRegularFile(source);
+  if (!in) return std::unexpected(in.error());
+  return writeWith(destination, [&](int out) { return copyContents(in->first.get(), out); });
+}
+
+std::expected<std::pair<FileDescriptor, struct stat>, std::error_code> openRegularFile(const fs::path& path,
+                                                                                      Links links) {
+  // Without O_NONBLOCK the open of a FIFO waits for a writer that may never come; for a regular
+  // file the flag changes nothing.
+  const int flags = O_RDONLY | O_CLOEXEC | O_NONBLOCK | (links == Links::refuse ? O_NOFOLLOW : 0);
+  FileDescriptor fd(::open(path.c_str(), flags));
+  if (!fd.valid()) return failure();
   struct stat info {};
-  if (::fstat(in.get(), &info) != 0) return failure();
+  if (::fstat(fd.get(), &info) != 0) return failure();
   if (S_ISDIR(info.st_mode)) return std::unexpected(std::make_error_code(std::errc::is_a_directory));
   if (!S_ISREG(info.st_mode)) return std::unexpected(std::make_error_code(std::errc::invalid_argument));
-  return writeWith(destination, [&](int out) { return copyContents(in.get(), out); });
+  return std::pair{std::move(fd), info};
 }
 
 Result link(const fs::path& source, const fs::path& destination) {
@@ -251,11 +261,10 @@ std::expected<std::string, std::error_code> read(const fs::path& path, std::size
 
 std::expected<void, std::error_code> read(const fs::path& path, std::string& bytes, std::size_t spare,
                                           std::size_t limit) {
-  FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (!fd.valid()) return failure();
-  struct stat info {};
-  if (::fstat(fd.get(), &info) != 0) return failure();
-  if (S_ISDIR(info.st_mode)) return std::unexpected(std::make_error_code(std::errc::is_a_directory));
+  auto opened = openRegularFile(path);
+  if (!opened) return std::unexpected(opened.error());
+  const FileDescriptor fd = std::move(opened->first);
+  const struct stat& info = opened->second;
   // Read straight into the result, sized from the file and grown should the file grow meanwhile.
   // Reused room is not cleared first: what is read overwrites it.
   const std::size_t expected = static_cast<std::size_t>(info.st_size > 0 ? info.st_size : 0);

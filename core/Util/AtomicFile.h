@@ -6,6 +6,8 @@
 // to disk, renamed over the destination and made durable by flushing the folder. A link at the
 // destination is replaced by the new file, never written through.
 
+#include <sys/stat.h>
+
 #include <expected>
 #include <filesystem>
 #include <functional>
@@ -13,6 +15,9 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <utility>
+
+#include "core/Util/FileDescriptor.h"
 
 namespace vx::AtomicFile {
 
@@ -60,12 +65,20 @@ std::expected<bool, std::error_code> holds(const std::filesystem::path& path, st
 // Renames `from` over `to` (one folder, one filesystem) and flushes the folder.
 Result replace(const std::filesystem::path& from, const std::filesystem::path& to);
 
+// The regular file at `path` opened for reading, with its status; a folder fails with
+// is_a_directory, anything else that is not a regular file (a FIFO, a device, a socket) with
+// invalid_argument, without waiting on it. With Links::refuse a link at `path` fails with ELOOP.
+enum class Links { follow, refuse };
+std::expected<std::pair<FileDescriptor, struct stat>, std::error_code> openRegularFile(
+    const std::filesystem::path& path, Links links = Links::follow);
+
 // Whether `fileName` is the name of a write's new file (".<name>.<16 hex digits>"), which only a
 // write that was killed leaves behind.
 bool isTemporaryName(std::string_view fileName);
 
-// The whole contents of a file. A file larger than `limit` bytes fails with file_too_large before
-// anything is read (or as soon as it grows beyond it while being read).
+// The whole contents of a file. What is not a regular file fails as openRegularFile says; a file
+// larger than `limit` bytes fails with file_too_large before anything is read (or as soon as it
+// grows beyond it while being read).
 std::expected<std::string, std::error_code> read(const std::filesystem::path& path,
                                                  std::size_t limit = std::numeric_limits<std::size_t>::max());
 // The same into `bytes`, whose room is reused, with at least `spare` bytes of capacity past the end.

@@ -83,3 +83,18 @@ std::optional<Date> parse(std::string_view text) {
 }
 
 }  // namespace vx::ISODate
+
+namespace vx {
+
+Date fileDate(const timespec& time) {
+  using namespace std::chrono;
+  using Ticks = Date::duration;
+  // Whole seconds within the range the nanoseconds of a day either side leave room for.
+  constexpr auto kLatest = duration_cast<seconds>(Ticks::max()) - days(1);
+  constexpr auto kEarliest = duration_cast<seconds>(Ticks::min()) + days(1);
+  if (time.tv_sec > kLatest.count()) return Date::max();
+  if (time.tv_sec < kEarliest.count()) return Date::min();
+  return Date(duration_cast<Ticks>(seconds(time.tv_sec)) + duration_cast<Ticks>(nanoseconds(time.tv_nsec)));
+}
+
+}  // namespace vx

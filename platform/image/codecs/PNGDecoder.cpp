@@ -21,6 +21,23 @@ void readBytes(png_structp png, png_bytep out, png_size_t count) {
   reader->at += count;
 }
 
+std::uint32_t bigEndian32(const std::uint8_t* p) {
+  return static_cast<std::uint32_t>(p[0]) << 24 | static_cast<std::uint32_t>(p[1]) << 16 |
+         static_cast<std::uint32_t>(p[2]) << 8 | p[3];
+}
+
+// Whether the file's IHDR names a size beyond the limits. libpng refuses such a header with an
+// error of its own before our check below sees the size, which would read as damage.
+bool headerTooLarge(std::span<const std::uint8_t> bytes, const Limits& limits) {
+  constexpr std::size_t kWidthAt = 16;
+  constexpr std::size_t kHeaderEnd = 24;
+  if (bytes.size() < kHeaderEnd || std::memcmp(bytes.data() + 12, "IHDR", 4) != 0) return false;
+  const std::uint32_t width = bigEndian32(bytes.data() + kWidthAt);
+  const std::uint32_t height = bigEndian32(bytes.data() + kWidthAt + 4);
+  // A zero side is damage, not size.
+  return width > 0 && height > 0 && !fits(width, height, limits);
+}
+
 // libpng's own messages would go to stderr; a failure is reported through our error instead.
 void onError(png_structp png, png_const_charp) { png_longjmp(png, 1); }
 void onWarning(png_structp, png_const_charp) {}
@@ -38,7 +55,7 @@ std::expected<PixelBuffer, ImageError> decodePNG(std::span<const std::uint8_t> b
   volatile bool tooLarge = false;
   if (setjmp(png_jmpbuf(png))) {
     png_destroy_read_struct(&png, &info, nullptr);
-    if (tooLarge) return std::unexpected(ImageError(ImageError::Kind::tooLarge));
+    if (tooLarge || headerTooLarge(bytes, limits)) return std::unexpected(ImageError(ImageError::Kind::tooLarge));
     return std::unexpected(ImageError(ImageError::Kind::corrupt, "PNG"));
   }
   png_set_read_fn(png, &reader, readBytes);

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QSettings>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -211,6 +215,26 @@ TEST_F(AgentBackend, ListsKeptProjectsNewestFirst) {
   EXPECT_EQ(projects[0].id, openID());
   EXPECT_EQ(projects[0].duration, 10);
   EXPECT_TRUE(onConnection([&] { return backend->listProjects(0); }).empty());
+}
+
+// A package whose project.json is a FIFO is left out of the listing at once; were it waited on,
+// the test opens the FIFO's other end so that the call ends and the failure shows.
+TEST_F(AgentBackend, ListingLeavesOutAPackageWhoseDocumentIsAFIFO) {
+  const std::filesystem::path piped = makePackage("Piped", root / "Projects");
+  const std::filesystem::path document = ProjectPackage{piped}.projectFileURL();
+  std::filesystem::remove(document);
+  ASSERT_EQ(::mkfifo(document.c_str(), 0600), 0);
+  auto listing = std::async(std::launch::async, [&] { return backend->listProjects(20); });
+  const bool answered =
+      pump([&] { return listing.wait_for(std::chrono::seconds(0)) == std::future_status::ready; });
+  if (!answered) {
+    const int writer = ::open(document.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) ::close(writer);
+  }
+  const auto projects = listing.get();
+  EXPECT_TRUE(answered) << "the listing waited on the FIFO";
+  ASSERT_EQ(projects.size(), 1u);
+  EXPECT_EQ(projects[0].id, openID());
 }
 
 }  // namespace vx::app_backend_tests

@@ -70,6 +70,18 @@ TEST_F(LibraryFolders, ListsPackagesOfBothFoldersNewestFirstKeptBeforeUnsavedOnE
   EXPECT_EQ(listed, expected);
 }
 
+// A folder dated past 2262 (10,000,000,000 s is in 2286), as an unpacked archive may carry, is
+// the newest: Date cannot go further, but it does not wrap round to 1702.
+TEST_F(LibraryFolders, AFolderDatedPastWhatADateHoldsIsTheNewest) {
+  make(projects / "Now.recproj", 1'800'000'000);
+  make(projects / "Far future.recproj", 10'000'000'000);
+  const auto listed = RecentProject::scan(projects, staging);
+  ASSERT_EQ(listed.size(), 2u);
+  EXPECT_EQ(listed[0].name, "Far future");
+  EXPECT_EQ(listed[0].modified, Date::max());
+  EXPECT_EQ(listed[1].modified, at(1'800'000'000));
+}
+
 TEST_F(LibraryFolders, MissingFoldersListNothing) {
   EXPECT_TRUE(RecentProject::scan(root / "nowhere", root / "neither").empty());
   make(staging / "Only.recproj", 100);

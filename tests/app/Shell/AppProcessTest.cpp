@@ -1,6 +1,7 @@
 // The application as a process on the tests' X server: what a launch maps, one instance, the quit on
 // SIGTERM, and our windows left out of recordings.
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 
@@ -222,6 +223,38 @@ TEST_F(AppProcess, ASecondLaunchWithNewRecordingShowsTheBar) {
   ASSERT_TRUE(second.waitForFinished(60000));
   EXPECT_EQ(second.exitCode(), 0);
   EXPECT_TRUE(waitForWindow(first, "Vexmara Recorder"));
+}
+
+// A package whose project.json is a FIFO, handed over by a later launch, is refused without the
+// project saver waiting on it: a good package opened next still opens, and SIGTERM ends the
+// program. Were the FIFO waited on, the test opens its other end before giving up.
+TEST_F(AppProcess, AHandedOverPackageWithAFIFOForItsDocumentLeavesTheNextOpenWorking) {
+  QProcess& first = launch({});
+  ASSERT_TRUE(waitForWindow(first, "Vexmara Recorder"));
+  const fs::path piped = makePackage("Piped");
+  const fs::path document = ProjectPackage{piped}.projectFileURL();
+  fs::remove(document);
+  ASSERT_EQ(::mkfifo(document.c_str(), 0600), 0);
+  const auto release = [&] {
+    const int writer = ::open(document.c_str(), O_WRONLY | O_NONBLOCK);
+    if (writer >= 0) ::close(writer);
+  };
+  QProcess& second = launch({"--open", QString::fromStdString(piped.string())});
+  ASSERT_TRUE(second.waitForFinished(60000));
+  const fs::path good = makePackage("Good");
+  const fs::path goodEditorState = ProjectPackage{good}.editorStateURL();
+  fs::remove(goodEditorState);
+  QProcess& third = launch({"--open", QString::fromStdString(good.string())});
+  ASSERT_TRUE(third.waitForFinished(60000));
+  const bool opened = waitForWindow(first, "Vexmara");
+  if (!opened) release();
+  EXPECT_TRUE(opened) << "the good package never opened";
+  ::kill(static_cast<pid_t>(first.processId()), SIGTERM);
+  const bool ended = first.waitForFinished(30000);
+  if (!ended) release();
+  EXPECT_TRUE(ended) << "SIGTERM did not end the program";
+  // The quit flushed the good project, which had opened.
+  EXPECT_TRUE(fs::exists(goodEditorState));
 }
 
 // A tray host as a desktop's notification area is one: the owner of _NET_SYSTEM_TRAY_S0, which

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -190,6 +191,14 @@ TEST_F(Downloads, NewestFirstAndAtMostTheLimit) {
   EXPECT_EQ(twelve.back(), "wall 3");
   EXPECT_TRUE(listed(0).empty());
   EXPECT_TRUE(listed(-1).empty());
+}
+
+TEST_F(Downloads, APictureDatedPastWhatADateHoldsComesFirst) {
+  download("now.png", 1920, 1080, 0);
+  download("far future.png", 1920, 1080, 0);
+  const timespec year2286[2] = {{10'000'000'000, 0}, {10'000'000'000, 0}};
+  ASSERT_EQ(::utimensat(AT_FDCWD, (folder() / "far future.png").c_str(), year2286, 0), 0);
+  EXPECT_EQ(listed(), (std::vector<std::string>{"far future", "now"}));
 }
 
 TEST_F(Downloads, NoFolderGivesNothing) {

@@ -1,11 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <future>
 #include <string>
+#include <thread>
 
 #include "core/Util/AtomicFile.h"
 #include "tests/core/Project/WallpaperFiles.h"
@@ -154,6 +158,43 @@ TEST_F(AtomicFileTest, CopyCarriesEveryByteOfLargeAndGeneratedFiles) {
   ASSERT_FALSE(folder);
   EXPECT_EQ(folder.error(), std::errc::is_a_directory);
   EXPECT_FALSE(fs::exists(scratch.path() / "folder-copy"));
+}
+
+// A FIFO in place of a file would hold a blocking open until some writer came. Each call runs on
+// its own thread; one still waiting after the time-out is let go by opening the FIFO's other end.
+TEST_F(AtomicFileTest, ReadsAndCopiesRefuseAFIFOWithoutWaitingForAWriter) {
+  const fs::path fifo = scratch.path() / "project.json";
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+  const auto errorOf = [](const auto& result) { return result ? std::error_code{} : result.error(); };
+  const auto refusedAtOnce = [&](auto call) {
+    std::packaged_task<std::error_code()> task(call);
+    auto outcome = task.get_future();
+    std::thread worker(std::move(task));
+    const bool answered = outcome.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!answered) {
+      const int writer = ::open(fifo.c_str(), O_WRONLY | O_NONBLOCK);
+      if (writer >= 0) ::close(writer);
+    }
+    worker.join();
+    EXPECT_TRUE(answered) << "the call waited on the FIFO";
+    return outcome.get();
+  };
+  EXPECT_EQ(refusedAtOnce([&] { return errorOf(AtomicFile::read(fifo)); }), std::errc::invalid_argument);
+  EXPECT_EQ(refusedAtOnce([&] {
+              std::string bytes;
+              return errorOf(AtomicFile::read(fifo, bytes, 0));
+            }),
+            std::errc::invalid_argument);
+  EXPECT_EQ(refusedAtOnce([&] { return errorOf(AtomicFile::copy(fifo, scratch.path() / "copy")); }),
+            std::errc::invalid_argument);
+  EXPECT_FALSE(fs::exists(scratch.path() / "copy"));
+
+  // A link is followed unless refused.
+  put(scratch.path() / "real.json", "{}");
+  fs::create_symlink("real.json", scratch.path() / "link.json");
+  EXPECT_TRUE(AtomicFile::openRegularFile(scratch.path() / "link.json"));
+  EXPECT_EQ(AtomicFile::openRegularFile(scratch.path() / "link.json", AtomicFile::Links::refuse).error().value(),
+            ELOOP);
 }
 
 }  // namespace

@@ -146,6 +146,33 @@ TEST(ImageDecoder, RefusesPicturesBeyondTheLimitsBeforeDecoding) {
   EXPECT_EQ(ImageDecoder::decode(truncated).error().kind(), ImageError::Kind::corrupt);
 }
 
+// CRC-32 as PNG chunks carry it, so that libpng reads the crafted header as a sound one.
+std::uint32_t pngCRC(const std::uint8_t* bytes, std::size_t size) {
+  std::uint32_t crc = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < size; ++i) {
+    crc ^= bytes[i];
+    for (int bit = 0; bit < 8; ++bit) crc = (crc >> 1) ^ (0xEDB88320u & (0u - (crc & 1u)));
+  }
+  return ~crc;
+}
+
+TEST(ImageDecoder, APNGTooLargeByItsSoundHeaderIsTooLargeNotDamaged) {
+  auto encoded = ImageEncoder::encodePNG(gradient(64, 36));
+  for (const auto& [width, height] : {std::pair{40000u, 20000u}, std::pair{20000u, 100u}, std::pair{16000u, 16000u}}) {
+    std::vector<std::uint8_t> crafted(*encoded);
+    for (int i = 0; i < 4; ++i) {
+      crafted[16 + i] = static_cast<std::uint8_t>(width >> (24 - 8 * i));
+      crafted[20 + i] = static_cast<std::uint8_t>(height >> (24 - 8 * i));
+    }
+    // The CRC covers the chunk's type and data: bytes 12 to 29, stored at 29.
+    const std::uint32_t crc = pngCRC(crafted.data() + 12, 17);
+    for (int i = 0; i < 4; ++i) crafted[29 + i] = static_cast<std::uint8_t>(crc >> (24 - 8 * i));
+    const auto refused = ImageDecoder::decode(crafted);
+    ASSERT_FALSE(refused.has_value()) << width << "x" << height;
+    EXPECT_EQ(refused.error().kind(), ImageError::Kind::tooLarge) << width << "x" << height;
+  }
+}
+
 TEST(ImageDecoder, ProgressiveJPEGsOfAtMostAHundredScansDecodeAndLongerOnesAreRefused) {
   const PixelBuffer picture = gradient(256, 256);
   const Bytes ten = encodedJPEG(picture, true);
