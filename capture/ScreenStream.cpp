@@ -75,7 +75,8 @@ ScreenStream::ScreenStream(ScreenStreamHost& host, int fps, Environment environm
     : ScreenStream(host.sampleQueue(),
                    Callbacks{.acceptsSamples = [&host] { return host.acceptsSamples(); },
                              .onError = [&host](const CaptureError& error) { host.sampleWriteFailed(error); },
-                             .onLoss = [&host](const CaptureError& error) { host.streamStopped(error); }},
+                             .onLoss = [&host](const CaptureError& error) { host.streamStopped(error); },
+                             .onAudioLoss = [&host] { host.faultOccurred(RecordingFault::Kind::systemAudioLost); }},
                    std::move(environment)) {
   reset(fps);
 }
@@ -205,6 +206,9 @@ std::expected<void, CaptureError> ScreenStream::open(const ScreenStreamSettings&
               .duration =
                   MediaTime::make(static_cast<std::int64_t>(chunk.frameCount()), chunk.format.sampleRate)};
           sampleQueue_.async([this, sample] { handle(sample); });
+        },
+        [this](const AudioError&) {
+          if (callbacks_.onAudioLoss) callbacks_.onAudioLoss();
         });
     if (!started) return std::unexpected(CaptureError::writerFailed("system audio unavailable"));
   }

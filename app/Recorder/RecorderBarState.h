@@ -6,12 +6,14 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/Recorder/BarItemState.h"
 #include "app/Recorder/DeviceItemState.h"
 #include "app/Recorder/PickingState.h"
 #include "appmodel/RecordSettings.h"
 #include "capture/CaptureState.h"
+#include "capture/RecordingFault.h"
 #include "capture/Permission.h"
 #include "core/Util/RectF.h"
 
@@ -21,6 +23,8 @@ struct RecorderBarInputs {
   CaptureState captureState;
   double recordingDuration = 0;
   std::optional<std::string> recordingStartedBy;
+  // What failed the running recording so far, in order.
+  std::vector<RecordingFault> recordingFaults;
   RecordSettings recordConfig;
   std::map<Permission, PermissionStatus> permissionStatus;
   std::optional<PickMode> pickMode;
@@ -49,6 +53,8 @@ struct RecorderBarState {
   std::string elapsed;
   // "Recording started by Claude", for a recording an agent started.
   std::optional<std::string> startedByLine;
+  // "Mic lost at 0:08": what the recording goes on without, or the full disk that stopped it.
+  std::optional<std::string> faultLine;
   // The delete question in place of the three items.
   bool confirmsDiscard = false;
   BarItemState pause, stop, discard;
