@@ -1,13 +1,14 @@
 // A minute of recording an animated 1920×1080 screen at 30 and 60 fps on an X server of its own:
 // frames lost and CPU used by the capture engine, beside `ffmpeg -f x11grab` encoding the same
 // screen with libx264 at the engine's preset in the same run; and the same at 30 fps on a loaded
-// machine (busy threads, three for each core, beside both), where the engine must keep at least the
+// machine (busy processes, three for each core, beside both), where the engine must keep at least the
 // share of frames ffmpeg keeps.
 #include <benchmark/benchmark.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <optional>
 #include <vector>
 #include <chrono>
@@ -32,34 +33,38 @@ using namespace std::chrono_literals;
 using namespace vx::bench;
 
 constexpr auto kRecording = 60s;
-// Busy threads of the load, for each core.
+// Busy processes of the load, for each core.
 constexpr int kLoadPerCore = 3;
 
-// Threads that keep every core busy, at the priority of ordinary programs, while it lives.
+// Processes that keep every core busy, at the priority of ordinary programs, while it lives. They
+// are processes of their own, so that their time does not count as the engine's.
 class MachineLoad {
  public:
-  explicit MachineLoad(int threads) {
-    for (int i = 0; i < threads; ++i) {
-      workers_.emplace_back([this] {
+  explicit MachineLoad(int processes) {
+    // Made before the fork: a child of a process with threads must not allocate. Each child writes
+    // its own copy.
+    std::vector<std::uint32_t> memory(1 << 20, 1);
+    for (int i = 0; i < processes; ++i) {
+      const pid_t child = ::fork();
+      if (child == 0) {
         // Arithmetic over a buffer larger than the caches, as a build or a browser would.
-        std::vector<std::uint32_t> memory(1 << 20, 1);
         std::uint32_t x = 1;
-        while (!stop_.load(std::memory_order_relaxed)) {
+        for (;;) {
           for (std::size_t j = 0; j < memory.size(); j += 16) x = memory[j] += x * 2654435761u;
         }
-        sink_.fetch_add(x, std::memory_order_relaxed);
-      });
+      }
+      if (child > 0) children_.push_back(child);
     }
   }
   ~MachineLoad() {
-    stop_ = true;
-    for (std::thread& worker : workers_) worker.join();
+    for (const pid_t child : children_) ::kill(child, SIGKILL);
+    for (const pid_t child : children_) ::waitpid(child, nullptr, 0);
   }
+  MachineLoad(const MachineLoad&) = delete;
+  MachineLoad& operator=(const MachineLoad&) = delete;
 
  private:
-  std::atomic<bool> stop_{false};
-  std::atomic<std::uint32_t> sink_{0};
-  std::vector<std::thread> workers_;
+  std::vector<pid_t> children_;
 };
 
 void BM_CaptureEngineBesideFFmpeg(benchmark::State& state) {

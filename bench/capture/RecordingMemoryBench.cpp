@@ -1,7 +1,8 @@
 // Resident memory while recording 1080p30 for a long time: screen frames through the sample path
 // into the segment writer and the real movie files, on a manual clock so that an hour of recording
-// runs as fast as the encoder goes. Memory must stay flat: the counters give the resident size a
-// quarter of a minute in, the largest seen afterwards, and the growth between them.
+// runs as fast as the encoder goes. Memory must stay flat: the counters give the largest resident
+// size of the first minute (every part has run by then, segment changes included), the largest
+// afterwards, and the growth between them, which must stay within kGrowthBoundMB.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -13,6 +14,7 @@
 
 #include "capture/ScreenStream.h"
 #include "capture/SegmentWriter.h"
+#include "platform/dispatch/LargeAllocations.h"
 #include "platform/dispatch/ManualClock.h"
 #include "platform/dispatch/SerialQueue.h"
 #include "tests/support/SyntheticMedia.h"
@@ -31,11 +33,13 @@ double residentMB() {
   return static_cast<double>(resident) * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1024.0 * 1024.0);
 }
 
-// The bound the recording's memory keeps, whatever its length: megabytes above what it used a quarter
-// of a minute in.
+// The bound the recording's memory keeps, whatever its length: megabytes above the most it used in
+// its first minute.
 constexpr double kGrowthBoundMB = 64;
 
 void BM_RecordingMemoryStaysFlat(benchmark::State& state) {
+  // As the application does at its start.
+  LargeAllocations::mapEachLargeBuffer();
   const double minutes = static_cast<double>(state.range(0));
   const double segmentSeconds = static_cast<double>(state.range(1));
   constexpr int kFps = 30;
@@ -63,7 +67,7 @@ void BM_RecordingMemoryStaysFlat(benchmark::State& state) {
     }
     stream.setSegmentWriter(*writer);
     const auto frames = static_cast<std::int64_t>(minutes * 60 * kFps);
-    double early = 0, largest = 0;
+    double early = 0, half = 0, largest = 0;
     for (std::int64_t f = 0; f < frames; ++f) {
       // Encoding-bound: the next frame waits for the encoder rather than being dropped.
       while (!(*writer)->isReadyForVideo()) std::this_thread::sleep_for(1ms);
@@ -76,15 +80,17 @@ void BM_RecordingMemoryStaysFlat(benchmark::State& state) {
       if (f % (kFps * 15) == 0) {
         samples.sync([] {});
         const double rss = residentMB();
-        if (f == kFps * 15) early = rss;
-        if (f >= kFps * 15) largest = std::max(largest, rss);
+        if (f <= kFps * 60) early = std::max(early, rss);
+        if (f == frames / 2 / (kFps * 15) * (kFps * 15)) half = rss;
+        if (f > kFps * 60) largest = std::max(largest, rss);
       }
     }
     samples.sync([] {});
     (void)(*writer)->finish();
     state.counters["recordedMinutes"] = minutes;
-    state.counters["residentAt15sMB"] = early;
+    state.counters["residentFirstMinuteMB"] = early;
     state.counters["residentLargestMB"] = largest;
+    state.counters["residentHalfWayMB"] = half;
     state.counters["growthMB"] = largest - early;
     state.counters["growthBoundMB"] = kGrowthBoundMB;
     state.counters["withinBound"] = largest - early <= kGrowthBoundMB ? 1 : 0;
@@ -98,7 +104,6 @@ void BM_RecordingMemoryStaysFlat(benchmark::State& state) {
 BENCHMARK(BM_RecordingMemoryStaysFlat)
     ->Args({60, 30})
     ->Args({3, 2})
-    ->Args({1, 30})
     ->Iterations(1)
     ->Unit(benchmark::kSecond)
     ->UseRealTime();
