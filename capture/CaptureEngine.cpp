@@ -525,7 +525,9 @@ void CaptureEngine::sampleWriteFailed(const CaptureError& error) {
 }
 
 void CaptureEngine::faultOccurred(RecordingFault::Kind kind) {
-  const auto running = [&] { return state_ == CaptureState::recording() || state_ == CaptureState::paused(); };
+  const auto running = [&] {
+    return state_ == CaptureState::recording() || state_ == CaptureState::paused();
+  };
   std::shared_ptr<SegmentWriter> writer;
   {
     std::lock_guard lock(lock_);

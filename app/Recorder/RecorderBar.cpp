@@ -257,9 +257,7 @@ QLabel* RecorderBar::elapsedLabel() const {
 QLabel* RecorderBar::startedByLabel() const {
   return shows(BarPart::startedBy) ? recording_->startedByLabel() : nullptr;
 }
-QLabel* RecorderBar::faultLabel() const {
-  return shows(BarPart::fault) ? recording_->faultLabel() : nullptr;
-}
+QLabel* RecorderBar::faultLabel() const { return shows(BarPart::fault) ? recording_->faultLabel() : nullptr; }
 QLabel* RecorderBar::pausedLabel() const {
   return shows(BarPart::paused) ? recording_->pausedLabel() : nullptr;
 }

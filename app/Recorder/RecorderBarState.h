@@ -13,8 +13,8 @@
 #include "app/Recorder/PickingState.h"
 #include "appmodel/RecordSettings.h"
 #include "capture/CaptureState.h"
-#include "capture/RecordingFault.h"
 #include "capture/Permission.h"
+#include "capture/RecordingFault.h"
 #include "core/Util/RectF.h"
 
 namespace vx {

@@ -91,7 +91,8 @@ void RecorderController::setModel(AppModel* model) {
   subscriptions_.push_back(model_->recordConfig.subscribe([this](const auto&) { syncDevices(); }));
   subscriptions_.push_back(model_->permissionStatus.subscribe([this](const auto&) { syncDevices(); }));
   faultsTold_ = model_->recordingFaults->size();
-  subscriptions_.push_back(model_->recordingFaults.subscribe([this](const auto&) { recordingFaultsChanged(); }));
+  subscriptions_.push_back(
+      model_->recordingFaults.subscribe([this](const auto&) { recordingFaultsChanged(); }));
 }
 
 double RecorderController::micLevelValue() const { return micLevel_ ? micLevel_->level() : 0; }

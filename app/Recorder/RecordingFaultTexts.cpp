@@ -52,7 +52,8 @@ std::string joined(const std::vector<std::string>& words, std::string_view artic
 }
 
 std::string capitalised(std::string text) {
-  if (!text.empty() && text.front() >= 'a' && text.front() <= 'z') text.front() = static_cast<char>(text.front() - 'a' + 'A');
+  if (!text.empty() && text.front() >= 'a' && text.front() <= 'z')
+    text.front() = static_cast<char>(text.front() - 'a' + 'A');
   return text;
 }
 
@@ -67,8 +68,8 @@ std::optional<std::string> barLine(std::span<const RecordingFault> faults) {
 std::optional<Notice> notice(std::span<const RecordingFault> faults) {
   if (faults.empty()) return std::nullopt;
   if (const RecordingFault* full = diskFull(faults)) {
-    return Notice{"Disk full", "There is no room left on the disk, so the recording stopped at " + clock(full->at) +
-                                   ". What was recorded until then is kept."};
+    return Notice{"Disk full", "There is no room left on the disk, so the recording stopped at " +
+                                   clock(full->at) + ". What was recorded until then is kept."};
   }
   const std::vector<std::string> lost = names(faults, false);
   const bool one = lost.size() == 1;

@@ -9,13 +9,13 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <optional>
-#include <vector>
 #include <chrono>
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include "bench/support/RecordingBesideFFmpeg.h"
 #include "capture/CaptureEngine.h"

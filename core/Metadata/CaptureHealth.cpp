@@ -65,8 +65,9 @@ std::optional<std::string> CaptureHealth::warning() const {
   // A device that stopped part-way kept what it recorded until then: saying it recorded nothing would
   // be wrong.
   if (microphoneLost == true && microphoneLostAt) {
-    return fmt::format("The microphone stopped at {} \u2014 the rest of the recording has no microphone sound.",
-                       Timecode::format(*microphoneLostAt, false, 60, false));
+    return fmt::format(
+        "The microphone stopped at {} \u2014 the rest of the recording has no microphone sound.",
+        Timecode::format(*microphoneLostAt, false, 60, false));
   }
   if (microphoneLost == true) return "The microphone was on but recorded nothing.";
   if (cameraLost == true && cameraLostAt) {

@@ -21,10 +21,11 @@ class PrivatePulseServer {
     // Its own runtime folder, and no session bus: on the tests' bus the shared server owns the sound
     // server's name, and a second daemon would refuse to start.
     env_ = "env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR='" + folder_.string() + "' ";
-    const std::string start =
-        env_ + "pulseaudio -D --exit-idle-time=-1 -n --log-target=file:'" + folder_.string() +
-        "/log' --load='module-native-protocol-unix auth-anonymous=1' --load='module-null-sink sink_name=vnull' "
-        "--load='module-sine-source source_name=vsine frequency=440' >/dev/null 2>&1";
+    const std::string start = env_ + "pulseaudio -D --exit-idle-time=-1 -n --log-target=file:'" +
+                              folder_.string() +
+                              "/log' --load='module-native-protocol-unix auth-anonymous=1' "
+                              "--load='module-null-sink sink_name=vnull' "
+                              "--load='module-sine-source source_name=vsine frequency=440' >/dev/null 2>&1";
     if (std::system(start.c_str()) != 0) return;
     server_ = "unix:" + folder_.string() + "/pulse/native";
     for (int i = 0; i < 300 && !ready_; ++i) {

@@ -16,11 +16,11 @@
 #include <iterator>
 #include <thread>
 
+#include "app/Editor/EditorChromeState.h"
 #include "app/Recorder/AreaPickerState.h"
 #include "app/Recorder/BarItem.h"
 #include "app/Recorder/RecorderBar.h"
 #include "app/Recorder/StartCard.h"
-#include "app/Editor/EditorChromeState.h"
 #include "capture/RecoveryStore.h"
 #include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"

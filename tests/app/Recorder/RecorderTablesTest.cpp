@@ -11,11 +11,11 @@
 #include "app/Recorder/DeviceItemState.h"
 #include "app/Recorder/LaunchPick.h"
 #include "app/Recorder/PickingKeys.h"
+#include "app/Recorder/RecorderBarRow.h"
 #include "app/Recorder/RecorderBarState.h"
 #include "app/Recorder/RecorderSettingsState.h"
 #include "app/Recorder/RecorderText.h"
 #include "app/Recorder/RecordingFaultTexts.h"
-#include "app/Recorder/RecorderBarRow.h"
 
 namespace vx::RecorderTablesTests {
 namespace {
