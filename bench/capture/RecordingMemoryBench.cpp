@@ -34,8 +34,10 @@ double residentMB() {
 }
 
 // The bound the recording's memory keeps, whatever its length: megabytes above the most it used in
-// its first minute.
-constexpr double kGrowthBoundMB = 64;
+// its first minute. A segment change holds the closing segment's encoder beside the next one's for a
+// moment, about 60 MB at 1080p; before large buffers were mapped on their own, an hour grew by
+// gigabytes.
+constexpr double kGrowthBoundMB = 96;
 
 void BM_RecordingMemoryStaysFlat(benchmark::State& state) {
   // As the application does at its start.
