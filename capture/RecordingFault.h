@@ -2,8 +2,6 @@
 // A fault that befell a running recording: a device or the sound server gone, or no room left on the
 // disk. The engine tells each kind once per recording, at the recorded time it happened.
 
-#include <string_view>
-
 namespace vx {
 
 struct RecordingFault {
