@@ -18,8 +18,12 @@
 #include "app/Shell/VexmaraApp.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/BrokenPipe.h"
+#include "platform/dispatch/LargeAllocations.h"
 
 int main(int argc, char** argv) {
+  // Screen frames and encoder buffers go back to the system when freed, so that memory stays flat
+  // through a long recording.
+  vx::LargeAllocations::mapEachLargeBuffer();
   // A peer that goes away (the agent socket, a pipe) makes writes fail instead of ending the program.
   vx::ignoreBrokenPipeSignal();
   // The arguments as given, before Qt takes its own options out of them; read before Qt starts,

@@ -98,13 +98,24 @@ void AppModel::installEngineCallbacks() {
   // The engine calls these from its own queues; each only queues the change for the main thread.
   const MainHandoff toMain = mainHandoff();
   capture_->onStateChange = [this, toMain](CaptureState state) {
-    toMain([this, state] { captureState.set(state); });
+    toMain([this, state] {
+      // A new recording starts without the faults of the one before.
+      if (captureState->kind() == CaptureState::Kind::idle && state.kind() != CaptureState::Kind::idle)
+        recordingFaults.set({});
+      captureState.set(state);
+    });
   };
   capture_->onDurationChange = [this, toMain](double seconds) {
     toMain([this, seconds] { recordingDuration.set(seconds); });
   };
   capture_->onError = [this, toMain](const CaptureEngineError& error) {
     toMain([this, text = error.message()] { errorMessage.set(text); });
+  };
+  capture_->onFault = [this, toMain](const RecordingFault& fault) {
+    toMain([this, fault] {
+      recordingFaults.mutate([&](auto& faults) { faults.push_back(fault); });
+      if (fault.endsRecording()) stopRecording();
+    });
   };
 }
 

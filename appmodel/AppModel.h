@@ -44,6 +44,7 @@
 #include "capture/CaptureState.h"
 #include "capture/CaptureTarget.h"
 #include "capture/Permission.h"
+#include "capture/RecordingFault.h"
 #include "capture/RecoveryStore.h"
 #include "core/Director/DirectorReport.h"
 #include "core/Director/DirectorSettings.h"
@@ -143,6 +144,9 @@ class AppModel {
   Observable<CaptureState> captureState{CaptureState::idle()};
   Observable<std::optional<std::string>> recordingStartedBy;
   Observable<double> recordingDuration{0};
+  // What failed the running (or the last) recording as it happened, in order; emptied when the next
+  // one starts. A fault that ends the recording stops it (stopRecording), keeping what was written.
+  Observable<std::vector<RecordingFault>> recordingFaults;
   // Every assignment also writes the settings to the settings store, even an equal one.
   Observable<RecordSettings> recordConfig;
   Observable<bool> isLoadingSources{false};

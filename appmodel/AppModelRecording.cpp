@@ -128,7 +128,12 @@ void AppModel::stopRecording(Completion done) {
         state.stopping = false;
         if (done) done();
       };
-      if (!stopped) return finish(stopped.error().message());
+      if (!stopped) {
+        // The folder, its segments and its marker stay: the recording is offered at once rather than
+        // only after a relaunch.
+        recoverable.set(Recording::offeredRecordings(*this));
+        return finish(stopped.error().message());
+      }
       CaptureResult result = std::move(*stopped);
       buildProject(result, mode,
                    [this, result, mode, finish](std::expected<void, ProjectPackageError> built) {

@@ -6,8 +6,9 @@ namespace vx {
 
 std::optional<std::string> lostTrackMessage(const CaptureHealth& health) {
   std::vector<std::string> lost;
-  if (health.microphoneLost.value_or(false)) lost.emplace_back("microphone");
-  if (health.cameraLost.value_or(false)) lost.emplace_back("camera");
+  // A device that stopped part-way recorded something; its loss was told as it happened.
+  if (health.microphoneLost.value_or(false) && !health.microphoneLostAt) lost.emplace_back("microphone");
+  if (health.cameraLost.value_or(false) && !health.cameraLostAt) lost.emplace_back("camera");
   if (lost.empty()) return std::nullopt;
   std::string names = lost.front();
   if (lost.size() > 1) names += " and " + lost.back();

@@ -9,7 +9,8 @@
 namespace vx {
 
 // "The microphone and camera recorded nothing in this take. …", naming the microphone before the
-// camera; nothing when neither was lost (an absent flag counts as not lost).
+// camera; nothing when neither was lost (an absent flag counts as not lost) or a lost one recorded
+// until a time of loss.
 std::optional<std::string> lostTrackMessage(const CaptureHealth& health);
 
 }  // namespace vx

@@ -146,6 +146,8 @@ std::expected<void, CaptureEngineError> CaptureEngine::start(const CaptureConfig
     recordingID_ = UUID::random();
     frameInterval_ = 1.0 / std::max(configuration.fps, 1);
     health_ = CaptureHealth();
+    toldFaults_.clear();
+    faultsDuringStart_.clear();
     captureSize_ = Size2{0, 0};
     folder = *workingDirectory_ / recordingID_.uuidString();
   }
@@ -175,6 +177,7 @@ std::expected<void, CaptureEngineError> CaptureEngine::start(const CaptureConfig
     return started;
   }
 
+  std::vector<RecordingFault::Kind> early;
   {
     std::lock_guard lock(lock_);
     recordingFolder_ = folder;
@@ -183,9 +186,11 @@ std::expected<void, CaptureEngineError> CaptureEngine::start(const CaptureConfig
     starting_ = false;
     startStop_.reset();
     parts_ = std::move(parts);
+    early = std::exchange(faultsDuringStart_, {});
   }
   startEnded_.notify_all();
   if (onStateChange) onStateChange(CaptureState::recording());
+  for (const RecordingFault::Kind kind : early) faultOccurred(kind);
   return {};
 }
 
@@ -253,6 +258,7 @@ std::expected<void, CaptureEngineError> CaptureEngine::startParts(const CaptureC
       return std::unexpected(CaptureError::writerFailed("no camera and microphone recorder"));
     }
     parts.mediaRecorder = environment_.makeMediaRecorder(folder);
+    parts.mediaRecorder->setFaultHandler([this](RecordingFault::Kind kind) { faultOccurred(kind); });
     if (auto ok = parts.mediaRecorder->start(configuration.capturesMicrophone, configuration.capturesCamera,
                                              configuration.cameraDeviceID, configuration.microphoneDeviceID,
                                              configuration.cleansVoice);
@@ -437,8 +443,17 @@ std::expected<CaptureResult, CaptureEngineError> CaptureEngine::stop() {
   health.writerRejectedFrames += parts.writer->writerRejectedFrames();
   health.keyboardCaptured =
       parts.eventRecorder ? std::optional<bool>(parts.eventRecorder->keyboardAvailable()) : std::nullopt;
-  if (configuration->capturesMicrophone) health.microphoneLost = !output || !output->microphoneURL;
-  if (configuration->capturesCamera) health.cameraLost = !output || !output->cameraURL;
+  // A device lost part-way keeps its file and its time of loss; one without a file recorded nothing.
+  if (configuration->capturesMicrophone) {
+    const bool none = !output || !output->microphoneURL;
+    health.microphoneLost = health.microphoneLost.value_or(false) || none;
+    if (none) health.microphoneLostAt.reset();
+  }
+  if (configuration->capturesCamera) {
+    const bool none = !output || !output->cameraURL;
+    health.cameraLost = health.cameraLost.value_or(false) || none;
+    if (none) health.cameraLostAt.reset();
+  }
   metadata.health = health;
 
   if (parts.stream && parts.memoryWatch) parts.stream->stopMemoryPressureWatch();
@@ -498,7 +513,59 @@ bool CaptureEngine::cancel() {
 
 // MARK: - Stream callbacks
 
-void CaptureEngine::sampleWriteFailed(const CaptureError& error) { report(error); }
+void CaptureEngine::sampleWriteFailed(const CaptureError& error) {
+  std::shared_ptr<SegmentWriter> writer;
+  {
+    std::lock_guard lock(lock_);
+    writer = parts_.writer;
+  }
+  // A full disk is a fault that ends the recording, not one more failed frame.
+  if (writer && writer->isOutOfSpace()) return faultOccurred(RecordingFault::Kind::diskFull);
+  report(error);
+}
+
+void CaptureEngine::faultOccurred(RecordingFault::Kind kind) {
+  const auto running = [&] {
+    return state_ == CaptureState::recording() || state_ == CaptureState::paused();
+  };
+  std::shared_ptr<SegmentWriter> writer;
+  {
+    std::lock_guard lock(lock_);
+    if (starting_) {
+      // Told once the recording runs, so that the owner hears of it with the recording.
+      if (std::ranges::find(faultsDuringStart_, kind) == faultsDuringStart_.end())
+        faultsDuringStart_.push_back(kind);
+      return;
+    }
+    if (!running() || std::ranges::find(toldFaults_, kind) != toldFaults_.end()) return;
+    toldFaults_.push_back(kind);
+    writer = parts_.writer;
+  }
+  const double at = writer ? writer->totalDuration() : 0;
+  {
+    std::lock_guard lock(lock_);
+    // stop() or cancel() may have taken the recording in the meantime.
+    if (!running()) return;
+    health_.interruptions += 1;
+    health_.interruptedAt.push_back(at);
+    switch (kind) {
+      case RecordingFault::Kind::microphoneLost:
+        health_.microphoneLost = true;
+        health_.microphoneLostAt = at;
+        break;
+      case RecordingFault::Kind::cameraLost:
+        health_.cameraLost = true;
+        health_.cameraLostAt = at;
+        break;
+      case RecordingFault::Kind::systemAudioLost:
+        break;
+      case RecordingFault::Kind::diskFull:
+        health_.captureLost = true;
+        break;
+    }
+  }
+  if (onFault) onFault(RecordingFault{kind, at});
+}
 
 void CaptureEngine::streamStopped(const CaptureError& error) {
   bool ended = false;

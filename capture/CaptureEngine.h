@@ -13,12 +13,14 @@
 #include <optional>
 #include <stop_token>
 #include <string_view>
+#include <vector>
 
 #include "capture/CaptureConfiguration.h"
 #include "capture/CaptureEngineError.h"
 #include "capture/CaptureEngineParts.h"
 #include "capture/CaptureResult.h"
 #include "capture/CaptureState.h"
+#include "capture/RecordingFault.h"
 #include "capture/SegmentWriter.h"
 #include "core/Metadata/CaptureHealth.h"
 #include "core/Util/Size2.h"
@@ -87,6 +89,11 @@ class CaptureEngine final : private ScreenStreamHost {
   std::function<void(double)> onDurationChange;
   // Errors that damage or end a running recording.
   std::function<void(const CaptureEngineError&)> onError;
+  // A device, the sound server or the disk failing a running recording: each kind once per
+  // recording, as it happens, with the recorded time reached. The recording goes on unless the
+  // fault ends it (RecordingFault::endsRecording); then the owner stops it, and what was written
+  // is kept. Its health counts the fault as an interruption.
+  std::function<void(const RecordingFault&)> onFault;
 
   // Returns once the stream runs and the state is `recording`. A stop requested on `stop`, or a
   // cancel(), ends a countdown; the start then fails with the cancellation. Any failure leaves the
@@ -143,6 +150,7 @@ class CaptureEngine final : private ScreenStreamHost {
 
   void sampleWriteFailed(const CaptureError& error) override;
   void streamStopped(const CaptureError& error) override;
+  void faultOccurred(RecordingFault::Kind kind) override;
 
   std::expected<void, CaptureEngineError> startParts(const CaptureConfiguration& configuration,
                                                      const std::filesystem::path& folder, Parts& parts,
@@ -172,6 +180,9 @@ class CaptureEngine final : private ScreenStreamHost {
   UUID recordingID_ = UUID::random();
   double frameInterval_ = 1.0 / 60;
   CaptureHealth health_;
+  // The kinds of fault told for this recording, and those that came while it was still starting.
+  std::vector<RecordingFault::Kind> toldFaults_;
+  std::vector<RecordingFault::Kind> faultsDuringStart_;
   std::optional<std::filesystem::path> recordingFolder_;
   Parts parts_;
 

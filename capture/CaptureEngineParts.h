@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -13,6 +14,7 @@
 #include "capture/CaptureError.h"
 #include "capture/CaptureFrame.h"
 #include "capture/CaptureTarget.h"
+#include "capture/RecordingFault.h"
 #include "core/Util/RectF.h"
 #include "core/Util/Size2.h"
 
@@ -57,6 +59,9 @@ class ScreenStreamHost {
   virtual void sampleWriteFailed(const CaptureError& error) = 0;
   // The stream ended on its own, with this reason.
   virtual void streamStopped(const CaptureError& error) = 0;
+  // Something the recording needs went away while the picture goes on (the system audio), or the
+  // frames can no longer be written (a full disk).
+  virtual void faultOccurred(RecordingFault::Kind) {}
 };
 
 // The screen half of one recording: the stream, its sample path into the segment writer, still
@@ -113,6 +118,9 @@ class MediaRecorderPart {
   virtual void resume() = 0;
   // Never fails: a medium whose file did not come out is left out of the output.
   virtual Output stop() = 0;
+  // Set before start(): told, from the devices' threads, when a device goes away or its file can no
+  // longer grow. The recorder goes on with whatever still records.
+  virtual void setFaultHandler(std::function<void(RecordingFault::Kind)>) {}
 };
 
 }  // namespace vx

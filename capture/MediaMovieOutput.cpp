@@ -122,7 +122,11 @@ void MediaMovieOutput::appendVideo(std::shared_ptr<const PixelBuffer> picture, d
   std::unique_lock lock(mutex_);
   const bool first = !firstHostTime_;
   const auto at = fileTime(hostTime);
-  if (!at || !writer_->isReadyForVideo()) return;  // a busy encoder drops the frame, as a camera would
+  if (!at) return;
+  if (!writer_->isReadyForVideo()) {
+    checkWriterLocked();
+    return;  // a busy encoder drops the frame, as a camera would
+  }
   writer_->appendVideo({std::move(picture), *at, MediaTime::fromSeconds(frameDuration, kTimeScale)});
   end_ = std::max(end_, at->seconds() + frameDuration);
   lock.unlock();
@@ -135,7 +139,11 @@ void MediaMovieOutput::appendAudio(std::span<const float> samples, int sampleRat
   std::unique_lock lock(mutex_);
   const bool first = !firstHostTime_;
   const auto at = fileTime(hostTime);
-  if (!at || !writer_->isReadyForAudio()) return;
+  if (!at) return;
+  if (!writer_->isReadyForAudio()) {
+    checkWriterLocked();
+    return;
+  }
   auto buffer =
       std::make_shared<AudioBuffer>(AudioBuffer{sampleRate, channels, {samples.begin(), samples.end()}});
   const double duration = static_cast<double>(buffer->frameCount()) / sampleRate;
@@ -147,7 +155,20 @@ void MediaMovieOutput::appendAudio(std::span<const float> samples, int sampleRat
 
 void MediaMovieOutput::deviceEnded(const std::string& error) {
   std::lock_guard lock(mutex_);
-  if (!finished_) finishLocked(error);
+  if (finished_) return;
+  if (!faultTold_ && delegate_) {
+    faultTold_ = true;
+    delegate_->with([&](MediaRecorder& r) { r.didLoseDevice(medium_, false); });
+  }
+  finishLocked(error);
+}
+
+void MediaMovieOutput::checkWriterLocked() {
+  if (faultTold_ || !writer_ || writer_->status() != MovieWriter::Status::failed) return;
+  faultTold_ = true;
+  const auto error = writer_->error();
+  const bool full = error && error->kind() == MediaError::Kind::noSpace;
+  if (delegate_) delegate_->with([&](MediaRecorder& r) { r.didLoseDevice(medium_, full); });
 }
 
 void MediaMovieOutput::finishLocked(const std::optional<std::string>& error) {
@@ -163,14 +184,13 @@ void MediaMovieOutput::finishLocked(const std::optional<std::string>& error) {
     }
     return;
   }
-  // The file is closed whole even when its device failed, so that what was recorded stays readable;
-  // the failure still takes it out of the take. The writer reports from its own thread, maybe after
-  // this output (and its recorder) are gone.
+  // The file is closed whole even when its device failed, and stays in the take: what was recorded
+  // before the loss is kept, and the loss itself has been told already. The writer reports from its
+  // own thread, maybe after this output (and its recorder) are gone.
   writer_->finishWriting(MediaTime::fromSeconds(end_, kTimeScale),
-                         [delegate, medium, error](MovieWriter::Status status) {
-                           std::optional<std::string> failed = error;
-                           if (!failed && status != MovieWriter::Status::completed)
-                             failed = "the movie did not close";
+                         [delegate, medium](MovieWriter::Status status) {
+                           std::optional<std::string> failed;
+                           if (status != MovieWriter::Status::completed) failed = "the movie did not close";
                            if (delegate)
                              delegate->with([&](MediaRecorder& r) { r.didFinishRecording(medium, failed); });
                          });

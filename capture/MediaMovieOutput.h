@@ -49,7 +49,8 @@ class MediaMovieOutput {
 
   void appendVideo(std::shared_ptr<const PixelBuffer> picture, double hostTime, double frameDuration);
   void appendAudio(std::span<const float> samples, int sampleRate, int channels, double hostTime);
-  // The device ended on its own: the file ends with `error`.
+  // The device ended on its own: the recorder hears of the loss at once, and the file ends with
+  // `error` (kept when it holds what the device sent before).
   void deviceEnded(const std::string& error);
 
  private:
@@ -60,6 +61,9 @@ class MediaMovieOutput {
   void finishLocked(const std::optional<std::string>& error);
   // Under mutex_: drops the file and removes it from the folder.
   void discardLocked();
+  // Under mutex_: a writer that stopped taking samples because it failed is told to the recorder,
+  // once (a full disk, or the device lost to a failed file).
+  void checkWriterLocked();
 
   const MediaRecorder::Medium medium_;
   const MovieWriterFactory makeWriter_;
@@ -69,6 +73,7 @@ class MediaMovieOutput {
   std::mutex mutex_;
   std::unique_ptr<MovieWriter> writer_;
   bool finished_ = false;
+  bool faultTold_ = false;
   bool paused_ = false;
   std::optional<double> pauseStartedAt_;
   double pausedTotal_ = 0;

@@ -75,6 +75,9 @@ std::expected<void, CaptureError> MediaRecorder::startMicrophone(
     auto voice = std::make_unique<VoiceMicRecorder>(directory_ / kVoiceFile, platform_.makeAudioCapture(),
                                                     platform_.makeVoiceProcessor, platform_.makeWriter,
                                                     platform_.stopTimeout);
+    voice->onFault = [link = link_](bool outOfSpace) {
+      link->with([&](MediaRecorder& r) { r.didLoseDevice(Medium::microphone, outOfSpace); });
+    };
     if (voice->start()) {
       std::lock_guard lock(lock_);
       microphoneURL_ = voice->url();
@@ -186,6 +189,22 @@ MediaRecorder::Output MediaRecorder::stop() {
   }
   // The last file ended just as the wait ran out; its callback completes the result now.
   return result.get();
+}
+
+void MediaRecorder::setFaultHandler(std::function<void(RecordingFault::Kind)> handler) {
+  std::lock_guard lock(lock_);
+  onFault_ = std::move(handler);
+}
+
+void MediaRecorder::didLoseDevice(Medium medium, bool outOfSpace) {
+  std::function<void(RecordingFault::Kind)> tell;
+  {
+    std::lock_guard lock(lock_);
+    tell = onFault_;
+  }
+  if (!tell) return;
+  if (outOfSpace) return tell(RecordingFault::Kind::diskFull);
+  tell(medium == Medium::camera ? RecordingFault::Kind::cameraLost : RecordingFault::Kind::microphoneLost);
 }
 
 void MediaRecorder::didStartRecording(Medium medium, double hostTime) {

@@ -61,6 +61,7 @@ class MediaRecorder final : public MediaRecorderPart {
                                           bool cleansVoice) override;
   void pause() override;
   void resume() override;
+  void setFaultHandler(std::function<void(RecordingFault::Kind)> handler) override;
   // Blocks until the files are closed, at most the platform's stop timeout; never fails. A file that
   // ended with an error, or did not close in time, is left out.
   Output stop() override;
@@ -73,6 +74,8 @@ class MediaRecorder final : public MediaRecorderPart {
   // the first sample in the file, and the file's end (with the error that ended it, if one did).
   void didStartRecording(Medium medium, double hostTime);
   void didFinishRecording(Medium medium, const std::optional<std::string>& error);
+  // A device went away while recording, or its file stopped growing (`outOfSpace`: for want of room).
+  void didLoseDevice(Medium medium, bool outOfSpace);
 
  private:
   std::expected<void, CaptureError> startMicrophone(const std::optional<std::string>& deviceID,
@@ -107,6 +110,7 @@ class MediaRecorder final : public MediaRecorderPart {
   // The pending stop(): set while it waits, taken (once) by the last finish or by stop() itself
   // when the wait timed out.
   std::function<void(Output)> continuation_;
+  std::function<void(RecordingFault::Kind)> onFault_;
 };
 
 }  // namespace vx

@@ -72,11 +72,13 @@ ScreenStream::ScreenStream(SerialQueue& sampleQueue, Callbacks callbacks, Enviro
     : sampleQueue_(sampleQueue), callbacks_(std::move(callbacks)), environment_(std::move(environment)) {}
 
 ScreenStream::ScreenStream(ScreenStreamHost& host, int fps, Environment environment)
-    : ScreenStream(host.sampleQueue(),
-                   Callbacks{.acceptsSamples = [&host] { return host.acceptsSamples(); },
-                             .onError = [&host](const CaptureError& error) { host.sampleWriteFailed(error); },
-                             .onLoss = [&host](const CaptureError& error) { host.streamStopped(error); }},
-                   std::move(environment)) {
+    : ScreenStream(
+          host.sampleQueue(),
+          Callbacks{.acceptsSamples = [&host] { return host.acceptsSamples(); },
+                    .onError = [&host](const CaptureError& error) { host.sampleWriteFailed(error); },
+                    .onLoss = [&host](const CaptureError& error) { host.streamStopped(error); },
+                    .onAudioLoss = [&host] { host.faultOccurred(RecordingFault::Kind::systemAudioLost); }},
+          std::move(environment)) {
   reset(fps);
 }
 
@@ -192,8 +194,9 @@ std::expected<void, CaptureError> ScreenStream::open(const ScreenStreamSettings&
   if (settings.capturesAudio) {
     if (environment_.makeAudioCapture) audio = environment_.makeAudioCapture();
     if (!audio) return std::unexpected(CaptureError::writerFailed("system audio unavailable"));
-    auto started =
-        audio->start(AudioSourceChoice::systemAudio(), kSystemAudioFormat, [this](const AudioChunk& chunk) {
+    auto started = audio->start(
+        AudioSourceChoice::systemAudio(), kSystemAudioFormat,
+        [this](const AudioChunk& chunk) {
           if (chunk.frameCount() == 0 || chunk.format.sampleRate <= 0) return;
           auto buffer = std::make_shared<AudioBuffer>();
           buffer->sampleRate = chunk.format.sampleRate;
@@ -205,6 +208,9 @@ std::expected<void, CaptureError> ScreenStream::open(const ScreenStreamSettings&
               .duration =
                   MediaTime::make(static_cast<std::int64_t>(chunk.frameCount()), chunk.format.sampleRate)};
           sampleQueue_.async([this, sample] { handle(sample); });
+        },
+        [this](const AudioError&) {
+          if (callbacks_.onAudioLoss) callbacks_.onAudioLoss();
         });
     if (!started) return std::unexpected(CaptureError::writerFailed("system audio unavailable"));
   }

@@ -81,6 +81,8 @@ class ScreenStream final : public ScreenStreamPart {
     std::function<void(const CaptureError&)> onError;
     // The screen stream ended on its own; on the stream's thread. No frame follows.
     std::function<void(const CaptureError&)> onLoss;
+    // The system-audio stream ended on its own; on its thread. The frames go on.
+    std::function<void()> onAudioLoss{};
   };
 
   using Environment = ScreenStreamEnvironment;

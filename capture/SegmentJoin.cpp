@@ -58,16 +58,23 @@ std::expected<void, CaptureError> SegmentWriter::join(const std::vector<std::fil
                                                       const std::filesystem::path& output) {
   if (segments.empty()) return std::unexpected(CaptureError::writerFailed("no segments"));
   if (auto removed = removeEarlierOutput(output); !removed) return removed;
+  // A movie that could not be made whole (a full disk) is no recording: it goes, and the segments
+  // stay for the recovery.
+  const auto leaveNoPart = [&](CaptureError error) -> std::expected<void, CaptureError> {
+    std::error_code ignored;
+    std::filesystem::remove(output, ignored);
+    return std::unexpected(std::move(error));
+  };
   if (segments.size() == 1) {
     std::error_code error;
-    if (!std::filesystem::copy_file(segments.front(), output, error))
-      return std::unexpected(fileError(error));
+    if (!std::filesystem::copy_file(segments.front(), output, error)) return leaveNoPart(fileError(error));
     return {};
   }
   double duration = 0;
   auto composition = compose(segments, duration, nullptr);
   if (!composition) return std::unexpected(composition.error());
-  return write(*composition, output);
+  if (auto written = write(*composition, output); !written) return leaveNoPart(written.error());
+  return {};
 }
 
 std::expected<SegmentWriter::RecoveredJoin, CaptureError> SegmentWriter::joinRecovered(

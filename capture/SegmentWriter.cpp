@@ -17,6 +17,9 @@ namespace {
 constexpr std::int64_t kBitRateFloor = 8'000'000;
 constexpr std::int64_t kPixelsPerBit = 12;
 
+// The detail of the error told when the disk is full.
+constexpr std::string_view kNoSpaceDetail = "no room left on the disk";
+
 CaptureError fromMedia(const MediaError& error, std::string_view fallback) {
   return CaptureError::writerFailed(error.message().empty() ? std::string(fallback) : error.message());
 }
@@ -88,7 +91,10 @@ std::expected<SegmentWriter::PreparedSegment, CaptureError> SegmentWriter::makeS
   std::error_code ignored;
   std::filesystem::remove(path, ignored);
   auto made = environment_.makeWriter(path);
-  if (!made) return std::unexpected(fromMedia(made.error(), "startWriting"));
+  if (!made) {
+    if (made.error().kind() == MediaError::Kind::noSpace) outOfSpace_ = true;
+    return std::unexpected(fromMedia(made.error(), "startWriting"));
+  }
   std::shared_ptr<MovieWriter> writer = std::move(*made);
   if (!writer->addVideoInput(videoSettings(size_, fps_, environment_.hevc))) {
     return std::unexpected(CaptureError::writerFailed("video input rejected"));
@@ -96,6 +102,7 @@ std::expected<SegmentWriter::PreparedSegment, CaptureError> SegmentWriter::makeS
   // A segment whose audio input is refused is still recorded, without system audio.
   const bool audio = hasAudio_ && writer->addAudioInput(audioSettings()).has_value();
   if (auto started = writer->startWriting(); !started) {
+    if (started.error().kind() == MediaError::Kind::noSpace) outOfSpace_ = true;
     return std::unexpected(fromMedia(started.error(), "startWriting"));
   }
   return PreparedSegment{index, std::move(writer), audio};
@@ -206,6 +213,14 @@ std::expected<void, CaptureError> SegmentWriter::append(const VideoSample& video
       ++framesWritten_;
     } else {
       ++writerRejectedFrames_;
+      if (!failureTold_ && writer_->status() == MovieWriter::Status::failed) {
+        failureTold_ = true;
+        const auto error = writer_->error();
+        if (error && error->kind() == MediaError::Kind::noSpace) outOfSpace_ = true;
+        if (outOfSpace_) return std::unexpected(CaptureError::writerFailed(std::string(kNoSpaceDetail)));
+        return std::unexpected(fromMedia(error.value_or(MediaError(MediaError::Kind::writeFailed, "")),
+                                         "the segment could not be written"));
+      }
     }
   }
   // The sound that came before this first frame, from its time on.
@@ -284,6 +299,7 @@ std::expected<void, CaptureError> SegmentWriter::startSegment(MediaTime at) {
   }
   segment->writer->startSession(at);
   writer_ = std::move(segment->writer);
+  failureTold_ = false;
   audioInput_ = segment->audio;
   segmentStartPTS_ = at;
   started_ = true;

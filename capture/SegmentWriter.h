@@ -107,8 +107,9 @@ class SegmentWriter : public std::enable_shared_from_this<SegmentWriter> {
   SegmentWriter(const SegmentWriter&) = delete;
   SegmentWriter& operator=(const SegmentWriter&) = delete;
 
-  // A screen frame stamped on the host clock. Fails only when a segment cannot be opened; the frame
-  // is then dropped and the next one tries again.
+  // A screen frame stamped on the host clock. Fails when a segment cannot be opened (the frame is
+  // then dropped and the next one tries again), and once when the open segment's file fails (a
+  // full disk, isOutOfSpace()): its frames are refused from then on.
   std::expected<void, CaptureError> append(const VideoSample& video);
   // A system-audio buffer stamped on the host clock; dropped when it does not fit. Sound that comes
   // before the first frame is held (the last kPrerollSeconds of it) and written from the first
@@ -130,6 +131,9 @@ class SegmentWriter : public std::enable_shared_from_this<SegmentWriter> {
   std::int64_t framesWritten() const { return framesWritten_; }
   // Whether a frame appended now would be taken (the open segment's encoder is not full).
   bool isReadyForVideo() const;
+  // Whether a file of the recording could not grow for want of room on the disk; from then on
+  // nothing more can be recorded.
+  bool isOutOfSpace() const { return outOfSpace_.load(); }
   std::int64_t writerRejectedFrames() const { return writerRejectedFrames_; }
 
   const std::filesystem::path& directory() const { return directory_; }
@@ -230,6 +234,10 @@ class SegmentWriter : public std::enable_shared_from_this<SegmentWriter> {
   bool started_ = false;
   std::atomic<std::int64_t> framesWritten_{0};
   std::atomic<std::int64_t> writerRejectedFrames_{0};
+  // Set by whoever first sees a file refused for want of room (the sample path, a preparation).
+  mutable std::atomic<bool> outOfSpace_{false};
+  // The open segment's failure has been told.
+  bool failureTold_ = false;
 
   mutable std::mutex durationLock_;
   double publishedDuration_ = 0;

@@ -39,8 +39,9 @@ std::expected<void, CaptureError> VoiceMicRecorder::start() {
     processor_ = std::move(*processor);
   }
   // Voice processing works on the default input only.
-  auto capturing = capture_->start(AudioSourceChoice::defaultInput(), {kSampleRate, 1},
-                                   [this](const AudioChunk& chunk) { write(chunk); });
+  auto capturing = capture_->start(
+      AudioSourceChoice::defaultInput(), {kSampleRate, 1}, [this](const AudioChunk& chunk) { write(chunk); },
+      [this](const AudioError&) { tellFault(false); });
   if (!capturing) {
     std::lock_guard lock(lock_);
     discardLocked();
@@ -75,9 +76,18 @@ void VoiceMicRecorder::write(const AudioChunk& chunk) {
   if (file_->isReadyForAudio() && file_->appendAudio(sample)) {
     if (framesWritten_ == 0) firstSampleHostTime_ = bufferStart;
     framesWritten_ += frames;
-  } else if (framesWritten_ > 0) {
-    framesWritten_ += frames;
+  } else {
+    if (framesWritten_ > 0) framesWritten_ += frames;
+    if (file_->status() == MovieWriter::Status::failed) {
+      const auto error = file_->error();
+      tellFault(error && error->kind() == MediaError::Kind::noSpace);
+    }
   }
+}
+
+void VoiceMicRecorder::tellFault(bool outOfSpace) {
+  if (faultTold_.exchange(true)) return;
+  if (onFault) onFault(outOfSpace);
 }
 
 bool VoiceMicRecorder::stop() {

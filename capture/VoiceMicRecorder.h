@@ -2,6 +2,7 @@
 // The voice-processed microphone: the default input, cleaned 10 ms at a time, written as
 // one-channel AAC into "microphone.m4a". Paused audio is left out of the file.
 
+#include <atomic>
 #include <chrono>
 #include <expected>
 #include <filesystem>
@@ -36,6 +37,11 @@ class VoiceMicRecorder {
 
   const std::filesystem::path& url() const { return url_; }
 
+  // Set before start(): told once, from the stream's thread, when the microphone's stream ends on
+  // its own (false) or the file stops taking sound (true when for want of room). What was written
+  // before stays in the file.
+  std::function<void(bool outOfSpace)> onFault;
+
   std::expected<void, CaptureError> start();
   // Whether the file holds any audio and closed in time.
   bool stop();
@@ -48,6 +54,7 @@ class VoiceMicRecorder {
   void write(const AudioChunk& chunk);
   // Under lock_: drops the file and removes it from the folder.
   void discardLocked();
+  void tellFault(bool outOfSpace);
 
   const std::filesystem::path url_;
   const std::unique_ptr<AudioCapture> capture_;
@@ -66,6 +73,7 @@ class VoiceMicRecorder {
   std::vector<float> pending_;
   // Frames written, which place the next buffer on the file's time line.
   std::int64_t framesWritten_ = 0;
+  std::atomic<bool> faultTold_{false};
 };
 
 }  // namespace vx

@@ -32,8 +32,9 @@ std::vector<HealthRow> healthRows(const CaptureHealth& health) {
     rows.push_back(
         {fmt::format("{} frames held a still screen.", health.repeatedFrames), Tone::tertiary, {}});
   if (health.keyboardCaptured == false) rows.push_back({std::string(kKeystrokesMissing), Tone::warning, {}});
-  const bool mic = health.microphoneLost.value_or(false);
-  const bool camera = health.cameraLost.value_or(false);
+  // A device that stopped part-way is named by the summary with its time; it did record something.
+  const bool mic = health.microphoneLost.value_or(false) && !health.microphoneLostAt;
+  const bool camera = health.cameraLost.value_or(false) && !health.cameraLostAt;
   if (mic || camera) {
     const std::string device = mic ? (camera ? "microphone and camera" : "microphone") : "camera";
     rows.push_back({"The " + device + " was on but recorded nothing.", Tone::warning, {}});

@@ -169,6 +169,7 @@ RecorderBar::RecorderBar(RecorderController& controller, QWidget* parent)
     subscriptions_.push_back(model->captureState.subscribe(changed));
     subscriptions_.push_back(model->recordingDuration.subscribe(changed));
     subscriptions_.push_back(model->recordingStartedBy.subscribe(changed));
+    subscriptions_.push_back(model->recordingFaults.subscribe(changed));
     subscriptions_.push_back(model->recordConfig.subscribe(changed));
     subscriptions_.push_back(model->permissionStatus.subscribe(changed));
   }
@@ -193,6 +194,7 @@ RecorderBarInputs RecorderBar::inputs() const {
     in.captureState = *model->captureState;
     in.recordingDuration = *model->recordingDuration;
     in.recordingStartedBy = *model->recordingStartedBy;
+    in.recordingFaults = *model->recordingFaults;
     in.recordConfig = *model->recordConfig;
     in.permissionStatus = *model->permissionStatus;
   }
@@ -255,6 +257,7 @@ QLabel* RecorderBar::elapsedLabel() const {
 QLabel* RecorderBar::startedByLabel() const {
   return shows(BarPart::startedBy) ? recording_->startedByLabel() : nullptr;
 }
+QLabel* RecorderBar::faultLabel() const { return shows(BarPart::fault) ? recording_->faultLabel() : nullptr; }
 QLabel* RecorderBar::pausedLabel() const {
   return shows(BarPart::paused) ? recording_->pausedLabel() : nullptr;
 }

@@ -85,6 +85,7 @@ class RecorderBar final : public QWidget {
   QLabel* countdownLabel() const;
   QLabel* elapsedLabel() const;
   QLabel* startedByLabel() const;
+  QLabel* faultLabel() const;
   QLabel* pausedLabel() const;
   RecorderSettingsPopover* settingsPopover() const;
   // The recording dot's opacity now.

@@ -17,6 +17,7 @@ std::vector<BarPart> parts(const RecorderBarState& state) {
   }
   std::vector<BarPart> row{BarPart::status};
   if (state.startedByLine) row.push_back(BarPart::startedBy);
+  if (state.faultLine) row.push_back(BarPart::fault);
   if (state.isPaused) row.push_back(BarPart::paused);
   row.push_back(BarPart::divider);
   row.push_back(state.confirmsDiscard ? BarPart::deleteQuestion : BarPart::recordingItems);
@@ -29,6 +30,7 @@ double gapBefore(BarPart part) {
   constexpr double kGroupSpacing = 4;
   switch (part) {
     case BarPart::startedBy:
+    case BarPart::fault:
     case BarPart::paused:
       return kStatusSpacing;
     case BarPart::divider:

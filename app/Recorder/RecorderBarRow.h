@@ -15,6 +15,7 @@ enum class BarPart {
   countdownStrip,
   status,
   startedBy,
+  fault,
   paused,
   divider,
   recordingItems,

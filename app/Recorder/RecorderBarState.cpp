@@ -4,6 +4,7 @@
 #include <numbers>
 
 #include "app/Recorder/RecorderText.h"
+#include "app/Recorder/RecordingFaultTexts.h"
 #include "core/Util/Timecode.h"
 #include "platform/display/HotKeys.h"
 
@@ -67,6 +68,7 @@ RecorderBarState state(const RecorderBarInputs& in) {
   s.elapsed = Timecode::format(in.recordingDuration, false, 60, false);
   if (in.recordingStartedBy)
     s.startedByLine = "Recording started by " + RecorderText::agentName(*in.recordingStartedBy);
+  s.faultLine = RecordingFaultTexts::barLine(in.recordingFaults);
   s.confirmsDiscard = in.confirmsDiscard;
   s.pause = pauseItem(s.isPaused);
   s.stop = barItem("stop.fill", "Stop");

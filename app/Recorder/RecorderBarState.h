@@ -6,6 +6,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "app/Recorder/BarItemState.h"
 #include "app/Recorder/DeviceItemState.h"
@@ -13,6 +14,7 @@
 #include "appmodel/RecordSettings.h"
 #include "capture/CaptureState.h"
 #include "capture/Permission.h"
+#include "capture/RecordingFault.h"
 #include "core/Util/RectF.h"
 
 namespace vx {
@@ -21,6 +23,8 @@ struct RecorderBarInputs {
   CaptureState captureState;
   double recordingDuration = 0;
   std::optional<std::string> recordingStartedBy;
+  // What failed the running recording so far, in order.
+  std::vector<RecordingFault> recordingFaults;
   RecordSettings recordConfig;
   std::map<Permission, PermissionStatus> permissionStatus;
   std::optional<PickMode> pickMode;
@@ -49,6 +53,8 @@ struct RecorderBarState {
   std::string elapsed;
   // "Recording started by Claude", for a recording an agent started.
   std::optional<std::string> startedByLine;
+  // "Mic lost at 0:08": what the recording goes on without, or the full disk that stopped it.
+  std::optional<std::string> faultLine;
   // The delete question in place of the three items.
   bool confirmsDiscard = false;
   BarItemState pause, stop, discard;

@@ -17,6 +17,7 @@
 #include "app/Recorder/RecorderBar.h"
 #include "app/Recorder/RecorderBarState.h"
 #include "app/Recorder/RecorderSettingsState.h"
+#include "app/Recorder/RecordingFaultTexts.h"
 #include "app/Recorder/RecordingPanelsState.h"
 #include "app/Recorder/RectRules.h"
 #include "app/Recorder/SelectionOverlay.h"
@@ -89,6 +90,9 @@ void RecorderController::setModel(AppModel* model) {
       model_->captureState.subscribe([this](const CaptureState& state) { captureStateChanged(state); }));
   subscriptions_.push_back(model_->recordConfig.subscribe([this](const auto&) { syncDevices(); }));
   subscriptions_.push_back(model_->permissionStatus.subscribe([this](const auto&) { syncDevices(); }));
+  faultsTold_ = model_->recordingFaults->size();
+  subscriptions_.push_back(
+      model_->recordingFaults.subscribe([this](const auto&) { recordingFaultsChanged(); }));
 }
 
 void RecorderController::setApplicationCalls(std::function<void()> showMainWindow,
@@ -490,6 +494,28 @@ void RecorderController::registerHotKeys() {
   std::string message;
   for (const HotKeyError& error : *refused) message += (message.empty() ? "" : " ") + error.message();
   model_->notice.set(Notice{kShortcutNoticeTitle, message});
+}
+
+void RecorderController::recordingFaultsChanged() {
+  if (!model_) return;
+  // A new recording begins with none told.
+  if (model_->recordingFaults->size() < faultsTold_) faultsTold_ = 0;
+  if (model_->recordingFaults->size() == faultsTold_ || faultNoticeDue_) return;
+  if (!env_.after) return tellFaults();
+  faultNoticeDue_ = true;
+  env_.after(this, kFaultNoticeGatherSeconds, [this] {
+    faultNoticeDue_ = false;
+    tellFaults();
+  });
+}
+
+void RecorderController::tellFaults() {
+  if (!model_) return;
+  const std::vector<RecordingFault>& faults = *model_->recordingFaults;
+  if (faultsTold_ >= faults.size()) return;
+  const auto fresh = std::span(faults).subspan(faultsTold_);
+  faultsTold_ = faults.size();
+  if (auto notice = RecordingFaultTexts::notice(fresh)) model_->notice.set(std::move(*notice));
 }
 
 void RecorderController::unregisterHotKeys() {

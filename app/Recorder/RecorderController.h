@@ -107,6 +107,9 @@ class RecorderController : public QObject {
   static constexpr double kReshapeMinimumSide = 16;
   static constexpr const char* kAspectLockKey = "recorder.aspectLock";
   static constexpr const char* kShortcutNoticeTitle = "Shortcut unavailable";
+  // Faults of a recording that come this close after the first are told in one notice (the sound
+  // server takes the microphone and the system audio with it).
+  static constexpr double kFaultNoticeGatherSeconds = 0.3;
 
   // The one controller, made on first use on the main thread.
   static RecorderController& shared();
@@ -265,6 +268,8 @@ class RecorderController : public QObject {
   void placeBarFrame(SizeF size);
   void registerHotKeys();
   void unregisterHotKeys();
+  void recordingFaultsChanged();
+  void tellFaults();
   void runAutostart(LaunchPick pick);
   void waitForRecording(double stopDelay);
   bool barIsShown() const;
@@ -321,6 +326,9 @@ class RecorderController : public QObject {
 
   bool launchPickApplied_ = false;
   bool shortcutNoticeShown_ = false;
+  // Of the model's recording faults, how many a notice has told; whether a notice is gathering.
+  std::size_t faultsTold_ = 0;
+  bool faultNoticeDue_ = false;
   bool bubbleFromSettings_ = false;
   // Abandons a recording off the main thread; joined before the model changes.
   std::jthread discardThread_;

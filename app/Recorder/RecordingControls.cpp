@@ -23,6 +23,7 @@ bool RecordingControls::holds(BarPart part) {
   switch (part) {
     case BarPart::status:
     case BarPart::startedBy:
+    case BarPart::fault:
     case BarPart::paused:
     case BarPart::divider:
     case BarPart::recordingItems:
@@ -48,6 +49,12 @@ QWidget* RecordingControls::part(BarPart part) {
       startedBy_->setWordWrap(false);
       startedBy_->setFixedHeight(kHeight);
       widget = startedBy_;
+      break;
+    case BarPart::fault:
+      fault_ = plainLabel({}, Theme::systemFont(10, QFont::Medium), Theme::warning, this);
+      fault_->setWordWrap(false);
+      fault_->setFixedHeight(kHeight);
+      widget = fault_;
       break;
     case BarPart::paused:
       paused_ =
@@ -138,6 +145,9 @@ void RecordingControls::forget(BarPart part) {
     case BarPart::startedBy:
       startedBy_ = nullptr;
       break;
+    case BarPart::fault:
+      fault_ = nullptr;
+      break;
     case BarPart::paused:
       paused_ = nullptr;
       break;
@@ -163,6 +173,8 @@ void RecordingControls::setState(const RecorderBarState& state, std::span<const 
   if (shows(BarPart::status) && elapsed_) elapsed_->setText(QString::fromStdString(state.elapsed));
   if (shows(BarPart::startedBy) && startedBy_)
     startedBy_->setText(QString::fromStdString(state.startedByLine.value_or(std::string())));
+  if (shows(BarPart::fault) && fault_)
+    fault_->setText(QString::fromStdString(state.faultLine.value_or(std::string())));
   if (shows(BarPart::recordingItems) && pause_) {
     itemsPaused_ = state.isPaused;
     pause_->setState(state.pause);

@@ -46,6 +46,7 @@ class RecordingControls final : public QWidget {
 
   QLabel* elapsedLabel() const { return elapsed_; }
   QLabel* startedByLabel() const { return startedBy_; }
+  QLabel* faultLabel() const { return fault_; }
   QLabel* pausedLabel() const { return paused_; }
   BarItem* pauseItem() const { return pause_; }
   BarItem* stopItem() const { return stop_; }
@@ -63,7 +64,7 @@ class RecordingControls final : public QWidget {
   RecorderController& controller_;
   std::map<BarPart, QWidget*> parts_;
   RecordingDot* dot_ = nullptr;
-  QLabel *elapsed_ = nullptr, *startedBy_ = nullptr, *paused_ = nullptr;
+  QLabel *elapsed_ = nullptr, *startedBy_ = nullptr, *fault_ = nullptr, *paused_ = nullptr;
   BarItem *pause_ = nullptr, *stop_ = nullptr, *discard_ = nullptr;
   QWidget *confirmDelete_ = nullptr, *keep_ = nullptr;
   // The items' own look: "Resume" while paused.

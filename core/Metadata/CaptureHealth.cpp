@@ -7,6 +7,7 @@
 
 #include "core/Metadata/Hashing.h"
 #include "core/Util/CheckedMath.h"
+#include "core/Util/Timecode.h"
 
 namespace vx {
 
@@ -61,7 +62,18 @@ bool CaptureHealth::isClean() const {
 
 std::optional<std::string> CaptureHealth::warning() const {
   if (captureLost) return "The capture stopped unexpectedly \u2014 the recording may be short.";
+  // A device that stopped part-way kept what it recorded until then: saying it recorded nothing would
+  // be wrong.
+  if (microphoneLost == true && microphoneLostAt) {
+    return fmt::format(
+        "The microphone stopped at {} \u2014 the rest of the recording has no microphone sound.",
+        Timecode::format(*microphoneLostAt, false, 60, false));
+  }
   if (microphoneLost == true) return "The microphone was on but recorded nothing.";
+  if (cameraLost == true && cameraLostAt) {
+    return fmt::format("The camera stopped at {} \u2014 the rest of the recording has no camera picture.",
+                       Timecode::format(*cameraLostAt, false, 60, false));
+  }
   if (cameraLost == true) return "The camera was on but recorded nothing.";
   if (interruptions >= 1) {
     return fmt::format("The capture was interrupted {} time{} and recovered.", interruptions,
@@ -92,6 +104,8 @@ CaptureHealth CaptureHealth::decode(const JSONReader& r) {
   h.keyboardCaptured = r.optional<bool>("keyboardCaptured");
   h.microphoneLost = r.optional<bool>("microphoneLost");
   h.cameraLost = r.optional<bool>("cameraLost");
+  h.microphoneLostAt = r.optional<double>("microphoneLostAt");
+  h.cameraLostAt = r.optional<double>("cameraLostAt");
   return h;
 }
 
@@ -107,6 +121,8 @@ void CaptureHealth::encode(JSONWriter& w) const {
   w.set("keyboardCaptured", keyboardCaptured);
   w.set("microphoneLost", microphoneLost);
   w.set("cameraLost", cameraLost);
+  w.set("microphoneLostAt", microphoneLostAt);
+  w.set("cameraLostAt", cameraLostAt);
 }
 
 }  // namespace vx
@@ -127,5 +143,6 @@ std::size_t std::hash<vx::CaptureHealth>::operator()(const vx::CaptureHealth& h)
   combine(seed, ofFlag(h.keyboardCaptured));
   combine(seed, ofFlag(h.microphoneLost));
   combine(seed, ofFlag(h.cameraLost));
+  for (const auto& at : {h.microphoneLostAt, h.cameraLostAt}) combine(seed, at ? ofDouble(*at) + 1 : 0);
   return seed;
 }

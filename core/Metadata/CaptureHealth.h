@@ -34,6 +34,10 @@ struct CaptureHealth {
   // True when the device was on but produced no recording; absent when it was not recorded.
   std::optional<bool> microphoneLost;
   std::optional<bool> cameraLost;
+  // Recorded seconds at which a device that did record stopped part-way through; absent when it
+  // recorded to the end, or nothing at all.
+  std::optional<double> microphoneLostAt;
+  std::optional<double> cameraLostAt;
 
   // The all-zero value, with which every recording starts.
   CaptureHealth() = default;

@@ -24,6 +24,8 @@ class MediaError {
     invalidState,
     // The file holds no track of the kind asked for (a movie without sound).
     noTrack,
+    // The disk (or the file-size limit) left no room for the file to grow.
+    noSpace,
   };
 
   MediaError(Kind kind, std::string detail) : kind_(kind), detail_(std::move(detail)) {}

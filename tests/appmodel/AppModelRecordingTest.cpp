@@ -115,6 +115,36 @@ TEST_F(AppModelRecordingTest, AStopBuildsASavedProjectAndBringsTheEditorForward)
   EXPECT_NEAR(movie->duration, 2, 0.2);
 }
 
+TEST_F(AppModelRecordingTest, FaultsReachTheModelAsTheyComeAndAFullDiskStopsTheRecording) {
+  AppModel& m = makeModel();
+  m.recordConfig.modify([](RecordSettings& s) { s.capturesMicrophone = true; });
+  m.beginRecording(CaptureTarget::display(0));
+  ASSERT_TRUE(runUntil([&] { return m.captureState.get() == CaptureState::recording() && !m.startTask.get(); }));
+  parts->mediaOutput.microphoneURL = *media / "microphone.m4a";
+  parts->frames(clock, 2);
+  ASSERT_TRUE(parts->mediaFault);
+  // A lost microphone is told, and the recording goes on.
+  parts->mediaFault(RecordingFault::Kind::microphoneLost);
+  ASSERT_TRUE(runUntil([&] { return m.recordingFaults->size() == 1; }));
+  EXPECT_EQ(m.recordingFaults->front().kind, RecordingFault::Kind::microphoneLost);
+  EXPECT_NEAR(m.recordingFaults->front().at, 2, 0.05);
+  EXPECT_EQ(m.captureState.get(), CaptureState::recording());
+  parts->frames(clock, 1);
+  // A full disk stops it; the project is built from what was written.
+  parts->mediaFault(RecordingFault::Kind::diskFull);
+  ASSERT_TRUE(runUntil([&] { return m.route.get() == Route::editor && !m.capture()->recordingFolder(); }));
+  EXPECT_EQ(m.recordingFaults->size(), 2u);
+  ASSERT_TRUE(m.project.get());
+  const CaptureHealth& health = m.project->value().metadata.health;
+  EXPECT_TRUE(health.captureLost);
+  EXPECT_EQ(health.interruptions, 2);
+  ASSERT_TRUE(health.microphoneLostAt);
+  // The next recording begins without the last one's faults.
+  m.beginRecording(CaptureTarget::display(0));
+  ASSERT_TRUE(runUntil([&] { return m.captureState.get() == CaptureState::recording() && !m.startTask.get(); }));
+  EXPECT_TRUE(m.recordingFaults->empty());
+}
+
 TEST_F(AppModelRecordingTest, AStopWithNothingRecordingShowsTheEnginesText) {
   AppModel& m = makeModel();
   m.recordingStartedBy.set("Claude");

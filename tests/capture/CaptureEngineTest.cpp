@@ -286,6 +286,62 @@ TEST_F(CaptureEngineTest, StopFillsTheTailJoinsAndHandsBackTheResult) {
   EXPECT_TRUE(fs::exists(result->videoURL));
 }
 
+// Faults of the devices and the disk are told as they come, once each, at the recorded time, and
+// the health carries them: a microphone with a file keeps its time of loss, a camera without one
+// recorded nothing, a full disk counts as the capture lost.
+TEST_F(CaptureEngineTest, FaultsAreToldOnceEachAsTheyComeAndTheHealthCarriesThem) {
+  std::vector<RecordingFault> told;
+  engine_->onFault = [&](const RecordingFault& fault) { told.push_back(fault); };
+  auto c = configuration();
+  c.capturesMicrophone = true;
+  c.capturesCamera = true;
+  startRecording(c);
+  const fs::path folder = *engine_->recordingFolder();
+  parts_->mediaOutput = {folder / "microphone.mov", std::nullopt, clock_.seconds(), std::nullopt};
+  ASSERT_TRUE(parts_->mediaFault);
+  parts_->frames(clock_, 2);
+  parts_->mediaFault(RecordingFault::Kind::microphoneLost);
+  parts_->mediaFault(RecordingFault::Kind::microphoneLost);
+  parts_->host->faultOccurred(RecordingFault::Kind::systemAudioLost);
+  parts_->frames(clock_, 1);
+  parts_->mediaFault(RecordingFault::Kind::cameraLost);
+  parts_->mediaFault(RecordingFault::Kind::diskFull);
+  ASSERT_EQ(told.size(), 4u);
+  EXPECT_EQ(told[0].kind, RecordingFault::Kind::microphoneLost);
+  EXPECT_NEAR(told[0].at, 2, 0.05);
+  EXPECT_EQ(told[1].kind, RecordingFault::Kind::systemAudioLost);
+  EXPECT_EQ(told[2].kind, RecordingFault::Kind::cameraLost);
+  EXPECT_NEAR(told[2].at, 3, 0.05);
+  EXPECT_TRUE(told[3].endsRecording());
+  EXPECT_FALSE(told[0].endsRecording());
+  // The recording went on through the faults; its owner stops it.
+  EXPECT_EQ(engine_->state(), CaptureState::recording());
+  const CaptureHealth running = engine_->health();
+  EXPECT_EQ(running.interruptions, 4);
+  EXPECT_EQ(running.microphoneLost, true);
+
+  auto result = engine_->stop();
+  ASSERT_TRUE(result) << result.error().message();
+  const CaptureHealth& health = result->metadata.health;
+  EXPECT_EQ(health.interruptions, 4);
+  ASSERT_EQ(health.interruptedAt.size(), 4u);
+  EXPECT_NEAR(health.interruptedAt[0], 2, 0.05);
+  EXPECT_EQ(health.microphoneLost, true);
+  ASSERT_TRUE(health.microphoneLostAt);
+  EXPECT_NEAR(*health.microphoneLostAt, 2, 0.05);
+  EXPECT_EQ(health.cameraLost, true);
+  EXPECT_FALSE(health.cameraLostAt) << "a camera without a file recorded nothing";
+  EXPECT_TRUE(health.captureLost);
+  EXPECT_EQ(result->microphoneURL, folder / "microphone.mov");
+
+  // The next recording starts with none told and a clean health.
+  told.clear();
+  startRecording(c);
+  parts_->mediaFault(RecordingFault::Kind::microphoneLost);
+  EXPECT_EQ(told.size(), 1u);
+  EXPECT_EQ(engine_->health().interruptions, 1);
+}
+
 TEST_F(CaptureEngineTest, StopWhilePausedAddsNoTail) {
   startRecording();
   parts_->frames(clock_, 1);

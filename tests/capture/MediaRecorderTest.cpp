@@ -5,6 +5,7 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <mutex>
 #include <thread>
 
 #include "capture/MediaRecorder.h"
@@ -13,6 +14,7 @@
 #include "platform/dispatch/Clock.h"
 #include "support/FakeMovieWriter.h"
 #include "support/MovieProbe.h"
+#include "support/PrivatePulseServer.h"
 #include "support/SyntheticMedia.h"
 #include "support/ToneMeasure.h"
 
@@ -259,27 +261,40 @@ TEST_F(MediaRecorderTest, AStaleFileFromAnEarlierTakeIsReplaced) {
   EXPECT_TRUE(testing::probeMovie(*output.cameraURL));
 }
 
-TEST_F(MediaRecorderTest, AnUnpluggedCameraLosesItsFileAndStopDoesNotWaitForIt) {
+TEST_F(MediaRecorderTest, AnUnpluggedCameraIsToldAtOnceKeepsWhatItRecordedAndStopDoesNotWaitForIt) {
   auto platform = testPlatform();
   auto cameras = std::make_shared<ReachableCameras>();
   platform.cameras = cameras;
   MediaRecorder recorder(folder_, platform);
+  std::mutex faultsMutex;
+  std::vector<RecordingFault::Kind> faults;
+  recorder.setFaultHandler([&](RecordingFault::Kind kind) {
+    std::lock_guard lock(faultsMutex);
+    faults.push_back(kind);
+  });
   ASSERT_TRUE(recorder.start(true, true, std::nullopt, std::nullopt, true));
   std::this_thread::sleep_for(300ms);
   ASSERT_TRUE(cameras->last);
   cameras->last->simulateUnplug();
   std::this_thread::sleep_for(200ms);
+  {
+    // Told as it happened, not at the stop.
+    std::lock_guard lock(faultsMutex);
+    EXPECT_EQ(faults, std::vector{RecordingFault::Kind::cameraLost});
+  }
   const auto began = std::chrono::steady_clock::now();
   const auto output = recorder.stop();
   EXPECT_LT(std::chrono::steady_clock::now() - began, 2s);
-  EXPECT_FALSE(output.cameraURL);
-  // The camera's first frame came before it went, and what it recorded stays readable on disk.
+  // What the camera recorded before it went is part of the take, readable on disk.
+  EXPECT_EQ(output.cameraURL, folder_ / "camera.mov");
   EXPECT_TRUE(output.cameraStartHostTime);
   const auto movie = testing::probeMovie(folder_ / "camera.mov");
   ASSERT_TRUE(movie);
   EXPECT_GT(movie->duration, 0);
   EXPECT_LT(movie->duration, 0.6);
   EXPECT_EQ(output.microphoneURL, folder_ / "microphone.m4a");
+  std::lock_guard lock(faultsMutex);
+  EXPECT_EQ(faults.size(), 1u);
 }
 
 TEST_F(MediaRecorderTest, AFileThatNeverClosesCountsItsDeviceAsLostAfterTheTimeout) {
@@ -367,6 +382,51 @@ TEST_F(MediaRecorderPulseTest, TheDevicesListedAreMicrophonesOnly) {
   ASSERT_FALSE(microphones.empty());
   for (const auto& m : microphones) EXPECT_FALSE(m.isMonitor) << m.name;
   EXPECT_EQ(MediaRecorder::availableCameras(pulsePlatform()).size(), 1u);
+}
+
+// The sound server killed while the microphone records, on the voice path and the plain one: the
+// loss is told at once, and what was recorded before it stays in the take.
+TEST_F(MediaRecorderTest, AKilledSoundServerIsToldAtOnceAndTheSoundBeforeItIsKept) {
+  struct Case {
+    bool cleansVoice;
+    const char* file;
+  };
+  for (const Case& c : {Case{true, "microphone.m4a"}, Case{false, "microphone.mov"}}) {
+    SCOPED_TRACE(c.file);
+    testing::PrivatePulseServer server(std::string("pulse-killed-") + (c.cleansVoice ? "voice" : "plain"));
+    if (!server.ready()) GTEST_SKIP() << "no PulseAudio to start a server of the test's own";
+    MediaRecorder::Platform platform;
+    platform.microphones = makePulseAudioDevices(server.server());
+    platform.makeAudioCapture = [address = server.server()] { return makePulseAudioCapture(address); };
+    platform.makeVoiceProcessor = [](int rate) { return makeWebRTCVoiceProcessor(rate); };
+    platform.makeWriter = makeMovieWriter;
+    const auto folder = folder_ / (c.cleansVoice ? "voice" : "plain");
+    MediaRecorder recorder(folder, platform);
+    std::mutex faultsMutex;
+    std::vector<RecordingFault::Kind> faults;
+    recorder.setFaultHandler([&](RecordingFault::Kind kind) {
+      std::lock_guard lock(faultsMutex);
+      faults.push_back(kind);
+    });
+    ASSERT_TRUE(recorder.start(true, false, std::nullopt, std::nullopt, c.cleansVoice));
+    // The sine source hands its sound over two seconds at a time.
+    std::this_thread::sleep_for(2500ms);
+    server.kill();
+    const auto told = [&] {
+      std::lock_guard lock(faultsMutex);
+      return !faults.empty();
+    };
+    for (int i = 0; i < 100 && !told(); ++i) std::this_thread::sleep_for(50ms);
+    {
+      std::lock_guard lock(faultsMutex);
+      EXPECT_EQ(faults, std::vector{RecordingFault::Kind::microphoneLost});
+    }
+    const auto output = recorder.stop();
+    ASSERT_EQ(output.microphoneURL, folder / c.file);
+    const auto movie = testing::probeMovie(*output.microphoneURL);
+    ASSERT_TRUE(movie);
+    EXPECT_GT(movie->duration, 1.0);
+  }
 }
 
 }  // namespace

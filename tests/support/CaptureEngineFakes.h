@@ -58,6 +58,8 @@ struct FakeParts {
   std::function<void()> onStopStream;
   std::function<void()> onStopMedia;
   MediaRecorderPart::Output mediaOutput;
+  // What the engine gave the media recorder to tell its faults with.
+  std::function<void(RecordingFault::Kind)> mediaFault;
   ScreenFilter filter{RectF{0, 0, kSide, kSide * 3.0 / 4}, 1, CaptureFrame{RectF{0, 0, kSide, 48}}};
   ScreenStreamPart::Counts counts;
 
@@ -148,6 +150,9 @@ class FakeMediaRecorder final : public MediaRecorderPart {
   }
   void pause() override { parts_->journal.add("media.pause"); }
   void resume() override { parts_->journal.add("media.resume"); }
+  void setFaultHandler(std::function<void(RecordingFault::Kind)> handler) override {
+    parts_->mediaFault = std::move(handler);
+  }
   Output stop() override {
     parts_->journal.add("media.stop");
     if (parts_->onStopMedia) parts_->onStopMedia();

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <cerrno>
 #include <filesystem>
 
 extern "C" {
@@ -17,7 +18,9 @@ std::string errorText(int code) {
 }
 
 MediaError error(MediaError::Kind kind, std::string_view what, int code) {
-  return MediaError(kind, fmt::format("{} ({})", what, errorText(code)));
+  // A full disk is told apart from other failures: a recording stops on it rather than going on.
+  const bool full = code == AVERROR(ENOSPC) || code == AVERROR(EFBIG) || code == AVERROR(EDQUOT);
+  return MediaError(full ? MediaError::Kind::noSpace : kind, fmt::format("{} ({})", what, errorText(code)));
 }
 
 void quietLogging() {

@@ -268,6 +268,33 @@ TEST_F(RecorderBarView, CountdownRecordingPausedDeleteQuestionAndFinishing) {
   EXPECT_NE(b.displayItem(), nullptr);
 }
 
+// A fault while recording: the bar names it beside the time, and one notice explains the faults
+// that came together.
+TEST_F(RecorderBarView, AFaultWhileRecordingIsNamedOnTheBarAndInOneNotice) {
+  RecorderBar& b = bar();
+  model->captureState.set(CaptureState::recording());
+  model->recordingDuration.set(9);
+  EXPECT_EQ(b.faultLabel(), nullptr);
+  model->recordingFaults.set({{RecordingFault::Kind::microphoneLost, 8.4}});
+  model->recordingFaults.mutate(
+      [](auto& faults) { faults.push_back({RecordingFault::Kind::systemAudioLost, 8.5}); });
+  ASSERT_NE(b.faultLabel(), nullptr);
+  EXPECT_EQ(b.faultLabel()->text(), "Mic and system audio lost at 0:08");
+  EXPECT_TRUE(b.faultLabel()->isVisibleTo(&b));
+  // The notice waits a moment for faults that come together.
+  EXPECT_FALSE(model->notice.get().has_value());
+  EXPECT_EQ(timers.nextDelay(), RecorderController::kFaultNoticeGatherSeconds);
+  ASSERT_TRUE(timers.runNext());
+  ASSERT_TRUE(model->notice.get().has_value());
+  EXPECT_EQ(model->notice.get()->title, "Microphone and system audio lost");
+  shoot("recorder-bar-fault");
+  // Each fault is told once: the notice dismissed stays dismissed.
+  model->notice.set(std::nullopt);
+  model->recordingDuration.set(10);
+  EXPECT_FALSE(timers.nextDelay());
+  EXPECT_FALSE(model->notice.get().has_value());
+}
+
 TEST_F(RecorderBarView, PartsComeAndGoOnTheSpring) {
   RecorderBar& b = bar();
   ASSERT_TRUE(b.isVisible());

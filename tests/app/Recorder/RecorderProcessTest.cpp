@@ -16,13 +16,16 @@
 #include <iterator>
 #include <thread>
 
+#include "app/Editor/EditorChromeState.h"
 #include "app/Recorder/AreaPickerState.h"
 #include "app/Recorder/BarItem.h"
 #include "app/Recorder/RecorderBar.h"
 #include "app/Recorder/StartCard.h"
+#include "capture/RecoveryStore.h"
 #include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"
 #include "platform/display/x11/XcbConnection.h"
+#include "support/PrivatePulseServer.h"
 #include "support/PrivateXServer.h"
 #include "support/TestXServer.h"
 #include "tests/app/Recorder/RecorderFixture.h"
@@ -136,8 +139,9 @@ class RecorderProcess : public ::testing::Test {
 
   fs::path path(const std::string& name) const { return fs::path(home.path().toStdString()) / name; }
 
-  void launch(const QStringList& arguments) {
+  void launch(const QStringList& arguments, const std::vector<std::pair<QString, QString>>& extra = {}) {
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    for (const auto& [name, value] : extra) e.insert(name, value);
     e.insert("DISPLAY", server.display());
     e.insert("QT_QPA_PLATFORM", "xcb");
     e.insert("HOME", home.path());
@@ -317,6 +321,91 @@ TEST_F(RecorderProcess, ADigitLocksTheAreaAndReturnStartsIt) {
   ASSERT_TRUE(project) << project.error().message();
   EXPECT_EQ(project->sourceSize.width, project->sourceSize.height);
   EXPECT_GT(project->sourceSize.width, 100);
+  ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+  ASSERT_TRUE(app.waitForFinished(60000));
+}
+
+// The files named like `prefix…` that the application holds open, read from its descriptors.
+std::vector<fs::path> openFiles(qint64 pid, const std::string& prefix) {
+  std::vector<fs::path> found;
+  std::error_code ignored;
+  for (const auto& fd : fs::directory_iterator(fs::path("/proc") / std::to_string(pid) / "fd", ignored)) {
+    const fs::path target = fs::read_symlink(fd.path(), ignored);
+    if (target.filename().string().rfind(prefix, 0) == 0) found.push_back(target);
+  }
+  return found;
+}
+
+// The working folders of recordings under the application's data folder.
+std::vector<fs::path> recordingFolders(const fs::path& data) {
+  std::vector<fs::path> found;
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(data / "Vexmara" / "Recordings", ignored)) {
+    if (entry.is_directory()) found.push_back(entry.path());
+  }
+  return found;
+}
+
+TEST_F(RecorderProcess, AKilledSoundServerIsToldWhileRecordingAndTheProjectSaysTheMicrophoneWasLost) {
+  testing::PrivatePulseServer pulse("recorder-pulse-killed");
+  if (!pulse.ready()) GTEST_SKIP() << "no PulseAudio to start a sound server of the test's own";
+  launch({"--pick", "area:100,100,800,600", "--autostart", "--autostop", "8"},
+         {{"PULSE_SERVER", QString::fromStdString(pulse.server())}});
+  ASSERT_TRUE(throughCountdown());
+  std::this_thread::sleep_for(2500ms);
+  pulse.kill();
+  // The notice comes up while the recording goes on: the bar still records, nothing is built yet.
+  const fs::path unsaved = path("data") / "Vexmara" / "Unsaved";
+  ASSERT_TRUE(waitUntil([&] { return isMapped(x, "Vexmara"); }, 20s)) << "no notice while recording";
+  EXPECT_TRUE(isMapped(x, "Vexmara Recorder"));
+  EXPECT_TRUE(packagesIn(unsaved).empty()) << "the recording ended with the sound server";
+  ASSERT_TRUE(waitUntil([&] { return !packagesIn(unsaved).empty(); })) << "no project after the autostop";
+  const auto project = ProjectPackage{packagesIn(unsaved).front()}.load();
+  ASSERT_TRUE(project) << project.error().message();
+  const CaptureHealth& health = project->metadata.health;
+  EXPECT_EQ(health.microphoneLost, true);
+  EXPECT_GE(health.interruptions, 1);
+  ASSERT_TRUE(health.microphoneLostAt) << "the microphone recorded nothing before the server went";
+  EXPECT_NEAR(*health.microphoneLostAt, 2.5, 2);
+  // The picture went on to the autostop.
+  EXPECT_NEAR(project->timeline.duration(), 8, 1.5);
+  const auto ready = EditorChrome::readyLines(std::nullopt, &*project);
+  ASSERT_TRUE(ready.warning);
+  EXPECT_NE(ready.warning->find("The microphone stopped at"), std::string::npos) << *ready.warning;
+  ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+  ASSERT_TRUE(app.waitForFinished(60000));
+}
+
+TEST_F(RecorderProcess, AFullDiskIsToldWhileRecordingAndStopsItKeepingWhatWasWritten) {
+  if (::geteuid() != 0) GTEST_SKIP() << "mounting a small disk for the recording needs root";
+  // The application's data folder on a disk of its own, small enough to fill at once.
+  const fs::path data = path("data");
+  fs::create_directories(data);
+  if (std::system(("mount -t tmpfs -o size=24m tmpfs '" + data.string() + "'").c_str()) != 0)
+    GTEST_SKIP() << "no tmpfs could be mounted";
+  struct Unmount {
+    fs::path at;
+    ~Unmount() { (void)std::system(("umount -l '" + at.string() + "'").c_str()); }
+  } unmount{data};
+  launch({"--pick", "area:100,100,800,600", "--autostart", "--autostop", "60"});
+  ASSERT_TRUE(throughCountdown());
+  std::this_thread::sleep_for(1500ms);
+  ASSERT_FALSE(openFiles(app.processId(), "segment-").empty()) << "no segment being written";
+  // Whatever room is left goes to a file of the test's.
+  (void)std::system(("dd if=/dev/zero of='" + (data / "filler").string() + "' bs=1M 2>/dev/null").c_str());
+  ASSERT_TRUE(waitUntil([&] { return isMapped(x, "Vexmara"); }, 30s)) << "no notice of the full disk";
+  // The recording stopped by itself, long before its autostop: its files are closed.
+  EXPECT_TRUE(waitUntil([&] { return openFiles(app.processId(), "segment-").empty(); }, 30s))
+      << "the recording went on writing";
+  // What was written stays in the working folder with its marker, for the recovery; no movie
+  // half-joined beside it.
+  const auto folders = recordingFolders(data);
+  ASSERT_EQ(folders.size(), 1u);
+  EXPECT_TRUE(fs::exists(folders.front() / RecoveryStore::kMarkerFileName));
+  std::error_code ignored;
+  EXPECT_GT(fs::file_size(folders.front() / "segment-000.mov", ignored), 0u);
+  EXPECT_FALSE(fs::exists(folders.front() / RecoveryStore::kJoinedMovieFileName));
+  EXPECT_EQ(app.state(), QProcess::Running);
   ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
   ASSERT_TRUE(app.waitForFinished(60000));
 }

@@ -11,9 +11,11 @@
 #include "app/Recorder/DeviceItemState.h"
 #include "app/Recorder/LaunchPick.h"
 #include "app/Recorder/PickingKeys.h"
+#include "app/Recorder/RecorderBarRow.h"
 #include "app/Recorder/RecorderBarState.h"
 #include "app/Recorder/RecorderSettingsState.h"
 #include "app/Recorder/RecorderText.h"
+#include "app/Recorder/RecordingFaultTexts.h"
 
 namespace vx::RecorderTablesTests {
 namespace {
@@ -246,6 +248,54 @@ TEST(RecorderBarStates, TheAgentsNameIsPlainTextOfAtMost64Characters) {
   std::string accents;
   for (int i = 0; i < 70; ++i) accents += "e\u0301";
   EXPECT_EQ(RecorderText::agentName(accents).size(), 64u * 3);
+}
+
+TEST(RecordingFaultTexts, TheBarLineAndTheNoticeNameWhatWasLostAndWhen) {
+  using Kind = RecordingFault::Kind;
+  struct Row {
+    std::vector<RecordingFault> faults;
+    std::optional<std::string> line;
+    std::optional<Notice> notice;
+  };
+  const std::vector<Row> rows = {
+      {{}, std::nullopt, std::nullopt},
+      {{{Kind::microphoneLost, 8.4}},
+       "Mic lost at 0:08",
+       Notice{"Microphone lost",
+              "The microphone stopped at 0:08. The recording goes on with the picture; what it recorded "
+              "until then is kept."}},
+      // The sound server takes both with it, told in one notice at the first one's time.
+      {{{Kind::microphoneLost, 8.4}, {Kind::systemAudioLost, 8.5}},
+       "Mic and system audio lost at 0:08",
+       Notice{"Microphone and system audio lost",
+              "The microphone and system audio stopped at 0:08. The recording goes on with the picture; "
+              "what they recorded until then is kept."}},
+      {{{Kind::cameraLost, 75}, {Kind::microphoneLost, 80}, {Kind::systemAudioLost, 80}},
+       "Camera, Mic and system audio lost at 1:15",
+       Notice{"Camera, microphone and system audio lost",
+              "The camera, microphone and system audio stopped at 1:15. The recording goes on with the "
+              "picture; what they recorded until then is kept."}},
+      // A full disk ended the recording: it alone is said.
+      {{{Kind::microphoneLost, 3}, {Kind::diskFull, 48.7}},
+       "Disk full at 0:48",
+       Notice{"Disk full",
+              "There is no room left on the disk, so the recording stopped at 0:48. What was recorded until "
+              "then is kept."}},
+  };
+  for (const Row& row : rows) {
+    SCOPED_TRACE(row.line.value_or("none"));
+    EXPECT_EQ(RecordingFaultTexts::barLine(row.faults), row.line);
+    EXPECT_EQ(RecordingFaultTexts::notice(row.faults), row.notice);
+    // The bar shows its line beside the time while recording, before "Paused".
+    auto in = barInputs(CaptureState::paused());
+    in.recordingFaults = row.faults;
+    const RecorderBarState state = RecorderBarStates::state(in);
+    EXPECT_EQ(state.faultLine, row.line);
+    const auto parts = RecorderBarRows::parts(state);
+    const bool shown = std::ranges::find(parts, BarPart::fault) != parts.end();
+    EXPECT_EQ(shown, row.line.has_value());
+    if (shown) EXPECT_EQ(*(std::ranges::find(parts, BarPart::fault) + 1), BarPart::paused);
+  }
 }
 
 TEST(RecorderBarStates, IdleItemsFollowThePickingAndTheSettings) {

@@ -53,6 +53,15 @@ std::vector<HealthCase> healthCases() {
   harmless.keyboardCaptured = false;
   harmless.repeatedFrames = 900;
   harmless.memoryPressureEvents = 4;
+  // Lost part-way: the time is said, not that nothing was recorded.
+  CaptureHealth stoppedMic = frames(300, 0);
+  stoppedMic.microphoneLost = true;
+  stoppedMic.microphoneLostAt = 8.4;
+  stoppedMic.cameraLost = true;
+  stoppedMic.interruptions = 2;
+  CaptureHealth stoppedCamera = frames(300, 0);
+  stoppedCamera.cameraLost = true;
+  stoppedCamera.cameraLostAt = 75;
   CaptureHealth negative = frames(7, 0);
   negative.interruptions = -1;
   return {
@@ -69,6 +78,12 @@ std::vector<HealthCase> healthCases() {
        "The microphone was on but recorded nothing."},
       {"camera", camera, 0, false, "The camera was on but recorded nothing.",
        "The camera was on but recorded nothing."},
+      {"microphone stopped part-way", stoppedMic, 0, false,
+       "The microphone stopped at 0:08 \u2014 the rest of the recording has no microphone sound.",
+       "The microphone stopped at 0:08 \u2014 the rest of the recording has no microphone sound."},
+      {"camera stopped part-way", stoppedCamera, 0, false,
+       "The camera stopped at 1:15 \u2014 the rest of the recording has no camera picture.",
+       "The camera stopped at 1:15 \u2014 the rest of the recording has no camera picture."},
       {"one interruption", once, 0, false, "The capture was interrupted 1 time and recovered.",
        "The capture was interrupted 1 time and recovered."},
       {"two interruptions", twice, 0, false, "The capture was interrupted 2 times and recovered.",
@@ -150,6 +165,13 @@ TEST(CaptureHealthJSON, ReadsDefaultsAndWritesEightKeysPlusPresentFlags) {
       R"("interruptions":2,"keyboardCaptured":true,"memoryPressureEvents":5,"microphoneLost":false,)"
       R"("repeatedFrames":40,"writerRejectedFrames":1})");
   EXPECT_EQ(decodeJSON<CaptureHealth>(*text), full);
+  // The times of a device lost part-way are written only when present.
+  full.microphoneLostAt = 8.5;
+  const auto withTime = encodeJSON(full);
+  ASSERT_TRUE(withTime);
+  EXPECT_NE(withTime->find(R"("microphoneLostAt":8.5)"), std::string::npos) << *withTime;
+  EXPECT_EQ(withTime->find("cameraLostAt"), std::string::npos) << *withTime;
+  EXPECT_EQ(decodeJSON<CaptureHealth>(*withTime), full);
   EXPECT_EQ(decodeJSON<CaptureHealth>(R"({"framesWritten":3.0})")->framesWritten, 3);
 
   for (const char* bad :

@@ -1,0 +1,82 @@
+#include "app/Recorder/RecordingFaultTexts.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "core/Util/Timecode.h"
+
+namespace vx::RecordingFaultTexts {
+
+namespace {
+
+using Kind = RecordingFault::Kind;
+
+std::string clock(double seconds) { return Timecode::format(seconds, false, 60, false); }
+
+const RecordingFault* diskFull(std::span<const RecordingFault> faults) {
+  const auto found = std::ranges::find(faults, Kind::diskFull, &RecordingFault::kind);
+  return found == faults.end() ? nullptr : &*found;
+}
+
+// The devices' names in the order they were lost, each once.
+std::vector<std::string> names(std::span<const RecordingFault> faults, bool shortNames) {
+  std::vector<std::string> out;
+  for (const RecordingFault& fault : faults) {
+    std::string name;
+    switch (fault.kind) {
+      case Kind::microphoneLost:
+        name = shortNames ? "Mic" : "microphone";
+        break;
+      case Kind::cameraLost:
+        name = shortNames ? "Camera" : "camera";
+        break;
+      case Kind::systemAudioLost:
+        name = "system audio";
+        break;
+      case Kind::diskFull:
+        continue;
+    }
+    if (std::ranges::find(out, name) == out.end()) out.push_back(std::move(name));
+  }
+  return out;
+}
+
+// "a", "a and b", "a, b and c".
+std::string joined(const std::vector<std::string>& words, std::string_view article = {}) {
+  std::string text;
+  for (std::size_t i = 0; i < words.size(); ++i) {
+    if (i > 0) text += i + 1 == words.size() ? " and " : ", ";
+    text += std::string(article) + words[i];
+  }
+  return text;
+}
+
+std::string capitalised(std::string text) {
+  if (!text.empty() && text.front() >= 'a' && text.front() <= 'z')
+    text.front() = static_cast<char>(text.front() - 'a' + 'A');
+  return text;
+}
+
+}  // namespace
+
+std::optional<std::string> barLine(std::span<const RecordingFault> faults) {
+  if (faults.empty()) return std::nullopt;
+  if (const RecordingFault* full = diskFull(faults)) return "Disk full at " + clock(full->at);
+  return capitalised(joined(names(faults, true))) + " lost at " + clock(faults.front().at);
+}
+
+std::optional<Notice> notice(std::span<const RecordingFault> faults) {
+  if (faults.empty()) return std::nullopt;
+  if (const RecordingFault* full = diskFull(faults)) {
+    return Notice{"Disk full", "There is no room left on the disk, so the recording stopped at " +
+                                   clock(full->at) + ". What was recorded until then is kept."};
+  }
+  const std::vector<std::string> lost = names(faults, false);
+  const bool one = lost.size() == 1;
+  return Notice{capitalised(joined(lost)) + " lost",
+                "The " + joined(lost, "") + " stopped at " + clock(faults.front().at) +
+                    ". The recording goes on with the picture; what " + (one ? "it" : "they") +
+                    " recorded until then is kept."};
+}
+
+}  // namespace vx::RecordingFaultTexts

@@ -1,0 +1,28 @@
+#pragma once
+// A fault that befell a running recording: a device or the sound server gone, or no room left on the
+// disk. The engine tells each kind once per recording, at the recorded time it happened.
+
+namespace vx {
+
+struct RecordingFault {
+  enum class Kind {
+    // The microphone's stream ended (the device went away or the sound server quit).
+    microphoneLost,
+    cameraLost,
+    // The system-audio stream ended; the picture goes on without the computer's sound.
+    systemAudioLost,
+    // A file of the recording could not grow: the recording cannot go on.
+    diskFull,
+  };
+
+  Kind kind = Kind::microphoneLost;
+  // Recorded seconds (without pauses) when it happened.
+  double at = 0;
+
+  // Whether the recording has to stop: nothing more can be written.
+  bool endsRecording() const { return kind == Kind::diskFull; }
+
+  bool operator==(const RecordingFault&) const = default;
+};
+
+}  // namespace vx
