@@ -20,8 +20,7 @@ constexpr int kCursorMenuWidth = 130;
 
 }  // namespace
 
-CursorInspector::CursorInspector(AppModel& model, InspectorPreview& preview, ColorPicker& colours,
-                                 QWidget* parent)
+CursorInspector::CursorInspector(AppModel& model, ColorPicker& colours, QWidget* parent)
     : QWidget(parent), model_(model) {
   using namespace InspectorLayout;
   namespace S = CursorInspectorState;
@@ -84,9 +83,9 @@ CursorInspector::CursorInspector(AppModel& model, InspectorPreview& preview, Col
   auto* colourRow = new InspectorRow(QStringLiteral("Colour"), clickColour_);
   clicks->addWidget(colourRow);
   clickSound_ = toggle("Click sounds", QStringLiteral("A soft click with every click"),
-                       toBinding(CursorEdits::clickSound(model, preview)));
+                       toBinding(CursorEdits::clickSound(model)));
   clicks->addWidget(clickSound_);
-  volume_ = slider("Volume", toBinding(CursorEdits::clickVolume(model, preview)), 0, 1, S::percentText);
+  volume_ = slider("Volume", toBinding(CursorEdits::clickVolume(model)), 0, 1, S::percentText);
   clicks->addWidget(volume_);
   clicks_ = caption(QString(), 10, Theme::textTertiary, false);
   clicks->addWidget(clicks_);

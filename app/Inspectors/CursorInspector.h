@@ -15,14 +15,12 @@ class AppModel;
 class ColorPicker;
 class ColorWell;
 class FieldMenu;
-class InspectorPreview;
 class LabeledSlider;
 class Toggle2;
 
 class CursorInspector : public QWidget {
  public:
-  CursorInspector(AppModel& model, InspectorPreview& preview, ColorPicker& colours,
-                  QWidget* parent = nullptr);
+  CursorInspector(AppModel& model, ColorPicker& colours, QWidget* parent = nullptr);
 
   // Shows the project as it is now.
   void sync();

@@ -69,27 +69,25 @@ CustomBinding<RGBAColor> clickColor(AppModel& model) {
           {}};
 }
 
-CustomBinding<bool> clickSound(AppModel& model, InspectorPreview& preview) {
+CustomBinding<bool> clickSound(AppModel& model) {
   AppModel* m = &model;
-  InspectorPreview* view = &preview;
   return {m,
           "Click Sounds",
           [m] { return cursorNow(*m).clickSound; },
           [m](const bool& b) { return b == cursorNow(*m).clickSound; },
           [](DemoProject& p, const bool& b) { p.cursor.clickSound = b; },
-          [view](const bool&) { view->refreshAudio(); }};
+          {}};
 }
 
-CustomBinding<double> clickVolume(AppModel& model, InspectorPreview& preview) {
+CustomBinding<double> clickVolume(AppModel& model) {
   AppModel* m = &model;
-  InspectorPreview* view = &preview;
   return {
       m,
       "Click Volume",
       [m] { return cursorNow(*m).clickSoundVolume; },
       CustomTests::within(CursorInspectorState::kTolerance, [m] { return cursorNow(*m).clickSoundVolume; }),
       [](DemoProject& p, const double& v) { p.cursor.clickSoundVolume = v; },
-      [view](const double&) { view->refreshAudio(); }};
+      {}};
 }
 
 }  // namespace CursorEdits

@@ -52,8 +52,8 @@ CustomBinding<double> smoothing(AppModel& model);
 // Stores the picked click colour; an equal colour gives an equal project and so no step.
 CustomBinding<RGBAColor> clickColor(AppModel& model);
 // Switches the click sounds, then has the preview rebuild its sound.
-CustomBinding<bool> clickSound(AppModel& model, InspectorPreview& preview);
-CustomBinding<double> clickVolume(AppModel& model, InspectorPreview& preview);
+CustomBinding<bool> clickSound(AppModel& model);
+CustomBinding<double> clickVolume(AppModel& model);
 
 }  // namespace CursorEdits
 

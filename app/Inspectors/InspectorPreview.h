@@ -1,6 +1,6 @@
 #pragma once
-// What inspectors and feature panels use of the editor's preview: the playhead, seeking, the audio
-// rebuild after a sound change, and crop editing. The preview controller implements it; tests give
+// What inspectors and feature panels use of the editor's preview: the playhead, seeking and crop
+// editing (the preview rebuilds its sound itself when an edit changes it). The preview controller implements it; tests give
 // a small fake, so inspectors run without the render thread.
 
 #include <functional>
@@ -16,8 +16,6 @@ class InspectorPreview {
   // The playhead, in presentation seconds (convert through PlayheadTime before acting on lanes).
   virtual double time() const = 0;
   virtual void seek(double presentationTime) = 0;
-  // Rebuilds the preview's sound after an audio-related edit (debounced by the preview).
-  virtual void refreshAudio() = 0;
 
   virtual bool editingCrop() const = 0;
   virtual void setEditingCrop(bool editing) = 0;

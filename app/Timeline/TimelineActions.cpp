@@ -58,15 +58,15 @@ struct Performer {
   PreviewRequest operator()(const A::Select& a) const {
     model.selection.set(a.selection);
     if (!a.seekTimeline) return {};
-    return {shown(*a.seekTimeline), false};
+    return {shown(*a.seekTimeline)};
   }
-  PreviewRequest operator()(const A::SeekTimeline& a) const { return {shown(a.time), false}; }
+  PreviewRequest operator()(const A::SeekTimeline& a) const { return {shown(a.time)}; }
   PreviewRequest operator()(const A::SelectRegion& a) const {
     model.selection.set(EditorSelection::overlay(a.id));
     // Compared and sought in timeline time, as the region lies on the timeline.
     const double now = project() ? timelineAtPlayhead() : playhead;
     if (now >= a.start && now < a.start + std::max(a.duration, 0.0)) return {};
-    return {shown(a.start + std::min(a.duration * 0.5, 0.1)), false};
+    return {shown(a.start + std::min(a.duration * 0.5, 0.1))};
   }
   PreviewRequest operator()(const A::MuteClip& a) const {
     model.edit("Mute clip", [&](DemoProject& p) { ClipMuting::setMuted(p, a.muted, a.id); });
@@ -219,13 +219,12 @@ struct Performer {
     }
     return std::nullopt;
   }
-  // The sound is rebuilt only when the clip changed.
+  // Only a clip of that track is edited.
   PreviewRequest audioEdit(std::string_view label, const UUID& track, const UUID& clip,
                            const std::function<void(DemoProject&)>& body) const {
-    const std::optional<AudioClip> before = audioClip(track, clip);
-    if (!before) return {};
+    if (!audioClip(track, clip)) return {};
     model.edit(label, body);
-    return {std::nullopt, audioClip(track, clip) != before};
+    return {};
   }
   PreviewRequest operator()(const A::MoveAudio& a) const {
     return audioEdit("Move audio clip", a.track, a.clip, [&](DemoProject& p) {

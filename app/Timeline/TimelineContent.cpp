@@ -129,7 +129,6 @@ void TimelineContent::apply(const ScrubEffect& effect) {
 
 void TimelineContent::apply(const PreviewRequest& request) {
   if (request.seek) preview_.seek(*request.seek);
-  if (request.refreshAudio) preview_.refreshAudio();
 }
 
 void TimelineContent::followPlayhead(double time) {

@@ -15,12 +15,11 @@
 
 namespace vx::testing {
 
-// The preview as the inspectors see it: a playhead the test sets, counted audio refreshes and a
-// crop-editing flag with its observers.
+// The preview as the inspectors see it: a playhead the test sets and a crop-editing flag with its
+// observers.
 class FakeInspectorPreview : public InspectorPreview {
  public:
   double playhead = 0;
-  int audioRefreshes = 0;
   std::vector<double> seeks;
 
   double time() const override { return playhead; }
@@ -29,7 +28,6 @@ class FakeInspectorPreview : public InspectorPreview {
     playhead = t;
     time_.set(t);
   }
-  void refreshAudio() override { ++audioRefreshes; }
   bool editingCrop() const override { return cropping_.get(); }
   void setEditingCrop(bool editing) override { cropping_.set(editing); }
   Subscription observeTime(std::function<void(double)> observer) override {

@@ -68,33 +68,30 @@ TEST_F(InspectorStates, SmoothingResmoothsInOneStepAndSkipsTinyChanges) {
   EXPECT_EQ(project().metadata.cursorSamples, before.metadata.cursorSamples);
 }
 
-TEST_F(InspectorStates, ClickSoundsShowTheVolumeAndRefreshTheSound) {
+TEST_F(InspectorStates, ClickSoundsShowTheVolume) {
   AppModel& m = modelWithProject();
   EXPECT_FALSE(CursorInspectorState::make(m.project.get()).showsVolume);
-  CursorEdits::clickSound(m, preview).set(false);
-  EXPECT_EQ(preview.audioRefreshes, 0);
-  CursorEdits::clickSound(m, preview).set(true);
-  EXPECT_EQ(preview.audioRefreshes, 1);
+  CursorEdits::clickSound(m).set(false);
+  EXPECT_EQ(steps(), 0u);
+  CursorEdits::clickSound(m).set(true);
   const auto view = CursorInspectorState::make(m.project.get());
   EXPECT_TRUE(view.showsVolume);
   EXPECT_EQ(view.cursor.clickSoundVolume, 0.6);
-  CursorEdits::clickVolume(m, preview).set(0.60009);
-  EXPECT_EQ(preview.audioRefreshes, 1);
-  CursorEdits::clickVolume(m, preview).set(0.3);
-  EXPECT_EQ(preview.audioRefreshes, 2);
+  CursorEdits::clickVolume(m).set(0.60009);
+  EXPECT_EQ(steps(), 1u) << "within the tolerance";
+  CursorEdits::clickVolume(m).set(0.3);
   EXPECT_EQ(steps(), 2u);
   // An unchanged colour is an equal project: no step.
   CursorEdits::clickColor(m).set(RGBAColor{1, 1, 1, 0.85});
   EXPECT_EQ(steps(), 2u);
 }
 
-TEST_F(InspectorStates, WithoutAProjectTheCursorInspectorShowsDefaultsAndStillRefreshes) {
+TEST_F(InspectorStates, WithoutAProjectTheCursorInspectorShowsDefaults) {
   AppModel& m = makeModel();
   const auto view = CursorInspectorState::make(m.project.get());
   EXPECT_EQ(view.clicks, 0u);
   EXPECT_FALSE(view.showsVolume);
-  CursorEdits::clickSound(m, preview).set(true);
-  EXPECT_EQ(preview.audioRefreshes, 1);
+  CursorEdits::clickSound(m).set(true);
   EXPECT_FALSE(m.project->has_value());
 }
 
@@ -128,30 +125,27 @@ TEST_F(InspectorStates, ClipWithNoMaterialBeyondItsEdges) {
   EXPECT_EQ(view.headroom, "0.0s available before, 0.0s after");
 }
 
-TEST_F(InspectorStates, PresetsRetimeTheClipInOneStepAndRefreshTheSound) {
+TEST_F(InspectorStates, PresetsRetimeTheClipInOneStep) {
   AppModel& m = modelWithProject();
   change([](DemoProject& p) {
     p.timeline.clips = {VideoClip(UUID::random(), "recording.mov", 0, 0, 4, 1, 0, false)};
     p.assetDurations = {{"recording.mov", 4}};
   });
   const UUID id = project().timeline.clips[0].id;
-  ClipEdits::rate(m, preview, id).set(2.0);
+  ClipEdits::rate(m, id).set(2.0);
   EXPECT_DOUBLE_EQ(project().timeline.clips[0].duration, 2);
-  EXPECT_EQ(preview.audioRefreshes, 1);
   EXPECT_EQ(steps(), 1u);
   m.undo();
   EXPECT_DOUBLE_EQ(project().timeline.clips[0].duration, 4);
 
   m.beginContinuousEdit();
-  for (double v : {1.5, 2.2, 3.0}) ClipEdits::rate(m, preview, id).set(v);
+  for (double v : {1.5, 2.2, 3.0}) ClipEdits::rate(m, id).set(v);
   m.endContinuousEdit();
   EXPECT_EQ(steps(), 1u);
 
-  // Muting the muted state again is no step, yet the sound is still rebuilt.
-  const int refreshes = preview.audioRefreshes;
-  ClipEdits::mute(m, preview, id).set(false);
+  // Muting the muted state again is no step.
+  ClipEdits::mute(m, id).set(false);
   EXPECT_EQ(steps(), 1u);
-  EXPECT_EQ(preview.audioRefreshes, refreshes + 1);
 }
 
 TEST_F(InspectorStates, SplitAtThePlayheadSplitsAtItsTimelineTime) {
