@@ -8,6 +8,7 @@
 #include "appmodel/AppModel.h"
 #include "appmodel/EditorSelection.h"
 #include "core/Project/DemoProject.h"
+#include "core/Project/ItemEdits.h"
 #include "core/Util/Timecode.h"
 
 namespace vx {
@@ -105,12 +106,9 @@ CustomBinding<double> positionAxis(AppModel& model, const Overlay& overlay, bool
           now,
           CustomTests::equalTo<double>(now),
           [id, horizontal](DemoProject& p, const double& v) {
-            for (Overlay& o : p.overlays) {
-              if (o.id != id) continue;
-              (horizontal ? o.position.x : o.position.y) = v;
-              o.isAutomatic = false;
-              return;
-            }
+            ItemEdits::editOverlay(
+                p, id, [&](Overlay& o) { (horizontal ? o.position.x : o.position.y) = v; },
+                ItemEdits::Ownership::takeOver);
           },
           {}};
 }

@@ -12,6 +12,7 @@
 #include "core/Director/CameraDirector/CameraLane.h"
 #include "core/Project/ClipMuting.h"
 #include "core/Project/ClipTrimming.h"
+#include "core/Project/ItemEdits.h"
 #include "core/Project/ItemResizing.h"
 #include "core/Project/RippleEditing.h"
 
@@ -143,24 +144,12 @@ struct Performer {
     return {};
   }
   PreviewRequest operator()(const A::MoveZoom& a) const {
-    model.edit("Move zoom", [&](DemoProject& p) {
-      ZoomEvent* zoom = firstWithID(p.zoomEvents, a.id);
-      if (!zoom) return;
-      zoom->start = a.start;
-      // An edited zoom is the user's: Auto Polish no longer replaces it.
-      zoom->isAutomatic = false;
-      std::stable_sort(p.zoomEvents.begin(), p.zoomEvents.end(),
-                       [](const ZoomEvent& l, const ZoomEvent& r) { return l.start < r.start; });
-    });
+    model.edit("Move zoom", [&](DemoProject& p) { ItemEdits::moveZoom(p, a.id, a.start); });
     return {};
   }
   PreviewRequest operator()(const A::ResizeZoom& a) const {
-    model.edit("Resize zoom", [&](DemoProject& p) {
-      ZoomEvent* zoom = firstWithID(p.zoomEvents, a.span.id);
-      if (!zoom) return;
-      ItemResizing::resize(*zoom, a.span.start, a.span.duration);
-      zoom->isAutomatic = false;
-    });
+    model.edit("Resize zoom",
+               [&](DemoProject& p) { ItemEdits::resizeZoom(p, a.span.id, a.span.start, a.span.duration); });
     return {};
   }
   PreviewRequest operator()(const A::DeleteOverlay& a) const {
@@ -172,40 +161,27 @@ struct Performer {
     model.deleteSelection(a.id);
     return {};
   }
+  static ItemEdits::Ownership ownership(bool makesHandMade) {
+    return makesHandMade ? ItemEdits::Ownership::takeOver : ItemEdits::Ownership::keep;
+  }
   PreviewRequest operator()(const A::MoveOverlay& a) const {
-    model.edit("Move overlay", [&](DemoProject& p) {
-      Overlay* overlay = firstWithID(p.overlays, a.id);
-      if (!overlay) return;
-      overlay->start = a.start;
-      if (a.makesHandMade) overlay->isAutomatic = false;
-    });
+    model.edit("Move overlay",
+               [&](DemoProject& p) { ItemEdits::moveOverlay(p, a.id, a.start, ownership(a.makesHandMade)); });
     return {};
   }
   PreviewRequest operator()(const A::ResizeOverlay& a) const {
     model.edit("Resize overlay", [&](DemoProject& p) {
-      Overlay* overlay = firstWithID(p.overlays, a.span.id);
-      if (!overlay) return;
-      overlay->start = a.span.start;
-      overlay->duration = a.span.duration;
-      if (a.makesHandMade) overlay->isAutomatic = false;
+      ItemEdits::resizeOverlay(p, a.span.id, a.span.start, a.span.duration, ownership(a.makesHandMade));
     });
     return {};
   }
   PreviewRequest operator()(const A::MoveCaption& a) const {
-    model.edit("Move caption", [&](DemoProject& p) {
-      auto& cues = p.captions.cues.mutate();
-      if (CaptionCue* cue = firstWithID(cues, a.id)) ItemResizing::move(*cue, a.start);
-    });
+    model.edit("Move caption", [&](DemoProject& p) { ItemEdits::moveCaption(p, a.id, a.start); });
     return {};
   }
   PreviewRequest operator()(const A::ResizeCaption& a) const {
-    model.edit("Resize caption", [&](DemoProject& p) {
-      auto& cues = p.captions.cues.mutate();
-      if (CaptionCue* cue = firstWithID(cues, a.span.id)) {
-        cue->start = a.span.start;
-        cue->duration = a.span.duration;
-      }
-    });
+    model.edit("Resize caption",
+               [&](DemoProject& p) { ItemEdits::resizeCaption(p, a.span.id, a.span.start, a.span.duration); });
     return {};
   }
   // The clip `clip` of the track `track` in the open project, when both exist.
