@@ -35,7 +35,9 @@ constexpr int kScanBarWidth = 80;
 constexpr int kFieldWidth = 64;
 constexpr double kNoteRadius = 10;
 
-QString qs(const std::string& text) { return QString::fromStdString(text); }
+QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+
+namespace T = ExportSheetTexts;
 
 class Divider : public QWidget {
  public:
@@ -110,7 +112,7 @@ class SymbolMark : public QWidget {
 ExportSheet::ExportSheet(AppModel& model, Desktop desktop, QWidget* parent)
     : QDialog(parent, Qt::Sheet | Qt::Dialog), model_(model), desktop_(std::move(desktop)) {
   setObjectName(QStringLiteral("exportSheet"));
-  setWindowTitle(QStringLiteral("Export"));
+  setWindowTitle(qs(T::kTitle));
   setWindowModality(Qt::WindowModal);
   setFixedSize(kWidth, kHeight);
   state_ = std::make_shared<ExportSheetState>(ExportSheetState::opening(project()));
@@ -121,12 +123,12 @@ ExportSheet::ExportSheet(AppModel& model, Desktop desktop, QWidget* parent)
 
   auto* header = new QHBoxLayout();
   header->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
-  header->addWidget(plainLabel(QStringLiteral("Export"), Theme::systemFont(14, QFont::DemiBold), Theme::text, this));
+  header->addWidget(plainLabel(qs(T::kTitle), Theme::systemFont(14, QFont::DemiBold), Theme::text, this));
   header->addStretch(1);
   auto* close = new StyledButton(QString(), GhostButtonStyle{}, this);
   close->setObjectName(QStringLiteral("closeButton"));
   close->setSymbol(QStringLiteral("xmark"));
-  close->setAccessibleName(QStringLiteral("Close"));
+  close->setAccessibleName(qs(T::kClose));
   connect(close, &QAbstractButton::clicked, this, &QDialog::reject);
   header->addWidget(close);
   outer->addLayout(header);
@@ -170,7 +172,7 @@ ExportSheet::ExportSheet(AppModel& model, Desktop desktop, QWidget* parent)
   noteText_->setWordWrap(true);
   noteRow->addWidget(noteText_, 1);
   noteRow->addSpacing(8);
-  scan_ = new StyledButton(QStringLiteral("Scan now"), SecondaryButtonStyle{}, note_);
+  scan_ = new StyledButton(qs(T::kScanNow), SecondaryButtonStyle{}, note_);
   connect(scan_, &QAbstractButton::clicked, this, [this] { model_.scanForSensitiveInfo(); });
   noteRow->addWidget(scan_);
   scanBar_ = new ThinBar(kScanBarWidth, note_);
@@ -201,10 +203,10 @@ ExportSheet::ExportSheet(AppModel& model, Desktop desktop, QWidget* parent)
   exportedRow->setContentsMargins(0, 0, 0, 0);
   exportedRow->setSpacing(6);
   exportedRow->addWidget(new SymbolMark(QStringLiteral("checkmark.circle.fill"), Theme::success, 12, exported_));
-  exportedRow->addWidget(plainLabel(QStringLiteral("Exported"), Theme::systemFont(11, QFont::Normal), Theme::textSecondary, exported_));
-  reveal_ = new StyledButton(QStringLiteral("Show in Files"), GhostButtonStyle{}, exported_);
-  copy_ = new StyledButton(QStringLiteral("Copy"), GhostButtonStyle{}, exported_);
-  copy_->setToolTip(plainToolTip(QStringLiteral("Copy the exported file, to paste into a chat or an email")));
+  exportedRow->addWidget(plainLabel(qs(T::kExported), Theme::systemFont(11, QFont::Normal), Theme::textSecondary, exported_));
+  reveal_ = new StyledButton(qs(T::kShowInFiles), GhostButtonStyle{}, exported_);
+  copy_ = new StyledButton(qs(T::kCopy), GhostButtonStyle{}, exported_);
+  copy_->setToolTip(plainToolTip(qs(T::kCopyHelp)));
   exportedRow->addWidget(reveal_);
   exportedRow->addWidget(copy_);
   footer->addWidget(exported_);
@@ -222,10 +224,10 @@ ExportSheet::ExportSheet(AppModel& model, Desktop desktop, QWidget* parent)
   });
 
   footer->addStretch(1);
-  cancel_ = new StyledButton(QStringLiteral("Cancel"), GhostButtonStyle{}, this);
+  cancel_ = new StyledButton(qs(T::kCancel), GhostButtonStyle{}, this);
   connect(cancel_, &QAbstractButton::clicked, this, &QDialog::reject);
   footer->addWidget(cancel_);
-  export_ = new StyledButton(QStringLiteral("Export"), PrimaryButtonStyle{Theme::accent, false, 28}, this);
+  export_ = new StyledButton(qs(T::kExport), PrimaryButtonStyle{Theme::accent, false, 28}, this);
   export_->setObjectName(QStringLiteral("exportButton"));
   connect(export_, &QAbstractButton::clicked, this, [this] { startExport(); });
   footer->addWidget(export_);
@@ -279,17 +281,19 @@ void ExportSheet::rebuildOptions() {
                             }};
   sizeNote_ = nullptr;
   if (gif) {
+    std::vector<ChoiceOption<std::int64_t>> sizes;
+    for (const auto& o : gifSizes()) sizes.push_back({o.value, qs(o.label)});
     auto* size = SegmentedChoice::make<std::int64_t>(
-        {{480, QStringLiteral("Small")}, {720, QStringLiteral("Medium")}, {960, QStringLiteral("Large")}},
+        sizes,
         Binding<std::int64_t>{[s] { return s->gifLongEdge; }, [s, changed](const std::int64_t& v) {
                                 s->gifLongEdge = v;
                                 changed();
                               }});
     size->setFixedWidth(210);
-    rows->addWidget(new InspectorRow(QStringLiteral("Size"), size));
+    rows->addWidget(new InspectorRow(qs(T::kSize), size));
     auto* rate = SegmentedChoice::make<std::int64_t>(fpsOptions(), fps);
     rate->setFixedWidth(150);
-    rows->addWidget(new InspectorRow(QStringLiteral("Frame rate"), rate));
+    rows->addWidget(new InspectorRow(qs(T::kFrameRate), rate));
     sizeNote_ = plainLabel(QString(), Theme::Typography::micro(), Theme::textTertiary, content);
     sizeNote_->setWordWrap(true);
     rows->addWidget(sizeNote_);
@@ -302,7 +306,7 @@ void ExportSheet::rebuildOptions() {
                                                        if (v) s->chooseQuality(*v, project());
                                                        changed();
                                                      }});
-    rows->addWidget(new InspectorRow(QStringLiteral("Quality"), quality));
+    rows->addWidget(new InspectorRow(qs(T::kQuality), quality));
     if (state_->customSize) {
       auto* fields = new QWidget();
       auto* fieldRow = new QHBoxLayout(fields);
@@ -321,12 +325,12 @@ void ExportSheet::rebuildOptions() {
         });
         return edit;
       };
-      fieldRow->addWidget(field(QStringLiteral("Width"), &ExportSheetState::customWidth));
-      fieldRow->addWidget(plainLabel(QStringLiteral("\u00d7"), Theme::monoFont(11, QFont::Normal), Theme::textTertiary, fields));
-      fieldRow->addWidget(field(QStringLiteral("Height"), &ExportSheetState::customHeight));
-      fieldRow->addWidget(plainLabel(QStringLiteral("px"), Theme::monoFont(11, QFont::Normal), Theme::textTertiary, fields));
+      fieldRow->addWidget(field(qs(T::kWidth), &ExportSheetState::customWidth));
+      fieldRow->addWidget(plainLabel(qs(T::kTimes), Theme::monoFont(11, QFont::Normal), Theme::textTertiary, fields));
+      fieldRow->addWidget(field(qs(T::kHeight), &ExportSheetState::customHeight));
+      fieldRow->addWidget(plainLabel(qs(T::kPixels), Theme::monoFont(11, QFont::Normal), Theme::textTertiary, fields));
       fieldRow->addStretch(1);
-      rows->addWidget(new InspectorRow(QStringLiteral("Size"), fields));
+      rows->addWidget(new InspectorRow(qs(T::kSize), fields));
     }
     sizeNote_ = plainLabel(QString(), Theme::Typography::micro(), Theme::textTertiary, content);
     sizeNote_->setObjectName(QStringLiteral("sizeNote"));
@@ -334,30 +338,29 @@ void ExportSheet::rebuildOptions() {
     rows->addWidget(sizeNote_);
     auto* rate = SegmentedChoice::make<std::int64_t>(fpsOptions(), fps);
     rate->setFixedWidth(120);
-    rows->addWidget(new InspectorRow(QStringLiteral("Frame rate"), rate));
+    rows->addWidget(new InspectorRow(qs(T::kFrameRate), rate));
   }
-  rows->addWidget(new Toggle2(QStringLiteral("Include watermark"), QStringLiteral("A small Vexmara mark in the corner"),
+  rows->addWidget(new Toggle2(qs(T::kWatermark), qs(T::kWatermarkHelp),
                               Binding<bool>{[s] { return s->includeWatermark; }, [s, changed](const bool& v) {
                                               s->includeWatermark = v;
                                               changed();
                                             }}));
   if (!gif) {
-    rows->addWidget(new Toggle2(QStringLiteral("Include audio"),
-                                QStringLiteral("Off exports a silent video, with no audio track"),
+    rows->addWidget(new Toggle2(qs(T::kAudio), qs(T::kAudioHelp),
                                 Binding<bool>{[s] { return s->includesAudio; }, [s, changed](const bool& v) {
                                                 s->includesAudio = v;
                                                 changed();
                                               }}));
   }
   auto* estimateRow = new QHBoxLayout();
-  estimateRow->addWidget(plainLabel(QStringLiteral("Estimated size"), Theme::systemFont(12, QFont::Normal), Theme::textSecondary, content));
+  estimateRow->addWidget(plainLabel(qs(T::kEstimatedSize), Theme::systemFont(12, QFont::Normal), Theme::textSecondary, content));
   estimateRow->addStretch(1);
   estimate_ = plainLabel(QString(), Theme::monoFont(12, QFont::Normal), Theme::text, content);
   estimate_->setObjectName(QStringLiteral("estimate"));
   estimateRow->addWidget(estimate_);
   rows->addLayout(estimateRow);
 
-  auto* panel = new Panel(content, QStringLiteral("Options"));
+  auto* panel = new Panel(content, qs(T::kOptions));
   panel->setObjectName(QStringLiteral("optionsPanel"));
   if (options_) {
     delete column_->replaceWidget(options_, panel);  // the old panel's layout item is ours to free
