@@ -3,8 +3,9 @@
 // Built once per showing; every project change updates its controls in place.
 
 #include <QWidget>
-#include <vector>
+#include <optional>
 
+#include "app/Inspectors/RowBuilder.h"
 #include "appmodel/Observable.h"
 
 class QLabel;
@@ -14,7 +15,6 @@ namespace vx {
 class AppModel;
 class ColorPicker;
 class ColorWell;
-class FieldMenu;
 class LabeledSlider;
 class Toggle2;
 
@@ -33,9 +33,7 @@ class CursorInspector : public QWidget {
 
  private:
   AppModel& model_;
-  std::vector<Toggle2*> toggles_;
-  std::vector<LabeledSlider*> sliders_;
-  std::vector<FieldMenu*> menus_;
+  std::optional<RowBuilder> rows_;
   LabeledSlider* smoothing_ = nullptr;
   LabeledSlider* volume_ = nullptr;
   Toggle2* clickSound_ = nullptr;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "app/Inspectors/CanvasBackgroundState.h"
 #include "app/Inspectors/CanvasCropState.h"
 #include "app/Inspectors/CanvasFormatState.h"
@@ -43,6 +45,38 @@ TEST(CursorInspectorTexts, ReadoutsAndMenus) {
   ASSERT_EQ(S::effectOptions().size(), 6u);
   EXPECT_EQ(S::effectOptions()[2].label, "Colour ripple");
   EXPECT_EQ(S::effectOptions()[2].value, ClickEffect::prism);
+}
+
+TEST_F(InspectorStates, TheCursorRowsListTheirControlsAndEditThroughTheirValues) {
+  AppModel& m = modelWithProject();
+  const auto sliders = [](const std::vector<InspectorRows::Row>& rows) {
+    std::vector<std::string> out;
+    for (const auto& row : rows) {
+      if (const auto* s = std::get_if<InspectorRows::Slider>(&row))
+        out.push_back(s->label + " " + fmt::format("{}…{}", s->minimum, s->maximum) + " " + s->format(s->minimum));
+      else
+        out.push_back(InspectorRows::label(row));
+    }
+    return out;
+  };
+  EXPECT_EQ(sliders(CursorEdits::cursorRows(m)),
+            (std::vector<std::string>{"Show cursor", "Style", "Size 0.5…3 50%", "Smoothing 0…1 0%",
+                                      "Hide when idle 0…10 Never", "Motion blur 0…1 Off", "Loop the cursor"}));
+  EXPECT_EQ(sliders(CursorEdits::clickRows(m)), (std::vector<std::string>{"Effect", "Duration 0.15…1.5 0.15s"}));
+  EXPECT_EQ(sliders(CursorEdits::soundRows(m)), (std::vector<std::string>{"Click sounds", "Volume 0…1 0%"}));
+
+  // A menu row chooses by position among its options; past the end chooses nothing.
+  const auto rows = CursorEdits::cursorRows(m);
+  const auto& style = std::get<InspectorRows::Menu>(rows[1]);
+  ASSERT_EQ(style.options.size(), CursorInspectorState::styleOptions().size());
+  style.chosen.set(6);
+  EXPECT_EQ(project().cursor.style, CursorInspectorState::styleOptions()[6].value);
+  EXPECT_EQ(style.chosen.get(), 6u);
+  style.chosen.set(99);
+  EXPECT_EQ(steps(), 1u);
+  std::get<InspectorRows::Toggle>(rows[6]).value.set(true);
+  EXPECT_TRUE(project().cursor.loops);
+  EXPECT_EQ(steps(), 2u);
 }
 
 TEST_F(InspectorStates, SmoothingResmoothsInOneStepAndSkipsTinyChanges) {
