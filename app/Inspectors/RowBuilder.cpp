@@ -19,7 +19,9 @@ Binding<T> bindingOf(const InspectorRows::Value<T>& value) {
 
 RowBuilder::RowBuilder(ContinuousEditing editing, int menuWidth) : editing_(std::move(editing)), menuWidth_(menuWidth) {}
 
-QWidget* RowBuilder::make(const InspectorRows::Row& row) {
+QWidget* RowBuilder::make(const InspectorRows::Row& row) { return make(row, menuWidth_); }
+
+QWidget* RowBuilder::make(const InspectorRows::Row& row, int menuWidth) {
   using namespace InspectorRows;
   if (const auto* s = std::get_if<Slider>(&row)) {
     auto* slider = new LabeledSlider(InspectorLayout::text(s->label), bindingOf(s->value), s->minimum, s->maximum,
@@ -38,7 +40,7 @@ QWidget* RowBuilder::make(const InspectorRows::Row& row) {
   std::vector<ChoiceOption<std::size_t>> options;
   for (std::size_t i = 0; i < m.options.size(); ++i) options.push_back({i, InspectorLayout::text(m.options[i])});
   auto* menu = FieldMenu::make(std::move(options), bindingOf(m.chosen));
-  menu->setFixedWidth(menuWidth_);
+  menu->setFixedWidth(menuWidth);
   menus_.push_back(menu);
   return new InspectorRow(InspectorLayout::text(m.label), menu);
 }

@@ -22,6 +22,8 @@ class RowBuilder {
   RowBuilder(ContinuousEditing editing, int menuWidth);
 
   QWidget* make(const InspectorRows::Row& row);
+  // A menu row of its own width.
+  QWidget* make(const InspectorRows::Row& row, int menuWidth);
   // Each of `rows` made, in order.
   std::vector<QWidget*> make(const std::vector<InspectorRows::Row>& rows);
 

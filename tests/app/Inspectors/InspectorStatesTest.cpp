@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "app/Inspectors/CameraRows.h"
 #include "app/Inspectors/CanvasBackgroundState.h"
 #include "app/Inspectors/CanvasCropState.h"
 #include "app/Inspectors/CanvasFormatState.h"
@@ -77,6 +78,36 @@ TEST_F(InspectorStates, TheCursorRowsListTheirControlsAndEditThroughTheirValues)
   std::get<InspectorRows::Toggle>(rows[6]).value.set(true);
   EXPECT_TRUE(project().cursor.loops);
   EXPECT_EQ(steps(), 2u);
+}
+
+TEST_F(InspectorStates, TheCameraRowsCarryTheBubblesRanges) {
+  AppModel& m = modelWithProject();
+  struct Case {
+    std::vector<InspectorRows::Row> rows;
+    std::vector<std::string> expected;
+  };
+  const auto shown = [](const std::vector<InspectorRows::Row>& rows) {
+    std::vector<std::string> out;
+    for (const auto& row : rows) {
+      if (const auto* s = std::get_if<InspectorRows::Slider>(&row))
+        out.push_back(fmt::format("{} {}…{} {}", s->label, s->minimum, s->maximum, s->format(s->maximum)));
+      else
+        out.push_back(InspectorRows::label(row));
+    }
+    return out;
+  };
+  const Case cases[] = {
+      {CameraRows::frame(m), {"Size 0.08…0.45 45%", "Padding 0…0.12 12.0%", "Border 0…0.02 2.00%", "Shadow 0…1 100%", "Mirror"}},
+      {CameraRows::timing(m), {"Timing -2…2 +2.00s", "Smart framing"}},
+      {CameraRows::tracking(m), {"Camera cutout", "Face tracking"}},
+      {CameraRows::face(m), {"Face zoom 1…2.5 2.5×", "Hide during silence"}},
+      {CameraRows::look(m), {"Strength 0…1 100%", "Sharpen 0…1 100%"}},
+      {CameraRows::crop(m), {"Zoom 1…3 3.0×", "X 0…1 100%", "Y 0…1 100%"}},
+      {{CameraRows::shape(m), CameraRows::placement(m)}, {"Shape", "Placement"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(shown(c.rows), c.expected);
+  std::get<InspectorRows::Slider>(CameraRows::frame(m)[1]).value.set(0.1);
+  EXPECT_EQ(project().camera.padding, 0.1);
 }
 
 TEST_F(InspectorStates, SmoothingResmoothsInOneStepAndSkipsTinyChanges) {
