@@ -3,7 +3,8 @@
 // tool rail, the inspector, the preview and the timeline. It owns the window's preview controller
 // and the state of the editor's frame (the tool, the open sheets, the folded inspector, the
 // palette), loads each newly opened project into the preview (which follows its edits and the
-// model's playhead itself), answers the menu's play/pause and export requests and follows the selection with the tool.
+// model's playhead itself), answers the menu's play/pause and export requests and follows the
+// selection with the tool.
 
 #include <QPointer>
 #include <QWidget>

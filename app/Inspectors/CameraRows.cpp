@@ -52,13 +52,15 @@ std::vector<Row> tracking(AppModel& model) {
   namespace S = CameraEffectsState;
   return {
       Toggle{"Camera cutout", S::kCutoutSubtitle, field(model, &CameraSettings::cutout)},
-      Toggle{std::string(kFaceTracking), S::kFaceTrackingSubtitle, valueOf<bool>(CameraEdits::faceTracking(model))},
+      Toggle{std::string(kFaceTracking), S::kFaceTrackingSubtitle,
+             valueOf<bool>(CameraEdits::faceTracking(model))},
   };
 }
 
 std::vector<Row> face(AppModel& model) {
   return {
-      Slider{std::string(kFaceZoom), field(model, &CameraSettings::faceZoom), 1, 2.5, CameraEffectsState::faceZoomText},
+      Slider{std::string(kFaceZoom), field(model, &CameraSettings::faceZoom), 1, 2.5,
+             CameraEffectsState::faceZoomText},
       // The subtitle follows the project (CameraEffectsState::View::hideWhenSilentSubtitle).
       Toggle{std::string(kHideWhenSilent), " ", field(model, &CameraSettings::hidesWhenSilent)},
   };
@@ -75,7 +77,8 @@ std::vector<Row> look(AppModel& model) {
 std::vector<Row> crop(AppModel& model) {
   namespace S = CameraEffectsState;
   return {
-      Slider{"Zoom", valueOf<double>(CameraEdits::crop(model, &CameraCrop::Control::zoom)), 1, 3, S::faceZoomText},
+      Slider{"Zoom", valueOf<double>(CameraEdits::crop(model, &CameraCrop::Control::zoom)), 1, 3,
+             S::faceZoomText},
       Slider{"X", valueOf<double>(CameraEdits::crop(model, &CameraCrop::Control::x)), 0, 1, S::percentText},
       Slider{"Y", valueOf<double>(CameraEdits::crop(model, &CameraCrop::Control::y)), 0, 1, S::percentText},
   };

@@ -59,7 +59,8 @@ Menu menu(std::string label, std::vector<LabeledOption<T>> options, Value<T> val
   auto shared = std::make_shared<const std::vector<LabeledOption<T>>>(std::move(options));
   m.chosen.get = [shared, get = value.get] {
     const T now = get();
-    const auto found = std::find_if(shared->begin(), shared->end(), [&](const auto& o) { return o.value == now; });
+    const auto found =
+        std::find_if(shared->begin(), shared->end(), [&](const auto& o) { return o.value == now; });
     return static_cast<std::size_t>(found - shared->begin());
   };
   m.chosen.set = [shared, set = value.set](const std::size_t& i) {

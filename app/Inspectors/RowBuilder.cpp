@@ -17,15 +17,16 @@ Binding<T> bindingOf(const InspectorRows::Value<T>& value) {
 
 }  // namespace
 
-RowBuilder::RowBuilder(ContinuousEditing editing, int menuWidth) : editing_(std::move(editing)), menuWidth_(menuWidth) {}
+RowBuilder::RowBuilder(ContinuousEditing editing, int menuWidth)
+    : editing_(std::move(editing)), menuWidth_(menuWidth) {}
 
 QWidget* RowBuilder::make(const InspectorRows::Row& row) { return make(row, menuWidth_); }
 
 QWidget* RowBuilder::make(const InspectorRows::Row& row, int menuWidth) {
   using namespace InspectorRows;
   if (const auto* s = std::get_if<Slider>(&row)) {
-    auto* slider = new LabeledSlider(InspectorLayout::text(s->label), bindingOf(s->value), s->minimum, s->maximum,
-                                     InspectorLayout::readout(s->format), editing_);
+    auto* slider = new LabeledSlider(InspectorLayout::text(s->label), bindingOf(s->value), s->minimum,
+                                     s->maximum, InspectorLayout::readout(s->format), editing_);
     sliders_.emplace_back(s->label, slider);
     return slider;
   }
@@ -38,7 +39,8 @@ QWidget* RowBuilder::make(const InspectorRows::Row& row, int menuWidth) {
   }
   const auto& m = std::get<Menu>(row);
   std::vector<ChoiceOption<std::size_t>> options;
-  for (std::size_t i = 0; i < m.options.size(); ++i) options.push_back({i, InspectorLayout::text(m.options[i])});
+  for (std::size_t i = 0; i < m.options.size(); ++i)
+    options.push_back({i, InspectorLayout::text(m.options[i])});
   auto* menu = FieldMenu::make(std::move(options), bindingOf(m.chosen));
   menu->setFixedWidth(menuWidth);
   menus_.push_back(menu);
@@ -61,6 +63,12 @@ Toggle2* RowBuilder::toggle(std::string_view label) const {
   for (const auto& [l, t] : toggles_)
     if (l == label) return t;
   return nullptr;
+}
+
+std::vector<LabeledSlider*> RowBuilder::sliders() const {
+  std::vector<LabeledSlider*> all;
+  for (const auto& [label, s] : sliders_) all.push_back(s);
+  return all;
 }
 
 void RowBuilder::sync() {

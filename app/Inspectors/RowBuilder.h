@@ -31,6 +31,9 @@ class RowBuilder {
   LabeledSlider* slider(std::string_view label) const;
   Toggle2* toggle(std::string_view label) const;
 
+  // Every slider made, in order.
+  std::vector<LabeledSlider*> sliders() const;
+
   void sync();
 
  private:

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/Inspectors/InspectorPreview.h"
+#include "app/Inspectors/ItemBinding.h"
 #include "app/Model/PlayheadTime.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/EditorSelection.h"
@@ -111,6 +112,20 @@ CustomBinding<double> positionAxis(AppModel& model, const Overlay& overlay, bool
                 ItemEdits::Ownership::takeOver);
           },
           {}};
+}
+
+std::vector<InspectorRows::Row> editorRows(AppModel& model, const Overlay& overlay) {
+  using namespace InspectorRows;
+  namespace S = TextInspectorState;
+  const auto item = [&](auto field) { return ItemBinding(model, overlay, field, ItemForm::text); };
+  return {
+      Slider{"Start", valueOf<double>(item(&Overlay::start)), 0, S::startMaximum(model.project.get()), S::startText},
+      Slider{"Duration", valueOf<double>(item(&Overlay::duration)), 0.3, 15, S::durationText},
+      Slider{"X", valueOf<double>(positionAxis(model, overlay, true)), 0, 1, S::percentText},
+      Slider{"Y", valueOf<double>(positionAxis(model, overlay, false)), 0, 1, S::percentText},
+      Slider{"Size", valueOf<double>(item(&Overlay::fontSize)), 0.015, 0.12, S::sizeText},
+      menu("Animate in", S::animationOptions(), valueOf<OverlayAnimation>(item(&Overlay::animationIn))),
+  };
 }
 
 }  // namespace vx::TextEdits

@@ -106,7 +106,8 @@ class PreviewFollowsModelTest : public testing::AppModelFixture {
   bool newMixPlays(std::size_t before) {
     return runUntil([&] {
       timers.fireDue();
-      return mixes->built.size() > before && mixes->players > static_cast<int>(before) && preview->hasAudioPlayer();
+      return mixes->built.size() > before && mixes->players > static_cast<int>(before) &&
+             preview->hasAudioPlayer();
     });
   }
 };
@@ -115,7 +116,8 @@ TEST_F(PreviewFollowsModelTest, AClipMutedWhilePlayingIsHeardMutedWithinTheRefre
   ASSERT_NO_FATAL_FAILURE(openAndPlay(withSound()));
   const std::size_t before = mixes->built.size();
   const UUID clip = (*model->project)->timeline.clips[1].id;
-  TimelineActions::perform(*model, TimelineAction{TimelineActionKinds::MuteClip{clip, true}}, preview->time());
+  TimelineActions::perform(*model, TimelineAction{TimelineActionKinds::MuteClip{clip, true}},
+                           preview->time());
   wait(PreviewController::kAudioRefreshDelay);
   ASSERT_TRUE(newMixPlays(before));
   EXPECT_TRUE(mixes->built.back().timeline.clips[1].isMuted);
@@ -139,8 +141,10 @@ TEST_F(PreviewFollowsModelTest, EveryEditTheMixerReadsRebuildsTheSoundAndOthersD
        true},
       {"undo", [&] { model->undo(); }, true},
       {"redo", [&] { model->redo(); }, true},
-      {"microphone gain", [&] { model->edit("Gain", [](DemoProject& p) { p.audioTracks[0].gain = 0.5; }); }, true},
-      {"click sound", [&] { model->edit("Clicks", [](DemoProject& p) { p.cursor.clickSound = true; }); }, true},
+      {"microphone gain", [&] { model->edit("Gain", [](DemoProject& p) { p.audioTracks[0].gain = 0.5; }); },
+       true},
+      {"click sound", [&] { model->edit("Clicks", [](DemoProject& p) { p.cursor.clickSound = true; }); },
+       true},
       {"zoom", [&] { model->addZoom(ZoomKind::manual, 1); }, false},
   };
   for (const Case& c : cases) {

@@ -16,21 +16,27 @@ namespace A = TimelineActionKinds;
 // The action's kind and the values it carries, as one line of text.
 std::string describe(const std::optional<TimelineAction>& action, const UUID& item, const UUID& track) {
   if (!action) return "none";
-  const auto id = [&](const UUID& u) { return u == item ? std::string("item") : u == track ? "track" : "other"; };
+  const auto id = [&](const UUID& u) {
+    return u == item ? std::string("item") : u == track ? "track" : "other";
+  };
   const auto span = [&](const TrimBlock& b) {
     return id(b.id) + " " + std::to_string(b.start) + "+" + std::to_string(b.duration);
   };
-  if (auto* a = std::get_if<A::MoveZoom>(action.operator->())) return "MoveZoom " + id(a->id) + " " + std::to_string(a->start);
+  if (auto* a = std::get_if<A::MoveZoom>(action.operator->()))
+    return "MoveZoom " + id(a->id) + " " + std::to_string(a->start);
   if (auto* a = std::get_if<A::ResizeZoom>(action.operator->())) return "ResizeZoom " + span(a->span);
   if (auto* a = std::get_if<A::MoveOverlay>(action.operator->()))
-    return std::string("MoveOverlay ") + id(a->id) + " " + std::to_string(a->start) + (a->makesHandMade ? " hand-made" : " kept");
+    return std::string("MoveOverlay ") + id(a->id) + " " + std::to_string(a->start) +
+           (a->makesHandMade ? " hand-made" : " kept");
   if (auto* a = std::get_if<A::ResizeOverlay>(action.operator->()))
     return "ResizeOverlay " + span(a->span) + (a->makesHandMade ? " hand-made" : " kept");
-  if (auto* a = std::get_if<A::MoveCaption>(action.operator->())) return "MoveCaption " + id(a->id) + " " + std::to_string(a->start);
+  if (auto* a = std::get_if<A::MoveCaption>(action.operator->()))
+    return "MoveCaption " + id(a->id) + " " + std::to_string(a->start);
   if (auto* a = std::get_if<A::ResizeCaption>(action.operator->())) return "ResizeCaption " + span(a->span);
   if (auto* a = std::get_if<A::MoveAudio>(action.operator->()))
     return "MoveAudio " + id(a->track) + " " + id(a->clip) + " " + std::to_string(a->start);
-  if (auto* a = std::get_if<A::TrimAudio>(action.operator->())) return "TrimAudio " + id(a->track) + " " + span(a->span);
+  if (auto* a = std::get_if<A::TrimAudio>(action.operator->()))
+    return "TrimAudio " + id(a->track) + " " + span(a->span);
   if (auto* a = std::get_if<A::TrimClip>(action.operator->())) return "TrimClip " + id(a->drag.clipID);
   if (auto* a = std::get_if<A::MoveCut>(action.operator->())) return "MoveCut " + id(a->drag.id);
   if (auto* a = std::get_if<A::RetimeMove>(action.operator->())) return "RetimeMove " + id(a->drag.id);
@@ -72,8 +78,8 @@ TEST(TimelineGestures, EachGestureOnEachItemCommitsItsAction) {
       {G::background, ItemKind::clip, false, "none"},
   };
   for (const Case& c : cases) {
-    TimelineGestures::Ending ending{c.gesture, c.kind, item, c.onTrack ? std::optional(track) : std::nullopt, 7.0,
-                                    span};
+    TimelineGestures::Ending ending{c.gesture, c.kind, item, c.onTrack ? std::optional(track) : std::nullopt,
+                                    7.0,       span};
     EXPECT_EQ(describe(TimelineGestures::commit(ending, drags), item, track), c.expected)
         << static_cast<int>(c.gesture) << " " << static_cast<int>(c.kind);
   }
@@ -82,7 +88,8 @@ TEST(TimelineGestures, EachGestureOnEachItemCommitsItsAction) {
 TEST(TimelineGestures, ADragThatBarelyMovedOrHasNoLiveValueCommitsNothing) {
   const UUID item = UUID::random();
   for (G gesture : {G::move, G::leadingEdge, G::trailingEdge, G::trim, G::cut, G::marker}) {
-    const TimelineGestures::Ending ending{gesture, ItemKind::zoom, item, std::nullopt, std::nullopt, std::nullopt};
+    const TimelineGestures::Ending ending{gesture,      ItemKind::zoom, item,
+                                          std::nullopt, std::nullopt,   std::nullopt};
     EXPECT_FALSE(TimelineGestures::commit(ending, TimelineDrags{})) << static_cast<int>(gesture);
   }
 }

@@ -41,7 +41,8 @@ DemoProject document() {
   p.timeline = Timeline("recording.mov", 30);
   p.zoomEvents = {zoom(2, true), zoom(8, true), zoom(14, true, ZoomStyle::loupe)};
   p.overlays = {overlay(1, true), overlay(6, true)};
-  p.captions.cues.mutate() = {CaptionCue(UUID::random(), 1, 2, "Hello there", {{"Hello", 1, 1.5}, {"there", 1.5, 3}})};
+  p.captions.cues.mutate() = {
+      CaptionCue(UUID::random(), 1, 2, "Hello there", {{"Hello", 1, 1.5}, {"there", 1.5, 3}})};
   return p;
 }
 
@@ -72,13 +73,17 @@ TEST(ItemEdits, EachCommandChangesItsItemAndMakesItTheUsers) {
          EXPECT_FALSE(p.zoomEvents[0].isAutomatic);
        }},
       {"a camera zoom's centre stays inside the frame",
-       [&](DemoProject& p) { return ItemEdits::editZoom(p, first, [](ZoomEvent& z) { z.center = {0, 1}; }); },
+       [&](DemoProject& p) { return ItemEdits::editZoom(p, first, [](ZoomEvent& z) {
+                               z.center = {0, 1};
+                             }); },
        [&](const DemoProject&, const DemoProject& p) {
          EXPECT_EQ(p.zoomEvents[0].center, (UnitPoint2{0.25, 0.75}));
          EXPECT_FALSE(p.zoomEvents[0].isAutomatic);
        }},
       {"a loupe's centre is its own",
-       [&](DemoProject& p) { return ItemEdits::editZoom(p, loupe, [](ZoomEvent& z) { z.center = {0.02, 0.98}; }); },
+       [&](DemoProject& p) {
+         return ItemEdits::editZoom(p, loupe, [](ZoomEvent& z) { z.center = {0.02, 0.98}; });
+       },
        [&](const DemoProject&, const DemoProject& p) {
          EXPECT_EQ(p.zoomEvents[2].center, (UnitPoint2{0.02, 0.98}));
          EXPECT_FALSE(p.zoomEvents[2].isAutomatic);
@@ -99,7 +104,8 @@ TEST(ItemEdits, EachCommandChangesItsItemAndMakesItTheUsers) {
        }},
       {"a text's field",
        [&](DemoProject& p) {
-         return ItemEdits::editOverlay(p, text, [](Overlay& o) { o.position.x = 0.3; }, Ownership::takeOver);
+         return ItemEdits::editOverlay(
+             p, text, [](Overlay& o) { o.position.x = 0.3; }, Ownership::takeOver);
        },
        [&](const DemoProject&, const DemoProject& p) {
          EXPECT_EQ(p.overlays[0].position.x, 0.3);
@@ -111,8 +117,7 @@ TEST(ItemEdits, EachCommandChangesItsItemAndMakesItTheUsers) {
          EXPECT_EQ(p.captions.cues[0].start, 3);
          EXPECT_EQ(p.captions.cues[0].words[0].start, 3);
        }},
-      {"a caption resized",
-       [&](DemoProject& p) { return ItemEdits::resizeCaption(p, caption, 0.5, 4); },
+      {"a caption resized", [&](DemoProject& p) { return ItemEdits::resizeCaption(p, caption, 0.5, 4); },
        [&](const DemoProject&, const DemoProject& p) {
          EXPECT_EQ(p.captions.cues[0].start, 0.5);
          EXPECT_EQ(p.captions.cues[0].duration, 4);
@@ -136,7 +141,8 @@ TEST(ItemEdits, AMissingItemChangesNothing) {
       [&](DemoProject& p) { return ItemEdits::moveOverlay(p, nobody, 1, Ownership::takeOver); },
       [&](DemoProject& p) { return ItemEdits::resizeOverlay(p, nobody, 1, 2, Ownership::takeOver); },
       [&](DemoProject& p) {
-        return ItemEdits::editOverlay(p, nobody, [](Overlay& o) { o.start = 9; }, Ownership::takeOver);
+        return ItemEdits::editOverlay(
+            p, nobody, [](Overlay& o) { o.start = 9; }, Ownership::takeOver);
       },
       [&](DemoProject& p) { return ItemEdits::moveCaption(p, nobody, 1); },
       [&](DemoProject& p) { return ItemEdits::resizeCaption(p, nobody, 1, 2); },
