@@ -35,7 +35,9 @@ constexpr int kScanBarWidth = 80;
 constexpr int kFieldWidth = 64;
 constexpr double kNoteRadius = 10;
 
-QString qs(std::string_view text) { return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+QString qs(std::string_view text) {
+  return QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+}
 
 namespace T = ExportSheetTexts;
 
@@ -203,7 +205,8 @@ ExportSheet::ExportSheet(AppModel& model, Desktop desktop, QWidget* parent)
   exportedRow->setContentsMargins(0, 0, 0, 0);
   exportedRow->setSpacing(6);
   exportedRow->addWidget(new SymbolMark(QStringLiteral("checkmark.circle.fill"), Theme::success, 12, exported_));
-  exportedRow->addWidget(plainLabel(qs(T::kExported), Theme::systemFont(11, QFont::Normal), Theme::textSecondary, exported_));
+  exportedRow->addWidget(
+      plainLabel(qs(T::kExported), Theme::systemFont(11, QFont::Normal), Theme::textSecondary, exported_));
   reveal_ = new StyledButton(qs(T::kShowInFiles), GhostButtonStyle{}, exported_);
   copy_ = new StyledButton(qs(T::kCopy), GhostButtonStyle{}, exported_);
   copy_->setToolTip(plainToolTip(qs(T::kCopyHelp)));
@@ -283,12 +286,12 @@ void ExportSheet::rebuildOptions() {
   if (gif) {
     std::vector<ChoiceOption<std::int64_t>> sizes;
     for (const auto& o : gifSizes()) sizes.push_back({o.value, qs(o.label)});
-    auto* size = SegmentedChoice::make<std::int64_t>(
-        sizes,
-        Binding<std::int64_t>{[s] { return s->gifLongEdge; }, [s, changed](const std::int64_t& v) {
-                                s->gifLongEdge = v;
-                                changed();
-                              }});
+    auto* size =
+        SegmentedChoice::make<std::int64_t>(sizes, Binding<std::int64_t>{[s] { return s->gifLongEdge; },
+                                                                         [s, changed](const std::int64_t& v) {
+                                                                           s->gifLongEdge = v;
+                                                                           changed();
+                                                                         }});
     size->setFixedWidth(210);
     rows->addWidget(new InspectorRow(qs(T::kSize), size));
     auto* rate = SegmentedChoice::make<std::int64_t>(fpsOptions(), fps);
@@ -326,9 +329,11 @@ void ExportSheet::rebuildOptions() {
         return edit;
       };
       fieldRow->addWidget(field(qs(T::kWidth), &ExportSheetState::customWidth));
-      fieldRow->addWidget(plainLabel(qs(T::kTimes), Theme::monoFont(11, QFont::Normal), Theme::textTertiary, fields));
+      fieldRow->addWidget(
+          plainLabel(qs(T::kTimes), Theme::monoFont(11, QFont::Normal), Theme::textTertiary, fields));
       fieldRow->addWidget(field(qs(T::kHeight), &ExportSheetState::customHeight));
-      fieldRow->addWidget(plainLabel(qs(T::kPixels), Theme::monoFont(11, QFont::Normal), Theme::textTertiary, fields));
+      fieldRow->addWidget(
+          plainLabel(qs(T::kPixels), Theme::monoFont(11, QFont::Normal), Theme::textTertiary, fields));
       fieldRow->addStretch(1);
       rows->addWidget(new InspectorRow(qs(T::kSize), fields));
     }
@@ -341,19 +346,22 @@ void ExportSheet::rebuildOptions() {
     rows->addWidget(new InspectorRow(qs(T::kFrameRate), rate));
   }
   rows->addWidget(new Toggle2(qs(T::kWatermark), qs(T::kWatermarkHelp),
-                              Binding<bool>{[s] { return s->includeWatermark; }, [s, changed](const bool& v) {
+                              Binding<bool>{[s] { return s->includeWatermark; },
+                                            [s, changed](const bool& v) {
                                               s->includeWatermark = v;
                                               changed();
                                             }}));
   if (!gif) {
     rows->addWidget(new Toggle2(qs(T::kAudio), qs(T::kAudioHelp),
-                                Binding<bool>{[s] { return s->includesAudio; }, [s, changed](const bool& v) {
+                                Binding<bool>{[s] { return s->includesAudio; },
+                                              [s, changed](const bool& v) {
                                                 s->includesAudio = v;
                                                 changed();
                                               }}));
   }
   auto* estimateRow = new QHBoxLayout();
-  estimateRow->addWidget(plainLabel(qs(T::kEstimatedSize), Theme::systemFont(12, QFont::Normal), Theme::textSecondary, content));
+  estimateRow->addWidget(
+      plainLabel(qs(T::kEstimatedSize), Theme::systemFont(12, QFont::Normal), Theme::textSecondary, content));
   estimateRow->addStretch(1);
   estimate_ = plainLabel(QString(), Theme::monoFont(12, QFont::Normal), Theme::text, content);
   estimate_->setObjectName(QStringLiteral("estimate"));

@@ -48,8 +48,7 @@ bool sameAudioRowShapes(const std::vector<AudioInspectorState::Row>& a,
 
 }  // namespace
 
-AudioInspector::AudioInspector(AppModel& model, FileOpenPanel& files,
-                               QWidget* parent)
+AudioInspector::AudioInspector(AppModel& model, FileOpenPanel& files, QWidget* parent)
     : QWidget(parent), model_(model), files_(files) {
   QVBoxLayout* stack = panelStack(this);
   QVBoxLayout* mixer = nullptr;
@@ -69,12 +68,12 @@ AudioInspector::AudioInspector(AppModel& model, FileOpenPanel& files,
   QVBoxLayout* duck = nullptr;
   QWidget* duckContent = contentColumn(12, &duck);
   AppModel* m = &model;
-  ducks_ = new Toggle2(QStringLiteral("Duck under narration"), std::nullopt,
-                       {[m] { return AudioInspectorState::make(m->project.get()).ducks; },
-                        [m](const bool& on) {
-                          AudioEdits::setDucking(*m,
-                                                 [on](DemoProject& p) { p.voiceover->ducksOtherAudio = on; });
-                        }});
+  ducks_ =
+      new Toggle2(QStringLiteral("Duck under narration"), std::nullopt,
+                  {[m] { return AudioInspectorState::make(m->project.get()).ducks; },
+                   [m](const bool& on) {
+                     AudioEdits::setDucking(*m, [on](DemoProject& p) { p.voiceover->ducksOtherAudio = on; });
+                   }});
   duck->addWidget(ducks_);
   duckAmount_ = new LabeledSlider(
       QStringLiteral("Amount"),
@@ -141,9 +140,8 @@ void AudioInspector::rebuildRows(const std::vector<AudioInspectorState::Row>& ro
     w.mute =
         new IconButton(text(row.muted ? "speaker.slash.fill" : "speaker.wave.2.fill"),
                        row.muted ? QStringLiteral("Unmute") : QStringLiteral("Mute"), false, kMuteButtonSize);
-    connect(w.mute, &QAbstractButton::clicked, this, [m, role] {
-      AudioEdits::setTrack(*m, role, [](AudioTrack& t) { t.isMuted = !t.isMuted; });
-    });
+    connect(w.mute, &QAbstractButton::clicked, this,
+            [m, role] { AudioEdits::setTrack(*m, role, [](AudioTrack& t) { t.isMuted = !t.isMuted; }); });
     head->addWidget(w.mute);
     column->addLayout(head);
     auto* gainLine = new QHBoxLayout;
@@ -163,15 +161,14 @@ void AudioInspector::rebuildRows(const std::vector<AudioInspectorState::Row>& ro
     column->addLayout(gainLine);
     if (row.showsVoice) {
       const auto toggle = [&](const char* label, std::optional<QString> subtitle, bool AudioTrack::*field) {
-        auto* t =
-            new Toggle2(QString::fromUtf8(label), std::move(subtitle),
-                        {[m, role, field] {
-                           const auto track = audioTrackNow(*m, role);
-                           return track ? (*track).*field : false;
-                         },
-                         [m, role, field](const bool& on) {
-                           AudioEdits::setTrack(*m, role, [&](AudioTrack& tr) { tr.*field = on; });
-                         }});
+        auto* t = new Toggle2(QString::fromUtf8(label), std::move(subtitle),
+                              {[m, role, field] {
+                                 const auto track = audioTrackNow(*m, role);
+                                 return track ? (*track).*field : false;
+                               },
+                               [m, role, field](const bool& on) {
+                                 AudioEdits::setTrack(*m, role, [&](AudioTrack& tr) { tr.*field = on; });
+                               }});
         w.toggles.push_back(t);
         return t;
       };

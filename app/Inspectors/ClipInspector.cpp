@@ -44,8 +44,8 @@ ClipInspector::ClipInspector(AppModel& model, InspectorPreview& preview, UUID cl
   QVBoxLayout* speed = nullptr;
   QWidget* speedContent = contentColumn(12, &speed);
   rate_ = new LabeledSlider(
-      QStringLiteral("Rate"), toBinding(ClipEdits::rate(model, clipID)), S::kMinimumRate,
-      S::kMaximumRate, [](double v) { return text(S::rateText(v)); }, continuousEditing(model));
+      QStringLiteral("Rate"), toBinding(ClipEdits::rate(model, clipID)), S::kMinimumRate, S::kMaximumRate,
+      [](double v) { return text(S::rateText(v)); }, continuousEditing(model));
   speed->addWidget(rate_);
   auto* presetRow = new QHBoxLayout;
   presetRow->setSpacing(4);

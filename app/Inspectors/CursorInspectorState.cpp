@@ -94,12 +94,15 @@ std::vector<InspectorRows::Row> cursorRows(AppModel& model) {
   using namespace InspectorRows;
   namespace S = CursorInspectorState;
   return {
-      Toggle{"Show cursor", std::nullopt, valueOf<bool>(FieldBindings::cursor(model, &CursorSettings::isVisible))},
-      menu("Style", S::styleOptions(), valueOf<CursorStyle>(FieldBindings::cursor(model, &CursorSettings::style))),
-      Slider{"Size", valueOf<double>(FieldBindings::cursor(model, &CursorSettings::size)), 0.5, 3.0, S::sizeText},
+      Toggle{"Show cursor", std::nullopt,
+             valueOf<bool>(FieldBindings::cursor(model, &CursorSettings::isVisible))},
+      menu("Style", S::styleOptions(),
+           valueOf<CursorStyle>(FieldBindings::cursor(model, &CursorSettings::style))),
+      Slider{"Size", valueOf<double>(FieldBindings::cursor(model, &CursorSettings::size)), 0.5, 3.0,
+             S::sizeText},
       Slider{std::string(S::kSmoothing), valueOf<double>(smoothing(model)), 0, 1, S::percentText},
-      Slider{"Hide when idle", valueOf<double>(FieldBindings::cursor(model, &CursorSettings::idleHideAfter)), 0, 10,
-             S::idleText},
+      Slider{"Hide when idle", valueOf<double>(FieldBindings::cursor(model, &CursorSettings::idleHideAfter)),
+             0, 10, S::idleText},
       Slider{"Motion blur", valueOf<double>(FieldBindings::cursor(model, &CursorSettings::motionBlur)), 0, 1,
              S::motionBlurText},
       Toggle{"Loop the cursor", "End where it started, so a short clip loops cleanly",
@@ -113,8 +116,8 @@ std::vector<InspectorRows::Row> clickRows(AppModel& model) {
   return {
       menu("Effect", S::effectOptions(),
            valueOf<ClickEffect>(FieldBindings::cursor(model, &CursorSettings::clickEffect))),
-      Slider{"Duration", valueOf<double>(FieldBindings::cursor(model, &CursorSettings::clickDuration)), 0.15, 1.5,
-             S::durationText},
+      Slider{"Duration", valueOf<double>(FieldBindings::cursor(model, &CursorSettings::clickDuration)), 0.15,
+             1.5, S::durationText},
   };
 }
 

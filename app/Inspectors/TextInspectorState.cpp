@@ -119,7 +119,8 @@ std::vector<InspectorRows::Row> editorRows(AppModel& model, const Overlay& overl
   namespace S = TextInspectorState;
   const auto item = [&](auto field) { return ItemBinding(model, overlay, field, ItemForm::text); };
   return {
-      Slider{"Start", valueOf<double>(item(&Overlay::start)), 0, S::startMaximum(model.project.get()), S::startText},
+      Slider{"Start", valueOf<double>(item(&Overlay::start)), 0, S::startMaximum(model.project.get()),
+             S::startText},
       Slider{"Duration", valueOf<double>(item(&Overlay::duration)), 0.3, 15, S::durationText},
       Slider{"X", valueOf<double>(positionAxis(model, overlay, true)), 0, 1, S::percentText},
       Slider{"Y", valueOf<double>(positionAxis(model, overlay, false)), 0, 1, S::percentText},

@@ -51,7 +51,8 @@ void setBackground(AppModel& model, bool on) {
   });
 }
 
-void changeTrack(AppModel& model, const std::string& label, const std::function<void(CaptionTrack&)>& change) {
+void changeTrack(AppModel& model, const std::string& label,
+                 const std::function<void(CaptionTrack&)>& change) {
   const auto& project = model.project.get();
   if (!project) return;
   CaptionTrack changed = project->captions;

@@ -96,7 +96,8 @@ MagicPanel::MagicPanel(AppModel& model, QWidget* parent)
   silenceText_ = InspectorLayout::caption({}, 11, Theme::textSecondary, false);
   silence->addWidget(silenceText_);
   removeSilence_ = PanelKit::button(S::kRemoveSilence, SecondaryButtonStyle{true});
-  connect(removeSilence_, &QAbstractButton::clicked, this, [this] { MagicPanelState::removeSilence(model_); });
+  connect(removeSilence_, &QAbstractButton::clicked, this,
+          [this] { MagicPanelState::removeSilence(model_); });
   silence->addWidget(removeSilence_);
   silence_ = new Panel(silenceContent, QStringLiteral("Silence"));
   stack->addWidget(silence_);

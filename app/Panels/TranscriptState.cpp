@@ -165,7 +165,8 @@ void discardTranscript(AppModel& model) {
   model.edit("Discard Transcript", [](DemoProject& p) { p.transcript.reset(); });
 }
 
-std::vector<UUID> correctWords(AppModel& model, const std::unordered_set<UUID>& ids, const std::string& text) {
+std::vector<UUID> correctWords(AppModel& model, const std::unordered_set<UUID>& ids,
+                               const std::string& text) {
   std::vector<UUID> fresh;
   model.edit("Correct Transcript",
              [&](DemoProject& p) { fresh = TranscriptEditing::replaceTranscriptText(p, ids, text); });

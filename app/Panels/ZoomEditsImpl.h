@@ -22,7 +22,8 @@ void setField(AppModel& model, const UUID& id, T ZoomEvent::*field, const T& val
   if (!FiniteValue::holds(value)) return;
   const ZoomEvent* zoom = zoom_edits_detail::live(model, id);
   if (!zoom || (*zoom).*field == value) return;
-  model.edit("Change Zoom", [&](DemoProject& p) { ItemEdits::editZoom(p, id, [&](ZoomEvent& z) { z.*field = value; }); });
+  model.edit("Change Zoom",
+             [&](DemoProject& p) { ItemEdits::editZoom(p, id, [&](ZoomEvent& z) { z.*field = value; }); });
 }
 
 template <class T>

@@ -119,7 +119,8 @@ void centreOnCursor(AppModel& model, const UUID& id) {
   const std::optional<UnitPoint2> pointer = project->metadata.cursorPosition(source);
   if (!pointer) return;
   const UnitPoint2 at = *pointer;
-  model.edit("Centre Zoom", [&](DemoProject& p) { ItemEdits::editZoom(p, id, [&](ZoomEvent& z) { z.center = at; }); });
+  model.edit("Centre Zoom",
+             [&](DemoProject& p) { ItemEdits::editZoom(p, id, [&](ZoomEvent& z) { z.center = at; }); });
 }
 
 void remove(AppModel& model, const UUID& id) {

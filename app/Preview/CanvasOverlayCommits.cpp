@@ -44,16 +44,20 @@ void commitRegion(DemoProject& project, const UUID& id, const RectF& viewRect, d
   const NormalizedRect r = CanvasOverlayRules::unproject(viewRect, scale, composer, state);
   if (!finiteRect(r)) return;
   // A region moved on the canvas keeps its mark: a scanner's region stays the scanner's.
-  ItemEdits::editOverlay(project, id, [&](Overlay& overlay) {
-    std::visit(
-        [&](auto& kind) {
-          using K = std::decay_t<decltype(kind)>;
-          if constexpr (std::is_same_v<K, OverlayKind::Blur> || std::is_same_v<K, OverlayKind::Highlight> ||
-                        std::is_same_v<K, OverlayKind::Box> || std::is_same_v<K, OverlayKind::Mask>)
-            kind.region = r;
-        },
-        overlay.kind.value);
-  }, ItemEdits::Ownership::keep);
+  ItemEdits::editOverlay(
+      project, id,
+      [&](Overlay& overlay) {
+        std::visit(
+            [&](auto& kind) {
+              using K = std::decay_t<decltype(kind)>;
+              if constexpr (std::is_same_v<K, OverlayKind::Blur> ||
+                            std::is_same_v<K, OverlayKind::Highlight> ||
+                            std::is_same_v<K, OverlayKind::Box> || std::is_same_v<K, OverlayKind::Mask>)
+                kind.region = r;
+            },
+            overlay.kind.value);
+      },
+      ItemEdits::Ownership::keep);
 }
 
 void commitRedaction(DemoProject& project, const UUID& id, const RectF& viewRect, double scale,
@@ -101,7 +105,9 @@ void commitText(DemoProject& project, const UUID& id, PointF viewPoint, double s
   if (!std::isfinite(x) || !std::isfinite(y)) return;
   ItemEdits::editOverlay(
       project, id,
-      [&](Overlay& overlay) { overlay.position = UnitPoint2{std::clamp(x, 0.0, 1.0), std::clamp(y, 0.0, 1.0)}; },
+      [&](Overlay& overlay) {
+        overlay.position = UnitPoint2{std::clamp(x, 0.0, 1.0), std::clamp(y, 0.0, 1.0)};
+      },
       ItemEdits::Ownership::takeOver);
 }
 

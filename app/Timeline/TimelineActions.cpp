@@ -180,8 +180,9 @@ struct Performer {
     return {};
   }
   PreviewRequest operator()(const A::ResizeCaption& a) const {
-    model.edit("Resize caption",
-               [&](DemoProject& p) { ItemEdits::resizeCaption(p, a.span.id, a.span.start, a.span.duration); });
+    model.edit("Resize caption", [&](DemoProject& p) {
+      ItemEdits::resizeCaption(p, a.span.id, a.span.start, a.span.duration);
+    });
     return {};
   }
   // The clip `clip` of the track `track` in the open project, when both exist.

@@ -306,8 +306,8 @@ void TimelineContent::endGesture() {
   const Press press = *press_;
   const bool moves = press.gesture == Gesture::move;
   const bool resizes = press.gesture == Gesture::leadingEdge || press.gesture == Gesture::trailingEdge;
-  TimelineGestures::Ending ending{press.gesture, press.item.kind, press.item.id, press.track, std::nullopt,
-                                  std::nullopt};
+  TimelineGestures::Ending ending{press.gesture, press.item.kind, press.item.id,
+                                  press.track,   std::nullopt,    std::nullopt};
   if (moves) ending.movedTo = press.block->moveCommit(drags_.moving);
   if (resizes) ending.resizedTo = press.block->trimCommit(drags_.resizing);
   if (press.gesture == Gesture::background) apply(scrub_.release());

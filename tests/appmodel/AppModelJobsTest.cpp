@@ -221,7 +221,8 @@ TEST_F(AppModelTranscription, TheCallerHearsOnceHowItEndedInTheLocaleItAskedFor)
   failure = JobFailure("Speech recognition is not available for de_DE.");
   m.transcribe(std::nullopt, listen);
   ASSERT_TRUE(until([&] { return heard.size() == 4; }));
-  EXPECT_EQ(heard.back(), Outcome(std::unexpected(std::string("Speech recognition is not available for de_DE."))));
+  EXPECT_EQ(heard.back(),
+            Outcome(std::unexpected(std::string("Speech recognition is not available for de_DE."))));
 }
 
 TEST_F(AppModelTranscription, AProjectSwitchedDuringTheJobGetsNoTranscriptAndNoMessage) {

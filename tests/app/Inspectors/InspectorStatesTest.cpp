@@ -54,16 +54,19 @@ TEST_F(InspectorStates, TheCursorRowsListTheirControlsAndEditThroughTheirValues)
     std::vector<std::string> out;
     for (const auto& row : rows) {
       if (const auto* s = std::get_if<InspectorRows::Slider>(&row))
-        out.push_back(s->label + " " + fmt::format("{}…{}", s->minimum, s->maximum) + " " + s->format(s->minimum));
+        out.push_back(s->label + " " + fmt::format("{}…{}", s->minimum, s->maximum) + " " +
+                      s->format(s->minimum));
       else
         out.push_back(InspectorRows::label(row));
     }
     return out;
   };
-  EXPECT_EQ(sliders(CursorEdits::cursorRows(m)),
-            (std::vector<std::string>{"Show cursor", "Style", "Size 0.5…3 50%", "Smoothing 0…1 0%",
-                                      "Hide when idle 0…10 Never", "Motion blur 0…1 Off", "Loop the cursor"}));
-  EXPECT_EQ(sliders(CursorEdits::clickRows(m)), (std::vector<std::string>{"Effect", "Duration 0.15…1.5 0.15s"}));
+  EXPECT_EQ(
+      sliders(CursorEdits::cursorRows(m)),
+      (std::vector<std::string>{"Show cursor", "Style", "Size 0.5…3 50%", "Smoothing 0…1 0%",
+                                "Hide when idle 0…10 Never", "Motion blur 0…1 Off", "Loop the cursor"}));
+  EXPECT_EQ(sliders(CursorEdits::clickRows(m)),
+            (std::vector<std::string>{"Effect", "Duration 0.15…1.5 0.15s"}));
   EXPECT_EQ(sliders(CursorEdits::soundRows(m)), (std::vector<std::string>{"Click sounds", "Volume 0…1 0%"}));
 
   // A menu row chooses by position among its options; past the end chooses nothing.
@@ -97,7 +100,8 @@ TEST_F(InspectorStates, TheCameraRowsCarryTheBubblesRanges) {
     return out;
   };
   const Case cases[] = {
-      {CameraRows::frame(m), {"Size 0.08…0.45 45%", "Padding 0…0.12 12.0%", "Border 0…0.02 2.00%", "Shadow 0…1 100%", "Mirror"}},
+      {CameraRows::frame(m),
+       {"Size 0.08…0.45 45%", "Padding 0…0.12 12.0%", "Border 0…0.02 2.00%", "Shadow 0…1 100%", "Mirror"}},
       {CameraRows::timing(m), {"Timing -2…2 +2.00s", "Smart framing"}},
       {CameraRows::tracking(m), {"Camera cutout", "Face tracking"}},
       {CameraRows::face(m), {"Face zoom 1…2.5 2.5×", "Hide during silence"}},

@@ -252,7 +252,12 @@ TEST(AudioMixer, ReadsDifferExactlyWhenAnInputOfTheMixChanged) {
       {"clip muted", [](DemoProject& p) { p.timeline.clips[0].isMuted = true; }, true},
       {"clip speed", [](DemoProject& p) { p.timeline.clips[0].speed = 2; }, true},
       {"trim", [](DemoProject& p) { p.timeline.clips[0].duration = 12; }, true},
-      {"intro", [](DemoProject& p) { p.intro = TitleCard("Hi", "", 2, TitleCard::kDefaultBackground, RGBAColor::white(), 0.1, OverlayAnimation::fade); }, true},
+      {"intro",
+       [](DemoProject& p) {
+         p.intro = TitleCard("Hi", "", 2, TitleCard::kDefaultBackground, RGBAColor::white(), 0.1,
+                             OverlayAnimation::fade);
+       },
+       true},
       {"voiceover", [](DemoProject& p) { p.voiceover = VoiceoverPlan{}; }, true},
       {"click sound", [](DemoProject& p) { p.cursor.clickSound = true; }, true},
       {"click volume", [](DemoProject& p) { p.cursor.clickSoundVolume = 0.2; }, true},
