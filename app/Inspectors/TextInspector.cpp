@@ -162,20 +162,8 @@ TitleCardPanel::TitleCardPanel(AppModel& model, bool intro, ColorPicker& colours
           [subtitleField](const QString& t) { subtitleField->set(t.toStdString()); });
   rows->addWidget(title_);
   rows->addWidget(subtitle_);
-  const ContinuousEditing gestures = continuousEditing(model);
-  auto* duration = new LabeledSlider(QStringLiteral("Duration"),
-                                     toBinding(TextEdits::cardField(model, intro, &TitleCard::duration)), 0.5,
-                                     8, InspectorLayout::readout(S::durationText), gestures);
-  auto* size = new LabeledSlider(QStringLiteral("Size"),
-                                 toBinding(TextEdits::cardField(model, intro, &TitleCard::fontSize)), 0.04,
-                                 0.2, InspectorLayout::readout(S::cardSizeText), gestures);
-  sliders_ = {duration, size};
-  rows->addWidget(duration);
-  rows->addWidget(size);
-  animation_ = FieldMenu::make(choices(S::animationOptions()),
-                               toBinding(TextEdits::cardField(model, intro, &TitleCard::animation)));
-  animation_->setFixedWidth(kTextMenuWidth);
-  rows->addWidget(new InspectorRow(QStringLiteral("Animation"), animation_));
+  cardRows_.emplace(continuousEditing(model), kTextMenuWidth);
+  for (QWidget* row : cardRows_->make(TextEdits::cardRows(model, intro))) rows->addWidget(row);
   const auto colourBinding = [m, intro](RGBAColor TitleCard::*field) {
     auto shared = std::make_shared<const CustomBinding<RGBAColor>>(TextEdits::cardField(*m, intro, field));
     return Binding<QColor>{[shared] { return qColor(shared->get()); },
@@ -199,8 +187,7 @@ void TitleCardPanel::sync() {
   if (!card) return;
   setFieldText(title_, card->text);
   setFieldText(subtitle_, card->subtitle);
-  for (LabeledSlider* s : sliders_) s->sync();
-  animation_->update();
+  cardRows_->sync();
   background_->sync();
   textColour_->sync();
 }

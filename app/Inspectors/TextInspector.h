@@ -79,8 +79,7 @@ class TitleCardPanel : public QWidget {
   QWidget* rows_ = nullptr;
   QLineEdit* title_ = nullptr;
   QLineEdit* subtitle_ = nullptr;
-  std::vector<LabeledSlider*> sliders_;
-  FieldMenu* animation_ = nullptr;
+  std::optional<RowBuilder> cardRows_;
   ColorWell* background_ = nullptr;
   ColorWell* textColour_ = nullptr;
 };

@@ -129,4 +129,17 @@ std::vector<InspectorRows::Row> editorRows(AppModel& model, const Overlay& overl
   };
 }
 
+std::vector<InspectorRows::Row> cardRows(AppModel& model, bool intro) {
+  using namespace InspectorRows;
+  namespace S = TextInspectorState;
+  return {
+      Slider{"Duration", valueOf<double>(cardField(model, intro, &TitleCard::duration)), 0.5, 8,
+             S::durationText},
+      Slider{"Size", valueOf<double>(cardField(model, intro, &TitleCard::fontSize)), 0.04, 0.2,
+             S::cardSizeText},
+      menu("Animation", S::animationOptions(),
+           valueOf<OverlayAnimation>(cardField(model, intro, &TitleCard::animation))),
+  };
+}
+
 }  // namespace vx::TextEdits

@@ -69,6 +69,8 @@ namespace vx::TextEdits {
 CustomBinding<double> positionAxis(AppModel& model, const Overlay& overlay, bool horizontal);
 // The rows of the selected text's editor: its timing, position and size sliders and its entrance.
 std::vector<InspectorRows::Row> editorRows(AppModel& model, const Overlay& overlay);
+// The intro's (or outro's) length, text size and animation.
+std::vector<InspectorRows::Row> cardRows(AppModel& model, bool intro);
 // One field of the intro (or outro) card, written as the whole card; nothing while it is off.
 template <class T>
 CustomBinding<T> cardField(AppModel& model, bool intro, T TitleCard::*field);
