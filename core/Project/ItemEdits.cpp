@@ -86,6 +86,37 @@ bool editOverlay(DemoProject& project, const UUID& id, const std::function<void(
   return true;
 }
 
+Ownership ownershipOf(const Overlay& overlay) {
+  return overlay.kind.isSourceSpace() ? Ownership::keep : Ownership::takeOver;
+}
+
+namespace {
+
+// Whether `item` differs from the item of its id in `before` in more than its automatic mark.
+template <class T>
+bool changedBeyondMark(const std::vector<T>& before, const T& item) {
+  const auto found = std::find_if(before.begin(), before.end(), [&](const T& b) { return b.id == item.id; });
+  if (found == before.end()) return false;
+  T unmarked = item;
+  unmarked.isAutomatic = found->isAutomatic;
+  return unmarked != *found;
+}
+
+}  // namespace
+
+void adoptReplacedItems(const DemoProject& before, DemoProject& after) {
+  for (ZoomEvent& zoom : after.zoomEvents) {
+    if (!changedBeyondMark(before.zoomEvents, zoom)) continue;
+    zoom.isAutomatic = false;
+    applyCentreRule(zoom);
+  }
+  std::stable_sort(after.zoomEvents.begin(), after.zoomEvents.end(),
+                   [](const ZoomEvent& l, const ZoomEvent& r) { return l.start < r.start; });
+  for (Overlay& overlay : after.overlays) {
+    if (changedBeyondMark(before.overlays, overlay)) own(overlay, ownershipOf(overlay));
+  }
+}
+
 bool moveCaption(DemoProject& project, const UUID& id, double start) {
   CaptionCue* cue = withID(project.captions.cues.mutate(), id);
   if (!cue) return false;

@@ -35,6 +35,17 @@ bool resizeOverlay(DemoProject& project, const UUID& id, double start, double du
 bool editOverlay(DemoProject& project, const UUID& id, const std::function<void(Overlay&)>& change,
                  Ownership ownership);
 
+// Whose an overlay becomes when the user edits it: a text is taken over; a privacy region (one
+// that covers part of the recording) keeps its mark.
+Ownership ownershipOf(const Overlay& overlay);
+
+// --- Lists given whole ---
+
+// The zooms and overlays of `after` that an agent's patch gave whole in place of `before`'s: each
+// item that keeps its id but changes in more than its mark is edited as above (a zoom and a text
+// become the user's, a zoom keeps the centre rule), and the zooms are put in time order.
+void adoptReplacedItems(const DemoProject& before, DemoProject& after);
+
 // --- Captions ---
 
 // Moves the cue with its words (ItemResizing::move).

@@ -131,6 +131,31 @@ TEST(ItemEdits, EachCommandChangesItsItemAndMakesItTheUsers) {
   }
 }
 
+TEST(ItemEdits, ListsGivenWholeTakeTheEditsMeaning) {
+  const DemoProject before = document();
+  DemoProject after = before;
+  after.zoomEvents[0].start = 20;                                        // moved past the others
+  after.zoomEvents[1].isAutomatic = false;                               // only its mark: as given
+  after.zoomEvents[2].center = {0.02, 0.98};                             // a loupe's centre is its own
+  after.overlays[0].position.x = 0.3;                                    // a text: the user's
+  after.overlays[1].kind = OverlayKind::blur({0.1, 0.1, 0.2, 0.2}, 12);  // a privacy region
+  DemoProject regions = after;
+  ItemEdits::adoptReplacedItems(before, after);
+  EXPECT_EQ(after.zoomEvents.back().id, before.zoomEvents[0].id) << "in time order";
+  EXPECT_FALSE(after.zoomEvents.back().isAutomatic);
+  EXPECT_FALSE(after.zoomEvents[0].isAutomatic);
+  EXPECT_FALSE(after.zoomEvents[1].isAutomatic);
+  EXPECT_EQ(after.zoomEvents[1].center, (UnitPoint2{0.02, 0.98}));
+  EXPECT_FALSE(after.overlays[0].isAutomatic);
+  EXPECT_TRUE(after.overlays[1].isAutomatic) << "a region keeps its mark";
+  EXPECT_EQ(ItemEdits::ownershipOf(regions.overlays[1]), Ownership::keep);
+  EXPECT_EQ(ItemEdits::ownershipOf(regions.overlays[0]), Ownership::takeOver);
+
+  DemoProject unchanged = before;
+  ItemEdits::adoptReplacedItems(before, unchanged);
+  EXPECT_EQ(unchanged, before);
+}
+
 TEST(ItemEdits, AMissingItemChangesNothing) {
   const DemoProject base = document();
   const UUID nobody = UUID::random();
