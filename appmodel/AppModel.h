@@ -327,8 +327,13 @@ class AppModel {
   // `redactionTask`.
   void scanForSensitiveInfo();
 
-  // Transcribes the microphone audio into the project's transcript, replacing it whole.
-  void transcribe();
+  // How a transcription ended: the number of words put into the transcript (0: no speech was
+  // found), or the sentence shown in `errorMessage` (empty when there was none to show: another
+  // transcription under way, nothing to transcribe, cancelled, or the project closed meanwhile).
+  using TranscriptionDone = std::function<void(std::expected<std::size_t, std::string>)>;
+  // Transcribes the microphone audio into the project's transcript, replacing it whole, in
+  // `locale` (the user's when none); `done`, when given, is told once how it ended.
+  void transcribe(std::optional<std::string> locale = std::nullopt, TranscriptionDone done = {});
   // Writes the caption cues as a SubRip file at `destination`, atomically, shifted by the intro
   // card; a failure goes to `errorMessage`.
   void exportSubtitles(const std::filesystem::path& destination);

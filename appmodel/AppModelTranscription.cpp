@@ -16,12 +16,16 @@ constexpr std::string_view kNoSpeechMessage = "No speech was found in the microp
 
 }  // namespace
 
-void AppModel::transcribe() {
-  if (transcriptionTask.get()) return;
+void AppModel::transcribe(std::optional<std::string> locale, TranscriptionDone done) {
+  const auto tell = [done](std::expected<std::size_t, std::string> outcome) {
+    if (done) done(std::move(outcome));
+  };
+  const auto nothing = [] { return std::unexpected(std::string()); };
+  if (transcriptionTask.get()) return tell(nothing());
   const std::optional<ProjectTicket> ticket = openProjectTicket();
-  if (!ticket) return;
+  if (!ticket) return tell(nothing());
   const std::optional<std::string> asset = transcribableAsset();
-  if (!asset) return;
+  if (!asset) return tell(nothing());
 
   const std::filesystem::path audio = package->value().assetURL(*asset);
   const TaskHandle task = ModelTask::make();
@@ -33,23 +37,26 @@ void AppModel::transcribe() {
   launchJob(
       *jobs_, mainHandoff(), task,
       [transcriber = jobServices_.transcribe, audio, levels = project->value().metadata.micLevels,
-       progress = relay->handler()](std::stop_token stop) {
-        return transcriber(audio, levels.get(), userLocaleIdentifier(), true, progress, stop);
+       locale = locale.value_or(userLocaleIdentifier()), progress = relay->handler()](std::stop_token stop) {
+        return transcriber(audio, levels.get(), locale, true, progress, stop);
       },
-      [this, task, relay, ticket = *ticket](std::expected<Transcript, JobFailure> transcript) {
+      [this, task, relay, ticket = *ticket, tell, nothing](std::expected<Transcript, JobFailure> transcript) {
         relay->close();
         if (transcriptionTask.get() == task) transcriptionTask.set(nullptr);
         transcriptionProgress.set(std::nullopt);
-        if (!isOpen(ticket)) return;
+        if (!isOpen(ticket)) return tell(nothing());
         if (!transcript) {
-          if (!transcript.error().isCancelled()) errorMessage.set(transcript.error().message());
-          return;
+          if (transcript.error().isCancelled()) return tell(nothing());
+          errorMessage.set(transcript.error().message());
+          return tell(std::unexpected(transcript.error().message()));
         }
         if (transcript->words.empty()) {
           errorMessage.set(std::string(kNoSpeechMessage));
-          return;
+          return tell(std::size_t{0});
         }
+        const std::size_t words = transcript->words.size();
         edit("Transcribe", [&](DemoProject& document) { document.transcript = std::move(*transcript); });
+        tell(words);
       });
 }
 

@@ -13,7 +13,6 @@
 #include "app/Agent/StillRenderer.h"
 #include "app/Recorder/RecorderController.h"
 #include "appmodel/AppModel.h"
-#include "appmodel/JobDefaults.h"
 #include "platform/dispatch/Clock.h"
 
 #ifndef VEXMARA_VERSION
@@ -49,7 +48,6 @@ AppMCPBackend::AppMCPBackend(AppModel& model, MainQueue& mainQueue, MCPConsent& 
       queue_(mainQueue),
       consent_(consent),
       env_(std::move(environment)),
-      jobs_(JobDefaults::completed({})),
       stills_(std::make_unique<StillRenderer>()) {
   if (!env_.startForAgent) {
     env_.startForAgent = [](const CaptureTarget& target, AspectLock aspect,

@@ -14,7 +14,6 @@
 #include <vector>
 
 #include "app/Agent/ProjectIndex.h"
-#include "appmodel/JobServices.h"
 #include "capture/CaptureTarget.h"
 #include "core/Util/AspectLock.h"
 #include "mcp/Handler/MCPBackend.h"
@@ -109,7 +108,6 @@ class AppMCPBackend final : public MCPBackend {
   MainQueue& queue_;
   MCPConsent& consent_;
   Environment env_;
-  JobServices jobs_;
   ProjectIndex index_;
   std::unique_ptr<StillRenderer> stills_;
   // Main thread: the aspect lock in force before the last agent start.

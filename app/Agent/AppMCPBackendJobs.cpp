@@ -10,7 +10,6 @@
 #include "app/Agent/MainThreadCall.h"
 #include "app/Agent/MainThreadWait.h"
 #include "appmodel/AppModel.h"
-#include "appmodel/UserLocale.h"
 #include "appmodel/VoiceoverOutcome.h"
 #include "core/Director/TimelineMapping.h"
 #include "platform/media/VideoTrackReader.h"
@@ -117,32 +116,24 @@ MCPBackend::Result<std::string> AppMCPBackend::runJob(const std::string& action,
     return {MCPErrorCode::failed, AgentErrorHold::take(model_, fallback)};
   };
   if (action == "transcribe") {
-    struct Input {
-      std::filesystem::path audio;
-      CowVector<float> levels;
-    };
-    const auto input = MainThreadCall::run(queue_, [&]() -> std::optional<Input> {
-      const auto asset = model_.transcribableAsset();
-      if (!asset || !model_.package.get() || !stillOpen()) return std::nullopt;
-      return Input{model_.package->value().assetURL(*asset), model_.project->value().metadata.micLevels};
-    });
-    if (!input)
+    const bool transcribable = MainThreadCall::run(
+        queue_, [&] { return model_.transcribableAsset() && model_.package.get() && stillOpen(); });
+    if (!transcribable)
       return std::unexpected(MCPToolError(MCPErrorCode::invalidArguments,
                                           "This project has no microphone recording to transcribe."));
-    const std::string locale = stringOption(options, "locale").value_or(userLocaleIdentifier());
-    // The transcriber's table of installed models decides which locales it takes.
-    auto transcript = jobs_.transcribe(
-        input->audio, input->levels.get(), locale, true, [](const double&) {},
-        MCPHostQuit::releaseToken(queue_));
-    if (!transcript) return std::unexpected(MCPToolError(MCPErrorCode::failed, transcript.error().message()));
-    if (transcript->words.empty()) return std::string("No speech was found.");
-    // The user may have opened another project meanwhile: the result goes into the agent's.
-    if (auto reopened = open(projectID); !reopened) return std::unexpected(reopened.error());
-    return MainThreadCall::run(queue_, [&]() -> Result<std::string> {
-      const std::size_t words = transcript->words.size();
-      model_.edit("Transcribe", [&](DemoProject& project) { project.transcript = std::move(*transcript); });
-      return fmt::format("Transcribed {} words.", words);
+    // The model's own job, as the inspector starts it; the transcriber's table of installed
+    // models decides which locales it takes.
+    const auto locale = stringOption(options, "locale");
+    using Outcome = std::expected<std::size_t, std::string>;
+    const Outcome outcome = MainThreadCall::await<Outcome>(queue_, [this, locale](auto resolve) {
+      model_.errorMessage.set(std::nullopt);
+      model_.transcribe(locale, [resolve](Outcome ended) { resolve(std::move(ended)); });
     });
+    if (!outcome)
+      return std::unexpected(outcome.error().empty() ? failure("The transcription didn't finish.")
+                                                     : MCPToolError(MCPErrorCode::failed, outcome.error()));
+    if (*outcome == 0) return std::string("No speech was found.");
+    return fmt::format("Transcribed {} words.", *outcome);
   }
   if (action == "hide_secrets") {
     MainThreadCall::run(queue_, [this] {

@@ -134,10 +134,8 @@ std::vector<EditorCommand> table(const CommandTableInputs& in) {
   rows.push_back(command("cursor.loop", toggleTitle(p && p->cursor.loops, "loop the cursor"), "Cursor", "infinity", "",
                          true, edit([](DemoProject& d) { d.cursor.loops = !d.cursor.loops; })));
   rows.push_back(command("cursor.sound", toggleTitle(p && p->cursor.clickSound, "click sounds"), "Cursor",
-                         "speaker.wave.2", "", true, [&model, refresh = in.refreshAudio] {
-                           model.edit("Command", [](DemoProject& d) { d.cursor.clickSound = !d.cursor.clickSound; });
-                           refresh();
-                         }));
+                         "speaker.wave.2", "", true,
+                         edit([](DemoProject& d) { d.cursor.clickSound = !d.cursor.clickSound; })));
   const bool blurOn = p && p->cursor.motionBlur > kMotionBlurOff;
   rows.push_back(command("cursor.blur", blurOn ? "Turn off cursor motion blur" : "Turn on cursor motion blur", "Cursor",
                          "wind", "", true, edit([](DemoProject& d) {

@@ -25,9 +25,8 @@ struct CommandTableInputs {
   double playhead = 0;
   std::function<void(EditorTool)> selectTool;
   std::function<void()> openExport;
-  // The preview's frame step, its audio rebuild and its crop editor.
+  // The preview's frame step and its crop editor.
   std::function<void(int frames)> step;
-  std::function<void()> refreshAudio;
   std::function<void()> editCrop;
   // Asks where the shared project goes, proposing `name`; nothing when the user cancels.
   std::function<std::optional<std::filesystem::path>(const std::string& name)> chooseShareFile;

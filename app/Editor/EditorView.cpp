@@ -115,6 +115,7 @@ EditorView::EditorView(AppModel& model, Services services, QWidget* parent)
   if (!services_.showRecorderBar) services_.showRecorderBar = [] { RecorderController::shared().showBar(); };
   if (!services_.folderIcon) services_.folderIcon = &FolderIcon::gio();
   controller_ = services_.makeController();
+  controller_->follow(model_);
   build();
 
   subscriptions_.push_back(model_.project.subscribe([this](const auto&) { projectChanged(); }));
@@ -249,8 +250,6 @@ void EditorView::projectChanged() {
   const std::optional<UUID> id = project ? std::optional<UUID>(project->id) : std::nullopt;
   if (id != loadedID_) {
     loadProject();
-  } else if (project) {
-    controller_->update(*project);
   }
   layoutBody();
   rebuildCommands();
@@ -276,9 +275,8 @@ void EditorView::loadProject() {
   });
   ++loads_;
   QPointer<EditorView> self(this);
-  controller_->load(*project, package, [self, generation, controller, model, start] {
+  controller_->load(*project, package, [self, generation, controller, start] {
     if (!self || self->loadGeneration_ != generation) return;
-    controller->setOnTimeChange([model](double time) { model->playhead.set(time); });
     if (start > 0) controller->seek(start);
   });
 }
@@ -369,7 +367,6 @@ void EditorView::rebuildCommands() {
        .selectTool = [this](EditorTool t) { setTool(t, false); },
        .openExport = [this] { openExport(); },
        .step = [this](int frames) { controller_->step(frames); },
-       .refreshAudio = [this] { controller_->refreshAudio(); },
        .editCrop = [this] { controller_->setEditingCrop(true); },
        .chooseShareFile = [this](const std::string& name) {
          return services_.chooseShareFile(window(), QString::fromStdString(name));

@@ -2,8 +2,9 @@
 // The editor: the main window's page while a project is open. The toolbar on top; below it the
 // tool rail, the inspector, the preview and the timeline. It owns the window's preview controller
 // and the state of the editor's frame (the tool, the open sheets, the folded inspector, the
-// palette), loads each newly opened project into the preview, keeps the model's playhead in step,
-// answers the menu's play/pause and export requests and follows the selection with the tool.
+// palette), loads each newly opened project into the preview (which follows its edits and the
+// model's playhead itself), answers the menu's play/pause and export requests and follows the
+// selection with the tool.
 
 #include <QPointer>
 #include <QWidget>

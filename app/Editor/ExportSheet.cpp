@@ -36,6 +36,8 @@ constexpr int kScanBarWidth = 80;
 constexpr int kFieldWidth = 64;
 constexpr double kNoteRadius = 10;
 
+namespace T = ExportSheetTexts;
+
 class Divider : public QWidget {
  public:
   explicit Divider(QWidget* parent) : QWidget(parent) { setFixedHeight(1); }
@@ -109,7 +111,7 @@ class SymbolMark : public QWidget {
 ExportSheet::ExportSheet(AppModel& model, Desktop desktop, QWidget* parent)
     : QDialog(parent, Qt::Sheet | Qt::Dialog), model_(model), desktop_(std::move(desktop)) {
   setObjectName(QStringLiteral("exportSheet"));
-  setWindowTitle(QStringLiteral("Export"));
+  setWindowTitle(qtText(T::kTitle));
   setWindowModality(Qt::WindowModal);
   setFixedSize(kWidth, kHeight);
   state_ = std::make_shared<ExportSheetState>(ExportSheetState::opening(project()));
@@ -120,12 +122,12 @@ ExportSheet::ExportSheet(AppModel& model, Desktop desktop, QWidget* parent)
 
   auto* header = new QHBoxLayout();
   header->setContentsMargins(kMargin, kMargin, kMargin, kMargin);
-  header->addWidget(plainLabel(QStringLiteral("Export"), Theme::systemFont(14, QFont::DemiBold), Theme::text, this));
+  header->addWidget(plainLabel(qtText(T::kTitle), Theme::systemFont(14, QFont::DemiBold), Theme::text, this));
   header->addStretch(1);
   auto* close = new StyledButton(QString(), GhostButtonStyle{}, this);
   close->setObjectName(QStringLiteral("closeButton"));
   close->setSymbol(QStringLiteral("xmark"));
-  close->setAccessibleName(QStringLiteral("Close"));
+  close->setAccessibleName(qtText(T::kClose));
   connect(close, &QAbstractButton::clicked, this, &QDialog::reject);
   header->addWidget(close);
   outer->addLayout(header);
@@ -169,7 +171,7 @@ ExportSheet::ExportSheet(AppModel& model, Desktop desktop, QWidget* parent)
   noteText_->setWordWrap(true);
   noteRow->addWidget(noteText_, 1);
   noteRow->addSpacing(8);
-  scan_ = new StyledButton(QStringLiteral("Scan now"), SecondaryButtonStyle{}, note_);
+  scan_ = new StyledButton(qtText(T::kScanNow), SecondaryButtonStyle{}, note_);
   connect(scan_, &QAbstractButton::clicked, this, [this] { model_.scanForSensitiveInfo(); });
   noteRow->addWidget(scan_);
   scanBar_ = new ThinBar(kScanBarWidth, note_);
@@ -200,10 +202,11 @@ ExportSheet::ExportSheet(AppModel& model, Desktop desktop, QWidget* parent)
   exportedRow->setContentsMargins(0, 0, 0, 0);
   exportedRow->setSpacing(6);
   exportedRow->addWidget(new SymbolMark(QStringLiteral("checkmark.circle.fill"), Theme::success, 12, exported_));
-  exportedRow->addWidget(plainLabel(QStringLiteral("Exported"), Theme::systemFont(11, QFont::Normal), Theme::textSecondary, exported_));
-  reveal_ = new StyledButton(QStringLiteral("Show in Files"), GhostButtonStyle{}, exported_);
-  copy_ = new StyledButton(QStringLiteral("Copy"), GhostButtonStyle{}, exported_);
-  copy_->setToolTip(plainToolTip(QStringLiteral("Copy the exported file, to paste into a chat or an email")));
+  exportedRow->addWidget(
+      plainLabel(qtText(T::kExported), Theme::systemFont(11, QFont::Normal), Theme::textSecondary, exported_));
+  reveal_ = new StyledButton(qtText(T::kShowInFiles), GhostButtonStyle{}, exported_);
+  copy_ = new StyledButton(qtText(T::kCopy), GhostButtonStyle{}, exported_);
+  copy_->setToolTip(plainToolTip(qtText(T::kCopyHelp)));
   exportedRow->addWidget(reveal_);
   exportedRow->addWidget(copy_);
   footer->addWidget(exported_);
@@ -221,10 +224,10 @@ ExportSheet::ExportSheet(AppModel& model, Desktop desktop, QWidget* parent)
   });
 
   footer->addStretch(1);
-  cancel_ = new StyledButton(QStringLiteral("Cancel"), GhostButtonStyle{}, this);
+  cancel_ = new StyledButton(qtText(T::kCancel), GhostButtonStyle{}, this);
   connect(cancel_, &QAbstractButton::clicked, this, &QDialog::reject);
   footer->addWidget(cancel_);
-  export_ = new StyledButton(QStringLiteral("Export"), PrimaryButtonStyle{Theme::accent, false, 28}, this);
+  export_ = new StyledButton(qtText(T::kExport), PrimaryButtonStyle{Theme::accent, false, 28}, this);
   export_->setObjectName(QStringLiteral("exportButton"));
   connect(export_, &QAbstractButton::clicked, this, [this] { startExport(); });
   footer->addWidget(export_);
@@ -278,17 +281,19 @@ void ExportSheet::rebuildOptions() {
                             }};
   sizeNote_ = nullptr;
   if (gif) {
-    auto* size = SegmentedChoice::make<std::int64_t>(
-        {{480, QStringLiteral("Small")}, {720, QStringLiteral("Medium")}, {960, QStringLiteral("Large")}},
-        Binding<std::int64_t>{[s] { return s->gifLongEdge; }, [s, changed](const std::int64_t& v) {
-                                s->gifLongEdge = v;
-                                changed();
-                              }});
+    std::vector<ChoiceOption<std::int64_t>> sizes;
+    for (const auto& o : gifSizes()) sizes.push_back({o.value, qtText(o.label)});
+    auto* size =
+        SegmentedChoice::make<std::int64_t>(sizes, Binding<std::int64_t>{[s] { return s->gifLongEdge; },
+                                                                         [s, changed](const std::int64_t& v) {
+                                                                           s->gifLongEdge = v;
+                                                                           changed();
+                                                                         }});
     size->setFixedWidth(210);
-    rows->addWidget(new InspectorRow(QStringLiteral("Size"), size));
+    rows->addWidget(new InspectorRow(qtText(T::kSize), size));
     auto* rate = SegmentedChoice::make<std::int64_t>(fpsOptions(), fps);
     rate->setFixedWidth(150);
-    rows->addWidget(new InspectorRow(QStringLiteral("Frame rate"), rate));
+    rows->addWidget(new InspectorRow(qtText(T::kFrameRate), rate));
     sizeNote_ = plainLabel(QString(), Theme::Typography::micro(), Theme::textTertiary, content);
     sizeNote_->setWordWrap(true);
     rows->addWidget(sizeNote_);
@@ -302,7 +307,7 @@ void ExportSheet::rebuildOptions() {
                                                        if (v) s->chooseQuality(*v, project());
                                                        changed();
                                                      }});
-    rows->addWidget(new InspectorRow(QStringLiteral("Quality"), quality));
+    rows->addWidget(new InspectorRow(qtText(T::kQuality), quality));
     if (state_->customSize) {
       auto* fields = new QWidget();
       auto* fieldRow = new QHBoxLayout(fields);
@@ -321,12 +326,14 @@ void ExportSheet::rebuildOptions() {
         });
         return edit;
       };
-      fieldRow->addWidget(field(QStringLiteral("Width"), &ExportSheetState::customWidth));
-      fieldRow->addWidget(plainLabel(QStringLiteral("\u00d7"), Theme::monoFont(11, QFont::Normal), Theme::textTertiary, fields));
-      fieldRow->addWidget(field(QStringLiteral("Height"), &ExportSheetState::customHeight));
-      fieldRow->addWidget(plainLabel(QStringLiteral("px"), Theme::monoFont(11, QFont::Normal), Theme::textTertiary, fields));
+      fieldRow->addWidget(field(qtText(T::kWidth), &ExportSheetState::customWidth));
+      fieldRow->addWidget(
+          plainLabel(qtText(T::kTimes), Theme::monoFont(11, QFont::Normal), Theme::textTertiary, fields));
+      fieldRow->addWidget(field(qtText(T::kHeight), &ExportSheetState::customHeight));
+      fieldRow->addWidget(
+          plainLabel(qtText(T::kPixels), Theme::monoFont(11, QFont::Normal), Theme::textTertiary, fields));
       fieldRow->addStretch(1);
-      rows->addWidget(new InspectorRow(QStringLiteral("Size"), fields));
+      rows->addWidget(new InspectorRow(qtText(T::kSize), fields));
     }
     sizeNote_ = plainLabel(QString(), Theme::Typography::micro(), Theme::textTertiary, content);
     sizeNote_->setObjectName(QStringLiteral("sizeNote"));
@@ -334,30 +341,32 @@ void ExportSheet::rebuildOptions() {
     rows->addWidget(sizeNote_);
     auto* rate = SegmentedChoice::make<std::int64_t>(fpsOptions(), fps);
     rate->setFixedWidth(120);
-    rows->addWidget(new InspectorRow(QStringLiteral("Frame rate"), rate));
+    rows->addWidget(new InspectorRow(qtText(T::kFrameRate), rate));
   }
-  rows->addWidget(new Toggle2(QStringLiteral("Include watermark"), QStringLiteral("A small Vexmara mark in the corner"),
-                              Binding<bool>{[s] { return s->includeWatermark; }, [s, changed](const bool& v) {
+  rows->addWidget(new Toggle2(qtText(T::kWatermark), qtText(T::kWatermarkHelp),
+                              Binding<bool>{[s] { return s->includeWatermark; },
+                                            [s, changed](const bool& v) {
                                               s->includeWatermark = v;
                                               changed();
                                             }}));
   if (!gif) {
-    rows->addWidget(new Toggle2(QStringLiteral("Include audio"),
-                                QStringLiteral("Off exports a silent video, with no audio track"),
-                                Binding<bool>{[s] { return s->includesAudio; }, [s, changed](const bool& v) {
+    rows->addWidget(new Toggle2(qtText(T::kAudio), qtText(T::kAudioHelp),
+                                Binding<bool>{[s] { return s->includesAudio; },
+                                              [s, changed](const bool& v) {
                                                 s->includesAudio = v;
                                                 changed();
                                               }}));
   }
   auto* estimateRow = new QHBoxLayout();
-  estimateRow->addWidget(plainLabel(QStringLiteral("Estimated size"), Theme::systemFont(12, QFont::Normal), Theme::textSecondary, content));
+  estimateRow->addWidget(
+      plainLabel(qtText(T::kEstimatedSize), Theme::systemFont(12, QFont::Normal), Theme::textSecondary, content));
   estimateRow->addStretch(1);
   estimate_ = plainLabel(QString(), Theme::monoFont(12, QFont::Normal), Theme::text, content);
   estimate_->setObjectName(QStringLiteral("estimate"));
   estimateRow->addWidget(estimate_);
   rows->addLayout(estimateRow);
 
-  auto* panel = new Panel(content, QStringLiteral("Options"));
+  auto* panel = new Panel(content, qtText(T::kOptions));
   panel->setObjectName(QStringLiteral("optionsPanel"));
   if (options_) {
     delete column_->replaceWidget(options_, panel);  // the old panel's layout item is ours to free

@@ -168,4 +168,8 @@ std::string ExportSheetState::proposedFileName(const DemoProject* project) const
          std::string(fileExtension(preset().container));
 }
 
+std::vector<LabeledOption<std::int64_t>> gifSizes() {
+  return {{480, "Small"}, {720, "Medium"}, {960, "Large"}};
+}
+
 }  // namespace vx

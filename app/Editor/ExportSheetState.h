@@ -6,7 +6,10 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
+
+#include "app/Model/LabeledOption.h"
 
 #include "core/Project/CanvasQuality.h"
 #include "core/Project/ExportPreset.h"
@@ -82,6 +85,35 @@ struct ExportSheetState {
   // The save dialog's proposed name, with the container's extension.
   std::string proposedFileName(const DemoProject* project) const;
 };
+
+// The sheet's own words.
+namespace ExportSheetTexts {
+inline constexpr std::string_view kTitle = "Export";
+inline constexpr std::string_view kClose = "Close";
+inline constexpr std::string_view kScanNow = "Scan now";
+inline constexpr std::string_view kExported = "Exported";
+inline constexpr std::string_view kShowInFiles = "Show in Files";
+inline constexpr std::string_view kCopy = "Copy";
+inline constexpr std::string_view kCopyHelp = "Copy the exported file, to paste into a chat or an email";
+inline constexpr std::string_view kCancel = "Cancel";
+inline constexpr std::string_view kExport = "Export";
+inline constexpr std::string_view kSize = "Size";
+inline constexpr std::string_view kFrameRate = "Frame rate";
+inline constexpr std::string_view kQuality = "Quality";
+inline constexpr std::string_view kWidth = "Width";
+inline constexpr std::string_view kTimes = "\u00d7";
+inline constexpr std::string_view kHeight = "Height";
+inline constexpr std::string_view kPixels = "px";
+inline constexpr std::string_view kWatermark = "Include watermark";
+inline constexpr std::string_view kWatermarkHelp = "A small Vexmara mark in the corner";
+inline constexpr std::string_view kAudio = "Include audio";
+inline constexpr std::string_view kAudioHelp = "Off exports a silent video, with no audio track";
+inline constexpr std::string_view kEstimatedSize = "Estimated size";
+inline constexpr std::string_view kOptions = "Options";
+}  // namespace ExportSheetTexts
+
+// The GIF's sizes by their long edge: 480 "Small", 720 "Medium", 960 "Large".
+std::vector<LabeledOption<std::int64_t>> gifSizes();
 
 // The recording's size (1920 × 1080 without a project).
 Size2 exportSourceSize(const DemoProject* project);

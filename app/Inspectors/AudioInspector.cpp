@@ -1,7 +1,6 @@
 #include "app/Inspectors/AudioInspector.h"
 
 #include <QHBoxLayout>
-#include <QPointer>
 
 #include "app/DesignSystem/GestureSlider.h"
 #include "app/DesignSystem/IconButton.h"
@@ -50,9 +49,8 @@ bool sameAudioRowShapes(const std::vector<AudioInspectorState::Row>& a,
 
 }  // namespace
 
-AudioInspector::AudioInspector(AppModel& model, EditorPreview& preview, FileOpenPanel& files,
-                               QWidget* parent)
-    : QWidget(parent), model_(model), preview_(preview), files_(files) {
+AudioInspector::AudioInspector(AppModel& model, FileOpenPanel& files, QWidget* parent)
+    : QWidget(parent), model_(model), files_(files) {
   QVBoxLayout* stack = panelStack(this);
   QVBoxLayout* mixer = nullptr;
   QWidget* mixerContent = contentColumn(12, &mixer);
@@ -71,20 +69,19 @@ AudioInspector::AudioInspector(AppModel& model, EditorPreview& preview, FileOpen
   QVBoxLayout* duck = nullptr;
   QWidget* duckContent = contentColumn(12, &duck);
   AppModel* m = &model;
-  EditorPreview* view = &preview;
-  ducks_ = new Toggle2(QStringLiteral("Duck under narration"), std::nullopt,
-                       {[m] { return AudioInspectorState::make(m->project.get()).ducks; },
-                        [m, view](const bool& on) {
-                          AudioEdits::setDucking(*m, *view,
-                                                 [on](DemoProject& p) { p.voiceover->ducksOtherAudio = on; });
-                        }});
+  ducks_ =
+      new Toggle2(QStringLiteral("Duck under narration"), std::nullopt,
+                  {[m] { return AudioInspectorState::make(m->project.get()).ducks; },
+                   [m](const bool& on) {
+                     AudioEdits::setDucking(*m, [on](DemoProject& p) { p.voiceover->ducksOtherAudio = on; });
+                   }});
   duck->addWidget(ducks_);
   duckAmount_ = new LabeledSlider(
       QStringLiteral("Amount"),
       {[m] { return AudioInspectorState::make(m->project.get()).duckAmount; },
-       [m, view](const double& v) {
+       [m](const double& v) {
          if (!std::isfinite(v)) return;
-         AudioEdits::setDucking(*m, *view, [v](DemoProject& p) { p.voiceover->duckAmount = v; });
+         AudioEdits::setDucking(*m, [v](DemoProject& p) { p.voiceover->duckAmount = v; });
        }},
       0, 1, [](double v) { return qtText(AudioInspectorState::gainText(v)); }, continuousEditing(model));
   duck->addWidget(duckAmount_);
@@ -100,12 +97,7 @@ AudioInspector::~AudioInspector() { subscription_.reset(); }
 void AudioInspector::addMusic() {
   const auto file = files_.chooseFile(this, FileOpenPanel::Kind::audio);
   if (!file || !model_.package.get() || !model_.project.get()) return;
-  // The import outlives this inspector; the preview lives as long as the editor window.
-  QPointer<QWidget> window = this->window();
-  EditorPreview* view = &preview_;
-  MusicImport::start(model_, *file, [window, view](bool applied) {
-    if (applied && window) view->refreshAudio();
-  });
+  MusicImport::start(model_, *file);
 }
 
 void AudioInspector::sync() {
@@ -134,7 +126,6 @@ void AudioInspector::rebuildRows(const std::vector<AudioInspectorState::Row>& ro
   }
   rows_.clear();
   AppModel* m = &model_;
-  EditorPreview* view = &preview_;
   for (const auto& row : rows) {
     const AudioRole role = row.role;
     RowWidgets w;
@@ -150,18 +141,17 @@ void AudioInspector::rebuildRows(const std::vector<AudioInspectorState::Row>& ro
     w.mute =
         new IconButton(qtText(row.muted ? "speaker.slash.fill" : "speaker.wave.2.fill"),
                        row.muted ? QStringLiteral("Unmute") : QStringLiteral("Mute"), false, kMuteButtonSize);
-    connect(w.mute, &QAbstractButton::clicked, this, [m, view, role] {
-      AudioEdits::setTrack(*m, *view, role, [](AudioTrack& t) { t.isMuted = !t.isMuted; });
-    });
+    connect(w.mute, &QAbstractButton::clicked, this,
+            [m, role] { AudioEdits::setTrack(*m, role, [](AudioTrack& t) { t.isMuted = !t.isMuted; }); });
     head->addWidget(w.mute);
     column->addLayout(head);
     auto* gainLine = new QHBoxLayout;
     gainLine->setSpacing(8);
     w.gain = new GestureSlider(0, 1.5, continuousEditing(model_));
     w.gain->setValue(row.gain);
-    w.gain->onValueChanged([m, view, role](double v) {
+    w.gain->onValueChanged([m, role](double v) {
       if (!std::isfinite(v)) return;
-      AudioEdits::setTrack(*m, *view, role, [v](AudioTrack& t) { t.gain = v; });
+      AudioEdits::setTrack(*m, role, [v](AudioTrack& t) { t.gain = v; });
     });
     gainLine->addWidget(w.gain, 1);
     w.readout = caption(qtText(row.gainText), 10, Theme::textSecondary, false);
@@ -172,15 +162,14 @@ void AudioInspector::rebuildRows(const std::vector<AudioInspectorState::Row>& ro
     column->addLayout(gainLine);
     if (row.showsVoice) {
       const auto toggle = [&](const char* label, std::optional<QString> subtitle, bool AudioTrack::*field) {
-        auto* t =
-            new Toggle2(QString::fromUtf8(label), std::move(subtitle),
-                        {[m, role, field] {
-                           const auto track = audioTrackNow(*m, role);
-                           return track ? (*track).*field : false;
-                         },
-                         [m, view, role, field](const bool& on) {
-                           AudioEdits::setTrack(*m, *view, role, [&](AudioTrack& tr) { tr.*field = on; });
-                         }});
+        auto* t = new Toggle2(QString::fromUtf8(label), std::move(subtitle),
+                              {[m, role, field] {
+                                 const auto track = audioTrackNow(*m, role);
+                                 return track ? (*track).*field : false;
+                               },
+                               [m, role, field](const bool& on) {
+                                 AudioEdits::setTrack(*m, role, [&](AudioTrack& tr) { tr.*field = on; });
+                               }});
         w.toggles.push_back(t);
         return t;
       };
@@ -196,8 +185,8 @@ void AudioInspector::rebuildRows(const std::vector<AudioInspectorState::Row>& ro
                   const auto track = audioTrackNow(*m, role);
                   return AudioInspectorState::nearestStrength(track ? track->noiseReductionStrength : 0.5);
                 },
-                [m, view, role](const double& v) {
-                  AudioEdits::setTrack(*m, *view, role, [v](AudioTrack& t) { t.noiseReductionStrength = v; });
+                [m, role](const double& v) {
+                  AudioEdits::setTrack(*m, role, [v](AudioTrack& t) { t.noiseReductionStrength = v; });
                 }});
         column->addWidget(w.strength);
       }

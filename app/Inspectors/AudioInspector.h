@@ -1,7 +1,6 @@
 #pragma once
 // The audio tool's inspector: the "Mixer" (a row per track, the microphone's voice switches, the
-// music import) and "Ducking" while the project has a voiceover. Every change has the preview
-// rebuild its sound.
+// music import) and "Ducking" while the project has a voiceover.
 
 #include <QWidget>
 #include <vector>
@@ -18,7 +17,6 @@ class AppModel;
 class FileOpenPanel;
 class GestureSlider;
 class IconButton;
-class EditorPreview;
 class LabeledSlider;
 class Panel;
 class SegmentedChoice;
@@ -27,7 +25,7 @@ class Toggle2;
 
 class AudioInspector : public QWidget {
  public:
-  AudioInspector(AppModel& model, EditorPreview& preview, FileOpenPanel& files, QWidget* parent = nullptr);
+  AudioInspector(AppModel& model, FileOpenPanel& files, QWidget* parent = nullptr);
   ~AudioInspector() override;
 
   void sync();
@@ -50,7 +48,6 @@ class AudioInspector : public QWidget {
   void rebuildRows(const std::vector<AudioInspectorState::Row>& rows);
 
   AppModel& model_;
-  EditorPreview& preview_;
   FileOpenPanel& files_;
   QLabel* empty_ = nullptr;
   QVBoxLayout* rowStack_ = nullptr;

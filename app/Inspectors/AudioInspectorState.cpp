@@ -63,8 +63,7 @@ AudioTrack musicTrack(const std::string& asset, double length) {
 
 namespace AudioEdits {
 
-void setTrack(AppModel& model, EditorPreview& preview, AudioRole role,
-              const std::function<void(AudioTrack&)>& change) {
+void setTrack(AppModel& model, AudioRole role, const std::function<void(AudioTrack&)>& change) {
   model.edit("Change Audio", [&](DemoProject& p) {
     for (AudioTrack& t : p.audioTracks) {
       if (t.role != role) continue;
@@ -72,14 +71,12 @@ void setTrack(AppModel& model, EditorPreview& preview, AudioRole role,
       return;
     }
   });
-  preview.refreshAudio();
 }
 
-void setDucking(AppModel& model, EditorPreview& preview, const std::function<void(DemoProject&)>& change) {
+void setDucking(AppModel& model, const std::function<void(DemoProject&)>& change) {
   model.edit("Ducking", [&](DemoProject& p) {
     if (p.voiceover) change(p);
   });
-  preview.refreshAudio();
 }
 
 }  // namespace AudioEdits

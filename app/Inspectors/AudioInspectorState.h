@@ -59,11 +59,10 @@ AudioTrack musicTrack(const std::string& asset, double length);
 
 namespace AudioEdits {
 
-// Changes the first track of `role`, then has the preview rebuild its sound.
-void setTrack(AppModel& model, EditorPreview& preview, AudioRole role,
-              const std::function<void(AudioTrack&)>& change);
+// Changes the first track of `role`.
+void setTrack(AppModel& model, AudioRole role, const std::function<void(AudioTrack&)>& change);
 // The ducking under the voiceover; nothing without a voiceover plan.
-void setDucking(AppModel& model, EditorPreview& preview, const std::function<void(DemoProject&)>& change);
+void setDucking(AppModel& model, const std::function<void(DemoProject&)>& change);
 
 }  // namespace AudioEdits
 

@@ -7,6 +7,7 @@
 #include "app/Model/EditorPreview.h"
 #include "app/Model/PlayheadTime.h"
 #include "appmodel/AppModel.h"
+#include "core/Director/CameraDirector/CameraLane.h"
 #include "core/Project/DemoProject.h"
 
 namespace vx::CameraEdits {
@@ -73,13 +74,9 @@ void retargetCue(AppModel& model, const UUID& id, SceneLayout scene) {
   if (!project) return;
   const auto found = findByID(project->layoutCues, id);
   if (found == project->layoutCues.end() || found->scene == scene) return;
-  model.edit("Change Layout Cue", [&](DemoProject& p) {
-    const auto cue = findByID(p.layoutCues, id);
-    if (cue == p.layoutCues.end()) return;
-    cue->scene = scene;
-    cue->isAutomatic = false;
-    cue->reason.reset();
-  });
+  CameraShot shot;
+  shot.cueID = id;
+  model.edit("Change Layout Cue", [&](DemoProject& p) { CameraLane::setShotScene(p, shot, scene); });
 }
 
 void deleteCue(AppModel& model, const UUID& id) {

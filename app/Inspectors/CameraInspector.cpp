@@ -21,6 +21,7 @@
 #include "app/Inspectors/CameraEdits.h"
 #include "app/Inspectors/CameraEffectsState.h"
 #include "app/Inspectors/CameraInspectorState.h"
+#include "app/Inspectors/CameraRows.h"
 #include "app/Inspectors/FileOpenPanel.h"
 #include "app/Inspectors/LayoutTiles.h"
 #include "app/Inspectors/LutImport.h"
@@ -88,6 +89,7 @@ void clearRows(QWidget* rows) {
 CameraInspector::CameraInspector(AppModel& model, EditorPreview& preview, FileOpenPanel& files,
                                  QWidget* parent)
     : QWidget(parent), model_(model), preview_(preview), files_(files) {
+  rows_.emplace(continuousEditing(model), kCameraShapeMenuWidth);
   stack_ = panelStack(this);
   buildDirector();
   buildLayout();
@@ -194,27 +196,11 @@ void CameraInspector::buildSwitching() {
 
 void CameraInspector::buildBubble() {
   namespace S = CameraBubbleState;
-  const ContinuousEditing gestures = continuousEditing(model_);
   QVBoxLayout* column = nullptr;
   QWidget* content = contentColumn(12, &column);
-  const auto slider = [&](const char* label, Binding<double> value, double lo, double hi,
-                          std::string (*format)(double)) {
-    auto* s = new LabeledSlider(QString::fromUtf8(label), std::move(value), lo, hi,
-                                InspectorLayout::readout(format), gestures);
-    sliders_.push_back(s);
-    return s;
-  };
-  auto* shape = FieldMenu::make(choices(S::shapeOptions()),
-                                toBinding(FieldBindings::camera(model_, &CameraSettings::shape)));
-  shape->setFixedWidth(kCameraShapeMenuWidth);
-  menus_.push_back(shape);
-  shapeRow_ = new InspectorRow(QStringLiteral("Shape"), shape);
+  shapeRow_ = rows_->make(CameraRows::shape(model_), kCameraShapeMenuWidth);
   column->addWidget(shapeRow_);
-  auto* placement = FieldMenu::make(choices(CameraSwitchingState::placementOptions()),
-                                    toBinding(CameraEdits::placement(model_)));
-  placement->setFixedWidth(kCameraPlacementMenuWidth);
-  menus_.push_back(placement);
-  column->addWidget(new InspectorRow(QStringLiteral("Placement"), placement));
+  column->addWidget(rows_->make(CameraRows::placement(model_), kCameraPlacementMenuWidth));
 
   customSpot_ = new QWidget;
   auto* spot = new QHBoxLayout(customSpot_);
@@ -226,27 +212,13 @@ void CameraInspector::buildBubble() {
   spot->addWidget(reset);
   column->addWidget(customSpot_);
 
-  column->addWidget(slider("Size", toBinding(FieldBindings::camera(model_, &CameraSettings::size)), 0.08,
-                           0.45, S::sizeText));
-  column->addWidget(slider("Padding", toBinding(FieldBindings::camera(model_, &CameraSettings::padding)), 0,
-                           0.12, S::paddingText));
-  column->addWidget(slider("Border", toBinding(FieldBindings::camera(model_, &CameraSettings::borderWidth)),
-                           0, 0.02, S::borderText));
-  column->addWidget(slider("Shadow", toBinding(FieldBindings::camera(model_, &CameraSettings::shadowOpacity)),
-                           0, 1, S::shadowText));
-  auto* mirror = new Toggle2(QStringLiteral("Mirror"), std::nullopt,
-                             toBinding(FieldBindings::camera(model_, &CameraSettings::mirrored)));
-  toggles_.push_back(mirror);
-  column->addWidget(mirror);
-  timing_ = slider("Timing", toBinding(CameraEdits::timing(model_)), -2, 2, S::timingText);
+  for (QWidget* row : rows_->make(CameraRows::frame(model_))) column->addWidget(row);
+  for (QWidget* row : rows_->make(CameraRows::timing(model_))) column->addWidget(row);
+  timing_ = rows_->slider(CameraRows::kTiming);
   timing_->setToolTip(QString::fromUtf8(S::kTimingHelp));
   // "In sync" is wider than the sliders' usual readouts.
   timing_->readout()->setMinimumWidth(kTimingReadoutWidth);
-  column->addWidget(timing_);
-  smartFraming_ = new Toggle2(QStringLiteral("Smart framing"), QStringLiteral(" "),
-                              toBinding(FieldBindings::camera(model_, &CameraSettings::avoidsContent)));
-  toggles_.push_back(smartFraming_);
-  column->addWidget(smartFraming_);
+  smartFraming_ = rows_->toggle(CameraRows::kSmartFraming);
   bubble_ = new Panel(content, QStringLiteral("Camera"));
   stack_->addWidget(bubble_);
 }
@@ -284,26 +256,10 @@ void CameraInspector::buildMoves() {
 
 void CameraInspector::buildEffects() {
   namespace S = CameraEffectsState;
-  const ContinuousEditing gestures = continuousEditing(model_);
   QVBoxLayout* column = nullptr;
   QWidget* content = contentColumn(12, &column);
-  const auto slider = [&](const char* label, Binding<double> value, double lo, double hi,
-                          std::string (*format)(double)) {
-    auto* s = new LabeledSlider(QString::fromUtf8(label), std::move(value), lo, hi,
-                                InspectorLayout::readout(format), gestures);
-    sliders_.push_back(s);
-    return s;
-  };
-  const auto toggle = [&](const char* label, std::optional<QString> subtitle, Binding<bool> value) {
-    auto* t = new Toggle2(QString::fromUtf8(label), std::move(subtitle), std::move(value));
-    toggles_.push_back(t);
-    return t;
-  };
-  column->addWidget(toggle("Camera cutout", QString::fromUtf8(S::kCutoutSubtitle),
-                           toBinding(FieldBindings::camera(model_, &CameraSettings::cutout))));
-  faceTracking_ = toggle("Face tracking", QString::fromUtf8(S::kFaceTrackingSubtitle),
-                         toBinding(CameraEdits::faceTracking(model_)));
-  column->addWidget(faceTracking_);
+  for (QWidget* row : rows_->make(CameraRows::tracking(model_))) column->addWidget(row);
+  faceTracking_ = rows_->toggle(CameraRows::kFaceTracking);
   faceRow_ = new QWidget;
   auto* face = new QHBoxLayout(faceRow_);
   face->setContentsMargins(0, 0, 0, 0);
@@ -312,33 +268,22 @@ void CameraInspector::buildEffects() {
   face->addWidget(faceProgress_, 1);
   face->addWidget(caption(QString::fromUtf8(S::kAnalysisText), 10, Theme::textTertiary, false));
   column->addWidget(faceRow_);
-  faceZoom_ = slider("Face zoom", toBinding(FieldBindings::camera(model_, &CameraSettings::faceZoom)), 1, 2.5,
-                     S::faceZoomText);
-  column->addWidget(faceZoom_);
-  hideWhenSilent_ = toggle("Hide during silence", QStringLiteral(" "),
-                           toBinding(FieldBindings::camera(model_, &CameraSettings::hidesWhenSilent)));
-  column->addWidget(hideWhenSilent_);
+  for (QWidget* row : rows_->make(CameraRows::face(model_))) column->addWidget(row);
+  faceZoom_ = rows_->slider(CameraRows::kFaceZoom);
+  hideWhenSilent_ = rows_->toggle(CameraRows::kHideWhenSilent);
   column->addWidget(divider());
   look_ = menuButton(QString());
   look_->setStyleSheet(QStringLiteral("QToolButton{color:%1;border:none;padding:2px 0}"
                                       "QToolButton::menu-indicator{image:none}")
                            .arg(Theme::text.name()));
   column->addWidget(new InspectorRow(QStringLiteral("Look"), look_));
-  strength_ = slider("Strength", toBinding(FieldBindings::camera(model_, &CameraSettings::lookStrength)), 0,
-                     1, S::percentText);
-  column->addWidget(strength_);
-  column->addWidget(slider("Sharpen", toBinding(FieldBindings::camera(model_, &CameraSettings::sharpen)), 0,
-                           1, S::sharpenText));
+  for (QWidget* row : rows_->make(CameraRows::look(model_))) column->addWidget(row);
+  strength_ = rows_->slider(CameraRows::kStrength);
   column->addWidget(divider());
   auto* cropLabel = caption(QStringLiteral("Crop"), 10, Theme::textSecondary, false);
   cropLabel->setFont(Theme::Typography::caption());
   column->addWidget(cropLabel);
-  column->addWidget(slider("Zoom", toBinding(CameraEdits::crop(model_, &CameraCrop::Control::zoom)), 1, 3,
-                           S::faceZoomText));
-  column->addWidget(
-      slider("X", toBinding(CameraEdits::crop(model_, &CameraCrop::Control::x)), 0, 1, S::percentText));
-  column->addWidget(
-      slider("Y", toBinding(CameraEdits::crop(model_, &CameraCrop::Control::y)), 0, 1, S::percentText));
+  for (QWidget* row : rows_->make(CameraRows::crop(model_))) column->addWidget(row);
   effects_ = new Panel(content, QStringLiteral("Camera effects"));
   stack_->addWidget(effects_);
 }
@@ -380,9 +325,7 @@ void CameraInspector::sync() {
   look_->setText(qtText(effects.lookLabel));
   syncLookMenu();
 
-  for (Toggle2* t : toggles_) t->sync();
-  for (LabeledSlider* s : sliders_) s->sync();
-  for (FieldMenu* m : menus_) m->update();
+  rows_->sync();
   style_->sync();
   syncRows();
 }

@@ -4,9 +4,11 @@
 // showing; every change of the project or of the model's jobs updates it in place.
 
 #include <QWidget>
+#include <optional>
 #include <vector>
 
 #include "app/Inspectors/CameraSwitchingState.h"
+#include "app/Model/RowBuilder.h"
 #include "appmodel/Observable.h"
 
 class QLabel;
@@ -121,9 +123,7 @@ class CameraInspector : public QWidget {
   QToolButton* look_ = nullptr;
   LabeledSlider* strength_ = nullptr;
 
-  std::vector<Toggle2*> toggles_;
-  std::vector<LabeledSlider*> sliders_;
-  std::vector<FieldMenu*> menus_;
+  std::optional<RowBuilder> rows_;
   std::vector<Subscription> subscriptions_;
 };
 

@@ -35,7 +35,7 @@ ClipInspector::ClipInspector(AppModel& model, EditorPreview& preview, UUID clipI
   clip->addWidget(divider());
   mute_ = new Toggle2(QStringLiteral("Mute this clip"),
                       QStringLiteral("Silences the recording here; the picture stays"),
-                      toBinding(ClipEdits::mute(model, preview, clipID)));
+                      toBinding(ClipEdits::mute(model, clipID)));
   clip->addWidget(mute_);
   done_ = new StyledButton(QStringLiteral("Done"), GhostButtonStyle{});
   connect(done_, &QAbstractButton::clicked, this, [this] { ClipEdits::done(model_); });
@@ -44,15 +44,15 @@ ClipInspector::ClipInspector(AppModel& model, EditorPreview& preview, UUID clipI
   QVBoxLayout* speed = nullptr;
   QWidget* speedContent = contentColumn(12, &speed);
   rate_ = new LabeledSlider(
-      QStringLiteral("Rate"), toBinding(ClipEdits::rate(model, preview, clipID)), S::kMinimumRate,
-      S::kMaximumRate, [](double v) { return qtText(S::rateText(v)); }, continuousEditing(model));
+      QStringLiteral("Rate"), toBinding(ClipEdits::rate(model, clipID)), S::kMinimumRate, S::kMaximumRate,
+      [](double v) { return qtText(S::rateText(v)); }, continuousEditing(model));
   speed->addWidget(rate_);
   auto* presetRow = new QHBoxLayout;
   presetRow->setSpacing(4);
   for (double preset : S::kSpeedPresets) {
     auto* button = new StyledButton(qtText(S::presetTitle(preset)), SecondaryButtonStyle{true});
     connect(button, &QAbstractButton::clicked, this,
-            [this, preset] { ClipEdits::rate(model_, preview_, clipID_).set(preset); });
+            [this, preset] { ClipEdits::rate(model_, clipID_).set(preset); });
     presetRow->addWidget(button, 1, Qt::AlignVCenter);
     presets_.push_back(button);
   }

@@ -50,9 +50,8 @@ std::optional<VideoClip> clipNow(const AppModel& model, const UUID& id) {
 }
 }  // namespace
 
-CustomBinding<bool> mute(AppModel& model, EditorPreview& preview, const UUID& clipID) {
+CustomBinding<bool> mute(AppModel& model, const UUID& clipID) {
   AppModel* m = &model;
-  EditorPreview* view = &preview;
   return {m,
           "Mute Clip",
           [m, clipID] {
@@ -61,12 +60,11 @@ CustomBinding<bool> mute(AppModel& model, EditorPreview& preview, const UUID& cl
           },
           {},
           [clipID](DemoProject& p, const bool& muted) { ClipMuting::setMuted(p, muted, clipID); },
-          [view](const bool&) { view->refreshAudio(); }};
+          {}};
 }
 
-CustomBinding<double> rate(AppModel& model, EditorPreview& preview, const UUID& clipID) {
+CustomBinding<double> rate(AppModel& model, const UUID& clipID) {
   AppModel* m = &model;
-  EditorPreview* view = &preview;
   return {m,
           "Clip Speed",
           [m, clipID] {
@@ -75,7 +73,7 @@ CustomBinding<double> rate(AppModel& model, EditorPreview& preview, const UUID& 
           },
           {},
           [clipID](DemoProject& p, const double& speed) { RippleEditing::setSpeed(p, speed, clipID); },
-          [view](const double&) { view->refreshAudio(); }};
+          {}};
 }
 
 void splitAtPlayhead(AppModel& model, const EditorPreview& preview) {

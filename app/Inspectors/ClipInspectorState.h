@@ -42,10 +42,10 @@ std::string presetTitle(double preset);  // "1×" for 1, else as rateText
 
 namespace ClipEdits {
 
-// Mutes or unmutes the clip, then has the preview rebuild its sound (also when nothing changed).
-CustomBinding<bool> mute(AppModel& model, EditorPreview& preview, const UUID& clipID);
-// The clip's speed through the document's retiming, then the sound rebuild.
-CustomBinding<double> rate(AppModel& model, EditorPreview& preview, const UUID& clipID);
+// Mutes or unmutes the clip.
+CustomBinding<bool> mute(AppModel& model, const UUID& clipID);
+// The clip's speed through the document's retiming.
+CustomBinding<double> rate(AppModel& model, const UUID& clipID);
 // Splits the timeline where the playhead shows it: the playhead is presentation time, so an intro
 // card's length comes off first.
 void splitAtPlayhead(AppModel& model, const EditorPreview& preview);

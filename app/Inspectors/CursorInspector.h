@@ -3,8 +3,9 @@
 // Built once per showing; every project change updates its controls in place.
 
 #include <QWidget>
-#include <vector>
+#include <optional>
 
+#include "app/Model/RowBuilder.h"
 #include "appmodel/Observable.h"
 
 class QLabel;
@@ -14,15 +15,12 @@ namespace vx {
 class AppModel;
 class ColorPicker;
 class ColorWell;
-class FieldMenu;
-class EditorPreview;
 class LabeledSlider;
 class Toggle2;
 
 class CursorInspector : public QWidget {
  public:
-  CursorInspector(AppModel& model, EditorPreview& preview, ColorPicker& colours,
-                  QWidget* parent = nullptr);
+  CursorInspector(AppModel& model, ColorPicker& colours, QWidget* parent = nullptr);
 
   // Shows the project as it is now.
   void sync();
@@ -35,9 +33,7 @@ class CursorInspector : public QWidget {
 
  private:
   AppModel& model_;
-  std::vector<Toggle2*> toggles_;
-  std::vector<LabeledSlider*> sliders_;
-  std::vector<FieldMenu*> menus_;
+  std::optional<RowBuilder> rows_;
   LabeledSlider* smoothing_ = nullptr;
   LabeledSlider* volume_ = nullptr;
   Toggle2* clickSound_ = nullptr;

@@ -2,7 +2,7 @@
 
 #include <fmt/printf.h>
 
-#include "app/Model/EditorPreview.h"
+#include "app/Inspectors/FieldBinding.h"
 #include "appmodel/AppModel.h"
 #include "core/Director/CursorSmoother.h"
 #include "core/Project/DemoProject.h"
@@ -69,27 +69,65 @@ CustomBinding<RGBAColor> clickColor(AppModel& model) {
           {}};
 }
 
-CustomBinding<bool> clickSound(AppModel& model, EditorPreview& preview) {
+CustomBinding<bool> clickSound(AppModel& model) {
   AppModel* m = &model;
-  EditorPreview* view = &preview;
   return {m,
           "Click Sounds",
           [m] { return cursorNow(*m).clickSound; },
           [m](const bool& b) { return b == cursorNow(*m).clickSound; },
           [](DemoProject& p, const bool& b) { p.cursor.clickSound = b; },
-          [view](const bool&) { view->refreshAudio(); }};
+          {}};
 }
 
-CustomBinding<double> clickVolume(AppModel& model, EditorPreview& preview) {
+CustomBinding<double> clickVolume(AppModel& model) {
   AppModel* m = &model;
-  EditorPreview* view = &preview;
   return {
       m,
       "Click Volume",
       [m] { return cursorNow(*m).clickSoundVolume; },
       CustomTests::within(CursorInspectorState::kTolerance, [m] { return cursorNow(*m).clickSoundVolume; }),
       [](DemoProject& p, const double& v) { p.cursor.clickSoundVolume = v; },
-      [view](const double&) { view->refreshAudio(); }};
+      {}};
+}
+
+std::vector<InspectorRows::Row> cursorRows(AppModel& model) {
+  using namespace InspectorRows;
+  namespace S = CursorInspectorState;
+  return {
+      Toggle{"Show cursor", std::nullopt,
+             valueOf<bool>(FieldBindings::cursor(model, &CursorSettings::isVisible))},
+      menu("Style", S::styleOptions(),
+           valueOf<CursorStyle>(FieldBindings::cursor(model, &CursorSettings::style))),
+      Slider{"Size", valueOf<double>(FieldBindings::cursor(model, &CursorSettings::size)), 0.5, 3.0,
+             S::sizeText},
+      Slider{std::string(S::kSmoothing), valueOf<double>(smoothing(model)), 0, 1, S::percentText},
+      Slider{"Hide when idle", valueOf<double>(FieldBindings::cursor(model, &CursorSettings::idleHideAfter)),
+             0, 10, S::idleText},
+      Slider{"Motion blur", valueOf<double>(FieldBindings::cursor(model, &CursorSettings::motionBlur)), 0, 1,
+             S::motionBlurText},
+      Toggle{"Loop the cursor", "End where it started, so a short clip loops cleanly",
+             valueOf<bool>(FieldBindings::cursor(model, &CursorSettings::loops))},
+  };
+}
+
+std::vector<InspectorRows::Row> clickRows(AppModel& model) {
+  using namespace InspectorRows;
+  namespace S = CursorInspectorState;
+  return {
+      menu("Effect", S::effectOptions(),
+           valueOf<ClickEffect>(FieldBindings::cursor(model, &CursorSettings::clickEffect))),
+      Slider{"Duration", valueOf<double>(FieldBindings::cursor(model, &CursorSettings::clickDuration)), 0.15,
+             1.5, S::durationText},
+  };
+}
+
+std::vector<InspectorRows::Row> soundRows(AppModel& model) {
+  using namespace InspectorRows;
+  namespace S = CursorInspectorState;
+  return {
+      Toggle{std::string(S::kClickSounds), "A soft click with every click", valueOf<bool>(clickSound(model))},
+      Slider{std::string(S::kVolume), valueOf<double>(clickVolume(model)), 0, 1, S::percentText},
+  };
 }
 
 }  // namespace CursorEdits

@@ -5,19 +5,25 @@
 #include <cstddef>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/Inspectors/CustomBinding.h"
+#include "app/Model/InspectorRows.h"
 #include "app/Model/LabeledOption.h"
 #include "core/Project/CursorSettings.h"
 
 namespace vx {
 
 class AppModel;
-class EditorPreview;
 struct DemoProject;
 
 namespace CursorInspectorState {
+
+// The labels of the rows the inspector reaches again.
+inline constexpr std::string_view kSmoothing = "Smoothing";
+inline constexpr std::string_view kClickSounds = "Click sounds";
+inline constexpr std::string_view kVolume = "Volume";
 
 // Steps of "Smoothing" and "Volume" this small or smaller are not worth an edit (nor a re-smoothing
 // of the whole path, nor an audio rebuild).
@@ -51,9 +57,14 @@ namespace CursorEdits {
 CustomBinding<double> smoothing(AppModel& model);
 // Stores the picked click colour; an equal colour gives an equal project and so no step.
 CustomBinding<RGBAColor> clickColor(AppModel& model);
-// Switches the click sounds, then has the preview rebuild its sound.
-CustomBinding<bool> clickSound(AppModel& model, EditorPreview& preview);
-CustomBinding<double> clickVolume(AppModel& model, EditorPreview& preview);
+// Switches the click sounds.
+CustomBinding<bool> clickSound(AppModel& model);
+CustomBinding<double> clickVolume(AppModel& model);
+
+// The rows of the "Cursor" panel; of the "Clicks" panel before its colour well, and after it.
+std::vector<InspectorRows::Row> cursorRows(AppModel& model);
+std::vector<InspectorRows::Row> clickRows(AppModel& model);
+std::vector<InspectorRows::Row> soundRows(AppModel& model);
 
 }  // namespace CursorEdits
 

@@ -1,8 +1,8 @@
 #pragma once
 // A control whose change does more than store one field (re-smooth the cursor path, call a document
-// operation, refresh the preview's sound): its shown value comes from the draw snapshot; a set runs
-// an optional test, then one edit of the open project, then the side effects, in that order. A value
-// that is not finite stops before the edit.
+// operation): its shown value comes from the draw snapshot; a set runs an optional test, then one
+// edit of the open project, then the side effects, in that order. A value that is not finite stops
+// before the edit.
 
 #include <cmath>
 #include <functional>

@@ -109,7 +109,7 @@ void InspectorPane::showInspector(const InspectorRouting::Choice& choice) {
       inspector_ = new CanvasInspector(model_, preview_, *services_.colours, *services_.images, wallpapers_);
       break;
     case Inspector::cursor:
-      inspector_ = new CursorInspector(model_, preview_, *services_.colours);
+      inspector_ = new CursorInspector(model_, *services_.colours);
       break;
     case Inspector::zoom:
       inspector_ = new ZoomInspector(model_, preview_);
@@ -127,7 +127,7 @@ void InspectorPane::showInspector(const InspectorRouting::Choice& choice) {
       inspector_ = new TextInspector(model_, preview_, *services_.colours);
       break;
     case Inspector::audio:
-      inspector_ = new AudioInspector(model_, preview_, *services_.files);
+      inspector_ = new AudioInspector(model_, *services_.files);
       break;
     case Inspector::privacy:
       inspector_ = new PrivacyInspector(model_, preview_);

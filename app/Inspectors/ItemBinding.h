@@ -11,6 +11,7 @@
 #include "app/Model/FiniteValue.h"
 #include "appmodel/AppModel.h"
 #include "core/Project/DemoProject.h"
+#include "core/Project/ItemEdits.h"
 #include "core/Project/Overlay.h"
 
 namespace vx {
@@ -37,11 +38,9 @@ class ItemBinding {
     const auto field = field_;
     const bool takesOver = form_ == ItemForm::text;
     model_->edit(takesOver ? "Edit Overlay" : "Edit Region", [&](DemoProject& p) {
-      const auto found =
-          std::find_if(p.overlays.begin(), p.overlays.end(), [&](const Overlay& o) { return o.id == id; });
-      if (found == p.overlays.end()) return;
-      (*found).*field = value;
-      if (takesOver) found->isAutomatic = false;
+      ItemEdits::editOverlay(
+          p, id, [&](Overlay& o) { o.*field = value; },
+          takesOver ? ItemEdits::Ownership::takeOver : ItemEdits::Ownership::keep);
     });
   }
 

@@ -90,8 +90,7 @@ void TextInspector::sync() {
   const auto overlay = TextInspectorState::selected(model_.project.get(), model_.selection.get());
   const std::optional<UUID> id = overlay ? std::optional(overlay->id) : std::nullopt;
   if (id != editing_) rebuildEditor();
-  for (LabeledSlider* s : editorSliders_) s->sync();
-  if (animation_) animation_->update();
+  if (editorRows_) editorRows_->sync();
   if (colour_) colour_->sync();
 }
 
@@ -103,33 +102,17 @@ void TextInspector::rebuildEditor() {
   }
   editor_ = nullptr;
   editorSliders_.clear();
-  animation_ = nullptr;
+  editorRows_.reset();
   colour_ = nullptr;
   const auto overlay = TextInspectorState::selected(model_.project.get(), model_.selection.get());
   editing_ = overlay ? std::optional(overlay->id) : std::nullopt;
   if (!overlay) return;
   namespace S = TextInspectorState;
-  const ContinuousEditing gestures = continuousEditing(model_);
   QVBoxLayout* column = nullptr;
   QWidget* content = contentColumn(12, &column);
-  const auto slider = [&](const char* label, Binding<double> value, double lo, double hi,
-                          std::string (*format)(double)) {
-    auto* s = new LabeledSlider(QString::fromUtf8(label), std::move(value), lo, hi,
-                                InspectorLayout::readout(format), gestures);
-    editorSliders_.push_back(s);
-    column->addWidget(s);
-  };
-  const auto item = [&](auto field) {
-    return toBinding(ItemBinding(model_, *overlay, field, ItemForm::text));
-  };
-  slider("Start", item(&Overlay::start), 0, S::startMaximum(model_.project.get()), S::startText);
-  slider("Duration", item(&Overlay::duration), 0.3, 15, S::durationText);
-  slider("X", toBinding(TextEdits::positionAxis(model_, *overlay, true)), 0, 1, S::percentText);
-  slider("Y", toBinding(TextEdits::positionAxis(model_, *overlay, false)), 0, 1, S::percentText);
-  slider("Size", item(&Overlay::fontSize), 0.015, 0.12, S::sizeText);
-  animation_ = FieldMenu::make(choices(S::animationOptions()), item(&Overlay::animationIn));
-  animation_->setFixedWidth(kTextMenuWidth);
-  column->addWidget(new InspectorRow(QStringLiteral("Animate in"), animation_));
+  editorRows_.emplace(continuousEditing(model_), kTextMenuWidth);
+  for (QWidget* row : editorRows_->make(TextEdits::editorRows(model_, *overlay))) column->addWidget(row);
+  editorSliders_ = editorRows_->sliders();
   const RGBAColor built = overlay->color;
   const UUID id = overlay->id;
   colour_ = new ColorWell({[built] { return qColor(built); },
@@ -179,20 +162,8 @@ TitleCardPanel::TitleCardPanel(AppModel& model, bool intro, ColorPicker& colours
           [subtitleField](const QString& t) { subtitleField->set(t.toStdString()); });
   rows->addWidget(title_);
   rows->addWidget(subtitle_);
-  const ContinuousEditing gestures = continuousEditing(model);
-  auto* duration = new LabeledSlider(QStringLiteral("Duration"),
-                                     toBinding(TextEdits::cardField(model, intro, &TitleCard::duration)), 0.5,
-                                     8, InspectorLayout::readout(S::durationText), gestures);
-  auto* size = new LabeledSlider(QStringLiteral("Size"),
-                                 toBinding(TextEdits::cardField(model, intro, &TitleCard::fontSize)), 0.04,
-                                 0.2, InspectorLayout::readout(S::cardSizeText), gestures);
-  sliders_ = {duration, size};
-  rows->addWidget(duration);
-  rows->addWidget(size);
-  animation_ = FieldMenu::make(choices(S::animationOptions()),
-                               toBinding(TextEdits::cardField(model, intro, &TitleCard::animation)));
-  animation_->setFixedWidth(kTextMenuWidth);
-  rows->addWidget(new InspectorRow(QStringLiteral("Animation"), animation_));
+  cardRows_.emplace(continuousEditing(model), kTextMenuWidth);
+  for (QWidget* row : cardRows_->make(TextEdits::cardRows(model, intro))) rows->addWidget(row);
   const auto colourBinding = [m, intro](RGBAColor TitleCard::*field) {
     auto shared = std::make_shared<const CustomBinding<RGBAColor>>(TextEdits::cardField(*m, intro, field));
     return Binding<QColor>{[shared] { return qColor(shared->get()); },
@@ -216,8 +187,7 @@ void TitleCardPanel::sync() {
   if (!card) return;
   setFieldText(title_, card->text);
   setFieldText(subtitle_, card->subtitle);
-  for (LabeledSlider* s : sliders_) s->sync();
-  animation_->update();
+  cardRows_->sync();
   background_->sync();
   textColour_->sync();
 }

@@ -7,6 +7,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/Model/RowBuilder.h"
 #include "appmodel/Observable.h"
 #include "core/Util/UUID.h"
 
@@ -55,7 +56,7 @@ class TextInspector : public QWidget {
   Panel* editor_ = nullptr;
   std::optional<UUID> editing_;
   std::vector<LabeledSlider*> editorSliders_;
-  FieldMenu* animation_ = nullptr;
+  std::optional<RowBuilder> editorRows_;
   ColorWell* colour_ = nullptr;
   std::vector<Subscription> subscriptions_;
 };
@@ -78,8 +79,7 @@ class TitleCardPanel : public QWidget {
   QWidget* rows_ = nullptr;
   QLineEdit* title_ = nullptr;
   QLineEdit* subtitle_ = nullptr;
-  std::vector<LabeledSlider*> sliders_;
-  FieldMenu* animation_ = nullptr;
+  std::optional<RowBuilder> cardRows_;
   ColorWell* background_ = nullptr;
   ColorWell* textColour_ = nullptr;
 };

@@ -3,11 +3,13 @@
 #include <fmt/printf.h>
 #include <algorithm>
 
+#include "app/Inspectors/ItemBinding.h"
 #include "app/Model/EditorPreview.h"
 #include "app/Model/PlayheadTime.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/EditorSelection.h"
 #include "core/Project/DemoProject.h"
+#include "core/Project/ItemEdits.h"
 #include "core/Util/Timecode.h"
 
 namespace vx {
@@ -105,14 +107,39 @@ CustomBinding<double> positionAxis(AppModel& model, const Overlay& overlay, bool
           now,
           CustomTests::equalTo<double>(now),
           [id, horizontal](DemoProject& p, const double& v) {
-            for (Overlay& o : p.overlays) {
-              if (o.id != id) continue;
-              (horizontal ? o.position.x : o.position.y) = v;
-              o.isAutomatic = false;
-              return;
-            }
+            ItemEdits::editOverlay(
+                p, id, [&](Overlay& o) { (horizontal ? o.position.x : o.position.y) = v; },
+                ItemEdits::Ownership::takeOver);
           },
           {}};
+}
+
+std::vector<InspectorRows::Row> editorRows(AppModel& model, const Overlay& overlay) {
+  using namespace InspectorRows;
+  namespace S = TextInspectorState;
+  const auto item = [&](auto field) { return ItemBinding(model, overlay, field, ItemForm::text); };
+  return {
+      Slider{"Start", valueOf<double>(item(&Overlay::start)), 0, S::startMaximum(model.project.get()),
+             S::startText},
+      Slider{"Duration", valueOf<double>(item(&Overlay::duration)), 0.3, 15, S::durationText},
+      Slider{"X", valueOf<double>(positionAxis(model, overlay, true)), 0, 1, S::percentText},
+      Slider{"Y", valueOf<double>(positionAxis(model, overlay, false)), 0, 1, S::percentText},
+      Slider{"Size", valueOf<double>(item(&Overlay::fontSize)), 0.015, 0.12, S::sizeText},
+      menu("Animate in", S::animationOptions(), valueOf<OverlayAnimation>(item(&Overlay::animationIn))),
+  };
+}
+
+std::vector<InspectorRows::Row> cardRows(AppModel& model, bool intro) {
+  using namespace InspectorRows;
+  namespace S = TextInspectorState;
+  return {
+      Slider{"Duration", valueOf<double>(cardField(model, intro, &TitleCard::duration)), 0.5, 8,
+             S::durationText},
+      Slider{"Size", valueOf<double>(cardField(model, intro, &TitleCard::fontSize)), 0.04, 0.2,
+             S::cardSizeText},
+      menu("Animation", S::animationOptions(),
+           valueOf<OverlayAnimation>(cardField(model, intro, &TitleCard::animation))),
+  };
 }
 
 }  // namespace vx::TextEdits

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Inspectors/CustomBinding.h"
+#include "app/Model/InspectorRows.h"
 #include "app/Model/LabeledOption.h"
 #include "core/Project/Overlay.h"
 #include "core/Project/TitleCard.h"
@@ -66,6 +67,10 @@ void setCard(AppModel& model, bool intro, const std::optional<TitleCard>& card);
 namespace vx::TextEdits {
 // "X" or "Y" of the overlay's position; a change makes the overlay hand-made.
 CustomBinding<double> positionAxis(AppModel& model, const Overlay& overlay, bool horizontal);
+// The rows of the selected text's editor: its timing, position and size sliders and its entrance.
+std::vector<InspectorRows::Row> editorRows(AppModel& model, const Overlay& overlay);
+// The intro's (or outro's) length, text size and animation.
+std::vector<InspectorRows::Row> cardRows(AppModel& model, bool intro);
 // One field of the intro (or outro) card, written as the whole card; nothing while it is off.
 template <class T>
 CustomBinding<T> cardField(AppModel& model, bool intro, T TitleCard::*field);

@@ -97,10 +97,7 @@ TranscriptInspector::TranscriptInspector(AppModel& model, EditorPreview& preview
   fillerDetail_ = fillers.detail;
   fillerApply_ = fillers.apply;
   connect(fillerApply_, &QAbstractButton::clicked, this, [this] {
-    model_.edit("Remove Filler Words", [](DemoProject& p) {
-      const auto ranges = TranscriptEditing::fillerRanges(p);
-      TranscriptEditing::removeRanges(p, ranges);
-    });
+    S::removeFillers(model_);
     state_.selected.clear();
     syncHeader();
   });
@@ -108,11 +105,7 @@ TranscriptInspector::TranscriptInspector(AppModel& model, EditorPreview& preview
   auto pauses = transcriptCleanupRow(S::pauseRow({}));
   pauseDetail_ = pauses.detail;
   pauseApply_ = pauses.apply;
-  connect(pauseApply_, &QAbstractButton::clicked, this, [this] {
-    model_.edit("Tighten Pauses", [](DemoProject& p) {
-      TranscriptEditing::tightenPauses(p, TranscriptEditing::kLongPause, TranscriptEditing::kPauseKept);
-    });
-  });
+  connect(pauseApply_, &QAbstractButton::clicked, this, [this] { S::tightenPauses(model_); });
   cleanup->addWidget(pauses.row);
   cleanup_ = new Panel(cleanupContent, QStringLiteral("Clean up"));
   stack->addWidget(cleanup_);
@@ -188,7 +181,7 @@ TranscriptInspector::TranscriptInspector(AppModel& model, EditorPreview& preview
       new IconButton(QStringLiteral("arrow.counterclockwise"), qtText(S::kDiscardHelp), false, 22);
   discard->setObjectName(QStringLiteral("discardTranscript"));
   connect(discard, &QAbstractButton::clicked, this, [this] {
-    model_.edit("Discard Transcript", [](DemoProject& p) { p.transcript.reset(); });
+    S::discardTranscript(model_);
     state_.selected.clear();
     sync();
   });
@@ -316,9 +309,7 @@ void TranscriptInspector::applyEdit() {
   if (!TranscriptState::canSave(state_.editingText)) return;
   const std::string text = *state_.editingText;
   const auto ids = state_.selected;
-  std::vector<UUID> fresh;
-  model_.edit("Correct Transcript",
-              [&](DemoProject& p) { fresh = TranscriptEditing::replaceTranscriptText(p, ids, text); });
+  const std::vector<UUID> fresh = TranscriptState::correctWords(model_, ids, text);
   state_.selected = std::unordered_set<UUID>(fresh.begin(), fresh.end());
   state_.editingText.reset();
   sync();
@@ -331,7 +322,7 @@ void TranscriptInspector::cancelEdit() {
 
 void TranscriptInspector::deleteSelection() {
   const auto ids = state_.selected;
-  model_.edit("Cut Words", [&](DemoProject& p) { TranscriptEditing::deleteWords(p, ids); });
+  TranscriptState::cutWords(model_, ids);
   state_.selected.clear();
   sync();
 }

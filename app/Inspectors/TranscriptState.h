@@ -14,6 +14,10 @@
 #include "core/Project/TimelineWord.h"
 #include "core/Util/UUID.h"
 
+namespace vx {
+class AppModel;
+}
+
 namespace vx::TranscriptState {
 
 inline constexpr double kParagraphGap = 1.2;
@@ -95,5 +99,14 @@ CleanupRow fillerRow(std::size_t fillers);
 CleanupRow pauseRow(std::span<const TimeRange> pauses);
 
 std::string progressText(double fraction);  // "43%"
+
+// The document edits of the transcript inspector, one undo step each.
+void removeFillers(AppModel& model);
+void tightenPauses(AppModel& model);
+void discardTranscript(AppModel& model);
+// Replaces the words `ids` by `text`; the new words' ids.
+std::vector<UUID> correctWords(AppModel& model, const std::unordered_set<UUID>& ids, const std::string& text);
+// Cuts the words `ids` out of the video.
+void cutWords(AppModel& model, const std::unordered_set<UUID>& ids);
 
 }  // namespace vx::TranscriptState

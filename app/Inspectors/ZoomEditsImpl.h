@@ -3,6 +3,7 @@
 
 #include "app/Model/FiniteValue.h"
 #include "appmodel/AppModel.h"
+#include "core/Project/ItemEdits.h"
 
 namespace vx::ZoomEdits {
 
@@ -21,15 +22,8 @@ void setField(AppModel& model, const UUID& id, T ZoomEvent::*field, const T& val
   if (!FiniteValue::holds(value)) return;
   const ZoomEvent* zoom = zoom_edits_detail::live(model, id);
   if (!zoom || (*zoom).*field == value) return;
-  model.edit("Change Zoom", [&](DemoProject& p) {
-    for (ZoomEvent& z : p.zoomEvents) {
-      if (z.id != id) continue;
-      z.*field = value;
-      z.isAutomatic = false;
-      ZoomInspectorState::applyCentreRule(z);
-      return;
-    }
-  });
+  model.edit("Change Zoom",
+             [&](DemoProject& p) { ItemEdits::editZoom(p, id, [&](ZoomEvent& z) { z.*field = value; }); });
 }
 
 template <class T>

@@ -5,6 +5,7 @@
 
 #include "app/Model/PlayheadTime.h"
 #include "appmodel/AppModel.h"
+#include "core/Project/ItemEdits.h"
 #include "core/Util/Easing.h"
 #include "core/Util/Timecode.h"
 
@@ -18,19 +19,6 @@ std::optional<ZoomEvent> selectedZoom(const std::optional<DemoProject>& project,
   for (const ZoomEvent& z : project->zoomEvents)
     if (z.id == *selection.id()) return z;
   return std::nullopt;
-}
-
-void applyCentreRule(ZoomEvent& zoom) {
-  if (zoom.style != ZoomStyle::camera) return;
-  const double s = zoom.scale;
-  if (!(s > 1)) {
-    zoom.center = UnitPoint2::center();
-    return;
-  }
-  const double lo = 0.5 / s;
-  const double hi = 1 - 0.5 / s;
-  zoom.center.x = std::clamp(zoom.center.x, lo, hi);
-  zoom.center.y = std::clamp(zoom.center.y, lo, hi);
 }
 
 ZoomKind pickedKind(const ZoomEvent& zoom) {
@@ -101,15 +89,7 @@ namespace ZoomEdits {
 namespace {
 
 void editZoom(AppModel& model, const UUID& id, const std::function<void(ZoomEvent&)>& change) {
-  model.edit("Change Zoom", [&](DemoProject& p) {
-    for (ZoomEvent& z : p.zoomEvents) {
-      if (z.id != id) continue;
-      change(z);
-      z.isAutomatic = false;
-      ZoomInspectorState::applyCentreRule(z);
-      return;
-    }
-  });
+  model.edit("Change Zoom", [&](DemoProject& p) { ItemEdits::editZoom(p, id, change); });
 }
 
 void setCentre(AppModel& model, const UUID& id, double value, double UnitPoint2::*axis) {
@@ -139,15 +119,8 @@ void centreOnCursor(AppModel& model, const UUID& id) {
   const std::optional<UnitPoint2> pointer = project->metadata.cursorPosition(source);
   if (!pointer) return;
   const UnitPoint2 at = *pointer;
-  model.edit("Centre Zoom", [&](DemoProject& p) {
-    for (ZoomEvent& z : p.zoomEvents) {
-      if (z.id != id) continue;
-      z.center = at;
-      z.isAutomatic = false;
-      ZoomInspectorState::applyCentreRule(z);
-      return;
-    }
-  });
+  model.edit("Centre Zoom",
+             [&](DemoProject& p) { ItemEdits::editZoom(p, id, [&](ZoomEvent& z) { z.center = at; }); });
 }
 
 void remove(AppModel& model, const UUID& id) {

@@ -33,10 +33,6 @@ inline constexpr std::string_view kFollowSubtitle =
 std::optional<ZoomEvent> selectedZoom(const std::optional<DemoProject>& project,
                                       const EditorSelection& selection);
 
-// Keeps a camera zoom's view inside the frame: each centre coordinate within 0.5/s … 1 − 0.5/s
-// for a scale s above 1, the frame's middle otherwise. A loupe is left as it is.
-void applyCentreRule(ZoomEvent& zoom);
-
 // The kind the picker shows: an automatic zoom as follow or manual.
 ZoomKind pickedKind(const ZoomEvent& zoom);
 

@@ -1,7 +1,8 @@
 #pragma once
 // What the timeline, the inspectors and the feature panels use of the editor's preview: the
-// playhead, seeking and scrubbing, the audio rebuild after a sound change, and crop editing. The
-// preview controller implements it; tests give a small fake, so panels run without the render thread.
+// playhead, seeking and scrubbing, and crop editing (the preview rebuilds its sound itself when an
+// edit changes what it mixes). The preview controller implements it; tests give a small fake, so
+// panels run without the render thread.
 
 #include <functional>
 
@@ -19,8 +20,6 @@ class EditorPreview {
   virtual bool isPlaying() const = 0;
   // A scrub under way: the preview takes quick frames rather than exact ones until it settles.
   virtual void setScrubbing(bool scrubbing) = 0;
-  // Rebuilds the preview's sound after an audio-related edit (debounced by the preview).
-  virtual void refreshAudio() = 0;
 
   virtual bool editingCrop() const = 0;
   virtual void setEditingCrop(bool editing) = 0;

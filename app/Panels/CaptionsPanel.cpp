@@ -35,9 +35,7 @@ Binding<T> captionField(AppModel& model, T CaptionTrack::*field) {
           },
           [&model, field](const T& v) {
             if (!FiniteValue::holds(v)) return;
-            const auto& p = model.project.get();
-            if (p && p->captions.*field == v) return;
-            model.edit("Change Captions", [&](DemoProject& d) { d.captions.*field = v; });
+            CaptionsPanelState::changeTrack(model, "Change Captions", [&](CaptionTrack& c) { c.*field = v; });
           }};
 }
 
@@ -92,9 +90,7 @@ CaptionsPanel::CaptionsPanel(AppModel& model, ColorPicker& colours, SubtitleSave
        },
        [&model](const double& y) {
          if (!std::isfinite(y)) return;
-         const auto& p = model.project.get();
-         if (p && p->captions.position.y == y) return;
-         model.edit("Change Captions", [y](DemoProject& d) { d.captions.position.y = y; });
+         S::changeTrack(model, "Change Captions", [y](CaptionTrack& c) { c.position.y = y; });
        }},
       S::kPositionMin, S::kPositionMax, [](double v) { return qtText(S::positionText(v)); }, gestures);
   syncs_.push_back([position] { position->sync(); });
@@ -109,7 +105,7 @@ CaptionsPanel::CaptionsPanel(AppModel& model, ColorPicker& colours, SubtitleSave
                        [&model, field](const QColor& c) {
                          const RGBAColor colour = rgbaColor(c);
                          if (!FiniteValue::holds(colour)) return;
-                         model.edit("Caption Colour", [&](DemoProject& d) { d.captions.*field = colour; });
+                         S::changeTrack(model, "Caption Colour", [&](CaptionTrack& c) { c.*field = colour; });
                        }},
                       false, colours);
     syncs_.push_back([w] { w->sync(); });

@@ -51,4 +51,14 @@ void setBackground(AppModel& model, bool on) {
   });
 }
 
+void changeTrack(AppModel& model, const std::string& label,
+                 const std::function<void(CaptionTrack&)>& change) {
+  const auto& project = model.project.get();
+  if (!project) return;
+  CaptionTrack changed = project->captions;
+  change(changed);
+  if (changed == project->captions) return;
+  model.edit(label, [&](DemoProject& d) { d.captions = changed; });
+}
+
 }  // namespace vx::CaptionsPanelState

@@ -2,6 +2,7 @@
 // What the captions panel shows and writes: the working track (the project's, else the default
 // one), its buttons' texts and enabled states, value texts, and the proposed SubRip file name.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,6 +51,8 @@ std::string proposedFileName(const std::optional<DemoProject>& project);
 void rebuildFromNarration(AppModel& model);
 // One edit switching the dark backing on (black at 60 %) or off.
 void setBackground(AppModel& model, bool on);
+// One edit of the captions track under `label`; none when the change leaves the track as it was.
+void changeTrack(AppModel& model, const std::string& label, const std::function<void(CaptionTrack&)>& change);
 
 }  // namespace CaptionsPanelState
 

@@ -15,7 +15,6 @@
 #include "app/Panels/PanelSymbol.h"
 #include "app/Panels/SpeedUpTypingPanel.h"
 #include "appmodel/AppModel.h"
-#include "core/Project/RippleEditing.h"
 
 namespace vx {
 
@@ -96,9 +95,8 @@ MagicPanel::MagicPanel(AppModel& model, QWidget* parent)
   silenceText_ = InspectorLayout::caption({}, 11, Theme::textSecondary, false);
   silence->addWidget(silenceText_);
   removeSilence_ = PanelKit::button(S::kRemoveSilence, SecondaryButtonStyle{true});
-  connect(removeSilence_, &QAbstractButton::clicked, this, [this] {
-    model_.edit("Remove Silence", [](DemoProject& p) { RippleEditing::removeAllSilence(p); });
-  });
+  connect(removeSilence_, &QAbstractButton::clicked, this,
+          [this] { MagicPanelState::removeSilence(model_); });
   silence->addWidget(removeSilence_);
   silence_ = new Panel(silenceContent, QStringLiteral("Silence"));
   stack->addWidget(silence_);

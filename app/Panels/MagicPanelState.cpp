@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include "appmodel/AppModel.h"
+#include "core/Project/RippleEditing.h"
+
 namespace vx::MagicPanelState {
 
 const std::vector<Switch>& switches() {
@@ -67,6 +70,10 @@ View make(const std::optional<DemoProject>& project, const std::optional<Directo
     v.silenceText = silenceText(project->silences);
   }
   return v;
+}
+
+void removeSilence(AppModel& model) {
+  model.edit("Remove Silence", [](DemoProject& p) { RippleEditing::removeAllSilence(p); });
 }
 
 }  // namespace vx::MagicPanelState

@@ -10,6 +10,10 @@
 #include "core/Director/DirectorSettings.h"
 #include "core/Project/DemoProject.h"
 
+namespace vx {
+class AppModel;
+}
+
 namespace vx::MagicPanelState {
 
 inline constexpr std::string_view kHeader = "Applied to this recording";
@@ -54,5 +58,8 @@ View make(const std::optional<DemoProject>& project, const std::optional<Directo
 
 std::vector<HealthRow> healthRows(const CaptureHealth& health);
 std::string silenceText(const std::vector<SilenceSpan>& silences);
+
+// One edit cutting every silence out of the video ("Remove Silence").
+void removeSilence(AppModel& model);
 
 }  // namespace vx::MagicPanelState

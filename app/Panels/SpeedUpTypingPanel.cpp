@@ -29,10 +29,8 @@ SpeedUpTypingPanel::SpeedUpTypingPanel(AppModel& model, QWidget* parent)
   choice_ = SegmentedChoice::make(InspectorLayout::choices(SpeedUpTypingState::factorOptions()), chosen);
   column->addWidget(choice_);
   button_ = PanelKit::button("", SecondaryButtonStyle{true});
-  connect(button_, &QAbstractButton::clicked, this, [this] {
-    const double factor = *factor_;
-    model_.edit("Speed Up Typing", [factor](DemoProject& p) { TypingSpeedUp::speedUpTyping(p, factor); });
-  });
+  connect(button_, &QAbstractButton::clicked, this,
+          [this] { SpeedUpTypingState::speedUp(model_, *factor_); });
   column->addWidget(button_);
   empty_ = InspectorLayout::caption({}, 11, Theme::textSecondary);
   column->addWidget(empty_);

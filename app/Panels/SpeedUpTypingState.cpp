@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <algorithm>
 
+#include "appmodel/AppModel.h"
 #include "core/Project/TypingSpeedUp.h"
 
 namespace vx::SpeedUpTypingState {
@@ -31,5 +32,9 @@ double saving(const DemoProject& project, double factor) {
 }
 
 std::string buttonText(double saving) { return fmt::format("Speed up — saves {:.1f}s", saving); }
+
+void speedUp(AppModel& model, double factor) {
+  model.edit("Speed Up Typing", [factor](DemoProject& p) { TypingSpeedUp::speedUpTyping(p, factor); });
+}
 
 }  // namespace vx::SpeedUpTypingState

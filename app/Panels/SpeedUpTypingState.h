@@ -11,6 +11,10 @@
 #include "core/Project/DemoProject.h"
 #include "core/Util/TimeRange.h"
 
+namespace vx {
+class AppModel;
+}
+
 namespace vx::SpeedUpTypingState {
 
 inline constexpr double kDefaultFactor = 3;
@@ -34,5 +38,8 @@ View make(const std::optional<DemoProject>& project);
 // its length after the edit, tried on a copy.
 double saving(const DemoProject& project, double factor);
 std::string buttonText(double saving);  // "Speed up — saves 6.7s"
+
+// One edit speeding the typing up by `factor` ("Speed Up Typing").
+void speedUp(AppModel& model, double factor);
 
 }  // namespace vx::SpeedUpTypingState

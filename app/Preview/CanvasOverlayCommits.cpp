@@ -7,6 +7,7 @@
 #include "appmodel/AppModel.h"
 #include "core/Privacy/ProjectRedactions.h"
 #include "core/Project/DemoProject.h"
+#include "core/Project/ItemEdits.h"
 
 namespace vx::CanvasOverlayCommits {
 
@@ -19,15 +20,6 @@ bool finiteRect(const RectF& r) {
   return std::isfinite(r.x) && std::isfinite(r.y) && std::isfinite(r.width) && std::isfinite(r.height);
 }
 bool usableScale(double scale) { return std::isfinite(scale) && scale > 0; }
-
-template <class F>
-void withOverlay(DemoProject& project, const UUID& id, F&& change) {
-  for (Overlay& overlay : project.overlays)
-    if (overlay.id == id) {
-      change(overlay);
-      return;
-    }
-}
 
 }  // namespace
 
@@ -51,16 +43,21 @@ void commitRegion(DemoProject& project, const UUID& id, const RectF& viewRect, d
   if (!usableScale(scale) || !finiteRect(viewRect)) return;
   const NormalizedRect r = CanvasOverlayRules::unproject(viewRect, scale, composer, state);
   if (!finiteRect(r)) return;
-  withOverlay(project, id, [&](Overlay& overlay) {
-    std::visit(
-        [&](auto& kind) {
-          using K = std::decay_t<decltype(kind)>;
-          if constexpr (std::is_same_v<K, OverlayKind::Blur> || std::is_same_v<K, OverlayKind::Highlight> ||
-                        std::is_same_v<K, OverlayKind::Box> || std::is_same_v<K, OverlayKind::Mask>)
-            kind.region = r;
-        },
-        overlay.kind.value);
-  });
+  // A region moved on the canvas keeps its mark: a scanner's region stays the scanner's.
+  ItemEdits::editOverlay(
+      project, id,
+      [&](Overlay& overlay) {
+        std::visit(
+            [&](auto& kind) {
+              using K = std::decay_t<decltype(kind)>;
+              if constexpr (std::is_same_v<K, OverlayKind::Blur> ||
+                            std::is_same_v<K, OverlayKind::Highlight> ||
+                            std::is_same_v<K, OverlayKind::Box> || std::is_same_v<K, OverlayKind::Mask>)
+                kind.region = r;
+            },
+            overlay.kind.value);
+      },
+      ItemEdits::Ownership::keep);
 }
 
 void commitRedaction(DemoProject& project, const UUID& id, const RectF& viewRect, double scale,
@@ -96,12 +93,9 @@ void commitLoupe(DemoProject& project, const UUID& id, PointF viewPoint, double 
   if (!usableScale(scale) || !std::isfinite(viewPoint.x) || !std::isfinite(viewPoint.y)) return;
   const UnitPoint2 p = composer.sourcePoint(PointF{viewPoint.x / scale, viewPoint.y / scale}, state);
   if (!std::isfinite(p.x) || !std::isfinite(p.y)) return;
-  for (ZoomEvent& zoom : project.zoomEvents)
-    if (zoom.id == id) {
-      zoom.center = UnitPoint2{std::clamp(p.x, 0.0, 1.0), std::clamp(p.y, 0.0, 1.0)};
-      zoom.isAutomatic = false;
-      return;
-    }
+  ItemEdits::editZoom(project, id, [&](ZoomEvent& zoom) {
+    zoom.center = UnitPoint2{std::clamp(p.x, 0.0, 1.0), std::clamp(p.y, 0.0, 1.0)};
+  });
 }
 
 void commitText(DemoProject& project, const UUID& id, PointF viewPoint, double scale, Size2 canvas) {
@@ -109,10 +103,12 @@ void commitText(DemoProject& project, const UUID& id, PointF viewPoint, double s
   const double x = viewPoint.x / scale / static_cast<double>(canvas.width);
   const double y = viewPoint.y / scale / static_cast<double>(canvas.height);
   if (!std::isfinite(x) || !std::isfinite(y)) return;
-  withOverlay(project, id, [&](Overlay& overlay) {
-    overlay.position = UnitPoint2{std::clamp(x, 0.0, 1.0), std::clamp(y, 0.0, 1.0)};
-    overlay.isAutomatic = false;
-  });
+  ItemEdits::editOverlay(
+      project, id,
+      [&](Overlay& overlay) {
+        overlay.position = UnitPoint2{std::clamp(x, 0.0, 1.0), std::clamp(y, 0.0, 1.0)};
+      },
+      ItemEdits::Ownership::takeOver);
 }
 
 void apply(AppModel& model, const OverlayPiece& piece, const CanvasOverlayLayout& layout, DragPhase phase,

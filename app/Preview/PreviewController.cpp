@@ -7,6 +7,7 @@
 
 #include "app/Preview/PreviewRenderThread.h"
 #include "app/Preview/PreviewTimers.h"
+#include "appmodel/AppModel.h"
 #include "core/Project/PresentationTime.h"
 #include "platform/audio/SeekableAudioPlayer.h"
 #include "platform/dispatch/Clock.h"
@@ -89,6 +90,7 @@ PreviewController::PreviewController(Services services)
 
 PreviewController::~PreviewController() {
   lifetime_->controller = nullptr;
+  following_.reset();
   displayTimer_.reset();
   settleTimer_.reset();
   audioRefresh_.reset();
@@ -108,13 +110,13 @@ bool PreviewController::hasAudioPlayer() const { return audio_->player != nullpt
 void PreviewController::bumpRevision() { revision_.set(revision_.get() + 1); }
 
 void PreviewController::reportTime() {
-  if (onTimeChange_) onTimeChange_(time_.get());
+  if (onTimeChange_) onTimeChange_(time_->get());
 }
 
 // --- Observation ---
 
 Subscription PreviewController::observeTime(std::function<void(double)> observer) {
-  return time_.subscribe([observer = std::move(observer)](const double& t) { observer(t); });
+  return time_->subscribe([observer = std::move(observer)](const double& t) { observer(t); });
 }
 Subscription PreviewController::observeEditingCrop(std::function<void(bool)> observer) {
   return editingCrop_.subscribe([observer = std::move(observer)](const bool& v) { observer(v); });
@@ -157,16 +159,16 @@ void PreviewController::setOnEnded(std::function<void()> callback) { onEnded_ = 
 void PreviewController::seek(double presentationTime) {
   const double duration = project_.get() ? PresentationTime::presentationDuration(*project_.get()) : 0.0;
   double t = std::isnan(presentationTime) ? 0.0 : std::max(std::min(presentationTime, duration), 0.0);
-  time_.set(t);
+  time_->set(t);
   if (isScrubbing_.get()) armSettleTimer();
   bumpRevision();
   reportTime();
   if (isPlaying_.get()) {
     playbackStart_ = now();
-    playbackStartTime_ = time_.get();
-    if (audio_->player) audio_->player->seek(time_.get(), nullptr);
+    playbackStartTime_ = time_->get();
+    if (audio_->player) audio_->player->seek(time_->get(), nullptr);
     restartAhead();
-    feedAhead(time_.get());
+    feedAhead(time_->get());
   }
 }
 
@@ -188,7 +190,7 @@ void PreviewController::step(std::int64_t frames) {
   const DemoProject& project = *project_.get();
   const double fps = project.export_.fps >= 2 ? static_cast<double>(project.export_.fps) : 1.0;
   const double duration = PresentationTime::presentationDuration(project);
-  const double current = std::floor(time_.get() * fps + 0.000001);
+  const double current = std::floor(time_->get() * fps + 0.000001);
   const double last = std::floor(std::max(duration, 0.0) * fps - 0.000001);
   double target = std::min(last, current + static_cast<double>(frames));
   target = std::max(target, 0.0);
@@ -199,17 +201,17 @@ void PreviewController::play() {
   if (isPlaying_.get() || !project_.get()) return;
   const double duration = PresentationTime::presentationDuration(*project_.get());
   if (!(duration > 0)) return;
-  if (time_.get() >= duration - 0.01) time_.set(0);
+  if (time_->get() >= duration - 0.01) time_->set(0);
   isPlaying_.set(true);
   playbackStart_ = now();
-  playbackStartTime_ = time_.get();
+  playbackStartTime_ = time_->get();
   // With a picture to wait for, the clock and the sound start with it.
   if (hasRenderer_ && render_ && loader_.get())
     startHeldUntil_ = now() + kStartHold;
   else
     startAudio();
   restartAhead();
-  feedAhead(time_.get());
+  feedAhead(time_->get());
   std::weak_ptr<Lifetime> weak = lifetime_;
   MainQueue* main = services_.mainQueue;
   displayTimer_ = services_.timers->repeating(kClockInterval, [weak, main] {
@@ -224,13 +226,13 @@ void PreviewController::pause() {
   if (!isPlaying_.get()) return stopPlaying();
   // The playhead stops on the frame on screen, and that frame answers the paused playhead.
   if (const auto shown = shownPicture();
-      shown && shown->due && std::abs(*shown->due - time_.get()) < 2 * kClockInterval) {
-    time_.set(*shown->due);
+      shown && shown->due && std::abs(*shown->due - time_->get()) < 2 * kClockInterval) {
+    time_->set(*shown->due);
     reportTime();
   }
   stopPlaying();
   if (const auto& loader = loader_.get(); loader && project_.get()) {
-    loader->request(time_.get(), FrameClock::at(*project_.get(), time_.get()).sourceTime, true);
+    loader->request(time_->get(), FrameClock::at(*project_.get(), time_->get()).sourceTime, true);
   }
   restartAhead();
   bumpRevision();
@@ -260,9 +262,9 @@ void PreviewController::tick() {
   }
   const double duration = PresentationTime::presentationDuration(*project_.get());
   const double t = now() - playbackStart_ + playbackStartTime_;
-  time_.set(t);
+  time_->set(t);
   if (t >= duration) {
-    time_.set(duration);
+    time_->set(duration);
     stopPlaying();
     restartAhead();
     reportTime();
@@ -397,15 +399,26 @@ void PreviewController::dropPictures() {
   picturesOf_.reset();
 }
 
+void PreviewController::follow(AppModel& model) {
+  time_ = &model.playhead;
+  // Another document is opened by the editor (load()); this follows the edits of the one shown.
+  following_ = model.project.subscribe([this](const std::optional<DemoProject>& project) {
+    const std::optional<DemoProject>& shown = project_.get();
+    if (project && shown && project->id == shown->id && *project != *shown) update(*project);
+  });
+}
+
 void PreviewController::update(const DemoProject& project) {
   const std::optional<DemoProject>& stored = project_.get();
   const bool reload = !stored || firstClipAsset(*stored) != firstClipAsset(project) ||
                       stored->usesCamera() != project.usesCamera() ||
                       stored->camera.cutout != project.camera.cutout;
+  const bool soundChanged = stored && AudioMixer::readsDiffer(*stored, project);
   project_.set(project);
   rebuildComposers(project);
   bumpRevision();
-  if (reload && package_.get()) load(project, *package_.get());
+  if (reload && package_.get()) return load(project, *package_.get());
+  if (soundChanged) refreshAudio();
 }
 
 // --- Sound ---
@@ -457,7 +470,7 @@ void PreviewController::startAudio() {
   if (!audio_->player) return;
   audio_->seeking = true;
   audio_->lastCorrection = now();
-  const double start = time_.get();
+  const double start = time_->get();
   const std::uint64_t serial = audio_->playerSerial;
   std::weak_ptr<Lifetime> weak = lifetime_;
   audio_->player->seek(start, [weak, start, serial](bool) {
@@ -466,7 +479,7 @@ void PreviewController::startAudio() {
     PreviewController& c = *alive->controller;
     c.audio_->seeking = false;
     if (!c.isPlaying_.get() || !c.audio_->player || c.audio_->playerSerial != serial) return;
-    if (std::abs(c.time_.get() - start) > kStartSlack) c.audio_->player->seek(c.time_.get(), nullptr);
+    if (std::abs(c.time_->get() - start) > kStartSlack) c.audio_->player->seek(c.time_->get(), nullptr);
     c.audio_->player->play();
   });
 }
@@ -478,11 +491,11 @@ void PreviewController::checkDrift() {
   if (!(clock - audio.lastCorrection > kDriftCheckInterval)) return;
   const double p = audio.player->currentTime();
   if (!std::isfinite(p)) return;
-  if (!(std::abs(p - time_.get()) > kDriftLimit)) return;
+  if (!(std::abs(p - time_->get()) > kDriftLimit)) return;
   audio.seeking = true;
   audio.lastCorrection = clock;
   std::weak_ptr<Lifetime> weak = lifetime_;
-  audio.player->seek(time_.get() + kDriftLead, [weak](bool) {
+  audio.player->seek(time_->get() + kDriftLead, [weak](bool) {
     auto alive = weak.lock();
     if (alive && alive->controller) alive->controller->audio_->seeking = false;
   });
@@ -551,7 +564,7 @@ void PreviewController::draw() {
   job.project = renderDocument_;
   job.package = package_.get();
   if (const auto& loader = loader_.get()) {
-    loader->request(time_.get(), FrameClock::at(project, time_.get()).sourceTime, wantsExactFrames());
+    loader->request(time_->get(), FrameClock::at(project, time_->get()).sourceTime, wantsExactFrames());
     if (auto frame = loader->latestFrame()) {
       composer_->state(frame->time, 1.0 / 60.0, job.state);
       job.frame = std::move(*frame);

@@ -28,6 +28,7 @@
 
 namespace vx {
 
+class AppModel;
 class Clock;
 class MainQueue;
 class PreviewFrameLoader;
@@ -93,11 +94,16 @@ class PreviewController final : public EditorPreview {
   // in loadError(). `completion` runs on the main thread when the load has finished, also when a
   // newer load superseded it (that one then installs nothing).
   void load(DemoProject project, ProjectPackage package, std::function<void()> completion = {});
+  // Follows the model from now on: each new state of the document it shows (an edit from any
+  // panel, the agent, an undo) goes through update(), and the model's playhead is this
+  // controller's playhead. Called once, before anything observes the time.
+  void follow(AppModel& model);
   // Follows an edit of the open document; reopens the recording only when the first clip's
-  // asset, the camera's use or its cutout changed, or nothing was loaded.
+  // asset, the camera's use or its cutout changed, or nothing was loaded, and rebuilds the sound
+  // (after kAudioRefreshDelay) when the edit changed what the mix is made from.
   void update(const DemoProject& project);
   // Rebuilds the sound 250 ms after the last of a burst of calls.
-  void refreshAudio() override;
+  void refreshAudio();
   // Pauses, cancels the loader's pending work and drops it. Project, composers and player stay.
   void unload();
 
@@ -110,7 +116,7 @@ class PreviewController final : public EditorPreview {
   // The clock step (the 1/60 s timer calls it).
   void tick();
 
-  double time() const override { return time_.get(); }
+  double time() const override { return time_->get(); }
   bool isPlaying() const override { return isPlaying_.get(); }
   std::int64_t revision() const { return revision_.get(); }
   bool isScrubbing() const { return isScrubbing_.get(); }
@@ -221,7 +227,9 @@ class PreviewController final : public EditorPreview {
   Observable<Size2> previewCanvas_{Size2{1920, 1080}};
   Observable<bool> editingCrop_{false};
   Observable<bool> isPlaying_{false};
-  Observable<double> time_{0};
+  // The playhead: the controller's own, or the model's once it follows one.
+  Observable<double> ownTime_{0};
+  Observable<double>* time_ = &ownTime_;
   Observable<bool> isScrubbing_{false};
   Observable<bool> scrubSettled_{false};
   Observable<std::optional<std::string>> loadError_;
@@ -250,6 +258,7 @@ class PreviewController final : public EditorPreview {
   // The package whose pictures the render thread holds; a failed load of another drops them.
   std::optional<std::filesystem::path> picturesOf_;
   bool hasRenderer_ = false;
+  Subscription following_;
   std::unique_ptr<AudioState> audio_;
   std::unique_ptr<PreviewRenderThread> render_;
   // Movies are opened and mixes built here; last, so that it stops first.

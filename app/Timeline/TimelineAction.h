@@ -144,11 +144,10 @@ using TimelineAction =
                  TimelineActionKinds::ResizeCaption, TimelineActionKinds::MoveAudio,
                  TimelineActionKinds::TrimAudio>;
 
-// What the preview must do after an action: a seek (presentation time) and whether the sound
-// changed.
+// What the preview must do after an action: a seek (presentation time). The preview follows the
+// document's changes itself.
 struct PreviewRequest {
   std::optional<double> seek;
-  bool refreshAudio = false;
   bool operator==(const PreviewRequest&) const = default;
 };
 

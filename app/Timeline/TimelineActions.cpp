@@ -12,6 +12,7 @@
 #include "core/Director/CameraDirector/CameraLane.h"
 #include "core/Project/ClipMuting.h"
 #include "core/Project/ClipTrimming.h"
+#include "core/Project/ItemEdits.h"
 #include "core/Project/ItemResizing.h"
 #include "core/Project/RippleEditing.h"
 
@@ -58,15 +59,15 @@ struct Performer {
   PreviewRequest operator()(const A::Select& a) const {
     model.selection.set(a.selection);
     if (!a.seekTimeline) return {};
-    return {shown(*a.seekTimeline), false};
+    return {shown(*a.seekTimeline)};
   }
-  PreviewRequest operator()(const A::SeekTimeline& a) const { return {shown(a.time), false}; }
+  PreviewRequest operator()(const A::SeekTimeline& a) const { return {shown(a.time)}; }
   PreviewRequest operator()(const A::SelectRegion& a) const {
     model.selection.set(EditorSelection::overlay(a.id));
     // Compared and sought in timeline time, as the region lies on the timeline.
     const double now = project() ? timelineAtPlayhead() : playhead;
     if (now >= a.start && now < a.start + std::max(a.duration, 0.0)) return {};
-    return {shown(a.start + std::min(a.duration * 0.5, 0.1)), false};
+    return {shown(a.start + std::min(a.duration * 0.5, 0.1))};
   }
   PreviewRequest operator()(const A::MuteClip& a) const {
     model.edit("Mute clip", [&](DemoProject& p) { ClipMuting::setMuted(p, a.muted, a.id); });
@@ -143,24 +144,12 @@ struct Performer {
     return {};
   }
   PreviewRequest operator()(const A::MoveZoom& a) const {
-    model.edit("Move zoom", [&](DemoProject& p) {
-      ZoomEvent* zoom = firstWithID(p.zoomEvents, a.id);
-      if (!zoom) return;
-      zoom->start = a.start;
-      // An edited zoom is the user's: Auto Polish no longer replaces it.
-      zoom->isAutomatic = false;
-      std::stable_sort(p.zoomEvents.begin(), p.zoomEvents.end(),
-                       [](const ZoomEvent& l, const ZoomEvent& r) { return l.start < r.start; });
-    });
+    model.edit("Move zoom", [&](DemoProject& p) { ItemEdits::moveZoom(p, a.id, a.start); });
     return {};
   }
   PreviewRequest operator()(const A::ResizeZoom& a) const {
-    model.edit("Resize zoom", [&](DemoProject& p) {
-      ZoomEvent* zoom = firstWithID(p.zoomEvents, a.span.id);
-      if (!zoom) return;
-      ItemResizing::resize(*zoom, a.span.start, a.span.duration);
-      zoom->isAutomatic = false;
-    });
+    model.edit("Resize zoom",
+               [&](DemoProject& p) { ItemEdits::resizeZoom(p, a.span.id, a.span.start, a.span.duration); });
     return {};
   }
   PreviewRequest operator()(const A::DeleteOverlay& a) const {
@@ -172,39 +161,27 @@ struct Performer {
     model.deleteSelection(a.id);
     return {};
   }
+  static ItemEdits::Ownership ownership(bool makesHandMade) {
+    return makesHandMade ? ItemEdits::Ownership::takeOver : ItemEdits::Ownership::keep;
+  }
   PreviewRequest operator()(const A::MoveOverlay& a) const {
-    model.edit("Move overlay", [&](DemoProject& p) {
-      Overlay* overlay = firstWithID(p.overlays, a.id);
-      if (!overlay) return;
-      overlay->start = a.start;
-      if (a.makesHandMade) overlay->isAutomatic = false;
-    });
+    model.edit("Move overlay",
+               [&](DemoProject& p) { ItemEdits::moveOverlay(p, a.id, a.start, ownership(a.makesHandMade)); });
     return {};
   }
   PreviewRequest operator()(const A::ResizeOverlay& a) const {
     model.edit("Resize overlay", [&](DemoProject& p) {
-      Overlay* overlay = firstWithID(p.overlays, a.span.id);
-      if (!overlay) return;
-      overlay->start = a.span.start;
-      overlay->duration = a.span.duration;
-      if (a.makesHandMade) overlay->isAutomatic = false;
+      ItemEdits::resizeOverlay(p, a.span.id, a.span.start, a.span.duration, ownership(a.makesHandMade));
     });
     return {};
   }
   PreviewRequest operator()(const A::MoveCaption& a) const {
-    model.edit("Move caption", [&](DemoProject& p) {
-      auto& cues = p.captions.cues.mutate();
-      if (CaptionCue* cue = firstWithID(cues, a.id)) ItemResizing::move(*cue, a.start);
-    });
+    model.edit("Move caption", [&](DemoProject& p) { ItemEdits::moveCaption(p, a.id, a.start); });
     return {};
   }
   PreviewRequest operator()(const A::ResizeCaption& a) const {
     model.edit("Resize caption", [&](DemoProject& p) {
-      auto& cues = p.captions.cues.mutate();
-      if (CaptionCue* cue = firstWithID(cues, a.span.id)) {
-        cue->start = a.span.start;
-        cue->duration = a.span.duration;
-      }
+      ItemEdits::resizeCaption(p, a.span.id, a.span.start, a.span.duration);
     });
     return {};
   }
@@ -219,13 +196,12 @@ struct Performer {
     }
     return std::nullopt;
   }
-  // The sound is rebuilt only when the clip changed.
+  // Only a clip of that track is edited.
   PreviewRequest audioEdit(std::string_view label, const UUID& track, const UUID& clip,
                            const std::function<void(DemoProject&)>& body) const {
-    const std::optional<AudioClip> before = audioClip(track, clip);
-    if (!before) return {};
+    if (!audioClip(track, clip)) return {};
     model.edit(label, body);
-    return {std::nullopt, audioClip(track, clip) != before};
+    return {};
   }
   PreviewRequest operator()(const A::MoveAudio& a) const {
     return audioEdit("Move audio clip", a.track, a.clip, [&](DemoProject& p) {

@@ -129,7 +129,6 @@ void TimelineContent::apply(const ScrubEffect& effect) {
 
 void TimelineContent::apply(const PreviewRequest& request) {
   if (request.seek) preview_.seek(*request.seek);
-  if (request.refreshAudio) preview_.refreshAudio();
 }
 
 void TimelineContent::followPlayhead(double time) {
@@ -305,71 +304,14 @@ void TimelineContent::changeGesture(QPointF point) {
 
 void TimelineContent::endGesture() {
   const Press press = *press_;
-  const LaneItem& item = press.item;
-  std::optional<TimelineAction> action;
-  switch (press.gesture) {
-    case Gesture::click:
-      break;
-    case Gesture::background:
-      apply(scrub_.release());
-      break;
-    case Gesture::move:
-      if (const auto start = press.block->moveCommit(drags_.moving)) {
-        switch (item.kind) {
-          case ItemKind::zoom:
-            action = A::MoveZoom{item.id, *start};
-            break;
-          case ItemKind::overlay:
-            action = A::MoveOverlay{item.id, *start, true};
-            break;
-          case ItemKind::region:
-            action = A::MoveOverlay{item.id, *start, false};
-            break;
-          case ItemKind::caption:
-            action = A::MoveCaption{item.id, *start};
-            break;
-          case ItemKind::audioClip:
-            if (press.track) action = A::MoveAudio{*press.track, item.id, *start};
-            break;
-          default:
-            break;
-        }
-      }
-      break;
-    case Gesture::leadingEdge:
-    case Gesture::trailingEdge:
-      if (const auto span = press.block->trimCommit(drags_.resizing)) {
-        switch (item.kind) {
-          case ItemKind::zoom:
-            action = A::ResizeZoom{*span};
-            break;
-          case ItemKind::overlay:
-            action = A::ResizeOverlay{*span, true};
-            break;
-          case ItemKind::region:
-            action = A::ResizeOverlay{*span, false};
-            break;
-          case ItemKind::caption:
-            action = A::ResizeCaption{*span};
-            break;
-          case ItemKind::audioClip:
-            if (press.track) action = A::TrimAudio{*press.track, *span};
-            break;
-          default:
-            break;
-        }
-      }
-      break;
-    case Gesture::trim:
-      if (drags_.trimming) action = A::TrimClip{*drags_.trimming};
-      break;
-    case Gesture::cut:
-      if (drags_.cutDrag) action = A::MoveCut{*drags_.cutDrag};
-      break;
-    case Gesture::marker:
-      if (drags_.moveDrag) action = A::RetimeMove{*drags_.moveDrag};
-      break;
-  }
+  const bool moves = press.gesture == Gesture::move;
+  const bool resizes = press.gesture == Gesture::leadingEdge || press.gesture == Gesture::trailingEdge;
+  TimelineGestures::Ending ending{press.gesture, press.item.kind, press.item.id,
+                                  press.track,   std::nullopt,    std::nullopt};
+  if (moves) ending.movedTo = press.block->moveCommit(drags_.moving);
+  if (resizes) ending.resizedTo = press.block->trimCommit(drags_.resizing);
+  if (press.gesture == Gesture::background) apply(scrub_.release());
+  const std::optional<TimelineAction> action = TimelineGestures::commit(ending, drags_);
   drags_.moving.reset();
   drags_.resizing.reset();
   drags_.trimming.reset();

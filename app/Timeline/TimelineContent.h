@@ -14,6 +14,7 @@
 #include "app/Timeline/LaneModel.h"
 #include "app/Timeline/TimelineAction.h"
 #include "app/Timeline/TimelineCursor.h"
+#include "app/Timeline/TimelineGestures.h"
 #include "appmodel/Observable.h"
 
 class QMenu;
@@ -64,7 +65,7 @@ class TimelineContent final : public QWidget {
   bool event(QEvent* event) override;
 
  private:
-  enum class Gesture { click, background, move, leadingEdge, trailingEdge, trim, cut, marker };
+  using Gesture = TimelineGestures::Gesture;
   struct Press {
     QPointF origin;
     Gesture gesture = Gesture::background;

@@ -38,12 +38,10 @@ QApplication& inspectorApplication() {
 
 class CountingPreview : public EditorPreview {
  public:
-  int refreshes = 0;
   double time() const override { return 0; }
   void seek(double) override {}
   bool isPlaying() const override { return false; }
   void setScrubbing(bool) override {}
-  void refreshAudio() override { ++refreshes; }
   bool editingCrop() const override { return false; }
   void setEditingCrop(bool) override {}
   Subscription observeTime(std::function<void(double)>) override { return {}; }
@@ -160,7 +158,7 @@ void BM_OneGainSliderStep(benchmark::State& state) {
   double gain = 0.5;
   for (auto _ : state) {
     gain = gain > 1.4 ? 0.1 : gain + 0.01;
-    AudioEdits::setTrack(m, large.preview, AudioRole::microphone, [gain](AudioTrack& t) { t.gain = gain; });
+    AudioEdits::setTrack(m, AudioRole::microphone, [gain](AudioTrack& t) { t.gain = gain; });
   }
   m.endContinuousEdit();
 }

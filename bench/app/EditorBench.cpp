@@ -91,7 +91,6 @@ struct Palette {
     inputs.selectTool = [](EditorTool) {};
     inputs.openExport = [] {};
     inputs.step = [](int) {};
-    inputs.refreshAudio = [] {};
     inputs.editCrop = [] {};
     inputs.chooseShareFile = [](const std::string&) { return std::optional<fs::path>(); };
   }

@@ -46,7 +46,6 @@ class StillPreview : public EditorPreview {
   void seek(double) override {}
   bool isPlaying() const override { return false; }
   void setScrubbing(bool) override {}
-  void refreshAudio() override {}
   bool editingCrop() const override { return false; }
   void setEditingCrop(bool) override {}
   Subscription observeTime(std::function<void(double)>) override { return {}; }

@@ -22,12 +22,10 @@ namespace fs = std::filesystem;
 // The editor's state is a few hundred bytes; a file far beyond that is not one and is not read.
 constexpr std::size_t kLargestEditorState = 1024 * 1024;
 
-using Kind = ProjectPackageError::Kind;
-
 // Makes `folder` unless it exists; what exists must be a real folder, not a link to one.
 std::expected<void, ProjectPackageError> makeRealFolder(const fs::path& folder, std::string_view role) {
   const auto unavailable = [role](const char* what) {
-    return std::unexpected(ProjectPackageError(Kind::folderUnavailable, std::string(role) + what));
+    return std::unexpected(ProjectPackageError(ProjectPackageError::Kind::folderUnavailable, std::string(role) + what));
   };
   struct stat info {};
   if (::lstat(folder.c_str(), &info) == 0) {
@@ -37,7 +35,7 @@ std::expected<void, ProjectPackageError> makeRealFolder(const fs::path& folder, 
   }
   std::error_code error(errno, std::system_category());
   if (error == std::errc::no_such_file_or_directory) fs::create_directories(folder, error);
-  if (error) return std::unexpected(ProjectPackageError(Kind::folderUnavailable, role, error));
+  if (error) return std::unexpected(ProjectPackageError(ProjectPackageError::Kind::folderUnavailable, role, error));
   return {};
 }
 
@@ -110,10 +108,10 @@ std::expected<void, ProjectPackageError> ProjectPackage::save(const DemoProject&
   const auto written =
       spare ? AtomicFile::writeOver(temporary, *bytes, *spare) : AtomicFile::write(temporary, *bytes);
   if (!written) {
-    return std::unexpected(ProjectPackageError(Kind::writeFailed, temporaryFileName, written.error()));
+    return std::unexpected(ProjectPackageError(ProjectPackageError::Kind::writeFailed, temporaryFileName, written.error()));
   }
   if (auto replaced = AtomicFile::replace(temporary, projectFileURL()); !replaced) {
-    return std::unexpected(ProjectPackageError(Kind::writeFailed, projectFileName, replaced.error()));
+    return std::unexpected(ProjectPackageError(ProjectPackageError::Kind::writeFailed, projectFileName, replaced.error()));
   }
   return {};
 }

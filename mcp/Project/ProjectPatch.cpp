@@ -4,6 +4,7 @@
 #include <chrono>
 #include <utility>
 
+#include "core/Project/ItemEdits.h"
 #include "core/Project/ProjectPackage.h"
 #include "mcp/Project/ProjectFieldLimits.h"
 #include "mcp/Project/ProjectJSON.h"
@@ -69,6 +70,9 @@ std::expected<Result, MCPToolError> apply(const JSONValue& patch, const DemoProj
 
   DemoProject patched = std::move(*decoded);
   restoreUntouched(patched, project, *members);
+  // An agent's change of a zoom or an overlay means what the editor's does.
+  if (members->contains("zoomEvents") || members->contains("overlays"))
+    ItemEdits::adoptReplacedItems(project, patched);
   for (const std::string& key : changed) {
     if (auto outside = ProjectFieldLimits::violation(patched, key)) return invalid(std::move(*outside));
   }

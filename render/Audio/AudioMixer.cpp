@@ -71,6 +71,15 @@ std::expected<AudioMixer::Result, AudioMixError> AudioMixer::build(const std::at
   return result;
 }
 
+bool AudioMixer::readsDiffer(const DemoProject& before, const DemoProject& after) {
+  return before.audioTracks != after.audioTracks || before.timeline != after.timeline ||
+         PresentationTime::introDuration(before) != PresentationTime::introDuration(after) ||
+         PresentationTime::outroDuration(before) != PresentationTime::outroDuration(after) ||
+         before.voiceover != after.voiceover || before.cursor.clickSound != after.cursor.clickSound ||
+         before.cursor.clickSoundVolume != after.cursor.clickSoundVolume ||
+         before.metadata.clicks != after.metadata.clicks;
+}
+
 std::expected<void, AudioMixError> AudioMixer::place(const AudioTrack& track, const AudioClip& clip,
                                                      const std::map<std::string, std::string>& copies,
                                                      const std::vector<TimeRange>& muted,

@@ -49,6 +49,11 @@ struct AudioMixer {
   // Adds the click track to `composition` and gives its input parameters, or none.
   std::expected<std::optional<AudioMixInputParameters>, AudioMixError> clickTrack(AudioComposition& composition) const;
 
+  // Whether the two documents differ in anything build() reads, so that a follower of the document
+  // rebuilds the sound exactly when it would come out otherwise. Kept beside build(): a field it
+  // starts reading belongs here too.
+  static bool readsDiffer(const DemoProject& before, const DemoProject& after);
+
   // The enhancer settings a track's clean-up switches stand for.
   static AudioEnhancer::Settings enhancerSettings(const AudioTrack& track);
   // For one track, source asset name → enhanced copy name, for the copies that exist after the

@@ -196,6 +196,35 @@ TEST_F(AppModelTranscription, SilenceFailuresAndMissingMicrophonesChangeNothing)
   EXPECT_TRUE(m.undoStack->empty());
 }
 
+TEST_F(AppModelTranscription, TheCallerHearsOnceHowItEndedInTheLocaleItAskedFor) {
+  using Outcome = std::expected<std::size_t, std::string>;
+  std::vector<Outcome> heard;
+  const auto listen = [&](Outcome o) { heard.push_back(std::move(o)); };
+  AppModel& m = makeJobModel(transcriber());
+  openDocument(smallProject("No microphone"));
+  m.transcribe("fr_FR", listen);
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard.back(), Outcome(std::unexpected(std::string()))) << "nothing to transcribe";
+
+  gate.open();
+  openDocument(withMicrophone());
+  m.transcribe("fr_FR", listen);
+  ASSERT_TRUE(until([&] { return heard.size() == 2; }));
+  EXPECT_EQ(locale, "fr_FR");
+  EXPECT_EQ(heard.back(), Outcome(0)) << "no speech";
+
+  result = words("two");
+  m.transcribe(std::nullopt, listen);
+  ASSERT_TRUE(until([&] { return heard.size() == 3; }));
+  EXPECT_EQ(heard.back(), Outcome(1));
+
+  failure = JobFailure("Speech recognition is not available for de_DE.");
+  m.transcribe(std::nullopt, listen);
+  ASSERT_TRUE(until([&] { return heard.size() == 4; }));
+  EXPECT_EQ(heard.back(),
+            Outcome(std::unexpected(std::string("Speech recognition is not available for de_DE."))));
+}
+
 TEST_F(AppModelTranscription, AProjectSwitchedDuringTheJobGetsNoTranscriptAndNoMessage) {
   result = words("late");
   AppModel& m = makeJobModel(transcriber());

@@ -16,7 +16,6 @@ class EditorCommandTable : public testing::AppModelFixture {
   std::vector<EditorTool> selected;
   std::vector<int> steps;
   int exports = 0;
-  int audioRefreshes = 0;
   int crops = 0;
   double playhead = 0;
   std::optional<std::string> proposedShare;
@@ -27,7 +26,6 @@ class EditorCommandTable : public testing::AppModelFixture {
                                   .selectTool = [this](EditorTool t) { selected.push_back(t); },
                                   .openExport = [this] { ++exports; },
                                   .step = [this](int f) { steps.push_back(f); },
-                                  .refreshAudio = [this] { ++audioRefreshes; },
                                   .editCrop = [this] { ++crops; },
                                   .chooseShareFile = [this](const std::string& name) {
                                     proposedShare = name;
@@ -111,9 +109,8 @@ TEST_F(EditorCommandTable, ACameraProjectTogglesAndUndoes) {
   EXPECT_TRUE((*model->project)->layoutCues.empty());
 
   row(rows, "cursor.sound").run();
-  EXPECT_EQ(audioRefreshes, 1) << "only the click sound refreshes the preview's audio";
+  EXPECT_TRUE((*model->project)->cursor.clickSound);
   row(rows, "cursor.loop").run();
-  EXPECT_EQ(audioRefreshes, 1);
   model->edit("Blur", [](DemoProject& p) { p.cursor.motionBlur = 0.01; });
   rows = build();
   EXPECT_EQ(row(rows, "cursor.blur").title, "Turn on cursor motion blur");

@@ -72,6 +72,12 @@ TEST(ExportSheetRules, GIFSizesFollowTheCanvas) {
             "Exports at 720 \u00d7 404, loops forever, no sound. Size and frame rate drive the file size most.");
   EXPECT_EQ(ExportSheetState::frameRates(true), (std::vector<std::int64_t>{10, 15, 24}));
   EXPECT_EQ(s.frameRate(), 15);
+  EXPECT_EQ(gifSizes(),
+            (std::vector<LabeledOption<std::int64_t>>{{480, "Small"}, {720, "Medium"}, {960, "Large"}}));
+  EXPECT_EQ(std::ranges::count(gifSizes(), ExportSheetState::kDefaultGIFLongEdge,
+                               &LabeledOption<std::int64_t>::value),
+            1)
+      << "the default is one of the sizes";
 }
 
 TEST(ExportSheetRules, CustomSizesAreParsedAndCapped) {

@@ -177,16 +177,15 @@ TEST_F(InspectorEdits, MixerAndRedactionEdits) {
                      AudioTrack(UUID::random(), AudioRole::microphone)};
   });
   const std::size_t base = steps();
-  AudioEdits::setTrack(m, preview, AudioRole::microphone, [](AudioTrack& t) { t.isMuted = !t.isMuted; });
-  AudioEdits::setTrack(m, preview, AudioRole::microphone, [](AudioTrack& t) { t.isMuted = !t.isMuted; });
+  AudioEdits::setTrack(m, AudioRole::microphone, [](AudioTrack& t) { t.isMuted = !t.isMuted; });
+  AudioEdits::setTrack(m, AudioRole::microphone, [](AudioTrack& t) { t.isMuted = !t.isMuted; });
   EXPECT_EQ(steps(), base + 2);
-  EXPECT_EQ(preview.audioRefreshes, 2);
-  AudioEdits::setTrack(m, preview, AudioRole::music, [](AudioTrack& t) { t.gain = 0.5; });
-  AudioEdits::setDucking(m, preview, [](DemoProject& p) { p.voiceover->duckAmount = 0.2; });
+  AudioEdits::setTrack(m, AudioRole::music, [](AudioTrack& t) { t.gain = 0.5; });
+  AudioEdits::setDucking(m, [](DemoProject& p) { p.voiceover->duckAmount = 0.2; });
   EXPECT_EQ(steps(), base + 2);  // no music track, no voiceover
   m.beginContinuousEdit();
   for (double g : {0.9, 0.7, 0.4})
-    AudioEdits::setTrack(m, preview, AudioRole::microphone, [g](AudioTrack& t) { t.gain = g; });
+    AudioEdits::setTrack(m, AudioRole::microphone, [g](AudioTrack& t) { t.gain = g; });
   m.endContinuousEdit();
   EXPECT_EQ(steps(), base + 3);
   EXPECT_DOUBLE_EQ(project().audioTracks[0].gain, 0.4);

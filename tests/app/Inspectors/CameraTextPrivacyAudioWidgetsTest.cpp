@@ -238,12 +238,10 @@ TEST_F(CameraTextPrivacyAudioInspectors, AudioGainDragIsOneStepAndMusicGoesThrou
   shoot(*view, "inspector-audio");
 
   GestureSlider* gain = audio->rows()[0].gain;
-  const int refreshes = preview.audioRefreshes;
   QTest::mousePress(gain, Qt::LeftButton, {}, sliderPoint(gain, 0.3));
   for (double f : {0.35, 0.45, 0.5}) QTest::mouseMove(gain, sliderPoint(gain, f));
   QTest::mouseRelease(gain, Qt::LeftButton, {}, sliderPoint(gain, 0.5));
   EXPECT_EQ(m.undoStack->size(), before + 1);
-  EXPECT_GT(preview.audioRefreshes, refreshes);
   EXPECT_NEAR(project().audioTracks[0].gain, 0.75, 0.1);
 
   files.answer.reset();

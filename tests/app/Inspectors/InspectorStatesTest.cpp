@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
+#include "app/Inspectors/CameraRows.h"
 #include "app/Inspectors/CanvasBackgroundState.h"
 #include "app/Inspectors/CanvasCropState.h"
 #include "app/Inspectors/CanvasFormatState.h"
@@ -45,6 +48,72 @@ TEST(CursorInspectorTexts, ReadoutsAndMenus) {
   EXPECT_EQ(S::effectOptions()[2].value, ClickEffect::prism);
 }
 
+TEST_F(InspectorStates, TheCursorRowsListTheirControlsAndEditThroughTheirValues) {
+  AppModel& m = modelWithProject();
+  const auto sliders = [](const std::vector<InspectorRows::Row>& rows) {
+    std::vector<std::string> out;
+    for (const auto& row : rows) {
+      if (const auto* s = std::get_if<InspectorRows::Slider>(&row))
+        out.push_back(s->label + " " + fmt::format("{}…{}", s->minimum, s->maximum) + " " +
+                      s->format(s->minimum));
+      else
+        out.push_back(InspectorRows::label(row));
+    }
+    return out;
+  };
+  EXPECT_EQ(
+      sliders(CursorEdits::cursorRows(m)),
+      (std::vector<std::string>{"Show cursor", "Style", "Size 0.5…3 50%", "Smoothing 0…1 0%",
+                                "Hide when idle 0…10 Never", "Motion blur 0…1 Off", "Loop the cursor"}));
+  EXPECT_EQ(sliders(CursorEdits::clickRows(m)),
+            (std::vector<std::string>{"Effect", "Duration 0.15…1.5 0.15s"}));
+  EXPECT_EQ(sliders(CursorEdits::soundRows(m)), (std::vector<std::string>{"Click sounds", "Volume 0…1 0%"}));
+
+  // A menu row chooses by position among its options; past the end chooses nothing.
+  const auto rows = CursorEdits::cursorRows(m);
+  const auto& style = std::get<InspectorRows::Menu>(rows[1]);
+  ASSERT_EQ(style.options.size(), CursorInspectorState::styleOptions().size());
+  style.chosen.set(6);
+  EXPECT_EQ(project().cursor.style, CursorInspectorState::styleOptions()[6].value);
+  EXPECT_EQ(style.chosen.get(), 6u);
+  style.chosen.set(99);
+  EXPECT_EQ(steps(), 1u);
+  std::get<InspectorRows::Toggle>(rows[6]).value.set(true);
+  EXPECT_TRUE(project().cursor.loops);
+  EXPECT_EQ(steps(), 2u);
+}
+
+TEST_F(InspectorStates, TheCameraRowsCarryTheBubblesRanges) {
+  AppModel& m = modelWithProject();
+  struct Case {
+    std::vector<InspectorRows::Row> rows;
+    std::vector<std::string> expected;
+  };
+  const auto shown = [](const std::vector<InspectorRows::Row>& rows) {
+    std::vector<std::string> out;
+    for (const auto& row : rows) {
+      if (const auto* s = std::get_if<InspectorRows::Slider>(&row))
+        out.push_back(fmt::format("{} {}…{} {}", s->label, s->minimum, s->maximum, s->format(s->maximum)));
+      else
+        out.push_back(InspectorRows::label(row));
+    }
+    return out;
+  };
+  const Case cases[] = {
+      {CameraRows::frame(m),
+       {"Size 0.08…0.45 45%", "Padding 0…0.12 12.0%", "Border 0…0.02 2.00%", "Shadow 0…1 100%", "Mirror"}},
+      {CameraRows::timing(m), {"Timing -2…2 +2.00s", "Smart framing"}},
+      {CameraRows::tracking(m), {"Camera cutout", "Face tracking"}},
+      {CameraRows::face(m), {"Face zoom 1…2.5 2.5×", "Hide during silence"}},
+      {CameraRows::look(m), {"Strength 0…1 100%", "Sharpen 0…1 100%"}},
+      {CameraRows::crop(m), {"Zoom 1…3 3.0×", "X 0…1 100%", "Y 0…1 100%"}},
+      {{CameraRows::shape(m), CameraRows::placement(m)}, {"Shape", "Placement"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(shown(c.rows), c.expected);
+  std::get<InspectorRows::Slider>(CameraRows::frame(m)[1]).value.set(0.1);
+  EXPECT_EQ(project().camera.padding, 0.1);
+}
+
 TEST_F(InspectorStates, SmoothingResmoothsInOneStepAndSkipsTinyChanges) {
   AppModel& m = modelWithProject();
   change([](DemoProject& p) {
@@ -68,33 +137,30 @@ TEST_F(InspectorStates, SmoothingResmoothsInOneStepAndSkipsTinyChanges) {
   EXPECT_EQ(project().metadata.cursorSamples, before.metadata.cursorSamples);
 }
 
-TEST_F(InspectorStates, ClickSoundsShowTheVolumeAndRefreshTheSound) {
+TEST_F(InspectorStates, ClickSoundsShowTheVolume) {
   AppModel& m = modelWithProject();
   EXPECT_FALSE(CursorInspectorState::make(m.project.get()).showsVolume);
-  CursorEdits::clickSound(m, preview).set(false);
-  EXPECT_EQ(preview.audioRefreshes, 0);
-  CursorEdits::clickSound(m, preview).set(true);
-  EXPECT_EQ(preview.audioRefreshes, 1);
+  CursorEdits::clickSound(m).set(false);
+  EXPECT_EQ(steps(), 0u);
+  CursorEdits::clickSound(m).set(true);
   const auto view = CursorInspectorState::make(m.project.get());
   EXPECT_TRUE(view.showsVolume);
   EXPECT_EQ(view.cursor.clickSoundVolume, 0.6);
-  CursorEdits::clickVolume(m, preview).set(0.60009);
-  EXPECT_EQ(preview.audioRefreshes, 1);
-  CursorEdits::clickVolume(m, preview).set(0.3);
-  EXPECT_EQ(preview.audioRefreshes, 2);
+  CursorEdits::clickVolume(m).set(0.60009);
+  EXPECT_EQ(steps(), 1u) << "within the tolerance";
+  CursorEdits::clickVolume(m).set(0.3);
   EXPECT_EQ(steps(), 2u);
   // An unchanged colour is an equal project: no step.
   CursorEdits::clickColor(m).set(RGBAColor{1, 1, 1, 0.85});
   EXPECT_EQ(steps(), 2u);
 }
 
-TEST_F(InspectorStates, WithoutAProjectTheCursorInspectorShowsDefaultsAndStillRefreshes) {
+TEST_F(InspectorStates, WithoutAProjectTheCursorInspectorShowsDefaults) {
   AppModel& m = makeModel();
   const auto view = CursorInspectorState::make(m.project.get());
   EXPECT_EQ(view.clicks, 0u);
   EXPECT_FALSE(view.showsVolume);
-  CursorEdits::clickSound(m, preview).set(true);
-  EXPECT_EQ(preview.audioRefreshes, 1);
+  CursorEdits::clickSound(m).set(true);
   EXPECT_FALSE(m.project->has_value());
 }
 
@@ -128,30 +194,27 @@ TEST_F(InspectorStates, ClipWithNoMaterialBeyondItsEdges) {
   EXPECT_EQ(view.headroom, "0.0s available before, 0.0s after");
 }
 
-TEST_F(InspectorStates, PresetsRetimeTheClipInOneStepAndRefreshTheSound) {
+TEST_F(InspectorStates, PresetsRetimeTheClipInOneStep) {
   AppModel& m = modelWithProject();
   change([](DemoProject& p) {
     p.timeline.clips = {VideoClip(UUID::random(), "recording.mov", 0, 0, 4, 1, 0, false)};
     p.assetDurations = {{"recording.mov", 4}};
   });
   const UUID id = project().timeline.clips[0].id;
-  ClipEdits::rate(m, preview, id).set(2.0);
+  ClipEdits::rate(m, id).set(2.0);
   EXPECT_DOUBLE_EQ(project().timeline.clips[0].duration, 2);
-  EXPECT_EQ(preview.audioRefreshes, 1);
   EXPECT_EQ(steps(), 1u);
   m.undo();
   EXPECT_DOUBLE_EQ(project().timeline.clips[0].duration, 4);
 
   m.beginContinuousEdit();
-  for (double v : {1.5, 2.2, 3.0}) ClipEdits::rate(m, preview, id).set(v);
+  for (double v : {1.5, 2.2, 3.0}) ClipEdits::rate(m, id).set(v);
   m.endContinuousEdit();
   EXPECT_EQ(steps(), 1u);
 
-  // Muting the muted state again is no step, yet the sound is still rebuilt.
-  const int refreshes = preview.audioRefreshes;
-  ClipEdits::mute(m, preview, id).set(false);
+  // Muting the muted state again is no step.
+  ClipEdits::mute(m, id).set(false);
   EXPECT_EQ(steps(), 1u);
-  EXPECT_EQ(preview.audioRefreshes, refreshes + 1);
 }
 
 TEST_F(InspectorStates, SplitAtThePlayheadSplitsAtItsTimelineTime) {

@@ -127,7 +127,6 @@ TEST_F(InspectorWidgets, EditsUpdateTheShownInspectorInPlace) {
   EXPECT_TRUE(cursor->volumeSlider()->isHidden());
   QTest::mouseClick(cursor->clickSoundToggle()->toggle(), Qt::LeftButton);
   EXPECT_TRUE(project().cursor.clickSound);
-  EXPECT_EQ(preview.audioRefreshes, 1);
   EXPECT_FALSE(cursor->volumeSlider()->isHidden());
   EXPECT_EQ(cursor->volumeSlider()->readout()->text(), QStringLiteral("60%"));
   m.undo();
@@ -154,7 +153,7 @@ TEST_F(InspectorWidgets, ADragOfACanvasSliderIsOneUndoStep) {
 
 TEST_F(InspectorWidgets, TheColourWellMakesOneEditPerReportedColour) {
   AppModel& m = modelWithProject();
-  CursorInspector inspector(m, preview, colours);
+  CursorInspector inspector(m, colours);
   colours.toReport = {QColor(255, 0, 0, 128), QColor(0, 255, 0, 200), QColor(0, 0, 255)};
   inspector.clickColourWell()->open();
   EXPECT_EQ(colours.lastWithAlpha, true);

@@ -9,12 +9,10 @@
 
 namespace vx::testing {
 
-// The preview as the inspectors see it: a playhead the test sets, counted audio refreshes and a
-// crop-editing flag with its observers.
+// The preview as the inspectors see it: a playhead the test sets and a crop-editing flag with its observers.
 class FakeEditorPreview : public EditorPreview {
  public:
   double playhead = 0;
-  int audioRefreshes = 0;
   std::vector<double> seeks;
 
   double time() const override { return playhead; }
@@ -25,7 +23,6 @@ class FakeEditorPreview : public EditorPreview {
   }
   bool isPlaying() const override { return playing_.get(); }
   void setScrubbing(bool) override {}
-  void refreshAudio() override { ++audioRefreshes; }
   bool editingCrop() const override { return cropping_.get(); }
   void setEditingCrop(bool editing) override { cropping_.set(editing); }
   Subscription observeTime(std::function<void(double)> observer) override {

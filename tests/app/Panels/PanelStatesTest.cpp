@@ -13,31 +13,6 @@ namespace vx::panel_state_tests {
 
 using testing::PanelWord;
 
-TEST(ZoomInspectorStateTest, CentreRuleClampsACameraZoomAndLeavesALoupe) {
-  struct Case {
-    ZoomStyle style;
-    double scale;
-    UnitPoint2 centre;
-    UnitPoint2 expected;
-  };
-  const std::vector<Case> cases = {
-      {ZoomStyle::camera, 2, {0, 1}, {0.25, 0.75}},
-      {ZoomStyle::camera, 3, {0.9, 0.1}, {5.0 / 6, 1.0 / 6}},
-      {ZoomStyle::camera, 1, {0.1, 0.9}, {0.5, 0.5}},
-      {ZoomStyle::camera, 1.6, {0.5, 0.4}, {0.5, 0.4}},
-      {ZoomStyle::loupe, 3, {0.02, 0.98}, {0.02, 0.98}},
-  };
-  for (const auto& c : cases) {
-    ZoomEvent z;
-    z.style = c.style;
-    z.scale = c.scale;
-    z.center = c.centre;
-    ZoomInspectorState::applyCentreRule(z);
-    EXPECT_NEAR(z.center.x, c.expected.x, 1e-12) << c.scale;
-    EXPECT_NEAR(z.center.y, c.expected.y, 1e-12) << c.scale;
-  }
-}
-
 TEST(ZoomInspectorStateTest, EditorRowsFollowTheKind) {
   DemoProject p = testing::wordsProject({}, 30);
   ZoomEvent camera;

@@ -51,19 +51,21 @@ TEST_F(TimelineActionsTest, MovedZoomsAndOverlaysBecomeTheUsersAndRegionsKeepThe
   EXPECT_EQ(undoSteps(), ++steps);
 }
 
-TEST_F(TimelineActionsTest, AudioIsFoundByItsTrackAndAsksForTheSound) {
+TEST_F(TimelineActionsTest, AudioIsFoundByItsTrack) {
   openTimeline(everyLane());
   std::size_t steps = undoSteps();
   const AudioTrack second = doc().audioTracks[3];
-  EXPECT_TRUE(perform(A::MoveAudio{second.id, second.clips[0].id, 5}).refreshAudio);
+  perform(A::MoveAudio{second.id, second.clips[0].id, 5});
   EXPECT_EQ(doc().audioTracks[3].clips[0].start, 5);
   EXPECT_EQ(undoSteps(), ++steps);
-  EXPECT_TRUE(perform(A::TrimAudio{second.id, TrimBlock{second.clips[0].id, 5, 3}}).refreshAudio);
+  perform(A::TrimAudio{second.id, TrimBlock{second.clips[0].id, 5, 3}});
   EXPECT_EQ(doc().audioTracks[3].clips[0].duration, 3);
   EXPECT_EQ(undoSteps(), ++steps);
-  EXPECT_FALSE(perform(A::MoveAudio{second.id, second.clips[0].id, 5}).refreshAudio) << "already there";
-  EXPECT_FALSE(perform(A::MoveAudio{doc().audioTracks[2].id, second.clips[0].id, 1}).refreshAudio)
-      << "not a clip of that track";
+  perform(A::MoveAudio{second.id, second.clips[0].id, 5});
+  EXPECT_EQ(undoSteps(), steps) << "already there";
+  const DemoProject before = doc();
+  perform(A::MoveAudio{doc().audioTracks[2].id, second.clips[0].id, 1});
+  EXPECT_EQ(doc(), before) << "not a clip of that track";
   EXPECT_EQ(undoSteps(), steps);
 }
 

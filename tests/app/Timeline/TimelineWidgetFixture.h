@@ -42,11 +42,9 @@ class TimelineWidgetFixture : public testing::AppModelFixture {
   std::unique_ptr<PreviewController> preview;
   std::unique_ptr<QWidget> window;
   TimelineView* timeline = nullptr;
-  Subscription follow;
 
   ~TimelineWidgetFixture() override {
     window.reset();
-    follow.reset();
     preview.reset();
   }
 
@@ -70,9 +68,7 @@ class TimelineWidgetFixture : public testing::AppModelFixture {
     preview = std::make_unique<PreviewController>(std::move(services));
     preview->update(**model->project);
     // As the editor does: the preview follows every edit.
-    follow = model->project.subscribe([this](const std::optional<DemoProject>& p) {
-      if (p) preview->update(*p);
-    });
+    preview->follow(*model);
     window = std::make_unique<QWidget>();
     auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);

@@ -177,6 +177,43 @@ TEST(ProjectPatchApply, RefusesValuesOutsideTheirRangesWithTheirPath) {
   });
 }
 
+TEST(ProjectPatchApply, AZoomOrATextTheAgentChangesIsTheUsersAsInTheEditor) {
+  DemoProject project = testing::fullDocument();
+  ZoomEvent later = project.zoomEvents[0];
+  later.id = UUID::random();
+  later.start = project.zoomEvents[0].start + 5;
+  project.zoomEvents.push_back(later);
+  for (ZoomEvent& z : project.zoomEvents) z.isAutomatic = true;
+  project.overlays.push_back(project.overlays[0]);
+  project.overlays[1].id = UUID::random();
+  project.overlays[1].kind = OverlayKind::blur({0.1, 0.1, 0.2, 0.2}, 12);
+  for (Overlay& o : project.overlays) o.isAutomatic = true;
+
+  // The first zoom moved past the second, the agent copying its mark as it stood.
+  auto result =
+      ProjectPatch::apply(listWith(project, "zoomEvents", 0, "start", later.start + 1), project, kNow);
+  ASSERT_TRUE(result) << result.error().message;
+  ASSERT_EQ(result->project.zoomEvents.size(), 2u);
+  EXPECT_EQ(result->project.zoomEvents[0].id, later.id) << "in time order";
+  EXPECT_TRUE(result->project.zoomEvents[0].isAutomatic) << "unchanged";
+  EXPECT_FALSE(result->project.zoomEvents[1].isAutomatic);
+
+  // A text moved is the user's; a privacy region keeps its mark; a mark alone is the agent's to set.
+  JSONValue overlays = listWith(project, "overlays", 0, "start", 3);
+  result = ProjectPatch::apply(overlays, project, kNow);
+  ASSERT_TRUE(result) << result.error().message;
+  EXPECT_FALSE(result->project.overlays[0].isAutomatic);
+  result = ProjectPatch::apply(listWith(project, "overlays", 1, "start", 3), project, kNow);
+  ASSERT_TRUE(result) << result.error().message;
+  EXPECT_TRUE(result->project.overlays[1].isAutomatic);
+  result = ProjectPatch::apply(listWith(project, "overlays", 0, "isAutomatic", false), project, kNow);
+  ASSERT_TRUE(result) << result.error().message;
+  EXPECT_FALSE(result->project.overlays[0].isAutomatic);
+  result = ProjectPatch::apply(listWith(project, "zoomEvents", 1, "isAutomatic", true), project, kNow);
+  ASSERT_TRUE(result) << result.error().message;
+  EXPECT_TRUE(result->project.zoomEvents[1].isAutomatic);
+}
+
 TEST(ProjectPatchApply, ReadingBringsZoomsAndTitleCardsIntoRange) {
   DemoProject project = testing::fullDocument();
   JSONValue patch = listWith(project, "zoomEvents", 0, "scale", 0.5);

@@ -233,5 +233,42 @@ TEST(AudioMixer, MixesTracksAtTheirLevelsAndStopsWhenCancelled) {
   EXPECT_FALSE(f.mixer().build(&cancelled));
 }
 
+TEST(AudioMixer, ReadsDifferExactlyWhenAnInputOfTheMixChanged) {
+  DemoProject base;
+  base.timeline = Timeline("screen.mov", 20);
+  base.audioTracks = {track(AudioRole::microphone, {clip("tone.wav", 0, 10)})};
+  struct Case {
+    const char* change;
+    std::function<void(DemoProject&)> edit;
+    bool differs;
+  };
+  const Case cases[] = {
+      {"nothing", [](DemoProject&) {}, false},
+      {"name", [](DemoProject& p) { p.name = "Other"; }, false},
+      {"zoom", [](DemoProject& p) { p.zoomEvents.push_back(ZoomEvent{}); }, false},
+      {"padding", [](DemoProject& p) { p.screen.padding = 0.2; }, false},
+      {"track gain", [](DemoProject& p) { p.audioTracks[0].gain = 0.5; }, true},
+      {"track muted", [](DemoProject& p) { p.audioTracks[0].isMuted = true; }, true},
+      {"clip muted", [](DemoProject& p) { p.timeline.clips[0].isMuted = true; }, true},
+      {"clip speed", [](DemoProject& p) { p.timeline.clips[0].speed = 2; }, true},
+      {"trim", [](DemoProject& p) { p.timeline.clips[0].duration = 12; }, true},
+      {"intro",
+       [](DemoProject& p) {
+         p.intro = TitleCard("Hi", "", 2, TitleCard::kDefaultBackground, RGBAColor::white(), 0.1,
+                             OverlayAnimation::fade);
+       },
+       true},
+      {"voiceover", [](DemoProject& p) { p.voiceover = VoiceoverPlan{}; }, true},
+      {"click sound", [](DemoProject& p) { p.cursor.clickSound = true; }, true},
+      {"click volume", [](DemoProject& p) { p.cursor.clickSoundVolume = 0.2; }, true},
+      {"clicks", [](DemoProject& p) { p.metadata.clicks.mutate().push_back(ClickEvent{}); }, true},
+  };
+  for (const Case& c : cases) {
+    DemoProject after = base;
+    c.edit(after);
+    EXPECT_EQ(AudioMixer::readsDiffer(base, after), c.differs) << c.change;
+  }
+}
+
 }  // namespace
 }  // namespace vx

@@ -1,0 +1,173 @@
+// The preview as the editor wires it, over a real application model: an edit that changes what the
+// mixer reads (a clip muted while playing, a speed, a deletion, an undo) brings a new mix within the
+// sound's refresh delay, whoever made the edit; an edit the mixer does not read rebuilds nothing.
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <memory>
+#include <vector>
+
+#include "app/Preview/ManualPreviewTimers.h"
+#include "app/Preview/PreviewController.h"
+#include "app/Timeline/TimelineActions.h"
+#include "core/Project/ClipMuting.h"
+#include "platform/audio/SeekableAudioPlayer.h"
+#include "tests/support/AppModelFixture.h"
+
+namespace vx::preview_follows_model_tests {
+
+// Players made and started, and the documents each mix was built from.
+struct Mixes {
+  std::vector<DemoProject> built;
+  int players = 0;
+  int plays = 0;
+};
+
+class CountingPlayer final : public SeekableAudioPlayer {
+ public:
+  explicit CountingPlayer(std::shared_ptr<Mixes> mixes) : mixes_(std::move(mixes)) {}
+  void seek(double, std::function<void(bool)> completion) override {
+    if (completion) completion(true);
+  }
+  void play() override { ++mixes_->plays; }
+  void pause() override {}
+  double currentTime() const override { return NAN; }
+  bool isReady() const override { return true; }
+
+ private:
+  std::shared_ptr<Mixes> mixes_;
+};
+
+class PreviewFollowsModelTest : public testing::AppModelFixture {
+ protected:
+  ManualPreviewTimers timers{clock};
+  std::shared_ptr<Mixes> mixes = std::make_shared<Mixes>();
+  std::unique_ptr<PreviewController> preview;
+
+  ~PreviewFollowsModelTest() override {
+    preview.reset();
+    main.runPending();
+  }
+
+  static DemoProject withSound() {
+    DemoProject p = smallProject("Sound");
+    p.timeline.split(4);
+    p.assetDurations["microphone.m4a"] = 10;
+    p.audioTracks = {AudioTrack(UUID::random(), AudioRole::microphone,
+                                {AudioClip(UUID::random(), "microphone.m4a", 0, 0, 10, 1, 0, 0, 1)})};
+    return p;
+  }
+
+  // Opens `project` in the model and in a preview that follows it, as the editor does, and plays.
+  void openAndPlay(const DemoProject& project) {
+    makeModel();
+    const std::filesystem::path url = root / "Projects" / "Sound.recproj";
+    const ProjectPackage package{url};
+    ASSERT_TRUE(package.createDirectories());
+    ASSERT_TRUE(package.save(project));
+    // A recording that cannot be opened: no pictures, the sound all the same.
+    std::ofstream(package.assetURL("recording.mov")) << "not a movie";
+    open(url);
+    ASSERT_TRUE(model->project->has_value());
+    PreviewController::Services services;
+    services.clock = &clock;
+    services.timers = &timers;
+    services.mainQueue = &main;
+    services.makesRenderer = false;
+    services.buildMix = [mixes = mixes](const DemoProject& document, const ProjectPackage&) {
+      mixes->built.push_back(document);
+      AudioMixer::Result result;
+      result.hasAudio = true;
+      result.audioMix = AudioMix{};
+      return std::expected<AudioMixer::Result, AudioMixError>(std::move(result));
+    };
+    services.makePlayer = [mixes = mixes](AudioMixer::Result) -> std::unique_ptr<SeekableAudioPlayer> {
+      ++mixes->players;
+      return std::make_unique<CountingPlayer>(mixes);
+    };
+    preview = std::make_unique<PreviewController>(std::move(services));
+    preview->follow(*model);
+    bool loaded = false;
+    preview->load(**model->project, *model->package.get(), [&] { loaded = true; });
+    ASSERT_TRUE(runUntil([&] { return loaded && preview->hasAudioPlayer(); }));
+    preview->play();
+    ASSERT_TRUE(preview->isPlaying());
+  }
+
+  // Moves the clock on and runs the timers and the main queue.
+  void wait(double seconds) {
+    clock.advanceSeconds(seconds);
+    timers.fireDue();
+    main.runPending();
+  }
+
+  // True once a mix newer than the `before`th has been built and its player installed and started.
+  bool newMixPlays(std::size_t before) {
+    return runUntil([&] {
+      timers.fireDue();
+      return mixes->built.size() > before && mixes->players > static_cast<int>(before) &&
+             preview->hasAudioPlayer();
+    });
+  }
+};
+
+TEST_F(PreviewFollowsModelTest, AClipMutedWhilePlayingIsHeardMutedWithinTheRefreshDelay) {
+  ASSERT_NO_FATAL_FAILURE(openAndPlay(withSound()));
+  const std::size_t before = mixes->built.size();
+  const UUID clip = (*model->project)->timeline.clips[1].id;
+  TimelineActions::perform(*model, TimelineAction{TimelineActionKinds::MuteClip{clip, true}},
+                           preview->time());
+  wait(PreviewController::kAudioRefreshDelay);
+  ASSERT_TRUE(newMixPlays(before));
+  EXPECT_TRUE(mixes->built.back().timeline.clips[1].isMuted);
+  EXPECT_TRUE(preview->isPlaying());
+}
+
+TEST_F(PreviewFollowsModelTest, EveryEditTheMixerReadsRebuildsTheSoundAndOthersDoNot) {
+  ASSERT_NO_FATAL_FAILURE(openAndPlay(withSound()));
+  struct Case {
+    const char* edit;
+    std::function<void()> make;
+    bool rebuilds;
+  };
+  const UUID first = (*model->project)->timeline.clips[0].id;
+  const Case cases[] = {
+      {"rename", [&] { rename("Other"); }, false},
+      {"clip speed",
+       [&] {
+         TimelineActions::perform(*model, TimelineAction{TimelineActionKinds::SetClipSpeed{first, 2}}, 0);
+       },
+       true},
+      {"undo", [&] { model->undo(); }, true},
+      {"redo", [&] { model->redo(); }, true},
+      {"microphone gain", [&] { model->edit("Gain", [](DemoProject& p) { p.audioTracks[0].gain = 0.5; }); },
+       true},
+      {"click sound", [&] { model->edit("Clicks", [](DemoProject& p) { p.cursor.clickSound = true; }); },
+       true},
+      {"zoom", [&] { model->addZoom(ZoomKind::manual, 1); }, false},
+  };
+  for (const Case& c : cases) {
+    const std::size_t before = mixes->built.size();
+    c.make();
+    wait(PreviewController::kAudioRefreshDelay);
+    if (c.rebuilds) {
+      EXPECT_TRUE(newMixPlays(before)) << c.edit;
+    } else {
+      main.runPending();
+      EXPECT_EQ(mixes->built.size(), before) << c.edit;
+    }
+  }
+}
+
+TEST_F(PreviewFollowsModelTest, TheModelsPlayheadIsThePreviewsOwn) {
+  ASSERT_NO_FATAL_FAILURE(openAndPlay(withSound()));
+  wait(0.5);
+  EXPECT_DOUBLE_EQ(*model->playhead, preview->time());
+  EXPECT_GT(*model->playhead, 0.4);
+  preview->pause();
+  preview->seek(3);
+  EXPECT_EQ(*model->playhead, 3);
+}
+
+}  // namespace vx::preview_follows_model_tests
