@@ -9,7 +9,7 @@
 # folder). Where the programs are not installed the service is left out and its tests skip.
 wayland_missing=()
 for program in sway Xwayland xhost pipewire wireplumber dbus-daemon /usr/libexec/xdg-desktop-portal \
-  /usr/libexec/xdg-desktop-portal-wlr; do
+  /usr/libexec/xdg-desktop-portal-wlr /usr/libexec/xdg-permission-store cc; do
   command -v "$program" >/dev/null 2>&1 || wayland_missing+=("$program")
 done
 if [ ${#wayland_missing[@]} -gt 0 ]; then
@@ -95,7 +95,16 @@ EOF
       for _ in $(seq 100); do [ -S "$wayland_dir/runtime/pipewire-0" ] && break; sleep 0.05; done
       "${wayland_env[@]}" wireplumber >>"$wayland_log" 2>&1 &
       cleanup_hooks+=("kill $! 2>/dev/null")
-      "${wayland_env[@]}" /usr/libexec/xdg-desktop-portal-wlr >>"$wayland_log" 2>&1 &
+      # See wayland-screencopy-shm.c: without it the portal casts nothing on a machine without a GPU.
+      wayland_preload=()
+      if cc -shared -fPIC -O1 -o "$wayland_dir/screencopy-shm.so" "$root/scripts/test.d/wayland-screencopy-shm.c" -ldl \
+        >>"$wayland_log" 2>&1; then
+        wayland_preload=(LD_PRELOAD="$wayland_dir/screencopy-shm.so")
+      fi
+      "${wayland_env[@]}" "${wayland_preload[@]}" /usr/libexec/xdg-desktop-portal-wlr >>"$wayland_log" 2>&1 &
+      cleanup_hooks+=("kill $! 2>/dev/null")
+      # Where the portal keeps the choices behind its restore tokens.
+      "${wayland_env[@]}" /usr/libexec/xdg-permission-store --replace >>"$wayland_log" 2>&1 &
       cleanup_hooks+=("kill $! 2>/dev/null")
       "${wayland_env[@]}" /usr/libexec/xdg-desktop-portal --replace >>"$wayland_log" 2>&1 &
       cleanup_hooks+=("kill $! 2>/dev/null")
