@@ -8,7 +8,8 @@
 #include <optional>
 
 #include "core/Util/RectF.h"
-#include "platform/media/PixelBuffer.h"
+#include "platform/display/portal/ScreenCastPortal.h"
+#include "platform/media/StreamPicture.h"
 
 namespace vx {
 
@@ -21,6 +22,17 @@ class PortalPointer {
   void setLocation(std::optional<PointF> location) {
     std::lock_guard lock(mutex_);
     location_ = location;
+  }
+  // From one buffer's metadata of `stream`, whose picture is `pictureWidth` pixels wide (0: as wide
+  // as the stream's logical size, or unknown).
+  void noteCursor(const StreamCursor& cursor, const ScreenCastStreamInfo& stream, int pictureWidth = 0) {
+    if (!cursor.visible) {
+      setLocation(std::nullopt);
+      return;
+    }
+    // Positions are in the stream's picture pixels; the desktop's are logical ones.
+    const double scale = pictureWidth > 0 && stream.width > 0 ? double(stream.width) / pictureWidth : 1.0;
+    setLocation(PointF{stream.x + cursor.x * scale, stream.y + cursor.y * scale});
   }
 
  private:

@@ -87,13 +87,8 @@ class PortalScreenGrabber final : public ScreenGrabber {
     pointer_->setLocation(std::nullopt);
     PipeWireStreamHandlers handlers;
     if (hasMetadata) {
-      // Positions are in the stream's picture pixels; the desktop's are logical ones.
       handlers.onCursor = [pointer = pointer_, info](const StreamCursor& cursor, std::chrono::nanoseconds) {
-        if (!cursor.visible) {
-          pointer->setLocation(std::nullopt);
-          return;
-        }
-        pointer->setLocation(PointF{info.x + double(cursor.x), info.y + double(cursor.y)});
+        pointer->noteCursor(cursor, info);
       };
     }
     auto stream = PipeWireStream::open({.fd = *fd, .nodeId = info.nodeId}, clock_, std::move(handlers));
