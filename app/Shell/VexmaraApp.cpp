@@ -33,10 +33,12 @@
 #include "platform/dispatch/Clock.h"
 #include "platform/display/CaptureBackend.h"
 #include "platform/display/ScreenGrabber.h"
+#include "platform/display/portal/InputDeviceAccess.h"
 #include "platform/display/portal/PortalScreenGrabber.h"
 #include "platform/display/portal/WaylandDesktop.h"
 #include "platform/display/x11/X11Desktop.h"
 #include "platform/display/x11/X11ScreenGrabber.h"
+#include "platform/input/libinput/LibinputInput.h"
 #include "platform/secrets/SecretStore.h"
 #include "voice/Credentials/VoiceCredentials.h"
 
@@ -87,9 +89,13 @@ VexmaraApp::VexmaraApp(std::vector<std::string> arguments)
       if (chooseCaptureBackend() == CaptureBackend::portal) {
         // A Wayland session: the screen through the desktop portal, our windows on XWayland.
         auto pointer = std::make_shared<PortalPointer>();
-        desktop_ = makeWaylandDesktop({.xwayland = std::move(*desktop),
-                                       .pointer = pointer,
-                                       .hasPortal = ScreenCastPortal::probe().has_value()});
+        WaylandDesktopParts parts{.xwayland = std::move(*desktop),
+                                  .pointer = pointer,
+                                  .hasPortal = ScreenCastPortal::probe().has_value()};
+        // Clicks and keys only where the input devices can be read (the input group).
+        if (InputDeviceAccess::anyReadable())
+          parts.monitorInput = [](InputHandlers handlers) { return LibinputInput::monitor(std::move(handlers)); };
+        desktop_ = makeWaylandDesktop(std::move(parts));
         grabber_ = makePortalScreenGrabber(portalGrabOptions(*settings_, *mainQueue_), hostClock(), pointer);
       } else {
         desktop_ = std::move(*desktop);
