@@ -30,8 +30,8 @@ class PortalFrameGrabber final : public FrameGrabber {
     const auto now = clock_.now();
     if (stream_->hasEnded()) return std::unexpected(GrabError::targetGone());
     const auto picture = stream_->latestPicture();
-    if (!picture || picture->sequence == lastSequence_)
-      return ScreenFrame{.status = FrameStatus::idle, .hostTime = now};
+    if (!picture) return ScreenFrame{.status = FrameStatus::blank, .hostTime = now};
+    if (picture->sequence == lastSequence_) return ScreenFrame{.status = FrameStatus::idle, .hostTime = now};
     lastSequence_ = picture->sequence;
     const PixelBuffer& image = *picture->image;
 
@@ -93,7 +93,9 @@ class PortalScreenGrabber final : public ScreenGrabber {
     }
     auto stream = PipeWireStream::open({.fd = *fd, .nodeId = info.nodeId}, clock_, std::move(handlers));
     if (!stream) return std::unexpected(GrabError::screenCastFailed(stream.error().message()));
-    if (!(*stream)->waitForPicture(options_.firstPictureTimeout))
+    // A wlroots portal sends its first picture only once something on the output changes after the
+    // stream started, so a still screen gives none: the grabs stay blank until it moves.
+    if (!(*stream)->waitForPicture(options_.firstPictureTimeout) && (*stream)->hasEnded())
       return std::unexpected(GrabError::screenCastFailed(PipeWireError::noPictures().message()));
     return std::make_unique<PortalFrameGrabber>(std::move(*session), std::move(*stream), settings, clock_);
   }

@@ -24,8 +24,9 @@ struct PortalGrabOptions {
   // The restore token of the last session, and where a new one goes (the settings).
   std::function<std::optional<std::string>()> loadRestoreToken{};
   std::function<void(const std::string&)> saveRestoreToken{};
-  // How long the first picture may take once the portal has started the stream.
-  std::chrono::milliseconds firstPictureTimeout = std::chrono::seconds(10);
+  // How long opening waits for the first picture once the portal has started the stream; without
+  // one by then the grabs are blank until it comes.
+  std::chrono::milliseconds firstPictureTimeout = std::chrono::seconds(2);
 };
 
 std::unique_ptr<ScreenGrabber> makePortalScreenGrabber(PortalGrabOptions options, const Clock& clock,

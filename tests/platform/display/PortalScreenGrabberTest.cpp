@@ -61,17 +61,32 @@ TEST(PortalScreenGrabber, TheMonitorScaledAndAnAreaCutFromItComeThroughAsFrames)
   });
   ASSERT_TRUE(frame) << "the window and its bar did not come through scaled to half";
   EXPECT_EQ(frame->hostTime, 7s);
-  // With nothing new on the output, the next grab is idle.
-  const auto idle = (*whole)->grab();
-  ASSERT_TRUE(idle);
-  EXPECT_EQ(idle->status, FrameStatus::idle);
+  // Once nothing new reaches the output, the grabs are idle.
+  bool idle = false;
+  for (auto deadline = std::chrono::steady_clock::now() + 10s; !idle && std::chrono::steady_clock::now() < deadline;
+       std::this_thread::sleep_for(20ms)) {
+    const auto grabbed = (*whole)->grab();
+    ASSERT_TRUE(grabbed);
+    idle = grabbed->status == FrameStatus::idle;
+  }
+  EXPECT_TRUE(idle) << "a still output still gave new frames";
   // Wlroots' portal draws the pointer into the pictures: no position comes from it.
   EXPECT_FALSE(pointer->location());
   whole->reset();
 
   // The second session restores the first one's choice without asking, and crops the bar out.
+  // Wlroots' portal sends a new stream's first picture only once the output changes, so the window
+  // is drawn meanwhile.
   const int asked = TestChooser::timesAsked();
-  auto area = grabber->open({.target = GrabTarget::area(RectF{500, 100, 80, 200}), .width = 80, .height = 200});
+  auto area = [&] {
+    std::jthread painter([&](std::stop_token stop) {
+      for (int step = 0; !stop.stop_requested(); ++step) {
+        window.draw(500 + step % 2);
+        std::this_thread::sleep_for(16ms);
+      }
+    });
+    return grabber->open({.target = GrabTarget::area(RectF{500, 100, 80, 200}), .width = 80, .height = 200});
+  }();
   ASSERT_TRUE(area) << area.error().message();
   EXPECT_EQ(TestChooser::timesAsked(), asked);
   auto cropped = grabUntil(**area, window, 500, [](const PixelBuffer& image) {

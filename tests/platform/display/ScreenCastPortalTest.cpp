@@ -51,10 +51,10 @@ TEST(ScreenCastPortal, ASessionStreamsTheOutputWithOurWindowAndItsMovingBar) {
   ManualClock clock;
   auto stream = PipeWireStream::open({.fd = *fd, .nodeId = (*session)->stream().nodeId}, clock);
   ASSERT_TRUE(stream) << stream.error().message();
-  ASSERT_TRUE((*stream)->waitForPicture(10s)) << "no picture came through the portal's stream";
 
   // Until the window is on the output with its bar where it is drawn. Drawing before the window is
-  // mapped and shown is lost, so the bar is drawn again while waiting.
+  // mapped and shown is lost, and wlroots' portal sends a stream's first picture only once the
+  // output changes, so the bar is drawn again while waiting.
   auto barAt = [&](int x) {
     for (auto deadline = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < deadline;
          std::this_thread::sleep_for(10ms)) {
