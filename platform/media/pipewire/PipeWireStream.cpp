@@ -11,6 +11,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <mutex>
+#include <vector>
 
 #include "platform/dispatch/Clock.h"
 
@@ -285,13 +286,18 @@ class PipeWireStreamImpl final : public PipeWireStream {
         static_cast<std::size_t>(stride) * static_cast<std::size_t>(height_ - 1) + static_cast<std::size_t>(width_) * 4;
     if (stride < width_ * 4 || std::size_t{data.chunk->offset} + needed > data.maxsize) return;
     const auto* pixels = static_cast<const std::uint8_t*>(data.data) + data.chunk->offset;
-    auto image = std::make_shared<PixelBuffer>(PixelBuffer::make(width, height));
+    auto image = takeBuffer(width, height);
     for (int row = 0; row < height; ++row) {
       const std::uint8_t* in = pixels + static_cast<std::ptrdiff_t>(y + row) * stride + x * 4;
       std::uint8_t* out = image->bytes.data() + static_cast<std::ptrdiff_t>(row) * image->bytesPerRow;
-      std::memcpy(out, in, static_cast<std::size_t>(width) * 4);
-      // BGRx carries no alpha; BGRA's is the producer's and a screen is opaque all the same.
-      for (int column = 0; column < width; ++column) out[column * 4 + 3] = 0xff;
+      // BGRx carries no alpha; BGRA's is the producer's and a screen is opaque all the same. Whole
+      // pixels at a time, which the compiler turns into vector loads and stores.
+      for (int column = 0; column < width; ++column) {
+        std::uint32_t pixel;
+        std::memcpy(&pixel, in + column * 4, 4);
+        pixel |= 0xff000000u;
+        std::memcpy(out + column * 4, &pixel, 4);
+      }
     }
     const auto now = clock_.now();
     {
@@ -300,6 +306,22 @@ class PipeWireStreamImpl final : public PipeWireStream {
       picture_ = StreamPicture{std::move(image), now, sequence};
     }
     arrived_.notify_all();
+  }
+
+  // A picture's buffer that no one holds any more, else a new one: a fresh 1080p buffer each frame
+  // costs more in page faults than the copy into it.
+  std::shared_ptr<PixelBuffer> takeBuffer(int width, int height) {
+    for (auto& buffer : buffers_) {
+      if (buffer.use_count() == 1 && buffer->width == width && buffer->height == height) return buffer;
+    }
+    auto made = std::make_shared<PixelBuffer>(PixelBuffer::make(width, height));
+    if (buffers_.size() < maxBuffers) {
+      buffers_.push_back(made);
+    } else {
+      buffers_[nextReplaced_] = made;
+      nextReplaced_ = (nextReplaced_ + 1) % maxBuffers;
+    }
+    return made;
   }
 
   static bool hasEmptyDamage(const spa_buffer& buffer) {
@@ -325,6 +347,9 @@ class PipeWireStreamImpl final : public PipeWireStream {
   // Touched on PipeWire's thread only.
   int width_ = 0;
   int height_ = 0;
+  static constexpr std::size_t maxBuffers = 6;
+  std::vector<std::shared_ptr<PixelBuffer>> buffers_;
+  std::size_t nextReplaced_ = 0;
 
   mutable std::mutex mutex_;
   mutable std::condition_variable arrived_;
