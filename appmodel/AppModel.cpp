@@ -125,9 +125,19 @@ PermissionStatus AppModel::permissions(Permission permission) const {
 }
 
 void AppModel::refreshPermissions() {
+  std::map<Permission, PermissionStatus> read;
+  std::map<Permission, std::string> reasons;
   for (const Permission permission : allCases<Permission>()) {
-    const PermissionStatus status = permissions(permission);
-    permissionStatus.mutate([&](auto& statuses) { statuses[permission] = status; });
+    read[permission] = permissions(permission);
+    // Injected statuses come with no reasons.
+    if (read[permission] == PermissionStatus::denied && !services_.permissionStatus) {
+      if (auto reason = PermissionCenter().deniedReason(permission)) reasons[permission] = std::move(*reason);
+    }
+  }
+  // Before the statuses, whose observers read them.
+  permissionReasons.set(std::move(reasons));
+  for (const Permission permission : allCases<Permission>()) {
+    permissionStatus.mutate([&](auto& statuses) { statuses[permission] = read[permission]; });
   }
 }
 

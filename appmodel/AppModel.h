@@ -139,6 +139,9 @@ class AppModel {
   // Compared when a whole map is assigned; refreshPermissions() writes entry by entry, each write
   // telling the observers.
   Observable<std::map<Permission, PermissionStatus>> permissionStatus;
+  // Why denied permissions are denied, where the session says more than their status (a Wayland
+  // session's input devices); written with the statuses.
+  Observable<std::map<Permission, std::string>> permissionReasons;
   Observable<std::vector<CaptureSource>> sources;
   Observable<std::optional<std::string>> selectedSourceID;
   Observable<CaptureState> captureState{CaptureState::idle()};

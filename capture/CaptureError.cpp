@@ -16,6 +16,8 @@ std::string CaptureError::message() const {
       return "A recording is already in progress.";
     case Kind::notRecording:
       return "There is no recording in progress.";
+    case Kind::screenCastFailed:
+      return detail_;
   }
   return {};
 }

@@ -14,7 +14,9 @@ class CaptureError {
     noContent,
     targetUnavailable,
     alreadyRecording,
-    notRecording
+    notRecording,
+    // The desktop's screen-sharing portal gave no screen; the detail is its whole sentence.
+    screenCastFailed
   };
 
   // `detail` is a short lower-case phrase from the writer ("microphone format unavailable").
@@ -26,9 +28,12 @@ class CaptureError {
   static CaptureError targetUnavailable() { return CaptureError(Kind::targetUnavailable); }
   static CaptureError alreadyRecording() { return CaptureError(Kind::alreadyRecording); }
   static CaptureError notRecording() { return CaptureError(Kind::notRecording); }
+  static CaptureError screenCastFailed(std::string message) {
+    return CaptureError(Kind::screenCastFailed, std::move(message));
+  }
 
   Kind kind() const { return kind_; }
-  // The writer's phrase; empty for every other case.
+  // The writer's phrase or the portal's sentence; empty for every other case.
   const std::string& detail() const { return detail_; }
   std::string message() const;
 

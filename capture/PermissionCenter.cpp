@@ -2,6 +2,7 @@
 
 #include "platform/audio/AudioProbe.h"
 #include "platform/camera/CameraProbe.h"
+#include "platform/display/portal/InputDeviceAccess.h"
 #include "platform/display/x11/X11Desktop.h"
 
 namespace vx {
@@ -29,6 +30,10 @@ std::string_view settingsPanel(Permission permission) {
 }  // namespace
 
 PermissionStatus PermissionCenter::status(Permission permission) const {
+  if (probes_.backend.value_or(chooseCaptureBackend()) == CaptureBackend::portal) {
+    if (permission == Permission::screenRecording) return grantedIf(portal().has_value());
+    if (permission == Permission::accessibility) return grantedIf(InputDeviceAccess::anyReadable(probes_.inputFolder));
+  }
   switch (permission) {
     case Permission::screenRecording: {
       const auto desktop = openX11Desktop(probes_.displayName);
@@ -47,6 +52,21 @@ PermissionStatus PermissionCenter::status(Permission permission) const {
 }
 
 PermissionStatus PermissionCenter::request(Permission permission) const { return status(permission); }
+
+std::optional<PortalVersions> PermissionCenter::portal() const {
+  if (probes_.backend.value_or(chooseCaptureBackend()) != CaptureBackend::portal) return std::nullopt;
+  auto versions = ScreenCastPortal::probe(probes_.portalBus);
+  if (!versions || versions->screenCast == 0) return std::nullopt;
+  return *versions;
+}
+
+std::optional<std::string> PermissionCenter::deniedReason(Permission permission) const {
+  if (probes_.backend.value_or(chooseCaptureBackend()) != CaptureBackend::portal) return std::nullopt;
+  if (status(permission) == PermissionStatus::granted) return std::nullopt;
+  if (permission == Permission::accessibility) return std::string(InputDeviceAccess::deniedReason);
+  if (permission == Permission::screenRecording) return PortalError::portalMissing().message();
+  return std::nullopt;
+}
 
 bool PermissionCenter::canRecord(bool microphone, bool camera) const {
   if (status(Permission::screenRecording) != PermissionStatus::granted) return false;

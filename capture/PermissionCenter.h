@@ -1,6 +1,7 @@
 #pragma once
 // The state of each permission, read from the system whenever asked. An X11 session asks nobody's
-// consent, so each state is what a probe of the facility finds: the screen can be read, the sound
+// consent (a Wayland session asks in the portal's dialog when recording starts), so each state is
+// what a probe of the facility finds: the screen can be read, the sound
 // server offers a microphone, a camera opens, raw key events can be observed. Nothing is granted
 // without its probe succeeding, and nothing is remembered between calls.
 
@@ -10,6 +11,8 @@
 #include <string>
 
 #include "capture/Permission.h"
+#include "platform/display/CaptureBackend.h"
+#include "platform/display/portal/ScreenCastPortal.h"
 #include "platform/system/SettingsLauncher.h"
 
 namespace vx {
@@ -26,6 +29,12 @@ class PermissionCenter {
     std::filesystem::path deviceFolder = "/dev";
     // What PATH-style list the settings application is looked up along; absent: $PATH.
     std::optional<std::string> programSearchPath{};
+    // Absent: as the session says (CaptureBackend.h). On the portal's road screen recording is the
+    // ScreenCast portal's presence, and keystrokes need readable input devices.
+    std::optional<CaptureBackend> backend{};
+    // The portal's session bus; absent: the environment's.
+    std::optional<std::string> portalBus{};
+    std::filesystem::path inputFolder = "/dev/input";
   };
 
   PermissionCenter() = default;
@@ -38,6 +47,11 @@ class PermissionCenter {
   PermissionStatus request(Permission permission) const;
   // Screen recording is granted and each requested medium's probe succeeds.
   bool canRecord(bool microphone, bool camera) const;
+
+  // The desktop portal's versions on the portal's road; absent on X11 or when no portal answers.
+  std::optional<PortalVersions> portal() const;
+  // Why a denied permission is denied where the row's usual words would mislead; absent otherwise.
+  std::optional<std::string> deniedReason(Permission permission) const;
 
   // Opens the desktop's settings where the permission's device can be looked at.
   std::expected<void, SettingsLaunchError> openSettings(Permission permission) const;

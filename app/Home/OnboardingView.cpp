@@ -196,7 +196,7 @@ PermissionRows::OnboardingFooter OnboardingView::footer() const {
 }
 
 std::vector<PermissionRows::OnboardingRow> OnboardingView::rows() const {
-  return PermissionRows::onboardingRows(model_.permissionStatus.get());
+  return PermissionRows::onboardingRows(model_.permissionStatus.get(), model_.permissionReasons.get());
 }
 
 StyledButton* OnboardingView::rowButton(Permission permission) const {

@@ -13,7 +13,7 @@ bool isGranted(const Statuses& statuses, Permission permission) {
   return statusOf(statuses, permission) == PermissionStatus::granted;
 }
 
-std::vector<OnboardingRow> onboardingRows(const Statuses& statuses) {
+std::vector<OnboardingRow> onboardingRows(const Statuses& statuses, const Reasons& reasons) {
   std::vector<OnboardingRow> rows;
   for (const Permission permission : kAll) {
     const PermissionStatus status = statusOf(statuses, permission);
@@ -23,6 +23,8 @@ std::vector<OnboardingRow> onboardingRows(const Statuses& statuses) {
                       PermissionText::isOptional(permission),
                       status == PermissionStatus::granted,
                       std::nullopt};
+    if (const auto reason = reasons.find(permission); !row.isGranted && reason != reasons.end())
+      row.reason = reason->second;
     if (!row.isGranted) {
       const bool asksFirst = permission == Permission::microphone || permission == Permission::camera;
       row.action =
@@ -60,7 +62,7 @@ std::string_view toggleSymbol(Permission permission) {
 
 }  // namespace
 
-std::string caption(Permission permission, PermissionStatus status) {
+std::string caption(Permission permission, PermissionStatus status, const Reasons& reasons) {
   switch (status) {
     case PermissionStatus::granted: {
       std::string reason(PermissionText::reason(permission));
@@ -72,18 +74,19 @@ std::string caption(Permission permission, PermissionStatus status) {
     case PermissionStatus::notDetermined:
       return "Off — not asked yet";
     case PermissionStatus::denied:
+      if (const auto reason = reasons.find(permission); reason != reasons.end()) return "Off — " + reason->second;
       return "Off — turned off in Settings";
   }
   return {};
 }
 
-std::vector<ToggleRow> toggleRows(const Statuses& statuses) {
+std::vector<ToggleRow> toggleRows(const Statuses& statuses, const Reasons& reasons) {
   std::vector<ToggleRow> rows;
   for (const Permission permission : kAll) {
     const PermissionStatus status = statusOf(statuses, permission);
     rows.push_back(ToggleRow{permission, std::string(toggleSymbol(permission)),
                              std::string(PermissionText::title(permission)),
-                             permission == Permission::screenRecording, caption(permission, status),
+                             permission == Permission::screenRecording, caption(permission, status, reasons),
                              status == PermissionStatus::granted});
   }
   return rows;

@@ -15,6 +15,9 @@
 namespace vx::PermissionRows {
 
 using Statuses = std::map<Permission, PermissionStatus>;
+// Why a denied permission is denied, where the session has more to say than "turned off"
+// (PermissionCenter::deniedReason).
+using Reasons = std::map<Permission, std::string>;
 
 inline constexpr Permission kAll[] = {Permission::screenRecording, Permission::microphone, Permission::camera,
                                       Permission::accessibility};
@@ -56,7 +59,8 @@ struct OnboardingRow {
   bool operator==(const OnboardingRow&) const = default;
 };
 
-std::vector<OnboardingRow> onboardingRows(const Statuses& statuses);
+// A denied permission with a reason shows that reason.
+std::vector<OnboardingRow> onboardingRows(const Statuses& statuses, const Reasons& reasons = {});
 // "Allow" or "Open Settings".
 std::string_view title(RowAction action);
 
@@ -89,8 +93,9 @@ struct ToggleRow {
 };
 
 // "On — " and the reason starting in lower case; "Off — not asked yet"; "Off — turned off in Settings".
-std::string caption(Permission permission, PermissionStatus status);
-std::vector<ToggleRow> toggleRows(const Statuses& statuses);
+// "Off — " and the reason for a denied permission that has one.
+std::string caption(Permission permission, PermissionStatus status, const Reasons& reasons = {});
+std::vector<ToggleRow> toggleRows(const Statuses& statuses, const Reasons& reasons = {});
 bool showsToggleRelaunch(const Statuses& statuses, bool sentToScreenRecording);
 
 // What a switch change does, step by step; each step runs once the one before has finished.

@@ -201,6 +201,7 @@ RecorderBarInputs RecorderBar::inputs() const {
   in.pickMode = controller_.pickMode();
   in.confirmsDiscard = controller_.confirmsDiscard();
   in.showsSettings = showsSettings_;
+  in.choosesInPortal = choosesInPortal_;
   return in;
 }
 

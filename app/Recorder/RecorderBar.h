@@ -17,6 +17,7 @@
 #include "app/Recorder/RecorderBarMotion.h"
 #include "app/Recorder/RecorderBarState.h"
 #include "appmodel/Observable.h"
+#include "platform/display/CaptureBackend.h"
 
 class QLabel;
 class QTimer;
@@ -123,6 +124,8 @@ class RecorderBar final : public QWidget {
   bool built_ = false;
   bool refreshing_ = false;
   bool showsSettings_ = false;
+  // Read once: the session does not change under a running application.
+  const bool choosesInPortal_ = chooseCaptureBackend() == CaptureBackend::portal;
   RecorderBarMotion motion_;
   const Clock* clock_;
   QTimer* frames_;

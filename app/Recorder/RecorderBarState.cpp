@@ -46,6 +46,10 @@ RecorderBarState state(const RecorderBarInputs& in) {
   s.display.isActive = in.pickMode == PickMode::display;
   s.window = barItem("macwindow", "Window");
   s.window.isActive = in.pickMode == PickMode::window;
+  if (in.choosesInPortal) {
+    s.display.help = RecorderBarState::kPortalChooserHelp;
+    s.window.help = RecorderBarState::kPortalChooserHelp;
+  }
   s.area = barItem("rectangle.dashed", "Area");
   s.area.isActive = in.pickMode == PickMode::area;
   s.audio = barItem(config.capturesSystemAudio ? "speaker.wave.2.fill" : "speaker.slash", "Audio");

@@ -30,6 +30,8 @@ struct RecorderBarInputs {
   std::optional<PickMode> pickMode;
   bool confirmsDiscard = false;
   bool showsSettings = false;
+  // A Wayland session: the desktop portal's own dialog chooses the display or window.
+  bool choosesInPortal = false;
 };
 
 struct RecorderBarState {
@@ -38,6 +40,7 @@ struct RecorderBarState {
   static constexpr const char* kFinishingText = "Preparing your video…";
   static constexpr const char* kDeleteQuestion = "Delete this recording?";
   static constexpr const char* kCloseHelp = "Hide the recorder";
+  static constexpr const char* kPortalChooserHelp = "Chosen in your desktop's screen-sharing dialog";
 
   Layout layout = Layout::idle;
 

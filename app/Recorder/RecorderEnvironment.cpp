@@ -21,7 +21,9 @@
 #include "capture/PermissionCenter.h"
 #include "core/Util/DetachedSpawn.h"
 #include "platform/camera/Camera.h"
+#include "platform/display/CaptureBackend.h"
 #include "platform/display/HotKeys.h"
+#include "platform/display/portal/WaylandHotKeys.h"
 #include "platform/display/WindowFocus.h"
 
 namespace vx {
@@ -68,7 +70,11 @@ RecorderEnvironment RecorderEnvironment::system() {
   env.openHotKeys = [queue]() -> std::unique_ptr<HotKeys> {
     if (!recorderOnX11()) return nullptr;
     auto opened = HotKeys::open(std::nullopt, *queue);
-    return opened ? std::move(*opened) : nullptr;
+    if (!opened) return nullptr;
+    // On Wayland XWayland's grabs are all there is (the portal's GlobalShortcuts is not used), and
+    // they hold only while a window of ours is in front: the recorder's notice says so once.
+    if (chooseCaptureBackend() == CaptureBackend::portal) return hotKeysOnlyWhileInFront(std::move(*opened));
+    return std::move(*opened);
   };
   env.makeMicLevel = [queue] { return std::make_unique<MicLevelMonitor>(*queue); };
   env.makeCameraPreview = [queue] {

@@ -4,6 +4,7 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QSessionManager>
+#include <mutex>
 
 #include "app/Agent/AgentErrorHold.h"
 #include "app/Agent/AppMCPBackend.h"
@@ -29,13 +30,48 @@
 #include "appmodel/AppModel.h"
 #include "capture/SystemCaptureEnvironment.h"
 #include "platform/dispatch/PSIMemoryPressure.h"
+#include "appmodel/ScreenCastToken.h"
+#include "platform/dispatch/Clock.h"
+#include "platform/display/CaptureBackend.h"
 #include "platform/display/ScreenGrabber.h"
+#include "platform/display/portal/InputDeviceAccess.h"
+#include "platform/display/portal/PortalScreenGrabber.h"
+#include "platform/display/portal/WaylandDesktop.h"
 #include "platform/display/x11/X11Desktop.h"
 #include "platform/display/x11/X11ScreenGrabber.h"
+#include "platform/input/libinput/LibinputInput.h"
 #include "platform/secrets/SecretStore.h"
 #include "voice/Credentials/VoiceCredentials.h"
 
 namespace vx {
+namespace {
+
+// The restore token as the settings hold it, for the engine's thread to read; a new one is written
+// back on the main thread, which alone touches the settings.
+struct RestoreTokenCache {
+  std::mutex mutex;
+  std::optional<std::string> token;
+};
+
+PortalGrabOptions portalGrabOptions(SettingsStore& settings, MainQueue& mainQueue) {
+  auto cache = std::make_shared<RestoreTokenCache>();
+  cache->token = ScreenCastToken::load(settings);
+  PortalGrabOptions options;
+  options.loadRestoreToken = [cache] {
+    std::lock_guard lock(cache->mutex);
+    return cache->token;
+  };
+  options.saveRestoreToken = [cache, &settings, &mainQueue](const std::string& token) {
+    {
+      std::lock_guard lock(cache->mutex);
+      cache->token = token;
+    }
+    mainQueue.async([&settings, token] { ScreenCastToken::save(settings, token); });
+  };
+  return options;
+}
+
+}  // namespace
 
 VexmaraApp::VexmaraApp(std::vector<std::string> arguments)
     : mainQueue_(std::make_unique<QtMainQueue>()) {
@@ -51,8 +87,21 @@ VexmaraApp::VexmaraApp(std::vector<std::string> arguments)
   // The engine needs the X desktop; without one the application still opens and edits projects.
   if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
     if (auto desktop = openX11Desktop()) {
-      desktop_ = std::move(*desktop);
-      grabber_ = makeX11ScreenGrabber();
+      if (chooseCaptureBackend() == CaptureBackend::portal) {
+        // A Wayland session: the screen through the desktop portal, our windows on XWayland.
+        auto pointer = std::make_shared<PortalPointer>();
+        WaylandDesktopParts parts{.xwayland = std::move(*desktop),
+                                  .pointer = pointer,
+                                  .hasPortal = ScreenCastPortal::probe().has_value()};
+        // Clicks and keys only where the input devices can be read (the input group).
+        if (InputDeviceAccess::anyReadable())
+          parts.monitorInput = [](InputHandlers handlers) { return LibinputInput::monitor(std::move(handlers)); };
+        desktop_ = makeWaylandDesktop(std::move(parts));
+        grabber_ = makePortalScreenGrabber(portalGrabOptions(*settings_, *mainQueue_), hostClock(), pointer);
+      } else {
+        desktop_ = std::move(*desktop);
+        grabber_ = makeX11ScreenGrabber();
+      }
       memoryPressure_ = std::make_unique<PSIMemoryPressure>();
       if (grabber_) {
         services.capture = std::make_unique<CaptureEngine>(

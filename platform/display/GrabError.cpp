@@ -14,6 +14,8 @@ std::string GrabError::message() const {
       return "The window or display being recorded is no longer there.";
     case Kind::outOfMemory:
       return "Could not get memory for the screen pictures: " + detail_ + ".";
+    case Kind::screenCastFailed:
+      return detail_;
   }
   return {};
 }

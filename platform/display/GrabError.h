@@ -19,6 +19,8 @@ class GrabError {
     targetGone,
     // Memory for the pictures could not be had; the detail is the system's error text.
     outOfMemory,
+    // The desktop portal or its PipeWire stream gave no pictures; the detail is their sentence.
+    screenCastFailed,
   };
 
   static GrabError connectionFailed(std::string displayName) {
@@ -30,6 +32,9 @@ class GrabError {
   }
   static GrabError targetGone() { return GrabError(Kind::targetGone); }
   static GrabError outOfMemory(std::string detail) { return GrabError(Kind::outOfMemory, std::move(detail)); }
+  static GrabError screenCastFailed(std::string message) {
+    return GrabError(Kind::screenCastFailed, std::move(message));
+  }
 
   Kind kind() const { return kind_; }
   const std::string& detail() const { return detail_; }

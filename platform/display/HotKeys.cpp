@@ -12,6 +12,9 @@ std::string HotKeyError::message() const {
       return "The shortcut " + shortcutLabel(key_) + " is in use by another application, so it does nothing here.";
     case Kind::keyMissing:
       return "The shortcut " + shortcutLabel(key_) + " is not available: the keyboard has no such key.";
+    case Kind::onlyWhileInFront:
+      return "This desktop gives the shortcut " + shortcutLabel(key_) +
+             " to Vexmara only while one of its windows is in front; the bar's buttons always work.";
   }
   return {};
 }

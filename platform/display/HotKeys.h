@@ -36,6 +36,9 @@ class HotKeyError {
     heldByAnotherApplication,
     // The keyboard has no such key.
     keyMissing,
+    // A Wayland desktop without the portal's global shortcuts: the key reaches us only while one of
+    // our (XWayland) windows is in front.
+    onlyWhileInFront,
   };
 
   HotKeyError(Kind kind, HotKey key) : kind_(kind), key_(key) {}

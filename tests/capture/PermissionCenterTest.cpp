@@ -5,6 +5,7 @@
 #include <fstream>
 
 #include "capture/PermissionCenter.h"
+#include "platform/display/portal/InputDeviceAccess.h"
 #include "support/SyntheticMedia.h"
 #include "support/TestXServer.h"
 
@@ -47,7 +48,10 @@ TEST(Permission, TextsLinksAndRawValuesInCaseOrder) {
 
 // Nothing answers at either address.
 PermissionCenter::Probes nothingThere(const std::filesystem::path& devices) {
-  return {.displayName = ":4095", .soundServer = "unix:/nonexistent/vexmara/native", .deviceFolder = devices};
+  return {.displayName = ":4095",
+          .soundServer = "unix:/nonexistent/vexmara/native",
+          .deviceFolder = devices,
+          .backend = CaptureBackend::x11};
 }
 
 TEST(PermissionCenter, EveryProbeThatFindsNothingDenies) {
@@ -98,6 +102,33 @@ TEST(PermissionCenter, TheTestServersGrantScreenKeystrokesAndMicrophone) {
   probes.soundServer = "unix:/nonexistent/vexmara/native";
   EXPECT_FALSE(PermissionCenter(probes).canRecord(true, false));
   EXPECT_TRUE(PermissionCenter(probes).canRecord(false, false));
+}
+
+TEST(PermissionCenter, OnThePortalsRoadTheScreenIsThePortalAndKeystrokesTheInputDevices) {
+  if (!std::getenv("VEXMARA_TEST_WAYLAND_BUS"))
+    GTEST_SKIP() << "VEXMARA_TEST_WAYLAND_BUS is not set: no test Wayland desktop (scripts/test starts one)";
+  const auto devices = testing::makeTestFolder("permission-input");
+  PermissionCenter::Probes probes = nothingThere(devices);
+  probes.backend = CaptureBackend::portal;
+  probes.portalBus = std::getenv("VEXMARA_TEST_WAYLAND_BUS");
+  probes.inputFolder = devices;
+  const PermissionCenter center(probes);
+  EXPECT_EQ(center.status(Permission::screenRecording), PermissionStatus::granted);
+  ASSERT_TRUE(center.portal());
+  EXPECT_GE(center.portal()->screenCast, 4u);
+  EXPECT_FALSE(center.deniedReason(Permission::screenRecording));
+  // No readable event device: no clicks or keys, and the row says why.
+  EXPECT_EQ(center.status(Permission::accessibility), PermissionStatus::denied);
+  EXPECT_EQ(center.deniedReason(Permission::accessibility), std::string(InputDeviceAccess::deniedReason));
+  std::ofstream(devices / "event3") << "";
+  EXPECT_EQ(center.status(Permission::accessibility), PermissionStatus::granted);
+  EXPECT_FALSE(center.deniedReason(Permission::accessibility));
+
+  probes.portalBus = "unix:path=/nonexistent/bus";
+  const PermissionCenter without(probes);
+  EXPECT_EQ(without.status(Permission::screenRecording), PermissionStatus::denied);
+  EXPECT_FALSE(without.portal());
+  EXPECT_EQ(without.deniedReason(Permission::screenRecording), PortalError::portalMissing().message());
 }
 
 TEST(PermissionCenter, SettingsOpenOnThePanelOfThePermission) {

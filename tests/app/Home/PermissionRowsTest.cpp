@@ -61,6 +61,16 @@ TEST(PermissionRows, SwitchCaptionsFollowTheStatus) {
             "On — to record your voice alongside the screen.");
   EXPECT_EQ(PermissionRows::caption(Permission::camera, notDetermined), "Off — not asked yet");
   EXPECT_EQ(PermissionRows::caption(Permission::accessibility, denied), "Off — turned off in Settings");
+  // A session that says why (Wayland's input devices) has its reason shown, only while denied.
+  const PermissionRows::Reasons reasons{{Permission::accessibility, "needs the input group."}};
+  EXPECT_EQ(PermissionRows::caption(Permission::accessibility, denied, reasons), "Off — needs the input group.");
+  EXPECT_EQ(PermissionRows::caption(Permission::camera, denied, reasons), "Off — turned off in Settings");
+  EXPECT_EQ(PermissionRows::toggleRows({{Permission::accessibility, denied}}, reasons)[3].caption,
+            "Off — needs the input group.");
+  EXPECT_EQ(PermissionRows::onboardingRows({{Permission::accessibility, denied}}, reasons)[3].reason,
+            "needs the input group.");
+  EXPECT_NE(PermissionRows::onboardingRows({{Permission::accessibility, granted}}, reasons)[3].reason,
+            "needs the input group.");
 
   const auto rows = PermissionRows::toggleRows({{Permission::microphone, granted}});
   ASSERT_EQ(rows.size(), 4u);

@@ -322,6 +322,12 @@ TEST(RecorderBarStates, IdleItemsFollowThePickingAndTheSettings) {
   EXPECT_EQ(s.microphone.item.icon, "mic.fill");
   EXPECT_EQ(s.camera.item.icon, "video.slash");
   EXPECT_FALSE(s.camera.showsMeter);
+  // On Wayland the portal's dialog does the choosing, and the two items say so.
+  in.choosesInPortal = true;
+  const auto portal = RecorderBarStates::state(in);
+  EXPECT_EQ(portal.display.tooltip(), "Chosen in your desktop's screen-sharing dialog");
+  EXPECT_EQ(portal.window.tooltip(), "Chosen in your desktop's screen-sharing dialog");
+  EXPECT_EQ(portal.area.tooltip(), "Area");
 }
 
 TEST(DeviceItems, LookAndTapByPermission) {

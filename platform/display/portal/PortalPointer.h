@@ -1,0 +1,43 @@
+#pragma once
+// The pointer as the portal's stream describes it, in desktop pixels: written by the stream's
+// thread from the cursor metadata, read by the desktop's pointer queries. Without metadata (the
+// pointer drawn into the pictures, or no stream yet) there is no position.
+
+#include <memory>
+#include <mutex>
+#include <optional>
+
+#include "core/Util/RectF.h"
+#include "platform/display/portal/ScreenCastPortal.h"
+#include "platform/media/StreamPicture.h"
+
+namespace vx {
+
+class PortalPointer {
+ public:
+  std::optional<PointF> location() const {
+    std::lock_guard lock(mutex_);
+    return location_;
+  }
+  void setLocation(std::optional<PointF> location) {
+    std::lock_guard lock(mutex_);
+    location_ = location;
+  }
+  // From one buffer's metadata of `stream`, whose picture is `pictureWidth` pixels wide (0: as wide
+  // as the stream's logical size, or unknown).
+  void noteCursor(const StreamCursor& cursor, const ScreenCastStreamInfo& stream, int pictureWidth = 0) {
+    if (!cursor.visible) {
+      setLocation(std::nullopt);
+      return;
+    }
+    // Positions are in the stream's picture pixels; the desktop's are logical ones.
+    const double scale = pictureWidth > 0 && stream.width > 0 ? double(stream.width) / pictureWidth : 1.0;
+    setLocation(PointF{stream.x + cursor.x * scale, stream.y + cursor.y * scale});
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::optional<PointF> location_;
+};
+
+}  // namespace vx

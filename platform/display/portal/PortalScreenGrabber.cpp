@@ -1,0 +1,116 @@
+#include "platform/display/portal/PortalScreenGrabber.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/dispatch/Clock.h"
+#include "platform/display/portal/ScreenCastPortal.h"
+#include "platform/display/x11/FrameScaler.h"
+#include "platform/media/pipewire/PipeWireStream.h"
+
+namespace vx {
+namespace {
+
+// The stream's picture pixels per desktop pixel: 1 unless the monitor is scaled.
+double pictureScale(const ScreenCastStreamInfo& info, const PixelBuffer& picture) {
+  return info.width > 0 ? static_cast<double>(picture.width) / info.width : 1.0;
+}
+
+class PortalFrameGrabber final : public FrameGrabber {
+ public:
+  PortalFrameGrabber(std::unique_ptr<ScreenCastSession> session, std::unique_ptr<PipeWireStream> stream,
+                     GrabSettings settings, const Clock& clock)
+      : session_(std::move(session)),
+        stream_(std::move(stream)),
+        settings_(std::move(settings)),
+        clock_(clock),
+        scaler_(settings_.width, settings_.height) {}
+
+  std::expected<ScreenFrame, GrabError> grab() override {
+    const auto now = clock_.now();
+    if (stream_->hasEnded()) return std::unexpected(GrabError::targetGone());
+    const auto picture = stream_->latestPicture();
+    if (!picture) return ScreenFrame{.status = FrameStatus::blank, .hostTime = now};
+    if (picture->sequence == lastSequence_) return ScreenFrame{.status = FrameStatus::idle, .hostTime = now};
+    lastSequence_ = picture->sequence;
+    const PixelBuffer& image = *picture->image;
+
+    // The whole picture, or the area's part of it for a crop of the monitor (an area asks the
+    // portal for monitors only; wlroots' portal names even those windows in source_type).
+    int x = 0, y = 0, width = image.width, height = image.height;
+    if (const auto* area = std::get_if<GrabTarget::Area>(&settings_.target.value)) {
+      const ScreenCastStreamInfo& info = session_->stream();
+      const double scale = pictureScale(info, image);
+      const RectF local{(area->rect.x - info.x) * scale, (area->rect.y - info.y) * scale, area->rect.width * scale,
+                        area->rect.height * scale};
+      const RectF clipped = local.integral().intersection(RectF{0, 0, double(image.width), double(image.height)});
+      if (clipped.isNull() || clipped.width < 1 || clipped.height < 1) return ScreenFrame{.status = FrameStatus::blank, .hostTime = now};
+      x = static_cast<int>(clipped.x), y = static_cast<int>(clipped.y);
+      width = static_cast<int>(clipped.width), height = static_cast<int>(clipped.height);
+    }
+    const std::size_t offset = static_cast<std::size_t>(y) * image.bytesPerRow + static_cast<std::size_t>(x) * 4;
+    const std::span<const std::uint8_t> pixels(image.bytes.data() + offset, image.bytes.size() - offset);
+    auto scaled = scaler_.frame(pixels, width, height, image.bytesPerRow);
+    if (!scaled) return std::unexpected(GrabError::outOfMemory("no buffer for the frame"));
+    return ScreenFrame{.status = FrameStatus::complete, .image = std::move(scaled), .hostTime = now};
+  }
+
+ private:
+  std::unique_ptr<ScreenCastSession> session_;
+  std::unique_ptr<PipeWireStream> stream_;
+  GrabSettings settings_;
+  const Clock& clock_;
+  FrameScaler scaler_;
+  std::uint64_t lastSequence_ = 0;
+};
+
+class PortalScreenGrabber final : public ScreenGrabber {
+ public:
+  PortalScreenGrabber(PortalGrabOptions options, const Clock& clock, std::shared_ptr<PortalPointer> pointer)
+      : options_(std::move(options)), clock_(clock), pointer_(std::move(pointer)) {}
+
+  std::expected<std::unique_ptr<FrameGrabber>, GrabError> open(const GrabSettings& settings) override {
+    if (settings.width <= 0 || settings.height <= 0) return std::unexpected(GrabError::targetGone());
+    ScreenCastRequest request;
+    // An area is cut from a monitor; a window the person picks in the portal's dialog.
+    request.allowsWindows = std::holds_alternative<GrabTarget::Window>(settings.target.value);
+    if (options_.loadRestoreToken) request.restoreToken = options_.loadRestoreToken();
+    auto session = ScreenCastPortal::start(request, options_.busAddress);
+    if (!session) return std::unexpected(GrabError::screenCastFailed(session.error().message()));
+    if (const auto& token = (*session)->restoreToken(); token && options_.saveRestoreToken)
+      options_.saveRestoreToken(*token);
+    auto fd = (*session)->openPipeWireRemote();
+    if (!fd) return std::unexpected(GrabError::screenCastFailed(fd.error().message()));
+
+    const ScreenCastStreamInfo info = (*session)->stream();
+    const bool hasMetadata = (*session)->cursorMode() == CursorMode::metadata;
+    pointer_->setLocation(std::nullopt);
+    PipeWireStreamHandlers handlers;
+    if (hasMetadata) {
+      handlers.onCursor = [pointer = pointer_, info](const StreamCursor& cursor, std::chrono::nanoseconds) {
+        pointer->noteCursor(cursor, info);
+      };
+    }
+    auto stream = PipeWireStream::open({.fd = *fd, .nodeId = info.nodeId}, clock_, std::move(handlers));
+    if (!stream) return std::unexpected(GrabError::screenCastFailed(stream.error().message()));
+    // A wlroots portal sends its first picture only once something on the output changes after the
+    // stream started, so a still screen gives none: the grabs stay blank until it moves.
+    if (!(*stream)->waitForPicture(options_.firstPictureTimeout) && (*stream)->hasEnded())
+      return std::unexpected(GrabError::screenCastFailed(PipeWireError::noPictures().message()));
+    return std::make_unique<PortalFrameGrabber>(std::move(*session), std::move(*stream), settings, clock_);
+  }
+
+ private:
+  PortalGrabOptions options_;
+  const Clock& clock_;
+  std::shared_ptr<PortalPointer> pointer_;
+};
+
+}  // namespace
+
+std::unique_ptr<ScreenGrabber> makePortalScreenGrabber(PortalGrabOptions options, const Clock& clock,
+                                                       std::shared_ptr<PortalPointer> pointer) {
+  return std::make_unique<PortalScreenGrabber>(std::move(options), clock, std::move(pointer));
+}
+
+}  // namespace vx

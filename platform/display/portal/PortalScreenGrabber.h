@@ -1,0 +1,35 @@
+#pragma once
+// Grabbing the screen on a Wayland desktop: the portal's ScreenCast session and its PipeWire
+// stream behind the same ScreenGrabber interface as the X11 grabber, so that its frames take the
+// same road (grab stream, clock, segments, health counting). The portal's own dialog chooses the
+// monitor or window, whatever window or display the target names; an area is a crop of the
+// monitor's stream. The pointer metadata goes to a PortalPointer.
+
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/display/ScreenGrabber.h"
+#include "platform/display/portal/PortalPointer.h"
+
+namespace vx {
+
+class Clock;
+
+struct PortalGrabOptions {
+  // The session bus; absent: the environment's.
+  std::optional<std::string> busAddress{};
+  // The restore token of the last session, and where a new one goes (the settings).
+  std::function<std::optional<std::string>()> loadRestoreToken{};
+  std::function<void(const std::string&)> saveRestoreToken{};
+  // How long opening waits for the first picture once the portal has started the stream; without
+  // one by then the grabs are blank until it comes.
+  std::chrono::milliseconds firstPictureTimeout = std::chrono::seconds(2);
+};
+
+std::unique_ptr<ScreenGrabber> makePortalScreenGrabber(PortalGrabOptions options, const Clock& clock,
+                                                       std::shared_ptr<PortalPointer> pointer);
+
+}  // namespace vx

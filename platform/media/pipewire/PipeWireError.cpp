@@ -1,0 +1,17 @@
+#include "platform/media/pipewire/PipeWireError.h"
+
+namespace vx {
+
+std::string PipeWireError::message() const {
+  switch (kind_) {
+    case Kind::connectionFailed:
+      return "Could not connect to PipeWire to receive the screen.";
+    case Kind::streamFailed:
+      return "The screen stream from PipeWire could not be started: " + detail_ + ".";
+    case Kind::noPictures:
+      return "The screen stream from PipeWire sent no pictures.";
+  }
+  return {};
+}
+
+}  // namespace vx

@@ -1,0 +1,373 @@
+#include "platform/media/pipewire/PipeWireStream.h"
+
+#include <pipewire/pipewire.h>
+#include <spa/buffer/meta.h>
+#include <spa/debug/types.h>
+#include <spa/param/video/format-utils.h>
+#include <spa/param/video/type-info.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <vector>
+
+#include "platform/dispatch/Clock.h"
+
+namespace vx {
+namespace {
+
+// The largest pointer picture asked for; bigger ones are not sent by the producers we know.
+constexpr int maxCursorSide = 256;
+constexpr std::size_t cursorMetaSize =
+    sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap) + std::size_t{maxCursorSide} * maxCursorSide * 4;
+// Damage regions asked for; the producer merges what does not fit.
+constexpr std::size_t damageRegions = 16;
+
+// The bytes of a pointer picture in one of the formats producers send, as BGRA.
+std::shared_ptr<const PixelBuffer> cursorBitmap(const spa_meta_bitmap& bitmap) {
+  const int width = static_cast<int>(bitmap.size.width);
+  const int height = static_cast<int>(bitmap.size.height);
+  if (width <= 0 || height <= 0 || width > maxCursorSide || height > maxCursorSide) return nullptr;
+  if (bitmap.stride < width * 4) return nullptr;
+  const auto* source = reinterpret_cast<const std::uint8_t*>(&bitmap) + bitmap.offset;
+  auto image = std::make_shared<PixelBuffer>(PixelBuffer::make(width, height));
+  for (int y = 0; y < height; ++y) {
+    const std::uint8_t* row = source + static_cast<std::ptrdiff_t>(y) * bitmap.stride;
+    std::uint8_t* out = image->bytes.data() + static_cast<std::ptrdiff_t>(y) * image->bytesPerRow;
+    for (int x = 0; x < width; ++x) {
+      const std::uint8_t* p = row + x * 4;
+      switch (bitmap.format) {
+        case SPA_VIDEO_FORMAT_RGBA:
+          out[x * 4 + 0] = p[2], out[x * 4 + 1] = p[1], out[x * 4 + 2] = p[0], out[x * 4 + 3] = p[3];
+          break;
+        case SPA_VIDEO_FORMAT_ARGB:
+          out[x * 4 + 0] = p[3], out[x * 4 + 1] = p[2], out[x * 4 + 2] = p[1], out[x * 4 + 3] = p[0];
+          break;
+        case SPA_VIDEO_FORMAT_ABGR:
+          out[x * 4 + 0] = p[1], out[x * 4 + 1] = p[2], out[x * 4 + 2] = p[3], out[x * 4 + 3] = p[0];
+          break;
+        default:  // BGRA
+          std::memcpy(out + x * 4, p, 4);
+          break;
+      }
+    }
+  }
+  return image;
+}
+
+class PipeWireStreamImpl final : public PipeWireStream {
+ public:
+  PipeWireStreamImpl(const Clock& clock, PipeWireStreamHandlers handlers)
+      : clock_(clock), handlers_(std::move(handlers)) {}
+
+  ~PipeWireStreamImpl() override {
+    if (loop_) pw_thread_loop_stop(loop_);
+    if (stream_) {
+      spa_hook_remove(&streamListener_);
+      pw_stream_destroy(stream_);
+    }
+    if (core_) pw_core_disconnect(core_);
+    if (context_) pw_context_destroy(context_);
+    if (loop_) pw_thread_loop_destroy(loop_);
+    if (fd_ >= 0) ::close(fd_);
+  }
+
+  std::expected<void, PipeWireError> start(PipeWireSource source) {
+    fd_ = source.fd;
+    loop_ = pw_thread_loop_new("vexmara-screen", nullptr);
+    if (!loop_) return std::unexpected(PipeWireError::connectionFailed());
+    context_ = pw_context_new(pw_thread_loop_get_loop(loop_), nullptr, 0);
+    if (!context_) return std::unexpected(PipeWireError::connectionFailed());
+    if (pw_thread_loop_start(loop_) < 0) return std::unexpected(PipeWireError::connectionFailed());
+
+    pw_thread_loop_lock(loop_);
+    auto started = connect(source);
+    pw_thread_loop_unlock(loop_);
+    return started;
+  }
+
+  std::optional<StreamPicture> latestPicture() const override {
+    std::lock_guard lock(mutex_);
+    return picture_;
+  }
+  StreamCursor cursor() const override {
+    std::lock_guard lock(mutex_);
+    return cursor_;
+  }
+  bool waitForPicture(std::chrono::milliseconds timeout) const override {
+    std::unique_lock lock(mutex_);
+    return arrived_.wait_for(lock, timeout, [&] { return picture_.has_value() || ended_; }) && picture_.has_value();
+  }
+  bool hasEnded() const override {
+    std::lock_guard lock(mutex_);
+    return ended_;
+  }
+  std::string format() const override {
+    std::lock_guard lock(mutex_);
+    return formatName_;
+  }
+
+ private:
+  std::expected<void, PipeWireError> connect(const PipeWireSource& source) {
+    if (fd_ >= 0) {
+      core_ = pw_context_connect_fd(context_, fd_, nullptr, 0);
+      // The core owns the descriptor from here on, whether it connected or not.
+      fd_ = -1;
+    } else {
+      pw_properties* properties = nullptr;
+      if (!source.remote.empty()) properties = pw_properties_new(PW_KEY_REMOTE_NAME, source.remote.c_str(), nullptr);
+      core_ = pw_context_connect(context_, properties, 0);
+    }
+    if (!core_) return std::unexpected(PipeWireError::connectionFailed());
+
+    stream_ = pw_stream_new(core_, "Vexmara screen",
+                            pw_properties_new(PW_KEY_MEDIA_TYPE, "Video", PW_KEY_MEDIA_CATEGORY, "Capture",
+                                              PW_KEY_MEDIA_ROLE, "Screen", nullptr));
+    if (!stream_) return std::unexpected(PipeWireError::streamFailed("no stream"));
+    static const pw_stream_events events = [] {
+      pw_stream_events e{};
+      e.version = PW_VERSION_STREAM_EVENTS;
+      e.state_changed = [](void* self, pw_stream_state, pw_stream_state state, const char* error) {
+        static_cast<PipeWireStreamImpl*>(self)->stateChanged(state, error);
+      };
+      e.param_changed = [](void* self, std::uint32_t id, const spa_pod* param) {
+        static_cast<PipeWireStreamImpl*>(self)->paramChanged(id, param);
+      };
+      e.process = [](void* self) { static_cast<PipeWireStreamImpl*>(self)->process(); };
+      return e;
+    }();
+    pw_stream_add_listener(stream_, &streamListener_, &events, this);
+
+    std::uint8_t buffer[1024];
+    spa_pod_builder builder = SPA_POD_BUILDER_INIT(buffer, sizeof(buffer));
+    const spa_rectangle defaultSize{1920, 1080}, minSize{1, 1}, maxSize{16384, 16384};
+    const spa_fraction defaultRate{60, 1}, minRate{0, 1}, maxRate{1000, 1};
+    const spa_pod* params[1];
+    params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
+        &builder, SPA_TYPE_OBJECT_Format, SPA_PARAM_EnumFormat, SPA_FORMAT_mediaType,
+        SPA_POD_Id(SPA_MEDIA_TYPE_video), SPA_FORMAT_mediaSubtype, SPA_POD_Id(SPA_MEDIA_SUBTYPE_raw),
+        SPA_FORMAT_VIDEO_format,
+        SPA_POD_CHOICE_ENUM_Id(3, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRx, SPA_VIDEO_FORMAT_BGRA),
+        SPA_FORMAT_VIDEO_size, SPA_POD_CHOICE_RANGE_Rectangle(&defaultSize, &minSize, &maxSize),
+        SPA_FORMAT_VIDEO_framerate, SPA_POD_CHOICE_RANGE_Fraction(&defaultRate, &minRate, &maxRate)));
+    const auto flags =
+        static_cast<pw_stream_flags>(PW_STREAM_FLAG_AUTOCONNECT | PW_STREAM_FLAG_MAP_BUFFERS);
+    if (const int result = pw_stream_connect(stream_, PW_DIRECTION_INPUT, source.nodeId, flags, params, 1);
+        result < 0) {
+      return std::unexpected(PipeWireError::streamFailed(std::strerror(-result)));
+    }
+    return {};
+  }
+
+  void stateChanged(pw_stream_state state, const char* error) {
+    if (state != PW_STREAM_STATE_ERROR && state != PW_STREAM_STATE_UNCONNECTED) return;
+    (void)error;
+    {
+      std::lock_guard lock(mutex_);
+      ended_ = true;
+    }
+    arrived_.notify_all();
+  }
+
+  void paramChanged(std::uint32_t id, const spa_pod* param) {
+    if (id != SPA_PARAM_Format || !param) return;
+    spa_video_info_raw info{};
+    if (spa_format_video_raw_parse(param, &info) < 0) return;
+    {
+      std::lock_guard lock(mutex_);
+      formatName_ = info.format == SPA_VIDEO_FORMAT_BGRA ? "BGRA" : "BGRx";
+    }
+    width_ = static_cast<int>(info.size.width);
+    height_ = static_cast<int>(info.size.height);
+
+    std::uint8_t buffer[1024];
+    spa_pod_builder builder = SPA_POD_BUILDER_INIT(buffer, sizeof(buffer));
+    const spa_pod* params[4];
+    // Shared memory only: DMA-BUF pictures would need a GPU to read back.
+    params[0] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
+        &builder, SPA_TYPE_OBJECT_ParamBuffers, SPA_PARAM_Buffers, SPA_PARAM_BUFFERS_dataType,
+        SPA_POD_CHOICE_FLAGS_Int((1 << SPA_DATA_MemPtr) | (1 << SPA_DATA_MemFd))));
+    params[1] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
+        &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_VideoCrop),
+        SPA_PARAM_META_size, SPA_POD_Int(sizeof(spa_meta_region))));
+    params[2] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
+        &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_Cursor),
+        SPA_PARAM_META_size, SPA_POD_CHOICE_RANGE_Int(static_cast<int>(cursorMetaSize), static_cast<int>(sizeof(spa_meta_cursor)),
+                                                      static_cast<int>(cursorMetaSize))));
+    params[3] = static_cast<const spa_pod*>(spa_pod_builder_add_object(
+        &builder, SPA_TYPE_OBJECT_ParamMeta, SPA_PARAM_Meta, SPA_PARAM_META_type, SPA_POD_Id(SPA_META_VideoDamage),
+        SPA_PARAM_META_size,
+        SPA_POD_CHOICE_RANGE_Int(static_cast<int>(sizeof(spa_meta_region) * damageRegions),
+                                 static_cast<int>(sizeof(spa_meta_region)),
+                                 static_cast<int>(sizeof(spa_meta_region) * damageRegions))));
+    pw_stream_update_params(stream_, params, 4);
+  }
+
+  void process() {
+    // Only the newest buffer matters; older ones queued behind it go back at once.
+    pw_buffer* newest = nullptr;
+    while (pw_buffer* next = pw_stream_dequeue_buffer(stream_)) {
+      if (newest) {
+        readCursor(*newest->buffer);
+        pw_stream_queue_buffer(stream_, newest);
+      }
+      newest = next;
+    }
+    if (!newest) return;
+    readCursor(*newest->buffer);
+    readPicture(*newest->buffer);
+    pw_stream_queue_buffer(stream_, newest);
+  }
+
+  void readCursor(const spa_buffer& buffer) {
+    auto* meta = static_cast<spa_meta_cursor*>(
+        spa_buffer_find_meta_data(&buffer, SPA_META_Cursor, sizeof(spa_meta_cursor)));
+    if (!meta) return;
+    StreamCursor seen;
+    {
+      std::lock_guard lock(mutex_);
+      seen = cursor_;
+    }
+    if (spa_meta_cursor_is_valid(meta)) {
+      seen.visible = true;
+      seen.x = meta->position.x;
+      seen.y = meta->position.y;
+      if (meta->bitmap_offset >= sizeof(spa_meta_cursor)) {
+        const auto* bitmap = SPA_PTROFF(meta, meta->bitmap_offset, const spa_meta_bitmap);
+        seen.hotspotX = meta->hotspot.x;
+        seen.hotspotY = meta->hotspot.y;
+        // An empty picture means the pointer is hidden.
+        if (bitmap->size.width == 0 || bitmap->size.height == 0) {
+          seen.visible = false;
+        } else if (auto picture = cursorBitmap(*bitmap)) {
+          seen.bitmap = std::move(picture);
+          ++seen.shape;
+        }
+      }
+    } else {
+      // A cursor id of 0 says the producer has no pointer over the stream now.
+      seen.visible = false;
+    }
+    const auto now = clock_.now();
+    {
+      std::lock_guard lock(mutex_);
+      cursor_ = seen;
+    }
+    if (handlers_.onCursor) handlers_.onCursor(seen, now);
+  }
+
+  void readPicture(const spa_buffer& buffer) {
+    if (buffer.n_datas < 1 || width_ <= 0 || height_ <= 0) return;
+    const spa_data& data = buffer.datas[0];
+    if (!data.data || !data.chunk || data.chunk->size == 0) return;  // a buffer for the pointer alone
+    if (data.chunk->flags & SPA_CHUNK_FLAG_CORRUPTED) return;
+    if (const auto* header =
+            static_cast<const spa_meta_header*>(spa_buffer_find_meta_data(&buffer, SPA_META_Header, sizeof(spa_meta_header)));
+        header && (header->flags & SPA_META_HEADER_FLAG_CORRUPTED)) {
+      return;
+    }
+    // Damage that covers nothing says the picture is as before.
+    if (picture_ && hasEmptyDamage(buffer)) return;
+
+    int x = 0, y = 0, width = width_, height = height_;
+    if (const auto* crop =
+            static_cast<const spa_meta_region*>(spa_buffer_find_meta_data(&buffer, SPA_META_VideoCrop, sizeof(spa_meta_region)));
+        crop && spa_meta_region_is_valid(crop)) {
+      x = std::clamp(crop->region.position.x, 0, width_ - 1);
+      y = std::clamp(crop->region.position.y, 0, height_ - 1);
+      width = std::min(static_cast<int>(crop->region.size.width), width_ - x);
+      height = std::min(static_cast<int>(crop->region.size.height), height_ - y);
+    }
+    const int stride = data.chunk->stride > 0 ? data.chunk->stride : width_ * 4;
+    // The last row needs no padding after it.
+    const std::size_t needed =
+        static_cast<std::size_t>(stride) * static_cast<std::size_t>(height_ - 1) + static_cast<std::size_t>(width_) * 4;
+    if (stride < width_ * 4 || std::size_t{data.chunk->offset} + needed > data.maxsize) return;
+    const auto* pixels = static_cast<const std::uint8_t*>(data.data) + data.chunk->offset;
+    auto image = takeBuffer(width, height);
+    for (int row = 0; row < height; ++row) {
+      const std::uint8_t* in = pixels + static_cast<std::ptrdiff_t>(y + row) * stride + x * 4;
+      std::uint8_t* out = image->bytes.data() + static_cast<std::ptrdiff_t>(row) * image->bytesPerRow;
+      // BGRx carries no alpha; BGRA's is the producer's and a screen is opaque all the same. Whole
+      // pixels at a time, which the compiler turns into vector loads and stores.
+      for (int column = 0; column < width; ++column) {
+        std::uint32_t pixel;
+        std::memcpy(&pixel, in + column * 4, 4);
+        pixel |= 0xff000000u;
+        std::memcpy(out + column * 4, &pixel, 4);
+      }
+    }
+    const auto now = clock_.now();
+    {
+      std::lock_guard lock(mutex_);
+      const std::uint64_t sequence = picture_ ? picture_->sequence + 1 : 1;
+      picture_ = StreamPicture{std::move(image), now, sequence};
+    }
+    arrived_.notify_all();
+  }
+
+  // A picture's buffer that no one holds any more, else a new one: a fresh 1080p buffer each frame
+  // costs more in page faults than the copy into it.
+  std::shared_ptr<PixelBuffer> takeBuffer(int width, int height) {
+    for (auto& buffer : buffers_) {
+      if (buffer.use_count() == 1 && buffer->width == width && buffer->height == height) return buffer;
+    }
+    auto made = std::make_shared<PixelBuffer>(PixelBuffer::make(width, height));
+    if (buffers_.size() < maxBuffers) {
+      buffers_.push_back(made);
+    } else {
+      buffers_[nextReplaced_] = made;
+      nextReplaced_ = (nextReplaced_ + 1) % maxBuffers;
+    }
+    return made;
+  }
+
+  static bool hasEmptyDamage(const spa_buffer& buffer) {
+    const spa_meta* meta = spa_buffer_find_meta(&buffer, SPA_META_VideoDamage);
+    if (!meta) return false;
+    const spa_meta_region* region = nullptr;
+    spa_meta_for_each(region, meta) {
+      if (!spa_meta_region_is_valid(region)) break;
+      return false;
+    }
+    // The first region marks the end of the list: nothing was damaged.
+    return true;
+  }
+
+  const Clock& clock_;
+  PipeWireStreamHandlers handlers_;
+  int fd_ = -1;
+  pw_thread_loop* loop_ = nullptr;
+  pw_context* context_ = nullptr;
+  pw_core* core_ = nullptr;
+  pw_stream* stream_ = nullptr;
+  spa_hook streamListener_{};
+  // Touched on PipeWire's thread only.
+  int width_ = 0;
+  int height_ = 0;
+  static constexpr std::size_t maxBuffers = 6;
+  std::vector<std::shared_ptr<PixelBuffer>> buffers_;
+  std::size_t nextReplaced_ = 0;
+
+  mutable std::mutex mutex_;
+  mutable std::condition_variable arrived_;
+  std::optional<StreamPicture> picture_;
+  StreamCursor cursor_;
+  std::string formatName_;
+  bool ended_ = false;
+};
+
+}  // namespace
+
+std::expected<std::unique_ptr<PipeWireStream>, PipeWireError> PipeWireStream::open(PipeWireSource source,
+                                                                                   const Clock& clock,
+                                                                                   PipeWireStreamHandlers handlers) {
+  pw_init(nullptr, nullptr);
+  auto stream = std::make_unique<PipeWireStreamImpl>(clock, std::move(handlers));
+  if (auto started = stream->start(std::move(source)); !started) return std::unexpected(started.error());
+  return stream;
+}
+
+}  // namespace vx

@@ -1,0 +1,178 @@
+// The application as a process on the tests' Wayland desktop (headless sway): its windows on
+// XWayland, the screen through the desktop portal and PipeWire. It records an area of the output
+// where a window of the test's own shows its colours and a moving bar, and the second recording
+// skips the portal's chooser with the restore token the first one kept.
+
+#include <signal.h>
+#include <sys/stat.h>
+
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
+#include <fstream>
+#include <iterator>
+#include <thread>
+
+#include "core/Project/DemoProject.h"
+#include "core/Project/ProjectPackage.h"
+#include "support/MovieProbe.h"
+#include "support/TestWayland.h"
+
+namespace vx::WaylandRecordingProcessTests {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using testing::TestChooser;
+
+constexpr std::uint32_t kBackground = 0xffcc2020;
+constexpr std::uint32_t kBar = 0xff2040e0;
+
+bool waitUntil(const std::function<bool()>& done, std::chrono::seconds patience = 90s) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
+std::vector<fs::path> packagesIn(const fs::path& folder) {
+  std::vector<fs::path> found;
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(folder, ignored)) {
+    if (entry.path().extension() == ".recproj" && fs::exists(entry.path() / "project.json"))
+      found.push_back(entry.path());
+  }
+  return found;
+}
+
+// Row `y` of the movie's picture at `at` seconds (and the one below: a crop of a 4:2:0 picture is two
+// rows high), as RGB bytes; empty when ffmpeg cannot read it.
+std::string rowAt(const fs::path& movie, double at, int y) {
+  const fs::path row = movie.parent_path() / "row.rgb";
+  testing::runCommand("ffmpeg -v error -y -ss " + std::to_string(at) + " -i " + testing::quoted(movie) +
+                      " -frames:v 1 -vf crop=iw:2:0:" + std::to_string(y) + " -f rawvideo -pix_fmt rgb24 " +
+                      testing::quoted(row) + " 2>/dev/null");
+  std::ifstream in(row, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+bool near(const std::string& row, int x, std::uint32_t colour) {
+  if (static_cast<std::size_t>(x) * 3 + 2 >= row.size()) return false;
+  const auto channel = [&](int i) { return static_cast<int>(static_cast<unsigned char>(row[x * 3 + i])); };
+  return std::abs(channel(0) - int((colour >> 16) & 0xff)) < 24 && std::abs(channel(1) - int((colour >> 8) & 0xff)) < 24 &&
+         std::abs(channel(2) - int(colour & 0xff)) < 24;
+}
+
+// The bar's left edge in a row of the movie; absent when the row shows no bar over the background.
+std::optional<int> barIn(const std::string& row) {
+  for (int x = 8; x + 8 < testing::testWaylandWidth; ++x) {
+    if (near(row, x, kBar) && near(row, x - 6, kBackground)) return x;
+  }
+  return std::nullopt;
+}
+
+class WaylandRecordingProcess : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    VX_REQUIRE_TEST_WAYLAND();
+    ASSERT_TRUE(home.isValid());
+    fs::create_directories(path("run"));
+    ::chmod(path("run").c_str(), 0700);
+  }
+  void TearDown() override {
+    drawing = false;
+    if (painter.joinable()) painter.join();
+    if (app.state() != QProcess::NotRunning) {
+      app.kill();
+      app.waitForFinished(10000);
+    }
+  }
+
+  fs::path path(const std::string& name) const { return fs::path(home.path().toStdString()) / name; }
+
+  // Records the output's whole area for two seconds and waits for the project and the end.
+  std::optional<fs::path> record() {
+    const auto before = packagesIn(unsaved());
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert("DISPLAY", testing::testWaylandXDisplay());
+    e.insert("QT_QPA_PLATFORM", "xcb");
+    e.insert("VEXMARA_CAPTURE", "portal");
+    e.insert("DBUS_SESSION_BUS_ADDRESS", testing::testWaylandBus());
+    e.insert("HOME", home.path());
+    e.insert("XDG_CONFIG_HOME", QString::fromStdString(path("config").string()));
+    e.insert("XDG_DATA_HOME", QString::fromStdString(path("data").string()));
+    e.insert("XDG_RUNTIME_DIR", QString::fromStdString(path("run").string()));
+    e.remove("VEXMARA_ALLOW_CAPTURE");
+    app.setProcessEnvironment(e);
+    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    app.start(QStringLiteral(VEXMARA_APP_PATH),
+              {"--pick", "area:0,0,1280,720", "--autostart", "--autostop", "2"});
+    if (!app.waitForStarted(30000)) return std::nullopt;
+    std::optional<fs::path> made;
+    waitUntil([&] {
+      for (const auto& package : packagesIn(unsaved())) {
+        if (std::find(before.begin(), before.end(), package) == before.end()) made = package;
+      }
+      return made.has_value();
+    });
+    ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
+    app.waitForFinished(60000);
+    return made;
+  }
+  fs::path unsaved() const { return path("data") / "Vexmara" / "Unsaved"; }
+
+  testing::WaylandLock lock;
+  QTemporaryDir home;
+  QProcess app;
+  std::atomic<bool> drawing = true;
+  std::thread painter;
+};
+
+TEST_F(WaylandRecordingProcess, AnAreaRecordedThroughThePortalKeepsColoursMotionAndRateAndTheChoice) {
+  // The window fills the output (sway tiles it so); its bar crosses it while the recording runs.
+  painter = std::thread([this] {
+    testing::TestWaylandWindow window(kBackground, kBar);
+    for (int step = 0; drawing; ++step) {
+      window.draw(40 + (step * 8) % 1100);
+      std::this_thread::sleep_for(16ms);
+    }
+  });
+  const int askedBefore = TestChooser::timesAsked();
+  const auto first = record();
+  ASSERT_TRUE(first) << "no project was made from the recording through the portal";
+  EXPECT_EQ(TestChooser::timesAsked(), askedBefore + 1);
+
+  const auto project = ProjectPackage{*first}.load();
+  ASSERT_TRUE(project) << project.error().message();
+  EXPECT_EQ(project->sourceSize, (Size2{1280, 720}));
+  const fs::path movie = *first / "assets" / "recording.mov";
+  const auto probed = testing::probeMovie(movie);
+  ASSERT_TRUE(probed && probed->video());
+  EXPECT_EQ(probed->video()->width, 1280);
+  // Sixty frames a second, as on X11: a still slot repeats the last picture, and only a machine too
+  // busy for a slot (two cores, beside the compositor and the encoder) leaves one out.
+  const double slotCount = 60 * probed->video()->duration;
+  EXPECT_LE(probed->video()->packets, slotCount + 2);
+  EXPECT_GE(probed->video()->packets, 0.8 * slotCount);
+  EXPECT_NEAR(probed->video()->duration, 2, 0.5);
+
+  // Above the recorder's own bar (our windows cannot be left out of a portal's stream).
+  const auto early = barIn(rowAt(movie, 0.4, 100));
+  const auto late = barIn(rowAt(movie, 1.6, 100));
+  ASSERT_TRUE(early) << "the window's colours and bar did not come through";
+  ASSERT_TRUE(late);
+  EXPECT_NE(*early, *late) << "the bar did not move in the recording";
+
+  // The restore token the first recording kept skips the chooser.
+  const auto second = record();
+  ASSERT_TRUE(second) << "no project was made from the second recording";
+  EXPECT_EQ(TestChooser::timesAsked(), askedBefore + 1) << "the portal's chooser was asked again";
+}
+
+}  // namespace
+}  // namespace vx::WaylandRecordingProcessTests

@@ -1,0 +1,113 @@
+// The pointer track on Wayland: the cursor metadata of a PipeWire stream (from a producer of our
+// own, as a desktop's portal sends it) through the Wayland desktop into the event recorder's samples.
+
+#include <gtest/gtest.h>
+
+#include "capture/EventRecorder.h"
+#include "platform/dispatch/ManualClock.h"
+#include "platform/dispatch/ManualMainQueue.h"
+#include "platform/display/FakeDesktop.h"
+#include "platform/display/portal/WaylandDesktop.h"
+#include "platform/media/pipewire/PipeWireStream.h"
+#include "support/PipeWireProducer.h"
+
+namespace vx::PortalPointerTrackTests {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::PipeWireProducer;
+using testing::ProducedCursor;
+
+// Samples are taken by hand: the timer never fires.
+class HandClock final : public Clock {
+ public:
+  std::chrono::nanoseconds now() const override { return manual_.now(); }
+  bool sleepUntil(std::chrono::nanoseconds, std::stop_token stop) const override {
+    std::mutex mutex;
+    std::condition_variable_any never;
+    std::unique_lock lock(mutex);
+    never.wait(lock, stop, [] { return false; });
+    return false;
+  }
+  void advance(double seconds) { manual_.advanceSeconds(seconds); }
+
+ private:
+  ManualClock manual_{0ns};
+};
+
+TEST(PortalPointerTrack, CursorMetadataBecomesCursorSamplesAtTheSamplesTimes) {
+  VX_REQUIRE_TEST_PIPEWIRE();
+  PipeWireProducer producer(320, 240);
+  const std::uint32_t node = producer.nodeID();
+  ASSERT_NE(node, 0u);
+  // The stream's monitor lies at (100, 50) on the desktop.
+  const ScreenCastStreamInfo monitor{.nodeId = node, .x = 100, .y = 50, .width = 320, .height = 240};
+  auto pointer = std::make_shared<PortalPointer>();
+  std::atomic<int> cursorBuffers = 0;
+  PipeWireStreamHandlers handlers;
+  handlers.onCursor = [&](const StreamCursor& cursor, std::chrono::nanoseconds) {
+    pointer->noteCursor(cursor, monitor);
+    ++cursorBuffers;
+  };
+  auto stream = PipeWireStream::open({.remote = testing::testPipeWireRemote(), .nodeId = node}, hostClock(), handlers);
+  ASSERT_TRUE(stream) << stream.error().message();
+  ASSERT_TRUE(producer.waitStreaming());
+
+  auto inner = std::make_unique<FakeDesktop>();
+  inner->setPointer(PointF{1, 1});  // XWayland's idea of the pointer, which must not count
+  auto desktop = makeWaylandDesktop({.xwayland = std::move(inner), .pointer = pointer, .hasPortal = true});
+  HandClock clock;
+  ManualMainQueue main;
+  // The recorded area is the monitor: unit positions are (x − 100) / 320, (y − 50) / 240.
+  EventRecorder recorder(CaptureFrame{RectF{100, 50, 320, 240}}, *desktop, main, clock);
+  recorder.start();
+
+  auto publish = [&](ProducedCursor cursor) {
+    const int before = cursorBuffers.load();
+    ASSERT_TRUE(producer.publish({.cursor = cursor, .pointerOnly = !cursor.sendsBitmap}));
+    for (auto deadline = std::chrono::steady_clock::now() + 10s;
+         cursorBuffers.load() == before && std::chrono::steady_clock::now() < deadline;)
+      std::this_thread::sleep_for(1ms);
+    ASSERT_GT(cursorBuffers.load(), before) << "the cursor metadata did not arrive";
+  };
+  // Before any metadata there is no pointer, so no sample.
+  clock.advance(0.1);
+  recorder.samplePointer();
+  publish({.x = 160, .y = 120, .sendsBitmap = true, .hotspotX = 1, .hotspotY = 1});
+  clock.advance(0.1);
+  recorder.samplePointer();
+  publish({.x = 80, .y = 60});
+  clock.advance(0.05);
+  recorder.samplePointer();
+  publish({.hidden = true});
+  clock.advance(0.05);
+  recorder.samplePointer();
+  publish({.x = 320, .y = 240});
+  clock.advance(0.05);
+  recorder.samplePointer();
+  recorder.stop();
+
+  const RecordingMetadata events = recorder.metadata(10, {320, 240}, 1, 0);
+  const std::vector<CursorSample> expected = {
+      {0.2, {0.5, 0.5}, CursorKind::arrow},
+      {0.25, {0.25, 0.25}, CursorKind::arrow},
+      {0.35, {1, 1}, CursorKind::arrow},
+  };
+  ASSERT_EQ(events.cursorSamples.size(), expected.size());
+  for (std::size_t i = 0; i < expected.size(); ++i) {
+    EXPECT_NEAR(events.cursorSamples[i].t, expected[i].t, 1e-9) << i;
+    EXPECT_EQ(events.cursorSamples[i].position, expected[i].position) << i;
+  }
+}
+
+TEST(PortalPointerTrack, WithoutMetadataTheWaylandDesktopHasNoPointerAndNoInput) {
+  auto desktop = makeWaylandDesktop(
+      {.xwayland = std::make_unique<FakeDesktop>(), .pointer = std::make_shared<PortalPointer>(), .hasPortal = false});
+  EXPECT_FALSE(desktop->pointerLocation());
+  EXPECT_FALSE(desktop->canReadScreen());
+  EXPECT_FALSE(desktop->hasRawInput());
+  EXPECT_FALSE(desktop->monitorInput({}));
+}
+
+}  // namespace
+}  // namespace vx::PortalPointerTrackTests

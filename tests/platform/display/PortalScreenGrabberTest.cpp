@@ -1,0 +1,112 @@
+#include "platform/display/portal/PortalScreenGrabber.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/dispatch/ManualClock.h"
+#include "platform/display/portal/PortalError.h"
+#include "support/TestWayland.h"
+
+namespace vx {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::TestChooser;
+using testing::TestWaylandWindow;
+
+std::uint32_t rgbAt(const PixelBuffer& image, int x, int y) {
+  std::uint32_t value = 0;
+  std::memcpy(&value, image.bytes.data() + static_cast<std::ptrdiff_t>(y) * image.bytesPerRow + x * 4, 4);
+  return value & 0xffffff;
+}
+
+struct Tokens {
+  std::optional<std::string> stored;
+  PortalGrabOptions options() {
+    return {.busAddress = std::string(testing::testWaylandBus()),
+            .loadRestoreToken = [this] { return stored; },
+            .saveRestoreToken = [this](const std::string& token) { stored = token; }};
+  }
+};
+
+// Grabs until a complete frame satisfies `wanted`.
+template <typename Wanted>
+std::optional<ScreenFrame> grabUntil(FrameGrabber& grabber, TestWaylandWindow& window, int barX, Wanted wanted) {
+  for (auto deadline = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < deadline;
+       std::this_thread::sleep_for(10ms)) {
+    window.draw(barX);
+    auto frame = grabber.grab();
+    if (!frame) return std::nullopt;
+    if (frame->status == FrameStatus::complete && wanted(*frame->image)) return *frame;
+  }
+  return std::nullopt;
+}
+
+TEST(PortalScreenGrabber, TheMonitorScaledAndAnAreaCutFromItComeThroughAsFrames) {
+  VX_REQUIRE_TEST_WAYLAND();
+  testing::WaylandLock lock;
+  TestWaylandWindow window(0xffcc2020, 0xff2040e0);
+  ASSERT_TRUE(window.isOpen());
+  ManualClock clock;
+  auto pointer = std::make_shared<PortalPointer>();
+  Tokens tokens;
+  auto grabber = makePortalScreenGrabber(tokens.options(), clock, pointer);
+
+  const RectF output{0, 0, double(testing::testWaylandWidth), double(testing::testWaylandHeight)};
+  auto whole = grabber->open({.target = GrabTarget::area(output), .width = 640, .height = 360});
+  ASSERT_TRUE(whole) << whole.error().message();
+  ASSERT_TRUE(tokens.stored) << "the restore token was not kept";
+  clock.set(7s);
+  auto frame = grabUntil(**whole, window, 200, [](const PixelBuffer& image) {
+    return image.width == 640 && rgbAt(image, 120, 180) == 0x2040e0 && rgbAt(image, 20, 180) == 0xcc2020;
+  });
+  ASSERT_TRUE(frame) << "the window and its bar did not come through scaled to half";
+  EXPECT_EQ(frame->hostTime, 7s);
+  // Once nothing new reaches the output, the grabs are idle.
+  bool idle = false;
+  for (auto deadline = std::chrono::steady_clock::now() + 10s; !idle && std::chrono::steady_clock::now() < deadline;
+       std::this_thread::sleep_for(20ms)) {
+    const auto grabbed = (*whole)->grab();
+    ASSERT_TRUE(grabbed);
+    idle = grabbed->status == FrameStatus::idle;
+  }
+  EXPECT_TRUE(idle) << "a still output still gave new frames";
+  // Wlroots' portal draws the pointer into the pictures: no position comes from it.
+  EXPECT_FALSE(pointer->location());
+  whole->reset();
+
+  // The second session restores the first one's choice without asking, and crops the bar out.
+  // Wlroots' portal sends a new stream's first picture only once the output changes, so the window
+  // is drawn meanwhile.
+  const int asked = TestChooser::timesAsked();
+  auto area = [&] {
+    std::jthread painter([&](std::stop_token stop) {
+      for (int step = 0; !stop.stop_requested(); ++step) {
+        window.draw(500 + step % 2);
+        std::this_thread::sleep_for(16ms);
+      }
+    });
+    return grabber->open({.target = GrabTarget::area(RectF{500, 100, 80, 200}), .width = 80, .height = 200});
+  }();
+  ASSERT_TRUE(area) << area.error().message();
+  EXPECT_EQ(TestChooser::timesAsked(), asked);
+  auto cropped = grabUntil(**area, window, 500, [](const PixelBuffer& image) {
+    return rgbAt(image, 0, 0) == 0x2040e0 && rgbAt(image, 79, 199) == 0x2040e0;
+  });
+  EXPECT_TRUE(cropped) << "the area was not cut out of the monitor's stream";
+}
+
+TEST(PortalScreenGrabber, ARefusalInThePortalIsTheGrabsError) {
+  VX_REQUIRE_TEST_WAYLAND();
+  testing::WaylandLock lock;
+  ManualClock clock;
+  auto grabber = makePortalScreenGrabber({.busAddress = std::string(testing::testWaylandBus())}, clock,
+                                         std::make_shared<PortalPointer>());
+  TestChooser::setRefusing(true);
+  auto opened = grabber->open({.target = GrabTarget::area(RectF{0, 0, 100, 100}), .width = 100, .height = 100});
+  TestChooser::setRefusing(false);
+  ASSERT_FALSE(opened);
+  EXPECT_EQ(opened.error(), GrabError::screenCastFailed(PortalError::refused().message()));
+}
+
+}  // namespace
+}  // namespace vx

@@ -1,0 +1,164 @@
+#include "platform/media/pipewire/PipeWireStream.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/dispatch/ManualClock.h"
+#include "support/PipeWireProducer.h"
+
+namespace vx {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::PipeWireProducer;
+using testing::ProducedBuffer;
+using testing::ProducedCursor;
+using testing::ProducedRect;
+
+std::uint32_t pixelAt(const PixelBuffer& image, int x, int y) {
+  std::uint32_t value = 0;
+  std::memcpy(&value, image.bytes.data() + static_cast<std::ptrdiff_t>(y) * image.bytesPerRow + x * 4, 4);
+  return value;
+}
+
+// A producer of our own linked to the stream under test on the test daemon.
+struct LinkedStream {
+  explicit LinkedStream(int width = 320, int height = 240) : producer(width, height) {
+    const std::uint32_t node = producer.nodeID();
+    EXPECT_NE(node, 0u) << "the test producer got no node";
+    PipeWireStreamHandlers handlers;
+    handlers.onCursor = [this](const StreamCursor& cursor, std::chrono::nanoseconds time) {
+      std::lock_guard lock(mutex);
+      cursors.push_back({cursor, time});
+    };
+    auto opened = PipeWireStream::open({.remote = testing::testPipeWireRemote(), .nodeId = node}, clock, handlers);
+    EXPECT_TRUE(opened.has_value()) << (opened ? "" : opened.error().message());
+    if (opened) stream = std::move(*opened);
+    EXPECT_TRUE(producer.waitStreaming()) << "the stream never linked to the producer";
+  }
+
+  // Publishes and waits until the stream has seen `pictures` pictures and `cursorBuffers` buffers
+  // with cursor metadata in all.
+  void publishAndWait(const ProducedBuffer& buffer, std::uint64_t pictures, std::size_t cursorBuffers) {
+    ASSERT_TRUE(producer.publish(buffer));
+    for (auto deadline = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < deadline;) {
+      const auto picture = stream->latestPicture();
+      std::size_t seen = 0;
+      {
+        std::lock_guard lock(mutex);
+        seen = cursors.size();
+      }
+      if ((picture ? picture->sequence : 0) >= pictures && seen >= cursorBuffers) return;
+      std::this_thread::sleep_for(2ms);
+    }
+    FAIL() << "the stream did not receive what was published";
+  }
+
+  ManualClock clock;
+  PipeWireProducer producer;
+  std::unique_ptr<PipeWireStream> stream;
+  std::mutex mutex;
+  std::vector<std::pair<StreamCursor, std::chrono::nanoseconds>> cursors;
+};
+
+TEST(PipeWireStream, PicturesComeThroughWithTheirColoursCropAndHostTime) {
+  VX_REQUIRE_TEST_PIPEWIRE();
+  LinkedStream linked;
+  ASSERT_TRUE(linked.stream);
+  linked.clock.set(5s);
+  linked.publishAndWait({.colour = 0xffff0000, .rect = ProducedRect{100, 50, 20, 10, 0xff0000ff}}, 1, 1);
+  auto picture = linked.stream->latestPicture();
+  ASSERT_TRUE(picture);
+  EXPECT_EQ(linked.stream->format(), "BGRx");
+  EXPECT_EQ(picture->hostTime, 5s);
+  ASSERT_EQ(picture->image->width, 320);
+  ASSERT_EQ(picture->image->height, 240);
+  EXPECT_EQ(pixelAt(*picture->image, 0, 0), 0xffff0000u);
+  EXPECT_EQ(pixelAt(*picture->image, 105, 55), 0xff0000ffu);
+
+  // The producer's crop: only the rectangle's region comes through, at its own size.
+  linked.clock.set(6s);
+  linked.publishAndWait({.colour = 0xff00ff00, .rect = ProducedRect{100, 50, 20, 10, 0xff0000ff},
+                         .crop = ProducedRect{95, 45, 30, 20, 0}},
+                        2, 2);
+  picture = linked.stream->latestPicture();
+  EXPECT_EQ(picture->hostTime, 6s);
+  ASSERT_EQ(picture->image->width, 30);
+  ASSERT_EQ(picture->image->height, 20);
+  EXPECT_EQ(pixelAt(*picture->image, 0, 0), 0xff00ff00u);
+  EXPECT_EQ(pixelAt(*picture->image, 10, 10), 0xff0000ffu);
+}
+
+TEST(PipeWireStream, EmptyDamageAndPointerOnlyBuffersAreNoNewPicture) {
+  VX_REQUIRE_TEST_PIPEWIRE();
+  LinkedStream linked;
+  ASSERT_TRUE(linked.stream);
+  linked.publishAndWait({.colour = 0xffff0000}, 1, 1);
+  linked.publishAndWait({.colour = 0xff00ff00, .emptyDamage = true}, 1, 2);
+  linked.publishAndWait({.colour = 0xff00ff00, .cursor = ProducedCursor{.x = 3, .y = 4}, .pointerOnly = true}, 1, 3);
+  auto picture = linked.stream->latestPicture();
+  EXPECT_EQ(picture->sequence, 1u);
+  EXPECT_EQ(pixelAt(*picture->image, 0, 0), 0xffff0000u);
+  EXPECT_EQ(linked.stream->cursor().x, 3);
+  linked.publishAndWait({.colour = 0xff00ff00}, 2, 4);
+  EXPECT_EQ(pixelAt(*linked.stream->latestPicture()->image, 0, 0), 0xff00ff00u);
+}
+
+TEST(PipeWireStream, CursorMetadataGivesPositionsAtTheirTimesAndTheBitmapWhenItChanges) {
+  VX_REQUIRE_TEST_PIPEWIRE();
+  LinkedStream linked;
+  ASSERT_TRUE(linked.stream);
+  EXPECT_FALSE(linked.stream->cursor().visible);
+
+  linked.clock.set(10s);
+  linked.publishAndWait({.cursor = ProducedCursor{.x = 40, .y = 30, .sendsBitmap = true, .bitmapSide = 12,
+                                                  .bitmapColour = 0x80112233, .hotspotX = 2, .hotspotY = 5}},
+                        1, 1);
+  linked.clock.set(10s + 16ms);
+  linked.publishAndWait({.cursor = ProducedCursor{.x = 41, .y = 35}, .pointerOnly = true}, 1, 2);
+  linked.clock.set(10s + 33ms);
+  linked.publishAndWait({.cursor = ProducedCursor{.hidden = true}, .pointerOnly = true}, 1, 3);
+  linked.clock.set(10s + 50ms);
+  linked.publishAndWait({.cursor = ProducedCursor{.x = 7, .y = 8, .sendsBitmap = true, .bitmapSide = 4, .hotspotX = 1}},
+                        2, 4);
+
+  std::lock_guard lock(linked.mutex);
+  ASSERT_EQ(linked.cursors.size(), 4u);
+  const auto& [first, firstTime] = linked.cursors[0];
+  EXPECT_EQ(firstTime, 10s);
+  EXPECT_TRUE(first.visible);
+  EXPECT_EQ(std::pair(first.x, first.y), std::pair(40, 30));
+  EXPECT_EQ(std::pair(first.hotspotX, first.hotspotY), std::pair(2, 5));
+  ASSERT_TRUE(first.bitmap);
+  EXPECT_EQ(first.bitmap->width, 12);
+  EXPECT_EQ(pixelAt(*first.bitmap, 11, 11), 0x80112233u);
+  EXPECT_EQ(first.shape, 1u);
+
+  // A move without a new picture keeps the shape.
+  const auto& [moved, movedTime] = linked.cursors[1];
+  EXPECT_EQ(movedTime, 10s + 16ms);
+  EXPECT_TRUE(moved.visible);
+  EXPECT_EQ(std::pair(moved.x, moved.y), std::pair(41, 35));
+  EXPECT_EQ(moved.shape, 1u);
+  EXPECT_EQ(moved.bitmap, first.bitmap);
+
+  EXPECT_FALSE(linked.cursors[2].first.visible);
+  EXPECT_EQ(linked.cursors[2].second, 10s + 33ms);
+
+  const auto& [reshaped, reshapedTime] = linked.cursors[3];
+  EXPECT_EQ(reshapedTime, 10s + 50ms);
+  EXPECT_TRUE(reshaped.visible);
+  EXPECT_EQ(reshaped.shape, 2u);
+  EXPECT_EQ(reshaped.bitmap->width, 4);
+  EXPECT_EQ(reshaped.hotspotX, 1);
+}
+
+TEST(PipeWireStream, AMissingDaemonIsAClearError) {
+  ManualClock clock;
+  auto opened = PipeWireStream::open({.remote = "/nonexistent/pipewire-0", .nodeId = 1}, clock);
+  ASSERT_FALSE(opened.has_value());
+  EXPECT_EQ(opened.error(), PipeWireError::connectionFailed());
+  EXPECT_EQ(opened.error().message(), "Could not connect to PipeWire to receive the screen.");
+}
+
+}  // namespace
+}  // namespace vx
