@@ -49,6 +49,35 @@ double difference(const LumaPlane& before, const LumaPlane& after, const Area& a
   return static_cast<double>(sum) / static_cast<double>(count);
 }
 
+struct Best {
+  int dx = 0;
+  int dy = 0;
+  double difference = std::numeric_limits<double>::infinity();
+};
+
+// The shift of the area that matches best, coarse to fine: every second pixel and every second
+// shift up and down and across (pages scroll one way at a time), then every shift around the best
+// of those.
+Best bestShift(const LumaPlane& a, const LumaPlane& b, const Area& area, int farDown, int farAcross) {
+  Best coarse{0, 0, difference(a, b, area, 0, 0, 2)};
+  for (int dy = -farDown; dy <= farDown; dy += 2) {
+    const double d = difference(a, b, area, 0, dy, 2);
+    if (d < coarse.difference) coarse = {0, dy, d};
+  }
+  for (int dx = -farAcross; dx <= farAcross; dx += 2) {
+    const double d = difference(a, b, area, dx, 0, 2);
+    if (d < coarse.difference) coarse = {dx, 0, d};
+  }
+  Best best;
+  for (int dy = coarse.dy - 2; dy <= coarse.dy + 2; ++dy) {
+    for (int dx = coarse.dx - 2; dx <= coarse.dx + 2; ++dx) {
+      const double d = difference(a, b, area, dx, dy, 1);
+      if (d < best.difference) best = {dx, dy, d};
+    }
+  }
+  return best;
+}
+
 }  // namespace
 
 std::optional<PictureShift> shiftAround(const LumaPlane& a, const LumaPlane& b, const NormalizedRect& box) {
@@ -68,37 +97,30 @@ std::optional<PictureShift> shiftAround(const LumaPlane& a, const LumaPlane& b, 
                  std::clamp(static_cast<int>(std::floor(box.y * h)), 0, h),
                  std::clamp(static_cast<int>(std::ceil((box.x + box.width) * w)), 0, w),
                  std::clamp(static_cast<int>(std::ceil((box.y + box.height) * h)), 0, h)};
-  if (own.x1 > own.x0 && own.y1 > own.y0 && difference(a, b, own, 0, 0, 1) <= kStillDifference)
-    return PictureShift{};
+  const bool hasOwn = own.x1 > own.x0 && own.y1 > own.y0;
+  const double ownStill = hasOwn ? difference(a, b, own, 0, 0, 1) : std::numeric_limits<double>::infinity();
+  if (ownStill <= kStillDifference) return PictureShift{};
   const double still = difference(a, b, area, 0, 0, 1);
   if (still <= kStillDifference) return PictureShift{};
 
-  // Coarse to fine: every second pixel and every second shift up and down and across (pages
-  // scroll one way at a time), then every shift around the best of those.
   const int farDown = static_cast<int>(std::ceil(kFarthestDown * h));
   const int farAcross = static_cast<int>(std::ceil(kFarthestAcross * w));
-  int bestX = 0;
-  int bestY = 0;
-  double best = difference(a, b, area, 0, 0, 2);
-  for (int dy = -farDown; dy <= farDown; dy += 2) {
-    const double d = difference(a, b, area, 0, dy, 2);
-    if (d < best) best = d, bestY = dy;
+  const Best best = bestShift(a, b, area, farDown, farAcross);
+  if (best.difference <= kClearlyBetter * still) {
+    // Motion in a window beside the text (a page scrolling next to a terminal) fills most of its
+    // neighbourhood; the text itself moved only where the move explains its own pixels far better
+    // than standing still (the encoder's noise changes still pixels a little).
+    if (hasOwn && ownStill <= kOwnStillShare * difference(a, b, own, best.dx, best.dy, 1))
+      return PictureShift{};
+    return PictureShift{static_cast<double>(best.dx) / w, static_cast<double>(best.dy) / h};
   }
-  for (int dx = -farAcross; dx <= farAcross; dx += 2) {
-    const double d = difference(a, b, area, dx, 0, 2);
-    if (d < best) best = d, bestX = dx, bestY = 0;
+  // The neighbourhood moved in parts (a still window beside a scrolling one): the text's own
+  // pixels tell, when they matched best where they were.
+  if (hasOwn && own.x1 - own.x0 >= 4 && own.y1 - own.y0 >= 4) {
+    const Best mine = bestShift(a, b, own, farDown, farAcross);
+    if (std::abs(mine.dx) <= 1 && std::abs(mine.dy) <= 1) return PictureShift{};
   }
-  const int coarseX = bestX;
-  const int coarseY = bestY;
-  best = std::numeric_limits<double>::infinity();
-  for (int dy = coarseY - 2; dy <= coarseY + 2; ++dy) {
-    for (int dx = coarseX - 2; dx <= coarseX + 2; ++dx) {
-      const double d = difference(a, b, area, dx, dy, 1);
-      if (d < best) best = d, bestX = dx, bestY = dy;
-    }
-  }
-  if (!(best <= kClearlyBetter * still)) return std::nullopt;
-  return PictureShift{static_cast<double>(bestX) / w, static_cast<double>(bestY) / h};
+  return std::nullopt;
 }
 
 }  // namespace vx::RedactionScanner::Motion
