@@ -49,6 +49,9 @@ double difference(const LumaPlane& before, const LumaPlane& after, const Area& a
   return static_cast<double>(sum) / static_cast<double>(count);
 }
 
+// Shifts in pixels, each way, that a still text's own pixels match far worse than none.
+constexpr int kOffShifts[] = {2, 4};
+
 struct Best {
   int dx = 0;
   int dy = 0;
@@ -100,26 +103,24 @@ std::optional<PictureShift> shiftAround(const LumaPlane& a, const LumaPlane& b, 
   const bool hasOwn = own.x1 > own.x0 && own.y1 > own.y0;
   const double ownStill = hasOwn ? difference(a, b, own, 0, 0, 1) : std::numeric_limits<double>::infinity();
   if (ownStill <= kStillDifference) return PictureShift{};
+  // Motion in a window beside the text (a page scrolling next to a terminal) may fill much of its
+  // neighbourhood: the text stood still when its own pixels, changed a little by the encoder's
+  // noise, match where they were far better than a few pixels off.
+  if (hasOwn) {
+    double off = std::numeric_limits<double>::infinity();
+    for (const int d : kOffShifts) {
+      off = std::min({off, difference(a, b, own, d, 0, 1), difference(a, b, own, -d, 0, 1),
+                      difference(a, b, own, 0, d, 1), difference(a, b, own, 0, -d, 1)});
+    }
+    if (ownStill <= kOwnStillShare * off) return PictureShift{};
+  }
   const double still = difference(a, b, area, 0, 0, 1);
   if (still <= kStillDifference) return PictureShift{};
 
-  const int farDown = static_cast<int>(std::ceil(kFarthestDown * h));
-  const int farAcross = static_cast<int>(std::ceil(kFarthestAcross * w));
-  const Best best = bestShift(a, b, area, farDown, farAcross);
-  if (best.difference <= kClearlyBetter * still) {
-    // Motion in a window beside the text (a page scrolling next to a terminal) fills most of its
-    // neighbourhood; the text itself moved only where the move explains its own pixels far better
-    // than standing still (the encoder's noise changes still pixels a little).
-    if (hasOwn && ownStill <= kOwnStillShare * difference(a, b, own, best.dx, best.dy, 1))
-      return PictureShift{};
+  const Best best = bestShift(a, b, area, static_cast<int>(std::ceil(kFarthestDown * h)),
+                              static_cast<int>(std::ceil(kFarthestAcross * w)));
+  if (best.difference <= kClearlyBetter * still)
     return PictureShift{static_cast<double>(best.dx) / w, static_cast<double>(best.dy) / h};
-  }
-  // The neighbourhood moved in parts (a still window beside a scrolling one): the text's own
-  // pixels tell, when they matched best where they were.
-  if (hasOwn && own.x1 - own.x0 >= 4 && own.y1 - own.y0 >= 4) {
-    const Best mine = bestShift(a, b, own, farDown, farAcross);
-    if (std::abs(mine.dx) <= 1 && std::abs(mine.dy) <= 1) return PictureShift{};
-  }
   return std::nullopt;
 }
 

@@ -47,8 +47,8 @@ inline constexpr double kFarthestAcross = 0.1;
 inline constexpr double kClearlyBetter = 0.6;
 // A neighbourhood whose pixels differ by at most this much on average (luma, 0…255) stood still.
 inline constexpr double kStillDifference = 2.0;
-// A text whose own pixels differ from the earlier frame's at most this share as much as they
-// differ from the move found around it stood still: the move was beside it.
+// A text whose own pixels differ from the earlier frame's at most this share as much as they do
+// a few pixels off stood still: what moved was beside it.
 inline constexpr double kOwnStillShare = 0.3;
 
 // How the picture around `box` moved from `before` to `after` (frames of one size): none when
