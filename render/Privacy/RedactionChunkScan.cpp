@@ -185,13 +185,14 @@ std::expected<Result, RedactionScanError> scanChunk(const TimeRange& chunk, Fram
       // recognition before may have read it wrong: its first frame is looked for.
       if (previousFrame) {
         std::optional<Motion::LumaPlane> seen;
+        std::optional<LookBack::EarlierFrames> earlier;
         for (RedactionSighting& s : here) {
           const bool known = std::any_of(previous.begin(), previous.end(), [&](const RedactionSighting& p) {
             return p.textHash == s.textHash || RedactionRectMath::intersectionOverUnion(p.rect, s.rect) > 0;
           });
           if (known) continue;
-          if (!seen) seen.emplace(*frame);
-          auto appeared = LookBack::appearance(source, *seen, s.rect, t, step, 0);
+          if (!seen) seen.emplace(*frame), earlier.emplace(source);
+          auto appeared = LookBack::appearance(*earlier, *seen, s.rect, t, step, 0);
           if (!appeared) return std::unexpected(RedactionScanError::recording(appeared.error()));
           if (*appeared < t) s.appeared = *appeared;
         }

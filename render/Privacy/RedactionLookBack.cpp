@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 namespace vx::RedactionScanner::LookBack {
@@ -61,37 +62,54 @@ bool showsPartOf(const Motion::LumaPlane& seen, const Motion::LumaPlane& earlier
          static_cast<double>(other) <= kOtherShare * static_cast<double>(earlierInk);
 }
 
-std::expected<double, ExportError> appearance(FrameSource& source, const Motion::LumaPlane& seen,
+std::expected<std::shared_ptr<const Motion::LumaPlane>, ExportError> EarlierFrames::at(double t) {
+  if (const auto known = stepped_.find(t); known != stepped_.end()) return known->second;
+  auto plane = readOn(t);
+  if (plane) stepped_.emplace(t, *plane);
+  return plane;
+}
+
+std::expected<std::shared_ptr<const Motion::LumaPlane>, ExportError> EarlierFrames::readOn(double t) {
+  auto frame = source_.frame(t);
+  if (!frame) return std::unexpected(frame.error());
+  if (!*frame) return nullptr;
+  // Times within one frame give its picture again.
+  if (*frame != lastPicture_) {
+    lastPicture_ = *frame;
+    lastPlane_ = std::make_shared<const Motion::LumaPlane>(**frame);
+  }
+  return lastPlane_;
+}
+
+std::expected<double, ExportError> appearance(EarlierFrames& frames, const Motion::LumaPlane& seen,
                                               const NormalizedRect& box, double seenAt, double step,
                                               double earliest) {
-  const auto shows = [&](double t) -> std::expected<bool, ExportError> {
-    auto frame = source.frame(t);
-    if (!frame) return std::unexpected(frame.error());
-    return *frame && showsPartOf(seen, Motion::LumaPlane(**frame), box);
+  const auto shows = [&](const std::shared_ptr<const Motion::LumaPlane>& plane) {
+    return plane && showsPartOf(seen, *plane, box);
   };
   double present = seenAt;
-  double absent = present;
-  bool found = false;
+  std::optional<double> absent;
   step = std::max(step, kResolution);
   for (int i = 1; i <= kMostSteps && present > earliest; ++i) {
     const double t = std::max(earliest, seenAt - i * step);
-    auto here = shows(t);
-    if (!here) return std::unexpected(here.error());
-    if (!*here) {
+    auto plane = frames.at(t);
+    if (!plane) return std::unexpected(plane.error());
+    if (!shows(*plane)) {
       absent = t;
-      found = true;
       break;
     }
     present = t;
   }
-  if (!found) return present;
-  while (present - absent > kResolution) {
-    const double middle = (present + absent) / 2;
-    auto here = shows(middle);
-    if (!here) return std::unexpected(here.error());
-    (*here ? present : absent) = middle;
+  if (!absent) return present;
+  // Forward from where the text was not yet: the movie is read on, not sought.
+  double before = *absent;
+  for (double t = *absent + kResolution; t < present; t += kResolution) {
+    auto plane = frames.readOn(t);
+    if (!plane) return std::unexpected(plane.error());
+    if (shows(*plane)) return before;
+    before = t;
   }
-  return absent;
+  return before;
 }
 
 }  // namespace vx::RedactionScanner::LookBack

@@ -5,6 +5,8 @@
 // did not read its rows.
 
 #include <expected>
+#include <map>
+#include <memory>
 
 #include "core/Util/NormalizedRect.h"
 #include "render/Export/ExportError.h"
@@ -22,10 +24,28 @@ inline constexpr int kMostSteps = 8;
 // the text's ink in its place and little ink of anything other.
 bool showsPartOf(const Motion::LumaPlane& seen, const Motion::LumaPlane& earlier, const NormalizedRect& box);
 
-// A time at most kResolution before the first frame of `source` that showed part of the text in
-// `box` of `seen` (the frame at `seenAt`), not before `earliest`: the frames `step` apart back from
-// `seenAt` while they show it, then the last step halved down to kResolution.
-std::expected<double, ExportError> appearance(FrameSource& source, const Motion::LumaPlane& seen,
+// The earlier frames of one recognition's look back, shared by the texts it found new: the
+// pictures at the times stepped back to, each converted once.
+class EarlierFrames {
+ public:
+  explicit EarlierFrames(FrameSource& source) : source_(source) {}
+  // The picture on screen at `t`; null when none has been decoded for it.
+  std::expected<std::shared_ptr<const Motion::LumaPlane>, ExportError> at(double t);
+  // The same, read on from the frames read before, not kept for the other texts.
+  std::expected<std::shared_ptr<const Motion::LumaPlane>, ExportError> readOn(double t);
+
+ private:
+  FrameSource& source_;
+  std::map<double, std::shared_ptr<const Motion::LumaPlane>> stepped_;
+  std::shared_ptr<const PixelBuffer> lastPicture_;
+  std::shared_ptr<const Motion::LumaPlane> lastPlane_;
+};
+
+// A time at most kResolution before the first frame that showed part of the text in `box` of
+// `seen` (the frame at `seenAt`), not before `earliest`: the frames `step` apart back from `seenAt`
+// while they show it, then the frames of the last step read forward, kResolution apart, up to the
+// first that does.
+std::expected<double, ExportError> appearance(EarlierFrames& frames, const Motion::LumaPlane& seen,
                                               const NormalizedRect& box, double seenAt, double step,
                                               double earliest);
 

@@ -102,15 +102,21 @@ TEST(RedactionLookBack, FindsTheFirstFrameThatShowedTheText) {
   };
   for (const Case& c : cases) {
     TimedPictures source(c.movie);
-    const auto at = appearance(source, seen, kBox, c.seenAt, 0.25, c.earliest);
+    RedactionScanner::LookBack::EarlierFrames frames(source);
+    const auto at = appearance(frames, seen, kBox, c.seenAt, 0.25, c.earliest);
     ASSERT_TRUE(at) << c.name;
     EXPECT_GE(*at, c.from - 1e-9) << c.name;
     EXPECT_LE(*at, c.to + 1e-9) << c.name;
-    EXPECT_LE(source.reads, 8 + 7) << c.name << ": steps back and halvings of one step";
+    EXPECT_LE(source.reads, 8 + 0.25 / kResolution) << c.name << ": steps back and the frames of one step";
+    // A second text found new at the same recognition steps back to the same frames.
+    const int reads = source.reads;
+    ASSERT_TRUE(appearance(frames, seen, kBox, c.seenAt, 0.25, c.earliest)) << c.name;
+    EXPECT_LE(source.reads - reads, 0.25 / kResolution) << c.name;
   }
   TimedPictures broken([&](double) { return full; });
   broken.failBefore = 1.0;
-  EXPECT_FALSE(appearance(broken, seen, kBox, 1.6, 0.25, 0)) << "a read failure";
+  RedactionScanner::LookBack::EarlierFrames frames(broken);
+  EXPECT_FALSE(appearance(frames, seen, kBox, 1.6, 0.25, 0)) << "a read failure";
 }
 
 }  // namespace redaction_look_back_tests
