@@ -52,35 +52,6 @@ double difference(const LumaPlane& before, const LumaPlane& after, const Area& a
 // Shifts in pixels, each way, that a still text's own pixels match far worse than none.
 constexpr int kOffShifts[] = {2, 4};
 
-struct Best {
-  int dx = 0;
-  int dy = 0;
-  double difference = std::numeric_limits<double>::infinity();
-};
-
-// The shift of the area that matches best, coarse to fine: every second pixel and every second
-// shift up and down and across (pages scroll one way at a time), then every shift around the best
-// of those.
-Best bestShift(const LumaPlane& a, const LumaPlane& b, const Area& area, int farDown, int farAcross) {
-  Best coarse{0, 0, difference(a, b, area, 0, 0, 2)};
-  for (int dy = -farDown; dy <= farDown; dy += 2) {
-    const double d = difference(a, b, area, 0, dy, 2);
-    if (d < coarse.difference) coarse = {0, dy, d};
-  }
-  for (int dx = -farAcross; dx <= farAcross; dx += 2) {
-    const double d = difference(a, b, area, dx, 0, 2);
-    if (d < coarse.difference) coarse = {dx, 0, d};
-  }
-  Best best;
-  for (int dy = coarse.dy - 2; dy <= coarse.dy + 2; ++dy) {
-    for (int dx = coarse.dx - 2; dx <= coarse.dx + 2; ++dx) {
-      const double d = difference(a, b, area, dx, dy, 1);
-      if (d < best.difference) best = {dx, dy, d};
-    }
-  }
-  return best;
-}
-
 }  // namespace
 
 std::optional<PictureShift> shiftAround(const LumaPlane& a, const LumaPlane& b, const NormalizedRect& box) {
@@ -117,11 +88,32 @@ std::optional<PictureShift> shiftAround(const LumaPlane& a, const LumaPlane& b, 
   const double still = difference(a, b, area, 0, 0, 1);
   if (still <= kStillDifference) return PictureShift{};
 
-  const Best best = bestShift(a, b, area, static_cast<int>(std::ceil(kFarthestDown * h)),
-                              static_cast<int>(std::ceil(kFarthestAcross * w)));
-  if (best.difference <= kClearlyBetter * still)
-    return PictureShift{static_cast<double>(best.dx) / w, static_cast<double>(best.dy) / h};
-  return std::nullopt;
+  // Coarse to fine: every second pixel and every second shift up and down and across (pages
+  // scroll one way at a time), then every shift around the best of those.
+  const int farDown = static_cast<int>(std::ceil(kFarthestDown * h));
+  const int farAcross = static_cast<int>(std::ceil(kFarthestAcross * w));
+  int bestX = 0;
+  int bestY = 0;
+  double best = difference(a, b, area, 0, 0, 2);
+  for (int dy = -farDown; dy <= farDown; dy += 2) {
+    const double d = difference(a, b, area, 0, dy, 2);
+    if (d < best) best = d, bestY = dy;
+  }
+  for (int dx = -farAcross; dx <= farAcross; dx += 2) {
+    const double d = difference(a, b, area, dx, 0, 2);
+    if (d < best) best = d, bestX = dx, bestY = 0;
+  }
+  const int coarseX = bestX;
+  const int coarseY = bestY;
+  best = std::numeric_limits<double>::infinity();
+  for (int dy = coarseY - 2; dy <= coarseY + 2; ++dy) {
+    for (int dx = coarseX - 2; dx <= coarseX + 2; ++dx) {
+      const double d = difference(a, b, area, dx, dy, 1);
+      if (d < best) best = d, bestX = dx, bestY = dy;
+    }
+  }
+  if (!(best <= kClearlyBetter * still)) return std::nullopt;
+  return PictureShift{static_cast<double>(bestX) / w, static_cast<double>(bestY) / h};
 }
 
 }  // namespace vx::RedactionScanner::Motion
