@@ -4,7 +4,9 @@
 
 #include <cstddef>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 #include "core/Metadata/Hashing.h"
 #include "core/Privacy/SensitiveKind.h"
@@ -18,6 +20,12 @@ struct RedactionSighting {
   SensitiveKind kind = SensitiveKind::custom;
   std::string textHash;
   std::string label;
+  // The hashes of other readings of this place on the same frame (a misread character): one item
+  // with this one.
+  std::vector<std::string> alsoRead;
+  // For a text new on screen: the earliest source time from which the picture under its box
+  // already showed it (or the part of it drawn first), where the scan looked back for it.
+  std::optional<double> appeared;
 
   bool operator==(const RedactionSighting&) const = default;
 };
@@ -33,6 +41,8 @@ struct std::hash<vx::RedactionSighting> {
     combine(seed, std::hash<vx::SensitiveKind>{}(s.kind));
     combine(seed, ofText(s.textHash));
     combine(seed, ofText(s.label));
+    for (const std::string& h : s.alsoRead) combine(seed, ofText(h));
+    if (s.appeared) combine(seed, ofDouble(*s.appeared));
     return seed;
   }
 };

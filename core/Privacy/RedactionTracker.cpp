@@ -34,11 +34,24 @@ bool compatible(SensitiveKind a, SensitiveKind b) { return a == b || (isKeyLike(
 constexpr double kStill = 1e-9;
 // A box within another of a compatible kind up to this much (unit coordinates) is the same text.
 constexpr double kReadingSlack = 0.002;
+// Two readings of different texts are of one place when the overlap holds this share of the
+// smaller box: texts side by side overlap by a sliver at most.
+constexpr double kSamePlaceShare = 0.85;
 // A missed text moves with a neighbour no farther away than this (unit coordinates, centres).
 constexpr double kNeighbourReach = 0.25;
 
 double centreDistance(const NormalizedRect& a, const NormalizedRect& b) {
   return std::hypot((a.x + a.width / 2) - (b.x + b.width / 2), (a.y + a.height / 2) - (b.y + b.height / 2));
+}
+
+// The overlap's area over the smaller rectangle's, 0…1.
+double overlapOfSmaller(const NormalizedRect& a, const NormalizedRect& b) {
+  const double w =
+      std::max(0.0, std::min(RedactionRectMath::maxX(a), RedactionRectMath::maxX(b)) - std::max(a.x, b.x));
+  const double h =
+      std::max(0.0, std::min(RedactionRectMath::maxY(a), RedactionRectMath::maxY(b)) - std::max(a.y, b.y));
+  const double smaller = std::min(a.width * a.height, b.width * b.height);
+  return smaller > 0 ? w * h / smaller : 0;
 }
 
 // A score in (0, 1) that is higher the nearer two rectangles' centres lie.
@@ -65,6 +78,9 @@ void take(RedactionTracker::Building& b, const RedactionSighting& s, double t) {
   } else {
     ++it->second;
   }
+  for (const std::string& h : s.alsoRead)
+    if (!b.holds(h)) b.hashes.emplace_back(h, 0);
+  if (s.appeared && (!b.appeared || *s.appeared < *b.appeared)) b.appeared = s.appeared;
   b.misses = 0;
   // A secret gives way to any other kind and a token to any but a secret, never back.
   if ((s.kind != SensitiveKind::secret && b.kind == SensitiveKind::secret) ||
@@ -74,7 +90,10 @@ void take(RedactionTracker::Building& b, const RedactionSighting& s, double t) {
 }
 
 RedactionTracker::Building opened(const RedactionSighting& s, double t) {
-  return {s.kind, s.label, {{s.textHash, 1}}, {{t, s.rect}}, 0};
+  RedactionTracker::Building b{s.kind, s.label, {{s.textHash, 1}}, {{t, s.rect}}, 0, s.appeared};
+  for (const std::string& h : s.alsoRead)
+    if (!b.holds(h)) b.hashes.emplace_back(h, 0);
+  return b;
 }
 
 // Where the text of `open[missed]` has likely gone at the examined time just linked: moved as its
@@ -155,22 +174,39 @@ double RedactionTracker::extendForTyping(double defaultStart, double firstSeen) 
 
 std::vector<RedactionSighting> RedactionTracker::readOnce(std::vector<RedactionSighting> group) {
   std::vector<RedactionSighting> out;
+  // `into` stands for `other` too: it lists the other's readings and keeps the earlier appearance.
+  const auto absorb = [](RedactionSighting& into, const RedactionSighting& other) {
+    const auto add = [&](const std::string& h) {
+      if (h != into.textHash &&
+          std::find(into.alsoRead.begin(), into.alsoRead.end(), h) == into.alsoRead.end())
+        into.alsoRead.push_back(h);
+    };
+    add(other.textHash);
+    for (const std::string& h : other.alsoRead) add(h);
+    if (other.appeared && (!into.appeared || *other.appeared < *into.appeared))
+      into.appeared = other.appeared;
+  };
   for (RedactionSighting& s : group) {
     const auto same = std::find_if(out.begin(), out.end(), [&](const RedactionSighting& o) {
       if (!compatible(o.kind, s.kind)) return false;
       if (o.textHash == s.textHash) return RedactionRectMath::intersectionOverUnion(o.rect, s.rect) > 0;
-      // Two readings of one place, one with its line's decoration, that tell the text apart by a
-      // misread character.
-      if (o.rect == s.rect) return false;
+      // Two readings of one place that tell the text apart by a misread character (8 for g): one
+      // box within the other (one with its line's decoration) or the two nearly the same.
       return RedactionRectMath::contains(o.rect, s.rect, kReadingSlack) ||
-             RedactionRectMath::contains(s.rect, o.rect, kReadingSlack);
+             RedactionRectMath::contains(s.rect, o.rect, kReadingSlack) ||
+             overlapOfSmaller(o.rect, s.rect) >= kSamePlaceShare;
     });
     if (same == out.end()) {
       out.push_back(std::move(s));
-    } else if (RedactionRectMath::contains(same->rect, s.rect, kReadingSlack)) {
-      *same = std::move(s);  // the tighter box is the text's, the other holds its line's decoration
-    } else if (!RedactionRectMath::contains(s.rect, same->rect, kReadingSlack)) {
-      same->rect = RedactionRectMath::united(same->rect, s.rect);
+    } else if (RedactionRectMath::contains(same->rect, s.rect, kReadingSlack) &&
+               !RedactionRectMath::contains(s.rect, same->rect, kReadingSlack)) {
+      // The tighter box is the text's, the other holds its line's decoration.
+      absorb(s, *same);
+      *same = std::move(s);
+    } else {
+      if (!RedactionRectMath::contains(s.rect, same->rect, kReadingSlack))
+        same->rect = RedactionRectMath::united(same->rect, s.rect);
+      absorb(*same, s);
     }
   }
   return out;
@@ -317,7 +353,10 @@ std::vector<RedactionTrack> RedactionTracker::tracks(std::span<const RedactionSi
     const double last = b.keyframes.back().t;
     const auto before = std::lower_bound(scanTimes.begin(), scanTimes.end(), first - kTimeSlack);
     const double defaultStart = before == scanTimes.begin() ? 0 : *std::prev(before);
-    const double start = std::max(0.0, extendForTyping(defaultStart, first));
+    // A text that the scan saw appear between two examinations is covered from its first frame,
+    // even where the examination before its first sighting read it wrong.
+    const double start =
+        std::max(0.0, std::min(extendForTyping(defaultStart, first), b.appeared.value_or(defaultStart)));
     const auto after = std::upper_bound(scanTimes.begin(), scanTimes.end(), last + kTimeSlack);
     const double next = after == scanTimes.end() ? duration : *after;
     const double end = std::max({last, next, start});

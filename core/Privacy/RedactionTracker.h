@@ -47,6 +47,7 @@ struct RedactionTracker {
     std::vector<std::pair<std::string, int>> hashes;
     std::vector<RedactionKeyframe> keyframes;  // one per matched examined time
     int misses = 0;                            // examined times in a row without a match
+    std::optional<double> appeared;            // the earliest appearance its sightings tell of
 
     bool holds(const std::string& hash) const;
     bool operator==(const Building&) const = default;
@@ -86,10 +87,11 @@ struct RedactionTracker {
 
   // The sightings of one examined time with each item once. Sightings of compatible kinds are one
   // text read twice (a line and its frame, two segmentations of one line) when they carry one
-  // hash and their boxes overlap, or when one box lies within the other (a misread character
-  // tells the hashes apart): the sighting whose box lies within the other's stands for both (its
-  // reading is the text's own, the other's may take in the decoration), and boxes that only
-  // overlap are joined. In the order first seen.
+  // hash and their boxes overlap, or when one box lies within the other or nearly covers it (a
+  // misread character tells the hashes apart): the sighting whose box lies within the other's
+  // stands for both (its reading is the text's own, the other's may take in the decoration), and
+  // boxes that only overlap are joined. The one kept lists the others' hashes, so that a track
+  // of the item holds every reading of it. In the order first seen.
   static std::vector<RedactionSighting> readOnce(std::vector<RedactionSighting> group);
 
   // Drops the keyframes that a straight line between their neighbours reproduces within 0.005 and

@@ -134,9 +134,13 @@ std::vector<RedactionSighting> sightings(std::span<const RecognizedLine> lines, 
   for (const RecognizedLine& line : lines) {
     for (const SensitiveMatch& match : reading.classifier.matches(foldMisreadDigests(line.text))) {
       const RectF box = matchBox(match.range, line).value_or(line.box);
-      out.push_back({t, normalized(box, frameSize), match.kind,
+      out.push_back({t,
+                     normalized(box, frameSize),
+                     match.kind,
                      SensitiveText::hash(match.value, reading.fingerprintKey),
-                     SensitiveText::label(match.value, match.kind)});
+                     SensitiveText::label(match.value, match.kind),
+                     {},
+                     std::nullopt});
     }
   }
 
@@ -164,8 +168,13 @@ std::vector<RedactionSighting> sightings(std::span<const RecognizedLine> lines, 
       return RedactionRectMath::intersectionOverUnion(s.rect, v) > kCaptionDuplicateOverlap;
     });
     if (reported) continue;
-    out.push_back({t, v, SensitiveKind::secret, SensitiveText::hash(text, reading.fingerprintKey),
-                   SensitiveText::label(text, SensitiveKind::secret)});
+    out.push_back({t,
+                   v,
+                   SensitiveKind::secret,
+                   SensitiveText::hash(text, reading.fingerprintKey),
+                   SensitiveText::label(text, SensitiveKind::secret),
+                   {},
+                   std::nullopt});
   }
   return out;
 }

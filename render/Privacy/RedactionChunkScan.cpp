@@ -4,6 +4,8 @@
 #include <cmath>
 #include <limits>
 
+#include "core/Privacy/RedactionRectMath.h"
+#include "render/Privacy/RedactionLookBack.h"
 #include "render/Privacy/RedactionMotion.h"
 #include "render/Privacy/RedactionScanner.h"
 #include "render/Privacy/RedactionThumbnail.h"
@@ -179,6 +181,22 @@ std::expected<Result, RedactionScanError> scanChunk(const TimeRange& chunk, Fram
       if (rows.isWhole()) lastFullRecognition = t;
       here = recognise(*frame, rows, t, recognizer, reading);
       ++out.recognitions;
+      // A text new in its place may have come on screen well before this sample, and the
+      // recognition before may have read it wrong: its first frame is looked for.
+      if (previousFrame) {
+        std::optional<Motion::LumaPlane> seen;
+        std::optional<LookBack::EarlierFrames> earlier;
+        for (RedactionSighting& s : here) {
+          const bool known = std::any_of(previous.begin(), previous.end(), [&](const RedactionSighting& p) {
+            return p.textHash == s.textHash || RedactionRectMath::intersectionOverUnion(p.rect, s.rect) > 0;
+          });
+          if (known) continue;
+          if (!seen) seen.emplace(*frame), earlier.emplace(source);
+          auto appeared = LookBack::appearance(*earlier, *seen, s.rect, t, step, 0);
+          if (!appeared) return std::unexpected(RedactionScanError::recording(appeared.error()));
+          if (*appeared < t) s.appeared = *appeared;
+        }
+      }
       out.examinations.push_back({t, rows});
       const std::vector<RedactionSighting> read = here;
       for (const RedactionSighting& s : previous) {

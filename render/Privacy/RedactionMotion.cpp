@@ -49,6 +49,9 @@ double difference(const LumaPlane& before, const LumaPlane& after, const Area& a
   return static_cast<double>(sum) / static_cast<double>(count);
 }
 
+// Shifts in pixels, each way, that a still text's own pixels match far worse than none.
+constexpr int kOffShifts[] = {2, 4};
+
 }  // namespace
 
 std::optional<PictureShift> shiftAround(const LumaPlane& a, const LumaPlane& b, const NormalizedRect& box) {
@@ -68,8 +71,20 @@ std::optional<PictureShift> shiftAround(const LumaPlane& a, const LumaPlane& b, 
                  std::clamp(static_cast<int>(std::floor(box.y * h)), 0, h),
                  std::clamp(static_cast<int>(std::ceil((box.x + box.width) * w)), 0, w),
                  std::clamp(static_cast<int>(std::ceil((box.y + box.height) * h)), 0, h)};
-  if (own.x1 > own.x0 && own.y1 > own.y0 && difference(a, b, own, 0, 0, 1) <= kStillDifference)
-    return PictureShift{};
+  const bool hasOwn = own.x1 > own.x0 && own.y1 > own.y0;
+  const double ownStill = hasOwn ? difference(a, b, own, 0, 0, 1) : std::numeric_limits<double>::infinity();
+  if (ownStill <= kStillDifference) return PictureShift{};
+  // Motion in a window beside the text (a page scrolling next to a terminal) may fill much of its
+  // neighbourhood: the text stood still when its own pixels, changed a little by the encoder's
+  // noise, match where they were far better than a few pixels off.
+  if (hasOwn) {
+    double off = std::numeric_limits<double>::infinity();
+    for (const int d : kOffShifts) {
+      off = std::min({off, difference(a, b, own, d, 0, 1), difference(a, b, own, -d, 0, 1),
+                      difference(a, b, own, 0, d, 1), difference(a, b, own, 0, -d, 1)});
+    }
+    if (ownStill <= kOwnStillShare * off) return PictureShift{};
+  }
   const double still = difference(a, b, area, 0, 0, 1);
   if (still <= kStillDifference) return PictureShift{};
 

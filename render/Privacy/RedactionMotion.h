@@ -47,10 +47,14 @@ inline constexpr double kFarthestAcross = 0.1;
 inline constexpr double kClearlyBetter = 0.6;
 // A neighbourhood whose pixels differ by at most this much on average (luma, 0…255) stood still.
 inline constexpr double kStillDifference = 2.0;
+// A text whose own pixels differ from the earlier frame's at most this share as much as they do
+// a few pixels off stood still: what moved was beside it.
+inline constexpr double kOwnStillShare = 0.3;
 
 // How the picture around `box` moved from `before` to `after` (frames of one size): none when
 // the move cannot be told (the neighbourhood changed beyond any shift of it), a zero shift when the
-// box itself or all of its neighbourhood stood still. Moves are whole pixels, up and down or
+// box itself or all of its neighbourhood stood still, or when the box's own pixels show that what
+// moved was beside it. Moves are whole pixels, up and down or
 // across, with two pixels of play the other way.
 std::optional<PictureShift> shiftAround(const LumaPlane& before, const LumaPlane& after,
                                         const NormalizedRect& box);

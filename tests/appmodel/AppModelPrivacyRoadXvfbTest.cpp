@@ -1,5 +1,6 @@
-// The privacy scan seen from outside, on the tests' X server: a window with seven secrets beside
-// ordinary text (one page scrolling, one token appearing late) recorded through the recording road,
+// The privacy scan seen from outside, on the tests' X server: a window with eight secrets beside
+// ordinary text (one page scrolling beside a pane that stands still, one token printed late between
+// two of the scan's samples) recorded through the recording road,
 // scanned by the model's job with its defaults and exported to an MP4 by the export job. Every
 // exported frame is compared with the recording: each secret shown is under a cover, every ordinary
 // text reads as it was recorded. The covers themselves are checked at every frame time: switching
@@ -50,6 +51,9 @@ constexpr double kClearance = 8;
 // Times of the scene around the page's scroll, with room for the recording's start.
 constexpr double kBeforeScroll = 3.1;
 constexpr double kAfterScroll = 5.0;
+
+// Whether the page is scrolling in the picture drawn for `at`.
+bool scrolling(double at) { return PrivacyRoadScene::scroll(at) > 0 && PrivacyRoadScene::scroll(at) < 40; }
 
 // A grey picture of a frame: one luma byte per pixel.
 struct Luma {
@@ -221,9 +225,9 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
   const std::string asset = project.timeline.clips.front().asset;
   const fs::path recording = m.package->value().assetURL(asset);
 
-  // The items: three keys and a password, an e-mail, a card and a phone number, each counted once.
+  // The items: three keys and a password, two e-mails, a card and a phone number, each counted once.
   EXPECT_EQ(ProjectRedactions::redactionSummary(project),
-            "3 API keys \u00B7 1 card number \u00B7 1 email \u00B7 1 phone number \u00B7 1 secret")
+            "3 API keys \u00B7 2 emails \u00B7 1 card number \u00B7 1 phone number \u00B7 1 secret")
       << describe(project.redactions);
 
   // The recording read back: what each frame shows, by the tick written into it.
@@ -315,6 +319,10 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
   std::map<std::string, std::vector<std::string>> shownSecrets;
   std::map<std::string, std::vector<int>> hiddenTexts;
   int checked = 0;
+  // The frames that show the late token's first characters, and those of the scroll that the
+  // pane beside the page was checked in.
+  int tokenPartChecked = 0;
+  std::map<std::string, int> checkedInScroll;
   for (int k = 0; k < frames; ++k) {
     auto frame = (*exportedFrames)->frame((k + 0.5) / kFps);
     ASSERT_TRUE(frame && *frame) << "exported frame " << k;
@@ -334,16 +342,22 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
             hiddenTexts[text.name + " (before it)"].push_back(k);
         if (original->second.sharpest(*box) < kEdge) continue;  // not legible in the recording either
         ++checked;
+        if (text.whole > 0 && at < text.whole) ++tokenPartChecked;
+        if (text.name.starts_with("pane") && scrolling(at)) ++checkedInScroll[text.name];
         if (out.sharpest(*box) > kSmooth)
           shownSecrets[text.name].push_back(
               fmt::format("frame {} (tick {}, box {}, covers {})", k, *tick, pixels(normalized(*box)),
                           describe(ProjectRedactions::activeRedactions(project, (k + 0.5) / kFps, asset))));
       } else if (!text.onPage || at <= kBeforeScroll || at >= kAfterScroll) {
+        if (text.name.starts_with("pane") && scrolling(at)) ++checkedInScroll[text.name];
         if (out.meanDifference(original->second, *box) > kSameText) hiddenTexts[text.name].push_back(k);
       }
     }
   }
   EXPECT_GT(checked, frames * 5);
+  EXPECT_GE(tokenPartChecked, 2) << "frames with the token's first characters";
+  EXPECT_GE(checkedInScroll["pane e-mail"], 4) << "frames of the scroll";
+  EXPECT_GE(checkedInScroll["pane words"], 4) << "frames of the scroll";
   for (const auto& [name, at] : shownSecrets)
     ADD_FAILURE() << name << " shows in " << at.size() << " exported frames:\n  "
                   << fmt::format("{}", fmt::join(at, "\n  ")) << describe(project.redactions);

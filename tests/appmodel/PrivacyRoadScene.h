@@ -1,9 +1,11 @@
 #pragma once
 // A small desktop for the privacy scan seen from outside: a window the test draws on the test X
-// server with seven secrets beside ordinary text. A terminal strip shows an sk- key and, from 2.5 s
-// on, a ghp_ token; a settings page scrolls up by 40 pixels between 3.6 s and 4.2 s with an AKIA key
-// and a clear-text password in a text field; a mail shows an e-mail address, a card number and a
-// phone number on lines between a subject, a file path and a greeting.
+// server with eight secrets beside ordinary text. A terminal strip shows an sk- key and a ghp_
+// token printed late, between two of the scan's samples and in two goes (its first characters, then
+// the rest a little later); a settings page scrolls up by 40 pixels between 3.6 s and 4.2 s with an
+// AKIA key and a clear-text password in a text field, and beside it a pane that stands still shows
+// an e-mail address under a line of ordinary words; a mail shows an e-mail address, a card number
+// and a phone number on lines between a subject, a file path and a greeting.
 //
 // Every picture carries its own time: a row of black and white blocks in the top right corner
 // holds the tick (50 ms) it was drawn for, so that the place of every text in any recorded frame
@@ -31,6 +33,14 @@ class PrivacyRoadScene {
   static constexpr int kWidth = 640;
   static constexpr int kHeight = 400;
   static constexpr double kTick = 0.05;
+  // What a terminal prints first of a late token: too little to be told a token.
+  static constexpr std::size_t kFirstPrinted = 8;
+  // The late token: its first characters from this time on, the rest from the second. Between
+  // them lies the scan's recognition at 3 s (the samples four a second, one recognised in two
+  // while the time in the corner changes), which reads the first characters and finds nothing;
+  // the token is found at the next one, and its cover has to reach back beyond 3 s.
+  static constexpr double kTokenPrinted = 2.85;
+  static constexpr double kTokenWhole = 3.3;
 
   struct Text {
     std::string name;
@@ -42,7 +52,9 @@ class PrivacyRoadScene {
     bool mono = false;
     bool onPage = false;  // on the settings page, which scrolls
     double from = 0;      // shown from this time on
+    double whole = 0;     // before this time only the secret's first kFirstPrinted characters show
     bool isSecret() const { return !secret.empty(); }
+    std::string shownSecret(double t) const { return t < whole ? secret.substr(0, kFirstPrinted) : secret; }
   };
 
   PrivacyRoadScene() {
@@ -53,13 +65,16 @@ class PrivacyRoadScene {
     const std::string akia = std::string("AK") + "IA" + "Z7QX2M4RL9WB3KTE";
     add({"heading", "Developer settings", "", "", {16, 8}, 18});
     add({"sk- key", "$ export OPENAI_API_KEY=", sk, "", {16, 36}, 15, true});
-    add({"ghp_ token", "$ echo ", ghp, "", {16, 60}, 15, true, false, 2.5});
+    add({"ghp_ token", "$ echo ", ghp, "", {16, 60}, 15, true, false, kTokenPrinted, kTokenWhole});
     add({"rotation date", "Last rotated 2025-03-18 09:41", "", "", {16, 98}, 15, false, true});
     add({"key caption", "Access key ID", "", "", {16, 128}, 15, false, true});
     add({"AKIA key", "", akia, "", {160, 127}, 16, true, true});
     add({"password caption", "Password", "", "", {16, 162}, 15, false, true});
     add({"password", "", std::string("Tr7ub") + "4dor&3x", "", {166, 162}, 15, true, true});
     add({"version", "Version 14.2.1 (23C71)", "", "", {16, 198}, 15, false, true});
+    // The pane beside the page, close to its key and password.
+    add({"pane words", "deploy to production", "", "", {kPaneX + 8, 112}, 15, true});
+    add({"pane e-mail", "", std::string("ops") + "@example.net", "", {kPaneX + 8, 140}, 15, true});
     add({"build line", "Build complete! (22.79 secs)", "", "", {16, 232}, 15, false, true});
     add({"subject", "Subject: Invoice INV-2024-0318 for March", "", "", {16, 244}, 17});
     add({"e-mail", "From: Mira Okafor <", std::string("mira.okafor") + "@example.org", ">", {16, 270}, 17});
@@ -75,6 +90,8 @@ class PrivacyRoadScene {
   static double scroll(double t) { return 40 * std::clamp((t - 3.6) / 0.6, 0.0, 1.0); }
   // The page's rows on screen: below the terminal strip, above the mail.
   static constexpr RectF kPage{0, 90, kWidth, 144};
+  // The page scrolls left of this; the pane right of it stands still.
+  static constexpr double kPaneX = 372;
   // The password's text field, page coordinates.
   static constexpr RectF kField{156, 155, 200, 31};
 
@@ -114,6 +131,7 @@ class PrivacyRoadScene {
     canvas->fillRoundedRect({0, 0, kWidth, kHeight}, 0, kPaper);
     canvas->strokeLine({0, kPage.y - 4}, {kWidth, kPage.y - 4}, 1, kRule);
     canvas->strokeLine({0, kPage.maxY() + 4}, {kWidth, kPage.maxY() + 4}, 1, kRule);
+    canvas->strokeLine({kPaneX, kPage.y - 4}, {kPaneX, kPage.maxY() + 4}, 1, kRule);
     const double dy = scroll(t);
     const RectF field{kField.x, kField.y - dy, kField.width, kField.height};
     if (field.y >= kPage.y && field.maxY() <= kPage.maxY()) {
@@ -125,7 +143,8 @@ class PrivacyRoadScene {
     for (const Text& text : texts_) {
       if (!shown(text, t)) continue;
       const double y = text.origin.y - (text.onPage ? dy : 0);
-      canvas->drawText(run(text, text.before + text.secret + text.after), {text.origin.x, y, kWidth, 40});
+      canvas->drawText(run(text, text.before + text.shownSecret(t) + text.after),
+                       {text.origin.x, y, kWidth, 40});
     }
     for (int bit = 0; bit <= kBits; ++bit) {
       const bool black = bit == 0 || ((tick >> (bit - 1)) & 1) != 0;

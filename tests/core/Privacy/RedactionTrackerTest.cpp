@@ -17,7 +17,7 @@ constexpr NormalizedRect kBox{0.2, 0.4, 0.2, 0.05};
 RedactionSighting seen(double t, NormalizedRect rect, std::string hash = "h",
                        SensitiveKind kind = SensitiveKind::email,
                        std::string label = "a\u2022\u2022\u2022@b\u2022\u2022\u2022.c") {
-  return {t, rect, kind, std::move(hash), std::move(label)};
+  return {t, rect, kind, std::move(hash), std::move(label), {}, std::nullopt};
 }
 
 NormalizedRect shifted(NormalizedRect r, double dx, double dy = 0) {
@@ -62,6 +62,23 @@ TEST(RedactionTracker, SpansReachTheExaminedTimesAround) {
   ASSERT_EQ(off.size(), 1u);
   EXPECT_EQ(off[0].start, 2);
   EXPECT_EQ(off[0].end, 3);
+}
+
+// Where the scan saw a new text appear, the cover starts there when that is before the examined
+// time ahead of its first sighting (the examination then read it wrong or not at all).
+TEST(RedactionTracker, ACoverStartsWhereItsTextAppeared) {
+  const RedactionTracker scans({1, 2, 3, 4}, {}, 1, 10);
+  const struct {
+    std::optional<double> appeared;
+    double start;
+  } cases[] = {{std::nullopt, 2}, {1.37, 1.37}, {2.6, 2}, {0.2, 0.2}};
+  for (const auto& c : cases) {
+    RedactionSighting first = seen(3, kBox);
+    first.appeared = c.appeared;
+    const auto made = scans.tracks(std::vector{first, seen(4, kBox)}, std::nullopt, RedactionStyle::mask);
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_DOUBLE_EQ(made[0].start, c.start) << c.appeared.value_or(-1);
+  }
 }
 
 TEST(RedactionTracker, OneMissIsForgivenTwoCloseTheTrack) {
@@ -245,6 +262,12 @@ TEST(RedactionTracker, ATextReadTwiceOnOneFrameIsOneItem) {
        RedactionRectMath::united(glyphs, shifted(glyphs, 0.1)), "k"},
       {"other texts side by side", seen(1, glyphs, "k"), seen(1, shifted(glyphs, 0.1), "other"), 2, glyphs,
        "k"},
+      {"a misread character, two segmentations of one place, neither box within the other",
+       seen(1, glyphs, "ug80", SensitiveKind::apiKey),
+       seen(1, {0.252, 0.27, 0.3125, 0.038}, "ugg0", SensitiveKind::apiKey), 1,
+       RedactionRectMath::united(glyphs, {0.252, 0.27, 0.3125, 0.038}), "ug80"},
+      {"a misread character, one box", seen(1, glyphs, "ug80", SensitiveKind::apiKey),
+       seen(1, glyphs, "ugg0", SensitiveKind::apiKey), 1, glyphs, "ug80"},
       {"kinds that never mix", seen(1, withFrame, "k", SensitiveKind::email),
        seen(1, glyphs, "p", SensitiveKind::phone), 2, withFrame, "k"},
   };
@@ -256,6 +279,51 @@ TEST(RedactionTracker, ATextReadTwiceOnOneFrameIsOneItem) {
     const auto made = RedactionTracker({1, 2}, {}, 1, 3)
                           .tracks(std::vector{c.first, c.second}, std::nullopt, RedactionStyle::mask);
     EXPECT_EQ(made.size(), c.items) << c.name;
+  }
+}
+
+// A key read two ways (8 for g) on every frame, each reading sometimes alone, and a UUID read a
+// second way from the third frame on while its first reading goes on: each is one item, one track,
+// with the fingerprint of the reading seen most.
+TEST(RedactionTracker, ReadingsOfOnePlaceThatDifferAreOneTrack) {
+  const NormalizedRect key{0.1, 0.1, 0.5, 0.035};
+  const NormalizedRect keyAgain{0.101, 0.097, 0.5, 0.04};
+  const NormalizedRect uuid{0.3, 0.6, 0.4, 0.035};
+  const NormalizedRect uuidAgain{0.298, 0.601, 0.4, 0.036};
+  const auto keyRead = [&](double t, const char* hash, NormalizedRect r) {
+    return seen(t, r, hash, SensitiveKind::apiKey, "sk-\u2026ug80");
+  };
+  const auto uuidRead = [&](double t, const char* hash, NormalizedRect r) {
+    return seen(t, r, hash, SensitiveKind::secret, "6f1c\u2026");
+  };
+  struct Case {
+    const char* name;
+    std::vector<RedactionSighting> sightings;
+    const char* hash;
+  };
+  const Case cases[] = {
+      {"both readings at once, then each alone",
+       {keyRead(1, "ug80", key), keyRead(1, "ugg0", keyAgain), keyRead(2, "ugg0", keyAgain),
+        keyRead(3, "ug80", key), keyRead(4, "ugg0", keyAgain), keyRead(4, "ug80", key),
+        keyRead(5, "ugg0", keyAgain)},
+       "ug80"},
+      {"the tighter reading stands for both, whichever comes first",
+       {keyRead(1, "ugg0", keyAgain), keyRead(1, "ug80", key), keyRead(2, "ug80", key),
+        keyRead(2, "ugg0", keyAgain)},
+       "ug80"},
+      {"a second reading joins a track under way",
+       {uuidRead(1, "u", uuid), uuidRead(2, "u", uuid), uuidRead(3, "u", uuid), uuidRead(3, "v", uuidAgain),
+        uuidRead(4, "v", uuidAgain), uuidRead(4, "u", uuid), uuidRead(5, "u", uuid)},
+       "u"},
+  };
+  for (const Case& c : cases) {
+    const auto made =
+        RedactionTracker({1, 2, 3, 4, 5}, {}, 1, 6).tracks(c.sightings, std::nullopt, RedactionStyle::mask);
+    ASSERT_EQ(made.size(), 1u) << c.name;
+    EXPECT_EQ(made[0].textHash, c.hash) << c.name;
+    for (const RedactionSighting& s : c.sightings)
+      EXPECT_TRUE(RedactionRectMath::contains(made[0].rect(s.t).value_or(NormalizedRect{}), s.rect))
+          << c.name << " at " << s.t;
   }
 }
 
@@ -298,11 +366,12 @@ TEST(RedactionTracker, CompetingSightingsAndTheLongestLabel) {
   EXPECT_EQ(made[0].label, "longer");
   EXPECT_EQ(keyTimes(made[0]), (std::vector<double>{1, 2}));
   EXPECT_EQ(keyTimes(made[1]), (std::vector<double>{2}));
-  // On an equal score the sighting that comes first wins.
+  // On an equal score the sighting that comes first wins (two places as near the track's on either
+  // side; two readings of one place would be one item).
   const std::vector<RedactionSighting> equal = {
       seen(1, kBox, "h", SensitiveKind::email, "a"),
-      seen(2, shifted(kBox, 0.02), "x", SensitiveKind::email, "first"),
-      seen(2, shifted(kBox, 0.02), "y", SensitiveKind::email, "second")};
+      seen(2, shifted(kBox, 0.03), "x", SensitiveKind::email, "first"),
+      seen(2, shifted(kBox, -0.03), "y", SensitiveKind::email, "second")};
   const auto tied = scans.tracks(equal, std::nullopt, RedactionStyle::mask);
   ASSERT_EQ(tied.size(), 2u);
   EXPECT_EQ(tied[0].label, "first");

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <optional>
 
@@ -56,6 +57,20 @@ PixelBuffer blanked(PixelBuffer p, int x0, int y0, int x1, int y1) {
   return p;
 }
 
+// `into` with the rectangle taken from `from`, each pixel `noise` lighter or darker in a checker
+// pattern (the encoder's noise on still pixels while a neighbour moves).
+PixelBuffer withNoisyBlock(PixelBuffer into, const PixelBuffer& from, int x0, int y0, int x1, int y1,
+                           int noise = 4) {
+  for (int y = y0; y < y1; ++y)
+    for (int x = x0; x < x1; ++x)
+      for (int c = 0; c < 3; ++c) {
+        const std::size_t i = static_cast<std::size_t>(y) * from.bytesPerRow + x * 4 + c;
+        const int change = (x + y) % 2 ? noise : -noise;
+        into.bytes[i] = static_cast<std::uint8_t>(std::clamp(from.bytes[i] + change, 0, 255));
+      }
+  return into;
+}
+
 TEST(RedactionMotion, TellsHowThePictureAroundATextMoved) {
   // A text's box in the middle of the frame: 80 by 10 pixels at (120, 95).
   const NormalizedRect box{120.0 / kWidth, 95.0 / kHeight, 80.0 / kWidth, 10.0 / kHeight};
@@ -75,6 +90,8 @@ TEST(RedactionMotion, TellsHowThePictureAroundATextMoved) {
       {"the text left while the page around it scrolled", blanked(pattern(0, -13), 110, 70, 210, 95),
        PictureShift{0, -13}},
       {"something else came in its place", pattern(0, 0, 7), std::nullopt},
+      {"a page scrolled, a little noisy", withNoisyBlock(pattern(), pattern(0, -13), 0, 0, kWidth, kHeight),
+       PictureShift{0, -13}},
   };
   const LumaPlane before(still);
   for (const Case& c : cases) {
@@ -85,6 +102,31 @@ TEST(RedactionMotion, TellsHowThePictureAroundATextMoved) {
     EXPECT_NEAR(shift->dy * kHeight, c.shift->dy, 1e-9) << c.name;
   }
   EXPECT_FALSE(shiftAround(before, LumaPlane(PixelBuffer::make(10, 10)), box)) << "frames of other sizes";
+}
+
+// A terminal line that stands still while a page beside it scrolls, its pixels changed a little by
+// the encoder: the move is not the line's, wherever the page lies and however much of the line's
+// neighbourhood it fills.
+TEST(RedactionMotion, ATextBesideAScrollingPageStaysPut) {
+  const NormalizedRect box{120.0 / kWidth, 95.0 / kHeight, 80.0 / kWidth, 10.0 / kHeight};
+  const PixelBuffer line = pattern(0, 0, 9);
+  struct Case {
+    const char* name;
+    int x0, y0, x1, y1;  // the still window, holding the line
+  };
+  const Case cases[] = {
+      {"the line alone in the page", 120, 95, 200, 105},
+      {"a strip of terminal rows across the page", 0, 90, kWidth, 110},
+      {"a terminal window beside the page", 115, 0, kWidth, kHeight},
+      {"a terminal window, the page's edge close to the line", 0, 0, 205, kHeight},
+  };
+  for (const Case& c : cases) {
+    const PixelBuffer before = withNoisyBlock(pattern(), line, c.x0, c.y0, c.x1, c.y1, 2);
+    const PixelBuffer after = withNoisyBlock(pattern(0, -13), line, c.x0, c.y0, c.x1, c.y1, -2);
+    const auto shift = shiftAround(LumaPlane(before), LumaPlane(after), box);
+    ASSERT_TRUE(shift) << c.name;
+    EXPECT_TRUE(shift->isNone()) << c.name << ": " << shift->dx * kWidth << ", " << shift->dy * kHeight;
+  }
 }
 
 }  // namespace redaction_motion_tests
