@@ -51,6 +51,7 @@ AppModel::AppModel(AppModelServices services) : services_(std::move(services)) {
 
   const fs::path recordings = recordingsFolder();
   if (!recordings.empty()) {
+    RecoveryStore::removeUnreadableRecordings(recordings, std::nullopt);
     recoverable.set(RecoveryStore::findRecoverable(recordings));
     RecoveryStore::pruneOldRecordings(kPruneAgeDays, recordings);
   }
