@@ -97,8 +97,8 @@ using MovieWriterFactory =
 
 std::expected<std::unique_ptr<MovieWriter>, MediaError> makeMovieWriter(const std::filesystem::path& path);
 // A QuickTime movie written in fragments of kRecordingFragmentSeconds: what a recording writes, so
-// that an interruption loses only the last moments.
-inline constexpr double kRecordingFragmentSeconds = 1;
+// that an interruption loses only the last moments (the open fragment and what the encoder holds).
+inline constexpr double kRecordingFragmentSeconds = 0.5;
 std::expected<std::unique_ptr<MovieWriter>, MediaError> makeRecordingMovieWriter(const std::filesystem::path& path);
 // The same with the container and its layout chosen. An MPEG-4 file takes no ProRes: such a
 // video input is rejected.
