@@ -1,6 +1,7 @@
 #pragma once
 // The application-wide alerts of the model: its error message under "Something went wrong" and its
-// notice under the notice's title, each with one "OK" that clears it. They sit on the main window
+// notice under the notice's title, each with one "OK" that clears it, and what a package that did
+// not open offers instead, taken or cancelled. They sit on the main window
 // when one is shown, else they are modal to the application.
 
 #include <functional>
@@ -10,6 +11,7 @@
 
 #include "app/Shell/Alert.h"
 #include "appmodel/Notice.h"
+#include "appmodel/OpenOffer.h"
 #include "appmodel/Observable.h"
 
 class QWidget;
@@ -23,6 +25,8 @@ class ModelAlerts {
  public:
   static Alert errorAlert(const std::string& message);
   static Alert noticeAlert(const Notice& notice);
+  // The offer's action and "Cancel"; the action is the default.
+  static Alert offerAlert(const OpenOffer& offer);
 
   // `window` gives the window to show them on (null: none); the model and alerter outlive this.
   ModelAlerts(AppModel& model, Alerter& alerter, std::function<QWidget*()> window);
@@ -30,12 +34,14 @@ class ModelAlerts {
  private:
   void showError();
   void showNotice();
+  void showOffer();
 
   AppModel& model_;
   Alerter& alerter_;
   std::function<QWidget*()> window_;
   bool showingError_ = false;
   bool showingNotice_ = false;
+  bool showingOffer_ = false;
   std::vector<Subscription> subscriptions_;
 };
 
