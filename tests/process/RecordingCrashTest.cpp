@@ -4,25 +4,32 @@
 // left behind once the recording is recovered.
 
 #include <signal.h>
+#include <spawn.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QTemporaryDir>
 #include <chrono>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <thread>
 
 #include "appmodel/RecordingRecovery.h"
 #include "capture/RecoveryStore.h"
 #include "core/Project/ProjectPackage.h"
+#include "core/Util/ExportLedger.h"
 #include "platform/display/x11/XcbConnection.h"
 #include "support/MovieProbe.h"
 #include "support/PrivateXServer.h"
+#include "support/SyntheticMedia.h"
 #include "support/TestXServer.h"
 
-namespace vx::RecordingCrashProcessTests {
+extern char** environ;
+
+namespace vx::RecordingCrashTests {
 namespace {
 
 namespace fs = std::filesystem;
@@ -68,20 +75,52 @@ std::vector<fs::path> entriesOf(const fs::path& folder) {
   return found;
 }
 
+// The application as a child process of the test.
+class AppProcess {
+ public:
+  ~AppProcess() { kill(SIGKILL); }
+
+  bool start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
+    std::vector<char*> argv{const_cast<char*>(VEXMARA_APP_PATH)};
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    return posix_spawn(&pid_, VEXMARA_APP_PATH, nullptr, nullptr, argv.data(), envp.data()) == 0;
+  }
+  bool running() {
+    if (pid_ <= 0) return false;
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) pid_ = -1;
+    return pid_ > 0;
+  }
+  void kill(int signal) {
+    if (running()) ::kill(pid_, signal);
+  }
+  // Whether it ended within `patience`.
+  bool waitForFinished(std::chrono::seconds patience) {
+    return waitUntil([&] { return !running(); }, patience);
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
 class RecordingCrash : public ::testing::Test {
  protected:
   void SetUp() override {
     VX_REQUIRE_XVFB();
-    ASSERT_TRUE(home.isValid());
+    home = testing::makeTestFolder("recording-crash");
+    ASSERT_FALSE(home.empty());
     fs::create_directories(path("run"));
     ::chmod(path("run").c_str(), 0700);
     startServer();
   }
   void TearDown() override {
-    if (app.state() != QProcess::NotRunning) {
-      app.kill();
-      app.waitForFinished(10000);
-    }
+    app.kill(SIGKILL);
+    app.waitForFinished(10s);
+    if (!home.empty() && !HasFailure()) fs::remove_all(home);
   }
 
   void startServer() {
@@ -98,36 +137,36 @@ class RecordingCrash : public ::testing::Test {
     x->sync();
   }
 
-  fs::path path(const std::string& name) const { return fs::path(home.path().toStdString()) / name; }
+  fs::path path(const std::string& name) const { return home / name; }
   fs::path recordings() const { return path("data") / "Vexmara" / "Recordings"; }
   fs::path unsaved() const { return path("data") / "Vexmara" / "Unsaved"; }
 
-  void launch(const QStringList& arguments) {
-    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
-    e.insert("DISPLAY", server->display());
-    e.insert("QT_QPA_PLATFORM", "xcb");
-    e.insert("HOME", home.path());
-    e.insert("XDG_CONFIG_HOME", QString::fromStdString(path("config").string()));
-    e.insert("XDG_DATA_HOME", QString::fromStdString(path("data").string()));
-    e.insert("XDG_RUNTIME_DIR", QString::fromStdString(path("run").string()));
-    e.remove("VEXMARA_ALLOW_CAPTURE");
-    app.setProcessEnvironment(e);
-    app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    app.start(QStringLiteral(VEXMARA_APP_PATH), arguments);
-    ASSERT_TRUE(app.waitForStarted(30000));
+  void launch(const std::vector<std::string>& arguments) {
+    const std::map<std::string, std::string> set = {
+        {"DISPLAY", server->display()},           {"QT_QPA_PLATFORM", "xcb"},
+        {"HOME", home.string()},                  {"XDG_CONFIG_HOME", path("config").string()},
+        {"XDG_DATA_HOME", path("data").string()}, {"XDG_RUNTIME_DIR", path("run").string()}};
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      const std::string name = entry.substr(0, entry.find('='));
+      if (!set.contains(name) && name != "VEXMARA_ALLOW_CAPTURE") environment.push_back(entry);
+    }
+    for (const auto& [name, value] : set) environment.push_back(name + "=" + value);
+    ASSERT_TRUE(app.start(arguments, environment));
   }
 
   // Starts a recording of the area and returns when its countdown has gone: the recording runs.
   std::optional<Clock::time_point> record(int autostopSeconds) {
-    launch({"--pick", "area:100,100,800,600", "--autostart", "--autostop", QString::number(autostopSeconds)});
+    launch({"--pick", "area:100,100,800,600", "--autostart", "--autostop", std::to_string(autostopSeconds)});
     if (!waitUntil([&] { return isMapped(*x, "Vexmara Countdown"); }, 60s, 10ms)) return std::nullopt;
     if (!waitUntil([&] { return !isMapped(*x, "Vexmara Countdown"); }, 60s, 10ms)) return std::nullopt;
     return Clock::now();
   }
 
   void killApp() {
-    ::kill(static_cast<pid_t>(app.processId()), SIGKILL);
-    ASSERT_TRUE(app.waitForFinished(30000));
+    app.kill(SIGKILL);
+    ASSERT_TRUE(app.waitForFinished(30s));
   }
 
   // Starts the application again and ends it once its first window is up: it cleans up what
@@ -137,8 +176,8 @@ class RecordingCrash : public ::testing::Test {
     ASSERT_TRUE(waitUntil([&] {
       return isMapped(*x, "Vexmara") || isMapped(*x, "Vexmara Recorder") || isMapped(*x, "Welcome to Vexmara");
     })) << "no window came up";
-    ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
-    ASSERT_TRUE(app.waitForFinished(60000));
+    app.kill(SIGTERM);
+    ASSERT_TRUE(app.waitForFinished(60s));
   }
 
   // The recording offered after a kill `killedAfter` seconds into it, recovered as the application
@@ -181,8 +220,8 @@ class RecordingCrash : public ::testing::Test {
 
   std::unique_ptr<testing::PrivateXServer> server;
   std::unique_ptr<testing::TestXClient> x;
-  QTemporaryDir home;
-  QProcess app;
+  fs::path home;
+  AppProcess app;
 };
 
 TEST_F(RecordingCrash, KilledInItsSecondSecond) { killAndRecover(1.5); }
@@ -198,7 +237,7 @@ TEST_F(RecordingCrash, TheXServerLostMidRecording) {
   x.reset();
   server->kill();
   // Without its display the application ends by itself.
-  ASSERT_TRUE(app.waitForFinished(60000));
+  ASSERT_TRUE(app.waitForFinished(60s));
   startServer();
   relaunch();
   expectRecovered(given);
@@ -224,6 +263,35 @@ TEST_F(RecordingCrash, KilledWhileItsProjectIsBuilt) {
   EXPECT_NEAR(prepared->result.duration, 3, 1);
 }
 
+// An export killed part way leaves an empty file under its final name and its hidden partial
+// movie: the next start removes both, and nothing else beside them.
+TEST_F(RecordingCrash, AKilledExportsLeftoversGoAtTheNextStart) {
+  const fs::path exports = path("Videos") / "Vexmara" / "Exports";
+  fs::create_directories(exports);
+  const fs::path claim = exports / "Demo — Web.mp4";
+  const fs::path partial = exports / "..Demo — Web.exporting-1.00ff.partial.mp4";
+  const fs::path kept = exports / "Earlier — Web.mp4";
+  std::ofstream(claim) << "";
+  std::ofstream(partial) << "the first 39 % of a movie";
+  std::ofstream(kept) << "a finished export";
+  const pid_t exporter = fork();
+  ASSERT_GE(exporter, 0);
+  if (exporter == 0) {
+    auto entry = ExportLedger::Entry::open(path("data") / "Vexmara" / "Exporting",
+                                           {{ExportLedger::LeftoverKind::claim, claim},
+                                            {ExportLedger::LeftoverKind::partial, partial}});
+    if (entry) ::kill(getpid(), SIGKILL);
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(exporter, &status, 0), exporter);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the exporter's ledger entry was not written";
+  relaunch();
+  EXPECT_FALSE(fs::exists(claim));
+  EXPECT_FALSE(fs::exists(partial));
+  EXPECT_TRUE(fs::exists(kept));
+}
+
 // A recording stopped as it should be begins with what the screen showed, not with black.
 TEST_F(RecordingCrash, ARecordingBeginsWithTheScreensPicture) {
   ASSERT_TRUE(record(2)) << "the recording did not start";
@@ -233,8 +301,8 @@ TEST_F(RecordingCrash, ARecordingBeginsWithTheScreensPicture) {
       if (fs::exists(p / "project.json")) package = p;
     return package.has_value();
   })) << "no project was made";
-  ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
-  ASSERT_TRUE(app.waitForFinished(60000));
+  app.kill(SIGTERM);
+  ASSERT_TRUE(app.waitForFinished(60s));
   const fs::path movie = ProjectPackage{*package}.assetURL("recording.mov");
   const auto first = testing::meanLuma(movie, 0);
   ASSERT_TRUE(first);
@@ -244,4 +312,4 @@ TEST_F(RecordingCrash, ARecordingBeginsWithTheScreensPicture) {
 }
 
 }  // namespace
-}  // namespace vx::RecordingCrashProcessTests
+}  // namespace vx::RecordingCrashTests
