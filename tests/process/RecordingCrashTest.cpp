@@ -128,12 +128,11 @@ class RecordingCrash : public ::testing::Test {
     server = std::make_unique<testing::PrivateXServer>(1280, 720);
     ASSERT_TRUE(server->ready()) << server->error();
     x = std::make_unique<testing::TestXClient>(server->display());
-    // Something to see in the recorded area, in a colour far from black.
-    const xcb_window_t window = xcb_generate_id(x->get());
+    // A desktop of one colour far from black: the application's own panels over it are left out
+    // of the recording, which shows the desktop in their place.
     const std::uint32_t background[] = {0x00d0a040};
-    xcb_create_window(x->get(), XCB_COPY_FROM_PARENT, window, x->root(), 0, 0, 1280, 720, 0,
-                      XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXEL, background);
-    xcb_map_window(x->get(), window);
+    xcb_change_window_attributes(x->get(), x->root(), XCB_CW_BACK_PIXEL, background);
+    xcb_clear_area(x->get(), 0, x->root(), 0, 0, 0, 0);
     x->sync();
   }
 
@@ -305,8 +304,11 @@ TEST_F(RecordingCrash, ARecordingBeginsWithTheScreensPicture) {
   ASSERT_TRUE(app.waitForFinished(60s));
   const fs::path movie = ProjectPackage{*package}.assetURL("recording.mov");
   const auto first = testing::meanLuma(movie, 0);
-  ASSERT_TRUE(first);
+  const auto later = testing::meanLuma(movie, 1);
+  ASSERT_TRUE(first && later);
   EXPECT_GT(*first, 40) << "the recording begins black";
+  // Nothing of the countdown that was up just before: the first picture is the desktop's.
+  EXPECT_NEAR(*first, *later, 2);
   // The working folder went once the project was written.
   EXPECT_TRUE(entriesOf(recordings()).empty());
 }
