@@ -135,11 +135,13 @@ fs::path standardized(const fs::path& path) {
   return result;
 }
 
+constexpr std::string_view kSegmentPrefix = "segment-", kSegmentSuffix = ".mov";
+
 // "segment-" and at least three digits, then ".mov": the only names the segment writer makes.
 bool isSegmentFileName(std::string_view name) {
-  constexpr std::string_view prefix = "segment-", suffix = ".mov";
-  if (!name.starts_with(prefix) || !name.ends_with(suffix)) return false;
-  const std::string_view digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+  if (!name.starts_with(kSegmentPrefix) || !name.ends_with(kSegmentSuffix)) return false;
+  const std::string_view digits =
+      name.substr(kSegmentPrefix.size(), name.size() - kSegmentPrefix.size() - kSegmentSuffix.size());
   return digits.size() >= 3 &&
          std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
@@ -147,7 +149,8 @@ bool isSegmentFileName(std::string_view name) {
 // The index of a segment file's name; nothing for any other name.
 std::optional<std::int64_t> segmentIndex(std::string_view name) {
   if (!isSegmentFileName(name)) return std::nullopt;
-  const std::string_view digits = name.substr(8, name.size() - 12);
+  const std::string_view digits =
+      name.substr(kSegmentPrefix.size(), name.size() - kSegmentPrefix.size() - kSegmentSuffix.size());
   // Beyond any recording's length; also keeps the number in range.
   if (digits.size() > 9) return std::nullopt;
   std::int64_t index = 0;
