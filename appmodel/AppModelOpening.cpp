@@ -60,11 +60,12 @@ std::expected<CaptureResult, std::string> recordingIn(const ProjectPackage& pack
     if (!microphone && isRegularFile(package.assetURL(name))) microphone = package.assetURL(name);
   }
   std::optional<fs::path> camera;
-  if (isRegularFile(package.assetURL(ProjectBuilder::kCameraAsset))) camera = package.assetURL(ProjectBuilder::kCameraAsset);
+  if (isRegularFile(package.assetURL(ProjectBuilder::kCameraAsset)))
+    camera = package.assetURL(ProjectBuilder::kCameraAsset);
   const int fps = std::clamp(static_cast<int>(std::lround(info.nominalFrameRate)), 1, 240);
   return CaptureResult(movie, microphone, camera,
-                       RecordingMetadata(*duration, size, RecordingRecovery::kAssumedScaleFactor), size, *duration,
-                       fps);
+                       RecordingMetadata(*duration, size, RecordingRecovery::kAssumedScaleFactor), size,
+                       *duration, fps);
 }
 
 }  // namespace
@@ -105,22 +106,24 @@ void AppModel::acceptOpenOffer(const OpenOffer& given, Completion done) {
         if (done) done();
         return;
       }
-      buildProject(*result, recordConfig->mode, [this, package, done](std::expected<void, ProjectPackageError> built) {
-        if (!built) {
-          errorMessage.set(built.error().message());
-          if (done) done();
-          return;
-        }
-        // The package without a document held only copies of what the new one holds now.
-        const fs::path staging = stagingFolder();
-        if (!staging.empty() && package.url.parent_path() == staging &&
-            !isRegularFile(package.projectFileURL()) && !isRegularFile(package.backupFileURL())) {
-          const FileDescriptor parent(::open(staging.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-          if (parent.valid()) (void)FolderRemoval::removeFolder(parent.get(), package.url.filename().string());
-        }
-        route.set(Route::editor);
-        if (done) done();
-      });
+      buildProject(
+          *result, recordConfig->mode, [this, package, done](std::expected<void, ProjectPackageError> built) {
+            if (!built) {
+              errorMessage.set(built.error().message());
+              if (done) done();
+              return;
+            }
+            // The package without a document held only copies of what the new one holds now.
+            const fs::path staging = stagingFolder();
+            if (!staging.empty() && package.url.parent_path() == staging &&
+                !isRegularFile(package.projectFileURL()) && !isRegularFile(package.backupFileURL())) {
+              const FileDescriptor parent(::open(staging.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+              if (parent.valid())
+                (void)FolderRemoval::removeFolder(parent.get(), package.url.filename().string());
+            }
+            route.set(Route::editor);
+            if (done) done();
+          });
     });
   });
 }

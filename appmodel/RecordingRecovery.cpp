@@ -57,7 +57,8 @@ std::expected<Prepared, CaptureError> prepare(
   }
   std::vector<std::string> missing;
   if (hadMicrophone && !microphone) {
-    missing.emplace_back("The microphone recording could not be read: the recording comes back without its sound.");
+    missing.emplace_back(
+        "The microphone recording could not be read: the recording comes back without its sound.");
   } else if (microphoneDuration && *microphoneDuration < joined->duration - kMicrophoneShortfallSeconds) {
     missing.push_back(fmt::format("The microphone recording ends {:.1f} s before the picture.",
                                   joined->duration - *microphoneDuration));

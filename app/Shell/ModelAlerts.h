@@ -11,8 +11,8 @@
 
 #include "app/Shell/Alert.h"
 #include "appmodel/Notice.h"
-#include "appmodel/OpenOffer.h"
 #include "appmodel/Observable.h"
+#include "appmodel/OpenOffer.h"
 
 class QWidget;
 

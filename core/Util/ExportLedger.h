@@ -33,7 +33,8 @@ class Entry {
  public:
   // An entry in `folder` (created, owner only) listing `leftovers` (absolute paths). Nothing when
   // the entry cannot be written: the export runs on without one.
-  static std::optional<Entry> open(const std::filesystem::path& folder, const std::vector<Leftover>& leftovers);
+  static std::optional<Entry> open(const std::filesystem::path& folder,
+                                   const std::vector<Leftover>& leftovers);
   // In the default folder.
   static std::optional<Entry> open(const std::vector<Leftover>& leftovers);
 

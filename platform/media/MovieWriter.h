@@ -99,7 +99,8 @@ std::expected<std::unique_ptr<MovieWriter>, MediaError> makeMovieWriter(const st
 // A QuickTime movie written in fragments of kRecordingFragmentSeconds: what a recording writes, so
 // that an interruption loses only the last moments (the open fragment and what the encoder holds).
 inline constexpr double kRecordingFragmentSeconds = 0.5;
-std::expected<std::unique_ptr<MovieWriter>, MediaError> makeRecordingMovieWriter(const std::filesystem::path& path);
+std::expected<std::unique_ptr<MovieWriter>, MediaError> makeRecordingMovieWriter(
+    const std::filesystem::path& path);
 // The same with the container and its layout chosen. An MPEG-4 file takes no ProRes: such a
 // video input is rejected.
 std::expected<std::unique_ptr<MovieWriter>, MediaError> makeMovieFileWriter(const std::filesystem::path& path,

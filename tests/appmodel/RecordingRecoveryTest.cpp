@@ -26,7 +26,8 @@ TEST(RecordingRecoveryTest, JoinsTheSegmentsAndKeepsTheMarkerForTheBuild) {
   EXPECT_FALSE(RecordingRecovery::refusalNotice(prepared->refused));
   // The camera was on and comes back without anything to show: that is said.
   EXPECT_EQ(prepared->missing,
-            (std::vector<std::string>{"The camera recording could not be read: the recording comes back without it."}));
+            (std::vector<std::string>{
+                "The camera recording could not be read: the recording comes back without it."}));
   const auto notice = RecordingRecovery::recoveryNotice(*prepared);
   ASSERT_TRUE(notice);
   EXPECT_EQ(notice->message, prepared->missing.front());

@@ -366,7 +366,8 @@ TEST_F(RecoveryStoreTest, TheOpenSegmentsReadablePartFollowsTheListedOnes) {
   ASSERT_TRUE(testing::makeCountingMovie(folder / "segment-000.mov", {.seconds = 1, .extra = ""}));
   const fs::path open = folder / "segment-001.mov";
   ASSERT_TRUE(testing::makeCountingMovie(
-      open, {.seconds = 4, .extra = "-f mov -movflags +frag_keyframe+empty_moov+delay_moov+default_base_moof"}));
+      open,
+      {.seconds = 4, .extra = "-f mov -movflags +frag_keyframe+empty_moov+delay_moov+default_base_moof"}));
   // Cut in the middle of its third second, as a kill leaves it.
   fs::resize_file(open, fs::file_size(open) * 5 / 8);
   writeFile(folder / "segment-002.mov", "");

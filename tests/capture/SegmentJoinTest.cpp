@@ -16,7 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 
 // A movie of `seconds` with one frame every 1/30 s (at least one frame), ending exactly there.
-fs::path clip(const fs::path& file, double seconds, int grey, const MovieWriterFactory& make = makeMovieWriter) {
+fs::path clip(const fs::path& file, double seconds, int grey,
+              const MovieWriterFactory& make = makeMovieWriter) {
   auto writer = std::move(*make(file));
   EXPECT_TRUE(writer->addVideoInput(SegmentWriter::videoSettings({64, 48}, 30, false)));
   EXPECT_TRUE(writer->startWriting());

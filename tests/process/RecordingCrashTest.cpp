@@ -141,10 +141,12 @@ class RecordingCrash : public ::testing::Test {
   fs::path unsaved() const { return path("data") / "Vexmara" / "Unsaved"; }
 
   void launch(const std::vector<std::string>& arguments) {
-    const std::map<std::string, std::string> set = {
-        {"DISPLAY", server->display()},           {"QT_QPA_PLATFORM", "xcb"},
-        {"HOME", home.string()},                  {"XDG_CONFIG_HOME", path("config").string()},
-        {"XDG_DATA_HOME", path("data").string()}, {"XDG_RUNTIME_DIR", path("run").string()}};
+    const std::map<std::string, std::string> set = {{"DISPLAY", server->display()},
+                                                    {"QT_QPA_PLATFORM", "xcb"},
+                                                    {"HOME", home.string()},
+                                                    {"XDG_CONFIG_HOME", path("config").string()},
+                                                    {"XDG_DATA_HOME", path("data").string()},
+                                                    {"XDG_RUNTIME_DIR", path("run").string()}};
     std::vector<std::string> environment;
     for (char** e = environ; *e; ++e) {
       const std::string entry = *e;
@@ -173,7 +175,8 @@ class RecordingCrash : public ::testing::Test {
   void relaunch() {
     launch({});
     ASSERT_TRUE(waitUntil([&] {
-      return isMapped(*x, "Vexmara") || isMapped(*x, "Vexmara Recorder") || isMapped(*x, "Welcome to Vexmara");
+      return isMapped(*x, "Vexmara") || isMapped(*x, "Vexmara Recorder") ||
+             isMapped(*x, "Welcome to Vexmara");
     })) << "no window came up";
     app.kill(SIGTERM);
     ASSERT_TRUE(app.waitForFinished(60s));
@@ -276,9 +279,9 @@ TEST_F(RecordingCrash, AKilledExportsLeftoversGoAtTheNextStart) {
   const pid_t exporter = fork();
   ASSERT_GE(exporter, 0);
   if (exporter == 0) {
-    auto entry = ExportLedger::Entry::open(path("data") / "Vexmara" / "Exporting",
-                                           {{ExportLedger::LeftoverKind::claim, claim},
-                                            {ExportLedger::LeftoverKind::partial, partial}});
+    auto entry = ExportLedger::Entry::open(
+        path("data") / "Vexmara" / "Exporting",
+        {{ExportLedger::LeftoverKind::claim, claim}, {ExportLedger::LeftoverKind::partial, partial}});
     if (entry) ::kill(getpid(), SIGKILL);
     _exit(1);
   }

@@ -41,17 +41,18 @@ void exposeTree(xcb_connection_t* c, xcb_window_t parent, int depth) {
 }
 
 // The parts of a window's bounding shape in root coordinates; its frame when it has no shape.
-std::vector<xcb_rectangle_t> boundingShape(xcb_connection_t* c, xcb_window_t window, const xcb_rectangle_t& frame) {
-  XcbReply<xcb_shape_get_rectangles_reply_t> shape(xcb_shape_get_rectangles_reply(
-      c, xcb_shape_get_rectangles(c, window, XCB_SHAPE_SK_BOUNDING), nullptr));
+std::vector<xcb_rectangle_t> boundingShape(xcb_connection_t* c, xcb_window_t window,
+                                           const xcb_rectangle_t& frame) {
+  XcbReply<xcb_shape_get_rectangles_reply_t> shape(
+      xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, window, XCB_SHAPE_SK_BOUNDING), nullptr));
   if (!shape) return {frame};
   const xcb_rectangle_t* parts = xcb_shape_get_rectangles_rectangles(shape.get());
   const int count = xcb_shape_get_rectangles_rectangles_length(shape.get());
   std::vector<xcb_rectangle_t> placed;
   placed.reserve(static_cast<std::size_t>(count));
   for (int i = 0; i < count; ++i) {
-    placed.push_back({static_cast<std::int16_t>(frame.x + parts[i].x), static_cast<std::int16_t>(frame.y + parts[i].y),
-                      parts[i].width, parts[i].height});
+    placed.push_back({static_cast<std::int16_t>(frame.x + parts[i].x),
+                      static_cast<std::int16_t>(frame.y + parts[i].y), parts[i].width, parts[i].height});
   }
   return placed;
 }

@@ -437,7 +437,8 @@ std::expected<std::unique_ptr<MovieWriter>, MediaError> makeMovieWriter(const st
   return makeMovieFileWriter(path, MovieFileOptions{});
 }
 
-std::expected<std::unique_ptr<MovieWriter>, MediaError> makeRecordingMovieWriter(const std::filesystem::path& path) {
+std::expected<std::unique_ptr<MovieWriter>, MediaError> makeRecordingMovieWriter(
+    const std::filesystem::path& path) {
   return makeMovieFileWriter(path, MovieFileOptions{.fragmentSeconds = kRecordingFragmentSeconds});
 }
 

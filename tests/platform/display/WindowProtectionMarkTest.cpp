@@ -83,18 +83,20 @@ TEST(WindowProtectionMark, AShapedPanelOverTheWholeScreenShowsTheDesktopsColourI
   const std::uint32_t desktop[] = {0x00d0a040};
   xcb_change_window_attributes(x.get(), x.root(), XCB_CW_BACK_PIXEL, desktop);
   xcb_clear_area(x.get(), 0, x.root(), 0, 0, 0, 0);
-  const xcb_window_t panel = x.createWindow({.netTitle = "Countdown", .width = 640, .height = 480, .mapped = false});
+  const xcb_window_t panel =
+      x.createWindow({.netTitle = "Countdown", .width = 640, .height = 480, .mapped = false});
   ASSERT_TRUE(WindowProtectionMark::mark(panel, std::string(server.display())));
   const xcb_rectangle_t circle{250, 170, 140, 140};
-  xcb_shape_rectangles(x.get(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, panel, 0, 0, 1,
-                       &circle);
+  xcb_shape_rectangles(x.get(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, panel, 0,
+                       0, 1, &circle);
   xcb_map_window(x.get(), panel);
   fill(x, panel, 0x202020, 640, 480);
 
   auto grabber = makeX11ScreenGrabber(std::string(server.display()));
-  auto withoutOurs = grabber->open({.target = GrabTarget::area({200, 120, 240, 240}, {.excludesProtected = true}),
-                                    .width = 240,
-                                    .height = 240});
+  auto withoutOurs =
+      grabber->open({.target = GrabTarget::area({200, 120, 240, 240}, {.excludesProtected = true}),
+                     .width = 240,
+                     .height = 240});
   ASSERT_TRUE(withoutOurs);
   const auto frame = (*withoutOurs)->grab();
   ASSERT_TRUE(frame && frame->image);
