@@ -21,7 +21,6 @@
 #include "capture/RecoveryStore.h"
 #include "core/Project/ProjectPackage.h"
 #include "core/Util/ExportLedger.h"
-#include "platform/display/x11/XcbConnection.h"
 #include "support/MovieProbe.h"
 #include "support/PrivateXServer.h"
 #include "support/SyntheticMedia.h"
@@ -49,24 +48,7 @@ bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds pati
   return true;
 }
 
-bool isMapped(testing::TestXClient& x, const std::string& title) {
-  xcb_connection_t* c = x.get();
-  const xcb_atom_t nameAtom = x.atom("_NET_WM_NAME");
-  XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, x.root()), nullptr));
-  if (!tree) return false;
-  const xcb_window_t* children = xcb_query_tree_children(tree.get());
-  for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-    XcbReply<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr));
-    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
-    XcbReply<xcb_get_property_reply_t> name(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, children[i], nameAtom, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr));
-    if (name && std::string(static_cast<const char*>(xcb_get_property_value(name.get())),
-                            static_cast<std::size_t>(xcb_get_property_value_length(name.get()))) == title)
-      return true;
-  }
-  return false;
-}
+bool isMapped(testing::TestXClient& x, const std::string& title) { return x.mappedWindow(title) != 0; }
 
 std::vector<fs::path> entriesOf(const fs::path& folder) {
   std::vector<fs::path> found;
