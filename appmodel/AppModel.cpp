@@ -11,6 +11,7 @@
 #include "appmodel/SettingsStore.h"
 #include "capture/PermissionCenter.h"
 #include "capture/SourceListing.h"
+#include "core/Util/ExportLedger.h"
 #include "platform/dispatch/MainQueue.h"
 #include "voice/Service/ElevenLabsClient.h"
 
@@ -49,8 +50,11 @@ AppModel::AppModel(AppModelServices services) : services_(std::move(services)) {
   refreshPermissions();
   loadSpeechKeyInBackground();
 
+  // What exports of a killed run left behind: their hidden partial movies and claimed names.
+  if (const auto exporting = ExportLedger::defaultFolder()) ExportLedger::sweep(*exporting);
   const fs::path recordings = recordingsFolder();
   if (!recordings.empty()) {
+    RecoveryStore::removeUnreadableRecordings(recordings, std::nullopt);
     recoverable.set(RecoveryStore::findRecoverable(recordings));
     RecoveryStore::pruneOldRecordings(kPruneAgeDays, recordings);
   }

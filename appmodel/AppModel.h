@@ -31,6 +31,7 @@
 #include "appmodel/ModelTask.h"
 #include "appmodel/Notice.h"
 #include "appmodel/Observable.h"
+#include "appmodel/OpenOffer.h"
 #include "appmodel/ProjectTicket.h"
 #include "appmodel/RecordSettings.h"
 #include "appmodel/RecordingServices.h"
@@ -194,6 +195,9 @@ class AppModel {
   // failed says only that no face was found); every new message clears it.
   Observable<std::optional<std::string>> errorDetail;
   Observable<std::optional<Notice>> notice;
+  // What a package that did not open offers instead (its previous version, its recording); the
+  // main window asks whether to take it.
+  Observable<std::optional<OpenOffer>> openOffer;
   Observable<TaskHandle> saveTask;  // internal
   Observable<Callback, ObserveRule::always> refreshProjectIcon;
 
@@ -259,8 +263,14 @@ class AppModel {
 
   // Flushes the open project, then makes the package at `url` the open project at its remembered
   // playhead with an empty undo history, and shows the editor. A failure goes to `errorMessage`
-  // and leaves everything else as it was.
+  // and leaves everything else as it was, unless the package has something to offer instead
+  // (OpenOffer): then that goes to `openOffer`.
   void openProject(const std::filesystem::path& url, Completion done = {});
+  // Takes an offer of `openOffer`: the previous version becomes the document again (the damaged
+  // one kept beside it as "project.damaged.json") and opens; or a new project is built from the
+  // package's recording, opened as after a recording, and the package without a document goes
+  // when it lies in the unsaved folder. A failure goes to `errorMessage`.
+  void acceptOpenOffer(const OpenOffer& offer, Completion done = {});
 
   // --- Saving, autosave, the remembered place ---
 

@@ -3,9 +3,18 @@
 #include <cmath>
 #include <utility>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+
 #include "appmodel/AppModel.h"
+#include "appmodel/AppModelRecordingState.h"
 #include "appmodel/PathContainment.h"
+#include "appmodel/ProjectBuilder.h"
 #include "appmodel/ProjectSaver.h"
+#include "appmodel/RecordingRecovery.h"
+#include "capture/FolderRemoval.h"
+#include "core/Util/FileDescriptor.h"
+#include "platform/media/VideoTrackReader.h"
 
 namespace vx {
 
@@ -13,13 +22,111 @@ namespace fs = std::filesystem;
 
 namespace {
 
+constexpr std::string_view kDamagedFileName = "project.damaged.json";
+constexpr std::string_view kNoPreviousVersion = "The previous version of the project is gone.";
+constexpr std::string_view kUnreadableRecording = "The recording in the project can't be read.";
+
 // The remembered playhead within the timeline.
 double placeWithin(double remembered, double duration) {
   if (!std::isfinite(remembered) || remembered < 0) return 0;
   return std::min(remembered, std::max(duration, 0.0));
 }
 
+bool isRegularFile(const fs::path& path) {
+  struct stat info {};
+  return ::lstat(path.c_str(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+// What a package that did not load offers instead, if anything. Read on the saver's thread.
+std::optional<OpenOffer> offerFor(const ProjectPackage& package, const std::string& reason) {
+  if (auto backup = package.loadBackup(); backup && *backup)
+    return OpenOffer{OpenOffer::Kind::previousVersion, package.url, reason};
+  if (!isRegularFile(package.projectFileURL()) && !isRegularFile(package.backupFileURL()) &&
+      isRegularFile(package.assetURL(ProjectBuilder::kScreenAsset)))
+    return OpenOffer{OpenOffer::Kind::recordingInPackage, package.url, reason};
+  return std::nullopt;
+}
+
+// The capture result of the recording a package holds, as the builder left it there.
+std::expected<CaptureResult, std::string> recordingIn(const ProjectPackage& package) {
+  const fs::path movie = package.assetURL(ProjectBuilder::kScreenAsset);
+  auto reader = VideoTrackReader::open(movie, VideoTrackReader::Use::stills);
+  const auto duration = ProjectBuilder::movieDuration(movie);
+  if (!reader || !duration) return std::unexpected(std::string(kUnreadableRecording));
+  const VideoTrackInfo info = (*reader)->info();
+  const Size2 size{info.width, info.height};
+  std::optional<fs::path> microphone;
+  for (const char* name : {"microphone.m4a", "microphone.mov"}) {
+    if (!microphone && isRegularFile(package.assetURL(name))) microphone = package.assetURL(name);
+  }
+  std::optional<fs::path> camera;
+  if (isRegularFile(package.assetURL(ProjectBuilder::kCameraAsset)))
+    camera = package.assetURL(ProjectBuilder::kCameraAsset);
+  const int fps = std::clamp(static_cast<int>(std::lround(info.nominalFrameRate)), 1, 240);
+  return CaptureResult(movie, microphone, camera,
+                       RecordingMetadata(*duration, size, RecordingRecovery::kAssumedScaleFactor), size,
+                       *duration, fps);
+}
+
 }  // namespace
+
+void AppModel::acceptOpenOffer(const OpenOffer& given, Completion done) {
+  // `given` may be the very offer that is cleared here.
+  const OpenOffer offer = given;
+  openOffer.set(std::nullopt);
+  const ProjectPackage package{offer.url};
+  if (offer.kind == OpenOffer::Kind::previousVersion) {
+    saver().async([this, package, toMain = mainHandoff(), done] {
+      // The damaged file is kept aside rather than becoming the backup of the next save.
+      std::optional<std::string> failure;
+      auto backup = package.loadBackup();
+      if (!backup || !*backup) {
+        failure = backup ? std::string(kNoPreviousVersion) : backup.error().message();
+      } else {
+        std::error_code error;
+        fs::rename(package.projectFileURL(), package.url / kDamagedFileName, error);
+        if (auto saved = package.save(**backup); !saved) failure = saved.error().message();
+      }
+      toMain([this, package, failure, done] {
+        if (failure) {
+          errorMessage.set(*failure);
+          if (done) done();
+          return;
+        }
+        openProject(package.url, done);
+      });
+    });
+    return;
+  }
+  Recording::of(*this).workQueue.async([this, package, toMain = mainHandoff(), done] {
+    auto result = recordingIn(package);
+    toMain([this, package, result = std::move(result), done] {
+      if (!result) {
+        errorMessage.set(result.error());
+        if (done) done();
+        return;
+      }
+      buildProject(
+          *result, recordConfig->mode, [this, package, done](std::expected<void, ProjectPackageError> built) {
+            if (!built) {
+              errorMessage.set(built.error().message());
+              if (done) done();
+              return;
+            }
+            // The package without a document held only copies of what the new one holds now.
+            const fs::path staging = stagingFolder();
+            if (!staging.empty() && package.url.parent_path() == staging &&
+                !isRegularFile(package.projectFileURL()) && !isRegularFile(package.backupFileURL())) {
+              const FileDescriptor parent(::open(staging.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+              if (parent.valid())
+                (void)FolderRemoval::removeFolder(parent.get(), package.url.filename().string());
+            }
+            route.set(Route::editor);
+            if (done) done();
+          });
+    });
+  });
+}
 
 void AppModel::openProject(const fs::path& url, Completion done) {
   flushPendingSave([this, url, done = std::move(done)] {
@@ -28,9 +135,15 @@ void AppModel::openProject(const fs::path& url, Completion done) {
       const ProjectPackage opened{url};
       auto loaded = opened.load(saver().workspace());
       const EditorState place = opened.loadEditorState().value_or(EditorState{});
-      toMain([this, opened, loaded = std::move(loaded), place, done]() mutable {
+      const std::optional<OpenOffer> offer =
+          loaded ? std::nullopt : offerFor(opened, loaded.error().message());
+      toMain([this, opened, loaded = std::move(loaded), place, offer, done]() mutable {
         if (!loaded) {
-          errorMessage.set(loaded.error().message());
+          if (offer) {
+            openOffer.set(offer);
+          } else {
+            errorMessage.set(loaded.error().message());
+          }
           if (done) done();
           return;
         }

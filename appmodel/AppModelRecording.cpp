@@ -10,15 +10,6 @@ namespace vx {
 
 namespace {
 
-// Puts the in-progress marker back into a recording's working folder (directly inside
-// `recordings`, named after the recording's id, as the engine makes it).
-void remarkUnfinished(const std::filesystem::path& folder, const std::filesystem::path& recordings,
-                      DemoMode mode) {
-  if (folder.lexically_normal().parent_path() != recordings.lexically_normal()) return;
-  const UUID id = UUID::fromString(folder.filename().string()).value_or(UUID::random());
-  (void)RecoveryStore::markInProgress(folder, id, mode);
-}
-
 bool isGranted(const std::map<Permission, PermissionStatus>& statuses, Permission permission) {
   const auto found = statuses.find(permission);
   return found != statuses.end() && found->second == PermissionStatus::granted;
@@ -37,7 +28,9 @@ std::vector<RecoveryStore::Recoverable> AppModel::Recording::offeredRecordings(c
   std::optional<std::filesystem::path> running;
   if (const CaptureEngine* engine = model.capture(); engine && engine->state() != CaptureState::idle())
     running = engine->recordingFolder();
-  return RecordingRecovery::offered(RecoveryStore::findRecoverable(folder), running);
+  auto offered = RecordingRecovery::offered(RecoveryStore::findRecoverable(folder), running);
+  if (model.recording_) offered = RecordingRecovery::offered(std::move(offered), model.recording_->building);
+  return offered;
 }
 
 CaptureConfiguration AppModel::captureConfiguration(const CaptureTarget& target) const {
@@ -135,17 +128,22 @@ void AppModel::stopRecording(Completion done) {
         return finish(stopped.error().message());
       }
       CaptureResult result = std::move(*stopped);
+      const std::filesystem::path working = result.videoURL.parent_path();
+      state.building = working;
       buildProject(result, mode,
-                   [this, result, mode, finish](std::expected<void, ProjectPackageError> built) {
+                   [this, result, working, finish](std::expected<void, ProjectPackageError> built) {
+                     Recording::of(*this).building.reset();
                      // A failed build leaves the route as it is, and the recording recoverable: its working
-                     // folder gets its marker back, so it is offered again and never pruned.
+                     // folder keeps its marker, so it is offered again and never pruned.
                      if (!built) {
-                       remarkUnfinished(result.videoURL.parent_path(), recordingsFolder(), mode);
                        recoverable.set(Recording::offeredRecordings(*this));
                        return finish(built.error().message());
                      }
                      if (auto lost = lostTrackMessage(result.metadata.health)) errorMessage.set(*lost);
+                     // Only now that the package is written may the recording stop being recoverable.
+                     (void)RecoveryStore::markComplete(working);
                      (void)RecoveryStore::removeWorkingDirectory(result.videoURL, recordingsFolder());
+                     recoverable.set(Recording::offeredRecordings(*this));
                      route.set(Route::editor);
                      showsReadySheet.set(true);
                      if (const Callback& ready = onProjectReady.get()) ready();

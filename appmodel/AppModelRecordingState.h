@@ -28,13 +28,16 @@ struct AppModel::Recording {
   std::stop_source teardown;
   // A stop (with the building of its project) is under way.
   bool stopping = false;
+  // The working folder of the stopped recording whose project is being built: its marker stays
+  // until the package is written, and it is not offered for recovery meanwhile.
+  std::optional<std::filesystem::path> building;
   RecordingRecovery::RecoveriesInFlight recoveries;
 
   ~Recording() { teardown.request_stop(); }
 
   // The model's state, made on first use.
   static Recording& of(AppModel& model);
-  // The unfinished recordings to offer: those on disk but the one being recorded now.
+  // The unfinished recordings to offer: those on disk but the one being recorded or built now.
   static std::vector<RecoveryStore::Recoverable> offeredRecordings(const AppModel& model);
   // After the open package moved away from `from`: saves handed to the saver during the move wrote
   // a half package at the old place; it goes once they are done.

@@ -28,7 +28,7 @@ void AppModel::recover(const RecoveryStore::Recoverable& recording, Completion d
         toMain([this, recording, prepared = std::move(prepared), finish] {
           if (!prepared) return finish(prepared.error().message());
           const CaptureResult result = prepared->result;
-          const std::optional<Notice> refusal = RecordingRecovery::refusalNotice(prepared->refused);
+          const std::optional<Notice> refusal = RecordingRecovery::recoveryNotice(*prepared);
           buildProject(
               result, recording.marker.mode,
               [this, recording, result, refusal, finish](std::expected<void, ProjectPackageError> built) {

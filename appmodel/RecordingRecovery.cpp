@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include <fmt/format.h>
+
 #include "appmodel/ProjectBuilder.h"
 
 namespace vx::RecordingRecovery {
@@ -39,15 +41,33 @@ std::expected<Prepared, CaptureError> prepare(
 
   std::optional<fs::path> microphone;
   std::optional<fs::path> camera;
+  std::optional<double> microphoneDuration;
+  bool hadMicrophone = false, hadCamera = false;
   for (const fs::path& file : recording.mediaFiles) {
+    const bool isMicrophone = startsWith(file, "microphone"), isCamera = startsWith(file, "camera");
+    hadMicrophone = hadMicrophone || isMicrophone;
+    hadCamera = hadCamera || isCamera;
     const auto duration = mediaDuration ? mediaDuration(file) : ProjectBuilder::movieDuration(file);
     if (!duration || !(*duration > kMinimumMediaSeconds)) continue;
-    if (!microphone && startsWith(file, "microphone")) microphone = file;
-    if (!camera && startsWith(file, "camera")) camera = file;
+    if (!microphone && isMicrophone) {
+      microphone = file;
+      microphoneDuration = duration;
+    }
+    if (!camera && isCamera) camera = file;
   }
+  std::vector<std::string> missing;
+  if (hadMicrophone && !microphone) {
+    missing.emplace_back(
+        "The microphone recording could not be read: the recording comes back without its sound.");
+  } else if (microphoneDuration && *microphoneDuration < joined->duration - kMicrophoneShortfallSeconds) {
+    missing.push_back(fmt::format("The microphone recording ends {:.1f} s before the picture.",
+                                  joined->duration - *microphoneDuration));
+  }
+  if (hadCamera && !camera)
+    missing.emplace_back("The camera recording could not be read: the recording comes back without it.");
   CaptureResult result(movie, microphone, camera, std::move(metadata), size, joined->duration,
                        static_cast<int>(std::clamp<std::int64_t>(recording.manifest.fps, 0, kMaximumFPS)));
-  return Prepared{std::move(result), std::move(joined->refused)};
+  return Prepared{std::move(result), std::move(joined->refused), std::move(missing)};
 }
 
 std::optional<Notice> refusalNotice(const std::vector<std::string>& refused) {
@@ -55,6 +75,17 @@ std::optional<Notice> refusalNotice(const std::vector<std::string>& refused) {
   std::string message = "These segment files could not be read and were left out:";
   for (const std::string& reason : refused) message += "\n" + reason;
   return Notice{"Part of the recording could not be recovered", std::move(message)};
+}
+
+std::optional<Notice> recoveryNotice(const Prepared& prepared) {
+  std::optional<Notice> notice = refusalNotice(prepared.refused);
+  if (prepared.missing.empty()) return notice;
+  if (!notice) notice = Notice{"Part of the recording could not be recovered", ""};
+  for (const std::string& sentence : prepared.missing) {
+    if (!notice->message.empty()) notice->message += "\n";
+    notice->message += sentence;
+  }
+  return notice;
 }
 
 std::vector<RecoveryStore::Recoverable> offered(std::vector<RecoveryStore::Recoverable> found,

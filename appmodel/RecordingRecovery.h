@@ -24,10 +24,16 @@ namespace vx::RecordingRecovery {
 inline constexpr double kMinimumMediaSeconds = 0.5;
 inline constexpr double kAssumedScaleFactor = 2.0;
 
-// A recovered recording ready to be built, and the segment files its join left out, each with why.
+// Seconds by which a recovered microphone may end before the picture without a word: what the
+// sound server had not yet handed over when the recording was cut off.
+inline constexpr double kMicrophoneShortfallSeconds = 2;
+
+// A recovered recording ready to be built, the segment files its join left out, each with why, and
+// a sentence for each part of it that was recorded and does not come back (whole or in part).
 struct Prepared {
   CaptureResult result;
   std::vector<std::string> refused;
+  std::vector<std::string> missing;
 };
 
 // Joins the segments into "recording.mov" in the working folder (away from the main thread) and
@@ -40,6 +46,9 @@ std::expected<Prepared, CaptureError> prepare(
 
 // What the person is told when segments were left out of a recovered recording; nothing when none was.
 std::optional<Notice> refusalNotice(const std::vector<std::string>& refused);
+// What the person is told of a recovered recording: the segments left out and the parts that did not
+// come back; nothing when all of it did.
+std::optional<Notice> recoveryNotice(const Prepared& prepared);
 
 // `found` without the recording whose working folder is `running` (the recording under way now,
 // whose marker is in place because it is not finished yet).

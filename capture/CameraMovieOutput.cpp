@@ -10,8 +10,9 @@ namespace vx {
 namespace {
 // Bits per pixel and frame: about 6 Mbit/s for 720p at 30 frames, plenty for a face on a camera.
 constexpr double kBitsPerPixelFrame = 0.2;
-// A key frame every two seconds, so that the editor seeks quickly.
-constexpr int kKeyFrameSeconds = 2;
+// A key frame every second, so that the editor seeks quickly and each of the file's one-second
+// fragments begins with one.
+constexpr int kKeyFrameSeconds = 1;
 }  // namespace
 
 CameraMovieOutput::CameraMovieOutput(std::unique_ptr<Camera> camera, MovieWriterFactory makeWriter,

@@ -466,18 +466,8 @@ std::expected<CaptureResult, CaptureEngineError> CaptureEngine::stop() {
   }
   setState(CaptureState::idle());
 
-  std::error_code unmarked;
-  for (int attempt = 0; attempt < kMarkCompleteAttempts; ++attempt) {
-    auto marked = RecoveryStore::markComplete(folder);
-    if (marked) {
-      unmarked.clear();
-      break;
-    }
-    unmarked = marked.error();
-  }
-  // The movie is whole; a marker left behind only makes the recording show up for recovery again.
-  if (unmarked) report(CaptureEngineError::file("in-progress marker", unmarked));
-
+  // The marker stays: the recording is still offered for recovery until the caller has made
+  // something safe of the movie (a project package) and removes it.
   CaptureResult result(movie, output ? output->microphoneURL : std::nullopt,
                        output ? output->cameraURL : std::nullopt, std::move(metadata), size, duration,
                        configuration->fps);

@@ -70,8 +70,6 @@ class CaptureEngine final : private ScreenStreamHost {
   static constexpr double kSegmentSeconds = 30;
   // Pixels: the smallest side of a picture that is recorded (encoders want even sides above 0).
   static constexpr std::int64_t kMinimumCaptureSide = 2;
-  // A marker that cannot be removed is tried this often before it is reported.
-  static constexpr int kMarkCompleteAttempts = 3;
   static constexpr std::string_view kSampleQueueLabel = "com.vexmara.capture.samples";
   static constexpr std::string_view kCheckpointQueueLabel = "com.vexmara.capture.checkpoint";
 
@@ -104,8 +102,10 @@ class CaptureEngine final : private ScreenStreamHost {
   void pause();
   // Nothing unless paused.
   void resume();
-  // Joins the recording into "recording.mov" and returns it. A failure after the recording ended
-  // leaves the engine idle with the folder, its segments and its marker kept for recovery.
+  // Joins the recording into "recording.mov" and returns it. The in-progress marker stays in the
+  // folder: the caller removes it (RecoveryStore::markComplete) once it has kept what it needs, so
+  // that an interruption before then still finds the recording. A failure after the recording
+  // ended leaves the engine idle with the folder, its segments and its marker kept for recovery.
   std::expected<CaptureResult, CaptureEngineError> stop();
   // Ends whatever runs and deletes the recording's folder; ends a countdown. Refused (false) while
   // a stop is finishing.

@@ -25,7 +25,7 @@ MediaRecorder::Platform MediaRecorder::systemPlatform() {
   platform.makeAudioCapture = [] { return makePulseAudioCapture(); };
   platform.makeVoiceProcessor = [](int sampleRate) { return makeWebRTCVoiceProcessor(sampleRate); };
   platform.cameras = makeV4L2CameraDevices();
-  platform.makeWriter = makeMovieWriter;
+  platform.makeWriter = makeRecordingMovieWriter;
   return platform;
 }
 

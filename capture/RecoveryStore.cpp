@@ -135,13 +135,27 @@ fs::path standardized(const fs::path& path) {
   return result;
 }
 
+constexpr std::string_view kSegmentPrefix = "segment-", kSegmentSuffix = ".mov";
+
 // "segment-" and at least three digits, then ".mov": the only names the segment writer makes.
 bool isSegmentFileName(std::string_view name) {
-  constexpr std::string_view prefix = "segment-", suffix = ".mov";
-  if (!name.starts_with(prefix) || !name.ends_with(suffix)) return false;
-  const std::string_view digits = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+  if (!name.starts_with(kSegmentPrefix) || !name.ends_with(kSegmentSuffix)) return false;
+  const std::string_view digits =
+      name.substr(kSegmentPrefix.size(), name.size() - kSegmentPrefix.size() - kSegmentSuffix.size());
   return digits.size() >= 3 &&
          std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The index of a segment file's name; nothing for any other name.
+std::optional<std::int64_t> segmentIndex(std::string_view name) {
+  if (!isSegmentFileName(name)) return std::nullopt;
+  const std::string_view digits =
+      name.substr(kSegmentPrefix.size(), name.size() - kSegmentPrefix.size() - kSegmentSuffix.size());
+  // Beyond any recording's length; also keeps the number in range.
+  if (digits.size() > 9) return std::nullopt;
+  std::int64_t index = 0;
+  for (char c : digits) index = index * 10 + (c - '0');
+  return index;
 }
 
 std::optional<Recoverable> inspect(const Folder& root, const fs::path& rootPath, const std::string& name) {
@@ -175,6 +189,21 @@ std::optional<Recoverable> inspect(const Folder& root, const fs::path& rootPath,
       if (std::isfinite(segment.duration) && segment.duration > 0)
         found.estimatedDuration += segment.duration;
     }
+  }
+  // The segments written after the last listed one (the one open when the recording stopped, and
+  // one prepared ahead) are movies in fragments: their readable part comes back too.
+  std::int64_t next = 0;
+  for (const SegmentWriter::Segment& segment : manifest->segments) next = std::max(next, segment.index + 1);
+  std::vector<std::pair<std::int64_t, std::string>> unlisted;
+  for (const std::string& entry : folder.entries()) {
+    const auto index = segmentIndex(entry);
+    if (index && *index >= next && !listed.contains(entry)) unlisted.emplace_back(*index, entry);
+  }
+  std::sort(unlisted.begin(), unlisted.end());
+  for (const auto& [index, entry] : unlisted) {
+    const auto segmentInfo = folder.status(entry);
+    if (segmentInfo && S_ISREG(segmentInfo->st_mode) && segmentInfo->st_size >= kMinimumSegmentBytes)
+      found.segments.push_back(path / entry);
   }
   if (found.segments.empty()) return std::nullopt;
 
@@ -301,6 +330,28 @@ bool removeWorkingDirectory(const fs::path& file, const fs::path& recordings) {
   const Folder working = root.child(name);
   if (!working.isOpen() || working.mayHold(kMarkerFileName)) return false;
   return !FolderRemoval::removeFolder(root.fd(), name);
+}
+
+void removeUnreadableRecordings(const fs::path& recordings, const std::optional<fs::path>& running) {
+  const fs::path rootPath = standardized(recordings);
+  const Folder root = Folder::open(rootPath);
+  if (!root.isOpen()) return;
+  const std::optional<fs::path> runningPath =
+      running ? std::optional<fs::path>(standardized(*running)) : std::nullopt;
+  for (const std::string& name : root.entries()) {
+    if (runningPath && rootPath / name == *runningPath) continue;
+    const auto info = root.status(name);
+    if (!info || !S_ISDIR(info->st_mode)) continue;
+    const Folder working = root.child(name);
+    if (!working.isOpen() || !working.holdsRegularFile(kMarkerFileName)) continue;
+    // Anything that might hold a picture keeps the folder, offered or not.
+    const bool holdsPicture = std::ranges::any_of(working.entries(), [&](const std::string& entry) {
+      if (!isSegmentFileName(entry) && entry != kJoinedMovieFileName) return false;
+      const auto file = working.status(entry);
+      return !file || (S_ISREG(file->st_mode) && file->st_size >= kMinimumSegmentBytes);
+    });
+    if (!holdsPicture) FolderRemoval::removeFolder(root.fd(), name);
+  }
 }
 
 void pruneOldRecordings(int days, const fs::path& recordings) {

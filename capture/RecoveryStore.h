@@ -51,10 +51,12 @@ struct Marker {
 struct Recoverable {
   // Its `directory` is the folder the marker was found in.
   Marker marker;
-  // The usable segment files, in manifest order, each once (at its first listing); never empty.
+  // The usable segment files, in manifest order, each once (at its first listing), then the unlisted
+  // ones after them by index; never empty.
   std::vector<std::filesystem::path> segments;
-  // The manifest's lengths of those segments, counting only those that are finite and positive: a
-  // zero, negative or not-finite length adds nothing, so one bad entry cannot spoil the estimate.
+  // The manifest's lengths of the listed segments, counting only those that are finite and positive:
+  // a zero, negative or not-finite length adds nothing, so one bad entry cannot spoil the estimate
+  // (the unlisted ones are measured when joined).
   double estimatedDuration = 0;
   SegmentWriter::Manifest manifest;
   // "events.json", when it loads.
@@ -92,8 +94,9 @@ std::filesystem::path metadataCheckpointURL(const std::filesystem::path& directo
 
 // The unfinished recordings in `recordings`, newest first. A working folder is offered when it is a
 // real folder (not a link) holding a marker that names that very folder, a manifest that loads, and
-// at least one listed segment, named "segment-NNN.mov" and no link, of more than 1 KiB. Every
-// problem with one folder skips that folder alone.
+// at least one segment file, named "segment-NNN.mov" and no link, of more than 1 KiB: those the
+// manifest lists, then those after the last listed one (written in fragments, so their readable
+// part counts). Every problem with one folder skips that folder alone.
 std::vector<Recoverable> findRecoverable(const std::filesystem::path& recordings);
 
 // Joins the segments into "recording.mov" in the recording's folder (as
@@ -108,6 +111,12 @@ std::expected<void, std::error_code> discard(const Recoverable& recording);
 // Deletes the working folder holding `file` when, after resolving dot and dot-dot components, it
 // lies directly inside `recordings`, is no link and holds no marker. False for every refusal or failure.
 bool removeWorkingDirectory(const std::filesystem::path& file, const std::filesystem::path& recordings);
+
+// Deletes the working folders in `recordings` that hold a marker but nothing of a picture (no
+// segment file and no joined movie of more than 1 KiB): a recording stopped before its first
+// fragment was written. The folder of the recording under way, `running`, is left alone.
+void removeUnreadableRecordings(const std::filesystem::path& recordings,
+                                const std::optional<std::filesystem::path>& running);
 
 // Deletes the working folders in `recordings` without a marker whose content is older than `days`.
 // Entries that are no real folder are never touched; failures are ignored.

@@ -173,6 +173,7 @@ void ScreenStream::reset(int fps) {
     lastWrittenPTS_.reset();
     gridOrigin_.reset();
     tailFilled_ = false;
+    firstFrameAsked_ = false;
   });
   std::scoped_lock hold(grabsLock_);
   grabsUnderWay_.clear();
@@ -318,6 +319,13 @@ void ScreenStream::handle(const ScreenFrame& frame) {
     gridOrigin_ = pts.seconds();
     appendVideo({frame.image, pts, MediaTime::fromSeconds(frameInterval_.load(), kDurationTimeScale)});
     return;
+  }
+  // The picture kept from before the recording began was taken while the countdown was up, and
+  // the screen may have changed since without telling: the recording begins with a grab of its own.
+  if (!lastWrittenPTS_ && frame.status == FrameStatus::idle && !firstFrameAsked_) {
+    firstFrameAsked_ = true;
+    std::scoped_lock hold(lock_);
+    if (grab_ && grab_->refresh()) return;
   }
   if (frame.status != FrameStatus::idle && !lastImageBuffer_) ++droppedFrames_;
   // The unchanged screen is repeated for this grab's slot. When the last frame came late in its

@@ -190,6 +190,8 @@ class ScreenStream final : public ScreenStreamPart {
   std::optional<double> gridOrigin_;
   // After the tail fill the movie has ended: later frames would come too close to its last ones.
   bool tailFilled_ = false;
+  // The recording's first frame was asked of the grabber as a whole new grab.
+  bool firstFrameAsked_ = false;
 
   std::atomic<double> frameInterval_{1};
   std::atomic<std::int64_t> droppedFrames_{0};

@@ -35,7 +35,8 @@ std::expected<MovieComposition, CaptureError> compose(const std::vector<std::fil
       refused->push_back(info.error().message());
       continue;
     }
-    const double d = info->duration;
+    // A segment lasts as long as its picture: its sound is cut to it.
+    const double d = info->videoTracks > 0 && info->videoDuration > 0 ? info->videoDuration : info->duration;
     if (d <= kShortestSegment) continue;
     composition.insertions.push_back({segment, cursor, d, info->videoTracks > 0, info->audioTracks > 0});
     cursor += d;
@@ -65,11 +66,8 @@ std::expected<void, CaptureError> SegmentWriter::join(const std::vector<std::fil
     std::filesystem::remove(output, ignored);
     return std::unexpected(std::move(error));
   };
-  if (segments.size() == 1) {
-    std::error_code error;
-    if (!std::filesystem::copy_file(segments.front(), output, error)) return leaveNoPart(fileError(error));
-    return {};
-  }
+  // Even one segment is copied sample by sample: segments are written in fragments, the joined
+  // movie is a plain one with its index, as the editor and exports read best.
   double duration = 0;
   auto composition = compose(segments, duration, nullptr);
   if (!composition) return std::unexpected(composition.error());

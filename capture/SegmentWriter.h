@@ -34,7 +34,7 @@ namespace vx {
 
 // What a segment writer uses of the platform; tests replace parts of it.
 struct SegmentWriterEnvironment {
-  MovieWriterFactory makeWriter = makeMovieWriter;
+  MovieWriterFactory makeWriter = makeRecordingMovieWriter;
   // The host clock, on which sample times are stamped; pauses are measured with it.
   const Clock* clock = &hostClock();
   // Whether segments are encoded as HEVC rather than H.264; asked once per process.

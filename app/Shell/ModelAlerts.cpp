@@ -20,6 +20,13 @@ Alert ModelAlerts::noticeAlert(const Notice& notice) {
                .buttons = {QStringLiteral("OK")}};
 }
 
+Alert ModelAlerts::offerAlert(const OpenOffer& offer) {
+  return Alert{.style = Alert::Style::warning,
+               .title = QString::fromStdString(offer.title()),
+               .message = QString::fromStdString(offer.message()),
+               .buttons = {QString::fromStdString(offer.actionTitle()), QStringLiteral("Cancel")}};
+}
+
 ModelAlerts::ModelAlerts(AppModel& model, Alerter& alerter, std::function<QWidget*()> window,
                          AgentErrorHold* agentErrors)
     : model_(model), alerter_(alerter), window_(std::move(window)), agentErrors_(agentErrors) {
@@ -30,8 +37,10 @@ ModelAlerts::ModelAlerts(AppModel& model, Alerter& alerter, std::function<QWidge
     subscriptions_.push_back(model_.captureState.subscribe([this](const auto&) { showError(); }));
   }
   subscriptions_.push_back(model_.notice.subscribe([this](const auto&) { showNotice(); }));
+  subscriptions_.push_back(model_.openOffer.subscribe([this](const auto&) { showOffer(); }));
   showError();
   showNotice();
+  showOffer();
 }
 
 void ModelAlerts::showError() {
@@ -64,6 +73,21 @@ void ModelAlerts::showNotice() {
       model_.notice.set(std::nullopt);
     } else {
       showNotice();
+    }
+  });
+}
+
+void ModelAlerts::showOffer() {
+  if (showingOffer_ || !model_.openOffer->has_value()) return;
+  showingOffer_ = true;
+  const OpenOffer shown = **model_.openOffer;
+  alerter_.show(offerAlert(shown), window_ ? window_() : nullptr, [this, shown](int answer) {
+    showingOffer_ = false;
+    if (*model_.openOffer != std::optional<OpenOffer>(shown)) return showOffer();
+    if (answer == 0) {
+      model_.acceptOpenOffer(shown);
+    } else {
+      model_.openOffer.set(std::nullopt);
     }
   });
 }

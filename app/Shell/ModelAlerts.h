@@ -1,9 +1,10 @@
 #pragma once
 // The application-wide alerts of the model: its error message under "Something went wrong" and its
-// notice under the notice's title, each with one "OK" that clears it. They sit on the main window
-// when one is shown, else they are modal to the application. An error comes up only once no agent
-// operation and no recording an agent started is under way: one that answers the agent is the
-// agent's, not the person's.
+// notice under the notice's title, each with one "OK" that clears it, and what a package that did
+// not open offers instead, taken or cancelled. They sit on the main window when one is shown, else
+// they are modal to the application. An error comes up only once no agent operation and no
+// recording an agent started is under way: one that answers the agent is the agent's, not the
+// person's.
 
 #include <functional>
 #include <optional>
@@ -13,6 +14,7 @@
 #include "app/DesignSystem/Alert.h"
 #include "appmodel/Notice.h"
 #include "appmodel/Observable.h"
+#include "appmodel/OpenOffer.h"
 
 class QWidget;
 
@@ -26,6 +28,8 @@ class ModelAlerts {
  public:
   static Alert errorAlert(const std::string& message);
   static Alert noticeAlert(const Notice& notice);
+  // The offer's action and "Cancel"; the action is the default.
+  static Alert offerAlert(const OpenOffer& offer);
 
   // `window` gives the window to show them on (null: none); the model, alerter and hold (null:
   // none) outlive this.
@@ -35,6 +39,7 @@ class ModelAlerts {
  private:
   void showError();
   void showNotice();
+  void showOffer();
 
   AppModel& model_;
   Alerter& alerter_;
@@ -42,6 +47,7 @@ class ModelAlerts {
   AgentErrorHold* agentErrors_;
   bool showingError_ = false;
   bool showingNotice_ = false;
+  bool showingOffer_ = false;
   std::vector<Subscription> subscriptions_;
 };
 

@@ -10,6 +10,7 @@
 #include "core/Project/PresentationTime.h"
 #include "core/Project/VoiceoverPlan.h"
 #include "core/Project/XDGUserDirectory.h"
+#include "core/Util/ExportLedger.h"
 #include "mcp/Handler/ExportPaths.h"
 #include "mcp/Handler/ExportSettingsReading.h"
 #include "mcp/Handler/ToolArguments.h"
@@ -113,6 +114,9 @@ ToolOutcome exportProject(const ToolCall& call) {
       if (!placed) ExportPaths::abandon(written, reservation);
     }
   } leftovers{written, *reservation};
+  // Should this process be killed before either is done with, the next start removes them.
+  const auto ledger = ExportLedger::Entry::open({{ExportLedger::LeftoverKind::claim, reservation->path},
+                                                 {ExportLedger::LeftoverKind::partial, written}});
   auto outcome = call.backend.export_(project->id.uuidString(), choice->settings, written, call.progress);
   if (!outcome) return std::unexpected(std::move(outcome.error()));
   auto placed = ExportPaths::moveIntoPlace(written, *reservation);

@@ -10,6 +10,7 @@ std::unique_ptr<GrabStream> GrabStream::start(std::unique_ptr<FrameGrabber> grab
                                               std::chrono::nanoseconds interval, const Clock& clock,
                                               GrabStreamHandlers handlers) {
   std::unique_ptr<GrabStream> stream(new GrabStream());
+  stream->refreshes_ = grabber && grabber->refreshes();
   if (interval <= std::chrono::nanoseconds::zero()) interval = std::chrono::nanoseconds(1);
   stream->thread_ = std::jthread([raw = stream.get(), grabber = std::move(grabber), interval, &clock,
                                   handlers = std::move(handlers)](std::stop_token stop) mutable {
@@ -23,6 +24,12 @@ GrabStream::~GrabStream() { stop(); }
 void GrabStream::stop() {
   thread_.request_stop();
   if (thread_.joinable()) thread_.join();
+}
+
+bool GrabStream::refresh() {
+  if (!refreshes_) return false;
+  refreshWanted_ = true;
+  return true;
 }
 
 void GrabStream::run(std::stop_token stop, std::unique_ptr<FrameGrabber> grabber,
@@ -42,6 +49,7 @@ void GrabStream::run(std::stop_token stop, std::unique_ptr<FrameGrabber> grabber
     missed += late;
     due += late * interval;
     if (!handlers.wantsFrame || handlers.wantsFrame()) {
+      if (refreshWanted_.exchange(false)) grabber->refresh();
       auto frame = grabber->grab();
       if (!frame) {
         failed_ = true;

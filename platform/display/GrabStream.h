@@ -43,6 +43,9 @@ class GrabStream {
   void stop();
   // Whether the stream ended on its own with a failed grab.
   bool hasFailed() const { return failed_.load(); }
+  // Asks for the next grab to read the target whole (FrameGrabber::refresh); false when the
+  // grabber has no such thing, and its next frame comes as it would have.
+  bool refresh();
 
  private:
   GrabStream() = default;
@@ -50,6 +53,8 @@ class GrabStream {
            const Clock& clock, GrabStreamHandlers handlers);
 
   std::atomic<bool> failed_{false};
+  std::atomic<bool> refreshes_{false};
+  std::atomic<bool> refreshWanted_{false};
   std::jthread thread_;
 };
 

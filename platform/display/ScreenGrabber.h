@@ -74,6 +74,10 @@ class FrameGrabber {
   // changed since the previous grab and idle when it did not. Fails when the target or the
   // connection is gone, after which the grabber is of no further use.
   virtual std::expected<ScreenFrame, GrabError> grab() = 0;
+  // Whether refresh() does anything: a grabber that always reads its target whole has no need.
+  virtual bool refreshes() const { return false; }
+  // The next grab reads the target whole, changed or not, as the first one does.
+  virtual void refresh() {}
 };
 
 class ScreenGrabber {

@@ -11,6 +11,9 @@ namespace vx {
 struct MovieInfo {
   // The longest track, seconds.
   double duration = 0;
+  // The longest video track, seconds; 0 without one. A movie written in fragments has no edit list
+  // to hide its sound's encoder delay, so its sound track is that much longer than its picture.
+  double videoDuration = 0;
   int videoTracks = 0;
   int audioTracks = 0;
 

@@ -35,6 +35,10 @@ struct MovieFileOptions {
   // The index moves before the media ("faststart"), so that playback can begin while the rest of
   // the file is still arriving. Costs one more pass over the file when it is finished.
   bool optimizeForNetworkUse = false;
+  // Above 0: the movie is written as fragments of about this many seconds (a new one at each video
+  // key frame too), each handed to the file system as it is made, so that a file cut off at any
+  // byte (the program killed) stays readable up to its last whole fragment. 0: one index at the end.
+  double fragmentSeconds = 0;
   bool operator==(const MovieFileOptions&) const = default;
 };
 
@@ -92,6 +96,11 @@ using MovieWriterFactory =
     std::function<std::expected<std::unique_ptr<MovieWriter>, MediaError>(const std::filesystem::path& path)>;
 
 std::expected<std::unique_ptr<MovieWriter>, MediaError> makeMovieWriter(const std::filesystem::path& path);
+// A QuickTime movie written in fragments of kRecordingFragmentSeconds: what a recording writes, so
+// that an interruption loses only the last moments (the open fragment and what the encoder holds).
+inline constexpr double kRecordingFragmentSeconds = 0.5;
+std::expected<std::unique_ptr<MovieWriter>, MediaError> makeRecordingMovieWriter(
+    const std::filesystem::path& path);
 // The same with the container and its layout chosen. An MPEG-4 file takes no ProRes: such a
 // video input is rejected.
 std::expected<std::unique_ptr<MovieWriter>, MediaError> makeMovieFileWriter(const std::filesystem::path& path,

@@ -39,7 +39,10 @@ std::expected<ExportDestination, ExportFailure> ExportDestination::make(
     const int fd = ::open(candidate.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
     if (fd >= 0) {
       ::close(fd);
-      return ExportDestination(destination, candidate);
+      std::error_code ignored;
+      auto ledger = ExportLedger::Entry::open(
+          {{ExportLedger::LeftoverKind::partial, std::filesystem::absolute(candidate, ignored)}});
+      return ExportDestination(destination, candidate, std::move(ledger));
     }
     if (errno != EEXIST) {
       return std::unexpected(fileError(fmt::format("could not create a file in {}", folder.string()),
@@ -50,13 +53,16 @@ std::expected<ExportDestination, ExportFailure> ExportDestination::make(
 }
 
 ExportDestination::ExportDestination(ExportDestination&& other) noexcept
-    : destination_(std::move(other.destination_)), temporary_(std::exchange(other.temporary_, {})) {}
+    : destination_(std::move(other.destination_)),
+      temporary_(std::exchange(other.temporary_, {})),
+      ledger_(std::exchange(other.ledger_, std::nullopt)) {}
 
 ExportDestination& ExportDestination::operator=(ExportDestination&& other) noexcept {
   if (this != &other) {
     discard();
     destination_ = std::move(other.destination_);
     temporary_ = std::exchange(other.temporary_, {});
+    ledger_ = std::exchange(other.ledger_, std::nullopt);
   }
   return *this;
 }
@@ -68,6 +74,7 @@ void ExportDestination::discard() {
   std::error_code ignored;
   std::filesystem::remove(temporary_, ignored);
   temporary_.clear();
+  ledger_.reset();
 }
 
 std::expected<void, ExportFailure> ExportDestination::commit() {
@@ -85,6 +92,7 @@ std::expected<void, ExportFailure> ExportDestination::commit() {
         fileError(fmt::format("could not replace {}", destination_.filename().string()), replaced.error()));
   }
   temporary_.clear();
+  ledger_.reset();
   return {};
 }
 

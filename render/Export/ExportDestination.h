@@ -1,10 +1,15 @@
 #pragma once
 // Where an export writes before it is done: a hidden file beside the destination, renamed over it
 // once the export has succeeded and removed otherwise, so that a failed or cancelled export never
-// leaves half a file and never destroys the file that was there before.
+// leaves half a file and never destroys the file that was there before. The temporary file is in
+// the ledger of exports under way while it exists, so that one left by a killed process goes at the
+// next start.
 
 #include <expected>
 #include <filesystem>
+#include <optional>
+
+#include "core/Util/ExportLedger.h"
 
 #include "render/Export/ExportFailure.h"
 
@@ -30,12 +35,14 @@ class ExportDestination {
   std::expected<void, ExportFailure> commit();
 
  private:
-  ExportDestination(std::filesystem::path destination, std::filesystem::path temporary)
-      : destination_(std::move(destination)), temporary_(std::move(temporary)) {}
+  ExportDestination(std::filesystem::path destination, std::filesystem::path temporary,
+                    std::optional<ExportLedger::Entry> ledger)
+      : destination_(std::move(destination)), temporary_(std::move(temporary)), ledger_(std::move(ledger)) {}
   void discard();
 
   std::filesystem::path destination_;
   std::filesystem::path temporary_;
+  std::optional<ExportLedger::Entry> ledger_;
 };
 
 }  // namespace vx

@@ -2,6 +2,7 @@
 
 #include <fstream>
 
+#include "AppModelFixtures.h"
 #include "appmodel/AppModel.h"
 #include "support/AppModelFixture.h"
 
@@ -78,6 +79,66 @@ TEST_F(AppModelOpening, APackageThatDoesNotLoadLeavesTheOpenProjectAsItWas) {
   open(root / "Projects" / "Missing.recproj");
   EXPECT_EQ(m.errorMessage.get(), "Couldn't read the project: project.json: no such file or directory.");
   EXPECT_EQ(m.package->value().url, before);
+}
+
+// A project.json cut short beside a whole project.previous.json: the open offers the previous
+// version instead of only an error, and taking it opens that version, the damaged file kept aside.
+TEST_F(AppModelOpening, ADamagedProjectOffersItsPreviousVersion) {
+  AppModel& m = makeModel();
+  const auto url = makePackage("Before the crash", root / "Projects");
+  const ProjectPackage package{url};
+  ASSERT_TRUE(package.save(smallProject("After the crash")));
+  std::filesystem::resize_file(package.projectFileURL(), 40);
+  open(url);
+  EXPECT_FALSE(m.errorMessage.get());
+  ASSERT_TRUE(m.openOffer.get());
+  const OpenOffer offer = *m.openOffer.get();
+  EXPECT_EQ(offer.kind, OpenOffer::Kind::previousVersion);
+  EXPECT_EQ(offer.reason, package.load().error().message());
+  EXPECT_EQ(offer.actionTitle(), "Open Previous Version");
+  EXPECT_EQ(m.route.get(), Route::recorder);
+
+  bool done = false;
+  m.acceptOpenOffer(offer, [&] { done = true; });
+  ASSERT_TRUE(pump([&] { return done; }));
+  EXPECT_FALSE(m.errorMessage.get());
+  EXPECT_FALSE(m.openOffer.get());
+  ASSERT_TRUE(m.project.get());
+  EXPECT_EQ(m.project->value().name, "Before the crash");
+  EXPECT_EQ(m.route.get(), Route::editor);
+  EXPECT_TRUE(package.load());
+  EXPECT_TRUE(std::filesystem::exists(url / "project.damaged.json"));
+}
+
+// A package of unsaved recordings holding its recording and no document (the program was cut off
+// while it built the project): the open offers to make the project again from the recording.
+TEST_F(AppModelOpening, AnUnsavedPackageWithoutADocumentOffersItsRecording) {
+  AppModel& m = makeModel();
+  const auto url = staging() / "Half built.recproj";
+  const ProjectPackage package{url};
+  ASSERT_TRUE(package.createDirectories());
+  testing::makeScreenMovie(package.assetDestination("recording.mov"), 2);
+  open(url);
+  EXPECT_FALSE(m.errorMessage.get());
+  ASSERT_TRUE(m.openOffer.get());
+  EXPECT_EQ(m.openOffer->value().kind, OpenOffer::Kind::recordingInPackage);
+
+  bool done = false;
+  m.acceptOpenOffer(*m.openOffer.get(), [&] { done = true; });
+  ASSERT_TRUE(pump([&] { return done; }));
+  EXPECT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
+  ASSERT_TRUE(m.package.get());
+  EXPECT_NE(m.package->value().url, url);
+  EXPECT_EQ(m.route.get(), Route::editor);
+  EXPECT_NEAR(m.project->value().timeline.duration(), 2, 0.2);
+  EXPECT_FALSE(std::filesystem::exists(url));
+
+  // A package that holds nothing to offer still says only why it did not open.
+  const auto empty = root / "Projects" / "Empty.recproj";
+  std::filesystem::create_directories(empty);
+  open(empty);
+  EXPECT_FALSE(m.openOffer.get());
+  EXPECT_TRUE(m.errorMessage.get());
 }
 
 }  // namespace

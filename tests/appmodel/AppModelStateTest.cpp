@@ -88,16 +88,20 @@ TEST_F(AppModelStart, ASetKeyStaysWhenTheReadReturns) {
   EXPECT_EQ(m.elevenLabsKey.get(), "sk-typed");
 }
 
-TEST_F(AppModelStart, OldWorkingFoldersWithoutAMarkerArePruned) {
+// Old folders without a marker go, and so do folders of killed recordings that hold nothing of a
+// picture, however new; a marked folder with a segment stays for recovery.
+TEST_F(AppModelStart, OldUnmarkedFoldersAndMarkedOnesWithNothingReadableGoAtStart) {
   namespace fs = std::filesystem;
   const fs::path old = recordings() / "old-take";
   const fs::path marked = recordings() / "crashed-take";
   const fs::path fresh = recordings() / "fresh-take";
-  for (const fs::path& folder : {old, marked, fresh}) {
-    fs::create_directories(folder);
-    std::ofstream(folder / "segment-000.mov") << "data";
-  }
-  std::ofstream(marked / "in-progress.json") << "{}";
+  const fs::path empty = recordings() / "killed-at-once";
+  for (const fs::path& folder : {old, marked, fresh, empty}) fs::create_directories(folder);
+  for (const fs::path& folder : {old, marked, fresh})
+    std::ofstream(folder / "segment-000.mov") << std::string(4096, 'x');
+  std::ofstream(empty / "segment-000.mov") << "data";
+  std::ofstream(empty / "microphone.m4a") << std::string(4096, 'x');
+  for (const fs::path& folder : {marked, empty}) std::ofstream(folder / "in-progress.json") << "{}";
   const auto monthAgo = fs::file_time_type::clock::now() - std::chrono::hours(24 * 30);
   for (const fs::path& folder : {old, marked}) {
     fs::last_write_time(folder / "segment-000.mov", monthAgo);
@@ -108,6 +112,7 @@ TEST_F(AppModelStart, OldWorkingFoldersWithoutAMarkerArePruned) {
   EXPECT_FALSE(fs::exists(old));
   EXPECT_TRUE(fs::exists(marked));
   EXPECT_TRUE(fs::exists(fresh));
+  EXPECT_FALSE(fs::exists(empty));
 }
 
 class AppModelNotifications : public AppModelFixture {};

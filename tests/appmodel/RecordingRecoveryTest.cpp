@@ -24,6 +24,13 @@ TEST(RecordingRecoveryTest, JoinsTheSegmentsAndKeepsTheMarkerForTheBuild) {
   ASSERT_TRUE(prepared) << prepared.error().message();
   EXPECT_TRUE(prepared->refused.empty());
   EXPECT_FALSE(RecordingRecovery::refusalNotice(prepared->refused));
+  // The camera was on and comes back without anything to show: that is said.
+  EXPECT_EQ(prepared->missing,
+            (std::vector<std::string>{
+                "The camera recording could not be read: the recording comes back without it."}));
+  const auto notice = RecordingRecovery::recoveryNotice(*prepared);
+  ASSERT_TRUE(notice);
+  EXPECT_EQ(notice->message, prepared->missing.front());
   const CaptureResult* result = &prepared->result;
   EXPECT_EQ(result->videoURL, folder / "recording.mov");
   const auto movie = testing::probeMovie(result->videoURL);
@@ -106,6 +113,32 @@ TEST(RecordingRecoveryTest, ALoneSegmentThatIsNoMovieFailsTheRecovery) {
   EXPECT_EQ(prepared.error().message(), "Could not write the recording: segment-000.mov is not a movie file");
   EXPECT_FALSE(fs::exists(folder / "recording.mov"));
   EXPECT_TRUE(fs::exists(folder / RecoveryStore::kMarkerFileName));
+  fs::remove_all(recordings);
+}
+
+// A microphone that cannot be read, or that stops well before the picture, is said; one that
+// stops within the last moments is not.
+TEST(RecordingRecoveryTest, AMicrophoneThatDidNotComeBackWholeIsSaid) {
+  const fs::path recordings = testing::makeTestFolder("recovery-microphone");
+  const fs::path folder = testing::makeUnfinishedRecording(recordings, "A", {3});
+  testing::writeText(folder / "microphone.m4a", "not a movie");
+  const auto found = RecoveryStore::findRecoverable(recordings);
+  ASSERT_EQ(found.size(), 1u);
+  struct Case {
+    std::optional<double> microphone;
+    std::vector<std::string> missing;
+  };
+  for (const Case& c : std::vector<Case>{
+           {std::nullopt,
+            {"The microphone recording could not be read: the recording comes back without its sound."}},
+           {0.6, {"The microphone recording ends 2.4 s before the picture."}},
+           {1.5, {}},
+       }) {
+    const auto prepared = RecordingRecovery::prepare(found[0], [&](const fs::path&) { return c.microphone; });
+    ASSERT_TRUE(prepared) << prepared.error().message();
+    EXPECT_EQ(prepared->missing, c.missing);
+    EXPECT_EQ(RecordingRecovery::recoveryNotice(*prepared).has_value(), !c.missing.empty());
+  }
   fs::remove_all(recordings);
 }
 

@@ -272,7 +272,8 @@ TEST_F(CaptureEngineTest, StopFillsTheTailJoinsAndHandsBackTheResult) {
   EXPECT_TRUE(result->metadata.cursorSamples.empty());
   EXPECT_NEAR(result->metadata.duration, 1.5, 0.05);
 
-  EXPECT_FALSE(fs::exists(folder / RecoveryStore::kMarkerFileName));
+  // The marker stays until the caller has kept what it needs of the movie.
+  EXPECT_TRUE(fs::exists(folder / RecoveryStore::kMarkerFileName));
   EXPECT_FALSE(fs::exists(folder / RecoveryStore::kMetadataFileName));
   const auto movie = testing::probeMovie(result->videoURL);
   ASSERT_TRUE(movie && movie->video());
@@ -399,24 +400,6 @@ TEST_F(CaptureEngineTest, CancelStopsEverythingAndDeletesTheFolder) {
   EXPECT_TRUE(parts_->journal.has("stream.stop"));
   EXPECT_EQ(desktop_.liveMonitors(), 0u);
   EXPECT_EQ(engine_->recordedDuration(), 0);
-}
-
-// A marker that cannot be removed is tried again, and the stop still succeeds but says so.
-TEST_F(CaptureEngineTest, MarkerThatStaysIsRetriedAndReported) {
-  auto c = configuration();
-  c.capturesMicrophone = true;
-  startRecording(c);
-  const fs::path marker = *engine_->recordingFolder() / RecoveryStore::kMarkerFileName;
-  parts_->frames(clock_, 0.5);
-  parts_->onStopMedia = [&] {
-    fs::remove(marker);
-    fs::create_directory(marker);
-  };
-  auto result = engine_->stop();
-  ASSERT_TRUE(result);
-  ASSERT_EQ(errors().size(), 1u);
-  EXPECT_NE(errors()[0].message().find("in-progress marker"), std::string::npos);
-  EXPECT_EQ(engine_->state(), CaptureState::idle());
 }
 
 TEST_F(CaptureEngineTest, LostStreamWhilePausedEndsTheRecordingButKeepsItsFolder) {

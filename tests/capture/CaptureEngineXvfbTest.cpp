@@ -179,9 +179,11 @@ TEST(CaptureEngineXvfbTest, RecordsTheScreenMicrophoneCameraAndEventsIntoOneFold
   EXPECT_GT(events->duration, 0.5);
   EXPECT_LE(events->duration, result->duration);
 
-  // The marker is gone; the segments and manifest stay beside the movie.
-  EXPECT_FALSE(fs::exists(recording / RecoveryStore::kMarkerFileName));
+  // The marker stays, with the segments and manifest beside the movie, until the caller has built
+  // what it needs: till then the recording is still offered.
   EXPECT_TRUE(fs::exists(recording / "segment-000.mov"));
+  EXPECT_EQ(RecoveryStore::findRecoverable(folder).size(), 1u);
+  ASSERT_TRUE(RecoveryStore::markComplete(recording));
   EXPECT_TRUE(RecoveryStore::findRecoverable(folder).empty());
   fs::remove_all(folder);
 }

@@ -359,6 +359,39 @@ TEST_F(RecoveryStoreTest, RecoverJoinsIntoTheFolderAndThenCompletes) {
   EXPECT_EQ(RecoveryStore::findRecoverable(recordings).size(), 1u);
 }
 
+// The segment open when the recording was killed is not listed; written in fragments, the part of
+// it before the cut comes back after the listed ones, and a segment prepared ahead adds nothing.
+TEST_F(RecoveryStoreTest, TheOpenSegmentsReadablePartFollowsTheListedOnes) {
+  const fs::path folder = makeRecording("X", {{"segment-000.mov", 1, -1}});
+  ASSERT_TRUE(testing::makeCountingMovie(folder / "segment-000.mov", {.seconds = 1, .extra = ""}));
+  const fs::path open = folder / "segment-001.mov";
+  ASSERT_TRUE(testing::makeCountingMovie(
+      open,
+      {.seconds = 4, .extra = "-f mov -movflags +frag_keyframe+empty_moov+delay_moov+default_base_moof"}));
+  // Cut in the middle of its third second, as a kill leaves it.
+  fs::resize_file(open, fs::file_size(open) * 5 / 8);
+  writeFile(folder / "segment-002.mov", "");
+  auto found = RecoveryStore::findRecoverable(recordings);
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0].segments, (std::vector<fs::path>{folder / "segment-000.mov", open}));
+  const auto movie = RecoveryStore::recover(found[0]);
+  ASSERT_TRUE(movie) << movie.error().message();
+  const auto probed = testing::probeMovie(*movie);
+  ASSERT_TRUE(probed && probed->video());
+  // The listed second and the two whole seconds of the open one, at least.
+  EXPECT_GE(probed->video()->duration, 3 - 1e-3);
+  EXPECT_LT(probed->video()->duration, 4);
+
+  // A killed recording whose first segment never reached a fragment is not offered (X is
+  // recovered now), and goes at the next start.
+  const fs::path early = makeRecording("Y", {});
+  writeFile(early / "segment-000.mov", "ftyp");
+  EXPECT_TRUE(foundNames().empty());
+  RecoveryStore::removeUnreadableRecordings(recordings, std::nullopt);
+  EXPECT_FALSE(fs::exists(early));
+  EXPECT_TRUE(fs::exists(folder));
+}
+
 TEST_F(RecoveryStoreTest, DiscardRemovesLinksInsideButNotWhatTheyPointTo) {
   const fs::path folder = makeRecording("X", {{"segment-000.mov"}, {"segment-001.mov"}});
   writeFile(folder / "events.json", "{}");

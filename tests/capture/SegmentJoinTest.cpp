@@ -16,8 +16,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // A movie of `seconds` with one frame every 1/30 s (at least one frame), ending exactly there.
-fs::path clip(const fs::path& file, double seconds, int grey) {
-  auto writer = std::move(*makeMovieWriter(file));
+fs::path clip(const fs::path& file, double seconds, int grey,
+              const MovieWriterFactory& make = makeMovieWriter) {
+  auto writer = std::move(*make(file));
   EXPECT_TRUE(writer->addVideoInput(SegmentWriter::videoSettings({64, 48}, 30, false)));
   EXPECT_TRUE(writer->startWriting());
   writer->startSession(testing::hostTime(0));
@@ -49,12 +50,19 @@ TEST_F(SegmentJoinTest, NoSegmentsIsAnError) {
   EXPECT_EQ(joined.error().message(), "Could not write the recording: no segments");
 }
 
-TEST_F(SegmentJoinTest, OneSegmentIsCopiedByteForByteOverAnEarlierOutput) {
-  const fs::path only = clip(folder_ / "segment-000.mov", 0.3, 90);
+// A lone segment as the recorder writes it, in fragments, becomes a plain movie with its index at
+// the end, frame for frame, over an earlier attempt.
+TEST_F(SegmentJoinTest, OneFragmentedSegmentBecomesAPlainMovieOverAnEarlierOutput) {
+  const fs::path only = clip(folder_ / "segment-000.mov", 1.3, 90, makeRecordingMovieWriter);
   const fs::path out = folder_ / "recording.mov";
   std::ofstream(out) << "an earlier attempt";
   ASSERT_TRUE(SegmentWriter::join({only}, out));
-  EXPECT_EQ(contents(out), contents(only));
+  EXPECT_EQ(contents(out).find("moof"), std::string::npos);
+  EXPECT_NE(contents(only).find("moof"), std::string::npos);
+  const auto movie = testing::probeMovie(out);
+  ASSERT_TRUE(movie && movie->video());
+  EXPECT_EQ(movie->video()->packets, 39);
+  EXPECT_NEAR(movie->video()->duration, 1.3, 1e-3);
 }
 
 TEST_F(SegmentJoinTest, SegmentsOfAHundredthOfASecondOrLessAreSkipped) {

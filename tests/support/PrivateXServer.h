@@ -118,6 +118,15 @@ class PrivateXServer {
   PrivateXServer(const PrivateXServer&) = delete;
   PrivateXServer& operator=(const PrivateXServer&) = delete;
 
+  // Ends the server at once, as a crash of it would: its clients lose their connection.
+  void kill() {
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGKILL);
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+  }
+
   bool ready() const { return error_.empty(); }
   const std::string& error() const { return error_; }
   // ":N"

@@ -151,6 +151,31 @@ class TestXClient {
     return found;
   }
 
+  // The viewable top-level window whose _NET_WM_NAME is `title`; 0 when there is none.
+  xcb_window_t mappedWindow(const std::string& title) {
+    const xcb_atom_t nameAtom = atom("_NET_WM_NAME");
+    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr);
+    if (!tree) return 0;
+    xcb_window_t found = 0;
+    const xcb_window_t* children = xcb_query_tree_children(tree);
+    for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
+      xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
+          connection_, xcb_get_window_attributes(connection_, children[i]), nullptr);
+      const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+      std::free(attributes);
+      if (!viewable) continue;
+      xcb_get_property_reply_t* name = xcb_get_property_reply(
+          connection_, xcb_get_property(connection_, 0, children[i], nameAtom, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+          nullptr);
+      if (name && std::string(static_cast<const char*>(xcb_get_property_value(name)),
+                              static_cast<std::size_t>(xcb_get_property_value_length(name))) == title)
+        found = children[i];
+      std::free(name);
+    }
+    std::free(tree);
+    return found;
+  }
+
   // A round trip: everything sent before has been handled by the server.
   void sync() {
     std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));

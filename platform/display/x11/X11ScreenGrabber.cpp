@@ -138,6 +138,9 @@ class X11FrameGrabber final : public FrameGrabber {
     return {};
   }
 
+  bool refreshes() const override { return true; }
+  void refresh() override { first_ = true; }
+
   std::expected<ScreenFrame, GrabError> grab() override {
     xcb_connection_t* c = connection_.get();
     if (auto drained = drainEvents(); !drained) return std::unexpected(drained.error());

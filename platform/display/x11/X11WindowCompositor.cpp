@@ -3,6 +3,7 @@
 #include <xcb/composite.h>
 #include <xcb/damage.h>
 #include <xcb/render.h>
+#include <xcb/shape.h>
 
 #include <algorithm>
 #include <bit>
@@ -37,6 +38,23 @@ void exposeTree(xcb_connection_t* c, xcb_window_t parent, int depth) {
     xcb_clear_area(c, 1, children[i], 0, 0, 0, 0);
     if (depth > 1) exposeTree(c, children[i], depth - 1);
   }
+}
+
+// The parts of a window's bounding shape in root coordinates; its frame when it has no shape.
+std::vector<xcb_rectangle_t> boundingShape(xcb_connection_t* c, xcb_window_t window,
+                                           const xcb_rectangle_t& frame) {
+  XcbReply<xcb_shape_get_rectangles_reply_t> shape(
+      xcb_shape_get_rectangles_reply(c, xcb_shape_get_rectangles(c, window, XCB_SHAPE_SK_BOUNDING), nullptr));
+  if (!shape) return {frame};
+  const xcb_rectangle_t* parts = xcb_shape_get_rectangles_rectangles(shape.get());
+  const int count = xcb_shape_get_rectangles_rectangles_length(shape.get());
+  std::vector<xcb_rectangle_t> placed;
+  placed.reserve(static_cast<std::size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    placed.push_back({static_cast<std::int16_t>(frame.x + parts[i].x),
+                      static_cast<std::int16_t>(frame.y + parts[i].y), parts[i].width, parts[i].height});
+  }
+  return placed;
 }
 
 }  // namespace
@@ -256,6 +274,8 @@ std::expected<void, GrabError> X11WindowCompositor::compose() {
   std::vector<Shown> shown;
   // Every window the root shows, drawn here or not: where they lie the root's own picture is hidden.
   std::vector<xcb_rectangle_t> covering;
+  // The windows left out of the picture (our own panels): the desktop shows in their place.
+  std::vector<xcb_rectangle_t> leftOut;
   std::unordered_set<xcb_window_t> present;
   for (int i = 0; i < count; ++i) {
     XcbReply<xcb_get_window_attributes_reply_t> attributes(
@@ -280,7 +300,17 @@ std::expected<void, GrabError> X11WindowCompositor::compose() {
     auto known = identities_.find(children[i]);
     if (known == identities_.end())
       known = identities_.emplace(children[i], identify(children[i], identitySearchDepth)).first;
-    if (!shows(known->second)) continue;
+    if (!shows(known->second)) {
+      // Our panels cover the screen and draw only in their shapes (the countdown's circle): what
+      // hides the desktop is the shape.
+      const xcb_rectangle_t frame = covering.back();
+      covering.pop_back();
+      for (const xcb_rectangle_t& part : boundingShape(c, children[i], frame)) {
+        covering.push_back(part);
+        leftOut.push_back(part);
+      }
+      continue;
+    }
     const auto border = static_cast<std::uint16_t>(2 * geometry->border_width);
     shown.push_back({children[i], geometry->x, geometry->y,
                      static_cast<std::uint16_t>(geometry->width + border),
@@ -341,6 +371,13 @@ std::expected<void, GrabError> X11WindowCompositor::compose() {
     fillWith(rootColour_, whole);
     // The root's children clip the copy (the GC's subwindow mode): the root's own picture alone.
     xcb_copy_area(c, root_, pixmap_, gc_, originX, originY, 0, 0, width, height);
+    // Under a window just mapped the root's picture can still be black; where a left-out window
+    // lies the desktop is its colour.
+    for (const xcb_rectangle_t& window : leftOut) {
+      const xcb_rectangle_t place{static_cast<std::int16_t>(window.x - originX),
+                                  static_cast<std::int16_t>(window.y - originY), window.width, window.height};
+      fillWith(rootColour_, place);
+    }
   }
   for (std::size_t i = firstDrawn; i < shown.size(); ++i) {
     const Shown& window = shown[i];

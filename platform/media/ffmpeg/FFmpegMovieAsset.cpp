@@ -29,6 +29,7 @@ std::expected<MovieInfo, MediaError> loadMovieInfo(const std::filesystem::path& 
       const double end = static_cast<double>((start + stream->duration) * stream->time_base.num) /
                          static_cast<double>(stream->time_base.den);
       info.duration = std::max(info.duration, end);
+      if (type == AVMEDIA_TYPE_VIDEO) info.videoDuration = std::max(info.videoDuration, end);
     }
   }
   if (info.duration == 0 && (*input)->duration != AV_NOPTS_VALUE && (*input)->duration > 0) {

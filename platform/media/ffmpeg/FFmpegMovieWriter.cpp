@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <condition_variable>
 #include <limits>
 #include <mutex>
@@ -234,6 +235,16 @@ class Core : public std::enable_shared_from_this<Core> {
     }
     AVDictionary* muxerOptions = nullptr;
     if (options_.optimizeForNetworkUse) av_dict_set(&muxerOptions, "movflags", "+faststart", 0);
+    if (options_.fragmentSeconds > 0) {
+      // An index without samples, written with the first fragment (so that it knows the tracks'
+      // edit lists: the sound's encoder delay stays out of the timeline), and each fragment
+      // self-contained; every packet goes to the file at once, so a fragment the muxer has closed
+      // is on disk even when the program dies next.
+      av_dict_set(&muxerOptions, "movflags", "+frag_keyframe+empty_moov+delay_moov+default_base_moof",
+                  AV_DICT_APPEND);
+      av_dict_set_int(&muxerOptions, "frag_duration", std::llround(options_.fragmentSeconds * 1e6), 0);
+      av_dict_set(&muxerOptions, "flush_packets", "1", 0);
+    }
     const int written = avformat_write_header(output_.get(), &muxerOptions);
     av_dict_free(&muxerOptions);
     if (written < 0) {
@@ -424,6 +435,11 @@ namespace vx {
 
 std::expected<std::unique_ptr<MovieWriter>, MediaError> makeMovieWriter(const std::filesystem::path& path) {
   return makeMovieFileWriter(path, MovieFileOptions{});
+}
+
+std::expected<std::unique_ptr<MovieWriter>, MediaError> makeRecordingMovieWriter(
+    const std::filesystem::path& path) {
+  return makeMovieFileWriter(path, MovieFileOptions{.fragmentSeconds = kRecordingFragmentSeconds});
 }
 
 std::expected<std::unique_ptr<MovieWriter>, MediaError> makeMovieFileWriter(const std::filesystem::path& path,

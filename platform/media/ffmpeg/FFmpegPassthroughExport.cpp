@@ -126,10 +126,42 @@ class Exporter {
     const double at = piece.insertion->at;
     const double length = piece.insertion->duration;
     PacketPtr packet(av_packet_alloc());
+    // A movie written in fragments gives its frames no durations: a frame waits for the next one,
+    // which gives it its own, and the piece's last frame lasts to the piece's end.
+    PacketPtr heldVideo(av_packet_alloc());
     bool firstAudio = true;
+    const auto emit = [&](AVPacket& p, AVStream* out, std::int64_t limit) -> std::expected<void, MediaError> {
+      const AVRational from = piece.input->streams[p.stream_index]->time_base;
+      if (p.duration > 0) p.duration = std::min(p.duration, limit - p.pts);
+      av_packet_rescale_ts(&p, from, out->time_base);
+      const std::int64_t offset = std::llround(at / av_q2d(out->time_base));
+      p.pts += offset;
+      p.dts = (p.dts == AV_NOPTS_VALUE ? p.pts : p.dts + offset);
+      p.stream_index = out->index;
+      p.pos = -1;
+      std::expected<void, MediaError> written;
+      if (out == videoStream_) {
+        written = writeVideo(p);
+      } else {
+        if (firstAudio && audioEnd_) written = fillSilence(p.dts);
+        firstAudio = false;
+        if (written) written = writeAudio(p);
+      }
+      av_packet_unref(&p);
+      return written;
+    };
+    const auto videoLimit = [&] {
+      const AVRational from = piece.input->streams[piece.video]->time_base;
+      return static_cast<std::int64_t>(std::llround(length / av_q2d(from)));
+    };
     for (;;) {
       const int rc = av_read_frame(piece.input.get(), packet.get());
-      if (rc == AVERROR_EOF) return {};
+      if (rc == AVERROR_EOF) {
+        if (!heldVideo->data) return {};
+        const std::int64_t limit = videoLimit();
+        if (heldVideo->duration <= 0) heldVideo->duration = std::max<std::int64_t>(limit - heldVideo->pts, 1);
+        return emit(*heldVideo, videoStream_, limit);
+      }
       if (rc < 0) {
         return std::unexpected(
             error(MediaError::Kind::readFailed,
@@ -147,24 +179,16 @@ class Exporter {
         av_packet_unref(packet.get());
         continue;  // beyond the inserted range
       }
-      if (packet->duration > 0) packet->duration = std::min(packet->duration, limit - packet->pts);
-      av_packet_rescale_ts(packet.get(), from, out->time_base);
-      const std::int64_t offset = std::llround(at / av_q2d(out->time_base));
-      packet->pts += offset;
-      packet->dts = (packet->dts == AV_NOPTS_VALUE ? packet->pts : packet->dts + offset);
-      packet->stream_index = out->index;
-      packet->pos = -1;
-
-      std::expected<void, MediaError> written;
-      if (out == videoStream_) {
-        written = writeVideo(*packet);
-      } else {
-        if (firstAudio && audioEnd_) written = fillSilence(packet->dts);
-        firstAudio = false;
-        if (written) written = writeAudio(*packet);
+      if (out != videoStream_) {
+        if (auto written = emit(*packet, out, limit); !written) return written;
+        continue;
       }
-      av_packet_unref(packet.get());
-      if (!written) return written;
+      if (heldVideo->data) {
+        if (heldVideo->duration <= 0 && packet->dts != AV_NOPTS_VALUE && heldVideo->dts != AV_NOPTS_VALUE)
+          heldVideo->duration = std::max<std::int64_t>(packet->dts - heldVideo->dts, 1);
+        if (auto written = emit(*heldVideo, out, limit); !written) return written;
+      }
+      av_packet_move_ref(heldVideo.get(), packet.get());
     }
   }
 

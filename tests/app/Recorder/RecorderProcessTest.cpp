@@ -57,24 +57,7 @@ std::vector<fs::path> packagesIn(const fs::path& folder) {
 }
 
 // The viewable top-level window titled `title` on the server; 0 when there is none.
-xcb_window_t mappedWindow(testing::TestXClient& x, const std::string& title) {
-  xcb_connection_t* c = x.get();
-  const xcb_atom_t nameAtom = x.atom("_NET_WM_NAME");
-  XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, x.root()), nullptr));
-  if (!tree) return false;
-  const xcb_window_t* children = xcb_query_tree_children(tree.get());
-  for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
-    XcbReply<xcb_get_window_attributes_reply_t> attributes(
-        xcb_get_window_attributes_reply(c, xcb_get_window_attributes(c, children[i]), nullptr));
-    if (!attributes || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
-    XcbReply<xcb_get_property_reply_t> name(xcb_get_property_reply(
-        c, xcb_get_property(c, 0, children[i], nameAtom, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr));
-    if (name && std::string(static_cast<const char*>(xcb_get_property_value(name.get())),
-                            static_cast<std::size_t>(xcb_get_property_value_length(name.get()))) == title)
-      return children[i];
-  }
-  return 0;
-}
+xcb_window_t mappedWindow(testing::TestXClient& x, const std::string& title) { return x.mappedWindow(title); }
 
 // Whether a viewable top-level window titled `title` is on the server.
 bool isMapped(testing::TestXClient& x, const std::string& title) { return mappedWindow(x, title) != 0; }

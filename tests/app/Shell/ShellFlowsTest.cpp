@@ -218,6 +218,15 @@ TEST_F(ShellFlows, ErrorsAndNoticesAreShownOnceEachAndClearedByOK) {
   EXPECT_EQ(alerter.shown[1].alert.title, "Saved");
   EXPECT_EQ(alerter.shown[1].alert.buttons, std::vector<QString>{"OK"});
   EXPECT_FALSE(model->notice->has_value());
+
+  // An offer of a package that did not open, cancelled: it goes, and nothing else happens.
+  alerter.answer("Cancel");
+  model->openOffer.set(OpenOffer{OpenOffer::Kind::recordingInPackage, "/nowhere/Demo.recproj", "gone"});
+  ASSERT_EQ(alerter.shown.size(), 3u);
+  EXPECT_EQ(alerter.shown[2].alert.title, "The project file is missing");
+  EXPECT_EQ(alerter.shown[2].alert.buttons, (std::vector<QString>{"Recover Recording", "Cancel"}));
+  EXPECT_FALSE(model->openOffer->has_value());
+  EXPECT_FALSE(model->errorMessage->has_value());
 }
 
 TEST_F(ShellFlows, AnErrorAnAgentOperationAnswersNeverComesUpAndOneItLeavesComesUpAfterIt) {

@@ -74,6 +74,15 @@ TEST(ShellShots, TheQuitAndErrorAlerts) {
   EXPECT_EQ(error->informativeText(), "The project file is damaged: <unexpected end>.");
   EXPECT_EQ(buttonTexts(*error), QStringList{"OK"});
   shoot(*error, "error-alert");
+
+  const OpenOffer offer{
+      OpenOffer::Kind::previousVersion, "/home/me/Videos/Vexmara/Demo.recproj",
+      "The project file isn't in the correct format: project.json: The data couldn't be read "
+      "because it isn't valid JSON."};
+  std::unique_ptr<QMessageBox> previous(MessageBoxAlerter::makeBox(ModelAlerts::offerAlert(offer), nullptr));
+  EXPECT_EQ(previous->text(), "The project file is damaged");
+  EXPECT_EQ(buttonTexts(*previous), (QStringList{"Open Previous Version", "Cancel"}));
+  shoot(*previous, "open-previous-version-alert");
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "platform/display/WindowProtectionMark.h"
 
 #include <gtest/gtest.h>
+#include <xcb/shape.h>
 
 #include "platform/display/ScreenGrabber.h"
 #include "platform/display/x11/X11Desktop.h"
@@ -70,6 +71,38 @@ TEST(WindowProtectionMark, MarkedWindowsAreListedAsOursAndLeftOutOfFilteredGrabs
   x.destroyWindow(ours);
   EXPECT_FALSE(WindowProtectionMark::mark(ours, std::string(server.display())));
   EXPECT_FALSE(WindowProtectionMark::mark(1, std::string(":999")));
+}
+
+// Our panel covers the whole screen and draws only in its shape (the countdown's circle), over a
+// desktop of one colour: the filtered grab shows that colour everywhere, the first time already.
+TEST(WindowProtectionMark, AShapedPanelOverTheWholeScreenShowsTheDesktopsColourInItsPlace) {
+  VX_REQUIRE_XVFB();
+  testing::PrivateXServer server(640, 480);
+  ASSERT_TRUE(server.ready()) << server.error();
+  testing::TestXClient x(server.display());
+  const std::uint32_t desktop[] = {0x00d0a040};
+  xcb_change_window_attributes(x.get(), x.root(), XCB_CW_BACK_PIXEL, desktop);
+  xcb_clear_area(x.get(), 0, x.root(), 0, 0, 0, 0);
+  const xcb_window_t panel =
+      x.createWindow({.netTitle = "Countdown", .width = 640, .height = 480, .mapped = false});
+  ASSERT_TRUE(WindowProtectionMark::mark(panel, std::string(server.display())));
+  const xcb_rectangle_t circle{250, 170, 140, 140};
+  xcb_shape_rectangles(x.get(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_BOUNDING, XCB_CLIP_ORDERING_UNSORTED, panel, 0,
+                       0, 1, &circle);
+  xcb_map_window(x.get(), panel);
+  fill(x, panel, 0x202020, 640, 480);
+
+  auto grabber = makeX11ScreenGrabber(std::string(server.display()));
+  auto withoutOurs =
+      grabber->open({.target = GrabTarget::area({200, 120, 240, 240}, {.excludesProtected = true}),
+                     .width = 240,
+                     .height = 240});
+  ASSERT_TRUE(withoutOurs);
+  const auto frame = (*withoutOurs)->grab();
+  ASSERT_TRUE(frame && frame->image);
+  const std::array<std::uint8_t, 3> colour{0xd0, 0xa0, 0x40};
+  EXPECT_EQ(rgbAt(*frame->image, 5, 5), colour);
+  EXPECT_EQ(rgbAt(*frame->image, 120, 120), colour) << "where the panel's circle lies";
 }
 
 }  // namespace protection_mark_test

@@ -1,0 +1,302 @@
+// The application as a process recording an area of an X server of the test's own, killed part way
+// (the application itself, or the X server under it), then started again: what it recorded up to
+// the last couple of seconds comes back, picture and microphone, and nothing of the killed run is
+// left behind once the recording is recovered.
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <fstream>
+#include <map>
+#include <memory>
+#include <thread>
+
+#include "appmodel/RecordingRecovery.h"
+#include "capture/RecoveryStore.h"
+#include "core/Project/ProjectPackage.h"
+#include "core/Util/ExportLedger.h"
+#include "support/MovieProbe.h"
+#include "support/PrivateXServer.h"
+#include "support/SyntheticMedia.h"
+#include "support/TestXServer.h"
+
+extern char** environ;
+
+namespace vx::RecordingCrashTests {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// What a kill may take: the last fragment being written and what the encoder still held.
+constexpr double kMostLostSeconds = 2;
+
+bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds patience = 90s,
+               std::chrono::milliseconds step = 50ms) {
+  const auto deadline = Clock::now() + patience;
+  while (!done()) {
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(step);
+  }
+  return true;
+}
+
+bool isMapped(testing::TestXClient& x, const std::string& title) { return x.mappedWindow(title) != 0; }
+
+std::vector<fs::path> entriesOf(const fs::path& folder) {
+  std::vector<fs::path> found;
+  std::error_code ignored;
+  for (const auto& entry : fs::directory_iterator(folder, ignored)) found.push_back(entry.path());
+  return found;
+}
+
+// The application as a child process of the test.
+class AppProcess {
+ public:
+  ~AppProcess() { kill(SIGKILL); }
+
+  bool start(const std::vector<std::string>& arguments, const std::vector<std::string>& environment) {
+    std::vector<char*> argv{const_cast<char*>(VEXMARA_APP_PATH)};
+    for (const std::string& a : arguments) argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (const std::string& e : environment) envp.push_back(const_cast<char*>(e.c_str()));
+    envp.push_back(nullptr);
+    return posix_spawn(&pid_, VEXMARA_APP_PATH, nullptr, nullptr, argv.data(), envp.data()) == 0;
+  }
+  bool running() {
+    if (pid_ <= 0) return false;
+    int status = 0;
+    if (::waitpid(pid_, &status, WNOHANG) == pid_) pid_ = -1;
+    return pid_ > 0;
+  }
+  void kill(int signal) {
+    if (running()) ::kill(pid_, signal);
+  }
+  // Whether it ended within `patience`.
+  bool waitForFinished(std::chrono::seconds patience) {
+    return waitUntil([&] { return !running(); }, patience);
+  }
+
+ private:
+  pid_t pid_ = -1;
+};
+
+class RecordingCrash : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    VX_REQUIRE_XVFB();
+    home = testing::makeTestFolder("recording-crash");
+    ASSERT_FALSE(home.empty());
+    fs::create_directories(path("run"));
+    ::chmod(path("run").c_str(), 0700);
+    startServer();
+  }
+  void TearDown() override {
+    app.kill(SIGKILL);
+    app.waitForFinished(10s);
+    if (!home.empty() && !HasFailure()) fs::remove_all(home);
+  }
+
+  void startServer() {
+    x.reset();
+    server = std::make_unique<testing::PrivateXServer>(1280, 720);
+    ASSERT_TRUE(server->ready()) << server->error();
+    x = std::make_unique<testing::TestXClient>(server->display());
+    // A desktop of one colour far from black: the application's own panels over it are left out
+    // of the recording, which shows the desktop in their place.
+    const std::uint32_t background[] = {0x00d0a040};
+    xcb_change_window_attributes(x->get(), x->root(), XCB_CW_BACK_PIXEL, background);
+    xcb_clear_area(x->get(), 0, x->root(), 0, 0, 0, 0);
+    x->sync();
+  }
+
+  fs::path path(const std::string& name) const { return home / name; }
+  fs::path recordings() const { return path("data") / "Vexmara" / "Recordings"; }
+  fs::path unsaved() const { return path("data") / "Vexmara" / "Unsaved"; }
+
+  void launch(const std::vector<std::string>& arguments) {
+    const std::map<std::string, std::string> set = {{"DISPLAY", server->display()},
+                                                    {"QT_QPA_PLATFORM", "xcb"},
+                                                    {"HOME", home.string()},
+                                                    {"XDG_CONFIG_HOME", path("config").string()},
+                                                    {"XDG_DATA_HOME", path("data").string()},
+                                                    {"XDG_RUNTIME_DIR", path("run").string()}};
+    std::vector<std::string> environment;
+    for (char** e = environ; *e; ++e) {
+      const std::string entry = *e;
+      const std::string name = entry.substr(0, entry.find('='));
+      if (!set.contains(name) && name != "VEXMARA_ALLOW_CAPTURE") environment.push_back(entry);
+    }
+    for (const auto& [name, value] : set) environment.push_back(name + "=" + value);
+    ASSERT_TRUE(app.start(arguments, environment));
+  }
+
+  // Starts a recording of the area and returns when its countdown has gone: the recording runs.
+  std::optional<Clock::time_point> record(int autostopSeconds) {
+    launch({"--pick", "area:100,100,800,600", "--autostart", "--autostop", std::to_string(autostopSeconds)});
+    if (!waitUntil([&] { return isMapped(*x, "Vexmara Countdown"); }, 60s, 10ms)) return std::nullopt;
+    if (!waitUntil([&] { return !isMapped(*x, "Vexmara Countdown"); }, 60s, 10ms)) return std::nullopt;
+    return Clock::now();
+  }
+
+  void killApp() {
+    app.kill(SIGKILL);
+    ASSERT_TRUE(app.waitForFinished(30s));
+  }
+
+  // Starts the application again and ends it once its first window is up: it cleans up what
+  // it does not offer at its start.
+  void relaunch() {
+    launch({});
+    ASSERT_TRUE(waitUntil([&] {
+      return isMapped(*x, "Vexmara") || isMapped(*x, "Vexmara Recorder") ||
+             isMapped(*x, "Welcome to Vexmara");
+    })) << "no window came up";
+    app.kill(SIGTERM);
+    ASSERT_TRUE(app.waitForFinished(60s));
+  }
+
+  // The recording offered after a kill `killedAfter` seconds into it, recovered as the application
+  // does: its picture and its microphone reach to within a couple of seconds of the kill and play.
+  void expectRecovered(double killedAfter) {
+    const auto offered = RecoveryStore::findRecoverable(recordings());
+    ASSERT_EQ(offered.size(), 1u) << "the killed recording is not offered";
+    const auto prepared = RecordingRecovery::prepare(offered.front());
+    ASSERT_TRUE(prepared) << prepared.error().message();
+    const CaptureResult& result = prepared->result;
+    const auto movie = testing::probeMovie(result.videoURL);
+    ASSERT_TRUE(movie && movie->video());
+    EXPECT_GE(movie->video()->duration, killedAfter - kMostLostSeconds);
+    EXPECT_LE(movie->video()->duration, killedAfter + 0.5);
+    EXPECT_GT(movie->video()->packets, 0);
+    ASSERT_TRUE(result.microphoneURL) << "the microphone is missing";
+    const auto microphone = testing::probeMovie(*result.microphoneURL);
+    ASSERT_TRUE(microphone && microphone->audio());
+    EXPECT_GE(microphone->audio()->duration, killedAfter - kMostLostSeconds);
+    const auto sound = testing::peakLevel(*result.microphoneURL, 0, microphone->audio()->duration);
+    ASSERT_TRUE(sound);
+    EXPECT_GT(*sound, 0.05) << "the microphone's tone is not in the recovered sound";
+    const auto first = testing::meanLuma(result.videoURL, 0);
+    ASSERT_TRUE(first);
+    EXPECT_GT(*first, 40) << "the recovered recording begins black";
+  }
+
+  // Kills the application `seconds` into a recording, starts it again and recovers the recording.
+  void killAndRecover(double seconds) {
+    const auto started = record(300);
+    ASSERT_TRUE(started) << "the recording did not start";
+    std::this_thread::sleep_until(*started + std::chrono::duration<double>(seconds));
+    const double given = std::chrono::duration<double>(Clock::now() - *started).count();
+    killApp();
+    relaunch();
+    expectRecovered(given);
+    // The killed run left no partial movie beside the recording.
+    EXPECT_TRUE(entriesOf(unsaved()).empty());
+  }
+
+  std::unique_ptr<testing::PrivateXServer> server;
+  std::unique_ptr<testing::TestXClient> x;
+  fs::path home;
+  AppProcess app;
+};
+
+TEST_F(RecordingCrash, KilledInItsSecondSecond) { killAndRecover(1.5); }
+TEST_F(RecordingCrash, KilledInItsFirstSegment) { killAndRecover(7); }
+TEST_F(RecordingCrash, KilledAsItsFirstSegmentEnds) { killAndRecover(29); }
+TEST_F(RecordingCrash, KilledInItsSecondSegment) { killAndRecover(44); }
+
+TEST_F(RecordingCrash, TheXServerLostMidRecording) {
+  const auto started = record(300);
+  ASSERT_TRUE(started) << "the recording did not start";
+  std::this_thread::sleep_until(*started + 6s);
+  const double given = std::chrono::duration<double>(Clock::now() - *started).count();
+  x.reset();
+  server->kill();
+  // Without its display the application ends by itself.
+  ASSERT_TRUE(app.waitForFinished(60s));
+  startServer();
+  relaunch();
+  expectRecovered(given);
+}
+
+// Killed between the join of the stopped recording and the writing of its project: the finished
+// recording is offered again, whole.
+TEST_F(RecordingCrash, KilledWhileItsProjectIsBuilt) {
+  const auto started = record(3);
+  ASSERT_TRUE(started) << "the recording did not start";
+  const auto joined = [&] {
+    for (const fs::path& folder : entriesOf(recordings()))
+      if (fs::exists(folder / RecoveryStore::kJoinedMovieFileName)) return true;
+    return false;
+  };
+  ASSERT_TRUE(waitUntil(joined, 60s, 5ms)) << "the recording was not joined";
+  killApp();
+  relaunch();
+  const auto offered = RecoveryStore::findRecoverable(recordings());
+  ASSERT_EQ(offered.size(), 1u) << "the joined recording is not offered";
+  const auto prepared = RecordingRecovery::prepare(offered.front());
+  ASSERT_TRUE(prepared) << prepared.error().message();
+  EXPECT_NEAR(prepared->result.duration, 3, 1);
+}
+
+// An export killed part way leaves an empty file under its final name and its hidden partial
+// movie: the next start removes both, and nothing else beside them.
+TEST_F(RecordingCrash, AKilledExportsLeftoversGoAtTheNextStart) {
+  const fs::path exports = path("Videos") / "Vexmara" / "Exports";
+  fs::create_directories(exports);
+  const fs::path claim = exports / "Demo — Web.mp4";
+  const fs::path partial = exports / "..Demo — Web.exporting-1.00ff.partial.mp4";
+  const fs::path kept = exports / "Earlier — Web.mp4";
+  std::ofstream(claim) << "";
+  std::ofstream(partial) << "the first 39 % of a movie";
+  std::ofstream(kept) << "a finished export";
+  const pid_t exporter = fork();
+  ASSERT_GE(exporter, 0);
+  if (exporter == 0) {
+    auto entry = ExportLedger::Entry::open(
+        path("data") / "Vexmara" / "Exporting",
+        {{ExportLedger::LeftoverKind::claim, claim}, {ExportLedger::LeftoverKind::partial, partial}});
+    if (entry) ::kill(getpid(), SIGKILL);
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(exporter, &status, 0), exporter);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the exporter's ledger entry was not written";
+  relaunch();
+  EXPECT_FALSE(fs::exists(claim));
+  EXPECT_FALSE(fs::exists(partial));
+  EXPECT_TRUE(fs::exists(kept));
+}
+
+// A recording stopped as it should be begins with what the screen showed, not with black.
+TEST_F(RecordingCrash, ARecordingBeginsWithTheScreensPicture) {
+  ASSERT_TRUE(record(2)) << "the recording did not start";
+  std::optional<fs::path> package;
+  ASSERT_TRUE(waitUntil([&] {
+    for (const fs::path& p : entriesOf(unsaved()))
+      if (fs::exists(p / "project.json")) package = p;
+    return package.has_value();
+  })) << "no project was made";
+  app.kill(SIGTERM);
+  ASSERT_TRUE(app.waitForFinished(60s));
+  const fs::path movie = ProjectPackage{*package}.assetURL("recording.mov");
+  const auto first = testing::meanLuma(movie, 0);
+  const auto later = testing::meanLuma(movie, 1);
+  ASSERT_TRUE(first && later);
+  EXPECT_GT(*first, 40) << "the recording begins black";
+  // Nothing of the countdown that was up just before: the first picture is the desktop's.
+  EXPECT_NEAR(*first, *later, 2);
+  // The working folder went once the project was written.
+  EXPECT_TRUE(entriesOf(recordings()).empty());
+}
+
+}  // namespace
+}  // namespace vx::RecordingCrashTests
