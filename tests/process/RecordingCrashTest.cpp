@@ -142,7 +142,11 @@ class RecordingCrash : public ::testing::Test {
   // Starts a recording of the area and returns when its countdown has gone: the recording runs.
   std::optional<Clock::time_point> record(int autostopSeconds) {
     launch({"--pick", "area:100,100,800,600", "--autostart", "--autostop", std::to_string(autostopSeconds)});
-    if (!waitUntil([&] { return isMapped(*x, "Vexmara Countdown"); }, 60s, 10ms)) return std::nullopt;
+    // A busy machine (the sanitizers, tests beside this one) may take long to start the program; a
+    // working folder of the recording also tells that the countdown came and went.
+    const auto recording = [&] { return !entriesOf(recordings()).empty(); };
+    if (!waitUntil([&] { return isMapped(*x, "Vexmara Countdown") || recording(); }, 180s, 10ms))
+      return std::nullopt;
     if (!waitUntil([&] { return !isMapped(*x, "Vexmara Countdown"); }, 60s, 10ms)) return std::nullopt;
     return Clock::now();
   }
@@ -177,6 +181,11 @@ class RecordingCrash : public ::testing::Test {
     EXPECT_GE(movie->video()->duration, killedAfter - kMostLostSeconds);
     EXPECT_LE(movie->video()->duration, killedAfter + 0.5);
     EXPECT_GT(movie->video()->packets, 0);
+    const auto first = testing::meanLuma(result.videoURL, 0);
+    ASSERT_TRUE(first);
+    EXPECT_GT(*first, 40) << "the recovered recording begins black";
+    // Within the first seconds all of the sound may be what is lost.
+    if (!result.microphoneURL && killedAfter < kMostLostSeconds) return;
     ASSERT_TRUE(result.microphoneURL) << "the microphone is missing";
     const auto microphone = testing::probeMovie(*result.microphoneURL);
     ASSERT_TRUE(microphone && microphone->audio());
@@ -184,9 +193,6 @@ class RecordingCrash : public ::testing::Test {
     const auto sound = testing::peakLevel(*result.microphoneURL, 0, microphone->audio()->duration);
     ASSERT_TRUE(sound);
     EXPECT_GT(*sound, 0.05) << "the microphone's tone is not in the recovered sound";
-    const auto first = testing::meanLuma(result.videoURL, 0);
-    ASSERT_TRUE(first);
-    EXPECT_GT(*first, 40) << "the recovered recording begins black";
   }
 
   // Kills the application `seconds` into a recording, starts it again and recovers the recording.
