@@ -175,7 +175,12 @@ const ScreenInfo* RecorderController::screen(std::uint32_t id) const {
 // MARK: - Picking
 
 PickingState RecorderController::pickingState() const {
-  return PickingState{pickMode_, selection_, aspectLock_, hoveredScreen_, hoveredWindow_};
+  std::optional<RectF> bar;
+  if (barPanel_ && barPanel_->isVisible()) {
+    const QRect g = barPanel_->geometry();
+    bar = RectF{double(g.x()), double(g.y()), double(g.width()), double(g.height())};
+  }
+  return PickingState{pickMode_, selection_, aspectLock_, hoveredScreen_, hoveredWindow_, bar};
 }
 
 PickingActions RecorderController::pickingActions() {
