@@ -88,8 +88,9 @@ AreaPickerView view(const PickingState& state, const ScreenInfo& screen, bool dr
   if (!dragging && a.width >= kCardMinimumSide && a.height >= kCardMinimumSide) {
     v.card = StartCardContent{icon(state.aspectLock), title(state.aspectLock), std::nullopt};
     const double below = a.maxY() + kCardGap + kCardHalfHeight;
-    v.cardCentre =
-        PointF{a.midX(), screen.frame.height - kCardBottomRoom > below + kCardHalfHeight ? below : a.midY()};
+    // The card goes below the area while it stays clear of the aspect bar, wherever that stands.
+    const double cardFloor = v.barCentre.y - (kCardBottomRoom - kBarAboveBottom);
+    v.cardCentre = PointF{a.midX(), cardFloor > below + kCardHalfHeight ? below : a.midY()};
   }
   return v;
 }

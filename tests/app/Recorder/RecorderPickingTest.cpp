@@ -321,6 +321,11 @@ TEST(AreaPickerRules, TheAspectBarKeepsClearOfTheRecorderBar) {
     const PointF centre = AreaPicking::aspectBarCentre(state, c.on);
     EXPECT_DOUBLE_EQ(centre.y, c.centreY);
     EXPECT_DOUBLE_EQ(centre.x, c.on.frame.width / 2);
+    // The start card below an area keeps above the aspect bar too.
+    state.selection = Selection::area(c.on.id, {300, 600, 400, 150});
+    const AreaPickerView view = AreaPicking::view(state, c.on, false);
+    ASSERT_TRUE(view.cardCentre);
+    EXPECT_LE(view.cardCentre->y + AreaPicking::kCardHalfHeight, centre.y - AreaPicking::kAspectBarHeight / 2);
     if (!c.bar) continue;
     // Neither covers the other.
     const RectF bar{c.bar->x - c.on.cgFrame.x, c.bar->y - c.on.cgFrame.y, c.bar->width, c.bar->height};
