@@ -48,6 +48,11 @@ PermissionStatus PermissionCenter::status(Permission permission) const {
 
 PermissionStatus PermissionCenter::request(Permission permission) const { return status(permission); }
 
+bool PermissionCenter::deviceFound(Permission permission) const {
+  if (permission != Permission::camera) return true;
+  return CameraProbe::find(probes_.deviceFolder) != CameraProbe::Finding::none;
+}
+
 bool PermissionCenter::canRecord(bool microphone, bool camera) const {
   if (status(Permission::screenRecording) != PermissionStatus::granted) return false;
   if (microphone && status(Permission::microphone) != PermissionStatus::granted) return false;

@@ -1,5 +1,6 @@
 #include "app/Home/PermissionRows.h"
 
+#include <cctype>
 #include <memory>
 
 namespace vx::PermissionRows {
@@ -60,7 +61,12 @@ std::string_view toggleSymbol(Permission permission) {
 
 }  // namespace
 
-std::string caption(Permission permission, PermissionStatus status) {
+std::string caption(Permission permission, PermissionStatus status, bool deviceFound) {
+  if (!deviceFound && status != PermissionStatus::granted) {
+    std::string device(PermissionText::title(permission));
+    for (char& c : device) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return "Off — no " + device + " found";
+  }
   switch (status) {
     case PermissionStatus::granted: {
       std::string reason(PermissionText::reason(permission));
@@ -77,13 +83,14 @@ std::string caption(Permission permission, PermissionStatus status) {
   return {};
 }
 
-std::vector<ToggleRow> toggleRows(const Statuses& statuses) {
+std::vector<ToggleRow> toggleRows(const Statuses& statuses, const std::set<Permission>& missingDevices) {
   std::vector<ToggleRow> rows;
   for (const Permission permission : kAll) {
     const PermissionStatus status = statusOf(statuses, permission);
     rows.push_back(ToggleRow{permission, std::string(toggleSymbol(permission)),
                              std::string(PermissionText::title(permission)),
-                             permission == Permission::screenRecording, caption(permission, status),
+                             permission == Permission::screenRecording,
+                             caption(permission, status, !missingDevices.contains(permission)),
                              status == PermissionStatus::granted});
   }
   return rows;

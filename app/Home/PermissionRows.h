@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -88,9 +89,10 @@ struct ToggleRow {
   bool operator==(const ToggleRow&) const = default;
 };
 
-// "On — " and the reason starting in lower case; "Off — not asked yet"; "Off — turned off in Settings".
-std::string caption(Permission permission, PermissionStatus status);
-std::vector<ToggleRow> toggleRows(const Statuses& statuses);
+// "On — " and the reason starting in lower case; "Off — not asked yet"; "Off — turned off in Settings";
+// for a device the probes found none of, "Off — no camera found".
+std::string caption(Permission permission, PermissionStatus status, bool deviceFound = true);
+std::vector<ToggleRow> toggleRows(const Statuses& statuses, const std::set<Permission>& missingDevices = {});
 bool showsToggleRelaunch(const Statuses& statuses, bool sentToScreenRecording);
 
 // What a switch change does, step by step; each step runs once the one before has finished.

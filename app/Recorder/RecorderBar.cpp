@@ -171,6 +171,7 @@ RecorderBar::RecorderBar(RecorderController& controller, QWidget* parent)
     subscriptions_.push_back(model->recordingStartedBy.subscribe(changed));
     subscriptions_.push_back(model->recordConfig.subscribe(changed));
     subscriptions_.push_back(model->permissionStatus.subscribe(changed));
+    subscriptions_.push_back(model->missingDevices.subscribe(changed));
   }
   connect(&controller_, &RecorderController::pickModeChanged, this, [this] { refresh(); });
   connect(&controller_, &RecorderController::confirmsDiscardChanged, this, [this] { refresh(); });
@@ -195,6 +196,7 @@ RecorderBarInputs RecorderBar::inputs() const {
     in.recordingStartedBy = *model->recordingStartedBy;
     in.recordConfig = *model->recordConfig;
     in.permissionStatus = *model->permissionStatus;
+    in.missingDevices = *model->missingDevices;
   }
   in.pickMode = controller_.pickMode();
   in.confirmsDiscard = controller_.confirmsDiscard();

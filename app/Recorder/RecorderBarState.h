@@ -5,6 +5,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 
 #include "app/Recorder/BarItemState.h"
@@ -23,6 +24,8 @@ struct RecorderBarInputs {
   std::optional<std::string> recordingStartedBy;
   RecordSettings recordConfig;
   std::map<Permission, PermissionStatus> permissionStatus;
+  // Devices the probes found none of (no camera).
+  std::set<Permission> missingDevices;
   std::optional<PickMode> pickMode;
   bool confirmsDiscard = false;
   bool showsSettings = false;

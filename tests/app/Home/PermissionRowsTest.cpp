@@ -61,6 +61,11 @@ TEST(PermissionRows, SwitchCaptionsFollowTheStatus) {
             "On — to record your voice alongside the screen.");
   EXPECT_EQ(PermissionRows::caption(Permission::camera, notDetermined), "Off — not asked yet");
   EXPECT_EQ(PermissionRows::caption(Permission::accessibility, denied), "Off — turned off in Settings");
+  // No camera at all is no permission turned off.
+  EXPECT_EQ(PermissionRows::caption(Permission::camera, denied, false), "Off — no camera found");
+  EXPECT_EQ(PermissionRows::caption(Permission::camera, denied, true), "Off — turned off in Settings");
+  EXPECT_EQ(PermissionRows::toggleRows({{Permission::camera, denied}}, {Permission::camera})[2].caption,
+            "Off — no camera found");
 
   const auto rows = PermissionRows::toggleRows({{Permission::microphone, granted}});
   ASSERT_EQ(rows.size(), 4u);
