@@ -238,6 +238,52 @@ TEST_P(RecorderWindowManager, TheBarStaysAbovePickerAndAspectBar) {
   }
 }
 
+// The work area (the whole 720-point screen here) is no taller than the main window with its title
+// bar: the window manager's placing leaves none of it outside.
+TEST_P(RecorderWindowManager, TheMainWindowOpensWithinTheWorkArea) {
+  if (!GetParam().openbox || std::string(GetParam().pick) != "display") GTEST_SKIP() << "one run is enough";
+  xcb_connection_t* c = x.get();
+  const auto workArea = [&]() -> std::optional<QRect> {
+    XcbReply<xcb_get_property_reply_t> area(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, x.root(), x.atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL, 0, 4), nullptr));
+    if (!area || xcb_get_property_value_length(area.get()) < 16) return std::nullopt;
+    const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(area.get()));
+    return QRect(int(v[0]), int(v[1]), int(v[2]), int(v[3]));
+  };
+  ASSERT_TRUE(waitUntil([&] { return workArea().has_value(); }, 20s)) << "openbox wrote no work area";
+  const QRect area = *workArea();
+
+  app.setProcessEnvironment(environment());
+  app.setProcessChannelMode(QProcess::ForwardedChannels);
+  app.start(QStringLiteral(VEXMARA_APP_PATH), {});
+  ASSERT_TRUE(app.waitForStarted(30000));
+  ASSERT_TRUE(waitUntil([&] { return find(stacking(x, true), "Vexmara Recorder").has_value(); }));
+  // A second launch brings up the main window.
+  QProcess second;
+  second.setProcessEnvironment(environment());
+  second.start(QStringLiteral(VEXMARA_APP_PATH), {});
+  ASSERT_TRUE(second.waitForFinished(60000));
+  ASSERT_TRUE(waitUntil([&] { return find(stacking(x, true), "Vexmara").has_value(); }));
+  // Its frame: the window with the decorations openbox gives it (_NET_FRAME_EXTENTS).
+  const auto frame = [&]() -> std::optional<QRect> {
+    const auto window = find(stacking(x, true), "Vexmara");
+    if (!window) return std::nullopt;
+    const auto inside = frameOf(x, *window);
+    XcbReply<xcb_get_property_reply_t> extents(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, *window, x.atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4), nullptr));
+    if (!inside || !extents || xcb_get_property_value_length(extents.get()) < 16) return std::nullopt;
+    const auto* e = static_cast<const std::uint32_t*>(xcb_get_property_value(extents.get()));
+    return inside->adjusted(-int(e[0]), -int(e[2]), int(e[1]), int(e[3]));
+  };
+  ASSERT_TRUE(waitUntil([&] { return frame().has_value(); }));
+  // Placed once the window manager's moves have settled.
+  std::this_thread::sleep_for(2500ms);
+  const auto placed = frame();
+  ASSERT_TRUE(placed);
+  EXPECT_TRUE(area.contains(*placed))
+      << placed->x() << "," << placed->y() << " " << placed->width() << "×" << placed->height();
+}
+
 INSTANTIATE_TEST_SUITE_P(Pickers, RecorderWindowManager,
                          ::testing::Values(Setting{false, "display"}, Setting{false, "window"},
                                            Setting{false, "area"}, Setting{true, "display"},
