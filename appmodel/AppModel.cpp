@@ -116,7 +116,7 @@ PermissionStatus AppModel::permissions(Permission permission) const {
 void AppModel::refreshPermissions() {
   std::set<Permission> missing;
   for (const Permission permission : allCases<Permission>()) {
-    const bool found = services_.deviceFound      ? services_.deviceFound(permission)
+    const bool found = services_.deviceFound        ? services_.deviceFound(permission)
                        : services_.permissionStatus ? true
                                                     : PermissionCenter().deviceFound(permission);
     if (!found) missing.insert(permission);

@@ -12,9 +12,7 @@ namespace vx::WorkAreaKeeper {
 namespace {
 
 RectF rectOf(const QRect& r) { return {double(r.x()), double(r.y()), double(r.width()), double(r.height())}; }
-QRect qRectOf(const RectF& r) {
-  return QRect(qRound(r.x), qRound(r.y), qRound(r.width), qRound(r.height));
-}
+QRect qRectOf(const RectF& r) { return QRect(qRound(r.x), qRound(r.y), qRound(r.width), qRound(r.height)); }
 
 // Moves `window` so that its frame (decorations included) lands on `frame`, resizing its inside
 // by as much as the frame changes size.
@@ -23,7 +21,8 @@ void placeFrame(QWidget* window, const QRect& frame) {
   if (frame == now) return;
   const QRect inside = window->geometry();
   window->setGeometry(inside.x() + frame.x() - now.x(), inside.y() + frame.y() - now.y(),
-                      inside.width() + frame.width() - now.width(), inside.height() + frame.height() - now.height());
+                      inside.width() + frame.width() - now.width(),
+                      inside.height() + frame.height() - now.height());
 }
 
 QRect workAreaOf(const QWidget* window) {
@@ -78,7 +77,8 @@ class CentredFilter final : public QObject {
   bool eventFilter(QObject* object, QEvent* event) override {
     const QEvent::Type type = event->type();
     if (object == sheet_ && (type == QEvent::Show || type == QEvent::Resize)) centre();
-    if (object == parent_ && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show)) centre();
+    if (object == parent_ && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show))
+      centre();
     return false;
   }
 

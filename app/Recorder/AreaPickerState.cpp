@@ -37,7 +37,8 @@ PointF aspectBarCentre(const PickingState& state, const ScreenInfo& screen) {
   if (bar.maxX() <= 0 || bar.minX() >= screen.frame.width || bar.maxY() <= 0 || bar.minY() >= height)
     return usual;
   const double half = kAspectBarHeight / 2;
-  if (usual.y + half + kAspectBarGap <= bar.minY() || usual.y - half - kAspectBarGap >= bar.maxY()) return usual;
+  if (usual.y + half + kAspectBarGap <= bar.minY() || usual.y - half - kAspectBarGap >= bar.maxY())
+    return usual;
   const double above = bar.minY() - kAspectBarGap - half;
   if (above - half >= 0) return {usual.x, above};
   return {usual.x, bar.maxY() + kAspectBarGap + half};

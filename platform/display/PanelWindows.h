@@ -49,7 +49,8 @@ class PanelWindows {
   // its parent whatever raises the parent; with no parent, a transient of its group's leader again,
   // as Qt makes a tool window. Windows of one layer that a window manager stacks itself are kept in
   // order this way where a restack request is not heeded.
-  std::expected<void, DesktopError> setTransientFor(std::uint32_t window, std::optional<std::uint32_t> parent);
+  std::expected<void, DesktopError> setTransientFor(std::uint32_t window,
+                                                    std::optional<std::uint32_t> parent);
 
  private:
   struct State;

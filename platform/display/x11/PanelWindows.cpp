@@ -198,9 +198,10 @@ std::expected<void, DesktopError> PanelWindows::restack(const std::vector<PanelS
 }
 
 std::expected<void, DesktopError> PanelWindows::setTransientFor(std::uint32_t window,
-                                                               std::optional<std::uint32_t> parent) {
+                                                                std::optional<std::uint32_t> parent) {
   State& s = *state_;
-  const std::optional<xcb_window_t> owner = parent ? std::optional(*parent) : s.windowProperty(window, s.clientLeader);
+  const std::optional<xcb_window_t> owner =
+      parent ? std::optional(*parent) : s.windowProperty(window, s.clientLeader);
   const xcb_void_cookie_t cookie =
       owner ? xcb_change_property_checked(s.c(), XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_TRANSIENT_FOR,
                                           XCB_ATOM_WINDOW, 32, 1, &*owner)

@@ -32,7 +32,8 @@ TEST(WindowPlacement, AFrameKeepsWithinTheWorkArea) {
 }
 
 TEST(WindowPlacement, ASheetIsCentredOnItsWindowWithinTheWorkArea) {
-  EXPECT_EQ(WindowPlacement::centredOn({420, 300}, {240, 80, 1440, 880}, kWorkArea), (RectF{750, 370, 420, 300}));
+  EXPECT_EQ(WindowPlacement::centredOn({420, 300}, {240, 80, 1440, 880}, kWorkArea),
+            (RectF{750, 370, 420, 300}));
   // A window partly off the work area: the sheet stays on it.
   EXPECT_EQ(WindowPlacement::centredOn({420, 300}, {1600, 900, 600, 400}, kWorkArea),
             (RectF{1500, 740, 420, 300}));

@@ -325,13 +325,15 @@ TEST(AreaPickerRules, TheAspectBarKeepsClearOfTheRecorderBar) {
     state.selection = Selection::area(c.on.id, {300, 600, 400, 150});
     const AreaPickerView view = AreaPicking::view(state, c.on, false);
     ASSERT_TRUE(view.cardCentre);
-    EXPECT_LE(view.cardCentre->y + AreaPicking::kCardHalfHeight, centre.y - AreaPicking::kAspectBarHeight / 2);
+    EXPECT_LE(view.cardCentre->y + AreaPicking::kCardHalfHeight,
+              centre.y - AreaPicking::kAspectBarHeight / 2);
     if (!c.bar) continue;
     // Neither covers the other.
     const RectF bar{c.bar->x - c.on.cgFrame.x, c.bar->y - c.on.cgFrame.y, c.bar->width, c.bar->height};
     const double top = centre.y - AreaPicking::kAspectBarHeight / 2;
     const double bottom = centre.y + AreaPicking::kAspectBarHeight / 2;
-    EXPECT_TRUE(bottom <= bar.minY() || top >= bar.maxY() || bar.minX() >= c.on.frame.width || bar.maxX() <= 0);
+    EXPECT_TRUE(bottom <= bar.minY() || top >= bar.maxY() || bar.minX() >= c.on.frame.width ||
+                bar.maxX() <= 0);
   }
 }
 

@@ -326,8 +326,9 @@ TEST(DeviceItems, LookAndTapByPermission) {
                                           PermissionStatus::denied, false, true);
   EXPECT_EQ(blocked.item.tooltip(), "Camera permission is off");
   EXPECT_TRUE(blocked.offersDevices);
-  EXPECT_TRUE(DeviceItems::state("mic.fill", "Mic", true, Permission::microphone, PermissionStatus::granted, true)
-                  .offersDevices);
+  EXPECT_TRUE(
+      DeviceItems::state("mic.fill", "Mic", true, Permission::microphone, PermissionStatus::granted, true)
+          .offersDevices);
   // After a request: an off device that was allowed goes on; an on device stays on.
   EXPECT_TRUE(DeviceItems::togglesAfterRequest(false, PermissionStatus::granted));
   EXPECT_FALSE(DeviceItems::togglesAfterRequest(true, PermissionStatus::granted));

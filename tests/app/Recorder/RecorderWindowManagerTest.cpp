@@ -41,7 +41,8 @@ bool waitUntil(const std::function<bool()>& done, std::chrono::seconds patience 
 
 std::string titleOf(testing::TestXClient& x, xcb_window_t window) {
   XcbReply<xcb_get_property_reply_t> name(xcb_get_property_reply(
-      x.get(), xcb_get_property(x.get(), 0, window, x.atom("_NET_WM_NAME"), XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+      x.get(),
+      xcb_get_property(x.get(), 0, window, x.atom("_NET_WM_NAME"), XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
       nullptr));
   if (!name) return {};
   return std::string(static_cast<const char*>(xcb_get_property_value(name.get())),
@@ -68,7 +69,8 @@ std::vector<std::pair<std::string, xcb_window_t>> stacking(testing::TestXClient&
       windows.assign(ids, ids + xcb_get_property_value_length(list.get()) / 4);
     }
   } else {
-    XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(x.get(), xcb_query_tree(x.get(), x.root()), nullptr));
+    XcbReply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(x.get(), xcb_query_tree(x.get(), x.root()), nullptr));
     if (tree) {
       const xcb_window_t* children = xcb_query_tree_children(tree.get());
       windows.assign(children, children + xcb_query_tree_children_length(tree.get()));
@@ -91,7 +93,8 @@ std::optional<xcb_window_t> find(const std::vector<std::pair<std::string, xcb_wi
 
 // The window's frame in root pixels.
 std::optional<QRect> frameOf(testing::TestXClient& x, xcb_window_t window) {
-  XcbReply<xcb_get_geometry_reply_t> g(xcb_get_geometry_reply(x.get(), xcb_get_geometry(x.get(), window), nullptr));
+  XcbReply<xcb_get_geometry_reply_t> g(
+      xcb_get_geometry_reply(x.get(), xcb_get_geometry(x.get(), window), nullptr));
   XcbReply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(
       x.get(), xcb_translate_coordinates(x.get(), window, x.root(), 0, 0), nullptr));
   if (!g || !at) return std::nullopt;
@@ -200,7 +203,7 @@ TEST_P(RecorderWindowManager, TheBarStaysAbovePickerAndAspectBar) {
   if (std::string(setting.pick) == "area") {
     // An area drawn, so that the aspect bar and the start card are up.
     ASSERT_TRUE(run(server.display(), {"xdotool", "mousemove", "300", "200", "mousedown", "1", "mousemove",
-                                        "500", "350", "mousemove", "700", "450", "mouseup", "1"}));
+                                       "500", "350", "mousemove", "700", "450", "mouseup", "1"}));
   }
   // The window manager's raise of the focused picker comes after it is mapped.
   std::this_thread::sleep_for(1500ms);
@@ -222,7 +225,8 @@ TEST_P(RecorderWindowManager, TheBarStaysAbovePickerAndAspectBar) {
   ASSERT_FALSE(shot.isNull());
   if (const char* folder = std::getenv("VEXMARA_SHOTS_DIR")) {
     fs::create_directories(folder);
-    shot.save(QString::fromStdString((fs::path(folder) / ("recorder-bar-" + nameOf({setting, 0}) + ".png")).string()));
+    shot.save(QString::fromStdString(
+        (fs::path(folder) / ("recorder-bar-" + nameOf({setting, 0}) + ".png")).string()));
   }
 
   // A click on the bar's Display while picking something else is the bar's: the display picker's
@@ -232,7 +236,7 @@ TEST_P(RecorderWindowManager, TheBarStaysAbovePickerAndAspectBar) {
     // Display is the idle bar's first item, after its close button.
     const QPoint display(bar->x() + 98, bar->center().y());
     ASSERT_TRUE(run(server.display(), {"xdotool", "mousemove", QString::number(display.x()),
-                                        QString::number(display.y()), "click", "1"}));
+                                       QString::number(display.y()), "click", "1"}));
     EXPECT_TRUE(waitUntil([&] { return grab(x, QRect(540, 310, 200, 100)) != before; }, 20s))
         << "the click on the bar changed nothing";
   }

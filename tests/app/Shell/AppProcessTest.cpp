@@ -220,7 +220,8 @@ TEST_F(AppProcess, ASecondLaunchWithAPickIsRefusedOnStandardError) {
   ASSERT_TRUE(waitForWindow(first, "Vexmara Recorder"));
   QProcess second;
   second.setProcessEnvironment(environment());
-  second.start(QStringLiteral(VEXMARA_APP_PATH), {"--pick", "window:front", "--autostart", "--autostop", "10"});
+  second.start(QStringLiteral(VEXMARA_APP_PATH),
+               {"--pick", "window:front", "--autostart", "--autostop", "10"});
   ASSERT_TRUE(second.waitForFinished(60000));
   EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(second.exitCode(), 1);

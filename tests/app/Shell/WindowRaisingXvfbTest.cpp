@@ -98,7 +98,8 @@ TEST(WindowRaisingXvfb, ASheetStaysCentredOnItsWindowUnderOpenbox) {
   waited.start();
   const auto managed = [&] {
     auto* reply = xcb_get_property_reply(
-        x.get(), xcb_get_property(x.get(), 0, x.root(), x.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1),
+        x.get(),
+        xcb_get_property(x.get(), 0, x.root(), x.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1),
         nullptr);
     const bool found = reply && xcb_get_property_value_length(reply) == 4;
     std::free(reply);
@@ -107,7 +108,8 @@ TEST(WindowRaisingXvfb, ASheetStaysCentredOnItsWindowUnderOpenbox) {
   while (!managed() && waited.elapsed() < 20000) std::this_thread::sleep_for(std::chrono::milliseconds(50));
   int status = -1;
   const std::string output =
-      managed() ? runChildOn(server.display(), status, "WindowRaisingChild.DISABLED_SheetCentred") : "no openbox";
+      managed() ? runChildOn(server.display(), status, "WindowRaisingChild.DISABLED_SheetCentred")
+                : "no openbox";
   ::kill(windowManager, SIGTERM);
   ::waitpid(windowManager, nullptr, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
