@@ -67,11 +67,16 @@ int main(int argc, char** argv) {
   QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("com.vexmara.app")));
 
   std::unique_ptr<vx::SingleInstance> instance;
-  switch (vx::SingleInstance::claim(vx::SingleInstance::defaultFolder(), arguments, instance)) {
+  // A running Vexmara comes forward for a later launch, but keeps its own recorder: the later
+  // launch's pick is refused, not carried out behind the person's back.
+  const vx::CommandLines::HandOff handOff = vx::CommandLines::handOff(arguments);
+  switch (vx::SingleInstance::claim(vx::SingleInstance::defaultFolder(), handOff.arguments, instance)) {
     case vx::SingleInstance::Role::first:
       break;
     case vx::SingleInstance::Role::handedOff:
-      return 0;
+      if (!handOff.dropsPick) return 0;
+      std::fprintf(stderr, "vexmara: %s\n", vx::CommandLines::kPickRefused.data());
+      return 1;
     case vx::SingleInstance::Role::unreachable:
       std::fprintf(stderr, "vexmara: another Vexmara is running but does not answer.\n");
       return 1;

@@ -129,6 +129,15 @@ PermissionStatus AppModel::permissions(Permission permission) const {
 }
 
 void AppModel::refreshPermissions() {
+  std::set<Permission> missing;
+  for (const Permission permission : allCases<Permission>()) {
+    const bool found = services_.deviceFound        ? services_.deviceFound(permission)
+                       : services_.permissionStatus ? true
+                                                    : PermissionCenter().deviceFound(permission);
+    if (!found) missing.insert(permission);
+  }
+  // Set before the statuses, whose observers read it.
+  missingDevices.set(std::move(missing));
   std::map<Permission, PermissionStatus> read;
   std::map<Permission, std::string> reasons;
   for (const Permission permission : allCases<Permission>()) {

@@ -19,6 +19,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -86,6 +87,9 @@ struct AppModelServices {
   std::unique_ptr<CaptureEngine> capture;
   // The permission states; empty: a PermissionCenter's probes.
   std::function<PermissionStatus(Permission)> permissionStatus;
+  // Whether a permission's device is there at all; empty: a PermissionCenter's probe, or every
+  // device found where `permissionStatus` is given.
+  std::function<bool(Permission)> deviceFound;
   // The recordable sources, or the failure's sentence. Called off the main thread; empty: the
   // session's X display.
   std::function<std::expected<std::vector<CaptureSource>, std::string>()> listSources;
@@ -143,6 +147,8 @@ class AppModel {
   // Why denied permissions are denied, where the session says more than their status (a Wayland
   // session's input devices); written with the statuses.
   Observable<std::map<Permission, std::string>> permissionReasons;
+  // The permissions whose device the probes found none of (no camera), read with the statuses.
+  Observable<std::set<Permission>> missingDevices;
   Observable<std::vector<CaptureSource>> sources;
   Observable<std::optional<std::string>> selectedSourceID;
   Observable<CaptureState> captureState{CaptureState::idle()};

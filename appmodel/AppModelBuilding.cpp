@@ -25,10 +25,11 @@ void AppModel::buildProject(const CaptureResult& result, DemoMode mode,
   auto finish = [this, done](BuiltProject built) {
     // The project that is open now is written first; nothing of the model changes before this.
     flushPendingSave([this, built = std::move(built), done] {
+      // The playhead first: the editor starts the new project where the playhead is as it arrives.
+      playhead.set(0);
       package.set(built.package);
       project.set(built.project);
       lastReport.set(built.report);
-      playhead.set(0);
       undoStack.mutate([](auto& stack) { stack.clear(); });
       redoStack.mutate([](auto& stack) { stack.clear(); });
       isDirty.set(false);

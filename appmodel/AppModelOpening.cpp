@@ -148,9 +148,10 @@ void AppModel::openProject(const fs::path& url, Completion done) {
           return;
         }
         const double duration = loaded->duration();
+        // The playhead first: the editor starts the project where the playhead is as it arrives.
+        playhead.set(placeWithin(place.playhead, duration));
         package.set(opened);
         project.set(std::move(*loaded));
-        playhead.set(placeWithin(place.playhead, duration));
         undoStack.mutate([](auto& stack) { stack.clear(); });
         redoStack.mutate([](auto& stack) { stack.clear(); });
         isDirty.set(false);

@@ -68,6 +68,11 @@ std::optional<std::string> PermissionCenter::deniedReason(Permission permission)
   return std::nullopt;
 }
 
+bool PermissionCenter::deviceFound(Permission permission) const {
+  if (permission != Permission::camera) return true;
+  return CameraProbe::find(probes_.deviceFolder) != CameraProbe::Finding::none;
+}
+
 bool PermissionCenter::canRecord(bool microphone, bool camera) const {
   if (status(Permission::screenRecording) != PermissionStatus::granted) return false;
   if (microphone && status(Permission::microphone) != PermissionStatus::granted) return false;

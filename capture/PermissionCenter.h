@@ -45,6 +45,9 @@ class PermissionCenter {
   PermissionStatus status(Permission permission) const;
   // There is nothing to ask, so this probes again and answers as `status` does.
   PermissionStatus request(Permission permission) const;
+  // Whether the permission's device is there at all, opened or not: false only where the probe
+  // finds no camera, whose permission then has nothing to allow.
+  bool deviceFound(Permission permission) const;
   // Screen recording is granted and each requested medium's probe succeeds.
   bool canRecord(bool microphone, bool camera) const;
 

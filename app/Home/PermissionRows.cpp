@@ -1,5 +1,6 @@
 #include "app/Home/PermissionRows.h"
 
+#include <cctype>
 #include <memory>
 
 namespace vx::PermissionRows {
@@ -62,7 +63,12 @@ std::string_view toggleSymbol(Permission permission) {
 
 }  // namespace
 
-std::string caption(Permission permission, PermissionStatus status, const Reasons& reasons) {
+std::string caption(Permission permission, PermissionStatus status, const Reasons& reasons, bool deviceFound) {
+  if (!deviceFound && status != PermissionStatus::granted) {
+    std::string device(PermissionText::title(permission));
+    for (char& c : device) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return "Off — no " + device + " found";
+  }
   switch (status) {
     case PermissionStatus::granted: {
       std::string reason(PermissionText::reason(permission));
@@ -80,13 +86,15 @@ std::string caption(Permission permission, PermissionStatus status, const Reason
   return {};
 }
 
-std::vector<ToggleRow> toggleRows(const Statuses& statuses, const Reasons& reasons) {
+std::vector<ToggleRow> toggleRows(const Statuses& statuses, const Reasons& reasons,
+                                  const std::set<Permission>& missingDevices) {
   std::vector<ToggleRow> rows;
   for (const Permission permission : kAll) {
     const PermissionStatus status = statusOf(statuses, permission);
     rows.push_back(ToggleRow{permission, std::string(toggleSymbol(permission)),
                              std::string(PermissionText::title(permission)),
-                             permission == Permission::screenRecording, caption(permission, status, reasons),
+                             permission == Permission::screenRecording,
+                             caption(permission, status, reasons, !missingDevices.contains(permission)),
                              status == PermissionStatus::granted});
   }
   return rows;

@@ -6,6 +6,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -93,9 +94,12 @@ struct ToggleRow {
 };
 
 // "On — " and the reason starting in lower case; "Off — not asked yet"; "Off — turned off in Settings".
-// "Off — " and the reason for a denied permission that has one.
-std::string caption(Permission permission, PermissionStatus status, const Reasons& reasons = {});
-std::vector<ToggleRow> toggleRows(const Statuses& statuses, const Reasons& reasons = {});
+// "Off — " and the reason for a denied permission that has one; for a device the probes found none
+// of, "Off — no camera found".
+std::string caption(Permission permission, PermissionStatus status, const Reasons& reasons = {},
+                    bool deviceFound = true);
+std::vector<ToggleRow> toggleRows(const Statuses& statuses, const Reasons& reasons = {},
+                                  const std::set<Permission>& missingDevices = {});
 bool showsToggleRelaunch(const Statuses& statuses, bool sentToScreenRecording);
 
 // What a switch change does, step by step; each step runs once the one before has finished.

@@ -136,7 +136,8 @@ void PermissionToggleList::setActions(PermissionRows::FlipActions actions) {
 }
 
 std::vector<PermissionRows::ToggleRow> PermissionToggleList::rows() const {
-  return PermissionRows::toggleRows(model_.permissionStatus.get(), model_.permissionReasons.get());
+  return PermissionRows::toggleRows(model_.permissionStatus.get(), model_.permissionReasons.get(),
+                                    model_.missingDevices.get());
 }
 
 MiniSwitch* PermissionToggleList::toggle(Permission permission) const {

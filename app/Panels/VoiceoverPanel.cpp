@@ -23,6 +23,7 @@
 #include "app/DesignSystem/Theme.h"
 #include "app/DesignSystem/Toggle2.h"
 #include "app/Model/InspectorLayout.h"
+#include "app/Model/WorkAreaKeeper.h"
 #include "app/Panels/PanelKit.h"
 #include "app/Panels/PanelSymbol.h"
 #include "app/Panels/SegmentRow.h"
@@ -82,6 +83,7 @@ VoiceoverPanel::VoiceoverPanel(AppModel& model, VoiceoverServices services, QWid
       plan_(std::make_shared<VoiceoverPlan>()),
       generateCaptions_(std::make_shared<bool>(true)),
       alive_(std::make_shared<bool>(true)) {
+  WorkAreaKeeper::keepCentred(this);
   namespace S = VoiceoverPanelState;
   setObjectName(QStringLiteral("voiceoverSheet"));
   setWindowTitle(qtText(S::kTitle));

@@ -27,6 +27,23 @@ bool showsBar(const PickingState& state, const ScreenInfo& screen) {
   return state.hoveredScreen == screen.id;
 }
 
+PointF aspectBarCentre(const PickingState& state, const ScreenInfo& screen) {
+  const double height = screen.frame.height;
+  const PointF usual{screen.frame.width / 2, height - kBarAboveBottom};
+  if (!state.barFrame) return usual;
+  // The recorder bar in this screen's points; another screen's bar is no matter here.
+  const RectF bar{state.barFrame->x - screen.cgFrame.x, state.barFrame->y - screen.cgFrame.y,
+                  state.barFrame->width, state.barFrame->height};
+  if (bar.maxX() <= 0 || bar.minX() >= screen.frame.width || bar.maxY() <= 0 || bar.minY() >= height)
+    return usual;
+  const double half = kAspectBarHeight / 2;
+  if (usual.y + half + kAspectBarGap <= bar.minY() || usual.y - half - kAspectBarGap >= bar.maxY())
+    return usual;
+  const double above = bar.minY() - kAspectBarGap - half;
+  if (above - half >= 0) return {usual.x, above};
+  return {usual.x, bar.maxY() + kAspectBarGap + half};
+}
+
 std::string hint(AspectLock lock) {
   if (lock == AspectLock::free) return "Drag to select the area to record · Esc to cancel";
   return "Drag to select a " + std::string(displayName(lock)) + " area · Esc to cancel";
@@ -62,7 +79,7 @@ AreaPickerView view(const PickingState& state, const ScreenInfo& screen, bool dr
   AreaPickerView v;
   v.area = shownArea(state, screen);
   v.showsBar = showsBar(state, screen);
-  v.barCentre = {screen.frame.width / 2, screen.frame.height - kBarAboveBottom};
+  v.barCentre = aspectBarCentre(state, screen);
   if (!v.area) {
     v.hint = hint(state.aspectLock);
     return v;
@@ -72,8 +89,9 @@ AreaPickerView view(const PickingState& state, const ScreenInfo& screen, bool dr
   if (!dragging && a.width >= kCardMinimumSide && a.height >= kCardMinimumSide) {
     v.card = StartCardContent{icon(state.aspectLock), title(state.aspectLock), std::nullopt};
     const double below = a.maxY() + kCardGap + kCardHalfHeight;
-    v.cardCentre =
-        PointF{a.midX(), screen.frame.height - kCardBottomRoom > below + kCardHalfHeight ? below : a.midY()};
+    // The card goes below the area while it stays clear of the aspect bar, wherever that stands.
+    const double cardFloor = v.barCentre.y - (kCardBottomRoom - kBarAboveBottom);
+    v.cardCentre = PointF{a.midX(), cardFloor > below + kCardHalfHeight ? below : a.midY()};
   }
   return v;
 }

@@ -29,6 +29,9 @@ inline constexpr double kCardGap = 16;
 inline constexpr double kCardHalfHeight = 56;
 inline constexpr double kCardBottomRoom = 100;
 inline constexpr double kBarAboveBottom = 54;
+// The aspect bar's height, and the room it keeps from the recorder bar.
+inline constexpr double kAspectBarHeight = 40;
+inline constexpr double kAspectBarGap = 8;
 
 }  // namespace AreaPicking
 
@@ -68,6 +71,9 @@ namespace AreaPicking {
 // The area this screen shows: the selection's when it is an area of this screen.
 std::optional<RectF> shownArea(const PickingState& state, const ScreenInfo& screen);
 bool showsBar(const PickingState& state, const ScreenInfo& screen);
+// The aspect bar's centre: 54 points above the screen's bottom, or right above the recorder bar
+// where that would cover it (below it when there is no room above), so that neither covers the other.
+PointF aspectBarCentre(const PickingState& state, const ScreenInfo& screen);
 AreaPickerView view(const PickingState& state, const ScreenInfo& screen, bool dragging);
 
 std::string hint(AspectLock lock);

@@ -10,6 +10,7 @@
 #include "app/DesignSystem/ContinuousCorners.h"
 #include "app/DesignSystem/PlainText.h"
 #include "app/DesignSystem/Theme.h"
+#include "app/Recorder/AreaPickerState.h"
 #include "app/Recorder/PickerTexts.h"
 
 namespace vx {
@@ -23,6 +24,8 @@ constexpr double kChipHeight = 30;
 constexpr double kDividerHeight = 20;
 constexpr double kFillPaddingX = 10;
 constexpr double kFillHeight = 26;
+// The picker places the bar by this height.
+static_assert(kChipHeight + 2 * kBarPadding == AreaPicking::kAspectBarHeight);
 
 const QFont& labelFont() {
   static const QFont f = Theme::systemFont(11, QFont::DemiBold);

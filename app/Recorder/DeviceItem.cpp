@@ -71,6 +71,7 @@ void DeviceItem::setState(const DeviceItemState& state) {
   const QString tooltip = QString::fromStdString(state.menuTooltip);
   menuButton_->setToolTip(plainToolTip(tooltip));
   menuButton_->setAccessibleName(tooltip);
+  menuButton_->setVisible(state.offersDevices);
   meter_->setVisible(state.showsMeter);
   placeMeter();
 }

@@ -16,7 +16,7 @@ std::optional<PermissionStatus> statusOf(const std::map<Permission, PermissionSt
 }
 
 DeviceItemState state(const std::string& icon, const std::string& title, bool isOn, Permission permission,
-                      std::optional<PermissionStatus> status, bool hasMeter) {
+                      std::optional<PermissionStatus> status, bool hasMeter, bool deviceFound) {
   DeviceItemState s;
   s.isOn = isOn;
   s.isBlocked = status != PermissionStatus::granted;
@@ -35,6 +35,12 @@ DeviceItemState state(const std::string& icon, const std::string& title, bool is
   std::string lower = title;
   std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   s.menuTooltip = "Choose " + lower;
+  if (!deviceFound && status != PermissionStatus::granted) {
+    s.item.help = "No " + lower + " found";
+    s.tap = DeviceItemState::Tap::request;
+    s.offersDevices = false;
+    s.menuTooltip.clear();
+  }
   return s;
 }
 

@@ -45,15 +45,18 @@ struct DeviceItemState {
   Tap tap = Tap::toggle;
   // "Choose mic".
   std::string menuTooltip;
+  // The chevron and its menu of devices; none where there is no device to choose.
+  bool offersDevices = true;
 
   bool operator==(const DeviceItemState&) const = default;
 };
 
 namespace DeviceItems {
 
-// `status` absent: no status recorded, which counts as blocked.
+// `status` absent: no status recorded, which counts as blocked. Without a device found ("No camera
+// found") there is no permission to speak of: a click probes again, and no device is offered.
 DeviceItemState state(const std::string& icon, const std::string& title, bool isOn, Permission permission,
-                      std::optional<PermissionStatus> status, bool hasMeter);
+                      std::optional<PermissionStatus> status, bool hasMeter, bool deviceFound = true);
 // The status recorded for `permission`, if any.
 std::optional<PermissionStatus> statusOf(const std::map<Permission, PermissionStatus>& statuses,
                                          Permission permission);

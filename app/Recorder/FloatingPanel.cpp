@@ -177,6 +177,15 @@ void FloatingPanel::orderFront() {
 
 void FloatingPanel::orderOut() { hide(); }
 
+void FloatingPanel::stayAbove(FloatingPanel* other) {
+  if (!onX11() || !testAttribute(Qt::WA_WState_Created)) return;
+  PanelWindows* x = x11_->get();
+  if (!x) return;
+  const std::optional<std::uint32_t> parent =
+      other ? std::optional(static_cast<std::uint32_t>(other->winId())) : std::nullopt;
+  (void)x->setTransientFor(static_cast<std::uint32_t>(winId()), parent);
+}
+
 void FloatingPanel::makeKey() {
   if (!canBecomeKey() || !isVisible()) return;
   activateWindow();

@@ -48,6 +48,9 @@ class FloatingPanel : public QWidget {
   void orderFront();
   void orderOut();
   bool isShown() const { return isVisible(); }
+  // Keeps this panel above `other` where a window manager stacks our panels itself (and may raise
+  // a lower level's panel over it as it takes the focus); null: no longer.
+  void stayAbove(FloatingPanel* other);
   // Gives the panel the keyboard when it can take it.
   void makeKey();
   // For a panel that grows and shrinks about its centre with its content centred in it: what it

@@ -58,6 +58,8 @@ struct PickingState {
   AspectLock aspectLock = AspectLock::free;
   std::optional<std::uint32_t> hoveredScreen{};
   std::optional<PickableWindow> hoveredWindow{};
+  // The recorder bar's frame in window-list points, which a picker's own controls keep clear of.
+  std::optional<RectF> barFrame{};
 
   bool operator==(const PickingState&) const = default;
 };

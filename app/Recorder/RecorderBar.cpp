@@ -172,6 +172,7 @@ RecorderBar::RecorderBar(RecorderController& controller, QWidget* parent)
     subscriptions_.push_back(model->recordingFaults.subscribe(changed));
     subscriptions_.push_back(model->recordConfig.subscribe(changed));
     subscriptions_.push_back(model->permissionStatus.subscribe(changed));
+    subscriptions_.push_back(model->missingDevices.subscribe(changed));
   }
   connect(&controller_, &RecorderController::pickModeChanged, this, [this] { refresh(); });
   connect(&controller_, &RecorderController::confirmsDiscardChanged, this, [this] { refresh(); });
@@ -197,6 +198,7 @@ RecorderBarInputs RecorderBar::inputs() const {
     in.recordingFaults = *model->recordingFaults;
     in.recordConfig = *model->recordConfig;
     in.permissionStatus = *model->permissionStatus;
+    in.missingDevices = *model->missingDevices;
   }
   in.pickMode = controller_.pickMode();
   in.confirmsDiscard = controller_.confirmsDiscard();

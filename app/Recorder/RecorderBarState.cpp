@@ -60,7 +60,8 @@ RecorderBarState state(const RecorderBarInputs& in) {
   s.settings.isActive = in.showsSettings;
   s.camera = DeviceItems::state(config.capturesCamera ? "video.fill" : "video.slash", "Camera",
                                 config.capturesCamera, Permission::camera,
-                                DeviceItems::statusOf(in.permissionStatus, Permission::camera), false);
+                                DeviceItems::statusOf(in.permissionStatus, Permission::camera), false,
+                                !in.missingDevices.contains(Permission::camera));
   s.microphone = DeviceItems::state(config.capturesMicrophone ? "mic.fill" : "mic.slash", "Mic",
                                     config.capturesMicrophone, Permission::microphone,
                                     DeviceItems::statusOf(in.permissionStatus, Permission::microphone),

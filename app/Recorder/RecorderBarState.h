@@ -5,6 +5,7 @@
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct RecorderBarInputs {
   std::vector<RecordingFault> recordingFaults;
   RecordSettings recordConfig;
   std::map<Permission, PermissionStatus> permissionStatus;
+  // Devices the probes found none of (no camera).
+  std::set<Permission> missingDevices;
   std::optional<PickMode> pickMode;
   bool confirmsDiscard = false;
   bool showsSettings = false;

@@ -179,7 +179,12 @@ const ScreenInfo* RecorderController::screen(std::uint32_t id) const {
 // MARK: - Picking
 
 PickingState RecorderController::pickingState() const {
-  return PickingState{pickMode_, selection_, aspectLock_, hoveredScreen_, hoveredWindow_};
+  std::optional<RectF> bar;
+  if (barPanel_ && barPanel_->isVisible()) {
+    const QRect g = barPanel_->geometry();
+    bar = RectF{double(g.x()), double(g.y()), double(g.width()), double(g.height())};
+  }
+  return PickingState{pickMode_, selection_, aspectLock_, hoveredScreen_, hoveredWindow_, bar};
 }
 
 PickingActions RecorderController::pickingActions() {
@@ -264,6 +269,7 @@ void RecorderController::beginPicking(PickMode mode) {
     overlayPanels_.emplace_back(panel);
   }
   if (!overlayPanels_.empty() && overlayPanels_.front()) overlayPanels_.front()->makeKey();
+  keepPanelsAboveOverlays(true);
   installKeyMonitor();
   observeScreens();
 }
@@ -279,7 +285,21 @@ void RecorderController::cancelPicking() {
   }
 }
 
+void RecorderController::keepPanelsAboveOverlays(bool keep) {
+  FloatingPanel* bar = barPanel_.data();
+  if (!bar) return;
+  // A window manager raises the overlay it gives the focus to over everything of its layer; the bar
+  // stays above the overlay of its own screen, as without one.
+  FloatingPanel* under = nullptr;
+  for (const QPointer<FloatingPanel>& overlay : overlayPanels_) {
+    if (keep && overlay && overlay->geometry().contains(bar->geometry().center())) under = overlay.data();
+  }
+  if (keep && !under) return;
+  bar->stayAbove(under);
+}
+
 void RecorderController::tearDownOverlays() {
+  if (!overlayPanels_.empty()) keepPanelsAboveOverlays(false);
   for (QPointer<FloatingPanel>& panel : overlayPanels_) {
     if (!panel) continue;
     panel->orderOut();

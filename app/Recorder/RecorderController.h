@@ -259,6 +259,7 @@ class RecorderController : public QObject {
   void setWindows(std::vector<PickableWindow> windows);
   void cancelPicking();
   void tearDownOverlays();
+  void keepPanelsAboveOverlays(bool keep);
   void installKeyMonitor();
   void observeScreens();
   void reshapeSelection();

@@ -125,7 +125,7 @@ void AppDelegate::reopen() {
 }
 
 void AppDelegate::handOff(const std::vector<std::string>& arguments) {
-  // Source picks of a second launch are ignored: they belong to a launch, not to a running bar.
+  // A later launch's pick never comes here: that launch refuses it itself (main.cpp).
   if (const auto path = AppModel::launchArgument(arguments, AppModel::kOpenArgument)) {
     model_.openProject(*path, [] { AppDelegate::showMainWindow(); });
     return;

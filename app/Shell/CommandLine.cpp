@@ -152,6 +152,24 @@ std::expected<CommandLine, CommandLineError> parse(std::span<const std::string> 
   return line;
 }
 
+HandOff handOff(std::span<const std::string> arguments) {
+  constexpr std::string_view kPickOptions[] = {"--pick", "--aspect", "--autostart", "--autostop"};
+  HandOff result;
+  for (std::size_t i = 0; i < arguments.size(); ++i) {
+    const std::string& argument = arguments[i];
+    if (std::ranges::find(kPickOptions, argument) == std::end(kPickOptions)) {
+      result.arguments.push_back(argument);
+      // A value is kept with its option, so that "--open --pick" still opens "--pick".
+      if (const auto option = ownOption(argument); option && option->takesValue && i + 1 < arguments.size())
+        result.arguments.push_back(arguments[++i]);
+      continue;
+    }
+    result.dropsPick = true;
+    if (ownOption(argument)->takesValue) ++i;
+  }
+  return result;
+}
+
 std::string usage() {
   return "Usage: vexmara [options] [project.recproj]\n"
          "Records software demonstrations (a display, a window or an area, with camera, microphone\n"

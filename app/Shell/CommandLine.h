@@ -47,6 +47,20 @@ namespace CommandLines {
 std::expected<CommandLine, CommandLineError> parse(std::span<const std::string> arguments,
                                                    std::string_view workingFolder);
 
+// What a later launch hands to the running instance: its arguments without the launch's pick
+// ("--pick", "--aspect", "--autostart", "--autostop" and their values), which a running recorder
+// does not take from another launch, and whether there was one.
+struct HandOff {
+  std::vector<std::string> arguments;
+  bool dropsPick = false;
+  bool operator==(const HandOff&) const = default;
+};
+HandOff handOff(std::span<const std::string> arguments);
+// Why a later launch with a pick ends with an error.
+inline constexpr std::string_view kPickRefused =
+    "Vexmara is already running, and it takes a pick (--pick, --aspect, --autostart, --autostop) only "
+    "when it starts. Quit it and launch again with these options.";
+
 // The "--help" text, ending in a new line.
 std::string usage();
 // "vexmara 0.1.0 (build 1)" and a new line.

@@ -7,6 +7,7 @@
 
 #include "app/DesignSystem/Theme.h"
 #include "app/DesignSystem/WindowProtection.h"
+#include "app/Model/WorkAreaKeeper.h"
 #include "app/Shell/MainMenuBar.h"
 #include "app/Shell/RootView.h"
 
@@ -22,6 +23,8 @@ MainWindow::MainWindow(AppModel& model, MainMenuBar* menuBar, QWidget* parent)
     size = size.boundedTo(screen->availableSize()).expandedTo(minimumSize());
   }
   resize(size);
+  // The window manager places the window as it is shown: within the work area, never partly off it.
+  WorkAreaKeeper::keepWithin(this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);
   layout->setSpacing(0);

@@ -7,6 +7,7 @@
 #include "app/Editor/EditorView.h"
 #include "app/Home/HomeView.h"
 #include "app/Home/OnboardingView.h"
+#include "app/Model/WorkAreaKeeper.h"
 #include "app/Recorder/RecorderController.h"
 #include "app/Shell/AppDelegate.h"
 #include "appmodel/AppModel.h"
@@ -67,6 +68,7 @@ void RootView::followOnboarding() {
   if (onboarding_ || !window()->isVisible()) return;
   // A sheet: a dialog modal to this window only.
   auto* sheet = new QDialog(window(), Qt::Sheet | Qt::Dialog);
+  WorkAreaKeeper::keepCentred(sheet);
   sheet->setObjectName(QStringLiteral("onboardingSheet"));
   sheet->setWindowTitle(QStringLiteral("Welcome to Vexmara"));
   sheet->setAttribute(Qt::WA_DeleteOnClose);

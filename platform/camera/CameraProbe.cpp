@@ -11,31 +11,48 @@
 namespace vx::CameraProbe {
 namespace {
 
-bool capturesVideo(const std::filesystem::path& device) {
+// A device that opens and captures video, one that does not open, or one that opens and does not
+// capture (a metadata or output node).
+enum class Node { camera, closed, other };
+
+Node probe(const std::filesystem::path& device) {
   const int fd = ::open(device.c_str(), O_RDWR | O_NONBLOCK | O_CLOEXEC);
-  if (fd < 0) return false;
+  // Refused or held by another program: a device that is there, which may be a camera.
+  if (fd < 0) return errno == EACCES || errno == EPERM || errno == EBUSY ? Node::closed : Node::other;
   v4l2_capability capability{};
   int result;
   do {
     result = ::ioctl(fd, VIDIOC_QUERYCAP, &capability);
   } while (result < 0 && errno == EINTR);
   ::close(fd);
-  if (result < 0) return false;
+  if (result < 0) return Node::other;
   // A device node may show only part of a device; its own capabilities are what it offers.
   const std::uint32_t caps =
       (capability.capabilities & V4L2_CAP_DEVICE_CAPS) ? capability.device_caps : capability.capabilities;
-  return (caps & V4L2_CAP_VIDEO_CAPTURE) != 0;
+  return (caps & V4L2_CAP_VIDEO_CAPTURE) != 0 ? Node::camera : Node::other;
 }
 
 }  // namespace
 
-bool hasCamera(const std::filesystem::path& deviceFolder) {
+Finding find(const std::filesystem::path& deviceFolder) {
+  Finding found = Finding::none;
   std::error_code error;
   for (std::filesystem::directory_iterator it(deviceFolder, error), end; !error && it != end;
        it.increment(error)) {
-    if (it->path().filename().string().starts_with("video") && capturesVideo(it->path())) return true;
+    if (!it->path().filename().string().starts_with("video")) continue;
+    switch (probe(it->path())) {
+      case Node::camera:
+        return Finding::usable;
+      case Node::closed:
+        found = Finding::blocked;
+        break;
+      case Node::other:
+        break;
+    }
   }
-  return false;
+  return found;
 }
+
+bool hasCamera(const std::filesystem::path& deviceFolder) { return find(deviceFolder) == Finding::usable; }
 
 }  // namespace vx::CameraProbe

@@ -45,6 +45,12 @@ class PanelWindows {
   // Raises our panels above other windows, lowest level first, each one right above the one before;
   // panels of one level keep the order given.
   std::expected<void, DesktopError> restack(const std::vector<PanelStacking>& panels);
+  // Makes `window` a transient of `parent` (WM_TRANSIENT_FOR), which a window manager keeps above
+  // its parent whatever raises the parent; with no parent, a transient of its group's leader again,
+  // as Qt makes a tool window. Windows of one layer that a window manager stacks itself are kept in
+  // order this way where a restack request is not heeded.
+  std::expected<void, DesktopError> setTransientFor(std::uint32_t window,
+                                                    std::optional<std::uint32_t> parent);
 
  private:
   struct State;

@@ -17,11 +17,17 @@ TEST_F(AppModelOpening, TheRememberedPlaceIsKeptWithinTheTimeline) {
   AppModel& m = makeModel();
   const std::pair<std::optional<double>, double> cases[] = {
       {std::nullopt, 0}, {4.25, 4.25}, {42, 10}, {-3, 0}};
+  // The editor starts a project where the playhead is as the project arrives: the place of that
+  // project, never the one before it.
+  std::optional<double> playheadOnArrival;
+  const auto arrival = m.project.subscribe([&](const auto&) { playheadOnArrival = m.playhead.get(); });
   int n = 0;
   for (const auto& [remembered, expected] : cases) {
     const auto url = makePackage("Place " + std::to_string(n++), root / "Projects");
     if (remembered) ProjectPackage{url}.saveEditorState(EditorState{*remembered});
+    m.playhead.set(7.5);
     open(url);
+    EXPECT_EQ(playheadOnArrival, expected);
     EXPECT_DOUBLE_EQ(m.playhead.get(), expected);
     EXPECT_EQ(m.route.get(), Route::editor);
     EXPECT_FALSE(m.isDirty.get());

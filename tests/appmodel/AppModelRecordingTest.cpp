@@ -65,6 +65,12 @@ TEST_F(AppModelRecordingTest, AStopBuildsASavedProjectAndBringsTheEditorForward)
       m.captureState.subscribe([&](const CaptureState&) { offMain |= !mainQueue.isCurrent(); });
   const auto watchError = m.errorMessage.subscribe([&](const auto&) { offMain |= !mainQueue.isCurrent(); });
   m.recordingStartedBy.set("Claude");
+  // The playhead of a project before: the new one arrives with its playhead at its start.
+  m.playhead.set(19.19);
+  std::optional<double> playheadOnArrival;
+  const auto arrival = m.project.subscribe([&](const auto& p) {
+    if (p) playheadOnArrival = m.playhead.get();
+  });
 
   // Two begins while idle start one recording.
   m.beginRecording(CaptureTarget::display(0));
@@ -86,6 +92,7 @@ TEST_F(AppModelRecordingTest, AStopBuildsASavedProjectAndBringsTheEditorForward)
 
   EXPECT_EQ(m.route.get(), Route::editor);
   EXPECT_TRUE(m.showsReadySheet.get());
+  EXPECT_EQ(playheadOnArrival, 0);
   EXPECT_EQ(ready, 1);
   EXPECT_FALSE(m.recordingStartedBy.get());
   EXPECT_EQ(

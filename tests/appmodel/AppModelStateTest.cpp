@@ -172,6 +172,20 @@ TEST_F(AppModelNotifications, PermissionEntriesTellOnEveryWriteAWholeEqualMapDoe
   EXPECT_EQ(permissions.take(), 0);
 }
 
+TEST_F(AppModelNotifications, MissingDevicesAreReadWithThePermissions) {
+  AppModelServices s = services();
+  bool cameraThere = false;
+  s.deviceFound = [&](Permission p) { return p != Permission::camera || cameraThere; };
+  AppModel& m = makeModel(std::move(s));
+  EXPECT_EQ(m.missingDevices.get(), (std::set<Permission>{Permission::camera}));
+  cameraThere = true;
+  m.refreshPermissions();
+  EXPECT_TRUE(m.missingDevices->empty());
+  // Given statuses and no device probe: every device is there.
+  model.reset();
+  EXPECT_TRUE(makeModel().missingDevices->empty());
+}
+
 TEST_F(AppModelNotifications, EveryRecordConfigAssignmentIsStoredButOnlyChangesAreTold) {
   AppModel& m = makeModel();
   EXPECT_EQ(settings.writeCount(), 0u) << "loading is no assignment";

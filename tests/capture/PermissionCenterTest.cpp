@@ -64,6 +64,10 @@ TEST(PermissionCenter, EveryProbeThatFindsNothingDenies) {
     EXPECT_EQ(center.request(p), PermissionStatus::denied) << rawValue(p);
   }
   EXPECT_FALSE(center.canRecord(false, false));
+  // Nothing that could be a camera: no device to speak of, rather than a permission refused.
+  EXPECT_FALSE(center.deviceFound(Permission::camera));
+  EXPECT_FALSE(PermissionCenter(nothingThere(devices / "none")).deviceFound(Permission::camera));
+  EXPECT_TRUE(center.deviceFound(Permission::microphone));
 }
 
 TEST(PermissionCenter, WithoutDisplayTheScreenAndKeystrokesAreDenied) {

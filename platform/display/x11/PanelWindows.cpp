@@ -35,6 +35,7 @@ struct PanelWindows::State {
   xcb_atom_t wmDesktop = XCB_ATOM_NONE;
   xcb_atom_t supportingWmCheck = XCB_ATOM_NONE;
   xcb_atom_t restackWindow = XCB_ATOM_NONE;
+  xcb_atom_t clientLeader = XCB_ATOM_NONE;
   xcb_atom_t compositorSelection = XCB_ATOM_NONE;
 
   xcb_connection_t* c() const { return connection.get(); }
@@ -90,6 +91,7 @@ std::expected<PanelWindows, DesktopError> PanelWindows::open(const std::optional
   state->wmDesktop = internAtom(c, "_NET_WM_DESKTOP");
   state->supportingWmCheck = internAtom(c, "_NET_SUPPORTING_WM_CHECK");
   state->restackWindow = internAtom(c, "_NET_RESTACK_WINDOW");
+  state->clientLeader = internAtom(c, "WM_CLIENT_LEADER");
   const std::string compositor = "_NET_WM_CM_S" + std::to_string(state->connection.screenNumber());
   state->compositorSelection = internAtom(c, compositor.c_str());
   if (state->connection.hasFailed()) return std::unexpected(DesktopError::connectionLost());
@@ -190,6 +192,21 @@ std::expected<void, DesktopError> PanelWindows::restack(const std::vector<PanelS
     }
     below = panel.window;
   }
+  xcb_flush(s.c());
+  if (s.connection.hasFailed()) return std::unexpected(DesktopError::connectionLost());
+  return {};
+}
+
+std::expected<void, DesktopError> PanelWindows::setTransientFor(std::uint32_t window,
+                                                                std::optional<std::uint32_t> parent) {
+  State& s = *state_;
+  const std::optional<xcb_window_t> owner =
+      parent ? std::optional(*parent) : s.windowProperty(window, s.clientLeader);
+  const xcb_void_cookie_t cookie =
+      owner ? xcb_change_property_checked(s.c(), XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_TRANSIENT_FOR,
+                                          XCB_ATOM_WINDOW, 32, 1, &*owner)
+            : xcb_delete_property_checked(s.c(), window, XCB_ATOM_WM_TRANSIENT_FOR);
+  if (auto done = s.check(cookie); !done) return done;
   xcb_flush(s.c());
   if (s.connection.hasFailed()) return std::unexpected(DesktopError::connectionLost());
   return {};

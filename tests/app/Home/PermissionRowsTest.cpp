@@ -71,6 +71,11 @@ TEST(PermissionRows, SwitchCaptionsFollowTheStatus) {
             "needs the input group.");
   EXPECT_NE(PermissionRows::onboardingRows({{Permission::accessibility, granted}}, reasons)[3].reason,
             "needs the input group.");
+  // No camera at all is no permission turned off.
+  EXPECT_EQ(PermissionRows::caption(Permission::camera, denied, {}, false), "Off — no camera found");
+  EXPECT_EQ(PermissionRows::caption(Permission::camera, denied, {}, true), "Off — turned off in Settings");
+  EXPECT_EQ(PermissionRows::toggleRows({{Permission::camera, denied}}, {}, {Permission::camera})[2].caption,
+            "Off — no camera found");
 
   const auto rows = PermissionRows::toggleRows({{Permission::microphone, granted}});
   ASSERT_EQ(rows.size(), 4u);

@@ -294,6 +294,49 @@ TEST(AreaPickerRules, ReadoutCardAndBarPlacement) {
   EXPECT_EQ(AreaPicking::icon(AspectLock::square), "square");
 }
 
+// The recorder bar sits 28 points above the work area's bottom, wherever that is; the aspect bar
+// never shares its place.
+TEST(AreaPickerRules, TheAspectBarKeepsClearOfTheRecorderBar) {
+  const ScreenInfo s = screen(1, {0, 0, 1920, 1080}, 1080);
+  const ScreenInfo right = screen(2, {1920, 0, 1280, 1024}, 1080);
+  struct Case {
+    const char* what;
+    std::optional<RectF> bar;
+    const ScreenInfo& on;
+    double centreY;
+  };
+  const Case cases[] = {
+      {"no bar shown", std::nullopt, s, 1026},
+      {"no panel at the bottom: the bar's panel ends 28 above it", RectF{677, 960, 567, 92}, s, 932},
+      {"a 48-point panel at the bottom", RectF{677, 912, 567, 92}, s, 884},
+      {"a tall work area's bar far above the usual place", RectF{677, 600, 567, 92}, s, 1026},
+      {"a bar moved to the top", RectF{677, 0, 567, 92}, s, 1026},
+      {"the bar on the other screen", RectF{677, 960, 567, 92}, right, 970},
+      {"the bar on this screen, in its points", RectF{2200, 880, 567, 92}, right, 852},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    PickingState state;
+    state.barFrame = c.bar;
+    const PointF centre = AreaPicking::aspectBarCentre(state, c.on);
+    EXPECT_DOUBLE_EQ(centre.y, c.centreY);
+    EXPECT_DOUBLE_EQ(centre.x, c.on.frame.width / 2);
+    // The start card below an area keeps above the aspect bar too.
+    state.selection = Selection::area(c.on.id, {300, 600, 400, 150});
+    const AreaPickerView view = AreaPicking::view(state, c.on, false);
+    ASSERT_TRUE(view.cardCentre);
+    EXPECT_LE(view.cardCentre->y + AreaPicking::kCardHalfHeight,
+              centre.y - AreaPicking::kAspectBarHeight / 2);
+    if (!c.bar) continue;
+    // Neither covers the other.
+    const RectF bar{c.bar->x - c.on.cgFrame.x, c.bar->y - c.on.cgFrame.y, c.bar->width, c.bar->height};
+    const double top = centre.y - AreaPicking::kAspectBarHeight / 2;
+    const double bottom = centre.y + AreaPicking::kAspectBarHeight / 2;
+    EXPECT_TRUE(bottom <= bar.minY() || top >= bar.maxY() || bar.minX() >= c.on.frame.width ||
+                bar.maxX() <= 0);
+  }
+}
+
 TEST(AspectBarRules, ChipsFillScreenAndTheReadoutInDevicePixels) {
   const auto chips = AspectBarRules::chips(AspectLock::vertical);
   ASSERT_EQ(chips.size(), 6u);

@@ -181,6 +181,10 @@ TEST_F(RecorderProcess, AnAreaDrawnAndStartedFromTheStartCardBecomesAProjectOfTh
   PickingState state;
   state.pickMode = PickMode::area;
   state.selection = Selection::area(0, area);
+  // The aspect bar, and the card with it, keep clear of the recorder bar.
+  const auto bar = frameOf(x, mappedWindow(x, "Vexmara Recorder"));
+  ASSERT_TRUE(bar);
+  state.barFrame = RectF{double(bar->x()), double(bar->y()), double(bar->width()), double(bar->height())};
   const AreaPickerView view = AreaPicking::view(state, screen, false);
   ASSERT_TRUE(view.card && view.cardCentre);
   StartCard card;

@@ -368,6 +368,23 @@ TEST(DeviceItems, LookAndTapByPermission) {
       DeviceItems::state("video.fill", "Camera", true, Permission::camera, PermissionStatus::denied, false)
           .item.tooltip(),
       "Camera permission is off");
+  // No camera found: said so, a click probes again, and no device is offered. A device that is
+  // there but does not open keeps the permission's words.
+  for (const bool isOn : {true, false}) {
+    const auto none = DeviceItems::state("video.slash", "Camera", isOn, Permission::camera,
+                                         PermissionStatus::denied, false, false);
+    EXPECT_EQ(none.item.tooltip(), "No camera found");
+    EXPECT_TRUE(none.item.isDimmed);
+    EXPECT_EQ(none.tap, Tap::request);
+    EXPECT_FALSE(none.offersDevices);
+  }
+  const auto blocked = DeviceItems::state("video.fill", "Camera", true, Permission::camera,
+                                          PermissionStatus::denied, false, true);
+  EXPECT_EQ(blocked.item.tooltip(), "Camera permission is off");
+  EXPECT_TRUE(blocked.offersDevices);
+  EXPECT_TRUE(
+      DeviceItems::state("mic.fill", "Mic", true, Permission::microphone, PermissionStatus::granted, true)
+          .offersDevices);
   // After a request: an off device that was allowed goes on; an on device stays on.
   EXPECT_TRUE(DeviceItems::togglesAfterRequest(false, PermissionStatus::granted));
   EXPECT_FALSE(DeviceItems::togglesAfterRequest(true, PermissionStatus::granted));

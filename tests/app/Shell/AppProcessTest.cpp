@@ -14,6 +14,7 @@
 #include <fstream>
 #include <thread>
 
+#include "app/Shell/CommandLine.h"
 #include "capture/ScreenStream.h"
 #include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"
@@ -211,6 +212,24 @@ TEST_F(AppProcess, ASecondLaunchHandsItsOpenToTheFirstAndEnds) {
   EXPECT_EQ(second.exitCode(), 0);
   ASSERT_TRUE(waitForWindow(first, "Vexmara"));
   EXPECT_EQ(first.state(), QProcess::Running);
+}
+
+// A running recorder takes no pick from another launch: the later launch says why and fails, and
+// the running one stays as it was, its bar up.
+TEST_F(AppProcess, ASecondLaunchWithAPickIsRefusedOnStandardError) {
+  QProcess& first = launch({});
+  ASSERT_TRUE(waitForWindow(first, "Vexmara Recorder"));
+  QProcess second;
+  second.setProcessEnvironment(environment());
+  second.start(QStringLiteral(VEXMARA_APP_PATH),
+               {"--pick", "window:front", "--autostart", "--autostop", "10"});
+  ASSERT_TRUE(second.waitForFinished(60000));
+  EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(second.exitCode(), 1);
+  EXPECT_EQ(second.readAllStandardError().toStdString(),
+            "vexmara: " + std::string(CommandLines::kPickRefused) + "\n");
+  EXPECT_EQ(first.state(), QProcess::Running);
+  EXPECT_TRUE(window(first, "Vexmara Recorder"));
 }
 
 // The menu entry's "New Recording": a running Vexmara showing only its main window brings up the bar.

@@ -74,6 +74,30 @@ TEST(CommandLineTable, KeepsOptionsTurnsPlainProjectsIntoOpenAndRefusesTheRest) 
             CommandLine::Request::run);
 }
 
+// A later launch hands the running instance everything but its pick, which it refuses.
+TEST(CommandLineTable, AHandOffLeavesOutThePickAndItsValues) {
+  struct Case {
+    Words given;
+    Words handed;
+    bool dropsPick;
+  };
+  const std::vector<Case> cases = {
+      {{"vexmara"}, {"vexmara"}, false},
+      {{"vexmara", "--new-recording"}, {"vexmara", "--new-recording"}, false},
+      {{"vexmara", "--pick", "window:front", "--autostart", "--autostop", "10"}, {"vexmara"}, true},
+      {{"vexmara", "--open", "/v/A.recproj", "--aspect", "16:9", "--tool", "zoom"},
+       {"vexmara", "--open", "/v/A.recproj", "--tool", "zoom"},
+       true},
+      // A value that reads like a pick option is the value of the option before it.
+      {{"vexmara", "--open", "--pick"}, {"vexmara", "--open", "--pick"}, false},
+      {{"vexmara", "--autostop"}, {"vexmara"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::PrintToString(c.given));
+    EXPECT_EQ(CommandLines::handOff(c.given), (CommandLines::HandOff{c.handed, c.dropsPick}));
+  }
+}
+
 TEST(CommandLineTable, TheHelpNamesEveryLaunchFlagTheModelReads) {
   const std::string usage = CommandLines::usage();
   for (const char* flag : {"--open", "--pick", "--aspect", "--autostart", "--autostop", "--tool", "--shots",

@@ -3,6 +3,7 @@
 // of this same program (a DISABLED_ test), since this process's application runs offscreen.
 
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
 #include <xcb/xcb.h>
@@ -13,10 +14,14 @@
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/Model/WorkAreaKeeper.h"
 #include "app/Shell/WindowRaising.h"
 #include "support/PrivateXServer.h"
 #include "support/TestXServer.h"
@@ -25,7 +30,8 @@ extern char** environ;
 
 namespace vx::window_raising_xvfb_tests {
 
-std::string runChildOn(const char* display, int& status) {
+std::string runChildOn(const char* display, int& status,
+                       const char* test = "WindowRaisingChild.DISABLED_SheetStaysInFront") {
   std::vector<std::string> environment;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
@@ -37,8 +43,8 @@ std::string runChildOn(const char* display, int& status) {
   std::vector<char*> envp;
   for (auto& e : environment) envp.push_back(e.data());
   envp.push_back(nullptr);
-  const char* argv[] = {"AppTests", "--gtest_filter=WindowRaisingChild.DISABLED_SheetStaysInFront",
-                        "--gtest_also_run_disabled_tests", nullptr};
+  const std::string filter = std::string("--gtest_filter=") + test;
+  const char* argv[] = {"AppTests", filter.c_str(), "--gtest_also_run_disabled_tests", nullptr};
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) return "no pipe";
   posix_spawn_file_actions_t actions;
@@ -70,6 +76,42 @@ TEST(WindowRaisingXvfb, ASheetOpenedBeforeItsWindowWasShownStaysInFront) {
   ASSERT_TRUE(server.ready()) << server.error();
   int status = -1;
   const std::string output = runChildOn(server.display(), status);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
+// Under a window manager, which places the window itself once it is shown: the sheet opened before
+// then ends up centred on the window, and follows it when it moves.
+TEST(WindowRaisingXvfb, ASheetStaysCentredOnItsWindowUnderOpenbox) {
+  VX_REQUIRE_XVFB();
+  if (std::system("command -v openbox >/dev/null 2>&1") != 0) GTEST_SKIP() << "openbox is not installed";
+  testing::PrivateXServer server(1280, 800);
+  ASSERT_TRUE(server.ready()) << server.error();
+  const std::string start = std::string("DISPLAY=") + server.display() + " openbox >/dev/null 2>&1 & echo $!";
+  FILE* started = ::popen(start.c_str(), "r");
+  ASSERT_TRUE(started);
+  int windowManager = 0;
+  ASSERT_EQ(std::fscanf(started, "%d", &windowManager), 1);
+  ::pclose(started);
+  testing::TestXClient x(server.display());
+  QElapsedTimer waited;
+  waited.start();
+  const auto managed = [&] {
+    auto* reply = xcb_get_property_reply(
+        x.get(),
+        xcb_get_property(x.get(), 0, x.root(), x.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1),
+        nullptr);
+    const bool found = reply && xcb_get_property_value_length(reply) == 4;
+    std::free(reply);
+    return found;
+  };
+  while (!managed() && waited.elapsed() < 20000) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  int status = -1;
+  const std::string output =
+      managed() ? runChildOn(server.display(), status, "WindowRaisingChild.DISABLED_SheetCentred")
+                : "no openbox";
+  ::kill(windowManager, SIGTERM);
+  ::waitpid(windowManager, nullptr, 0);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
   EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
@@ -120,6 +162,30 @@ TEST(WindowRaisingChild, DISABLED_SheetStaysInFront) {
   ASSERT_NE(mainAt, order.end());
   ASSERT_NE(sheetAt, order.end());
   EXPECT_GT(sheetAt - order.begin(), mainAt - order.begin()) << "the sheet is buried under its window";
+}
+
+TEST(WindowRaisingChild, DISABLED_SheetCentred) {
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  QWidget main;
+  main.resize(900, 600);
+  QDialog sheet(&main, Qt::Sheet | Qt::Dialog);
+  WorkAreaKeeper::keepCentred(&sheet);
+  sheet.setWindowModality(Qt::WindowModal);
+  sheet.resize(300, 200);
+  sheet.open();
+  WindowRaising::bringForward(&main);
+  const auto offCentre = [&] {
+    const QPoint d = sheet.frameGeometry().center() - main.frameGeometry().center();
+    return std::max(std::abs(d.x()), std::abs(d.y()));
+  };
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, 20000));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet, 20000));
+  // The window manager frames and places both; the sheet keeps to its window's centre.
+  EXPECT_TRUE(QTest::qWaitFor([&] { return offCentre() <= 2; }, 10000))
+      << "sheet " << sheet.frameGeometry().x() << "," << sheet.frameGeometry().y() << " window "
+      << main.frameGeometry().x() << "," << main.frameGeometry().y();
+  main.move(main.pos() + QPoint(150, 80));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return offCentre() <= 2; }, 10000)) << "the sheet stayed behind";
 }
 
 }  // namespace vx::window_raising_xvfb_tests

@@ -1,0 +1,298 @@
+// The recorder bar beside each picker, as the application shows them on an X server of the test's
+// own, with no window manager and under openbox: the bar stays above the picker's dimming (and so
+// takes clicks) and the area picker's aspect bar never shares its place. With VEXMARA_SHOTS_DIR set
+// the screen's lower part is written there for each, to be looked at.
+
+#include <sys/stat.h>
+#include <xcb/xcb.h>
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/display/x11/XcbConnection.h"
+#include "support/PrivateXServer.h"
+#include "support/TestXServer.h"
+
+namespace vx::RecorderWindowManagerTests {
+namespace {
+
+namespace fs = std::filesystem;
+using namespace std::chrono_literals;
+
+bool waitUntil(const std::function<bool()>& done, std::chrono::seconds patience = 60s) {
+  const auto deadline = std::chrono::steady_clock::now() + patience;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(50ms);
+  }
+  return true;
+}
+
+std::string titleOf(testing::TestXClient& x, xcb_window_t window) {
+  XcbReply<xcb_get_property_reply_t> name(xcb_get_property_reply(
+      x.get(),
+      xcb_get_property(x.get(), 0, window, x.atom("_NET_WM_NAME"), XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+      nullptr));
+  if (!name) return {};
+  return std::string(static_cast<const char*>(xcb_get_property_value(name.get())),
+                     static_cast<std::size_t>(xcb_get_property_value_length(name.get())));
+}
+
+bool viewable(testing::TestXClient& x, xcb_window_t window) {
+  XcbReply<xcb_get_window_attributes_reply_t> attributes(
+      xcb_get_window_attributes_reply(x.get(), xcb_get_window_attributes(x.get(), window), nullptr));
+  return attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
+}
+
+// The titles of the viewable windows from bottom to top: the window manager's stacking list where
+// one runs (the root's children are its frames then), else the root's children.
+std::vector<std::pair<std::string, xcb_window_t>> stacking(testing::TestXClient& x, bool managed) {
+  std::vector<xcb_window_t> windows;
+  if (managed) {
+    XcbReply<xcb_get_property_reply_t> list(xcb_get_property_reply(
+        x.get(),
+        xcb_get_property(x.get(), 0, x.root(), x.atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, 0, 1024),
+        nullptr));
+    if (list && list->format == 32) {
+      const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(list.get()));
+      windows.assign(ids, ids + xcb_get_property_value_length(list.get()) / 4);
+    }
+  } else {
+    XcbReply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(x.get(), xcb_query_tree(x.get(), x.root()), nullptr));
+    if (tree) {
+      const xcb_window_t* children = xcb_query_tree_children(tree.get());
+      windows.assign(children, children + xcb_query_tree_children_length(tree.get()));
+    }
+  }
+  std::vector<std::pair<std::string, xcb_window_t>> result;
+  for (const xcb_window_t window : windows) {
+    if (viewable(x, window)) result.emplace_back(titleOf(x, window), window);
+  }
+  return result;
+}
+
+std::optional<xcb_window_t> find(const std::vector<std::pair<std::string, xcb_window_t>>& windows,
+                                 const std::string& title) {
+  for (const auto& [name, window] : windows) {
+    if (name == title) return window;
+  }
+  return std::nullopt;
+}
+
+// The window's frame in root pixels.
+std::optional<QRect> frameOf(testing::TestXClient& x, xcb_window_t window) {
+  XcbReply<xcb_get_geometry_reply_t> g(
+      xcb_get_geometry_reply(x.get(), xcb_get_geometry(x.get(), window), nullptr));
+  XcbReply<xcb_translate_coordinates_reply_t> at(xcb_translate_coordinates_reply(
+      x.get(), xcb_translate_coordinates(x.get(), window, x.root(), 0, 0), nullptr));
+  if (!g || !at) return std::nullopt;
+  return QRect(at->dst_x, at->dst_y, g->width, g->height);
+}
+
+// What the screen shows in `rect`.
+QImage grab(testing::TestXClient& x, QRect rect) {
+  XcbReply<xcb_get_image_reply_t> image(xcb_get_image_reply(
+      x.get(),
+      xcb_get_image(x.get(), XCB_IMAGE_FORMAT_Z_PIXMAP, x.root(), static_cast<std::int16_t>(rect.x()),
+                    static_cast<std::int16_t>(rect.y()), static_cast<std::uint16_t>(rect.width()),
+                    static_cast<std::uint16_t>(rect.height()), ~0u),
+      nullptr));
+  if (!image) return {};
+  const QImage view(xcb_get_image_data(image.get()), rect.width(), rect.height(), rect.width() * 4,
+                    QImage::Format_RGB32);
+  return view.copy();
+}
+
+bool run(const char* display, const QStringList& command) {
+  QProcess tool;
+  QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+  e.insert("DISPLAY", display);
+  tool.setProcessEnvironment(e);
+  tool.start(command.front(), command.mid(1));
+  return tool.waitForFinished(30000) && tool.exitStatus() == QProcess::NormalExit && tool.exitCode() == 0;
+}
+
+struct Setting {
+  bool openbox;
+  const char* pick;
+};
+
+std::string nameOf(const ::testing::TestParamInfo<Setting>& info) {
+  return std::string(info.param.openbox ? "Openbox" : "NoWindowManager") + "_" + info.param.pick;
+}
+
+class RecorderWindowManager : public ::testing::TestWithParam<Setting> {
+ protected:
+  void SetUp() override {
+    VX_REQUIRE_XVFB();
+    ASSERT_TRUE(server.ready()) << server.error();
+    if (std::system("command -v xdotool >/dev/null 2>&1") != 0) GTEST_SKIP() << "xdotool is not installed";
+    fs::create_directories(path("run"));
+    ::chmod(path("run").c_str(), 0700);
+    if (GetParam().openbox) {
+      if (std::system("command -v openbox >/dev/null 2>&1") != 0) GTEST_SKIP() << "openbox is not installed";
+      windowManager.setProcessEnvironment(environment());
+      windowManager.start(QStringLiteral("openbox"), {});
+      ASSERT_TRUE(windowManager.waitForStarted(30000));
+      ASSERT_TRUE(waitUntil([&] {
+        XcbReply<xcb_get_property_reply_t> check(xcb_get_property_reply(
+            x.get(),
+            xcb_get_property(x.get(), 0, x.root(), x.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1),
+            nullptr));
+        return check && xcb_get_property_value_length(check.get()) == 4;
+      })) << "openbox did not start";
+    }
+  }
+  void TearDown() override {
+    for (QProcess* process : {&app, &windowManager}) {
+      if (process->state() == QProcess::NotRunning) continue;
+      process->kill();
+      process->waitForFinished(10000);
+    }
+  }
+
+  fs::path path(const std::string& name) const { return fs::path(home.path().toStdString()) / name; }
+
+  QProcessEnvironment environment() const {
+    QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+    e.insert("DISPLAY", server.display());
+    e.insert("QT_QPA_PLATFORM", "xcb");
+    e.insert("HOME", home.path());
+    e.insert("XDG_CONFIG_HOME", QString::fromStdString(path("config").string()));
+    e.insert("XDG_DATA_HOME", QString::fromStdString(path("data").string()));
+    e.insert("XDG_RUNTIME_DIR", QString::fromStdString(path("run").string()));
+    e.remove("VEXMARA_ALLOW_CAPTURE");
+    return e;
+  }
+
+  testing::PrivateXServer server{1280, 720};
+  testing::TestXClient x{server.display()};
+  QTemporaryDir home;
+  QProcess windowManager;
+  QProcess app;
+};
+
+TEST_P(RecorderWindowManager, TheBarStaysAbovePickerAndAspectBar) {
+  const Setting setting = GetParam();
+  // Something on the desktop for the dimming to show on, and for the window picker to offer.
+  const xcb_window_t notes = x.createWindow(
+      {.netTitle = "Notes", .wmClass = "Notes", .x = 80, .y = 60, .width = 700, .height = 500});
+  if (!setting.openbox) x.setRootWindows("_NET_CLIENT_LIST_STACKING", {notes});
+  xcb_flush(x.get());
+
+  app.setProcessEnvironment(environment());
+  app.setProcessChannelMode(QProcess::ForwardedChannels);
+  app.start(QStringLiteral(VEXMARA_APP_PATH), {"--pick", setting.pick});
+  ASSERT_TRUE(app.waitForStarted(30000));
+  ASSERT_TRUE(waitUntil([&] {
+    const auto windows = stacking(x, setting.openbox);
+    return find(windows, "Vexmara Picker") && find(windows, "Vexmara Recorder");
+  })) << "no picker and bar";
+  if (std::string(setting.pick) == "area") {
+    // An area drawn, so that the aspect bar and the start card are up.
+    ASSERT_TRUE(run(server.display(), {"xdotool", "mousemove", "300", "200", "mousedown", "1", "mousemove",
+                                       "500", "350", "mousemove", "700", "450", "mouseup", "1"}));
+  }
+  // The window manager's raise of the focused picker comes after it is mapped.
+  std::this_thread::sleep_for(1500ms);
+
+  const auto windows = stacking(x, setting.openbox);
+  const auto at = [&](const std::string& title) {
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+      if (windows[i].first == title) return static_cast<int>(i);
+    }
+    return -1;
+  };
+  EXPECT_GT(at("Vexmara Recorder"), at("Vexmara Picker"));
+  const auto bar = frameOf(x, *find(windows, "Vexmara Recorder"));
+  ASSERT_TRUE(bar);
+  EXPECT_TRUE(QRect(0, 0, 1280, 720).contains(*bar));
+
+  const QRect lower(0, 720 - 200, 1280, 200);
+  const QImage shot = grab(x, lower);
+  ASSERT_FALSE(shot.isNull());
+  if (const char* folder = std::getenv("VEXMARA_SHOTS_DIR")) {
+    fs::create_directories(folder);
+    shot.save(QString::fromStdString(
+        (fs::path(folder) / ("recorder-bar-" + nameOf({setting, 0}) + ".png")).string()));
+  }
+
+  // A click on the bar's Display while picking something else is the bar's: the display picker's
+  // card comes up in the screen's middle.
+  if (std::string(setting.pick) != "display") {
+    const QImage before = grab(x, QRect(540, 310, 200, 100));
+    // Display is the idle bar's first item, after its close button.
+    const QPoint display(bar->x() + 98, bar->center().y());
+    ASSERT_TRUE(run(server.display(), {"xdotool", "mousemove", QString::number(display.x()),
+                                       QString::number(display.y()), "click", "1"}));
+    EXPECT_TRUE(waitUntil([&] { return grab(x, QRect(540, 310, 200, 100)) != before; }, 20s))
+        << "the click on the bar changed nothing";
+  }
+}
+
+// The work area (the whole 720-point screen here) is no taller than the main window with its title
+// bar: the window manager's placing leaves none of it outside.
+TEST_P(RecorderWindowManager, TheMainWindowOpensWithinTheWorkArea) {
+  if (!GetParam().openbox || std::string(GetParam().pick) != "display") GTEST_SKIP() << "one run is enough";
+  xcb_connection_t* c = x.get();
+  const auto workArea = [&]() -> std::optional<QRect> {
+    XcbReply<xcb_get_property_reply_t> area(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, x.root(), x.atom("_NET_WORKAREA"), XCB_ATOM_CARDINAL, 0, 4), nullptr));
+    if (!area || xcb_get_property_value_length(area.get()) < 16) return std::nullopt;
+    const auto* v = static_cast<const std::uint32_t*>(xcb_get_property_value(area.get()));
+    return QRect(int(v[0]), int(v[1]), int(v[2]), int(v[3]));
+  };
+  ASSERT_TRUE(waitUntil([&] { return workArea().has_value(); }, 20s)) << "openbox wrote no work area";
+  const QRect area = *workArea();
+
+  app.setProcessEnvironment(environment());
+  app.setProcessChannelMode(QProcess::ForwardedChannels);
+  app.start(QStringLiteral(VEXMARA_APP_PATH), {});
+  ASSERT_TRUE(app.waitForStarted(30000));
+  ASSERT_TRUE(waitUntil([&] { return find(stacking(x, true), "Vexmara Recorder").has_value(); }));
+  // A second launch brings up the main window.
+  QProcess second;
+  second.setProcessEnvironment(environment());
+  second.start(QStringLiteral(VEXMARA_APP_PATH), {});
+  ASSERT_TRUE(second.waitForFinished(60000));
+  ASSERT_TRUE(waitUntil([&] { return find(stacking(x, true), "Vexmara").has_value(); }));
+  // Its frame: the window with the decorations openbox gives it (_NET_FRAME_EXTENTS).
+  const auto frame = [&]() -> std::optional<QRect> {
+    const auto window = find(stacking(x, true), "Vexmara");
+    if (!window) return std::nullopt;
+    const auto inside = frameOf(x, *window);
+    XcbReply<xcb_get_property_reply_t> extents(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, *window, x.atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4), nullptr));
+    if (!inside || !extents || xcb_get_property_value_length(extents.get()) < 16) return std::nullopt;
+    const auto* e = static_cast<const std::uint32_t*>(xcb_get_property_value(extents.get()));
+    return inside->adjusted(-int(e[0]), -int(e[2]), int(e[1]), int(e[3]));
+  };
+  ASSERT_TRUE(waitUntil([&] { return frame().has_value(); }));
+  // Placed once the window manager's moves have settled.
+  std::this_thread::sleep_for(2500ms);
+  const auto placed = frame();
+  ASSERT_TRUE(placed);
+  EXPECT_TRUE(area.contains(*placed))
+      << placed->x() << "," << placed->y() << " " << placed->width() << "×" << placed->height();
+}
+
+INSTANTIATE_TEST_SUITE_P(Pickers, RecorderWindowManager,
+                         ::testing::Values(Setting{false, "display"}, Setting{false, "window"},
+                                           Setting{false, "area"}, Setting{true, "display"},
+                                           Setting{true, "window"}, Setting{true, "area"}),
+                         nameOf);
+
+}  // namespace
+}  // namespace vx::RecorderWindowManagerTests
