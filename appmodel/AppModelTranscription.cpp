@@ -12,7 +12,9 @@ namespace vx {
 
 namespace {
 
-constexpr std::string_view kNoSpeechMessage = "No speech was found in the microphone recording.";
+// A recording without words is what happened, not a fault: a notice under its own title.
+constexpr std::string_view kNoSpeechTitle = "No speech was found";
+constexpr std::string_view kNoSpeechMessage = "The microphone recording has no words to turn into a transcript.";
 
 }  // namespace
 
@@ -46,7 +48,7 @@ void AppModel::transcribe() {
           return;
         }
         if (transcript->words.empty()) {
-          errorMessage.set(std::string(kNoSpeechMessage));
+          notice.set(Notice{std::string(kNoSpeechTitle), std::string(kNoSpeechMessage)});
           return;
         }
         edit("Transcribe", [&](DemoProject& document) { document.transcript = std::move(*transcript); });

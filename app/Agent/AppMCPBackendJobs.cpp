@@ -18,6 +18,7 @@
 #include "voice/Script/AutoDirectorScript.h"
 #include "voice/Service/ElevenLabsClient.h"
 #include "voice/SystemVoices/SystemVoices.h"
+#include "core/Util/Counted.h"
 
 namespace vx {
 
@@ -141,7 +142,7 @@ MCPBackend::Result<std::string> AppMCPBackend::runJob(const std::string& action,
     return MainThreadCall::run(queue_, [&]() -> Result<std::string> {
       const std::size_t words = transcript->words.size();
       model_.edit("Transcribe", [&](DemoProject& project) { project.transcript = std::move(*transcript); });
-      return fmt::format("Transcribed {} words.", words);
+      return "Transcribed " + counted(static_cast<std::int64_t>(words), "word", "words") + ".";
     });
   }
   if (action == "hide_secrets") {

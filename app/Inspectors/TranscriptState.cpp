@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/Model/PlayheadTime.h"
+#include "core/Util/Counted.h"
 
 namespace vx::TranscriptState {
 
@@ -140,7 +141,7 @@ CleanupRow pauseRow(std::span<const TimeRange> pauses) {
   for (const TimeRange& p : pauses) total += p.duration;
   return {
       "pause", "Tighten pauses",
-      pauses.empty() ? "No long pauses" : fmt::format("{} pauses, {:.1f}s in total", pauses.size(), total),
+      pauses.empty() ? "No long pauses" : fmt::format("{}, {:.1f}s in total", counted(static_cast<std::int64_t>(pauses.size()), "pause", "pauses"), total),
       !pauses.empty()};
 }
 

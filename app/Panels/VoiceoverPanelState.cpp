@@ -7,6 +7,7 @@
 #include "core/Util/Timecode.h"
 #include "voice/Script/AutoDirectorScript.h"
 #include "voice/Service/ElevenLabsClient.h"
+#include "core/Util/Counted.h"
 
 namespace vx::VoiceoverPanelState {
 
@@ -104,7 +105,7 @@ Cost cost(const VoiceoverPlan& plan) {
   const std::int64_t n = VoiceoverStudio::characterCost(plan);
   Cost c;
   c.first = SystemVoices::isSystem(plan.voice.voiceID) ? "Free — made on this computer"
-                                                       : fmt::format("{} characters to generate", n);
+                                                       : counted(n, "character", "characters") + " to generate";
   c.second = n != 0 ? "Only lines you changed are re-generated." : "Everything is already generated.";
   return c;
 }
