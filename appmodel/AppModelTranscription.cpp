@@ -14,7 +14,8 @@ namespace {
 
 // A recording without words is what happened, not a fault: a notice under its own title.
 constexpr std::string_view kNoSpeechTitle = "No speech was found";
-constexpr std::string_view kNoSpeechMessage = "The microphone recording has no words to turn into a transcript.";
+constexpr std::string_view kNoSpeechMessage =
+    "The microphone recording has no words to turn into a transcript.";
 
 }  // namespace
 

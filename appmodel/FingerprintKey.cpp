@@ -104,7 +104,8 @@ std::optional<fs::path> defaultFolder() {
   return std::nullopt;
 }
 
-std::expected<Key, FingerprintKeyError> installationKey(SecretStore* keyring, const std::optional<fs::path>& folder,
+std::expected<Key, FingerprintKeyError> installationKey(SecretStore* keyring,
+                                                        const std::optional<fs::path>& folder,
                                                         const KeyringTalk& talk) {
   bool refused = false;
   if (keyring) {

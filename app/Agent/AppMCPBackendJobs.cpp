@@ -13,12 +13,12 @@
 #include "appmodel/UserLocale.h"
 #include "appmodel/VoiceoverOutcome.h"
 #include "core/Director/TimelineMapping.h"
+#include "core/Util/Counted.h"
 #include "platform/media/VideoTrackReader.h"
 #include "render/Export/Exporter.h"
 #include "voice/Script/AutoDirectorScript.h"
 #include "voice/Service/ElevenLabsClient.h"
 #include "voice/SystemVoices/SystemVoices.h"
-#include "core/Util/Counted.h"
 
 namespace vx {
 

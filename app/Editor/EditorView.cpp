@@ -22,12 +22,12 @@
 #include "app/Editor/SaveDialogs.h"
 #include "app/Editor/ToolRail.h"
 #include "app/Editor/UnsavedRecordingPrompt.h"
+#include "app/Model/FolderOpening.h"
 #include "app/Preview/ApplicationPreview.h"
 #include "app/Preview/PreviewController.h"
 #include "app/Preview/PreviewPane.h"
 #include "app/Recorder/RecorderController.h"
 #include "appmodel/AppModel.h"
-#include "app/Model/FolderOpening.h"
 
 namespace vx {
 

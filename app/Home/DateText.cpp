@@ -25,7 +25,8 @@ std::u16string offsetZone(std::time_t seconds) {
   if (localtime_r(&seconds, &local) == nullptr) return u"GMT";
   const long offset = local.tm_gmtoff;
   const long minutes = (offset < 0 ? -offset : offset) / 60;
-  const std::string text = fmt::format("GMT{}{:02}:{:02}", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
+  const std::string text =
+      fmt::format("GMT{}{:02}:{:02}", offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
   return std::u16string(text.begin(), text.end());
 }
 
@@ -37,7 +38,8 @@ std::string formatted(UDateFormatStyle time, UDateFormatStyle date, const std::s
                 static_cast<int32_t>(zone.size()), nullptr, 0, &status));
   if (U_FAILURE(status) || !format) return {};
   std::array<UChar, 128> text{};
-  const int32_t length = udat_format(format.get(), at, text.data(), static_cast<int32_t>(text.size()), nullptr, &status);
+  const int32_t length =
+      udat_format(format.get(), at, text.data(), static_cast<int32_t>(text.size()), nullptr, &status);
   if (U_FAILURE(status) || length <= 0) return {};
   std::array<char, 512> utf8{};
   int32_t written = 0;

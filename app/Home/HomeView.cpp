@@ -21,8 +21,8 @@
 #include "app/Home/ProjectCard.h"
 #include "app/Home/ProjectGrid.h"
 #include "app/Home/RecoveryBanner.h"
-#include "appmodel/AppModel.h"
 #include "app/Model/FolderOpening.h"
+#include "appmodel/AppModel.h"
 #include "appmodel/PathContainment.h"
 #include "appmodel/ProjectShelf.h"
 

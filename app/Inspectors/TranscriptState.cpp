@@ -139,10 +139,12 @@ CleanupRow fillerRow(std::size_t fillers) {
 CleanupRow pauseRow(std::span<const TimeRange> pauses) {
   double total = 0;
   for (const TimeRange& p : pauses) total += p.duration;
-  return {
-      "pause", "Tighten pauses",
-      pauses.empty() ? "No long pauses" : fmt::format("{}, {:.1f}s in total", counted(static_cast<std::int64_t>(pauses.size()), "pause", "pauses"), total),
-      !pauses.empty()};
+  return {"pause", "Tighten pauses",
+          pauses.empty()
+              ? "No long pauses"
+              : fmt::format("{}, {:.1f}s in total",
+                            counted(static_cast<std::int64_t>(pauses.size()), "pause", "pauses"), total),
+          !pauses.empty()};
 }
 
 std::string progressText(double fraction) { return fmt::format("{:.0f}%", fraction * 100); }

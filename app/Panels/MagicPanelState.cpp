@@ -37,20 +37,24 @@ std::vector<HealthRow> healthRows(const CaptureHealth& health) {
   const bool camera = health.cameraLost.value_or(false);
   if (mic || camera) {
     const std::string device = mic ? (camera ? "microphone and camera" : "microphone") : "camera";
-    rows.push_back({"The " + device + (mic && camera ? " were" : " was") + " on but recorded nothing.", Tone::warning, {}});
+    rows.push_back({"The " + device + (mic && camera ? " were" : " was") + " on but recorded nothing.",
+                    Tone::warning,
+                    {}});
   }
   if (health.memoryPressureEvents >= 1)
-    rows.push_back({counted(health.memoryPressureEvents, "memory pressure warning", "memory pressure warnings") +
-                        " while recording.",
-                    Tone::tertiary,
-                    {}});
+    rows.push_back(
+        {counted(health.memoryPressureEvents, "memory pressure warning", "memory pressure warnings") +
+             " while recording.",
+         Tone::tertiary,
+         {}});
   return rows;
 }
 
 std::string silenceText(const std::vector<SilenceSpan>& silences) {
   double total = 0;
   for (const SilenceSpan& s : silences) total += s.duration;
-  return fmt::format("{:.1f}s across {}", total, counted(static_cast<std::int64_t>(silences.size()), "gap", "gaps"));
+  return fmt::format("{:.1f}s across {}", total,
+                     counted(static_cast<std::int64_t>(silences.size()), "gap", "gaps"));
 }
 
 View make(const std::optional<DemoProject>& project, const std::optional<DirectorReport>& report) {

@@ -71,7 +71,8 @@ std::optional<std::string> CaptureHealth::warning() const {
   const FrameLoss loss = frameLoss(*this);
   if (!loss.isProblem()) return std::nullopt;
   return fmt::format("{} {} dropped ({:.1f}%) \u2014 your computer was busy.",
-                     counted(loss.lost, "frame", "frames"), nounFor(loss.lost, "was", "were"), loss.rate * 100);
+                     counted(loss.lost, "frame", "frames"), nounFor(loss.lost, "was", "were"),
+                     loss.rate * 100);
 }
 
 std::string CaptureHealth::summary() const {

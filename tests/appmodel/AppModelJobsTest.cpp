@@ -210,7 +210,8 @@ TEST_F(AppModelTranscription, SilenceFailuresAndMissingMicrophonesChangeNothing)
   m.transcribe();
   ASSERT_TRUE(until([&] { return !m.transcriptionTask.get(); }));
   EXPECT_FALSE(m.errorMessage.get()) << "no speech is no error";
-  EXPECT_EQ(m.notice.get(), (Notice{"No speech was found", "The microphone recording has no words to turn into a transcript."}));
+  EXPECT_EQ(m.notice.get(), (Notice{"No speech was found",
+                                    "The microphone recording has no words to turn into a transcript."}));
   EXPECT_FALSE(m.project->value().transcript);
 
   failure = JobFailure("Speech recognition is not available for de_DE.");

@@ -145,7 +145,8 @@ TEST(FingerprintKey, TheKeyringIsToldAboutFirstAndARefusalKeepsTheKeyInTheFileWi
   class RefusingKeyring final : public SecretStore {
    public:
     int stores = 0;
-    std::expected<void, SecretError> store(const SecretQuery&, const std::string&, const std::string&) override {
+    std::expected<void, SecretError> store(const SecretQuery&, const std::string&,
+                                           const std::string&) override {
       ++stores;
       return std::unexpected(SecretError(SecretError::Kind::refused, "dismissed"));
     }
@@ -160,7 +161,8 @@ TEST(FingerprintKey, TheKeyringIsToldAboutFirstAndARefusalKeepsTheKeyInTheFileWi
   talk.keptInFile = [&](const std::filesystem::path& file) { heard.push_back("file " + file.string()); };
   const auto first = FingerprintKey::installationKey(&refusing, folder, talk);
   ASSERT_TRUE(first);
-  EXPECT_EQ(heard, (std::vector<std::string>{"why 0", "file " + (folder / FingerprintKey::kFileName).string()}))
+  EXPECT_EQ(heard,
+            (std::vector<std::string>{"why 0", "file " + (folder / FingerprintKey::kFileName).string()}))
       << "the reason comes before the keyring is asked";
   struct stat info {};
   ASSERT_EQ(::stat((folder / FingerprintKey::kFileName).c_str(), &info), 0);

@@ -123,7 +123,8 @@ TEST(ExportSheetRules, BothSizeNotesStateTheSizeWritten) {
   ExportSheetState s;
   s.choosePreset("prores");
   EXPECT_EQ(s.settings(&small).size, (Size2{3840, 2160}));
-  EXPECT_EQ(s.sizeNote(&small), "Exports at 3840 \u00d7 2160 \u00b7 scaled up from the 1074 \u00d7 604 recording");
+  EXPECT_EQ(s.sizeNote(&small),
+            "Exports at 3840 \u00d7 2160 \u00b7 scaled up from the 1074 \u00d7 604 recording");
   s.customSize = Size2{3840, 2160};
   EXPECT_EQ(s.settings(&small).size, (Size2{1074, 604}));
   EXPECT_EQ(s.sizeNote(&small), "Exports at 1074 \u00d7 604 \u00b7 capped by the recording's resolution");

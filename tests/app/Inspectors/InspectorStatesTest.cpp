@@ -369,10 +369,11 @@ TEST_F(InspectorStates, BackgroundSwatchesImagesBlurAndRemove) {
     BackgroundStyle background;
     BackgroundPreset::Family tab;
   };
-  for (const Tab& t : {Tab{BackgroundStyle::image("background-beach.jpg", 4), BackgroundPreset::Family::image},
-                       Tab{BackgroundStyle::solid(RGBAColor{0.2, 0.3, 0.4, 1}), BackgroundPreset::Family::colour},
-                       Tab{BackgroundStyle::none(), BackgroundPreset::Family::colour},
-                       Tab{S::gradientPresets()[3].style, BackgroundPreset::Family::gradient}}) {
+  for (const Tab& t :
+       {Tab{BackgroundStyle::image("background-beach.jpg", 4), BackgroundPreset::Family::image},
+        Tab{BackgroundStyle::solid(RGBAColor{0.2, 0.3, 0.4, 1}), BackgroundPreset::Family::colour},
+        Tab{BackgroundStyle::none(), BackgroundPreset::Family::colour},
+        Tab{S::gradientPresets()[3].style, BackgroundPreset::Family::gradient}}) {
     DemoProject p;
     p.background = t.background;
     EXPECT_EQ(S::tabFor(p), t.tab) << displayName(t.tab);

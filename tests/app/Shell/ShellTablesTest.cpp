@@ -83,7 +83,9 @@ TEST(UnsavedPromptTable, TheNameStandsUnchangedBetweenTypographicQuotes) {
             QString::fromUtf8("Keep \u201cDemo \"one\" <b>x</b>\u201d?"));
   EXPECT_EQ(UnsavedRecordingPrompt::alert("").title, QString::fromUtf8("Keep \u201c\u201d?"));
   const Alert alert = UnsavedRecordingPrompt::alert("Demo");
-  EXPECT_EQ(alert.message, "This recording has not been saved. Delete removes the project with its recording and edits; videos you exported stay where you saved them.");
+  EXPECT_EQ(alert.message,
+            "This recording has not been saved. Delete removes the project with its recording and edits; "
+            "videos you exported stay where you saved them.");
   EXPECT_EQ(alert.buttons, (std::vector<QString>{"Save", "Delete", "Cancel"}));
   EXPECT_EQ(alert.destructiveButton, 1);
   using C = UnsavedRecordingPrompt::Choice;

@@ -6,8 +6,8 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDialog>
-#include <QLineEdit>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
 

@@ -389,7 +389,8 @@ TEST_F(TimelineViewTest, AStripRepaintedAcrossALabelDrawsWhatAFullPaintDraws) {
   ASSERT_EQ(strips.size(), full.size());
   // Antialiased edges cut by a strip may round a shade apart; a label drawn anew is far off.
   const auto apart = [](QRgb a, QRgb b) {
-    return std::max({std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+    return std::max(
+        {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
   };
   int differing = 0;
   for (int y = 0; y < full.height(); ++y) {
