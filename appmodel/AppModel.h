@@ -345,6 +345,10 @@ class AppModel {
   // Scans the recording for sensitive text and merges the automatic covers. Cancelled through
   // `redactionTask`.
   void scanForSensitiveInfo();
+  // The notices around the keyring's first use by the scan: why it is asked, shown before the key
+  // is stored (the keyring may then ask for a password), and where a refused key went.
+  static Notice keyringReason();
+  static Notice keyInFile(const std::filesystem::path& file);
 
   // How a transcription ended: the number of words put into the transcript (0: no speech was
   // found), or the sentence shown in `errorMessage` (empty when there was none to show: another
@@ -420,6 +424,8 @@ class AppModel {
   std::unique_ptr<JobThreads> jobs_ = std::make_unique<JobThreads>();
   std::unique_ptr<DebounceTimer> autosave_;
   std::shared_ptr<Recording> recording_;
+  // Waits for the answer to the keyring's reason while a scan's key is first stored.
+  Subscription keyringReasonWatch_;
   // Short work off the main thread (listing sources, reading the key). Last, so that it is ended
   // before the rest of the model goes.
   std::unique_ptr<SerialQueue> background_;

@@ -12,7 +12,10 @@ namespace vx {
 
 namespace {
 
-constexpr std::string_view kNoSpeechMessage = "No speech was found in the microphone recording.";
+// A recording without words is what happened, not a fault: a notice under its own title.
+constexpr std::string_view kNoSpeechTitle = "No speech was found";
+constexpr std::string_view kNoSpeechMessage =
+    "The microphone recording has no words to turn into a transcript.";
 
 }  // namespace
 
@@ -51,7 +54,7 @@ void AppModel::transcribe(std::optional<std::string> locale, TranscriptionDone d
           return tell(std::unexpected(transcript.error().message()));
         }
         if (transcript->words.empty()) {
-          errorMessage.set(std::string(kNoSpeechMessage));
+          notice.set(Notice{std::string(kNoSpeechTitle), std::string(kNoSpeechMessage)});
           return tell(std::size_t{0});
         }
         const std::size_t words = transcript->words.size();

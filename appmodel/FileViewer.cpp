@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <chrono>
 #include <cstdlib>
 #include <memory>
 #include <optional>
@@ -23,6 +24,8 @@ namespace fs = std::filesystem;
 
 constexpr int kBusTimeoutMilliseconds = 3000;
 constexpr const char* kDefaultSearchPath = "/usr/local/bin:/usr/bin:/bin";
+constexpr int kAnswerWaitMilliseconds = 5000;
+constexpr int kAnswerPollMilliseconds = 20;
 
 struct ObjectUnref {
   void operator()(gpointer object) const { g_object_unref(object); }
@@ -65,12 +68,28 @@ std::optional<fs::path> findProgram(std::string_view name, std::string_view sear
   }
 }
 
+const char* searchPathOfProcess() {
+  const char* path = std::getenv("PATH");
+  return path && *path ? path : kDefaultSearchPath;
+}
+
+}  // namespace
+
 bool openFolder(const fs::path& folder, std::string_view searchPath) {
   const auto program = findProgram("xdg-open", searchPath);
   if (!program) return false;
   const std::vector<std::string> argv{"xdg-open", folder.string()};
   const auto pid = DetachedSpawn::start(program->string(), argv);
   if (!pid) return false;
+  // xdg-open hands the folder to a file manager and ends, or ends at once with a failure when it
+  // finds none; one still running after the wait has opened something that it waits on.
+  for (int waited = 0; waited < kAnswerWaitMilliseconds; waited += kAnswerPollMilliseconds) {
+    int status = 0;
+    const pid_t ended = ::waitpid(*pid, &status, WNOHANG);
+    if (ended == *pid) return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    if (ended < 0 && errno != EINTR) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(kAnswerPollMilliseconds));
+  }
   std::thread([pid = *pid] {
     int status = 0;
     while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
@@ -79,16 +98,13 @@ bool openFolder(const fs::path& folder, std::string_view searchPath) {
   return true;
 }
 
-}  // namespace
+bool openFolder(const fs::path& folder) { return openFolder(folder, searchPathOfProcess()); }
 
 bool reveal(const fs::path& file, std::string_view searchPath) {
   if (showItem(file)) return true;
   return openFolder(file.parent_path(), searchPath);
 }
 
-bool reveal(const fs::path& file) {
-  const char* path = std::getenv("PATH");
-  return reveal(file, path && *path ? path : kDefaultSearchPath);
-}
+bool reveal(const fs::path& file) { return reveal(file, searchPathOfProcess()); }
 
 }  // namespace vx::FileViewer

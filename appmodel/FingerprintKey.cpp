@@ -55,27 +55,21 @@ std::optional<Key> fromHex(std::string_view text) {
   return key;
 }
 
-std::optional<Key> fromKeyring(SecretStore& keyring) {
-  auto found = keyring.lookup(FingerprintKey::query());
-  if (!found) return std::nullopt;
-  if (*found) {
-    if (auto key = fromHex(**found)) return key;
-  }
-  Key key = randomKey();
-  if (!keyring.store(FingerprintKey::query(), std::string(kLabel), hex(key))) return std::nullopt;
+std::optional<Key> storedInFile(const fs::path& folder) {
+  const fs::path file = folder / FingerprintKey::kFileName;
+  auto text = AtomicFile::read(file);
+  if (!text) return std::nullopt;
+  auto key = fromHex(*text);
+  if (!key) return std::nullopt;
+  // A copy restored with wider permissions is narrowed again.
+  std::error_code ignored;
+  fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, ignored);
   return key;
 }
 
 std::expected<Key, FingerprintKeyError> fromFile(const fs::path& folder) {
   const fs::path file = folder / FingerprintKey::kFileName;
-  if (auto text = AtomicFile::read(file)) {
-    if (auto key = fromHex(*text)) {
-      // A copy restored with wider permissions is narrowed again.
-      std::error_code ignored;
-      fs::permissions(file, fs::perms::owner_read | fs::perms::owner_write, ignored);
-      return *key;
-    }
-  }
+  if (auto key = storedInFile(folder)) return *key;
   std::error_code error;
   fs::create_directories(folder, error);
   if (error) return std::unexpected(FingerprintKeyError::notStored);
@@ -111,12 +105,29 @@ std::optional<fs::path> defaultFolder() {
 }
 
 std::expected<Key, FingerprintKeyError> installationKey(SecretStore* keyring,
-                                                        const std::optional<fs::path>& folder) {
+                                                        const std::optional<fs::path>& folder,
+                                                        const KeyringTalk& talk) {
+  bool refused = false;
   if (keyring) {
-    if (auto key = fromKeyring(*keyring)) return *key;
+    const auto found = keyring->lookup(query());
+    if (found && *found) {
+      if (auto key = fromHex(**found)) return *key;
+    }
+    // A key the file holds already stands: the keyring refused it once, and is not asked again.
+    if (folder) {
+      if (auto key = storedInFile(*folder)) return *key;
+    }
+    if (found) {
+      Key key = randomKey();
+      if (talk.beforeStoring) talk.beforeStoring();
+      if (keyring->store(query(), std::string(kLabel), hex(key))) return key;
+      refused = true;
+    }
   }
   if (!folder) return std::unexpected(FingerprintKeyError::noFolder);
-  return fromFile(*folder);
+  auto key = fromFile(*folder);
+  if (key && refused && talk.keptInFile) talk.keptInFile(*folder / kFileName);
+  return key;
 }
 
 }  // namespace FingerprintKey

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -32,11 +33,21 @@ SecretQuery query();
 // "$XDG_CONFIG_HOME/Vexmara" ($XDG_CONFIG_HOME defaults to "~/.config"); nothing without a home.
 std::optional<std::filesystem::path> defaultFolder();
 
+// What the person hears around the keyring's first use. Both are called on the caller's thread.
+struct KeyringTalk {
+  // Just before a new key is stored in the keyring, which may then ask for a password of its own:
+  // the application says why it asks. Returns once it has been said.
+  std::function<void()> beforeStoring;
+  // The keyring refused the key, and `file` holds it instead.
+  std::function<void(const std::filesystem::path& file)> keptInFile;
+};
+
 // The stored key, or a new one stored first: in `keyring` when it is given and answers, else in
-// the file in `folder` (made with mode 0700, the file with 0600). Blocks on the keyring; called off
-// the main thread.
+// the file in `folder` (made with mode 0700, the file with 0600). A key the file holds already (a
+// refusal before) is used without asking the keyring to store one again. Blocks on the keyring;
+// called off the main thread.
 std::expected<std::vector<std::uint8_t>, FingerprintKeyError> installationKey(
-    SecretStore* keyring, const std::optional<std::filesystem::path>& folder);
+    SecretStore* keyring, const std::optional<std::filesystem::path>& folder, const KeyringTalk& talk = {});
 
 }  // namespace FingerprintKey
 }  // namespace vx

@@ -64,9 +64,9 @@ BeatLabelerOffer beatLabeler() {
   return offer;
 }
 
-std::expected<std::vector<std::uint8_t>, JobFailure> fingerprintKey() {
+std::expected<std::vector<std::uint8_t>, JobFailure> fingerprintKey(const FingerprintKey::KeyringTalk& talk) {
   std::unique_ptr<SecretStore> keyring = makeLibsecretStore();
-  auto key = FingerprintKey::installationKey(keyring.get(), FingerprintKey::defaultFolder());
+  auto key = FingerprintKey::installationKey(keyring.get(), FingerprintKey::defaultFolder(), talk);
   if (!key) return std::unexpected(JobFailure(std::string(message(key.error()))));
   return std::move(*key);
 }

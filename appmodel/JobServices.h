@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "appmodel/FingerprintKey.h"
 #include "appmodel/JobFailure.h"
 #include "core/Director/CameraDirector/BeatLabeling.h"
 #include "core/Privacy/RedactionScanInfo.h"
@@ -79,8 +80,10 @@ struct JobServices {
       transcribe;
   // Asked once per camera direction that has speech to label.
   std::function<BeatLabelerOffer()> beatLabeler;
-  // The installation's key for fingerprints of sensitive text, made on first use.
-  std::function<std::expected<std::vector<std::uint8_t>, JobFailure>()> fingerprintKey;
+  // The installation's key for fingerprints of sensitive text, made on first use; `talk` says why
+  // the keyring is asked and where a refused key went.
+  std::function<std::expected<std::vector<std::uint8_t>, JobFailure>(const FingerprintKey::KeyringTalk& talk)>
+      fingerprintKey;
   std::function<std::expected<SensitiveScan, JobFailure>(
       const DemoProject& project, const ProjectPackage& package, std::span<const std::uint8_t> fingerprintKey,
       const SensitiveScanOptions& options, const FractionHandler& progress, std::stop_token stop)>

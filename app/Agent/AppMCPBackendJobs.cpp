@@ -12,6 +12,7 @@
 #include "appmodel/AppModel.h"
 #include "appmodel/VoiceoverOutcome.h"
 #include "core/Director/TimelineMapping.h"
+#include "core/Util/Counted.h"
 #include "platform/media/VideoTrackReader.h"
 #include "render/Export/Exporter.h"
 #include "voice/Script/AutoDirectorScript.h"
@@ -133,7 +134,7 @@ MCPBackend::Result<std::string> AppMCPBackend::runJob(const std::string& action,
       return std::unexpected(outcome.error().empty() ? failure("The transcription didn't finish.")
                                                      : MCPToolError(MCPErrorCode::failed, outcome.error()));
     if (*outcome == 0) return std::string("No speech was found.");
-    return fmt::format("Transcribed {} words.", *outcome);
+    return "Transcribed " + counted(static_cast<std::int64_t>(*outcome), "word", "words") + ".";
   }
   if (action == "hide_secrets") {
     MainThreadCall::run(queue_, [this] {

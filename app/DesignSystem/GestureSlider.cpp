@@ -3,6 +3,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
 
@@ -112,11 +113,22 @@ void GestureSlider::keyPressEvent(QKeyEvent* event) {
     default:
       return QWidget::keyPressEvent(event);
   }
-  // Each key press is a gesture of its own, unless a drag is open already.
+  stepTo(target);
+}
+
+void GestureSlider::stepTo(double target) {
+  // Each key press or wheel notch is a gesture of its own, unless a drag is open already.
   const bool own = !gestureOpen_;
   if (own) openGesture();
   userSet(target);
   if (own) closeGesture();
+}
+
+void GestureSlider::wheelEvent(QWheelEvent* event) {
+  const int notches = event->angleDelta().y() / 120;
+  if (!hasFocus() || notches == 0) return event->ignore();
+  stepTo(value_ + notches * (maximum_ - minimum_) / kKeySteps);
+  event->accept();
 }
 
 void GestureSlider::hideEvent(QHideEvent* event) {

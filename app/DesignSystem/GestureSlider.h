@@ -46,6 +46,8 @@ class GestureSlider : public QWidget {
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void keyPressEvent(QKeyEvent* event) override;
+  // Only once the slider has focus; before, the wheel scrolls what holds it.
+  void wheelEvent(QWheelEvent* event) override;
   void hideEvent(QHideEvent* event) override;
   void changeEvent(QEvent* event) override;
   bool event(QEvent* event) override;
@@ -54,6 +56,7 @@ class GestureSlider : public QWidget {
   void openGesture();
   void closeGesture();
   void userSet(double value);
+  void stepTo(double target);
 
   double minimum_;
   double maximum_;

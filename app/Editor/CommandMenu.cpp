@@ -124,7 +124,7 @@ CommandMenu::CommandMenu(std::vector<EditorCommand> commands, std::function<void
   field_ = new QLineEdit(search);
   field_->setObjectName(QStringLiteral("paletteSearch"));
   field_->setFrame(false);
-  field_->setPlaceholderText(QStringLiteral("Search actions and settings"));
+  field_->setPlaceholderText(QString::fromUtf8(CommandMenuState::kPlaceholder));
   field_->setFont(Theme::systemFont(14, QFont::Normal));
   QPalette p = field_->palette();
   p.setColor(QPalette::Base, Qt::transparent);
@@ -133,6 +133,10 @@ CommandMenu::CommandMenu(std::vector<EditorCommand> commands, std::function<void
   field_->setPalette(p);
   field_->installEventFilter(this);
   searchRow->addWidget(field_, 1);
+  shortcut_ = plainLabel(QString::fromUtf8(CommandMenuState::kShortcut), Theme::systemFont(11, QFont::Normal),
+                         Theme::textTertiary, search);
+  shortcut_->setObjectName(QStringLiteral("paletteShortcut"));
+  searchRow->addWidget(shortcut_);
   column->addWidget(search);
   column->addWidget(new PaletteDivider(this));
 
@@ -249,7 +253,7 @@ bool CommandMenu::eventFilter(QObject* watched, QEvent* event) {
     auto* w = static_cast<QWidget*>(watched);
     QPainter painter(w);
     painter.setRenderHint(QPainter::Antialiasing);
-    Symbols::paint(painter, QRectF(w->rect()), QStringLiteral("command"), Theme::textTertiary);
+    Symbols::paint(painter, QRectF(w->rect()), QStringLiteral("magnifyingglass"), Theme::textTertiary);
     return true;
   }
   return QWidget::eventFilter(watched, event);

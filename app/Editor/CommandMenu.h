@@ -35,6 +35,7 @@ class CommandMenu : public QWidget {
   // The row widgets of the results, in order, and the text shown when nothing matches.
   std::vector<QWidget*> rows() const { return rows_; }
   QLabel* emptyLabel() const { return empty_; }
+  QLabel* shortcutLabel() const { return shortcut_; }
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -53,6 +54,7 @@ class CommandMenu : public QWidget {
   QWidget* list_;
   QVBoxLayout* listLayout_;
   QLabel* empty_;
+  QLabel* shortcut_ = nullptr;
   std::vector<QWidget*> rows_;
 };
 

@@ -13,6 +13,10 @@ namespace vx {
 
 class CommandMenuState {
  public:
+  static constexpr const char* kPlaceholder = "Search actions and settings";
+  // The key that opens and closes the palette, in the desktop's own form, shown in its field.
+  static constexpr const char* kShortcut = "Ctrl+K";
+
   explicit CommandMenuState(std::vector<EditorCommand> commands = {});
 
   // A rebuilt table while the palette is shown; the query and the highlight stay (a highlight

@@ -22,12 +22,12 @@
 #include "app/Editor/SaveDialogs.h"
 #include "app/Editor/ToolRail.h"
 #include "app/Editor/UnsavedRecordingPrompt.h"
+#include "app/Model/FolderOpening.h"
 #include "app/Preview/ApplicationPreview.h"
 #include "app/Preview/PreviewController.h"
 #include "app/Preview/PreviewPane.h"
 #include "app/Recorder/RecorderController.h"
 #include "appmodel/AppModel.h"
-#include "appmodel/FileViewer.h"
 
 namespace vx {
 
@@ -109,7 +109,11 @@ EditorView::EditorView(AppModel& model, Services services, QWidget* parent)
   }
   ExportSheet::Desktop& d = services_.exportDesktop;
   if (!d.chooseFile) d.chooseFile = SaveDialogs::chooseExportFile;
-  if (!d.reveal) d.reveal = [](const std::filesystem::path& file) { (void)FileViewer::reveal(file); };
+  if (!d.reveal) {
+    d.reveal = [toMain = model_.mainHandoff(), &model = model_](const std::filesystem::path& file) {
+      FolderOpening::reveal(toMain, model, file);
+    };
+  }
   if (!d.copy) d.copy = FileClipboard::copy;
   if (!services_.chooseShareFile) services_.chooseShareFile = SaveDialogs::chooseShareFile;
   if (!services_.showRecorderBar) services_.showRecorderBar = [] { RecorderController::shared().showBar(); };

@@ -141,7 +141,14 @@ std::string ExportSheetState::sizeNote(const DemoProject* project) const {
     if (size != customSize->evened()) note += " \u00b7 capped by the recording's resolution";
     return note;
   }
-  if (CanvasQuality::available(exportSourceSize(project)).size() < CanvasQuality::allCases().size())
+  // A preset's size is written as it stands, also above what the recording holds (the exporter
+  // scales the picture up): the note says so rather than suggest a cap that is not applied.
+  const Size2 source = exportSourceSize(project);
+  if (ExportSettings::clampedCustomSize(size, source) != size.evened()) {
+    note += fmt::format(" \u00b7 scaled up from the {} \u00d7 {} recording", source.width, source.height);
+    return note;
+  }
+  if (CanvasQuality::available(source).size() < CanvasQuality::allCases().size())
     note += " \u00b7 higher needs a higher-resolution recording";
   return note;
 }

@@ -15,7 +15,8 @@ Alert alert(const QString& name) {
   return Alert{
       .style = Alert::Style::warning,
       .title = QStringLiteral("Keep \u201c") + name + QStringLiteral("\u201d?"),
-      .message = QStringLiteral("This recording has not been saved. Delete it and the video goes with it."),
+      .message = QStringLiteral("This recording has not been saved. Delete removes the project with its "
+                                "recording and edits; videos you exported stay where you saved them."),
       .buttons = {QStringLiteral("Save"), QStringLiteral("Delete"), QStringLiteral("Cancel")},
       .defaultButton = kSave,
       .escapeButton = kCancel,

@@ -21,8 +21,8 @@
 #include "app/Home/ProjectCard.h"
 #include "app/Home/ProjectGrid.h"
 #include "app/Home/RecoveryBanner.h"
+#include "app/Model/FolderOpening.h"
 #include "appmodel/AppModel.h"
-#include "appmodel/FileViewer.h"
 #include "appmodel/PathContainment.h"
 #include "appmodel/ProjectShelf.h"
 
@@ -182,7 +182,9 @@ void HomeView::startRecording() {
 
 std::function<void(const fs::path&)> HomeView::revealer() const {
   if (desktop_.reveal) return desktop_.reveal;
-  return [](const fs::path& file) { (void)FileViewer::reveal(file); };
+  return [toMain = model_.mainHandoff(), &model = model_](const fs::path& file) {
+    FolderOpening::reveal(toMain, model, file);
+  };
 }
 
 void HomeView::showInFiles(const RecentProject& project) {

@@ -70,13 +70,16 @@ QString ProjectCard::shownName(double width) const {
   return QFontMetricsF(nameFont()).elidedText(QString::fromStdString(item_.name), Qt::ElideMiddle, width);
 }
 
-QRectF ProjectCard::badgeRect(const QRectF& content) const {
+QRectF ProjectCard::badgeRect(const QRectF& dateLine) const {
   if (!item_.isUnsaved) return {};
   const double width =
       std::ceil(
           QFontMetricsF(Theme::Typography::micro()).horizontalAdvance(qtText(HomeState::kUnsavedBadge))) +
       2 * kBadgePadding;
-  return {content.right() - width, content.center().y() - kBadgeHeight / 2, width, kBadgeHeight};
+  const QFontMetricsF dateMetrics(dateFont());
+  const double date = dateMetrics.horizontalAdvance(QString::fromStdString(state().detail));
+  const double left = std::min(dateLine.left() + date + kSpacing, dateLine.right() - width);
+  return {std::max(dateLine.left(), left), dateLine.center().y() - kBadgeHeight / 2, width, kBadgeHeight};
 }
 
 void ProjectCard::paintEvent(QPaintEvent*) {
@@ -106,10 +109,10 @@ void ProjectCard::paintEvent(QPaintEvent*) {
                    qtText(HomeState::kPlaceholderSymbol), Theme::accent);
   }
 
-  const QRectF badge = badgeRect(content);
+  // The name takes the whole width; the badge follows the date on its line, so that each line is
+  // cut only when it does not fit its own room.
   const double textLeft = slot.right() + kSpacing;
-  const double textRight = badge.isNull() ? content.right() : badge.left() - kSpacing;
-  const double textWidth = std::max(0.0, textRight - textLeft);
+  const double textWidth = std::max(0.0, content.right() - textLeft);
   const QFontMetricsF nameMetrics(nameFont());
   const QFontMetricsF dateMetrics(dateFont());
   const double block = nameMetrics.height() + kLineSpacing + dateMetrics.height();
@@ -118,12 +121,14 @@ void ProjectCard::paintEvent(QPaintEvent*) {
   painter.setPen(Theme::text);
   painter.drawText(QRectF(textLeft, top, textWidth, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                    shownName(textWidth));
+  const QRectF dateLine(textLeft, top + nameMetrics.height() + kLineSpacing, textWidth, dateMetrics.height());
+  const QRectF badge = badgeRect(dateLine);
+  const double dateRoom = std::max(0.0, badge.isNull() ? textWidth : textWidth - badge.width() - kSpacing);
+  const QString date = dateMetrics.elidedText(QString::fromStdString(shown.detail), Qt::ElideRight, dateRoom);
   painter.setFont(dateFont());
   painter.setPen(Theme::textTertiary);
-  painter.drawText(
-      QRectF(textLeft, top + nameMetrics.height() + kLineSpacing, textWidth, dateMetrics.height()),
-      Qt::AlignLeft | Qt::AlignVCenter,
-      dateMetrics.elidedText(QString::fromStdString(shown.detail), Qt::ElideRight, textWidth));
+  painter.drawText(QRectF(dateLine.left(), dateLine.top(), dateRoom, dateLine.height()),
+                   Qt::AlignLeft | Qt::AlignVCenter, date);
 
   if (!badge.isNull()) {
     const double capsule = badge.height() / 2;

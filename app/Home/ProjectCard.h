@@ -72,7 +72,8 @@ class ProjectCard : public QAbstractButton {
 
  private:
   void askForThumbnail();
-  QRectF badgeRect(const QRectF& content) const;
+  // The "Unsaved" badge on the date line, just after the date (at the line's end when the date fills it).
+  QRectF badgeRect(const QRectF& dateLine) const;
 
   RecentProject item_;
   Actions actions_;

@@ -285,6 +285,11 @@ bool CanvasBackgroundSection::isDropTargeted() const {
 
 void CanvasBackgroundSection::sync() {
   const auto& project = model_.project.get();
+  const std::optional<UUID> id = project ? std::optional<UUID>(project->id) : std::nullopt;
+  if (id != tabChosenFor_) {
+    tabChosenFor_ = id;
+    showTab(S::tabFor(project));
+  }
   for (AdaptiveGrid* grid : {colourGrid_, gradientGrid_}) {
     for (QWidget* cell : grid->cells()) {
       auto* swatch = static_cast<BackgroundSwatchCell*>(cell);

@@ -6,10 +6,12 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/Project/BackgroundPreset.h"
 #include "core/Project/SystemWallpapers.h"
+#include "core/Util/UUID.h"
 
 class QLabel;
 class QMimeData;
@@ -60,6 +62,9 @@ class CanvasBackgroundSection : public QWidget {
   ImageOpenPanel& images_;
   ThumbnailPool& thumbnails_;
   std::shared_ptr<BackgroundPreset::Family> tab_;
+  // The project the tab was last chosen for: a project opened shows its own background's tab,
+  // while edits within it leave the tab where the person put it.
+  std::optional<UUID> tabChosenFor_;
   std::vector<SystemWallpapers::Item> wallpapers_;
   SegmentedChoice* tabs_ = nullptr;
   std::vector<QWidget*> pages_;

@@ -13,6 +13,13 @@ std::vector<LabeledOption<BackgroundPreset::Family>> tabOptions() {
   return enumOptions<BackgroundPreset::Family>();
 }
 
+BackgroundPreset::Family tabFor(const std::optional<DemoProject>& project) {
+  if (!project) return kFirstTab;
+  BackgroundPreset shown;
+  shown.style = project->background;
+  return shown.family();
+}
+
 std::vector<BackgroundPreset> colourPresets() {
   std::vector<BackgroundPreset> out = BackgroundPreset::solids();
   const auto family = BackgroundPreset::all(BackgroundPreset::Family::colour);

@@ -26,10 +26,13 @@ inline constexpr double kMaximumBlur = 60;
 inline constexpr std::string_view kAssetPrefix = "background-";
 inline constexpr const char* kChooseTitle = "Choose an image\u2026";
 inline constexpr const char* kDropText = "Or drop one here \u2014 from Downloads, Photos, anywhere.";
-// The tab a new canvas inspector opens on.
+// The tab a canvas inspector opens on without a project.
 inline constexpr BackgroundPreset::Family kFirstTab = BackgroundPreset::Family::gradient;
 
 std::vector<LabeledOption<BackgroundPreset::Family>> tabOptions();
+// The tab the inspector opens on for a project: the family of its background (an image on
+// "Image", a colour or none on "Colour", a gradient on "Gradient").
+BackgroundPreset::Family tabFor(const std::optional<DemoProject>& project);
 // The eight plain colours, then the look's two solids and its no-background preset.
 std::vector<BackgroundPreset> colourPresets();
 std::vector<BackgroundPreset> gradientPresets();

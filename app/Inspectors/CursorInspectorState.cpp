@@ -6,6 +6,7 @@
 #include "appmodel/AppModel.h"
 #include "core/Director/CursorSmoother.h"
 #include "core/Project/DemoProject.h"
+#include "core/Util/Counted.h"
 
 namespace vx {
 
@@ -26,7 +27,9 @@ std::string percentText(double fraction) { return fmt::sprintf("%.0f%%", fractio
 std::string idleText(double seconds) { return seconds < 0.05 ? "Never" : fmt::sprintf("%.1fs", seconds); }
 std::string motionBlurText(double amount) { return amount < 0.01 ? "Off" : percentText(amount); }
 std::string durationText(double seconds) { return fmt::sprintf("%.2fs", seconds); }
-std::string clicksText(std::size_t count) { return fmt::format("{} clicks captured", count); }
+std::string clicksText(std::size_t count) {
+  return counted(static_cast<std::int64_t>(count), "click", "clicks") + " captured";
+}
 
 std::vector<LabeledOption<CursorStyle>> styleOptions() { return enumOptions<CursorStyle>(); }
 std::vector<LabeledOption<ClickEffect>> effectOptions() { return enumOptions<ClickEffect>(); }

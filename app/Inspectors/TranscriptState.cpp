@@ -6,6 +6,7 @@
 #include "app/Model/PlayheadTime.h"
 #include "appmodel/AppModel.h"
 #include "core/Project/TranscriptEditing.h"
+#include "core/Util/Counted.h"
 
 namespace vx::TranscriptState {
 
@@ -140,10 +141,12 @@ CleanupRow fillerRow(std::size_t fillers) {
 CleanupRow pauseRow(std::span<const TimeRange> pauses) {
   double total = 0;
   for (const TimeRange& p : pauses) total += p.duration;
-  return {
-      "pause", "Tighten pauses",
-      pauses.empty() ? "No long pauses" : fmt::format("{} pauses, {:.1f}s in total", pauses.size(), total),
-      !pauses.empty()};
+  return {"pause", "Tighten pauses",
+          pauses.empty()
+              ? "No long pauses"
+              : fmt::format("{}, {:.1f}s in total",
+                            counted(static_cast<std::int64_t>(pauses.size()), "pause", "pauses"), total),
+          !pauses.empty()};
 }
 
 std::string progressText(double fraction) { return fmt::format("{:.0f}%", fraction * 100); }

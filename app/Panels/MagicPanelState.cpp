@@ -1,4 +1,5 @@
 #include "app/Panels/MagicPanelState.h"
+#include "core/Util/Counted.h"
 
 #include <fmt/format.h>
 
@@ -33,26 +34,31 @@ std::vector<HealthRow> healthRows(const CaptureHealth& health) {
   rows.push_back({health.summary(), Tone::secondary, health.isClean()});
   if (health.repeatedFrames >= 1)
     rows.push_back(
-        {fmt::format("{} frames held a still screen.", health.repeatedFrames), Tone::tertiary, {}});
+        {counted(health.repeatedFrames, "frame", "frames") + " held a still screen.", Tone::tertiary, {}});
   if (health.keyboardCaptured == false) rows.push_back({std::string(kKeystrokesMissing), Tone::warning, {}});
   // A device that stopped part-way is named by the summary with its time; it did record something.
   const bool mic = health.microphoneLost.value_or(false) && !health.microphoneLostAt;
   const bool camera = health.cameraLost.value_or(false) && !health.cameraLostAt;
   if (mic || camera) {
     const std::string device = mic ? (camera ? "microphone and camera" : "microphone") : "camera";
-    rows.push_back({"The " + device + " was on but recorded nothing.", Tone::warning, {}});
+    rows.push_back({"The " + device + (mic && camera ? " were" : " was") + " on but recorded nothing.",
+                    Tone::warning,
+                    {}});
   }
   if (health.memoryPressureEvents >= 1)
-    rows.push_back({fmt::format("{} memory pressure warnings while recording.", health.memoryPressureEvents),
-                    Tone::tertiary,
-                    {}});
+    rows.push_back(
+        {counted(health.memoryPressureEvents, "memory pressure warning", "memory pressure warnings") +
+             " while recording.",
+         Tone::tertiary,
+         {}});
   return rows;
 }
 
 std::string silenceText(const std::vector<SilenceSpan>& silences) {
   double total = 0;
   for (const SilenceSpan& s : silences) total += s.duration;
-  return fmt::format("{:.1f}s across {} gaps", total, silences.size());
+  return fmt::format("{:.1f}s across {}", total,
+                     counted(static_cast<std::int64_t>(silences.size()), "gap", "gaps"));
 }
 
 View make(const std::optional<DemoProject>& project, const std::optional<DirectorReport>& report) {

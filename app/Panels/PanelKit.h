@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QString>
+#include <algorithm>
 #include <string>
 #include <string_view>
 
@@ -49,8 +50,9 @@ inline void darkField(QWidget* field) {
 }
 
 // A wrapping label keeps the height its text needs at `width`, so no layout cuts its last line.
+// An empty label has no height for a width (Qt answers -1): it holds none.
 inline void holdWrappedHeight(QLabel* label, int width) {
-  label->setMinimumHeight(label->heightForWidth(width));
+  label->setMinimumHeight(std::max(0, label->heightForWidth(width)));
 }
 
 }  // namespace vx::PanelKit

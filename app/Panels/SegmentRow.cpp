@@ -7,6 +7,7 @@
 #include <QVBoxLayout>
 
 #include "app/DesignSystem/ContinuousCorners.h"
+#include "app/DesignSystem/FocusedSlider.h"
 #include "app/DesignSystem/GhostButtonStyle.h"
 #include "app/DesignSystem/Theme.h"
 #include "app/Model/InspectorLayout.h"
@@ -70,7 +71,7 @@ SegmentRow::SegmentRow(Calls calls, QWidget* parent) : QWidget(parent), calls_(s
 
   auto* anchorRow = PanelKit::row(6);
   anchorRow->addWidget(InspectorLayout::caption(QStringLiteral("Anchor"), 9, Theme::textTertiary, false));
-  anchor_ = new QSlider(Qt::Horizontal);
+  anchor_ = new FocusedSlider(Qt::Horizontal);
   anchor_->setRange(0, kAnchorSteps);
   anchor_->setStyleSheet(
       QStringLiteral("QSlider::groove:horizontal { height: 3px; background: %1; border-radius: 1px; }"

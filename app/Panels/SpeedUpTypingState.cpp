@@ -5,6 +5,7 @@
 
 #include "appmodel/AppModel.h"
 #include "core/Project/TypingSpeedUp.h"
+#include "core/Util/Counted.h"
 
 namespace vx::SpeedUpTypingState {
 
@@ -20,7 +21,9 @@ View make(const std::optional<DemoProject>& project) {
     const bool captured = !project || project->metadata.health.keyboardCaptured.value_or(true);
     v.emptyText = std::string(captured ? kNoStretches : kNoKeystrokes);
   } else {
-    v.countText = fmt::format("{} stretches, {:.1f}s of typing", v.stretches.size(), v.total);
+    v.countText =
+        fmt::format("{}, {:.1f}s of typing",
+                    counted(static_cast<std::int64_t>(v.stretches.size()), "stretch", "stretches"), v.total);
   }
   return v;
 }

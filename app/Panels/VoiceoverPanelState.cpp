@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "core/Director/TimelineMapping.h"
+#include "core/Util/Counted.h"
 #include "core/Util/Timecode.h"
 #include "voice/Script/AutoDirectorScript.h"
 #include "voice/Service/ElevenLabsClient.h"
@@ -103,8 +104,9 @@ std::string generateTitle(bool isGenerating) { return isGenerating ? "Generating
 Cost cost(const VoiceoverPlan& plan) {
   const std::int64_t n = VoiceoverStudio::characterCost(plan);
   Cost c;
-  c.first = SystemVoices::isSystem(plan.voice.voiceID) ? "Free — made on this computer"
-                                                       : fmt::format("{} characters to generate", n);
+  c.first = SystemVoices::isSystem(plan.voice.voiceID)
+                ? "Free — made on this computer"
+                : counted(n, "character", "characters") + " to generate";
   c.second = n != 0 ? "Only lines you changed are re-generated." : "Everything is already generated.";
   return c;
 }

@@ -5,6 +5,7 @@
 #include <QPainterPath>
 
 #include "app/Preview/PreviewController.h"
+#include "app/Preview/PreviewPaneLayout.h"
 
 namespace vx {
 
@@ -44,7 +45,8 @@ void GLPreviewView::paintEvent(QPaintEvent*) {
     // BGRA bytes are Qt's 32-bit RGB on a little-endian machine.
     const QImage image(picture.bytes.data(), picture.width, picture.height, picture.bytesPerRow,
                        QImage::Format_RGB32);
-    painter.drawImage(QRectF(rect()), image);
+    const RectF at = PreviewPaneLayout::pictureRect(width(), height(), {picture.width, picture.height});
+    painter.drawImage(QRectF(at.x, at.y, at.width, at.height), image);
   });
 }
 

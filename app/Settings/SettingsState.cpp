@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include "core/Util/ControlCharacters.h"
+#include "core/Util/Counted.h"
 #include "core/Util/Graphemes.h"
 
 namespace vx::SettingsState {
@@ -53,7 +54,9 @@ KeyDraft checkDraft(std::string_view text) {
 
 ValidationLine validationLine(VoiceListing ending, std::size_t voiceCount) {
   if (ending == VoiceListing::keyRejected) return {std::string(kKeyRejected), Tone::warning};
-  return {fmt::format("Saved — {} voices available.", voiceCount), Tone::success};
+  return {
+      fmt::format("Saved — {} available.", counted(static_cast<std::int64_t>(voiceCount), "voice", "voices")),
+      Tone::success};
 }
 
 }  // namespace vx::SettingsState

@@ -1,6 +1,5 @@
 #include "app/Settings/SettingsWindow.h"
 
-#include <QDesktopServices>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -8,7 +7,7 @@
 #include <QPointer>
 #include <QShortcut>
 #include <QStackedWidget>
-#include <QUrl>
+#include <QThreadPool>
 #include <QVBoxLayout>
 
 #include "app/Agent/MCPPanel.h"
@@ -17,6 +16,7 @@
 #include "app/DesignSystem/QtText.h"
 #include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/Theme.h"
+#include "app/Model/FolderOpening.h"
 #include "app/Settings/SettingsTabBar.h"
 #include "app/Settings/VoiceKeySettings.h"
 #include "appmodel/AppModel.h"
@@ -123,7 +123,11 @@ QWidget* SettingsWindow::makeGeneral() {
   column->addWidget(projectsLabel_);
   auto* open = new StyledButton(qtText(SettingsState::kOpenFolder), SecondaryButtonStyle{});
   connect(open, &QAbstractButton::clicked, this, [this] {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(QString::fromStdString(model_.projectsFolder().string())));
+    // xdg-open's answer takes a moment: off the main thread; a failure comes back as a notice.
+    QThreadPool::globalInstance()->start(
+        [toMain = model_.mainHandoff(), &model = model_, folder = model_.projectsFolder()] {
+          FolderOpening::openFolder(toMain, model, folder);
+        });
   });
   column->addWidget(open, 0, Qt::AlignLeft);
   return new Panel(content, qtText(SettingsState::kRecordingsTitle));

@@ -5,6 +5,9 @@
 
 #include <ranges>
 
+#include "app/Editor/EditorView.h"
+#include "app/Shell/MainWindow.h"
+#include "app/Shell/RootView.h"
 #include "app/Shell/Support.h"
 #include "app/Shell/UpdateController.h"
 #include "appmodel/AppModel.h"
@@ -32,7 +35,7 @@ MainMenuBar::MainMenuBar(AppModel& model, Actions actions, QWidget* parent)
     }
     QAction* action = menu->addAction(item.title);
     action->setShortcut(item.shortcut);
-    action->setShortcutContext(Qt::WindowShortcut);
+    action->setShortcutContext(item.shortcutShownOnly ? Qt::WidgetShortcut : Qt::WindowShortcut);
     const MenuCommands::Command command = item.command;
     connect(action, &QAction::triggered, this, [this, command] { run(command); });
     byCommand_.emplace(command, action);
@@ -96,6 +99,12 @@ void MainMenuBar::run(MenuCommands::Command command) {
     case C::playPause:
       if (MenuCommands::playPauseApplies(QApplication::focusWidget())) {
         model_.playPauseRequests.set(*model_.playPauseRequests + 1);
+      }
+      return;
+    case C::commandPalette:
+      // The palette of the editor this menu bar's window shows.
+      if (const auto* main = dynamic_cast<const MainWindow*>(window())) {
+        if (EditorView* editor = main->root()->editor()) editor->toggleCommands();
       }
       return;
     case C::mainWindow:

@@ -49,6 +49,8 @@ std::vector<Item> items(const Facts& f) {
       {edit, Command::settings, QStringLiteral("Settings\u2026"), QKeySequence(Qt::CTRL | Qt::Key_Comma),
        true},
       {view, Command::playPause, QStringLiteral("Play / Pause"), QKeySequence(Qt::Key_Space), f.hasProject},
+      {view, Command::commandPalette, QStringLiteral("Command Palette\u2026"),
+       QKeySequence(Qt::CTRL | Qt::Key_K), f.hasProject && f.editorShown, true},
       {window, Command::mainWindow, QStringLiteral("Main Window"), QKeySequence(Qt::CTRL | Qt::Key_0), true},
       {help, Command::contactSupport, QStringLiteral("Contact Support\u2026"), {}, true},
       separator(help),

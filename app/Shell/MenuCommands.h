@@ -24,6 +24,7 @@ enum class Command {
   redo,
   settings,
   playPause,
+  commandPalette,
   mainWindow,
   contactSupport,
   website,
@@ -51,6 +52,9 @@ struct Item {
   QString title;
   QKeySequence shortcut;
   bool enabled = true;
+  // The shortcut is shown, while the editor's own key acts (two window keys of one sequence would
+  // leave Qt unable to choose, and the key would do nothing).
+  bool shortcutShownOnly = false;
   bool operator==(const Item&) const = default;
 };
 

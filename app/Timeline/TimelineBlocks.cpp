@@ -100,7 +100,9 @@ void Block::paint(QPainter& painter, const QRectF& full, const QRectF& visible) 
     static const QFontMetricsF metrics(font);
     painter.setFont(font);
     painter.setPen(Qt::white);
-    const QRectF text = full.adjusted(padding, 0, -padding, 0).intersected(rect);
+    // Laid out against the whole block, never the painted part: a strip repainted under the
+    // playhead must draw the same letters as the rest of the label around it.
+    const QRectF text = full.adjusted(padding, 0, -padding, 0);
     const QString shown = metrics.elidedText(*label, Qt::ElideRight, text.width());
     painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
   }

@@ -8,6 +8,7 @@
 #include "core/Metadata/Hashing.h"
 #include "core/Util/CheckedMath.h"
 #include "core/Util/Timecode.h"
+#include "core/Util/Counted.h"
 
 namespace vx {
 
@@ -81,14 +82,15 @@ std::optional<std::string> CaptureHealth::warning() const {
   }
   const FrameLoss loss = frameLoss(*this);
   if (!loss.isProblem()) return std::nullopt;
-  return fmt::format("{} frames were dropped ({:.1f}%) \u2014 your computer was busy.", loss.lost,
+  return fmt::format("{} {} dropped ({:.1f}%) \u2014 your computer was busy.",
+                     counted(loss.lost, "frame", "frames"), nounFor(loss.lost, "was", "were"),
                      loss.rate * 100);
 }
 
 std::string CaptureHealth::summary() const {
-  if (isClean()) return fmt::format("{} frames, none dropped", framesWritten);
+  if (isClean()) return counted(framesWritten, "frame", "frames") + ", none dropped";
   if (auto text = warning()) return *text;
-  return fmt::format("{} frames written", framesWritten);
+  return counted(framesWritten, "frame", "frames") + " written";
 }
 
 CaptureHealth CaptureHealth::decode(const JSONReader& r) {

@@ -31,7 +31,7 @@ class AppModelScan : public JobsFixture {
   JobServices scanner(Gate* held = nullptr) {
     Gate* waitAt = held ? held : &gate;
     JobServices jobs;
-    jobs.fingerprintKey = [] {
+    jobs.fingerprintKey = [](const FingerprintKey::KeyringTalk&) {
       return std::expected<std::vector<std::uint8_t>, JobFailure>(std::vector<std::uint8_t>(32, 7));
     };
     jobs.scan = [this, waitAt](const DemoProject&, const ProjectPackage&,
@@ -119,6 +119,29 @@ TEST_F(AppModelScan, AFailureIsReportedAndAProjectSwitchDropsTheResult) {
   EXPECT_FALSE(n.errorMessage.get());
 }
 
+TEST_F(AppModelScan, TheKeyringsReasonIsHeardBeforeTheKeyIsStoredAndARefusalLeavesANote) {
+  JobServices jobs = scanner();
+  const std::filesystem::path file = "/home/someone/.config/Vexmara/fingerprint.key";
+  jobs.fingerprintKey = [file](const FingerprintKey::KeyringTalk& talk) {
+    talk.beforeStoring();
+    talk.keptInFile(file);
+    return std::expected<std::vector<std::uint8_t>, JobFailure>(std::vector<std::uint8_t>(32, 7));
+  };
+  AppModel& m = makeJobModel(std::move(jobs));
+  openDocument(scannedBefore());
+  gate.open();
+  m.scanForSensitiveInfo();
+  ASSERT_TRUE(until([&] { return m.notice.get() == std::optional<Notice>(AppModel::keyringReason()); }));
+  EXPECT_EQ(scans, 0) << "the key waits for the reason's answer";
+  EXPECT_TRUE(m.redactionTask.get());
+  m.notice.set(std::nullopt);  // OK
+  ASSERT_TRUE(until([&] { return !m.redactionTask.get(); }));
+  EXPECT_EQ(scans, 1);
+  EXPECT_EQ(m.notice.get(), std::optional<Notice>(AppModel::keyInFile(file)));
+  EXPECT_NE(AppModel::keyInFile(file).message.find(file.string()), std::string::npos);
+  EXPECT_FALSE(m.errorMessage.get());
+}
+
 // --- Transcription ---
 
 class AppModelTranscription : public JobsFixture {
@@ -186,7 +209,9 @@ TEST_F(AppModelTranscription, SilenceFailuresAndMissingMicrophonesChangeNothing)
   openDocument(withMicrophone());
   m.transcribe();
   ASSERT_TRUE(until([&] { return !m.transcriptionTask.get(); }));
-  EXPECT_EQ(m.errorMessage.get(), "No speech was found in the microphone recording.");
+  EXPECT_FALSE(m.errorMessage.get()) << "no speech is no error";
+  EXPECT_EQ(m.notice.get(), (Notice{"No speech was found",
+                                    "The microphone recording has no words to turn into a transcript."}));
   EXPECT_FALSE(m.project->value().transcript);
 
   failure = JobFailure("Speech recognition is not available for de_DE.");

@@ -34,6 +34,16 @@ TEST(FileViewerTest, WithoutAFileManagerOnTheBusTheFolderIsOpened) {
 
   // Neither a file manager nor xdg-open.
   EXPECT_FALSE(FileViewer::reveal(file, (root / "empty").string()));
+
+  // An xdg-open that finds nothing to open the folder with fails, as the real one does (status 3
+  // or 4), and the failure is told; one that keeps running has opened something.
+  const fs::path failing = root / "failing";
+  fs::create_directories(failing);
+  testing::writeText(failing / "xdg-open", "#!/bin/sh\necho 'xdg-open: no method available' >&2\nexit 3\n");
+  fs::permissions(failing / "xdg-open", fs::perms::owner_all);
+  EXPECT_FALSE(FileViewer::reveal(file, failing.string()));
+  EXPECT_FALSE(FileViewer::openFolder(root, failing.string()));
+  EXPECT_TRUE(FileViewer::openFolder(root, bin.string()));
   fs::remove_all(root);
 }
 

@@ -139,5 +139,48 @@ TEST(FingerprintKey, MadeOnceAndKeptInTheKeyringOrElseInAPrivateFile) {
   std::filesystem::remove_all(folder.parent_path());
 }
 
+TEST(FingerprintKey, TheKeyringIsToldAboutFirstAndARefusalKeepsTheKeyInTheFileWithANote) {
+  const std::filesystem::path folder = testing::makeTestFolder("fingerprint-talk") / "Vexmara";
+  // A keyring that answers look-ups and refuses to store (the person closed its password prompt).
+  class RefusingKeyring final : public SecretStore {
+   public:
+    int stores = 0;
+    std::expected<void, SecretError> store(const SecretQuery&, const std::string&,
+                                           const std::string&) override {
+      ++stores;
+      return std::unexpected(SecretError(SecretError::Kind::refused, "dismissed"));
+    }
+    std::expected<std::optional<std::string>, SecretError> lookup(const SecretQuery&) override {
+      return std::optional<std::string>();
+    }
+    std::expected<void, SecretError> clear(const SecretQuery&) override { return {}; }
+  } refusing;
+  std::vector<std::string> heard;
+  FingerprintKey::KeyringTalk talk;
+  talk.beforeStoring = [&] { heard.push_back("why " + std::to_string(refusing.stores)); };
+  talk.keptInFile = [&](const std::filesystem::path& file) { heard.push_back("file " + file.string()); };
+  const auto first = FingerprintKey::installationKey(&refusing, folder, talk);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(heard,
+            (std::vector<std::string>{"why 0", "file " + (folder / FingerprintKey::kFileName).string()}))
+      << "the reason comes before the keyring is asked";
+  struct stat info {};
+  ASSERT_EQ(::stat((folder / FingerprintKey::kFileName).c_str(), &info), 0);
+  EXPECT_EQ(info.st_mode & 0777, 0600u);
+
+  heard.clear();
+  EXPECT_EQ(FingerprintKey::installationKey(&refusing, folder, talk), first);
+  EXPECT_TRUE(heard.empty()) << "the refused keyring is not asked again";
+  EXPECT_EQ(refusing.stores, 1);
+
+  MemoryKeyring accepting;
+  const std::filesystem::path other = folder.parent_path() / "Other";
+  EXPECT_TRUE(FingerprintKey::installationKey(&accepting, other, talk));
+  EXPECT_EQ(heard, (std::vector<std::string>{"why 1"}));
+  EXPECT_TRUE(FingerprintKey::installationKey(&accepting, other, talk));
+  EXPECT_EQ(heard.size(), 1u) << "told once, when the key is first stored";
+  std::filesystem::remove_all(folder.parent_path());
+}
+
 }  // namespace
 }  // namespace vx

@@ -14,6 +14,7 @@ namespace {
 // Every symbol the shared controls, the design sheet and the shell's screens draw.
 const char* const kUsedNames[] = {
     "paintpalette",
+    "magnifyingglass",
     "plus.magnifyingglass",
     "cursorarrow",
     "video",

@@ -125,6 +125,9 @@ TEST_F(EditorShots, ThePaletteEmptyQueriedAndWithoutMatches) {
   editor->toggleCommands();
   settleEvents();
   ASSERT_NE(editor->commandMenu(), nullptr);
+  EXPECT_TRUE(editor->commandMenu()->shortcutLabel()->isVisible())
+      << "the palette's key, as the desktop writes it";
+  EXPECT_EQ(editor->commandMenu()->shortcutLabel()->text(), "Ctrl+K");
   shoot(*window, "editor-palette");
   QTest::keyClicks(editor->commandMenu()->searchField(), "zoom");
   settleEvents();

@@ -8,6 +8,8 @@
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
+#include <QtGlobal>
+#include <mutex>
 
 #include "app/DesignSystem/IconButton.h"
 #include "app/DesignSystem/PlainText.h"
@@ -229,6 +231,53 @@ TEST_F(EditorWindow, TheTitleCommitsOnReturnAndShowsTheNameTheProjectGot) {
   EXPECT_EQ(title->text(), "Typed");
   QTest::keyClick(title, Qt::Key_Return);
   ASSERT_TRUE(settleUntil([&] { return model->project->value().name == "Typed"; }));
+}
+
+// Qt warnings while the editor, its tools and its sheets are built: a warning there is a layout
+// asking for what Qt cannot give (an empty wrapping label held at a height of -1).
+namespace {
+std::mutex warningsMutex;
+std::vector<std::string>* collected = nullptr;
+QtMessageHandler previous = nullptr;
+
+void collect(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtWarningMsg || type == QtCriticalMsg) {
+    std::lock_guard lock(warningsMutex);
+    if (collected) collected->push_back(text.toStdString());
+  }
+  if (previous) previous(type, context, text);
+}
+}  // namespace
+
+TEST_F(EditorWindow, BuildingTheEditorItsToolsAndItsSheetsPrintsNoQtWarning) {
+  std::vector<std::string> warnings;
+  {
+    std::lock_guard lock(warningsMutex);
+    collected = &warnings;
+  }
+  previous = qInstallMessageHandler(collect);
+  modelWithProject("Warnings");
+  showEditor({1440, 880});
+  for (EditorTool tool : EditorTools::allTools) {
+    editor->setTool(tool);
+    settleEvents();
+  }
+  // The sheets the road through the editor opens.
+  editor->openExport();
+  settleEvents();
+  model->showsReadySheet.set(true);
+  settleEvents();
+  model->showsReadySheet.set(false);
+  editor->openVoiceover();
+  settleEvents();
+  qInstallMessageHandler(previous);
+  {
+    std::lock_guard lock(warningsMutex);
+    collected = nullptr;
+  }
+  // The offscreen platform's own notes are no layout's.
+  std::erase_if(warnings, [](const std::string& w) { return w.find("This plugin does not support") == 0; });
+  for (const std::string& w : warnings) ADD_FAILURE() << w;
 }
 
 TEST_F(EditorWindow, ThePalettesKeysAndBackdrop) {

@@ -122,6 +122,20 @@ TEST(ExportSheetRules, CustomSizesAreParsedAndCapped) {
   EXPECT_EQ(s.sizeNote(&p), "Exports at 1920 \u00d7 1080 \u00b7 higher needs a higher-resolution recording");
 }
 
+TEST(ExportSheetRules, BothSizeNotesStateTheSizeWritten) {
+  // A 1074 × 604 recording: the ProRes preset writes its own 3840 × 2160 (scaled up), while the
+  // same size typed under Custom is capped at the recording's.
+  const DemoProject small = projectOf({1074, 604}, {1920, 1080});
+  ExportSheetState s;
+  s.choosePreset("prores");
+  EXPECT_EQ(s.settings(&small).size, (Size2{3840, 2160}));
+  EXPECT_EQ(s.sizeNote(&small),
+            "Exports at 3840 \u00d7 2160 \u00b7 scaled up from the 1074 \u00d7 604 recording");
+  s.customSize = Size2{3840, 2160};
+  EXPECT_EQ(s.settings(&small).size, (Size2{1074, 604}));
+  EXPECT_EQ(s.sizeNote(&small), "Exports at 1074 \u00d7 604 \u00b7 capped by the recording's resolution");
+}
+
 TEST(ExportSheetRules, ChipsAndTheirSelection) {
   const DemoProject hd = projectOf({1920, 1080}, {1920, 1080});
   const DemoProject small = projectOf({1280, 720}, {1280, 720});

@@ -97,16 +97,32 @@ TEST(HomeState, CardsShowTheNameTheDateAndTheBadgeOnlyForUnsavedRecordings) {
                             std::chrono::hours(9) + std::chrono::minutes(5));
   const RecentProject kept{"/p/Launch.recproj", "Launch", morning, false};
   EXPECT_EQ(HomeState::card(kept, false),
-            (HomeState::Card{"Launch", "Dec 17, 2026 at 9:05 AM", false, false}));
+            (HomeState::Card{"Launch", "Dec 17, 2026 at 9:05\u202fAM", false, false}));
   const RecentProject unsaved{"/u/Launch.recproj", "Launch", morning + std::chrono::hours(10), true};
-  EXPECT_EQ(HomeState::card(unsaved, false).detail, "Dec 17, 2026 at 7:05 PM");
+  EXPECT_EQ(HomeState::card(unsaved, false).detail, "Dec 17, 2026 at 7:05\u202fPM");
   EXPECT_TRUE(HomeState::card(unsaved, false).showsUnsavedBadge);
   EXPECT_EQ(HomeState::card(unsaved, true), (HomeState::Card{"Launch", "Sharing…", true, true}));
   const RecentProject undated{"/p/Old.recproj", "Old", distantPast(), false};
   EXPECT_EQ(HomeState::card(undated, false).detail, "");
   EXPECT_EQ(
       DateText::abbreviated(Date(std::chrono::sys_days{std::chrono::year{2027} / 1 / 3}.time_since_epoch())),
-      "Jan 3, 2027 at 12:00 AM");
+      "Jan 3, 2027 at 12:00\u202fAM");
+}
+
+TEST(HomeState, DatesFollowTheUsersLocaleForTheDayAndTheClock) {
+  const testing::ScopedTimeZone utc("UTC");
+  const Date evening = Date(std::chrono::sys_days{std::chrono::year{2026} / 12 / 17}.time_since_epoch() +
+                            std::chrono::hours(18) + std::chrono::minutes(39));
+  struct Case {
+    const char* locale;
+    const char* text;
+  };
+  for (const Case& c : {Case{"en_US", "Dec 17, 2026 at 6:39\u202fPM"}, Case{"de_DE", "17.12.2026 at 18:39"},
+                        Case{"en_GB", "17 Dec 2026 at 18:39"}}) {
+    EXPECT_EQ(DateText::abbreviated(evening, c.locale), c.text) << c.locale;
+  }
+  const testing::ScopedTimeZone berlin("Europe/Berlin");
+  EXPECT_EQ(DateText::abbreviated(evening, "de_DE"), "17.12.2026 at 19:39") << "the zone as it is now";
 }
 
 TEST(HomeState, TheGridFitsColumnsOfAtLeast220PointsTwelveApart) {

@@ -34,9 +34,9 @@ TEST(RecoveryBannerState, EachCardTellsHowLongAndWhenTheRecordingWasMade) {
   const auto cards = RecoveryBannerState::cards(found, {found[1].id()});
   ASSERT_EQ(cards.size(), 3u);
   EXPECT_EQ(cards[0].title, "We found an unfinished recording");
-  EXPECT_EQ(cards[0].detail, "1:15 captured on Mar 2, 2026 at 2:30 PM");
-  EXPECT_EQ(cards[1].detail, "1:02:05 captured on Mar 2, 2026 at 2:30 PM");
-  EXPECT_EQ(cards[2].detail, "0:00 captured on Mar 2, 2026 at 2:30 PM");
+  EXPECT_EQ(cards[0].detail, "1:15 captured on Mar 2, 2026 at 2:30\u202fPM");
+  EXPECT_EQ(cards[1].detail, "1:02:05 captured on Mar 2, 2026 at 2:30\u202fPM");
+  EXPECT_EQ(cards[2].detail, "0:00 captured on Mar 2, 2026 at 2:30\u202fPM");
   EXPECT_TRUE(cards[0].canRecover);
   EXPECT_FALSE(cards[1].canRecover) << "its recovery runs";
   EXPECT_EQ(cards[0].id, found[0].id());

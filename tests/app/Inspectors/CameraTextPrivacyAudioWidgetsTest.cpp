@@ -65,7 +65,7 @@ class CameraTextPrivacyAudioInspectors : public AppModelFixture {
 
   AppModel& modelWithKey() {
     AppModelServices s = services();
-    s.jobs.fingerprintKey = [] {
+    s.jobs.fingerprintKey = [](const FingerprintKey::KeyringTalk&) {
       return std::expected<std::vector<std::uint8_t>, JobFailure>(std::vector<std::uint8_t>(32, 7));
     };
     return makeModel(std::move(s));

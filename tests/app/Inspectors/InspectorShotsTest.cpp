@@ -138,7 +138,7 @@ TEST_F(InspectorShots, CanvasWithAnImage) {
   auto* canvas = dynamic_cast<CanvasInspector*>(view->inspector());
   ASSERT_TRUE(canvas);
   ASSERT_TRUE(pump([&] { return canvas->background()->wallpapers().size() == 7; }));
-  canvas->background()->showTab(BackgroundPreset::Family::image);
+  EXPECT_EQ(canvas->background()->tab(), BackgroundPreset::Family::image) << "the tab follows the document";
   const auto tiles = canvas->background()->wallpaperTiles();
   ASSERT_EQ(tiles.size(), 6u);
   ASSERT_TRUE(

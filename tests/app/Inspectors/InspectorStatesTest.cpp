@@ -40,7 +40,7 @@ TEST(CursorInspectorTexts, ReadoutsAndMenus) {
   EXPECT_EQ(S::motionBlurText(0.5), "50%");
   EXPECT_EQ(S::durationText(0.55), "0.55s");
   EXPECT_EQ(S::clicksText(12), "12 clicks captured");
-  EXPECT_EQ(S::clicksText(1), "1 clicks captured");
+  EXPECT_EQ(S::clicksText(1), "1 click captured");
   ASSERT_EQ(S::styleOptions().size(), 7u);
   EXPECT_EQ(S::styleOptions()[6].label, "Spotlight");
   ASSERT_EQ(S::effectOptions().size(), 6u);
@@ -427,6 +427,20 @@ TEST_F(InspectorStates, BackgroundSwatchesImagesBlurAndRemove) {
   EXPECT_EQ(S::gradientPresets().size(), 7u);
   EXPECT_EQ(S::kFirstTab, BackgroundPreset::Family::gradient);
   EXPECT_EQ(S::tabOptions()[0].label, "Image");
+  EXPECT_EQ(S::tabFor(std::nullopt), S::kFirstTab);
+  struct Tab {
+    BackgroundStyle background;
+    BackgroundPreset::Family tab;
+  };
+  for (const Tab& t :
+       {Tab{BackgroundStyle::image("background-beach.jpg", 4), BackgroundPreset::Family::image},
+        Tab{BackgroundStyle::solid(RGBAColor{0.2, 0.3, 0.4, 1}), BackgroundPreset::Family::colour},
+        Tab{BackgroundStyle::none(), BackgroundPreset::Family::colour},
+        Tab{S::gradientPresets()[3].style, BackgroundPreset::Family::gradient}}) {
+    DemoProject p;
+    p.background = t.background;
+    EXPECT_EQ(S::tabFor(p), t.tab) << displayName(t.tab);
+  }
 
   const SystemWallpapers::Item beach(std::filesystem::path("/usr/share/backgrounds/beach.jpg"));
   EXPECT_EQ(S::assetName(beach.url), "background-beach.jpg");

@@ -163,7 +163,7 @@ TEST_F(PanelModel, AutoPolishPanelRunsAgainAndRemovesSilenceAsOneStep) {
   // Typing: the button's saving follows the factor; the speed-up is one step.
   SpeedUpTypingPanel* typing = panel.typingPanel();
   ASSERT_FALSE(typing->speedUpButton()->isHidden());
-  EXPECT_EQ(typing->countLabel()->text(), QStringLiteral("1 stretches, 7.0s of typing"));
+  EXPECT_EQ(typing->countLabel()->text(), QStringLiteral("1 stretch, 7.0s of typing"));
   EXPECT_EQ(typing->speedUpButton()->text(), QStringLiteral("Speed up — saves 4.7s"));
   const double before = m.project->value().duration();
   QTest::mouseClick(typing->speedUpButton(), Qt::LeftButton);
@@ -292,7 +292,7 @@ TEST_F(PanelModel, CleanUpRowsAreOneStepEachAndOnlyFillersEmptyTheSelection) {
   inspector.resize(300, 700);
   inspector.show();
   QApplication::processEvents();
-  EXPECT_EQ(inspector.pauseDetail()->text(), QStringLiteral("1 pauses, 2.0s in total"));
+  EXPECT_EQ(inspector.pauseDetail()->text(), QStringLiteral("1 pause, 2.0s in total"));
   EXPECT_EQ(inspector.fillerDetail()->text(), QStringLiteral("1 found — um, uh and the like"));
   inspector.tapWord(3, {});
   const double before = m.project->value().timeline.duration();

@@ -82,10 +82,10 @@ TEST(MagicPanelStateTest, HealthRows) {
   troubled.memoryPressureEvents = 1;
   rows = MagicPanelState::healthRows(troubled);
   ASSERT_EQ(rows.size(), 5u);
-  EXPECT_EQ(rows[1].text, "1 frames held a still screen.");
+  EXPECT_EQ(rows[1].text, "1 frame held a still screen.");
   EXPECT_EQ(rows[2].text, MagicPanelState::kKeystrokesMissing);
-  EXPECT_EQ(rows[3].text, "The microphone and camera was on but recorded nothing.");
-  EXPECT_EQ(rows[4].text, "1 memory pressure warnings while recording.");
+  EXPECT_EQ(rows[3].text, "The microphone and camera were on but recorded nothing.");
+  EXPECT_EQ(rows[4].text, "1 memory pressure warning while recording.");
 
   CaptureHealth camera(600);
   camera.cameraLost = true;
@@ -127,7 +127,7 @@ TEST(SpeedUpTypingStateTest, TextsAndSavings) {
   testing::addTyping(p, 10, 20);
   const auto view = SpeedUpTypingState::make(p);
   ASSERT_EQ(view.stretches.size(), 1u);
-  EXPECT_EQ(view.countText, "1 stretches, 10.0s of typing");
+  EXPECT_EQ(view.countText, "1 stretch, 10.0s of typing");
   struct Case {
     double factor;
     std::string text;
@@ -245,7 +245,7 @@ TEST(TranscriptStateTest, CleanupRows) {
             (TranscriptState::CleanupRow{"mouth", "Remove filler words", "None found", false}));
   EXPECT_EQ(TranscriptState::fillerRow(3).detail, "3 found — um, uh and the like");
   const std::vector<TimeRange> one = {{1, 0.9}};
-  EXPECT_EQ(TranscriptState::pauseRow(one).detail, "1 pauses, 0.9s in total");
+  EXPECT_EQ(TranscriptState::pauseRow(one).detail, "1 pause, 0.9s in total");
   EXPECT_EQ(TranscriptState::pauseRow({}).detail, "No long pauses");
   EXPECT_FALSE(TranscriptState::pauseRow({}).enabled);
   EXPECT_EQ(TranscriptState::progressText(0.426), "43%");

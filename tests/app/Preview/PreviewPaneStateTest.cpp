@@ -42,6 +42,33 @@ TEST(PreviewPaneLayout, FitsTheCanvasInsideItsMargin) {
   EXPECT_EQ(PreviewPaneLayout::canvasSize(nullptr), (Size2{1920, 1080}));
 }
 
+TEST(PreviewPaneLayout, APictureOfAnotherShapeIsLetterboxedNotSquashed) {
+  struct Case {
+    double width, height;
+    Size2 picture;
+    RectF drawn;
+  };
+  const Case cases[] = {
+      // The 16:9 picture still shown in the new 9:16 box: full width, centred, at its own height.
+      {360, 640, {1600, 900}, {0, 218.75, 360, 202.5}},
+      // A 9:16 picture in a 16:9 box: pillarboxed.
+      {640, 360, {900, 1600}, {218.75, 0, 202.5, 360}},
+      // The right shape fills the box, also when the box's size was rounded to whole points.
+      {640, 360, {1280, 720}, {0, 0, 640, 360}},
+      {641, 360, {1280, 720}, {0, 0, 641, 360}},
+      {400, 400, {1080, 1080}, {0, 0, 400, 400}},
+      {400, 400, {0, 1080}, {}},
+      {0, 400, {1080, 1080}, {}},
+  };
+  for (const Case& c : cases) {
+    const RectF r = PreviewPaneLayout::pictureRect(c.width, c.height, c.picture);
+    EXPECT_NEAR(r.x, c.drawn.x, 1e-9) << c.width << "×" << c.height;
+    EXPECT_NEAR(r.y, c.drawn.y, 1e-9) << c.width << "×" << c.height;
+    EXPECT_NEAR(r.width, c.drawn.width, 1e-9) << c.width << "×" << c.height;
+    EXPECT_NEAR(r.height, c.drawn.height, 1e-9) << c.width << "×" << c.height;
+  }
+}
+
 TEST(TransportBarState, TextsFollowThePlayheadAndTheProject) {
   const TransportBarState empty = transportBarState(nullptr, 3.5, false);
   EXPECT_EQ(empty.playSymbol, "play.fill");

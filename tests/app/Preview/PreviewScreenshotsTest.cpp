@@ -168,6 +168,36 @@ TEST_F(PreviewScreenshots, ThePaneShowsAnAutoPolishedRecordingWithItsToolbarAndT
   EXPECT_TRUE(pane->toolbar()->isVisibleTo(pane.get()));
 }
 
+TEST_F(PreviewScreenshots, AfterAnAspectChangeTheOldPictureIsLetterboxedUntilTheNewOneIsDrawn) {
+  openSample();
+  makePane();
+  controller->seek(3.0);
+  drawUntilSettled();
+  auto* view = pane->findChild<GLPreviewView*>();
+  ASSERT_NE(view, nullptr);
+  // 9:16 chosen: the box turns portrait at once, while the newest picture is still the wide one.
+  model->edit("Aspect", [](DemoProject& p) { p.export_.size = {1080, 1920}; });
+  QApplication::processEvents();
+  ASSERT_LT(view->width(), view->height());
+  bool wide = false;
+  ASSERT_TRUE(controller->withNewestImage([&](const PixelBuffer& p) { wide = p.width > p.height; }));
+  ASSERT_TRUE(wide) << "no new picture drawn yet";
+  const QImage shown = view->grab().toImage();
+  const double* c = PreviewController::kClearColour;
+  const QColor clear = QColor::fromRgbF(static_cast<float>(c[0]), static_cast<float>(c[1]), static_cast<float>(c[2]));
+  const auto isClear = [&](int x, int y) {
+    const QColor at = shown.pixelColor(x, y);
+    return std::abs(at.red() - clear.red()) <= 2 && std::abs(at.green() - clear.green()) <= 2 &&
+           std::abs(at.blue() - clear.blue()) <= 2;
+  };
+  const int w = shown.width(), h = shown.height();
+  // Above and below the wide picture: the clear colour, not the picture stretched to the box.
+  EXPECT_TRUE(isClear(w / 2, h / 10));
+  EXPECT_TRUE(isClear(w / 2, h - h / 10));
+  EXPECT_FALSE(isClear(w / 2, h / 2)) << "the picture itself, in the middle at its own shape";
+  testing::writeShot(*pane, pane->size(), "preview-aspect-change");
+}
+
 TEST_F(PreviewScreenshots, AMissingRecordingShowsTheErrorState) {
   openSample(false);
   makePane();

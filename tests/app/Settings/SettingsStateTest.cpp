@@ -72,6 +72,8 @@ TEST(SettingsState, TheCaptionAndTheLineUnderTheButtons) {
             (ValidationLine{"Saved — 12 voices available.", Tone::success}));
   EXPECT_EQ(SettingsState::validationLine(VoiceListing::failed, 5),
             (ValidationLine{"Saved — 5 voices available.", Tone::success}));
+  EXPECT_EQ(SettingsState::validationLine(VoiceListing::listed, 1),
+            (ValidationLine{"Saved — 1 voice available.", Tone::success}));
   EXPECT_EQ(SettingsState::validationLine(VoiceListing::keyRejected, 5),
             (ValidationLine{"That ElevenLabs API key was rejected.", Tone::warning}));
 }

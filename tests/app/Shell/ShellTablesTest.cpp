@@ -83,7 +83,9 @@ TEST(UnsavedPromptTable, TheNameStandsUnchangedBetweenTypographicQuotes) {
             QString::fromUtf8("Keep \u201cDemo \"one\" <b>x</b>\u201d?"));
   EXPECT_EQ(UnsavedRecordingPrompt::alert("").title, QString::fromUtf8("Keep \u201c\u201d?"));
   const Alert alert = UnsavedRecordingPrompt::alert("Demo");
-  EXPECT_EQ(alert.message, "This recording has not been saved. Delete it and the video goes with it.");
+  EXPECT_EQ(alert.message,
+            "This recording has not been saved. Delete removes the project with its recording and edits; "
+            "videos you exported stay where you saved them.");
   EXPECT_EQ(alert.buttons, (std::vector<QString>{"Save", "Delete", "Cancel"}));
   EXPECT_EQ(alert.destructiveButton, 1);
   using C = UnsavedRecordingPrompt::Choice;
@@ -132,6 +134,9 @@ TEST(MenuCommandsTable, TitlesAndEnabledStatesFollowTheModel) {
   EXPECT_EQ(editor.at(C::save).title, "Keep Recording");
   EXPECT_TRUE(editor.at(C::exportMovie).enabled);
   EXPECT_TRUE(editor.at(C::redo).enabled);
+  EXPECT_FALSE(none.at(C::commandPalette).enabled);
+  EXPECT_FALSE(home.at(C::commandPalette).enabled) << "the palette is the editor's";
+  EXPECT_TRUE(editor.at(C::commandPalette).enabled);
 
   std::map<C, QKeySequence> shortcuts;
   for (const auto& item : MenuCommands::items({})) shortcuts[item.command] = item.shortcut;

@@ -6,10 +6,13 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QTest>
 
 #include "app/DesignSystem/WindowProtection.h"
+#include "app/Editor/CommandMenu.h"
 #include "app/Editor/EditorView.h"
 #include "app/Recorder/RecorderController.h"
 #include "app/Shell/AppDelegate.h"
@@ -277,6 +280,36 @@ TEST_F(ShellWindows, TheMenuBarFollowsTheModelAndItsCommandsReachIt) {
   menus.action(C::save)->trigger();
   ASSERT_TRUE(pump([&] { return !*model->isUnsaved; }));
   EXPECT_EQ(menus.action(C::save)->text(), "Save");
+}
+
+TEST_F(ShellWindows, TheViewMenuListsThePaletteWithItsKeyAndBothOpenIt) {
+  modelWithProject("Palette");
+  model->route.set(Route::editor);
+  auto* menus = new MainMenuBar(*model, {});
+  MainWindow window(*model, menus);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EditorView* editor = window.root()->editor();
+  ASSERT_NE(editor, nullptr);
+  QAction* palette = menus->action(MenuCommands::Command::commandPalette);
+  ASSERT_NE(palette, nullptr);
+  EXPECT_EQ(palette->text(), "Command Palette\u2026");
+  EXPECT_EQ(palette->shortcut().toString(QKeySequence::NativeText), "Ctrl+K");
+  EXPECT_TRUE(palette->isEnabled());
+  palette->trigger();
+  QCoreApplication::processEvents();
+  ASSERT_NE(editor->commandMenu(), nullptr);
+  EXPECT_EQ(editor->commandMenu()->shortcutLabel()->text(), "Ctrl+K");
+  palette->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(editor->commandMenu(), nullptr);
+  // The key, shown in the menu, still reaches the editor: the window holds one Ctrl+K, not two.
+  QTest::keyClick(editor, Qt::Key_K, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  EXPECT_NE(editor->commandMenu(), nullptr);
+  model->route.set(Route::welcome);
+  menus->refresh();
+  EXPECT_FALSE(palette->isEnabled());
 }
 
 TEST_F(ShellWindows, TheTrayMenuFollowsTheCaptureState) {

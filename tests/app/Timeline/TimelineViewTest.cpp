@@ -6,10 +6,12 @@
 #include <QAbstractButton>
 #include <QGuiApplication>
 #include <QMenu>
+#include <QPainter>
 #include <QScrollArea>
 #include <QToolButton>
 
 #include "app/DesignSystem/StyledButton.h"
+#include "app/Model/PlayheadTime.h"
 #include "app/Timeline/ShotPickerPopup.h"
 #include "app/Timeline/TimelineBlocks.h"
 #include "app/Timeline/TimelineHeader.h"
@@ -187,6 +189,20 @@ TEST_F(TimelineViewTest, ATrimIsOneEditWhenItEnds) {
   EXPECT_EQ(undoSteps(), before + 1);
 }
 
+TEST_F(TimelineViewTest, AfterATrimTheHoverTimeIsWithinTheNewLength) {
+  openTimeline(everyLane());
+  hoverAt(at(19.95, LaneKind::video));
+  press(at(19.95, LaneKind::video));
+  dragTo(at(16, LaneKind::video));
+  dragTo(at(15, LaneKind::video));
+  release(at(15, LaneKind::video));
+  ASSERT_NEAR(doc().timeline.duration(), 15, 1e-9);
+  const double end = PlayheadTime::playhead(doc(), 15);
+  ASSERT_TRUE(content().scrub().hoverTime());
+  EXPECT_LE(*content().scrub().hoverTime(), 15 + 1e-9);
+  EXPECT_LE(preview->time(), end + 1e-9) << "the pointer has not moved since the release";
+}
+
 TEST_F(TimelineViewTest, AudioClipsOfASecondMusicTrackMoveAndEachCommitRefreshesTheSoundOnce) {
   openTimeline(everyLane());
   const std::size_t before = undoSteps();
@@ -353,6 +369,34 @@ TEST_F(TimelineViewTest, PlaybackRepaintsOnlyThePlayheadStrips) {
     EXPECT_EQ(rect.height(), content().height());
   }
   EXPECT_NEAR(content().playheadX(), content().lanes().geometry.x(preview->time()), 1e-9);
+}
+
+TEST_F(TimelineViewTest, AStripRepaintedAcrossALabelDrawsWhatAFullPaintDraws) {
+  openTimeline(everyLane());
+  QApplication::processEvents();
+  const QImage full = content().grab().toImage();
+  QImage strips = full.copy();
+  strips.fill(Qt::magenta);
+  {
+    // Every column painted on its own, as the playhead's strips are while it passes the blocks.
+    QPainter painter(&strips);
+    const int width = PlayheadLine::strip(0, 1).width();
+    for (int x = 0; x < content().width(); x += width) {
+      const QRect strip(x, 0, width, content().height());
+      content().render(&painter, strip.topLeft(), QRegion(strip), QWidget::DrawChildren);
+    }
+  }
+  ASSERT_EQ(strips.size(), full.size());
+  // Antialiased edges cut by a strip may round a shade apart; a label drawn anew is far off.
+  const auto apart = [](QRgb a, QRgb b) {
+    return std::max(
+        {std::abs(qRed(a) - qRed(b)), std::abs(qGreen(a) - qGreen(b)), std::abs(qBlue(a) - qBlue(b))});
+  };
+  int differing = 0;
+  for (int y = 0; y < full.height(); ++y) {
+    for (int x = 0; x < full.width(); ++x) differing += apart(full.pixel(x, y), strips.pixel(x, y)) > 2;
+  }
+  EXPECT_EQ(differing, 0) << "the labels were drawn anew in each strip";
 }
 
 TEST_F(TimelineViewTest, HoverThenLeaveRestoresThePlayhead) {
