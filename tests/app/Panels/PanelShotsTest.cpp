@@ -8,11 +8,13 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "app/DesignSystem/Panel.h"
 #include "app/DesignSystem/StyledButton.h"
 #include "app/Inspectors/TranscriptInspector.h"
 #include "app/Inspectors/WordChip.h"
 #include "app/Inspectors/ZoomInspector.h"
 #include "app/Inspectors/ZoomInspectorState.h"
+#include "app/Panels/CaptionsPanel.h"
 #include "app/Panels/MagicPanel.h"
 #include "app/Panels/SubtitleSavePanel.h"
 #include "app/Panels/VoiceoverPanel.h"
