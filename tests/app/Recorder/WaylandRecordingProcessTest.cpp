@@ -161,6 +161,9 @@ TEST_F(WaylandRecordingProcess, AnAreaRecordedThroughThePortalKeepsColoursMotion
   const auto project = ProjectPackage{*first}.load();
   ASSERT_TRUE(project) << project.error().message();
   EXPECT_EQ(project->sourceSize, (Size2{1280, 720}));
+  // The wlroots portal draws the pointer into the pictures: the project says it has no track.
+  EXPECT_TRUE(project->metadata.cursorEmbedded);
+  EXPECT_TRUE(project->metadata.cursorSamples.empty());
   const fs::path movie = *first / "assets" / "recording.mov";
   const auto probed = testing::probeMovie(movie);
   ASSERT_TRUE(probed && probed->video());
