@@ -252,6 +252,12 @@ void RecorderController::beginPicking(PickMode mode) {
   }
   setSelection(mode == PickMode::display && hovered ? std::optional(Selection::display(hovered->id))
                                                     : std::nullopt);
+  // Through the portal its own dialog chooses the display (or keeps the earlier choice): no
+  // overlays of ours, the recording starts at once.
+  if (mode == PickMode::display && env_.recordsThroughPortal) {
+    if (!startSelected()) cancelPicking();
+    return;
+  }
   for (const ScreenInfo& s : screens_) {
     auto* panel = new FloatingPanel(FloatingPanel::kOverlayLevel, false);
     panel->setWindowTitle(QStringLiteral("Vexmara Picker"));

@@ -215,6 +215,22 @@ TEST_F(RecorderStarting, ADisplayPickStartsADisplayRecordingAndBringsBackTheWind
   EXPECT_TRUE(shownPanels("Vexmara Outline").empty());
 }
 
+TEST_F(RecorderStarting, ThroughThePortalTheDisplayItemStartsAtOnceForThePortalsDialogToChoose) {
+  makeModel(recorderServices());
+  RecorderEnvironment env = environment();
+  env.recordsThroughPortal = true;
+  controller = std::make_unique<RecorderController>(std::move(env));
+  RecorderController& c = *controller;
+  c.setModel(model.get());
+  model->recordConfig.modify([](RecordSettings& s) { s.countdown = 0; });
+  c.beginPicking(PickMode::display);
+  EXPECT_TRUE(c.overlays().empty());
+  EXPECT_TRUE(shownPanels("Vexmara Picker").empty());
+  EXPECT_EQ(c.pickMode(), std::nullopt);
+  EXPECT_EQ(activated, std::vector<std::uint32_t>{77});
+  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::recording(); }));
+}
+
 TEST_F(RecorderStarting, AWindowPickBringsThatWindowForwardByItsId) {
   windowList = {editorWindow()};
   RecorderController& c = makeRecorder();
