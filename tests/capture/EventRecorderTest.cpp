@@ -125,7 +125,8 @@ TEST(EventRecorderTest, APointerDrawnIntoThePortalsPicturesMarksTheRecordingAsHa
   HandClock clock;
   ManualMainQueue main;
   auto pointer = std::make_shared<PortalPointer>();
-  auto desktop = makeWaylandDesktop({.xwayland = std::make_unique<FakeDesktop>(), .pointer = pointer, .hasPortal = true});
+  auto desktop = makeWaylandDesktop(
+      {.xwayland = std::make_unique<FakeDesktop>(), .pointer = pointer, .hasPortal = true});
   EventRecorder recorder(CaptureFrame{kFrame}, *desktop, main, clock);
   recorder.start();
   recorder.samplePointer();

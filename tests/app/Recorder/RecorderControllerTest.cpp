@@ -300,9 +300,11 @@ TEST_F(RecorderRecording, PauseToggleStopAndTheDeleteQuestion) {
 // Shortcuts as a Wayland desktop gives them: each works only while our window is in front.
 class FrontOnlyStubHotKeys final : public HotKeys {
  public:
-  std::expected<std::vector<HotKeyError>, DesktopError> registerBindings(std::vector<HotKeyBinding> bindings) override {
+  std::expected<std::vector<HotKeyError>, DesktopError> registerBindings(
+      std::vector<HotKeyBinding> bindings) override {
     std::vector<HotKeyError> limited;
-    for (const HotKeyBinding& binding : bindings) limited.emplace_back(HotKeyError::Kind::onlyWhileInFront, binding.key);
+    for (const HotKeyBinding& binding : bindings)
+      limited.emplace_back(HotKeyError::Kind::onlyWhileInFront, binding.key);
     return limited;
   }
   void unregisterAll() override {}

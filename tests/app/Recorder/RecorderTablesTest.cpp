@@ -380,7 +380,8 @@ TEST(RecordingPanels, TheOutlineStaysOffAPortalRecordingWhereItWouldLeaveTheScre
   };
   for (const Case& c : cases) {
     EXPECT_EQ(RecordingPanels::showsOutline(c.rect, screen, c.portal), c.shows)
-        << c.rect.x << "," << c.rect.y << " " << c.rect.width << "x" << c.rect.height << " portal " << c.portal;
+        << c.rect.x << "," << c.rect.y << " " << c.rect.width << "x" << c.rect.height << " portal "
+        << c.portal;
   }
 }
 

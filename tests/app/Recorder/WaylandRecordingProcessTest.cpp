@@ -186,8 +186,8 @@ TEST_F(WaylandRecordingProcess, AnAreaRecordedThroughThePortalKeepsColoursMotion
   // bottom) show the window alone.
   for (const int y : {testing::testWaylandHeight / 2, testing::testWaylandHeight - 58}) {
     for (const double at : {0.4, 1.6}) {
-      EXPECT_TRUE(onlyTheWindowIn(rowAt(movie, at, y))) << "one of our windows is in the recording at row " << y
-                                                        << ", " << at << " s";
+      EXPECT_TRUE(onlyTheWindowIn(rowAt(movie, at, y)))
+          << "one of our windows is in the recording at row " << y << ", " << at << " s";
     }
   }
 
