@@ -291,6 +291,7 @@ RecordingMetadata EventRecorder::metadata(double duration, Size2 captureSize, do
       EventRebase::rebase(cursorSamples, clicks, keystrokes, appSpans, duration, timeOffset);
   result.captureSize = captureSize;
   result.scaleFactor = scaleFactor;
+  result.cursorEmbedded = state_->desktop.drawsPointerIntoPictures();
   return result;
 }
 

@@ -20,6 +20,7 @@ ReadyLines readyLines(const std::optional<DirectorReport>& report, const DemoPro
   ReadyLines lines;
   if (report) lines.summary = report->summaryLines();
   if (project) lines.warning = project->metadata.health.warning();
+  if (project && project->metadata.cursorEmbedded) lines.pointerNote = kNoPointerTrackNote;
   return lines;
 }
 

@@ -37,9 +37,16 @@ struct SaveBadge {
 };
 SaveBadge saveBadge(bool isDirty, bool isUnsaved);
 
+// The ready sheet's note for a recording whose pointer the desktop drew into the picture.
+inline constexpr const char* kNoPointerTrackNote =
+    "Your desktop drew the pointer into the video without telling where it was, so this recording "
+    "has no pointer track: zooms keep a fixed view, and the pointer can't be smoothed or restyled.";
+
 struct ReadyLines {
   std::vector<std::string> summary;      // empty without a report
   std::optional<std::string> warning;  // the capture's warning, only with a project
+  // Only for a recording made with the pointer drawn in, never for one that merely has no samples.
+  std::optional<std::string> pointerNote;
 };
 ReadyLines readyLines(const std::optional<DirectorReport>& report, const DemoProject* project);
 

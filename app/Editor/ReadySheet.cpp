@@ -69,6 +69,11 @@ ReadySheet::ReadySheet(AppModel& model, std::function<void()> watch, QWidget* pa
   summaryRows_->setContentsMargins(kBoxPadding, kBoxPadding, kBoxPadding, kBoxPadding);
   summaryRows_->setSpacing(kRowSpacing);
   layout_->addWidget(summary_);
+  pointerNote_ = plainLabel(QString(), Theme::systemFont(12, QFont::Normal), Theme::textSecondary, this);
+  pointerNote_->setWordWrap(true);
+  pointerNote_->setFixedWidth(kWidth - 2 * kPadding);
+  pointerNote_->hide();
+  layout_->addWidget(pointerNote_);
 
   auto* buttons = new QHBoxLayout();
   buttons->setSpacing(12);
@@ -124,6 +129,8 @@ void ReadySheet::sync() {
       lines_.push_back(label);
     }
   }
+  pointerNote_->setText(lines.pointerNote ? QString::fromStdString(*lines.pointerNote) : QString());
+  pointerNote_->setVisible(lines.pointerNote.has_value());
   const QString warning = lines.warning ? QString::fromStdString(*lines.warning) : QString();
   if (banner_ && (!lines.warning || banner_->textLabel()->text() != warning)) {
     layout_->removeWidget(banner_);

@@ -28,6 +28,8 @@ class ReadySheet : public QDialog {
 
   QStringList summaryLines() const;
   HintBanner* warningBanner() const { return banner_; }
+  // Shown for a recording without a pointer track.
+  QLabel* pointerNote() const { return pointerNote_; }
   StyledButton* watchButton() const { return watch_; }
   StyledButton* editButton() const { return edit_; }
 
@@ -43,6 +45,7 @@ class ReadySheet : public QDialog {
   std::vector<QLabel*> lines_;
   QVBoxLayout* layout_;
   HintBanner* banner_ = nullptr;
+  QLabel* pointerNote_;
   StyledButton* watch_;
   StyledButton* edit_;
   std::vector<Subscription> subscriptions_;

@@ -111,4 +111,10 @@ double spring(double seconds) {
                  (std::cos(damped * seconds) + decay / damped * std::sin(damped * seconds));
 }
 
+bool standsAside(const CaptureState& state, const std::optional<CaptureTarget>& target,
+                 bool recordsThroughPortal) {
+  if (!recordsThroughPortal || !target || state.kind() != CaptureState::Kind::recording) return false;
+  return std::holds_alternative<CaptureTarget::Display>(target->value) || target->isRegion();
+}
+
 }  // namespace vx::RecorderBarStates

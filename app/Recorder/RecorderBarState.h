@@ -14,6 +14,7 @@
 #include "app/Recorder/PickingState.h"
 #include "appmodel/RecordSettings.h"
 #include "capture/CaptureState.h"
+#include "capture/CaptureTarget.h"
 #include "capture/Permission.h"
 #include "capture/RecordingFault.h"
 #include "core/Util/RectF.h"
@@ -88,6 +89,13 @@ inline constexpr double kBarSpringSeconds = 0.3;
 // `seconds`, 0 at 0 and below, 1 from kBarSpringSeconds on, overshooting 1 by under one percent on
 // the way. NaN gives 1.
 double spring(double seconds);
+
+// Whether the bar stands aside (hidden) in `state` of a recording of `target`: a portal's stream
+// of a monitor cannot leave our windows out, so while a display or an area of one is recorded
+// through the portal the bar would be in the picture. It is back while paused and once the
+// recording is over; a window's stream holds only that window, and X11 leaves our windows out.
+bool standsAside(const CaptureState& state, const std::optional<CaptureTarget>& target,
+                 bool recordsThroughPortal);
 
 }  // namespace RecorderBarStates
 }  // namespace vx

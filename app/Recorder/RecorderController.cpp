@@ -257,6 +257,12 @@ void RecorderController::beginPicking(PickMode mode) {
   }
   setSelection(mode == PickMode::display && hovered ? std::optional(Selection::display(hovered->id))
                                                     : std::nullopt);
+  // Through the portal its own dialog chooses the display (or keeps the earlier choice): no
+  // overlays of ours, the recording starts at once.
+  if (mode == PickMode::display && env_.recordsThroughPortal) {
+    if (!startSelected()) cancelPicking();
+    return;
+  }
   for (const ScreenInfo& s : screens_) {
     auto* panel = new FloatingPanel(FloatingPanel::kOverlayLevel, false);
     panel->setWindowTitle(QStringLiteral("Vexmara Picker"));
@@ -420,9 +426,11 @@ bool RecorderController::startSelected() {
     env_.releaseFocus();
   }
   previousApp_.reset();
-  if (outline) showOutline(outline->first, outline->second);
+  if (outline && RecordingPanels::showsOutline(outline->first, outline->second, env_.recordsThroughPortal))
+    showOutline(outline->first, outline->second);
   if (model_->recordConfig->countdown >= 1 && countdownOn) showCountdown(*countdownOn);
   const bool accepted = *model_->captureState == CaptureState::idle() && !model_->startTask.get();
+  if (accepted) recordingTarget_ = target;
   model_->beginRecording(target);
   return accepted;
 }
@@ -486,9 +494,23 @@ void RecorderController::captureStateChanged(CaptureState state) {
       hideOutline();
       setConfirmsDiscard(false);
       shortcutNoticeShown_ = false;
+      recordingTarget_.reset();
       break;
   }
+  followRecordingPresence(state);
   syncDevices();
+}
+
+void RecorderController::followRecordingPresence(const CaptureState& state) {
+  const bool aside = RecorderBarStates::standsAside(state, recordingTarget_, env_.recordsThroughPortal);
+  if (aside && !barStandsAside_ && barIsShown()) {
+    barStandsAside_ = true;
+    barPanel_->orderOut();
+  } else if (!aside && barStandsAside_) {
+    barStandsAside_ = false;
+    if (barPanel_) barPanel_->orderFront();
+  }
+  if (!aside && heldNotice_ && model_) model_->notice.set(*std::exchange(heldNotice_, std::nullopt));
 }
 
 void RecorderController::registerHotKeys() {
@@ -513,6 +535,12 @@ void RecorderController::registerHotKeys() {
   shortcutNoticeShown_ = true;
   std::string message;
   for (const HotKeyError& error : *refused) message += (message.empty() ? "" : " ") + error.message();
+  // A notice shown now would be drawn into the portal's picture with the rest of our windows: it
+  // waits for the bar to come back.
+  if (RecorderBarStates::standsAside(lastState_, recordingTarget_, env_.recordsThroughPortal)) {
+    heldNotice_ = Notice{kShortcutNoticeTitle, message};
+    return;
+  }
   model_->notice.set(Notice{kShortcutNoticeTitle, message});
 }
 
@@ -573,6 +601,7 @@ void RecorderController::placeBar() {
 bool RecorderController::barIsShown() const { return barPanel_ && barPanel_->isShown(); }
 
 void RecorderController::showBar() {
+  barStandsAside_ = false;
   if (!barPanel_) makeBar();
   if (!barPanel_->isShown()) {
     // Sized while hidden, so it appears at its size where it belongs.
@@ -585,6 +614,7 @@ void RecorderController::showBar() {
 }
 
 void RecorderController::hideBar() {
+  barStandsAside_ = false;
   cancelPicking();
   if (barPanel_) barPanel_->orderOut();
   hideCameraBubble();
@@ -738,13 +768,16 @@ void RecorderController::startForAgent(const CaptureTarget& target, AspectLock a
   tearDownOverlays();
   setScreens(env_.screens ? env_.screens() : std::vector<ScreenInfo>{});
   if (const auto* region = std::get_if<CaptureTarget::Region>(&target.value)) {
-    if (const ScreenInfo* s = screen(region->displayID)) showOutline(region->rect, *s);
+    const ScreenInfo* s = screen(region->displayID);
+    if (s && RecordingPanels::showsOutline(region->rect, *s, env_.recordsThroughPortal))
+      showOutline(region->rect, *s);
   }
   if (model_->recordConfig->countdown > 0) {
     const ScreenInfo* on = countdownDisplay ? screen(*countdownDisplay) : nullptr;
     if (!on && !screens_.empty()) on = &screens_.front();
     if (on) showCountdown(*on);
   }
+  if (*model_->captureState == CaptureState::idle() && !model_->startTask.get()) recordingTarget_ = target;
   model_->beginRecording(target);
 }
 

@@ -21,6 +21,7 @@
 #include "app/Recorder/PickableWindow.h"
 #include "app/Recorder/PickingState.h"
 #include "app/Recorder/ScreenInfo.h"
+#include "appmodel/Notice.h"
 #include "appmodel/Observable.h"
 #include "capture/CaptureState.h"
 #include "capture/CaptureTarget.h"
@@ -87,6 +88,9 @@ struct RecorderEnvironment {
   // Starts a program by argument list, detached.
   std::function<void(const std::filesystem::path& program, std::span<const std::string> arguments)>
       startProgram;
+  // The screen is recorded through the desktop portal (a Wayland session), whose stream of a
+  // monitor shows our own windows too.
+  bool recordsThroughPortal = false;
 
   static RecorderEnvironment system();
 };
@@ -183,6 +187,8 @@ class RecorderController : public QObject {
   // centre with its bottom edge fixed: at once while hidden; while shown it takes room for both
   // sizes at once and fits the new one when the bar's spring is over.
   void barContentSizeChanged(SizeF size);
+  // Whether the bar is hidden for the recording under way (RecorderBarStates::standsAside).
+  bool barStandsAside() const { return barStandsAside_; }
   // Whether the bar's panel is still on its way to a new size.
   bool barIsMoving() const;
   // Matches camera preview, camera bubble and microphone meter to the situation.
@@ -273,6 +279,8 @@ class RecorderController : public QObject {
   void tellFaults();
   void runAutostart(LaunchPick pick);
   void waitForRecording(double stopDelay);
+  // Hides the bar while it would be in the recording's picture, and brings it back afterwards.
+  void followRecordingPresence(const CaptureState& state);
   bool barIsShown() const;
   const ScreenInfo* screen(std::uint32_t id) const;
 
@@ -337,6 +345,12 @@ class RecorderController : public QObject {
   // recording it waited for.
   std::uint64_t recordingSerial_ = 0;
   CaptureState lastState_;
+  // What the recording under way records, as it was asked for; and whether the bar was hidden
+  // for it (and so comes back), rather than by the user.
+  std::optional<CaptureTarget> recordingTarget_;
+  bool barStandsAside_ = false;
+  // The shortcut notice of a recording whose picture would show it, told once it would not.
+  std::optional<Notice> heldNotice_;
 };
 
 }  // namespace vx

@@ -117,6 +117,7 @@ RecorderEnvironment RecorderEnvironment::system() {
     // Its exit is collected, so that no zombie is left behind.
     if (started) std::thread([pid = *started] { ::waitpid(pid, nullptr, 0); }).detach();
   };
+  env.recordsThroughPortal = chooseCaptureBackend() == CaptureBackend::portal;
   return env;
 }
 

@@ -29,6 +29,13 @@ RectF outlineFrame(const RectF& rect, const ScreenInfo& screen) {
           r.width + 2 * kOutlineMargin, r.height + 2 * kOutlineMargin};
 }
 
+bool showsOutline(const RectF& rect, const ScreenInfo& screen, bool recordsThroughPortal) {
+  if (!recordsThroughPortal) return true;
+  const RectF frame = outlineFrame(rect, screen);
+  return frame.minX() >= screen.frame.minX() && frame.minY() >= screen.frame.minY() &&
+         frame.maxX() <= screen.frame.maxX() && frame.maxY() <= screen.frame.maxY();
+}
+
 std::optional<int> countdownNumber(const CaptureState& state) {
   if (state.kind() != CaptureState::Kind::countdown) return std::nullopt;
   return state.secondsLeft();

@@ -19,6 +19,10 @@ inline constexpr double kOutlineMargin = 4;
 std::optional<ScreenInfo> countdownScreen(const Selection& selection, const std::vector<ScreenInfo>& screens);
 // The outline panel's global frame around `rect` (screen-local points of `screen`).
 RectF outlineFrame(const RectF& rect, const ScreenInfo& screen);
+// Whether the outline is shown around `rect`: always on X11, which leaves it out of the recording;
+// through the portal only when its whole frame lies on the screen, since a compositor keeps a
+// window on its output and would push an outline reaching past the edge into the recorded area.
+bool showsOutline(const RectF& rect, const ScreenInfo& screen, bool recordsThroughPortal);
 // The number the countdown shows, none outside a countdown.
 std::optional<int> countdownNumber(const CaptureState& state);
 

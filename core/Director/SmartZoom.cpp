@@ -81,7 +81,8 @@ std::vector<ZoomEvent> SmartDirector::zoomEvents(const RecordingMetadata& metada
   const std::vector<ZoomCandidate> candidates = merge(sortedByTime(metadata.clicks.get()), tune);
   const ZoomScoring::TypingTimes typing(metadata.keystrokes.get());
 
-  const bool follows = settings.zoomFollowsCursor;
+  // A recording without a pointer track has nothing to follow: its zooms keep a fixed view.
+  const bool follows = settings.zoomFollowsCursor && !metadata.cursorEmbedded;
   const double threshold = follows ? kFollowThresholdFactor * tune.minImportance : tune.minImportance;
   const double join = follows && mode != DemoMode::plain ? kFollowJoinGap : tune.joinGap;
   const double latestStart = std::max(d - kShortestAtEnd, 0.0);

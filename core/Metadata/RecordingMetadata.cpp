@@ -106,6 +106,7 @@ RecordingMetadata RecordingMetadata::decode(const JSONReader& r) {
     m.micLevels = decodeLevels(levels);
   }
   m.health = r.value<CaptureHealth>("health", {});
+  m.cursorEmbedded = r.value<bool>("cursorEmbedded", false);
   return m;
 }
 
@@ -120,6 +121,8 @@ void RecordingMetadata::encode(JSONWriter& w) const {
   w.set("appSpans", appSpans);
   encodeLevels(w.field("micLevels"), micLevels);
   w.set("health", health);
+  // Left out when false, so that every other recording reads and writes as before.
+  if (cursorEmbedded) w.set("cursorEmbedded", true);
 }
 
 }  // namespace vx
@@ -146,5 +149,6 @@ std::size_t std::hash<vx::RecordingMetadata>::operator()(const vx::RecordingMeta
   for (float level : m.micLevels) combine(seed, std::hash<float>{}(level == 0 ? 0.0f : level));
   combine(seed, m.micLevels.size());
   combine(seed, std::hash<vx::CaptureHealth>{}(m.health));
+  combine(seed, m.cursorEmbedded);
   return seed;
 }

@@ -37,6 +37,11 @@ struct RecordingMetadata {
   // Microphone RMS level per 0.1 s bucket: bucket i covers 0.1·i to 0.1·(i+1) s.
   CowVector<float> micLevels;
   CaptureHealth health;
+  // The desktop drew the pointer into the recorded picture and told nothing of where it was (a
+  // portal without cursor metadata): the recording has no pointer track, and the cursor samples
+  // are empty for that reason rather than because the pointer stood off the screen. Written only
+  // when true.
+  bool cursorEmbedded = false;
 
   RecordingMetadata() = default;
   // The fields in order; what is left out takes its default (the event recorder starts from the

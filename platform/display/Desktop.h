@@ -39,6 +39,9 @@ class Desktop {
   // The pointer in root-window pixels; absent when it is on another screen of the server or the
   // server cannot be asked.
   virtual std::optional<PointF> pointerLocation() = 0;
+  // Whether the pointer is drawn into the screen's pictures with no position told (a portal stream
+  // without cursor metadata), so that pointerLocation() has nothing to give while it records.
+  virtual bool drawsPointerIntoPictures() { return false; }
   // Whether the screen's pixels can be read (a one-pixel grab succeeds).
   virtual bool canReadScreen() = 0;
   // Whether raw key and button events of other applications can be observed (XInput 2.0 or later).

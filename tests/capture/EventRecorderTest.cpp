@@ -13,6 +13,7 @@
 #include "platform/dispatch/ManualClock.h"
 #include "platform/dispatch/ManualMainQueue.h"
 #include "platform/display/FakeDesktop.h"
+#include "platform/display/portal/WaylandDesktop.h"
 
 namespace vx {
 namespace {
@@ -118,6 +119,25 @@ TEST(EventRecorderTest, SamplesArePositionsInTheFrameClampedToItsEdges) {
     EXPECT_EQ(events.cursorSamples[0], (CursorSample{0.25, c.expected, CursorKind::arrow}))
         << c.pointer.x << "," << c.pointer.y;
   }
+}
+
+TEST(EventRecorderTest, APointerDrawnIntoThePortalsPicturesMarksTheRecordingAsHavingNoTrack) {
+  HandClock clock;
+  ManualMainQueue main;
+  auto pointer = std::make_shared<PortalPointer>();
+  auto desktop = makeWaylandDesktop(
+      {.xwayland = std::make_unique<FakeDesktop>(), .pointer = pointer, .hasPortal = true});
+  EventRecorder recorder(CaptureFrame{kFrame}, *desktop, main, clock);
+  recorder.start();
+  recorder.samplePointer();
+  // A pointer merely away from the screen (or no stream yet) is no embedded cursor.
+  EXPECT_FALSE(recorder.metadata(1, {1920, 1080}, 2, 0).cursorEmbedded);
+  pointer->setDrawnIntoPictures(true);
+  recorder.samplePointer();
+  const RecordingMetadata events = recorder.metadata(1, {1920, 1080}, 2, 0);
+  EXPECT_TRUE(events.cursorEmbedded);
+  EXPECT_TRUE(events.cursorSamples.empty());
+  recorder.stop();
 }
 
 TEST(EventRecorderTest, FrameUpdatesApplyToLaterSamplesAndAnAbsentPointerGivesNoSample) {

@@ -23,6 +23,16 @@ class PortalPointer {
     std::lock_guard lock(mutex_);
     location_ = location;
   }
+  // Whether the stream opened last draws the pointer into its pictures (the portal offered no
+  // cursor metadata): then there is no position at all while it records.
+  bool isDrawnIntoPictures() const {
+    std::lock_guard lock(mutex_);
+    return drawnIntoPictures_;
+  }
+  void setDrawnIntoPictures(bool drawn) {
+    std::lock_guard lock(mutex_);
+    drawnIntoPictures_ = drawn;
+  }
   // From one buffer's metadata of `stream`, whose picture is `pictureWidth` pixels wide (0: as wide
   // as the stream's logical size, or unknown).
   void noteCursor(const StreamCursor& cursor, const ScreenCastStreamInfo& stream, int pictureWidth = 0) {
@@ -38,6 +48,7 @@ class PortalPointer {
  private:
   mutable std::mutex mutex_;
   std::optional<PointF> location_;
+  bool drawnIntoPictures_ = false;
 };
 
 }  // namespace vx

@@ -85,6 +85,7 @@ class PortalScreenGrabber final : public ScreenGrabber {
     const ScreenCastStreamInfo info = (*session)->stream();
     const bool hasMetadata = (*session)->cursorMode() == CursorMode::metadata;
     pointer_->setLocation(std::nullopt);
+    pointer_->setDrawnIntoPictures(!hasMetadata);
     PipeWireStreamHandlers handlers;
     if (hasMetadata) {
       handlers.onCursor = [pointer = pointer_, info](const StreamCursor& cursor, std::chrono::nanoseconds) {

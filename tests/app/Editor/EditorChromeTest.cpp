@@ -83,6 +83,31 @@ TEST(EditorChromeRules, ReadySheetLines) {
   EXPECT_FALSE(EditorChrome::readyLines(report, &(project = DemoProject{})).warning) << "a clean capture";
 }
 
+TEST(EditorChromeRules, TheReadySheetTellsOfAMissingPointerTrackOnlyForAnEmbeddedCursor) {
+  DemoProject embedded;
+  embedded.metadata.cursorEmbedded = true;
+  DemoProject noSamples;  // the pointer stayed off the recorded area, or an older project
+  DemoProject withSamples;
+  withSamples.metadata.cursorSamples = {{0, {0.5, 0.5}, CursorKind::arrow}};
+  struct Case {
+    const DemoProject* project;
+    std::optional<DirectorReport> report;
+    bool notes;
+  };
+  const std::vector<Case> cases = {
+      {&embedded, DirectorReport{}, true},
+      {&embedded, std::nullopt, true},
+      {&noSamples, DirectorReport{}, false},
+      {&withSamples, DirectorReport{}, false},
+      {nullptr, DirectorReport{}, false},
+  };
+  for (std::size_t i = 0; i < cases.size(); ++i) {
+    const auto lines = EditorChrome::readyLines(cases[i].report, cases[i].project);
+    EXPECT_EQ(lines.pointerNote.has_value(), cases[i].notes) << "case " << i;
+    if (lines.pointerNote) EXPECT_EQ(*lines.pointerNote, EditorChrome::kNoPointerTrackNote);
+  }
+}
+
 TEST(ProjectIconGeometryTable, CardsAndThumbnails) {
   const auto wide = ProjectIconGeometry::card(1920, 1080);
   ASSERT_TRUE(wide);

@@ -15,6 +15,7 @@
 #include "app/Editor/CommandMenu.h"
 #include "app/Editor/EditorToolbar.h"
 #include "app/Editor/ExportSheet.h"
+#include "app/Editor/EditorChromeState.h"
 #include "app/Editor/ReadySheet.h"
 #include "app/Editor/ToolRail.h"
 #include "app/DesignSystem/HintBanner.h"
@@ -117,6 +118,27 @@ TEST_F(EditorShots, TheReadySheetWithACaptureWarning) {
   EXPECT_GE(sheet->summaryLines().size(), 2);
   sheet->adjustSize();
   shoot(*sheet, "editor-ready-sheet");
+}
+
+TEST_F(EditorShots, TheReadySheetOfARecordingWithoutAPointerTrack) {
+  openSample([](DemoProject& p) {
+    p.metadata.cursorSamples = {};
+    p.metadata.rawCursorSamples.reset();
+    p.metadata.clicks = {};
+    p.metadata.cursorEmbedded = true;
+  });
+  DirectorReport report;
+  report.silencesFound = 1;
+  report.silenceSecondsRemovable = 1.2;
+  model->lastReport.set(report);
+  model->showsReadySheet.set(true);
+  showDrawn({1440, 880});
+  ReadySheet* sheet = editor->readySheet();
+  ASSERT_NE(sheet, nullptr);
+  ASSERT_TRUE(sheet->pointerNote()->isVisible());
+  EXPECT_EQ(sheet->pointerNote()->text().toStdString(), EditorChrome::kNoPointerTrackNote);
+  sheet->adjustSize();
+  shoot(*sheet, "editor-ready-sheet-no-pointer");
 }
 
 TEST_F(EditorShots, ThePaletteEmptyQueriedAndWithoutMatches) {

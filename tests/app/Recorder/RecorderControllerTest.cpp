@@ -20,6 +20,7 @@
 #include "app/Recorder/RecorderBar.h"
 #include "app/Recorder/RecorderFixture.h"
 #include "platform/camera/TestPatternCamera.h"
+#include "platform/display/HotKeys.h"
 
 namespace vx::RecorderControllerTests {
 namespace {
@@ -214,6 +215,22 @@ TEST_F(RecorderStarting, ADisplayPickStartsADisplayRecordingAndBringsBackTheWind
   EXPECT_TRUE(shownPanels("Vexmara Outline").empty());
 }
 
+TEST_F(RecorderStarting, ThroughThePortalTheDisplayItemStartsAtOnceForThePortalsDialogToChoose) {
+  makeModel(recorderServices());
+  RecorderEnvironment env = environment();
+  env.recordsThroughPortal = true;
+  controller = std::make_unique<RecorderController>(std::move(env));
+  RecorderController& c = *controller;
+  c.setModel(model.get());
+  model->recordConfig.modify([](RecordSettings& s) { s.countdown = 0; });
+  c.beginPicking(PickMode::display);
+  EXPECT_TRUE(c.overlays().empty());
+  EXPECT_TRUE(shownPanels("Vexmara Picker").empty());
+  EXPECT_EQ(c.pickMode(), std::nullopt);
+  EXPECT_EQ(activated, std::vector<std::uint32_t>{77});
+  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::recording(); }));
+}
+
 TEST_F(RecorderStarting, AWindowPickBringsThatWindowForwardByItsId) {
   windowList = {editorWindow()};
   RecorderController& c = makeRecorder();
@@ -278,6 +295,58 @@ TEST_F(RecorderRecording, PauseToggleStopAndTheDeleteQuestion) {
   c.stop();
   EXPECT_FALSE(c.confirmsDiscard());
   ASSERT_TRUE(pump([&] { return model->captureState->kind() != CaptureState::Kind::recording; }));
+}
+
+// Shortcuts as a Wayland desktop gives them: each works only while our window is in front.
+class FrontOnlyStubHotKeys final : public HotKeys {
+ public:
+  std::expected<std::vector<HotKeyError>, DesktopError> registerBindings(
+      std::vector<HotKeyBinding> bindings) override {
+    std::vector<HotKeyError> limited;
+    for (const HotKeyBinding& binding : bindings)
+      limited.emplace_back(HotKeyError::Kind::onlyWhileInFront, binding.key);
+    return limited;
+  }
+  void unregisterAll() override {}
+  std::vector<HotKey> registered() const override { return {}; }
+};
+
+TEST_F(RecorderRecording, ThroughThePortalTheBarStandsAsideWhileADisplayRecordsAndComesBack) {
+  makeModel(recorderServices());
+  RecorderEnvironment env = environment();
+  env.recordsThroughPortal = true;
+  env.openHotKeys = [] { return std::make_unique<FrontOnlyStubHotKeys>(); };
+  controller = std::make_unique<RecorderController>(std::move(env));
+  RecorderController& c = *controller;
+  c.setModel(model.get());
+  c.showBar();
+  const auto barShown = [&] { return c.barPanel() && c.barPanel()->isVisible(); };
+  ASSERT_TRUE(barShown());
+  record();
+  EXPECT_FALSE(barShown()) << "the bar would be in the portal's picture of the display";
+  EXPECT_TRUE(c.barStandsAside());
+  EXPECT_EQ(*model->notice, std::nullopt) << "the shortcut notice would be recorded too";
+  c.togglePause();
+  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::paused(); }));
+  EXPECT_TRUE(barShown()) << "back while paused, to resume or stop";
+  ASSERT_TRUE(model->notice->has_value());
+  EXPECT_EQ((*model->notice)->title, RecorderController::kShortcutNoticeTitle);
+  c.togglePause();
+  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::recording(); }));
+  EXPECT_FALSE(barShown());
+  parts->frames(clock, 1);
+  c.stop();
+  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::idle(); }));
+  EXPECT_TRUE(barShown());
+  EXPECT_FALSE(c.barStandsAside());
+}
+
+TEST_F(RecorderRecording, OnX11TheBarStaysThroughARecording) {
+  RecorderController& c = makeRecorder();
+  c.showBar();
+  record();
+  EXPECT_TRUE(c.barPanel()->isVisible());
+  EXPECT_FALSE(c.barStandsAside());
 }
 
 TEST_F(RecorderRecording, DeleteThenDeleteCancelsAndClearsTheAgentsName) {

@@ -16,6 +16,7 @@
 #include "app/Recorder/RecorderSettingsState.h"
 #include "app/Recorder/RecorderText.h"
 #include "app/Recorder/RecordingFaultTexts.h"
+#include "app/Recorder/RecordingPanelsState.h"
 
 namespace vx::RecorderTablesTests {
 namespace {
@@ -328,6 +329,60 @@ TEST(RecorderBarStates, IdleItemsFollowThePickingAndTheSettings) {
   EXPECT_EQ(portal.display.tooltip(), "Chosen in your desktop's screen-sharing dialog");
   EXPECT_EQ(portal.window.tooltip(), "Chosen in your desktop's screen-sharing dialog");
   EXPECT_EQ(portal.area.tooltip(), "Area");
+}
+
+TEST(RecorderBarStates, StandsAsideOnlyWhileAPortalMonitorStreamRecords) {
+  const auto display = CaptureTarget::display(1);
+  const auto area = CaptureTarget::region(1, {100, 100, 400, 300});
+  const auto window = CaptureTarget::window(7);
+  struct Case {
+    CaptureState state;
+    std::optional<CaptureTarget> target;
+    bool portal;
+    bool aside;
+  };
+  const std::vector<Case> cases = {
+      {CaptureState::recording(), display, true, true},
+      {CaptureState::recording(), area, true, true},
+      // A window's stream holds that window alone; X11 leaves our windows out of every grab.
+      {CaptureState::recording(), window, true, false},
+      {CaptureState::recording(), display, false, false},
+      {CaptureState::recording(), area, false, false},
+      // Back to resume, to count down (no picture is kept yet), to show the preparing strip.
+      {CaptureState::paused(), display, true, false},
+      {CaptureState::countdown(3), display, true, false},
+      {CaptureState::finishing(), display, true, false},
+      {CaptureState::idle(), display, true, false},
+      {CaptureState::recording(), std::nullopt, true, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RecorderBarStates::standsAside(c.state, c.target, c.portal), c.aside)
+        << static_cast<int>(c.state.kind()) << " portal " << c.portal;
+  }
+}
+
+TEST(RecordingPanels, TheOutlineStaysOffAPortalRecordingWhereItWouldLeaveTheScreen) {
+  ScreenInfo screen;
+  screen.frame = {0, 0, 1280, 720};
+  struct Case {
+    RectF rect;
+    bool portal;
+    bool shows;
+  };
+  const std::vector<Case> cases = {
+      {{100, 100, 400, 300}, true, true},
+      {{4, 4, 1272, 712}, true, true},
+      // The whole output, or an area at its edge: the outline would reach past the screen.
+      {{0, 0, 1280, 720}, true, false},
+      {{0, 200, 300, 200}, true, false},
+      {{1000, 500, 280, 220}, true, false},
+      {{0, 0, 1280, 720}, false, true},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(RecordingPanels::showsOutline(c.rect, screen, c.portal), c.shows)
+        << c.rect.x << "," << c.rect.y << " " << c.rect.width << "x" << c.rect.height << " portal "
+        << c.portal;
+  }
 }
 
 TEST(DeviceItems, LookAndTapByPermission) {

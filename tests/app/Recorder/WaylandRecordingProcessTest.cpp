@@ -1,7 +1,8 @@
 // The application as a process on the tests' Wayland desktop (headless sway): its windows on
 // XWayland, the screen through the desktop portal and PipeWire. It records an area of the output
 // where a window of the test's own shows its colours and a moving bar, and the second recording
-// skips the portal's chooser with the restore token the first one kept.
+// skips the portal's chooser with the restore token the first one kept. The recorder's own bar,
+// which the portal's stream cannot leave out, keeps out of the picture.
 
 #include <signal.h>
 #include <sys/stat.h>
@@ -74,6 +75,16 @@ std::optional<int> barIn(const std::string& row) {
     if (near(row, x, kBar) && near(row, x - 6, kBackground)) return x;
   }
   return std::nullopt;
+}
+
+// Whether a row across the output's middle shows nothing but the window's own colours: the recorder
+// bar, centred near the bottom, would stand there.
+bool onlyTheWindowIn(const std::string& row) {
+  if (row.empty()) return false;
+  for (int x = testing::testWaylandWidth / 4; x < testing::testWaylandWidth * 3 / 4; x += 4) {
+    if (!near(row, x, kBackground) && !near(row, x, kBar)) return false;
+  }
+  return true;
 }
 
 class WaylandRecordingProcess : public ::testing::Test {
@@ -150,6 +161,9 @@ TEST_F(WaylandRecordingProcess, AnAreaRecordedThroughThePortalKeepsColoursMotion
   const auto project = ProjectPackage{*first}.load();
   ASSERT_TRUE(project) << project.error().message();
   EXPECT_EQ(project->sourceSize, (Size2{1280, 720}));
+  // The wlroots portal draws the pointer into the pictures: the project says it has no track.
+  EXPECT_TRUE(project->metadata.cursorEmbedded);
+  EXPECT_TRUE(project->metadata.cursorSamples.empty());
   const fs::path movie = *first / "assets" / "recording.mov";
   const auto probed = testing::probeMovie(movie);
   ASSERT_TRUE(probed && probed->video());
@@ -167,6 +181,15 @@ TEST_F(WaylandRecordingProcess, AnAreaRecordedThroughThePortalKeepsColoursMotion
   ASSERT_TRUE(early) << "the window's colours and bar did not come through";
   ASSERT_TRUE(late);
   EXPECT_NE(*early, *late) << "the bar did not move in the recording";
+  // The recorder bar and the shortcut notice keep out of the picture while the output is recorded:
+  // the rows where they would stand (sway centres a floating window; elsewhere the bar is near the
+  // bottom) show the window alone.
+  for (const int y : {testing::testWaylandHeight / 2, testing::testWaylandHeight - 58}) {
+    for (const double at : {0.4, 1.6}) {
+      EXPECT_TRUE(onlyTheWindowIn(rowAt(movie, at, y)))
+          << "one of our windows is in the recording at row " << y << ", " << at << " s";
+    }
+  }
 
   // The restore token the first recording kept skips the chooser.
   const auto second = record();

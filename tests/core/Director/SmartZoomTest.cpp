@@ -39,6 +39,23 @@ SmartDirector director(DemoMode mode, bool follows) {
   return d;
 }
 
+TEST(SmartZoom, WithoutAPointerTrackTheZoomsKeepTheFixedViewsRules) {
+  // Clicks near the edge: a following zoom takes them, a fixed view cannot reach them.
+  const auto edge = withClicks({{.t = 2, .x = 0.97, .y = 0.5}, {.t = 8}});
+  RecordingMetadata embedded = edge;
+  embedded.cursorEmbedded = true;
+  const SmartDirector following = director(DemoMode::desktopApp, true);
+  const auto fixed = director(DemoMode::desktopApp, false).zoomEvents(edge, 20);
+  const auto withoutTrack = following.zoomEvents(embedded, 20);
+  EXPECT_EQ(withoutTrack.size(), fixed.size());
+  for (std::size_t i = 0; i < std::min(withoutTrack.size(), fixed.size()); ++i) {
+    EXPECT_FALSE(withoutTrack[i].followsCursor);
+    EXPECT_EQ(withoutTrack[i].start, fixed[i].start);
+    EXPECT_EQ(withoutTrack[i].center, fixed[i].center);
+  }
+  EXPECT_GT(following.zoomEvents(edge, 20).size(), fixed.size()) << "the edge click should need following";
+}
+
 TEST(SmartZoom, SingleCentredClickInADesktopApp) {
   const auto zooms = director(DemoMode::desktopApp, false).zoomEvents(withClicks({{.t = 2}}), 20);
   ASSERT_EQ(zooms.size(), 1u);

@@ -75,6 +75,22 @@ TEST(RecordingMetadataJSON, MissingAndNullKeysTakeTheDefaults) {
   EXPECT_EQ(text->find("rawCursorSamples"), std::string::npos);
 }
 
+TEST(RecordingMetadataJSON, AnEmbeddedCursorIsWrittenOnlyWhenTrue) {
+  RecordingMetadata m = sampleMetadata();
+  const auto plain = encodeJSON(m);
+  m.cursorEmbedded = true;
+  const auto embedded = encodeJSON(m);
+  ASSERT_TRUE(plain && embedded);
+  EXPECT_EQ(plain->find("cursorEmbedded"), std::string::npos);
+  ASSERT_NE(embedded->find(R"("cursorEmbedded":true,"cursorSamples")"), std::string::npos) << *embedded;
+  const auto back = decodeJSON<RecordingMetadata>(*embedded);
+  ASSERT_TRUE(back) << back.error().describe();
+  EXPECT_EQ(*back, m);
+  EXPECT_NE(std::hash<RecordingMetadata>{}(*back), std::hash<RecordingMetadata>{}(sampleMetadata()));
+  EXPECT_FALSE(decodeJSON<RecordingMetadata>(R"({"cursorEmbedded":false})")->cursorEmbedded);
+  EXPECT_FALSE(decodeJSON<RecordingMetadata>(R"({"cursorEmbedded":"yes"})"));
+}
+
 TEST(RecordingMetadataJSON, ClicksNeedTheirSixKeysAndKeepStoredPositions) {
   const std::string click =
       R"({"id":"E621E1F8-C36C-495A-93FC-0C247A3E6E5F","t":1,"position":{"x":1.2,"y":-0.1},"button":"left",)"

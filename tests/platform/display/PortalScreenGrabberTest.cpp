@@ -72,6 +72,7 @@ TEST(PortalScreenGrabber, TheMonitorScaledAndAnAreaCutFromItComeThroughAsFrames)
   EXPECT_TRUE(idle) << "a still output still gave new frames";
   // Wlroots' portal draws the pointer into the pictures: no position comes from it.
   EXPECT_FALSE(pointer->location());
+  EXPECT_TRUE(pointer->isDrawnIntoPictures());
   whole->reset();
 
   // The second session restores the first one's choice without asking, and crops the bar out.
