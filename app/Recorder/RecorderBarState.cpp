@@ -112,8 +112,9 @@ double spring(double seconds) {
 }
 
 bool standsAside(const CaptureState& state, const std::optional<CaptureTarget>& target,
-                 bool recordsThroughPortal) {
-  if (!recordsThroughPortal || !target || state.kind() != CaptureState::Kind::recording) return false;
+                 bool recordsThroughPortal, bool hasTray) {
+  if (!recordsThroughPortal || !hasTray || !target || state.kind() != CaptureState::Kind::recording)
+    return false;
   return std::holds_alternative<CaptureTarget::Display>(target->value) || target->isRegion();
 }
 

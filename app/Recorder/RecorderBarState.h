@@ -94,8 +94,10 @@ double spring(double seconds);
 // of a monitor cannot leave our windows out, so while a display or an area of one is recorded
 // through the portal the bar would be in the picture. It is back while paused and once the
 // recording is over; a window's stream holds only that window, and X11 leaves our windows out.
+// Only where the tray can stop the recording: there the shortcuts reach us only while one of our
+// windows is in front, so without a tray the bar is the one way to stop, and stays.
 bool standsAside(const CaptureState& state, const std::optional<CaptureTarget>& target,
-                 bool recordsThroughPortal);
+                 bool recordsThroughPortal, bool hasTray);
 
 }  // namespace RecorderBarStates
 }  // namespace vx

@@ -502,7 +502,7 @@ void RecorderController::captureStateChanged(CaptureState state) {
 }
 
 void RecorderController::followRecordingPresence(const CaptureState& state) {
-  const bool aside = RecorderBarStates::standsAside(state, recordingTarget_, env_.recordsThroughPortal);
+  const bool aside = RecorderBarStates::standsAside(state, recordingTarget_, env_.recordsThroughPortal, env_.hasTray());
   if (aside && !barStandsAside_ && barIsShown()) {
     barStandsAside_ = true;
     barPanel_->orderOut();
@@ -537,7 +537,7 @@ void RecorderController::registerHotKeys() {
   for (const HotKeyError& error : *refused) message += (message.empty() ? "" : " ") + error.message();
   // A notice shown now would be drawn into the portal's picture with the rest of our windows: it
   // waits for the bar to come back.
-  if (RecorderBarStates::standsAside(lastState_, recordingTarget_, env_.recordsThroughPortal)) {
+  if (RecorderBarStates::standsAside(lastState_, recordingTarget_, env_.recordsThroughPortal, env_.hasTray())) {
     heldNotice_ = Notice{kShortcutNoticeTitle, message};
     return;
   }

@@ -91,6 +91,8 @@ struct RecorderEnvironment {
   // The screen is recorded through the desktop portal (a Wayland session), whose stream of a
   // monitor shows our own windows too.
   bool recordsThroughPortal = false;
+  // A tray host runs, whose menu can stop a recording while the bar is out of the way.
+  std::function<bool()> hasTray = [] { return false; };
 
   static RecorderEnvironment system();
 };

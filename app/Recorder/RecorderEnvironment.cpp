@@ -4,6 +4,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QSystemTrayIcon>
 #include <QThreadPool>
 #include <QTimer>
 #include <thread>
@@ -16,6 +17,8 @@
 #include "app/Recorder/PickableWindow.h"
 #include "app/Recorder/QtCoordinates.h"
 #include "app/Recorder/RecorderController.h"
+
+#include <QSystemTrayIcon>
 #include "app/Recorder/RecorderSettingsState.h"
 #include "app/Recorder/ScreenInfo.h"
 #include "capture/PermissionCenter.h"
@@ -118,6 +121,7 @@ RecorderEnvironment RecorderEnvironment::system() {
     if (started) std::thread([pid = *started] { ::waitpid(pid, nullptr, 0); }).detach();
   };
   env.recordsThroughPortal = chooseCaptureBackend() == CaptureBackend::portal;
+  env.hasTray = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
   return env;
 }
 

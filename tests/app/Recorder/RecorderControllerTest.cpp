@@ -315,6 +315,7 @@ TEST_F(RecorderRecording, ThroughThePortalTheBarStandsAsideWhileADisplayRecordsA
   makeModel(recorderServices());
   RecorderEnvironment env = environment();
   env.recordsThroughPortal = true;
+  env.hasTray = [] { return true; };
   env.openHotKeys = [] { return std::make_unique<FrontOnlyStubHotKeys>(); };
   controller = std::make_unique<RecorderController>(std::move(env));
   RecorderController& c = *controller;

@@ -356,8 +356,10 @@ TEST(RecorderBarStates, StandsAsideOnlyWhileAPortalMonitorStreamRecords) {
       {CaptureState::recording(), std::nullopt, true, false},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(RecorderBarStates::standsAside(c.state, c.target, c.portal), c.aside)
+    EXPECT_EQ(RecorderBarStates::standsAside(c.state, c.target, c.portal, true), c.aside)
         << static_cast<int>(c.state.kind()) << " portal " << c.portal;
+    // Without a tray the bar is the one way to stop: it stays.
+    EXPECT_FALSE(RecorderBarStates::standsAside(c.state, c.target, c.portal, false));
   }
 }
 

@@ -181,15 +181,14 @@ TEST_F(WaylandRecordingProcess, AnAreaRecordedThroughThePortalKeepsColoursMotion
   ASSERT_TRUE(early) << "the window's colours and bar did not come through";
   ASSERT_TRUE(late);
   EXPECT_NE(*early, *late) << "the bar did not move in the recording";
-  // The recorder bar and the shortcut notice keep out of the picture while the output is recorded:
-  // the rows where they would stand (sway centres a floating window; elsewhere the bar is near the
-  // bottom) show the window alone.
-  for (const int y : {testing::testWaylandHeight / 2, testing::testWaylandHeight - 58}) {
-    for (const double at : {0.4, 1.6}) {
-      EXPECT_TRUE(onlyTheWindowIn(rowAt(movie, at, y)))
-          << "one of our windows is in the recording at row " << y << ", " << at << " s";
-    }
-  }
+  // This desktop has no tray, whose menu could stop the recording while the bar is out of the way:
+  // the bar stays where the person can stop it (our windows cannot be left out of a portal's
+  // stream), in one of the rows where it stands (sway centres a floating window; elsewhere the bar
+  // is near the bottom). With a tray it stands aside, as the controller's tests show.
+  bool barShown = false;
+  for (const int y : {testing::testWaylandHeight / 2, testing::testWaylandHeight - 58})
+    for (const double at : {0.4, 1.6}) barShown = barShown || !onlyTheWindowIn(rowAt(movie, at, y));
+  EXPECT_TRUE(barShown) << "without a tray the recorder bar left the screen, and nothing could stop the recording";
 
   // The restore token the first recording kept skips the chooser.
   const auto second = record();
