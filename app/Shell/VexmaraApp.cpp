@@ -97,7 +97,7 @@ VexmaraApp::VexmaraApp(std::vector<std::string> arguments)
         if (InputDeviceAccess::anyReadable())
           parts.monitorInput = [](InputHandlers handlers) { return LibinputInput::monitor(std::move(handlers)); };
         desktop_ = makeWaylandDesktop(std::move(parts));
-        grabber_ = makePortalScreenGrabber(portalGrabOptions(*settings_, *mainQueue_), hostClock(), pointer);
+        grabber_ = makePortalScreenGrabber(portalGrabOptions(QSettingsStore::application(), *mainQueue_), hostClock(), pointer);
       } else {
         desktop_ = std::move(*desktop);
         grabber_ = makeX11ScreenGrabber();
