@@ -13,6 +13,7 @@
 #include "app/Inspectors/CursorInspectorState.h"
 #include "app/Inspectors/InspectorRouting.h"
 #include "support/AppModelFixture.h"
+#include "tests/app/Model/RowTexts.h"
 #include "tests/app/Model/FakeEditorPreview.h"
 
 namespace vx::inspector_state_tests {
@@ -215,6 +216,24 @@ TEST_F(InspectorStates, PresetsRetimeTheClipInOneStep) {
   // Muting the muted state again is no step.
   ClipEdits::mute(m, id).set(false);
   EXPECT_EQ(steps(), 1u);
+}
+
+TEST_F(InspectorStates, TheClipRowsCarryTheRateRangeAndEditTheClip) {
+  AppModel& m = modelWithProject();
+  change([](DemoProject& p) {
+    p.timeline.clips = {VideoClip(UUID::random(), "recording.mov", 0, 0, 4, 1, 0, false)};
+    p.assetDurations = {{"recording.mov", 4}};
+  });
+  const UUID id = project().timeline.clips[0].id;
+  EXPECT_EQ(testing::rowTexts(ClipEdits::clipRows(m, id)),
+            (std::vector<std::string>{"Mute this clip | Silences the recording here; the picture stays"}));
+  EXPECT_EQ(testing::rowTexts(ClipEdits::speedRows(m, id)),
+            (std::vector<std::string>{"Rate 0.25…4 0.25\u00d7…4\u00d7"}));
+  std::get<InspectorRows::Toggle>(ClipEdits::clipRows(m, id)[0]).value.set(true);
+  EXPECT_TRUE(project().timeline.clips[0].isMuted);
+  std::get<InspectorRows::Slider>(ClipEdits::speedRows(m, id)[0]).value.set(2);
+  EXPECT_DOUBLE_EQ(project().timeline.clips[0].duration, 2);
+  EXPECT_EQ(steps(), 2u);
 }
 
 TEST_F(InspectorStates, SplitAtThePlayheadSplitsAtItsTimelineTime) {

@@ -1,0 +1,31 @@
+#pragma once
+// Inspector rows as lines a table of cases compares: a slider's label, range and readouts at both
+// ends; a toggle's label and subtitle; a menu's label and options.
+
+#include <fmt/format.h>
+
+#include <string>
+#include <vector>
+
+#include "app/Model/InspectorRows.h"
+
+namespace vx::testing {
+
+inline std::vector<std::string> rowTexts(const std::vector<InspectorRows::Row>& rows) {
+  using namespace InspectorRows;
+  std::vector<std::string> out;
+  for (const Row& row : rows) {
+    if (const auto* s = std::get_if<Slider>(&row)) {
+      out.push_back(fmt::format("{} {}…{} {}…{}", s->label, s->minimum, s->maximum, s->format(s->minimum),
+                                s->format(s->maximum)));
+    } else if (const auto* t = std::get_if<Toggle>(&row)) {
+      out.push_back(t->subtitle ? t->label + " | " + *t->subtitle : t->label);
+    } else {
+      const auto& m = std::get<Menu>(row);
+      out.push_back(fmt::format("{}: {}", m.label, fmt::join(m.options, ", ")));
+    }
+  }
+  return out;
+}
+
+}  // namespace vx::testing
