@@ -16,6 +16,7 @@
 #include "support/AudioFixtures.h"
 #include "tests/app/Inspectors/InspectorProjects.h"
 #include "tests/app/Model/FakeEditorPreview.h"
+#include "tests/app/Model/RowTexts.h"
 
 namespace vx::CameraTextPrivacyAudioEditsTests {
 
@@ -206,6 +207,47 @@ TEST_F(InspectorEdits, MixerAndRedactionEdits) {
   AutoRedactEdits::setPrefersBlur(m, true);
   EXPECT_EQ(project().redactions[0].style, RedactionStyle::blur);
   EXPECT_EQ(project().redactions[1].style, RedactionStyle::mask);
+}
+
+TEST_F(InspectorEdits, TheMixerRowsSwitchTheFirstTrackOfTheirRole) {
+  AppModel& m = recording(false);
+  m.edit("Tracks", [](DemoProject& p) {
+    p.audioTracks = {AudioTrack(UUID::random(), AudioRole::microphone),
+                     AudioTrack(UUID::random(), AudioRole::microphone)};
+  });
+  const std::size_t base = steps();
+  const std::string suppression =
+      "Fans, keyboards and the hallway turned down, while your voice keeps its character. ";
+  EXPECT_EQ(testing::rowTexts(AudioEdits::voiceRows(m, AudioRole::microphone, true)),
+            (std::vector<std::string>{
+                "Noise reduction | " + suppression + "WebRTC noise suppression, on this computer",
+                "Clear voice | Voice EQ and even loudness", "Normalize loudness"}));
+  EXPECT_EQ(testing::rowTexts(AudioEdits::voiceRows(m, AudioRole::microphone, false))[0],
+            "Noise reduction | " + suppression + "Spectral noise reduction, on this computer");
+  EXPECT_EQ(testing::rowTexts(AudioEdits::duckingRows(m)),
+            (std::vector<std::string>{"Duck under narration", "Amount 0…1 0%…100%"}));
+
+  const auto voice = AudioEdits::voiceRows(m, AudioRole::microphone, true);
+  std::get<InspectorRows::Toggle>(voice[1]).value.set(true);
+  EXPECT_TRUE(project().audioTracks[0].voiceClarity);
+  EXPECT_FALSE(project().audioTracks[1].voiceClarity);
+  EXPECT_TRUE(std::get<InspectorRows::Toggle>(voice[1]).value.get());
+  // A role without a track shows off and changes nothing.
+  const auto music = AudioEdits::voiceRows(m, AudioRole::music, true);
+  EXPECT_FALSE(std::get<InspectorRows::Toggle>(music[2]).value.get());
+  std::get<InspectorRows::Toggle>(music[2]).value.set(true);
+  // Without a voiceover the ducking rows show its defaults and change nothing either.
+  const auto ducking = AudioEdits::duckingRows(m);
+  EXPECT_TRUE(std::get<InspectorRows::Toggle>(ducking[0]).value.get());
+  EXPECT_DOUBLE_EQ(std::get<InspectorRows::Slider>(ducking[1]).value.get(), 0.75);
+  std::get<InspectorRows::Slider>(ducking[1]).value.set(0.2);
+  EXPECT_EQ(steps(), base + 1);
+
+  const auto strength = AudioEdits::strength(m, AudioRole::microphone);
+  strength.set(0.8);
+  EXPECT_DOUBLE_EQ(strength.get(), 0.8);
+  m.edit("Stored", [](DemoProject& p) { p.audioTracks[0].noiseReductionStrength = 0.62; });
+  EXPECT_DOUBLE_EQ(strength.get(), 0.5);
 }
 
 TEST_F(InspectorEdits, ALutIsImportedOnceBoundedAndChecked) {
