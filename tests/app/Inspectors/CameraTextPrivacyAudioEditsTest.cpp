@@ -250,6 +250,38 @@ TEST_F(InspectorEdits, TheMixerRowsSwitchTheFirstTrackOfTheirRole) {
   EXPECT_DOUBLE_EQ(strength.get(), 0.5);
 }
 
+TEST_F(InspectorEdits, TheRegionEditorsRowsFollowTheKindAndTheTimeline) {
+  AppModel& m = recording(false);
+  const double length = project().timeline.duration();
+  const UUID blur = PrivacyEdits::add(m, preview, PrivacyInspectorState::RegionKind::blur);
+  const UUID mask = PrivacyEdits::add(m, preview, PrivacyInspectorState::RegionKind::mask);
+  const Overlay blurred = project().overlays[0];
+  const auto rows = PrivacyEdits::editorRows(m, blurred);
+  const std::string timing = fmt::format("Start 0…{} 0:00…", length);
+  ASSERT_EQ(testing::rowTexts(rows).size(), 3u);
+  EXPECT_EQ(testing::rowTexts(rows)[0], "Strength 4…48 4…48");
+  EXPECT_EQ(testing::rowTexts(rows)[1].rfind(timing, 0), 0u);
+  EXPECT_EQ(testing::rowTexts(rows)[2], fmt::format("Duration 0.2…{} 0.2s…{:.1f}s", length, length));
+  std::vector<std::string> labels;
+  for (const auto& row : PrivacyEdits::editorRows(m, project().overlays[1]))
+    labels.push_back(InspectorRows::label(row));
+  EXPECT_EQ(labels, (std::vector<std::string>{"Start", "Duration"}));
+
+  const std::size_t base = steps();
+  std::get<InspectorRows::Slider>(rows[0]).value.set(30);
+  EXPECT_EQ(project().overlays[0].kind, OverlayKind::blur(PrivacyInspectorState::kDefaultRect, 30));
+  EXPECT_DOUBLE_EQ(std::get<InspectorRows::Slider>(rows[0]).value.get(), 30);
+  std::get<InspectorRows::Slider>(rows[2]).value.set(4);
+  EXPECT_DOUBLE_EQ(project().overlays[0].duration, 4);
+  EXPECT_EQ(steps(), base + 2);
+  // Once the region is gone its rows read it as it was drawn.
+  PrivacyEdits::remove(m, blur);
+  EXPECT_DOUBLE_EQ(std::get<InspectorRows::Slider>(rows[0]).value.get(),
+                   *PrivacyInspectorState::blurRadius(blurred));
+  EXPECT_DOUBLE_EQ(std::get<InspectorRows::Slider>(rows[2]).value.get(), blurred.duration);
+  EXPECT_EQ(project().overlays[0].id, mask);
+}
+
 TEST_F(InspectorEdits, ALutIsImportedOnceBoundedAndChecked) {
   AppModel& m = recording();
   std::filesystem::create_directories(inbox());

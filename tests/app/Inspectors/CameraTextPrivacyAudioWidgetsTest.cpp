@@ -304,6 +304,7 @@ TEST_F(CameraTextPrivacyAudioInspectors, PrivacyTilesAddRegionsAtThePlayhead) {
   QApplication::processEvents();
   ASSERT_EQ(privacy->regionRows().size(), 1u);
   ASSERT_TRUE(privacy->editorPanel());
+  shoot(*view, "inspector-privacy-region");
   const Overlay& region = project().overlays.back();
   EXPECT_DOUBLE_EQ(region.start, 10);
   EXPECT_DOUBLE_EQ(region.duration, 50);
