@@ -48,12 +48,12 @@ TEST(ZoomInspectorStateTest, EditorRowsFollowTheKind) {
   EXPECT_EQ(ZoomInspectorState::editor(nullptr, camera).startRange.hi, 0.1);
 }
 
-class ZoomEditorRows : public testing::AppModelFixture {
+class PanelRows : public testing::AppModelFixture {
  protected:
   const DemoProject& project() const { return model->project->value(); }
 };
 
-TEST_F(ZoomEditorRows, EachKindListsItsRowsAndTheRowsEditTheLiveZoom) {
+TEST_F(PanelRows, EachZoomKindListsItsRowsAndTheRowsEditTheLiveZoom) {
   AppModel& m = modelWithProject();
   ZoomEvent camera(UUID::random(), 1, 2, 0.5, 0.5, {0.4, 0.6}, 2, Easing::smooth, 0.6, true, false,
                    ZoomStyle::camera, ZoomEvent::defaultLoupeSize, std::nullopt);
@@ -85,6 +85,40 @@ TEST_F(ZoomEditorRows, EachKindListsItsRowsAndTheRowsEditTheLiveZoom) {
   m.edit("Remove", [](DemoProject& p) { p.zoomEvents.clear(); });
   EXPECT_DOUBLE_EQ(std::get<InspectorRows::Slider>(camRows[1]).value.get(), 0.4);
   EXPECT_DOUBLE_EQ(std::get<InspectorRows::Slider>(camRows[4]).value.get(), 2);
+}
+
+TEST_F(PanelRows, TheCaptionRowsCarryTheirOptionsAndRangesAndEditTheTrack) {
+  AppModel& m = modelWithProject();
+  namespace S = CaptionsPanelState;
+  const auto optionsOf = [](const auto& options) {
+    std::string out;
+    for (const auto& o : options) out += (out.empty() ? "" : ", ") + o.label;
+    return out;
+  };
+  EXPECT_EQ(testing::rowTexts(S::fontRows(m)),
+            (std::vector<std::string>{"Show captions", "Style: " + optionsOf(enumOptions<CaptionStyle>()),
+                                      "Font: " + optionsOf(enumOptions<CaptionFont>())}));
+  EXPECT_EQ(testing::rowTexts(S::motionRows(m)),
+            (std::vector<std::string>{"Animation: " + optionsOf(enumOptions<CaptionAnimation>()),
+                                      "Size 0.02…0.08 2.0%…8.0%", "Position 0.08…0.95 8%…95%"}));
+  EXPECT_EQ(testing::rowTexts({S::backgroundRow(m)}), (std::vector<std::string>{"Background"}));
+
+  const std::size_t before = model->undoStack->size();
+  const auto font = S::fontRows(m);
+  const std::size_t last = enumOptions<CaptionStyle>().size() - 1;
+  ASSERT_NE(std::get<InspectorRows::Menu>(font[1]).chosen.get(), last);
+  std::get<InspectorRows::Menu>(font[1]).chosen.set(last);
+  EXPECT_EQ(project().captions.style, enumOptions<CaptionStyle>()[last].value);
+  std::get<InspectorRows::Menu>(font[1]).chosen.set(last);
+  const auto motion = S::motionRows(m);
+  std::get<InspectorRows::Slider>(motion[2]).value.set(0.5);
+  EXPECT_DOUBLE_EQ(project().captions.position.y, 0.5);
+  std::get<InspectorRows::Slider>(motion[1]).value.set(std::nan(""));
+  EXPECT_TRUE(std::get<InspectorRows::Toggle>(S::backgroundRow(m)).value.get());
+  std::get<InspectorRows::Toggle>(S::backgroundRow(m)).value.set(false);
+  EXPECT_FALSE(project().captions.backgroundColor);
+  // The same option again and a value that is not a number make no step.
+  EXPECT_EQ(model->undoStack->size(), before + 3);
 }
 
 TEST(ZoomInspectorStateTest, ListRowsAndTheSeekThroughTheIntro) {
