@@ -6,7 +6,10 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
+
+#include "app/Model/RowBuilder.h"
 
 #include "core/Project/BackgroundPreset.h"
 #include "core/Project/SystemWallpapers.h"
@@ -71,6 +74,7 @@ class CanvasBackgroundSection : public QWidget {
   QWidget* imageRow_ = nullptr;
   QWidget* imageName_ = nullptr;
   StyledButton* remove_ = nullptr;
+  std::optional<RowBuilder> rows_;
   LabeledSlider* blur_ = nullptr;
 };
 

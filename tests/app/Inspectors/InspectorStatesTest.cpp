@@ -115,6 +115,38 @@ TEST_F(InspectorStates, TheCameraRowsCarryTheBubblesRanges) {
   EXPECT_EQ(project().camera.padding, 0.1);
 }
 
+TEST_F(InspectorStates, TheCanvasRowsCarryTheirRangesAndOptions) {
+  AppModel& m = modelWithProject();
+  const auto labelsOf = [](const auto& options) {
+    std::string out;
+    for (const auto& o : options) out += (out.empty() ? "" : ", ") + o.label;
+    return out;
+  };
+  struct Case {
+    std::vector<InspectorRows::Row> rows;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {CanvasScreenState::styleRows(m),
+       {"Padding 0…0.2 0%…20%", "Corners 0…0.08 0.0%…8.0%", "Shadow 0…1 0%…100%",
+        "Shadow size 0…0.1 0.0%…10.0%", "Frame: " + labelsOf(CanvasScreenState::frameOptions())}},
+      {CanvasScreenState::insetRows(m), {"Inset 0…0.06 Off…6.0%"}},
+      {CanvasSplitState::splitRows(m),
+       {"Camera: " + labelsOf(CanvasSplitState::arrangementOptions()),
+        fmt::format("Camera size {}…{} {:.0f}%…{:.0f}%", CanvasLayout::kMinimumCameraFraction,
+                    CanvasLayout::kMaximumCameraFraction, CanvasLayout::kMinimumCameraFraction * 100,
+                    CanvasLayout::kMaximumCameraFraction * 100)}},
+      {CanvasBackgroundState::imageRows(m), {"Blur 0…60 None…60"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(testing::rowTexts(c.rows), c.expected);
+
+  std::get<InspectorRows::Slider>(CanvasScreenState::styleRows(m)[0]).value.set(0.1);
+  EXPECT_DOUBLE_EQ(project().screen.padding, 0.1);
+  const auto split = CanvasSplitState::splitRows(m);
+  std::get<InspectorRows::Menu>(split[0]).chosen.set(2);
+  EXPECT_EQ(project().layout.arrangement(), std::optional(CanvasSplitState::arrangementOptions()[2].value));
+}
+
 TEST_F(InspectorStates, SmoothingResmoothsInOneStepAndSkipsTinyChanges) {
   AppModel& m = modelWithProject();
   change([](DemoProject& p) {
