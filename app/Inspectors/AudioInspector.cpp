@@ -8,7 +8,6 @@
 #include "app/DesignSystem/SecondaryButtonStyle.h"
 #include "app/DesignSystem/SegmentedChoice.h"
 #include "app/DesignSystem/StyledButton.h"
-#include "app/DesignSystem/Toggle2.h"
 #include "app/Inspectors/FileOpenPanel.h"
 #include "app/Inspectors/MusicImport.h"
 #include "app/Model/EditorPreview.h"

@@ -17,7 +17,6 @@
 #include "app/Inspectors/AdaptiveGrid.h"
 #include "app/Inspectors/BackgroundImport.h"
 #include "app/Inspectors/BackgroundSwatch.h"
-#include "app/Inspectors/BindingAdapters.h"
 #include "app/Inspectors/CanvasBackgroundState.h"
 #include "app/Inspectors/ImageOpenPanel.h"
 #include "app/Inspectors/WallpaperThumb.h"

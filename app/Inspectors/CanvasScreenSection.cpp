@@ -3,6 +3,7 @@
 #include "app/DesignSystem/ColorWell.h"
 #include "app/DesignSystem/FieldMenu.h"
 #include "app/DesignSystem/InspectorRow.h"
+#include "app/DesignSystem/LabeledSlider.h"
 #include "app/Inspectors/BindingAdapters.h"
 #include "app/Inspectors/CanvasScreenState.h"
 #include "app/Model/InspectorLayout.h"

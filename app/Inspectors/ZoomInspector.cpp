@@ -6,15 +6,12 @@
 #include <QVBoxLayout>
 
 #include "app/DesignSystem/ContinuousCorners.h"
-#include "app/DesignSystem/FieldMenu.h"
 #include "app/DesignSystem/GhostButtonStyle.h"
-#include "app/DesignSystem/InspectorRow.h"
 #include "app/DesignSystem/LabeledSlider.h"
 #include "app/DesignSystem/Panel.h"
 #include "app/DesignSystem/SecondaryButtonStyle.h"
 #include "app/DesignSystem/SegmentedChoice.h"
 #include "app/DesignSystem/Theme.h"
-#include "app/DesignSystem/Toggle2.h"
 #include "app/Inspectors/ZoomInspectorState.h"
 #include "app/Model/EditorPreview.h"
 #include "app/Model/InspectorLayout.h"

@@ -10,6 +10,7 @@
 #include "app/DesignSystem/SecondaryButtonStyle.h"
 #include "app/DesignSystem/SegmentedChoice.h"
 #include "app/DesignSystem/Theme.h"
+#include "app/DesignSystem/Toggle2.h"
 #include "app/Model/FiniteValue.h"
 #include "app/Model/InspectorLayout.h"
 #include "app/Model/ModelGestures.h"

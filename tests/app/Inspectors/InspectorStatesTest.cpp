@@ -11,10 +11,11 @@
 #include "app/Inspectors/CanvasSplitState.h"
 #include "app/Inspectors/ClipInspectorState.h"
 #include "app/Inspectors/CursorInspectorState.h"
+#include "app/Inspectors/FieldBinding.h"
 #include "app/Inspectors/InspectorRouting.h"
 #include "support/AppModelFixture.h"
-#include "tests/app/Model/RowTexts.h"
 #include "tests/app/Model/FakeEditorPreview.h"
+#include "tests/app/Model/RowTexts.h"
 
 namespace vx::inspector_state_tests {
 
