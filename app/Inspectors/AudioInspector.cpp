@@ -86,7 +86,6 @@ void AudioInspector::sync() {
     if (!w.gain->isGestureOpen()) w.gain->setValue(row.gain);
     w.readout->setText(qtText(row.gainText));
     if (w.voice) w.voice->sync();
-    if (w.strength) w.strength->sync();
   }
   ducking_->setVisible(view.showsDucking);
   duckRows_->sync();
@@ -139,9 +138,8 @@ void AudioInspector::rebuildRows(const std::vector<AudioInspectorState::Row>& ro
       const auto voice = AudioEdits::voiceRows(model_, role, VoiceIsolator::isAvailable());
       column->addWidget(w.voice->make(voice[0]));
       if (row.showsStrength) {
-        const auto strength = AudioEdits::strength(model_, role);
-        w.strength = SegmentedChoice::make(choices(AudioInspectorState::strengthOptions()),
-                                           Binding<double>{strength.get, strength.set});
+        // A row without a label is the bare choice.
+        w.strength = static_cast<SegmentedChoice*>(w.voice->make(AudioEdits::strengthRow(model_, role)));
         column->addWidget(w.strength);
       }
       for (std::size_t i = 1; i < voice.size(); ++i) column->addWidget(w.voice->make(voice[i]));

@@ -123,6 +123,10 @@ InspectorRows::Value<double> strength(AppModel& model, AudioRole role) {
           }};
 }
 
+InspectorRows::Row strengthRow(AppModel& model, AudioRole role) {
+  return InspectorRows::segments("", AudioInspectorState::strengthOptions(), strength(model, role));
+}
+
 std::vector<InspectorRows::Row> duckingRows(AppModel& model) {
   using namespace InspectorRows;
   namespace S = AudioInspectorState;

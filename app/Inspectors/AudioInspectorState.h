@@ -76,8 +76,10 @@ void setDucking(AppModel& model, const std::function<void(DemoProject&)>& change
 // The microphone's switches of the track of `role`: noise reduction (its strength choice goes after
 // it), clear voice and loudness.
 std::vector<InspectorRows::Row> voiceRows(AppModel& model, AudioRole role, bool isolatorAvailable);
-// The noise reduction's strength of the track of `role`, shown as the nearest of its options.
+// The noise reduction's strength of the track of `role`, shown as the nearest of its options; the
+// choice goes under the noise-reduction switch while it is on.
 InspectorRows::Value<double> strength(AppModel& model, AudioRole role);
+InspectorRows::Row strengthRow(AppModel& model, AudioRole role);
 // The "Ducking" panel's switch and amount.
 std::vector<InspectorRows::Row> duckingRows(AppModel& model);
 

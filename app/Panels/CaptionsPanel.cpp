@@ -8,7 +8,6 @@
 #include "app/DesignSystem/InspectorRow.h"
 #include "app/DesignSystem/Panel.h"
 #include "app/DesignSystem/SecondaryButtonStyle.h"
-#include "app/DesignSystem/SegmentedChoice.h"
 #include "app/DesignSystem/Theme.h"
 #include "app/DesignSystem/Toggle2.h"
 #include "app/Model/FiniteValue.h"
@@ -43,11 +42,6 @@ CaptionsPanel::CaptionsPanel(AppModel& model, ColorPicker& colours, SubtitleSave
   rows_.emplace(continuousEditing(model), kMenuWidth);
   for (QWidget* row : rows_->make(S::fontRows(model))) column->addWidget(row);
   show_ = rows_->toggle(S::kShow);
-  const auto reveal = S::reveal(model);
-  auto* revealChoice = SegmentedChoice::make(InspectorLayout::choices(enumOptions<CaptionReveal>()),
-                                             Binding<CaptionReveal>{reveal.get, reveal.set});
-  syncs_.push_back([revealChoice] { revealChoice->sync(); });
-  column->addWidget(revealChoice);
   for (QWidget* row : rows_->make(S::motionRows(model))) column->addWidget(row);
   size_ = rows_->slider(S::kSize);
 

@@ -86,6 +86,7 @@ std::vector<InspectorRows::Row> fontRows(AppModel& model) {
       Toggle{std::string(kShow), std::nullopt, captionField(model, &CaptionTrack::isEnabled)},
       menu("Style", enumOptions<CaptionStyle>(), captionField(model, &CaptionTrack::style)),
       menu("Font", enumOptions<CaptionFont>(), captionField(model, &CaptionTrack::font)),
+      segments("", enumOptions<CaptionReveal>(), captionField(model, &CaptionTrack::reveal)),
   };
 }
 
@@ -117,10 +118,6 @@ InspectorRows::Row backgroundRow(AppModel& model) {
                                   return (p ? p->captions : CaptionTrack{}).backgroundColor.has_value();
                                 },
                                 [m](const bool& on) { setBackground(*m, on); }}};
-}
-
-InspectorRows::Value<CaptionReveal> reveal(AppModel& model) {
-  return captionField(model, &CaptionTrack::reveal);
 }
 
 }  // namespace vx::CaptionsPanelState

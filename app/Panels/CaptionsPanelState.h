@@ -60,13 +60,11 @@ void setBackground(AppModel& model, bool on);
 // One edit of the captions track under `label`; none when the change leaves the track as it was.
 void changeTrack(AppModel& model, const std::string& label, const std::function<void(CaptionTrack&)>& change);
 
-// The panel's rows: "Show captions", Style and Font before the reveal choice; Animation, Size and
-// Position after it; Background after the colour wells. Unchanged values make no edit.
+// The panel's rows: "Show captions", Style, Font and the reveal choice; Animation, Size and
+// Position; Background after the colour wells. Unchanged values make no edit.
 std::vector<InspectorRows::Row> fontRows(AppModel& model);
 std::vector<InspectorRows::Row> motionRows(AppModel& model);
 InspectorRows::Row backgroundRow(AppModel& model);
-// The reveal choice's value.
-InspectorRows::Value<CaptionReveal> reveal(AppModel& model);
 
 }  // namespace CaptionsPanelState
 

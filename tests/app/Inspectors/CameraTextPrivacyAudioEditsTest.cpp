@@ -243,11 +243,15 @@ TEST_F(InspectorEdits, TheMixerRowsSwitchTheFirstTrackOfTheirRole) {
   std::get<InspectorRows::Slider>(ducking[1]).value.set(0.2);
   EXPECT_EQ(steps(), base + 1);
 
+  EXPECT_EQ(testing::rowTexts({AudioEdits::strengthRow(m, AudioRole::microphone)}),
+            (std::vector<std::string>{"[Light | Medium | Strong]"}));
   const auto strength = AudioEdits::strength(m, AudioRole::microphone);
   strength.set(0.8);
   EXPECT_DOUBLE_EQ(strength.get(), 0.8);
   m.edit("Stored", [](DemoProject& p) { p.audioTracks[0].noiseReductionStrength = 0.62; });
   EXPECT_DOUBLE_EQ(strength.get(), 0.5);
+  EXPECT_EQ(std::get<InspectorRows::Segments>(AudioEdits::strengthRow(m, AudioRole::microphone)).chosen.get(),
+            1u);
 }
 
 TEST_F(InspectorEdits, TheRegionEditorsRowsFollowTheKindAndTheTimeline) {

@@ -249,6 +249,15 @@ TEST_F(CameraTextPrivacyAudioInspectors, AudioGainDragIsOneStepAndMusicGoesThrou
   ASSERT_EQ(files.asked.size(), 1u);
   EXPECT_EQ(files.asked[0], FileOpenPanel::Kind::audio);
   EXPECT_EQ(m.undoStack->size(), before + 1);
+
+  // With noise reduction on, its strength shows under the switch, at the option nearest the stored one.
+  m.edit("Noise", [](DemoProject& p) {
+    p.audioTracks[0].noiseReduction = true;
+    p.audioTracks[0].noiseReductionStrength = 0.75;
+  });
+  QApplication::processEvents();
+  ASSERT_TRUE(audio->rows()[0].strength);
+  shoot(*view, "inspector-audio-noise-reduction");
 }
 
 TEST_F(CameraTextPrivacyAudioInspectors, AScanFromThePanelsButtonCoversTheSampleSecrets) {

@@ -1,6 +1,7 @@
 #pragma once
 // Inspector rows as lines a table of cases compares: a slider's label, range and readouts at both
-// ends; a toggle's label and subtitle; a menu's label and options.
+// ends; a toggle's label and subtitle; a menu's label and options; a segmented choice's label and
+// its options in brackets.
 
 #include <fmt/format.h>
 
@@ -20,9 +21,11 @@ inline std::vector<std::string> rowTexts(const std::vector<InspectorRows::Row>& 
                                 s->format(s->maximum)));
     } else if (const auto* t = std::get_if<Toggle>(&row)) {
       out.push_back(t->subtitle ? t->label + " | " + *t->subtitle : t->label);
+    } else if (const auto* m = std::get_if<Menu>(&row)) {
+      out.push_back(fmt::format("{}: {}", m->label, fmt::join(m->options, ", ")));
     } else {
-      const auto& m = std::get<Menu>(row);
-      out.push_back(fmt::format("{}: {}", m.label, fmt::join(m.options, ", ")));
+      const auto& g = std::get<Segments>(row);
+      out.push_back(fmt::format("{}[{}]", g.label, fmt::join(g.options, " | ")));
     }
   }
   return out;

@@ -97,7 +97,8 @@ TEST_F(PanelRows, TheCaptionRowsCarryTheirOptionsAndRangesAndEditTheTrack) {
   };
   EXPECT_EQ(testing::rowTexts(S::fontRows(m)),
             (std::vector<std::string>{"Show captions", "Style: " + optionsOf(enumOptions<CaptionStyle>()),
-                                      "Font: " + optionsOf(enumOptions<CaptionFont>())}));
+                                      "Font: " + optionsOf(enumOptions<CaptionFont>()),
+                                      "[Line by line | Word by word]"}));
   EXPECT_EQ(testing::rowTexts(S::motionRows(m)),
             (std::vector<std::string>{"Animation: " + optionsOf(enumOptions<CaptionAnimation>()),
                                       "Size 0.02…0.08 2.0%…8.0%", "Position 0.08…0.95 8%…95%"}));
