@@ -4,17 +4,16 @@
 
 #include "app/DesignSystem/GestureSlider.h"
 #include "app/DesignSystem/IconButton.h"
-#include "app/DesignSystem/LabeledSlider.h"
 #include "app/DesignSystem/Panel.h"
 #include "app/DesignSystem/SecondaryButtonStyle.h"
 #include "app/DesignSystem/SegmentedChoice.h"
 #include "app/DesignSystem/StyledButton.h"
-#include "app/DesignSystem/Toggle2.h"
 #include "app/Inspectors/FileOpenPanel.h"
 #include "app/Inspectors/MusicImport.h"
 #include "app/Model/EditorPreview.h"
 #include "app/Model/InspectorLayout.h"
 #include "app/Model/ModelGestures.h"
+#include "app/Model/RowBuilder.h"
 #include "appmodel/AppModel.h"
 #include "render/Audio/VoiceIsolator.h"
 
@@ -26,15 +25,6 @@ namespace {
 
 constexpr int kGainReadoutWidth = 40;
 constexpr double kMuteButtonSize = 22;
-
-// The track of `role` as the project has it now (the first of that role).
-std::optional<AudioTrack> audioTrackNow(const AppModel& model, AudioRole role) {
-  const auto& p = model.project.get();
-  if (p)
-    for (const AudioTrack& t : p->audioTracks)
-      if (t.role == role) return t;
-  return std::nullopt;
-}
 
 // Keys of what a row shows beyond its values: rows are rebuilt only when these change.
 bool sameAudioRowShapes(const std::vector<AudioInspectorState::Row>& a,
@@ -68,23 +58,8 @@ AudioInspector::AudioInspector(AppModel& model, FileOpenPanel& files, QWidget* p
 
   QVBoxLayout* duck = nullptr;
   QWidget* duckContent = contentColumn(12, &duck);
-  AppModel* m = &model;
-  ducks_ =
-      new Toggle2(QStringLiteral("Duck under narration"), std::nullopt,
-                  {[m] { return AudioInspectorState::make(m->project.get()).ducks; },
-                   [m](const bool& on) {
-                     AudioEdits::setDucking(*m, [on](DemoProject& p) { p.voiceover->ducksOtherAudio = on; });
-                   }});
-  duck->addWidget(ducks_);
-  duckAmount_ = new LabeledSlider(
-      QStringLiteral("Amount"),
-      {[m] { return AudioInspectorState::make(m->project.get()).duckAmount; },
-       [m](const double& v) {
-         if (!std::isfinite(v)) return;
-         AudioEdits::setDucking(*m, [v](DemoProject& p) { p.voiceover->duckAmount = v; });
-       }},
-      0, 1, [](double v) { return qtText(AudioInspectorState::gainText(v)); }, continuousEditing(model));
-  duck->addWidget(duckAmount_);
+  duckRows_.emplace(continuousEditing(model), 0);
+  for (QWidget* row : duckRows_->make(AudioEdits::duckingRows(model))) duck->addWidget(row);
   ducking_ = new Panel(duckContent, QStringLiteral("Ducking"));
   stack->addWidget(ducking_);
 
@@ -110,12 +85,10 @@ void AudioInspector::sync() {
     RowWidgets& w = rows_[i];
     if (!w.gain->isGestureOpen()) w.gain->setValue(row.gain);
     w.readout->setText(qtText(row.gainText));
-    for (Toggle2* t : w.toggles) t->sync();
-    if (w.strength) w.strength->sync();
+    if (w.voice) w.voice->sync();
   }
   ducking_->setVisible(view.showsDucking);
-  ducks_->sync();
-  duckAmount_->sync();
+  duckRows_->sync();
 }
 
 void AudioInspector::rebuildRows(const std::vector<AudioInspectorState::Row>& rows) {
@@ -147,7 +120,7 @@ void AudioInspector::rebuildRows(const std::vector<AudioInspectorState::Row>& ro
     column->addLayout(head);
     auto* gainLine = new QHBoxLayout;
     gainLine->setSpacing(8);
-    w.gain = new GestureSlider(0, 1.5, continuousEditing(model_));
+    w.gain = new GestureSlider(0, AudioInspectorState::kMaximumGain, continuousEditing(model_));
     w.gain->setValue(row.gain);
     w.gain->onValueChanged([m, role](double v) {
       if (!std::isfinite(v)) return;
@@ -161,38 +134,16 @@ void AudioInspector::rebuildRows(const std::vector<AudioInspectorState::Row>& ro
     gainLine->addWidget(w.readout);
     column->addLayout(gainLine);
     if (row.showsVoice) {
-      const auto toggle = [&](const char* label, std::optional<QString> subtitle, bool AudioTrack::*field) {
-        auto* t = new Toggle2(QString::fromUtf8(label), std::move(subtitle),
-                              {[m, role, field] {
-                                 const auto track = audioTrackNow(*m, role);
-                                 return track ? (*track).*field : false;
-                               },
-                               [m, role, field](const bool& on) {
-                                 AudioEdits::setTrack(*m, role, [&](AudioTrack& tr) { tr.*field = on; });
-                               }});
-        w.toggles.push_back(t);
-        return t;
-      };
-      column->addWidget(
-          toggle("Noise reduction",
-                 qtText(AudioInspectorState::noiseReductionSubtitle(VoiceIsolator::isAvailable())),
-                 &AudioTrack::noiseReduction));
+      w.voice = std::make_shared<RowBuilder>(continuousEditing(model_), 0);
+      const auto voice = AudioEdits::voiceRows(model_, role, VoiceIsolator::isAvailable());
+      column->addWidget(w.voice->make(voice[0]));
       if (row.showsStrength) {
-        w.strength = SegmentedChoice::make(
-            choices(AudioInspectorState::strengthOptions()),
-            Binding<double>{
-                [m, role] {
-                  const auto track = audioTrackNow(*m, role);
-                  return AudioInspectorState::nearestStrength(track ? track->noiseReductionStrength : 0.5);
-                },
-                [m, role](const double& v) {
-                  AudioEdits::setTrack(*m, role, [v](AudioTrack& t) { t.noiseReductionStrength = v; });
-                }});
+        // A row without a label is the bare choice.
+        w.strength = static_cast<SegmentedChoice*>(w.voice->make(AudioEdits::strengthRow(model_, role)));
         column->addWidget(w.strength);
       }
-      column->addWidget(toggle("Clear voice", QString::fromUtf8(AudioInspectorState::kClearVoiceSubtitle),
-                               &AudioTrack::voiceClarity));
-      column->addWidget(toggle("Normalize loudness", std::nullopt, &AudioTrack::normalize));
+      for (std::size_t i = 1; i < voice.size(); ++i) column->addWidget(w.voice->make(voice[i]));
+      for (const auto& r : voice) w.toggles.push_back(w.voice->toggle(InspectorRows::label(r)));
     }
     column->addWidget(divider());
     rowStack_->addWidget(w.row);

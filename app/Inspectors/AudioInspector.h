@@ -3,9 +3,12 @@
 // music import) and "Ducking" while the project has a voiceover.
 
 #include <QWidget>
+#include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/Inspectors/AudioInspectorState.h"
+#include "app/Model/RowBuilder.h"
 #include "appmodel/Observable.h"
 
 class QLabel;
@@ -37,6 +40,7 @@ class AudioInspector : public QWidget {
     GestureSlider* gain = nullptr;
     QLabel* readout = nullptr;
     std::vector<Toggle2*> toggles;
+    std::shared_ptr<RowBuilder> voice;  // the microphone's switches
     SegmentedChoice* strength = nullptr;
   };
   const std::vector<RowWidgets>& rows() const { return rows_; }
@@ -55,8 +59,7 @@ class AudioInspector : public QWidget {
   std::vector<AudioInspectorState::Row> shown_;
   StyledButton* music_ = nullptr;
   Panel* ducking_ = nullptr;
-  Toggle2* ducks_ = nullptr;
-  LabeledSlider* duckAmount_ = nullptr;
+  std::optional<RowBuilder> duckRows_;
   Subscription subscription_;
 };
 

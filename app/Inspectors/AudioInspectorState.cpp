@@ -63,6 +63,28 @@ AudioTrack musicTrack(const std::string& asset, double length) {
 
 namespace AudioEdits {
 
+namespace {
+
+// The track of `role` as the project has it now (the first of that role).
+std::optional<AudioTrack> audioTrackNow(const AppModel& model, AudioRole role) {
+  const auto& p = model.project.get();
+  if (p)
+    for (const AudioTrack& t : p->audioTracks)
+      if (t.role == role) return t;
+  return std::nullopt;
+}
+
+InspectorRows::Value<bool> trackSwitch(AppModel& model, AudioRole role, bool AudioTrack::*field) {
+  AppModel* m = &model;
+  return {[m, role, field] {
+            const auto track = audioTrackNow(*m, role);
+            return track ? (*track).*field : false;
+          },
+          [m, role, field](const bool& on) { setTrack(*m, role, [&](AudioTrack& t) { t.*field = on; }); }};
+}
+
+}  // namespace
+
 void setTrack(AppModel& model, AudioRole role, const std::function<void(AudioTrack&)>& change) {
   model.edit("Change Audio", [&](DemoProject& p) {
     for (AudioTrack& t : p.audioTracks) {
@@ -77,6 +99,50 @@ void setDucking(AppModel& model, const std::function<void(DemoProject&)>& change
   model.edit("Ducking", [&](DemoProject& p) {
     if (p.voiceover) change(p);
   });
+}
+
+std::vector<InspectorRows::Row> voiceRows(AppModel& model, AudioRole role, bool isolatorAvailable) {
+  using namespace InspectorRows;
+  namespace S = AudioInspectorState;
+  return {
+      Toggle{"Noise reduction", S::noiseReductionSubtitle(isolatorAvailable),
+             trackSwitch(model, role, &AudioTrack::noiseReduction)},
+      Toggle{"Clear voice", S::kClearVoiceSubtitle, trackSwitch(model, role, &AudioTrack::voiceClarity)},
+      Toggle{"Normalize loudness", std::nullopt, trackSwitch(model, role, &AudioTrack::normalize)},
+  };
+}
+
+InspectorRows::Value<double> strength(AppModel& model, AudioRole role) {
+  AppModel* m = &model;
+  return {[m, role] {
+            const auto track = audioTrackNow(*m, role);
+            return AudioInspectorState::nearestStrength(track ? track->noiseReductionStrength : 0.5);
+          },
+          [m, role](const double& v) {
+            setTrack(*m, role, [v](AudioTrack& t) { t.noiseReductionStrength = v; });
+          }};
+}
+
+InspectorRows::Row strengthRow(AppModel& model, AudioRole role) {
+  return InspectorRows::segments("", AudioInspectorState::strengthOptions(), strength(model, role));
+}
+
+std::vector<InspectorRows::Row> duckingRows(AppModel& model) {
+  using namespace InspectorRows;
+  namespace S = AudioInspectorState;
+  AppModel* m = &model;
+  const Value<bool> ducks{
+      [m] { return S::make(m->project.get()).ducks; },
+      [m](const bool& on) { setDucking(*m, [on](DemoProject& p) { p.voiceover->ducksOtherAudio = on; }); }};
+  const Value<double> amount{[m] { return S::make(m->project.get()).duckAmount; },
+                             [m](const double& v) {
+                               if (!std::isfinite(v)) return;
+                               setDucking(*m, [v](DemoProject& p) { p.voiceover->duckAmount = v; });
+                             }};
+  return {
+      Toggle{std::string(S::kDucks), std::nullopt, ducks},
+      Slider{std::string(S::kDuckAmount), amount, 0, 1, S::gainText},
+  };
 }
 
 }  // namespace AudioEdits

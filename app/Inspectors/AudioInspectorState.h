@@ -5,8 +5,10 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
+#include "app/Model/InspectorRows.h"
 #include "app/Model/LabeledOption.h"
 #include "core/Project/AudioTrack.h"
 
@@ -17,6 +19,13 @@ class EditorPreview;
 struct DemoProject;
 
 namespace AudioInspectorState {
+
+// A track's gain runs from silence to half again its level.
+inline constexpr double kMaximumGain = 1.5;
+
+// The labels of the rows the inspector reaches again.
+inline constexpr std::string_view kDucks = "Duck under narration";
+inline constexpr std::string_view kDuckAmount = "Amount";
 
 struct Row {
   UUID id;
@@ -63,6 +72,16 @@ namespace AudioEdits {
 void setTrack(AppModel& model, AudioRole role, const std::function<void(AudioTrack&)>& change);
 // The ducking under the voiceover; nothing without a voiceover plan.
 void setDucking(AppModel& model, const std::function<void(DemoProject&)>& change);
+
+// The microphone's switches of the track of `role`: noise reduction (its strength choice goes after
+// it), clear voice and loudness.
+std::vector<InspectorRows::Row> voiceRows(AppModel& model, AudioRole role, bool isolatorAvailable);
+// The noise reduction's strength of the track of `role`, shown as the nearest of its options; the
+// choice goes under the noise-reduction switch while it is on.
+InspectorRows::Value<double> strength(AppModel& model, AudioRole role);
+InspectorRows::Row strengthRow(AppModel& model, AudioRole role);
+// The "Ducking" panel's switch and amount.
+std::vector<InspectorRows::Row> duckingRows(AppModel& model);
 
 }  // namespace AudioEdits
 

@@ -17,7 +17,6 @@
 #include "app/Inspectors/AdaptiveGrid.h"
 #include "app/Inspectors/BackgroundImport.h"
 #include "app/Inspectors/BackgroundSwatch.h"
-#include "app/Inspectors/BindingAdapters.h"
 #include "app/Inspectors/CanvasBackgroundState.h"
 #include "app/Inspectors/ImageOpenPanel.h"
 #include "app/Inspectors/WallpaperThumb.h"
@@ -212,10 +211,9 @@ CanvasBackgroundSection::CanvasBackgroundSection(AppModel& model, ImageOpenPanel
   connect(remove_, &QAbstractButton::clicked, this, [this] { CanvasBackgroundState::remove(model_); });
   row->addWidget(remove_, 0, Qt::AlignVCenter);
   image->addWidget(imageRow_);
-  blur_ = new LabeledSlider(
-      QStringLiteral("Blur"), toBinding(S::blur(model)), 0, S::kMaximumBlur,
-      [](double v) { return qtText(S::blurText(v)); }, continuousEditing(model));
-  image->addWidget(blur_);
+  rows_.emplace(continuousEditing(model), 0);
+  for (QWidget* row : rows_->make(S::imageRows(model))) image->addWidget(row);
+  blur_ = rows_->slider(S::kBlur);
   pageColumn->addWidget(imagePage);
   pages_.push_back(imagePage);
 
@@ -312,7 +310,7 @@ void CanvasBackgroundSection::sync() {
   name->name = current ? QString::fromStdString(current->assetName) : QString();
   name->setToolTip(plainToolTip(name->name));
   name->update();
-  if (current) blur_->sync();
+  if (current) rows_->sync();
 }
 
 void CanvasBackgroundSection::useWallpaper(const SystemWallpapers::Item& item) {

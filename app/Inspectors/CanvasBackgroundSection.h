@@ -9,6 +9,8 @@
 #include <optional>
 #include <vector>
 
+#include "app/Model/RowBuilder.h"
+
 #include "core/Project/BackgroundPreset.h"
 #include "core/Project/SystemWallpapers.h"
 #include "core/Util/UUID.h"
@@ -76,6 +78,7 @@ class CanvasBackgroundSection : public QWidget {
   QWidget* imageRow_ = nullptr;
   QWidget* imageName_ = nullptr;
   StyledButton* remove_ = nullptr;
+  std::optional<RowBuilder> rows_;
   LabeledSlider* blur_ = nullptr;
 };
 

@@ -98,4 +98,9 @@ CustomBinding<double> blur(AppModel& model) {
           {}};
 }
 
+std::vector<InspectorRows::Row> imageRows(AppModel& model) {
+  using namespace InspectorRows;
+  return {Slider{std::string(kBlur), valueOf<double>(blur(model)), 0, kMaximumBlur, blurText}};
+}
+
 }  // namespace vx::CanvasBackgroundState

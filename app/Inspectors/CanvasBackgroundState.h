@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "app/Inspectors/CustomBinding.h"
+#include "app/Model/InspectorRows.h"
 #include "app/Model/LabeledOption.h"
 #include "core/Project/BackgroundPreset.h"
 #include "core/Project/SystemWallpapers.h"
@@ -23,6 +24,7 @@ namespace CanvasBackgroundState {
 inline constexpr std::size_t kWallpaperTiles = 6;
 inline constexpr std::size_t kRemovePreset = 2;
 inline constexpr double kMaximumBlur = 60;
+inline constexpr std::string_view kBlur = "Blur";
 inline constexpr std::string_view kAssetPrefix = "background-";
 inline constexpr const char* kChooseTitle = "Choose an image\u2026";
 inline constexpr const char* kDropText = "Or drop one here \u2014 from Downloads, Photos, anywhere.";
@@ -52,6 +54,9 @@ void applyPreset(AppModel& model, const BackgroundPreset& preset);
 void remove(AppModel& model);
 // The image background's blur, kept on the image shown; nothing when the background is no image.
 CustomBinding<double> blur(AppModel& model);
+
+// The image page's row under the current image: its blur.
+std::vector<InspectorRows::Row> imageRows(AppModel& model);
 
 }  // namespace CanvasBackgroundState
 

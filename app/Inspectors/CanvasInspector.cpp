@@ -7,16 +7,13 @@
 #include "app/DesignSystem/AspectPicker.h"
 #include "app/DesignSystem/ChipRow.h"
 #include "app/DesignSystem/ContinuousCorners.h"
-#include "app/DesignSystem/FieldMenu.h"
 #include "app/DesignSystem/HintBanner.h"
 #include "app/DesignSystem/InspectorRow.h"
-#include "app/DesignSystem/LabeledSlider.h"
 #include "app/DesignSystem/Panel.h"
 #include "app/DesignSystem/PlainText.h"
 #include "app/DesignSystem/SegmentedChoice.h"
 #include "app/DesignSystem/StyledButton.h"
 #include "app/Inspectors/AdaptiveGrid.h"
-#include "app/Inspectors/BindingAdapters.h"
 #include "app/Inspectors/CanvasBackgroundSection.h"
 #include "app/Inspectors/CanvasCropState.h"
 #include "app/Inspectors/CanvasFormatState.h"
@@ -235,26 +232,16 @@ QWidget* CanvasInspector::buildLayout() {
   split->setSpacing(12);
   noCamera_ = new HintBanner(QStringLiteral("video.slash"), QString::fromUtf8(S::kNoCameraBanner));
   split->addWidget(noCamera_);
-  auto* arrangement = FieldMenu::make(
-      choices(S::arrangementOptions()),
-      Binding<SplitArrangement>{[this] { return S::make(model_.project.get()).arrangement; },
-                                [this](const SplitArrangement& a) { S::chooseArrangement(model_, a); }});
-  arrangement->setFixedWidth(kArrangementMenuWidth);
-  split->addWidget(new InspectorRow(QStringLiteral("Camera"), arrangement));
-  auto* size = new LabeledSlider(
-      QStringLiteral("Camera size"), toBinding(S::cameraSize(model_)), CanvasLayout::kMinimumCameraFraction,
-      CanvasLayout::kMaximumCameraFraction, [](double v) { return qtText(S::sizeText(v)); },
-      continuousEditing(model_));
-  split->addWidget(size);
+  splitRows_.emplace(continuousEditing(model_), kArrangementMenuWidth);
+  for (QWidget* row : splitRows_->make(S::splitRows(model_))) split->addWidget(row);
   split->addWidget(caption(QString::fromUtf8(S::kHint), 10, Theme::textTertiary));
   column->addWidget(splitControls_);
-  syncs_.push_back([this, mode, arrangement, size] {
+  syncs_.push_back([this, mode] {
     const auto view = S::make(model_.project.get());
     mode->sync();
     splitControls_->setVisible(view.isSplit);
     noCamera_->setVisible(view.showsNoCameraBanner);
-    arrangement->update();
-    size->sync();
+    splitRows_->sync();
   });
   return content;
 }

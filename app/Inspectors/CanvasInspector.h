@@ -7,9 +7,11 @@
 #include <QWidget>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "app/Inspectors/WallpaperListing.h"
+#include "app/Model/RowBuilder.h"
 #include "appmodel/Observable.h"
 #include "core/Project/CanvasQuality.h"
 
@@ -76,6 +78,7 @@ class CanvasInspector : public QWidget {
   std::unique_ptr<ThumbnailPool> thumbnails_;
   std::unique_ptr<WallpaperListing::Listing> listing_;
   std::vector<Panel*> panels_;
+  std::optional<RowBuilder> splitRows_;
   std::vector<std::function<void()>> syncs_;
   AspectPicker* aspect_ = nullptr;
   QLabel* coverage_ = nullptr;

@@ -32,26 +32,10 @@ CanvasScreenSection::CanvasScreenSection(AppModel& model, ColorPicker& colours, 
   auto* column = new QVBoxLayout(this);
   column->setContentsMargins(0, 0, 0, 0);
   column->setSpacing(12);
-  const ContinuousEditing gestures = continuousEditing(model);
-  const auto slider = [&](const char* label, double ScreenStyle::*field, double hi,
-                          std::string (*format)(double)) {
-    auto* s = new LabeledSlider(
-        QString::fromUtf8(label), toBinding(FieldBindings::screen(model, field)), 0, hi,
-        [format](double v) { return qtText(format(v)); }, gestures);
-    sliders_.push_back(s);
-    column->addWidget(s);
-    return s;
-  };
-  slider("Padding", &ScreenStyle::padding, 0.2, S::percentText);
-  slider("Corners", &ScreenStyle::cornerRadius, 0.08, S::finePercentText);
-  slider("Shadow", &ScreenStyle::shadowOpacity, 1, S::percentText);
-  slider("Shadow size", &ScreenStyle::shadowRadius, 0.1, S::finePercentText);
-  frame_ = FieldMenu::make(choices(S::frameOptions()),
-                           toBinding(FieldBindings::screen(model, &ScreenStyle::frame)));
-  frame_->setFixedWidth(kFrameMenuWidth);
-  column->addWidget(new InspectorRow(QStringLiteral("Frame"), frame_));
-
-  inset_ = slider("Inset", &ScreenStyle::inset, 0.06, S::insetText);
+  rows_.emplace(continuousEditing(model), kFrameMenuWidth);
+  for (QWidget* row : rows_->make(S::styleRows(model))) column->addWidget(row);
+  for (QWidget* row : rows_->make(S::insetRows(model))) column->addWidget(row);
+  inset_ = rows_->slider(S::kInset);
   insetColour_ = new ColorWell(screenColourBinding(S::insetColour(model)), true, colours);
   insetColourRow_ = new InspectorRow(QStringLiteral("Inset colour"), insetColour_);
   column->addWidget(insetColourRow_);
@@ -73,8 +57,7 @@ CanvasScreenSection::CanvasScreenSection(AppModel& model, ColorPicker& colours, 
 
 void CanvasScreenSection::sync() {
   const auto view = CanvasScreenState::make(model_.project.get());
-  for (LabeledSlider* s : sliders_) s->sync();
-  frame_->update();
+  rows_->sync();
   inset_->setVisible(view.showsInset);
   insetColourRow_->setVisible(view.showsInsetColour);
   insetColour_->sync();

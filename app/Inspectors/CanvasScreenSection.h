@@ -3,7 +3,10 @@
 // rows of the chosen frame (inset and its colour, or a device's finish and colour well).
 
 #include <QWidget>
+#include <optional>
 #include <vector>
+
+#include "app/Model/RowBuilder.h"
 
 namespace vx {
 
@@ -20,7 +23,7 @@ class CanvasScreenSection : public QWidget {
 
   void sync();
 
-  const std::vector<LabeledSlider*>& sliders() const { return sliders_; }
+  std::vector<LabeledSlider*> sliders() const { return rows_->sliders(); }
   LabeledSlider* insetSlider() const { return inset_; }
   InspectorRow* insetColourRow() const { return insetColourRow_; }
   InspectorRow* finishRow() const { return finishRow_; }
@@ -29,8 +32,7 @@ class CanvasScreenSection : public QWidget {
 
  private:
   AppModel& model_;
-  std::vector<LabeledSlider*> sliders_;
-  FieldMenu* frame_ = nullptr;
+  std::optional<RowBuilder> rows_;
   LabeledSlider* inset_ = nullptr;
   InspectorRow* insetColourRow_ = nullptr;
   ColorWell* insetColour_ = nullptr;

@@ -87,4 +87,30 @@ CustomBinding<RGBAColor> insetColour(AppModel& model) {
           [m](const RGBAColor& c) { FieldBindings::screen(*m, &ScreenStyle::insetColor).set(c); }};
 }
 
+namespace {
+
+template <class T>
+InspectorRows::Value<T> screenField(AppModel& model, T ScreenStyle::*field) {
+  return InspectorRows::valueOf<T>(FieldBindings::screen(model, field));
+}
+
+}  // namespace
+
+std::vector<InspectorRows::Row> styleRows(AppModel& model) {
+  using namespace InspectorRows;
+  return {
+      Slider{"Padding", screenField(model, &ScreenStyle::padding), 0, kMostPadding, percentText},
+      Slider{"Corners", screenField(model, &ScreenStyle::cornerRadius), 0, kRoundestCorners, finePercentText},
+      Slider{"Shadow", screenField(model, &ScreenStyle::shadowOpacity), 0, 1, percentText},
+      Slider{"Shadow size", screenField(model, &ScreenStyle::shadowRadius), 0, kLargestShadow,
+             finePercentText},
+      menu("Frame", frameOptions(), screenField(model, &ScreenStyle::frame)),
+  };
+}
+
+std::vector<InspectorRows::Row> insetRows(AppModel& model) {
+  return {InspectorRows::Slider{std::string(kInset), screenField(model, &ScreenStyle::inset), 0, kWidestInset,
+                                insetText}};
+}
+
 }  // namespace vx::CanvasScreenState

@@ -5,9 +5,11 @@
 
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/Inspectors/CustomBinding.h"
+#include "app/Model/InspectorRows.h"
 #include "app/Model/LabeledOption.h"
 #include "core/Project/ScreenStyle.h"
 
@@ -25,6 +27,15 @@ inline constexpr RGBAColor kCustomGrey{0.55, 0.56, 0.58, 1};
 // What the tint well shows while no tint is set (it is hidden then).
 inline constexpr RGBAColor kNoTintGrey{0.5, 0.5, 0.5, 1};
 inline constexpr double kInsetShown = 0.0005;
+
+// The sliders' ends: margin, corner radius, shadow size and inset as shares of the canvas.
+inline constexpr double kMostPadding = 0.2;
+inline constexpr double kRoundestCorners = 0.08;
+inline constexpr double kLargestShadow = 0.1;
+inline constexpr double kWidestInset = 0.06;
+
+// The label of the row the panel reaches again.
+inline constexpr std::string_view kInset = "Inset";
 
 struct View {
   ScreenStyle screen;
@@ -50,6 +61,11 @@ int finishIndex(const std::optional<RGBAColor>& tint);
 CustomBinding<int> finish(AppModel& model);
 CustomBinding<RGBAColor> frameTint(AppModel& model);
 CustomBinding<RGBAColor> insetColour(AppModel& model);
+
+// The panel's rows: margin, corners, shadow and the frame menu; then the inset, shown without a frame
+// (the finish with its colour well is the panel's own row).
+std::vector<InspectorRows::Row> styleRows(AppModel& model);
+std::vector<InspectorRows::Row> insetRows(AppModel& model);
 
 }  // namespace CanvasScreenState
 

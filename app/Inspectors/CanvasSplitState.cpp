@@ -46,4 +46,16 @@ CustomBinding<double> cameraSize(AppModel& model) {
           {}};
 }
 
+std::vector<InspectorRows::Row> splitRows(AppModel& model) {
+  using namespace InspectorRows;
+  AppModel* m = &model;
+  const Value<SplitArrangement> arrangement{[m] { return make(m->project.get()).arrangement; },
+                                            [m](const SplitArrangement& a) { chooseArrangement(*m, a); }};
+  return {
+      menu("Camera", arrangementOptions(), arrangement),
+      Slider{"Camera size", valueOf<double>(cameraSize(model)), CanvasLayout::kMinimumCameraFraction,
+             CanvasLayout::kMaximumCameraFraction, sizeText},
+  };
+}
+
 }  // namespace vx::CanvasSplitState

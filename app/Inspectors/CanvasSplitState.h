@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "app/Inspectors/CustomBinding.h"
+#include "app/Model/InspectorRows.h"
 #include "app/Model/LabeledOption.h"
 #include "core/Project/CanvasLayout.h"
 
@@ -41,6 +42,9 @@ std::string sizeText(double fraction);  // "32%"
 void chooseSplit(AppModel& model, bool split);
 void chooseArrangement(AppModel& model, SplitArrangement arrangement);
 CustomBinding<double> cameraSize(AppModel& model);
+
+// The split's rows under its banner: where the camera sits and its size.
+std::vector<InspectorRows::Row> splitRows(AppModel& model);
 
 }  // namespace CanvasSplitState
 

@@ -2,12 +2,9 @@
 
 #include "app/DesignSystem/EmptyStateView.h"
 #include "app/DesignSystem/InspectorRow.h"
-#include "app/DesignSystem/LabeledSlider.h"
 #include "app/DesignSystem/Panel.h"
 #include "app/DesignSystem/PlainText.h"
 #include "app/DesignSystem/StyledButton.h"
-#include "app/DesignSystem/Toggle2.h"
-#include "app/Inspectors/BindingAdapters.h"
 #include "app/Inspectors/ClipInspectorState.h"
 #include "app/Model/InspectorLayout.h"
 #include "app/Model/ModelGestures.h"
@@ -33,20 +30,17 @@ ClipInspector::ClipInspector(AppModel& model, EditorPreview& preview, UUID clipI
   length_ = plainLabel(QString(), Theme::monoFont(11, QFont::Normal), Theme::textSecondary);
   clip->addWidget(new InspectorRow(QStringLiteral("Length"), length_));
   clip->addWidget(divider());
-  mute_ = new Toggle2(QStringLiteral("Mute this clip"),
-                      QStringLiteral("Silences the recording here; the picture stays"),
-                      toBinding(ClipEdits::mute(model, clipID)));
-  clip->addWidget(mute_);
+  rows_.emplace(continuousEditing(model), 0);
+  for (QWidget* row : rows_->make(ClipEdits::clipRows(model, clipID))) clip->addWidget(row);
+  mute_ = rows_->toggle(S::kMute);
   done_ = new StyledButton(QStringLiteral("Done"), GhostButtonStyle{});
   connect(done_, &QAbstractButton::clicked, this, [this] { ClipEdits::done(model_); });
   stack->addWidget(new Panel(clipContent, QStringLiteral("Clip"), done_));
 
   QVBoxLayout* speed = nullptr;
   QWidget* speedContent = contentColumn(12, &speed);
-  rate_ = new LabeledSlider(
-      QStringLiteral("Rate"), toBinding(ClipEdits::rate(model, clipID)), S::kMinimumRate, S::kMaximumRate,
-      [](double v) { return qtText(S::rateText(v)); }, continuousEditing(model));
-  speed->addWidget(rate_);
+  for (QWidget* row : rows_->make(ClipEdits::speedRows(model, clipID))) speed->addWidget(row);
+  rate_ = rows_->slider(S::kRate);
   auto* presetRow = new QHBoxLayout;
   presetRow->setSpacing(4);
   for (double preset : S::kSpeedPresets) {
@@ -102,8 +96,7 @@ void ClipInspector::sync() {
   range_->setText(qtText(view.range));
   length_->setText(qtText(view.length));
   headroom_->setText(qtText(view.headroom));
-  mute_->sync();
-  rate_->sync();
+  rows_->sync();
 }
 
 }  // namespace vx

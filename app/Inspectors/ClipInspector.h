@@ -3,8 +3,10 @@
 // the playhead and delete. Shows "Clip not found" while the clip does not exist.
 
 #include <QWidget>
+#include <optional>
 #include <vector>
 
+#include "app/Model/RowBuilder.h"
 #include "appmodel/Observable.h"
 #include "core/Util/UUID.h"
 
@@ -46,6 +48,7 @@ class ClipInspector : public QWidget {
   QLabel* range_ = nullptr;
   QLabel* length_ = nullptr;
   QLabel* headroom_ = nullptr;
+  std::optional<RowBuilder> rows_;
   LabeledSlider* rate_ = nullptr;
   Toggle2* mute_ = nullptr;
   std::vector<StyledButton*> presets_;

@@ -93,6 +93,19 @@ void deleteClip(AppModel& model, const VideoClip& snapshot) {
 
 void done(AppModel& model) { model.selection.set(EditorSelection::none()); }
 
+std::vector<InspectorRows::Row> clipRows(AppModel& model, const UUID& clipID) {
+  using namespace InspectorRows;
+  return {Toggle{std::string(ClipInspectorState::kMute), "Silences the recording here; the picture stays",
+                 valueOf<bool>(mute(model, clipID))}};
+}
+
+std::vector<InspectorRows::Row> speedRows(AppModel& model, const UUID& clipID) {
+  using namespace InspectorRows;
+  namespace S = ClipInspectorState;
+  return {Slider{std::string(S::kRate), valueOf<double>(rate(model, clipID)), S::kMinimumRate, S::kMaximumRate,
+                 S::rateText}};
+}
+
 }  // namespace ClipEdits
 
 }  // namespace vx

@@ -4,8 +4,11 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "app/Inspectors/CustomBinding.h"
+#include "app/Model/InspectorRows.h"
 #include "core/Project/VideoClip.h"
 #include "core/Util/UUID.h"
 
@@ -20,6 +23,10 @@ namespace ClipInspectorState {
 inline constexpr std::array<double, 4> kSpeedPresets = {0.5, 1.0, 1.5, 2.0};
 inline constexpr double kMinimumRate = 0.25;
 inline constexpr double kMaximumRate = 4.0;
+
+// The labels of the rows the inspector reaches again.
+inline constexpr std::string_view kMute = "Mute this clip";
+inline constexpr std::string_view kRate = "Rate";
 
 inline constexpr const char* kMissingTitle = "Clip not found";
 inline constexpr const char* kMissingMessage = "It may have been deleted.";
@@ -53,6 +60,11 @@ void splitAtPlayhead(AppModel& model, const EditorPreview& preview);
 void deleteClip(AppModel& model, const VideoClip& snapshot);
 // Hands the pane back to the tool's inspector.
 void done(AppModel& model);
+
+// The rows of the "Clip" panel under its range and length, and of the "Speed" panel above its
+// presets.
+std::vector<InspectorRows::Row> clipRows(AppModel& model, const UUID& clipID);
+std::vector<InspectorRows::Row> speedRows(AppModel& model, const UUID& clipID);
 
 }  // namespace ClipEdits
 

@@ -6,13 +6,10 @@
 #include <QPainterPath>
 
 #include "app/DesignSystem/GhostButtonStyle.h"
-#include "app/DesignSystem/LabeledSlider.h"
 #include "app/DesignSystem/Panel.h"
 #include "app/DesignSystem/SecondaryButtonStyle.h"
 #include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/Symbols.h"
-#include "app/Inspectors/BindingAdapters.h"
-#include "app/Inspectors/ItemBinding.h"
 #include "app/Model/EditorPreview.h"
 #include "app/Model/InspectorLayout.h"
 #include "app/Model/ModelGestures.h"
@@ -124,7 +121,7 @@ void PrivacyInspector::sync() {
   const auto region = PrivacyInspectorState::selected(model_.project.get(), model_.selection.get());
   const std::optional<UUID> id = region ? std::optional(region->id) : std::nullopt;
   if (id != editing_) rebuildEditor();
-  for (LabeledSlider* s : sliders_) s->sync();
+  if (editorRows_) editorRows_->sync();
 }
 
 void PrivacyInspector::rebuildRows(const std::vector<PrivacyInspectorState::Row>& rows) {
@@ -169,43 +166,17 @@ void PrivacyInspector::rebuildEditor() {
     editor_->deleteLater();
   }
   editor_ = nullptr;
-  sliders_.clear();
+  editorRows_.reset();
   const auto region = S::selected(model_.project.get(), model_.selection.get());
   editing_ = region ? std::optional(region->id) : std::nullopt;
   if (!region) return;
-  const ContinuousEditing gestures = continuousEditing(model_);
   QVBoxLayout* column = nullptr;
   QWidget* content = contentColumn(12, &column);
   column->addWidget(caption(QStringLiteral("Drag the box on the preview to move it; the handles resize it."),
                             10, Theme::textTertiary));
   const UUID id = region->id;
-  AppModel* m = &model_;
-  if (const auto radius = S::blurRadius(*region)) {
-    const double built = *radius;
-    auto* strength = new LabeledSlider(QStringLiteral("Strength"),
-                                       {[m, id, built] {
-                                          const auto& p = m->project.get();
-                                          if (p)
-                                            for (const Overlay& o : p->overlays)
-                                              if (o.id == id) return S::blurRadius(o).value_or(built);
-                                          return built;
-                                        },
-                                        [m, id](const double& v) { PrivacyEdits::setRadius(*m, id, v); }},
-                                       4, 48, InspectorLayout::readout(S::strengthText), gestures);
-    sliders_.push_back(strength);
-    column->addWidget(strength);
-  }
-  const auto item = [&](double Overlay::*field) {
-    return toBinding(ItemBinding(model_, *region, field, ItemForm::privacy));
-  };
-  sliders_.push_back(new LabeledSlider(QStringLiteral("Start"), item(&Overlay::start), 0,
-                                       S::startMaximum(model_.project.get()),
-                                       InspectorLayout::readout(S::startText), gestures));
-  column->addWidget(sliders_.back());
-  sliders_.push_back(new LabeledSlider(QStringLiteral("Duration"), item(&Overlay::duration), 0.2,
-                                       S::durationMaximum(model_.project.get()),
-                                       InspectorLayout::readout(S::durationText), gestures));
-  column->addWidget(sliders_.back());
+  editorRows_.emplace(continuousEditing(model_), 0);
+  for (QWidget* row : editorRows_->make(PrivacyEdits::editorRows(model_, *region))) column->addWidget(row);
   auto* line = new QHBoxLayout;
   auto* whole = new StyledButton(QStringLiteral("Cover the whole frame"), SecondaryButtonStyle{});
   connect(whole, &QAbstractButton::clicked, this, [this, id] { PrivacyEdits::expand(model_, id); });

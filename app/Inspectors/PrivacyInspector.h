@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "app/Inspectors/PrivacyInspectorState.h"
+#include "app/Model/RowBuilder.h"
 #include "appmodel/Observable.h"
 
 class QVBoxLayout;
@@ -68,7 +69,7 @@ class PrivacyInspector : public QWidget {
   bool rowsBuilt_ = false;
   Panel* editor_ = nullptr;
   std::optional<UUID> editing_;
-  std::vector<LabeledSlider*> sliders_;
+  std::optional<RowBuilder> editorRows_;
   std::vector<Subscription> subscriptions_;
 };
 

@@ -3,6 +3,7 @@
 #include <fmt/printf.h>
 #include <algorithm>
 
+#include "app/Inspectors/ItemBinding.h"
 #include "app/Model/EditorPreview.h"
 #include "app/Model/PlayheadTime.h"
 #include "appmodel/AppModel.h"
@@ -130,6 +131,34 @@ void remove(AppModel& model, const UUID& id) {
     std::erase_if(p.overlays, [&](const Overlay& o) { return o.id == id; });
   });
   model.selection.set(EditorSelection::none());
+}
+
+std::vector<InspectorRows::Row> editorRows(AppModel& model, const Overlay& region) {
+  using namespace InspectorRows;
+  namespace S = PrivacyInspectorState;
+  const auto item = [&](double Overlay::*field) {
+    return valueOf<double>(ItemBinding(model, region, field, ItemForm::privacy));
+  };
+  std::vector<Row> rows;
+  if (const auto radius = S::blurRadius(region)) {
+    AppModel* m = &model;
+    const UUID id = region.id;
+    const double built = *radius;
+    const Value<double> strength{[m, id, built] {
+                                   const auto& p = m->project.get();
+                                   if (p)
+                                     for (const Overlay& o : p->overlays)
+                                       if (o.id == id) return S::blurRadius(o).value_or(built);
+                                   return built;
+                                 },
+                                 [m, id](const double& v) { setRadius(*m, id, v); }};
+    rows.push_back(Slider{"Strength", strength, S::kSoftestBlur, S::kStrongestBlur, S::strengthText});
+  }
+  const auto& project = model.project.get();
+  rows.push_back(Slider{"Start", item(&Overlay::start), 0, S::startMaximum(project), S::startText});
+  rows.push_back(Slider{"Duration", item(&Overlay::duration), S::kShortestRegion, S::durationMaximum(project),
+                        S::durationText});
+  return rows;
 }
 
 }  // namespace PrivacyEdits

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Model/InspectorRows.h"
 #include "core/Project/Overlay.h"
 
 namespace vx {
@@ -22,6 +23,10 @@ enum class RegionKind { blur, mask, highlight };
 
 inline constexpr NormalizedRect kDefaultRect{0.34, 0.42, 0.32, 0.16};
 inline constexpr double kDefaultRadius = 20;
+// A blur's strength runs over these radii; a region lasts at least this long.
+inline constexpr double kSoftestBlur = 4;
+inline constexpr double kStrongestBlur = 48;
+inline constexpr double kShortestRegion = 0.2;
 
 // A new region starting at timeline time `start` of a timeline `length` long.
 Overlay newRegion(RegionKind kind, double start, double length);
@@ -61,6 +66,10 @@ UUID add(AppModel& model, const EditorPreview& preview, PrivacyInspectorState::R
 void expand(AppModel& model, const UUID& id);
 void setRadius(AppModel& model, const UUID& id, double radius);
 void remove(AppModel& model, const UUID& id);
+
+// The region editor's sliders for `region`: a blur's strength, then its start and duration. Each
+// edits the live region and reads `region` once it is gone.
+std::vector<InspectorRows::Row> editorRows(AppModel& model, const Overlay& region);
 
 }  // namespace PrivacyEdits
 

@@ -6,15 +6,12 @@
 #include <QVBoxLayout>
 
 #include "app/DesignSystem/ContinuousCorners.h"
-#include "app/DesignSystem/FieldMenu.h"
 #include "app/DesignSystem/GhostButtonStyle.h"
-#include "app/DesignSystem/InspectorRow.h"
 #include "app/DesignSystem/LabeledSlider.h"
 #include "app/DesignSystem/Panel.h"
 #include "app/DesignSystem/SecondaryButtonStyle.h"
 #include "app/DesignSystem/SegmentedChoice.h"
 #include "app/DesignSystem/Theme.h"
-#include "app/DesignSystem/Toggle2.h"
 #include "app/Inspectors/ZoomInspectorState.h"
 #include "app/Model/EditorPreview.h"
 #include "app/Model/InspectorLayout.h"
@@ -27,6 +24,7 @@ namespace vx {
 
 namespace {
 
+constexpr int kEasingMenuWidth = 130;
 
 // One row of "All zooms": a plain button painted with the accent's soft fill while selected.
 class ZoomListRow : public QWidget {
@@ -93,9 +91,7 @@ ZoomInspector::ZoomInspector(AppModel& model, EditorPreview& preview, QWidget* p
 }
 
 LabeledSlider* ZoomInspector::slider(const QString& label) const {
-  for (LabeledSlider* s : sliders_)
-    if (s->property("zoomLabel").toString() == label) return s;
-  return nullptr;
+  return editorRows_ ? editorRows_->slider(label.toStdString()) : nullptr;
 }
 
 void ZoomInspector::sync() {
@@ -108,6 +104,7 @@ void ZoomInspector::sync() {
     rebuildEditor();
   } else {
     for (auto& s : syncs_) s();
+    if (editorRows_) editorRows_->sync();
   }
   rebuildList();
 }
@@ -119,7 +116,7 @@ void ZoomInspector::rebuildEditor() {
     editorPanel_->hide();
     editorPanel_->deleteLater();
   }
-  sliders_.clear();
+  editorRows_.reset();
   syncs_.clear();
   centre_ = nullptr;
   delete_ = nullptr;
@@ -134,22 +131,6 @@ void ZoomInspector::rebuildEditor() {
     const UUID id = zoom->id;
     const ZoomEvent drawn = *zoom;
     AppModel& model = model_;
-    const ContinuousEditing gestures = continuousEditing(model);
-    const auto addSlider = [&](const std::string& label, Binding<double> value, S::SliderRange range,
-                               std::string (*format)(double)) {
-      auto* s = new LabeledSlider(qtText(label), std::move(value), range.lo, range.hi,
-                                  InspectorLayout::readout(format), gestures);
-      s->setProperty("zoomLabel", qtText(label));
-      sliders_.push_back(s);
-      syncs_.push_back([s] { s->sync(); });
-      column->addWidget(s);
-    };
-    const auto field = [&](double ZoomEvent::*f) -> Binding<double> {
-      const double fallback = drawn.*f;
-      return {[&model, id, f, fallback] { return ZoomEdits::read(model, id, f, fallback); },
-              [&model, id, f](const double& v) { ZoomEdits::setField(model, id, f, v); }};
-    };
-
     // Kind block.
     QVBoxLayout* kindBlock = nullptr;
     QWidget* kind = InspectorLayout::contentColumn(6, &kindBlock);
@@ -168,47 +149,8 @@ void ZoomInspector::rebuildEditor() {
     kindBlock->addWidget(summary);
     column->addWidget(kind);
 
-    addSlider(view.scaleLabel, field(&ZoomEvent::scale), view.scaleRange, S::scaleText);
-    if (view.showsLensSize) addSlider("Lens size", field(&ZoomEvent::loupeSize), {0.06, 0.4}, S::percentText);
-    if (view.showsCentre) {
-      addSlider("X",
-                {[&model, id, drawn] {
-                   const ZoomEvent* live = ZoomEdits::zoom_edits_detail::live(model, id);
-                   return (live ? *live : drawn).center.x;
-                 },
-                 [&model, id](const double& v) { ZoomEdits::setCentreX(model, id, v); }},
-                {0, 1}, S::percentText);
-      addSlider("Y",
-                {[&model, id, drawn] {
-                   const ZoomEvent* live = ZoomEdits::zoom_edits_detail::live(model, id);
-                   return (live ? *live : drawn).center.y;
-                 },
-                 [&model, id](const double& v) { ZoomEdits::setCentreY(model, id, v); }},
-                {0, 1}, S::percentText);
-    }
-    addSlider("Start", field(&ZoomEvent::start), view.startRange, S::timeText);
-    addSlider("Duration", field(&ZoomEvent::duration), {0.3, 8.0}, S::durationText);
-    addSlider("Ramp in", field(&ZoomEvent::rampIn), {0, 2}, S::rampText);
-    addSlider("Ramp out", field(&ZoomEvent::rampOut), {0, 2}, S::rampText);
-    if (view.showsMotionBlur) addSlider("Motion blur", field(&ZoomEvent::motionBlur), {0, 1}, S::percentText);
-    if (view.showsFollowToggle) {
-      auto* follow = new Toggle2(
-          qtText(S::kFollowTitle), qtText(S::kFollowSubtitle),
-          {[&model, id, drawn] {
-             return ZoomEdits::read(model, id, &ZoomEvent::followsCursor, drawn.followsCursor);
-           },
-           [&model, id](const bool& v) { ZoomEdits::setField(model, id, &ZoomEvent::followsCursor, v); }});
-      syncs_.push_back([follow] { follow->sync(); });
-      column->addWidget(follow);
-    }
-    auto* easing = FieldMenu::make(
-        InspectorLayout::choices(S::easingOptions()),
-        Binding<Easing>{
-            [&model, id, drawn] { return ZoomEdits::read(model, id, &ZoomEvent::easing, drawn.easing); },
-            [&model, id](const Easing& e) { ZoomEdits::setField(model, id, &ZoomEvent::easing, e); }});
-    easing->setFixedWidth(130);
-    syncs_.push_back([easing] { easing->update(); });
-    column->addWidget(new InspectorRow(QStringLiteral("Easing"), easing));
+    editorRows_.emplace(continuousEditing(model), kEasingMenuWidth);
+    for (QWidget* row : editorRows_->make(ZoomEdits::editorRows(model, drawn, view))) column->addWidget(row);
 
     auto* actions = PanelKit::row(8);
     centre_ = PanelKit::button(view.centreButton, SecondaryButtonStyle{});

@@ -6,6 +6,7 @@
 #include <optional>
 #include <vector>
 
+#include "app/Model/RowBuilder.h"
 #include "appmodel/Observable.h"
 #include "core/Util/UUID.h"
 
@@ -45,7 +46,7 @@ class ZoomInspector : public QWidget {
   QWidget* list_ = nullptr;
   QVBoxLayout* listColumn_ = nullptr;
   std::vector<QWidget*> rows_;
-  std::vector<LabeledSlider*> sliders_;
+  std::optional<RowBuilder> editorRows_;
   std::vector<std::function<void()>> syncs_;
   StyledButton* centre_ = nullptr;
   QWidget* delete_ = nullptr;

@@ -130,6 +130,49 @@ void remove(AppModel& model, const UUID& id) {
   model.selection.set(EditorSelection::none());
 }
 
+std::vector<InspectorRows::Row> editorRows(AppModel& model, const ZoomEvent& drawn,
+                                           const ZoomInspectorState::Editor& view) {
+  using namespace InspectorRows;
+  namespace S = ZoomInspectorState;
+  AppModel* m = &model;
+  const UUID id = drawn.id;
+  const auto field = [&]<class T>(T ZoomEvent::*f) -> Value<T> {
+    const T fallback = drawn.*f;
+    return {[m, id, f, fallback] { return read(*m, id, f, fallback); },
+            [m, id, f](const T& v) { setField(*m, id, f, v); }};
+  };
+  const auto centre = [&](double UnitPoint2::*axis, void (*set)(AppModel&, const UUID&, double)) {
+    return Value<double>{[m, id, drawn, axis] {
+                           const ZoomEvent* live = zoom_edits_detail::live(*m, id);
+                           return (live ? *live : drawn).center.*axis;
+                         },
+                         [m, id, set](const double& v) { set(*m, id, v); }};
+  };
+  const auto slider = [](std::string label, Value<double> value, S::SliderRange range,
+                         std::string (*format)(double)) {
+    return Slider{std::move(label), std::move(value), range.lo, range.hi, format};
+  };
+  std::vector<Row> rows;
+  rows.push_back(slider(view.scaleLabel, field(&ZoomEvent::scale), view.scaleRange, S::scaleText));
+  if (view.showsLensSize)
+    rows.push_back(slider("Lens size", field(&ZoomEvent::loupeSize), S::kLensSizeRange, S::percentText));
+  if (view.showsCentre) {
+    rows.push_back(slider("X", centre(&UnitPoint2::x, setCentreX), {0, 1}, S::percentText));
+    rows.push_back(slider("Y", centre(&UnitPoint2::y, setCentreY), {0, 1}, S::percentText));
+  }
+  rows.push_back(slider("Start", field(&ZoomEvent::start), view.startRange, S::timeText));
+  rows.push_back(slider("Duration", field(&ZoomEvent::duration), S::kDurationRange, S::durationText));
+  rows.push_back(slider("Ramp in", field(&ZoomEvent::rampIn), S::kRampRange, S::rampText));
+  rows.push_back(slider("Ramp out", field(&ZoomEvent::rampOut), S::kRampRange, S::rampText));
+  if (view.showsMotionBlur)
+    rows.push_back(slider("Motion blur", field(&ZoomEvent::motionBlur), {0, 1}, S::percentText));
+  if (view.showsFollowToggle)
+    rows.push_back(Toggle{std::string(S::kFollowTitle), std::string(S::kFollowSubtitle),
+                          field(&ZoomEvent::followsCursor)});
+  rows.push_back(menu("Easing", S::easingOptions(), field(&ZoomEvent::easing)));
+  return rows;
+}
+
 }  // namespace ZoomEdits
 
 }  // namespace vx

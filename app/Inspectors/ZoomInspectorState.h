@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Model/InspectorRows.h"
 #include "app/Model/LabeledOption.h"
 #include "appmodel/EditorSelection.h"
 #include "core/Project/DemoProject.h"
@@ -41,6 +42,12 @@ struct SliderRange {
   double hi = 1;
   bool operator==(const SliderRange&) const = default;
 };
+
+// The ranges that do not follow the zoom or the project: the loupe's lens as a share of the frame,
+// a zoom's length and each ramp in seconds.
+inline constexpr SliderRange kLensSizeRange{0.06, 0.4};
+inline constexpr SliderRange kDurationRange{0.3, 8.0};
+inline constexpr SliderRange kRampRange{0, 2};
 
 struct Editor {
   std::string title;       // "Zoom" or "Glass Loupe"
@@ -105,6 +112,12 @@ void remove(AppModel& model, const UUID& id);
 // Reads a field of the live zoom, or `fallback` once it is gone.
 template <class T>
 T read(const AppModel& model, const UUID& id, T ZoomEvent::*field, const T& fallback);
+
+// The editor's rows under its kind picker for the zoom `drawn`, as `view` has them: the scale,
+// the lens, the centre, the timing, motion blur, following and the easing. Each edits the live zoom
+// and reads `drawn` once it is gone.
+std::vector<InspectorRows::Row> editorRows(AppModel& model, const ZoomEvent& drawn,
+                                           const ZoomInspectorState::Editor& view);
 
 }  // namespace ZoomEdits
 

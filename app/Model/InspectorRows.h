@@ -1,7 +1,7 @@
 #pragma once
 // An inspector's rows as its view state lists them: a slider (label, range, readout), a toggle
-// (label, subtitle) or a menu (label, options), each with the value it reads and writes. The
-// inspector kit's RowBuilder makes the controls; nothing here knows a widget.
+// (label, subtitle), a menu (label, options) or a segmented choice (options), each with the value it reads
+// and writes. The inspector kit's RowBuilder makes the controls; nothing here knows a widget.
 
 #include <algorithm>
 #include <cstddef>
@@ -69,7 +69,20 @@ Menu menu(std::string label, std::vector<LabeledOption<T>> options, Value<T> val
   return m;
 }
 
-using Row = std::variant<Slider, Toggle, Menu>;
+// A segmented choice: its options side by side, under no label when `label` is empty.
+struct Segments {
+  std::string label;
+  std::vector<std::string> options;
+  Value<std::size_t> chosen;  // past the end: none of the options
+};
+
+template <class T>
+Segments segments(std::string label, std::vector<LabeledOption<T>> options, Value<T> value) {
+  Menu m = menu(std::move(label), std::move(options), std::move(value));
+  return {std::move(m.label), std::move(m.options), std::move(m.chosen)};
+}
+
+using Row = std::variant<Slider, Toggle, Menu, Segments>;
 
 // The label every kind of row has.
 inline const std::string& label(const Row& row) {

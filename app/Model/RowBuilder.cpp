@@ -4,6 +4,7 @@
 #include "app/DesignSystem/InspectorRow.h"
 #include "app/DesignSystem/LabeledSlider.h"
 #include "app/DesignSystem/QtText.h"
+#include "app/DesignSystem/SegmentedChoice.h"
 #include "app/DesignSystem/Toggle2.h"
 #include "app/Model/InspectorLayout.h"
 
@@ -37,6 +38,14 @@ QWidget* RowBuilder::make(const InspectorRows::Row& row, int menuWidth) {
     auto* toggle = new Toggle2(qtText(t->label), std::move(subtitle), bindingOf(t->value));
     toggles_.emplace_back(t->label, toggle);
     return toggle;
+  }
+  if (const auto* g = std::get_if<Segments>(&row)) {
+    std::vector<ChoiceOption<std::size_t>> options;
+    for (std::size_t i = 0; i < g->options.size(); ++i) options.push_back({i, qtText(g->options[i])});
+    auto* choice = SegmentedChoice::make(std::move(options), bindingOf(g->chosen));
+    segments_.push_back(choice);
+    if (g->label.empty()) return choice;
+    return new InspectorRow(qtText(g->label), choice);
   }
   const auto& m = std::get<Menu>(row);
   std::vector<ChoiceOption<std::size_t>> options;
@@ -76,6 +85,7 @@ void RowBuilder::sync() {
   for (const auto& [label, t] : toggles_) t->sync();
   for (const auto& [label, s] : sliders_) s->sync();
   for (FieldMenu* m : menus_) m->update();
+  for (SegmentedChoice* g : segments_) g->sync();
 }
 
 }  // namespace vx

@@ -1,7 +1,8 @@
 #pragma once
-// The one place inspector rows (InspectorRows) become controls: a LabeledSlider, a Toggle2, or a
-// FieldMenu in a labelled InspectorRow. The builder keeps what it made, so that an inspector
-// shows the project as it is now with one sync().
+// The one place inspector rows (InspectorRows) become controls: a LabeledSlider, a Toggle2, a
+// FieldMenu in a labelled InspectorRow, or a SegmentedChoice (labelled when its row has a label).
+// The builder keeps what it made, so that an inspector shows the project as it is now with one
+// sync().
 
 #include <QWidget>
 #include <string_view>
@@ -14,6 +15,7 @@ namespace vx {
 
 class FieldMenu;
 class LabeledSlider;
+class SegmentedChoice;
 class Toggle2;
 
 class RowBuilder {
@@ -42,6 +44,7 @@ class RowBuilder {
   std::vector<std::pair<std::string, LabeledSlider*>> sliders_;
   std::vector<std::pair<std::string, Toggle2*>> toggles_;
   std::vector<FieldMenu*> menus_;
+  std::vector<SegmentedChoice*> segments_;
 };
 
 }  // namespace vx

@@ -4,13 +4,10 @@
 #include <QVBoxLayout>
 
 #include "app/DesignSystem/ColorWell.h"
-#include "app/DesignSystem/FieldMenu.h"
 #include "app/DesignSystem/GhostButtonStyle.h"
 #include "app/DesignSystem/InspectorRow.h"
-#include "app/DesignSystem/LabeledSlider.h"
 #include "app/DesignSystem/Panel.h"
 #include "app/DesignSystem/SecondaryButtonStyle.h"
-#include "app/DesignSystem/SegmentedChoice.h"
 #include "app/DesignSystem/Theme.h"
 #include "app/DesignSystem/Toggle2.h"
 #include "app/Model/FiniteValue.h"
@@ -24,22 +21,8 @@
 namespace vx {
 
 namespace {
-
-
-// A binding over one field of the captions track: unchanged values make no edit.
-template <class T>
-Binding<T> captionField(AppModel& model, T CaptionTrack::*field) {
-  return {[&model, field] {
-            const auto& p = model.project.get();
-            return p ? p->captions.*field : CaptionTrack{}.*field;
-          },
-          [&model, field](const T& v) {
-            if (!FiniteValue::holds(v)) return;
-            CaptionsPanelState::changeTrack(model, "Change Captions", [&](CaptionTrack& c) { c.*field = v; });
-          }};
+constexpr int kMenuWidth = 130;
 }
-
-}  // namespace
 
 CaptionsPanel::CaptionsPanel(AppModel& model, ColorPicker& colours, SubtitleSavePanel& savePanel,
                              QWidget* parent)
@@ -48,7 +31,6 @@ CaptionsPanel::CaptionsPanel(AppModel& model, ColorPicker& colours, SubtitleSave
   QVBoxLayout* outer = InspectorLayout::panelStack(this);
   QVBoxLayout* column = nullptr;
   QWidget* content = InspectorLayout::contentColumn(12, &column);
-  const ContinuousEditing gestures = continuousEditing(model);
 
   transcript_ = PanelKit::button("", SecondaryButtonStyle{true});
   connect(transcript_, &QAbstractButton::clicked, this, [this] { model_.captionsFromTranscript(); });
@@ -57,44 +39,11 @@ CaptionsPanel::CaptionsPanel(AppModel& model, ColorPicker& colours, SubtitleSave
   connect(narration_, &QAbstractButton::clicked, this, [this] { S::rebuildFromNarration(model_); });
   column->addWidget(narration_);
 
-  show_ = new Toggle2(QStringLiteral("Show captions"), std::nullopt,
-                      captionField(model, &CaptionTrack::isEnabled));
-  column->addWidget(show_);
-  const auto menu = [&](auto options, auto binding) {
-    auto* m = FieldMenu::make(InspectorLayout::choices(options), std::move(binding));
-    m->setFixedWidth(130);
-    syncs_.push_back([m] { m->update(); });
-    return m;
-  };
-  column->addWidget(new InspectorRow(
-      QStringLiteral("Style"), menu(enumOptions<CaptionStyle>(), captionField(model, &CaptionTrack::style))));
-  column->addWidget(new InspectorRow(
-      QStringLiteral("Font"), menu(enumOptions<CaptionFont>(), captionField(model, &CaptionTrack::font))));
-  auto* reveal = SegmentedChoice::make(InspectorLayout::choices(enumOptions<CaptionReveal>()),
-                                       captionField(model, &CaptionTrack::reveal));
-  syncs_.push_back([reveal] { reveal->sync(); });
-  column->addWidget(reveal);
-  column->addWidget(
-      new InspectorRow(QStringLiteral("Animation"),
-                       menu(enumOptions<CaptionAnimation>(), captionField(model, &CaptionTrack::animation))));
-  size_ = new LabeledSlider(
-      QStringLiteral("Size"), captionField(model, &CaptionTrack::fontSize), S::kSizeMin, S::kSizeMax,
-      [](double v) { return qtText(S::sizeText(v)); }, gestures);
-  syncs_.push_back([s = size_] { s->sync(); });
-  column->addWidget(size_);
-  auto* position = new LabeledSlider(
-      QStringLiteral("Position"),
-      {[&model] {
-         const auto& p = model.project.get();
-         return p ? p->captions.position.y : CaptionTrack{}.position.y;
-       },
-       [&model](const double& y) {
-         if (!std::isfinite(y)) return;
-         S::changeTrack(model, "Change Captions", [y](CaptionTrack& c) { c.position.y = y; });
-       }},
-      S::kPositionMin, S::kPositionMax, [](double v) { return qtText(S::positionText(v)); }, gestures);
-  syncs_.push_back([position] { position->sync(); });
-  column->addWidget(position);
+  rows_.emplace(continuousEditing(model), kMenuWidth);
+  for (QWidget* row : rows_->make(S::fontRows(model))) column->addWidget(row);
+  show_ = rows_->toggle(S::kShow);
+  for (QWidget* row : rows_->make(S::motionRows(model))) column->addWidget(row);
+  size_ = rows_->slider(S::kSize);
 
   const auto well = [&](RGBAColor CaptionTrack::*field) {
     auto* w =
@@ -114,13 +63,8 @@ CaptionsPanel::CaptionsPanel(AppModel& model, ColorPicker& colours, SubtitleSave
   column->addWidget(new InspectorRow(QStringLiteral("Colour"), well(&CaptionTrack::color)));
   highlightRow_ = new InspectorRow(QStringLiteral("Highlight"), well(&CaptionTrack::highlightColor));
   column->addWidget(highlightRow_);
-  background_ = new Toggle2(QStringLiteral("Background"), std::nullopt,
-                            {[&model] {
-                               const auto& p = model.project.get();
-                               return (p ? p->captions : CaptionTrack{}).backgroundColor.has_value();
-                             },
-                             [&model](const bool& on) { S::setBackground(model, on); }});
-  column->addWidget(background_);
+  column->addWidget(rows_->make(S::backgroundRow(model)));
+  background_ = rows_->toggle(S::kBackground);
 
   auto* foot = PanelKit::row(8);
   footer_ = InspectorLayout::caption({}, 10, Theme::textTertiary, false);
@@ -142,9 +86,8 @@ void CaptionsPanel::sync() {
   transcript_->setVisible(view.showsTranscriptButton);
   transcript_->setText(qtText(view.transcriptButton));
   narration_->setVisible(view.showsNarrationButton);
-  show_->sync();
+  rows_->sync();
   show_->setEnabled(view.showEnabled);
-  background_->sync();
   highlightRow_->setVisible(view.showsHighlight);
   footer_->setText(qtText(view.footer));
   export_->setEnabled(view.canExport);

@@ -3,8 +3,10 @@
 // export. Every control shows the stored track; each change is one edit.
 
 #include <QWidget>
+#include <optional>
 #include <vector>
 
+#include "app/Model/RowBuilder.h"
 #include "appmodel/Observable.h"
 
 class QLabel;
@@ -51,6 +53,7 @@ class CaptionsPanel : public QWidget {
   InspectorRow* highlightRow_ = nullptr;
   QLabel* footer_ = nullptr;
   LabeledSlider* size_ = nullptr;
+  std::optional<RowBuilder> rows_;
   std::vector<std::function<void()>> syncs_;
   Subscription project_;
 };

@@ -2,9 +2,28 @@
 
 #include <fmt/format.h>
 
+#include "app/Model/FiniteValue.h"
 #include "appmodel/AppModel.h"
 
 namespace vx::CaptionsPanelState {
+
+namespace {
+
+// One field of the captions track (the default track's while no project is open).
+template <class T>
+InspectorRows::Value<T> captionField(AppModel& model, T CaptionTrack::*field) {
+  AppModel* m = &model;
+  return {[m, field] {
+            const auto& p = m->project.get();
+            return p ? p->captions.*field : CaptionTrack{}.*field;
+          },
+          [m, field](const T& v) {
+            if (!FiniteValue::holds(v)) return;
+            changeTrack(*m, "Change Captions", [&](CaptionTrack& c) { c.*field = v; });
+          }};
+}
+
+}  // namespace
 
 View make(const std::optional<DemoProject>& project) {
   View v;
@@ -59,6 +78,46 @@ void changeTrack(AppModel& model, const std::string& label,
   change(changed);
   if (changed == project->captions) return;
   model.edit(label, [&](DemoProject& d) { d.captions = changed; });
+}
+
+std::vector<InspectorRows::Row> fontRows(AppModel& model) {
+  using namespace InspectorRows;
+  return {
+      Toggle{std::string(kShow), std::nullopt, captionField(model, &CaptionTrack::isEnabled)},
+      menu("Style", enumOptions<CaptionStyle>(), captionField(model, &CaptionTrack::style)),
+      menu("Font", enumOptions<CaptionFont>(), captionField(model, &CaptionTrack::font)),
+      segments("", enumOptions<CaptionReveal>(), captionField(model, &CaptionTrack::reveal)),
+  };
+}
+
+std::vector<InspectorRows::Row> motionRows(AppModel& model) {
+  using namespace InspectorRows;
+  AppModel* m = &model;
+  const Value<double> position{[m] {
+                                 const auto& p = m->project.get();
+                                 return p ? p->captions.position.y : CaptionTrack{}.position.y;
+                               },
+                               [m](const double& y) {
+                                 if (!std::isfinite(y)) return;
+                                 changeTrack(*m, "Change Captions",
+                                             [y](CaptionTrack& c) { c.position.y = y; });
+                               }};
+  return {
+      menu("Animation", enumOptions<CaptionAnimation>(), captionField(model, &CaptionTrack::animation)),
+      Slider{std::string(kSize), captionField(model, &CaptionTrack::fontSize), kSizeMin, kSizeMax, sizeText},
+      Slider{"Position", position, kPositionMin, kPositionMax, positionText},
+  };
+}
+
+InspectorRows::Row backgroundRow(AppModel& model) {
+  AppModel* m = &model;
+  return InspectorRows::Toggle{std::string(kBackground),
+                               std::nullopt,
+                               {[m] {
+                                  const auto& p = m->project.get();
+                                  return (p ? p->captions : CaptionTrack{}).backgroundColor.has_value();
+                                },
+                                [m](const bool& on) { setBackground(*m, on); }}};
 }
 
 }  // namespace vx::CaptionsPanelState

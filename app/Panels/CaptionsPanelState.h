@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "app/Model/InspectorRows.h"
 #include "app/Model/LabeledOption.h"
 #include "core/Project/CaptionTrack.h"
 #include "core/Project/DemoProject.h"
@@ -24,6 +25,11 @@ inline constexpr double kSizeMin = 0.02;
 inline constexpr double kSizeMax = 0.08;
 inline constexpr double kPositionMin = 0.08;
 inline constexpr double kPositionMax = 0.95;
+
+// The labels of the rows the panel reaches again.
+inline constexpr std::string_view kShow = "Show captions";
+inline constexpr std::string_view kSize = "Size";
+inline constexpr std::string_view kBackground = "Background";
 
 struct View {
   CaptionTrack track;
@@ -53,6 +59,12 @@ void rebuildFromNarration(AppModel& model);
 void setBackground(AppModel& model, bool on);
 // One edit of the captions track under `label`; none when the change leaves the track as it was.
 void changeTrack(AppModel& model, const std::string& label, const std::function<void(CaptionTrack&)>& change);
+
+// The panel's rows: "Show captions", Style, Font and the reveal choice; Animation, Size and
+// Position; Background after the colour wells. Unchanged values make no edit.
+std::vector<InspectorRows::Row> fontRows(AppModel& model);
+std::vector<InspectorRows::Row> motionRows(AppModel& model);
+InspectorRows::Row backgroundRow(AppModel& model);
 
 }  // namespace CaptionsPanelState
 

@@ -16,6 +16,7 @@
 #include "support/AudioFixtures.h"
 #include "tests/app/Inspectors/InspectorProjects.h"
 #include "tests/app/Model/FakeEditorPreview.h"
+#include "tests/app/Model/RowTexts.h"
 
 namespace vx::CameraTextPrivacyAudioEditsTests {
 
@@ -206,6 +207,83 @@ TEST_F(InspectorEdits, MixerAndRedactionEdits) {
   AutoRedactEdits::setPrefersBlur(m, true);
   EXPECT_EQ(project().redactions[0].style, RedactionStyle::blur);
   EXPECT_EQ(project().redactions[1].style, RedactionStyle::mask);
+}
+
+TEST_F(InspectorEdits, TheMixerRowsSwitchTheFirstTrackOfTheirRole) {
+  AppModel& m = recording(false);
+  m.edit("Tracks", [](DemoProject& p) {
+    p.audioTracks = {AudioTrack(UUID::random(), AudioRole::microphone),
+                     AudioTrack(UUID::random(), AudioRole::microphone)};
+  });
+  const std::size_t base = steps();
+  const std::string suppression =
+      "Fans, keyboards and the hallway turned down, while your voice keeps its character. ";
+  EXPECT_EQ(testing::rowTexts(AudioEdits::voiceRows(m, AudioRole::microphone, true)),
+            (std::vector<std::string>{
+                "Noise reduction | " + suppression + "WebRTC noise suppression, on this computer",
+                "Clear voice | Voice EQ and even loudness", "Normalize loudness"}));
+  EXPECT_EQ(testing::rowTexts(AudioEdits::voiceRows(m, AudioRole::microphone, false))[0],
+            "Noise reduction | " + suppression + "Spectral noise reduction, on this computer");
+  EXPECT_EQ(testing::rowTexts(AudioEdits::duckingRows(m)),
+            (std::vector<std::string>{"Duck under narration", "Amount 0…1 0%…100%"}));
+
+  const auto voice = AudioEdits::voiceRows(m, AudioRole::microphone, true);
+  std::get<InspectorRows::Toggle>(voice[1]).value.set(true);
+  EXPECT_TRUE(project().audioTracks[0].voiceClarity);
+  EXPECT_FALSE(project().audioTracks[1].voiceClarity);
+  EXPECT_TRUE(std::get<InspectorRows::Toggle>(voice[1]).value.get());
+  // A role without a track shows off and changes nothing.
+  const auto music = AudioEdits::voiceRows(m, AudioRole::music, true);
+  EXPECT_FALSE(std::get<InspectorRows::Toggle>(music[2]).value.get());
+  std::get<InspectorRows::Toggle>(music[2]).value.set(true);
+  // Without a voiceover the ducking rows show its defaults and change nothing either.
+  const auto ducking = AudioEdits::duckingRows(m);
+  EXPECT_TRUE(std::get<InspectorRows::Toggle>(ducking[0]).value.get());
+  EXPECT_DOUBLE_EQ(std::get<InspectorRows::Slider>(ducking[1]).value.get(), 0.75);
+  std::get<InspectorRows::Slider>(ducking[1]).value.set(0.2);
+  EXPECT_EQ(steps(), base + 1);
+
+  EXPECT_EQ(testing::rowTexts({AudioEdits::strengthRow(m, AudioRole::microphone)}),
+            (std::vector<std::string>{"[Light | Medium | Strong]"}));
+  const auto strength = AudioEdits::strength(m, AudioRole::microphone);
+  strength.set(0.8);
+  EXPECT_DOUBLE_EQ(strength.get(), 0.8);
+  m.edit("Stored", [](DemoProject& p) { p.audioTracks[0].noiseReductionStrength = 0.62; });
+  EXPECT_DOUBLE_EQ(strength.get(), 0.5);
+  EXPECT_EQ(std::get<InspectorRows::Segments>(AudioEdits::strengthRow(m, AudioRole::microphone)).chosen.get(),
+            1u);
+}
+
+TEST_F(InspectorEdits, TheRegionEditorsRowsFollowTheKindAndTheTimeline) {
+  AppModel& m = recording(false);
+  const double length = project().timeline.duration();
+  const UUID blur = PrivacyEdits::add(m, preview, PrivacyInspectorState::RegionKind::blur);
+  const UUID mask = PrivacyEdits::add(m, preview, PrivacyInspectorState::RegionKind::mask);
+  const Overlay blurred = project().overlays[0];
+  const auto rows = PrivacyEdits::editorRows(m, blurred);
+  const std::string timing = fmt::format("Start 0…{} 0:00…", length);
+  ASSERT_EQ(testing::rowTexts(rows).size(), 3u);
+  EXPECT_EQ(testing::rowTexts(rows)[0], "Strength 4…48 4…48");
+  EXPECT_EQ(testing::rowTexts(rows)[1].rfind(timing, 0), 0u);
+  EXPECT_EQ(testing::rowTexts(rows)[2], fmt::format("Duration 0.2…{} 0.2s…{:.1f}s", length, length));
+  std::vector<std::string> labels;
+  for (const auto& row : PrivacyEdits::editorRows(m, project().overlays[1]))
+    labels.push_back(InspectorRows::label(row));
+  EXPECT_EQ(labels, (std::vector<std::string>{"Start", "Duration"}));
+
+  const std::size_t base = steps();
+  std::get<InspectorRows::Slider>(rows[0]).value.set(30);
+  EXPECT_EQ(project().overlays[0].kind, OverlayKind::blur(PrivacyInspectorState::kDefaultRect, 30));
+  EXPECT_DOUBLE_EQ(std::get<InspectorRows::Slider>(rows[0]).value.get(), 30);
+  std::get<InspectorRows::Slider>(rows[2]).value.set(4);
+  EXPECT_DOUBLE_EQ(project().overlays[0].duration, 4);
+  EXPECT_EQ(steps(), base + 2);
+  // Once the region is gone its rows read it as it was drawn.
+  PrivacyEdits::remove(m, blur);
+  EXPECT_DOUBLE_EQ(std::get<InspectorRows::Slider>(rows[0]).value.get(),
+                   *PrivacyInspectorState::blurRadius(blurred));
+  EXPECT_DOUBLE_EQ(std::get<InspectorRows::Slider>(rows[2]).value.get(), blurred.duration);
+  EXPECT_EQ(project().overlays[0].id, mask);
 }
 
 TEST_F(InspectorEdits, ALutIsImportedOnceBoundedAndChecked) {

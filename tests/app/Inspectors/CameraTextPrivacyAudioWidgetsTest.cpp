@@ -249,6 +249,15 @@ TEST_F(CameraTextPrivacyAudioInspectors, AudioGainDragIsOneStepAndMusicGoesThrou
   ASSERT_EQ(files.asked.size(), 1u);
   EXPECT_EQ(files.asked[0], FileOpenPanel::Kind::audio);
   EXPECT_EQ(m.undoStack->size(), before + 1);
+
+  // With noise reduction on, its strength shows under the switch, at the option nearest the stored one.
+  m.edit("Noise", [](DemoProject& p) {
+    p.audioTracks[0].noiseReduction = true;
+    p.audioTracks[0].noiseReductionStrength = 0.75;
+  });
+  QApplication::processEvents();
+  ASSERT_TRUE(audio->rows()[0].strength);
+  shoot(*view, "inspector-audio-noise-reduction");
 }
 
 TEST_F(CameraTextPrivacyAudioInspectors, AScanFromThePanelsButtonCoversTheSampleSecrets) {
@@ -304,6 +313,7 @@ TEST_F(CameraTextPrivacyAudioInspectors, PrivacyTilesAddRegionsAtThePlayhead) {
   QApplication::processEvents();
   ASSERT_EQ(privacy->regionRows().size(), 1u);
   ASSERT_TRUE(privacy->editorPanel());
+  shoot(*view, "inspector-privacy-region");
   const Overlay& region = project().overlays.back();
   EXPECT_DOUBLE_EQ(region.start, 10);
   EXPECT_DOUBLE_EQ(region.duration, 50);

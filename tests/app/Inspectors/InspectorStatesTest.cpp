@@ -11,9 +11,11 @@
 #include "app/Inspectors/CanvasSplitState.h"
 #include "app/Inspectors/ClipInspectorState.h"
 #include "app/Inspectors/CursorInspectorState.h"
+#include "app/Inspectors/FieldBinding.h"
 #include "app/Inspectors/InspectorRouting.h"
 #include "support/AppModelFixture.h"
 #include "tests/app/Model/FakeEditorPreview.h"
+#include "tests/app/Model/RowTexts.h"
 
 namespace vx::inspector_state_tests {
 
@@ -112,6 +114,38 @@ TEST_F(InspectorStates, TheCameraRowsCarryTheBubblesRanges) {
   for (const Case& c : cases) EXPECT_EQ(shown(c.rows), c.expected);
   std::get<InspectorRows::Slider>(CameraRows::frame(m)[1]).value.set(0.1);
   EXPECT_EQ(project().camera.padding, 0.1);
+}
+
+TEST_F(InspectorStates, TheCanvasRowsCarryTheirRangesAndOptions) {
+  AppModel& m = modelWithProject();
+  const auto labelsOf = [](const auto& options) {
+    std::string out;
+    for (const auto& o : options) out += (out.empty() ? "" : ", ") + o.label;
+    return out;
+  };
+  struct Case {
+    std::vector<InspectorRows::Row> rows;
+    std::vector<std::string> expected;
+  };
+  const Case cases[] = {
+      {CanvasScreenState::styleRows(m),
+       {"Padding 0…0.2 0%…20%", "Corners 0…0.08 0.0%…8.0%", "Shadow 0…1 0%…100%",
+        "Shadow size 0…0.1 0.0%…10.0%", "Frame: " + labelsOf(CanvasScreenState::frameOptions())}},
+      {CanvasScreenState::insetRows(m), {"Inset 0…0.06 Off…6.0%"}},
+      {CanvasSplitState::splitRows(m),
+       {"Camera: " + labelsOf(CanvasSplitState::arrangementOptions()),
+        fmt::format("Camera size {}…{} {:.0f}%…{:.0f}%", CanvasLayout::kMinimumCameraFraction,
+                    CanvasLayout::kMaximumCameraFraction, CanvasLayout::kMinimumCameraFraction * 100,
+                    CanvasLayout::kMaximumCameraFraction * 100)}},
+      {CanvasBackgroundState::imageRows(m), {"Blur 0…60 None…60"}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(testing::rowTexts(c.rows), c.expected);
+
+  std::get<InspectorRows::Slider>(CanvasScreenState::styleRows(m)[0]).value.set(0.1);
+  EXPECT_DOUBLE_EQ(project().screen.padding, 0.1);
+  const auto split = CanvasSplitState::splitRows(m);
+  std::get<InspectorRows::Menu>(split[0]).chosen.set(2);
+  EXPECT_EQ(project().layout.arrangement(), std::optional(CanvasSplitState::arrangementOptions()[2].value));
 }
 
 TEST_F(InspectorStates, SmoothingResmoothsInOneStepAndSkipsTinyChanges) {
@@ -215,6 +249,24 @@ TEST_F(InspectorStates, PresetsRetimeTheClipInOneStep) {
   // Muting the muted state again is no step.
   ClipEdits::mute(m, id).set(false);
   EXPECT_EQ(steps(), 1u);
+}
+
+TEST_F(InspectorStates, TheClipRowsCarryTheRateRangeAndEditTheClip) {
+  AppModel& m = modelWithProject();
+  change([](DemoProject& p) {
+    p.timeline.clips = {VideoClip(UUID::random(), "recording.mov", 0, 0, 4, 1, 0, false)};
+    p.assetDurations = {{"recording.mov", 4}};
+  });
+  const UUID id = project().timeline.clips[0].id;
+  EXPECT_EQ(testing::rowTexts(ClipEdits::clipRows(m, id)),
+            (std::vector<std::string>{"Mute this clip | Silences the recording here; the picture stays"}));
+  EXPECT_EQ(testing::rowTexts(ClipEdits::speedRows(m, id)),
+            (std::vector<std::string>{"Rate 0.25…4 0.25\u00d7…4\u00d7"}));
+  std::get<InspectorRows::Toggle>(ClipEdits::clipRows(m, id)[0]).value.set(true);
+  EXPECT_TRUE(project().timeline.clips[0].isMuted);
+  std::get<InspectorRows::Slider>(ClipEdits::speedRows(m, id)[0]).value.set(2);
+  EXPECT_DOUBLE_EQ(project().timeline.clips[0].duration, 2);
+  EXPECT_EQ(steps(), 2u);
 }
 
 TEST_F(InspectorStates, SplitAtThePlayheadSplitsAtItsTimelineTime) {
