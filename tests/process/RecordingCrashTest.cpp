@@ -291,6 +291,8 @@ TEST_F(RecordingCrash, ARecordingBeginsWithTheScreensPicture) {
       if (fs::exists(p / "project.json")) package = p;
     return package.has_value();
   })) << "no project was made";
+  // The working folder goes once the project is written, as the stop's last step.
+  EXPECT_TRUE(waitUntil([&] { return entriesOf(recordings()).empty(); })) << "the working folder stayed";
   app.kill(SIGTERM);
   ASSERT_TRUE(app.waitForFinished(60s));
   const fs::path movie = ProjectPackage{*package}.assetURL("recording.mov");
@@ -300,8 +302,6 @@ TEST_F(RecordingCrash, ARecordingBeginsWithTheScreensPicture) {
   EXPECT_GT(*first, 40) << "the recording begins black";
   // Nothing of the countdown that was up just before: the first picture is the desktop's.
   EXPECT_NEAR(*first, *later, 2);
-  // The working folder went once the project was written.
-  EXPECT_TRUE(entriesOf(recordings()).empty());
 }
 
 }  // namespace
