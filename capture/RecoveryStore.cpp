@@ -137,20 +137,24 @@ fs::path standardized(const fs::path& path) {
 
 constexpr std::string_view kSegmentPrefix = "segment-", kSegmentSuffix = ".mov";
 
-// "segment-" and at least three digits, then ".mov": the only names the segment writer makes.
-bool isSegmentFileName(std::string_view name) {
-  if (!name.starts_with(kSegmentPrefix) || !name.ends_with(kSegmentSuffix)) return false;
+// The digits of "segment-" and at least three digits, then ".mov": the only names the segment
+// writer makes; nothing for any other name.
+std::optional<std::string_view> segmentDigits(std::string_view name) {
+  if (!name.starts_with(kSegmentPrefix) || !name.ends_with(kSegmentSuffix)) return std::nullopt;
   const std::string_view digits =
       name.substr(kSegmentPrefix.size(), name.size() - kSegmentPrefix.size() - kSegmentSuffix.size());
-  return digits.size() >= 3 &&
-         std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+  if (digits.size() < 3 || !std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  return digits;
 }
+
+bool isSegmentFileName(std::string_view name) { return segmentDigits(name).has_value(); }
 
 // The index of a segment file's name; nothing for any other name.
 std::optional<std::int64_t> segmentIndex(std::string_view name) {
-  if (!isSegmentFileName(name)) return std::nullopt;
-  const std::string_view digits =
-      name.substr(kSegmentPrefix.size(), name.size() - kSegmentPrefix.size() - kSegmentSuffix.size());
+  const std::optional<std::string_view> found = segmentDigits(name);
+  if (!found) return std::nullopt;
+  const std::string_view digits = *found;
   // Beyond any recording's length; also keeps the number in range.
   if (digits.size() > 9) return std::nullopt;
   std::int64_t index = 0;
