@@ -253,6 +253,10 @@ class AppModel {
   void startRecording(const CaptureTarget& target, Completion done = {});
   // Stops the engine, builds the recording into the open project and brings the editor forward.
   void stopRecording(Completion done = {});
+  // Runs `done` once a stop under way, with the building and saving of its project, has finished;
+  // at once when no stop is under way. A quit waits on it so that a saved recording is not also
+  // left behind for recovery.
+  void afterStop(Completion done);
   // The configuration a recording of `target` starts with, from `recordConfig` held to its ranges
   // (RecordSettings::clampedForCapture) and the permissions.
   CaptureConfiguration captureConfiguration(const CaptureTarget& target) const;

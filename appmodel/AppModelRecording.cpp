@@ -2,6 +2,8 @@
 // folder cleaned up and the editor brought forward.
 #include "appmodel/AppModel.h"
 
+#include <utility>
+
 #include "appmodel/AppModelRecordingState.h"
 #include "appmodel/LostTrackMessage.h"
 #include "appmodel/RecordingRecovery.h"
@@ -120,6 +122,8 @@ void AppModel::stopRecording(Completion done) {
         recordingStartedBy.set(std::nullopt);
         state.stopping = false;
         if (done) done();
+        for (const Completion& waiting : std::exchange(state.afterStop, {}))
+          if (waiting) waiting();
       };
       if (!stopped) {
         // The folder, its segments and its marker stay: the recording is offered at once rather than
@@ -151,6 +155,15 @@ void AppModel::stopRecording(Completion done) {
                    });
     });
   });
+}
+
+void AppModel::afterStop(Completion done) {
+  Recording& state = Recording::of(*this);
+  if (!state.stopping) {
+    if (done) done();
+    return;
+  }
+  state.afterStop.push_back(std::move(done));
 }
 
 }  // namespace vx

@@ -6,6 +6,7 @@
 
 #include <optional>
 #include <stop_token>
+#include <vector>
 
 #include "appmodel/AppModel.h"
 #include "appmodel/RecordingRecovery.h"
@@ -28,6 +29,8 @@ struct AppModel::Recording {
   std::stop_source teardown;
   // A stop (with the building of its project) is under way.
   bool stopping = false;
+  // Those waiting for the stop under way to finish.
+  std::vector<AppModel::Completion> afterStop;
   // The working folder of the stopped recording whose project is being built: its marker stays
   // until the package is written, and it is not offered for recovery meanwhile.
   std::optional<std::filesystem::path> building;

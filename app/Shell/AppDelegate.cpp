@@ -198,9 +198,10 @@ void AppDelegate::finishQuit() {
 void AppDelegate::quitWithoutQuestions() {
   if (finished_) return;
   quitting_ = true;
-  // An unsaved recording stays where it is, offered again at the next launch's home screen. A
-  // write that never ends does not keep the process from ending.
-  model_.flushPendingSave([this] { finishQuit(); });
+  // An unsaved recording stays where it is, offered again at the next launch's home screen; one
+  // being stopped is first saved, so that it is not offered as well. A write that never ends does
+  // not keep the process from ending.
+  model_.afterStop([this] { model_.flushPendingSave([this] { finishQuit(); }); });
   QTimer::singleShot(kQuietQuitLimit, this, [this] { finishQuit(); });
 }
 

@@ -253,6 +253,27 @@ TEST_F(RecordingCrash, KilledWhileItsProjectIsBuilt) {
   EXPECT_NEAR(prepared->result.duration, 3, 1);
 }
 
+// Ended with SIGTERM (a logout, `kill`) while its project is built: the quit waits for the project
+// to be written, and the next start offers no recovery of a recording already saved.
+TEST_F(RecordingCrash, TerminatedWhileItsProjectIsBuilt) {
+  const auto started = record(3);
+  ASSERT_TRUE(started) << "the recording did not start";
+  const auto joined = [&] {
+    for (const fs::path& folder : entriesOf(recordings()))
+      if (fs::exists(folder / RecoveryStore::kJoinedMovieFileName)) return true;
+    return false;
+  };
+  ASSERT_TRUE(waitUntil(joined, 60s, 5ms)) << "the recording was not joined";
+  app.kill(SIGTERM);
+  ASSERT_TRUE(app.waitForFinished(60s));
+  relaunch();
+  EXPECT_TRUE(RecoveryStore::findRecoverable(recordings()).empty()) << "a saved recording is offered again";
+  bool saved = false;
+  for (const fs::path& entry : entriesOf(unsaved()))
+    if (fs::exists(entry / ProjectPackage::projectFileName)) saved = true;
+  EXPECT_TRUE(saved) << "the recording's project was not written";
+}
+
 // An export killed part way leaves an empty file under its final name and its hidden partial
 // movie: the next start removes both, and nothing else beside them.
 TEST_F(RecordingCrash, AKilledExportsLeftoversGoAtTheNextStart) {
