@@ -67,6 +67,9 @@ std::expected<Prepared, CaptureError> prepare(
     missing.emplace_back("The camera recording could not be read: the recording comes back without it.");
   CaptureResult result(movie, microphone, camera, std::move(metadata), size, joined->duration,
                        static_cast<int>(std::clamp<std::int64_t>(recording.manifest.fps, 0, kMaximumFPS)));
+  // Where the files began against the picture, when the recording lived to write it down.
+  if (microphone) result.microphoneOffset = recording.offsets.microphone;
+  if (camera) result.cameraOffset = recording.offsets.camera;
   return Prepared{std::move(result), std::move(joined->refused), std::move(missing)};
 }
 

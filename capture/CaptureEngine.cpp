@@ -289,10 +289,10 @@ std::expected<void, CaptureEngineError> CaptureEngine::startParts(const CaptureC
           mainQueue->async([tell, duration] { tell(duration); });
         });
   }
-  if (parts.eventRecorder) {
+  if (parts.eventRecorder || parts.mediaRecorder) {
     parts.checkpointTimer = std::make_unique<MetadataCheckpointTimer>(
         checkpointQueue_, *environment_.clock, RecoveryStore::metadataCheckpointURL(folder), parts.writer,
-        parts.eventRecorder, size, filter->scaleFactor, environment_.checkpointInterval);
+        parts.eventRecorder, size, filter->scaleFactor, environment_.checkpointInterval, parts.mediaRecorder);
   }
   parts.stream->startStillFrameTimer();
   parts.stillFrameTimer = true;

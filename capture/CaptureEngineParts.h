@@ -118,6 +118,8 @@ class MediaRecorderPart {
   virtual void resume() = 0;
   // Never fails: a medium whose file did not come out is left out of the output.
   virtual Output stop() = 0;
+  // The files of the take as they stand while it records, each first sample's time once it came.
+  virtual Output soFar() const { return {}; }
   // Set before start(): told, from the devices' threads, when a device goes away or its file can no
   // longer grow. The recorder goes on with whatever still records.
   virtual void setFaultHandler(std::function<void(RecordingFault::Kind)>) {}

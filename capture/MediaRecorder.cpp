@@ -78,6 +78,9 @@ std::expected<void, CaptureError> MediaRecorder::startMicrophone(
     voice->onFault = [link = link_](bool outOfSpace) {
       link->with([&](MediaRecorder& r) { r.didLoseDevice(Medium::microphone, outOfSpace); });
     };
+    voice->onFirstSample = [link = link_](double hostTime) {
+      link->with([&](MediaRecorder& r) { r.didStartRecording(Medium::microphone, hostTime); });
+    };
     if (voice->start()) {
       std::lock_guard lock(lock_);
       microphoneURL_ = voice->url();
@@ -231,6 +234,11 @@ void MediaRecorder::finishedLocked(Medium medium, bool failed) {
   finished = true;
   ++finishedCount_;
   if (failed) (medium == Medium::camera ? cameraURL_ : microphoneURL_).reset();
+}
+
+MediaRecorder::Output MediaRecorder::soFar() const {
+  std::lock_guard lock(lock_);
+  return outputLocked();
 }
 
 MediaRecorder::Output MediaRecorder::outputLocked() const {

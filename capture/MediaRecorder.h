@@ -65,6 +65,7 @@ class MediaRecorder final : public MediaRecorderPart {
   // Blocks until the files are closed, at most the platform's stop timeout; never fails. A file that
   // ended with an error, or did not close in time, is left out.
   Output stop() override;
+  Output soFar() const override;
 
   // The cameras and microphones (sound-server sources that are not monitors) of the machine.
   static std::vector<CameraDeviceInfo> availableCameras(const Platform& platform = systemPlatform());

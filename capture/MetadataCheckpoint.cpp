@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "capture/EventRecorder.h"
+#include "capture/MediaOffsets.h"
 #include "capture/SegmentWriter.h"
 #include "core/Util/AtomicFile.h"
 #include "core/Util/JSONCoding.h"
@@ -36,13 +37,19 @@ struct MetadataCheckpointTimer::State {
   std::filesystem::path file;
   std::shared_ptr<SegmentWriter> writer;
   std::shared_ptr<EventRecorder> recorder;
+  std::shared_ptr<const MediaRecorderPart> media;
+  // The offsets last written.
+  MediaOffsets offsets;
   Size2 captureSize;
   double scaleFactor = 2;
   // Touched only by fire(), on the timer's queue.
   CheckpointThrottle throttle;
 
   void fire() {
-    if (!writer->videoStartHostTime()) return;
+    const std::optional<double> videoStart = writer->videoStartHostTime();
+    if (!videoStart) return;
+    if (media) keepOffsets(MediaOffsets::between(media->soFar(), videoStart));
+    if (!recorder) return;
     const double duration = writer->totalDuration();
     if (!throttle.isDue(duration)) return;
     throttle.lastDuration = duration;
@@ -52,14 +59,22 @@ struct MetadataCheckpointTimer::State {
         MetadataSnapshot::take(*writer, *recorder, now, captureSize, scaleFactor);
     if (auto text = encodeJSON(snapshot)) (void)AtomicFile::write(file, *text, AtomicFile::kOwnerOnly);
   }
+
+  void keepOffsets(const MediaOffsets& now) {
+    if (now.empty() || now == offsets) return;
+    if (AtomicFile::write(file.parent_path() / MediaOffsets::kFileName, now.toJSON(), AtomicFile::kOwnerOnly))
+      offsets = now;
+  }
 };
 
 MetadataCheckpointTimer::MetadataCheckpointTimer(SerialQueue& queue, const Clock& clock,
                                                  std::filesystem::path file,
                                                  std::shared_ptr<SegmentWriter> writer,
                                                  std::shared_ptr<EventRecorder> recorder, Size2 captureSize,
-                                                 double scaleFactor, std::chrono::nanoseconds interval)
+                                                 double scaleFactor, std::chrono::nanoseconds interval,
+                                                 std::shared_ptr<const MediaRecorderPart> media)
     : state_(std::make_shared<State>()) {
+  state_->media = std::move(media);
   state_->file = std::move(file);
   state_->writer = std::move(writer);
   state_->recorder = std::move(recorder);

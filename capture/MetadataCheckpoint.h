@@ -15,6 +15,7 @@ namespace vx {
 
 class Clock;
 class EventRecorder;
+class MediaRecorderPart;
 class QueueTimer;
 class SegmentWriter;
 class SerialQueue;
@@ -46,8 +47,9 @@ struct CheckpointThrottle {
 };
 
 // Writes "events.json" into a recording folder on a queue, every interval of the clock once the
-// first frame is written and the throttle allows. Encoding and file errors are ignored: the next
-// fire tries again.
+// first frame is written and the throttle allows; beside it, once they are known and whenever they
+// change, where the microphone's and camera's files begin ("media-offsets.json"). Encoding and file
+// errors are ignored: the next fire tries again.
 class MetadataCheckpointTimer {
  public:
   static constexpr std::chrono::seconds kInterval{10};
@@ -55,7 +57,8 @@ class MetadataCheckpointTimer {
   MetadataCheckpointTimer(SerialQueue& queue, const Clock& clock, std::filesystem::path file,
                           std::shared_ptr<SegmentWriter> writer, std::shared_ptr<EventRecorder> recorder,
                           Size2 captureSize, double scaleFactor,
-                          std::chrono::nanoseconds interval = kInterval);
+                          std::chrono::nanoseconds interval = kInterval,
+                          std::shared_ptr<const MediaRecorderPart> media = nullptr);
   // Cancels.
   ~MetadataCheckpointTimer();
   MetadataCheckpointTimer(const MetadataCheckpointTimer&) = delete;

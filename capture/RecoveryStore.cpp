@@ -214,6 +214,8 @@ std::optional<Recoverable> inspect(const Folder& root, const fs::path& rootPath,
   if (const auto events = folder.read(kMetadataFileName, workingFileLimit(kMetadataFileName))) {
     if (auto metadata = decodeJSON<RecordingMetadata>(*events)) found.metadata = std::move(*metadata);
   }
+  if (const auto offsets = folder.read(MediaOffsets::kFileName, workingFileLimit(MediaOffsets::kFileName)))
+    found.offsets = MediaOffsets::fromJSON(*offsets);
   for (std::string_view media : kMediaFileNames) {
     if (folder.holdsRegularFile(media)) found.mediaFiles.push_back(path / media);
   }

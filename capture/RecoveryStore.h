@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "capture/CaptureError.h"
+#include "capture/MediaOffsets.h"
 #include "capture/SegmentWriter.h"
 #include "core/Metadata/RecordingMetadata.h"
 #include "core/Project/DemoMode.h"
@@ -61,6 +62,8 @@ struct Recoverable {
   SegmentWriter::Manifest manifest;
   // "events.json", when it loads.
   std::optional<RecordingMetadata> metadata;
+  // "media-offsets.json", when it was written and reads.
+  MediaOffsets offsets;
   // Those of "microphone.m4a", "microphone.mov" and "camera.mov" present, in this order.
   std::vector<std::filesystem::path> mediaFiles;
 

@@ -74,7 +74,10 @@ void VoiceMicRecorder::write(const AudioChunk& chunk) {
                            MediaTime::make(frames, kSampleRate)};
   // A buffer the file cannot take now is dropped and leaves a silent hole, and recording goes on.
   if (file_->isReadyForAudio() && file_->appendAudio(sample)) {
-    if (framesWritten_ == 0) firstSampleHostTime_ = bufferStart;
+    if (framesWritten_ == 0) {
+      firstSampleHostTime_ = bufferStart;
+      if (onFirstSample) onFirstSample(bufferStart);
+    }
     framesWritten_ += frames;
   } else {
     if (framesWritten_ > 0) framesWritten_ += frames;

@@ -41,6 +41,9 @@ class VoiceMicRecorder {
   // its own (false) or the file stops taking sound (true when for want of room). What was written
   // before stays in the file.
   std::function<void(bool outOfSpace)> onFault;
+  // Set before start(): told once, from the stream's thread, the host-clock seconds of the first
+  // sample the file took.
+  std::function<void(double hostTime)> onFirstSample;
 
   std::expected<void, CaptureError> start();
   // Whether the file holds any audio and closed in time.

@@ -16,6 +16,8 @@ TEST(RecordingRecoveryTest, JoinsTheSegmentsAndKeepsTheMarkerForTheBuild) {
   testing::makeMicrophoneFile(folder / "microphone.m4a", 2, false);
   testing::makeMicrophoneFile(folder / "microphone.mov", 2, false);
   testing::makeScreenMovie(folder / "camera.mov", 0.4);
+  // Where the microphone and camera began against the picture, as the running recording kept it.
+  testing::writeText(folder / "media-offsets.json", R"({"microphone":-0.3,"camera":0.2})");
   const auto found = RecoveryStore::findRecoverable(recordings);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_FALSE(found[0].metadata);
@@ -38,7 +40,8 @@ TEST(RecordingRecoveryTest, JoinsTheSegmentsAndKeepsTheMarkerForTheBuild) {
   EXPECT_NEAR(movie->duration, 3, 0.2);
   EXPECT_EQ(result->microphoneURL, folder / "microphone.m4a");
   EXPECT_FALSE(result->cameraURL);
-  EXPECT_FALSE(result->microphoneOffset);
+  EXPECT_EQ(result->microphoneOffset, -0.3);
+  EXPECT_FALSE(result->cameraOffset);  // no camera came back
   EXPECT_EQ(result->captureSize, (Size2{320, 180}));
   EXPECT_EQ(result->fps, 30);
   EXPECT_DOUBLE_EQ(result->duration, 3);

@@ -4,6 +4,7 @@
 
 #include <thread>
 
+#include "capture/MediaOffsets.h"
 #include "capture/MetadataCheckpoint.h"
 #include "capture/RecoveryStore.h"
 #include "core/Util/AtomicFile.h"
@@ -90,6 +91,49 @@ TEST_F(CaptureEngineCheckpointTest, WrittenOnceFramesComeAndNotWhilePaused) {
   ASSERT_TRUE(result) << result.error().message();
   EXPECT_TRUE(fs::exists(file));
   EXPECT_EQ(result->metadata.health.keyboardCaptured, true);
+}
+
+TEST_F(CaptureEngineCheckpointTest, KeepsWhereTheMicrophoneBeganBesideTheEvents) {
+  auto c = configuration();
+  c.recordsMetadata = true;
+  c.capturesMicrophone = true;
+  parts_->mediaOutput.microphoneURL = folder_ / "microphone.m4a";
+  parts_->mediaOutput.microphoneStartHostTime = 1000.25;
+  startRecording(c);
+  const fs::path file = *engine_->recordingFolder() / MediaOffsets::kFileName;
+  ASSERT_TRUE(clock_.waitForSleepers(2));
+  parts_->frames(clock_, 1);
+  clock_.advanceSeconds(10);
+  ASSERT_TRUE(eventually([&] { return fs::exists(file); }));
+  const auto text = AtomicFile::read(file);
+  ASSERT_TRUE(text);
+
+  auto result = engine_->stop();
+  ASSERT_TRUE(result) << result.error().message();
+  ASSERT_TRUE(result->microphoneOffset);
+  // What a recovery reads is what the stop itself gives.
+  const MediaOffsets kept = MediaOffsets::fromJSON(*text);
+  ASSERT_TRUE(kept.microphone);
+  EXPECT_NEAR(*kept.microphone, *result->microphoneOffset, 1e-6);
+  EXPECT_FALSE(kept.camera);
+}
+
+TEST(MediaOffsets, ReadsOnlyBelievableOffsets) {
+  struct Case {
+    std::string_view text;
+    MediaOffsets read;
+  };
+  const Case cases[] = {
+      {R"({"microphone":-0.3,"camera":0.12})", {-0.3, 0.12}},
+      {R"({"microphone":0.5})", {0.5, std::nullopt}},
+      {R"({"microphone":1e308,"camera":-61})", {}},  // beyond any device's lag
+      {R"({"microphone":"soon"})", {}},
+      {"not json", {}},
+      {"", {}},
+  };
+  for (const Case& c : cases) EXPECT_EQ(MediaOffsets::fromJSON(c.text), c.read) << c.text;
+  const MediaOffsets both{-0.3, 0.12};
+  EXPECT_EQ(MediaOffsets::fromJSON(both.toJSON()), both);
 }
 
 }  // namespace

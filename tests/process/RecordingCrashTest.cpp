@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cmath>
 #include <fstream>
 #include <map>
 #include <memory>
@@ -193,6 +194,11 @@ class RecordingCrash : public ::testing::Test {
     const auto sound = testing::peakLevel(*result.microphoneURL, 0, microphone->audio()->duration);
     ASSERT_TRUE(sound);
     EXPECT_GT(*sound, 0.05) << "the microphone's tone is not in the recovered sound";
+    // Past the first checkpoint the recording has kept where its sound began against the picture.
+    if (killedAfter > 15) {
+      ASSERT_TRUE(result.microphoneOffset) << "the microphone's place was not kept";
+      EXPECT_LT(std::abs(*result.microphoneOffset), 2);
+    }
   }
 
   // Kills the application `seconds` into a recording, starts it again and recovers the recording.

@@ -158,6 +158,7 @@ class FakeMediaRecorder final : public MediaRecorderPart {
     if (parts_->onStopMedia) parts_->onStopMedia();
     return parts_->mediaOutput;
   }
+  Output soFar() const override { return parts_->mediaOutput; }
 
  private:
   std::shared_ptr<FakeParts> parts_;
