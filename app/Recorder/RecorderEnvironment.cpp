@@ -26,6 +26,7 @@
 #include "platform/camera/Camera.h"
 #include "platform/display/CaptureBackend.h"
 #include "platform/display/HotKeys.h"
+#include "platform/display/portal/ScreenCastPortal.h"
 #include "platform/display/portal/WaylandHotKeys.h"
 #include "platform/display/WindowFocus.h"
 
@@ -121,6 +122,12 @@ RecorderEnvironment RecorderEnvironment::system() {
     if (started) std::thread([pid = *started] { ::waitpid(pid, nullptr, 0); }).detach();
   };
   env.recordsThroughPortal = chooseCaptureBackend() == CaptureBackend::portal;
+  if (env.recordsThroughPortal) {
+    // Asked once: the portal's offer does not change under a running session.
+    const auto versions = ScreenCastPortal::probe();
+    const bool offersWindows = versions && (versions->sourceTypes & ScreenCastSourceType::window) != 0;
+    env.portalOffersWindows = [offersWindows] { return offersWindows; };
+  }
   env.hasTray = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
   return env;
 }

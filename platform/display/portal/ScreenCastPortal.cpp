@@ -307,8 +307,9 @@ std::expected<std::unique_ptr<ScreenCastSession>, PortalError> start(const Scree
     return std::unexpected(PortalError::failed("CreateSession gave no session"));
   auto session = std::make_unique<PortalScreenCastSession>(std::move(*connection), *sessionPath);
 
-  std::uint32_t types = ScreenCastSourceType::monitor;
-  if (request.allowsWindows) types |= versions->sourceTypes & ScreenCastSourceType::window;
+  const bool offersWindows = (versions->sourceTypes & ScreenCastSourceType::window) != 0;
+  const std::uint32_t types =
+      request.allowsWindows && offersWindows ? ScreenCastSourceType::window : ScreenCastSourceType::monitor;
   session->cursorMode_ = versions->preferredCursorMode();
   PortalRequest select(bus);
   g_variant_builder_init(&options, G_VARIANT_TYPE_VARDICT);
