@@ -214,7 +214,8 @@ TEST_F(WaylandRecordingProcess, TheWindowItemWhereThePortalOffersOnlyMonitorsRec
   const auto probed = testing::probeMovie(movie);
   ASSERT_TRUE(probed && probed->video());
   EXPECT_NEAR(probed->video()->duration, 2, 0.5);
-  EXPECT_GE(probed->video()->packets, 0.8 * 60 * probed->video()->duration);
+  // One frame a slot at most (the rate itself is the area test's: a busy machine leaves slots out).
+  EXPECT_LE(probed->video()->packets, 60 * probed->video()->duration + 2);
   const auto early = barIn(rowAt(movie, 0.4, 100));
   const auto late = barIn(rowAt(movie, 1.6, 100));
   ASSERT_TRUE(early) << "the window's colours and bar did not come through";
