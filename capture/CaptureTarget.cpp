@@ -12,10 +12,9 @@ std::size_t std::hash<vx::CaptureTarget>::operator()(const vx::CaptureTarget& ta
     combine(h, w->windowID);
   } else if (const auto* a = std::get_if<T::Application>(&target.value)) {
     combine(h, ofText(a->bundleID));
-  } else {
-    const auto& r = std::get<T::Region>(target.value);
-    combine(h, r.displayID);
-    for (double v : {r.rect.x, r.rect.y, r.rect.width, r.rect.height}) combine(h, ofDouble(v));
+  } else if (const auto* r = std::get_if<T::Region>(&target.value)) {
+    combine(h, r->displayID);
+    for (double v : {r->rect.x, r->rect.y, r->rect.width, r->rect.height}) combine(h, ofDouble(v));
   }
   return h;
 }

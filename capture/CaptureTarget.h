@@ -31,11 +31,18 @@ struct CaptureTarget {
     bool operator==(const Region&) const = default;
   };
 
-  std::variant<Display, Window, Application, Region> value = Display{};
+  // The window the desktop's own sharing dialog lets the person choose when the recording starts
+  // (a Wayland portal); it has no id of ours.
+  struct ChosenWindow {
+    bool operator==(const ChosenWindow&) const = default;
+  };
+
+  std::variant<Display, Window, Application, Region, ChosenWindow> value = Display{};
 
   static CaptureTarget display(std::uint32_t displayID) { return {Display{displayID}}; }
   static CaptureTarget window(std::uint32_t windowID) { return {Window{windowID}}; }
   static CaptureTarget application(std::string bundleID) { return {Application{std::move(bundleID)}}; }
+  static CaptureTarget chosenWindow() { return {ChosenWindow{}}; }
   static CaptureTarget region(std::uint32_t displayID, RectF rect) { return {Region{displayID, rect}}; }
 
   bool isRegion() const { return std::holds_alternative<Region>(value); }

@@ -140,7 +140,12 @@ struct EventRecorder::State : std::enable_shared_from_this<State> {
     const std::optional<double> t = recordingTime();
     if (!t) return;
     const std::optional<PointF> location = desktop.pointerLocation();
-    if (!location) return;
+    // Where the pointer is drawn into the pictures no position comes with a press (a Wayland
+    // portal): the click is kept without one, for its sound and the rules that need no place.
+    if (!location) {
+      if (event.isPress && desktop.drawsPointerIntoPictures()) keepUnplacedPress(*t, *button);
+      return;
+    }
     const UnitPoint2 p = unitPosition(*location);
     if (event.isPress) {
       // A press outside the recorded area happened nowhere the video shows; its release, should it
@@ -166,6 +171,16 @@ struct EventRecorder::State : std::enable_shared_from_this<State> {
         return;
       }
     }
+  }
+
+  void keepUnplacedPress(double t, MouseButton button) {
+    const std::optional<WindowInfo> active = desktop.activeWindow();
+    std::optional<std::string> application = active ? active->applicationID : std::nullopt;
+    ClickEvent click(UUID::random(), t, UnitPoint2{0.5, 0.5}, button, false, false, std::nullopt,
+                     std::move(application));
+    click.isPlaced = false;
+    std::scoped_lock hold(lock);
+    clicks.push_back(std::move(click));
   }
 
   void handleKey(const KeyEvent& event) {

@@ -119,6 +119,9 @@ std::expected<StreamFilter, CaptureError> ScreenStream::makeFilter(Desktop& desk
                         .captureFrame = frame};
   }
 
+  // Only the grabber's dialog knows a chosen window (makeFilter(target, excludesOwnApp)).
+  if (std::holds_alternative<CaptureTarget::ChosenWindow>(target.value))
+    return std::unexpected(CaptureError::targetUnavailable());
   const auto windows = desktop.windows();
   if (!windows) return std::unexpected(CaptureError::targetUnavailable());
   if (const auto* window = std::get_if<CaptureTarget::Window>(&target.value)) {
@@ -147,6 +150,19 @@ std::expected<StreamFilter, CaptureError> ScreenStream::makeFilter(Desktop& desk
 std::expected<ScreenFilter, CaptureError> ScreenStream::makeFilter(const CaptureTarget& target,
                                                                    bool excludesOwnApp) {
   if (!environment_.desktop) return std::unexpected(CaptureError::targetUnavailable());
+  if (std::holds_alternative<CaptureTarget::ChosenWindow>(target.value)) {
+    // The person chooses the window in the desktop's dialog now; its size is known only then. The
+    // stream shows the window alone, so its own corner is the frame's origin.
+    if (!environment_.grabber) return std::unexpected(CaptureError::permissionDenied());
+    const auto size = environment_.grabber->choose(GrabTarget::chosenWindow());
+    if (!size) return std::unexpected(captureError(size.error()));
+    const RectF frame{0, 0, size->width, size->height};
+    filter_ = StreamFilter{.content = GrabTarget::chosenWindow(),
+                           .sourceRect = frame,
+                           .scaleFactor = kPixelsPerPoint,
+                           .captureFrame = frame};
+    return ScreenFilter{frame, kPixelsPerPoint, CaptureFrame{frame}};
+  }
   auto filter =
       makeFilter(*environment_.desktop, target, excludesOwnApp && WindowProtectionMark::isEnabled());
   if (!filter) return std::unexpected(filter.error());

@@ -40,7 +40,8 @@ SaveBadge saveBadge(bool isDirty, bool isUnsaved);
 // The ready sheet's note for a recording whose pointer the desktop drew into the picture.
 inline constexpr const char* kNoPointerTrackNote =
     "Your desktop drew the pointer into the video without telling where it was, so this recording "
-    "has no pointer track: zooms keep a fixed view, and the pointer can't be smoothed or restyled.";
+    "has no pointer track: its clicks have no place for Auto Polish to zoom to, and the pointer can't "
+    "be smoothed or restyled.";
 
 struct ReadyLines {
   std::vector<std::string> summary;      // empty without a report

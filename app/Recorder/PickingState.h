@@ -39,15 +39,22 @@ struct Selection {
     bool operator==(const Area&) const = default;
   };
 
-  std::variant<Display, Window, Area> value;
+  // The window the desktop's sharing dialog lets the person choose as the recording starts.
+  struct ChosenWindow {
+    bool operator==(const ChosenWindow&) const = default;
+  };
+
+  std::variant<Display, Window, Area, ChosenWindow> value;
 
   static Selection display(std::uint32_t id) { return {Display{id}}; }
   static Selection window(PickableWindow window) { return {Window{std::move(window)}}; }
   static Selection area(std::uint32_t id, RectF rect) { return {Area{id, rect}}; }
+  static Selection chosenWindow() { return {ChosenWindow{}}; }
 
   const Display* asDisplay() const { return std::get_if<Display>(&value); }
   const Window* asWindow() const { return std::get_if<Window>(&value); }
   const Area* asArea() const { return std::get_if<Area>(&value); }
+  bool isChosenWindow() const { return std::holds_alternative<ChosenWindow>(value); }
 
   bool operator==(const Selection&) const = default;
 };

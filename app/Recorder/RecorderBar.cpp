@@ -204,6 +204,7 @@ RecorderBarInputs RecorderBar::inputs() const {
   in.confirmsDiscard = controller_.confirmsDiscard();
   in.showsSettings = showsSettings_;
   in.choosesInPortal = choosesInPortal_;
+  in.portalOffersWindows = controller_.picksWindowsInPortal();
   return in;
 }
 

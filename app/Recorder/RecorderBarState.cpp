@@ -48,7 +48,8 @@ RecorderBarState state(const RecorderBarInputs& in) {
   s.window.isActive = in.pickMode == PickMode::window;
   if (in.choosesInPortal) {
     s.display.help = RecorderBarState::kPortalChooserHelp;
-    s.window.help = RecorderBarState::kPortalChooserHelp;
+    s.window.help =
+        in.portalOffersWindows ? RecorderBarState::kPortalChooserHelp : RecorderBarState::kPortalScreensOnlyHelp;
   }
   s.area = barItem("rectangle.dashed", "Area");
   s.area.isActive = in.pickMode == PickMode::area;

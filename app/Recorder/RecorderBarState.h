@@ -36,6 +36,8 @@ struct RecorderBarInputs {
   bool showsSettings = false;
   // A Wayland session: the desktop portal's own dialog chooses the display or window.
   bool choosesInPortal = false;
+  // There: whether the dialog offers single windows, or whole screens only.
+  bool portalOffersWindows = false;
 };
 
 struct RecorderBarState {
@@ -45,6 +47,8 @@ struct RecorderBarState {
   static constexpr const char* kDeleteQuestion = "Delete this recording?";
   static constexpr const char* kCloseHelp = "Hide the recorder";
   static constexpr const char* kPortalChooserHelp = "Chosen in your desktop's screen-sharing dialog";
+  static constexpr const char* kPortalScreensOnlyHelp =
+      "Your desktop's screen-sharing dialog offers whole screens only: the screen is recorded";
 
   Layout layout = Layout::idle;
 

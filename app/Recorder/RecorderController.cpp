@@ -257,9 +257,14 @@ void RecorderController::beginPicking(PickMode mode) {
   }
   setSelection(mode == PickMode::display && hovered ? std::optional(Selection::display(hovered->id))
                                                     : std::nullopt);
-  // Through the portal its own dialog chooses the display (or keeps the earlier choice): no
-  // overlays of ours, the recording starts at once.
-  if (mode == PickMode::display && env_.recordsThroughPortal) {
+  // Through the portal its own dialog chooses the display (or keeps the earlier choice) and the
+  // window: no overlays of ours, the recording starts at once. A dialog that offers no windows
+  // records the screen it offers.
+  if (mode != PickMode::area && env_.recordsThroughPortal) {
+    if (mode == PickMode::window)
+      setSelection(picksWindowsInPortal() ? std::optional(Selection::chosenWindow())
+                   : hovered              ? std::optional(Selection::display(hovered->id))
+                                          : std::nullopt);
     if (!startSelected()) cancelPicking();
     return;
   }
@@ -399,6 +404,9 @@ bool RecorderController::startSelected() {
   std::optional<std::pair<RectF, ScreenInfo>> outline;
   if (const auto* display = selection.asDisplay()) {
     target = CaptureTarget::display(display->id);
+    bringForward = previousApp_;
+  } else if (selection.isChosenWindow()) {
+    target = CaptureTarget::chosenWindow();
     bringForward = previousApp_;
   } else if (const auto* picked = selection.asWindow()) {
     target = CaptureTarget::window(picked->window.id);
@@ -721,6 +729,11 @@ void RecorderController::applyLaunchPick(std::span<const std::string> arguments)
   const auto pick = LaunchPicks::parse(arguments);
   if (!pick) return;
   beginPicking(pick->kind);
+  if (!pickMode_) {
+    // Handed to the portal's dialog, the recording is starting already; only the stop is left.
+    if (pick->autostart && pick->autostopSeconds) waitForRecording(*pick->autostopSeconds);
+    return;
+  }
   if (pick->aspect) setAspectLock(*pick->aspect);
   if (pick->kind == PickMode::area && !screens_.empty()) {
     if (const auto area = pick->area()) {

@@ -91,6 +91,9 @@ struct RecorderEnvironment {
   // The screen is recorded through the desktop portal (a Wayland session), whose stream of a
   // monitor shows our own windows too.
   bool recordsThroughPortal = false;
+  // Whether the portal's dialog offers single windows; where it offers only whole screens the
+  // Window item records the screen the dialog gives.
+  std::function<bool()> portalOffersWindows = [] { return false; };
   // A tray host runs, whose menu can stop a recording while the bar is out of the way.
   std::function<bool()> hasTray = [] { return false; };
 
@@ -149,6 +152,8 @@ class RecorderController : public QObject {
   const std::vector<ScreenInfo>& screens() const { return screens_; }
   const std::vector<PickableWindow>& windows() const { return windows_; }
   bool confirmsDiscard() const { return confirmsDiscard_; }
+  // The Window item's road on this desktop: the portal's own window choice, where it has one.
+  bool picksWindowsInPortal() const { return env_.recordsThroughPortal && env_.portalOffersWindows(); }
   void setConfirmsDiscard(bool confirms);
   MicLevelMonitor& micLevel() const { return *micLevel_; }
   double micLevelValue() const;

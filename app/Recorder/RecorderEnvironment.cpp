@@ -26,6 +26,8 @@
 #include "platform/camera/Camera.h"
 #include "platform/display/CaptureBackend.h"
 #include "platform/display/HotKeys.h"
+#include "platform/display/portal/PortalHotKeys.h"
+#include "platform/display/portal/ScreenCastPortal.h"
 #include "platform/display/portal/WaylandHotKeys.h"
 #include "platform/display/WindowFocus.h"
 
@@ -71,12 +73,17 @@ RecorderEnvironment RecorderEnvironment::system() {
   };
   env.isOwnWindow = [](std::uint32_t window) { return WindowPicking::ownWindows().contains(window); };
   env.openHotKeys = [queue]() -> std::unique_ptr<HotKeys> {
+    const bool wayland = chooseCaptureBackend() == CaptureBackend::portal;
+    // On Wayland the portal's GlobalShortcuts, where the desktop has it, reach us whatever is in front.
+    if (wayland) {
+      if (auto portal = PortalHotKeys::open(*queue)) return std::move(*portal);
+    }
     if (!recorderOnX11()) return nullptr;
     auto opened = HotKeys::open(std::nullopt, *queue);
     if (!opened) return nullptr;
-    // On Wayland XWayland's grabs are all there is (the portal's GlobalShortcuts is not used), and
-    // they hold only while a window of ours is in front: the recorder's notice says so once.
-    if (chooseCaptureBackend() == CaptureBackend::portal) return hotKeysOnlyWhileInFront(std::move(*opened));
+    // Otherwise XWayland's grabs are all there is, and they hold only while a window of ours is in
+    // front: the recorder's notice says so once.
+    if (wayland) return hotKeysOnlyWhileInFront(std::move(*opened));
     return std::move(*opened);
   };
   env.makeMicLevel = [queue] { return std::make_unique<MicLevelMonitor>(*queue); };
@@ -121,6 +128,12 @@ RecorderEnvironment RecorderEnvironment::system() {
     if (started) std::thread([pid = *started] { ::waitpid(pid, nullptr, 0); }).detach();
   };
   env.recordsThroughPortal = chooseCaptureBackend() == CaptureBackend::portal;
+  if (env.recordsThroughPortal) {
+    // Asked once: the portal's offer does not change under a running session.
+    const auto versions = ScreenCastPortal::probe();
+    const bool offersWindows = versions && (versions->sourceTypes & ScreenCastSourceType::window) != 0;
+    env.portalOffersWindows = [offersWindows] { return offersWindows; };
+  }
   env.hasTray = [] { return QSystemTrayIcon::isSystemTrayAvailable(); };
   return env;
 }

@@ -14,6 +14,8 @@ std::optional<ScreenInfo> countdownScreen(const Selection& selection,
   };
   if (const auto* display = selection.asDisplay()) return byID(display->id);
   if (const auto* area = selection.asArea()) return byID(area->id);
+  // Where the dialog's window lies is not known before it is chosen.
+  if (selection.isChosenWindow()) return screens.empty() ? std::nullopt : std::optional(screens.front());
   const RectF& rect = selection.asWindow()->window.rect;
   const PointF centre{rect.midX(), rect.midY()};
   for (const ScreenInfo& s : screens) {

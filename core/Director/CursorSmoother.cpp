@@ -58,7 +58,7 @@ void pinToClicks(std::vector<CursorSample>& out, std::span<const CursorSample> i
   times.reserve(clicks.size());
   // A time that is not a number is near no sample, and would break the sort's ordering.
   for (const ClickEvent& click : clicks) {
-    if (!std::isnan(click.t)) times.push_back(click.t);
+    if (!std::isnan(click.t) && click.isPlaced) times.push_back(click.t);
   }
   if (times.empty()) return;
   std::ranges::sort(times);

@@ -61,7 +61,9 @@ CameraPlacement SmartDirector::bestCameraPlacement(const RecordingMetadata& meta
   std::array<std::array<std::size_t, 2>, 2> counts{};
   const auto count = [&](UnitPoint2 p) { ++counts[inNearHalf(p.y) ? 0 : 1][inNearHalf(p.x) ? 0 : 1]; };
   for (const CursorSample& s : metadata.cursorSamples) count(s.position);
-  for (const ClickEvent& c : metadata.clicks) count(c.position);
+  for (const ClickEvent& c : metadata.clicks) {
+    if (c.isPlaced) count(c.position);
+  }
 
   // Ties favour bottom right, then bottom left, then top right.
   CameraPlacement best = CameraPlacement::bottomRight;

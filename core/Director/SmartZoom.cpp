@@ -59,6 +59,8 @@ std::vector<SmartDirector::ZoomCandidate> SmartDirector::merge(std::span<const C
                                                                const Tuning& tuning) {
   std::vector<ZoomCandidate> candidates;
   for (const ClickEvent& click : clicks) {
+    // A click that happened nowhere known gives a zoom nowhere to go.
+    if (!click.isPlaced) continue;
     if (!candidates.empty()) {
       ZoomCandidate& last = candidates.back();
       if (click.t - last.end <= tuning.mergeGap &&
@@ -145,6 +147,7 @@ std::vector<ZoomEvent> SmartDirector::endingBeforeUnseenClicks(std::vector<ZoomE
     // Clicks are sorted, so the search starts at the first one past the ramp in.
     auto it = std::ranges::upper_bound(sorted, heldFrom, {}, &ClickEvent::t);
     const auto unseen = std::find_if(it, sorted.end(), [&](const ClickEvent& c) {
+      if (!c.isPlaced) return c.t >= end;
       return c.t >= end || std::abs(c.position.x - z.center.x) > h || std::abs(c.position.y - z.center.y) > h;
     });
     if (unseen == sorted.end() || !(unseen->t < end)) {

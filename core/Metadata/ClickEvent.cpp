@@ -30,6 +30,7 @@ ClickEvent ClickEvent::decode(const JSONReader& r) {
   click.dragEnd = r.optional<double>("dragEnd");
   click.application = r.optional<std::string>("application");
   click.windowFrame = r.optional<NormalizedRect>("windowFrame");
+  click.isPlaced = r.value<bool>("placed", true);
   return click;
 }
 
@@ -43,6 +44,8 @@ void ClickEvent::encode(JSONWriter& w) const {
   w.set("dragEnd", dragEnd);
   w.set("application", application);
   w.set("windowFrame", windowFrame);
+  // Only the exception is written, so that every earlier file reads as placed.
+  if (!isPlaced) w.set("placed", false);
 }
 
 }  // namespace vx
@@ -58,5 +61,6 @@ std::size_t std::hash<vx::ClickEvent>::operator()(const vx::ClickEvent& click) c
   combine(seed, click.dragEnd ? ofDouble(*click.dragEnd) : 0);
   combine(seed, click.application ? ofText(*click.application) : 0);
   combine(seed, click.windowFrame ? std::hash<vx::NormalizedRect>{}(*click.windowFrame) : 0);
+  combine(seed, click.isPlaced);
   return seed;
 }

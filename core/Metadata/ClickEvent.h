@@ -27,6 +27,10 @@ struct ClickEvent {
   std::optional<std::string> application;
   // The focused window in unit coordinates of the captured frame.
   std::optional<NormalizedRect> windowFrame;
+  // False when the desktop told the press but not where it was (a Wayland portal that draws the
+  // pointer into the pictures): the click still has its time, button and sound, and `position` is
+  // the frame's centre, which nothing should take for where it happened.
+  bool isPlaced = true;
 
   ClickEvent() = default;
   // A click made while recording: the position is kept inside the frame. Reading a file keeps

@@ -12,6 +12,7 @@ struct FakeScreenGrabber::State {
   std::deque<std::expected<ScreenFrame, GrabError>> answers;
   std::vector<GrabSettings> opened;
   std::size_t grabs = 0;
+  std::optional<std::expected<SizeF, GrabError>> chosenWindow;
 };
 
 namespace {
@@ -45,6 +46,18 @@ std::expected<std::unique_ptr<FrameGrabber>, GrabError> FakeScreenGrabber::open(
   if (state_->openFailure) return std::unexpected(*state_->openFailure);
   state_->opened.push_back(settings);
   return std::make_unique<FakeFrameGrabber>(state_, clock_);
+}
+
+std::expected<SizeF, GrabError> FakeScreenGrabber::choose(const GrabTarget& target) {
+  std::scoped_lock hold(state_->mutex);
+  if (!std::holds_alternative<GrabTarget::ChosenWindow>(target.value) || !state_->chosenWindow)
+    return std::unexpected(GrabError::targetGone());
+  return *state_->chosenWindow;
+}
+
+void FakeScreenGrabber::setChosenWindow(std::optional<std::expected<SizeF, GrabError>> answer) {
+  std::scoped_lock hold(state_->mutex);
+  state_->chosenWindow = std::move(answer);
 }
 
 void FakeScreenGrabber::failOpening(std::optional<GrabError> error) {

@@ -22,6 +22,11 @@ class FakeScreenGrabber final : public ScreenGrabber {
   explicit FakeScreenGrabber(const Clock& clock);
 
   std::expected<std::unique_ptr<FrameGrabber>, GrabError> open(const GrabSettings& settings) override;
+  // A chosen window of the size setChosenWindow gave, or none.
+  std::expected<SizeF, GrabError> choose(const GrabTarget& target) override;
+
+  // What the next choose() answers; absent (the start): no dialog, as on X11.
+  void setChosenWindow(std::optional<std::expected<SizeF, GrabError>> answer);
 
   // While set, open() fails with it.
   void failOpening(std::optional<GrabError> error);

@@ -15,6 +15,9 @@ std::string HotKeyError::message() const {
     case Kind::onlyWhileInFront:
       return "This desktop gives the shortcut " + shortcutLabel(key_) +
              " to Vexmara only while one of its windows is in front; the bar's buttons always work.";
+    case Kind::notGivenByDesktop:
+      return "The desktop did not give Vexmara the shortcut " + shortcutLabel(key_) +
+             ", so it does nothing here; the bar's buttons always work.";
   }
   return {};
 }

@@ -39,6 +39,9 @@ class HotKeyError {
     // A Wayland desktop without the portal's global shortcuts: the key reaches us only while one of
     // our (XWayland) windows is in front.
     onlyWhileInFront,
+    // The desktop's GlobalShortcuts portal did not give it (the person declined, or the desktop
+    // keeps the combination).
+    notGivenByDesktop,
   };
 
   HotKeyError(Kind kind, HotKey key) : kind_(kind), key_(key) {}

@@ -46,10 +46,17 @@ struct GrabTarget {
     bool operator==(const Window&) const = default;
   };
 
-  std::variant<Area, Window> value = Area{};
+  // The window the desktop's own sharing dialog lets the person choose (a Wayland portal), known
+  // to us by no id: the stream is the window.
+  struct ChosenWindow {
+    bool operator==(const ChosenWindow&) const = default;
+  };
+
+  std::variant<Area, Window, ChosenWindow> value = Area{};
 
   static GrabTarget area(RectF rect, WindowFilter windows = {}) { return {Area{rect, std::move(windows)}}; }
   static GrabTarget window(std::uint32_t windowID) { return {Window{windowID}}; }
+  static GrabTarget chosenWindow() { return {ChosenWindow{}}; }
 
   bool operator==(const GrabTarget&) const = default;
 };
@@ -85,6 +92,10 @@ class ScreenGrabber {
   virtual ~ScreenGrabber() = default;
   // Fails when the target does not exist or cannot be grabbed.
   virtual std::expected<std::unique_ptr<FrameGrabber>, GrabError> open(const GrabSettings& settings) = 0;
+  // Settles a chosen window before it is opened (the desktop's dialog runs now) and gives its size
+  // in desktop pixels, which nothing else knows; open() then takes that choice. A grabber without
+  // such a dialog has no chosen windows.
+  virtual std::expected<SizeF, GrabError> choose(const GrabTarget&) { return std::unexpected(GrabError::targetGone()); }
 };
 
 }  // namespace vx

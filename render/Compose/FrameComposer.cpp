@@ -87,7 +87,8 @@ void prepareLookups(FrameComposer::Data& d) {
 
   const auto& clicks = p.metadata.clicks.get();
   for (std::size_t i = 0; i < clicks.size(); ++i) {
-    if (!std::isnan(clicks[i].t)) d.clicks.push_back({clicks[i].t, clicks[i].position, i});
+    // A click without a place has no ring to draw; its sound is the mixer's.
+    if (!std::isnan(clicks[i].t) && clicks[i].isPlaced) d.clicks.push_back({clicks[i].t, clicks[i].position, i});
   }
   std::ranges::stable_sort(d.clicks, [](const auto& a, const auto& b) { return a.t < b.t; });
 

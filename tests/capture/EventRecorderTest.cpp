@@ -140,6 +140,42 @@ TEST(EventRecorderTest, APointerDrawnIntoThePortalsPicturesMarksTheRecordingAsHa
   recorder.stop();
 }
 
+TEST(EventRecorderTest, WithThePointerDrawnIntoThePicturesClicksAreKeptWithoutAPlace) {
+  HandClock clock;
+  ManualMainQueue main;
+  auto pointer = std::make_shared<PortalPointer>();
+  pointer->setDrawnIntoPictures(true);
+  // The input devices' presses, as libinput reads them: no position comes with them.
+  FakeDesktop devices;
+  auto desktop = makeWaylandDesktop(
+      {.xwayland = std::make_unique<FakeDesktop>(),
+       .pointer = pointer,
+       .hasPortal = true,
+       .monitorInput = [&devices](InputHandlers handlers) { return devices.monitorInput(std::move(handlers)); }});
+  EventRecorder recorder(CaptureFrame{kFrame}, *desktop, main, clock);
+  recorder.start();
+  clock.advance(0.5);
+  devices.click(ButtonEvent::left);
+  clock.advance(0.25);
+  devices.click(ButtonEvent::right);
+  // A pointer that is merely unknown (a stream with metadata, the pointer off its monitor) still
+  // gives no click at all.
+  pointer->setDrawnIntoPictures(false);
+  clock.advance(0.25);
+  devices.click(ButtonEvent::left);
+  const RecordingMetadata events = recorder.metadata(2, {1920, 1080}, 2, 0);
+  recorder.stop();
+  ASSERT_EQ(events.clicks.size(), 2u);
+  EXPECT_DOUBLE_EQ(events.clicks[0].t, 0.5);
+  EXPECT_EQ(events.clicks[0].button, MouseButton::left);
+  EXPECT_DOUBLE_EQ(events.clicks[1].t, 0.75);
+  EXPECT_EQ(events.clicks[1].button, MouseButton::right);
+  for (const ClickEvent& click : events.clicks) {
+    EXPECT_FALSE(click.isPlaced);
+    EXPECT_FALSE(click.isDrag);
+  }
+}
+
 TEST(EventRecorderTest, FrameUpdatesApplyToLaterSamplesAndAnAbsentPointerGivesNoSample) {
   Rig rig;
   rig.started();

@@ -91,6 +91,28 @@ TEST_F(ScreenStreamFilterTest, TargetsThatAreNotThereAreUnavailable) {
             CaptureError::targetUnavailable());
 }
 
+TEST_F(ScreenStreamFilterTest, AChosenWindowIsSizedByTheGrabbersDialogAndIsItsOwnFrame) {
+  ManualClock clock;
+  FakeScreenGrabber grabber(clock);
+  SerialQueue queue("com.vexmara.capture.samples");
+  ScreenStream stream(queue, {}, {.grabber = &grabber, .clock = &clock, .desktop = &desktop_});
+  // Without a dialog of the desktop's (X11) there is no chosen window.
+  EXPECT_EQ(stream.makeFilter(CaptureTarget::chosenWindow(), true).error(), CaptureError::targetUnavailable());
+  grabber.setChosenWindow(std::unexpected(GrabError::screenCastFailed("refused")));
+  EXPECT_EQ(stream.makeFilter(CaptureTarget::chosenWindow(), true).error(),
+            CaptureError::screenCastFailed(GrabError::screenCastFailed("refused").message()));
+
+  grabber.setChosenWindow(SizeF{900, 640});
+  const auto filter = stream.makeFilter(CaptureTarget::chosenWindow(), true);
+  ASSERT_TRUE(filter);
+  EXPECT_EQ(filter->sourceRect, (RectF{0, 0, 900, 640}));
+  EXPECT_EQ(filter->captureFrame.rect, (RectF{0, 0, 900, 640}));
+  ASSERT_TRUE(stream.startStream({.captureSize = {900, 640}}, nullptr));
+  ASSERT_EQ(grabber.openedSettings().size(), 1u);
+  EXPECT_EQ(grabber.openedSettings().front().target, GrabTarget::chosenWindow());
+  stream.stopStream();
+}
+
 class ScreenStreamTest : public ::testing::Test {
  protected:
   void SetUp() override { folder_ = testing::makeTestFolder("screen-stream") / "recording"; }

@@ -64,6 +64,8 @@ struct FakeParts {
   ScreenStreamPart::Counts counts;
 
   std::mutex mutex;
+  // What makeFilter was asked for, in order.
+  std::vector<CaptureTarget> filteredTargets;
   ScreenStreamHost* host = nullptr;
   std::shared_ptr<SegmentWriter> writer;
   std::optional<double> lastFrame;
@@ -103,8 +105,12 @@ class FakeScreenStream final : public ScreenStreamPart {
 
   void startMemoryPressureWatch() override { parts_->journal.add("memory.start"); }
   void stopMemoryPressureWatch() override { parts_->journal.add("memory.stop"); }
-  std::expected<ScreenFilter, CaptureError> makeFilter(const CaptureTarget&, bool) override {
+  std::expected<ScreenFilter, CaptureError> makeFilter(const CaptureTarget& target, bool) override {
     parts_->journal.add("stream.filter");
+    {
+      std::scoped_lock hold(parts_->mutex);
+      parts_->filteredTargets.push_back(target);
+    }
     if (parts_->failFilter) return std::unexpected(*parts_->failFilter);
     return parts_->filter;
   }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/dispatch/Clock.h"
 #include "platform/display/portal/ScreenCastPortal.h"
@@ -64,20 +65,62 @@ class PortalFrameGrabber final : public FrameGrabber {
   std::uint64_t lastSequence_ = 0;
 };
 
+// A started session and its stream, before frames are taken from it.
+struct PortalCast {
+  std::unique_ptr<ScreenCastSession> session;
+  std::unique_ptr<PipeWireStream> stream;
+};
+
+bool isChosenWindow(const GrabTarget& target) {
+  return std::holds_alternative<GrabTarget::ChosenWindow>(target.value) ||
+         std::holds_alternative<GrabTarget::Window>(target.value);
+}
+
 class PortalScreenGrabber final : public ScreenGrabber {
  public:
   PortalScreenGrabber(PortalGrabOptions options, const Clock& clock, std::shared_ptr<PortalPointer> pointer)
       : options_(std::move(options)), clock_(clock), pointer_(std::move(pointer)) {}
 
+  std::expected<SizeF, GrabError> choose(const GrabTarget& target) override {
+    if (!isChosenWindow(target)) return std::unexpected(GrabError::targetGone());
+    chosen_.reset();
+    auto cast = startCast(target);
+    if (!cast) return std::unexpected(cast.error());
+    const ScreenCastStreamInfo& info = cast->session->stream();
+    SizeF size{double(info.width), double(info.height)};
+    // A portal that does not say the window's size shows it in the first picture.
+    if (info.width <= 0 || info.height <= 0) {
+      const auto picture = cast->stream->latestPicture();
+      if (!picture) return std::unexpected(GrabError::screenCastFailed(PipeWireError::noPictures().message()));
+      size = SizeF{double(picture->image->width), double(picture->image->height)};
+    }
+    chosen_ = std::move(*cast);
+    return size;
+  }
+
   std::expected<std::unique_ptr<FrameGrabber>, GrabError> open(const GrabSettings& settings) override {
     if (settings.width <= 0 || settings.height <= 0) return std::unexpected(GrabError::targetGone());
+    std::optional<PortalCast> cast = std::exchange(chosen_, std::nullopt);
+    if (!cast || !std::holds_alternative<GrabTarget::ChosenWindow>(settings.target.value)) {
+      auto started = startCast(settings.target);
+      if (!started) return std::unexpected(started.error());
+      cast = std::move(*started);
+    }
+    return std::make_unique<PortalFrameGrabber>(std::move(cast->session), std::move(cast->stream), settings, clock_);
+  }
+
+ private:
+  std::expected<PortalCast, GrabError> startCast(const GrabTarget& target) {
     ScreenCastRequest request;
-    // An area is cut from a monitor; a window the person picks in the portal's dialog.
-    request.allowsWindows = std::holds_alternative<GrabTarget::Window>(settings.target.value);
-    if (options_.loadRestoreToken) request.restoreToken = options_.loadRestoreToken();
+    // A window is chosen in the portal's dialog, where it offers windows; an area is cut from a
+    // monitor.
+    request.allowsWindows = isChosenWindow(target);
+    // The kept choice is a monitor's, which a window's dialog must not take for its own.
+    const bool keepsChoice = !request.allowsWindows;
+    if (keepsChoice && options_.loadRestoreToken) request.restoreToken = options_.loadRestoreToken();
     auto session = ScreenCastPortal::start(request, options_.busAddress);
     if (!session) return std::unexpected(GrabError::screenCastFailed(session.error().message()));
-    if (const auto& token = (*session)->restoreToken(); token && options_.saveRestoreToken)
+    if (const auto& token = (*session)->restoreToken(); keepsChoice && token && options_.saveRestoreToken)
       options_.saveRestoreToken(*token);
     auto fd = (*session)->openPipeWireRemote();
     if (!fd) return std::unexpected(GrabError::screenCastFailed(fd.error().message()));
@@ -98,13 +141,14 @@ class PortalScreenGrabber final : public ScreenGrabber {
     // stream started, so a still screen gives none: the grabs stay blank until it moves.
     if (!(*stream)->waitForPicture(options_.firstPictureTimeout) && (*stream)->hasEnded())
       return std::unexpected(GrabError::screenCastFailed(PipeWireError::noPictures().message()));
-    return std::make_unique<PortalFrameGrabber>(std::move(*session), std::move(*stream), settings, clock_);
+    return PortalCast{std::move(*session), std::move(*stream)};
   }
 
- private:
   PortalGrabOptions options_;
   const Clock& clock_;
   std::shared_ptr<PortalPointer> pointer_;
+  // The session choose() started, which the next open() of the chosen window takes.
+  std::optional<PortalCast> chosen_;
 };
 
 }  // namespace

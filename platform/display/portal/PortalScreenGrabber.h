@@ -2,8 +2,9 @@
 // Grabbing the screen on a Wayland desktop: the portal's ScreenCast session and its PipeWire
 // stream behind the same ScreenGrabber interface as the X11 grabber, so that its frames take the
 // same road (grab stream, clock, segments, health counting). The portal's own dialog chooses the
-// monitor or window, whatever window or display the target names; an area is a crop of the
-// monitor's stream. The pointer metadata goes to a PortalPointer.
+// monitor, whatever display the target names, and an area is a crop of the monitor's stream; a
+// chosen window is settled in the dialog by choose() (windows where the portal offers them, else a
+// monitor), whose session the next open() takes. The pointer metadata goes to a PortalPointer.
 
 #include <chrono>
 #include <functional>

@@ -38,8 +38,8 @@ struct PortalVersions {
 };
 
 struct ScreenCastRequest {
-  // Windows as well as monitors, where the portal offers them.
-  bool allowsWindows = true;
+  // Windows rather than monitors, where the portal offers them; monitors where it does not.
+  bool allowsWindows = false;
   // From the last session; the portal skips its dialog when it still holds.
   std::optional<std::string> restoreToken{};
   // How long the person may take in the dialog.

@@ -362,6 +362,9 @@ class X11ScreenGrabber final : public ScreenGrabber {
 
   std::expected<std::unique_ptr<FrameGrabber>, GrabError> open(const GrabSettings& settings) override {
     if (settings.width <= 0 || settings.height <= 0) return std::unexpected(GrabError::targetGone());
+    // The X server has no dialog of its own to choose a window with.
+    if (std::holds_alternative<GrabTarget::ChosenWindow>(settings.target.value))
+      return std::unexpected(GrabError::targetGone());
     auto connection = XcbConnection::open(displayName_);
     if (!connection) return std::unexpected(grabError(connection.error()));
     const auto format = screenFormat(*connection);

@@ -231,6 +231,37 @@ TEST_F(RecorderStarting, ThroughThePortalTheDisplayItemStartsAtOnceForThePortals
   ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::recording(); }));
 }
 
+TEST_F(RecorderStarting, ThroughThePortalTheWindowItemHandsTheChoiceToItsDialogOrRecordsTheScreenItOffers) {
+  windowList = {editorWindow()};
+  for (const bool offersWindows : {true, false}) {
+    makeModel(recorderServices());
+    RecorderEnvironment env = environment();
+    env.recordsThroughPortal = true;
+    env.portalOffersWindows = [offersWindows] { return offersWindows; };
+    controller = std::make_unique<RecorderController>(std::move(env));
+    RecorderController& c = *controller;
+    c.setModel(model.get());
+    model->recordConfig.modify([](RecordSettings& s) { s.countdown = 0; });
+    c.beginPicking(PickMode::window);
+    EXPECT_TRUE(c.overlays().empty()) << offersWindows;
+    EXPECT_EQ(c.pickMode(), std::nullopt);
+    ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::recording(); })) << offersWindows;
+    {
+      std::scoped_lock hold(parts->mutex);
+      EXPECT_EQ(parts->filteredTargets,
+                std::vector{offersWindows ? CaptureTarget::chosenWindow() : CaptureTarget::display(1)})
+          << offersWindows;
+      parts->filteredTargets.clear();
+    }
+    c.stop();
+    pump([&] { return *model->captureState == CaptureState::idle() && !model->startTask.get(); });
+    c.releaseBar();
+    c.setModel(nullptr);
+    controller.reset();
+    model.reset();
+  }
+}
+
 TEST_F(RecorderStarting, AWindowPickBringsThatWindowForwardByItsId) {
   windowList = {editorWindow()};
   RecorderController& c = makeRecorder();

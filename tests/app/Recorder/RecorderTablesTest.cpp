@@ -327,8 +327,10 @@ TEST(RecorderBarStates, IdleItemsFollowThePickingAndTheSettings) {
   in.choosesInPortal = true;
   const auto portal = RecorderBarStates::state(in);
   EXPECT_EQ(portal.display.tooltip(), "Chosen in your desktop's screen-sharing dialog");
-  EXPECT_EQ(portal.window.tooltip(), "Chosen in your desktop's screen-sharing dialog");
+  EXPECT_EQ(portal.window.tooltip(), "Your desktop's screen-sharing dialog offers whole screens only: the screen is recorded");
   EXPECT_EQ(portal.area.tooltip(), "Area");
+  in.portalOffersWindows = true;
+  EXPECT_EQ(RecorderBarStates::state(in).window.tooltip(), "Chosen in your desktop's screen-sharing dialog");
 }
 
 TEST(RecorderBarStates, StandsAsideOnlyWhileAPortalMonitorStreamRecords) {

@@ -95,6 +95,16 @@ class WaylandRecordingProcess : public ::testing::Test {
     fs::create_directories(path("run"));
     ::chmod(path("run").c_str(), 0700);
   }
+  void paintMovingBar() {
+    // The window fills the output (sway tiles it so); its bar crosses it while the recording runs.
+    painter = std::thread([this] {
+      testing::TestWaylandWindow window(kBackground, kBar);
+      for (int step = 0; drawing; ++step) {
+        window.draw(40 + (step * 8) % 1100);
+        std::this_thread::sleep_for(16ms);
+      }
+    });
+  }
   void TearDown() override {
     drawing = false;
     if (painter.joinable()) painter.join();
@@ -106,8 +116,8 @@ class WaylandRecordingProcess : public ::testing::Test {
 
   fs::path path(const std::string& name) const { return fs::path(home.path().toStdString()) / name; }
 
-  // Records the output's whole area for two seconds and waits for the project and the end.
-  std::optional<fs::path> record() {
+  // Records `pick` (the output's whole area) for two seconds and waits for the project and the end.
+  std::optional<fs::path> record(const QString& pick = QStringLiteral("area:0,0,1280,720")) {
     const auto before = packagesIn(unsaved());
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert("DISPLAY", testing::testWaylandXDisplay());
@@ -122,7 +132,7 @@ class WaylandRecordingProcess : public ::testing::Test {
     app.setProcessEnvironment(e);
     app.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     app.start(QStringLiteral(VEXMARA_APP_PATH),
-              {"--pick", "area:0,0,1280,720", "--autostart", "--autostop", "2"});
+              {"--pick", pick, "--autostart", "--autostop", "2"});
     if (!app.waitForStarted(30000)) return std::nullopt;
     std::optional<fs::path> made;
     waitUntil([&] {
@@ -145,14 +155,7 @@ class WaylandRecordingProcess : public ::testing::Test {
 };
 
 TEST_F(WaylandRecordingProcess, AnAreaRecordedThroughThePortalKeepsColoursMotionAndRateAndTheChoice) {
-  // The window fills the output (sway tiles it so); its bar crosses it while the recording runs.
-  painter = std::thread([this] {
-    testing::TestWaylandWindow window(kBackground, kBar);
-    for (int step = 0; drawing; ++step) {
-      window.draw(40 + (step * 8) % 1100);
-      std::this_thread::sleep_for(16ms);
-    }
-  });
+  paintMovingBar();
   const int askedBefore = TestChooser::timesAsked();
   const auto first = record();
   ASSERT_TRUE(first) << "no project was made from the recording through the portal";
@@ -194,6 +197,30 @@ TEST_F(WaylandRecordingProcess, AnAreaRecordedThroughThePortalKeepsColoursMotion
   const auto second = record();
   ASSERT_TRUE(second) << "no project was made from the second recording";
   EXPECT_EQ(TestChooser::timesAsked(), askedBefore + 1) << "the portal's chooser was asked again";
+}
+
+// Wlroots' portal offers whole monitors only: the Window item records the monitor its dialog gives,
+// with the window on it, as its tooltip says.
+TEST_F(WaylandRecordingProcess, TheWindowItemWhereThePortalOffersOnlyMonitorsRecordsTheMonitor) {
+  paintMovingBar();
+  const int askedBefore = TestChooser::timesAsked();
+  const auto made = record(QStringLiteral("window"));
+  ASSERT_TRUE(made) << "no project was made from the Window item through the portal";
+  EXPECT_EQ(TestChooser::timesAsked(), askedBefore + 1);
+  const auto project = ProjectPackage{*made}.load();
+  ASSERT_TRUE(project) << project.error().message();
+  EXPECT_EQ(project->sourceSize, (Size2{1280, 720}));
+  const fs::path movie = *made / "assets" / "recording.mov";
+  const auto probed = testing::probeMovie(movie);
+  ASSERT_TRUE(probed && probed->video());
+  EXPECT_NEAR(probed->video()->duration, 2, 0.5);
+  // One frame a slot at most (the rate itself is the area test's: a busy machine leaves slots out).
+  EXPECT_LE(probed->video()->packets, 60 * probed->video()->duration + 2);
+  const auto early = barIn(rowAt(movie, 0.4, 100));
+  const auto late = barIn(rowAt(movie, 1.6, 100));
+  ASSERT_TRUE(early) << "the window's colours and bar did not come through";
+  ASSERT_TRUE(late);
+  EXPECT_NE(*early, *late) << "the bar did not move in the recording";
 }
 
 }  // namespace

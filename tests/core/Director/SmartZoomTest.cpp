@@ -56,6 +56,30 @@ TEST(SmartZoom, WithoutAPointerTrackTheZoomsKeepTheFixedViewsRules) {
   EXPECT_GT(following.zoomEvents(edge, 20).size(), fixed.size()) << "the edge click should need following";
 }
 
+TEST(SmartZoom, ClicksWithoutAPlaceMakeNoZoomAndCutNone) {
+  // Presses the desktop told without a position (the pointer drawn into a portal's pictures).
+  const auto unplaced = [](RecordingMetadata meta, std::vector<std::size_t> which) {
+    auto clicks = meta.clicks.get();
+    for (const std::size_t i : which) clicks[i].isPlaced = false;
+    meta.clicks = std::move(clicks);
+    meta.cursorEmbedded = true;
+    return meta;
+  };
+  const SmartDirector d = director(DemoMode::desktopApp, true);
+  EXPECT_TRUE(d.zoomEvents(unplaced(withClicks({{.t = 2}, {.t = 2.3}, {.t = 9}}), {0, 1, 2}), 20).empty())
+      << "a click without a place would zoom to the frame's centre";
+  // A placed click's zoom is the same with an unplaced one during its hold, which a fixed view
+  // would otherwise cut short before it as a click out of sight.
+  const auto placed = d.zoomEvents(unplaced(withClicks({{.t = 2, .x = 0.2, .y = 0.2}}), {}), 20);
+  const auto beside =
+      d.zoomEvents(unplaced(withClicks({{.t = 2, .x = 0.2, .y = 0.2}, {.t = 2.8}}), {1}), 20);
+  ASSERT_EQ(placed.size(), 1u);
+  ASSERT_EQ(beside.size(), 1u);
+  EXPECT_EQ(beside[0].start, placed[0].start);
+  EXPECT_EQ(beside[0].duration, placed[0].duration);
+  EXPECT_EQ(beside[0].center, placed[0].center);
+}
+
 TEST(SmartZoom, SingleCentredClickInADesktopApp) {
   const auto zooms = director(DemoMode::desktopApp, false).zoomEvents(withClicks({{.t = 2}}), 20);
   ASSERT_EQ(zooms.size(), 1u);

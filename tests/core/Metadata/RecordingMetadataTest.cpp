@@ -100,6 +100,16 @@ TEST(RecordingMetadataJSON, ClicksNeedTheirSixKeysAndKeepStoredPositions) {
   EXPECT_EQ(read->position, (UnitPoint2{1.2, -0.1}));
   EXPECT_FALSE(read->dragEnd);
   EXPECT_EQ(ClickEvent(UUID{}, 1, {1.2, -0.1}, MouseButton::left).position, (UnitPoint2{1, 0}));
+  // A click without a place says so; every earlier file's clicks are placed.
+  EXPECT_TRUE(read->isPlaced);
+  ClickEvent unplaced = *read;
+  unplaced.isPlaced = false;
+  const auto written = encodeJSON(unplaced);
+  ASSERT_TRUE(written);
+  EXPECT_NE(written->find(R"("placed":false)"), std::string::npos) << *written;
+  EXPECT_EQ(encodeJSON(*read)->find("placed"), std::string::npos);
+  EXPECT_EQ(decodeJSON<ClickEvent>(*written), unplaced);
+  EXPECT_NE(std::hash<ClickEvent>{}(unplaced), std::hash<ClickEvent>{}(*read));
 
   for (const char* key : {"id", "t", "position", "button", "isDoubleClick", "isDrag"}) {
     auto json = nlohmann::json::parse(click);

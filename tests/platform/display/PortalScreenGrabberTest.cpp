@@ -4,6 +4,7 @@
 
 #include "platform/dispatch/ManualClock.h"
 #include "platform/display/portal/PortalError.h"
+#include "platform/display/portal/ScreenCastPortal.h"
 #include "support/TestWayland.h"
 
 namespace vx {
@@ -94,6 +95,45 @@ TEST(PortalScreenGrabber, TheMonitorScaledAndAnAreaCutFromItComeThroughAsFrames)
     return rgbAt(image, 0, 0) == 0x2040e0 && rgbAt(image, 79, 199) == 0x2040e0;
   });
   EXPECT_TRUE(cropped) << "the area was not cut out of the monitor's stream";
+}
+
+TEST(PortalScreenGrabber, AChosenWindowIsSettledInTheDialogOnceAndWhereOnlyMonitorsAreOfferedIsTheMonitor) {
+  VX_REQUIRE_TEST_WAYLAND();
+  testing::WaylandLock lock;
+  const auto versions = ScreenCastPortal::probe(std::string(testing::testWaylandBus()));
+  ASSERT_TRUE(versions) << versions.error().message();
+  // Wlroots' portal offers monitors only; the window's dialog then gives the monitor.
+  ASSERT_EQ(versions->sourceTypes & ScreenCastSourceType::window, 0u)
+      << "this portal offers windows: the test's expectations are the monitor fallback's";
+  TestWaylandWindow window(0xffcc2020, 0xff2040e0);
+  ASSERT_TRUE(window.isOpen());
+  ManualClock clock;
+  Tokens tokens;
+  auto grabber = makePortalScreenGrabber(tokens.options(), clock, std::make_shared<PortalPointer>());
+  const int asked = TestChooser::timesAsked();
+  const auto size = [&] {
+    std::jthread painter([&](std::stop_token stop) {
+      for (int step = 0; !stop.stop_requested(); ++step) {
+        window.draw(300 + step % 2);
+        std::this_thread::sleep_for(16ms);
+      }
+    });
+    return grabber->choose(GrabTarget::chosenWindow());
+  }();
+  ASSERT_TRUE(size) << size.error().message();
+  EXPECT_EQ(*size, (SizeF{double(testing::testWaylandWidth), double(testing::testWaylandHeight)}));
+  EXPECT_EQ(TestChooser::timesAsked(), asked + 1);
+  // A window's choice is not the monitor's kept one.
+  EXPECT_FALSE(tokens.stored);
+
+  // Opening takes the session the choice started: the dialog is not asked again.
+  auto opened = grabber->open({.target = GrabTarget::chosenWindow(), .width = 640, .height = 360});
+  ASSERT_TRUE(opened) << opened.error().message();
+  EXPECT_EQ(TestChooser::timesAsked(), asked + 1);
+  auto frame = grabUntil(**opened, window, 200, [](const PixelBuffer& image) {
+    return rgbAt(image, 120, 180) == 0x2040e0 && rgbAt(image, 20, 180) == 0xcc2020;
+  });
+  EXPECT_TRUE(frame) << "the window's colours did not come through the chosen window's stream";
 }
 
 TEST(PortalScreenGrabber, ARefusalInThePortalIsTheGrabsError) {
