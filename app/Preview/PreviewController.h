@@ -57,8 +57,11 @@ class PreviewController final : public EditorPreview {
     MixBuilder buildMix;
     // False leaves the controller without a renderer (nothing is ever drawn): tests of the clock.
     bool makesRenderer = true;
-    // Render lanes drawing frames at once; 1 draws them in turn.
-    int renderLanes = 2;
+    // Render lanes drawing frames at once; 1 draws them in turn. Three: on llvmpipe a lane leaves
+    // cores idle between its passes, which a third frame's passes fill; pinned to six cores a
+    // 1080p60 recording at the 1280×720 proxy played at 47–49 fps on two lanes and at 60 on three
+    // (four gave nothing more).
+    int renderLanes = 3;
     // Objects the pointers above point into, kept as long as the controller.
     std::vector<std::shared_ptr<void>> owned;
   };
@@ -77,8 +80,10 @@ class PreviewController final : public EditorPreview {
   static constexpr std::int64_t kFramesAhead = 6;
   // After play() the clock waits for the first frame drawn ahead to be on screen, this long at
   // most, so that playback does not begin with the frames the first draws take; the sound starts
-  // with the clock.
-  static constexpr double kStartHold = 0.1;
+  // with the clock. On llvmpipe the first picture after a seek takes about a tenth of a second (the
+  // decoder starts from a key frame): a hold shorter than that starts the clock before it and
+  // begins playback with missed refreshes.
+  static constexpr double kStartHold = 0.25;
   // The colour the preview is cleared to (red, green, blue).
   static constexpr double kClearColour[3] = {0.04, 0.045, 0.055};
 

@@ -1,6 +1,6 @@
 #pragma once
 // The preview's GPU work on render lanes of their own ("com.vexmara.preview.render", then
-// ".render.2"): each lane has its renderer, made and used there only, and uploads a job's
+// ".render.2", ".render.3"): each lane has its renderer, made and used there only, and uploads a job's
 // pictures, draws its proxy canvas and reads it back into a picture of PreviewImages, one job after
 // another; the lanes take jobs in the order they were handed in and draw at once, so a frame that
 // takes longer than a refresh to draw does not hold up the next. The main thread hands in jobs and
@@ -56,7 +56,7 @@ class PreviewRenderThread {
 
   static constexpr const char* kQueueLabel = "com.vexmara.preview.render";
   // Lanes drawing at once, at most.
-  static constexpr int kLanes = 2;
+  static constexpr int kLanes = 3;
   // Jobs drawn ahead that wait for a lane, at most; the oldest is dropped beyond it.
   static constexpr std::size_t kAheadJobs = 8;
 

@@ -1,26 +1,32 @@
-// The main road's export stage on a 20-second 1080p30 desktop recording: the project built from it
-// and Auto Polished through the model, then exported to an MP4 through the model's export job with
-// the real exporter (its own GPU renderer, llvmpipe here) at the 1080p30 H.264 preset and at 720p,
-// and once more with nothing drawn over the picture (no margin, frame, zoom, pointer or captions).
-// Beside them in the same run, the floor: the ffmpeg tool decoding the same recording and encoding
-// it with libx264 at the exporter's preset, profile, bit rate and key-frame interval (scaled to
-// 720p for that size). Each reports seconds of export per second of video and frames a second;
-// the exports also report how many times the floor they take, and the program ends with the
-// table of those ratios (bench/support/FloorTable.h).
+// The main road's export stage on a 10-second 1080p60 desktop recording, as the recorder makes it:
+// the project built from it and Auto Polished through the model, then exported to an MP4 through
+// the model's export job with the real exporter (its own GPU renderer, llvmpipe here) at the X
+// preset (H.264 1080p30) and at 720p, and once more with nothing drawn over the picture (no margin,
+// frame, zoom, pointer or captions). Beside them in the same run, the floor: the ffmpeg tool
+// decoding the same recording and encoding it at the export's 30 fps with libx264 at the
+// exporter's preset, profile, bit rate and key-frame interval (scaled to 720p for that size). Each
+// reports seconds of export per second of video, frames a second and the processor time it took
+// (all its threads, per second of video: where the wall-clock ratio comes from a floor that leaves
+// cores idle, this one shows the work done); the exports also report how many times the floor
+// they take, and the program ends with the table of those ratios (bench/support/FloorTable.h).
 //
 // The recording is not recorded under an X server (that is slow and needs the test services):
 // ffmpeg's lavfi sources make a desktop (an editor window whose code scrolls now and then, a small
-// video playing in it, on a plain background with a top bar), encoded H.264 at the recorder's bit rate and key-frame interval, and the metadata
-// holds a pointer path at 60 Hz that glides between targets and clicks at them (in bursts with
-// pauses between, now and then a double click; each click with its application and window, as the
-// recorder notes them) and keystrokes: a word typed after every third click, a shortcut now and
-// then. The model builds it as after a recording stops: Auto Polish places zooms at the clicks and
-// smooths the cursor, and the new recording's background and frame are on.
+// video playing in it, on a plain background with a top bar), encoded H.264 at the recorder's bit
+// rate and key-frame interval for 60 fps, and the metadata holds a pointer path at 60 Hz that
+// glides between targets and clicks at them (four clicks in the first ten seconds, then a pause,
+// now and then a double click; each click with its application and window, as the recorder notes
+// them) and keystrokes: a word typed after every third click, a shortcut now and then. The model
+// builds it as after a recording stops: Auto Polish places a zoom over the clicks that follows the
+// pointer (as it does for a real recording of a few clicks in a row) and smooths the cursor, and
+// the new recording's background and frame are on.
 //
 // VEXMARA_BENCH_ROAD_SECONDS (1–600) changes the recording's length; the duration used is printed
 // and is in each benchmark's label.
 
 #include <benchmark/benchmark.h>
+#include <sched.h>
+#include <sys/resource.h>
 
 #include <fmt/format.h>
 #include <algorithm>
@@ -54,8 +60,10 @@ namespace fs = std::filesystem;
 using Clock = std::chrono::steady_clock;
 
 constexpr Size2 kScreen{1920, 1080};
+// The export's rate (the X preset's) and the recorder's.
 constexpr int kFPS = 30;
-constexpr double kDefaultSeconds = 20;
+constexpr int kRecordingFPS = 60;
+constexpr double kDefaultSeconds = 10;
 constexpr double kMaxSeconds = 600;
 constexpr const char* kSecondsVariable = "VEXMARA_BENCH_ROAD_SECONDS";
 // The libx264 preset of our encoder, for recordings and exports alike
@@ -91,8 +99,9 @@ constexpr std::array<UnitPoint2, 8> kTargets{{{0.06, 0.03},
 constexpr NormalizedRect kWindow{0.17, 0.17, 0.67, 0.67};
 constexpr std::array<const char*, 3> kApplications{"org.gnome.TextEditor", "code", "org.gnome.Nautilus"};
 // Seconds from one click to the next, in turn: a few quick steps, then a pause to read or talk.
-// The pauses are long enough for the zoom to end between them.
-constexpr std::array<double, 5> kClickGaps{2.0, 3.5, 8.0, 2.5, 9.0};
+// The pauses are long enough for the zoom to end between them; the first steps are four clicks in
+// the first ten seconds, as in a short recording of a real session.
+constexpr std::array<double, 6> kClickGaps{1.9, 2.3, 1.7, 8.0, 2.5, 9.0};
 constexpr double kFirstClick = 1.2;
 constexpr double kGlide = 0.8;
 constexpr double kPointerRate = 60;
@@ -193,7 +202,7 @@ bool writeText(const fs::path& file, const std::string& text) {
 // a file list and code that scrolls a few lines every 2.5 s, and a small video playing in one
 // corner of it. Without the monospace font the window shows no text.
 bool makeScreenMovie(const fs::path& movie, double seconds) {
-  const VideoSettings recorder = SegmentWriter::videoSettings(kScreen, kFPS, false);
+  const VideoSettings recorder = SegmentWriter::videoSettings(kScreen, kRecordingFPS, false);
   const fs::path code = movie.parent_path() / "code.txt";
   const fs::path files = movie.parent_path() / "files.txt";
   std::error_code noFont;
@@ -217,7 +226,7 @@ bool makeScreenMovie(const fs::path& movie, double seconds) {
       "drawbox=x=0:y=900:w=1920:h=180:color=0x2e3440:t=fill,drawbox=x=0:y=0:w=1920:h=32:color=0x1f232b:t=fill,"
       "drawbox=x=320:y=180:w=1280:h=36:color=0xd8d8d8:t=fill,drawbox=x=320:y=216:w=260:h=684:color=0xe8e8ec:t=fill"
       "{}[window];[window][clip]overlay=x=1180:y=660:shortest=1,format=yuv420p[v]",
-      kScreen.width, kScreen.height, kFPS, seconds, kFPS, seconds, codeText, filesText);
+      kScreen.width, kScreen.height, kRecordingFPS, seconds, kRecordingFPS, seconds, codeText, filesText);
   return run(fmt::format(
       "ffmpeg -nostdin -v error -y -filter_complex \"{}\" -map '[v]' -c:v libx264 -preset {} "
       "-profile:v high -b:v {} -g {} -bf 0 -color_primaries bt709 -color_trc bt709 -colorspace bt709 {}",
@@ -235,13 +244,25 @@ ExportSettings roadExportSettings(std::int64_t height) {
   return settings;
 }
 
-// Seconds of export per second of video, and frames a second.
-double report(benchmark::State& state, double elapsed, std::int64_t frames, std::string_view what) {
+// Processor seconds, user and system, of this process's threads or of its children that ended.
+double processorSeconds(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  const auto seconds = [](const timeval& t) { return static_cast<double>(t.tv_sec) + t.tv_usec / 1e6; };
+  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
+}
+
+// Seconds of export per second of video, processor seconds per second of video, and frames a
+// second.
+double report(benchmark::State& state, double elapsed, double processor, std::int64_t frames,
+              std::string_view what) {
   const double videoSeconds = static_cast<double>(frames) / kFPS;
   state.counters["export_s_per_video_s"] = elapsed / videoSeconds;
+  state.counters["cpu_s_per_video_s"] = processor / videoSeconds;
   state.counters["fps"] = static_cast<double>(frames) / elapsed;
   state.counters["frames"] = static_cast<double>(frames);
-  state.SetLabel(fmt::format("{}, {} s of the 1080p30 recording", what, videoSeconds));
+  state.SetLabel(
+      fmt::format("{}, {} s of the 1080p{} recording at {} fps", what, videoSeconds, kRecordingFPS, kFPS));
   return elapsed / videoSeconds;
 }
 
@@ -249,13 +270,30 @@ enum class Look : std::int64_t { polished, plain };
 
 constexpr const char* kFloorIs = "ffmpeg decode + libx264 veryfast, same bit rate";
 
+// Cores this process may run on (taskset).
+int coresGiven() {
+  cpu_set_t set;
+  CPU_ZERO(&set);
+  if (sched_getaffinity(0, sizeof(set), &set) != 0) return 0;
+  return CPU_COUNT(&set);
+}
+
+// The targets: a polished export within 1.5 times the floor, a plain one within 1.1 times; on two
+// cores or fewer, where the composite and the encoder share what little there is, a polished 1080p
+// one within twice the floor.
+double targetRatio(std::int64_t height, Look look) {
+  if (look == Look::plain) return 1.1;
+  const int cores = coresGiven();
+  return height == kScreen.height && cores > 0 && cores <= 2 ? 2.0 : 1.5;
+}
+
 bench::FloorTable::Row& tableRow(std::int64_t height, Look look) {
   const bool plain = look == Look::plain;
   return bench::floorTable().row(
       fmt::format("road-{}-{}", height, plain ? "plain" : "polished"),
       fmt::format("{} {}p30 H.264 export", plain ? "plain (nothing drawn over the picture)" : "polished",
                   height),
-      "s of export per s of video", kFloorIs, plain ? 1.3 : 2.0);
+      "s of export per s of video", kFloorIs, targetRatio(height, look));
 }
 
 // The recording, and a model with the project built from it open; made once for the run.
@@ -265,8 +303,8 @@ struct Road : bench::ScratchModel {
   std::optional<std::string> failure;
 
   Road() : ScratchModel("main-road-bench") {
-    fmt::print(stderr, "Main road export: a {} s 1920×1080 recording at {} fps in {}\n", seconds, kFPS,
-               folder.string());
+    fmt::print(stderr, "Main road export: a {} s 1920×1080 recording at {} fps in {}, on {} cores\n", seconds,
+               kRecordingFPS, folder.string(), coresGiven());
     std::error_code staging;
     if (!folder.empty()) fs::create_directories(model->stagingFolder(), staging);
     if (folder.empty() || staging) {
@@ -281,7 +319,7 @@ struct Road : bench::ScratchModel {
     const auto made = Clock::now();
 
     const CaptureResult result(recording, std::nullopt, std::nullopt, desktopWork(seconds), kScreen, seconds,
-                               kFPS);
+                               kRecordingFPS);
     std::optional<std::expected<void, ProjectPackageError>> built;
     model->buildProject(result, DemoMode::desktopApp, [&](auto outcome) { built = outcome; });
     if (!main.runUntil([&] { return built.has_value(); },
@@ -296,6 +334,9 @@ struct Road : bench::ScratchModel {
       fmt::print(
           stderr, "Recording made in {:.1f} s, built and polished through the model in {:.1f} s: {} zooms\n",
           secondsOf(made - start), secondsOf(Clock::now() - made), model->project->value().zoomEvents.size());
+      for (const ZoomEvent& z : model->project->value().zoomEvents)
+        fmt::print(stderr, "  zoom {:.2f}–{:.2f} s ×{:.2f}{}\n", z.start, z.end(), z.scale,
+                   z.followsCursor ? ", following the pointer" : "");
     }
   }
 };
@@ -305,7 +346,8 @@ Road& road() {
   return r;
 }
 
-// Nothing drawn over the picture: the recording edge to edge, without zooms, pointer or captions.
+// Nothing drawn over the picture: the recording edge to edge, without zooms, pointer, click
+// effects or captions (a click's ripple is drawn with the pointer hidden too).
 void makePlain(DemoProject& p) {
   p.screen = ScreenStyle::flat();
   p.zoomEvents.clear();
@@ -315,6 +357,7 @@ void makePlain(DemoProject& p) {
   p.intro.reset();
   p.outro.reset();
   p.cursor.isVisible = false;
+  p.cursor.clickEffect = ClickEffect::none;
   p.captions.isEnabled = false;
   p.metadata.keystrokes = {};
 }
@@ -338,9 +381,10 @@ void BM_MainRoadExport(benchmark::State& state) {
   Subscription watch = m.exportProgress.subscribe([&](const std::optional<ExportProgress>& p) {
     if (p) frames = std::max(frames, p->totalFrames);
   });
-  double elapsed = 0;
+  double elapsed = 0, processor = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
+    const double processorBefore = processorSeconds(RUSAGE_SELF);
     bool exported = false;
     m.export_(settings, movie, [&] { exported = true; });
     if (!r.main.runUntil([&] { return exported; },
@@ -349,6 +393,7 @@ void BM_MainRoadExport(benchmark::State& state) {
       return;
     }
     elapsed += std::chrono::duration<double>(Clock::now() - start).count();
+    processor += processorSeconds(RUSAGE_SELF) - processorBefore;
     if (m.errorMessage.get() || m.exportedURL.get() != movie) {
       state.SkipWithError(m.errorMessage.get().value_or("no file was written").c_str());
       return;
@@ -359,7 +404,7 @@ void BM_MainRoadExport(benchmark::State& state) {
     return;
   }
   auto& row = tableRow(height, look);
-  row.ours = report(state, elapsed, frames,
+  row.ours = report(state, elapsed, processor, frames,
                     fmt::format("{} {}p", look == Look::plain ? "plain" : "polished", height));
   bench::FloorTable::count(state, row);
 }
@@ -379,20 +424,22 @@ void BM_FFmpegLibx264SamePreset(benchmark::State& state) {
                                 ? ""
                                 : fmt::format("-vf scale={}:{}", settings.size.width, settings.size.height);
   const std::string command = fmt::format(
-      "ffmpeg -nostdin -v error -y -i {} {} -c:v libx264 -preset {} -profile:v high -b:v {} -g {} {}",
-      quoted(r.recording), scale, kX264Preset, video.compression.averageBitRate,
+      "ffmpeg -nostdin -v error -y -i {} -r {} {} -c:v libx264 -preset {} -profile:v high -b:v {} -g {} {}",
+      quoted(r.recording), settings.fps, scale, kX264Preset, video.compression.averageBitRate,
       video.compression.maxKeyFrameInterval, quoted(r.folder / "ffmpeg.mp4"));
-  double elapsed = 0;
+  double elapsed = 0, processor = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
+    const double processorBefore = processorSeconds(RUSAGE_CHILDREN);
     if (!run(command)) {
       state.SkipWithError("ffmpeg failed");
       return;
     }
     elapsed += std::chrono::duration<double>(Clock::now() - start).count();
+    processor += processorSeconds(RUSAGE_CHILDREN) - processorBefore;
   }
-  const double floor =
-      report(state, elapsed, FrameClock::frameCount(kFPS, r.seconds), fmt::format("floor {}p", height));
+  const double floor = report(state, elapsed, processor, FrameClock::frameCount(kFPS, r.seconds),
+                              fmt::format("floor {}p", height));
   for (const Look look : {Look::polished, Look::plain})
     if (height == kScreen.height || look == Look::polished) tableRow(height, look).floor = floor;
 }
