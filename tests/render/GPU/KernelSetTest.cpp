@@ -86,8 +86,8 @@ TEST_F(KernelSetTest, MaskCoversACheckerboardWithItsSurroundingColourAndNoTraceO
 }
 
 TEST_F(KernelSetTest, MaskTakesTheGroundAroundItAndNotAThinLineItsBorderPointsFallOn) {
-  // A text field's frame three pixels below the region and a rule beside it, right where the
-  // mask's border points read: a patch tinted by them shows as a dark smudge, and where another
+  // A rule just below the region (a text field's frame) and another beside it, on the very texels
+  // the mask's border points read: a patch tinted by them shows as a dark smudge, and where another
   // cover overlaps it, as a seam through the text.
   constexpr int kW = 160, kH = 90;
   PixelBuffer picture = testing::solidPicture(kW, kH, {240, 240, 240, 255});
