@@ -208,9 +208,15 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
   ASSERT_TRUE(m.project.get() && m.package.get());
   ASSERT_EQ(m.project->value().sourceSize, (Size2{PrivacyRoadScene::kWidth, PrivacyRoadScene::kHeight}));
 
-  // The model's scan job with its defaults.
+  // The model's scan job with its defaults. Before the fingerprint key goes into the keyring the
+  // scan waits for its notice to be answered, as the person reading it would.
   m.scanForSensitiveInfo();
-  ASSERT_TRUE(session.mainQueue.runUntil([&] { return !m.redactionTask.get(); }, 600s));
+  ASSERT_TRUE(session.mainQueue.runUntil(
+      [&] {
+        if (m.notice.get() == std::optional<Notice>(AppModel::keyringReason())) m.notice.set(std::nullopt);
+        return !m.redactionTask.get();
+      },
+      600s));
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
 
   // The picture plain, so that a frame of the export is the recording's frame pixel for pixel.
@@ -319,9 +325,10 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
   std::map<std::string, std::vector<std::string>> shownSecrets;
   std::map<std::string, std::vector<int>> hiddenTexts;
   int checked = 0;
-  // The frames that show the late token's first characters, and those of the scroll that the
-  // pane beside the page was checked in.
-  int tokenPartChecked = 0;
+  // The frames that show the late token's first characters and those of the scroll, and how many
+  // of them the token and the pane beside the page were checked in: every one.
+  int tokenPartFrames = 0, tokenPartChecked = 0;
+  int scrollFrames = 0;
   std::map<std::string, int> checkedInScroll;
   for (int k = 0; k < frames; ++k) {
     auto frame = (*exportedFrames)->frame((k + 0.5) / kFps);
@@ -332,6 +339,8 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
     ASSERT_NE(original, recordedByTick.end()) << "exported frame " << k << " shows no recorded frame";
     const Luma out(**frame);
     const double at = *tick * PrivacyRoadScene::kTick;
+    if (at >= PrivacyRoadScene::kTokenPrinted && at < PrivacyRoadScene::kTokenWhole) ++tokenPartFrames;
+    if (scrolling(at)) ++scrollFrames;
     for (const auto& text : scene.texts()) {
       const auto box = scene.box(text, at);
       if (!box) continue;
@@ -355,9 +364,13 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
     }
   }
   EXPECT_GT(checked, frames * 5);
-  EXPECT_GE(tokenPartChecked, 2) << "frames with the token's first characters";
-  EXPECT_GE(checkedInScroll["pane e-mail"], 4) << "frames of the scroll";
-  EXPECT_GE(checkedInScroll["pane words"], 4) << "frames of the scroll";
+  EXPECT_GE(tokenPartFrames, 2) << "frames with the token's first characters";
+  EXPECT_EQ(tokenPartChecked, tokenPartFrames) << "frames with the token's first characters checked";
+  EXPECT_GE(scrollFrames, 4) << "frames of the scroll";
+  EXPECT_EQ(checkedInScroll["pane e-mail"], scrollFrames)
+      << "frames of the scroll the pane's e-mail was checked in";
+  EXPECT_EQ(checkedInScroll["pane words"], scrollFrames)
+      << "frames of the scroll the pane's words were checked in";
   for (const auto& [name, at] : shownSecrets)
     ADD_FAILURE() << name << " shows in " << at.size() << " exported frames:\n  "
                   << fmt::format("{}", fmt::join(at, "\n  ")) << describe(project.redactions);

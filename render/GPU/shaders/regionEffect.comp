@@ -31,6 +31,22 @@ layout(binding = 2, rgba8) uniform readonly image2D across;
 
 bool inRegion(vec2 uv) { return all(greaterThanEqual(uv, u.origin)) && all(lessThanEqual(uv, u.origin + u.size)); }
 
+// The colour of the picture around a point: the median, channel by channel, of five texels within
+// two pixels of it, each on a row and a column of its own (clamped to the picture). A mask's
+// border point that lands on a thin line (a text field's frame, a rule, the stroke of a letter),
+// or on two crossing, would otherwise tint the whole patch with it, and where another cover
+// overlaps the patch the two would meet in a seam.
+#define MEDIAN_SORT(a, b) { vec4 lo_ = min(a, b); b = max(a, b); a = lo_; }
+vec4 groundAround(ivec2 t, ivec2 wh) {
+  const ivec2 offsets[5] = ivec2[5](ivec2(-2, -2), ivec2(-1, 0), ivec2(0, 2), ivec2(1, -1), ivec2(2, 1));
+  vec4 p[5];
+  for (int i = 0; i < 5; ++i) p[i] = imageLoad(src, clamp(t + offsets[i], ivec2(0), wh - 1));
+  MEDIAN_SORT(p[0], p[1]); MEDIAN_SORT(p[3], p[4]); MEDIAN_SORT(p[0], p[3]);
+  MEDIAN_SORT(p[1], p[4]); MEDIAN_SORT(p[1], p[2]); MEDIAN_SORT(p[2], p[3]);
+  MEDIAN_SORT(p[1], p[2]);
+  return p[2];
+}
+
 vec4 maskColour(vec2 uv, ivec2 gid, ivec2 wh) {
   vec2 local = (uv - u.origin) / max(u.size, vec2(0.00001));
   vec2 pad = 3.0 / vec2(wh);
@@ -47,7 +63,7 @@ vec4 maskColour(vec2 uv, ivec2 gid, ivec2 wh) {
     ivec2 t = ivec2(saturate(points[i]) * vec2(wh - 1));
     vec2 e = local - locals[i];
     float w = 1.0 / max(dot(e, e), 0.001);
-    sum += imageLoad(src, t) * w;
+    sum += groundAround(t, wh) * w;
     total += w;
   }
   vec4 c = sum / total;

@@ -85,6 +85,39 @@ TEST_F(KernelSetTest, MaskCoversACheckerboardWithItsSurroundingColourAndNoTraceO
   EXPECT_EQ(pixelAt(bytes, 5, 5, 5), (BGRA{200, 120, 40, 255}));
 }
 
+TEST_F(KernelSetTest, MaskTakesTheGroundAroundItAndNotAThinLineItsBorderPointsFallOn) {
+  // A rule just below the region (a text field's frame) and another beside it, on the very texels
+  // the mask's border points read: a patch tinted by them shows as a dark smudge, and where another
+  // cover overlaps it, as a seam through the text.
+  constexpr int kW = 160, kH = 90;
+  PixelBuffer picture = testing::solidPicture(kW, kH, {240, 240, 240, 255});
+  const PixelBuffer checks = testing::checkerboard(kW, kH, 2);
+  const auto set = [&](int x, int y, const std::array<std::uint8_t, 4>& c) {
+    for (int k = 0; k < 4; ++k) picture.bytes[static_cast<std::size_t>(y * kW + x) * 4 + k] = c[k];
+  };
+  for (int y = 30; y < 60; ++y)
+    for (int x = 50; x < 110; ++x) {
+      const std::uint8_t* c = checks.bytes.data() + static_cast<std::size_t>(y * kW + x) * 4;
+      set(x, y, {c[0], c[1], c[2], 255});
+    }
+  // The border points' texels of the region below: row 64 beneath it, column 44 beside it.
+  for (int x = 0; x < kW; ++x) set(x, 64, {90, 90, 90, 255});
+  for (int y = 0; y < kH; ++y) set(44, y, {90, 90, 90, 255});
+  const auto input = testing::uploaded(*context, picture);
+  const auto output = target(kW, kH);
+  RegionEffect mask{RegionEffect::Mode::mask, {48.0 / kW, 28.0 / kH, 64.0 / kW, 34.0 / kH}, 0, {}, true};
+  kernels->region(mask.uniforms(kW, kH), input, output, PixelArea::whole(kW, kH));
+  const auto bytes = read(output);
+  for (int y = 29; y < 62; ++y) {
+    for (int x = 49; x < 111; ++x) {
+      const BGRA c = pixelAt(bytes, kW, x, y);
+      ASSERT_NEAR(c.b, 240, 2) << x << "," << y;
+      ASSERT_NEAR(c.g, 240, 2) << x << "," << y;
+      ASSERT_NEAR(c.r, 240, 2) << x << "," << y;
+    }
+  }
+}
+
 TEST_F(KernelSetTest, SeparableBlurAveragesTheSameTexelsAsTheSquareGrid) {
   const PixelBuffer picture = testing::checkerboard(64, 36, 3);
   const auto input = testing::uploaded(*context, picture);
