@@ -84,7 +84,8 @@ PreviewController::PreviewController(Services services)
         if (alive && alive->controller) alive->controller->hasRenderer_ = false;
       });
     };
-    render_ = std::make_unique<PreviewRenderThread>(std::move(callbacks), services_.renderLanes);
+    render_ = std::make_unique<PreviewRenderThread>(std::move(callbacks), services_.renderLanes,
+                                                    services_.warmsRenderer);
   }
 }
 
@@ -305,17 +306,21 @@ void PreviewController::setEditingCrop(bool editing) {
 void PreviewController::load(DemoProject project, ProjectPackage package, std::function<void()> completion) {
   project_.set(project);
   package_.set(package);
-  rebuildComposers(project);
   const std::optional<std::string> asset = firstClipAsset(project);
   if (!asset) {
+    rebuildComposers(*project_.get());
     if (completion) completion();
     return;
   }
   const std::uint64_t generation = ++loadGeneration_;
   std::weak_ptr<Lifetime> weak = lifetime_;
   MainQueue* main = services_.mainQueue;
+  // The recording is opened, and the frame at the playhead decoded, while this thread builds the
+  // composers and whatever else shows the project: the first picture needs both.
+  const double playhead = time_->get();
+  const bool exact = wantsExactFrames();
   loadQueue_->async([weak, main, generation, project = std::move(project), package = std::move(package),
-                     asset = *asset, completion = std::move(completion)]() mutable {
+                     asset = *asset, playhead, exact, completion = std::move(completion)]() mutable {
     const std::filesystem::path url = package.assetURL(asset);
     std::error_code error;
     std::shared_ptr<PreviewFrameLoader> loader;
@@ -341,6 +346,7 @@ void PreviewController::load(DemoProject project, ProjectPackage package, std::f
           if (alive && alive->controller) alive->controller->frameDecoded();
         });
       });
+      loader->request(playhead, FrameClock::at(project, playhead).sourceTime, exact);
     }
     main->async([weak, generation, project = std::move(project), loader = std::move(loader),
                  message = std::move(message), missing, completion = std::move(completion)]() mutable {
@@ -352,6 +358,7 @@ void PreviewController::load(DemoProject project, ProjectPackage package, std::f
         loader->cancel();
     });
   });
+  rebuildComposers(*project_.get());
 }
 
 void PreviewController::finishLoad(std::uint64_t generation, DemoProject project,
