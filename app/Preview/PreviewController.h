@@ -59,6 +59,9 @@ class PreviewController final : public EditorPreview {
     bool makesRenderer = true;
     // Render lanes drawing frames at once; 1 draws them in turn.
     int renderLanes = 2;
+    // The renderer draws a stock frame as soon as it is made, so that the first frame shown does
+    // not wait for the GPU's programs to be built (see PreviewRenderThread).
+    bool warmsRenderer = false;
     // Objects the pointers above point into, kept as long as the controller.
     std::vector<std::shared_ptr<void>> owned;
   };
