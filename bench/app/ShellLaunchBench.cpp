@@ -24,6 +24,7 @@
 #include <functional>
 #include <string>
 #include <thread>
+#include <utility>
 #include <vector>
 
 #include "bench/support/HourLongProject.h"
@@ -177,6 +178,15 @@ fs::path hourMedia() {
   return folder;
 }
 
+// The main thread's processor time and its wait for a processor so far, in milliseconds, from
+// /proc/<pid>/schedstat (the figures of a process's first thread).
+std::pair<double, double> mainThreadTimes(pid_t pid) {
+  std::ifstream file("/proc/" + std::to_string(pid) + "/schedstat");
+  double running = 0, waiting = 0;
+  file >> running >> waiting;
+  return {running / 1e6, waiting / 1e6};
+}
+
 struct Launch {
   fs::path home;
   std::vector<std::string> environment;
@@ -267,6 +277,7 @@ void BM_LaunchOpenToMainWindowPainted(benchmark::State& state) {
   (void)package.save(bench::hourLongProject());
   // Opened where it was left, mid-hour: the first frame is a seek into the movie.
   package.saveEditorState(EditorState{bench::kHour / 2 + 0.5});
+  double running = 0, waiting = 0;
   for (auto _ : state) {
     const pid_t pid = launch.start({"--open", url.string()});
     xcb_window_t window = 0;
@@ -276,10 +287,16 @@ void BM_LaunchOpenToMainWindowPainted(benchmark::State& state) {
         })) {
       state.SkipWithError("no preview frame in the main window");
     }
+    const auto [ran, waited] = mainThreadTimes(pid);
+    running += ran;
+    waiting += waited;
     state.PauseTiming();
     Launch::stop(pid);
     state.ResumeTiming();
   }
+  const auto perLaunch = [&](double total) { return total / static_cast<double>(state.iterations()); };
+  state.counters["main_thread_cpu_ms"] = perLaunch(running);
+  state.counters["main_thread_waiting_ms"] = perLaunch(waiting);
   xcb_disconnect(c);
 }
 BENCHMARK(BM_LaunchOpenToMainWindowPainted)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
