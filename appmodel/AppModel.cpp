@@ -47,6 +47,16 @@ AppModel::AppModel(AppModelServices services) : services_(std::move(services)) {
     if (errorDetail.get()) errorDetail.setChanged(std::nullopt);
   });
 
+  // The project a launch opens is read from here on, beside the rest of the start; it reaches the
+  // observers on the main thread, once the start is done.
+  const std::optional<std::string> opened = launchArgument(kOpenArgument);
+  if (opened) {
+    std::error_code ignored;
+    fs::path url = fs::absolute(fs::path(*opened), ignored);
+    if (url.empty()) url = *opened;
+    openProject(url);
+  }
+
   refreshPermissions();
   loadSpeechKeyInBackground();
 
@@ -62,13 +72,7 @@ AppModel::AppModel(AppModelServices services) : services_(std::move(services)) {
   const auto screen = permissionStatus->find(Permission::screenRecording);
   showsOnboarding.set(screen == permissionStatus->end() || screen->second != PermissionStatus::granted);
 
-  if (auto path = launchArgument(kOpenArgument)) {
-    showsOnboarding.set(false);
-    std::error_code ignored;
-    fs::path url = fs::absolute(fs::path(*path), ignored);
-    if (url.empty()) url = *path;
-    onMain([this, url] { openProject(url); });
-  }
+  if (opened) showsOnboarding.set(false);
 
   installEngineCallbacks();
 }

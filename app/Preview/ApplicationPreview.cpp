@@ -15,6 +15,7 @@ std::unique_ptr<PreviewController> makeApplicationPreviewController(MainQueue& m
   services.timers = timers.get();
   services.mainQueue = &mainQueue;
   services.owned.push_back(timers);
+  services.warmsRenderer = true;
   MainQueue* main = &mainQueue;
   services.makePlayer = [main](AudioMixer::Result mix) {
     return makePulseSeekableAudioPlayer(std::make_shared<MixAudioSource>(std::move(mix)), *main);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <future>
 #include <system_error>
 #include <utility>
 
@@ -24,6 +25,7 @@ namespace {
 
 constexpr const char* kPreviewLoadQueue = "com.vexmara.preview.load";
 constexpr const char* kPreviewAudioQueue = "com.vexmara.preview.audio";
+constexpr const char* kPreviewComposeQueue = "com.vexmara.preview.compose";
 constexpr const char* kMissingRecording = "The recording file is missing from this project.";
 
 std::optional<std::string> firstClipAsset(const DemoProject& project) {
@@ -37,6 +39,20 @@ std::optional<std::string> firstClipAsset(const DemoProject& project) {
 // exists: they hold it weakly.
 struct PreviewController::Lifetime {
   PreviewController* controller = nullptr;
+};
+
+struct PreviewController::BuiltComposers {
+  DemoProject shown;
+  Size2 canvas;
+  // composerInstalls_ when they were asked for: another install since makes them stale.
+  std::uint64_t installsBefore = 0;
+  std::optional<FrameComposer> drawing;
+  std::optional<FrameComposer> forCanvas;
+
+  void make() {
+    drawing.emplace(shown, canvas, shown.export_.fit);
+    forCanvas.emplace(shown, shown.export_.size, shown.export_.fit, &*drawing);
+  }
 };
 
 struct PreviewController::AudioState {
@@ -59,6 +75,7 @@ PreviewController::PreviewController(Services services)
   }
   loadQueue_ = std::make_unique<SerialQueue>(kPreviewLoadQueue, QueuePriority::userInitiated);
   audioQueue_ = std::make_unique<SerialQueue>(kPreviewAudioQueue, QueuePriority::userInitiated);
+  composeQueue_ = std::make_unique<SerialQueue>(kPreviewComposeQueue, QueuePriority::userInitiated);
   if (services_.makesRenderer) {
     hasRenderer_ = true;
     std::weak_ptr<Lifetime> weak = lifetime_;
@@ -84,7 +101,8 @@ PreviewController::PreviewController(Services services)
         if (alive && alive->controller) alive->controller->hasRenderer_ = false;
       });
     };
-    render_ = std::make_unique<PreviewRenderThread>(std::move(callbacks), services_.renderLanes);
+    render_ = std::make_unique<PreviewRenderThread>(std::move(callbacks), services_.renderLanes,
+                                                    services_.warmsRenderer);
   }
 }
 
@@ -97,7 +115,9 @@ PreviewController::~PreviewController() {
   if (audio_->player) audio_->player->pause();
   if (loader_.get()) loader_.get()->cancel();
   audioQueue_.reset();
+  // A load waits for the composers it asked for: they stop after it.
   loadQueue_.reset();
+  composeQueue_.reset();
   render_.reset();
 }
 
@@ -305,17 +325,36 @@ void PreviewController::setEditingCrop(bool editing) {
 void PreviewController::load(DemoProject project, ProjectPackage package, std::function<void()> completion) {
   project_.set(project);
   package_.set(package);
-  rebuildComposers(project);
   const std::optional<std::string> asset = firstClipAsset(project);
   if (!asset) {
+    rebuildComposers(*project_.get());
     if (completion) completion();
     return;
   }
   const std::uint64_t generation = ++loadGeneration_;
   std::weak_ptr<Lifetime> weak = lifetime_;
   MainQueue* main = services_.mainQueue;
+  // The recording is opened, and the frame at the playhead decoded, on the load thread while this one
+  // builds whatever else shows the project.
+  const double playhead = time_->get();
+  const bool exact = wantsExactFrames();
+  // The first document's composers are built beside them, on a thread of their own; later ones
+  // here, from those before.
+  std::shared_ptr<BuiltComposers> built;
+  std::shared_future<void> composed;
+  if (!composer_) {
+    DemoProject shown = shownDocument(*project_.get());
+    const Size2 canvas = proxyCanvas(shown);
+    previewCanvas_.set(canvas);
+    built =
+        std::make_shared<BuiltComposers>(BuiltComposers{std::move(shown), canvas, composerInstalls_, {}, {}});
+    auto making = std::make_shared<std::packaged_task<void()>>([built] { built->make(); });
+    composed = making->get_future().share();
+    composeQueue_->async([making] { (*making)(); });
+  }
   loadQueue_->async([weak, main, generation, project = std::move(project), package = std::move(package),
-                     asset = *asset, completion = std::move(completion)]() mutable {
+                     asset = *asset, playhead, exact, built, composed,
+                     completion = std::move(completion)]() mutable {
     const std::filesystem::path url = package.assetURL(asset);
     std::error_code error;
     std::shared_ptr<PreviewFrameLoader> loader;
@@ -341,28 +380,37 @@ void PreviewController::load(DemoProject project, ProjectPackage package, std::f
           if (alive && alive->controller) alive->controller->frameDecoded();
         });
       });
+      loader->request(playhead, FrameClock::at(project, playhead).sourceTime, exact);
     }
+    if (composed.valid()) composed.wait();
     main->async([weak, generation, project = std::move(project), loader = std::move(loader),
-                 message = std::move(message), missing, completion = std::move(completion)]() mutable {
+                 message = std::move(message), missing, built = std::move(built),
+                 completion = std::move(completion)]() mutable {
       auto alive = weak.lock();
       if (alive && alive->controller)
         alive->controller->finishLoad(generation, std::move(project), std::move(loader), std::move(message),
-                                      missing, std::move(completion));
+                                      missing, std::move(built), std::move(completion));
       else if (loader)
         loader->cancel();
     });
   });
+  if (!built) rebuildComposers(*project_.get());
 }
 
 void PreviewController::finishLoad(std::uint64_t generation, DemoProject project,
                                    std::shared_ptr<PreviewFrameLoader> loader,
                                    std::optional<std::string> error, bool fileMissing,
+                                   std::shared_ptr<BuiltComposers> composers,
                                    std::function<void()> completion) {
   // A newer load is under way: this one installs nothing.
   if (generation != loadGeneration_) {
     if (loader) loader->cancel();
     if (completion) completion();
     return;
+  }
+  if (composers && composers->installsBefore == composerInstalls_) {
+    installComposers(std::move(*composers->drawing), std::move(*composers->forCanvas),
+                     std::move(composers->shown));
   }
   const std::optional<std::filesystem::path> packageURL =
       package_.get() ? std::optional(package_.get()->url) : std::nullopt;
@@ -516,17 +564,28 @@ Size2 PreviewController::proxyCanvas(const DemoProject& project) const {
   return {W - W % 2, H - H % 2};
 }
 
-void PreviewController::rebuildComposers(const DemoProject& project) {
+DemoProject PreviewController::shownDocument(const DemoProject& project) const {
   DemoProject shown = project;
   if (editingCrop_.get()) {
     shown.sourceCrop.reset();
     shown.zoomEvents.clear();
   }
+  return shown;
+}
+
+void PreviewController::rebuildComposers(const DemoProject& project) {
+  DemoProject shown = shownDocument(project);
   const Size2 canvas = proxyCanvas(shown);
   previewCanvas_.set(canvas);
   FrameComposer drawing(shown, canvas, shown.export_.fit, composer_ ? &*composer_ : nullptr);
+  FrameComposer forCanvas(shown, shown.export_.size, shown.export_.fit, &drawing);
+  installComposers(std::move(drawing), std::move(forCanvas), std::move(shown));
+}
+
+void PreviewController::installComposers(FrameComposer drawing, FrameComposer forCanvas, DemoProject shown) {
+  ++composerInstalls_;
   composer_.emplace(std::move(drawing));
-  canvasComposer_.set(FrameComposer(shown, shown.export_.size, shown.export_.fit, &*composer_));
+  canvasComposer_.set(std::move(forCanvas));
   renderDocument_ = std::make_shared<const DemoProject>(std::move(shown));
   // Frames drawn ahead for the document before are never shown.
   restartAhead();

@@ -62,6 +62,9 @@ class PreviewController final : public EditorPreview {
     // 1080p60 recording at the 1280×720 proxy played at 47–49 fps on two lanes and at 60 on three
     // (four gave nothing more).
     int renderLanes = 3;
+    // The renderer draws a stock frame as soon as it is made, so that the first frame shown does
+    // not wait for the GPU's programs to be built (see PreviewRenderThread).
+    bool warmsRenderer = false;
     // Objects the pointers above point into, kept as long as the controller.
     std::vector<std::shared_ptr<void>> owned;
   };
@@ -198,13 +201,19 @@ class PreviewController final : public EditorPreview {
  private:
   struct Lifetime;
   struct AudioState;
+  // Composers built away from the main thread, with what they were built for.
+  struct BuiltComposers;
 
+  // The document the composers draw (without crop and zooms while the crop is edited).
+  DemoProject shownDocument(const DemoProject& project) const;
   void rebuildComposers(const DemoProject& project);
+  void installComposers(FrameComposer drawing, FrameComposer canvas, DemoProject shown);
   void bumpRevision();
   void reportTime();
   void armSettleTimer();
   void finishLoad(std::uint64_t generation, DemoProject project, std::shared_ptr<PreviewFrameLoader> loader,
-                  std::optional<std::string> error, bool fileMissing, std::function<void()> completion);
+                  std::optional<std::string> error, bool fileMissing,
+                  std::shared_ptr<BuiltComposers> composers, std::function<void()> completion);
   void prepareAudio();
   void installPlayer(std::uint64_t generation, std::unique_ptr<SeekableAudioPlayer> player);
   void startAudio();
@@ -254,6 +263,9 @@ class PreviewController final : public EditorPreview {
   double playbackStart_ = 0;
   double playbackStartTime_ = 0;
   std::uint64_t loadGeneration_ = 0;
+  // Counts the composers installed on the main thread, so that composers built meanwhile elsewhere
+  // for an older state are dropped.
+  std::uint64_t composerInstalls_ = 0;
   // The next frame ahead (on the refresh grid) to ask the loader for and to hand in; -1: from the
   // playhead's.
   std::int64_t nextAheadDecode_ = -1;
@@ -266,6 +278,8 @@ class PreviewController final : public EditorPreview {
   Subscription following_;
   std::unique_ptr<AudioState> audio_;
   std::unique_ptr<PreviewRenderThread> render_;
+  // The first composers of a load are built here, and the load waits for them: it stops first.
+  std::unique_ptr<SerialQueue> composeQueue_;
   // Movies are opened and mixes built here; last, so that it stops first.
   std::unique_ptr<SerialQueue> loadQueue_;
   std::unique_ptr<SerialQueue> audioQueue_;

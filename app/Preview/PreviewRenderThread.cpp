@@ -8,6 +8,7 @@
 
 #include "platform/dispatch/SerialQueue.h"
 #include "platform/gpu/GPUContext.h"
+#include "render/Compose/FrameComposer.h"
 #include "render/GPU/BackgroundTextureCache.h"
 #include "render/GPU/GLRenderer.h"
 #include "render/GPU/TextureSlot.h"
@@ -23,6 +24,38 @@ std::string previewLaneLabel(int lane) {
   std::string label = PreviewRenderThread::kQueueLabel;
   if (lane > 0) label += "." + std::to_string(lane + 1);
   return label;
+}
+
+// A stock document with what most frames draw: the screen on the default background, the cursor,
+// the camera bubble, a keycap and the badge (their text needs the lane's fonts).
+DemoProject warmUpDocument() {
+  DemoProject stock;
+  stock.timeline = Timeline("screen.mov", 1);
+  stock.cameraAsset = "camera.mov";
+  stock.metadata.duration = 1;
+  stock.metadata.cursorSamples = CowVector<CursorSample>({{0, {0.4, 0.4}}, {1, {0.6, 0.6}}});
+  stock.overlays.push_back(Overlay(UUID::random(), OverlayKind::keycap({"S"}), 0, 1, {0.5, 0.85}, 0.05,
+                                   RGBAColor::white(), std::nullopt, OverlayAnimation::scale,
+                                   OverlayAnimation::fade, 0.2, true));
+  return stock;
+}
+
+// Draws the stock document once into a small picture of its own, and throws it away.
+void warmUp(GLRenderer& renderer) {
+  const DemoProject stock = warmUpDocument();
+  const std::int64_t edge = PreviewRenderThread::kWarmUpEdge;
+  const FrameComposer composer(stock, Size2{edge, edge * 9 / 16});
+  FrameState state;
+  composer.state(0.5, 1.0 / 60.0, state);
+  gpu::GPUContext& context = renderer.device();
+  std::optional<gpu::GPUTexture> screen, camera;
+  const PixelBuffer picture = PixelBuffer::make(16, 16);
+  auto into = renderer.makeTexture(static_cast<int>(edge), static_cast<int>(edge * 9 / 16));
+  if (!into || !TextureSlot::upload(context, screen, picture) ||
+      !TextureSlot::upload(context, camera, picture))
+    return;
+  (void)renderer.render(state, stock, *screen, &*camera, nullptr, nullptr, nullptr, *into,
+                        PreviewRenderPolicy::waitsForGPU);
 }
 
 }  // namespace
@@ -47,13 +80,14 @@ struct PreviewRenderThread::Lane {
   std::unique_ptr<SerialQueue> queue;
 };
 
-PreviewRenderThread::PreviewRenderThread(Callbacks callbacks, int lanes) : callbacks_(std::move(callbacks)) {
+PreviewRenderThread::PreviewRenderThread(Callbacks callbacks, int lanes, bool warmsUp)
+    : callbacks_(std::move(callbacks)) {
   const int count = std::clamp(lanes, 1, kLanes);
   for (int i = 0; i < count; ++i) {
     lanes_.push_back(std::make_unique<Lane>());
     lanes_.back()->queue = std::make_unique<SerialQueue>(previewLaneLabel(i), QueuePriority::userInteractive);
   }
-  for (auto& lane : lanes_) lane->queue->async([this, &lane = *lane] { runLane(lane); });
+  for (auto& lane : lanes_) lane->queue->async([this, &lane = *lane, warmsUp] { runLane(lane, warmsUp); });
 }
 
 PreviewRenderThread::~PreviewRenderThread() {
@@ -69,8 +103,9 @@ PreviewRenderThread::~PreviewRenderThread() {
   for (auto& lane : lanes_) lane->queue.reset();
 }
 
-void PreviewRenderThread::runLane(Lane& lane) {
+void PreviewRenderThread::runLane(Lane& lane, bool warmsUp) {
   auto made = GLRenderer::make();
+  if (made && warmsUp) warmUp(**made);
   {
     std::lock_guard lock(mutex_);
     ++lanesReady_;

@@ -60,7 +60,12 @@ class PreviewRenderThread {
   // Jobs drawn ahead that wait for a lane, at most; the oldest is dropped beyond it.
   static constexpr std::size_t kAheadJobs = 8;
 
-  explicit PreviewRenderThread(Callbacks callbacks, int lanes = kLanes);
+  // Long edge of the stock frame each lane draws for nothing, with `warmsUp`.
+  static constexpr std::int64_t kWarmUpEdge = 64;
+
+  // With `warmsUp` each lane draws a stock frame as soon as its renderer is made, so that the GPU's
+  // programs and the lane's fonts are ready before the first job (both are made on first use).
+  explicit PreviewRenderThread(Callbacks callbacks, int lanes = kLanes, bool warmsUp = false);
   // Finishes the jobs under way; those waiting are dropped.
   ~PreviewRenderThread();
   PreviewRenderThread(const PreviewRenderThread&) = delete;
@@ -111,7 +116,7 @@ class PreviewRenderThread {
     std::uint64_t number = 0;
   };
 
-  void runLane(Lane& lane);
+  void runLane(Lane& lane, bool warmsUp);
   // Blocks for a job; false once stopping.
   bool takeJob(Taken& taken);
   void upload(Lane& lane, const Job& job);

@@ -8,6 +8,8 @@
 #include "app/Home/HomeView.h"
 #include "app/Home/OnboardingView.h"
 #include "app/Model/WorkAreaKeeper.h"
+#include "app/Preview/ApplicationPreview.h"
+#include "app/Preview/PreviewController.h"
 #include "app/Recorder/RecorderController.h"
 #include "app/Shell/AppDelegate.h"
 #include "appmodel/AppModel.h"
@@ -16,6 +18,8 @@ namespace vx {
 
 RootView::RootView(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
   setObjectName(QStringLiteral("rootView"));
+  if (model_.launchArgument(AppModel::kOpenArgument))
+    earlyPreview_ = makeApplicationPreviewController(*model_.mainHandoff().queue);
   stack_ = new QStackedLayout(this);
   stack_->setContentsMargins(0, 0, 0, 0);
   auto* home = new HomeView(model_, this);
@@ -40,6 +44,10 @@ void RootView::followRoute() {
     if (!editor_) {
       EditorView::Services services;
       if (AppDelegate* delegate = AppDelegate::shared()) services.alerter = &delegate->alerter();
+      if (earlyPreview_) {
+        auto early = std::make_shared<std::unique_ptr<PreviewController>>(std::move(earlyPreview_));
+        services.makeController = [early] { return std::move(*early); };
+      }
       editor_ = new EditorView(model_, std::move(services), this);
       stack_->addWidget(editor_);
     }

@@ -4,6 +4,7 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <memory>
 #include <vector>
 
 #include "appmodel/Observable.h"
@@ -15,6 +16,7 @@ namespace vx {
 
 class AppModel;
 class EditorView;
+class PreviewController;
 
 class RootView final : public QWidget {
   Q_OBJECT
@@ -38,6 +40,9 @@ class RootView final : public QWidget {
   void followOnboarding();
 
   AppModel& model_;
+  // The preview of the editor that a launch opening a project shows first, made with the window so
+  // that its renderer starts while the document is still being read.
+  std::unique_ptr<PreviewController> earlyPreview_;
   QStackedLayout* stack_;
   QWidget* home_;
   EditorView* editor_ = nullptr;

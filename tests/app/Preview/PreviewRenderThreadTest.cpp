@@ -100,6 +100,27 @@ TEST(PreviewRenderThread, SubmittingNeverWaitsForTheGPUAndTheNewestJobIsDrawn) {
   EXPECT_EQ(shownGrey(thread), 200);
 }
 
+// The stock frame each lane draws first is nobody's picture: nothing is shown, called back or
+// counted for it, and what it leaves in the renderer does not show in the first job's picture.
+TEST(PreviewRenderThread, AWarmedUpLaneShowsNothingOfItsWarmUpAndDrawsTheFirstJobAsItIs) {
+  const GreyJobs job;
+  std::atomic<int> called = 0;
+  PreviewRenderThread::Callbacks callbacks;
+  callbacks.onImage = [&](std::uint64_t) { ++called; };
+  PreviewRenderThread thread(std::move(callbacks), PreviewRenderThread::kLanes, true);
+  thread.waitUntilIdle();
+  EXPECT_EQ(called, 0);
+  EXPECT_EQ(thread.rendered(), 0u);
+  EXPECT_EQ(thread.stepTimes().jobs, 0u);
+  EXPECT_FALSE(thread.images().withFront([](const PixelBuffer&) {}));
+
+  thread.submit(job(120));
+  thread.waitUntilIdle();
+  EXPECT_EQ(shownGrey(thread), 120);
+  EXPECT_EQ(thread.rendered(), 1u);
+  EXPECT_EQ(called, 1);
+}
+
 TEST(PreviewRenderThread, FramesDrawnAheadAreShownAtTheirTimeAndNeverOnceDropped) {
   const GreyJobs job;
   GPUGate gate;
