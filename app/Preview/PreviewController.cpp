@@ -526,7 +526,13 @@ void PreviewController::rebuildComposers(const DemoProject& project) {
   previewCanvas_.set(canvas);
   FrameComposer drawing(shown, canvas, shown.export_.fit, composer_ ? &*composer_ : nullptr);
   composer_.emplace(std::move(drawing));
-  canvasComposer_.set(FrameComposer(shown, shown.export_.size, shown.export_.fit, &*composer_));
+  // The canvas composer before at the same pointer path has what its canvas needs (the dodge plan
+  // above all); after a new path the drawing composer has just prepared that path's own work.
+  const std::optional<FrameComposer>& before = canvasComposer_.get();
+  const bool samePath =
+      before && before->project().metadata.cursorSamples == shown.metadata.cursorSamples;
+  canvasComposer_.set(
+      FrameComposer(shown, shown.export_.size, shown.export_.fit, samePath ? &*before : &*composer_));
   renderDocument_ = std::make_shared<const DemoProject>(std::move(shown));
   // Frames drawn ahead for the document before are never shown.
   restartAhead();

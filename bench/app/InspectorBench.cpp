@@ -21,6 +21,8 @@
 #include "app/Inspectors/WallpaperListing.h"
 #include "app/Model/EditorPreview.h"
 #include "app/Model/EditorTool.h"
+#include "app/Preview/ManualPreviewTimers.h"
+#include "app/Preview/PreviewController.h"
 #include "appmodel/AppModel.h"
 #include "bench/support/HourLongProject.h"
 #include "bench/support/ScratchModel.h"
@@ -87,6 +89,27 @@ HourOpen& hour() {
   return shared;
 }
 
+// The editor's preview following the model, as the editor window makes it, without a renderer
+// (the drawing is the render lanes' work, off the main thread): each edit's update(project:), the
+// composers rebuilt, is on the main thread.
+struct FollowingPreview {
+  ManualPreviewTimers timers;
+  std::unique_ptr<PreviewController> controller;
+
+  explicit FollowingPreview(HourOpen& h) : timers(h.scratch.clock) {
+    PreviewController::Services services;
+    services.clock = &h.scratch.clock;
+    services.timers = &timers;
+    services.mainQueue = &h.scratch.main;
+    services.makesRenderer = false;
+    controller = std::make_unique<PreviewController>(std::move(services));
+    controller->follow(h.model());
+    bool loaded = false;
+    controller->load(h.model().project->value(), *h.model().package.get(), [&] { loaded = true; });
+    h.scratch.main.runUntil([&] { return loaded; }, std::chrono::minutes(1));
+  }
+};
+
 WallpaperListing::Lister noWallpapers() {
   return [] { return std::vector<SystemWallpapers::Item>{}; };
 }
@@ -126,10 +149,12 @@ void BM_CanvasInspectorUpdateAfterOneEdit(benchmark::State& state) {
 }
 BENCHMARK(BM_CanvasInspectorUpdateAfterOneEdit)->Unit(benchmark::kMillisecond);
 
-// One step of a drag of "Padding": the binding's edit inside the gesture and the update.
+// One step of a drag of "Padding": the binding's edit inside the gesture, the inspector's update
+// and the preview's.
 void BM_CanvasSliderStep(benchmark::State& state) {
   HourOpen& h = hour();
   if (!h.opened) return state.SkipWithError("the project did not open");
+  FollowingPreview preview(h);
   CanvasInspector inspector(h.model(), h.preview, h.colours, h.images, noWallpapers());
   const auto padding = FieldBindings::screen(h.model(), &ScreenStyle::padding);
   h.model().beginContinuousEdit();

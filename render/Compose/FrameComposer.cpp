@@ -165,18 +165,17 @@ FrameComposer::FrameComposer(const DemoProject& project, std::optional<Size2> ca
     d.speechPresence = speechPresence(levels.get(), hides, kSpeechThreshold);
   }
 
-  d.faces = FaceTrack::smoothed(d.project.cameraFaces.get(), kFaceSmoothingWindow);
+  if (before != nullptr && before->project.cameraFaces == d.project.cameraFaces) {
+    d.faces = before->faces;
+  } else {
+    d.faces = FaceTrack::smoothed(d.project.cameraFaces.get(), kFaceSmoothingWindow);
+  }
 
   d.bubble = bubbleSize();
   d.home = placedBubbleRect(d.project.camera.placement);
   d.opposite = placedBubbleRect(opposite(d.project.camera.placement));
   d.dodges = dodgeApplies();
-  if (before != nullptr && before->canvas == d.canvas && before->fit == d.fit &&
-      dodgeInputsMatch(before->project, d.project)) {
-    d.dodge = before->dodge;
-  } else {
-    d.dodge = makeDodgePlan();
-  }
+  prepareDodge(d, before);
 }
 
 // --- Frames ---

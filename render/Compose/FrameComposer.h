@@ -164,13 +164,21 @@ class FrameComposer {
 
  private:
   // The steps of a timeline frame. The dodge plan runs only those its test reads (zoom, scene,
-  // camera, loupe, pointer and its cover by a camera pane) through `blockedAt`.
+  // camera, loupe, pointer and its cover by a camera pane) through `blockedAtStep`.
   void placeScreenAndCamera(FrameState& state, double at, double dt, bool withBubble, double source) const;
-  void placePointer(FrameState& state, double at, double dt, double source) const;
+  // `pointer`: cursorSourcePosition(at) when the caller has it already.
+  void placePointer(FrameState& state, double at, double dt, double source,
+                    const std::optional<UnitPoint2>* pointer = nullptr) const;
   void applyClick(FrameState& state, double source) const;
   void coverPointer(FrameState& state) const;
   void coverAndCaption(FrameState& state, double at, double source) const;
-  bool blockedAt(double at) const;
+  // blockedAt the plan's step `i`, with what the composer's DodgeSteps hold for it.
+  bool blockedAtStep(std::size_t i) const;
+  // The pointer at `at` given its place on the path there: the glide home of a looping pointer.
+  std::optional<UnitPoint2> loopedPointer(double at, std::optional<UnitPoint2> onPath) const;
+  // Fills the dodge plan at set-up, reusing what `before` (the composer reused, if any) found for
+  // inputs that did not change.
+  void prepareDodge(Data& d, const Data* before) const;
 
   std::shared_ptr<const Data> data_;
 };

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -76,6 +78,21 @@ struct FrameComposer::Data {
   RectF home;      // the bubble at its placement
   RectF opposite;  // and at the opposite placement
   bool dodges = false;
+
+  // What the dodge plan reads at each of its steps that neither the canvas nor the look changes,
+  // found once for a timeline, pointer path and looping, and shared by later composers with the
+  // same three.
+  struct DodgeSteps {
+    Timeline timeline;
+    CowVector<CursorSample> samples;
+    bool loops = false;
+    std::vector<double> sourceTimes;
+    std::vector<std::optional<UnitPoint2>> pointer;  // cursorSourcePosition at the step
+  };
+  std::shared_ptr<const DodgeSteps> dodgeSteps;
+  // Whether the bubble's home is in the way at each step of the plan: a later composer at the same
+  // canvas whose edit moved only some zooms tests again only the steps those zooms cover.
+  std::shared_ptr<const std::vector<std::uint8_t>> dodgeBlocked;
 
   // The clip playing at timeline time `at`, as `Timeline::clip` finds it.
   const VideoClip* clipAt(double at) const {
