@@ -22,7 +22,7 @@
 namespace vx {
 
 struct FrameComposer::Data {
-  // --- The composer's fields ---
+  // --- The composer's fields (the long lists shared with later composers that reuse them) ---
   DemoProject project;
   Size2 canvas;
   ContentFit fit = ContentFit::fit;
@@ -30,10 +30,10 @@ struct FrameComposer::Data {
   std::map<UUID, CowVector<CursorSample>> followPaths;
   std::optional<UnitPoint2> panVisible;
   std::map<UUID, double> followVisible;
-  std::vector<double> lastMoveTimes;
-  std::vector<double> dodge;
-  std::vector<double> speechPresence;
-  std::vector<FaceSample> faces;
+  CowVector<double> lastMoveTimes;
+  CowVector<double> dodge;
+  CowVector<double> speechPresence;
+  CowVector<FaceSample> faces;
 
   // --- Prepared for every frame ---
   double width = 0;   // the even canvas
@@ -79,17 +79,33 @@ struct FrameComposer::Data {
   RectF opposite;  // and at the opposite placement
   bool dodges = false;
 
-  // What the dodge plan reads at each of its steps that neither the canvas nor the look changes,
-  // found once for a timeline, pointer path and looping, and shared by later composers with the
-  // same three.
+  // What the dodge plan reads at each of its steps that neither the canvas nor the screen's look
+  // changes, found once for the inputs it keeps and shared by later composers with the same ones:
+  // the source time, the pointer in the source, the scene and the camera's presence for speech.
   struct DodgeSteps {
     Timeline timeline;
     CowVector<CursorSample> samples;
+    std::vector<LayoutCue> layoutCues;
+    CanvasLayout layout;
+    CameraSettings camera;
     bool loops = false;
+    CowVector<float> micLevels;
     std::vector<double> sourceTimes;
     std::vector<std::optional<UnitPoint2>> pointer;  // cursorSourcePosition at the step
+    std::vector<SceneBlend> scenes;
+    std::vector<double> presence;
+  };
+  // The zoom at each step, kept for the same zooms, pointer path, timeline and source crop; an edit
+  // of some zooms finds it again only where they count.
+  struct DodgeCameras {
+    std::vector<ZoomEvent> zooms;
+    CowVector<CursorSample> samples;
+    Timeline timeline;
+    std::optional<NormalizedRect> sourceCrop;
+    std::vector<CameraState> cameras;
   };
   std::shared_ptr<const DodgeSteps> dodgeSteps;
+  std::shared_ptr<const DodgeCameras> dodgeCameras;
   // Whether the bubble's home is in the way at each step of the plan: a later composer at the same
   // canvas whose edit moved only some zooms tests again only the steps those zooms cover.
   std::shared_ptr<const std::vector<std::uint8_t>> dodgeBlocked;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Director/CursorSmoother.h"
+#include "core/Project/SceneMath.h"
 
 #include "core/Project/DocumentTime.h"
 #include "core/Util/CheckedMath.h"
@@ -161,20 +162,42 @@ bool FrameComposer::homeIsBlocked(const FrameState& state) const {
   return false;
 }
 
-bool FrameComposer::blockedAtStep(std::size_t i) const {
+bool FrameComposer::blockedAtStep(std::size_t i, GeometryMemo& memo) const {
   const Data& d = *data_;
   const double at = static_cast<double>(i) * ComposeMath::kTrackInterval;
   const Data::DodgeSteps* steps = d.dodgeSteps.get();
-  const bool known = steps != nullptr && i < steps->sourceTimes.size();
+  const Data::DodgeCameras* cameras = d.dodgeCameras.get();
   // The frame without its bubble (whose place is being decided) and without what the test does not
   // read: no click, no pointer blur, no overlays, covers or caption. Zoom velocity is not read
   // either, so the zoom is resolved at one time.
   FrameState state(at, d.canvas, d.project.sourceSize);
-  const double source = known ? steps->sourceTimes[i] : d.sourceTime(at);
-  placeScreenAndCamera(state, at, 0, false, source);
+  if (steps == nullptr || cameras == nullptr || i >= steps->sourceTimes.size() || i >= cameras->cameras.size()) {
+    const double source = d.sourceTime(at);
+    placeScreenAndCamera(state, at, 0, false, source);
+    if (homeIsBlocked(state)) return true;
+    applyLoupe(state, at);
+    placePointer(state, at, 0, source);
+    coverPointer(state);
+    return homeIsBlocked(state);
+  }
+  const double source = steps->sourceTimes[i];
+  state.camera = cameras->cameras[i];
+  state.scene = steps->scenes[i];
+  const double presence = steps->presence[i];
+  // Most steps show the scene of the step before under the same zoom: its geometry is the same
+  // unless a split pane's pan, which follows the time, is in it.
+  if (!(memo.known && memo.camera == state.camera && memo.scene == state.scene && memo.presence == presence)) {
+    memo.geometry = presentGeometry(state, false, presence);
+    const auto panned = [&](SceneLayout scene) { return scene == SceneLayout::split && d.project.cameraAsset; };
+    memo.known = !panned(state.scene.from) && !panned(state.scene.to);
+    memo.camera = state.camera;
+    memo.scene = state.scene;
+    memo.presence = presence;
+  }
+  applyGeometry(state, memo.geometry, source);
   if (homeIsBlocked(state)) return true;
   applyLoupe(state, at);
-  placePointer(state, at, 0, source, known ? &steps->pointer[i] : nullptr);
+  placePointer(state, at, 0, source, &steps->pointer[i]);
   coverPointer(state);
   return homeIsBlocked(state);
 }
@@ -185,7 +208,8 @@ std::vector<double> FrameComposer::makeDodgePlan() const {
   const auto n = planSteps(d.timelineDuration);
   if (!n) return {};
   std::vector<std::uint8_t> blocked(*n);
-  for (std::size_t i = 0; i < *n; ++i) blocked[i] = blockedAtStep(i) ? 1 : 0;
+  GeometryMemo memo;
+  for (std::size_t i = 0; i < *n; ++i) blocked[i] = blockedAtStep(i, memo) ? 1 : 0;
   return planFrom(blocked);
 }
 
@@ -194,22 +218,30 @@ void FrameComposer::prepareDodge(Data& d, const Data* before) const {
   if (sameFrame && dodgeInputsMatch(before->project, d.project)) {
     d.dodge = before->dodge;
     d.dodgeSteps = before->dodgeSteps;
+    d.dodgeCameras = before->dodgeCameras;
     d.dodgeBlocked = before->dodgeBlocked;
     return;
   }
   const auto n = d.dodges ? planSteps(d.timelineDuration) : std::nullopt;
   if (!n) return;
+  const DemoProject& p = d.project;
+  const auto stepTime = [](std::size_t i) { return static_cast<double>(i) * ComposeMath::kTrackInterval; };
 
   const Data::DodgeSteps* earlierSteps = before != nullptr ? before->dodgeSteps.get() : nullptr;
-  if (earlierSteps != nullptr && earlierSteps->sourceTimes.size() == *n &&
-      earlierSteps->timeline == d.project.timeline && earlierSteps->samples == d.project.metadata.cursorSamples &&
-      earlierSteps->loops == d.project.cursor.loops) {
+  if (earlierSteps != nullptr && earlierSteps->sourceTimes.size() == *n && earlierSteps->timeline == p.timeline &&
+      earlierSteps->samples == p.metadata.cursorSamples && earlierSteps->layoutCues == p.layoutCues &&
+      earlierSteps->layout == p.layout && earlierSteps->camera == p.camera && earlierSteps->loops == p.cursor.loops &&
+      earlierSteps->micLevels == p.metadata.micLevels) {
     d.dodgeSteps = before->dodgeSteps;
   } else {
     auto steps = std::make_shared<Data::DodgeSteps>();
-    steps->timeline = d.project.timeline;
-    steps->samples = d.project.metadata.cursorSamples;
-    steps->loops = d.project.cursor.loops;
+    steps->timeline = p.timeline;
+    steps->samples = p.metadata.cursorSamples;
+    steps->layoutCues = p.layoutCues;
+    steps->layout = p.layout;
+    steps->camera = p.camera;
+    steps->loops = p.cursor.loops;
+    steps->micLevels = p.metadata.micLevels;
     const std::span<const CursorSample> samples = steps->samples.get();
     // The steps' source times mostly rise a little at a time, so a path in time order is walked
     // once instead of searched from the top for every step.
@@ -217,34 +249,66 @@ void FrameComposer::prepareDodge(Data& d, const Data* before) const {
     std::size_t near = 0;
     steps->sourceTimes.reserve(*n);
     steps->pointer.reserve(*n);
+    steps->scenes.reserve(*n);
+    steps->presence.reserve(*n);
     for (std::size_t i = 0; i < *n; ++i) {
-      const double at = static_cast<double>(i) * ComposeMath::kTrackInterval;
+      const double at = stepTime(i);
       const double source = d.sourceTime(at);
       steps->sourceTimes.push_back(source);
       steps->pointer.push_back(loopedPointer(
           at, ordered ? CursorSmoother::position(samples, source, near) : CursorSmoother::position(samples, source)));
+      steps->scenes.push_back(SceneMath::blend(Data::switchesUpTo(d.cues, d.cueTimes, at), p.baseScene(), at));
+      steps->presence.push_back(cameraPresence(source));
     }
     d.dodgeSteps = std::move(steps);
   }
 
+  const bool zoomsMoved = before != nullptr && before->project.zoomEvents != p.zoomEvents;
+  const auto changed = zoomsMoved ? changedZoomSteps(before->project.zoomEvents, p.zoomEvents, *n)
+                                  : std::vector<std::pair<std::size_t, std::size_t>>{};
+  const Data::DodgeCameras* earlierCameras = before != nullptr ? before->dodgeCameras.get() : nullptr;
+  const bool camerasHold = earlierCameras != nullptr && earlierCameras->cameras.size() == *n &&
+                           earlierCameras->samples == p.metadata.cursorSamples &&
+                           earlierCameras->timeline == p.timeline && earlierCameras->sourceCrop == p.sourceCrop;
+  if (camerasHold && earlierCameras->zooms == p.zoomEvents) {
+    d.dodgeCameras = before->dodgeCameras;
+  } else {
+    auto cameras = std::make_shared<Data::DodgeCameras>();
+    cameras->zooms = p.zoomEvents;
+    cameras->samples = p.metadata.cursorSamples;
+    cameras->timeline = p.timeline;
+    cameras->sourceCrop = p.sourceCrop;
+    if (camerasHold) {
+      cameras->cameras = earlierCameras->cameras;
+      for (const auto& [first, last] : changed) {
+        for (std::size_t i = first; i < last; ++i) cameras->cameras[i] = cameraAt(stepTime(i), 0);
+      }
+    } else {
+      cameras->cameras.reserve(*n);
+      for (std::size_t i = 0; i < *n; ++i) cameras->cameras.push_back(cameraAt(stepTime(i), 0));
+    }
+    d.dodgeCameras = std::move(cameras);
+  }
+
   std::vector<std::uint8_t> blocked;
+  GeometryMemo memo;
   const bool onlyZoomsMoved = sameFrame && before->dodgeBlocked && before->dodgeBlocked->size() == *n &&
-                              inputsMatchApartFromZooms(before->project, d.project);
+                              inputsMatchApartFromZooms(before->project, p);
   if (onlyZoomsMoved) {
     blocked = *before->dodgeBlocked;
-    for (const auto& [first, last] : changedZoomSteps(before->project.zoomEvents, d.project.zoomEvents, *n)) {
-      for (std::size_t i = first; i < last; ++i) blocked[i] = blockedAtStep(i) ? 1 : 0;
+    for (const auto& [first, last] : changed) {
+      for (std::size_t i = first; i < last; ++i) blocked[i] = blockedAtStep(i, memo) ? 1 : 0;
     }
   } else {
     blocked.resize(*n);
-    for (std::size_t i = 0; i < *n; ++i) blocked[i] = blockedAtStep(i) ? 1 : 0;
+    for (std::size_t i = 0; i < *n; ++i) blocked[i] = blockedAtStep(i, memo) ? 1 : 0;
   }
   d.dodge = planFrom(blocked);
   d.dodgeBlocked = std::make_shared<const std::vector<std::uint8_t>>(std::move(blocked));
 }
 
 double FrameComposer::dodgeAmount(double at) const {
-  const std::vector<double>& plan = data_->dodge;
+  const std::vector<double>& plan = data_->dodge.get();
   if (plan.empty()) return 0;
   return ComposeMath::smoothStep(ComposeMath::sampleTrack(plan, at));
 }

@@ -70,7 +70,7 @@ double FrameComposer::cursorOpacity(double atSource) const {
   const auto after = std::upper_bound(samples.begin(), samples.end(), atSource,
                                       [](double t, const CursorSample& s) { return t < s.t; });
   const double idle =
-      after == samples.begin() ? atSource : atSource - d.lastMoveTimes[static_cast<std::size_t>(after - samples.begin() - 1)];
+      after == samples.begin() ? atSource : atSource - d.lastMoveTimes.get()[static_cast<std::size_t>(after - samples.begin() - 1)];
   if (idle > hideAfter) return std::max(0.0, 1 - (idle - hideAfter) / kIdleFade);
   return 1;
 }
