@@ -1,12 +1,16 @@
 // The inspectors with a one-hour project: rebuilding the pane's inspector when the selection
 // changes, the canvas inspector's update after an edit, one slider step, one "Smoothing" step over
-// an hour of pointer samples, the wallpaper listing and the thumbnails.
+// an hour of pointer samples (off the main thread, with the preview following), the wallpaper
+// listing and the thumbnails.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -63,6 +67,13 @@ class NoImages : public ImageOpenPanel {
  public:
   std::optional<fs::path> chooseImage(QWidget*) override { return std::nullopt; }
 };
+
+// The calling thread's own processor time, in seconds.
+double threadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
 
 // The hour-long project open in a scratch model.
 struct HourOpen {
@@ -168,19 +179,35 @@ void BM_CanvasSliderStep(benchmark::State& state) {
 }
 BENCHMARK(BM_CanvasSliderStep)->Unit(benchmark::kMillisecond);
 
-// One accepted "Smoothing" step: the edit re-smooths all 216,000 pointer samples of the hour.
+// One accepted "Smoothing" step over the hour's 216,000 pointer samples: the slider's set, the
+// path smoothed on the model's worker queue, and the result applied as one edit with the preview's
+// update. The time is until the new path is in the document; "main_thread_ms" is the main thread's
+// own processor time in it (it sleeps while the worker smooths), the figure that must stay within a
+// frame.
 void BM_SmoothingStep216000Samples(benchmark::State& state) {
   HourOpen& h = hour();
   if (!h.opened) return state.SkipWithError("the project did not open");
+  FollowingPreview preview(h);
   const auto smoothing = CursorEdits::smoothing(h.model());
   h.model().beginContinuousEdit();
   bool flip = false;
-  for (auto _ : state) smoothing.set((flip = !flip) ? 0.4 : 0.6);
+  double mainSeconds = 0;
+  double longestMain = 0;
+  for (auto _ : state) {
+    const double before = threadSeconds();
+    smoothing.set((flip = !flip) ? 0.4 : 0.6);
+    h.scratch.main.runUntil([&] { return !h.model().pendingCursorSmoothing(); }, std::chrono::minutes(1));
+    const double main = threadSeconds() - before;
+    mainSeconds += main;
+    longestMain = std::max(longestMain, main);
+  }
   h.model().endContinuousEdit();
   state.SetItemsProcessed(state.iterations() * 216'000);
+  state.counters["main_thread_ms"] = mainSeconds / static_cast<double>(state.iterations()) * 1e3;
+  state.counters["main_thread_longest_ms"] = longestMain * 1e3;
   h.scratch.main.runPending();
 }
-BENCHMARK(BM_SmoothingStep216000Samples)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmoothingStep216000Samples)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // 200 system pictures in nested folders and 12 landscape downloads among a few others.
 struct WallpaperFolders {
