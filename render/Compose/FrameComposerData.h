@@ -80,23 +80,26 @@ struct FrameComposer::Data {
   bool dodges = false;
 
   // What the dodge plan reads at each of its steps that neither the canvas nor the screen's look
-  // changes, found once for the inputs it keeps and shared by later composers with the same ones:
-  // the source time, the pointer in the source, the scene and the camera's presence for speech.
+  // changes, found once for the inputs each keeps and shared by later composers with the same ones:
+  // the source time, the scene and the camera's presence for speech; the pointer in the source.
   struct DodgeSteps {
     Timeline timeline;
-    CowVector<CursorSample> samples;
     std::vector<LayoutCue> layoutCues;
     CanvasLayout layout;
     CameraSettings camera;
-    bool loops = false;
     CowVector<float> micLevels;
     std::vector<double> sourceTimes;
-    std::vector<std::optional<UnitPoint2>> pointer;  // cursorSourcePosition at the step
     std::vector<SceneBlend> scenes;
     std::vector<double> presence;
   };
-  // The zoom at each step, kept for the same zooms, pointer path, timeline and source crop; an edit
-  // of some zooms finds it again only where they count.
+  struct DodgePointer {
+    Timeline timeline;
+    CowVector<CursorSample> samples;
+    bool loops = false;
+    std::vector<std::optional<UnitPoint2>> pointer;  // cursorSourcePosition at the step
+  };
+  // The zoom at each step, kept for the same zooms, timeline, source crop and (when a zoom follows
+  // the pointer) pointer path; an edit of some zooms finds it again only where they count.
   struct DodgeCameras {
     std::vector<ZoomEvent> zooms;
     CowVector<CursorSample> samples;
@@ -105,6 +108,7 @@ struct FrameComposer::Data {
     std::vector<CameraState> cameras;
   };
   std::shared_ptr<const DodgeSteps> dodgeSteps;
+  std::shared_ptr<const DodgePointer> dodgePointer;
   std::shared_ptr<const DodgeCameras> dodgeCameras;
   // Whether the bubble's home is in the way at each step of the plan: a later composer at the same
   // canvas whose edit moved only some zooms tests again only the steps those zooms cover.

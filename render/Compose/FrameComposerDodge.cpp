@@ -83,14 +83,20 @@ std::optional<std::size_t> planSteps(double duration) {
 // rather than a window searched per entry.
 std::vector<double> planFrom(const std::vector<std::uint8_t>& blocked) {
   const std::size_t n = blocked.size();
+  // Steps from each one to the next blocked step at or after it, counted up to one past the
+  // look-ahead.
+  std::vector<std::uint8_t> soon(n);
+  std::size_t ahead = kLookAhead + 1;
+  for (std::size_t i = n; i-- > 0;) {
+    ahead = blocked[i] != 0 ? 0 : std::min(ahead + 1, kLookAhead + 1);
+    soon[i] = ahead <= kLookAhead ? 1 : 0;
+  }
   constexpr std::size_t none = static_cast<std::size_t>(-1);
-  std::vector<std::size_t> nextBlocked(n, none);
-  for (std::size_t i = n; i-- > 0;) nextBlocked[i] = blocked[i] != 0 ? i : (i + 1 < n ? nextBlocked[i + 1] : none);
   std::vector<double> plan;
   plan.reserve(n);
   std::size_t lastSoon = none;
   for (std::size_t i = 0; i < n; ++i) {
-    if (nextBlocked[i] != none && nextBlocked[i] - i <= kLookAhead) lastSoon = i;
+    if (soon[i] != 0) lastSoon = i;
     const double target = lastSoon != none && i - lastSoon <= kHold ? 1 : 0;
     plan.push_back(i == 0 ? target : plan.back() + std::clamp(target - plan.back(), -kRampStep, kRampStep));
   }
@@ -166,12 +172,14 @@ bool FrameComposer::blockedAtStep(std::size_t i, GeometryMemo& memo) const {
   const Data& d = *data_;
   const double at = static_cast<double>(i) * ComposeMath::kTrackInterval;
   const Data::DodgeSteps* steps = d.dodgeSteps.get();
+  const Data::DodgePointer* pointer = d.dodgePointer.get();
   const Data::DodgeCameras* cameras = d.dodgeCameras.get();
   // The frame without its bubble (whose place is being decided) and without what the test does not
   // read: no click, no pointer blur, no overlays, covers or caption. Zoom velocity is not read
   // either, so the zoom is resolved at one time.
   FrameState state(at, d.canvas, d.project.sourceSize);
-  if (steps == nullptr || cameras == nullptr || i >= steps->sourceTimes.size() || i >= cameras->cameras.size()) {
+  if (steps == nullptr || pointer == nullptr || cameras == nullptr || i >= steps->sourceTimes.size() ||
+      i >= pointer->pointer.size() || i >= cameras->cameras.size()) {
     const double source = d.sourceTime(at);
     placeScreenAndCamera(state, at, 0, false, source);
     if (homeIsBlocked(state)) return true;
@@ -197,7 +205,7 @@ bool FrameComposer::blockedAtStep(std::size_t i, GeometryMemo& memo) const {
   applyGeometry(state, memo.geometry, source);
   if (homeIsBlocked(state)) return true;
   applyLoupe(state, at);
-  placePointer(state, at, 0, source, &steps->pointer[i]);
+  placePointer(state, at, 0, source, &pointer->pointer[i]);
   coverPointer(state);
   return homeIsBlocked(state);
 }
@@ -218,6 +226,7 @@ void FrameComposer::prepareDodge(Data& d, const Data* before) const {
   if (sameFrame && dodgeInputsMatch(before->project, d.project)) {
     d.dodge = before->dodge;
     d.dodgeSteps = before->dodgeSteps;
+    d.dodgePointer = before->dodgePointer;
     d.dodgeCameras = before->dodgeCameras;
     d.dodgeBlocked = before->dodgeBlocked;
     return;
@@ -229,47 +238,66 @@ void FrameComposer::prepareDodge(Data& d, const Data* before) const {
 
   const Data::DodgeSteps* earlierSteps = before != nullptr ? before->dodgeSteps.get() : nullptr;
   if (earlierSteps != nullptr && earlierSteps->sourceTimes.size() == *n && earlierSteps->timeline == p.timeline &&
-      earlierSteps->samples == p.metadata.cursorSamples && earlierSteps->layoutCues == p.layoutCues &&
-      earlierSteps->layout == p.layout && earlierSteps->camera == p.camera && earlierSteps->loops == p.cursor.loops &&
-      earlierSteps->micLevels == p.metadata.micLevels) {
+      earlierSteps->layoutCues == p.layoutCues && earlierSteps->layout == p.layout &&
+      earlierSteps->camera == p.camera && earlierSteps->micLevels == p.metadata.micLevels) {
     d.dodgeSteps = before->dodgeSteps;
   } else {
     auto steps = std::make_shared<Data::DodgeSteps>();
     steps->timeline = p.timeline;
-    steps->samples = p.metadata.cursorSamples;
     steps->layoutCues = p.layoutCues;
     steps->layout = p.layout;
     steps->camera = p.camera;
-    steps->loops = p.cursor.loops;
     steps->micLevels = p.metadata.micLevels;
-    const std::span<const CursorSample> samples = steps->samples.get();
-    // The steps' source times mostly rise a little at a time, so a path in time order is walked
-    // once instead of searched from the top for every step.
-    const bool ordered = CursorSmoother::inTimeOrder(samples);
-    std::size_t near = 0;
     steps->sourceTimes.reserve(*n);
-    steps->pointer.reserve(*n);
     steps->scenes.reserve(*n);
     steps->presence.reserve(*n);
     for (std::size_t i = 0; i < *n; ++i) {
       const double at = stepTime(i);
       const double source = d.sourceTime(at);
       steps->sourceTimes.push_back(source);
-      steps->pointer.push_back(loopedPointer(
-          at, ordered ? CursorSmoother::position(samples, source, near) : CursorSmoother::position(samples, source)));
       steps->scenes.push_back(SceneMath::blend(Data::switchesUpTo(d.cues, d.cueTimes, at), p.baseScene(), at));
       steps->presence.push_back(cameraPresence(source));
     }
     d.dodgeSteps = std::move(steps);
   }
 
+  const Data::DodgePointer* earlierPointer = before != nullptr ? before->dodgePointer.get() : nullptr;
+  if (earlierPointer != nullptr && earlierPointer->pointer.size() == *n && earlierPointer->timeline == p.timeline &&
+      earlierPointer->samples == p.metadata.cursorSamples && earlierPointer->loops == p.cursor.loops) {
+    d.dodgePointer = before->dodgePointer;
+  } else {
+    auto pointer = std::make_shared<Data::DodgePointer>();
+    pointer->timeline = p.timeline;
+    pointer->samples = p.metadata.cursorSamples;
+    pointer->loops = p.cursor.loops;
+    const std::span<const CursorSample> samples = pointer->samples.get();
+    const std::vector<double>& sourceTimes = d.dodgeSteps->sourceTimes;
+    // The steps' source times mostly rise a little at a time, so a path in time order is walked
+    // once instead of searched from the top for every step.
+    const bool ordered = CursorSmoother::inTimeOrder(samples);
+    std::size_t near = 0;
+    pointer->pointer.reserve(*n);
+    for (std::size_t i = 0; i < *n; ++i) {
+      const double source = sourceTimes[i];
+      pointer->pointer.push_back(loopedPointer(
+          stepTime(i),
+          ordered ? CursorSmoother::position(samples, source, near) : CursorSmoother::position(samples, source)));
+    }
+    d.dodgePointer = std::move(pointer);
+  }
+
   const bool zoomsMoved = before != nullptr && before->project.zoomEvents != p.zoomEvents;
   const auto changed = zoomsMoved ? changedZoomSteps(before->project.zoomEvents, p.zoomEvents, *n)
                                   : std::vector<std::pair<std::size_t, std::size_t>>{};
   const Data::DodgeCameras* earlierCameras = before != nullptr ? before->dodgeCameras.get() : nullptr;
-  const bool camerasHold = earlierCameras != nullptr && earlierCameras->cameras.size() == *n &&
-                           earlierCameras->samples == p.metadata.cursorSamples &&
-                           earlierCameras->timeline == p.timeline && earlierCameras->sourceCrop == p.sourceCrop;
+  // Only a zoom that follows the pointer reads its path.
+  const auto follows = [](const std::vector<ZoomEvent>& zooms) {
+    return std::ranges::any_of(zooms, [](const ZoomEvent& e) { return e.followsCursor && !e.isLoupe(); });
+  };
+  const bool camerasHold =
+      earlierCameras != nullptr && earlierCameras->cameras.size() == *n && earlierCameras->timeline == p.timeline &&
+      earlierCameras->sourceCrop == p.sourceCrop &&
+      (earlierCameras->samples == p.metadata.cursorSamples || (!follows(earlierCameras->zooms) && !follows(p.zoomEvents)));
   if (camerasHold && earlierCameras->zooms == p.zoomEvents) {
     d.dodgeCameras = before->dodgeCameras;
   } else {
