@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
+#include <future>
 #include <system_error>
 #include <utility>
 
@@ -24,6 +26,7 @@ namespace {
 
 constexpr const char* kPreviewLoadQueue = "com.vexmara.preview.load";
 constexpr const char* kPreviewAudioQueue = "com.vexmara.preview.audio";
+constexpr const char* kPreviewComposeQueue = "com.vexmara.preview.compose";
 constexpr const char* kMissingRecording = "The recording file is missing from this project.";
 
 std::optional<std::string> firstClipAsset(const DemoProject& project) {
@@ -59,6 +62,7 @@ PreviewController::PreviewController(Services services)
   }
   loadQueue_ = std::make_unique<SerialQueue>(kPreviewLoadQueue, QueuePriority::userInitiated);
   audioQueue_ = std::make_unique<SerialQueue>(kPreviewAudioQueue, QueuePriority::userInitiated);
+  composeQueue_ = std::make_unique<SerialQueue>(kPreviewComposeQueue, QueuePriority::userInteractive);
   if (services_.makesRenderer) {
     hasRenderer_ = true;
     std::weak_ptr<Lifetime> weak = lifetime_;
@@ -524,15 +528,22 @@ void PreviewController::rebuildComposers(const DemoProject& project) {
   }
   const Size2 canvas = proxyCanvas(shown);
   previewCanvas_.set(canvas);
-  FrameComposer drawing(shown, canvas, shown.export_.fit, composer_ ? &*composer_ : nullptr);
+  // The two composers are built at once, the one at the export size on the compose queue, each
+  // reusing the one before it at its own size (the dodge plan is made per canvas).
+  const FrameComposer* drawnBefore = composer_ ? &*composer_ : nullptr;
+  const FrameComposer* canvasBefore = canvasComposer_.get() ? &*canvasComposer_.get() : drawnBefore;
+  std::promise<FrameComposer> atExportSize;
+  composeQueue_->async([&] {
+    try {
+      atExportSize.set_value(FrameComposer(shown, shown.export_.size, shown.export_.fit, canvasBefore));
+    } catch (...) {
+      atExportSize.set_exception(std::current_exception());
+    }
+  });
+  FrameComposer drawing(shown, canvas, shown.export_.fit, drawnBefore);
+  FrameComposer canvasComposer = atExportSize.get_future().get();
   composer_.emplace(std::move(drawing));
-  // The canvas composer before at the same pointer path has what its canvas needs (the dodge plan
-  // above all); after a new path the drawing composer has just prepared that path's own work.
-  const std::optional<FrameComposer>& before = canvasComposer_.get();
-  const bool samePath =
-      before && before->project().metadata.cursorSamples == shown.metadata.cursorSamples;
-  canvasComposer_.set(
-      FrameComposer(shown, shown.export_.size, shown.export_.fit, samePath ? &*before : &*composer_));
+  canvasComposer_.set(std::move(canvasComposer));
   renderDocument_ = std::make_shared<const DemoProject>(std::move(shown));
   // Frames drawn ahead for the document before are never shown.
   restartAhead();

@@ -264,6 +264,8 @@ class PreviewController final : public EditorPreview {
   // Movies are opened and mixes built here; last, so that it stops first.
   std::unique_ptr<SerialQueue> loadQueue_;
   std::unique_ptr<SerialQueue> audioQueue_;
+  // Builds the composer at the export size while the main thread builds the drawing one.
+  std::unique_ptr<SerialQueue> composeQueue_;
 };
 
 }  // namespace vx
