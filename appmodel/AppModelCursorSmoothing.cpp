@@ -26,7 +26,8 @@ void AppModel::setCursorSmoothing(double amount) {
   const auto ticket = openProjectTicket();
   if (!ticket || !project.get()) return;
   const RecordingMetadata& metadata = project.get()->metadata;
-  CowVector<CursorSample> raw = metadata.rawCursorSamples ? *metadata.rawCursorSamples : metadata.cursorSamples;
+  CowVector<CursorSample> raw =
+      metadata.rawCursorSamples ? *metadata.rawCursorSamples : metadata.cursorSamples;
   // Without a path there is nothing to wait for.
   if (raw.empty()) {
     edit(kSmoothingLabel, [&](DemoProject& p) {
@@ -50,8 +51,8 @@ void AppModel::setCursorSmoothing(double amount) {
                       raw = std::move(raw), clicks = metadata.clicks]() mutable {
     if (newest->load() != generation) return;
     CowVector<CursorSample> smoothed = resmoothedPath(raw, clicks.get(), amount);
-    toMain([this, generation, ticket = std::move(ticket), amount, raw = std::move(raw), clicks = std::move(clicks),
-            smoothed = std::move(smoothed)]() mutable {
+    toMain([this, generation, ticket = std::move(ticket), amount, raw = std::move(raw),
+            clicks = std::move(clicks), smoothed = std::move(smoothed)]() mutable {
       finishResmoothing(generation, ticket, amount, raw, clicks, std::move(smoothed));
     });
   });

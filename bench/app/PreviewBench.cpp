@@ -378,7 +378,8 @@ void BM_PreviewScrubbing(benchmark::State& state) {
   if (!rig.controller->hasRenderer() || !rig.controller->loader())
     return state.SkipWithError("no renderer or movie");
   std::optional<BusyExport> exporting;
-  if (state.range(2) == 1) exporting.emplace(*rig.controller->project(), ProjectPackage{rig.folder / "Bench.recproj"}, rig.folder);
+  if (state.range(2) == 1)
+    exporting.emplace(*rig.controller->project(), ProjectPackage{rig.folder / "Bench.recproj"}, rig.folder);
   struct Request {
     double time = 0;
     Clock::time_point asked;
@@ -427,7 +428,8 @@ void BM_PreviewScrubbing(benchmark::State& state) {
   }
   rig.controller->setScrubbing(false);
   const auto deadline = Clock::now() + kPatience;
-  while (Clock::now() < deadline && std::ranges::any_of(requests, [](const Request& r) { return !r.waited; })) {
+  while (Clock::now() < deadline &&
+         std::ranges::any_of(requests, [](const Request& r) { return !r.waited; })) {
     // The settle timer's clock follows the refreshes.
     rig.clock.advance(kRefresh);
     rig.timers.fireDue();
@@ -442,7 +444,10 @@ void BM_PreviewScrubbing(benchmark::State& state) {
     waits.push_back(r.waited.value_or(std::chrono::duration<double>(kPatience).count()));
   std::sort(waits.begin(), waits.end());
   const auto share = [&](double f) {
-    return waits.empty() ? 0 : waits[std::min(waits.size() - 1, static_cast<std::size_t>(f * static_cast<double>(waits.size())))] * 1e3;
+    return waits.empty() ? 0
+                         : waits[std::min(waits.size() - 1,
+                                          static_cast<std::size_t>(f * static_cast<double>(waits.size())))] *
+                               1e3;
   };
   state.counters["median_ms"] = share(0.5);
   state.counters["p95_ms"] = share(0.95);

@@ -252,7 +252,8 @@ CowVector<CursorSample> resmoothedPath(const CowVector<CursorSample>& raw, std::
                                        double smoothing) {
   if (!(smoothing >= kLeastResmoothing)) return raw;
   return CowVector<CursorSample>(
-      CursorSmoother(std::min(smoothing, 1.0), CursorSmoother::standardClickPinWindow).smooth(raw.get(), clicks));
+      CursorSmoother(std::min(smoothing, 1.0), CursorSmoother::standardClickPinWindow)
+          .smooth(raw.get(), clicks));
 }
 
 void resmoothCursor(DemoProject& project) {

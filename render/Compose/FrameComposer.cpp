@@ -154,7 +154,8 @@ FrameComposer::FrameComposer(const DemoProject& project, std::optional<Size2> ca
       d.zoomPaths[i] = path->second.get();
   }
 
-  d.lastMoveTimes = earlier != nullptr ? earlier->lastMoveTimes : CowVector<double>(lastMoveTimes(samples.get()));
+  d.lastMoveTimes =
+      earlier != nullptr ? earlier->lastMoveTimes : CowVector<double>(lastMoveTimes(samples.get()));
 
   const auto& levels = d.project.metadata.micLevels;
   const bool hides = d.project.camera.hidesWhenSilent;
@@ -261,10 +262,10 @@ CameraState FrameComposer::cameraAt(double at, double dt) const {
   const double earliest = dt > 0 ? std::max(at - dt, 0.0) : at;
   const IntervalIndex::Range near = d.zoomSpans.candidates(std::min(earliest, at), at);
   const std::span<const ZoomEvent> zooms = std::span(d.zooms).subspan(near.first, near.last - near.first);
-  CameraState camera = d.hasFollowPaths
-                           ? ZoomResolver::resolveWithVelocity(
-                                 zooms, at, dt, [&](const ZoomEvent& e, double t) { return zoomCentre(e, t); })
-                           : ZoomResolver::resolveWithVelocity(zooms, at, dt);
+  CameraState camera =
+      d.hasFollowPaths ? ZoomResolver::resolveWithVelocity(
+                             zooms, at, dt, [&](const ZoomEvent& e, double t) { return zoomCentre(e, t); })
+                       : ZoomResolver::resolveWithVelocity(zooms, at, dt);
   if (d.project.sourceCrop) {
     UnitPoint2& c = camera.center;
     if (d.crop) c = {(c.x - d.crop->x) / d.crop->width, (c.y - d.crop->y) / d.crop->height};

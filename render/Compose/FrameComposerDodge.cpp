@@ -59,9 +59,9 @@ bool centreIsUnder(CameraPlacement placement, UnitPoint2 c) {
 
 bool planInputsMatchApartFromZooms(const DemoProject& a, const DemoProject& b) {
   return a.camera == b.camera && a.timeline == b.timeline && a.layoutCues == b.layoutCues &&
-         a.cameraMoves == b.cameraMoves && a.metadata.micLevels == b.metadata.micLevels && a.cursor == b.cursor &&
-         a.screen == b.screen && a.layout == b.layout && a.sourceSize == b.sourceSize &&
-         a.cameraAsset == b.cameraAsset && a.sourceCrop == b.sourceCrop &&
+         a.cameraMoves == b.cameraMoves && a.metadata.micLevels == b.metadata.micLevels &&
+         a.cursor == b.cursor && a.screen == b.screen && a.layout == b.layout &&
+         a.sourceSize == b.sourceSize && a.cameraAsset == b.cameraAsset && a.sourceCrop == b.sourceCrop &&
          a.metadata.cursorSamples == b.metadata.cursorSamples && a.canvas == b.canvas;
 }
 
@@ -108,7 +108,8 @@ std::vector<double> planFrom(const std::vector<std::uint8_t>& blocked) {
 // inside its span, so only the steps of those spans (and one on each side, against rounding) are
 // tested again. A zoom that lies inside no time changes nothing.
 std::vector<std::pair<std::size_t, std::size_t>> changedZoomSteps(const std::vector<ZoomEvent>& a,
-                                                                  const std::vector<ZoomEvent>& b, std::size_t n) {
+                                                                  const std::vector<ZoomEvent>& b,
+                                                                  std::size_t n) {
   std::size_t same = 0;
   while (same < a.size() && same < b.size() && a[same] == b[same]) ++same;
   std::size_t sameAtEnd = 0;
@@ -194,9 +195,12 @@ bool FrameComposer::blockedAtStep(std::size_t i, GeometryMemo& memo) const {
   const double presence = steps->presence[i];
   // Most steps show the scene of the step before under the same zoom: its geometry is the same
   // unless a split pane's pan, which follows the time, is in it.
-  if (!(memo.known && memo.camera == state.camera && memo.scene == state.scene && memo.presence == presence)) {
+  if (!(memo.known && memo.camera == state.camera && memo.scene == state.scene &&
+        memo.presence == presence)) {
     memo.geometry = presentGeometry(state, false, presence);
-    const auto panned = [&](SceneLayout scene) { return scene == SceneLayout::split && d.project.cameraAsset; };
+    const auto panned = [&](SceneLayout scene) {
+      return scene == SceneLayout::split && d.project.cameraAsset;
+    };
     memo.known = !panned(state.scene.from) && !panned(state.scene.to);
     memo.camera = state.camera;
     memo.scene = state.scene;
@@ -237,9 +241,10 @@ void FrameComposer::prepareDodge(Data& d, const Data* before) const {
   const auto stepTime = [](std::size_t i) { return static_cast<double>(i) * ComposeMath::kTrackInterval; };
 
   const Data::DodgeSteps* earlierSteps = before != nullptr ? before->dodgeSteps.get() : nullptr;
-  if (earlierSteps != nullptr && earlierSteps->sourceTimes.size() == *n && earlierSteps->timeline == p.timeline &&
-      earlierSteps->layoutCues == p.layoutCues && earlierSteps->layout == p.layout &&
-      earlierSteps->camera == p.camera && earlierSteps->micLevels == p.metadata.micLevels) {
+  if (earlierSteps != nullptr && earlierSteps->sourceTimes.size() == *n &&
+      earlierSteps->timeline == p.timeline && earlierSteps->layoutCues == p.layoutCues &&
+      earlierSteps->layout == p.layout && earlierSteps->camera == p.camera &&
+      earlierSteps->micLevels == p.metadata.micLevels) {
     d.dodgeSteps = before->dodgeSteps;
   } else {
     auto steps = std::make_shared<Data::DodgeSteps>();
@@ -255,15 +260,17 @@ void FrameComposer::prepareDodge(Data& d, const Data* before) const {
       const double at = stepTime(i);
       const double source = d.sourceTime(at);
       steps->sourceTimes.push_back(source);
-      steps->scenes.push_back(SceneMath::blend(Data::switchesUpTo(d.cues, d.cueTimes, at), p.baseScene(), at));
+      steps->scenes.push_back(
+          SceneMath::blend(Data::switchesUpTo(d.cues, d.cueTimes, at), p.baseScene(), at));
       steps->presence.push_back(cameraPresence(source));
     }
     d.dodgeSteps = std::move(steps);
   }
 
   const Data::DodgePointer* earlierPointer = before != nullptr ? before->dodgePointer.get() : nullptr;
-  if (earlierPointer != nullptr && earlierPointer->pointer.size() == *n && earlierPointer->timeline == p.timeline &&
-      earlierPointer->samples == p.metadata.cursorSamples && earlierPointer->loops == p.cursor.loops) {
+  if (earlierPointer != nullptr && earlierPointer->pointer.size() == *n &&
+      earlierPointer->timeline == p.timeline && earlierPointer->samples == p.metadata.cursorSamples &&
+      earlierPointer->loops == p.cursor.loops) {
     d.dodgePointer = before->dodgePointer;
   } else {
     auto pointer = std::make_shared<Data::DodgePointer>();
@@ -279,9 +286,9 @@ void FrameComposer::prepareDodge(Data& d, const Data* before) const {
     pointer->pointer.reserve(*n);
     for (std::size_t i = 0; i < *n; ++i) {
       const double source = sourceTimes[i];
-      pointer->pointer.push_back(loopedPointer(
-          stepTime(i),
-          ordered ? CursorSmoother::position(samples, source, near) : CursorSmoother::position(samples, source)));
+      pointer->pointer.push_back(
+          loopedPointer(stepTime(i), ordered ? CursorSmoother::position(samples, source, near)
+                                             : CursorSmoother::position(samples, source)));
     }
     d.dodgePointer = std::move(pointer);
   }
@@ -294,10 +301,11 @@ void FrameComposer::prepareDodge(Data& d, const Data* before) const {
   const auto follows = [](const std::vector<ZoomEvent>& zooms) {
     return std::ranges::any_of(zooms, [](const ZoomEvent& e) { return e.followsCursor && !e.isLoupe(); });
   };
-  const bool camerasHold =
-      earlierCameras != nullptr && earlierCameras->cameras.size() == *n && earlierCameras->timeline == p.timeline &&
-      earlierCameras->sourceCrop == p.sourceCrop &&
-      (earlierCameras->samples == p.metadata.cursorSamples || (!follows(earlierCameras->zooms) && !follows(p.zoomEvents)));
+  const bool camerasHold = earlierCameras != nullptr && earlierCameras->cameras.size() == *n &&
+                           earlierCameras->timeline == p.timeline &&
+                           earlierCameras->sourceCrop == p.sourceCrop &&
+                           (earlierCameras->samples == p.metadata.cursorSamples ||
+                            (!follows(earlierCameras->zooms) && !follows(p.zoomEvents)));
   if (camerasHold && earlierCameras->zooms == p.zoomEvents) {
     d.dodgeCameras = before->dodgeCameras;
   } else {

@@ -50,7 +50,8 @@ std::vector<double> FrameComposer::lastMoveTimes(std::span<const CursorSample> s
 
 std::optional<UnitPoint2> FrameComposer::cursorSourcePosition(double at) const {
   const Data& d = *data_;
-  return loopedPointer(at, CursorSmoother::position(d.project.metadata.cursorSamples.get(), d.sourceTime(at)));
+  return loopedPointer(at,
+                       CursorSmoother::position(d.project.metadata.cursorSamples.get(), d.sourceTime(at)));
 }
 
 std::optional<UnitPoint2> FrameComposer::loopedPointer(double at, std::optional<UnitPoint2> p) const {
@@ -70,7 +71,9 @@ double FrameComposer::cursorOpacity(double atSource) const {
   const auto after = std::upper_bound(samples.begin(), samples.end(), atSource,
                                       [](double t, const CursorSample& s) { return t < s.t; });
   const double idle =
-      after == samples.begin() ? atSource : atSource - d.lastMoveTimes.get()[static_cast<std::size_t>(after - samples.begin() - 1)];
+      after == samples.begin()
+          ? atSource
+          : atSource - d.lastMoveTimes.get()[static_cast<std::size_t>(after - samples.begin() - 1)];
   if (idle > hideAfter) return std::max(0.0, 1 - (idle - hideAfter) / kIdleFade);
   return 1;
 }

@@ -13,7 +13,8 @@ using testing::NotificationCounter;
 
 std::vector<CursorSample> zigzag(double shift) {
   std::vector<CursorSample> samples;
-  for (int i = 0; i < 900; ++i) samples.push_back({i / 60.0, {0.5 + 0.3 * ((i * 7919) % 13) / 13.0, 0.4 + shift}});
+  for (int i = 0; i < 900; ++i)
+    samples.push_back({i / 60.0, {0.5 + 0.3 * ((i * 7919) % 13) / 13.0, 0.4 + shift}});
   return samples;
 }
 
@@ -23,13 +24,16 @@ class AppModelCursorSmoothing : public AppModelFixture {
     AppModel& m = modelWithProject();
     m.edit("Set up", [](DemoProject& p) {
       p.metadata.cursorSamples = zigzag(0);
-      p.metadata.clicks = std::vector<ClickEvent>{ClickEvent(UUID::random(), 3, {0.5, 0.5}, MouseButton::left)};
+      p.metadata.clicks =
+          std::vector<ClickEvent>{ClickEvent(UUID::random(), 3, {0.5, 0.5}, MouseButton::left)};
     });
     m.undoStack.mutate([](auto& stack) { stack.clear(); });
     return m;
   }
   const DemoProject& project() const { return model->project->value(); }
-  bool settled() { return runUntil([&] { return !model->pendingCursorSmoothing(); }); }
+  bool settled() {
+    return runUntil([&] { return !model->pendingCursorSmoothing(); });
+  }
   // The document as smoothing `p` at `amount` in the edit itself leaves it.
   static DemoProject smoothedHere(DemoProject p, double amount) {
     p.cursor.smoothing = amount;

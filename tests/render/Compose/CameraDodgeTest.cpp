@@ -191,18 +191,29 @@ TEST(DodgePlan, AComposerReusingTheOneBeforePlansAsOneMadeAfresh) {
     Size2 canvas{1920, 1080};
   };
   const std::vector<Edit> edits = {
-      {"a zoom's centre moved away from the bubble", [](DemoProject& p) { p.zoomEvents[3].center = {0.3, 0.4}; }},
-      {"a zoom moved later and longer", [](DemoProject& p) { p.zoomEvents[3].start = 20.5, p.zoomEvents[3].duration = 6; }},
-      {"a zoom added", [](DemoProject& p) { p.zoomEvents.insert(p.zoomEvents.begin() + 1, ComposeFixtures::zoom(5, 2, 2, {0.9, 0.9})); }},
+      {"a zoom's centre moved away from the bubble",
+       [](DemoProject& p) {
+         p.zoomEvents[3].center = {0.3, 0.4};
+       }},
+      {"a zoom moved later and longer",
+       [](DemoProject& p) { p.zoomEvents[3].start = 20.5, p.zoomEvents[3].duration = 6; }},
+      {"a zoom added",
+       [](DemoProject& p) {
+         p.zoomEvents.insert(p.zoomEvents.begin() + 1, ComposeFixtures::zoom(5, 2, 2, {0.9, 0.9}));
+       }},
       {"a loupe removed", [](DemoProject& p) { p.zoomEvents.erase(p.zoomEvents.begin()); }},
       {"two zooms swapped", [](DemoProject& p) { std::swap(p.zoomEvents[0], p.zoomEvents[2]); }},
       {"the padding", [](DemoProject& p) { p.screen.padding = 0.12; }},
-      {"the pointer path", [](DemoProject& p) {
-         p.metadata.cursorSamples = ComposeFixtures::path(30, 1.0 / 60, [](double t) { return UnitPoint2{0.9, 0.2 + t / 40}; });
+      {"the pointer path",
+       [](DemoProject& p) {
+         p.metadata.cursorSamples = ComposeFixtures::path(30, 1.0 / 60, [](double t) {
+           return UnitPoint2{0.9, 0.2 + t / 40};
+         });
        }},
       {"the camera's start", [](DemoProject& p) { p.cameraOffset = 4; }},
       {"the canvas", [](DemoProject&) {}, Size2{1280, 720}},
-      {"a zoom of no length and one without a start", [](DemoProject& p) {
+      {"a zoom of no length and one without a start",
+       [](DemoProject& p) {
          p.zoomEvents.push_back(ComposeFixtures::zoom(3, 0, 2, {0.9, 0.9}));
          p.zoomEvents.push_back(ComposeFixtures::zoom(std::nan(""), 2, 2, {0.9, 0.9}));
        }},
