@@ -325,6 +325,13 @@ class AppModel {
   void runAutoPolish(const DirectorSettings& settings);
   // Caption cues from the transcript's words as one edit; captions on exactly when there are cues.
   void captionsFromTranscript();
+  // Sets the pointer smoothing and re-smooths the recorded path on the model's worker queue; the
+  // setting and its path land together as one edit, inside the gesture under way when asked (kept
+  // open until they land, so a drag stays one undo step). A newer amount supersedes one not yet
+  // applied.
+  void setCursorSmoothing(double amount);
+  // The smoothing asked for and not applied yet; none when nothing is under way.
+  std::optional<double> pendingCursorSmoothing() const;
 
   // --- Long jobs ---
   //
@@ -412,6 +419,12 @@ class AppModel {
  private:
   // State of the recording half, made by its operations when they first need it.
   struct Recording;
+  // The pointer smoothing under way on the worker queue.
+  struct Resmoothing;
+
+  void finishResmoothing(std::uint64_t generation, const ProjectTicket& ticket, double amount,
+                         const CowVector<CursorSample>& raw, const CowVector<ClickEvent>& clicks,
+                         CowVector<CursorSample> smoothed);
 
   void installEngineCallbacks();
   void loadSpeechKeyInBackground();
@@ -428,6 +441,7 @@ class AppModel {
   std::unique_ptr<JobThreads> jobs_ = std::make_unique<JobThreads>();
   std::unique_ptr<DebounceTimer> autosave_;
   std::shared_ptr<Recording> recording_;
+  std::shared_ptr<Resmoothing> resmoothing_;
   // Waits for the answer to the keyring's reason while a scan's key is first stored.
   Subscription keyringReasonWatch_;
   // Short work off the main thread (listing sources, reading the key). Last, so that it is ended

@@ -4,7 +4,6 @@
 
 #include "app/Inspectors/FieldBinding.h"
 #include "appmodel/AppModel.h"
-#include "core/Director/CursorSmoother.h"
 #include "core/Project/DemoProject.h"
 #include "core/Util/Counted.h"
 
@@ -47,19 +46,16 @@ CursorSettings cursorNow(const AppModel& model) {
 
 CustomBinding<double> smoothing(AppModel& model) {
   AppModel* m = &model;
+  // An amount still being smoothed is the one shown and the one a step is measured from.
+  const auto current = [m] { return m->pendingCursorSmoothing().value_or(cursorNow(*m).smoothing); };
   return {m,
           "Cursor Smoothing",
-          [m] { return cursorNow(*m).smoothing; },
-          [m](const double& v) {
-            const auto& project = m->project.get();
-            const double current = project ? project->cursor.smoothing : v;
-            return std::abs(v - current) <= CursorInspectorState::kTolerance;
+          current,
+          [m, current](const double& v) {
+            return !m->project.get() || std::abs(v - current()) <= CursorInspectorState::kTolerance;
           },
-          [](DemoProject& p, const double& v) {
-            p.cursor.smoothing = v;
-            resmoothCursor(p);
-          },
-          {}};
+          {},
+          [m](const double& v) { m->setCursorSmoothing(v); }};
 }
 
 CustomBinding<RGBAColor> clickColor(AppModel& model) {

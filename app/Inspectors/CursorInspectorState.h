@@ -53,7 +53,8 @@ std::vector<LabeledOption<ClickEffect>> effectOptions();
 
 namespace CursorEdits {
 
-// Stores the smoothing and re-smooths the cursor path inside the same edit.
+// Stores the smoothing with the cursor path re-smoothed for it, in one edit made once the model's
+// worker has smoothed the path.
 CustomBinding<double> smoothing(AppModel& model);
 // Stores the picked click colour; an equal colour gives an equal project and so no step.
 CustomBinding<RGBAColor> clickColor(AppModel& model);

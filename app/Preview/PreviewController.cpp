@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <exception>
 #include <future>
 #include <system_error>
 #include <utility>
@@ -75,7 +76,7 @@ PreviewController::PreviewController(Services services)
   }
   loadQueue_ = std::make_unique<SerialQueue>(kPreviewLoadQueue, QueuePriority::userInitiated);
   audioQueue_ = std::make_unique<SerialQueue>(kPreviewAudioQueue, QueuePriority::userInitiated);
-  composeQueue_ = std::make_unique<SerialQueue>(kPreviewComposeQueue, QueuePriority::userInitiated);
+  composeQueue_ = std::make_unique<SerialQueue>(kPreviewComposeQueue, QueuePriority::userInteractive);
   if (services_.makesRenderer) {
     hasRenderer_ = true;
     std::weak_ptr<Lifetime> weak = lifetime_;
@@ -577,8 +578,20 @@ void PreviewController::rebuildComposers(const DemoProject& project) {
   DemoProject shown = shownDocument(project);
   const Size2 canvas = proxyCanvas(shown);
   previewCanvas_.set(canvas);
-  FrameComposer drawing(shown, canvas, shown.export_.fit, composer_ ? &*composer_ : nullptr);
-  FrameComposer forCanvas(shown, shown.export_.size, shown.export_.fit, &drawing);
+  // The two composers are built at once, the one at the export size on the compose queue, each
+  // reusing the one before it at its own size (the dodge plan is made per canvas).
+  const FrameComposer* drawnBefore = composer_ ? &*composer_ : nullptr;
+  const FrameComposer* canvasBefore = canvasComposer_.get() ? &*canvasComposer_.get() : drawnBefore;
+  std::promise<FrameComposer> atExportSize;
+  composeQueue_->async([&] {
+    try {
+      atExportSize.set_value(FrameComposer(shown, shown.export_.size, shown.export_.fit, canvasBefore));
+    } catch (...) {
+      atExportSize.set_exception(std::current_exception());
+    }
+  });
+  FrameComposer drawing(shown, canvas, shown.export_.fit, drawnBefore);
+  FrameComposer forCanvas = atExportSize.get_future().get();
   installComposers(std::move(drawing), std::move(forCanvas), std::move(shown));
 }
 

@@ -278,7 +278,9 @@ class PreviewController final : public EditorPreview {
   Subscription following_;
   std::unique_ptr<AudioState> audio_;
   std::unique_ptr<PreviewRenderThread> render_;
-  // The first composers of a load are built here, and the load waits for them: it stops first.
+  // The first composers of a load are built here, and the load waits for them: it stops after the
+  // load. Later, the composer at the export size is built here while the main thread builds the
+  // drawing one.
   std::unique_ptr<SerialQueue> composeQueue_;
   // Movies are opened and mixes built here; last, so that it stops first.
   std::unique_ptr<SerialQueue> loadQueue_;

@@ -1,12 +1,16 @@
 // The inspectors with a one-hour project: rebuilding the pane's inspector when the selection
 // changes, the canvas inspector's update after an edit, one slider step, one "Smoothing" step over
-// an hour of pointer samples, the wallpaper listing and the thumbnails.
+// an hour of pointer samples (off the main thread, with the preview following), the wallpaper
+// listing and the thumbnails.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
 #include <QImage>
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -21,6 +25,8 @@
 #include "app/Inspectors/WallpaperListing.h"
 #include "app/Model/EditorPreview.h"
 #include "app/Model/EditorTool.h"
+#include "app/Preview/ManualPreviewTimers.h"
+#include "app/Preview/PreviewController.h"
 #include "appmodel/AppModel.h"
 #include "bench/support/HourLongProject.h"
 #include "bench/support/ScratchModel.h"
@@ -62,6 +68,13 @@ class NoImages : public ImageOpenPanel {
   std::optional<fs::path> chooseImage(QWidget*) override { return std::nullopt; }
 };
 
+// The calling thread's own processor time, in seconds.
+double threadSeconds() {
+  timespec now{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+}
+
 // The hour-long project open in a scratch model.
 struct HourOpen {
   bench::ScratchModel scratch{"inspector-bench"};
@@ -86,6 +99,27 @@ HourOpen& hour() {
   static HourOpen shared;
   return shared;
 }
+
+// The editor's preview following the model, as the editor window makes it, without a renderer
+// (the drawing is the render lanes' work, off the main thread): each edit's update(project:), the
+// composers rebuilt, is on the main thread.
+struct FollowingPreview {
+  ManualPreviewTimers timers;
+  std::unique_ptr<PreviewController> controller;
+
+  explicit FollowingPreview(HourOpen& h) : timers(h.scratch.clock) {
+    PreviewController::Services services;
+    services.clock = &h.scratch.clock;
+    services.timers = &timers;
+    services.mainQueue = &h.scratch.main;
+    services.makesRenderer = false;
+    controller = std::make_unique<PreviewController>(std::move(services));
+    controller->follow(h.model());
+    bool loaded = false;
+    controller->load(h.model().project->value(), *h.model().package.get(), [&] { loaded = true; });
+    h.scratch.main.runUntil([&] { return loaded; }, std::chrono::minutes(1));
+  }
+};
 
 WallpaperListing::Lister noWallpapers() {
   return [] { return std::vector<SystemWallpapers::Item>{}; };
@@ -126,10 +160,12 @@ void BM_CanvasInspectorUpdateAfterOneEdit(benchmark::State& state) {
 }
 BENCHMARK(BM_CanvasInspectorUpdateAfterOneEdit)->Unit(benchmark::kMillisecond);
 
-// One step of a drag of "Padding": the binding's edit inside the gesture and the update.
+// One step of a drag of "Padding": the binding's edit inside the gesture, the inspector's update
+// and the preview's.
 void BM_CanvasSliderStep(benchmark::State& state) {
   HourOpen& h = hour();
   if (!h.opened) return state.SkipWithError("the project did not open");
+  FollowingPreview preview(h);
   CanvasInspector inspector(h.model(), h.preview, h.colours, h.images, noWallpapers());
   const auto padding = FieldBindings::screen(h.model(), &ScreenStyle::padding);
   h.model().beginContinuousEdit();
@@ -143,19 +179,35 @@ void BM_CanvasSliderStep(benchmark::State& state) {
 }
 BENCHMARK(BM_CanvasSliderStep)->Unit(benchmark::kMillisecond);
 
-// One accepted "Smoothing" step: the edit re-smooths all 216,000 pointer samples of the hour.
+// One accepted "Smoothing" step over the hour's 216,000 pointer samples: the slider's set, the
+// path smoothed on the model's worker queue, and the result applied as one edit with the preview's
+// update. The time is until the new path is in the document; "main_thread_ms" is the main thread's
+// own processor time in it (it sleeps while the worker smooths), the figure that must stay within a
+// frame.
 void BM_SmoothingStep216000Samples(benchmark::State& state) {
   HourOpen& h = hour();
   if (!h.opened) return state.SkipWithError("the project did not open");
+  FollowingPreview preview(h);
   const auto smoothing = CursorEdits::smoothing(h.model());
   h.model().beginContinuousEdit();
   bool flip = false;
-  for (auto _ : state) smoothing.set((flip = !flip) ? 0.4 : 0.6);
+  double mainSeconds = 0;
+  double longestMain = 0;
+  for (auto _ : state) {
+    const double before = threadSeconds();
+    smoothing.set((flip = !flip) ? 0.4 : 0.6);
+    h.scratch.main.runUntil([&] { return !h.model().pendingCursorSmoothing(); }, std::chrono::minutes(1));
+    const double main = threadSeconds() - before;
+    mainSeconds += main;
+    longestMain = std::max(longestMain, main);
+  }
   h.model().endContinuousEdit();
   state.SetItemsProcessed(state.iterations() * 216'000);
+  state.counters["main_thread_ms"] = mainSeconds / static_cast<double>(state.iterations()) * 1e3;
+  state.counters["main_thread_longest_ms"] = longestMain * 1e3;
   h.scratch.main.runPending();
 }
-BENCHMARK(BM_SmoothingStep216000Samples)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SmoothingStep216000Samples)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // 200 system pictures in nested folders and 12 landscape downloads among a few others.
 struct WallpaperFolders {

@@ -1,6 +1,7 @@
 // The live preview's hot paths: frames on llvmpipe at 1280×720 and 1920×1080 proxies, playing
-// (exact frames of a 1080p60 H.264 recording with privacy covers on) and scrubbing (a seek every
-// 16 ms), with frames drawn and dropped and the time from draw() to the finished picture; every
+// (exact frames of a 1080p60 H.264 recording with privacy covers on) with frames drawn and dropped
+// and the time from draw() to the finished picture; scrubbing (a seek every 16 ms, alone and beside
+// an export), each request's wait until its frame is shown; every
 // canvas-drag step's update(project:) on the one-hour project; the mix of a ten-minute,
 // three-track project; and the time from play() to the first sound handed to PulseAudio. Playing in
 // real time at the 1280×720 proxy (the playback clock following the wall clock, a refresh every
@@ -24,6 +25,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <mutex>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -40,6 +43,7 @@
 #include "platform/dispatch/ManualClock.h"
 #include "platform/dispatch/ManualMainQueue.h"
 #include "render/Audio/AudioMixer.h"
+#include "render/Export/Exporter.h"
 #include "render/Source/PreviewFrameLoader.h"
 
 namespace vx::PreviewBenches {
@@ -323,40 +327,151 @@ BENCHMARK(BM_PreviewPlayingRealTime)
     ->UseRealTime()
     ->Iterations(1);
 
-// Scrubbing: a seek every 16 ms while scrubbing; every refresh draws whatever frame is there.
+// An export of the rig's recording running over and over on its own thread until stopped, as the
+// application's export job runs beside the editor.
+class BusyExport {
+ public:
+  BusyExport(const DemoProject& project, const ProjectPackage& package, const fs::path& folder) {
+    thread_ = std::jthread([this, project, package, out = folder / "busy.mp4"](std::stop_token stop) {
+      while (!stop.stop_requested()) {
+        auto exporter = Exporter::make(project, package);
+        if (!exporter) return;
+        {
+          std::lock_guard lock(mutex_);
+          running_ = exporter->get();
+        }
+        if (!stop.stop_requested()) (void)(*exporter)->exportTo(out);
+        std::lock_guard lock(mutex_);
+        running_ = nullptr;
+      }
+    });
+  }
+  ~BusyExport() {
+    thread_.request_stop();
+    {
+      std::lock_guard lock(mutex_);
+      if (running_ != nullptr) running_->cancel();
+    }
+    thread_.join();
+  }
+  BusyExport(const BusyExport&) = delete;
+  BusyExport& operator=(const BusyExport&) = delete;
+
+ private:
+  std::mutex mutex_;
+  Exporter* running_ = nullptr;
+  std::jthread thread_;
+};
+
+// Scrubbing: the playhead moves to another frame at every 16 ms refresh, and the preview draws
+// when what it shows changed, as the preview view does. Every request counts, from its seek until a
+// finished picture shows the frame the loader delivered for it or for a later request (a request
+// overtaken by the next one ends with the newer picture). After the last request the scrub ends
+// and the refreshes go on until every request is answered. The argument export 1 runs an export of
+// the same recording beside it.
 void BM_PreviewScrubbing(benchmark::State& state) {
+  constexpr auto kRefresh = std::chrono::microseconds(16'667);
+  constexpr auto kPatience = std::chrono::seconds(5);
   if (recording1080p60().empty()) return state.SkipWithError("ffmpeg could not make the recording");
   const CoreLimit limit(static_cast<int>(state.range(1)));
   PreviewRig rig(state.range(0));
   if (!rig.controller->hasRenderer() || !rig.controller->loader())
     return state.SkipWithError("no renderer or movie");
-  rig.controller->setScrubbing(true);
-  int step = 0;
-  for (auto _ : state) {
-    const auto tickStart = Clock::now();
-    rig.controller->seek(std::fmod(step++ * 0.37, 9.5));
-    const std::uint64_t before = rig.controller->imageSerial();
-    const auto drawn = Clock::now();
+  std::optional<BusyExport> exporting;
+  if (state.range(2) == 1)
+    exporting.emplace(*rig.controller->project(), ProjectPackage{rig.folder / "Bench.recproj"}, rig.folder);
+  struct Request {
+    double time = 0;
+    Clock::time_point asked;
+    std::uint64_t job = 0;  // the first picture that answers it; 0 until one is handed in
+    std::optional<double> waited;
+  };
+  std::vector<Request> requests;
+  GLPreviewViewCoordinator coordinator;
+  const auto refresh = [&] {
+    if (!coordinator.shouldDraw(false, rig.controller->time(), rig.controller->revision())) return;
     rig.controller->draw();
-    // The display's next refresh comes 16 ms on; a picture finished by then is shown.
-    while (Clock::now() - tickStart < std::chrono::milliseconds(16)) {
+    // The job just handed in carries the loader's newest frame: it answers the latest request for
+    // that frame's time and every unanswered one before it.
+    const auto frame = rig.controller->loader()->latestFrame();
+    if (!frame) return;
+    const std::uint64_t job = rig.controller->renderCounts().submitted;
+    for (std::size_t k = requests.size(); k-- > 0;) {
+      if (std::abs(requests[k].time - frame->time) > 1e-9) continue;
+      for (std::size_t j = 0; j <= k; ++j)
+        if (requests[j].job == 0) requests[j].job = job;
+      break;
+    }
+  };
+  const auto untilNextRefresh = [&](Clock::time_point until) {
+    while (Clock::now() < until) {
       rig.main.runUntil([] { return false; }, std::chrono::milliseconds(1));
-      if (rig.controller->imageSerial() != before) {
-        rig.latencies.push_back(std::chrono::duration<double>(Clock::now() - drawn).count());
-        break;
+      const auto shown = rig.controller->shownPicture();
+      if (!shown) continue;
+      for (Request& r : requests) {
+        if (!r.waited && r.job != 0 && shown->job >= r.job)
+          r.waited = std::chrono::duration<double>(Clock::now() - r.asked).count();
       }
     }
-    std::this_thread::sleep_until(tickStart + std::chrono::milliseconds(16));
+  };
+  rig.controller->setScrubbing(true);
+  int step = 0;
+  auto next = Clock::now();
+  for (auto _ : state) {
+    // Frames of the 60 fps recording, 0.37 s apart.
+    const double t = std::round(std::fmod(step++ * 0.37, 9.5) * 60) / 60;
+    rig.controller->seek(t);
+    requests.push_back({t, Clock::now()});
+    refresh();
+    next += kRefresh;
+    untilNextRefresh(next);
   }
   rig.controller->setScrubbing(false);
+  const auto deadline = Clock::now() + kPatience;
+  while (Clock::now() < deadline &&
+         std::ranges::any_of(requests, [](const Request& r) { return !r.waited; })) {
+    // The settle timer's clock follows the refreshes.
+    rig.clock.advance(kRefresh);
+    rig.timers.fireDue();
+    refresh();
+    untilNextRefresh(Clock::now() + kRefresh);
+  }
+  exporting.reset();
   rig.controller->waitForRenderThread();
   rig.main.runPending();
-  reportLatencies(state, rig.latencies, *rig.controller);
+  std::vector<double> waits;
+  for (const Request& r : requests)
+    waits.push_back(r.waited.value_or(std::chrono::duration<double>(kPatience).count()));
+  std::sort(waits.begin(), waits.end());
+  const auto share = [&](double f) {
+    return waits.empty() ? 0
+                         : waits[std::min(waits.size() - 1,
+                                          static_cast<std::size_t>(f * static_cast<double>(waits.size())))] *
+                               1e3;
+  };
+  state.counters["median_ms"] = share(0.5);
+  state.counters["p95_ms"] = share(0.95);
+  state.counters["longest_ms"] = waits.empty() ? 0 : waits.back() * 1e3;
+  state.counters["requests"] = static_cast<double>(requests.size());
+  state.counters["unanswered"] =
+      static_cast<double>(std::ranges::count_if(requests, [](const Request& r) { return !r.waited; }));
+  const auto counts = rig.controller->renderCounts();
+  state.counters["drawn"] = static_cast<double>(counts.rendered);
+  state.counters["dropped"] = static_cast<double>(counts.dropped);
+  // Where a request's time goes: a frame's decode, a picture's steps on its lane.
+  if (const auto decoded = rig.controller->loader()->decodeTimes(); decoded.frames > 0)
+    state.counters["decode_ms"] = decoded.seconds / static_cast<double>(decoded.frames) * 1e3;
+  if (const double jobs = static_cast<double>(counts.drawnJobs); jobs > 0) {
+    state.counters["lane_upload_ms"] = counts.uploadSeconds / jobs * 1e3;
+    state.counters["lane_composite_ms"] = counts.compositeSeconds / jobs * 1e3;
+    state.counters["lane_readback_ms"] = counts.readBackSeconds / jobs * 1e3;
+  }
 }
 BENCHMARK(BM_PreviewScrubbing)
-    ->ArgsProduct({{1280, 1920}, {2, 0}})
-    ->ArgNames({"proxy", "cores"})
+    ->ArgsProduct({{1280, 1920}, {2, 0}, {0, 1}})
+    ->ArgNames({"proxy", "cores", "export"})
     ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
     ->Iterations(180);
 
 // Every step of a canvas drag: an edited one-hour document, both composers rebuilt reusing the

@@ -141,6 +141,54 @@ std::optional<UnitPoint2> CursorSmoother::position(std::span<const CursorSample>
       hi = mid;
     }
   }
+  return between(s, lo, time);
+}
+
+std::optional<UnitPoint2> CursorSmoother::position(std::span<const CursorSample> s, double time,
+                                                   std::size_t& near) {
+  const std::size_t n = s.size();
+  if (n == 0) return std::nullopt;
+  if (time <= s.front().t) return s.front().position;
+  if (time >= s.back().t) return s.back().position;
+  // In time order there is one sample at or before `time` whose successor is after it, the one
+  // the binary search finds: gallop from the last one towards it, then halve the bracket.
+  std::size_t lo = std::min(near, n - 2);
+  std::size_t hi = lo + 1;
+  if (time >= s[lo].t) {
+    for (std::size_t step = 1; !(time < s[hi].t);) {
+      lo = hi;
+      hi = std::min(hi + step, n - 1);
+      step *= 2;
+    }
+  } else {
+    for (std::size_t step = 1; lo > 0 && !(time >= s[lo].t);) {
+      hi = lo;
+      lo = lo > step ? lo - step : 0;
+      step *= 2;
+    }
+  }
+  while (hi - lo > 1) {
+    const std::size_t mid = (lo + hi) / 2;
+    if (time >= s[mid].t) {
+      lo = mid;
+    } else {
+      hi = mid;
+    }
+  }
+  near = lo;
+  return between(s, lo, time);
+}
+
+bool CursorSmoother::inTimeOrder(std::span<const CursorSample> s) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (std::isnan(s[i].t) || (i > 0 && s[i].t < s[i - 1].t)) return false;
+  }
+  return true;
+}
+
+UnitPoint2 CursorSmoother::between(std::span<const CursorSample> s, std::size_t lo, double time) {
+  const std::size_t n = s.size();
+  const std::size_t hi = lo + 1;
   const double span = s[hi].t - s[lo].t;
   if (!(span > 0)) return s[lo].position;
   const double u = (time - s[lo].t) / span;
@@ -200,19 +248,21 @@ std::vector<CursorSample> CursorSmoother::filterBackward(std::span<const CursorS
       [&](std::size_t i, std::size_t previous) { return fromEnd(i) - fromEnd(previous); });
 }
 
+CowVector<CursorSample> resmoothedPath(const CowVector<CursorSample>& raw, std::span<const ClickEvent> clicks,
+                                       double smoothing) {
+  if (!(smoothing >= kLeastResmoothing)) return raw;
+  return CowVector<CursorSample>(
+      CursorSmoother(std::min(smoothing, 1.0), CursorSmoother::standardClickPinWindow)
+          .smooth(raw.get(), clicks));
+}
+
 void resmoothCursor(DemoProject& project) {
   RecordingMetadata& metadata = project.metadata;
   CowVector<CursorSample> raw =
       metadata.rawCursorSamples ? *metadata.rawCursorSamples : metadata.cursorSamples;
   if (raw.empty()) return;
   metadata.rawCursorSamples = raw;
-  const double a = project.cursor.smoothing;
-  if (a < kLeastResmoothing) {
-    metadata.cursorSamples = std::move(raw);
-    return;
-  }
-  metadata.cursorSamples = CursorSmoother(std::min(a, 1.0), CursorSmoother::standardClickPinWindow)
-                               .smooth(raw.get(), metadata.clicks.get());
+  metadata.cursorSamples = resmoothedPath(raw, metadata.clicks.get(), project.cursor.smoothing);
 }
 
 }  // namespace vx

@@ -10,6 +10,7 @@
 
 #include "core/Metadata/ClickEvent.h"
 #include "core/Metadata/CursorSample.h"
+#include "core/Util/CowVector.h"
 #include "core/Util/UnitPoint2.h"
 
 namespace vx {
@@ -40,6 +41,12 @@ struct CursorSmoother {
   // fewer), held at the first and last sample outside them; none without samples. Called for
   // every rendered frame: one binary search, nothing allocated.
   static std::optional<UnitPoint2> position(std::span<const CursorSample> samples, double time);
+  // The same for samples in time order (inTimeOrder), searching from the sample index `near` and
+  // leaving there the one found, so that times close to each other in turn cost a few steps.
+  static std::optional<UnitPoint2> position(std::span<const CursorSample> samples, double time,
+                                            std::size_t& near);
+  // Whether every sample has a time and none comes before the one ahead of it.
+  static bool inTimeOrder(std::span<const CursorSample> samples);
 
   // `pad` mirrored samples before and after, each reflected through the end sample in time and
   // position, so that a filter has settled when it reaches the real samples.
@@ -52,11 +59,19 @@ struct CursorSmoother {
                                                   double beta);
 
   bool operator==(const CursorSmoother&) const = default;
+
+ private:
+  // The curve between sample `lo` and the next, at `time` between theirs.
+  static UnitPoint2 between(std::span<const CursorSample> samples, std::size_t lo, double time);
 };
 
 // Recomputes the project's pointer path from the recorded one with the cursor settings'
 // smoothing, keeping the recorded path in `metadata.rawCursorSamples` so that smoothing never
 // compounds. Nothing changes without samples.
 void resmoothCursor(DemoProject& project);
+// The pointer path that re-smoothing the recorded path `raw` at `smoothing` gives: `raw` itself
+// below 0.001 (or for a smoothing that is not a number).
+CowVector<CursorSample> resmoothedPath(const CowVector<CursorSample>& raw, std::span<const ClickEvent> clicks,
+                                       double smoothing);
 
 }  // namespace vx

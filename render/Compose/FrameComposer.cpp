@@ -155,7 +155,8 @@ FrameComposer::FrameComposer(const DemoProject& project, std::optional<Size2> ca
       d.zoomPaths[i] = path->second.get();
   }
 
-  d.lastMoveTimes = earlier != nullptr ? earlier->lastMoveTimes : lastMoveTimes(samples.get());
+  d.lastMoveTimes =
+      earlier != nullptr ? earlier->lastMoveTimes : CowVector<double>(lastMoveTimes(samples.get()));
 
   const auto& levels = d.project.metadata.micLevels;
   const bool hides = d.project.camera.hidesWhenSilent;
@@ -166,18 +167,17 @@ FrameComposer::FrameComposer(const DemoProject& project, std::optional<Size2> ca
     d.speechPresence = speechPresence(levels.get(), hides, kSpeechThreshold);
   }
 
-  d.faces = FaceTrack::smoothed(d.project.cameraFaces.get(), kFaceSmoothingWindow);
+  if (before != nullptr && before->project.cameraFaces == d.project.cameraFaces) {
+    d.faces = before->faces;
+  } else {
+    d.faces = FaceTrack::smoothed(d.project.cameraFaces.get(), kFaceSmoothingWindow);
+  }
 
   d.bubble = bubbleSize();
   d.home = placedBubbleRect(d.project.camera.placement);
   d.opposite = placedBubbleRect(opposite(d.project.camera.placement));
   d.dodges = dodgeApplies();
-  if (before != nullptr && before->canvas == d.canvas && before->fit == d.fit &&
-      dodgeInputsMatch(before->project, d.project)) {
-    d.dodge = before->dodge;
-  } else {
-    d.dodge = makeDodgePlan();
-  }
+  prepareDodge(d, before);
 }
 
 // --- Frames ---
@@ -253,41 +253,49 @@ void FrameComposer::timelineState(double at, double dt, bool withBubble, FrameSt
 void FrameComposer::placeScreenAndCamera(FrameState& state, double at, double dt, bool withBubble,
                                          double source) const {
   const Data& d = *data_;
-  const DemoProject& p = d.project;
+  state.camera = cameraAt(at, dt);
+  state.scene = SceneMath::blend(Data::switchesUpTo(d.cues, d.cueTimes, at), d.project.baseScene(), at);
+  applyGeometry(state, presentGeometry(state, withBubble, cameraPresence(source)), source);
+}
 
+CameraState FrameComposer::cameraAt(double at, double dt) const {
+  const Data& d = *data_;
   const double earliest = dt > 0 ? std::max(at - dt, 0.0) : at;
   const IntervalIndex::Range near = d.zoomSpans.candidates(std::min(earliest, at), at);
   const std::span<const ZoomEvent> zooms = std::span(d.zooms).subspan(near.first, near.last - near.first);
-  if (d.hasFollowPaths) {
-    state.camera = ZoomResolver::resolveWithVelocity(
-        zooms, at, dt, [&](const ZoomEvent& e, double t) { return zoomCentre(e, t); });
-  } else {
-    state.camera = ZoomResolver::resolveWithVelocity(zooms, at, dt);
-  }
-
-  if (p.sourceCrop) {
-    UnitPoint2& c = state.camera.center;
+  CameraState camera =
+      d.hasFollowPaths ? ZoomResolver::resolveWithVelocity(
+                             zooms, at, dt, [&](const ZoomEvent& e, double t) { return zoomCentre(e, t); })
+                       : ZoomResolver::resolveWithVelocity(zooms, at, dt);
+  if (d.project.sourceCrop) {
+    UnitPoint2& c = camera.center;
     if (d.crop) c = {(c.x - d.crop->x) / d.crop->width, (c.y - d.crop->y) / d.crop->height};
-    const double z = state.camera.scale;
+    const double z = camera.scale;
     if (z > 1) {
       c = {std::clamp(c.x, 0.5 / z, 1 - 0.5 / z), std::clamp(c.y, 0.5 / z, 1 - 0.5 / z)};
     } else {
       c = UnitPoint2::center();
     }
   }
+  return camera;
+}
 
-  state.scene = SceneMath::blend(Data::switchesUpTo(d.cues, d.cueTimes, at), p.baseScene(), at);
+FrameComposer::SceneGeometry FrameComposer::presentGeometry(const FrameState& state, bool withBubble,
+                                                            double presence) const {
   SceneGeometry g =
       state.scene.from == state.scene.to || state.scene.progress >= 1
           ? sceneGeometry(state.scene.to, state, withBubble)
           : SceneGeometry::blend(sceneGeometry(state.scene.from, state, withBubble),
                                  sceneGeometry(state.scene.to, state, withBubble), state.scene.progress);
-
   // A silent speaker's camera shrinks and fades out.
-  const double presence = cameraPresence(source);
   if (presence < 1 && g.cameraBubbleRect) {
     g = SceneGeometry::blend(sceneGeometry(SceneLayout::screenOnly, state, withBubble), g, presence);
   }
+  return g;
+}
+
+void FrameComposer::applyGeometry(FrameState& state, const SceneGeometry& g, double source) const {
+  const DemoProject& p = data_->project;
   state.contentRect = g.contentRect;
   state.clipRect = g.clipRect;
   state.frameInsets = g.frameInsets;
@@ -399,10 +407,10 @@ const std::map<UUID, CowVector<CursorSample>>& FrameComposer::followPaths() cons
 }
 std::optional<UnitPoint2> FrameComposer::panVisible() const { return data_->panVisible; }
 const std::map<UUID, double>& FrameComposer::followVisible() const { return data_->followVisible; }
-const std::vector<double>& FrameComposer::lastMoveTimes() const { return data_->lastMoveTimes; }
-const std::vector<double>& FrameComposer::dodge() const { return data_->dodge; }
-const std::vector<double>& FrameComposer::speechPresence() const { return data_->speechPresence; }
-const std::vector<FaceSample>& FrameComposer::faces() const { return data_->faces; }
+const std::vector<double>& FrameComposer::lastMoveTimes() const { return data_->lastMoveTimes.get(); }
+const std::vector<double>& FrameComposer::dodge() const { return data_->dodge.get(); }
+const std::vector<double>& FrameComposer::speechPresence() const { return data_->speechPresence.get(); }
+const std::vector<FaceSample>& FrameComposer::faces() const { return data_->faces.get(); }
 
 bool FrameComposer::operator==(const FrameComposer& other) const {
   if (data_ == other.data_) return true;

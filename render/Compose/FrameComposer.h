@@ -9,6 +9,7 @@
 // copies share one body, and any number of threads may ask it for states at once. A state is pure
 // arithmetic over binary searches; filling a reused FrameState allocates nothing.
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <optional>
@@ -164,13 +165,36 @@ class FrameComposer {
 
  private:
   // The steps of a timeline frame. The dodge plan runs only those its test reads (zoom, scene,
-  // camera, loupe, pointer and its cover by a camera pane) through `blockedAt`.
+  // camera, loupe, pointer and its cover by a camera pane) through `blockedAtStep`.
   void placeScreenAndCamera(FrameState& state, double at, double dt, bool withBubble, double source) const;
-  void placePointer(FrameState& state, double at, double dt, double source) const;
+  // The zoom at `at` (relative to the source crop); the scene's geometry for the state's camera and
+  // scene with the camera shrunk for `presence`; that geometry put into the state.
+  CameraState cameraAt(double at, double dt) const;
+  SceneGeometry presentGeometry(const FrameState& state, bool withBubble, double presence) const;
+  void applyGeometry(FrameState& state, const SceneGeometry& g, double source) const;
+  // `pointer`: cursorSourcePosition(at) when the caller has it already.
+  void placePointer(FrameState& state, double at, double dt, double source,
+                    const std::optional<UnitPoint2>* pointer = nullptr) const;
   void applyClick(FrameState& state, double source) const;
   void coverPointer(FrameState& state) const;
   void coverAndCaption(FrameState& state, double at, double source) const;
-  bool blockedAt(double at) const;
+  // The scene geometry of the plan's step before, for the next step to reuse when its camera,
+  // scene and presence are the same.
+  struct GeometryMemo {
+    bool known = false;
+    CameraState camera;
+    SceneBlend scene;
+    double presence = 1;
+    SceneGeometry geometry;
+  };
+  // Whether the bubble's home is in the way at the plan's step `i`, with what the composer's
+  // DodgeSteps and DodgeCameras hold for it.
+  bool blockedAtStep(std::size_t i, GeometryMemo& memo) const;
+  // The pointer at `at` given its place on the path there: the glide home of a looping pointer.
+  std::optional<UnitPoint2> loopedPointer(double at, std::optional<UnitPoint2> onPath) const;
+  // Fills the dodge plan at set-up, reusing what `before` (the composer reused, if any) found for
+  // inputs that did not change.
+  void prepareDodge(Data& d, const Data* before) const;
 
   std::shared_ptr<const Data> data_;
 };

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -20,7 +22,7 @@
 namespace vx {
 
 struct FrameComposer::Data {
-  // --- The composer's fields ---
+  // --- The composer's fields (the long lists shared with later composers that reuse them) ---
   DemoProject project;
   Size2 canvas;
   ContentFit fit = ContentFit::fit;
@@ -28,10 +30,10 @@ struct FrameComposer::Data {
   std::map<UUID, CowVector<CursorSample>> followPaths;
   std::optional<UnitPoint2> panVisible;
   std::map<UUID, double> followVisible;
-  std::vector<double> lastMoveTimes;
-  std::vector<double> dodge;
-  std::vector<double> speechPresence;
-  std::vector<FaceSample> faces;
+  CowVector<double> lastMoveTimes;
+  CowVector<double> dodge;
+  CowVector<double> speechPresence;
+  CowVector<FaceSample> faces;
 
   // --- Prepared for every frame ---
   double width = 0;   // the even canvas
@@ -76,6 +78,41 @@ struct FrameComposer::Data {
   RectF home;      // the bubble at its placement
   RectF opposite;  // and at the opposite placement
   bool dodges = false;
+
+  // What the dodge plan reads at each of its steps that neither the canvas nor the screen's look
+  // changes, found once for the inputs each keeps and shared by later composers with the same ones:
+  // the source time, the scene and the camera's presence for speech; the pointer in the source.
+  struct DodgeSteps {
+    Timeline timeline;
+    std::vector<LayoutCue> layoutCues;
+    CanvasLayout layout;
+    CameraSettings camera;
+    CowVector<float> micLevels;
+    std::vector<double> sourceTimes;
+    std::vector<SceneBlend> scenes;
+    std::vector<double> presence;
+  };
+  struct DodgePointer {
+    Timeline timeline;
+    CowVector<CursorSample> samples;
+    bool loops = false;
+    std::vector<std::optional<UnitPoint2>> pointer;  // cursorSourcePosition at the step
+  };
+  // The zoom at each step, kept for the same zooms, timeline, source crop and (when a zoom follows
+  // the pointer) pointer path; an edit of some zooms finds it again only where they count.
+  struct DodgeCameras {
+    std::vector<ZoomEvent> zooms;
+    CowVector<CursorSample> samples;
+    Timeline timeline;
+    std::optional<NormalizedRect> sourceCrop;
+    std::vector<CameraState> cameras;
+  };
+  std::shared_ptr<const DodgeSteps> dodgeSteps;
+  std::shared_ptr<const DodgePointer> dodgePointer;
+  std::shared_ptr<const DodgeCameras> dodgeCameras;
+  // Whether the bubble's home is in the way at each step of the plan: a later composer at the same
+  // canvas whose edit moved only some zooms tests again only the steps those zooms cover.
+  std::shared_ptr<const std::vector<std::uint8_t>> dodgeBlocked;
 
   // The clip playing at timeline time `at`, as `Timeline::clip` finds it.
   const VideoClip* clipAt(double at) const {

@@ -50,7 +50,12 @@ std::vector<double> FrameComposer::lastMoveTimes(std::span<const CursorSample> s
 
 std::optional<UnitPoint2> FrameComposer::cursorSourcePosition(double at) const {
   const Data& d = *data_;
-  const auto p = CursorSmoother::position(d.project.metadata.cursorSamples.get(), d.sourceTime(at));
+  return loopedPointer(at,
+                       CursorSmoother::position(d.project.metadata.cursorSamples.get(), d.sourceTime(at)));
+}
+
+std::optional<UnitPoint2> FrameComposer::loopedPointer(double at, std::optional<UnitPoint2> p) const {
+  const Data& d = *data_;
   if (!p || !d.project.cursor.loops || !(d.loopWindow > 0) || !d.loopHome) return p;
   const double glideStart = d.timelineDuration - d.loopWindow;
   if (!(at > glideStart)) return p;
@@ -66,7 +71,9 @@ double FrameComposer::cursorOpacity(double atSource) const {
   const auto after = std::upper_bound(samples.begin(), samples.end(), atSource,
                                       [](double t, const CursorSample& s) { return t < s.t; });
   const double idle =
-      after == samples.begin() ? atSource : atSource - d.lastMoveTimes[static_cast<std::size_t>(after - samples.begin() - 1)];
+      after == samples.begin()
+          ? atSource
+          : atSource - d.lastMoveTimes.get()[static_cast<std::size_t>(after - samples.begin() - 1)];
   if (idle > hideAfter) return std::max(0.0, 1 - (idle - hideAfter) / kIdleFade);
   return 1;
 }
@@ -161,11 +168,12 @@ void FrameComposer::applyCursor(FrameState& state, double at, double dt) const {
   coverPointer(state);
 }
 
-void FrameComposer::placePointer(FrameState& state, double at, double dt, double source) const {
+void FrameComposer::placePointer(FrameState& state, double at, double dt, double source,
+                                 const std::optional<UnitPoint2>* pointer) const {
   const Data& d = *data_;
   const CursorSettings& cursor = d.project.cursor;
   if (!cursor.isVisible || d.project.metadata.cursorSamples.empty()) return;
-  const auto p = cursorSourcePosition(at);
+  const auto p = pointer != nullptr ? *pointer : cursorSourcePosition(at);
   if (!p) return;
   const PointF c = canvasPoint(*p, state);
   const LensPoint shown = viaLoupe(c, state);

@@ -305,7 +305,7 @@ RectF FrameComposer::bubbleRect(const FrameState& state) const {
 }
 
 double FrameComposer::cameraPresence(double atSource) const {
-  const std::vector<double>& track = data_->speechPresence;
+  const std::vector<double>& track = data_->speechPresence.get();
   if (track.empty()) return 1;
   return ComposeMath::smoothStep(ComposeMath::sampleTrack(track, atSource));
 }
@@ -339,7 +339,7 @@ NormalizedRect FrameComposer::cameraCrop(double atSource) const {
   const CameraSettings& camera = d.project.camera;
   const NormalizedRect crop = camera.crop;
   if (!camera.tracksFace || d.faces.empty()) return crop;
-  const auto face = FaceTrack::centre(d.faces, std::max(atSource - d.project.cameraOffset, 0.0));
+  const auto face = FaceTrack::centre(d.faces.get(), std::max(atSource - d.project.cameraOffset, 0.0));
   if (!face) return crop;
   const double z = std::max(camera.faceZoom, 1.0);
   const double w = crop.width / z;

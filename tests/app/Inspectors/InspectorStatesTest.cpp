@@ -162,7 +162,11 @@ TEST_F(InspectorStates, SmoothingResmoothsInOneStepAndSkipsTinyChanges) {
 
   m.beginContinuousEdit();
   for (double v : {0.6, 0.45, 0.3, 0.2}) smoothing.set(v);
+  // The amount being smoothed is the one shown, and a step back to it is none.
+  EXPECT_EQ(smoothing.get(), 0.2);
+  smoothing.set(0.20005);
   m.endContinuousEdit();
+  ASSERT_TRUE(runUntil([&] { return !m.pendingCursorSmoothing(); }));
   EXPECT_EQ(steps(), 1u);
   EXPECT_EQ(project().cursor.smoothing, 0.2);
   EXPECT_NE(project().metadata.cursorSamples, before.metadata.cursorSamples);

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <optional>
+#include <utility>
 #include <vector>
 
 #include "core/Project/DemoProject.h"
@@ -140,7 +143,9 @@ TEST(DodgePlan, LeavesAheadOfThePointerHoldsAndComesBack) {
 
 // The plan is made in one sweep of the few steps its test reads; it must equal the plan made
 // from whole frame states, on a project where zoom, pointer, loupe, scenes and silence all count.
-TEST(DodgePlan, OneSweepEqualsTheFrameByFrameDefinition) {
+// A bubble that dodges zooms, loupes (one following the pointer), a split and a camera-only stretch,
+// with speech presence and a source crop.
+DemoProject crowdedBubbleProject() {
   DemoProject p = bubbleProject(30);
   p.camera.hidesWhenSilent = true;
   p.camera.placement = CameraPlacement::right;
@@ -161,6 +166,11 @@ TEST(DodgePlan, OneSweepEqualsTheFrameByFrameDefinition) {
   p.layoutCues = {LayoutCue(UUID::random(), 9, SceneLayout::split), LayoutCue(UUID::random(), 11, SceneLayout::overlay),
                   LayoutCue(UUID::random(), 26, SceneLayout::cameraOnly)};
   p.sourceCrop = NormalizedRect{0.05, 0.05, 0.9, 0.9};
+  return p;
+}
+
+TEST(DodgePlan, OneSweepEqualsTheFrameByFrameDefinition) {
+  DemoProject p = crowdedBubbleProject();
   for (const bool loops : {false, true}) {
     p.cursor.loops = loops;
     const FrameComposer composer(p);
@@ -169,6 +179,58 @@ TEST(DodgePlan, OneSweepEqualsTheFrameByFrameDefinition) {
     EXPECT_TRUE(std::ranges::any_of(want, [](double v) { return v == 1; }));
     EXPECT_TRUE(std::ranges::any_of(want, [](double v) { return v == 0; }));
   }
+}
+
+// What a composer reuses from the one before (the steps' pointer, scenes and zooms, and the blocked
+// steps outside the zooms an edit moved) gives the plan a composer made afresh makes, edit by edit.
+TEST(DodgePlan, AComposerReusingTheOneBeforePlansAsOneMadeAfresh) {
+  const DemoProject start = crowdedBubbleProject();
+  struct Edit {
+    const char* what;
+    std::function<void(DemoProject&)> apply;
+    Size2 canvas{1920, 1080};
+  };
+  const std::vector<Edit> edits = {
+      {"a zoom's centre moved away from the bubble",
+       [](DemoProject& p) {
+         p.zoomEvents[3].center = {0.3, 0.4};
+       }},
+      {"a zoom moved later and longer",
+       [](DemoProject& p) { p.zoomEvents[3].start = 20.5, p.zoomEvents[3].duration = 6; }},
+      {"a zoom added",
+       [](DemoProject& p) {
+         p.zoomEvents.insert(p.zoomEvents.begin() + 1, ComposeFixtures::zoom(5, 2, 2, {0.9, 0.9}));
+       }},
+      {"a loupe removed", [](DemoProject& p) { p.zoomEvents.erase(p.zoomEvents.begin()); }},
+      {"two zooms swapped", [](DemoProject& p) { std::swap(p.zoomEvents[0], p.zoomEvents[2]); }},
+      {"the padding", [](DemoProject& p) { p.screen.padding = 0.12; }},
+      {"the pointer path",
+       [](DemoProject& p) {
+         p.metadata.cursorSamples = ComposeFixtures::path(30, 1.0 / 60, [](double t) {
+           return UnitPoint2{0.9, 0.2 + t / 40};
+         });
+       }},
+      {"the camera's start", [](DemoProject& p) { p.cameraOffset = 4; }},
+      {"the canvas", [](DemoProject&) {}, Size2{1280, 720}},
+      {"a zoom of no length and one without a start",
+       [](DemoProject& p) {
+         p.zoomEvents.push_back(ComposeFixtures::zoom(3, 0, 2, {0.9, 0.9}));
+         p.zoomEvents.push_back(ComposeFixtures::zoom(std::nan(""), 2, 2, {0.9, 0.9}));
+       }},
+  };
+  DemoProject p = start;
+  std::optional<FrameComposer> before(std::in_place, p, Size2{1920, 1080});
+  int changedPlans = 0;
+  for (const Edit& edit : edits) {
+    edit.apply(p);
+    const FrameComposer reusing(p, edit.canvas, std::nullopt, &*before);
+    const FrameComposer afresh(p, edit.canvas);
+    ASSERT_EQ(reusing.dodge(), afresh.dodge()) << edit.what;
+    ASSERT_EQ(afresh.dodge(), planByDefinition(afresh)) << edit.what;
+    if (reusing.dodge() != before->dodge()) ++changedPlans;
+    before.emplace(reusing);
+  }
+  EXPECT_GE(changedPlans, 4) << "the edits move the bubble";
 }
 
 }  // namespace
