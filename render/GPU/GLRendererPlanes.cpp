@@ -21,7 +21,7 @@ std::expected<void, RenderError> GLRenderer::renderPlanes(
     const FrameState& state, const DemoProject& project, const gpu::GPUTexture* screen,
     const ScreenPlanes* screenPlanes, const gpu::GPUTexture* camera, const gpu::GPUTexture* cameraMatte,
     const gpu::GPUTexture* cameraLUT, const gpu::GPUTexture* background, const OutputPlanes& planes,
-    const gpu::GPUTexture& picture, bool waitForCompletion, KeepAlive keepAlive) {
+    const gpu::GPUTexture& picture, bool waitForCompletion, KeepAlive keepAlive, const PixelBuffer* screenPixels) {
   const int width = picture.width(), height = picture.height();
   if ((!screen && !screenPlanes) || !planes.luma.isValid() || planes.luma.width() != width ||
       planes.luma.height() != height) {
@@ -66,7 +66,11 @@ std::expected<void, RenderError> GLRenderer::renderPlanes(
   if (direct) {
     auto drawn = compositeInto(
         [&](const ScreenPlanes& p) { return kernels_.composite(u, p, shownBackground, planes, &bandCache_); },
-        [&](const gpu::GPUTexture& t) { return kernels_.composite(u, t, shownBackground, planes, &bandCache_); });
+        [&](const gpu::GPUTexture& t) {
+          // The pixels in memory are the picture's only where no region effect changed it.
+          const PixelBuffer* pixels = softwareRasteriser_ && &t == screen ? screenPixels : nullptr;
+          return kernels_.composite(u, t, shownBackground, planes, &bandCache_, pixels);
+        });
     if (!drawn) return std::unexpected(drawn.error());
     direct = *drawn;
   }

@@ -263,7 +263,7 @@ bool KernelSet::hasPrograms(const CompositeVariant& variant, const CompositeUnif
 template <class BindScreen>
 bool KernelSet::compositeToPlanes(const CompositeUniforms& u, std::optional<CompositeVariant> variant,
                                   const gpu::GPUTexture& background, const OutputPlanes& dest, BandCache* bands,
-                                  const BindScreen& bindScreen) const {
+                                  const BindScreen& bindScreen, const PixelBuffer* screenPixels) const {
   keepSpecialisedWithinCap();
   if (!variant) return false;
   variant->output = outputFor(dest.format);
@@ -275,14 +275,18 @@ bool KernelSet::compositeToPlanes(const CompositeUniforms& u, std::optional<Comp
     bindScreen(program);
     program.bindSampled(2, background);
     bindOutputPlanes(program, dest);
-  });
+  }, dest, screenPixels);
   return true;
 }
 
 bool KernelSet::composite(const CompositeUniforms& u, const gpu::GPUTexture& screen, const gpu::GPUTexture& background,
-                          const OutputPlanes& dest, BandCache* bands) const {
-  return compositeToPlanes(u, CompositeVariant::of(u, screen.width(), screen.height()), background, dest, bands,
-                           [&](const gpu::GPUProgram& program) { program.bindSampled(0, screen); });
+                          const OutputPlanes& dest, BandCache* bands, const PixelBuffer* screenPixels) const {
+  // Pixels of another size than the texture's are not what it holds.
+  if (screenPixels && (screenPixels->width != screen.width() || screenPixels->height != screen.height()))
+    screenPixels = nullptr;
+  return compositeToPlanes(
+      u, CompositeVariant::of(u, screen.width(), screen.height()), background, dest, bands,
+      [&](const gpu::GPUProgram& program) { program.bindSampled(0, screen); }, screenPixels);
 }
 
 bool KernelSet::composite(const CompositeUniforms& u, const ScreenPlanes& screen, const gpu::GPUTexture& background,
@@ -454,7 +458,8 @@ void KernelSet::compositeSurround(const CompositeUniforms& u, const CompositeVar
 template <class Bind>
 void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const CompositeVariant& variant, int width,
                                       int height, const PixelArea& block, const gpu::GPUTexture& background,
-                                      BandCache* bands, const Bind& bind) const {
+                                      BandCache* bands, const Bind& bind, const OutputPlanes& dest,
+                                      const PixelBuffer* screenPixels) const {
   const gpu::GPUProgram& edges = compositeProgram(variant);
   const int bw = std::max(block.width, 1), bh = std::max(block.height, 1);
   // The interior one rectangle a dispatch (as for the picture), the other passes one dispatch over
@@ -491,7 +496,9 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
     pass(edges, std::span(&whole, 1));
     return;
   }
-  interiorPass(*inside, interior.parts());
+  const CompositeVariant insideVariant = variant.recordingOnly(u, interior.bounds());
+  if (!screenPixels || !interiorOnCPU(u, insideVariant, interior, *screenPixels, dest))
+    interiorPass(*inside, interior.parts());
   if (variant.loupe) {
     // The glass may lie anywhere and shows the recording: the whole kernel around the interior.
     pass(edges, PassBounds::aroundInterior(whole, interior));
@@ -525,6 +532,29 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
   }
   const gpu::GPUProgram& without = compositeProgram(variant.withoutRecording());
   pass(&without == &composite_ ? edges : without, surround);
+}
+
+bool KernelSet::interiorOnCPU(const CompositeUniforms& u, const CompositeVariant& inside,
+                              const PassBounds::PictureInterior& interior, const PixelBuffer& screenPixels,
+                              const OutputPlanes& dest) const {
+  if (dest.format != PlanarPicture::Format::yuv420p8 || !InteriorPlanes::draws(inside)) return false;
+  const int width = dest.luma.width(), height = dest.luma.height();
+  const PixelArea block = blockOf(dest.format);
+  bool uploaded = false;
+  for (const PixelArea& part : interior.parts()) {
+    const PixelArea blocks = toBlocks(part, block, width, height);
+    if (blocks.isEmpty()) continue;
+    // A part uploaded already is drawn again by the program.
+    if (!InteriorPlanes::draw(u, inside, screenPixels, blocks, interiorPlanes_)) return false;
+    const int half = blocks.width / 2;
+    const bool done =
+        dest.luma.upload(blocks.x, blocks.y, blocks.width, blocks.height, interiorPlanes_.luma) &&
+        dest.cb.upload(blocks.x / 2, blocks.y / 2, half, blocks.height / 2, interiorPlanes_.cb) &&
+        dest.cr.upload(blocks.x / 2, blocks.y / 2, half, blocks.height / 2, interiorPlanes_.cr);
+    if (!done) return false;
+    uploaded = true;
+  }
+  return uploaded;
 }
 
 void KernelSet::cursor(const CursorUniforms& u, const gpu::GPUTexture& dest, const PixelArea& area) const {
