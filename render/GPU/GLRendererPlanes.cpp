@@ -67,9 +67,16 @@ std::expected<void, RenderError> GLRenderer::renderPlanes(
     auto drawn = compositeInto(
         [&](const ScreenPlanes& p) { return kernels_.composite(u, p, shownBackground, planes, &bandCache_); },
         [&](const gpu::GPUTexture& t) {
-          // The pixels in memory are the picture's only where no region effect changed it.
-          const PixelBuffer* pixels = softwareRasteriser_ && &t == screen ? screenPixels : nullptr;
-          return kernels_.composite(u, t, shownBackground, planes, &bandCache_, pixels);
+          // The pixels in memory are the picture's but where the region effects changed it.
+          const PixelBuffer* pixels = softwareRasteriser_ && screen && !screenPlanes ? screenPixels : nullptr;
+          std::vector<PixelArea> changed;
+          if (pixels && &t != screen) {
+            for (const RegionEffect& effect : UniformFilling::regionEffects(state, pixels->height)) {
+              changed.push_back(PassBounds::region(effect.uniforms(pixels->width, pixels->height), pixels->width,
+                                                   pixels->height));
+            }
+          }
+          return kernels_.composite(u, t, shownBackground, planes, &bandCache_, pixels, changed);
         });
     if (!drawn) return std::unexpected(drawn.error());
     direct = *drawn;

@@ -137,6 +137,64 @@ INSTANTIATE_TEST_SUITE_P(Cases, InteriorPlanesTest, ::testing::ValuesIn(kCases),
                            return name;
                          });
 
+// Through the renderer, with a blur overlay and a mask redaction changing the picture before the
+// composite: the CPU draws from the picture as decoded, and the program draws again every pixel
+// that reads a changed texel, so that the frame is the program's own there, for a picture fitted
+// and zoomed.
+TEST_F(InteriorPlanesTest, RegionEffectsAreDrawnAsTheProgramDrawsThem) {
+  ASSERT_TRUE(shared);
+  GLRenderer& renderer = *shared;
+  renderer.setCompositesPlanes(true);
+  DemoProject project;
+  project.export_.includeWatermark = false;
+  const PixelBuffer pixels = noise(400, 225);
+  auto screen = renderer.texture(pixels);
+  auto picture = renderer.makeTexture(kWidth, kHeight);
+  ASSERT_TRUE(screen && picture);
+  for (const double zoom : {1.0, 1.7}) {
+    SCOPED_TRACE(zoom);
+    FrameState state(1.0, {kWidth, kHeight}, {400, 225});
+    state.contentRect = state.clipRect = {17, 9, 286, 161};
+    state.camera.scale = zoom;
+    state.camera.center = {0.45, 0.55};
+    Overlay blur;
+    blur.kind = OverlayKind::blur({0.3, 0.35, 0.2, 0.15}, 6);
+    blur.start = 0;
+    blur.duration = 5;
+    state.visibleOverlays = {blur};
+    ActiveRedaction mask;
+    mask.rect = {0.55, 0.5, 0.15, 0.08};
+    mask.style = RedactionStyle::mask;
+    state.redactions = {mask};
+    const auto draw = [&](const PixelBuffer* onCPU) {
+      auto planar = PlanarConversion::make(renderer.device(), PlanarPicture::Format::yuv420p8);
+      EXPECT_TRUE(planar);
+      auto planes = planar->planes(kWidth, kHeight);
+      EXPECT_TRUE(planes);
+      auto drawn = renderer.renderPlanes(state, project, &*screen, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                         *planes, *picture, true, {}, onCPU);
+      EXPECT_TRUE(drawn);
+      auto read = planar->readPlanes();
+      EXPECT_TRUE(read);
+      return *read;
+    };
+    const auto gpu = draw(nullptr);
+    const auto cpu = draw(&pixels);
+    int worst = 0, differing = 0;
+    for (int p = 0; p < 3; ++p) {
+      for (int y = 0; y < gpu->planeHeight(p); ++y) {
+        for (int x = 0; x < gpu->planeWidth(p); ++x) {
+          const std::size_t at = static_cast<std::size_t>(y) * gpu->bytesPerRow[p] + x;
+          const int d = std::abs(int(gpu->planes[p][at]) - int(cpu->planes[p][at]));
+          worst = std::max(worst, d);
+          differing += d > 0;
+        }
+      }
+    }
+    EXPECT_LE(worst, 1) << differing << " codes differ";
+  }
+}
+
 TEST(InteriorPlanes, LeavesAreasOffTheBlockGridAndOtherPathsToTheProgram) {
   CompositeUniforms u;
   u.canvasSize = {64, 36};
