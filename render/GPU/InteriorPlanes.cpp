@@ -18,7 +18,6 @@ constexpr float kLeastSharpening = 0.001f;
 // at most one further down.
 constexpr std::size_t kKeptRows = 6;
 
-
 // The loops below are written for the compiler to vectorise (this file is built with -O3): one
 // channel at a time, no branch, truncation in place of floor() for values known to be positive.
 // The wider vectors are chosen when the program starts, where the processor has them.
@@ -29,6 +28,7 @@ constexpr std::size_t kKeptRows = 6;
 // are whole.
 constexpr int kPlaceBits = 8, kPlaceHalf = 1 << (kPlaceBits - 1), kPlaceMask = (1 << kPlaceBits) - 1;
 constexpr int kRounding = kPlaceHalf;
+
 float saturate(float x) { return std::clamp(x, 0.0f, 1.0f); }
 inline float mix(float a, float b, float t) { return a * (1.0f - t) + b * t; }
 // floor(saturate(x) · 255 + ½): the value rounded is at least ½.
@@ -99,8 +99,10 @@ void filterAcross(const PixelWord* __restrict row, const int* __restrict from, c
   for (int x = 0; x < n; ++x) {
     const std::uint32_t a = row[from[x]], b = row[to[x]];
     const float f = place[x];
-    red[x] = mix(static_cast<float>((a >> 16) & 0xFF) * kByte, static_cast<float>((b >> 16) & 0xFF) * kByte, f);
-    green[x] = mix(static_cast<float>((a >> 8) & 0xFF) * kByte, static_cast<float>((b >> 8) & 0xFF) * kByte, f);
+    red[x] =
+        mix(static_cast<float>((a >> 16) & 0xFF) * kByte, static_cast<float>((b >> 16) & 0xFF) * kByte, f);
+    green[x] =
+        mix(static_cast<float>((a >> 8) & 0xFF) * kByte, static_cast<float>((b >> 8) & 0xFF) * kByte, f);
     blue[x] = mix(static_cast<float>(a & 0xFF) * kByte, static_cast<float>(b & 0xFF) * kByte, f);
   }
 }
@@ -114,8 +116,10 @@ void filterAcrossFixed(const PixelWord* __restrict row, const int* __restrict fr
   for (int x = 0; x < n; ++x) {
     const std::uint32_t a = row[from[x]], b = row[to[x]];
     const int w = weight[x];
-    red[x] = static_cast<float>(lerpByte(static_cast<int>((a >> 16) & 0xFF), static_cast<int>((b >> 16) & 0xFF), w));
-    green[x] = static_cast<float>(lerpByte(static_cast<int>((a >> 8) & 0xFF), static_cast<int>((b >> 8) & 0xFF), w));
+    red[x] = static_cast<float>(
+        lerpByte(static_cast<int>((a >> 16) & 0xFF), static_cast<int>((b >> 16) & 0xFF), w));
+    green[x] =
+        static_cast<float>(lerpByte(static_cast<int>((a >> 8) & 0xFF), static_cast<int>((b >> 8) & 0xFF), w));
     blue[x] = static_cast<float>(lerpByte(static_cast<int>(a & 0xFF), static_cast<int>(b & 0xFF), w));
   }
 }
@@ -145,8 +149,8 @@ class RowFilter {
   void fill(FilteredRow& row, int source) {
     row.source = source;
     const int n = static_cast<int>(columns_.place.size());
-    const auto* words = reinterpret_cast<const PixelWord*>(screen_.bytes.data() +
-                                                           static_cast<std::size_t>(source) * screen_.bytesPerRow);
+    const auto* words = reinterpret_cast<const PixelWord*>(
+        screen_.bytes.data() + static_cast<std::size_t>(source) * screen_.bytesPerRow);
     const auto& t = columns_.texel;
     const auto filter = [&](const std::vector<int>& from, const std::vector<int>& to,
                             std::array<std::vector<float>, 3>& into) {
@@ -216,16 +220,17 @@ void sharpenedRow(const FilteredRow& above, const FilteredRow& upper, const Filt
                   const FilteredRow& below, float fy, float amount, ByteRow& out) {
   const int n = static_cast<int>(upper.middle[0].size());
   for (int c = 0; c < 3; ++c) {
-    sharpenedChannel(above.middle[c].data(), upper.middle[c].data(), lower.middle[c].data(), below.middle[c].data(),
-                     upper.west[c].data(), lower.west[c].data(), upper.east[c].data(), lower.east[c].data(), fy,
-                     amount, n, out.channel[c].data());
+    sharpenedChannel(above.middle[c].data(), upper.middle[c].data(), lower.middle[c].data(),
+                     below.middle[c].data(), upper.west[c].data(), lower.west[c].data(), upper.east[c].data(),
+                     lower.east[c].data(), fy, amount, n, out.channel[c].data());
   }
 }
 
 // One canvas row read texel for texel from source row `sourceRow`, at the texels `columns` give.
 void exactRow(const PixelBuffer& screen, int sourceRow, const std::vector<int>& columns, ByteRow& out) {
   const std::uint8_t* bytes =
-      screen.bytes.data() + static_cast<std::size_t>(std::clamp(sourceRow, 0, screen.height - 1)) * screen.bytesPerRow;
+      screen.bytes.data() +
+      static_cast<std::size_t>(std::clamp(sourceRow, 0, screen.height - 1)) * screen.bytesPerRow;
   for (std::size_t x = 0; x < columns.size(); ++x) {
     const std::uint8_t* t = bytes + 4 * columns[x];
     out.channel[0][x] = t[2];
@@ -237,8 +242,8 @@ void exactRow(const PixelBuffer& screen, int sourceRow, const std::vector<int>& 
 inline float luma(float r, float g, float b) { return r * kWeightRed + g * kWeightGreen + b * kWeightBlue; }
 
 VX_VECTOR_CLONES
-void lumaRow(const std::uint8_t* __restrict r, const std::uint8_t* __restrict g, const std::uint8_t* __restrict b,
-             int n, std::uint8_t* __restrict out) {
+void lumaRow(const std::uint8_t* __restrict r, const std::uint8_t* __restrict g,
+             const std::uint8_t* __restrict b, int n, std::uint8_t* __restrict out) {
   constexpr float kByte = 1.0f / 255.0f;
   for (int x = 0; x < n; ++x)
     out[x] = code(kLumaFloor + kLumaSpan * luma(r[x] * kByte, g[x] * kByte, b[x] * kByte));
@@ -290,9 +295,9 @@ bool draws(const CompositeVariant& inside) {
 
 bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
           const PixelArea& area, Planes& out) {
-  if (!draws(inside) || !screen.isValid() || screen.bytesPerRow % 4 != 0 || area.isEmpty() || area.x < 0 || area.y < 0 || area.x % 2 != 0 ||
-      area.y % 2 != 0 || area.width % 2 != 0 || area.height % 2 != 0 || !(u.contentSize.x > 0) ||
-      !(u.contentSize.y > 0)) {
+  if (!draws(inside) || !screen.isValid() || screen.bytesPerRow % 4 != 0 || area.isEmpty() || area.x < 0 ||
+      area.y < 0 || area.x % 2 != 0 || area.y % 2 != 0 || area.width % 2 != 0 || area.height % 2 != 0 ||
+      !(u.contentSize.x > 0) || !(u.contentSize.y > 0)) {
     return false;
   }
   const int width = area.width, height = area.height;
@@ -318,9 +323,10 @@ bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const Pixe
 
   if (inside.exactFetch) {
     // The kernel's texelShift(): the whole-number offset of a pixel-for-pixel mapping.
-    const auto shift = [&](int texels, float cropOrigin, float cropSize, float zoomCentre, float contentOrigin) {
-      return static_cast<int>(std::round(static_cast<float>(texels) * (cropOrigin + cropSize * (zoomCentre - 0.5f / zoom)) -
-                                         contentOrigin));
+    const auto shift = [&](int texels, float cropOrigin, float cropSize, float zoomCentre,
+                           float contentOrigin) {
+      return static_cast<int>(std::round(
+          static_cast<float>(texels) * (cropOrigin + cropSize * (zoomCentre - 0.5f / zoom)) - contentOrigin));
     };
     const int dx = shift(screen.width, u.cropOrigin.x, u.cropSize.x, u.zoomCenter.x, u.contentOrigin.x);
     const int dy = shift(screen.height, u.cropOrigin.y, u.cropSize.y, u.zoomCenter.y, u.contentOrigin.y);
@@ -335,15 +341,16 @@ bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const Pixe
   }
 
   // The kernel's sharpenAmount(upscale(), sharpen).
-  const float upscale = u.zoomScale * u.contentSize.x / std::max(static_cast<float>(screen.width) * u.cropSize.x, 1.0f);
+  const float upscale =
+      u.zoomScale * u.contentSize.x / std::max(static_cast<float>(screen.width) * u.cropSize.x, 1.0f);
   const float amount = saturate((upscale - 1.0f) * 0.6f) * 1.1f * u.sharpen;
   const bool sharpens = inside.sharpen && amount > kLeastSharpening;
 
   Axis across, down;
-  mapAxis(area.x, width, u.contentOrigin.x, u.contentSize.x, u.zoomCenter.x, zoom, u.cropOrigin.x, u.cropSize.x,
-          screen.width, across);
-  mapAxis(area.y, height, u.contentOrigin.y, u.contentSize.y, u.zoomCenter.y, zoom, u.cropOrigin.y, u.cropSize.y,
-          screen.height, down);
+  mapAxis(area.x, width, u.contentOrigin.x, u.contentSize.x, u.zoomCenter.x, zoom, u.cropOrigin.x,
+          u.cropSize.x, screen.width, across);
+  mapAxis(area.y, height, u.contentOrigin.y, u.contentSize.y, u.zoomCenter.y, zoom, u.cropOrigin.y,
+          u.cropSize.y, screen.height, down);
   Columns columns;
   columns.place = across.place;
   columns.weight = across.unitWeight;

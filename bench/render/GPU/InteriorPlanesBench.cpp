@@ -56,8 +56,8 @@ double threadMilliseconds() {
 CompositeUniforms uniforms(const DemoProject& project, bool zoomed) {
   FrameState state(1.0, {kWidth, kHeight}, {kWidth, kHeight});
   const double pad = 0.055 * kWidth;
-  state.contentRect = state.clipRect = {pad, pad * kHeight / kWidth, kWidth - 2 * pad,
-                                        kHeight - 2 * pad * kHeight / kWidth};
+  state.contentRect =
+      state.clipRect = {pad, pad * kHeight / kWidth, kWidth - 2 * pad, kHeight - 2 * pad * kHeight / kWidth};
   if (zoomed) {
     state.camera.scale = 1.8;
     state.camera.center = {0.4, 0.45};
@@ -103,7 +103,8 @@ void BM_PolishedPlanesComposite(benchmark::State& st) {
     draw();
     ++frames;
   }
-  st.counters["cpu_ms"] = (processMilliseconds() - cpuStart) / static_cast<double>(std::max<std::int64_t>(frames, 1));
+  st.counters["cpu_ms"] =
+      (processMilliseconds() - cpuStart) / static_cast<double>(std::max<std::int64_t>(frames, 1));
   st.SetLabel(fmt::format("{}, interior {}", st.range(0) == 1 ? "zoomed (sharpened)" : "fitted (bilinear)",
                           onCPU ? "on the CPU" : "on the GPU program"));
 }
@@ -135,7 +136,8 @@ void BM_InteriorPlanesOnCPU(benchmark::State& st) {
     benchmark::DoNotOptimize(out.luma.data());
     ++frames;
   }
-  st.counters["thread_ms"] = (threadMilliseconds() - start) / static_cast<double>(std::max<std::int64_t>(frames, 1));
+  st.counters["thread_ms"] =
+      (threadMilliseconds() - start) / static_cast<double>(std::max<std::int64_t>(frames, 1));
   st.counters["megapixels"] = static_cast<double>(area.width) * area.height / 1e6;
   st.SetLabel(st.range(0) == 1 ? "zoomed (sharpened)" : "fitted (bilinear)");
 }

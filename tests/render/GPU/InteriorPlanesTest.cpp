@@ -102,8 +102,8 @@ TEST_P(InteriorPlanesTest, PlanesAgreeWithTheGPUProgramWithinACode) {
 
   // The CPU draws the interior of this frame (else the comparison below proves nothing).
   const PassBounds::PictureInterior interior = PassBounds::pictureInterior(u, kWidth, kHeight);
-  const PixelArea area{(interior.middle.x + 1) & ~1, (interior.middle.y + 1) & ~1, (interior.middle.width - 2) & ~1,
-                       (interior.middle.height - 2) & ~1};
+  const PixelArea area{(interior.middle.x + 1) & ~1, (interior.middle.y + 1) & ~1,
+                       (interior.middle.width - 2) & ~1, (interior.middle.height - 2) & ~1};
   variant->output = CompositeVariant::Output::planes420;
   InteriorPlanes::Planes alone;
   ASSERT_TRUE(InteriorPlanes::draw(u, variant->recordingOnly(u, area), pixels, area, alone));
@@ -124,7 +124,8 @@ TEST_P(InteriorPlanesTest, PlanesAgreeWithTheGPUProgramWithinACode) {
   for (int y = 0; y < area.height; ++y) {
     for (int x = 0; x < area.width; ++x) {
       const std::size_t at = static_cast<std::size_t>(area.y + y) * cpu->bytesPerRow[0] + area.x + x;
-      ASSERT_EQ(cpu->planes[0][at], alone.luma[static_cast<std::size_t>(y) * area.width + x]) << x << ", " << y;
+      ASSERT_EQ(cpu->planes[0][at], alone.luma[static_cast<std::size_t>(y) * area.width + x])
+          << x << ", " << y;
     }
   }
 }
@@ -171,8 +172,8 @@ TEST_F(InteriorPlanesTest, RegionEffectsAreDrawnAsTheProgramDrawsThem) {
       EXPECT_TRUE(planar);
       auto planes = planar->planes(kWidth, kHeight);
       EXPECT_TRUE(planes);
-      auto drawn = renderer.renderPlanes(state, project, &*screen, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                         *planes, *picture, true, {}, onCPU);
+      auto drawn = renderer.renderPlanes(state, project, &*screen, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr, *planes, *picture, true, {}, onCPU);
       EXPECT_TRUE(drawn);
       auto read = planar->readPlanes();
       EXPECT_TRUE(read);
@@ -208,10 +209,11 @@ TEST(InteriorPlanes, LeavesAreasOffTheBlockGridAndOtherPathsToTheProgram) {
   EXPECT_FALSE(InteriorPlanes::draw(u, inside, pixels, {1, 2, 10, 8}, out));
   EXPECT_FALSE(InteriorPlanes::draw(u, inside, pixels, {2, 2, 9, 8}, out));
   EXPECT_FALSE(InteriorPlanes::draw(u, inside, PixelBuffer{}, {2, 2, 10, 8}, out));
-  for (auto change : {+[](CompositeVariant& v) { v.loupe = true; }, +[](CompositeVariant& v) { v.motionBlur = true; },
-                      +[](CompositeVariant& v) { v.planes = true; },
-                      +[](CompositeVariant& v) { v.output = CompositeVariant::Output::planes422p10; },
-                      +[](CompositeVariant& v) { v.pixels = CompositeVariant::Pixels::any; }}) {
+  for (auto change :
+       {+[](CompositeVariant& v) { v.loupe = true; }, +[](CompositeVariant& v) { v.motionBlur = true; },
+        +[](CompositeVariant& v) { v.planes = true; },
+        +[](CompositeVariant& v) { v.output = CompositeVariant::Output::planes422p10; },
+        +[](CompositeVariant& v) { v.pixels = CompositeVariant::Pixels::any; }}) {
     CompositeVariant other = inside;
     change(other);
     EXPECT_FALSE(InteriorPlanes::draws(other));
