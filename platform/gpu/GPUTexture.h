@@ -56,6 +56,11 @@ class GPUTexture {
   // need only be as long as the texture is wide). Only on the owning thread or one whose context
   // shares with the owner's (GPUContext::createShared); the same holds for the read-backs.
   std::expected<void, GPUError> upload(std::span<const std::uint8_t> bytes, int bytesPerRow = 0);
+  // The same over the rectangle at (x, y), `width` × `height` texels within the texture (2D only),
+  // after every earlier pass's writes to it. Like a pass that writes the texture as an image, it
+  // changes the texels and not the handle.
+  std::expected<void, GPUError> upload(int x, int y, int width, int height, std::span<const std::uint8_t> bytes,
+                                       int bytesPerRow = 0) const;
   // The whole texture's texels, rows top to bottom, tightly packed. Waits for the GPU.
   std::expected<std::vector<std::uint8_t>, GPUError> readBack() const;
   // The same into memory the caller keeps (at least the texels' size), so that a read-back per

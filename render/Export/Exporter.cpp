@@ -250,6 +250,7 @@ std::expected<Exporter::FrameOutcome, ExportFailure> Exporter::renderFrame(
 void Exporter::uploadFrame(gpu::GPUContext& context, Sources& sources, double t, const SourcePicture& picture,
                            FrameUploads& uploads) {
   uploads.shown = FrameUploads::Shown::nothing;
+  uploads.screenPixels.reset();
   uploads.camera.hasTexture = uploads.camera.hasMatte = false;
   if (showsTitleCard(t)) return;
   if (picture.planes && uploadPlanes(context, uploads.planes, *picture.planes)) {
@@ -257,6 +258,7 @@ void Exporter::uploadFrame(gpu::GPUContext& context, Sources& sources, double t,
     uploads.conversion = YCbCrConversion::rows(picture.planes->matrix, picture.planes->fullRange);
   } else if (picture.picture && TextureSlot::upload(context, uploads.screen, *picture.picture)) {
     uploads.shown = FrameUploads::Shown::picture;
+    uploads.screenPixels = picture.picture;
   } else {
     return;
   }
@@ -288,7 +290,8 @@ std::expected<Exporter::FrameOutcome, ExportFailure> Exporter::drawFrame(FrameTa
   if (outputPlanes) {
     drawn = renderer.renderPlanes(*target.state, project_, withPlanes ? nullptr : &screen,
                                   planes ? &*planes : nullptr, camera, matte, lut, target.background,
-                                  *outputPlanes, into, waitForCompletion);
+                                  *outputPlanes, into, waitForCompletion, {},
+                                  withPlanes ? nullptr : uploads.screenPixels.get());
   } else if (planes) {
     drawn = renderer.render(*target.state, project_, *planes, camera, matte, lut, target.background, into,
                             waitForCompletion);

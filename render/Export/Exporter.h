@@ -134,6 +134,8 @@ class Exporter {
     CameraParts camera;
     // What the last upload gave: the planes (with their conversion), the BGRA picture, or neither.
     enum class Shown { nothing, planes, picture } shown = Shown::nothing;
+    // The BGRA picture uploaded into `screen`, while it is shown.
+    std::shared_ptr<const PixelBuffer> screenPixels;
     std::array<std::array<float, 4>, 3> conversion{};
   };
 

@@ -93,13 +93,16 @@ class GLRenderer {
   // prefers it and its programs can be made; `picture` (BGRA, the canvas's size) then holds the
   // composite only where the camera, the pointer and the layers draw over it, and only there is
   // it turned into planes. Otherwise the whole frame is drawn into `picture` and turned into
-  // planes by a pass of its own.
+  // planes by a pass of its own. `screenPixels`, when given, holds what `screen` holds: on a
+  // software rasteriser the picture's interior is then drawn from it on the CPU, for a small part
+  // of what the rasteriser takes for the same pixels (InteriorPlanes).
   std::expected<void, RenderError> renderPlanes(const FrameState& state, const DemoProject& project,
                                                 const gpu::GPUTexture* screen, const ScreenPlanes* screenPlanes,
                                                 const gpu::GPUTexture* camera, const gpu::GPUTexture* cameraMatte,
                                                 const gpu::GPUTexture* cameraLUT, const gpu::GPUTexture* background,
                                                 const OutputPlanes& planes, const gpu::GPUTexture& picture,
-                                                bool waitForCompletion, KeepAlive keepAlive = {});
+                                                bool waitForCompletion, KeepAlive keepAlive = {},
+                                                const PixelBuffer* screenPixels = nullptr);
   // Whether renderPlanes() has the composite write the encoder's planes itself rather than a BGRA
   // picture that a pass of its own turns into planes: one pass and one full picture fewer. On a
   // software rasteriser (llvmpipe, measured side by side) that is a fifth faster where the

@@ -21,7 +21,7 @@ std::expected<void, RenderError> GLRenderer::renderPlanes(
     const FrameState& state, const DemoProject& project, const gpu::GPUTexture* screen,
     const ScreenPlanes* screenPlanes, const gpu::GPUTexture* camera, const gpu::GPUTexture* cameraMatte,
     const gpu::GPUTexture* cameraLUT, const gpu::GPUTexture* background, const OutputPlanes& planes,
-    const gpu::GPUTexture& picture, bool waitForCompletion, KeepAlive keepAlive) {
+    const gpu::GPUTexture& picture, bool waitForCompletion, KeepAlive keepAlive, const PixelBuffer* screenPixels) {
   const int width = picture.width(), height = picture.height();
   if ((!screen && !screenPlanes) || !planes.luma.isValid() || planes.luma.width() != width ||
       planes.luma.height() != height) {
@@ -66,7 +66,18 @@ std::expected<void, RenderError> GLRenderer::renderPlanes(
   if (direct) {
     auto drawn = compositeInto(
         [&](const ScreenPlanes& p) { return kernels_.composite(u, p, shownBackground, planes, &bandCache_); },
-        [&](const gpu::GPUTexture& t) { return kernels_.composite(u, t, shownBackground, planes, &bandCache_); });
+        [&](const gpu::GPUTexture& t) {
+          // The pixels in memory are the picture's but where the region effects changed it.
+          const PixelBuffer* pixels = softwareRasteriser_ && screen && !screenPlanes ? screenPixels : nullptr;
+          std::vector<PixelArea> changed;
+          if (pixels && &t != screen) {
+            for (const RegionEffect& effect : UniformFilling::regionEffects(state, pixels->height)) {
+              changed.push_back(PassBounds::region(effect.uniforms(pixels->width, pixels->height), pixels->width,
+                                                   pixels->height));
+            }
+          }
+          return kernels_.composite(u, t, shownBackground, planes, &bandCache_, pixels, changed);
+        });
     if (!drawn) return std::unexpected(drawn.error());
     direct = *drawn;
   }

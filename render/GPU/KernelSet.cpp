@@ -104,6 +104,35 @@ PassBounds::PictureInterior middleOnly(PassBounds::PictureInterior interior) {
 
 // The interior's cross on the block grid: each part shrunk to the whole blocks inside it, the
 // sides reaching the middle's new edges (pixels the middle held) so that the cross stays whole.
+// Beyond this share of the interior drawn again by the program, the CPU does not draw it first.
+constexpr double kMostRedrawnShare = 0.5;
+
+// The canvas pixels whose composite may read a texel of `texels` (the sharpening reads from the
+// texel before a pixel's cell to two after it): where the picture's point for them falls, as the
+// kernel maps canvas points to it, run backwards; to the canvas's edge where the texels reach the
+// picture's, beyond which the kernel holds every point on the edge.
+PixelArea canvasReading(const CompositeUniforms& u, const PixelArea& texels, int texelsAcross, int texelsDown,
+                        int width, int height) {
+  const double zoom = std::max(static_cast<double>(u.zoomScale), 0.0001);
+  const auto axis = [&](double first, double end, int count, double cropOrigin, double cropSize, double centre,
+                        double origin, double size, int canvas) {
+    constexpr double kReach = 2.5;
+    const auto toCanvas = [&](double texel) {
+      const double s = ((texel / count) - cropOrigin) / cropSize;
+      return origin + ((s - centre) * zoom + 0.5) * size;
+    };
+    double a = toCanvas(first - kReach), b = toCanvas(end + kReach);
+    if (first - kReach <= 0) a = 0;
+    if (end + kReach >= count) b = canvas;
+    return std::pair{a, b};
+  };
+  const auto [x0, x1] = axis(texels.x, texels.x + texels.width, texelsAcross, u.cropOrigin.x, u.cropSize.x,
+                             u.zoomCenter.x, u.contentOrigin.x, u.contentSize.x, width);
+  const auto [y0, y1] = axis(texels.y, texels.y + texels.height, texelsDown, u.cropOrigin.y, u.cropSize.y,
+                             u.zoomCenter.y, u.contentOrigin.y, u.contentSize.y, height);
+  return PassBounds::covering(x0, y0, x1, y1, width, height);
+}
+
 PassBounds::PictureInterior interiorInBlocks(const PassBounds::PictureInterior& interior, const PixelArea& block) {
   PassBounds::PictureInterior shrunk;
   shrunk.middle = shrunkToBlocks(interior.middle, block);
@@ -263,7 +292,8 @@ bool KernelSet::hasPrograms(const CompositeVariant& variant, const CompositeUnif
 template <class BindScreen>
 bool KernelSet::compositeToPlanes(const CompositeUniforms& u, std::optional<CompositeVariant> variant,
                                   const gpu::GPUTexture& background, const OutputPlanes& dest, BandCache* bands,
-                                  const BindScreen& bindScreen) const {
+                                  const BindScreen& bindScreen, const PixelBuffer* screenPixels,
+                                  std::span<const PixelArea> changed) const {
   keepSpecialisedWithinCap();
   if (!variant) return false;
   variant->output = outputFor(dest.format);
@@ -275,14 +305,19 @@ bool KernelSet::compositeToPlanes(const CompositeUniforms& u, std::optional<Comp
     bindScreen(program);
     program.bindSampled(2, background);
     bindOutputPlanes(program, dest);
-  });
+  }, dest, screenPixels, changed);
   return true;
 }
 
 bool KernelSet::composite(const CompositeUniforms& u, const gpu::GPUTexture& screen, const gpu::GPUTexture& background,
-                          const OutputPlanes& dest, BandCache* bands) const {
-  return compositeToPlanes(u, CompositeVariant::of(u, screen.width(), screen.height()), background, dest, bands,
-                           [&](const gpu::GPUProgram& program) { program.bindSampled(0, screen); });
+                          const OutputPlanes& dest, BandCache* bands, const PixelBuffer* screenPixels,
+                          std::span<const PixelArea> changed) const {
+  // Pixels of another size than the texture's are not what it holds.
+  if (screenPixels && (screenPixels->width != screen.width() || screenPixels->height != screen.height()))
+    screenPixels = nullptr;
+  return compositeToPlanes(
+      u, CompositeVariant::of(u, screen.width(), screen.height()), background, dest, bands,
+      [&](const gpu::GPUProgram& program) { program.bindSampled(0, screen); }, screenPixels, changed);
 }
 
 bool KernelSet::composite(const CompositeUniforms& u, const ScreenPlanes& screen, const gpu::GPUTexture& background,
@@ -454,7 +489,8 @@ void KernelSet::compositeSurround(const CompositeUniforms& u, const CompositeVar
 template <class Bind>
 void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const CompositeVariant& variant, int width,
                                       int height, const PixelArea& block, const gpu::GPUTexture& background,
-                                      BandCache* bands, const Bind& bind) const {
+                                      BandCache* bands, const Bind& bind, const OutputPlanes& dest,
+                                      const PixelBuffer* screenPixels, std::span<const PixelArea> changed) const {
   const gpu::GPUProgram& edges = compositeProgram(variant);
   const int bw = std::max(block.width, 1), bh = std::max(block.height, 1);
   // The interior one rectangle a dispatch (as for the picture), the other passes one dispatch over
@@ -491,7 +527,26 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
     pass(edges, std::span(&whole, 1));
     return;
   }
-  interiorPass(*inside, interior.parts());
+  // The interior's pixels that read a texel the region effects changed, which the CPU's pixels
+  // do not hold: the program draws them over what the CPU drew. Where they are most of the
+  // interior (a highlight dims the whole picture) the program draws all of it.
+  std::vector<PixelArea> redrawn;
+  double redrawnPixels = 0, interiorPixels = 0;
+  for (const PixelArea& part : interior.parts()) interiorPixels += static_cast<double>(part.width) * part.height;
+  if (screenPixels) {
+    for (const PixelArea& texels : changed) {
+      const PixelArea reading = canvasReading(u, texels, screenPixels->width, screenPixels->height, width, height);
+      for (const PixelArea& part : interior.parts()) {
+        const PixelArea both = intersected(reading, part);
+        if (both.isEmpty()) continue;
+        redrawn.push_back(both);
+        redrawnPixels += static_cast<double>(both.width) * both.height;
+      }
+    }
+  }
+  const bool onCPU = screenPixels && redrawnPixels < kMostRedrawnShare * interiorPixels &&
+                     interiorOnCPU(u, variant.recordingOnly(u, interior.bounds()), interior, *screenPixels, dest);
+  interiorPass(*inside, onCPU ? std::span<const PixelArea>(redrawn) : std::span<const PixelArea>(interior.parts()));
   if (variant.loupe) {
     // The glass may lie anywhere and shows the recording: the whole kernel around the interior.
     pass(edges, PassBounds::aroundInterior(whole, interior));
@@ -525,6 +580,29 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
   }
   const gpu::GPUProgram& without = compositeProgram(variant.withoutRecording());
   pass(&without == &composite_ ? edges : without, surround);
+}
+
+bool KernelSet::interiorOnCPU(const CompositeUniforms& u, const CompositeVariant& inside,
+                              const PassBounds::PictureInterior& interior, const PixelBuffer& screenPixels,
+                              const OutputPlanes& dest) const {
+  if (dest.format != PlanarPicture::Format::yuv420p8 || !InteriorPlanes::draws(inside)) return false;
+  const int width = dest.luma.width(), height = dest.luma.height();
+  const PixelArea block = blockOf(dest.format);
+  bool uploaded = false;
+  for (const PixelArea& part : interior.parts()) {
+    const PixelArea blocks = toBlocks(part, block, width, height);
+    if (blocks.isEmpty()) continue;
+    // A part uploaded already is drawn again by the program.
+    if (!InteriorPlanes::draw(u, inside, screenPixels, blocks, interiorPlanes_)) return false;
+    const int half = blocks.width / 2;
+    const bool done =
+        dest.luma.upload(blocks.x, blocks.y, blocks.width, blocks.height, interiorPlanes_.luma) &&
+        dest.cb.upload(blocks.x / 2, blocks.y / 2, half, blocks.height / 2, interiorPlanes_.cb) &&
+        dest.cr.upload(blocks.x / 2, blocks.y / 2, half, blocks.height / 2, interiorPlanes_.cr);
+    if (!done) return false;
+    uploaded = true;
+  }
+  return uploaded;
 }
 
 void KernelSet::cursor(const CursorUniforms& u, const gpu::GPUTexture& dest, const PixelArea& area) const {

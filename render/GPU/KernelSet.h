@@ -15,6 +15,7 @@
 #include "platform/media/PlanarPicture.h"
 #include "render/GPU/BandCache.h"
 #include "render/GPU/CompositeVariant.h"
+#include "render/GPU/InteriorPlanes.h"
 #include "render/GPU/PassBounds.h"
 #include "render/GPU/RenderError.h"
 #include "render/GPU/ShaderTypes.h"
@@ -72,8 +73,13 @@ class KernelSet {
   // The composite written as the encoder's planes, the same pixels as the BGRA picture it would
   // draw turned into planes. False, with nothing drawn, where no program for it can be made.
   // `bands` as for the picture (it holds the surround as a BGRA picture whatever the output).
+  // `screenPixels`, when given, holds what `screen` holds but for the texels within `changed`
+  // (the region effects' areas): the interior is then drawn from it on the CPU where InteriorPlanes
+  // can, and uploaded into the planes, and the pixels that read a changed texel drawn again by
+  // the program.
   bool composite(const CompositeUniforms& u, const gpu::GPUTexture& screen, const gpu::GPUTexture& background,
-                 const OutputPlanes& dest, BandCache* bands = nullptr) const;
+                 const OutputPlanes& dest, BandCache* bands = nullptr, const PixelBuffer* screenPixels = nullptr,
+                 std::span<const PixelArea> changed = {}) const;
   bool composite(const CompositeUniforms& u, const ScreenPlanes& screen, const gpu::GPUTexture& background,
                  const OutputPlanes& dest, BandCache* bands = nullptr) const;
   // `picture` (BGRA, the planes' size) turned into the planes over `area`, which is widened to
@@ -162,13 +168,20 @@ class KernelSet {
   template <class Bind>
   void compositePlanesPasses(const CompositeUniforms& u, const CompositeVariant& variant, int width, int height,
                              const PixelArea& block, const gpu::GPUTexture& background, BandCache* bands,
-                             const Bind& bind) const;
+                             const Bind& bind, const OutputPlanes& dest, const PixelBuffer* screenPixels,
+                             std::span<const PixelArea> changed) const;
+  // The interior's parts drawn on the CPU from `screenPixels` and uploaded into `dest`; false,
+  // before anything is uploaded, where InteriorPlanes cannot draw them.
+  bool interiorOnCPU(const CompositeUniforms& u, const CompositeVariant& inside,
+                     const PassBounds::PictureInterior& interior, const PixelBuffer& screenPixels,
+                     const OutputPlanes& dest) const;
   // The programs the passes for `variant` need made or found; false when one cannot be.
   bool hasPrograms(const CompositeVariant& variant, const CompositeUniforms& u, int width, int height) const;
   template <class BindScreen>
   bool compositeToPlanes(const CompositeUniforms& u, std::optional<CompositeVariant> variant,
                          const gpu::GPUTexture& background, const OutputPlanes& dest, BandCache* bands,
-                         const BindScreen& bindScreen) const;
+                         const BindScreen& bindScreen, const PixelBuffer* screenPixels = nullptr,
+                         std::span<const PixelArea> changed = {}) const;
 
   gpu::GPUProgram composite_;
   gpu::GPUProgram cursor_;
@@ -185,6 +198,8 @@ class KernelSet {
   gpu::GPUContext* device_ = nullptr;
   // By kernel file and definitions.
   mutable std::map<std::string, gpu::GPUProgram, std::less<>> specialised_;
+  // The interior drawn on the CPU, kept from one frame to the next.
+  mutable InteriorPlanes::Planes interiorPlanes_;
 };
 
 template <class Record>

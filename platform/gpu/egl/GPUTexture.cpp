@@ -168,6 +168,31 @@ std::expected<void, GPUError> GPUTexture::upload(std::span<const std::uint8_t> b
   return {};
 }
 
+std::expected<void, GPUError> GPUTexture::upload(int x, int y, int width, int height,
+                                                std::span<const std::uint8_t> bytes, int bytesPerRow) const {
+  const int pixel = bytesPerPixel(format_);
+  if (bytesPerRow <= 0) bytesPerRow = width * pixel;
+  if (!isValid() || depth_ > 1 || x < 0 || y < 0 || width <= 0 || height <= 0 || x > width_ - width ||
+      y > height_ - height || bytesPerRow < width * pixel || bytesPerRow % pixel != 0 ||
+      bytes.size() < static_cast<std::size_t>(bytesPerRow) * static_cast<std::size_t>(height - 1) +
+                         static_cast<std::size_t>(width) * static_cast<std::size_t>(pixel)) {
+    return std::unexpected(GPUError(GPUError::Kind::textureCreation, "the pixels do not fit the texture"));
+  }
+  if (!core_->makeCurrentForObject())
+    return std::unexpected(GPUError(GPUError::Kind::textureCreation, "wrong thread"));
+  glFailed();
+  // Image stores of earlier dispatches into the texture land before these texels replace theirs.
+  glMemoryBarrier(GL_TEXTURE_UPDATE_BARRIER_BIT);
+  glBindBuffer(GL_PIXEL_UNPACK_BUFFER, 0);
+  glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, bytesPerRow / pixel);
+  const GLFormat f = glFormat(format_);
+  glTextureSubImage2D(name_, 0, x, y, width, height, f.format, f.type, bytes.data());
+  glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+  if (glFailed()) return std::unexpected(GPUError(GPUError::Kind::textureCreation, "upload refused"));
+  return {};
+}
+
 std::expected<std::vector<std::uint8_t>, GPUError> GPUTexture::readBack() const {
   const std::size_t size = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) *
                            static_cast<std::size_t>(depth_) * static_cast<std::size_t>(bytesPerPixel(format_));

@@ -1,0 +1,147 @@
+// The composite of a polished 1080p frame written as the encoder's planes, its interior (where the
+// recording alone shows) drawn by the GPU program on this machine's GPU (llvmpipe where there is
+// none) and drawn on the CPU (InteriorPlanes) side by side, frame by frame in one run: the picture
+// fitted into the margin (scaled down, bilinear) and under a zoom (magnified, sharpened). Each
+// reports the wall time and the processor time of every thread of the process a frame, and the
+// CPU's interior alone on its thread.
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+#include <time.h>
+
+#include <fmt/format.h>
+
+#include "core/Project/DemoProject.h"
+#include "render/Compose/FrameState.h"
+#include "render/Export/PlanarConversion.h"
+#include "render/GPU/GLRenderer.h"
+#include "render/GPU/InteriorPlanes.h"
+#include "render/GPU/UniformFilling.h"
+
+namespace vx::InteriorPlanesBenches {
+namespace {
+
+constexpr int kWidth = 1920, kHeight = 1080;
+
+PixelBuffer noise(int width, int height) {
+  PixelBuffer p = PixelBuffer::make(width, height);
+  std::uint32_t seed = 7;
+  for (std::size_t i = 0; i < p.bytes.size(); i += 4) {
+    seed = seed * 1664525 + 1013904223;
+    p.bytes[i] = static_cast<std::uint8_t>(seed >> 24);
+    p.bytes[i + 1] = static_cast<std::uint8_t>(seed >> 16);
+    p.bytes[i + 2] = static_cast<std::uint8_t>(seed >> 8);
+    p.bytes[i + 3] = 255;
+  }
+  return p;
+}
+
+double processMilliseconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto ms = [](const timeval& t) {
+    return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3;
+  };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
+double threadMilliseconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
+}
+
+// The export's polished frame: the default look's margin, corners and shadow; zoomed or not.
+CompositeUniforms uniforms(const DemoProject& project, bool zoomed) {
+  FrameState state(1.0, {kWidth, kHeight}, {kWidth, kHeight});
+  const double pad = 0.055 * kWidth;
+  state.contentRect =
+      state.clipRect = {pad, pad * kHeight / kWidth, kWidth - 2 * pad, kHeight - 2 * pad * kHeight / kWidth};
+  if (zoomed) {
+    state.camera.scale = 1.8;
+    state.camera.center = {0.4, 0.45};
+  }
+  return UniformFilling::composite(state, project);
+}
+
+// Arguments: 1 zoomed, and 1 the interior on the CPU.
+void BM_PolishedPlanesComposite(benchmark::State& st) {
+  auto made = GLRenderer::make();
+  if (!made) {
+    st.SkipWithError("no renderer");
+    return;
+  }
+  GLRenderer& renderer = **made;
+  auto kernels = KernelSet::compile(renderer.device());
+  auto planar = PlanarConversion::make(renderer.device(), PlanarPicture::Format::yuv420p8);
+  if (!kernels || !planar) {
+    st.SkipWithError("no kernels");
+    return;
+  }
+  auto planes = planar->planes(kWidth, kHeight);
+  const PixelBuffer pixels = noise(kWidth, kHeight);
+  auto screen = renderer.texture(pixels);
+  auto blank = renderer.makeTexture(1, 1);
+  if (!planes || !screen || !blank) {
+    st.SkipWithError("no textures");
+    return;
+  }
+  DemoProject project;
+  const CompositeUniforms u = uniforms(project, st.range(0) == 1);
+  const PixelBuffer* onCPU = st.range(1) == 1 ? &pixels : nullptr;
+  BandCache bands;
+  const auto draw = [&] {
+    (void)kernels->composite(u, *screen, *blank, *planes, &bands, onCPU);
+    (void)renderer.device().finish();
+  };
+  // The frame's programs compiled before anything is timed.
+  draw();
+  std::int64_t frames = 0;
+  const double cpuStart = processMilliseconds();
+  for (auto _ : st) {
+    draw();
+    ++frames;
+  }
+  st.counters["cpu_ms"] =
+      (processMilliseconds() - cpuStart) / static_cast<double>(std::max<std::int64_t>(frames, 1));
+  st.SetLabel(fmt::format("{}, interior {}", st.range(0) == 1 ? "zoomed (sharpened)" : "fitted (bilinear)",
+                          onCPU ? "on the CPU" : "on the GPU program"));
+}
+BENCHMARK(BM_PolishedPlanesComposite)
+    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// The CPU's interior alone, on this thread.
+void BM_InteriorPlanesOnCPU(benchmark::State& st) {
+  DemoProject project;
+  const CompositeUniforms u = uniforms(project, st.range(0) == 1);
+  const PixelBuffer pixels = noise(kWidth, kHeight);
+  auto variant = CompositeVariant::of(u, kWidth, kHeight);
+  if (!variant) {
+    st.SkipWithError("no variant");
+    return;
+  }
+  variant->output = CompositeVariant::Output::planes420;
+  const PassBounds::PictureInterior interior = PassBounds::pictureInterior(u, kWidth, kHeight);
+  const PixelArea area{interior.middle.x + interior.middle.x % 2, interior.middle.y + interior.middle.y % 2,
+                       (interior.middle.width - 2) & ~1, (interior.middle.height - 2) & ~1};
+  const CompositeVariant inside = variant->recordingOnly(u, area);
+  InteriorPlanes::Planes out;
+  std::int64_t frames = 0;
+  const double start = threadMilliseconds();
+  for (auto _ : st) {
+    if (!InteriorPlanes::draw(u, inside, pixels, area, out)) st.SkipWithError("not drawn");
+    benchmark::DoNotOptimize(out.luma.data());
+    ++frames;
+  }
+  st.counters["thread_ms"] =
+      (threadMilliseconds() - start) / static_cast<double>(std::max<std::int64_t>(frames, 1));
+  st.counters["megapixels"] = static_cast<double>(area.width) * area.height / 1e6;
+  st.SetLabel(st.range(0) == 1 ? "zoomed (sharpened)" : "fitted (bilinear)");
+}
+BENCHMARK(BM_InteriorPlanesOnCPU)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace vx::InteriorPlanesBenches

@@ -1,0 +1,387 @@
+#include "render/GPU/InteriorPlanes.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+
+namespace vx::InteriorPlanes {
+
+namespace {
+
+// The kernel's constants (composite.comp, planesOutput.glsl).
+constexpr float kWeightRed = 0.2126f, kWeightGreen = 0.7152f, kWeightBlue = 0.0722f;
+constexpr float kLumaFloor = 16.0f, kLumaSpan = 219.0f, kChromaMiddle = 128.0f, kChromaSpan = 224.0f;
+constexpr float kBlueDivisor = 1.8556f, kRedDivisor = 1.5748f;
+constexpr float kLeastSharpening = 0.001f;
+// Filtered rows kept: the sharpening reads four source rows a canvas row, and the next canvas row
+// at most one further down.
+constexpr std::size_t kKeptRows = 6;
+
+// The loops below are written for the compiler to vectorise (this file is built with -O3): one
+// channel at a time, no branch, truncation in place of floor() for values known to be positive.
+// The wider vectors are chosen when the program starts, where the processor has them.
+#define VX_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+
+// The texture unit's bilinear read of an 8-bit picture, as a software rasteriser (llvmpipe) makes
+// it: 8 bits of place within the cell, each step rounded to a byte (half up). Held in floats that
+// are whole.
+constexpr int kPlaceBits = 8, kPlaceHalf = 1 << (kPlaceBits - 1), kPlaceMask = (1 << kPlaceBits) - 1;
+constexpr int kRounding = kPlaceHalf;
+
+float saturate(float x) { return std::clamp(x, 0.0f, 1.0f); }
+inline float mix(float a, float b, float t) { return a * (1.0f - t) + b * t; }
+// floor(saturate(x) · 255 + ½): the value rounded is at least ½.
+inline std::uint8_t toByte(float x) {
+  return static_cast<std::uint8_t>(static_cast<int>(std::min(std::max(x, 0.0f), 1.0f) * 255.0f + 0.5f));
+}
+// A code of the planes, floor(x + ½), for x within the planes' range (16…240).
+inline std::uint8_t code(float x) { return static_cast<std::uint8_t>(static_cast<int>(x + 0.5f)); }
+
+// Along one axis, for each canvas pixel of the area: the texel coordinate the kernel samples
+// (uv · texels − ½, its cell the floor and its place the fraction), as the kernel works it out.
+struct Axis {
+  std::vector<int> cell;
+  std::vector<float> place;
+  // The same as the texture unit finds them: coordinates in 256ths of a texel, rounded.
+  std::vector<int> unitCell;
+  std::vector<int> unitWeight;
+};
+
+void mapAxis(int first, int count, float contentOrigin, float contentSize, float zoomCentre, float zoom,
+             float cropOrigin, float cropSize, int texels, Axis& axis) {
+  axis.cell.resize(static_cast<std::size_t>(count));
+  axis.place.resize(static_cast<std::size_t>(count));
+  axis.unitCell.resize(static_cast<std::size_t>(count));
+  axis.unitWeight.resize(static_cast<std::size_t>(count));
+  const float scaled = static_cast<float>(texels * (1 << kPlaceBits));
+  for (int i = 0; i < count; ++i) {
+    const float px = static_cast<float>(first + i) + 0.5f;
+    const float local = (px - contentOrigin) / contentSize;
+    const float s = zoomCentre + (local - 0.5f) / zoom;
+    const float uv = cropOrigin + saturate(s) * cropSize;
+    const float p = uv * static_cast<float>(texels) - 0.5f;
+    const float whole = std::floor(p);
+    axis.cell[static_cast<std::size_t>(i)] = static_cast<int>(whole);
+    axis.place[static_cast<std::size_t>(i)] = p - whole;
+    const int fixed = static_cast<int>(std::nearbyint(uv * scaled)) - kPlaceHalf;
+    axis.unitCell[static_cast<std::size_t>(i)] = fixed >> kPlaceBits;
+    axis.unitWeight[static_cast<std::size_t>(i)] = fixed & kPlaceMask;
+  }
+}
+
+// One source row filtered across at every canvas column: its cell's two texels (`middle`), and
+// for the sharpening the pairs left and right of them (`west`, `east`); red, green, blue apart.
+struct FilteredRow {
+  int source = -1;
+  std::uint64_t used = 0;
+  std::array<std::vector<float>, 3> middle, west, east;
+};
+
+struct Columns {
+  // The texels at cell − 1, cell, cell + 1 and cell + 2, each held on the edge.
+  std::array<std::vector<int>, 4> texel;
+  std::vector<float> place;
+  // The texture unit's place within the cell, in 256ths (without the sharpening).
+  std::vector<int> weight;
+};
+
+// A picture's pixel as one word (blue in the low byte), read where the bytes lie.
+using PixelWord = std::uint32_t __attribute__((may_alias));
+
+// The row's texels `from` and `to` mixed at `place`, for every canvas column, each channel apart:
+// one read of a whole pixel for all three.
+VX_VECTOR_CLONES
+void filterAcross(const PixelWord* __restrict row, const int* __restrict from, const int* __restrict to,
+                  const float* __restrict place, int n, float* __restrict red, float* __restrict green,
+                  float* __restrict blue) {
+  constexpr float kByte = 1.0f / 255.0f;
+  for (int x = 0; x < n; ++x) {
+    const std::uint32_t a = row[from[x]], b = row[to[x]];
+    const float f = place[x];
+    red[x] =
+        mix(static_cast<float>((a >> 16) & 0xFF) * kByte, static_cast<float>((b >> 16) & 0xFF) * kByte, f);
+    green[x] =
+        mix(static_cast<float>((a >> 8) & 0xFF) * kByte, static_cast<float>((b >> 8) & 0xFF) * kByte, f);
+    blue[x] = mix(static_cast<float>(a & 0xFF) * kByte, static_cast<float>(b & 0xFF) * kByte, f);
+  }
+}
+
+inline int lerpByte(int a, int b, int weight) { return a + ((weight * (b - a) + kRounding) >> kPlaceBits); }
+
+VX_VECTOR_CLONES
+void filterAcrossFixed(const PixelWord* __restrict row, const int* __restrict from, const int* __restrict to,
+                       const int* __restrict weight, int n, float* __restrict red, float* __restrict green,
+                       float* __restrict blue) {
+  for (int x = 0; x < n; ++x) {
+    const std::uint32_t a = row[from[x]], b = row[to[x]];
+    const int w = weight[x];
+    red[x] = static_cast<float>(
+        lerpByte(static_cast<int>((a >> 16) & 0xFF), static_cast<int>((b >> 16) & 0xFF), w));
+    green[x] =
+        static_cast<float>(lerpByte(static_cast<int>((a >> 8) & 0xFF), static_cast<int>((b >> 8) & 0xFF), w));
+    blue[x] = static_cast<float>(lerpByte(static_cast<int>(a & 0xFF), static_cast<int>(b & 0xFF), w));
+  }
+}
+
+class RowFilter {
+ public:
+  RowFilter(const PixelBuffer& screen, const Columns& columns, bool sharpens)
+      : screen_(screen), columns_(columns), sharpens_(sharpens) {}
+
+  const FilteredRow& row(int source) {
+    source = std::clamp(source, 0, screen_.height - 1);
+    ++clock_;
+    FilteredRow* oldest = &kept_[0];
+    for (FilteredRow& kept : kept_) {
+      if (kept.source == source) {
+        kept.used = clock_;
+        return kept;
+      }
+      if (kept.used < oldest->used) oldest = &kept;
+    }
+    fill(*oldest, source);
+    oldest->used = clock_;
+    return *oldest;
+  }
+
+ private:
+  void fill(FilteredRow& row, int source) {
+    row.source = source;
+    const int n = static_cast<int>(columns_.place.size());
+    const auto* words = reinterpret_cast<const PixelWord*>(
+        screen_.bytes.data() + static_cast<std::size_t>(source) * screen_.bytesPerRow);
+    const auto& t = columns_.texel;
+    const auto filter = [&](const std::vector<int>& from, const std::vector<int>& to,
+                            std::array<std::vector<float>, 3>& into) {
+      for (auto& channel : into) channel.resize(static_cast<std::size_t>(n));
+      filterAcross(words, from.data(), to.data(), columns_.place.data(), n, into[0].data(), into[1].data(),
+                   into[2].data());
+    };
+    if (!sharpens_) {
+      for (auto& channel : row.middle) channel.resize(static_cast<std::size_t>(n));
+      filterAcrossFixed(words, t[1].data(), t[2].data(), columns_.weight.data(), n, row.middle[0].data(),
+                        row.middle[1].data(), row.middle[2].data());
+      return;
+    }
+    filter(t[1], t[2], row.middle);
+    filter(t[0], t[1], row.west);
+    filter(t[2], t[3], row.east);
+  }
+
+  const PixelBuffer& screen_;
+  const Columns& columns_;
+  bool sharpens_;
+  std::uint64_t clock_ = 0;
+  std::array<FilteredRow, kKeptRows> kept_;
+};
+
+// One canvas row's colours rounded to bytes, red, green, blue apart.
+struct ByteRow {
+  std::array<std::vector<std::uint8_t>, 3> channel;
+  void resize(std::size_t n) {
+    for (auto& c : channel) c.resize(n);
+  }
+};
+
+VX_VECTOR_CLONES
+void bilinearChannel(const float* __restrict a, const float* __restrict b, int weight, int n,
+                     std::uint8_t* __restrict out) {
+  for (int x = 0; x < n; ++x)
+    out[x] = static_cast<std::uint8_t>(lerpByte(static_cast<int>(a[x]), static_cast<int>(b[x]), weight));
+}
+
+void bilinearRow(const FilteredRow& top, const FilteredRow& bottom, int weight, ByteRow& out) {
+  const int n = static_cast<int>(top.middle[0].size());
+  for (int c = 0; c < 3; ++c)
+    bilinearChannel(top.middle[c].data(), bottom.middle[c].data(), weight, n, out.channel[c].data());
+}
+
+// The kernel's sharpenedFrom() for one channel: the point and the four a texel around it,
+// filtered from the rows above (m0) to below (m3) the cell's, the result held within their range.
+VX_VECTOR_CLONES
+void sharpenedChannel(const float* __restrict m0, const float* __restrict m1, const float* __restrict m2,
+                      const float* __restrict m3, const float* __restrict w0, const float* __restrict w1,
+                      const float* __restrict e0, const float* __restrict e1, float fy, float amount, int n,
+                      std::uint8_t* __restrict out) {
+  for (int x = 0; x < n; ++x) {
+    const float c = mix(m1[x], m2[x], fy);
+    const float no = mix(m0[x], m1[x], fy);
+    const float so = mix(m2[x], m3[x], fy);
+    const float we = mix(w0[x], w1[x], fy);
+    const float ea = mix(e0[x], e1[x], fy);
+    const float lo = std::min(c, std::min(std::min(no, so), std::min(ea, we)));
+    const float hi = std::max(c, std::max(std::max(no, so), std::max(ea, we)));
+    out[x] = toByte(std::min(std::max(c + (c - (no + so + ea + we) * 0.25f) * amount, lo), hi));
+  }
+}
+
+void sharpenedRow(const FilteredRow& above, const FilteredRow& upper, const FilteredRow& lower,
+                  const FilteredRow& below, float fy, float amount, ByteRow& out) {
+  const int n = static_cast<int>(upper.middle[0].size());
+  for (int c = 0; c < 3; ++c) {
+    sharpenedChannel(above.middle[c].data(), upper.middle[c].data(), lower.middle[c].data(),
+                     below.middle[c].data(), upper.west[c].data(), lower.west[c].data(), upper.east[c].data(),
+                     lower.east[c].data(), fy, amount, n, out.channel[c].data());
+  }
+}
+
+// One canvas row read texel for texel from source row `sourceRow`, at the texels `columns` give.
+void exactRow(const PixelBuffer& screen, int sourceRow, const std::vector<int>& columns, ByteRow& out) {
+  const std::uint8_t* bytes =
+      screen.bytes.data() +
+      static_cast<std::size_t>(std::clamp(sourceRow, 0, screen.height - 1)) * screen.bytesPerRow;
+  for (std::size_t x = 0; x < columns.size(); ++x) {
+    const std::uint8_t* t = bytes + 4 * columns[x];
+    out.channel[0][x] = t[2];
+    out.channel[1][x] = t[1];
+    out.channel[2][x] = t[0];
+  }
+}
+
+inline float luma(float r, float g, float b) { return r * kWeightRed + g * kWeightGreen + b * kWeightBlue; }
+
+VX_VECTOR_CLONES
+void lumaRow(const std::uint8_t* __restrict r, const std::uint8_t* __restrict g,
+             const std::uint8_t* __restrict b, int n, std::uint8_t* __restrict out) {
+  constexpr float kByte = 1.0f / 255.0f;
+  for (int x = 0; x < n; ++x)
+    out[x] = code(kLumaFloor + kLumaSpan * luma(r[x] * kByte, g[x] * kByte, b[x] * kByte));
+}
+
+// One channel's mean over the 2 × 2 blocks of two rows, in the order the kernel adds them.
+VX_VECTOR_CLONES
+void blockMeans(const std::uint8_t* __restrict upper, const std::uint8_t* __restrict lower, int blocks,
+                float* __restrict out) {
+  constexpr float kByte = 1.0f / 255.0f;
+  for (int x = 0; x < blocks; ++x) {
+    float sum = upper[2 * x] * kByte;
+    sum += upper[2 * x + 1] * kByte;
+    sum += lower[2 * x] * kByte;
+    sum += lower[2 * x + 1] * kByte;
+    out[x] = sum / 4.0f;
+  }
+}
+
+VX_VECTOR_CLONES
+void chromaRow(const float* __restrict r, const float* __restrict g, const float* __restrict b, int blocks,
+               std::uint8_t* __restrict cb, std::uint8_t* __restrict cr) {
+  for (int x = 0; x < blocks; ++x) {
+    const float y = luma(r[x], g[x], b[x]);
+    cb[x] = code(kChromaMiddle + kChromaSpan * (b[x] - y) / kBlueDivisor);
+    cr[x] = code(kChromaMiddle + kChromaSpan * (r[x] - y) / kRedDivisor);
+  }
+}
+
+// Two canvas rows into their luma rows and one row of chroma, as storePlanesBlock() stores them.
+void storeRows(const ByteRow& upper, const ByteRow& lower, std::uint8_t* lumaUpper, std::uint8_t* lumaLower,
+               std::uint8_t* cb, std::uint8_t* cr, std::array<std::vector<float>, 3>& means) {
+  const int n = static_cast<int>(upper.channel[0].size());
+  lumaRow(upper.channel[0].data(), upper.channel[1].data(), upper.channel[2].data(), n, lumaUpper);
+  lumaRow(lower.channel[0].data(), lower.channel[1].data(), lower.channel[2].data(), n, lumaLower);
+  for (int c = 0; c < 3; ++c) {
+    means[c].resize(static_cast<std::size_t>(n / 2));
+    blockMeans(upper.channel[c].data(), lower.channel[c].data(), n / 2, means[c].data());
+  }
+  chromaRow(means[0].data(), means[1].data(), means[2].data(), n / 2, cb, cr);
+}
+
+}  // namespace
+
+bool draws(const CompositeVariant& inside) {
+  return inside.pixels == CompositeVariant::Pixels::recordingOnly && !inside.planes &&
+         inside.output == CompositeVariant::Output::planes420 && !inside.loupe && !inside.motionBlur;
+}
+
+bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
+          const PixelArea& area, Planes& out) {
+  if (!draws(inside) || !screen.isValid() || screen.bytesPerRow % 4 != 0 || area.isEmpty() || area.x < 0 ||
+      area.y < 0 || area.x % 2 != 0 || area.y % 2 != 0 || area.width % 2 != 0 || area.height % 2 != 0 ||
+      !(u.contentSize.x > 0) || !(u.contentSize.y > 0)) {
+    return false;
+  }
+  const int width = area.width, height = area.height;
+  const std::size_t n = static_cast<std::size_t>(width);
+  out.width = width;
+  out.height = height;
+  out.luma.resize(n * static_cast<std::size_t>(height));
+  out.cb.resize(n / 2 * static_cast<std::size_t>(height / 2));
+  out.cr.resize(out.cb.size());
+  const float zoom = std::max(u.zoomScale, 0.0001f);
+  const auto heldAcross = [&](int x) { return std::clamp(x, 0, screen.width - 1); };
+
+  ByteRow rows[2];
+  rows[0].resize(n);
+  rows[1].resize(n);
+  std::array<std::vector<float>, 3> means;
+  const auto store = [&](int y) {
+    const std::size_t pair = static_cast<std::size_t>(y / 2);
+    storeRows(rows[0], rows[1], out.luma.data() + static_cast<std::size_t>(y) * n,
+              out.luma.data() + static_cast<std::size_t>(y + 1) * n, out.cb.data() + pair * (n / 2),
+              out.cr.data() + pair * (n / 2), means);
+  };
+
+  if (inside.exactFetch) {
+    // The kernel's texelShift(): the whole-number offset of a pixel-for-pixel mapping.
+    const auto shift = [&](int texels, float cropOrigin, float cropSize, float zoomCentre,
+                           float contentOrigin) {
+      return static_cast<int>(std::round(
+          static_cast<float>(texels) * (cropOrigin + cropSize * (zoomCentre - 0.5f / zoom)) - contentOrigin));
+    };
+    const int dx = shift(screen.width, u.cropOrigin.x, u.cropSize.x, u.zoomCenter.x, u.contentOrigin.x);
+    const int dy = shift(screen.height, u.cropOrigin.y, u.cropSize.y, u.zoomCenter.y, u.contentOrigin.y);
+    std::vector<int> texels(n);
+    for (int x = 0; x < width; ++x) texels[static_cast<std::size_t>(x)] = heldAcross(area.x + x + dx);
+    for (int y = 0; y < height; y += 2) {
+      exactRow(screen, area.y + y + dy, texels, rows[0]);
+      exactRow(screen, area.y + y + 1 + dy, texels, rows[1]);
+      store(y);
+    }
+    return true;
+  }
+
+  // The kernel's sharpenAmount(upscale(), sharpen).
+  const float upscale =
+      u.zoomScale * u.contentSize.x / std::max(static_cast<float>(screen.width) * u.cropSize.x, 1.0f);
+  const float amount = saturate((upscale - 1.0f) * 0.6f) * 1.1f * u.sharpen;
+  const bool sharpens = inside.sharpen && amount > kLeastSharpening;
+
+  Axis across, down;
+  mapAxis(area.x, width, u.contentOrigin.x, u.contentSize.x, u.zoomCenter.x, zoom, u.cropOrigin.x,
+          u.cropSize.x, screen.width, across);
+  mapAxis(area.y, height, u.contentOrigin.y, u.contentSize.y, u.zoomCenter.y, zoom, u.cropOrigin.y,
+          u.cropSize.y, screen.height, down);
+  Columns columns;
+  columns.place = across.place;
+  columns.weight = across.unitWeight;
+  const std::vector<int>& cells = sharpens ? across.cell : across.unitCell;
+  for (int k = 0; k < 4; ++k) {
+    columns.texel[k].resize(n);
+    for (std::size_t x = 0; x < n; ++x) columns.texel[k][x] = heldAcross(cells[x] + k - 1);
+  }
+  RowFilter filter(screen, columns, sharpens);
+  const auto drawRow = [&](int y, ByteRow& into) {
+    const int cell = down.cell[static_cast<std::size_t>(y)];
+    const float fy = down.place[static_cast<std::size_t>(y)];
+    if (!sharpens) {
+      const int unitCell = down.unitCell[static_cast<std::size_t>(y)];
+      const FilteredRow& top = filter.row(unitCell);
+      const FilteredRow& bottom = filter.row(unitCell + 1);
+      bilinearRow(top, bottom, down.unitWeight[static_cast<std::size_t>(y)], into);
+      return;
+    }
+    const FilteredRow& above = filter.row(cell - 1);
+    const FilteredRow& upper = filter.row(cell);
+    const FilteredRow& lower = filter.row(cell + 1);
+    const FilteredRow& below = filter.row(cell + 2);
+    sharpenedRow(above, upper, lower, below, fy, amount, into);
+  };
+  for (int y = 0; y < height; y += 2) {
+    drawRow(y, rows[0]);
+    drawRow(y + 1, rows[1]);
+    store(y);
+  }
+  return true;
+}
+
+}  // namespace vx::InteriorPlanes

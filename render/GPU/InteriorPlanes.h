@@ -1,0 +1,39 @@
+#pragma once
+// The composite's interior (where the recording alone shows) written as the encoder's 4:2:0 planes
+// on the CPU, from the screen picture in memory: the same arithmetic as the interior's GPU program
+// (the picture read texel for texel, bilinear, or sharpened; each component rounded to a byte; the
+// chroma of a block that of its pixels' mean), within a code of it. On a software rasteriser the
+// GPU program costs several times what this does for the same pixels, since the mapping is the
+// same along each row and each column and a filtered row serves every row of the canvas that
+// reads it.
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/media/PixelBuffer.h"
+#include "render/GPU/CompositeVariant.h"
+#include "render/GPU/PassBounds.h"
+#include "render/GPU/ShaderTypes.h"
+
+namespace vx::InteriorPlanes {
+
+// The planes of one area, rows tightly packed: Y' `width` × `height`, Cb and Cr at half of each.
+struct Planes {
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> luma;
+  std::vector<std::uint8_t> cb;
+  std::vector<std::uint8_t> cr;
+};
+
+// Whether draw() gives what the interior's program `inside` writes: a BGRA picture read, 4:2:0
+// planes written, and neither the loupe nor the motion blur.
+bool draws(const CompositeVariant& inside);
+
+// The interior's pixels over `area` (on the 2 × 2 block grid, even sides) of a canvas drawn with
+// `u` from `screen`; false, with nothing drawn, for an area off the grid or an invalid picture.
+// `out` keeps its memory from one call to the next.
+bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
+          const PixelArea& area, Planes& out);
+
+}  // namespace vx::InteriorPlanes

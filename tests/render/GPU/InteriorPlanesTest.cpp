@@ -1,0 +1,225 @@
+// The composite's interior drawn on the CPU against the GPU program it stands in for: the whole
+// frame written as planes both ways from a noise picture (every rounding shows) must agree within
+// a code, for the picture fitted into a margin (bilinear), zoomed or magnified (sharpened), and shown
+// pixel for pixel (texels copied).
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "core/Project/DemoProject.h"
+#include "render/Export/PlanarConversion.h"
+#include "render/GPU/GLRenderer.h"
+#include "render/GPU/InteriorPlanes.h"
+#include "render/GPU/UniformFilling.h"
+
+namespace vx {
+namespace interior_planes_tests {
+
+constexpr int kWidth = 320, kHeight = 180;
+
+PixelBuffer noise(int width, int height) {
+  PixelBuffer p = PixelBuffer::make(width, height);
+  std::uint32_t seed = 4242;
+  for (std::size_t i = 0; i < p.bytes.size(); i += 4) {
+    seed = seed * 1664525 + 1013904223;
+    p.bytes[i] = static_cast<std::uint8_t>(seed >> 24);
+    p.bytes[i + 1] = static_cast<std::uint8_t>(seed >> 16);
+    p.bytes[i + 2] = static_cast<std::uint8_t>(seed >> 8);
+    p.bytes[i + 3] = 255;
+  }
+  return p;
+}
+
+struct Case {
+  const char* name;
+  int screenWidth, screenHeight;
+  RectF content;
+  double zoom;
+  PointF centre;
+  // The variant's paths the case is meant to take.
+  bool sharpens, exact;
+};
+
+const Case kCases[] = {
+    {"fitted into a margin, scaled down", 400, 225, {17, 9, 286, 161}, 1.0, {0.5, 0.5}, false, false},
+    {"zoomed, sharpened", 320, 180, {16, 10, 288, 160}, 1.9, {0.37, 0.61}, true, false},
+    {"a small picture magnified", 160, 90, {20, 12, 280, 158}, 1.0, {0.5, 0.5}, true, false},
+    {"pixel for pixel, offset", 320, 180, {0, 0, 320, 180}, 1.0, {0.5, 0.5}, false, true},
+};
+
+class InteriorPlanesTest : public ::testing::TestWithParam<Case> {
+ protected:
+  static void SetUpTestSuite() {
+    auto made = GLRenderer::make();
+    if (made) shared = std::move(*made);
+  }
+  static void TearDownTestSuite() { shared.reset(); }
+  static inline std::unique_ptr<GLRenderer> shared;
+};
+
+TEST_P(InteriorPlanesTest, PlanesAgreeWithTheGPUProgramWithinACode) {
+  ASSERT_TRUE(shared);
+  GLRenderer& renderer = *shared;
+  const Case& c = GetParam();
+  auto kernels = KernelSet::compile(renderer.device());
+  ASSERT_TRUE(kernels);
+  DemoProject project;
+  project.export_.includeWatermark = false;
+  FrameState state(1.0, {kWidth, kHeight}, {c.screenWidth, c.screenHeight});
+  state.contentRect = state.clipRect = c.content;
+  state.camera.scale = c.zoom;
+  state.camera.center = {c.centre.x, c.centre.y};
+  if (c.exact) {
+    // Flat: no corners, border or shadow; the picture moved by whole texels.
+    project.screen = ScreenStyle::flat();
+    state.camera.center = {0.5 + 3.0 / c.screenWidth, 0.5 - 2.0 / c.screenHeight};
+  }
+  CompositeUniforms u = UniformFilling::composite(state, project);
+  if (c.exact) u.cornerRadius = 0;
+  auto variant = CompositeVariant::of(u, c.screenWidth, c.screenHeight);
+  ASSERT_TRUE(variant);
+  EXPECT_EQ(variant->sharpen, c.sharpens);
+  EXPECT_EQ(variant->exactFetch, c.exact);
+
+  const PixelBuffer pixels = noise(c.screenWidth, c.screenHeight);
+  auto screen = renderer.texture(pixels);
+  auto blank = renderer.makeTexture(1, 1);
+  ASSERT_TRUE(screen && blank);
+  const auto draw = [&](const PixelBuffer* onCPU) {
+    auto planar = PlanarConversion::make(renderer.device(), PlanarPicture::Format::yuv420p8);
+    EXPECT_TRUE(planar);
+    auto planes = planar->planes(kWidth, kHeight);
+    EXPECT_TRUE(planes);
+    EXPECT_TRUE(kernels->composite(u, *screen, *blank, *planes, nullptr, onCPU));
+    auto read = planar->readPlanes();
+    EXPECT_TRUE(read);
+    return *read;
+  };
+  const auto gpu = draw(nullptr);
+  const auto cpu = draw(&pixels);
+
+  // The CPU draws the interior of this frame (else the comparison below proves nothing).
+  const PassBounds::PictureInterior interior = PassBounds::pictureInterior(u, kWidth, kHeight);
+  const PixelArea area{(interior.middle.x + 1) & ~1, (interior.middle.y + 1) & ~1,
+                       (interior.middle.width - 2) & ~1, (interior.middle.height - 2) & ~1};
+  variant->output = CompositeVariant::Output::planes420;
+  InteriorPlanes::Planes alone;
+  ASSERT_TRUE(InteriorPlanes::draw(u, variant->recordingOnly(u, area), pixels, area, alone));
+
+  int worst = 0, differing = 0;
+  for (int p = 0; p < 3; ++p) {
+    for (int y = 0; y < gpu->planeHeight(p); ++y) {
+      for (int x = 0; x < gpu->planeWidth(p); ++x) {
+        const std::size_t at = static_cast<std::size_t>(y) * gpu->bytesPerRow[p] + x;
+        const int d = std::abs(int(gpu->planes[p][at]) - int(cpu->planes[p][at]));
+        worst = std::max(worst, d);
+        differing += d > 0;
+      }
+    }
+  }
+  EXPECT_LE(worst, 1) << differing << " codes differ";
+  // The CPU's own interior is what the frame holds there.
+  for (int y = 0; y < area.height; ++y) {
+    for (int x = 0; x < area.width; ++x) {
+      const std::size_t at = static_cast<std::size_t>(area.y + y) * cpu->bytesPerRow[0] + area.x + x;
+      ASSERT_EQ(cpu->planes[0][at], alone.luma[static_cast<std::size_t>(y) * area.width + x])
+          << x << ", " << y;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, InteriorPlanesTest, ::testing::ValuesIn(kCases),
+                         [](const ::testing::TestParamInfo<Case>& info) {
+                           std::string name;
+                           for (const char* p = info.param.name; *p; ++p)
+                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
+                           return name;
+                         });
+
+// Through the renderer, with a blur overlay and a mask redaction changing the picture before the
+// composite: the CPU draws from the picture as decoded, and the program draws again every pixel
+// that reads a changed texel, so that the frame is the program's own there, for a picture fitted
+// and zoomed.
+TEST_F(InteriorPlanesTest, RegionEffectsAreDrawnAsTheProgramDrawsThem) {
+  ASSERT_TRUE(shared);
+  GLRenderer& renderer = *shared;
+  renderer.setCompositesPlanes(true);
+  DemoProject project;
+  project.export_.includeWatermark = false;
+  const PixelBuffer pixels = noise(400, 225);
+  auto screen = renderer.texture(pixels);
+  auto picture = renderer.makeTexture(kWidth, kHeight);
+  ASSERT_TRUE(screen && picture);
+  for (const double zoom : {1.0, 1.7}) {
+    SCOPED_TRACE(zoom);
+    FrameState state(1.0, {kWidth, kHeight}, {400, 225});
+    state.contentRect = state.clipRect = {17, 9, 286, 161};
+    state.camera.scale = zoom;
+    state.camera.center = {0.45, 0.55};
+    Overlay blur;
+    blur.kind = OverlayKind::blur({0.3, 0.35, 0.2, 0.15}, 6);
+    blur.start = 0;
+    blur.duration = 5;
+    state.visibleOverlays = {blur};
+    ActiveRedaction mask;
+    mask.rect = {0.55, 0.5, 0.15, 0.08};
+    mask.style = RedactionStyle::mask;
+    state.redactions = {mask};
+    const auto draw = [&](const PixelBuffer* onCPU) {
+      auto planar = PlanarConversion::make(renderer.device(), PlanarPicture::Format::yuv420p8);
+      EXPECT_TRUE(planar);
+      auto planes = planar->planes(kWidth, kHeight);
+      EXPECT_TRUE(planes);
+      auto drawn = renderer.renderPlanes(state, project, &*screen, nullptr, nullptr, nullptr, nullptr,
+                                         nullptr, *planes, *picture, true, {}, onCPU);
+      EXPECT_TRUE(drawn);
+      auto read = planar->readPlanes();
+      EXPECT_TRUE(read);
+      return *read;
+    };
+    const auto gpu = draw(nullptr);
+    const auto cpu = draw(&pixels);
+    int worst = 0, differing = 0;
+    for (int p = 0; p < 3; ++p) {
+      for (int y = 0; y < gpu->planeHeight(p); ++y) {
+        for (int x = 0; x < gpu->planeWidth(p); ++x) {
+          const std::size_t at = static_cast<std::size_t>(y) * gpu->bytesPerRow[p] + x;
+          const int d = std::abs(int(gpu->planes[p][at]) - int(cpu->planes[p][at]));
+          worst = std::max(worst, d);
+          differing += d > 0;
+        }
+      }
+    }
+    EXPECT_LE(worst, 1) << differing << " codes differ";
+  }
+}
+
+TEST(InteriorPlanes, LeavesAreasOffTheBlockGridAndOtherPathsToTheProgram) {
+  CompositeUniforms u;
+  u.canvasSize = {64, 36};
+  u.contentSize = {64, 36};
+  CompositeVariant inside;
+  inside.pixels = CompositeVariant::Pixels::recordingOnly;
+  inside.output = CompositeVariant::Output::planes420;
+  const PixelBuffer pixels = noise(64, 36);
+  InteriorPlanes::Planes out;
+  EXPECT_TRUE(InteriorPlanes::draw(u, inside, pixels, {2, 2, 10, 8}, out));
+  EXPECT_FALSE(InteriorPlanes::draw(u, inside, pixels, {1, 2, 10, 8}, out));
+  EXPECT_FALSE(InteriorPlanes::draw(u, inside, pixels, {2, 2, 9, 8}, out));
+  EXPECT_FALSE(InteriorPlanes::draw(u, inside, PixelBuffer{}, {2, 2, 10, 8}, out));
+  for (auto change :
+       {+[](CompositeVariant& v) { v.loupe = true; }, +[](CompositeVariant& v) { v.motionBlur = true; },
+        +[](CompositeVariant& v) { v.planes = true; },
+        +[](CompositeVariant& v) { v.output = CompositeVariant::Output::planes422p10; },
+        +[](CompositeVariant& v) { v.pixels = CompositeVariant::Pixels::any; }}) {
+    CompositeVariant other = inside;
+    change(other);
+    EXPECT_FALSE(InteriorPlanes::draws(other));
+    EXPECT_FALSE(InteriorPlanes::draw(u, other, pixels, {2, 2, 10, 8}, out));
+  }
+}
+
+}  // namespace interior_planes_tests
+}  // namespace vx
