@@ -467,12 +467,17 @@ TEST_F(AppProcessOnboarding, ALaunchWithOnboardingDueShowsTheMainWindowWithItsSh
 TEST_F(AppProcessOnboarding, ARelaunchFromAPathWithSpacesAndQuotesEndsWithOneInstance) {
   const fs::path folder = path("it's a \"quoted\" $(touch pwned) folder");
   fs::create_directories(folder);
-  const fs::path program = folder / "vexmara copy";
-  fs::copy_file(VEXMARA_APP_PATH, program);
+  const fs::path launcher = folder / "vexmara copy";
+  fs::copy_file(VEXMARA_APP_PATH, launcher);
+  fs::permissions(launcher, fs::perms::owner_all);
+  // The launcher becomes the image beside it: the running program is the image, started again
+  // through the launcher of the odd name.
+  const fs::path program = folder / "vexmara-app";
+  fs::copy_file(VEXMARA_APP_IMAGE_PATH, program);
   fs::permissions(program, fs::perms::owner_all);
 
   QProcess& app =
-      launchWith(QString::fromStdString(program.string()), onTestServer(), onboardingEnvironment());
+      launchWith(QString::fromStdString(launcher.string()), onTestServer(), onboardingEnvironment());
   ASSERT_TRUE(waitForWindow(app, "Welcome to Vexmara"));
   const MappedWindow sheet = *window(app, "Welcome to Vexmara");
   // The sheet takes the keyboard with its first button, the screen-recording row's "Open Settings":
