@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/vision/TextRecognizer.h"
+#include "platform/vision/VisionModule.h"
 #include "platform/vision/tesseract/LineAssembly.h"
 #include "platform/vision/tesseract/ScreenTextPicture.h"
 
@@ -139,7 +140,7 @@ class TesseractTextRecognizer final : public TextRecognizer {
 
 }  // namespace
 
-std::expected<std::unique_ptr<TextRecognizer>, TextRecognitionError> makeTextRecognizer() {
+std::expected<std::unique_ptr<TextRecognizer>, TextRecognitionError> makeTesseractTextRecognizer() {
   auto recognizer = std::make_unique<TesseractTextRecognizer>();
   if (auto opened = recognizer->open(); !opened) return std::unexpected(opened.error());
   return recognizer;
