@@ -78,7 +78,11 @@ function(vexmara_module target)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS})
   # Every symbol it needs is linked in (a missing one fails the build, not a job); none of its
-  # static libraries' names is shown.
-  target_link_options(${target} PRIVATE -Wl,--no-undefined -Wl,--exclude-libs,ALL)
+  # static libraries' names is shown. clang's fuzzing runtime lives in the program alone, so a
+  # module of the fuzz build leaves its symbols open.
+  target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL)
+  if(NOT VEXMARA_FUZZ)
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
   set_property(GLOBAL APPEND PROPERTY VEXMARA_MODULES ${target})
 endfunction()
