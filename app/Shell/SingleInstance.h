@@ -7,6 +7,7 @@
 #include <QString>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -14,7 +15,7 @@
 
 #include "app/Shell/InstanceClaim.h"
 
-class QLocalServer;
+class QSocketNotifier;
 
 namespace vx {
 
@@ -57,13 +58,19 @@ class SingleInstance final : public QObject {
   static std::optional<std::vector<std::string>> decode(const QByteArray& line);
 
  private:
+  // One later launch's connection, until its line has come or its time is up.
+  struct Connection;
+
   SingleInstance(int lockFD, QString socketPath);
   void accept();
+  void read(int fd);
+  void drop(int fd);
 
   int lockFD_;
   QString socketPath_;
-  QLocalServer* server_;
-  int openConnections_ = 0;
+  int listenFD_ = -1;
+  QSocketNotifier* listening_ = nullptr;
+  std::map<int, std::unique_ptr<Connection>> connections_;
 };
 
 }  // namespace vx
