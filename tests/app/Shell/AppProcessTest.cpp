@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "app/Shell/CommandLine.h"
@@ -179,6 +180,15 @@ TEST_F(AppProcess, ANormalLaunchMapsTheBarAndNoMainWindowAndSigtermEndsIt) {
   // The first main window was made but never mapped.
   std::this_thread::sleep_for(300ms);
   EXPECT_FALSE(window(app, "Vexmara"));
+  // The launch loaded none of the modules nor the large libraries they hold: a job loads them.
+  std::ifstream maps("/proc/" + std::to_string(app.processId()) + "/maps");
+  const std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(mapped.empty());
+  for (const char* library : {"/modules/", "/lib/vexmara/vexmara-", "libavcodec", "libavformat", "libopencv",
+                              "libtesseract", "libdlib", "libpocketsphinx", "libespeak-ng", "libheif", "libcurl",
+                              "libsndfile", "libQt6Network"}) {
+    EXPECT_EQ(mapped.find(library), std::string::npos) << library << " is loaded at launch";
+  }
   ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
   ASSERT_TRUE(app.waitForFinished(30000));
   EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
