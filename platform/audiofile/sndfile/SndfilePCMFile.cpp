@@ -7,8 +7,6 @@
 #include <cstring>
 
 #include "platform/audiofile/PCMFile.h"
-#include "platform/audiofile/sndfile/SndfileModule.h"
-#include "platform/module/Modules.h"
 
 namespace vx {
 namespace {
@@ -84,7 +82,9 @@ std::expected<std::unique_ptr<PCMFileWriter>, AudioFileError> openCAFWriter(int 
   return std::make_unique<SndfileWriter>(file, std::move(name), channels);
 }
 
-std::expected<std::unique_ptr<PCMFileWriter>, AudioFileError> makeCAFWriter(const std::filesystem::path& path,
+}  // namespace
+
+std::expected<std::unique_ptr<PCMFileWriter>, AudioFileError> createCAFWriter(const std::filesystem::path& path,
                                                                               int sampleRate, int channels,
                                                                               PCMFileWriter::Creation creation) {
   if (sampleRate <= 0 || channels <= 0) {
@@ -102,7 +102,7 @@ std::expected<std::unique_ptr<PCMFileWriter>, AudioFileError> makeCAFWriter(cons
   return writer;
 }
 
-std::expected<std::unique_ptr<PCMFileWriter>, AudioFileError> makeCAFWriter(int fd, std::string_view name,
+std::expected<std::unique_ptr<PCMFileWriter>, AudioFileError> createCAFWriter(int fd, std::string_view name,
                                                                               int sampleRate, int channels) {
   if (sampleRate <= 0 || channels <= 0) {
     return std::unexpected(AudioFileError(fmt::format("could not create {} (no audio format)", name)));
@@ -110,7 +110,7 @@ std::expected<std::unique_ptr<PCMFileWriter>, AudioFileError> makeCAFWriter(int 
   return openCAFWriter(fd, SF_FALSE, std::string(name), sampleRate, channels);
 }
 
-std::expected<std::unique_ptr<PCMFileReader>, AudioFileError> makePCMReader(const std::filesystem::path& path) {
+std::expected<std::unique_ptr<PCMFileReader>, AudioFileError> openPCMReader(const std::filesystem::path& path) {
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   if (!file) {
@@ -123,14 +123,4 @@ std::expected<std::unique_ptr<PCMFileReader>, AudioFileError> makePCMReader(cons
   return std::make_unique<SndfileReader>(file, info, named(path));
 }
 
-constexpr SndfileModule kModule{
-    static_cast<std::expected<std::unique_ptr<PCMFileWriter>, AudioFileError> (*)(
-        const std::filesystem::path&, int, int, PCMFileWriter::Creation)>(&makeCAFWriter),
-    static_cast<std::expected<std::unique_ptr<PCMFileWriter>, AudioFileError> (*)(int, std::string_view, int, int)>(
-        &makeCAFWriter),
-    &makePCMReader};
-
-}  // namespace
 }  // namespace vx
-
-VEXMARA_MODULE_ENTRY const vx::SndfileModule* vexmaraAudioFileModule() { return &vx::kModule; }
