@@ -1,5 +1,6 @@
-// The vexmara program: "--help" and "--version", the design-sheet mode ("--shots <folder>"), else
-// the application, one instance per session.
+// The application's image (vexmara-app), which the launcher (launcher.cpp) becomes once it holds
+// the one-instance lock: "--help" and "--version", the design-sheet mode ("--shots <folder>"), else
+// the application, one instance per session. Started directly, it claims the instance itself.
 
 #include <QApplication>
 #include <QIcon>
@@ -70,7 +71,7 @@ int main(int argc, char** argv) {
   // A running Vexmara comes forward for a later launch, but keeps its own recorder: the later
   // launch's pick is refused, not carried out behind the person's back.
   const vx::CommandLines::HandOff handOff = vx::CommandLines::handOff(arguments);
-  switch (vx::SingleInstance::claim(vx::SingleInstance::defaultFolder(), handOff.arguments, instance)) {
+  switch (vx::SingleInstance::claimOrInherit(vx::SingleInstance::defaultFolder(), handOff.arguments, instance)) {
     case vx::SingleInstance::Role::first:
       break;
     case vx::SingleInstance::Role::handedOff:

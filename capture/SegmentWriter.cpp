@@ -96,7 +96,7 @@ std::expected<SegmentWriter::PreparedSegment, CaptureError> SegmentWriter::makeS
     return std::unexpected(fromMedia(made.error(), "startWriting"));
   }
   std::shared_ptr<MovieWriter> writer = std::move(*made);
-  if (!writer->addVideoInput(videoSettings(size_, fps_, environment_.hevc))) {
+  if (!writer->addVideoInput(videoSettings(size_, fps_, environment_.hevc ? *environment_.hevc : hasHardwareHEVCEncoder()))) {
     return std::unexpected(CaptureError::writerFailed("video input rejected"));
   }
   // A segment whose audio input is refused is still recorded, without system audio.

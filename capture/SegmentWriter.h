@@ -37,8 +37,9 @@ struct SegmentWriterEnvironment {
   MovieWriterFactory makeWriter = makeRecordingMovieWriter;
   // The host clock, on which sample times are stamped; pauses are measured with it.
   const Clock* clock = &hostClock();
-  // Whether segments are encoded as HEVC rather than H.264; asked once per process.
-  bool hevc = hasHardwareHEVCEncoder();
+  // Whether segments are encoded as HEVC rather than H.264; nothing: the machine is asked (once per
+  // process) when a segment is first written, not when the application starts.
+  std::optional<bool> hevc;
 };
 
 class SegmentWriter : public std::enable_shared_from_this<SegmentWriter> {

@@ -46,15 +46,43 @@ function(vexmara_unity target)
   endif()
 endfunction()
 
-# vexmara_library(<target> <folder> [LIBS ...] [PCH ...])
-# A static library from every .cpp under <folder>; headers are included from the repository root
-# ("core/Util/TimeRange.h"). PCH names headers to precompile besides the standard library's.
+# vexmara_library(<target> <folder> [LIBS ...] [PCH ...] [EXCLUDE ...])
+# A static library from every .cpp under <folder> but those EXCLUDE names (a module's); headers are
+# included from the repository root ("core/Util/TimeRange.h"). PCH names headers to precompile
+# besides the standard library's.
 function(vexmara_library target folder)
-  cmake_parse_arguments(ARG "" "" "LIBS;PCH" ${ARGN})
+  cmake_parse_arguments(ARG "" "" "LIBS;PCH;EXCLUDE" ${ARGN})
   file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${folder}/*.cpp)
+  if(ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${ARG_EXCLUDE})
+  endif()
   add_library(${target} STATIC ${sources})
   target_include_directories(${target} PUBLIC ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PUBLIC ${ARG_LIBS})
   vexmara_precompile(${target} ${ARG_PCH})
   vexmara_unity(${target})
+endfunction()
+
+# vexmara_module(<target> SOURCES ... [LIBS ...])
+# A module the programs load when a job first needs it (platform/module/Modules.h): <target>.so in
+# the build tree's module folder, which every program of the build tree finds through its RUNPATH,
+# and installed beside the application's image, which finds it through $ORIGIN. Only its entry is
+# visible; the libraries it links stay its own.
+set(VEXMARA_MODULE_DIR ${PROJECT_BINARY_DIR}/modules)
+list(APPEND CMAKE_BUILD_RPATH ${VEXMARA_MODULE_DIR})
+function(vexmara_module target)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${target} MODULE ${ARG_SOURCES})
+  set_target_properties(${target} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${VEXMARA_MODULE_DIR}
+    POSITION_INDEPENDENT_CODE ON CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${target} PRIVATE ${ARG_LIBS})
+  # Every symbol it needs is linked in (a missing one fails the build, not a job); none of its
+  # static libraries' names is shown. clang's fuzzing runtime lives in the program alone, so a
+  # module of the fuzz build leaves its symbols open.
+  target_link_options(${target} PRIVATE -Wl,--exclude-libs,ALL)
+  if(NOT VEXMARA_FUZZ)
+    target_link_options(${target} PRIVATE -Wl,--no-undefined)
+  endif()
+  set_property(GLOBAL APPEND PROPERTY VEXMARA_MODULES ${target})
 endfunction()

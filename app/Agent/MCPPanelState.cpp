@@ -1,5 +1,7 @@
 #include "app/Agent/MCPPanelState.h"
 
+#include "app/Model/ProgramFiles.h"
+
 namespace vx::MCPPanelState {
 
 namespace {
@@ -11,10 +13,10 @@ std::filesystem::path bridgePath(const std::filesystem::path& executable) {
 }
 
 std::filesystem::path bridgePath() {
-  std::error_code error;
-  const auto executable = std::filesystem::read_symlink("/proc/self/exe", error);
-  if (error) return std::filesystem::path(kBridgeName);
-  return bridgePath(executable);
+  // The bridge sits beside the launcher, not beside the application's private image.
+  const auto executable = ProgramFiles::ownLauncher();
+  if (!executable) return std::filesystem::path(kBridgeName);
+  return bridgePath(*executable);
 }
 
 std::string copyLabel(std::string_view title, const std::optional<std::string>& copied) {

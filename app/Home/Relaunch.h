@@ -30,7 +30,7 @@ inline constexpr std::string_view kScript =
     "exec \"$1\"";
 inline constexpr std::string_view kShell = "/bin/sh";
 
-// The running program's file (/proc/self/exe); after the file was replaced, the path it had.
+// The program a person starts to get this one again (ProgramFiles::ownLauncher).
 std::optional<std::string> ownProgram();
 
 // Starts the waiting shell for `program` and `pid`; gives the shell's pid.

@@ -1,139 +1,157 @@
 #include "app/Shell/SingleInstance.h"
 
-#include <fcntl.h>
-#include <sys/file.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
-#include <QDeadlineTimer>
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QLocalServer>
-#include <QLocalSocket>
-#include <QThread>
+#include <QSocketNotifier>
 #include <QTimer>
-#include <cstdlib>
-
-#include "mcp/MCPSocketPath.h"
+#include <cerrno>
+#include <cstring>
 
 namespace vx {
 
 namespace {
-constexpr const char* kLockName = "vexmara.lock";
-constexpr const char* kSocketName = "vexmara.socket";
 constexpr char kAcknowledgement = '\n';
 // A line longer than this is no launch's arguments.
 constexpr qsizetype kLineLimit = 1 << 20;
 
-bool sendTo(const QString& socketPath, const QByteArray& line, QDeadlineTimer deadline) {
-  while (!deadline.hasExpired()) {
-    QLocalSocket socket;
-    socket.connectToServer(socketPath);
-    if (socket.waitForConnected(static_cast<int>(std::min<qint64>(deadline.remainingTime(), 1000)))) {
-      socket.write(line);
-      socket.flush();
-      // The first acknowledges once it has the arguments, so this launch ends only after them.
-      while (socket.bytesAvailable() == 0 && socket.state() == QLocalSocket::ConnectedState &&
-             !deadline.hasExpired()) {
-        socket.waitForReadyRead(static_cast<int>(std::min<qint64>(deadline.remainingTime(), 1000)));
-      }
-      if (socket.bytesAvailable() > 0) return true;
-    }
-    QThread::msleep(50);
-  }
-  return false;
+QString socketIn(const std::filesystem::path& folder) {
+  return QString::fromStdString((folder / InstanceClaim::kSocketName).string());
 }
 }  // namespace
 
-std::filesystem::path SingleInstance::defaultFolder() {
-  if (const char* runtime = std::getenv("XDG_RUNTIME_DIR"); runtime && *runtime == '/') return runtime;
-  // Never a folder other users can make first: the agent socket's, under the home folder.
-  if (const auto socket = MCPSocketPath::defaultPath()) {
-    std::error_code ignored;
-    std::filesystem::create_directories(socket->parent_path(), ignored);
-    return socket->parent_path();
-  }
-  const std::filesystem::path folder =
-      std::filesystem::temp_directory_path() / ("vexmara-" + std::to_string(::getuid()));
-  // A folder already there is checked by claim like any other.
-  ::mkdir(folder.c_str(), 0700);
-  return folder;
-}
+std::filesystem::path SingleInstance::defaultFolder() { return InstanceClaim::defaultFolder(); }
 
 bool SingleInstance::isPrivateFolder(const std::filesystem::path& folder) {
-  struct stat info {};
-  return ::lstat(folder.c_str(), &info) == 0 && S_ISDIR(info.st_mode) && info.st_uid == ::geteuid() &&
-         (info.st_mode & (S_IWGRP | S_IWOTH)) == 0;
+  return InstanceClaim::isPrivateFolder(folder);
 }
 
 SingleInstance::Role SingleInstance::claim(const std::filesystem::path& folder,
                                            const std::vector<std::string>& arguments,
                                            std::unique_ptr<SingleInstance>& instance) {
-  if (!isPrivateFolder(folder)) return Role::refused;
-  const QString socketPath = QString::fromStdString((folder / kSocketName).string());
-  // Close-on-exec: a relaunch's waiting shell must not keep the lock of the process it replaces.
-  const int fd = ::open((folder / kLockName).c_str(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
-  if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-    instance.reset(new SingleInstance(fd, socketPath));
-    return Role::first;
-  }
-  if (fd >= 0) ::close(fd);
-  return sendTo(socketPath, encode(arguments), QDeadlineTimer(kReachMilliseconds)) ? Role::handedOff
-                                                                                   : Role::unreachable;
+  int lockFD = -1;
+  const Role role = InstanceClaim::claim(folder, arguments, lockFD);
+  if (role == Role::first) instance.reset(new SingleInstance(lockFD, socketIn(folder)));
+  return role;
 }
 
-SingleInstance::SingleInstance(int lockFD, QString socketPath)
-    : lockFD_(lockFD), socketPath_(std::move(socketPath)), server_(new QLocalServer(this)) {
+SingleInstance::Role SingleInstance::claimOrInherit(const std::filesystem::path& folder,
+                                                    const std::vector<std::string>& arguments,
+                                                    std::unique_ptr<SingleInstance>& instance) {
+  if (const auto lockFD = InstanceClaim::inherited(folder)) {
+    instance.reset(new SingleInstance(*lockFD, socketIn(folder)));
+    return Role::first;
+  }
+  return claim(folder, arguments, instance);
+}
+
+struct SingleInstance::Connection {
+  QSocketNotifier* readable = nullptr;
+  QTimer* deadline = nullptr;
+  QByteArray received;
+};
+
+SingleInstance::SingleInstance(int lockFD, QString socketPath) : lockFD_(lockFD), socketPath_(std::move(socketPath)) {
+  const QByteArray path = QFile::encodeName(socketPath_);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  if (static_cast<std::size_t>(path.size()) >= sizeof(address.sun_path)) return;
+  std::memcpy(address.sun_path, path.constData(), static_cast<std::size_t>(path.size()) + 1);
   // Holding the lock, a socket left at the path is a crashed instance's.
-  QLocalServer::removeServer(socketPath_);
-  server_->setSocketOptions(QLocalServer::UserAccessOption);
-  server_->listen(socketPath_);
-  connect(server_, &QLocalServer::newConnection, this, [this] { accept(); });
+  ::unlink(path.constData());
+  listenFD_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC | SOCK_NONBLOCK, 0);
+  if (listenFD_ < 0) return;
+  // Made with no permission for anyone else, before another user could connect.
+  const mode_t before = ::umask(0077);
+  const bool bound = ::bind(listenFD_, reinterpret_cast<const sockaddr*>(&address), sizeof(address)) == 0;
+  ::umask(before);
+  if (!bound || ::listen(listenFD_, SOMAXCONN) != 0) {
+    ::close(listenFD_);
+    listenFD_ = -1;
+    return;
+  }
+  listening_ = new QSocketNotifier(listenFD_, QSocketNotifier::Read, this);
+  connect(listening_, &QSocketNotifier::activated, this, [this] { accept(); });
 }
 
 SingleInstance::~SingleInstance() {
-  server_->close();
-  QLocalServer::removeServer(socketPath_);
+  while (!connections_.empty()) drop(connections_.begin()->first);
+  if (listenFD_ >= 0) {
+    delete listening_;
+    ::close(listenFD_);
+    ::unlink(QFile::encodeName(socketPath_).constData());
+  }
   ::close(lockFD_);
 }
 
 void SingleInstance::accept() {
-  while (QLocalSocket* socket = server_->nextPendingConnection()) {
-    if (openConnections_ >= kMaxConnections) {
+  for (;;) {
+    const int fd = ::accept4(listenFD_, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd < 0) return;
+    if (static_cast<int>(connections_.size()) >= kMaxConnections) {
       // A later launch retries until the connections before it have ended or timed out.
-      socket->abort();
-      socket->deleteLater();
+      ::close(fd);
       continue;
     }
-    ++openConnections_;
-    connect(socket, &QObject::destroyed, this, [this] { --openConnections_; });
-    connect(socket, &QLocalSocket::disconnected, socket, &QObject::deleteLater);
-    auto* deadline = new QTimer(socket);
-    deadline->setSingleShot(true);
-    connect(deadline, &QTimer::timeout, socket, [socket] {
-      socket->abort();
-      socket->deleteLater();
-    });
-    deadline->start(kMessageMilliseconds);
-    connect(socket, &QLocalSocket::readyRead, socket, [this, socket, deadline] {
-      if (!socket->canReadLine()) {
-        if (socket->bytesAvailable() > kLineLimit) socket->abort();
-        return;
-      }
-      deadline->stop();
-      const auto arguments = decode(socket->readLine(kLineLimit));
-      socket->write(QByteArray(1, kAcknowledgement));
-      socket->flush();
-      socket->disconnectFromServer();
-      if (arguments && onArguments) onArguments(*arguments);
-    });
+    auto connection = std::make_unique<Connection>();
+    connection->readable = new QSocketNotifier(fd, QSocketNotifier::Read, this);
+    connect(connection->readable, &QSocketNotifier::activated, this, [this, fd] { read(fd); });
+    connection->deadline = new QTimer(this);
+    connection->deadline->setSingleShot(true);
+    connect(connection->deadline, &QTimer::timeout, this, [this, fd] { drop(fd); });
+    connection->deadline->start(kMessageMilliseconds);
+    connections_[fd] = std::move(connection);
   }
 }
 
+void SingleInstance::read(int fd) {
+  const auto found = connections_.find(fd);
+  if (found == connections_.end()) return;
+  Connection& connection = *found->second;
+  char chunk[4096];
+  for (;;) {
+    const ssize_t n = ::recv(fd, chunk, sizeof(chunk), 0);
+    if (n > 0) {
+      connection.received.append(chunk, static_cast<qsizetype>(n));
+      if (connection.received.contains('\n') || connection.received.size() > kLineLimit) break;
+      continue;
+    }
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK)) return;
+    // The other side went before its line was whole.
+    drop(fd);
+    return;
+  }
+  const qsizetype end = connection.received.indexOf('\n');
+  if (end < 0 || end > kLineLimit) {
+    drop(fd);
+    return;
+  }
+  const auto arguments = decode(connection.received.left(end + 1));
+  ::send(fd, &kAcknowledgement, 1, MSG_NOSIGNAL | MSG_DONTWAIT);
+  drop(fd);
+  if (arguments && onArguments) onArguments(*arguments);
+}
+
+void SingleInstance::drop(int fd) {
+  const auto found = connections_.find(fd);
+  if (found == connections_.end()) return;
+  // Deleted later: this may run inside the notifier's or the timer's own signal.
+  found->second->readable->setEnabled(false);
+  found->second->readable->deleteLater();
+  found->second->deadline->stop();
+  found->second->deadline->deleteLater();
+  connections_.erase(found);
+  ::close(fd);
+}
+
 QByteArray SingleInstance::encode(const std::vector<std::string>& arguments) {
-  QJsonArray array;
-  for (const std::string& argument : arguments) array.append(QString::fromStdString(argument));
-  return QJsonDocument(array).toJson(QJsonDocument::Compact) + '\n';
+  return QByteArray::fromStdString(InstanceClaim::encode(arguments));
 }
 
 std::optional<std::vector<std::string>> SingleInstance::decode(const QByteArray& line) {

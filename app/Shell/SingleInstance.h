@@ -1,18 +1,21 @@
 #pragma once
 // One Vexmara per user session: the first launch holds an flock lock in a folder of the user's own
 // ($XDG_RUNTIME_DIR where set) and listens on a local socket beside it; a later launch hands its
-// arguments to the first and ends.
+// arguments to the first and ends (InstanceClaim, which the launcher uses before Qt loads).
 
 #include <QObject>
 #include <QString>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
-class QLocalServer;
+#include "app/Shell/InstanceClaim.h"
+
+class QSocketNotifier;
 
 namespace vx {
 
@@ -20,24 +23,12 @@ class SingleInstance final : public QObject {
   Q_OBJECT
 
  public:
-  enum class Role {
-    // This process is the one instance; it listens for later launches.
-    first,
-    // Another instance runs and took the arguments.
-    handedOff,
-    // Another instance holds the lock but could not be reached.
-    unreachable,
-    // The folder is not this user's alone (refusedMessage says so): another user could hold the
-    // lock there and take the arguments.
-    refused,
-  };
+  using Role = InstanceRole;
 
-  static constexpr const char* kRefusedMessage =
-      "Vexmara can't start: the folder for its one-instance lock belongs to another user or others "
-      "can write into it.";
+  static constexpr const char* kRefusedMessage = InstanceClaim::kRefusedMessage.data();
 
   // How long a later launch tries to reach the first (which may still be starting).
-  static constexpr int kReachMilliseconds = 10000;
+  static constexpr int kReachMilliseconds = static_cast<int>(InstanceClaim::kReachTime.count());
 
   // A connection that has not sent its whole line within this time is closed, and no more than
   // kMaxConnections are open at once, so that idle connections cannot take every descriptor.
@@ -54,6 +45,9 @@ class SingleInstance final : public QObject {
   // Takes the lock in `folder`, or hands `arguments` to the instance that has it.
   static Role claim(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
                     std::unique_ptr<SingleInstance>& instance);
+  // The same, first taking over the lock the launcher passed on, when it did.
+  static Role claimOrInherit(const std::filesystem::path& folder, const std::vector<std::string>& arguments,
+                             std::unique_ptr<SingleInstance>& instance);
   ~SingleInstance() override;
 
   // The arguments of every later launch, on the main thread.
@@ -64,13 +58,19 @@ class SingleInstance final : public QObject {
   static std::optional<std::vector<std::string>> decode(const QByteArray& line);
 
  private:
+  // One later launch's connection, until its line has come or its time is up.
+  struct Connection;
+
   SingleInstance(int lockFD, QString socketPath);
   void accept();
+  void read(int fd);
+  void drop(int fd);
 
   int lockFD_;
   QString socketPath_;
-  QLocalServer* server_;
-  int openConnections_ = 0;
+  int listenFD_ = -1;
+  QSocketNotifier* listening_ = nullptr;
+  std::map<int, std::unique_ptr<Connection>> connections_;
 };
 
 }  // namespace vx

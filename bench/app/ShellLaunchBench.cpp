@@ -1,7 +1,7 @@
-// The application from process start to what a person first sees: the recorder bar mapped, and with
-// "--open" of an hour-long project and its movie, the editor showing the first preview frame. The
-// design-sheet process (AppBench.cpp) is the floor: the same program starting Qt and drawing once,
-// without a display.
+// The application from process start to what a person first sees with "--open" of an hour-long
+// project and its movie: the editor showing the first preview frame (the recorder bar's launch is
+// LaunchBench.cpp). The design-sheet process (AppBench.cpp) is the floor: the same program starting
+// Qt and drawing once, without a display.
 
 #include <benchmark/benchmark.h>
 
@@ -246,22 +246,6 @@ bool waitUntil(const std::function<bool()>& done) {
   }
   return true;
 }
-
-void BM_LaunchToRecorderBarMapped(benchmark::State& state) {
-  if (!display()) return state.SkipWithError("no X display (VEXMARA_TEST_DISPLAY or DISPLAY)");
-  xcb_connection_t* c = xcb_connect(display(), nullptr);
-  Launch launch;
-  for (auto _ : state) {
-    const pid_t pid = launch.start({});
-    if (!waitUntil([&] { return findWindow(c, pid, "Vexmara Recorder") != 0; }))
-      state.SkipWithError("no bar");
-    state.PauseTiming();
-    Launch::stop(pid);
-    state.ResumeTiming();
-  }
-  xcb_disconnect(c);
-}
-BENCHMARK(BM_LaunchToRecorderBarMapped)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 void BM_LaunchOpenToMainWindowPainted(benchmark::State& state) {
   if (!display()) return state.SkipWithError("no X display (VEXMARA_TEST_DISPLAY or DISPLAY)");

@@ -22,12 +22,6 @@ std::optional<Format> sniff(std::span<const std::uint8_t> b) {
   return std::nullopt;
 }
 
-bool fits(std::int64_t width, std::int64_t height, const Limits& limits) {
-  if (width <= 0 || height <= 0 || width > limits.maxSide || height > limits.maxSide) return false;
-  const std::int64_t pixels = width * height;  // both at most 2^31: no overflow
-  return pixels <= limits.maxPixels && pixels * 4 <= limits.maxBytes;
-}
-
 std::expected<PixelBuffer, ImageError> decode(std::span<const std::uint8_t> bytes, const Limits& limits) {
   const auto format = sniff(bytes);
   if (!format) return std::unexpected(ImageError(ImageError::Kind::unsupportedFormat));

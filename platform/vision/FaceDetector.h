@@ -30,8 +30,10 @@ class FaceDetector {
   // search costs a quarter of one at 640 pixels.
   static constexpr int kSearchSide = 320;
 
- private:
+  // What the vision module makes for it (platform/vision/VisionModule.h).
   struct Impl;
+
+ private:
   explicit FaceDetector(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };

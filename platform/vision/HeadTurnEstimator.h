@@ -29,8 +29,10 @@ class HeadTurnEstimator {
   // when the landmarks do not fit a face.
   std::optional<double> yaw(const PixelBuffer& picture, const NormalizedRect& face);
 
- private:
+  // What the vision module makes for it (platform/vision/VisionModule.h).
   struct Impl;
+
+ private:
   explicit HeadTurnEstimator(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };

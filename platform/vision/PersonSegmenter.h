@@ -47,8 +47,10 @@ class PersonSegmenter {
   static constexpr int kFastSide = 224;
   static constexpr int kAccurateSide = 384;
 
- private:
+  // What the vision module makes for it (platform/vision/VisionModule.h).
   struct Impl;
+
+ private:
   explicit PersonSegmenter(std::unique_ptr<Impl> impl);
   std::unique_ptr<Impl> impl_;
 };

@@ -26,7 +26,8 @@ root="$work/root"
 started=()
 installed_apps() {
   for process in /proc/[0-9]*; do
-    if [ "$(readlink "$process/exe" 2>/dev/null)" = "$root/usr/bin/vexmara" ]; then echo "${process#/proc/}"; fi
+    # The launcher becomes the application's image, which the process then runs.
+    if [ "$(readlink "$process/exe" 2>/dev/null)" = "$root/usr/lib/vexmara/vexmara-app" ]; then echo "${process#/proc/}"; fi
   done
 }
 cleanup() {

@@ -23,8 +23,10 @@ class V4L2FrameDecoder {
   // uncompressed formats (0: tightly packed).
   std::expected<PixelBuffer, CameraError> decode(std::span<const std::uint8_t> bytes, int bytesPerLine = 0);
 
- private:
+  // What the camera module makes for it (platform/camera/ffmpeg/FrameDecoderModule.h).
   struct State;
+
+ private:
   explicit V4L2FrameDecoder(std::unique_ptr<State> state);
   std::unique_ptr<State> state_;
 };

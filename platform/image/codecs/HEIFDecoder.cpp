@@ -4,6 +4,8 @@
 #include <memory>
 
 #include "platform/image/codecs/Codecs.h"
+#include "platform/image/codecs/HEIFModule.h"
+#include "platform/module/Modules.h"
 
 namespace vx::ImageDecoder::codecs {
 
@@ -13,9 +15,7 @@ struct Free {
   void operator()(heif_image_handle* h) const { heif_image_handle_release(h); }
   void operator()(heif_image* i) const { heif_image_release(i); }
 };
-}  // namespace
-
-std::expected<PixelBuffer, ImageError> decodeHEIF(std::span<const std::uint8_t> bytes, const Limits& limits) {
+std::expected<PixelBuffer, ImageError> decodeInModule(std::span<const std::uint8_t> bytes, const Limits& limits) {
   std::unique_ptr<heif_context, Free> context(heif_context_alloc());
   if (!context) return std::unexpected(ImageError(ImageError::Kind::corrupt, "HEIF"));
   if (heif_context_read_from_memory_without_copy(context.get(), bytes.data(), bytes.size(), nullptr).code != heif_error_Ok) {
@@ -50,4 +50,11 @@ std::expected<PixelBuffer, ImageError> decodeHEIF(std::span<const std::uint8_t> 
   return out;
 }
 
+constexpr HEIFModule kModule{&decodeInModule};
+
+}  // namespace
 }  // namespace vx::ImageDecoder::codecs
+
+VEXMARA_MODULE_ENTRY const vx::ImageDecoder::codecs::HEIFModule* vexmaraHEIFModule() {
+  return &vx::ImageDecoder::codecs::kModule;
+}

@@ -11,6 +11,7 @@ extern "C" {
 #include <libavutil/opt.h>
 }
 
+#include "platform/media/ffmpeg/FFmpegModule.h"
 #include "platform/media/AudioFileReader.h"
 #include "platform/media/ffmpeg/FFmpegSupport.h"
 
@@ -354,13 +355,13 @@ class FFmpegAudioFileReader final : public AudioFileReader {
 
 }  // namespace
 
-std::expected<std::unique_ptr<AudioFileReader>, MediaError> AudioFileReader::open(const std::filesystem::path& path,
-                                                                                  AudioReadFormat output) {
+std::expected<std::unique_ptr<AudioFileReader>, MediaError> ffmpeg::openAudioFileReader(
+    const std::filesystem::path& path, AudioReadFormat output) {
   return FFmpegAudioFileReader::open(path, output);
 }
 
-std::expected<std::unique_ptr<AudioFileReader>, MediaError> AudioFileReader::openBytes(
-    std::string bytes, AudioReadFormat output) {
+std::expected<std::unique_ptr<AudioFileReader>, MediaError> ffmpeg::openAudioBytesReader(std::string bytes,
+                                                                                        AudioReadFormat output) {
   return FFmpegAudioFileReader::openBytes(std::move(bytes), output);
 }
 

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include "platform/media/ffmpeg/FFmpegModule.h"
 #include "platform/media/AudioFileWriter.h"
 #include "platform/media/ffmpeg/FFmpegAudioEncoder.h"
 #include "platform/media/ffmpeg/FFmpegSupport.h"
@@ -110,8 +111,8 @@ class FFmpegAudioFileWriter final : public AudioFileWriter {
 
 }  // namespace
 
-std::expected<std::unique_ptr<AudioFileWriter>, MediaError> AudioFileWriter::create(const std::filesystem::path& path,
-                                                                                    const AudioSettings& settings) {
+std::expected<std::unique_ptr<AudioFileWriter>, MediaError> ffmpeg::createAudioFileWriter(
+    const std::filesystem::path& path, const AudioSettings& settings) {
   return FFmpegAudioFileWriter::create(path, settings);
 }
 

@@ -1,3 +1,4 @@
+#include "platform/media/ffmpeg/FFmpegModule.h"
 #include "platform/media/ffmpeg/FFmpegHardware.h"
 
 #include <dlfcn.h>
@@ -146,6 +147,6 @@ bool isVAAPIEncoder(const std::string& name) { return name.ends_with("_vaapi"); 
 
 namespace vx {
 
-bool hasHardwareHEVCEncoder() { return ffmpeg::hardwareEncoder(VideoCodec::hevc).encoder.has_value(); }
+bool ffmpeg::hasHardwareHEVC() { return hardwareEncoder(VideoCodec::hevc).encoder.has_value(); }
 
 }  // namespace vx

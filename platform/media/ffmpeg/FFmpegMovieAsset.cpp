@@ -1,3 +1,4 @@
+#include "platform/media/ffmpeg/FFmpegModule.h"
 #include "platform/media/MovieAsset.h"
 
 #include <algorithm>
@@ -6,7 +7,7 @@
 
 namespace vx {
 
-std::expected<MovieInfo, MediaError> loadMovieInfo(const std::filesystem::path& path) {
+std::expected<MovieInfo, MediaError> ffmpeg::readMovieInfo(const std::filesystem::path& path) {
   auto input = ffmpeg::openInput(path.string());
   if (!input) return std::unexpected(input.error());
   MovieInfo info;

@@ -12,6 +12,7 @@
 #include <mutex>
 #include <optional>
 
+#include "platform/media/ffmpeg/FFmpegModule.h"
 #include "platform/dispatch/SerialQueue.h"
 #include "platform/media/MovieWriter.h"
 #include "platform/media/ffmpeg/FFmpegAudioEncoder.h"
@@ -431,23 +432,14 @@ class FFmpegMovieWriter final : public MovieWriter {
 
 }  // namespace vx::ffmpeg
 
-namespace vx {
+namespace vx::ffmpeg {
 
-std::expected<std::unique_ptr<MovieWriter>, MediaError> makeMovieWriter(const std::filesystem::path& path) {
-  return makeMovieFileWriter(path, MovieFileOptions{});
-}
-
-std::expected<std::unique_ptr<MovieWriter>, MediaError> makeRecordingMovieWriter(
-    const std::filesystem::path& path) {
-  return makeMovieFileWriter(path, MovieFileOptions{.fragmentSeconds = kRecordingFragmentSeconds});
-}
-
-std::expected<std::unique_ptr<MovieWriter>, MediaError> makeMovieFileWriter(const std::filesystem::path& path,
+std::expected<std::unique_ptr<MovieWriter>, MediaError> openMovieFileWriter(const std::filesystem::path& path,
                                                                             const MovieFileOptions& options) {
   if (path.empty() || !path.has_filename()) {
     return std::unexpected(MediaError(MediaError::Kind::fileFailed, "no movie file name"));
   }
-  return std::make_unique<ffmpeg::FFmpegMovieWriter>(path, options);
+  return std::make_unique<FFmpegMovieWriter>(path, options);
 }
 
-}  // namespace vx
+}  // namespace vx::ffmpeg

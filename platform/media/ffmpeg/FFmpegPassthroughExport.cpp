@@ -8,6 +8,7 @@
 #include <optional>
 #include <vector>
 
+#include "platform/media/ffmpeg/FFmpegModule.h"
 #include "platform/media/MovieComposition.h"
 #include "platform/media/ffmpeg/FFmpegAudioEncoder.h"
 #include "platform/media/ffmpeg/FFmpegSupport.h"
@@ -265,8 +266,8 @@ class Exporter {
 
 }  // namespace
 
-std::expected<void, MediaError> exportPassthrough(const MovieComposition& composition,
-                                                  const std::filesystem::path& output) {
+std::expected<void, MediaError> ffmpeg::writePassthrough(const MovieComposition& composition,
+                                                         const std::filesystem::path& output) {
   quietLogging();
   auto done = Exporter(composition, output).run();
   if (!done) {

@@ -13,6 +13,7 @@ extern "C" {
 #include <libavutil/pixdesc.h>
 }
 
+#include "platform/media/ffmpeg/FFmpegModule.h"
 #include "platform/dispatch/UsableCores.h"
 #include "platform/media/FFmpegPixels.h"
 #include "platform/media/VideoTrackReader.h"
@@ -436,8 +437,8 @@ class FFmpegVideoTrackReader final : public VideoTrackReader {
 
 }  // namespace
 
-std::expected<std::unique_ptr<VideoTrackReader>, MediaError> VideoTrackReader::open(
-    const std::filesystem::path& path, Use use) {
+std::expected<std::unique_ptr<VideoTrackReader>, MediaError> ffmpeg::openVideoTrackReader(
+    const std::filesystem::path& path, VideoTrackReader::Use use) {
   return FFmpegVideoTrackReader::open(path, use);
 }
 

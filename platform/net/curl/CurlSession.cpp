@@ -3,7 +3,9 @@
 
 #include <mutex>
 
+#include "platform/module/Modules.h"
 #include "platform/net/HTTPSession.h"
+#include "platform/net/curl/CurlModule.h"
 #include "platform/net/URLPolicy.h"
 
 namespace vx {
@@ -139,8 +141,11 @@ class CurlSession final : public HTTPSession {
   std::unique_ptr<CURL, CurlFree> handle_;
 };
 
+std::unique_ptr<HTTPSession> makeSession() { return std::make_unique<CurlSession>(); }
+
+constexpr CurlModule kModule{&makeSession};
+
 }  // namespace
-
-std::unique_ptr<HTTPSession> makeCurlSession() { return std::make_unique<CurlSession>(); }
-
 }  // namespace vx
+
+VEXMARA_MODULE_ENTRY const vx::CurlModule* vexmaraNetModule() { return &vx::kModule; }

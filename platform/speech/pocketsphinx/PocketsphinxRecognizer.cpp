@@ -4,7 +4,9 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/module/Modules.h"
 #include "platform/speech/SpeechRecognizer.h"
+#include "platform/speech/pocketsphinx/PocketsphinxModule.h"
 
 namespace vx {
 namespace {
@@ -130,9 +132,7 @@ class PocketsphinxRecognizer final : public SpeechRecognizer {
   bool heardSpeech_ = false;
 };
 
-}  // namespace
-
-std::expected<std::unique_ptr<SpeechRecognizer>, SpeechError> makePocketsphinxRecognizer(
+std::expected<std::unique_ptr<SpeechRecognizer>, SpeechError> makeRecognizer(
     std::string_view localeIdentifier, const std::filesystem::path& modelDirectory) {
   if (!isEnglish(localeIdentifier)) {
     return std::unexpected(SpeechError(SpeechError::Kind::unsupportedLanguage, std::string(localeIdentifier)));
@@ -154,4 +154,9 @@ std::expected<std::unique_ptr<SpeechRecognizer>, SpeechError> makePocketsphinxRe
   return std::make_unique<PocketsphinxRecognizer>(std::move(config), std::move(decoder));
 }
 
+constexpr PocketsphinxModule kModule{&makeRecognizer};
+
+}  // namespace
 }  // namespace vx
+
+VEXMARA_MODULE_ENTRY const vx::PocketsphinxModule* vexmaraSpeechModule() { return &vx::kModule; }

@@ -6,7 +6,9 @@
 #include <mutex>
 #include <vector>
 
+#include "platform/module/Modules.h"
 #include "platform/tts/SpeechSynthesizer.h"
+#include "platform/tts/espeak/EspeakModule.h"
 
 namespace vx {
 namespace {
@@ -129,8 +131,11 @@ class EspeakSynthesizer final : public SpeechSynthesizer {
   }
 };
 
+std::unique_ptr<SpeechSynthesizer> makeSynthesizer() { return std::make_unique<EspeakSynthesizer>(); }
+
+constexpr EspeakModule kModule{&makeSynthesizer};
+
 }  // namespace
-
-std::unique_ptr<SpeechSynthesizer> makeEspeakSynthesizer() { return std::make_unique<EspeakSynthesizer>(); }
-
 }  // namespace vx
+
+VEXMARA_MODULE_ENTRY const vx::EspeakModule* vexmaraVoiceModule() { return &vx::kModule; }

@@ -8,6 +8,7 @@
 #include <array>
 #include <cmath>
 
+#include "platform/vision/VisionModule.h"
 #include "platform/vision/opencv/OpenCVSupport.h"
 
 namespace vx::vision {
@@ -29,24 +30,24 @@ constexpr double kGenericEyeSpan = 450;
 
 }  // namespace
 
-struct HeadTurnEstimator::Impl {
+namespace {
+struct DlibHeadTurnEstimator final : HeadTurnEstimator::Impl {
+  std::optional<double> yaw(const PixelBuffer& picture, const NormalizedRect& face) override;
   dlib::shape_predictor predictor;
 };
+}  // namespace
 
-std::expected<std::unique_ptr<HeadTurnEstimator>, ImageAnalysisError> HeadTurnEstimator::make() {
-  auto impl = std::make_unique<Impl>();
+std::expected<std::unique_ptr<HeadTurnEstimator::Impl>, ImageAnalysisError> makeDlibHeadTurnEstimator() {
+  auto impl = std::make_unique<DlibHeadTurnEstimator>();
   try {
     dlib::deserialize(kLandmarkModelPath) >> impl->predictor;
   } catch (const std::exception&) {
     return std::unexpected(ImageAnalysisError::modelMissing);
   }
-  return std::unique_ptr<HeadTurnEstimator>(new HeadTurnEstimator(std::move(impl)));
+  return impl;
 }
 
-HeadTurnEstimator::HeadTurnEstimator(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-HeadTurnEstimator::~HeadTurnEstimator() = default;
-
-std::optional<double> HeadTurnEstimator::yaw(const PixelBuffer& picture, const NormalizedRect& face) {
+std::optional<double> DlibHeadTurnEstimator::yaw(const PixelBuffer& picture, const NormalizedRect& face) {
   if (!picture.isValid() || !(face.width > 0) || !(face.height > 0)) return std::nullopt;
   try {
     const cv::Mat grey = opencv::greyFitting(picture, kLandmarkSide);
@@ -56,7 +57,7 @@ std::optional<double> HeadTurnEstimator::yaw(const PixelBuffer& picture, const N
     const auto right = static_cast<long>(std::lround((face.x + face.width) * grey.cols)) - 1;
     const auto bottom = static_cast<long>(std::lround((face.y + face.height) * grey.rows)) - 1;
     const dlib::full_object_detection shape =
-        impl_->predictor(image, dlib::rectangle(left, top, right, bottom));
+        predictor(image, dlib::rectangle(left, top, right, bottom));
     if (shape.num_parts() != 68) return std::nullopt;
 
     std::vector<cv::Point2d> points;

@@ -4,6 +4,7 @@
 
 #include <cmath>
 
+#include "platform/vision/VisionModule.h"
 #include "platform/vision/opencv/OpenCVSupport.h"
 
 namespace vx::vision {
@@ -78,10 +79,10 @@ std::vector<float> detail(const cv::Mat& grey) {
 
 }  // namespace
 
-std::optional<ImageDescriptor> ImageDescriptor::of(const PixelBuffer& picture) {
+std::optional<ImageDescriptor> describeWithOpenCV(const PixelBuffer& picture) {
   if (!picture.isValid()) return std::nullopt;
   try {
-    const cv::Mat colour = opencv::colourFitting(picture, kWorkingSide);
+    const cv::Mat colour = opencv::colourFitting(picture, ImageDescriptor::kWorkingSide);
     cv::Mat grey;
     cv::cvtColor(colour, grey, cv::COLOR_BGR2GRAY);
     // The thumbnail and the edge grid scaled to at most unit length (all cells white, all edges);
@@ -94,16 +95,6 @@ std::optional<ImageDescriptor> ImageDescriptor::of(const PixelBuffer& picture) {
   } catch (const cv::Exception&) {
     return std::nullopt;
   }
-}
-
-std::optional<double> ImageDescriptor::distance(const ImageDescriptor& other) const {
-  if (values.size() != other.values.size() || values.empty()) return std::nullopt;
-  double sum = 0;
-  for (std::size_t i = 0; i < values.size(); ++i) {
-    const double d = static_cast<double>(values[i]) - other.values[i];
-    sum += d * d;
-  }
-  return std::sqrt(sum);
 }
 
 }  // namespace vx::vision

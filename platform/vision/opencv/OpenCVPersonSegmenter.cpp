@@ -5,6 +5,7 @@
 #include <algorithm>
 
 #include "platform/vision/FaceDetector.h"
+#include "platform/vision/VisionModule.h"
 #include "platform/vision/opencv/OpenCVSupport.h"
 
 namespace vx::vision {
@@ -53,7 +54,11 @@ cv::Rect workingArea(cv::Size size, cv::Point2d c, double fw, double fh) {
 
 }  // namespace
 
-struct PersonSegmenter::Impl {
+struct OpenCVPersonSegmenter final : PersonSegmenter::Impl {
+  using Detail = PersonSegmenter::Detail;
+  OpenCVPersonSegmenter(Detail detail, opencv::FaceCascade cascade) : detail(detail), cascade(std::move(cascade)) {}
+  std::expected<std::optional<PersonMask>, ImageAnalysisError> segment(const PixelBuffer& picture) override;
+
   Detail detail;
   opencv::FaceCascade cascade;
   // The face of the last frame, as fractions of it, and the frames since the whole picture was
@@ -73,7 +78,7 @@ struct PersonSegmenter::Impl {
 // Frames between searches of the whole picture while the speaker is found near the last place.
 constexpr int kWholeSearchEvery = 15;
 
-std::optional<cv::Rect> PersonSegmenter::Impl::largestFace(const cv::Mat& grey) {
+std::optional<cv::Rect> OpenCVPersonSegmenter::largestFace(const cv::Mat& grey) {
   const cv::Size size = grey.size();
   std::vector<cv::Rect> faces;
   if (lastFace && sinceWholeSearch < kWholeSearchEvery) {
@@ -100,27 +105,24 @@ std::optional<cv::Rect> PersonSegmenter::Impl::largestFace(const cv::Mat& grey) 
   return face;
 }
 
-std::expected<std::unique_ptr<PersonSegmenter>, ImageAnalysisError> PersonSegmenter::make(Detail detail) {
+std::expected<std::unique_ptr<PersonSegmenter::Impl>, ImageAnalysisError> makeOpenCVPersonSegmenter(
+    PersonSegmenter::Detail detail) {
   auto cascade = opencv::FaceCascade::load();
   if (!cascade) return std::unexpected(ImageAnalysisError::modelMissing);
-  return std::unique_ptr<PersonSegmenter>(new PersonSegmenter(
-      std::make_unique<Impl>(Impl{detail, std::move(*cascade), std::nullopt, 0, {}, {}, false})));
+  return std::make_unique<OpenCVPersonSegmenter>(detail, std::move(*cascade));
 }
 
-PersonSegmenter::PersonSegmenter(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-PersonSegmenter::~PersonSegmenter() = default;
-
-std::expected<std::optional<PersonMask>, ImageAnalysisError> PersonSegmenter::segment(
+std::expected<std::optional<PersonMask>, ImageAnalysisError> OpenCVPersonSegmenter::segment(
     const PixelBuffer& picture) {
   if (!picture.isValid()) return std::unexpected(ImageAnalysisError::invalidPicture);
   try {
     const cv::Mat grey = opencv::greyFitting(picture, FaceDetector::kSearchSide);
-    const std::optional<cv::Rect> found = impl_->largestFace(grey);
+    const std::optional<cv::Rect> found = largestFace(grey);
     if (!found) return std::nullopt;
     const cv::Rect face = *found;
 
-    const bool fast = impl_->detail == Detail::fast;
-    const cv::Mat colour = opencv::colourFitting(picture, fast ? kFastSide : kAccurateSide);
+    const bool fast = detail == Detail::fast;
+    const cv::Mat colour = opencv::colourFitting(picture, fast ? PersonSegmenter::kFastSide : PersonSegmenter::kAccurateSide);
     const double sx = static_cast<double>(colour.cols) / grey.cols;
     const double sy = static_cast<double>(colour.rows) / grey.rows;
     const double fw = face.width * sx, fh = face.height * sy;
@@ -132,8 +134,8 @@ std::expected<std::optional<PersonMask>, ImageAnalysisError> PersonSegmenter::se
     cv::Mat labels = seed(area).clone();
     const int background = cv::countNonZero((labels == cv::GC_BGD) | (labels == cv::GC_PR_BGD));
     if (background >= kLeastBackground) {
-      const bool learnt = impl_->followed && !impl_->backgroundModel.empty();
-      cv::grabCut(colour(area), labels, cv::Rect(), impl_->backgroundModel, impl_->foregroundModel,
+      const bool learnt = followed && !backgroundModel.empty();
+      cv::grabCut(colour(area), labels, cv::Rect(), backgroundModel, foregroundModel,
                   learnt ? 1
                   : fast ? kFastRounds
                          : kAccurateRounds,

@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "platform/vision/TextRecognizer.h"
+#include "platform/vision/VisionModule.h"
 #include "platform/vision/tesseract/LineAssembly.h"
 #include "platform/vision/tesseract/ScreenTextPicture.h"
 
@@ -24,6 +25,9 @@ constexpr const char* kModelFolder = "/usr/share/tesseract-ocr/5/tessdata";
 // Screen pictures carry no resolution; this keeps the engine from guessing (and warning).
 constexpr int kPixelsPerInch = 96;
 
+// A function of this object, whose address names the object to the loader.
+void inThisObject() {}
+
 // The engine parallelises its network over OpenMP threads of its own choosing. Nesting depth 0 on
 // the calling thread keeps every such region on that thread for the length of a call; the OpenMP
 // runtime is looked up where the engine loaded it, and nothing is needed where it has none.
@@ -31,8 +35,17 @@ class SingleThreadedRegion {
  public:
   SingleThreadedRegion() {
     using Get = int (*)();
-    auto get = reinterpret_cast<Get>(dlsym(RTLD_DEFAULT, "omp_get_max_active_levels"));
-    set_ = reinterpret_cast<Set>(dlsym(RTLD_DEFAULT, "omp_set_max_active_levels"));
+    // Loaded into a module of its own, the engine's libraries are not in the program's global
+    // scope: they are searched from this object, which has them among its own.
+    Dl_info self{};
+    void* own = dladdr(reinterpret_cast<void*>(&inThisObject), &self) != 0 && self.dli_fname != nullptr
+                    ? dlopen(self.dli_fname, RTLD_LAZY | RTLD_NOLOAD)
+                    : nullptr;
+    void* scope = own != nullptr ? own : RTLD_DEFAULT;
+    auto get = reinterpret_cast<Get>(dlsym(scope, "omp_get_max_active_levels"));
+    set_ = reinterpret_cast<Set>(dlsym(scope, "omp_set_max_active_levels"));
+    // The module stays loaded while its code runs; the lookup's reference goes at once.
+    if (own != nullptr) dlclose(own);
     if (get && set_) {
       previous_ = get();
       set_(0);
@@ -139,7 +152,7 @@ class TesseractTextRecognizer final : public TextRecognizer {
 
 }  // namespace
 
-std::expected<std::unique_ptr<TextRecognizer>, TextRecognitionError> makeTextRecognizer() {
+std::expected<std::unique_ptr<TextRecognizer>, TextRecognitionError> makeTesseractTextRecognizer() {
   auto recognizer = std::make_unique<TesseractTextRecognizer>();
   if (auto opened = recognizer->open(); !opened) return std::unexpected(opened.error());
   return recognizer;

@@ -87,8 +87,10 @@ class AgentRoad : public ::testing::Test {
     ::chmod(path("run").c_str(), 0700);
     // The two programs side by side, as installed: the bridge starts the application beside itself.
     fs::copy_file(VEXMARA_APP_PATH, path("bin/vexmara"));
+    fs::copy_file(VEXMARA_APP_IMAGE_PATH, path("bin/vexmara-app"));
     fs::copy_file(VEXMARA_BRIDGE_PATH, path("bin/vexmara-mcp"));
-    app = fs::canonical(path("bin/vexmara"));
+    // The launcher becomes the application's image beside it, which the process then runs.
+    app = fs::canonical(path("bin/vexmara-app"));
   }
   void TearDown() override { quitApplication(); }
 

@@ -12,6 +12,7 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <thread>
 
 #include "app/Shell/CommandLine.h"
@@ -179,6 +180,15 @@ TEST_F(AppProcess, ANormalLaunchMapsTheBarAndNoMainWindowAndSigtermEndsIt) {
   // The first main window was made but never mapped.
   std::this_thread::sleep_for(300ms);
   EXPECT_FALSE(window(app, "Vexmara"));
+  // The launch loaded none of the modules nor the large libraries they hold: a job loads them.
+  std::ifstream maps("/proc/" + std::to_string(app.processId()) + "/maps");
+  const std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
+  ASSERT_FALSE(mapped.empty());
+  for (const char* library : {"/modules/", "/lib/vexmara/vexmara-", "libavcodec", "libavformat", "libopencv",
+                              "libtesseract", "libdlib", "libpocketsphinx", "libespeak-ng", "libheif", "libcurl",
+                              "libQt6Network"}) {
+    EXPECT_EQ(mapped.find(library), std::string::npos) << library << " is loaded at launch";
+  }
   ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
   ASSERT_TRUE(app.waitForFinished(30000));
   EXPECT_EQ(app.exitStatus(), QProcess::NormalExit);
@@ -467,12 +477,17 @@ TEST_F(AppProcessOnboarding, ALaunchWithOnboardingDueShowsTheMainWindowWithItsSh
 TEST_F(AppProcessOnboarding, ARelaunchFromAPathWithSpacesAndQuotesEndsWithOneInstance) {
   const fs::path folder = path("it's a \"quoted\" $(touch pwned) folder");
   fs::create_directories(folder);
-  const fs::path program = folder / "vexmara copy";
-  fs::copy_file(VEXMARA_APP_PATH, program);
+  const fs::path launcher = folder / "vexmara copy";
+  fs::copy_file(VEXMARA_APP_PATH, launcher);
+  fs::permissions(launcher, fs::perms::owner_all);
+  // The launcher becomes the image beside it: the running program is the image, started again
+  // through the launcher of the odd name.
+  const fs::path program = folder / "vexmara-app";
+  fs::copy_file(VEXMARA_APP_IMAGE_PATH, program);
   fs::permissions(program, fs::perms::owner_all);
 
   QProcess& app =
-      launchWith(QString::fromStdString(program.string()), onTestServer(), onboardingEnvironment());
+      launchWith(QString::fromStdString(launcher.string()), onTestServer(), onboardingEnvironment());
   ASSERT_TRUE(waitForWindow(app, "Welcome to Vexmara"));
   const MappedWindow sheet = *window(app, "Welcome to Vexmara");
   // The sheet takes the keyboard with its first button, the screen-recording row's "Open Settings":

@@ -152,5 +152,57 @@ TEST(SingleInstance, IdleConnectionsAreFewAndClosedAndALaunchAfterThemIsHeard) {
   EXPECT_EQ(heard[0], (std::vector<std::string>{"vexmara", "--open", "/x/Good.recproj"}));
 }
 
+// The launcher claims the lock, passes it on across its exec and the image takes it over; anything
+// but the folder's own lock file held by this process is no claim, and the variable never outlives
+// the reading.
+TEST(SingleInstance, TheLauncherPassesItsLockOnAndNothingElseStandsForIt) {
+  QTemporaryDir root;
+  const fs::path folder = fs::path(root.path().toStdString()) / "run";
+  fs::create_directory(folder);
+  ::chmod(folder.c_str(), 0700);
+  int lockFD = -1;
+  ASSERT_EQ(InstanceClaim::claim(folder, std::vector<std::string>{"vexmara"}, lockFD), InstanceRole::first);
+  InstanceClaim::passOn(lockFD);
+  EXPECT_EQ(::fcntl(lockFD, F_GETFD) & FD_CLOEXEC, 0) << "the lock stays open across the exec";
+  std::unique_ptr<SingleInstance> instance;
+  ASSERT_EQ(SingleInstance::claimOrInherit(folder, {"vexmara"}, instance), SingleInstance::Role::first);
+  EXPECT_EQ(std::getenv(InstanceClaim::kInheritedLockVariable), nullptr);
+  EXPECT_NE(::fcntl(lockFD, F_GETFD) & FD_CLOEXEC, 0);
+  std::vector<std::vector<std::string>> heard;
+  instance->onArguments = [&](std::vector<std::string> arguments) { heard.push_back(std::move(arguments)); };
+  // A later launch reaches the image's listener through the launcher's plain socket, with bytes
+  // that are not UTF-8 read as U+FFFD.
+  auto later = std::async(std::launch::async, [&] {
+    int unused = -1;
+    return InstanceClaim::claim(folder, std::vector<std::string>{"vexmara", "--open", "/x/Caf\xc3\xa9 \xff.recproj"},
+                                unused);
+  });
+  ASSERT_TRUE(pumpUntil([&] { return later.wait_for(0s) == std::future_status::ready; }));
+  EXPECT_EQ(later.get(), InstanceRole::handedOff);
+  ASSERT_EQ(heard.size(), 1u);
+  EXPECT_EQ(heard[0], (std::vector<std::string>{"vexmara", "--open", "/x/Caf\xc3\xa9 \xef\xbf\xbd.recproj"}));
+  instance.reset();
+
+  // Another file's descriptor, a number that is open for nothing, and words are no lock: the
+  // claim is made anew and takes the free lock.
+  const int other = ::open((folder / "other").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+  for (const std::string& named : {std::to_string(other), std::string("999"), std::string("3x"), std::string("")}) {
+    const ScopedVariable variable(InstanceClaim::kInheritedLockVariable, named);
+    EXPECT_FALSE(InstanceClaim::inherited(folder)) << named;
+    EXPECT_EQ(std::getenv(InstanceClaim::kInheritedLockVariable), nullptr);
+  }
+  ::close(other);
+  // Nor is the lock file opened anew while another process's description of it holds the lock.
+  int firstFD = -1;
+  ASSERT_EQ(InstanceClaim::claim(folder, std::vector<std::string>{"vexmara"}, firstFD), InstanceRole::first);
+  const int again = ::open((folder / "vexmara.lock").c_str(), O_RDWR | O_CLOEXEC);
+  {
+    const ScopedVariable variable(InstanceClaim::kInheritedLockVariable, std::to_string(again));
+    EXPECT_FALSE(InstanceClaim::inherited(folder));
+  }
+  ::close(again);
+  ::close(firstFD);
+}
+
 }  // namespace
 }  // namespace vx::single_instance_tests

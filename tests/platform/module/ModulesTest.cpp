@@ -1,0 +1,37 @@
+// Loading the modules: a real one gives its table, and a missing module or entry is an error that
+// names it, in the system's own words.
+
+#include <gtest/gtest.h>
+
+#include "platform/module/Modules.h"
+#include "platform/speech/pocketsphinx/PocketsphinxModule.h"
+
+namespace vx::modules_tests {
+namespace {
+
+TEST(Modules, ABuiltModuleGivesItsTableAndAMissingOneOrEntryIsNamed) {
+  const auto speech = Modules::table<PocketsphinxModule>(PocketsphinxModule::kName, PocketsphinxModule::kEntry);
+  ASSERT_TRUE(speech) << speech.error().message();
+  EXPECT_NE((*speech)->makeRecognizer, nullptr);
+  // Loaded again, the same module and table.
+  const auto again = Modules::table<PocketsphinxModule>(PocketsphinxModule::kName, PocketsphinxModule::kEntry);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(*again, *speech);
+
+  const auto missing = Modules::entry("vexmara-no-such-part", "vexmaraSpeechModule");
+  ASSERT_FALSE(missing);
+  EXPECT_EQ(missing.error().module(), "vexmara-no-such-part");
+  EXPECT_TRUE(missing.error().message().starts_with("Vexmara's part vexmara-no-such-part could not be loaded ("))
+      << missing.error().message();
+  EXPECT_TRUE(missing.error().message().ends_with("). Reinstall Vexmara.")) << missing.error().message();
+
+  const auto noEntry = Modules::entry(PocketsphinxModule::kName, "vexmaraNoSuchEntry");
+  ASSERT_FALSE(noEntry);
+  EXPECT_EQ(noEntry.error().module(), PocketsphinxModule::kName);
+
+  // A path is never a module's name: the loader looks only in the program's own module folder.
+  EXPECT_FALSE(Modules::entry("../modules/vexmara-speech", PocketsphinxModule::kEntry));
+}
+
+}  // namespace
+}  // namespace vx::modules_tests
