@@ -204,7 +204,7 @@ void BM_PrivacyPanelAfterEditWith500Covers(benchmark::State& state) {
   const auto settle = [&] {
     QApplication::processEvents();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    window.repaint();
+    QApplication::processEvents();
   };
   settle();
   const bool trims = state.range(0) == 1;
