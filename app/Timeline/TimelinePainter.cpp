@@ -83,28 +83,23 @@ void paintLabel(QPainter& p, const LaneRow& row, bool isDirecting, double labelL
 }
 
 void paintHandleGrip(QPainter& p, const QRectF& handle) {
-  p.setPen(Qt::NoPen);
-  p.setBrush(Qt::white);
-  p.drawRoundedRect(QRectF(handle.center().x() - kHandleGripWidth / 2, handle.center().y() - kHandleGripHeight / 2,
-                           kHandleGripWidth, kHandleGripHeight),
-                    2, 2);
+  fillRoundedBlock(p,
+                   QRectF(handle.center().x() - kHandleGripWidth / 2, handle.center().y() - kHandleGripHeight / 2,
+                          kHandleGripWidth, kHandleGripHeight),
+                   2, Qt::white);
 }
 
 void paintItem(QPainter& p, const LaneRow& row, const LaneItem& item, const TimelineDrags& drags,
-               const QRectF& visible) {
+               const QRectF& visible, double depth = 1, double borderDepth = 0) {
   const QRectF rect(item.rect.x, item.rect.y, item.rect.width, item.rect.height);
   const QColor tint = tintColor(item.tint);
   switch (item.kind) {
     case ItemKind::trimHandle: {
-      p.setPen(Qt::NoPen);
-      if (item.isActive) {
-        p.setBrush(Theme::accent);
-        p.drawRoundedRect(rect, 3, 3);
-      }
-      p.setBrush(Theme::opacity(Qt::white, item.isActive ? 0.9 : 0.45));
-      p.drawRoundedRect(QRectF(rect.center().x() - kTrimGripWidth / 2, rect.center().y() - kTrimGripHeight / 2,
-                               kTrimGripWidth, kTrimGripHeight),
-                        1, 1);
+      if (item.isActive) fillRoundedBlock(p, rect, 3, Theme::accent);
+      fillRoundedBlock(p,
+                       QRectF(rect.center().x() - kTrimGripWidth / 2, rect.center().y() - kTrimGripHeight / 2,
+                              kTrimGripWidth, kTrimGripHeight),
+                       1, Theme::opacity(Qt::white, item.isActive ? 0.9 : 0.45));
       return;
     }
     case ItemKind::silence: {
@@ -142,9 +137,7 @@ void paintItem(QPainter& p, const LaneRow& row, const LaneItem& item, const Time
         p.fillRect(plainRect(rect), Theme::opacity(Theme::warning, opacity));
         return;
       }
-      p.setPen(Qt::NoPen);
-      p.setBrush(Theme::opacity(Theme::warning, opacity));
-      p.drawRoundedRect(visiblePart(rect, visible), 2, 2);
+      fillRoundedBlock(p, visiblePart(rect, visible), 2, Theme::opacity(Theme::warning, opacity));
       return;
     }
     default:
@@ -161,6 +154,8 @@ void paintItem(QPainter& p, const LaneRow& row, const LaneItem& item, const Time
               item.isSelected};
   // The label keeps clear of the grips while they show.
   block.labelInset = handles ? MovableBlock::kHandleWidth : 0;
+  block.depth = depth;
+  block.borderDepth = borderDepth;
   block.paint(p, rect, visible);
   if (plain) return;
   const double glyph = Symbols::boxFor(kGlyphPoints);
@@ -176,6 +171,67 @@ void paintItem(QPainter& p, const LaneRow& row, const LaneItem& item, const Time
                               kBlockHeight));
   }
 }
+
+bool drawnAsBlock(ItemKind kind) {
+  switch (kind) {
+    case ItemKind::clip:
+    case ItemKind::shot:
+    case ItemKind::zoom:
+    case ItemKind::overlay:
+    case ItemKind::region:
+    case ItemKind::caption:
+    case ItemKind::audioClip:
+    case ItemKind::fixedAudio:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Blocks of one look that each begin under the ones before them (the least width of a short
+// item at a small zoom, or items closer than a point) hide each other's borders and labels: they
+// are drawn as one block over all of them, its fill as deep as their overlap made it.
+struct Run {
+  const LaneItem* first = nullptr;
+  double right = 0;
+  double covered = 0;  // the blocks' widths added up
+  int count = 0;
+
+  static bool mayJoin(const LaneRow& row, const LaneItem& item, const TimelineDrags& drags) {
+    if (!drawnAsBlock(item.kind) || item.isSelected || item.showsMutedGlyph || item.showsAutomaticMark) return false;
+    return item.block < 0 || !row.blocks[static_cast<std::size_t>(item.block)].showsHandles(false, drags);
+  }
+  bool joins(const LaneItem& item) const {
+    return first && item.kind == first->kind && item.tint == first->tint && item.opacity == first->opacity &&
+           item.rect.y == first->rect.y && item.rect.height == first->rect.height && item.rect.x < right;
+  }
+  void start(const LaneItem& item) {
+    first = &item;
+    right = item.rect.right();
+    covered = item.rect.width;
+    count = 1;
+  }
+  void add(const LaneItem& item) {
+    right = std::max(right, item.rect.right());
+    covered += item.rect.width;
+    ++count;
+  }
+  void paint(QPainter& p, const LaneRow& row, const TimelineDrags& drags, const QRectF& visible) {
+    if (!first) return;
+    if (count == 1) {
+      paintItem(p, row, *first, drags, visible);
+    } else {
+      LaneItem merged = *first;
+      merged.rect.width = right - first->rect.x;
+      merged.label.reset();
+      merged.block = -1;
+      // The blocks' own borders, less the run's two, lay over their fills.
+      const double borders = std::max(0.0, 2.0 * (count - 1) * Block::kBorderWidth / merged.rect.width);
+      paintItem(p, row, merged, drags, visible, covered / merged.rect.width, borders);
+    }
+    first = nullptr;
+  }
+};
 
 }  // namespace
 
@@ -201,10 +257,20 @@ void paint(QPainter& p, const LaneModel& lanes, const TimelineDrags& drags, cons
     if (area.top() < lanes.rulerTop + LaneModel::kRulerHeight) paintRuler(p, lanes, exposed);
     for (const LaneRow& row : lanes.rows) {
       if (row.top > area.bottom() || row.top + kLaneHeight < area.top()) continue;
+      Run run;
       for (const LaneItem& item : row.items) {
         if (item.rect.right() < area.left() - 1 || item.rect.x > area.right() + 1) continue;
-        paintItem(p, row, item, drags, area);
+        if (!Run::mayJoin(row, item, drags)) {
+          run.paint(p, row, drags, area);
+          paintItem(p, row, item, drags, area);
+        } else if (run.joins(item)) {
+          run.add(item);
+        } else {
+          run.paint(p, row, drags, area);
+          run.start(item);
+        }
       }
+      run.paint(p, row, drags, area);
     }
     if (playheadX >= area.left() - PlayheadLine::kKnob && playheadX <= area.right() + PlayheadLine::kKnob)
       PlayheadLine::paint(p, playheadX, lanes.height);
