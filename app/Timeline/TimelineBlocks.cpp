@@ -2,7 +2,8 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
+#include <QVarLengthArray>
+#include <algorithm>
 #include <cmath>
 
 #include "app/DesignSystem/Theme.h"
@@ -18,9 +19,9 @@ constexpr QColor kSceneCamera = Theme::rgb(0.78, 0.471, 0.541);
 constexpr double kSelectedBorder = 1.5;
 constexpr double kSelectedBorderOpacity = 0.85;
 constexpr double kBorderOpacity = 0.9;
-// A filled shape at most this many device pixels tall stays whole: it is too small for the
-// raster engine's threads.
-constexpr double kWholeShapeRows = 28;
+// From about this many spans in one fill the raster engine shares the fill out among its threads,
+// which costs several times more than the fill of a small shape.
+constexpr double kThreadedSpans = 90;
 
 // The painter's scale to device pixels along x (2 on a high-density screen).
 double deviceScale(const QPainter& painter) {
@@ -36,44 +37,58 @@ QRectF snappedSides(const QRectF& rect, double scale) {
   return QRectF(left, rect.top(), right - left, rect.height());
 }
 
-// One half of a rounded rectangle's outline, closed along the vertical line at `middle`.
-void addHalf(QPainterPath& path, const QRectF& r, double radius, double middle, bool leading) {
-  const double d = 2 * radius;
-  path.moveTo(middle, r.top());
+using Outline = QVarLengthArray<QPointF, 96>;
+
+// One half of a rounded rectangle's outline as points, from the top of the vertical line at
+// `middle` round to its bottom (or back, `reversed`). The corners are short polygons fine enough
+// at the device scale: the raster engine would otherwise split curves on every paint.
+void addHalf(Outline& points, const QRectF& r, double radius, double middle, bool leading, double scale,
+             bool reversed = false) {
+  const int steps = std::clamp(static_cast<int>(std::ceil(radius * scale / 1.5)), 1, 8);
+  Outline half;
+  const auto corner = [&](double cx, double cy, double from, double to) {
+    for (int i = 0; i <= steps; ++i) {
+      const double a = (from + (to - from) * i / steps) * M_PI / 180;
+      half.push_back(QPointF(cx + radius * std::cos(a), cy - radius * std::sin(a)));
+    }
+  };
+  half.push_back(QPointF(middle, r.top()));
   if (leading) {
-    path.lineTo(r.left() + radius, r.top());
-    path.arcTo(QRectF(r.left(), r.top(), d, d), 90, 90);
-    path.lineTo(r.left(), r.bottom() - radius);
-    path.arcTo(QRectF(r.left(), r.bottom() - d, d, d), 180, 90);
+    corner(r.left() + radius, r.top() + radius, 90, 180);
+    corner(r.left() + radius, r.bottom() - radius, 180, 270);
   } else {
-    path.lineTo(r.right() - radius, r.top());
-    path.arcTo(QRectF(r.right() - d, r.top(), d, d), 90, -90);
-    path.lineTo(r.right(), r.bottom() - radius);
-    path.arcTo(QRectF(r.right() - d, r.bottom() - d, d, d), 0, -90);
+    corner(r.right() - radius, r.top() + radius, 90, 0);
+    corner(r.right() - radius, r.bottom() - radius, 0, -90);
   }
-  path.lineTo(middle, r.bottom());
-  path.closeSubpath();
+  half.push_back(QPointF(middle, r.bottom()));
+  if (reversed) std::reverse(half.begin(), half.end());
+  points.append(half.constData(), half.size());
 }
 
 // A rounded rectangle (sides already on device pixels), less the rounded rectangle `inner` when
-// there is one, drawn as its two halves: the raster engine hands a shape with many partial
-// pixels to its threads, which costs more than the drawing, and a half stays under that.
+// there is one. A shape of many spans is drawn as its two halves: the raster engine hands such a
+// shape to its threads, which costs more than the drawing, and a half stays under that.
 void fillHalves(QPainter& painter, const QRectF& rect, double radius, const QRectF& inner, double innerRadius,
                 const QColor& color, double scale) {
   painter.setPen(Qt::NoPen);
   painter.setBrush(color);
   const bool hollow = inner.width() > 0 && inner.height() > 0;
-  if (!hollow && rect.height() * scale <= kWholeShapeRows) {
-    painter.drawRoundedRect(rect, radius, radius);
+  // With its sides on pixels a line of the shape is one span (two for a border), and each line
+  // through a corner a few more.
+  const double spans = std::ceil(rect.height() * scale) * (hollow ? 2 : 1) + 8 * std::ceil(radius * scale);
+  const double middle = snapped(rect.center().x(), scale);
+  if (!hollow && spans < kThreadedSpans) {
+    Outline whole;
+    addHalf(whole, rect, radius, middle, true, scale);
+    addHalf(whole, rect, radius, middle, false, scale, true);
+    painter.drawPolygon(whole.constData(), whole.size());
     return;
   }
-  const double middle = snapped(rect.center().x(), scale);
   for (const bool leading : {true, false}) {
-    QPainterPath path;
-    path.setFillRule(Qt::OddEvenFill);
-    addHalf(path, rect, radius, middle, leading);
-    if (hollow) addHalf(path, inner, innerRadius, middle, leading);
-    painter.drawPath(path);
+    Outline half;
+    addHalf(half, rect, radius, middle, leading, scale);
+    if (hollow) addHalf(half, inner, innerRadius, middle, leading, scale, true);
+    painter.drawPolygon(half.constData(), half.size());
   }
 }
 

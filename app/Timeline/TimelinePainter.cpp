@@ -2,6 +2,9 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <cmath>
+#include <optional>
+#include <vector>
 
 #include "app/DesignSystem/Symbols.h"
 #include "app/DesignSystem/Theme.h"
@@ -82,6 +85,67 @@ void paintLabel(QPainter& p, const LaneRow& row, bool isDirecting, double labelL
   p.restore();
 }
 
+double barOpacity(const LaneItem& bar) { return !bar.isActive ? 0.18 : bar.isSelected ? 0.95 : 0.55; }
+
+struct PlainBar {
+  QRect rect;
+  QColor color;
+};
+
+// The whole-point bar a silence mark or a privacy bar too narrow for its shape is drawn as.
+std::optional<PlainBar> plainBar(const LaneItem& item) {
+  const QRectF rect(item.rect.x, item.rect.y, item.rect.width, item.rect.height);
+  if (item.kind == ItemKind::silence && rect.width() < kLeastDashedWidth)
+    return PlainBar{plainRect(rect), Theme::opacity(Theme::warning, kSilenceOpacity * 0.5)};
+  if (item.kind == ItemKind::redactionBar && rect.width() < Block::kPlainBelow)
+    return PlainBar{plainRect(rect), Theme::opacity(Theme::warning, barOpacity(item))};
+  return std::nullopt;
+}
+
+// Plain bars of one colour side by side or over one another, drawn as few fills: each stretch of
+// points covered by the same number of bars once, as deep as that many fills.
+struct PlainRun {
+  std::vector<QRect> bars;
+  QColor color;
+  int right = 0;
+
+  bool joins(const PlainBar& bar) const {
+    return !bars.empty() && bar.color == color && bar.rect.top() == bars.front().top() &&
+           bar.rect.height() == bars.front().height() && bar.rect.left() <= right;
+  }
+  void add(const PlainBar& bar) {
+    if (bars.empty()) color = bar.color;
+    bars.push_back(bar.rect);
+    right = std::max(right, bar.rect.left() + bar.rect.width());
+  }
+  void paint(QPainter& p) {
+    if (bars.size() == 1) p.fillRect(bars.front(), color);
+    if (bars.size() > 1) {
+      const int left = bars.front().left();
+      std::vector<int> steps(static_cast<std::size_t>(right - left) + 1, 0);
+      for (const QRect& bar : bars) {
+        ++steps[static_cast<std::size_t>(bar.left() - left)];
+        --steps[static_cast<std::size_t>(bar.left() + bar.width() - left)];
+      }
+      const QRect& first = bars.front();
+      int depth = 0;
+      int from = left;
+      for (int x = left; x <= right; ++x) {
+        const int next = depth + (x < right ? steps[static_cast<std::size_t>(x - left)] : -depth);
+        if (next == depth) continue;
+        if (depth > 0) {
+          QColor deep = color;
+          deep.setAlphaF(static_cast<float>(1 - std::pow(1 - color.alphaF(), depth)));
+          p.fillRect(QRect(from, first.top(), x - from, first.height()), deep);
+        }
+        depth = next;
+        from = x;
+      }
+    }
+    bars.clear();
+  }
+};
+
 void paintHandleGrip(QPainter& p, const QRectF& handle) {
   fillRoundedBlock(p,
                    QRectF(handle.center().x() - kHandleGripWidth / 2, handle.center().y() - kHandleGripHeight / 2,
@@ -103,8 +167,8 @@ void paintItem(QPainter& p, const LaneRow& row, const LaneItem& item, const Time
       return;
     }
     case ItemKind::silence: {
-      if (rect.width() < kLeastDashedWidth) {
-        p.fillRect(plainRect(rect), Theme::opacity(Theme::warning, kSilenceOpacity * 0.5));
+      if (const auto bar = plainBar(item)) {
+        p.fillRect(bar->rect, bar->color);
         return;
       }
       QPen pen(Theme::opacity(Theme::warning, kSilenceOpacity), 1);
@@ -132,12 +196,11 @@ void paintItem(QPainter& p, const LaneRow& row, const LaneItem& item, const Time
       return;
     }
     case ItemKind::redactionBar: {
-      const double opacity = !item.isActive ? 0.18 : item.isSelected ? 0.95 : 0.55;
-      if (rect.width() < Block::kPlainBelow) {
-        p.fillRect(plainRect(rect), Theme::opacity(Theme::warning, opacity));
+      if (const auto bar = plainBar(item)) {
+        p.fillRect(bar->rect, bar->color);
         return;
       }
-      fillRoundedBlock(p, visiblePart(rect, visible), 2, Theme::opacity(Theme::warning, opacity));
+      fillRoundedBlock(p, visiblePart(rect, visible), 2, Theme::opacity(Theme::warning, barOpacity(item)));
       return;
     }
     default:
@@ -258,8 +321,16 @@ void paint(QPainter& p, const LaneModel& lanes, const TimelineDrags& drags, cons
     for (const LaneRow& row : lanes.rows) {
       if (row.top > area.bottom() || row.top + kLaneHeight < area.top()) continue;
       Run run;
+      PlainRun plain;
       for (const LaneItem& item : row.items) {
         if (item.rect.right() < area.left() - 1 || item.rect.x > area.right() + 1) continue;
+        if (const auto bar = plainBar(item)) {
+          run.paint(p, row, drags, area);
+          if (!plain.joins(*bar)) plain.paint(p);
+          plain.add(*bar);
+          continue;
+        }
+        plain.paint(p);
         if (!Run::mayJoin(row, item, drags)) {
           run.paint(p, row, drags, area);
           paintItem(p, row, item, drags, area);
@@ -271,6 +342,7 @@ void paint(QPainter& p, const LaneModel& lanes, const TimelineDrags& drags, cons
         }
       }
       run.paint(p, row, drags, area);
+      plain.paint(p);
     }
     if (playheadX >= area.left() - PlayheadLine::kKnob && playheadX <= area.right() + PlayheadLine::kKnob)
       PlayheadLine::paint(p, playheadX, lanes.height);

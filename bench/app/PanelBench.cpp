@@ -196,9 +196,8 @@ void BM_PrivacyPanelAfterEditWith500Covers(benchmark::State& state) {
   QWidget window;
   auto* layout = new QVBoxLayout(&window);
   layout->setContentsMargins(0, 0, 0, 0);
-  layout->addWidget(new InspectorPane(*scratch.model, preview, {[&] { return tool; }, [&](const EditorTool& t) {
-                                        tool = t;
-                                      }}));
+  layout->addWidget(new InspectorPane(*scratch.model, preview,
+                                      {[&] { return tool; }, [&](const EditorTool& t) { tool = t; }}));
   window.resize(300, 880);
   window.show();
   const auto settle = [&] {

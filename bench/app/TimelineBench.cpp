@@ -162,7 +162,8 @@ void BM_TimelineRepaintWholeHour(benchmark::State& state) {
   }
   state.counters["pointsPainted"] = area / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
   // The picture, for a person to look at.
-  if (const char* shots = std::getenv("VEXMARA_SHOTS_DIR")) image.save(QString::fromUtf8(shots) + "/timeline-hour.png");
+  if (const char* shots = std::getenv("VEXMARA_SHOTS_DIR"))
+    image.save(QString::fromUtf8(shots) + "/timeline-hour.png");
 }
 BENCHMARK(BM_TimelineRepaintWholeHour)->Unit(benchmark::kMillisecond);
 
