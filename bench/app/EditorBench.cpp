@@ -144,18 +144,11 @@ void BM_ProjectIconSet(benchmark::State& state) {
 }
 BENCHMARK(BM_ProjectIconSet)->Unit(benchmark::kMillisecond);
 
-// The editor window (1440 × 880) over the model; each iteration opens the other of two 1080p
-// projects and waits for the preview's first picture of it (a new recording drops the pictures
-// of the last, so the serial starts again from zero).
-void BM_Open1080pToFirstFrame(benchmark::State& state) {
-  application();
-  bench::ScratchModel scratch{"editor-bench-open"};
-  const fs::path projects = scratch.folder / "Projects";
-  const fs::path urls[2] = {makeProject(projects, "First", 2), makeProject(projects, "Second", 2)};
-  ManualPreviewTimers timers{scratch.clock};
-  NoFolderIcon icons;
+// The editor's services over the scratch model: a preview that draws on its own render thread on
+// the manual clock, and no desktop dialogs.
+EditorView::Services editorServices(bench::ScratchModel& scratch, ManualPreviewTimers& timers, FolderIcon& icons) {
   EditorView::Services services;
-  services.makeController = [&] {
+  services.makeController = [&scratch, &timers] {
     PreviewController::Services p;
     p.clock = &scratch.clock;
     p.timers = &timers;
@@ -170,6 +163,20 @@ void BM_Open1080pToFirstFrame(benchmark::State& state) {
   services.chooseShareFile = [](QWidget*, const QString&) { return std::optional<fs::path>(); };
   services.showRecorderBar = [] {};
   services.folderIcon = &icons;
+  return services;
+}
+
+// The editor window (1440 × 880) over the model; each iteration opens the other of two 1080p
+// projects and waits for the preview's first picture of it (a new recording drops the pictures
+// of the last, so the serial starts again from zero).
+void BM_Open1080pToFirstFrame(benchmark::State& state) {
+  application();
+  bench::ScratchModel scratch{"editor-bench-open"};
+  const fs::path projects = scratch.folder / "Projects";
+  const fs::path urls[2] = {makeProject(projects, "First", 2), makeProject(projects, "Second", 2)};
+  ManualPreviewTimers timers{scratch.clock};
+  NoFolderIcon icons;
+  EditorView::Services services = editorServices(scratch, timers, icons);
   auto window = std::make_unique<QWidget>();
   auto* layout = new QVBoxLayout(window.get());
   layout->setContentsMargins(0, 0, 0, 0);
@@ -239,22 +246,7 @@ struct HourEditor {
   bool open() {
     application();
     const fs::path url = makeHourProject(scratch.folder / "Projects", "Hour");
-    EditorView::Services services;
-    services.makeController = [this] {
-      PreviewController::Services p;
-      p.clock = &scratch.clock;
-      p.timers = &timers;
-      p.mainQueue = &scratch.main;
-      p.makesRenderer = true;
-      return std::make_unique<PreviewController>(std::move(p));
-    };
-    services.exportDesktop.chooseFile = [](QWidget*, const QString&, ExportContainer) {
-      return std::optional<fs::path>();
-    };
-    services.exportDesktop.reveal = [](const fs::path&) {};
-    services.chooseShareFile = [](QWidget*, const QString&) { return std::optional<fs::path>(); };
-    services.showRecorderBar = [] {};
-    services.folderIcon = &icons;
+    EditorView::Services services = editorServices(scratch, timers, icons);
     window = std::make_unique<QWidget>();
     auto* layout = new QVBoxLayout(window.get());
     layout->setContentsMargins(0, 0, 0, 0);
