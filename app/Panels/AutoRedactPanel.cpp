@@ -209,7 +209,9 @@ void AutoRedactPanel::showFound(const std::vector<AutoRedactPanelState::Row>& ro
           model_.selection.set(EditorSelection::redaction(r.id));
           if (r.seekTo) preview_.seek(*r.seekTo);
         },
-        [this](const AutoRedactPanelState::Row& r) { AutoRedactEdits::setEnabled(model_, r.id, !r.enabled); });
+        [this](const AutoRedactPanelState::Row& r) {
+          AutoRedactEdits::setEnabled(model_, r.id, !r.enabled);
+        });
     foundRows_->addWidget(row);
     foundRowWidgets_.push_back(row);
   }

@@ -33,9 +33,12 @@ QFont labelFont(bool enabled) {
 FoundRow::FoundRow(Action select, Action cover, QWidget* parent)
     : QWidget(parent), select_(std::move(select)), cover_(std::move(cover)) {
   setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
-  button_ = new SelectableRow(false, [this] {
-    if (shown_ && select_) select_(*shown_);
-  }, this);
+  button_ = new SelectableRow(
+      false,
+      [this] {
+        if (shown_ && select_) select_(*shown_);
+      },
+      this);
   button_->setObjectName(QStringLiteral("foundRow"));
   symbol_ = new QLabel(button_);
   symbol_->setAlignment(Qt::AlignCenter);
@@ -48,12 +51,15 @@ FoundRow::FoundRow(Action select, Action cover, QWidget* parent)
   });
 }
 
-void FoundRow::measure() {
-  const QSize label = label_->sizeHint();
-  const QSize time = time_->sizeHint();
-  timeWidth_ = time.width();
-  const int line = std::max({label.height(), time.height(), kSymbolSide});
-  const int button = kInsetX + kSymbolSide + kGap + label.width() + kGap + kTimeGap + time.width() + kInsetX;
+void FoundRow::measure(bool label, bool time) {
+  if (label) labelHint_ = label_->sizeHint();
+  if (time) {
+    const QSize hint = time_->sizeHint();
+    timeWidth_ = hint.width();
+    timeHeight_ = hint.height();
+  }
+  const int line = std::max({labelHint_.height(), timeHeight_, kSymbolSide});
+  const int button = kInsetX + kSymbolSide + kGap + labelHint_.width() + kGap + kTimeGap + timeWidth_ + kInsetX;
   const QSize hint(button + kGap + switch_->sizeHint().width(), line + 2 * kInsetY);
   if (hint == hint_) return;
   hint_ = hint;
@@ -100,7 +106,7 @@ void FoundRow::show(const AutoRedactPanelState::Row& row, bool selected) {
   if (timeChanged) time_->setText(qtText(row.time));
   const bool labelChanged = fresh || shown_->label != row.label || shown_->enabled != row.enabled;
   shown_ = row;
-  if (labelChanged || timeChanged) measure();
+  if (labelChanged || timeChanged) measure(labelChanged, timeChanged);
   // The time's font has letters of one width: a new time of the same length keeps its place.
   if (timeChanged && timeWidth_ != time_->width()) place();
 }

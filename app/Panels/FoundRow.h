@@ -38,7 +38,7 @@ class FoundRow : public QWidget {
 
  private:
   void place();
-  void measure();
+  void measure(bool label, bool time);
 
   Action select_;
   Action cover_;
@@ -50,7 +50,9 @@ class FoundRow : public QWidget {
   MiniSwitch* switch_ = nullptr;
   // Measured when the texts change: the inspector's layout asks for it often.
   QSize hint_;
+  QSize labelHint_;
   int timeWidth_ = 0;
+  int timeHeight_ = 0;
 };
 
 }  // namespace vx

@@ -107,21 +107,28 @@ std::optional<PlainBar> plainBar(const LaneItem& item) {
 struct PlainRun {
   std::vector<QRect> bars;
   QColor color;
+  int left = 0;
   int right = 0;
 
   bool joins(const PlainBar& bar) const {
     return !bars.empty() && bar.color == color && bar.rect.top() == bars.front().top() &&
-           bar.rect.height() == bars.front().height() && bar.rect.left() <= right;
+           bar.rect.height() == bars.front().height() && bar.rect.left() <= right &&
+           bar.rect.left() + bar.rect.width() >= left;
   }
   void add(const PlainBar& bar) {
-    if (bars.empty()) color = bar.color;
+    const int end = bar.rect.left() + bar.rect.width();
+    if (bars.empty()) {
+      color = bar.color;
+      left = bar.rect.left();
+      right = end;
+    }
+    left = std::min(left, bar.rect.left());
+    right = std::max(right, end);
     bars.push_back(bar.rect);
-    right = std::max(right, bar.rect.left() + bar.rect.width());
   }
   void paint(QPainter& p) {
     if (bars.size() == 1) p.fillRect(bars.front(), color);
     if (bars.size() > 1) {
-      const int left = bars.front().left();
       std::vector<int> steps(static_cast<std::size_t>(right - left) + 1, 0);
       for (const QRect& bar : bars) {
         ++steps[static_cast<std::size_t>(bar.left() - left)];
@@ -131,7 +138,7 @@ struct PlainRun {
       int depth = 0;
       int from = left;
       for (int x = left; x <= right; ++x) {
-        const int next = depth + (x < right ? steps[static_cast<std::size_t>(x - left)] : -depth);
+        const int next = depth + steps[static_cast<std::size_t>(x - left)];
         if (next == depth) continue;
         if (depth > 0) {
           QColor deep = color;

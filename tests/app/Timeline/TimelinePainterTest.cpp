@@ -55,8 +55,10 @@ int distance(const QColor& a, const QColor& b) {
 // Silence marks too narrow for their dashes that overlap and touch: the points two of them cover
 // are as deep as two fills, the others as one, the gaps empty, as when each was filled alone.
 TEST(TimelinePainter, PlainBarsSideBySideKeepTheDepthOfEachPoint) {
+  // The last one lies before the first: marks are not always in time order.
   const LaneModel lanes = oneRow({item(ItemKind::silence, 200, 3), item(ItemKind::silence, 202, 3),
-                                  item(ItemKind::silence, 205, 2), item(ItemKind::silence, 210, 1)});
+                                  item(ItemKind::silence, 205, 2), item(ItemKind::silence, 210, 1),
+                                  item(ItemKind::silence, 198, 3)});
   const QImage image = painted(lanes);
   QImage expected(kSize * kScale, QImage::Format_ARGB32_Premultiplied);
   expected.setDevicePixelRatio(kScale);
@@ -67,9 +69,9 @@ TEST(TimelinePainter, PlainBarsSideBySideKeepTheDepthOfEachPoint) {
     for (const LaneItem& i : lanes.rows.front().items)
       painter.fillRect(plainRect(QRectF(i.rect.x, i.rect.y, i.rect.width, i.rect.height)), mark);
   }
-  for (const double x : {200.5, 202.5, 204.5, 205.5, 207.5, 209.5, 210.5, 211.5})
+  for (const double x : {197.5, 198.5, 200.5, 202.5, 204.5, 205.5, 207.5, 209.5, 210.5, 211.5})
     EXPECT_LE(distance(at(image, x, 40), at(expected, x, 40)), 2) << "at x " << x;
-  EXPECT_GT(distance(at(image, 202.5, 40), at(image, 200.5, 40)), 4) << "the overlap is deeper";
+  EXPECT_GT(distance(at(image, 202.5, 40), at(image, 203.5, 40)), 4) << "the overlap is deeper";
 }
 
 // Blocks of one look that begin under each other are one run with a border at its two ends only,
