@@ -20,6 +20,12 @@ SelectableRow::SelectableRow(bool selected, std::function<void()> clicked, QWidg
   setCursor(Qt::PointingHandCursor);
 }
 
+void SelectableRow::setSelected(bool selected) {
+  if (selected == selected_) return;
+  selected_ = selected;
+  update();
+}
+
 void SelectableRow::paintEvent(QPaintEvent*) {
   if (!selected_) return;
   QPainter painter(this);

@@ -14,6 +14,7 @@ class SelectableRow : public QWidget {
  public:
   SelectableRow(bool selected, std::function<void()> clicked, QWidget* parent = nullptr);
   bool isSelected() const { return selected_; }
+  void setSelected(bool selected);
 
  protected:
   void paintEvent(QPaintEvent* event) override;

@@ -18,6 +18,7 @@
 #include "app/Model/EditorPreview.h"
 #include "app/Model/InspectorLayout.h"
 #include "app/Model/SelectableRow.h"
+#include "app/Panels/FoundRow.h"
 #include "appmodel/AppModel.h"
 
 namespace vx {
@@ -25,14 +26,6 @@ namespace vx {
 using namespace InspectorLayout;
 
 namespace {
-
-QLabel* symbolLabel(const std::string& name, double points, const QColor& colour) {
-  auto* label = new QLabel;
-  label->setPixmap(Symbols::icon(qtText(name), points, colour).pixmap(QSize(14, 14)));
-  label->setFixedWidth(14);
-  label->setAlignment(Qt::AlignCenter);
-  return label;
-}
 
 std::optional<UUID> selectedRedaction(const AppModel& model) {
   const auto& s = model.selection.get();
@@ -171,10 +164,8 @@ void AutoRedactPanel::sync() {
   for (Toggle2* t : kindToggles_) t->sync();
   blur_->sync();
 
-  const auto rows = S::rows(project);
   const auto selected = selectedRedaction(model_);
-  if (!foundBuilt_ || rows != foundShown_ || selected != selectedShown_) rebuildFound(rows);
-  selectedShown_ = selected;
+  showFound(S::rows(project), selected);
   const auto detail = S::detail(project, selected);
   if (detail != detailShown_ || (detail && !detail_)) rebuildDetail(detail);
   // Texts that wrap onto another line change the panels' heights; the layouts around them keep
@@ -186,57 +177,45 @@ void AutoRedactPanel::sync() {
   updateGeometry();
 }
 
-void AutoRedactPanel::rebuildFound(const std::vector<AutoRedactPanelState::Row>& rows) {
-  foundBuilt_ = true;
-  foundShown_ = rows;
-  if (found_) {
+void AutoRedactPanel::showFound(const std::vector<AutoRedactPanelState::Row>& rows,
+                                const std::optional<UUID>& selected) {
+  if (rows.empty()) {
+    if (!found_) return;
     stack_->removeWidget(found_);
     found_->hide();
     found_->deleteLater();
     found_ = nullptr;
+    foundRows_ = nullptr;
+    foundRowWidgets_.clear();
+    updateGeometry();
+    return;
   }
-  if (rows.empty()) return;
-  QVBoxLayout* column = nullptr;
-  QWidget* content = contentColumn(2, &column);
-  const auto selected = selectedRedaction(model_);
-  for (const auto& row : rows) {
-    const UUID id = row.id;
-    const auto seekTo = row.seekTo;
-    auto* button = new SelectableRow(selected == id, [this, id, seekTo] {
-      model_.selection.set(EditorSelection::redaction(id));
-      if (seekTo) preview_.seek(*seekTo);
-    });
-    button->setObjectName(QStringLiteral("foundRow"));
-    button->setToolTip(qtText(row.help));
-    auto* line = new QHBoxLayout(button);
-    line->setContentsMargins(6, 4, 6, 4);
-    line->setSpacing(6);
-    line->addWidget(symbolLabel(row.symbol, 10, Theme::textSecondary));
-    QFont font = Theme::Typography::monoSmall();
-    font.setStrikeOut(!row.enabled);
-    auto* label = new ElidedLabel(qtText(row.label), font, row.enabled ? Theme::text : Theme::textTertiary);
-    label->setObjectName(QStringLiteral("foundLabel"));
-    line->addWidget(label, 1);
-    line->addSpacing(4);
-    auto* time = caption(qtText(row.time), 10, Theme::textTertiary, false);
-    time->setFont(Theme::monoFont(10, QFont::Normal));
-    line->addWidget(time);
-    auto* holder = new QWidget;
-    auto* outer = new QHBoxLayout(holder);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(6);
-    outer->addWidget(button, 1);
-    auto* cover = new MiniSwitch(row.enabled);
-    cover->setToolTip(row.enabled ? QStringLiteral("Covered. Turn off if this is not sensitive.")
-                                  : QStringLiteral("Not covered"));
-    const bool enabled = row.enabled;
-    connect(cover, &QAbstractButton::clicked, this,
-            [this, id, enabled] { AutoRedactEdits::setEnabled(model_, id, !enabled); });
-    outer->addWidget(cover);
-    column->addWidget(holder);
+  if (!found_) {
+    QWidget* content = contentColumn(2, &foundRows_);
+    found_ = new Panel(content, QStringLiteral("Found"));
+    stack_->insertWidget(1, found_);
   }
-  found_ = new Panel(content, QStringLiteral("Found"));
-  stack_->insertWidget(1, found_);
+  while (foundRowWidgets_.size() > rows.size()) {
+    FoundRow* gone = foundRowWidgets_.back();
+    foundRowWidgets_.pop_back();
+    foundRows_->removeWidget(gone);
+    gone->hide();
+    gone->setParent(nullptr);
+    gone->deleteLater();
+  }
+  while (foundRowWidgets_.size() < rows.size()) {
+    auto* row = new FoundRow(
+        [this](const AutoRedactPanelState::Row& r) {
+          model_.selection.set(EditorSelection::redaction(r.id));
+          if (r.seekTo) preview_.seek(*r.seekTo);
+        },
+        [this](const AutoRedactPanelState::Row& r) {
+          AutoRedactEdits::setEnabled(model_, r.id, !r.enabled);
+        });
+    foundRows_->addWidget(row);
+    foundRowWidgets_.push_back(row);
+  }
+  for (std::size_t i = 0; i < rows.size(); ++i) foundRowWidgets_[i]->show(rows[i], selected == rows[i].id);
   // The inspector around the panel measures it again only when told.
   updateGeometry();
 }
@@ -287,14 +266,14 @@ void AutoRedactPanel::rebuildDetail(const std::optional<AutoRedactPanelState::De
 std::vector<ElidedLabel*> AutoRedactPanel::foundLabels() const {
   std::vector<ElidedLabel*> out;
   if (!found_) return out;
-  for (ElidedLabel* l : found_->findChildren<ElidedLabel*>(QStringLiteral("foundLabel"))) out.push_back(l);
+  for (FoundRow* row : foundRowWidgets_) out.push_back(row->label());
   return out;
 }
 
 std::vector<QWidget*> AutoRedactPanel::foundRowButtons() const {
   std::vector<QWidget*> out;
   if (!found_) return out;
-  for (QWidget* w : found_->findChildren<QWidget*>(QStringLiteral("foundRow"))) out.push_back(w);
+  for (FoundRow* row : foundRowWidgets_) out.push_back(row->button());
   return out;
 }
 

@@ -18,6 +18,7 @@ namespace vx {
 class AppModel;
 class ElidedLabel;
 class EditorPreview;
+class FoundRow;
 class MiniSwitch;
 class Panel;
 class SegmentedChoice;
@@ -46,7 +47,8 @@ class AutoRedactPanel : public QWidget {
   std::vector<QWidget*> foundRowButtons() const;
 
  private:
-  void rebuildFound(const std::vector<AutoRedactPanelState::Row>& rows);
+  // The Found list shows `rows`, its row widgets kept and shown again with the new values.
+  void showFound(const std::vector<AutoRedactPanelState::Row>& rows, const std::optional<UUID>& selected);
   void rebuildDetail(const std::optional<AutoRedactPanelState::Detail>& detail);
 
   AppModel& model_;
@@ -65,9 +67,7 @@ class AutoRedactPanel : public QWidget {
   QVBoxLayout* stack_ = nullptr;
   Panel* found_ = nullptr;
   QVBoxLayout* foundRows_ = nullptr;
-  std::vector<AutoRedactPanelState::Row> foundShown_;
-  std::optional<UUID> selectedShown_;
-  bool foundBuilt_ = false;
+  std::vector<FoundRow*> foundRowWidgets_;
   Panel* detail_ = nullptr;
   std::optional<AutoRedactPanelState::Detail> detailShown_;
   std::vector<Subscription> subscriptions_;

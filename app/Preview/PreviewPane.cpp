@@ -81,6 +81,9 @@ void PreviewPane::layoutStage() {
   toolbar_->move(static_cast<int>(stage_->width() - padding - toolbar_->width()),
                  (stage_->height() - toolbar_->height()) / 2);
   toolbar_->raise();
+  const StageLook look{box, !controller_.loadError() && !view_->isHidden()};
+  if (look == stageLook_) return;
+  stageLook_ = look;
   stage_->update();
 }
 

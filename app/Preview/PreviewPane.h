@@ -5,7 +5,9 @@
 // played, and the transport bar along the bottom. It reports the fitted box to the controller.
 
 #include <QWidget>
+#include <QRectF>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "app/Model/EditorTool.h"
@@ -64,6 +66,14 @@ class PreviewPane final : public QWidget {
   PreviewToolbar* toolbar_;
   TransportBar* transport_;
   PreviewPaneLayout::Box reportedBox_{-1, -1};
+  // What the stage's own painting (the canvas colour and the shadow) was last asked for with: an
+  // edit that changes none of it leaves the stage as it is.
+  struct StageLook {
+    QRectF box;
+    bool showsCanvas = false;
+    bool operator==(const StageLook&) const = default;
+  };
+  std::optional<StageLook> stageLook_;
   std::vector<Subscription> subscriptions_;
 };
 

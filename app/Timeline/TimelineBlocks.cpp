@@ -2,7 +2,8 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
-#include <QPainterPath>
+#include <QVarLengthArray>
+#include <algorithm>
 #include <cmath>
 
 #include "app/DesignSystem/Theme.h"
@@ -16,11 +17,95 @@ constexpr QColor kSceneScreen = Theme::rgb(0.396, 0.427, 0.494);
 constexpr QColor kSceneSplit = Theme::rgb(0.682, 0.471, 0.718);
 constexpr QColor kSceneCamera = Theme::rgb(0.78, 0.471, 0.541);
 constexpr double kSelectedBorder = 1.5;
-constexpr double kBorder = 1;
 constexpr double kSelectedBorderOpacity = 0.85;
 constexpr double kBorderOpacity = 0.9;
+// From about this many spans in one fill the raster engine shares the fill out among its threads,
+// which costs several times more than the fill of a small shape.
+constexpr double kThreadedSpans = 90;
+
+// The painter's scale to device pixels along x (2 on a high-density screen).
+double deviceScale(const QPainter& painter) {
+  const double scale = painter.deviceTransform().m11();
+  return scale > 0 ? scale : 1;
+}
+
+double snapped(double x, double scale) { return std::round(x * scale) / scale; }
+
+QRectF snappedSides(const QRectF& rect, double scale) {
+  const double left = snapped(rect.left(), scale);
+  const double right = std::max(snapped(rect.right(), scale), left + 1 / scale);
+  return QRectF(left, rect.top(), right - left, rect.height());
+}
+
+using Outline = QVarLengthArray<QPointF, 96>;
+
+// One half of a rounded rectangle's outline as points, from the top of the vertical line at
+// `middle` round to its bottom (or back, `reversed`). The corners are short polygons fine enough
+// at the device scale: the raster engine would otherwise split curves on every paint.
+void addHalf(Outline& points, const QRectF& r, double radius, double middle, bool leading, double scale,
+             bool reversed = false) {
+  const int steps = std::clamp(static_cast<int>(std::ceil(radius * scale / 1.5)), 1, 8);
+  Outline half;
+  const auto corner = [&](double cx, double cy, double from, double to) {
+    for (int i = 0; i <= steps; ++i) {
+      const double a = (from + (to - from) * i / steps) * M_PI / 180;
+      half.push_back(QPointF(cx + radius * std::cos(a), cy - radius * std::sin(a)));
+    }
+  };
+  half.push_back(QPointF(middle, r.top()));
+  if (leading) {
+    corner(r.left() + radius, r.top() + radius, 90, 180);
+    corner(r.left() + radius, r.bottom() - radius, 180, 270);
+  } else {
+    corner(r.right() - radius, r.top() + radius, 90, 0);
+    corner(r.right() - radius, r.bottom() - radius, 0, -90);
+  }
+  half.push_back(QPointF(middle, r.bottom()));
+  if (reversed) std::reverse(half.begin(), half.end());
+  points.append(half.constData(), half.size());
+}
+
+// A rounded rectangle (sides already on device pixels), less the rounded rectangle `inner` when
+// there is one. A shape of many spans is drawn as its two halves: the raster engine hands such a
+// shape to its threads, which costs more than the drawing, and a half stays under that.
+void fillHalves(QPainter& painter, const QRectF& rect, double radius, const QRectF& inner, double innerRadius,
+                const QColor& color, double scale) {
+  painter.setPen(Qt::NoPen);
+  painter.setBrush(color);
+  const bool hollow = inner.width() > 0 && inner.height() > 0;
+  // With its sides on pixels a line of the shape is one span (two for a border), and each line
+  // through a corner a few more.
+  const double spans = std::ceil(rect.height() * scale) * (hollow ? 2 : 1) + 8 * std::ceil(radius * scale);
+  const double middle = snapped(rect.center().x(), scale);
+  if (!hollow && spans < kThreadedSpans) {
+    Outline whole;
+    addHalf(whole, rect, radius, middle, true, scale);
+    addHalf(whole, rect, radius, middle, false, scale, true);
+    painter.drawPolygon(whole.constData(), whole.size());
+    return;
+  }
+  for (const bool leading : {true, false}) {
+    Outline half;
+    addHalf(half, rect, radius, middle, leading, scale);
+    if (hollow) addHalf(half, inner, innerRadius, middle, leading, scale, true);
+    painter.drawPolygon(half.constData(), half.size());
+  }
+}
+
+// The border of width `width` inside the rounded rectangle `rect`.
+void strokeRoundedBlock(QPainter& painter, const QRectF& rect, double radius, double width, const QColor& color,
+                        double scale) {
+  fillHalves(painter, rect, radius, rect.adjusted(width, width, -width, -width), std::max(radius - width, 0.0),
+             color, scale);
+}
 
 }  // namespace
+
+void fillRoundedBlock(QPainter& painter, const QRectF& rect, double radius, const QColor& color) {
+  const double scale = deviceScale(painter);
+  const QRectF r = snappedSides(rect, scale);
+  fillHalves(painter, r, std::min(radius, std::min(r.width(), r.height()) / 2), {}, 0, color, scale);
+}
 
 QRect plainRect(const QRectF& rect) {
   // Whole points need no antialiasing, which is most of the cost of a small fill.
@@ -74,28 +159,28 @@ QRectF visiblePart(const QRectF& rect, const QRectF& visible) {
 }
 
 void Block::paint(QPainter& painter, const QRectF& full, const QRectF& visible) const {
-  const QRectF rect = visiblePart(full, visible);
+  const QRectF shown = visiblePart(full, visible);
+  const double fill = 1 - std::pow(1 - (isSelected ? kSelectedFill : kFill), std::max(depth, 1.0)) *
+                               std::pow(1 - kBorderOpacity, std::max(borderDepth, 0.0));
   // A block under a few points (a long recording at a small zoom) is a plain bar: its border and
   // label could not be seen, and thousands of them must paint quickly.
-  if (rect.width() < kPlainBelow) {
-    painter.fillRect(plainRect(rect), Theme::opacity(color, isSelected ? kSelectedFill : kFill));
+  if (shown.width() < kPlainBelow) {
+    painter.fillRect(plainRect(shown), Theme::opacity(color, fill));
     return;
   }
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
-  const double inset = (isSelected ? kSelectedBorder : kBorder) / 2;
-  const QRectF inside = rect.adjusted(inset, inset, -inset, -inset);
+  const double scale = deviceScale(painter);
+  const QRectF rect = snappedSides(shown, scale);
+  const double border = isSelected ? kSelectedBorder : kBorderWidth;
   const double radius = std::min(kRadius, std::min(rect.width(), rect.height()) / 2);
-  painter.setPen(Qt::NoPen);
-  painter.setBrush(Theme::opacity(color, isSelected ? kSelectedFill : kFill));
-  painter.drawRoundedRect(rect, radius, radius);
-  painter.setBrush(Qt::NoBrush);
-  painter.setPen(QPen(isSelected ? Theme::opacity(Qt::white, kSelectedBorderOpacity)
-                                 : Theme::opacity(color, kBorderOpacity),
-                      isSelected ? kSelectedBorder : kBorder));
-  painter.drawRoundedRect(inside, std::max(radius - inset, 0.0), std::max(radius - inset, 0.0));
+  fillHalves(painter, rect, radius, {}, 0, Theme::opacity(color, fill), scale);
+  strokeRoundedBlock(painter, rect, radius, border,
+                     isSelected ? Theme::opacity(Qt::white, kSelectedBorderOpacity)
+                                : Theme::opacity(color, kBorderOpacity),
+                     scale);
   const double padding = std::max(kLabelPadding, labelInset + 2);
-  if (label && full.width() > 2 * padding + kLeastLabelWidth && rect.right() > full.left() + padding) {
+  if (label && full.width() > 2 * padding + kLeastLabelWidth && shown.right() > full.left() + padding) {
     static const QFont font = Theme::systemFont(kLabelPoints, QFont::DemiBold);
     static const QFontMetricsF metrics(font);
     painter.setFont(font);
@@ -103,8 +188,8 @@ void Block::paint(QPainter& painter, const QRectF& full, const QRectF& visible) 
     // Laid out against the whole block, never the painted part: a strip repainted under the
     // playhead must draw the same letters as the rest of the label around it.
     const QRectF text = full.adjusted(padding, 0, -padding, 0);
-    const QString shown = metrics.elidedText(*label, Qt::ElideRight, text.width());
-    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shown);
+    const QString shownText = metrics.elidedText(*label, Qt::ElideRight, text.width());
+    painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, shownText);
   }
   painter.restore();
 }

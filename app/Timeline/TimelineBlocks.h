@@ -19,11 +19,16 @@ QColor tintColor(LaneTint tint);
 QRect plainRect(const QRectF& rect);
 // The part of `rect` to draw when `visible` is painted (all of it for an empty `visible`).
 QRectF visiblePart(const QRectF& rect, const QRectF& visible);
+// A rounded rectangle filled with antialiasing, its sides moved to the nearest device pixel:
+// a side between pixels would cost a partial pixel on every line, and thousands of blocks must
+// paint quickly.
+void fillRoundedBlock(QPainter& painter, const QRectF& rect, double radius, const QColor& color);
 
 struct Block {
   static constexpr double kRadius = 4;
   static constexpr double kSelectedFill = 0.95;
   static constexpr double kFill = 0.65;
+  static constexpr double kBorderWidth = 1;
   static constexpr double kLabelPoints = 9;
   static constexpr double kLabelPadding = 5;
   // Narrower blocks are drawn as plain bars; labels need at least this much room.
@@ -35,6 +40,10 @@ struct Block {
   bool isSelected = false;
   // Room kept at both ends before the label (the grips of a block's ends).
   double labelInset = 0;
+  // Where this block stands for a run of overlapping blocks: how many of their fills and of their
+  // borders lie on one another on average, so that its fill is as deep as they were.
+  double depth = 1;
+  double borderDepth = 0;
 
   // Draws the block at `rect`; of a block much longer than `visible` (the area being painted) only
   // the part near it is drawn, with the label still at the block's start.

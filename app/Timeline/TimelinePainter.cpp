@@ -2,6 +2,9 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <cmath>
+#include <optional>
+#include <vector>
 
 #include "app/DesignSystem/Symbols.h"
 #include "app/DesignSystem/Theme.h"
@@ -82,34 +85,97 @@ void paintLabel(QPainter& p, const LaneRow& row, bool isDirecting, double labelL
   p.restore();
 }
 
+double barOpacity(const LaneItem& bar) { return !bar.isActive ? 0.18 : bar.isSelected ? 0.95 : 0.55; }
+
+struct PlainBar {
+  QRect rect;
+  QColor color;
+};
+
+// The whole-point bar a silence mark or a privacy bar too narrow for its shape is drawn as.
+std::optional<PlainBar> plainBar(const LaneItem& item) {
+  const QRectF rect(item.rect.x, item.rect.y, item.rect.width, item.rect.height);
+  if (item.kind == ItemKind::silence && rect.width() < kLeastDashedWidth)
+    return PlainBar{plainRect(rect), Theme::opacity(Theme::warning, kSilenceOpacity * 0.5)};
+  if (item.kind == ItemKind::redactionBar && rect.width() < Block::kPlainBelow)
+    return PlainBar{plainRect(rect), Theme::opacity(Theme::warning, barOpacity(item))};
+  return std::nullopt;
+}
+
+// Plain bars of one colour side by side or over one another, drawn as few fills: each stretch of
+// points covered by the same number of bars once, as deep as that many fills.
+struct PlainRun {
+  std::vector<QRect> bars;
+  QColor color;
+  int left = 0;
+  int right = 0;
+
+  bool joins(const PlainBar& bar) const {
+    return !bars.empty() && bar.color == color && bar.rect.top() == bars.front().top() &&
+           bar.rect.height() == bars.front().height() && bar.rect.left() <= right &&
+           bar.rect.left() + bar.rect.width() >= left;
+  }
+  void add(const PlainBar& bar) {
+    const int end = bar.rect.left() + bar.rect.width();
+    if (bars.empty()) {
+      color = bar.color;
+      left = bar.rect.left();
+      right = end;
+    }
+    left = std::min(left, bar.rect.left());
+    right = std::max(right, end);
+    bars.push_back(bar.rect);
+  }
+  void paint(QPainter& p) {
+    if (bars.size() == 1) p.fillRect(bars.front(), color);
+    if (bars.size() > 1) {
+      std::vector<int> steps(static_cast<std::size_t>(right - left) + 1, 0);
+      for (const QRect& bar : bars) {
+        ++steps[static_cast<std::size_t>(bar.left() - left)];
+        --steps[static_cast<std::size_t>(bar.left() + bar.width() - left)];
+      }
+      const QRect& first = bars.front();
+      int depth = 0;
+      int from = left;
+      for (int x = left; x <= right; ++x) {
+        const int next = depth + steps[static_cast<std::size_t>(x - left)];
+        if (next == depth) continue;
+        if (depth > 0) {
+          QColor deep = color;
+          deep.setAlphaF(static_cast<float>(1 - std::pow(1 - color.alphaF(), depth)));
+          p.fillRect(QRect(from, first.top(), x - from, first.height()), deep);
+        }
+        depth = next;
+        from = x;
+      }
+    }
+    bars.clear();
+  }
+};
+
 void paintHandleGrip(QPainter& p, const QRectF& handle) {
-  p.setPen(Qt::NoPen);
-  p.setBrush(Qt::white);
-  p.drawRoundedRect(QRectF(handle.center().x() - kHandleGripWidth / 2, handle.center().y() - kHandleGripHeight / 2,
-                           kHandleGripWidth, kHandleGripHeight),
-                    2, 2);
+  fillRoundedBlock(p,
+                   QRectF(handle.center().x() - kHandleGripWidth / 2, handle.center().y() - kHandleGripHeight / 2,
+                          kHandleGripWidth, kHandleGripHeight),
+                   2, Qt::white);
 }
 
 void paintItem(QPainter& p, const LaneRow& row, const LaneItem& item, const TimelineDrags& drags,
-               const QRectF& visible) {
+               const QRectF& visible, double depth = 1, double borderDepth = 0) {
   const QRectF rect(item.rect.x, item.rect.y, item.rect.width, item.rect.height);
   const QColor tint = tintColor(item.tint);
   switch (item.kind) {
     case ItemKind::trimHandle: {
-      p.setPen(Qt::NoPen);
-      if (item.isActive) {
-        p.setBrush(Theme::accent);
-        p.drawRoundedRect(rect, 3, 3);
-      }
-      p.setBrush(Theme::opacity(Qt::white, item.isActive ? 0.9 : 0.45));
-      p.drawRoundedRect(QRectF(rect.center().x() - kTrimGripWidth / 2, rect.center().y() - kTrimGripHeight / 2,
-                               kTrimGripWidth, kTrimGripHeight),
-                        1, 1);
+      if (item.isActive) fillRoundedBlock(p, rect, 3, Theme::accent);
+      fillRoundedBlock(p,
+                       QRectF(rect.center().x() - kTrimGripWidth / 2, rect.center().y() - kTrimGripHeight / 2,
+                              kTrimGripWidth, kTrimGripHeight),
+                       1, Theme::opacity(Qt::white, item.isActive ? 0.9 : 0.45));
       return;
     }
     case ItemKind::silence: {
-      if (rect.width() < kLeastDashedWidth) {
-        p.fillRect(plainRect(rect), Theme::opacity(Theme::warning, kSilenceOpacity * 0.5));
+      if (const auto bar = plainBar(item)) {
+        p.fillRect(bar->rect, bar->color);
         return;
       }
       QPen pen(Theme::opacity(Theme::warning, kSilenceOpacity), 1);
@@ -137,14 +203,11 @@ void paintItem(QPainter& p, const LaneRow& row, const LaneItem& item, const Time
       return;
     }
     case ItemKind::redactionBar: {
-      const double opacity = !item.isActive ? 0.18 : item.isSelected ? 0.95 : 0.55;
-      if (rect.width() < Block::kPlainBelow) {
-        p.fillRect(plainRect(rect), Theme::opacity(Theme::warning, opacity));
+      if (const auto bar = plainBar(item)) {
+        p.fillRect(bar->rect, bar->color);
         return;
       }
-      p.setPen(Qt::NoPen);
-      p.setBrush(Theme::opacity(Theme::warning, opacity));
-      p.drawRoundedRect(visiblePart(rect, visible), 2, 2);
+      fillRoundedBlock(p, visiblePart(rect, visible), 2, Theme::opacity(Theme::warning, barOpacity(item)));
       return;
     }
     default:
@@ -161,6 +224,8 @@ void paintItem(QPainter& p, const LaneRow& row, const LaneItem& item, const Time
               item.isSelected};
   // The label keeps clear of the grips while they show.
   block.labelInset = handles ? MovableBlock::kHandleWidth : 0;
+  block.depth = depth;
+  block.borderDepth = borderDepth;
   block.paint(p, rect, visible);
   if (plain) return;
   const double glyph = Symbols::boxFor(kGlyphPoints);
@@ -176,6 +241,67 @@ void paintItem(QPainter& p, const LaneRow& row, const LaneItem& item, const Time
                               kBlockHeight));
   }
 }
+
+bool drawnAsBlock(ItemKind kind) {
+  switch (kind) {
+    case ItemKind::clip:
+    case ItemKind::shot:
+    case ItemKind::zoom:
+    case ItemKind::overlay:
+    case ItemKind::region:
+    case ItemKind::caption:
+    case ItemKind::audioClip:
+    case ItemKind::fixedAudio:
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Blocks of one look that each begin under the ones before them (the least width of a short
+// item at a small zoom, or items closer than a point) hide each other's borders and labels: they
+// are drawn as one block over all of them, its fill as deep as their overlap made it.
+struct Run {
+  const LaneItem* first = nullptr;
+  double right = 0;
+  double covered = 0;  // the blocks' widths added up
+  int count = 0;
+
+  static bool mayJoin(const LaneRow& row, const LaneItem& item, const TimelineDrags& drags) {
+    if (!drawnAsBlock(item.kind) || item.isSelected || item.showsMutedGlyph || item.showsAutomaticMark) return false;
+    return item.block < 0 || !row.blocks[static_cast<std::size_t>(item.block)].showsHandles(false, drags);
+  }
+  bool joins(const LaneItem& item) const {
+    return first && item.kind == first->kind && item.tint == first->tint && item.opacity == first->opacity &&
+           item.rect.y == first->rect.y && item.rect.height == first->rect.height && item.rect.x < right;
+  }
+  void start(const LaneItem& item) {
+    first = &item;
+    right = item.rect.right();
+    covered = item.rect.width;
+    count = 1;
+  }
+  void add(const LaneItem& item) {
+    right = std::max(right, item.rect.right());
+    covered += item.rect.width;
+    ++count;
+  }
+  void paint(QPainter& p, const LaneRow& row, const TimelineDrags& drags, const QRectF& visible) {
+    if (!first) return;
+    if (count == 1) {
+      paintItem(p, row, *first, drags, visible);
+    } else {
+      LaneItem merged = *first;
+      merged.rect.width = right - first->rect.x;
+      merged.label.reset();
+      merged.block = -1;
+      // The blocks' own borders, less the run's two, lay over their fills.
+      const double borders = std::max(0.0, 2.0 * (count - 1) * Block::kBorderWidth / merged.rect.width);
+      paintItem(p, row, merged, drags, visible, covered / merged.rect.width, borders);
+    }
+    first = nullptr;
+  }
+};
 
 }  // namespace
 
@@ -201,10 +327,29 @@ void paint(QPainter& p, const LaneModel& lanes, const TimelineDrags& drags, cons
     if (area.top() < lanes.rulerTop + LaneModel::kRulerHeight) paintRuler(p, lanes, exposed);
     for (const LaneRow& row : lanes.rows) {
       if (row.top > area.bottom() || row.top + kLaneHeight < area.top()) continue;
+      Run run;
+      PlainRun plain;
       for (const LaneItem& item : row.items) {
         if (item.rect.right() < area.left() - 1 || item.rect.x > area.right() + 1) continue;
-        paintItem(p, row, item, drags, area);
+        if (const auto bar = plainBar(item)) {
+          run.paint(p, row, drags, area);
+          if (!plain.joins(*bar)) plain.paint(p);
+          plain.add(*bar);
+          continue;
+        }
+        plain.paint(p);
+        if (!Run::mayJoin(row, item, drags)) {
+          run.paint(p, row, drags, area);
+          paintItem(p, row, item, drags, area);
+        } else if (run.joins(item)) {
+          run.add(item);
+        } else {
+          run.paint(p, row, drags, area);
+          run.start(item);
+        }
       }
+      run.paint(p, row, drags, area);
+      plain.paint(p);
     }
     if (playheadX >= area.left() - PlayheadLine::kKnob && playheadX <= area.right() + PlayheadLine::kKnob)
       PlayheadLine::paint(p, playheadX, lanes.height);

@@ -1,6 +1,7 @@
 // The editor: the palette's query over its 47 commands, one build of the command table, the
-// project icon with its thumbnail written, and a 1080p project opened in the editor window to its
-// first drawn preview frame.
+// project icon with its thumbnail written, a 1080p project opened in the editor window to its
+// first drawn preview frame, and a split, a trim and an undo in the editor window over the
+// crowded hour.
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +22,11 @@
 #include "app/Editor/ProjectIcon.h"
 #include "app/Preview/ManualPreviewTimers.h"
 #include "app/Preview/PreviewController.h"
+#include "app/Timeline/LaneReducers.h"
+#include "app/Timeline/TimelineContent.h"
+#include "app/Timeline/TimelineView.h"
 #include "appmodel/AppModel.h"
+#include "bench/support/HourLongProject.h"
 #include "bench/support/ScratchModel.h"
 #include "core/Project/ProjectPackage.h"
 
@@ -139,18 +144,11 @@ void BM_ProjectIconSet(benchmark::State& state) {
 }
 BENCHMARK(BM_ProjectIconSet)->Unit(benchmark::kMillisecond);
 
-// The editor window (1440 × 880) over the model; each iteration opens the other of two 1080p
-// projects and waits for the preview's first picture of it (a new recording drops the pictures
-// of the last, so the serial starts again from zero).
-void BM_Open1080pToFirstFrame(benchmark::State& state) {
-  application();
-  bench::ScratchModel scratch{"editor-bench-open"};
-  const fs::path projects = scratch.folder / "Projects";
-  const fs::path urls[2] = {makeProject(projects, "First", 2), makeProject(projects, "Second", 2)};
-  ManualPreviewTimers timers{scratch.clock};
-  NoFolderIcon icons;
+// The editor's services over the scratch model: a preview that draws on its own render thread on
+// the manual clock, and no desktop dialogs.
+EditorView::Services editorServices(bench::ScratchModel& scratch, ManualPreviewTimers& timers, FolderIcon& icons) {
   EditorView::Services services;
-  services.makeController = [&] {
+  services.makeController = [&scratch, &timers] {
     PreviewController::Services p;
     p.clock = &scratch.clock;
     p.timers = &timers;
@@ -165,6 +163,20 @@ void BM_Open1080pToFirstFrame(benchmark::State& state) {
   services.chooseShareFile = [](QWidget*, const QString&) { return std::optional<fs::path>(); };
   services.showRecorderBar = [] {};
   services.folderIcon = &icons;
+  return services;
+}
+
+// The editor window (1440 × 880) over the model; each iteration opens the other of two 1080p
+// projects and waits for the preview's first picture of it (a new recording drops the pictures
+// of the last, so the serial starts again from zero).
+void BM_Open1080pToFirstFrame(benchmark::State& state) {
+  application();
+  bench::ScratchModel scratch{"editor-bench-open"};
+  const fs::path projects = scratch.folder / "Projects";
+  const fs::path urls[2] = {makeProject(projects, "First", 2), makeProject(projects, "Second", 2)};
+  ManualPreviewTimers timers{scratch.clock};
+  NoFolderIcon icons;
+  EditorView::Services services = editorServices(scratch, timers, icons);
   auto window = std::make_unique<QWidget>();
   auto* layout = new QVBoxLayout(window.get());
   layout->setContentsMargins(0, 0, 0, 0);
@@ -202,5 +214,114 @@ void BM_Open1080pToFirstFrame(benchmark::State& state) {
   scratch.main.runPending();
 }
 BENCHMARK(BM_Open1080pToFirstFrame)->Unit(benchmark::kMillisecond)->Iterations(10);
+
+// The crowded hour over an hour-long movie of its own (small and at one picture a second, so
+// that it is quick to make), saved as `name` in `folder`.
+fs::path makeHourProject(const fs::path& folder, const std::string& name) {
+  const ProjectPackage package{folder / (name + ".recproj")};
+  if (!package.createDirectories()) std::abort();
+  const fs::path movie = package.assetURL("recording.mov");
+  const std::string command = fmt::format(
+      "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=s=640x360:r=1:d={} -c:v libx264 -preset veryfast "
+      "-crf 40 -g 60 -pix_fmt yuv420p '{}'",
+      bench::kHour, movie.string());
+  if (std::system(command.c_str()) != 0) std::abort();
+  fs::copy_file(movie, package.assetURL("camera.mov"));
+  DemoProject project = bench::crowdedHourLongProject();
+  project.sourceSize = {640, 360};
+  if (!package.save(project)) std::abort();
+  return package.url;
+}
+
+// The editor window (1440 × 880) with the crowded hour open and, as a rule, its first preview
+// picture drawn (a busy machine may take longer; the edits are measured alike).
+struct HourEditor {
+  bench::ScratchModel scratch{"editor-bench-hour"};
+  ManualPreviewTimers timers{scratch.clock};
+  NoFolderIcon icons;
+  std::unique_ptr<QWidget> window;
+  EditorView* editor = nullptr;
+  TimelineContent* timeline = nullptr;
+
+  bool open() {
+    application();
+    const fs::path url = makeHourProject(scratch.folder / "Projects", "Hour");
+    EditorView::Services services = editorServices(scratch, timers, icons);
+    window = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    editor = new EditorView(*scratch.model, std::move(services), window.get());
+    layout->addWidget(editor);
+    window->resize(1440, 880);
+    window->show();
+    QApplication::processEvents();
+    if (!EditorBenches::open(scratch, url)) return false;
+    const auto deadline = std::chrono::steady_clock::now() + kPatience;
+    while (editor->controller().imageSerial() == 0 && std::chrono::steady_clock::now() < deadline) {
+      QApplication::processEvents();
+      scratch.main.runUntil([] { return false; }, std::chrono::milliseconds(1));
+    }
+    auto* view = dynamic_cast<TimelineView*>(editor->timeline());
+    timeline = view ? view->content() : nullptr;
+    settle();
+    return timeline != nullptr;
+  }
+
+  // What follows an edit on the main thread: the model's and the preview's posted work, the
+  // widgets' layout and painting, and the widgets let go.
+  void settle() {
+    scratch.main.runPending();
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    scratch.main.runPending();
+    QApplication::processEvents();
+  }
+
+  ~HourEditor() {
+    window.reset();
+    scratch.main.runPending();
+  }
+};
+
+enum class HourEdit { split, trim, undo };
+
+// One edit in the editor over the crowded hour, the playhead half way through: a split at the
+// playhead, a trim of the clip under it, or the undo of a split; each is taken back, untimed,
+// before the next. The processor time is the main thread's.
+void BM_EditorEditHour(benchmark::State& state) {
+  HourEditor hour;
+  if (!hour.open()) return state.SkipWithError("the hour did not open in the editor");
+  AppModel& model = *hour.scratch.model;
+  const auto edit = static_cast<HourEdit>(state.range(0));
+  constexpr double kAt = 1806;
+  hour.editor->controller().seek(kAt);
+  hour.settle();
+  const DemoProject& project = model.project->value();
+  const VideoClip& under = project.timeline.clips[static_cast<std::size_t>(kAt / 12)];
+  const TrimDrag trim{under.id, ClipEdge::trailing, under.end() - 2};
+  const auto split = [&] { hour.timeline->perform(TimelineActionKinds::SplitClip{}); };
+  for (auto _ : state) {
+    if (edit == HourEdit::undo) {
+      state.PauseTiming();
+      split();
+      hour.settle();
+      state.ResumeTiming();
+      model.undo();
+    } else if (edit == HourEdit::split) {
+      split();
+    } else {
+      hour.timeline->perform(TimelineActionKinds::TrimClip{trim});
+    }
+    hour.settle();
+    if (edit != HourEdit::undo) {
+      state.PauseTiming();
+      model.undo();
+      hour.settle();
+      state.ResumeTiming();
+    }
+  }
+  state.SetLabel(edit == HourEdit::split ? "split" : edit == HourEdit::trim ? "trim" : "undo of a split");
+}
+BENCHMARK(BM_EditorEditHour)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 }  // namespace vx::EditorBenches

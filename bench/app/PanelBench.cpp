@@ -1,23 +1,31 @@
 // The feature panels on the one-hour project: the transcript's flow layout of 9,000 words (first
 // layout, relayout at a new width, the current word at each 60 Hz tick), typing stretches for
 // 20,000 keystrokes over 300 clips, the Auto Polish panel's update after a run, and the voiceover
-// script's relayout per keystroke with 100 lines.
+// script's relayout per keystroke with 100 lines, and the privacy panel of 500 covers shown again
+// after an edit.
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QVBoxLayout>
 #include <cstdlib>
 #include <memory>
 #include <vector>
 
+#include "app/Inspectors/InspectorPane.h"
 #include "app/Inspectors/TranscriptState.h"
 #include "app/Inspectors/WordChip.h"
+#include "app/Model/EditorPreview.h"
+#include "app/Model/EditorTool.h"
 #include "app/Panels/MagicPanel.h"
 #include "app/Panels/SpeedUpTypingState.h"
 #include "app/Panels/VoiceoverPanelState.h"
+#include "app/Timeline/LaneReducers.h"
 #include "appmodel/AppModel.h"
 #include "bench/support/HourLongProject.h"
 #include "bench/support/ScratchModel.h"
+#include "core/Project/ClipTrimming.h"
+#include "core/Project/ProjectPackage.h"
 
 namespace vx::PanelBenches {
 
@@ -154,5 +162,67 @@ void BM_ScriptRelayoutPerKeystroke100Lines(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ScriptRelayoutPerKeystroke100Lines)->Unit(benchmark::kMicrosecond);
+
+class StillPreview : public EditorPreview {
+ public:
+  double time() const override { return 0; }
+  void seek(double) override {}
+  bool isPlaying() const override { return false; }
+  void setScrubbing(bool) override {}
+  bool editingCrop() const override { return false; }
+  void setEditingCrop(bool) override {}
+  Subscription observeTime(std::function<void(double)>) override { return {}; }
+  Subscription observeIsPlaying(std::function<void(bool)>) override { return {}; }
+  Subscription observeEditingCrop(std::function<void(bool)>) override { return {}; }
+};
+
+// The privacy tool's inspector in a window of the editor's inspector size, over the crowded hour
+// (500 covers over 300 clips); each iteration is one edit, then what the user waits for: the
+// panel's update, its layout, the widgets it let go and its painting. Arg 0 switches one cover
+// (one row changes), arg 1 trims the first clip and undoes it in turn (the time of every later
+// row changes).
+void BM_PrivacyPanelAfterEditWith500Covers(benchmark::State& state) {
+  panelApplication();
+  bench::ScratchModel scratch{"panel-bench-privacy"};
+  const ProjectPackage package{scratch.folder / "Projects" / "Crowded.recproj"};
+  if (!package.createDirectories() || !package.save(bench::crowdedHourLongProject()))
+    return state.SkipWithError("no package");
+  bool done = false;
+  scratch.model->openProject(package.url, [&] { done = true; });
+  scratch.main.runUntil([&] { return done; }, std::chrono::minutes(5));
+  if (!scratch.model->project->has_value()) return state.SkipWithError("the project did not open");
+  StillPreview preview;
+  EditorTool tool = EditorTool::privacy;
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  layout->setContentsMargins(0, 0, 0, 0);
+  layout->addWidget(new InspectorPane(*scratch.model, preview,
+                                      {[&] { return tool; }, [&](const EditorTool& t) { tool = t; }}));
+  window.resize(300, 880);
+  window.show();
+  const auto settle = [&] {
+    QApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QApplication::processEvents();
+  };
+  settle();
+  const bool trims = state.range(0) == 1;
+  const UUID first = scratch.model->project->value().timeline.clips.front().id;
+  bool odd = false;
+  for (auto _ : state) {
+    odd = !odd;
+    if (trims && odd)
+      scratch.model->edit("Trim clip", [&](DemoProject& p) {
+        ClipTrimming::trimClip(p, first, ClipEdge::trailing, 11, LaneReducers::kShortestTrimmedClip);
+      });
+    else if (trims)
+      scratch.model->undo();
+    else
+      scratch.model->edit("Cover", [&](DemoProject& p) { p.redactions[7].isEnabled = !odd; });
+    settle();
+  }
+  scratch.main.runPending();
+}
+BENCHMARK(BM_PrivacyPanelAfterEditWith500Covers)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace vx::PanelBenches

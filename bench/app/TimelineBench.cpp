@@ -1,6 +1,7 @@
-// The timeline over the crowded one-hour project: painting the visible area at zoom 1 and 24,
-// building the lane model after a document change, the hit test and hover scrub of one pointer
-// move, and one 60 Hz playback tick (the playhead strips alone).
+// The timeline over the crowded one-hour project: painting the visible area at zoom 1 and 24, the
+// real widget repainting the whole hour at zoom 1, building the lane model after a document
+// change, the hit test and hover scrub of one pointer move, and one 60 Hz playback tick (the
+// playhead strips alone).
 
 #include <benchmark/benchmark.h>
 
@@ -8,7 +9,10 @@
 #include <QImage>
 #include <QPainter>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <optional>
 
 #include "app/Preview/ManualPreviewTimers.h"
 #include "app/Preview/PreviewController.h"
@@ -98,45 +102,84 @@ void BM_TimelineHoverHitTest(benchmark::State& state) {
 }
 BENCHMARK(BM_TimelineHoverHitTest);
 
+// The real timeline widget in a window over the crowded hour, opened in a model, with a preview
+// that draws nothing.
+struct ShownTimeline {
+  bench::ScratchModel scratch{"timeline-bench"};
+  std::optional<ManualPreviewTimers> timers;
+  std::unique_ptr<PreviewController> preview;
+  std::unique_ptr<QWidget> window;
+  TimelineView* timeline = nullptr;
+
+  bool open() {
+    timelineApplication();
+    const std::filesystem::path url = scratch.folder / "Projects" / "Crowded.recproj";
+    const ProjectPackage package{url};
+    if (!package.createDirectories() || !package.save(crowded())) return false;
+    bool opened = false;
+    scratch.model->openProject(url, [&] { opened = true; });
+    if (!scratch.main.runUntil([&] { return opened; }, std::chrono::seconds(60))) return false;
+    if (!scratch.model->project->has_value()) return false;
+    timers.emplace(scratch.clock);
+    PreviewController::Services services;
+    services.clock = &scratch.clock;
+    services.timers = &*timers;
+    services.mainQueue = &scratch.main;
+    services.makesRenderer = false;
+    preview = std::make_unique<PreviewController>(std::move(services));
+    preview->update(**scratch.model->project);
+    window = std::make_unique<QWidget>();
+    auto* layout = new QVBoxLayout(window.get());
+    layout->setContentsMargins(0, 0, 0, 0);
+    timeline = new TimelineView(*scratch.model, *preview, window.get());
+    layout->addWidget(timeline);
+    window->resize(static_cast<int>(kAreaWidth), 420);
+    window->show();
+    QApplication::processEvents();
+    timeline->content()->takePaintedRects();
+    return true;
+  }
+};
+
+double pointsIn(const std::vector<QRect>& rects) {
+  double area = 0;
+  for (const QRect& rect : rects) area += static_cast<double>(rect.width()) * rect.height();
+  return area;
+}
+
+// The whole hour in view at zoom 1, the widget's own paint of all of it as after an edit, into an
+// image at scale 2. Reports the points painted per repaint.
+void BM_TimelineRepaintWholeHour(benchmark::State& state) {
+  ShownTimeline shown;
+  if (!shown.open()) return state.SkipWithError("the project did not open");
+  TimelineContent* content = shown.timeline->content();
+  QImage image(content->size() * 2, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(2);
+  double area = 0;
+  for (auto _ : state) {
+    content->render(&image);
+    area += pointsIn(content->takePaintedRects());
+  }
+  state.counters["pointsPainted"] = area / static_cast<double>(std::max<std::int64_t>(state.iterations(), 1));
+  // The picture, for a person to look at.
+  if (const char* shots = std::getenv("VEXMARA_SHOTS_DIR"))
+    image.save(QString::fromUtf8(shots) + "/timeline-hour.png");
+}
+BENCHMARK(BM_TimelineRepaintWholeHour)->Unit(benchmark::kMillisecond);
+
 // One tick of playback in the real widget: the preview's time moves by 1/60 s and the timeline
 // repaints the old and the new playhead strip. Reports the points painted per tick.
 void BM_TimelinePlaybackTick(benchmark::State& state) {
-  timelineApplication();
-  bench::ScratchModel scratch("timeline-bench");
-  const std::filesystem::path url = scratch.folder / "Projects" / "Crowded.recproj";
-  const ProjectPackage package{url};
-  if (!package.createDirectories() || !package.save(crowded())) {
-    state.SkipWithError("the package could not be written");
-    return;
-  }
-  bool opened = false;
-  scratch.model->openProject(url, [&] { opened = true; });
-  while (!opened) scratch.main.runUntil([&] { return opened; }, std::chrono::seconds(60));
-  ManualPreviewTimers timers(scratch.clock);
-  PreviewController::Services services;
-  services.clock = &scratch.clock;
-  services.timers = &timers;
-  services.mainQueue = &scratch.main;
-  services.makesRenderer = false;
-  PreviewController preview(std::move(services));
-  preview.update(**scratch.model->project);
-  QWidget window;
-  auto* layout = new QVBoxLayout(&window);
-  layout->setContentsMargins(0, 0, 0, 0);
-  auto* timeline = new TimelineView(*scratch.model, preview, &window);
-  layout->addWidget(timeline);
-  window.resize(static_cast<int>(kAreaWidth), 420);
-  window.show();
-  QApplication::processEvents();
-  timeline->content()->takePaintedRects();
+  ShownTimeline shown;
+  if (!shown.open()) return state.SkipWithError("the project did not open");
   double t = 1800;
   double area = 0;
   std::int64_t ticks = 0;
   for (auto _ : state) {
     t += 1.0 / 60;
-    preview.seek(t);
+    shown.preview->seek(t);
     QApplication::processEvents();
-    for (const QRect& rect : timeline->content()->takePaintedRects()) area += rect.width() * rect.height();
+    area += pointsIn(shown.timeline->content()->takePaintedRects());
     ++ticks;
   }
   state.counters["pointsPainted"] = ticks ? area / static_cast<double>(ticks) : 0;

@@ -320,4 +320,41 @@ TEST_F(CameraTextPrivacyAudioInspectors, PrivacyTilesAddRegionsAtThePlayhead) {
   EXPECT_EQ(m.selection->id(), region.id);
 }
 
+// An edit shows the new values in the Found rows already there: a switch changes its own row, a
+// removed item takes the last row away, and each row then acts for the item it shows now.
+TEST_F(CameraTextPrivacyAudioInspectors, FoundRowsStayAndFollowTheItemsTheyShow) {
+  AppModel& m = modelWithKey();
+  open(testing::saveRecording(testing::demoRecording("Covers"), root / "Projects"));
+  const std::string asset = project().timeline.clips.front().asset;
+  m.edit("Covers", [&](DemoProject& p) {
+    for (int i = 0; i < 3; ++i)
+      p.redactions.push_back(RedactionTrack(UUID::random(), SensitiveKind::email, "a" + std::to_string(i) + "@b.c",
+                                            "h" + std::to_string(i), asset, i * 2.0, i * 2.0 + 1, {},
+                                            RedactionStyle::mask, true, true));
+  });
+  auto view = pane(EditorTool::privacy);
+  AutoRedactPanel* panel = dynamic_cast<PrivacyInspector*>(view->inspector())->autoRedact();
+  const std::vector<QWidget*> rows = panel->foundRowButtons();
+  ASSERT_EQ(rows.size(), 3u);
+
+  auto* cover = rows[1]->parentWidget()->findChild<MiniSwitch*>();
+  ASSERT_TRUE(cover);
+  QTest::mouseClick(cover, Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_FALSE(project().redactions[1].isEnabled);
+  EXPECT_EQ(panel->foundRowButtons(), rows);
+  EXPECT_TRUE(panel->foundLabels()[1]->font().strikeOut());
+  EXPECT_FALSE(panel->foundLabels()[0]->font().strikeOut());
+
+  const UUID second = project().redactions[1].id;
+  m.edit("Remove", [](DemoProject& p) { p.redactions.erase(p.redactions.begin()); });
+  QApplication::processEvents();
+  ASSERT_EQ(panel->foundRowButtons().size(), 2u);
+  EXPECT_EQ(panel->foundRowButtons()[0], rows[0]);
+  EXPECT_EQ(panel->foundLabels()[0]->text(), QStringLiteral("a1@b.c"));
+  EXPECT_TRUE(panel->foundLabels()[0]->font().strikeOut());
+  QTest::mouseClick(panel->foundRowButtons()[0], Qt::LeftButton);
+  EXPECT_EQ(m.selection->id(), second);
+}
+
 }  // namespace vx::CameraTextPrivacyAudioWidgetsTests

@@ -1,0 +1,93 @@
+// The painter's shortcuts for a crowded timeline draw what the items drawn one by one would.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+#include <QPainter>
+
+#include "app/DesignSystem/Theme.h"
+#include "app/Timeline/LaneModel.h"
+#include "app/Timeline/TimelineBlocks.h"
+#include "app/Timeline/TimelinePainter.h"
+
+namespace vx::timeline_painter_tests {
+
+constexpr int kScale = 2;
+constexpr QSize kSize{400, 80};
+
+LaneModel oneRow(std::vector<LaneItem> items) {
+  LaneModel lanes;
+  lanes.hasProject = true;
+  LaneRow row;
+  row.top = 30;
+  row.items = std::move(items);
+  lanes.rows.push_back(std::move(row));
+  lanes.height = kSize.height();
+  return lanes;
+}
+
+LaneItem item(ItemKind kind, double x, double width, LaneTint tint = LaneTint::warning) {
+  LaneItem i;
+  i.kind = kind;
+  i.id = UUID::random();
+  i.rect = {x, 30, width, LaneModel::kBlockHeight};
+  i.tint = tint;
+  return i;
+}
+
+QImage painted(const LaneModel& lanes) {
+  QImage image(kSize * kScale, QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(kScale);
+  QPainter painter(&image);
+  TimelinePainter::paint(painter, lanes, {}, QRect(QPoint(0, 0), kSize), -100);
+  return image;
+}
+
+// The device pixel at content point (x, y).
+QColor at(const QImage& image, double x, double y) {
+  return image.pixelColor(static_cast<int>(x * kScale), static_cast<int>(y * kScale));
+}
+
+int distance(const QColor& a, const QColor& b) {
+  return std::max({std::abs(a.red() - b.red()), std::abs(a.green() - b.green()), std::abs(a.blue() - b.blue())});
+}
+
+// Silence marks too narrow for their dashes that overlap and touch: the points two of them cover
+// are as deep as two fills, the others as one, the gaps empty, as when each was filled alone.
+TEST(TimelinePainter, PlainBarsSideBySideKeepTheDepthOfEachPoint) {
+  // The last one lies before the first: marks are not always in time order.
+  const LaneModel lanes = oneRow({item(ItemKind::silence, 200, 3), item(ItemKind::silence, 202, 3),
+                                  item(ItemKind::silence, 205, 2), item(ItemKind::silence, 210, 1),
+                                  item(ItemKind::silence, 198, 3)});
+  const QImage image = painted(lanes);
+  QImage expected(kSize * kScale, QImage::Format_ARGB32_Premultiplied);
+  expected.setDevicePixelRatio(kScale);
+  {
+    QPainter painter(&expected);
+    painter.fillRect(QRect(QPoint(0, 0), kSize), Theme::canvas);
+    const QColor mark = Theme::opacity(Theme::warning, 0.35);
+    for (const LaneItem& i : lanes.rows.front().items)
+      painter.fillRect(plainRect(QRectF(i.rect.x, i.rect.y, i.rect.width, i.rect.height)), mark);
+  }
+  for (const double x : {197.5, 198.5, 200.5, 202.5, 204.5, 205.5, 207.5, 209.5, 210.5, 211.5})
+    EXPECT_LE(distance(at(image, x, 40), at(expected, x, 40)), 2) << "at x " << x;
+  EXPECT_GT(distance(at(image, 202.5, 40), at(image, 203.5, 40)), 4) << "the overlap is deeper";
+}
+
+// Blocks of one look that begin under each other are one run with a border at its two ends only,
+// and as deep a fill as the blocks had; a block clear of them stays on its own.
+TEST(TimelinePainter, OverlappingBlocksAreOneRunAsDeepAsTheyWere) {
+  std::vector<LaneItem> zooms;
+  for (int i = 0; i < 20; ++i) zooms.push_back(item(ItemKind::zoom, 100 + i * 3, 6, LaneTint::zoom));
+  zooms.push_back(item(ItemKind::zoom, 300, 6, LaneTint::zoom));
+  const QImage image = painted(oneRow(zooms));
+  const QColor inside = at(image, 130, 40);
+  const QColor alone = at(image, 302.5, 40);
+  // Inside the run lie two fills and the blocks' borders; a lone block's middle shows one fill.
+  EXPECT_GT(inside.red() + inside.green() + inside.blue(), alone.red() + alone.green() + alone.blue());
+  // The run's edge has the border; the space after it is the canvas.
+  EXPECT_LE(distance(at(image, 170, 40), Theme::canvas), 2);
+  EXPECT_GT(distance(at(image, 100.2, 40), Theme::canvas), 20);
+}
+
+}  // namespace vx::timeline_painter_tests
