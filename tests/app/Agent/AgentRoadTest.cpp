@@ -436,8 +436,16 @@ TEST_F(AgentRoad, TheConsentQuestionReadsWholeForShortAndLongNames) {
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
     std::vector<ShownWindow> shown;
-    ASSERT_TRUE(waitUntil([&] { return !(shown = alertWindows(server.display())).empty(); }, 300s))
+    // A client that ended (its SDK missing, a crash) asks nothing more: no waiting out the patience.
+    bool clientEnded = false;
+    ASSERT_TRUE(waitUntil(
+        [&] {
+          clientEnded = client.state() == QProcess::NotRunning || client.waitForFinished(0);
+          return clientEnded || !(shown = alertWindows(server.display())).empty();
+        },
+        300s))
         << "no alert";
+    ASSERT_FALSE(clientEnded) << "the MCP client ended before asking: " << client.exitCode();
     // The alert as the person sees it, once it has been drawn.
     std::this_thread::sleep_for(500ms);
     const fs::path picture = path("consent-" + std::to_string(name.size()) + ".png");

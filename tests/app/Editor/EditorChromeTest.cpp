@@ -104,7 +104,9 @@ TEST(EditorChromeRules, TheReadySheetTellsOfAMissingPointerTrackOnlyForAnEmbedde
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const auto lines = EditorChrome::readyLines(cases[i].report, cases[i].project);
     EXPECT_EQ(lines.pointerNote.has_value(), cases[i].notes) << "case " << i;
-    if (lines.pointerNote) EXPECT_EQ(*lines.pointerNote, EditorChrome::kNoPointerTrackNote);
+    if (lines.pointerNote) {
+      EXPECT_EQ(*lines.pointerNote, EditorChrome::kNoPointerTrackNote);
+    }
   }
 }
 

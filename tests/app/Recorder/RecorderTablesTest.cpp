@@ -295,7 +295,9 @@ TEST(RecordingFaultTexts, TheBarLineAndTheNoticeNameWhatWasLostAndWhen) {
     const auto parts = RecorderBarRows::parts(state);
     const bool shown = std::ranges::find(parts, BarPart::fault) != parts.end();
     EXPECT_EQ(shown, row.line.has_value());
-    if (shown) EXPECT_EQ(*(std::ranges::find(parts, BarPart::fault) + 1), BarPart::paused);
+    if (shown) {
+      EXPECT_EQ(*(std::ranges::find(parts, BarPart::fault) + 1), BarPart::paused);
+    }
   }
 }
 

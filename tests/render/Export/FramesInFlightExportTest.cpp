@@ -125,7 +125,12 @@ TEST_F(FramesInFlightExportTest, EveryFrameEqualsTheOneAtATimeExport) {
       auto inFlight = exportWith(3, ring, settings, {}, c.renderer, lanes);
       ASSERT_TRUE(inFlight) << inFlight.error().message();
       EXPECT_EQ(lanesDrawn, lanes);
-      EXPECT_EQ(frameChecksums(ring), expected);
+      const auto sums = frameChecksums(ring);
+      ASSERT_EQ(sums.size(), expected.size());
+      std::vector<std::size_t> differing;
+      for (std::size_t i = 0; i < sums.size(); ++i)
+        if (sums[i] != expected[i]) differing.push_back(i);
+      EXPECT_TRUE(differing.empty()) << differing.size() << " frames differ, the first " << differing.front();
     }
     project = moving;
   }
