@@ -22,7 +22,7 @@ std::optional<HotKey> keyOf(std::string_view id) {
   return std::nullopt;
 }
 
-// The trigger as the shortcuts specification writes it ("CTRL+SHIFT+1").
+// The trigger in the notation the portal reads ("CTRL+SHIFT+1").
 std::string preferredTrigger(HotKey key) { return key == HotKey::one ? "CTRL+SHIFT+1" : "CTRL+SHIFT+2"; }
 
 std::string description(HotKey key) {
