@@ -326,9 +326,10 @@ class AppModel {
   // Caption cues from the transcript's words as one edit; captions on exactly when there are cues.
   void captionsFromTranscript();
   // Sets the pointer smoothing and re-smooths the recorded path on the model's worker queue; the
-  // setting and its path land together as one edit, inside the gesture under way when asked (kept
-  // open until they land, so a drag stays one undo step). A newer amount supersedes one not yet
-  // applied.
+  // setting and its path land together as one edit: inside the gesture under way when asked (also
+  // when it has just ended and nothing came after it, so a drag stays one undo step), otherwise as
+  // a step of its own, after any other gesture under way. A newer amount supersedes one not yet
+  // applied, an undo or a redo withdraws it, and a path changed meanwhile is smoothed again.
   void setCursorSmoothing(double amount);
   // The smoothing asked for and not applied yet; none when nothing is under way.
   std::optional<double> pendingCursorSmoothing() const;
@@ -422,9 +423,11 @@ class AppModel {
   // The pointer smoothing under way on the worker queue.
   struct Resmoothing;
 
+  void startResmoothing(const ProjectTicket& ticket, double amount);
   void finishResmoothing(std::uint64_t generation, const ProjectTicket& ticket, double amount,
                          const CowVector<CursorSample>& raw, const CowVector<ClickEvent>& clicks,
                          CowVector<CursorSample> smoothed);
+  void withdrawCursorSmoothing();
 
   void installEngineCallbacks();
   void loadSpeechKeyInBackground();

@@ -10,7 +10,13 @@
 namespace vx {
 
 namespace {
+
 constexpr std::string_view kSmoothingLabel = "Cursor Smoothing";
+
+const CowVector<CursorSample>& recordedPath(const RecordingMetadata& metadata) {
+  return metadata.rawCursorSamples ? *metadata.rawCursorSamples : metadata.cursorSamples;
+}
+
 }  // namespace
 
 struct AppModel::Resmoothing {
@@ -18,37 +24,60 @@ struct AppModel::Resmoothing {
   std::uint64_t generation = 0;
   std::shared_ptr<std::atomic<std::uint64_t>> newest = std::make_shared<std::atomic<std::uint64_t>>(0);
   std::optional<double> pending;
-  // Whether the model's gesture is held open until the newest result lands.
-  bool holdsGesture = false;
+  // The document the newest request smooths.
+  std::optional<DemoProject> from;
+  // Whether it was asked inside a gesture, whether that gesture has ended since, and whether the
+  // gesture had made its undo step when it was asked.
+  bool askedInGesture = false;
+  bool gestureEnded = false;
+  bool gestureHadStep = false;
+  // A result that waits for another gesture to end, so that it does not become part of that one.
+  std::function<void()> waiting;
+  Subscription gestureWatch;
 };
 
 void AppModel::setCursorSmoothing(double amount) {
   const auto ticket = openProjectTicket();
   if (!ticket || !project.get()) return;
-  const RecordingMetadata& metadata = project.get()->metadata;
-  CowVector<CursorSample> raw =
-      metadata.rawCursorSamples ? *metadata.rawCursorSamples : metadata.cursorSamples;
   // Without a path there is nothing to wait for.
-  if (raw.empty()) {
+  if (recordedPath(project.get()->metadata).empty()) {
+    withdrawCursorSmoothing();
     edit(kSmoothingLabel, [&](DemoProject& p) {
       p.cursor.smoothing = amount;
       resmoothCursor(p);
     });
     return;
   }
-  if (!resmoothing_) resmoothing_ = std::make_shared<Resmoothing>();
+  if (!resmoothing_) {
+    resmoothing_ = std::make_shared<Resmoothing>();
+    resmoothing_->gestureWatch = gestureDepth.subscribe([this](const int& depth) {
+      Resmoothing& r = *resmoothing_;
+      if (depth != 0 || !r.pending) return;
+      r.gestureEnded = true;
+      if (r.waiting) onMain(std::exchange(r.waiting, nullptr));
+    });
+  }
+  Resmoothing& r = *resmoothing_;
+  r.pending = amount;
+  r.askedInGesture = gestureDepth.get() > 0;
+  r.gestureEnded = false;
+  r.gestureHadStep = r.askedInGesture && gestureHasBaseline.get();
+  startResmoothing(*ticket, amount);
+}
+
+std::optional<double> AppModel::pendingCursorSmoothing() const {
+  return resmoothing_ ? resmoothing_->pending : std::nullopt;
+}
+
+void AppModel::startResmoothing(const ProjectTicket& ticket, double amount) {
   Resmoothing& r = *resmoothing_;
   const std::uint64_t generation = ++r.generation;
   r.newest->store(generation);
-  r.pending = amount;
-  if (!r.holdsGesture) {
-    // Joins the gesture under way (keeping its one snapshot) or opens one of its own.
-    gestureDepth.set(gestureDepth.get() + 1);
-    if (gestureDepth.get() == 1) gestureHasBaseline.set(false);
-    r.holdsGesture = true;
-  }
-  background_->async([this, toMain = mainHandoff(), newest = r.newest, generation, ticket = *ticket, amount,
-                      raw = std::move(raw), clicks = metadata.clicks]() mutable {
+  r.waiting = nullptr;
+  r.from = *project.get();
+  const RecordingMetadata& metadata = r.from->metadata;
+  background_->async([this, toMain = mainHandoff(), newest = r.newest, generation, ticket, amount,
+                      raw = recordedPath(metadata), clicks = metadata.clicks]() mutable {
     if (newest->load() != generation) return;
     CowVector<CursorSample> smoothed = resmoothedPath(raw, clicks.get(), amount);
     toMain([this, generation, ticket = std::move(ticket), amount, raw = std::move(raw),
@@ -58,35 +87,57 @@ void AppModel::setCursorSmoothing(double amount) {
   });
 }
 
-std::optional<double> AppModel::pendingCursorSmoothing() const {
-  return resmoothing_ ? resmoothing_->pending : std::nullopt;
+void AppModel::withdrawCursorSmoothing() {
+  if (!resmoothing_ || !resmoothing_->pending) return;
+  Resmoothing& r = *resmoothing_;
+  r.newest->store(++r.generation);
+  r.pending.reset();
+  r.from.reset();
+  r.waiting = nullptr;
 }
 
 void AppModel::finishResmoothing(std::uint64_t generation, const ProjectTicket& ticket, double amount,
                                  const CowVector<CursorSample>& raw, const CowVector<ClickEvent>& clicks,
                                  CowVector<CursorSample> smoothed) {
+  if (!resmoothing_ || generation != resmoothing_->generation) return;
   Resmoothing& r = *resmoothing_;
-  if (generation != r.generation) return;
+  if (!isOpen(ticket) || !project.get()) {
+    withdrawCursorSmoothing();
+    return;
+  }
+  const bool insideItsGesture = r.askedInGesture && !r.gestureEnded;
+  if (!insideItsGesture && gestureDepth.get() > 0) {
+    r.waiting = [this, generation, ticket, amount, raw, clicks, smoothed = std::move(smoothed)]() mutable {
+      finishResmoothing(generation, ticket, amount, raw, clicks, std::move(smoothed));
+    };
+    return;
+  }
+  const DemoProject& now = *project.get();
+  if (recordedPath(now.metadata) != raw || now.metadata.clicks != clicks) {
+    // Another edit changed the path or the clicks meanwhile: that edit keeps its own step, and the
+    // path is smoothed again from the document as it is now.
+    r.askedInGesture = insideItsGesture;
+    startResmoothing(ticket, amount);
+    return;
+  }
+  // A gesture that has ended keeps the result in its one step only while nothing came after it.
+  const bool joinsEndedGesture = !insideItsGesture && r.gestureHadStep && now == *r.from;
   r.pending.reset();
-  if (isOpen(ticket)) {
-    edit(kSmoothingLabel, [&](DemoProject& p) {
-      p.cursor.smoothing = amount;
-      const RecordingMetadata& m = p.metadata;
-      const CowVector<CursorSample>& now = m.rawCursorSamples ? *m.rawCursorSamples : m.cursorSamples;
-      if (now == raw && m.clicks == clicks) {
-        p.metadata.rawCursorSamples = raw;
-        p.metadata.cursorSamples = std::move(smoothed);
-      } else {
-        // The recorded path or the clicks changed meanwhile (an undo, Auto Polish): smoothed here,
-        // from the document as it is now.
-        resmoothCursor(p);
-      }
-    });
+  r.from.reset();
+  const auto apply = [&](DemoProject& p) {
+    p.cursor.smoothing = amount;
+    p.metadata.rawCursorSamples = raw;
+    p.metadata.cursorSamples = std::move(smoothed);
+  };
+  if (insideItsGesture || !joinsEndedGesture) {
+    edit(kSmoothingLabel, apply);
+    return;
   }
-  if (r.holdsGesture) {
-    r.holdsGesture = false;
-    endContinuousEdit();
-  }
+  gestureDepth.set(1);
+  gestureHasBaseline.set(true);
+  edit(kSmoothingLabel, apply);
+  gestureDepth.set(0);
+  gestureHasBaseline.set(false);
 }
 
 }  // namespace vx

@@ -57,8 +57,15 @@ void AppModel::endContinuousEdit() {
   if (gestureDepth.get() == 0) gestureHasBaseline.set(false);
 }
 
-void AppModel::undo() { stepThroughHistory(*this, undoStack, redoStack); }
+// A smoothing still on its way would land over the step the user went back or forward to.
+void AppModel::undo() {
+  withdrawCursorSmoothing();
+  stepThroughHistory(*this, undoStack, redoStack);
+}
 
-void AppModel::redo() { stepThroughHistory(*this, redoStack, undoStack); }
+void AppModel::redo() {
+  withdrawCursorSmoothing();
+  stepThroughHistory(*this, redoStack, undoStack);
+}
 
 }  // namespace vx
