@@ -16,10 +16,10 @@
 #include "app/Inspectors/FileOpenPanel.h"
 #include "app/Inspectors/LutImport.h"
 #include "app/Inspectors/PrivacyInspector.h"
-#include "app/Model/EditorPreview.h"
 #include "app/Panels/AutoRedactPanelState.h"
 #include "appmodel/AppModel.h"
 #include "bench/support/ScratchModel.h"
+#include "bench/support/StillPreview.h"
 #include "core/Util/AtomicFile.h"
 
 namespace vx::CameraAudioPrivacyInspectorBenches {
@@ -35,19 +35,6 @@ QApplication& inspectorApplication() {
   static QApplication* app = new QApplication(argc, argv);
   return *app;
 }
-
-class CountingPreview : public EditorPreview {
- public:
-  double time() const override { return 0; }
-  void seek(double) override {}
-  bool isPlaying() const override { return false; }
-  void setScrubbing(bool) override {}
-  bool editingCrop() const override { return false; }
-  void setEditingCrop(bool) override {}
-  Subscription observeTime(std::function<void(double)>) override { return {}; }
-  Subscription observeIsPlaying(std::function<void(bool)>) override { return {}; }
-  Subscription observeEditingCrop(std::function<void(bool)>) override { return {}; }
-};
 
 class NoFiles : public FileOpenPanel {
  public:
@@ -80,7 +67,7 @@ DemoProject largeProject() {
 
 struct LargeOpen {
   bench::ScratchModel scratch{"inspectors2-bench"};
-  CountingPreview preview;
+  bench::StillPreview preview;
   NoFiles files;
   bool opened = false;
   LargeOpen() {

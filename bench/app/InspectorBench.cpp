@@ -23,13 +23,13 @@
 #include "app/Inspectors/InspectorPane.h"
 #include "app/Inspectors/ThumbnailPool.h"
 #include "app/Inspectors/WallpaperListing.h"
-#include "app/Model/EditorPreview.h"
 #include "app/Model/EditorTool.h"
 #include "app/Preview/ManualPreviewTimers.h"
 #include "app/Preview/PreviewController.h"
 #include "appmodel/AppModel.h"
 #include "bench/support/HourLongProject.h"
 #include "bench/support/ScratchModel.h"
+#include "bench/support/StillPreview.h"
 #include "platform/image/ImageThumbnail.h"
 
 namespace vx::InspectorBenches {
@@ -45,19 +45,6 @@ QApplication& inspectorApplication() {
   static QApplication* app = new QApplication(argc, argv);
   return *app;
 }
-
-class StillPreview : public EditorPreview {
- public:
-  double time() const override { return 0; }
-  void seek(double) override {}
-  bool isPlaying() const override { return false; }
-  void setScrubbing(bool) override {}
-  bool editingCrop() const override { return false; }
-  void setEditingCrop(bool) override {}
-  Subscription observeTime(std::function<void(double)>) override { return {}; }
-  Subscription observeIsPlaying(std::function<void(bool)>) override { return {}; }
-  Subscription observeEditingCrop(std::function<void(bool)>) override { return {}; }
-};
 
 class NoColours : public ColorPicker {
  public:
@@ -78,7 +65,7 @@ double threadSeconds() {
 // The hour-long project open in a scratch model.
 struct HourOpen {
   bench::ScratchModel scratch{"inspector-bench"};
-  StillPreview preview;
+  bench::StillPreview preview;
   NoColours colours;
   NoImages images;
   bool opened = false;

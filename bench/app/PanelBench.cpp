@@ -15,7 +15,6 @@
 #include "app/Inspectors/InspectorPane.h"
 #include "app/Inspectors/TranscriptState.h"
 #include "app/Inspectors/WordChip.h"
-#include "app/Model/EditorPreview.h"
 #include "app/Model/EditorTool.h"
 #include "app/Panels/MagicPanel.h"
 #include "app/Panels/SpeedUpTypingState.h"
@@ -24,6 +23,7 @@
 #include "appmodel/AppModel.h"
 #include "bench/support/HourLongProject.h"
 #include "bench/support/ScratchModel.h"
+#include "bench/support/StillPreview.h"
 #include "core/Project/ClipTrimming.h"
 #include "core/Project/ProjectPackage.h"
 
@@ -163,19 +163,6 @@ void BM_ScriptRelayoutPerKeystroke100Lines(benchmark::State& state) {
 }
 BENCHMARK(BM_ScriptRelayoutPerKeystroke100Lines)->Unit(benchmark::kMicrosecond);
 
-class StillPreview : public EditorPreview {
- public:
-  double time() const override { return 0; }
-  void seek(double) override {}
-  bool isPlaying() const override { return false; }
-  void setScrubbing(bool) override {}
-  bool editingCrop() const override { return false; }
-  void setEditingCrop(bool) override {}
-  Subscription observeTime(std::function<void(double)>) override { return {}; }
-  Subscription observeIsPlaying(std::function<void(bool)>) override { return {}; }
-  Subscription observeEditingCrop(std::function<void(bool)>) override { return {}; }
-};
-
 // The privacy tool's inspector in a window of the editor's inspector size, over the crowded hour
 // (500 covers over 300 clips); each iteration is one edit, then what the user waits for: the
 // panel's update, its layout, the widgets it let go and its painting. Arg 0 switches one cover
@@ -191,7 +178,7 @@ void BM_PrivacyPanelAfterEditWith500Covers(benchmark::State& state) {
   scratch.model->openProject(package.url, [&] { done = true; });
   scratch.main.runUntil([&] { return done; }, std::chrono::minutes(5));
   if (!scratch.model->project->has_value()) return state.SkipWithError("the project did not open");
-  StillPreview preview;
+  bench::StillPreview preview;
   EditorTool tool = EditorTool::privacy;
   QWidget window;
   auto* layout = new QVBoxLayout(&window);
