@@ -63,7 +63,10 @@ InspectorPane::InspectorPane(AppModel& model, EditorPreview& preview, Binding<Ed
   stack_ = new QVBoxLayout(content);
   stack_->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
   stack_->setSpacing(InspectorLayout::kPanelSpacing);
-  stack_->setAlignment(Qt::AlignTop);
+  // The inspector keeps its own height at the top; the rest goes to the stretch. An alignment of
+  // the layout instead would give it the height of its size hint, measured at a wider width, and
+  // cut the last lines of wrapped texts.
+  stack_->addStretch(1);
   setWidget(content);
 
   lastTool_ = tool_.get();
@@ -133,7 +136,7 @@ void InspectorPane::showInspector(const InspectorRouting::Choice& choice) {
       inspector_ = new PrivacyInspector(model_, preview_);
       break;
   }
-  stack_->addWidget(inspector_);
+  stack_->insertWidget(0, inspector_);
 }
 
 }  // namespace vx

@@ -28,7 +28,6 @@ QVBoxLayout* panelStack(QWidget* inspector) {
   auto* stack = new QVBoxLayout(inspector);
   stack->setContentsMargins(0, 0, 0, 0);
   stack->setSpacing(kPanelSpacing);
-  stack->setAlignment(Qt::AlignTop);
   return stack;
 }
 

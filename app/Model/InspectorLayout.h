@@ -32,7 +32,8 @@ std::vector<ChoiceOption<T>> choices(const std::vector<LabeledOption<T>>& option
   return out;
 }
 
-// The inspector's own column of panels, 16 points apart.
+// The inspector's own column of panels, 16 points apart. It has no alignment of its own: an
+// aligned layout takes its size hint's height, too short for texts wrapped at a narrow width.
 QVBoxLayout* panelStack(QWidget* inspector);
 // A panel's content: a leading-aligned column `spacing` points apart; its layout is `*layout`.
 QWidget* contentColumn(int spacing, QVBoxLayout** layout);

@@ -37,8 +37,9 @@ std::optional<UUID> selectedRedaction(const AppModel& model) {
 AutoRedactPanel::AutoRedactPanel(AppModel& model, EditorPreview& preview, QWidget* parent)
     : QWidget(parent), model_(model), preview_(preview) {
   namespace S = AutoRedactPanelState;
-  // As tall as its panels need at the width it gets: the inspector never squeezes it.
-  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+  // As tall as its panels need at the width it gets. A fixed height would be the size hint's,
+  // measured at a wider width than the inspector's, and cut off the last line of wrapped texts.
+  QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Minimum);
   policy.setHeightForWidth(true);
   setSizePolicy(policy);
   stack_ = new QVBoxLayout(this);

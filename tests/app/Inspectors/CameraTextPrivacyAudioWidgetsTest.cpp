@@ -29,6 +29,7 @@
 #include "core/Director/DirectorSettings.h"
 #include "render/Privacy/RedactionFixture.h"
 #include "support/AppModelFixture.h"
+#include "support/ClippedText.h"
 #include "support/Screenshots.h"
 #include "tests/app/Editor/EditorSample.h"
 #include "tests/app/Inspectors/InspectorFakes.h"
@@ -96,6 +97,10 @@ class CameraTextPrivacyAudioInspectors : public AppModelFixture {
     view.inspector()->layout()->activate();
     const int height = view.inspector()->heightForWidth(kPaneWidth - 2 * InspectorPane::kPadding);
     const int tall = std::max(height, view.inspector()->sizeHint().height()) + 2 * InspectorPane::kPadding;
+    // Laid out at the picture's size, no wrapped text may lose a line.
+    view.setFixedSize(kPaneWidth, tall);
+    QApplication::processEvents();
+    EXPECT_EQ(testing::clippedTexts(view), std::vector<std::string>{}) << name;
     testing::writeShot(view, {kPaneWidth, tall}, name);
   }
 };

@@ -25,6 +25,7 @@
 #include "app/Inspectors/WallpaperThumb.h"
 #include "core/Director/DirectorSettings.h"
 #include "support/AppModelFixture.h"
+#include "support/ClippedText.h"
 #include "support/Screenshots.h"
 #include "tests/app/Inspectors/InspectorFakes.h"
 #include "tests/app/Inspectors/InspectorProjects.h"
@@ -64,6 +65,10 @@ class InspectorShots : public AppModelFixture {
     QApplication::processEvents();
     const int height = view.inspector()->heightForWidth(kPaneWidth - 2 * InspectorPane::kPadding);
     const int tall = std::max(height, view.inspector()->sizeHint().height()) + 2 * InspectorPane::kPadding;
+    // Laid out at the picture's size, no wrapped text may lose a line.
+    view.setFixedSize(kPaneWidth, tall);
+    QApplication::processEvents();
+    EXPECT_EQ(testing::clippedTexts(view), std::vector<std::string>{}) << name;
     testing::writeShot(view, {kPaneWidth, tall}, name);
   }
 };

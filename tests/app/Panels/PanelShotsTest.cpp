@@ -21,6 +21,7 @@
 #include "platform/secrets/SecretStore.h"
 #include "platform/tts/SpeechSynthesizer.h"
 #include "support/AppModelFixture.h"
+#include "support/ClippedText.h"
 #include "support/Screenshots.h"
 #include "tests/app/Inspectors/InspectorFakes.h"
 #include "tests/app/Inspectors/InspectorProjects.h"
@@ -89,6 +90,10 @@ class PanelShots : public testing::AppModelFixture {
     QApplication::processEvents();
     const int tall = std::max({view.heightForWidth(kPanelWidth), view.sizeHint().height(),
                                view.layout() ? view.layout()->totalMinimumSize().height() : 0});
+    // Laid out at the picture's size, no wrapped text may lose a line.
+    view.setFixedSize(kPanelWidth, tall);
+    QApplication::processEvents();
+    EXPECT_EQ(testing::clippedTexts(view), std::vector<std::string>{}) << name;
     testing::writeShot(view, {kPanelWidth, tall}, name);
   }
   VoiceoverServices voiceServices() {
