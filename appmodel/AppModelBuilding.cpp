@@ -30,6 +30,8 @@ void AppModel::buildProject(const CaptureResult& result, DemoMode mode,
       package.set(built.package);
       project.set(built.project);
       lastReport.set(built.report);
+      // A selection names items of the project it was made in.
+      selection.set(EditorSelection::none());
       undoStack.mutate([](auto& stack) { stack.clear(); });
       redoStack.mutate([](auto& stack) { stack.clear(); });
       isDirty.set(false);

@@ -152,6 +152,8 @@ void AppModel::openProject(const fs::path& url, Completion done) {
         playhead.set(placeWithin(place.playhead, duration));
         package.set(opened);
         project.set(std::move(*loaded));
+        // A selection names items of the project it was made in.
+        selection.set(EditorSelection::none());
         undoStack.mutate([](auto& stack) { stack.clear(); });
         redoStack.mutate([](auto& stack) { stack.clear(); });
         isDirty.set(false);

@@ -75,6 +75,7 @@ void AppModel::discardProject() {
   package.set(std::nullopt);
   isUnsaved.set(false);
   isDirty.set(false);
+  selection.set(EditorSelection::none());
   undoStack.mutate([](auto& stack) { stack.clear(); });
   redoStack.mutate([](auto& stack) { stack.clear(); });
   playhead.set(0);

@@ -61,6 +61,18 @@ TEST_F(AppModelOpening, ReopeningTheOpenProjectWritesItsChangeFirstAndClearsItsH
   EXPECT_FALSE(m.isDirty.get());
 }
 
+// The editor would show the inspector of an item the new project does not have ("Clip not found").
+TEST_F(AppModelOpening, AnotherProjectOpensAndTheOpenOneClosesWithNothingSelected) {
+  AppModel& m = modelWithProject("First");
+  m.selection.set(EditorSelection::clip(m.project->value().timeline.clips.front().id));
+  open(makePackage("Second", root / "Projects"));
+  ASSERT_EQ(m.project->value().name, "Second");
+  EXPECT_EQ(m.selection.get(), EditorSelection::none());
+  m.selection.set(EditorSelection::clip(m.project->value().timeline.clips.front().id));
+  m.discardProject();
+  EXPECT_EQ(m.selection.get(), EditorSelection::none());
+}
+
 TEST_F(AppModelOpening, APackageThatDoesNotLoadLeavesTheOpenProjectAsItWas) {
   AppModel& m = modelWithProject("Kept");
   rename("Kept and changed");

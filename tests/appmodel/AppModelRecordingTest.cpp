@@ -67,6 +67,8 @@ TEST_F(AppModelRecordingTest, AStopBuildsASavedProjectAndBringsTheEditorForward)
   m.recordingStartedBy.set("Claude");
   // The playhead of a project before: the new one arrives with its playhead at its start.
   m.playhead.set(19.19);
+  // And a clip of it selected: that clip is not in the new one.
+  m.selection.set(EditorSelection::clip(UUID::random()));
   std::optional<double> playheadOnArrival;
   const auto arrival = m.project.subscribe([&](const auto& p) {
     if (p) playheadOnArrival = m.playhead.get();
@@ -93,6 +95,7 @@ TEST_F(AppModelRecordingTest, AStopBuildsASavedProjectAndBringsTheEditorForward)
   EXPECT_EQ(m.route.get(), Route::editor);
   EXPECT_TRUE(m.showsReadySheet.get());
   EXPECT_EQ(playheadOnArrival, 0);
+  EXPECT_EQ(m.selection.get(), EditorSelection::none());
   EXPECT_EQ(ready, 1);
   EXPECT_FALSE(m.recordingStartedBy.get());
   EXPECT_EQ(
