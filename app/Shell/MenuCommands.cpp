@@ -39,7 +39,7 @@ std::vector<Item> items(const Facts& f) {
        QKeySequence(Qt::CTRL | Qt::Key_S), f.hasProject},
       separator(file),
       {file, Command::exportMovie, QStringLiteral("Export\u2026"), QKeySequence(Qt::CTRL | Qt::Key_E),
-       f.hasProject && f.editorShown},
+       f.hasProject && f.editorShown, true},
       separator(file),
       {file, Command::quit, QStringLiteral("Quit"), QKeySequence(Qt::CTRL | Qt::Key_Q), true},
       {edit, Command::undo, QStringLiteral("Undo"), QKeySequence(Qt::CTRL | Qt::Key_Z), f.canUndo},

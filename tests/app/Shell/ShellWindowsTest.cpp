@@ -14,6 +14,7 @@
 #include "app/DesignSystem/WindowProtection.h"
 #include "app/Editor/CommandMenu.h"
 #include "app/Editor/EditorView.h"
+#include "app/Editor/ExportSheet.h"
 #include "app/Recorder/RecorderController.h"
 #include "app/Shell/AppDelegate.h"
 #include "app/Shell/CloseGuardInstaller.h"
@@ -310,6 +311,25 @@ TEST_F(ShellWindows, TheViewMenuListsThePaletteWithItsKeyAndBothOpenIt) {
   model->route.set(Route::welcome);
   menus->refresh();
   EXPECT_FALSE(palette->isEnabled());
+}
+
+// The editor's own keys that the menus show: the window holds each once, so the key still acts.
+TEST_F(ShellWindows, TheEditorsKeysShownInTheMenusActInTheMainWindow) {
+  modelWithProject("Keys");
+  model->route.set(Route::editor);
+  auto* menus = new MainMenuBar(*model, {});
+  MainWindow window(*model, menus);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+  EditorView* editor = window.root()->editor();
+  ASSERT_NE(editor, nullptr);
+  QAction* exporting = menus->action(MenuCommands::Command::exportMovie);
+  ASSERT_NE(exporting, nullptr);
+  EXPECT_EQ(exporting->shortcut().toString(QKeySequence::NativeText), "Ctrl+E");
+  QTest::keyClick(editor, Qt::Key_E, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  ASSERT_NE(editor->exportSheet(), nullptr);
+  editor->exportSheet()->reject();
 }
 
 TEST_F(ShellWindows, TheTrayMenuFollowsTheCaptureState) {
