@@ -186,8 +186,8 @@ TEST_F(AppModelCursorSmoothing, AnUndoOrAnotherEditAroundTheLandingIsNeitherLost
     // The path shown is the one for the amount shown.
     const auto& meta = project().metadata;
     if (meta.rawCursorSamples)
-      EXPECT_EQ(meta.cursorSamples, resmoothedPath(*meta.rawCursorSamples, meta.clicks.get(),
-                                                   project().cursor.smoothing));
+      EXPECT_EQ(meta.cursorSamples,
+                resmoothedPath(*meta.rawCursorSamples, meta.clicks.get(), project().cursor.smoothing));
     std::vector<std::string> history = {described(project())};
     while (!m.undoStack->empty()) {
       m.undo();

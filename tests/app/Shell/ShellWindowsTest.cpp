@@ -50,6 +50,16 @@ class ShellWindows : public testing::AppModelFixture {
     });
     return *delegate;
   }
+  // A main window with its menus on the editor route of an open project; the editor it shows.
+  EditorView* showEditorWindow(const std::string& name, MainMenuBar** menus) {
+    modelWithProject(name);
+    model->route.set(Route::editor);
+    *menus = new MainMenuBar(*model, {});
+    windows.push_back(std::make_unique<MainWindow>(*model, *menus));
+    windows.back()->show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(windows.back().get()));
+    return windows.back()->root()->editor();
+  }
   std::unique_ptr<AppDelegate> delegate;
   std::vector<std::unique_ptr<MainWindow>> windows;
 };
@@ -284,13 +294,8 @@ TEST_F(ShellWindows, TheMenuBarFollowsTheModelAndItsCommandsReachIt) {
 }
 
 TEST_F(ShellWindows, TheViewMenuListsThePaletteWithItsKeyAndBothOpenIt) {
-  modelWithProject("Palette");
-  model->route.set(Route::editor);
-  auto* menus = new MainMenuBar(*model, {});
-  MainWindow window(*model, menus);
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  EditorView* editor = window.root()->editor();
+  MainMenuBar* menus = nullptr;
+  EditorView* editor = showEditorWindow("Palette", &menus);
   ASSERT_NE(editor, nullptr);
   QAction* palette = menus->action(MenuCommands::Command::commandPalette);
   ASSERT_NE(palette, nullptr);
@@ -315,13 +320,8 @@ TEST_F(ShellWindows, TheViewMenuListsThePaletteWithItsKeyAndBothOpenIt) {
 
 // The editor's own keys that the menus show: the window holds each once, so the key still acts.
 TEST_F(ShellWindows, TheEditorsKeysShownInTheMenusActInTheMainWindow) {
-  modelWithProject("Keys");
-  model->route.set(Route::editor);
-  auto* menus = new MainMenuBar(*model, {});
-  MainWindow window(*model, menus);
-  window.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
-  EditorView* editor = window.root()->editor();
+  MainMenuBar* menus = nullptr;
+  EditorView* editor = showEditorWindow("Keys", &menus);
   ASSERT_NE(editor, nullptr);
   QAction* exporting = menus->action(MenuCommands::Command::exportMovie);
   ASSERT_NE(exporting, nullptr);
