@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <optional>
 
 namespace vx::InteriorPlanes {
 
@@ -48,8 +49,9 @@ struct Axis {
   std::vector<int> unitWeight;
 };
 
+// `offset` moves the point read in the picture (one of the motion blur's taps).
 void mapAxis(int first, int count, float contentOrigin, float contentSize, float zoomCentre, float zoom,
-             float cropOrigin, float cropSize, int texels, Axis& axis) {
+             float cropOrigin, float cropSize, int texels, Axis& axis, float offset = 0.0f) {
   axis.cell.resize(static_cast<std::size_t>(count));
   axis.place.resize(static_cast<std::size_t>(count));
   axis.unitCell.resize(static_cast<std::size_t>(count));
@@ -58,7 +60,7 @@ void mapAxis(int first, int count, float contentOrigin, float contentSize, float
   for (int i = 0; i < count; ++i) {
     const float px = static_cast<float>(first + i) + 0.5f;
     const float local = (px - contentOrigin) / contentSize;
-    const float s = zoomCentre + (local - 0.5f) / zoom;
+    const float s = zoomCentre + (local - 0.5f) / zoom + offset;
     const float uv = cropOrigin + saturate(s) * cropSize;
     const float p = uv * static_cast<float>(texels) - 0.5f;
     const float whole = std::floor(p);
@@ -286,11 +288,88 @@ void storeRows(const ByteRow& upper, const ByteRow& lower, std::uint8_t* lumaUpp
   chromaRow(means[0].data(), means[1].data(), means[2].data(), n / 2, cb, cr);
 }
 
+// One motion blur tap's bilinear read of the picture (as the texture unit makes it, a byte each
+// channel) weighted by `tapWeight` and added to the canvas row's sums.
+VX_VECTOR_CLONES
+void accumulateTap(const float* __restrict a, const float* __restrict b, int weight, float tapWeight, int n,
+                   float* __restrict sum) {
+  constexpr float kByte = 1.0f / 255.0f;
+  for (int x = 0; x < n; ++x)
+    sum[x] += static_cast<float>(lerpByte(static_cast<int>(a[x]), static_cast<int>(b[x]), weight)) * kByte *
+              tapWeight;
+}
+
+VX_VECTOR_CLONES
+void meanToBytes(const float* __restrict sum, float total, int n, std::uint8_t* __restrict out) {
+  for (int x = 0; x < n; ++x) out[x] = toByte(sum[x] / total);
+}
+
+// The kernel's motion blur: the picture read at `taps` points along the camera's sweep, each a
+// zoom mapping of its own moved by its share of the blur vector, and their weighted mean. The
+// taps' mappings are as separable as the plain one's, so each keeps its own filtered rows.
+class BlurredRows {
+ public:
+  BlurredRows(const CompositeUniforms& u, const PixelBuffer& screen, const PixelArea& area, int taps) {
+    const float zoom = std::max(u.zoomScale, 0.0001f);
+    const std::size_t n = static_cast<std::size_t>(area.width);
+    taps_.resize(static_cast<std::size_t>(taps));
+    for (int i = 0; i < taps; ++i) {
+      Tap& tap = taps_[static_cast<std::size_t>(i)];
+      const float k = static_cast<float>(i) / static_cast<float>(taps - 1) - 0.5f;
+      tap.weight = 1.0f - std::abs(k) * 1.2f;
+      total_ += tap.weight;
+      Axis across;
+      mapAxis(area.x, area.width, u.contentOrigin.x, u.contentSize.x, u.zoomCenter.x, zoom, u.cropOrigin.x,
+              u.cropSize.x, screen.width, across, u.blurVector.x * k / zoom);
+      mapAxis(area.y, area.height, u.contentOrigin.y, u.contentSize.y, u.zoomCenter.y, zoom, u.cropOrigin.y,
+              u.cropSize.y, screen.height, tap.down, u.blurVector.y * k / zoom);
+      tap.columns.weight = across.unitWeight;
+      tap.columns.place.resize(n);
+      for (int c = 1; c <= 2; ++c) {
+        tap.columns.texel[c].resize(n);
+        for (std::size_t x = 0; x < n; ++x)
+          tap.columns.texel[c][x] = std::clamp(across.unitCell[x] + c - 1, 0, screen.width - 1);
+      }
+    }
+    // The filters hold references to their tap's columns: made once the taps no longer move.
+    for (Tap& tap : taps_) tap.filter.emplace(screen, tap.columns, false);
+    for (auto& channel : sum_) channel.resize(n);
+  }
+
+  void draw(int y, ByteRow& into) {
+    const int n = static_cast<int>(sum_[0].size());
+    for (auto& channel : sum_) std::fill(channel.begin(), channel.end(), 0.0f);
+    const std::size_t row = static_cast<std::size_t>(y);
+    for (Tap& tap : taps_) {
+      const int cell = tap.down.unitCell[row];
+      const FilteredRow& top = tap.filter->row(cell);
+      const FilteredRow& bottom = tap.filter->row(cell + 1);
+      for (int c = 0; c < 3; ++c) {
+        accumulateTap(top.middle[c].data(), bottom.middle[c].data(), tap.down.unitWeight[row], tap.weight, n,
+                      sum_[c].data());
+      }
+    }
+    const float total = std::max(total_, 0.0001f);
+    for (int c = 0; c < 3; ++c) meanToBytes(sum_[c].data(), total, n, into.channel[c].data());
+  }
+
+ private:
+  struct Tap {
+    float weight = 0;
+    Axis down;
+    Columns columns;
+    std::optional<RowFilter> filter;
+  };
+  std::vector<Tap> taps_;
+  float total_ = 0;
+  std::array<std::vector<float>, 3> sum_;
+};
+
 }  // namespace
 
 bool draws(const CompositeVariant& inside) {
   return inside.pixels == CompositeVariant::Pixels::recordingOnly && !inside.planes &&
-         inside.output == CompositeVariant::Output::planes420 && !inside.loupe && !inside.motionBlur;
+         inside.output == CompositeVariant::Output::planes420 && !inside.loupe;
 }
 
 bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
@@ -320,6 +399,20 @@ bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const Pixe
               out.luma.data() + static_cast<std::size_t>(y + 1) * n, out.cb.data() + pair * (n / 2),
               out.cr.data() + pair * (n / 2), means);
   };
+
+  // The kernel reads at most this many taps.
+  constexpr int kMostTaps = 16;
+  if (inside.motionBlur) {
+    const int taps = std::min(u.blurTaps, kMostTaps);
+    if (taps < 2) return false;
+    BlurredRows blurred(u, screen, area, taps);
+    for (int y = 0; y < height; y += 2) {
+      blurred.draw(y, rows[0]);
+      blurred.draw(y + 1, rows[1]);
+      store(y);
+    }
+    return true;
+  }
 
   if (inside.exactFetch) {
     // The kernel's texelShift(): the whole-number offset of a pixel-for-pixel mapping.
