@@ -4,7 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
-#include <optional>
+#include <utility>
 
 namespace vx::InteriorPlanes {
 
@@ -288,15 +288,37 @@ void storeRows(const ByteRow& upper, const ByteRow& lower, std::uint8_t* lumaUpp
   chromaRow(means[0].data(), means[1].data(), means[2].data(), n / 2, cb, cr);
 }
 
-// One motion blur tap's bilinear read of the picture (as the texture unit makes it, a byte each
-// channel) weighted by `tapWeight` and added to the canvas row's sums.
+// One source row filtered across at every canvas column as the texture unit filters it, a byte
+// each channel (red, green, blue apart): the motion blur's taps keep nothing finer.
+struct ByteFilteredRow {
+  int source = -1;
+  std::uint64_t used = 0;
+  std::array<std::vector<std::uint8_t>, 3> channel;
+};
+
 VX_VECTOR_CLONES
-void accumulateTap(const float* __restrict a, const float* __restrict b, int weight, float tapWeight, int n,
-                   float* __restrict sum) {
+void filterAcrossToBytes(const PixelWord* __restrict row, const int* __restrict from,
+                         const int* __restrict to, const int* __restrict weight, int n,
+                         std::uint8_t* __restrict red, std::uint8_t* __restrict green,
+                         std::uint8_t* __restrict blue) {
+  for (int x = 0; x < n; ++x) {
+    const std::uint32_t a = row[from[x]], b = row[to[x]];
+    const int w = weight[x];
+    red[x] = static_cast<std::uint8_t>(
+        lerpByte(static_cast<int>((a >> 16) & 0xFF), static_cast<int>((b >> 16) & 0xFF), w));
+    green[x] = static_cast<std::uint8_t>(
+        lerpByte(static_cast<int>((a >> 8) & 0xFF), static_cast<int>((b >> 8) & 0xFF), w));
+    blue[x] = static_cast<std::uint8_t>(lerpByte(static_cast<int>(a & 0xFF), static_cast<int>(b & 0xFF), w));
+  }
+}
+
+// One motion blur tap's bilinear read of the picture (a byte each channel) weighted by
+// `tapWeight` and added to the canvas row's sums.
+VX_VECTOR_CLONES
+void accumulateTap(const std::uint8_t* __restrict a, const std::uint8_t* __restrict b, int weight,
+                   float tapWeight, int n, float* __restrict sum) {
   constexpr float kByte = 1.0f / 255.0f;
-  for (int x = 0; x < n; ++x)
-    sum[x] += static_cast<float>(lerpByte(static_cast<int>(a[x]), static_cast<int>(b[x]), weight)) * kByte *
-              tapWeight;
+  for (int x = 0; x < n; ++x) sum[x] += static_cast<float>(lerpByte(a[x], b[x], weight)) * kByte * tapWeight;
 }
 
 VX_VECTOR_CLONES
@@ -306,10 +328,12 @@ void meanToBytes(const float* __restrict sum, float total, int n, std::uint8_t* 
 
 // The kernel's motion blur: the picture read at `taps` points along the camera's sweep, each a
 // zoom mapping of its own moved by its share of the blur vector, and their weighted mean. The
-// taps' mappings are as separable as the plain one's, so each keeps its own filtered rows.
+// taps' mappings are as separable as the plain one's, so each keeps its own filtered rows: the
+// two a canvas row reads and the next one down, small enough for all taps' to stay in the cache.
 class BlurredRows {
  public:
-  BlurredRows(const CompositeUniforms& u, const PixelBuffer& screen, const PixelArea& area, int taps) {
+  BlurredRows(const CompositeUniforms& u, const PixelBuffer& screen, const PixelArea& area, int taps)
+      : screen_(screen) {
     const float zoom = std::max(u.zoomScale, 0.0001f);
     const std::size_t n = static_cast<std::size_t>(area.width);
     taps_.resize(static_cast<std::size_t>(taps));
@@ -323,16 +347,16 @@ class BlurredRows {
               u.cropSize.x, screen.width, across, u.blurVector.x * k / zoom);
       mapAxis(area.y, area.height, u.contentOrigin.y, u.contentSize.y, u.zoomCenter.y, zoom, u.cropOrigin.y,
               u.cropSize.y, screen.height, tap.down, u.blurVector.y * k / zoom);
-      tap.columns.weight = across.unitWeight;
-      tap.columns.place.resize(n);
-      for (int c = 1; c <= 2; ++c) {
-        tap.columns.texel[c].resize(n);
-        for (std::size_t x = 0; x < n; ++x)
-          tap.columns.texel[c][x] = std::clamp(across.unitCell[x] + c - 1, 0, screen.width - 1);
+      tap.weightAcross = std::move(across.unitWeight);
+      tap.from.resize(n);
+      tap.to.resize(n);
+      for (std::size_t x = 0; x < n; ++x) {
+        tap.from[x] = std::clamp(across.unitCell[x], 0, screen.width - 1);
+        tap.to[x] = std::clamp(across.unitCell[x] + 1, 0, screen.width - 1);
       }
+      for (ByteFilteredRow& kept : tap.kept)
+        for (auto& channel : kept.channel) channel.resize(n);
     }
-    // The filters hold references to their tap's columns: made once the taps no longer move.
-    for (Tap& tap : taps_) tap.filter.emplace(screen, tap.columns, false);
     for (auto& channel : sum_) channel.resize(n);
   }
 
@@ -342,11 +366,11 @@ class BlurredRows {
     const std::size_t row = static_cast<std::size_t>(y);
     for (Tap& tap : taps_) {
       const int cell = tap.down.unitCell[row];
-      const FilteredRow& top = tap.filter->row(cell);
-      const FilteredRow& bottom = tap.filter->row(cell + 1);
+      const ByteFilteredRow& top = filtered(tap, cell);
+      const ByteFilteredRow& bottom = filtered(tap, cell + 1);
       for (int c = 0; c < 3; ++c) {
-        accumulateTap(top.middle[c].data(), bottom.middle[c].data(), tap.down.unitWeight[row], tap.weight, n,
-                      sum_[c].data());
+        accumulateTap(top.channel[c].data(), bottom.channel[c].data(), tap.down.unitWeight[row], tap.weight,
+                      n, sum_[c].data());
       }
     }
     const float total = std::max(total_, 0.0001f);
@@ -357,11 +381,35 @@ class BlurredRows {
   struct Tap {
     float weight = 0;
     Axis down;
-    Columns columns;
-    std::optional<RowFilter> filter;
+    std::vector<int> from, to, weightAcross;
+    std::array<ByteFilteredRow, 3> kept;
   };
+
+  const ByteFilteredRow& filtered(Tap& tap, int source) {
+    source = std::clamp(source, 0, screen_.height - 1);
+    ++clock_;
+    ByteFilteredRow* oldest = &tap.kept[0];
+    for (ByteFilteredRow& kept : tap.kept) {
+      if (kept.source == source) {
+        kept.used = clock_;
+        return kept;
+      }
+      if (kept.used < oldest->used) oldest = &kept;
+    }
+    const auto* words = reinterpret_cast<const PixelWord*>(
+        screen_.bytes.data() + static_cast<std::size_t>(source) * screen_.bytesPerRow);
+    filterAcrossToBytes(words, tap.from.data(), tap.to.data(), tap.weightAcross.data(),
+                        static_cast<int>(tap.from.size()), oldest->channel[0].data(),
+                        oldest->channel[1].data(), oldest->channel[2].data());
+    oldest->source = source;
+    oldest->used = clock_;
+    return *oldest;
+  }
+
+  const PixelBuffer& screen_;
   std::vector<Tap> taps_;
   float total_ = 0;
+  std::uint64_t clock_ = 0;
   std::array<std::vector<float>, 3> sum_;
 };
 
