@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstddef>
+#include <utility>
 
 namespace vx::InteriorPlanes {
 
@@ -48,8 +49,9 @@ struct Axis {
   std::vector<int> unitWeight;
 };
 
+// `offset` moves the point read in the picture (one of the motion blur's taps).
 void mapAxis(int first, int count, float contentOrigin, float contentSize, float zoomCentre, float zoom,
-             float cropOrigin, float cropSize, int texels, Axis& axis) {
+             float cropOrigin, float cropSize, int texels, Axis& axis, float offset = 0.0f) {
   axis.cell.resize(static_cast<std::size_t>(count));
   axis.place.resize(static_cast<std::size_t>(count));
   axis.unitCell.resize(static_cast<std::size_t>(count));
@@ -58,7 +60,7 @@ void mapAxis(int first, int count, float contentOrigin, float contentSize, float
   for (int i = 0; i < count; ++i) {
     const float px = static_cast<float>(first + i) + 0.5f;
     const float local = (px - contentOrigin) / contentSize;
-    const float s = zoomCentre + (local - 0.5f) / zoom;
+    const float s = zoomCentre + (local - 0.5f) / zoom + offset;
     const float uv = cropOrigin + saturate(s) * cropSize;
     const float p = uv * static_cast<float>(texels) - 0.5f;
     const float whole = std::floor(p);
@@ -286,11 +288,136 @@ void storeRows(const ByteRow& upper, const ByteRow& lower, std::uint8_t* lumaUpp
   chromaRow(means[0].data(), means[1].data(), means[2].data(), n / 2, cb, cr);
 }
 
+// One source row filtered across at every canvas column as the texture unit filters it, a byte
+// each channel (red, green, blue apart): the motion blur's taps keep nothing finer.
+struct ByteFilteredRow {
+  int source = -1;
+  std::uint64_t used = 0;
+  std::array<std::vector<std::uint8_t>, 3> channel;
+};
+
+VX_VECTOR_CLONES
+void filterAcrossToBytes(const PixelWord* __restrict row, const int* __restrict from,
+                         const int* __restrict to, const int* __restrict weight, int n,
+                         std::uint8_t* __restrict red, std::uint8_t* __restrict green,
+                         std::uint8_t* __restrict blue) {
+  for (int x = 0; x < n; ++x) {
+    const std::uint32_t a = row[from[x]], b = row[to[x]];
+    const int w = weight[x];
+    red[x] = static_cast<std::uint8_t>(
+        lerpByte(static_cast<int>((a >> 16) & 0xFF), static_cast<int>((b >> 16) & 0xFF), w));
+    green[x] = static_cast<std::uint8_t>(
+        lerpByte(static_cast<int>((a >> 8) & 0xFF), static_cast<int>((b >> 8) & 0xFF), w));
+    blue[x] = static_cast<std::uint8_t>(lerpByte(static_cast<int>(a & 0xFF), static_cast<int>(b & 0xFF), w));
+  }
+}
+
+// One motion blur tap's bilinear read of the picture (a byte each channel) weighted by
+// `tapWeight` and added to the canvas row's sums.
+VX_VECTOR_CLONES
+void accumulateTap(const std::uint8_t* __restrict a, const std::uint8_t* __restrict b, int weight,
+                   float tapWeight, int n, float* __restrict sum) {
+  constexpr float kByte = 1.0f / 255.0f;
+  for (int x = 0; x < n; ++x) sum[x] += static_cast<float>(lerpByte(a[x], b[x], weight)) * kByte * tapWeight;
+}
+
+VX_VECTOR_CLONES
+void meanToBytes(const float* __restrict sum, float total, int n, std::uint8_t* __restrict out) {
+  for (int x = 0; x < n; ++x) out[x] = toByte(sum[x] / total);
+}
+
+// The kernel's motion blur: the picture read at `taps` points along the camera's sweep, each a
+// zoom mapping of its own moved by its share of the blur vector, and their weighted mean. The
+// taps' mappings are as separable as the plain one's, so each keeps its own filtered rows: the
+// two a canvas row reads and the next one down, small enough for all taps' to stay in the cache.
+class BlurredRows {
+ public:
+  BlurredRows(const CompositeUniforms& u, const PixelBuffer& screen, const PixelArea& area, int taps)
+      : screen_(screen) {
+    const float zoom = std::max(u.zoomScale, 0.0001f);
+    const std::size_t n = static_cast<std::size_t>(area.width);
+    taps_.resize(static_cast<std::size_t>(taps));
+    for (int i = 0; i < taps; ++i) {
+      Tap& tap = taps_[static_cast<std::size_t>(i)];
+      const float k = static_cast<float>(i) / static_cast<float>(taps - 1) - 0.5f;
+      tap.weight = 1.0f - std::abs(k) * 1.2f;
+      total_ += tap.weight;
+      Axis across;
+      mapAxis(area.x, area.width, u.contentOrigin.x, u.contentSize.x, u.zoomCenter.x, zoom, u.cropOrigin.x,
+              u.cropSize.x, screen.width, across, u.blurVector.x * k / zoom);
+      mapAxis(area.y, area.height, u.contentOrigin.y, u.contentSize.y, u.zoomCenter.y, zoom, u.cropOrigin.y,
+              u.cropSize.y, screen.height, tap.down, u.blurVector.y * k / zoom);
+      tap.weightAcross = std::move(across.unitWeight);
+      tap.from.resize(n);
+      tap.to.resize(n);
+      for (std::size_t x = 0; x < n; ++x) {
+        tap.from[x] = std::clamp(across.unitCell[x], 0, screen.width - 1);
+        tap.to[x] = std::clamp(across.unitCell[x] + 1, 0, screen.width - 1);
+      }
+      for (ByteFilteredRow& kept : tap.kept)
+        for (auto& channel : kept.channel) channel.resize(n);
+    }
+    for (auto& channel : sum_) channel.resize(n);
+  }
+
+  void draw(int y, ByteRow& into) {
+    const int n = static_cast<int>(sum_[0].size());
+    for (auto& channel : sum_) std::fill(channel.begin(), channel.end(), 0.0f);
+    const std::size_t row = static_cast<std::size_t>(y);
+    for (Tap& tap : taps_) {
+      const int cell = tap.down.unitCell[row];
+      const ByteFilteredRow& top = filtered(tap, cell);
+      const ByteFilteredRow& bottom = filtered(tap, cell + 1);
+      for (int c = 0; c < 3; ++c) {
+        accumulateTap(top.channel[c].data(), bottom.channel[c].data(), tap.down.unitWeight[row], tap.weight,
+                      n, sum_[c].data());
+      }
+    }
+    const float total = std::max(total_, 0.0001f);
+    for (int c = 0; c < 3; ++c) meanToBytes(sum_[c].data(), total, n, into.channel[c].data());
+  }
+
+ private:
+  struct Tap {
+    float weight = 0;
+    Axis down;
+    std::vector<int> from, to, weightAcross;
+    std::array<ByteFilteredRow, 3> kept;
+  };
+
+  const ByteFilteredRow& filtered(Tap& tap, int source) {
+    source = std::clamp(source, 0, screen_.height - 1);
+    ++clock_;
+    ByteFilteredRow* oldest = &tap.kept[0];
+    for (ByteFilteredRow& kept : tap.kept) {
+      if (kept.source == source) {
+        kept.used = clock_;
+        return kept;
+      }
+      if (kept.used < oldest->used) oldest = &kept;
+    }
+    const auto* words = reinterpret_cast<const PixelWord*>(
+        screen_.bytes.data() + static_cast<std::size_t>(source) * screen_.bytesPerRow);
+    filterAcrossToBytes(words, tap.from.data(), tap.to.data(), tap.weightAcross.data(),
+                        static_cast<int>(tap.from.size()), oldest->channel[0].data(),
+                        oldest->channel[1].data(), oldest->channel[2].data());
+    oldest->source = source;
+    oldest->used = clock_;
+    return *oldest;
+  }
+
+  const PixelBuffer& screen_;
+  std::vector<Tap> taps_;
+  float total_ = 0;
+  std::uint64_t clock_ = 0;
+  std::array<std::vector<float>, 3> sum_;
+};
+
 }  // namespace
 
 bool draws(const CompositeVariant& inside) {
   return inside.pixels == CompositeVariant::Pixels::recordingOnly && !inside.planes &&
-         inside.output == CompositeVariant::Output::planes420 && !inside.loupe && !inside.motionBlur;
+         inside.output == CompositeVariant::Output::planes420 && !inside.loupe;
 }
 
 bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
@@ -320,6 +447,20 @@ bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const Pixe
               out.luma.data() + static_cast<std::size_t>(y + 1) * n, out.cb.data() + pair * (n / 2),
               out.cr.data() + pair * (n / 2), means);
   };
+
+  // The kernel reads at most this many taps.
+  constexpr int kMostTaps = 16;
+  if (inside.motionBlur) {
+    const int taps = std::min(u.blurTaps, kMostTaps);
+    if (taps < 2) return false;
+    BlurredRows blurred(u, screen, area, taps);
+    for (int y = 0; y < height; y += 2) {
+      blurred.draw(y, rows[0]);
+      blurred.draw(y + 1, rows[1]);
+      store(y);
+    }
+    return true;
+  }
 
   if (inside.exactFetch) {
     // The kernel's texelShift(): the whole-number offset of a pixel-for-pixel mapping.

@@ -1,11 +1,11 @@
 #pragma once
 // The composite's interior (where the recording alone shows) written as the encoder's 4:2:0 planes
 // on the CPU, from the screen picture in memory: the same arithmetic as the interior's GPU program
-// (the picture read texel for texel, bilinear, or sharpened; each component rounded to a byte; the
-// chroma of a block that of its pixels' mean), within a code of it. On a software rasteriser the
-// GPU program costs several times what this does for the same pixels, since the mapping is the
-// same along each row and each column and a filtered row serves every row of the canvas that
-// reads it.
+// (the picture read texel for texel, bilinear, sharpened, or as the motion blur's weighted taps;
+// each component rounded to a byte; the chroma of a block that of its pixels' mean), within a code
+// of it. On a software rasteriser the GPU program costs several times what this does for the same
+// pixels, since the mapping is the same along each row and each column and a filtered row serves
+// every row of the canvas that reads it.
 
 #include <cstdint>
 #include <vector>
@@ -27,7 +27,7 @@ struct Planes {
 };
 
 // Whether draw() gives what the interior's program `inside` writes: a BGRA picture read, 4:2:0
-// planes written, and neither the loupe nor the motion blur.
+// planes written, and no loupe.
 bool draws(const CompositeVariant& inside);
 
 // The interior's pixels over `area` (on the 2 × 2 block grid, even sides) of a canvas drawn with

@@ -108,28 +108,30 @@ PassBounds::PictureInterior middleOnly(PassBounds::PictureInterior interior) {
 constexpr double kMostRedrawnShare = 0.5;
 
 // The canvas pixels whose composite may read a texel of `texels` (the sharpening reads from the
-// texel before a pixel's cell to two after it): where the picture's point for them falls, as the
-// kernel maps canvas points to it, run backwards; to the canvas's edge where the texels reach the
-// picture's, beyond which the kernel holds every point on the edge.
+// texel before a pixel's cell to two after it, the motion blur's taps up to half its vector either
+// side of the pixel's point): where the picture's point for them falls, as the kernel maps canvas
+// points to it, run backwards; to the canvas's edge where the texels reach the picture's, beyond
+// which the kernel holds every point on the edge.
 PixelArea canvasReading(const CompositeUniforms& u, const PixelArea& texels, int texelsAcross, int texelsDown,
                         int width, int height) {
   const double zoom = std::max(static_cast<double>(u.zoomScale), 0.0001);
-  const auto axis = [&](double first, double end, int count, double cropOrigin, double cropSize, double centre,
-                        double origin, double size, int canvas) {
-    constexpr double kReach = 2.5;
+  const bool blurs = u.blurStrength > 0.001f && u.blurTaps > 1;
+  const auto axis = [&](double first, double end, int count, double cropOrigin, double cropSize,
+                        double centre, double origin, double size, int canvas, double blur) {
+    const double reach = 2.5 + (blurs ? std::abs(blur) * 0.5 / zoom * cropSize * count : 0.0);
     const auto toCanvas = [&](double texel) {
       const double s = ((texel / count) - cropOrigin) / cropSize;
       return origin + ((s - centre) * zoom + 0.5) * size;
     };
-    double a = toCanvas(first - kReach), b = toCanvas(end + kReach);
-    if (first - kReach <= 0) a = 0;
-    if (end + kReach >= count) b = canvas;
+    double a = toCanvas(first - reach), b = toCanvas(end + reach);
+    if (first - reach <= 0) a = 0;
+    if (end + reach >= count) b = canvas;
     return std::pair{a, b};
   };
   const auto [x0, x1] = axis(texels.x, texels.x + texels.width, texelsAcross, u.cropOrigin.x, u.cropSize.x,
-                             u.zoomCenter.x, u.contentOrigin.x, u.contentSize.x, width);
+                             u.zoomCenter.x, u.contentOrigin.x, u.contentSize.x, width, u.blurVector.x);
   const auto [y0, y1] = axis(texels.y, texels.y + texels.height, texelsDown, u.cropOrigin.y, u.cropSize.y,
-                             u.zoomCenter.y, u.contentOrigin.y, u.contentSize.y, height);
+                             u.zoomCenter.y, u.contentOrigin.y, u.contentSize.y, height, u.blurVector.y);
   return PassBounds::covering(x0, y0, x1, y1, width, height);
 }
 

@@ -1,7 +1,8 @@
 // The composite of a polished 1080p frame written as the encoder's planes, its interior (where the
 // recording alone shows) drawn by the GPU program on this machine's GPU (llvmpipe where there is
 // none) and drawn on the CPU (InteriorPlanes) side by side, frame by frame in one run: the picture
-// fitted into the margin (scaled down, bilinear) and under a zoom (magnified, sharpened). Each
+// fitted into the margin (scaled down, bilinear), under a zoom (magnified, sharpened) and under a
+// zoom that moves (the motion blur's nine taps, a sweep of a few texels). Each
 // reports the wall time and the processor time of every thread of the process a frame, and the
 // CPU's interior alone on its thread.
 
@@ -11,6 +12,9 @@
 #include <time.h>
 
 #include <fmt/format.h>
+
+#include <string>
+#include <string_view>
 
 #include "core/Project/DemoProject.h"
 #include "render/Compose/FrameState.h"
@@ -52,20 +56,38 @@ double threadMilliseconds() {
   return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_nsec) / 1e6;
 }
 
-// The export's polished frame: the default look's margin, corners and shadow; zoomed or not.
-CompositeUniforms uniforms(const DemoProject& project, bool zoomed) {
+enum Framing : std::int64_t { fitted, zoomed, zoomMoving };
+
+std::string_view named(std::int64_t framing) {
+  switch (framing) {
+    case zoomed:
+      return "zoomed (sharpened)";
+    case zoomMoving:
+      return "zoom moving (motion blur)";
+    default:
+      return "fitted (bilinear)";
+  }
+}
+
+// The export's polished frame: the default look's margin, corners and shadow; zoomed or not, the
+// zoom still or moving at half its full speed.
+CompositeUniforms uniforms(const DemoProject& project, std::int64_t framing) {
   FrameState state(1.0, {kWidth, kHeight}, {kWidth, kHeight});
   const double pad = 0.055 * kWidth;
   state.contentRect =
       state.clipRect = {pad, pad * kHeight / kWidth, kWidth - 2 * pad, kHeight - 2 * pad * kHeight / kWidth};
-  if (zoomed) {
+  if (framing != fitted) {
     state.camera.scale = 1.8;
     state.camera.center = {0.4, 0.45};
+  }
+  if (framing == zoomMoving) {
+    state.camera.motionBlur = 1;
+    state.camera.velocity = 0.5;
   }
   return UniformFilling::composite(state, project);
 }
 
-// Arguments: 1 zoomed, and 1 the interior on the CPU.
+// Arguments: the framing, and 1 the interior on the CPU.
 void BM_PolishedPlanesComposite(benchmark::State& st) {
   auto made = GLRenderer::make();
   if (!made) {
@@ -88,7 +110,7 @@ void BM_PolishedPlanesComposite(benchmark::State& st) {
     return;
   }
   DemoProject project;
-  const CompositeUniforms u = uniforms(project, st.range(0) == 1);
+  const CompositeUniforms u = uniforms(project, st.range(0));
   const PixelBuffer* onCPU = st.range(1) == 1 ? &pixels : nullptr;
   BandCache bands;
   const auto draw = [&] {
@@ -105,18 +127,18 @@ void BM_PolishedPlanesComposite(benchmark::State& st) {
   }
   st.counters["cpu_ms"] =
       (processMilliseconds() - cpuStart) / static_cast<double>(std::max<std::int64_t>(frames, 1));
-  st.SetLabel(fmt::format("{}, interior {}", st.range(0) == 1 ? "zoomed (sharpened)" : "fitted (bilinear)",
-                          onCPU ? "on the CPU" : "on the GPU program"));
+  st.SetLabel(
+      fmt::format("{}, interior {}", named(st.range(0)), onCPU ? "on the CPU" : "on the GPU program"));
 }
 BENCHMARK(BM_PolishedPlanesComposite)
-    ->ArgsProduct({{0, 1}, {0, 1}})
+    ->ArgsProduct({{fitted, zoomed, zoomMoving}, {0, 1}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
 // The CPU's interior alone, on this thread.
 void BM_InteriorPlanesOnCPU(benchmark::State& st) {
   DemoProject project;
-  const CompositeUniforms u = uniforms(project, st.range(0) == 1);
+  const CompositeUniforms u = uniforms(project, st.range(0));
   const PixelBuffer pixels = noise(kWidth, kHeight);
   auto variant = CompositeVariant::of(u, kWidth, kHeight);
   if (!variant) {
@@ -139,9 +161,14 @@ void BM_InteriorPlanesOnCPU(benchmark::State& st) {
   st.counters["thread_ms"] =
       (threadMilliseconds() - start) / static_cast<double>(std::max<std::int64_t>(frames, 1));
   st.counters["megapixels"] = static_cast<double>(area.width) * area.height / 1e6;
-  st.SetLabel(st.range(0) == 1 ? "zoomed (sharpened)" : "fitted (bilinear)");
+  st.SetLabel(std::string(named(st.range(0))));
 }
-BENCHMARK(BM_InteriorPlanesOnCPU)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_InteriorPlanesOnCPU)
+    ->Arg(fitted)
+    ->Arg(zoomed)
+    ->Arg(zoomMoving)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 }  // namespace vx::InteriorPlanesBenches

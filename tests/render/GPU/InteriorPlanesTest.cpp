@@ -1,7 +1,8 @@
 // The composite's interior drawn on the CPU against the GPU program it stands in for: the whole
 // frame written as planes both ways from a noise picture (every rounding shows) must agree within
-// a code, for the picture fitted into a margin (bilinear), zoomed or magnified (sharpened), and shown
-// pixel for pixel (texels copied).
+// a code, for the picture fitted into a margin (bilinear), zoomed or magnified (sharpened), shown
+// pixel for pixel (texels copied), and under a moving camera (the motion blur's taps, their sweep
+// a fraction of a texel or several, reaching past the picture's edge).
 
 #include <gtest/gtest.h>
 
@@ -40,6 +41,8 @@ struct Case {
   PointF centre;
   // The variant's paths the case is meant to take.
   bool sharpens, exact;
+  // The camera's speed, a share of full speed (the motion blur).
+  double velocity = 0;
 };
 
 const Case kCases[] = {
@@ -47,6 +50,25 @@ const Case kCases[] = {
     {"zoomed, sharpened", 320, 180, {16, 10, 288, 160}, 1.9, {0.37, 0.61}, true, false},
     {"a small picture magnified", 160, 90, {20, 12, 280, 158}, 1.0, {0.5, 0.5}, true, false},
     {"pixel for pixel, offset", 320, 180, {0, 0, 320, 180}, 1.0, {0.5, 0.5}, false, true},
+    {"zoom moving fast, blurred", 320, 180, {16, 10, 288, 160}, 1.9, {0.37, 0.61}, true, false, 1.0},
+    {"zoom moving slowly, blurred less than a texel",
+     400,
+     225,
+     {16, 10, 288, 160},
+     1.6,
+     {0.45, 0.5},
+     true,
+     false,
+     0.05},
+    {"fitted and moving, taps past the edge",
+     400,
+     225,
+     {17, 9, 286, 161},
+     1.0,
+     {0.5, 0.5},
+     false,
+     false,
+     0.4},
 };
 
 class InteriorPlanesTest : public ::testing::TestWithParam<Case> {
@@ -71,6 +93,8 @@ TEST_P(InteriorPlanesTest, PlanesAgreeWithTheGPUProgramWithinACode) {
   state.contentRect = state.clipRect = c.content;
   state.camera.scale = c.zoom;
   state.camera.center = {c.centre.x, c.centre.y};
+  state.camera.motionBlur = 1;
+  state.camera.velocity = c.velocity;
   if (c.exact) {
     // Flat: no corners, border or shadow; the picture moved by whole texels.
     project.screen = ScreenStyle::flat();
@@ -82,6 +106,7 @@ TEST_P(InteriorPlanesTest, PlanesAgreeWithTheGPUProgramWithinACode) {
   ASSERT_TRUE(variant);
   EXPECT_EQ(variant->sharpen, c.sharpens);
   EXPECT_EQ(variant->exactFetch, c.exact);
+  EXPECT_EQ(variant->motionBlur, c.velocity > 0);
 
   const PixelBuffer pixels = noise(c.screenWidth, c.screenHeight);
   auto screen = renderer.texture(pixels);
@@ -140,24 +165,35 @@ INSTANTIATE_TEST_SUITE_P(Cases, InteriorPlanesTest, ::testing::ValuesIn(kCases),
 
 // Through the renderer, with a blur overlay and a mask redaction changing the picture before the
 // composite: the CPU draws from the picture as decoded, and the program draws again every pixel
-// that reads a changed texel, so that the frame is the program's own there, for a picture fitted
-// and zoomed.
+// that reads a changed texel, so that the frame is the program's own there, for a picture fitted,
+// zoomed, and under a moving zoom (whose taps read changed texels further away).
 TEST_F(InteriorPlanesTest, RegionEffectsAreDrawnAsTheProgramDrawsThem) {
   ASSERT_TRUE(shared);
   GLRenderer& renderer = *shared;
   renderer.setCompositesPlanes(true);
   DemoProject project;
   project.export_.includeWatermark = false;
-  const PixelBuffer pixels = noise(400, 225);
-  auto screen = renderer.texture(pixels);
-  auto picture = renderer.makeTexture(kWidth, kHeight);
-  ASSERT_TRUE(screen && picture);
-  for (const double zoom : {1.0, 1.7}) {
-    SCOPED_TRACE(zoom);
-    FrameState state(1.0, {kWidth, kHeight}, {400, 225});
-    state.contentRect = state.clipRect = {17, 9, 286, 161};
+  struct Framing {
+    double zoom, velocity;
+    int pictureWidth, canvasScale;
+  };
+  // The moving one's sweep (a share of the canvas) reaches several pixels beyond what the texels
+  // around a changed one would tell: a larger canvas, on a picture of many texels a pixel.
+  for (const Framing& f :
+       {Framing{1.0, 0.0, 400, 1}, Framing{1.7, 0.0, 400, 1}, Framing{1.2, 1.0, 2400, 3}}) {
+    const auto [zoom, velocity, pictureWidth, scale] = f;
+    SCOPED_TRACE(::testing::Message() << zoom << " moving at " << velocity);
+    const int width = kWidth * scale, height = kHeight * scale;
+    const PixelBuffer pixels = noise(pictureWidth, pictureWidth * 9 / 16);
+    auto screen = renderer.texture(pixels);
+    auto picture = renderer.makeTexture(width, height);
+    ASSERT_TRUE(screen && picture);
+    FrameState state(1.0, {width, height}, {pixels.width, pixels.height});
+    state.contentRect = state.clipRect = {17.0 * scale, 9.0 * scale, 286.0 * scale, 161.0 * scale};
     state.camera.scale = zoom;
     state.camera.center = {0.45, 0.55};
+    state.camera.motionBlur = 1;
+    state.camera.velocity = velocity;
     Overlay blur;
     blur.kind = OverlayKind::blur({0.3, 0.35, 0.2, 0.15}, 6);
     blur.start = 0;
@@ -170,7 +206,7 @@ TEST_F(InteriorPlanesTest, RegionEffectsAreDrawnAsTheProgramDrawsThem) {
     const auto draw = [&](const PixelBuffer* onCPU) {
       auto planar = PlanarConversion::make(renderer.device(), PlanarPicture::Format::yuv420p8);
       EXPECT_TRUE(planar);
-      auto planes = planar->planes(kWidth, kHeight);
+      auto planes = planar->planes(width, height);
       EXPECT_TRUE(planes);
       auto drawn = renderer.renderPlanes(state, project, &*screen, nullptr, nullptr, nullptr, nullptr,
                                          nullptr, *planes, *picture, true, {}, onCPU);
@@ -210,8 +246,7 @@ TEST(InteriorPlanes, LeavesAreasOffTheBlockGridAndOtherPathsToTheProgram) {
   EXPECT_FALSE(InteriorPlanes::draw(u, inside, pixels, {2, 2, 9, 8}, out));
   EXPECT_FALSE(InteriorPlanes::draw(u, inside, PixelBuffer{}, {2, 2, 10, 8}, out));
   for (auto change :
-       {+[](CompositeVariant& v) { v.loupe = true; }, +[](CompositeVariant& v) { v.motionBlur = true; },
-        +[](CompositeVariant& v) { v.planes = true; },
+       {+[](CompositeVariant& v) { v.loupe = true; }, +[](CompositeVariant& v) { v.planes = true; },
         +[](CompositeVariant& v) { v.output = CompositeVariant::Output::planes422p10; },
         +[](CompositeVariant& v) { v.pixels = CompositeVariant::Pixels::any; }}) {
     CompositeVariant other = inside;
@@ -219,6 +254,13 @@ TEST(InteriorPlanes, LeavesAreasOffTheBlockGridAndOtherPathsToTheProgram) {
     EXPECT_FALSE(InteriorPlanes::draws(other));
     EXPECT_FALSE(InteriorPlanes::draw(u, other, pixels, {2, 2, 10, 8}, out));
   }
+  // A blur whose record holds fewer than two taps is one the kernel cannot draw either.
+  CompositeVariant blurred = inside;
+  blurred.motionBlur = true;
+  EXPECT_FALSE(InteriorPlanes::draw(u, blurred, pixels, {2, 2, 10, 8}, out));
+  u.blurTaps = 9;
+  u.blurStrength = 0.5f;
+  EXPECT_TRUE(InteriorPlanes::draw(u, blurred, pixels, {2, 2, 10, 8}, out));
 }
 
 }  // namespace interior_planes_tests
