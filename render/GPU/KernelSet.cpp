@@ -205,6 +205,10 @@ const gpu::GPUProgram* KernelSet::program(std::string_view kernel) const {
   return nullptr;
 }
 
+bool KernelSet::hasMade(const CompositeVariant& variant) const {
+  return specialised_.contains("composite.comp\n" + variant.defines());
+}
+
 void KernelSet::run(const gpu::GPUProgram& program, std::span<const std::byte> record, const PixelArea& area,
                     const PixelArea& block) const {
   if (area.isEmpty()) return;
@@ -521,12 +525,11 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
   const PassBounds::PictureInterior interior =
       middleOnly(interiorInBlocks(PassBounds::pictureInterior(u, width, height), block));
   const PixelArea reach = toBlocks(PassBounds::recordingReach(u, width, height), block, width, height);
-  const gpu::GPUProgram* inside =
-      interior.isEmpty() ? nullptr : &compositeProgram(variant.recordingOnly(u, interior.bounds()));
-  if (!inside || inside == &composite_ || !PassBounds::contains(reach, interior.bounds())) {
+  if (interior.isEmpty() || !PassBounds::contains(reach, interior.bounds())) {
     pass(edges, std::span(&whole, 1));
     return;
   }
+  const CompositeVariant insideVariant = variant.recordingOnly(u, interior.bounds());
   // The interior's pixels that read a texel the region effects changed, which the CPU's pixels
   // do not hold: the program draws them over what the CPU drew. Where they are most of the
   // interior (a highlight dims the whole picture) the program draws all of it.
@@ -545,8 +548,20 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
     }
   }
   const bool onCPU = screenPixels && redrawnPixels < kMostRedrawnShare * interiorPixels &&
-                     interiorOnCPU(u, variant.recordingOnly(u, interior.bounds()), interior, *screenPixels, dest);
-  interiorPass(*inside, onCPU ? std::span<const PixelArea>(redrawn) : std::span<const PixelArea>(interior.parts()));
+                     interiorOnCPU(u, insideVariant, interior, *screenPixels, dest);
+  // The interior's own program is made only when it draws something: on a software rasteriser
+  // each program is a compile the frame waits for, and the CPU draws most interiors there.
+  if (!onCPU || !redrawn.empty()) {
+    const gpu::GPUProgram& inside = compositeProgram(insideVariant);
+    if (&inside != &composite_) {
+      interiorPass(inside, onCPU ? std::span<const PixelArea>(redrawn) : std::span<const PixelArea>(interior.parts()));
+    } else if (onCPU) {
+      pass(edges, redrawn);
+    } else {
+      pass(edges, std::span(&whole, 1));
+      return;
+    }
+  }
   if (variant.loupe) {
     // The glass may lie anywhere and shows the recording: the whole kernel around the interior.
     pass(edges, PassBounds::aroundInterior(whole, interior));

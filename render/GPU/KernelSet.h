@@ -117,6 +117,9 @@ class KernelSet {
 
   // A kernel's compiled program by name ("composite": the general one), for layout checks.
   const gpu::GPUProgram* program(std::string_view kernel) const;
+  // Whether the composite's program for `variant` has been made: a frame makes only those its
+  // passes run.
+  bool hasMade(const CompositeVariant& variant) const;
 
   // Most programs made for particular paths kept from one pass to the next (a composite may add a
   // few while it draws).

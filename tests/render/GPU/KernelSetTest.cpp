@@ -11,6 +11,7 @@
 #include "platform/gpu/GPUProgram.h"
 #include "render/Export/PlanarConversion.h"
 #include "render/GPU/DispatchRule.h"
+#include "render/GPU/InteriorPlanes.h"
 #include "render/GPU/PassBounds.h"
 #include "render/GPU/RegionEffect.h"
 #include "render/GPU/ShaderSources.h"
@@ -741,6 +742,37 @@ TEST_F(KernelSetTest, TheCompositeWrittenAsPlanesIsTheGeneralProgramsPictureTurn
     }
     EXPECT_GT(bands.draws(), 0);
   }
+}
+
+// Where the CPU draws the interior of a frame written as planes (from the picture's pixels in
+// memory, as the export does on a software rasteriser), the interior's own program is made only
+// once it has pixels to draw again: those that read a texel the region effects changed.
+TEST_F(KernelSetTest, TheInteriorsProgramIsMadeOnlyWhenItHasPixelsToDraw) {
+  auto fresh = KernelSet::compile(*context);
+  ASSERT_TRUE(fresh.has_value());
+  constexpr int w = 240, h = 136;
+  const PixelBuffer pixels = gradientNoise(120, 68);
+  const auto screen = testing::uploaded(*context, pixels);
+  const auto placeholder = testing::uploaded(*context, testing::solidPicture(1, 1, {0, 0, 0, 255}));
+  CompositeUniforms u = compositeCases().front().u;
+  u.canvasSize = {w, h};
+  auto planar = PlanarConversion::make(*context, PlanarPicture::Format::yuv420p8);
+  ASSERT_TRUE(planar);
+  auto planes = planar->planes(w, h);
+  ASSERT_TRUE(planes);
+  std::optional<CompositeVariant> frame = CompositeVariant::of(u, pixels.width, pixels.height);
+  ASSERT_TRUE(frame);
+  frame->output = CompositeVariant::Output::planes420;
+  const CompositeVariant inside = frame->recordingOnly(u, {});
+  ASSERT_TRUE(InteriorPlanes::draws(inside));
+
+  ASSERT_TRUE(fresh->composite(u, screen, placeholder, *planes, nullptr, &pixels));
+  EXPECT_TRUE(fresh->hasMade(*frame));
+  EXPECT_FALSE(fresh->hasMade(inside));
+
+  const PixelArea changed[] = {{40, 20, 12, 10}};
+  ASSERT_TRUE(fresh->composite(u, screen, placeholder, *planes, nullptr, &pixels, changed));
+  EXPECT_TRUE(fresh->hasMade(inside));
 }
 
 TEST_F(KernelSetTest, APictureMappedPixelForPixelIsReadTexelForTexelExactlyAsTheFilterReadsIt) {
