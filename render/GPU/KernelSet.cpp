@@ -10,6 +10,7 @@
 #include "platform/gpu/GPUContext.h"
 #include "render/GPU/DispatchRule.h"
 #include "render/GPU/ShaderSources.h"
+#include "render/GPU/SurroundPlanes.h"
 
 namespace vx {
 
@@ -593,8 +594,31 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
       return;
     }
   }
+  // The picture's pixels come with a frame on a software rasteriser, where the CPU also draws the
+  // surround that cannot be kept.
+  if (screenPixels && surroundOnCPU(u, variant, surround, dest)) return;
   const gpu::GPUProgram& without = compositeProgram(variant.withoutRecording());
   pass(&without == &composite_ ? edges : without, surround);
+}
+
+bool KernelSet::surroundOnCPU(const CompositeUniforms& u, const CompositeVariant& variant,
+                              std::span<const PixelArea> surround, const OutputPlanes& dest) const {
+  if (dest.format != PlanarPicture::Format::yuv420p8 || !SurroundPlanes::draws(u, variant)) return false;
+  const int width = dest.luma.width(), height = dest.luma.height();
+  const PixelArea block = blockOf(dest.format);
+  for (const PixelArea& part : surround) {
+    const PixelArea blocks = toBlocks(part, block, width, height);
+    if (blocks.isEmpty()) continue;
+    // A part uploaded already is drawn again by the program.
+    if (!SurroundPlanes::draw(u, blocks, surroundPlanes_)) return false;
+    const int half = blocks.width / 2;
+    const bool done =
+        dest.luma.upload(blocks.x, blocks.y, blocks.width, blocks.height, surroundPlanes_.luma) &&
+        dest.cb.upload(blocks.x / 2, blocks.y / 2, half, blocks.height / 2, surroundPlanes_.cb) &&
+        dest.cr.upload(blocks.x / 2, blocks.y / 2, half, blocks.height / 2, surroundPlanes_.cr);
+    if (!done) return false;
+  }
+  return true;
 }
 
 bool KernelSet::interiorOnCPU(const CompositeUniforms& u, const CompositeVariant& inside,
