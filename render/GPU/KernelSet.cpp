@@ -523,14 +523,22 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
   const PixelArea whole = PixelArea::whole(width, height);
   // A thread that writes planes draws a whole block: the interior shrinks to the block grid and
   // the recording's reach grows to it, the pixels between them drawn by the whole kernel.
-  const PassBounds::PictureInterior interior =
-      middleOnly(interiorInBlocks(PassBounds::pictureInterior(u, width, height), block));
+  const PassBounds::PictureInterior inBlocks =
+      interiorInBlocks(PassBounds::pictureInterior(u, width, height), block);
+  PassBounds::PictureInterior interior = middleOnly(inBlocks);
   const PixelArea reach = toBlocks(PassBounds::recordingReach(u, width, height), block, width, height);
   if (interior.isEmpty() || !PassBounds::contains(reach, interior.bounds())) {
     pass(edges, std::span(&whole, 1));
     return;
   }
-  const CompositeVariant insideVariant = variant.recordingOnly(u, interior.bounds());
+  // The CPU, which has no dispatch to save, draws the interior's sides beside the rounded corners
+  // too, where the whole kernel would draw them.
+  if (screenPixels && dest.format == PlanarPicture::Format::yuv420p8 &&
+      PassBounds::contains(reach, inBlocks.bounds()) &&
+      InteriorPlanes::draws(variant.recordingOnly(u, inBlocks.bounds()))) {
+    interior = inBlocks;
+  }
+  CompositeVariant insideVariant = variant.recordingOnly(u, interior.bounds());
   // The interior's pixels that read a texel the region effects changed, which the CPU's pixels
   // do not hold: the program draws them over what the CPU drew. Where they are most of the
   // interior (a highlight dims the whole picture) the program draws all of it.
@@ -550,6 +558,10 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
   }
   const bool onCPU = screenPixels && redrawnPixels < kMostRedrawnShare * interiorPixels &&
                      interiorOnCPU(u, insideVariant, interior, *screenPixels, dest);
+  if (!onCPU) {
+    interior = middleOnly(interior);
+    insideVariant = variant.recordingOnly(u, interior.bounds());
+  }
   // The interior's own program is made only when it draws something: on a software rasteriser
   // each program is a compile the frame waits for, and the CPU draws most interiors there.
   if (!onCPU || !redrawn.empty()) {
