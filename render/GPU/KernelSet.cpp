@@ -567,7 +567,8 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
   if (!onCPU || !redrawn.empty()) {
     const gpu::GPUProgram& inside = compositeProgram(insideVariant);
     if (&inside != &composite_) {
-      interiorPass(inside, onCPU ? std::span<const PixelArea>(redrawn) : std::span<const PixelArea>(interior.parts()));
+      interiorPass(
+          inside, onCPU ? std::span<const PixelArea>(redrawn) : std::span<const PixelArea>(interior.parts()));
     } else if (onCPU) {
       pass(edges, redrawn);
     } else {

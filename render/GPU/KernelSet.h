@@ -180,8 +180,8 @@ class KernelSet {
                      const OutputPlanes& dest) const;
   // The surround's parts (the mesh background's, which no frame keeps) drawn on the CPU and
   // uploaded into `dest`; false where SurroundPlanes cannot draw them.
-  bool surroundOnCPU(const CompositeUniforms& u, const CompositeVariant& variant, std::span<const PixelArea> surround,
-                     const OutputPlanes& dest) const;
+  bool surroundOnCPU(const CompositeUniforms& u, const CompositeVariant& variant,
+                     std::span<const PixelArea> surround, const OutputPlanes& dest) const;
   // The programs the passes for `variant` need made or found; false when one cannot be.
   bool hasPrograms(const CompositeVariant& variant, const CompositeUniforms& u, int width, int height) const;
   template <class BindScreen>

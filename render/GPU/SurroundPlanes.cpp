@@ -50,7 +50,8 @@ inline float linearToSrgb(float c) {
   const float curve =
       -0.0597390114f +
       q * (0.141958263f +
-           q * (1.35457265f + q * (-0.825280017f + q * (0.621002284f + q * (-0.294247637f + q * 0.0617343075f)))));
+           q * (1.35457265f +
+                q * (-0.825280017f + q * (0.621002284f + q * (-0.294247637f + q * 0.0617343075f)))));
   return c <= 0.0031308f ? c * 12.92f : curve;
 }
 
@@ -89,7 +90,8 @@ Look lookOf(const CompositeUniforms& u) {
   k.canvasHeight = u.canvasSize.y;
   k.time = u.time;
   const Float4* colours[] = {&u.bgColor0, &u.bgColor1, &u.bgColor2, &u.bgColor3};
-  for (int i = 0; i < 4; ++i) k.light[i] = {linearLight(colours[i]->x), linearLight(colours[i]->y), linearLight(colours[i]->z)};
+  for (int i = 0; i < 4; ++i)
+    k.light[i] = {linearLight(colours[i]->x), linearLight(colours[i]->y), linearLight(colours[i]->z)};
   k.centreX = u.clipOrigin.x + u.clipSize.x * 0.5f;
   k.centreY = u.clipOrigin.y + u.clipSize.y * 0.5f;
   k.halfWidth = u.clipSize.x * 0.5f;
@@ -107,7 +109,9 @@ Look lookOf(const CompositeUniforms& u) {
   return k;
 }
 
-inline std::uint8_t toByte(float x) { return static_cast<std::uint8_t>(static_cast<int>(saturate(x) * 255.0f + 0.5f)); }
+inline std::uint8_t toByte(float x) {
+  return static_cast<std::uint8_t>(static_cast<int>(saturate(x) * 255.0f + 0.5f));
+}
 
 // What a row's pixels share between their three channels: how far each is inside the picture's
 // clip, its border's and shadow's cover, where it reads the mesh's corners and its dither.
@@ -121,10 +125,12 @@ struct RowCover {
 // The kernel's canvasPixel() for pixels the recording never reaches, as far as every channel
 // shares it, for one canvas row.
 VX_VECTOR_CLONES
-void coverRow(const Look& k, int first, int count, int row, float* __restrict inside, float* __restrict border,
-              float* __restrict shade, float* __restrict wx, float* __restrict wy, float* __restrict dither) {
+void coverRow(const Look& k, int first, int count, int row, float* __restrict inside,
+              float* __restrict border, float* __restrict shade, float* __restrict wx, float* __restrict wy,
+              float* __restrict dither) {
   // The record's values held apart from the rows written, which might otherwise alias them.
-  const float canvasWidth = k.canvasWidth, centreX = k.centreX, centreY = k.centreY, shadowCentreY = k.shadowCentreY;
+  const float canvasWidth = k.canvasWidth, centreX = k.centreX, centreY = k.centreY,
+              shadowCentreY = k.shadowCentreY;
   const float halfWidth = k.halfWidth, halfHeight = k.halfHeight, radius = k.radius;
   const float borderHalf = k.borderHalf, borderAlpha = k.borderAlpha;
   const float shadowRadius = k.shadowRadius, shadowOpacity = k.shadowOpacity;
@@ -151,9 +157,9 @@ void coverRow(const Look& k, int first, int count, int row, float* __restrict in
 
 // One channel of the row from its cover, rounded to bytes.
 VX_VECTOR_CLONES
-void channelRow(const Look& k, int c, int count, const float* __restrict inside, const float* __restrict border,
-                const float* __restrict shade, const float* __restrict wx, const float* __restrict wy,
-                const float* __restrict dither, std::uint8_t* __restrict out) {
+void channelRow(const Look& k, int c, int count, const float* __restrict inside,
+                const float* __restrict border, const float* __restrict shade, const float* __restrict wx,
+                const float* __restrict wy, const float* __restrict dither, std::uint8_t* __restrict out) {
   const float l0 = k.light[0][c], l1 = k.light[1][c], l2 = k.light[2][c], l3 = k.light[3][c];
   const float shadowColour = k.shadowColour[c], borderColour = k.borderColour[c];
   for (int i = 0; i < count; ++i) {
@@ -174,12 +180,15 @@ inline std::uint8_t code(float x) { return static_cast<std::uint8_t>(static_cast
 // Two canvas rows' bytes into their luma rows and one row of chroma, as storePlanesBlock() stores
 // them: each pixel's luma from its bytes, the chroma from the mean of a block's four.
 VX_VECTOR_CLONES
-void storeBlocks(const std::array<std::vector<std::uint8_t>, 6>& rows, int count, std::uint8_t* __restrict upper,
-                 std::uint8_t* __restrict lower, std::uint8_t* __restrict cb, std::uint8_t* __restrict cr) {
+void storeBlocks(const std::array<std::vector<std::uint8_t>, 6>& rows, int count,
+                 std::uint8_t* __restrict upper, std::uint8_t* __restrict lower, std::uint8_t* __restrict cb,
+                 std::uint8_t* __restrict cr) {
   constexpr float kByte = 1.0f / 255.0f;
   const std::uint8_t *r0 = rows[0].data(), *g0 = rows[1].data(), *b0 = rows[2].data();
   const std::uint8_t *r1 = rows[3].data(), *g1 = rows[4].data(), *b1 = rows[5].data();
-  const auto luma = [](float r, float g, float b) { return r * kWeightRed + g * kWeightGreen + b * kWeightBlue; };
+  const auto luma = [](float r, float g, float b) {
+    return r * kWeightRed + g * kWeightGreen + b * kWeightBlue;
+  };
   for (int x = 0; x < count; ++x)
     upper[x] = code(kLumaFloor + kLumaSpan * luma(r0[x] * kByte, g0[x] * kByte, b0[x] * kByte));
   for (int x = 0; x < count; ++x)
@@ -208,8 +217,8 @@ bool draws(const CompositeUniforms& u, const CompositeVariant& variant) {
 }
 
 bool draw(const CompositeUniforms& u, const PixelArea& area, InteriorPlanes::Planes& out) {
-  if (area.isEmpty() || area.x < 0 || area.y < 0 || area.x % 2 != 0 || area.y % 2 != 0 || area.width % 2 != 0 ||
-      area.height % 2 != 0 || !(u.canvasSize.x > 0) || !(u.canvasSize.y > 0)) {
+  if (area.isEmpty() || area.x < 0 || area.y < 0 || area.x % 2 != 0 || area.y % 2 != 0 ||
+      area.width % 2 != 0 || area.height % 2 != 0 || !(u.canvasSize.x > 0) || !(u.canvasSize.y > 0)) {
     return false;
   }
   const Look look = lookOf(u);
@@ -227,8 +236,9 @@ bool draw(const CompositeUniforms& u, const PixelArea& area, InteriorPlanes::Pla
     coverRow(look, area.x, area.width, y, cover.inside.data(), cover.border.data(), cover.shade.data(),
              cover.wx.data(), cover.wy.data(), cover.dither.data());
     for (int c = 0; c < 3; ++c) {
-      channelRow(look, c, area.width, cover.inside.data(), cover.border.data(), cover.shade.data(), cover.wx.data(),
-                 cover.wy.data(), cover.dither.data(), rows[static_cast<std::size_t>(firstChannel + c)].data());
+      channelRow(look, c, area.width, cover.inside.data(), cover.border.data(), cover.shade.data(),
+                 cover.wx.data(), cover.wy.data(), cover.dither.data(),
+                 rows[static_cast<std::size_t>(firstChannel + c)].data());
     }
   };
   for (int y = 0; y < area.height; y += 2) {
