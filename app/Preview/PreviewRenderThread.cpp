@@ -279,10 +279,11 @@ void PreviewRenderThread::composite(Lane& lane, const Job& job) {
                                                   callbacks_.onBackgroundReady);
     lut = renderer.cameraLUT(*job.project, *job.package);
   }
-  // The read-back right after waits for the GPU on this lane.
+  // The read-back right after waits for the GPU on this lane. The picture in memory lets the
+  // privacy covers be drawn on the CPU where that is the faster.
   lane.drew = renderer
                   .render(job.state, *job.project, *lane.screen, camera, matte, lut, background.get(),
-                          *destination, PreviewRenderPolicy::waitsForGPU)
+                          *destination, PreviewRenderPolicy::waitsForGPU, {}, job.frame->screen.get())
                   .has_value();
 }
 

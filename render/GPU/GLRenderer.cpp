@@ -1,5 +1,7 @@
 #include "render/GPU/GLRenderer.h"
 
+#include <algorithm>
+
 #include "core/Project/DemoProject.h"
 #include "render/GPU/PassBounds.h"
 #include "render/GPU/UniformFilling.h"
@@ -92,14 +94,58 @@ std::expected<const gpu::GPUTexture*, RenderError> GLRenderer::scratchTexture(in
   return &*held;
 }
 
+std::optional<const gpu::GPUTexture*> GLRenderer::regionEffectsOnCPU(const std::vector<RegionEffect>& effects,
+                                                                     const gpu::GPUTexture& screen,
+                                                                     const PixelBuffer& screenPixels) {
+  const int width = screen.width(), height = screen.height();
+  if (!screenPixels.isValid() || screenPixels.width != width || screenPixels.height != height)
+    return std::nullopt;
+  if (!std::ranges::all_of(effects, RegionPixels::draws)) return std::nullopt;
+  auto work = scratchTexture(kWorkingScratch, width, height);
+  if (!work) return std::nullopt;
+  if (regionPixels_.width != width || regionPixels_.height != height)
+    regionPixels_ = PixelBuffer::make(width, height);
+  // Every pixel an effect reads comes from the picture before any effect draws, so that an effect
+  // reads what the ones before it drew where they overlap, as on the GPU.
+  const auto at = [](const PixelBuffer& picture, int x, int y) {
+    return static_cast<std::ptrdiff_t>(y) * picture.bytesPerRow + static_cast<std::ptrdiff_t>(x) * 4;
+  };
+  for (const RegionEffect& effect : effects) {
+    const PixelArea read = RegionPixels::reads(effect, width, height);
+    for (int y = read.y; y < read.y + read.height; ++y) {
+      std::copy_n(screenPixels.bytes.begin() + at(screenPixels, read.x, y), read.width * 4,
+                  regionPixels_.bytes.begin() + at(regionPixels_, read.x, y));
+    }
+  }
+  std::vector<PixelArea> drawn;
+  for (const RegionEffect& effect : effects)
+    drawn.push_back(RegionPixels::draw(effect, regionPixels_, regionPixelsScratch_));
+  context_->takeErrors();
+  kernels_.copy(screen, **work, PixelArea::whole(width, height));
+  for (const PixelArea& area : drawn) {
+    if (area.isEmpty()) continue;
+    const auto from =
+        std::span(regionPixels_.bytes).subspan(static_cast<std::size_t>(at(regionPixels_, area.x, area.y)));
+    if (!(*work)->upload(area.x, area.y, area.width, area.height, from, regionPixels_.bytesPerRow))
+      return std::nullopt;
+  }
+  if (context_->takeErrors()) return std::nullopt;
+  return *work;
+}
+
 std::expected<const gpu::GPUTexture*, RenderError> GLRenderer::applyRegionEffects(const FrameState& state,
                                                                                   const gpu::GPUTexture& screen,
-                                                                                  const ScreenPlanes* planes) {
+                                                                                  const ScreenPlanes* planes,
+                                                                                  const PixelBuffer* screenPixels) {
   const gpu::GPUTexture& shape = planes ? planes->luma : screen;
   const auto effects = UniformFilling::regionEffects(state, shape.height());
   if (effects.empty() && !planes) return &screen;
   const bool screenUsable = planes || (screen.isValid() && (screen.format() == gpu::PixelFormat::bgra8 ||
                                                              screen.format() == gpu::PixelFormat::bgra8Sampled));
+  // Where any of this fails the GPU draws the effects anew, from the screen picture.
+  if (softwareRasteriser_ && screenPixels && screenUsable && !planes) {
+    if (auto drawn = regionEffectsOnCPU(effects, screen, *screenPixels)) return *drawn;
+  }
   const int width = shape.width(), height = shape.height();
   // The screen picture is copied (or converted from its planes) once into a working picture,
   // which every effect then changes over its own area, in place.
@@ -177,9 +223,10 @@ std::expected<void, RenderError> GLRenderer::render(const FrameState& state, con
                                                     const gpu::GPUTexture& screen, const gpu::GPUTexture* camera,
                                                     const gpu::GPUTexture* cameraMatte, const gpu::GPUTexture* cameraLUT,
                                                     const gpu::GPUTexture* background, const gpu::GPUTexture& into,
-                                                    bool waitForCompletion, KeepAlive keepAlive) {
+                                                    bool waitForCompletion, KeepAlive keepAlive,
+                                                    const PixelBuffer* screenPixels) {
   return draw(state, project, &screen, nullptr, camera, cameraMatte, cameraLUT, background, into, waitForCompletion,
-              std::move(keepAlive));
+              std::move(keepAlive), screenPixels);
 }
 
 std::expected<void, RenderError> GLRenderer::render(const FrameState& state, const DemoProject& project,
@@ -188,7 +235,7 @@ std::expected<void, RenderError> GLRenderer::render(const FrameState& state, con
                                                     const gpu::GPUTexture* background, const gpu::GPUTexture& into,
                                                     bool waitForCompletion, KeepAlive keepAlive) {
   return draw(state, project, nullptr, &screen, camera, cameraMatte, cameraLUT, background, into, waitForCompletion,
-              std::move(keepAlive));
+              std::move(keepAlive), nullptr);
 }
 
 std::expected<std::vector<const gpu::GPUTexture*>, RenderError> GLRenderer::beginFrame(
@@ -215,7 +262,7 @@ std::expected<void, RenderError> GLRenderer::draw(const FrameState& state, const
                                                   const gpu::GPUTexture* camera, const gpu::GPUTexture* cameraMatte,
                                                   const gpu::GPUTexture* cameraLUT, const gpu::GPUTexture* background,
                                                   const gpu::GPUTexture& into, bool waitForCompletion,
-                                                  KeepAlive keepAlive) {
+                                                  KeepAlive keepAlive, const PixelBuffer* screenPixels) {
   std::vector<LayerRasterizer::Layer> layers;
   auto layerTextures = beginFrame(state, project, into, layers);
   if (!layerTextures) return std::unexpected(layerTextures.error());
@@ -229,7 +276,9 @@ std::expected<void, RenderError> GLRenderer::draw(const FrameState& state, const
     composited = kernels_.composite(composite, *planes, shownBackground, into, &bandCache_);
   }
   if (!composited) {
-    auto shownScreen = planes ? applyRegionEffects(state, blank, planes) : applyRegionEffects(state, *screen);
+    auto shownScreen =
+        planes ? applyRegionEffects(state, blank, planes)
+               : applyRegionEffects(state, *screen, nullptr, screenPixels);
     if (!shownScreen) return std::unexpected(shownScreen.error());
     const gpu::GPUTexture& sampledScreen = (*shownScreen)->isValid() ? **shownScreen : blank;
     kernels_.composite(composite, sampledScreen, shownBackground, into, &bandCache_);
