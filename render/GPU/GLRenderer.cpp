@@ -4,6 +4,7 @@
 
 #include "core/Project/DemoProject.h"
 #include "render/GPU/PassBounds.h"
+#include "render/GPU/TextureSlot.h"
 #include "render/GPU/UniformFilling.h"
 
 namespace vx {
@@ -58,6 +59,7 @@ GLRenderer::~GLRenderer() {
   layerTextures_.clear();
   bandCache_ = BandCache();
   for (auto& slot : regionScratch_) slot.reset();
+  regionUpload_.reset();
   converted_.reset();
   lutCache_.reset();
   lutPlaceholder_.reset();
@@ -101,8 +103,6 @@ std::optional<const gpu::GPUTexture*> GLRenderer::regionEffectsOnCPU(const std::
   if (!screenPixels.isValid() || screenPixels.width != width || screenPixels.height != height)
     return std::nullopt;
   if (!std::ranges::all_of(effects, RegionPixels::draws)) return std::nullopt;
-  auto work = scratchTexture(kWorkingScratch, width, height);
-  if (!work) return std::nullopt;
   if (regionPixels_.width != width || regionPixels_.height != height)
     regionPixels_ = PixelBuffer::make(width, height);
   // Every pixel an effect reads comes from the picture before any effect draws, so that an effect
@@ -120,17 +120,21 @@ std::optional<const gpu::GPUTexture*> GLRenderer::regionEffectsOnCPU(const std::
   std::vector<PixelArea> drawn;
   for (const RegionEffect& effect : effects)
     drawn.push_back(RegionPixels::draw(effect, regionPixels_, regionPixelsScratch_));
+  // The picture goes in as its bytes are (a copy), where the kernels' copy into the working
+  // picture reads and writes every texel on the rasteriser.
+  if (!TextureSlot::fit(*context_, regionUpload_, width, height, gpu::PixelFormat::bgra8Sampled))
+    return std::nullopt;
   context_->takeErrors();
-  kernels_.copy(screen, **work, PixelArea::whole(width, height));
+  if (!regionUpload_->upload(screenPixels.bytes, screenPixels.bytesPerRow)) return std::nullopt;
   for (const PixelArea& area : drawn) {
     if (area.isEmpty()) continue;
     const auto from =
         std::span(regionPixels_.bytes).subspan(static_cast<std::size_t>(at(regionPixels_, area.x, area.y)));
-    if (!(*work)->upload(area.x, area.y, area.width, area.height, from, regionPixels_.bytesPerRow))
+    if (!regionUpload_->upload(area.x, area.y, area.width, area.height, from, regionPixels_.bytesPerRow))
       return std::nullopt;
   }
   if (context_->takeErrors()) return std::nullopt;
-  return *work;
+  return &*regionUpload_;
 }
 
 std::expected<const gpu::GPUTexture*, RenderError> GLRenderer::applyRegionEffects(const FrameState& state,

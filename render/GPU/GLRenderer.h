@@ -179,7 +179,7 @@ class GLRenderer {
                                                                         const gpu::GPUTexture& screen,
                                                                         const ScreenPlanes* planes = nullptr,
                                                                         const PixelBuffer* screenPixels = nullptr);
-  // The effects drawn on the CPU from `screenPixels` into a copy of `screen`; nothing where the
+  // The effects drawn on the CPU from `screenPixels` into a picture of their own; nothing where the
   // CPU does not draw one of them, the picture in memory is not the texture's, or a step fails.
   std::optional<const gpu::GPUTexture*> regionEffectsOnCPU(const std::vector<RegionEffect>& effects,
                                                           const gpu::GPUTexture& screen,
@@ -211,8 +211,10 @@ class GLRenderer {
   std::optional<LUTEntry> lutCache_;
   // The region effects' working picture and their intermediate.
   std::optional<gpu::GPUTexture> regionScratch_[2];
-  // The region effects' picture in memory on the CPU's route: up to date only where they read.
+  // The region effects' picture in memory on the CPU's route (up to date only where they read),
+  // and the texture it goes into, its texels in their bytes' order.
   PixelBuffer regionPixels_;
+  std::optional<gpu::GPUTexture> regionUpload_;
   RegionPixels::Scratch regionPixelsScratch_;
   std::optional<gpu::GPUTexture> converted_;
   std::unique_ptr<PixelBufferPool> pool_;

@@ -14,6 +14,9 @@ using Mode = RegionEffect::Mode;
 // takes the median of texels up to two pixels from it (a pixel more for the rounding between).
 constexpr int kMaskReach = 8;
 
+// The most texels a blur averages along an axis here; a wider one is left to the kernel.
+constexpr int kMostTaps = 2048;
+
 // A range of pixels along one axis, [first, end).
 struct Run {
   int first = 0;
@@ -42,10 +45,21 @@ std::uint8_t toByte(float v) {
   return static_cast<std::uint8_t>(std::floor(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f));
 }
 
-// The rounded mean of `count` bytes summed.
-std::uint8_t mean(std::uint32_t sum, std::uint32_t count) {
-  return static_cast<std::uint8_t>((2 * sum + count) / (2 * count));
-}
+// The rounded mean of `count` bytes summed, by a multiplication: a division for every byte is the
+// dearest step of the blur. Exact while the numerator times the divisor stays below 2³², that is
+// up to kMostTaps.
+class Mean {
+ public:
+  explicit Mean(std::uint32_t count)
+      : count_(count), reciprocal_((std::uint64_t{1} << 32) / (2 * count) + 1) {}
+  std::uint8_t operator()(std::uint32_t sum) const {
+    return static_cast<std::uint8_t>(((2 * sum + count_) * reciprocal_) >> 32);
+  }
+
+ private:
+  std::uint64_t count_;
+  std::uint64_t reciprocal_;
+};
 
 float fract(float x) { return x - std::floor(x); }
 
@@ -71,7 +85,7 @@ void blur(const RegionUniforms& u, const Run& columns, const Run& rows, PixelBuf
           Scratch& scratch) {
   const int w = picture.width, h = picture.height;
   const int r = static_cast<int>(std::max(u.radius, 1.0f));
-  const auto taps = static_cast<std::uint32_t>(r + 1);
+  const Mean mean(static_cast<std::uint32_t>(r + 1));
   const int top = std::max(rows.first - r, 0), bottom = std::min(rows.end - 1 + r, h - 1);
   const int across = columns.end - columns.first;
   const auto rowBytes = static_cast<std::size_t>(across) * 4;
@@ -89,7 +103,7 @@ void blur(const RegionUniforms& u, const Run& columns, const Run& rows, PixelBuf
       for (int dx = -r; dx <= r; dx += 2)
         for (int k = 0; k < 4; ++k) sum[k] += row[clampX(x + dx) * 4 + k];
       for (;; x += 2) {
-        for (int k = 0; k < 4; ++k) out[(x - columns.first) * 4 + k] = mean(sum[k], taps);
+        for (int k = 0; k < 4; ++k) out[(x - columns.first) * 4 + k] = mean(sum[k]);
         if (x + 2 >= columns.end) break;
         const std::uint8_t* in = row + clampX(x + 2 + r) * 4;
         const std::uint8_t* outOf = row + clampX(x - r) * 4;
@@ -115,7 +129,7 @@ void blur(const RegionUniforms& u, const Run& columns, const Run& rows, PixelBuf
   for (int y = rows.first; y < rows.end; ++y) {
     std::uint32_t* sum = scratch.sums.data() + static_cast<std::size_t>((y - rows.first) & 1) * rowBytes;
     std::uint8_t* out = pixel(picture, columns.first, y);
-    for (std::size_t i = 0; i < rowBytes; ++i) out[i] = mean(sum[i], taps);
+    for (std::size_t i = 0; i < rowBytes; ++i) out[i] = mean(sum[i]);
     if (y + 2 >= rows.end) continue;
     const std::uint8_t* in = acrossRow(y + 2 + r);
     const std::uint8_t* outOf = acrossRow(y - r);
@@ -209,7 +223,8 @@ PixelArea grown(const PixelArea& area, int by, int width, int height) {
 }  // namespace
 
 bool draws(const RegionEffect& effect) {
-  return effect.mode == Mode::blur || effect.mode == Mode::mask || effect.mode == Mode::box;
+  if (effect.mode == Mode::blur) return effect.radius < kMostTaps - 1;
+  return effect.mode == Mode::mask || effect.mode == Mode::box;
 }
 
 PixelArea reads(const RegionEffect& effect, int width, int height) {

@@ -121,7 +121,7 @@ TEST_F(RegionPixelsTest, DrawsWhatTheRegionKernelDrawsWithinACode) {
   }
 }
 
-TEST_F(RegionPixelsTest, LeavesASpotlightToTheGPUAndAnInvalidPictureAlone) {
+TEST_F(RegionPixelsTest, LeavesASpotlightAndAVeryWideBlurToTheGPUAndAnInvalidPictureAlone) {
   EXPECT_FALSE(
       RegionPixels::draws({RegionEffect::Mode::highlight, {0.1, 0.1, 0.5, 0.5}, 0, {0, 0, 0, 0.55f}}));
   PixelBuffer none;
