@@ -41,9 +41,8 @@ Run inside(float origin, float size, int count, int from, int to) {
   return run;
 }
 
-std::uint8_t toByte(float v) {
-  return static_cast<std::uint8_t>(std::floor(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f));
-}
+// Truncation is the floor here: every value is at least 0.
+std::uint8_t toByte(float v) { return static_cast<std::uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 // The rounded mean of `count` bytes summed, by a multiplication: a division for every byte is the
 // dearest step of the blur. Exact while the numerator times the divisor stays below 2³², that is
@@ -61,7 +60,8 @@ class Mean {
   std::uint64_t reciprocal_;
 };
 
-float fract(float x) { return x - std::floor(x); }
+// For x ≥ 0 below 2³¹, which is all the hash gives it.
+float fract(float x) { return x - static_cast<float>(static_cast<std::int32_t>(x)); }
 
 // The kernel's hash of a pixel's index, its mask's dither.
 float hash21(int x, int y) {
@@ -194,7 +194,8 @@ void mask(const RegionUniforms& u, const Run& columns, const Run& rows, PixelBuf
         total += weight;
       }
       const float dither = (hash21(x, y) - 0.5f) / 255.0f;
-      for (int k = 0; k < 4; ++k) out[k] = toByte(sum[k] / total + (k < 3 ? dither : 0.0f));
+      const float share = 1.0f / total;
+      for (int k = 0; k < 4; ++k) out[k] = toByte(sum[k] * share + (k < 3 ? dither : 0.0f));
     }
   }
 }
