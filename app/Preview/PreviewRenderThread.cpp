@@ -143,8 +143,8 @@ void PreviewRenderThread::runLane(Lane& lane, bool warmsUp) {
       stepTimes_.composite += seconds(uploaded, drawn);
       stepTimes_.readBack += seconds(drawn, read);
     }
+    finished(taken);
     taken = Taken();
-    finished();
   }
   lane.screen.reset();
   lane.camera.reset();
@@ -211,13 +211,15 @@ void PreviewRenderThread::waitUntilIdle() const {
 
 bool PreviewRenderThread::takeJob(Taken& taken) {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return stopping_ || pending_ || !ahead_.empty(); });
+  changed_.wait(lock, [this] { return stopping_ || (pending_ && !drawingPaused_) || !ahead_.empty(); });
   if (stopping_) return false;
   // The paused playhead's job first: it is what the user waits for.
   Queued queued;
-  if (pending_) {
+  taken.paused = pending_ && !drawingPaused_;
+  if (taken.paused) {
     queued = std::move(*pending_);
     pending_.reset();
+    drawingPaused_ = true;
   } else {
     queued = std::move(ahead_.front());
     ahead_.pop_front();
@@ -231,10 +233,11 @@ bool PreviewRenderThread::takeJob(Taken& taken) {
   return true;
 }
 
-void PreviewRenderThread::finished() {
+void PreviewRenderThread::finished(const Taken& taken) {
   {
     std::lock_guard lock(mutex_);
     ++finished_;
+    if (taken.paused) drawingPaused_ = false;
   }
   changed_.notify_all();
 }
@@ -279,10 +282,11 @@ void PreviewRenderThread::composite(Lane& lane, const Job& job) {
                                                   callbacks_.onBackgroundReady);
     lut = renderer.cameraLUT(*job.project, *job.package);
   }
-  // The read-back right after waits for the GPU on this lane.
+  // The read-back right after waits for the GPU on this lane. The picture in memory lets the
+  // privacy covers be drawn on the CPU where that is the faster.
   lane.drew = renderer
                   .render(job.state, *job.project, *lane.screen, camera, matte, lut, background.get(),
-                          *destination, PreviewRenderPolicy::waitsForGPU)
+                          *destination, PreviewRenderPolicy::waitsForGPU, {}, job.frame->screen.get())
                   .has_value();
 }
 

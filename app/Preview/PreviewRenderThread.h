@@ -5,9 +5,11 @@
 // another; the lanes take jobs in the order they were handed in and draw at once, so a frame that
 // takes longer than a refresh to draw does not hold up the next. The main thread hands in jobs and
 // returns at once. A job for the paused playhead replaces one not yet taken (scrubbing drops
-// frames rather than falls behind) and is shown as soon as it is drawn; while playing, the jobs of
-// the frames ahead of the playhead queue up in order, and their pictures wait until present()
-// reaches their time. dropAhead() forgets the frames ahead: those queued, those being drawn and
+// frames rather than falls behind) and is shown as soon as it is drawn; one lane at a time draws
+// such jobs, so that the newest waits for one picture rather than shares the processor with
+// pictures that are no longer wanted (a software rasteriser spreads each over every core of its
+// own). While playing, the jobs of the frames ahead of the playhead queue up in order, and their
+// pictures wait until present() reaches their time. dropAhead() forgets the frames ahead: those queued, those being drawn and
 // those waiting, so a picture of an earlier document or playhead never appears.
 
 #include <atomic>
@@ -110,6 +112,8 @@ class PreviewRenderThread {
     std::uint64_t number = 0;
     std::uint64_t epoch = 0;
     std::uint64_t aheadGeneration = 0;
+    // A job for the paused playhead.
+    bool paused = false;
   };
   struct Queued {
     Job job;
@@ -122,13 +126,15 @@ class PreviewRenderThread {
   void upload(Lane& lane, const Job& job);
   void composite(Lane& lane, const Job& job);
   void readBack(Lane& lane, const Taken& taken);
-  void finished();
+  void finished(const Taken& taken);
 
   Callbacks callbacks_;
   PreviewImages images_;
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
   std::optional<Queued> pending_;
+  // A lane draws a job for the paused playhead.
+  bool drawingPaused_ = false;
   std::deque<Queued> ahead_;
   // Lanes whose renderer was made or could not be.
   int lanesReady_ = 0;

@@ -1,7 +1,7 @@
 // The live preview's hot paths: frames on llvmpipe at 1280×720 and 1920×1080 proxies, playing
 // (exact frames of a 1080p60 H.264 recording with privacy covers on) with frames drawn and dropped
 // and the time from draw() to the finished picture; scrubbing (a seek every 16 ms, alone and beside
-// an export), each request's wait until its frame is shown; every
+// an export, and without the covers for its floor), each request's wait until its frame is shown; every
 // canvas-drag step's update(project:) on the one-hour project; the mix of a ten-minute,
 // three-track project; and the time from play() to the first sound handed to PulseAudio. Playing in
 // real time at the 1280×720 proxy (the playback clock following the wall clock, a refresh every
@@ -374,7 +374,7 @@ void BM_PreviewScrubbing(benchmark::State& state) {
   constexpr auto kPatience = std::chrono::seconds(5);
   if (recording1080p60().empty()) return state.SkipWithError("ffmpeg could not make the recording");
   const CoreLimit limit(static_cast<int>(state.range(1)));
-  PreviewRig rig(state.range(0));
+  PreviewRig rig(state.range(0), state.range(3) == 1);
   if (!rig.controller->hasRenderer() || !rig.controller->loader())
     return state.SkipWithError("no renderer or movie");
   std::optional<BusyExport> exporting;
@@ -467,9 +467,12 @@ void BM_PreviewScrubbing(benchmark::State& state) {
     state.counters["lane_readback_ms"] = counts.readBackSeconds / jobs * 1e3;
   }
 }
+// The covers argument 0 takes the privacy covers off: the floor of the same scrub.
 BENCHMARK(BM_PreviewScrubbing)
-    ->ArgsProduct({{1280, 1920}, {2, 0}, {0, 1}})
-    ->ArgNames({"proxy", "cores", "export"})
+    ->ArgsProduct({{1280, 1920}, {2, 0}, {0, 1}, {1}})
+    ->Args({1280, 0, 0, 0})
+    ->Args({1280, 0, 1, 0})
+    ->ArgNames({"proxy", "cores", "export", "covers"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(180);

@@ -297,7 +297,7 @@ std::expected<Exporter::FrameOutcome, ExportFailure> Exporter::drawFrame(FrameTa
                             waitForCompletion);
   } else {
     drawn = renderer.render(*target.state, project_, screen, camera, matte, lut, target.background, into,
-                            waitForCompletion);
+                            waitForCompletion, {}, uploads.screenPixels.get());
   }
   if (!drawn) return std::unexpected(drawn.error());
   return card ? FrameOutcome::drawnCard : FrameOutcome::drawn;

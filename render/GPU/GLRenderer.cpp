@@ -1,7 +1,10 @@
 #include "render/GPU/GLRenderer.h"
 
+#include <algorithm>
+
 #include "core/Project/DemoProject.h"
 #include "render/GPU/PassBounds.h"
+#include "render/GPU/TextureSlot.h"
 #include "render/GPU/UniformFilling.h"
 
 namespace vx {
@@ -56,6 +59,7 @@ GLRenderer::~GLRenderer() {
   layerTextures_.clear();
   bandCache_ = BandCache();
   for (auto& slot : regionScratch_) slot.reset();
+  regionUpload_.reset();
   converted_.reset();
   lutCache_.reset();
   lutPlaceholder_.reset();
@@ -92,14 +96,60 @@ std::expected<const gpu::GPUTexture*, RenderError> GLRenderer::scratchTexture(in
   return &*held;
 }
 
+std::optional<const gpu::GPUTexture*> GLRenderer::regionEffectsOnCPU(const std::vector<RegionEffect>& effects,
+                                                                     const gpu::GPUTexture& screen,
+                                                                     const PixelBuffer& screenPixels) {
+  const int width = screen.width(), height = screen.height();
+  if (!screenPixels.isValid() || screenPixels.width != width || screenPixels.height != height)
+    return std::nullopt;
+  if (!std::ranges::all_of(effects, RegionPixels::draws)) return std::nullopt;
+  if (regionPixels_.width != width || regionPixels_.height != height)
+    regionPixels_ = PixelBuffer::make(width, height);
+  // Every pixel an effect reads comes from the picture before any effect draws, so that an effect
+  // reads what the ones before it drew where they overlap, as on the GPU.
+  const auto at = [](const PixelBuffer& picture, int x, int y) {
+    return static_cast<std::ptrdiff_t>(y) * picture.bytesPerRow + static_cast<std::ptrdiff_t>(x) * 4;
+  };
+  for (const RegionEffect& effect : effects) {
+    const PixelArea read = RegionPixels::reads(effect, width, height);
+    for (int y = read.y; y < read.y + read.height; ++y) {
+      std::copy_n(screenPixels.bytes.begin() + at(screenPixels, read.x, y), read.width * 4,
+                  regionPixels_.bytes.begin() + at(regionPixels_, read.x, y));
+    }
+  }
+  std::vector<PixelArea> drawn;
+  for (const RegionEffect& effect : effects)
+    drawn.push_back(RegionPixels::draw(effect, regionPixels_, regionPixelsScratch_));
+  // The picture goes in as its bytes are (a copy), where the kernels' copy into the working
+  // picture reads and writes every texel on the rasteriser.
+  if (!TextureSlot::fit(*context_, regionUpload_, width, height, gpu::PixelFormat::bgra8Sampled))
+    return std::nullopt;
+  context_->takeErrors();
+  if (!regionUpload_->upload(screenPixels.bytes, screenPixels.bytesPerRow)) return std::nullopt;
+  for (const PixelArea& area : drawn) {
+    if (area.isEmpty()) continue;
+    const auto from =
+        std::span(regionPixels_.bytes).subspan(static_cast<std::size_t>(at(regionPixels_, area.x, area.y)));
+    if (!regionUpload_->upload(area.x, area.y, area.width, area.height, from, regionPixels_.bytesPerRow))
+      return std::nullopt;
+  }
+  if (context_->takeErrors()) return std::nullopt;
+  return &*regionUpload_;
+}
+
 std::expected<const gpu::GPUTexture*, RenderError> GLRenderer::applyRegionEffects(const FrameState& state,
                                                                                   const gpu::GPUTexture& screen,
-                                                                                  const ScreenPlanes* planes) {
+                                                                                  const ScreenPlanes* planes,
+                                                                                  const PixelBuffer* screenPixels) {
   const gpu::GPUTexture& shape = planes ? planes->luma : screen;
   const auto effects = UniformFilling::regionEffects(state, shape.height());
   if (effects.empty() && !planes) return &screen;
   const bool screenUsable = planes || (screen.isValid() && (screen.format() == gpu::PixelFormat::bgra8 ||
                                                              screen.format() == gpu::PixelFormat::bgra8Sampled));
+  // Where any of this fails the GPU draws the effects anew, from the screen picture.
+  if (softwareRasteriser_ && screenPixels && screenUsable && !planes) {
+    if (auto drawn = regionEffectsOnCPU(effects, screen, *screenPixels)) return *drawn;
+  }
   const int width = shape.width(), height = shape.height();
   // The screen picture is copied (or converted from its planes) once into a working picture,
   // which every effect then changes over its own area, in place.
@@ -177,9 +227,10 @@ std::expected<void, RenderError> GLRenderer::render(const FrameState& state, con
                                                     const gpu::GPUTexture& screen, const gpu::GPUTexture* camera,
                                                     const gpu::GPUTexture* cameraMatte, const gpu::GPUTexture* cameraLUT,
                                                     const gpu::GPUTexture* background, const gpu::GPUTexture& into,
-                                                    bool waitForCompletion, KeepAlive keepAlive) {
+                                                    bool waitForCompletion, KeepAlive keepAlive,
+                                                    const PixelBuffer* screenPixels) {
   return draw(state, project, &screen, nullptr, camera, cameraMatte, cameraLUT, background, into, waitForCompletion,
-              std::move(keepAlive));
+              std::move(keepAlive), screenPixels);
 }
 
 std::expected<void, RenderError> GLRenderer::render(const FrameState& state, const DemoProject& project,
@@ -188,7 +239,7 @@ std::expected<void, RenderError> GLRenderer::render(const FrameState& state, con
                                                     const gpu::GPUTexture* background, const gpu::GPUTexture& into,
                                                     bool waitForCompletion, KeepAlive keepAlive) {
   return draw(state, project, nullptr, &screen, camera, cameraMatte, cameraLUT, background, into, waitForCompletion,
-              std::move(keepAlive));
+              std::move(keepAlive), nullptr);
 }
 
 std::expected<std::vector<const gpu::GPUTexture*>, RenderError> GLRenderer::beginFrame(
@@ -215,7 +266,7 @@ std::expected<void, RenderError> GLRenderer::draw(const FrameState& state, const
                                                   const gpu::GPUTexture* camera, const gpu::GPUTexture* cameraMatte,
                                                   const gpu::GPUTexture* cameraLUT, const gpu::GPUTexture* background,
                                                   const gpu::GPUTexture& into, bool waitForCompletion,
-                                                  KeepAlive keepAlive) {
+                                                  KeepAlive keepAlive, const PixelBuffer* screenPixels) {
   std::vector<LayerRasterizer::Layer> layers;
   auto layerTextures = beginFrame(state, project, into, layers);
   if (!layerTextures) return std::unexpected(layerTextures.error());
@@ -229,7 +280,9 @@ std::expected<void, RenderError> GLRenderer::draw(const FrameState& state, const
     composited = kernels_.composite(composite, *planes, shownBackground, into, &bandCache_);
   }
   if (!composited) {
-    auto shownScreen = planes ? applyRegionEffects(state, blank, planes) : applyRegionEffects(state, *screen);
+    auto shownScreen =
+        planes ? applyRegionEffects(state, blank, planes)
+               : applyRegionEffects(state, *screen, nullptr, screenPixels);
     if (!shownScreen) return std::unexpected(shownScreen.error());
     const gpu::GPUTexture& sampledScreen = (*shownScreen)->isValid() ? **shownScreen : blank;
     kernels_.composite(composite, sampledScreen, shownBackground, into, &bandCache_);

@@ -25,6 +25,7 @@
 #include "render/GPU/KernelSet.h"
 #include "render/GPU/MatteBuffer.h"
 #include "render/GPU/PixelBufferPool.h"
+#include "render/GPU/RegionPixels.h"
 #include "render/GPU/RenderError.h"
 #include "render/Layers/LayerRasterizer.h"
 
@@ -75,11 +76,14 @@ class GLRenderer {
   // caller is held for the whole frame either way: work that must not wait for a frame draws on
   // a thread of its own, with uploads and read-backs on threads of their own beside it (contexts
   // made with GPUContext::createShared), as the export and the preview do.
+  // `screenPixels`, when given, holds what `screen` holds: on a software rasteriser the region
+  // effects are then drawn from it on the CPU (RegionPixels) and only their areas uploaded.
   std::expected<void, RenderError> render(const FrameState& state, const DemoProject& project,
                                           const gpu::GPUTexture& screen, const gpu::GPUTexture* camera,
                                           const gpu::GPUTexture* cameraMatte, const gpu::GPUTexture* cameraLUT,
                                           const gpu::GPUTexture* background, const gpu::GPUTexture& into,
-                                          bool waitForCompletion, KeepAlive keepAlive = {});
+                                          bool waitForCompletion, KeepAlive keepAlive = {},
+                                          const PixelBuffer* screenPixels = nullptr);
   // The same with the screen picture as the decoder's planes, converted where the composite reads
   // them (and once into a BGRA picture first for the passes that need one: the region effects).
   std::expected<void, RenderError> render(const FrameState& state, const DemoProject& project,
@@ -95,7 +99,8 @@ class GLRenderer {
   // it turned into planes. Otherwise the whole frame is drawn into `picture` and turned into
   // planes by a pass of its own. `screenPixels`, when given, holds what `screen` holds: on a
   // software rasteriser the picture's interior is then drawn from it on the CPU, for a small part
-  // of what the rasteriser takes for the same pixels (InteriorPlanes).
+  // of what the rasteriser takes for the same pixels (InteriorPlanes), and so are the region
+  // effects (RegionPixels).
   std::expected<void, RenderError> renderPlanes(const FrameState& state, const DemoProject& project,
                                                 const gpu::GPUTexture* screen, const ScreenPlanes* screenPlanes,
                                                 const gpu::GPUTexture* camera, const gpu::GPUTexture* cameraMatte,
@@ -146,7 +151,8 @@ class GLRenderer {
                                         const gpu::GPUTexture* screen, const ScreenPlanes* planes,
                                         const gpu::GPUTexture* camera, const gpu::GPUTexture* cameraMatte,
                                         const gpu::GPUTexture* cameraLUT, const gpu::GPUTexture* background,
-                                        const gpu::GPUTexture& into, bool waitForCompletion, KeepAlive keepAlive);
+                                        const gpu::GPUTexture& into, bool waitForCompletion, KeepAlive keepAlive,
+                                        const PixelBuffer* screenPixels);
   // The frame's start: the context made current, finished frames let go, `into` checked, the
   // layers' pictures placed and uploaded (their textures in the layers' order).
   std::expected<std::vector<const gpu::GPUTexture*>, RenderError> beginFrame(
@@ -168,9 +174,16 @@ class GLRenderer {
   std::expected<const gpu::GPUTexture*, RenderError> convertedPlanes(const ScreenPlanes& planes);
   // The screen picture after the region effects: `screen` itself, or a scratch texture. Planes
   // (`screen` then unused) are converted straight into the effects' working picture.
+  // `screenPixels` as for render().
   std::expected<const gpu::GPUTexture*, RenderError> applyRegionEffects(const FrameState& state,
                                                                         const gpu::GPUTexture& screen,
-                                                                        const ScreenPlanes* planes = nullptr);
+                                                                        const ScreenPlanes* planes = nullptr,
+                                                                        const PixelBuffer* screenPixels = nullptr);
+  // The effects drawn on the CPU from `screenPixels` into a picture of their own; nothing where the
+  // CPU does not draw one of them, the picture in memory is not the texture's, or a step fails.
+  std::optional<const gpu::GPUTexture*> regionEffectsOnCPU(const std::vector<RegionEffect>& effects,
+                                                          const gpu::GPUTexture& screen,
+                                                          const PixelBuffer& screenPixels);
   std::expected<const gpu::GPUTexture*, RenderError> scratchTexture(int slot, int width, int height);
   const gpu::GPUTexture& placeholder();
   const gpu::GPUTexture* placeholderLUT();
@@ -198,6 +211,11 @@ class GLRenderer {
   std::optional<LUTEntry> lutCache_;
   // The region effects' working picture and their intermediate.
   std::optional<gpu::GPUTexture> regionScratch_[2];
+  // The region effects' picture in memory on the CPU's route (up to date only where they read),
+  // and the texture it goes into, its texels in their bytes' order.
+  PixelBuffer regionPixels_;
+  std::optional<gpu::GPUTexture> regionUpload_;
+  RegionPixels::Scratch regionPixelsScratch_;
   std::optional<gpu::GPUTexture> converted_;
   std::unique_ptr<PixelBufferPool> pool_;
   Size2 poolSize_;

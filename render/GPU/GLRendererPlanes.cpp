@@ -47,7 +47,8 @@ std::expected<void, RenderError> GLRenderer::renderPlanes(
     samplesPlanes = false;
     if (!sampled) {
       auto shown =
-          screenPlanes ? applyRegionEffects(state, blank, screenPlanes) : applyRegionEffects(state, *screen);
+          screenPlanes ? applyRegionEffects(state, blank, screenPlanes)
+                       : applyRegionEffects(state, *screen, nullptr, screenPixels);
       if (!shown) return std::unexpected(shown.error());
       sampled = (*shown)->isValid() ? *shown : &blank;
     }

@@ -124,6 +124,37 @@ TEST_F(GLRendererTest, RegionEffectsDrawnInPlaceMatchThemDrawnOneWholePictureAft
   EXPECT_EQ(drawn.bytes, expected.bytes);
 }
 
+TEST_F(GLRendererTest, RegionEffectsDrawnFromThePictureInMemoryMatchThemDrawnByTheKernels) {
+  // Overlapping covers: a mask over a blur drawn before it, a box over both, a blur reaching the
+  // picture's edge. With a spotlight among them every effect is the kernels' again.
+  const PixelBuffer pixels = testing::checkerboard(kWidth, kHeight, 3);
+  const auto screen = testing::uploaded(renderer->device(), pixels);
+  const auto overlay = [](OverlayKind kind) {
+    Overlay o;
+    o.kind = std::move(kind);
+    return o;
+  };
+  state.redactions = {ActiveRedaction{{0.1, 0.1, 0.4, 0.3}, RedactionStyle::blur},
+                      ActiveRedaction{{0.3, 0.2, 0.3, 0.3}, RedactionStyle::mask},
+                      ActiveRedaction{{0.6, 0.55, 0.4, 0.45}, RedactionStyle::blur},
+                      ActiveRedaction{{0, 0, 0.2, 0.15}, RedactionStyle::mask}};
+  for (const bool spotlight : {false, true}) {
+    SCOPED_TRACE(spotlight ? "with a spotlight" : "covers and a box");
+    state.visibleOverlays = {overlay(OverlayKind::box({0.25, 0.15, 0.2, 0.2}))};
+    if (spotlight) state.visibleOverlays.push_back(overlay(OverlayKind::highlight({0.05, 0.05, 0.9, 0.9})));
+    const PixelBuffer expected = draw(screen);
+    auto into = canvas();
+    ASSERT_TRUE(
+        renderer->render(state, project, screen, nullptr, nullptr, nullptr, nullptr, into, true, {}, &pixels));
+    const PixelBuffer drawn = *renderer->image(into);
+    ASSERT_EQ(drawn.bytes.size(), expected.bytes.size());
+    int worst = 0;
+    for (std::size_t i = 0; i < drawn.bytes.size(); ++i)
+      worst = std::max(worst, std::abs(drawn.bytes[i] - expected.bytes[i]));
+    EXPECT_LE(worst, spotlight ? 0 : 1);
+  }
+}
+
 TEST_F(GLRendererTest, FramesThatChangeZoomBackgroundAndLayoutDrawWhatTheWholePictureCompositeDraws) {
   // The renderer keeps the surround between frames; the general program draws each frame whole.
   auto general = KernelSet::compile(renderer->device(),
