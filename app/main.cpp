@@ -3,7 +3,6 @@
 // the application, one instance per session. Started directly, it claims the instance itself.
 
 #include <QApplication>
-#include <QIcon>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -63,9 +62,8 @@ int main(int argc, char** argv) {
   }
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vexmara"));
-  // The installed desktop entry and icon (none in a build tree, where windows go without one).
+  // The installed desktop entry; its icon comes once the first window is drawn (VexmaraApp).
   QApplication::setDesktopFileName(QStringLiteral("com.vexmara.app"));
-  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("com.vexmara.app")));
 
   std::unique_ptr<vx::SingleInstance> instance;
   // A running Vexmara comes forward for a later launch, but keeps its own recorder: the later
