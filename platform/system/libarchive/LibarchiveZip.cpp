@@ -1,4 +1,4 @@
-#include "platform/system/ZipArchiver.h"
+// The zip writer of the archive module (ArchiveModule.h), which ZipArchiver describes.
 
 #include <archive.h>
 #include <archive_entry.h>
@@ -17,6 +17,8 @@
 
 #include "core/Util/AsciiText.h"
 #include "core/Util/FileDescriptor.h"
+#include "platform/module/Modules.h"
+#include "platform/system/libarchive/ArchiveModule.h"
 
 namespace vx {
 
@@ -131,10 +133,7 @@ class ZipWriter {
   fs::path base_;
 };
 
-}  // namespace
-
-std::expected<void, std::string> ZipArchiver::writeArchive(const fs::path& folder, int fd,
-                                                           const LeaveOut& leaveOut) const {
+std::expected<void, std::string> writeZip(const fs::path& folder, int fd, const PackageArchiver::LeaveOut& leaveOut) {
   fs::path root = folder.lexically_normal();
   if (!root.has_filename()) root = root.parent_path();
   const fs::path top = root.filename();
@@ -174,4 +173,9 @@ std::expected<void, std::string> ZipArchiver::writeArchive(const fs::path& folde
   return {};
 }
 
+constexpr ArchiveModule kModule{.writeZip = writeZip};
+
+}  // namespace
 }  // namespace vx
+
+VEXMARA_MODULE_ENTRY const vx::ArchiveModule* vexmaraArchiveModule() { return &vx::kModule; }
