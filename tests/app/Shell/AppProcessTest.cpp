@@ -186,7 +186,7 @@ TEST_F(AppProcess, ANormalLaunchMapsTheBarAndNoMainWindowAndSigtermEndsIt) {
   ASSERT_FALSE(mapped.empty());
   for (const char* library : {"/modules/", "/lib/vexmara/vexmara-", "libavcodec", "libavformat", "libopencv",
                               "libtesseract", "libdlib", "libpocketsphinx", "libespeak-ng", "libheif", "libcurl",
-                              "libQt6Network"}) {
+                              "libQt6Network", "libcrypto", "libinput", "libarchive", "libwebrtc_audio_processing"}) {
     EXPECT_EQ(mapped.find(library), std::string::npos) << library << " is loaded at launch";
   }
   ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
