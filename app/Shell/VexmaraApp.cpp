@@ -4,8 +4,8 @@
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QIcon>
-#include <QTimer>
 #include <QSessionManager>
+#include <QTimer>
 #include <mutex>
 
 #include "app/Agent/AgentErrorHold.h"
@@ -31,10 +31,10 @@
 #include "app/Shell/TrayIcon.h"
 #include "app/Shell/WindowRaising.h"
 #include "appmodel/AppModel.h"
-#include "capture/SystemCaptureEnvironment.h"
-#include "platform/dispatch/PSIMemoryPressure.h"
 #include "appmodel/ScreenCastToken.h"
+#include "capture/SystemCaptureEnvironment.h"
 #include "platform/dispatch/Clock.h"
+#include "platform/dispatch/PSIMemoryPressure.h"
 #include "platform/display/CaptureBackend.h"
 #include "platform/display/ScreenGrabber.h"
 #include "platform/display/portal/InputDeviceAccess.h"

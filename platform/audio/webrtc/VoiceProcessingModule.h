@@ -15,8 +15,8 @@ struct VoiceProcessingModule {
   static constexpr std::string_view kName = "vexmara-voiceprocessing";
   static constexpr const char* kEntry = "vexmaraVoiceProcessingModule";
 
-  std::expected<std::unique_ptr<VoiceProcessor>, AudioError> (*makeProcessor)(int sampleRate,
-                                                                               const VoiceProcessingSettings& settings);
+  std::expected<std::unique_ptr<VoiceProcessor>, AudioError> (*makeProcessor)(
+      int sampleRate, const VoiceProcessingSettings& settings);
 };
 
 }  // namespace vx

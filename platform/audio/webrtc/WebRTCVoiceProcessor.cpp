@@ -47,8 +47,8 @@ std::unexpected<AudioError> refused(const char* what, int rc) {
       AudioError(AudioError::Kind::processingUnavailable, fmt::format("{} ({})", what, rc)));
 }
 
-std::expected<std::unique_ptr<VoiceProcessor>, AudioError> makeProcessor(int sampleRate,
-                                                                         const VoiceProcessingSettings& settings) {
+std::expected<std::unique_ptr<VoiceProcessor>, AudioError> makeProcessor(
+    int sampleRate, const VoiceProcessingSettings& settings) {
   if (sampleRate != 8000 && sampleRate != 16000 && sampleRate != 32000 && sampleRate != 48000) {
     return std::unexpected(
         AudioError(AudioError::Kind::processingUnavailable, fmt::format("unsupported rate {}", sampleRate)));

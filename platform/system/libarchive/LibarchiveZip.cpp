@@ -133,7 +133,8 @@ class ZipWriter {
   fs::path base_;
 };
 
-std::expected<void, std::string> writeZip(const fs::path& folder, int fd, const PackageArchiver::LeaveOut& leaveOut) {
+std::expected<void, std::string> writeZip(const fs::path& folder, int fd,
+                                          const PackageArchiver::LeaveOut& leaveOut) {
   fs::path root = folder.lexically_normal();
   if (!root.has_filename()) root = root.parent_path();
   const fs::path top = root.filename();
