@@ -3,7 +3,6 @@
 // the application, one instance per session. Started directly, it claims the instance itself.
 
 #include <QApplication>
-#include <QIcon>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -15,6 +14,7 @@
 #include "app/DesignSheet/DesignSheet.h"
 #include "app/Shell/AppDelegate.h"
 #include "app/Shell/CommandLine.h"
+#include "app/Shell/FontWarmUp.h"
 #include "app/Shell/SingleInstance.h"
 #include "app/Shell/VexmaraApp.h"
 #include "appmodel/AppModel.h"
@@ -61,11 +61,11 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vexmara: there is no X display to show Vexmara on (DISPLAY is not set).\n");
     return 1;
   }
+  vx::FontWarmUp fonts;
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vexmara"));
-  // The installed desktop entry and icon (none in a build tree, where windows go without one).
+  // The installed desktop entry; its icon comes once the first window is drawn (VexmaraApp).
   QApplication::setDesktopFileName(QStringLiteral("com.vexmara.app"));
-  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("com.vexmara.app")));
 
   std::unique_ptr<vx::SingleInstance> instance;
   // A running Vexmara comes forward for a later launch, but keeps its own recorder: the later
@@ -86,10 +86,13 @@ int main(int argc, char** argv) {
       return 1;
   }
 
+  fonts.listQtFonts();
   vx::VexmaraApp application(arguments);
   instance->onArguments = [&application](std::vector<std::string> handed) {
     application.delegate().handOff(handed);
   };
   application.launch();
-  return QApplication::exec();
+  const int code = QApplication::exec();
+  fonts.wait();
+  return code;
 }

@@ -1,6 +1,7 @@
 #include "app/DesignSystem/Symbols.h"
 
 #include <QDir>
+#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
@@ -9,6 +10,7 @@
 #include <cmath>
 #include <map>
 #include <memory>
+#include <mutex>
 
 // Resources of a static library have to be registered by hand, outside any namespace.
 static void registerSymbolResources() { Q_INIT_RESOURCE(Symbols); }
@@ -17,25 +19,28 @@ namespace vx::Symbols {
 
 namespace {
 
-// Every drawing, parsed once at first use and never changed afterwards.
-const std::map<QString, std::unique_ptr<QSvgRenderer>>& registry() {
-  static const std::map<QString, std::unique_ptr<QSvgRenderer>> drawings = [] {
-    registerSymbolResources();
-    std::map<QString, std::unique_ptr<QSvgRenderer>> all;
-    const QDir folder(QStringLiteral(":/symbols"));
-    for (const QString& file : folder.entryList({QStringLiteral("*.svg")}, QDir::Files)) {
-      auto svg = std::make_unique<QSvgRenderer>(folder.filePath(file));
-      if (svg->isValid()) all.emplace(file.chopped(4), std::move(svg));
-    }
-    return all;
-  }();
-  return drawings;
+void registerOnce() {
+  static std::once_flag registered;
+  std::call_once(registered, [] { registerSymbolResources(); });
 }
 
+// Each drawing parsed at its first use and never changed afterwards: a window draws a handful of the
+// hundred or so, and parsing them all cost the first window's paint several milliseconds.
 QSvgRenderer* renderer(const QString& name) {
-  const auto& drawings = registry();
-  const auto found = drawings.find(name);
-  return found == drawings.end() ? nullptr : found->second.get();
+  static std::mutex guard;
+  static std::map<QString, std::unique_ptr<QSvgRenderer>> drawings;
+  registerOnce();
+  const std::lock_guard lock(guard);
+  auto found = drawings.find(name);
+  if (found == drawings.end()) {
+    // A name without a drawing is remembered too, as null.
+    const QString file = QStringLiteral(":/symbols/%1.svg").arg(name);
+    std::unique_ptr<QSvgRenderer> svg;
+    if (QFile::exists(file)) svg = std::make_unique<QSvgRenderer>(file);
+    if (svg && !svg->isValid()) svg.reset();
+    found = drawings.emplace(name, std::move(svg)).first;
+  }
+  return found->second.get();
 }
 
 void paintPlaceholder(QPainter& painter, const QRectF& box, const QColor& color) {
@@ -56,8 +61,12 @@ void paintPlaceholder(QPainter& painter, const QRectF& box, const QColor& color)
 bool contains(const QString& name) { return renderer(name) != nullptr; }
 
 QStringList names() {
+  registerOnce();
   QStringList list;
-  for (const auto& [name, svg] : registry()) list << name;
+  const QDir folder(QStringLiteral(":/symbols"));
+  for (const QString& file : folder.entryList({QStringLiteral("*.svg")}, QDir::Files)) {
+    if (renderer(file.chopped(4))) list << file.chopped(4);
+  }
   return list;
 }
 

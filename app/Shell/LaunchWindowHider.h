@@ -33,6 +33,8 @@ class LaunchWindowHider {
   static HiderView* placeIn(QWidget* window, AppModel& model);
   // Whether a HiderView has been put on screen in this process.
   static bool hasRun() { return hasRun_; }
+  // From now on no window is kept back: one was asked for before the launch made its own.
+  static void standDown() { hasRun_ = true; }
   // As at process start (tests that launch more than once in one process).
   static void resetForNewLaunch() { hasRun_ = false; }
 

@@ -3,7 +3,9 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QGuiApplication>
+#include <QIcon>
 #include <QSessionManager>
+#include <QTimer>
 #include <mutex>
 
 #include "app/Agent/AgentErrorHold.h"
@@ -16,6 +18,7 @@
 #include "app/Model/QtMainQueue.h"
 #include "app/Recorder/RecorderController.h"
 #include "app/Settings/SettingsWindow.h"
+#include "app/Shell/AfterFirstPaint.h"
 #include "app/Shell/AppDelegate.h"
 #include "app/Shell/Appearance.h"
 #include "app/Shell/CloseGuardInstaller.h"
@@ -28,10 +31,10 @@
 #include "app/Shell/TrayIcon.h"
 #include "app/Shell/WindowRaising.h"
 #include "appmodel/AppModel.h"
-#include "capture/SystemCaptureEnvironment.h"
-#include "platform/dispatch/PSIMemoryPressure.h"
 #include "appmodel/ScreenCastToken.h"
+#include "capture/SystemCaptureEnvironment.h"
 #include "platform/dispatch/Clock.h"
+#include "platform/dispatch/PSIMemoryPressure.h"
 #include "platform/display/CaptureBackend.h"
 #include "platform/display/ScreenGrabber.h"
 #include "platform/display/portal/InputDeviceAccess.h"
@@ -45,6 +48,9 @@
 
 namespace vx {
 namespace {
+
+// How long the rest of the launch waits for the first window to be drawn.
+constexpr std::chrono::seconds kSettleLimit{1};
 
 // The restore token as the settings hold it, for the engine's thread to read; a new one is written
 // back on the main thread, which alone touches the settings.
@@ -141,12 +147,6 @@ VexmaraApp::VexmaraApp(std::vector<std::string> arguments)
         return nullptr;
       },
       agentErrors_.get());
-  tray_ =
-      std::make_unique<TrayIcon>(*model_, TrayIcon::Actions{
-                                              .newRecording = [] { RecorderController::shared().showBar(); },
-                                              .openProjects = [] { AppDelegate::showMainWindow(); },
-                                              .quit = [] { AppDelegate::requestQuit(); },
-                                          });
   signals_ = std::make_unique<QuitSignals>([this] { delegate_->quitWithoutQuestions(); });
   // A logout ends the session without waiting for questions: the changes are written first.
   QObject::connect(qApp, &QGuiApplication::commitDataRequest, qApp,
@@ -192,10 +192,37 @@ void VexmaraApp::openMainWindow() {
 }
 
 void VexmaraApp::launch() {
-  // The first main window opens as any would; its hider keeps it off screen unless the launch shows
-  // a project or the onboarding sheet.
-  makeMainWindow()->show();
+  QWidget* firstWindow = nullptr;
+  if (model_->launchArgument(AppModel::kOpenArgument) || *model_->showsOnboarding) {
+    firstWindow = makeMainWindow();
+    firstWindow->show();
+  } else {
+    // A main window asked for before the launch made its own (a second launch, an agent) is shown.
+    delegate_->setMainWindowMaker([this] {
+      LaunchWindowHider::standDown();
+      return makeMainWindow();
+    });
+  }
   delegate_->launch();
+  // The delegate puts the bar up on the next turn; this comes after it.
+  QTimer::singleShot(0, qApp, [this, first = QPointer<QWidget>(firstWindow)] {
+    QWidget* shown = first ? first.data() : RecorderController::shared().barPanel();
+    AfterFirstPaint::run(shown, kSettleLimit, [this] { settleLaunch(); });
+  });
+}
+
+void VexmaraApp::settleLaunch() {
+  // The first main window opens as any would; its hider keeps it off screen.
+  if (delegate_->mainWindows().empty()) makeMainWindow()->show();
+  tray_ =
+      std::make_unique<TrayIcon>(*model_, TrayIcon::Actions{
+                                              .newRecording = [] { RecorderController::shared().showBar(); },
+                                              .openProjects = [] { AppDelegate::showMainWindow(); },
+                                              .quit = [] { AppDelegate::requestQuit(); },
+                                          });
+  // The installed desktop entry's icon (none in a build tree, where windows go without one); a theme
+  // look-up that reads the icon folders.
+  QApplication::setWindowIcon(QIcon::fromTheme(QStringLiteral("com.vexmara.app")));
 }
 
 void VexmaraApp::showSettings() {

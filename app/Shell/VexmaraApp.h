@@ -34,8 +34,8 @@ class VexmaraApp {
   VexmaraApp(const VexmaraApp&) = delete;
   VexmaraApp& operator=(const VexmaraApp&) = delete;
 
-  // Makes the first main window (shown at once only for "--open" or onboarding) and runs the
-  // delegate's launch sequence.
+  // Runs the delegate's launch sequence. The first main window is made at once only for "--open" or
+  // onboarding, which show it; otherwise, like the tray icon, once the recorder bar is drawn.
   void launch();
 
   AppModel& model() const { return *model_; }
@@ -47,6 +47,9 @@ class VexmaraApp {
 
  private:
   MainWindow* makeMainWindow();
+  // What the first thing on screen does not need: the first main window (kept off screen), the tray
+  // icon and the windows' icon.
+  void settleLaunch();
   // The open-window action: a new main window, shown and raised.
   void openMainWindow();
 

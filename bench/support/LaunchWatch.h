@@ -149,6 +149,8 @@ class LaunchWatch {
   }
 
   const std::filesystem::path& home() const { return home_; }
+  // The watcher's own connection to the X server, for a look at a window's pixels of one's own.
+  xcb_connection_t* connection() const { return connection_; }
 
  private:
   xcb_atom_t atom(const char* name) {

@@ -5,6 +5,8 @@
 #include <fmt/format.h>
 
 #include "platform/audio/VoiceProcessor.h"
+#include "platform/audio/webrtc/VoiceProcessingModule.h"
+#include "platform/module/Modules.h"
 
 namespace vx {
 
@@ -45,9 +47,7 @@ std::unexpected<AudioError> refused(const char* what, int rc) {
       AudioError(AudioError::Kind::processingUnavailable, fmt::format("{} ({})", what, rc)));
 }
 
-}  // namespace
-
-std::expected<std::unique_ptr<VoiceProcessor>, AudioError> makeWebRTCVoiceProcessor(
+std::expected<std::unique_ptr<VoiceProcessor>, AudioError> makeProcessor(
     int sampleRate, const VoiceProcessingSettings& settings) {
   if (sampleRate != 8000 && sampleRate != 16000 && sampleRate != 32000 && sampleRate != 48000) {
     return std::unexpected(
@@ -85,4 +85,9 @@ std::expected<std::unique_ptr<VoiceProcessor>, AudioError> makeWebRTCVoiceProces
   return std::make_unique<WebRTCVoiceProcessor>(std::move(processing), sampleRate);
 }
 
+constexpr VoiceProcessingModule kModule{.makeProcessor = makeProcessor};
+
+}  // namespace
 }  // namespace vx
+
+VEXMARA_MODULE_ENTRY const vx::VoiceProcessingModule* vexmaraVoiceProcessingModule() { return &vx::kModule; }

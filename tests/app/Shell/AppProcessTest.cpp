@@ -184,9 +184,10 @@ TEST_F(AppProcess, ANormalLaunchMapsTheBarAndNoMainWindowAndSigtermEndsIt) {
   std::ifstream maps("/proc/" + std::to_string(app.processId()) + "/maps");
   const std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
   ASSERT_FALSE(mapped.empty());
-  for (const char* library : {"/modules/", "/lib/vexmara/vexmara-", "libavcodec", "libavformat", "libopencv",
-                              "libtesseract", "libdlib", "libpocketsphinx", "libespeak-ng", "libheif", "libcurl",
-                              "libQt6Network"}) {
+  for (const char* library :
+       {"/modules/", "/lib/vexmara/vexmara-", "libavcodec", "libavformat", "libopencv", "libtesseract",
+        "libdlib", "libpocketsphinx", "libespeak-ng", "libheif", "libcurl", "libQt6Network", "libcrypto",
+        "libinput", "libarchive", "libwebrtc_audio_processing"}) {
     EXPECT_EQ(mapped.find(library), std::string::npos) << library << " is loaded at launch";
   }
   ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
