@@ -172,10 +172,15 @@ TEST_F(WaylandRecordingProcess, AnAreaRecordedThroughThePortalKeepsColoursMotion
   ASSERT_TRUE(probed && probed->video());
   EXPECT_EQ(probed->video()->width, 1280);
   // Sixty frames a second, as on X11: a still slot repeats the last picture, and only a machine too
-  // busy for a slot (two cores, beside the compositor and the encoder) leaves one out.
+  // busy for a slot (two cores, beside the compositor and the encoder) leaves one out, which the
+  // recording's health then counts as lost. So every slot of the movie's time is in it or among
+  // those lost, however busy the machine was, and the health says what the movie holds.
   const double slotCount = 60 * probed->video()->duration;
+  const CaptureHealth& health = project->metadata.health;
   EXPECT_LE(probed->video()->packets, slotCount + 2);
-  EXPECT_GE(probed->video()->packets, 0.8 * slotCount);
+  EXPECT_EQ(health.framesWritten, probed->video()->packets);
+  EXPECT_GE(probed->video()->packets + health.droppedFrames + health.writerRejectedFrames, slotCount - 2)
+      << health.summary();
   EXPECT_NEAR(probed->video()->duration, 2, 0.5);
 
   // Above the recorder's own bar (our windows cannot be left out of a portal's stream).
