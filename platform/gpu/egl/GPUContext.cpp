@@ -38,18 +38,7 @@ EGLDisplay deviceDisplay() {
 }
 
 // The context last made current on this thread: objects of its share group may be used here.
-// When the thread ends, EGL lets go of its context and of its own state for the thread: a context
-// stays bound to a thread that is gone otherwise, and is never freed even once destroyed.
-struct ThreadBinding {
-  std::weak_ptr<ContextCore> current;
-  EGLDisplay display = EGL_NO_DISPLAY;
-  ~ThreadBinding() {
-    if (display == EGL_NO_DISPLAY) return;
-    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
-    eglReleaseThread();
-  }
-};
-thread_local ThreadBinding currentOnThread;
+thread_local std::weak_ptr<ContextCore> currentOnThread;
 
 }  // namespace
 
@@ -68,8 +57,7 @@ bool ContextCore::makeCurrent() {
       !eglMakeCurrent(display_, EGL_NO_SURFACE, EGL_NO_SURFACE, context_)) {
     return false;
   }
-  currentOnThread.current = weak_from_this();
-  currentOnThread.display = display_;
+  currentOnThread = weak_from_this();
   std::vector<std::function<void()>> pending;
   {
     std::lock_guard lock(mutex_);
@@ -81,7 +69,7 @@ bool ContextCore::makeCurrent() {
 
 bool ContextCore::makeCurrentForObject() {
   if (isOwningThread()) return makeCurrent();
-  const auto here = currentOnThread.current.lock();
+  const auto here = currentOnThread.lock();
   return here && here->group_ == group_ && here->makeCurrent();
 }
 
