@@ -22,7 +22,11 @@ class OpenAfterShow final : public QObject {
       window_->removeEventFilter(this);
       QPointer<QDialog> sheet = sheet_;
       QTimer::singleShot(0, sheet, [sheet] {
-        if (sheet) sheet->open();
+        if (!sheet) return;
+        sheet->open();
+        // The window came forward with the keyboard, which its sheet now blocks: the keys go to
+        // the sheet (Return, Escape, Ctrl+Q).
+        sheet->activateWindow();
       });
       deleteLater();
     }

@@ -225,6 +225,19 @@ TEST(WindowRaisingChild, DISABLED_SheetInFrontUnderManager) {
     return mainAt != order.end() && sheetAt != order.end() && sheetAt > mainAt;
   };
   EXPECT_TRUE(QTest::qWaitFor(sheetAbove, 5000)) << "the sheet is buried under its window";
+  // The keys go to the sheet, not to the window it blocks.
+  const auto activeWindow = [&] {
+    auto* reply = xcb_get_property_reply(
+        x.get(), xcb_get_property(x.get(), 0, x.root(), x.atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1),
+        nullptr);
+    xcb_window_t active = XCB_NONE;
+    if (reply && xcb_get_property_value_length(reply) == 4)
+      active = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    return active;
+  };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return activeWindow() == sheetID; }, 5000))
+      << "the window manager gave the keyboard to the blocked window";
   // And stays there when the window is brought forward again.
   main.activateWindow();
   QTest::qWait(300);
