@@ -130,7 +130,8 @@ TEST(WindowRaisingXvfb, ASheetOpenedBeforeItsWindowWasShownStaysInFrontUnderOpen
   VX_REQUIRE_XVFB();
   if (std::system("command -v openbox >/dev/null 2>&1") != 0) GTEST_SKIP() << "openbox is not installed";
   int status = -1;
-  const std::string output = runChildUnderOpenbox("WindowRaisingChild.DISABLED_SheetInFrontUnderManager", status);
+  const std::string output =
+      runChildUnderOpenbox("WindowRaisingChild.DISABLED_SheetInFrontUnderManager", status);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
   EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
