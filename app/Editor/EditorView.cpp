@@ -23,6 +23,7 @@
 #include "app/Editor/ToolRail.h"
 #include "app/Editor/UnsavedRecordingPrompt.h"
 #include "app/Model/FolderOpening.h"
+#include "app/Model/SheetOpening.h"
 #include "app/Preview/ApplicationPreview.h"
 #include "app/Preview/PreviewController.h"
 #include "app/Preview/PreviewPane.h"
@@ -305,7 +306,7 @@ void EditorView::followReadySheet() {
   sheet->setAttribute(Qt::WA_DeleteOnClose);
   connect(sheet, &QDialog::finished, this, [this] { model_.showsReadySheet.set(false); });
   readySheet_ = sheet;
-  sheet->open();
+  SheetOpening::openOnShownWindow(sheet);
 }
 
 void EditorView::togglePlayback() {
@@ -327,7 +328,7 @@ void EditorView::openExport() {
   auto* sheet = new ExportSheet(model_, services_.exportDesktop, window());
   sheet->setAttribute(Qt::WA_DeleteOnClose);
   exportSheet_ = sheet;
-  sheet->open();
+  SheetOpening::openOnShownWindow(sheet);
 }
 
 void EditorView::openVoiceover() {

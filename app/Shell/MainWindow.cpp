@@ -1,5 +1,7 @@
 #include "app/Shell/MainWindow.h"
 
+#include <QAction>
+#include <QChildEvent>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -39,6 +41,17 @@ MainWindow::MainWindow(AppModel& model, MainMenuBar* menuBar, QWidget* parent)
 void MainWindow::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.fillRect(rect(), Theme::canvas);
+}
+
+void MainWindow::childEvent(QChildEvent* event) {
+  // A sheet of this window is modal, which shadows the window's own shortcuts while it is up: each
+  // sheet carries the quit action itself, so that Ctrl+Q still quits.
+  if (event->type() == QEvent::ChildPolished && menuBar_) {
+    auto* child = qobject_cast<QWidget*>(event->child());
+    QAction* quit = menuBar_->action(MenuCommands::Command::quit);
+    if (child && child->isWindow() && quit && !child->actions().contains(quit)) child->addAction(quit);
+  }
+  QWidget::childEvent(event);
 }
 
 }  // namespace vx

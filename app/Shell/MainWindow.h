@@ -26,6 +26,7 @@ class MainWindow final : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void childEvent(QChildEvent* event) override;
 
  private:
   RootView* root_;

@@ -51,10 +51,11 @@ class ShellWindows : public testing::AppModelFixture {
     return *delegate;
   }
   // A main window with its menus on the editor route of an open project; the editor it shows.
-  EditorView* showEditorWindow(const std::string& name, MainMenuBar** menus) {
+  EditorView* showEditorWindow(const std::string& name, MainMenuBar** menus,
+                               MainMenuBar::Actions actions = {}) {
     modelWithProject(name);
     model->route.set(Route::editor);
-    *menus = new MainMenuBar(*model, {});
+    *menus = new MainMenuBar(*model, std::move(actions));
     windows.push_back(std::make_unique<MainWindow>(*model, *menus));
     windows.back()->show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(windows.back().get()));
@@ -329,6 +330,32 @@ TEST_F(ShellWindows, TheEditorsKeysShownInTheMenusActInTheMainWindow) {
   QTest::keyClick(editor, Qt::Key_E, Qt::ControlModifier);
   QCoreApplication::processEvents();
   ASSERT_NE(editor->exportSheet(), nullptr);
+  editor->exportSheet()->reject();
+}
+
+// A sheet is modal over the main window, whose own shortcuts it shadows; Ctrl+Q quits all the same.
+TEST_F(ShellWindows, CtrlQQuitsWhileTheReadyOrTheExportSheetIsUp) {
+  MainMenuBar* menus = nullptr;
+  int quits = 0;
+  EditorView* editor = showEditorWindow("Sheets", &menus, {.quit = [&] { ++quits; }});
+  ASSERT_NE(editor, nullptr);
+  const auto quitFrom = [&](QDialog* sheet) {
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    sheet->activateWindow();
+    QTest::keyClick(sheet->focusWidget() ? sheet->focusWidget() : sheet, Qt::Key_Q, Qt::ControlModifier);
+    QCoreApplication::processEvents();
+  };
+  model->showsReadySheet.set(true);
+  QCoreApplication::processEvents();
+  ASSERT_NE(editor->readySheet(), nullptr);
+  quitFrom(editor->readySheet());
+  EXPECT_EQ(quits, 1);
+  model->showsReadySheet.set(false);
+  QCoreApplication::processEvents();
+  editor->openExport();
+  ASSERT_NE(editor->exportSheet(), nullptr);
+  quitFrom(editor->exportSheet());
+  EXPECT_EQ(quits, 2);
   editor->exportSheet()->reject();
 }
 

@@ -21,6 +21,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/Model/SheetOpening.h"
 #include "app/Model/WorkAreaKeeper.h"
 #include "app/Shell/WindowRaising.h"
 #include "support/PrivateXServer.h"
@@ -80,19 +81,18 @@ TEST(WindowRaisingXvfb, ASheetOpenedBeforeItsWindowWasShownStaysInFront) {
   EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
 
-// Under a window manager, which places the window itself once it is shown: the sheet opened before
-// then ends up centred on the window, and follows it when it moves.
-TEST(WindowRaisingXvfb, ASheetStaysCentredOnItsWindowUnderOpenbox) {
-  VX_REQUIRE_XVFB();
-  if (std::system("command -v openbox >/dev/null 2>&1") != 0) GTEST_SKIP() << "openbox is not installed";
+// Runs the child's `test` on a server of its own under openbox; what the child printed, or why it
+// could not run.
+std::string runChildUnderOpenbox(const char* test, int& status) {
   testing::PrivateXServer server(1280, 800);
-  ASSERT_TRUE(server.ready()) << server.error();
+  if (!server.ready()) return server.error();
   const std::string start = std::string("DISPLAY=") + server.display() + " openbox >/dev/null 2>&1 & echo $!";
   FILE* started = ::popen(start.c_str(), "r");
-  ASSERT_TRUE(started);
+  if (!started) return "openbox did not start";
   int windowManager = 0;
-  ASSERT_EQ(std::fscanf(started, "%d", &windowManager), 1);
+  const bool read = std::fscanf(started, "%d", &windowManager) == 1;
   ::pclose(started);
+  if (!read) return "openbox did not start";
   testing::TestXClient x(server.display());
   QElapsedTimer waited;
   waited.start();
@@ -106,12 +106,32 @@ TEST(WindowRaisingXvfb, ASheetStaysCentredOnItsWindowUnderOpenbox) {
     return found;
   };
   while (!managed() && waited.elapsed() < 20000) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  int status = -1;
-  const std::string output =
-      managed() ? runChildOn(server.display(), status, "WindowRaisingChild.DISABLED_SheetCentred")
-                : "no openbox";
+  const std::string output = managed() ? runChildOn(server.display(), status, test) : "no openbox";
   ::kill(windowManager, SIGTERM);
   ::waitpid(windowManager, nullptr, 0);
+  return output;
+}
+
+// Under a window manager, which places the window itself once it is shown: the sheet opened before
+// then ends up centred on the window, and follows it when it moves.
+TEST(WindowRaisingXvfb, ASheetStaysCentredOnItsWindowUnderOpenbox) {
+  VX_REQUIRE_XVFB();
+  if (std::system("command -v openbox >/dev/null 2>&1") != 0) GTEST_SKIP() << "openbox is not installed";
+  int status = -1;
+  const std::string output = runChildUnderOpenbox("WindowRaisingChild.DISABLED_SheetCentred", status);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
+// The window manager stacks what it manages: a sheet asked for before its window was shown (a finished
+// recording's ready sheet) must not end up under the window it blocks, even when the window is
+// brought forward again.
+TEST(WindowRaisingXvfb, ASheetOpenedBeforeItsWindowWasShownStaysInFrontUnderOpenbox) {
+  VX_REQUIRE_XVFB();
+  if (std::system("command -v openbox >/dev/null 2>&1") != 0) GTEST_SKIP() << "openbox is not installed";
+  int status = -1;
+  const std::string output =
+      runChildUnderOpenbox("WindowRaisingChild.DISABLED_SheetInFrontUnderManager", status);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
   EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
@@ -162,6 +182,67 @@ TEST(WindowRaisingChild, DISABLED_SheetStaysInFront) {
   ASSERT_NE(mainAt, order.end());
   ASSERT_NE(sheetAt, order.end());
   EXPECT_GT(sheetAt - order.begin(), mainAt - order.begin()) << "the sheet is buried under its window";
+}
+
+// The managed windows from bottom to top, as the window manager stacks them.
+std::vector<xcb_window_t> managedStackingOrder(testing::TestXClient& x) {
+  auto* reply = xcb_get_property_reply(
+      x.get(),
+      xcb_get_property(x.get(), 0, x.root(), x.atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, 0, 1024),
+      nullptr);
+  std::vector<xcb_window_t> result;
+  if (reply) {
+    const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    result.assign(windows, windows + xcb_get_property_value_length(reply) / 4);
+  }
+  std::free(reply);
+  return result;
+}
+
+TEST(WindowRaisingChild, DISABLED_SheetInFrontUnderManager) {
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  testing::TestXClient x(std::getenv("DISPLAY"));
+  QWidget main;
+  main.resize(900, 600);
+  WorkAreaKeeper::keepWithin(&main);
+  // The application's main window exists from the launch on, hidden until a recording is ready.
+  const auto mainID = static_cast<xcb_window_t>(main.winId());
+  QDialog sheet(&main, Qt::Sheet | Qt::Dialog);
+  WorkAreaKeeper::keepCentred(&sheet);
+  sheet.setWindowModality(Qt::WindowModal);
+  sheet.resize(300, 200);
+  // As the editor opens a finished recording's ready sheet, while the window is still hidden.
+  SheetOpening::openOnShownWindow(&sheet);
+  const auto sheetID = static_cast<xcb_window_t>(sheet.winId());
+  // The project is built and the editor set up before the window comes forward.
+  QTest::qWait(300);
+  WindowRaising::bringForward(&main);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, 20000));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet, 20000));
+  const auto sheetAbove = [&] {
+    const std::vector<xcb_window_t> order = managedStackingOrder(x);
+    const auto mainAt = std::find(order.begin(), order.end(), mainID);
+    const auto sheetAt = std::find(order.begin(), order.end(), sheetID);
+    return mainAt != order.end() && sheetAt != order.end() && sheetAt > mainAt;
+  };
+  EXPECT_TRUE(QTest::qWaitFor(sheetAbove, 5000)) << "the sheet is buried under its window";
+  // The keys go to the sheet, not to the window it blocks.
+  const auto activeWindow = [&] {
+    auto* reply = xcb_get_property_reply(
+        x.get(), xcb_get_property(x.get(), 0, x.root(), x.atom("_NET_ACTIVE_WINDOW"), XCB_ATOM_WINDOW, 0, 1),
+        nullptr);
+    xcb_window_t active = XCB_NONE;
+    if (reply && xcb_get_property_value_length(reply) == 4)
+      active = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    std::free(reply);
+    return active;
+  };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return activeWindow() == sheetID; }, 5000))
+      << "the window manager gave the keyboard to the blocked window";
+  // And stays there when the window is brought forward again.
+  main.activateWindow();
+  QTest::qWait(300);
+  EXPECT_TRUE(sheetAbove()) << "the sheet went under its window";
 }
 
 TEST(WindowRaisingChild, DISABLED_SheetCentred) {
