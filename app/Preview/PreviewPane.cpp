@@ -123,8 +123,23 @@ bool PreviewPane::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PreviewPane::paintStage(QWidget* stage) {
+  // The preview repaints with every new picture and the stage shows through its rounded corners:
+  // the stage is drawn once for its look and size, and copied where it shows again.
+  const double scale = stage->devicePixelRatioF();
+  const QSize pixels = stage->size() * scale;
+  if (stagePicture_.size() != pixels || stagePicture_.devicePixelRatio() != scale || stagePictureLook_ != stageLook_) {
+    stagePicture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    stagePicture_.setDevicePixelRatio(scale);
+    stagePictureLook_ = stageLook_;
+    QPainter picture(&stagePicture_);
+    drawStage(picture, stage->rect());
+  }
   QPainter painter(stage);
-  painter.fillRect(stage->rect(), Theme::canvas);
+  painter.drawImage(QPointF(0, 0), stagePicture_);
+}
+
+void PreviewPane::drawStage(QPainter& painter, const QRect& stage) const {
+  painter.fillRect(stage, Theme::canvas);
   if (controller_.loadError() || !view_->isVisible()) return;
   const QRectF box = canvasBox();
   if (box.isEmpty()) return;
