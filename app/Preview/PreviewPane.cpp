@@ -68,7 +68,6 @@ void PreviewPane::layoutStage() {
   view_->setGeometry(box.toAlignedRect());
   overlay_->setGeometry(box.toAlignedRect());
   overlay_->setVisible(!controller_.loadError());
-  overlay_->raise();
   const PreviewPaneLayout::Box reported{box.width(), box.height()};
   if (isVisible() && !(reported == reportedBox_)) {
     reportedBox_ = reported;
@@ -80,7 +79,13 @@ void PreviewPane::layoutStage() {
   const double padding = PreviewPaneLayout::toolbarTrailingPadding(stage_->width(), box.width());
   toolbar_->move(static_cast<int>(stage_->width() - padding - toolbar_->width()),
                  (stage_->height() - toolbar_->height()) / 2);
-  toolbar_->raise();
+  // The editing layer and the toolbar lie over everything else on the stage. Raising a widget
+  // repaints all under it (the whole canvas for the layer), so only when they are not on top.
+  const QObjectList& onStage = stage_->children();
+  if (onStage.size() < 2 || onStage[onStage.size() - 2] != overlay_ || onStage.back() != toolbar_) {
+    overlay_->raise();
+    toolbar_->raise();
+  }
   const StageLook look{box, !controller_.loadError() && !view_->isHidden()};
   if (look == stageLook_) return;
   stageLook_ = look;
