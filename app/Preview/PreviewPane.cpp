@@ -132,7 +132,8 @@ void PreviewPane::paintStage(QWidget* stage) {
   // the stage is drawn once for its look and size, and copied where it shows again.
   const double scale = stage->devicePixelRatioF();
   const QSize pixels = stage->size() * scale;
-  if (stagePicture_.size() != pixels || stagePicture_.devicePixelRatio() != scale || stagePictureLook_ != stageLook_) {
+  if (stagePicture_.size() != pixels || stagePicture_.devicePixelRatio() != scale ||
+      stagePictureLook_ != stageLook_) {
     stagePicture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
     stagePicture_.setDevicePixelRatio(scale);
     stagePictureLook_ = stageLook_;

@@ -68,9 +68,9 @@ void takeInOverlapping(Span& span, std::span<const LaneItem> before, std::span<c
 }  // namespace
 
 std::optional<std::vector<ItemRect>> changedAreas(const LaneModel& before, const LaneModel& after) {
-  if (!(before.geometry == after.geometry) || before.rulerTop != after.rulerTop || before.height != after.height ||
-      before.isDirecting != after.isDirecting || before.hasProject != after.hasProject ||
-      before.rows.size() != after.rows.size())
+  if (!(before.geometry == after.geometry) || before.rulerTop != after.rulerTop ||
+      before.height != after.height || before.isDirecting != after.isDirecting ||
+      before.hasProject != after.hasProject || before.rows.size() != after.rows.size())
     return std::nullopt;
   std::vector<ItemRect> areas;
   for (std::size_t r = 0; r < after.rows.size(); ++r) {

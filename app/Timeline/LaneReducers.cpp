@@ -60,8 +60,9 @@ std::vector<RedactionBlock> redactionBlocks(const DemoProject* project) {
   const ProjectRedactions::TimelineSpanFinder finder(*project);
   for (const RedactionTrack& track : project->redactions) {
     const TimeRange source{track.start, std::max(track.end - track.start, 0.0)};
-    const std::vector<TimeRange> spans = finder.spans(
-        source, track.asset ? std::optional<std::string_view>(*track.asset) : std::optional<std::string_view>());
+    const std::vector<TimeRange> spans =
+        finder.spans(source, track.asset ? std::optional<std::string_view>(*track.asset)
+                                         : std::optional<std::string_view>());
     if (spans.empty()) continue;
     const std::string trackID = track.id.uuidString();
     const std::string label = TimelineLabels::redactionLabel(track);

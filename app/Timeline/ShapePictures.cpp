@@ -51,8 +51,9 @@ void ShapePictures::paint(QPainter& painter, const QRectF& rect, const Look& loo
   painter.setOpacity(1);
   painter.setRenderHint(QPainter::SmoothPixmapTransform, false);
   const QImage& image = found->image;
-  const QRectF target(rect.left() - kMargin / scale, (std::floor(top) - device.dy()) / scale - kMargin / scale,
-                      image.width() / scale, image.height() / scale);
+  const QRectF target(rect.left() - kMargin / scale,
+                      (std::floor(top) - device.dy()) / scale - kMargin / scale, image.width() / scale,
+                      image.height() / scale);
   painter.drawImage(target, image);
   painter.restore();
 }

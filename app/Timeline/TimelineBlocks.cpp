@@ -175,7 +175,8 @@ QRectF visiblePart(const QRectF& rect, const QRectF& visible) {
   return QRectF(left, rect.top(), right - left, rect.height());
 }
 
-void Block::paint(QPainter& painter, const QRectF& full, const QRectF& visible, ShapePictures* pictures) const {
+void Block::paint(QPainter& painter, const QRectF& full, const QRectF& visible,
+                  ShapePictures* pictures) const {
   const QRectF shown = visiblePart(full, visible);
   const double fill = 1 - std::pow(1 - (isSelected ? kSelectedFill : kFill), std::max(depth, 1.0)) *
                                std::pow(1 - kBorderOpacity, std::max(borderDepth, 0.0));
@@ -202,9 +203,10 @@ void Block::paint(QPainter& painter, const QRectF& full, const QRectF& visible, 
   if (pictures) {
     const auto [insideHigh, insideLow] = lookOf(inside);
     const auto [edgeHigh, edgeLow] = lookOf(edge);
-    pictures->paint(painter, rect,
-                    {static_cast<double>(Shape::bordered), insideHigh, insideLow, edgeHigh, edgeLow, radius, border, 0},
-                    shape);
+    pictures->paint(
+        painter, rect,
+        {static_cast<double>(Shape::bordered), insideHigh, insideLow, edgeHigh, edgeLow, radius, border, 0},
+        shape);
   } else {
     shape(painter, rect);
   }

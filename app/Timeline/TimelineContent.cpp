@@ -115,8 +115,10 @@ void TimelineContent::relayout() {
                                      zoomFactor_);
   const std::optional<LaneModel> before = std::exchange(lanes_, std::nullopt);
   apply(scrub_.fit(project(), geometry_));
-  const double playheadBefore = std::exchange(playheadX_, LaneModels::playheadX(project(), geometry_, preview_.time()));
-  const QSize size(static_cast<int>(std::ceil(geometry_.contentWidth())), static_cast<int>(std::ceil(lanes().height)));
+  const double playheadBefore =
+      std::exchange(playheadX_, LaneModels::playheadX(project(), geometry_, preview_.time()));
+  const QSize size(static_cast<int>(std::ceil(geometry_.contentWidth())),
+                   static_cast<int>(std::ceil(lanes().height)));
   const bool resized = size != this->size();
   resize(size);
   // An edit of one part of an hour repaints that part: what it changed, and the playhead if it moved.

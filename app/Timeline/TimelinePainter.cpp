@@ -156,8 +156,8 @@ struct PlainRun {
 
 void paintHandleGrip(QPainter& p, const QRectF& handle, ShapePictures& pictures) {
   fillRoundedBlock(p,
-                   QRectF(handle.center().x() - kHandleGripWidth / 2, handle.center().y() - kHandleGripHeight / 2,
-                          kHandleGripWidth, kHandleGripHeight),
+                   QRectF(handle.center().x() - kHandleGripWidth / 2,
+                          handle.center().y() - kHandleGripHeight / 2, kHandleGripWidth, kHandleGripHeight),
                    2, Qt::white, &pictures);
 }
 
@@ -208,7 +208,8 @@ void paintItem(QPainter& p, const LaneRow& row, const LaneItem& item, const Time
         p.fillRect(bar->rect, bar->color);
         return;
       }
-      fillRoundedBlock(p, visiblePart(rect, visible), 2, Theme::opacity(Theme::warning, barOpacity(item)), &pictures);
+      fillRoundedBlock(p, visiblePart(rect, visible), 2, Theme::opacity(Theme::warning, barOpacity(item)),
+                       &pictures);
       return;
     }
     default:

@@ -172,8 +172,9 @@ std::vector<TimeRange> TimelineSpanFinder::spans(const TimeRange& forSource,
     const double lo = std::max(clip.sourceStart, forSource.start);
     const double hi = std::min(clip.sourceStart + clip.sourceSpan(), end);
     if (hi > lo)
-      found.push_back({bySource_[static_cast<std::size_t>(at)],
-                       {clip.start + (lo - clip.sourceStart) / clip.speed, std::max(0.0, (hi - lo) / clip.speed)}});
+      found.push_back(
+          {bySource_[static_cast<std::size_t>(at)],
+           {clip.start + (lo - clip.sourceStart) / clip.speed, std::max(0.0, (hi - lo) / clip.speed)}});
   }
   // Sorted by start, and clips that start together in the timeline's order, as timelineSpans has them.
   std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {

@@ -63,7 +63,8 @@ TEST(LaneChanges, AreasCoverWhatChangedAndWhatPaintsWithIt) {
   {
     LaneModel removed = before;
     removed.rows[1].items.pop_back();
-    cases.push_back({"the last zoom removed", removed, std::vector<std::pair<double, double>>{{300, 306}}, {70}});
+    cases.push_back(
+        {"the last zoom removed", removed, std::vector<std::pair<double, double>>{{300, 306}}, {70}});
   }
   {
     LaneModel scaled = before;

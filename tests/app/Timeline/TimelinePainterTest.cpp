@@ -119,7 +119,8 @@ TEST(TimelinePainter, ShapesThroughPicturesMatchShapesDrawnAlone) {
         const Block block{Theme::trackVideo, std::nullopt, i % 5 == 0};
         // The same look again and again, and some of other widths.
         block.paint(painter, QRectF(x, c.top, i % 3 == 0 ? 4.4 : 9.7, LaneModel::kBlockHeight), {}, pictures);
-        fillRoundedBlock(painter, QRectF(x + 11, c.top + 5, 2, 12), 1, Theme::opacity(Qt::white, 0.45), pictures);
+        fillRoundedBlock(painter, QRectF(x + 11, c.top + 5, 2, 12), 1, Theme::opacity(Qt::white, 0.45),
+                         pictures);
       }
       return image;
     };
@@ -128,7 +129,8 @@ TEST(TimelinePainter, ShapesThroughPicturesMatchShapesDrawnAlone) {
     const QImage alone = draw(nullptr);
     int worst = 0;
     for (int y = 0; y < kept.height(); ++y) {
-      for (int x = 0; x < kept.width(); ++x) worst = std::max(worst, distance(kept.pixelColor(x, y), alone.pixelColor(x, y)));
+      for (int x = 0; x < kept.width(); ++x)
+        worst = std::max(worst, distance(kept.pixelColor(x, y), alone.pixelColor(x, y)));
     }
     EXPECT_LE(worst, 2) << c.name;
   }

@@ -174,7 +174,7 @@ TEST(ProjectRedactions, TimelineSpansOfOneAssetSkipTheClipsOfOthers) {
 // a stretch played twice, a faster clip, another asset's clip, ranges before, across and after.
 TEST(ProjectRedactions, TheSpanFinderFindsWhatTimelineSpansFinds) {
   DemoProject project;
-  project.timeline.clips = {clip("a", 0, 30, 10),     clip("a", 10, 0, 10), clip("b", 20, 5, 10),
+  project.timeline.clips = {clip("a", 0, 30, 10),    clip("a", 10, 0, 10), clip("b", 20, 5, 10),
                             clip("a", 30, 5, 10, 2), clip("a", 50, 0, 40), clip("a", 90, 100, 5)};
   const ProjectRedactions::TimelineSpanFinder finder(project);
   for (const TimeRange range : {TimeRange{0, 1}, TimeRange{6, 3}, TimeRange{9, 30}, TimeRange{29.5, 1},
