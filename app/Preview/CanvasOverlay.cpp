@@ -116,6 +116,9 @@ void CanvasOverlay::rebuild() {
   input.composer = controller_.canvasComposer() ? &*controller_.canvasComposer() : nullptr;
   input.boxWidth = width();
   input.boxHeight = height();
+  const std::vector<OverlayPiece> shownBefore = std::move(layout_.pieces);
+  const std::size_t retiredBefore = retired_.size();
+  bool madePieces = false;
   layout_ = CanvasOverlayRules::layout(input);
 
   std::map<std::string, Entry> next;
@@ -130,6 +133,7 @@ void CanvasOverlay::rebuild() {
       updateCanvasPiece(*entry.piece, value);
     } else {
       entry.piece = makeCanvasPiece(value);
+      madePieces = true;
       // The same item under another piece (an outline now the selected region's editor): a drag
       // under way goes on.
       if (found != entries_.end() && found->second.piece && entry.piece) {
@@ -151,7 +155,9 @@ void CanvasOverlay::rebuild() {
   entries_ = std::move(next);
   setAttribute(Qt::WA_TransparentForMouseEvents, !layout_.takesPointer);
   rebuilding_ = false;
-  update();
+  // The layer lies over the whole canvas: painting it again repaints the preview under it, so
+  // only when what it shows changed.
+  if (madePieces || retired_.size() != retiredBefore || !(layout_.pieces == shownBefore)) update();
 }
 
 void CanvasOverlay::installHandlers(const std::string& key, CanvasPiece& piece, const OverlayPiece& value) {

@@ -15,7 +15,14 @@ GLPreviewView::GLPreviewView(PreviewController& controller, QWidget* parent)
   display_.setInterval(1000 / kFramesPerSecond);
   connect(&display_, &QTimer::timeout, this, &GLPreviewView::refresh);
   subscriptions_.push_back(controller_.observePreviewCanvas([this](Size2) { coordinator_.forget(); }));
-  subscriptions_.push_back(controller_.observeImage([this](std::uint64_t) { update(); }));
+  // A picture drawn again alike (after an edit that changed nothing at the playhead) is not
+  // painted again: under the rounded preview, the stage and all above it would repaint too.
+  subscriptions_.push_back(controller_.observeImage([this](std::uint64_t serial) {
+    const std::uint64_t changes = controller_.pictureChanges();
+    if (serial != 0 && changes == paintedChanges_) return;
+    paintedChanges_ = changes;
+    update();
+  }));
 }
 
 void GLPreviewView::refresh() {

@@ -43,6 +43,8 @@ class GLPreviewView final : public QWidget {
   Coordinator coordinator_;
   QTimer display_;
   int draws_ = 0;
+  // The controller's count of changed pictures when this view last asked to paint.
+  std::uint64_t paintedChanges_ = 0;
   double cornerRadius_ = 0;
   std::vector<Subscription> subscriptions_;
 };

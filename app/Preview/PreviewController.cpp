@@ -645,6 +645,10 @@ void PreviewController::draw() {
   render_->submit(std::move(job));
 }
 
+std::uint64_t PreviewController::pictureChanges() const {
+  return render_ ? render_->images().pictureChanges() : 0;
+}
+
 bool PreviewController::withNewestImage(const std::function<void(const PixelBuffer&)>& paint) const {
   if (!render_ || imageSerial_.get() == 0) return false;
   return render_->images().withFront(paint);

@@ -176,6 +176,8 @@ class PreviewController final : public EditorPreview {
   bool withNewestImage(const std::function<void(const PixelBuffer&)>& paint) const;
   // Serial number of the newest finished picture (0: none yet).
   std::uint64_t imageSerial() const { return imageSerial_.get(); }
+  // Counts the finished pictures that look different from the one before them.
+  std::uint64_t pictureChanges() const;
   // A copy of the newest picture; none before the first, while a load error is shown, and while
   // the crop is edited (that picture shows what the crop hides).
   std::optional<PixelBuffer> snapshot() const;

@@ -67,7 +67,9 @@ class PreviewImages {
       picture->state = State::free;
       return 0;
     }
-    return makeFront(*picture, shows);
+    // A paused frame drawn again for an edit that changed nothing in it shows nothing new.
+    const bool samePixels = front_ && front_ != picture && front_->pixels == picture->pixels;
+    return makeFront(*picture, shows, samePixels);
   }
   // Keeps a picture drawn ahead until present() reaches `due`; freed at once when the pictures were
   // cleared or the frames ahead dropped since `epoch` and `generation` were read.
@@ -135,6 +137,11 @@ class PreviewImages {
     if (!front_) return std::nullopt;
     return frontShows_;
   }
+  // Front pictures whose pixels differ from the front picture's before them (the first counts).
+  std::uint64_t pictureChanges() const {
+    std::lock_guard lock(mutex_);
+    return pictureChanges_;
+  }
   // Front pictures that showed another recording frame than the front picture before them.
   std::uint64_t newFrames() const {
     std::lock_guard lock(mutex_);
@@ -164,7 +171,8 @@ class PreviewImages {
       if (&picture->pixels == pixels) return picture.get();
     return nullptr;
   }
-  std::uint64_t makeFront(Picture& picture, const Shows& shows) {
+  std::uint64_t makeFront(Picture& picture, const Shows& shows, bool samePixels = false) {
+    if (!samePixels) ++pictureChanges_;
     if (front_ && front_ != &picture) front_->state = State::free;
     if (shows.sourceTime && shows.sourceTime != lastSourceTime_) ++newFrames_;
     if (shows.sourceTime) lastSourceTime_ = shows.sourceTime;
@@ -183,6 +191,7 @@ class PreviewImages {
   std::uint64_t epoch_ = 0;
   std::uint64_t aheadGeneration_ = 0;
   std::uint64_t newFrames_ = 0;
+  std::uint64_t pictureChanges_ = 0;
 };
 
 }  // namespace vx

@@ -68,7 +68,6 @@ void PreviewPane::layoutStage() {
   view_->setGeometry(box.toAlignedRect());
   overlay_->setGeometry(box.toAlignedRect());
   overlay_->setVisible(!controller_.loadError());
-  overlay_->raise();
   const PreviewPaneLayout::Box reported{box.width(), box.height()};
   if (isVisible() && !(reported == reportedBox_)) {
     reportedBox_ = reported;
@@ -80,7 +79,13 @@ void PreviewPane::layoutStage() {
   const double padding = PreviewPaneLayout::toolbarTrailingPadding(stage_->width(), box.width());
   toolbar_->move(static_cast<int>(stage_->width() - padding - toolbar_->width()),
                  (stage_->height() - toolbar_->height()) / 2);
-  toolbar_->raise();
+  // The editing layer and the toolbar lie over everything else on the stage. Raising a widget
+  // repaints all under it (the whole canvas for the layer), so only when they are not on top.
+  const QObjectList& onStage = stage_->children();
+  if (onStage.size() < 2 || onStage[onStage.size() - 2] != overlay_ || onStage.back() != toolbar_) {
+    overlay_->raise();
+    toolbar_->raise();
+  }
   const StageLook look{box, !controller_.loadError() && !view_->isHidden()};
   if (look == stageLook_) return;
   stageLook_ = look;
@@ -123,8 +128,24 @@ bool PreviewPane::eventFilter(QObject* watched, QEvent* event) {
 }
 
 void PreviewPane::paintStage(QWidget* stage) {
+  // The preview repaints with every new picture and the stage shows through its rounded corners:
+  // the stage is drawn once for its look and size, and copied where it shows again.
+  const double scale = stage->devicePixelRatioF();
+  const QSize pixels = stage->size() * scale;
+  if (stagePicture_.size() != pixels || stagePicture_.devicePixelRatio() != scale ||
+      stagePictureLook_ != stageLook_) {
+    stagePicture_ = QImage(pixels, QImage::Format_ARGB32_Premultiplied);
+    stagePicture_.setDevicePixelRatio(scale);
+    stagePictureLook_ = stageLook_;
+    QPainter picture(&stagePicture_);
+    drawStage(picture, stage->rect());
+  }
   QPainter painter(stage);
-  painter.fillRect(stage->rect(), Theme::canvas);
+  painter.drawImage(QPointF(0, 0), stagePicture_);
+}
+
+void PreviewPane::drawStage(QPainter& painter, const QRect& stage) const {
+  painter.fillRect(stage, Theme::canvas);
   if (controller_.loadError() || !view_->isVisible()) return;
   const QRectF box = canvasBox();
   if (box.isEmpty()) return;

@@ -4,8 +4,9 @@
 // toolbar beside it while stopped, an error message in its place when the recording cannot be
 // played, and the transport bar along the bottom. It reports the fitted box to the controller.
 
-#include <QWidget>
+#include <QImage>
 #include <QRectF>
+#include <QWidget>
 #include <functional>
 #include <optional>
 #include <vector>
@@ -13,6 +14,8 @@
 #include "app/Model/EditorTool.h"
 #include "app/Preview/PreviewPaneLayout.h"
 #include "appmodel/Observable.h"
+
+class QPainter;
 
 namespace vx {
 
@@ -54,6 +57,7 @@ class PreviewPane final : public QWidget {
   void layoutStage();
   void showLoadError();
   void paintStage(QWidget* stage);
+  void drawStage(QPainter& painter, const QRect& stage) const;
 
   AppModel& model_;
   PreviewController& controller_;
@@ -74,6 +78,9 @@ class PreviewPane final : public QWidget {
     bool operator==(const StageLook&) const = default;
   };
   std::optional<StageLook> stageLook_;
+  // The stage as last drawn, at its size and scale, for the look it was drawn with.
+  QImage stagePicture_;
+  std::optional<StageLook> stagePictureLook_;
   std::vector<Subscription> subscriptions_;
 };
 

@@ -57,11 +57,12 @@ std::optional<MovableBlock::Bounds> audioTrimBounds(const DemoProject& project, 
 std::vector<RedactionBlock> redactionBlocks(const DemoProject* project) {
   std::vector<RedactionBlock> blocks;
   if (!project) return blocks;
+  const ProjectRedactions::TimelineSpanFinder finder(*project);
   for (const RedactionTrack& track : project->redactions) {
     const TimeRange source{track.start, std::max(track.end - track.start, 0.0)};
-    const std::vector<TimeRange> spans = ProjectRedactions::timelineSpans(
-        *project, source,
-        track.asset ? std::optional<std::string_view>(*track.asset) : std::optional<std::string_view>());
+    const std::vector<TimeRange> spans =
+        finder.spans(source, track.asset ? std::optional<std::string_view>(*track.asset)
+                                         : std::optional<std::string_view>());
     if (spans.empty()) continue;
     const std::string trackID = track.id.uuidString();
     const std::string label = TimelineLabels::redactionLabel(track);

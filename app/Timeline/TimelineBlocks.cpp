@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/DesignSystem/Theme.h"
+#include "app/Timeline/ShapePictures.h"
 
 namespace vx {
 
@@ -99,12 +100,28 @@ void strokeRoundedBlock(QPainter& painter, const QRectF& rect, double radius, do
              color, scale);
 }
 
+// The kinds of shape a picture is kept for, the first entry of its look.
+enum class Shape { filled, bordered };
+
+// A colour as two entries of a look, at its full precision.
+std::pair<double, double> lookOf(const QColor& color) {
+  const quint64 rgba = color.rgba64();
+  return {static_cast<double>(rgba >> 32), static_cast<double>(rgba & 0xffffffffu)};
+}
+
 }  // namespace
 
-void fillRoundedBlock(QPainter& painter, const QRectF& rect, double radius, const QColor& color) {
+void fillRoundedBlock(QPainter& painter, const QRectF& rect, double radius, const QColor& color,
+                      ShapePictures* pictures) {
   const double scale = deviceScale(painter);
   const QRectF r = snappedSides(rect, scale);
-  fillHalves(painter, r, std::min(radius, std::min(r.width(), r.height()) / 2), {}, 0, color, scale);
+  const double corner = std::min(radius, std::min(r.width(), r.height()) / 2);
+  const auto fill = [&](QPainter& into, const QRectF& at) {
+    fillHalves(into, at, corner, {}, 0, color, deviceScale(into));
+  };
+  if (!pictures) return fill(painter, r);
+  const auto [high, low] = lookOf(color);
+  pictures->paint(painter, r, {static_cast<double>(Shape::filled), high, low, corner, 0, 0, 0, 0}, fill);
 }
 
 QRect plainRect(const QRectF& rect) {
@@ -158,7 +175,8 @@ QRectF visiblePart(const QRectF& rect, const QRectF& visible) {
   return QRectF(left, rect.top(), right - left, rect.height());
 }
 
-void Block::paint(QPainter& painter, const QRectF& full, const QRectF& visible) const {
+void Block::paint(QPainter& painter, const QRectF& full, const QRectF& visible,
+                  ShapePictures* pictures) const {
   const QRectF shown = visiblePart(full, visible);
   const double fill = 1 - std::pow(1 - (isSelected ? kSelectedFill : kFill), std::max(depth, 1.0)) *
                                std::pow(1 - kBorderOpacity, std::max(borderDepth, 0.0));
@@ -174,11 +192,24 @@ void Block::paint(QPainter& painter, const QRectF& full, const QRectF& visible) 
   const QRectF rect = snappedSides(shown, scale);
   const double border = isSelected ? kSelectedBorder : kBorderWidth;
   const double radius = std::min(kRadius, std::min(rect.width(), rect.height()) / 2);
-  fillHalves(painter, rect, radius, {}, 0, Theme::opacity(color, fill), scale);
-  strokeRoundedBlock(painter, rect, radius, border,
-                     isSelected ? Theme::opacity(Qt::white, kSelectedBorderOpacity)
-                                : Theme::opacity(color, kBorderOpacity),
-                     scale);
+  const QColor inside = Theme::opacity(color, fill);
+  const QColor edge =
+      isSelected ? Theme::opacity(Qt::white, kSelectedBorderOpacity) : Theme::opacity(color, kBorderOpacity);
+  const auto shape = [&](QPainter& into, const QRectF& at) {
+    const double intoScale = deviceScale(into);
+    fillHalves(into, at, radius, {}, 0, inside, intoScale);
+    strokeRoundedBlock(into, at, radius, border, edge, intoScale);
+  };
+  if (pictures) {
+    const auto [insideHigh, insideLow] = lookOf(inside);
+    const auto [edgeHigh, edgeLow] = lookOf(edge);
+    pictures->paint(
+        painter, rect,
+        {static_cast<double>(Shape::bordered), insideHigh, insideLow, edgeHigh, edgeLow, radius, border, 0},
+        shape);
+  } else {
+    shape(painter, rect);
+  }
   const double padding = std::max(kLabelPadding, labelInset + 2);
   if (label && full.width() > 2 * padding + kLeastLabelWidth && shown.right() > full.left() + padding) {
     static const QFont font = Theme::systemFont(kLabelPoints, QFont::DemiBold);

@@ -14,6 +14,8 @@ class QPainter;
 
 namespace vx {
 
+class ShapePictures;
+
 QColor tintColor(LaneTint tint);
 // A small item's rectangle in whole points, at least one wide.
 QRect plainRect(const QRectF& rect);
@@ -21,8 +23,9 @@ QRect plainRect(const QRectF& rect);
 QRectF visiblePart(const QRectF& rect, const QRectF& visible);
 // A rounded rectangle filled with antialiasing, its sides moved to the nearest device pixel:
 // a side between pixels would cost a partial pixel on every line, and thousands of blocks must
-// paint quickly.
-void fillRoundedBlock(QPainter& painter, const QRectF& rect, double radius, const QColor& color);
+// paint quickly. Through `pictures` when given.
+void fillRoundedBlock(QPainter& painter, const QRectF& rect, double radius, const QColor& color,
+                      ShapePictures* pictures = nullptr);
 
 struct Block {
   static constexpr double kRadius = 4;
@@ -46,8 +49,10 @@ struct Block {
   double borderDepth = 0;
 
   // Draws the block at `rect`; of a block much longer than `visible` (the area being painted) only
-  // the part near it is drawn, with the label still at the block's start.
-  void paint(QPainter& painter, const QRectF& rect, const QRectF& visible = {}) const;
+  // the part near it is drawn, with the label still at the block's start. The shape goes through
+  // `pictures` when given.
+  void paint(QPainter& painter, const QRectF& rect, const QRectF& visible = {},
+             ShapePictures* pictures = nullptr) const;
 };
 
 struct PlayheadLine {

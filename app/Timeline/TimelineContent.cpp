@@ -8,10 +8,12 @@
 #include <QPainter>
 #include <QToolTip>
 #include <cmath>
+#include <utility>
 
 #include "app/DesignSystem/Symbols.h"
 #include "app/DesignSystem/Theme.h"
 #include "app/Model/EditorPreview.h"
+#include "app/Timeline/LaneChanges.h"
 #include "app/Timeline/LaneMenus.h"
 #include "app/Timeline/LaneReducers.h"
 #include "app/Timeline/ShotPickerPopup.h"
@@ -111,11 +113,24 @@ void TimelineContent::setLabelLeft(double x) {
 void TimelineContent::relayout() {
   geometry_ = TimelineGeometry::make(project(), areaWidth_ > 0 ? std::optional<double>(areaWidth_) : std::nullopt,
                                      zoomFactor_);
-  invalidateLanes();
+  const std::optional<LaneModel> before = std::exchange(lanes_, std::nullopt);
   apply(scrub_.fit(project(), geometry_));
-  playheadX_ = LaneModels::playheadX(project(), geometry_, preview_.time());
-  resize(static_cast<int>(std::ceil(geometry_.contentWidth())), static_cast<int>(std::ceil(lanes().height)));
-  update();
+  const double playheadBefore =
+      std::exchange(playheadX_, LaneModels::playheadX(project(), geometry_, preview_.time()));
+  const QSize size(static_cast<int>(std::ceil(geometry_.contentWidth())),
+                   static_cast<int>(std::ceil(lanes().height)));
+  const bool resized = size != this->size();
+  resize(size);
+  // An edit of one part of an hour repaints that part: what it changed, and the playhead if it moved.
+  const auto changed = before && !resized ? LaneChanges::changedAreas(*before, lanes()) : std::nullopt;
+  if (!changed) return update();
+  for (const ItemRect& area : *changed) {
+    update(QRectF(area.x, area.y, area.width, area.height).toAlignedRect());
+  }
+  if (std::abs(playheadBefore - playheadX_) >= 0.01) {
+    update(PlayheadLine::strip(playheadBefore, height()));
+    update(PlayheadLine::strip(playheadX_, height()));
+  }
 }
 
 void TimelineContent::perform(const TimelineAction& action) {

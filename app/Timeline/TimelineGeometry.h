@@ -35,6 +35,8 @@ struct TimelineGeometry {
   double laneWidth = kInitialLaneWidth;
   double zoomFactor = kMinZoom;
 
+  bool operator==(const TimelineGeometry&) const = default;
+
   // The geometry of `project` (none: no project open) in a timeline area `areaWidth` points wide
   // (none: not laid out yet, the lane width keeps its first value) at `zoomFactor`.
   static TimelineGeometry make(const DemoProject* project, std::optional<double> areaWidth, double zoomFactor);

@@ -9,6 +9,7 @@
 #include "app/DesignSystem/Symbols.h"
 #include "app/DesignSystem/Theme.h"
 #include "app/Timeline/LaneReducers.h"
+#include "app/Timeline/ShapePictures.h"
 #include "app/Timeline/TimelineBlocks.h"
 #include "app/Timeline/TimelineLabels.h"
 #include "core/Util/Timecode.h"
@@ -153,24 +154,24 @@ struct PlainRun {
   }
 };
 
-void paintHandleGrip(QPainter& p, const QRectF& handle) {
+void paintHandleGrip(QPainter& p, const QRectF& handle, ShapePictures& pictures) {
   fillRoundedBlock(p,
-                   QRectF(handle.center().x() - kHandleGripWidth / 2, handle.center().y() - kHandleGripHeight / 2,
-                          kHandleGripWidth, kHandleGripHeight),
-                   2, Qt::white);
+                   QRectF(handle.center().x() - kHandleGripWidth / 2,
+                          handle.center().y() - kHandleGripHeight / 2, kHandleGripWidth, kHandleGripHeight),
+                   2, Qt::white, &pictures);
 }
 
 void paintItem(QPainter& p, const LaneRow& row, const LaneItem& item, const TimelineDrags& drags,
-               const QRectF& visible, double depth = 1, double borderDepth = 0) {
+               const QRectF& visible, ShapePictures& pictures, double depth = 1, double borderDepth = 0) {
   const QRectF rect(item.rect.x, item.rect.y, item.rect.width, item.rect.height);
   const QColor tint = tintColor(item.tint);
   switch (item.kind) {
     case ItemKind::trimHandle: {
-      if (item.isActive) fillRoundedBlock(p, rect, 3, Theme::accent);
+      if (item.isActive) fillRoundedBlock(p, rect, 3, Theme::accent, &pictures);
       fillRoundedBlock(p,
                        QRectF(rect.center().x() - kTrimGripWidth / 2, rect.center().y() - kTrimGripHeight / 2,
                               kTrimGripWidth, kTrimGripHeight),
-                       1, Theme::opacity(Qt::white, item.isActive ? 0.9 : 0.45));
+                       1, Theme::opacity(Qt::white, item.isActive ? 0.9 : 0.45), &pictures);
       return;
     }
     case ItemKind::silence: {
@@ -207,7 +208,8 @@ void paintItem(QPainter& p, const LaneRow& row, const LaneItem& item, const Time
         p.fillRect(bar->rect, bar->color);
         return;
       }
-      fillRoundedBlock(p, visiblePart(rect, visible), 2, Theme::opacity(Theme::warning, barOpacity(item)));
+      fillRoundedBlock(p, visiblePart(rect, visible), 2, Theme::opacity(Theme::warning, barOpacity(item)),
+                       &pictures);
       return;
     }
     default:
@@ -226,7 +228,7 @@ void paintItem(QPainter& p, const LaneRow& row, const LaneItem& item, const Time
   block.labelInset = handles ? MovableBlock::kHandleWidth : 0;
   block.depth = depth;
   block.borderDepth = borderDepth;
-  block.paint(p, rect, visible);
+  block.paint(p, rect, visible, &pictures);
   if (plain) return;
   const double glyph = Symbols::boxFor(kGlyphPoints);
   const QRectF glyphRect(rect.right() - kGlyphPadding - glyph, rect.center().y() - glyph / 2, glyph, glyph);
@@ -236,9 +238,11 @@ void paintItem(QPainter& p, const LaneRow& row, const LaneItem& item, const Time
     Symbols::paint(p, glyphRect, QStringLiteral("sparkles"), Theme::opacity(Qt::white, 0.85));
   p.restore();
   if (handles) {
-    paintHandleGrip(p, QRectF(rect.left(), rect.top(), MovableBlock::kHandleWidth, kBlockHeight));
-    paintHandleGrip(p, QRectF(rect.right() - MovableBlock::kHandleWidth, rect.top(), MovableBlock::kHandleWidth,
-                              kBlockHeight));
+    paintHandleGrip(p, QRectF(rect.left(), rect.top(), MovableBlock::kHandleWidth, kBlockHeight), pictures);
+    paintHandleGrip(p,
+                    QRectF(rect.right() - MovableBlock::kHandleWidth, rect.top(), MovableBlock::kHandleWidth,
+                           kBlockHeight),
+                    pictures);
   }
 }
 
@@ -286,10 +290,11 @@ struct Run {
     covered += item.rect.width;
     ++count;
   }
-  void paint(QPainter& p, const LaneRow& row, const TimelineDrags& drags, const QRectF& visible) {
+  void paint(QPainter& p, const LaneRow& row, const TimelineDrags& drags, const QRectF& visible,
+             ShapePictures& pictures) {
     if (!first) return;
     if (count == 1) {
-      paintItem(p, row, *first, drags, visible);
+      paintItem(p, row, *first, drags, visible, pictures);
     } else {
       LaneItem merged = *first;
       merged.rect.width = right - first->rect.x;
@@ -297,7 +302,7 @@ struct Run {
       merged.block = -1;
       // The blocks' own borders, less the run's two, lay over their fills.
       const double borders = std::max(0.0, 2.0 * (count - 1) * Block::kBorderWidth / merged.rect.width);
-      paintItem(p, row, merged, drags, visible, covered / merged.rect.width, borders);
+      paintItem(p, row, merged, drags, visible, pictures, covered / merged.rect.width, borders);
     }
     first = nullptr;
   }
@@ -319,6 +324,7 @@ void paint(QPainter& p, const LaneModel& lanes, const TimelineDrags& drags, cons
            double labelLeft) {
   p.fillRect(exposed, Theme::canvas);
   p.setRenderHint(QPainter::Antialiasing);
+  ShapePictures pictures;
   const QRectF area(exposed);
   const double lanesLeft = labelLeft + kGutter;
   if (area.right() >= lanesLeft) {
@@ -332,23 +338,23 @@ void paint(QPainter& p, const LaneModel& lanes, const TimelineDrags& drags, cons
       for (const LaneItem& item : row.items) {
         if (item.rect.right() < area.left() - 1 || item.rect.x > area.right() + 1) continue;
         if (const auto bar = plainBar(item)) {
-          run.paint(p, row, drags, area);
+          run.paint(p, row, drags, area, pictures);
           if (!plain.joins(*bar)) plain.paint(p);
           plain.add(*bar);
           continue;
         }
         plain.paint(p);
         if (!Run::mayJoin(row, item, drags)) {
-          run.paint(p, row, drags, area);
-          paintItem(p, row, item, drags, area);
+          run.paint(p, row, drags, area, pictures);
+          paintItem(p, row, item, drags, area, pictures);
         } else if (run.joins(item)) {
           run.add(item);
         } else {
-          run.paint(p, row, drags, area);
+          run.paint(p, row, drags, area, pictures);
           run.start(item);
         }
       }
-      run.paint(p, row, drags, area);
+      run.paint(p, row, drags, area, pictures);
       plain.paint(p);
     }
     if (playheadX >= area.left() - PlayheadLine::kKnob && playheadX <= area.right() + PlayheadLine::kKnob)

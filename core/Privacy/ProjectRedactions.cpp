@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 #include <algorithm>
 #include <array>
+#include <limits>
 
 #include "core/Privacy/RedactionRectMath.h"
 #include "core/Project/DemoProject.h"
@@ -138,6 +139,50 @@ std::vector<TimeRange> timelineSpans(const DemoProject& project, const TimeRange
   }
   std::stable_sort(spans.begin(), spans.end(),
                    [](const TimeRange& a, const TimeRange& b) { return a.start < b.start; });
+  return spans;
+}
+
+TimelineSpanFinder::TimelineSpanFinder(const DemoProject& project) : project_(project) {
+  const auto& clips = project.timeline.clips;
+  bySource_.resize(clips.size());
+  for (std::size_t i = 0; i < clips.size(); ++i) bySource_[i] = i;
+  std::stable_sort(bySource_.begin(), bySource_.end(),
+                   [&](std::size_t a, std::size_t b) { return clips[a].sourceStart < clips[b].sourceStart; });
+  reach_.reserve(clips.size());
+  double reach = -std::numeric_limits<double>::infinity();
+  for (const std::size_t i : bySource_) {
+    reach = std::max(reach, clips[i].sourceStart + clips[i].sourceSpan());
+    reach_.push_back(reach);
+  }
+}
+
+std::vector<TimeRange> TimelineSpanFinder::spans(const TimeRange& forSource,
+                                                 std::optional<std::string_view> asset) const {
+  const auto& clips = project_.timeline.clips;
+  // A clip that begins at or after the range's end, or ends at or before its start, plays none of
+  // it: the clips before the first of the first kind, back to where all end before the range.
+  const double end = forSource.end();
+  const auto past = std::partition_point(bySource_.begin(), bySource_.end(),
+                                         [&](std::size_t i) { return clips[i].sourceStart < end; });
+  std::vector<std::pair<std::size_t, TimeRange>> found;
+  for (auto at = past - bySource_.begin(); at-- > 0;) {
+    if (!(reach_[static_cast<std::size_t>(at)] > forSource.start)) break;
+    const VideoClip& clip = clips[bySource_[static_cast<std::size_t>(at)]];
+    if (asset && clip.asset != *asset) continue;
+    const double lo = std::max(clip.sourceStart, forSource.start);
+    const double hi = std::min(clip.sourceStart + clip.sourceSpan(), end);
+    if (hi > lo)
+      found.push_back(
+          {bySource_[static_cast<std::size_t>(at)],
+           {clip.start + (lo - clip.sourceStart) / clip.speed, std::max(0.0, (hi - lo) / clip.speed)}});
+  }
+  // Sorted by start, and clips that start together in the timeline's order, as timelineSpans has them.
+  std::sort(found.begin(), found.end(), [](const auto& a, const auto& b) {
+    return a.second.start < b.second.start || (!(b.second.start < a.second.start) && a.first < b.first);
+  });
+  std::vector<TimeRange> spans;
+  spans.reserve(found.size());
+  for (const auto& [index, span] : found) spans.push_back(span);
   return spans;
 }
 

@@ -64,6 +64,20 @@ std::vector<TimeRange> timelineSpans(const DemoProject& project, const TimeRange
 std::vector<TimeRange> timelineSpans(const DemoProject& project, const TimeRange& forSource,
                                      std::optional<std::string_view> asset);
 
+// timelineSpans for many source ranges of one project: the clips are ordered by their place in
+// the source once, and each range looks only at those that may play it. The project must outlive
+// the finder and stay as it is.
+class TimelineSpanFinder {
+ public:
+  explicit TimelineSpanFinder(const DemoProject& project);
+  std::vector<TimeRange> spans(const TimeRange& forSource, std::optional<std::string_view> asset) const;
+
+ private:
+  const DemoProject& project_;
+  std::vector<std::size_t> bySource_;  // clip indices by source start
+  std::vector<double> reach_;          // the latest source end among bySource_'s clips up to each
+};
+
 // The source time shown at presentation time `p`; none inside the title cards or where no clip
 // plays.
 std::optional<double> sourceTime(const DemoProject& project, double atPresentation);

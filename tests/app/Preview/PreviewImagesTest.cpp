@@ -1,6 +1,6 @@
 // The preview's pictures: a picture drawn ahead waits for its time and the latest one due is shown;
 // a picture of an older job never replaces a newer one; pictures of a dropped generation or from
-// before a clear are never shown.
+// before a clear are never shown; a picture like the one in front is no change to show.
 
 #include <gtest/gtest.h>
 
@@ -91,6 +91,24 @@ TEST(PreviewImages, DroppedOrClearedPicturesAreNeverShown) {
   EXPECT_FALSE(images.front());
   EXPECT_EQ(images.publish(beforeClear, epoch, {5, 0.0, std::nullopt}), 0u);
   EXPECT_FALSE(images.front());
+}
+
+// A paused frame drawn again alike (an edit that changed nothing at the playhead) is published
+// but is no change of picture; another picture is, and so is the first after a clear.
+TEST(PreviewImages, APictureLikeTheOneInFrontIsNoChange) {
+  PreviewImages images;
+  const auto epoch = images.epoch();
+  const auto changesAfter = [&](std::uint8_t tag, std::uint64_t job) {
+    EXPECT_NE(images.publish(tagged(images, tag), images.epoch(), {job, 0.0, std::nullopt}), 0u);
+    return images.pictureChanges();
+  };
+  EXPECT_EQ(changesAfter(1, 1), 1u) << "the first picture";
+  EXPECT_EQ(changesAfter(1, 2), 1u) << "the same pixels again";
+  EXPECT_EQ(frontTag(images), 1);
+  EXPECT_EQ(changesAfter(2, 3), 2u) << "other pixels";
+  images.clear();
+  EXPECT_NE(images.epoch(), epoch);
+  EXPECT_EQ(changesAfter(2, 4), 3u) << "the first picture after a clear";
 }
 
 }  // namespace vx::preview_images_tests

@@ -7,6 +7,7 @@
 
 #include "app/DesignSystem/Theme.h"
 #include "app/Timeline/LaneModel.h"
+#include "app/Timeline/ShapePictures.h"
 #include "app/Timeline/TimelineBlocks.h"
 #include "app/Timeline/TimelinePainter.h"
 
@@ -88,6 +89,51 @@ TEST(TimelinePainter, OverlappingBlocksAreOneRunAsDeepAsTheyWere) {
   // The run's edge has the border; the space after it is the canvas.
   EXPECT_LE(distance(at(image, 170, 40), Theme::canvas), 2);
   EXPECT_GT(distance(at(image, 100.2, 40), Theme::canvas), 20);
+}
+
+// Blocks and grips drawn through kept pictures land on the same pixels as each drawn on its own
+// (blending in another order rounds a level or two apart):
+// at fractional places and sizes, selected, under an opacity, below a fractional row, and from a
+// turned painter (which draws them directly).
+TEST(TimelinePainter, ShapesThroughPicturesMatchShapesDrawnAlone) {
+  struct Case {
+    const char* name;
+    double top;
+    double opacity;
+    bool turned;
+  };
+  const Case cases[] = {{"plain", 30, 1, false},
+                        {"under an opacity", 30, 0.55, false},
+                        {"fractional row", 30.3, 1, false},
+                        {"turned painter", 30, 1, true}};
+  for (const Case& c : cases) {
+    const auto draw = [&](ShapePictures* pictures) {
+      QImage image(kSize * kScale, QImage::Format_ARGB32_Premultiplied);
+      image.setDevicePixelRatio(kScale);
+      QPainter painter(&image);
+      painter.fillRect(QRect(QPoint(0, 0), kSize), Theme::canvas);
+      if (c.turned) painter.rotate(0.5);
+      painter.setOpacity(c.opacity);
+      for (int i = 0; i < 24; ++i) {
+        const double x = 10 + i * 15.3;
+        const Block block{Theme::trackVideo, std::nullopt, i % 5 == 0};
+        // The same look again and again, and some of other widths.
+        block.paint(painter, QRectF(x, c.top, i % 3 == 0 ? 4.4 : 9.7, LaneModel::kBlockHeight), {}, pictures);
+        fillRoundedBlock(painter, QRectF(x + 11, c.top + 5, 2, 12), 1, Theme::opacity(Qt::white, 0.45),
+                         pictures);
+      }
+      return image;
+    };
+    ShapePictures pictures;
+    const QImage kept = draw(&pictures);
+    const QImage alone = draw(nullptr);
+    int worst = 0;
+    for (int y = 0; y < kept.height(); ++y) {
+      for (int x = 0; x < kept.width(); ++x)
+        worst = std::max(worst, distance(kept.pixelColor(x, y), alone.pixelColor(x, y)));
+    }
+    EXPECT_LE(worst, 2) << c.name;
+  }
 }
 
 }  // namespace vx::timeline_painter_tests

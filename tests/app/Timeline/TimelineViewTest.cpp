@@ -348,6 +348,36 @@ TEST_F(TimelineViewTest, PinSplitAndClicksUseThePlayheadsTimelineTime) {
   EXPECT_NEAR(added->start, 15, 1e-9);
 }
 
+// A split repaints a part of the lanes, and what it paints there is what a whole paint shows.
+TEST_F(TimelineViewTest, AnEditRepaintsWhatItChangedAsAWholePaintDrawsIt) {
+  openTimeline(everyLane());
+  preview->seek(5);
+  QApplication::processEvents();
+  QImage shown = content().grab().toImage();
+  content().takePaintedRects();
+  timeline->header()->splitButton()->click();
+  ASSERT_EQ(doc().timeline.clips.size(), 2u);
+  QApplication::processEvents();
+  const std::vector<QRect> painted = content().takePaintedRects();
+  ASSERT_FALSE(painted.empty());
+  double area = 0;
+  {
+    QPainter onShown(&shown);
+    for (const QRect& rect : painted) {
+      area += static_cast<double>(rect.width()) * rect.height();
+      content().render(&onShown, rect.topLeft(), QRegion(rect));
+    }
+  }
+  EXPECT_LT(area, 0.25 * content().width() * content().height());
+  const QImage whole = content().grab().toImage();
+  ASSERT_EQ(shown.size(), whole.size());
+  int differing = 0;
+  for (int y = 0; y < whole.height(); ++y) {
+    for (int x = 0; x < whole.width(); ++x) differing += shown.pixel(x, y) != whole.pixel(x, y) ? 1 : 0;
+  }
+  EXPECT_EQ(differing, 0);
+}
+
 TEST_F(TimelineViewTest, PlaybackRepaintsOnlyThePlayheadStrips) {
   openTimeline(everyLane());
   QApplication::processEvents();

@@ -170,6 +170,23 @@ TEST(ProjectRedactions, TimelineSpansOfOneAssetSkipTheClipsOfOthers) {
             (std::vector<TimeRange>{{2, 1}, {12, 1}}));
 }
 
+// The finder for many ranges gives what timelineSpans gives for each: clips out of source order,
+// a stretch played twice, a faster clip, another asset's clip, ranges before, across and after.
+TEST(ProjectRedactions, TheSpanFinderFindsWhatTimelineSpansFinds) {
+  DemoProject project;
+  project.timeline.clips = {clip("a", 0, 30, 10),    clip("a", 10, 0, 10), clip("b", 20, 5, 10),
+                            clip("a", 30, 5, 10, 2), clip("a", 50, 0, 40), clip("a", 90, 100, 5)};
+  const ProjectRedactions::TimelineSpanFinder finder(project);
+  for (const TimeRange range : {TimeRange{0, 1}, TimeRange{6, 3}, TimeRange{9, 30}, TimeRange{29.5, 1},
+                                TimeRange{45, 60}, TimeRange{200, 5}, TimeRange{3, 0}}) {
+    for (const auto asset : {std::optional<std::string_view>(), std::optional<std::string_view>("a"),
+                             std::optional<std::string_view>("b")}) {
+      EXPECT_EQ(finder.spans(range, asset), ProjectRedactions::timelineSpans(project, range, asset))
+          << range.start << " +" << range.duration << " in " << asset.value_or("every asset");
+    }
+  }
+}
+
 TEST(ProjectRedactions, SourceTimeAtAPresentationTime) {
   DemoProject project;
   project.timeline.clips = {clip("a", 0, 4, 10)};

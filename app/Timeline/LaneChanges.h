@@ -1,0 +1,18 @@
+#pragma once
+// Where two lane models of one timeline differ, so that after an edit the content repaints what
+// changed rather than the whole recording.
+
+#include <optional>
+#include <vector>
+
+#include "app/Timeline/LaneModel.h"
+
+namespace vx::LaneChanges {
+
+// The areas (content points, room for antialiasing included) that show something else in `after`
+// than in `before`; none when all of it may (another geometry, other rows, another label column).
+// A block that overlaps a changed one is in the area with it: overlapping blocks of one look are
+// painted as one run, whose depth follows all of them.
+std::optional<std::vector<ItemRect>> changedAreas(const LaneModel& before, const LaneModel& after);
+
+}  // namespace vx::LaneChanges
