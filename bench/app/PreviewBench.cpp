@@ -421,7 +421,7 @@ void BM_PreviewScrubbing(benchmark::State& state) {
     // Frames of the 60 fps recording, 0.37 s apart.
     const double t = std::round(std::fmod(step++ * 0.37, 9.5) * 60) / 60;
     rig.controller->seek(t);
-    requests.push_back({.time = t, .asked = Clock::now()});
+    requests.push_back({.time = t, .asked = Clock::now(), .job = 0, .waited = std::nullopt});
     refresh();
     next += kRefresh;
     untilNextRefresh(next);

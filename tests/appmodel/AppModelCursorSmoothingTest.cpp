@@ -185,9 +185,10 @@ TEST_F(AppModelCursorSmoothing, AnUndoOrAnotherEditAroundTheLandingIsNeitherLost
     EXPECT_EQ(m.gestureDepth.get(), 0);
     // The path shown is the one for the amount shown.
     const auto& meta = project().metadata;
-    if (meta.rawCursorSamples)
+    if (meta.rawCursorSamples) {
       EXPECT_EQ(meta.cursorSamples,
                 resmoothedPath(*meta.rawCursorSamples, meta.clicks.get(), project().cursor.smoothing));
+    }
     std::vector<std::string> history = {described(project())};
     while (!m.undoStack->empty()) {
       m.undo();
