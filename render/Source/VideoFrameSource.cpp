@@ -84,7 +84,8 @@ std::expected<SourcePicture, ExportError> VideoFrameSource::framePlanes(double s
 }
 
 bool VideoFrameSource::needsNewReader(double seconds) const {
-  if (!reading_ || seconds < readerStartTime_ - kBackwardTolerance || seconds < lastTime_ - kBackwardTolerance) {
+  if (!reading_ || seconds < readerStartTime_ - kBackwardTolerance ||
+      seconds < lastTime_ - kBackwardTolerance) {
     return true;
   }
   const double readAhead = std::max({readerStartTime_, pendingTime_, lastTime_});

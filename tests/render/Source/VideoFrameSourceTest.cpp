@@ -228,8 +228,8 @@ TEST_F(VideoFrameSourceTest, ScrubsToExactlyTheFramesOfAPassFromTheTop) {
   ASSERT_EQ(frames.size(), 60u);
   auto source = openLogged(path);
   ASSERT_TRUE(source);
-  for (double seconds : {0.37, 0.74, 1.11, 1.48, 1.85, 0.2, 0.45, 0.49, 0.5, 0.97, 1.0, 1.96, 1.4, 1.45, 0.0,
-                         1.2, 1.3}) {
+  for (double seconds :
+       {0.37, 0.74, 1.11, 1.48, 1.85, 0.2, 0.45, 0.49, 0.5, 0.97, 1.0, 1.96, 1.4, 1.45, 0.0, 1.2, 1.3}) {
     const int expected = static_cast<int>(std::floor(seconds * 30 + 1e-6));
     auto picture = source->frame(seconds);
     ASSERT_TRUE(picture && *picture) << seconds;
