@@ -7,6 +7,7 @@
 
 #include <expected>
 #include <filesystem>
+#include <limits>
 #include <memory>
 
 #include "platform/media/DecodedPlanes.h"
@@ -60,6 +61,13 @@ class VideoTrackReader {
   virtual std::unique_ptr<DecodedVideoFrame> next() = 0;
   // Ends the pass.
   virtual void cancel() = 0;
+  // Lets the pass leave undecoded the frames that are off screen by `seconds` and that no other
+  // frame is decoded from; every frame that can be on screen then or later still comes. Holds
+  // until the next start.
+  virtual void skipUnshownBefore(double /*seconds*/) {}
+  // The time of the latest key frame at or before `seconds` as the file's index tells it (a
+  // start there decodes from that key frame); NaN when the index does not tell.
+  virtual double keyFrameTime(double /*seconds*/) const { return std::numeric_limits<double>::quiet_NaN(); }
 
   // Converts a frame of this reader into `into`, which holds info().width × info().height.
   virtual std::expected<void, MediaError> convert(const DecodedVideoFrame& frame, PixelBuffer& into) = 0;

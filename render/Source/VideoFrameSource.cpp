@@ -83,15 +83,39 @@ std::expected<SourcePicture, ExportError> VideoFrameSource::framePlanes(double s
   return SourcePicture{nullptr, lastPicture()};
 }
 
-std::expected<void, ExportError> VideoFrameSource::advance(double seconds) {
-  const double readAhead = std::max({readerStartTime_, pendingTime_, lastTime_});
+bool VideoFrameSource::needsNewReader(double seconds) const {
   if (!reading_ || seconds < readerStartTime_ - kBackwardTolerance ||
-      seconds < lastTime_ - kBackwardTolerance || seconds - readAhead > kJumpLimit) {
-    if (auto started = startReader(std::max(seconds - kPreRoll, 0.0)); !started) {
-      return std::unexpected(started.error());
-    }
+      seconds < lastTime_ - kBackwardTolerance) {
+    return true;
+  }
+  const double readAhead = std::max({readerStartTime_, pendingTime_, lastTime_});
+  const double ahead = seconds - readAhead;
+  if (ahead <= 0) return false;
+  const double key = reader_->keyFrameTime(seconds);
+  // A reader at the end reads nothing on: a time far beyond it is past the end of the movie, or of
+  // what the file holds of it.
+  if (std::isnan(key) || finished_) return ahead > kJumpLimit;
+  // From a key frame beyond what has been read the decode is shorter; within the same group of
+  // pictures every frame before the wanted one is decoded either way, and reading on loses none.
+  return key - readAhead > kPreRoll;
+}
+
+double VideoFrameSource::startTime(double seconds) const {
+  const double start = std::max(seconds - kPreRoll, 0.0);
+  // A start before a key frame just behind the wanted time would decode the whole group of
+  // pictures before it.
+  const double key = reader_->keyFrameTime(seconds);
+  return key > start && key <= seconds ? key + kTargetTolerance : start;
+}
+
+std::expected<void, ExportError> VideoFrameSource::advance(double seconds) {
+  if (needsNewReader(seconds)) {
+    if (auto started = startReader(startTime(seconds)); !started) return std::unexpected(started.error());
   }
   const double target = seconds + kTargetTolerance;
+  // Only the frame on screen at the wanted time is handed out; the ones before it that no other
+  // frame is decoded from need no decoding.
+  reader_->skipUnshownBefore(target);
   for (;;) {
     if (pending_) {
       if (target < pendingTime_) break;

@@ -1,8 +1,9 @@
 #pragma once
 // Decodes the video track of one recorded movie (the screen or the camera recording) into BGRA
 // pictures, answering which frame is on screen at a source time for a caller that mostly moves
-// forward. It reads on in order and starts a new reader only for an earlier time or a time far
-// ahead. Not synchronised: each owner calls frame() and cancel() from one thread at a time.
+// forward. It reads on in order and starts a new reader only for an earlier time or a time beyond
+// the next key frame, decoding only the frames that the one shown needs. Not synchronised: each
+// owner calls frame() and cancel() from one thread at a time.
 
 #include <expected>
 #include <filesystem>
@@ -53,9 +54,11 @@ class VideoFrameSource final : public FrameSource {
   void cancel() override;
   TimedPicture keyFramePicture(double seconds) override;
 
-  // Reader restarts: a new reader begins this long before the wanted time, so that the wanted
-  // frame is among the first decoded; a wanted time at most this far beyond what has been read is
-  // decoded through rather than sought.
+  // Reader restarts: a new reader begins this long before the wanted time (or at a key frame
+  // within it), so that the wanted frame is among the first decoded. A wanted time ahead of what
+  // has been read is decoded through unless the index tells of a key frame more than kPreRoll
+  // beyond what has been read; where it tells nothing or the reader is at the end, unless it lies
+  // more than kJumpLimit ahead.
   static constexpr double kPreRoll = 0.05;
   static constexpr double kJumpLimit = 0.75;
   // How far from the wanted time a key-frame picture may be.
@@ -67,6 +70,10 @@ class VideoFrameSource final : public FrameSource {
                    std::unique_ptr<VideoTrackReader> reader);
 
   std::expected<void, ExportError> startReader(double start);
+  // Whether reaching `seconds` takes a new reader rather than reading on.
+  bool needsNewReader(double seconds) const;
+  // Where a new reader for `seconds` begins.
+  double startTime(double seconds) const;
   // Reads on to the frame on screen at `seconds`, which becomes the last frame.
   std::expected<void, ExportError> advance(double seconds);
   // The shown frame as a picture, converted once.

@@ -170,6 +170,19 @@ class FFmpegVideoTrackReader final : public VideoTrackReader {
     queued_.reset();
   }
 
+  void skipUnshownBefore(double seconds) override {
+    if (seconds > skipBefore_) skipBefore_ = seconds;
+  }
+
+  double keyFrameTime(double seconds) const override {
+    const double unit = av_q2d(stream_->time_base);
+    const auto ticks = static_cast<std::int64_t>(std::floor(seconds / unit));
+    const int found = av_index_search_timestamp(stream_, ticks, AVSEEK_FLAG_BACKWARD);
+    const AVIndexEntry* entry = found >= 0 ? avformat_index_get_entry(stream_, found) : nullptr;
+    if (!entry) return std::numeric_limits<double>::quiet_NaN();
+    return static_cast<double>(entry->timestamp) * unit;
+  }
+
   std::shared_ptr<const DecodedPlanes> planes(const DecodedVideoFrame& decoded) override {
     const AVFrame& frame = static_cast<const FFmpegDecodedFrame&>(decoded).frame();
     const auto format = static_cast<AVPixelFormat>(frame.format);
@@ -328,6 +341,8 @@ class FFmpegVideoTrackReader final : public VideoTrackReader {
     flushing_ = false;
     ended_ = false;
     start_ = fromTop ? -std::numeric_limits<double>::infinity() : seconds;
+    skipBefore_ = -std::numeric_limits<double>::infinity();
+    latestBeforeSkip_ = -std::numeric_limits<double>::infinity();
     skipping_ = !atKeyFrame && !fromTop;
     running_ = true;
     return {};
@@ -354,6 +369,7 @@ class FFmpegVideoTrackReader final : public VideoTrackReader {
         continue;
       }
       if (packet_->stream_index == stream_->index) {
+        decoder_->skip_frame = offScreen(*packet_) ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
         const int sent = avcodec_send_packet(decoder_.get(), packet_.get());
         // A damaged packet is skipped, as players do.
         if (sent < 0 && sent != AVERROR(EAGAIN) && sent != AVERROR_INVALIDDATA) {
@@ -365,6 +381,18 @@ class FFmpegVideoTrackReader final : public VideoTrackReader {
     }
     ended_ = true;
     return nullptr;
+  }
+
+  // Whether the packet's frame is off screen by the time frames are skipped before: a frame read
+  // earlier lies after it and still before that time. It counts only packets read in this pass,
+  // so it holds whatever the frames' durations say; a frame that others are decoded from is
+  // decoded anyway, as the decoder is told to skip only those that none refer to.
+  bool offScreen(const AVPacket& packet) {
+    if (packet.pts == AV_NOPTS_VALUE) return false;
+    const double time = static_cast<double>(packet.pts) * av_q2d(stream_->time_base);
+    const bool covered = time < latestBeforeSkip_;
+    if (time <= skipBefore_ && time > latestBeforeSkip_) latestBeforeSkip_ = time;
+    return covered;
   }
 
   // Whether `frame` is still on screen at `seconds`.
@@ -425,6 +453,10 @@ class FFmpegVideoTrackReader final : public VideoTrackReader {
   bool ended_ = false;
   bool skipping_ = false;
   double start_ = 0;
+  // Frames off screen before this time may go undecoded; the latest frame of the pass read so far
+  // that lies at or before it.
+  double skipBefore_ = -std::numeric_limits<double>::infinity();
+  double latestBeforeSkip_ = -std::numeric_limits<double>::infinity();
   std::unique_ptr<FFmpegDecodedFrame> held_;
   std::unique_ptr<FFmpegDecodedFrame> queued_;
 

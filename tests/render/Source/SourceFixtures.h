@@ -30,6 +30,8 @@ class LoggingReader final : public VideoTrackReader {
   }
   std::unique_ptr<DecodedVideoFrame> next() override { return inner_->next(); }
   void cancel() override { inner_->cancel(); }
+  void skipUnshownBefore(double seconds) override { inner_->skipUnshownBefore(seconds); }
+  double keyFrameTime(double seconds) const override { return inner_->keyFrameTime(seconds); }
   std::expected<void, MediaError> convert(const DecodedVideoFrame& frame, PixelBuffer& into) override {
     return inner_->convert(frame, into);
   }

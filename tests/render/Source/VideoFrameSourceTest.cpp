@@ -187,15 +187,56 @@ TEST_F(VideoFrameSourceTest, ReadsForwardWithOneReader) {
   EXPECT_EQ(log_->starts.size(), 1u);
 }
 
-TEST_F(VideoFrameSourceTest, JumpsFarAheadWithANewReaderAndShortOnesByReading) {
+TEST_F(VideoFrameSourceTest, JumpsPastAKeyFrameWithANewReaderAndReadsOnWithinAGroup) {
   auto source = openLogged(movie());
   ASSERT_TRUE(source);
   EXPECT_EQ(shown(*source, 0.2), 6);
-  EXPECT_EQ(shown(*source, 0.9), 27);  // 0.7 s ahead: read through
+  EXPECT_EQ(shown(*source, 0.9), 27);  // before the key frame at 1 s: read through
   EXPECT_EQ(log_->starts.size(), 1u);
-  EXPECT_EQ(shown(*source, 1.8), 54);  // 0.9 s ahead: a new reader before it
+  EXPECT_EQ(shown(*source, 1.2), 36);  // past it: a new reader before the wanted frame
   ASSERT_EQ(log_->starts.size(), 2u);
-  EXPECT_NEAR(log_->starts[1], 1.75, 1e-9);
+  EXPECT_NEAR(log_->starts[1], 1.15, 1e-9);
+  EXPECT_EQ(shown(*source, 1.9), 57);  // 0.7 s on in the same group: read through
+  EXPECT_EQ(log_->starts.size(), 2u);
+
+  // One key frame in three seconds: a jump of two seconds within it reads on, as a new reader
+  // would decode the same frames from the top again.
+  const auto path = *folder_ / "one-group.mov";
+  ASSERT_TRUE(makeCountingMovie(path, CountingMovie{.seconds = 3, .keyInterval = 90, .extra = ""}));
+  auto sparse = openLogged(path);
+  ASSERT_TRUE(sparse);
+  EXPECT_EQ(shown(*sparse, 0.1), 3);
+  EXPECT_EQ(shown(*sparse, 2.1), 63);
+  EXPECT_EQ(log_->starts.size(), 3u);
+}
+
+// A movie with B-frames, as recordings come: scrubbing forward, back, across key frames and just
+// before them gives every frame byte for byte as a reader from the top decodes it, though frames
+// before the wanted one go undecoded where none refer to them.
+TEST_F(VideoFrameSourceTest, ScrubsToExactlyTheFramesOfAPassFromTheTop) {
+  const auto path = *folder_ / "b-frames.mov";
+  ASSERT_TRUE(makeCountingMovie(path, CountingMovie{.keyInterval = 15, .extra = "-bf 3"}));
+  auto whole = VideoTrackReader::open(path, VideoTrackReader::Use::passes);
+  ASSERT_TRUE(whole) << whole.error().message();
+  ASSERT_TRUE((*whole)->start(0));
+  std::vector<PixelBuffer> frames;
+  while (auto frame = (*whole)->next()) {
+    frames.push_back(PixelBuffer::make(160, 90));
+    ASSERT_TRUE((*whole)->convert(*frame, frames.back()));
+    ASSERT_EQ(frameNumber(frames.back()), static_cast<int>(frames.size()) - 1);
+  }
+  ASSERT_EQ(frames.size(), 60u);
+  auto source = openLogged(path);
+  ASSERT_TRUE(source);
+  for (double seconds :
+       {0.37, 0.74, 1.11, 1.48, 1.85, 0.2, 0.45, 0.49, 0.5, 0.97, 1.0, 1.96, 1.4, 1.45, 0.0, 1.2, 1.3}) {
+    const int expected = static_cast<int>(std::floor(seconds * 30 + 1e-6));
+    auto picture = source->frame(seconds);
+    ASSERT_TRUE(picture && *picture) << seconds;
+    ASSERT_EQ(frameNumber(**picture), expected) << seconds;
+    const PixelBuffer& want = frames[static_cast<std::size_t>(expected)];
+    EXPECT_EQ((*picture)->bytes, want.bytes) << seconds;
+  }
 }
 
 TEST_F(VideoFrameSourceTest, StepsBackWithANewReader) {
@@ -204,7 +245,8 @@ TEST_F(VideoFrameSourceTest, StepsBackWithANewReader) {
   EXPECT_EQ(shown(*source, 1.0), 30);
   EXPECT_EQ(shown(*source, 0.5), 15);
   ASSERT_EQ(log_->starts.size(), 2u);
-  EXPECT_NEAR(log_->starts[0], 0.95, 1e-9);
+  // The key frame at 1 s, rather than just before it in the group before.
+  EXPECT_NEAR(log_->starts[0], 1.0, 1e-5);
   EXPECT_NEAR(log_->starts[1], 0.45, 1e-9);
   // Back to the start of the movie, which begins at its first frame.
   EXPECT_EQ(shown(*source, 0.01), 0);
