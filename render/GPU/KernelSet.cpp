@@ -10,6 +10,7 @@
 #include "platform/gpu/GPUContext.h"
 #include "render/GPU/DispatchRule.h"
 #include "render/GPU/ShaderSources.h"
+#include "render/GPU/SurroundPlanes.h"
 
 namespace vx {
 
@@ -205,6 +206,10 @@ const gpu::GPUProgram* KernelSet::program(std::string_view kernel) const {
   if (kernel == "blitLayer") return &blit_;
   if (kernel == "regionEffect") return &region_;
   return nullptr;
+}
+
+bool KernelSet::hasMade(const CompositeVariant& variant) const {
+  return specialised_.contains("composite.comp\n" + variant.defines());
 }
 
 void KernelSet::run(const gpu::GPUProgram& program, std::span<const std::byte> record, const PixelArea& area,
@@ -520,15 +525,22 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
   const PixelArea whole = PixelArea::whole(width, height);
   // A thread that writes planes draws a whole block: the interior shrinks to the block grid and
   // the recording's reach grows to it, the pixels between them drawn by the whole kernel.
-  const PassBounds::PictureInterior interior =
-      middleOnly(interiorInBlocks(PassBounds::pictureInterior(u, width, height), block));
+  const PassBounds::PictureInterior inBlocks =
+      interiorInBlocks(PassBounds::pictureInterior(u, width, height), block);
+  PassBounds::PictureInterior interior = middleOnly(inBlocks);
   const PixelArea reach = toBlocks(PassBounds::recordingReach(u, width, height), block, width, height);
-  const gpu::GPUProgram* inside =
-      interior.isEmpty() ? nullptr : &compositeProgram(variant.recordingOnly(u, interior.bounds()));
-  if (!inside || inside == &composite_ || !PassBounds::contains(reach, interior.bounds())) {
+  if (interior.isEmpty() || !PassBounds::contains(reach, interior.bounds())) {
     pass(edges, std::span(&whole, 1));
     return;
   }
+  // The CPU, which has no dispatch to save, draws the interior's sides beside the rounded corners
+  // too, where the whole kernel would draw them.
+  if (screenPixels && dest.format == PlanarPicture::Format::yuv420p8 &&
+      PassBounds::contains(reach, inBlocks.bounds()) &&
+      InteriorPlanes::draws(variant.recordingOnly(u, inBlocks.bounds()))) {
+    interior = inBlocks;
+  }
+  CompositeVariant insideVariant = variant.recordingOnly(u, interior.bounds());
   // The interior's pixels that read a texel the region effects changed, which the CPU's pixels
   // do not hold: the program draws them over what the CPU drew. Where they are most of the
   // interior (a highlight dims the whole picture) the program draws all of it.
@@ -547,8 +559,25 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
     }
   }
   const bool onCPU = screenPixels && redrawnPixels < kMostRedrawnShare * interiorPixels &&
-                     interiorOnCPU(u, variant.recordingOnly(u, interior.bounds()), interior, *screenPixels, dest);
-  interiorPass(*inside, onCPU ? std::span<const PixelArea>(redrawn) : std::span<const PixelArea>(interior.parts()));
+                     interiorOnCPU(u, insideVariant, interior, *screenPixels, dest);
+  if (!onCPU) {
+    interior = middleOnly(interior);
+    insideVariant = variant.recordingOnly(u, interior.bounds());
+  }
+  // The interior's own program is made only when it draws something: on a software rasteriser
+  // each program is a compile the frame waits for, and the CPU draws most interiors there.
+  if (!onCPU || !redrawn.empty()) {
+    const gpu::GPUProgram& inside = compositeProgram(insideVariant);
+    if (&inside != &composite_) {
+      interiorPass(
+          inside, onCPU ? std::span<const PixelArea>(redrawn) : std::span<const PixelArea>(interior.parts()));
+    } else if (onCPU) {
+      pass(edges, redrawn);
+    } else {
+      pass(edges, std::span(&whole, 1));
+      return;
+    }
+  }
   if (variant.loupe) {
     // The glass may lie anywhere and shows the recording: the whole kernel around the interior.
     pass(edges, PassBounds::aroundInterior(whole, interior));
@@ -580,8 +609,31 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
       return;
     }
   }
+  // The picture's pixels come with a frame on a software rasteriser, where the CPU also draws the
+  // surround that cannot be kept.
+  if (screenPixels && surroundOnCPU(u, variant, surround, dest)) return;
   const gpu::GPUProgram& without = compositeProgram(variant.withoutRecording());
   pass(&without == &composite_ ? edges : without, surround);
+}
+
+bool KernelSet::surroundOnCPU(const CompositeUniforms& u, const CompositeVariant& variant,
+                              std::span<const PixelArea> surround, const OutputPlanes& dest) const {
+  if (dest.format != PlanarPicture::Format::yuv420p8 || !SurroundPlanes::draws(u, variant)) return false;
+  const int width = dest.luma.width(), height = dest.luma.height();
+  const PixelArea block = blockOf(dest.format);
+  for (const PixelArea& part : surround) {
+    const PixelArea blocks = toBlocks(part, block, width, height);
+    if (blocks.isEmpty()) continue;
+    // A part uploaded already is drawn again by the program.
+    if (!SurroundPlanes::draw(u, blocks, surroundPlanes_)) return false;
+    const int half = blocks.width / 2;
+    const bool done =
+        dest.luma.upload(blocks.x, blocks.y, blocks.width, blocks.height, surroundPlanes_.luma) &&
+        dest.cb.upload(blocks.x / 2, blocks.y / 2, half, blocks.height / 2, surroundPlanes_.cb) &&
+        dest.cr.upload(blocks.x / 2, blocks.y / 2, half, blocks.height / 2, surroundPlanes_.cr);
+    if (!done) return false;
+  }
+  return true;
 }
 
 bool KernelSet::interiorOnCPU(const CompositeUniforms& u, const CompositeVariant& inside,

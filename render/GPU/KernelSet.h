@@ -117,6 +117,9 @@ class KernelSet {
 
   // A kernel's compiled program by name ("composite": the general one), for layout checks.
   const gpu::GPUProgram* program(std::string_view kernel) const;
+  // Whether the composite's program for `variant` has been made: a frame makes only those its
+  // passes run.
+  bool hasMade(const CompositeVariant& variant) const;
 
   // Most programs made for particular paths kept from one pass to the next (a composite may add a
   // few while it draws).
@@ -175,6 +178,10 @@ class KernelSet {
   bool interiorOnCPU(const CompositeUniforms& u, const CompositeVariant& inside,
                      const PassBounds::PictureInterior& interior, const PixelBuffer& screenPixels,
                      const OutputPlanes& dest) const;
+  // The surround's parts (the mesh background's, which no frame keeps) drawn on the CPU and
+  // uploaded into `dest`; false where SurroundPlanes cannot draw them.
+  bool surroundOnCPU(const CompositeUniforms& u, const CompositeVariant& variant,
+                     std::span<const PixelArea> surround, const OutputPlanes& dest) const;
   // The programs the passes for `variant` need made or found; false when one cannot be.
   bool hasPrograms(const CompositeVariant& variant, const CompositeUniforms& u, int width, int height) const;
   template <class BindScreen>
@@ -200,6 +207,8 @@ class KernelSet {
   mutable std::map<std::string, gpu::GPUProgram, std::less<>> specialised_;
   // The interior drawn on the CPU, kept from one frame to the next.
   mutable InteriorPlanes::Planes interiorPlanes_;
+  // The surround drawn on the CPU, kept likewise.
+  mutable InteriorPlanes::Planes surroundPlanes_;
 };
 
 template <class Record>

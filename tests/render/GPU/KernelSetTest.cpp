@@ -11,6 +11,7 @@
 #include "platform/gpu/GPUProgram.h"
 #include "render/Export/PlanarConversion.h"
 #include "render/GPU/DispatchRule.h"
+#include "render/GPU/InteriorPlanes.h"
 #include "render/GPU/PassBounds.h"
 #include "render/GPU/RegionEffect.h"
 #include "render/GPU/ShaderSources.h"
@@ -740,6 +741,91 @@ TEST_F(KernelSetTest, TheCompositeWrittenAsPlanesIsTheGeneralProgramsPictureTurn
       EXPECT_LE(worst, eightBit ? 1 : 4);
     }
     EXPECT_GT(bands.draws(), 0);
+  }
+}
+
+// Where the CPU draws the interior of a frame written as planes (from the picture's pixels in
+// memory, as the export does on a software rasteriser), the interior's own program is made only
+// once it has pixels to draw again: those that read a texel the region effects changed.
+TEST_F(KernelSetTest, TheInteriorsProgramIsMadeOnlyWhenItHasPixelsToDraw) {
+  auto fresh = KernelSet::compile(*context);
+  ASSERT_TRUE(fresh.has_value());
+  constexpr int w = 240, h = 136;
+  const PixelBuffer pixels = gradientNoise(120, 68);
+  const auto screen = testing::uploaded(*context, pixels);
+  const auto placeholder = testing::uploaded(*context, testing::solidPicture(1, 1, {0, 0, 0, 255}));
+  CompositeUniforms u = compositeCases().front().u;
+  u.canvasSize = {w, h};
+  auto planar = PlanarConversion::make(*context, PlanarPicture::Format::yuv420p8);
+  ASSERT_TRUE(planar);
+  auto planes = planar->planes(w, h);
+  ASSERT_TRUE(planes);
+  std::optional<CompositeVariant> frame = CompositeVariant::of(u, pixels.width, pixels.height);
+  ASSERT_TRUE(frame);
+  frame->output = CompositeVariant::Output::planes420;
+  const CompositeVariant inside = frame->recordingOnly(u, {});
+  ASSERT_TRUE(InteriorPlanes::draws(inside));
+
+  ASSERT_TRUE(fresh->composite(u, screen, placeholder, *planes, nullptr, &pixels));
+  EXPECT_TRUE(fresh->hasMade(*frame));
+  EXPECT_FALSE(fresh->hasMade(inside));
+
+  const PixelArea changed[] = {{40, 20, 12, 10}};
+  ASSERT_TRUE(fresh->composite(u, screen, placeholder, *planes, nullptr, &pixels, changed));
+  EXPECT_TRUE(fresh->hasMade(inside));
+}
+
+// The mesh background drifts with time, so that no frame keeps its surround: where the CPU draws
+// the frame's interior it draws the surround too (the background, its dither, the shadow and the
+// border), within a code of what the surround's program writes, at any time and on either side of
+// the picture; the program is then not made.
+TEST_F(KernelSetTest, TheMeshSurroundDrawnOnTheCPUIsTheProgramsWithinACode) {
+  auto onCPU = KernelSet::compile(*context);
+  ASSERT_TRUE(onCPU.has_value());
+  constexpr int w = 240, h = 136;
+  const PixelBuffer pixels = gradientNoise(120, 68);
+  const auto screen = testing::uploaded(*context, pixels);
+  const auto placeholder = testing::uploaded(*context, testing::solidPicture(1, 1, {0, 0, 0, 255}));
+  auto planar = PlanarConversion::make(*context, PlanarPicture::Format::yuv420p8);
+  ASSERT_TRUE(planar);
+  auto planes = planar->planes(w, h);
+  ASSERT_TRUE(planes);
+  CompositeUniforms base = compositeCases().front().u;
+  base.canvasSize = {w, h};
+  base.bgMode = 3;
+  struct Case {
+    const char* name;
+    float time, borderWidth, shadowRadius;
+  };
+  for (const Case& c : {Case{"at the start", 0, 0, 10}, Case{"later, with a border", 3.2f, 2, 10},
+                        Case{"a minute in, no shadow", 61.7f, 1.5f, 0}}) {
+    SCOPED_TRACE(c.name);
+    CompositeUniforms u = base;
+    u.time = c.time;
+    u.borderWidth = c.borderWidth;
+    u.borderColor = {0.9f, 0.95f, 1, 0.7f};
+    u.shadowRadius = c.shadowRadius;
+    ASSERT_TRUE(kernels->composite(u, screen, placeholder, *planes));
+    auto expected = planar->readPlanes();
+    ASSERT_TRUE(onCPU->composite(u, screen, placeholder, *planes, nullptr, &pixels));
+    auto drawn = planar->readPlanes();
+    ASSERT_TRUE(expected && drawn);
+    int worst = 0, differing = 0;
+    for (int plane = 0; plane < 3; ++plane) {
+      for (int y = 0; y < (*drawn)->planeHeight(plane); ++y) {
+        for (int x = 0; x < (*drawn)->planeWidth(plane); ++x) {
+          const int d = std::abs(testing::planarSample(**drawn, plane, x, y) -
+                                 testing::planarSample(**expected, plane, x, y));
+          worst = std::max(worst, d);
+          differing += d > 0;
+        }
+      }
+    }
+    EXPECT_LE(worst, 1) << differing << " codes differ";
+    std::optional<CompositeVariant> frame = CompositeVariant::of(u, pixels.width, pixels.height);
+    ASSERT_TRUE(frame);
+    frame->output = CompositeVariant::Output::planes420;
+    EXPECT_FALSE(onCPU->hasMade(frame->withoutRecording()));
   }
 }
 

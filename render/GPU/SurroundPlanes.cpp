@@ -1,0 +1,255 @@
+#include "render/GPU/SurroundPlanes.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+namespace vx::SurroundPlanes {
+
+namespace {
+
+// The kernel's constants (composite.comp, common.glsl, planesOutput.glsl).
+constexpr std::int32_t kMeshBackground = 3;
+constexpr std::int32_t kNoFrame = 0;
+constexpr float kWeightRed = 0.2126f, kWeightGreen = 0.7152f, kWeightBlue = 0.0722f;
+constexpr float kLumaFloor = 16.0f, kLumaSpan = 219.0f, kChromaMiddle = 128.0f, kChromaSpan = 224.0f;
+constexpr float kBlueDivisor = 1.8556f, kRedDivisor = 1.5748f;
+
+// Written for the compiler to vectorise (this file is built with -O3 and without contracting a
+// multiply and an add into one: the noise's hash must round as the kernel's does).
+#define VX_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+
+inline float saturate(float x) { return std::min(std::max(x, 0.0f), 1.0f); }
+inline float mix(float a, float b, float t) { return a * (1.0f - t) + b * t; }
+inline float fract(float x) { return x - std::floor(x); }
+
+inline float hash21(float x, float y) {
+  x = fract(x * 123.34f);
+  y = fract(y * 456.21f);
+  const float d = x * (x + 45.32f) + y * (y + 45.32f);
+  x += d;
+  y += d;
+  return fract(x * y);
+}
+
+inline float valueNoise(float x, float y) {
+  const float ix = std::floor(x), iy = std::floor(y);
+  float fx = x - ix, fy = y - iy;
+  fx = fx * fx * (3.0f - 2.0f * fx);
+  fy = fy * fy * (3.0f - 2.0f * fy);
+  const float a = hash21(ix, iy), b = hash21(ix + 1.0f, iy);
+  const float c = hash21(ix, iy + 1.0f), d = hash21(ix + 1.0f, iy + 1.0f);
+  return mix(mix(a, b, fx), mix(c, d, fx), fy);
+}
+
+inline float linearToSrgb(float c) {
+  const float q = std::sqrt(std::sqrt(std::max(c, 0.0f)));
+  const float curve =
+      -0.0597390114f +
+      q * (0.141958263f +
+           q * (1.35457265f +
+                q * (-0.825280017f + q * (0.621002284f + q * (-0.294247637f + q * 0.0617343075f)))));
+  return c <= 0.0031308f ? c * 12.92f : curve;
+}
+
+inline float sstep(float e0, float e1, float x) {
+  const float t = saturate((x - e0) / (e1 - e0));
+  return t * t * (3.0f - 2.0f * t);
+}
+
+inline float sdRoundedBox(float px, float py, float hx, float hy, float r) {
+  const float qx = std::abs(px) - hx + r, qy = std::abs(py) - hy + r;
+  const float mx = std::max(qx, 0.0f), my = std::max(qy, 0.0f);
+  return std::sqrt(mx * mx + my * my) + std::min(std::max(qx, qy), 0.0f) - r;
+}
+
+// The renderer's background colours in linear light (KernelSet's bgLight).
+float linearLight(float c) {
+  return c <= 0.04045f ? c / 12.92f : static_cast<float>(std::pow((c + 0.055) / 1.055, 2.4));
+}
+
+// What one row's pixels need of the record, worked out once a frame.
+struct Look {
+  float canvasWidth, canvasHeight, time;
+  std::array<std::array<float, 3>, 4> light;
+  float centreX, centreY, halfWidth, halfHeight, radius;
+  bool shadow;
+  float shadowCentreY, shadowRadius, shadowOpacity;
+  std::array<float, 3> shadowColour;
+  bool border;
+  float borderHalf, borderAlpha;
+  std::array<float, 3> borderColour;
+};
+
+Look lookOf(const CompositeUniforms& u) {
+  Look k{};
+  k.canvasWidth = u.canvasSize.x;
+  k.canvasHeight = u.canvasSize.y;
+  k.time = u.time;
+  const Float4* colours[] = {&u.bgColor0, &u.bgColor1, &u.bgColor2, &u.bgColor3};
+  for (int i = 0; i < 4; ++i)
+    k.light[i] = {linearLight(colours[i]->x), linearLight(colours[i]->y), linearLight(colours[i]->z)};
+  k.centreX = u.clipOrigin.x + u.clipSize.x * 0.5f;
+  k.centreY = u.clipOrigin.y + u.clipSize.y * 0.5f;
+  k.halfWidth = u.clipSize.x * 0.5f;
+  k.halfHeight = u.clipSize.y * 0.5f;
+  k.radius = std::min(u.cornerRadius, std::min(k.halfWidth, k.halfHeight));
+  k.shadow = u.shadowRadius > 0.5f && u.shadowOpacity > 0.001f;
+  k.shadowCentreY = k.centreY + u.shadowOffsetY;
+  k.shadowRadius = u.shadowRadius;
+  k.shadowOpacity = u.shadowOpacity;
+  k.shadowColour = {u.shadowColor.x, u.shadowColor.y, u.shadowColor.z};
+  k.border = u.borderWidth > 0.05f;
+  k.borderHalf = u.borderWidth * 0.5f;
+  k.borderAlpha = u.borderColor.w;
+  k.borderColour = {u.borderColor.x, u.borderColor.y, u.borderColor.z};
+  return k;
+}
+
+inline std::uint8_t toByte(float x) {
+  return static_cast<std::uint8_t>(static_cast<int>(saturate(x) * 255.0f + 0.5f));
+}
+
+// What a row's pixels share between their three channels: how far each is inside the picture's
+// clip, its border's and shadow's cover, where it reads the mesh's corners and its dither.
+struct RowCover {
+  std::vector<float> inside, border, shade, wx, wy, dither;
+  void resize(std::size_t n) {
+    for (auto* v : {&inside, &border, &shade, &wx, &wy, &dither}) v->resize(n);
+  }
+};
+
+// The kernel's canvasPixel() for pixels the recording never reaches, as far as every channel
+// shares it, for one canvas row.
+VX_VECTOR_CLONES
+void coverRow(const Look& k, int first, int count, int row, float* __restrict inside,
+              float* __restrict border, float* __restrict shade, float* __restrict wx, float* __restrict wy,
+              float* __restrict dither) {
+  // The record's values held apart from the rows written, which might otherwise alias them.
+  const float canvasWidth = k.canvasWidth, centreX = k.centreX, centreY = k.centreY,
+              shadowCentreY = k.shadowCentreY;
+  const float halfWidth = k.halfWidth, halfHeight = k.halfHeight, radius = k.radius;
+  const float borderHalf = k.borderHalf, borderAlpha = k.borderAlpha;
+  const float shadowRadius = k.shadowRadius, shadowOpacity = k.shadowOpacity;
+  // Without a shadow or a border their cover is 0, and mixing by it leaves a colour as it is.
+  const float hasShadow = k.shadow ? 1.0f : 0.0f, hasBorder = k.border ? 1.0f : 0.0f;
+  const float py = static_cast<float>(row) + 0.5f;
+  const float v = py / k.canvasHeight;
+  const float drift = k.time * 0.02f;
+  for (int i = 0; i < count; ++i) {
+    const float px = static_cast<float>(first + i) + 0.5f;
+    const float uvx = px / canvasWidth;
+    const float d = sdRoundedBox(px - centreX, py - centreY, halfWidth, halfHeight, radius);
+    inside[i] = 1.0f - sstep(-1.0f, 1.0f, d);
+    border[i] = (1.0f - sstep(-1.0f, 1.0f, std::abs(d) - borderHalf)) * borderAlpha * hasBorder;
+    const float n = valueNoise(uvx * 3.0f + drift, v * 3.0f + drift);
+    wx[i] = saturate(uvx + (n - 0.5f) * 0.22f);
+    wy[i] = saturate(v + (n - 0.5f) * 0.22f);
+    dither[i] = (hash21(px, py) - 0.5f) / 255.0f;
+    const float sd = sdRoundedBox(px - centreX, py - shadowCentreY, halfWidth, halfHeight, radius);
+    const float a = 1.0f - sstep(-shadowRadius * 0.25f, shadowRadius, sd);
+    shade[i] = a * a * shadowOpacity * hasShadow;
+  }
+}
+
+// One channel of the row from its cover, rounded to bytes.
+VX_VECTOR_CLONES
+void channelRow(const Look& k, int c, int count, const float* __restrict inside,
+                const float* __restrict border, const float* __restrict shade, const float* __restrict wx,
+                const float* __restrict wy, const float* __restrict dither, std::uint8_t* __restrict out) {
+  const float l0 = k.light[0][c], l1 = k.light[1][c], l2 = k.light[2][c], l3 = k.light[3][c];
+  const float shadowColour = k.shadowColour[c], borderColour = k.borderColour[c];
+  for (int i = 0; i < count; ++i) {
+    const float in = inside[i];
+    const float top = mix(l0, l1, wx[i]);
+    const float bottom = mix(l2, l3, wx[i]);
+    const float shaded = mix(linearToSrgb(mix(top, bottom, wy[i])) + dither[i], shadowColour, shade[i]);
+    float colour = in < 1.0f ? shaded : 0.0f;
+    const float covered = mix(colour, mix(0.0f, borderColour, border[i]), in);
+    colour = in > 0.001f ? covered : colour;
+    out[i] = toByte(colour);
+  }
+}
+
+// A code of the planes, floor(x + ½), for x within the planes' range (16…240).
+inline std::uint8_t code(float x) { return static_cast<std::uint8_t>(static_cast<int>(x + 0.5f)); }
+
+// Two canvas rows' bytes into their luma rows and one row of chroma, as storePlanesBlock() stores
+// them: each pixel's luma from its bytes, the chroma from the mean of a block's four.
+VX_VECTOR_CLONES
+void storeBlocks(const std::array<std::vector<std::uint8_t>, 6>& rows, int count,
+                 std::uint8_t* __restrict upper, std::uint8_t* __restrict lower, std::uint8_t* __restrict cb,
+                 std::uint8_t* __restrict cr) {
+  constexpr float kByte = 1.0f / 255.0f;
+  const std::uint8_t *r0 = rows[0].data(), *g0 = rows[1].data(), *b0 = rows[2].data();
+  const std::uint8_t *r1 = rows[3].data(), *g1 = rows[4].data(), *b1 = rows[5].data();
+  const auto luma = [](float r, float g, float b) {
+    return r * kWeightRed + g * kWeightGreen + b * kWeightBlue;
+  };
+  for (int x = 0; x < count; ++x)
+    upper[x] = code(kLumaFloor + kLumaSpan * luma(r0[x] * kByte, g0[x] * kByte, b0[x] * kByte));
+  for (int x = 0; x < count; ++x)
+    lower[x] = code(kLumaFloor + kLumaSpan * luma(r1[x] * kByte, g1[x] * kByte, b1[x] * kByte));
+  const auto mean = [&](const std::uint8_t* a, const std::uint8_t* b, int x) {
+    float sum = a[2 * x] * kByte;
+    sum += a[2 * x + 1] * kByte;
+    sum += b[2 * x] * kByte;
+    sum += b[2 * x + 1] * kByte;
+    return sum / 4.0f;
+  };
+  for (int x = 0; x < count / 2; ++x) {
+    const float r = mean(r0, r1, x), g = mean(g0, g1, x), b = mean(b0, b1, x);
+    const float y = luma(r, g, b);
+    cb[x] = code(kChromaMiddle + kChromaSpan * (b - y) / kBlueDivisor);
+    cr[x] = code(kChromaMiddle + kChromaSpan * (r - y) / kRedDivisor);
+  }
+}
+
+}  // namespace
+
+bool draws(const CompositeUniforms& u, const CompositeVariant& variant) {
+  return u.bgMode == kMeshBackground && u.frameMode == kNoFrame && variant.bgMode == kMeshBackground &&
+         variant.frameMode == kNoFrame && variant.output == CompositeVariant::Output::planes420 &&
+         u.canvasSize.x > 0 && u.canvasSize.y > 0;
+}
+
+bool draw(const CompositeUniforms& u, const PixelArea& area, InteriorPlanes::Planes& out) {
+  if (area.isEmpty() || area.x < 0 || area.y < 0 || area.x % 2 != 0 || area.y % 2 != 0 ||
+      area.width % 2 != 0 || area.height % 2 != 0 || !(u.canvasSize.x > 0) || !(u.canvasSize.y > 0)) {
+    return false;
+  }
+  const Look look = lookOf(u);
+  const std::size_t n = static_cast<std::size_t>(area.width);
+  out.width = area.width;
+  out.height = area.height;
+  out.luma.resize(n * static_cast<std::size_t>(area.height));
+  out.cb.resize(n / 2 * static_cast<std::size_t>(area.height / 2));
+  out.cr.resize(out.cb.size());
+  std::array<std::vector<std::uint8_t>, 6> rows;
+  for (auto& row : rows) row.resize(n);
+  RowCover cover;
+  cover.resize(n);
+  const auto drawRow = [&](int y, int firstChannel) {
+    coverRow(look, area.x, area.width, y, cover.inside.data(), cover.border.data(), cover.shade.data(),
+             cover.wx.data(), cover.wy.data(), cover.dither.data());
+    for (int c = 0; c < 3; ++c) {
+      channelRow(look, c, area.width, cover.inside.data(), cover.border.data(), cover.shade.data(),
+                 cover.wx.data(), cover.wy.data(), cover.dither.data(),
+                 rows[static_cast<std::size_t>(firstChannel + c)].data());
+    }
+  };
+  for (int y = 0; y < area.height; y += 2) {
+    drawRow(area.y + y, 0);
+    drawRow(area.y + y + 1, 3);
+    const std::size_t pair = static_cast<std::size_t>(y / 2);
+    storeBlocks(rows, area.width, out.luma.data() + static_cast<std::size_t>(y) * n,
+                out.luma.data() + static_cast<std::size_t>(y + 1) * n, out.cb.data() + pair * (n / 2),
+                out.cr.data() + pair * (n / 2));
+  }
+  return true;
+}
+
+}  // namespace vx::SurroundPlanes

@@ -1,0 +1,25 @@
+#pragma once
+// The composite's surround (where the recording never shows) written as the encoder's 4:2:0
+// planes on the CPU, for the background a frame cannot keep from the one before: the mesh, whose
+// noise drifts with time. The same arithmetic as the surround's GPU program (background, its
+// dither, the drop shadow and the border; each component rounded to a byte, the chroma of a block
+// that of its pixels' mean), within a code of it. On a software rasteriser that program costs
+// several times what this does for the same pixels.
+
+#include "render/GPU/CompositeVariant.h"
+#include "render/GPU/InteriorPlanes.h"
+#include "render/GPU/PassBounds.h"
+#include "render/GPU/ShaderTypes.h"
+
+namespace vx::SurroundPlanes {
+
+// Whether draw() gives what the surround's program for `variant` writes with `u`: the mesh
+// background, no device frame, 4:2:0 planes.
+bool draws(const CompositeUniforms& u, const CompositeVariant& variant);
+
+// The surround's pixels over `area` (on the 2 × 2 block grid, even sides) of a canvas drawn with
+// `u`; false, with nothing drawn, for an area off the grid. `out` keeps its memory from one call
+// to the next.
+bool draw(const CompositeUniforms& u, const PixelArea& area, InteriorPlanes::Planes& out);
+
+}  // namespace vx::SurroundPlanes
