@@ -63,6 +63,13 @@ std::expected<void, RenderError> GLRenderer::renderPlanes(
   }
   const bool composites = compositesPlanes_.value_or(!softwareRasteriser_ || !samplesPlanes);
   bool direct = composites && overlaid <= kMostOverlaidShare * width * height;
+  // Where the pointer is all that goes over the frame, the CPU that draws the interior draws it
+  // too: on a software rasteriser its area as a picture, its pass and the picture turned into
+  // planes cost more than the rest of the frame's interior.
+  const bool pointerOnly = layers.empty() && !(camera && camera->isValid() && state.cameraBubbleRect);
+  const std::vector<CursorUniforms> pointerPasses =
+      pointerOnly ? UniformFilling::cursorPasses(state, project) : std::vector<CursorUniforms>{};
+  PointerOverInterior pointer{pointerPasses};
   if (direct) {
     auto drawn = compositeInto(
         [&](const ScreenPlanes& p) { return kernels_.composite(u, p, shownBackground, planes, &bandCache_); },
@@ -76,12 +83,14 @@ std::expected<void, RenderError> GLRenderer::renderPlanes(
                                                    pixels->height));
             }
           }
-          return kernels_.composite(u, t, shownBackground, planes, &bandCache_, pixels, changed);
+          return kernels_.composite(u, t, shownBackground, planes, &bandCache_, pixels, changed,
+                                    pixels && !pointerPasses.empty() ? &pointer : nullptr);
         });
     if (!drawn) return std::unexpected(drawn.error());
     direct = *drawn;
   }
   const std::vector<PixelArea> whole{PixelArea::whole(width, height)};
+  if (direct && pointer.drawn) areas.clear();
   const std::vector<PixelArea>& pictureAreas = direct ? areas : whole;
   for (const PixelArea& area : pictureAreas) {
     auto drawn = compositeInto(
@@ -92,7 +101,8 @@ std::expected<void, RenderError> GLRenderer::renderPlanes(
         });
     if (!drawn) return std::unexpected(drawn.error());
   }
-  drawOverlays(state, project, camera, cameraMatte, cameraLUT, layers, *layerTextures, picture);
+  if (!(direct && pointer.drawn))
+    drawOverlays(state, project, camera, cameraMatte, cameraLUT, layers, *layerTextures, picture);
   for (const PixelArea& area : pictureAreas) {
     if (!kernels_.toPlanes(picture, planes, area))
       return std::unexpected(RenderError::missingFunction("pictureToPlanes"));
