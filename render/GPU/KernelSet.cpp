@@ -137,22 +137,20 @@ PixelArea canvasReading(const CompositeUniforms& u, const PixelArea& texels, int
   return PassBounds::covering(x0, y0, x1, y1, width, height);
 }
 
-// Whether every pass of the pointer lies wholly inside one part of the interior and away from the
-// pixels the program draws again over it: the CPU can then draw it with the interior.
-bool pointerWithin(std::span<const CursorUniforms> passes, const PassBounds::PictureInterior& interior,
-                   std::span<const PixelArea> redrawn, const PixelArea& block, int width, int height) {
+// Whether the pointer's passes stay away from the pixels the program draws again over the
+// interior, and one of them reaches its middle: the CPU can then draw the pointer there with it.
+bool pointerOverMiddle(std::span<const CursorUniforms> passes, const PassBounds::PictureInterior& interior,
+                       std::span<const PixelArea> redrawn, const PixelArea& block, int width, int height) {
+  bool reaches = false;
   for (const CursorUniforms& pass : passes) {
     const PixelArea area = KernelSet::toBlocks(PassBounds::cursor(pass, width, height), block, width, height);
     if (area.isEmpty()) continue;
-    const auto parts = interior.parts();
-    if (std::none_of(parts.begin(), parts.end(),
-                     [&](const PixelArea& part) { return PassBounds::contains(part, area); }))
-      return false;
+    reaches = reaches || !intersected(area, interior.middle).isEmpty();
     for (const PixelArea& other : redrawn) {
       if (!intersected(area, other).isEmpty()) return false;
     }
   }
-  return true;
+  return reaches;
 }
 
 PassBounds::PictureInterior interiorInBlocks(const PassBounds::PictureInterior& interior, const PixelArea& block) {
@@ -523,7 +521,7 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
                                       BandCache* bands, const Bind& bind, const OutputPlanes& dest,
                                       const PixelBuffer* screenPixels, std::span<const PixelArea> changed,
                                       PointerOverInterior* pointer) const {
-  if (pointer) pointer->drawn = false;
+  if (pointer) *pointer = PointerOverInterior{pointer->passes};
   const gpu::GPUProgram& edges = compositeProgram(variant);
   const int bw = std::max(block.width, 1), bh = std::max(block.height, 1);
   // The interior one rectangle a dispatch (as for the picture), the other passes one dispatch over
@@ -585,11 +583,14 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
     }
   }
   const bool drawsPointer =
-      pointer && pointerWithin(pointer->passes, interior, redrawn, block, width, height);
+      pointer && pointerOverMiddle(pointer->passes, interior, redrawn, block, width, height);
   const bool onCPU = screenPixels && redrawnPixels < kMostRedrawnShare * interiorPixels &&
                      interiorOnCPU(u, insideVariant, interior, *screenPixels, dest,
                                    drawsPointer ? pointer->passes : std::span<const CursorUniforms>{});
-  if (pointer) pointer->drawn = onCPU && drawsPointer;
+  if (pointer) {
+    pointer->drawn = onCPU && drawsPointer;
+    pointer->within = pointer->drawn ? interior.middle : PixelArea{};
+  }
   if (!onCPU) {
     interior = middleOnly(interior);
     insideVariant = variant.recordingOnly(u, interior.bounds());

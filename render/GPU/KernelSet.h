@@ -45,11 +45,12 @@ struct OutputPlanes {
   const gpu::GPUTexture& cr;
 };
 
-// The pointer's passes over a frame whose interior the CPU may draw: drawn with it where they lie
-// wholly inside it, which `drawn` then tells (their own pass is left out).
+// The pointer's passes over a frame whose interior the CPU may draw: drawn with it, which `drawn`
+// then tells; their own passes are left to draw them outside `within` alone.
 struct PointerOverInterior {
   std::span<const CursorUniforms> passes;
   bool drawn = false;
+  PixelArea within;
 };
 
 class KernelSet {

@@ -234,8 +234,8 @@ TEST_F(InteriorPlanesTest, RegionEffectsAreDrawnAsTheProgramDrawsThem) {
 
 // The pointer over an interior the CPU draws is drawn with it, as its own pass draws it over the
 // picture turned into planes: each shape, moving (its copies along the velocity), with each click
-// effect, and the click apart from the pointer (two passes). Near the interior's edge it is left
-// to its own pass.
+// effect, the click apart from the pointer (two passes), and across the picture's edge, where its
+// own pass draws what lies outside the interior. On the background alone it is its pass's.
 TEST_F(InteriorPlanesTest, PointerOverTheInteriorIsDrawnAsItsPassDrawsIt) {
   ASSERT_TRUE(shared);
   GLRenderer& renderer = *shared;
@@ -251,18 +251,22 @@ TEST_F(InteriorPlanesTest, PointerOverTheInteriorIsDrawnAsItsPassDrawsIt) {
     CursorStyle style;
     ClickEffect click;
     VectorF velocity;
-    PointF clickAt;
-    bool nearEdge = false;
+    PointF at;
+    std::optional<PointF> clickAt;
+    RectF content = {17, 9, 286, 161};
+    bool drawnByCPU = true;
   };
   const PointF at{151.3, 83.7};
   const Pointer kPointers[] = {
-      {CursorStyle::native, ClickEffect::none, {}, at},
-      {CursorStyle::circle, ClickEffect::ripple, {}, at},
-      {CursorStyle::filled, ClickEffect::prism, {9, -4}, at},
-      {CursorStyle::outline, ClickEffect::pulse, {}, {139.5, 91.2}},
-      {CursorStyle::glow, ClickEffect::ring, {-3, 2}, at},
-      {CursorStyle::minimal, ClickEffect::none, {14, 6}, at},
-      {CursorStyle::native, ClickEffect::none, {}, {21, 20}, true},
+      {CursorStyle::native, ClickEffect::none, {}, at, {}},
+      {CursorStyle::circle, ClickEffect::ripple, {}, at, at},
+      {CursorStyle::filled, ClickEffect::prism, {9, -4}, at, at},
+      {CursorStyle::outline, ClickEffect::pulse, {}, at, PointF{139.5, 91.2}},
+      {CursorStyle::glow, ClickEffect::ring, {-3, 2}, at, at},
+      {CursorStyle::minimal, ClickEffect::none, {14, 6}, at, {}},
+      // Across the rounded corner and the top edge, half of it over the background.
+      {CursorStyle::native, ClickEffect::ripple, {}, {21, 20}, PointF{150, 12}},
+      {CursorStyle::native, ClickEffect::none, {}, {30, 30}, {}, {100, 60, 200, 110}, false},
   };
   for (const Pointer& pointer : kPointers) {
     SCOPED_TRACE(::testing::Message()
@@ -271,12 +275,12 @@ TEST_F(InteriorPlanesTest, PointerOverTheInteriorIsDrawnAsItsPassDrawsIt) {
     project.export_.includeWatermark = false;
     project.cursor.style = pointer.style;
     FrameState state(1.0, {kWidth, kHeight}, {pixels.width, pixels.height});
-    state.contentRect = state.clipRect = {17, 9, 286, 161};
-    state.cursorCanvasPoint = pointer.nearEdge ? pointer.clickAt : at;
+    state.contentRect = state.clipRect = pointer.content;
+    state.cursorCanvasPoint = pointer.at;
     state.cursorSizePx = 28;
     state.cursorOpacity = 1;
     state.cursorBlur = pointer.velocity;
-    if (pointer.click != ClickEffect::none) {
+    if (pointer.clickAt) {
       state.activeClick = ActiveClick{{0.5, 0.5}, 0.4, pointer.click};
       state.clickCanvasPoint = pointer.clickAt;
       state.clickRadiusPx = 18;
@@ -310,7 +314,7 @@ TEST_F(InteriorPlanesTest, PointerOverTheInteriorIsDrawnAsItsPassDrawsIt) {
 
     // Whether the CPU drew it (else the comparison above shows only the pointer's own pass).
     const std::vector<CursorUniforms> passes = UniformFilling::cursorPasses(state, project);
-    ASSERT_EQ(passes.size(), pointer.clickAt.x == at.x || pointer.click == ClickEffect::none ? 1u : 2u);
+    ASSERT_EQ(passes.size(), !pointer.clickAt || pointer.clickAt == pointer.at ? 1u : 2u);
     PointerOverInterior over{passes};
     auto planar = PlanarConversion::make(renderer.device(), PlanarPicture::Format::yuv420p8);
     ASSERT_TRUE(planar);
@@ -318,7 +322,7 @@ TEST_F(InteriorPlanesTest, PointerOverTheInteriorIsDrawnAsItsPassDrawsIt) {
     ASSERT_TRUE(planes);
     EXPECT_TRUE(kernels->composite(UniformFilling::composite(state, project), *screen, *blank, *planes,
                                    nullptr, &pixels, {}, &over));
-    EXPECT_EQ(over.drawn, !pointer.nearEdge);
+    EXPECT_EQ(over.drawn, pointer.drawnByCPU);
   }
 }
 
