@@ -128,18 +128,11 @@ std::expected<void, RenderError> GLRenderer::renderPlanes(
         });
     if (!drawn) return std::unexpected(drawn.error());
   }
-  if (pointerDrawn) {
-    // The pointer's own passes over what the CPU left of it.
-    for (const CursorUniforms& pass : pointerPasses) {
-      const PixelArea reach = PassBounds::cursor(pass, width, height);
-      for (const PixelArea& area : areas) {
-        const PixelArea shown = commonArea(reach, area);
-        if (!shown.isEmpty()) kernels_.cursor(pass, picture, shown);
-      }
-    }
-  } else {
+  // The pointer's own passes, each over all of its area as ever: its threads reach past the area
+  // they are given, and a pixel drawn over twice would show it twice. Only what the CPU left of it
+  // becomes planes.
+  if (!pointerDrawn || !areas.empty())
     drawOverlays(state, project, camera, cameraMatte, cameraLUT, layers, *layerTextures, picture);
-  }
   for (const PixelArea& area : pictureAreas) {
     if (!kernels_.toPlanes(picture, planes, area))
       return std::unexpected(RenderError::missingFunction("pictureToPlanes"));
