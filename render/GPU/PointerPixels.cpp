@@ -100,7 +100,33 @@ Colour clickOver(const CursorUniforms& u, float px, float py, Colour colour) {
   return mix(colour, tint, u.clickEffect == kPrismClick ? a : a * u.clickColor.w);
 }
 
-Colour pointerOver(const CursorUniforms& u, float px, float py, Colour colour) {
+// Where the pointer's shapes (every copy along its velocity) may cover a pixel: beyond it each
+// shape lies further than its soft edge and its outline reach, and draws nothing.
+struct ShapeBox {
+  float x0, y0, x1, y1;
+  bool holds(float px, float py) const { return px >= x0 && px <= x1 && py >= y0 && py <= y1; }
+};
+
+ShapeBox shapeBox(const CursorUniforms& u) {
+  const float size = u.cursorSize;
+  const float margin = 1.5f + std::max(size * 0.055f, 1.0f) * 0.5f;
+  float left, top, right, bottom;
+  if (u.style == 0) {
+    left = top = -margin;
+    right = 0.56f * size + margin;
+    bottom = 0.83f * size + margin;
+  } else {
+    const float reach = size * 0.34f + std::max(size * 0.09f, 1.5f) * 0.5f + margin;
+    left = top = -reach;
+    right = bottom = reach;
+  }
+  const float x = u.position.x, y = u.position.y;
+  const float vx = u.velocity.x, vy = u.velocity.y;
+  return {std::min(x, x - vx) + left, std::min(y, y - vy) + top, std::max(x, x - vx) + right,
+          std::max(y, y - vy) + bottom};
+}
+
+Colour pointerOver(const CursorUniforms& u, const ShapeBox& box, float px, float py, Colour colour) {
   const float size = u.cursorSize;
   const float x = u.position.x, y = u.position.y;
   if (u.style == kGlowStyle) {
@@ -112,6 +138,7 @@ Colour pointerOver(const CursorUniforms& u, float px, float py, Colour colour) {
     const float v = sstep(r * 0.55f, r, length(px - x, py - y));
     colour = mix(colour, scaled(colour, 0.35f), v * u.opacity);
   }
+  if (!box.holds(px, py)) return colour;
   const float travel = length(u.velocity.x, u.velocity.y);
   const int taps = travel > 1.5f ? static_cast<int>(std::clamp(travel / 2.0f, 3.0f, 16.0f)) : 1;
   const float stroke = std::max(size * 0.055f, 1.0f);
@@ -141,11 +168,12 @@ void drawRow(std::span<const CursorUniforms> passes, int x, int y, int n, std::u
     const bool click = u.clickEffect != 0 && u.clickRadius > 0.5f && u.clickOpacity > 0.001f;
     const bool pointer = u.opacity > 0.001f && u.cursorSize > 0.5f;
     if (!click && !pointer) continue;
+    const ShapeBox box = shapeBox(u);
     for (int i = 0; i < n; ++i) {
       const float px = static_cast<float>(x + i) + 0.5f;
       Colour c{red[i] / 255.0f, green[i] / 255.0f, blue[i] / 255.0f};
       if (click) c = clickOver(u, px, py, c);
-      if (pointer) c = pointerOver(u, px, py, c);
+      if (pointer) c = pointerOver(u, box, px, py, c);
       // Each pass stores its picture as bytes, which the next one reads.
       red[i] = toByte(c.r);
       green[i] = toByte(c.g);
