@@ -1,6 +1,8 @@
 // The renderer's frames drawn as the encoder's planes: the composite writes them itself, and a
 // BGRA picture is drawn only where the camera, the pointer and the layers go over it.
 
+#include <algorithm>
+
 #include "core/Project/DemoProject.h"
 #include "render/GPU/GLRenderer.h"
 #include "render/GPU/PassBounds.h"
@@ -15,6 +17,24 @@ namespace {
 // composite and its pass, so that past a quarter of the canvas the second drawing costs more
 // than it saves.
 constexpr double kMostOverlaidShare = 0.25;
+
+PixelArea commonArea(const PixelArea& a, const PixelArea& b) {
+  const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
+// The parts of `area` outside `drawn`.
+std::vector<PixelArea> beside(const PixelArea& area, const PixelArea& drawn) {
+  const PixelArea both = commonArea(area, drawn);
+  if (both.isEmpty()) return {area};
+  std::vector<PixelArea> parts;
+  for (const PixelArea& part : PassBounds::around(area, both)) {
+    if (!part.isEmpty()) parts.push_back(part);
+  }
+  return parts;
+}
 }  // namespace
 
 std::expected<void, RenderError> GLRenderer::renderPlanes(
@@ -64,6 +84,13 @@ std::expected<void, RenderError> GLRenderer::renderPlanes(
   }
   const bool composites = compositesPlanes_.value_or(!softwareRasteriser_ || !samplesPlanes);
   bool direct = composites && overlaid <= kMostOverlaidShare * width * height;
+  // Where the pointer is all that goes over the frame, the CPU that draws the interior draws it
+  // there too: on a software rasteriser its area as a picture, its pass and the picture turned
+  // into planes cost more than the rest of the frame's interior.
+  const bool pointerOnly = layers.empty() && !(camera && camera->isValid() && state.cameraBubbleRect);
+  const std::vector<CursorUniforms> pointerPasses =
+      pointerOnly ? UniformFilling::cursorPasses(state, project) : std::vector<CursorUniforms>{};
+  PointerOverInterior pointer{pointerPasses};
   if (direct) {
     auto drawn = compositeInto(
         [&](const ScreenPlanes& p) { return kernels_.composite(u, p, shownBackground, planes, &bandCache_); },
@@ -77,12 +104,21 @@ std::expected<void, RenderError> GLRenderer::renderPlanes(
                                                    pixels->height));
             }
           }
-          return kernels_.composite(u, t, shownBackground, planes, &bandCache_, pixels, changed);
+          return kernels_.composite(u, t, shownBackground, planes, &bandCache_, pixels, changed,
+                                    pixels && !pointerPasses.empty() ? &pointer : nullptr);
         });
     if (!drawn) return std::unexpected(drawn.error());
     direct = *drawn;
   }
   const std::vector<PixelArea> whole{PixelArea::whole(width, height)};
+  const bool pointerDrawn = direct && pointer.drawn;
+  if (pointerDrawn) {
+    std::vector<PixelArea> left;
+    for (const PixelArea& area : areas) {
+      for (const PixelArea& part : beside(area, pointer.within)) left.push_back(part);
+    }
+    areas = std::move(left);
+  }
   const std::vector<PixelArea>& pictureAreas = direct ? areas : whole;
   for (const PixelArea& area : pictureAreas) {
     auto drawn = compositeInto(
@@ -93,7 +129,11 @@ std::expected<void, RenderError> GLRenderer::renderPlanes(
         });
     if (!drawn) return std::unexpected(drawn.error());
   }
-  drawOverlays(state, project, camera, cameraMatte, cameraLUT, layers, *layerTextures, picture);
+  // The pointer's own passes, each over all of its area as ever: its threads reach past the area
+  // they are given, and a pixel drawn over twice would show it twice. Only what the CPU left of it
+  // becomes planes.
+  if (!pointerDrawn || !areas.empty())
+    drawOverlays(state, project, camera, cameraMatte, cameraLUT, layers, *layerTextures, picture);
   for (const PixelArea& area : pictureAreas) {
     if (!kernels_.toPlanes(picture, planes, area))
       return std::unexpected(RenderError::missingFunction("pictureToPlanes"));

@@ -421,7 +421,7 @@ bool draws(const CompositeVariant& inside) {
 }
 
 bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
-          const PixelArea& area, Planes& out) {
+          const PixelArea& area, Planes& out, const RowOverlay& over) {
   if (!draws(inside) || !screen.isValid() || screen.bytesPerRow % 4 != 0 || area.isEmpty() || area.x < 0 ||
       area.y < 0 || area.x % 2 != 0 || area.y % 2 != 0 || area.width % 2 != 0 || area.height % 2 != 0 ||
       !(u.contentSize.x > 0) || !(u.contentSize.y > 0)) {
@@ -442,6 +442,13 @@ bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const Pixe
   rows[1].resize(n);
   std::array<std::vector<float>, 3> means;
   const auto store = [&](int y) {
+    if (over) {
+      for (int k = 0; k < 2; ++k) {
+        ByteRow& row = rows[k];
+        over(area.x, area.y + y + k, width, row.channel[0].data(), row.channel[1].data(),
+             row.channel[2].data());
+      }
+    }
     const std::size_t pair = static_cast<std::size_t>(y / 2);
     storeRows(rows[0], rows[1], out.luma.data() + static_cast<std::size_t>(y) * n,
               out.luma.data() + static_cast<std::size_t>(y + 1) * n, out.cb.data() + pair * (n / 2),

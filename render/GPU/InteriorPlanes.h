@@ -8,6 +8,7 @@
 // every row of the canvas that reads it.
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "platform/media/PixelBuffer.h"
@@ -33,7 +34,11 @@ bool draws(const CompositeVariant& inside);
 // The interior's pixels over `area` (on the 2 × 2 block grid, even sides) of a canvas drawn with
 // `u` from `screen`; false, with nothing drawn, for an area off the grid or an invalid picture.
 // `out` keeps its memory from one call to the next.
+// `over`, when given, draws over each canvas row of the area before it becomes planes: `n`
+// pixels of row `y` from column `x`, red, green and blue apart.
+using RowOverlay =
+    std::function<void(int x, int y, int n, std::uint8_t* red, std::uint8_t* green, std::uint8_t* blue)>;
 bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
-          const PixelArea& area, Planes& out);
+          const PixelArea& area, Planes& out, const RowOverlay& over = {});
 
 }  // namespace vx::InteriorPlanes

@@ -9,6 +9,7 @@
 
 #include "platform/gpu/GPUContext.h"
 #include "render/GPU/DispatchRule.h"
+#include "render/GPU/PointerPixels.h"
 #include "render/GPU/ShaderSources.h"
 #include "render/GPU/SurroundPlanes.h"
 
@@ -134,6 +135,22 @@ PixelArea canvasReading(const CompositeUniforms& u, const PixelArea& texels, int
   const auto [y0, y1] = axis(texels.y, texels.y + texels.height, texelsDown, u.cropOrigin.y, u.cropSize.y,
                              u.zoomCenter.y, u.contentOrigin.y, u.contentSize.y, height, u.blurVector.y);
   return PassBounds::covering(x0, y0, x1, y1, width, height);
+}
+
+// Whether the pointer's passes stay away from the pixels the program draws again over the
+// interior, and one of them reaches its middle: the CPU can then draw the pointer there with it.
+bool pointerOverMiddle(std::span<const CursorUniforms> passes, const PassBounds::PictureInterior& interior,
+                       std::span<const PixelArea> redrawn, const PixelArea& block, int width, int height) {
+  bool reaches = false;
+  for (const CursorUniforms& pass : passes) {
+    const PixelArea area = KernelSet::toBlocks(PassBounds::cursor(pass, width, height), block, width, height);
+    if (area.isEmpty()) continue;
+    reaches = reaches || !intersected(area, interior.middle).isEmpty();
+    for (const PixelArea& other : redrawn) {
+      if (!intersected(area, other).isEmpty()) return false;
+    }
+  }
+  return reaches;
 }
 
 PassBounds::PictureInterior interiorInBlocks(const PassBounds::PictureInterior& interior, const PixelArea& block) {
@@ -298,33 +315,38 @@ bool KernelSet::hasPrograms(const CompositeVariant& variant, const CompositeUnif
 
 template <class BindScreen>
 bool KernelSet::compositeToPlanes(const CompositeUniforms& u, std::optional<CompositeVariant> variant,
-                                  const gpu::GPUTexture& background, const OutputPlanes& dest, BandCache* bands,
-                                  const BindScreen& bindScreen, const PixelBuffer* screenPixels,
-                                  std::span<const PixelArea> changed) const {
+                                  const gpu::GPUTexture& background, const OutputPlanes& dest,
+                                  BandCache* bands, const BindScreen& bindScreen,
+                                  const PixelBuffer* screenPixels, std::span<const PixelArea> changed,
+                                  PointerOverInterior* pointer) const {
   keepSpecialisedWithinCap();
   if (!variant) return false;
   variant->output = outputFor(dest.format);
   const int width = dest.luma.width(), height = dest.luma.height();
   // The general program writes a BGRA picture only: every pass needs a program of its own.
   if (&compositeProgram(variant) == &composite_) return false;
-  compositePlanesPasses(u, *variant, width, height, blockOf(dest.format), background, bands,
-                        [&](const gpu::GPUProgram& program) {
-    bindScreen(program);
-    program.bindSampled(2, background);
-    bindOutputPlanes(program, dest);
-  }, dest, screenPixels, changed);
+  compositePlanesPasses(
+      u, *variant, width, height, blockOf(dest.format), background, bands,
+      [&](const gpu::GPUProgram& program) {
+        bindScreen(program);
+        program.bindSampled(2, background);
+        bindOutputPlanes(program, dest);
+      },
+      dest, screenPixels, changed, pointer);
   return true;
 }
 
-bool KernelSet::composite(const CompositeUniforms& u, const gpu::GPUTexture& screen, const gpu::GPUTexture& background,
-                          const OutputPlanes& dest, BandCache* bands, const PixelBuffer* screenPixels,
-                          std::span<const PixelArea> changed) const {
+bool KernelSet::composite(const CompositeUniforms& u, const gpu::GPUTexture& screen,
+                          const gpu::GPUTexture& background, const OutputPlanes& dest, BandCache* bands,
+                          const PixelBuffer* screenPixels, std::span<const PixelArea> changed,
+                          PointerOverInterior* pointer) const {
   // Pixels of another size than the texture's are not what it holds.
   if (screenPixels && (screenPixels->width != screen.width() || screenPixels->height != screen.height()))
     screenPixels = nullptr;
   return compositeToPlanes(
       u, CompositeVariant::of(u, screen.width(), screen.height()), background, dest, bands,
-      [&](const gpu::GPUProgram& program) { program.bindSampled(0, screen); }, screenPixels, changed);
+      [&](const gpu::GPUProgram& program) { program.bindSampled(0, screen); }, screenPixels, changed,
+      pointer);
 }
 
 bool KernelSet::composite(const CompositeUniforms& u, const ScreenPlanes& screen, const gpu::GPUTexture& background,
@@ -497,7 +519,9 @@ template <class Bind>
 void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const CompositeVariant& variant, int width,
                                       int height, const PixelArea& block, const gpu::GPUTexture& background,
                                       BandCache* bands, const Bind& bind, const OutputPlanes& dest,
-                                      const PixelBuffer* screenPixels, std::span<const PixelArea> changed) const {
+                                      const PixelBuffer* screenPixels, std::span<const PixelArea> changed,
+                                      PointerOverInterior* pointer) const {
+  if (pointer) *pointer = PointerOverInterior{pointer->passes};
   const gpu::GPUProgram& edges = compositeProgram(variant);
   const int bw = std::max(block.width, 1), bh = std::max(block.height, 1);
   // The interior one rectangle a dispatch (as for the picture), the other passes one dispatch over
@@ -558,8 +582,15 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
       }
     }
   }
+  const bool drawsPointer =
+      pointer && pointerOverMiddle(pointer->passes, interior, redrawn, block, width, height);
   const bool onCPU = screenPixels && redrawnPixels < kMostRedrawnShare * interiorPixels &&
-                     interiorOnCPU(u, insideVariant, interior, *screenPixels, dest);
+                     interiorOnCPU(u, insideVariant, interior, *screenPixels, dest,
+                                   drawsPointer ? pointer->passes : std::span<const CursorUniforms>{});
+  if (pointer) {
+    pointer->drawn = onCPU && drawsPointer;
+    pointer->within = pointer->drawn ? interior.middle : PixelArea{};
+  }
   if (!onCPU) {
     interior = middleOnly(interior);
     insideVariant = variant.recordingOnly(u, interior.bounds());
@@ -638,16 +669,30 @@ bool KernelSet::surroundOnCPU(const CompositeUniforms& u, const CompositeVariant
 
 bool KernelSet::interiorOnCPU(const CompositeUniforms& u, const CompositeVariant& inside,
                               const PassBounds::PictureInterior& interior, const PixelBuffer& screenPixels,
-                              const OutputPlanes& dest) const {
+                              const OutputPlanes& dest, std::span<const CursorUniforms> pointer) const {
   if (dest.format != PlanarPicture::Format::yuv420p8 || !InteriorPlanes::draws(inside)) return false;
   const int width = dest.luma.width(), height = dest.luma.height();
   const PixelArea block = blockOf(dest.format);
+  std::vector<PixelArea> pointerAreas;
+  for (const CursorUniforms& pass : pointer) pointerAreas.push_back(PassBounds::cursor(pass, width, height));
+  const InteriorPlanes::RowOverlay over = [&](int x, int y, int n, std::uint8_t* red, std::uint8_t* green,
+                                              std::uint8_t* blue) {
+    for (std::size_t i = 0; i < pointerAreas.size(); ++i) {
+      const PixelArea shown = intersected(pointerAreas[i], PixelArea{x, y, n, 1});
+      if (shown.isEmpty()) continue;
+      const std::size_t from = static_cast<std::size_t>(shown.x - x);
+      PointerPixels::drawRow(pointer.subspan(i, 1), shown.x, y, shown.width, red + from, green + from,
+                             blue + from);
+    }
+  };
   bool uploaded = false;
   for (const PixelArea& part : interior.parts()) {
     const PixelArea blocks = toBlocks(part, block, width, height);
     if (blocks.isEmpty()) continue;
     // A part uploaded already is drawn again by the program.
-    if (!InteriorPlanes::draw(u, inside, screenPixels, blocks, interiorPlanes_)) return false;
+    if (!InteriorPlanes::draw(u, inside, screenPixels, blocks, interiorPlanes_,
+                              pointer.empty() ? InteriorPlanes::RowOverlay{} : over))
+      return false;
     const int half = blocks.width / 2;
     const bool done =
         dest.luma.upload(blocks.x, blocks.y, blocks.width, blocks.height, interiorPlanes_.luma) &&

@@ -45,6 +45,14 @@ struct OutputPlanes {
   const gpu::GPUTexture& cr;
 };
 
+// The pointer's passes over a frame whose interior the CPU may draw: drawn with it, which `drawn`
+// then tells; their own passes are left to draw them outside `within` alone.
+struct PointerOverInterior {
+  std::span<const CursorUniforms> passes;
+  bool drawn = false;
+  PixelArea within;
+};
+
 class KernelSet {
  public:
   // Work-group shape every kernel is compiled with.
@@ -76,10 +84,11 @@ class KernelSet {
   // `screenPixels`, when given, holds what `screen` holds but for the texels within `changed`
   // (the region effects' areas): the interior is then drawn from it on the CPU where InteriorPlanes
   // can, and uploaded into the planes, and the pixels that read a changed texel drawn again by
-  // the program.
+  // the program. `pointer`, when given, is drawn over an interior the CPU draws where it can be.
   bool composite(const CompositeUniforms& u, const gpu::GPUTexture& screen, const gpu::GPUTexture& background,
-                 const OutputPlanes& dest, BandCache* bands = nullptr, const PixelBuffer* screenPixels = nullptr,
-                 std::span<const PixelArea> changed = {}) const;
+                 const OutputPlanes& dest, BandCache* bands = nullptr,
+                 const PixelBuffer* screenPixels = nullptr, std::span<const PixelArea> changed = {},
+                 PointerOverInterior* pointer = nullptr) const;
   bool composite(const CompositeUniforms& u, const ScreenPlanes& screen, const gpu::GPUTexture& background,
                  const OutputPlanes& dest, BandCache* bands = nullptr) const;
   // `picture` (BGRA, the planes' size) turned into the planes over `area`, which is widened to
@@ -169,15 +178,17 @@ class KernelSet {
   // so that each thread draws whole blocks, the surround copied from `bands` where it keeps it;
   // `bind` binds the inputs and the planes.
   template <class Bind>
-  void compositePlanesPasses(const CompositeUniforms& u, const CompositeVariant& variant, int width, int height,
-                             const PixelArea& block, const gpu::GPUTexture& background, BandCache* bands,
-                             const Bind& bind, const OutputPlanes& dest, const PixelBuffer* screenPixels,
-                             std::span<const PixelArea> changed) const;
+  void compositePlanesPasses(const CompositeUniforms& u, const CompositeVariant& variant, int width,
+                             int height, const PixelArea& block, const gpu::GPUTexture& background,
+                             BandCache* bands, const Bind& bind, const OutputPlanes& dest,
+                             const PixelBuffer* screenPixels, std::span<const PixelArea> changed,
+                             PointerOverInterior* pointer) const;
   // The interior's parts drawn on the CPU from `screenPixels` and uploaded into `dest`; false,
-  // before anything is uploaded, where InteriorPlanes cannot draw them.
+  // before anything is uploaded, where InteriorPlanes cannot draw them; `pointer`'s passes drawn
+  // over them, each within its own area.
   bool interiorOnCPU(const CompositeUniforms& u, const CompositeVariant& inside,
                      const PassBounds::PictureInterior& interior, const PixelBuffer& screenPixels,
-                     const OutputPlanes& dest) const;
+                     const OutputPlanes& dest, std::span<const CursorUniforms> pointer) const;
   // The surround's parts (the mesh background's, which no frame keeps) drawn on the CPU and
   // uploaded into `dest`; false where SurroundPlanes cannot draw them.
   bool surroundOnCPU(const CompositeUniforms& u, const CompositeVariant& variant,
@@ -188,7 +199,8 @@ class KernelSet {
   bool compositeToPlanes(const CompositeUniforms& u, std::optional<CompositeVariant> variant,
                          const gpu::GPUTexture& background, const OutputPlanes& dest, BandCache* bands,
                          const BindScreen& bindScreen, const PixelBuffer* screenPixels = nullptr,
-                         std::span<const PixelArea> changed = {}) const;
+                         std::span<const PixelArea> changed = {},
+                         PointerOverInterior* pointer = nullptr) const;
 
   gpu::GPUProgram composite_;
   gpu::GPUProgram cursor_;

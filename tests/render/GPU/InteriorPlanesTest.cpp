@@ -232,6 +232,100 @@ TEST_F(InteriorPlanesTest, RegionEffectsAreDrawnAsTheProgramDrawsThem) {
   }
 }
 
+// The pointer over an interior the CPU draws is drawn with it, as its own pass draws it over the
+// picture turned into planes: each shape, moving (its copies along the velocity), with each click
+// effect, the click apart from the pointer (two passes), and across the picture's edge, where its
+// own pass draws what lies outside the interior. On the background alone it is its pass's.
+TEST_F(InteriorPlanesTest, PointerOverTheInteriorIsDrawnAsItsPassDrawsIt) {
+  ASSERT_TRUE(shared);
+  GLRenderer& renderer = *shared;
+  renderer.setCompositesPlanes(true);
+  auto kernels = KernelSet::compile(renderer.device());
+  ASSERT_TRUE(kernels);
+  const PixelBuffer pixels = noise(400, 225);
+  auto screen = renderer.texture(pixels);
+  auto picture = renderer.makeTexture(kWidth, kHeight);
+  auto blank = renderer.makeTexture(1, 1);
+  ASSERT_TRUE(screen && picture && blank);
+  struct Pointer {
+    CursorStyle style;
+    ClickEffect click;
+    VectorF velocity;
+    PointF at;
+    std::optional<PointF> clickAt;
+    RectF content = {17, 9, 286, 161};
+    bool drawnByCPU = true;
+  };
+  const PointF at{151.3, 83.7};
+  const Pointer kPointers[] = {
+      {CursorStyle::native, ClickEffect::none, {}, at, {}},
+      {CursorStyle::circle, ClickEffect::ripple, {}, at, at},
+      {CursorStyle::filled, ClickEffect::prism, {9, -4}, at, at},
+      {CursorStyle::outline, ClickEffect::pulse, {}, at, PointF{139.5, 91.2}},
+      {CursorStyle::glow, ClickEffect::ring, {-3, 2}, at, at},
+      {CursorStyle::minimal, ClickEffect::none, {14, 6}, at, {}},
+      // Across the rounded corner and the top edge, half of it over the background.
+      {CursorStyle::native, ClickEffect::ripple, {}, {21, 20}, PointF{150, 12}},
+      {CursorStyle::native, ClickEffect::none, {}, {30, 30}, {}, {100, 60, 200, 110}, false},
+  };
+  for (const Pointer& pointer : kPointers) {
+    SCOPED_TRACE(::testing::Message()
+                 << static_cast<int>(pointer.style) << " clicking " << static_cast<int>(pointer.click));
+    DemoProject project;
+    project.export_.includeWatermark = false;
+    project.cursor.style = pointer.style;
+    FrameState state(1.0, {kWidth, kHeight}, {pixels.width, pixels.height});
+    state.contentRect = state.clipRect = pointer.content;
+    state.cursorCanvasPoint = pointer.at;
+    state.cursorSizePx = 28;
+    state.cursorOpacity = 1;
+    state.cursorBlur = pointer.velocity;
+    if (pointer.clickAt) {
+      state.activeClick = ActiveClick{{0.5, 0.5}, 0.4, pointer.click};
+      state.clickCanvasPoint = pointer.clickAt;
+      state.clickRadiusPx = 18;
+      state.clickOpacity = 0.8;
+    }
+    const auto draw = [&](const PixelBuffer* onCPU) {
+      auto planar = PlanarConversion::make(renderer.device(), PlanarPicture::Format::yuv420p8);
+      EXPECT_TRUE(planar);
+      auto planes = planar->planes(kWidth, kHeight);
+      EXPECT_TRUE(planes);
+      EXPECT_TRUE(renderer.renderPlanes(state, project, &*screen, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                        *planes, *picture, true, {}, onCPU));
+      auto read = planar->readPlanes();
+      EXPECT_TRUE(read);
+      return *read;
+    };
+    const auto gpu = draw(nullptr);
+    const auto cpu = draw(&pixels);
+    int worst = 0, differing = 0;
+    for (int p = 0; p < 3; ++p) {
+      for (int y = 0; y < gpu->planeHeight(p); ++y) {
+        for (int x = 0; x < gpu->planeWidth(p); ++x) {
+          const std::size_t i = static_cast<std::size_t>(y) * gpu->bytesPerRow[p] + x;
+          const int d = std::abs(int(gpu->planes[p][i]) - int(cpu->planes[p][i]));
+          worst = std::max(worst, d);
+          differing += d > 0;
+        }
+      }
+    }
+    EXPECT_LE(worst, 1) << differing << " codes differ";
+
+    // Whether the CPU drew it (else the comparison above shows only the pointer's own pass).
+    const std::vector<CursorUniforms> passes = UniformFilling::cursorPasses(state, project);
+    ASSERT_EQ(passes.size(), !pointer.clickAt || pointer.clickAt == pointer.at ? 1u : 2u);
+    PointerOverInterior over{passes};
+    auto planar = PlanarConversion::make(renderer.device(), PlanarPicture::Format::yuv420p8);
+    ASSERT_TRUE(planar);
+    auto planes = planar->planes(kWidth, kHeight);
+    ASSERT_TRUE(planes);
+    EXPECT_TRUE(kernels->composite(UniformFilling::composite(state, project), *screen, *blank, *planes,
+                                   nullptr, &pixels, {}, &over));
+    EXPECT_EQ(over.drawn, pointer.drawnByCPU);
+  }
+}
+
 TEST(InteriorPlanes, LeavesAreasOffTheBlockGridAndOtherPathsToTheProgram) {
   CompositeUniforms u;
   u.canvasSize = {64, 36};
