@@ -210,7 +210,8 @@ std::optional<Recoverable> inspect(const Folder& root, const fs::path& rootPath,
       continue;
     found.segments.push_back(path / entry);
     // Not listed, so no length was written down for it: the file tells how much of it plays.
-    if (const auto length = SegmentWriter::playingTime(path / entry); length && std::isfinite(*length) && *length > 0)
+    if (const auto length = SegmentWriter::playingTime(path / entry);
+        length && std::isfinite(*length) && *length > 0)
       found.estimatedDuration += *length;
   }
   if (found.segments.empty()) return std::nullopt;

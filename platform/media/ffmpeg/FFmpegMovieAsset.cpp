@@ -42,11 +42,11 @@ std::expected<MovieInfo, MediaError> ffmpeg::readMovieInfo(const std::filesystem
     if (stream->duration != AV_NOPTS_VALUE && stream->duration > 0) {
       const std::int64_t start =
           stream->start_time == AV_NOPTS_VALUE ? 0 : std::max<std::int64_t>(stream->start_time, 0);
-      // Divided last, so that 900 ticks of 1/90000 s give exactly the double nearest 0.01.
       std::int64_t ticks = start + stream->duration;
       if (const auto cut = cutAt(input->get(), stream)) ticks = std::clamp<std::int64_t>(*cut, 0, ticks);
-      const double end = static_cast<double>(ticks * stream->time_base.num) /
-                         static_cast<double>(stream->time_base.den);
+      // Divided last, so that 900 ticks of 1/90000 s give exactly the double nearest 0.01.
+      const double end =
+          static_cast<double>(ticks * stream->time_base.num) / static_cast<double>(stream->time_base.den);
       info.duration = std::max(info.duration, end);
       if (type == AVMEDIA_TYPE_VIDEO) info.videoDuration = std::max(info.videoDuration, end);
     }
