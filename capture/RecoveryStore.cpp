@@ -206,8 +206,13 @@ std::optional<Recoverable> inspect(const Folder& root, const fs::path& rootPath,
   std::sort(unlisted.begin(), unlisted.end());
   for (const auto& [index, entry] : unlisted) {
     const auto segmentInfo = folder.status(entry);
-    if (segmentInfo && S_ISREG(segmentInfo->st_mode) && segmentInfo->st_size >= kMinimumSegmentBytes)
-      found.segments.push_back(path / entry);
+    if (!segmentInfo || !S_ISREG(segmentInfo->st_mode) || segmentInfo->st_size < kMinimumSegmentBytes)
+      continue;
+    found.segments.push_back(path / entry);
+    // Not listed, so no length was written down for it: the file tells how much of it plays.
+    if (const auto length = SegmentWriter::playingTime(path / entry);
+        length && std::isfinite(*length) && *length > 0)
+      found.estimatedDuration += *length;
   }
   if (found.segments.empty()) return std::nullopt;
 

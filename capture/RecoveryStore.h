@@ -56,8 +56,8 @@ struct Recoverable {
   // ones after them by index; never empty.
   std::vector<std::filesystem::path> segments;
   // The manifest's lengths of the listed segments, counting only those that are finite and positive:
-  // a zero, negative or not-finite length adds nothing, so one bad entry cannot spoil the estimate
-  // (the unlisted ones are measured when joined).
+  // a zero, negative or not-finite length adds nothing, so one bad entry cannot spoil the estimate;
+  // the unlisted ones add what their files play (the readable part of the one open at the stop).
   double estimatedDuration = 0;
   SegmentWriter::Manifest manifest;
   // "events.json", when it loads.

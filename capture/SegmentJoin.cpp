@@ -21,6 +21,11 @@ std::expected<void, CaptureError> removeEarlierOutput(const std::filesystem::pat
   return {};
 }
 
+// A segment lasts as long as its picture: its sound is cut to it.
+double lengthOf(const MovieInfo& info) {
+  return info.videoTracks > 0 && info.videoDuration > 0 ? info.videoDuration : info.duration;
+}
+
 // The segments one after the other, each opened and measured from its own file. A segment that
 // cannot be opened ends the composing, unless `refused` is given: then its reason is added there
 // and the segment is left out.
@@ -35,8 +40,7 @@ std::expected<MovieComposition, CaptureError> compose(const std::vector<std::fil
       refused->push_back(info.error().message());
       continue;
     }
-    // A segment lasts as long as its picture: its sound is cut to it.
-    const double d = info->videoTracks > 0 && info->videoDuration > 0 ? info->videoDuration : info->duration;
+    const double d = lengthOf(*info);
     if (d <= kShortestSegment) continue;
     composition.insertions.push_back({segment, cursor, d, info->videoTracks > 0, info->audioTracks > 0});
     cursor += d;
@@ -54,6 +58,12 @@ std::expected<void, CaptureError> write(const MovieComposition& composition,
   return {};
 }
 }  // namespace
+
+std::optional<double> SegmentWriter::playingTime(const std::filesystem::path& segment) {
+  const auto info = loadMovieInfo(segment);
+  if (!info) return std::nullopt;
+  return lengthOf(*info);
+}
 
 std::expected<void, CaptureError> SegmentWriter::join(const std::vector<std::filesystem::path>& segments,
                                                       const std::filesystem::path& output) {

@@ -149,6 +149,10 @@ class SegmentWriter : public std::enable_shared_from_this<SegmentWriter> {
   // "segment-007.mov"; from index 1000 on every digit is printed ("segment-1000.mov").
   static std::string segmentFileName(std::int64_t index);
 
+  // How long a segment file plays when joined, read from the file: its picture's length where it
+  // has one (its sound is cut to it); nothing when it is no movie that can be read.
+  static std::optional<double> playingTime(const std::filesystem::path& segment);
+
   // Joins segment files, in the given order, into one movie at `output` by copying their samples.
   // The segment files stay as they are.
   static std::expected<void, CaptureError> join(const std::vector<std::filesystem::path>& segments,

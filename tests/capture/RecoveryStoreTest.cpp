@@ -374,6 +374,8 @@ TEST_F(RecoveryStoreTest, TheOpenSegmentsReadablePartFollowsTheListedOnes) {
   auto found = RecoveryStore::findRecoverable(recordings);
   ASSERT_EQ(found.size(), 1u);
   EXPECT_EQ(found[0].segments, (std::vector<fs::path>{folder / "segment-000.mov", open}));
+  // The offer already tells the open segment's readable seconds, not only the listed one.
+  EXPECT_GE(found[0].estimatedDuration, 3 - 1e-3);
   const auto movie = RecoveryStore::recover(found[0]);
   ASSERT_TRUE(movie) << movie.error().message();
   const auto probed = testing::probeMovie(*movie);
@@ -381,6 +383,7 @@ TEST_F(RecoveryStoreTest, TheOpenSegmentsReadablePartFollowsTheListedOnes) {
   // The listed second and the two whole seconds of the open one, at least.
   EXPECT_GE(probed->video()->duration, 3 - 1e-3);
   EXPECT_LT(probed->video()->duration, 4);
+  EXPECT_NEAR(found[0].estimatedDuration, probed->video()->duration, 0.05);
 
   // A killed recording whose first segment never reached a fragment is not offered (X is
   // recovered now), and goes at the next start.

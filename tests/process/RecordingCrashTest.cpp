@@ -174,6 +174,10 @@ class RecordingCrash : public ::testing::Test {
   void expectRecovered(double killedAfter) {
     const auto offered = RecoveryStore::findRecoverable(recordings());
     ASSERT_EQ(offered.size(), 1u) << "the killed recording is not offered";
+    // What the offer tells of its length (before a byte is joined) is what was captured.
+    const double estimated = offered.front().estimatedDuration;
+    EXPECT_GE(estimated, killedAfter - kMostLostSeconds);
+    EXPECT_LE(estimated, killedAfter + 0.5);
     const auto prepared = RecordingRecovery::prepare(offered.front());
     ASSERT_TRUE(prepared) << prepared.error().message();
     const CaptureResult& result = prepared->result;
