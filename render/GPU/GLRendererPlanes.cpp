@@ -90,7 +90,7 @@ std::expected<void, RenderError> GLRenderer::renderPlanes(
   const bool pointerOnly = layers.empty() && !(camera && camera->isValid() && state.cameraBubbleRect);
   const std::vector<CursorUniforms> pointerPasses =
       pointerOnly ? UniformFilling::cursorPasses(state, project) : std::vector<CursorUniforms>{};
-  PointerOverInterior pointer{pointerPasses};
+  PointerOverInterior pointer{.passes = pointerPasses, .drawn = false, .within = {}};
   if (direct) {
     auto drawn = compositeInto(
         [&](const ScreenPlanes& p) { return kernels_.composite(u, p, shownBackground, planes, &bandCache_); },

@@ -521,7 +521,7 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
                                       BandCache* bands, const Bind& bind, const OutputPlanes& dest,
                                       const PixelBuffer* screenPixels, std::span<const PixelArea> changed,
                                       PointerOverInterior* pointer) const {
-  if (pointer) *pointer = PointerOverInterior{pointer->passes};
+  if (pointer) *pointer = PointerOverInterior{.passes = pointer->passes, .drawn = false, .within = {}};
   const gpu::GPUProgram& edges = compositeProgram(variant);
   const int bw = std::max(block.width, 1), bh = std::max(block.height, 1);
   // The interior one rectangle a dispatch (as for the picture), the other passes one dispatch over

@@ -315,7 +315,7 @@ TEST_F(InteriorPlanesTest, PointerOverTheInteriorIsDrawnAsItsPassDrawsIt) {
     // Whether the CPU drew it (else the comparison above shows only the pointer's own pass).
     const std::vector<CursorUniforms> passes = UniformFilling::cursorPasses(state, project);
     ASSERT_EQ(passes.size(), !pointer.clickAt || pointer.clickAt == pointer.at ? 1u : 2u);
-    PointerOverInterior over{passes};
+    PointerOverInterior over{.passes = passes, .drawn = false, .within = {}};
     auto planar = PlanarConversion::make(renderer.device(), PlanarPicture::Format::yuv420p8);
     ASSERT_TRUE(planar);
     auto planes = planar->planes(kWidth, kHeight);
