@@ -212,26 +212,34 @@ std::expected<void, CaptureError> ScreenStream::open(const ScreenStreamSettings&
   std::unique_ptr<AudioCapture> audio;
   if (settings.capturesAudio) {
     if (environment_.makeAudioCapture) audio = environment_.makeAudioCapture();
-    if (!audio) return std::unexpected(CaptureError::writerFailed("system audio unavailable"));
-    auto started = audio->start(
-        AudioSourceChoice::systemAudio(), kSystemAudioFormat,
-        [this](const AudioChunk& chunk) {
-          if (chunk.frameCount() == 0 || chunk.format.sampleRate <= 0) return;
-          auto buffer = std::make_shared<AudioBuffer>();
-          buffer->sampleRate = chunk.format.sampleRate;
-          buffer->channels = chunk.format.channels;
-          buffer->samples.assign(chunk.samples.begin(), chunk.samples.end());
-          const AudioSample sample{
-              .audio = buffer,
-              .presentationTime = MediaTime::fromSeconds(chunk.hostTime, kRepeatTimeScale),
-              .duration =
-                  MediaTime::make(static_cast<std::int64_t>(chunk.frameCount()), chunk.format.sampleRate)};
-          sampleQueue_.async([this, sample] { handle(sample); });
-        },
-        [this](const AudioError&) {
-          if (callbacks_.onAudioLoss) callbacks_.onAudioLoss();
-        });
-    if (!started) return std::unexpected(CaptureError::writerFailed("system audio unavailable"));
+    const bool started =
+        audio && audio->start(
+                     AudioSourceChoice::systemAudio(), kSystemAudioFormat,
+                     [this](const AudioChunk& chunk) {
+                       if (chunk.frameCount() == 0 || chunk.format.sampleRate <= 0) return;
+                       auto buffer = std::make_shared<AudioBuffer>();
+                       buffer->sampleRate = chunk.format.sampleRate;
+                       buffer->channels = chunk.format.channels;
+                       buffer->samples.assign(chunk.samples.begin(), chunk.samples.end());
+                       const AudioSample sample{
+                           .audio = buffer,
+                           .presentationTime = MediaTime::fromSeconds(chunk.hostTime, kRepeatTimeScale),
+                           .duration = MediaTime::make(static_cast<std::int64_t>(chunk.frameCount()),
+                                                       chunk.format.sampleRate)};
+                       sampleQueue_.async([this, sample] { handle(sample); });
+                     },
+                     [this](const AudioError&) {
+                       if (callbacks_.onAudioLoss) callbacks_.onAudioLoss();
+                     });
+    if (!started) {
+      // Without a sound server the picture (and the microphone beside it) is still worth
+      // recording; the owner tells the person once, as for system audio lost later on. A caller
+      // that is told nothing of the loss cannot go on without it.
+      if (!callbacks_.onAudioLoss)
+        return std::unexpected(CaptureError::writerFailed("system audio unavailable"));
+      audio.reset();
+      callbacks_.onAudioLoss();
+    }
   }
 
   const auto interval = intervalNanos(frameInterval_.load());

@@ -63,8 +63,8 @@ struct ScreenStreamEnvironment {
   const Clock* clock = nullptr;
   // Required for startMemoryPressureWatch().
   MemoryPressureSource* memoryPressure = nullptr;
-  // Makes the system-audio stream when a recording captures system audio; without it such a
-  // recording fails to open.
+  // Makes the system-audio stream when a recording captures system audio; without it (or when the
+  // stream cannot start) the recording goes on without the sound, as after its loss.
   std::function<std::unique_ptr<AudioCapture>()> makeAudioCapture{};
   // Where the engine's targets are resolved (makeFilter(target, excludesOwnApp)).
   Desktop* desktop = nullptr;
@@ -130,7 +130,8 @@ class ScreenStream final : public ScreenStreamPart {
   void setSegmentWriter(std::shared_ptr<SegmentWriter> writer);
 
   // Opens the grab of `filter` at the settings' size (and the system audio when they ask for it)
-  // and starts delivering to the sample queue. Fails when either cannot start.
+  // and starts delivering to the sample queue. Fails when the grab cannot start. System audio that
+  // cannot start is told through onAudioLoss and left out; without that callback it fails too.
   std::expected<void, CaptureError> open(const ScreenStreamSettings& settings, const StreamFilter& filter);
   // Stops both streams; no sample is handed on after it returns. Not on the sample queue.
   void close();

@@ -188,5 +188,47 @@ TEST(CaptureEngineXvfbTest, RecordsTheScreenMicrophoneCameraAndEventsIntoOneFold
   fs::remove_all(folder);
 }
 
+// Without a sound server the take still records its picture; the missing system audio is told
+// once, at its start, as a fault of the running recording.
+TEST(CaptureEngineXvfbTest, WithoutASoundServerRecordsThePictureAndTellsTheSystemAudioLostOnce) {
+  VX_REQUIRE_XVFB();
+  testing::PrivateXServer server(640, 480);
+  ASSERT_TRUE(server.ready()) << server.error();
+  auto desktop = openX11Desktop(server.display());
+  ASSERT_TRUE(desktop) << desktop.error().message();
+  const auto displays = (*desktop)->displays();
+  ASSERT_TRUE(displays && !displays->empty());
+  auto grabber = makeX11ScreenGrabber(server.display());
+  PSIMemoryPressure memoryPressure;
+  ManualMainQueue mainQueue;
+  const fs::path folder = testing::makeTestFolder("capture-engine-no-sound");
+  const std::string nowhere = "unix:" + (folder / "no-sound-server").string();
+  CaptureEngine engine(folder, systemCaptureEnvironment(**desktop, mainQueue, *grabber, memoryPressure,
+                                                        MediaRecorder::systemPlatform(), nowhere));
+  std::vector<RecordingFault> faults;
+  engine.onFault = [&](const RecordingFault& fault) { faults.push_back(fault); };
+
+  CaptureConfiguration c;
+  c.target = CaptureTarget::display(displays->front().id);
+  c.fps = kFPS;
+  c.capturesSystemAudio = true;
+  auto started = engine.start(c);
+  ASSERT_TRUE(started) << started.error().message();
+  mainQueue.runUntil([] { return false; }, 1s);
+  auto result = engine.stop();
+  ASSERT_TRUE(result) << result.error().message();
+
+  ASSERT_EQ(faults.size(), 1u);
+  EXPECT_EQ(faults[0].kind, RecordingFault::Kind::systemAudioLost);
+  EXPECT_FALSE(faults[0].endsRecording());
+  EXPECT_LT(faults[0].at, 0.5);
+  EXPECT_FALSE(result->metadata.health.captureLost);
+  const auto movie = testing::probeMovie(result->videoURL);
+  ASSERT_TRUE(movie && movie->video());
+  EXPECT_GT(movie->video()->packets, 0);
+  EXPECT_TRUE(testing::packetTimes(result->videoURL, "a").empty());
+  fs::remove_all(folder);
+}
+
 }  // namespace
 }  // namespace vx

@@ -10,6 +10,7 @@
 #include <mutex>
 
 #include "capture/SegmentWriter.h"
+#include "platform/audio/AudioCapture.h"
 #include "platform/dispatch/FakeMemoryPressure.h"
 #include "platform/dispatch/ManualClock.h"
 #include "platform/dispatch/SerialQueue.h"
@@ -380,16 +381,64 @@ TEST_F(ScreenStreamTest, AGrabThatFailsEndsTheStreamAndReportsItsLoss) {
   stream_->close();
 }
 
-TEST_F(ScreenStreamTest, OpeningFailsWhenTheGrabberCannotOpenOrSystemAudioCannotStart) {
+TEST_F(ScreenStreamTest, OpeningFailsWhenTheGrabberCannotOpenOrSystemAudioCannotStartUntold) {
   make(30);
   grabber_.failOpening(GrabError::targetGone());
   EXPECT_EQ(stream_->open({.captureSize = {64, 48}}, {}).error(), CaptureError::targetUnavailable());
   grabber_.failOpening(GrabError::extensionMissing("MIT-SHM"));
   EXPECT_EQ(stream_->open({.captureSize = {64, 48}}, {}).error(), CaptureError::permissionDenied());
   grabber_.failOpening(std::nullopt);
+  // Nobody would hear of the missing sound: the stream does not open without it.
   EXPECT_EQ(stream_->open({.captureSize = {64, 48}, .capturesAudio = true}, {}).error(),
             CaptureError::writerFailed("system audio unavailable"));
   EXPECT_FALSE(stream_->isOpen());
+}
+
+// A sound stream that never starts, as without a sound server.
+class RefusingCapture final : public AudioCapture {
+ public:
+  std::expected<void, AudioError> start(const AudioSourceChoice&, const AudioStreamFormat&, ChunkHandler,
+                                        EndHandler) override {
+    return std::unexpected(AudioError(AudioError::Kind::serverUnavailable, "Connection refused"));
+  }
+  void stop() override {}
+  AudioStreamFormat format() const override { return {}; }
+};
+
+TEST_F(ScreenStreamTest, SystemAudioThatCannotStartIsReportedOnceAndThePictureIsRecorded) {
+  const std::vector<std::pair<const char*, std::function<std::unique_ptr<AudioCapture>()>>> cases{
+      {"no capture", [] { return nullptr; }},
+      {"start fails", [] { return std::make_unique<RefusingCapture>(); }},
+  };
+  for (const auto& [name, makeAudio] : cases) {
+    SCOPED_TRACE(name);
+    std::atomic<int> audioLosses = 0;
+    make(30);
+    stream_ = std::make_unique<ScreenStream>(
+        queue_,
+        ScreenStream::Callbacks{.acceptsSamples = [this] { return accepts_.load(); },
+                                .onError = [this](const CaptureError& e) { remember(errors_, e); },
+                                .onLoss = [this](const CaptureError& e) { remember(losses_, e); },
+                                .onAudioLoss = [&] { ++audioLosses; }},
+        ScreenStream::Environment{.grabber = &grabber_,
+                                  .clock = &clock_,
+                                  .memoryPressure = &pressure_,
+                                  .makeAudioCapture = makeAudio});
+    stream_->reset(30);
+    stream_->setSegmentWriter(writer_);
+    grabber_.queue(ScreenFrame{.status = FrameStatus::complete, .image = picture_, .hostTime = clock_.now()});
+    ASSERT_TRUE(stream_->open({.captureSize = {64, 48}, .capturesAudio = true}, {}));
+    EXPECT_TRUE(stream_->isOpen());
+    EXPECT_EQ(audioLosses.load(), 1);
+    for (int i = 0; i < 200 && grabber_.pendingAnswers() > 0; ++i) std::this_thread::sleep_for(5ms);
+    stream_->close();
+    queue_.sync([] {});
+    EXPECT_EQ(writer_->framesWritten(), 1);
+    EXPECT_EQ(audioLosses.load(), 1);
+    EXPECT_TRUE(losses().empty());
+    stream_.reset();
+    fs::remove_all(folder_);
+  }
 }
 
 }  // namespace
