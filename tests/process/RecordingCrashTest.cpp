@@ -5,17 +5,20 @@
 
 #include <signal.h>
 #include <spawn.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <fstream>
 #include <map>
 #include <memory>
+#include <stop_token>
 #include <thread>
 
 #include "appmodel/RecordingRecovery.h"
@@ -88,6 +91,63 @@ class AppProcess {
 
  private:
   pid_t pid_ = -1;
+};
+
+// A window of a client that draws itself: no background, so the server paints nothing in it, and
+// it fills itself with its colour only when an Expose asks, a little late as a busy client would.
+class SelfDrawnWindow {
+ public:
+  SelfDrawnWindow(const std::string& display, xcb_rectangle_t place, std::uint32_t colour)
+      : connection_(xcb_connect(display.c_str(), nullptr)), colour_(colour) {
+    xcb_connection_t* c = connection_;
+    const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    window_ = xcb_generate_id(c);
+    const std::uint32_t values[] = {XCB_BACK_PIXMAP_NONE, XCB_EVENT_MASK_EXPOSURE};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window_, screen->root, place.x, place.y, place.width, place.height,
+                      0, XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_BACK_PIXMAP | XCB_CW_EVENT_MASK,
+                      values);
+    gc_ = xcb_generate_id(c);
+    xcb_create_gc(c, gc_, window_, XCB_GC_FOREGROUND, &colour);
+    xcb_map_window(c, window_);
+    xcb_flush(c);
+    painter_ = std::jthread([this](std::stop_token stop) { paintOnExpose(stop); });
+  }
+  ~SelfDrawnWindow() {
+    painter_.request_stop();
+    painter_.join();
+    xcb_disconnect(connection_);
+  }
+  // The colour of the next repaint; what is on the screen stays until an Expose comes.
+  void repaintWith(std::uint32_t colour) { colour_ = colour; }
+  int repaints() const { return repaints_; }
+
+ private:
+  void paintOnExpose(const std::stop_token& stop) {
+    pollfd watched{xcb_get_file_descriptor(connection_), POLLIN, 0};
+    while (!stop.stop_requested()) {
+      ::poll(&watched, 1, 20);
+      bool exposed = false;
+      while (xcb_generic_event_t* event = xcb_poll_for_event(connection_)) {
+        exposed = exposed || (event->response_type & 0x7f) == XCB_EXPOSE;
+        std::free(event);
+      }
+      if (!exposed) continue;
+      std::this_thread::sleep_for(30ms);
+      const std::uint32_t colour = colour_;
+      xcb_change_gc(connection_, gc_, XCB_GC_FOREGROUND, &colour);
+      const xcb_rectangle_t whole{0, 0, 0x7fff, 0x7fff};
+      xcb_poly_fill_rectangle(connection_, window_, gc_, 1, &whole);
+      xcb_flush(connection_);
+      ++repaints_;
+    }
+  }
+
+  xcb_connection_t* connection_;
+  xcb_window_t window_ = 0;
+  xcb_gcontext_t gc_ = 0;
+  std::atomic<std::uint32_t> colour_;
+  std::atomic<int> repaints_ = 0;
+  std::jthread painter_;
 };
 
 class RecordingCrash : public ::testing::Test {
@@ -314,7 +374,12 @@ TEST_F(RecordingCrash, AKilledExportsLeftoversGoAtTheNextStart) {
 }
 
 // A recording stopped as it should be begins with what the screen showed, not with black.
+// A window that draws itself shows in the first picture as it draws itself now, not as the screen
+// showed it before (there: white).
 TEST_F(RecordingCrash, ARecordingBeginsWithTheScreensPicture) {
+  SelfDrawnWindow client(server->display(), {300, 250, 400, 300}, 0x00ffffff);
+  ASSERT_TRUE(waitUntil([&] { return client.repaints() > 0; })) << "the client never drew";
+  client.repaintWith(0x00204080);
   ASSERT_TRUE(record(2)) << "the recording did not start";
   std::optional<fs::path> package;
   ASSERT_TRUE(waitUntil([&] {

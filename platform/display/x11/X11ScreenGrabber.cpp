@@ -5,6 +5,7 @@
 #include <xcb/xfixes.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstring>
 #include <utility>
 #include <vector>
@@ -20,6 +21,8 @@ namespace {
 
 // The X protocol's largest drawable side.
 constexpr double maxSide = 32767;
+// How long the first picture of windows waits for a window that does not repaint when asked.
+constexpr std::chrono::nanoseconds repaintPatience = std::chrono::milliseconds(200);
 
 GrabError grabError(const DesktopError& error) {
   return error.kind() == DesktopError::Kind::connectionFailed ? GrabError::connectionFailed(error.detail())
@@ -115,6 +118,7 @@ class X11FrameGrabber final : public FrameGrabber {
                                                     area.rect.integral(), area.windows);
         if (!compositor) return std::unexpected(compositor.error());
         compositor_.emplace(std::move(*compositor));
+        repaintsDue_ = clock_.now() + repaintPatience;
       }
     }
     if (compositor_) {
@@ -147,6 +151,12 @@ class X11FrameGrabber final : public FrameGrabber {
     if (settings_.showsCursor && readPointer()) changed_ = true;
     const auto now = clock_.now();
     if (!changed_ && !first_) return ScreenFrame{.status = FrameStatus::idle, .hostTime = now};
+    // The first picture waits for the windows' repaints, or for a little while when one never comes.
+    if (compositor_ && !settled_) {
+      if (compositor_->awaitsRepaints() && now < repaintsDue_)
+        return ScreenFrame{.status = FrameStatus::idle, .hostTime = now};
+      settled_ = true;
+    }
 
     // Cleared before the read, so that what changes while it runs shows in the next grab.
     if (damage_) xcb_damage_subtract(c, damage_, XCB_NONE, XCB_NONE);
@@ -172,11 +182,15 @@ class X11FrameGrabber final : public FrameGrabber {
     // answering, so a change drawn just before this grab is never taken for an idle frame.
     XcbReply<xcb_get_input_focus_reply_t> synced(
         xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+    bool exposing = false;
     while (XcbReply<xcb_generic_event_t> event{xcb_poll_for_event(c)}) {
       const std::uint8_t type = event->response_type & 0x7f;
       if (type == damageEvent_) {
         const auto* notice = reinterpret_cast<const xcb_damage_notify_event_t*>(event.get());
-        if (!compositor_ || !compositor_->isCreationNotice(notice->damage)) changed_ = true;
+        if (!compositor_ || !compositor_->isCreationNotice(notice->damage)) {
+          changed_ = true;
+          if (compositor_) compositor_->notePainted(notice->damage, notice->sequence);
+        }
       } else if (window && type == XCB_DESTROY_NOTIFY &&
                  reinterpret_cast<xcb_destroy_notify_event_t*>(event.get())->window == window->windowID) {
         return std::unexpected(GrabError::targetGone());
@@ -188,8 +202,10 @@ class X11FrameGrabber final : public FrameGrabber {
                   type == XCB_UNMAP_NOTIFY || type == XCB_CONFIGURE_NOTIFY || type == XCB_REPARENT_NOTIFY ||
                   type == XCB_CIRCULATE_NOTIFY || type == XCB_PROPERTY_NOTIFY)) {
         changed_ = true;
+        exposing = exposing || type == XCB_UNMAP_NOTIFY || type == XCB_CONFIGURE_NOTIFY;
       }
     }
+    if (exposing && !settled_ && clock_.now() < repaintsDue_) compositor_->awaitRepaints();
     if (connection_.hasFailed()) return std::unexpected(GrabError::connectionLost());
     return {};
   }
@@ -346,6 +362,10 @@ class X11FrameGrabber final : public FrameGrabber {
   XcbSharedImage image_;
   FrameScaler scaler_;
   std::optional<X11WindowCompositor> compositor_;
+  // Until when the first picture waits for the windows to repaint.
+  std::chrono::nanoseconds repaintsDue_{};
+  // Whether that wait is over.
+  bool settled_ = false;
   xcb_damage_damage_t damage_ = 0;
   std::uint8_t damageEvent_ = 0;
   bool first_ = true;

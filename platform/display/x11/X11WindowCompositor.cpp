@@ -83,7 +83,12 @@ std::expected<X11WindowCompositor, GrabError> X11WindowCompositor::make(xcb_conn
   xcb_composite_redirect_subwindows(connection, root, XCB_COMPOSITE_REDIRECT_AUTOMATIC);
   // A pixmap starts as a copy of the screen, so the covered parts of a window are whatever covered
   // them; asking the windows (and the clients inside window-manager frames) to repaint fills them in.
+  // Their damages are made first, so that the repaint each one answers with is seen.
+  result.wmPid_ = internAtom(connection, "_NET_WM_PID");
+  result.protectedMark_ = internAtom(connection, "_VEXMARA_PROTECTED");
+  result.watchShownWindows();
   exposeTree(connection, root, 2);
+  result.awaitRepaints();
   result.pixmap_ = xcb_generate_id(connection);
   xcb_create_pixmap(connection, rootDepth, result.pixmap_, root, static_cast<std::uint16_t>(area.width),
                     static_cast<std::uint16_t>(area.height));
@@ -92,8 +97,6 @@ std::expected<X11WindowCompositor, GrabError> X11WindowCompositor::make(xcb_conn
   xcb_create_gc(connection, result.gc_, result.pixmap_, XCB_GC_FOREGROUND | XCB_GC_GRAPHICS_EXPOSURES,
                 values);
   result.loadRender(rootVisual);
-  result.wmPid_ = internAtom(connection, "_NET_WM_PID");
-  result.protectedMark_ = internAtom(connection, "_VEXMARA_PROTECTED");
   result.rootPicture_ = internAtom(connection, "_XROOTPMAP_ID");
   XcbReply<xcb_get_geometry_reply_t> screen(
       xcb_get_geometry_reply(connection, xcb_get_geometry(connection, root), nullptr));
@@ -125,7 +128,10 @@ X11WindowCompositor::X11WindowCompositor(X11WindowCompositor&& other) noexcept
       picture_(std::exchange(other.picture_, 0)),
       visualFormats_(std::move(other.visualFormats_)),
       damages_(std::move(other.damages_)),
-      freshDamages_(std::move(other.freshDamages_)) {}
+      freshDamages_(std::move(other.freshDamages_)),
+      awaited_(std::move(other.awaited_)),
+      unpainted_(std::move(other.unpainted_)),
+      repaintsFrom_(other.repaintsFrom_) {}
 
 X11WindowCompositor::~X11WindowCompositor() {
   if (!connection_) return;
@@ -204,6 +210,64 @@ bool X11WindowCompositor::shows(const Identity& identity) const {
 }
 
 bool X11WindowCompositor::isCreationNotice(std::uint32_t damage) { return freshDamages_.erase(damage) > 0; }
+
+void X11WindowCompositor::notePainted(std::uint32_t damage, std::uint16_t sequence) {
+  if (!unpainted_.contains(damage)) return;
+  if (static_cast<std::int16_t>(sequence - repaintsFrom_) >= 0) {
+    unpainted_.erase(damage);
+  } else {
+    // The server's own: cleared, so that the client's drawing is told of.
+    xcb_damage_subtract(connection_, damage, XCB_NONE, XCB_NONE);
+  }
+}
+
+std::uint32_t X11WindowCompositor::watch(xcb_window_t window) {
+  const std::uint32_t damage = xcb_generate_id(connection_);
+  xcb_damage_create(connection_, damage, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
+  // What the window holds now is read right after this.
+  xcb_damage_subtract(connection_, damage, XCB_NONE, XCB_NONE);
+  damages_.emplace(window, damage);
+  freshDamages_.insert(damage);
+  return damage;
+}
+
+void X11WindowCompositor::watchShownWindows() {
+  xcb_connection_t* c = connection_;
+  XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, root_), nullptr));
+  if (!tree) return;
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  const int count = xcb_query_tree_children_length(tree.get());
+  std::vector<xcb_get_window_attributes_cookie_t> cookies;
+  for (int i = 0; i < count; ++i) cookies.push_back(xcb_get_window_attributes(c, children[i]));
+  for (int i = 0; i < count; ++i) {
+    XcbReply<xcb_get_window_attributes_reply_t> attributes(
+        xcb_get_window_attributes_reply(c, cookies[i], nullptr));
+    if (!attributes || attributes->_class != XCB_WINDOW_CLASS_INPUT_OUTPUT) continue;
+    const std::uint32_t damage = watch(children[i]);
+    // An unmapped window draws nothing until it is mapped, and the left-out ones are not drawn:
+    // only the shown ones are waited for.
+    if (attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+    const Identity identity = identify(children[i], identitySearchDepth);
+    identities_.emplace(children[i], identity);
+    if (shows(identity)) awaited_.push_back(damage);
+  }
+}
+
+void X11WindowCompositor::awaitRepaints() {
+  xcb_connection_t* c = connection_;
+  unpainted_.clear();
+  for (const std::uint32_t damage : awaited_) {
+    xcb_damage_subtract(c, damage, XCB_NONE, XCB_NONE);
+    unpainted_.insert(damage);
+  }
+  // The server damages a window itself where it is exposed (and a new pixmap a moment after it is
+  // made); what comes after two round trips is the clients' drawing.
+  for (int i = 0; i < 2; ++i) {
+    const xcb_get_input_focus_cookie_t cookie = xcb_get_input_focus(c);
+    XcbReply<xcb_get_input_focus_reply_t> synced(xcb_get_input_focus_reply(c, cookie, nullptr));
+    repaintsFrom_ = static_cast<std::uint16_t>(cookie.sequence);
+  }
+}
 
 void X11WindowCompositor::clearWindowDamage() {
   for (const auto& [window, damage] : damages_) xcb_damage_subtract(connection_, damage, XCB_NONE, XCB_NONE);
@@ -321,16 +385,12 @@ std::expected<void, GrabError> X11WindowCompositor::compose() {
   std::erase_if(damages_, [&](const auto& entry) {
     if (present.contains(entry.first)) return false;
     freshDamages_.erase(entry.second);
+    unpainted_.erase(entry.second);
+    std::erase(awaited_, entry.second);
     return true;
   });
   for (const xcb_window_t window : present) {
-    if (damages_.contains(window)) continue;
-    const std::uint32_t damage = xcb_generate_id(c);
-    xcb_damage_create(c, damage, window, XCB_DAMAGE_REPORT_LEVEL_NON_EMPTY);
-    // What the window holds now is read right after this.
-    xcb_damage_subtract(c, damage, XCB_NONE, XCB_NONE);
-    damages_.emplace(window, damage);
-    freshDamages_.insert(damage);
+    if (!damages_.contains(window)) watch(window);
   }
 
   const auto width = static_cast<std::uint16_t>(area_.width);

@@ -43,6 +43,14 @@ class X11WindowCompositor {
   // Whether a DamageNotify of `damage` is the one the server sends when a damage is made (it damages
   // the whole window then); that one tells of no change.
   bool isCreationNotice(std::uint32_t damage);
+  // A window's first drawing after it was asked to repaint: until every shown window has drawn,
+  // some pictures may still be the screen as it was before (a countdown over them, say).
+  // `sequence` is the notice's own.
+  void notePainted(std::uint32_t damage, std::uint16_t sequence);
+  bool awaitsRepaints() const { return !unpainted_.empty(); }
+  // Waits again for every shown window: a window going away or moving exposes those below it (the
+  // countdown as it goes), whose pictures are stale there until they repaint.
+  void awaitRepaints();
   xcb_pixmap_t pixmap() const { return pixmap_; }
 
  private:
@@ -56,6 +64,10 @@ class X11WindowCompositor {
   void loadRender(xcb_visualid_t rootVisual);
   Identity identify(xcb_window_t window, int depth);
   bool shows(const Identity& identity) const;
+  // Makes the damage of a top-level window; returns it.
+  std::uint32_t watch(xcb_window_t window);
+  // Watches every top-level window that can draw, and waits for the repaints of the shown ones.
+  void watchShownWindows();
   // The root's colour at a place of the area or the screen that none of `covering` hides, when
   // there is one, into rootColour_.
   void learnRootColour(const std::vector<xcb_rectangle_t>& covering);
@@ -86,6 +98,12 @@ class X11WindowCompositor {
   std::unordered_map<xcb_window_t, std::uint32_t> damages_;
   // Damages whose creation notice has not come yet.
   std::unordered_set<std::uint32_t> freshDamages_;
+  // Damages of the windows shown when the recording began, and of those that have not drawn since
+  // they were last exposed.
+  std::vector<std::uint32_t> awaited_;
+  std::unordered_set<std::uint32_t> unpainted_;
+  // The sequence number from which damage notices tell of the clients' repaints.
+  std::uint16_t repaintsFrom_ = 0;
 };
 
 }  // namespace vx
