@@ -104,7 +104,12 @@ startup_class=$(sed -n 's/^StartupWMClass=//p' "$desktop")
 [[ "$wm_class" == *", \"$startup_class\"" ]] || fail "the bar's $wm_class is not the desktop entry's $startup_class"
 # The first words only (the whole property is megabytes of text, which a reader that stops early
 # would cut off with a broken pipe).
-icon=$(xprop -id "$bar" -len 16 _NET_WM_ICON)
+# The windows' icon is set once the bar has been drawn, a moment after it maps.
+for _ in $(seq 50); do
+  icon=$(xprop -id "$bar" -len 16 _NET_WM_ICON)
+  [[ "$icon" == "_NET_WM_ICON(CARDINAL) = "* ]] && break
+  sleep 0.2
+done
 [[ "$icon" == "_NET_WM_ICON(CARDINAL) = "* ]] || fail "the bar has no icon from the installed theme: $icon"
 kill -TERM "$app"
 wait "$app" || true
