@@ -29,30 +29,13 @@ void widen(Span& span, std::span<const LaneItem> items) {
   }
 }
 
-// The kinds drawn as blocks, which overlapping ones of one look join into runs.
-bool mayRun(ItemKind kind) {
-  switch (kind) {
-    case ItemKind::clip:
-    case ItemKind::shot:
-    case ItemKind::zoom:
-    case ItemKind::overlay:
-    case ItemKind::region:
-    case ItemKind::caption:
-    case ItemKind::audioClip:
-    case ItemKind::fixedAudio:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Takes in every block that overlaps the span, and what overlaps those, until none is left.
 void takeInOverlapping(Span& span, std::span<const LaneItem> before, std::span<const LaneItem> after) {
   for (bool grew = true; grew;) {
     grew = false;
     for (const std::span<const LaneItem> items : {before, after}) {
       for (const LaneItem& item : items) {
-        if (!mayRun(item.kind) || item.rect.x >= span.right - kLeastOverlap ||
+        if (!LaneModels::drawnAsBlock(item.kind) || item.rect.x >= span.right - kLeastOverlap ||
             item.rect.right() <= span.left + kLeastOverlap)
           continue;
         if (item.rect.x < span.left || item.rect.right() > span.right) {

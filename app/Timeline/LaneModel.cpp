@@ -339,6 +339,22 @@ const MovableBlock* LaneModel::block(const LaneItem& item) const {
 
 namespace LaneModels {
 
+bool drawnAsBlock(ItemKind kind) {
+  switch (kind) {
+    case ItemKind::clip:
+    case ItemKind::shot:
+    case ItemKind::zoom:
+    case ItemKind::overlay:
+    case ItemKind::region:
+    case ItemKind::caption:
+    case ItemKind::audioClip:
+    case ItemKind::fixedAudio:
+      return true;
+    default:
+      return false;
+  }
+}
+
 LaneModel build(const DemoProject* project, const EditorSelection& selection, const TimelineDrags& drags,
                 const TimelineGeometry& geometry, bool isDirecting) {
   Builder b{project, selection, drags, geometry, geometry.pixelsPerSecond(),

@@ -155,6 +155,10 @@ std::optional<LaneHit> hitTest(const LaneModel& model, const TimelineDrags& drag
 
 const LaneItem& itemAt(const LaneModel& model, const LaneHit& hit);
 
+// Whether items of `kind` are drawn as rounded blocks (which overlapping ones of one look join
+// into runs), rather than as handles, marks or bars.
+bool drawnAsBlock(ItemKind kind);
+
 // The help text shown over a hit: an edge handle's own, else the item's.
 std::string helpText(const LaneModel& model, const LaneHit& hit);
 

@@ -246,22 +246,6 @@ void paintItem(QPainter& p, const LaneRow& row, const LaneItem& item, const Time
   }
 }
 
-bool drawnAsBlock(ItemKind kind) {
-  switch (kind) {
-    case ItemKind::clip:
-    case ItemKind::shot:
-    case ItemKind::zoom:
-    case ItemKind::overlay:
-    case ItemKind::region:
-    case ItemKind::caption:
-    case ItemKind::audioClip:
-    case ItemKind::fixedAudio:
-      return true;
-    default:
-      return false;
-  }
-}
-
 // Blocks of one look that each begin under the ones before them (the least width of a short
 // item at a small zoom, or items closer than a point) hide each other's borders and labels: they
 // are drawn as one block over all of them, its fill as deep as their overlap made it.
@@ -272,7 +256,7 @@ struct Run {
   int count = 0;
 
   static bool mayJoin(const LaneRow& row, const LaneItem& item, const TimelineDrags& drags) {
-    if (!drawnAsBlock(item.kind) || item.isSelected || item.showsMutedGlyph || item.showsAutomaticMark) return false;
+    if (!LaneModels::drawnAsBlock(item.kind) || item.isSelected || item.showsMutedGlyph || item.showsAutomaticMark) return false;
     return item.block < 0 || !row.blocks[static_cast<std::size_t>(item.block)].showsHandles(false, drags);
   }
   bool joins(const LaneItem& item) const {
