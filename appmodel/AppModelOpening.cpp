@@ -131,9 +131,12 @@ void AppModel::acceptOpenOffer(const OpenOffer& given, Completion done) {
 void AppModel::openProject(const fs::path& url, Completion done) {
   flushPendingSave([this, url, done = std::move(done)] {
     // Read in turn with the saver's writes, since reading may write the document back.
-    saver().async([this, toMain = mainHandoff(), url, done] {
+    // The worker touches the saver, which outlives the model, and never the model itself: the
+    // model may be gone by the time the read runs.
+    ProjectSaver& saver = this->saver();
+    saver.async([this, &saver, toMain = mainHandoff(), url, done] {
       const ProjectPackage opened{url};
-      auto loaded = opened.load(saver().workspace());
+      auto loaded = opened.load(saver.workspace());
       const EditorState place = opened.loadEditorState().value_or(EditorState{});
       const std::optional<OpenOffer> offer =
           loaded ? std::nullopt : offerFor(opened, loaded.error().message());
