@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/Util/FileDescriptor.h"
+#include "platform/image/codecs/GIFKeyPalette.h"
 #include "platform/image/codecs/GIFQuantiser.h"
 
 namespace vx {
@@ -32,6 +33,7 @@ constexpr std::string_view kStamp89a = "GIF89a";
 using GIFQuantiser::Quantised;
 using GIFQuantiser::Rect;
 using GIFQuantiser::RGBA;
+using GIFKeyPalette::KeyFrame;
 
 // Frames waiting to be quantised or written hold at most about this many bytes.
 constexpr std::size_t kInFlightBytes = std::size_t{256} << 20;
@@ -54,11 +56,14 @@ bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
   return true;
 }
 
-// A frame from the moment it is added until it is written: its changed pixels, then its palette
-// and indices. `done` and `result` are the quantising thread's until `done` is set.
+// A frame from the moment it is added until it is written: its changed pixels and the key frame
+// whose palette it is mapped onto, then its palette and indices. `done` and `result` are the
+// quantising thread's until `done` is set.
 struct GIFFrameJob {
   Rect rect;
   std::vector<RGBA> pixels;
+  std::shared_ptr<KeyFrame> key;
+  bool isKey = false;
   int delay = 0;
   bool done = false;
   std::expected<Quantised, ImageError> result;
@@ -99,6 +104,7 @@ class GIFQuantiserThreads {
  private:
   void run() {
     pthread_setname_np(pthread_self(), kQuantiserThreadName);
+    GIFKeyPalette::Mapper mapper(settings_);
     std::unique_lock lock(mutex_);
     while (true) {
       waiting_.wait(lock, [&] { return stopping_ || !queued_.empty(); });
@@ -106,8 +112,9 @@ class GIFQuantiserThreads {
       GIFFrameJob* job = queued_.front();
       queued_.pop_front();
       lock.unlock();
-      auto result = GIFQuantiser::quantise(job->pixels, job->rect, settings_);
+      auto result = mapper.quantise(job->pixels, job->rect, job->key, job->isKey);
       std::vector<RGBA>().swap(job->pixels);
+      job->key.reset();
       lock.lock();
       job->result = std::move(result);
       job->done = true;
@@ -143,6 +150,12 @@ struct GIFEncoder::State {
   // The previous frame over black, so that unchanged pixels can be told.
   std::vector<RGBA> previous;
   std::vector<RGBA> current;
+
+  // The key frame whose palette the next frames are mapped onto, and how many there have been.
+  std::shared_ptr<KeyFrame> key;
+  std::uint64_t keys = 0;
+  // Maps the frames when there are no threads.
+  std::unique_ptr<GIFKeyPalette::Mapper> mapper;
 
   // Frames added and not yet written, oldest first. The newest stays until the next arrives or
   // the GIF is finished, since its delay can still be lengthened.
@@ -200,7 +213,11 @@ struct GIFEncoder::State {
         static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * (sizeof(RGBA) + 1);
     maxInFlight = std::clamp(kInFlightBytes / std::max<std::size_t>(frameBytes, 1), std::size_t{2},
                              static_cast<std::size_t>(count) + 1);
-    if (count > 1) threads = std::make_unique<GIFQuantiserThreads>(count, settings());
+    if (count > 1) {
+      threads = std::make_unique<GIFQuantiserThreads>(count, settings());
+    } else {
+      mapper = std::make_unique<GIFKeyPalette::Mapper>(settings());
+    }
   }
 
   GIFQuantiser::Settings settings() const { return {options.dithering, options.speed}; }
@@ -260,11 +277,19 @@ struct GIFEncoder::State {
     if (job->rect.width == 0) {
       job->result = GIFQuantiser::unchanged();
       job->done = true;
-    } else if (!threads) {
-      job->result = GIFQuantiser::quantise(changedPixels(job->rect), job->rect, settings());
+      return job;
+    }
+    job->pixels = changedPixels(job->rect);
+    if (!key || key->lacksColoursOf(job->pixels)) {
+      key = KeyFrame::make(++keys, current, width, height);
+      job->isKey = true;
+    }
+    job->key = key;
+    if (!threads) {
+      job->result = mapper->quantise(job->pixels, job->rect, job->key, job->isKey);
+      job->pixels.clear();
+      job->key.reset();
       job->done = true;
-    } else {
-      job->pixels = changedPixels(job->rect);
     }
     return job;
   }
