@@ -2,7 +2,7 @@
 // A palette searched once, on a whole frame (the key frame), and used again by the frames after it
 // whose colours it already holds: a screen keeps its colours from one frame to the next, and the
 // palette search costs twice what mapping a frame onto a palette does. A frame the key's palette
-// maps clearly worse than it maps the key frame gets a palette of its own after all.
+// maps badly gets a palette of its own after all.
 
 #include <bitset>
 #include <cstdint>
@@ -30,15 +30,23 @@ inline std::size_t binOf(const RGBA& c) {
          static_cast<std::size_t>(c[2] >> 4);
 }
 
-// A frame whose picture the palette is searched on. Immutable once made, apart from the mapping
-// error of the key frame itself, which the frame's own quantising sets once.
+// What the key frame's quantising found: the palette searched on its picture (no colours: none
+// could be made) and how far, in levels a channel on average, the key frame's own pixels were
+// mapped from their colours.
+struct KeyPalette {
+  std::vector<RGBA> colours;
+  double error = 0;
+};
+
+// A frame whose picture the palette is searched on. Immutable once made, apart from its palette,
+// which the frame's own quantising finds once.
 struct KeyFrame {
   std::uint64_t serial = 0;
   int width = 0, height = 0;
   std::vector<RGBA> picture;
   ColourBins bins;
-  std::promise<double> keyError;
-  std::shared_future<double> error = keyError.get_future().share();
+  std::promise<KeyPalette> found;
+  std::shared_future<KeyPalette> palette = found.get_future().share();
 
   static std::shared_ptr<KeyFrame> make(std::uint64_t serial, std::span<const RGBA> picture, int width,
                                         int height);
@@ -47,9 +55,10 @@ struct KeyFrame {
   bool lacksColoursOf(std::span<const RGBA> pixels) const;
 };
 
-// One quantising thread's palettes: the library's result of the last key frame, which mapping a
-// frame writes into and so is never shared between threads. Each thread searches the same palette
-// on the same picture, so the file does not depend on which thread maps which frame.
+// One quantising thread's palettes: the library's result for the last key frame, which mapping a
+// frame writes into and so is never shared between threads. Each thread makes its own from the
+// key frame's palette (a copy, not a search), and the frames after the key are mapped only
+// through such copies, so the file does not depend on which thread maps which frame.
 class Mapper {
  public:
   explicit Mapper(GIFQuantiser::Settings settings) : settings_(settings) {}
@@ -57,13 +66,14 @@ class Mapper {
   Mapper& operator=(const Mapper&) = delete;
   ~Mapper();
 
-  // Frame `pixels` of `rect`, mapped onto `key`'s palette; `isKey` for the key frame itself, which
-  // has to be quantised before the frames that use its palette are told.
+  // Frame `pixels` of `rect`, mapped onto `key`'s palette. `isKey` for the key frame itself, whose
+  // quantising searches the palette; the others wait until it has.
   std::expected<Quantised, ImageError> quantise(std::span<const RGBA> pixels, const Rect& rect,
                                                 const std::shared_ptr<KeyFrame>& key, bool isKey);
 
  private:
-  liq_result* resultFor(const KeyFrame& key);
+  std::expected<Quantised, ImageError> quantiseKey(std::span<const RGBA> pixels, const Rect& rect, KeyFrame& key);
+  liq_result* copyOf(const KeyFrame& key, const KeyPalette& palette);
 
   GIFQuantiser::Settings settings_;
   std::uint64_t serial_ = 0;
