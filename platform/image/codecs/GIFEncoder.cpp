@@ -37,6 +37,7 @@ using GIFKeyPalette::KeyFrame;
 
 // Frames waiting to be quantised or written hold at most about this many bytes.
 constexpr std::size_t kInFlightBytes = std::size_t{256} << 20;
+constexpr std::size_t kInFlightPerThread = 3;
 constexpr const char* kQuantiserThreadName = "gif.quantise";
 
 ImageError unwritable(std::string detail) {
@@ -160,6 +161,8 @@ struct GIFEncoder::State {
   // Frames added and not yet written, oldest first. The newest stays until the next arrives or
   // the GIF is finished, since its delay can still be lengthened.
   std::deque<std::unique_ptr<GIFFrameJob>> jobs;
+  // A few frames a thread: while a key frame's palette is searched the frames after it wait for
+  // it, and the caller goes on drawing rather than waiting with them.
   std::size_t maxInFlight = 1;
   // After `jobs`, so that its threads have ended before the frames they work on go.
   std::unique_ptr<GIFQuantiserThreads> threads;
@@ -212,7 +215,7 @@ struct GIFEncoder::State {
     const std::size_t frameBytes =
         static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * (sizeof(RGBA) + 1);
     maxInFlight = std::clamp(kInFlightBytes / std::max<std::size_t>(frameBytes, 1), std::size_t{2},
-                             static_cast<std::size_t>(count) + 1);
+                             kInFlightPerThread * static_cast<std::size_t>(count) + 1);
     if (count > 1) {
       threads = std::make_unique<GIFQuantiserThreads>(count, settings());
     } else {
