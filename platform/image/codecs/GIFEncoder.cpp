@@ -30,10 +30,10 @@ constexpr int kMaxSide = 65535;
 constexpr std::string_view kStamp87a = "GIF87a";
 constexpr std::string_view kStamp89a = "GIF89a";
 
+using GIFKeyPalette::KeyFrame;
 using GIFQuantiser::Quantised;
 using GIFQuantiser::Rect;
 using GIFQuantiser::RGBA;
-using GIFKeyPalette::KeyFrame;
 
 // Frames waiting to be quantised or written hold at most about this many bytes.
 constexpr std::size_t kInFlightBytes = std::size_t{256} << 20;

@@ -86,12 +86,14 @@ std::expected<Quantised, ImageError> map(liq_result* result, std::span<const RGB
   liq_attr* attr = makeAttributes(settings);
   // The library only reads the rows it is given.
   liq_image* image =
-      attr ? liq_image_create_rgba(attr, const_cast<RGBA*>(pixels.data()), rect.width, rect.height, 0) : nullptr;
+      attr ? liq_image_create_rgba(attr, const_cast<RGBA*>(pixels.data()), rect.width, rect.height, 0)
+           : nullptr;
   std::expected<Quantised, ImageError> mapped = std::unexpected(paletteFailed());
   Quantised frame;
   frame.rect = rect;
   frame.indices.resize(pixels.size());
-  if (image && liq_write_remapped_image(result, image, frame.indices.data(), frame.indices.size()) == LIQ_OK) {
+  if (image &&
+      liq_write_remapped_image(result, image, frame.indices.data(), frame.indices.size()) == LIQ_OK) {
     GIFQuantiser::takePalette(*liq_get_palette(result), frame);
     mapped = std::move(frame);
   }
@@ -114,8 +116,8 @@ liq_result* resultOf(const std::vector<RGBA>& colours, const GIFQuantiser::Setti
       entries.push_back({colour, 1});
       added = added && liq_histogram_add_fixed_color(histogram, colour, 0) == LIQ_OK;
     }
-    added = added && liq_histogram_add_colors(histogram, attr, entries.data(), static_cast<int>(entries.size()),
-                                              0) == LIQ_OK;
+    added = added && liq_histogram_add_colors(histogram, attr, entries.data(),
+                                              static_cast<int>(entries.size()), 0) == LIQ_OK;
     if (!added || liq_histogram_quantize(histogram, attr, &result) != LIQ_OK) result = nullptr;
     liq_histogram_destroy(histogram);
   }
@@ -131,7 +133,8 @@ std::expected<Quantised, ImageError> Mapper::quantiseKey(std::span<const RGBA> p
   std::expected<Quantised, ImageError> mapped = std::unexpected(paletteFailed());
   liq_attr* attr = makeAttributes(settings_);
   liq_image* image =
-      attr ? liq_image_create_rgba(attr, const_cast<RGBA*>(key.picture.data()), key.width, key.height, 0) : nullptr;
+      attr ? liq_image_create_rgba(attr, const_cast<RGBA*>(key.picture.data()), key.width, key.height, 0)
+           : nullptr;
   liq_histogram* histogram = image ? liq_histogram_create(attr) : nullptr;
   liq_result* result = nullptr;
   // The frames after the key leave what did not change transparent, so the palette keeps a place
@@ -174,7 +177,8 @@ std::expected<Quantised, ImageError> Mapper::quantise(std::span<const RGBA> pixe
   const KeyPalette& palette = key->palette.get();
   if (liq_result* result = copyOf(*key, palette)) {
     auto mapped = map(result, pixels, rect, settings_);
-    if (mapped && mappingError(pixels, *mapped) <= std::max(kToleratedLevels, palette.error * kToleratedFactor))
+    if (mapped &&
+        mappingError(pixels, *mapped) <= std::max(kToleratedLevels, palette.error * kToleratedFactor))
       return mapped;
   }
   return GIFQuantiser::quantise(pixels, rect, settings_);

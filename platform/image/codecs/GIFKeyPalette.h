@@ -72,7 +72,8 @@ class Mapper {
                                                 const std::shared_ptr<KeyFrame>& key, bool isKey);
 
  private:
-  std::expected<Quantised, ImageError> quantiseKey(std::span<const RGBA> pixels, const Rect& rect, KeyFrame& key);
+  std::expected<Quantised, ImageError> quantiseKey(std::span<const RGBA> pixels, const Rect& rect,
+                                                   KeyFrame& key);
   liq_result* copyOf(const KeyFrame& key, const KeyPalette& palette);
 
   GIFQuantiser::Settings settings_;

@@ -83,7 +83,10 @@ TEST(GIFKeyFrameTest, TellsFramesThatBringColoursItNeverShowed) {
   const Case cases[] = {
       {"the key frame itself", paint([](int x, int y) { return coolScene(x, y, 0); }), false},
       {"its bar moved on", paint([](int x, int y) { return coolScene(x, y, 5); }), false},
-      {"nothing but transparency", paint([](int, int) { return RGBA{255, 0, 0, 0}; }), false},
+      {"nothing but transparency", paint([](int, int) {
+         return RGBA{255, 0, 0, 0};
+       }),
+       false},
       {"a few warm pixels", withWarmShare(0.03), false},
       {"a warm window", withWarmShare(0.2), true},
       {"a cut to a warm scene", paint([](int x, int y) { return warmScene(x, y, 0); }), true},
@@ -100,8 +103,8 @@ class GIFKeyPaletteTest : public ::testing::Test {
   void TearDown() override { fs::remove_all(folder_); }
 
   // Encodes `frames` with `workers` quantisers and reads the file back; also returns its bytes.
-  std::pair<std::optional<testing::ProbedGIF>, std::string> encode(const std::vector<std::vector<RGBA>>& frames,
-                                                                   int workers) {
+  std::pair<std::optional<testing::ProbedGIF>, std::string> encode(
+      const std::vector<std::vector<RGBA>>& frames, int workers) {
     const fs::path path = folder_ / ("key-" + std::to_string(workers) + ".gif");
     {
       FileDescriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
@@ -139,14 +142,15 @@ TEST_F(GIFKeyPaletteTest, AFrameOfShadesTheKeyFrameHadFewOfGetsAPaletteOfItsOwn)
   // The key frame shows every shade of the next frame, but only in its top rows: its palette
   // spends few colours on them.
   const auto shade = [](int x, int y) {
-    return RGBA{static_cast<std::uint8_t>(255 * x / kWidth), static_cast<std::uint8_t>(255 * y / kHeight), 8, 255};
+    return RGBA{static_cast<std::uint8_t>(255 * x / kWidth), static_cast<std::uint8_t>(255 * y / kHeight), 8,
+                255};
   };
   const std::vector<std::vector<RGBA>> frames = {
       paint([&](int x, int y) {
         if (y < 4) {
           const int k = y * kWidth + x;
-          return RGBA{static_cast<std::uint8_t>(k % 16 * 16 + 8), static_cast<std::uint8_t>(k / 16 % 16 * 16 + 8), 8,
-                      255};
+          return RGBA{static_cast<std::uint8_t>(k % 16 * 16 + 8),
+                      static_cast<std::uint8_t>(k / 16 % 16 * 16 + 8), 8, 255};
         }
         return coolScene(x, y, 0);
       }),
@@ -160,7 +164,8 @@ TEST_F(GIFKeyPaletteTest, AFrameOfShadesTheKeyFrameHadFewOfGetsAPaletteOfItsOwn)
   const auto [alone, aloneBytes] = encode({frames[1]}, 1);
   ASSERT_TRUE(alone);
   ASSERT_EQ(alone->frames.size(), 1u);
-  EXPECT_LT(meanError(frames[1], gif->frames[1].composed), meanError(frames[1], alone->frames[0].composed) + 0.25);
+  EXPECT_LT(meanError(frames[1], gif->frames[1].composed),
+            meanError(frames[1], alone->frames[0].composed) + 0.25);
 }
 
 }  // namespace
