@@ -40,6 +40,14 @@ constexpr std::size_t kInFlightBytes = std::size_t{256} << 20;
 constexpr std::size_t kInFlightPerThread = 3;
 constexpr const char* kQuantiserThreadName = "gif.quantise";
 
+// Two pixels compared as one word: comparing the arrays calls memcmp for every pixel.
+bool samePixel(const RGBA& a, const RGBA& b) {
+  std::uint32_t x, y;
+  std::memcpy(&x, a.data(), sizeof x);
+  std::memcpy(&y, b.data(), sizeof y);
+  return x == y;
+}
+
 ImageError unwritable(std::string detail) {
   return ImageError(ImageError::Kind::unwritable, std::move(detail));
 }
@@ -244,10 +252,10 @@ struct GIFEncoder::State {
       const RGBA* now = current.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
       const RGBA* before = previous.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
       int x = 0;
-      while (x < width && now[x] == before[x]) ++x;
+      while (x < width && samePixel(now[x], before[x])) ++x;
       if (x == width) continue;
       int last = width - 1;
-      while (now[last] == before[last]) --last;
+      while (samePixel(now[last], before[last])) --last;
       left = std::min(left, x);
       right = std::max(right, last);
       top = std::min(top, y);
@@ -266,7 +274,8 @@ struct GIFEncoder::State {
       RGBA* out = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(rect.width);
       for (int x = 0; x < rect.width; ++x) {
         const RGBA& pixel = current[row + static_cast<std::size_t>(x)];
-        const bool unchanged = !previous.empty() && previous[row + static_cast<std::size_t>(x)] == pixel;
+        const bool unchanged =
+            !previous.empty() && samePixel(previous[row + static_cast<std::size_t>(x)], pixel);
         out[x] = unchanged ? RGBA{0, 0, 0, 0} : pixel;
       }
     }
