@@ -51,7 +51,8 @@ class PlanarConversion {
   std::expected<std::shared_ptr<PlanarPicture>, RenderError> readPlanes();
 
  private:
-  PlanarConversion(gpu::GPUContext& context, PlanarPicture::Format format) : context_(&context), format_(format) {}
+  PlanarConversion(gpu::GPUContext& context, PlanarPicture::Format format)
+      : context_(&context), format_(format) {}
   std::expected<const gpu::GPUProgram*, RenderError> program();
 
   // Pictures handed out return here when their last holder (the encoder) lets go, so that the
