@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "platform/media/DecodedPlanes.h"
 #include "platform/media/MediaError.h"
@@ -68,6 +69,9 @@ class VideoTrackReader {
   // The time of the latest key frame at or before `seconds` as the file's index tells it (a
   // start there decodes from that key frame); NaN when the index does not tell.
   virtual double keyFrameTime(double /*seconds*/) const { return std::numeric_limits<double>::quiet_NaN(); }
+  // The times of every key frame the index tells of, in order, as keyFrameTime() gives them; none
+  // when it tells nothing.
+  virtual std::vector<double> keyFrameTimes() const { return {}; }
 
   // Converts a frame of this reader into `into`, which holds info().width × info().height.
   virtual std::expected<void, MediaError> convert(const DecodedVideoFrame& frame, PixelBuffer& into) = 0;

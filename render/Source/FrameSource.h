@@ -4,6 +4,7 @@
 
 #include <expected>
 #include <memory>
+#include <optional>
 
 #include "platform/media/DecodedPlanes.h"
 #include "platform/media/PixelBuffer.h"
@@ -39,6 +40,9 @@ class FrameSource {
   // from frame(), so it may run on another thread at the same time as frame() and cancel(),
   // though never twice at once.
   virtual TimedPicture keyFramePicture(double seconds) = 0;
+  // What keyFramePicture(seconds) would give, when a picture kept from before gives it; never reads
+  // or waits, and may be asked from any thread at any time.
+  virtual std::optional<TimedPicture> keptKeyFramePicture(double /*seconds*/) { return std::nullopt; }
 };
 
 }  // namespace vx

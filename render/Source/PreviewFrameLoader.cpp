@@ -88,12 +88,19 @@ void PreviewFrameLoader::request(double time, double sourceTime, bool exact) {
     // The playhead paused on a frame just drawn ahead: that frame answers at once.
     const auto shown = std::find_if(aheadTaken_.begin(), aheadTaken_.end(),
                                     [&](const Frame& frame) { return frame.time == time; });
+    const Request asked{time, sourceTime, exact, ++requests_};
     if (shown != aheadTaken_.end()) {
       latest_ = *shown;
+      latestNumber_ = asked.number;
       pending_.reset();
       answered = onFrame_;
+    } else if (auto frame = exact ? std::nullopt : kept(asked)) {
+      latest_ = std::move(*frame);
+      latestNumber_ = asked.number;
+      pending_.reset();
+      return;
     } else {
-      pending_ = Request{time, sourceTime, exact};
+      pending_ = asked;
       wasDraining = std::exchange(isDraining_, true);
     }
   }
@@ -199,8 +206,9 @@ void PreviewFrameLoader::drain() {
       aheadDecoded_.push_back(std::move(*frame));
     } else {
       inFlight_.reset();
-      if (!frame) continue;
+      if (!frame || request.number < latestNumber_) continue;
       latest_ = std::move(*frame);
+      latestNumber_ = request.number;
     }
     if (std::function<void()> callback = onFrame_) {
       lock.unlock();
@@ -224,6 +232,23 @@ std::optional<PreviewFrameLoader::Frame> PreviewFrameLoader::decode(const Reques
     if (auto frame = approximate(request, camera, matte)) return frame;
   }
   return exactly(request, camera, matte);
+}
+
+std::optional<PreviewFrameLoader::Frame> PreviewFrameLoader::kept(const Request& request) const {
+  if (cameraSource_ && matte_) return std::nullopt;
+  auto screen = screenSource_->keptKeyFramePicture(request.sourceTime);
+  if (!screen || !screen->picture) return std::nullopt;
+  Frame frame;
+  frame.time = request.time;
+  frame.sourceTime = screen->time;
+  frame.screen = std::move(screen->picture);
+  frame.isExact = false;
+  if (cameraSource_) {
+    auto camera = cameraSource_->keptKeyFramePicture(cameraTime(request.sourceTime, cameraOffset_));
+    if (!camera || !camera->picture) return std::nullopt;
+    frame.camera = std::move(camera->picture);
+  }
+  return frame;
 }
 
 std::optional<PreviewFrameLoader::Frame> PreviewFrameLoader::approximate(

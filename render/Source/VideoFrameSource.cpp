@@ -44,7 +44,8 @@ VideoFrameSource::VideoFrameSource(std::filesystem::path asset, ReaderFactory ma
     : asset_(std::move(asset)),
       makeReader_(std::move(makeReader)),
       track_(reader->info()),
-      reader_(std::move(reader)) {}
+      reader_(std::move(reader)),
+      kept_(reader_->keyFrameTimes(), kKeyFrameToleranceBefore, kKeyFrameToleranceAfter, kKeptKeyFrameBytes) {}
 
 VideoFrameSource::~VideoFrameSource() { cancel(); }
 
@@ -157,21 +158,28 @@ void VideoFrameSource::cancel() {
   reading_ = false;
 }
 
+std::optional<TimedPicture> VideoFrameSource::keptKeyFramePicture(double seconds) {
+  return kept_.find(std::max(seconds, 0.0));
+}
+
 TimedPicture VideoFrameSource::keyFramePicture(double seconds) {
+  const double wanted = std::max(seconds, 0.0);
+  if (auto kept = kept_.find(wanted)) return *kept;
   std::lock_guard lock(keyFrameMutex_);
   if (!keyFrameReader_) {
     auto opened = makeReader_(asset_, VideoTrackReader::Use::stills);
     if (!opened) return {};
     keyFrameReader_ = std::move(*opened);
   }
-  const double wanted = std::max(seconds, 0.0);
   // The latest key frame up to the tolerance after the wanted time; when even that one lies too
   // far before it, the first frame within the tolerance, decoded on from the key frame.
   if (!keyFrameReader_->startAtKeyFrame(wanted + kKeyFrameToleranceAfter)) return {};
   std::unique_ptr<DecodedVideoFrame> chosen;
+  int decoded = 0;
   while (auto frame = keyFrameReader_->next()) {
     const double time = frame->time();
     chosen = std::move(frame);
+    ++decoded;
     if (std::isnan(time) || time >= wanted - kKeyFrameToleranceBefore) break;
   }
   TimedPicture result;
@@ -179,6 +187,9 @@ TimedPicture VideoFrameSource::keyFramePicture(double seconds) {
     result.picture = picture(*keyFrameReader_, keyFramePool_, *chosen);
     const double time = chosen->time();
     result.time = std::isnan(time) ? wanted : time;
+    // The key frame itself answers every time near it alike; a frame decoded on from it does not.
+    if (result.picture && decoded == 1 && !std::isnan(time))
+      kept_.keep(wanted, keyFrameReader_->keyFrameTime(wanted + kKeyFrameToleranceAfter), result);
   }
   chosen.reset();
   keyFrameReader_->cancel();

@@ -14,6 +14,7 @@
 #include "core/Util/RectF.h"
 #include "platform/media/VideoTrackReader.h"
 #include "render/Source/FrameSource.h"
+#include "render/Source/KeptKeyFrames.h"
 
 namespace vx {
 
@@ -53,6 +54,7 @@ class VideoFrameSource final : public FrameSource {
   std::expected<SourcePicture, ExportError> framePlanes(double seconds);
   void cancel() override;
   TimedPicture keyFramePicture(double seconds) override;
+  std::optional<TimedPicture> keptKeyFramePicture(double seconds) override;
 
   // Reader restarts: a new reader begins this long before the wanted time (or at a key frame
   // within it), so that the wanted frame is among the first decoded. A wanted time ahead of what
@@ -64,6 +66,9 @@ class VideoFrameSource final : public FrameSource {
   // How far from the wanted time a key-frame picture may be.
   static constexpr double kKeyFrameToleranceBefore = 1.0;
   static constexpr double kKeyFrameToleranceAfter = 0.5;
+  // The key-frame pictures kept for scrubs that come back near them: sixteen 1080p pictures, about
+  // sixteen seconds of a recording around the playhead.
+  static constexpr std::size_t kKeptKeyFrameBytes = std::size_t{16} * 1920 * 1080 * 4;
 
  private:
   VideoFrameSource(std::filesystem::path asset, ReaderFactory makeReader,
@@ -101,6 +106,7 @@ class VideoFrameSource final : public FrameSource {
   std::mutex keyFrameMutex_;
   std::unique_ptr<VideoTrackReader> keyFrameReader_;
   std::unique_ptr<PixelBufferPool> keyFramePool_;
+  KeptKeyFrames kept_;
 };
 
 }  // namespace vx

@@ -183,6 +183,19 @@ class FFmpegVideoTrackReader final : public VideoTrackReader {
     return static_cast<double>(entry->timestamp) * unit;
   }
 
+  std::vector<double> keyFrameTimes() const override {
+    const double unit = av_q2d(stream_->time_base);
+    std::vector<double> times;
+    const int count = avformat_index_get_entries_count(stream_);
+    for (int i = 0; i < count; ++i) {
+      const AVIndexEntry* entry = avformat_index_get_entry(stream_, i);
+      if (entry && (entry->flags & AVINDEX_KEYFRAME)) times.push_back(static_cast<double>(entry->timestamp) * unit);
+    }
+    // The index is in time order; a file whose entries are not is left without kept pictures.
+    if (!std::is_sorted(times.begin(), times.end())) times.clear();
+    return times;
+  }
+
   std::shared_ptr<const DecodedPlanes> planes(const DecodedVideoFrame& decoded) override {
     const AVFrame& frame = static_cast<const FFmpegDecodedFrame&>(decoded).frame();
     const auto format = static_cast<AVPixelFormat>(frame.format);

@@ -312,6 +312,34 @@ TEST_F(VideoFrameSourceTest, KeyFramePictureComesFromAKeyFrameNearTheTime) {
   EXPECT_TRUE(log_->starts.empty());
 }
 
+// A scrub that comes back near a key frame gets the picture decoded for it before, alike to what a
+// new decode gives, without reading; a time whose picture is another key frame's is not answered.
+TEST_F(VideoFrameSourceTest, KeyFramePicturesAreKeptForTimesNearTheirKeyFrame) {
+  const auto path = *folder_ / "four-seconds.mov";
+  ASSERT_TRUE(makeCountingMovie(path, CountingMovie{.seconds = 4, .keyInterval = 30, .extra = ""}));
+  auto source = openLogged(path);
+  ASSERT_TRUE(source);
+  EXPECT_FALSE(source->keptKeyFramePicture(1.3));
+  const TimedPicture first = source->keyFramePicture(1.3);
+  ASSERT_TRUE(first.picture);
+  EXPECT_EQ(frameNumber(*first.picture), 30);
+  for (const double seconds : {0.6, 1.0, 1.45}) {
+    const auto kept = source->keptKeyFramePicture(seconds);
+    ASSERT_TRUE(kept) << seconds;
+    EXPECT_EQ(kept->picture, first.picture) << seconds;
+    EXPECT_EQ(kept->time, first.time) << seconds;
+    EXPECT_EQ(source->keyFramePicture(seconds).picture, first.picture) << seconds;
+    auto fresh = openLogged(path);
+    ASSERT_TRUE(fresh);
+    const TimedPicture decoded = fresh->keyFramePicture(seconds);
+    ASSERT_TRUE(decoded.picture) << seconds;
+    EXPECT_EQ(decoded.time, kept->time) << seconds;
+    EXPECT_EQ(decoded.picture->bytes, kept->picture->bytes) << seconds;
+  }
+  EXPECT_FALSE(source->keptKeyFramePicture(1.6)) << "the key frame at 2 s is the one for 1.6";
+  EXPECT_FALSE(source->keptKeyFramePicture(0.4)) << "the key frame at 0 s is the one for 0.4";
+}
+
 TEST_F(VideoFrameSourceTest, KeyFramePictureDecodesOnWhenTheKeyFrameIsTooFarBefore) {
   const auto path = *folder_ / "sparse-keys.mov";
   ASSERT_TRUE(makeCountingMovie(path, CountingMovie{.seconds = 3, .keyInterval = 90, .extra = ""}));

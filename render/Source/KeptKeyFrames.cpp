@@ -1,0 +1,70 @@
+#include "render/Source/KeptKeyFrames.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace vx {
+
+namespace {
+
+// A time this close to a key frame's may land on either side of it once turned into the movie's
+// own time units.
+constexpr double kBoundary = 1e-6;
+
+std::size_t bytesOf(const TimedPicture& picture) { return picture.picture ? picture.picture->bytes.size() : 0; }
+
+}  // namespace
+
+KeptKeyFrames::KeptKeyFrames(std::vector<double> keyFrameTimes, double toleranceBefore, double toleranceAfter,
+                             std::size_t byteBudget)
+    : times_(std::move(keyFrameTimes)), before_(toleranceBefore), after_(toleranceAfter), budget_(byteBudget) {}
+
+std::optional<std::size_t> KeptKeyFrames::keyFor(double seconds) const {
+  if (!std::isfinite(seconds)) return std::nullopt;
+  const double target = std::max(seconds, 0.0) + after_;
+  const auto later = std::upper_bound(times_.begin(), times_.end(), target);
+  if (later == times_.begin() || later == times_.end()) return std::nullopt;
+  const auto key = later - 1;
+  if (target - *key < kBoundary || *later - target < kBoundary) return std::nullopt;
+  return static_cast<std::size_t>(key - times_.begin());
+}
+
+std::optional<TimedPicture> KeptKeyFrames::find(double seconds) {
+  const auto key = keyFor(seconds);
+  if (!key) return std::nullopt;
+  std::lock_guard lock(mutex_);
+  const auto found = kept_.find(*key);
+  if (found == kept_.end() || !(found->second.time >= std::max(seconds, 0.0) - before_)) return std::nullopt;
+  TimedPicture picture = found->second;
+  trim(seconds);
+  return picture;
+}
+
+void KeptKeyFrames::keep(double seconds, double keyFrameTime, const TimedPicture& picture) {
+  if (!picture.picture || !std::isfinite(picture.time) || bytesOf(picture) > budget_) return;
+  const auto key = keyFor(seconds);
+  if (!key || times_[*key] != keyFrameTime) return;
+  std::lock_guard lock(mutex_);
+  auto& slot = kept_[*key];
+  bytes_ -= bytesOf(slot);
+  slot = picture;
+  bytes_ += bytesOf(slot);
+  trim(seconds);
+}
+
+std::size_t KeptKeyFrames::size() const {
+  std::lock_guard lock(mutex_);
+  return kept_.size();
+}
+
+void KeptKeyFrames::trim(double seconds) {
+  while (bytes_ > budget_ && !kept_.empty()) {
+    const auto farthest = std::max_element(kept_.begin(), kept_.end(), [&](const auto& a, const auto& b) {
+      return std::abs(times_[a.first] - seconds) < std::abs(times_[b.first] - seconds);
+    });
+    bytes_ -= bytesOf(farthest->second);
+    kept_.erase(farthest);
+  }
+}
+
+}  // namespace vx

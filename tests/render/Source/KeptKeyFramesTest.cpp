@@ -1,0 +1,83 @@
+#include "render/Source/KeptKeyFrames.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace vx {
+namespace {
+
+TimedPicture pictureAt(double time) {
+  return {std::make_shared<PixelBuffer>(PixelBuffer::make(4, 4)), time};
+}
+
+constexpr std::size_t kPictureBytes = 4 * 4 * 4;
+
+// Key frames every second, as recordings have them; the source's tolerances (1 s before, 0.5 s after).
+KeptKeyFrames everySecond(std::size_t pictures = 8) {
+  return KeptKeyFrames({0, 1, 2, 3, 4}, 1.0, 0.5, pictures * kPictureBytes);
+}
+
+// A picture of the key frame at 1 s, decoded for 0.7, answers the times whose key-frame picture it
+// is and no other.
+TEST(KeptKeyFramesTest, AKeptPictureAnswersTheTimesThatStartAtItsKeyFrame) {
+  auto kept = everySecond();
+  const TimedPicture one = pictureAt(1.0);
+  kept.keep(0.7, 1.0, one);
+  struct Case {
+    double seconds;
+    bool answered;
+  };
+  for (const Case c : {Case{0.7, true}, Case{0.55, true}, Case{1.0, true}, Case{1.45, true},
+                       // The key frame at 0 s, or the one at 2 s, is where these start.
+                       Case{0.45, false}, Case{1.55, false}, Case{2.2, false}}) {
+    const auto found = kept.find(c.seconds);
+    EXPECT_EQ(found.has_value(), c.answered) << c.seconds;
+    if (found) {
+      EXPECT_EQ(found->picture, one.picture) << c.seconds;
+      EXPECT_EQ(found->time, 1.0) << c.seconds;
+    }
+  }
+}
+
+TEST(KeptKeyFramesTest, KeepsNothingTheIndexKnownHereCannotVouchFor) {
+  auto kept = everySecond();
+  // The reader's index named another key frame for the time than the one known here.
+  kept.keep(0.7, 0.0, pictureAt(0.0));
+  // The last key frame known: the file may hold later ones the index did not tell of yet.
+  kept.keep(3.8, 4.0, pictureAt(4.0));
+  // A time just at a key frame's may fall on either side of it in the movie's own units.
+  kept.keep(0.5, 1.0, pictureAt(1.0));
+  EXPECT_EQ(kept.size(), 0u);
+  EXPECT_FALSE(kept.find(3.8));
+
+  KeptKeyFrames none({}, 1.0, 0.5, 8 * kPictureBytes);
+  none.keep(0.7, 1.0, pictureAt(1.0));
+  EXPECT_EQ(none.size(), 0u);
+}
+
+TEST(KeptKeyFramesTest, APictureTooFarBeforeTheTimeDoesNotAnswerIt) {
+  // Key frames 3 s apart: for 2.2 the key frame at 0 s lies beyond the tolerance before it.
+  KeptKeyFrames sparse({0, 3, 6}, 1.0, 0.5, 8 * kPictureBytes);
+  sparse.keep(0.2, 0.0, pictureAt(0.0));
+  EXPECT_TRUE(sparse.find(0.9));
+  EXPECT_FALSE(sparse.find(2.2));
+}
+
+TEST(KeptKeyFramesTest, BeyondTheBudgetThePicturesFarthestFromTheLastAskGo) {
+  auto kept = everySecond(2);
+  kept.keep(0.1, 0.0, pictureAt(0.0));
+  kept.keep(1.1, 1.0, pictureAt(1.0));
+  // Asked near 1 s last: the picture at 0 s is the farthest from it when the one at 2 s comes.
+  EXPECT_TRUE(kept.find(1.2));
+  kept.keep(2.1, 2.0, pictureAt(2.0));
+  EXPECT_EQ(kept.size(), 2u);
+  EXPECT_FALSE(kept.find(0.1));
+  EXPECT_TRUE(kept.find(1.1));
+  EXPECT_TRUE(kept.find(2.1));
+}
+
+}  // namespace
+}  // namespace vx
