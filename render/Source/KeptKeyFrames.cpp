@@ -15,18 +15,18 @@ std::size_t bytesOf(const TimedPicture& picture) { return picture.picture ? pict
 
 }  // namespace
 
-KeptKeyFrames::KeptKeyFrames(std::vector<double> keyFrameTimes, double toleranceBefore, double toleranceAfter,
+KeptKeyFrames::KeptKeyFrames(KeyFrameIndex index, double toleranceBefore, double toleranceAfter,
                              std::size_t byteBudget)
-    : times_(std::move(keyFrameTimes)), before_(toleranceBefore), after_(toleranceAfter), budget_(byteBudget) {}
+    : index_(std::move(index)), before_(toleranceBefore), after_(toleranceAfter), budget_(byteBudget) {}
 
 std::optional<std::size_t> KeptKeyFrames::keyFor(double seconds) const {
   if (!std::isfinite(seconds)) return std::nullopt;
   const double target = std::max(seconds, 0.0) + after_;
-  const auto later = std::upper_bound(times_.begin(), times_.end(), target);
-  if (later == times_.begin() || later == times_.end()) return std::nullopt;
+  const auto later = std::upper_bound(index_.times.begin(), index_.times.end(), target);
+  if (later == index_.times.begin() || (later == index_.times.end() && !index_.whole)) return std::nullopt;
   const auto key = later - 1;
-  if (target - *key < kBoundary || *later - target < kBoundary) return std::nullopt;
-  return static_cast<std::size_t>(key - times_.begin());
+  if (target - *key < kBoundary || (later != index_.times.end() && *later - target < kBoundary)) return std::nullopt;
+  return static_cast<std::size_t>(key - index_.times.begin());
 }
 
 std::optional<TimedPicture> KeptKeyFrames::find(double seconds) {
@@ -43,7 +43,7 @@ std::optional<TimedPicture> KeptKeyFrames::find(double seconds) {
 void KeptKeyFrames::keep(double seconds, double keyFrameTime, const TimedPicture& picture) {
   if (!picture.picture || !std::isfinite(picture.time) || bytesOf(picture) > budget_) return;
   const auto key = keyFor(seconds);
-  if (!key || times_[*key] != keyFrameTime) return;
+  if (!key || index_.times[*key] != keyFrameTime) return;
   std::lock_guard lock(mutex_);
   auto& slot = kept_[*key];
   bytes_ -= bytesOf(slot);
@@ -60,7 +60,7 @@ std::size_t KeptKeyFrames::size() const {
 void KeptKeyFrames::trim(double seconds) {
   while (bytes_ > budget_ && !kept_.empty()) {
     const auto farthest = std::max_element(kept_.begin(), kept_.end(), [&](const auto& a, const auto& b) {
-      return std::abs(times_[a.first] - seconds) < std::abs(times_[b.first] - seconds);
+      return std::abs(index_.times[a.first] - seconds) < std::abs(index_.times[b.first] - seconds);
     });
     bytes_ -= bytesOf(farthest->second);
     kept_.erase(farthest);

@@ -2,9 +2,9 @@
 // The key-frame pictures a movie source handed out lately, kept so that a scrub coming back near
 // them is answered without decoding. A kept picture answers a time when a new decode would give it:
 // the latest key frame up to the tolerance after that time is the one it was decoded from, and the
-// picture lies within the tolerance before it. Only key frames the movie's index tells of a later
-// key frame after are kept and answered, so an index that grows as a file is read never makes a
-// kept picture stand for a later key frame. Beyond the budget the pictures farthest from the time
+// picture lies within the tolerance before it. The last key frame known is kept and answered only
+// when the index tells of every frame, so an index that grows as a file is read never makes a kept
+// picture stand for a later key frame. Beyond the budget the pictures farthest from the time
 // asked for last go first. Any thread may use it.
 
 #include <cstddef>
@@ -14,15 +14,14 @@
 #include <optional>
 #include <vector>
 
+#include "platform/media/VideoTrackReader.h"
 #include "render/Source/FrameSource.h"
 
 namespace vx {
 
 class KeptKeyFrames {
  public:
-  // `keyFrameTimes`: the movie's key frames as its index tells them, in order.
-  KeptKeyFrames(std::vector<double> keyFrameTimes, double toleranceBefore, double toleranceAfter,
-                std::size_t byteBudget);
+  KeptKeyFrames(KeyFrameIndex index, double toleranceBefore, double toleranceAfter, std::size_t byteBudget);
 
   // The kept picture that answers `seconds`, if any.
   std::optional<TimedPicture> find(double seconds);
@@ -37,13 +36,13 @@ class KeptKeyFrames {
   std::optional<std::size_t> keyFor(double seconds) const;
   void trim(double seconds);
 
-  const std::vector<double> times_;
+  const KeyFrameIndex index_;
   const double before_;
   const double after_;
   const std::size_t budget_;
 
   mutable std::mutex mutex_;
-  // By the key frame's place in times_.
+  // By the key frame's place in index_.times.
   std::map<std::size_t, TimedPicture> kept_;
   std::size_t bytes_ = 0;
 };

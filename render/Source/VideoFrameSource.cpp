@@ -45,7 +45,7 @@ VideoFrameSource::VideoFrameSource(std::filesystem::path asset, ReaderFactory ma
       makeReader_(std::move(makeReader)),
       track_(reader->info()),
       reader_(std::move(reader)),
-      kept_(reader_->keyFrameTimes(), kKeyFrameToleranceBefore, kKeyFrameToleranceAfter, kKeptKeyFrameBytes) {}
+      kept_(reader_->keyFrameIndex(), kKeyFrameToleranceBefore, kKeyFrameToleranceAfter, kKeptKeyFrameBytes) {}
 
 VideoFrameSource::~VideoFrameSource() { cancel(); }
 

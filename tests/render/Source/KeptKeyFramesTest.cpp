@@ -16,8 +16,8 @@ TimedPicture pictureAt(double time) {
 constexpr std::size_t kPictureBytes = 4 * 4 * 4;
 
 // Key frames every second, as recordings have them; the source's tolerances (1 s before, 0.5 s after).
-KeptKeyFrames everySecond(std::size_t pictures = 8) {
-  return KeptKeyFrames({0, 1, 2, 3, 4}, 1.0, 0.5, pictures * kPictureBytes);
+KeptKeyFrames everySecond(std::size_t pictures = 8, bool whole = false) {
+  return KeptKeyFrames(KeyFrameIndex{{0, 1, 2, 3, 4}, whole}, 1.0, 0.5, pictures * kPictureBytes);
 }
 
 // A picture of the key frame at 1 s, decoded for 0.7, answers the times whose key-frame picture it
@@ -53,14 +53,22 @@ TEST(KeptKeyFramesTest, KeepsNothingTheIndexKnownHereCannotVouchFor) {
   EXPECT_EQ(kept.size(), 0u);
   EXPECT_FALSE(kept.find(3.8));
 
-  KeptKeyFrames none({}, 1.0, 0.5, 8 * kPictureBytes);
+  KeptKeyFrames none(KeyFrameIndex{{}, true}, 1.0, 0.5, 8 * kPictureBytes);
   none.keep(0.7, 1.0, pictureAt(1.0));
   EXPECT_EQ(none.size(), 0u);
 }
 
+TEST(KeptKeyFramesTest, TheLastKeyFrameIsKeptWhenTheIndexTellsOfEveryFrame) {
+  auto kept = everySecond(8, true);
+  kept.keep(3.8, 4.0, pictureAt(4.0));
+  EXPECT_TRUE(kept.find(3.6));
+  EXPECT_TRUE(kept.find(4.4));
+  EXPECT_FALSE(kept.find(3.4));
+}
+
 TEST(KeptKeyFramesTest, APictureTooFarBeforeTheTimeDoesNotAnswerIt) {
   // Key frames 3 s apart: for 2.2 the key frame at 0 s lies beyond the tolerance before it.
-  KeptKeyFrames sparse({0, 3, 6}, 1.0, 0.5, 8 * kPictureBytes);
+  KeptKeyFrames sparse(KeyFrameIndex{{0, 3, 6}, false}, 1.0, 0.5, 8 * kPictureBytes);
   sparse.keep(0.2, 0.0, pictureAt(0.0));
   EXPECT_TRUE(sparse.find(0.9));
   EXPECT_FALSE(sparse.find(2.2));

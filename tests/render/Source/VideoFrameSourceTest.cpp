@@ -338,6 +338,13 @@ TEST_F(VideoFrameSourceTest, KeyFramePicturesAreKeptForTimesNearTheirKeyFrame) {
   }
   EXPECT_FALSE(source->keptKeyFramePicture(1.6)) << "the key frame at 2 s is the one for 1.6";
   EXPECT_FALSE(source->keptKeyFramePicture(0.4)) << "the key frame at 0 s is the one for 0.4";
+  // The movie's last key frame: its index tells of every frame, so nothing comes after it.
+  const TimedPicture last = source->keyFramePicture(3.5);
+  ASSERT_TRUE(last.picture);
+  EXPECT_NEAR(last.time, 3.0, 1e-6);
+  const auto keptLast = source->keptKeyFramePicture(3.2);
+  ASSERT_TRUE(keptLast);
+  EXPECT_EQ(keptLast->picture, last.picture);
 }
 
 TEST_F(VideoFrameSourceTest, KeyFramePictureDecodesOnWhenTheKeyFrameIsTooFarBefore) {
