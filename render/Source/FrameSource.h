@@ -43,6 +43,9 @@ class FrameSource {
   // What keyFramePicture(seconds) would give, when a picture kept from before gives it; never reads
   // or waits, and may be asked from any thread at any time.
   virtual std::optional<TimedPicture> keptKeyFramePicture(double /*seconds*/) { return std::nullopt; }
+  // Asks, without waiting, that the key-frame pictures of times near `seconds` be kept ahead of a
+  // scrub that moves on to them. Any thread.
+  virtual void keepKeyFramesNear(double /*seconds*/) {}
 };
 
 }  // namespace vx

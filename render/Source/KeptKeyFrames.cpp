@@ -52,6 +52,18 @@ void KeptKeyFrames::keep(double seconds, double keyFrameTime, const TimedPicture
   trim(seconds);
 }
 
+std::vector<double> KeptKeyFrames::missingAround(double seconds) const {
+  const auto key = keyFor(seconds);
+  if (!key) return {};
+  std::vector<double> times;
+  std::lock_guard lock(mutex_);
+  for (const std::size_t near : {*key + 1, *key - 1}) {
+    if (near < index_.times.size() && !kept_.contains(near) && keyFor(index_.times[near]) == near)
+      times.push_back(index_.times[near]);
+  }
+  return times;
+}
+
 std::size_t KeptKeyFrames::size() const {
   std::lock_guard lock(mutex_);
   return kept_.size();

@@ -28,6 +28,9 @@ class KeptKeyFrames {
   // Keeps `picture`, the first frame decoded for `seconds` from the key frame the reader's index
   // named for it (`keyFrameTime`); nothing is kept when the index known here names another.
   void keep(double seconds, double keyFrameTime, const TimedPicture& picture);
+  // Times whose key-frame pictures are the key frames just after and just before the one for
+  // `seconds`, for those of the two not kept; the later first.
+  std::vector<double> missingAround(double seconds) const;
   // Pictures kept (tests).
   std::size_t size() const;
 

@@ -80,6 +80,8 @@ std::optional<PreviewFrameLoader::Frame> PreviewFrameLoader::latestFrame() const
 void PreviewFrameLoader::request(double time, double sourceTime, bool exact) {
   bool wasDraining = false;
   std::function<void()> answered;
+  // Set when a kept picture answered: the camera time of that answer.
+  std::optional<double> nearCamera;
   {
     std::lock_guard lock(lock_);
     if (latest_ && latest_->time == time && (!exact || latest_->isExact)) return;
@@ -98,14 +100,20 @@ void PreviewFrameLoader::request(double time, double sourceTime, bool exact) {
       latest_ = std::move(*frame);
       latestNumber_ = asked.number;
       pending_.reset();
-      return;
+      nearCamera = cameraTime(sourceTime, cameraOffset_);
     } else {
       pending_ = asked;
       wasDraining = std::exchange(isDraining_, true);
     }
   }
+  if (nearCamera) return keepNear(sourceTime, *nearCamera);
   if (answered) return answered();
   if (!wasDraining) queue_.async([this] { drain(); });
+}
+
+void PreviewFrameLoader::keepNear(double sourceTime, double cameraTime) {
+  screenSource_->keepKeyFramesNear(sourceTime);
+  if (cameraSource_) cameraSource_->keepKeyFramesNear(cameraTime);
 }
 
 void PreviewFrameLoader::requestAhead(double time, double sourceTime) {
@@ -255,6 +263,7 @@ std::optional<PreviewFrameLoader::Frame> PreviewFrameLoader::approximate(
     const Request& request, double cameraTime, const std::shared_ptr<PersonMatte>& matte) {
   TimedPicture screen = keyframeScrub_.frame(request.sourceTime, screenSource_);
   if (!screen.picture) return std::nullopt;
+  keepNear(request.sourceTime, cameraTime);
   Frame frame;
   frame.time = request.time;
   frame.sourceTime = screen.time;

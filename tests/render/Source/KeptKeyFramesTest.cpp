@@ -74,6 +74,18 @@ TEST(KeptKeyFramesTest, APictureTooFarBeforeTheTimeDoesNotAnswerIt) {
   EXPECT_FALSE(sparse.find(2.2));
 }
 
+TEST(KeptKeyFramesTest, TheKeyFramesAroundATimeAreNamedUntilKept) {
+  auto kept = everySecond();
+  EXPECT_EQ(kept.missingAround(1.1), (std::vector<double>{2, 0}));
+  kept.keep(2.0, 2.0, pictureAt(2.0));
+  EXPECT_EQ(kept.missingAround(1.1), (std::vector<double>{0}));
+  // The first key frame has none before it; the last known none after it, and the index does not
+  // vouch for it.
+  EXPECT_EQ(kept.missingAround(0.1), (std::vector<double>{1}));
+  EXPECT_EQ(kept.missingAround(3.1), std::vector<double>{});
+  EXPECT_EQ(kept.missingAround(2.9), std::vector<double>{});
+}
+
 TEST(KeptKeyFramesTest, BeyondTheBudgetThePicturesFarthestFromTheLastAskGo) {
   auto kept = everySecond(2);
   kept.keep(0.1, 0.0, pictureAt(0.0));

@@ -81,6 +81,11 @@ class FakeSource final : public FrameSource {
     std::lock_guard lock(mutex_);
     keptSeconds_.push_back(second);
   }
+  void keepKeyFramesNear(double seconds) override { note(nearAsks_, seconds); }
+  std::vector<double> nearAsks() const {
+    std::lock_guard lock(mutex_);
+    return nearAsks_;
+  }
 
   std::vector<double> exactAsks() const {
     std::lock_guard lock(mutex_);
@@ -135,6 +140,7 @@ class FakeSource final : public FrameSource {
   std::vector<double> keyFrameAsks_;
   std::vector<int> cancelsAtAsk_;
   std::vector<double> keptSeconds_;
+  std::vector<double> nearAsks_;
   int cancels_ = 0;
 };
 
@@ -302,6 +308,7 @@ TEST_F(PreviewFrameLoaderTest, AnApproximateRequestAKeptPictureAnswersIsPublishe
   settle(*loader);
   ASSERT_TRUE(screen_->awaitCancels(1));
   EXPECT_TRUE(screen_->keyFrameAsks().empty());
+  EXPECT_EQ(screen_->nearAsks(), (std::vector<double>{2.4})) << "the scrub's neighbours are asked for";
   EXPECT_EQ(screen_->exactAsks(), (std::vector<double>{2.4}));
   EXPECT_TRUE(loader->latestFrame()->isExact);
   EXPECT_EQ(published_.count(), 1);
@@ -320,6 +327,8 @@ TEST_F(PreviewFrameLoaderTest, ADecodeOfAnEarlierRequestNeverReplacesAKeptAnswer
   ASSERT_TRUE(screen_->awaitCancels(1));
   EXPECT_EQ(loader->latestFrame()->time, 3.1);
   EXPECT_EQ(published_.count(), 0);
+  // The kept answer and the decoded picture both ask for their neighbours.
+  EXPECT_EQ(screen_->nearAsks(), (std::vector<double>{3.1, 1.2}));
 }
 
 // With a camera, both pictures must be kept, and a person matte (slow to make) is never made on

@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <fstream>
+#include <chrono>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "tests/render/Source/SourceFixtures.h"
@@ -345,6 +347,29 @@ TEST_F(VideoFrameSourceTest, KeyFramePicturesAreKeptForTimesNearTheirKeyFrame) {
   const auto keptLast = source->keptKeyFramePicture(3.2);
   ASSERT_TRUE(keptLast);
   EXPECT_EQ(keptLast->picture, last.picture);
+}
+
+// Asked for the key frames near a scrub, the source decodes those beside its key frame on a worker
+// and keeps them, alike to a decode of their own.
+TEST_F(VideoFrameSourceTest, KeepsTheKeyFramesBesideAScrubWhenAsked) {
+  const auto path = *folder_ / "four-seconds-near.mov";
+  ASSERT_TRUE(makeCountingMovie(path, CountingMovie{.seconds = 4, .keyInterval = 30, .extra = ""}));
+  auto source = openLogged(path);
+  ASSERT_TRUE(source);
+  source->keepKeyFramesNear(1.2);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline &&
+         !(source->keptKeyFramePicture(2.2) && source->keptKeyFramePicture(0.2)))
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const auto after = source->keptKeyFramePicture(2.2);
+  ASSERT_TRUE(after);
+  EXPECT_EQ(frameNumber(*after->picture), 60);
+  ASSERT_TRUE(source->keptKeyFramePicture(0.2));
+  EXPECT_FALSE(source->keptKeyFramePicture(1.2)) << "the scrub's own key frame is its own decode's";
+  auto fresh = openLogged(path);
+  ASSERT_TRUE(fresh);
+  EXPECT_EQ(fresh->keyFramePicture(2.2).picture->bytes, after->picture->bytes);
+  EXPECT_TRUE(log_->starts.empty());
 }
 
 TEST_F(VideoFrameSourceTest, KeyFramePictureDecodesOnWhenTheKeyFrameIsTooFarBefore) {
