@@ -31,13 +31,12 @@ std::optional<std::size_t> KeptKeyFrames::keyFor(double seconds) const {
 
 std::optional<TimedPicture> KeptKeyFrames::find(double seconds) {
   const auto key = keyFor(seconds);
-  if (!key) return std::nullopt;
   std::lock_guard lock(mutex_);
+  lastAsked_ = std::max(seconds, 0.0);
+  if (!key) return std::nullopt;
   const auto found = kept_.find(*key);
   if (found == kept_.end() || !(found->second.time >= std::max(seconds, 0.0) - before_)) return std::nullopt;
-  TimedPicture picture = found->second;
-  trim(seconds);
-  return picture;
+  return found->second;
 }
 
 void KeptKeyFrames::keep(double seconds, double keyFrameTime, const TimedPicture& picture) {
@@ -49,7 +48,7 @@ void KeptKeyFrames::keep(double seconds, double keyFrameTime, const TimedPicture
   bytes_ -= bytesOf(slot);
   slot = picture;
   bytes_ += bytesOf(slot);
-  trim(seconds);
+  trim();
 }
 
 std::vector<double> KeptKeyFrames::missingAround(double seconds) const {
@@ -69,10 +68,10 @@ std::size_t KeptKeyFrames::size() const {
   return kept_.size();
 }
 
-void KeptKeyFrames::trim(double seconds) {
+void KeptKeyFrames::trim() {
   while (bytes_ > budget_ && !kept_.empty()) {
     const auto farthest = std::max_element(kept_.begin(), kept_.end(), [&](const auto& a, const auto& b) {
-      return std::abs(index_.times[a.first] - seconds) < std::abs(index_.times[b.first] - seconds);
+      return std::abs(index_.times[a.first] - lastAsked_) < std::abs(index_.times[b.first] - lastAsked_);
     });
     bytes_ -= bytesOf(farthest->second);
     kept_.erase(farthest);

@@ -5,7 +5,7 @@
 // picture lies within the tolerance before it. The last key frame known is kept and answered only
 // when the index tells of every frame, so an index that grows as a file is read never makes a kept
 // picture stand for a later key frame. Beyond the budget the pictures farthest from the time
-// asked for last go first. Any thread may use it.
+// last looked up go first. Any thread may use it.
 
 #include <cstddef>
 #include <cstdint>
@@ -37,7 +37,8 @@ class KeptKeyFrames {
  private:
   // The key frame a decode for `seconds` starts at, where the times known tell it for certain.
   std::optional<std::size_t> keyFor(double seconds) const;
-  void trim(double seconds);
+  // Under mutex_.
+  void trim();
 
   const KeyFrameIndex index_;
   const double before_;
@@ -48,6 +49,7 @@ class KeptKeyFrames {
   // By the key frame's place in index_.times.
   std::map<std::size_t, TimedPicture> kept_;
   std::size_t bytes_ = 0;
+  double lastAsked_ = 0;
 };
 
 }  // namespace vx

@@ -211,13 +211,11 @@ TimedPicture VideoFrameSource::decodeKeyFrame(VideoTrackReader& reader, std::uni
 }
 
 void VideoFrameSource::keepKeyFramesNear(double seconds) {
-  {
-    std::lock_guard lock(nearMutex_);
-    if (nearStopping_) return;
-    nearWanted_ = std::max(seconds, 0.0);
-    if (std::exchange(nearQueued_, true)) return;
-    if (!nearQueue_) nearQueue_ = std::make_unique<SerialQueue>(kNearQueueLabel, QueuePriority::utility);
-  }
+  std::lock_guard lock(nearMutex_);
+  if (nearStopping_) return;
+  nearWanted_ = std::max(seconds, 0.0);
+  if (std::exchange(nearQueued_, true)) return;
+  if (!nearQueue_) nearQueue_ = std::make_unique<SerialQueue>(kNearQueueLabel, QueuePriority::utility);
   nearQueue_->async([this] { decodeNear(); });
 }
 
