@@ -27,6 +27,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -368,7 +369,9 @@ class BusyExport {
 // finished picture shows the frame the loader delivered for it or for a later request (a request
 // overtaken by the next one ends with the newer picture). After the last request the scrub ends
 // and the refreshes go on until every request is answered. The argument export 1 runs an export of
-// the same recording beside it.
+// the same recording beside it. The recording has a key frame every second: the requests whose
+// nearest key frame no earlier request had (the first pass over the recording, before the preview
+// has kept any key-frame picture there) are reported apart as "first_near_key".
 void BM_PreviewScrubbing(benchmark::State& state) {
   constexpr auto kRefresh = std::chrono::microseconds(16'667);
   constexpr auto kPatience = std::chrono::seconds(5);
@@ -385,7 +388,9 @@ void BM_PreviewScrubbing(benchmark::State& state) {
     Clock::time_point asked;
     std::uint64_t job = 0;  // the first picture that answers it; 0 until one is handed in
     std::optional<double> waited;
+    bool firstNearKey = false;
   };
+  std::set<double> keysNear;
   std::vector<Request> requests;
   GLPreviewViewCoordinator coordinator;
   const auto refresh = [&] {
@@ -421,7 +426,11 @@ void BM_PreviewScrubbing(benchmark::State& state) {
     // Frames of the 60 fps recording, 0.37 s apart.
     const double t = std::round(std::fmod(step++ * 0.37, 9.5) * 60) / 60;
     rig.controller->seek(t);
-    requests.push_back({.time = t, .asked = Clock::now(), .job = 0, .waited = std::nullopt});
+    requests.push_back({.time = t,
+                        .asked = Clock::now(),
+                        .job = 0,
+                        .waited = std::nullopt,
+                        .firstNearKey = keysNear.insert(std::round(t)).second});
     refresh();
     next += kRefresh;
     untilNextRefresh(next);
@@ -439,18 +448,24 @@ void BM_PreviewScrubbing(benchmark::State& state) {
   exporting.reset();
   rig.controller->waitForRenderThread();
   rig.main.runPending();
-  std::vector<double> waits;
-  for (const Request& r : requests)
-    waits.push_back(r.waited.value_or(std::chrono::duration<double>(kPatience).count()));
+  std::vector<double> waits, firstWaits;
+  for (const Request& r : requests) {
+    const double waited = r.waited.value_or(std::chrono::duration<double>(kPatience).count());
+    waits.push_back(waited);
+    if (r.firstNearKey) firstWaits.push_back(waited);
+  }
   std::sort(waits.begin(), waits.end());
-  const auto share = [&](double f) {
-    return waits.empty() ? 0
-                         : waits[std::min(waits.size() - 1,
-                                          static_cast<std::size_t>(f * static_cast<double>(waits.size())))] *
-                               1e3;
+  std::sort(firstWaits.begin(), firstWaits.end());
+  const auto share = [](const std::vector<double>& sorted, double f) {
+    return sorted.empty() ? 0
+                          : sorted[std::min(sorted.size() - 1,
+                                            static_cast<std::size_t>(f * static_cast<double>(sorted.size())))] *
+                                1e3;
   };
-  state.counters["median_ms"] = share(0.5);
-  state.counters["p95_ms"] = share(0.95);
+  state.counters["median_ms"] = share(waits, 0.5);
+  state.counters["p95_ms"] = share(waits, 0.95);
+  state.counters["first_near_key"] = static_cast<double>(firstWaits.size());
+  state.counters["first_near_key_median_ms"] = share(firstWaits, 0.5);
   state.counters["longest_ms"] = waits.empty() ? 0 : waits.back() * 1e3;
   state.counters["requests"] = static_cast<double>(requests.size());
   state.counters["unanswered"] =

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <limits>
 #include <memory>
+#include <vector>
 
 #include "platform/media/DecodedPlanes.h"
 #include "platform/media/MediaError.h"
@@ -28,6 +29,15 @@ struct VideoTrackInfo {
   double duration = 0;
 
   bool operator==(const VideoTrackInfo&) const = default;
+};
+
+// The key frames of a track as its file's index tells them.
+struct KeyFrameIndex {
+  // In order, as VideoTrackReader::keyFrameTime() gives them.
+  std::vector<double> times;
+  // The index tells of every frame of the track, so no key frame comes after the last of `times`
+  // (a file written in fragments may hold frames its index tells of only once they are read).
+  bool whole = false;
 };
 
 // One decoded frame, held without converting it; valid while its reader lives.
@@ -68,6 +78,8 @@ class VideoTrackReader {
   // The time of the latest key frame at or before `seconds` as the file's index tells it (a
   // start there decodes from that key frame); NaN when the index does not tell.
   virtual double keyFrameTime(double /*seconds*/) const { return std::numeric_limits<double>::quiet_NaN(); }
+  // Every key frame the index tells of; none when it tells nothing.
+  virtual KeyFrameIndex keyFrameIndex() const { return {}; }
 
   // Converts a frame of this reader into `into`, which holds info().width × info().height.
   virtual std::expected<void, MediaError> convert(const DecodedVideoFrame& frame, PixelBuffer& into) = 0;

@@ -4,6 +4,7 @@
 
 #include <expected>
 #include <memory>
+#include <optional>
 
 #include "platform/media/DecodedPlanes.h"
 #include "platform/media/PixelBuffer.h"
@@ -39,6 +40,12 @@ class FrameSource {
   // from frame(), so it may run on another thread at the same time as frame() and cancel(),
   // though never twice at once.
   virtual TimedPicture keyFramePicture(double seconds) = 0;
+  // What keyFramePicture(seconds) would give, when a picture kept from before gives it; never reads
+  // or waits, and may be asked from any thread at any time.
+  virtual std::optional<TimedPicture> keptKeyFramePicture(double /*seconds*/) { return std::nullopt; }
+  // Asks, without waiting, that the key-frame pictures of times near `seconds` be kept ahead of a
+  // scrub that moves on to them. Any thread.
+  virtual void keepKeyFramesNear(double /*seconds*/) {}
 };
 
 }  // namespace vx

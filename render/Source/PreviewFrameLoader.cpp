@@ -80,6 +80,8 @@ std::optional<PreviewFrameLoader::Frame> PreviewFrameLoader::latestFrame() const
 void PreviewFrameLoader::request(double time, double sourceTime, bool exact) {
   bool wasDraining = false;
   std::function<void()> answered;
+  // Set when a kept picture answered: the camera time of that answer.
+  std::optional<double> nearCamera;
   {
     std::lock_guard lock(lock_);
     if (latest_ && latest_->time == time && (!exact || latest_->isExact)) return;
@@ -88,17 +90,30 @@ void PreviewFrameLoader::request(double time, double sourceTime, bool exact) {
     // The playhead paused on a frame just drawn ahead: that frame answers at once.
     const auto shown = std::find_if(aheadTaken_.begin(), aheadTaken_.end(),
                                     [&](const Frame& frame) { return frame.time == time; });
+    const Request asked{time, sourceTime, exact, ++requests_};
     if (shown != aheadTaken_.end()) {
       latest_ = *shown;
+      latestNumber_ = asked.number;
       pending_.reset();
       answered = onFrame_;
+    } else if (auto frame = exact ? std::nullopt : kept(asked)) {
+      latest_ = std::move(*frame);
+      latestNumber_ = asked.number;
+      pending_.reset();
+      nearCamera = cameraTime(sourceTime, cameraOffset_);
     } else {
-      pending_ = Request{time, sourceTime, exact};
+      pending_ = asked;
       wasDraining = std::exchange(isDraining_, true);
     }
   }
+  if (nearCamera) return keepNear(sourceTime, *nearCamera);
   if (answered) return answered();
   if (!wasDraining) queue_.async([this] { drain(); });
+}
+
+void PreviewFrameLoader::keepNear(double sourceTime, double cameraTime) {
+  screenSource_->keepKeyFramesNear(sourceTime);
+  if (cameraSource_) cameraSource_->keepKeyFramesNear(cameraTime);
 }
 
 void PreviewFrameLoader::requestAhead(double time, double sourceTime) {
@@ -199,8 +214,9 @@ void PreviewFrameLoader::drain() {
       aheadDecoded_.push_back(std::move(*frame));
     } else {
       inFlight_.reset();
-      if (!frame) continue;
+      if (!frame || request.number < latestNumber_) continue;
       latest_ = std::move(*frame);
+      latestNumber_ = request.number;
     }
     if (std::function<void()> callback = onFrame_) {
       lock.unlock();
@@ -226,10 +242,28 @@ std::optional<PreviewFrameLoader::Frame> PreviewFrameLoader::decode(const Reques
   return exactly(request, camera, matte);
 }
 
+std::optional<PreviewFrameLoader::Frame> PreviewFrameLoader::kept(const Request& request) const {
+  if (cameraSource_ && matte_) return std::nullopt;
+  auto screen = screenSource_->keptKeyFramePicture(request.sourceTime);
+  if (!screen || !screen->picture) return std::nullopt;
+  Frame frame;
+  frame.time = request.time;
+  frame.sourceTime = screen->time;
+  frame.screen = std::move(screen->picture);
+  frame.isExact = false;
+  if (cameraSource_) {
+    auto camera = cameraSource_->keptKeyFramePicture(cameraTime(request.sourceTime, cameraOffset_));
+    if (!camera || !camera->picture) return std::nullopt;
+    frame.camera = std::move(camera->picture);
+  }
+  return frame;
+}
+
 std::optional<PreviewFrameLoader::Frame> PreviewFrameLoader::approximate(
     const Request& request, double cameraTime, const std::shared_ptr<PersonMatte>& matte) {
   TimedPicture screen = keyframeScrub_.frame(request.sourceTime, screenSource_);
   if (!screen.picture) return std::nullopt;
+  keepNear(request.sourceTime, cameraTime);
   Frame frame;
   frame.time = request.time;
   frame.sourceTime = screen.time;

@@ -67,7 +67,10 @@ class PreviewFrameLoader {
   std::optional<Frame> latestFrame() const;
 
   // Returns at once. Asks for nothing when the frame for `time` is already published, in flight or
-  // waiting (an exact request is not answered by an approximate frame).
+  // waiting (an exact request is not answered by an approximate frame). An approximate request that
+  // the sources' kept key-frame pictures answer is published before this returns, without the
+  // callback; a decode for an earlier request that ends after it is not published. Either way the
+  // sources are asked to keep the key frames beside it.
   void request(double time, double sourceTime, bool exact);
   // Asks for the exact frame of `time` after the frames ahead asked for before it (a time already
   // asked for is skipped). At most kAheadFrames wait or are kept; the oldest beyond them goes.
@@ -95,6 +98,9 @@ class PreviewFrameLoader {
     double time = 0;
     double sourceTime = 0;
     bool exact = true;
+    // Grows with each request of the paused playhead, so that an older one never replaces the
+    // answer to a newer one.
+    std::uint64_t number = 0;
   };
 
   void drain();
@@ -106,6 +112,11 @@ class PreviewFrameLoader {
                                    const std::shared_ptr<PersonMatte>& matte);
   std::optional<Frame> exactly(const Request& request, double cameraTime,
                                const std::shared_ptr<PersonMatte>& matte);
+  // Asks the sources to keep the key frames near a scrub's picture, so that one moving on finds them.
+  void keepNear(double sourceTime, double cameraTime);
+  // The key-frame pictures the sources keep for `request`, when they answer it whole (a camera
+  // with a person matte is never answered this way: the matte takes a while to make). Under lock_.
+  std::optional<Frame> kept(const Request& request) const;
 
   const std::shared_ptr<FrameSource> screenSource_;
   const std::shared_ptr<FrameSource> cameraSource_;
@@ -119,6 +130,8 @@ class PreviewFrameLoader {
   std::optional<double> inFlight_;
   bool isDraining_ = false;
   std::optional<Frame> latest_;
+  std::uint64_t latestNumber_ = 0;
+  std::uint64_t requests_ = 0;
   std::deque<Request> aheadWanted_;
   std::deque<Frame> aheadDecoded_;
   // The last frames taken ahead, so that the paused playhead on one of them needs no decode.

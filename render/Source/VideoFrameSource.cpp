@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/dispatch/SerialQueue.h"
 #include "render/GPU/PixelBufferPool.h"
 
 namespace vx {
@@ -44,9 +45,18 @@ VideoFrameSource::VideoFrameSource(std::filesystem::path asset, ReaderFactory ma
     : asset_(std::move(asset)),
       makeReader_(std::move(makeReader)),
       track_(reader->info()),
-      reader_(std::move(reader)) {}
+      reader_(std::move(reader)),
+      kept_(reader_->keyFrameIndex(), kKeyFrameToleranceBefore, kKeyFrameToleranceAfter, kKeptKeyFrameBytes) {}
 
-VideoFrameSource::~VideoFrameSource() { cancel(); }
+VideoFrameSource::~VideoFrameSource() {
+  {
+    std::lock_guard lock(nearMutex_);
+    nearStopping_ = true;
+  }
+  // Waits for a decode of a key frame near a scrub; nothing else waits there.
+  nearQueue_.reset();
+  cancel();
+}
 
 std::expected<void, ExportError> VideoFrameSource::startReader(double start) {
   reader_->cancel();
@@ -157,32 +167,79 @@ void VideoFrameSource::cancel() {
   reading_ = false;
 }
 
+std::optional<TimedPicture> VideoFrameSource::keptKeyFramePicture(double seconds) {
+  return kept_.find(std::max(seconds, 0.0));
+}
+
 TimedPicture VideoFrameSource::keyFramePicture(double seconds) {
+  const double wanted = std::max(seconds, 0.0);
+  if (auto kept = kept_.find(wanted)) return *kept;
   std::lock_guard lock(keyFrameMutex_);
   if (!keyFrameReader_) {
     auto opened = makeReader_(asset_, VideoTrackReader::Use::stills);
     if (!opened) return {};
     keyFrameReader_ = std::move(*opened);
   }
-  const double wanted = std::max(seconds, 0.0);
+  return decodeKeyFrame(*keyFrameReader_, keyFramePool_, wanted);
+}
+
+TimedPicture VideoFrameSource::decodeKeyFrame(VideoTrackReader& reader, std::unique_ptr<PixelBufferPool>& pool,
+                                              double wanted) {
   // The latest key frame up to the tolerance after the wanted time; when even that one lies too
   // far before it, the first frame within the tolerance, decoded on from the key frame.
-  if (!keyFrameReader_->startAtKeyFrame(wanted + kKeyFrameToleranceAfter)) return {};
+  if (!reader.startAtKeyFrame(wanted + kKeyFrameToleranceAfter)) return {};
   std::unique_ptr<DecodedVideoFrame> chosen;
-  while (auto frame = keyFrameReader_->next()) {
+  int decoded = 0;
+  while (auto frame = reader.next()) {
     const double time = frame->time();
     chosen = std::move(frame);
+    ++decoded;
     if (std::isnan(time) || time >= wanted - kKeyFrameToleranceBefore) break;
   }
   TimedPicture result;
   if (chosen) {
-    result.picture = picture(*keyFrameReader_, keyFramePool_, *chosen);
+    result.picture = picture(reader, pool, *chosen);
     const double time = chosen->time();
     result.time = std::isnan(time) ? wanted : time;
+    // The key frame itself answers every time near it alike; a frame decoded on from it does not.
+    if (result.picture && decoded == 1 && !std::isnan(time))
+      kept_.keep(wanted, reader.keyFrameTime(wanted + kKeyFrameToleranceAfter), result);
   }
   chosen.reset();
-  keyFrameReader_->cancel();
+  reader.cancel();
   return result;
+}
+
+void VideoFrameSource::keepKeyFramesNear(double seconds) {
+  std::lock_guard lock(nearMutex_);
+  if (nearStopping_) return;
+  nearWanted_ = std::max(seconds, 0.0);
+  if (std::exchange(nearQueued_, true)) return;
+  if (!nearQueue_) nearQueue_ = std::make_unique<SerialQueue>(kNearQueueLabel, QueuePriority::utility);
+  nearQueue_->async([this] { decodeNear(); });
+}
+
+void VideoFrameSource::decodeNear() {
+  double seconds = 0;
+  {
+    std::lock_guard lock(nearMutex_);
+    nearQueued_ = false;
+    if (nearStopping_ || !nearWanted_) return;
+    seconds = *std::exchange(nearWanted_, std::nullopt);
+  }
+  for (const double at : kept_.missingAround(seconds)) {
+    {
+      // A newer ask is about other key frames.
+      std::lock_guard lock(nearMutex_);
+      if (nearStopping_ || nearWanted_) return;
+    }
+    if (!nearReader_) {
+      auto opened = makeReader_(asset_, VideoTrackReader::Use::stills);
+      if (!opened) return;
+      nearReader_ = std::move(*opened);
+    }
+    (void)decodeKeyFrame(*nearReader_, nearPool_, at);
+  }
 }
 
 }  // namespace vx

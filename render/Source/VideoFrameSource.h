@@ -10,14 +10,17 @@
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "core/Util/RectF.h"
 #include "platform/media/VideoTrackReader.h"
 #include "render/Source/FrameSource.h"
+#include "render/Source/KeptKeyFrames.h"
 
 namespace vx {
 
 class PixelBufferPool;
+class SerialQueue;
 
 class VideoFrameSource final : public FrameSource {
  public:
@@ -53,6 +56,11 @@ class VideoFrameSource final : public FrameSource {
   std::expected<SourcePicture, ExportError> framePlanes(double seconds);
   void cancel() override;
   TimedPicture keyFramePicture(double seconds) override;
+  std::optional<TimedPicture> keptKeyFramePicture(double seconds) override;
+  // Decodes the key frames just before and after the one for `seconds` on a worker of low priority
+  // with a reader of its own, and keeps their pictures; a newer ask replaces one not yet begun.
+  void keepKeyFramesNear(double seconds) override;
+  static constexpr const char* kNearQueueLabel = "com.vexmara.preview.keyframes";
 
   // Reader restarts: a new reader begins this long before the wanted time (or at a key frame
   // within it), so that the wanted frame is among the first decoded. A wanted time ahead of what
@@ -64,6 +72,9 @@ class VideoFrameSource final : public FrameSource {
   // How far from the wanted time a key-frame picture may be.
   static constexpr double kKeyFrameToleranceBefore = 1.0;
   static constexpr double kKeyFrameToleranceAfter = 0.5;
+  // The key-frame pictures kept for scrubs that come back near them: sixteen 1080p pictures, about
+  // sixteen seconds of a recording around the playhead.
+  static constexpr std::size_t kKeptKeyFrameBytes = std::size_t{16} * 1920 * 1080 * 4;
 
  private:
   VideoFrameSource(std::filesystem::path asset, ReaderFactory makeReader,
@@ -80,6 +91,10 @@ class VideoFrameSource final : public FrameSource {
   std::shared_ptr<const PixelBuffer> lastPicture();
   std::shared_ptr<const PixelBuffer> picture(VideoTrackReader& reader, std::unique_ptr<PixelBufferPool>& pool,
                                              const DecodedVideoFrame& frame);
+  // The key-frame picture for `wanted`, decoded with `reader`, and kept when it may be.
+  TimedPicture decodeKeyFrame(VideoTrackReader& reader, std::unique_ptr<PixelBufferPool>& pool, double wanted);
+  // On the worker of keepKeyFramesNear().
+  void decodeNear();
 
   const std::filesystem::path asset_;
   const ReaderFactory makeReader_;
@@ -101,6 +116,17 @@ class VideoFrameSource final : public FrameSource {
   std::mutex keyFrameMutex_;
   std::unique_ptr<VideoTrackReader> keyFrameReader_;
   std::unique_ptr<PixelBufferPool> keyFramePool_;
+  KeptKeyFrames kept_;
+
+  // The key frames near a scrub, decoded apart from both readers above.
+  std::mutex nearMutex_;
+  std::optional<double> nearWanted_;
+  bool nearQueued_ = false;
+  bool nearStopping_ = false;
+  std::unique_ptr<VideoTrackReader> nearReader_;
+  std::unique_ptr<PixelBufferPool> nearPool_;
+  // Made on the first ask; stopped first.
+  std::unique_ptr<SerialQueue> nearQueue_;
 };
 
 }  // namespace vx

@@ -183,6 +183,27 @@ class FFmpegVideoTrackReader final : public VideoTrackReader {
     return static_cast<double>(entry->timestamp) * unit;
   }
 
+  KeyFrameIndex keyFrameIndex() const override {
+    const double unit = av_q2d(stream_->time_base);
+    KeyFrameIndex index;
+    const int count = avformat_index_get_entries_count(stream_);
+    double last = -std::numeric_limits<double>::infinity();
+    for (int i = 0; i < count; ++i) {
+      const AVIndexEntry* entry = avformat_index_get_entry(stream_, i);
+      if (!entry) continue;
+      last = static_cast<double>(entry->timestamp) * unit;
+      if (entry->flags & AVINDEX_KEYFRAME) index.times.push_back(last);
+    }
+    // An index out of time order tells nothing that can be relied on.
+    if (!std::is_sorted(index.times.begin(), index.times.end())) return {};
+    // Every frame the header counts is in the index, and the last of them reaches the end of the
+    // movie (its times may lag the shown ones by the decoder's delay).
+    constexpr double kEndSlack = 0.25;
+    index.whole = stream_->nb_frames > 0 && count == stream_->nb_frames &&
+                  (info_.duration <= 0 || last >= info_.duration - kEndSlack);
+    return index;
+  }
+
   std::shared_ptr<const DecodedPlanes> planes(const DecodedVideoFrame& decoded) override {
     const AVFrame& frame = static_cast<const FFmpegDecodedFrame&>(decoded).frame();
     const auto format = static_cast<AVPixelFormat>(frame.format);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <condition_variable>
@@ -69,6 +70,22 @@ class FakeSource final : public FrameSource {
     keyFrameGate.pass();
     return {picture(), std::floor(seconds)};
   }
+  // The key frame of the whole second before a time is kept once the test says so.
+  std::optional<TimedPicture> keptKeyFramePicture(double seconds) override {
+    std::lock_guard lock(mutex_);
+    if (std::find(keptSeconds_.begin(), keptSeconds_.end(), std::floor(seconds)) == keptSeconds_.end())
+      return std::nullopt;
+    return TimedPicture{picture(), std::floor(seconds)};
+  }
+  void keepKeyFrame(double second) {
+    std::lock_guard lock(mutex_);
+    keptSeconds_.push_back(second);
+  }
+  void keepKeyFramesNear(double seconds) override { note(nearAsks_, seconds); }
+  std::vector<double> nearAsks() const {
+    std::lock_guard lock(mutex_);
+    return nearAsks_;
+  }
 
   std::vector<double> exactAsks() const {
     std::lock_guard lock(mutex_);
@@ -122,6 +139,8 @@ class FakeSource final : public FrameSource {
   std::vector<double> exactAsks_;
   std::vector<double> keyFrameAsks_;
   std::vector<int> cancelsAtAsk_;
+  std::vector<double> keptSeconds_;
+  std::vector<double> nearAsks_;
   int cancels_ = 0;
 };
 
@@ -271,6 +290,72 @@ TEST_F(PreviewFrameLoaderTest, FramesAheadAreDecodedInOrderAndKeptUntilTaken) {
   loader->request(2, 2.5, true);
   ASSERT_TRUE(awaitLatest(*loader, 2));
   EXPECT_EQ(screen_->exactAsks(), (std::vector<double>{1, 9, 2.5, 3.5, 6, 2.5}));
+}
+
+// A scrub near a key-frame picture the source keeps is answered before request() returns, with no
+// decode and no callback; an exact request is still decoded.
+TEST_F(PreviewFrameLoaderTest, AnApproximateRequestAKeptPictureAnswersIsPublishedAtOnce) {
+  auto loader = makeLoader(false);
+  screen_->keepKeyFrame(2);
+  loader->request(2.4, 2.4, false);
+  const auto frame = loader->latestFrame();
+  ASSERT_TRUE(frame && frame->screen);
+  EXPECT_EQ(frame->time, 2.4);
+  EXPECT_EQ(frame->sourceTime, 2);
+  EXPECT_FALSE(frame->isExact);
+  loader->request(2.4, 2.4, true);
+  ASSERT_TRUE(published_.await(1));
+  settle(*loader);
+  ASSERT_TRUE(screen_->awaitCancels(1));
+  EXPECT_TRUE(screen_->keyFrameAsks().empty());
+  EXPECT_EQ(screen_->nearAsks(), (std::vector<double>{2.4})) << "the scrub's neighbours are asked for";
+  EXPECT_EQ(screen_->exactAsks(), (std::vector<double>{2.4}));
+  EXPECT_TRUE(loader->latestFrame()->isExact);
+  EXPECT_EQ(published_.count(), 1);
+}
+
+TEST_F(PreviewFrameLoaderTest, ADecodeOfAnEarlierRequestNeverReplacesAKeptAnswer) {
+  auto loader = makeLoader(false);
+  screen_->keyFrameGate.close();
+  loader->request(1.2, 1.2, false);
+  ASSERT_TRUE(screen_->awaitKeyFrameAsks(1));
+  screen_->keepKeyFrame(3);
+  loader->request(3.1, 3.1, false);
+  EXPECT_EQ(loader->latestFrame()->time, 3.1);
+  screen_->keyFrameGate.open();
+  settle(*loader);
+  ASSERT_TRUE(screen_->awaitCancels(1));
+  EXPECT_EQ(loader->latestFrame()->time, 3.1);
+  EXPECT_EQ(published_.count(), 0);
+  // The kept answer and the decoded picture both ask for their neighbours.
+  EXPECT_EQ(screen_->nearAsks(), (std::vector<double>{3.1, 1.2}));
+}
+
+// With a camera, both pictures must be kept, and a person matte (slow to make) is never made on
+// the caller's thread.
+TEST_F(PreviewFrameLoaderTest, WithACameraAKeptAnswerNeedsBothPicturesAndNoMatte) {
+  struct Case {
+    bool cameraKept;
+    bool matte;
+    bool atOnce;
+  };
+  for (const Case c : {Case{true, false, true}, Case{false, false, false}, Case{true, true, false}}) {
+    screen_ = std::make_shared<FakeSource>();
+    camera_ = std::make_shared<FakeSource>();
+    auto loader = makeLoader(true);
+    if (c.matte) loader->setMatte(std::make_shared<FakeMatte>());
+    loader->setCameraOffset(1);
+    screen_->keepKeyFrame(2);
+    if (c.cameraKept) camera_->keepKeyFrame(1);
+    loader->request(2.5, 2.5, false);
+    const auto frame = loader->latestFrame();
+    EXPECT_EQ(frame.has_value(), c.atOnce) << c.cameraKept << c.matte;
+    if (frame) {
+      EXPECT_TRUE(frame->camera) << c.cameraKept << c.matte;
+    }
+    settle(*loader);
+    ASSERT_TRUE(screen_->awaitCancels(1));
+  }
 }
 
 TEST_F(PreviewFrameLoaderTest, DecodesExactlyWhatWasShownApproximately) {

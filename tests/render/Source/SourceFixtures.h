@@ -32,6 +32,7 @@ class LoggingReader final : public VideoTrackReader {
   void cancel() override { inner_->cancel(); }
   void skipUnshownBefore(double seconds) override { inner_->skipUnshownBefore(seconds); }
   double keyFrameTime(double seconds) const override { return inner_->keyFrameTime(seconds); }
+  KeyFrameIndex keyFrameIndex() const override { return inner_->keyFrameIndex(); }
   std::expected<void, MediaError> convert(const DecodedVideoFrame& frame, PixelBuffer& into) override {
     return inner_->convert(frame, into);
   }

@@ -5,7 +5,9 @@
 
 #include <cmath>
 #include <fstream>
+#include <chrono>
 #include <limits>
+#include <thread>
 #include <vector>
 
 #include "tests/render/Source/SourceFixtures.h"
@@ -309,6 +311,64 @@ TEST_F(VideoFrameSourceTest, KeyFramePictureComesFromAKeyFrameNearTheTime) {
   ASSERT_TRUE(ahead.picture);
   EXPECT_NEAR(ahead.time, 1.0, 1e-6);
   // The exact reader is untouched by key-frame pictures.
+  EXPECT_TRUE(log_->starts.empty());
+}
+
+// A scrub that comes back near a key frame gets the picture decoded for it before, alike to what a
+// new decode gives, without reading; a time whose picture is another key frame's is not answered.
+TEST_F(VideoFrameSourceTest, KeyFramePicturesAreKeptForTimesNearTheirKeyFrame) {
+  const auto path = *folder_ / "four-seconds.mov";
+  ASSERT_TRUE(makeCountingMovie(path, CountingMovie{.seconds = 4, .keyInterval = 30, .extra = ""}));
+  auto source = openLogged(path);
+  ASSERT_TRUE(source);
+  EXPECT_FALSE(source->keptKeyFramePicture(1.3));
+  const TimedPicture first = source->keyFramePicture(1.3);
+  ASSERT_TRUE(first.picture);
+  EXPECT_EQ(frameNumber(*first.picture), 30);
+  for (const double seconds : {0.6, 1.0, 1.45}) {
+    const auto kept = source->keptKeyFramePicture(seconds);
+    ASSERT_TRUE(kept) << seconds;
+    EXPECT_EQ(kept->picture, first.picture) << seconds;
+    EXPECT_EQ(kept->time, first.time) << seconds;
+    EXPECT_EQ(source->keyFramePicture(seconds).picture, first.picture) << seconds;
+    auto fresh = openLogged(path);
+    ASSERT_TRUE(fresh);
+    const TimedPicture decoded = fresh->keyFramePicture(seconds);
+    ASSERT_TRUE(decoded.picture) << seconds;
+    EXPECT_EQ(decoded.time, kept->time) << seconds;
+    EXPECT_EQ(decoded.picture->bytes, kept->picture->bytes) << seconds;
+  }
+  EXPECT_FALSE(source->keptKeyFramePicture(1.6)) << "the key frame at 2 s is the one for 1.6";
+  EXPECT_FALSE(source->keptKeyFramePicture(0.4)) << "the key frame at 0 s is the one for 0.4";
+  // The movie's last key frame: its index tells of every frame, so nothing comes after it.
+  const TimedPicture last = source->keyFramePicture(3.5);
+  ASSERT_TRUE(last.picture);
+  EXPECT_NEAR(last.time, 3.0, 1e-6);
+  const auto keptLast = source->keptKeyFramePicture(3.2);
+  ASSERT_TRUE(keptLast);
+  EXPECT_EQ(keptLast->picture, last.picture);
+}
+
+// Asked for the key frames near a scrub, the source decodes those beside its key frame on a worker
+// and keeps them, alike to a decode of their own.
+TEST_F(VideoFrameSourceTest, KeepsTheKeyFramesBesideAScrubWhenAsked) {
+  const auto path = *folder_ / "four-seconds-near.mov";
+  ASSERT_TRUE(makeCountingMovie(path, CountingMovie{.seconds = 4, .keyInterval = 30, .extra = ""}));
+  auto source = openLogged(path);
+  ASSERT_TRUE(source);
+  source->keepKeyFramesNear(1.2);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (std::chrono::steady_clock::now() < deadline &&
+         !(source->keptKeyFramePicture(2.2) && source->keptKeyFramePicture(0.2)))
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  const auto after = source->keptKeyFramePicture(2.2);
+  ASSERT_TRUE(after);
+  EXPECT_EQ(frameNumber(*after->picture), 60);
+  ASSERT_TRUE(source->keptKeyFramePicture(0.2));
+  EXPECT_FALSE(source->keptKeyFramePicture(1.2)) << "the scrub's own key frame is its own decode's";
+  auto fresh = openLogged(path);
+  ASSERT_TRUE(fresh);
+  EXPECT_EQ(fresh->keyFramePicture(2.2).picture->bytes, after->picture->bytes);
   EXPECT_TRUE(log_->starts.empty());
 }
 
