@@ -24,6 +24,7 @@
 #include "app/DesignSystem/Toggle2.h"
 #include "app/Editor/ExportFooterState.h"
 #include "app/Editor/PresetCard.h"
+#include "app/Model/SheetWindow.h"
 #include "app/Model/WorkAreaKeeper.h"
 #include "appmodel/AppModel.h"
 
@@ -110,7 +111,7 @@ class SymbolMark : public QWidget {
 }  // namespace
 
 ExportSheet::ExportSheet(AppModel& model, Desktop desktop, QWidget* parent)
-    : QDialog(parent, Qt::Sheet | Qt::Dialog), model_(model), desktop_(std::move(desktop)) {
+    : QDialog(parent, kSheetWindowFlags), model_(model), desktop_(std::move(desktop)) {
   WorkAreaKeeper::keepCentred(this);
   setObjectName(QStringLiteral("exportSheet"));
   setWindowTitle(qtText(T::kTitle));

@@ -1,3 +1,4 @@
+#include "app/Model/SheetWindow.h"
 #include "app/Panels/VoiceoverPanel.h"
 
 #include <QApplication>
@@ -77,7 +78,7 @@ QWidget* voiceoverDivider(bool vertical) {
 }  // namespace
 
 VoiceoverPanel::VoiceoverPanel(AppModel& model, VoiceoverServices services, QWidget* parent)
-    : QDialog(parent, Qt::Sheet | Qt::Dialog),
+    : QDialog(parent, kSheetWindowFlags),
       model_(model),
       services_(std::move(services)),
       plan_(std::make_shared<VoiceoverPlan>()),

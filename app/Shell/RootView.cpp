@@ -1,3 +1,4 @@
+#include "app/Model/SheetWindow.h"
 #include "app/Shell/RootView.h"
 
 #include <QDialog>
@@ -75,7 +76,7 @@ void RootView::followOnboarding() {
   }
   if (onboarding_ || !window()->isVisible()) return;
   // A sheet: a dialog modal to this window only.
-  auto* sheet = new QDialog(window(), Qt::Sheet | Qt::Dialog);
+  auto* sheet = new QDialog(window(), kSheetWindowFlags);
   WorkAreaKeeper::keepCentred(sheet);
   sheet->setObjectName(QStringLiteral("onboardingSheet"));
   sheet->setWindowTitle(QStringLiteral("Welcome to Vexmara"));
