@@ -1,4 +1,3 @@
-#include "app/Model/SheetWindow.h"
 #include "app/Panels/VoiceoverPanel.h"
 
 #include <QApplication>
@@ -24,6 +23,7 @@
 #include "app/DesignSystem/Theme.h"
 #include "app/DesignSystem/Toggle2.h"
 #include "app/Model/InspectorLayout.h"
+#include "app/Model/SheetWindow.h"
 #include "app/Model/WorkAreaKeeper.h"
 #include "app/Panels/PanelKit.h"
 #include "app/Panels/PanelSymbol.h"

@@ -1,4 +1,3 @@
-#include "app/Model/SheetWindow.h"
 #include "app/Shell/RootView.h"
 
 #include <QDialog>
@@ -8,6 +7,7 @@
 #include "app/Editor/EditorView.h"
 #include "app/Home/HomeView.h"
 #include "app/Home/OnboardingView.h"
+#include "app/Model/SheetWindow.h"
 #include "app/Model/WorkAreaKeeper.h"
 #include "app/Preview/ApplicationPreview.h"
 #include "app/Preview/PreviewController.h"

@@ -148,7 +148,8 @@ TEST(WindowRaisingXvfb, SheetsHaveNoFrameOfTheirOwnUnderOpenbox) {
   VX_REQUIRE_XVFB();
   if (std::system("command -v openbox >/dev/null 2>&1") != 0) GTEST_SKIP() << "openbox is not installed";
   int status = -1;
-  const std::string output = runChildUnderOpenbox("WindowRaisingSheetChild.DISABLED_SheetsAreUnframedDialogs", status);
+  const std::string output =
+      runChildUnderOpenbox("WindowRaisingSheetChild.DISABLED_SheetsAreUnframedDialogs", status);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
   EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
@@ -315,7 +316,8 @@ std::vector<xcb_atom_t> windowTypes(testing::TestXClient& x, xcb_window_t window
 
 xcb_window_t transientFor(testing::TestXClient& x, xcb_window_t window) {
   auto* reply = xcb_get_property_reply(
-      x.get(), xcb_get_property(x.get(), 0, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1), nullptr);
+      x.get(), xcb_get_property(x.get(), 0, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1),
+      nullptr);
   xcb_window_t owner = XCB_NONE;
   if (reply && xcb_get_property_value_length(reply) == 4)
     owner = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
@@ -334,7 +336,8 @@ TEST_F(WindowRaisingSheetChild, DISABLED_SheetsAreUnframedDialogs) {
   main.resize(900, 700);
   WorkAreaKeeper::keepWithin(&main);
   const auto mainID = static_cast<xcb_window_t>(main.winId());
-  ReadySheet ready(*model, [] {}, &main);
+  ReadySheet ready(
+      *model, [] {}, &main);
   SheetOpening::openOnShownWindow(&ready);
   WindowRaising::bringForward(&main);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, 20000));
@@ -345,7 +348,8 @@ TEST_F(WindowRaisingSheetChild, DISABLED_SheetsAreUnframedDialogs) {
   const auto expectUnframedDialog = [&](QDialog& sheet, const char* name) {
     const auto id = static_cast<xcb_window_t>(sheet.winId());
     EXPECT_TRUE(QTest::qWaitFor([&] { return frameExtents(x, id).has_value(); }, 10000)) << name;
-    EXPECT_EQ(frameExtents(x, id), (std::vector<std::uint32_t>{0, 0, 0, 0})) << name << ": a frame of its own";
+    EXPECT_EQ(frameExtents(x, id), (std::vector<std::uint32_t>{0, 0, 0, 0}))
+        << name << ": a frame of its own";
     const std::vector<xcb_atom_t> types = windowTypes(x, id);
     ASSERT_FALSE(types.empty()) << name;
     EXPECT_EQ(types.front(), x.atom("_NET_WM_WINDOW_TYPE_DIALOG")) << name;

@@ -459,7 +459,8 @@ TEST_F(TimelineViewTest, AClickOnAnItemKeepsThePlayheadWhereTheClickLeftIt) {
   release(at(8, LaneKind::camera));
   EXPECT_NEAR(preview->time(), 8, 1e-9);
   leave();
-  EXPECT_NEAR(preview->time(), 8, 1e-9) << "leaving went back to where hovering began, not to the marker's move";
+  EXPECT_NEAR(preview->time(), 8, 1e-9)
+      << "leaving went back to where hovering began, not to the marker's move";
 }
 
 TEST_F(TimelineViewTest, AnItemUndoneFromUnderADragChangesNothingWhenDropped) {
