@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QThreadPool>
 #include <QTimer>
+#include <initializer_list>
 
 #include "app/DesignSystem/ChipRow.h"
 #include "app/DesignSystem/GhostButtonStyle.h"
@@ -379,6 +380,18 @@ void ExportSheet::rebuildOptions() {
     column_->insertWidget(1, panel);
   }
   options_ = panel;
+  // A panel made anew would join the end of the focus chain, after the footer: Tab goes on
+  // through the sheet in the order it is read instead.
+  QWidget* previous = cards_.back();
+  for (QWidget* w : panel->findChildren<QWidget*>()) {
+    if (!(w->focusPolicy() & Qt::TabFocus)) continue;
+    setTabOrder(previous, w);
+    previous = w;
+  }
+  for (QWidget* w : std::initializer_list<QWidget*>{scan_, reveal_, copy_, cancel_, export_}) {
+    setTabOrder(previous, w);
+    previous = w;
+  }
 }
 
 void ExportSheet::refreshTexts() {
