@@ -9,6 +9,7 @@
 #include <QScrollArea>
 #include <QThreadPool>
 #include <QTimer>
+#include <initializer_list>
 
 #include "app/DesignSystem/ChipRow.h"
 #include "app/DesignSystem/GhostButtonStyle.h"
@@ -24,6 +25,7 @@
 #include "app/DesignSystem/Toggle2.h"
 #include "app/Editor/ExportFooterState.h"
 #include "app/Editor/PresetCard.h"
+#include "app/Model/SheetWindow.h"
 #include "app/Model/WorkAreaKeeper.h"
 #include "appmodel/AppModel.h"
 
@@ -110,7 +112,7 @@ class SymbolMark : public QWidget {
 }  // namespace
 
 ExportSheet::ExportSheet(AppModel& model, Desktop desktop, QWidget* parent)
-    : QDialog(parent, Qt::Sheet | Qt::Dialog), model_(model), desktop_(std::move(desktop)) {
+    : QDialog(parent, kSheetWindowFlags), model_(model), desktop_(std::move(desktop)) {
   WorkAreaKeeper::keepCentred(this);
   setObjectName(QStringLiteral("exportSheet"));
   setWindowTitle(qtText(T::kTitle));
@@ -378,6 +380,18 @@ void ExportSheet::rebuildOptions() {
     column_->insertWidget(1, panel);
   }
   options_ = panel;
+  // A panel made anew would join the end of the focus chain, after the footer: Tab goes on
+  // through the sheet in the order it is read instead.
+  QWidget* previous = cards_.back();
+  for (QWidget* w : panel->findChildren<QWidget*>()) {
+    if (!(w->focusPolicy() & Qt::TabFocus)) continue;
+    setTabOrder(previous, w);
+    previous = w;
+  }
+  for (QWidget* w : std::initializer_list<QWidget*>{scan_, reveal_, copy_, cancel_, export_}) {
+    setTabOrder(previous, w);
+    previous = w;
+  }
 }
 
 void ExportSheet::refreshTexts() {

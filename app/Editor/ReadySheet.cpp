@@ -11,6 +11,7 @@
 #include "app/DesignSystem/Symbols.h"
 #include "app/DesignSystem/Theme.h"
 #include "app/Editor/EditorChromeState.h"
+#include "app/Model/SheetWindow.h"
 #include "app/Model/WorkAreaKeeper.h"
 #include "appmodel/AppModel.h"
 
@@ -49,7 +50,7 @@ class CheckMark : public QWidget {
 }  // namespace
 
 ReadySheet::ReadySheet(AppModel& model, std::function<void()> watch, QWidget* parent)
-    : QDialog(parent, Qt::Sheet | Qt::Dialog), model_(model) {
+    : QDialog(parent, kSheetWindowFlags), model_(model) {
   WorkAreaKeeper::keepCentred(this);
   setObjectName(QStringLiteral("readySheet"));
   setWindowTitle(QStringLiteral("Your video is ready"));

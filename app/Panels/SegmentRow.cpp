@@ -52,6 +52,9 @@ SegmentRow::SegmentRow(Calls calls, QWidget* parent) : QWidget(parent), calls_(s
   text_->setFont(Theme::systemFont(12, QFont::Normal));
   text_->setMinimumHeight(44);
   text_->setFixedHeight(56);
+  // A text editor asks for all the height there is, which would spread a lone line's row over the
+  // whole list.
+  text_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   text_->setFrameShape(QFrame::NoFrame);
   QPalette p = text_->palette();
   p.setColor(QPalette::Base, Theme::canvas);

@@ -23,6 +23,7 @@
 #include "app/DesignSystem/Theme.h"
 #include "app/DesignSystem/Toggle2.h"
 #include "app/Model/InspectorLayout.h"
+#include "app/Model/SheetWindow.h"
 #include "app/Model/WorkAreaKeeper.h"
 #include "app/Panels/PanelKit.h"
 #include "app/Panels/PanelSymbol.h"
@@ -77,7 +78,7 @@ QWidget* voiceoverDivider(bool vertical) {
 }  // namespace
 
 VoiceoverPanel::VoiceoverPanel(AppModel& model, VoiceoverServices services, QWidget* parent)
-    : QDialog(parent, Qt::Sheet | Qt::Dialog),
+    : QDialog(parent, kSheetWindowFlags),
       model_(model),
       services_(std::move(services)),
       plan_(std::make_shared<VoiceoverPlan>()),

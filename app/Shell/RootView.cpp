@@ -7,6 +7,7 @@
 #include "app/Editor/EditorView.h"
 #include "app/Home/HomeView.h"
 #include "app/Home/OnboardingView.h"
+#include "app/Model/SheetWindow.h"
 #include "app/Model/WorkAreaKeeper.h"
 #include "app/Preview/ApplicationPreview.h"
 #include "app/Preview/PreviewController.h"
@@ -75,7 +76,7 @@ void RootView::followOnboarding() {
   }
   if (onboarding_ || !window()->isVisible()) return;
   // A sheet: a dialog modal to this window only.
-  auto* sheet = new QDialog(window(), Qt::Sheet | Qt::Dialog);
+  auto* sheet = new QDialog(window(), kSheetWindowFlags);
   WorkAreaKeeper::keepCentred(sheet);
   sheet->setObjectName(QStringLiteral("onboardingSheet"));
   sheet->setWindowTitle(QStringLiteral("Welcome to Vexmara"));

@@ -53,4 +53,8 @@ ScrubEffect HoverScrub::fit(const DemoProject* project, const TimelineGeometry& 
 
 ScrubEffect HoverScrub::release() { return {std::nullopt, false}; }
 
+void HoverScrub::settle(double playhead) {
+  if (restingTime_) restingTime_ = playhead;
+}
+
 }  // namespace vx

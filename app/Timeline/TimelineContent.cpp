@@ -351,6 +351,7 @@ void TimelineContent::mouseReleaseEvent(QMouseEvent* event) {
       if (click.action) perform(*click.action);
       if (click.opensShotPicker) openShotPicker(*click.opensShotPicker);
     }
+    scrub_.settle(preview_.time());
   }
   press_.reset();
   // What lies under the pointer now; the preview keeps what the click or drop gave it.

@@ -19,7 +19,10 @@ ProjectPackageError::ProjectPackageError(Kind kind, std::string_view what, const
     : kind_(kind), detail_(std::string(what) + ": " + phrase(error)) {}
 
 ProjectPackageError ProjectPackageError::decoding(std::string_view file, const DecodingError& error) {
-  return ProjectPackageError(Kind::decodingFailed, std::string(file) + ": " + error.describe());
+  // A file that does not parse fails before any key: there is no place inside it to name.
+  const bool nowhere = error.codingPath.empty() && error.kind != DecodingError::Kind::keyNotFound;
+  return ProjectPackageError(
+      Kind::decodingFailed, std::string(file) + ": " + (nowhere ? error.debugDescription : error.describe()));
 }
 
 ProjectPackageError ProjectPackageError::encoding(const EncodingError& error) {

@@ -97,6 +97,15 @@ TEST_F(AppModelOpening, APackageThatDoesNotLoadLeavesTheOpenProjectAsItWas) {
   open(root / "Projects" / "Missing.recproj");
   EXPECT_EQ(m.errorMessage.get(), "Couldn't read the project: project.json: no such file or directory.");
   EXPECT_EQ(m.package->value().url, before);
+
+  // A file cut off part way is not JSON at all: the sentence names no place inside it.
+  const auto cut = root / "Projects" / "Cut.recproj";
+  std::filesystem::create_directories(cut);
+  std::ofstream(cut / "project.json") << R"({"name": "Cut", "timeline": 5)";
+  open(cut);
+  EXPECT_EQ(m.errorMessage.get(),
+            "The project file isn't in the correct format: project.json: The given data was not valid JSON.");
+  EXPECT_EQ(m.package->value().url, before);
 }
 
 // A project.json cut short beside a whole project.previous.json: the open offers the previous

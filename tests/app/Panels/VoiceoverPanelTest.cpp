@@ -429,6 +429,9 @@ TEST_F(VoiceoverPanelTest, ScriptRowsEditTheirOwnLineAndTheLinesAfterFollow) {
   panel.addLine();
   ASSERT_EQ(panel.rows().size(), 1u);
   EXPECT_EQ(panel.rows().front()->startLabel()->text(), QStringLiteral("0:00"));
+  // A lone line keeps its own height, its start, text and anchor together at the top of the list.
+  QApplication::processEvents();
+  EXPECT_EQ(panel.rows().front()->height(), panel.rows().front()->sizeHint().height());
 
   // "Auto Director" with no product name names the recorded application, and turns ducking on
   // again at 0.75.

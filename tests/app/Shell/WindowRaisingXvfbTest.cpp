@@ -15,15 +15,21 @@
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "app/Editor/ExportSheet.h"
+#include "app/Editor/ReadySheet.h"
 #include "app/Model/SheetOpening.h"
+#include "app/Model/SheetWindow.h"
 #include "app/Model/WorkAreaKeeper.h"
 #include "app/Shell/WindowRaising.h"
+#include "support/AppModelFixture.h"
 #include "support/PrivateXServer.h"
 #include "support/TestXServer.h"
 
@@ -136,6 +142,18 @@ TEST(WindowRaisingXvfb, ASheetOpenedBeforeItsWindowWasShownStaysInFrontUnderOpen
   EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
 
+// A sheet is part of its window: openbox frames the window but gives its sheets no title bar or
+// border of their own, and keeps them as dialogs of that window.
+TEST(WindowRaisingXvfb, SheetsHaveNoFrameOfTheirOwnUnderOpenbox) {
+  VX_REQUIRE_XVFB();
+  if (std::system("command -v openbox >/dev/null 2>&1") != 0) GTEST_SKIP() << "openbox is not installed";
+  int status = -1;
+  const std::string output =
+      runChildUnderOpenbox("WindowRaisingSheetChild.DISABLED_SheetsAreUnframedDialogs", status);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
 // --- The half that runs in the child, on the X platform.
 
 // The root's children from bottom to top.
@@ -163,7 +181,7 @@ TEST(WindowRaisingChild, DISABLED_SheetStaysInFront) {
   QWidget main;
   main.resize(900, 600);
   // As the editor does on a finished recording: the sheet opens while its window is still hidden.
-  QDialog sheet(&main, Qt::Sheet | Qt::Dialog);
+  QDialog sheet(&main, kSheetWindowFlags);
   sheet.setWindowModality(Qt::WindowModal);
   sheet.resize(300, 200);
   sheet.open();
@@ -207,7 +225,7 @@ TEST(WindowRaisingChild, DISABLED_SheetInFrontUnderManager) {
   WorkAreaKeeper::keepWithin(&main);
   // The application's main window exists from the launch on, hidden until a recording is ready.
   const auto mainID = static_cast<xcb_window_t>(main.winId());
-  QDialog sheet(&main, Qt::Sheet | Qt::Dialog);
+  QDialog sheet(&main, kSheetWindowFlags);
   WorkAreaKeeper::keepCentred(&sheet);
   sheet.setWindowModality(Qt::WindowModal);
   sheet.resize(300, 200);
@@ -249,7 +267,7 @@ TEST(WindowRaisingChild, DISABLED_SheetCentred) {
   ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
   QWidget main;
   main.resize(900, 600);
-  QDialog sheet(&main, Qt::Sheet | Qt::Dialog);
+  QDialog sheet(&main, kSheetWindowFlags);
   WorkAreaKeeper::keepCentred(&sheet);
   sheet.setWindowModality(Qt::WindowModal);
   sheet.resize(300, 200);
@@ -267,6 +285,83 @@ TEST(WindowRaisingChild, DISABLED_SheetCentred) {
       << main.frameGeometry().x() << "," << main.frameGeometry().y();
   main.move(main.pos() + QPoint(150, 80));
   EXPECT_TRUE(QTest::qWaitFor([&] { return offCentre() <= 2; }, 10000)) << "the sheet stayed behind";
+}
+
+// The window manager's frame around `window` (left, right, top, bottom), once it has set one.
+std::optional<std::vector<std::uint32_t>> frameExtents(testing::TestXClient& x, xcb_window_t window) {
+  auto* reply = xcb_get_property_reply(
+      x.get(), xcb_get_property(x.get(), 0, window, x.atom("_NET_FRAME_EXTENTS"), XCB_ATOM_CARDINAL, 0, 4),
+      nullptr);
+  std::optional<std::vector<std::uint32_t>> extents;
+  if (reply && xcb_get_property_value_length(reply) == 16) {
+    const auto* values = static_cast<const std::uint32_t*>(xcb_get_property_value(reply));
+    extents = std::vector<std::uint32_t>(values, values + 4);
+  }
+  std::free(reply);
+  return extents;
+}
+
+std::vector<xcb_atom_t> windowTypes(testing::TestXClient& x, xcb_window_t window) {
+  auto* reply = xcb_get_property_reply(
+      x.get(), xcb_get_property(x.get(), 0, window, x.atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 0, 16),
+      nullptr);
+  std::vector<xcb_atom_t> types;
+  if (reply) {
+    const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+    types.assign(values, values + xcb_get_property_value_length(reply) / 4);
+  }
+  std::free(reply);
+  return types;
+}
+
+xcb_window_t transientFor(testing::TestXClient& x, xcb_window_t window) {
+  auto* reply = xcb_get_property_reply(
+      x.get(), xcb_get_property(x.get(), 0, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1),
+      nullptr);
+  xcb_window_t owner = XCB_NONE;
+  if (reply && xcb_get_property_value_length(reply) == 4)
+    owner = *static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+  std::free(reply);
+  return owner;
+}
+
+class WindowRaisingSheetChild : public testing::AppModelFixture {};
+
+// The editor's two sheets as they open on a finished recording and from the Export button.
+TEST_F(WindowRaisingSheetChild, DISABLED_SheetsAreUnframedDialogs) {
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  testing::TestXClient x(std::getenv("DISPLAY"));
+  makeModel();
+  QWidget main;
+  main.resize(900, 700);
+  WorkAreaKeeper::keepWithin(&main);
+  const auto mainID = static_cast<xcb_window_t>(main.winId());
+  ReadySheet ready(
+      *model, [] {}, &main);
+  SheetOpening::openOnShownWindow(&ready);
+  WindowRaising::bringForward(&main);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, 20000));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&ready, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return frameExtents(x, mainID).has_value(); }, 10000));
+  EXPECT_GT((*frameExtents(x, mainID))[2], 0u) << "openbox gives the window its title bar";
+
+  const auto expectUnframedDialog = [&](QDialog& sheet, const char* name) {
+    const auto id = static_cast<xcb_window_t>(sheet.winId());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return frameExtents(x, id).has_value(); }, 10000)) << name;
+    EXPECT_EQ(frameExtents(x, id), (std::vector<std::uint32_t>{0, 0, 0, 0}))
+        << name << ": a frame of its own";
+    const std::vector<xcb_atom_t> types = windowTypes(x, id);
+    ASSERT_FALSE(types.empty()) << name;
+    EXPECT_EQ(types.front(), x.atom("_NET_WM_WINDOW_TYPE_DIALOG")) << name;
+    EXPECT_EQ(transientFor(x, id), mainID) << name;
+  };
+  expectUnframedDialog(ready, "the ready sheet");
+  ready.done(QDialog::Accepted);
+
+  ExportSheet exportSheet(*model, ExportSheet::Desktop{}, &main);
+  exportSheet.open();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&exportSheet, 20000));
+  expectUnframedDialog(exportSheet, "the export sheet");
 }
 
 }  // namespace vx::window_raising_xvfb_tests

@@ -399,6 +399,14 @@ TEST(HoverScrub, HoverLeaveClickAndTheMends) {
   EXPECT_EQ(s.drag(10, &p, g, false).seek, 2) << "left of the lanes: 0";
   EXPECT_EQ(s.drag(88 + 400, &p, g, true), ScrubEffect{}) << "while trimming";
 
+  // A click on an item settles the playhead where the click left it; idle, there is nothing to settle.
+  HoverScrub clicked;
+  clicked.settle(5);
+  EXPECT_FALSE(clicked.restingTime());
+  clicked.hover(88 + 400, &p, g, 3, false, false);
+  clicked.settle(6);
+  EXPECT_EQ(clicked.leave(false, false), (ScrubEffect{6, false}));
+
   // Hover, then play, pause, hover and leave: no jump back to where playback began.
   HoverScrub played;
   played.hover(88 + 100, &p, g, 4, false, false);

@@ -441,6 +441,28 @@ TEST_F(TimelineViewTest, HoverThenLeaveRestoresThePlayhead) {
   EXPECT_FALSE(preview->isScrubbing());
 }
 
+// The pointer brings the playhead to the clip's moment before the click selects it: the click
+// keeps it there, for the clip inspector's "Split at playhead", and a marker's click keeps its move.
+TEST_F(TimelineViewTest, AClickOnAnItemKeepsThePlayheadWhereTheClickLeftIt) {
+  openTimeline(everyLane());
+  preview->seek(3);
+  hoverAt(at(10, LaneKind::video));
+  press(at(10, LaneKind::video));
+  release(at(10, LaneKind::video));
+  EXPECT_EQ(*model->selection, EditorSelection::clip(doc().timeline.clips[0].id));
+  hoverAt(at(10.5, LaneKind::zoom));
+  leave();
+  EXPECT_NEAR(preview->time(), 10, 1e-9) << "leaving went back to where it rested before the click";
+
+  hoverAt(at(12, LaneKind::camera));
+  press(at(8, LaneKind::camera));
+  release(at(8, LaneKind::camera));
+  EXPECT_NEAR(preview->time(), 8, 1e-9);
+  leave();
+  EXPECT_NEAR(preview->time(), 8, 1e-9)
+      << "leaving went back to where hovering began, not to the marker's move";
+}
+
 TEST_F(TimelineViewTest, AnItemUndoneFromUnderADragChangesNothingWhenDropped) {
   DemoProject p = everyLane();
   p.zoomEvents.clear();
