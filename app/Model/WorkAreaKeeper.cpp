@@ -76,7 +76,12 @@ class CentredFilter final : public QObject {
 
   bool eventFilter(QObject* object, QEvent* event) override {
     const QEvent::Type type = event->type();
+    if (object == sheet_ && type == QEvent::Show) shown_.start();
     if (object == sheet_ && (type == QEvent::Show || type == QEvent::Resize)) centre();
+    // The window manager may place the sheet itself once it maps it, after it was centred: that
+    // move, just after the showing, is put right again.
+    if (object == sheet_ && type == QEvent::Move && shown_.isValid() && shown_.elapsed() < kPlacingMilliseconds)
+      centre();
     if (object == parent_ && (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show))
       centre();
     return false;
@@ -101,8 +106,11 @@ class CentredFilter final : public QObject {
     placeFrame(sheet_, qRectOf(placed));
   }
 
+  static constexpr int kPlacingMilliseconds = 2000;
+
   QPointer<QWidget> sheet_;
   QPointer<QWidget> parent_;
+  QElapsedTimer shown_;
 };
 
 }  // namespace
