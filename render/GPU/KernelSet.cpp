@@ -137,13 +137,17 @@ PixelArea canvasReading(const CompositeUniforms& u, const PixelArea& texels, int
   return PassBounds::covering(x0, y0, x1, y1, width, height);
 }
 
-// Whether the pointer's passes stay away from the pixels the program draws again over the
-// interior, and one of them reaches its middle: the CPU can then draw the pointer there with it.
-bool pointerOverMiddle(std::span<const CursorUniforms> passes, const PassBounds::PictureInterior& interior,
+// Whether the pointer's passes and the layers stay away from the pixels the program draws again
+// over the interior, and one of them reaches its middle: the CPU can then draw them there with it.
+bool pointerOverMiddle(const PointerOverInterior& over, const PassBounds::PictureInterior& interior,
                        std::span<const PixelArea> redrawn, const PixelArea& block, int width, int height) {
+  std::vector<PixelArea> areas;
+  for (const CursorUniforms& pass : over.passes) areas.push_back(PassBounds::cursor(pass, width, height));
+  for (const LayerPixels::Layer& layer : over.layers)
+    areas.push_back(PassBounds::blit(layer.u, width, height));
   bool reaches = false;
-  for (const CursorUniforms& pass : passes) {
-    const PixelArea area = KernelSet::toBlocks(PassBounds::cursor(pass, width, height), block, width, height);
+  for (const PixelArea& shown : areas) {
+    const PixelArea area = KernelSet::toBlocks(shown, block, width, height);
     if (area.isEmpty()) continue;
     reaches = reaches || !intersected(area, interior.middle).isEmpty();
     for (const PixelArea& other : redrawn) {
@@ -521,7 +525,10 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
                                       BandCache* bands, const Bind& bind, const OutputPlanes& dest,
                                       const PixelBuffer* screenPixels, std::span<const PixelArea> changed,
                                       PointerOverInterior* pointer) const {
-  if (pointer) *pointer = PointerOverInterior{.passes = pointer->passes, .drawn = false, .within = {}};
+  if (pointer) {
+    pointer->drawn = false;
+    pointer->within = {};
+  }
   const gpu::GPUProgram& edges = compositeProgram(variant);
   const int bw = std::max(block.width, 1), bh = std::max(block.height, 1);
   // The interior one rectangle a dispatch (as for the picture), the other passes one dispatch over
@@ -582,11 +589,10 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
       }
     }
   }
-  const bool drawsPointer =
-      pointer && pointerOverMiddle(pointer->passes, interior, redrawn, block, width, height);
-  const bool onCPU = screenPixels && redrawnPixels < kMostRedrawnShare * interiorPixels &&
-                     interiorOnCPU(u, insideVariant, interior, *screenPixels, dest,
-                                   drawsPointer ? pointer->passes : std::span<const CursorUniforms>{});
+  const bool drawsPointer = pointer && pointerOverMiddle(*pointer, interior, redrawn, block, width, height);
+  const bool onCPU =
+      screenPixels && redrawnPixels < kMostRedrawnShare * interiorPixels &&
+      interiorOnCPU(u, insideVariant, interior, *screenPixels, dest, drawsPointer ? pointer : nullptr);
   if (pointer) {
     pointer->drawn = onCPU && drawsPointer;
     pointer->within = pointer->drawn ? interior.middle : PixelArea{};
@@ -669,20 +675,33 @@ bool KernelSet::surroundOnCPU(const CompositeUniforms& u, const CompositeVariant
 
 bool KernelSet::interiorOnCPU(const CompositeUniforms& u, const CompositeVariant& inside,
                               const PassBounds::PictureInterior& interior, const PixelBuffer& screenPixels,
-                              const OutputPlanes& dest, std::span<const CursorUniforms> pointer) const {
+                              const OutputPlanes& dest, const PointerOverInterior* over) const {
   if (dest.format != PlanarPicture::Format::yuv420p8 || !InteriorPlanes::draws(inside)) return false;
   const int width = dest.luma.width(), height = dest.luma.height();
   const PixelArea block = blockOf(dest.format);
-  std::vector<PixelArea> pointerAreas;
+  const std::span<const CursorUniforms> pointer = over ? over->passes : std::span<const CursorUniforms>{};
+  const std::span<const LayerPixels::Layer> layers =
+      over ? over->layers : std::span<const LayerPixels::Layer>{};
+  std::vector<PixelArea> pointerAreas, layerAreas;
   for (const CursorUniforms& pass : pointer) pointerAreas.push_back(PassBounds::cursor(pass, width, height));
-  const InteriorPlanes::RowOverlay over = [&](int x, int y, int n, std::uint8_t* red, std::uint8_t* green,
-                                              std::uint8_t* blue) {
+  for (const LayerPixels::Layer& layer : layers)
+    layerAreas.push_back(PassBounds::blit(layer.u, width, height));
+  // The pointer first, then the layers, as their passes draw them.
+  const InteriorPlanes::RowOverlay drawOver = [&](int x, int y, int n, std::uint8_t* red, std::uint8_t* green,
+                                                  std::uint8_t* blue) {
     for (std::size_t i = 0; i < pointerAreas.size(); ++i) {
       const PixelArea shown = intersected(pointerAreas[i], PixelArea{x, y, n, 1});
       if (shown.isEmpty()) continue;
       const std::size_t from = static_cast<std::size_t>(shown.x - x);
       PointerPixels::drawRow(pointer.subspan(i, 1), shown.x, y, shown.width, red + from, green + from,
                              blue + from);
+    }
+    for (std::size_t i = 0; i < layerAreas.size(); ++i) {
+      const PixelArea shown = intersected(layerAreas[i], PixelArea{x, y, n, 1});
+      if (shown.isEmpty()) continue;
+      const std::size_t from = static_cast<std::size_t>(shown.x - x);
+      LayerPixels::drawRow(layers.subspan(i, 1), shown.x, y, shown.width, red + from, green + from,
+                           blue + from);
     }
   };
   bool uploaded = false;
@@ -691,7 +710,7 @@ bool KernelSet::interiorOnCPU(const CompositeUniforms& u, const CompositeVariant
     if (blocks.isEmpty()) continue;
     // A part uploaded already is drawn again by the program.
     if (!InteriorPlanes::draw(u, inside, screenPixels, blocks, interiorPlanes_,
-                              pointer.empty() ? InteriorPlanes::RowOverlay{} : over))
+                              pointer.empty() && layers.empty() ? InteriorPlanes::RowOverlay{} : drawOver))
       return false;
     const int half = blocks.width / 2;
     const bool done =

@@ -16,6 +16,7 @@
 #include "render/GPU/BandCache.h"
 #include "render/GPU/CompositeVariant.h"
 #include "render/GPU/InteriorPlanes.h"
+#include "render/GPU/LayerPixels.h"
 #include "render/GPU/PassBounds.h"
 #include "render/GPU/RenderError.h"
 #include "render/GPU/ShaderTypes.h"
@@ -45,10 +46,11 @@ struct OutputPlanes {
   const gpu::GPUTexture& cr;
 };
 
-// The pointer's passes over a frame whose interior the CPU may draw: drawn with it, which `drawn`
-// then tells; their own passes are left to draw them outside `within` alone.
+// The pointer's passes and the layers over a frame whose interior the CPU may draw: drawn with it,
+// which `drawn` then tells; their own passes are left to draw them outside `within` alone.
 struct PointerOverInterior {
   std::span<const CursorUniforms> passes;
+  std::span<const LayerPixels::Layer> layers;
   bool drawn = false;
   PixelArea within;
 };
@@ -184,11 +186,11 @@ class KernelSet {
                              const PixelBuffer* screenPixels, std::span<const PixelArea> changed,
                              PointerOverInterior* pointer) const;
   // The interior's parts drawn on the CPU from `screenPixels` and uploaded into `dest`; false,
-  // before anything is uploaded, where InteriorPlanes cannot draw them; `pointer`'s passes drawn
-  // over them, each within its own area.
+  // before anything is uploaded, where InteriorPlanes cannot draw them; `over`'s passes and layers
+  // drawn over them, each within its own area.
   bool interiorOnCPU(const CompositeUniforms& u, const CompositeVariant& inside,
                      const PassBounds::PictureInterior& interior, const PixelBuffer& screenPixels,
-                     const OutputPlanes& dest, std::span<const CursorUniforms> pointer) const;
+                     const OutputPlanes& dest, const PointerOverInterior* over) const;
   // The surround's parts (the mesh background's, which no frame keeps) drawn on the CPU and
   // uploaded into `dest`; false where SurroundPlanes cannot draw them.
   bool surroundOnCPU(const CompositeUniforms& u, const CompositeVariant& variant,

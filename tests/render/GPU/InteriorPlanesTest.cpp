@@ -14,6 +14,7 @@
 #include "render/GPU/GLRenderer.h"
 #include "render/GPU/InteriorPlanes.h"
 #include "render/GPU/UniformFilling.h"
+#include "render/Layers/LayerRasterizer.h"
 
 namespace vx {
 namespace interior_planes_tests {
@@ -315,7 +316,7 @@ TEST_F(InteriorPlanesTest, PointerOverTheInteriorIsDrawnAsItsPassDrawsIt) {
     // Whether the CPU drew it (else the comparison above shows only the pointer's own pass).
     const std::vector<CursorUniforms> passes = UniformFilling::cursorPasses(state, project);
     ASSERT_EQ(passes.size(), !pointer.clickAt || pointer.clickAt == pointer.at ? 1u : 2u);
-    PointerOverInterior over{.passes = passes, .drawn = false, .within = {}};
+    PointerOverInterior over{.passes = passes, .layers = {}, .drawn = false, .within = {}};
     auto planar = PlanarConversion::make(renderer.device(), PlanarPicture::Format::yuv420p8);
     ASSERT_TRUE(planar);
     auto planes = planar->planes(kWidth, kHeight);
@@ -323,6 +324,109 @@ TEST_F(InteriorPlanesTest, PointerOverTheInteriorIsDrawnAsItsPassDrawsIt) {
     EXPECT_TRUE(kernels->composite(UniformFilling::composite(state, project), *screen, *blank, *planes,
                                    nullptr, &pixels, {}, &over));
     EXPECT_EQ(over.drawn, pointer.drawnByCPU);
+  }
+}
+
+// Layers over an interior the CPU draws are drawn with it, as their passes draw them over the
+// picture turned into planes: a caption, a callout stretched and faded by its entrance (a picture
+// read between its texels), one across the picture's edge (its pass drawing what lies outside the
+// interior), and a caption under the pointer. On the background alone a layer is its pass's.
+TEST_F(InteriorPlanesTest, LayersOverTheInteriorAreDrawnAsTheirPassesDrawThem) {
+  ASSERT_TRUE(shared);
+  GLRenderer& renderer = *shared;
+  renderer.setCompositesPlanes(true);
+  auto kernels = KernelSet::compile(renderer.device());
+  ASSERT_TRUE(kernels);
+  const PixelBuffer pixels = noise(400, 225);
+  auto screen = renderer.texture(pixels);
+  auto picture = renderer.makeTexture(kWidth, kHeight);
+  auto blank = renderer.makeTexture(1, 1);
+  ASSERT_TRUE(screen && picture && blank);
+  struct Layers {
+    const char* name;
+    bool caption;
+    std::optional<PointF> callout;
+    OverlayAnimation entrance;
+    bool pointer;
+    bool drawnByCPU;
+  };
+  const Layers kLayers[] = {
+      {"caption", true, {}, OverlayAnimation::none, false, true},
+      {"callout scaling in", false, PointF{0.45, 0.4}, OverlayAnimation::scale, false, true},
+      {"callout fading in across the edge", false, PointF{0.03, 0.3}, OverlayAnimation::fade, false, true},
+      {"caption under the pointer", true, {}, OverlayAnimation::none, true, true},
+      {"callout on the background", false, PointF{0.5, -0.05}, OverlayAnimation::none, false, false},
+  };
+  for (const Layers& c : kLayers) {
+    SCOPED_TRACE(c.name);
+    DemoProject project;
+    project.export_.includeWatermark = false;
+    FrameState state(0.1, {kWidth, kHeight}, {pixels.width, pixels.height});
+    state.contentRect = state.clipRect = {17, 9, 286, 161};
+    if (c.caption) {
+      project.captions.isEnabled = true;
+      state.captionCue = CaptionCue(UUID::random(), 0, 2, "Click Export to finish", {});
+    }
+    if (c.callout) {
+      Overlay callout;
+      callout.kind = OverlayKind::callout("Saved");
+      callout.duration = 4;
+      callout.position = {c.callout->x, c.callout->y};
+      callout.fontSize = 0.06;
+      callout.color = RGBAColor::white();
+      callout.animationIn = c.entrance;
+      callout.animationDuration = 0.5;
+      state.visibleOverlays = {callout};
+    }
+    if (c.pointer) {
+      state.cursorCanvasPoint = PointF{160, 150};
+      state.cursorSizePx = 28;
+      state.cursorOpacity = 1;
+    }
+    const auto draw = [&](const PixelBuffer* onCPU) {
+      auto planar = PlanarConversion::make(renderer.device(), PlanarPicture::Format::yuv420p8);
+      EXPECT_TRUE(planar);
+      auto planes = planar->planes(kWidth, kHeight);
+      EXPECT_TRUE(planes);
+      EXPECT_TRUE(renderer.renderPlanes(state, project, &*screen, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                        *planes, *picture, true, {}, onCPU));
+      auto read = planar->readPlanes();
+      EXPECT_TRUE(read);
+      return *read;
+    };
+    const auto gpu = draw(nullptr);
+    const auto cpu = draw(&pixels);
+    int worst = 0, differing = 0;
+    for (int p = 0; p < 3; ++p) {
+      for (int y = 0; y < gpu->planeHeight(p); ++y) {
+        for (int x = 0; x < gpu->planeWidth(p); ++x) {
+          const std::size_t i = static_cast<std::size_t>(y) * gpu->bytesPerRow[p] + x;
+          const int d = std::abs(int(gpu->planes[p][i]) - int(cpu->planes[p][i]));
+          worst = std::max(worst, d);
+          differing += d > 0;
+        }
+      }
+    }
+    EXPECT_LE(worst, 1) << differing << " codes differ";
+
+    // Whether the CPU drew them (else the comparison above shows only the layers' own passes).
+    LayerRasterizer rasterizer;
+    const auto layers = rasterizer.layers(state, project);
+    ASSERT_EQ(layers.size(), (c.caption ? 1u : 0u) + (c.callout ? 1u : 0u));
+    std::vector<LayerPixels::Layer> layerPixels;
+    for (const auto& layer : layers) {
+      layerPixels.push_back(
+          {UniformFilling::blit(kWidth, kHeight, layer.rect, layer.opacity), &layer.picture->pixels});
+    }
+    const std::vector<CursorUniforms> passes = UniformFilling::cursorPasses(state, project);
+    PointerOverInterior over{.passes = passes, .layers = layerPixels, .drawn = false, .within = {}};
+    auto planar = PlanarConversion::make(renderer.device(), PlanarPicture::Format::yuv420p8);
+    ASSERT_TRUE(planar);
+    auto planes = planar->planes(kWidth, kHeight);
+    ASSERT_TRUE(planes);
+    EXPECT_TRUE(kernels->composite(UniformFilling::composite(state, project), *screen, *blank, *planes,
+                                   nullptr, &pixels, {}, &over));
+    EXPECT_EQ(over.drawn, c.drawnByCPU);
   }
 }
 
