@@ -49,6 +49,10 @@ void drawRow(std::span<const Layer> layers, int x, int y, int n, std::uint8_t* r
       const float localX = (px - u.origin.x) / u.size.x;
       if (!(localX >= 0.0f && localX <= 1.0f)) continue;
       const Cell across = cellAt(localX, p.width);
+      // Where the four texels are clear the pass draws nothing: most of a caption's rectangle.
+      if ((top[across.first * 4 + 3] | top[across.second * 4 + 3] | bottom[across.first * 4 + 3] |
+           bottom[across.second * 4 + 3]) == 0)
+        continue;
       // Blue, green, red, alpha: across each row, then down.
       float s[4];
       for (int c = 0; c < 4; ++c) {
