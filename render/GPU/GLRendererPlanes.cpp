@@ -98,8 +98,8 @@ std::expected<void, RenderError> GLRenderer::renderPlanes(
   std::vector<LayerPixels::Layer> layerPixels;
   if (withoutCamera) {
     for (const LayerRasterizer::Layer& layer : layers) {
-      layerPixels.push_back(
-          {UniformFilling::blit(width, height, layer.rect, layer.opacity), &layer.picture->pixels});
+      layerPixels.push_back({UniformFilling::blit(width, height, layer.rect, layer.opacity),
+                             &layer.picture->pixels, layer.picture->key});
     }
   }
   PointerOverInterior pointer{.passes = pointerPasses, .layers = layerPixels, .drawn = false, .within = {}};

@@ -682,10 +682,9 @@ bool KernelSet::interiorOnCPU(const CompositeUniforms& u, const CompositeVariant
   const std::span<const CursorUniforms> pointer = over ? over->passes : std::span<const CursorUniforms>{};
   const std::span<const LayerPixels::Layer> layers =
       over ? over->layers : std::span<const LayerPixels::Layer>{};
-  std::vector<PixelArea> pointerAreas, layerAreas;
+  std::vector<PixelArea> pointerAreas;
   for (const CursorUniforms& pass : pointer) pointerAreas.push_back(PassBounds::cursor(pass, width, height));
-  for (const LayerPixels::Layer& layer : layers)
-    layerAreas.push_back(PassBounds::blit(layer.u, width, height));
+  const std::vector<const LayerPixels::Resampled*> resampled = keptLayers_.resampled(layers, width, height);
   // The pointer first, then the layers, as their passes draw them.
   const InteriorPlanes::RowOverlay drawOver = [&](int x, int y, int n, std::uint8_t* red, std::uint8_t* green,
                                                   std::uint8_t* blue) {
@@ -696,13 +695,7 @@ bool KernelSet::interiorOnCPU(const CompositeUniforms& u, const CompositeVariant
       PointerPixels::drawRow(pointer.subspan(i, 1), shown.x, y, shown.width, red + from, green + from,
                              blue + from);
     }
-    for (std::size_t i = 0; i < layerAreas.size(); ++i) {
-      const PixelArea shown = intersected(layerAreas[i], PixelArea{x, y, n, 1});
-      if (shown.isEmpty()) continue;
-      const std::size_t from = static_cast<std::size_t>(shown.x - x);
-      LayerPixels::drawRow(layers.subspan(i, 1), shown.x, y, shown.width, red + from, green + from,
-                           blue + from);
-    }
+    LayerPixels::drawRow(resampled, x, y, n, red, green, blue);
   };
   bool uploaded = false;
   for (const PixelArea& part : interior.parts()) {

@@ -223,6 +223,8 @@ class KernelSet {
   mutable InteriorPlanes::Planes interiorPlanes_;
   // The surround drawn on the CPU, kept likewise.
   mutable InteriorPlanes::Planes surroundPlanes_;
+  // The layers the CPU draws over the interior, as they were read on earlier frames.
+  mutable LayerPixels::Kept keptLayers_;
 };
 
 template <class Record>

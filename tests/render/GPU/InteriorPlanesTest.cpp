@@ -415,8 +415,8 @@ TEST_F(InteriorPlanesTest, LayersOverTheInteriorAreDrawnAsTheirPassesDrawThem) {
     ASSERT_EQ(layers.size(), (c.caption ? 1u : 0u) + (c.callout ? 1u : 0u));
     std::vector<LayerPixels::Layer> layerPixels;
     for (const auto& layer : layers) {
-      layerPixels.push_back(
-          {UniformFilling::blit(kWidth, kHeight, layer.rect, layer.opacity), &layer.picture->pixels});
+      layerPixels.push_back({UniformFilling::blit(kWidth, kHeight, layer.rect, layer.opacity),
+                             &layer.picture->pixels, layer.picture->key});
     }
     const std::vector<CursorUniforms> passes = UniformFilling::cursorPasses(state, project);
     PointerOverInterior over{.passes = passes, .layers = layerPixels, .drawn = false, .within = {}};
