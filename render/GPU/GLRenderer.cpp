@@ -125,17 +125,14 @@ std::optional<const gpu::GPUTexture*> GLRenderer::regionEffectsOnCPU(const std::
   std::vector<PixelArea> drawn;
   for (const RegionEffect& effect : effects)
     drawn.push_back(RegionPixels::draw(effect, regionPixels_, regionPixelsScratch_));
+  // A whole picture goes in only when a pass reads what the effects changed (uploadRegionPixels).
+  if (whole) return &screen;
   // The picture goes in as its bytes are (a copy), where the kernels' copy into the working
   // picture reads and writes every texel on the rasteriser.
   if (!TextureSlot::fit(*context_, regionUpload_, width, height, gpu::PixelFormat::bgra8Sampled))
     return std::nullopt;
   context_->takeErrors();
-  if (whole) {
-    if (!regionUpload_->upload(regionPixels_.bytes, regionPixels_.bytesPerRow)) return std::nullopt;
-    drawn.clear();
-  } else if (!regionUpload_->upload(screenPixels.bytes, screenPixels.bytesPerRow)) {
-    return std::nullopt;
-  }
+  if (!regionUpload_->upload(screenPixels.bytes, screenPixels.bytesPerRow)) return std::nullopt;
   for (const PixelArea& area : drawn) {
     if (area.isEmpty()) continue;
     const auto from =
@@ -144,6 +141,16 @@ std::optional<const gpu::GPUTexture*> GLRenderer::regionEffectsOnCPU(const std::
       return std::nullopt;
   }
   if (context_->takeErrors()) return std::nullopt;
+  return &*regionUpload_;
+}
+
+const gpu::GPUTexture* GLRenderer::uploadRegionPixels() {
+  if (!regionPixels_.isValid() || !TextureSlot::fit(*context_, regionUpload_, regionPixels_.width,
+                                                    regionPixels_.height, gpu::PixelFormat::bgra8Sampled))
+    return nullptr;
+  context_->takeErrors();
+  if (!regionUpload_->upload(regionPixels_.bytes, regionPixels_.bytesPerRow) || context_->takeErrors())
+    return nullptr;
   return &*regionUpload_;
 }
 

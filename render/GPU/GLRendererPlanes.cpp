@@ -66,6 +66,16 @@ std::expected<void, RenderError> GLRenderer::renderPlanes(
   // interior it draws.
   const PixelBuffer* shownPixels = nullptr;
   bool wantsShownPixels = false;
+  // The texture with them, uploaded only for a pass that reads what they changed.
+  const gpu::GPUTexture* withEffects = nullptr;
+  bool effectsFailed = false;
+  const auto sampleEffects = [&]() -> const gpu::GPUTexture* {
+    if (!withEffects && !effectsFailed) {
+      withEffects = uploadRegionPixels();
+      effectsFailed = !withEffects;
+    }
+    return withEffects;
+  };
   const auto compositeInto = [&](const auto& fromPlanes,
                                  const auto& fromPicture) -> std::expected<bool, RenderError> {
     if (samplesPlanes && fromPlanes(*screenPlanes)) return true;
@@ -113,7 +123,7 @@ std::expected<void, RenderError> GLRenderer::renderPlanes(
           const PixelBuffer* pixels = softwareRasteriser_ && screen && !screenPlanes ? screenPixels : nullptr;
           if (pixels && shownPixels) pixels = shownPixels;
           std::vector<PixelArea> changed;
-          if (pixels && !shownPixels && &t != screen) {
+          if (pixels && (shownPixels || &t != screen)) {
             for (const RegionEffect& effect : UniformFilling::regionEffects(state, pixels->height)) {
               changed.push_back(PassBounds::region(effect.uniforms(pixels->width, pixels->height), pixels->width,
                                                    pixels->height));
@@ -121,7 +131,8 @@ std::expected<void, RenderError> GLRenderer::renderPlanes(
           }
           return kernels_.composite(
               u, t, shownBackground, planes, &bandCache_, pixels, changed,
-              pixels && (!pointerPasses.empty() || !layerPixels.empty()) ? &pointer : nullptr);
+              pixels && (!pointerPasses.empty() || !layerPixels.empty()) ? &pointer : nullptr,
+              shownPixels ? KernelSet::ChangedTexture(sampleEffects) : KernelSet::ChangedTexture{});
         });
     if (!drawn) return std::unexpected(drawn.error());
     direct = *drawn;
@@ -136,6 +147,14 @@ std::expected<void, RenderError> GLRenderer::renderPlanes(
     areas = std::move(left);
   }
   const std::vector<PixelArea>& pictureAreas = direct ? areas : whole;
+  // The picture's own composites read the effects wherever they fall.
+  if (shownPixels && !pictureAreas.empty()) {
+    if (const gpu::GPUTexture* made = sampleEffects()) sampled = made;
+  }
+  // A secret must never leave uncovered; an overlay effect is only a decoration.
+  if (effectsFailed && std::ranges::any_of(UniformFilling::regionEffects(state, height),
+                                           [](const RegionEffect& e) { return e.isRedaction; }))
+    return std::unexpected(RenderError::redactionFailed());
   for (const PixelArea& area : pictureAreas) {
     auto drawn = compositeInto(
         [&](const ScreenPlanes& p) { return kernels_.composite(u, p, shownBackground, picture, area, &bandCache_); },

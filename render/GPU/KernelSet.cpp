@@ -322,7 +322,8 @@ bool KernelSet::compositeToPlanes(const CompositeUniforms& u, std::optional<Comp
                                   const gpu::GPUTexture& background, const OutputPlanes& dest,
                                   BandCache* bands, const BindScreen& bindScreen,
                                   const PixelBuffer* screenPixels, std::span<const PixelArea> changed,
-                                  PointerOverInterior* pointer) const {
+                                  PointerOverInterior* pointer,
+                                  const std::function<void()>& readsChanged) const {
   keepSpecialisedWithinCap();
   if (!variant) return false;
   variant->output = outputFor(dest.format);
@@ -336,21 +337,30 @@ bool KernelSet::compositeToPlanes(const CompositeUniforms& u, std::optional<Comp
         program.bindSampled(2, background);
         bindOutputPlanes(program, dest);
       },
-      dest, screenPixels, changed, pointer);
+      dest, screenPixels, changed, pointer, readsChanged);
   return true;
 }
 
 bool KernelSet::composite(const CompositeUniforms& u, const gpu::GPUTexture& screen,
                           const gpu::GPUTexture& background, const OutputPlanes& dest, BandCache* bands,
                           const PixelBuffer* screenPixels, std::span<const PixelArea> changed,
-                          PointerOverInterior* pointer) const {
+                          PointerOverInterior* pointer, const ChangedTexture& withChanges) const {
   // Pixels of another size than the texture's are not what it holds.
   if (screenPixels && (screenPixels->width != screen.width() || screenPixels->height != screen.height()))
     screenPixels = nullptr;
+  const gpu::GPUTexture* sampled = &screen;
+  std::function<void()> readsChanged;
+  if (withChanges) {
+    readsChanged = [&] {
+      if (const gpu::GPUTexture* made = withChanges()) sampled = made;
+    };
+    // Without the pixels every pass reads the texture, changes and all.
+    if (!screenPixels) readsChanged();
+  }
   return compositeToPlanes(
       u, CompositeVariant::of(u, screen.width(), screen.height()), background, dest, bands,
-      [&](const gpu::GPUProgram& program) { program.bindSampled(0, screen); }, screenPixels, changed,
-      pointer);
+      [&](const gpu::GPUProgram& program) { program.bindSampled(0, *sampled); }, screenPixels, changed,
+      pointer, readsChanged);
 }
 
 bool KernelSet::composite(const CompositeUniforms& u, const ScreenPlanes& screen, const gpu::GPUTexture& background,
@@ -524,7 +534,25 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
                                       int height, const PixelArea& block, const gpu::GPUTexture& background,
                                       BandCache* bands, const Bind& bind, const OutputPlanes& dest,
                                       const PixelBuffer* screenPixels, std::span<const PixelArea> changed,
-                                      PointerOverInterior* pointer) const {
+                                      PointerOverInterior* pointer,
+                                      const std::function<void()>& readsChanged) const {
+  // Where the pixels in memory hold the changed texels and the texture does not, the passes that
+  // read one sample the texture with them, made when the first such pass comes.
+  const bool pixelsHoldChanges = screenPixels && readsChanged && !changed.empty();
+  bool samplesChanges = false;
+  const auto readingChanged = [&](std::span<const PixelArea> parts) {
+    if (!pixelsHoldChanges || samplesChanges) return;
+    for (const PixelArea& texels : changed) {
+      const PixelArea reading =
+          canvasReading(u, texels, screenPixels->width, screenPixels->height, width, height);
+      for (const PixelArea& part : parts) {
+        if (intersected(reading, toBlocks(part, block, width, height)).isEmpty()) continue;
+        readsChanged();
+        samplesChanges = true;
+        return;
+      }
+    }
+  };
   if (pointer) {
     pointer->drawn = false;
     pointer->within = {};
@@ -561,6 +589,7 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
   PassBounds::PictureInterior interior = middleOnly(inBlocks);
   const PixelArea reach = toBlocks(PassBounds::recordingReach(u, width, height), block, width, height);
   if (interior.isEmpty() || !PassBounds::contains(reach, interior.bounds())) {
+    readingChanged(std::span(&whole, 1));
     pass(edges, std::span(&whole, 1));
     return;
   }
@@ -578,7 +607,7 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
   std::vector<PixelArea> redrawn;
   double redrawnPixels = 0, interiorPixels = 0;
   for (const PixelArea& part : interior.parts()) interiorPixels += static_cast<double>(part.width) * part.height;
-  if (screenPixels) {
+  if (screenPixels && !pixelsHoldChanges) {
     for (const PixelArea& texels : changed) {
       const PixelArea reading = canvasReading(u, texels, screenPixels->width, screenPixels->height, width, height);
       for (const PixelArea& part : interior.parts()) {
@@ -600,6 +629,7 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
   if (!onCPU) {
     interior = middleOnly(interior);
     insideVariant = variant.recordingOnly(u, interior.bounds());
+    readingChanged(std::span(&whole, 1));
   }
   // The interior's own program is made only when it draws something: on a software rasteriser
   // each program is a compile the frame waits for, and the CPU draws most interiors there.
@@ -617,10 +647,13 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
   }
   if (variant.loupe) {
     // The glass may lie anywhere and shows the recording: the whole kernel around the interior.
+    readingChanged(std::span(&whole, 1));
     pass(edges, PassBounds::aroundInterior(whole, interior));
     return;
   }
-  pass(edges, PassBounds::aroundInterior(reach, interior));
+  const auto aroundInterior = PassBounds::aroundInterior(reach, interior);
+  readingChanged(aroundInterior);
+  pass(edges, aroundInterior);
   const auto surround = PassBounds::around(whole, reach);
   if (bands && context_ && BandCache::keeps(u)) {
     // The kept surround is a BGRA picture, drawn as the picture's composite draws it; its pixels

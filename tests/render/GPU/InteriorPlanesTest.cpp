@@ -164,10 +164,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, InteriorPlanesTest, ::testing::ValuesIn(kCases),
                            return name;
                          });
 
-// Through the renderer, with a blur overlay and a mask redaction changing the picture before the
-// composite: the CPU draws from the picture as decoded, and the program draws again every pixel
-// that reads a changed texel, so that the frame is the program's own there, for a picture fitted,
-// zoomed, and under a moving zoom (whose taps read changed texels further away).
+// Through the renderer, with a blur overlay and mask redactions changing the picture before the
+// composite (one on the picture's edge): the CPU draws them and the interior from them, and the
+// passes around it that read a changed texel read the picture with them, so that the frame is the
+// program's own there, for a picture fitted, zoomed, and under a moving zoom (whose taps read
+// changed texels further away).
 TEST_F(InteriorPlanesTest, RegionEffectsAreDrawnAsTheProgramDrawsThem) {
   ASSERT_TRUE(shared);
   GLRenderer& renderer = *shared;
@@ -203,7 +204,10 @@ TEST_F(InteriorPlanesTest, RegionEffectsAreDrawnAsTheProgramDrawsThem) {
     ActiveRedaction mask;
     mask.rect = {0.55, 0.5, 0.15, 0.08};
     mask.style = RedactionStyle::mask;
-    state.redactions = {mask};
+    // Another on the picture's edge, which the pass around the interior reads.
+    ActiveRedaction edge = mask;
+    edge.rect = {0.0, 0.02, 0.12, 0.1};
+    state.redactions = {mask, edge};
     const auto draw = [&](const PixelBuffer* onCPU) {
       auto planar = PlanarConversion::make(renderer.device(), PlanarPicture::Format::yuv420p8);
       EXPECT_TRUE(planar);
