@@ -82,6 +82,72 @@ class InteriorPlanesTest : public ::testing::TestWithParam<Case> {
   static inline std::unique_ptr<GLRenderer> shared;
 };
 
+// A noise picture for the pointer and the layers to be drawn over, with what both routes need.
+struct OverScene {
+  KernelSet kernels;
+  PixelBuffer pixels;
+  gpu::GPUTexture screen, picture, blank;
+};
+std::optional<OverScene> overScene(GLRenderer& renderer) {
+  renderer.setCompositesPlanes(true);
+  auto kernels = KernelSet::compile(renderer.device());
+  PixelBuffer pixels = noise(400, 225);
+  auto screen = renderer.texture(pixels);
+  auto picture = renderer.makeTexture(kWidth, kHeight);
+  auto blank = renderer.makeTexture(1, 1);
+  if (!kernels || !screen || !picture || !blank) return std::nullopt;
+  return OverScene{std::move(*kernels), std::move(pixels), std::move(*screen), std::move(*picture),
+                   std::move(*blank)};
+}
+
+// A frame drawn through the renderer as planes; its interior on the CPU where `onCPU` gives the
+// screen picture's pixels.
+auto framePlanes(GLRenderer& renderer, const FrameState& state, const DemoProject& project,
+                 const gpu::GPUTexture& screen, const gpu::GPUTexture& picture, const PixelBuffer* onCPU) {
+  auto planar = PlanarConversion::make(renderer.device(), PlanarPicture::Format::yuv420p8);
+  EXPECT_TRUE(planar);
+  auto planes = planar->planes(picture.width(), picture.height());
+  EXPECT_TRUE(planes);
+  EXPECT_TRUE(renderer.renderPlanes(state, project, &screen, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                    *planes, picture, true, {}, onCPU));
+  auto read = planar->readPlanes();
+  EXPECT_TRUE(read);
+  return *read;
+}
+
+// Whether the composite on the CPU from `pixels` draws the pointer's passes and the layers with
+// the interior (else a comparison of frames shows only their own passes).
+bool drawnByCPU(GLRenderer& renderer, const KernelSet& kernels, const FrameState& state,
+                const DemoProject& project, const gpu::GPUTexture& screen, const gpu::GPUTexture& blank,
+                const PixelBuffer& pixels, std::span<const CursorUniforms> passes,
+                std::span<const LayerPixels::Layer> layers = {}) {
+  PointerOverInterior over{.passes = passes, .layers = layers, .drawn = false, .within = {}};
+  auto planar = PlanarConversion::make(renderer.device(), PlanarPicture::Format::yuv420p8);
+  EXPECT_TRUE(planar);
+  auto planes = planar->planes(kWidth, kHeight);
+  EXPECT_TRUE(planes);
+  EXPECT_TRUE(kernels.composite(UniformFilling::composite(state, project), screen, blank, *planes, nullptr,
+                                &pixels, {}, &over));
+  return over.drawn;
+}
+
+// The largest difference between the codes of two frames' planes, and how many differ.
+template <class Planes>
+std::pair<int, int> codeDifference(const Planes& a, const Planes& b) {
+  int worst = 0, differing = 0;
+  for (int p = 0; p < 3; ++p) {
+    for (int y = 0; y < a->planeHeight(p); ++y) {
+      for (int x = 0; x < a->planeWidth(p); ++x) {
+        const std::size_t i = static_cast<std::size_t>(y) * a->bytesPerRow[p] + x;
+        const int d = std::abs(int(a->planes[p][i]) - int(b->planes[p][i]));
+        worst = std::max(worst, d);
+        differing += d > 0;
+      }
+    }
+  }
+  return {worst, differing};
+}
+
 TEST_P(InteriorPlanesTest, PlanesAgreeWithTheGPUProgramWithinACode) {
   ASSERT_TRUE(shared);
   GLRenderer& renderer = *shared;
@@ -244,14 +310,9 @@ TEST_F(InteriorPlanesTest, RegionEffectsAreDrawnAsTheProgramDrawsThem) {
 TEST_F(InteriorPlanesTest, PointerOverTheInteriorIsDrawnAsItsPassDrawsIt) {
   ASSERT_TRUE(shared);
   GLRenderer& renderer = *shared;
-  renderer.setCompositesPlanes(true);
-  auto kernels = KernelSet::compile(renderer.device());
-  ASSERT_TRUE(kernels);
-  const PixelBuffer pixels = noise(400, 225);
-  auto screen = renderer.texture(pixels);
-  auto picture = renderer.makeTexture(kWidth, kHeight);
-  auto blank = renderer.makeTexture(1, 1);
-  ASSERT_TRUE(screen && picture && blank);
+  auto scene = overScene(renderer);
+  ASSERT_TRUE(scene);
+  auto& [kernels, pixels, screen, picture, blank] = *scene;
   struct Pointer {
     CursorStyle style;
     ClickEffect click;
@@ -291,43 +352,16 @@ TEST_F(InteriorPlanesTest, PointerOverTheInteriorIsDrawnAsItsPassDrawsIt) {
       state.clickRadiusPx = 18;
       state.clickOpacity = 0.8;
     }
-    const auto draw = [&](const PixelBuffer* onCPU) {
-      auto planar = PlanarConversion::make(renderer.device(), PlanarPicture::Format::yuv420p8);
-      EXPECT_TRUE(planar);
-      auto planes = planar->planes(kWidth, kHeight);
-      EXPECT_TRUE(planes);
-      EXPECT_TRUE(renderer.renderPlanes(state, project, &*screen, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                        *planes, *picture, true, {}, onCPU));
-      auto read = planar->readPlanes();
-      EXPECT_TRUE(read);
-      return *read;
-    };
-    const auto gpu = draw(nullptr);
-    const auto cpu = draw(&pixels);
-    int worst = 0, differing = 0;
-    for (int p = 0; p < 3; ++p) {
-      for (int y = 0; y < gpu->planeHeight(p); ++y) {
-        for (int x = 0; x < gpu->planeWidth(p); ++x) {
-          const std::size_t i = static_cast<std::size_t>(y) * gpu->bytesPerRow[p] + x;
-          const int d = std::abs(int(gpu->planes[p][i]) - int(cpu->planes[p][i]));
-          worst = std::max(worst, d);
-          differing += d > 0;
-        }
-      }
-    }
+    const auto [worst, differing] =
+        codeDifference(framePlanes(renderer, state, project, screen, picture, nullptr),
+                       framePlanes(renderer, state, project, screen, picture, &pixels));
     EXPECT_LE(worst, 1) << differing << " codes differ";
 
     // Whether the CPU drew it (else the comparison above shows only the pointer's own pass).
     const std::vector<CursorUniforms> passes = UniformFilling::cursorPasses(state, project);
     ASSERT_EQ(passes.size(), !pointer.clickAt || pointer.clickAt == pointer.at ? 1u : 2u);
-    PointerOverInterior over{.passes = passes, .layers = {}, .drawn = false, .within = {}};
-    auto planar = PlanarConversion::make(renderer.device(), PlanarPicture::Format::yuv420p8);
-    ASSERT_TRUE(planar);
-    auto planes = planar->planes(kWidth, kHeight);
-    ASSERT_TRUE(planes);
-    EXPECT_TRUE(kernels->composite(UniformFilling::composite(state, project), *screen, *blank, *planes,
-                                   nullptr, &pixels, {}, &over));
-    EXPECT_EQ(over.drawn, pointer.drawnByCPU);
+    EXPECT_EQ(drawnByCPU(renderer, kernels, state, project, screen, blank, pixels, passes),
+              pointer.drawnByCPU);
   }
 }
 
@@ -338,14 +372,9 @@ TEST_F(InteriorPlanesTest, PointerOverTheInteriorIsDrawnAsItsPassDrawsIt) {
 TEST_F(InteriorPlanesTest, LayersOverTheInteriorAreDrawnAsTheirPassesDrawThem) {
   ASSERT_TRUE(shared);
   GLRenderer& renderer = *shared;
-  renderer.setCompositesPlanes(true);
-  auto kernels = KernelSet::compile(renderer.device());
-  ASSERT_TRUE(kernels);
-  const PixelBuffer pixels = noise(400, 225);
-  auto screen = renderer.texture(pixels);
-  auto picture = renderer.makeTexture(kWidth, kHeight);
-  auto blank = renderer.makeTexture(1, 1);
-  ASSERT_TRUE(screen && picture && blank);
+  auto scene = overScene(renderer);
+  ASSERT_TRUE(scene);
+  auto& [kernels, pixels, screen, picture, blank] = *scene;
   struct Layers {
     const char* name;
     bool caption;
@@ -387,30 +416,9 @@ TEST_F(InteriorPlanesTest, LayersOverTheInteriorAreDrawnAsTheirPassesDrawThem) {
       state.cursorSizePx = 28;
       state.cursorOpacity = 1;
     }
-    const auto draw = [&](const PixelBuffer* onCPU) {
-      auto planar = PlanarConversion::make(renderer.device(), PlanarPicture::Format::yuv420p8);
-      EXPECT_TRUE(planar);
-      auto planes = planar->planes(kWidth, kHeight);
-      EXPECT_TRUE(planes);
-      EXPECT_TRUE(renderer.renderPlanes(state, project, &*screen, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                        *planes, *picture, true, {}, onCPU));
-      auto read = planar->readPlanes();
-      EXPECT_TRUE(read);
-      return *read;
-    };
-    const auto gpu = draw(nullptr);
-    const auto cpu = draw(&pixels);
-    int worst = 0, differing = 0;
-    for (int p = 0; p < 3; ++p) {
-      for (int y = 0; y < gpu->planeHeight(p); ++y) {
-        for (int x = 0; x < gpu->planeWidth(p); ++x) {
-          const std::size_t i = static_cast<std::size_t>(y) * gpu->bytesPerRow[p] + x;
-          const int d = std::abs(int(gpu->planes[p][i]) - int(cpu->planes[p][i]));
-          worst = std::max(worst, d);
-          differing += d > 0;
-        }
-      }
-    }
+    const auto [worst, differing] =
+        codeDifference(framePlanes(renderer, state, project, screen, picture, nullptr),
+                       framePlanes(renderer, state, project, screen, picture, &pixels));
     EXPECT_LE(worst, 1) << differing << " codes differ";
 
     // Whether the CPU drew them (else the comparison above shows only the layers' own passes).
@@ -422,15 +430,9 @@ TEST_F(InteriorPlanesTest, LayersOverTheInteriorAreDrawnAsTheirPassesDrawThem) {
       layerPixels.push_back({UniformFilling::blit(kWidth, kHeight, layer.rect, layer.opacity),
                              &layer.picture->pixels, layer.picture->key});
     }
-    const std::vector<CursorUniforms> passes = UniformFilling::cursorPasses(state, project);
-    PointerOverInterior over{.passes = passes, .layers = layerPixels, .drawn = false, .within = {}};
-    auto planar = PlanarConversion::make(renderer.device(), PlanarPicture::Format::yuv420p8);
-    ASSERT_TRUE(planar);
-    auto planes = planar->planes(kWidth, kHeight);
-    ASSERT_TRUE(planes);
-    EXPECT_TRUE(kernels->composite(UniformFilling::composite(state, project), *screen, *blank, *planes,
-                                   nullptr, &pixels, {}, &over));
-    EXPECT_EQ(over.drawn, c.drawnByCPU);
+    EXPECT_EQ(drawnByCPU(renderer, kernels, state, project, screen, blank, pixels,
+                         UniformFilling::cursorPasses(state, project), layerPixels),
+              c.drawnByCPU);
   }
 }
 
