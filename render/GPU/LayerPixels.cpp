@@ -106,6 +106,7 @@ void drawRow(std::span<const Resampled* const> layers, int x, int y, int n, std:
 }
 
 std::vector<const Resampled*> Kept::resampled(std::span<const Layer> layers, int width, int height) {
+  std::erase_if(kept_, [](const Entry& e) { return e.layer->cover.size() > kMostKeptPixels / 2; });
   ++clock_;
   std::vector<const Resampled*> found;
   for (const Layer& layer : layers) {

@@ -56,9 +56,10 @@ class Kept {
   std::vector<const Resampled*> resampled(std::span<const Layer> layers, int width, int height);
 
  private:
-  // Beyond these, the layers not drawn by the last call are let go.
+  // Beyond these, the layers not drawn by the last call are let go (16 bytes a pixel). A layer of
+  // more than half the pixels is read again on every frame, kept only for the call that read it.
   static constexpr std::size_t kMostKept = 8;
-  static constexpr std::size_t kMostKeptPixels = 4'000'000;
+  static constexpr std::size_t kMostKeptPixels = 1'000'000;
   struct Entry {
     std::unique_ptr<Resampled> layer;
     std::uint64_t used = 0;

@@ -56,6 +56,15 @@ TEST(LayerPixels, KeptLayersAreFoundAgainOnlyWhileTheyStay) {
     EXPECT_TRUE(sameReading(*again[0], fresh(changed)));
     EXPECT_FALSE(sameReading(*again[0], fresh(still)));
   }
+  // One of most of a 1080p canvas is read again on each frame rather than kept, alike.
+  const PixelBuffer large = gradient(64, 36, 255);
+  const LayerPixels::Layer backdrop{{{1920, 1080}, {0, 0}, {1600, 900}, 1, 0}, &large, "backdrop"};
+  LayerPixels::Resampled expected;
+  LayerPixels::resample(backdrop, 1920, 1080, expected);
+  for (int frame = 0; frame < 2; ++frame) {
+    const auto read = kept.resampled(std::span(&backdrop, 1), 1920, 1080);
+    EXPECT_TRUE(sameReading(*read[0], expected)) << frame;
+  }
 }
 
 TEST(LayerPixels, EveryLayerOfAFrameIsHeldAtOnceBeyondWhatIsKept) {
