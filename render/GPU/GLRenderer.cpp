@@ -98,7 +98,8 @@ std::expected<const gpu::GPUTexture*, RenderError> GLRenderer::scratchTexture(in
 
 std::optional<const gpu::GPUTexture*> GLRenderer::regionEffectsOnCPU(const std::vector<RegionEffect>& effects,
                                                                      const gpu::GPUTexture& screen,
-                                                                     const PixelBuffer& screenPixels) {
+                                                                     const PixelBuffer& screenPixels,
+                                                                     bool whole) {
   const int width = screen.width(), height = screen.height();
   if (!screenPixels.isValid() || screenPixels.width != width || screenPixels.height != height)
     return std::nullopt;
@@ -110,16 +111,22 @@ std::optional<const gpu::GPUTexture*> GLRenderer::regionEffectsOnCPU(const std::
   const auto at = [](const PixelBuffer& picture, int x, int y) {
     return static_cast<std::ptrdiff_t>(y) * picture.bytesPerRow + static_cast<std::ptrdiff_t>(x) * 4;
   };
-  for (const RegionEffect& effect : effects) {
-    const PixelArea read = RegionPixels::reads(effect, width, height);
+  const auto copyIn = [&](const PixelArea& read) {
     for (int y = read.y; y < read.y + read.height; ++y) {
       std::copy_n(screenPixels.bytes.begin() + at(screenPixels, read.x, y), read.width * 4,
                   regionPixels_.bytes.begin() + at(regionPixels_, read.x, y));
     }
+  };
+  if (whole) {
+    copyIn(PixelArea::whole(width, height));
+  } else {
+    for (const RegionEffect& effect : effects) copyIn(RegionPixels::reads(effect, width, height));
   }
   std::vector<PixelArea> drawn;
   for (const RegionEffect& effect : effects)
     drawn.push_back(RegionPixels::draw(effect, regionPixels_, regionPixelsScratch_));
+  // A whole picture goes in only when a pass reads what the effects changed (uploadRegionPixels).
+  if (whole) return &screen;
   // The picture goes in as its bytes are (a copy), where the kernels' copy into the working
   // picture reads and writes every texel on the rasteriser.
   if (!TextureSlot::fit(*context_, regionUpload_, width, height, gpu::PixelFormat::bgra8Sampled))
@@ -137,10 +144,20 @@ std::optional<const gpu::GPUTexture*> GLRenderer::regionEffectsOnCPU(const std::
   return &*regionUpload_;
 }
 
-std::expected<const gpu::GPUTexture*, RenderError> GLRenderer::applyRegionEffects(const FrameState& state,
-                                                                                  const gpu::GPUTexture& screen,
-                                                                                  const ScreenPlanes* planes,
-                                                                                  const PixelBuffer* screenPixels) {
+const gpu::GPUTexture* GLRenderer::uploadRegionPixels() {
+  if (!regionPixels_.isValid() || !TextureSlot::fit(*context_, regionUpload_, regionPixels_.width,
+                                                    regionPixels_.height, gpu::PixelFormat::bgra8Sampled))
+    return nullptr;
+  context_->takeErrors();
+  if (!regionUpload_->upload(regionPixels_.bytes, regionPixels_.bytesPerRow) || context_->takeErrors())
+    return nullptr;
+  return &*regionUpload_;
+}
+
+std::expected<const gpu::GPUTexture*, RenderError> GLRenderer::applyRegionEffects(
+    const FrameState& state, const gpu::GPUTexture& screen, const ScreenPlanes* planes,
+    const PixelBuffer* screenPixels, const PixelBuffer** shownPixels) {
+  if (shownPixels) *shownPixels = nullptr;
   const gpu::GPUTexture& shape = planes ? planes->luma : screen;
   const auto effects = UniformFilling::regionEffects(state, shape.height());
   if (effects.empty() && !planes) return &screen;
@@ -148,7 +165,10 @@ std::expected<const gpu::GPUTexture*, RenderError> GLRenderer::applyRegionEffect
                                                              screen.format() == gpu::PixelFormat::bgra8Sampled));
   // Where any of this fails the GPU draws the effects anew, from the screen picture.
   if (softwareRasteriser_ && screenPixels && screenUsable && !planes) {
-    if (auto drawn = regionEffectsOnCPU(effects, screen, *screenPixels)) return *drawn;
+    if (auto drawn = regionEffectsOnCPU(effects, screen, *screenPixels, shownPixels != nullptr)) {
+      if (shownPixels) *shownPixels = &regionPixels_;
+      return *drawn;
+    }
   }
   const int width = shape.width(), height = shape.height();
   // The screen picture is copied (or converted from its planes) once into a working picture,

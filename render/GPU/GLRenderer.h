@@ -174,16 +174,21 @@ class GLRenderer {
   std::expected<const gpu::GPUTexture*, RenderError> convertedPlanes(const ScreenPlanes& planes);
   // The screen picture after the region effects: `screen` itself, or a scratch texture. Planes
   // (`screen` then unused) are converted straight into the effects' working picture.
-  // `screenPixels` as for render().
-  std::expected<const gpu::GPUTexture*, RenderError> applyRegionEffects(const FrameState& state,
-                                                                        const gpu::GPUTexture& screen,
-                                                                        const ScreenPlanes* planes = nullptr,
-                                                                        const PixelBuffer* screenPixels = nullptr);
+  // `screenPixels` as for render(). `shownPixels`, when given, is set to the whole picture in
+  // memory where the CPU drew the effects (else to nothing); `screen` is then returned as it is,
+  // without them: uploadRegionPixels() makes the texture with them.
+  std::expected<const gpu::GPUTexture*, RenderError> applyRegionEffects(
+      const FrameState& state, const gpu::GPUTexture& screen, const ScreenPlanes* planes = nullptr,
+      const PixelBuffer* screenPixels = nullptr, const PixelBuffer** shownPixels = nullptr);
   // The effects drawn on the CPU from `screenPixels` into a picture of their own; nothing where the
   // CPU does not draw one of them, the picture in memory is not the texture's, or a step fails.
+  // `whole`: the picture in memory is made whole (regionPixels_), not only where the effects read,
+  // and nothing is uploaded (`screen` is returned).
   std::optional<const gpu::GPUTexture*> regionEffectsOnCPU(const std::vector<RegionEffect>& effects,
-                                                          const gpu::GPUTexture& screen,
-                                                          const PixelBuffer& screenPixels);
+                                                           const gpu::GPUTexture& screen,
+                                                           const PixelBuffer& screenPixels, bool whole);
+  // The whole picture the CPU drew the effects into, uploaded; nothing where that fails.
+  const gpu::GPUTexture* uploadRegionPixels();
   std::expected<const gpu::GPUTexture*, RenderError> scratchTexture(int slot, int width, int height);
   const gpu::GPUTexture& placeholder();
   const gpu::GPUTexture* placeholderLUT();
@@ -211,8 +216,8 @@ class GLRenderer {
   std::optional<LUTEntry> lutCache_;
   // The region effects' working picture and their intermediate.
   std::optional<gpu::GPUTexture> regionScratch_[2];
-  // The region effects' picture in memory on the CPU's route (up to date only where they read),
-  // and the texture it goes into, its texels in their bytes' order.
+  // The region effects' picture in memory on the CPU's route (up to date only where they read,
+  // unless made whole), and the texture it goes into, its texels in their bytes' order.
   PixelBuffer regionPixels_;
   std::optional<gpu::GPUTexture> regionUpload_;
   RegionPixels::Scratch regionPixelsScratch_;

@@ -5,6 +5,7 @@
 
 #include "core/Project/DemoProject.h"
 #include "render/GPU/GLRenderer.h"
+#include "render/GPU/LayerPixels.h"
 #include "render/GPU/PassBounds.h"
 #include "render/GPU/UniformFilling.h"
 
@@ -61,14 +62,28 @@ std::expected<void, RenderError> GLRenderer::renderPlanes(
   bool samplesPlanes =
       screenPlanes && UniformFilling::regionEffects(state, screenPlanes->luma.height()).empty();
   const gpu::GPUTexture* sampled = nullptr;
+  // The picture in memory with the region effects drawn, where the CPU drew them whole for an
+  // interior it draws.
+  const PixelBuffer* shownPixels = nullptr;
+  bool wantsShownPixels = false;
+  // The texture with them, uploaded only for a pass that reads what they changed.
+  const gpu::GPUTexture* withEffects = nullptr;
+  bool effectsFailed = false;
+  const auto sampleEffects = [&]() -> const gpu::GPUTexture* {
+    if (!withEffects && !effectsFailed) {
+      withEffects = uploadRegionPixels();
+      effectsFailed = !withEffects;
+    }
+    return withEffects;
+  };
   const auto compositeInto = [&](const auto& fromPlanes,
                                  const auto& fromPicture) -> std::expected<bool, RenderError> {
     if (samplesPlanes && fromPlanes(*screenPlanes)) return true;
     samplesPlanes = false;
     if (!sampled) {
-      auto shown =
-          screenPlanes ? applyRegionEffects(state, blank, screenPlanes)
-                       : applyRegionEffects(state, *screen, nullptr, screenPixels);
+      auto shown = screenPlanes ? applyRegionEffects(state, blank, screenPlanes)
+                                : applyRegionEffects(state, *screen, nullptr, screenPixels,
+                                                     wantsShownPixels ? &shownPixels : nullptr);
       if (!shown) return std::unexpected(shown.error());
       sampled = (*shown)->isValid() ? *shown : &blank;
     }
@@ -84,28 +99,40 @@ std::expected<void, RenderError> GLRenderer::renderPlanes(
   }
   const bool composites = compositesPlanes_.value_or(!softwareRasteriser_ || !samplesPlanes);
   bool direct = composites && overlaid <= kMostOverlaidShare * width * height;
-  // Where the pointer is all that goes over the frame, the CPU that draws the interior draws it
-  // there too: on a software rasteriser its area as a picture, its pass and the picture turned
-  // into planes cost more than the rest of the frame's interior.
-  const bool pointerOnly = layers.empty() && !(camera && camera->isValid() && state.cameraBubbleRect);
+  // Where the pointer and the layers (a caption) are all that goes over the frame, the CPU that
+  // draws the interior draws them there too: on a software rasteriser their areas as a picture,
+  // their passes and the picture turned into planes cost more than the rest of the frame's interior.
+  const bool withoutCamera = !(camera && camera->isValid() && state.cameraBubbleRect);
   const std::vector<CursorUniforms> pointerPasses =
-      pointerOnly ? UniformFilling::cursorPasses(state, project) : std::vector<CursorUniforms>{};
-  PointerOverInterior pointer{.passes = pointerPasses, .drawn = false, .within = {}};
+      withoutCamera ? UniformFilling::cursorPasses(state, project) : std::vector<CursorUniforms>{};
+  std::vector<LayerPixels::Layer> layerPixels;
+  if (withoutCamera) {
+    for (const LayerRasterizer::Layer& layer : layers) {
+      layerPixels.push_back({UniformFilling::blit(width, height, layer.rect, layer.opacity),
+                             &layer.picture->pixels, layer.picture->key});
+    }
+  }
+  PointerOverInterior pointer{.passes = pointerPasses, .layers = layerPixels, .drawn = false, .within = {}};
   if (direct) {
+    wantsShownPixels = softwareRasteriser_ && screen && !screenPlanes && screenPixels;
     auto drawn = compositeInto(
         [&](const ScreenPlanes& p) { return kernels_.composite(u, p, shownBackground, planes, &bandCache_); },
         [&](const gpu::GPUTexture& t) {
-          // The pixels in memory are the picture's but where the region effects changed it.
+          // The pixels in memory are the picture's but where the region effects changed it, unless
+          // the CPU drew them into a whole picture of its own.
           const PixelBuffer* pixels = softwareRasteriser_ && screen && !screenPlanes ? screenPixels : nullptr;
+          if (pixels && shownPixels) pixels = shownPixels;
           std::vector<PixelArea> changed;
-          if (pixels && &t != screen) {
+          if (pixels && (shownPixels || &t != screen)) {
             for (const RegionEffect& effect : UniformFilling::regionEffects(state, pixels->height)) {
               changed.push_back(PassBounds::region(effect.uniforms(pixels->width, pixels->height), pixels->width,
                                                    pixels->height));
             }
           }
-          return kernels_.composite(u, t, shownBackground, planes, &bandCache_, pixels, changed,
-                                    pixels && !pointerPasses.empty() ? &pointer : nullptr);
+          return kernels_.composite(
+              u, t, shownBackground, planes, &bandCache_, pixels, changed,
+              pixels && (!pointerPasses.empty() || !layerPixels.empty()) ? &pointer : nullptr,
+              shownPixels ? KernelSet::ChangedTexture(sampleEffects) : KernelSet::ChangedTexture{});
         });
     if (!drawn) return std::unexpected(drawn.error());
     direct = *drawn;
@@ -120,6 +147,14 @@ std::expected<void, RenderError> GLRenderer::renderPlanes(
     areas = std::move(left);
   }
   const std::vector<PixelArea>& pictureAreas = direct ? areas : whole;
+  // The picture's own composites read the effects wherever they fall.
+  if (shownPixels && !pictureAreas.empty()) {
+    if (const gpu::GPUTexture* made = sampleEffects()) sampled = made;
+  }
+  // A secret must never leave uncovered; an overlay effect is only a decoration.
+  if (effectsFailed && std::ranges::any_of(UniformFilling::regionEffects(state, height),
+                                           [](const RegionEffect& e) { return e.isRedaction; }))
+    return std::unexpected(RenderError::redactionFailed());
   for (const PixelArea& area : pictureAreas) {
     auto drawn = compositeInto(
         [&](const ScreenPlanes& p) { return kernels_.composite(u, p, shownBackground, picture, area, &bandCache_); },

@@ -137,13 +137,17 @@ PixelArea canvasReading(const CompositeUniforms& u, const PixelArea& texels, int
   return PassBounds::covering(x0, y0, x1, y1, width, height);
 }
 
-// Whether the pointer's passes stay away from the pixels the program draws again over the
-// interior, and one of them reaches its middle: the CPU can then draw the pointer there with it.
-bool pointerOverMiddle(std::span<const CursorUniforms> passes, const PassBounds::PictureInterior& interior,
+// Whether the pointer's passes and the layers stay away from the pixels the program draws again
+// over the interior, and one of them reaches its middle: the CPU can then draw them there with it.
+bool pointerOverMiddle(const PointerOverInterior& over, const PassBounds::PictureInterior& interior,
                        std::span<const PixelArea> redrawn, const PixelArea& block, int width, int height) {
+  std::vector<PixelArea> areas;
+  for (const CursorUniforms& pass : over.passes) areas.push_back(PassBounds::cursor(pass, width, height));
+  for (const LayerPixels::Layer& layer : over.layers)
+    areas.push_back(PassBounds::blit(layer.u, width, height));
   bool reaches = false;
-  for (const CursorUniforms& pass : passes) {
-    const PixelArea area = KernelSet::toBlocks(PassBounds::cursor(pass, width, height), block, width, height);
+  for (const PixelArea& shown : areas) {
+    const PixelArea area = KernelSet::toBlocks(shown, block, width, height);
     if (area.isEmpty()) continue;
     reaches = reaches || !intersected(area, interior.middle).isEmpty();
     for (const PixelArea& other : redrawn) {
@@ -318,7 +322,8 @@ bool KernelSet::compositeToPlanes(const CompositeUniforms& u, std::optional<Comp
                                   const gpu::GPUTexture& background, const OutputPlanes& dest,
                                   BandCache* bands, const BindScreen& bindScreen,
                                   const PixelBuffer* screenPixels, std::span<const PixelArea> changed,
-                                  PointerOverInterior* pointer) const {
+                                  PointerOverInterior* pointer,
+                                  const std::function<void()>& readsChanged) const {
   keepSpecialisedWithinCap();
   if (!variant) return false;
   variant->output = outputFor(dest.format);
@@ -332,21 +337,30 @@ bool KernelSet::compositeToPlanes(const CompositeUniforms& u, std::optional<Comp
         program.bindSampled(2, background);
         bindOutputPlanes(program, dest);
       },
-      dest, screenPixels, changed, pointer);
+      dest, screenPixels, changed, pointer, readsChanged);
   return true;
 }
 
 bool KernelSet::composite(const CompositeUniforms& u, const gpu::GPUTexture& screen,
                           const gpu::GPUTexture& background, const OutputPlanes& dest, BandCache* bands,
                           const PixelBuffer* screenPixels, std::span<const PixelArea> changed,
-                          PointerOverInterior* pointer) const {
+                          PointerOverInterior* pointer, const ChangedTexture& withChanges) const {
   // Pixels of another size than the texture's are not what it holds.
   if (screenPixels && (screenPixels->width != screen.width() || screenPixels->height != screen.height()))
     screenPixels = nullptr;
+  const gpu::GPUTexture* sampled = &screen;
+  std::function<void()> readsChanged;
+  if (withChanges) {
+    readsChanged = [&] {
+      if (const gpu::GPUTexture* made = withChanges()) sampled = made;
+    };
+    // Without the pixels every pass reads the texture, changes and all.
+    if (!screenPixels) readsChanged();
+  }
   return compositeToPlanes(
       u, CompositeVariant::of(u, screen.width(), screen.height()), background, dest, bands,
-      [&](const gpu::GPUProgram& program) { program.bindSampled(0, screen); }, screenPixels, changed,
-      pointer);
+      [&](const gpu::GPUProgram& program) { program.bindSampled(0, *sampled); }, screenPixels, changed,
+      pointer, readsChanged);
 }
 
 bool KernelSet::composite(const CompositeUniforms& u, const ScreenPlanes& screen, const gpu::GPUTexture& background,
@@ -520,8 +534,29 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
                                       int height, const PixelArea& block, const gpu::GPUTexture& background,
                                       BandCache* bands, const Bind& bind, const OutputPlanes& dest,
                                       const PixelBuffer* screenPixels, std::span<const PixelArea> changed,
-                                      PointerOverInterior* pointer) const {
-  if (pointer) *pointer = PointerOverInterior{.passes = pointer->passes, .drawn = false, .within = {}};
+                                      PointerOverInterior* pointer,
+                                      const std::function<void()>& readsChanged) const {
+  // Where the pixels in memory hold the changed texels and the texture does not, the passes that
+  // read one sample the texture with them, made when the first such pass comes.
+  const bool pixelsHoldChanges = screenPixels && readsChanged && !changed.empty();
+  bool samplesChanges = false;
+  const auto readingChanged = [&](std::span<const PixelArea> parts) {
+    if (!pixelsHoldChanges || samplesChanges) return;
+    for (const PixelArea& texels : changed) {
+      const PixelArea reading =
+          canvasReading(u, texels, screenPixels->width, screenPixels->height, width, height);
+      for (const PixelArea& part : parts) {
+        if (intersected(reading, toBlocks(part, block, width, height)).isEmpty()) continue;
+        readsChanged();
+        samplesChanges = true;
+        return;
+      }
+    }
+  };
+  if (pointer) {
+    pointer->drawn = false;
+    pointer->within = {};
+  }
   const gpu::GPUProgram& edges = compositeProgram(variant);
   const int bw = std::max(block.width, 1), bh = std::max(block.height, 1);
   // The interior one rectangle a dispatch (as for the picture), the other passes one dispatch over
@@ -554,6 +589,7 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
   PassBounds::PictureInterior interior = middleOnly(inBlocks);
   const PixelArea reach = toBlocks(PassBounds::recordingReach(u, width, height), block, width, height);
   if (interior.isEmpty() || !PassBounds::contains(reach, interior.bounds())) {
+    readingChanged(std::span(&whole, 1));
     pass(edges, std::span(&whole, 1));
     return;
   }
@@ -571,7 +607,7 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
   std::vector<PixelArea> redrawn;
   double redrawnPixels = 0, interiorPixels = 0;
   for (const PixelArea& part : interior.parts()) interiorPixels += static_cast<double>(part.width) * part.height;
-  if (screenPixels) {
+  if (screenPixels && !pixelsHoldChanges) {
     for (const PixelArea& texels : changed) {
       const PixelArea reading = canvasReading(u, texels, screenPixels->width, screenPixels->height, width, height);
       for (const PixelArea& part : interior.parts()) {
@@ -582,11 +618,10 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
       }
     }
   }
-  const bool drawsPointer =
-      pointer && pointerOverMiddle(pointer->passes, interior, redrawn, block, width, height);
-  const bool onCPU = screenPixels && redrawnPixels < kMostRedrawnShare * interiorPixels &&
-                     interiorOnCPU(u, insideVariant, interior, *screenPixels, dest,
-                                   drawsPointer ? pointer->passes : std::span<const CursorUniforms>{});
+  const bool drawsPointer = pointer && pointerOverMiddle(*pointer, interior, redrawn, block, width, height);
+  const bool onCPU =
+      screenPixels && redrawnPixels < kMostRedrawnShare * interiorPixels &&
+      interiorOnCPU(u, insideVariant, interior, *screenPixels, dest, drawsPointer ? pointer : nullptr);
   if (pointer) {
     pointer->drawn = onCPU && drawsPointer;
     pointer->within = pointer->drawn ? interior.middle : PixelArea{};
@@ -594,6 +629,7 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
   if (!onCPU) {
     interior = middleOnly(interior);
     insideVariant = variant.recordingOnly(u, interior.bounds());
+    readingChanged(std::span(&whole, 1));
   }
   // The interior's own program is made only when it draws something: on a software rasteriser
   // each program is a compile the frame waits for, and the CPU draws most interiors there.
@@ -611,10 +647,13 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
   }
   if (variant.loupe) {
     // The glass may lie anywhere and shows the recording: the whole kernel around the interior.
+    readingChanged(std::span(&whole, 1));
     pass(edges, PassBounds::aroundInterior(whole, interior));
     return;
   }
-  pass(edges, PassBounds::aroundInterior(reach, interior));
+  const auto aroundInterior = PassBounds::aroundInterior(reach, interior);
+  readingChanged(aroundInterior);
+  pass(edges, aroundInterior);
   const auto surround = PassBounds::around(whole, reach);
   if (bands && context_ && BandCache::keeps(u)) {
     // The kept surround is a BGRA picture, drawn as the picture's composite draws it; its pixels
@@ -669,14 +708,19 @@ bool KernelSet::surroundOnCPU(const CompositeUniforms& u, const CompositeVariant
 
 bool KernelSet::interiorOnCPU(const CompositeUniforms& u, const CompositeVariant& inside,
                               const PassBounds::PictureInterior& interior, const PixelBuffer& screenPixels,
-                              const OutputPlanes& dest, std::span<const CursorUniforms> pointer) const {
+                              const OutputPlanes& dest, const PointerOverInterior* over) const {
   if (dest.format != PlanarPicture::Format::yuv420p8 || !InteriorPlanes::draws(inside)) return false;
   const int width = dest.luma.width(), height = dest.luma.height();
   const PixelArea block = blockOf(dest.format);
+  const std::span<const CursorUniforms> pointer = over ? over->passes : std::span<const CursorUniforms>{};
+  const std::span<const LayerPixels::Layer> layers =
+      over ? over->layers : std::span<const LayerPixels::Layer>{};
   std::vector<PixelArea> pointerAreas;
   for (const CursorUniforms& pass : pointer) pointerAreas.push_back(PassBounds::cursor(pass, width, height));
-  const InteriorPlanes::RowOverlay over = [&](int x, int y, int n, std::uint8_t* red, std::uint8_t* green,
-                                              std::uint8_t* blue) {
+  const std::vector<const LayerPixels::Resampled*> resampled = keptLayers_.resampled(layers, width, height);
+  // The pointer first, then the layers, as their passes draw them.
+  const InteriorPlanes::RowOverlay drawOver = [&](int x, int y, int n, std::uint8_t* red, std::uint8_t* green,
+                                                  std::uint8_t* blue) {
     for (std::size_t i = 0; i < pointerAreas.size(); ++i) {
       const PixelArea shown = intersected(pointerAreas[i], PixelArea{x, y, n, 1});
       if (shown.isEmpty()) continue;
@@ -684,6 +728,7 @@ bool KernelSet::interiorOnCPU(const CompositeUniforms& u, const CompositeVariant
       PointerPixels::drawRow(pointer.subspan(i, 1), shown.x, y, shown.width, red + from, green + from,
                              blue + from);
     }
+    LayerPixels::drawRow(resampled, x, y, n, red, green, blue);
   };
   bool uploaded = false;
   for (const PixelArea& part : interior.parts()) {
@@ -691,7 +736,7 @@ bool KernelSet::interiorOnCPU(const CompositeUniforms& u, const CompositeVariant
     if (blocks.isEmpty()) continue;
     // A part uploaded already is drawn again by the program.
     if (!InteriorPlanes::draw(u, inside, screenPixels, blocks, interiorPlanes_,
-                              pointer.empty() ? InteriorPlanes::RowOverlay{} : over))
+                              pointer.empty() && layers.empty() ? InteriorPlanes::RowOverlay{} : drawOver))
       return false;
     const int half = blocks.width / 2;
     const bool done =

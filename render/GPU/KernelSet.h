@@ -16,6 +16,7 @@
 #include "render/GPU/BandCache.h"
 #include "render/GPU/CompositeVariant.h"
 #include "render/GPU/InteriorPlanes.h"
+#include "render/GPU/LayerPixels.h"
 #include "render/GPU/PassBounds.h"
 #include "render/GPU/RenderError.h"
 #include "render/GPU/ShaderTypes.h"
@@ -45,10 +46,11 @@ struct OutputPlanes {
   const gpu::GPUTexture& cr;
 };
 
-// The pointer's passes over a frame whose interior the CPU may draw: drawn with it, which `drawn`
-// then tells; their own passes are left to draw them outside `within` alone.
+// The pointer's passes and the layers over a frame whose interior the CPU may draw: drawn with it,
+// which `drawn` then tells; their own passes are left to draw them outside `within` alone.
 struct PointerOverInterior {
   std::span<const CursorUniforms> passes;
+  std::span<const LayerPixels::Layer> layers;
   bool drawn = false;
   PixelArea within;
 };
@@ -85,10 +87,14 @@ class KernelSet {
   // (the region effects' areas): the interior is then drawn from it on the CPU where InteriorPlanes
   // can, and uploaded into the planes, and the pixels that read a changed texel drawn again by
   // the program. `pointer`, when given, is drawn over an interior the CPU draws where it can be.
+  // `withChanges`, when given, turns `changed` round: `screenPixels` holds those texels and
+  // `screen` does not; the programs that read one sample the texture `withChanges` makes (none:
+  // they read `screen`).
+  using ChangedTexture = std::function<const gpu::GPUTexture*()>;
   bool composite(const CompositeUniforms& u, const gpu::GPUTexture& screen, const gpu::GPUTexture& background,
                  const OutputPlanes& dest, BandCache* bands = nullptr,
                  const PixelBuffer* screenPixels = nullptr, std::span<const PixelArea> changed = {},
-                 PointerOverInterior* pointer = nullptr) const;
+                 PointerOverInterior* pointer = nullptr, const ChangedTexture& withChanges = {}) const;
   bool composite(const CompositeUniforms& u, const ScreenPlanes& screen, const gpu::GPUTexture& background,
                  const OutputPlanes& dest, BandCache* bands = nullptr) const;
   // `picture` (BGRA, the planes' size) turned into the planes over `area`, which is widened to
@@ -176,19 +182,20 @@ class KernelSet {
                          BandCache* bands) const;
   // The same three passes written as planes, every rectangle on the chroma block grid (`block`)
   // so that each thread draws whole blocks, the surround copied from `bands` where it keeps it;
-  // `bind` binds the inputs and the planes.
+  // `bind` binds the inputs and the planes. `readsChanged`, when given, is called before the
+  // first pass that reads a texel of `changed`, which `screenPixels` then holds (see composite()).
   template <class Bind>
   void compositePlanesPasses(const CompositeUniforms& u, const CompositeVariant& variant, int width,
                              int height, const PixelArea& block, const gpu::GPUTexture& background,
                              BandCache* bands, const Bind& bind, const OutputPlanes& dest,
                              const PixelBuffer* screenPixels, std::span<const PixelArea> changed,
-                             PointerOverInterior* pointer) const;
+                             PointerOverInterior* pointer, const std::function<void()>& readsChanged) const;
   // The interior's parts drawn on the CPU from `screenPixels` and uploaded into `dest`; false,
-  // before anything is uploaded, where InteriorPlanes cannot draw them; `pointer`'s passes drawn
-  // over them, each within its own area.
+  // before anything is uploaded, where InteriorPlanes cannot draw them; `over`'s passes and layers
+  // drawn over them, each within its own area.
   bool interiorOnCPU(const CompositeUniforms& u, const CompositeVariant& inside,
                      const PassBounds::PictureInterior& interior, const PixelBuffer& screenPixels,
-                     const OutputPlanes& dest, std::span<const CursorUniforms> pointer) const;
+                     const OutputPlanes& dest, const PointerOverInterior* over) const;
   // The surround's parts (the mesh background's, which no frame keeps) drawn on the CPU and
   // uploaded into `dest`; false where SurroundPlanes cannot draw them.
   bool surroundOnCPU(const CompositeUniforms& u, const CompositeVariant& variant,
@@ -199,8 +206,8 @@ class KernelSet {
   bool compositeToPlanes(const CompositeUniforms& u, std::optional<CompositeVariant> variant,
                          const gpu::GPUTexture& background, const OutputPlanes& dest, BandCache* bands,
                          const BindScreen& bindScreen, const PixelBuffer* screenPixels = nullptr,
-                         std::span<const PixelArea> changed = {},
-                         PointerOverInterior* pointer = nullptr) const;
+                         std::span<const PixelArea> changed = {}, PointerOverInterior* pointer = nullptr,
+                         const std::function<void()>& readsChanged = {}) const;
 
   gpu::GPUProgram composite_;
   gpu::GPUProgram cursor_;
@@ -221,6 +228,8 @@ class KernelSet {
   mutable InteriorPlanes::Planes interiorPlanes_;
   // The surround drawn on the CPU, kept likewise.
   mutable InteriorPlanes::Planes surroundPlanes_;
+  // The layers the CPU draws over the interior, as they were read on earlier frames.
+  mutable LayerPixels::Kept keptLayers_;
 };
 
 template <class Record>

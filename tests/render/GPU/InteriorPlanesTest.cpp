@@ -14,6 +14,7 @@
 #include "render/GPU/GLRenderer.h"
 #include "render/GPU/InteriorPlanes.h"
 #include "render/GPU/UniformFilling.h"
+#include "render/Layers/LayerRasterizer.h"
 
 namespace vx {
 namespace interior_planes_tests {
@@ -80,6 +81,72 @@ class InteriorPlanesTest : public ::testing::TestWithParam<Case> {
   static void TearDownTestSuite() { shared.reset(); }
   static inline std::unique_ptr<GLRenderer> shared;
 };
+
+// A noise picture for the pointer and the layers to be drawn over, with what both routes need.
+struct OverScene {
+  KernelSet kernels;
+  PixelBuffer pixels;
+  gpu::GPUTexture screen, picture, blank;
+};
+std::optional<OverScene> overScene(GLRenderer& renderer) {
+  renderer.setCompositesPlanes(true);
+  auto kernels = KernelSet::compile(renderer.device());
+  PixelBuffer pixels = noise(400, 225);
+  auto screen = renderer.texture(pixels);
+  auto picture = renderer.makeTexture(kWidth, kHeight);
+  auto blank = renderer.makeTexture(1, 1);
+  if (!kernels || !screen || !picture || !blank) return std::nullopt;
+  return OverScene{std::move(*kernels), std::move(pixels), std::move(*screen), std::move(*picture),
+                   std::move(*blank)};
+}
+
+// A frame drawn through the renderer as planes; its interior on the CPU where `onCPU` gives the
+// screen picture's pixels.
+auto framePlanes(GLRenderer& renderer, const FrameState& state, const DemoProject& project,
+                 const gpu::GPUTexture& screen, const gpu::GPUTexture& picture, const PixelBuffer* onCPU) {
+  auto planar = PlanarConversion::make(renderer.device(), PlanarPicture::Format::yuv420p8);
+  EXPECT_TRUE(planar);
+  auto planes = planar->planes(picture.width(), picture.height());
+  EXPECT_TRUE(planes);
+  EXPECT_TRUE(renderer.renderPlanes(state, project, &screen, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                    *planes, picture, true, {}, onCPU));
+  auto read = planar->readPlanes();
+  EXPECT_TRUE(read);
+  return *read;
+}
+
+// Whether the composite on the CPU from `pixels` draws the pointer's passes and the layers with
+// the interior (else a comparison of frames shows only their own passes).
+bool drawnByCPU(GLRenderer& renderer, const KernelSet& kernels, const FrameState& state,
+                const DemoProject& project, const gpu::GPUTexture& screen, const gpu::GPUTexture& blank,
+                const PixelBuffer& pixels, std::span<const CursorUniforms> passes,
+                std::span<const LayerPixels::Layer> layers = {}) {
+  PointerOverInterior over{.passes = passes, .layers = layers, .drawn = false, .within = {}};
+  auto planar = PlanarConversion::make(renderer.device(), PlanarPicture::Format::yuv420p8);
+  EXPECT_TRUE(planar);
+  auto planes = planar->planes(kWidth, kHeight);
+  EXPECT_TRUE(planes);
+  EXPECT_TRUE(kernels.composite(UniformFilling::composite(state, project), screen, blank, *planes, nullptr,
+                                &pixels, {}, &over));
+  return over.drawn;
+}
+
+// The largest difference between the codes of two frames' planes, and how many differ.
+template <class Planes>
+std::pair<int, int> codeDifference(const Planes& a, const Planes& b) {
+  int worst = 0, differing = 0;
+  for (int p = 0; p < 3; ++p) {
+    for (int y = 0; y < a->planeHeight(p); ++y) {
+      for (int x = 0; x < a->planeWidth(p); ++x) {
+        const std::size_t i = static_cast<std::size_t>(y) * a->bytesPerRow[p] + x;
+        const int d = std::abs(int(a->planes[p][i]) - int(b->planes[p][i]));
+        worst = std::max(worst, d);
+        differing += d > 0;
+      }
+    }
+  }
+  return {worst, differing};
+}
 
 TEST_P(InteriorPlanesTest, PlanesAgreeWithTheGPUProgramWithinACode) {
   ASSERT_TRUE(shared);
@@ -163,10 +230,11 @@ INSTANTIATE_TEST_SUITE_P(Cases, InteriorPlanesTest, ::testing::ValuesIn(kCases),
                            return name;
                          });
 
-// Through the renderer, with a blur overlay and a mask redaction changing the picture before the
-// composite: the CPU draws from the picture as decoded, and the program draws again every pixel
-// that reads a changed texel, so that the frame is the program's own there, for a picture fitted,
-// zoomed, and under a moving zoom (whose taps read changed texels further away).
+// Through the renderer, with a blur overlay and mask redactions changing the picture before the
+// composite (one on the picture's edge): the CPU draws them and the interior from them, and the
+// passes around it that read a changed texel read the picture with them, so that the frame is the
+// program's own there, for a picture fitted, zoomed, and under a moving zoom (whose taps read
+// changed texels further away).
 TEST_F(InteriorPlanesTest, RegionEffectsAreDrawnAsTheProgramDrawsThem) {
   ASSERT_TRUE(shared);
   GLRenderer& renderer = *shared;
@@ -202,7 +270,10 @@ TEST_F(InteriorPlanesTest, RegionEffectsAreDrawnAsTheProgramDrawsThem) {
     ActiveRedaction mask;
     mask.rect = {0.55, 0.5, 0.15, 0.08};
     mask.style = RedactionStyle::mask;
-    state.redactions = {mask};
+    // Another on the picture's edge, which the pass around the interior reads.
+    ActiveRedaction edge = mask;
+    edge.rect = {0.0, 0.02, 0.12, 0.1};
+    state.redactions = {mask, edge};
     const auto draw = [&](const PixelBuffer* onCPU) {
       auto planar = PlanarConversion::make(renderer.device(), PlanarPicture::Format::yuv420p8);
       EXPECT_TRUE(planar);
@@ -239,14 +310,9 @@ TEST_F(InteriorPlanesTest, RegionEffectsAreDrawnAsTheProgramDrawsThem) {
 TEST_F(InteriorPlanesTest, PointerOverTheInteriorIsDrawnAsItsPassDrawsIt) {
   ASSERT_TRUE(shared);
   GLRenderer& renderer = *shared;
-  renderer.setCompositesPlanes(true);
-  auto kernels = KernelSet::compile(renderer.device());
-  ASSERT_TRUE(kernels);
-  const PixelBuffer pixels = noise(400, 225);
-  auto screen = renderer.texture(pixels);
-  auto picture = renderer.makeTexture(kWidth, kHeight);
-  auto blank = renderer.makeTexture(1, 1);
-  ASSERT_TRUE(screen && picture && blank);
+  auto scene = overScene(renderer);
+  ASSERT_TRUE(scene);
+  auto& [kernels, pixels, screen, picture, blank] = *scene;
   struct Pointer {
     CursorStyle style;
     ClickEffect click;
@@ -286,43 +352,87 @@ TEST_F(InteriorPlanesTest, PointerOverTheInteriorIsDrawnAsItsPassDrawsIt) {
       state.clickRadiusPx = 18;
       state.clickOpacity = 0.8;
     }
-    const auto draw = [&](const PixelBuffer* onCPU) {
-      auto planar = PlanarConversion::make(renderer.device(), PlanarPicture::Format::yuv420p8);
-      EXPECT_TRUE(planar);
-      auto planes = planar->planes(kWidth, kHeight);
-      EXPECT_TRUE(planes);
-      EXPECT_TRUE(renderer.renderPlanes(state, project, &*screen, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                        *planes, *picture, true, {}, onCPU));
-      auto read = planar->readPlanes();
-      EXPECT_TRUE(read);
-      return *read;
-    };
-    const auto gpu = draw(nullptr);
-    const auto cpu = draw(&pixels);
-    int worst = 0, differing = 0;
-    for (int p = 0; p < 3; ++p) {
-      for (int y = 0; y < gpu->planeHeight(p); ++y) {
-        for (int x = 0; x < gpu->planeWidth(p); ++x) {
-          const std::size_t i = static_cast<std::size_t>(y) * gpu->bytesPerRow[p] + x;
-          const int d = std::abs(int(gpu->planes[p][i]) - int(cpu->planes[p][i]));
-          worst = std::max(worst, d);
-          differing += d > 0;
-        }
-      }
-    }
+    const auto [worst, differing] =
+        codeDifference(framePlanes(renderer, state, project, screen, picture, nullptr),
+                       framePlanes(renderer, state, project, screen, picture, &pixels));
     EXPECT_LE(worst, 1) << differing << " codes differ";
 
     // Whether the CPU drew it (else the comparison above shows only the pointer's own pass).
     const std::vector<CursorUniforms> passes = UniformFilling::cursorPasses(state, project);
     ASSERT_EQ(passes.size(), !pointer.clickAt || pointer.clickAt == pointer.at ? 1u : 2u);
-    PointerOverInterior over{.passes = passes, .drawn = false, .within = {}};
-    auto planar = PlanarConversion::make(renderer.device(), PlanarPicture::Format::yuv420p8);
-    ASSERT_TRUE(planar);
-    auto planes = planar->planes(kWidth, kHeight);
-    ASSERT_TRUE(planes);
-    EXPECT_TRUE(kernels->composite(UniformFilling::composite(state, project), *screen, *blank, *planes,
-                                   nullptr, &pixels, {}, &over));
-    EXPECT_EQ(over.drawn, pointer.drawnByCPU);
+    EXPECT_EQ(drawnByCPU(renderer, kernels, state, project, screen, blank, pixels, passes),
+              pointer.drawnByCPU);
+  }
+}
+
+// Layers over an interior the CPU draws are drawn with it, as their passes draw them over the
+// picture turned into planes: a caption, a callout stretched and faded by its entrance (a picture
+// read between its texels), one across the picture's edge (its pass drawing what lies outside the
+// interior), and a caption under the pointer. On the background alone a layer is its pass's.
+TEST_F(InteriorPlanesTest, LayersOverTheInteriorAreDrawnAsTheirPassesDrawThem) {
+  ASSERT_TRUE(shared);
+  GLRenderer& renderer = *shared;
+  auto scene = overScene(renderer);
+  ASSERT_TRUE(scene);
+  auto& [kernels, pixels, screen, picture, blank] = *scene;
+  struct Layers {
+    const char* name;
+    bool caption;
+    std::optional<PointF> callout;
+    OverlayAnimation entrance;
+    bool pointer;
+    bool drawnByCPU;
+  };
+  const Layers kLayers[] = {
+      {"caption", true, {}, OverlayAnimation::none, false, true},
+      {"callout scaling in", false, PointF{0.45, 0.4}, OverlayAnimation::scale, false, true},
+      {"callout fading in across the edge", false, PointF{0.03, 0.3}, OverlayAnimation::fade, false, true},
+      {"caption under the pointer", true, {}, OverlayAnimation::none, true, true},
+      {"callout on the background", false, PointF{0.5, -0.05}, OverlayAnimation::none, false, false},
+  };
+  for (const Layers& c : kLayers) {
+    SCOPED_TRACE(c.name);
+    DemoProject project;
+    project.export_.includeWatermark = false;
+    FrameState state(0.1, {kWidth, kHeight}, {pixels.width, pixels.height});
+    state.contentRect = state.clipRect = {17, 9, 286, 161};
+    if (c.caption) {
+      project.captions.isEnabled = true;
+      state.captionCue = CaptionCue(UUID::random(), 0, 2, "Click Export to finish", {});
+    }
+    if (c.callout) {
+      Overlay callout;
+      callout.kind = OverlayKind::callout("Saved");
+      callout.duration = 4;
+      callout.position = {c.callout->x, c.callout->y};
+      callout.fontSize = 0.06;
+      callout.color = RGBAColor::white();
+      callout.animationIn = c.entrance;
+      callout.animationDuration = 0.5;
+      state.visibleOverlays = {callout};
+    }
+    if (c.pointer) {
+      state.cursorCanvasPoint = PointF{160, 150};
+      state.cursorSizePx = 28;
+      state.cursorOpacity = 1;
+    }
+    const auto [worst, differing] =
+        codeDifference(framePlanes(renderer, state, project, screen, picture, nullptr),
+                       framePlanes(renderer, state, project, screen, picture, &pixels));
+    EXPECT_LE(worst, 1) << differing << " codes differ";
+
+    // Whether the CPU drew them (else the comparison above shows only the layers' own passes).
+    LayerRasterizer rasterizer;
+    const auto layers = rasterizer.layers(state, project);
+    ASSERT_EQ(layers.size(), (c.caption ? 1u : 0u) + (c.callout ? 1u : 0u));
+    std::vector<LayerPixels::Layer> layerPixels;
+    for (const auto& layer : layers) {
+      layerPixels.push_back({UniformFilling::blit(kWidth, kHeight, layer.rect, layer.opacity),
+                             &layer.picture->pixels, layer.picture->key});
+    }
+    EXPECT_EQ(drawnByCPU(renderer, kernels, state, project, screen, blank, pixels,
+                         UniformFilling::cursorPasses(state, project), layerPixels),
+              c.drawnByCPU);
   }
 }
 
