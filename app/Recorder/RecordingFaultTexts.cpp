@@ -22,7 +22,9 @@ const RecordingFault* first(std::span<const RecordingFault> faults, Kind kind) {
   return found == faults.end() ? nullptr : &*found;
 }
 
-const RecordingFault* diskFull(std::span<const RecordingFault> faults) { return first(faults, Kind::diskFull); }
+const RecordingFault* diskFull(std::span<const RecordingFault> faults) {
+  return first(faults, Kind::diskFull);
+}
 
 // The first device that stopped part-way; system audio that never started stopped nothing.
 const RecordingFault* firstLoss(std::span<const RecordingFault> faults) {
@@ -96,7 +98,8 @@ std::optional<Notice> notice(std::span<const RecordingFault> faults) {
   return Notice{capitalised(joined(lost)) + " lost",
                 "The " + joined(lost, "") + " stopped at " + clock(loss->at) +
                     ". The recording goes on with the picture; what " + (one ? "it" : "they") +
-                    " recorded until then is kept." + (unavailable ? " " + std::string(kSystemAudioDidNotStart) : "")};
+                    " recorded until then is kept." +
+                    (unavailable ? " " + std::string(kSystemAudioDidNotStart) : "")};
 }
 
 }  // namespace vx::RecordingFaultTexts

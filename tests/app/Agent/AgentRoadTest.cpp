@@ -219,7 +219,8 @@ TEST_F(AgentRoad, ListsTheOpenUnsavedRecordingAndRefusesAnExportNamedForAnotherC
   recording.timeline = Timeline("recording.mov", 3);
   recording.assetDurations = {{"recording.mov", 3}};
   ASSERT_TRUE(ProjectPackage{package}.createDirectories());
-  ASSERT_TRUE(testing::makeCountingMovie(package / "recording.mov", {.width = 320, .height = 180, .seconds = 3}));
+  ASSERT_TRUE(
+      testing::makeCountingMovie(package / "recording.mov", {.width = 320, .height = 180, .seconds = 3}));
   ASSERT_TRUE(ProjectPackage{package}.save(recording));
 
   // The application opens the recording as the person's, before any agent is about.
@@ -229,16 +230,18 @@ TEST_F(AgentRoad, ListsTheOpenUnsavedRecordingAndRefusesAnExportNamedForAnotherC
   application.start(QString::fromStdString(path("bin/vexmara").string()),
                     {"--open", QString::fromStdString(package.string())});
   ASSERT_TRUE(application.waitForStarted(30000));
-  ASSERT_TRUE(waitUntil([&] { return fs::exists(path("data/Vexmara/mcp.sock")); }, 300s)) << "no agent socket";
+  ASSERT_TRUE(waitUntil([&] { return fs::exists(path("data/Vexmara/mcp.sock")); }, 300s))
+      << "no agent socket";
 
   const fs::path report = path("unsaved.json");
   const fs::path gif = path("home/exports/unsaved.gif");
   QProcess client;
   client.setProcessEnvironment(clientEnvironment());
   client.setProcessChannelMode(QProcess::ForwardedChannels);
-  client.start(VEXMARA_NODE_PATH, {QString::fromUtf8(VEXMARA_SDK_DIR "/agent-unsaved.mjs"),
-                                   QString::fromStdString(path("bin/vexmara-mcp").string()),
-                                   QString::fromStdString(report.string()), QString::fromStdString(gif.string())});
+  client.start(VEXMARA_NODE_PATH,
+               {QString::fromUtf8(VEXMARA_SDK_DIR "/agent-unsaved.mjs"),
+                QString::fromStdString(path("bin/vexmara-mcp").string()),
+                QString::fromStdString(report.string()), QString::fromStdString(gif.string())});
   ASSERT_TRUE(client.waitForStarted(30000));
   ASSERT_TRUE(client.waitForFinished(10 * 60 * 1000));
   if (client.exitCode() == 77) GTEST_SKIP() << "the MCP SDK is not installed";

@@ -225,8 +225,8 @@ TEST_F(AgentBackend, ListsTheOpenRecordingNotYetKeptAmongTheKeptOnes) {
   ASSERT_TRUE(*model->isUnsaved);
   const auto projects = onConnection([&] { return backend->listProjects(20); });
   ASSERT_EQ(projects.size(), 2u);
-  const auto listed =
-      std::find_if(projects.begin(), projects.end(), [](const ProjectRef& ref) { return ref.name == "Recording"; });
+  const auto listed = std::find_if(projects.begin(), projects.end(),
+                                   [](const ProjectRef& ref) { return ref.name == "Recording"; });
   ASSERT_NE(listed, projects.end());
   EXPECT_EQ(listed->id, openID());
   EXPECT_EQ(listed->path, recording.string());
