@@ -111,7 +111,9 @@ TEST(TimelineGeometry, TickLabelsStayInsideTheRulerOrAreLeftOut) {
   for (const Case& c : cases) {
     const auto left = g.tickLabelX(c.time, c.width, c.previousEnd);
     EXPECT_EQ(left, c.left) << c.time << " " << c.width << " " << c.previousEnd;
-    if (left) EXPECT_LE(*left + c.width, g.contentWidth());
+    if (left) {
+      EXPECT_LE(*left + c.width, g.contentWidth());
+    }
   }
 }
 
