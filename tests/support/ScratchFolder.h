@@ -13,14 +13,19 @@
 
 namespace vx::testing {
 
+// The run's folder: $VEXMARA_TEST_TMP, which scripts/test and scripts/with-services make for one run
+// and remove after it, else the system's temporary folder.
+inline std::filesystem::path runTemporaryFolder() {
+  const char* root = std::getenv("VEXMARA_TEST_TMP");
+  return root && *root ? std::filesystem::path(root) : std::filesystem::temp_directory_path();
+}
+
 class ScratchFolder {
  public:
   // A fresh folder named `stem` followed by a unique suffix; the path is empty when it could not be
   // made.
   explicit ScratchFolder(std::string_view stem = "vexmara-scratch") {
-    const char* root = std::getenv("VEXMARA_TEST_TMP");
-    const std::filesystem::path base = root && *root ? root : std::filesystem::temp_directory_path();
-    std::string pattern = (base / (std::string(stem) + "-XXXXXX")).string();
+    std::string pattern = (runTemporaryFolder() / (std::string(stem) + "-XXXXXX")).string();
     if (::mkdtemp(pattern.data())) path_ = pattern;
   }
   ~ScratchFolder() {

@@ -7,6 +7,7 @@
 
 #include "platform/audio/AudioProbe.h"
 #include "support/SyntheticMedia.h"
+#include "support/ScratchFolder.h"
 
 namespace vx {
 namespace {
@@ -31,7 +32,8 @@ TEST_F(AudioProbeServer, TheTestServersSineSourceIsAMicrophone) {
 
 TEST_F(AudioProbeServer, ASinksMonitorIsNoMicrophone) {
   // A server of our own whose only source is the monitor of a null sink.
-  const std::string folder = testing::makeTestFolder("pulse-monitor-only").string();
+  const testing::ScratchFolder scratch("pulse-monitor-only");
+  const std::string folder = scratch.path().string();
   // Its own runtime folder, and no session bus: on the tests' bus the test server already owns
   // the sound server's name, and a second daemon would refuse to start.
   const std::string env = "env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR='" + folder + "' ";
