@@ -15,9 +15,9 @@
 #include "support/FakeMovieWriter.h"
 #include "support/MovieProbe.h"
 #include "support/PrivatePulseServer.h"
+#include "support/ScratchFolder.h"
 #include "support/SyntheticMedia.h"
 #include "support/ToneMeasure.h"
-#include "support/ScratchFolder.h"
 
 namespace vx {
 namespace {

@@ -6,9 +6,9 @@
 
 #include "capture/PermissionCenter.h"
 #include "platform/display/portal/InputDeviceAccess.h"
+#include "support/ScratchFolder.h"
 #include "support/SyntheticMedia.h"
 #include "support/TestXServer.h"
-#include "support/ScratchFolder.h"
 
 namespace vx {
 namespace {

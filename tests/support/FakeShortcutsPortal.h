@@ -19,8 +19,8 @@
 #include <thread>
 #include <vector>
 
-#include "support/SyntheticMedia.h"
 #include "support/ScratchFolder.h"
+#include "support/SyntheticMedia.h"
 
 namespace vx::testing {
 

@@ -6,8 +6,8 @@
 #include <string>
 
 #include "platform/audio/AudioProbe.h"
-#include "support/SyntheticMedia.h"
 #include "support/ScratchFolder.h"
+#include "support/SyntheticMedia.h"
 
 namespace vx {
 namespace {

@@ -3,8 +3,8 @@
 #include <fstream>
 
 #include "platform/camera/CameraProbe.h"
-#include "support/SyntheticMedia.h"
 #include "support/ScratchFolder.h"
+#include "support/SyntheticMedia.h"
 
 namespace vx {
 namespace {

@@ -15,8 +15,8 @@
 #include "platform/camera/v4l2/V4L2FormatChoice.h"
 #include "platform/camera/v4l2/V4L2FrameDecoder.h"
 #include "support/MovieProbe.h"
-#include "support/SyntheticMedia.h"
 #include "support/ScratchFolder.h"
+#include "support/SyntheticMedia.h"
 
 namespace vx {
 namespace {

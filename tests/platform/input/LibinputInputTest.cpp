@@ -7,9 +7,9 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "support/ScratchFolder.h"
 #include "support/SyntheticMedia.h"
 #include "support/UinputDevice.h"
-#include "support/ScratchFolder.h"
 
 namespace vx {
 namespace {

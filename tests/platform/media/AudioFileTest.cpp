@@ -9,8 +9,8 @@
 #include "platform/media/AudioFileWriter.h"
 #include "support/AudioFixtures.h"
 #include "support/MP3Tone.h"
-#include "support/SyntheticMedia.h"
 #include "support/ScratchFolder.h"
+#include "support/SyntheticMedia.h"
 
 namespace vx {
 namespace {

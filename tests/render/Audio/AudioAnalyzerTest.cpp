@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "support/AudioFixtures.h"
-#include "support/SyntheticMedia.h"
 #include "support/ScratchFolder.h"
+#include "support/SyntheticMedia.h"
 
 namespace vx {
 namespace {

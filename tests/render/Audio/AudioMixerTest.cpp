@@ -7,8 +7,8 @@
 #include "render/Audio/ClickSound.h"
 #include "render/Audio/EnhancementCoordinator.h"
 #include "support/AudioFixtures.h"
-#include "support/SyntheticMedia.h"
 #include "support/ScratchFolder.h"
+#include "support/SyntheticMedia.h"
 
 namespace vx {
 namespace {

@@ -10,8 +10,8 @@
 #include "render/Audio/AudioMixer.h"
 #include "render/Audio/EnhancedCopyName.h"
 #include "support/AudioFixtures.h"
-#include "support/SyntheticMedia.h"
 #include "support/ScratchFolder.h"
+#include "support/SyntheticMedia.h"
 
 namespace vx {
 namespace {

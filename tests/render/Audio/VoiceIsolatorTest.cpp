@@ -6,8 +6,8 @@
 
 #include "render/Audio/SpectralDenoiser.h"
 #include "support/AudioFixtures.h"
-#include "support/SyntheticMedia.h"
 #include "support/ScratchFolder.h"
+#include "support/SyntheticMedia.h"
 
 namespace vx {
 namespace {

@@ -12,8 +12,8 @@
 #include "render/Source/VideoFrameSource.h"
 #include "tests/render/GPU/PlanesReference.h"
 #include "tests/support/MovieProbe.h"
-#include "tests/support/SyntheticMedia.h"
 #include "tests/support/ScratchFolder.h"
+#include "tests/support/SyntheticMedia.h"
 
 namespace vx {
 namespace {
