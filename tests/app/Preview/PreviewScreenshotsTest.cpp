@@ -25,6 +25,7 @@
 #include "tests/support/AppModelFixture.h"
 #include "tests/support/GeneratedMovies.h"
 #include "tests/support/Screenshots.h"
+#include "support/ScratchFolder.h"
 
 namespace vx::preview_screenshot_tests {
 
@@ -35,7 +36,9 @@ const fs::path& sampleMovie() {
   static std::once_flag once;
   static fs::path movie;
   std::call_once(once, [] {
-    const fs::path folder = testing::makeTestFolder("preview-sample-movie");
+    // Removed when the test program ends.
+    static const testing::ScratchFolder scratch("preview-sample-movie");
+    const fs::path& folder = scratch.path();
     movie = folder / "recording.mov";
     const RedactionFixture sample;
     EXPECT_TRUE(sample.writeMovie(movie, 10));
