@@ -11,8 +11,8 @@
 #include "core/Project/ProjectPackage.h"
 #include "render/Privacy/RedactionFixture.h"
 #include "support/AudioFixtures.h"
-#include "support/SyntheticMedia.h"
 #include "support/ScratchFolder.h"
+#include "support/SyntheticMedia.h"
 
 namespace vx::testing {
 

@@ -22,10 +22,10 @@
 #include "app/Preview/TransportBar.h"
 #include "render/Privacy/RedactionFixture.h"
 #include "render/Source/PreviewFrameLoader.h"
+#include "support/ScratchFolder.h"
 #include "tests/support/AppModelFixture.h"
 #include "tests/support/GeneratedMovies.h"
 #include "tests/support/Screenshots.h"
-#include "support/ScratchFolder.h"
 
 namespace vx::preview_screenshot_tests {
 

@@ -25,8 +25,8 @@
 #include "platform/camera/v4l2/FakeV4L2Device.h"
 #include "platform/camera/v4l2/V4L2Camera.h"
 #include "platform/dispatch/ManualMainQueue.h"
-#include "support/SyntheticMedia.h"
 #include "support/ScratchFolder.h"
+#include "support/SyntheticMedia.h"
 
 namespace vx {
 namespace recorder_panels_tests {
