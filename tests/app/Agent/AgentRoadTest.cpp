@@ -111,6 +111,14 @@ class AgentRoad : public ::testing::Test {
     return e;
   }
   fs::path settingsFile() const { return path("config/Vexmara/Vexmara.ini"); }
+  // The client allowed beforehand for the program that starts the bridge.
+  void allowTheClient() const {
+    QSettings settings(QString::fromStdString(settingsFile().string()), QSettings::IniFormat);
+    const std::string node = fs::canonical(VEXMARA_NODE_PATH).string();
+    settings.setValue(MCPConsent::kAllowedKey,
+                      QStringList{QString::fromStdString(ConsentNames::entry(kClientName, node))});
+    settings.sync();
+  }
 
   void quitApplication() {
     if (app.empty()) return;
@@ -205,13 +213,7 @@ TEST_F(AgentRoad, RecordsStopsReadsEditsRendersAndExportsThroughTheRealPrograms)
 // A recording the person made and has open, not kept yet: an agent finds it in the listing, and an
 // export under another container's name is refused before anything is written.
 TEST_F(AgentRoad, ListsTheOpenUnsavedRecordingAndRefusesAnExportNamedForAnotherContainer) {
-  {
-    QSettings settings(QString::fromStdString(settingsFile().string()), QSettings::IniFormat);
-    const std::string node = fs::canonical(VEXMARA_NODE_PATH).string();
-    settings.setValue(MCPConsent::kAllowedKey,
-                      QStringList{QString::fromStdString(ConsentNames::entry(kClientName, node))});
-    settings.sync();
-  }
+  allowTheClient();
   const fs::path package = path("data/Vexmara/Unsaved/Recording 1.recproj");
   DemoProject recording;
   recording.id = UUID::random();
@@ -405,13 +407,7 @@ std::string readText(const QImage& picture) {
 
 TEST_F(AgentRoad, TakesInARowTimingDeepPatchesRenamesAndReadsDuringAnExport) {
   if (testing::runCommand("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
-  {
-    QSettings settings(QString::fromStdString(settingsFile().string()), QSettings::IniFormat);
-    const std::string node = fs::canonical(VEXMARA_NODE_PATH).string();
-    settings.setValue(MCPConsent::kAllowedKey,
-                      QStringList{QString::fromStdString(ConsentNames::entry(kClientName, node))});
-    settings.sync();
-  }
+  allowTheClient();
   const fs::path report = path("takes.json");
   const std::string renamed = "Renamed By Agent";
   QProcess client;
