@@ -51,6 +51,8 @@ TEST_F(AudioProbeServer, ASinksMonitorIsNoMicrophone) {
   ASSERT_EQ(answered, 0) << "the monitor-only server did not start";
   const bool found = AudioProbe::hasMicrophone(server);
   std::system((env + "pulseaudio --kill").c_str());
+  // Its folder goes once it has: a daemon still ending writes into it.
+  for (int i = 0; i < 200 && std::system((env + "pulseaudio --check").c_str()) == 0; ++i) ::usleep(10'000);
   EXPECT_FALSE(found);
 }
 
