@@ -536,8 +536,11 @@ void CaptureEngine::faultOccurred(RecordingFault::Kind kind) {
     std::lock_guard lock(lock_);
     // stop() or cancel() may have taken the recording in the meantime.
     if (!running()) return;
-    health_.interruptions += 1;
-    health_.interruptedAt.push_back(at);
+    // A stream that never ran was not interrupted: the health would say it recovered.
+    if (kind != RecordingFault::Kind::systemAudioUnavailable) {
+      health_.interruptions += 1;
+      health_.interruptedAt.push_back(at);
+    }
     switch (kind) {
       case RecordingFault::Kind::microphoneLost:
         health_.microphoneLost = true;
@@ -548,6 +551,7 @@ void CaptureEngine::faultOccurred(RecordingFault::Kind kind) {
         health_.cameraLostAt = at;
         break;
       case RecordingFault::Kind::systemAudioLost:
+      case RecordingFault::Kind::systemAudioUnavailable:
         break;
       case RecordingFault::Kind::diskFull:
         health_.captureLost = true;

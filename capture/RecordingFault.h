@@ -11,6 +11,8 @@ struct RecordingFault {
     cameraLost,
     // The system-audio stream ended; the picture goes on without the computer's sound.
     systemAudioLost,
+    // The system-audio stream could not start at all: the recording has none of the computer's sound.
+    systemAudioUnavailable,
     // A file of the recording could not grow: the recording cannot go on.
     diskFull,
   };

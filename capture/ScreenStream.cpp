@@ -79,7 +79,9 @@ ScreenStream::ScreenStream(ScreenStreamHost& host, int fps, Environment environm
           Callbacks{.acceptsSamples = [&host] { return host.acceptsSamples(); },
                     .onError = [&host](const CaptureError& error) { host.sampleWriteFailed(error); },
                     .onLoss = [&host](const CaptureError& error) { host.streamStopped(error); },
-                    .onAudioLoss = [&host] { host.faultOccurred(RecordingFault::Kind::systemAudioLost); }},
+                    .onAudioLoss = [&host] { host.faultOccurred(RecordingFault::Kind::systemAudioLost); },
+                    .onAudioUnavailable =
+                        [&host] { host.faultOccurred(RecordingFault::Kind::systemAudioUnavailable); }},
           std::move(environment)) {
   reset(fps);
 }
@@ -233,12 +235,12 @@ std::expected<void, CaptureError> ScreenStream::open(const ScreenStreamSettings&
                      });
     if (!started) {
       // Without a sound server the picture (and the microphone beside it) is still worth
-      // recording; the owner tells the person once, as for system audio lost later on. A caller
-      // that is told nothing of the loss cannot go on without it.
-      if (!callbacks_.onAudioLoss)
+      // recording; the owner tells the person once that the recording has no system audio. A
+      // caller that is told nothing of it cannot go on without it.
+      if (!callbacks_.onAudioUnavailable)
         return std::unexpected(CaptureError::writerFailed("system audio unavailable"));
       audio.reset();
-      callbacks_.onAudioLoss();
+      callbacks_.onAudioUnavailable();
     }
   }
 

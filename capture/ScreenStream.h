@@ -83,6 +83,8 @@ class ScreenStream final : public ScreenStreamPart {
     std::function<void(const CaptureError&)> onLoss;
     // The system-audio stream ended on its own; on its thread. The frames go on.
     std::function<void()> onAudioLoss{};
+    // The system-audio stream could not start; in open(). The frames go on without it.
+    std::function<void()> onAudioUnavailable{};
   };
 
   using Environment = ScreenStreamEnvironment;
@@ -131,7 +133,7 @@ class ScreenStream final : public ScreenStreamPart {
 
   // Opens the grab of `filter` at the settings' size (and the system audio when they ask for it)
   // and starts delivering to the sample queue. Fails when the grab cannot start. System audio that
-  // cannot start is told through onAudioLoss and left out; without that callback it fails too.
+  // cannot start is told through onAudioUnavailable and left out; without that callback it fails too.
   std::expected<void, CaptureError> open(const ScreenStreamSettings& settings, const StreamFilter& filter);
   // Stops both streams; no sample is handed on after it returns. Not on the sample queue.
   void close();

@@ -11,10 +11,26 @@ namespace {
 
 using Kind = RecordingFault::Kind;
 
+constexpr std::string_view kNoSystemAudio = "No system audio";
+constexpr std::string_view kSystemAudioDidNotStart =
+    "System audio couldn't start, so the recording goes on without the computer's sound.";
+
 std::string clock(double seconds) { return Timecode::format(seconds, false, 60, false); }
 
+const RecordingFault* first(std::span<const RecordingFault> faults, Kind kind) {
+  const auto found = std::ranges::find(faults, kind, &RecordingFault::kind);
+  return found == faults.end() ? nullptr : &*found;
+}
+
 const RecordingFault* diskFull(std::span<const RecordingFault> faults) {
-  const auto found = std::ranges::find(faults, Kind::diskFull, &RecordingFault::kind);
+  return first(faults, Kind::diskFull);
+}
+
+// The first device that stopped part-way; system audio that never started stopped nothing.
+const RecordingFault* firstLoss(std::span<const RecordingFault> faults) {
+  const auto found = std::ranges::find_if(faults, [](const RecordingFault& fault) {
+    return fault.kind != Kind::diskFull && fault.kind != Kind::systemAudioUnavailable;
+  });
   return found == faults.end() ? nullptr : &*found;
 }
 
@@ -33,6 +49,7 @@ std::vector<std::string> names(std::span<const RecordingFault> faults, bool shor
       case Kind::systemAudioLost:
         name = "system audio";
         break;
+      case Kind::systemAudioUnavailable:
       case Kind::diskFull:
         continue;
     }
@@ -62,7 +79,9 @@ std::string capitalised(std::string text) {
 std::optional<std::string> barLine(std::span<const RecordingFault> faults) {
   if (faults.empty()) return std::nullopt;
   if (const RecordingFault* full = diskFull(faults)) return "Disk full at " + clock(full->at);
-  return capitalised(joined(names(faults, true))) + " lost at " + clock(faults.front().at);
+  const RecordingFault* loss = firstLoss(faults);
+  if (!loss) return std::string(kNoSystemAudio);
+  return capitalised(joined(names(faults, true))) + " lost at " + clock(loss->at);
 }
 
 std::optional<Notice> notice(std::span<const RecordingFault> faults) {
@@ -71,12 +90,16 @@ std::optional<Notice> notice(std::span<const RecordingFault> faults) {
     return Notice{"Disk full", "There is no room left on the disk, so the recording stopped at " +
                                    clock(full->at) + ". What was recorded until then is kept."};
   }
+  const bool unavailable = first(faults, Kind::systemAudioUnavailable) != nullptr;
+  const RecordingFault* loss = firstLoss(faults);
+  if (!loss) return Notice{std::string(kNoSystemAudio), std::string(kSystemAudioDidNotStart)};
   const std::vector<std::string> lost = names(faults, false);
   const bool one = lost.size() == 1;
   return Notice{capitalised(joined(lost)) + " lost",
-                "The " + joined(lost, "") + " stopped at " + clock(faults.front().at) +
+                "The " + joined(lost, "") + " stopped at " + clock(loss->at) +
                     ". The recording goes on with the picture; what " + (one ? "it" : "they") +
-                    " recorded until then is kept."};
+                    " recorded until then is kept." +
+                    (unavailable ? " " + std::string(kSystemAudioDidNotStart) : "")};
 }
 
 }  // namespace vx::RecordingFaultTexts

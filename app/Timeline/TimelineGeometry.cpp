@@ -68,6 +68,12 @@ std::vector<double> TimelineGeometry::ticks(double fromX, double toX) const {
   return result;
 }
 
+std::optional<double> TimelineGeometry::tickLabelX(double time, double width, double previousEnd) const {
+  const double left = std::min(x(time), contentWidth() - width);
+  if (left < previousEnd + kTickLabelGap) return std::nullopt;
+  return left;
+}
+
 double TimelineGeometry::zoomedIn(double zoomFactor) { return std::min(zoomFactor * kZoomStep, kMaxZoom); }
 double TimelineGeometry::zoomedOut(double zoomFactor) { return std::max(zoomFactor / kZoomStep, kMinZoom); }
 

@@ -3,6 +3,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -49,12 +50,20 @@ void paintRuler(QPainter& p, const LaneModel& lanes, const QRect& exposed) {
   p.setFont(font);
   const QFontMetricsF metrics(font);
   const double labelHeight = metrics.height();
-  const std::vector<double> ticks = lanes.geometry.ticks(exposed.left(), exposed.right());
+  // The last label may be moved back from the end into the exposed range.
+  const std::vector<double> ticks =
+      lanes.geometry.ticks(exposed.left(), exposed.right() + TimelineGeometry::kLeastTickSpacing);
   const bool fractions = TimelineGeometry::tickStep(lanes.geometry.pixelsPerSecond()) < 1;
+  double previousEnd = -std::numeric_limits<double>::infinity();
   for (double t : ticks) {
     const double x = lanes.geometry.x(t);
-    p.setPen(Theme::textTertiary);
-    p.drawText(QPointF(x, lanes.rulerTop + metrics.ascent()), QString::fromStdString(TimelineLabels::tick(t, fractions)));
+    const QString label = QString::fromStdString(TimelineLabels::tick(t, fractions));
+    const double width = metrics.horizontalAdvance(label);
+    if (const auto left = lanes.geometry.tickLabelX(t, width, previousEnd)) {
+      p.setPen(Theme::textTertiary);
+      p.drawText(QPointF(*left, lanes.rulerTop + metrics.ascent()), label);
+      previousEnd = *left + width;
+    }
     p.fillRect(QRectF(x, lanes.rulerTop + labelHeight + 1, 1, kTickHeight), Theme::stroke);
   }
 }

@@ -104,6 +104,7 @@ class BridgeClient {
 
 // The two programs side by side in private XDG folders, this benchmark allowed beforehand.
 struct Installation {
+  std::optional<bench::ScratchFolder> scratch;
   fs::path root;
   fs::path bridge;
   fs::path app;
@@ -111,7 +112,7 @@ struct Installation {
 
   Installation() {
     if (!std::getenv("DISPLAY") || !std::getenv("PULSE_SERVER")) return;
-    root = bench::scratchFolder("agent-round-trip");
+    root = scratch.emplace("agent-round-trip").path();
     for (const char* folder : {"bin", "home", "config/Vexmara", "data", "run"})
       fs::create_directories(root / folder);
     ::chmod((root / "run").c_str(), 0700);

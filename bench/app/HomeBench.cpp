@@ -162,7 +162,8 @@ void BM_RefreshPermissionsPerPollTick(benchmark::State& state) {
   AppModelServices s;
   s.mainQueue = &main;
   s.settings = &settings;
-  const fs::path folder = bench::scratchFolder("permissions-bench");
+  const bench::ScratchFolder scratch("permissions-bench");
+  const fs::path& folder = scratch.path();
   s.recordingsDirectory = folder / "Recordings";
   s.stagingDirectory = folder / "Unsaved";
   s.projectsDirectory = folder / "Projects";

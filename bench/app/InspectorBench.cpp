@@ -198,7 +198,8 @@ BENCHMARK(BM_SmoothingStep216000Samples)->Unit(benchmark::kMillisecond)->UseReal
 
 // 200 system pictures in nested folders and 12 landscape downloads among a few others.
 struct WallpaperFolders {
-  fs::path root = bench::scratchFolder("wallpaper-bench");
+  bench::ScratchFolder scratch{"wallpaper-bench"};
+  fs::path root = scratch.path();
   fs::path downloads = root / "Downloads";
   fs::path system = root / "backgrounds";
 
@@ -272,7 +273,8 @@ BENCHMARK(BM_FirstSixThumbnails)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 void BM_Thumbnail6KJPEG(benchmark::State& state) {
   inspectorApplication();
-  const fs::path folder = bench::scratchFolder("thumbnail-6k");
+  const bench::ScratchFolder scratch("thumbnail-6k");
+  const fs::path& folder = scratch.path();
   const fs::path file = folder / "six-k.jpg";
   QImage picture(6000, 4000, QImage::Format_RGB32);
   for (int y = 0; y < picture.height(); ++y)

@@ -122,7 +122,8 @@ struct PreviewRig {
   ManualClock clock;
   ManualMainQueue main;
   ManualPreviewTimers timers{clock};
-  fs::path folder = bench::scratchFolder("preview-bench");
+  bench::ScratchFolder scratch{"preview-bench"};
+  fs::path folder = scratch.path();
   std::unique_ptr<PreviewController> controller;
   std::vector<double> latencies;  // seconds from draw() to the finished picture
 
@@ -518,7 +519,8 @@ BENCHMARK(BM_PreviewUpdateHourLong)->Unit(benchmark::kMillisecond);
 
 // A ten-minute project with three tracks of clips.
 struct TenMinuteMix {
-  fs::path folder = bench::scratchFolder("preview-mix-bench");
+  bench::ScratchFolder scratch{"preview-mix-bench"};
+  fs::path folder = scratch.path();
   ProjectPackage package{folder / "Mix.recproj"};
   DemoProject project;
 

@@ -84,7 +84,8 @@ void BM_PreviewPlays1080p60At720p(benchmark::State& state) {
   services.mainQueue = &main;
   services.renderLanes = static_cast<int>(state.range(1));
   PreviewController controller(std::move(services));
-  const ProjectPackage package{bench::scratchFolder("preview-playback") / "Playback.recproj"};
+  const bench::ScratchFolder scratch("preview-playback");
+  const ProjectPackage package{scratch.path() / "Playback.recproj"};
   (void)package.createDirectories();
   std::error_code linked;
   fs::create_hard_link(recording(), package.assetURL("recording.mov"), linked);

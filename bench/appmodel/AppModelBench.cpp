@@ -108,7 +108,8 @@ BENCHMARK(BM_SaverWrite)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 // The same document written straight through its package, the saver's floor.
 void BM_PackageSaveDirect(benchmark::State& state) {
-  const fs::path folder = bench::scratchFolder("appmodel-bench");
+  const bench::ScratchFolder scratch("appmodel-bench");
+  const fs::path& folder = scratch.path();
   const ProjectPackage package{folder / "Hour.recproj"};
   const DemoProject project = bench::hourLongProject();
   for (auto _ : state) {

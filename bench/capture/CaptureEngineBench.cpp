@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "bench/support/RecordingBesideFFmpeg.h"
+#include "bench/support/ScratchFolder.h"
 #include "capture/CaptureEngine.h"
 #include "capture/SystemCaptureEnvironment.h"
 #include "platform/dispatch/ManualMainQueue.h"
@@ -78,7 +79,8 @@ void BM_CaptureEngineBesideFFmpeg(benchmark::State& state) {
   auto grabber = makeX11ScreenGrabber(display);
   PSIMemoryPressure memoryPressure;
   ManualMainQueue mainQueue;
-  const fs::path folder = fs::temp_directory_path() / ("vexmara-capture-bench-" + std::to_string(getpid()));
+  const bench::ScratchFolder scratch("vexmara-capture-bench");
+  const fs::path& folder = scratch.path();
   fs::create_directories(folder);
   const double cores = static_cast<double>(std::thread::hardware_concurrency());
 

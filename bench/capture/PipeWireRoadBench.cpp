@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "bench/support/RecordingBesideFFmpeg.h"
+#include "bench/support/ScratchFolder.h"
 #include "platform/dispatch/Clock.h"
 #include "platform/display/x11/FrameScaler.h"
 #include "platform/media/pipewire/PipeWireStream.h"
@@ -75,7 +76,7 @@ void BM_PipeWireRoadBesideX11Grab(benchmark::State& state) {
     road = pipeWireRoad(state);
     if (!road) return;
     const std::string seconds = std::to_string(kLength.count());
-    const auto folder = std::filesystem::temp_directory_path();
+    const auto& folder = bench::runFolder();
     const auto pid = bench::spawn({"ffmpeg", "-nostdin", "-loglevel", "error", "-f", "x11grab", "-framerate",
                                    std::to_string(kFPS), "-video_size", "1920x1080", "-i",
                                    std::getenv("VEXMARA_TEST_DISPLAY"), "-t", seconds, "-f", "null", "-"},

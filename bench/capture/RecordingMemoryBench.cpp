@@ -12,6 +12,7 @@
 #include <fstream>
 #include <thread>
 
+#include "bench/support/ScratchFolder.h"
 #include "capture/ScreenStream.h"
 #include "capture/SegmentWriter.h"
 #include "platform/dispatch/LargeAllocations.h"
@@ -45,7 +46,8 @@ void BM_RecordingMemoryStaysFlat(benchmark::State& state) {
   const double minutes = static_cast<double>(state.range(0));
   const double segmentSeconds = static_cast<double>(state.range(1));
   constexpr int kFps = 30;
-  const fs::path folder = fs::temp_directory_path() / ("vexmara-memory-bench-" + std::to_string(getpid()));
+  const bench::ScratchFolder scratch("vexmara-memory-bench");
+  const fs::path& folder = scratch.path();
   ManualClock clock;
   // Two pictures of a busy screen, alternating, so that every frame has something to encode.
   std::vector<std::shared_ptr<const PixelBuffer>> pictures;

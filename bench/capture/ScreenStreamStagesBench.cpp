@@ -21,6 +21,7 @@
 #include <vector>
 
 #include "bench/support/RecordingBesideFFmpeg.h"
+#include "bench/support/ScratchFolder.h"
 #include "capture/ScreenStream.h"
 #include "capture/SegmentWriter.h"
 #include "platform/dispatch/Clock.h"
@@ -112,7 +113,8 @@ void BM_ScreenStreamStagesBesideFFmpeg(benchmark::State& state) {
     state.SkipWithError(filter.error().message().c_str());
     return;
   }
-  const fs::path folder = fs::temp_directory_path() / ("vexmara-stages-bench-" + std::to_string(getpid()));
+  const bench::ScratchFolder scratch("vexmara-stages-bench");
+  const fs::path& folder = scratch.path();
   const double interval = 1.0 / fps;
   const double cores = static_cast<double>(std::thread::hardware_concurrency());
 

@@ -32,7 +32,8 @@ using bench::hourLongProject;
 // allocator's free memory handed back to the system beforehand, as the first save or load in a new
 // process meets it (every page touched for the first time).
 void BM_SaveHourProject(benchmark::State& state) {
-  const fs::path folder = bench::scratchFolder("package-bench");
+  const bench::ScratchFolder scratch("package-bench");
+  const fs::path& folder = scratch.path();
   const ProjectPackage package{folder / "Hour.recproj"};
   const DemoProject project = hourLongProject();
   JSONWorkspace workspace;
@@ -47,7 +48,8 @@ void BM_SaveHourProject(benchmark::State& state) {
 BENCHMARK(BM_SaveHourProject)->Unit(benchmark::kMillisecond);
 
 void BM_SaveHourProjectFresh(benchmark::State& state) {
-  const fs::path folder = bench::scratchFolder("package-bench");
+  const bench::ScratchFolder scratch("package-bench");
+  const fs::path& folder = scratch.path();
   const ProjectPackage package{folder / "Hour.recproj"};
   const DemoProject project = hourLongProject();
   for (auto _ : state) {
@@ -62,7 +64,8 @@ void BM_SaveHourProjectFresh(benchmark::State& state) {
 BENCHMARK(BM_SaveHourProjectFresh)->Unit(benchmark::kMillisecond);
 
 void BM_LoadHourProject(benchmark::State& state) {
-  const fs::path folder = bench::scratchFolder("package-bench");
+  const bench::ScratchFolder scratch("package-bench");
+  const fs::path& folder = scratch.path();
   const ProjectPackage package{folder / "Hour.recproj"};
   if (!package.save(hourLongProject())) state.SkipWithError("save failed");
   JSONWorkspace workspace;
@@ -75,7 +78,8 @@ void BM_LoadHourProject(benchmark::State& state) {
 BENCHMARK(BM_LoadHourProject)->Unit(benchmark::kMillisecond);
 
 void BM_LoadHourProjectFresh(benchmark::State& state) {
-  const fs::path folder = bench::scratchFolder("package-bench");
+  const bench::ScratchFolder scratch("package-bench");
+  const fs::path& folder = scratch.path();
   const ProjectPackage package{folder / "Hour.recproj"};
   if (!package.save(hourLongProject())) state.SkipWithError("save failed");
   for (auto _ : state) {
@@ -131,7 +135,8 @@ BENCHMARK(BM_HourProjectSimdjsonParse)->Unit(benchmark::kMillisecond);
 // The floor of a save on this disk: the same bytes written to a new file, flushed, renamed over the
 // last one (whose blocks are freed) and the folder flushed, with nothing encoded or kept.
 void BM_HourProjectPlainWrite(benchmark::State& state) {
-  const fs::path folder = bench::scratchFolder("package-bench");
+  const bench::ScratchFolder scratch("package-bench");
+  const fs::path& folder = scratch.path();
   const std::string temporary = (folder / "plain.json.tmp").string();
   const std::string target = (folder / "plain.json").string();
   const std::string& text = hourText();

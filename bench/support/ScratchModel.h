@@ -6,7 +6,6 @@
 #include <filesystem>
 #include <memory>
 #include <string_view>
-#include <system_error>
 
 #include "appmodel/AppModel.h"
 #include "appmodel/ProjectSaver.h"
@@ -22,11 +21,12 @@ struct ScratchModel {
   ManualClock clock;
   MemorySettingsStore settings;
   ProjectSaver saver;
+  ScratchFolder scratch;
   // Empty when it could not be made.
   std::filesystem::path folder;
   std::unique_ptr<AppModel> model;
 
-  explicit ScratchModel(std::string_view stem) : folder(scratchFolder(stem)) {
+  explicit ScratchModel(std::string_view stem) : scratch(stem), folder(scratch.path()) {
     AppModelServices s;
     s.mainQueue = &main;
     s.settings = &settings;
@@ -42,8 +42,6 @@ struct ScratchModel {
     model.reset();
     saver.waitUntilIdle();
     main.runPending();
-    std::error_code ignored;
-    if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
   }
   ScratchModel(const ScratchModel&) = delete;
   ScratchModel& operator=(const ScratchModel&) = delete;

@@ -9,6 +9,7 @@
 #include <ctime>
 #include <filesystem>
 
+#include "bench/support/ScratchFolder.h"
 #include "core/Util/UUID.h"
 #include "platform/audiofile/PCMFile.h"
 #include "platform/tts/SpeechSynthesizer.h"
@@ -40,7 +41,7 @@ double peakResidentMegabytes() {
 
 // `minutes` of espeak-ng speech in a CAF file, streamed to disk as it is made.
 std::filesystem::path speechFile(int minutes) {
-  const auto path = std::filesystem::temp_directory_path() / ("vexmara-bench-speech-" + std::to_string(minutes) + ".caf");
+  const auto path = bench::runFolder() / ("speech-" + std::to_string(minutes) + ".caf");
   if (std::filesystem::exists(path)) return path;
   auto synth = makeEspeakSynthesizer();
   std::unique_ptr<PCMFileWriter> writer;

@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include "core/Project/ExportContainer.h"
 #include "core/Project/XDGUserDirectory.h"
 #include "core/Util/FileDescriptor.h"
 #include "core/Util/UUID.h"
@@ -85,6 +86,17 @@ std::string safeName(std::string_view name) {
 MCPToolError noFreeName(const fs::path& path) {
   return MCPToolError(MCPErrorCode::failed, fmt::format("Can't find a free name for {}: the first {} are taken.",
                                                         path.string(), kMostNumberedNames));
+}
+
+// The container whose extension `name` ends in, letter case aside; none for any other ending.
+std::optional<std::string_view> containerExtension(const fs::path& name) {
+  std::string ext = name.extension().string();
+  if (ext.size() < 2) return std::nullopt;
+  std::ranges::transform(ext, ext.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
+  for (const auto& entry : EnumTable<ExportContainer>::cases) {
+    if (fileExtension(entry.value) == std::string_view(ext).substr(1)) return fileExtension(entry.value);
+  }
+  return std::nullopt;
 }
 
 // "<base> <n>.<ext>", or "<base> <n>" for a name without an extension.
@@ -212,6 +224,13 @@ std::expected<Reservation, MCPToolError> destination(std::optional<std::string_v
   }
   const fs::path path = fs::path(*requested).lexically_normal();
   if (!path.has_filename()) return std::unexpected(invalid("output_path must end in a file name."));
+  // A file under another container's extension is opened by the wrong program, or by none.
+  if (const auto named = containerExtension(path); named && *named != ext) {
+    return std::unexpected(invalid(fmt::format(
+        "output_path ends in {}, but the export's container is {}. End the path in .{}, or export with "
+        "container {}.",
+        path.extension().string(), ext, ext, *named)));
+  }
 
   // The home folder as given or as it really lies (it may itself be reached through a link).
   fs::path givenHome = home.lexically_normal();

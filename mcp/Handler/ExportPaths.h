@@ -28,7 +28,8 @@ struct Reservation {
 
 // The name for "<project> — <preset>.<ext>" ("/" and ":" made "-") in `folder`, or `requested`
 // when it is given and not empty. A requested path must be absolute, hold no control character and
-// lie inside `home`, and no folder between home and the file may be a symbolic link; missing
+// lie inside `home`, may not end in another container's extension than `ext` (any other ending
+// stays as given), and no folder between home and the file may be a symbolic link; missing
 // folders are created. The first free name of the candidate, "<base> 2.<ext>", "<base> 3.<ext>", …
 // up to "<base> 10000.<ext>" is claimed.
 // invalidArguments for a path that is not allowed, failed when a folder or the name cannot be made.

@@ -190,7 +190,7 @@ TEST(CaptureEngineXvfbTest, RecordsTheScreenMicrophoneCameraAndEventsIntoOneFold
 
 // Without a sound server the take still records its picture; the missing system audio is told
 // once, at its start, as a fault of the running recording.
-TEST(CaptureEngineXvfbTest, WithoutASoundServerRecordsThePictureAndTellsTheSystemAudioLostOnce) {
+TEST(CaptureEngineXvfbTest, WithoutASoundServerRecordsThePictureAndTellsTheSystemAudioUnavailableOnce) {
   VX_REQUIRE_XVFB();
   testing::PrivateXServer server(640, 480);
   ASSERT_TRUE(server.ready()) << server.error();
@@ -219,10 +219,12 @@ TEST(CaptureEngineXvfbTest, WithoutASoundServerRecordsThePictureAndTellsTheSyste
   ASSERT_TRUE(result) << result.error().message();
 
   ASSERT_EQ(faults.size(), 1u);
-  EXPECT_EQ(faults[0].kind, RecordingFault::Kind::systemAudioLost);
+  EXPECT_EQ(faults[0].kind, RecordingFault::Kind::systemAudioUnavailable);
   EXPECT_FALSE(faults[0].endsRecording());
   EXPECT_LT(faults[0].at, 0.5);
   EXPECT_FALSE(result->metadata.health.captureLost);
+  // Never started is not interrupted: the health does not say it recovered.
+  EXPECT_EQ(result->metadata.health.interruptions, 0);
   const auto movie = testing::probeMovie(result->videoURL);
   ASSERT_TRUE(movie && movie->video());
   EXPECT_GT(movie->video()->packets, 0);

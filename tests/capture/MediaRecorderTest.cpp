@@ -15,6 +15,7 @@
 #include "support/FakeMovieWriter.h"
 #include "support/MovieProbe.h"
 #include "support/PrivatePulseServer.h"
+#include "support/ScratchFolder.h"
 #include "support/SyntheticMedia.h"
 #include "support/ToneMeasure.h"
 
@@ -122,7 +123,7 @@ MediaRecorder::Platform testPlatform() {
 
 class MediaRecorderTest : public ::testing::Test {
  protected:
-  void SetUp() override { folder_ = testing::makeTestFolder("media-recorder") / "take"; }
+  void SetUp() override { folder_ = scratch_.emplace("media-recorder").path() / "take"; }
 
   // Starts, records for `seconds` and stops; `startReturned` is the host time when start() returned.
   MediaRecorder::Output record(MediaRecorder& recorder, bool microphone, bool camera, bool cleansVoice,
@@ -134,6 +135,7 @@ class MediaRecorderTest : public ::testing::Test {
     return recorder.stop();
   }
 
+  std::optional<testing::ScratchFolder> scratch_;
   std::filesystem::path folder_;
   double startReturned_ = 0;
 };

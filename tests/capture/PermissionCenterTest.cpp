@@ -6,6 +6,7 @@
 
 #include "capture/PermissionCenter.h"
 #include "platform/display/portal/InputDeviceAccess.h"
+#include "support/ScratchFolder.h"
 #include "support/SyntheticMedia.h"
 #include "support/TestXServer.h"
 
@@ -55,7 +56,8 @@ PermissionCenter::Probes nothingThere(const std::filesystem::path& devices) {
 }
 
 TEST(PermissionCenter, EveryProbeThatFindsNothingDenies) {
-  const auto devices = testing::makeTestFolder("permission-devices");
+  const testing::ScratchFolder devicesScratch("permission-devices");
+  const std::filesystem::path& devices = devicesScratch.path();
   // A video node that opens but is no V4L2 device is no camera.
   std::filesystem::create_symlink("/dev/null", devices / "video0");
   const PermissionCenter center(nothingThere(devices));
@@ -88,7 +90,8 @@ TEST(PermissionCenter, TheTestServersGrantScreenKeystrokesAndMicrophone) {
   if (!std::getenv("VEXMARA_TEST_PULSE")) {
     GTEST_SKIP() << "VEXMARA_TEST_PULSE is not set: no test sound server (scripts/test starts one)";
   }
-  const auto devices = testing::makeTestFolder("permission-devices");
+  const testing::ScratchFolder devicesScratch("permission-devices");
+  const std::filesystem::path& devices = devicesScratch.path();
   PermissionCenter::Probes probes = nothingThere(devices);
   probes.displayName = testing::testDisplay();
   probes.soundServer = std::nullopt;  // PULSE_SERVER names the test server
@@ -111,7 +114,8 @@ TEST(PermissionCenter, TheTestServersGrantScreenKeystrokesAndMicrophone) {
 TEST(PermissionCenter, OnThePortalsRoadTheScreenIsThePortalAndKeystrokesTheInputDevices) {
   if (!std::getenv("VEXMARA_TEST_WAYLAND_BUS"))
     GTEST_SKIP() << "VEXMARA_TEST_WAYLAND_BUS is not set: no test Wayland desktop (scripts/test starts one)";
-  const auto devices = testing::makeTestFolder("permission-input");
+  const testing::ScratchFolder devicesScratch("permission-input");
+  const std::filesystem::path& devices = devicesScratch.path();
   PermissionCenter::Probes probes = nothingThere(devices);
   probes.backend = CaptureBackend::portal;
   probes.portalBus = std::getenv("VEXMARA_TEST_WAYLAND_BUS");
@@ -136,13 +140,15 @@ TEST(PermissionCenter, OnThePortalsRoadTheScreenIsThePortalAndKeystrokesTheInput
 }
 
 TEST(PermissionCenter, SettingsOpenOnThePanelOfThePermission) {
-  const auto programs = testing::makeTestFolder("permission-programs");
+  const testing::ScratchFolder programsScratch("permission-programs");
+  const std::filesystem::path& programs = programsScratch.path();
   const auto seen = programs / "arguments";
   const auto settings = programs / "gnome-control-center";
   std::ofstream(settings) << "#!/bin/sh\nprintf '%s\\n' \"$@\" > '" << seen.string() << ".part' && mv '"
                           << seen.string() << ".part' '" << seen.string() << "'\n";
   std::filesystem::permissions(settings, std::filesystem::perms::owner_all);
-  const auto devices = testing::makeTestFolder("permission-devices");
+  const testing::ScratchFolder devicesScratch("permission-devices");
+  const std::filesystem::path& devices = devicesScratch.path();
   PermissionCenter::Probes probes = nothingThere(devices);
   probes.programSearchPath = programs.string();
   ASSERT_TRUE(PermissionCenter(probes).openSettings(Permission::camera));

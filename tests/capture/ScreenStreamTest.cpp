@@ -412,14 +412,14 @@ TEST_F(ScreenStreamTest, SystemAudioThatCannotStartIsReportedOnceAndThePictureIs
   };
   for (const auto& [name, makeAudio] : cases) {
     SCOPED_TRACE(name);
-    std::atomic<int> audioLosses = 0;
+    std::atomic<int> unavailable = 0;
     make(30);
     stream_ = std::make_unique<ScreenStream>(
         queue_,
         ScreenStream::Callbacks{.acceptsSamples = [this] { return accepts_.load(); },
                                 .onError = [this](const CaptureError& e) { remember(errors_, e); },
                                 .onLoss = [this](const CaptureError& e) { remember(losses_, e); },
-                                .onAudioLoss = [&] { ++audioLosses; }},
+                                .onAudioUnavailable = [&] { ++unavailable; }},
         ScreenStream::Environment{.grabber = &grabber_,
                                   .clock = &clock_,
                                   .memoryPressure = &pressure_,
@@ -429,12 +429,12 @@ TEST_F(ScreenStreamTest, SystemAudioThatCannotStartIsReportedOnceAndThePictureIs
     grabber_.queue(ScreenFrame{.status = FrameStatus::complete, .image = picture_, .hostTime = clock_.now()});
     ASSERT_TRUE(stream_->open({.captureSize = {64, 48}, .capturesAudio = true}, {}));
     EXPECT_TRUE(stream_->isOpen());
-    EXPECT_EQ(audioLosses.load(), 1);
+    EXPECT_EQ(unavailable.load(), 1);
     for (int i = 0; i < 200 && grabber_.pendingAnswers() > 0; ++i) std::this_thread::sleep_for(5ms);
     stream_->close();
     queue_.sync([] {});
     EXPECT_EQ(writer_->framesWritten(), 1);
-    EXPECT_EQ(audioLosses.load(), 1);
+    EXPECT_EQ(unavailable.load(), 1);
     EXPECT_TRUE(losses().empty());
     stream_.reset();
     fs::remove_all(folder_);

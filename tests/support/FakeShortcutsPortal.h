@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -18,6 +19,7 @@
 #include <thread>
 #include <vector>
 
+#include "support/ScratchFolder.h"
 #include "support/SyntheticMedia.h"
 
 namespace vx::testing {
@@ -26,7 +28,7 @@ namespace vx::testing {
 class PrivateTestBus {
  public:
   PrivateTestBus() {
-    const auto folder = makeTestFolder("private-bus");
+    const std::filesystem::path& folder = folder_.path();
     const auto config = folder / "bus.conf";
     std::ofstream(config) << "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
                              " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
@@ -45,7 +47,10 @@ class PrivateTestBus {
     }
   }
   ~PrivateTestBus() {
-    if (pid_ > 0) ::kill(pid_, SIGTERM);
+    if (pid_ <= 0) return;
+    ::kill(pid_, SIGTERM);
+    // Its folder goes once it has: a daemon still ending would leave its socket behind in it.
+    for (int i = 0; i < 200 && running(pid_); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   }
   PrivateTestBus(const PrivateTestBus&) = delete;
   PrivateTestBus& operator=(const PrivateTestBus&) = delete;
@@ -54,6 +59,16 @@ class PrivateTestBus {
   const std::string& address() const { return address_; }
 
  private:
+  // Alive and not yet a zombie (nobody may reap the daemon, which was forked away from us).
+  static bool running(int pid) {
+    std::ifstream stat("/proc/" + std::to_string(pid) + "/stat");
+    std::string line;
+    if (!std::getline(stat, line)) return false;
+    const auto end = line.rfind(')');
+    return end != std::string::npos && end + 2 < line.size() && line[end + 2] != 'Z';
+  }
+
+  ScratchFolder folder_{"private-bus"};
   std::string address_;
   int pid_ = 0;
 };

@@ -11,6 +11,8 @@
 #include <filesystem>
 #include <string>
 
+#include "tests/support/ScratchFolder.h"
+
 namespace vx::testing {
 
 class SoundServerLock {
@@ -21,7 +23,7 @@ class SoundServerLock {
     for (char& ch : name) {
       if (ch == ':' || ch == '/') ch = '_';
     }
-    const auto path = std::filesystem::temp_directory_path() / ("vexmara-test-pulse" + name + ".lock");
+    const auto path = runTemporaryFolder() / ("vexmara-test-pulse" + name + ".lock");
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd_ >= 0) ::flock(fd_, LOCK_EX);
   }

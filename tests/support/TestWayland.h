@@ -20,6 +20,8 @@
 #include <optional>
 #include <string>
 
+#include "tests/support/ScratchFolder.h"
+
 namespace vx::testing {
 
 inline const char* testWaylandBus() { return std::getenv("VEXMARA_TEST_WAYLAND_BUS"); }
@@ -39,7 +41,7 @@ inline constexpr int testWaylandHeight = 720;
 class WaylandLock {
  public:
   WaylandLock() {
-    const auto path = std::filesystem::temp_directory_path() / "vexmara-test-wayland.lock";
+    const auto path = runTemporaryFolder() / "vexmara-test-wayland.lock";
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd_ >= 0) ::flock(fd_, LOCK_EX);
   }

@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/display/x11/X11Desktop.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace vx::testing {
 
@@ -37,7 +38,7 @@ class XServerLock {
     for (char& ch : name) {
       if (ch == ':' || ch == '/') ch = '_';
     }
-    const auto path = std::filesystem::temp_directory_path() / ("vexmara-test-x" + name + ".lock");
+    const auto path = runTemporaryFolder() / ("vexmara-test-x" + name + ".lock");
     fd_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd_ >= 0) ::flock(fd_, LOCK_EX);
   }

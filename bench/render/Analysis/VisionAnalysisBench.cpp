@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <memory>
 
+#include "bench/support/ScratchFolder.h"
 #include "platform/vision/FaceDetector.h"
 #include "platform/vision/HeadTurnEstimator.h"
 #include "platform/vision/ImageDescriptor.h"
@@ -39,11 +40,10 @@ std::shared_ptr<const PixelBuffer> cameraFrame(int width, int height) {
 }
 
 // A minute of 1280 × 720 at 30 fps with a key frame every second, the face drifting up and down;
-// made once.
+// made once, in the run's folder.
 const fs::path& cameraMovie() {
   static const fs::path movie = [] {
-    const fs::path folder = testing::makeTestFolder("vision-bench");
-    const fs::path path = folder / "camera.mov";
+    const fs::path path = bench::runFolder() / "camera.mov";
     testing::runCommand("ffmpeg -nostdin -v error -y -loop 1 -framerate 30 -i " +
                         testing::quoted(testing::visionFixture("drawn-face.png")) +
                         " -t 60 -vf \"scale=1280:960,crop=1280:720:0:'120+100*sin(t)'\" -c:v libx264 -preset "

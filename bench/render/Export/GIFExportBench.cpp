@@ -11,6 +11,7 @@
 #include <string>
 
 #include "bench/support/FloorTable.h"
+#include "bench/support/ScratchFolder.h"
 #include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"
 #include "render/Export/Exporter.h"
@@ -33,10 +34,8 @@ double milliseconds(std::chrono::steady_clock::duration d) {
 
 const ProjectPackage& package() {
   static const ProjectPackage made = [] {
-    const char* root = std::getenv("VEXMARA_TEST_TMP");
-    const fs::path base = root && *root ? root : fs::temp_directory_path();
     ProjectPackage p;
-    p.url = base / ("vexmara-gif-export-bench-" + std::to_string(::getpid())) / "Bench.recproj";
+    p.url = bench::runFolder() / "gif-export" / "Bench.recproj";
     (void)p.createDirectories();
     const std::string command =
         "ffmpeg -nostdin -v error -y -f lavfi -i testsrc2=s=640x360:r=30:d=5 -c:v libx264 "

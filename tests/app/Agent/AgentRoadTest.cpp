@@ -26,8 +26,11 @@
 #include "app/Agent/MCPConsent.h"
 #include "app/Model/QSettingsStore.h"
 #include "appmodel/RecordSettings.h"
+#include "core/Project/DemoProject.h"
+#include "core/Project/ProjectPackage.h"
 #include "platform/media/PixelBuffer.h"
 #include "platform/vision/TextRecognizer.h"
+#include "support/GeneratedMovies.h"
 #include "support/MovieProbe.h"
 #include "support/PrivateXServer.h"
 
@@ -108,6 +111,14 @@ class AgentRoad : public ::testing::Test {
     return e;
   }
   fs::path settingsFile() const { return path("config/Vexmara/Vexmara.ini"); }
+  // The client allowed beforehand for the program that starts the bridge.
+  void allowTheClient() const {
+    QSettings settings(QString::fromStdString(settingsFile().string()), QSettings::IniFormat);
+    const std::string node = fs::canonical(VEXMARA_NODE_PATH).string();
+    settings.setValue(MCPConsent::kAllowedKey,
+                      QStringList{QString::fromStdString(ConsentNames::entry(kClientName, node))});
+    settings.sync();
+  }
 
   void quitApplication() {
     if (app.empty()) return;
@@ -197,6 +208,65 @@ TEST_F(AgentRoad, RecordsStopsReadsEditsRendersAndExportsThroughTheRealPrograms)
   const auto stored = store.data(RecordSettings::storageKey);
   ASSERT_TRUE(stored);
   EXPECT_EQ(RecordSettings::fromJSON(*stored), user);
+}
+
+// A recording the person made and has open, not kept yet: an agent finds it in the listing, and an
+// export under another container's name is refused before anything is written.
+TEST_F(AgentRoad, ListsTheOpenUnsavedRecordingAndRefusesAnExportNamedForAnotherContainer) {
+  allowTheClient();
+  const fs::path package = path("data/Vexmara/Unsaved/Recording 1.recproj");
+  DemoProject recording;
+  recording.id = UUID::random();
+  recording.name = "Recording 1";
+  recording.timeline = Timeline("recording.mov", 3);
+  recording.assetDurations = {{"recording.mov", 3}};
+  ASSERT_TRUE(ProjectPackage{package}.createDirectories());
+  ASSERT_TRUE(
+      testing::makeCountingMovie(package / "recording.mov", {.width = 320, .height = 180, .seconds = 3}));
+  ASSERT_TRUE(ProjectPackage{package}.save(recording));
+
+  // The application opens the recording as the person's, before any agent is about.
+  QProcess application;
+  application.setProcessEnvironment(clientEnvironment());
+  application.setProcessChannelMode(QProcess::ForwardedChannels);
+  application.start(QString::fromStdString(path("bin/vexmara").string()),
+                    {"--open", QString::fromStdString(package.string())});
+  ASSERT_TRUE(application.waitForStarted(30000));
+  ASSERT_TRUE(waitUntil([&] { return fs::exists(path("data/Vexmara/mcp.sock")); }, 300s))
+      << "no agent socket";
+
+  const fs::path report = path("unsaved.json");
+  const fs::path gif = path("home/exports/unsaved.gif");
+  QProcess client;
+  client.setProcessEnvironment(clientEnvironment());
+  client.setProcessChannelMode(QProcess::ForwardedChannels);
+  client.start(VEXMARA_NODE_PATH,
+               {QString::fromUtf8(VEXMARA_SDK_DIR "/agent-unsaved.mjs"),
+                QString::fromStdString(path("bin/vexmara-mcp").string()),
+                QString::fromStdString(report.string()), QString::fromStdString(gif.string())});
+  ASSERT_TRUE(client.waitForStarted(30000));
+  ASSERT_TRUE(client.waitForFinished(10 * 60 * 1000));
+  if (client.exitCode() == 77) GTEST_SKIP() << "the MCP SDK is not installed";
+  ASSERT_EQ(client.exitCode(), 0);
+  const auto got = nlohmann::json::parse(fileText(report));
+
+  const std::string id = recording.id.uuidString();
+  EXPECT_EQ(got["openProject"], id);
+  ASSERT_EQ(got["projects"].size(), 1u) << got.dump();
+  EXPECT_TRUE(got["summary"].get<std::string>().starts_with("1 projects")) << got["summary"];
+  const auto& listed = got["projects"][0];
+  EXPECT_EQ(listed["project_id"], id);
+  EXPECT_EQ(listed["name"], "Recording 1");
+  EXPECT_EQ(listed["path"], package.string());
+  EXPECT_EQ(listed["duration"], 3);
+
+  EXPECT_TRUE(got["refused"]["isError"].get<bool>());
+  EXPECT_EQ(got["refused"]["text"],
+            "invalid_arguments: output_path ends in .gif, but the export's container is mov. End the path in "
+            ".mov, or export with container gif.");
+  EXPECT_FALSE(fs::exists(gif.parent_path()));
+  quitApplication();
+  application.waitForFinished(30000);
 }
 
 struct ShownWindow {
@@ -337,13 +407,7 @@ std::string readText(const QImage& picture) {
 
 TEST_F(AgentRoad, TakesInARowTimingDeepPatchesRenamesAndReadsDuringAnExport) {
   if (testing::runCommand("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
-  {
-    QSettings settings(QString::fromStdString(settingsFile().string()), QSettings::IniFormat);
-    const std::string node = fs::canonical(VEXMARA_NODE_PATH).string();
-    settings.setValue(MCPConsent::kAllowedKey,
-                      QStringList{QString::fromStdString(ConsentNames::entry(kClientName, node))});
-    settings.sync();
-  }
+  allowTheClient();
   const fs::path report = path("takes.json");
   const std::string renamed = "Renamed By Agent";
   QProcess client;

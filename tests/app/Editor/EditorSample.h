@@ -11,6 +11,7 @@
 #include "core/Project/ProjectPackage.h"
 #include "render/Privacy/RedactionFixture.h"
 #include "support/AudioFixtures.h"
+#include "support/ScratchFolder.h"
 #include "support/SyntheticMedia.h"
 
 namespace vx::testing {
@@ -19,7 +20,9 @@ inline std::filesystem::path editorSamplePackage() {
   static std::once_flag once;
   static std::filesystem::path made;
   std::call_once(once, [] {
-    const std::filesystem::path folder = makeTestFolder("editor-sample");
+    // Removed when the test program ends.
+    static const ScratchFolder scratch("editor-sample");
+    const std::filesystem::path& folder = scratch.path();
     const ProjectPackage package{folder / "Privacy sample.recproj"};
     EXPECT_TRUE(package.createDirectories());
     const RedactionFixture sample;

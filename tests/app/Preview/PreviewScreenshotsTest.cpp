@@ -22,6 +22,7 @@
 #include "app/Preview/TransportBar.h"
 #include "render/Privacy/RedactionFixture.h"
 #include "render/Source/PreviewFrameLoader.h"
+#include "support/ScratchFolder.h"
 #include "tests/support/AppModelFixture.h"
 #include "tests/support/GeneratedMovies.h"
 #include "tests/support/Screenshots.h"
@@ -35,7 +36,9 @@ const fs::path& sampleMovie() {
   static std::once_flag once;
   static fs::path movie;
   std::call_once(once, [] {
-    const fs::path folder = testing::makeTestFolder("preview-sample-movie");
+    // Removed when the test program ends.
+    static const testing::ScratchFolder scratch("preview-sample-movie");
+    const fs::path& folder = scratch.path();
     movie = folder / "recording.mov";
     const RedactionFixture sample;
     EXPECT_TRUE(sample.writeMovie(movie, 10));

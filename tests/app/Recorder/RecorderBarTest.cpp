@@ -295,6 +295,22 @@ TEST_F(RecorderBarView, AFaultWhileRecordingIsNamedOnTheBarAndInOneNotice) {
   EXPECT_FALSE(model->notice.get().has_value());
 }
 
+// System audio that could not start at all: the bar says so, and the notice keeps nothing "until then".
+TEST_F(RecorderBarView, SystemAudioThatNeverStartedIsToldAsItsOwnFault) {
+  RecorderBar& b = bar();
+  model->captureState.set(CaptureState::recording());
+  model->recordingDuration.set(1);
+  model->recordingFaults.set({{RecordingFault::Kind::systemAudioUnavailable, 0}});
+  ASSERT_NE(b.faultLabel(), nullptr);
+  EXPECT_EQ(b.faultLabel()->text(), "No system audio");
+  ASSERT_TRUE(timers.runNext());
+  ASSERT_TRUE(model->notice.get().has_value());
+  EXPECT_EQ(model->notice.get()->title, "No system audio");
+  EXPECT_EQ(model->notice.get()->message,
+            "System audio couldn't start, so the recording goes on without the computer's sound.");
+  shoot("recorder-bar-no-system-audio");
+}
+
 TEST_F(RecorderBarView, PartsComeAndGoOnTheSpring) {
   RecorderBar& b = bar();
   ASSERT_TRUE(b.isVisible());

@@ -25,6 +25,7 @@
 #include "platform/camera/v4l2/FakeV4L2Device.h"
 #include "platform/camera/v4l2/V4L2Camera.h"
 #include "platform/dispatch/ManualMainQueue.h"
+#include "support/ScratchFolder.h"
 #include "support/SyntheticMedia.h"
 
 namespace vx {
@@ -178,7 +179,7 @@ class TwoFakeCameras final : public CameraDevices {
  public:
   TwoFakeCameras() {
     for (int i = 0; i < 2; ++i) {
-      folders[i] = testing::makeTestFolder("preview-camera-" + std::to_string(i));
+      folders[i] = scratches[i].path();
       std::ofstream(folders[i] / "video0") << "";
       lists[i] = makeV4L2CameraDevices(folders[i].string(), *devices[i]);
     }
@@ -201,6 +202,8 @@ class TwoFakeCameras final : public CameraDevices {
   }
 
   std::unique_ptr<FakeV4L2Device> devices[2]{fake("usb-1"), fake("usb-2")};
+  testing::ScratchFolder scratches[2]{testing::ScratchFolder("preview-camera-0"),
+                                      testing::ScratchFolder("preview-camera-1")};
   std::filesystem::path folders[2];
   std::unique_ptr<CameraDevices> lists[2];
 };

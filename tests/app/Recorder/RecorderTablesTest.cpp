@@ -282,6 +282,17 @@ TEST(RecordingFaultTexts, TheBarLineAndTheNoticeNameWhatWasLostAndWhen) {
        Notice{"Disk full",
               "There is no room left on the disk, so the recording stopped at 0:48. What was recorded until "
               "then is kept."}},
+      // System audio that never started recorded nothing to keep; it is said apart from the losses.
+      {{{Kind::systemAudioUnavailable, 0}},
+       "No system audio",
+       Notice{"No system audio",
+              "System audio couldn't start, so the recording goes on without the computer's sound."}},
+      {{{Kind::systemAudioUnavailable, 0}, {Kind::microphoneLost, 8.4}},
+       "Mic lost at 0:08",
+       Notice{"Microphone lost",
+              "The microphone stopped at 0:08. The recording goes on with the picture; what it recorded "
+              "until then is kept. System audio couldn't start, so the recording goes on without the "
+              "computer's sound."}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line.value_or("none"));

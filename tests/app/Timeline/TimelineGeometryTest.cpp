@@ -90,6 +90,33 @@ TEST(TimelineGeometry, TicksRunToTheDurationAndTheExposedRangeKeepsItsLabels) {
   EXPECT_LT(visible.size(), 30u);
 }
 
+TEST(TimelineGeometry, TickLabelsStayInsideTheRulerOrAreLeftOut) {
+  // 10 s in 1200 points: 100 points a second, the end's tick at 1088 and the content 1112 wide.
+  const DemoProject p = projectOf(10);
+  const TimelineGeometry g = TimelineGeometry::make(&p, 1200, 1);
+  ASSERT_DOUBLE_EQ(g.contentWidth(), 1112);
+  constexpr double none = -std::numeric_limits<double>::infinity();
+  struct Case {
+    double time, width, previousEnd;
+    std::optional<double> left;
+  };
+  const Case cases[] = {
+      {0, 30, none, 88},             // at its tick
+      {9, 30, 918, 988},             // room after it: at its tick
+      {10, 20, 1050, 1088},          // fits in the room after the end's tick
+      {10, 40, 1018, 1072},          // moved back to end with the content
+      {10, 40, 1066, std::nullopt},  // moved back it would touch the label before: left out
+      {10, 40, 1064, 1072},          // a gap of exactly kTickLabelGap is enough
+  };
+  for (const Case& c : cases) {
+    const auto left = g.tickLabelX(c.time, c.width, c.previousEnd);
+    EXPECT_EQ(left, c.left) << c.time << " " << c.width << " " << c.previousEnd;
+    if (left) {
+      EXPECT_LE(*left + c.width, g.contentWidth());
+    }
+  }
+}
+
 TEST(TimelineGeometry, ZoomSteps) {
   double zoom = 1;
   for (int i = 0; i < 9; ++i) zoom = TimelineGeometry::zoomedIn(zoom);

@@ -172,6 +172,27 @@ TEST_F(TimelineShots, ThePrivacySamplesCoversAndASelectedRegion) {
   testing::writeShot(*window, kShotSize, "timeline-privacy");
 }
 
+// Five seconds: half-second ticks, the last at the very end, its label kept inside the ruler.
+TEST_F(TimelineShots, AShortRecordingsRulerKeepsItsLastLabel) {
+  DemoProject p = recording();
+  p.timeline = Timeline("recording.mov", 5);
+  p.metadata.duration = 5;
+  p.metadata.clicks = {ClickEvent(UUID::random(), 3.0, UnitPoint2{0.4, 0.55}, MouseButton::left)};
+  p.metadata.keystrokes = {};
+  p.assetDurations["recording.mov"] = 5;
+  p.audioTracks.clear();
+  p.transcript.reset();
+  openTimeline(p, kShotSize.width(), kShotSize.height());
+  QApplication::processEvents();
+  const TimelineGeometry& g = content().lanes().geometry;
+  ASSERT_EQ(TimelineGeometry::tickStep(g.pixelsPerSecond()), 0.5);
+  ASSERT_EQ(g.ticks().back(), 5);
+  const auto last = g.tickLabelX(5, 40, g.x(4.5) + 40);
+  ASSERT_TRUE(last);
+  EXPECT_LE(*last + 40, g.contentWidth());
+  testing::writeShot(*window, kShotSize, "timeline-short");
+}
+
 TEST_F(TimelineShots, TheCameraLanesPopover) {
   DemoProject p = everyLane();
   openTimeline(p, kShotSize.width(), kShotSize.height());

@@ -12,29 +12,9 @@
 #include <system_error>
 #include <vector>
 
+#include "tests/support/ScratchFolder.h"
+
 namespace vx::testing {
-
-// A private folder under $VEXMARA_TEST_TMP (or the system's temp folder), removed with its contents.
-class ScratchFolder {
- public:
-  ScratchFolder() {
-    const char* root = std::getenv("VEXMARA_TEST_TMP");
-    const std::filesystem::path base = root && *root ? root : std::filesystem::temp_directory_path();
-    std::string pattern = (base / "wallpapers-XXXXXX").string();
-    if (mkdtemp(pattern.data())) path_ = pattern;
-  }
-  ~ScratchFolder() {
-    std::error_code ec;
-    if (!path_.empty()) std::filesystem::remove_all(path_, ec);
-  }
-  ScratchFolder(const ScratchFolder&) = delete;
-  ScratchFolder& operator=(const ScratchFolder&) = delete;
-
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 inline void put32(std::vector<std::uint8_t>& out, std::uint32_t v) {
   for (int shift = 24; shift >= 0; shift -= 8) out.push_back(static_cast<std::uint8_t>(v >> shift));

@@ -66,17 +66,45 @@ TEST_F(ExportPathsTest, ExistingNamesAreNumberedNeverOverwritten) {
 
 TEST_F(ExportPathsTest, RequestedPathsInsideHomeGetTheirFoldersAndKeepTheirNames) {
   const fs::path wanted = home.path() / "new" / "deeper" / "out.mov";
-  auto made = destination(wanted.string(), "Demo", "Web", "mp4");
+  auto made = destination(wanted.string(), "Demo", "Web", "mov");
   ASSERT_TRUE(made) << made.error().message;
   EXPECT_EQ(made->path, wanted);
   EXPECT_TRUE(fs::is_directory(wanted.parent_path()));
 
   // Dots are resolved before the fence is checked.
-  EXPECT_EQ(destination((home.path() / "new" / "." / "x" / ".." / "out.mov").string())->path,
-            home.path() / "new" / "out.mov");
+  EXPECT_EQ(destination((home.path() / "new" / "." / "x" / ".." / "out.mp4").string())->path,
+            home.path() / "new" / "out.mp4");
+  // An ending that names no container of ours, or ours in capitals, stays.
+  EXPECT_EQ(destination((home.path() / "out.video").string())->path, home.path() / "out.video");
+  EXPECT_EQ(destination((home.path() / "OUT.MP4").string())->path, home.path() / "OUT.MP4");
   // Without an extension the number goes last, without a full stop.
   touch(home.path() / "plain");
   EXPECT_EQ(destination((home.path() / "plain").string())->path, home.path() / "plain 2");
+}
+
+TEST_F(ExportPathsTest, ARequestedPathNamingAnotherContainerIsRefusedNamingBoth) {
+  struct Case {
+    std::string file;
+    std::string ext;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+      {"demo.gif", "mov",
+       "output_path ends in .gif, but the export's container is mov. End the path in .mov, or export with "
+       "container gif."},
+      {"demo.MOV", "mp4",
+       "output_path ends in .MOV, but the export's container is mp4. End the path in .mp4, or export with "
+       "container mov."},
+      {"demo.mp4", "gif",
+       "output_path ends in .mp4, but the export's container is gif. End the path in .gif, or export with "
+       "container mp4."},
+  };
+  for (const Case& c : cases) {
+    auto made = destination((home.path() / "new" / c.file).string(), "Demo", "Web", c.ext);
+    ASSERT_FALSE(made) << c.file;
+    EXPECT_EQ(made.error(), MCPToolError(MCPErrorCode::invalidArguments, c.message)) << c.file;
+  }
+  EXPECT_FALSE(fs::exists(home.path() / "new"));
 }
 
 TEST_F(ExportPathsTest, RequestedPathsOutsideHomeOrThroughLinksAreRefusedAndNothingIsMade) {

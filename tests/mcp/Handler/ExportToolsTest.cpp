@@ -135,14 +135,30 @@ TEST_F(ExportToolsTest, CustomSettingsChangeTheDocumentsOwn) {
 }
 
 TEST_F(ExportToolsTest, ARequestedPathIsUsedExactlyAndNeverOverwritten) {
-  const fs::path wanted = home.path() / "out" / "launch.mov";
+  const fs::path wanted = home.path() / "out" / "launch.mp4";
   const std::string more = fmt::format(R"(, "output_path": "{}")", wanted.string());
   EXPECT_EQ(*dataOf(exportWith(more))["path"], JSONValue(wanted.string()));
-  EXPECT_EQ(*dataOf(exportWith(more))["path"], JSONValue((home.path() / "out" / "launch 2.mov").string()));
+  EXPECT_EQ(*dataOf(exportWith(more))["path"], JSONValue((home.path() / "out" / "launch 2.mp4").string()));
   // The exporter wrote a hidden sibling, not the name itself.
   const fs::path written = backend->seen().exports.back().second;
   EXPECT_EQ(written.parent_path(), wanted.parent_path());
   EXPECT_NE(written, wanted);
+
+  // A GIF's name for a MOV export (a preset's container as much as one asked for) is refused
+  // before the backend is asked.
+  const std::size_t exports = backend->seen().exports.size();
+  const fs::path gif = home.path() / "gifs" / "launch.gif";
+  EXPECT_EQ(failureOf(exportWith(fmt::format(R"(, "container": "mov", "output_path": "{}")", gif.string()))),
+            (Failure{"invalid_arguments",
+                     "output_path ends in .gif, but the export's container is mov. End the path in .mov, or "
+                     "export with container gif."}));
+  EXPECT_EQ(failureOf(exportWith(fmt::format(R"(, "preset": "gif", "output_path": "{}")",
+                                             (home.path() / "gifs" / "launch.mp4").string()))),
+            (Failure{"invalid_arguments",
+                     "output_path ends in .mp4, but the export's container is gif. End the path in .gif, or "
+                     "export with container mp4."}));
+  EXPECT_EQ(backend->seen().exports.size(), exports);
+  EXPECT_FALSE(fs::exists(gif.parent_path()));
 }
 
 TEST_F(ExportToolsTest, AFailedExportLeavesNothingBehind) {

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "platform/audio/AudioProbe.h"
+#include "support/ScratchFolder.h"
 #include "support/SyntheticMedia.h"
 
 namespace vx {
@@ -31,7 +32,8 @@ TEST_F(AudioProbeServer, TheTestServersSineSourceIsAMicrophone) {
 
 TEST_F(AudioProbeServer, ASinksMonitorIsNoMicrophone) {
   // A server of our own whose only source is the monitor of a null sink.
-  const std::string folder = testing::makeTestFolder("pulse-monitor-only").string();
+  const testing::ScratchFolder scratch("pulse-monitor-only");
+  const std::string folder = scratch.path().string();
   // Its own runtime folder, and no session bus: on the tests' bus the test server already owns
   // the sound server's name, and a second daemon would refuse to start.
   const std::string env = "env -u DBUS_SESSION_BUS_ADDRESS XDG_RUNTIME_DIR='" + folder + "' ";
@@ -49,6 +51,8 @@ TEST_F(AudioProbeServer, ASinksMonitorIsNoMicrophone) {
   ASSERT_EQ(answered, 0) << "the monitor-only server did not start";
   const bool found = AudioProbe::hasMicrophone(server);
   std::system((env + "pulseaudio --kill").c_str());
+  // Its folder goes once it has: a daemon still ending writes into it.
+  for (int i = 0; i < 200 && std::system((env + "pulseaudio --check").c_str()) == 0; ++i) ::usleep(10'000);
   EXPECT_FALSE(found);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/camera/v4l2/V4L2FormatChoice.h"
 #include "platform/camera/v4l2/V4L2FrameDecoder.h"
 #include "support/MovieProbe.h"
+#include "support/ScratchFolder.h"
 #include "support/SyntheticMedia.h"
 
 namespace vx {
@@ -80,7 +81,8 @@ TEST(V4L2FrameDecoder, YUYVBecomesBGRAWithTheDevicesRowStride) {
 }
 
 TEST(V4L2FrameDecoder, MJPEGFramesAreDecodedAndScaledToTheAgreedSize) {
-  const auto folder = testing::makeTestFolder("mjpeg");
+  const testing::ScratchFolder scratch("mjpeg");
+  const std::filesystem::path& folder = scratch.path();
   const auto jpeg = folder / "red.jpg";
   testing::runCommand("ffmpeg -v error -f lavfi -i color=c=red:s=64x48 -frames:v 1 -y " +
                       testing::quoted(jpeg));
@@ -105,7 +107,8 @@ TEST(V4L2FrameDecoder, MJPEGFramesAreDecodedAndScaledToTheAgreedSize) {
 
 TEST(V4L2FrameDecoder, PicturesOfAnyWidthKeepTheirRightEdge) {
   // 424 is no whole run of 16 pixels for the converter, which then works in padded rows.
-  const auto folder = testing::makeTestFolder("mjpeg-widths");
+  const testing::ScratchFolder scratch("mjpeg-widths");
+  const std::filesystem::path& folder = scratch.path();
   const auto jpeg = folder / "edge.jpg";
   testing::runCommand(
       "ffmpeg -v error -f lavfi -i \"color=c=black:s=424x16,drawbox=x=408:y=0:w=16:h=16:"
@@ -133,7 +136,8 @@ TEST(V4L2FrameDecoder, RefusesFormatsItCannotRead) {
 }
 
 TEST(V4L2Cameras, AFolderWithoutCapturingNodesHasNoCameras) {
-  const auto folder = testing::makeTestFolder("no-cameras");
+  const testing::ScratchFolder scratch("no-cameras");
+  const std::filesystem::path& folder = scratch.path();
   std::ofstream(folder / "video0") << "not a device";
   auto devices = makeV4L2CameraDevices(folder.string());
   EXPECT_TRUE(devices->cameras().empty());
@@ -154,7 +158,7 @@ class V4L2CameraStreamTest : public ::testing::Test {
   static constexpr int kWaitMilliseconds = 30'000;
 
   void SetUp() override {
-    folder_ = testing::makeTestFolder("fake-v4l2");
+    folder_ = scratch_.emplace("fake-v4l2").path();
     std::ofstream(folder_ / "video0") << "";
   }
 
@@ -197,6 +201,7 @@ class V4L2CameraStreamTest : public ::testing::Test {
     return bytes;
   }
 
+  std::optional<testing::ScratchFolder> scratch_;
   std::filesystem::path folder_;
   FakeV4L2Device device_{{{V4L2_PIX_FMT_YUYV, 32, 24, 30},
                           {V4L2_PIX_FMT_YUYV, kWidth, kHeight, 15},

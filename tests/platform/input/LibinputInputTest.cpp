@@ -7,6 +7,7 @@
 #include <condition_variable>
 #include <mutex>
 
+#include "support/ScratchFolder.h"
 #include "support/SyntheticMedia.h"
 #include "support/UinputDevice.h"
 
@@ -20,7 +21,8 @@ TEST(LibinputInput, ButtonsAndKeysOfAUinputDeviceArriveWithXNumbers) {
   UinputDevice device;
   VX_REQUIRE_UINPUT(device);
   // Only the test's device is read: a folder with a link to it alone.
-  const auto folder = testing::makeTestFolder("libinput-devices");
+  const testing::ScratchFolder scratch("libinput-devices");
+  const std::filesystem::path& folder = scratch.path();
   std::filesystem::create_symlink(device.node(), folder / "event0");
 
   std::mutex mutex;
@@ -62,7 +64,8 @@ TEST(LibinputInput, ButtonsAndKeysOfAUinputDeviceArriveWithXNumbers) {
 }
 
 TEST(LibinputInput, AFolderWithoutReadableDevicesIsAnError) {
-  const auto folder = testing::makeTestFolder("libinput-none");
+  const testing::ScratchFolder scratch("libinput-none");
+  const std::filesystem::path& folder = scratch.path();
   EXPECT_FALSE(LibinputInput::monitor({}, folder));
 }
 

@@ -9,13 +9,15 @@
 #include "platform/media/AudioFileWriter.h"
 #include "support/AudioFixtures.h"
 #include "support/MP3Tone.h"
+#include "support/ScratchFolder.h"
 #include "support/SyntheticMedia.h"
 
 namespace vx {
 namespace {
 
 TEST(AudioFileReader, ReadsSeeksAndConverts) {
-  const auto folder = testing::makeTestFolder("audio-file");
+  const testing::ScratchFolder scratch("audio-file");
+  const std::filesystem::path& folder = scratch.path();
   PlanarAudio ramp(2, std::vector<float>(44'100));
   for (std::size_t i = 0; i < 44'100; ++i) {
     ramp[0][i] = static_cast<float>(i) / 44'100;
@@ -44,7 +46,8 @@ TEST(AudioFileReader, ReadsSeeksAndConverts) {
 }
 
 TEST(AudioFileReader, ReadsEncodedBytesInMemoryAsItReadsTheFile) {
-  const auto folder = testing::makeTestFolder("audio-bytes");
+  const testing::ScratchFolder scratch("audio-bytes");
+  const std::filesystem::path& folder = scratch.path();
   const auto tone = testing::sine(0.5, 440, 0.5f, 44'100);
   testing::writeWav(folder / "tone.wav", {tone, tone}, 44'100);
   std::ifstream in(folder / "tone.wav", std::ios::binary);
@@ -83,7 +86,8 @@ TEST(AudioFileReader, ReadsEncodedBytesInMemoryAsItReadsTheFile) {
 }
 
 TEST(AudioFileWriter, WritesAACThatReadsBack) {
-  const auto folder = testing::makeTestFolder("audio-writer");
+  const testing::ScratchFolder scratch("audio-writer");
+  const std::filesystem::path& folder = scratch.path();
   auto writer = AudioFileWriter::create(folder / "tone.m4a", {48'000, 2, 192'000});
   ASSERT_TRUE(writer);
   const auto tone = testing::sine(0.5, 440, 0.5f, 48'000);

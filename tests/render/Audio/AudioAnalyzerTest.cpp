@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "support/AudioFixtures.h"
+#include "support/ScratchFolder.h"
 #include "support/SyntheticMedia.h"
 
 namespace vx {
@@ -14,7 +15,8 @@ PlanarAudio constant(int channels, double seconds, int rate, float level) {
 }
 
 TEST(AudioAnalyzer, LevelsCountEachStereoFrameOnceAtTheDecodersRate) {
-  const auto folder = testing::makeTestFolder("levels");
+  const testing::ScratchFolder scratch("levels");
+  const std::filesystem::path& folder = scratch.path();
   // Left loud, right silent: each frame's squares are averaged, so the level is 0.5 / √2, over
   // every bucket of the file's real length (counting interleaved values would fill twice as many).
   PlanarAudio stereo{std::vector<float>(44'100, 0.5f), std::vector<float>(44'100, 0.f)};
@@ -26,7 +28,8 @@ TEST(AudioAnalyzer, LevelsCountEachStereoFrameOnceAtTheDecodersRate) {
 }
 
 TEST(AudioAnalyzer, BucketCountsAndFolding) {
-  const auto folder = testing::makeTestFolder("levels-buckets");
+  const testing::ScratchFolder scratch("levels-buckets");
+  const std::filesystem::path& folder = scratch.path();
   testing::writeWav(folder / "a.wav", constant(1, 1.05, 48'000, 0.5f), 48'000);
   const auto levels = AudioAnalyzer::levels(folder / "a.wav", 1.05, 0.1);
   ASSERT_EQ(levels.size(), 11u);
@@ -44,7 +47,8 @@ TEST(AudioAnalyzer, BucketCountsAndFolding) {
 }
 
 TEST(AudioAnalyzer, FailuresGiveNoLevels) {
-  const auto folder = testing::makeTestFolder("levels-fail");
+  const testing::ScratchFolder scratch("levels-fail");
+  const std::filesystem::path& folder = scratch.path();
   testing::writeWav(folder / "a.wav", constant(1, 0.2, 48'000, 0.5f), 48'000);
   EXPECT_TRUE(AudioAnalyzer::levels(folder / "missing.wav", 1, 0.1).empty());
   EXPECT_TRUE(AudioAnalyzer::levels(folder / "a.wav", 0, 0.1).empty());

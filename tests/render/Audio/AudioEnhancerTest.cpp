@@ -6,6 +6,7 @@
 #include "render/Audio/BlockEnvelope.h"
 #include "render/Audio/EnhancementStages.h"
 #include "support/AudioFixtures.h"
+#include "support/ScratchFolder.h"
 #include "support/SyntheticMedia.h"
 
 namespace vx {
@@ -61,7 +62,8 @@ double speechDB(const std::vector<float>& x) {
 }
 
 TEST(AudioEnhancer, CleansLevelsAndLimitsNoisySpeech) {
-  const auto folder = testing::makeTestFolder("enhance");
+  const testing::ScratchFolder scratch("enhance");
+  const std::filesystem::path& folder = scratch.path();
   const NoisySpeech s = noisySpeech(folder);
   ASSERT_GT(s.clean.size(), 3u * 48'000);
   testing::writeWav(folder / "voice.wav", {s.noisy}, 48'000);
@@ -108,7 +110,8 @@ TEST(AudioEnhancer, CleansLevelsAndLimitsNoisySpeech) {
 }
 
 TEST(AudioEnhancer, SpeechThatNeedsMoreThanTheCapGetsExactlyTheCap) {
-  const auto folder = testing::makeTestFolder("enhance-cap");
+  const testing::ScratchFolder scratch("enhance-cap");
+  const std::filesystem::path& folder = scratch.path();
   // Bursts of a −63 dBFS tone with near silence between them.
   std::vector<float> faint;
   const auto burst = testing::sine(0.2, 440, 0.001f, 48'000);
@@ -124,7 +127,8 @@ TEST(AudioEnhancer, SpeechThatNeedsMoreThanTheCapGetsExactlyTheCap) {
 }
 
 TEST(AudioEnhancer, FailuresReportAndLeaveNothingBehind) {
-  const auto folder = testing::makeTestFolder("enhance-fail");
+  const testing::ScratchFolder scratch("enhance-fail");
+  const std::filesystem::path& folder = scratch.path();
   testing::writeWav(folder / "voice.wav", {testing::noise(48'000, 0.1f)}, 48'000);
   testing::writeWav(folder / "empty.wav", {std::vector<float>{}}, 48'000);
   ASSERT_TRUE(AtomicFile::write(folder / "file", "x"));

@@ -7,6 +7,7 @@
 #include "render/Audio/ClickSound.h"
 #include "render/Audio/EnhancementCoordinator.h"
 #include "support/AudioFixtures.h"
+#include "support/ScratchFolder.h"
 #include "support/SyntheticMedia.h"
 
 namespace vx {
@@ -24,7 +25,8 @@ AudioTrack track(AudioRole role, std::vector<AudioClip> clips, double gain = 1) 
 
 // A package whose assets folder holds a 440 Hz tone of 12 s at half scale, as "tone.wav".
 struct Fixture {
-  fs::path folder = testing::makeTestFolder("mix");
+  testing::ScratchFolder scratch{"mix"};
+  fs::path folder = scratch.path();
   ProjectPackage package{folder / "demo.recproj"};
   DemoProject project;
   EnhancementCoordinator coordinator;

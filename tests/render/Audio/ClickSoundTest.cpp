@@ -6,6 +6,7 @@
 
 #include "core/Util/AtomicFile.h"
 #include "support/AudioFixtures.h"
+#include "support/ScratchFolder.h"
 #include "support/SyntheticMedia.h"
 
 namespace vx {
@@ -23,7 +24,8 @@ TEST(ClickSound, SamplesFollowTheRecipe) {
 }
 
 TEST(ClickSound, WritesTheSameFloatFileEveryTimeCreatingItsFolder) {
-  const auto folder = testing::makeTestFolder("click");
+  const testing::ScratchFolder scratch("click");
+  const std::filesystem::path& folder = scratch.path();
   const auto first = folder / "a" / "assets" / std::string(ClickSound::assetName);
   const auto second = folder / "b" / std::string(ClickSound::assetName);
   ASSERT_TRUE(ClickSound::write(first));
@@ -43,7 +45,8 @@ TEST(ClickSound, WritesTheSameFloatFileEveryTimeCreatingItsFolder) {
 }
 
 TEST(ClickSound, AFolderThatCannotBeMadeIsAnError) {
-  const auto folder = testing::makeTestFolder("click-fail");
+  const testing::ScratchFolder scratch("click-fail");
+  const std::filesystem::path& folder = scratch.path();
   ASSERT_TRUE(AtomicFile::write(folder / "file", "x"));
   const auto written = ClickSound::write(folder / "file" / "assets" / std::string(ClickSound::assetName));
   ASSERT_FALSE(written);

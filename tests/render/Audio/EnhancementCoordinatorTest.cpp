@@ -10,6 +10,7 @@
 #include "render/Audio/AudioMixer.h"
 #include "render/Audio/EnhancedCopyName.h"
 #include "support/AudioFixtures.h"
+#include "support/ScratchFolder.h"
 #include "support/SyntheticMedia.h"
 
 namespace vx {
@@ -19,7 +20,8 @@ namespace fs = std::filesystem;
 using Outcome = EnhancementCoordinator::Outcome;
 
 TEST(EnhancementCoordinator, ConcurrentRequestsCauseOneRender) {
-  const auto folder = testing::makeTestFolder("coordinator");
+  const testing::ScratchFolder scratch("coordinator");
+  const std::filesystem::path& folder = scratch.path();
   const fs::path copy = folder / "voice-copy.m4a";
   EnhancementCoordinator coordinator;
   std::atomic<int> renders{0};
@@ -47,7 +49,8 @@ TEST(EnhancementCoordinator, ConcurrentRequestsCauseOneRender) {
 }
 
 TEST(EnhancementCoordinator, AFailedRenderReachesEveryWaiterAndIsTriedAgain) {
-  const auto folder = testing::makeTestFolder("coordinator-fail");
+  const testing::ScratchFolder scratch("coordinator-fail");
+  const std::filesystem::path& folder = scratch.path();
   const fs::path copy = folder / "copy.m4a";
   EnhancementCoordinator coordinator;
   std::atomic<int> renders{0};
@@ -106,7 +109,8 @@ TEST(EnhancedCopies, SettingsFromTheTracksSwitches) {
 }
 
 TEST(EnhancedCopies, NamesKeepTheExtensionAndFollowTheSourceFile) {
-  const auto folder = testing::makeTestFolder("copy-names");
+  const testing::ScratchFolder scratch("copy-names");
+  const std::filesystem::path& folder = scratch.path();
   ASSERT_TRUE(AtomicFile::write(folder / "voice.caf", "caf"));
   ASSERT_TRUE(AtomicFile::write(folder / "voice.m4a", "caf"));
   const auto settings = AudioMixer::enhancerSettings(switches(true, 0.6, true, true));
@@ -123,7 +127,8 @@ TEST(EnhancedCopies, NamesKeepTheExtensionAndFollowTheSourceFile) {
 }
 
 TEST(EnhancedCopies, ATrackPlaysFromItsCopyMadeOnce) {
-  const auto folder = testing::makeTestFolder("copies");
+  const testing::ScratchFolder scratch("copies");
+  const std::filesystem::path& folder = scratch.path();
   ProjectPackage package{folder / "demo.recproj"};
   fs::create_directories(package.assetsURL());
   testing::writeWav(package.assetURL("voice.wav"), {testing::noise(96'000, 0.05f)}, 48'000);

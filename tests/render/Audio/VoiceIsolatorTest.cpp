@@ -6,6 +6,7 @@
 
 #include "render/Audio/SpectralDenoiser.h"
 #include "support/AudioFixtures.h"
+#include "support/ScratchFolder.h"
 #include "support/SyntheticMedia.h"
 
 namespace vx {
@@ -43,7 +44,8 @@ std::int64_t bestLag(const std::vector<float>& in, const std::vector<float>& out
 }
 
 TEST(VoiceIsolator, KeepsTheLengthAndLinesUpWithTheInput) {
-  const auto folder = testing::makeTestFolder("isolator");
+  const testing::ScratchFolder scratch("isolator");
+  const std::filesystem::path& folder = scratch.path();
   std::vector<float> voice = speech(folder, "Open the settings and press the blue button to start recording", 48'000);
   ASSERT_GT(voice.size(), 48'000u);
   const auto hiss = noise(voice.size(), 0.01f);
@@ -78,7 +80,8 @@ TEST(VoiceIsolator, RefusesRatesTheSuppressorDoesNotRun) {
 // The chain prefers the suppressor only where it cleans noisy speech better than the spectral
 // denoiser does; this measures both on the same espeak-ng speech with steady noise.
 TEST(VoiceIsolator, IsOfferedOnlyWhereItBeatsTheSpectralDenoiser) {
-  const auto folder = testing::makeTestFolder("isolator-snr");
+  const testing::ScratchFolder scratch("isolator-snr");
+  const std::filesystem::path& folder = scratch.path();
   const std::vector<float> voice =
       speech(folder, "Here we open the project, pick the microphone track and turn on noise reduction. "
                      "Then we export the movie and check how the voice sounds.", 48'000);

@@ -12,6 +12,7 @@
 #include "render/Source/VideoFrameSource.h"
 #include "tests/render/GPU/PlanesReference.h"
 #include "tests/support/MovieProbe.h"
+#include "tests/support/ScratchFolder.h"
 #include "tests/support/SyntheticMedia.h"
 
 namespace vx {
@@ -55,7 +56,8 @@ TEST(ScreenPlanes, TheConversionTakesTheTaggedScaleToFullRangeRGB) {
 // The decoder's converter (libswscale's fast path) works in steps of its own and lands up to 3
 // from the exact result; ours is the exact one.
 TEST(ScreenPlanes, TheConversionIsTheDecodersOwnWithinItsRounding) {
-  const auto folder = testing::makeTestFolder("screen-planes");
+  const testing::ScratchFolder scratch("screen-planes");
+  const std::filesystem::path& folder = scratch.path();
   struct Case {
     const char* name;
     const char* size;

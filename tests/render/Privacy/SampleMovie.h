@@ -10,16 +10,14 @@
 #include <string>
 
 #include "render/Privacy/RedactionFixture.h"
+#include "tests/support/ScratchFolder.h"
 
 namespace vx::testing {
 
+// Removed when the test program ends.
 inline std::filesystem::path privacyTestFolder() {
-  static const std::filesystem::path folder = [] {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vexmara-privacy-XXXXXX").string();
-    const char* made = mkdtemp(pattern.data());
-    return std::filesystem::path(made ? made : pattern);
-  }();
-  return folder;
+  static const ScratchFolder folder("vexmara-privacy");
+  return folder.path();
 }
 
 // The whole sample movie at 30 frames a second; empty when it could not be written.
