@@ -328,11 +328,7 @@ void AppMCPBackend::cancel() {
 }
 
 std::vector<ProjectRef> AppMCPBackend::listProjects(std::int64_t limit) {
-  // A recording not kept yet is listed while it is open: it is what an agent has just been shown,
-  // and its id opens (the open project's always does). Other unsaved packages would not.
-  const auto unsaved =
-      MainThreadCall::run(queue_, [this] { return *model_.isUnsaved ? openProjectRef() : std::nullopt; });
-  return index_.newest(model_.projectsFolder(), limit, unsaved);
+  return index_.newest(model_.projectsFolder(), limit);
 }
 
 MCPBackend::Result<DemoProject> AppMCPBackend::open(const std::string& projectID) {

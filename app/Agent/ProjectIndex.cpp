@@ -43,11 +43,8 @@ std::vector<ProjectRef> ProjectIndex::entries(const std::filesystem::path& folde
   return refs;
 }
 
-std::vector<ProjectRef> ProjectIndex::newest(const std::filesystem::path& folder, std::int64_t limit,
-                                             const std::optional<ProjectRef>& open) {
+std::vector<ProjectRef> ProjectIndex::newest(const std::filesystem::path& folder, std::int64_t limit) {
   std::vector<ProjectRef> refs = entries(folder);
-  if (open && std::ranges::none_of(refs, [&](const ProjectRef& ref) { return ref.id == open->id; }))
-    refs.push_back(*open);
   std::stable_sort(refs.begin(), refs.end(),
                    [](const ProjectRef& a, const ProjectRef& b) { return a.created > b.created; });
   if (limit < 0) limit = 0;

@@ -17,10 +17,8 @@ class ProjectIndex {
   // The "recproj" packages of `folder` whose document loads, in the folder's listing order; an
   // unlistable folder gives none.
   std::vector<ProjectRef> entries(const std::filesystem::path& folder);
-  // Newest first (a stable sort, so equal dates keep the listing order), at most `limit`; `open`,
-  // a project outside the folder, is listed among them unless one there has its id.
-  std::vector<ProjectRef> newest(const std::filesystem::path& folder, std::int64_t limit,
-                                 const std::optional<ProjectRef>& open = std::nullopt);
+  // Newest first (a stable sort, so equal dates keep the listing order), at most `limit`.
+  std::vector<ProjectRef> newest(const std::filesystem::path& folder, std::int64_t limit);
   // The package of the project with that id (exact text), if listed.
   std::optional<std::filesystem::path> package(const std::filesystem::path& folder, const std::string& id);
 

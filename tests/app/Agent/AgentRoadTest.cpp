@@ -210,9 +210,10 @@ TEST_F(AgentRoad, RecordsStopsReadsEditsRendersAndExportsThroughTheRealPrograms)
   EXPECT_EQ(RecordSettings::fromJSON(*stored), user);
 }
 
-// A recording the person made and has open, not kept yet: an agent finds it in the listing, and an
-// export under another container's name is refused before anything is written.
-TEST_F(AgentRoad, ListsTheOpenUnsavedRecordingAndRefusesAnExportNamedForAnotherContainer) {
+// A recording the person made and has open, not kept yet: the listing leaves it out, as it leaves out
+// every unsaved package, and an export under another container's name is refused before anything is
+// written.
+TEST_F(AgentRoad, LeavesTheOpenUnsavedRecordingUnlistedAndRefusesAnExportNamedForAnotherContainer) {
   allowTheClient();
   const fs::path package = path("data/Vexmara/Unsaved/Recording 1.recproj");
   DemoProject recording;
@@ -252,13 +253,8 @@ TEST_F(AgentRoad, ListsTheOpenUnsavedRecordingAndRefusesAnExportNamedForAnotherC
 
   const std::string id = recording.id.uuidString();
   EXPECT_EQ(got["openProject"], id);
-  ASSERT_EQ(got["projects"].size(), 1u) << got.dump();
-  EXPECT_TRUE(got["summary"].get<std::string>().starts_with("1 projects")) << got["summary"];
-  const auto& listed = got["projects"][0];
-  EXPECT_EQ(listed["project_id"], id);
-  EXPECT_EQ(listed["name"], "Recording 1");
-  EXPECT_EQ(listed["path"], package.string());
-  EXPECT_EQ(listed["duration"], 3);
+  // An unsaved recording is not listed: only kept projects are, though the open one's id still opens.
+  EXPECT_TRUE(got["projects"].empty()) << got.dump();
 
   EXPECT_TRUE(got["refused"]["isError"].get<bool>());
   EXPECT_EQ(got["refused"]["text"],

@@ -217,29 +217,6 @@ TEST_F(AgentBackend, ListsKeptProjectsNewestFirst) {
   EXPECT_TRUE(onConnection([&] { return backend->listProjects(0); }).empty());
 }
 
-// The recording the person is looking at, not kept yet, is listed (its id opens); once another
-// project is open it is not, as no other unsaved package is.
-TEST_F(AgentBackend, ListsTheOpenRecordingNotYetKeptAmongTheKeptOnes) {
-  const std::filesystem::path recording = makePackage("Recording", staging());
-  open(recording);
-  ASSERT_TRUE(*model->isUnsaved);
-  const auto projects = onConnection([&] { return backend->listProjects(20); });
-  ASSERT_EQ(projects.size(), 2u);
-  const auto listed = std::find_if(projects.begin(), projects.end(),
-                                   [](const ProjectRef& ref) { return ref.name == "Recording"; });
-  ASSERT_NE(listed, projects.end());
-  EXPECT_EQ(listed->id, openID());
-  EXPECT_EQ(listed->path, recording.string());
-  EXPECT_EQ(listed->duration, 10);
-  EXPECT_EQ(onConnection([&] { return backend->listProjects(1); }).size(), 1u);
-  EXPECT_TRUE(onConnection([&] { return backend->open(listed->id); }));
-
-  open(package);
-  const auto kept = onConnection([&] { return backend->listProjects(20); });
-  ASSERT_EQ(kept.size(), 1u);
-  EXPECT_EQ(kept[0].name, "Demo");
-}
-
 // A package whose project.json is a FIFO is left out of the listing at once; were it waited on,
 // the test opens the FIFO's other end so that the call ends and the failure shows.
 TEST_F(AgentBackend, ListingLeavesOutAPackageWhoseDocumentIsAFIFO) {

@@ -1,5 +1,5 @@
 // A recording the person has open and not kept yet, seen by an agent through the real bridge: the
-// listing offers it, and an export asked for under another container's extension is refused. Writes
+// listing leaves it out, and an export asked for under another container's extension is refused. Writes
 // what the caller checks into the JSON file named second; the third argument is the refused export's
 // path. Exits 77 (skipped) when the SDK is not installed, unless CI is set.
 import assert from "node:assert/strict";
