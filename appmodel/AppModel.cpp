@@ -58,7 +58,6 @@ AppModel::AppModel(AppModelServices services) : services_(std::move(services)) {
   }
 
   refreshPermissions();
-  loadSpeechKeyInBackground();
 
   // What exports of a killed run left behind: their hidden partial movies and claimed names.
   if (const auto exporting = ExportLedger::defaultFolder()) ExportLedger::sweep(*exporting);
@@ -188,7 +187,7 @@ void AppModel::loadSources(Completion done) {
   });
 }
 
-void AppModel::loadSpeechKeyInBackground() {
+void AppModel::loadSpeechKey() {
   if (!services_.loadSpeechKey) return;
   background_->async([this, toMain = mainHandoff(), load = services_.loadSpeechKey] {
     std::optional<std::string> key = load();
