@@ -1,6 +1,7 @@
 #include "appmodel/AppModel.h"
 
 #include <ctime>
+#include <future>
 #include <utility>
 
 #include <fmt/format.h>
@@ -142,9 +143,19 @@ void AppModel::refreshPermissions() {
   // Set before the statuses, whose observers read it.
   missingDevices.set(std::move(missing));
   std::map<Permission, PermissionStatus> read;
+  if (!services_.permissionStatus) {
+    // The probes ask different servers (the display, the sound server, the device folder): asked
+    // at once, the launch waits for the slowest of them rather than for each in turn.
+    std::vector<std::pair<Permission, std::future<PermissionStatus>>> asked;
+    for (const Permission permission : allCases<Permission>())
+      asked.emplace_back(permission, std::async(std::launch::async, [permission] {
+                           return PermissionCenter().status(permission);
+                         }));
+    for (auto& [permission, status] : asked) read[permission] = status.get();
+  }
   std::map<Permission, std::string> reasons;
   for (const Permission permission : allCases<Permission>()) {
-    read[permission] = permissions(permission);
+    if (services_.permissionStatus) read[permission] = permissions(permission);
     // Injected statuses come with no reasons.
     if (read[permission] == PermissionStatus::denied && !services_.permissionStatus) {
       if (auto reason = PermissionCenter().deniedReason(permission)) reasons[permission] = std::move(*reason);
