@@ -20,8 +20,8 @@ AudioError unavailable(const ModuleError& error) {
 class UnavailableCapture final : public AudioCapture {
  public:
   explicit UnavailableCapture(ModuleError error) : error_(std::move(error)) {}
-  std::expected<void, AudioError> start(const AudioSourceChoice&, const AudioStreamFormat& format, ChunkHandler,
-                                        EndHandler) override {
+  std::expected<void, AudioError> start(const AudioSourceChoice&, const AudioStreamFormat& format,
+                                        ChunkHandler, EndHandler) override {
     format_ = format;
     return std::unexpected(unavailable(error_));
   }

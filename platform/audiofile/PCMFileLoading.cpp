@@ -15,9 +15,8 @@ std::expected<const SndfileModule*, AudioFileError> module() {
 
 }  // namespace
 
-std::expected<std::unique_ptr<PCMFileWriter>, AudioFileError> createCAFWriter(const std::filesystem::path& path,
-                                                                              int sampleRate, int channels,
-                                                                              PCMFileWriter::Creation creation) {
+std::expected<std::unique_ptr<PCMFileWriter>, AudioFileError> createCAFWriter(
+    const std::filesystem::path& path, int sampleRate, int channels, PCMFileWriter::Creation creation) {
   const auto loaded = module();
   if (!loaded) return std::unexpected(loaded.error());
   return (*loaded)->createWriter(path, sampleRate, channels, creation);
@@ -30,7 +29,8 @@ std::expected<std::unique_ptr<PCMFileWriter>, AudioFileError> createCAFWriter(in
   return (*loaded)->createWriterOn(fd, name, sampleRate, channels);
 }
 
-std::expected<std::unique_ptr<PCMFileReader>, AudioFileError> openPCMReader(const std::filesystem::path& path) {
+std::expected<std::unique_ptr<PCMFileReader>, AudioFileError> openPCMReader(
+    const std::filesystem::path& path) {
   const auto loaded = module();
   if (!loaded) return std::unexpected(loaded.error());
   return (*loaded)->openReader(path);

@@ -13,7 +13,8 @@ namespace {
 class UnavailableStore final : public SecretStore {
  public:
   explicit UnavailableStore(std::string reason) : reason_(std::move(reason)) {}
-  std::expected<void, SecretError> store(const SecretQuery&, const std::string&, const std::string&) override {
+  std::expected<void, SecretError> store(const SecretQuery&, const std::string&,
+                                         const std::string&) override {
     return std::unexpected(error());
   }
   std::expected<std::optional<std::string>, SecretError> lookup(const SecretQuery&) override {

@@ -46,7 +46,8 @@ void PaintCanvas::fillRoundedRect(const RectF& rect, double radius, const RGBACo
   impl_->fillRoundedRect(rect, radius, color);
 }
 
-void PaintCanvas::fillShadow(const RectF& rect, double radius, const RGBAColor& color, double blur, PointF offset) {
+void PaintCanvas::fillShadow(const RectF& rect, double radius, const RGBAColor& color, double blur,
+                             PointF offset) {
   impl_->fillShadow(rect, radius, color, blur, offset);
 }
 

@@ -32,8 +32,8 @@ SizeF textSize(const TextRun& run, std::optional<double> maxWidth) {
   return TextMeasure::size(run, maxWidth).value_or(SizeF{0, 0});
 }
 
-std::expected<PaintCanvas, TextError> canvas(int width, int height, const std::optional<RGBAColor>& background,
-                                             double radius) {
+std::expected<PaintCanvas, TextError> canvas(int width, int height,
+                                             const std::optional<RGBAColor>& background, double radius) {
   auto c = PaintCanvas::make(std::max(width, 1), std::max(height, 1));
   if (c && background) c->fillRoundedRect({0, 0, static_cast<double>(c->width()), static_cast<double>(c->height())}, radius, *background);
   return c;

@@ -26,7 +26,8 @@ std::unique_ptr<AudioDevices> makeDevices(std::optional<std::string> server);
 std::unique_ptr<AudioPlayer> makePlayer(std::optional<std::string> server);
 // Nothing when the source is empty or the server takes no stream.
 std::unique_ptr<SeekableAudioPlayer> makeSeekablePlayer(std::shared_ptr<AudioBlockSource> source,
-                                                        MainQueue& mainQueue, std::optional<std::string> server);
+                                                        MainQueue& mainQueue,
+                                                        std::optional<std::string> server);
 bool hasMicrophone(const std::optional<std::string>& server, std::chrono::milliseconds timeout);
 
 }  // namespace pulse

@@ -265,7 +265,8 @@ class PulseSeekableAudioPlayer final : public SeekableAudioPlayer {
 }  // namespace
 
 std::unique_ptr<SeekableAudioPlayer> pulse::makeSeekablePlayer(std::shared_ptr<AudioBlockSource> source,
-                                                                MainQueue& mainQueue, std::optional<std::string> server) {
+                                                               MainQueue& mainQueue,
+                                                               std::optional<std::string> server) {
   if (!source || source->sampleRate() <= 0 || source->channels() <= 0) return nullptr;
   auto connection = pulse::PulseConnection::open(server);
   if (!connection) return nullptr;

@@ -11,10 +11,10 @@ namespace vx {
 namespace sndfile {
 
 std::expected<std::unique_ptr<PCMFileWriter>, AudioFileError> createWriter(const std::filesystem::path& path,
-                                                                            int sampleRate, int channels,
-                                                                            PCMFileWriter::Creation creation);
+                                                                           int sampleRate, int channels,
+                                                                           PCMFileWriter::Creation creation);
 std::expected<std::unique_ptr<PCMFileWriter>, AudioFileError> createWriterOn(int fd, std::string_view name,
-                                                                              int sampleRate, int channels);
+                                                                             int sampleRate, int channels);
 std::expected<std::unique_ptr<PCMFileReader>, AudioFileError> openReader(const std::filesystem::path& path);
 
 }  // namespace sndfile

@@ -22,14 +22,16 @@ struct RealFFT::Plans {
 // Nothing when the plans cannot be made; `size` is checked by the caller.
 std::unique_ptr<RealFFT::Plans> makePlans(int size);
 // The arguments are checked by the caller.
-std::unique_ptr<TimeStretcher> makeStretcher(int sampleRate, int channels, double speed, std::int64_t inputFrames);
+std::unique_ptr<TimeStretcher> makeStretcher(int sampleRate, int channels, double speed,
+                                             std::int64_t inputFrames);
 
 struct DSPModule {
   static constexpr std::string_view kName = "vexmara-dsp";
   static constexpr const char* kEntry = "vexmaraDSPModule";
 
   std::unique_ptr<RealFFT::Plans> (*makePlans)(int size);
-  std::unique_ptr<TimeStretcher> (*makeStretcher)(int sampleRate, int channels, double speed, std::int64_t inputFrames);
+  std::unique_ptr<TimeStretcher> (*makeStretcher)(int sampleRate, int channels, double speed,
+                                                  std::int64_t inputFrames);
 };
 
 }  // namespace vx::dsp

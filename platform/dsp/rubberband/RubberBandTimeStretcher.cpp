@@ -111,7 +111,8 @@ class RubberBandTimeStretcher final : public TimeStretcher {
 
 }  // namespace
 
-std::unique_ptr<TimeStretcher> makeStretcher(int sampleRate, int channels, double speed, std::int64_t inputFrames) {
+std::unique_ptr<TimeStretcher> makeStretcher(int sampleRate, int channels, double speed,
+                                             std::int64_t inputFrames) {
   return std::make_unique<RubberBandTimeStretcher>(sampleRate, channels, speed, inputFrames);
 }
 

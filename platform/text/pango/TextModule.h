@@ -17,7 +17,8 @@ struct PaintCanvas::Impl {
   virtual int width() const = 0;
   virtual int height() const = 0;
   virtual void fillRoundedRect(const RectF& rect, double radius, const RGBAColor& color) = 0;
-  virtual void fillShadow(const RectF& rect, double radius, const RGBAColor& color, double blur, PointF offset) = 0;
+  virtual void fillShadow(const RectF& rect, double radius, const RGBAColor& color, double blur,
+                          PointF offset) = 0;
   virtual void strokeLine(PointF from, PointF to, double width, const RGBAColor& color) = 0;
   virtual void fillPolygon(std::span<const PointF> points, const RGBAColor& color) = 0;
   virtual void drawText(const TextRun& run, const RectF& rect) = 0;

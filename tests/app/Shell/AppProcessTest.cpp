@@ -12,8 +12,8 @@
 #include <chrono>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 #include <iterator>
+#include <sstream>
 #include <thread>
 
 #include "app/Shell/CommandLine.h"
@@ -189,15 +189,16 @@ TEST_F(AppProcess, ANormalLaunchMapsTheBarAndNoMainWindowAndSigtermEndsIt) {
   ASSERT_FALSE(mapped.empty());
   std::istringstream lines(mapped);
   for (std::string line; std::getline(lines, line);) {
-    if (line.find("/modules/") == std::string::npos && line.find("/lib/vexmara/vexmara-") == std::string::npos)
+    if (line.find("/modules/") == std::string::npos &&
+        line.find("/lib/vexmara/vexmara-") == std::string::npos)
       continue;
     const std::string file = fs::path(line.substr(line.find('/'))).filename().string();
     EXPECT_TRUE(file == "vexmara-pulse.so" || file == "vexmara-secrets.so") << file << " is loaded at launch";
   }
   for (const char* library :
-       {"libavcodec", "libavformat", "libopencv", "libtesseract", "libdlib", "libpocketsphinx", "libespeak-ng",
-        "libheif", "libcurl", "libQt6Network", "libcrypto", "libinput", "libarchive", "libwebrtc_audio_processing",
-        "libpangocairo", "libcairo", "libfftw3f", "librubberband"}) {
+       {"libavcodec", "libavformat", "libopencv", "libtesseract", "libdlib", "libpocketsphinx",
+        "libespeak-ng", "libheif", "libcurl", "libQt6Network", "libcrypto", "libinput", "libarchive",
+        "libwebrtc_audio_processing", "libpangocairo", "libcairo", "libfftw3f", "librubberband"}) {
     EXPECT_EQ(mapped.find(library), std::string::npos) << library << " is loaded at launch";
   }
   ::kill(static_cast<pid_t>(app.processId()), SIGTERM);

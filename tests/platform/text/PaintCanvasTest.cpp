@@ -13,8 +13,14 @@ TEST(PaintCanvas, TextWrapsAtTheWidthAndDrawsPremultipliedPixels) {
   EXPECT_LE(narrow.width, 80);
   EXPECT_GT(narrow.height, wide.height) << "wrapped onto more lines";
   EXPECT_EQ(TextMeasure::size({"", line.style, std::nullopt}, 100).value().width, 0);
-  const SizeF mono = TextMeasure::size({"iiii", TextStyle{FontFamily::monospaced, FontWeight::regular, 20}, std::nullopt}, std::nullopt).value();
-  const SizeF wideMono = TextMeasure::size({"MMMM", TextStyle{FontFamily::monospaced, FontWeight::regular, 20}, std::nullopt}, std::nullopt).value();
+  const SizeF mono =
+      TextMeasure::size({"iiii", TextStyle{FontFamily::monospaced, FontWeight::regular, 20}, std::nullopt},
+                        std::nullopt)
+          .value();
+  const SizeF wideMono =
+      TextMeasure::size({"MMMM", TextStyle{FontFamily::monospaced, FontWeight::regular, 20}, std::nullopt},
+                        std::nullopt)
+          .value();
   EXPECT_EQ(mono.width, wideMono.width) << "the monospaced face is monospaced";
 
   auto canvas = PaintCanvas::make(200, 60);
