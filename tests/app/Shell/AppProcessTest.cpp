@@ -195,10 +195,10 @@ TEST_F(AppProcess, ANormalLaunchMapsTheBarAndNoMainWindowAndSigtermEndsIt) {
     const std::string file = fs::path(line.substr(line.find('/'))).filename().string();
     EXPECT_TRUE(file == "vexmara-pulse.so" || file == "vexmara-secrets.so") << file << " is loaded at launch";
   }
-  for (const char* library :
-       {"libavcodec", "libavformat", "libopencv", "libtesseract", "libdlib", "libpocketsphinx",
-        "libespeak-ng", "libheif", "libcurl", "libQt6Network", "libcrypto", "libinput", "libarchive",
-        "libwebrtc_audio_processing", "libpangocairo", "libcairo", "libfftw3f", "librubberband"}) {
+  for (const char* library : {"libavcodec", "libavformat", "libopencv", "libtesseract", "libdlib",
+                              "libpocketsphinx", "libespeak-ng", "libheif", "libcurl", "libQt6Network",
+                              "libcrypto", "libinput", "libarchive", "libwebrtc_audio_processing",
+                              "libpangocairo", "libcairo", "libfftw3f", "librubberband", "libpipewire"}) {
     EXPECT_EQ(mapped.find(library), std::string::npos) << library << " is loaded at launch";
   }
   ::kill(static_cast<pid_t>(app.processId()), SIGTERM);
