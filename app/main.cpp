@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 #include <system_error>
+#include <thread>
 #include <vector>
 
 #include "app/DesignSheet/DesignSheet.h"
@@ -19,6 +20,7 @@
 #include "app/Shell/VexmaraApp.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/BrokenPipe.h"
+#include "platform/audio/AudioLoading.h"
 #include "platform/dispatch/LargeAllocations.h"
 
 int main(int argc, char** argv) {
@@ -61,6 +63,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vexmara: there is no X display to show Vexmara on (DISPLAY is not set).\n");
     return 1;
   }
+  // The sound server's library loads on a thread of its own while Qt starts: the model's
+  // microphone probe, which comes before the bar is drawn, then finds it there.
+  const std::jthread soundServer([] { (void)vx::AudioLoading::load(); });
   vx::FontWarmUp fonts;
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vexmara"));

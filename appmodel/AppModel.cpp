@@ -1,6 +1,7 @@
 #include "appmodel/AppModel.h"
 
 #include <ctime>
+#include <future>
 #include <utility>
 
 #include <fmt/format.h>
@@ -58,7 +59,6 @@ AppModel::AppModel(AppModelServices services) : services_(std::move(services)) {
   }
 
   refreshPermissions();
-  loadSpeechKeyInBackground();
 
   // What exports of a killed run left behind: their hidden partial movies and claimed names.
   if (const auto exporting = ExportLedger::defaultFolder()) ExportLedger::sweep(*exporting);
@@ -143,9 +143,19 @@ void AppModel::refreshPermissions() {
   // Set before the statuses, whose observers read it.
   missingDevices.set(std::move(missing));
   std::map<Permission, PermissionStatus> read;
+  if (!services_.permissionStatus) {
+    // The probes ask different servers (the display, the sound server, the device folder): asked
+    // at once, the launch waits for the slowest of them rather than for each in turn.
+    std::vector<std::pair<Permission, std::future<PermissionStatus>>> asked;
+    for (const Permission permission : allCases<Permission>())
+      asked.emplace_back(permission, std::async(std::launch::async, [permission] {
+                           return PermissionCenter().status(permission);
+                         }));
+    for (auto& [permission, status] : asked) read[permission] = status.get();
+  }
   std::map<Permission, std::string> reasons;
   for (const Permission permission : allCases<Permission>()) {
-    read[permission] = permissions(permission);
+    if (services_.permissionStatus) read[permission] = permissions(permission);
     // Injected statuses come with no reasons.
     if (read[permission] == PermissionStatus::denied && !services_.permissionStatus) {
       if (auto reason = PermissionCenter().deniedReason(permission)) reasons[permission] = std::move(*reason);
@@ -188,7 +198,7 @@ void AppModel::loadSources(Completion done) {
   });
 }
 
-void AppModel::loadSpeechKeyInBackground() {
+void AppModel::loadSpeechKey() {
   if (!services_.loadSpeechKey) return;
   background_->async([this, toMain = mainHandoff(), load = services_.loadSpeechKey] {
     std::optional<std::string> key = load();

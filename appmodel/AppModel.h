@@ -218,6 +218,10 @@ class AppModel {
 
   // Reads every permission, in Permission order, into `permissionStatus`; each write notifies.
   void refreshPermissions();
+  // Reads the stored speech-service key on the background queue into `elevenLabsKey`, unless a key
+  // was set meanwhile. The application asks once its first window is drawn: the keyring's library
+  // and its bus would otherwise run beside the launch.
+  void loadSpeechKey();
   // Lists the recordable sources off the main thread, unless screen recording is not granted;
   // keeps the selected source when it is still listed, else selects the first. A failure goes to
   // `errorMessage`. `done` runs when the listing has been applied (at once when nothing is listed).
@@ -430,7 +434,6 @@ class AppModel {
   void withdrawCursorSmoothing();
 
   void installEngineCallbacks();
-  void loadSpeechKeyInBackground();
   ProjectSaver& saver() const;
 
   AppModelServices services_;

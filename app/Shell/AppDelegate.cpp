@@ -97,13 +97,15 @@ void AppDelegate::launch() {
     AppDelegate::showMainWindow();
   });
   MCPHost::shared().start();
+  const bool opens = model_.launchArgument(AppModel::kOpenArgument).has_value();
+  // The bar goes up at once: the server maps and exposes it while the event loop starts.
+  if (!opens) RecorderController::shared().showBar();
   // After the current turn: by then the first main window exists, shown or kept back.
-  QTimer::singleShot(0, this, [this] {
-    if (model_.launchArgument(AppModel::kOpenArgument)) {
+  QTimer::singleShot(0, this, [this, opens] {
+    if (opens) {
       showFirstMainWindow();
       return;
     }
-    RecorderController::shared().showBar();
     RecorderController::shared().applyLaunchPick();
   });
 }

@@ -212,6 +212,7 @@ void VexmaraApp::launch() {
 }
 
 void VexmaraApp::settleLaunch() {
+  model_->loadSpeechKey();
   // The first main window opens as any would; its hider keeps it off screen.
   if (delegate_->mainWindows().empty()) makeMainWindow()->show();
   tray_ =

@@ -24,8 +24,10 @@ class RealFFT {
   // The packed spectrum back to size() samples, unnormalised.
   void inverse(std::span<const float> re, std::span<const float> im, std::span<float> output);
 
- private:
+  // The transforms themselves, made by the signal-processing module.
   struct Plans;
+
+ private:
   RealFFT(int size, std::unique_ptr<Plans> plans);
   int size_;
   std::unique_ptr<Plans> plans_;

@@ -2,6 +2,7 @@
 // A premultiplied BGRA bitmap drawn on the CPU with a top-left origin and y downwards: rounded
 // rectangles, shadows, lines, polygons and wrapped text. Antialiased throughout.
 
+#include <expected>
 #include <memory>
 #include <optional>
 #include <span>
@@ -9,14 +10,15 @@
 #include "core/Project/RGBAColor.h"
 #include "core/Util/RectF.h"
 #include "platform/media/PixelBuffer.h"
+#include "platform/text/TextError.h"
 #include "platform/text/TextStyle.h"
 
 namespace vx {
 
 class PaintCanvas {
  public:
-  // Sides below 1 are raised to 1; nothing when the bitmap cannot be made.
-  static std::optional<PaintCanvas> make(int width, int height);
+  // Sides below 1 are raised to 1.
+  static std::expected<PaintCanvas, TextError> make(int width, int height);
   PaintCanvas(PaintCanvas&&) noexcept;
   PaintCanvas& operator=(PaintCanvas&&) noexcept;
   ~PaintCanvas();
@@ -44,7 +46,7 @@ class PaintCanvas {
 
 namespace TextMeasure {
 // The run's size wrapped to `maxWidth` (none: unbounded), each side rounded up to whole pixels.
-SizeF size(const TextRun& run, std::optional<double> maxWidth);
+std::expected<SizeF, TextError> size(const TextRun& run, std::optional<double> maxWidth);
 
 // One unwrapped line of the run, unrounded: its typographic width (advances), and the ascent and
 // descent of its font. drawText puts the baseline `ascent` below the rectangle's top edge.
@@ -54,7 +56,7 @@ struct LineMetrics {
   double descent = 0;
   bool operator==(const LineMetrics&) const = default;
 };
-LineMetrics line(const TextRun& run);
+std::expected<LineMetrics, TextError> line(const TextRun& run);
 }  // namespace TextMeasure
 
 }  // namespace vx

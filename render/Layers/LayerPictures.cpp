@@ -26,7 +26,14 @@ TextRun run(std::string text, FontFamily family, FontWeight weight, double size,
   return {std::move(text), TextStyle{family, weight, size, color, kerning, alignment, 0}, std::nullopt};
 }
 
-std::optional<PaintCanvas> canvas(int width, int height, const std::optional<RGBAColor>& background, double radius) {
+// Without the text part no canvas can be made either, so a picture whose text was not measured is
+// the blank one.
+SizeF textSize(const TextRun& run, std::optional<double> maxWidth) {
+  return TextMeasure::size(run, maxWidth).value_or(SizeF{0, 0});
+}
+
+std::expected<PaintCanvas, TextError> canvas(int width, int height,
+                                             const std::optional<RGBAColor>& background, double radius) {
   auto c = PaintCanvas::make(std::max(width, 1), std::max(height, 1));
   if (c && background) c->fillRoundedRect({0, 0, static_cast<double>(c->width()), static_cast<double>(c->height())}, radius, *background);
   return c;
@@ -36,7 +43,7 @@ PixelBuffer renderTitle(const LayerSpec& spec, const std::string& text, const st
   const double s = spec.fontSize;
   const double maxWidth = 0.86 * spec.canvasWidth;
   const TextRun title = run(text, FontFamily::system, FontWeight::bold, s, spec.color, kKerning * s);
-  const SizeF t = TextMeasure::size(title, maxWidth);
+  const SizeF t = textSize(title, maxWidth);
   SizeF sub{0, 0};
   double gap = 0;
   std::optional<TextRun> subRun;
@@ -44,7 +51,7 @@ PixelBuffer renderTitle(const LayerSpec& spec, const std::string& text, const st
     RGBAColor faded = spec.color;
     faded.a *= 0.78;
     subRun = run(*subtitle, FontFamily::system, FontWeight::regular, 0.55 * s, faded, kKerning * 0.55 * s);
-    sub = TextMeasure::size(*subRun, maxWidth);
+    sub = textSize(*subRun, maxWidth);
     gap = 0.28 * s;
   }
   const double c = std::max(t.width, sub.width);
@@ -58,7 +65,7 @@ PixelBuffer renderTitle(const LayerSpec& spec, const std::string& text, const st
 PixelBuffer renderPill(const LayerSpec& spec, const std::string& text, FontWeight weight, bool monospaced) {
   const double s = spec.fontSize;
   const TextRun r = run(text, monospaced ? FontFamily::monospaced : FontFamily::system, weight, s, spec.color, kKerning * s);
-  const SizeF t = TextMeasure::size(r, 0.8 * spec.canvasWidth);
+  const SizeF t = textSize(r, 0.8 * spec.canvasWidth);
   const int height = truncated(0.84 * s + t.height);
   auto c = canvas(truncated(1.5 * s + t.width), height, spec.background, 0.28 * height);
   if (!c) return blank();
@@ -76,7 +83,7 @@ PixelBuffer renderKeycaps(const LayerSpec& spec, const std::vector<std::string>&
   double total = 0;
   for (const auto& key : keys) {
     labels.push_back(run(key, FontFamily::system, FontWeight::semibold, 0.82 * s, kKeyLabel, kKerning * 0.82 * s));
-    widths.push_back(std::max(C, TextMeasure::size(labels.back(), spec.canvasWidth).width + 0.8 * s));
+    widths.push_back(std::max(C, textSize(labels.back(), spec.canvasWidth).width + 0.8 * s));
     total += widths.back();
   }
   auto c = canvas(truncated(static_cast<double>(keys.size() - 1) * g + total), truncated(C + g), std::nullopt, 0);
@@ -89,7 +96,7 @@ PixelBuffer renderKeycaps(const LayerSpec& spec, const std::vector<std::string>&
     c->fillRoundedRect(key, 0.22 * C, {0.97, 0.97, 0.97, 1});
     const RectF face{x + 0.07 * C, 0.07 * C - 0.03 * C, widths[i] - 0.14 * C, C - 0.14 * C};
     c->fillRoundedRect(face, 0.16 * C, {1, 1, 1, 0.9});
-    const double lh = TextMeasure::size(labels[i], widths[i]).height;
+    const double lh = textSize(labels[i], widths[i]).height;
     c->drawText(labels[i], {x, C / 2 - lh / 2, widths[i], lh});
     x += widths[i] + g;
   }
@@ -100,7 +107,7 @@ PixelBuffer renderCodeBlock(const LayerSpec& spec, const std::string& code) {
   const double s = spec.fontSize;
   TextRun r = run(code, FontFamily::monospaced, FontWeight::regular, s, spec.color, 0, TextAlignment::left);
   r.style.lineSpacing = 0.25 * s;
-  const SizeF t = TextMeasure::size(r, 0.7 * spec.canvasWidth);
+  const SizeF t = textSize(r, 0.7 * spec.canvasWidth);
   auto c = canvas(truncated(1.7 * s + t.width), truncated(1.7 * s + t.height), spec.background.value_or(kCodeBackground), 0.45 * s);
   if (!c) return blank();
   c->drawText(r, {0.85 * s, 0.85 * s, t.width, t.height});
@@ -132,7 +139,7 @@ PixelBuffer renderCaption(const LayerSpec& spec, const LayerSpec::Kind::Caption&
       if (i == k.highlighted && !word.empty()) r.highlight = TextHighlight{at, at + word.size(), spec.highlightColor};
     }
   }
-  const SizeF t = TextMeasure::size(r, 0.78 * spec.canvasWidth);
+  const SizeF t = textSize(r, 0.78 * spec.canvasWidth);
   auto c = canvas(truncated(1.4 * s + t.width), truncated(0.76 * s + t.height), spec.background, 0.3 * s);
   if (!c) return blank();
   c->drawText(r, {0.7 * s, 0.38 * s, t.width, t.height});
@@ -169,7 +176,7 @@ PixelBuffer renderArrow(const LayerSpec& spec, const LayerSpec::Kind::Arrow& k) 
 PixelBuffer renderWatermark(const LayerSpec& spec) {
   const double s = spec.fontSize;
   const TextRun r = run("Made with Vexmara", FontFamily::system, FontWeight::medium, s, spec.color, kKerning * s);
-  const SizeF t = TextMeasure::size(r, spec.canvasWidth);
+  const SizeF t = textSize(r, spec.canvasWidth);
   const double u = 0.62 * s;
   const int height = truncated(0.76 * s + std::max(u, t.height));
   auto c = canvas(truncated(1.3 * s + u + t.width + 0.4 * s), height, spec.background, 0.34 * height);

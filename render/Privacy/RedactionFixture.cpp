@@ -179,9 +179,11 @@ std::optional<RectF> RedactionFixture::secretRect(const Item& item, double t) co
   const auto metrics = [&](const std::string& text) {
     return TextMeasure::line(line(text, item.fontSize, item.mono, kInk));
   };
-  const double offset = item.before.empty() ? 0 : metrics(item.before).width;
-  const TextMeasure::LineMetrics shownMetrics = metrics(secret);
-  return RectF{o.x + offset, o.y, shownMetrics.width, shownMetrics.ascent + shownMetrics.descent};
+  // Text that cannot be set is not drawn either: no secret shows.
+  const auto before = item.before.empty() ? TextMeasure::LineMetrics{} : metrics(item.before);
+  const auto shownMetrics = metrics(secret);
+  if (!before || !shownMetrics) return std::nullopt;
+  return RectF{o.x + before->width, o.y, shownMetrics->width, shownMetrics->ascent + shownMetrics->descent};
 }
 
 std::optional<NormalizedRect> RedactionFixture::normalizedSecretRect(const Item& item, double t) const {

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <fstream>
 #include <future>
 #include <thread>
@@ -59,10 +60,17 @@ TEST_F(AppModelStart, OpenAsTheLastArgumentIsIgnored) {
   EXPECT_EQ(m.route.get(), Route::recorder);
 }
 
-TEST_F(AppModelStart, TheStoredKeyArrivesAfterCreation) {
+TEST_F(AppModelStart, TheStoredKeyArrivesOnceAskedFor) {
   AppModelServices s = services();
-  s.loadSpeechKey = [] { return std::optional<std::string>("sk-stored"); };
+  std::atomic<int> reads = 0;
+  s.loadSpeechKey = [&reads] {
+    ++reads;
+    return std::optional<std::string>("sk-stored");
+  };
   AppModel& m = makeModel(std::move(s));
+  main.runPending();
+  EXPECT_EQ(reads, 0) << "nothing is read before the application asks";
+  m.loadSpeechKey();
   EXPECT_FALSE(m.elevenLabsKey.get());
   ASSERT_TRUE(runUntil([&] { return m.elevenLabsKey.get().has_value(); }));
   EXPECT_EQ(m.elevenLabsKey.get(), "sk-stored");
@@ -79,6 +87,7 @@ TEST_F(AppModelStart, ASetKeyStaysWhenTheReadReturns) {
     return std::optional<std::string>("sk-stored");
   };
   AppModel& m = makeModel(std::move(s));
+  m.loadSpeechKey();
   m.elevenLabsKey.set("sk-typed");
   letGo.set_value();
   returned.get_future().wait();

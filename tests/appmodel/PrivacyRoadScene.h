@@ -189,7 +189,7 @@ class PrivacyRoadScene {
     return {std::move(s), style, std::nullopt};
   }
   static TextMeasure::LineMetrics measure(const Text& text, const std::string& s) {
-    return TextMeasure::line(run(text, s));
+    return TextMeasure::line(run(text, s)).value();
   }
   static RectF lineBox(const Text& text, double t, const std::string& s) {
     const TextMeasure::LineMetrics m = measure(text, s);

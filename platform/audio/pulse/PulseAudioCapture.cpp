@@ -12,6 +12,7 @@
 
 #include "platform/audio/AudioCapture.h"
 #include "platform/audio/pulse/PulseConnection.h"
+#include "platform/audio/pulse/PulseModule.h"
 #include "platform/dispatch/Clock.h"
 
 namespace vx {
@@ -315,17 +316,16 @@ class PulseAudioDevices final : public AudioDevices {
 
 }  // namespace
 
-std::unique_ptr<AudioCapture> makePulseAudioCapture(std::optional<std::string> server) {
-  return std::make_unique<PulseAudioCapture>(std::move(server), kDefaultFragment);
+namespace pulse {
+
+std::unique_ptr<AudioCapture> makeCapture(std::optional<std::string> server,
+                                          std::optional<std::chrono::microseconds> fragment) {
+  return std::make_unique<PulseAudioCapture>(std::move(server), fragment.value_or(kDefaultFragment));
 }
 
-std::unique_ptr<AudioCapture> makePulseAudioCapture(std::optional<std::string> server,
-                                                    std::chrono::microseconds fragment) {
-  return std::make_unique<PulseAudioCapture>(std::move(server), fragment);
-}
-
-std::unique_ptr<AudioDevices> makePulseAudioDevices(std::optional<std::string> server) {
+std::unique_ptr<AudioDevices> makeDevices(std::optional<std::string> server) {
   return std::make_unique<PulseAudioDevices>(std::move(server));
 }
 
+}  // namespace pulse
 }  // namespace vx

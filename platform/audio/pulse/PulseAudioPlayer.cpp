@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "platform/audio/AudioPlayer.h"
+#include "platform/audio/pulse/PulseModule.h"
 
 namespace vx {
 namespace {
@@ -75,7 +76,7 @@ class PulseAudioPlayer final : public AudioPlayer {
 
 }  // namespace
 
-std::unique_ptr<AudioPlayer> makePulseAudioPlayer(std::optional<std::string> server) {
+std::unique_ptr<AudioPlayer> pulse::makePlayer(std::optional<std::string> server) {
   return std::make_unique<PulseAudioPlayer>(std::move(server));
 }
 

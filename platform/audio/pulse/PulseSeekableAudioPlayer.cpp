@@ -15,6 +15,7 @@
 
 #include "platform/audio/SeekableAudioPlayer.h"
 #include "platform/audio/pulse/PulseConnection.h"
+#include "platform/audio/pulse/PulseModule.h"
 #include "platform/dispatch/MainQueue.h"
 
 namespace vx {
@@ -263,9 +264,9 @@ class PulseSeekableAudioPlayer final : public SeekableAudioPlayer {
 
 }  // namespace
 
-std::unique_ptr<SeekableAudioPlayer> makePulseSeekableAudioPlayer(std::shared_ptr<AudioBlockSource> source,
-                                                                  MainQueue& mainQueue,
-                                                                  std::optional<std::string> server) {
+std::unique_ptr<SeekableAudioPlayer> pulse::makeSeekablePlayer(std::shared_ptr<AudioBlockSource> source,
+                                                               MainQueue& mainQueue,
+                                                               std::optional<std::string> server) {
   if (!source || source->sampleRate() <= 0 || source->channels() <= 0) return nullptr;
   auto connection = pulse::PulseConnection::open(server);
   if (!connection) return nullptr;

@@ -7,6 +7,8 @@
 #include <cstring>
 
 #include "platform/audiofile/PCMFile.h"
+#include "platform/audiofile/sndfile/SndfileModule.h"
+#include "platform/module/Modules.h"
 
 namespace vx {
 namespace {
@@ -84,9 +86,8 @@ std::expected<std::unique_ptr<PCMFileWriter>, AudioFileError> openCAFWriter(int 
 
 }  // namespace
 
-std::expected<std::unique_ptr<PCMFileWriter>, AudioFileError> createCAFWriter(const std::filesystem::path& path,
-                                                                              int sampleRate, int channels,
-                                                                              PCMFileWriter::Creation creation) {
+std::expected<std::unique_ptr<PCMFileWriter>, AudioFileError> sndfile::createWriter(
+    const std::filesystem::path& path, int sampleRate, int channels, PCMFileWriter::Creation creation) {
   if (sampleRate <= 0 || channels <= 0) {
     return std::unexpected(AudioFileError(fmt::format("could not create {} (no audio format)", named(path))));
   }
@@ -102,15 +103,18 @@ std::expected<std::unique_ptr<PCMFileWriter>, AudioFileError> createCAFWriter(co
   return writer;
 }
 
-std::expected<std::unique_ptr<PCMFileWriter>, AudioFileError> createCAFWriter(int fd, std::string_view name,
-                                                                              int sampleRate, int channels) {
+std::expected<std::unique_ptr<PCMFileWriter>, AudioFileError> sndfile::createWriterOn(int fd,
+                                                                                      std::string_view name,
+                                                                                      int sampleRate,
+                                                                                      int channels) {
   if (sampleRate <= 0 || channels <= 0) {
     return std::unexpected(AudioFileError(fmt::format("could not create {} (no audio format)", name)));
   }
   return openCAFWriter(fd, SF_FALSE, std::string(name), sampleRate, channels);
 }
 
-std::expected<std::unique_ptr<PCMFileReader>, AudioFileError> openPCMReader(const std::filesystem::path& path) {
+std::expected<std::unique_ptr<PCMFileReader>, AudioFileError> sndfile::openReader(
+    const std::filesystem::path& path) {
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   if (!file) {
@@ -123,4 +127,13 @@ std::expected<std::unique_ptr<PCMFileReader>, AudioFileError> openPCMReader(cons
   return std::make_unique<SndfileReader>(file, info, named(path));
 }
 
+namespace {
+
+constexpr SndfileModule kModule{.createWriter = sndfile::createWriter,
+                                .createWriterOn = sndfile::createWriterOn,
+                                .openReader = sndfile::openReader};
+
+}  // namespace
 }  // namespace vx
+
+VEXMARA_MODULE_ENTRY const vx::SndfileModule* vexmaraSndfileModule() { return &vx::kModule; }

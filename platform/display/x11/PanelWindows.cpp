@@ -5,7 +5,9 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <initializer_list>
 #include <utility>
+#include <vector>
 
 #include "platform/display/x11/XcbConnection.h"
 
@@ -16,10 +18,18 @@ constexpr std::uint32_t kNetWmStateAdd = 1;
 constexpr std::uint32_t kSourceApplication = 1;
 constexpr std::uint32_t kAllDesktops = 0xFFFFFFFF;
 
-xcb_atom_t internAtom(xcb_connection_t* c, const char* name) {
-  XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(
-      c, xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name), nullptr));
-  return reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+// Every request first, then every reply: one round trip for all of them, which a panel's first
+// showing waits for.
+void internAtoms(xcb_connection_t* c, std::initializer_list<std::pair<const char*, xcb_atom_t*>> wanted) {
+  std::vector<xcb_intern_atom_cookie_t> cookies;
+  cookies.reserve(wanted.size());
+  for (const auto& [name, atom] : wanted)
+    cookies.push_back(xcb_intern_atom(c, 0, static_cast<std::uint16_t>(std::strlen(name)), name));
+  std::size_t i = 0;
+  for (const auto& [name, atom] : wanted) {
+    XcbReply<xcb_intern_atom_reply_t> reply(xcb_intern_atom_reply(c, cookies[i++], nullptr));
+    *atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+  }
 }
 
 }  // namespace
@@ -81,19 +91,23 @@ std::expected<PanelWindows, DesktopError> PanelWindows::open(const std::optional
   if (!connection) return std::unexpected(connection.error());
   auto state = std::make_unique<State>(State{.connection = std::move(*connection)});
   xcb_connection_t* c = state->c();
+  // Asked beside the atoms, in the same round trip.
+  xcb_prefetch_extension_data(c, &xcb_shape_id);
+  const std::string compositor = "_NET_WM_CM_S" + std::to_string(state->connection.screenNumber());
+  internAtoms(c, {
+                     {"_NET_WM_STATE", &state->wmState},
+                     {"_NET_WM_STATE_ABOVE", &state->above},
+                     {"_NET_WM_STATE_STICKY", &state->sticky},
+                     {"_NET_WM_STATE_SKIP_TASKBAR", &state->skipTaskbar},
+                     {"_NET_WM_STATE_SKIP_PAGER", &state->skipPager},
+                     {"_NET_WM_DESKTOP", &state->wmDesktop},
+                     {"_NET_SUPPORTING_WM_CHECK", &state->supportingWmCheck},
+                     {"_NET_RESTACK_WINDOW", &state->restackWindow},
+                     {"WM_CLIENT_LEADER", &state->clientLeader},
+                     {compositor.c_str(), &state->compositorSelection},
+                 });
   const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
   state->hasShape = shape && shape->present;
-  state->wmState = internAtom(c, "_NET_WM_STATE");
-  state->above = internAtom(c, "_NET_WM_STATE_ABOVE");
-  state->sticky = internAtom(c, "_NET_WM_STATE_STICKY");
-  state->skipTaskbar = internAtom(c, "_NET_WM_STATE_SKIP_TASKBAR");
-  state->skipPager = internAtom(c, "_NET_WM_STATE_SKIP_PAGER");
-  state->wmDesktop = internAtom(c, "_NET_WM_DESKTOP");
-  state->supportingWmCheck = internAtom(c, "_NET_SUPPORTING_WM_CHECK");
-  state->restackWindow = internAtom(c, "_NET_RESTACK_WINDOW");
-  state->clientLeader = internAtom(c, "WM_CLIENT_LEADER");
-  const std::string compositor = "_NET_WM_CM_S" + std::to_string(state->connection.screenNumber());
-  state->compositorSelection = internAtom(c, compositor.c_str());
   if (state->connection.hasFailed()) return std::unexpected(DesktopError::connectionLost());
   return PanelWindows(std::move(state));
 }

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "platform/dsp/TimeStretcher.h"
+#include "platform/dsp/fftw/DSPModule.h"
 
 namespace vx::dsp {
 
@@ -110,11 +111,8 @@ class RubberBandTimeStretcher final : public TimeStretcher {
 
 }  // namespace
 
-std::unique_ptr<TimeStretcher> TimeStretcher::make(int sampleRate, int channels, double speed,
-                                                   std::int64_t inputFrames) {
-  if (sampleRate <= 0 || channels <= 0 || !(speed > 0) || !std::isfinite(speed) || inputFrames < 0) {
-    return nullptr;
-  }
+std::unique_ptr<TimeStretcher> makeStretcher(int sampleRate, int channels, double speed,
+                                             std::int64_t inputFrames) {
   return std::make_unique<RubberBandTimeStretcher>(sampleRate, channels, speed, inputFrames);
 }
 

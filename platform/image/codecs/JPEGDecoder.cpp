@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "platform/image/codecs/Codecs.h"
+#include "platform/image/codecs/PictureCodecsModule.h"
+#include "platform/module/Modules.h"
 
 namespace vx::ImageDecoder::codecs {
 
@@ -100,12 +102,9 @@ Outcome decodeInto(std::span<const std::uint8_t> bytes, const Limits& limits, Pi
 
 }  // namespace
 
-std::expected<PixelBuffer, ImageError> decodeJPEG(std::span<const std::uint8_t> bytes, const Limits& limits) {
-  return decodeJPEGReduced(bytes, limits, 0, nullptr);
-}
-
-std::expected<PixelBuffer, ImageError> decodeJPEGReduced(std::span<const std::uint8_t> bytes, const Limits& limits,
-                                                         int minimumLongSide, std::vector<std::uint8_t>* exif) {
+std::expected<PixelBuffer, ImageError> decodeJPEGInModule(std::span<const std::uint8_t> bytes,
+                                                          const Limits& limits, int minimumLongSide,
+                                                          std::vector<std::uint8_t>* exif) {
   PixelBuffer out;
   switch (decodeInto(bytes, limits, out, minimumLongSide, exif)) {
     case Outcome::decoded:
@@ -120,4 +119,13 @@ std::expected<PixelBuffer, ImageError> decodeJPEGReduced(std::span<const std::ui
   return std::unexpected(ImageError(ImageError::Kind::corrupt, "JPEG"));
 }
 
+namespace {
+
+constexpr PictureCodecsModule kModule{.decodeJPEG = decodeJPEGInModule, .decodeWebP = decodeWebPInModule};
+
+}  // namespace
 }  // namespace vx::ImageDecoder::codecs
+
+VEXMARA_MODULE_ENTRY const vx::ImageDecoder::codecs::PictureCodecsModule* vexmaraPictureCodecsModule() {
+  return &vx::ImageDecoder::codecs::kModule;
+}

@@ -1,10 +1,12 @@
 #include <webp/decode.h>
 
 #include "platform/image/codecs/Codecs.h"
+#include "platform/image/codecs/PictureCodecsModule.h"
 
 namespace vx::ImageDecoder::codecs {
 
-std::expected<PixelBuffer, ImageError> decodeWebP(std::span<const std::uint8_t> bytes, const Limits& limits) {
+std::expected<PixelBuffer, ImageError> decodeWebPInModule(std::span<const std::uint8_t> bytes,
+                                                          const Limits& limits) {
   int width = 0;
   int height = 0;
   if (!WebPGetInfo(bytes.data(), bytes.size(), &width, &height)) {

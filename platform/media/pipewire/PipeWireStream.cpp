@@ -14,6 +14,8 @@
 #include <vector>
 
 #include "platform/dispatch/Clock.h"
+#include "platform/media/pipewire/PipeWireModule.h"
+#include "platform/module/Modules.h"
 
 namespace vx {
 namespace {
@@ -359,15 +361,18 @@ class PipeWireStreamImpl final : public PipeWireStream {
   bool ended_ = false;
 };
 
-}  // namespace
-
-std::expected<std::unique_ptr<PipeWireStream>, PipeWireError> PipeWireStream::open(PipeWireSource source,
-                                                                                   const Clock& clock,
-                                                                                   PipeWireStreamHandlers handlers) {
+std::expected<std::unique_ptr<PipeWireStream>, PipeWireError> openStream(PipeWireSource source,
+                                                                         const Clock& clock,
+                                                                         PipeWireStreamHandlers handlers) {
   pw_init(nullptr, nullptr);
   auto stream = std::make_unique<PipeWireStreamImpl>(clock, std::move(handlers));
   if (auto started = stream->start(std::move(source)); !started) return std::unexpected(started.error());
   return stream;
 }
 
+constexpr PipeWireModule kModule{.open = openStream};
+
+}  // namespace
 }  // namespace vx
+
+VEXMARA_MODULE_ENTRY const vx::PipeWireModule* vexmaraPipeWireModule() { return &vx::kModule; }

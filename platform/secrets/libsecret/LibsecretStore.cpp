@@ -1,6 +1,8 @@
 #include <libsecret/secret.h>
 
+#include "platform/module/Modules.h"
 #include "platform/secrets/SecretStore.h"
+#include "platform/secrets/libsecret/SecretsModule.h"
 
 namespace vx {
 namespace {
@@ -92,10 +94,13 @@ class LibsecretStore final : public SecretStore {
   std::optional<std::string> collection_;
 };
 
-}  // namespace
-
-std::unique_ptr<SecretStore> makeLibsecretStore(std::optional<std::string> collection) {
+std::unique_ptr<SecretStore> makeStore(std::optional<std::string> collection) {
   return std::make_unique<LibsecretStore>(std::move(collection));
 }
 
+constexpr SecretsModule kModule{.makeStore = makeStore};
+
+}  // namespace
 }  // namespace vx
+
+VEXMARA_MODULE_ENTRY const vx::SecretsModule* vexmaraSecretsModule() { return &vx::kModule; }

@@ -13,6 +13,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <thread>
 
 #include "app/Shell/CommandLine.h"
@@ -180,14 +181,24 @@ TEST_F(AppProcess, ANormalLaunchMapsTheBarAndNoMainWindowAndSigtermEndsIt) {
   // The first main window was made but never mapped.
   std::this_thread::sleep_for(300ms);
   EXPECT_FALSE(window(app, "Vexmara"));
-  // The launch loaded none of the modules nor the large libraries they hold: a job loads them.
+  // The launch loaded none of the modules nor the large libraries they hold: a job loads them. The
+  // sound server's comes for the microphone's probe before the bar, the keyring's for the stored
+  // key once the bar is drawn.
   std::ifstream maps("/proc/" + std::to_string(app.processId()) + "/maps");
   const std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
   ASSERT_FALSE(mapped.empty());
-  for (const char* library :
-       {"/modules/", "/lib/vexmara/vexmara-", "libavcodec", "libavformat", "libopencv", "libtesseract",
-        "libdlib", "libpocketsphinx", "libespeak-ng", "libheif", "libcurl", "libQt6Network", "libcrypto",
-        "libinput", "libarchive", "libwebrtc_audio_processing"}) {
+  std::istringstream lines(mapped);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.find("/modules/") == std::string::npos &&
+        line.find("/lib/vexmara/vexmara-") == std::string::npos)
+      continue;
+    const std::string file = fs::path(line.substr(line.find('/'))).filename().string();
+    EXPECT_TRUE(file == "vexmara-pulse.so" || file == "vexmara-secrets.so") << file << " is loaded at launch";
+  }
+  for (const char* library : {"libavcodec", "libavformat", "libopencv", "libtesseract", "libdlib",
+                              "libpocketsphinx", "libespeak-ng", "libheif", "libcurl", "libQt6Network",
+                              "libcrypto", "libinput", "libarchive", "libwebrtc_audio_processing",
+                              "libpangocairo", "libcairo", "libfftw3f", "librubberband", "libpipewire"}) {
     EXPECT_EQ(mapped.find(library), std::string::npos) << library << " is loaded at launch";
   }
   ::kill(static_cast<pid_t>(app.processId()), SIGTERM);

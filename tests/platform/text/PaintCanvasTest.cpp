@@ -7,14 +7,20 @@ namespace {
 
 TEST(PaintCanvas, TextWrapsAtTheWidthAndDrawsPremultipliedPixels) {
   const TextRun line{"Hello there, general", TextStyle{FontFamily::system, FontWeight::bold, 20, RGBAColor::white()}, std::nullopt};
-  const SizeF wide = TextMeasure::size(line, std::nullopt);
-  const SizeF narrow = TextMeasure::size(line, 80);
+  const SizeF wide = TextMeasure::size(line, std::nullopt).value();
+  const SizeF narrow = TextMeasure::size(line, 80).value();
   EXPECT_GT(wide.width, 100);
   EXPECT_LE(narrow.width, 80);
   EXPECT_GT(narrow.height, wide.height) << "wrapped onto more lines";
-  EXPECT_EQ(TextMeasure::size({"", line.style, std::nullopt}, 100).width, 0);
-  const SizeF mono = TextMeasure::size({"iiii", TextStyle{FontFamily::monospaced, FontWeight::regular, 20}, std::nullopt}, std::nullopt);
-  const SizeF wideMono = TextMeasure::size({"MMMM", TextStyle{FontFamily::monospaced, FontWeight::regular, 20}, std::nullopt}, std::nullopt);
+  EXPECT_EQ(TextMeasure::size({"", line.style, std::nullopt}, 100).value().width, 0);
+  const SizeF mono =
+      TextMeasure::size({"iiii", TextStyle{FontFamily::monospaced, FontWeight::regular, 20}, std::nullopt},
+                        std::nullopt)
+          .value();
+  const SizeF wideMono =
+      TextMeasure::size({"MMMM", TextStyle{FontFamily::monospaced, FontWeight::regular, 20}, std::nullopt},
+                        std::nullopt)
+          .value();
   EXPECT_EQ(mono.width, wideMono.width) << "the monospaced face is monospaced";
 
   auto canvas = PaintCanvas::make(200, 60);

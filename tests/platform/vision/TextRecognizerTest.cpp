@@ -39,7 +39,7 @@ PixelBuffer drawTexts(int width, int height, const std::vector<PlacedText>& text
 std::pair<double, double> drawnUnitSpan(const PlacedText& p, std::size_t from, std::size_t count) {
   const std::u16string units = UTF16Text::fromUTF8(p.text);
   const auto width = [&](std::size_t n) {
-    return TextMeasure::line({UTF16Text::toUTF8(units.substr(0, n)), p.style, std::nullopt}).width;
+    return TextMeasure::line({UTF16Text::toUTF8(units.substr(0, n)), p.style, std::nullopt}).value().width;
   };
   return {p.x + width(from), p.x + width(from + count)};
 }
@@ -79,7 +79,7 @@ TEST(TextRecognizer, ReadsScreenTextWithTheBoxesOfItsCharacters) {
   for (const PlacedText& p : texts) {
     const RecognizedLine* line = lineContaining(*lines, p.text);
     ASSERT_NE(line, nullptr) << p.text << " not in " << readText(*lines);
-    const TextMeasure::LineMetrics metrics = TextMeasure::line({p.text, p.style, std::nullopt});
+    const TextMeasure::LineMetrics metrics = TextMeasure::line({p.text, p.style, std::nullopt}).value();
     EXPECT_EQ(line->unitBoxes.size(), UTF16Text::fromUTF8(line->text).size());
     // The line's box lies on the drawn text, and every word of it on its drawn place.
     EXPECT_NEAR(line->box.x, p.x, kBoxTolerance) << p.text;
@@ -124,7 +124,7 @@ TEST(TextRecognizer, BoxesFitTheGlyphsNotTheFieldAroundThem) {
   for (const PlacedText& p : {caption, value}) {
     const RecognizedLine* line = lineContaining(*lines, p.text);
     ASSERT_NE(line, nullptr) << p.text << " not in " << readText(*lines);
-    const TextMeasure::LineMetrics metrics = TextMeasure::line({p.text, p.style, std::nullopt});
+    const TextMeasure::LineMetrics metrics = TextMeasure::line({p.text, p.style, std::nullopt}).value();
     const auto glyphs = line->boxOf(0, UTF16Text::fromUTF8(line->text).size());
     ASSERT_TRUE(glyphs);
     for (const RectF& box : {line->box, *glyphs}) {

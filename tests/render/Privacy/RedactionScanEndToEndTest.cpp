@@ -39,7 +39,7 @@ bool coverContains(const NormalizedRect& cover, const NormalizedRect& text) {
 
 // The drawn box of an ordinary text, in unit coordinates.
 NormalizedRect ordinaryTextRect(const RedactionFixture& f, const RedactionFixture::OrdinaryText& o) {
-  const auto m = TextMeasure::line(RedactionFixture::line(o.text, o.fontSize, o.mono, {0, 0, 0, 1}));
+  const auto m = TextMeasure::line(RedactionFixture::line(o.text, o.fontSize, o.mono, {0, 0, 0, 1})).value();
   return {o.point.x / f.size.width, o.point.y / f.size.height, m.width / f.size.width,
           (m.ascent + m.descent) / f.size.height};
 }

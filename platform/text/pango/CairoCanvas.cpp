@@ -5,7 +5,8 @@
 #include <cmath>
 #include <cstring>
 
-#include "platform/text/PaintCanvas.h"
+#include "platform/module/Modules.h"
+#include "platform/text/pango/TextModule.h"
 
 namespace vx {
 
@@ -133,96 +134,99 @@ void blurAlpha(cairo_surface_t* surface, int radius) {
   cairo_surface_mark_dirty(surface);
 }
 
-}  // namespace
 
-struct PaintCanvas::Impl {
-  cairo_surface_t* surface = nullptr;
-  cairo_t* cairo = nullptr;
-  ~Impl() {
-    if (cairo) cairo_destroy(cairo);
-    if (surface) cairo_surface_destroy(surface);
+// Cairo's image surface and its context.
+class CairoCanvas final : public PaintCanvas::Impl {
+ public:
+  CairoCanvas(cairo_surface_t* surface, cairo_t* cairo) : surface_(surface), cairo_(cairo) {}
+  ~CairoCanvas() override {
+    cairo_destroy(cairo_);
+    cairo_surface_destroy(surface_);
   }
+  CairoCanvas(const CairoCanvas&) = delete;
+  CairoCanvas& operator=(const CairoCanvas&) = delete;
+
+  int width() const override { return cairo_image_surface_get_width(surface_); }
+  int height() const override { return cairo_image_surface_get_height(surface_); }
+
+  void fillRoundedRect(const RectF& rect, double radius, const RGBAColor& color) override {
+    roundedRectPath(cairo_, rect, radius);
+    setColour(cairo_, color);
+    cairo_set_fill_rule(cairo_, CAIRO_FILL_RULE_WINDING);
+    cairo_fill(cairo_);
+  }
+
+  void fillShadow(const RectF& rect, double radius, const RGBAColor& color, double blur, PointF offset) override {
+    cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width(), height());
+    cairo_t* m = cairo_create(mask);
+    roundedRectPath(m, {rect.x + offset.x, rect.y + offset.y, rect.width, rect.height}, radius);
+    cairo_set_source_rgba(m, 0, 0, 0, 1);
+    cairo_fill(m);
+    cairo_destroy(m);
+    blurAlpha(mask, static_cast<int>(std::lround(blur)));
+    setColour(cairo_, color);
+    cairo_mask_surface(cairo_, mask, 0, 0);
+    cairo_surface_destroy(mask);
+  }
+
+  void strokeLine(PointF from, PointF to, double lineWidth, const RGBAColor& color) override {
+    cairo_new_path(cairo_);
+    cairo_move_to(cairo_, from.x, from.y);
+    cairo_line_to(cairo_, to.x, to.y);
+    cairo_set_line_width(cairo_, lineWidth);
+    cairo_set_line_cap(cairo_, CAIRO_LINE_CAP_ROUND);
+    setColour(cairo_, color);
+    cairo_stroke(cairo_);
+  }
+
+  void fillPolygon(std::span<const PointF> points, const RGBAColor& color) override {
+    if (points.empty()) return;
+    cairo_new_path(cairo_);
+    cairo_move_to(cairo_, points[0].x, points[0].y);
+    for (std::size_t i = 1; i < points.size(); ++i) cairo_line_to(cairo_, points[i].x, points[i].y);
+    cairo_close_path(cairo_);
+    setColour(cairo_, color);
+    cairo_fill(cairo_);
+  }
+
+  void drawText(const TextRun& run, const RectF& rect) override {
+    PangoLayout* layout = makeLayout(cairo_, run, rect.width);
+    cairo_move_to(cairo_, rect.x, rect.y);
+    pango_cairo_show_layout(cairo_, layout);
+    g_object_unref(layout);
+  }
+
+  PixelBuffer pixels() const override {
+    cairo_surface_flush(surface_);
+    PixelBuffer out = PixelBuffer::make(width(), height());
+    const int stride = cairo_image_surface_get_stride(surface_);
+    const unsigned char* data = cairo_image_surface_get_data(surface_);
+    // Cairo's ARGB32 is premultiplied in native order: blue, green, red, alpha on this machine.
+    for (int y = 0; y < out.height; ++y) {
+      std::memcpy(out.bytes.data() + static_cast<std::size_t>(y) * out.bytesPerRow,
+                  data + static_cast<std::size_t>(y) * stride, static_cast<std::size_t>(out.width) * 4);
+    }
+    return out;
+  }
+
+ private:
+  cairo_surface_t* surface_;
+  cairo_t* cairo_;
 };
 
-std::optional<PaintCanvas> PaintCanvas::make(int width, int height) {
-  auto impl = std::make_unique<Impl>();
-  impl->surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(width, 1), std::max(height, 1));
-  if (cairo_surface_status(impl->surface) != CAIRO_STATUS_SUCCESS) return std::nullopt;
-  impl->cairo = cairo_create(impl->surface);
-  if (cairo_status(impl->cairo) != CAIRO_STATUS_SUCCESS) return std::nullopt;
-  cairo_set_antialias(impl->cairo, CAIRO_ANTIALIAS_GRAY);
-  return PaintCanvas(std::move(impl));
+}  // namespace
+
+std::unique_ptr<PaintCanvas::Impl> pango::makeCanvas(int width, int height) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, std::max(width, 1), std::max(height, 1));
+  cairo_t* cairo = cairo_create(surface);
+  auto canvas = std::make_unique<CairoCanvas>(surface, cairo);
+  if (cairo_surface_status(surface) != CAIRO_STATUS_SUCCESS || cairo_status(cairo) != CAIRO_STATUS_SUCCESS)
+    return nullptr;
+  cairo_set_antialias(cairo, CAIRO_ANTIALIAS_GRAY);
+  return canvas;
 }
 
-PaintCanvas::PaintCanvas(std::unique_ptr<Impl> impl) : impl_(std::move(impl)) {}
-PaintCanvas::PaintCanvas(PaintCanvas&&) noexcept = default;
-PaintCanvas& PaintCanvas::operator=(PaintCanvas&&) noexcept = default;
-PaintCanvas::~PaintCanvas() = default;
-
-int PaintCanvas::width() const { return cairo_image_surface_get_width(impl_->surface); }
-int PaintCanvas::height() const { return cairo_image_surface_get_height(impl_->surface); }
-
-void PaintCanvas::fillRoundedRect(const RectF& rect, double radius, const RGBAColor& color) {
-  roundedRectPath(impl_->cairo, rect, radius);
-  setColour(impl_->cairo, color);
-  cairo_set_fill_rule(impl_->cairo, CAIRO_FILL_RULE_WINDING);
-  cairo_fill(impl_->cairo);
-}
-
-void PaintCanvas::fillShadow(const RectF& rect, double radius, const RGBAColor& color, double blur, PointF offset) {
-  cairo_surface_t* mask = cairo_image_surface_create(CAIRO_FORMAT_A8, width(), height());
-  cairo_t* m = cairo_create(mask);
-  roundedRectPath(m, {rect.x + offset.x, rect.y + offset.y, rect.width, rect.height}, radius);
-  cairo_set_source_rgba(m, 0, 0, 0, 1);
-  cairo_fill(m);
-  cairo_destroy(m);
-  blurAlpha(mask, static_cast<int>(std::lround(blur)));
-  setColour(impl_->cairo, color);
-  cairo_mask_surface(impl_->cairo, mask, 0, 0);
-  cairo_surface_destroy(mask);
-}
-
-void PaintCanvas::strokeLine(PointF from, PointF to, double lineWidth, const RGBAColor& color) {
-  cairo_new_path(impl_->cairo);
-  cairo_move_to(impl_->cairo, from.x, from.y);
-  cairo_line_to(impl_->cairo, to.x, to.y);
-  cairo_set_line_width(impl_->cairo, lineWidth);
-  cairo_set_line_cap(impl_->cairo, CAIRO_LINE_CAP_ROUND);
-  setColour(impl_->cairo, color);
-  cairo_stroke(impl_->cairo);
-}
-
-void PaintCanvas::fillPolygon(std::span<const PointF> points, const RGBAColor& color) {
-  if (points.empty()) return;
-  cairo_new_path(impl_->cairo);
-  cairo_move_to(impl_->cairo, points[0].x, points[0].y);
-  for (std::size_t i = 1; i < points.size(); ++i) cairo_line_to(impl_->cairo, points[i].x, points[i].y);
-  cairo_close_path(impl_->cairo);
-  setColour(impl_->cairo, color);
-  cairo_fill(impl_->cairo);
-}
-
-void PaintCanvas::drawText(const TextRun& run, const RectF& rect) {
-  PangoLayout* layout = makeLayout(impl_->cairo, run, rect.width);
-  cairo_move_to(impl_->cairo, rect.x, rect.y);
-  pango_cairo_show_layout(impl_->cairo, layout);
-  g_object_unref(layout);
-}
-
-PixelBuffer PaintCanvas::pixels() const {
-  cairo_surface_flush(impl_->surface);
-  PixelBuffer out = PixelBuffer::make(width(), height());
-  const int stride = cairo_image_surface_get_stride(impl_->surface);
-  const unsigned char* data = cairo_image_surface_get_data(impl_->surface);
-  // Cairo's ARGB32 is premultiplied in native order: blue, green, red, alpha on this machine.
-  for (int y = 0; y < out.height; ++y) {
-    std::memcpy(out.bytes.data() + static_cast<std::size_t>(y) * out.bytesPerRow, data + static_cast<std::size_t>(y) * stride,
-                static_cast<std::size_t>(out.width) * 4);
-  }
-  return out;
-}
-
-SizeF TextMeasure::size(const TextRun& run, std::optional<double> maxWidth) {
+SizeF pango::measure(const TextRun& run, std::optional<double> maxWidth) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
   cairo_t* cairo = cairo_create(surface);
   PangoLayout* layout = makeLayout(cairo, run, maxWidth);
@@ -236,7 +240,7 @@ SizeF TextMeasure::size(const TextRun& run, std::optional<double> maxWidth) {
   return {std::ceil(static_cast<double>(logical.width) / PANGO_SCALE), std::ceil(static_cast<double>(logical.height) / PANGO_SCALE)};
 }
 
-TextMeasure::LineMetrics TextMeasure::line(const TextRun& run) {
+TextMeasure::LineMetrics pango::line(const TextRun& run) {
   cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, 1, 1);
   cairo_t* cairo = cairo_create(surface);
   PangoLayout* layout = makeLayout(cairo, run, std::nullopt);
@@ -245,7 +249,7 @@ TextMeasure::LineMetrics TextMeasure::line(const TextRun& run) {
   const double baseline = static_cast<double>(pango_layout_get_baseline(layout)) / PANGO_SCALE;
   PangoFontMetrics* metrics = pango_context_get_metrics(pango_layout_get_context(layout),
                                                         pango_layout_get_font_description(layout), nullptr);
-  LineMetrics out{static_cast<double>(logical.width) / PANGO_SCALE, baseline,
+  TextMeasure::LineMetrics out{static_cast<double>(logical.width) / PANGO_SCALE, baseline,
                   static_cast<double>(pango_font_metrics_get_descent(metrics)) / PANGO_SCALE};
   pango_font_metrics_unref(metrics);
   g_object_unref(layout);
@@ -254,4 +258,11 @@ TextMeasure::LineMetrics TextMeasure::line(const TextRun& run) {
   return out;
 }
 
+namespace {
+
+constexpr TextModule kModule{.makeCanvas = pango::makeCanvas, .measure = pango::measure, .line = pango::line};
+
+}  // namespace
 }  // namespace vx
+
+VEXMARA_MODULE_ENTRY const vx::TextModule* vexmaraTextModule() { return &vx::kModule; }

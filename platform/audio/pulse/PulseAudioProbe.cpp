@@ -1,4 +1,4 @@
-#include "platform/audio/AudioProbe.h"
+#include "platform/audio/pulse/PulseModule.h"
 
 #include <pulse/context.h>
 #include <pulse/introspect.h>
@@ -6,7 +6,7 @@
 
 #include <memory>
 
-namespace vx::AudioProbe {
+namespace vx::pulse {
 namespace {
 
 struct LoopFree {
@@ -82,4 +82,4 @@ bool hasMicrophone(const std::optional<std::string>& server, std::chrono::millis
   return finished && listing.found;
 }
 
-}  // namespace vx::AudioProbe
+}  // namespace vx::pulse
