@@ -22,7 +22,7 @@ constexpr std::size_t kKeptRows = 6;
 // The loops below are written for the compiler to vectorise (this file is built with -O3): one
 // channel at a time, no branch, truncation in place of floor() for values known to be positive.
 // The wider vectors are chosen when the program starts, where the processor has them.
-#define VX_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#define VX_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 
 // The texture unit's bilinear read of an 8-bit picture, as a software rasteriser (llvmpipe) makes
 // it: 8 bits of place within the cell, each step rounded to a byte (half up). Held in floats that

@@ -20,7 +20,7 @@ constexpr float kBlueDivisor = 1.8556f, kRedDivisor = 1.5748f;
 
 // Written for the compiler to vectorise (this file is built with -O3 and without contracting a
 // multiply and an add into one: the noise's hash must round as the kernel's does).
-#define VX_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#define VX_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
 
 inline float saturate(float x) { return std::min(std::max(x, 0.0f), 1.0f); }
 inline float mix(float a, float b, float t) { return a * (1.0f - t) + b * t; }
