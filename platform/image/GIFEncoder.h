@@ -1,7 +1,8 @@
 #pragma once
-// Writes an animated GIF89a that loops for ever, one frame at a time. Each frame gets a palette of
-// its own; pixels that did not change since the previous frame are left transparent and outside
-// the frame's rectangle, so a mostly still screen costs little to encode and to store.
+// Writes an animated GIF89a that loops for ever, one frame at a time. Each frame has a palette of
+// its own, searched on the frame, or on the last key frame while the frames keep its colours;
+// pixels that did not change since the previous frame are left transparent and outside the
+// frame's rectangle, so a mostly still screen costs little to encode and to store.
 
 #include <cstdint>
 #include <expected>

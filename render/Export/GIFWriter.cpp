@@ -30,11 +30,13 @@ namespace {
 // Progress is reported after frames whose index is a multiple of this.
 constexpr std::int64_t kProgressEvery = 5;
 
-// Frames quantised at once: palette search is the slowest step by far, and the renderer's own
-// threads need the other half of the cores.
+// Frames quantised at once, one for each core: palette search costs several times what drawing
+// and reading back a GIF-sized frame does, even on llvmpipe, so the quantisers are what the export
+// waits for; the render thread gets its share of the cores from the scheduler. At least two, so
+// that on two cores the frames are not quantised one after another on the writing thread.
 constexpr unsigned kMaxQuantiseWorkers = 8;
 
-int gifQuantiseWorkers() { return static_cast<int>(std::clamp(usableCores() / 2, 1u, kMaxQuantiseWorkers)); }
+int gifQuantiseWorkers() { return static_cast<int>(std::clamp(usableCores(), 2u, kMaxQuantiseWorkers)); }
 
 ExportError fileError(std::error_code error) { return ExportError::writerFailed(error.message()); }
 

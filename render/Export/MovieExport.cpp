@@ -9,6 +9,7 @@
 #include <chrono>
 #include <future>
 #include <mutex>
+#include <optional>
 
 #include "platform/dispatch/SerialQueue.h"
 #include "platform/media/MovieWriter.h"
@@ -100,19 +101,27 @@ std::expected<std::filesystem::path, ExportFailure> Exporter::exportMovie(const 
   }
 
   // --- Video pass ---
+  std::optional<MovieVideoPass> pass;
   onRenderThread([&] {
-    MovieVideoPass pass(*this, sources, writer, control, progress);
-    pass.run();
-    compositeLanesDrawn_ = pass.compositeLanes();
+    pass.emplace(*this, sources, writer, control, progress);
+    pass->run();
+    compositeLanesDrawn_ = pass->compositeLanes();
   });
+  // The pass's lanes, slots and textures go on the render thread; after the last frame, while the
+  // encoder drains the frames it holds.
+  const auto dropPass = [&] { onRenderThread([&] { pass.reset(); }); };
 
   audioQueue.reset();  // waits for the audio pass
-  if (auto failure = control.failure()) return std::unexpected(*failure);
+  if (auto failure = control.failure()) {
+    dropPass();
+    return std::unexpected(*failure);
+  }
 
   if (progress) progress({total, total, std::string(ExportProgress::finishing)});
   std::promise<MovieWriter::Status> finished;
   writer.finishWriting(MediaTime::make(total, timescale),
                        [&finished](MovieWriter::Status status) { finished.set_value(status); });
+  dropPass();
   const MovieWriter::Status status = finished.get_future().get();
   sources.cancel();
   if (status != MovieWriter::Status::completed)

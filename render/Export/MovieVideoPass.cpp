@@ -68,6 +68,9 @@ struct MovieVideoPass::State {
   std::unique_ptr<PixelBufferPool> pool;
   std::optional<Exporter::FrameTarget> target;
   std::optional<PicturePrefetch> prefetch;
+  // The composite lanes beyond the render thread's, their renderers made on their own threads
+  // from the start of the pass; they go when the pass does.
+  std::vector<CompositeLane> lanes;
 
   // The read-back's own: a slot whose recording has no picture shows the frame before it; slots
   // before the first drawn frame show that frame.
@@ -79,6 +82,8 @@ struct MovieVideoPass::State {
   State(Exporter& e, Exporter::Sources& s, MovieWriter& w, MoviePass::PassControl& c,
         const Exporter::Progress& p)
       : exporter(e), sources(s), writer(w), control(c), progress(p), renderer(e.renderer()) {}
+  // The lanes' objects go on their threads before the slots whose fences they made.
+  ~State() { dropLanes(); }
 
   MovieSlot& slotOf(std::int64_t frame) { return slots[static_cast<std::size_t>(frame % std::ssize(slots))]; }
   double timeOf(std::int64_t frame) const { return static_cast<double>(frame) * step; }
@@ -92,10 +97,12 @@ struct MovieVideoPass::State {
   bool append(const VideoSample& picture, std::int64_t slot);
   void runInOrder();
   bool runInFlight();
-  // Up to `count` lanes beside the render thread's; fewer where a renderer cannot be made.
-  std::vector<CompositeLane> makeLanes(int count);
-  // Once every stage has ended.
-  void dropLanes(std::vector<CompositeLane>& lanes);
+  // Starts making `count` lanes beside the render thread's, each renderer on its lane's thread.
+  void startLanes(int count);
+  // Waits for them and keeps those whose renderer could be made.
+  void finishLanes();
+  // Once every stage has ended; all lanes at once.
+  void dropLanes();
 };
 
 MovieVideoPass::MovieVideoPass(Exporter& exporter, Exporter::Sources& sources, MovieWriter& writer,
@@ -113,10 +120,17 @@ bool MovieVideoPass::State::prepare(Size2 canvas) {
   // No lane without a frame to draw.
   wantedLanes =
       inFlight > 1 ? static_cast<int>(std::clamp<std::int64_t>(total, 1, exporter.compositeLanes())) : 1;
+  // On a software rasteriser each lane's programs take a while to compile, and the first frame a
+  // while to decode: both go on beside the slots' textures made here.
+  startLanes(wantedLanes - 1);
+  const std::optional<PlanarPicture::Format> format = writer.planarVideoFormat();
+  target.emplace(exporter.makeFrameTarget(canvas));
+  prefetch.emplace(exporter, sources);
+  passFramesThrough(format);
+  prefetch->request(0);
   // Each lane beyond the first draws one frame more at once: upload n + L, composite n … n + L − 1,
   // read-back n − 1.
   slots.resize(static_cast<std::size_t>(inFlight + wantedLanes - 1));
-  const std::optional<PlanarPicture::Format> format = writer.planarVideoFormat();
   bool planar = format.has_value();
   for (MovieSlot& slot : slots) {
     auto destination = renderer.makeTexture(static_cast<int>(canvas.width), static_cast<int>(canvas.height));
@@ -151,9 +165,6 @@ bool MovieVideoPass::State::prepare(Size2 canvas) {
       return false;
     }
   }
-  target.emplace(exporter.makeFrameTarget(canvas));
-  prefetch.emplace(exporter, sources);
-  passFramesThrough(format);
   return true;
 }
 
@@ -303,10 +314,10 @@ bool MovieVideoPass::State::runInFlight() {
     return false;
   }
   renderer.device().makeCurrent();
-  std::vector<CompositeLane> lanes = makeLanes(wantedLanes - 1);
+  finishLanes();
   // What the render thread made so far (the slots, the background) is seen by the lanes' contexts
   // once it has finished; where it cannot be, the render thread draws alone.
-  if (!lanes.empty() && !renderer.device().finish()) dropLanes(lanes);
+  if (!lanes.empty() && !renderer.device().finish()) dropLanes();
   const int laneCount = static_cast<int>(lanes.size()) + 1;
   lanesDrawn = laneCount;
 
@@ -337,32 +348,34 @@ bool MovieVideoPass::State::runInFlight() {
   // fences, before their contexts go.
   for (CompositeLane& lane : lanes) lane.queue->sync([] {});
   dropContexts();
-  dropLanes(lanes);
   control.setOnStop({});
   return true;
 }
 
-std::vector<CompositeLane> MovieVideoPass::State::makeLanes(int count) {
-  std::vector<CompositeLane> lanes;
+void MovieVideoPass::State::startLanes(int count) {
+  // Each lane's work holds on to its place in the list.
+  lanes.reserve(static_cast<std::size_t>(std::max(count, 0)));
   for (int k = 0; k < count; ++k) {
-    CompositeLane lane;
+    CompositeLane& lane = lanes.emplace_back();
     lane.queue = std::make_unique<SerialQueue>(kCompositeQueueLabel, QueuePriority::userInitiated);
-    lane.queue->sync([&] {
+    lane.queue->async([this, &lane] {
       if (auto made = GLRenderer::makeSharing(renderer)) lane.renderer = std::move(*made);
     });
-    if (!lane.renderer) break;
-    lane.target.emplace(exporter.laneTarget(*target, *lane.renderer));
-    lanes.push_back(std::move(lane));
   }
-  renderer.device().makeCurrent();
-  return lanes;
 }
 
-void MovieVideoPass::State::dropLanes(std::vector<CompositeLane>& lanes) {
+void MovieVideoPass::State::finishLanes() {
+  for (CompositeLane& lane : lanes) lane.queue->sync([] {});
+  std::erase_if(lanes, [](const CompositeLane& lane) { return !lane.renderer; });
+  for (CompositeLane& lane : lanes) lane.target.emplace(exporter.laneTarget(*target, *lane.renderer));
+  renderer.device().makeCurrent();
+}
+
+void MovieVideoPass::State::dropLanes() {
   for (std::size_t k = 0; k < lanes.size(); ++k) {
     CompositeLane& lane = lanes[k];
     // Its GPU objects go on its thread, before its context: the fences it made last as well.
-    lane.queue->sync([&] {
+    lane.queue->async([this, &lane, k] {
       for (MovieSlot& slot : slots) {
         if (slot.drawnOn == static_cast<int>(k) + 1) slot.drawn = {};
       }
@@ -370,6 +383,7 @@ void MovieVideoPass::State::dropLanes(std::vector<CompositeLane>& lanes) {
       lane.renderer.reset();
     });
   }
+  for (CompositeLane& lane : lanes) lane.queue->sync([] {});
   lanes.clear();
 }
 
@@ -377,7 +391,6 @@ void MovieVideoPass::run() {
   State& s = *state_;
   const Size2 canvas = s.exporter.settings().size.evened();
   if (!s.prepare(canvas)) return;
-  s.prefetch->request(0);
   if (s.slots.size() < 2 || !s.runInFlight()) s.runInOrder();
   if (s.control.stopped()) return;
   // A recording that gave no picture at all is not exported as a movie of title cards or of

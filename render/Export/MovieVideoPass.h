@@ -26,6 +26,7 @@ class MovieVideoPass {
 
   MovieVideoPass(Exporter& exporter, Exporter::Sources& sources, MovieWriter& writer,
                  MoviePass::PassControl& control, const Exporter::Progress& progress);
+  // On the render thread, as the pass is made: its lanes and textures go with it.
   ~MovieVideoPass();
   MovieVideoPass(const MovieVideoPass&) = delete;
   MovieVideoPass& operator=(const MovieVideoPass&) = delete;

@@ -63,11 +63,18 @@ std::array<std::uint16_t, 3> PlanarConversion::reference10(std::uint8_t r, std::
 
 std::expected<PlanarConversion, RenderError> PlanarConversion::make(gpu::GPUContext& context,
                                                                     PlanarPicture::Format format) {
-  auto program = gpu::GPUProgram::compile(
-      context, ShaderSources::program("pictureToPlanes.comp", kGroup, kGroup,
-                                      CompositeVariant::outputDefines(outputOf(format))));
-  if (!program) return std::unexpected(RenderError::shaderCompilation(program.error().message()));
-  return PlanarConversion(context, std::move(*program), format);
+  return PlanarConversion(context, format);
+}
+
+std::expected<const gpu::GPUProgram*, RenderError> PlanarConversion::program() {
+  if (!program_) {
+    auto compiled = gpu::GPUProgram::compile(
+        *context_, ShaderSources::program("pictureToPlanes.comp", kGroup, kGroup,
+                                          CompositeVariant::outputDefines(outputOf(format_))));
+    if (!compiled) return std::unexpected(RenderError::shaderCompilation(compiled.error().message()));
+    program_ = std::move(*compiled);
+  }
+  return &*program_;
 }
 
 std::expected<OutputPlanes, RenderError> PlanarConversion::planes(int width, int height) {
@@ -97,15 +104,18 @@ std::expected<void, RenderError> PlanarConversion::draw(const gpu::GPUTexture& p
   const int width = picture.width(), height = picture.height();
   auto target = planes(width, height);
   if (!target) return std::unexpected(target.error());
+  auto compiled = program();
+  if (!compiled) return std::unexpected(compiled.error());
+  const gpu::GPUProgram& pass = **compiled;
   context_->takeErrors();
-  program_.use({});
-  program_.bindImage(0, picture, gpu::ImageAccess::read);
-  KernelSet::bindOutputPlanes(program_, *target);
-  KernelSet::setPlanesAreaEnd(program_, PixelArea::whole(width, height));
+  pass.use({});
+  pass.bindImage(0, picture, gpu::ImageAccess::read);
+  KernelSet::bindOutputPlanes(pass, *target);
+  KernelSet::setPlanesAreaEnd(pass, PixelArea::whole(width, height));
   const PixelArea block = KernelSet::blockOf(format_);
   const int blocksX = (width + block.width - 1) / block.width,
             blocksY = (height + block.height - 1) / block.height;
-  program_.dispatch((blocksX + kGroup - 1) / kGroup, (blocksY + kGroup - 1) / kGroup);
+  pass.dispatch((blocksX + kGroup - 1) / kGroup, (blocksY + kGroup - 1) / kGroup);
   if (context_->takeErrors()) return std::unexpected(RenderError::readBack());
   return {};
 }

@@ -32,7 +32,9 @@ class PlanarConversion {
   static std::array<std::uint8_t, 3> reference(std::uint8_t r, std::uint8_t g, std::uint8_t b);
   static std::array<std::uint16_t, 3> reference10(std::uint8_t r, std::uint8_t g, std::uint8_t b);
 
-  // Compiles the pass on `context`, the renderer's, on its thread.
+  // The planes on `context`, the renderer's, on its thread. The pass is compiled at its first
+  // draw(): a frame drawn into the planes directly never needs it, and on a software rasteriser a
+  // compile for each slot of an export holds up its first frame.
   static std::expected<PlanarConversion, RenderError> make(
       gpu::GPUContext& context, PlanarPicture::Format format = PlanarPicture::Format::yuv420p8);
 
@@ -49,8 +51,9 @@ class PlanarConversion {
   std::expected<std::shared_ptr<PlanarPicture>, RenderError> readPlanes();
 
  private:
-  PlanarConversion(gpu::GPUContext& context, gpu::GPUProgram program, PlanarPicture::Format format)
-      : context_(&context), program_(std::move(program)), format_(format) {}
+  PlanarConversion(gpu::GPUContext& context, PlanarPicture::Format format)
+      : context_(&context), format_(format) {}
+  std::expected<const gpu::GPUProgram*, RenderError> program();
 
   // Pictures handed out return here when their last holder (the encoder) lets go, so that the
   // frames of an export read back into the same few blocks of memory.
@@ -61,8 +64,8 @@ class PlanarConversion {
   std::shared_ptr<PlanarPicture> recycledPicture(int width, int height);
 
   gpu::GPUContext* context_;
-  gpu::GPUProgram program_;
   PlanarPicture::Format format_;
+  std::optional<gpu::GPUProgram> program_;
   std::array<std::optional<gpu::GPUTexture>, 3> planes_;
   std::shared_ptr<Shelf> shelf_ = std::make_shared<Shelf>();
 };

@@ -24,7 +24,7 @@ constexpr const char* kAsset = "screen.mov";
 
 bench::FloorTable::Row& gifRow() {
   return bench::floorTable().row("gif", "GIF export 640×360 at 15 fps, 5 s", "ms",
-                                 "ffmpeg palettegen/paletteuse", 1.5);
+                                 "ffmpeg palettegen/paletteuse", 1.0);
 }
 
 double milliseconds(std::chrono::steady_clock::duration d) {

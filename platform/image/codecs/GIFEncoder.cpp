@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "core/Util/FileDescriptor.h"
+#include "platform/image/codecs/GIFKeyPalette.h"
 #include "platform/image/codecs/GIFQuantiser.h"
 
 namespace vx {
@@ -29,13 +30,23 @@ constexpr int kMaxSide = 65535;
 constexpr std::string_view kStamp87a = "GIF87a";
 constexpr std::string_view kStamp89a = "GIF89a";
 
+using GIFKeyPalette::KeyFrame;
 using GIFQuantiser::Quantised;
 using GIFQuantiser::Rect;
 using GIFQuantiser::RGBA;
 
 // Frames waiting to be quantised or written hold at most about this many bytes.
 constexpr std::size_t kInFlightBytes = std::size_t{256} << 20;
+constexpr std::size_t kInFlightPerThread = 3;
 constexpr const char* kQuantiserThreadName = "gif.quantise";
+
+// Two pixels compared as one word: comparing the arrays calls memcmp for every pixel.
+bool samePixel(const RGBA& a, const RGBA& b) {
+  std::uint32_t x, y;
+  std::memcpy(&x, a.data(), sizeof x);
+  std::memcpy(&y, b.data(), sizeof y);
+  return x == y;
+}
 
 ImageError unwritable(std::string detail) {
   return ImageError(ImageError::Kind::unwritable, std::move(detail));
@@ -54,11 +65,14 @@ bool writeAll(int fd, const std::uint8_t* data, std::size_t size) {
   return true;
 }
 
-// A frame from the moment it is added until it is written: its changed pixels, then its palette
-// and indices. `done` and `result` are the quantising thread's until `done` is set.
+// A frame from the moment it is added until it is written: its changed pixels and the key frame
+// whose palette it is mapped onto, then its palette and indices. `done` and `result` are the
+// quantising thread's until `done` is set.
 struct GIFFrameJob {
   Rect rect;
   std::vector<RGBA> pixels;
+  std::shared_ptr<KeyFrame> key;
+  bool isKey = false;
   int delay = 0;
   bool done = false;
   std::expected<Quantised, ImageError> result;
@@ -99,6 +113,7 @@ class GIFQuantiserThreads {
  private:
   void run() {
     pthread_setname_np(pthread_self(), kQuantiserThreadName);
+    GIFKeyPalette::Mapper mapper(settings_);
     std::unique_lock lock(mutex_);
     while (true) {
       waiting_.wait(lock, [&] { return stopping_ || !queued_.empty(); });
@@ -106,8 +121,9 @@ class GIFQuantiserThreads {
       GIFFrameJob* job = queued_.front();
       queued_.pop_front();
       lock.unlock();
-      auto result = GIFQuantiser::quantise(job->pixels, job->rect, settings_);
+      auto result = mapper.quantise(job->pixels, job->rect, job->key, job->isKey);
       std::vector<RGBA>().swap(job->pixels);
+      job->key.reset();
       lock.lock();
       job->result = std::move(result);
       job->done = true;
@@ -144,9 +160,17 @@ struct GIFEncoder::State {
   std::vector<RGBA> previous;
   std::vector<RGBA> current;
 
+  // The key frame whose palette the next frames are mapped onto, and how many there have been.
+  std::shared_ptr<KeyFrame> key;
+  std::uint64_t keys = 0;
+  // Maps the frames when there are no threads.
+  std::unique_ptr<GIFKeyPalette::Mapper> mapper;
+
   // Frames added and not yet written, oldest first. The newest stays until the next arrives or
   // the GIF is finished, since its delay can still be lengthened.
   std::deque<std::unique_ptr<GIFFrameJob>> jobs;
+  // A few frames a thread: while a key frame's palette is searched the frames after it wait for
+  // it, and the caller goes on drawing rather than waiting with them.
   std::size_t maxInFlight = 1;
   // After `jobs`, so that its threads have ended before the frames they work on go.
   std::unique_ptr<GIFQuantiserThreads> threads;
@@ -199,8 +223,12 @@ struct GIFEncoder::State {
     const std::size_t frameBytes =
         static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * (sizeof(RGBA) + 1);
     maxInFlight = std::clamp(kInFlightBytes / std::max<std::size_t>(frameBytes, 1), std::size_t{2},
-                             static_cast<std::size_t>(count) + 1);
-    if (count > 1) threads = std::make_unique<GIFQuantiserThreads>(count, settings());
+                             kInFlightPerThread * static_cast<std::size_t>(count) + 1);
+    if (count > 1) {
+      threads = std::make_unique<GIFQuantiserThreads>(count, settings());
+    } else {
+      mapper = std::make_unique<GIFKeyPalette::Mapper>(settings());
+    }
   }
 
   GIFQuantiser::Settings settings() const { return {options.dithering, options.speed}; }
@@ -224,10 +252,10 @@ struct GIFEncoder::State {
       const RGBA* now = current.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
       const RGBA* before = previous.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(width);
       int x = 0;
-      while (x < width && now[x] == before[x]) ++x;
+      while (x < width && samePixel(now[x], before[x])) ++x;
       if (x == width) continue;
       int last = width - 1;
-      while (now[last] == before[last]) --last;
+      while (samePixel(now[last], before[last])) --last;
       left = std::min(left, x);
       right = std::max(right, last);
       top = std::min(top, y);
@@ -246,7 +274,8 @@ struct GIFEncoder::State {
       RGBA* out = pixels.data() + static_cast<std::size_t>(y) * static_cast<std::size_t>(rect.width);
       for (int x = 0; x < rect.width; ++x) {
         const RGBA& pixel = current[row + static_cast<std::size_t>(x)];
-        const bool unchanged = !previous.empty() && previous[row + static_cast<std::size_t>(x)] == pixel;
+        const bool unchanged =
+            !previous.empty() && samePixel(previous[row + static_cast<std::size_t>(x)], pixel);
         out[x] = unchanged ? RGBA{0, 0, 0, 0} : pixel;
       }
     }
@@ -260,11 +289,19 @@ struct GIFEncoder::State {
     if (job->rect.width == 0) {
       job->result = GIFQuantiser::unchanged();
       job->done = true;
-    } else if (!threads) {
-      job->result = GIFQuantiser::quantise(changedPixels(job->rect), job->rect, settings());
+      return job;
+    }
+    job->pixels = changedPixels(job->rect);
+    if (!key || key->lacksColoursOf(job->pixels)) {
+      key = KeyFrame::make(++keys, current, width, height);
+      job->isKey = true;
+    }
+    job->key = key;
+    if (!threads) {
+      job->result = mapper->quantise(job->pixels, job->rect, job->key, job->isKey);
+      job->pixels.clear();
+      job->key.reset();
       job->done = true;
-    } else {
-      job->pixels = changedPixels(job->rect);
     }
     return job;
   }

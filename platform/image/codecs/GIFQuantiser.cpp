@@ -43,14 +43,7 @@ std::expected<Quantised, ImageError> quantise(std::span<const RGBA> pixels, cons
     liq_set_dithering_level(result, std::clamp(settings.dithering, 0.0f, 1.0f));
     frame.indices.resize(pixels.size());
     if (liq_write_remapped_image(result, image, frame.indices.data(), frame.indices.size()) == LIQ_OK) {
-      const liq_palette* palette = liq_get_palette(result);
-      frame.palette.assign(static_cast<std::size_t>(paletteSizeFor(static_cast<int>(palette->count))),
-                           GifColorType{0, 0, 0});
-      for (unsigned i = 0; i < palette->count; ++i) {
-        const liq_color& c = palette->entries[i];
-        frame.palette[i] = GifColorType{c.r, c.g, c.b};
-        if (c.a < 128 && frame.transparent == NO_TRANSPARENT_COLOR) frame.transparent = static_cast<int>(i);
-      }
+      takePalette(*liq_get_palette(result), frame);
     } else {
       frame.indices.clear();
     }
@@ -60,6 +53,17 @@ std::expected<Quantised, ImageError> quantise(std::span<const RGBA> pixels, cons
   liq_attr_destroy(attr);
   if (frame.indices.empty()) return std::unexpected(paletteFailed());
   return frame;
+}
+
+void takePalette(const liq_palette& palette, Quantised& frame) {
+  frame.palette.assign(static_cast<std::size_t>(paletteSizeFor(static_cast<int>(palette.count))),
+                       GifColorType{0, 0, 0});
+  frame.transparent = NO_TRANSPARENT_COLOR;
+  for (unsigned i = 0; i < palette.count; ++i) {
+    const liq_color& c = palette.entries[i];
+    frame.palette[i] = GifColorType{c.r, c.g, c.b};
+    if (c.a < 128 && frame.transparent == NO_TRANSPARENT_COLOR) frame.transparent = static_cast<int>(i);
+  }
 }
 
 Quantised unchanged() {

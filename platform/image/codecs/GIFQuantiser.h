@@ -13,6 +13,8 @@
 
 #include "platform/image/ImageError.h"
 
+struct liq_palette;
+
 namespace vx::GIFQuantiser {
 
 // Straight RGBA bytes as the quantiser reads them; alpha 0 marks a pixel to leave transparent.
@@ -39,6 +41,9 @@ struct Settings {
 // `pixels` holds rect.width × rect.height colours, row by row.
 std::expected<Quantised, ImageError> quantise(std::span<const RGBA> pixels, const Rect& rect,
                                               Settings settings);
+
+// Fills `frame`'s palette (and its transparent index) from the library's palette.
+void takePalette(const liq_palette& palette, Quantised& frame);
 
 // A frame that changes nothing still takes its place in the animation: one transparent pixel.
 Quantised unchanged();
