@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace vx::SurroundPlanes {
@@ -174,6 +175,28 @@ void channelRow(const Look& k, int c, int count, const float* __restrict inside,
   }
 }
 
+// The same where the recording shows through the clip: its colour (bytes, `layer`) under the
+// border, over the mesh and its shadow by the clip's cover, written over `layer`.
+VX_VECTOR_CLONES
+void edgeChannelRow(const Look& k, int c, int count, const float* __restrict inside,
+                    const float* __restrict border, const float* __restrict shade, const float* __restrict wx,
+                    const float* __restrict wy, const float* __restrict dither,
+                    std::uint8_t* __restrict layer) {
+  constexpr float kByte = 1.0f / 255.0f;
+  const float l0 = k.light[0][c], l1 = k.light[1][c], l2 = k.light[2][c], l3 = k.light[3][c];
+  const float shadowColour = k.shadowColour[c], borderColour = k.borderColour[c];
+  for (int i = 0; i < count; ++i) {
+    const float in = inside[i];
+    const float top = mix(l0, l1, wx[i]);
+    const float bottom = mix(l2, l3, wx[i]);
+    const float shaded = mix(linearToSrgb(mix(top, bottom, wy[i])) + dither[i], shadowColour, shade[i]);
+    float colour = in < 1.0f ? shaded : 0.0f;
+    const float covered = mix(colour, mix(static_cast<float>(layer[i]) * kByte, borderColour, border[i]), in);
+    colour = in > 0.001f ? covered : colour;
+    layer[i] = toByte(colour);
+  }
+}
+
 // A code of the planes, floor(x + ½), for x within the planes' range (16…240).
 inline std::uint8_t code(float x) { return static_cast<std::uint8_t>(static_cast<int>(x + 0.5f)); }
 
@@ -209,6 +232,29 @@ void storeBlocks(const std::array<std::vector<std::uint8_t>, 6>& rows, int count
 }
 
 }  // namespace
+
+struct Edge::Rows {
+  Look look;
+  RowCover cover;
+};
+
+Edge::Edge(const CompositeUniforms& u) : rows_(std::make_unique<Rows>(Rows{lookOf(u), {}})) {}
+Edge::~Edge() = default;
+Edge::Edge(Edge&&) noexcept = default;
+Edge& Edge::operator=(Edge&&) noexcept = default;
+
+void Edge::drawRow(int x, int y, int n, std::uint8_t* red, std::uint8_t* green, std::uint8_t* blue) {
+  if (n <= 0) return;
+  RowCover& cover = rows_->cover;
+  if (cover.inside.size() < static_cast<std::size_t>(n)) cover.resize(static_cast<std::size_t>(n));
+  coverRow(rows_->look, x, n, y, cover.inside.data(), cover.border.data(), cover.shade.data(),
+           cover.wx.data(), cover.wy.data(), cover.dither.data());
+  std::uint8_t* channels[] = {red, green, blue};
+  for (int c = 0; c < 3; ++c) {
+    edgeChannelRow(rows_->look, c, n, cover.inside.data(), cover.border.data(), cover.shade.data(),
+                   cover.wx.data(), cover.wy.data(), cover.dither.data(), channels[c]);
+  }
+}
 
 bool draws(const CompositeUniforms& u, const CompositeVariant& variant) {
   return u.bgMode == kMeshBackground && u.frameMode == kNoFrame && variant.bgMode == kMeshBackground &&
