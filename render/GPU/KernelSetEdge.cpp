@@ -24,7 +24,8 @@ bool KernelSet::edgeOnCPU(const CompositeUniforms& u, const CompositeVariant& va
                           std::span<const PixelArea> band, const PixelArea& reach,
                           const PixelBuffer& screenPixels, const OutputPlanes& dest,
                           PointerOverInterior* pointer) const {
-  if (dest.format != PlanarPicture::Format::yuv420p8 || variant.loupe || !SurroundPlanes::draws(u, variant))
+  if (dest.format != PlanarPicture::Format::yuv420p8 || variant.loupe ||
+      !SurroundPlanes::drawsEdge(u, variant))
     return false;
   const int width = dest.luma.width(), height = dest.luma.height();
   const PixelArea block = blockOf(dest.format);

@@ -25,9 +25,13 @@ bool draws(const CompositeUniforms& u, const CompositeVariant& variant);
 // to the next.
 bool draw(const CompositeUniforms& u, const PixelArea& area, InteriorPlanes::Planes& out);
 
+// Whether Edge gives what the whole kernel for `variant` writes with `u`: a solid, linear,
+// radial or mesh background, no device frame, 4:2:0 planes.
+bool drawsEdge(const CompositeUniforms& u, const CompositeVariant& variant);
+
 // The whole kernel's pixels along canvas rows where the recording meets the picture's rounded
-// edge (a frame draws() takes): the recording's colours, given as bytes, shown through the clip's
-// anti-aliased cover with the border over them and the mesh and its shadow beside them, as the
+// edge (a frame drawsEdge() takes): the recording's colours, given as bytes, shown through the clip's
+// anti-aliased cover with the border over them and the background and shadow beside them, as the
 // kernel mixes them. Worked out for one frame's record; keeps its rows' memory.
 class Edge {
  public:

@@ -42,6 +42,8 @@ struct Case {
   PointF centre = {0.5, 0.5};
   double velocity = 0;
   float border = 0, shadow = 0;
+  // The background beside the edge: solid, linear, radial or the mesh.
+  std::int32_t background = 3;
   // Whether the CPU is meant to draw the band (an odd canvas has no whole chroma blocks on its
   // edge).
   bool onCPU = true;
@@ -56,9 +58,22 @@ const Case kCases[] = {
     {"pixel for pixel", 320, 180, 288, 160, {16, 10, 288, 160}, 10},
     {"with a border and a shadow", 320, 180, 400, 225, {24, 14, 272, 150}, 12, 1.0, {0.5, 0.5}, 0, 2.5f, 14},
     {"a moving zoom blurred over the edge", 320, 180, 320, 180, {16, 10, 288, 160}, 12, 1.9, {0.4, 0.6}, 1.0},
-    {"an odd canvas, left to the program",
-     321,
-     181,
+    {"on a solid colour, with a shadow",
+     320,
+     180,
+     400,
+     225,
+     {24, 14, 272, 150},
+     12,
+     1.0,
+     {0.5, 0.5},
+     0,
+     0,
+     14,
+     0},
+    {"on a linear gradient, with a border",
+     320,
+     180,
      400,
      225,
      {17, 9, 286, 161},
@@ -66,9 +81,24 @@ const Case kCases[] = {
      1.0,
      {0.5, 0.5},
      0,
+     2,
+     0,
+     1},
+    {"on a radial gradient, with a shadow",
+     320,
+     180,
+     400,
+     225,
+     {24, 14, 272, 150},
+     16,
+     1.0,
+     {0.5, 0.5},
      0,
      0,
-     false},
+     12,
+     2},
+    // An odd canvas, left to the program.
+    {"an odd canvas", 321, 181, 400, 225, {17, 9, 286, 161}, 12, 1.0, {0.5, 0.5}, 0, 0, 0, 3, false},
 };
 
 class EdgePlanesTest : public ::testing::TestWithParam<Case> {
@@ -113,7 +143,9 @@ TEST_P(EdgePlanesTest, TheBandAgreesWithTheWholeKernelWithinACode) {
   state.camera.motionBlur = 1;
   state.camera.velocity = c.velocity;
   CompositeUniforms u = UniformFilling::composite(state, project);
-  u.bgMode = 3;
+  u.bgMode = c.background;
+  u.bgParam = c.background == 1 ? Float2{0.6f, 0.35f} : Float2{0.3f, 0.4f};
+  if (c.background != 3) u.bgColor1 = {0.15f, 0.35f, 0.8f, 1};
   u.time = 2.7f;
   u.cornerRadius = c.radius;
   u.borderWidth = c.border;
