@@ -652,8 +652,19 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
     return;
   }
   const auto aroundInterior = PassBounds::aroundInterior(reach, interior);
-  readingChanged(aroundInterior);
-  pass(edges, aroundInterior);
+  // The CPU that drew the interior draws the band around it too, unless the band reads a texel
+  // its pixels lack.
+  bool edgeFromPixels = onCPU;
+  for (const PixelArea& texels : pixelsHoldChanges || !onCPU ? std::span<const PixelArea>{} : changed) {
+    const PixelArea reading =
+        canvasReading(u, texels, screenPixels->width, screenPixels->height, width, height);
+    for (const PixelArea& part : aroundInterior)
+      edgeFromPixels = edgeFromPixels && intersected(reading, toBlocks(part, block, width, height)).isEmpty();
+  }
+  if (!edgeFromPixels || !edgeOnCPU(u, variant, aroundInterior, reach, *screenPixels, dest, pointer)) {
+    readingChanged(aroundInterior);
+    pass(edges, aroundInterior);
+  }
   const auto surround = PassBounds::around(whole, reach);
   if (bands && context_ && BandCache::keeps(u)) {
     // The kept surround is a BGRA picture, drawn as the picture's composite draws it; its pixels

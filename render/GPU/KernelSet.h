@@ -200,6 +200,13 @@ class KernelSet {
   // uploaded into `dest`; false where SurroundPlanes cannot draw them.
   bool surroundOnCPU(const CompositeUniforms& u, const CompositeVariant& variant,
                      std::span<const PixelArea> surround, const OutputPlanes& dest) const;
+  // The band `band` between an interior the CPU drew and the recording's `reach` (the picture's
+  // rounded edge, its border and shadow) drawn on the CPU from `screenPixels` and uploaded into
+  // `dest`; false where it cannot be (another frame or background, the loupe). The pointer and
+  // layers the interior drew go over it too, and `pointer->within` then grows to `reach`.
+  bool edgeOnCPU(const CompositeUniforms& u, const CompositeVariant& variant, std::span<const PixelArea> band,
+                 const PixelArea& reach, const PixelBuffer& screenPixels, const OutputPlanes& dest,
+                 PointerOverInterior* pointer) const;
   // The programs the passes for `variant` need made or found; false when one cannot be.
   bool hasPrograms(const CompositeVariant& variant, const CompositeUniforms& u, int width, int height) const;
   template <class BindScreen>
@@ -226,6 +233,8 @@ class KernelSet {
   mutable std::map<std::string, gpu::GPUProgram, std::less<>> specialised_;
   // The interior drawn on the CPU, kept from one frame to the next.
   mutable InteriorPlanes::Planes interiorPlanes_;
+  // The band around the interior drawn on the CPU, kept likewise.
+  mutable InteriorPlanes::Planes edgePlanes_;
   // The surround drawn on the CPU, kept likewise.
   mutable InteriorPlanes::Planes surroundPlanes_;
   // The layers the CPU draws over the interior, as they were read on earlier frames.

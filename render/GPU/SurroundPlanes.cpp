@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 namespace vx::SurroundPlanes {
@@ -12,6 +13,7 @@ namespace vx::SurroundPlanes {
 namespace {
 
 // The kernel's constants (composite.comp, common.glsl, planesOutput.glsl).
+constexpr std::int32_t kSolidBackground = 0, kLinearBackground = 1, kRadialBackground = 2;
 constexpr std::int32_t kMeshBackground = 3;
 constexpr std::int32_t kNoFrame = 0;
 constexpr float kWeightRed = 0.2126f, kWeightGreen = 0.7152f, kWeightBlue = 0.0722f;
@@ -82,6 +84,9 @@ struct Look {
   bool border;
   float borderHalf, borderAlpha;
   std::array<float, 3> borderColour;
+  std::int32_t mode;
+  float paramX, paramY;
+  std::array<float, 3> solid;
 };
 
 Look lookOf(const CompositeUniforms& u) {
@@ -106,6 +111,10 @@ Look lookOf(const CompositeUniforms& u) {
   k.borderHalf = u.borderWidth * 0.5f;
   k.borderAlpha = u.borderColor.w;
   k.borderColour = {u.borderColor.x, u.borderColor.y, u.borderColor.z};
+  k.mode = u.bgMode;
+  k.paramX = u.bgParam.x;
+  k.paramY = u.bgParam.y;
+  k.solid = {u.bgColor0.x, u.bgColor0.y, u.bgColor0.z};
   return k;
 }
 
@@ -174,6 +183,54 @@ void channelRow(const Look& k, int c, int count, const float* __restrict inside,
   }
 }
 
+// The same where the recording shows through the clip: its colour (bytes, `layer`) under the
+// border, over the mesh and its shadow by the clip's cover, written over `layer`.
+VX_VECTOR_CLONES
+void edgeChannelRow(const Look& k, int c, int count, const float* __restrict inside,
+                    const float* __restrict border, const float* __restrict shade, const float* __restrict wx,
+                    const float* __restrict wy, const float* __restrict dither,
+                    std::uint8_t* __restrict layer) {
+  constexpr float kByte = 1.0f / 255.0f;
+  const float l0 = k.light[0][c], l1 = k.light[1][c], l2 = k.light[2][c], l3 = k.light[3][c];
+  const float shadowColour = k.shadowColour[c], borderColour = k.borderColour[c];
+  // A solid background is its colour as it is, never through linear light.
+  const bool solid = k.mode == kSolidBackground;
+  const float flat = k.solid[c];
+  for (int i = 0; i < count; ++i) {
+    const float in = inside[i];
+    const float top = mix(l0, l1, wx[i]);
+    const float bottom = mix(l2, l3, wx[i]);
+    const float ground = solid ? flat : linearToSrgb(mix(top, bottom, wy[i]));
+    const float shaded = mix(ground + dither[i], shadowColour, shade[i]);
+    float colour = in < 1.0f ? shaded : 0.0f;
+    const float covered = mix(colour, mix(static_cast<float>(layer[i]) * kByte, borderColour, border[i]), in);
+    colour = in > 0.001f ? covered : colour;
+    layer[i] = toByte(colour);
+  }
+}
+
+// The kernel's linear and radial gradients and its solid colour along one row, in the mesh's
+// terms: the share of the second colour in `wx` (with `wy` 0, the mesh's top row alone), and no
+// dither for the solid colour.
+void gradientRow(const Look& k, int first, int count, int row, float* __restrict wx, float* __restrict wy,
+                 float* __restrict dither) {
+  const float v = (static_cast<float>(row) + 0.5f) / k.canvasHeight;
+  const float aspect = k.canvasWidth / std::max(k.canvasHeight, 1.0f);
+  for (int i = 0; i < count; ++i) {
+    const float u = (static_cast<float>(first + i) + 0.5f) / k.canvasWidth;
+    float t = 0.0f;
+    if (k.mode == kLinearBackground) {
+      t = saturate((u - 0.5f) * k.paramX + (v - 0.5f) * k.paramY + 0.5f);
+    } else if (k.mode == kRadialBackground) {
+      const float dx = (u - k.paramX) * aspect, dy = v - k.paramY;
+      t = saturate(std::sqrt(dx * dx + dy * dy) * 1.35f);
+    }
+    wx[i] = t;
+    wy[i] = 0.0f;
+    if (k.mode == kSolidBackground) dither[i] = 0.0f;
+  }
+}
+
 // A code of the planes, floor(x + ½), for x within the planes' range (16…240).
 inline std::uint8_t code(float x) { return static_cast<std::uint8_t>(static_cast<int>(x + 0.5f)); }
 
@@ -210,10 +267,42 @@ void storeBlocks(const std::array<std::vector<std::uint8_t>, 6>& rows, int count
 
 }  // namespace
 
+struct Edge::Rows {
+  Look look;
+  RowCover cover;
+};
+
+Edge::Edge(const CompositeUniforms& u) : rows_(std::make_unique<Rows>(Rows{lookOf(u), {}})) {}
+Edge::~Edge() = default;
+Edge::Edge(Edge&&) noexcept = default;
+Edge& Edge::operator=(Edge&&) noexcept = default;
+
+void Edge::drawRow(int x, int y, int n, std::uint8_t* red, std::uint8_t* green, std::uint8_t* blue) {
+  if (n <= 0) return;
+  RowCover& cover = rows_->cover;
+  if (cover.inside.size() < static_cast<std::size_t>(n)) cover.resize(static_cast<std::size_t>(n));
+  coverRow(rows_->look, x, n, y, cover.inside.data(), cover.border.data(), cover.shade.data(),
+           cover.wx.data(), cover.wy.data(), cover.dither.data());
+  if (rows_->look.mode != kMeshBackground)
+    gradientRow(rows_->look, x, n, y, cover.wx.data(), cover.wy.data(), cover.dither.data());
+  std::uint8_t* channels[] = {red, green, blue};
+  for (int c = 0; c < 3; ++c) {
+    edgeChannelRow(rows_->look, c, n, cover.inside.data(), cover.border.data(), cover.shade.data(),
+                   cover.wx.data(), cover.wy.data(), cover.dither.data(), channels[c]);
+  }
+}
+
 bool draws(const CompositeUniforms& u, const CompositeVariant& variant) {
   return u.bgMode == kMeshBackground && u.frameMode == kNoFrame && variant.bgMode == kMeshBackground &&
          variant.frameMode == kNoFrame && variant.output == CompositeVariant::Output::planes420 &&
          u.canvasSize.x > 0 && u.canvasSize.y > 0;
+}
+
+bool drawsEdge(const CompositeUniforms& u, const CompositeVariant& variant) {
+  const bool known = u.bgMode == kSolidBackground || u.bgMode == kLinearBackground ||
+                     u.bgMode == kRadialBackground || u.bgMode == kMeshBackground;
+  return known && u.frameMode == kNoFrame && variant.bgMode == u.bgMode && variant.frameMode == kNoFrame &&
+         variant.output == CompositeVariant::Output::planes420 && u.canvasSize.x > 0 && u.canvasSize.y > 0;
 }
 
 bool draw(const CompositeUniforms& u, const PixelArea& area, InteriorPlanes::Planes& out) {

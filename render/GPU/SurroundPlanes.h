@@ -6,6 +6,9 @@
 // that of its pixels' mean), within a code of it. On a software rasteriser that program costs
 // several times what this does for the same pixels.
 
+#include <cstdint>
+#include <memory>
+
 #include "render/GPU/CompositeVariant.h"
 #include "render/GPU/InteriorPlanes.h"
 #include "render/GPU/PassBounds.h"
@@ -21,5 +24,28 @@ bool draws(const CompositeUniforms& u, const CompositeVariant& variant);
 // `u`; false, with nothing drawn, for an area off the grid. `out` keeps its memory from one call
 // to the next.
 bool draw(const CompositeUniforms& u, const PixelArea& area, InteriorPlanes::Planes& out);
+
+// Whether Edge gives what the whole kernel for `variant` writes with `u`: a solid, linear,
+// radial or mesh background, no device frame, 4:2:0 planes.
+bool drawsEdge(const CompositeUniforms& u, const CompositeVariant& variant);
+
+// The whole kernel's pixels along canvas rows where the recording meets the picture's rounded
+// edge (a frame drawsEdge() takes): the recording's colours, given as bytes, shown through the clip's
+// anti-aliased cover with the border over them and the background and shadow beside them, as the
+// kernel mixes them. Worked out for one frame's record; keeps its rows' memory.
+class Edge {
+ public:
+  explicit Edge(const CompositeUniforms& u);
+  ~Edge();
+  Edge(Edge&&) noexcept;
+  Edge& operator=(Edge&&) noexcept;
+
+  // `n` pixels of canvas row `y` from column `x`, red, green and blue apart, drawn over in place.
+  void drawRow(int x, int y, int n, std::uint8_t* red, std::uint8_t* green, std::uint8_t* blue);
+
+ private:
+  struct Rows;
+  std::unique_ptr<Rows> rows_;
+};
 
 }  // namespace vx::SurroundPlanes
