@@ -4,6 +4,9 @@
 #include <algorithm>
 #include <atomic>
 #include <fstream>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 #include "render/Export/Exporter.h"
 #include "render/GPU/GLRenderer.h"
@@ -239,12 +242,21 @@ TEST_F(FramesInFlightExportTest, AFrameThatFailsInOneLaneEndsTheExport) {
 // the render thread's alone. The kernels' sources give out after as many renderers as allowed.
 TEST_F(FramesInFlightExportTest, LanesWhoseRendererCannotBeMadeAreLeftOut) {
   useMovingProject(2);
-  constexpr int kKernels = 5;
   for (int renderers : {1, 2}) {
     SCOPED_TRACE(::testing::Message() << renderers << " renderers");
-    std::atomic<int> asked{0};
+    // Lanes make their renderers at once, each on its own thread: the first threads to ask are
+    // served, any later one finds no programs.
+    std::mutex asking;
+    std::vector<std::thread::id> served;
     auto renderer = GLRenderer::make([&](std::string_view file) -> std::string {
-      if (asked.fetch_add(1) >= renderers * kKernels) return {};
+      {
+        const std::lock_guard lock(asking);
+        const auto id = std::this_thread::get_id();
+        if (std::ranges::find(served, id) == served.end()) {
+          if (std::ssize(served) >= renderers) return {};
+          served.push_back(id);
+        }
+      }
       return ShaderSources::program(file, KernelSet::kExecutionWidth,
                                     KernelSet::kMaxThreads / KernelSet::kExecutionWidth);
     });
