@@ -99,7 +99,9 @@ TEST(AppModelExportPriorityXvfbTest, AnExportRunsAtTheBackgroundPriorityBesideAR
   ASSERT_TRUE(m.project.get() && m.package.get());
 
   const int base = ThreadPriority::callingThreadNice();
-  const int background = std::min(base + ThreadPriority::kBackgroundSteps, 19);
+  // Run at a nice value this high, the recording's utility threads would reach the export's.
+  if (base + ThreadPriority::kBackgroundSteps > 19) GTEST_SKIP() << "the tests run at nice " << base;
+  const int background = base + ThreadPriority::kBackgroundSteps;
   ExportSettings settings = m.project->value().export_;
   settings.size = Size2{640, 360};
   settings.fps = 30;
