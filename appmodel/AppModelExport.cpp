@@ -2,6 +2,7 @@
 #include "appmodel/AppModel.h"
 #include "appmodel/JobLaunch.h"
 #include "appmodel/ProgressRelay.h"
+#include "platform/dispatch/ThreadPriority.h"
 
 namespace vx {
 
@@ -24,6 +25,9 @@ void AppModel::export_(const ExportSettings& settings, const std::filesystem::pa
       *jobs_, mainHandoff(), ModelTask::make(),
       [write = jobServices_.exportMovie, copy = std::move(copy), package = *package.get(), destination,
        progress = relay->handler()](std::stop_token stop) {
+        // The job's thread is its own and ends with it; lowered before the exporter starts its render,
+        // decode and encoder threads, it lowers them too, so the editor's preview keeps the processor.
+        ThreadPriority::lowerCallingThread(ThreadPriority::kBackgroundSteps);
         return write(copy, package, destination, progress, stop);
       },
       [this, relay, done](std::expected<std::filesystem::path, JobFailure> written) {

@@ -13,6 +13,7 @@
 #include "appmodel/VoiceoverOutcome.h"
 #include "core/Director/TimelineMapping.h"
 #include "core/Util/Counted.h"
+#include "platform/dispatch/ThreadPriority.h"
 #include "platform/media/VideoTrackReader.h"
 #include "render/Export/Exporter.h"
 #include "voice/Script/AutoDirectorScript.h"
@@ -66,36 +67,40 @@ MCPBackend::Result<ExportOutcome> AppMCPBackend::export_(const std::string& proj
   });
   if (!taken) return std::unexpected(taken.error());
   const auto release = [this] { MainThreadCall::run(queue_, [this] { model_.isExporting.set(false); }); };
-  auto exporter = Exporter::make(*taken->first, *taken->second, settings);
-  if (!exporter) {
+  // The call's thread serves the connection's later requests at its own priority, so the export
+  // runs on a thread of its own at the background priority that the editor's exports run at.
+  return ThreadPriority::runInBackground([&]() -> Result<ExportOutcome> {
+    auto exporter = Exporter::make(*taken->first, *taken->second, settings);
+    if (!exporter) {
+      release();
+      return std::unexpected(MCPToolError(MCPErrorCode::failed, exporter.error().message()));
+    }
+    // The application's quit ends the export at its next frame, leaving no file behind, rather than
+    // holding the quit until the whole movie is written.
+    const std::stop_callback cancelAtQuit(MCPHostQuit::releaseToken(queue_),
+                                          [running = exporter->get()] { running->cancel(); });
+    auto written = (*exporter)->exportTo(to, [&progress](const ExportProgress& report) {
+      if (!progress) return;
+      const auto shown = AgentExportProgress::of(report);
+      progress(shown.fraction, shown.message);
+    });
     release();
-    return std::unexpected(MCPToolError(MCPErrorCode::failed, exporter.error().message()));
-  }
-  // The application's quit ends the export at its next frame, leaving no file behind, rather than
-  // holding the quit until the whole movie is written.
-  const std::stop_callback cancelAtQuit(MCPHostQuit::releaseToken(queue_),
-                                        [running = exporter->get()] { running->cancel(); });
-  auto written = (*exporter)->exportTo(to, [&progress](const ExportProgress& report) {
-    if (!progress) return;
-    const auto shown = AgentExportProgress::of(report);
-    progress(shown.fraction, shown.message);
+    if (!written) return std::unexpected(MCPToolError(MCPErrorCode::failed, written.error().message()));
+    ExportOutcome outcome;
+    outcome.path = written->string();
+    std::error_code error;
+    const auto bytes = std::filesystem::file_size(*written, error);
+    outcome.bytes = error ? 0 : static_cast<std::int64_t>(bytes);
+    outcome.duration = (*exporter)->effectiveDuration();
+    // The written picture's size: sides are made even and GIFs scaled, so it may differ from the asked.
+    outcome.width = (*exporter)->settings().size.width;
+    outcome.height = (*exporter)->settings().size.height;
+    if (auto reader = VideoTrackReader::open(*written, VideoTrackReader::Use::stills)) {
+      outcome.width = (*reader)->info().width;
+      outcome.height = (*reader)->info().height;
+    }
+    return outcome;
   });
-  release();
-  if (!written) return std::unexpected(MCPToolError(MCPErrorCode::failed, written.error().message()));
-  ExportOutcome outcome;
-  outcome.path = written->string();
-  std::error_code error;
-  const auto bytes = std::filesystem::file_size(*written, error);
-  outcome.bytes = error ? 0 : static_cast<std::int64_t>(bytes);
-  outcome.duration = (*exporter)->effectiveDuration();
-  // The written picture's size: sides are made even and GIFs scaled, so it may differ from the asked.
-  outcome.width = (*exporter)->settings().size.width;
-  outcome.height = (*exporter)->settings().size.height;
-  if (auto reader = VideoTrackReader::open(*written, VideoTrackReader::Use::stills)) {
-    outcome.width = (*reader)->info().width;
-    outcome.height = (*reader)->info().height;
-  }
-  return outcome;
 }
 
 MCPBackend::Result<std::string> AppMCPBackend::runAsync(const std::string& action, const JSONValue& options,

@@ -43,6 +43,7 @@
 #include "platform/audio/SeekableAudioPlayer.h"
 #include "platform/dispatch/ManualClock.h"
 #include "platform/dispatch/ManualMainQueue.h"
+#include "platform/dispatch/ThreadPriority.h"
 #include "render/Audio/AudioMixer.h"
 #include "render/Export/Exporter.h"
 #include "render/Source/PreviewFrameLoader.h"
@@ -330,11 +331,13 @@ BENCHMARK(BM_PreviewPlayingRealTime)
     ->Iterations(1);
 
 // An export of the rig's recording running over and over on its own thread until stopped, as the
-// application's export job runs beside the editor.
+// application's export job runs beside the editor: at the background priority, which the exporter's
+// threads take from it.
 class BusyExport {
  public:
   BusyExport(const DemoProject& project, const ProjectPackage& package, const fs::path& folder) {
     thread_ = std::jthread([this, project, package, out = folder / "busy.mp4"](std::stop_token stop) {
+      ThreadPriority::lowerCallingThread(ThreadPriority::kBackgroundSteps);
       while (!stop.stop_requested()) {
         auto exporter = Exporter::make(project, package);
         if (!exporter) return;

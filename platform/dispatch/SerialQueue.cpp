@@ -1,13 +1,13 @@
 #include "platform/dispatch/SerialQueue.h"
 
 #include <pthread.h>
-#include <sys/resource.h>
-#include <unistd.h>
 
 #include <condition_variable>
 #include <deque>
 #include <latch>
 #include <mutex>
+
+#include "platform/dispatch/ThreadPriority.h"
 
 namespace vx {
 
@@ -29,7 +29,7 @@ int niceIncrement(QueuePriority priority) {
     case QueuePriority::utility:
       return 5;
     case QueuePriority::background:
-      return 10;
+      return ThreadPriority::kBackgroundSteps;
   }
   return 0;
 }
@@ -86,11 +86,7 @@ void SerialQueue::sync(const std::function<void()>& task) {
 bool SerialQueue::isCurrent() const { return std::this_thread::get_id() == worker_.get_id(); }
 
 void SerialQueue::run(std::shared_ptr<State> state, QueuePriority priority) {
-  if (const int increment = niceIncrement(priority); increment > 0) {
-    // On Linux the nice value belongs to the thread, so this leaves the rest of the process alone.
-    const id_t tid = static_cast<id_t>(gettid());
-    setpriority(PRIO_PROCESS, tid, getpriority(PRIO_PROCESS, tid) + increment);
-  }
+  ThreadPriority::lowerCallingThread(niceIncrement(priority));
   std::unique_lock lock(state->mutex);
   for (;;) {
     state->wake.wait(lock, [&] { return state->stopping || !state->tasks.empty(); });

@@ -18,6 +18,7 @@
 #include "app/Agent/MCPConsent.h"
 #include "app/Agent/MCPHostQuit.h"
 #include "core/Project/ExportSettings.h"
+#include "platform/dispatch/ThreadPriority.h"
 #include "support/AppModelFixture.h"
 #include "support/GeneratedMovies.h"
 
@@ -165,10 +166,15 @@ TEST_F(AgentBackend, TheApplicationsQuitEndsAnAgentsExportAtItsNextFrameAndLeave
   settings.fps = 30;
   const std::filesystem::path movie = root / "quit.mp4";
   std::vector<double> fractions;
+  int reportedAtNice = 0, connectionNice = 0;
   const auto call = [&] {
+    connectionNice = ThreadPriority::callingThreadNice();
     return backend->export_(openID(), settings, movie, [&](double fraction, std::string_view) {
       // The host lets go of the main queue at quit, from the main thread; here at the first report.
-      if (fractions.empty()) MCPHostQuit::release(main);
+      if (fractions.empty()) {
+        MCPHostQuit::release(main);
+        reportedAtNice = ThreadPriority::callingThreadNice();
+      }
       fractions.push_back(fraction);
     });
   };
@@ -182,6 +188,8 @@ TEST_F(AgentBackend, TheApplicationsQuitEndsAnAgentsExportAtItsNextFrameAndLeave
   EXPECT_TRUE(failed);
   MCPHostQuit::forget(main);
   ASSERT_FALSE(fractions.empty());
+  // The export ran at the background priority, not on the connection's thread, which keeps its own.
+  EXPECT_EQ(reportedAtNice, std::min(connectionNice + ThreadPriority::kBackgroundSteps, 19));
   // Three hundred frames to write; it stopped within a few of the first report.
   EXPECT_LT(fractions.back(), 0.5);
   EXPECT_FALSE(std::filesystem::exists(movie));
