@@ -9,7 +9,7 @@
 
 #include "platform/gpu/GPUContext.h"
 #include "render/GPU/DispatchRule.h"
-#include "render/GPU/PointerPixels.h"
+#include "render/GPU/OverlayRow.h"
 #include "render/GPU/ShaderSources.h"
 #include "render/GPU/SurroundPlanes.h"
 
@@ -726,20 +726,10 @@ bool KernelSet::interiorOnCPU(const CompositeUniforms& u, const CompositeVariant
   const std::span<const CursorUniforms> pointer = over ? over->passes : std::span<const CursorUniforms>{};
   const std::span<const LayerPixels::Layer> layers =
       over ? over->layers : std::span<const LayerPixels::Layer>{};
-  std::vector<PixelArea> pointerAreas;
-  for (const CursorUniforms& pass : pointer) pointerAreas.push_back(PassBounds::cursor(pass, width, height));
-  const std::vector<const LayerPixels::Resampled*> resampled = keptLayers_.resampled(layers, width, height);
-  // The pointer first, then the layers, as their passes draw them.
+  const OverlayRow overlay(pointer, keptLayers_.resampled(layers, width, height), width, height);
   const InteriorPlanes::RowOverlay drawOver = [&](int x, int y, int n, std::uint8_t* red, std::uint8_t* green,
                                                   std::uint8_t* blue) {
-    for (std::size_t i = 0; i < pointerAreas.size(); ++i) {
-      const PixelArea shown = intersected(pointerAreas[i], PixelArea{x, y, n, 1});
-      if (shown.isEmpty()) continue;
-      const std::size_t from = static_cast<std::size_t>(shown.x - x);
-      PointerPixels::drawRow(pointer.subspan(i, 1), shown.x, y, shown.width, red + from, green + from,
-                             blue + from);
-    }
-    LayerPixels::drawRow(resampled, x, y, n, red, green, blue);
+    overlay.draw(x, y, n, red, green, blue);
   };
   bool uploaded = false;
   for (const PixelArea& part : interior.parts()) {
@@ -747,7 +737,7 @@ bool KernelSet::interiorOnCPU(const CompositeUniforms& u, const CompositeVariant
     if (blocks.isEmpty()) continue;
     // A part uploaded already is drawn again by the program.
     if (!InteriorPlanes::draw(u, inside, screenPixels, blocks, interiorPlanes_,
-                              pointer.empty() && layers.empty() ? InteriorPlanes::RowOverlay{} : drawOver))
+                              overlay.isEmpty() ? InteriorPlanes::RowOverlay{} : drawOver))
       return false;
     const int half = blocks.width / 2;
     const bool done =

@@ -2,23 +2,12 @@
 // edge, its border and the shadow beside it) drawn on the CPU as well: on a software rasteriser
 // the whole kernel over those few pixels costs more than the rest of the frame's composite.
 
-#include <algorithm>
-
 #include "render/GPU/InteriorPlanes.h"
 #include "render/GPU/KernelSet.h"
-#include "render/GPU/PointerPixels.h"
+#include "render/GPU/OverlayRow.h"
 #include "render/GPU/SurroundPlanes.h"
 
 namespace vx {
-
-namespace {
-PixelArea bandOverlap(const PixelArea& a, const PixelArea& b) {
-  const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
-  const int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
-  if (x1 <= x0 || y1 <= y0) return {};
-  return {x0, y0, x1 - x0, y1 - y0};
-}
-}  // namespace
 
 bool KernelSet::edgeOnCPU(const CompositeUniforms& u, const CompositeVariant& variant,
                           std::span<const PixelArea> band, const PixelArea& reach,
@@ -44,23 +33,15 @@ bool KernelSet::edgeOnCPU(const CompositeUniforms& u, const CompositeVariant& va
       drawsOver ? pointer->passes : std::span<const CursorUniforms>{};
   const std::span<const LayerPixels::Layer> layers =
       drawsOver ? pointer->layers : std::span<const LayerPixels::Layer>{};
-  std::vector<PixelArea> pointerAreas;
-  for (const CursorUniforms& pass : passes) pointerAreas.push_back(PassBounds::cursor(pass, width, height));
-  const std::vector<const LayerPixels::Resampled*> resampled =
-      layers.empty() ? std::vector<const LayerPixels::Resampled*>{}
-                     : keptLayers_.resampled(layers, width, height);
+  const OverlayRow overlay(passes,
+                           layers.empty() ? std::vector<const LayerPixels::Resampled*>{}
+                                          : keptLayers_.resampled(layers, width, height),
+                           width, height);
   SurroundPlanes::Edge edge(u);
   const InteriorPlanes::RowOverlay over = [&](int x, int y, int n, std::uint8_t* red, std::uint8_t* green,
                                               std::uint8_t* blue) {
     edge.drawRow(x, y, n, red, green, blue);
-    for (std::size_t i = 0; i < pointerAreas.size(); ++i) {
-      const PixelArea shown = bandOverlap(pointerAreas[i], PixelArea{x, y, n, 1});
-      if (shown.isEmpty()) continue;
-      const std::size_t from = static_cast<std::size_t>(shown.x - x);
-      PointerPixels::drawRow(passes.subspan(i, 1), shown.x, y, shown.width, red + from, green + from,
-                             blue + from);
-    }
-    if (!resampled.empty()) LayerPixels::drawRow(resampled, x, y, n, red, green, blue);
+    overlay.draw(x, y, n, red, green, blue);
   };
   for (const PixelArea& part : parts) {
     // A part uploaded already is drawn again by the program.

@@ -148,6 +148,26 @@ void coverRow(const Look& k, int first, int count, int row, float* __restrict in
   const float py = static_cast<float>(row) + 0.5f;
   const float v = py / k.canvasHeight;
   const float drift = k.time * 0.02f;
+  // A row farther above or below the clip than its edge's, its border's and its shadow's reach
+  // (a pixel more, for the rounding) has none of their cover: only the mesh is read there. Most
+  // of the surround is such rows.
+  const float clipDistance = std::abs(py - centreY) - halfHeight;
+  const float shadowDistance = std::abs(py - shadowCentreY) - halfHeight;
+  if (clipDistance >= 2.0f + (k.border ? borderHalf : 0.0f) &&
+      (!k.shadow || shadowDistance >= shadowRadius + 1.0f)) {
+    for (int i = 0; i < count; ++i) {
+      const float px = static_cast<float>(first + i) + 0.5f;
+      const float uvx = px / canvasWidth;
+      inside[i] = 0.0f;
+      border[i] = 0.0f;
+      shade[i] = 0.0f;
+      const float n = valueNoise(uvx * 3.0f + drift, v * 3.0f + drift);
+      wx[i] = saturate(uvx + (n - 0.5f) * 0.22f);
+      wy[i] = saturate(v + (n - 0.5f) * 0.22f);
+      dither[i] = (hash21(px, py) - 0.5f) / 255.0f;
+    }
+    return;
+  }
   for (int i = 0; i < count; ++i) {
     const float px = static_cast<float>(first + i) + 0.5f;
     const float uvx = px / canvasWidth;
