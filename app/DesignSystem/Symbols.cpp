@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <tuple>
 
 // Resources of a static library have to be registered by hand, outside any namespace.
 static void registerSymbolResources() { Q_INIT_RESOURCE(Symbols); }
@@ -41,6 +42,33 @@ QSvgRenderer* renderer(const QString& name) {
     found = drawings.emplace(name, std::move(svg)).first;
   }
   return found->second.get();
+}
+
+// Each symbol drawn and tinted once for a size and colour: a panel repaints its symbols with every
+// change of a neighbour (a meter's level, a hover), and the drawing is the dear part.
+QImage tinted(QSvgRenderer& svg, const QString& name, int pixels, const QColor& color) {
+  // Enough for every symbol of a few windows in their states; past it the kept ones start over.
+  constexpr std::size_t kKeptLayers = 512;
+  static std::mutex guard;
+  static std::map<std::tuple<QString, int, QRgb>, QImage> layers;
+  auto key = std::make_tuple(name, pixels, color.rgba());
+  {
+    const std::lock_guard lock(guard);
+    if (auto found = layers.find(key); found != layers.end()) return found->second;
+  }
+  QImage layer(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
+  layer.fill(Qt::transparent);
+  {
+    QPainter p(&layer);
+    p.setRenderHint(QPainter::Antialiasing);
+    svg.render(&p, QRectF(0, 0, pixels, pixels));
+    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
+    p.fillRect(layer.rect(), color);
+  }
+  const std::lock_guard lock(guard);
+  if (layers.size() >= kKeptLayers) layers.clear();
+  layers.emplace(std::move(key), layer);
+  return layer;
 }
 
 void paintPlaceholder(QPainter& painter, const QRectF& box, const QColor& color) {
@@ -86,15 +114,7 @@ void paint(QPainter& painter, const QRectF& rect, const QString& name, const QCo
   const double scale = std::max(1.0, painter.device() ? painter.device()->devicePixelRatioF() : 1.0) *
                        std::max(1.0, std::sqrt(std::abs(painter.worldTransform().determinant())));
   const int pixels = std::max(1, static_cast<int>(std::ceil(side * scale)));
-  QImage layer(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
-  layer.fill(Qt::transparent);
-  {
-    QPainter p(&layer);
-    p.setRenderHint(QPainter::Antialiasing);
-    svg->render(&p, QRectF(0, 0, pixels, pixels));
-    p.setCompositionMode(QPainter::CompositionMode_SourceIn);
-    p.fillRect(layer.rect(), color);
-  }
+  const QImage layer = tinted(*svg, name, pixels, color);
   painter.save();
   painter.setRenderHint(QPainter::SmoothPixmapTransform);
   painter.drawImage(box, layer);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 
-#include <QGraphicsDropShadowEffect>
 #include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -38,25 +37,21 @@ constexpr double kStripHeight = 44;
 static_assert(RecorderBar::kInsetX == RecorderBarRows::kInsetX);
 // The bar's frames while it moves: about sixty a second.
 constexpr int kFrameMs = 16;
+// The background's fill, and the shadow it casts into the bar's margin.
+constexpr QColor kChromeFill = Theme::rgb(0.09, 0.09, 0.09, 0.94);
+const ShadowLook kChromeShadow{Theme::rgb(0, 0, 0, 0.35), 28, QPoint(0, 6), RecorderBar::kRadius, kChromeFill.alphaF()};
 
 // The bar's rounded dark background with its hairline border.
 class RecorderBarChrome final : public QWidget {
  public:
-  explicit RecorderBarChrome(QWidget* parent) : QWidget(parent) {
-    auto* shadow = new QGraphicsDropShadowEffect(this);
-    shadow->setColor(Theme::rgb(0, 0, 0, 0.35));
-    shadow->setBlurRadius(28);
-    shadow->setOffset(0, 6);
-    setGraphicsEffect(shadow);
-  }
+  explicit RecorderBarChrome(QWidget* parent) : QWidget(parent) {}
 
  protected:
   void paintEvent(QPaintEvent*) override {
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF bounds = QRectF(rect());
-    painter.fillPath(ContinuousCorners::path(bounds, RecorderBar::kRadius),
-                     Theme::rgb(0.09, 0.09, 0.09, 0.94));
+    painter.fillPath(ContinuousCorners::path(bounds, RecorderBar::kRadius), kChromeFill);
     painter.strokePath(
         ContinuousCorners::path(bounds.adjusted(0.5, 0.5, -0.5, -0.5), RecorderBar::kRadius - 0.5),
         QPen(Theme::rgb(1, 1, 1, 0.12), 1));
@@ -157,7 +152,7 @@ class RecorderBarSpinner final : public QWidget {
 }  // namespace
 
 RecorderBar::RecorderBar(RecorderController& controller, QWidget* parent)
-    : QWidget(parent), controller_(controller), clock_(&hostClock()) {
+    : QWidget(parent), controller_(controller), clock_(&hostClock()), shadow_(kChromeShadow) {
   setObjectName(QStringLiteral("recorderBar"));
   setAttribute(Qt::WA_TranslucentBackground);
   chrome_ = new RecorderBarChrome(this);
@@ -499,6 +494,11 @@ void RecorderBar::placeChrome() {
 
 QRegion RecorderBar::opaqueRegion() const {
   return QRegion(ContinuousCorners::path(QRectF(chrome_->geometry()), kRadius).toFillPolygon().toPolygon());
+}
+
+void RecorderBar::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  shadow_.paint(painter, chrome_->geometry());
 }
 
 void RecorderBar::resizeEvent(QResizeEvent* event) {

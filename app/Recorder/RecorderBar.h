@@ -14,6 +14,7 @@
 #include <span>
 #include <vector>
 
+#include "app/DesignSystem/ShadowPatch.h"
 #include "app/Recorder/RecorderBarMotion.h"
 #include "app/Recorder/RecorderBarState.h"
 #include "appmodel/Observable.h"
@@ -102,6 +103,7 @@ class RecorderBar final : public QWidget {
   void backgroundChanged();
 
  protected:
+  void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
@@ -131,6 +133,7 @@ class RecorderBar final : public QWidget {
   QTimer* frames_;
 
   QWidget* chrome_;
+  ShadowPatch shadow_;
   // The parts' widgets: the row's, and those still fading out.
   std::map<BarPart, QWidget*> parts_;
   IdleBar* idle_ = nullptr;

@@ -59,11 +59,16 @@ struct PanelWindows::State {
     return {};
   }
 
-  std::optional<xcb_window_t> windowProperty(xcb_window_t window, xcb_atom_t property) const {
-    XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
-        c(), xcb_get_property(c(), 0, window, property, XCB_ATOM_WINDOW, 0, 1), nullptr));
+  xcb_get_property_cookie_t askWindowProperty(xcb_window_t window, xcb_atom_t property) const {
+    return xcb_get_property(c(), 0, window, property, XCB_ATOM_WINDOW, 0, 1);
+  }
+  std::optional<xcb_window_t> windowProperty(xcb_get_property_cookie_t asked) const {
+    XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(c(), asked, nullptr));
     if (!reply || reply->format != 32 || xcb_get_property_value_length(reply.get()) < 4) return std::nullopt;
     return *static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
+  }
+  std::optional<xcb_window_t> windowProperty(xcb_window_t window, xcb_atom_t property) const {
+    return windowProperty(askWindowProperty(window, property));
   }
 
   // A window manager that follows the desktop conventions announces itself on the root with a
@@ -122,14 +127,24 @@ std::expected<void, DesktopError> PanelWindows::makeFloating(std::uint32_t windo
   xcb_connection_t* c = s.c();
   // Keep whatever states the window has already and add ours once.
   std::vector<xcb_atom_t> states;
+  // The window manager's announcement on the root comes back with the window's states, and the
+  // announcement's own window with the checks of the writes: two round trips in all, as a panel's
+  // first showing waits for them.
+  const xcb_get_property_cookie_t announced = s.askWindowProperty(s.connection.root(), s.supportingWmCheck);
   {
     XcbReply<xcb_generic_error_t> error;
     xcb_generic_error_t* raw = nullptr;
     XcbReply<xcb_get_property_reply_t> reply(
         xcb_get_property_reply(c, xcb_get_property(c, 0, window, s.wmState, XCB_ATOM_ATOM, 0, 64), &raw));
     error.reset(raw);
-    if (error && error->error_code == XCB_WINDOW) return std::unexpected(DesktopError::windowGone());
-    if (!reply) return std::unexpected(DesktopError::connectionLost());
+    if (error && error->error_code == XCB_WINDOW) {
+      xcb_discard_reply(c, announced.sequence);
+      return std::unexpected(DesktopError::windowGone());
+    }
+    if (!reply) {
+      xcb_discard_reply(c, announced.sequence);
+      return std::unexpected(DesktopError::connectionLost());
+    }
     if (reply->format == 32) {
       const auto* atoms = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply.get()));
       states.assign(atoms, atoms + xcb_get_property_value_length(reply.get()) / 4);
@@ -138,17 +153,27 @@ std::expected<void, DesktopError> PanelWindows::makeFloating(std::uint32_t windo
   for (xcb_atom_t wanted : {s.above, s.sticky, s.skipTaskbar, s.skipPager}) {
     if (std::find(states.begin(), states.end(), wanted) == states.end()) states.push_back(wanted);
   }
-  const auto written =
-      s.check(xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, window, s.wmState, XCB_ATOM_ATOM, 32,
-                                          static_cast<std::uint32_t>(states.size()), states.data()));
-  if (!written) return written;
-  if (auto desktop = s.check(xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, window, s.wmDesktop,
-                                                         XCB_ATOM_CARDINAL, 32, 1, &kAllDesktops));
-      !desktop) {
+  const xcb_void_cookie_t statesWritten =
+      xcb_change_property_checked(c, XCB_PROP_MODE_REPLACE, window, s.wmState, XCB_ATOM_ATOM, 32,
+                                  static_cast<std::uint32_t>(states.size()), states.data());
+  const xcb_void_cookie_t desktopWritten = xcb_change_property_checked(
+      c, XCB_PROP_MODE_REPLACE, window, s.wmDesktop, XCB_ATOM_CARDINAL, 32, 1, &kAllDesktops);
+  const std::optional<xcb_window_t> announcer = s.windowProperty(announced);
+  std::optional<xcb_get_property_cookie_t> confirmed;
+  if (announcer) confirmed = s.askWindowProperty(*announcer, s.supportingWmCheck);
+  const auto forgetConfirmation = [&] {
+    if (confirmed) xcb_discard_reply(c, confirmed->sequence);
+  };
+  if (auto written = s.check(statesWritten); !written) {
+    forgetConfirmation();
+    return written;
+  }
+  if (auto desktop = s.check(desktopWritten); !desktop) {
+    forgetConfirmation();
     return desktop;
   }
   // A window manager keeps the state of a shown window to itself and changes it only when asked.
-  if (s.windowManagerRuns()) {
+  if (confirmed && s.windowProperty(*confirmed) == announcer) {
     s.sendToRoot(window, s.wmState, {kNetWmStateAdd, s.above, s.sticky, kSourceApplication, 0});
     s.sendToRoot(window, s.wmState, {kNetWmStateAdd, s.skipTaskbar, s.skipPager, kSourceApplication, 0});
     s.sendToRoot(window, s.wmDesktop, {kAllDesktops, kSourceApplication, 0, 0, 0});

@@ -1,0 +1,91 @@
+#include "app/DesignSystem/ShadowPatch.h"
+
+#include <QPainter>
+#include <cmath>
+
+#include "app/DesignSystem/ContinuousCorners.h"
+
+// Qt's own blur, the one its drop-shadow effect runs: exported by Qt Widgets, though not in a
+// public header, so the kept shadow matches the effect's pixel for pixel.
+Q_WIDGETS_EXPORT void qt_blurImage(QPainter* p, QImage& blurImage, qreal radius, bool quality, bool alphaOnly,
+                                   int transposed = 0);
+
+namespace vx {
+
+namespace {
+// A corner's curve reaches this many radii along each side.
+constexpr double kCornerReach = 1.28;
+// The blur's tail is spent within this many radii: a column farther from every corner than that
+// casts the same shadow as its neighbours.
+constexpr int kBlurReach = 2;
+}  // namespace
+
+QPoint ShadowPatch::margin() const {
+  // The space the effect pads its picture with: the blur about the offset shape.
+  return {look_.blurRadius - look_.offset.x(), look_.blurRadius - look_.offset.y()};
+}
+
+int ShadowPatch::patchWidth() const {
+  const int corner = static_cast<int>(std::ceil(look_.cornerRadius * kCornerReach));
+  return 2 * (corner + kBlurReach * look_.blurRadius) + 1;
+}
+
+QImage ShadowPatch::render(const QSize& size, double pixelRatio) const {
+  const int blur = look_.blurRadius;
+  // The offset stays within the blur, so the padding is the blur on every side of the offset shape.
+  const QSize whole = size + QSize(2 * blur, 2 * blur);
+  QImage shape(whole * pixelRatio, QImage::Format_ARGB32_Premultiplied);
+  shape.setDevicePixelRatio(pixelRatio);
+  shape.fill(Qt::transparent);
+  {
+    QPainter painter(&shape);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPointF corner = margin() + look_.offset;
+    painter.fillPath(ContinuousCorners::path(QRectF(corner, QSizeF(size)), look_.cornerRadius),
+                     QColor(0, 0, 0, static_cast<int>(std::lround(look_.shapeOpacity * 255))));
+  }
+  QImage blurred(shape.size(), QImage::Format_ARGB32_Premultiplied);
+  blurred.setDevicePixelRatio(pixelRatio);
+  blurred.fill(Qt::transparent);
+  {
+    QPainter painter(&blurred);
+    qt_blurImage(&painter, shape, blur * pixelRatio, false, true);
+  }
+  QPainter painter(&blurred);
+  painter.setCompositionMode(QPainter::CompositionMode_SourceIn);
+  painter.fillRect(QRect(QPoint(), whole), look_.color);
+  return blurred;
+}
+
+void ShadowPatch::paint(QPainter& painter, const QRect& shape) {
+  if (shape.isEmpty()) return;
+  const double pixelRatio = painter.device()->devicePixelRatioF();
+  const QPoint origin = shape.topLeft() - margin();
+  const int wide = patchWidth();
+  if (shape.width() < wide) {
+    if (narrowShape_ != shape.size() || narrow_.devicePixelRatio() != pixelRatio) {
+      narrow_ = render(shape.size(), pixelRatio);
+      narrowShape_ = shape.size();
+    }
+    painter.drawImage(origin, narrow_);
+    return;
+  }
+  if (patch_.isNull() ||
+      patch_.height() != std::lround((shape.height() + 2 * look_.blurRadius) * pixelRatio) ||
+      patch_.devicePixelRatio() != pixelRatio)
+    patch_ = render(QSize(wide, shape.height()), pixelRatio);
+  // The left half and the right half as they are, the middle column stretched between them.
+  const double height = patch_.height() / pixelRatio;
+  const int left = margin().x() + wide / 2;
+  const int right = static_cast<int>(std::lround(patch_.width() / pixelRatio)) - left - 1;
+  const int stretch = shape.width() - wide + 1;
+  const auto source = [&](double x, double width) {
+    return QRectF(x * pixelRatio, 0, width * pixelRatio, patch_.height());
+  };
+  painter.drawImage(QRectF(origin.x(), origin.y(), left, height), patch_, source(0, left));
+  painter.drawImage(QRectF(origin.x() + left, origin.y(), stretch, height), patch_, source(left, 1));
+  painter.drawImage(QRectF(origin.x() + left + stretch, origin.y(), right, height), patch_,
+                    source(left + 1, right));
+}
+
+}  // namespace vx
