@@ -12,6 +12,7 @@
 #include "render/Compose/FrameComposer.h"
 #include "render/GPU/GLRenderer.h"
 #include "render/GPU/UniformFilling.h"
+#include "tests/support/NoisePicture.h"
 
 namespace vx::CompositeBenches {
 namespace {
@@ -20,18 +21,7 @@ constexpr int kWidth = 1920, kHeight = 1080;
 constexpr double kSeconds = 2;
 constexpr int kFPS = 30;
 
-PixelBuffer noise(int width, int height) {
-  PixelBuffer p = PixelBuffer::make(width, height);
-  std::uint32_t seed = 99;
-  for (std::size_t i = 0; i < p.bytes.size(); i += 4) {
-    seed = seed * 1664525 + 1013904223;
-    p.bytes[i] = static_cast<std::uint8_t>(seed >> 24);
-    p.bytes[i + 1] = static_cast<std::uint8_t>(seed >> 16);
-    p.bytes[i + 2] = static_cast<std::uint8_t>(seed >> 8);
-    p.bytes[i + 3] = 255;
-  }
-  return p;
-}
+PixelBuffer noise(int width, int height) { return testing::noisePicture(width, height, 99); }
 
 // CPU time of every thread of the process (llvmpipe's rasteriser threads among them), in
 // milliseconds: the work a frame costs, which a loaded machine stretches less than the wall time.

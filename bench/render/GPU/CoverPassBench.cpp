@@ -14,21 +14,11 @@
 #include "render/GPU/GLRenderer.h"
 #include "render/GPU/RegionPixels.h"
 #include "render/GPU/TextureSlot.h"
+#include "tests/support/NoisePicture.h"
 
 namespace vx::CoverPassBenches {
 
-PixelBuffer noisePicture(int width, int height) {
-  PixelBuffer p = PixelBuffer::make(width, height);
-  std::uint32_t seed = 99;
-  for (std::size_t i = 0; i < p.bytes.size(); i += 4) {
-    seed = seed * 1664525 + 1013904223;
-    p.bytes[i] = static_cast<std::uint8_t>(seed >> 24);
-    p.bytes[i + 1] = static_cast<std::uint8_t>(seed >> 16);
-    p.bytes[i + 2] = static_cast<std::uint8_t>(seed >> 8);
-    p.bytes[i + 3] = 255;
-  }
-  return p;
-}
+PixelBuffer noisePicture(int width, int height) { return testing::noisePicture(width, height, 99); }
 
 void BM_PreviewCoverPass(benchmark::State& st) {
   constexpr int kScreenW = 1920, kScreenH = 1080, kCanvasW = 1280, kCanvasH = 720;

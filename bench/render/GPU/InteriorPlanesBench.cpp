@@ -22,24 +22,14 @@
 #include "render/GPU/GLRenderer.h"
 #include "render/GPU/InteriorPlanes.h"
 #include "render/GPU/UniformFilling.h"
+#include "tests/support/NoisePicture.h"
 
 namespace vx::InteriorPlanesBenches {
 namespace {
 
 constexpr int kWidth = 1920, kHeight = 1080;
 
-PixelBuffer noise(int width, int height) {
-  PixelBuffer p = PixelBuffer::make(width, height);
-  std::uint32_t seed = 7;
-  for (std::size_t i = 0; i < p.bytes.size(); i += 4) {
-    seed = seed * 1664525 + 1013904223;
-    p.bytes[i] = static_cast<std::uint8_t>(seed >> 24);
-    p.bytes[i + 1] = static_cast<std::uint8_t>(seed >> 16);
-    p.bytes[i + 2] = static_cast<std::uint8_t>(seed >> 8);
-    p.bytes[i + 3] = 255;
-  }
-  return p;
-}
+PixelBuffer noise(int width, int height) { return testing::noisePicture(width, height, 7); }
 
 double processMilliseconds() {
   rusage usage{};

@@ -18,22 +18,12 @@
 #include "render/GPU/PassBounds.h"
 #include "render/GPU/UniformFilling.h"
 #include "render/Layers/LayerSpec.h"
+#include "tests/support/NoisePicture.h"
 
 namespace vx {
 namespace {
 
-PixelBuffer noisePicture(int width, int height) {
-  PixelBuffer p = PixelBuffer::make(width, height);
-  std::uint32_t seed = 12345;
-  for (std::size_t i = 0; i < p.bytes.size(); i += 4) {
-    seed = seed * 1664525 + 1013904223;
-    p.bytes[i] = static_cast<std::uint8_t>(seed >> 24);
-    p.bytes[i + 1] = static_cast<std::uint8_t>(seed >> 16);
-    p.bytes[i + 2] = static_cast<std::uint8_t>(seed >> 8);
-    p.bytes[i + 3] = 255;
-  }
-  return p;
-}
+PixelBuffer noisePicture(int width, int height) { return testing::noisePicture(width, height, 12345); }
 
 GLRenderer& renderer() {
   static std::unique_ptr<GLRenderer> shared = [] {

@@ -15,22 +15,12 @@
 #include "render/GPU/KernelSet.h"
 #include "render/GPU/SurroundPlanes.h"
 #include "render/GPU/UniformFilling.h"
+#include "tests/support/NoisePicture.h"
 
 namespace vx {
 namespace edge_planes_tests {
 
-PixelBuffer noise(int width, int height) {
-  PixelBuffer p = PixelBuffer::make(width, height);
-  std::uint32_t seed = 977;
-  for (std::size_t i = 0; i < p.bytes.size(); i += 4) {
-    seed = seed * 1664525 + 1013904223;
-    p.bytes[i] = static_cast<std::uint8_t>(seed >> 24);
-    p.bytes[i + 1] = static_cast<std::uint8_t>(seed >> 16);
-    p.bytes[i + 2] = static_cast<std::uint8_t>(seed >> 8);
-    p.bytes[i + 3] = 255;
-  }
-  return p;
-}
+PixelBuffer noise(int width, int height) { return testing::noisePicture(width, height, 977); }
 
 struct Case {
   const char* name;
