@@ -15,6 +15,7 @@
 #include "render/GPU/KernelSet.h"
 #include "render/GPU/SurroundPlanes.h"
 #include "render/GPU/UniformFilling.h"
+#include "tests/render/GPU/PlanesComparison.h"
 #include "tests/support/NoisePicture.h"
 
 namespace vx {
@@ -101,22 +102,6 @@ class EdgePlanesTest : public ::testing::TestWithParam<Case> {
   static inline std::unique_ptr<GLRenderer> shared;
 };
 
-int worstDifference(const PlanarPicture& a, const PlanarPicture& b, int& differing) {
-  int worst = 0;
-  differing = 0;
-  for (int p = 0; p < 3; ++p) {
-    for (int y = 0; y < a.planeHeight(p); ++y) {
-      for (int x = 0; x < a.planeWidth(p); ++x) {
-        const int d = std::abs(int(a.planes[p][static_cast<std::size_t>(y) * a.bytesPerRow[p] + x]) -
-                               int(b.planes[p][static_cast<std::size_t>(y) * b.bytesPerRow[p] + x]));
-        worst = std::max(worst, d);
-        differing += d > 0;
-      }
-    }
-  }
-  return worst;
-}
-
 TEST_P(EdgePlanesTest, TheBandAgreesWithTheWholeKernelWithinACode) {
   ASSERT_TRUE(shared);
   GLRenderer& renderer = *shared;
@@ -162,8 +147,8 @@ TEST_P(EdgePlanesTest, TheBandAgreesWithTheWholeKernelWithinACode) {
   };
   const auto gpu = draw(*gpuKernels, nullptr);
   const auto cpu = draw(*cpuKernels, &pixels);
-  int differing = 0;
-  EXPECT_LE(worstDifference(*gpu, *cpu, differing), 1) << differing << " codes differ";
+  const auto [worst, differing] = testing::codeDifference(*gpu, *cpu);
+  EXPECT_LE(worst, 1) << differing << " codes differ";
   if (!c.onCPU) return;
   // The CPU drew the band (else the comparison above shows only the kernel's own pass): the
   // reach's top rows, which lie in it, are the CPU's to the code.
@@ -176,22 +161,10 @@ TEST_P(EdgePlanesTest, TheBandAgreesWithTheWholeKernelWithinACode) {
   ASSERT_TRUE(InteriorPlanes::draw(u, variant->recordingOnly(u, strip), pixels, strip, alone,
                                    [&](int x, int y, int n, std::uint8_t* r, std::uint8_t* g,
                                        std::uint8_t* b) { edge.drawRow(x, y, n, r, g, b); }));
-  for (int y = 0; y < strip.height; ++y) {
-    for (int x = 0; x < strip.width; ++x) {
-      const std::size_t at = static_cast<std::size_t>(strip.y + y) * cpu->bytesPerRow[0] + strip.x + x;
-      ASSERT_EQ(cpu->planes[0][at], alone.luma[static_cast<std::size_t>(y) * strip.width + x])
-          << x << ", " << y;
-    }
-  }
+  testing::expectLumaOver(*cpu, strip, alone.luma);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, EdgePlanesTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                           std::string name;
-                           for (const char* p = info.param.name; *p; ++p)
-                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, EdgePlanesTest, ::testing::ValuesIn(kCases), testing::caseName<Case>);
 
 // A pointer on the picture's rounded corner, half of it over the mesh: the CPU draws it over the
 // band with the interior, so that its own passes are left only what lies beyond the recording's
@@ -230,8 +203,8 @@ TEST_F(EdgePlanesTest, APointerOnTheCornerIsDrawnOverTheBandAsItsPassDrawsIt) {
   };
   const auto gpu = draw(nullptr);
   const auto cpu = draw(&pixels);
-  int differing = 0;
-  EXPECT_LE(worstDifference(*gpu, *cpu, differing), 1) << differing << " codes differ";
+  const auto [worst, differing] = testing::codeDifference(*gpu, *cpu);
+  EXPECT_LE(worst, 1) << differing << " codes differ";
 
   const CompositeUniforms u = UniformFilling::composite(state, project);
   ASSERT_EQ(u.bgMode, 3) << "the default background is the mesh";

@@ -15,6 +15,7 @@
 #include "render/GPU/InteriorPlanes.h"
 #include "render/GPU/UniformFilling.h"
 #include "render/Layers/LayerRasterizer.h"
+#include "tests/render/GPU/PlanesComparison.h"
 #include "tests/support/NoisePicture.h"
 
 namespace vx {
@@ -121,23 +122,6 @@ bool drawnByCPU(GLRenderer& renderer, const KernelSet& kernels, const FrameState
   return over.drawn;
 }
 
-// The largest difference between the codes of two frames' planes, and how many differ.
-template <class Planes>
-std::pair<int, int> codeDifference(const Planes& a, const Planes& b) {
-  int worst = 0, differing = 0;
-  for (int p = 0; p < 3; ++p) {
-    for (int y = 0; y < a->planeHeight(p); ++y) {
-      for (int x = 0; x < a->planeWidth(p); ++x) {
-        const std::size_t i = static_cast<std::size_t>(y) * a->bytesPerRow[p] + x;
-        const int d = std::abs(int(a->planes[p][i]) - int(b->planes[p][i]));
-        worst = std::max(worst, d);
-        differing += d > 0;
-      }
-    }
-  }
-  return {worst, differing};
-}
-
 TEST_P(InteriorPlanesTest, PlanesAgreeWithTheGPUProgramWithinACode) {
   ASSERT_TRUE(shared);
   GLRenderer& renderer = *shared;
@@ -190,35 +174,13 @@ TEST_P(InteriorPlanesTest, PlanesAgreeWithTheGPUProgramWithinACode) {
   InteriorPlanes::Planes alone;
   ASSERT_TRUE(InteriorPlanes::draw(u, variant->recordingOnly(u, area), pixels, area, alone));
 
-  int worst = 0, differing = 0;
-  for (int p = 0; p < 3; ++p) {
-    for (int y = 0; y < gpu->planeHeight(p); ++y) {
-      for (int x = 0; x < gpu->planeWidth(p); ++x) {
-        const std::size_t at = static_cast<std::size_t>(y) * gpu->bytesPerRow[p] + x;
-        const int d = std::abs(int(gpu->planes[p][at]) - int(cpu->planes[p][at]));
-        worst = std::max(worst, d);
-        differing += d > 0;
-      }
-    }
-  }
+  const auto [worst, differing] = testing::codeDifference(*gpu, *cpu);
   EXPECT_LE(worst, 1) << differing << " codes differ";
   // The CPU's own interior is what the frame holds there.
-  for (int y = 0; y < area.height; ++y) {
-    for (int x = 0; x < area.width; ++x) {
-      const std::size_t at = static_cast<std::size_t>(area.y + y) * cpu->bytesPerRow[0] + area.x + x;
-      ASSERT_EQ(cpu->planes[0][at], alone.luma[static_cast<std::size_t>(y) * area.width + x])
-          << x << ", " << y;
-    }
-  }
+  testing::expectLumaOver(*cpu, area, alone.luma);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, InteriorPlanesTest, ::testing::ValuesIn(kCases),
-                         [](const ::testing::TestParamInfo<Case>& info) {
-                           std::string name;
-                           for (const char* p = info.param.name; *p; ++p)
-                             if (std::isalnum(static_cast<unsigned char>(*p))) name += *p;
-                           return name;
-                         });
+INSTANTIATE_TEST_SUITE_P(Cases, InteriorPlanesTest, ::testing::ValuesIn(kCases), testing::caseName<Case>);
 
 // Through the renderer, with a blur overlay and mask redactions changing the picture before the
 // composite (one on the picture's edge): the CPU draws them and the interior from them, and the
@@ -343,8 +305,8 @@ TEST_F(InteriorPlanesTest, PointerOverTheInteriorIsDrawnAsItsPassDrawsIt) {
       state.clickOpacity = 0.8;
     }
     const auto [worst, differing] =
-        codeDifference(framePlanes(renderer, state, project, screen, picture, nullptr),
-                       framePlanes(renderer, state, project, screen, picture, &pixels));
+        testing::codeDifference(*framePlanes(renderer, state, project, screen, picture, nullptr),
+                                *framePlanes(renderer, state, project, screen, picture, &pixels));
     EXPECT_LE(worst, 1) << differing << " codes differ";
 
     // Whether the CPU drew it (else the comparison above shows only the pointer's own pass).
@@ -407,8 +369,8 @@ TEST_F(InteriorPlanesTest, LayersOverTheInteriorAreDrawnAsTheirPassesDrawThem) {
       state.cursorOpacity = 1;
     }
     const auto [worst, differing] =
-        codeDifference(framePlanes(renderer, state, project, screen, picture, nullptr),
-                       framePlanes(renderer, state, project, screen, picture, &pixels));
+        testing::codeDifference(*framePlanes(renderer, state, project, screen, picture, nullptr),
+                                *framePlanes(renderer, state, project, screen, picture, &pixels));
     EXPECT_LE(worst, 1) << differing << " codes differ";
 
     // Whether the CPU drew them (else the comparison above shows only the layers' own passes).
