@@ -18,6 +18,7 @@
 #include "render/GPU/TextureSlot.h"
 #include "tests/render/Export/PlanarSamples.h"
 #include "tests/render/GPU/GPUFixture.h"
+#include "tests/render/GPU/KernelSuite.h"
 
 namespace vx {
 namespace {
@@ -25,22 +26,11 @@ namespace {
 using testing::BGRA;
 using testing::pixelAt;
 
-// One context and one compilation for the whole suite: compiling the program is the slow part.
-class KernelSetTest : public ::testing::Test {
+class KernelSetTest : public testing::KernelSuite {
  protected:
-  static void SetUpTestSuite() {
-    sharedContext = testing::makeContext();
-    if (!sharedContext) return;
-    auto compiled = KernelSet::compile(*sharedContext);
-    if (compiled) sharedKernels = std::make_unique<KernelSet>(std::move(*compiled));
-  }
-  static void TearDownTestSuite() {
-    sharedKernels.reset();
-    sharedContext.reset();
-  }
   void SetUp() override {
-    ASSERT_TRUE(sharedContext);
-    ASSERT_TRUE(sharedKernels);
+    KernelSuite::SetUp();
+    if (HasFatalFailure()) return;
     context = sharedContext.get();
     kernels = sharedKernels.get();
   }
@@ -55,8 +45,6 @@ class KernelSetTest : public ::testing::Test {
     return bytes ? *bytes : std::vector<std::uint8_t>{};
   }
 
-  static inline std::unique_ptr<gpu::GPUContext> sharedContext;
-  static inline std::unique_ptr<KernelSet> sharedKernels;
   gpu::GPUContext* context = nullptr;
   KernelSet* kernels = nullptr;
 };

@@ -6,6 +6,7 @@
 
 #include "render/GPU/KernelSet.h"
 #include "tests/render/GPU/GPUFixture.h"
+#include "tests/render/GPU/KernelSuite.h"
 
 namespace vx {
 namespace {
@@ -28,23 +29,8 @@ PixelBuffer busyPicture(int width, int height) {
   return p;
 }
 
-class RegionPixelsTest : public ::testing::Test {
+class RegionPixelsTest : public testing::KernelSuite {
  protected:
-  static void SetUpTestSuite() {
-    sharedContext = testing::makeContext();
-    if (!sharedContext) return;
-    auto compiled = KernelSet::compile(*sharedContext);
-    if (compiled) sharedKernels = std::make_unique<KernelSet>(std::move(*compiled));
-  }
-  static void TearDownTestSuite() {
-    sharedKernels.reset();
-    sharedContext.reset();
-  }
-  void SetUp() override {
-    ASSERT_TRUE(sharedContext);
-    ASSERT_TRUE(sharedKernels);
-  }
-
   // The effect as the kernel draws it over its own area of `picture`.
   std::vector<std::uint8_t> onGPU(const RegionEffect& effect, const PixelBuffer& picture) {
     const int w = picture.width, h = picture.height;
@@ -68,9 +54,6 @@ class RegionPixelsTest : public ::testing::Test {
     EXPECT_TRUE(bytes.has_value());
     return bytes.value_or(std::vector<std::uint8_t>{});
   }
-
-  static inline std::unique_ptr<gpu::GPUContext> sharedContext;
-  static inline std::unique_ptr<KernelSet> sharedKernels;
 };
 
 TEST_F(RegionPixelsTest, DrawsWhatTheRegionKernelDrawsWithinACode) {
