@@ -230,13 +230,13 @@ QRect PlayheadLine::strip(double x, int height) {
   return QRect(left, 0, static_cast<int>(kKnob) + 3, height);
 }
 
-void PlayheadLine::paint(QPainter& painter, double x, double height) {
+void PlayheadLine::paint(QPainter& painter, double x, double height, double knobTop) {
   painter.save();
   painter.setRenderHint(QPainter::Antialiasing);
   painter.setPen(Qt::NoPen);
   painter.setBrush(Theme::accent);
   painter.drawRect(QRectF(x - kWidth / 2, 0, kWidth, height));
-  painter.drawEllipse(QRectF(x - kKnob / 2, 0, kKnob, kKnob));
+  painter.drawEllipse(QRectF(x - kKnob / 2, knobTop, kKnob, kKnob));
   painter.restore();
 }
 

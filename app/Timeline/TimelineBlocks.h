@@ -60,7 +60,8 @@ struct PlayheadLine {
   static constexpr double kKnob = 8;
   // The part of the content the playhead covers at x, with room for antialiasing.
   static QRect strip(double x, int height);
-  static void paint(QPainter& painter, double x, double height);
+  // The knob sits `knobTop` points down, on the ruler wherever the lanes are scrolled.
+  static void paint(QPainter& painter, double x, double height, double knobTop = 0);
 };
 
 }  // namespace vx

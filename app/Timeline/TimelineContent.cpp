@@ -110,6 +110,17 @@ void TimelineContent::setLabelLeft(double x) {
   update(QRect(static_cast<int>(std::floor(labelLeft_)), 0, column, height()));
 }
 
+void TimelineContent::setRulerShift(double y) {
+  if (y == rulerShift_) return;
+  const auto band = [this] {
+    const int bottom = static_cast<int>(std::ceil(rulerShift_ + TimelinePainter::rulerBandHeight(lanes())));
+    return QRect(0, static_cast<int>(std::floor(rulerShift_)), width(), bottom - static_cast<int>(rulerShift_) + 1);
+  };
+  update(band());
+  rulerShift_ = y;
+  update(band());
+}
+
 void TimelineContent::relayout() {
   geometry_ = TimelineGeometry::make(project(), areaWidth_ > 0 ? std::optional<double>(areaWidth_) : std::nullopt,
                                      zoomFactor_);
@@ -161,7 +172,7 @@ void TimelineContent::paintEvent(QPaintEvent* event) {
     painted_.push_back(rect);
     painter.save();
     painter.setClipRect(rect);
-    TimelinePainter::paint(painter, lanes(), drags_, rect, playheadX_, labelLeft_);
+    TimelinePainter::paint(painter, lanes(), drags_, rect, playheadX_, labelLeft_, rulerShift_);
     painter.restore();
   }
 }
@@ -189,7 +200,7 @@ void TimelineContent::refreshCursor() {
 }
 
 void TimelineContent::updateHover(QPointF point) {
-  const auto hit = LaneModels::hitTest(lanes(), drags_, point.x(), point.y(), HitPurpose::pointer, labelLeft_);
+  const auto hit = hitAt(point, HitPurpose::pointer);
   const LaneItem* item = hit ? &LaneModels::itemAt(lanes(), *hit) : nullptr;
   hovered_ = item ? std::optional<Hovered>(Hovered{item->kind, hit->part}) : std::nullopt;
   setHoveredBlock(item && item->block >= 0 ? std::optional<UUID>(item->id) : std::nullopt);
@@ -204,9 +215,18 @@ void TimelineContent::hover(QPointF point) {
   apply(scrub_.hover(point.x(), project(), geometry_, preview_.time(), preview_.isPlaying(), busy));
 }
 
+bool TimelineContent::underRuler(QPointF point) const {
+  return rulerShift_ > 0 && point.y() < rulerShift_ + TimelinePainter::rulerBandHeight(lanes());
+}
+
+std::optional<LaneHit> TimelineContent::hitAt(QPointF point, HitPurpose purpose) const {
+  if (underRuler(point)) return std::nullopt;
+  return LaneModels::hitTest(lanes(), drags_, point.x(), point.y(), purpose, labelLeft_);
+}
+
 bool TimelineContent::pressAccessory(QPointF point) {
   const LaneRow* camera = lanes().row(LaneKind::camera);
-  if (!camera) return false;
+  if (!camera || underRuler(point)) return false;
   if (TimelinePainter::pinButton(*camera, labelLeft_).contains(point)) {
     perform(A::PinCamera{});
     return true;
@@ -227,7 +247,7 @@ void TimelineContent::mousePressEvent(QMouseEvent* event) {
   if (pressAccessory(point)) return;
   Press press;
   press.origin = point;
-  const auto hit = LaneModels::hitTest(lanes(), drags_, point.x(), point.y(), HitPurpose::pointer, labelLeft_);
+  const auto hit = hitAt(point, HitPurpose::pointer);
   if (hit) {
     press.hit = *hit;
     press.item = LaneModels::itemAt(lanes(), *hit);
@@ -413,7 +433,7 @@ void TimelineContent::fillMenu(QMenu& menu, const std::vector<MenuEntry>& entrie
 }
 
 std::unique_ptr<QMenu> TimelineContent::contextMenuAt(QPoint point) {
-  const auto hit = LaneModels::hitTest(lanes(), drags_, point.x(), point.y(), HitPurpose::pointer, labelLeft_);
+  const auto hit = hitAt(point, HitPurpose::pointer);
   if (!hit) return nullptr;
   const std::vector<MenuEntry> entries = LaneMenus::menu(lanes(), *hit, project(), preview_.time());
   if (entries.empty()) return nullptr;
@@ -431,14 +451,14 @@ bool TimelineContent::event(QEvent* event) {
   auto* help = static_cast<QHelpEvent*>(event);
   const QPointF point = help->pos();
   QString text;
-  if (const LaneRow* camera = lanes().row(LaneKind::camera)) {
+  if (const LaneRow* camera = underRuler(point) ? nullptr : lanes().row(LaneKind::camera)) {
     if (TimelinePainter::pinButton(*camera, labelLeft_).contains(point))
       text = QString::fromUtf8(TimelineLabels::kPinHelp.data(), TimelineLabels::kPinHelp.size());
     if (TimelinePainter::directButton(*camera, labelLeft_).contains(point))
       text = QString::fromUtf8(TimelineLabels::kDirectHelp.data(), TimelineLabels::kDirectHelp.size());
   }
   if (text.isEmpty()) {
-    if (const auto hit = LaneModels::hitTest(lanes(), drags_, point.x(), point.y(), HitPurpose::help, labelLeft_))
+    if (const auto hit = hitAt(point, HitPurpose::help))
       text = QString::fromStdString(LaneModels::helpText(lanes(), *hit));
   }
   if (text.isEmpty()) {

@@ -38,6 +38,9 @@ class TimelineContent final : public QWidget {
   // Where the visible area begins (the horizontal scroll): the label column stays there.
   void setLabelLeft(double x);
   double labelLeft() const { return labelLeft_; }
+  // Where the visible area begins vertically: the ruler stays there.
+  void setRulerShift(double y);
+  double rulerShift() const { return rulerShift_; }
 
   const LaneModel& lanes() const;
   const TimelineDrags& drags() const { return drags_; }
@@ -98,6 +101,9 @@ class TimelineContent final : public QWidget {
   void openShotPicker(const UUID& shotID);
   void fillMenu(QMenu& menu, const std::vector<MenuEntry>& entries);
   bool pressAccessory(QPointF point);
+  // The item under a point; none under the ruler, which covers the lanes scrolled beneath it.
+  std::optional<LaneHit> hitAt(QPointF point, HitPurpose purpose) const;
+  bool underRuler(QPointF point) const;
 
   AppModel& model_;
   EditorPreview& preview_;
@@ -112,6 +118,7 @@ class TimelineContent final : public QWidget {
   TimelineCursor cursor_ = TimelineCursor::arrow;
   double playheadX_ = TimelineGeometry::kGutter;
   double labelLeft_ = 0;
+  double rulerShift_ = 0;
   QPointer<ShotPickerPopup> picker_;
   std::vector<QRect> painted_;
   std::vector<Subscription> subscriptions_;

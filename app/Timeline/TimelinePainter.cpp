@@ -45,7 +45,7 @@ constexpr double kMarkerOpacity = 0.85;
 constexpr double kDiamond = 8;
 constexpr double kDiamondDot = 3;
 
-void paintRuler(QPainter& p, const LaneModel& lanes, const QRect& exposed) {
+void paintRuler(QPainter& p, const LaneModel& lanes, const QRect& exposed, double top) {
   const QFont font = Theme::monoFont(kTickPoints, QFont::Normal);
   p.setFont(font);
   const QFontMetricsF metrics(font);
@@ -61,10 +61,10 @@ void paintRuler(QPainter& p, const LaneModel& lanes, const QRect& exposed) {
     const double width = metrics.horizontalAdvance(label);
     if (const auto left = lanes.geometry.tickLabelX(t, width, previousEnd)) {
       p.setPen(Theme::textTertiary);
-      p.drawText(QPointF(*left, lanes.rulerTop + metrics.ascent()), label);
+      p.drawText(QPointF(*left, top + metrics.ascent()), label);
       previousEnd = *left + width;
     }
-    p.fillRect(QRectF(x, lanes.rulerTop + labelHeight + 1, 1, kTickHeight), Theme::stroke);
+    p.fillRect(QRectF(x, top + labelHeight + 1, 1, kTickHeight), Theme::stroke);
   }
 }
 
@@ -313,8 +313,12 @@ QRectF pinButton(const LaneRow& row, double labelLeft) {
   return direct.translated(-(direct.width() + kAccessoryGap), 0);
 }
 
+double rulerBandHeight(const LaneModel& lanes) {
+  return lanes.rulerTop + LaneModel::kRulerHeight + LaneModel::kRowSpacing / 2;
+}
+
 void paint(QPainter& p, const LaneModel& lanes, const TimelineDrags& drags, const QRect& exposed, double playheadX,
-           double labelLeft) {
+           double labelLeft, double rulerShift) {
   p.fillRect(exposed, Theme::canvas);
   p.setRenderHint(QPainter::Antialiasing);
   ShapePictures pictures;
@@ -323,7 +327,6 @@ void paint(QPainter& p, const LaneModel& lanes, const TimelineDrags& drags, cons
   if (area.right() >= lanesLeft) {
     p.save();
     p.setClipRect(QRectF(lanesLeft, area.top(), area.right() - lanesLeft + 1, area.height()), Qt::IntersectClip);
-    if (area.top() < lanes.rulerTop + LaneModel::kRulerHeight) paintRuler(p, lanes, exposed);
     for (const LaneRow& row : lanes.rows) {
       if (row.top > area.bottom() || row.top + kLaneHeight < area.top()) continue;
       Run run;
@@ -350,8 +353,6 @@ void paint(QPainter& p, const LaneModel& lanes, const TimelineDrags& drags, cons
       run.paint(p, row, drags, area, pictures);
       plain.paint(p);
     }
-    if (playheadX >= area.left() - PlayheadLine::kKnob && playheadX <= area.right() + PlayheadLine::kKnob)
-      PlayheadLine::paint(p, playheadX, lanes.height);
     p.restore();
   }
   if (area.left() < lanesLeft && area.right() >= labelLeft) {
@@ -359,6 +360,25 @@ void paint(QPainter& p, const LaneModel& lanes, const TimelineDrags& drags, cons
       if (row.top > area.bottom() || row.top + kLaneHeight < area.top()) continue;
       paintLabel(p, row, lanes.isDirecting, labelLeft);
     }
+  }
+  // The ruler stays at the top of the view while the lanes scroll under it, and the playhead's knob with it.
+  const double band = rulerBandHeight(lanes);
+  if (area.top() < rulerShift + band) {
+    p.fillRect(QRectF(area.left(), rulerShift, area.width(), band), Theme::canvas);
+    if (rulerShift > 0) p.fillRect(QRectF(area.left(), rulerShift + band - 1, area.width(), 1), Theme::stroke);
+    if (area.right() >= lanesLeft) {
+      p.save();
+      p.setClipRect(QRectF(lanesLeft, area.top(), area.right() - lanesLeft + 1, area.height()), Qt::IntersectClip);
+      paintRuler(p, lanes, exposed, lanes.rulerTop + rulerShift);
+      p.restore();
+    }
+  }
+  if (area.right() >= lanesLeft && playheadX >= area.left() - PlayheadLine::kKnob &&
+      playheadX <= area.right() + PlayheadLine::kKnob) {
+    p.save();
+    p.setClipRect(QRectF(lanesLeft, area.top(), area.right() - lanesLeft + 1, area.height()), Qt::IntersectClip);
+    PlayheadLine::paint(p, playheadX, lanes.height, rulerShift);
+    p.restore();
   }
 }
 

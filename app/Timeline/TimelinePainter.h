@@ -18,10 +18,13 @@ namespace TimelinePainter {
 QRectF pinButton(const LaneRow& row, double labelLeft = 0);
 QRectF directButton(const LaneRow& row, double labelLeft = 0);
 
-// The label column is drawn at content x `labelLeft`, over the lanes, so that it stays in view
-// while they scroll.
+// The height of the band the ruler covers at the top of the view, lanes scrolled under it hidden.
+double rulerBandHeight(const LaneModel& lanes);
+
+// The label column is drawn at content x `labelLeft` and the ruler `rulerShift` points down, over the
+// lanes, so that both stay in view while they scroll.
 void paint(QPainter& painter, const LaneModel& lanes, const TimelineDrags& drags, const QRect& exposed,
-           double playheadX, double labelLeft = 0);
+           double playheadX, double labelLeft = 0, double rulerShift = 0);
 
 }  // namespace TimelinePainter
 

@@ -62,6 +62,8 @@ TimelineView::TimelineView(AppModel& model, EditorPreview& preview, QWidget* par
   scroll_->viewport()->installEventFilter(this);
   connect(scroll_->horizontalScrollBar(), &QScrollBar::valueChanged, content_,
           [this](int value) { content_->setLabelLeft(value); });
+  connect(scroll_->verticalScrollBar(), &QScrollBar::valueChanged, content_,
+          [this](int value) { content_->setRulerShift(value); });
   scroll_->horizontalScrollBar()->setStyleSheet(scrollBarStyle());
   scroll_->verticalScrollBar()->setStyleSheet(scrollBarStyle());
 }

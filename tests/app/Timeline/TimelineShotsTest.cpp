@@ -172,6 +172,34 @@ TEST_F(TimelineShots, ThePrivacySamplesCoversAndASelectedRegion) {
   testing::writeShot(*window, kShotSize, "timeline-privacy");
 }
 
+// Lanes scrolled up pass under the ruler, which stays at the top of the view: what it covers is not
+// hit, and a click there seeks as the ruler's background does.
+TEST_F(TimelineShots, TheRulerStaysInViewWhileTheLanesScrollUnderIt) {
+  DemoProject p = everyLane();
+  openTimeline(p, kShotSize.width(), 220);
+  const LaneRow* zoomRow = content().lanes().row(LaneKind::zoom);
+  ASSERT_TRUE(zoomRow);
+  QScrollBar* vertical = timeline->scrollArea()->verticalScrollBar();
+  ASSERT_GT(vertical->maximum(), 0) << "the lanes must be taller than the view";
+  const int shift = static_cast<int>(zoomRow->top) - 2;
+  vertical->setValue(shift);
+  QApplication::processEvents();
+  ASSERT_EQ(content().rulerShift(), shift);
+  const QPointF underRuler(content().lanes().geometry.x(3), zoomRow->top + 13);
+  press(underRuler);
+  release(underRuler);
+  EXPECT_EQ(*model->selection, EditorSelection::none()) << "the zoom lies under the ruler";
+  EXPECT_NEAR(preview->time(), 3, 0.05) << "a click on the ruler seeks";
+  testing::writeShot(*window, {kShotSize.width(), 220}, "timeline-scrolled");
+
+  vertical->setValue(0);
+  QApplication::processEvents();
+  EXPECT_EQ(content().rulerShift(), 0);
+  press(underRuler);
+  release(underRuler);
+  EXPECT_EQ(*model->selection, EditorSelection::zoom(doc().zoomEvents[0].id)) << "back in view, the zoom is hit";
+}
+
 // Five seconds: half-second ticks, the last at the very end, its label kept inside the ruler.
 TEST_F(TimelineShots, AShortRecordingsRulerKeepsItsLastLabel) {
   DemoProject p = recording();
