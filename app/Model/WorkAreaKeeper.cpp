@@ -4,6 +4,7 @@
 #include <QEvent>
 #include <QPointer>
 #include <QScreen>
+#include <QTimer>
 #include <QWidget>
 
 #include "app/Model/WindowPlacement.h"
@@ -23,6 +24,15 @@ void placeFrame(QWidget* window, const QRect& frame) {
   window->setGeometry(inside.x() + frame.x() - now.x(), inside.y() + frame.y() - now.y(),
                       inside.width() + frame.width() - now.width(),
                       inside.height() + frame.height() - now.height());
+}
+
+// The filters carry no meta-object of their own, so findChild would take any child for one.
+template <class Filter>
+bool hasFilter(const QWidget* window) {
+  for (const QObject* child : window->children()) {
+    if (dynamic_cast<const Filter*>(child)) return true;
+  }
+  return false;
 }
 
 QRect workAreaOf(const QWidget* window) {
@@ -113,18 +123,68 @@ class CentredFilter final : public QObject {
   QElapsedTimer shown_;
 };
 
+class OpenCentredFilter final : public QObject {
+ public:
+  OpenCentredFilter(QWidget* window, QWidget* over) : QObject(window), window_(window), over_(over) {}
+
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (object != window_) return false;
+    const QEvent::Type type = event->type();
+    if (type == QEvent::Show && !shown_.isValid()) {
+      shown_.start();
+      centre();
+      // The window manager's frame size comes as a property of its own, after its moves: centre again
+      // once it may have come.
+      for (const int after : {150, 600}) {
+        QTimer::singleShot(after, this, [this] { centre(); });
+      }
+    }
+    // The window manager's own placing, just after the first showing, is put right again.
+    if ((type == QEvent::Move || type == QEvent::Resize) && shown_.isValid() &&
+        shown_.elapsed() < kPlacingMilliseconds)
+      centre();
+    return false;
+  }
+
+ private:
+  static constexpr int kPlacingMilliseconds = 2000;
+
+  void centre() {
+    if (placing_ || !window_) return;
+    const QRect work = workAreaOf(window_);
+    if (work.isEmpty()) return;
+    const QWidget* over = over_ && over_->isVisible() ? over_->window() : nullptr;
+    const QRect frame = window_->frameGeometry();
+    const RectF placed = WindowPlacement::centredOn(SizeF{double(frame.width()), double(frame.height())},
+                                                    rectOf(over ? over->frameGeometry() : work), rectOf(work));
+    placing_ = true;
+    placeFrame(window_, qRectOf(placed));
+    placing_ = false;
+  }
+
+  QPointer<QWidget> window_;
+  QPointer<QWidget> over_;
+  QElapsedTimer shown_;
+  bool placing_ = false;
+};
+
 }  // namespace
 
 void keepWithin(QWidget* window) {
-  if (!window || window->findChild<WithinFilter*>(QString(), Qt::FindDirectChildrenOnly)) return;
+  if (!window || hasFilter<WithinFilter>(window)) return;
   window->installEventFilter(new WithinFilter(window));
 }
 
 void keepCentred(QWidget* sheet) {
-  if (!sheet || sheet->findChild<CentredFilter*>(QString(), Qt::FindDirectChildrenOnly)) return;
+  if (!sheet || hasFilter<CentredFilter>(sheet)) return;
   auto* filter = new CentredFilter(sheet);
   sheet->installEventFilter(filter);
   filter->follow();
+}
+
+void openCentred(QWidget* window, QWidget* over) {
+  if (!window || hasFilter<OpenCentredFilter>(window)) return;
+  window->installEventFilter(new OpenCentredFilter(window, over));
 }
 
 }  // namespace vx::WorkAreaKeeper

@@ -12,5 +12,8 @@ namespace vx::WorkAreaKeeper {
 void keepWithin(QWidget* window);
 // `sheet` (a window of its own) centred on its parent's window while it is shown.
 void keepCentred(QWidget* sheet);
+// `window`, a window of its own with no parent, opens centred on `over` (its screen's work area when
+// that is gone or hidden) at its first showing; from then on it stays where the person puts it.
+void openCentred(QWidget* window, QWidget* over);
 
 }  // namespace vx::WorkAreaKeeper

@@ -16,6 +16,7 @@
 #include "app/DesignSystem/WindowProtection.h"
 #include "app/Model/QSettingsStore.h"
 #include "app/Model/QtMainQueue.h"
+#include "app/Model/WorkAreaKeeper.h"
 #include "app/Recorder/RecorderController.h"
 #include "app/Settings/SettingsWindow.h"
 #include "app/Shell/AfterFirstPaint.h"
@@ -231,6 +232,13 @@ void VexmaraApp::showSettings() {
     settingsWindow_ = std::make_unique<SettingsWindow>(*model_);
     settingsWindow_->setWindowTitle(QStringLiteral("Settings"));
     protectedFromCapture(settingsWindow_.get());
+    // Over the window it was asked from, as a settings window opens, rather than wherever the window
+    // manager finds room (a screen's corner, or partly past its edge).
+    QWidget* over = QApplication::activeWindow();
+    for (QWidget* window : delegate_->mainWindows()) {
+      if (!over && window->isVisible()) over = window;
+    }
+    WorkAreaKeeper::openCentred(settingsWindow_.get(), over);
   }
   settingsWindow_->show();
   settingsWindow_->raise();

@@ -11,7 +11,10 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QLabel>
+#include <QScreen>
 #include <QTest>
+#include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
 #include <chrono>
@@ -154,6 +157,17 @@ TEST(WindowRaisingXvfb, SheetsHaveNoFrameOfTheirOwnUnderOpenbox) {
   EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
 
+// Openbox puts a new window wherever it finds room, a corner of the screen or partly past its edge;
+// the settings window opens over the window it was asked from instead, or in the middle of the screen.
+TEST(WindowRaisingXvfb, AWindowOpenedCentredStaysWhereItOpenedUnderOpenbox) {
+  VX_REQUIRE_XVFB();
+  if (std::system("command -v openbox >/dev/null 2>&1") != 0) GTEST_SKIP() << "openbox is not installed";
+  int status = -1;
+  const std::string output = runChildUnderOpenbox("WindowRaisingChild.DISABLED_OpenCentred", status);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
 // --- The half that runs in the child, on the X platform.
 
 // The root's children from bottom to top.
@@ -285,6 +299,45 @@ TEST(WindowRaisingChild, DISABLED_SheetCentred) {
       << main.frameGeometry().x() << "," << main.frameGeometry().y();
   main.move(main.pos() + QPoint(150, 80));
   EXPECT_TRUE(QTest::qWaitFor([&] { return offCentre() <= 2; }, 10000)) << "the sheet stayed behind";
+}
+
+TEST(WindowRaisingChild, DISABLED_OpenCentred) {
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  QWidget main;
+  main.setGeometry(40, 60, 700, 500);
+  main.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, 20000));
+  QTest::qWait(300);
+  const auto offCentre = [](const QWidget& window, QPoint centre) {
+    const QPoint d = window.frameGeometry().center() - centre;
+    return std::max(std::abs(d.x()), std::abs(d.y()));
+  };
+  // Made whole before it is asked to open centred, as the settings window is.
+  QWidget settings;
+  settings.setFixedSize(460, 360);
+  auto* layout = new QVBoxLayout(&settings);
+  layout->addWidget(new QLabel(QStringLiteral("Recordings"), &settings));
+  WorkAreaKeeper::openCentred(&settings, &main);
+  settings.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings, 20000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return offCentre(settings, main.frameGeometry().center()) <= 2; }, 10000))
+      << "settings " << settings.frameGeometry().x() << "," << settings.frameGeometry().y() << " window "
+      << main.frameGeometry().x() << "," << main.frameGeometry().y();
+  // It is a window of its own: it stays where it opened when the other one moves.
+  const QPoint opened = settings.frameGeometry().topLeft();
+  QTest::qWait(2100);
+  main.move(main.pos() + QPoint(200, 100));
+  QTest::qWait(500);
+  EXPECT_EQ(settings.frameGeometry().topLeft(), opened);
+
+  QWidget alone;
+  alone.setFixedSize(300, 200);
+  WorkAreaKeeper::openCentred(&alone, nullptr);
+  alone.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&alone, 20000));
+  const QRect work = alone.screen()->availableGeometry();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return offCentre(alone, work.center()) <= 2; }, 10000))
+      << "alone " << alone.frameGeometry().x() << "," << alone.frameGeometry().y();
 }
 
 // The window manager's frame around `window` (left, right, top, bottom), once it has set one.
