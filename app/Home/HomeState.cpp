@@ -12,6 +12,13 @@ Card card(const RecentProject& project, bool isBusy) {
               project.isUnsaved, isBusy};
 }
 
+std::string fittedDetail(std::string_view detail, const std::function<bool(std::string_view)>& fits) {
+  if (fits(detail)) return std::string(detail);
+  const std::size_t at = detail.rfind(" at ");
+  if (at != std::string_view::npos && fits(detail.substr(0, at))) return std::string(detail.substr(0, at));
+  return std::string(detail);
+}
+
 int gridColumns(double width) {
   const double fitting = std::floor((width + kGridSpacing) / (kMinimumColumn + kGridSpacing));
   if (!(fitting >= 1)) return 1;

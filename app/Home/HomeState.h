@@ -3,6 +3,7 @@
 // grid's columns, and the rules of sharing and trashing a listed package.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -46,6 +47,10 @@ struct Card {
 };
 
 Card card(const RecentProject& project, bool isBusy);
+
+// The card's date line in the room beside its badge, as `fits` measures it: whole where it fits, else
+// the date without its time (the date's own part, before " at "), else whole, to be cut at its end.
+std::string fittedDetail(std::string_view detail, const std::function<bool(std::string_view)>& fits);
 
 // As many columns of at least kMinimumColumn as fit `width` with kGridSpacing between them; one at
 // the least.

@@ -70,15 +70,17 @@ QString ProjectCard::shownName(double width) const {
   return QFontMetricsF(nameFont()).elidedText(QString::fromStdString(item_.name), Qt::ElideMiddle, width);
 }
 
-QRectF ProjectCard::badgeRect(const QRectF& dateLine) const {
-  if (!item_.isUnsaved) return {};
-  const double width =
-      std::ceil(
-          QFontMetricsF(Theme::Typography::micro()).horizontalAdvance(qtText(HomeState::kUnsavedBadge))) +
-      2 * kBadgePadding;
-  const QFontMetricsF dateMetrics(dateFont());
-  const double date = dateMetrics.horizontalAdvance(QString::fromStdString(state().detail));
-  const double left = std::min(dateLine.left() + date + kSpacing, dateLine.right() - width);
+double ProjectCard::badgeWidth() const {
+  if (!item_.isUnsaved) return 0;
+  return std::ceil(
+             QFontMetricsF(Theme::Typography::micro()).horizontalAdvance(qtText(HomeState::kUnsavedBadge))) +
+         2 * kBadgePadding;
+}
+
+QRectF ProjectCard::badgeRect(const QRectF& dateLine, double dateWidth) const {
+  const double width = badgeWidth();
+  if (width <= 0) return {};
+  const double left = std::min(dateLine.left() + dateWidth + kSpacing, dateLine.right() - width);
   return {std::max(dateLine.left(), left), dateLine.center().y() - kBadgeHeight / 2, width, kBadgeHeight};
 }
 
@@ -122,9 +124,14 @@ void ProjectCard::paintEvent(QPaintEvent*) {
   painter.drawText(QRectF(textLeft, top, textWidth, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
                    shownName(textWidth));
   const QRectF dateLine(textLeft, top + nameMetrics.height() + kLineSpacing, textWidth, dateMetrics.height());
-  const QRectF badge = badgeRect(dateLine);
-  const double dateRoom = std::max(0.0, badge.isNull() ? textWidth : textWidth - badge.width() - kSpacing);
-  const QString date = dateMetrics.elidedText(QString::fromStdString(shown.detail), Qt::ElideRight, dateRoom);
+  const double badgeRoom = badgeWidth();
+  const double dateRoom = std::max(0.0, badgeRoom <= 0 ? textWidth : textWidth - badgeRoom - kSpacing);
+  const std::string detail = HomeState::fittedDetail(shown.detail, [&](std::string_view text) {
+    return dateMetrics.horizontalAdvance(QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))) <=
+           dateRoom;
+  });
+  const QString date = dateMetrics.elidedText(QString::fromStdString(detail), Qt::ElideRight, dateRoom);
+  const QRectF badge = badgeRect(dateLine, dateMetrics.horizontalAdvance(date));
   painter.setFont(dateFont());
   painter.setPen(Theme::textTertiary);
   painter.drawText(QRectF(dateLine.left(), dateLine.top(), dateRoom, dateLine.height()),

@@ -72,8 +72,10 @@ class ProjectCard : public QAbstractButton {
 
  private:
   void askForThumbnail();
-  // The "Unsaved" badge on the date line, just after the date (at the line's end when the date fills it).
-  QRectF badgeRect(const QRectF& dateLine) const;
+  // The "Unsaved" badge's width (0 without one) and its place on the date line, just after the date
+  // shown (at the line's end when the date fills it).
+  double badgeWidth() const;
+  QRectF badgeRect(const QRectF& dateLine, double dateWidth) const;
 
   RecentProject item_;
   Actions actions_;

@@ -125,6 +125,26 @@ TEST(HomeState, DatesFollowTheUsersLocaleForTheDayAndTheClock) {
   EXPECT_EQ(DateText::abbreviated(evening, "de_DE"), "17.12.2026 at 19:39") << "the zone as it is now";
 }
 
+// Beside the "Unsaved" badge a narrow card's date line drops its time before it cuts into it.
+TEST(HomeState, ADateLineThatDoesNotFitDropsItsTimeBeforeItIsCut) {
+  struct Case {
+    std::string_view detail;
+    std::size_t room;  // characters
+    std::string_view shown;
+  };
+  const Case cases[] = {
+      {"Dec 19, 2026 at 6:45 PM", 30, "Dec 19, 2026 at 6:45 PM"},
+      {"Dec 19, 2026 at 6:45 PM", 15, "Dec 19, 2026"},
+      {"19.12.2026 at 18:45", 12, "19.12.2026"},
+      {"Dec 19, 2026 at 6:45 PM", 6, "Dec 19, 2026 at 6:45 PM"},  // cut at its end by the card
+      {"Sharing…", 3, "Sharing…"},
+  };
+  for (const Case& c : cases) {
+    const auto fits = [&](std::string_view text) { return text.size() <= c.room; };
+    EXPECT_EQ(HomeState::fittedDetail(c.detail, fits), c.shown) << c.detail << " in " << c.room;
+  }
+}
+
 TEST(HomeState, TheGridFitsColumnsOfAtLeast220PointsTwelveApart) {
   const struct {
     double width;
