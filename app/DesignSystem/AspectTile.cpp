@@ -5,6 +5,7 @@
 #include <cmath>
 
 #include "app/DesignSystem/ContinuousCorners.h"
+#include "app/DesignSystem/FocusRing.h"
 #include "app/DesignSystem/PlainText.h"
 #include "app/DesignSystem/Surface.h"
 #include "app/DesignSystem/Symbols.h"
@@ -21,6 +22,7 @@ AspectTile::AspectTile(CanvasAspect preset, bool isOn, QWidget* parent)
       preset_(std::move(preset)),
       isOn_(isOn),
       hovering_(this, Theme::Motion::hover(), [this] { update(); }) {
+  FocusRing::follow(this);
   setText(QString::fromStdString(preset_.name));
   setToolTip(plainToolTip(toolTipText(preset_)));
   setAttribute(Qt::WA_Hover);
@@ -81,6 +83,7 @@ void AspectTile::paintEvent(QPaintEvent*) {
   const QRectF bounds(rect());
   painter.fillPath(ContinuousCorners::path(bounds, kRadius), Theme::mix(rest.fill, over.fill, h));
   paintInnerBorder(painter, bounds, kRadius, 1, rest.border);
+  if (FocusRing::shows(*this)) FocusRing::paint(painter, bounds, kRadius);
 
   const QSizeF glyph = glyphSize(preset_.ratio);
   const QRectF glyphArea(bounds.left(), bounds.top() + kVerticalPadding, bounds.width(), kGlyphHeight);

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "app/DesignSystem/ContinuousCorners.h"
+#include "app/DesignSystem/FocusRing.h"
 #include "app/DesignSystem/PlainText.h"
 #include "app/DesignSystem/Surface.h"
 #include "app/DesignSystem/Theme.h"
@@ -17,6 +18,7 @@ ChipButton::ChipButton(const QString& label, bool isOn, QWidget* parent)
       on_(
           this, Theme::Motion::select(), [this] { update(); }, isOn),
       hovering_(this, Theme::Motion::hover(), [this] { update(); }) {
+  FocusRing::follow(this);
   setText(label);
   setAttribute(Qt::WA_Hover);
   setCursor(Qt::PointingHandCursor);
@@ -70,6 +72,7 @@ void ChipButton::paintEvent(QPaintEvent*) {
   const QRectF bounds(rect());
   painter.fillPath(ContinuousCorners::path(bounds, kRadius), Theme::mix(offFill, onLook.fill, on));
   paintInnerBorder(painter, bounds, kRadius, 1, Theme::mix(offRest.border, onLook.border, on));
+  if (FocusRing::shows(*this)) FocusRing::paint(painter, bounds, kRadius);
   painter.setFont(Theme::systemFont(kPoints, on_.isOn() ? onLook.weight : offRest.weight));
   painter.setPen(Theme::mix(offRest.text, onLook.text, on));
   painter.drawText(bounds, Qt::AlignCenter | Qt::TextSingleLine, text());

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "app/DesignSystem/ContinuousCorners.h"
+#include "app/DesignSystem/FocusRing.h"
 #include "app/DesignSystem/PlainText.h"
 #include "app/DesignSystem/Symbols.h"
 #include "app/DesignSystem/Theme.h"
@@ -15,6 +16,7 @@ IconButton::IconButton(const QString& icon, const QString& help, bool isActive, 
       isActive_(isActive),
       size_(size),
       hovering_(this, Theme::Motion::hover(), [this] { update(); }) {
+  FocusRing::follow(this);
   setToolTip(plainToolTip(help));
   setAccessibleName(help);
   setAttribute(Qt::WA_Hover);
@@ -72,6 +74,7 @@ void IconButton::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF bounds(0, 0, size_, size_);
   painter.fillPath(ContinuousCorners::path(bounds, kRadius), Theme::mix(fill(base), fill(over), h));
+  if (FocusRing::shows(*this)) FocusRing::paint(painter, bounds, kRadius);
   const double side = Symbols::boxFor(kSymbolPoints);
   Symbols::paint(painter, QRectF(bounds.center().x() - side / 2, bounds.center().y() - side / 2, side, side),
                  icon_, Theme::mix(symbolColor(base), symbolColor(over), h));

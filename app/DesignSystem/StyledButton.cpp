@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/DesignSystem/ContinuousCorners.h"
+#include "app/DesignSystem/FocusRing.h"
 #include "app/DesignSystem/Surface.h"
 #include "app/DesignSystem/Symbols.h"
 
@@ -34,6 +35,7 @@ StyledButton::StyledButton(const QString& text, ButtonStyle style, QWidget* pare
         refreshShadow();
         update();
       }) {
+  FocusRing::follow(this);
   setText(text);
   setFont(metrics_.font);
   setAttribute(Qt::WA_Hover);
@@ -138,6 +140,7 @@ void StyledButton::paintEvent(QPaintEvent*) {
   } else if (look.border.alpha() > 0) {
     paintInnerBorder(painter, bounds, metrics_.radius, 1, look.border);
   }
+  if (FocusRing::shows(*this)) FocusRing::paint(painter, bounds, metrics_.radius);
 
   const QFontMetricsF fm(metrics_.font);
   const double textWidth = fm.horizontalAdvance(text());

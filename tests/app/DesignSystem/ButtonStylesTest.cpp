@@ -1,8 +1,16 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QTest>
+#include <cstdlib>
+#include <filesystem>
 
+#include "app/DesignSheet/DesignSheet.h"
+#include "app/DesignSystem/ChipButton.h"
+#include "app/DesignSystem/FocusRing.h"
 #include "app/DesignSystem/IconButton.h"
 #include "app/DesignSystem/StyledButton.h"
 
@@ -139,6 +147,50 @@ TEST(StyledButton, TakesItsEnabledStateFromTheSurroundingsAndItsSizeFromTheStyle
   container.setEnabled(true);
   QTest::mouseClick(primary, Qt::LeftButton);
   EXPECT_EQ(clicks.count(), 1);
+}
+
+// Tab shows where the keyboard is with a ring on the control it lands on; a click moves focus without
+// one, as desktop controls do.
+TEST(FocusRing, ShowsOnTheControlTabReachedAndNotAfterAClick) {
+  QWidget window;
+  auto* layout = new QHBoxLayout(&window);
+  auto* first = new StyledButton(QStringLiteral("Cancel"), SecondaryButtonStyle{}, &window);
+  auto* primary = new StyledButton(QStringLiteral("Export"), PrimaryButtonStyle{}, &window);
+  auto* icon = new IconButton(QStringLiteral("plus"), QStringLiteral("Add"), false, IconButton::kDefaultSize, &window);
+  auto* chip = new ChipButton(QStringLiteral("1080p"), false, &window);
+  for (QWidget* control : std::initializer_list<QWidget*>{first, primary, icon, chip}) layout->addWidget(control);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  first->setFocus(Qt::OtherFocusReason);
+  const auto picture = [](QWidget* control) { return control->grab().toImage(); };
+  for (QWidget* control : std::initializer_list<QWidget*>{primary, icon, chip}) {
+    const QImage resting = picture(control);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), control);
+    EXPECT_TRUE(FocusRing::shows(*control));
+    EXPECT_NE(picture(control), resting) << "the ring is drawn";
+    // Its edge carries the ring's light colour, whatever the control's fill.
+    const QColor edge = picture(control).pixelColor(control->width() / 2, 1);
+    EXPECT_GT(edge.lightness(), 180) << edge.name().toStdString();
+  }
+  QTest::mouseClick(primary, Qt::LeftButton);
+  ASSERT_EQ(QApplication::focusWidget(), primary);
+  EXPECT_FALSE(FocusRing::shows(*primary)) << "a click shows no ring";
+  QTest::keyClick(primary, Qt::Key_Tab, Qt::ShiftModifier);
+  ASSERT_EQ(QApplication::focusWidget(), first);
+  EXPECT_TRUE(FocusRing::shows(*first)) << "Shift-Tab shows it again";
+  // Drawn as it stands: the design sheet's writer shows the window again, and focus would go with that.
+  if (const char* folder = std::getenv("VEXMARA_SHOTS_DIR"); folder != nullptr && *folder != '\0') {
+    QImage image(window.size() * DesignSheet::kScale, QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(DesignSheet::kScale);
+    image.fill(Theme::canvas);
+    QPainter painter(&image);
+    window.render(&painter, QPoint(), QRegion(), QWidget::DrawChildren);
+    painter.end();
+    std::filesystem::create_directories(folder);
+    EXPECT_TRUE(image.save(QString::fromStdString((std::filesystem::path(folder) / "focus-ring.png").string())));
+  }
 }
 
 TEST(StyledButton, HoverFadesFromWhereItIsInsteadOfJumping) {
