@@ -49,8 +49,11 @@ class ThreadWatch {
 
  private:
   void sample() {
+    // A thread may end while its folder is read ("No such process"): the iterator's throwing increment
+    // would end the sampler's thread and the test program with it.
     std::error_code error;
-    for (const auto& task : fs::directory_iterator("/proc/self/task", error)) {
+    for (fs::directory_iterator it("/proc/self/task", error), end; !error && it != end; it.increment(error)) {
+      const fs::directory_entry& task = *it;
       std::ifstream file(task.path() / "stat");
       std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
       const auto open = stat.find('(');
