@@ -1,6 +1,5 @@
 #include "appmodel/FileViewer.h"
 
-#include <gio/gio.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -15,6 +14,7 @@
 
 #include "capture/FileURL.h"
 #include "core/Util/DetachedSpawn.h"
+#include "platform/display/DesktopFiles.h"
 
 namespace vx::FileViewer {
 
@@ -22,36 +22,9 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr int kBusTimeoutMilliseconds = 3000;
 constexpr const char* kDefaultSearchPath = "/usr/local/bin:/usr/bin:/bin";
 constexpr int kAnswerWaitMilliseconds = 5000;
 constexpr int kAnswerPollMilliseconds = 20;
-
-struct ObjectUnref {
-  void operator()(gpointer object) const { g_object_unref(object); }
-};
-struct ErrorFree {
-  void operator()(GError* error) const { g_error_free(error); }
-};
-
-bool showItem(const fs::path& file) {
-  GError* rawError = nullptr;
-  const std::unique_ptr<GDBusConnection, ObjectUnref> bus(
-      g_bus_get_sync(G_BUS_TYPE_SESSION, nullptr, &rawError));
-  std::unique_ptr<GError, ErrorFree> error(rawError);
-  if (!bus) return false;
-  const std::string uri = FileURL::fromPath(file, false);
-  const char* uris[] = {uri.c_str(), nullptr};
-  rawError = nullptr;
-  GVariant* reply = g_dbus_connection_call_sync(
-      bus.get(), "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1",
-      "org.freedesktop.FileManager1", "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr,
-      G_DBUS_CALL_FLAGS_NO_AUTO_START, kBusTimeoutMilliseconds, nullptr, &rawError);
-  error.reset(rawError);
-  if (!reply) return false;
-  g_variant_unref(reply);
-  return true;
-}
 
 std::optional<fs::path> findProgram(std::string_view name, std::string_view searchPath) {
   while (true) {
@@ -101,7 +74,7 @@ bool openFolder(const fs::path& folder, std::string_view searchPath) {
 bool openFolder(const fs::path& folder) { return openFolder(folder, searchPathOfProcess()); }
 
 bool reveal(const fs::path& file, std::string_view searchPath) {
-  if (showItem(file)) return true;
+  if (DesktopFiles::showInFileManager(FileURL::fromPath(file, false))) return true;
   return openFolder(file.parent_path(), searchPath);
 }
 

@@ -64,17 +64,18 @@ function(vexmara_library target folder)
 endfunction()
 
 # vexmara_module(<target> SOURCES ... [LIBS ...])
-# A module the programs load when a job first needs it (platform/module/Modules.h): <target>.so in
-# the build tree's module folder, which every program of the build tree finds through its RUNPATH,
-# and installed beside the application's image, which finds it through $ORIGIN. Only its entry is
+# A module the programs load when a job first needs it (platform/module/Modules.h): <target>.so
+# beside the application's image, in the build tree as installed, where the image finds it through
+# its RUNPATH ($ORIGIN) and every other program of the build tree through its own. Only its entry is
 # visible; the libraries it links stay its own.
-set(VEXMARA_MODULE_DIR ${PROJECT_BINARY_DIR}/modules)
+set(VEXMARA_MODULE_DIR ${PROJECT_BINARY_DIR}/app)
 list(APPEND CMAKE_BUILD_RPATH ${VEXMARA_MODULE_DIR})
 function(vexmara_module target)
   cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
   add_library(${target} MODULE ${ARG_SOURCES})
+  # It needs no RUNPATH (its libraries are the system's): see vexmara_installed_rpath.
   set_target_properties(${target} PROPERTIES PREFIX "" LIBRARY_OUTPUT_DIRECTORY ${VEXMARA_MODULE_DIR}
-    POSITION_INDEPENDENT_CODE ON CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+    POSITION_INDEPENDENT_CODE ON CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON SKIP_BUILD_RPATH ON)
   target_include_directories(${target} PRIVATE ${PROJECT_SOURCE_DIR})
   target_link_libraries(${target} PRIVATE ${ARG_LIBS})
   # Every symbol it needs is linked in (a missing one fails the build, not a job); none of its
@@ -85,4 +86,17 @@ function(vexmara_module target)
     target_link_options(${target} PRIVATE -Wl,--no-undefined)
   endif()
   set_property(GLOBAL APPEND PROPERTY VEXMARA_MODULES ${target})
+endfunction()
+
+# vexmara_installed_rpath(<target> [<RUNPATH>])
+# An installed program is built with the RUNPATH it keeps installed (none, or one relative to
+# itself), so that installing it changes nothing: CMake would otherwise pad the build tree's RUNPATH
+# with a trailing ':', which the loader reads as the working folder, so that every library such a
+# program loads was first looked for, a dozen times, wherever it was started from.
+function(vexmara_installed_rpath target)
+  if(ARGC GREATER 1)
+    set_target_properties(${target} PROPERTIES BUILD_WITH_INSTALL_RPATH ON INSTALL_RPATH "${ARGV1}")
+  else()
+    set_target_properties(${target} PROPERTIES SKIP_BUILD_RPATH ON)
+  endif()
 endfunction()

@@ -193,8 +193,6 @@ class GlobalShortcuts final : public HotKeys {
 
 }  // namespace
 
-std::string shortcutID(HotKey key) { return key == HotKey::one ? "pause-resume" : "stop"; }
-
 std::expected<std::unique_ptr<HotKeys>, PortalError> open(MainQueue& mainQueue,
                                                           const std::optional<std::string>& busAddress) {
   auto connection = PortalBus::connect(busAddress);

@@ -17,7 +17,7 @@
 namespace vx::PortalHotKeys {
 
 // The shortcuts' ids at the portal, which the desktop shows beside their descriptions.
-std::string shortcutID(HotKey key);
+inline std::string shortcutID(HotKey key) { return key == HotKey::one ? "pause-resume" : "stop"; }
 
 // Opens a GlobalShortcuts session (`busAddress` absent: the session bus). Fails with portalMissing
 // where the portal has no GlobalShortcuts interface.

@@ -31,6 +31,7 @@
 #include "platform/media/PixelBuffer.h"
 #include "platform/vision/TextRecognizer.h"
 #include "support/GeneratedMovies.h"
+#include "support/ImageCopy.h"
 #include "support/MovieProbe.h"
 #include "support/PrivateXServer.h"
 
@@ -90,7 +91,7 @@ class AgentRoad : public ::testing::Test {
     ::chmod(path("run").c_str(), 0700);
     // The two programs side by side, as installed: the bridge starts the application beside itself.
     fs::copy_file(VEXMARA_APP_PATH, path("bin/vexmara"));
-    fs::copy_file(VEXMARA_APP_IMAGE_PATH, path("bin/vexmara-app"));
+    testing::copyImageWithModules(VEXMARA_APP_IMAGE_PATH, path("bin"));
     fs::copy_file(VEXMARA_BRIDGE_PATH, path("bin/vexmara-mcp"));
     // The launcher becomes the application's image beside it, which the process then runs.
     app = fs::canonical(path("bin/vexmara-app"));

@@ -24,6 +24,7 @@
 #include "platform/display/x11/X11Desktop.h"
 #include "platform/display/x11/X11ScreenGrabber.h"
 #include "platform/display/x11/XcbConnection.h"
+#include "support/ImageCopy.h"
 #include "support/PrivateXServer.h"
 #include "support/TestXServer.h"
 
@@ -189,10 +190,9 @@ TEST_F(AppProcess, ANormalLaunchMapsTheBarAndNoMainWindowAndSigtermEndsIt) {
   ASSERT_FALSE(mapped.empty());
   std::istringstream lines(mapped);
   for (std::string line; std::getline(lines, line);) {
-    if (line.find("/modules/") == std::string::npos &&
-        line.find("/lib/vexmara/vexmara-") == std::string::npos)
-      continue;
+    if (line.find('/') == std::string::npos) continue;
     const std::string file = fs::path(line.substr(line.find('/'))).filename().string();
+    if (!file.starts_with("vexmara-") || !file.ends_with(".so")) continue;
     EXPECT_TRUE(file == "vexmara-pulse.so" || file == "vexmara-secrets.so") << file << " is loaded at launch";
   }
   for (const char* library : {"libavcodec", "libavformat", "libopencv", "libtesseract", "libdlib",
@@ -494,8 +494,7 @@ TEST_F(AppProcessOnboarding, ARelaunchFromAPathWithSpacesAndQuotesEndsWithOneIns
   fs::permissions(launcher, fs::perms::owner_all);
   // The launcher becomes the image beside it: the running program is the image, started again
   // through the launcher of the odd name.
-  const fs::path program = folder / "vexmara-app";
-  fs::copy_file(VEXMARA_APP_IMAGE_PATH, program);
+  const fs::path program = testing::copyImageWithModules(VEXMARA_APP_IMAGE_PATH, folder);
   fs::permissions(program, fs::perms::owner_all);
 
   QProcess& app =
