@@ -24,6 +24,7 @@
 #include "app/Agent/ConsentNames.h"
 #include "app/Agent/MCPConsent.h"
 #include "bench/support/ScratchFolder.h"
+#include "tests/support/ImageCopy.h"
 
 extern char** environ;
 
@@ -116,10 +117,13 @@ struct Installation {
     for (const char* folder : {"bin", "home", "config/Vexmara", "data", "run"})
       fs::create_directories(root / folder);
     ::chmod((root / "run").c_str(), 0700);
+    // The launcher, the application's image with its modules and the bridge side by side, as installed.
     fs::copy_file(VEXMARA_APP_PATH, root / "bin/vexmara");
+    testing::copyImageWithModules(VEXMARA_APP_IMAGE_PATH, root / "bin");
     fs::copy_file(VEXMARA_BRIDGE_PATH, root / "bin/vexmara-mcp");
     bridge = root / "bin/vexmara-mcp";
-    app = fs::canonical(root / "bin/vexmara");
+    // The launcher becomes the image, which is what the running process shows.
+    app = fs::canonical(root / "bin/vexmara-app");
     setenv("HOME", (root / "home").c_str(), 1);
     setenv("XDG_CONFIG_HOME", (root / "config").c_str(), 1);
     setenv("XDG_DATA_HOME", (root / "data").c_str(), 1);
