@@ -184,7 +184,18 @@ void drawRow(std::span<const CursorUniforms> passes, int x, int y, int n, std::u
     const bool pointer = u.opacity > 0.001f && u.cursorSize > 0.5f;
     if (!click && !pointer) continue;
     const ShapeBox box = shapeBox(u);
-    for (int i = 0; i < n; ++i) {
+    // Without a click, a glow or a spotlight, the pass changes only the pixels in its shapes' box:
+    // beyond it each byte is read and stored again as it was.
+    const bool reachesAll = click || u.style == kGlowStyle || u.style == kSpotlightStyle;
+    int from = 0, to = n;
+    if (!reachesAll) {
+      if (py < box.y0 || py > box.y1) continue;
+      const auto centre = [&](int i) { return static_cast<float>(x + i) + 0.5f; };
+      while (from < n && centre(from) < box.x0) ++from;
+      to = from;
+      while (to < n && centre(to) <= box.x1) ++to;
+    }
+    for (int i = from; i < to; ++i) {
       const float px = static_cast<float>(x + i) + 0.5f;
       Colour c{red[i] / 255.0f, green[i] / 255.0f, blue[i] / 255.0f};
       if (click) c = clickOver(u, px, py, c);
