@@ -172,7 +172,13 @@ Colour pointerOver(const CursorUniforms& u, const ShapeBox& box, float px, float
   return colour;
 }
 
-std::uint8_t toByte(float x) { return static_cast<std::uint8_t>(std::lround(saturate(x) * 255.0f)); }
+// saturate(x) · 255 rounded half away from zero, as lround() rounds it, without the call: the
+// value's fraction is exact below 2^23.
+std::uint8_t toByte(float x) {
+  const float scaled = saturate(x) * 255.0f;
+  const int whole = static_cast<int>(scaled);
+  return static_cast<std::uint8_t>(whole + (scaled - static_cast<float>(whole) >= 0.5f ? 1 : 0));
+}
 
 }  // namespace
 
