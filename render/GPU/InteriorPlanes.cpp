@@ -86,6 +86,8 @@ struct Columns {
   std::vector<float> place;
   // The texture unit's place within the cell, in 256ths (without the sharpening).
   std::vector<int> weight;
+  // The columns from `pairsFrom` to `pairsTo` read four texels side by side.
+  int pairsFrom = 0, pairsTo = 0;
 };
 
 // A picture's pixel as one word (blue in the low byte), read where the bytes lie.
@@ -100,6 +102,26 @@ void filterAcross(const PixelWord* __restrict row, const int* __restrict from, c
   constexpr float kByte = 1.0f / 255.0f;
   for (int x = 0; x < n; ++x) {
     const std::uint32_t a = row[from[x]], b = row[to[x]];
+    const float f = place[x];
+    red[x] =
+        mix(static_cast<float>((a >> 16) & 0xFF) * kByte, static_cast<float>((b >> 16) & 0xFF) * kByte, f);
+    green[x] =
+        mix(static_cast<float>((a >> 8) & 0xFF) * kByte, static_cast<float>((b >> 8) & 0xFF) * kByte, f);
+    blue[x] = mix(static_cast<float>(a & 0xFF) * kByte, static_cast<float>(b & 0xFF) * kByte, f);
+  }
+}
+
+// A pair of texels side by side as one word, the left in the low half, read where the bytes lie.
+using PixelPair = std::uint64_t __attribute__((may_alias, aligned(4)));
+
+// The same where every column's two texels lie side by side, `from` and the next: one read of both.
+VX_VECTOR_CLONES
+void filterPairs(const PixelWord* __restrict row, const int* __restrict from, const float* __restrict place,
+                 int n, float* __restrict red, float* __restrict green, float* __restrict blue) {
+  constexpr float kByte = 1.0f / 255.0f;
+  for (int x = 0; x < n; ++x) {
+    const std::uint64_t pair = *reinterpret_cast<const PixelPair*>(row + from[x]);
+    const auto a = static_cast<std::uint32_t>(pair), b = static_cast<std::uint32_t>(pair >> 32);
     const float f = place[x];
     red[x] =
         mix(static_cast<float>((a >> 16) & 0xFF) * kByte, static_cast<float>((b >> 16) & 0xFF) * kByte, f);
@@ -154,11 +176,19 @@ class RowFilter {
     const auto* words = reinterpret_cast<const PixelWord*>(
         screen_.bytes.data() + static_cast<std::size_t>(source) * screen_.bytesPerRow);
     const auto& t = columns_.texel;
+    // The columns held on the picture's edges read a texel twice; between them each pair of
+    // texels is read as one.
+    const int first = columns_.pairsFrom, end = columns_.pairsTo;
     const auto filter = [&](const std::vector<int>& from, const std::vector<int>& to,
                             std::array<std::vector<float>, 3>& into) {
       for (auto& channel : into) channel.resize(static_cast<std::size_t>(n));
-      filterAcross(words, from.data(), to.data(), columns_.place.data(), n, into[0].data(), into[1].data(),
-                   into[2].data());
+      const float* place = columns_.place.data();
+      float* c[] = {into[0].data(), into[1].data(), into[2].data()};
+      filterAcross(words, from.data(), to.data(), place, first, c[0], c[1], c[2]);
+      filterPairs(words, from.data() + first, place + first, end - first, c[0] + first, c[1] + first,
+                  c[2] + first);
+      filterAcross(words, from.data() + end, to.data() + end, place + end, n - end, c[0] + end, c[1] + end,
+                   c[2] + end);
     };
     if (!sharpens_) {
       for (auto& channel : row.middle) channel.resize(static_cast<std::size_t>(n));
@@ -312,6 +342,23 @@ void filterAcrossToBytes(const PixelWord* __restrict row, const int* __restrict 
   }
 }
 
+// The same where every column's two texels lie side by side: one read of both.
+VX_VECTOR_CLONES
+void filterPairsToBytes(const PixelWord* __restrict row, const int* __restrict from,
+                        const int* __restrict weight, int n, std::uint8_t* __restrict red,
+                        std::uint8_t* __restrict green, std::uint8_t* __restrict blue) {
+  for (int x = 0; x < n; ++x) {
+    const std::uint64_t pair = *reinterpret_cast<const PixelPair*>(row + from[x]);
+    const auto a = static_cast<std::uint32_t>(pair), b = static_cast<std::uint32_t>(pair >> 32);
+    const int w = weight[x];
+    red[x] = static_cast<std::uint8_t>(
+        lerpByte(static_cast<int>((a >> 16) & 0xFF), static_cast<int>((b >> 16) & 0xFF), w));
+    green[x] = static_cast<std::uint8_t>(
+        lerpByte(static_cast<int>((a >> 8) & 0xFF), static_cast<int>((b >> 8) & 0xFF), w));
+    blue[x] = static_cast<std::uint8_t>(lerpByte(static_cast<int>(a & 0xFF), static_cast<int>(b & 0xFF), w));
+  }
+}
+
 // One motion blur tap's bilinear read of the picture (a byte each channel) weighted by
 // `tapWeight` and added to the canvas row's sums.
 VX_VECTOR_CLONES
@@ -384,6 +431,14 @@ class BlurredRows {
         tap.from[x] = std::clamp(across.unitCell[x], 0, screen.width - 1);
         tap.to[x] = std::clamp(across.unitCell[x] + 1, 0, screen.width - 1);
       }
+      // The cells grow along the row: those of whole pairs of texels are one run of columns.
+      const auto pairs = [&](std::size_t x) { return tap.to[x] == tap.from[x] + 1; };
+      std::size_t first = 0;
+      while (first < n && !pairs(first)) ++first;
+      std::size_t end = first;
+      while (end < n && pairs(end)) ++end;
+      tap.pairsFrom = static_cast<int>(first);
+      tap.pairsTo = static_cast<int>(end);
       for (ByteFilteredRow& kept : tap.kept)
         for (auto& channel : kept.channel) channel.resize(n);
     }
@@ -436,6 +491,8 @@ class BlurredRows {
     float weight = 0;
     Axis down;
     std::vector<int> from, to, weightAcross;
+    // The columns from `pairsFrom` to `pairsTo` read texels `from` and `from` + 1.
+    int pairsFrom = 0, pairsTo = 0;
     std::array<ByteFilteredRow, 3> kept;
   };
 
@@ -452,9 +509,19 @@ class BlurredRows {
     }
     const auto* words = reinterpret_cast<const PixelWord*>(
         screen_.bytes.data() + static_cast<std::size_t>(source) * screen_.bytesPerRow);
-    filterAcrossToBytes(words, tap.from.data(), tap.to.data(), tap.weightAcross.data(),
-                        static_cast<int>(tap.from.size()), oldest->channel[0].data(),
-                        oldest->channel[1].data(), oldest->channel[2].data());
+    const int n = static_cast<int>(tap.from.size());
+    std::uint8_t* channels[] = {oldest->channel[0].data(), oldest->channel[1].data(),
+                                oldest->channel[2].data()};
+    // The columns held on the picture's edges read one texel twice; between them both texels are
+    // read as one pair.
+    filterAcrossToBytes(words, tap.from.data(), tap.to.data(), tap.weightAcross.data(), tap.pairsFrom,
+                        channels[0], channels[1], channels[2]);
+    filterPairsToBytes(words, tap.from.data() + tap.pairsFrom, tap.weightAcross.data() + tap.pairsFrom,
+                       tap.pairsTo - tap.pairsFrom, channels[0] + tap.pairsFrom, channels[1] + tap.pairsFrom,
+                       channels[2] + tap.pairsFrom);
+    filterAcrossToBytes(words, tap.from.data() + tap.pairsTo, tap.to.data() + tap.pairsTo,
+                        tap.weightAcross.data() + tap.pairsTo, n - tap.pairsTo, channels[0] + tap.pairsTo,
+                        channels[1] + tap.pairsTo, channels[2] + tap.pairsTo);
     oldest->source = source;
     oldest->used = clock_;
     return *oldest;
@@ -561,6 +628,16 @@ bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const Pixe
     columns.texel[k].resize(n);
     for (std::size_t x = 0; x < n; ++x) columns.texel[k][x] = heldAcross(cells[x] + k - 1);
   }
+  // The cells grow along the row: those clear of the picture's edges are one run of columns.
+  const auto clear = [&](std::size_t x) {
+    return columns.texel[3][x] == columns.texel[0][x] + 3;
+  };
+  std::size_t first = 0;
+  while (first < n && !clear(first)) ++first;
+  std::size_t end = first;
+  while (end < n && clear(end)) ++end;
+  columns.pairsFrom = static_cast<int>(first);
+  columns.pairsTo = static_cast<int>(end);
   RowFilter filter(screen, columns, sharpens);
   const auto drawRow = [&](int y, ByteRow& into) {
     const int cell = down.cell[static_cast<std::size_t>(y)];

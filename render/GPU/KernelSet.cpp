@@ -726,28 +726,94 @@ bool KernelSet::interiorOnCPU(const CompositeUniforms& u, const CompositeVariant
   const std::span<const CursorUniforms> pointer = over ? over->passes : std::span<const CursorUniforms>{};
   const std::span<const LayerPixels::Layer> layers =
       over ? over->layers : std::span<const LayerPixels::Layer>{};
-  const OverlayRow overlay(pointer, keptLayers_.resampled(layers, width, height), width, height);
+  const std::vector<const LayerPixels::Resampled*> resampled = keptLayers_.resampled(layers, width, height);
+  const OverlayRow overlay(pointer, resampled, width, height);
   const InteriorPlanes::RowOverlay drawOver = [&](int x, int y, int n, std::uint8_t* red, std::uint8_t* green,
                                                   std::uint8_t* blue) {
     overlay.draw(x, y, n, red, green, blue);
   };
-  bool uploaded = false;
+  const InteriorPlanes::RowOverlay& over420 = overlay.isEmpty() ? InteriorPlanes::RowOverlay{} : drawOver;
+  std::vector<PixelArea> parts;
   for (const PixelArea& part : interior.parts()) {
     const PixelArea blocks = toBlocks(part, block, width, height);
-    if (blocks.isEmpty()) continue;
-    // A part uploaded already is drawn again by the program.
-    if (!InteriorPlanes::draw(u, inside, screenPixels, blocks, interiorPlanes_,
-                              overlay.isEmpty() ? InteriorPlanes::RowOverlay{} : drawOver))
-      return false;
-    const int half = blocks.width / 2;
-    const bool done =
-        dest.luma.upload(blocks.x, blocks.y, blocks.width, blocks.height, interiorPlanes_.luma) &&
-        dest.cb.upload(blocks.x / 2, blocks.y / 2, half, blocks.height / 2, interiorPlanes_.cb) &&
-        dest.cr.upload(blocks.x / 2, blocks.y / 2, half, blocks.height / 2, interiorPlanes_.cr);
-    if (!done) return false;
-    uploaded = true;
+    if (!blocks.isEmpty()) parts.push_back(blocks);
   }
-  return uploaded;
+  if (parts.empty()) return false;
+  // Under a moving camera every pixel changes from one frame to the next: nothing is kept.
+  const bool keeps = !inside.motionBlur;
+  std::optional<std::vector<PixelArea>> changed;
+  if (keeps) {
+    changed = keptInterior_.begin(u, inside, parts, screenPixels);
+  } else {
+    keptInterior_.forget();
+  }
+  std::vector<PixelArea> overlaid;
+  for (const CursorUniforms& pass : pointer) overlaid.push_back(PassBounds::cursor(pass, width, height));
+  for (const LayerPixels::Resampled* layer : resampled) overlaid.push_back(layer->area);
+  // On a kept frame: what reads a changed texel, and where the pointer and the layers went over
+  // the kept frame or go over this one.
+  std::optional<std::vector<PixelArea>> redrawn;
+  if (changed) {
+    redrawn.emplace();
+    for (const PixelArea& texels : *changed)
+      redrawn->push_back(canvasReading(u, texels, screenPixels.width, screenPixels.height, width, height));
+    for (const PixelArea& area : keptInterior_.overlaidBefore()) redrawn->push_back(area);
+    for (const PixelArea& area : overlaid) redrawn->push_back(area);
+    for (PixelArea& area : *redrawn) area = toBlocks(area, block, width, height);
+  }
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    const PixelArea& blocks = parts[i];
+    InteriorPlanes::Planes& planes = keeps ? keptInterior_.planes(i) : interiorPlanes_;
+    // A part uploaded already is drawn again by the program.
+    if (!drawInteriorPart(u, inside, screenPixels, blocks, redrawn ? &*redrawn : nullptr, over420, planes)) {
+      keptInterior_.forget();
+      return false;
+    }
+    const int half = blocks.width / 2;
+    const bool done = dest.luma.upload(blocks.x, blocks.y, blocks.width, blocks.height, planes.luma) &&
+                      dest.cb.upload(blocks.x / 2, blocks.y / 2, half, blocks.height / 2, planes.cb) &&
+                      dest.cr.upload(blocks.x / 2, blocks.y / 2, half, blocks.height / 2, planes.cr);
+    if (!done) {
+      keptInterior_.forget();
+      return false;
+    }
+  }
+  if (keeps) keptInterior_.keep(overlaid);
+  return true;
+}
+
+bool KernelSet::drawInteriorPart(const CompositeUniforms& u, const CompositeVariant& inside,
+                                 const PixelBuffer& screenPixels, const PixelArea& part,
+                                 const std::vector<PixelArea>* redrawnAreas,
+                                 const InteriorPlanes::RowOverlay& over, InteriorPlanes::Planes& planes) const {
+  if (!redrawnAreas) return InteriorPlanes::draw(u, inside, screenPixels, part, planes, over);
+  std::vector<PixelArea> redrawn;
+  double pixels = 0;
+  for (const PixelArea& area : *redrawnAreas) {
+    // Both on the block grid: so is what they share.
+    const PixelArea within = intersected(area, part);
+    if (within.isEmpty()) continue;
+    redrawn.push_back(within);
+    pixels += static_cast<double>(within.width) * within.height;
+  }
+  // Past half the part, drawing it whole costs less than drawing its pieces and copying them in.
+  if (pixels * 2 >= static_cast<double>(part.width) * part.height)
+    return InteriorPlanes::draw(u, inside, screenPixels, part, planes, over);
+  for (const PixelArea& area : redrawn) {
+    if (!InteriorPlanes::draw(u, inside, screenPixels, area, interiorPlanes_, over)) return false;
+    const auto copy = [](const std::vector<std::uint8_t>& from, int across, int down, int x, int y,
+                         int stride, std::vector<std::uint8_t>& into) {
+      for (int row = 0; row < down; ++row) {
+        std::copy_n(from.begin() + static_cast<std::ptrdiff_t>(row) * across, across,
+                    into.begin() + static_cast<std::ptrdiff_t>(y + row) * stride + x);
+      }
+    };
+    const int x = area.x - part.x, y = area.y - part.y;
+    copy(interiorPlanes_.luma, area.width, area.height, x, y, part.width, planes.luma);
+    copy(interiorPlanes_.cb, area.width / 2, area.height / 2, x / 2, y / 2, part.width / 2, planes.cb);
+    copy(interiorPlanes_.cr, area.width / 2, area.height / 2, x / 2, y / 2, part.width / 2, planes.cr);
+  }
+  return true;
 }
 
 void KernelSet::cursor(const CursorUniforms& u, const gpu::GPUTexture& dest, const PixelArea& area) const {

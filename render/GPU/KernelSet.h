@@ -16,6 +16,7 @@
 #include "render/GPU/BandCache.h"
 #include "render/GPU/CompositeVariant.h"
 #include "render/GPU/InteriorPlanes.h"
+#include "render/GPU/KeptInterior.h"
 #include "render/GPU/LayerPixels.h"
 #include "render/GPU/PassBounds.h"
 #include "render/GPU/RenderError.h"
@@ -196,6 +197,12 @@ class KernelSet {
   bool interiorOnCPU(const CompositeUniforms& u, const CompositeVariant& inside,
                      const PassBounds::PictureInterior& interior, const PixelBuffer& screenPixels,
                      const OutputPlanes& dest, const PointerOverInterior* over) const;
+  // One part of the interior drawn into `planes`: whole, or on a kept frame only where it meets
+  // `redrawnAreas` (on the block grid), the rest of `planes` left as the kept frame drew it.
+  bool drawInteriorPart(const CompositeUniforms& u, const CompositeVariant& inside,
+                        const PixelBuffer& screenPixels, const PixelArea& part,
+                        const std::vector<PixelArea>* redrawnAreas, const InteriorPlanes::RowOverlay& over,
+                        InteriorPlanes::Planes& planes) const;
   // The surround's parts (the mesh background's, which no frame keeps) drawn on the CPU and
   // uploaded into `dest`; false where SurroundPlanes cannot draw them.
   bool surroundOnCPU(const CompositeUniforms& u, const CompositeVariant& variant,
@@ -233,6 +240,8 @@ class KernelSet {
   mutable std::map<std::string, gpu::GPUProgram, std::less<>> specialised_;
   // The interior drawn on the CPU, kept from one frame to the next.
   mutable InteriorPlanes::Planes interiorPlanes_;
+  // The last frame's interior while the camera holds still, drawn again where it changed.
+  mutable KeptInterior keptInterior_;
   // The band around the interior drawn on the CPU, kept likewise.
   mutable InteriorPlanes::Planes edgePlanes_;
   // The surround drawn on the CPU, kept likewise.

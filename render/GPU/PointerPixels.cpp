@@ -101,10 +101,15 @@ Colour clickOver(const CursorUniforms& u, float px, float py, Colour colour) {
 }
 
 // Where the pointer's shapes (every copy along its velocity) may cover a pixel: beyond it each
-// shape lies further than its soft edge and its outline reach, and draws nothing.
+// shape lies further than its soft edge and its outline reach, and draws nothing. The same about
+// one copy of the shape, from its position: `left` to `right` across and `top` to `bottom` down.
 struct ShapeBox {
   float x0, y0, x1, y1;
+  float left, top, right, bottom;
   bool holds(float px, float py) const { return px >= x0 && px <= x1 && py >= y0 && py <= y1; }
+  bool copyHolds(float x, float y, float px, float py) const {
+    return px >= x + left && px <= x + right && py >= y + top && py <= y + bottom;
+  }
 };
 
 ShapeBox shapeBox(const CursorUniforms& u) {
@@ -122,8 +127,14 @@ ShapeBox shapeBox(const CursorUniforms& u) {
   }
   const float x = u.position.x, y = u.position.y;
   const float vx = u.velocity.x, vy = u.velocity.y;
-  return {std::min(x, x - vx) + left, std::min(y, y - vy) + top, std::max(x, x - vx) + right,
-          std::max(y, y - vy) + bottom};
+  return {std::min(x, x - vx) + left,
+          std::min(y, y - vy) + top,
+          std::max(x, x - vx) + right,
+          std::max(y, y - vy) + bottom,
+          left,
+          top,
+          right,
+          bottom};
 }
 
 Colour pointerOver(const CursorUniforms& u, const ShapeBox& box, float px, float py, Colour colour) {
@@ -145,7 +156,11 @@ Colour pointerOver(const CursorUniforms& u, const ShapeBox& box, float px, float
   float fill = 0.0f, outline = 0.0f;
   for (int i = 0; i < taps; ++i) {
     const float k = taps == 1 ? 0.0f : static_cast<float>(i) / static_cast<float>(taps - 1) - 1.0f;
-    const float shape = shapeDistance(u.style, px, py, x + u.velocity.x * k, y + u.velocity.y * k, size);
+    const float cx = x + u.velocity.x * k, cy = y + u.velocity.y * k;
+    // A copy whose shape lies beyond the pixel's reach adds exactly nothing to either sum: only the
+    // few copies near the pixel are measured.
+    if (!box.copyHolds(cx, cy, px, py)) continue;
+    const float shape = shapeDistance(u.style, px, py, cx, cy, size);
     fill += 1.0f - sstep(-1.0f, 1.0f, shape);
     outline += 1.0f - sstep(-1.0f, 1.0f, std::abs(shape) - stroke * 0.5f);
   }
@@ -157,7 +172,13 @@ Colour pointerOver(const CursorUniforms& u, const ShapeBox& box, float px, float
   return colour;
 }
 
-std::uint8_t toByte(float x) { return static_cast<std::uint8_t>(std::lround(saturate(x) * 255.0f)); }
+// saturate(x) · 255 rounded half away from zero, as lround() rounds it, without the call: the
+// value's fraction is exact below 2^23.
+std::uint8_t toByte(float x) {
+  const float scaled = saturate(x) * 255.0f;
+  const int whole = static_cast<int>(scaled);
+  return static_cast<std::uint8_t>(whole + (scaled - static_cast<float>(whole) >= 0.5f ? 1 : 0));
+}
 
 }  // namespace
 
@@ -169,7 +190,18 @@ void drawRow(std::span<const CursorUniforms> passes, int x, int y, int n, std::u
     const bool pointer = u.opacity > 0.001f && u.cursorSize > 0.5f;
     if (!click && !pointer) continue;
     const ShapeBox box = shapeBox(u);
-    for (int i = 0; i < n; ++i) {
+    // Without a click, a glow or a spotlight, the pass changes only the pixels in its shapes' box:
+    // beyond it each byte is read and stored again as it was.
+    const bool reachesAll = click || u.style == kGlowStyle || u.style == kSpotlightStyle;
+    int from = 0, to = n;
+    if (!reachesAll) {
+      if (py < box.y0 || py > box.y1) continue;
+      const auto centre = [&](int i) { return static_cast<float>(x + i) + 0.5f; };
+      while (from < n && centre(from) < box.x0) ++from;
+      to = from;
+      while (to < n && centre(to) <= box.x1) ++to;
+    }
+    for (int i = from; i < to; ++i) {
       const float px = static_cast<float>(x + i) + 0.5f;
       Colour c{red[i] / 255.0f, green[i] / 255.0f, blue[i] / 255.0f};
       if (click) c = clickOver(u, px, py, c);

@@ -37,16 +37,6 @@ inline float hash21(float x, float y) {
   return fract(x * y);
 }
 
-inline float valueNoise(float x, float y) {
-  const float ix = std::floor(x), iy = std::floor(y);
-  float fx = x - ix, fy = y - iy;
-  fx = fx * fx * (3.0f - 2.0f * fx);
-  fy = fy * fy * (3.0f - 2.0f * fy);
-  const float a = hash21(ix, iy), b = hash21(ix + 1.0f, iy);
-  const float c = hash21(ix, iy + 1.0f), d = hash21(ix + 1.0f, iy + 1.0f);
-  return mix(mix(a, b, fx), mix(c, d, fx), fy);
-}
-
 inline float linearToSrgb(float c) {
   const float q = std::sqrt(std::sqrt(std::max(c, 0.0f)));
   const float curve =
@@ -131,57 +121,136 @@ struct RowCover {
   }
 };
 
-// The kernel's canvasPixel() for pixels the recording never reaches, as far as every channel
-// shares it, for one canvas row.
+// The terms of a pixel's noise and dither that depend on its column alone, the same on every row
+// and frame: worked out once for a run of columns rather than once a pixel.
+struct ColumnTerms {
+  int first = 0;
+  float canvasWidth = 0;
+  // The pixel's u, and 3u where the mesh's noise reads it.
+  std::vector<float> u, noiseX;
+  // hash21()'s first steps for the dither at the pixel's centre: fract(x · 123.34), and that
+  // times itself plus 45.32.
+  std::vector<float> hashX, hashXSquare;
+
+  bool holds(int from, int count, float width) const {
+    return first == from && u.size() == static_cast<std::size_t>(count) && canvasWidth == width;
+  }
+  void make(int from, int count, float width) {
+    first = from;
+    canvasWidth = width;
+    for (auto* v : {&u, &noiseX, &hashX, &hashXSquare}) v->resize(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+      const float px = static_cast<float>(from + i) + 0.5f;
+      const auto at = static_cast<std::size_t>(i);
+      u[at] = px / width;
+      noiseX[at] = u[at] * 3.0f;
+      hashX[at] = fract(px * 123.34f);
+      hashXSquare[at] = hashX[at] * (hashX[at] + 45.32f);
+    }
+  }
+};
+
+// The mesh's warp over the row's pixels `from` to `to`, all in one cell of its noise whose lattice
+// hashes are `a` to `d`, `fy` the row's place between them.
 VX_VECTOR_CLONES
-void coverRow(const Look& k, int first, int count, int row, float* __restrict inside,
-              float* __restrict border, float* __restrict shade, float* __restrict wx, float* __restrict wy,
-              float* __restrict dither) {
+void warpCells(const float* __restrict u, const float* __restrict noiseX, int from, int to, float drift,
+               float v, float fy, float a, float b, float c, float d, float* __restrict wx,
+               float* __restrict wy) {
+  for (int i = from; i < to; ++i) {
+    const float x = noiseX[i] + drift;
+    float fx = x - std::floor(x);
+    fx = fx * fx * (3.0f - 2.0f * fx);
+    const float n = mix(mix(a, b, fx), mix(c, d, fx), fy);
+    wx[i] = saturate(u[i] + (n - 0.5f) * 0.22f);
+    wy[i] = saturate(v + (n - 0.5f) * 0.22f);
+  }
+}
+
+// The mesh's warp along one row (the kernel's valueNoise() and the uv it moves): the four lattice
+// hashes of a cell worked out once for it rather than once a pixel. The noise spans three cells
+// across the canvas, so that a row crosses four or five.
+void warpRow(const ColumnTerms& columns, int count, float v, float drift, float* wx, float* wy) {
+  const float ny = v * 3.0f + drift;
+  const float iy = std::floor(ny);
+  float fy = ny - iy;
+  fy = fy * fy * (3.0f - 2.0f * fy);
+  const float* noiseX = columns.noiseX.data();
+  const auto cell = [&](int i) { return std::floor(noiseX[i] + drift); };
+  for (int i = 0; i < count;) {
+    const float ix = cell(i);
+    // The row's x grows with the column: the cell ends where its floor first grows.
+    int lo = i + 1, hi = count;
+    while (lo < hi) {
+      const int mid = lo + (hi - lo) / 2;
+      if (cell(mid) > ix) {
+        hi = mid;
+      } else {
+        lo = mid + 1;
+      }
+    }
+    warpCells(columns.u.data(), noiseX, i, lo, drift, v, fy, hash21(ix, iy), hash21(ix + 1.0f, iy),
+              hash21(ix, iy + 1.0f), hash21(ix + 1.0f, iy + 1.0f), wx, wy);
+    i = lo;
+  }
+}
+
+// The kernel's hash21(px, py) − ½, in bytes, at the pixels' centres, from their columns' terms.
+VX_VECTOR_CLONES
+void ditherRow(const float* __restrict hashX, const float* __restrict hashXSquare, int count, float py,
+               float* __restrict dither) {
+  const float y = fract(py * 456.21f);
+  const float ySquare = y * (y + 45.32f);
+  for (int i = 0; i < count; ++i) {
+    const float d = hashXSquare[i] + ySquare;
+    dither[i] = (fract((hashX[i] + d) * (y + d)) - 0.5f) / 255.0f;
+  }
+}
+
+// How far each pixel of a canvas row near the clip is inside it, and its border's and shadow's
+// cover there.
+VX_VECTOR_CLONES
+void edgeCover(const Look& k, int first, int count, float py, float* __restrict inside,
+               float* __restrict border, float* __restrict shade) {
   // The record's values held apart from the rows written, which might otherwise alias them.
-  const float canvasWidth = k.canvasWidth, centreX = k.centreX, centreY = k.centreY,
-              shadowCentreY = k.shadowCentreY;
+  const float centreX = k.centreX, centreY = k.centreY, shadowCentreY = k.shadowCentreY;
   const float halfWidth = k.halfWidth, halfHeight = k.halfHeight, radius = k.radius;
   const float borderHalf = k.borderHalf, borderAlpha = k.borderAlpha;
   const float shadowRadius = k.shadowRadius, shadowOpacity = k.shadowOpacity;
   // Without a shadow or a border their cover is 0, and mixing by it leaves a colour as it is.
   const float hasShadow = k.shadow ? 1.0f : 0.0f, hasBorder = k.border ? 1.0f : 0.0f;
-  const float py = static_cast<float>(row) + 0.5f;
-  const float v = py / k.canvasHeight;
-  const float drift = k.time * 0.02f;
-  // A row farther above or below the clip than its edge's, its border's and its shadow's reach
-  // (a pixel more, for the rounding) has none of their cover: only the mesh is read there. Most
-  // of the surround is such rows.
-  const float clipDistance = std::abs(py - centreY) - halfHeight;
-  const float shadowDistance = std::abs(py - shadowCentreY) - halfHeight;
-  if (clipDistance >= 2.0f + (k.border ? borderHalf : 0.0f) &&
-      (!k.shadow || shadowDistance >= shadowRadius + 1.0f)) {
-    for (int i = 0; i < count; ++i) {
-      const float px = static_cast<float>(first + i) + 0.5f;
-      const float uvx = px / canvasWidth;
-      inside[i] = 0.0f;
-      border[i] = 0.0f;
-      shade[i] = 0.0f;
-      const float n = valueNoise(uvx * 3.0f + drift, v * 3.0f + drift);
-      wx[i] = saturate(uvx + (n - 0.5f) * 0.22f);
-      wy[i] = saturate(v + (n - 0.5f) * 0.22f);
-      dither[i] = (hash21(px, py) - 0.5f) / 255.0f;
-    }
-    return;
-  }
   for (int i = 0; i < count; ++i) {
     const float px = static_cast<float>(first + i) + 0.5f;
-    const float uvx = px / canvasWidth;
     const float d = sdRoundedBox(px - centreX, py - centreY, halfWidth, halfHeight, radius);
     inside[i] = 1.0f - sstep(-1.0f, 1.0f, d);
     border[i] = (1.0f - sstep(-1.0f, 1.0f, std::abs(d) - borderHalf)) * borderAlpha * hasBorder;
-    const float n = valueNoise(uvx * 3.0f + drift, v * 3.0f + drift);
-    wx[i] = saturate(uvx + (n - 0.5f) * 0.22f);
-    wy[i] = saturate(v + (n - 0.5f) * 0.22f);
-    dither[i] = (hash21(px, py) - 0.5f) / 255.0f;
     const float sd = sdRoundedBox(px - centreX, py - shadowCentreY, halfWidth, halfHeight, radius);
     const float a = 1.0f - sstep(-shadowRadius * 0.25f, shadowRadius, sd);
     shade[i] = a * a * shadowOpacity * hasShadow;
   }
+}
+
+// The kernel's canvasPixel() for pixels the recording never reaches, as far as every channel
+// shares it, for one canvas row of `columns`; the mesh's warp only where `warps`.
+void coverRow(const Look& k, const ColumnTerms& columns, int count, int row, bool warps, RowCover& cover) {
+  const float py = static_cast<float>(row) + 0.5f;
+  const float v = py / k.canvasHeight;
+  const float drift = k.time * 0.02f;
+  if (warps) warpRow(columns, count, v, drift, cover.wx.data(), cover.wy.data());
+  ditherRow(columns.hashX.data(), columns.hashXSquare.data(), count, py, cover.dither.data());
+  // A row farther above or below the clip than its edge's, its border's and its shadow's reach
+  // (a pixel more, for the rounding) has none of their cover: only the mesh is read there. Most
+  // of the surround is such rows.
+  const float clipDistance = std::abs(py - k.centreY) - k.halfHeight;
+  const float shadowDistance = std::abs(py - k.shadowCentreY) - k.halfHeight;
+  if (clipDistance >= 2.0f + (k.border ? k.borderHalf : 0.0f) &&
+      (!k.shadow || shadowDistance >= k.shadowRadius + 1.0f)) {
+    const auto n = static_cast<std::ptrdiff_t>(count);
+    std::fill_n(cover.inside.begin(), n, 0.0f);
+    std::fill_n(cover.border.begin(), n, 0.0f);
+    std::fill_n(cover.shade.begin(), n, 0.0f);
+    return;
+  }
+  edgeCover(k, columns.first, count, py, cover.inside.data(), cover.border.data(), cover.shade.data());
 }
 
 // One channel of the row from its cover, rounded to bytes.
@@ -290,9 +359,10 @@ void storeBlocks(const std::array<std::vector<std::uint8_t>, 6>& rows, int count
 struct Edge::Rows {
   Look look;
   RowCover cover;
+  ColumnTerms columns;
 };
 
-Edge::Edge(const CompositeUniforms& u) : rows_(std::make_unique<Rows>(Rows{lookOf(u), {}})) {}
+Edge::Edge(const CompositeUniforms& u) : rows_(std::make_unique<Rows>(Rows{lookOf(u), {}, {}})) {}
 Edge::~Edge() = default;
 Edge::Edge(Edge&&) noexcept = default;
 Edge& Edge::operator=(Edge&&) noexcept = default;
@@ -301,9 +371,12 @@ void Edge::drawRow(int x, int y, int n, std::uint8_t* red, std::uint8_t* green, 
   if (n <= 0) return;
   RowCover& cover = rows_->cover;
   if (cover.inside.size() < static_cast<std::size_t>(n)) cover.resize(static_cast<std::size_t>(n));
-  coverRow(rows_->look, x, n, y, cover.inside.data(), cover.border.data(), cover.shade.data(),
-           cover.wx.data(), cover.wy.data(), cover.dither.data());
-  if (rows_->look.mode != kMeshBackground)
+  ColumnTerms& columns = rows_->columns;
+  if (!columns.holds(x, n, rows_->look.canvasWidth)) columns.make(x, n, rows_->look.canvasWidth);
+  // The other backgrounds' shares of their colours are not the mesh's warp.
+  const bool mesh = rows_->look.mode == kMeshBackground;
+  coverRow(rows_->look, columns, n, y, mesh, cover);
+  if (!mesh)
     gradientRow(rows_->look, x, n, y, cover.wx.data(), cover.wy.data(), cover.dither.data());
   std::uint8_t* channels[] = {red, green, blue};
   for (int c = 0; c < 3; ++c) {
@@ -341,9 +414,10 @@ bool draw(const CompositeUniforms& u, const PixelArea& area, InteriorPlanes::Pla
   for (auto& row : rows) row.resize(n);
   RowCover cover;
   cover.resize(n);
+  ColumnTerms columns;
+  columns.make(area.x, area.width, look.canvasWidth);
   const auto drawRow = [&](int y, int firstChannel) {
-    coverRow(look, area.x, area.width, y, cover.inside.data(), cover.border.data(), cover.shade.data(),
-             cover.wx.data(), cover.wy.data(), cover.dither.data());
+    coverRow(look, columns, area.width, y, true, cover);
     for (int c = 0; c < 3; ++c) {
       channelRow(look, c, area.width, cover.inside.data(), cover.border.data(), cover.shade.data(),
                  cover.wx.data(), cover.wy.data(), cover.dither.data(),
