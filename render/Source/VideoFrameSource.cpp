@@ -214,6 +214,8 @@ void VideoFrameSource::keepKeyFramesNear(double seconds) {
   std::lock_guard lock(nearMutex_);
   if (nearStopping_) return;
   nearWanted_ = std::max(seconds, 0.0);
+  if (*nearWanted_ != nearLast_) nearForward_ = *nearWanted_ > nearLast_;
+  nearLast_ = *nearWanted_;
   if (std::exchange(nearQueued_, true)) return;
   if (!nearQueue_) nearQueue_ = std::make_unique<SerialQueue>(kNearQueueLabel, QueuePriority::utility);
   nearQueue_->async([this] { decodeNear(); });
@@ -221,13 +223,15 @@ void VideoFrameSource::keepKeyFramesNear(double seconds) {
 
 void VideoFrameSource::decodeNear() {
   double seconds = 0;
+  bool forward = true;
   {
     std::lock_guard lock(nearMutex_);
     nearQueued_ = false;
     if (nearStopping_ || !nearWanted_) return;
     seconds = *std::exchange(nearWanted_, std::nullopt);
+    forward = nearForward_;
   }
-  for (const double at : kept_.missingAround(seconds)) {
+  for (const double at : kept_.missingAround(seconds, forward)) {
     {
       // A newer ask is about other key frames.
       std::lock_guard lock(nearMutex_);
