@@ -76,6 +76,9 @@ struct PreviewRenderThread::Lane {
   std::uint64_t destinationGeneration = 0;
   bool drew = false;
   bool fresh = false;
+  // Under the thread's mutex_: making its renderer or drawing a job; without a renderer.
+  bool busy = true;
+  bool failed = false;
   // Last, so that it stops first.
   std::unique_ptr<SerialQueue> queue;
 };
@@ -109,7 +112,10 @@ void PreviewRenderThread::runLane(Lane& lane, bool warmsUp) {
   {
     std::lock_guard lock(mutex_);
     ++lanesReady_;
-    if (!made) ++lanesFailed_;
+    if (!made) {
+      ++lanesFailed_;
+      lane.failed = true;
+    }
   }
   changed_.notify_all();
   if (!made) {
@@ -128,7 +134,7 @@ void PreviewRenderThread::runLane(Lane& lane, bool warmsUp) {
     return std::chrono::duration<double>(to - from).count();
   };
   Taken taken;
-  while (takeJob(taken)) {
+  while (takeJob(lane, taken)) {
     const auto start = StepClock::now();
     upload(lane, taken.job);
     const auto uploaded = StepClock::now();
@@ -143,7 +149,7 @@ void PreviewRenderThread::runLane(Lane& lane, bool warmsUp) {
       stepTimes_.composite += seconds(uploaded, drawn);
       stepTimes_.readBack += seconds(drawn, read);
     }
-    finished(taken);
+    finished(lane, taken);
     taken = Taken();
   }
   lane.screen.reset();
@@ -209,13 +215,23 @@ void PreviewRenderThread::waitUntilIdle() const {
   });
 }
 
-bool PreviewRenderThread::takeJob(Taken& taken) {
+bool PreviewRenderThread::drawsPaused(const Lane& lane) const {
+  if (!pending_ || drawingPaused_) return false;
+  const Lane& first = *lanes_.front();
+  return &lane == &first || first.busy || first.failed;
+}
+
+bool PreviewRenderThread::takeJob(Lane& lane, Taken& taken) {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return stopping_ || (pending_ && !drawingPaused_) || !ahead_.empty(); });
+  lane.busy = false;
+  changed_.wait(lock, [&] { return stopping_ || drawsPaused(lane) || !ahead_.empty(); });
   if (stopping_) return false;
   // The paused playhead's job first: it is what the user waits for.
   Queued queued;
-  taken.paused = pending_ && !drawingPaused_;
+  taken.paused = drawsPaused(lane);
+  lane.busy = true;
+  // The first lane busy with a job drawn ahead lets another take the paused playhead's.
+  if (pending_ && !taken.paused) changed_.notify_all();
   if (taken.paused) {
     queued = std::move(*pending_);
     pending_.reset();
@@ -233,9 +249,11 @@ bool PreviewRenderThread::takeJob(Taken& taken) {
   return true;
 }
 
-void PreviewRenderThread::finished(const Taken& taken) {
+void PreviewRenderThread::finished(Lane& lane, const Taken& taken) {
   {
     std::lock_guard lock(mutex_);
+    // Idle from here, so that another lane leaves the next paused job to it.
+    lane.busy = false;
     ++finished_;
     if (taken.paused) drawingPaused_ = false;
   }

@@ -8,7 +8,8 @@
 // frames rather than falls behind) and is shown as soon as it is drawn; one lane at a time draws
 // such jobs, so that the newest waits for one picture rather than shares the processor with
 // pictures that are no longer wanted (a software rasteriser spreads each over every core of its
-// own). While playing, the jobs of the frames ahead of the playhead queue up in order, and their
+// own), and the first lane draws them unless it is busy with another, so that a scrub's pictures
+// find its textures, kept layers and background made. While playing, the jobs of the frames ahead of the playhead queue up in order, and their
 // pictures wait until present() reaches their time. dropAhead() forgets the frames ahead: those queued, those being drawn and
 // those waiting, so a picture of an earlier document or playhead never appears.
 
@@ -121,12 +122,14 @@ class PreviewRenderThread {
   };
 
   void runLane(Lane& lane, bool warmsUp);
-  // Blocks for a job; false once stopping.
-  bool takeJob(Taken& taken);
+  // Blocks for a job for `lane`; false once stopping.
+  bool takeJob(Lane& lane, Taken& taken);
+  // Whether `lane` may take the paused playhead's job now. Under mutex_.
+  bool drawsPaused(const Lane& lane) const;
   void upload(Lane& lane, const Job& job);
   void composite(Lane& lane, const Job& job);
   void readBack(Lane& lane, const Taken& taken);
-  void finished(const Taken& taken);
+  void finished(Lane& lane, const Taken& taken);
 
   Callbacks callbacks_;
   PreviewImages images_;
