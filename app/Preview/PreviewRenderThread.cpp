@@ -112,6 +112,7 @@ void PreviewRenderThread::runLane(Lane& lane, bool warmsUp) {
   {
     std::lock_guard lock(mutex_);
     ++lanesReady_;
+    lane.busy = !made;
     if (!made) {
       ++lanesFailed_;
       lane.failed = true;
