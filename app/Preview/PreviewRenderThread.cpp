@@ -68,6 +68,9 @@ struct PreviewRenderThread::Lane {
   std::optional<gpu::GPUTexture> screen;
   std::optional<gpu::GPUTexture> camera;
   std::optional<gpu::GPUTexture> matte;
+  // The picture `screen` holds, while it lives: a scrub's kept key-frame picture answers several
+  // jobs in a row.
+  std::weak_ptr<const PixelBuffer> screenHolds;
   bool hasScreen = false;
   bool hasCamera = false;
   bool hasMatte = false;
@@ -154,6 +157,7 @@ void PreviewRenderThread::runLane(Lane& lane, bool warmsUp) {
     taken = Taken();
   }
   lane.screen.reset();
+  lane.screenHolds.reset();
   lane.camera.reset();
   lane.matte.reset();
   lane.destination.reset();
@@ -265,7 +269,10 @@ void PreviewRenderThread::upload(Lane& lane, const Job& job) {
   gpu::GPUContext& context = lane.renderer->device();
   lane.hasScreen = lane.hasCamera = lane.hasMatte = false;
   if (!job.project || !job.frame || !job.frame->screen) return;
-  lane.hasScreen = TextureSlot::upload(context, lane.screen, *job.frame->screen);
+  // Pictures are never written once shared, so the one the texture holds needs no new upload.
+  lane.hasScreen = (lane.screen && lane.screenHolds.lock() == job.frame->screen) ||
+                   TextureSlot::upload(context, lane.screen, *job.frame->screen);
+  lane.screenHolds = lane.hasScreen ? job.frame->screen : nullptr;
   if (!lane.hasScreen) return;
   if (job.frame->camera) lane.hasCamera = TextureSlot::upload(context, lane.camera, *job.frame->camera);
   if (lane.hasCamera && job.frame->cameraMatte)

@@ -128,6 +128,18 @@ TEST(PreviewRenderThread, PausedPicturesKeepToTheFirstLaneUnlessItIsBusy) {
   thread.waitUntilIdle();
 }
 
+// A picture handed in again (a scrub's kept key frame) shows as it did, and so does the one after it.
+TEST(PreviewRenderThread, APictureHandedInAgainShowsAsBefore) {
+  const GreyJobs job;
+  PreviewRenderThread thread({}, 1);
+  const auto a = job(60), b = job(180);
+  for (const auto* next : {&a, &a, &b, &a, &b}) {
+    thread.submit(*next);
+    thread.waitUntilIdle();
+    EXPECT_EQ(shownGrey(thread), next == &a ? 60 : 180);
+  }
+}
+
 TEST(PreviewRenderThread, SubmittingNeverWaitsForTheGPUAndTheNewestJobIsDrawn) {
   const GreyJobs job;
 
