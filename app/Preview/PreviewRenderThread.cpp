@@ -221,7 +221,7 @@ void PreviewRenderThread::waitUntilIdle() const {
 }
 
 bool PreviewRenderThread::drawsPaused(const Lane& lane) const {
-  if (!pending_ || drawingPaused_) return false;
+  if (!pending_ || drawingPaused_ >= kPausedLanes) return false;
   const Lane& first = *lanes_.front();
   return &lane == &first || first.busy || first.failed;
 }
@@ -240,7 +240,7 @@ bool PreviewRenderThread::takeJob(Lane& lane, Taken& taken) {
   if (taken.paused) {
     queued = std::move(*pending_);
     pending_.reset();
-    drawingPaused_ = true;
+    ++drawingPaused_;
   } else {
     queued = std::move(ahead_.front());
     ahead_.pop_front();
@@ -260,7 +260,7 @@ void PreviewRenderThread::finished(Lane& lane, const Taken& taken) {
     // Idle from here, so that another lane leaves the next paused job to it.
     lane.busy = false;
     ++finished_;
-    if (taken.paused) drawingPaused_ = false;
+    if (taken.paused) --drawingPaused_;
   }
   changed_.notify_all();
 }

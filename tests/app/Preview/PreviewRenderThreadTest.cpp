@@ -128,6 +128,32 @@ TEST(PreviewRenderThread, PausedPicturesKeepToTheFirstLaneUnlessItIsBusy) {
   thread.waitUntilIdle();
 }
 
+// A paused job held on its lane does not hold up the next, drawn beside it; the held one, finished
+// after it, never replaces its picture.
+TEST(PreviewRenderThread, ThePausedPlayheadsNextJobIsDrawnBesideTheOneUnderWay) {
+  const GreyJobs job;
+  GPUGate gate;
+  PreviewRenderThread::Callbacks callbacks;
+  std::atomic<bool> first = true;
+  callbacks.beforeComposite = [&] {
+    if (first.exchange(false)) gate.hold();
+  };
+  PreviewRenderThread thread(std::move(callbacks));
+  thread.waitUntilIdle();
+  thread.submit(job(40));
+  ASSERT_TRUE(gate.waitForArrival(1));
+  thread.submit(job(200));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (shownGrey(thread) != 200 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(shownGrey(thread), 200);
+  gate.open();
+  thread.waitUntilIdle();
+  EXPECT_EQ(shownGrey(thread), 200);
+  EXPECT_EQ(thread.rendered(), 1u);
+  EXPECT_EQ(thread.dropped(), 1u);
+}
+
 // A picture handed in again (a scrub's kept key frame) shows as it did, and so does the one after it.
 TEST(PreviewRenderThread, APictureHandedInAgainShowsAsBefore) {
   const GreyJobs job;
