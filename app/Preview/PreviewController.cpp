@@ -86,8 +86,10 @@ PreviewController::PreviewController(Services services)
       main->async([weak, serial] {
         auto alive = weak.lock();
         // A picture shown since by present() has a higher number.
-        if (alive && alive->controller && serial > alive->controller->imageSerial_.get())
+        if (alive && alive->controller && serial > alive->controller->imageSerial_.get()) {
           alive->controller->imageSerial_.set(serial);
+          alive->controller->prepareScrub();
+        }
       });
     };
     callbacks.onBackgroundReady = [weak, main] {
@@ -437,6 +439,7 @@ void PreviewController::finishLoad(std::uint64_t generation, DemoProject project
   if (loader_.get()) loader_.get()->cancel();
   if (otherRecording) dropPictures();
   loader_.set(std::move(loader));
+  scrubPrepared_ = false;
   picturesOf_ = packageURL;
   loadError_.set(std::nullopt);
   bumpRevision();
@@ -695,6 +698,13 @@ void PreviewController::frameDecoded() {
   // The paused playhead's new frame is handed in now rather than at the view's next refresh,
   // which then finds it handed in; a controller that never drew waits for its view.
   if (pausedDraw_) draw();
+}
+
+void PreviewController::prepareScrub() {
+  const auto& loader = loader_.get();
+  if (scrubPrepared_ || !loader || !project_.get() || isPlaying_.get()) return;
+  scrubPrepared_ = true;
+  loader->prepareScrub(FrameClock::at(*project_.get(), time_->get()).sourceTime);
 }
 
 void PreviewController::restartAhead() {

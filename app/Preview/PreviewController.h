@@ -251,6 +251,9 @@ class PreviewController final : public EditorPreview {
   // Forgets the frames asked for and drawn ahead (a seek, an edit, a pause).
   void restartAhead();
   void frameDecoded();
+  // Once the first picture of a recording is shown, the loader readies a scrub from the playhead
+  // (its neighbouring key frames and the readers of key frames), out of the way of that picture.
+  void prepareScrub();
   double now() const;
 
   Services services_;
@@ -298,6 +301,8 @@ class PreviewController final : public EditorPreview {
   // The last job handed in for the paused playhead and its number; forgotten whenever a picture
   // alike might differ (pictures dropped, frames drawn ahead, a background made).
   std::optional<PausedDraw> pausedDraw_;
+  // The loader installed has readied a scrub (prepareScrub()).
+  bool scrubPrepared_ = false;
   std::uint64_t pausedJobNumber_ = 0;
   // The package whose pictures the render thread holds; a failed load of another drops them.
   std::optional<std::filesystem::path> picturesOf_;

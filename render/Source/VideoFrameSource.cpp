@@ -231,6 +231,14 @@ void VideoFrameSource::decodeNear() {
     seconds = *std::exchange(nearWanted_, std::nullopt);
     forward = nearForward_;
   }
+  {
+    // The reader of a scrub's own key-frame pictures is opened here too, ahead of its first ask,
+    // unless that ask is opening it now.
+    std::unique_lock lock(keyFrameMutex_, std::try_to_lock);
+    if (lock && !keyFrameReader_) {
+      if (auto opened = makeReader_(asset_, VideoTrackReader::Use::stills)) keyFrameReader_ = std::move(*opened);
+    }
+  }
   for (const double at : kept_.missingAround(seconds, forward)) {
     {
       // A newer ask is about other key frames.

@@ -59,7 +59,8 @@ class VideoFrameSource final : public FrameSource {
   std::optional<TimedPicture> keptKeyFramePicture(double seconds) override;
   // Decodes the key frames beside the one for `seconds` on a worker of low priority with a reader
   // of its own, and keeps their pictures: those ahead of a scrub first, in the direction it moved
-  // since the ask before. A newer ask replaces one not yet begun.
+  // since the ask before. A newer ask replaces one not yet begun. The reader keyFramePicture()
+  // uses is opened there too when it is not yet.
   void keepKeyFramesNear(double seconds) override;
   static constexpr const char* kNearQueueLabel = "com.vexmara.preview.keyframes";
 
