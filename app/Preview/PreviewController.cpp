@@ -86,14 +86,19 @@ PreviewController::PreviewController(Services services)
       main->async([weak, serial] {
         auto alive = weak.lock();
         // A picture shown since by present() has a higher number.
-        if (alive && alive->controller && serial > alive->controller->imageSerial_.get())
+        if (alive && alive->controller && serial > alive->controller->imageSerial_.get()) {
           alive->controller->imageSerial_.set(serial);
+          alive->controller->prepareScrub();
+        }
       });
     };
     callbacks.onBackgroundReady = [weak, main] {
       main->async([weak] {
         auto alive = weak.lock();
-        if (alive && alive->controller) alive->controller->bumpRevision();
+        if (!alive || !alive->controller) return;
+        // The picture drawn before it lacks the background: the next draw is not the same.
+        alive->controller->pausedDraw_.reset();
+        alive->controller->bumpRevision();
       });
     };
     callbacks.onNoRenderer = [weak, main] {
@@ -434,6 +439,7 @@ void PreviewController::finishLoad(std::uint64_t generation, DemoProject project
   if (loader_.get()) loader_.get()->cancel();
   if (otherRecording) dropPictures();
   loader_.set(std::move(loader));
+  scrubPrepared_ = false;
   picturesOf_ = packageURL;
   loadError_.set(std::nullopt);
   bumpRevision();
@@ -443,6 +449,7 @@ void PreviewController::finishLoad(std::uint64_t generation, DemoProject project
 
 void PreviewController::dropPictures() {
   restartAhead();
+  pausedDraw_.reset();
   if (render_) render_->clearPictures();
   imageSerial_.set(0);
   picturesOf_.reset();
@@ -642,7 +649,25 @@ void PreviewController::draw() {
       job.frame = std::move(*frame);
     }
   }
+  // The composite of the same frame again would take a lane from the one the playhead waits for
+  // and the processor from its decode.
+  PausedDraw drawn{job.project,
+                   job.package ? std::optional(job.package->url) : std::nullopt,
+                   job.canvas,
+                   job.frame ? job.frame->screen : nullptr,
+                   job.frame ? job.frame->camera : nullptr,
+                   job.frame ? job.frame->cameraMatte : nullptr,
+                   job.frame ? std::optional(job.frame->time) : std::nullopt,
+                   job.frame ? std::optional(job.frame->sourceTime) : std::nullopt};
+  if (pausedDraw_ == drawn) return;
+  pausedDraw_ = std::move(drawn);
   render_->submit(std::move(job));
+  pausedJobNumber_ = render_->submitted();
+}
+
+std::optional<PreviewController::PausedJob> PreviewController::lastPausedJob() const {
+  if (!pausedDraw_) return std::nullopt;
+  return PausedJob{pausedJobNumber_, pausedDraw_->frameTime};
 }
 
 std::uint64_t PreviewController::pictureChanges() const {
@@ -669,11 +694,23 @@ double PreviewController::playbackTime() const {
 
 void PreviewController::frameDecoded() {
   bumpRevision();
-  if (isPlaying_.get()) feedAhead(playbackTime());
+  if (isPlaying_.get()) return feedAhead(playbackTime());
+  // The paused playhead's new frame is handed in now rather than at the view's next refresh,
+  // which then finds it handed in; a controller that never drew waits for its view.
+  if (pausedDraw_) draw();
+}
+
+void PreviewController::prepareScrub() {
+  const auto& loader = loader_.get();
+  if (scrubPrepared_ || !loader || !project_.get() || isPlaying_.get()) return;
+  scrubPrepared_ = true;
+  loader->prepareScrub(FrameClock::at(*project_.get(), time_->get()).sourceTime);
 }
 
 void PreviewController::restartAhead() {
   nextAheadDecode_ = nextAheadDraw_ = -1;
+  // The pictures drawn ahead come between: the paused playhead's is drawn again.
+  pausedDraw_.reset();
   if (render_) render_->dropAhead();
   if (loader_.get()) loader_.get()->dropAhead();
 }

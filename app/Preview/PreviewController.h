@@ -30,6 +30,7 @@ namespace vx {
 
 class AppModel;
 class Clock;
+struct MatteBuffer;
 class MainQueue;
 class PreviewFrameLoader;
 class PreviewTimer;
@@ -199,12 +200,32 @@ class PreviewController final : public EditorPreview {
   RenderCounts renderCounts() const;
   // What the newest finished picture shows (the recording's time, the time it was drawn ahead for).
   std::optional<PreviewImages::Shows> shownPicture() const;
+  // The newest job handed in for the paused playhead: its number among those handed in
+  // (RenderCounts::submitted) and the timeline time of the frame it draws (benchmarks).
+  struct PausedJob {
+    std::uint64_t number = 0;
+    std::optional<double> frameTime;
+  };
+  std::optional<PausedJob> lastPausedJob() const;
 
  private:
   struct Lifetime;
   struct AudioState;
   // Composers built away from the main thread, with what they were built for.
   struct BuiltComposers;
+  // What a job for the paused playhead draws: a draw that would hand in the same again (while the
+  // frame asked for is still being decoded) hands in nothing.
+  struct PausedDraw {
+    std::shared_ptr<const DemoProject> document;
+    std::optional<std::filesystem::path> package;
+    Size2 canvas;
+    std::shared_ptr<const PixelBuffer> screen;
+    std::shared_ptr<const PixelBuffer> camera;
+    std::shared_ptr<const MatteBuffer> cameraMatte;
+    std::optional<double> frameTime;
+    std::optional<double> sourceTime;
+    bool operator==(const PausedDraw&) const = default;
+  };
 
   // The document the composers draw (without crop and zooms while the crop is edited).
   DemoProject shownDocument(const DemoProject& project) const;
@@ -230,6 +251,9 @@ class PreviewController final : public EditorPreview {
   // Forgets the frames asked for and drawn ahead (a seek, an edit, a pause).
   void restartAhead();
   void frameDecoded();
+  // Once the first picture of a recording is shown, the loader readies a scrub from the playhead
+  // (its neighbouring key frames and the readers of key frames), out of the way of that picture.
+  void prepareScrub();
   double now() const;
 
   Services services_;
@@ -274,6 +298,12 @@ class PreviewController final : public EditorPreview {
   std::int64_t nextAheadDraw_ = -1;
   // The clock time until which the playback clock waits for its first frame.
   std::optional<double> startHeldUntil_;
+  // The last job handed in for the paused playhead and its number; forgotten whenever a picture
+  // alike might differ (pictures dropped, frames drawn ahead, a background made).
+  std::optional<PausedDraw> pausedDraw_;
+  // The loader installed has readied a scrub (prepareScrub()).
+  bool scrubPrepared_ = false;
+  std::uint64_t pausedJobNumber_ = 0;
   // The package whose pictures the render thread holds; a failed load of another drops them.
   std::optional<std::filesystem::path> picturesOf_;
   bool hasRenderer_ = false;

@@ -68,6 +68,9 @@ struct PreviewRenderThread::Lane {
   std::optional<gpu::GPUTexture> screen;
   std::optional<gpu::GPUTexture> camera;
   std::optional<gpu::GPUTexture> matte;
+  // The picture `screen` holds, while it lives: a scrub's kept key-frame picture answers several
+  // jobs in a row.
+  std::weak_ptr<const PixelBuffer> screenHolds;
   bool hasScreen = false;
   bool hasCamera = false;
   bool hasMatte = false;
@@ -76,6 +79,9 @@ struct PreviewRenderThread::Lane {
   std::uint64_t destinationGeneration = 0;
   bool drew = false;
   bool fresh = false;
+  // Under the thread's mutex_: making its renderer or drawing a job; without a renderer.
+  bool busy = true;
+  bool failed = false;
   // Last, so that it stops first.
   std::unique_ptr<SerialQueue> queue;
 };
@@ -109,7 +115,11 @@ void PreviewRenderThread::runLane(Lane& lane, bool warmsUp) {
   {
     std::lock_guard lock(mutex_);
     ++lanesReady_;
-    if (!made) ++lanesFailed_;
+    lane.busy = !made;
+    if (!made) {
+      ++lanesFailed_;
+      lane.failed = true;
+    }
   }
   changed_.notify_all();
   if (!made) {
@@ -128,7 +138,7 @@ void PreviewRenderThread::runLane(Lane& lane, bool warmsUp) {
     return std::chrono::duration<double>(to - from).count();
   };
   Taken taken;
-  while (takeJob(taken)) {
+  while (takeJob(lane, taken)) {
     const auto start = StepClock::now();
     upload(lane, taken.job);
     const auto uploaded = StepClock::now();
@@ -143,10 +153,11 @@ void PreviewRenderThread::runLane(Lane& lane, bool warmsUp) {
       stepTimes_.composite += seconds(uploaded, drawn);
       stepTimes_.readBack += seconds(drawn, read);
     }
-    finished(taken);
+    finished(lane, taken);
     taken = Taken();
   }
   lane.screen.reset();
+  lane.screenHolds.reset();
   lane.camera.reset();
   lane.matte.reset();
   lane.destination.reset();
@@ -209,17 +220,27 @@ void PreviewRenderThread::waitUntilIdle() const {
   });
 }
 
-bool PreviewRenderThread::takeJob(Taken& taken) {
+bool PreviewRenderThread::drawsPaused(const Lane& lane) const {
+  if (!pending_ || drawingPaused_ >= kPausedLanes) return false;
+  const Lane& first = *lanes_.front();
+  return &lane == &first || first.busy || first.failed;
+}
+
+bool PreviewRenderThread::takeJob(Lane& lane, Taken& taken) {
   std::unique_lock lock(mutex_);
-  changed_.wait(lock, [this] { return stopping_ || (pending_ && !drawingPaused_) || !ahead_.empty(); });
+  lane.busy = false;
+  changed_.wait(lock, [&] { return stopping_ || drawsPaused(lane) || !ahead_.empty(); });
   if (stopping_) return false;
   // The paused playhead's job first: it is what the user waits for.
   Queued queued;
-  taken.paused = pending_ && !drawingPaused_;
+  taken.paused = drawsPaused(lane);
+  lane.busy = true;
+  // The first lane busy with a job drawn ahead lets another take the paused playhead's.
+  if (pending_ && !taken.paused) changed_.notify_all();
   if (taken.paused) {
     queued = std::move(*pending_);
     pending_.reset();
-    drawingPaused_ = true;
+    ++drawingPaused_;
   } else {
     queued = std::move(ahead_.front());
     ahead_.pop_front();
@@ -233,11 +254,13 @@ bool PreviewRenderThread::takeJob(Taken& taken) {
   return true;
 }
 
-void PreviewRenderThread::finished(const Taken& taken) {
+void PreviewRenderThread::finished(Lane& lane, const Taken& taken) {
   {
     std::lock_guard lock(mutex_);
+    // Idle from here, so that another lane leaves the next paused job to it.
+    lane.busy = false;
     ++finished_;
-    if (taken.paused) drawingPaused_ = false;
+    if (taken.paused) --drawingPaused_;
   }
   changed_.notify_all();
 }
@@ -246,7 +269,10 @@ void PreviewRenderThread::upload(Lane& lane, const Job& job) {
   gpu::GPUContext& context = lane.renderer->device();
   lane.hasScreen = lane.hasCamera = lane.hasMatte = false;
   if (!job.project || !job.frame || !job.frame->screen) return;
-  lane.hasScreen = TextureSlot::upload(context, lane.screen, *job.frame->screen);
+  // Pictures are never written once shared, so the one the texture holds needs no new upload.
+  lane.hasScreen = (lane.screen && lane.screenHolds.lock() == job.frame->screen) ||
+                   TextureSlot::upload(context, lane.screen, *job.frame->screen);
+  lane.screenHolds = lane.hasScreen ? job.frame->screen : nullptr;
   if (!lane.hasScreen) return;
   if (job.frame->camera) lane.hasCamera = TextureSlot::upload(context, lane.camera, *job.frame->camera);
   if (lane.hasCamera && job.frame->cameraMatte)

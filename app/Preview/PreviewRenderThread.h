@@ -5,10 +5,12 @@
 // another; the lanes take jobs in the order they were handed in and draw at once, so a frame that
 // takes longer than a refresh to draw does not hold up the next. The main thread hands in jobs and
 // returns at once. A job for the paused playhead replaces one not yet taken (scrubbing drops
-// frames rather than falls behind) and is shown as soon as it is drawn; one lane at a time draws
-// such jobs, so that the newest waits for one picture rather than shares the processor with
-// pictures that are no longer wanted (a software rasteriser spreads each over every core of its
-// own). While playing, the jobs of the frames ahead of the playhead queue up in order, and their
+// frames rather than falls behind) and is shown as soon as it is drawn; at most two lanes at a time
+// draw such jobs, so that the newest starts at once beside the one under way, which it shares the
+// processor with only for what that one has left (a software rasteriser spreads each over every
+// core of its own), rather than with more pictures that are no longer wanted; the first lane draws
+// them unless it is busy with another, so that a scrub's pictures find its textures, kept layers and
+// background made. While playing, the jobs of the frames ahead of the playhead queue up in order, and their
 // pictures wait until present() reaches their time. dropAhead() forgets the frames ahead: those queued, those being drawn and
 // those waiting, so a picture of an earlier document or playhead never appears.
 
@@ -59,6 +61,9 @@ class PreviewRenderThread {
   static constexpr const char* kQueueLabel = "com.vexmara.preview.render";
   // Lanes drawing at once, at most.
   static constexpr int kLanes = 3;
+  // Lanes drawing the paused playhead's jobs at once, at most: beside an export a scrub's picture
+  // takes longer than a refresh, and each would otherwise wait for the whole picture before it.
+  static constexpr int kPausedLanes = 2;
   // Jobs drawn ahead that wait for a lane, at most; the oldest is dropped beyond it.
   static constexpr std::size_t kAheadJobs = 8;
 
@@ -121,20 +126,22 @@ class PreviewRenderThread {
   };
 
   void runLane(Lane& lane, bool warmsUp);
-  // Blocks for a job; false once stopping.
-  bool takeJob(Taken& taken);
+  // Blocks for a job for `lane`; false once stopping.
+  bool takeJob(Lane& lane, Taken& taken);
+  // Whether `lane` may take the paused playhead's job now. Under mutex_.
+  bool drawsPaused(const Lane& lane) const;
   void upload(Lane& lane, const Job& job);
   void composite(Lane& lane, const Job& job);
   void readBack(Lane& lane, const Taken& taken);
-  void finished(const Taken& taken);
+  void finished(Lane& lane, const Taken& taken);
 
   Callbacks callbacks_;
   PreviewImages images_;
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
   std::optional<Queued> pending_;
-  // A lane draws a job for the paused playhead.
-  bool drawingPaused_ = false;
+  // Lanes drawing a job for the paused playhead, at most kPausedLanes.
+  int drawingPaused_ = 0;
   std::deque<Queued> ahead_;
   // Lanes whose renderer was made or could not be.
   int lanesReady_ = 0;

@@ -133,6 +133,8 @@ struct PreviewRig {
     services.clock = &clock;
     services.timers = &timers;
     services.mainQueue = &main;
+    // As the application's preview: each lane makes its GPU programs before the first job.
+    services.warmsRenderer = true;
     controller = std::make_unique<PreviewController>(std::move(services));
     const ProjectPackage package{folder / "Bench.recproj"};
     (void)package.createDirectories();
@@ -397,24 +399,28 @@ void BM_PreviewScrubbing(benchmark::State& state) {
   std::set<double> keysNear;
   std::vector<Request> requests;
   GLPreviewViewCoordinator coordinator;
+  // The newest job for the paused playhead handed in, by the view's refresh or by the controller
+  // when a frame was decoded: it answers the latest request for its frame's time and every
+  // unanswered one before it.
+  const auto credit = [&] {
+    const auto handed = rig.controller->lastPausedJob();
+    if (!handed || !handed->frameTime) return;
+    for (std::size_t k = requests.size(); k-- > 0;) {
+      if (std::abs(requests[k].time - *handed->frameTime) > 1e-9) continue;
+      for (std::size_t j = 0; j <= k; ++j)
+        if (requests[j].job == 0) requests[j].job = handed->number;
+      break;
+    }
+  };
   const auto refresh = [&] {
     if (!coordinator.shouldDraw(false, rig.controller->time(), rig.controller->revision())) return;
     rig.controller->draw();
-    // The job just handed in carries the loader's newest frame: it answers the latest request for
-    // that frame's time and every unanswered one before it.
-    const auto frame = rig.controller->loader()->latestFrame();
-    if (!frame) return;
-    const std::uint64_t job = rig.controller->renderCounts().submitted;
-    for (std::size_t k = requests.size(); k-- > 0;) {
-      if (std::abs(requests[k].time - frame->time) > 1e-9) continue;
-      for (std::size_t j = 0; j <= k; ++j)
-        if (requests[j].job == 0) requests[j].job = job;
-      break;
-    }
+    credit();
   };
   const auto untilNextRefresh = [&](Clock::time_point until) {
     while (Clock::now() < until) {
       rig.main.runUntil([] { return false; }, std::chrono::milliseconds(1));
+      credit();
       const auto shown = rig.controller->shownPicture();
       if (!shown) continue;
       for (Request& r : requests) {
@@ -423,6 +429,11 @@ void BM_PreviewScrubbing(benchmark::State& state) {
       }
     }
   };
+  // The editor shows its first picture before a scrub begins.
+  rig.main.runUntil([&] { return rig.controller->loader()->latestFrame().has_value(); }, kPatience);
+  refresh();
+  rig.controller->waitForRenderThread();
+  rig.main.runPending();
   rig.controller->setScrubbing(true);
   int step = 0;
   auto next = Clock::now();

@@ -51,12 +51,16 @@ void KeptKeyFrames::keep(double seconds, double keyFrameTime, const TimedPicture
   trim();
 }
 
-std::vector<double> KeptKeyFrames::missingAround(double seconds) const {
+std::vector<double> KeptKeyFrames::missingAround(double seconds, bool forward) const {
   const auto key = keyFor(seconds);
   if (!key) return {};
+  // Places before the first key frame wrap around to beyond every index and are left out.
+  std::vector<std::size_t> places;
+  for (std::size_t step = 1; step <= kAheadKeyFrames; ++step) places.push_back(forward ? *key + step : *key - step);
+  places.push_back(forward ? *key - 1 : *key + 1);
   std::vector<double> times;
   std::lock_guard lock(mutex_);
-  for (const std::size_t near : {*key + 1, *key - 1}) {
+  for (const std::size_t near : places) {
     if (near < index_.times.size() && !kept_.contains(near) && keyFor(index_.times[near]) == near)
       times.push_back(index_.times[near]);
   }

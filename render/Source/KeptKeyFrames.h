@@ -28,9 +28,11 @@ class KeptKeyFrames {
   // Keeps `picture`, the first frame decoded for `seconds` from the key frame the reader's index
   // named for it (`keyFrameTime`); nothing is kept when the index known here names another.
   void keep(double seconds, double keyFrameTime, const TimedPicture& picture);
-  // Times whose key-frame pictures are the key frames just after and just before the one for
-  // `seconds`, for those of the two not kept; the later first.
-  std::vector<double> missingAround(double seconds) const;
+  // Times whose key-frame pictures are the key frames beside the one for `seconds` that are not
+  // kept: the kAheadKeyFrames after it and then the one before it, or, for a scrub moving back,
+  // those before it and then the one after it; nearest first.
+  std::vector<double> missingAround(double seconds, bool forward = true) const;
+  static constexpr std::size_t kAheadKeyFrames = 2;
   // Pictures kept (tests).
   std::size_t size() const;
 

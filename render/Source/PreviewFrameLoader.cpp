@@ -111,6 +111,10 @@ void PreviewFrameLoader::request(double time, double sourceTime, bool exact) {
   if (!wasDraining) queue_.async([this] { drain(); });
 }
 
+void PreviewFrameLoader::prepareScrub(double sourceTime) {
+  keepNear(sourceTime, cameraTime(sourceTime, this->cameraOffset()));
+}
+
 void PreviewFrameLoader::keepNear(double sourceTime, double cameraTime) {
   screenSource_->keepKeyFramesNear(sourceTime);
   if (cameraSource_) cameraSource_->keepKeyFramesNear(cameraTime);

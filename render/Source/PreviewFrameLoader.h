@@ -72,6 +72,9 @@ class PreviewFrameLoader {
   // callback; a decode for an earlier request that ends after it is not published. Either way the
   // sources are asked to keep the key frames beside it.
   void request(double time, double sourceTime, bool exact);
+  // Asks the sources, without waiting, to keep the key-frame pictures beside `sourceTime` and to
+  // open their readers of key frames, so that a scrub beginning there needs neither.
+  void prepareScrub(double sourceTime);
   // Asks for the exact frame of `time` after the frames ahead asked for before it (a time already
   // asked for is skipped). At most kAheadFrames wait or are kept; the oldest beyond them goes.
   void requestAhead(double time, double sourceTime);

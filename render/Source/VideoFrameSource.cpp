@@ -214,6 +214,8 @@ void VideoFrameSource::keepKeyFramesNear(double seconds) {
   std::lock_guard lock(nearMutex_);
   if (nearStopping_) return;
   nearWanted_ = std::max(seconds, 0.0);
+  if (*nearWanted_ != nearLast_) nearForward_ = *nearWanted_ > nearLast_;
+  nearLast_ = *nearWanted_;
   if (std::exchange(nearQueued_, true)) return;
   if (!nearQueue_) nearQueue_ = std::make_unique<SerialQueue>(kNearQueueLabel, QueuePriority::utility);
   nearQueue_->async([this] { decodeNear(); });
@@ -221,13 +223,23 @@ void VideoFrameSource::keepKeyFramesNear(double seconds) {
 
 void VideoFrameSource::decodeNear() {
   double seconds = 0;
+  bool forward = true;
   {
     std::lock_guard lock(nearMutex_);
     nearQueued_ = false;
     if (nearStopping_ || !nearWanted_) return;
     seconds = *std::exchange(nearWanted_, std::nullopt);
+    forward = nearForward_;
   }
-  for (const double at : kept_.missingAround(seconds)) {
+  {
+    // The reader of a scrub's own key-frame pictures is opened here too, ahead of its first ask,
+    // unless that ask is opening it now.
+    std::unique_lock lock(keyFrameMutex_, std::try_to_lock);
+    if (lock && !keyFrameReader_) {
+      if (auto opened = makeReader_(asset_, VideoTrackReader::Use::stills)) keyFrameReader_ = std::move(*opened);
+    }
+  }
+  for (const double at : kept_.missingAround(seconds, forward)) {
     {
       // A newer ask is about other key frames.
       std::lock_guard lock(nearMutex_);

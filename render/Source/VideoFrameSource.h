@@ -57,8 +57,10 @@ class VideoFrameSource final : public FrameSource {
   void cancel() override;
   TimedPicture keyFramePicture(double seconds) override;
   std::optional<TimedPicture> keptKeyFramePicture(double seconds) override;
-  // Decodes the key frames just before and after the one for `seconds` on a worker of low priority
-  // with a reader of its own, and keeps their pictures; a newer ask replaces one not yet begun.
+  // Decodes the key frames beside the one for `seconds` on a worker of low priority with a reader
+  // of its own, and keeps their pictures: those ahead of a scrub first, in the direction it moved
+  // since the ask before. A newer ask replaces one not yet begun. The reader keyFramePicture()
+  // uses is opened there too when it is not yet.
   void keepKeyFramesNear(double seconds) override;
   static constexpr const char* kNearQueueLabel = "com.vexmara.preview.keyframes";
 
@@ -121,6 +123,9 @@ class VideoFrameSource final : public FrameSource {
   // The key frames near a scrub, decoded apart from both readers above.
   std::mutex nearMutex_;
   std::optional<double> nearWanted_;
+  // The time of the ask before, and whether the scrub moved on from it rather than back.
+  double nearLast_ = 0;
+  bool nearForward_ = true;
   bool nearQueued_ = false;
   bool nearStopping_ = false;
   std::unique_ptr<VideoTrackReader> nearReader_;

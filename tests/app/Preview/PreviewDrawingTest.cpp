@@ -127,6 +127,41 @@ TEST_F(PreviewDrawingTest, TheFinishedPictureShowsThePlayheadsFrameOverTheBackgr
   EXPECT_FALSE(controller->withNewestImage([](const PixelBuffer&) {}));
 }
 
+// Paused, a draw of what the last job drew already hands in nothing, an edit draws again, and the
+// frame decoded for a new playhead is handed in as it arrives, with no draw after the seek's.
+TEST_F(PreviewDrawingTest, APausedPictureIsDrawnOnceAndTheDecodedFrameWithoutAnotherDraw) {
+  const ProjectPackage package = countingPackage();
+  DemoProject project = countingProject();
+  loadAndWait(project, package);
+  controller->seek(0.5);
+  ASSERT_TRUE(drawUntilFrame(15));
+  const std::uint64_t drawn = controller->renderCounts().submitted;
+  controller->draw();
+  EXPECT_EQ(controller->renderCounts().submitted, drawn);
+
+  project.background = BackgroundStyle::solid(RGBAColor{0.1, 0.8, 0.1, 1});
+  controller->update(project);
+  controller->draw();
+  EXPECT_EQ(controller->renderCounts().submitted, drawn + 1);
+  controller->waitForRenderThread();
+
+  controller->seek(1.0);
+  controller->draw();
+  int shown = -1;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (shown != 30 && std::chrono::steady_clock::now() < deadline) {
+    main.runUntil([] { return false; }, std::chrono::milliseconds(10));
+    controller->withNewestImage([&](const PixelBuffer& picture) {
+      shown = static_cast<int>(std::lround(testing::greyAt(picture, picture.width / 2, picture.height / 2) /
+                                           (testing::kLumaPerFrame * 255.0 / 219.0)));
+    });
+  }
+  EXPECT_EQ(shown, 30);
+  const auto handed = controller->lastPausedJob();
+  ASSERT_TRUE(handed && handed->frameTime);
+  EXPECT_EQ(*handed->frameTime, 1.0);
+}
+
 // Playing on the manual clock: each refresh shows the frame drawn ahead for its time; an edit
 // drops the frames drawn for the document before it, so none of them appears after it; a pause
 // stops the playhead on the frame on screen.

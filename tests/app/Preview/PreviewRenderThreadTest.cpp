@@ -10,6 +10,7 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <vector>
 
 #include "app/Preview/PreviewRenderThread.h"
 #include "core/Project/DemoProject.h"
@@ -75,6 +76,94 @@ int shownGrey(const PreviewRenderThread& thread) {
   int shown = -1;
   thread.images().withFront([&](const PixelBuffer& p) { shown = p.bytes[(18 * 64 + 32) * 4]; });
   return shown;
+}
+
+// The paused playhead's pictures are drawn on one lane, which keeps what they need made; while that
+// lane is held on a frame drawn ahead, another draws them.
+TEST(PreviewRenderThread, PausedPicturesKeepToTheFirstLaneUnlessItIsBusy) {
+  const GreyJobs job;
+  std::mutex mutex;
+  std::vector<std::thread::id> drawnOn;
+  GPUGate gate;
+  std::atomic<bool> holdsFirst = false;
+  std::atomic<bool> firstHeld = false;
+  PreviewRenderThread::Callbacks callbacks;
+  callbacks.beforeComposite = [&] {
+    std::thread::id first;
+    {
+      std::lock_guard lock(mutex);
+      drawnOn.push_back(std::this_thread::get_id());
+      first = drawnOn.front();
+    }
+    if (holdsFirst && std::this_thread::get_id() == first && !firstHeld.exchange(true)) gate.hold();
+  };
+  PreviewRenderThread thread(std::move(callbacks));
+  thread.waitUntilIdle();
+  for (int grey = 40; grey <= 140; grey += 20) {
+    thread.submit(job(grey));
+    thread.waitUntilIdle();
+  }
+  {
+    std::lock_guard lock(mutex);
+    ASSERT_EQ(drawnOn.size(), 6u);
+    for (const auto& lane : drawnOn) EXPECT_EQ(lane, drawnOn.front());
+  }
+  // Frames drawn ahead until the first lane takes one and is held on it: the paused picture still
+  // appears.
+  holdsFirst = true;
+  for (int tries = 0; tries < 100 && !firstHeld; ++tries) {
+    thread.submit(job(60, 1.0 + tries));
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(200);
+    while (!firstHeld && std::chrono::steady_clock::now() < until)
+      std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  }
+  ASSERT_TRUE(firstHeld);
+  ASSERT_TRUE(gate.waitForArrival(1));
+  thread.submit(job(200));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (shownGrey(thread) != 200 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(shownGrey(thread), 200);
+  gate.open();
+  thread.waitUntilIdle();
+}
+
+// A paused job held on its lane does not hold up the next, drawn beside it; the held one, finished
+// after it, never replaces its picture.
+TEST(PreviewRenderThread, ThePausedPlayheadsNextJobIsDrawnBesideTheOneUnderWay) {
+  const GreyJobs job;
+  GPUGate gate;
+  PreviewRenderThread::Callbacks callbacks;
+  std::atomic<bool> first = true;
+  callbacks.beforeComposite = [&] {
+    if (first.exchange(false)) gate.hold();
+  };
+  PreviewRenderThread thread(std::move(callbacks));
+  thread.waitUntilIdle();
+  thread.submit(job(40));
+  ASSERT_TRUE(gate.waitForArrival(1));
+  thread.submit(job(200));
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (shownGrey(thread) != 200 && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_EQ(shownGrey(thread), 200);
+  gate.open();
+  thread.waitUntilIdle();
+  EXPECT_EQ(shownGrey(thread), 200);
+  EXPECT_EQ(thread.rendered(), 1u);
+  EXPECT_EQ(thread.dropped(), 1u);
+}
+
+// A picture handed in again (a scrub's kept key frame) shows as it did, and so does the one after it.
+TEST(PreviewRenderThread, APictureHandedInAgainShowsAsBefore) {
+  const GreyJobs job;
+  PreviewRenderThread thread({}, 1);
+  const auto a = job(60), b = job(180);
+  for (const auto* next : {&a, &a, &b, &a, &b}) {
+    thread.submit(*next);
+    thread.waitUntilIdle();
+    EXPECT_EQ(shownGrey(thread), next == &a ? 60 : 180);
+  }
 }
 
 TEST(PreviewRenderThread, SubmittingNeverWaitsForTheGPUAndTheNewestJobIsDrawn) {

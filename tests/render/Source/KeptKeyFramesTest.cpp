@@ -76,9 +76,13 @@ TEST(KeptKeyFramesTest, APictureTooFarBeforeTheTimeDoesNotAnswerIt) {
 
 TEST(KeptKeyFramesTest, TheKeyFramesAroundATimeAreNamedUntilKept) {
   auto kept = everySecond();
-  EXPECT_EQ(kept.missingAround(1.1), (std::vector<double>{2, 0}));
+  // Moving on: the two after the key frame, nearest first, then the one before it.
+  EXPECT_EQ(kept.missingAround(1.1), (std::vector<double>{2, 3, 0}));
   kept.keep(2.0, 2.0, pictureAt(2.0));
-  EXPECT_EQ(kept.missingAround(1.1), (std::vector<double>{0}));
+  EXPECT_EQ(kept.missingAround(1.1), (std::vector<double>{3, 0}));
+  // Moving back: the two before it, then the one after it.
+  EXPECT_EQ(kept.missingAround(2.2, false), (std::vector<double>{1, 0, 3}));
+  EXPECT_EQ(kept.missingAround(1.1, false), (std::vector<double>{0}));
   // The first key frame has none before it; the last known none after it, and the index does not
   // vouch for it.
   EXPECT_EQ(kept.missingAround(0.1), (std::vector<double>{1}));

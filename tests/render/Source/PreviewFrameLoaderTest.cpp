@@ -314,6 +314,19 @@ TEST_F(PreviewFrameLoaderTest, AnApproximateRequestAKeptPictureAnswersIsPublishe
   EXPECT_EQ(published_.count(), 1);
 }
 
+// Readying a scrub asks both sources for the key frames beside the playhead, the camera's at its
+// own time, and decodes nothing itself.
+TEST_F(PreviewFrameLoaderTest, ReadyingAScrubAsksBothSourcesForTheirNeighbours) {
+  auto loader = makeLoader(true);
+  loader->setCameraOffset(0.5);
+  loader->prepareScrub(2.4);
+  EXPECT_EQ(screen_->nearAsks(), (std::vector<double>{2.4}));
+  EXPECT_EQ(camera_->nearAsks(), (std::vector<double>{1.9}));
+  EXPECT_TRUE(screen_->exactAsks().empty());
+  EXPECT_TRUE(screen_->keyFrameAsks().empty());
+  EXPECT_FALSE(loader->latestFrame());
+}
+
 TEST_F(PreviewFrameLoaderTest, ADecodeOfAnEarlierRequestNeverReplacesAKeptAnswer) {
   auto loader = makeLoader(false);
   screen_->keyFrameGate.close();
