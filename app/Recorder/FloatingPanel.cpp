@@ -17,11 +17,15 @@ namespace vx {
 struct FloatingPanel::X11 {
   std::optional<PanelWindows> windows;
   bool opened = false;
+  std::function<std::expected<PanelWindows, DesktopError>()> open = [] {
+    return PanelWindows::open(std::nullopt);
+  };
 
   PanelWindows* get() {
     if (!opened) {
       opened = true;
-      auto panel = PanelWindows::open(std::nullopt);
+      auto panel = open();
+      open = nullptr;
       if (panel) windows.emplace(std::move(*panel));
     }
     return windows ? &*windows : nullptr;
@@ -140,6 +144,10 @@ void FloatingPanel::applyDesktopBehaviour() {
 }
 
 void FloatingPanel::setKeepsContentCentred(bool keeps) { keepsContentCentred_ = keeps; }
+
+void FloatingPanel::setConnectionOpener(std::function<std::expected<PanelWindows, DesktopError>()> open) {
+  if (!x11_->opened && open) x11_->open = std::move(open);
+}
 
 void FloatingPanel::restackPanels() {
   if (!onX11()) return;
