@@ -10,6 +10,7 @@
 #include <map>
 #include <memory>
 #include <optional>
+#include <thread>
 
 #include "capture/Permission.h"
 #include "platform/display/Desktop.h"
@@ -40,9 +41,15 @@ class LaunchHeadStart {
   std::function<std::map<Permission, PermissionStatus>()> takePermissions();
 
  private:
+  // Waits until the starter has begun every request.
+  void begun();
+
   std::optional<std::future<OpenedDesktop>> desktop_;
   std::shared_ptr<std::future<OpenedPanel>> panel_;
   std::shared_ptr<PermissionSurvey> permissions_;
+  // Starts the requests' threads, so that the main thread makes only this one while the others'
+  // set-ups contend with each other. Last, since it fills the members above.
+  std::thread starter_;
 };
 
 }  // namespace vx
