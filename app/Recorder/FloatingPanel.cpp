@@ -134,9 +134,14 @@ void FloatingPanel::setOrigin(PointF globalOrigin) {
 
 void FloatingPanel::applyDesktopBehaviour() {
   if (!onX11()) return;
-  WindowProtection::protect(this);
   PanelWindows* x = x11_->get();
-  if (!x) return;
+  if (!x) {
+    WindowProtection::protect(this);
+    return;
+  }
+  // Marked through the panel's own connection: a connection of the mark's own would cost the
+  // panel's first showing its set-up.
+  WindowProtection::protect(this, [x](std::uint32_t window) { return x->markProtected(window).has_value(); });
   const auto id = static_cast<std::uint32_t>(winId());
   (void)x->makeFloating(id);
   (void)x->setIgnoresMouse(id, ignoresMouse_);

@@ -51,6 +51,9 @@ class PanelWindows {
   // order this way where a restack request is not heeded.
   std::expected<void, DesktopError> setTransientFor(std::uint32_t window,
                                                     std::optional<std::uint32_t> parent);
+  // Puts the mark of a window our recordings leave out (WindowProtectionMark.h) on `window`, through
+  // this connection rather than one opened for it.
+  std::expected<void, DesktopError> markProtected(std::uint32_t window);
 
  private:
   struct State;

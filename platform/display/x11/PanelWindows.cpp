@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/display/WindowProtectionMark.h"
 #include "platform/display/x11/XcbConnection.h"
 
 namespace vx {
@@ -47,6 +48,7 @@ struct PanelWindows::State {
   xcb_atom_t restackWindow = XCB_ATOM_NONE;
   xcb_atom_t clientLeader = XCB_ATOM_NONE;
   xcb_atom_t compositorSelection = XCB_ATOM_NONE;
+  xcb_atom_t protectedMark = XCB_ATOM_NONE;
 
   xcb_connection_t* c() const { return connection.get(); }
 
@@ -110,6 +112,7 @@ std::expected<PanelWindows, DesktopError> PanelWindows::open(const std::optional
                      {"_NET_RESTACK_WINDOW", &state->restackWindow},
                      {"WM_CLIENT_LEADER", &state->clientLeader},
                      {compositor.c_str(), &state->compositorSelection},
+                     {WindowProtectionMark::kProperty.data(), &state->protectedMark},
                  });
   const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
   state->hasShape = shape && shape->present;
@@ -192,6 +195,14 @@ std::expected<void, DesktopError> PanelWindows::setIgnoresMouse(std::uint32_t wi
                                              XCB_CLIP_ORDERING_UNSORTED, window, 0, 0, 0, nullptr)
               : xcb_shape_mask_checked(s.c(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, window, 0, 0, XCB_NONE);
   return s.check(cookie);
+}
+
+std::expected<void, DesktopError> PanelWindows::markProtected(std::uint32_t window) {
+  State& s = *state_;
+  if (s.protectedMark == XCB_ATOM_NONE) return std::unexpected(DesktopError::connectionLost());
+  const std::uint32_t one = 1;
+  return s.check(xcb_change_property_checked(s.c(), XCB_PROP_MODE_REPLACE, window, s.protectedMark,
+                                             XCB_ATOM_CARDINAL, 32, 1, &one));
 }
 
 std::expected<void, DesktopError> PanelWindows::keepContentCentred(std::uint32_t window) {

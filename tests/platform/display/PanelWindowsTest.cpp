@@ -106,10 +106,20 @@ TEST_F(PanelWindowsTest, AWindowThatIsGoneIsSaidToBe) {
   EXPECT_EQ(floating.error(), DesktopError::windowGone());
   EXPECT_EQ(panels->setIgnoresMouse(window, true).error(), DesktopError::windowGone());
   EXPECT_EQ(panels->restack({{window, 4}}).error(), DesktopError::windowGone());
+  EXPECT_EQ(panels->markProtected(window).error(), DesktopError::windowGone());
   // The connection goes on serving.
   const auto next = x.createWindow({.mapped = false});
   EXPECT_TRUE(panels->makeFloating(next));
   x.destroyWindow(next);
+}
+
+TEST_F(PanelWindowsTest, AMarkedPanelCarriesTheMarkOurRecordingsLeaveOut) {
+  TestXClient x;
+  const auto window = x.createWindow({.mapped = false});
+  EXPECT_TRUE(atomsOf(x, window, "_VEXMARA_PROTECTED").empty());
+  ASSERT_TRUE(panels->markProtected(window));
+  EXPECT_EQ(atomsOf(x, window, "_VEXMARA_PROTECTED"), std::vector<xcb_atom_t>{1});
+  x.destroyWindow(window);
 }
 
 TEST_F(PanelWindowsTest, APanelThatIgnoresTheMouseHasAnEmptyInputShapeUntilItTakesTheMouseAgain) {
