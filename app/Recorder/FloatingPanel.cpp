@@ -143,9 +143,7 @@ void FloatingPanel::applyDesktopBehaviour() {
   // panel's first showing its set-up.
   WindowProtection::protect(this, [x](std::uint32_t window) { return x->markProtected(window).has_value(); });
   const auto id = static_cast<std::uint32_t>(winId());
-  (void)x->makeFloating(id);
-  (void)x->setIgnoresMouse(id, ignoresMouse_);
-  if (keepsContentCentred_) (void)x->keepContentCentred(id);
+  (void)x->prepareFloating(id, ignoresMouse_, keepsContentCentred_);
 }
 
 void FloatingPanel::setKeepsContentCentred(bool keeps) { keepsContentCentred_ = keeps; }

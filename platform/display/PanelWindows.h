@@ -39,6 +39,10 @@ class PanelWindows {
   // new size (its bit gravity): a panel that grows and shrinks about its centre is then never
   // shown with its old picture at its old corner.
   std::expected<void, DesktopError> keepContentCentred(std::uint32_t window);
+  // makeFloating, setIgnoresMouse and, when `keepsContentCentred`, keepContentCentred at once, in
+  // the round trips of makeFloating alone (a panel's showing waits for them); the first failure.
+  std::expected<void, DesktopError> prepareFloating(std::uint32_t window, bool ignoresMouse,
+                                                    bool keepsContentCentred);
   // Whether a compositing manager runs (it owns _NET_WM_CM_S<screen>). Without one the server
   // shows a translucent window's clear pixels as black, so panels shape themselves instead.
   bool compositorRuns() const;

@@ -61,6 +61,18 @@ struct PanelWindows::State {
     return {};
   }
 
+  // No rectangles: nothing of the window takes the pointer. No mask: the default shape, all of it.
+  xcb_void_cookie_t askInputShape(xcb_window_t window, bool ignoresMouse) const {
+    return ignoresMouse
+               ? xcb_shape_rectangles_checked(c(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
+                                              XCB_CLIP_ORDERING_UNSORTED, window, 0, 0, 0, nullptr)
+               : xcb_shape_mask_checked(c(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, window, 0, 0, XCB_NONE);
+  }
+  xcb_void_cookie_t askCentredContent(xcb_window_t window) const {
+    const std::uint32_t gravity = XCB_GRAVITY_CENTER;
+    return xcb_change_window_attributes_checked(c(), window, XCB_CW_BIT_GRAVITY, &gravity);
+  }
+
   xcb_get_property_cookie_t askWindowProperty(xcb_window_t window, xcb_atom_t property) const {
     return xcb_get_property(c(), 0, window, property, XCB_ATOM_WINDOW, 0, 1);
   }
@@ -189,12 +201,23 @@ std::expected<void, DesktopError> PanelWindows::makeFloating(std::uint32_t windo
 std::expected<void, DesktopError> PanelWindows::setIgnoresMouse(std::uint32_t window, bool ignores) {
   State& s = *state_;
   if (!s.hasShape) return std::unexpected(DesktopError::extensionMissing("SHAPE"));
-  // No rectangles: nothing of the window takes the pointer. No mask: the default shape, all of it.
-  const xcb_void_cookie_t cookie =
-      ignores ? xcb_shape_rectangles_checked(s.c(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
-                                             XCB_CLIP_ORDERING_UNSORTED, window, 0, 0, 0, nullptr)
-              : xcb_shape_mask_checked(s.c(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, window, 0, 0, XCB_NONE);
-  return s.check(cookie);
+  return s.check(s.askInputShape(window, ignores));
+}
+
+std::expected<void, DesktopError> PanelWindows::prepareFloating(std::uint32_t window, bool ignoresMouse,
+                                                                bool keepsContentCentred) {
+  State& s = *state_;
+  // Sent ahead of the states: the replies those wait for answer for these too.
+  std::optional<xcb_void_cookie_t> shaped, centred;
+  if (s.hasShape) shaped = s.askInputShape(window, ignoresMouse);
+  if (keepsContentCentred) centred = s.askCentredContent(window);
+  const auto floating = makeFloating(window);
+  const std::expected<void, DesktopError> shape =
+      shaped ? s.check(*shaped) : std::unexpected(DesktopError::extensionMissing("SHAPE"));
+  const std::expected<void, DesktopError> gravity =
+      centred ? s.check(*centred) : std::expected<void, DesktopError>{};
+  if (!floating) return floating;
+  return shape ? gravity : shape;
 }
 
 std::expected<void, DesktopError> PanelWindows::markProtected(std::uint32_t window) {
@@ -207,8 +230,7 @@ std::expected<void, DesktopError> PanelWindows::markProtected(std::uint32_t wind
 
 std::expected<void, DesktopError> PanelWindows::keepContentCentred(std::uint32_t window) {
   State& s = *state_;
-  const std::uint32_t gravity = XCB_GRAVITY_CENTER;
-  return s.check(xcb_change_window_attributes_checked(s.c(), window, XCB_CW_BIT_GRAVITY, &gravity));
+  return s.check(s.askCentredContent(window));
 }
 
 bool PanelWindows::compositorRuns() const {
