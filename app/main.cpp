@@ -13,14 +13,15 @@
 #include <vector>
 
 #include "app/DesignSheet/DesignSheet.h"
+#include "app/DesignSystem/Symbols.h"
 #include "app/Shell/AppDelegate.h"
 #include "app/Shell/CommandLine.h"
 #include "app/Shell/FontWarmUp.h"
+#include "app/Shell/LaunchHeadStart.h"
 #include "app/Shell/SingleInstance.h"
 #include "app/Shell/VexmaraApp.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/BrokenPipe.h"
-#include "platform/audio/AudioLoading.h"
 #include "platform/dispatch/LargeAllocations.h"
 
 int main(int argc, char** argv) {
@@ -63,9 +64,9 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vexmara: there is no X display to show Vexmara on (DISPLAY is not set).\n");
     return 1;
   }
-  // The sound server's library loads on a thread of its own while Qt starts: the model's
-  // microphone probe, which comes before the bar is drawn, then finds it there.
-  const std::jthread soundServer([] { (void)vx::AudioLoading::load(); });
+  // The X connections and the permission probes (the microphone's loads the sound server's
+  // library) are asked on threads of their own while Qt starts.
+  vx::LaunchHeadStart headStart(std::string_view(std::getenv("QT_QPA_PLATFORM")) == "xcb");
   vx::FontWarmUp fonts;
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vexmara"));
@@ -92,7 +93,10 @@ int main(int argc, char** argv) {
   }
 
   fonts.listQtFonts();
-  vx::VexmaraApp application(arguments);
+  // The symbols' drawings are read beside the application's start: the bar's first paint then
+  // only draws them.
+  const std::jthread symbols([] { vx::Symbols::readAll(); });
+  vx::VexmaraApp application(arguments, headStart);
   instance->onArguments = [&application](std::vector<std::string> handed) {
     application.delegate().handOff(handed);
   };

@@ -1,7 +1,6 @@
 #include "appmodel/AppModel.h"
 
 #include <ctime>
-#include <future>
 #include <utility>
 
 #include <fmt/format.h>
@@ -11,6 +10,7 @@
 #include "appmodel/ProjectSaver.h"
 #include "appmodel/SettingsStore.h"
 #include "capture/PermissionCenter.h"
+#include "capture/PermissionSurvey.h"
 #include "capture/SourceListing.h"
 #include "core/Util/ExportLedger.h"
 #include "platform/dispatch/MainQueue.h"
@@ -144,14 +144,12 @@ void AppModel::refreshPermissions() {
   missingDevices.set(std::move(missing));
   std::map<Permission, PermissionStatus> read;
   if (!services_.permissionStatus) {
-    // The probes ask different servers (the display, the sound server, the device folder): asked
-    // at once, the launch waits for the slowest of them rather than for each in turn.
-    std::vector<std::pair<Permission, std::future<PermissionStatus>>> asked;
-    for (const Permission permission : allCases<Permission>())
-      asked.emplace_back(permission, std::async(std::launch::async, [permission] {
-                           return PermissionCenter().status(permission);
-                         }));
-    for (auto& [permission, status] : asked) read[permission] = status.get();
+    if (services_.firstPermissions) {
+      read = services_.firstPermissions();
+      services_.firstPermissions = nullptr;
+    } else {
+      read = PermissionSurvey().take();
+    }
   }
   std::map<Permission, std::string> reasons;
   for (const Permission permission : allCases<Permission>()) {

@@ -87,6 +87,10 @@ struct AppModelServices {
   std::unique_ptr<CaptureEngine> capture;
   // The permission states; empty: a PermissionCenter's probes.
   std::function<PermissionStatus(Permission)> permissionStatus;
+  // Where `permissionStatus` is empty: the probes' first reading, begun before the model was made
+  // (a launch asks them while the toolkit starts), called once; empty: the first reading probes
+  // as every later one does.
+  std::function<std::map<Permission, PermissionStatus>()> firstPermissions;
   // Whether a permission's device is there at all; empty: a PermissionCenter's probe, or every
   // device found where `permissionStatus` is given.
   std::function<bool(Permission)> deviceFound;

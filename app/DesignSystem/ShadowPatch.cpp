@@ -57,6 +57,23 @@ QImage ShadowPatch::render(const QSize& size, double pixelRatio) const {
   return blurred;
 }
 
+void ShadowPatch::prepare(int height, double pixelRatio) {
+  if (height <= 0) return;
+  preparedHeight_ = height;
+  preparedRatio_ = pixelRatio;
+  // A copy of the look renders it: this patch may be painted meanwhile.
+  prepared_ = std::async(std::launch::async, [look = look_, size = QSize(patchWidth(), height), pixelRatio] {
+    return ShadowPatch(look).render(size, pixelRatio);
+  });
+}
+
+std::optional<QImage> ShadowPatch::takePrepared(int height, double pixelRatio) {
+  if (!prepared_.valid()) return std::nullopt;
+  QImage prepared = prepared_.get();
+  if (preparedHeight_ != height || preparedRatio_ != pixelRatio) return std::nullopt;
+  return prepared;
+}
+
 void ShadowPatch::paint(QPainter& painter, const QRect& shape) {
   if (shape.isEmpty()) return;
   const double pixelRatio = painter.device()->devicePixelRatioF();
@@ -72,8 +89,10 @@ void ShadowPatch::paint(QPainter& painter, const QRect& shape) {
   }
   if (patch_.isNull() ||
       patch_.height() != std::lround((shape.height() + 2 * look_.blurRadius) * pixelRatio) ||
-      patch_.devicePixelRatio() != pixelRatio)
-    patch_ = render(QSize(wide, shape.height()), pixelRatio);
+      patch_.devicePixelRatio() != pixelRatio) {
+    std::optional<QImage> prepared = takePrepared(shape.height(), pixelRatio);
+    patch_ = prepared ? std::move(*prepared) : render(QSize(wide, shape.height()), pixelRatio);
+  }
   // The left half and the right half as they are, the middle column stretched between them.
   const double height = patch_.height() / pixelRatio;
   const int left = margin().x() + wide / 2;

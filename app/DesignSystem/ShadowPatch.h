@@ -6,6 +6,8 @@
 #include <QImage>
 #include <QPoint>
 #include <QRect>
+#include <future>
+#include <optional>
 
 class QPainter;
 
@@ -26,16 +28,24 @@ class ShadowPatch {
 
   // Draws the shadow cast by a shape at `shape`, in the painter's coordinates.
   void paint(QPainter& painter, const QRect& shape);
+  // Blurs the kept picture for shapes of `height` at `pixelRatio` on a thread of its own, for the
+  // first paint that asks for that picture: a window's first paint then only draws it.
+  void prepare(int height, double pixelRatio);
 
  private:
   // The shadow of a shape of `size`, placed at the shape's corner less `margin()`.
   QImage render(const QSize& size, double pixelRatio) const;
   QPoint margin() const;
+  // The prepared picture when it is the one for `height` and `pixelRatio`; it is taken either way.
+  std::optional<QImage> takePrepared(int height, double pixelRatio);
   int patchWidth() const;
 
   ShadowLook look_;
   // The kept pictures: one for a shape wide enough to stretch, one for the last narrower shape.
   QImage patch_;
+  std::future<QImage> prepared_;
+  int preparedHeight_ = 0;
+  double preparedRatio_ = 0;
   QImage narrow_;
   QSize narrowShape_;
 };

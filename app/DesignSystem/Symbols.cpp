@@ -1,5 +1,6 @@
 #include "app/DesignSystem/Symbols.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QGuiApplication>
@@ -39,6 +40,9 @@ QSvgRenderer* renderer(const QString& name) {
     std::unique_ptr<QSvgRenderer> svg;
     if (QFile::exists(file)) svg = std::make_unique<QSvgRenderer>(file);
     if (svg && !svg->isValid()) svg.reset();
+    // Read on another thread, it is drawn on the application's.
+    if (QCoreApplication* app = QCoreApplication::instance(); app && svg && svg->thread() != app->thread())
+      svg->moveToThread(app->thread());
     found = drawings.emplace(name, std::move(svg)).first;
   }
   return found->second.get();
@@ -97,6 +101,8 @@ QStringList names() {
   }
   return list;
 }
+
+void readAll() { (void)names(); }
 
 double boxFor(double points) { return std::round(points * 1.25 * 2) / 2; }
 

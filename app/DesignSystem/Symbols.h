@@ -15,6 +15,9 @@ namespace vx::Symbols {
 
 bool contains(const QString& name);
 QStringList names();
+// Reads every drawing, on any thread: the launch reads them on a thread of its own while the
+// first window is made, whose paint then only draws them.
+void readAll();
 
 // Draws symbol `name` in `color`, as large as fits `rect` while keeping its square shape, centred.
 void paint(QPainter& painter, const QRectF& rect, const QString& name, const QColor& color);

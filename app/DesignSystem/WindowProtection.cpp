@@ -15,6 +15,10 @@ constexpr const char* kMarkedProperty = "vexmaraProtected";
 bool WindowProtection::isEnabled() { return WindowProtectionMark::isEnabled(); }
 
 void WindowProtection::protect(QWidget* widget) {
+  protect(widget, [](std::uint32_t id) { return WindowProtectionMark::mark(id).has_value(); });
+}
+
+void WindowProtection::protect(QWidget* widget, const std::function<bool(std::uint32_t)>& mark) {
   if (!widget || !isEnabled()) return;
   QWidget* window = widget->window();
   if (isProtected(window)) return;
@@ -24,7 +28,7 @@ void WindowProtection::protect(QWidget* widget) {
   }
   // The X window exists from here on; marking it before it is mapped keeps it out of every frame.
   const auto id = static_cast<std::uint32_t>(window->winId());
-  if (WindowProtectionMark::mark(id)) window->setProperty(kMarkedProperty, true);
+  if (mark(id)) window->setProperty(kMarkedProperty, true);
 }
 
 bool WindowProtection::isProtected(const QWidget* window) {

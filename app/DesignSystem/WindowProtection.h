@@ -6,6 +6,8 @@
 
 #include <QObject>
 #include <QWidget>
+#include <cstdint>
+#include <functional>
 
 namespace vx {
 
@@ -14,6 +16,9 @@ namespace WindowProtection {
 bool isEnabled();
 // Marks `widget`'s top-level window once, when protection is on. It stays marked for its whole life.
 void protect(QWidget* widget);
+// The same, the mark written by `mark` (with a connection its caller keeps, given the X window id;
+// true once written) instead of by a connection opened for it.
+void protect(QWidget* widget, const std::function<bool(std::uint32_t)>& mark);
 // Whether `window` has been marked (off an X display, where nothing records it: whether it was
 // asked to be).
 bool isProtected(const QWidget* window);

@@ -17,11 +17,15 @@ namespace vx {
 struct FloatingPanel::X11 {
   std::optional<PanelWindows> windows;
   bool opened = false;
+  std::function<std::expected<PanelWindows, DesktopError>()> open = [] {
+    return PanelWindows::open(std::nullopt);
+  };
 
   PanelWindows* get() {
     if (!opened) {
       opened = true;
-      auto panel = PanelWindows::open(std::nullopt);
+      auto panel = open();
+      open = nullptr;
       if (panel) windows.emplace(std::move(*panel));
     }
     return windows ? &*windows : nullptr;
@@ -130,16 +134,23 @@ void FloatingPanel::setOrigin(PointF globalOrigin) {
 
 void FloatingPanel::applyDesktopBehaviour() {
   if (!onX11()) return;
-  WindowProtection::protect(this);
   PanelWindows* x = x11_->get();
-  if (!x) return;
+  if (!x) {
+    WindowProtection::protect(this);
+    return;
+  }
+  // Marked through the panel's own connection: a connection of the mark's own would cost the
+  // panel's first showing its set-up.
+  WindowProtection::protect(this, [x](std::uint32_t window) { return x->markProtected(window).has_value(); });
   const auto id = static_cast<std::uint32_t>(winId());
-  (void)x->makeFloating(id);
-  (void)x->setIgnoresMouse(id, ignoresMouse_);
-  if (keepsContentCentred_) (void)x->keepContentCentred(id);
+  (void)x->prepareFloating(id, ignoresMouse_, keepsContentCentred_);
 }
 
 void FloatingPanel::setKeepsContentCentred(bool keeps) { keepsContentCentred_ = keeps; }
+
+void FloatingPanel::setConnectionOpener(std::function<std::expected<PanelWindows, DesktopError>()> open) {
+  if (!x11_->opened && open) x11_->open = std::move(open);
+}
 
 void FloatingPanel::restackPanels() {
   if (!onX11()) return;

@@ -8,12 +8,16 @@
 #include <QPixmap>
 #include <QRegion>
 #include <QWidget>
+#include <expected>
 #include <functional>
 #include <memory>
 
 #include "core/Util/RectF.h"
+#include "platform/display/DesktopError.h"
 
 namespace vx {
+
+class PanelWindows;
 
 class FloatingPanel : public QWidget {
   Q_OBJECT
@@ -56,6 +60,9 @@ class FloatingPanel : public QWidget {
   // For a panel that grows and shrinks about its centre with its content centred in it: what it
   // shows stays in place while the window is resized, until it is drawn at its new size.
   void setKeepsContentCentred(bool keeps);
+  // What opens the panel's X connection when it first needs one, in place of opening it then (the
+  // launch opens the bar's while Qt starts). Before the panel's first need of it.
+  void setConnectionOpener(std::function<std::expected<PanelWindows, DesktopError>()> open);
 
   // Without a compositing manager the X server shows a translucent window's clear pixels as black.
   // A panel with a shape then keeps to it (in its own coordinates, asked at each showing and each

@@ -155,6 +155,8 @@ RecorderBar::RecorderBar(RecorderController& controller, QWidget* parent)
     : QWidget(parent), controller_(controller), clock_(&hostClock()), shadow_(kChromeShadow) {
   setObjectName(QStringLiteral("recorderBar"));
   setAttribute(Qt::WA_TranslucentBackground);
+  // The background's height never changes: its shadow is blurred while the bar is made and shown.
+  shadow_.prepare(static_cast<int>(kStripHeight + 2 * kInsetY), devicePixelRatioF());
   chrome_ = new RecorderBarChrome(this);
   frames_ = new QTimer(this);
   frames_->setInterval(kFrameMs);

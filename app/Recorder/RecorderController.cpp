@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <utility>
 
 #include "app/Recorder/CameraBubbleModel.h"
 #include "app/Recorder/CameraBubblePanel.h"
@@ -584,6 +585,7 @@ bool RecorderController::hasHotKeys() const { return hotKeys_ && !hotKeys_->regi
 
 void RecorderController::makeBar() {
   auto* panel = new FloatingPanel(FloatingPanel::kBarLevel, false);
+  if (barConnection_) panel->setConnectionOpener(std::exchange(barConnection_, nullptr));
   panel->setWindowTitle(QStringLiteral("Vexmara Recorder"));
   panel->resize(static_cast<int>(kInitialBarWidth), static_cast<int>(kInitialBarHeight));
   bar_ = new RecorderBar(*this);
@@ -604,6 +606,10 @@ void RecorderController::placeBar() {
   const QRect free = screen->availableGeometry();
   panel->move(free.center().x() + 1 - panel->width() / 2,
               free.bottom() + 1 - static_cast<int>(kBarBottomMargin) - panel->height());
+}
+
+void RecorderController::setBarConnection(std::function<std::expected<PanelWindows, DesktopError>()> open) {
+  barConnection_ = std::move(open);
 }
 
 bool RecorderController::barIsShown() const { return barPanel_ && barPanel_->isShown(); }

@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <cstdint>
+#include <expected>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -30,6 +31,7 @@
 #include "core/Project/SceneLayout.h"
 #include "core/Util/AspectLock.h"
 #include "core/Util/RectF.h"
+#include "platform/display/DesktopError.h"
 
 class QTimer;
 class QWidget;
@@ -43,6 +45,7 @@ class CameraPreview;
 class CountdownPanel;
 class FloatingPanel;
 class OutlinePanel;
+class PanelWindows;
 class SelectionOverlay;
 class HotKeys;
 class KeyMonitor;
@@ -188,6 +191,8 @@ class RecorderController : public QObject {
   // --- The bar ---
 
   void showBar();
+  // What opens the next bar's X connection (the launch's, opened while Qt started); used once.
+  void setBarConnection(std::function<std::expected<PanelWindows, DesktopError>()> open);
   // Ends picking, hides the bar and the camera bubble and stops the live devices.
   void hideBar();
   // The bar's content size, reported by the bar; the panel grows and shrinks about its horizontal
@@ -318,6 +323,7 @@ class RecorderController : public QObject {
   bool confirmsDiscard_ = false;
 
   QPointer<FloatingPanel> barPanel_;
+  std::function<std::expected<PanelWindows, DesktopError>()> barConnection_;
   RecorderBar* bar_ = nullptr;
   // The bar's size change under way: the size it fits at the end, and the anchor (horizontal
   // centre, bottom edge) it keeps, taken again when something else moves the panel meanwhile.

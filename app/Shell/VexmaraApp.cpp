@@ -23,6 +23,7 @@
 #include "app/Shell/AppDelegate.h"
 #include "app/Shell/Appearance.h"
 #include "app/Shell/CloseGuardInstaller.h"
+#include "app/Shell/LaunchHeadStart.h"
 #include "app/Shell/LaunchWindowHider.h"
 #include "app/Shell/MainMenuBar.h"
 #include "app/Shell/MainWindow.h"
@@ -80,7 +81,7 @@ PortalGrabOptions portalGrabOptions(SettingsStore& settings, MainQueue& mainQueu
 
 }  // namespace
 
-VexmaraApp::VexmaraApp(std::vector<std::string> arguments)
+VexmaraApp::VexmaraApp(std::vector<std::string> arguments, LaunchHeadStart& headStart)
     : mainQueue_(std::make_unique<QtMainQueue>()) {
   if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
     Appearance::apply(*application);
@@ -91,9 +92,11 @@ VexmaraApp::VexmaraApp(std::vector<std::string> arguments)
   services.mainQueue = mainQueue_.get();
   services.settings = &QSettingsStore::application();
   services.arguments = std::move(arguments);
+  services.firstPermissions = headStart.takePermissions();
   // The engine needs the X desktop; without one the application still opens and edits projects.
   if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
-    if (auto desktop = openX11Desktop()) {
+    auto opened = headStart.takeDesktop();
+    if (auto desktop = opened ? std::move(*opened) : openX11Desktop()) {
       if (chooseCaptureBackend() == CaptureBackend::portal) {
         // A Wayland session: the screen through the desktop portal, our windows on XWayland.
         auto pointer = std::make_shared<PortalPointer>();
@@ -126,6 +129,7 @@ VexmaraApp::VexmaraApp(std::vector<std::string> arguments)
   delegate_ = std::make_unique<AppDelegate>(*model_, nullptr, alerter_.get());
   delegate_->setMainWindowMaker([this] { return makeMainWindow(); });
   RecorderController::shared().setModel(model_.get());
+  RecorderController::shared().setBarConnection(headStart.takeBarConnection());
   RecorderController::shared().setApplicationCalls([] { AppDelegate::showMainWindow(); },
                                                     [] { AppDelegate::hideMainWindows(); },
                                                     [] { AppDelegate::requestQuit(); });

@@ -15,6 +15,7 @@ class AgentErrorHold;
 class Alerter;
 class AppDelegate;
 class AppModel;
+class LaunchHeadStart;
 class Desktop;
 class MainWindow;
 class MemoryPressureSource;
@@ -28,8 +29,9 @@ class TopLevelProtector;
 
 class VexmaraApp {
  public:
-  // Needs the QApplication. `arguments` are the process's as given, executable first.
-  explicit VexmaraApp(std::vector<std::string> arguments);
+  // Needs the QApplication. `arguments` are the process's as given, executable first; what the
+  // launch began before Qt started is taken from `headStart`.
+  VexmaraApp(std::vector<std::string> arguments, LaunchHeadStart& headStart);
   ~VexmaraApp();
   VexmaraApp(const VexmaraApp&) = delete;
   VexmaraApp& operator=(const VexmaraApp&) = delete;

@@ -39,6 +39,10 @@ class PanelWindows {
   // new size (its bit gravity): a panel that grows and shrinks about its centre is then never
   // shown with its old picture at its old corner.
   std::expected<void, DesktopError> keepContentCentred(std::uint32_t window);
+  // makeFloating, setIgnoresMouse and, when `keepsContentCentred`, keepContentCentred at once, in
+  // the round trips of makeFloating alone (a panel's showing waits for them); the first failure.
+  std::expected<void, DesktopError> prepareFloating(std::uint32_t window, bool ignoresMouse,
+                                                    bool keepsContentCentred);
   // Whether a compositing manager runs (it owns _NET_WM_CM_S<screen>). Without one the server
   // shows a translucent window's clear pixels as black, so panels shape themselves instead.
   bool compositorRuns() const;
@@ -51,6 +55,9 @@ class PanelWindows {
   // order this way where a restack request is not heeded.
   std::expected<void, DesktopError> setTransientFor(std::uint32_t window,
                                                     std::optional<std::uint32_t> parent);
+  // Puts the mark of a window our recordings leave out (WindowProtectionMark.h) on `window`, through
+  // this connection rather than one opened for it.
+  std::expected<void, DesktopError> markProtected(std::uint32_t window);
 
  private:
   struct State;

@@ -37,6 +37,29 @@ TEST_F(AppModelStart, OnboardingIsDueUnlessScreenRecordingIsGranted) {
   }
 }
 
+// A launch asks the probes while the toolkit starts: the model's first reading is that one, and
+// every later reading probes again.
+TEST_F(AppModelStart, TheFirstReadingIsTheOneBegunBeforeTheModel) {
+  AppModelServices s = services();
+  s.permissionStatus = nullptr;
+  s.deviceFound = [](Permission) { return true; };
+  int taken = 0;
+  s.firstPermissions = [&taken] {
+    ++taken;
+    std::map<Permission, PermissionStatus> read;
+    for (const Permission p : allCases<Permission>()) read[p] = PermissionStatus::denied;
+    return read;
+  };
+  AppModel& m = makeModel(std::move(s));
+  EXPECT_EQ(taken, 1);
+  EXPECT_EQ(m.permissionStatus->size(), 4u);
+  EXPECT_EQ(m.permissionStatus->at(Permission::screenRecording), PermissionStatus::denied);
+  EXPECT_TRUE(m.showsOnboarding.get());
+  m.refreshPermissions();
+  EXPECT_EQ(taken, 1);
+  EXPECT_EQ(m.permissionStatus->size(), 4u);
+}
+
 TEST_F(AppModelStart, OpenArgumentOpensTheProjectAfterCreationWithoutOnboarding) {
   statuses[Permission::screenRecording] = PermissionStatus::denied;
   const auto url = makePackage("Launch", root / "Projects");

@@ -3,8 +3,10 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <map>
 
 #include "capture/PermissionCenter.h"
+#include "capture/PermissionSurvey.h"
 #include "platform/display/portal/InputDeviceAccess.h"
 #include "support/ScratchFolder.h"
 #include "support/SyntheticMedia.h"
@@ -109,6 +111,17 @@ TEST(PermissionCenter, TheTestServersGrantScreenKeystrokesAndMicrophone) {
   probes.soundServer = "unix:/nonexistent/vexmara/native";
   EXPECT_FALSE(PermissionCenter(probes).canRecord(true, false));
   EXPECT_TRUE(PermissionCenter(probes).canRecord(false, false));
+
+  // A survey asks the same probes at once: the sound server that is not there is denied beside
+  // the display's grants.
+  const std::map<Permission, PermissionStatus> surveyed = PermissionSurvey(PermissionCenter(probes)).take();
+  const std::map<Permission, PermissionStatus> expected = {
+      {Permission::screenRecording, PermissionStatus::granted},
+      {Permission::microphone, PermissionStatus::denied},
+      {Permission::camera, PermissionStatus::denied},
+      {Permission::accessibility, PermissionStatus::granted},
+  };
+  EXPECT_EQ(surveyed, expected);
 }
 
 TEST(PermissionCenter, OnThePortalsRoadTheScreenIsThePortalAndKeystrokesTheInputDevices) {

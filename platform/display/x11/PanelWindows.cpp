@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/display/WindowProtectionMark.h"
 #include "platform/display/x11/XcbConnection.h"
 
 namespace vx {
@@ -47,6 +48,7 @@ struct PanelWindows::State {
   xcb_atom_t restackWindow = XCB_ATOM_NONE;
   xcb_atom_t clientLeader = XCB_ATOM_NONE;
   xcb_atom_t compositorSelection = XCB_ATOM_NONE;
+  xcb_atom_t protectedMark = XCB_ATOM_NONE;
 
   xcb_connection_t* c() const { return connection.get(); }
 
@@ -57,6 +59,18 @@ struct PanelWindows::State {
     if (error && error->error_code == XCB_WINDOW) return std::unexpected(DesktopError::windowGone());
     if (error) return std::unexpected(DesktopError::connectionLost());
     return {};
+  }
+
+  // No rectangles: nothing of the window takes the pointer. No mask: the default shape, all of it.
+  xcb_void_cookie_t askInputShape(xcb_window_t window, bool ignoresMouse) const {
+    return ignoresMouse
+               ? xcb_shape_rectangles_checked(c(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
+                                              XCB_CLIP_ORDERING_UNSORTED, window, 0, 0, 0, nullptr)
+               : xcb_shape_mask_checked(c(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, window, 0, 0, XCB_NONE);
+  }
+  xcb_void_cookie_t askCentredContent(xcb_window_t window) const {
+    const std::uint32_t gravity = XCB_GRAVITY_CENTER;
+    return xcb_change_window_attributes_checked(c(), window, XCB_CW_BIT_GRAVITY, &gravity);
   }
 
   xcb_get_property_cookie_t askWindowProperty(xcb_window_t window, xcb_atom_t property) const {
@@ -110,6 +124,7 @@ std::expected<PanelWindows, DesktopError> PanelWindows::open(const std::optional
                      {"_NET_RESTACK_WINDOW", &state->restackWindow},
                      {"WM_CLIENT_LEADER", &state->clientLeader},
                      {compositor.c_str(), &state->compositorSelection},
+                     {WindowProtectionMark::kProperty.data(), &state->protectedMark},
                  });
   const xcb_query_extension_reply_t* shape = xcb_get_extension_data(c, &xcb_shape_id);
   state->hasShape = shape && shape->present;
@@ -186,18 +201,36 @@ std::expected<void, DesktopError> PanelWindows::makeFloating(std::uint32_t windo
 std::expected<void, DesktopError> PanelWindows::setIgnoresMouse(std::uint32_t window, bool ignores) {
   State& s = *state_;
   if (!s.hasShape) return std::unexpected(DesktopError::extensionMissing("SHAPE"));
-  // No rectangles: nothing of the window takes the pointer. No mask: the default shape, all of it.
-  const xcb_void_cookie_t cookie =
-      ignores ? xcb_shape_rectangles_checked(s.c(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT,
-                                             XCB_CLIP_ORDERING_UNSORTED, window, 0, 0, 0, nullptr)
-              : xcb_shape_mask_checked(s.c(), XCB_SHAPE_SO_SET, XCB_SHAPE_SK_INPUT, window, 0, 0, XCB_NONE);
-  return s.check(cookie);
+  return s.check(s.askInputShape(window, ignores));
+}
+
+std::expected<void, DesktopError> PanelWindows::prepareFloating(std::uint32_t window, bool ignoresMouse,
+                                                                bool keepsContentCentred) {
+  State& s = *state_;
+  // Sent ahead of the states: the replies those wait for answer for these too.
+  std::optional<xcb_void_cookie_t> shaped, centred;
+  if (s.hasShape) shaped = s.askInputShape(window, ignoresMouse);
+  if (keepsContentCentred) centred = s.askCentredContent(window);
+  const auto floating = makeFloating(window);
+  const std::expected<void, DesktopError> shape =
+      shaped ? s.check(*shaped) : std::unexpected(DesktopError::extensionMissing("SHAPE"));
+  const std::expected<void, DesktopError> gravity =
+      centred ? s.check(*centred) : std::expected<void, DesktopError>{};
+  if (!floating) return floating;
+  return shape ? gravity : shape;
+}
+
+std::expected<void, DesktopError> PanelWindows::markProtected(std::uint32_t window) {
+  State& s = *state_;
+  if (s.protectedMark == XCB_ATOM_NONE) return std::unexpected(DesktopError::connectionLost());
+  const std::uint32_t one = 1;
+  return s.check(xcb_change_property_checked(s.c(), XCB_PROP_MODE_REPLACE, window, s.protectedMark,
+                                             XCB_ATOM_CARDINAL, 32, 1, &one));
 }
 
 std::expected<void, DesktopError> PanelWindows::keepContentCentred(std::uint32_t window) {
   State& s = *state_;
-  const std::uint32_t gravity = XCB_GRAVITY_CENTER;
-  return s.check(xcb_change_window_attributes_checked(s.c(), window, XCB_CW_BIT_GRAVITY, &gravity));
+  return s.check(s.askCentredContent(window));
 }
 
 bool PanelWindows::compositorRuns() const {

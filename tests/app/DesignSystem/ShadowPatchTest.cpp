@@ -89,5 +89,19 @@ TEST(ShadowPatch, CastsTheShadowTheEffectCastsAtEveryWidth) {
   }
 }
 
+// Blurred ahead on a thread of its own, the picture is the one a paint would blur; prepared for
+// another height, it is left for the one the paint asks for.
+TEST(ShadowPatch, APreparedPictureIsTheOneAPaintWouldBlur) {
+  const QSize shape(300, 56);
+  ShadowPatch kept(kLook);
+  const QImage expected = underPatch(kept, shape);
+  ShadowPatch prepared(kLook);
+  prepared.prepare(shape.height(), 1.0);
+  EXPECT_EQ(underPatch(prepared, shape), expected);
+  ShadowPatch elsewhere(kLook);
+  elsewhere.prepare(shape.height() + 10, 1.0);
+  EXPECT_EQ(underPatch(elsewhere, shape), expected);
+}
+
 }  // namespace
 }  // namespace vx

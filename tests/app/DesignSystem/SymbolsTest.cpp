@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <thread>
 
 #include "app/Model/EditorTool.h"
 
@@ -88,6 +89,21 @@ TEST(Symbols, EveryNameInUseHasADrawingOfItsOwnThatIsDrawnInTheTint) {
     EXPECT_TRUE(Symbols::contains(QString::fromLatin1(name.data(), static_cast<qsizetype>(name.size()))));
   }
   EXPECT_GE(Symbols::names().size(), static_cast<qsizetype>(std::size(kUsedNames)));
+}
+
+// The launch reads the drawings on a thread of its own, which has ended by the time they are drawn.
+TEST(Symbols, DrawingsReadOnAThreadThatHasEndedAreDrawnOnTheApplicationsThread) {
+  std::thread([] { Symbols::readAll(); }).join();
+  static int warnings = 0;
+  warnings = 0;
+  const QtMessageHandler before =
+      qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) { ++warnings; });
+  for (const QString& name : Symbols::names()) {
+    SCOPED_TRACE(name.toStdString());
+    EXPECT_GT(paintInto(name, Theme::accent).painted, 0);
+  }
+  qInstallMessageHandler(before);
+  EXPECT_EQ(warnings, 0);
 }
 
 TEST(Symbols, AnUnknownNameDrawsAVisiblePlaceholder) {

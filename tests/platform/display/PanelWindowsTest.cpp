@@ -106,10 +106,49 @@ TEST_F(PanelWindowsTest, AWindowThatIsGoneIsSaidToBe) {
   EXPECT_EQ(floating.error(), DesktopError::windowGone());
   EXPECT_EQ(panels->setIgnoresMouse(window, true).error(), DesktopError::windowGone());
   EXPECT_EQ(panels->restack({{window, 4}}).error(), DesktopError::windowGone());
+  EXPECT_EQ(panels->markProtected(window).error(), DesktopError::windowGone());
+  EXPECT_EQ(panels->prepareFloating(window, true, true).error(), DesktopError::windowGone());
   // The connection goes on serving.
   const auto next = x.createWindow({.mapped = false});
   EXPECT_TRUE(panels->makeFloating(next));
   x.destroyWindow(next);
+}
+
+TEST_F(PanelWindowsTest, APanelPreparedAtOnceFloatsLetsTheMouseThroughAndKeepsItsContentCentred) {
+  TestXClient x;
+  const auto window = x.createWindow({.width = 120, .height = 90});
+  ASSERT_TRUE(panels->prepareFloating(window, true, true));
+  const std::vector<xcb_atom_t> floating = {x.atom("_NET_WM_STATE_ABOVE"), x.atom("_NET_WM_STATE_STICKY"),
+                                            x.atom("_NET_WM_STATE_SKIP_TASKBAR"),
+                                            x.atom("_NET_WM_STATE_SKIP_PAGER")};
+  EXPECT_EQ(atomsOf(x, window, "_NET_WM_STATE"), floating);
+  auto* shape = xcb_shape_get_rectangles_reply(
+      x.get(), xcb_shape_get_rectangles(x.get(), window, XCB_SHAPE_SK_INPUT), nullptr);
+  ASSERT_NE(shape, nullptr);
+  EXPECT_EQ(xcb_shape_get_rectangles_rectangles_length(shape), 0);
+  std::free(shape);
+  auto* attributes =
+      xcb_get_window_attributes_reply(x.get(), xcb_get_window_attributes(x.get(), window), nullptr);
+  ASSERT_NE(attributes, nullptr);
+  EXPECT_EQ(attributes->bit_gravity, XCB_GRAVITY_CENTER);
+  std::free(attributes);
+  // Taking the mouse again, with the gravity left alone.
+  ASSERT_TRUE(panels->prepareFloating(window, false, false));
+  shape = xcb_shape_get_rectangles_reply(
+      x.get(), xcb_shape_get_rectangles(x.get(), window, XCB_SHAPE_SK_INPUT), nullptr);
+  ASSERT_NE(shape, nullptr);
+  EXPECT_EQ(xcb_shape_get_rectangles_rectangles_length(shape), 1);
+  std::free(shape);
+  x.destroyWindow(window);
+}
+
+TEST_F(PanelWindowsTest, AMarkedPanelCarriesTheMarkOurRecordingsLeaveOut) {
+  TestXClient x;
+  const auto window = x.createWindow({.mapped = false});
+  EXPECT_TRUE(atomsOf(x, window, "_VEXMARA_PROTECTED").empty());
+  ASSERT_TRUE(panels->markProtected(window));
+  EXPECT_EQ(atomsOf(x, window, "_VEXMARA_PROTECTED"), std::vector<xcb_atom_t>{1});
+  x.destroyWindow(window);
 }
 
 TEST_F(PanelWindowsTest, APanelThatIgnoresTheMouseHasAnEmptyInputShapeUntilItTakesTheMouseAgain) {

@@ -1,0 +1,47 @@
+#include "app/Shell/LaunchHeadStart.h"
+
+#include <utility>
+
+#include "capture/PermissionSurvey.h"
+#include "platform/display/x11/X11Desktop.h"
+
+namespace vx {
+
+// A connection opened on one thread and used on another is as safe as xcb itself; each is used on
+// the main thread alone once it is handed over.
+LaunchHeadStart::LaunchHeadStart(bool onX11)
+    : starter_([this, onX11] {
+        permissions_ = std::make_shared<PermissionSurvey>();
+        if (!onX11) return;
+        desktop_ = std::async(std::launch::async, [] { return openX11Desktop(); });
+        panel_ = std::make_shared<std::future<OpenedPanel>>(
+            std::async(std::launch::async, [] { return PanelWindows::open(std::nullopt); }));
+      }) {}
+
+LaunchHeadStart::~LaunchHeadStart() { begun(); }
+
+void LaunchHeadStart::begun() {
+  if (starter_.joinable()) starter_.join();
+}
+
+std::optional<LaunchHeadStart::OpenedDesktop> LaunchHeadStart::takeDesktop() {
+  begun();
+  if (!desktop_) return std::nullopt;
+  OpenedDesktop opened = desktop_->get();
+  desktop_.reset();
+  return opened;
+}
+
+std::function<LaunchHeadStart::OpenedPanel()> LaunchHeadStart::takeBarConnection() {
+  begun();
+  if (!panel_) return nullptr;
+  return [panel = std::exchange(panel_, nullptr)] { return panel->get(); };
+}
+
+std::function<std::map<Permission, PermissionStatus>()> LaunchHeadStart::takePermissions() {
+  begun();
+  if (!permissions_) return nullptr;
+  return [survey = std::exchange(permissions_, nullptr)] { return survey->take(); };
+}
+
+}  // namespace vx

@@ -1,0 +1,31 @@
+#pragma once
+// Every permission's state, asked of the system at once: each probe asks a different server (the
+// display, the sound server, the device folder), so a reading waits for the slowest of them rather
+// than for each in turn. A launch begins one before the toolkit starts and reads it once the
+// model is made.
+
+#include <future>
+#include <map>
+#include <utility>
+#include <vector>
+
+#include "capture/Permission.h"
+#include "capture/PermissionCenter.h"
+
+namespace vx {
+
+class PermissionSurvey {
+ public:
+  // Starts each probe on a thread of its own.
+  explicit PermissionSurvey(PermissionCenter center = {});
+  PermissionSurvey(PermissionSurvey&&) noexcept = default;
+  PermissionSurvey& operator=(PermissionSurvey&&) noexcept = default;
+
+  // Waits for the probes; every permission's state, in Permission order. Once only.
+  std::map<Permission, PermissionStatus> take();
+
+ private:
+  std::vector<std::pair<Permission, std::future<PermissionStatus>>> asked_;
+};
+
+}  // namespace vx
