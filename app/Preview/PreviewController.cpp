@@ -4,6 +4,7 @@
 #include <cmath>
 #include <exception>
 #include <future>
+#include <map>
 #include <system_error>
 #include <utility>
 
@@ -15,6 +16,7 @@
 #include "platform/dispatch/Clock.h"
 #include "platform/dispatch/MainQueue.h"
 #include "platform/dispatch/SerialQueue.h"
+#include "platform/media/MediaLoading.h"
 #include "render/Analysis/PersonMatte.h"
 #include "render/Export/FrameClock.h"
 #include "render/Source/PreviewFrameLoader.h"
@@ -56,6 +58,18 @@ struct PreviewController::BuiltComposers {
   }
 };
 
+struct PreviewController::OpenedAhead {
+  std::map<std::filesystem::path, std::shared_ptr<FrameSource>> sources;
+
+  // The movie at `url`: the one opened ahead for it, else opened now.
+  std::expected<std::shared_ptr<FrameSource>, ExportError> take(const std::filesystem::path& url) {
+    if (auto found = sources.extract(url)) return std::move(found.mapped());
+    auto opened = VideoFrameSource::open(url);
+    if (!opened) return std::unexpected(opened.error());
+    return std::shared_ptr<FrameSource>(std::move(*opened));
+  }
+};
+
 struct PreviewController::AudioState {
   std::unique_ptr<SeekableAudioPlayer> player;
   // Grows with every player installed or cleared, so that a late seek completion knows its player.
@@ -68,6 +82,7 @@ struct PreviewController::AudioState {
 PreviewController::PreviewController(Services services)
     : services_(std::move(services)),
       lifetime_(std::make_shared<Lifetime>(Lifetime{this})),
+      openedAhead_(std::make_shared<OpenedAhead>()),
       audio_(std::make_unique<AudioState>()) {
   if (!services_.buildMix) {
     services_.buildMix = [](const DemoProject& project, const ProjectPackage& package) {
@@ -359,7 +374,7 @@ void PreviewController::load(DemoProject project, ProjectPackage package, std::f
     composeQueue_->async([making] { (*making)(); });
   }
   loadQueue_->async([weak, main, generation, project = std::move(project), package = std::move(package),
-                     asset = *asset, playhead, exact, built, composed,
+                     asset = *asset, playhead, exact, built, composed, ahead = openedAhead_,
                      completion = std::move(completion)]() mutable {
     const std::filesystem::path url = package.assetURL(asset);
     std::error_code error;
@@ -369,15 +384,14 @@ void PreviewController::load(DemoProject project, ProjectPackage package, std::f
     if (!std::filesystem::exists(url, error)) {
       missing = true;
       message = kMissingRecording;
-    } else if (auto screen = VideoFrameSource::open(url); !screen) {
+    } else if (auto screen = ahead->take(url); !screen) {
       message = screen.error().message();
     } else {
       std::shared_ptr<FrameSource> camera;
       if (project.cameraAsset && project.usesCamera()) {
-        if (auto opened = VideoFrameSource::open(package.assetURL(*project.cameraAsset)))
-          camera = std::move(*opened);
+        if (auto opened = ahead->take(package.assetURL(*project.cameraAsset))) camera = std::move(*opened);
       }
-      loader = std::make_shared<PreviewFrameLoader>(std::shared_ptr<FrameSource>(std::move(*screen)), camera);
+      loader = std::make_shared<PreviewFrameLoader>(std::move(*screen), std::move(camera));
       loader->setCameraOffset(project.cameraOffset);
       if (project.camera.cutout) loader->setMatte(PersonMatte::make(PersonMatte::Quality::fast));
       loader->setOnFrame([weak, main] {
@@ -388,6 +402,8 @@ void PreviewController::load(DemoProject project, ProjectPackage package, std::f
       });
       loader->request(playhead, FrameClock::at(project, playhead).sourceTime, exact);
     }
+    // What was opened ahead and not taken is for no load to come.
+    ahead->sources.clear();
     if (composed.valid()) composed.wait();
     main->async([weak, generation, project = std::move(project), loader = std::move(loader),
                  message = std::move(message), missing, built = std::move(built),
@@ -401,6 +417,19 @@ void PreviewController::load(DemoProject project, ProjectPackage package, std::f
     });
   });
   if (!built) rebuildComposers(*project_.get());
+}
+
+void PreviewController::openAhead(const ProjectPackage& package, std::vector<std::string> assets) {
+  loadQueue_->async([ahead = openedAhead_, package, assets = std::move(assets)] {
+    // The movies' library first, also when none of the assets is there: the load then finds it.
+    (void)MediaLoading::load();
+    for (const std::string& asset : assets) {
+      const std::filesystem::path url = package.assetURL(asset);
+      std::error_code error;
+      if (!std::filesystem::is_regular_file(url, error)) continue;
+      if (auto opened = VideoFrameSource::open(url)) ahead->sources[url] = std::move(*opened);
+    }
+  });
 }
 
 void PreviewController::finishLoad(std::uint64_t generation, DemoProject project,

@@ -103,6 +103,11 @@ class PreviewController final : public EditorPreview {
   // in loadError(). `completion` runs on the main thread when the load has finished, also when a
   // newer load superseded it (that one then installs nothing).
   void load(DemoProject project, ProjectPackage package, std::function<void()> completion = {});
+  // Loads the movies' library and opens the movies `assets` of `package` on the loading thread,
+  // ahead of a load of that package still to come (a launch's project, while its document is
+  // read): the load takes those it uses instead of opening them again, and forgets the rest. An
+  // asset that is no file is left alone.
+  void openAhead(const ProjectPackage& package, std::vector<std::string> assets);
   // Follows the model from now on: each new state of the document it shows (an edit from any
   // panel, the agent, an undo) goes through update(), and the model's playhead is this
   // controller's playhead. Called once, before anything observes the time.
@@ -226,6 +231,8 @@ class PreviewController final : public EditorPreview {
     std::optional<double> sourceTime;
     bool operator==(const PausedDraw&) const = default;
   };
+  // Movies opened by openAhead(), by file; touched only on the loading thread.
+  struct OpenedAhead;
 
   // The document the composers draw (without crop and zooms while the crop is edited).
   DemoProject shownDocument(const DemoProject& project) const;
@@ -314,6 +321,7 @@ class PreviewController final : public EditorPreview {
   // load. Later, the composer at the export size is built here while the main thread builds the
   // drawing one.
   std::unique_ptr<SerialQueue> composeQueue_;
+  std::shared_ptr<OpenedAhead> openedAhead_;
   // Movies are opened and mixes built here; last, so that it stops first.
   std::unique_ptr<SerialQueue> loadQueue_;
   std::unique_ptr<SerialQueue> audioQueue_;

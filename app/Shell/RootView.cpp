@@ -3,6 +3,9 @@
 #include <QDialog>
 #include <QStackedLayout>
 #include <QVBoxLayout>
+#include <chrono>
+#include <filesystem>
+#include <utility>
 
 #include "app/Editor/EditorView.h"
 #include "app/Home/HomeView.h"
@@ -12,15 +15,27 @@
 #include "app/Preview/ApplicationPreview.h"
 #include "app/Preview/PreviewController.h"
 #include "app/Recorder/RecorderController.h"
+#include "app/Shell/AfterFirstPaint.h"
 #include "app/Shell/AppDelegate.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/ProjectBuilder.h"
 
 namespace vx {
 
+namespace {
+
+// How long the movies opened ahead wait for the window to be drawn, at most.
+constexpr std::chrono::seconds kOpenAheadLimit{1};
+
+}  // namespace
+
 RootView::RootView(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
   setObjectName(QStringLiteral("rootView"));
-  if (model_.launchArgument(AppModel::kOpenArgument))
+  if (const auto opened = model_.launchArgument(AppModel::kOpenArgument)) {
     earlyPreview_ = makeApplicationPreviewController(*model_.mainHandoff().queue);
+    std::error_code noFolder;
+    earlyPackage_ = std::filesystem::absolute(*opened, noFolder);
+  }
   stack_ = new QStackedLayout(this);
   stack_->setContentsMargins(0, 0, 0, 0);
   auto* home = new HomeView(model_, this);
@@ -67,6 +82,18 @@ void RootView::followRoute() {
 void RootView::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   followOnboarding();
+  // A recording's package holds its movies under the builder's names: they open while the model
+  // reads the document that names them (another name is opened by the load itself). Only once the
+  // window is drawn: loading the movies' library holds the system's loader, which Qt needs while it
+  // builds and draws the window.
+  if (earlyPreview_ && earlyPackage_) {
+    const ProjectPackage package{*std::exchange(earlyPackage_, std::nullopt)};
+    AfterFirstPaint::run(window(), kOpenAheadLimit, [self = QPointer<RootView>(this), package] {
+      if (!self || !self->earlyPreview_) return;
+      self->earlyPreview_->openAhead(
+          package, {std::string(ProjectBuilder::kScreenAsset), std::string(ProjectBuilder::kCameraAsset)});
+    });
+  }
 }
 
 void RootView::followOnboarding() {

@@ -4,7 +4,9 @@
 
 #include <QPointer>
 #include <QWidget>
+#include <filesystem>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "appmodel/Observable.h"
@@ -43,6 +45,8 @@ class RootView final : public QWidget {
   // The preview of the editor that a launch opening a project shows first, made with the window so
   // that its renderer starts while the document is still being read.
   std::unique_ptr<PreviewController> earlyPreview_;
+  // The package that launch opens, until its movies are asked to open ahead.
+  std::optional<std::filesystem::path> earlyPackage_;
   QStackedLayout* stack_;
   QWidget* home_;
   EditorView* editor_ = nullptr;

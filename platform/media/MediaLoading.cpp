@@ -1,6 +1,7 @@
 // Movies and audio files through the media module, which the first of them loads: FFmpeg brings
 // some sixty libraries (every codec it was built with), which no launch should wait for.
 
+#include "platform/media/MediaLoading.h"
 #include "platform/media/ffmpeg/FFmpegModule.h"
 #include "platform/module/Modules.h"
 
@@ -13,6 +14,12 @@ std::expected<const FFmpegModule*, MediaError> media(MediaError::Kind failure) {
   return *module;
 }
 }  // namespace
+
+std::expected<void, MediaError> MediaLoading::load() {
+  const auto module = media(MediaError::Kind::readFailed);
+  if (!module) return std::unexpected(module.error());
+  return {};
+}
 
 std::expected<std::unique_ptr<MovieWriter>, MediaError> makeMovieWriter(const std::filesystem::path& path) {
   return makeMovieFileWriter(path, MovieFileOptions{});

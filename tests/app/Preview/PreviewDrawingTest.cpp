@@ -162,6 +162,28 @@ TEST_F(PreviewDrawingTest, APausedPictureIsDrawnOnceAndTheDecodedFrameWithoutAno
   EXPECT_EQ(*handed->frameTime, 1.0);
 }
 
+// Movies opened ahead serve a load of their own package only: a load of another package shows its
+// own movie (here at half the frame rate), and one of theirs shows the frame at its playhead.
+TEST_F(PreviewDrawingTest, MoviesOpenedAheadServeOnlyTheLoadOfTheirPackage) {
+  const ProjectPackage package = countingPackage();
+  const ProjectPackage slower{folder / "Slower.recproj"};
+  ASSERT_TRUE(slower.createDirectories());
+  ASSERT_TRUE(testing::makeCountingMovie(slower.assetURL("recording.mov"), {.fps = 15}));
+
+  // The camera's movie is not there: nothing is opened for it.
+  controller->openAhead(package, {"recording.mov", "camera.mov"});
+  loadAndWait(countingProject(), slower);
+  controller->seek(0.5);
+  ASSERT_TRUE(drawUntilFrame(7));
+
+  controller->openAhead(package, {"recording.mov"});
+  loadAndWait(countingProject(), package);
+  controller->seek(0.5);
+  EXPECT_TRUE(drawUntilFrame(15));
+  controller->seek(1.0);
+  EXPECT_TRUE(drawUntilFrame(30));
+}
+
 // Playing on the manual clock: each refresh shows the frame drawn ahead for its time; an edit
 // drops the frames drawn for the document before it, so none of them appears after it; a pause
 // stops the playhead on the frame on screen.
