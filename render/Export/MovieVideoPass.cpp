@@ -31,6 +31,9 @@ struct MovieSlot {
   // is read back and converted by the writer.
   std::optional<PlanarConversion> planar;
   std::optional<OutputPlanes> planes;
+  // The frame's planes in memory, from its composite to its read-back: what the CPU drew is stored
+  // there and only what the GPU drew is read back over it.
+  std::optional<PlanesInMemory> memory;
   gpu::GPUFence drawn;
   // The composite lane that drew the frame, whose context made `drawn`.
   int drawnOn = 0;
@@ -153,6 +156,8 @@ bool MovieVideoPass::State::prepare(Size2 canvas) {
       }
     }
   }
+  // Frames drawn into planes in memory upload the screen picture only for a GPU pass that reads it.
+  for (MovieSlot& slot : slots) slot.uploads.defersScreen = planar;
   if (!planar) {
     for (MovieSlot& slot : slots) {
       slot.planes.reset();
@@ -225,8 +230,14 @@ bool MovieVideoPass::State::composite(std::int64_t frame, Exporter::FrameTarget&
     slot.outcome = Exporter::FrameOutcome::drawn;
     return true;
   }
+  std::optional<OutputPlanes> into;
+  if (slot.planes) {
+    const OutputPlanes& textures = *slot.planes;
+    slot.memory.emplace(slot.planar->picture(textures.luma.width(), textures.luma.height()));
+    into.emplace(OutputPlanes{textures.format, textures.luma, textures.cb, textures.cr, &*slot.memory});
+  }
   auto outcome = exporter.drawFrame(laneTarget, slot.uploads, timeOf(frame), step, *slot.destination, false,
-                                    slot.planes ? &*slot.planes : nullptr);
+                                    into ? &*into : nullptr);
   if (!outcome) {
     control.fail(outcome.error());
     return false;
@@ -267,13 +278,13 @@ bool MovieVideoPass::State::readDrawn(MovieSlot& slot, VideoSample& picture) {
     control.fail(RenderError::readBack());
     return false;
   }
-  if (slot.planar) {
-    auto planes = slot.planar->readPlanes();
-    if (!planes) {
-      control.fail(planes.error());
+  if (slot.memory) {
+    if (!slot.memory->readBack(*slot.planes)) {
+      control.fail(RenderError::readBack());
       return false;
     }
-    picture.planar = std::move(*planes);
+    picture.planar = slot.memory->picture();
+    slot.memory.reset();
   } else {
     std::shared_ptr<PixelBuffer> buffer = pool->dequeue();
     if (!slot.destination->readBack(std::span(buffer->bytes))) {
