@@ -22,6 +22,11 @@ namespace {
 
 enum MovieStage { kUploadStage = 0, kCompositeStage = 1, kReadBackStage = 2, kMovieStages = 3 };
 
+// Screen pictures read ahead of the upload: the decoder's frame threads and the conversion to BGRA
+// go on while the composite lanes and the encoder take the cores, rather than starting only once
+// the upload has taken the picture before.
+constexpr std::int64_t kPicturesAhead = 3;
+
 // What one frame in flight holds from its upload to its read-back.
 struct MovieSlot {
   Exporter::FrameUploads uploads;
@@ -130,7 +135,8 @@ bool MovieVideoPass::State::prepare(Size2 canvas) {
   target.emplace(exporter.makeFrameTarget(canvas));
   prefetch.emplace(exporter, sources);
   passFramesThrough(format);
-  prefetch->request(0);
+  for (std::int64_t n = 0; n < std::min<std::int64_t>(total, kPicturesAhead); ++n)
+    prefetch->request(timeOf(n));
   // Each lane beyond the first draws one frame more at once: upload n + L, composite n … n + L − 1,
   // read-back n − 1.
   slots.resize(static_cast<std::size_t>(inFlight + wantedLanes - 1));
@@ -204,7 +210,7 @@ bool MovieVideoPass::State::upload(std::int64_t frame, gpu::GPUContext& context)
     return false;
   }
   auto picture = prefetch->takeFrame();
-  if (frame + 1 < total) prefetch->request(timeOf(frame + 1));
+  if (frame + kPicturesAhead < total) prefetch->request(timeOf(frame + kPicturesAhead));
   if (!picture) {
     control.fail(picture.error());
     return false;
