@@ -51,8 +51,13 @@ class ThreadWatch {
   void sample() {
     std::error_code error;
     for (const auto& task : fs::directory_iterator("/proc/self/task", error)) {
-      std::ifstream file(task.path() / "stat");
-      std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+      std::string stat;
+      try {
+        std::ifstream file(task.path() / "stat");
+        stat.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+      } catch (const std::ios_base::failure&) {
+        continue;  // the thread ended while its file was read
+      }
       const auto open = stat.find('(');
       const auto close = stat.rfind(')');
       if (open == std::string::npos || close == std::string::npos) continue;  // the thread ended
