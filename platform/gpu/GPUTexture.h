@@ -66,6 +66,10 @@ class GPUTexture {
   // The same into memory the caller keeps (at least the texels' size), so that a read-back per
   // frame allocates nothing.
   std::expected<void, GPUError> readBack(std::span<std::uint8_t> into) const;
+  // The rectangle at (x, y), `width` × `height` texels within the texture (2D only), into rows
+  // `bytesPerRow` apart (0: tightly packed) from the start of `into`.
+  std::expected<void, GPUError> readBack(int x, int y, int width, int height, std::span<std::uint8_t> into,
+                                         int bytesPerRow = 0) const;
 
  private:
   GPUTexture(std::shared_ptr<ContextCore> core, unsigned name, int width, int height, int depth,

@@ -187,6 +187,13 @@ void Exporter::cameraFrame(gpu::GPUContext& context, VideoFrameSource* camera, d
   parts.hasMatte = TextureSlot::upload(context, parts.matte, *matte);
 }
 
+bool Exporter::uploadScreen(const FrameUploads& uploads) {
+  const PixelBuffer* pixels = uploads.screenPixels.get();
+  if (!pixels || !uploads.screen) return false;
+  return uploads.screen->upload(0, 0, pixels->width, pixels->height, pixels->bytes, pixels->bytesPerRow)
+      .has_value();
+}
+
 Exporter::FrameTarget Exporter::makeFrameTarget(Size2 canvas) {
   FrameTarget target;
   target.renderer = renderer_;
@@ -251,14 +258,22 @@ void Exporter::uploadFrame(gpu::GPUContext& context, Sources& sources, double t,
                            FrameUploads& uploads) {
   uploads.shown = FrameUploads::Shown::nothing;
   uploads.screenPixels.reset();
+  uploads.screenUploaded = false;
   uploads.camera.hasTexture = uploads.camera.hasMatte = false;
   if (showsTitleCard(t)) return;
   if (picture.planes && uploadPlanes(context, uploads.planes, *picture.planes)) {
     uploads.shown = FrameUploads::Shown::planes;
     uploads.conversion = YCbCrConversion::rows(picture.planes->matrix, picture.planes->fullRange);
+  } else if (picture.picture && uploads.defersScreen && picture.picture->isValid() &&
+             TextureSlot::fit(context, uploads.screen, picture.picture->width, picture.picture->height,
+                              gpu::PixelFormat::bgra8Sampled)) {
+    // The texture is made here, in the uploads' context; its texels come with the first reader.
+    uploads.shown = FrameUploads::Shown::picture;
+    uploads.screenPixels = picture.picture;
   } else if (picture.picture && TextureSlot::upload(context, uploads.screen, *picture.picture)) {
     uploads.shown = FrameUploads::Shown::picture;
     uploads.screenPixels = picture.picture;
+    uploads.screenUploaded = true;
   } else {
     return;
   }
@@ -286,12 +301,19 @@ std::expected<Exporter::FrameOutcome, ExportFailure> Exporter::drawFrame(FrameTa
   if (withPlanes) {
     planes.emplace(ScreenPlanes{*uploads.planes[0], *uploads.planes[1], *uploads.planes[2], uploads.conversion});
   }
+  // A picture left out of its texture goes in before the first pass that reads it; only the
+  // planes' renderer knows which pass that is.
+  const bool screenWaits = !card && !withPlanes && !uploads.screenUploaded;
+  if (screenWaits && !outputPlanes && !uploadScreen(uploads))
+    return std::unexpected(RenderError::textureCreation());
   std::expected<void, RenderError> drawn;
   if (outputPlanes) {
-    drawn = renderer.renderPlanes(*target.state, project_, withPlanes ? nullptr : &screen,
-                                  planes ? &*planes : nullptr, camera, matte, lut, target.background,
-                                  *outputPlanes, into, waitForCompletion, {},
-                                  withPlanes ? nullptr : uploads.screenPixels.get());
+    drawn = renderer.renderPlanes(
+        *target.state, project_, withPlanes ? nullptr : &screen, planes ? &*planes : nullptr, camera, matte,
+        lut, target.background, *outputPlanes, into, waitForCompletion, {},
+        withPlanes ? nullptr : uploads.screenPixels.get(),
+        screenWaits ? GLRenderer::ScreenUpload([&] { return uploadScreen(uploads); })
+                    : GLRenderer::ScreenUpload{});
   } else if (planes) {
     drawn = renderer.render(*target.state, project_, *planes, camera, matte, lut, target.background, into,
                             waitForCompletion);

@@ -136,6 +136,12 @@ class Exporter {
     enum class Shown { nothing, planes, picture } shown = Shown::nothing;
     // The BGRA picture uploaded into `screen`, while it is shown.
     std::shared_ptr<const PixelBuffer> screenPixels;
+    // Set by the caller: a frame drawn into the encoder's planes leaves the BGRA picture out of
+    // `screen` until a pass on the GPU reads it (drawFrame() then puts it in, on the drawing
+    // thread): where the CPU draws the whole frame from `screenPixels`, nothing is uploaded.
+    bool defersScreen = false;
+    // Whether `screen` holds `screenPixels` yet.
+    bool screenUploaded = false;
     std::array<std::array<float, 4>, 3> conversion{};
   };
 
@@ -192,6 +198,8 @@ class Exporter {
                                                          const OutputPlanes* planes = nullptr);
   // Whether presentation time `t` falls on a title card.
   bool showsTitleCard(double t) const;
+  // The screen picture of `uploads` put into its texture, through the calling thread's context.
+  static bool uploadScreen(const FrameUploads& uploads);
 
   // The two halves of renderFrame(), so that the upload of one frame can run on a thread of its
   // own beside the drawing of another. First the pictures of presentation time `t` (the screen

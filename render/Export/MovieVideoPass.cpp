@@ -22,6 +22,11 @@ namespace {
 
 enum MovieStage { kUploadStage = 0, kCompositeStage = 1, kReadBackStage = 2, kMovieStages = 3 };
 
+// Screen pictures read ahead of the upload: the decoder's frame threads and the conversion to BGRA
+// go on while the composite lanes and the encoder take the cores, rather than starting only once
+// the upload has taken the picture before.
+constexpr std::int64_t kPicturesAhead = 3;
+
 // What one frame in flight holds from its upload to its read-back.
 struct MovieSlot {
   Exporter::FrameUploads uploads;
@@ -31,6 +36,9 @@ struct MovieSlot {
   // is read back and converted by the writer.
   std::optional<PlanarConversion> planar;
   std::optional<OutputPlanes> planes;
+  // The frame's planes in memory, from its composite to its read-back: what the CPU drew is stored
+  // there and only what the GPU drew is read back over it.
+  std::optional<PlanesInMemory> memory;
   gpu::GPUFence drawn;
   // The composite lane that drew the frame, whose context made `drawn`.
   int drawnOn = 0;
@@ -127,7 +135,8 @@ bool MovieVideoPass::State::prepare(Size2 canvas) {
   target.emplace(exporter.makeFrameTarget(canvas));
   prefetch.emplace(exporter, sources);
   passFramesThrough(format);
-  prefetch->request(0);
+  for (std::int64_t n = 0; n < std::min<std::int64_t>(total, kPicturesAhead); ++n)
+    prefetch->request(timeOf(n));
   // Each lane beyond the first draws one frame more at once: upload n + L, composite n … n + L − 1,
   // read-back n − 1.
   slots.resize(static_cast<std::size_t>(inFlight + wantedLanes - 1));
@@ -153,6 +162,8 @@ bool MovieVideoPass::State::prepare(Size2 canvas) {
       }
     }
   }
+  // Frames drawn into planes in memory upload the screen picture only for a GPU pass that reads it.
+  for (MovieSlot& slot : slots) slot.uploads.defersScreen = planar;
   if (!planar) {
     for (MovieSlot& slot : slots) {
       slot.planes.reset();
@@ -199,7 +210,7 @@ bool MovieVideoPass::State::upload(std::int64_t frame, gpu::GPUContext& context)
     return false;
   }
   auto picture = prefetch->takeFrame();
-  if (frame + 1 < total) prefetch->request(timeOf(frame + 1));
+  if (frame + kPicturesAhead < total) prefetch->request(timeOf(frame + kPicturesAhead));
   if (!picture) {
     control.fail(picture.error());
     return false;
@@ -225,8 +236,14 @@ bool MovieVideoPass::State::composite(std::int64_t frame, Exporter::FrameTarget&
     slot.outcome = Exporter::FrameOutcome::drawn;
     return true;
   }
+  std::optional<OutputPlanes> into;
+  if (slot.planes) {
+    const OutputPlanes& textures = *slot.planes;
+    slot.memory.emplace(slot.planar->picture(textures.luma.width(), textures.luma.height()));
+    into.emplace(OutputPlanes{textures.format, textures.luma, textures.cb, textures.cr, &*slot.memory});
+  }
   auto outcome = exporter.drawFrame(laneTarget, slot.uploads, timeOf(frame), step, *slot.destination, false,
-                                    slot.planes ? &*slot.planes : nullptr);
+                                    into ? &*into : nullptr);
   if (!outcome) {
     control.fail(outcome.error());
     return false;
@@ -267,13 +284,13 @@ bool MovieVideoPass::State::readDrawn(MovieSlot& slot, VideoSample& picture) {
     control.fail(RenderError::readBack());
     return false;
   }
-  if (slot.planar) {
-    auto planes = slot.planar->readPlanes();
-    if (!planes) {
-      control.fail(planes.error());
+  if (slot.memory) {
+    if (!slot.memory->readBack(*slot.planes)) {
+      control.fail(RenderError::readBack());
       return false;
     }
-    picture.planar = std::move(*planes);
+    picture.planar = slot.memory->picture();
+    slot.memory.reset();
   } else {
     std::shared_ptr<PixelBuffer> buffer = pool->dequeue();
     if (!slot.destination->readBack(std::span(buffer->bytes))) {

@@ -1,7 +1,8 @@
 #pragma once
-// Reads the screen picture of the next frame slot on a thread of its own ("com.vexmara.export.decode")
+// Reads the screen pictures of the next frame slots on a thread of its own ("com.vexmara.export.decode")
 // while the render thread draws this one. Only this queue touches the screen sources during a pass.
 
+#include <deque>
 #include <expected>
 #include <future>
 #include <memory>
@@ -38,15 +39,19 @@ class PicturePrefetch {
     dt_ = dt;
   }
 
-  // Starts reading the picture at presentation time `t`; one request at a time.
+  // Starts reading the picture at presentation time `t`, after those requested before it.
   void request(double t) {
     auto task = std::make_shared<std::packaged_task<std::expected<Frame, ExportFailure>()>>(
         [this, t] { return read(t); });
-    next_ = task->get_future();
+    next_.push_back(task->get_future());
     queue_.async([task] { (*task)(); });
   }
-  // The frame of the last request, once it is read.
-  std::expected<Frame, ExportFailure> takeFrame() { return next_.get(); }
+  // The frame of the oldest request not taken yet, once it is read; at least one must wait.
+  std::expected<Frame, ExportFailure> takeFrame() {
+    auto frame = next_.front().get();
+    next_.pop_front();
+    return frame;
+  }
   // Its picture alone, for a reader that passes no frame through.
   Picture take() {
     auto frame = takeFrame();
@@ -81,7 +86,7 @@ class PicturePrefetch {
   double dt_ = 0;
   // The queue's own.
   FrameState state_;
-  std::future<std::expected<Frame, ExportFailure>> next_;
+  std::deque<std::future<std::expected<Frame, ExportFailure>>> next_;
   // Last: waits for a read still under way before the rest goes.
   SerialQueue queue_{kQueueLabel, QueuePriority::userInitiated};
 };

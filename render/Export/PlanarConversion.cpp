@@ -120,6 +120,10 @@ std::expected<void, RenderError> PlanarConversion::draw(const gpu::GPUTexture& p
   return {};
 }
 
+std::shared_ptr<PlanarPicture> PlanarConversion::picture(int width, int height) {
+  return recycledPicture(width, height);
+}
+
 std::shared_ptr<PlanarPicture> PlanarConversion::recycledPicture(int width, int height) {
   std::unique_ptr<PlanarPicture> picture;
   {

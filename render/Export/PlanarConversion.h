@@ -49,6 +49,9 @@ class PlanarConversion {
   // it wrote read back. readPlanes() also reads planes a frame was drawn into directly.
   std::expected<void, RenderError> draw(const gpu::GPUTexture& picture);
   std::expected<std::shared_ptr<PlanarPicture>, RenderError> readPlanes();
+  // A picture for the planes of a frame of `width` × `height`, its contents unset: one the encoder
+  // has let go where there is one, else a new one.
+  std::shared_ptr<PlanarPicture> picture(int width, int height);
 
  private:
   PlanarConversion(gpu::GPUContext& context, PlanarPicture::Format format)

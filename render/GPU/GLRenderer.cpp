@@ -156,7 +156,7 @@ const gpu::GPUTexture* GLRenderer::uploadRegionPixels() {
 
 std::expected<const gpu::GPUTexture*, RenderError> GLRenderer::applyRegionEffects(
     const FrameState& state, const gpu::GPUTexture& screen, const ScreenPlanes* planes,
-    const PixelBuffer* screenPixels, const PixelBuffer** shownPixels) {
+    const PixelBuffer* screenPixels, const PixelBuffer** shownPixels, const ScreenUpload& readsScreen) {
   if (shownPixels) *shownPixels = nullptr;
   const gpu::GPUTexture& shape = planes ? planes->luma : screen;
   const auto effects = UniformFilling::regionEffects(state, shape.height());
@@ -201,6 +201,7 @@ std::expected<const gpu::GPUTexture*, RenderError> GLRenderer::applyRegionEffect
         continue;
       }
     } else if (!working) {
+      if (readsScreen && !readsScreen()) return std::unexpected(RenderError::textureCreation());
       kernels_.copy(screen, **work, PixelArea::whole(width, height));
     }
     const RegionUniforms u = effect.uniforms(width, height);

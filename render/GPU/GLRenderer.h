@@ -9,6 +9,7 @@
 #include <deque>
 #include <expected>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -45,6 +46,9 @@ class GLRenderer {
  public:
   // Anything the caller must keep alive until the GPU is done with a frame.
   using KeepAlive = std::vector<std::shared_ptr<const void>>;
+  // Puts the screen picture's texels into its texture, on the drawing thread; false where it
+  // cannot.
+  using ScreenUpload = std::function<bool()>;
 
   // A context of its own on the calling thread and the compiled kernels.
   static std::expected<std::unique_ptr<GLRenderer>, RenderError> make(const KernelSet::SourceLookup& sources = {});
@@ -100,14 +104,15 @@ class GLRenderer {
   // planes by a pass of its own. `screenPixels`, when given, holds what `screen` holds: on a
   // software rasteriser the picture's interior is then drawn from it on the CPU, for a small part
   // of what the rasteriser takes for the same pixels (InteriorPlanes), and so are the region
-  // effects (RegionPixels).
-  std::expected<void, RenderError> renderPlanes(const FrameState& state, const DemoProject& project,
-                                                const gpu::GPUTexture* screen, const ScreenPlanes* screenPlanes,
-                                                const gpu::GPUTexture* camera, const gpu::GPUTexture* cameraMatte,
-                                                const gpu::GPUTexture* cameraLUT, const gpu::GPUTexture* background,
-                                                const OutputPlanes& planes, const gpu::GPUTexture& picture,
-                                                bool waitForCompletion, KeepAlive keepAlive = {},
-                                                const PixelBuffer* screenPixels = nullptr);
+  // effects (RegionPixels). `uploadScreen`, when given, says that `screen` does not hold
+  // `screenPixels` yet: it is called once, before the first pass on the GPU that reads `screen`,
+  // and never where the CPU draws every pixel that would read it.
+  std::expected<void, RenderError> renderPlanes(
+      const FrameState& state, const DemoProject& project, const gpu::GPUTexture* screen,
+      const ScreenPlanes* screenPlanes, const gpu::GPUTexture* camera, const gpu::GPUTexture* cameraMatte,
+      const gpu::GPUTexture* cameraLUT, const gpu::GPUTexture* background, const OutputPlanes& planes,
+      const gpu::GPUTexture& picture, bool waitForCompletion, KeepAlive keepAlive = {},
+      const PixelBuffer* screenPixels = nullptr, const ScreenUpload& uploadScreen = {});
   // Whether renderPlanes() has the composite write the encoder's planes itself rather than a BGRA
   // picture that a pass of its own turns into planes: one pass and one full picture fewer. On a
   // software rasteriser (llvmpipe, measured side by side) that is a fifth faster where the
@@ -177,9 +182,11 @@ class GLRenderer {
   // `screenPixels` as for render(). `shownPixels`, when given, is set to the whole picture in
   // memory where the CPU drew the effects (else to nothing); `screen` is then returned as it is,
   // without them: uploadRegionPixels() makes the texture with them.
+  // `readsScreen`, when given, is called before a pass reads `screen` (see renderPlanes()).
   std::expected<const gpu::GPUTexture*, RenderError> applyRegionEffects(
       const FrameState& state, const gpu::GPUTexture& screen, const ScreenPlanes* planes = nullptr,
-      const PixelBuffer* screenPixels = nullptr, const PixelBuffer** shownPixels = nullptr);
+      const PixelBuffer* screenPixels = nullptr, const PixelBuffer** shownPixels = nullptr,
+      const ScreenUpload& readsScreen = {});
   // The effects drawn on the CPU from `screenPixels` into a picture of their own; nothing where the
   // CPU does not draw one of them, the picture in memory is not the texture's, or a step fails.
   // `whole`: the picture in memory is made whole (regionPixels_), not only where the effects read,

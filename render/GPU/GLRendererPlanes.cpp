@@ -42,7 +42,8 @@ std::expected<void, RenderError> GLRenderer::renderPlanes(
     const FrameState& state, const DemoProject& project, const gpu::GPUTexture* screen,
     const ScreenPlanes* screenPlanes, const gpu::GPUTexture* camera, const gpu::GPUTexture* cameraMatte,
     const gpu::GPUTexture* cameraLUT, const gpu::GPUTexture* background, const OutputPlanes& planes,
-    const gpu::GPUTexture& picture, bool waitForCompletion, KeepAlive keepAlive, const PixelBuffer* screenPixels) {
+    const gpu::GPUTexture& picture, bool waitForCompletion, KeepAlive keepAlive,
+    const PixelBuffer* screenPixels, const ScreenUpload& uploadScreen) {
   const int width = picture.width(), height = picture.height();
   if ((!screen && !screenPlanes) || !planes.luma.isValid() || planes.luma.width() != width ||
       planes.luma.height() != height) {
@@ -55,6 +56,16 @@ std::expected<void, RenderError> GLRenderer::renderPlanes(
   const gpu::GPUTexture& blank = placeholder();
   const gpu::GPUTexture& shownBackground = background && background->isValid() ? *background : blank;
   const CompositeUniforms u = UniformFilling::composite(state, project);
+  // The screen picture's texels, put in once for the first pass that reads them.
+  bool screenHeld = !uploadScreen, screenFailed = false;
+  const ScreenUpload readScreen = [&] {
+    if (!screenHeld && !screenFailed) {
+      screenHeld = uploadScreen();
+      screenFailed = !screenHeld;
+    }
+    return screenHeld;
+  };
+  const ScreenUpload readsScreen = uploadScreen ? readScreen : ScreenUpload{};
 
   // The screen picture is sampled as the decoder's planes unless a pass before the composite reads
   // it as BGRA, or no program reads the planes; every composite of the frame then samples the
@@ -83,7 +94,7 @@ std::expected<void, RenderError> GLRenderer::renderPlanes(
     if (!sampled) {
       auto shown = screenPlanes ? applyRegionEffects(state, blank, screenPlanes)
                                 : applyRegionEffects(state, *screen, nullptr, screenPixels,
-                                                     wantsShownPixels ? &shownPixels : nullptr);
+                                                     wantsShownPixels ? &shownPixels : nullptr, readsScreen);
       if (!shown) return std::unexpected(shown.error());
       sampled = (*shown)->isValid() ? *shown : &blank;
     }
@@ -132,9 +143,11 @@ std::expected<void, RenderError> GLRenderer::renderPlanes(
           return kernels_.composite(
               u, t, shownBackground, planes, &bandCache_, pixels, changed,
               pixels && (!pointerPasses.empty() || !layerPixels.empty()) ? &pointer : nullptr,
-              shownPixels ? KernelSet::ChangedTexture(sampleEffects) : KernelSet::ChangedTexture{});
+              shownPixels ? KernelSet::ChangedTexture(sampleEffects) : KernelSet::ChangedTexture{},
+              &t == screen ? readsScreen : ScreenUpload{});
         });
     if (!drawn) return std::unexpected(drawn.error());
+    if (screenFailed) return std::unexpected(RenderError::textureCreation());
     direct = *drawn;
   }
   const std::vector<PixelArea> whole{PixelArea::whole(width, height)};
@@ -157,8 +170,12 @@ std::expected<void, RenderError> GLRenderer::renderPlanes(
     return std::unexpected(RenderError::redactionFailed());
   for (const PixelArea& area : pictureAreas) {
     auto drawn = compositeInto(
-        [&](const ScreenPlanes& p) { return kernels_.composite(u, p, shownBackground, picture, area, &bandCache_); },
-        [&](const gpu::GPUTexture& t) {
+        [&](const ScreenPlanes& p) {
+          return kernels_.composite(u, p, shownBackground, picture, area, &bandCache_);
+        },
+        [&](const gpu::GPUTexture& t) -> std::expected<bool, RenderError> {
+          if (&t == screen && readsScreen && !readsScreen())
+            return std::unexpected(RenderError::textureCreation());
           kernels_.composite(u, t, shownBackground, picture, area, &bandCache_);
           return true;
         });

@@ -181,6 +181,15 @@ void KernelSet::bindOutputPlanes(const gpu::GPUProgram& program, const OutputPla
   program.bindImage(kCrPlaneUnit, planes.cr, gpu::ImageAccess::write);
 }
 
+bool KernelSet::storeCPUPlanes(const OutputPlanes& dest, const PixelArea& blocks,
+                               const InteriorPlanes::Planes& planes) {
+  if (dest.memory) return dest.memory->store(blocks, planes);
+  const int half = blocks.width / 2;
+  return dest.luma.upload(blocks.x, blocks.y, blocks.width, blocks.height, planes.luma) &&
+         dest.cb.upload(blocks.x / 2, blocks.y / 2, half, blocks.height / 2, planes.cb) &&
+         dest.cr.upload(blocks.x / 2, blocks.y / 2, half, blocks.height / 2, planes.cr);
+}
+
 void KernelSet::setPlanesAreaEnd(const gpu::GPUProgram& program, const PixelArea& area) {
   program.setInt(kAreaRightLocation, area.x + area.width);
   program.setInt(kAreaBottomLocation, area.y + area.height);
@@ -332,8 +341,8 @@ bool KernelSet::compositeToPlanes(const CompositeUniforms& u, std::optional<Comp
   if (&compositeProgram(variant) == &composite_) return false;
   compositePlanesPasses(
       u, *variant, width, height, blockOf(dest.format), background, bands,
-      [&](const gpu::GPUProgram& program) {
-        bindScreen(program);
+      [&](const gpu::GPUProgram& program, bool readsRecording) {
+        if (readsRecording) bindScreen(program);
         program.bindSampled(2, background);
         bindOutputPlanes(program, dest);
       },
@@ -344,7 +353,8 @@ bool KernelSet::compositeToPlanes(const CompositeUniforms& u, std::optional<Comp
 bool KernelSet::composite(const CompositeUniforms& u, const gpu::GPUTexture& screen,
                           const gpu::GPUTexture& background, const OutputPlanes& dest, BandCache* bands,
                           const PixelBuffer* screenPixels, std::span<const PixelArea> changed,
-                          PointerOverInterior* pointer, const ChangedTexture& withChanges) const {
+                          PointerOverInterior* pointer, const ChangedTexture& withChanges,
+                          const std::function<bool()>& readsScreen) const {
   // Pixels of another size than the texture's are not what it holds.
   if (screenPixels && (screenPixels->width != screen.width() || screenPixels->height != screen.height()))
     screenPixels = nullptr;
@@ -359,8 +369,11 @@ bool KernelSet::composite(const CompositeUniforms& u, const gpu::GPUTexture& scr
   }
   return compositeToPlanes(
       u, CompositeVariant::of(u, screen.width(), screen.height()), background, dest, bands,
-      [&](const gpu::GPUProgram& program) { program.bindSampled(0, *sampled); }, screenPixels, changed,
-      pointer, readsChanged);
+      [&](const gpu::GPUProgram& program) {
+        if (sampled == &screen && readsScreen) readsScreen();
+        program.bindSampled(0, *sampled);
+      },
+      screenPixels, changed, pointer, readsChanged);
 }
 
 bool KernelSet::composite(const CompositeUniforms& u, const ScreenPlanes& screen, const gpu::GPUTexture& background,
@@ -384,6 +397,7 @@ bool KernelSet::toPlanes(const gpu::GPUTexture& picture, const OutputPlanes& des
   const PixelArea block = blockOf(dest.format);
   const PixelArea blocks = toBlocks(area, block, picture.width(), picture.height());
   if (blocks.isEmpty()) return true;
+  if (dest.memory) dest.memory->drawnOnGPU(blocks);
   program->use({});
   program->bindImage(0, picture, gpu::ImageAccess::read);
   bindOutputPlanes(*program, dest);
@@ -563,20 +577,23 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
   // all their rectangles, counted in blocks. (The interior's parts as one dispatch were measured:
   // finding a thread's part cost the interior more than the dispatches it saved.)
   const auto interiorPass = [&](const gpu::GPUProgram& program, std::span<const PixelArea> areas) {
-    bind(program);
+    bind(program, true);
     for (const PixelArea& area : areas) {
       const PixelArea blocks = toBlocks(area, block, width, height);
       if (blocks.isEmpty()) continue;
+      if (dest.memory) dest.memory->drawnOnGPU(blocks);
       setPlanesAreaEnd(program, blocks);
       runCompositeArea(program, u, blocks, block);
     }
   };
-  const auto pass = [&](const gpu::GPUProgram& program, std::span<const PixelArea> areas) {
-    bind(program);
+  const auto pass = [&](const gpu::GPUProgram& program, std::span<const PixelArea> areas,
+                        bool readsRecording = true) {
+    bind(program, readsRecording);
     std::vector<PixelArea> inBlocks;
     for (const PixelArea& area : areas) {
       const PixelArea blocks = toBlocks(area, block, width, height);
       if (blocks.isEmpty()) continue;
+      if (dest.memory) dest.memory->drawnOnGPU(blocks);
       inBlocks.push_back({blocks.x / bw, blocks.y / bh, (blocks.width + bw - 1) / bw, (blocks.height + bh - 1) / bh});
     }
     runComposite(program, u, inBlocks);
@@ -686,7 +703,7 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
     }
     if (kept) {
       copier.bindSampled(kKeptUnit, *kept);
-      pass(copier, surround);
+      pass(copier, surround, false);
       return;
     }
   }
@@ -694,7 +711,7 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
   // surround that cannot be kept.
   if (screenPixels && surroundOnCPU(u, variant, surround, dest)) return;
   const gpu::GPUProgram& without = compositeProgram(variant.withoutRecording());
-  pass(&without == &composite_ ? edges : without, surround);
+  pass(&without == &composite_ ? edges : without, surround, &without == &composite_);
 }
 
 bool KernelSet::surroundOnCPU(const CompositeUniforms& u, const CompositeVariant& variant,
@@ -707,12 +724,7 @@ bool KernelSet::surroundOnCPU(const CompositeUniforms& u, const CompositeVariant
     if (blocks.isEmpty()) continue;
     // A part uploaded already is drawn again by the program.
     if (!SurroundPlanes::draw(u, blocks, surroundPlanes_)) return false;
-    const int half = blocks.width / 2;
-    const bool done =
-        dest.luma.upload(blocks.x, blocks.y, blocks.width, blocks.height, surroundPlanes_.luma) &&
-        dest.cb.upload(blocks.x / 2, blocks.y / 2, half, blocks.height / 2, surroundPlanes_.cb) &&
-        dest.cr.upload(blocks.x / 2, blocks.y / 2, half, blocks.height / 2, surroundPlanes_.cr);
-    if (!done) return false;
+    if (!storeCPUPlanes(dest, blocks, surroundPlanes_)) return false;
   }
   return true;
 }
@@ -769,11 +781,7 @@ bool KernelSet::interiorOnCPU(const CompositeUniforms& u, const CompositeVariant
       keptInterior_.forget();
       return false;
     }
-    const int half = blocks.width / 2;
-    const bool done = dest.luma.upload(blocks.x, blocks.y, blocks.width, blocks.height, planes.luma) &&
-                      dest.cb.upload(blocks.x / 2, blocks.y / 2, half, blocks.height / 2, planes.cb) &&
-                      dest.cr.upload(blocks.x / 2, blocks.y / 2, half, blocks.height / 2, planes.cr);
-    if (!done) {
+    if (!storeCPUPlanes(dest, blocks, planes)) {
       keptInterior_.forget();
       return false;
     }

@@ -19,6 +19,7 @@
 #include "render/GPU/KeptInterior.h"
 #include "render/GPU/LayerPixels.h"
 #include "render/GPU/PassBounds.h"
+#include "render/GPU/PlanesInMemory.h"
 #include "render/GPU/RenderError.h"
 #include "render/GPU/ShaderTypes.h"
 #include "render/GPU/YCbCrConversion.h"
@@ -39,12 +40,15 @@ struct ScreenPlanes {
 };
 
 // The encoder's planes of a frame as textures: Y' at the frame's size, Cb and Cr at the format's
-// chroma size; bytes (r8) for 4:2:0 8-bit, 10-bit codes (r16) for 4:2:2.
+// chroma size; bytes (r8) for 4:2:0 8-bit, 10-bit codes (r16) for 4:2:2. With `memory`, the parts
+// the CPU draws go there rather than into the textures, and every pass that writes the textures
+// notes its area there, to be read back over them.
 struct OutputPlanes {
   PlanarPicture::Format format;
   const gpu::GPUTexture& luma;
   const gpu::GPUTexture& cb;
   const gpu::GPUTexture& cr;
+  PlanesInMemory* memory = nullptr;
 };
 
 // The pointer's passes and the layers over a frame whose interior the CPU may draw: drawn with it,
@@ -91,11 +95,14 @@ class KernelSet {
   // `withChanges`, when given, turns `changed` round: `screenPixels` holds those texels and
   // `screen` does not; the programs that read one sample the texture `withChanges` makes (none:
   // they read `screen`).
+  // `readsScreen`, when given, is called before each pass on the GPU that reads `screen` (the
+  // caller puts its texels in at the first).
   using ChangedTexture = std::function<const gpu::GPUTexture*()>;
   bool composite(const CompositeUniforms& u, const gpu::GPUTexture& screen, const gpu::GPUTexture& background,
                  const OutputPlanes& dest, BandCache* bands = nullptr,
                  const PixelBuffer* screenPixels = nullptr, std::span<const PixelArea> changed = {},
-                 PointerOverInterior* pointer = nullptr, const ChangedTexture& withChanges = {}) const;
+                 PointerOverInterior* pointer = nullptr, const ChangedTexture& withChanges = {},
+                 const std::function<bool()>& readsScreen = {}) const;
   bool composite(const CompositeUniforms& u, const ScreenPlanes& screen, const gpu::GPUTexture& background,
                  const OutputPlanes& dest, BandCache* bands = nullptr) const;
   // `picture` (BGRA, the planes' size) turned into the planes over `area`, which is widened to
@@ -103,6 +110,10 @@ class KernelSet {
   bool toPlanes(const gpu::GPUTexture& picture, const OutputPlanes& dest, const PixelArea& area) const;
   // Binds the planes to the image units every kernel that writes them declares.
   static void bindOutputPlanes(const gpu::GPUProgram& program, const OutputPlanes& planes);
+  // The CPU's planes of `blocks` into `dest`: into its memory where it has some, else uploaded
+  // into its textures.
+  static bool storeCPUPlanes(const OutputPlanes& dest, const PixelArea& blocks,
+                             const InteriorPlanes::Planes& planes);
   // Where the picture to planes pass ends its area (it converts no pixel past it).
   static void setPlanesAreaEnd(const gpu::GPUProgram& program, const PixelArea& area);
   // The pixels of one chroma sample of the format: 2 × 2 for 4:2:0, 2 × 1 for 4:2:2.
@@ -183,7 +194,8 @@ class KernelSet {
                          BandCache* bands) const;
   // The same three passes written as planes, every rectangle on the chroma block grid (`block`)
   // so that each thread draws whole blocks, the surround copied from `bands` where it keeps it;
-  // `bind` binds the inputs and the planes. `readsChanged`, when given, is called before the
+  // `bind(program, readsRecording)` binds the inputs (the recording only for a program that reads
+  // it) and the planes. `readsChanged`, when given, is called before the
   // first pass that reads a texel of `changed`, which `screenPixels` then holds (see composite()).
   template <class Bind>
   void compositePlanesPasses(const CompositeUniforms& u, const CompositeVariant& variant, int width,

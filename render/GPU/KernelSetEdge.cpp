@@ -47,11 +47,7 @@ bool KernelSet::edgeOnCPU(const CompositeUniforms& u, const CompositeVariant& va
     // A part uploaded already is drawn again by the program.
     if (!InteriorPlanes::draw(u, variant.recordingOnly(u, part), screenPixels, part, edgePlanes_, over))
       return false;
-    const int half = part.width / 2;
-    const bool done = dest.luma.upload(part.x, part.y, part.width, part.height, edgePlanes_.luma) &&
-                      dest.cb.upload(part.x / 2, part.y / 2, half, part.height / 2, edgePlanes_.cb) &&
-                      dest.cr.upload(part.x / 2, part.y / 2, half, part.height / 2, edgePlanes_.cr);
-    if (!done) return false;
+    if (!storeCPUPlanes(dest, part, edgePlanes_)) return false;
   }
   if (drawsOver) pointer->within = reach;
   return true;

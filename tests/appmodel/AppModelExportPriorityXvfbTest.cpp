@@ -49,13 +49,18 @@ class ThreadWatch {
 
  private:
   void sample() {
-    // A thread may end while its folder is read ("No such process"): the iterator's throwing increment
-    // would end the sampler's thread and the test program with it.
+    // A thread may end while its folder or its file is read ("No such process"): the throwing forms of
+    // both would end the sampler's thread and the test program with it.
     std::error_code error;
     for (fs::directory_iterator it("/proc/self/task", error), end; !error && it != end; it.increment(error)) {
       const fs::directory_entry& task = *it;
-      std::ifstream file(task.path() / "stat");
-      std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+      std::string stat;
+      try {
+        std::ifstream file(task.path() / "stat");
+        stat.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+      } catch (const std::ios_base::failure&) {
+        continue;  // the thread ended while its file was read
+      }
       const auto open = stat.find('(');
       const auto close = stat.rfind(')');
       if (open == std::string::npos || close == std::string::npos) continue;  // the thread ended

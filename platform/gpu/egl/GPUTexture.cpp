@@ -218,4 +218,32 @@ std::expected<void, GPUError> GPUTexture::readBack(std::span<std::uint8_t> bytes
   return {};
 }
 
+std::expected<void, GPUError> GPUTexture::readBack(int x, int y, int width, int height,
+                                                   std::span<std::uint8_t> into, int bytesPerRow) const {
+  const int pixel = bytesPerPixel(format_);
+  if (bytesPerRow <= 0) bytesPerRow = width * pixel;
+  const std::size_t needed = static_cast<std::size_t>(bytesPerRow) * static_cast<std::size_t>(height - 1) +
+                             static_cast<std::size_t>(width) * static_cast<std::size_t>(pixel);
+  if (!isValid() || depth_ > 1 || x < 0 || y < 0 || width <= 0 || height <= 0 || x > width_ - width ||
+      y > height_ - height || bytesPerRow < width * pixel || bytesPerRow % pixel != 0 ||
+      into.size() < needed) {
+    return std::unexpected(GPUError(GPUError::Kind::readBack, "the rectangle does not fit"));
+  }
+  if (!core_->makeCurrentForObject())
+    return std::unexpected(GPUError(GPUError::Kind::readBack, "wrong thread"));
+  glFailed();
+  glMemoryBarrier(GL_TEXTURE_UPDATE_BARRIER_BIT);
+  glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);
+  glPixelStorei(GL_PACK_ALIGNMENT, 1);
+  glPixelStorei(GL_PACK_ROW_LENGTH, bytesPerRow / pixel);
+  const GLFormat f = glFormat(format_);
+  glGetTextureSubImage(name_, 0, x, y, 0, width, height, 1, f.format, f.type, static_cast<GLsizei>(needed),
+                       into.data());
+  glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+  if (glFailed()) return std::unexpected(GPUError(GPUError::Kind::readBack, "the driver refused"));
+  if (glGetGraphicsResetStatus() != GL_NO_ERROR)
+    return std::unexpected(GPUError(GPUError::Kind::readBack, "context lost"));
+  return {};
+}
+
 }  // namespace vx::gpu

@@ -1,0 +1,172 @@
+// Frames drawn into planes in memory with the screen picture's upload left to the first pass that
+// reads it, against the same frames drawn into the planes' textures from a picture uploaded
+// beforehand: byte for byte the same, over frames the CPU draws whole (nothing uploaded, nothing
+// drawn on the GPU) and frames with passes on the GPU (the pointer over the background, a layer on
+// the picture's edge, a highlight, a kept background, no pixels in memory at all). The texture
+// waiting for its upload holds another picture and the planes' textures and memory hold junk, so
+// that a pass reading the picture before its upload, a GPU area left unread or one read that the
+// GPU never drew shows in the planes.
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include "core/Project/DemoProject.h"
+#include "render/Export/PlanarConversion.h"
+#include "render/GPU/GLRenderer.h"
+#include "render/GPU/PlanesInMemory.h"
+#include "tests/support/NoisePicture.h"
+
+namespace vx {
+namespace planes_in_memory_tests {
+
+constexpr int kWidth = 320, kHeight = 180;
+constexpr std::uint8_t kJunk = 0x5A, kTextureJunk = 0xC3;
+
+struct Case {
+  const char* name;
+  std::function<void(FrameState&, DemoProject&)> set;
+  // Whether the CPU draws every pixel of the frame.
+  bool allOnCPU;
+  // Whether the screen picture is given in memory (else the GPU draws everything from it).
+  bool withPixels = true;
+};
+
+Overlay overlay(OverlayKind kind) {
+  Overlay o;
+  o.kind = std::move(kind);
+  o.start = 0;
+  o.duration = 5;
+  return o;
+}
+
+const Case kCases[] = {
+    {"the picture, the mesh and the pointer inside", [](FrameState&, DemoProject&) {}, true},
+    {"a moving zoom",
+     [](FrameState& s, DemoProject&) {
+       s.camera.scale = 1.7;
+       s.camera.center = {0.4, 0.6};
+       s.camera.motionBlur = 1;
+       s.camera.velocity = 1;
+     },
+     true},
+    {"the pointer over the mesh beyond the picture",
+     [](FrameState& s, DemoProject&) {
+       s.cursorCanvasPoint = PointF{6, kHeight - 8};
+     },
+     false},
+    {"a callout across the picture's edge",
+     [](FrameState& s, DemoProject&) {
+       Overlay callout = overlay(OverlayKind::callout(""));
+       callout.position = {0.05, 0.5};
+       callout.fontSize = 0.15;
+       callout.color = RGBAColor::white();
+       callout.backgroundColor = RGBAColor{1, 0, 0, 1};
+       s.visibleOverlays = {callout};
+     },
+     false},
+    {"a blur overlay and a mask redaction",
+     [](FrameState& s, DemoProject&) {
+       s.visibleOverlays = {overlay(OverlayKind::blur({0.3, 0.35, 0.2, 0.15}, 6))};
+       s.redactions = {ActiveRedaction{{0.55, 0.5, 0.15, 0.08}, RedactionStyle::mask},
+                       ActiveRedaction{{0.0, 0.02, 0.12, 0.1}, RedactionStyle::mask}};
+     },
+     true},
+    {"a spotlight over all of it, the frame drawn as a picture first",
+     [](FrameState& s, DemoProject&) {
+       s.activeClick = ActiveClick{{0.5, 0.5}, 0.4, ClickEffect::spotlight};
+       s.clickCanvasPoint = PointF{150, 90};
+       s.clickRadiusPx = 18;
+       s.clickOpacity = 0.8;
+     },
+     false},
+    {"a highlight, drawn on the GPU",
+     [](FrameState& s, DemoProject&) {
+       s.visibleOverlays = {overlay(OverlayKind::highlight({0.3, 0.35, 0.2, 0.15}))};
+     },
+     false},
+    {"a solid background kept from frame to frame",
+     [](FrameState&, DemoProject& p) {
+       p.background = BackgroundStyle::solid({0.2, 0.3, 0.5, 1});
+     },
+     false},
+    {"no pixels in memory", [](FrameState&, DemoProject&) {}, false, false},
+};
+
+class PlanesInMemoryTest : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    auto made = GLRenderer::make();
+    if (made) shared = std::move(*made);
+  }
+  static void TearDownTestSuite() { shared.reset(); }
+  static inline std::unique_ptr<GLRenderer> shared;
+};
+
+TEST_F(PlanesInMemoryTest, FramesAreThoseDrawnIntoTheTexturesAndUploadOnlyForAReader) {
+  ASSERT_TRUE(shared);
+  GLRenderer& renderer = *shared;
+  renderer.setCompositesPlanes(true);
+  const PixelBuffer pixels = testing::noisePicture(400, 225, 61);
+  const PixelBuffer other = testing::noisePicture(400, 225, 62);
+  auto eager = renderer.texture(pixels);
+  auto picture = renderer.makeTexture(kWidth, kHeight);
+  ASSERT_TRUE(eager && picture);
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    DemoProject project;
+    project.export_.includeWatermark = false;
+    FrameState state(1.0, {kWidth, kHeight}, {pixels.width, pixels.height});
+    state.contentRect = state.clipRect = {17, 9, 286, 161};
+    state.cursorCanvasPoint = PointF{150, 90};
+    state.cursorSizePx = 24;
+    state.cursorOpacity = 1;
+    c.set(state, project);
+    const PixelBuffer* inMemory = c.withPixels ? &pixels : nullptr;
+
+    auto planar = PlanarConversion::make(renderer.device(), PlanarPicture::Format::yuv420p8);
+    ASSERT_TRUE(planar);
+    auto planes = planar->planes(kWidth, kHeight);
+    ASSERT_TRUE(planes);
+    auto drawn = renderer.renderPlanes(state, project, &*eager, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                       *planes, *picture, true, {}, inMemory);
+    ASSERT_TRUE(drawn) << drawn.error().message();
+    auto expected = planar->readPlanes();
+    ASSERT_TRUE(expected);
+
+    for (const gpu::GPUTexture* plane : {&planes->luma, &planes->cb, &planes->cr}) {
+      const std::vector<std::uint8_t> junk(static_cast<std::size_t>(plane->width()) * plane->height(),
+                                           kTextureJunk);
+      ASSERT_TRUE(plane->upload(0, 0, plane->width(), plane->height(), junk));
+    }
+    auto waiting = renderer.texture(other);
+    ASSERT_TRUE(waiting);
+    auto junk = std::make_shared<PlanarPicture>(
+        PlanarPicture::make(PlanarPicture::Format::yuv420p8, kWidth, kHeight));
+    for (auto& plane : junk->planes) std::ranges::fill(plane, kJunk);
+    PlanesInMemory memory(junk);
+    const OutputPlanes into{planes->format, planes->luma, planes->cb, planes->cr, &memory};
+    int uploads = 0;
+    drawn = renderer.renderPlanes(
+        state, project, &*waiting, nullptr, nullptr, nullptr, nullptr, nullptr, into, *picture, true, {},
+        inMemory, [&] {
+          ++uploads;
+          return waiting->upload(0, 0, pixels.width, pixels.height, pixels.bytes, pixels.bytesPerRow)
+              .has_value();
+        });
+    ASSERT_TRUE(drawn) << drawn.error().message();
+    ASSERT_TRUE(memory.readBack(*planes));
+    EXPECT_TRUE(*memory.picture() == **expected);
+    EXPECT_LE(uploads, 1);
+    if (c.allOnCPU) {
+      EXPECT_EQ(uploads, 0);
+      EXPECT_TRUE(memory.areasOnGPU().empty());
+    } else {
+      EXPECT_FALSE(memory.areasOnGPU().empty());
+    }
+    if (!c.withPixels) EXPECT_EQ(uploads, 1);
+  }
+}
+
+}  // namespace planes_in_memory_tests
+}  // namespace vx
