@@ -23,6 +23,7 @@
 #include "appmodel/AppModel.h"
 #include "appmodel/BrokenPipe.h"
 #include "platform/dispatch/LargeAllocations.h"
+#include "platform/display/x11/X11Desktop.h"
 
 int main(int argc, char** argv) {
   // Screen frames and encoder buffers go back to the system when freed, so that memory stays flat
@@ -66,7 +67,9 @@ int main(int argc, char** argv) {
   }
   // The X connections and the permission probes (the microphone's loads the sound server's
   // library) are asked on threads of their own while Qt starts.
-  vx::LaunchHeadStart headStart(std::string_view(std::getenv("QT_QPA_PLATFORM")) == "xcb");
+  const bool onX11 = std::string_view(std::getenv("QT_QPA_PLATFORM")) == "xcb";
+  if (onX11) vx::prepareX11ConnectionsOnThreads();
+  vx::LaunchHeadStart headStart(onX11);
   vx::FontWarmUp fonts;
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vexmara"));

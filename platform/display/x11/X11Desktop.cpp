@@ -1,5 +1,7 @@
 #include "platform/display/x11/X11Desktop.h"
 
+#include <X11/Xauth.h>
+
 #include <mutex>
 #include <vector>
 
@@ -97,6 +99,11 @@ std::expected<std::unique_ptr<Desktop>, DesktopError> openX11Desktop(std::option
   auto connection = XcbConnection::open(displayName);
   if (!connection) return std::unexpected(connection.error());
   return std::make_unique<X11Desktop>(std::move(*connection));
+}
+
+void prepareX11ConnectionsOnThreads() {
+  // The name comes from XAUTHORITY or HOME, which a launch does not change; later calls reuse the buffer.
+  (void)XauFileName();
 }
 
 }  // namespace vx

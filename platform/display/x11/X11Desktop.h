@@ -17,4 +17,9 @@ namespace vx {
 std::expected<std::unique_ptr<Desktop>, DesktopError> openX11Desktop(
     std::optional<std::string> displayName = std::nullopt);
 
+// Called once, on one thread, before several threads connect to X servers at once (the toolkit's
+// connection among them): the authority file's name is kept in a buffer the X libraries make,
+// unguarded, at the first connection, which two first connections at once would each make.
+void prepareX11ConnectionsOnThreads();
+
 }  // namespace vx
