@@ -16,6 +16,7 @@
 #include "render/GPU/SurroundPlanes.h"
 #include "render/GPU/UniformFilling.h"
 #include "tests/render/GPU/PlanesComparison.h"
+#include "tests/render/GPU/RendererSuite.h"
 #include "tests/support/NoisePicture.h"
 
 namespace vx {
@@ -92,15 +93,7 @@ const Case kCases[] = {
     {"an odd canvas", 321, 181, 400, 225, {17, 9, 286, 161}, 12, 1.0, {0.5, 0.5}, 0, 0, 0, 3, false},
 };
 
-class EdgePlanesTest : public ::testing::TestWithParam<Case> {
- protected:
-  static void SetUpTestSuite() {
-    auto made = GLRenderer::make();
-    if (made) shared = std::move(*made);
-  }
-  static void TearDownTestSuite() { shared.reset(); }
-  static inline std::unique_ptr<GLRenderer> shared;
-};
+class EdgePlanesTest : public testing::RendererSuite<EdgePlanesTest, ::testing::TestWithParam<Case>> {};
 
 TEST_P(EdgePlanesTest, TheBandAgreesWithTheWholeKernelWithinACode) {
   ASSERT_TRUE(shared);

@@ -9,19 +9,15 @@
 #include "render/GPU/GLRenderer.h"
 #include "tests/render/Export/PlanarSamples.h"
 #include "tests/render/GPU/GPUFixture.h"
+#include "tests/render/GPU/RendererSuite.h"
 
 namespace vx {
 namespace gl_renderer_planes_tests {
 
 constexpr int kWidth = 192, kHeight = 108;
 
-class GLRendererPlanesTest : public ::testing::Test {
+class GLRendererPlanesTest : public testing::RendererSuite<GLRendererPlanesTest> {
  protected:
-  static void SetUpTestSuite() {
-    auto made = GLRenderer::make();
-    if (made) shared = std::move(*made);
-  }
-  static void TearDownTestSuite() { shared.reset(); }
 
   void SetUp() override {
     ASSERT_TRUE(shared);
@@ -48,7 +44,6 @@ class GLRendererPlanesTest : public ::testing::Test {
     state.visibleOverlays = {callout};
   }
 
-  static inline std::unique_ptr<GLRenderer> shared;
   GLRenderer* renderer = nullptr;
   DemoProject project;
   FrameState state;

@@ -13,6 +13,7 @@
 #include "render/GPU/ShaderSources.h"
 #include "render/GPU/UniformFilling.h"
 #include "tests/render/GPU/GPUFixture.h"
+#include "tests/render/GPU/RendererSuite.h"
 
 namespace vx {
 namespace {
@@ -23,13 +24,8 @@ using testing::pixelAt;
 constexpr int kWidth = 160, kHeight = 90;
 
 // One renderer for the suite: compiling the program is the slow part.
-class GLRendererTest : public ::testing::Test {
+class GLRendererTest : public testing::RendererSuite<GLRendererTest> {
  protected:
-  static void SetUpTestSuite() {
-    auto made = GLRenderer::make();
-    if (made) shared = std::move(*made);
-  }
-  static void TearDownTestSuite() { shared.reset(); }
 
   void SetUp() override {
     ASSERT_TRUE(shared);
@@ -52,7 +48,6 @@ class GLRendererTest : public ::testing::Test {
     return picture ? *picture : PixelBuffer{};
   }
 
-  static inline std::unique_ptr<GLRenderer> shared;
   GLRenderer* renderer = nullptr;
   DemoProject project;
   FrameState state;

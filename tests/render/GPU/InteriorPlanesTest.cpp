@@ -16,6 +16,7 @@
 #include "render/GPU/UniformFilling.h"
 #include "render/Layers/LayerRasterizer.h"
 #include "tests/render/GPU/PlanesComparison.h"
+#include "tests/render/GPU/RendererSuite.h"
 #include "tests/support/NoisePicture.h"
 
 namespace vx {
@@ -63,15 +64,7 @@ const Case kCases[] = {
      0.4},
 };
 
-class InteriorPlanesTest : public ::testing::TestWithParam<Case> {
- protected:
-  static void SetUpTestSuite() {
-    auto made = GLRenderer::make();
-    if (made) shared = std::move(*made);
-  }
-  static void TearDownTestSuite() { shared.reset(); }
-  static inline std::unique_ptr<GLRenderer> shared;
-};
+class InteriorPlanesTest : public testing::RendererSuite<InteriorPlanesTest, ::testing::TestWithParam<Case>> {};
 
 // A noise picture for the pointer and the layers to be drawn over, with what both routes need.
 struct OverScene {

@@ -16,6 +16,7 @@
 #include "render/GPU/UniformFilling.h"
 #include "render/Layers/LayerRasterizer.h"
 #include "tests/render/GPU/PlanesComparison.h"
+#include "tests/render/GPU/RendererSuite.h"
 #include "tests/support/NoisePicture.h"
 
 namespace vx {
@@ -87,15 +88,7 @@ TEST(KeptInterior, AFrameFindsTheTexelsChangedSinceTheOneKept) {
       kept.begin(u, inside, std::vector<PixelArea>{{2, 2, 60, 30}}, testing::noisePicture(80, 62, 5)));
 }
 
-class KeptInteriorFramesTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    auto made = GLRenderer::make();
-    if (made) shared = std::move(*made);
-  }
-  static void TearDownTestSuite() { shared.reset(); }
-  static inline std::unique_ptr<GLRenderer> shared;
-};
+class KeptInteriorFramesTest : public testing::RendererSuite<KeptInteriorFramesTest> {};
 
 TEST_F(KeptInteriorFramesTest, EachFrameIsDrawnAsItWouldBeAlone) {
   ASSERT_TRUE(shared);

@@ -15,6 +15,7 @@
 #include "render/Export/PlanarConversion.h"
 #include "render/GPU/GLRenderer.h"
 #include "render/GPU/PlanesInMemory.h"
+#include "tests/render/GPU/RendererSuite.h"
 #include "tests/support/NoisePicture.h"
 
 namespace vx {
@@ -93,15 +94,7 @@ const Case kCases[] = {
     {"no pixels in memory", [](FrameState&, DemoProject&) {}, false, false},
 };
 
-class PlanesInMemoryTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    auto made = GLRenderer::make();
-    if (made) shared = std::move(*made);
-  }
-  static void TearDownTestSuite() { shared.reset(); }
-  static inline std::unique_ptr<GLRenderer> shared;
-};
+class PlanesInMemoryTest : public testing::RendererSuite<PlanesInMemoryTest> {};
 
 TEST_F(PlanesInMemoryTest, FramesAreThoseDrawnIntoTheTexturesAndUploadOnlyForAReader) {
   ASSERT_TRUE(shared);
