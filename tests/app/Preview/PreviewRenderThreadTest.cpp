@@ -78,6 +78,14 @@ int shownGrey(const PreviewRenderThread& thread) {
   return shown;
 }
 
+// What shows once `grey` does, or after a minute without it.
+int shownGreyWithin(const PreviewRenderThread& thread, int grey) {
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (shownGrey(thread) != grey && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  return shownGrey(thread);
+}
+
 // The paused playhead's pictures are drawn on one lane, which keeps what they need made; while that
 // lane is held on a frame drawn ahead, another draws them.
 TEST(PreviewRenderThread, PausedPicturesKeepToTheFirstLaneUnlessItIsBusy) {
@@ -120,10 +128,7 @@ TEST(PreviewRenderThread, PausedPicturesKeepToTheFirstLaneUnlessItIsBusy) {
   ASSERT_TRUE(firstHeld);
   ASSERT_TRUE(gate.waitForArrival(1));
   thread.submit(job(200));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (shownGrey(thread) != 200 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_EQ(shownGrey(thread), 200);
+  EXPECT_EQ(shownGreyWithin(thread, 200), 200);
   gate.open();
   thread.waitUntilIdle();
 }
@@ -143,10 +148,7 @@ TEST(PreviewRenderThread, ThePausedPlayheadsNextJobIsDrawnBesideTheOneUnderWay) 
   thread.submit(job(40));
   ASSERT_TRUE(gate.waitForArrival(1));
   thread.submit(job(200));
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  while (shownGrey(thread) != 200 && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  EXPECT_EQ(shownGrey(thread), 200);
+  EXPECT_EQ(shownGreyWithin(thread, 200), 200);
   gate.open();
   thread.waitUntilIdle();
   EXPECT_EQ(shownGrey(thread), 200);
