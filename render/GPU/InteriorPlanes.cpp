@@ -32,6 +32,15 @@ constexpr int kRounding = kPlaceHalf;
 
 float saturate(float x) { return std::clamp(x, 0.0f, 1.0f); }
 inline float mix(float a, float b, float t) { return a * (1.0f - t) + b * t; }
+
+// Two BGRA texels mixed channel by channel at `f`, in linear-filtering's order.
+[[gnu::always_inline]] inline void mixTexels(std::uint32_t a, std::uint32_t b, float f, float& red, float& green,
+                                             float& blue) {
+  constexpr float kByte = 1.0f / 255.0f;
+  red = mix(static_cast<float>((a >> 16) & 0xFF) * kByte, static_cast<float>((b >> 16) & 0xFF) * kByte, f);
+  green = mix(static_cast<float>((a >> 8) & 0xFF) * kByte, static_cast<float>((b >> 8) & 0xFF) * kByte, f);
+  blue = mix(static_cast<float>(a & 0xFF) * kByte, static_cast<float>(b & 0xFF) * kByte, f);
+}
 // floor(saturate(x) · 255 + ½): the value rounded is at least ½.
 inline std::uint8_t toByte(float x) {
   return static_cast<std::uint8_t>(static_cast<int>(std::min(std::max(x, 0.0f), 1.0f) * 255.0f + 0.5f));
@@ -99,15 +108,9 @@ VX_VECTOR_CLONES
 void filterAcross(const PixelWord* __restrict row, const int* __restrict from, const int* __restrict to,
                   const float* __restrict place, int n, float* __restrict red, float* __restrict green,
                   float* __restrict blue) {
-  constexpr float kByte = 1.0f / 255.0f;
   for (int x = 0; x < n; ++x) {
     const std::uint32_t a = row[from[x]], b = row[to[x]];
-    const float f = place[x];
-    red[x] =
-        mix(static_cast<float>((a >> 16) & 0xFF) * kByte, static_cast<float>((b >> 16) & 0xFF) * kByte, f);
-    green[x] =
-        mix(static_cast<float>((a >> 8) & 0xFF) * kByte, static_cast<float>((b >> 8) & 0xFF) * kByte, f);
-    blue[x] = mix(static_cast<float>(a & 0xFF) * kByte, static_cast<float>(b & 0xFF) * kByte, f);
+    mixTexels(a, b, place[x], red[x], green[x], blue[x]);
   }
 }
 
@@ -118,16 +121,10 @@ using PixelPair = std::uint64_t __attribute__((may_alias, aligned(4)));
 VX_VECTOR_CLONES
 void filterPairs(const PixelWord* __restrict row, const int* __restrict from, const float* __restrict place,
                  int n, float* __restrict red, float* __restrict green, float* __restrict blue) {
-  constexpr float kByte = 1.0f / 255.0f;
   for (int x = 0; x < n; ++x) {
     const std::uint64_t pair = *reinterpret_cast<const PixelPair*>(row + from[x]);
     const auto a = static_cast<std::uint32_t>(pair), b = static_cast<std::uint32_t>(pair >> 32);
-    const float f = place[x];
-    red[x] =
-        mix(static_cast<float>((a >> 16) & 0xFF) * kByte, static_cast<float>((b >> 16) & 0xFF) * kByte, f);
-    green[x] =
-        mix(static_cast<float>((a >> 8) & 0xFF) * kByte, static_cast<float>((b >> 8) & 0xFF) * kByte, f);
-    blue[x] = mix(static_cast<float>(a & 0xFF) * kByte, static_cast<float>(b & 0xFF) * kByte, f);
+    mixTexels(a, b, place[x], red[x], green[x], blue[x]);
   }
 }
 
