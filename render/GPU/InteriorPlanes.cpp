@@ -130,6 +130,16 @@ void filterPairs(const PixelWord* __restrict row, const int* __restrict from, co
 
 inline int lerpByte(int a, int b, int weight) { return a + ((weight * (b - a) + kRounding) >> kPlaceBits); }
 
+// Two BGRA texels mixed channel by channel at `weight` 256ths, to bytes.
+[[gnu::always_inline]] inline void lerpTexels(std::uint32_t a, std::uint32_t b, int weight, std::uint8_t& red,
+                                              std::uint8_t& green, std::uint8_t& blue) {
+  red = static_cast<std::uint8_t>(
+      lerpByte(static_cast<int>((a >> 16) & 0xFF), static_cast<int>((b >> 16) & 0xFF), weight));
+  green = static_cast<std::uint8_t>(
+      lerpByte(static_cast<int>((a >> 8) & 0xFF), static_cast<int>((b >> 8) & 0xFF), weight));
+  blue = static_cast<std::uint8_t>(lerpByte(static_cast<int>(a & 0xFF), static_cast<int>(b & 0xFF), weight));
+}
+
 VX_VECTOR_CLONES
 void filterAcrossFixed(const PixelWord* __restrict row, const int* __restrict from, const int* __restrict to,
                        const int* __restrict weight, int n, float* __restrict red, float* __restrict green,
@@ -330,12 +340,7 @@ void filterAcrossToBytes(const PixelWord* __restrict row, const int* __restrict 
                          std::uint8_t* __restrict blue) {
   for (int x = 0; x < n; ++x) {
     const std::uint32_t a = row[from[x]], b = row[to[x]];
-    const int w = weight[x];
-    red[x] = static_cast<std::uint8_t>(
-        lerpByte(static_cast<int>((a >> 16) & 0xFF), static_cast<int>((b >> 16) & 0xFF), w));
-    green[x] = static_cast<std::uint8_t>(
-        lerpByte(static_cast<int>((a >> 8) & 0xFF), static_cast<int>((b >> 8) & 0xFF), w));
-    blue[x] = static_cast<std::uint8_t>(lerpByte(static_cast<int>(a & 0xFF), static_cast<int>(b & 0xFF), w));
+    lerpTexels(a, b, weight[x], red[x], green[x], blue[x]);
   }
 }
 
@@ -347,12 +352,7 @@ void filterPairsToBytes(const PixelWord* __restrict row, const int* __restrict f
   for (int x = 0; x < n; ++x) {
     const std::uint64_t pair = *reinterpret_cast<const PixelPair*>(row + from[x]);
     const auto a = static_cast<std::uint32_t>(pair), b = static_cast<std::uint32_t>(pair >> 32);
-    const int w = weight[x];
-    red[x] = static_cast<std::uint8_t>(
-        lerpByte(static_cast<int>((a >> 16) & 0xFF), static_cast<int>((b >> 16) & 0xFF), w));
-    green[x] = static_cast<std::uint8_t>(
-        lerpByte(static_cast<int>((a >> 8) & 0xFF), static_cast<int>((b >> 8) & 0xFF), w));
-    blue[x] = static_cast<std::uint8_t>(lerpByte(static_cast<int>(a & 0xFF), static_cast<int>(b & 0xFF), w));
+    lerpTexels(a, b, weight[x], red[x], green[x], blue[x]);
   }
 }
 
