@@ -35,6 +35,17 @@ bool hasFilter(const QWidget* window) {
   return false;
 }
 
+// The window manager frames and places a window just after it is shown: moves within this long of
+// the showing are its own, later ones the person's.
+constexpr int kPlacingMilliseconds = 2000;
+
+// Moves `window` so that its frame is centred on `on`, held within `work`.
+void centreFrameOn(QWidget* window, const QRect& on, const QRect& work) {
+  const QRect frame = window->frameGeometry();
+  placeFrame(window, qRectOf(WindowPlacement::centredOn(SizeF{double(frame.width()), double(frame.height())},
+                                                        rectOf(on), rectOf(work))));
+}
+
 QRect workAreaOf(const QWidget* window) {
   const QScreen* screen = window->screen();
   return screen ? screen->availableGeometry() : QRect();
@@ -64,8 +75,6 @@ class WithinFilter final : public QObject {
   }
 
  private:
-  static constexpr int kPlacingMilliseconds = 2000;
-
   void fit() {
     if (fitting_ || !window_ || window_->isMaximized() || window_->isFullScreen()) return;
     const QRect work = workAreaOf(window_);
@@ -109,14 +118,8 @@ class CentredFilter final : public QObject {
   void centre() {
     follow();
     if (!sheet_ || !parent_ || !sheet_->isVisible()) return;
-    const QRect work = workAreaOf(parent_);
-    const QRect frame = sheet_->frameGeometry();
-    const RectF placed = WindowPlacement::centredOn(SizeF{double(frame.width()), double(frame.height())},
-                                                    rectOf(parent_->frameGeometry()), rectOf(work));
-    placeFrame(sheet_, qRectOf(placed));
+    centreFrameOn(sheet_, parent_->frameGeometry(), workAreaOf(parent_));
   }
-
-  static constexpr int kPlacingMilliseconds = 2000;
 
   QPointer<QWidget> sheet_;
   QPointer<QWidget> parent_;
@@ -147,18 +150,13 @@ class OpenCentredFilter final : public QObject {
   }
 
  private:
-  static constexpr int kPlacingMilliseconds = 2000;
-
   void centre() {
     if (placing_ || !window_) return;
     const QRect work = workAreaOf(window_);
     if (work.isEmpty()) return;
     const QWidget* over = over_ && over_->isVisible() ? over_->window() : nullptr;
-    const QRect frame = window_->frameGeometry();
-    const RectF placed = WindowPlacement::centredOn(SizeF{double(frame.width()), double(frame.height())},
-                                                    rectOf(over ? over->frameGeometry() : work), rectOf(work));
     placing_ = true;
-    placeFrame(window_, qRectOf(placed));
+    centreFrameOn(window_, over ? over->frameGeometry() : work, work);
     placing_ = false;
   }
 
