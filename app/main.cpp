@@ -60,14 +60,14 @@ int main(int argc, char** argv) {
 
   // Vexmara records and shows X11 windows; Qt's own choice could be another platform.
   if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "xcb", 1);
+  const bool onX11 = std::string_view(std::getenv("QT_QPA_PLATFORM")) == "xcb";
   const char* display = std::getenv("DISPLAY");
-  if (std::string_view(std::getenv("QT_QPA_PLATFORM")) == "xcb" && (display == nullptr || *display == '\0')) {
+  if (onX11 && (display == nullptr || *display == '\0')) {
     std::fprintf(stderr, "vexmara: there is no X display to show Vexmara on (DISPLAY is not set).\n");
     return 1;
   }
   // The X connections and the permission probes (the microphone's loads the sound server's
   // library) are asked on threads of their own while Qt starts.
-  const bool onX11 = std::string_view(std::getenv("QT_QPA_PLATFORM")) == "xcb";
   if (onX11) vx::prepareX11ConnectionsOnThreads();
   vx::LaunchHeadStart headStart(onX11);
   vx::FontWarmUp fonts;

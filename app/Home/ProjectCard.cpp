@@ -77,8 +77,7 @@ double ProjectCard::badgeWidth() const {
          2 * kBadgePadding;
 }
 
-QRectF ProjectCard::badgeRect(const QRectF& dateLine, double dateWidth) const {
-  const double width = badgeWidth();
+QRectF ProjectCard::badgeRect(const QRectF& dateLine, double dateWidth, double width) {
   if (width <= 0) return {};
   const double left = std::min(dateLine.left() + dateWidth + kSpacing, dateLine.right() - width);
   return {std::max(dateLine.left(), left), dateLine.center().y() - kBadgeHeight / 2, width, kBadgeHeight};
@@ -131,7 +130,7 @@ void ProjectCard::paintEvent(QPaintEvent*) {
            dateRoom;
   });
   const QString date = dateMetrics.elidedText(QString::fromStdString(detail), Qt::ElideRight, dateRoom);
-  const QRectF badge = badgeRect(dateLine, dateMetrics.horizontalAdvance(date));
+  const QRectF badge = badgeRect(dateLine, dateMetrics.horizontalAdvance(date), badgeRoom);
   painter.setFont(dateFont());
   painter.setPen(Theme::textTertiary);
   painter.drawText(QRectF(dateLine.left(), dateLine.top(), dateRoom, dateLine.height()),

@@ -72,10 +72,10 @@ class ProjectCard : public QAbstractButton {
 
  private:
   void askForThumbnail();
-  // The "Unsaved" badge's width (0 without one) and its place on the date line, just after the date
-  // shown (at the line's end when the date fills it).
+  // The "Unsaved" badge's width (0 without one) and its place of that width on the date line, just
+  // after the date shown (at the line's end when the date fills it).
   double badgeWidth() const;
-  QRectF badgeRect(const QRectF& dateLine, double dateWidth) const;
+  static QRectF badgeRect(const QRectF& dateLine, double dateWidth, double width);
 
   RecentProject item_;
   Actions actions_;

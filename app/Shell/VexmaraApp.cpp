@@ -240,7 +240,8 @@ void VexmaraApp::showSettings() {
     // manager finds room (a screen's corner, or partly past its edge).
     QWidget* over = QApplication::activeWindow();
     for (QWidget* window : delegate_->mainWindows()) {
-      if (!over && window->isVisible()) over = window;
+      if (over) break;
+      if (window->isVisible()) over = window;
     }
     WorkAreaKeeper::openCentred(settingsWindow_.get(), over);
   }

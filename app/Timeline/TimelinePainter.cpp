@@ -363,21 +363,17 @@ void paint(QPainter& p, const LaneModel& lanes, const TimelineDrags& drags, cons
   }
   // The ruler stays at the top of the view while the lanes scroll under it, and the playhead's knob with it.
   const double band = rulerBandHeight(lanes);
-  if (area.top() < rulerShift + band) {
+  const bool exposesRuler = area.top() < rulerShift + band;
+  if (exposesRuler) {
     p.fillRect(QRectF(area.left(), rulerShift, area.width(), band), Theme::canvas);
     if (rulerShift > 0) p.fillRect(QRectF(area.left(), rulerShift + band - 1, area.width(), 1), Theme::stroke);
-    if (area.right() >= lanesLeft) {
-      p.save();
-      p.setClipRect(QRectF(lanesLeft, area.top(), area.right() - lanesLeft + 1, area.height()), Qt::IntersectClip);
-      paintRuler(p, lanes, exposed, lanes.rulerTop + rulerShift);
-      p.restore();
-    }
   }
-  if (area.right() >= lanesLeft && playheadX >= area.left() - PlayheadLine::kKnob &&
-      playheadX <= area.right() + PlayheadLine::kKnob) {
+  if (area.right() >= lanesLeft) {
     p.save();
     p.setClipRect(QRectF(lanesLeft, area.top(), area.right() - lanesLeft + 1, area.height()), Qt::IntersectClip);
-    PlayheadLine::paint(p, playheadX, lanes.height, rulerShift);
+    if (exposesRuler) paintRuler(p, lanes, exposed, lanes.rulerTop + rulerShift);
+    if (playheadX >= area.left() - PlayheadLine::kKnob && playheadX <= area.right() + PlayheadLine::kKnob)
+      PlayheadLine::paint(p, playheadX, lanes.height, rulerShift);
     p.restore();
   }
 }
