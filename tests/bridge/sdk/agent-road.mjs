@@ -5,16 +5,8 @@
 // (skipped) when the SDK is not installed, unless CI is set.
 import assert from "node:assert/strict";
 import fs from "node:fs";
-import path from "node:path";
 
-let Client, StdioClientTransport;
-try {
-  ({ Client } = await import("@modelcontextprotocol/sdk/client/index.js"));
-  ({ StdioClientTransport } = await import("@modelcontextprotocol/sdk/client/stdio.js"));
-} catch (error) {
-  console.log(`skipped: the MCP SDK is not installed in ${path.dirname(new URL(import.meta.url).pathname)} (npm ci): ${error.message}`);
-  process.exit(process.env.CI ? 1 : 77);
-}
+import { Client, StdioClientTransport, callTool } from "./sdk-client.mjs";
 
 const [bridge, report, exportPath] = process.argv.slice(2);
 const transport = new StdioClientTransport({ command: bridge, args: [], env: process.env, stderr: "inherit" });
@@ -22,11 +14,7 @@ const client = new Client({ name: "vexmara-agent-road", version: "1.0.0" });
 // Long calls (the start waits for the recording, export renders on the CPU here).
 const long = { timeout: 600000 };
 
-async function call(name, args = {}) {
-  const result = await client.callTool({ name, arguments: args }, undefined, long);
-  assert.equal(result.isError, false, `${name}: ${JSON.stringify(result.content)}`);
-  return result;
-}
+const call = (name, args) => callTool(client, name, args);
 
 try {
   await client.connect(transport);

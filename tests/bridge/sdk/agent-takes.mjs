@@ -7,35 +7,15 @@
 // installed, unless CI is set.
 import assert from "node:assert/strict";
 import fs from "node:fs";
-import path from "node:path";
 
-let Client, StdioClientTransport;
-try {
-  ({ Client } = await import("@modelcontextprotocol/sdk/client/index.js"));
-  ({ StdioClientTransport } = await import("@modelcontextprotocol/sdk/client/stdio.js"));
-} catch (error) {
-  console.log(`skipped: the MCP SDK is not installed in ${path.dirname(new URL(import.meta.url).pathname)} (npm ci): ${error.message}`);
-  process.exit(process.env.CI ? 1 : 77);
-}
+import { callTool as call, connectedClient } from "./sdk-client.mjs";
 
 const [bridge, reportPath, renamedTo] = process.argv.slice(2);
 const long = { timeout: 600000 };
 const seconds = () => performance.now() / 1000;
 
-async function connected(name) {
-  const client = new Client({ name, version: "1.0.0" });
-  await client.connect(new StdioClientTransport({ command: bridge, args: [], env: process.env, stderr: "inherit" }));
-  return client;
-}
-
-async function call(client, name, args = {}, options = {}) {
-  const result = await client.callTool({ name, arguments: args }, undefined, { ...long, ...options });
-  assert.equal(result.isError, false, `${name}: ${JSON.stringify(result.content)}`);
-  return result;
-}
-
 const report = {};
-const agent = await connected("vexmara-agent-road");
+const agent = await connectedClient(bridge, "vexmara-agent-road");
 let reader;
 try {
   const sources = (await call(agent, "list_sources")).structuredContent;
@@ -82,7 +62,7 @@ try {
   console.log("renamed");
 
   // Reads from a second client while the first exports, each timed from its own call.
-  reader = await connected("vexmara-agent-road");
+  reader = await connectedClient(bridge, "vexmara-agent-road");
   await call(reader, "status");
   let exportRunning;
   const running = new Promise((resolve) => (exportRunning = resolve));

@@ -6,14 +6,7 @@ import assert from "node:assert/strict";
 import fs from "node:fs";
 import path from "node:path";
 
-let Client, StdioClientTransport;
-try {
-  ({ Client } = await import("@modelcontextprotocol/sdk/client/index.js"));
-  ({ StdioClientTransport } = await import("@modelcontextprotocol/sdk/client/stdio.js"));
-} catch (error) {
-  console.log(`skipped: the MCP SDK is not installed in ${path.dirname(new URL(import.meta.url).pathname)} (npm ci): ${error.message}`);
-  process.exit(process.env.CI ? 1 : 77);
-}
+import { Client, StdioClientTransport } from "./sdk-client.mjs";
 
 const [bridge, report, gifPath] = process.argv.slice(2);
 const transport = new StdioClientTransport({ command: bridge, args: [], env: process.env, stderr: "inherit" });

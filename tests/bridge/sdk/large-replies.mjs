@@ -2,7 +2,7 @@
 // second argument) with projects as large as agents make them: two patches, 3.9 MB of captions and
 // then 1 MB of redaction keyframes, once made a 12.7 MB reply that the client refused before
 // closing the connection for good. Every reply now stays within what the client reads, and the
-// client stays connected. Exits 77 (skipped) when the SDK is not installed.
+// client stays connected. Exits 77 (skipped) when the SDK is not installed, unless CI is set.
 import assert from "node:assert/strict";
 import { spawn } from "node:child_process";
 import { randomUUID } from "node:crypto";
@@ -11,14 +11,7 @@ import os from "node:os";
 import path from "node:path";
 import readline from "node:readline";
 
-let Client, StdioClientTransport;
-try {
-  ({ Client } = await import("@modelcontextprotocol/sdk/client/index.js"));
-  ({ StdioClientTransport } = await import("@modelcontextprotocol/sdk/client/stdio.js"));
-} catch (error) {
-  console.log(`skipped: the MCP SDK is not installed in ${path.dirname(new URL(import.meta.url).pathname)} (npm ci): ${error.message}`);
-  process.exit(77);
-}
+import { Client, StdioClientTransport } from "./sdk-client.mjs";
 
 const [bridge, hostPath] = process.argv.slice(2);
 const clientName = "vexmara-sdk-test";

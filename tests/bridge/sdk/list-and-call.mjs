@@ -1,20 +1,14 @@
 // Drives the bridge given as the first argument with the official MCP client over standard
 // input and output: the handshake, the tool list and one tool call relayed to a stand-in
-// application listening on the bridge's socket. Exits 77 (skipped) when the SDK is not installed.
+// application listening on the bridge's socket. Exits 77 (skipped) when the SDK is not installed,
+// unless CI is set.
 import assert from "node:assert/strict";
 import fs from "node:fs";
 import net from "node:net";
 import os from "node:os";
 import path from "node:path";
 
-let Client, StdioClientTransport;
-try {
-  ({ Client } = await import("@modelcontextprotocol/sdk/client/index.js"));
-  ({ StdioClientTransport } = await import("@modelcontextprotocol/sdk/client/stdio.js"));
-} catch (error) {
-  console.log(`skipped: the MCP SDK is not installed in ${path.dirname(new URL(import.meta.url).pathname)} (npm ci): ${error.message}`);
-  process.exit(77);
-}
+import { Client, StdioClientTransport } from "./sdk-client.mjs";
 
 const bridge = process.argv[2];
 const dataHome = fs.mkdtempSync(path.join(os.tmpdir(), "vx-sdk-"));
