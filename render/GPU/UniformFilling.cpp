@@ -5,6 +5,7 @@
 
 #include "core/Project/CameraLook.h"
 #include "core/Project/DemoProject.h"
+#include "core/Project/DeviceFrame.h"
 #include "core/Util/Overloaded.h"
 #include "render/GPU/BackgroundShaderConfig.h"
 
@@ -17,25 +18,6 @@ Float2 f2(double x, double y) { return {f(x), f(y)}; }
 
 // Kernel indexes of the device frames and the inset band.
 constexpr std::int32_t kInsetBand = 7;
-
-double frameRadiusFactor(DeviceFrame frame) {
-  switch (frame) {
-    case DeviceFrame::browserLight:
-    case DeviceFrame::browserDark:
-      return 0.008;
-    case DeviceFrame::macbook:
-      return 0.01;
-    case DeviceFrame::imac:
-      return 0.007;
-    case DeviceFrame::iphone:
-      return 0.052;
-    case DeviceFrame::ipad:
-      return 0.026;
-    case DeviceFrame::none:
-      return 0;
-  }
-  return 0;
-}
 
 std::int32_t clickEffectIndex(ClickEffect effect) {
   switch (effect) {
@@ -94,7 +76,7 @@ CompositeUniforms composite(const FrameState& state, const DemoProject& project)
   u.shadowOpacity = f(screen.shadowOpacity);
   u.time = f(state.time);
   u.frameMode = static_cast<std::int32_t>(screen.frame);
-  u.frameRadius = f(contentWidth * frameRadiusFactor(screen.frame));
+  u.frameRadius = f(contentWidth * outerRadius(screen.frame));
   if (screen.frame == DeviceFrame::none && screen.inset > 0.0005 && std::min(in.left, in.top) > 0.5) {
     u.frameMode = kInsetBand;
     u.matColor = float4(screen.insetColor);
