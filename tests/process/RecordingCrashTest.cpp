@@ -29,6 +29,7 @@
 #include "support/PrivateXServer.h"
 #include "support/SyntheticMedia.h"
 #include "support/TestXServer.h"
+#include "support/WaitUntil.h"
 
 extern char** environ;
 
@@ -37,20 +38,11 @@ namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing::waitUntil;
 using Clock = std::chrono::steady_clock;
 
 // What a kill may take: the last fragment being written and what the encoder still held.
 constexpr double kMostLostSeconds = 2;
-
-bool waitUntil(const std::function<bool()>& done, std::chrono::milliseconds patience = 90s,
-               std::chrono::milliseconds step = 50ms) {
-  const auto deadline = Clock::now() + patience;
-  while (!done()) {
-    if (Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(step);
-  }
-  return true;
-}
 
 bool isMapped(testing::TestXClient& x, const std::string& title) { return x.mappedWindow(title) != 0; }
 

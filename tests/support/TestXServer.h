@@ -155,26 +155,50 @@ class TestXClient {
   // The viewable top-level window whose _NET_WM_NAME is `title`; 0 when there is none.
   xcb_window_t mappedWindow(const std::string& title) {
     const xcb_atom_t nameAtom = atom("_NET_WM_NAME");
-    xcb_query_tree_reply_t* tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr);
-    if (!tree) return 0;
-    xcb_window_t found = 0;
-    const xcb_window_t* children = xcb_query_tree_children(tree);
-    for (int i = 0; i < xcb_query_tree_children_length(tree) && !found; ++i) {
-      xcb_get_window_attributes_reply_t* attributes = xcb_get_window_attributes_reply(
-          connection_, xcb_get_window_attributes(connection_, children[i]), nullptr);
-      const bool viewable = attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE;
-      std::free(attributes);
-      if (!viewable) continue;
+    for (xcb_window_t child : stacking()) {
+      if (!isViewable(child)) continue;
       xcb_get_property_reply_t* name = xcb_get_property_reply(
-          connection_, xcb_get_property(connection_, 0, children[i], nameAtom, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+          connection_, xcb_get_property(connection_, 0, child, nameAtom, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
           nullptr);
-      if (name && std::string(static_cast<const char*>(xcb_get_property_value(name)),
-                              static_cast<std::size_t>(xcb_get_property_value_length(name))) == title)
-        found = children[i];
+      const bool named = name && std::string(static_cast<const char*>(xcb_get_property_value(name)),
+                                             static_cast<std::size_t>(xcb_get_property_value_length(name))) == title;
       std::free(name);
+      if (named) return child;
+    }
+    return 0;
+  }
+
+  // The root's children from bottom to top.
+  std::vector<xcb_window_t> stacking() {
+    auto* tree = xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr);
+    std::vector<xcb_window_t> result;
+    if (tree) {
+      const xcb_window_t* children = xcb_query_tree_children(tree);
+      result.assign(children, children + xcb_query_tree_children_length(tree));
     }
     std::free(tree);
-    return found;
+    return result;
+  }
+
+  bool isViewable(xcb_window_t window) {
+    auto* reply = xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, window), nullptr);
+    const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+    std::free(reply);
+    return viewable;
+  }
+
+  // The atoms a window's 32-bit `property` lists (_NET_WM_STATE, _NET_WM_WINDOW_TYPE, ...).
+  std::vector<xcb_atom_t> atomList(xcb_window_t window, const std::string& property) {
+    auto* reply = xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, window, atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
+        nullptr);
+    std::vector<xcb_atom_t> result;
+    if (reply && reply->format == 32) {
+      const auto* words = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
+      result.assign(words, words + xcb_get_property_value_length(reply) / 4);
+    }
+    std::free(reply);
+    return result;
   }
 
   // A round trip: everything sent before has been handled by the server.

@@ -34,11 +34,13 @@
 #include "support/ImageCopy.h"
 #include "support/MovieProbe.h"
 #include "support/PrivateXServer.h"
+#include "support/WaitUntil.h"
 
 namespace vx::agent_road_tests {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing::waitUntil;
 
 #if defined(VEXMARA_BRIDGE_PATH) && defined(VEXMARA_SDK_DIR) && defined(VEXMARA_NODE_PATH)
 
@@ -56,15 +58,6 @@ std::vector<pid_t> processesOf(const fs::path& program) {
     if (!linkError && exe == program) found.push_back(static_cast<pid_t>(std::stoi(name)));
   }
   return found;
-}
-
-bool waitUntil(const std::function<bool()>& done, std::chrono::seconds patience) {
-  const auto deadline = std::chrono::steady_clock::now() + patience;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(100ms);
-  }
-  return true;
 }
 
 std::string fileText(const fs::path& path) {

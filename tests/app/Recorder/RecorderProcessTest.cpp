@@ -29,32 +29,16 @@
 #include "support/PrivateXServer.h"
 #include "support/TestXServer.h"
 #include "tests/app/Recorder/RecorderFixture.h"
+#include "support/WaitUntil.h"
+#include "support/PackagesInFolder.h"
 
 namespace vx::RecorderProcessTests {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-bool waitUntil(const std::function<bool()>& done, std::chrono::seconds patience = 90s) {
-  const auto deadline = std::chrono::steady_clock::now() + patience;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(50ms);
-  }
-  return true;
-}
-
-// The project packages in `folder`.
-std::vector<fs::path> packagesIn(const fs::path& folder) {
-  std::vector<fs::path> found;
-  std::error_code ignored;
-  for (const auto& entry : fs::directory_iterator(folder, ignored)) {
-    if (entry.path().extension() == ".recproj" && fs::exists(entry.path() / "project.json"))
-      found.push_back(entry.path());
-  }
-  return found;
-}
+using testing::waitUntil;
+using testing::packagesIn;
 
 // The viewable top-level window titled `title` on the server; 0 when there is none.
 xcb_window_t mappedWindow(testing::TestXClient& x, const std::string& title) { return x.mappedWindow(title); }

@@ -23,21 +23,14 @@
 #include "platform/display/x11/XcbConnection.h"
 #include "support/PrivateXServer.h"
 #include "support/TestXServer.h"
+#include "support/WaitUntil.h"
 
 namespace vx::RecorderWindowManagerTests {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
-
-bool waitUntil(const std::function<bool()>& done, std::chrono::seconds patience = 60s) {
-  const auto deadline = std::chrono::steady_clock::now() + patience;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(50ms);
-  }
-  return true;
-}
+using testing::waitUntil;
 
 std::string titleOf(testing::TestXClient& x, xcb_window_t window) {
   XcbReply<xcb_get_property_reply_t> name(xcb_get_property_reply(

@@ -138,30 +138,6 @@ TEST(RecorderX11, TwoMonitorsMadeWithXrandrAreTwoScreensAndTwoSources) {
 
 // --- The halves that run in the child, on the X platform.
 
-std::vector<xcb_atom_t> atomsOf(testing::TestXClient& x, xcb_window_t window, const char* property) {
-  auto* reply = xcb_get_property_reply(
-      x.get(), xcb_get_property(x.get(), 0, window, x.atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
-      nullptr);
-  std::vector<xcb_atom_t> result;
-  if (reply && reply->format == 32) {
-    const auto* words = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-    result.assign(words, words + xcb_get_property_value_length(reply) / 4);
-  }
-  std::free(reply);
-  return result;
-}
-
-std::vector<xcb_window_t> rootStacking(testing::TestXClient& x) {
-  auto* tree = xcb_query_tree_reply(x.get(), xcb_query_tree(x.get(), x.root()), nullptr);
-  std::vector<xcb_window_t> result;
-  if (tree) {
-    const xcb_window_t* children = xcb_query_tree_children(tree);
-    result.assign(children, children + xcb_query_tree_children_length(tree));
-  }
-  std::free(tree);
-  return result;
-}
-
 std::vector<xcb_rectangle_t> shapeRectangles(testing::TestXClient& x, xcb_window_t window,
                                              xcb_shape_kind_t kind) {
   auto* reply =
@@ -209,13 +185,13 @@ TEST(RecorderX11Child, DISABLED_Panels) {
 
   for (QWidget* panel :
        {static_cast<QWidget*>(&bar), static_cast<QWidget*>(&overlay), static_cast<QWidget*>(&outline)}) {
-    const auto states = atomsOf(x, ids(*panel), "_NET_WM_STATE");
+    const auto states = x.atomList(ids(*panel), "_NET_WM_STATE");
     for (const char* wanted : {"_NET_WM_STATE_ABOVE", "_NET_WM_STATE_STICKY", "_NET_WM_STATE_SKIP_TASKBAR",
                                "_NET_WM_STATE_SKIP_PAGER"}) {
       EXPECT_NE(std::ranges::find(states, x.atom(wanted)), states.end()) << wanted;
     }
-    EXPECT_EQ(atomsOf(x, ids(*panel), "_NET_WM_DESKTOP"), (std::vector<xcb_atom_t>{0xFFFFFFFF}));
-    EXPECT_EQ(!atomsOf(x, ids(*panel), "_VEXMARA_PROTECTED").empty(), WindowProtection::isEnabled());
+    EXPECT_EQ(x.atomList(ids(*panel), "_NET_WM_DESKTOP"), (std::vector<xcb_atom_t>{0xFFFFFFFF}));
+    EXPECT_EQ(!x.atomList(ids(*panel), "_VEXMARA_PROTECTED").empty(), WindowProtection::isEnabled());
   }
   // The outline lets every click through; the others take the pointer everywhere.
   EXPECT_EQ(inputRectangles(x, ids(outline)), 0);
@@ -240,7 +216,7 @@ TEST(RecorderX11Child, DISABLED_Panels) {
   EXPECT_EQ(gravity(bar), XCB_GRAVITY_CENTER);
   EXPECT_NE(gravity(overlay), XCB_GRAVITY_CENTER);
   // Level 5 stays above both level-4 panels, though they were shown after it.
-  const auto stack = rootStacking(x);
+  const auto stack = x.stacking();
   const auto at = [&](QWidget& w) { return std::ranges::find(stack, ids(w)) - stack.begin(); };
   EXPECT_LT(at(overlay), at(outline));
   EXPECT_LT(at(outline), at(bar));

@@ -21,35 +21,20 @@
 #include "core/Project/ProjectPackage.h"
 #include "support/MovieProbe.h"
 #include "support/TestWayland.h"
+#include "support/WaitUntil.h"
+#include "support/PackagesInFolder.h"
 
 namespace vx::WaylandRecordingProcessTests {
 namespace {
 
 namespace fs = std::filesystem;
 using namespace std::chrono_literals;
+using testing::waitUntil;
+using testing::packagesIn;
 using testing::TestChooser;
 
 constexpr std::uint32_t kBackground = 0xffcc2020;
 constexpr std::uint32_t kBar = 0xff2040e0;
-
-bool waitUntil(const std::function<bool()>& done, std::chrono::seconds patience = 90s) {
-  const auto deadline = std::chrono::steady_clock::now() + patience;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(50ms);
-  }
-  return true;
-}
-
-std::vector<fs::path> packagesIn(const fs::path& folder) {
-  std::vector<fs::path> found;
-  std::error_code ignored;
-  for (const auto& entry : fs::directory_iterator(folder, ignored)) {
-    if (entry.path().extension() == ".recproj" && fs::exists(entry.path() / "project.json"))
-      found.push_back(entry.path());
-  }
-  return found;
-}
 
 // Row `y` of the movie's picture at `at` seconds (and the one below: a crop of a 4:2:0 picture is two
 // rows high), as RGB bytes; empty when ffmpeg cannot read it.

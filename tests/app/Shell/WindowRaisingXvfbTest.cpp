@@ -170,25 +170,6 @@ TEST(WindowRaisingXvfb, AWindowOpenedCentredStaysWhereItOpenedUnderOpenbox) {
 
 // --- The half that runs in the child, on the X platform.
 
-// The root's children from bottom to top.
-std::vector<xcb_window_t> stackingOrder(testing::TestXClient& x) {
-  auto* tree = xcb_query_tree_reply(x.get(), xcb_query_tree(x.get(), x.root()), nullptr);
-  std::vector<xcb_window_t> result;
-  if (tree) {
-    const xcb_window_t* children = xcb_query_tree_children(tree);
-    result.assign(children, children + xcb_query_tree_children_length(tree));
-  }
-  std::free(tree);
-  return result;
-}
-
-bool isViewable(testing::TestXClient& x, xcb_window_t window) {
-  auto* reply = xcb_get_window_attributes_reply(x.get(), xcb_get_window_attributes(x.get(), window), nullptr);
-  const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
-  std::free(reply);
-  return viewable;
-}
-
 TEST(WindowRaisingChild, DISABLED_SheetStaysInFront) {
   ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
   testing::TestXClient x(std::getenv("DISPLAY"));
@@ -205,10 +186,10 @@ TEST(WindowRaisingChild, DISABLED_SheetStaysInFront) {
 
   QElapsedTimer waited;
   waited.start();
-  while (!(isViewable(x, mainID) && isViewable(x, sheetID)) && waited.elapsed() < 20000) QTest::qWait(20);
-  ASSERT_TRUE(isViewable(x, mainID) && isViewable(x, sheetID));
+  while (!(x.isViewable(mainID) && x.isViewable(sheetID)) && waited.elapsed() < 20000) QTest::qWait(20);
+  ASSERT_TRUE(x.isViewable(mainID) && x.isViewable(sheetID));
   QTest::qWait(50);
-  const std::vector<xcb_window_t> order = stackingOrder(x);
+  const std::vector<xcb_window_t> order = x.stacking();
   const auto mainAt = std::find(order.begin(), order.end(), mainID);
   const auto sheetAt = std::find(order.begin(), order.end(), sheetID);
   ASSERT_NE(mainAt, order.end());
@@ -354,19 +335,6 @@ std::optional<std::vector<std::uint32_t>> frameExtents(testing::TestXClient& x, 
   return extents;
 }
 
-std::vector<xcb_atom_t> windowTypes(testing::TestXClient& x, xcb_window_t window) {
-  auto* reply = xcb_get_property_reply(
-      x.get(), xcb_get_property(x.get(), 0, window, x.atom("_NET_WM_WINDOW_TYPE"), XCB_ATOM_ATOM, 0, 16),
-      nullptr);
-  std::vector<xcb_atom_t> types;
-  if (reply) {
-    const auto* values = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-    types.assign(values, values + xcb_get_property_value_length(reply) / 4);
-  }
-  std::free(reply);
-  return types;
-}
-
 xcb_window_t transientFor(testing::TestXClient& x, xcb_window_t window) {
   auto* reply = xcb_get_property_reply(
       x.get(), xcb_get_property(x.get(), 0, window, XCB_ATOM_WM_TRANSIENT_FOR, XCB_ATOM_WINDOW, 0, 1),
@@ -403,7 +371,7 @@ TEST_F(WindowRaisingSheetChild, DISABLED_SheetsAreUnframedDialogs) {
     EXPECT_TRUE(QTest::qWaitFor([&] { return frameExtents(x, id).has_value(); }, 10000)) << name;
     EXPECT_EQ(frameExtents(x, id), (std::vector<std::uint32_t>{0, 0, 0, 0}))
         << name << ": a frame of its own";
-    const std::vector<xcb_atom_t> types = windowTypes(x, id);
+    const std::vector<xcb_atom_t> types = x.atomList(id, "_NET_WM_WINDOW_TYPE");
     ASSERT_FALSE(types.empty()) << name;
     EXPECT_EQ(types.front(), x.atom("_NET_WM_WINDOW_TYPE_DIALOG")) << name;
     EXPECT_EQ(transientFor(x, id), mainID) << name;

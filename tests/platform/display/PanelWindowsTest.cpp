@@ -39,30 +39,6 @@ TEST(PanelFrameTest, ClampsToWhatSixteenBitGeometryHolds) {
   }
 }
 
-std::vector<xcb_atom_t> atomsOf(TestXClient& x, xcb_window_t window, const char* property) {
-  auto* reply = xcb_get_property_reply(
-      x.get(), xcb_get_property(x.get(), 0, window, x.atom(property), XCB_GET_PROPERTY_TYPE_ANY, 0, 64),
-      nullptr);
-  std::vector<xcb_atom_t> result;
-  if (reply && reply->format == 32) {
-    const auto* words = static_cast<const xcb_atom_t*>(xcb_get_property_value(reply));
-    result.assign(words, words + xcb_get_property_value_length(reply) / 4);
-  }
-  std::free(reply);
-  return result;
-}
-
-std::vector<xcb_window_t> stackingOfRoot(TestXClient& x) {
-  auto* tree = xcb_query_tree_reply(x.get(), xcb_query_tree(x.get(), x.root()), nullptr);
-  std::vector<xcb_window_t> result;
-  if (tree) {
-    const xcb_window_t* children = xcb_query_tree_children(tree);
-    result.assign(children, children + xcb_query_tree_children_length(tree));
-  }
-  std::free(tree);
-  return result;
-}
-
 // Positions in `stacking` (bottom to top) of each window.
 std::vector<long> positions(const std::vector<xcb_window_t>& stacking, const std::vector<xcb_window_t>& windows) {
   std::vector<long> result;
@@ -88,12 +64,12 @@ TEST_F(PanelWindowsTest, AFloatingPanelIsAboveStickyAndOutOfTaskbarAndPagerKeepi
   ASSERT_TRUE(panels->makeFloating(window));
   // Twice: each state is there once.
   ASSERT_TRUE(panels->makeFloating(window));
-  auto states = atomsOf(x, window, "_NET_WM_STATE");
+  auto states = x.atomList(window, "_NET_WM_STATE");
   std::vector<xcb_atom_t> expected = {x.atom("_NET_WM_STATE_MODAL"), x.atom("_NET_WM_STATE_ABOVE"),
                                       x.atom("_NET_WM_STATE_STICKY"), x.atom("_NET_WM_STATE_SKIP_TASKBAR"),
                                       x.atom("_NET_WM_STATE_SKIP_PAGER")};
   EXPECT_EQ(states, expected);
-  EXPECT_EQ(atomsOf(x, window, "_NET_WM_DESKTOP"), std::vector<xcb_atom_t>{0xFFFFFFFF});
+  EXPECT_EQ(x.atomList(window, "_NET_WM_DESKTOP"), std::vector<xcb_atom_t>{0xFFFFFFFF});
   x.destroyWindow(window);
 }
 
@@ -121,7 +97,7 @@ TEST_F(PanelWindowsTest, APanelPreparedAtOnceFloatsLetsTheMouseThroughAndKeepsIt
   const std::vector<xcb_atom_t> floating = {x.atom("_NET_WM_STATE_ABOVE"), x.atom("_NET_WM_STATE_STICKY"),
                                             x.atom("_NET_WM_STATE_SKIP_TASKBAR"),
                                             x.atom("_NET_WM_STATE_SKIP_PAGER")};
-  EXPECT_EQ(atomsOf(x, window, "_NET_WM_STATE"), floating);
+  EXPECT_EQ(x.atomList(window, "_NET_WM_STATE"), floating);
   auto* shape = xcb_shape_get_rectangles_reply(
       x.get(), xcb_shape_get_rectangles(x.get(), window, XCB_SHAPE_SK_INPUT), nullptr);
   ASSERT_NE(shape, nullptr);
@@ -145,9 +121,9 @@ TEST_F(PanelWindowsTest, APanelPreparedAtOnceFloatsLetsTheMouseThroughAndKeepsIt
 TEST_F(PanelWindowsTest, AMarkedPanelCarriesTheMarkOurRecordingsLeaveOut) {
   TestXClient x;
   const auto window = x.createWindow({.mapped = false});
-  EXPECT_TRUE(atomsOf(x, window, "_VEXMARA_PROTECTED").empty());
+  EXPECT_TRUE(x.atomList(window, "_VEXMARA_PROTECTED").empty());
   ASSERT_TRUE(panels->markProtected(window));
-  EXPECT_EQ(atomsOf(x, window, "_VEXMARA_PROTECTED"), std::vector<xcb_atom_t>{1});
+  EXPECT_EQ(x.atomList(window, "_VEXMARA_PROTECTED"), std::vector<xcb_atom_t>{1});
   x.destroyWindow(window);
 }
 
@@ -185,14 +161,14 @@ TEST_F(PanelWindowsTest, RestackingPutsOurPanelsOnTopInLevelOrder) {
   // Levels 5 over 4; within a level the order given.
   ASSERT_TRUE(panels->restack({{bar, 5}, {overlay, 4}, {bubble, 5}, {outline, 4}}));
   x.sync();
-  auto at = positions(stackingOfRoot(x), {other, overlay, outline, bar, bubble});
+  auto at = positions(x.stacking(), {other, overlay, outline, bar, bubble});
   EXPECT_TRUE(std::ranges::is_sorted(at)) << at[0] << " " << at[1] << " " << at[2] << " " << at[3] << " " << at[4];
 
   // A window shown later goes on top, and below our panels again once they are restacked.
   const auto later = x.createWindow({.width = 90, .height = 90});
   ASSERT_TRUE(panels->restack({{bubble, 5}, {bar, 5}, {overlay, 4}, {outline, 4}}));
   x.sync();
-  at = positions(stackingOfRoot(x), {other, later, overlay, outline, bubble, bar});
+  at = positions(x.stacking(), {other, later, overlay, outline, bubble, bar});
   EXPECT_TRUE(std::ranges::is_sorted(at)) << at[0] << " " << at[1] << " " << at[2] << " " << at[3] << " " << at[4];
   for (auto w : {bar, bubble, outline, overlay, other, later}) x.destroyWindow(w);
 }
