@@ -14,30 +14,14 @@
 #include "platform/dispatch/ManualMainQueue.h"
 #include "platform/display/FakeDesktop.h"
 #include "platform/display/portal/WaylandDesktop.h"
+#include "support/HandClock.h"
 
 namespace vx {
 namespace {
 
 using namespace std::chrono_literals;
 
-// Event time moves only by hand and the sampling timer never fires, so a test takes each sample
-// itself and knows exactly what was recorded.
-class HandClock final : public Clock {
- public:
-  std::chrono::nanoseconds now() const override { return manual_.now(); }
-  bool sleepUntil(std::chrono::nanoseconds, std::stop_token stop) const override {
-    std::mutex mutex;
-    std::condition_variable_any never;
-    std::unique_lock lock(mutex);
-    never.wait(lock, stop, [] { return false; });
-    return false;
-  }
-  // Whole nanoseconds from 0, so that event times such as 0.4 come out exactly.
-  void advance(double seconds) { manual_.advanceSeconds(seconds); }
-
- private:
-  ManualClock manual_{0ns};
-};
+using testing::HandClock;
 
 const std::string kOption = "\u2325", kControl = "\u2303", kShift = "\u21E7", kCommand = "\u2318";
 const std::string kBullet = "\u2022";

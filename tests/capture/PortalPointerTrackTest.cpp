@@ -10,6 +10,7 @@
 #include "platform/display/portal/WaylandDesktop.h"
 #include "platform/media/pipewire/PipeWireStream.h"
 #include "support/PipeWireProducer.h"
+#include "support/HandClock.h"
 
 namespace vx::PortalPointerTrackTests {
 namespace {
@@ -18,22 +19,7 @@ using namespace std::chrono_literals;
 using testing::PipeWireProducer;
 using testing::ProducedCursor;
 
-// Samples are taken by hand: the timer never fires.
-class HandClock final : public Clock {
- public:
-  std::chrono::nanoseconds now() const override { return manual_.now(); }
-  bool sleepUntil(std::chrono::nanoseconds, std::stop_token stop) const override {
-    std::mutex mutex;
-    std::condition_variable_any never;
-    std::unique_lock lock(mutex);
-    never.wait(lock, stop, [] { return false; });
-    return false;
-  }
-  void advance(double seconds) { manual_.advanceSeconds(seconds); }
-
- private:
-  ManualClock manual_{0ns};
-};
+using testing::HandClock;
 
 TEST(PortalPointerTrack, CursorMetadataBecomesCursorSamplesAtTheSamplesTimes) {
   VX_REQUIRE_TEST_PIPEWIRE();

@@ -12,6 +12,7 @@
 #include "platform/input/libinput/LibinputInput.h"
 #include "support/SyntheticMedia.h"
 #include "support/UinputDevice.h"
+#include "support/HandClock.h"
 
 namespace vx::WaylandInputTrackTests {
 namespace {
@@ -19,22 +20,7 @@ namespace {
 using namespace std::chrono_literals;
 using testing::UinputDevice;
 
-// The pointer's samples are not wanted here: the recorder's timer never fires.
-class StillClock final : public Clock {
- public:
-  std::chrono::nanoseconds now() const override { return manual_.now(); }
-  bool sleepUntil(std::chrono::nanoseconds, std::stop_token stop) const override {
-    std::mutex mutex;
-    std::condition_variable_any never;
-    std::unique_lock lock(mutex);
-    never.wait(lock, stop, [] { return false; });
-    return false;
-  }
-  void advance(double seconds) { manual_.advanceSeconds(seconds); }
-
- private:
-  ManualClock manual_{0ns};
-};
+using testing::HandClock;
 
 TEST(WaylandInputTrack, UinputClicksAndKeysArePlacedWhereTheCursorMetadataPutThePointer) {
   UinputDevice device;
@@ -51,7 +37,7 @@ TEST(WaylandInputTrack, UinputClicksAndKeysArePlacedWhereTheCursorMetadataPutThe
        .pointer = pointer,
        .hasPortal = true,
        .monitorInput = [folder](InputHandlers handlers) { return LibinputInput::monitor(std::move(handlers), folder); }});
-  StillClock clock;
+  HandClock clock;
   ManualMainQueue main;
   EventRecorder recorder(CaptureFrame{RectF{100, 50, 320, 240}}, *desktop, main, clock);
   recorder.start();
