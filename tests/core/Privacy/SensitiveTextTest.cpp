@@ -154,9 +154,10 @@ TEST(SensitiveText, HashOfAKeyLongerThanABlock) {
   const std::vector<std::uint8_t> key(131, 0xaa);
   EXPECT_EQ(SensitiveText::hash("Test Using Larger Than Block-Size Key - Hash Key First", key),
             "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54");
-  EXPECT_EQ(SensitiveText::hash("This is a test using a larger than block-size key and a larger than block-size data. "
-                                "The key needs to be hashed before being used by the HMAC algorithm.",
-                                key),
+  EXPECT_EQ(SensitiveText::hash(
+                "This is a test using a larger than block-size key and a larger than block-size data. "
+                "The key needs to be hashed before being used by the HMAC algorithm.",
+                key),
             "9b09ffa71b942fcb27635fbcd5b0e944bfdc63644f0713938a7f51535c3a35e2");
 }
 
@@ -173,11 +174,13 @@ TEST(SensitiveText, HashMatchesLibcryptosHMACAroundTheBlockSize) {
       unsigned int length = 0;
       static constexpr std::uint8_t kNoKey = 0;
       ASSERT_NE(HMAC(EVP_sha256(), key.empty() ? &kNoKey : key.data(), static_cast<int>(key.size()),
-                     reinterpret_cast<const unsigned char*>(message.data()), message.size(), digest.data(), &length),
+                     reinterpret_cast<const unsigned char*>(message.data()), message.size(), digest.data(),
+                     &length),
                 nullptr);
       std::string expected;
       for (unsigned int i = 0; i < length; ++i) expected += fmt::format("{:02x}", digest[i]);
-      EXPECT_EQ(SensitiveText::hash(message, key), expected) << "key " << keyLength << ", message " << messageLength;
+      EXPECT_EQ(SensitiveText::hash(message, key), expected)
+          << "key " << keyLength << ", message " << messageLength;
     }
   }
 }
