@@ -1,9 +1,13 @@
 #include "core/Privacy/SensitiveText.h"
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+#include <openssl/evp.h>
+#include <openssl/hmac.h>
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "core/Privacy/SensitiveTextClassifier.h"
 #include "core/Privacy/UTF16Text.h"
@@ -143,6 +147,42 @@ TEST(SensitiveText, HashIsAKeyedHMAC) {
   const std::array<std::uint8_t, 4> other = {'J', 'e', 'f', 'f'};
   EXPECT_NE(SensitiveText::hash("what do ya want for nothing?", other), expected);
   EXPECT_EQ(SensitiveText::hash("x", {}).size(), 64u);
+}
+
+// RFC 4231, test cases 6 and 7: a key longer than SHA-256's block is hashed first.
+TEST(SensitiveText, HashOfAKeyLongerThanABlock) {
+  const std::vector<std::uint8_t> key(131, 0xaa);
+  EXPECT_EQ(SensitiveText::hash("Test Using Larger Than Block-Size Key - Hash Key First", key),
+            "60e431591ee0b67f0d8a26aacbf5b77f8e0bc6213728c5140546040f0ee37f54");
+  EXPECT_EQ(SensitiveText::hash(
+                "This is a test using a larger than block-size key and a larger than block-size data. "
+                "The key needs to be hashed before being used by the HMAC algorithm.",
+                key),
+            "9b09ffa71b942fcb27635fbcd5b0e944bfdc63644f0713938a7f51535c3a35e2");
+}
+
+// The same fingerprints as libcrypto's own HMAC for keys around the block's size and messages
+// around it, where padding and key hashing change.
+TEST(SensitiveText, HashMatchesLibcryptosHMACAroundTheBlockSize) {
+  for (const std::size_t keyLength : {0, 1, 32, 63, 64, 65, 200}) {
+    std::vector<std::uint8_t> key(keyLength);
+    for (std::size_t i = 0; i < keyLength; ++i) key[i] = static_cast<std::uint8_t>(i * 7 + 3);
+    for (const std::size_t messageLength : {0, 1, 55, 56, 63, 64, 65, 119, 120, 300}) {
+      std::string message(messageLength, 'a');
+      for (std::size_t i = 0; i < messageLength; ++i) message[i] = static_cast<char>('a' + (i * 5) % 26);
+      std::array<unsigned char, EVP_MAX_MD_SIZE> digest{};
+      unsigned int length = 0;
+      static constexpr std::uint8_t kNoKey = 0;
+      ASSERT_NE(HMAC(EVP_sha256(), key.empty() ? &kNoKey : key.data(), static_cast<int>(key.size()),
+                     reinterpret_cast<const unsigned char*>(message.data()), message.size(), digest.data(),
+                     &length),
+                nullptr);
+      std::string expected;
+      for (unsigned int i = 0; i < length; ++i) expected += fmt::format("{:02x}", digest[i]);
+      EXPECT_EQ(SensitiveText::hash(message, key), expected)
+          << "key " << keyLength << ", message " << messageLength;
+    }
+  }
 }
 
 TEST(SensitiveText, Labels) {
