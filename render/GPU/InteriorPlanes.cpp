@@ -6,6 +6,8 @@
 #include <cstddef>
 #include <utility>
 
+#include "render/GPU/TexelPairs.h"
+
 namespace vx::InteriorPlanes {
 
 namespace {
@@ -344,18 +346,6 @@ void filterAcrossToBytes(const PixelWord* __restrict row, const int* __restrict 
   }
 }
 
-// The same where every column's two texels lie side by side: one read of both.
-VX_VECTOR_CLONES
-void filterPairsToBytes(const PixelWord* __restrict row, const int* __restrict from,
-                        const int* __restrict weight, int n, std::uint8_t* __restrict red,
-                        std::uint8_t* __restrict green, std::uint8_t* __restrict blue) {
-  for (int x = 0; x < n; ++x) {
-    const std::uint64_t pair = *reinterpret_cast<const PixelPair*>(row + from[x]);
-    const auto a = static_cast<std::uint32_t>(pair), b = static_cast<std::uint32_t>(pair >> 32);
-    lerpTexels(a, b, weight[x], red[x], green[x], blue[x]);
-  }
-}
-
 // One motion blur tap's bilinear read of the picture (a byte each channel) weighted by
 // `tapWeight` and added to the canvas row's sums.
 VX_VECTOR_CLONES
@@ -513,9 +503,10 @@ class BlurredRows {
     // read as one pair.
     filterAcrossToBytes(words, tap.from.data(), tap.to.data(), tap.weightAcross.data(), tap.pairsFrom,
                         channels[0], channels[1], channels[2]);
-    filterPairsToBytes(words, tap.from.data() + tap.pairsFrom, tap.weightAcross.data() + tap.pairsFrom,
-                       tap.pairsTo - tap.pairsFrom, channels[0] + tap.pairsFrom, channels[1] + tap.pairsFrom,
-                       channels[2] + tap.pairsFrom);
+    TexelPairs::toBytes(reinterpret_cast<const std::uint8_t*>(words), screen_.width,
+                        tap.from.data() + tap.pairsFrom, tap.weightAcross.data() + tap.pairsFrom,
+                        tap.pairsTo - tap.pairsFrom, channels[0] + tap.pairsFrom, channels[1] + tap.pairsFrom,
+                        channels[2] + tap.pairsFrom);
     filterAcrossToBytes(words, tap.from.data() + tap.pairsTo, tap.to.data() + tap.pairsTo,
                         tap.weightAcross.data() + tap.pairsTo, n - tap.pairsTo, channels[0] + tap.pairsTo,
                         channels[1] + tap.pairsTo, channels[2] + tap.pairsTo);

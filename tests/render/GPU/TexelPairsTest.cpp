@@ -1,0 +1,73 @@
+// The texel pairs a filtered row mixes, read in blocks of lanes, against the same mix one column
+// after another: byte for byte over rows magnified, reduced, moved by a fraction, ending on the
+// row's last texel, and columns whose pairs jump about.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <random>
+#include <vector>
+
+#include "render/GPU/TexelPairs.h"
+
+namespace vx {
+namespace texel_pairs_tests {
+
+struct Mapping {
+  const char* name;
+  int texels;
+  int columns;
+  double texelsPerColumn;  // 0: each column's pair anywhere in the row
+  double first;
+};
+
+TEST(TexelPairs, BlocksOfLanesMixAsOneColumnAfterAnother) {
+  const Mapping mappings[] = {
+      {"one to one", 1920, 1920, 1.0, 0.0},
+      {"zoomed 1.7", 1920, 1920, 1 / 1.7, 211.3},
+      {"zoomed 7", 1920, 1920, 1 / 7.0, 1500.0},
+      {"fitted", 1920, 1710, 1920.0 / 1710.0, 0.0},
+      {"halved", 1920, 958, 2.0, 1.0},
+      {"a third", 1920, 640, 3.0, 0.0},
+      {"to the row's last pair", 1001, 1200, 1 / 1.2, 0.0},
+      {"short row", 37, 70, 0.5, 0.0},
+      {"scattered", 1920, 1920, 0.0, 0.0},
+  };
+  std::mt19937 random(61);
+  std::size_t compared = 0;
+  for (const Mapping& m : mappings) {
+    SCOPED_TRACE(m.name);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(m.texels) * 4);
+    std::vector<int> from(static_cast<std::size_t>(m.columns)), weight(from.size());
+    std::vector<std::uint8_t> expected(from.size() * 3), got(from.size() * 3);
+    for (int round = 0; round < 400; ++round) {
+      for (auto& b : row) b = static_cast<std::uint8_t>(random());
+      // Each round moves the mapping by a fraction of a texel, as the motion blur's taps do.
+      const double shift = m.first + round * 0.37;
+      for (std::size_t x = 0; x < from.size(); ++x) {
+        const double at = m.texelsPerColumn > 0 ? shift + static_cast<double>(x) * m.texelsPerColumn
+                                                : static_cast<double>(random() % (m.texels - 1));
+        from[x] = std::clamp(static_cast<int>(std::floor(at)), 0, m.texels - 2);
+        weight[x] = round % 3 == 0 ? static_cast<int>(random() % 256)
+                                   : static_cast<int>((at - std::floor(at)) * 256.0) & 0xFF;
+      }
+      const int n = m.columns - round % 29;
+      const auto channels = [&](std::vector<std::uint8_t>& out) {
+        return std::array{out.data(), out.data() + from.size(), out.data() + 2 * from.size()};
+      };
+      const auto e = channels(expected), g = channels(got);
+      TexelPairs::toBytesOneByOne(row.data(), m.texels, from.data(), weight.data(), n, e[0], e[1], e[2]);
+      TexelPairs::toBytes(row.data(), m.texels, from.data(), weight.data(), n, g[0], g[1], g[2]);
+      for (int c = 0; c < 3; ++c) {
+        ASSERT_TRUE(std::equal(e[c], e[c] + n, g[c])) << "round " << round << ", channel " << c;
+      }
+      compared += 3 * static_cast<std::size_t>(n);
+    }
+  }
+  EXPECT_GT(compared, 10'000'000u);
+}
+
+}  // namespace texel_pairs_tests
+}  // namespace vx
