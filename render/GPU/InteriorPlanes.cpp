@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <utility>
 
+#include "render/GPU/BlurTaps.h"
 #include "render/GPU/TexelPairs.h"
 
 namespace vx::InteriorPlanes {
@@ -360,36 +361,6 @@ void meanToBytes(const float* __restrict sum, float total, int n, std::uint8_t* 
   for (int x = 0; x < n; ++x) out[x] = toByte(sum[x] / total);
 }
 
-// The taps the kernel reads for a moving camera.
-constexpr int kCameraTaps = 9;
-
-// The same sums and mean for the camera's nine taps at once, added in the taps' order: each
-// column's sum stays in a register rather than going through memory once a tap. The sums start
-// from `zero` (0) as given, not as a constant: a sum known to start from nothing lets the
-// compiler fuse the first tap's product into the second's addition in place of the second's,
-// and about one pixel in half a million would round otherwise than accumulateTap() rounds it.
-VX_VECTOR_CLONES
-void blurredChannel(const std::uint8_t* const* tops, const std::uint8_t* const* bottoms, const int* weights,
-                    const float* tapWeights, float total, float zero, int n, std::uint8_t* __restrict out) {
-  constexpr float kByte = 1.0f / 255.0f;
-  const std::uint8_t* a[kCameraTaps];
-  const std::uint8_t* b[kCameraTaps];
-  int w[kCameraTaps];
-  float tw[kCameraTaps];
-  for (int t = 0; t < kCameraTaps; ++t) {
-    a[t] = tops[t];
-    b[t] = bottoms[t];
-    w[t] = weights[t];
-    tw[t] = tapWeights[t];
-  }
-  for (int x = 0; x < n; ++x) {
-    float sum = zero;
-    for (int t = 0; t < kCameraTaps; ++t)
-      sum += static_cast<float>(lerpByte(a[t][x], b[t][x], w[t])) * kByte * tw[t];
-    out[x] = toByte(sum / total);
-  }
-}
-
 // The kernel's motion blur: the picture read at `taps` points along the camera's sweep, each a
 // zoom mapping of its own moved by its share of the blur vector, and their weighted mean. The
 // taps' mappings are as separable as the plain one's, so each keeps its own filtered rows: the
@@ -435,11 +406,11 @@ class BlurredRows {
   void draw(int y, ByteRow& into) {
     const int n = static_cast<int>(sum_[0].size());
     const std::size_t row = static_cast<std::size_t>(y);
-    if (taps_.size() == kCameraTaps) {
-      std::array<const ByteFilteredRow*, kCameraTaps> top, bottom;
-      std::array<int, kCameraTaps> weight;
-      std::array<float, kCameraTaps> tapWeight;
-      for (std::size_t i = 0; i < kCameraTaps; ++i) {
+    if (taps_.size() == BlurTaps::kCameraTaps) {
+      std::array<const ByteFilteredRow*, BlurTaps::kCameraTaps> top, bottom;
+      std::array<int, BlurTaps::kCameraTaps> weight;
+      std::array<float, BlurTaps::kCameraTaps> tapWeight;
+      for (std::size_t i = 0; i < BlurTaps::kCameraTaps; ++i) {
         Tap& tap = taps_[i];
         const int cell = tap.down.unitCell[row];
         top[i] = &filtered(tap, cell);
@@ -449,13 +420,12 @@ class BlurredRows {
       }
       const float total = std::max(total_, 0.0001f);
       for (int c = 0; c < 3; ++c) {
-        std::array<const std::uint8_t*, kCameraTaps> a, b;
-        for (std::size_t i = 0; i < kCameraTaps; ++i) {
+        std::array<const std::uint8_t*, BlurTaps::kCameraTaps> a, b;
+        for (std::size_t i = 0; i < BlurTaps::kCameraTaps; ++i) {
           a[i] = top[i]->channel[c].data();
           b[i] = bottom[i]->channel[c].data();
         }
-        blurredChannel(a.data(), b.data(), weight.data(), tapWeight.data(), total, 0.0f, n,
-                       into.channel[c].data());
+        BlurTaps::mean(a.data(), b.data(), weight.data(), tapWeight.data(), total, n, into.channel[c].data());
       }
       return;
     }

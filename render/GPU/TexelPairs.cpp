@@ -1,5 +1,7 @@
 #include "render/GPU/TexelPairs.h"
 
+// GCC 12's AVX-512 intrinsics start most results from an undefined vector, which it then warns of.
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
 
 #include <algorithm>
