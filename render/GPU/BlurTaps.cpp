@@ -44,22 +44,22 @@ __attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void tapsOne
   }
 }
 
-#define VX_WIDE __attribute__((target("avx512f,avx512bw,fma")))
+#define VX_WIDE __attribute__((target("avx512f,avx512bw,avx512vl,fma")))
 
 // toByte() of 16 sums over `total`, stored.
-VX_WIDE inline void storeMeans(__m512 sum, __m512 total, std::uint8_t* out) {
-  const __m512 v = _mm512_min_ps(_mm512_max_ps(_mm512_div_ps(sum, total), _mm512_setzero_ps()),
-                                 _mm512_set1_ps(1.0f));
-  const __m512i bytes = _mm512_cvttps_epi32(_mm512_add_ps(_mm512_mul_ps(v, _mm512_set1_ps(255.0f)),
-                                                          _mm512_set1_ps(0.5f)));
-  _mm_storeu_si128(reinterpret_cast<__m128i*>(out), _mm512_maskz_cvtepi32_epi8(0xFFFF, bytes));
+VX_WIDE inline void storeMeans(__m512 sum, __m512 total, __mmask16 lanes, std::uint8_t* out) {
+  const __m512 v =
+      _mm512_min_ps(_mm512_max_ps(_mm512_div_ps(sum, total), _mm512_setzero_ps()), _mm512_set1_ps(1.0f));
+  const __m512i bytes =
+      _mm512_cvttps_epi32(_mm512_add_ps(_mm512_mul_ps(v, _mm512_set1_ps(255.0f)), _mm512_set1_ps(0.5f)));
+  _mm512_mask_cvtepi32_storeu_epi8(out, lanes, bytes);
 }
 
 // 32 columns at once: each tap's mix in lanes of 16 bits (a · (256 − w) + b · w + ½ in 256ths, the
 // same as a + (w · (b − a) + ½) / 256 rounded down, never beyond 16 bits), then in floats, each
 // product fused into its sum as the vectorised loop above fuses it.
-VX_WIDE void tapsInLanes(const std::uint8_t* const* tops, const std::uint8_t* const* bottoms, const int* weights,
-                         const float* tapWeights, float total, int n, std::uint8_t* out) {
+VX_WIDE void tapsInLanes(const std::uint8_t* const* tops, const std::uint8_t* const* bottoms,
+                         const int* weights, const float* tapWeights, float total, int n, std::uint8_t* out) {
   __m512i rest[kCameraTaps], weight[kCameraTaps];
   __m512 tw[kCameraTaps];
   for (int t = 0; t < kCameraTaps; ++t) {
@@ -69,13 +69,14 @@ VX_WIDE void tapsInLanes(const std::uint8_t* const* tops, const std::uint8_t* co
   }
   const __m512i rounding = _mm512_set1_epi16(kRounding);
   const __m512 byte = _mm512_set1_ps(kByte), zero = _mm512_setzero_ps(), totals = _mm512_set1_ps(total);
-  int x = 0;
-  for (; x + 32 <= n; x += 32) {
+  for (int x = 0; x < n; x += 32) {
+    // The last block's lanes beyond the row's columns are masked.
+    const int count = std::min(32, n - x);
+    const auto lanes = static_cast<__mmask32>(count == 32 ? ~0u : (1u << count) - 1u);
     __m512 low = zero, high = zero;
     for (int t = 0; t < kCameraTaps; ++t) {
-      const __m512i a = _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(tops[t] + x)));
-      const __m512i b =
-          _mm512_cvtepu8_epi16(_mm256_loadu_si256(reinterpret_cast<const __m256i*>(bottoms[t] + x)));
+      const __m512i a = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(lanes, tops[t] + x));
+      const __m512i b = _mm512_cvtepu8_epi16(_mm256_maskz_loadu_epi8(lanes, bottoms[t] + x));
       __m512i mixed = _mm512_add_epi16(_mm512_mullo_epi16(a, rest[t]), _mm512_mullo_epi16(b, weight[t]));
       mixed = _mm512_srli_epi16(_mm512_add_epi16(mixed, rounding), kPlaceBits);
       const __m512 first = _mm512_cvtepi32_ps(_mm512_cvtepu16_epi32(_mm512_castsi512_si256(mixed)));
@@ -83,24 +84,15 @@ VX_WIDE void tapsInLanes(const std::uint8_t* const* tops, const std::uint8_t* co
       low = _mm512_fmadd_ps(_mm512_mul_ps(first, byte), tw[t], low);
       high = _mm512_fmadd_ps(_mm512_mul_ps(second, byte), tw[t], high);
     }
-    storeMeans(low, totals, out + x);
-    storeMeans(high, totals, out + x + 16);
-  }
-  if (x < n) {
-    const std::uint8_t* a[kCameraTaps];
-    const std::uint8_t* b[kCameraTaps];
-    for (int t = 0; t < kCameraTaps; ++t) {
-      a[t] = tops[t] + x;
-      b[t] = bottoms[t] + x;
-    }
-    tapsOneByOne(a, b, weights, tapWeights, total, 0.0f, n - x, out + x);
+    storeMeans(low, totals, static_cast<__mmask16>(lanes), out + x);
+    storeMeans(high, totals, static_cast<__mmask16>(lanes >> 16), out + x + 16);
   }
 }
 
 bool hasWideLanes() {
   __builtin_cpu_init();
   return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw") &&
-         __builtin_cpu_supports("fma");
+         __builtin_cpu_supports("avx512vl") && __builtin_cpu_supports("fma");
 }
 
 }  // namespace

@@ -50,25 +50,20 @@ VX_WIDE inline __m512i sixteenPixels(const std::uint8_t* row, int texels, int te
   return _mm512_maskz_loadu_epi32(mask, row + static_cast<std::ptrdiff_t>(texel) * 4);
 }
 
-VX_WIDE inline __m512i wordsOf(const int* values) {
-  const __m256i low = _mm512_maskz_cvtepi32_epi16(0xFFFF, _mm512_loadu_si512(values));
-  const __m256i high = _mm512_maskz_cvtepi32_epi16(0xFFFF, _mm512_loadu_si512(values + 16));
-  return _mm512_maskz_inserti64x4(0xFF, _mm512_zextsi256_si512(low), high, 1);
-}
-
 // a · (256 − w) + b · w + ½, in 256ths: the same as a + (w · (b − a) + ½) / 256 rounded down, and
 // never beyond 16 bits (255 · 256 + 128).
-VX_WIDE inline void mixed(__m512i low, __m512i high, __m512i at, __m512i next, __m512i weight,
-                          __m512i rest, std::uint8_t* out) {
+VX_WIDE inline void mixed(__m512i low, __m512i high, __m512i at, __m512i next, __m512i weight, __m512i rest,
+                          __mmask32 lanes, std::uint8_t* out) {
   const __m512i a = _mm512_permutex2var_epi16(low, at, high);
   const __m512i b = _mm512_permutex2var_epi16(low, next, high);
   __m512i sum = _mm512_add_epi16(_mm512_mullo_epi16(a, rest), _mm512_mullo_epi16(b, weight));
   sum = _mm512_srli_epi16(_mm512_add_epi16(sum, _mm512_set1_epi16(kRounding)), kPlaceBits);
-  _mm256_storeu_si256(reinterpret_cast<__m256i*>(out), _mm512_maskz_cvtepi16_epi8(~__mmask32{0}, sum));
+  _mm512_mask_cvtepi16_storeu_epi8(out, lanes, sum);
 }
 
 // The texels a block reads are loaded once, split into their channels, and each column's pair
-// picked from them by lane: no read of memory a column.
+// picked from them by lane: no read of memory a column. The last block's lanes beyond the row's
+// columns are masked.
 VX_WIDE void pairsInBlocks(const std::uint8_t* row, int texels, const int* from, const int* weight, int n,
                            std::uint8_t* red, std::uint8_t* green, std::uint8_t* blue) {
   alignas(64) static constexpr std::uint16_t kEven[kBlock] = {0,  2,  4,  6,  8,  10, 12, 14, 16, 18, 20,
@@ -80,22 +75,29 @@ VX_WIDE void pairsInBlocks(const std::uint8_t* row, int texels, const int* from,
   const __m512i whole = _mm512_set1_epi16(1 << kPlaceBits);
   const __m512i byte = _mm512_set1_epi16(0xFF);
   const __m512i farthest = _mm512_set1_epi32(kSpan - 2);
-  int x = 0;
-  for (; x + kBlock <= n; x += kBlock) {
+  for (int x = 0; x < n; x += kBlock) {
+    const int count = std::min(kBlock, n - x);
+    const auto lanes = static_cast<__mmask32>(count == kBlock ? ~0u : (1u << count) - 1u);
+    const auto lowLanes = static_cast<__mmask16>(lanes), highLanes = static_cast<__mmask16>(lanes >> 16);
     const int base = from[x];
+    // The lanes beyond the columns read the block's first pair.
     const __m512i first = _mm512_set1_epi32(base);
-    const __m512i d0 = _mm512_sub_epi32(_mm512_loadu_si512(from + x), first);
-    const __m512i d1 = _mm512_sub_epi32(_mm512_loadu_si512(from + x + 16), first);
-    const __mmask16 within =
-        _mm512_cmple_epu32_mask(d0, farthest) & _mm512_cmple_epu32_mask(d1, farthest);
+    const __m512i d0 = _mm512_sub_epi32(_mm512_mask_loadu_epi32(first, lowLanes, from + x), first);
+    const __m512i d1 = _mm512_sub_epi32(_mm512_mask_loadu_epi32(first, highLanes, from + x + 16), first);
+    const __mmask16 within = _mm512_cmple_epu32_mask(d0, farthest) & _mm512_cmple_epu32_mask(d1, farthest);
     if (within != 0xFFFF) {
-      pairsOneByOne(row, from + x, weight + x, kBlock, red + x, green + x, blue + x);
+      pairsOneByOne(row, from + x, weight + x, count, red + x, green + x, blue + x);
       continue;
     }
-    const __m512i at = _mm512_maskz_inserti64x4(0xFF, _mm512_zextsi256_si512(_mm512_maskz_cvtepi32_epi16(0xFFFF, d0)),
-                                          _mm512_maskz_cvtepi32_epi16(0xFFFF, d1), 1);
+    const __m512i at =
+        _mm512_maskz_inserti64x4(0xFF, _mm512_zextsi256_si512(_mm512_maskz_cvtepi32_epi16(0xFFFF, d0)),
+                                 _mm512_maskz_cvtepi32_epi16(0xFFFF, d1), 1);
     const __m512i next = _mm512_add_epi16(at, one);
-    const __m512i w = wordsOf(weight + x);
+    const __m512i w = _mm512_maskz_inserti64x4(
+        0xFF,
+        _mm512_zextsi256_si512(
+            _mm512_maskz_cvtepi32_epi16(0xFFFF, _mm512_maskz_loadu_epi32(lowLanes, weight + x))),
+        _mm512_maskz_cvtepi32_epi16(0xFFFF, _mm512_maskz_loadu_epi32(highLanes, weight + x + 16)), 1);
     const __m512i rest = _mm512_sub_epi16(whole, w);
     // Each pixel's low word holds green and blue, its high word alpha and red.
     const __m512i p0 = sixteenPixels(row, texels, base), p1 = sixteenPixels(row, texels, base + 16);
@@ -104,13 +106,12 @@ VX_WIDE void pairsInBlocks(const std::uint8_t* row, int texels, const int* from,
     const __m512i greenBlueHigh = _mm512_permutex2var_epi16(p2, even, p3);
     const __m512i redLow = _mm512_and_si512(_mm512_permutex2var_epi16(p0, odd, p1), byte);
     const __m512i redHigh = _mm512_and_si512(_mm512_permutex2var_epi16(p2, odd, p3), byte);
-    mixed(redLow, redHigh, at, next, w, rest, red + x);
-    mixed(_mm512_srli_epi16(greenBlueLow, 8), _mm512_srli_epi16(greenBlueHigh, 8), at, next, w, rest,
+    mixed(redLow, redHigh, at, next, w, rest, lanes, red + x);
+    mixed(_mm512_srli_epi16(greenBlueLow, 8), _mm512_srli_epi16(greenBlueHigh, 8), at, next, w, rest, lanes,
           green + x);
     mixed(_mm512_and_si512(greenBlueLow, byte), _mm512_and_si512(greenBlueHigh, byte), at, next, w, rest,
-          blue + x);
+          lanes, blue + x);
   }
-  if (x < n) pairsOneByOne(row, from + x, weight + x, n - x, red + x, green + x, blue + x);
 }
 
 bool hasWideLanes() {
@@ -120,8 +121,8 @@ bool hasWideLanes() {
 
 }  // namespace
 
-void toBytes(const std::uint8_t* row, int texels, const int* from, const int* weight, int n, std::uint8_t* red,
-             std::uint8_t* green, std::uint8_t* blue) {
+void toBytes(const std::uint8_t* row, int texels, const int* from, const int* weight, int n,
+             std::uint8_t* red, std::uint8_t* green, std::uint8_t* blue) {
   static const bool wide = hasWideLanes();
   if (n <= 0) return;
   if (wide) {

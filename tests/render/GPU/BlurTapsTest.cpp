@@ -59,7 +59,8 @@ TEST(BlurTaps, LanesAddAsOneColumnAfterAnother) {
       bottoms[static_cast<std::size_t>(t)] = rows[static_cast<std::size_t>(2 * t + 1)].data();
       weights[static_cast<std::size_t>(t)] = round < 256 ? round : static_cast<int>(random() % 256);
     }
-    const int n = kColumns - round % 37;
+    // Areas narrower than a block of lanes as well as whole rows.
+    const int n = round % 10 == 9 ? 1 + round % 45 : kColumns - round % 37;
     BlurTaps::meanOneByOne(tops.data(), bottoms.data(), weights.data(), tapWeights.data(), total, n,
                            expected.data());
     BlurTaps::mean(tops.data(), bottoms.data(), weights.data(), tapWeights.data(), total, n, got.data());

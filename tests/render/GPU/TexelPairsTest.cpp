@@ -33,6 +33,7 @@ TEST(TexelPairs, BlocksOfLanesMixAsOneColumnAfterAnother) {
       {"a third", 1920, 640, 3.0, 0.0},
       {"to the row's last pair", 1001, 1200, 1 / 1.2, 0.0},
       {"short row", 37, 70, 0.5, 0.0},
+      {"narrower than a block", 1920, 30, 1 / 1.7, 5.0},
       {"scattered", 1920, 1920, 0.0, 0.0},
   };
   std::mt19937 random(61);
