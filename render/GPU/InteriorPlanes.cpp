@@ -117,20 +117,6 @@ void filterAcross(const PixelWord* __restrict row, const int* __restrict from, c
   }
 }
 
-// A pair of texels side by side as one word, the left in the low half, read where the bytes lie.
-using PixelPair = std::uint64_t __attribute__((may_alias, aligned(4)));
-
-// The same where every column's two texels lie side by side, `from` and the next: one read of both.
-VX_VECTOR_CLONES
-void filterPairs(const PixelWord* __restrict row, const int* __restrict from, const float* __restrict place,
-                 int n, float* __restrict red, float* __restrict green, float* __restrict blue) {
-  for (int x = 0; x < n; ++x) {
-    const std::uint64_t pair = *reinterpret_cast<const PixelPair*>(row + from[x]);
-    const auto a = static_cast<std::uint32_t>(pair), b = static_cast<std::uint32_t>(pair >> 32);
-    mixTexels(a, b, place[x], red[x], green[x], blue[x]);
-  }
-}
-
 inline int lerpByte(int a, int b, int weight) { return a + ((weight * (b - a) + kRounding) >> kPlaceBits); }
 
 // Two BGRA texels mixed channel by channel at `weight` 256ths, to bytes.
@@ -186,19 +172,20 @@ class RowFilter {
     const auto* words = reinterpret_cast<const PixelWord*>(
         screen_.bytes.data() + static_cast<std::size_t>(source) * screen_.bytesPerRow);
     const auto& t = columns_.texel;
-    // The columns held on the picture's edges read a texel twice; between them each pair of
-    // texels is read as one.
+    // The columns held on the picture's edges read a texel twice; between them the four texels
+    // of a column lie side by side and are read as one run.
     const int first = columns_.pairsFrom, end = columns_.pairsTo;
-    const auto filter = [&](const std::vector<int>& from, const std::vector<int>& to,
-                            std::array<std::vector<float>, 3>& into) {
+    const float* place = columns_.place.data();
+    const auto edges = [&](const std::vector<int>& from, const std::vector<int>& to,
+                           std::array<std::vector<float>, 3>& into) {
       for (auto& channel : into) channel.resize(static_cast<std::size_t>(n));
-      const float* place = columns_.place.data();
       float* c[] = {into[0].data(), into[1].data(), into[2].data()};
       filterAcross(words, from.data(), to.data(), place, first, c[0], c[1], c[2]);
-      filterPairs(words, from.data() + first, place + first, end - first, c[0] + first, c[1] + first,
-                  c[2] + first);
       filterAcross(words, from.data() + end, to.data() + end, place + end, n - end, c[0] + end, c[1] + end,
                    c[2] + end);
+    };
+    const auto run = [&](std::array<std::vector<float>, 3>& into) {
+      return TexelPairs::Channels{into[0].data() + first, into[1].data() + first, into[2].data() + first};
     };
     if (!sharpens_) {
       for (auto& channel : row.middle) channel.resize(static_cast<std::size_t>(n));
@@ -206,9 +193,11 @@ class RowFilter {
                         row.middle[1].data(), row.middle[2].data());
       return;
     }
-    filter(t[1], t[2], row.middle);
-    filter(t[0], t[1], row.west);
-    filter(t[2], t[3], row.east);
+    edges(t[1], t[2], row.middle);
+    edges(t[0], t[1], row.west);
+    edges(t[2], t[3], row.east);
+    TexelPairs::fourToFloats(reinterpret_cast<const std::uint8_t*>(words), screen_.width, t[0].data() + first,
+                             place + first, end - first, run(row.west), run(row.middle), run(row.east));
   }
 
   const PixelBuffer& screen_;

@@ -16,4 +16,22 @@ void toBytes(const std::uint8_t* row, int texels, const int* from, const int* we
 void toBytesOneByOne(const std::uint8_t* row, int texels, const int* from, const int* weight, int n,
                      std::uint8_t* red, std::uint8_t* green, std::uint8_t* blue);
 
+// One channel's rows of floats for each column.
+struct Channels {
+  float* red;
+  float* green;
+  float* blue;
+};
+
+// For each of the `n` columns, the four texels from `from[x]` on (every one within the row) as
+// linear filtering mixes them at `place[x]` in floats of 0…1: the first and second into `west`,
+// the second and third into `middle`, the third and fourth into `east`.
+void fourToFloats(const std::uint8_t* row, int texels, const int* from, const float* place, int n,
+                  const Channels& west, const Channels& middle, const Channels& east);
+
+// The same one column after another (the compiler's vectors at most): what fourToFloats() must
+// give.
+void fourToFloatsOneByOne(const std::uint8_t* row, int texels, const int* from, const float* place, int n,
+                          const Channels& west, const Channels& middle, const Channels& east);
+
 }  // namespace vx::TexelPairs

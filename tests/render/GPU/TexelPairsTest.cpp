@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -23,22 +24,22 @@ struct Mapping {
   double first;
 };
 
+constexpr Mapping kMappings[] = {
+    {"one to one", 1920, 1920, 1.0, 0.0},
+    {"zoomed 1.7", 1920, 1920, 1 / 1.7, 211.3},
+    {"zoomed 7", 1920, 1920, 1 / 7.0, 1500.0},
+    {"fitted", 1920, 1710, 1920.0 / 1710.0, 0.0},
+    {"halved", 1920, 958, 2.0, 1.0},
+    {"a third", 1920, 640, 3.0, 0.0},
+    {"to the row's last pair", 1001, 1200, 1 / 1.2, 0.0},
+    {"short row", 37, 70, 0.5, 0.0},
+    {"narrower than a block", 1920, 30, 1 / 1.7, 5.0},
+    {"scattered", 1920, 1920, 0.0, 0.0},
+};
 TEST(TexelPairs, BlocksOfLanesMixAsOneColumnAfterAnother) {
-  const Mapping mappings[] = {
-      {"one to one", 1920, 1920, 1.0, 0.0},
-      {"zoomed 1.7", 1920, 1920, 1 / 1.7, 211.3},
-      {"zoomed 7", 1920, 1920, 1 / 7.0, 1500.0},
-      {"fitted", 1920, 1710, 1920.0 / 1710.0, 0.0},
-      {"halved", 1920, 958, 2.0, 1.0},
-      {"a third", 1920, 640, 3.0, 0.0},
-      {"to the row's last pair", 1001, 1200, 1 / 1.2, 0.0},
-      {"short row", 37, 70, 0.5, 0.0},
-      {"narrower than a block", 1920, 30, 1 / 1.7, 5.0},
-      {"scattered", 1920, 1920, 0.0, 0.0},
-  };
   std::mt19937 random(61);
   std::size_t compared = 0;
-  for (const Mapping& m : mappings) {
+  for (const Mapping& m : kMappings) {
     SCOPED_TRACE(m.name);
     std::vector<std::uint8_t> row(static_cast<std::size_t>(m.texels) * 4);
     std::vector<int> from(static_cast<std::size_t>(m.columns)), weight(from.size());
@@ -65,6 +66,46 @@ TEST(TexelPairs, BlocksOfLanesMixAsOneColumnAfterAnother) {
         ASSERT_TRUE(std::equal(e[c], e[c] + n, g[c])) << "round " << round << ", channel " << c;
       }
       compared += 3 * static_cast<std::size_t>(n);
+    }
+  }
+  EXPECT_GT(compared, 10'000'000u);
+}
+
+// The sharpening's three pairs of four texels side by side, mixed in floats.
+TEST(TexelPairs, FourTexelsInBlocksMixAsOneColumnAfterAnother) {
+  std::mt19937 random(62);
+  std::size_t compared = 0;
+  for (const Mapping& m : kMappings) {
+    SCOPED_TRACE(m.name);
+    std::vector<std::uint8_t> row(static_cast<std::size_t>(m.texels) * 4);
+    const std::size_t n = static_cast<std::size_t>(m.columns);
+    std::vector<int> from(n);
+    std::vector<float> place(n), expected(9 * n), got(9 * n);
+    const auto rowsOf = [&](std::vector<float>& out, int k) {
+      float* at = out.data() + 3 * static_cast<std::size_t>(k) * n;
+      return TexelPairs::Channels{at, at + n, at + 2 * n};
+    };
+    for (int round = 0; round < 150; ++round) {
+      for (auto& b : row) b = static_cast<std::uint8_t>(random());
+      const double shift = m.first + round * 0.37;
+      for (std::size_t x = 0; x < n; ++x) {
+        const double at = m.texelsPerColumn > 0 ? shift + static_cast<double>(x) * m.texelsPerColumn
+                                                : static_cast<double>(random() % (m.texels - 3));
+        from[x] = std::clamp(static_cast<int>(std::floor(at)), 0, m.texels - 4);
+        place[x] = round % 3 == 0 ? static_cast<float>(random() % 100000) / 100000.0f
+                                  : static_cast<float>(at - std::floor(at));
+      }
+      const int columns = m.columns - round % 29;
+      TexelPairs::fourToFloatsOneByOne(row.data(), m.texels, from.data(), place.data(), columns,
+                                       rowsOf(expected, 0), rowsOf(expected, 1), rowsOf(expected, 2));
+      TexelPairs::fourToFloats(row.data(), m.texels, from.data(), place.data(), columns, rowsOf(got, 0),
+                               rowsOf(got, 1), rowsOf(got, 2));
+      for (std::size_t r = 0; r < 9; ++r) {
+        ASSERT_EQ(0, std::memcmp(expected.data() + r * n, got.data() + r * n,
+                                 static_cast<std::size_t>(columns) * sizeof(float)))
+            << "round " << round << ", row " << r;
+      }
+      compared += 9 * static_cast<std::size_t>(columns);
     }
   }
   EXPECT_GT(compared, 10'000'000u);
