@@ -6,6 +6,9 @@
 #include <cstddef>
 #include <utility>
 
+#include "render/GPU/BlurTaps.h"
+#include "render/GPU/TexelPairs.h"
+
 namespace vx::InteriorPlanes {
 
 namespace {
@@ -114,20 +117,6 @@ void filterAcross(const PixelWord* __restrict row, const int* __restrict from, c
   }
 }
 
-// A pair of texels side by side as one word, the left in the low half, read where the bytes lie.
-using PixelPair = std::uint64_t __attribute__((may_alias, aligned(4)));
-
-// The same where every column's two texels lie side by side, `from` and the next: one read of both.
-VX_VECTOR_CLONES
-void filterPairs(const PixelWord* __restrict row, const int* __restrict from, const float* __restrict place,
-                 int n, float* __restrict red, float* __restrict green, float* __restrict blue) {
-  for (int x = 0; x < n; ++x) {
-    const std::uint64_t pair = *reinterpret_cast<const PixelPair*>(row + from[x]);
-    const auto a = static_cast<std::uint32_t>(pair), b = static_cast<std::uint32_t>(pair >> 32);
-    mixTexels(a, b, place[x], red[x], green[x], blue[x]);
-  }
-}
-
 inline int lerpByte(int a, int b, int weight) { return a + ((weight * (b - a) + kRounding) >> kPlaceBits); }
 
 // Two BGRA texels mixed channel by channel at `weight` 256ths, to bytes.
@@ -183,19 +172,20 @@ class RowFilter {
     const auto* words = reinterpret_cast<const PixelWord*>(
         screen_.bytes.data() + static_cast<std::size_t>(source) * screen_.bytesPerRow);
     const auto& t = columns_.texel;
-    // The columns held on the picture's edges read a texel twice; between them each pair of
-    // texels is read as one.
+    // The columns held on the picture's edges read a texel twice; between them the four texels
+    // of a column lie side by side and are read as one run.
     const int first = columns_.pairsFrom, end = columns_.pairsTo;
-    const auto filter = [&](const std::vector<int>& from, const std::vector<int>& to,
-                            std::array<std::vector<float>, 3>& into) {
+    const float* place = columns_.place.data();
+    const auto edges = [&](const std::vector<int>& from, const std::vector<int>& to,
+                           std::array<std::vector<float>, 3>& into) {
       for (auto& channel : into) channel.resize(static_cast<std::size_t>(n));
-      const float* place = columns_.place.data();
       float* c[] = {into[0].data(), into[1].data(), into[2].data()};
       filterAcross(words, from.data(), to.data(), place, first, c[0], c[1], c[2]);
-      filterPairs(words, from.data() + first, place + first, end - first, c[0] + first, c[1] + first,
-                  c[2] + first);
       filterAcross(words, from.data() + end, to.data() + end, place + end, n - end, c[0] + end, c[1] + end,
                    c[2] + end);
+    };
+    const auto run = [&](std::array<std::vector<float>, 3>& into) {
+      return TexelPairs::Channels{into[0].data() + first, into[1].data() + first, into[2].data() + first};
     };
     if (!sharpens_) {
       for (auto& channel : row.middle) channel.resize(static_cast<std::size_t>(n));
@@ -203,9 +193,11 @@ class RowFilter {
                         row.middle[1].data(), row.middle[2].data());
       return;
     }
-    filter(t[1], t[2], row.middle);
-    filter(t[0], t[1], row.west);
-    filter(t[2], t[3], row.east);
+    edges(t[1], t[2], row.middle);
+    edges(t[0], t[1], row.west);
+    edges(t[2], t[3], row.east);
+    TexelPairs::fourToFloats(reinterpret_cast<const std::uint8_t*>(words), screen_.width, t[0].data() + first,
+                             place + first, end - first, run(row.west), run(row.middle), run(row.east));
   }
 
   const PixelBuffer& screen_;
@@ -344,18 +336,6 @@ void filterAcrossToBytes(const PixelWord* __restrict row, const int* __restrict 
   }
 }
 
-// The same where every column's two texels lie side by side: one read of both.
-VX_VECTOR_CLONES
-void filterPairsToBytes(const PixelWord* __restrict row, const int* __restrict from,
-                        const int* __restrict weight, int n, std::uint8_t* __restrict red,
-                        std::uint8_t* __restrict green, std::uint8_t* __restrict blue) {
-  for (int x = 0; x < n; ++x) {
-    const std::uint64_t pair = *reinterpret_cast<const PixelPair*>(row + from[x]);
-    const auto a = static_cast<std::uint32_t>(pair), b = static_cast<std::uint32_t>(pair >> 32);
-    lerpTexels(a, b, weight[x], red[x], green[x], blue[x]);
-  }
-}
-
 // One motion blur tap's bilinear read of the picture (a byte each channel) weighted by
 // `tapWeight` and added to the canvas row's sums.
 VX_VECTOR_CLONES
@@ -368,36 +348,6 @@ void accumulateTap(const std::uint8_t* __restrict a, const std::uint8_t* __restr
 VX_VECTOR_CLONES
 void meanToBytes(const float* __restrict sum, float total, int n, std::uint8_t* __restrict out) {
   for (int x = 0; x < n; ++x) out[x] = toByte(sum[x] / total);
-}
-
-// The taps the kernel reads for a moving camera.
-constexpr int kCameraTaps = 9;
-
-// The same sums and mean for the camera's nine taps at once, added in the taps' order: each
-// column's sum stays in a register rather than going through memory once a tap. The sums start
-// from `zero` (0) as given, not as a constant: a sum known to start from nothing lets the
-// compiler fuse the first tap's product into the second's addition in place of the second's,
-// and about one pixel in half a million would round otherwise than accumulateTap() rounds it.
-VX_VECTOR_CLONES
-void blurredChannel(const std::uint8_t* const* tops, const std::uint8_t* const* bottoms, const int* weights,
-                    const float* tapWeights, float total, float zero, int n, std::uint8_t* __restrict out) {
-  constexpr float kByte = 1.0f / 255.0f;
-  const std::uint8_t* a[kCameraTaps];
-  const std::uint8_t* b[kCameraTaps];
-  int w[kCameraTaps];
-  float tw[kCameraTaps];
-  for (int t = 0; t < kCameraTaps; ++t) {
-    a[t] = tops[t];
-    b[t] = bottoms[t];
-    w[t] = weights[t];
-    tw[t] = tapWeights[t];
-  }
-  for (int x = 0; x < n; ++x) {
-    float sum = zero;
-    for (int t = 0; t < kCameraTaps; ++t)
-      sum += static_cast<float>(lerpByte(a[t][x], b[t][x], w[t])) * kByte * tw[t];
-    out[x] = toByte(sum / total);
-  }
 }
 
 // The kernel's motion blur: the picture read at `taps` points along the camera's sweep, each a
@@ -445,11 +395,11 @@ class BlurredRows {
   void draw(int y, ByteRow& into) {
     const int n = static_cast<int>(sum_[0].size());
     const std::size_t row = static_cast<std::size_t>(y);
-    if (taps_.size() == kCameraTaps) {
-      std::array<const ByteFilteredRow*, kCameraTaps> top, bottom;
-      std::array<int, kCameraTaps> weight;
-      std::array<float, kCameraTaps> tapWeight;
-      for (std::size_t i = 0; i < kCameraTaps; ++i) {
+    if (taps_.size() == BlurTaps::kCameraTaps) {
+      std::array<const ByteFilteredRow*, BlurTaps::kCameraTaps> top, bottom;
+      std::array<int, BlurTaps::kCameraTaps> weight;
+      std::array<float, BlurTaps::kCameraTaps> tapWeight;
+      for (std::size_t i = 0; i < BlurTaps::kCameraTaps; ++i) {
         Tap& tap = taps_[i];
         const int cell = tap.down.unitCell[row];
         top[i] = &filtered(tap, cell);
@@ -459,13 +409,12 @@ class BlurredRows {
       }
       const float total = std::max(total_, 0.0001f);
       for (int c = 0; c < 3; ++c) {
-        std::array<const std::uint8_t*, kCameraTaps> a, b;
-        for (std::size_t i = 0; i < kCameraTaps; ++i) {
+        std::array<const std::uint8_t*, BlurTaps::kCameraTaps> a, b;
+        for (std::size_t i = 0; i < BlurTaps::kCameraTaps; ++i) {
           a[i] = top[i]->channel[c].data();
           b[i] = bottom[i]->channel[c].data();
         }
-        blurredChannel(a.data(), b.data(), weight.data(), tapWeight.data(), total, 0.0f, n,
-                       into.channel[c].data());
+        BlurTaps::mean(a.data(), b.data(), weight.data(), tapWeight.data(), total, n, into.channel[c].data());
       }
       return;
     }
@@ -513,9 +462,10 @@ class BlurredRows {
     // read as one pair.
     filterAcrossToBytes(words, tap.from.data(), tap.to.data(), tap.weightAcross.data(), tap.pairsFrom,
                         channels[0], channels[1], channels[2]);
-    filterPairsToBytes(words, tap.from.data() + tap.pairsFrom, tap.weightAcross.data() + tap.pairsFrom,
-                       tap.pairsTo - tap.pairsFrom, channels[0] + tap.pairsFrom, channels[1] + tap.pairsFrom,
-                       channels[2] + tap.pairsFrom);
+    TexelPairs::toBytes(reinterpret_cast<const std::uint8_t*>(words), screen_.width,
+                        tap.from.data() + tap.pairsFrom, tap.weightAcross.data() + tap.pairsFrom,
+                        tap.pairsTo - tap.pairsFrom, channels[0] + tap.pairsFrom, channels[1] + tap.pairsFrom,
+                        channels[2] + tap.pairsFrom);
     filterAcrossToBytes(words, tap.from.data() + tap.pairsTo, tap.to.data() + tap.pairsTo,
                         tap.weightAcross.data() + tap.pairsTo, n - tap.pairsTo, channels[0] + tap.pairsTo,
                         channels[1] + tap.pairsTo, channels[2] + tap.pairsTo);

@@ -1,0 +1,37 @@
+#pragma once
+// A picture's row read at two texels side by side for each column and mixed as the texture unit
+// of a software rasteriser mixes them (8 bits of place, each step rounded half up), a byte each
+// channel: the filtered rows the CPU's interior keeps for its taps.
+
+#include <cstdint>
+
+namespace vx::TexelPairs {
+
+// For each of the `n` columns, the texels `from[x]` and `from[x] + 1` of `row` (BGRA, `texels` of
+// them, every pair read within it) mixed at `weight[x]` 256ths (0…255); red, green and blue apart.
+void toBytes(const std::uint8_t* row, int texels, const int* from, const int* weight, int n,
+             std::uint8_t* red, std::uint8_t* green, std::uint8_t* blue);
+
+// The same, one column after another without vectors: what toBytes() must give.
+void toBytesOneByOne(const std::uint8_t* row, int texels, const int* from, const int* weight, int n,
+                     std::uint8_t* red, std::uint8_t* green, std::uint8_t* blue);
+
+// One channel's rows of floats for each column.
+struct Channels {
+  float* red;
+  float* green;
+  float* blue;
+};
+
+// For each of the `n` columns, the four texels from `from[x]` on (every one within the row) as
+// linear filtering mixes them at `place[x]` in floats of 0…1: the first and second into `west`,
+// the second and third into `middle`, the third and fourth into `east`.
+void fourToFloats(const std::uint8_t* row, int texels, const int* from, const float* place, int n,
+                  const Channels& west, const Channels& middle, const Channels& east);
+
+// The same one column after another (the compiler's vectors at most): what fourToFloats() must
+// give.
+void fourToFloatsOneByOne(const std::uint8_t* row, int texels, const int* from, const float* place, int n,
+                          const Channels& west, const Channels& middle, const Channels& east);
+
+}  // namespace vx::TexelPairs
