@@ -157,7 +157,9 @@ TEST_F(PlanesInMemoryTest, FramesAreThoseDrawnIntoTheTexturesAndUploadOnlyForARe
     } else {
       EXPECT_FALSE(memory.areasOnGPU().empty());
     }
-    if (!c.withPixels) EXPECT_EQ(uploads, 1);
+    if (!c.withPixels) {
+      EXPECT_EQ(uploads, 1);
+    }
   }
 }
 
