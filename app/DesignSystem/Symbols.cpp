@@ -12,6 +12,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <tuple>
 
 // Resources of a static library have to be registered by hand, outside any namespace.
@@ -50,16 +51,33 @@ QSvgRenderer* renderer(const QString& name) {
 
 // Each symbol drawn and tinted once for a size and colour: a panel repaints its symbols with every
 // change of a neighbour (a meter's level, a hover), and the drawing is the dear part.
-QImage tinted(QSvgRenderer& svg, const QString& name, int pixels, const QColor& color) {
-  // Enough for every symbol of a few windows in their states; past it the kept ones start over.
-  constexpr std::size_t kKeptLayers = 512;
+using LayerKey = std::tuple<QString, int, QRgb>;
+constexpr std::size_t kKeptLayers = 512;  // Enough for every symbol of a few windows in their states.
+
+std::mutex& layersGuard() {
   static std::mutex guard;
-  static std::map<std::tuple<QString, int, QRgb>, QImage> layers;
+  return guard;
+}
+std::map<LayerKey, QImage>& layers() {
+  static std::map<LayerKey, QImage> kept;
+  return kept;
+}
+
+std::optional<QImage> keptLayer(const LayerKey& key) {
+  const std::lock_guard lock(layersGuard());
+  auto found = layers().find(key);
+  if (found == layers().end()) return std::nullopt;
+  return found->second;
+}
+
+QImage tinted(QSvgRenderer& svg, const QString& name, int pixels, const QColor& color) {
   auto key = std::make_tuple(name, pixels, color.rgba());
-  {
-    const std::lock_guard lock(guard);
-    if (auto found = layers.find(key); found != layers.end()) return found->second;
-  }
+  if (auto layer = keptLayer(key)) return *layer;
+  // One drawing at a time, since a drawing read once is drawn by the launch's preparing thread and
+  // by the application's; a second asking for the same layer finds it kept once the first is done.
+  static std::mutex drawing;
+  const std::lock_guard drawn(drawing);
+  if (auto layer = keptLayer(key)) return *layer;
   QImage layer(pixels, pixels, QImage::Format_ARGB32_Premultiplied);
   layer.fill(Qt::transparent);
   {
@@ -69,11 +87,15 @@ QImage tinted(QSvgRenderer& svg, const QString& name, int pixels, const QColor& 
     p.setCompositionMode(QPainter::CompositionMode_SourceIn);
     p.fillRect(layer.rect(), color);
   }
-  const std::lock_guard lock(guard);
-  if (layers.size() >= kKeptLayers) layers.clear();
-  layers.emplace(std::move(key), layer);
+  const std::lock_guard lock(layersGuard());
+  // Past the limit the kept ones start over.
+  if (layers().size() >= kKeptLayers) layers().clear();
+  layers().emplace(std::move(key), layer);
   return layer;
 }
+
+// The layer's side in pixels for a square of `side` points at `scale` device pixels a point.
+int layerPixels(double side, double scale) { return std::max(1, static_cast<int>(std::ceil(side * scale))); }
 
 void paintPlaceholder(QPainter& painter, const QRectF& box, const QColor& color) {
   painter.save();
@@ -104,6 +126,20 @@ QStringList names() {
 
 void readAll() { (void)names(); }
 
+std::jthread prepare(std::vector<Look> looks, double pixelRatio) {
+  return std::jthread([looks = std::move(looks), scale = std::max(1.0, pixelRatio)] {
+    for (const Look& look : looks) {
+      if (look.side <= 0) continue;
+      if (QSvgRenderer* svg = renderer(look.name)) (void)tinted(*svg, look.name, layerPixels(look.side, scale), look.color);
+    }
+  });
+}
+
+bool kept(const Look& look, double pixelRatio) {
+  return keptLayer(std::make_tuple(look.name, layerPixels(look.side, std::max(1.0, pixelRatio)), look.color.rgba()))
+      .has_value();
+}
+
 double boxFor(double points) { return std::round(points * 1.25 * 2) / 2; }
 
 void paint(QPainter& painter, const QRectF& rect, const QString& name, const QColor& color) {
@@ -119,7 +155,7 @@ void paint(QPainter& painter, const QRectF& rect, const QString& name, const QCo
   // colours never show.
   const double scale = std::max(1.0, painter.device() ? painter.device()->devicePixelRatioF() : 1.0) *
                        std::max(1.0, std::sqrt(std::abs(painter.worldTransform().determinant())));
-  const int pixels = std::max(1, static_cast<int>(std::ceil(side * scale)));
+  const int pixels = layerPixels(side, scale);
   const QImage layer = tinted(*svg, name, pixels, color);
   painter.save();
   painter.setRenderHint(QPainter::SmoothPixmapTransform);

@@ -2,6 +2,8 @@
 
 #include <QHBoxLayout>
 
+#include "app/DesignSystem/Symbols.h"
+#include "app/DesignSystem/Theme.h"
 #include "app/Recorder/BarDivider.h"
 #include "app/Recorder/BarIconButton.h"
 #include "app/Recorder/BarItem.h"
@@ -79,6 +81,7 @@ DeviceItem* IdleBar::makeDevice(Permission permission, bool camera) {
 }
 
 void IdleBar::setState(const RecorderBarState& state) {
+  prepareSymbols(state);
   display_->setState(state.display);
   window_->setState(state.window);
   area_->setState(state.area);
@@ -93,6 +96,21 @@ void IdleBar::setState(const RecorderBarState& state) {
   layout()->invalidate();
   layout()->activate();
   updateGeometry();
+}
+
+void IdleBar::prepareSymbols(const RecorderBarState& state) {
+  if (prepared_) return;
+  prepared_ = true;
+  // As each part paints its symbol when nothing is hovered.
+  std::vector<Symbols::Look> looks;
+  looks.push_back({QStringLiteral("xmark"), Symbols::boxFor(BarIconButton::kSymbolPoints), Theme::textTertiary});
+  for (const BarItemState* item : {&state.display, &state.window, &state.area, &state.camera.item,
+                                   &state.microphone.item, &state.audio, &state.settings}) {
+    looks.push_back({QString::fromStdString(item->icon), Symbols::boxFor(BarItem::kSymbolPoints),
+                     BarItem::foreground(*item)});
+  }
+  looks.push_back({QStringLiteral("chevron.down"), Symbols::boxFor(DeviceItem::kChevronPoints), Theme::textSecondary});
+  preparing_ = Symbols::prepare(std::move(looks), devicePixelRatioF());
 }
 
 void IdleBar::setLevel(double level) { microphone_->setLevel(level); }

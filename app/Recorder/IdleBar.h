@@ -4,6 +4,7 @@
 // state (RecorderBarState) and acting on the recorder controller and the record settings.
 
 #include <QWidget>
+#include <thread>
 
 #include "app/Recorder/RecorderBarState.h"
 
@@ -42,11 +43,15 @@ class IdleBar final : public QWidget {
 
  private:
   DeviceItem* makeDevice(Permission permission, bool camera);
+  // The first state's symbols are drawn on a thread while the bar is shown, for its first paint.
+  void prepareSymbols(const RecorderBarState& state);
 
   RecorderController& controller_;
   BarIconButton* close_;
   BarItem *display_, *window_, *area_, *audio_, *settings_;
   DeviceItem *camera_, *microphone_;
+  std::jthread preparing_;
+  bool prepared_ = false;
 };
 
 }  // namespace vx

@@ -5,6 +5,7 @@
 
 #include <QImage>
 #include <QPainter>
+#include <cmath>
 #include <thread>
 
 #include "app/Model/EditorTool.h"
@@ -104,6 +105,44 @@ TEST(Symbols, DrawingsReadOnAThreadThatHasEndedAreDrawnOnTheApplicationsThread) 
   }
   qInstallMessageHandler(before);
   EXPECT_EQ(warnings, 0);
+}
+
+QImage paintedAt(const QString& name, double side, double pixelRatio, const QColor& tint) {
+  QImage image(static_cast<int>(std::ceil(side * pixelRatio)) + 4, static_cast<int>(std::ceil(side * pixelRatio)) + 4,
+               QImage::Format_ARGB32_Premultiplied);
+  image.setDevicePixelRatio(pixelRatio);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  Symbols::paint(painter, QRectF(1, 1, side, side), name, tint);
+  return image;
+}
+
+// The launch draws the recorder bar's symbols on a thread while the bar is shown: its first paint
+// draws what the thread kept, the same pixels as a drawing of its own, whatever the resolution.
+TEST(Symbols, LooksPreparedOnAThreadAreTheOnesAPaintDraws) {
+  for (const double ratio : {1.0, 1.5, 2.0}) {
+    SCOPED_TRACE(ratio);
+    const QColor prepared = QColor::fromRgb(0x10, 0x20, static_cast<int>(0x30 + ratio * 10));
+    const QColor drawnHere = QColor::fromRgb(0x10, 0x20, static_cast<int>(0x31 + ratio * 10));
+    const Symbols::Look look{QStringLiteral("mic.fill"), Symbols::boxFor(15), prepared};
+    EXPECT_FALSE(Symbols::kept(look, ratio));
+    Symbols::prepare({look, {QStringLiteral("no.such.symbol"), 10, prepared}}, ratio).join();
+    EXPECT_TRUE(Symbols::kept(look, ratio));
+    EXPECT_FALSE(Symbols::kept({look.name, look.side, drawnHere}, ratio));
+
+    // Two tints of one drawing differ in colour alone.
+    const QImage fromThread = paintedAt(look.name, look.side, ratio, prepared);
+    const QImage fromPaint = paintedAt(look.name, look.side, ratio, drawnHere);
+    ASSERT_EQ(fromThread.size(), fromPaint.size());
+    int covered = 0;
+    for (int y = 0; y < fromThread.height(); ++y) {
+      for (int x = 0; x < fromThread.width(); ++x) {
+        ASSERT_EQ(qAlpha(fromThread.pixel(x, y)), qAlpha(fromPaint.pixel(x, y))) << x << "," << y;
+        covered += qAlpha(fromThread.pixel(x, y)) > 0;
+      }
+    }
+    EXPECT_GT(covered, 20);
+  }
 }
 
 TEST(Symbols, AnUnknownNameDrawsAVisiblePlaceholder) {
