@@ -21,15 +21,20 @@ constexpr int kButtonPadding = 16;
 constexpr int kButtonHeight = 28;
 }  // namespace
 
+QString MessageBoxAlerter::symbolFor(Alert::Style style) {
+  // A notice tells what happened ("No speech was found", part of a recording left out), which is
+  // seldom a success: it carries no check mark.
+  return style == Alert::Style::warning ? QStringLiteral("exclamationmark.triangle.fill")
+                                        : QStringLiteral("info.circle.fill");
+}
+
 QMessageBox* MessageBoxAlerter::makeBox(const Alert& alert, QWidget* parent) {
   auto* box = new QMessageBox(parent);
   box->setIcon(alert.style == Alert::Style::warning ? QMessageBox::Warning : QMessageBox::Information);
   // The interface's own symbols in place of the desktop theme's icons.
   const QColor tint = alert.style == Alert::Style::warning ? Theme::warning : Theme::accent;
-  const QString symbol = alert.style == Alert::Style::warning
-                             ? QStringLiteral("exclamationmark.triangle.fill")
-                             : QStringLiteral("checkmark.circle.fill");
-  box->setIconPixmap(Symbols::icon(symbol, kIconSide, tint).pixmap(QSize(kIconSide, kIconSide), 2.0));
+  box->setIconPixmap(
+      Symbols::icon(symbolFor(alert.style), kIconSide, tint).pixmap(QSize(kIconSide, kIconSide), 2.0));
   box->setTextFormat(Qt::PlainText);
   box->setText(alert.title);
   box->setInformativeText(alert.message);

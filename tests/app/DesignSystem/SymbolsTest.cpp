@@ -36,6 +36,7 @@ const char* const kUsedNames[] = {
     "chevron.up.chevron.down",
     "arrow.clockwise.circle",
     "checkmark.circle.fill",
+    "info.circle.fill",
     "gear",
     "keyboard",
     "mic",
