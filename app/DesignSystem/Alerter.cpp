@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <memory>
 
@@ -72,12 +73,17 @@ void MessageBoxAlerter::show(const Alert& alert, QWidget* window, std::function<
   box->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
   const int escape = alert.escapeAnswer();
   auto answered = std::make_shared<bool>(false);
-  QObject::connect(box, &QMessageBox::finished, box, [box, escape, answered, done = std::move(done)](int) {
-    if (std::exchange(*answered, true)) return;
-    QAbstractButton* clicked = box->clickedButton();
-    const QVariant answer = clicked ? clicked->property(kAnswerProperty) : QVariant();
-    done(answer.isValid() ? answer.toInt() : escape);
-  });
+  QObject::connect(box, &QMessageBox::finished, box,
+                   [box, escape, answered, owner = QPointer<QWidget>(window), done = std::move(done)](int) {
+                     if (std::exchange(*answered, true)) return;
+                     // Without a window manager the keyboard falls to the root window as the box goes, and
+                     // the window's shortcuts stop until it is clicked; a window manager does the same by
+                     // itself.
+                     if (owner && owner->window()->isVisible()) owner->window()->activateWindow();
+                     QAbstractButton* clicked = box->clickedButton();
+                     const QVariant answer = clicked ? clicked->property(kAnswerProperty) : QVariant();
+                     done(answer.isValid() ? answer.toInt() : escape);
+                   });
   box->open();
 }
 
