@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "app/DesignSystem/Alerter.h"
+#include "app/DesignSystem/KeyboardHandBack.h"
 #include "app/Editor/ExportSheet.h"
 #include "app/Editor/ReadySheet.h"
 #include "app/Model/SheetOpening.h"
@@ -90,6 +91,18 @@ TEST(WindowRaisingXvfb, TheKeysComeBackToTheWindowAfterAnAlert) {
   int status = -1;
   const std::string output =
       runChildOn(server.display(), status, "WindowRaisingChild.DISABLED_KeysAfterAnAlert");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
+// The same when a window of its own (the settings window) is closed with Ctrl+W.
+TEST(WindowRaisingXvfb, TheKeysComeBackToTheWindowAfterTheSettingsWindowCloses) {
+  VX_REQUIRE_XVFB();
+  testing::PrivateXServer server(1280, 800);
+  ASSERT_TRUE(server.ready()) << server.error();
+  int status = -1;
+  const std::string output =
+      runChildOn(server.display(), status, "WindowRaisingChild.DISABLED_KeysAfterAWindowCloses");
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
   EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
@@ -321,6 +334,31 @@ TEST(WindowRaisingChild, DISABLED_KeysAfterAnAlert) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return answer == 0; }, 5000));
   EXPECT_TRUE(QTest::qWaitFor([&] { return inputFocus(x) == mainID; }, 5000))
       << "the keyboard went to window " << inputFocus(x) << ", not to the window under the alert";
+}
+
+TEST(WindowRaisingChild, DISABLED_KeysAfterAWindowCloses) {
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  testing::TestXClient x(std::getenv("DISPLAY"));
+  QWidget main;
+  main.resize(900, 600);
+  WindowRaising::bringForward(&main);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, 20000));
+  const auto mainID = static_cast<xcb_window_t>(main.winId());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return inputFocus(x) == mainID && main.isActiveWindow(); }, 5000));
+
+  // A window of its own, shown over the main window and closed while it has the keyboard.
+  QWidget settings;
+  settings.setGeometry(200, 200, 460, 360);
+  KeyboardHandBack::install(&settings);
+  settings.show();
+  settings.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings, 20000));
+  const auto settingsID = static_cast<xcb_window_t>(settings.winId());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return inputFocus(x) == settingsID; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return settings.isActiveWindow(); }, 5000));
+  settings.close();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return inputFocus(x) == mainID; }, 5000))
+      << "the keyboard went to window " << inputFocus(x) << ", not back to the main window";
 }
 
 TEST(WindowRaisingChild, DISABLED_SheetCentred) {
