@@ -82,29 +82,27 @@ std::string runChildOn(const char* display, int& status,
   return output;
 }
 
+// Runs the child's `test` on a server of its own without a window manager; it must pass.
+void expectChildPassesWithoutManager(const char* test) {
+  testing::PrivateXServer server(1280, 800);
+  ASSERT_TRUE(server.ready()) << server.error();
+  int status = -1;
+  const std::string output = runChildOn(server.display(), status, test);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
 // Without a window manager the keyboard falls to the root window when an alert goes, unless the
 // window the alert was over takes it back: the keyboard road goes on after "Keep …?" and its like.
 TEST(WindowRaisingXvfb, TheKeysComeBackToTheWindowAfterAnAlert) {
   VX_REQUIRE_XVFB();
-  testing::PrivateXServer server(1280, 800);
-  ASSERT_TRUE(server.ready()) << server.error();
-  int status = -1;
-  const std::string output =
-      runChildOn(server.display(), status, "WindowRaisingChild.DISABLED_KeysAfterAnAlert");
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+  expectChildPassesWithoutManager("WindowRaisingChild.DISABLED_KeysAfterAnAlert");
 }
 
 // The same when a window of its own (the settings window) is closed with Ctrl+W.
 TEST(WindowRaisingXvfb, TheKeysComeBackToTheWindowAfterTheSettingsWindowCloses) {
   VX_REQUIRE_XVFB();
-  testing::PrivateXServer server(1280, 800);
-  ASSERT_TRUE(server.ready()) << server.error();
-  int status = -1;
-  const std::string output =
-      runChildOn(server.display(), status, "WindowRaisingChild.DISABLED_KeysAfterAWindowCloses");
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+  expectChildPassesWithoutManager("WindowRaisingChild.DISABLED_KeysAfterAWindowCloses");
 }
 
 TEST(WindowRaisingXvfb, ASheetOpenedBeforeItsWindowWasShownStaysInFront) {
