@@ -17,13 +17,17 @@ class HandBack final : public QObject {
   bool eventFilter(QObject* watched, QEvent* event) override {
     if (watched != window_) return false;
     if (event->type() == QEvent::Show) {
-      // Still the window the keyboard is in: this one becomes active only after it is mapped.
+      // A sheet gives it to its window; another window to the one the keyboard is in now, as this
+      // one becomes active only after it is mapped.
       QWidget* active = QApplication::activeWindow();
-      previous_ = active == window_ ? nullptr : active;
-    } else if ((event->type() == QEvent::Close || event->type() == QEvent::Hide) &&
-               window_->isActiveWindow()) {
-      // Asked for as it closes, while it is still mapped: asked for once it was unmapped, the
-      // keyboard stayed with the root window.
+      QWidget* owner = window_->parentWidget() ? window_->parentWidget()->window() : nullptr;
+      previous_ = owner ? owner : active == window_ ? nullptr : active;
+    } else if (event->type() == QEvent::Close || event->type() == QEvent::Hide) {
+      // Unless another window of ours has taken the keyboard already. Asked for as the window
+      // closes, while it is still mapped: asked for once it was unmapped, the keyboard stayed with
+      // the root window.
+      QWidget* active = QApplication::activeWindow();
+      if (active && active != window_) return false;
       if (previous_ && previous_->isVisible()) previous_->activateWindow();
     }
     return false;

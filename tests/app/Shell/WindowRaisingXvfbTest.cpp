@@ -105,6 +105,12 @@ TEST(WindowRaisingXvfb, TheKeysComeBackToTheWindowAfterTheSettingsWindowCloses) 
   expectChildPassesWithoutManager("WindowRaisingChild.DISABLED_KeysAfterAWindowCloses");
 }
 
+// And when a sheet (the ready sheet) is dismissed with Escape.
+TEST(WindowRaisingXvfb, TheKeysComeBackToTheWindowAfterASheetIsDismissed) {
+  VX_REQUIRE_XVFB();
+  expectChildPassesWithoutManager("WindowRaisingChild.DISABLED_KeysAfterASheet");
+}
+
 TEST(WindowRaisingXvfb, ASheetOpenedBeforeItsWindowWasShownStaysInFront) {
   VX_REQUIRE_XVFB();
   testing::PrivateXServer server(1280, 800);
@@ -357,6 +363,31 @@ TEST(WindowRaisingChild, DISABLED_KeysAfterAWindowCloses) {
   settings.close();
   EXPECT_TRUE(QTest::qWaitFor([&] { return inputFocus(x) == mainID; }, 5000))
       << "the keyboard went to window " << inputFocus(x) << ", not back to the main window";
+}
+
+TEST(WindowRaisingChild, DISABLED_KeysAfterASheet) {
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  testing::TestXClient x(std::getenv("DISPLAY"));
+  QWidget main;
+  main.resize(900, 600);
+  QDialog sheet(&main, kSheetWindowFlags);
+  KeyboardHandBack::install(&sheet);
+  sheet.setWindowModality(Qt::WindowModal);
+  sheet.resize(300, 200);
+  // As a finished recording's ready sheet: asked for before its window comes forward.
+  SheetOpening::openOnShownWindow(&sheet);
+  WindowRaising::bringForward(&main);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.isVisible(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet, 20000));
+  const auto mainID = static_cast<xcb_window_t>(main.winId());
+  const auto sheetID = static_cast<xcb_window_t>(sheet.winId());
+  sheet.activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return inputFocus(x) == sheetID && sheet.isActiveWindow(); }, 5000));
+  QTest::keyClick(&sheet, Qt::Key_Escape);
+  ASSERT_FALSE(sheet.isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return inputFocus(x) == mainID; }, 5000))
+      << "the keyboard went to window " << inputFocus(x) << ", not back to the sheet's window";
 }
 
 TEST(WindowRaisingChild, DISABLED_SheetCentred) {
