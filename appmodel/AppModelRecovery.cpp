@@ -40,6 +40,8 @@ void AppModel::recover(const RecoveryStore::Recoverable& recording, Completion d
                 route.set(Route::editor);
                 recoverable.set(Recording::offeredRecordings(*this));
                 if (refusal) notice.set(*refusal);
+                // The editor takes over from the recorder bar, as after a recording that was stopped.
+                if (const Callback& ready = onProjectReady.get()) ready();
                 finish(std::nullopt);
               });
         });

@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <memory>
 
@@ -21,15 +22,20 @@ constexpr int kButtonPadding = 16;
 constexpr int kButtonHeight = 28;
 }  // namespace
 
+QString MessageBoxAlerter::symbolFor(Alert::Style style) {
+  // A notice tells what happened ("No speech was found", part of a recording left out), which is
+  // seldom a success: it carries no check mark.
+  return style == Alert::Style::warning ? QStringLiteral("exclamationmark.triangle.fill")
+                                        : QStringLiteral("info.circle.fill");
+}
+
 QMessageBox* MessageBoxAlerter::makeBox(const Alert& alert, QWidget* parent) {
   auto* box = new QMessageBox(parent);
   box->setIcon(alert.style == Alert::Style::warning ? QMessageBox::Warning : QMessageBox::Information);
   // The interface's own symbols in place of the desktop theme's icons.
   const QColor tint = alert.style == Alert::Style::warning ? Theme::warning : Theme::accent;
-  const QString symbol = alert.style == Alert::Style::warning
-                             ? QStringLiteral("exclamationmark.triangle.fill")
-                             : QStringLiteral("checkmark.circle.fill");
-  box->setIconPixmap(Symbols::icon(symbol, kIconSide, tint).pixmap(QSize(kIconSide, kIconSide), 2.0));
+  box->setIconPixmap(
+      Symbols::icon(symbolFor(alert.style), kIconSide, tint).pixmap(QSize(kIconSide, kIconSide), 2.0));
   box->setTextFormat(Qt::PlainText);
   box->setText(alert.title);
   box->setInformativeText(alert.message);
@@ -67,12 +73,17 @@ void MessageBoxAlerter::show(const Alert& alert, QWidget* window, std::function<
   box->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
   const int escape = alert.escapeAnswer();
   auto answered = std::make_shared<bool>(false);
-  QObject::connect(box, &QMessageBox::finished, box, [box, escape, answered, done = std::move(done)](int) {
-    if (std::exchange(*answered, true)) return;
-    QAbstractButton* clicked = box->clickedButton();
-    const QVariant answer = clicked ? clicked->property(kAnswerProperty) : QVariant();
-    done(answer.isValid() ? answer.toInt() : escape);
-  });
+  QObject::connect(box, &QMessageBox::finished, box,
+                   [box, escape, answered, owner = QPointer<QWidget>(window), done = std::move(done)](int) {
+                     if (std::exchange(*answered, true)) return;
+                     // Without a window manager the keyboard falls to the root window as the box goes, and
+                     // the window's shortcuts stop until it is clicked; a window manager does the same by
+                     // itself.
+                     if (owner && owner->window()->isVisible()) owner->window()->activateWindow();
+                     QAbstractButton* clicked = box->clickedButton();
+                     const QVariant answer = clicked ? clicked->property(kAnswerProperty) : QVariant();
+                     done(answer.isValid() ? answer.toInt() : escape);
+                   });
   box->open();
 }
 

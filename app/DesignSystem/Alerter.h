@@ -26,6 +26,8 @@ class MessageBoxAlerter final : public Alerter {
   // The message box of `alert`, not yet shown; its buttons carry their index in the property
   // "alertAnswer". Every text is plain text.
   static QMessageBox* makeBox(const Alert& alert, QWidget* parent);
+  // The name of the symbol an alert of `style` shows.
+  static QString symbolFor(Alert::Style style);
 };
 
 }  // namespace vx

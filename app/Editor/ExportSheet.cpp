@@ -14,6 +14,7 @@
 #include "app/DesignSystem/ChipRow.h"
 #include "app/DesignSystem/GhostButtonStyle.h"
 #include "app/DesignSystem/InspectorRow.h"
+#include "app/DesignSystem/KeyboardHandBack.h"
 #include "app/DesignSystem/Panel.h"
 #include "app/DesignSystem/PlainText.h"
 #include "app/DesignSystem/QtText.h"
@@ -114,6 +115,7 @@ class SymbolMark : public QWidget {
 ExportSheet::ExportSheet(AppModel& model, Desktop desktop, QWidget* parent)
     : QDialog(parent, kSheetWindowFlags), model_(model), desktop_(std::move(desktop)) {
   WorkAreaKeeper::keepCentred(this);
+  KeyboardHandBack::install(this);
   setObjectName(QStringLiteral("exportSheet"));
   setWindowTitle(qtText(T::kTitle));
   setWindowModality(Qt::WindowModal);

@@ -6,6 +6,7 @@
 
 #include "app/DesignSystem/ContinuousCorners.h"
 #include "app/DesignSystem/HintBanner.h"
+#include "app/DesignSystem/KeyboardHandBack.h"
 #include "app/DesignSystem/PlainText.h"
 #include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/Symbols.h"
@@ -52,6 +53,7 @@ class CheckMark : public QWidget {
 ReadySheet::ReadySheet(AppModel& model, std::function<void()> watch, QWidget* parent)
     : QDialog(parent, kSheetWindowFlags), model_(model) {
   WorkAreaKeeper::keepCentred(this);
+  KeyboardHandBack::install(this);
   setObjectName(QStringLiteral("readySheet"));
   setWindowTitle(QStringLiteral("Your video is ready"));
   setWindowModality(Qt::WindowModal);

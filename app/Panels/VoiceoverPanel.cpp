@@ -16,6 +16,7 @@
 #include "app/DesignSystem/FieldMenu.h"
 #include "app/DesignSystem/GhostButtonStyle.h"
 #include "app/DesignSystem/IconButton.h"
+#include "app/DesignSystem/KeyboardHandBack.h"
 #include "app/DesignSystem/LabeledSlider.h"
 #include "app/DesignSystem/Panel.h"
 #include "app/DesignSystem/PrimaryButtonStyle.h"
@@ -85,6 +86,7 @@ VoiceoverPanel::VoiceoverPanel(AppModel& model, VoiceoverServices services, QWid
       generateCaptions_(std::make_shared<bool>(true)),
       alive_(std::make_shared<bool>(true)) {
   WorkAreaKeeper::keepCentred(this);
+  KeyboardHandBack::install(this);
   namespace S = VoiceoverPanelState;
   setObjectName(QStringLiteral("voiceoverSheet"));
   setWindowTitle(qtText(S::kTitle));

@@ -71,9 +71,13 @@ void DeviceItem::setState(const DeviceItemState& state) {
   const QString tooltip = QString::fromStdString(state.menuTooltip);
   menuButton_->setToolTip(plainToolTip(tooltip));
   menuButton_->setAccessibleName(tooltip);
+  const bool resized = menuButton_->isVisibleTo(this) != state.offersDevices;
   menuButton_->setVisible(state.offersDevices);
   meter_->setVisible(state.showsMeter);
   placeMeter();
+  // The bar's row keeps the width it last read from this item until told; while the bar is hidden (as
+  // it is while the launch makes it) nothing else tells it that the chevron came or went.
+  if (resized) updateGeometry();
 }
 
 void DeviceItem::setLevel(double level) { meter_->setLevel(level); }

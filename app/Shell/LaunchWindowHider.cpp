@@ -26,6 +26,9 @@ void HiderView::movedIntoWindow(QWidget* window) {
   // The launch shows this window: its project, or the onboarding sheet on it.
   if (model_.launchArgument(AppModel::kOpenArgument)) return;
   if (*model_.showsOnboarding) return;
+  // A recording the last run left unfinished is offered on the home screen; behind the bar alone the
+  // offer would wait unseen until the projects were opened.
+  if (!model_.recoverable->empty()) return;
   // Shown as far as Qt is concerned, but never mapped, so it cannot flash on screen.
   window->setAttribute(Qt::WA_DontShowOnScreen, true);
   QTimer::singleShot(0, window, [hidden = QPointer<QWidget>(window)] {

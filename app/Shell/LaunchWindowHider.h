@@ -2,7 +2,8 @@
 // Keeps the first main window out of sight at a normal launch, so that the recorder bar is what the
 // user sees: a zero-size view behind the window's content that, when the window is first put on
 // screen, keeps it from being mapped and takes it off screen on the next turn of the event loop. A
-// launch that opens a project ("--open") or shows the onboarding sheet keeps the window. It happens
+// launch that opens a project ("--open"), shows the onboarding sheet or finds an unfinished recording
+// to offer keeps the window. It happens
 // once per process: a main window opened later is never hidden.
 
 #include <QWidget>

@@ -11,6 +11,7 @@
 #include "app/Home/HomeView.h"
 #include "app/Home/OnboardingView.h"
 #include "app/Model/SheetWindow.h"
+#include "app/DesignSystem/KeyboardHandBack.h"
 #include "app/Model/WorkAreaKeeper.h"
 #include "app/Preview/ApplicationPreview.h"
 #include "app/Preview/PreviewController.h"
@@ -105,6 +106,7 @@ void RootView::followOnboarding() {
   // A sheet: a dialog modal to this window only.
   auto* sheet = new QDialog(window(), kSheetWindowFlags);
   WorkAreaKeeper::keepCentred(sheet);
+  KeyboardHandBack::install(sheet);
   sheet->setObjectName(QStringLiteral("onboardingSheet"));
   sheet->setWindowTitle(QStringLiteral("Welcome to Vexmara"));
   sheet->setAttribute(Qt::WA_DeleteOnClose);

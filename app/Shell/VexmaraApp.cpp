@@ -13,6 +13,7 @@
 #include "app/Agent/MCPConsent.h"
 #include "app/Agent/MCPHost.h"
 #include "app/DesignSystem/Alerter.h"
+#include "app/DesignSystem/KeyboardHandBack.h"
 #include "app/DesignSystem/WindowProtection.h"
 #include "app/Model/QSettingsStore.h"
 #include "app/Model/QtMainQueue.h"
@@ -236,6 +237,7 @@ void VexmaraApp::showSettings() {
     settingsWindow_ = std::make_unique<SettingsWindow>(*model_);
     settingsWindow_->setWindowTitle(QStringLiteral("Settings"));
     protectedFromCapture(settingsWindow_.get());
+    KeyboardHandBack::install(settingsWindow_.get());
     // Over the window it was asked from, as a settings window opens, rather than wherever the window
     // manager finds room (a screen's corner, or partly past its edge).
     QWidget* over = QApplication::activeWindow();

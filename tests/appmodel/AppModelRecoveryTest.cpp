@@ -28,6 +28,9 @@ TEST_F(AppModelRecoveryTest, AFolderWithAMarkerAndTwoSegmentsBecomesTheOpenProje
   AppModel& m = makeModel();
   ASSERT_EQ(m.recoverable->size(), 1u);
   const RecoveryStore::Recoverable recording = m.recoverable->front();
+  // The application hides its recorder bar and shows the editor through this, as after a stop.
+  int ready = 0;
+  m.onProjectReady.set([&] { ++ready; });
 
   // A second recovery of the same recording while the first runs is refused at once.
   bool first = false, second = false;
@@ -38,6 +41,7 @@ TEST_F(AppModelRecoveryTest, AFolderWithAMarkerAndTwoSegmentsBecomesTheOpenProje
   EXPECT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
 
   EXPECT_EQ(m.route.get(), Route::editor);
+  EXPECT_EQ(ready, 1);
   EXPECT_TRUE(m.recoverable->empty());
   EXPECT_FALSE(fs::exists(folder));
   ASSERT_TRUE(m.project.get() && m.package.get());

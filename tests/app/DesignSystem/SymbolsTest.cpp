@@ -37,6 +37,7 @@ const char* const kUsedNames[] = {
     "chevron.up.chevron.down",
     "arrow.clockwise.circle",
     "checkmark.circle.fill",
+    "info.circle.fill",
     "gear",
     "keyboard",
     "mic",

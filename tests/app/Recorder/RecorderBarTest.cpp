@@ -164,6 +164,22 @@ TEST_F(RecorderBarView, DeviceItemsByPermission) {
   EXPECT_TRUE(model->recordConfig->capturesCamera);
 }
 
+// No camera is found: the camera item has no chevron, and the bar is as narrow from its first showing
+// as after any later change of its row.
+TEST_F(RecorderBarView, WithNoCameraTheFirstBarIsAsNarrowAsLaterOnes) {
+  statuses[Permission::camera] = PermissionStatus::notDetermined;
+  missingDevices = {Permission::camera};
+  RecorderBar& b = bar();
+  settle();
+  EXPECT_FALSE(b.cameraItem()->menuButton()->isVisibleTo(b.cameraItem()));
+  const int first = b.backgroundGeometry().width();
+  QTest::mouseClick(b.windowItem(), Qt::LeftButton);
+  QTest::mouseClick(b.windowItem(), Qt::LeftButton);
+  settle();
+  EXPECT_EQ(b.backgroundGeometry().width(), first);
+  EXPECT_EQ(b.cameraItem()->geometry().width(), b.cameraItem()->sizeHint().width());
+}
+
 TEST_F(RecorderBarView, DraggingTheBackgroundMovesThePanelWhereNoWindowManagerDoes) {
   RecorderBar& b = bar();
   QWidget* panel = controller->barPanel();

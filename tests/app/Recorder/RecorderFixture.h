@@ -86,6 +86,8 @@ class RecorderFixture : public testing::AppModelFixture {
   std::vector<std::vector<std::string>> programs;
   std::optional<std::filesystem::path> soundSettings = std::filesystem::path("/usr/bin/pavucontrol");
   std::vector<DeviceChoice> cameraList;
+  // The devices the permission probe finds missing.
+  std::set<Permission> missingDevices;
   std::vector<DeviceChoice> microphoneList = {{"vsine", "Sine & Co"}};
   ManualTimers timers;
   std::shared_ptr<ReadingsSource::Shared> readings = std::make_shared<ReadingsSource::Shared>();
@@ -114,6 +116,7 @@ class RecorderFixture : public testing::AppModelFixture {
 
   AppModelServices recorderServices() {
     AppModelServices s = services();
+    s.deviceFound = [this](Permission p) { return !missingDevices.contains(p); };
     CaptureEngine::Environment environment;
     environment.desktop = &engineDesktop;
     environment.mainQueue = &main;

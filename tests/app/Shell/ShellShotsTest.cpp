@@ -85,5 +85,18 @@ TEST(ShellShots, TheQuitAndErrorAlerts) {
   shoot(*previous, "open-previous-version-alert");
 }
 
+// A notice says what happened, often that something was not there: a sign of its own, never the
+// check mark of a success, nor the warning's triangle.
+TEST(ShellShots, ANoticeCarriesNoCheckMark) {
+  EXPECT_EQ(MessageBoxAlerter::symbolFor(Alert::Style::informational), "info.circle.fill");
+  EXPECT_EQ(MessageBoxAlerter::symbolFor(Alert::Style::warning), "exclamationmark.triangle.fill");
+  std::unique_ptr<QMessageBox> notice(MessageBoxAlerter::makeBox(
+      ModelAlerts::noticeAlert(
+          Notice{"No speech was found", "The microphone recording has no words to turn into a transcript."}),
+      nullptr));
+  EXPECT_EQ(buttonTexts(*notice), QStringList{"OK"});
+  shoot(*notice, "notice-alert");
+}
+
 }  // namespace
 }  // namespace vx

@@ -103,7 +103,7 @@ TEST_F(LaunchHiding, ANormalLaunchNeverPutsTheFirstWindowOnScreenAndTakesItAwayO
   EXPECT_FALSE(second->testAttribute(Qt::WA_DontShowOnScreen));
 }
 
-TEST_F(LaunchHiding, OpenOrOnboardingKeepsTheFirstWindow) {
+TEST_F(LaunchHiding, OpenOnboardingOrARecordingToRecoverKeepsTheFirstWindow) {
   arguments = {"/usr/bin/vexmara", "--open", "/tmp/Some.recproj"};
   makeModel();
   auto opening = hiddenWindow();
@@ -121,6 +121,15 @@ TEST_F(LaunchHiding, OpenOrOnboardingKeepsTheFirstWindow) {
   onboarding->show();
   QCoreApplication::processEvents();
   EXPECT_TRUE(onboarding->isVisible());
+
+  // A recording the last run left unfinished: the home screen offers it at once.
+  LaunchWindowHider::resetForNewLaunch();
+  makeModel();
+  model->recoverable.set({RecoveryStore::Recoverable{}});
+  auto recovery = hiddenWindow();
+  recovery->show();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(recovery->isVisible());
 }
 
 TEST_F(ShellWindows, TheOpenWindowActionIsStoredWhenAWindowComesOnScreenAndUsedWhenNoneIsLeft) {

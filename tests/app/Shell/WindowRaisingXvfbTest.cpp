@@ -26,6 +26,8 @@
 #include <thread>
 #include <vector>
 
+#include "app/DesignSystem/Alerter.h"
+#include "app/DesignSystem/KeyboardHandBack.h"
 #include "app/Editor/ExportSheet.h"
 #include "app/Editor/ReadySheet.h"
 #include "app/Model/SheetOpening.h"
@@ -78,6 +80,35 @@ std::string runChildOn(const char* display, int& status,
   ::close(pipeFds[0]);
   ::waitpid(pid, &status, 0);
   return output;
+}
+
+// Runs the child's `test` on a server of its own without a window manager; it must pass.
+void expectChildPassesWithoutManager(const char* test) {
+  testing::PrivateXServer server(1280, 800);
+  ASSERT_TRUE(server.ready()) << server.error();
+  int status = -1;
+  const std::string output = runChildOn(server.display(), status, test);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
+// Without a window manager the keyboard falls to the root window when an alert goes, unless the
+// window the alert was over takes it back: the keyboard road goes on after "Keep …?" and its like.
+TEST(WindowRaisingXvfb, TheKeysComeBackToTheWindowAfterAnAlert) {
+  VX_REQUIRE_XVFB();
+  expectChildPassesWithoutManager("WindowRaisingChild.DISABLED_KeysAfterAnAlert");
+}
+
+// The same when a window of its own (the settings window) is closed with Ctrl+W.
+TEST(WindowRaisingXvfb, TheKeysComeBackToTheWindowAfterTheSettingsWindowCloses) {
+  VX_REQUIRE_XVFB();
+  expectChildPassesWithoutManager("WindowRaisingChild.DISABLED_KeysAfterAWindowCloses");
+}
+
+// And when a sheet (the ready sheet) is dismissed with Escape.
+TEST(WindowRaisingXvfb, TheKeysComeBackToTheWindowAfterASheetIsDismissed) {
+  VX_REQUIRE_XVFB();
+  expectChildPassesWithoutManager("WindowRaisingChild.DISABLED_KeysAfterASheet");
 }
 
 TEST(WindowRaisingXvfb, ASheetOpenedBeforeItsWindowWasShownStaysInFront) {
@@ -256,6 +287,88 @@ TEST(WindowRaisingChild, DISABLED_SheetInFrontUnderManager) {
   main.activateWindow();
   QTest::qWait(300);
   EXPECT_TRUE(sheetAbove()) << "the sheet went under its window";
+}
+
+xcb_window_t inputFocus(testing::TestXClient& x) {
+  auto* reply = xcb_get_input_focus_reply(x.get(), xcb_get_input_focus(x.get()), nullptr);
+  const xcb_window_t focus = reply ? reply->focus : XCB_NONE;
+  std::free(reply);
+  return focus;
+}
+
+TEST(WindowRaisingChild, DISABLED_KeysAfterAnAlert) {
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  testing::TestXClient x(std::getenv("DISPLAY"));
+  QWidget main;
+  main.resize(900, 600);
+  WindowRaising::bringForward(&main);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, 20000));
+  const auto mainID = static_cast<xcb_window_t>(main.winId());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return inputFocus(x) == mainID; }, 5000));
+
+  MessageBoxAlerter alerter;
+  int answer = -1;
+  alerter.show(Alert{.title = QStringLiteral("Keep it?"), .buttons = {QStringLiteral("OK")}}, &main,
+               [&](int chosen) { answer = chosen; });
+  QWidget* box = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor([&] { return (box = QApplication::activeModalWidget()) != nullptr; }, 5000));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(box, 20000));
+  const auto boxID = static_cast<xcb_window_t>(box->winId());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return inputFocus(x) == boxID; }, 5000));
+  QTest::keyClick(box, Qt::Key_Return);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answer == 0; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return inputFocus(x) == mainID; }, 5000))
+      << "the keyboard went to window " << inputFocus(x) << ", not to the window under the alert";
+}
+
+TEST(WindowRaisingChild, DISABLED_KeysAfterAWindowCloses) {
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  testing::TestXClient x(std::getenv("DISPLAY"));
+  QWidget main;
+  main.resize(900, 600);
+  WindowRaising::bringForward(&main);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, 20000));
+  const auto mainID = static_cast<xcb_window_t>(main.winId());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return inputFocus(x) == mainID && main.isActiveWindow(); }, 5000));
+
+  // A window of its own, shown over the main window and closed while it has the keyboard.
+  QWidget settings;
+  settings.setGeometry(200, 200, 460, 360);
+  KeyboardHandBack::install(&settings);
+  settings.show();
+  settings.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings, 20000));
+  const auto settingsID = static_cast<xcb_window_t>(settings.winId());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return inputFocus(x) == settingsID; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return settings.isActiveWindow(); }, 5000));
+  settings.close();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return inputFocus(x) == mainID; }, 5000))
+      << "the keyboard went to window " << inputFocus(x) << ", not back to the main window";
+}
+
+TEST(WindowRaisingChild, DISABLED_KeysAfterASheet) {
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  testing::TestXClient x(std::getenv("DISPLAY"));
+  QWidget main;
+  main.resize(900, 600);
+  QDialog sheet(&main, kSheetWindowFlags);
+  KeyboardHandBack::install(&sheet);
+  sheet.setWindowModality(Qt::WindowModal);
+  sheet.resize(300, 200);
+  // As a finished recording's ready sheet: asked for before its window comes forward.
+  SheetOpening::openOnShownWindow(&sheet);
+  WindowRaising::bringForward(&main);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, 20000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return sheet.isVisible(); }, 5000));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet, 20000));
+  const auto mainID = static_cast<xcb_window_t>(main.winId());
+  const auto sheetID = static_cast<xcb_window_t>(sheet.winId());
+  sheet.activateWindow();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return inputFocus(x) == sheetID && sheet.isActiveWindow(); }, 5000));
+  QTest::keyClick(&sheet, Qt::Key_Escape);
+  ASSERT_FALSE(sheet.isVisible());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return inputFocus(x) == mainID; }, 5000))
+      << "the keyboard went to window " << inputFocus(x) << ", not back to the sheet's window";
 }
 
 TEST(WindowRaisingChild, DISABLED_SheetCentred) {
