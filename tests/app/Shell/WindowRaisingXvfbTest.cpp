@@ -296,15 +296,21 @@ xcb_window_t inputFocus(testing::TestXClient& x) {
   return focus;
 }
 
-TEST(WindowRaisingChild, DISABLED_KeysAfterAnAlert) {
-  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-  testing::TestXClient x(std::getenv("DISPLAY"));
-  QWidget main;
+// A main window brought forward that has the keyboard, as the home window or the editor.
+void bringForwardWithKeyboard(QWidget& main, testing::TestXClient& x) {
   main.resize(900, 600);
   WindowRaising::bringForward(&main);
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, 20000));
   const auto mainID = static_cast<xcb_window_t>(main.winId());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return inputFocus(x) == mainID; }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return inputFocus(x) == mainID && main.isActiveWindow(); }, 5000));
+}
+
+TEST(WindowRaisingChild, DISABLED_KeysAfterAnAlert) {
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  testing::TestXClient x(std::getenv("DISPLAY"));
+  QWidget main;
+  ASSERT_NO_FATAL_FAILURE(bringForwardWithKeyboard(main, x));
+  const auto mainID = static_cast<xcb_window_t>(main.winId());
 
   MessageBoxAlerter alerter;
   int answer = -1;
@@ -325,11 +331,8 @@ TEST(WindowRaisingChild, DISABLED_KeysAfterAWindowCloses) {
   ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
   testing::TestXClient x(std::getenv("DISPLAY"));
   QWidget main;
-  main.resize(900, 600);
-  WindowRaising::bringForward(&main);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, 20000));
+  ASSERT_NO_FATAL_FAILURE(bringForwardWithKeyboard(main, x));
   const auto mainID = static_cast<xcb_window_t>(main.winId());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return inputFocus(x) == mainID && main.isActiveWindow(); }, 5000));
 
   // A window of its own, shown over the main window and closed while it has the keyboard.
   QWidget settings;
