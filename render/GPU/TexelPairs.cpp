@@ -144,6 +144,39 @@ VX_WIDE inline void mixed(__m512i low, __m512i high, __m512i at, __m512i next, _
   _mm512_mask_cvtepi16_storeu_epi8(out, lanes, sum);
 }
 
+// A block of up to 32 columns from column `x`: its lanes, its first column's texel `base`, and each
+// column's texel counted from it (`d0` the first 16 columns, `d1` the next). The lanes beyond the
+// columns count from the first. `fits` when every column's `span` texels lie in the block's texels.
+struct BlockColumns {
+  int count;
+  __mmask32 lanes;
+  __mmask16 lowLanes, highLanes;
+  int base;
+  __m512i d0, d1;
+  bool fits;
+};
+
+VX_WIDE inline BlockColumns blockColumns(const int* from, int x, int n, int span) {
+  BlockColumns b;
+  b.count = std::min(kBlock, n - x);
+  b.lanes = static_cast<__mmask32>(b.count == kBlock ? ~0u : (1u << b.count) - 1u);
+  b.lowLanes = static_cast<__mmask16>(b.lanes);
+  b.highLanes = static_cast<__mmask16>(b.lanes >> 16);
+  b.base = from[x];
+  const __m512i first = _mm512_set1_epi32(b.base);
+  b.d0 = _mm512_sub_epi32(_mm512_mask_loadu_epi32(first, b.lowLanes, from + x), first);
+  b.d1 = _mm512_sub_epi32(_mm512_mask_loadu_epi32(first, b.highLanes, from + x + 16), first);
+  const __m512i farthest = _mm512_set1_epi32(kSpan - span);
+  b.fits = (_mm512_cmple_epu32_mask(b.d0, farthest) & _mm512_cmple_epu32_mask(b.d1, farthest)) == 0xFFFF;
+  return b;
+}
+
+// The 32 columns' texels from the block's first, in 16-bit lanes.
+VX_WIDE inline __m512i columnsAt(const BlockColumns& b) {
+  return _mm512_maskz_inserti64x4(0xFF, _mm512_zextsi256_si512(_mm512_maskz_cvtepi32_epi16(0xFFFF, b.d0)),
+                                  _mm512_maskz_cvtepi32_epi16(0xFFFF, b.d1), 1);
+}
+
 // The texels a block reads are loaded once, split into their channels, and each column's pair
 // picked from them by lane: no read of memory a column. The last block's lanes beyond the row's
 // columns are masked.
@@ -151,32 +184,22 @@ VX_WIDE void pairsInBlocks(const std::uint8_t* row, int texels, const int* from,
                            std::uint8_t* red, std::uint8_t* green, std::uint8_t* blue) {
   const __m512i one = _mm512_set1_epi16(1);
   const __m512i whole = _mm512_set1_epi16(1 << kPlaceBits);
-  const __m512i farthest = _mm512_set1_epi32(kSpan - 2);
   for (int x = 0; x < n; x += kBlock) {
-    const int count = std::min(kBlock, n - x);
-    const auto lanes = static_cast<__mmask32>(count == kBlock ? ~0u : (1u << count) - 1u);
-    const auto lowLanes = static_cast<__mmask16>(lanes), highLanes = static_cast<__mmask16>(lanes >> 16);
-    const int base = from[x];
-    // The lanes beyond the columns read the block's first pair.
-    const __m512i first = _mm512_set1_epi32(base);
-    const __m512i d0 = _mm512_sub_epi32(_mm512_mask_loadu_epi32(first, lowLanes, from + x), first);
-    const __m512i d1 = _mm512_sub_epi32(_mm512_mask_loadu_epi32(first, highLanes, from + x + 16), first);
-    const __mmask16 within = _mm512_cmple_epu32_mask(d0, farthest) & _mm512_cmple_epu32_mask(d1, farthest);
-    if (within != 0xFFFF) {
-      pairsOneByOne(row, from + x, weight + x, count, red + x, green + x, blue + x);
+    const BlockColumns b = blockColumns(from, x, n, 2);
+    const __mmask32 lanes = b.lanes;
+    if (!b.fits) {
+      pairsOneByOne(row, from + x, weight + x, b.count, red + x, green + x, blue + x);
       continue;
     }
-    const __m512i at =
-        _mm512_maskz_inserti64x4(0xFF, _mm512_zextsi256_si512(_mm512_maskz_cvtepi32_epi16(0xFFFF, d0)),
-                                 _mm512_maskz_cvtepi32_epi16(0xFFFF, d1), 1);
+    const __m512i at = columnsAt(b);
     const __m512i next = _mm512_add_epi16(at, one);
     const __m512i w = _mm512_maskz_inserti64x4(
         0xFF,
         _mm512_zextsi256_si512(
-            _mm512_maskz_cvtepi32_epi16(0xFFFF, _mm512_maskz_loadu_epi32(lowLanes, weight + x))),
-        _mm512_maskz_cvtepi32_epi16(0xFFFF, _mm512_maskz_loadu_epi32(highLanes, weight + x + 16)), 1);
+            _mm512_maskz_cvtepi32_epi16(0xFFFF, _mm512_maskz_loadu_epi32(b.lowLanes, weight + x))),
+        _mm512_maskz_cvtepi32_epi16(0xFFFF, _mm512_maskz_loadu_epi32(b.highLanes, weight + x + 16)), 1);
     const __m512i rest = _mm512_sub_epi16(whole, w);
-    const BlockTexels t = blockTexels(row, texels, base, inFirstHalf(d0, d1, 1));
+    const BlockTexels t = blockTexels(row, texels, b.base, inFirstHalf(b.d0, b.d1, 1));
     mixed(t.redLow, t.redHigh, at, next, w, rest, lanes, red + x);
     mixed(t.greenLow, t.greenHigh, at, next, w, rest, lanes, green + x);
     mixed(t.blueLow, t.blueHigh, at, next, w, rest, lanes, blue + x);
@@ -213,29 +236,21 @@ VX_WIDE inline void fourMixed(__m512i low, __m512i high, const __m512i* at, __m5
 
 VX_WIDE void fourInBlocks(const std::uint8_t* row, int texels, const int* from, const float* place, int n,
                           const Channels& west, const Channels& middle, const Channels& east) {
-  const __m512i farthest = _mm512_set1_epi32(kSpan - 4);
   for (int x = 0; x < n; x += kBlock) {
-    const int count = std::min(kBlock, n - x);
-    const auto lanes = static_cast<__mmask32>(count == kBlock ? ~0u : (1u << count) - 1u);
-    const auto lowLanes = static_cast<__mmask16>(lanes), highLanes = static_cast<__mmask16>(lanes >> 16);
-    const int base = from[x];
-    const __m512i first = _mm512_set1_epi32(base);
-    const __m512i d0 = _mm512_sub_epi32(_mm512_mask_loadu_epi32(first, lowLanes, from + x), first);
-    const __m512i d1 = _mm512_sub_epi32(_mm512_mask_loadu_epi32(first, highLanes, from + x + 16), first);
-    const __mmask16 within = _mm512_cmple_epu32_mask(d0, farthest) & _mm512_cmple_epu32_mask(d1, farthest);
-    if (within != 0xFFFF) {
-      fourOneByOne(row, from + x, place + x, count, {west.red + x, west.green + x, west.blue + x},
+    const BlockColumns b = blockColumns(from, x, n, 4);
+    const __mmask32 lanes = b.lanes;
+    if (!b.fits) {
+      fourOneByOne(row, from + x, place + x, b.count, {west.red + x, west.green + x, west.blue + x},
                    {middle.red + x, middle.green + x, middle.blue + x},
                    {east.red + x, east.green + x, east.blue + x});
       continue;
     }
     __m512i at[4];
-    at[0] = _mm512_maskz_inserti64x4(0xFF, _mm512_zextsi256_si512(_mm512_maskz_cvtepi32_epi16(0xFFFF, d0)),
-                                     _mm512_maskz_cvtepi32_epi16(0xFFFF, d1), 1);
+    at[0] = columnsAt(b);
     for (int k = 1; k < 4; ++k) at[k] = _mm512_add_epi16(at[k - 1], _mm512_set1_epi16(1));
-    const __m512 placeLow = _mm512_maskz_loadu_ps(lowLanes, place + x);
-    const __m512 placeHigh = _mm512_maskz_loadu_ps(highLanes, place + x + 16);
-    const BlockTexels t = blockTexels(row, texels, base, inFirstHalf(d0, d1, 3));
+    const __m512 placeLow = _mm512_maskz_loadu_ps(b.lowLanes, place + x);
+    const __m512 placeHigh = _mm512_maskz_loadu_ps(b.highLanes, place + x + 16);
+    const BlockTexels t = blockTexels(row, texels, b.base, inFirstHalf(b.d0, b.d1, 3));
     fourMixed(t.redLow, t.redHigh, at, placeLow, placeHigh, lanes, west.red + x, middle.red + x,
               east.red + x);
     fourMixed(t.greenLow, t.greenHigh, at, placeLow, placeHigh, lanes, west.green + x, middle.green + x,
