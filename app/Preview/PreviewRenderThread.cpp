@@ -110,7 +110,8 @@ PreviewRenderThread::~PreviewRenderThread() {
 }
 
 void PreviewRenderThread::runLane(Lane& lane, bool warmsUp) {
-  auto made = GLRenderer::make();
+  // Apart from the export's renderers: a scrub's picture never waits for an export's dispatches.
+  auto made = GLRenderer::make({}, gpu::GPUContext::Display::apart);
   if (made && warmsUp) warmUp(**made);
   {
     std::lock_guard lock(mutex_);

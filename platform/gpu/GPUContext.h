@@ -23,9 +23,14 @@ class ContextCore;
 
 class GPUContext {
  public:
+  // Which display a context is made on. On a software rasteriser (llvmpipe) the contexts of one
+  // display share its shader threads, which take the dispatches of all of them in the order they
+  // came: the contexts whose work a person waits for are made apart from those of long jobs, so
+  // that their dispatches never queue behind a long job's (nor run on threads made at its priority).
+  enum class Display { common, apart };
   // A context on a surfaceless display (the device platform when that is missing), current on the
-  // calling thread, which owns it from now on.
-  static std::expected<std::unique_ptr<GPUContext>, GPUError> create();
+  // calling thread, which owns it from now on. `apart` takes the device platform's display first.
+  static std::expected<std::unique_ptr<GPUContext>, GPUError> create(Display display = Display::common);
   // A context current on the calling thread (its owner from now on) that shares textures and
   // fences with `with`: on this thread they are used as if they were its own. Work of one context
   // is seen by the other once a fence after it has signalled. `with` may be in use on its own

@@ -15,8 +15,9 @@ constexpr int kWorkingScratch = 0;
 constexpr int kTemporaryScratch = 1;
 }  // namespace
 
-std::expected<std::unique_ptr<GLRenderer>, RenderError> GLRenderer::make(const KernelSet::SourceLookup& sources) {
-  auto context = gpu::GPUContext::create();
+std::expected<std::unique_ptr<GLRenderer>, RenderError> GLRenderer::make(const KernelSet::SourceLookup& sources,
+                                                                         gpu::GPUContext::Display display) {
+  auto context = gpu::GPUContext::create(display);
   if (!context) return std::unexpected(RenderError::noGPUDevice());
   auto kernels = KernelSet::compile(**context, sources);
   if (!kernels) return std::unexpected(kernels.error());

@@ -51,7 +51,9 @@ class GLRenderer {
   using ScreenUpload = std::function<bool()>;
 
   // A context of its own on the calling thread and the compiled kernels.
-  static std::expected<std::unique_ptr<GLRenderer>, RenderError> make(const KernelSet::SourceLookup& sources = {});
+  // `display` as for GPUContext::create().
+  static std::expected<std::unique_ptr<GLRenderer>, RenderError> make(
+      const KernelSet::SourceLookup& sources = {}, gpu::GPUContext::Display display = gpu::GPUContext::Display::common);
   // A second renderer beside `with`, on the calling thread: its context shares textures and fences
   // with `with`'s (one share group, GPUContext::createShared), its kernels are compiled there from
   // the same sources, and it makes `with`'s choices (planes). So frames can be drawn on two

@@ -129,9 +129,9 @@ std::unique_ptr<GPUContext> GPUContext::adopt(std::shared_ptr<ContextCore> core)
   return std::unique_ptr<GPUContext>(new GPUContext(std::move(core)));
 }
 
-std::expected<std::unique_ptr<GPUContext>, GPUError> GPUContext::create() {
-  EGLDisplay display = surfacelessDisplay();
-  if (display == EGL_NO_DISPLAY) display = deviceDisplay();
+std::expected<std::unique_ptr<GPUContext>, GPUError> GPUContext::create(Display choice) {
+  EGLDisplay display = choice == Display::apart ? deviceDisplay() : surfacelessDisplay();
+  if (display == EGL_NO_DISPLAY) display = choice == Display::apart ? surfacelessDisplay() : deviceDisplay();
   if (display == EGL_NO_DISPLAY) return std::unexpected(GPUError(GPUError::Kind::noDevice, "no EGL display"));
   return makeContext(display, EGL_NO_CONTEXT, nullptr);
 }

@@ -7,14 +7,21 @@
 
 #include <atomic>
 #include <condition_variable>
+#include <filesystem>
+#include <fstream>
 #include <mutex>
 #include <optional>
+#include <sstream>
+#include <string>
 #include <thread>
 #include <vector>
 
 #include "app/Preview/PreviewRenderThread.h"
 #include "core/Project/DemoProject.h"
+#include "platform/dispatch/ThreadPriority.h"
 #include "render/Compose/FrameComposer.h"
+#include "render/GPU/GLRenderer.h"
+#include "render/GPU/TextureSlot.h"
 #include "tests/support/SyntheticMedia.h"
 
 namespace vx::preview_render_thread_tests {
@@ -265,6 +272,63 @@ TEST(PreviewRenderThread, StoppingWhileFramesAreAheadDropsThem) {
   opener.join();
   // Pictures drawn ahead are shown by present() only; none was called.
   EXPECT_EQ(images.load(), 0);
+}
+
+// Processor ticks spent so far by this process's threads at the nice value `nice`.
+long ticksAtNice(int nice) {
+  long ticks = 0;
+  std::error_code error;
+  for (std::filesystem::directory_iterator it("/proc/self/task", error), end; !error && it != end;
+       it.increment(error)) {
+    std::ifstream file(it->path() / "stat");
+    std::string stat((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+    const auto close = stat.rfind(')');
+    if (close == std::string::npos) continue;  // the thread ended
+    std::istringstream rest(stat.substr(close + 1));
+    // After the name: the state, then the fields up to the processor times and the nice value.
+    std::vector<std::string> fields;
+    for (std::string field; fields.size() < 17 && rest >> field;) fields.push_back(field);
+    if (fields.size() < 17 || std::stoi(fields[16]) != nice) continue;
+    ticks += std::stol(fields[11]) + std::stol(fields[12]);
+  }
+  return ticks;
+}
+
+// A renderer made at the background priority beside the lanes, as an export's is: its dispatches
+// run on shader threads at that priority, never on those of the lanes' display.
+TEST(PreviewRenderThread, ABackgroundRenderersDispatchesRunAtItsPriorityBesideTheLanes) {
+  const int base = ThreadPriority::callingThreadNice();
+  if (base + ThreadPriority::kBackgroundSteps > 19) GTEST_SKIP() << "the tests run at nice " << base;
+  const GreyJobs job;
+  PreviewRenderThread lanes({}, 1);
+  lanes.submit(job(40));
+  ASSERT_EQ(shownGreyWithin(lanes, 40), 40);
+  const int background = base + ThreadPriority::kBackgroundSteps;
+  const long before = ticksAtNice(base);
+  long drawnAtBackground = 0;
+  bool drew = false;
+  std::jthread([&] {
+    ThreadPriority::lowerCallingThread(ThreadPriority::kBackgroundSteps);
+    auto renderer = GLRenderer::make();
+    if (!renderer) return;
+    const Size2 canvas{1920, 1080};
+    const FrameComposer composer(job.project, canvas, ContentFit::fill);
+    const FrameState state = composer.state(0.5, 1.0 / 60);
+    gpu::GPUContext& context = (*renderer)->device();
+    std::optional<gpu::GPUTexture> screen;
+    auto into = (*renderer)->makeTexture(1920, 1080);
+    if (!into || !TextureSlot::upload(context, screen, *testing::greyFrame(1920, 1080, 90))) return;
+    const long startedAt = ticksAtNice(background);
+    // Enough composites for the shader threads' processor time to show in whole ticks.
+    for (int i = 0; i < 40; ++i)
+      if (!(*renderer)->render(state, job.project, *screen, nullptr, nullptr, nullptr, nullptr, *into, true)) return;
+    drawnAtBackground = ticksAtNice(background) - startedAt;
+    drew = true;
+  }).join();
+  ASSERT_TRUE(drew);
+  const long drawnAtBase = ticksAtNice(base) - before;
+  EXPECT_GT(drawnAtBackground, 4 * drawnAtBase) << drawnAtBackground << " ticks at nice " << background << ", "
+                                                << drawnAtBase << " at nice " << base;
 }
 
 }  // namespace vx::preview_render_thread_tests
