@@ -137,7 +137,7 @@ void AppModel::openProject(const fs::path& url, Completion done) {
     ProjectSaver& saver = this->saver();
     saver.async([this, &saver, toMain = mainHandoff(), url, ahead, done] {
       const ProjectPackage opened{url};
-      std::optional<DemoProject> readAhead = ahead ? ahead->take(url) : std::nullopt;
+      std::optional<DemoProject> readAhead = ahead ? ahead->take(url, saver.workspace()) : std::nullopt;
       // What the read ahead leaves to the open (a document to write back, or one that does not
       // read) is loaded here as any other open loads it.
       if (readAhead) (void)opened.removeSaveLeftovers();

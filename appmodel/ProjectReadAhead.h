@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "core/Project/DemoProject.h"
+#include "core/Util/JSONWorkspace.h"
 
 namespace vx {
 
@@ -23,11 +24,14 @@ class ProjectReadAhead {
   ProjectReadAhead& operator=(const ProjectReadAhead&) = delete;
 
   // The document read of the package at `url`, once the read is done; nothing where the read left
-  // it to the open, for another package, and after the first call. Called on one thread at a time.
-  std::optional<DemoProject> take(const std::filesystem::path& url);
+  // it to the open, for another package, and after the first call. The room the read took goes
+  // to `room` (the saver's) in any case: unmapping it now would hold up every thread's page faults
+  // while the window is drawn, and the saver's first write reuses it. Called on one thread at a time.
+  std::optional<DemoProject> take(const std::filesystem::path& url, JSONWorkspace& room);
 
  private:
   std::filesystem::path url_;
+  JSONWorkspace workspace_;
   std::future<std::optional<DemoProject>> read_;
   // Last: it fills `read_`.
   std::jthread thread_;
