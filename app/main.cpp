@@ -70,6 +70,8 @@ int main(int argc, char** argv) {
   // library) are asked on threads of their own while Qt starts.
   if (onX11) vx::prepareX11ConnectionsOnThreads();
   vx::LaunchHeadStart headStart(onX11);
+  // The project it opens is read beside Qt's start and the window's making.
+  if (const auto opened = vx::AppModel::launchProject(arguments)) headStart.readProject(*opened);
   vx::FontWarmUp fonts;
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vexmara"));

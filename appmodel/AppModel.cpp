@@ -50,13 +50,8 @@ AppModel::AppModel(AppModelServices services) : services_(std::move(services)) {
 
   // The project a launch opens is read from here on, beside the rest of the start; it reaches the
   // observers on the main thread, once the start is done.
-  const std::optional<std::string> opened = launchArgument(kOpenArgument);
-  if (opened) {
-    std::error_code ignored;
-    fs::path url = fs::absolute(fs::path(*opened), ignored);
-    if (url.empty()) url = *opened;
-    openProject(url);
-  }
+  const std::optional<fs::path> opened = launchProject(services_.arguments);
+  if (opened) openProject(*opened);
 
   refreshPermissions();
 
@@ -217,6 +212,15 @@ std::optional<std::string> AppModel::launchArgument(std::span<const std::string>
     return std::nullopt;
   }
   return std::nullopt;
+}
+
+std::optional<fs::path> AppModel::launchProject(std::span<const std::string> arguments) {
+  const std::optional<std::string> opened = launchArgument(arguments, kOpenArgument);
+  if (!opened) return std::nullopt;
+  std::error_code ignored;
+  fs::path url = fs::absolute(fs::path(*opened), ignored);
+  if (url.empty()) url = *opened;
+  return url;
 }
 
 std::optional<std::string> AppModel::launchArgument(std::string_view key) const {

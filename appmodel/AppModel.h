@@ -67,6 +67,7 @@ namespace vx {
 
 class DebounceTimer;
 class MainQueue;
+class ProjectReadAhead;
 class ProjectSaver;
 class SettingsStore;
 
@@ -91,6 +92,9 @@ struct AppModelServices {
   // (a launch asks them while the toolkit starts), called once; empty: the first reading probes
   // as every later one does.
   std::function<std::map<Permission, PermissionStatus>()> firstPermissions;
+  // The project the launch opens, read ahead of the model (see ProjectReadAhead); the model's
+  // first open takes it, where it is the same package. Null: the open reads the package.
+  std::shared_ptr<ProjectReadAhead> launchRead;
   // Whether a permission's device is there at all; empty: a PermissionCenter's probe, or every
   // device found where `permissionStatus` is given.
   std::function<bool(Permission)> deviceFound;
@@ -236,6 +240,8 @@ class AppModel {
                                                    std::string_view key);
   // The same over the arguments the model was made with.
   std::optional<std::string> launchArgument(std::string_view key) const;
+  // The package that `arguments` open ("--open"), made absolute against the working folder.
+  static std::optional<std::filesystem::path> launchProject(std::span<const std::string> arguments);
   // "Demo " and `now` as local "yyyy-MM-dd 'at' HH.mm.ss".
   static std::string suggestedName(Date now = std::chrono::system_clock::now());
 

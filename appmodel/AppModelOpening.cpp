@@ -10,6 +10,7 @@
 #include "appmodel/AppModelRecordingState.h"
 #include "appmodel/PathContainment.h"
 #include "appmodel/ProjectBuilder.h"
+#include "appmodel/ProjectReadAhead.h"
 #include "appmodel/ProjectSaver.h"
 #include "appmodel/RecordingRecovery.h"
 #include "capture/FolderRemoval.h"
@@ -129,14 +130,19 @@ void AppModel::acceptOpenOffer(const OpenOffer& given, Completion done) {
 }
 
 void AppModel::openProject(const fs::path& url, Completion done) {
-  flushPendingSave([this, url, done = std::move(done)] {
+  flushPendingSave([this, url, ahead = std::exchange(services_.launchRead, nullptr), done = std::move(done)] {
     // Read in turn with the saver's writes, since reading may write the document back.
     // The worker touches the saver, which outlives the model, and never the model itself: the
     // model may be gone by the time the read runs.
     ProjectSaver& saver = this->saver();
-    saver.async([this, &saver, toMain = mainHandoff(), url, done] {
+    saver.async([this, &saver, toMain = mainHandoff(), url, ahead, done] {
       const ProjectPackage opened{url};
-      auto loaded = opened.load(saver.workspace());
+      std::optional<DemoProject> readAhead = ahead ? ahead->take(url, saver.workspace()) : std::nullopt;
+      // What the read ahead leaves to the open (a document to write back, or one that does not
+      // read) is loaded here as any other open loads it.
+      if (readAhead) (void)opened.removeSaveLeftovers();
+      std::expected<DemoProject, ProjectPackageError> loaded =
+          readAhead ? std::move(*readAhead) : opened.load(saver.workspace());
       const EditorState place = opened.loadEditorState().value_or(EditorState{});
       const std::optional<OpenOffer> offer =
           loaded ? std::nullopt : offerFor(opened, loaded.error().message());

@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "appmodel/ProjectReadAhead.h"
 #include "capture/PermissionSurvey.h"
 #include "platform/display/x11/X11Desktop.h"
 
@@ -42,6 +43,14 @@ std::function<std::map<Permission, PermissionStatus>()> LaunchHeadStart::takePer
   begun();
   if (!permissions_) return nullptr;
   return [survey = std::exchange(permissions_, nullptr)] { return survey->take(); };
+}
+
+void LaunchHeadStart::readProject(std::filesystem::path url) {
+  projectRead_ = std::make_shared<ProjectReadAhead>(std::move(url));
+}
+
+std::shared_ptr<ProjectReadAhead> LaunchHeadStart::takeProjectRead() {
+  return std::exchange(projectRead_, nullptr);
 }
 
 }  // namespace vx

@@ -5,6 +5,7 @@
 // following it on the main thread; each is handed over once, to the one that would have asked.
 
 #include <expected>
+#include <filesystem>
 #include <functional>
 #include <future>
 #include <map>
@@ -20,6 +21,7 @@
 namespace vx {
 
 class PermissionSurvey;
+class ProjectReadAhead;
 
 class LaunchHeadStart {
  public:
@@ -39,6 +41,10 @@ class LaunchHeadStart {
   std::function<OpenedPanel()> takeBarConnection();
   // The permissions' first reading, to be called once; empty once taken.
   std::function<std::map<Permission, PermissionStatus>()> takePermissions();
+  // Starts reading the project the launch opens, at `url`.
+  void readProject(std::filesystem::path url);
+  // That read; null once taken, or when none was started.
+  std::shared_ptr<ProjectReadAhead> takeProjectRead();
 
  private:
   // Waits until the starter has begun every request.
@@ -47,6 +53,7 @@ class LaunchHeadStart {
   std::optional<std::future<OpenedDesktop>> desktop_;
   std::shared_ptr<std::future<OpenedPanel>> panel_;
   std::shared_ptr<PermissionSurvey> permissions_;
+  std::shared_ptr<ProjectReadAhead> projectRead_;
   // Starts the requests' threads, so that the main thread makes only this one while the others'
   // set-ups contend with each other. Last, since it fills the members above.
   std::thread starter_;

@@ -94,6 +94,7 @@ VexmaraApp::VexmaraApp(std::vector<std::string> arguments, LaunchHeadStart& head
   services.settings = &QSettingsStore::application();
   services.arguments = std::move(arguments);
   services.firstPermissions = headStart.takePermissions();
+  services.launchRead = headStart.takeProjectRead();
   // The engine needs the X desktop; without one the application still opens and edits projects.
   if (QGuiApplication::platformName() == QStringLiteral("xcb")) {
     auto opened = headStart.takeDesktop();

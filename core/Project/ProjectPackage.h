@@ -91,6 +91,10 @@ struct ProjectPackage {
   std::expected<DemoProject, ProjectPackageError> load() const;
   // The same in the room of a long-lived `workspace`.
   std::expected<DemoProject, ProjectPackageError> load(JSONWorkspace& workspace) const;
+  // The document as load() returns it, where load() would write nothing back; nothing where it
+  // would, and where the file cannot be read or decoded (load() then says why). Writes and removes
+  // nothing, so it may read ahead of a load on any thread.
+  std::optional<DemoProject> loadUnchanged(JSONWorkspace& workspace) const;
 
   // Whether a file of the package folder or its assets folder is the unfinished new file of a save
   // or an import ("project.json.tmp", ".project.json.tmp.<digits>", ".project.previous.json.<digits>"

@@ -133,6 +133,16 @@ std::expected<DemoProject, ProjectPackageError> ProjectPackage::load(JSONWorkspa
   return std::move(read->project);
 }
 
+std::optional<DemoProject> ProjectPackage::loadUnchanged(JSONWorkspace& workspace) const {
+  auto bytes = workspace.readFile(projectFileURL(), kLargestDocument);
+  if (!bytes) return std::nullopt;
+  auto read = readDocument(*bytes, workspace);
+  if (!read || read->report.differsFromFile() ||
+      ::memmem(bytes->data(), bytes->size(), kTypedTextNeedle.data(), kTypedTextNeedle.size()) != nullptr)
+    return std::nullopt;
+  return std::move(read->project);
+}
+
 std::expected<std::optional<DemoProject>, ProjectPackageError> ProjectPackage::loadBackup() const {
   auto bytes = AtomicFile::read(backupFileURL(), kLargestDocument);
   if (!bytes) {

@@ -246,6 +246,9 @@ std::expected<JSONDocument, JSONDocument::Refusal> JSONDocument::parse(std::stri
     // Its tape and strings are filled from the front: room for huge pages.
     adviseHugePages(parser.doc.tape.get(), (text.size() + 3) * sizeof(std::uint64_t));
     adviseHugePages(parser.doc.string_buf.get(), 5 * text.size() / 3);
+    // The structural indexes too: one for each bracket, comma, colon and value.
+    if (parser.implementation)
+      adviseHugePages(parser.implementation->structural_indexes.get(), text.size() * sizeof(std::uint32_t));
   }
   JSONDocument document;
   simdjson::dom::element root;

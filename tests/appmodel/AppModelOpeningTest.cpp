@@ -4,6 +4,8 @@
 
 #include "AppModelFixtures.h"
 #include "appmodel/AppModel.h"
+#include "appmodel/ProjectReadAhead.h"
+#include "core/Util/AtomicFile.h"
 #include "support/AppModelFixture.h"
 
 namespace vx {
@@ -32,6 +34,35 @@ TEST_F(AppModelOpening, TheRememberedPlaceIsKeptWithinTheTimeline) {
     EXPECT_EQ(m.route.get(), Route::editor);
     EXPECT_FALSE(m.isDirty.get());
   }
+}
+
+// A launch's project read ahead of the model opens as the model's own read opens it; one that the
+// read leaves (a document to repair) is still repaired by the open, and the read serves one open.
+TEST_F(AppModelOpening, ALaunchsReadAheadOpensWhatTheOpenWouldRead) {
+  const auto url = makePackage("Ahead", root / "Projects");
+  const auto repaired = root / "Projects" / "Repaired.recproj";
+  std::filesystem::create_directories(repaired);
+  std::ofstream(ProjectPackage{repaired}.projectFileURL())
+      << R"({"name":"Repaired","createdAt":"2025-01-31T09:41:07Z","modifiedAt":"2025-01-31T09:41:07Z","cameraOffset":0})";
+  for (const auto& opened : {url, repaired}) {
+    AppModelServices s = services();
+    s.launchRead = std::make_shared<ProjectReadAhead>(opened);
+    AppModel& m = makeModel(std::move(s));
+    open(opened);
+    ASSERT_TRUE(m.project.get()) << opened;
+    EXPECT_EQ(*m.project.get(), *ProjectPackage{opened}.load()) << opened;
+    EXPECT_EQ(m.route.get(), Route::editor);
+  }
+  // The repair wrote the made-up identity back, so that the next read gives the same one.
+  const std::string text = AtomicFile::read(ProjectPackage{repaired}.projectFileURL()).value_or("");
+  EXPECT_NE(text.find(model->project.get()->id.uuidString()), std::string::npos);
+
+  // A read of one package is no answer for another.
+  AppModelServices s = services();
+  s.launchRead = std::make_shared<ProjectReadAhead>(url);
+  AppModel& m = makeModel(std::move(s));
+  open(makePackage("Other", root / "Projects"));
+  EXPECT_EQ(m.project.get()->name, "Other");
 }
 
 TEST_F(AppModelOpening, UnsavedExactlyWhenThePackageLiesInTheUnsavedFolder) {

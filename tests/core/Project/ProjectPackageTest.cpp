@@ -21,6 +21,7 @@
 #include "core/Project/PackageLock.h"
 #include "core/Project/ProjectPackage.h"
 #include "core/Util/AtomicFile.h"
+#include "core/Util/JSONWorkspace.h"
 #include "tests/core/Project/WallpaperFiles.h"
 
 namespace vx::ProjectPackageTests {
@@ -307,6 +308,35 @@ TEST_F(ProjectPackageTest, LoadFailures) {
   auto badBackup = package.loadBackup();
   ASSERT_FALSE(badBackup);
   EXPECT_EQ(badBackup.error().kind(), Kind::decodingFailed);
+}
+
+// What a read ahead of the open takes is what the load returns, and only where the load would
+// write nothing back; it writes and removes nothing itself.
+TEST_F(ProjectPackageTest, AReadAheadTakesOnlyADocumentTheLoadWouldLeaveAsItIs) {
+  ASSERT_TRUE(package.save(sampleProject()));
+  const std::string saved = readFile(package.projectFileURL());
+  const std::string madeUpIdentity =
+      R"({"name":"Old","createdAt":"2025-01-31T09:41:07Z","modifiedAt":"2025-01-31T09:41:07Z","cameraOffset":0})";
+  const std::pair<std::optional<std::string>, bool> cases[] = {
+      {saved, true},
+      {documentWithTypedText(), false},
+      {madeUpIdentity, false},
+      {R"({"mode":"hologram"})", false},
+      {"{not json", false},
+      {std::nullopt, false},
+  };
+  for (const auto& [stored, taken] : cases) {
+    fs::remove_all(package.url);
+    if (stored) writeFile(package.projectFileURL(), *stored);
+    writeFile(package.url / ".project.json.tmp.12", "left by a killed save");
+    const std::set<std::string> before = entries(package.url);
+    JSONWorkspace workspace;
+    const std::optional<DemoProject> read = package.loadUnchanged(workspace);
+    EXPECT_EQ(read.has_value(), taken) << stored.value_or("<no file>");
+    EXPECT_EQ(entries(package.url), before) << "nothing written or removed";
+    if (stored) EXPECT_EQ(readFile(package.projectFileURL()), *stored);
+    if (read) EXPECT_EQ(*read, *package.load());
+  }
 }
 
 TEST_F(ProjectPackageTest, DocumentsLargerThan256MBAreRefusedUnread) {
