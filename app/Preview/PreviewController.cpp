@@ -82,8 +82,8 @@ struct PreviewController::AudioState {
 PreviewController::PreviewController(Services services)
     : services_(std::move(services)),
       lifetime_(std::make_shared<Lifetime>(Lifetime{this})),
-      openedAhead_(std::make_shared<OpenedAhead>()),
-      audio_(std::make_unique<AudioState>()) {
+      audio_(std::make_unique<AudioState>()),
+      openedAhead_(std::make_shared<OpenedAhead>()) {
   if (!services_.buildMix) {
     services_.buildMix = [](const DemoProject& project, const ProjectPackage& package) {
       return AudioMixer(project, package).build();
