@@ -75,6 +75,11 @@ class GPUTexture {
   GPUTexture(std::shared_ptr<ContextCore> core, unsigned name, int width, int height, int depth,
              PixelFormat format);
   void release();
+  // The bytes of all the texture's texels, tightly packed.
+  std::size_t byteSize() const;
+  // Whether the rectangle lies within the texture (2D only) and its rows, `bytesPerRow` apart,
+  // fit in `bytes` bytes of memory.
+  bool holds(int x, int y, int width, int height, int bytesPerRow, std::size_t bytes) const;
 
   std::shared_ptr<ContextCore> core_;
   unsigned name_ = 0;

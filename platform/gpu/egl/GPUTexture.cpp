@@ -51,6 +51,11 @@ bool glFailed() {
   return failed;
 }
 
+// The memory `rows` rows `bytesPerRow` apart take, the last one only as long as `width` texels.
+std::size_t rowsBytes(std::size_t rows, int width, int bytesPerRow, int pixel) {
+  return static_cast<std::size_t>(bytesPerRow) * (rows - 1) + static_cast<std::size_t>(width) * static_cast<std::size_t>(pixel);
+}
+
 }  // namespace
 
 int bytesPerPixel(PixelFormat format) {
@@ -141,9 +146,8 @@ void GPUTexture::release() {
 std::expected<void, GPUError> GPUTexture::upload(std::span<const std::uint8_t> bytes, int bytesPerRow) {
   const int pixel = bytesPerPixel(format_);
   if (bytesPerRow <= 0) bytesPerRow = width_ * pixel;
-  const std::size_t rows = static_cast<std::size_t>(height_) * static_cast<std::size_t>(depth_);
-  const std::size_t needed = static_cast<std::size_t>(bytesPerRow) * (rows - 1) +
-                             static_cast<std::size_t>(width_) * static_cast<std::size_t>(pixel);
+  const std::size_t needed =
+      rowsBytes(static_cast<std::size_t>(height_) * static_cast<std::size_t>(depth_), width_, bytesPerRow, pixel);
   if (!isValid() || bytesPerRow < width_ * pixel || bytesPerRow % pixel != 0 || bytes.size() < needed) {
     return std::unexpected(GPUError(GPUError::Kind::textureCreation, "the pixels do not fit the texture"));
   }
@@ -172,12 +176,8 @@ std::expected<void, GPUError> GPUTexture::upload(int x, int y, int width, int he
                                                 std::span<const std::uint8_t> bytes, int bytesPerRow) const {
   const int pixel = bytesPerPixel(format_);
   if (bytesPerRow <= 0) bytesPerRow = width * pixel;
-  if (!isValid() || depth_ > 1 || x < 0 || y < 0 || width <= 0 || height <= 0 || x > width_ - width ||
-      y > height_ - height || bytesPerRow < width * pixel || bytesPerRow % pixel != 0 ||
-      bytes.size() < static_cast<std::size_t>(bytesPerRow) * static_cast<std::size_t>(height - 1) +
-                         static_cast<std::size_t>(width) * static_cast<std::size_t>(pixel)) {
+  if (!holds(x, y, width, height, bytesPerRow, bytes.size()))
     return std::unexpected(GPUError(GPUError::Kind::textureCreation, "the pixels do not fit the texture"));
-  }
   if (!core_->makeCurrentForObject())
     return std::unexpected(GPUError(GPUError::Kind::textureCreation, "wrong thread"));
   glFailed();
@@ -193,10 +193,21 @@ std::expected<void, GPUError> GPUTexture::upload(int x, int y, int width, int he
   return {};
 }
 
+std::size_t GPUTexture::byteSize() const {
+  return static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) * static_cast<std::size_t>(depth_) *
+         static_cast<std::size_t>(bytesPerPixel(format_));
+}
+
+bool GPUTexture::holds(int x, int y, int width, int height, int bytesPerRow, std::size_t bytes) const {
+  const int pixel = bytesPerPixel(format_);
+  if (!isValid() || depth_ > 1 || x < 0 || y < 0 || width <= 0 || height <= 0 || x > width_ - width ||
+      y > height_ - height || bytesPerRow < width * pixel || bytesPerRow % pixel != 0)
+    return false;
+  return bytes >= rowsBytes(static_cast<std::size_t>(height), width, bytesPerRow, pixel);
+}
+
 std::expected<std::vector<std::uint8_t>, GPUError> GPUTexture::readBack() const {
-  const std::size_t size = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) *
-                           static_cast<std::size_t>(depth_) * static_cast<std::size_t>(bytesPerPixel(format_));
-  std::vector<std::uint8_t> bytes(isValid() ? size : 0);
+  std::vector<std::uint8_t> bytes(isValid() ? byteSize() : 0);
   if (auto read = readBack(bytes); !read) return std::unexpected(read.error());
   return bytes;
 }
@@ -205,8 +216,7 @@ std::expected<void, GPUError> GPUTexture::readBack(std::span<std::uint8_t> bytes
   if (!isValid()) return std::unexpected(GPUError(GPUError::Kind::readBack, "no texture"));
   if (!core_->makeCurrentForObject())
     return std::unexpected(GPUError(GPUError::Kind::readBack, "wrong thread"));
-  const std::size_t size = static_cast<std::size_t>(width_) * static_cast<std::size_t>(height_) *
-                           static_cast<std::size_t>(depth_) * static_cast<std::size_t>(bytesPerPixel(format_));
+  const std::size_t size = byteSize();
   if (bytes.size() < size) return std::unexpected(GPUError(GPUError::Kind::readBack, "too little memory"));
   glFailed();
   glMemoryBarrier(GL_TEXTURE_UPDATE_BARRIER_BIT);
@@ -222,13 +232,9 @@ std::expected<void, GPUError> GPUTexture::readBack(int x, int y, int width, int 
                                                    std::span<std::uint8_t> into, int bytesPerRow) const {
   const int pixel = bytesPerPixel(format_);
   if (bytesPerRow <= 0) bytesPerRow = width * pixel;
-  const std::size_t needed = static_cast<std::size_t>(bytesPerRow) * static_cast<std::size_t>(height - 1) +
-                             static_cast<std::size_t>(width) * static_cast<std::size_t>(pixel);
-  if (!isValid() || depth_ > 1 || x < 0 || y < 0 || width <= 0 || height <= 0 || x > width_ - width ||
-      y > height_ - height || bytesPerRow < width * pixel || bytesPerRow % pixel != 0 ||
-      into.size() < needed) {
+  if (!holds(x, y, width, height, bytesPerRow, into.size()))
     return std::unexpected(GPUError(GPUError::Kind::readBack, "the rectangle does not fit"));
-  }
+  const std::size_t needed = rowsBytes(static_cast<std::size_t>(height), width, bytesPerRow, pixel);
   if (!core_->makeCurrentForObject())
     return std::unexpected(GPUError(GPUError::Kind::readBack, "wrong thread"));
   glFailed();

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <thread>
 #include <vector>
 
@@ -34,6 +35,48 @@ TEST(GPUContext, HeadlessContextBelongsToTheThreadThatMadeIt) {
   EXPECT_FALSE(madeCurrent);
   EXPECT_FALSE(uploaded);
   EXPECT_TRUE((*context)->makeCurrent());
+  EXPECT_FALSE((*context)->takeErrors());
+}
+
+// A rectangle's upload and read-back take it only where it lies in the texture and its rows fit
+// the memory given, the last row only as long as the rectangle is wide; what they take round-trips.
+TEST(GPUContext, RectanglesUploadAndReadBackOnlyWhereTheyFit) {
+  auto context = GPUContext::create();
+  ASSERT_TRUE(context.has_value()) << context.error().message();
+  auto texture = GPUTexture::make2D(**context, 16, 8, PixelFormat::bgra8);
+  ASSERT_TRUE(texture.has_value());
+  struct Case {
+    const char* name;
+    int x, y, width, height, bytesPerRow;
+    std::size_t bytes;
+    bool fits;
+  };
+  const Case cases[] = {
+      {"tightly packed", 2, 1, 4, 3, 0, 4 * 3 * 4, true},
+      {"rows apart, last row short", 0, 0, 3, 2, 40, 40 + 12, true},
+      {"one byte too few", 0, 0, 3, 2, 40, 40 + 11, false},
+      {"to the far corner", 12, 6, 4, 2, 0, 32, true},
+      {"past the right edge", 13, 0, 4, 1, 0, 16, false},
+      {"past the bottom", 0, 7, 1, 2, 0, 8, false},
+      {"negative origin", -1, 0, 2, 1, 0, 8, false},
+      {"empty", 0, 0, 0, 1, 0, 64, false},
+      {"rows narrower than the rectangle", 0, 0, 4, 2, 12, 64, false},
+      {"rows not whole texels", 0, 0, 2, 2, 10, 64, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::uint8_t> sent(c.bytes);
+    for (std::size_t i = 0; i < sent.size(); ++i) sent[i] = static_cast<std::uint8_t>(i * 7 + 1);
+    EXPECT_EQ(texture->upload(c.x, c.y, c.width, c.height, sent, c.bytesPerRow).has_value(), c.fits);
+    std::vector<std::uint8_t> read(c.bytes);
+    EXPECT_EQ(texture->readBack(c.x, c.y, c.width, c.height, read, c.bytesPerRow).has_value(), c.fits);
+    if (!c.fits) continue;
+    const int row = c.bytesPerRow > 0 ? c.bytesPerRow : c.width * 4;
+    for (int y = 0; y < c.height; ++y) {
+      const auto at = static_cast<std::size_t>(y * row);
+      EXPECT_TRUE(std::equal(sent.begin() + at, sent.begin() + at + c.width * 4, read.begin() + at)) << "row " << y;
+    }
+  }
   EXPECT_FALSE((*context)->takeErrors());
 }
 
