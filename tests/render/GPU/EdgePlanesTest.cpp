@@ -15,6 +15,7 @@
 #include "render/GPU/KernelSet.h"
 #include "render/GPU/SurroundPlanes.h"
 #include "render/GPU/UniformFilling.h"
+#include "tests/render/GPU/FramePlanes.h"
 #include "tests/render/GPU/PlanesComparison.h"
 #include "tests/render/GPU/RendererSuite.h"
 #include "tests/support/NoisePicture.h"
@@ -129,14 +130,7 @@ TEST_P(EdgePlanesTest, TheBandAgreesWithTheWholeKernelWithinACode) {
   auto blank = renderer.makeTexture(1, 1);
   ASSERT_TRUE(screen && blank);
   const auto draw = [&](const KernelSet& kernels, const PixelBuffer* onCPU) {
-    auto planar = PlanarConversion::make(renderer.device(), PlanarPicture::Format::yuv420p8);
-    EXPECT_TRUE(planar);
-    auto planes = planar->planes(c.width, c.height);
-    EXPECT_TRUE(planes);
-    EXPECT_TRUE(kernels.composite(u, *screen, *blank, *planes, nullptr, onCPU));
-    auto read = planar->readPlanes();
-    EXPECT_TRUE(read);
-    return *read;
+    return testing::compositePlanes(renderer, kernels, u, *screen, *blank, c.width, c.height, onCPU);
   };
   const auto gpu = draw(*gpuKernels, nullptr);
   const auto cpu = draw(*cpuKernels, &pixels);
@@ -184,15 +178,7 @@ TEST_F(EdgePlanesTest, APointerOnTheCornerIsDrawnOverTheBandAsItsPassDrawsIt) {
   state.clickRadiusPx = 18;
   state.clickOpacity = 0.8;
   const auto draw = [&](const PixelBuffer* onCPU) {
-    auto planar = PlanarConversion::make(renderer.device(), PlanarPicture::Format::yuv420p8);
-    EXPECT_TRUE(planar);
-    auto planes = planar->planes(kWidth, kHeight);
-    EXPECT_TRUE(planes);
-    EXPECT_TRUE(renderer.renderPlanes(state, project, &*screen, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                      *planes, *picture, true, {}, onCPU));
-    auto read = planar->readPlanes();
-    EXPECT_TRUE(read);
-    return *read;
+    return testing::framePlanes(renderer, state, project, *screen, *picture, onCPU);
   };
   const auto gpu = draw(nullptr);
   const auto cpu = draw(&pixels);

@@ -15,6 +15,7 @@
 #include "render/GPU/InteriorPlanes.h"
 #include "render/GPU/UniformFilling.h"
 #include "render/Layers/LayerRasterizer.h"
+#include "tests/render/GPU/FramePlanes.h"
 #include "tests/render/GPU/PlanesComparison.h"
 #include "tests/render/GPU/RendererSuite.h"
 #include "tests/support/NoisePicture.h"
@@ -84,21 +85,6 @@ std::optional<OverScene> overScene(GLRenderer& renderer) {
                    std::move(*blank)};
 }
 
-// A frame drawn through the renderer as planes; its interior on the CPU where `onCPU` gives the
-// screen picture's pixels.
-auto framePlanes(GLRenderer& renderer, const FrameState& state, const DemoProject& project,
-                 const gpu::GPUTexture& screen, const gpu::GPUTexture& picture, const PixelBuffer* onCPU) {
-  auto planar = PlanarConversion::make(renderer.device(), PlanarPicture::Format::yuv420p8);
-  EXPECT_TRUE(planar);
-  auto planes = planar->planes(picture.width(), picture.height());
-  EXPECT_TRUE(planes);
-  EXPECT_TRUE(renderer.renderPlanes(state, project, &screen, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                    *planes, picture, true, {}, onCPU));
-  auto read = planar->readPlanes();
-  EXPECT_TRUE(read);
-  return *read;
-}
-
 // Whether the composite on the CPU from `pixels` draws the pointer's passes and the layers with
 // the interior (else a comparison of frames shows only their own passes).
 bool drawnByCPU(GLRenderer& renderer, const KernelSet& kernels, const FrameState& state,
@@ -147,14 +133,7 @@ TEST_P(InteriorPlanesTest, PlanesAgreeWithTheGPUProgramWithinACode) {
   auto blank = renderer.makeTexture(1, 1);
   ASSERT_TRUE(screen && blank);
   const auto draw = [&](const PixelBuffer* onCPU) {
-    auto planar = PlanarConversion::make(renderer.device(), PlanarPicture::Format::yuv420p8);
-    EXPECT_TRUE(planar);
-    auto planes = planar->planes(kWidth, kHeight);
-    EXPECT_TRUE(planes);
-    EXPECT_TRUE(kernels->composite(u, *screen, *blank, *planes, nullptr, onCPU));
-    auto read = planar->readPlanes();
-    EXPECT_TRUE(read);
-    return *read;
+    return testing::compositePlanes(renderer, *kernels, u, *screen, *blank, kWidth, kHeight, onCPU);
   };
   const auto gpu = draw(nullptr);
   const auto cpu = draw(&pixels);
@@ -220,16 +199,7 @@ TEST_F(InteriorPlanesTest, RegionEffectsAreDrawnAsTheProgramDrawsThem) {
     edge.rect = {0.0, 0.02, 0.12, 0.1};
     state.redactions = {mask, edge};
     const auto draw = [&](const PixelBuffer* onCPU) {
-      auto planar = PlanarConversion::make(renderer.device(), PlanarPicture::Format::yuv420p8);
-      EXPECT_TRUE(planar);
-      auto planes = planar->planes(width, height);
-      EXPECT_TRUE(planes);
-      auto drawn = renderer.renderPlanes(state, project, &*screen, nullptr, nullptr, nullptr, nullptr,
-                                         nullptr, *planes, *picture, true, {}, onCPU);
-      EXPECT_TRUE(drawn);
-      auto read = planar->readPlanes();
-      EXPECT_TRUE(read);
-      return *read;
+      return testing::framePlanes(renderer, state, project, *screen, *picture, onCPU);
     };
     const auto gpu = draw(nullptr);
     const auto cpu = draw(&pixels);
@@ -298,8 +268,8 @@ TEST_F(InteriorPlanesTest, PointerOverTheInteriorIsDrawnAsItsPassDrawsIt) {
       state.clickOpacity = 0.8;
     }
     const auto [worst, differing] =
-        testing::codeDifference(*framePlanes(renderer, state, project, screen, picture, nullptr),
-                                *framePlanes(renderer, state, project, screen, picture, &pixels));
+        testing::codeDifference(*testing::framePlanes(renderer, state, project, screen, picture, nullptr),
+                                *testing::framePlanes(renderer, state, project, screen, picture, &pixels));
     EXPECT_LE(worst, 1) << differing << " codes differ";
 
     // Whether the CPU drew it (else the comparison above shows only the pointer's own pass).
@@ -362,8 +332,8 @@ TEST_F(InteriorPlanesTest, LayersOverTheInteriorAreDrawnAsTheirPassesDrawThem) {
       state.cursorOpacity = 1;
     }
     const auto [worst, differing] =
-        testing::codeDifference(*framePlanes(renderer, state, project, screen, picture, nullptr),
-                                *framePlanes(renderer, state, project, screen, picture, &pixels));
+        testing::codeDifference(*testing::framePlanes(renderer, state, project, screen, picture, nullptr),
+                                *testing::framePlanes(renderer, state, project, screen, picture, &pixels));
     EXPECT_LE(worst, 1) << differing << " codes differ";
 
     // Whether the CPU drew them (else the comparison above shows only the layers' own passes).

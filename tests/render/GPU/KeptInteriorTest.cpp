@@ -15,6 +15,7 @@
 #include "render/GPU/OverlayRow.h"
 #include "render/GPU/UniformFilling.h"
 #include "render/Layers/LayerRasterizer.h"
+#include "tests/render/GPU/FramePlanes.h"
 #include "tests/render/GPU/PlanesComparison.h"
 #include "tests/render/GPU/RendererSuite.h"
 #include "tests/support/NoisePicture.h"
@@ -137,15 +138,7 @@ TEST_F(KeptInteriorFramesTest, EachFrameIsDrawnAsItWouldBeAlone) {
     project.captions.isEnabled = f.caption;
     if (f.caption) state.captionCue = CaptionCue(UUID::random(), 0, 2, "Click Export to finish", {});
     const auto draw = [&](const PixelBuffer* onCPU) {
-      auto planar = PlanarConversion::make(renderer.device(), PlanarPicture::Format::yuv420p8);
-      EXPECT_TRUE(planar);
-      auto planes = planar->planes(kWidth, kHeight);
-      EXPECT_TRUE(planes);
-      EXPECT_TRUE(renderer.renderPlanes(state, project, &*screen, nullptr, nullptr, nullptr, nullptr, nullptr,
-                                        *planes, *picture, true, {}, onCPU));
-      auto read = planar->readPlanes();
-      EXPECT_TRUE(read);
-      return *read;
+      return testing::framePlanes(renderer, state, project, *screen, *picture, onCPU);
     };
     const auto gpu = draw(nullptr);
     const auto cpu = draw(&pixels);

@@ -1,0 +1,45 @@
+#pragma once
+// Frames drawn as 4:2:0 planes and read back, for the tests that compare the CPU's drawing of a
+// frame with the GPU program's.
+
+#include <gtest/gtest.h>
+
+#include "core/Project/DemoProject.h"
+#include "platform/gpu/GPUTexture.h"
+#include "render/Export/PlanarConversion.h"
+#include "render/GPU/GLRenderer.h"
+#include "render/GPU/KernelSet.h"
+
+namespace vx::testing {
+
+// A frame drawn through the renderer as planes of `picture`'s size; its interior on the CPU where
+// `onCPU` gives the screen picture's pixels.
+inline auto framePlanes(GLRenderer& renderer, const FrameState& state, const DemoProject& project,
+                        const gpu::GPUTexture& screen, const gpu::GPUTexture& picture, const PixelBuffer* onCPU) {
+  auto planar = PlanarConversion::make(renderer.device(), PlanarPicture::Format::yuv420p8);
+  EXPECT_TRUE(planar);
+  auto planes = planar->planes(picture.width(), picture.height());
+  EXPECT_TRUE(planes);
+  EXPECT_TRUE(renderer.renderPlanes(state, project, &screen, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                    *planes, picture, true, {}, onCPU));
+  auto read = planar->readPlanes();
+  EXPECT_TRUE(read);
+  return *read;
+}
+
+// The composite pass of `u` alone, by `kernels`, into planes of `width` × `height`; on the CPU
+// where `onCPU` gives the screen picture's pixels.
+inline auto compositePlanes(GLRenderer& renderer, const KernelSet& kernels, const CompositeUniforms& u,
+                            const gpu::GPUTexture& screen, const gpu::GPUTexture& blank, int width, int height,
+                            const PixelBuffer* onCPU) {
+  auto planar = PlanarConversion::make(renderer.device(), PlanarPicture::Format::yuv420p8);
+  EXPECT_TRUE(planar);
+  auto planes = planar->planes(width, height);
+  EXPECT_TRUE(planes);
+  EXPECT_TRUE(kernels.composite(u, screen, blank, *planes, nullptr, onCPU));
+  auto read = planar->readPlanes();
+  EXPECT_TRUE(read);
+  return *read;
+}
+
+}  // namespace vx::testing
