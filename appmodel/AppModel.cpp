@@ -50,7 +50,7 @@ AppModel::AppModel(AppModelServices services) : services_(std::move(services)) {
 
   // The project a launch opens is read from here on, beside the rest of the start; it reaches the
   // observers on the main thread, once the start is done.
-  const std::optional<fs::path> opened = launchProject(services_.arguments);
+  const std::optional<fs::path> opened = launchProject();
   if (opened) openProject(*opened);
 
   refreshPermissions();

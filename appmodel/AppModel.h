@@ -242,6 +242,8 @@ class AppModel {
   std::optional<std::string> launchArgument(std::string_view key) const;
   // The package that `arguments` open ("--open"), made absolute against the working folder.
   static std::optional<std::filesystem::path> launchProject(std::span<const std::string> arguments);
+  // The same over the arguments the model was made with.
+  std::optional<std::filesystem::path> launchProject() const { return launchProject(services_.arguments); }
   // "Demo " and `now` as local "yyyy-MM-dd 'at' HH.mm.ss".
   static std::string suggestedName(Date now = std::chrono::system_clock::now());
 

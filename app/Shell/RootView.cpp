@@ -32,10 +32,9 @@ constexpr std::chrono::seconds kOpenAheadLimit{1};
 
 RootView::RootView(AppModel& model, QWidget* parent) : QWidget(parent), model_(model) {
   setObjectName(QStringLiteral("rootView"));
-  if (const auto opened = model_.launchArgument(AppModel::kOpenArgument)) {
+  if (const auto opened = model_.launchProject()) {
     earlyPreview_ = makeApplicationPreviewController(*model_.mainHandoff().queue);
-    std::error_code noFolder;
-    earlyPackage_ = std::filesystem::absolute(*opened, noFolder);
+    earlyPackage_ = *opened;
   }
   stack_ = new QStackedLayout(this);
   stack_->setContentsMargins(0, 0, 0, 0);
