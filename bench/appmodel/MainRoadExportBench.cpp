@@ -21,7 +21,7 @@
 // pointer (as it does for a real recording of a few clicks in a row) and smooths the cursor, and
 // the new recording's background and frame are on.
 //
-// VEXMARA_BENCH_ROAD_SECONDS (1–600) changes the recording's length; the duration used is printed
+// VEXMARA_BENCH_ROAD_SECONDS (2–600) changes the recording's length; the duration used is printed
 // and is in each benchmark's label.
 
 #include <benchmark/benchmark.h>
@@ -65,6 +65,9 @@ constexpr int kFPS = 30;
 constexpr int kRecordingFPS = 60;
 constexpr double kDefaultSeconds = 10;
 constexpr double kMaxSeconds = 600;
+// The first click comes after 1.2 s (kFirstClick): a shorter recording has none for Auto Polish to
+// follow.
+constexpr double kMinSeconds = 2;
 constexpr const char* kSecondsVariable = "VEXMARA_BENCH_ROAD_SECONDS";
 // The libx264 preset of our encoder, for recordings and exports alike
 // (platform/media/ffmpeg/FFmpegVideoEncoder.cpp).
@@ -78,9 +81,9 @@ double recordingSeconds() {
   double seconds = 0;
   const char* end = text + std::char_traits<char>::length(text);
   const auto [stop, error] = std::from_chars(text, end, seconds);
-  if (error != std::errc() || stop != end || !(seconds >= 1 && seconds <= kMaxSeconds)) {
-    fmt::print(stderr, "{}={} is not 1–{} seconds; using {} s\n", kSecondsVariable, text, kMaxSeconds,
-               kDefaultSeconds);
+  if (error != std::errc() || stop != end || !(seconds >= kMinSeconds && seconds <= kMaxSeconds)) {
+    fmt::print(stderr, "{}={} is not {}–{} seconds; using {} s\n", kSecondsVariable, text, kMinSeconds,
+               kMaxSeconds, kDefaultSeconds);
     return kDefaultSeconds;
   }
   return seconds;
