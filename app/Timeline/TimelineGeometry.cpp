@@ -69,7 +69,7 @@ std::vector<double> TimelineGeometry::ticks(double fromX, double toX) const {
 }
 
 std::optional<double> TimelineGeometry::tickLabelX(double time, double width, double previousEnd) const {
-  const double left = std::min(x(time), contentWidth() - width);
+  const double left = std::min(x(time) + kTickLabelInset, contentWidth() - width);
   if (left < previousEnd + kTickLabelGap) return std::nullopt;
   return left;
 }

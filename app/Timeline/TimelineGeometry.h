@@ -29,6 +29,9 @@ struct TimelineGeometry {
   static constexpr double kLongestTick = 600;
   static constexpr double kLeastTickSpacing = 64;
   static constexpr double kTickLabelGap = 8;
+  // A label begins this far right of its tick, so that the tick and the playhead resting on it do
+  // not cover its first figure.
+  static constexpr double kTickLabelInset = 3;
 
   double duration = kLeastDuration;  // D: the timeline's length, at least 0.1 s
   double divisor = 1;                // P: the presented length, at least 0.5 s (1 without a project)
@@ -54,7 +57,7 @@ struct TimelineGeometry {
   // the content range [fromX, toX].
   std::vector<double> ticks() const;
   std::vector<double> ticks(double fromX, double toX) const;
-  // Where the label of the tick at `time`, `width` wide, begins: at its tick, or moved back so that
+  // Where the label of the tick at `time`, `width` wide, begins: just after its tick, or moved back so that
   // it ends with the content; none when it would then come within kTickLabelGap of `previousEnd`,
   // where the label before it ends (the last tick of a short recording sits near the end).
   std::optional<double> tickLabelX(double time, double width, double previousEnd) const;

@@ -101,9 +101,9 @@ TEST(TimelineGeometry, TickLabelsStayInsideTheRulerOrAreLeftOut) {
     std::optional<double> left;
   };
   const Case cases[] = {
-      {0, 30, none, 88},             // at its tick
-      {9, 30, 918, 988},             // room after it: at its tick
-      {10, 20, 1050, 1088},          // fits in the room after the end's tick
+      {0, 30, none, 91},             // just after its tick
+      {9, 30, 918, 991},             // room after it: just after its tick
+      {10, 20, 1050, 1091},          // fits in the room after the end's tick
       {10, 40, 1018, 1072},          // moved back to end with the content
       {10, 40, 1066, std::nullopt},  // moved back it would touch the label before: left out
       {10, 40, 1064, 1072},          // a gap of exactly kTickLabelGap is enough
