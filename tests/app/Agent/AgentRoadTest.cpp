@@ -114,6 +114,17 @@ class AgentRoad : public ::testing::Test {
     settings.sync();
   }
 
+  // Starts the SDK client `script` (tests/bridge/sdk) with the bridge's path and `arguments`.
+  void startClient(QProcess& client, const char* script, const QStringList& arguments = {},
+                   QProcess::ProcessChannelMode channels = QProcess::ForwardedChannels) const {
+    client.setProcessEnvironment(clientEnvironment());
+    client.setProcessChannelMode(channels);
+    client.start(VEXMARA_NODE_PATH,
+                 QStringList{QString::fromUtf8(VEXMARA_SDK_DIR "/") + QString::fromUtf8(script),
+                             QString::fromStdString(path("bin/vexmara-mcp").string())} +
+                     arguments);
+  }
+
   void quitApplication() {
     if (app.empty()) return;
     for (pid_t pid : processesOf(app)) ::kill(pid, SIGTERM);
@@ -139,22 +150,14 @@ TEST_F(AgentRoad, RecordsStopsReadsEditsRendersAndExportsThroughTheRealPrograms)
   {
     QSettingsStore store(QString::fromStdString(settingsFile().string()));
     store.setData(RecordSettings::storageKey, *user.toJSON());
-    QSettings settings(QString::fromStdString(settingsFile().string()), QSettings::IniFormat);
-    const std::string node = fs::canonical(VEXMARA_NODE_PATH).string();
-    settings.setValue(MCPConsent::kAllowedKey,
-                      QStringList{QString::fromStdString(ConsentNames::entry(kClientName, node))});
-    settings.sync();
   }
+  allowTheClient();
 
   const fs::path report = path("report.json");
   const fs::path exported = path("home/road export.mp4");
   QProcess client;
-  client.setProcessEnvironment(clientEnvironment());
-  client.setProcessChannelMode(QProcess::ForwardedChannels);
-  client.start(VEXMARA_NODE_PATH,
-               {QString::fromUtf8(VEXMARA_SDK_DIR "/agent-road.mjs"),
-                QString::fromStdString(path("bin/vexmara-mcp").string()),
-                QString::fromStdString(report.string()), QString::fromStdString(exported.string())});
+  startClient(client, "agent-road.mjs",
+              {QString::fromStdString(report.string()), QString::fromStdString(exported.string())});
   ASSERT_TRUE(client.waitForStarted(30000));
   ASSERT_TRUE(client.waitForFinished(15 * 60 * 1000));
   if (client.exitCode() == 77) GTEST_SKIP() << "the MCP SDK is not installed";
@@ -233,12 +236,8 @@ TEST_F(AgentRoad, LeavesTheOpenUnsavedRecordingUnlistedAndRefusesAnExportNamedFo
   const fs::path report = path("unsaved.json");
   const fs::path gif = path("home/exports/unsaved.gif");
   QProcess client;
-  client.setProcessEnvironment(clientEnvironment());
-  client.setProcessChannelMode(QProcess::ForwardedChannels);
-  client.start(VEXMARA_NODE_PATH,
-               {QString::fromUtf8(VEXMARA_SDK_DIR "/agent-unsaved.mjs"),
-                QString::fromStdString(path("bin/vexmara-mcp").string()),
-                QString::fromStdString(report.string()), QString::fromStdString(gif.string())});
+  startClient(client, "agent-unsaved.mjs",
+              {QString::fromStdString(report.string()), QString::fromStdString(gif.string())});
   ASSERT_TRUE(client.waitForStarted(30000));
   ASSERT_TRUE(client.waitForFinished(10 * 60 * 1000));
   if (client.exitCode() == 77) GTEST_SKIP() << "the MCP SDK is not installed";
@@ -294,10 +293,7 @@ std::vector<ShownWindow> alertWindows(const char* display) {
 TEST_F(AgentRoad, ANewClientIsAskedReturnRefusesAndAClickOnAllowIsRemembered) {
   if (testing::runCommand("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
   QProcess client;
-  client.setProcessEnvironment(clientEnvironment());
-  client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  client.start(VEXMARA_NODE_PATH, {QString::fromUtf8(VEXMARA_SDK_DIR "/consent-alert.mjs"),
-                                   QString::fromStdString(path("bin/vexmara-mcp").string())});
+  startClient(client, "consent-alert.mjs", {}, QProcess::ForwardedErrorChannel);
   ASSERT_TRUE(client.waitForStarted(30000));
   std::string said;
   const auto hear = [&](const std::string& line) {
@@ -312,7 +308,8 @@ TEST_F(AgentRoad, ANewClientIsAskedReturnRefusesAndAClickOnAllowIsRemembered) {
   };
 
   std::vector<ShownWindow> shown;
-  ASSERT_TRUE(waitUntil([&] { return !(shown = alertWindows(server.display())).empty(); }, 300s)) << "no consent alert";
+  ASSERT_TRUE(waitUntil([&] { return !(shown = alertWindows(server.display())).empty(); }, 300s))
+      << "no consent alert";
   xdotool(server.display(), "windowfocus --sync " + shown.front().id + " key Return");
   ASSERT_TRUE(hear("answered: refused")) << said;
 
@@ -321,7 +318,7 @@ TEST_F(AgentRoad, ANewClientIsAskedReturnRefusesAndAClickOnAllowIsRemembered) {
       << "no second consent alert";
   const ShownWindow& alert = shown.front();
   xdotool(server.display(), "mousemove " + std::to_string(alert.x + alert.width - 52) + " " +
-                               std::to_string(alert.y + alert.height - 25) + " click 1");
+                                std::to_string(alert.y + alert.height - 25) + " click 1");
   ASSERT_TRUE(hear("answered: allowed")) << said;
   ASSERT_TRUE(client.waitForFinished(300000));
   EXPECT_EQ(client.exitCode(), 0);
@@ -401,11 +398,8 @@ TEST_F(AgentRoad, TakesInARowTimingDeepPatchesRenamesAndReadsDuringAnExport) {
   const fs::path report = path("takes.json");
   const std::string renamed = "Renamed By Agent";
   QProcess client;
-  client.setProcessEnvironment(clientEnvironment());
-  client.setProcessChannelMode(QProcess::ForwardedChannels);
-  client.start(VEXMARA_NODE_PATH, {QString::fromUtf8(VEXMARA_SDK_DIR "/agent-takes.mjs"),
-                                   QString::fromStdString(path("bin/vexmara-mcp").string()),
-                                   QString::fromStdString(report.string()), QString::fromStdString(renamed)});
+  startClient(client, "agent-takes.mjs",
+              {QString::fromStdString(report.string()), QString::fromStdString(renamed)});
   ASSERT_TRUE(client.waitForStarted(30000));
   ASSERT_TRUE(client.waitForFinished(15 * 60 * 1000));
   if (client.exitCode() == 77) GTEST_SKIP() << "the MCP SDK is not installed";
@@ -478,13 +472,10 @@ TEST_F(AgentRoad, TheConsentQuestionReadsWholeForShortAndLongNames) {
   if (testing::runCommand("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
   const std::vector<std::string> names = {"Q", "vexmara-agent-road-the-others",
                                           "mcp-inspector-session-0f3a9c2b7d4e41a6b8c05e2d9f7a1b3-automation"};
-  QStringList arguments{QString::fromUtf8(VEXMARA_SDK_DIR "/consent-names.mjs"),
-                        QString::fromStdString(path("bin/vexmara-mcp").string())};
+  QStringList arguments;
   for (const std::string& name : names) arguments << QString::fromStdString(name);
   QProcess client;
-  client.setProcessEnvironment(clientEnvironment());
-  client.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-  client.start(VEXMARA_NODE_PATH, arguments);
+  startClient(client, "consent-names.mjs", arguments, QProcess::ForwardedErrorChannel);
   ASSERT_TRUE(client.waitForStarted(30000));
   std::string said;
   for (const std::string& name : names) {
