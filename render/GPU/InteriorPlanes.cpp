@@ -105,6 +105,8 @@ struct Columns {
   std::vector<int> weight;
   // The columns from `pairsFrom` to `pairsTo` read four texels side by side.
   int pairsFrom = 0, pairsTo = 0;
+  // Without the sharpening, those columns' pairs made ready for every row.
+  TexelPairs::PairColumns pairs;
 };
 
 // A picture's pixel as one word (blue in the low byte), read where the bytes lie.
@@ -193,8 +195,8 @@ class RowFilter {
       std::uint8_t* c[] = {row.unit[0].data(), row.unit[1].data(), row.unit[2].data()};
       const int* weight = columns_.weight.data();
       filterAcrossToBytes(words, t[1].data(), t[2].data(), weight, first, c[0], c[1], c[2]);
-      TexelPairs::toBytes(reinterpret_cast<const std::uint8_t*>(words), screen_.width, t[1].data() + first,
-                          weight + first, end - first, c[0] + first, c[1] + first, c[2] + first);
+      TexelPairs::toBytes(reinterpret_cast<const std::uint8_t*>(words), screen_.width, columns_.pairs,
+                          c[0] + first, c[1] + first, c[2] + first);
       filterAcrossToBytes(words, t[1].data() + end, t[2].data() + end, weight + end, n - end, c[0] + end,
                           c[1] + end, c[2] + end);
       return;
@@ -380,6 +382,8 @@ class BlurredRows {
       while (end < n && pairs(end)) ++end;
       tap.pairsFrom = static_cast<int>(first);
       tap.pairsTo = static_cast<int>(end);
+      tap.pairs.prepare(tap.from.data() + first, tap.weightAcross.data() + first,
+                        tap.pairsTo - tap.pairsFrom);
       for (ByteFilteredRow& kept : tap.kept)
         for (auto& channel : kept.channel) channel.resize(n);
     }
@@ -431,8 +435,10 @@ class BlurredRows {
     float weight = 0;
     Axis down;
     std::vector<int> from, to, weightAcross;
-    // The columns from `pairsFrom` to `pairsTo` read texels `from` and `from` + 1.
+    // The columns from `pairsFrom` to `pairsTo` read texels `from` and `from` + 1, made ready for
+    // every row.
     int pairsFrom = 0, pairsTo = 0;
+    TexelPairs::PairColumns pairs;
     std::array<ByteFilteredRow, 3> kept;
   };
 
@@ -456,9 +462,8 @@ class BlurredRows {
     // read as one pair.
     filterAcrossToBytes(words, tap.from.data(), tap.to.data(), tap.weightAcross.data(), tap.pairsFrom,
                         channels[0], channels[1], channels[2]);
-    TexelPairs::toBytes(reinterpret_cast<const std::uint8_t*>(words), screen_.width,
-                        tap.from.data() + tap.pairsFrom, tap.weightAcross.data() + tap.pairsFrom,
-                        tap.pairsTo - tap.pairsFrom, channels[0] + tap.pairsFrom, channels[1] + tap.pairsFrom,
+    TexelPairs::toBytes(reinterpret_cast<const std::uint8_t*>(words), screen_.width, tap.pairs,
+                        channels[0] + tap.pairsFrom, channels[1] + tap.pairsFrom,
                         channels[2] + tap.pairsFrom);
     filterAcrossToBytes(words, tap.from.data() + tap.pairsTo, tap.to.data() + tap.pairsTo,
                         tap.weightAcross.data() + tap.pairsTo, n - tap.pairsTo, channels[0] + tap.pairsTo,
@@ -577,6 +582,10 @@ bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const Pixe
   while (end < n && clear(end)) ++end;
   columns.pairsFrom = static_cast<int>(first);
   columns.pairsTo = static_cast<int>(end);
+  if (!sharpens) {
+    columns.pairs.prepare(columns.texel[1].data() + first, columns.weight.data() + first,
+                          columns.pairsTo - columns.pairsFrom);
+  }
   RowFilter filter(screen, columns, sharpens);
   const auto drawRow = [&](int y, ByteRow& into) {
     const int cell = down.cell[static_cast<std::size_t>(y)];

@@ -180,26 +180,22 @@ VX_WIDE inline __m512i columnsAt(const BlockColumns& b) {
 // The texels a block reads are loaded once, split into their channels, and each column's pair
 // picked from them by lane: no read of memory a column. The last block's lanes beyond the row's
 // columns are masked.
-VX_WIDE void pairsInBlocks(const std::uint8_t* row, int texels, const int* from, const int* weight, int n,
-                           std::uint8_t* red, std::uint8_t* green, std::uint8_t* blue) {
+VX_WIDE void pairsInBlocks(const std::uint8_t* row, int texels, const PairColumns& columns, std::uint8_t* red,
+                           std::uint8_t* green, std::uint8_t* blue) {
   const __m512i one = _mm512_set1_epi16(1);
-  const __m512i whole = _mm512_set1_epi16(1 << kPlaceBits);
-  for (int x = 0; x < n; x += kBlock) {
-    const BlockColumns b = blockColumns(from, x, n, 2);
-    const __mmask32 lanes = b.lanes;
+  for (const PairColumns::Block& b : columns.blocks) {
+    const int x = b.first;
     if (!b.fits) {
-      pairsOneByOne(row, from + x, weight + x, b.count, red + x, green + x, blue + x);
+      pairsOneByOne(row, columns.from.data() + x, columns.weight.data() + x, b.count, red + x, green + x,
+                    blue + x);
       continue;
     }
-    const __m512i at = columnsAt(b);
+    const auto lanes = static_cast<__mmask32>(b.count == kBlock ? ~0u : (1u << b.count) - 1u);
+    const __m512i at = _mm512_loadu_si512(b.at.data());
     const __m512i next = _mm512_add_epi16(at, one);
-    const __m512i w = _mm512_maskz_inserti64x4(
-        0xFF,
-        _mm512_zextsi256_si512(
-            _mm512_maskz_cvtepi32_epi16(0xFFFF, _mm512_maskz_loadu_epi32(b.lowLanes, weight + x))),
-        _mm512_maskz_cvtepi32_epi16(0xFFFF, _mm512_maskz_loadu_epi32(b.highLanes, weight + x + 16)), 1);
-    const __m512i rest = _mm512_sub_epi16(whole, w);
-    const BlockTexels t = blockTexels(row, texels, b.base, inFirstHalf(b.d0, b.d1, 1));
+    const __m512i w = _mm512_loadu_si512(b.weight.data());
+    const __m512i rest = _mm512_loadu_si512(b.rest.data());
+    const BlockTexels t = blockTexels(row, texels, b.base, b.half);
     mixed(t.redLow, t.redHigh, at, next, w, rest, lanes, red + x);
     mixed(t.greenLow, t.greenHigh, at, next, w, rest, lanes, green + x);
     mixed(t.blueLow, t.blueHigh, at, next, w, rest, lanes, blue + x);
@@ -267,15 +263,52 @@ bool hasWideLanes() {
 
 }  // namespace
 
+void PairColumns::prepare(const int* columnFrom, const int* columnWeight, int columns) {
+  static_assert(PairColumns::kBlock == kBlock);
+  n = std::max(columns, 0);
+  from.assign(columnFrom, columnFrom + n);
+  weight.assign(columnWeight, columnWeight + n);
+  blocks.clear();
+  for (int x = 0; x < n; x += kBlock) {
+    Block& b = blocks.emplace_back();
+    b.first = x;
+    b.count = std::min(kBlock, n - x);
+    b.base = from[static_cast<std::size_t>(x)];
+    // Lanes beyond the columns read the first column's texel at no weight.
+    bool fits = true, half = true;
+    for (int i = 0; i < kBlock; ++i) {
+      const std::size_t at = static_cast<std::size_t>(x + i);
+      const auto d = i < b.count ? static_cast<unsigned>(from[at] - b.base) : 0u;
+      const int w = i < b.count ? weight[at] : 0;
+      // A pair within the 64 texels a block loads; within the first 32 for half of them.
+      fits = fits && d <= static_cast<unsigned>(kSpan - 2);
+      half = half && d <= static_cast<unsigned>(kBlock - 2);
+      b.at[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(d);
+      b.weight[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(w);
+      b.rest[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>((1 << kPlaceBits) - w);
+    }
+    b.fits = fits;
+    b.half = half;
+  }
+}
+
+void toBytes(const std::uint8_t* row, int texels, const PairColumns& columns, std::uint8_t* red,
+             std::uint8_t* green, std::uint8_t* blue) {
+  static const bool wide = hasWideLanes();
+  if (columns.n <= 0) return;
+  if (wide) {
+    pairsInBlocks(row, texels, columns, red, green, blue);
+  } else {
+    pairsOneByOne(row, columns.from.data(), columns.weight.data(), columns.n, red, green, blue);
+  }
+}
+
 void toBytes(const std::uint8_t* row, int texels, const int* from, const int* weight, int n,
              std::uint8_t* red, std::uint8_t* green, std::uint8_t* blue) {
-  static const bool wide = hasWideLanes();
   if (n <= 0) return;
-  if (wide) {
-    pairsInBlocks(row, texels, from, weight, n, red, green, blue);
-  } else {
-    pairsOneByOne(row, from, weight, n, red, green, blue);
-  }
+  PairColumns columns;
+  columns.prepare(from, weight, n);
+  toBytes(row, texels, columns, red, green, blue);
 }
 
 void toBytesOneByOne(const std::uint8_t* row, int /*texels*/, const int* from, const int* weight, int n,
