@@ -105,8 +105,9 @@ struct Columns {
   std::vector<int> weight;
   // The columns from `pairsFrom` to `pairsTo` read four texels side by side.
   int pairsFrom = 0, pairsTo = 0;
-  // Without the sharpening, those columns' pairs made ready for every row.
+  // Those columns' pairs (without the sharpening) or fours (with it) made ready for every row.
   TexelPairs::PairColumns pairs;
+  TexelPairs::FourColumns fours;
 };
 
 // A picture's pixel as one word (blue in the low byte), read where the bytes lie.
@@ -204,8 +205,8 @@ class RowFilter {
     edges(t[1], t[2], row.middle);
     edges(t[0], t[1], row.west);
     edges(t[2], t[3], row.east);
-    TexelPairs::fourToFloats(reinterpret_cast<const std::uint8_t*>(words), screen_.width, t[0].data() + first,
-                             place + first, end - first, run(row.west), run(row.middle), run(row.east));
+    TexelPairs::fourToFloats(reinterpret_cast<const std::uint8_t*>(words), screen_.width, columns_.fours,
+                             run(row.west), run(row.middle), run(row.east));
   }
 
   const PixelBuffer& screen_;
@@ -582,7 +583,10 @@ bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const Pixe
   while (end < n && clear(end)) ++end;
   columns.pairsFrom = static_cast<int>(first);
   columns.pairsTo = static_cast<int>(end);
-  if (!sharpens) {
+  if (sharpens) {
+    columns.fours.prepare(columns.texel[0].data() + first, columns.place.data() + first,
+                          columns.pairsTo - columns.pairsFrom);
+  } else {
     columns.pairs.prepare(columns.texel[1].data() + first, columns.weight.data() + first,
                           columns.pairsTo - columns.pairsFrom);
   }

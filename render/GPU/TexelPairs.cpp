@@ -230,23 +230,26 @@ VX_WIDE inline void fourMixed(__m512i low, __m512i high, const __m512i* at, __m5
   }
 }
 
-VX_WIDE void fourInBlocks(const std::uint8_t* row, int texels, const int* from, const float* place, int n,
+VX_WIDE void fourInBlocks(const std::uint8_t* row, int texels, const FourColumns& columns,
                           const Channels& west, const Channels& middle, const Channels& east) {
-  for (int x = 0; x < n; x += kBlock) {
-    const BlockColumns b = blockColumns(from, x, n, 4);
-    const __mmask32 lanes = b.lanes;
+  const __m512i one = _mm512_set1_epi16(1);
+  for (const FourColumns::Block& b : columns.blocks) {
+    const int x = b.first;
     if (!b.fits) {
-      fourOneByOne(row, from + x, place + x, b.count, {west.red + x, west.green + x, west.blue + x},
+      fourOneByOne(row, columns.from.data() + x, columns.place.data() + x, b.count,
+                   {west.red + x, west.green + x, west.blue + x},
                    {middle.red + x, middle.green + x, middle.blue + x},
                    {east.red + x, east.green + x, east.blue + x});
       continue;
     }
+    const auto lanes = static_cast<__mmask32>(b.count == kBlock ? ~0u : (1u << b.count) - 1u);
     __m512i at[4];
-    at[0] = columnsAt(b);
-    for (int k = 1; k < 4; ++k) at[k] = _mm512_add_epi16(at[k - 1], _mm512_set1_epi16(1));
-    const __m512 placeLow = _mm512_maskz_loadu_ps(b.lowLanes, place + x);
-    const __m512 placeHigh = _mm512_maskz_loadu_ps(b.highLanes, place + x + 16);
-    const BlockTexels t = blockTexels(row, texels, b.base, inFirstHalf(b.d0, b.d1, 3));
+    at[0] = _mm512_loadu_si512(b.at.data());
+    for (int k = 1; k < 4; ++k) at[k] = _mm512_add_epi16(at[k - 1], one);
+    const float* place = columns.place.data() + x;
+    const __m512 placeLow = _mm512_maskz_loadu_ps(static_cast<__mmask16>(lanes), place);
+    const __m512 placeHigh = _mm512_maskz_loadu_ps(static_cast<__mmask16>(lanes >> 16), place + 16);
+    const BlockTexels t = blockTexels(row, texels, b.base, b.half);
     fourMixed(t.redLow, t.redHigh, at, placeLow, placeHigh, lanes, west.red + x, middle.red + x,
               east.red + x);
     fourMixed(t.greenLow, t.greenHigh, at, placeLow, placeHigh, lanes, west.green + x, middle.green + x,
@@ -316,15 +319,48 @@ void toBytesOneByOne(const std::uint8_t* row, int /*texels*/, const int* from, c
   if (n > 0) pairsOneByOne(row, from, weight, n, red, green, blue);
 }
 
+void FourColumns::prepare(const int* columnFrom, const float* columnPlace, int columns) {
+  static_assert(FourColumns::kBlock == kBlock);
+  n = std::max(columns, 0);
+  from.assign(columnFrom, columnFrom + n);
+  place.assign(columnPlace, columnPlace + n);
+  blocks.clear();
+  for (int x = 0; x < n; x += kBlock) {
+    Block& b = blocks.emplace_back();
+    b.first = x;
+    b.count = std::min(kBlock, n - x);
+    b.base = from[static_cast<std::size_t>(x)];
+    // Lanes beyond the columns read the first column's texels.
+    bool fits = true, half = true;
+    for (int i = 0; i < kBlock; ++i) {
+      const auto d = i < b.count ? static_cast<unsigned>(from[static_cast<std::size_t>(x + i)] - b.base) : 0u;
+      // Four texels within the 64 a block loads; within the first 32 for half of them.
+      fits = fits && d <= static_cast<unsigned>(kSpan - 4);
+      half = half && d <= static_cast<unsigned>(kBlock - 4);
+      b.at[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(d);
+    }
+    b.fits = fits;
+    b.half = half;
+  }
+}
+
+void fourToFloats(const std::uint8_t* row, int texels, const FourColumns& columns, const Channels& west,
+                  const Channels& middle, const Channels& east) {
+  static const bool wide = hasWideLanes();
+  if (columns.n <= 0) return;
+  if (wide) {
+    fourInBlocks(row, texels, columns, west, middle, east);
+  } else {
+    fourOneByOne(row, columns.from.data(), columns.place.data(), columns.n, west, middle, east);
+  }
+}
+
 void fourToFloats(const std::uint8_t* row, int texels, const int* from, const float* place, int n,
                   const Channels& west, const Channels& middle, const Channels& east) {
-  static const bool wide = hasWideLanes();
   if (n <= 0) return;
-  if (wide) {
-    fourInBlocks(row, texels, from, place, n, west, middle, east);
-  } else {
-    fourOneByOne(row, from, place, n, west, middle, east);
-  }
+  FourColumns columns;
+  columns.prepare(from, place, n);
+  fourToFloats(row, texels, columns, west, middle, east);
 }
 
 void fourToFloatsOneByOne(const std::uint8_t* row, int /*texels*/, const int* from, const float* place, int n,

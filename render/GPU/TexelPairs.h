@@ -55,6 +55,28 @@ struct Channels {
 void fourToFloats(const std::uint8_t* row, int texels, const int* from, const float* place, int n,
                   const Channels& west, const Channels& middle, const Channels& east);
 
+// The columns fourToFloats() reads made ready once for every row that reads them, as PairColumns
+// for pairs.
+struct FourColumns {
+  static constexpr int kBlock = PairColumns::kBlock;
+  struct Block {
+    std::array<std::uint16_t, kBlock> at{};
+    int first = 0, base = 0, count = 0;
+    bool fits = false, half = false;
+  };
+  int n = 0;
+  std::vector<int> from;
+  std::vector<float> place;
+  std::vector<Block> blocks;
+
+  // For the `n` columns of texels `from[x]` to `from[x] + 3` mixed at `place[x]`.
+  void prepare(const int* from, const float* place, int n);
+};
+
+// The same for the columns `columns` made ready.
+void fourToFloats(const std::uint8_t* row, int texels, const FourColumns& columns, const Channels& west,
+                  const Channels& middle, const Channels& east);
+
 // The same one column after another (the compiler's vectors at most): what fourToFloats() must
 // give.
 void fourToFloatsOneByOne(const std::uint8_t* row, int texels, const int* from, const float* place, int n,
