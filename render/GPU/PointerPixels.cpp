@@ -145,7 +145,8 @@ ShapeBox shapeBox(const CursorUniforms& u) {
           bottom};
 }
 
-Colour pointerOver(const CursorUniforms& u, const ShapeBox& box, float px, float py, Colour colour) {
+// The glow or the spotlight around the pointer, over every pixel its pass reaches.
+Colour lit(const CursorUniforms& u, float px, float py, Colour colour) {
   const float size = u.cursorSize;
   const float x = u.position.x, y = u.position.y;
   if (u.style == kGlowStyle) {
@@ -157,14 +158,34 @@ Colour pointerOver(const CursorUniforms& u, const ShapeBox& box, float px, float
     const float v = sstep(r * 0.55f, r, length(px - x, py - y));
     colour = mix(colour, scaled(colour, 0.35f), v * u.opacity);
   }
-  if (!box.holds(px, py)) return colour;
+  return colour;
+}
+
+int copiesOf(const CursorUniforms& u) {
   const float travel = length(u.velocity.x, u.velocity.y);
-  const int taps = travel > 1.5f ? static_cast<int>(std::clamp(travel / 2.0f, 3.0f, 16.0f)) : 1;
+  return travel > 1.5f ? static_cast<int>(std::clamp(travel / 2.0f, 3.0f, 16.0f)) : 1;
+}
+
+// The shapes' fill and outline, summed over the `taps` copies, over a pixel.
+Colour covered(const CursorUniforms& u, float fill, float outline, int taps, Colour colour) {
+  fill /= static_cast<float>(taps);
+  outline /= static_cast<float>(taps);
+  if (fill > 0.001f) colour = mix(colour, rgb(u.fillColor), fill * u.opacity * u.fillColor.w);
+  if (outline > 0.001f && u.strokeColor.w > 0.001f)
+    colour = mix(colour, rgb(u.strokeColor), outline * u.opacity * u.strokeColor.w);
+  return colour;
+}
+
+Colour pointerOver(const CursorUniforms& u, const ShapeBox& box, float px, float py, Colour colour) {
+  colour = lit(u, px, py, colour);
+  if (!box.holds(px, py)) return colour;
+  const float size = u.cursorSize;
+  const int taps = copiesOf(u);
   const float stroke = std::max(size * 0.055f, 1.0f);
   float fill = 0.0f, outline = 0.0f;
   for (int i = 0; i < taps; ++i) {
     const float k = taps == 1 ? 0.0f : static_cast<float>(i) / static_cast<float>(taps - 1) - 1.0f;
-    const float cx = x + u.velocity.x * k, cy = y + u.velocity.y * k;
+    const float cx = u.position.x + u.velocity.x * k, cy = u.position.y + u.velocity.y * k;
     // A copy whose shape lies beyond the pixel's reach adds exactly nothing to either sum: only the
     // few copies near the pixel are measured.
     if (!box.copyHolds(cx, cy, px, py)) continue;
@@ -172,12 +193,7 @@ Colour pointerOver(const CursorUniforms& u, const ShapeBox& box, float px, float
     fill += 1.0f - sstep(-1.0f, 1.0f, shape);
     outline += 1.0f - sstep(-1.0f, 1.0f, std::abs(shape) - stroke * 0.5f);
   }
-  fill /= static_cast<float>(taps);
-  outline /= static_cast<float>(taps);
-  if (fill > 0.001f) colour = mix(colour, rgb(u.fillColor), fill * u.opacity * u.fillColor.w);
-  if (outline > 0.001f && u.strokeColor.w > 0.001f)
-    colour = mix(colour, rgb(u.strokeColor), outline * u.opacity * u.strokeColor.w);
-  return colour;
+  return covered(u, fill, outline, taps, colour);
 }
 
 // saturate(x) · 255 rounded half away from zero, as lround() rounds it, without the call: the
@@ -224,53 +240,14 @@ template <int Style>
 __attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void measureCovers(
     const CursorUniforms& u, const ShapeBox& box, int taps, const float* px, float py, int n, float* fill,
     float* outline) {
-  switch (u.style) {
-    case 0:
-      coverSums<0>(u, box, taps, px, py, n, fill, outline);
-      break;
-    case 1:
-      coverSums<1>(u, box, taps, px, py, n, fill, outline);
-      break;
-    case 2:
-      coverSums<2>(u, box, taps, px, py, n, fill, outline);
-      break;
-    case 3:
-      coverSums<3>(u, box, taps, px, py, n, fill, outline);
-      break;
-    case 4:
-      coverSums<4>(u, box, taps, px, py, n, fill, outline);
-      break;
-    default:
-      coverSums<5>(u, box, taps, px, py, n, fill, outline);
-      break;
-  }
-}
-
-int copiesOf(const CursorUniforms& u) {
-  const float travel = length(u.velocity.x, u.velocity.y);
-  return travel > 1.5f ? static_cast<int>(std::clamp(travel / 2.0f, 3.0f, 16.0f)) : 1;
-}
-
-// The glow or the spotlight, then the shapes' covers over one pixel, as pointerOver() draws them.
-Colour pointerWithCovers(const CursorUniforms& u, float px, float py, float fill, float outline, int taps,
-                         Colour colour) {
-  const float size = u.cursorSize;
-  const float x = u.position.x, y = u.position.y;
-  if (u.style == kGlowStyle) {
-    const float r = size * 0.28f;
-    const float g = 1.0f - sstep(r, r * 3.4f, length(px - x, py - y));
-    colour = mix(colour, rgb(u.fillColor), g * 0.35f * u.opacity);
-  } else if (u.style == kSpotlightStyle) {
-    const float r = size * 2.6f;
-    const float v = sstep(r * 0.55f, r, length(px - x, py - y));
-    colour = mix(colour, scaled(colour, 0.35f), v * u.opacity);
-  }
-  fill /= static_cast<float>(taps);
-  outline /= static_cast<float>(taps);
-  if (fill > 0.001f) colour = mix(colour, rgb(u.fillColor), fill * u.opacity * u.fillColor.w);
-  if (outline > 0.001f && u.strokeColor.w > 0.001f)
-    colour = mix(colour, rgb(u.strokeColor), outline * u.opacity * u.strokeColor.w);
-  return colour;
+  // Styles 0 to 4 measure shapes of their own; every other the small dot.
+  // Inlined, so that the shapes are measured with the clone's vectors.
+  const auto style = [&]<int... Known>(std::integer_sequence<int, Known...>) __attribute__((always_inline)) {
+    const bool known =
+        ((u.style == Known && (coverSums<Known>(u, box, taps, px, py, n, fill, outline), true)) || ...);
+    if (!known) coverSums<5>(u, box, taps, px, py, n, fill, outline);
+  };
+  style(std::make_integer_sequence<int, 5>{});
 }
 
 // The span of a row's `n` pixels from column `x` that pass `u` may change, and whether it draws.
@@ -319,7 +296,7 @@ void drawRow(std::span<const CursorUniforms> passes, int x, int y, int n, std::u
         const std::size_t i = static_cast<std::size_t>(start + k), j = static_cast<std::size_t>(k);
         Colour c{red[i] / 255.0f, green[i] / 255.0f, blue[i] / 255.0f};
         if (span.click) c = clickOver(u, px[j], py, c);
-        if (span.pointer) c = pointerWithCovers(u, px[j], py, fill[j], outline[j], taps, c);
+        if (span.pointer) c = covered(u, fill[j], outline[j], taps, lit(u, px[j], py, c));
         // Each pass stores its picture as bytes, which the next one reads.
         red[i] = toByte(c.r);
         green[i] = toByte(c.g);

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace vx::TexelPairs {
 
@@ -264,6 +265,31 @@ bool hasWideLanes() {
   return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
 }
 
+// The blocks of the `n` columns reading `span` texels side by side from `from[x]`: each block's
+// first column, its count and texel, every column's texel counted from that one (lanes beyond the
+// columns read the first column's), whether they lie within the 64 texels a block loads and
+// within the first 32 for half of them. `lane(block, i, x)` fills lane i of column x beyond that.
+template <class Block, class Lane>
+void makeBlocks(const std::vector<int>& from, int n, int span, std::vector<Block>& blocks, Lane&& lane) {
+  blocks.clear();
+  for (int x = 0; x < n; x += kBlock) {
+    Block& b = blocks.emplace_back();
+    b.first = x;
+    b.count = std::min(kBlock, n - x);
+    b.base = from[static_cast<std::size_t>(x)];
+    bool fits = true, half = true;
+    for (int i = 0; i < kBlock; ++i) {
+      const auto d = i < b.count ? static_cast<unsigned>(from[static_cast<std::size_t>(x + i)] - b.base) : 0u;
+      fits = fits && d <= static_cast<unsigned>(kSpan - span);
+      half = half && d <= static_cast<unsigned>(kBlock - span);
+      b.at[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(d);
+      lane(b, static_cast<std::size_t>(i), x + i);
+    }
+    b.fits = fits;
+    b.half = half;
+  }
+}
+
 }  // namespace
 
 void PairColumns::prepare(const int* columnFrom, const int* columnWeight, int columns) {
@@ -271,28 +297,12 @@ void PairColumns::prepare(const int* columnFrom, const int* columnWeight, int co
   n = std::max(columns, 0);
   from.assign(columnFrom, columnFrom + n);
   weight.assign(columnWeight, columnWeight + n);
-  blocks.clear();
-  for (int x = 0; x < n; x += kBlock) {
-    Block& b = blocks.emplace_back();
-    b.first = x;
-    b.count = std::min(kBlock, n - x);
-    b.base = from[static_cast<std::size_t>(x)];
-    // Lanes beyond the columns read the first column's texel at no weight.
-    bool fits = true, half = true;
-    for (int i = 0; i < kBlock; ++i) {
-      const std::size_t at = static_cast<std::size_t>(x + i);
-      const auto d = i < b.count ? static_cast<unsigned>(from[at] - b.base) : 0u;
-      const int w = i < b.count ? weight[at] : 0;
-      // A pair within the 64 texels a block loads; within the first 32 for half of them.
-      fits = fits && d <= static_cast<unsigned>(kSpan - 2);
-      half = half && d <= static_cast<unsigned>(kBlock - 2);
-      b.at[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(d);
-      b.weight[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(w);
-      b.rest[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>((1 << kPlaceBits) - w);
-    }
-    b.fits = fits;
-    b.half = half;
-  }
+  // Lanes beyond the columns mix at no weight.
+  makeBlocks(from, n, 2, blocks, [&](Block& b, std::size_t i, int x) {
+    const int w = static_cast<int>(i) < b.count ? weight[static_cast<std::size_t>(x)] : 0;
+    b.weight[i] = static_cast<std::uint16_t>(w);
+    b.rest[i] = static_cast<std::uint16_t>((1 << kPlaceBits) - w);
+  });
 }
 
 void toBytes(const std::uint8_t* row, int texels, const PairColumns& columns, std::uint8_t* red,
@@ -324,24 +334,7 @@ void FourColumns::prepare(const int* columnFrom, const float* columnPlace, int c
   n = std::max(columns, 0);
   from.assign(columnFrom, columnFrom + n);
   place.assign(columnPlace, columnPlace + n);
-  blocks.clear();
-  for (int x = 0; x < n; x += kBlock) {
-    Block& b = blocks.emplace_back();
-    b.first = x;
-    b.count = std::min(kBlock, n - x);
-    b.base = from[static_cast<std::size_t>(x)];
-    // Lanes beyond the columns read the first column's texels.
-    bool fits = true, half = true;
-    for (int i = 0; i < kBlock; ++i) {
-      const auto d = i < b.count ? static_cast<unsigned>(from[static_cast<std::size_t>(x + i)] - b.base) : 0u;
-      // Four texels within the 64 a block loads; within the first 32 for half of them.
-      fits = fits && d <= static_cast<unsigned>(kSpan - 4);
-      half = half && d <= static_cast<unsigned>(kBlock - 4);
-      b.at[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(d);
-    }
-    b.fits = fits;
-    b.half = half;
-  }
+  makeBlocks(from, n, 4, blocks, [](Block&, std::size_t, int) {});
 }
 
 void fourToFloats(const std::uint8_t* row, int texels, const FourColumns& columns, const Channels& west,
