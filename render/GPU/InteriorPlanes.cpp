@@ -37,8 +37,8 @@ float saturate(float x) { return std::clamp(x, 0.0f, 1.0f); }
 inline float mix(float a, float b, float t) { return a * (1.0f - t) + b * t; }
 
 // Two BGRA texels mixed channel by channel at `f`, in linear-filtering's order.
-[[gnu::always_inline]] inline void mixTexels(std::uint32_t a, std::uint32_t b, float f, float& red, float& green,
-                                             float& blue) {
+[[gnu::always_inline]] inline void mixTexels(std::uint32_t a, std::uint32_t b, float f, float& red,
+                                             float& green, float& blue) {
   constexpr float kByte = 1.0f / 255.0f;
   red = mix(static_cast<float>((a >> 16) & 0xFF) * kByte, static_cast<float>((b >> 16) & 0xFF) * kByte, f);
   green = mix(static_cast<float>((a >> 8) & 0xFF) * kByte, static_cast<float>((b >> 8) & 0xFF) * kByte, f);
@@ -61,9 +61,12 @@ struct Axis {
   std::vector<int> unitWeight;
 };
 
-// `offset` moves the point read in the picture (one of the motion blur's taps).
-void mapAxis(int first, int count, float contentOrigin, float contentSize, float zoomCentre, float zoom,
-             float cropOrigin, float cropSize, int texels, Axis& axis, float offset = 0.0f) {
+// `offset` moves the point read in the picture (one of the motion blur's taps). Processors with
+// SSE4.1 round in an instruction of their own where others call the library; no clone has fused
+// products, which would round the coordinates differently.
+__attribute__((target_clones("arch=x86-64-v2", "default"))) void mapAxis(
+    int first, int count, float contentOrigin, float contentSize, float zoomCentre, float zoom,
+    float cropOrigin, float cropSize, int texels, Axis& axis, float offset = 0.0f) {
   axis.cell.resize(static_cast<std::size_t>(count));
   axis.place.resize(static_cast<std::size_t>(count));
   axis.unitCell.resize(static_cast<std::size_t>(count));
@@ -90,6 +93,8 @@ struct FilteredRow {
   int source = -1;
   std::uint64_t used = 0;
   std::array<std::vector<float>, 3> middle, west, east;
+  // Without the sharpening: the cell's two texels as the texture unit mixes them, a byte each.
+  std::array<std::vector<std::uint8_t>, 3> unit;
 };
 
 struct Columns {
@@ -100,6 +105,9 @@ struct Columns {
   std::vector<int> weight;
   // The columns from `pairsFrom` to `pairsTo` read four texels side by side.
   int pairsFrom = 0, pairsTo = 0;
+  // Those columns' pairs (without the sharpening) or fours (with it) made ready for every row.
+  TexelPairs::PairColumns pairs;
+  TexelPairs::FourColumns fours;
 };
 
 // A picture's pixel as one word (blue in the low byte), read where the bytes lie.
@@ -130,17 +138,13 @@ inline int lerpByte(int a, int b, int weight) { return a + ((weight * (b - a) + 
 }
 
 VX_VECTOR_CLONES
-void filterAcrossFixed(const PixelWord* __restrict row, const int* __restrict from, const int* __restrict to,
-                       const int* __restrict weight, int n, float* __restrict red, float* __restrict green,
-                       float* __restrict blue) {
+void filterAcrossToBytes(const PixelWord* __restrict row, const int* __restrict from,
+                         const int* __restrict to, const int* __restrict weight, int n,
+                         std::uint8_t* __restrict red, std::uint8_t* __restrict green,
+                         std::uint8_t* __restrict blue) {
   for (int x = 0; x < n; ++x) {
     const std::uint32_t a = row[from[x]], b = row[to[x]];
-    const int w = weight[x];
-    red[x] = static_cast<float>(
-        lerpByte(static_cast<int>((a >> 16) & 0xFF), static_cast<int>((b >> 16) & 0xFF), w));
-    green[x] =
-        static_cast<float>(lerpByte(static_cast<int>((a >> 8) & 0xFF), static_cast<int>((b >> 8) & 0xFF), w));
-    blue[x] = static_cast<float>(lerpByte(static_cast<int>(a & 0xFF), static_cast<int>(b & 0xFF), w));
+    lerpTexels(a, b, weight[x], red[x], green[x], blue[x]);
   }
 }
 
@@ -188,16 +192,21 @@ class RowFilter {
       return TexelPairs::Channels{into[0].data() + first, into[1].data() + first, into[2].data() + first};
     };
     if (!sharpens_) {
-      for (auto& channel : row.middle) channel.resize(static_cast<std::size_t>(n));
-      filterAcrossFixed(words, t[1].data(), t[2].data(), columns_.weight.data(), n, row.middle[0].data(),
-                        row.middle[1].data(), row.middle[2].data());
+      for (auto& channel : row.unit) channel.resize(static_cast<std::size_t>(n));
+      std::uint8_t* c[] = {row.unit[0].data(), row.unit[1].data(), row.unit[2].data()};
+      const int* weight = columns_.weight.data();
+      filterAcrossToBytes(words, t[1].data(), t[2].data(), weight, first, c[0], c[1], c[2]);
+      TexelPairs::toBytes(reinterpret_cast<const std::uint8_t*>(words), screen_.width, columns_.pairs,
+                          c[0] + first, c[1] + first, c[2] + first);
+      filterAcrossToBytes(words, t[1].data() + end, t[2].data() + end, weight + end, n - end, c[0] + end,
+                          c[1] + end, c[2] + end);
       return;
     }
     edges(t[1], t[2], row.middle);
     edges(t[0], t[1], row.west);
     edges(t[2], t[3], row.east);
-    TexelPairs::fourToFloats(reinterpret_cast<const std::uint8_t*>(words), screen_.width, t[0].data() + first,
-                             place + first, end - first, run(row.west), run(row.middle), run(row.east));
+    TexelPairs::fourToFloats(reinterpret_cast<const std::uint8_t*>(words), screen_.width, columns_.fours,
+                             run(row.west), run(row.middle), run(row.east));
   }
 
   const PixelBuffer& screen_;
@@ -216,16 +225,15 @@ struct ByteRow {
 };
 
 VX_VECTOR_CLONES
-void bilinearChannel(const float* __restrict a, const float* __restrict b, int weight, int n,
+void bilinearChannel(const std::uint8_t* __restrict a, const std::uint8_t* __restrict b, int weight, int n,
                      std::uint8_t* __restrict out) {
-  for (int x = 0; x < n; ++x)
-    out[x] = static_cast<std::uint8_t>(lerpByte(static_cast<int>(a[x]), static_cast<int>(b[x]), weight));
+  for (int x = 0; x < n; ++x) out[x] = static_cast<std::uint8_t>(lerpByte(a[x], b[x], weight));
 }
 
 void bilinearRow(const FilteredRow& top, const FilteredRow& bottom, int weight, ByteRow& out) {
-  const int n = static_cast<int>(top.middle[0].size());
+  const int n = static_cast<int>(top.unit[0].size());
   for (int c = 0; c < 3; ++c)
-    bilinearChannel(top.middle[c].data(), bottom.middle[c].data(), weight, n, out.channel[c].data());
+    bilinearChannel(top.unit[c].data(), bottom.unit[c].data(), weight, n, out.channel[c].data());
 }
 
 // The kernel's sharpenedFrom() for one channel: the point and the four a texel around it,
@@ -325,17 +333,6 @@ struct ByteFilteredRow {
   std::array<std::vector<std::uint8_t>, 3> channel;
 };
 
-VX_VECTOR_CLONES
-void filterAcrossToBytes(const PixelWord* __restrict row, const int* __restrict from,
-                         const int* __restrict to, const int* __restrict weight, int n,
-                         std::uint8_t* __restrict red, std::uint8_t* __restrict green,
-                         std::uint8_t* __restrict blue) {
-  for (int x = 0; x < n; ++x) {
-    const std::uint32_t a = row[from[x]], b = row[to[x]];
-    lerpTexels(a, b, weight[x], red[x], green[x], blue[x]);
-  }
-}
-
 // One motion blur tap's bilinear read of the picture (a byte each channel) weighted by
 // `tapWeight` and added to the canvas row's sums.
 VX_VECTOR_CLONES
@@ -386,6 +383,8 @@ class BlurredRows {
       while (end < n && pairs(end)) ++end;
       tap.pairsFrom = static_cast<int>(first);
       tap.pairsTo = static_cast<int>(end);
+      tap.pairs.prepare(tap.from.data() + first, tap.weightAcross.data() + first,
+                        tap.pairsTo - tap.pairsFrom);
       for (ByteFilteredRow& kept : tap.kept)
         for (auto& channel : kept.channel) channel.resize(n);
     }
@@ -437,8 +436,10 @@ class BlurredRows {
     float weight = 0;
     Axis down;
     std::vector<int> from, to, weightAcross;
-    // The columns from `pairsFrom` to `pairsTo` read texels `from` and `from` + 1.
+    // The columns from `pairsFrom` to `pairsTo` read texels `from` and `from` + 1, made ready for
+    // every row.
     int pairsFrom = 0, pairsTo = 0;
+    TexelPairs::PairColumns pairs;
     std::array<ByteFilteredRow, 3> kept;
   };
 
@@ -462,9 +463,8 @@ class BlurredRows {
     // read as one pair.
     filterAcrossToBytes(words, tap.from.data(), tap.to.data(), tap.weightAcross.data(), tap.pairsFrom,
                         channels[0], channels[1], channels[2]);
-    TexelPairs::toBytes(reinterpret_cast<const std::uint8_t*>(words), screen_.width,
-                        tap.from.data() + tap.pairsFrom, tap.weightAcross.data() + tap.pairsFrom,
-                        tap.pairsTo - tap.pairsFrom, channels[0] + tap.pairsFrom, channels[1] + tap.pairsFrom,
+    TexelPairs::toBytes(reinterpret_cast<const std::uint8_t*>(words), screen_.width, tap.pairs,
+                        channels[0] + tap.pairsFrom, channels[1] + tap.pairsFrom,
                         channels[2] + tap.pairsFrom);
     filterAcrossToBytes(words, tap.from.data() + tap.pairsTo, tap.to.data() + tap.pairsTo,
                         tap.weightAcross.data() + tap.pairsTo, n - tap.pairsTo, channels[0] + tap.pairsTo,
@@ -576,15 +576,20 @@ bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const Pixe
     for (std::size_t x = 0; x < n; ++x) columns.texel[k][x] = heldAcross(cells[x] + k - 1);
   }
   // The cells grow along the row: those clear of the picture's edges are one run of columns.
-  const auto clear = [&](std::size_t x) {
-    return columns.texel[3][x] == columns.texel[0][x] + 3;
-  };
+  const auto clear = [&](std::size_t x) { return columns.texel[3][x] == columns.texel[0][x] + 3; };
   std::size_t first = 0;
   while (first < n && !clear(first)) ++first;
   std::size_t end = first;
   while (end < n && clear(end)) ++end;
   columns.pairsFrom = static_cast<int>(first);
   columns.pairsTo = static_cast<int>(end);
+  if (sharpens) {
+    columns.fours.prepare(columns.texel[0].data() + first, columns.place.data() + first,
+                          columns.pairsTo - columns.pairsFrom);
+  } else {
+    columns.pairs.prepare(columns.texel[1].data() + first, columns.weight.data() + first,
+                          columns.pairsTo - columns.pairsFrom);
+  }
   RowFilter filter(screen, columns, sharpens);
   const auto drawRow = [&](int y, ByteRow& into) {
     const int cell = down.cell[static_cast<std::size_t>(y)];

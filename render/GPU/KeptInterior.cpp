@@ -14,11 +14,20 @@ CompositeUniforms interiorRecord(const CompositeUniforms& u) {
   return record;
 }
 
+// Pixels compared at once while looking for the first and last that differ: a changed area
+// (a video playing, a line of text) usually lies far from a row's ends.
+constexpr int kComparedRun = 16;
+
 // The first and one past the last pixel where rows `a` and `b` of `width` pixels differ.
 std::pair<int, int> differing(const std::uint8_t* a, const std::uint8_t* b, int width) {
+  const auto same = [&](int x, int n) {
+    return std::memcmp(a + 4 * x, b + 4 * x, 4 * static_cast<std::size_t>(n)) == 0;
+  };
   int first = 0, last = width;
-  while (first < width && std::memcmp(a + 4 * first, b + 4 * first, 4) == 0) ++first;
-  while (last > first && std::memcmp(a + 4 * (last - 1), b + 4 * (last - 1), 4) == 0) --last;
+  while (first + kComparedRun <= width && same(first, kComparedRun)) first += kComparedRun;
+  while (first < width && same(first, 1)) ++first;
+  while (last - kComparedRun >= first && same(last - kComparedRun, kComparedRun)) last -= kComparedRun;
+  while (last > first && same(last - 1, 1)) --last;
   return {first, last};
 }
 

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <utility>
 
 namespace vx::PointerPixels {
 
@@ -16,15 +17,16 @@ struct Colour {
   float r = 0, g = 0, b = 0;
 };
 
-float saturate(float x) { return std::clamp(x, 0.0f, 1.0f); }
+// std::clamp's values, NaN too, written as a vector's min and max.
+[[gnu::always_inline]] inline float saturate(float x) { return std::min(std::max(x, 0.0f), 1.0f); }
 float mix(float a, float b, float t) { return a * (1.0f - t) + b * t; }
 Colour mix(Colour a, Colour b, float t) { return {mix(a.r, b.r, t), mix(a.g, b.g, t), mix(a.b, b.b, t)}; }
 Colour scaled(Colour c, float s) { return {c.r * s, c.g * s, c.b * s}; }
-float sstep(float e0, float e1, float x) {
+[[gnu::always_inline]] inline float sstep(float e0, float e1, float x) {
   const float t = saturate((x - e0) / (e1 - e0));
   return t * t * (3.0f - 2.0f * t);
 }
-float length(float x, float y) { return std::sqrt(x * x + y * y); }
+[[gnu::always_inline]] inline float length(float x, float y) { return std::sqrt(x * x + y * y); }
 
 constexpr std::array<std::array<float, 2>, 7> kArrow{{{0.000f, 0.000f},
                                                       {0.000f, 0.720f},
@@ -34,22 +36,28 @@ constexpr std::array<std::array<float, 2>, 7> kArrow{{{0.000f, 0.000f},
                                                       {0.331f, 0.498f},
                                                       {0.560f, 0.498f}}};
 
-float arrowDistance(float px, float py) {
+[[gnu::always_inline]] inline float arrowDistance(float px, float py) {
   float d = px * px + py * py;
   float s = 1.0f;
-  for (std::size_t i = 0, j = 6; i < 7; j = i, ++i) {
+  // Each edge from vertex j to vertex i, in the vertices' order: written out rather than looped,
+  // so that a vector of pixels goes through them without a branch.
+  const auto edge = [&](std::size_t i, std::size_t j) {
     const float ex = kArrow[j][0] - kArrow[i][0], ey = kArrow[j][1] - kArrow[i][1];
     const float wx = px - kArrow[i][0], wy = py - kArrow[i][1];
     const float t = saturate((wx * ex + wy * ey) / (ex * ex + ey * ey));
     const float bx = wx - ex * t, by = wy - ey * t;
     d = std::min(d, bx * bx + by * by);
     const bool c0 = py >= kArrow[i][1], c1 = (py < kArrow[j][1]), c2 = (ex * wy > ey * wx);
-    if ((c0 && c1 && c2) || (!c0 && !c1 && !c2)) s = -s;
-  }
+    // The edge is crossed where all three hold or none does.
+    s = (c0 == c1) & (c1 == c2) ? -s : s;
+  };
+  [&]<std::size_t... I>(std::index_sequence<I...>) { (edge(I, I == 0 ? kArrow.size() - 1 : I - 1), ...); }
+  (std::make_index_sequence<kArrow.size()>{});
   return s * std::sqrt(d);
 }
 
-float shapeDistance(int style, float px, float py, float x, float y, float size) {
+[[gnu::always_inline]] inline float shapeDistance(int style, float px, float py, float x, float y,
+                                                  float size) {
   const float d = length(px - x, py - y);
   if (style == 0) return arrowDistance((px - x) / size, (py - y) / size) * size;
   if (style == 1) return d - size * 0.34f;
@@ -137,7 +145,8 @@ ShapeBox shapeBox(const CursorUniforms& u) {
           bottom};
 }
 
-Colour pointerOver(const CursorUniforms& u, const ShapeBox& box, float px, float py, Colour colour) {
+// The glow or the spotlight around the pointer, over every pixel its pass reaches.
+Colour lit(const CursorUniforms& u, float px, float py, Colour colour) {
   const float size = u.cursorSize;
   const float x = u.position.x, y = u.position.y;
   if (u.style == kGlowStyle) {
@@ -149,14 +158,34 @@ Colour pointerOver(const CursorUniforms& u, const ShapeBox& box, float px, float
     const float v = sstep(r * 0.55f, r, length(px - x, py - y));
     colour = mix(colour, scaled(colour, 0.35f), v * u.opacity);
   }
-  if (!box.holds(px, py)) return colour;
+  return colour;
+}
+
+int copiesOf(const CursorUniforms& u) {
   const float travel = length(u.velocity.x, u.velocity.y);
-  const int taps = travel > 1.5f ? static_cast<int>(std::clamp(travel / 2.0f, 3.0f, 16.0f)) : 1;
+  return travel > 1.5f ? static_cast<int>(std::clamp(travel / 2.0f, 3.0f, 16.0f)) : 1;
+}
+
+// The shapes' fill and outline, summed over the `taps` copies, over a pixel.
+Colour covered(const CursorUniforms& u, float fill, float outline, int taps, Colour colour) {
+  fill /= static_cast<float>(taps);
+  outline /= static_cast<float>(taps);
+  if (fill > 0.001f) colour = mix(colour, rgb(u.fillColor), fill * u.opacity * u.fillColor.w);
+  if (outline > 0.001f && u.strokeColor.w > 0.001f)
+    colour = mix(colour, rgb(u.strokeColor), outline * u.opacity * u.strokeColor.w);
+  return colour;
+}
+
+Colour pointerOver(const CursorUniforms& u, const ShapeBox& box, float px, float py, Colour colour) {
+  colour = lit(u, px, py, colour);
+  if (!box.holds(px, py)) return colour;
+  const float size = u.cursorSize;
+  const int taps = copiesOf(u);
   const float stroke = std::max(size * 0.055f, 1.0f);
   float fill = 0.0f, outline = 0.0f;
   for (int i = 0; i < taps; ++i) {
     const float k = taps == 1 ? 0.0f : static_cast<float>(i) / static_cast<float>(taps - 1) - 1.0f;
-    const float cx = x + u.velocity.x * k, cy = y + u.velocity.y * k;
+    const float cx = u.position.x + u.velocity.x * k, cy = u.position.y + u.velocity.y * k;
     // A copy whose shape lies beyond the pixel's reach adds exactly nothing to either sum: only the
     // few copies near the pixel are measured.
     if (!box.copyHolds(cx, cy, px, py)) continue;
@@ -164,12 +193,7 @@ Colour pointerOver(const CursorUniforms& u, const ShapeBox& box, float px, float
     fill += 1.0f - sstep(-1.0f, 1.0f, shape);
     outline += 1.0f - sstep(-1.0f, 1.0f, std::abs(shape) - stroke * 0.5f);
   }
-  fill /= static_cast<float>(taps);
-  outline /= static_cast<float>(taps);
-  if (fill > 0.001f) colour = mix(colour, rgb(u.fillColor), fill * u.opacity * u.fillColor.w);
-  if (outline > 0.001f && u.strokeColor.w > 0.001f)
-    colour = mix(colour, rgb(u.strokeColor), outline * u.opacity * u.strokeColor.w);
-  return colour;
+  return covered(u, fill, outline, taps, colour);
 }
 
 // saturate(x) · 255 rounded half away from zero, as lround() rounds it, without the call: the
@@ -180,32 +204,120 @@ std::uint8_t toByte(float x) {
   return static_cast<std::uint8_t>(whole + (scaled - static_cast<float>(whole) >= 0.5f ? 1 : 0));
 }
 
+// The pixels a pass's shapes are measured for at once: their sums are held in the stack.
+constexpr int kRun = 64;
+
+// For pixels `px[0]` … `px[n - 1]` of the row at `py` (n at most kRun), the fill and outline
+// covers of every copy of the pointer along its velocity, summed in the copies' order: the sums
+// pointerOver() makes one pixel at a time, with a copy that does not reach a pixel adding nothing
+// to it. One copy at a time over all the pixels, so that the compiler measures them in vectors;
+// the products and sums round one by one as the scalar ones do (this file has no contraction).
+template <int Style>
+[[gnu::always_inline]] inline void coverSums(const CursorUniforms& u, const ShapeBox& box, int taps,
+                                             const float* __restrict px, float py, int n,
+                                             float* __restrict fill, float* __restrict outline) {
+  const float size = u.cursorSize;
+  const float stroke = std::max(size * 0.055f, 1.0f);
+  for (int i = 0; i < n; ++i) fill[i] = outline[i] = 0.0f;
+  if (py < box.y0 || py > box.y1) return;
+  for (int t = 0; t < taps; ++t) {
+    const float k = taps == 1 ? 0.0f : static_cast<float>(t) / static_cast<float>(taps - 1) - 1.0f;
+    const float cx = u.position.x + u.velocity.x * k, cy = u.position.y + u.velocity.y * k;
+    // The copy's rows are the same for every pixel of this one.
+    if (!(py >= cy + box.top && py <= cy + box.bottom)) continue;
+    for (int i = 0; i < n; ++i) {
+      const float x = px[i];
+      const bool held = (x >= box.x0) & (x <= box.x1) & (x >= cx + box.left) & (x <= cx + box.right);
+      const float shape = shapeDistance(Style, x, py, cx, cy, size);
+      const float f = 1.0f - sstep(-1.0f, 1.0f, shape);
+      const float o = 1.0f - sstep(-1.0f, 1.0f, std::abs(shape) - stroke * 0.5f);
+      fill[i] += held ? f : 0.0f;
+      outline[i] += held ? o : 0.0f;
+    }
+  }
+}
+
+__attribute__((target_clones("arch=x86-64-v4", "avx2", "default"))) void measureCovers(
+    const CursorUniforms& u, const ShapeBox& box, int taps, const float* px, float py, int n, float* fill,
+    float* outline) {
+  // Styles 0 to 4 measure shapes of their own; every other the small dot.
+  // Inlined, so that the shapes are measured with the clone's vectors.
+  const auto style = [&]<int... Known>(std::integer_sequence<int, Known...>) __attribute__((always_inline)) {
+    const bool known =
+        ((u.style == Known && (coverSums<Known>(u, box, taps, px, py, n, fill, outline), true)) || ...);
+    if (!known) coverSums<5>(u, box, taps, px, py, n, fill, outline);
+  };
+  style(std::make_integer_sequence<int, 5>{});
+}
+
+// The span of a row's `n` pixels from column `x` that pass `u` may change, and whether it draws.
+struct PassSpan {
+  bool draws = false, click = false, pointer = false;
+  int from = 0, to = 0;
+};
+
+PassSpan spanOf(const CursorUniforms& u, const ShapeBox& box, int x, float py, int n) {
+  PassSpan span;
+  span.click = u.clickEffect != 0 && u.clickRadius > 0.5f && u.clickOpacity > 0.001f;
+  span.pointer = u.opacity > 0.001f && u.cursorSize > 0.5f;
+  if (!span.click && !span.pointer) return span;
+  // Without a click, a glow or a spotlight, the pass changes only the pixels in its shapes' box:
+  // beyond it each byte is read and stored again as it was.
+  const bool reachesAll = span.click || u.style == kGlowStyle || u.style == kSpotlightStyle;
+  span.to = n;
+  if (!reachesAll) {
+    if (py < box.y0 || py > box.y1) return span;
+    const auto centre = [&](int i) { return static_cast<float>(x + i) + 0.5f; };
+    while (span.from < n && centre(span.from) < box.x0) ++span.from;
+    span.to = span.from;
+    while (span.to < n && centre(span.to) <= box.x1) ++span.to;
+  }
+  span.draws = true;
+  return span;
+}
+
 }  // namespace
 
 void drawRow(std::span<const CursorUniforms> passes, int x, int y, int n, std::uint8_t* red,
              std::uint8_t* green, std::uint8_t* blue) {
   const float py = static_cast<float>(y) + 0.5f;
+  std::array<float, kRun> px, fill, outline;
   for (const CursorUniforms& u : passes) {
-    const bool click = u.clickEffect != 0 && u.clickRadius > 0.5f && u.clickOpacity > 0.001f;
-    const bool pointer = u.opacity > 0.001f && u.cursorSize > 0.5f;
-    if (!click && !pointer) continue;
     const ShapeBox box = shapeBox(u);
-    // Without a click, a glow or a spotlight, the pass changes only the pixels in its shapes' box:
-    // beyond it each byte is read and stored again as it was.
-    const bool reachesAll = click || u.style == kGlowStyle || u.style == kSpotlightStyle;
-    int from = 0, to = n;
-    if (!reachesAll) {
-      if (py < box.y0 || py > box.y1) continue;
-      const auto centre = [&](int i) { return static_cast<float>(x + i) + 0.5f; };
-      while (from < n && centre(from) < box.x0) ++from;
-      to = from;
-      while (to < n && centre(to) <= box.x1) ++to;
+    const PassSpan span = spanOf(u, box, x, py, n);
+    if (!span.draws) continue;
+    const int taps = copiesOf(u);
+    for (int start = span.from; start < span.to; start += kRun) {
+      const int count = std::min(kRun, span.to - start);
+      for (int i = 0; i < count; ++i)
+        px[static_cast<std::size_t>(i)] = static_cast<float>(x + start + i) + 0.5f;
+      if (span.pointer) measureCovers(u, box, taps, px.data(), py, count, fill.data(), outline.data());
+      for (int k = 0; k < count; ++k) {
+        const std::size_t i = static_cast<std::size_t>(start + k), j = static_cast<std::size_t>(k);
+        Colour c{red[i] / 255.0f, green[i] / 255.0f, blue[i] / 255.0f};
+        if (span.click) c = clickOver(u, px[j], py, c);
+        if (span.pointer) c = covered(u, fill[j], outline[j], taps, lit(u, px[j], py, c));
+        // Each pass stores its picture as bytes, which the next one reads.
+        red[i] = toByte(c.r);
+        green[i] = toByte(c.g);
+        blue[i] = toByte(c.b);
+      }
     }
-    for (int i = from; i < to; ++i) {
+  }
+}
+
+void drawRowOneByOne(std::span<const CursorUniforms> passes, int x, int y, int n, std::uint8_t* red,
+                     std::uint8_t* green, std::uint8_t* blue) {
+  const float py = static_cast<float>(y) + 0.5f;
+  for (const CursorUniforms& u : passes) {
+    const ShapeBox box = shapeBox(u);
+    const PassSpan span = spanOf(u, box, x, py, n);
+    if (!span.draws) continue;
+    for (int i = span.from; i < span.to; ++i) {
       const float px = static_cast<float>(x + i) + 0.5f;
       Colour c{red[i] / 255.0f, green[i] / 255.0f, blue[i] / 255.0f};
-      if (click) c = clickOver(u, px, py, c);
-      if (pointer) c = pointerOver(u, box, px, py, c);
+      if (span.click) c = clickOver(u, px, py, c);
+      if (span.pointer) c = pointerOver(u, box, px, py, c);
       // Each pass stores its picture as bytes, which the next one reads.
       red[i] = toByte(c.r);
       green[i] = toByte(c.g);

@@ -16,4 +16,9 @@ namespace vx::PointerPixels {
 void drawRow(std::span<const CursorUniforms> passes, int x, int y, int n, std::uint8_t* red,
              std::uint8_t* green, std::uint8_t* blue);
 
+// The same one pixel after another, every copy of the pointer measured in turn: what drawRow()
+// must give.
+void drawRowOneByOne(std::span<const CursorUniforms> passes, int x, int y, int n, std::uint8_t* red,
+                     std::uint8_t* green, std::uint8_t* blue);
+
 }  // namespace vx::PointerPixels

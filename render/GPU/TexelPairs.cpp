@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace vx::TexelPairs {
 
@@ -180,26 +181,22 @@ VX_WIDE inline __m512i columnsAt(const BlockColumns& b) {
 // The texels a block reads are loaded once, split into their channels, and each column's pair
 // picked from them by lane: no read of memory a column. The last block's lanes beyond the row's
 // columns are masked.
-VX_WIDE void pairsInBlocks(const std::uint8_t* row, int texels, const int* from, const int* weight, int n,
-                           std::uint8_t* red, std::uint8_t* green, std::uint8_t* blue) {
+VX_WIDE void pairsInBlocks(const std::uint8_t* row, int texels, const PairColumns& columns, std::uint8_t* red,
+                           std::uint8_t* green, std::uint8_t* blue) {
   const __m512i one = _mm512_set1_epi16(1);
-  const __m512i whole = _mm512_set1_epi16(1 << kPlaceBits);
-  for (int x = 0; x < n; x += kBlock) {
-    const BlockColumns b = blockColumns(from, x, n, 2);
-    const __mmask32 lanes = b.lanes;
+  for (const PairColumns::Block& b : columns.blocks) {
+    const int x = b.first;
     if (!b.fits) {
-      pairsOneByOne(row, from + x, weight + x, b.count, red + x, green + x, blue + x);
+      pairsOneByOne(row, columns.from.data() + x, columns.weight.data() + x, b.count, red + x, green + x,
+                    blue + x);
       continue;
     }
-    const __m512i at = columnsAt(b);
+    const auto lanes = static_cast<__mmask32>(b.count == kBlock ? ~0u : (1u << b.count) - 1u);
+    const __m512i at = _mm512_loadu_si512(b.at.data());
     const __m512i next = _mm512_add_epi16(at, one);
-    const __m512i w = _mm512_maskz_inserti64x4(
-        0xFF,
-        _mm512_zextsi256_si512(
-            _mm512_maskz_cvtepi32_epi16(0xFFFF, _mm512_maskz_loadu_epi32(b.lowLanes, weight + x))),
-        _mm512_maskz_cvtepi32_epi16(0xFFFF, _mm512_maskz_loadu_epi32(b.highLanes, weight + x + 16)), 1);
-    const __m512i rest = _mm512_sub_epi16(whole, w);
-    const BlockTexels t = blockTexels(row, texels, b.base, inFirstHalf(b.d0, b.d1, 1));
+    const __m512i w = _mm512_loadu_si512(b.weight.data());
+    const __m512i rest = _mm512_loadu_si512(b.rest.data());
+    const BlockTexels t = blockTexels(row, texels, b.base, b.half);
     mixed(t.redLow, t.redHigh, at, next, w, rest, lanes, red + x);
     mixed(t.greenLow, t.greenHigh, at, next, w, rest, lanes, green + x);
     mixed(t.blueLow, t.blueHigh, at, next, w, rest, lanes, blue + x);
@@ -234,23 +231,26 @@ VX_WIDE inline void fourMixed(__m512i low, __m512i high, const __m512i* at, __m5
   }
 }
 
-VX_WIDE void fourInBlocks(const std::uint8_t* row, int texels, const int* from, const float* place, int n,
+VX_WIDE void fourInBlocks(const std::uint8_t* row, int texels, const FourColumns& columns,
                           const Channels& west, const Channels& middle, const Channels& east) {
-  for (int x = 0; x < n; x += kBlock) {
-    const BlockColumns b = blockColumns(from, x, n, 4);
-    const __mmask32 lanes = b.lanes;
+  const __m512i one = _mm512_set1_epi16(1);
+  for (const FourColumns::Block& b : columns.blocks) {
+    const int x = b.first;
     if (!b.fits) {
-      fourOneByOne(row, from + x, place + x, b.count, {west.red + x, west.green + x, west.blue + x},
+      fourOneByOne(row, columns.from.data() + x, columns.place.data() + x, b.count,
+                   {west.red + x, west.green + x, west.blue + x},
                    {middle.red + x, middle.green + x, middle.blue + x},
                    {east.red + x, east.green + x, east.blue + x});
       continue;
     }
+    const auto lanes = static_cast<__mmask32>(b.count == kBlock ? ~0u : (1u << b.count) - 1u);
     __m512i at[4];
-    at[0] = columnsAt(b);
-    for (int k = 1; k < 4; ++k) at[k] = _mm512_add_epi16(at[k - 1], _mm512_set1_epi16(1));
-    const __m512 placeLow = _mm512_maskz_loadu_ps(b.lowLanes, place + x);
-    const __m512 placeHigh = _mm512_maskz_loadu_ps(b.highLanes, place + x + 16);
-    const BlockTexels t = blockTexels(row, texels, b.base, inFirstHalf(b.d0, b.d1, 3));
+    at[0] = _mm512_loadu_si512(b.at.data());
+    for (int k = 1; k < 4; ++k) at[k] = _mm512_add_epi16(at[k - 1], one);
+    const float* place = columns.place.data() + x;
+    const __m512 placeLow = _mm512_maskz_loadu_ps(static_cast<__mmask16>(lanes), place);
+    const __m512 placeHigh = _mm512_maskz_loadu_ps(static_cast<__mmask16>(lanes >> 16), place + 16);
+    const BlockTexels t = blockTexels(row, texels, b.base, b.half);
     fourMixed(t.redLow, t.redHigh, at, placeLow, placeHigh, lanes, west.red + x, middle.red + x,
               east.red + x);
     fourMixed(t.greenLow, t.greenHigh, at, placeLow, placeHigh, lanes, west.green + x, middle.green + x,
@@ -265,17 +265,63 @@ bool hasWideLanes() {
   return __builtin_cpu_supports("avx512f") && __builtin_cpu_supports("avx512bw");
 }
 
+// The blocks of the `n` columns reading `span` texels side by side from `from[x]`: each block's
+// first column, its count and texel, every column's texel counted from that one (lanes beyond the
+// columns read the first column's), whether they lie within the 64 texels a block loads and
+// within the first 32 for half of them. `lane(block, i, x)` fills lane i of column x beyond that.
+template <class Block, class Lane>
+void makeBlocks(const std::vector<int>& from, int n, int span, std::vector<Block>& blocks, Lane&& lane) {
+  blocks.clear();
+  for (int x = 0; x < n; x += kBlock) {
+    Block& b = blocks.emplace_back();
+    b.first = x;
+    b.count = std::min(kBlock, n - x);
+    b.base = from[static_cast<std::size_t>(x)];
+    bool fits = true, half = true;
+    for (int i = 0; i < kBlock; ++i) {
+      const auto d = i < b.count ? static_cast<unsigned>(from[static_cast<std::size_t>(x + i)] - b.base) : 0u;
+      fits = fits && d <= static_cast<unsigned>(kSpan - span);
+      half = half && d <= static_cast<unsigned>(kBlock - span);
+      b.at[static_cast<std::size_t>(i)] = static_cast<std::uint16_t>(d);
+      lane(b, static_cast<std::size_t>(i), x + i);
+    }
+    b.fits = fits;
+    b.half = half;
+  }
+}
+
 }  // namespace
+
+void PairColumns::prepare(const int* columnFrom, const int* columnWeight, int columns) {
+  static_assert(PairColumns::kBlock == kBlock);
+  n = std::max(columns, 0);
+  from.assign(columnFrom, columnFrom + n);
+  weight.assign(columnWeight, columnWeight + n);
+  // Lanes beyond the columns mix at no weight.
+  makeBlocks(from, n, 2, blocks, [&](Block& b, std::size_t i, int x) {
+    const int w = static_cast<int>(i) < b.count ? weight[static_cast<std::size_t>(x)] : 0;
+    b.weight[i] = static_cast<std::uint16_t>(w);
+    b.rest[i] = static_cast<std::uint16_t>((1 << kPlaceBits) - w);
+  });
+}
+
+void toBytes(const std::uint8_t* row, int texels, const PairColumns& columns, std::uint8_t* red,
+             std::uint8_t* green, std::uint8_t* blue) {
+  static const bool wide = hasWideLanes();
+  if (columns.n <= 0) return;
+  if (wide) {
+    pairsInBlocks(row, texels, columns, red, green, blue);
+  } else {
+    pairsOneByOne(row, columns.from.data(), columns.weight.data(), columns.n, red, green, blue);
+  }
+}
 
 void toBytes(const std::uint8_t* row, int texels, const int* from, const int* weight, int n,
              std::uint8_t* red, std::uint8_t* green, std::uint8_t* blue) {
-  static const bool wide = hasWideLanes();
   if (n <= 0) return;
-  if (wide) {
-    pairsInBlocks(row, texels, from, weight, n, red, green, blue);
-  } else {
-    pairsOneByOne(row, from, weight, n, red, green, blue);
-  }
+  PairColumns columns;
+  columns.prepare(from, weight, n);
+  toBytes(row, texels, columns, red, green, blue);
 }
 
 void toBytesOneByOne(const std::uint8_t* row, int /*texels*/, const int* from, const int* weight, int n,
@@ -283,15 +329,31 @@ void toBytesOneByOne(const std::uint8_t* row, int /*texels*/, const int* from, c
   if (n > 0) pairsOneByOne(row, from, weight, n, red, green, blue);
 }
 
+void FourColumns::prepare(const int* columnFrom, const float* columnPlace, int columns) {
+  static_assert(FourColumns::kBlock == kBlock);
+  n = std::max(columns, 0);
+  from.assign(columnFrom, columnFrom + n);
+  place.assign(columnPlace, columnPlace + n);
+  makeBlocks(from, n, 4, blocks, [](Block&, std::size_t, int) {});
+}
+
+void fourToFloats(const std::uint8_t* row, int texels, const FourColumns& columns, const Channels& west,
+                  const Channels& middle, const Channels& east) {
+  static const bool wide = hasWideLanes();
+  if (columns.n <= 0) return;
+  if (wide) {
+    fourInBlocks(row, texels, columns, west, middle, east);
+  } else {
+    fourOneByOne(row, columns.from.data(), columns.place.data(), columns.n, west, middle, east);
+  }
+}
+
 void fourToFloats(const std::uint8_t* row, int texels, const int* from, const float* place, int n,
                   const Channels& west, const Channels& middle, const Channels& east) {
-  static const bool wide = hasWideLanes();
   if (n <= 0) return;
-  if (wide) {
-    fourInBlocks(row, texels, from, place, n, west, middle, east);
-  } else {
-    fourOneByOne(row, from, place, n, west, middle, east);
-  }
+  FourColumns columns;
+  columns.prepare(from, place, n);
+  fourToFloats(row, texels, columns, west, middle, east);
 }
 
 void fourToFloatsOneByOne(const std::uint8_t* row, int /*texels*/, const int* from, const float* place, int n,
