@@ -73,7 +73,8 @@ float linearLight(float c) {
 
 // What one row's pixels need of the record, worked out once a frame.
 struct Look {
-  float canvasWidth, canvasHeight, time;
+  // The mesh's noise drifts with time.
+  float canvasWidth, canvasHeight, drift;
   std::array<std::array<float, 3>, 4> light;
   float centreX, centreY, halfWidth, halfHeight, radius;
   bool shadow;
@@ -91,7 +92,7 @@ Look lookOf(const CompositeUniforms& u) {
   Look k{};
   k.canvasWidth = u.canvasSize.x;
   k.canvasHeight = u.canvasSize.y;
-  k.time = u.time;
+  k.drift = u.time * 0.02f;
   const Float4* colours[] = {&u.bgColor0, &u.bgColor1, &u.bgColor2, &u.bgColor3};
   for (int i = 0; i < 4; ++i)
     k.light[i] = {linearLight(colours[i]->x), linearLight(colours[i]->y), linearLight(colours[i]->z)};
@@ -123,9 +124,9 @@ inline std::uint8_t toByte(float x) {
 // What a row's pixels share between their three channels: how far each is inside the picture's
 // clip, its border's and shadow's cover, where it reads the mesh's corners and its dither.
 struct RowCover {
-  std::vector<float> inside, border, shade, wx, wy, dither;
+  std::vector<float> inside, border, shade, noise, wx, wy, dither;
   void resize(std::size_t n) {
-    for (auto* v : {&inside, &border, &shade, &wx, &wy, &dither}) v->resize(n);
+    for (auto* v : {&inside, &border, &shade, &noise, &wx, &wy, &dither}) v->resize(n);
   }
 };
 
@@ -158,48 +159,79 @@ struct ColumnTerms {
   }
 };
 
-// The mesh's warp over the row's pixels `from` to `to`, all in one cell of its noise whose lattice
-// hashes are `a` to `d`, `fy` the row's place between them.
+// The mesh's noise over the row's pixels `from` to `to` that lie in the cell of its lattice at
+// `ix`, whose hashes are `a` to `d`, `fy` the row's place between them; the others keep theirs, so
+// that a cell's loop may run over whole runs of columns beyond its ends.
 VX_VECTOR_CLONES
-void warpCells(const float* __restrict u, const float* __restrict noiseX, int from, int to, float drift,
-               float v, float fy, float a, float b, float c, float d, float* __restrict wx,
-               float* __restrict wy) {
+void noiseInCell(const float* __restrict noiseX, int from, int to, float drift, float ix, float fy, float a,
+                 float b, float c, float d, float* __restrict noise) {
   for (int i = from; i < to; ++i) {
     const float x = noiseX[i] + drift;
-    float fx = x - std::floor(x);
+    const float cell = std::floor(x);
+    float fx = x - cell;
     fx = fx * fx * (3.0f - 2.0f * fx);
     const float n = mix(mix(a, b, fx), mix(c, d, fx), fy);
-    wx[i] = saturate(u[i] + (n - 0.5f) * 0.22f);
-    wy[i] = saturate(v + (n - 0.5f) * 0.22f);
+    noise[i] = cell == ix ? n : noise[i];
   }
 }
 
+// The uv the noise moves.
+VX_VECTOR_CLONES
+void warpByNoise(const float* __restrict u, const float* __restrict noise, int count, float v,
+                 float* __restrict wx, float* __restrict wy) {
+  for (int i = 0; i < count; ++i) {
+    wx[i] = saturate(u[i] + (noise[i] - 0.5f) * 0.22f);
+    wy[i] = saturate(v + (noise[i] - 0.5f) * 0.22f);
+  }
+}
+
+// Where a row's columns cross the cells of the mesh's noise: the same on every row of a frame, as
+// the noise drifts with time alone. The noise spans three cells across the canvas, so that a row
+// crosses four or five.
+struct NoiseCells {
+  struct Cell {
+    int from, to;
+    float x;
+  };
+  std::vector<Cell> cells;
+
+  void make(const ColumnTerms& columns, int count, float drift) {
+    cells.clear();
+    const float* noiseX = columns.noiseX.data();
+    const auto cell = [&](int i) { return std::floor(noiseX[i] + drift); };
+    for (int i = 0; i < count;) {
+      const float ix = cell(i);
+      // The row's x grows with the column: the cell ends where its floor first grows.
+      int lo = i + 1, hi = count;
+      while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (cell(mid) > ix) {
+          hi = mid;
+        } else {
+          lo = mid + 1;
+        }
+      }
+      cells.push_back({i, lo, ix});
+      i = lo;
+    }
+  }
+};
+
 // The mesh's warp along one row (the kernel's valueNoise() and the uv it moves): the four lattice
-// hashes of a cell worked out once for it rather than once a pixel. The noise spans three cells
-// across the canvas, so that a row crosses four or five.
-void warpRow(const ColumnTerms& columns, int count, float v, float drift, float* wx, float* wy) {
+// hashes of a cell worked out once for it rather than once a pixel.
+void warpRow(const ColumnTerms& columns, const NoiseCells& cells, int count, float v, float drift, float* noise,
+             float* wx, float* wy) {
   const float ny = v * 3.0f + drift;
   const float iy = std::floor(ny);
   float fy = ny - iy;
   fy = fy * fy * (3.0f - 2.0f * fy);
-  const float* noiseX = columns.noiseX.data();
-  const auto cell = [&](int i) { return std::floor(noiseX[i] + drift); };
-  for (int i = 0; i < count;) {
-    const float ix = cell(i);
-    // The row's x grows with the column: the cell ends where its floor first grows.
-    int lo = i + 1, hi = count;
-    while (lo < hi) {
-      const int mid = lo + (hi - lo) / 2;
-      if (cell(mid) > ix) {
-        hi = mid;
-      } else {
-        lo = mid + 1;
-      }
-    }
-    warpCells(columns.u.data(), noiseX, i, lo, drift, v, fy, hash21(ix, iy), hash21(ix + 1.0f, iy),
-              hash21(ix, iy + 1.0f), hash21(ix + 1.0f, iy + 1.0f), wx, wy);
-    i = lo;
+  for (const NoiseCells::Cell& cell : cells.cells) {
+    const float ix = cell.x;
+    noiseInCell(columns.noiseX.data(), cell.from / kRun * kRun, std::min(wholeRuns(cell.to), count), drift, ix,
+                fy, hash21(ix, iy), hash21(ix + 1.0f, iy), hash21(ix, iy + 1.0f), hash21(ix + 1.0f, iy + 1.0f),
+                noise);
   }
+  warpByNoise(columns.u.data(), noise, count, v, wx, wy);
 }
 
 // The kernel's hash21(px, py) − ½, in bytes, at the pixels' centres, from their columns' terms.
@@ -239,11 +271,12 @@ void edgeCover(const Look& k, int first, int count, float py, float* __restrict 
 
 // The kernel's canvasPixel() for pixels the recording never reaches, as far as every channel
 // shares it, for one canvas row of `columns`; the mesh's warp only where `warps`.
-void coverRow(const Look& k, const ColumnTerms& columns, int count, int row, bool warps, RowCover& cover) {
+void coverRow(const Look& k, const ColumnTerms& columns, const NoiseCells& cells, int count, int row, bool warps,
+              RowCover& cover) {
   const float py = static_cast<float>(row) + 0.5f;
   const float v = py / k.canvasHeight;
-  const float drift = k.time * 0.02f;
-  if (warps) warpRow(columns, count, v, drift, cover.wx.data(), cover.wy.data());
+  const float drift = k.drift;
+  if (warps) warpRow(columns, cells, count, v, drift, cover.noise.data(), cover.wx.data(), cover.wy.data());
   ditherRow(columns.hashX.data(), columns.hashXSquare.data(), count, py, cover.dither.data());
   // A row farther above or below the clip than its edge's, its border's and its shadow's reach
   // (a pixel more, for the rounding) has none of their cover: only the mesh is read there. Most
@@ -263,15 +296,12 @@ void coverRow(const Look& k, const ColumnTerms& columns, int count, int row, boo
 
 // The shadow's cover alone, for rows too far above or below the clip for its edge and border.
 VX_VECTOR_CLONES
-void shadowCover(const Look& k, int first, int count, float py, float* __restrict inside,
-                 float* __restrict border, float* __restrict shade) {
+void shadowCover(const Look& k, int first, int count, float py, float* __restrict shade) {
   const float centreX = k.centreX, shadowCentreY = k.shadowCentreY;
   const float halfWidth = k.halfWidth, halfHeight = k.halfHeight, radius = k.radius;
   const float shadowRadius = k.shadowRadius, shadowOpacity = k.shadowOpacity;
   for (int i = 0; i < count; ++i) {
     const float px = static_cast<float>(first + i) + 0.5f;
-    inside[i] = 0.0f;
-    border[i] = 0.0f;
     const float sd = sdRoundedBox(px - centreX, py - shadowCentreY, halfWidth, halfHeight, radius);
     const float a = 1.0f - sstep(-shadowRadius * 0.25f, shadowRadius, sd);
     shade[i] = a * a * shadowOpacity;
@@ -282,14 +312,18 @@ void shadowCover(const Look& k, int first, int count, float py, float* __restric
 // cover, on whole runs; beyond them only the mesh is read.
 struct CoverWindow {
   int from = 0, to = 0;
+  // Whether the clip's edge and border may cover it too, or the shadow alone.
+  bool edge = false;
   bool isEmpty() const { return from >= to; }
 };
 
 // The cover of a surround row's `count` columns (whole runs) where it may be other than none, and
 // the mesh's warp and dither along all of it.
-CoverWindow surroundCover(const Look& k, const ColumnTerms& columns, int count, int row, RowCover& cover) {
+CoverWindow surroundCover(const Look& k, const ColumnTerms& columns, const NoiseCells& cells, int count, int row,
+                          RowCover& cover) {
   const float py = static_cast<float>(row) + 0.5f;
-  warpRow(columns, count, py / k.canvasHeight, k.time * 0.02f, cover.wx.data(), cover.wy.data());
+  warpRow(columns, cells, count, py / k.canvasHeight, k.drift, cover.noise.data(), cover.wx.data(),
+          cover.wy.data());
   ditherRow(columns.hashX.data(), columns.hashXSquare.data(), count, py, cover.dither.data());
   // A pixel farther from the clip than its edge's and border's reach, or its shadow's (a pixel
   // more, for the rounding), across or down, has none of their cover, as coverRow() finds.
@@ -302,6 +336,7 @@ CoverWindow surroundCover(const Look& k, const ColumnTerms& columns, int count, 
   const float left = k.centreX - k.halfWidth - reach - static_cast<float>(columns.first);
   const float right = k.centreX + k.halfWidth + reach - static_cast<float>(columns.first);
   CoverWindow window;
+  window.edge = edgeRow;
   window.from = std::clamp(static_cast<int>(std::floor(left)) / kRun * kRun, 0, count);
   window.to = std::clamp(wholeRuns(std::max(static_cast<int>(std::ceil(right)), 0)), 0, count);
   if (window.isEmpty()) return {};
@@ -310,7 +345,7 @@ CoverWindow surroundCover(const Look& k, const ColumnTerms& columns, int count, 
   if (edgeRow) {
     edgeCover(k, first, n, py, cover.inside.data() + at, cover.border.data() + at, cover.shade.data() + at);
   } else {
-    shadowCover(k, first, n, py, cover.inside.data() + at, cover.border.data() + at, cover.shade.data() + at);
+    shadowCover(k, first, n, py, cover.shade.data() + at);
   }
   return window;
 }
@@ -325,6 +360,20 @@ void meshChannelRow(const Look& k, int c, int count, const float* __restrict wx,
     const float top = mix(l0, l1, wx[i]);
     const float bottom = mix(l2, l3, wx[i]);
     out[i] = toByte(linearToSrgb(mix(top, bottom, wy[i])) + dither[i]);
+  }
+}
+
+// One channel of the row where the shadow alone covers the mesh: what channelRow() gives with
+// neither the clip nor its border over it.
+VX_VECTOR_CLONES
+void shadowChannelRow(const Look& k, int c, int count, const float* __restrict shade, const float* __restrict wx,
+                      const float* __restrict wy, const float* __restrict dither, std::uint8_t* __restrict out) {
+  const float l0 = k.light[0][c], l1 = k.light[1][c], l2 = k.light[2][c], l3 = k.light[3][c];
+  const float shadowColour = k.shadowColour[c];
+  for (int i = 0; i < count; ++i) {
+    const float top = mix(l0, l1, wx[i]);
+    const float bottom = mix(l2, l3, wx[i]);
+    out[i] = toByte(mix(linearToSrgb(mix(top, bottom, wy[i])) + dither[i], shadowColour, shade[i]));
   }
 }
 
@@ -446,28 +495,40 @@ struct Edge::Rows {
   Look look;
   RowCover cover;
   ColumnTerms columns;
+  NoiseCells cells;
+  // A row's channels, on whole runs of columns.
+  std::array<std::vector<std::uint8_t>, 3> channels;
 };
 
-Edge::Edge(const CompositeUniforms& u) : rows_(std::make_unique<Rows>(Rows{lookOf(u), {}, {}})) {}
+Edge::Edge(const CompositeUniforms& u) : rows_(std::make_unique<Rows>(Rows{lookOf(u), {}, {}, {}, {}})) {}
 Edge::~Edge() = default;
 Edge::Edge(Edge&&) noexcept = default;
 Edge& Edge::operator=(Edge&&) noexcept = default;
 
 void Edge::drawRow(int x, int y, int n, std::uint8_t* red, std::uint8_t* green, std::uint8_t* blue) {
   if (n <= 0) return;
+  const int runs = wholeRuns(n);
+  const auto wide = static_cast<std::size_t>(runs);
   RowCover& cover = rows_->cover;
-  if (cover.inside.size() < static_cast<std::size_t>(n)) cover.resize(static_cast<std::size_t>(n));
+  if (cover.inside.size() < wide) cover.resize(wide);
   ColumnTerms& columns = rows_->columns;
-  if (!columns.holds(x, n, rows_->look.canvasWidth)) columns.make(x, n, rows_->look.canvasWidth);
   // The other backgrounds' shares of their colours are not the mesh's warp.
   const bool mesh = rows_->look.mode == kMeshBackground;
-  coverRow(rows_->look, columns, n, y, mesh, cover);
+  if (!columns.holds(x, runs, rows_->look.canvasWidth)) {
+    columns.make(x, runs, rows_->look.canvasWidth);
+    if (mesh) rows_->cells.make(columns, runs, rows_->look.drift);
+  }
+  coverRow(rows_->look, columns, rows_->cells, runs, y, mesh, cover);
   if (!mesh)
-    gradientRow(rows_->look, x, n, y, cover.wx.data(), cover.wy.data(), cover.dither.data());
+    gradientRow(rows_->look, x, runs, y, cover.wx.data(), cover.wy.data(), cover.dither.data());
   std::uint8_t* channels[] = {red, green, blue};
   for (int c = 0; c < 3; ++c) {
-    edgeChannelRow(rows_->look, c, n, cover.inside.data(), cover.border.data(), cover.shade.data(),
-                   cover.wx.data(), cover.wy.data(), cover.dither.data(), channels[c]);
+    std::vector<std::uint8_t>& row = rows_->channels[static_cast<std::size_t>(c)];
+    if (row.size() < wide) row.resize(wide);
+    std::copy_n(channels[c], n, row.begin());
+    edgeChannelRow(rows_->look, c, runs, cover.inside.data(), cover.border.data(), cover.shade.data(),
+                   cover.wx.data(), cover.wy.data(), cover.dither.data(), row.data());
+    std::copy_n(row.begin(), n, channels[c]);
   }
 }
 
@@ -507,15 +568,22 @@ bool draw(const CompositeUniforms& u, const PixelArea& area, InteriorPlanes::Pla
   cover.resize(static_cast<std::size_t>(runs));
   ColumnTerms columns;
   columns.make(area.x, runs, look.canvasWidth);
+  NoiseCells cells;
+  cells.make(columns, runs, look.drift);
   const auto drawRow = [&](int y, int firstChannel) {
-    const CoverWindow window = surroundCover(look, columns, runs, y, cover);
+    const CoverWindow window = surroundCover(look, columns, cells, runs, y, cover);
     const auto at = static_cast<std::size_t>(window.from);
     for (int c = 0; c < 3; ++c) {
       std::uint8_t* row = rows[static_cast<std::size_t>(firstChannel + c)].data();
       meshChannelRow(look, c, window.from, cover.wx.data(), cover.wy.data(), cover.dither.data(), row);
-      channelRow(look, c, window.to - window.from, cover.inside.data() + at, cover.border.data() + at,
-                 cover.shade.data() + at, cover.wx.data() + at, cover.wy.data() + at,
-                 cover.dither.data() + at, row + at);
+      if (window.edge) {
+        channelRow(look, c, window.to - window.from, cover.inside.data() + at, cover.border.data() + at,
+                   cover.shade.data() + at, cover.wx.data() + at, cover.wy.data() + at,
+                   cover.dither.data() + at, row + at);
+      } else {
+        shadowChannelRow(look, c, window.to - window.from, cover.shade.data() + at, cover.wx.data() + at,
+                         cover.wy.data() + at, cover.dither.data() + at, row + at);
+      }
       const auto past = static_cast<std::size_t>(window.to);
       meshChannelRow(look, c, runs - window.to, cover.wx.data() + past, cover.wy.data() + past,
                      cover.dither.data() + past, row + past);
