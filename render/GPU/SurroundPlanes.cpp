@@ -218,7 +218,9 @@ struct NoiseCells {
 };
 
 // The mesh's warp along one row (the kernel's valueNoise() and the uv it moves): the four lattice
-// hashes of a cell worked out once for it rather than once a pixel.
+// hashes of a cell worked out once for it rather than once a pixel (in the vector clones too, for
+// their instructions that round to a whole number).
+VX_VECTOR_CLONES
 void warpRow(const ColumnTerms& columns, const NoiseCells& cells, int count, float v, float drift, float* noise,
              float* wx, float* wy) {
   const float ny = v * 3.0f + drift;
