@@ -221,17 +221,17 @@ struct NoiseCells {
 // hashes of a cell worked out once for it rather than once a pixel (in the vector clones too, for
 // their instructions that round to a whole number).
 VX_VECTOR_CLONES
-void warpRow(const ColumnTerms& columns, const NoiseCells& cells, int count, float v, float drift, float* noise,
-             float* wx, float* wy) {
+void warpRow(const ColumnTerms& columns, const NoiseCells& cells, int count, float v, float drift,
+             float* noise, float* wx, float* wy) {
   const float ny = v * 3.0f + drift;
   const float iy = std::floor(ny);
   float fy = ny - iy;
   fy = fy * fy * (3.0f - 2.0f * fy);
   for (const NoiseCells::Cell& cell : cells.cells) {
     const float ix = cell.x;
-    noiseInCell(columns.noiseX.data(), cell.from / kRun * kRun, std::min(wholeRuns(cell.to), count), drift, ix,
-                fy, hash21(ix, iy), hash21(ix + 1.0f, iy), hash21(ix, iy + 1.0f), hash21(ix + 1.0f, iy + 1.0f),
-                noise);
+    noiseInCell(columns.noiseX.data(), cell.from / kRun * kRun, std::min(wholeRuns(cell.to), count), drift,
+                ix, fy, hash21(ix, iy), hash21(ix + 1.0f, iy), hash21(ix, iy + 1.0f),
+                hash21(ix + 1.0f, iy + 1.0f), noise);
   }
   warpByNoise(columns.u.data(), noise, count, v, wx, wy);
 }
@@ -273,8 +273,8 @@ void edgeCover(const Look& k, int first, int count, float py, float* __restrict 
 
 // The kernel's canvasPixel() for pixels the recording never reaches, as far as every channel
 // shares it, for one canvas row of `columns`; the mesh's warp only where `warps`.
-void coverRow(const Look& k, const ColumnTerms& columns, const NoiseCells& cells, int count, int row, bool warps,
-              RowCover& cover) {
+void coverRow(const Look& k, const ColumnTerms& columns, const NoiseCells& cells, int count, int row,
+              bool warps, RowCover& cover) {
   const float py = static_cast<float>(row) + 0.5f;
   const float v = py / k.canvasHeight;
   const float drift = k.drift;
@@ -321,8 +321,8 @@ struct CoverWindow {
 
 // The cover of a surround row's `count` columns (whole runs) where it may be other than none, and
 // the mesh's warp and dither along all of it.
-CoverWindow surroundCover(const Look& k, const ColumnTerms& columns, const NoiseCells& cells, int count, int row,
-                          RowCover& cover) {
+CoverWindow surroundCover(const Look& k, const ColumnTerms& columns, const NoiseCells& cells, int count,
+                          int row, RowCover& cover) {
   const float py = static_cast<float>(row) + 0.5f;
   warpRow(columns, cells, count, py / k.canvasHeight, k.drift, cover.noise.data(), cover.wx.data(),
           cover.wy.data());
@@ -368,8 +368,9 @@ void meshChannelRow(const Look& k, int c, int count, const float* __restrict wx,
 // One channel of the row where the shadow alone covers the mesh: what channelRow() gives with
 // neither the clip nor its border over it.
 VX_VECTOR_CLONES
-void shadowChannelRow(const Look& k, int c, int count, const float* __restrict shade, const float* __restrict wx,
-                      const float* __restrict wy, const float* __restrict dither, std::uint8_t* __restrict out) {
+void shadowChannelRow(const Look& k, int c, int count, const float* __restrict shade,
+                      const float* __restrict wx, const float* __restrict wy, const float* __restrict dither,
+                      std::uint8_t* __restrict out) {
   const float l0 = k.light[0][c], l1 = k.light[1][c], l2 = k.light[2][c], l3 = k.light[3][c];
   const float shadowColour = k.shadowColour[c];
   for (int i = 0; i < count; ++i) {
@@ -521,8 +522,7 @@ void Edge::drawRow(int x, int y, int n, std::uint8_t* red, std::uint8_t* green, 
     if (mesh) rows_->cells.make(columns, runs, rows_->look.drift);
   }
   coverRow(rows_->look, columns, rows_->cells, runs, y, mesh, cover);
-  if (!mesh)
-    gradientRow(rows_->look, x, runs, y, cover.wx.data(), cover.wy.data(), cover.dither.data());
+  if (!mesh) gradientRow(rows_->look, x, runs, y, cover.wx.data(), cover.wy.data(), cover.dither.data());
   std::uint8_t* channels[] = {red, green, blue};
   for (int c = 0; c < 3; ++c) {
     std::vector<std::uint8_t>& row = rows_->channels[static_cast<std::size_t>(c)];

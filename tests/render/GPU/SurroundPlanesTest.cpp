@@ -40,7 +40,8 @@ CompositeUniforms meshLook(float time) {
 }
 
 // The bytes of `inner` (within `outer`) cut from planes drawn over `outer`.
-InteriorPlanes::Planes cut(const InteriorPlanes::Planes& outer, const PixelArea& from, const PixelArea& inner) {
+InteriorPlanes::Planes cut(const InteriorPlanes::Planes& outer, const PixelArea& from,
+                           const PixelArea& inner) {
   InteriorPlanes::Planes out;
   out.width = inner.width;
   out.height = inner.height;
