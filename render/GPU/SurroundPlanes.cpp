@@ -19,10 +19,18 @@ constexpr std::int32_t kNoFrame = 0;
 constexpr float kWeightRed = 0.2126f, kWeightGreen = 0.7152f, kWeightBlue = 0.0722f;
 constexpr float kLumaFloor = 16.0f, kLumaSpan = 219.0f, kChromaMiddle = 128.0f, kChromaSpan = 224.0f;
 constexpr float kBlueDivisor = 1.8556f, kRedDivisor = 1.5748f;
+constexpr float kByte = 1.0f / 255.0f;
 
 // Written for the compiler to vectorise (this file is built with -O3 and without contracting a
 // multiply and an add into one: the noise's hash must round as the kernel's does).
 #define VX_VECTOR_CLONES __attribute__((target_clones("arch=x86-64-v4", "avx2", "default")))
+
+// The surround's rows are worked out in whole runs of columns, the columns past an area's end
+// thrown away: the compiler's loops that write bytes take 64 columns and then 32 at a time, and
+// the narrow columns beside the picture would otherwise end each row in their scalar remainder,
+// which costs about as much as the rest of the row.
+constexpr int kRun = 32;
+constexpr int wholeRuns(int n, int run = kRun) { return (n + run - 1) / run * run; }
 
 inline float saturate(float x) { return std::min(std::max(x, 0.0f), 1.0f); }
 inline float mix(float a, float b, float t) { return a * (1.0f - t) + b * t; }
@@ -65,7 +73,8 @@ float linearLight(float c) {
 
 // What one row's pixels need of the record, worked out once a frame.
 struct Look {
-  float canvasWidth, canvasHeight, time;
+  // The mesh's noise drifts with time.
+  float canvasWidth, canvasHeight, drift;
   std::array<std::array<float, 3>, 4> light;
   float centreX, centreY, halfWidth, halfHeight, radius;
   bool shadow;
@@ -83,7 +92,7 @@ Look lookOf(const CompositeUniforms& u) {
   Look k{};
   k.canvasWidth = u.canvasSize.x;
   k.canvasHeight = u.canvasSize.y;
-  k.time = u.time;
+  k.drift = u.time * 0.02f;
   const Float4* colours[] = {&u.bgColor0, &u.bgColor1, &u.bgColor2, &u.bgColor3};
   for (int i = 0; i < 4; ++i)
     k.light[i] = {linearLight(colours[i]->x), linearLight(colours[i]->y), linearLight(colours[i]->z)};
@@ -115,9 +124,9 @@ inline std::uint8_t toByte(float x) {
 // What a row's pixels share between their three channels: how far each is inside the picture's
 // clip, its border's and shadow's cover, where it reads the mesh's corners and its dither.
 struct RowCover {
-  std::vector<float> inside, border, shade, wx, wy, dither;
+  std::vector<float> inside, border, shade, noise, wx, wy, dither;
   void resize(std::size_t n) {
-    for (auto* v : {&inside, &border, &shade, &wx, &wy, &dither}) v->resize(n);
+    for (auto* v : {&inside, &border, &shade, &noise, &wx, &wy, &dither}) v->resize(n);
   }
 };
 
@@ -150,48 +159,81 @@ struct ColumnTerms {
   }
 };
 
-// The mesh's warp over the row's pixels `from` to `to`, all in one cell of its noise whose lattice
-// hashes are `a` to `d`, `fy` the row's place between them.
+// The mesh's noise over the row's pixels `from` to `to` that lie in the cell of its lattice at
+// `ix`, whose hashes are `a` to `d`, `fy` the row's place between them; the others keep theirs, so
+// that a cell's loop may run over whole runs of columns beyond its ends.
 VX_VECTOR_CLONES
-void warpCells(const float* __restrict u, const float* __restrict noiseX, int from, int to, float drift,
-               float v, float fy, float a, float b, float c, float d, float* __restrict wx,
-               float* __restrict wy) {
+void noiseInCell(const float* __restrict noiseX, int from, int to, float drift, float ix, float fy, float a,
+                 float b, float c, float d, float* __restrict noise) {
   for (int i = from; i < to; ++i) {
     const float x = noiseX[i] + drift;
-    float fx = x - std::floor(x);
+    const float cell = std::floor(x);
+    float fx = x - cell;
     fx = fx * fx * (3.0f - 2.0f * fx);
     const float n = mix(mix(a, b, fx), mix(c, d, fx), fy);
-    wx[i] = saturate(u[i] + (n - 0.5f) * 0.22f);
-    wy[i] = saturate(v + (n - 0.5f) * 0.22f);
+    noise[i] = cell == ix ? n : noise[i];
   }
 }
 
+// The uv the noise moves.
+VX_VECTOR_CLONES
+void warpByNoise(const float* __restrict u, const float* __restrict noise, int count, float v,
+                 float* __restrict wx, float* __restrict wy) {
+  for (int i = 0; i < count; ++i) {
+    wx[i] = saturate(u[i] + (noise[i] - 0.5f) * 0.22f);
+    wy[i] = saturate(v + (noise[i] - 0.5f) * 0.22f);
+  }
+}
+
+// Where a row's columns cross the cells of the mesh's noise: the same on every row of a frame, as
+// the noise drifts with time alone. The noise spans three cells across the canvas, so that a row
+// crosses four or five.
+struct NoiseCells {
+  struct Cell {
+    int from, to;
+    float x;
+  };
+  std::vector<Cell> cells;
+
+  void make(const ColumnTerms& columns, int count, float drift) {
+    cells.clear();
+    const float* noiseX = columns.noiseX.data();
+    const auto cell = [&](int i) { return std::floor(noiseX[i] + drift); };
+    for (int i = 0; i < count;) {
+      const float ix = cell(i);
+      // The row's x grows with the column: the cell ends where its floor first grows.
+      int lo = i + 1, hi = count;
+      while (lo < hi) {
+        const int mid = lo + (hi - lo) / 2;
+        if (cell(mid) > ix) {
+          hi = mid;
+        } else {
+          lo = mid + 1;
+        }
+      }
+      cells.push_back({i, lo, ix});
+      i = lo;
+    }
+  }
+};
+
 // The mesh's warp along one row (the kernel's valueNoise() and the uv it moves): the four lattice
-// hashes of a cell worked out once for it rather than once a pixel. The noise spans three cells
-// across the canvas, so that a row crosses four or five.
-void warpRow(const ColumnTerms& columns, int count, float v, float drift, float* wx, float* wy) {
+// hashes of a cell worked out once for it rather than once a pixel (in the vector clones too, for
+// their instructions that round to a whole number).
+VX_VECTOR_CLONES
+void warpRow(const ColumnTerms& columns, const NoiseCells& cells, int count, float v, float drift,
+             float* noise, float* wx, float* wy) {
   const float ny = v * 3.0f + drift;
   const float iy = std::floor(ny);
   float fy = ny - iy;
   fy = fy * fy * (3.0f - 2.0f * fy);
-  const float* noiseX = columns.noiseX.data();
-  const auto cell = [&](int i) { return std::floor(noiseX[i] + drift); };
-  for (int i = 0; i < count;) {
-    const float ix = cell(i);
-    // The row's x grows with the column: the cell ends where its floor first grows.
-    int lo = i + 1, hi = count;
-    while (lo < hi) {
-      const int mid = lo + (hi - lo) / 2;
-      if (cell(mid) > ix) {
-        hi = mid;
-      } else {
-        lo = mid + 1;
-      }
-    }
-    warpCells(columns.u.data(), noiseX, i, lo, drift, v, fy, hash21(ix, iy), hash21(ix + 1.0f, iy),
-              hash21(ix, iy + 1.0f), hash21(ix + 1.0f, iy + 1.0f), wx, wy);
-    i = lo;
+  for (const NoiseCells::Cell& cell : cells.cells) {
+    const float ix = cell.x;
+    noiseInCell(columns.noiseX.data(), cell.from / kRun * kRun, std::min(wholeRuns(cell.to), count), drift,
+                ix, fy, hash21(ix, iy), hash21(ix + 1.0f, iy), hash21(ix, iy + 1.0f),
+                hash21(ix + 1.0f, iy + 1.0f), noise);
   }
+  warpByNoise(columns.u.data(), noise, count, v, wx, wy);
 }
 
 // The kernel's hash21(px, py) − ½, in bytes, at the pixels' centres, from their columns' terms.
@@ -231,11 +273,12 @@ void edgeCover(const Look& k, int first, int count, float py, float* __restrict 
 
 // The kernel's canvasPixel() for pixels the recording never reaches, as far as every channel
 // shares it, for one canvas row of `columns`; the mesh's warp only where `warps`.
-void coverRow(const Look& k, const ColumnTerms& columns, int count, int row, bool warps, RowCover& cover) {
+void coverRow(const Look& k, const ColumnTerms& columns, const NoiseCells& cells, int count, int row,
+              bool warps, RowCover& cover) {
   const float py = static_cast<float>(row) + 0.5f;
   const float v = py / k.canvasHeight;
-  const float drift = k.time * 0.02f;
-  if (warps) warpRow(columns, count, v, drift, cover.wx.data(), cover.wy.data());
+  const float drift = k.drift;
+  if (warps) warpRow(columns, cells, count, v, drift, cover.noise.data(), cover.wx.data(), cover.wy.data());
   ditherRow(columns.hashX.data(), columns.hashXSquare.data(), count, py, cover.dither.data());
   // A row farther above or below the clip than its edge's, its border's and its shadow's reach
   // (a pixel more, for the rounding) has none of their cover: only the mesh is read there. Most
@@ -251,6 +294,90 @@ void coverRow(const Look& k, const ColumnTerms& columns, int count, int row, boo
     return;
   }
   edgeCover(k, columns.first, count, py, cover.inside.data(), cover.border.data(), cover.shade.data());
+}
+
+// The shadow's cover alone, for rows too far above or below the clip for its edge and border.
+VX_VECTOR_CLONES
+void shadowCover(const Look& k, int first, int count, float py, float* __restrict shade) {
+  const float centreX = k.centreX, shadowCentreY = k.shadowCentreY;
+  const float halfWidth = k.halfWidth, halfHeight = k.halfHeight, radius = k.radius;
+  const float shadowRadius = k.shadowRadius, shadowOpacity = k.shadowOpacity;
+  for (int i = 0; i < count; ++i) {
+    const float px = static_cast<float>(first + i) + 0.5f;
+    const float sd = sdRoundedBox(px - centreX, py - shadowCentreY, halfWidth, halfHeight, radius);
+    const float a = 1.0f - sstep(-shadowRadius * 0.25f, shadowRadius, sd);
+    shade[i] = a * a * shadowOpacity;
+  }
+}
+
+// The columns of a surround row [from, to) that the clip's edge, its border or its shadow may
+// cover, on whole runs; beyond them only the mesh is read.
+struct CoverWindow {
+  int from = 0, to = 0;
+  // Whether the clip's edge and border may cover it too, or the shadow alone.
+  bool edge = false;
+  bool isEmpty() const { return from >= to; }
+};
+
+// The cover of a surround row's `count` columns (whole runs) where it may be other than none, and
+// the mesh's warp and dither along all of it.
+CoverWindow surroundCover(const Look& k, const ColumnTerms& columns, const NoiseCells& cells, int count,
+                          int row, RowCover& cover) {
+  const float py = static_cast<float>(row) + 0.5f;
+  warpRow(columns, cells, count, py / k.canvasHeight, k.drift, cover.noise.data(), cover.wx.data(),
+          cover.wy.data());
+  ditherRow(columns.hashX.data(), columns.hashXSquare.data(), count, py, cover.dither.data());
+  // A pixel farther from the clip than its edge's and border's reach, or its shadow's (a pixel
+  // more, for the rounding), across or down, has none of their cover, as coverRow() finds.
+  const float edgeReach = 2.0f + (k.border ? k.borderHalf : 0.0f);
+  const float shadowReach = k.shadow ? k.shadowRadius + 1.0f : 0.0f;
+  const bool edgeRow = std::abs(py - k.centreY) - k.halfHeight < edgeReach;
+  const bool shadowRow = k.shadow && std::abs(py - k.shadowCentreY) - k.halfHeight < shadowReach;
+  if (!edgeRow && !shadowRow) return {};
+  const float reach = std::max(edgeReach, shadowReach) + 1.0f;
+  const float left = k.centreX - k.halfWidth - reach - static_cast<float>(columns.first);
+  const float right = k.centreX + k.halfWidth + reach - static_cast<float>(columns.first);
+  CoverWindow window;
+  window.edge = edgeRow;
+  window.from = std::clamp(static_cast<int>(std::floor(left)) / kRun * kRun, 0, count);
+  window.to = std::clamp(wholeRuns(std::max(static_cast<int>(std::ceil(right)), 0)), 0, count);
+  if (window.isEmpty()) return {};
+  const auto at = static_cast<std::size_t>(window.from);
+  const int first = columns.first + window.from, n = window.to - window.from;
+  if (edgeRow) {
+    edgeCover(k, first, n, py, cover.inside.data() + at, cover.border.data() + at, cover.shade.data() + at);
+  } else {
+    shadowCover(k, first, n, py, cover.shade.data() + at);
+  }
+  return window;
+}
+
+// One channel of the row where nothing covers the mesh, rounded to bytes: what channelRow() gives
+// with no cover.
+VX_VECTOR_CLONES
+void meshChannelRow(const Look& k, int c, int count, const float* __restrict wx, const float* __restrict wy,
+                    const float* __restrict dither, std::uint8_t* __restrict out) {
+  const float l0 = k.light[0][c], l1 = k.light[1][c], l2 = k.light[2][c], l3 = k.light[3][c];
+  for (int i = 0; i < count; ++i) {
+    const float top = mix(l0, l1, wx[i]);
+    const float bottom = mix(l2, l3, wx[i]);
+    out[i] = toByte(linearToSrgb(mix(top, bottom, wy[i])) + dither[i]);
+  }
+}
+
+// One channel of the row where the shadow alone covers the mesh: what channelRow() gives with
+// neither the clip nor its border over it.
+VX_VECTOR_CLONES
+void shadowChannelRow(const Look& k, int c, int count, const float* __restrict shade,
+                      const float* __restrict wx, const float* __restrict wy, const float* __restrict dither,
+                      std::uint8_t* __restrict out) {
+  const float l0 = k.light[0][c], l1 = k.light[1][c], l2 = k.light[2][c], l3 = k.light[3][c];
+  const float shadowColour = k.shadowColour[c];
+  for (int i = 0; i < count; ++i) {
+    const float top = mix(l0, l1, wx[i]);
+    const float bottom = mix(l2, l3, wx[i]);
+    out[i] = toByte(mix(linearToSrgb(mix(top, bottom, wy[i])) + dither[i], shadowColour, shade[i]));
+  }
 }
 
 // One channel of the row from its cover, rounded to bytes.
@@ -279,7 +406,6 @@ void edgeChannelRow(const Look& k, int c, int count, const float* __restrict ins
                     const float* __restrict border, const float* __restrict shade, const float* __restrict wx,
                     const float* __restrict wy, const float* __restrict dither,
                     std::uint8_t* __restrict layer) {
-  constexpr float kByte = 1.0f / 255.0f;
   const float l0 = k.light[0][c], l1 = k.light[1][c], l2 = k.light[2][c], l3 = k.light[3][c];
   const float shadowColour = k.shadowColour[c], borderColour = k.borderColour[c];
   // A solid background is its colour as it is, never through linear light.
@@ -323,22 +449,24 @@ void gradientRow(const Look& k, int first, int count, int row, float* __restrict
 // A code of the planes, floor(x + ½), for x within the planes' range (16…240).
 inline std::uint8_t code(float x) { return static_cast<std::uint8_t>(static_cast<int>(x + 0.5f)); }
 
-// Two canvas rows' bytes into their luma rows and one row of chroma, as storePlanesBlock() stores
-// them: each pixel's luma from its bytes, the chroma from the mean of a block's four.
+inline float luma(float r, float g, float b) { return r * kWeightRed + g * kWeightGreen + b * kWeightBlue; }
+
+// A canvas row's bytes into its luma row, as storePlanesBlock() stores them.
 VX_VECTOR_CLONES
-void storeBlocks(const std::array<std::vector<std::uint8_t>, 6>& rows, int count,
-                 std::uint8_t* __restrict upper, std::uint8_t* __restrict lower, std::uint8_t* __restrict cb,
-                 std::uint8_t* __restrict cr) {
-  constexpr float kByte = 1.0f / 255.0f;
-  const std::uint8_t *r0 = rows[0].data(), *g0 = rows[1].data(), *b0 = rows[2].data();
-  const std::uint8_t *r1 = rows[3].data(), *g1 = rows[4].data(), *b1 = rows[5].data();
-  const auto luma = [](float r, float g, float b) {
-    return r * kWeightRed + g * kWeightGreen + b * kWeightBlue;
-  };
+void lumaRow(const std::uint8_t* __restrict red, const std::uint8_t* __restrict green,
+             const std::uint8_t* __restrict blue, int count, std::uint8_t* __restrict out) {
   for (int x = 0; x < count; ++x)
-    upper[x] = code(kLumaFloor + kLumaSpan * luma(r0[x] * kByte, g0[x] * kByte, b0[x] * kByte));
-  for (int x = 0; x < count; ++x)
-    lower[x] = code(kLumaFloor + kLumaSpan * luma(r1[x] * kByte, g1[x] * kByte, b1[x] * kByte));
+    out[x] = code(kLumaFloor + kLumaSpan * luma(red[x] * kByte, green[x] * kByte, blue[x] * kByte));
+}
+
+// Two canvas rows' bytes into their row of chroma, from the mean of each block's four pixels. Every
+// row apart (not one array of them), so that the compiler knows none is written and vectorises the
+// loop's pairs of bytes.
+VX_VECTOR_CLONES
+void chromaRow(const std::uint8_t* __restrict r0, const std::uint8_t* __restrict g0,
+               const std::uint8_t* __restrict b0, const std::uint8_t* __restrict r1,
+               const std::uint8_t* __restrict g1, const std::uint8_t* __restrict b1, int count,
+               std::uint8_t* __restrict cb, std::uint8_t* __restrict cr) {
   const auto mean = [&](const std::uint8_t* a, const std::uint8_t* b, int x) {
     float sum = a[2 * x] * kByte;
     sum += a[2 * x + 1] * kByte;
@@ -346,12 +474,22 @@ void storeBlocks(const std::array<std::vector<std::uint8_t>, 6>& rows, int count
     sum += b[2 * x + 1] * kByte;
     return sum / 4.0f;
   };
-  for (int x = 0; x < count / 2; ++x) {
+  for (int x = 0; x < count; ++x) {
     const float r = mean(r0, r1, x), g = mean(g0, g1, x), b = mean(b0, b1, x);
     const float y = luma(r, g, b);
     cb[x] = code(kChromaMiddle + kChromaSpan * (b - y) / kBlueDivisor);
     cr[x] = code(kChromaMiddle + kChromaSpan * (r - y) / kRedDivisor);
   }
+}
+
+// Two canvas rows' bytes into their luma rows (`count` pixels) and one row of chroma (`chromaCount`
+// blocks), as storePlanesBlock() stores them.
+void storeBlocks(const std::array<std::vector<std::uint8_t>, 6>& rows, int count, int chromaCount,
+                 std::uint8_t* upper, std::uint8_t* lower, std::uint8_t* cb, std::uint8_t* cr) {
+  lumaRow(rows[0].data(), rows[1].data(), rows[2].data(), count, upper);
+  lumaRow(rows[3].data(), rows[4].data(), rows[5].data(), count, lower);
+  chromaRow(rows[0].data(), rows[1].data(), rows[2].data(), rows[3].data(), rows[4].data(), rows[5].data(),
+            chromaCount, cb, cr);
 }
 
 }  // namespace
@@ -360,28 +498,39 @@ struct Edge::Rows {
   Look look;
   RowCover cover;
   ColumnTerms columns;
+  NoiseCells cells;
+  // A row's channels, on whole runs of columns.
+  std::array<std::vector<std::uint8_t>, 3> channels;
 };
 
-Edge::Edge(const CompositeUniforms& u) : rows_(std::make_unique<Rows>(Rows{lookOf(u), {}, {}})) {}
+Edge::Edge(const CompositeUniforms& u) : rows_(std::make_unique<Rows>(Rows{lookOf(u), {}, {}, {}, {}})) {}
 Edge::~Edge() = default;
 Edge::Edge(Edge&&) noexcept = default;
 Edge& Edge::operator=(Edge&&) noexcept = default;
 
 void Edge::drawRow(int x, int y, int n, std::uint8_t* red, std::uint8_t* green, std::uint8_t* blue) {
   if (n <= 0) return;
+  const int runs = wholeRuns(n);
+  const auto wide = static_cast<std::size_t>(runs);
   RowCover& cover = rows_->cover;
-  if (cover.inside.size() < static_cast<std::size_t>(n)) cover.resize(static_cast<std::size_t>(n));
+  if (cover.inside.size() < wide) cover.resize(wide);
   ColumnTerms& columns = rows_->columns;
-  if (!columns.holds(x, n, rows_->look.canvasWidth)) columns.make(x, n, rows_->look.canvasWidth);
   // The other backgrounds' shares of their colours are not the mesh's warp.
   const bool mesh = rows_->look.mode == kMeshBackground;
-  coverRow(rows_->look, columns, n, y, mesh, cover);
-  if (!mesh)
-    gradientRow(rows_->look, x, n, y, cover.wx.data(), cover.wy.data(), cover.dither.data());
+  if (!columns.holds(x, runs, rows_->look.canvasWidth)) {
+    columns.make(x, runs, rows_->look.canvasWidth);
+    if (mesh) rows_->cells.make(columns, runs, rows_->look.drift);
+  }
+  coverRow(rows_->look, columns, rows_->cells, runs, y, mesh, cover);
+  if (!mesh) gradientRow(rows_->look, x, runs, y, cover.wx.data(), cover.wy.data(), cover.dither.data());
   std::uint8_t* channels[] = {red, green, blue};
   for (int c = 0; c < 3; ++c) {
-    edgeChannelRow(rows_->look, c, n, cover.inside.data(), cover.border.data(), cover.shade.data(),
-                   cover.wx.data(), cover.wy.data(), cover.dither.data(), channels[c]);
+    std::vector<std::uint8_t>& row = rows_->channels[static_cast<std::size_t>(c)];
+    if (row.size() < wide) row.resize(wide);
+    std::copy_n(channels[c], n, row.begin());
+    edgeChannelRow(rows_->look, c, runs, cover.inside.data(), cover.border.data(), cover.shade.data(),
+                   cover.wx.data(), cover.wy.data(), cover.dither.data(), row.data());
+    std::copy_n(row.begin(), n, channels[c]);
   }
 }
 
@@ -410,27 +559,49 @@ bool draw(const CompositeUniforms& u, const PixelArea& area, InteriorPlanes::Pla
   out.luma.resize(n * static_cast<std::size_t>(area.height));
   out.cb.resize(n / 2 * static_cast<std::size_t>(area.height / 2));
   out.cr.resize(out.cb.size());
+  // Whole runs of columns, and the rows' bytes wide enough for whole runs of chroma samples.
+  const int runs = wholeRuns(area.width);
+  const auto wide = static_cast<std::size_t>(wholeRuns(area.width, 2 * kRun));
   std::array<std::vector<std::uint8_t>, 6> rows;
-  for (auto& row : rows) row.resize(n);
+  for (auto& row : rows) row.resize(wide);
+  std::array<std::vector<std::uint8_t>, 4> stored;
+  for (auto& row : stored) row.resize(wide);
   RowCover cover;
-  cover.resize(n);
+  cover.resize(static_cast<std::size_t>(runs));
   ColumnTerms columns;
-  columns.make(area.x, area.width, look.canvasWidth);
+  columns.make(area.x, runs, look.canvasWidth);
+  NoiseCells cells;
+  cells.make(columns, runs, look.drift);
   const auto drawRow = [&](int y, int firstChannel) {
-    coverRow(look, columns, area.width, y, true, cover);
+    const CoverWindow window = surroundCover(look, columns, cells, runs, y, cover);
+    const auto at = static_cast<std::size_t>(window.from);
     for (int c = 0; c < 3; ++c) {
-      channelRow(look, c, area.width, cover.inside.data(), cover.border.data(), cover.shade.data(),
-                 cover.wx.data(), cover.wy.data(), cover.dither.data(),
-                 rows[static_cast<std::size_t>(firstChannel + c)].data());
+      std::uint8_t* row = rows[static_cast<std::size_t>(firstChannel + c)].data();
+      meshChannelRow(look, c, window.from, cover.wx.data(), cover.wy.data(), cover.dither.data(), row);
+      if (window.edge) {
+        channelRow(look, c, window.to - window.from, cover.inside.data() + at, cover.border.data() + at,
+                   cover.shade.data() + at, cover.wx.data() + at, cover.wy.data() + at,
+                   cover.dither.data() + at, row + at);
+      } else {
+        shadowChannelRow(look, c, window.to - window.from, cover.shade.data() + at, cover.wx.data() + at,
+                         cover.wy.data() + at, cover.dither.data() + at, row + at);
+      }
+      const auto past = static_cast<std::size_t>(window.to);
+      meshChannelRow(look, c, runs - window.to, cover.wx.data() + past, cover.wy.data() + past,
+                     cover.dither.data() + past, row + past);
     }
   };
+  const int chromaRuns = wholeRuns(area.width / 2);
   for (int y = 0; y < area.height; y += 2) {
     drawRow(area.y + y, 0);
     drawRow(area.y + y + 1, 3);
+    storeBlocks(rows, runs, chromaRuns, stored[0].data(), stored[1].data(), stored[2].data(),
+                stored[3].data());
     const std::size_t pair = static_cast<std::size_t>(y / 2);
-    storeBlocks(rows, area.width, out.luma.data() + static_cast<std::size_t>(y) * n,
-                out.luma.data() + static_cast<std::size_t>(y + 1) * n, out.cb.data() + pair * (n / 2),
-                out.cr.data() + pair * (n / 2));
+    std::copy_n(stored[0].begin(), n, out.luma.begin() + static_cast<std::ptrdiff_t>(y * n));
+    std::copy_n(stored[1].begin(), n, out.luma.begin() + static_cast<std::ptrdiff_t>((y + 1) * n));
+    std::copy_n(stored[2].begin(), n / 2, out.cb.begin() + static_cast<std::ptrdiff_t>(pair * (n / 2)));
+    std::copy_n(stored[3].begin(), n / 2, out.cr.begin() + static_cast<std::ptrdiff_t>(pair * (n / 2)));
   }
   return true;
 }
