@@ -266,6 +266,32 @@ TEST_F(ShellWindows, AFinishedRecordingHidesTheBarAndShowsTheMainWindow) {
   EXPECT_TRUE(windows[0]->isVisible());
 }
 
+// Seen from the home window: "New Recording", then a recent project opened, left the bar over the
+// editor. A bar asked for in the editor stays, and so do a recording's controls.
+TEST_F(ShellWindows, AProjectOpenedWhileTheBarIsUpHidesTheBarUnlessARecordingRuns) {
+  makeModel();
+  makeDelegate();
+  delegate->launch();
+  QCoreApplication::processEvents();
+  ASSERT_NE(RecorderController::shared().barPanel(), nullptr);
+  QWidget* bar = RecorderController::shared().barPanel();
+  ASSERT_TRUE(bar->isVisible());
+  model->route.set(Route::welcome);
+  open(makePackage("Opened", root / "Projects"));
+  ASSERT_EQ(*model->route, Route::editor);
+  EXPECT_FALSE(bar->isVisible()) << "the editor of the opened project takes over from the bar";
+
+  RecorderController::shared().showBar();
+  open(makePackage("Second", root / "Projects"));
+  EXPECT_TRUE(bar->isVisible()) << "the bar the editor's New button asked for stays";
+
+  model->route.set(Route::welcome);
+  model->captureState.set(CaptureState::recording());
+  model->route.set(Route::editor);
+  EXPECT_TRUE(bar->isVisible()) << "a running recording keeps its controls";
+  model->captureState.set(CaptureState::idle());
+}
+
 TEST_F(ShellWindows, TheMenuBarFollowsTheModelAndItsCommandsReachIt) {
   makeModel();
   int settings = 0;
