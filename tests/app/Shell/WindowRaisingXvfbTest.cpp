@@ -33,6 +33,7 @@
 #include "app/Model/SheetOpening.h"
 #include "app/Model/SheetWindow.h"
 #include "app/Model/WorkAreaKeeper.h"
+#include "app/Shell/MainWindow.h"
 #include "app/Shell/WindowRaising.h"
 #include "support/AppModelFixture.h"
 #include "support/PrivateXServer.h"
@@ -123,8 +124,8 @@ TEST(WindowRaisingXvfb, ASheetOpenedBeforeItsWindowWasShownStaysInFront) {
 
 // Runs the child's `test` on a server of its own under openbox; what the child printed, or why it
 // could not run.
-std::string runChildUnderOpenbox(const char* test, int& status) {
-  testing::PrivateXServer server(1280, 800);
+std::string runChildUnderOpenbox(const char* test, int& status, int width = 1280, int height = 800) {
+  testing::PrivateXServer server(width, height);
   if (!server.ready()) return server.error();
   const std::string start = std::string("DISPLAY=") + server.display() + " openbox >/dev/null 2>&1 & echo $!";
   FILE* started = ::popen(start.c_str(), "r");
@@ -195,6 +196,22 @@ TEST(WindowRaisingXvfb, AWindowOpenedCentredStaysWhereItOpenedUnderOpenbox) {
   if (std::system("command -v openbox >/dev/null 2>&1") != 0) GTEST_SKIP() << "openbox is not installed";
   int status = -1;
   const std::string output = runChildUnderOpenbox("WindowRaisingChild.DISABLED_OpenCentred", status);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
+// Seen on a desktop larger than the window: without a window manager the main window sat in the
+// screen's top left corner; it opens in the middle of the screen, with openbox as without one.
+TEST(WindowRaisingXvfb, TheMainWindowOpensInTheMiddleOfTheScreen) {
+  VX_REQUIRE_XVFB();
+  testing::PrivateXServer server(1920, 1080);
+  ASSERT_TRUE(server.ready()) << server.error();
+  int status = -1;
+  std::string output = runChildOn(server.display(), status, "WindowRaisingSheetChild.DISABLED_MainWindowCentred");
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+  if (std::system("command -v openbox >/dev/null 2>&1") != 0) GTEST_SKIP() << "openbox is not installed";
+  output = runChildUnderOpenbox("WindowRaisingSheetChild.DISABLED_MainWindowCentred", status, 1920, 1080);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
   EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
@@ -463,6 +480,23 @@ xcb_window_t transientFor(testing::TestXClient& x, xcb_window_t window) {
 }
 
 class WindowRaisingSheetChild : public testing::AppModelFixture {};
+
+TEST_F(WindowRaisingSheetChild, DISABLED_MainWindowCentred) {
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  makeModel();
+  MainWindow window(*model, nullptr);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 20000));
+  const QRect work = window.screen()->availableGeometry();
+  ASSERT_LT(window.frameGeometry().width(), work.width()) << "the window fills the screen";
+  const auto offCentre = [&] {
+    const QPoint d = window.frameGeometry().center() - work.center();
+    return std::max(std::abs(d.x()), std::abs(d.y()));
+  };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return offCentre() <= 2; }, 10000))
+      << "window " << window.frameGeometry().x() << "," << window.frameGeometry().y() << " "
+      << window.frameGeometry().width() << "x" << window.frameGeometry().height();
+}
 
 // The editor's two sheets as they open on a finished recording and from the Export button.
 TEST_F(WindowRaisingSheetChild, DISABLED_SheetsAreUnframedDialogs) {
