@@ -33,6 +33,7 @@
 #include "app/Model/SheetOpening.h"
 #include "app/Model/SheetWindow.h"
 #include "app/Model/WorkAreaKeeper.h"
+#include "app/Shell/LaunchWindowHider.h"
 #include "app/Shell/MainWindow.h"
 #include "app/Shell/WindowRaising.h"
 #include "support/AppModelFixture.h"
@@ -212,6 +213,18 @@ TEST(WindowRaisingXvfb, TheMainWindowOpensInTheMiddleOfTheScreen) {
   EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
   if (std::system("command -v openbox >/dev/null 2>&1") != 0) GTEST_SKIP() << "openbox is not installed";
   output = runChildUnderOpenbox("WindowRaisingSheetChild.DISABLED_MainWindowCentred", status, 1920, 1080);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
+// Seen under openbox after a first recording: the main window, kept back at launch, came up in the
+// middle of the screen with its ready sheet in the screen's top left corner.
+TEST(WindowRaisingXvfb, TheReadySheetIsCentredOnAMainWindowKeptBackAtLaunchUnderOpenbox) {
+  VX_REQUIRE_XVFB();
+  if (std::system("command -v openbox >/dev/null 2>&1") != 0) GTEST_SKIP() << "openbox is not installed";
+  int status = -1;
+  const std::string output =
+      runChildUnderOpenbox("WindowRaisingSheetChild.DISABLED_ReadySheetOnKeptBackWindow", status, 1920, 1080);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
   EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
@@ -480,6 +493,36 @@ xcb_window_t transientFor(testing::TestXClient& x, xcb_window_t window) {
 }
 
 class WindowRaisingSheetChild : public testing::AppModelFixture {};
+
+TEST_F(WindowRaisingSheetChild, DISABLED_ReadySheetOnKeptBackWindow) {
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  makeModel();
+  LaunchWindowHider::resetForNewLaunch();
+  MainWindow window(*model, nullptr);
+  LaunchWindowHider::placeIn(&window, *model);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 10000)) << "the launch keeps it back";
+  QTest::qWait(700);
+  ReadySheet ready(
+      *model, [] {}, &window);
+  SheetOpening::openOnShownWindow(&ready);
+  WindowRaising::bringForward(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 20000));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&ready, 20000));
+  const auto offCentre = [&] {
+    const QPoint d = ready.frameGeometry().center() - window.frameGeometry().center();
+    return std::max(std::abs(d.x()), std::abs(d.y()));
+  };
+  // Long enough for the window manager to have placed both.
+  QTest::qWait(2500);
+  EXPECT_LE(offCentre(), 2) << "sheet " << ready.frameGeometry().x() << "," << ready.frameGeometry().y()
+                            << " window " << window.frameGeometry().x() << "," << window.frameGeometry().y();
+  const QRect work = window.screen()->availableGeometry();
+  const QPoint d = window.frameGeometry().center() - work.center();
+  EXPECT_LE(std::max(std::abs(d.x()), std::abs(d.y())), 2)
+      << "window " << window.frameGeometry().x() << "," << window.frameGeometry().y();
+  LaunchWindowHider::resetForNewLaunch();
+}
 
 TEST_F(WindowRaisingSheetChild, DISABLED_MainWindowCentred) {
   ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
