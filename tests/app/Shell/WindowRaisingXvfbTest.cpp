@@ -12,6 +12,8 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
@@ -576,6 +578,25 @@ TEST_F(WindowRaisingSheetChild, DISABLED_SheetsAreUnframedDialogs) {
   exportSheet.open();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&exportSheet, 20000));
   expectUnframedDialog(exportSheet, "the export sheet");
+  exportSheet.done(QDialog::Rejected);
+
+  // An alert about the window ("No speech was found") is one of its sheets too: framed, openbox
+  // gave it a minimise button that hid it while the editor stayed blocked behind it.
+  MessageBoxAlerter alerter;
+  Alert notice;
+  notice.style = Alert::Style::informational;
+  notice.title = QStringLiteral("No speech was found");
+  notice.message = QStringLiteral("The microphone recording has no words to turn into a transcript.");
+  notice.buttons = {QStringLiteral("OK")};
+  int answer = -1;
+  alerter.show(notice, &main, [&](int chosen) { answer = chosen; });
+  auto* box = main.findChild<QMessageBox*>();
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(box, 20000));
+  EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+  expectUnframedDialog(*box, "an alert");
+  box->buttons().front()->click();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return answer == 0; }, 5000));
 }
 
 }  // namespace vx::window_raising_xvfb_tests
