@@ -11,6 +11,7 @@
 
 #include "capture/EventRecorder.h"
 #include "platform/dispatch/ManualMainQueue.h"
+#include "platform/display/WindowProtectionMark.h"
 #include "platform/display/x11/X11Desktop.h"
 #include "support/PrivateXServer.h"
 #include "support/TestXServer.h"
@@ -146,6 +147,49 @@ TEST(EventRecorderXvfbTest, RecordsThePointerClicksScrubbedKeysAndFocusOfTheServ
   EXPECT_DOUBLE_EQ(m.appSpans[1].t, m.appSpans[0].t + m.appSpans[0].duration);
   EXPECT_GT(m.appSpans[0].duration, 0);
   EXPECT_GT(m.appSpans[1].duration, 0);
+}
+
+// Seen after a recording stopped from the bar: its Pause, Resume and Stop clicks became clicks of
+// the demo, and Auto Polish zoomed on the screen's bottom, where the pictures show no bar. A press on
+// one of Vexmara's own windows (they carry its mark) is the recorder's; one beside it is the demo's.
+TEST(EventRecorderXvfbTest, APressOnVexmarasOwnWindowIsNoClickOfTheDemo) {
+  VX_REQUIRE_XVFB();
+  testing::PrivateXServer server(1920, 1080);
+  ASSERT_TRUE(server.ready()) << server.error();
+  TestXClient x(server.display());
+  auto opened = openX11Desktop(server.display());
+  ASSERT_TRUE(opened) << opened.error().message();
+  Desktop& desktop = **opened;
+  const xcb_window_t bar =
+      x.createWindow({.wmClass = "Vexmara", .x = 660, .y = 960, .width = 600, .height = 100});
+  ASSERT_TRUE(WindowProtectionMark::mark(bar, server.display()));
+
+  const auto ret = x.keycodeOf(XK_Return);
+  ASSERT_TRUE(ret) << "the test server's keymap lacks Return";
+
+  ManualMainQueue main;
+  EventRecorder recorder(CaptureFrame{kScreen}, desktop, main);
+  const auto events = [&] { return recorder.metadata(1000, {1920, 1080}, 1, 0); };
+  recorder.start();
+  x.movePointer(960, 540);
+  EXPECT_FALSE(desktop.pointerIsOverOwnWindow());
+  x.button(1, true);
+  x.button(1, false);
+  ASSERT_TRUE(waitFor(main, [&] { return events().clicks.size() == 1; }));
+  x.movePointer(960, 1000);
+  EXPECT_TRUE(desktop.pointerIsOverOwnWindow());
+  x.button(1, true);
+  x.button(1, false);
+  // Events are handled in the server's order: once this key is in, the press on the bar has been
+  // looked at with the pointer still over it.
+  x.key(ret, true);
+  x.key(ret, false);
+  ASSERT_TRUE(waitFor(main, [&] { return !events().keystrokes.empty(); }));
+  recorder.stop();
+  x.destroyWindow(bar);
+  const std::vector<ClickEvent> recorded = events().clicks;
+  ASSERT_EQ(recorded.size(), 1u);
+  EXPECT_EQ(recorded[0].position, (UnitPoint2{0.5, 0.5}));
 }
 
 }  // namespace
