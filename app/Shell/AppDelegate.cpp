@@ -98,9 +98,8 @@ void AppDelegate::launch() {
   });
   // A project opened from the library, the menu or a later launch takes over from the recorder bar
   // as a finished recording does; a running recording keeps its controls.
-  editorOpens_ = model_.route.subscribe([this](Route route) {
-    if (route == Route::editor && model_.captureState->kind() == CaptureState::Kind::idle)
-      RecorderController::shared().hideBar();
+  model_.onProjectOpened.set([this] {
+    if (model_.captureState->kind() == CaptureState::Kind::idle) RecorderController::shared().hideBar();
   });
   MCPHost::shared().start();
   const bool opens = model_.launchArgument(AppModel::kOpenArgument).has_value();

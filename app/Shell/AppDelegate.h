@@ -9,8 +9,6 @@
 #include <string>
 #include <vector>
 
-#include "appmodel/Observable.h"
-
 class QWidget;
 
 namespace vx {
@@ -86,7 +84,6 @@ class AppDelegate : public QObject {
   std::function<QWidget*()> makeMainWindow_;
   std::function<void(int)> exit_;
   std::vector<QPointer<QWidget>> mainWindows_;
-  Subscription editorOpens_;
   bool quitting_ = false;
   bool finished_ = false;
 };

@@ -267,7 +267,7 @@ TEST_F(ShellWindows, AFinishedRecordingHidesTheBarAndShowsTheMainWindow) {
 }
 
 // Seen from the home window: "New Recording", then a recent project opened, left the bar over the
-// editor. A bar asked for in the editor stays, and so do a recording's controls.
+// editor; so did a project opened from the editor after its New button. A recording's controls stay.
 TEST_F(ShellWindows, AProjectOpenedWhileTheBarIsUpHidesTheBarUnlessARecordingRuns) {
   makeModel();
   makeDelegate();
@@ -283,11 +283,12 @@ TEST_F(ShellWindows, AProjectOpenedWhileTheBarIsUpHidesTheBarUnlessARecordingRun
 
   RecorderController::shared().showBar();
   open(makePackage("Second", root / "Projects"));
-  EXPECT_TRUE(bar->isVisible()) << "the bar the editor's New button asked for stays";
+  ASSERT_EQ((*model->package)->url.filename(), "Second.recproj");
+  EXPECT_FALSE(bar->isVisible()) << "a project opened in the editor takes over from its New button's bar";
 
-  model->route.set(Route::welcome);
+  RecorderController::shared().showBar();
   model->captureState.set(CaptureState::recording());
-  model->route.set(Route::editor);
+  (*model->onProjectOpened)();
   EXPECT_TRUE(bar->isVisible()) << "a running recording keeps its controls";
   model->captureState.set(CaptureState::idle());
 }
