@@ -7,6 +7,8 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <thread>
 
 #include "capture/EventRecorder.h"
@@ -37,14 +39,26 @@ bool waitFor(ManualMainQueue& main, const std::function<bool()>& done) {
   return true;
 }
 
-TEST(EventRecorderXvfbTest, RecordsThePointerClicksScrubbedKeysAndFocusOfTheServer) {
-  VX_REQUIRE_XVFB();
-  testing::PrivateXServer server(1920, 1080);
-  ASSERT_TRUE(server.ready()) << server.error();
-  TestXClient x(server.display());
-  auto opened = openX11Desktop(server.display());
-  ASSERT_TRUE(opened) << opened.error().message();
-  Desktop& desktop = **opened;
+// A server of the test's own, a client that plays its user, and the desktop interface over it.
+class EventRecorderXvfbTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    VX_REQUIRE_XVFB();
+    ASSERT_TRUE(server.ready()) << server.error();
+    x.emplace(server.display());
+    auto opened = openX11Desktop(server.display());
+    ASSERT_TRUE(opened) << opened.error().message();
+    desktop = std::move(*opened);
+  }
+
+  testing::PrivateXServer server{1920, 1080};
+  std::optional<TestXClient> x;
+  std::unique_ptr<Desktop> desktop;
+};
+
+TEST_F(EventRecorderXvfbTest, RecordsThePointerClicksScrubbedKeysAndFocusOfTheServer) {
+  TestXClient& x = *this->x;
+  Desktop& desktop = *this->desktop;
 
   const auto ret = x.keycodeOf(XK_Return), a = x.keycodeOf(XK_a), b = x.keycodeOf(XK_b),
              c = x.keycodeOf(XK_c), e = x.keycodeOf(XK_e), control = x.keycodeOf(XK_Control_L),
@@ -152,14 +166,9 @@ TEST(EventRecorderXvfbTest, RecordsThePointerClicksScrubbedKeysAndFocusOfTheServ
 // Seen after a recording stopped from the bar: its Pause, Resume and Stop clicks became clicks of
 // the demo, and Auto Polish zoomed on the screen's bottom, where the pictures show no bar. A press on
 // one of Vexmara's own windows (they carry its mark) is the recorder's; one beside it is the demo's.
-TEST(EventRecorderXvfbTest, APressOnVexmarasOwnWindowIsNoClickOfTheDemo) {
-  VX_REQUIRE_XVFB();
-  testing::PrivateXServer server(1920, 1080);
-  ASSERT_TRUE(server.ready()) << server.error();
-  TestXClient x(server.display());
-  auto opened = openX11Desktop(server.display());
-  ASSERT_TRUE(opened) << opened.error().message();
-  Desktop& desktop = **opened;
+TEST_F(EventRecorderXvfbTest, APressOnVexmarasOwnWindowIsNoClickOfTheDemo) {
+  TestXClient& x = *this->x;
+  Desktop& desktop = *this->desktop;
   const xcb_window_t bar =
       x.createWindow({.wmClass = "Vexmara", .x = 660, .y = 960, .width = 600, .height = 100});
   ASSERT_TRUE(WindowProtectionMark::mark(bar, server.display()));

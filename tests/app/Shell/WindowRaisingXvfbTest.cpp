@@ -203,6 +203,12 @@ TEST(WindowRaisingXvfb, AWindowOpenedCentredStaysWhereItOpenedUnderOpenbox) {
   EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
 }
 
+// The child ran its one test and passed.
+void expectChildPassed(int status, const std::string& output) {
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
 // Seen on a desktop larger than the window: without a window manager the main window sat in the
 // screen's top left corner; it opens in the middle of the screen, with openbox as without one.
 TEST(WindowRaisingXvfb, TheMainWindowOpensInTheMiddleOfTheScreen) {
@@ -210,13 +216,12 @@ TEST(WindowRaisingXvfb, TheMainWindowOpensInTheMiddleOfTheScreen) {
   testing::PrivateXServer server(1920, 1080);
   ASSERT_TRUE(server.ready()) << server.error();
   int status = -1;
-  std::string output = runChildOn(server.display(), status, "WindowRaisingSheetChild.DISABLED_MainWindowCentred");
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+  std::string output =
+      runChildOn(server.display(), status, "WindowRaisingSheetChild.DISABLED_MainWindowCentred");
+  expectChildPassed(status, output);
   if (std::system("command -v openbox >/dev/null 2>&1") != 0) GTEST_SKIP() << "openbox is not installed";
   output = runChildUnderOpenbox("WindowRaisingSheetChild.DISABLED_MainWindowCentred", status, 1920, 1080);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+  expectChildPassed(status, output);
 }
 
 // Seen under openbox after a first recording: the main window, kept back at launch, came up in the
@@ -227,8 +232,7 @@ TEST(WindowRaisingXvfb, TheReadySheetIsCentredOnAMainWindowKeptBackAtLaunchUnder
   int status = -1;
   const std::string output =
       runChildUnderOpenbox("WindowRaisingSheetChild.DISABLED_ReadySheetOnKeptBackWindow", status, 1920, 1080);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+  expectChildPassed(status, output);
 }
 
 // --- The half that runs in the child, on the X platform.
