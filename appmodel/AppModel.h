@@ -170,6 +170,9 @@ class AppModel {
   Observable<bool> isLoadingSources{false};
   Observable<TaskHandle> startTask;  // internal
   Observable<Callback, ObserveRule::always> onProjectReady;
+  // Run once a project read from disk has become the open one, its editor shown; the application
+  // hides its recorder bar with it, as after a recording.
+  Observable<Callback, ObserveRule::always> onProjectOpened;
   Observable<std::optional<DirectorReport>> lastReport;
   Observable<bool> showsReadySheet{false};
   Observable<std::optional<DemoProject>> project;

@@ -123,6 +123,7 @@ void AppModel::acceptOpenOffer(const OpenOffer& given, Completion done) {
                 (void)FolderRemoval::removeFolder(parent.get(), package.url.filename().string());
             }
             route.set(Route::editor);
+            if (const Callback& opened = onProjectOpened.get()) opened();
             if (done) done();
           });
     });
@@ -168,6 +169,7 @@ void AppModel::openProject(const fs::path& url, Completion done) {
         isDirty.set(false);
         isUnsaved.set(!stagingFolder().empty() && PathContainment::isInside(opened.url, stagingFolder()));
         route.set(Route::editor);
+        if (const Callback& opened = onProjectOpened.get()) opened();
         if (done) done();
       });
     });

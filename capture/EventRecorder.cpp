@@ -151,6 +151,9 @@ struct EventRecorder::State : std::enable_shared_from_this<State> {
       // A press outside the recorded area happened nowhere the video shows; its release, should it
       // come inside, finds no press and is left alone as well.
       if (!isInsideFrame(*location)) return;
+      // A press on Vexmara's own windows (the bar's Pause and Stop) is the recorder's, not the
+      // demo's, and the pictures never show those windows.
+      if (desktop.pointerIsOverOwnWindow()) return;
       const bool isDoubleClick = clickTracker.press(*t, p);
       const std::optional<WindowInfo> active = desktop.activeWindow();
       std::optional<std::string> application = active ? active->applicationID : std::nullopt;

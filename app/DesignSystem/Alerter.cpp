@@ -71,6 +71,10 @@ void MessageBoxAlerter::show(const Alert& alert, QWidget* window, std::function<
   QMessageBox* box = makeBox(alert, window);
   box->setAttribute(Qt::WA_DeleteOnClose);
   box->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+  // An alert about a window is one of its sheets, with no frame of its own: a window manager's frame
+  // would give it a minimise button that hides it while it still blocks the window. After the
+  // modality, which turns a message box into a framed dialog again.
+  if (window) box->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
   const int escape = alert.escapeAnswer();
   auto answered = std::make_shared<bool>(false);
   QObject::connect(box, &QMessageBox::finished, box,

@@ -24,15 +24,15 @@ Date modificationDate(int folder, const char* name) {
   return fileDate(info.st_mtim);
 }
 
-bool hasPackageExtension(std::string_view name) {
+}  // namespace
+
+bool RecentProject::hasPackageExtension(std::string_view name) {
   const auto dot = name.rfind('.');
   // A name that is only the extension (".recproj") has no stem: fs::path sees it as hidden, not
   // as an extension.
   if (dot == std::string_view::npos || dot == 0) return false;
   return name.substr(dot + 1) == ProjectPackage::fileExtension;
 }
-
-}  // namespace
 
 std::vector<RecentProject> RecentProject::packages(const fs::path& folder, bool unsaved) {
   std::vector<RecentProject> found;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "core/Util/Date.h"
@@ -27,6 +28,8 @@ struct RecentProject {
   // `folder`, hidden ones too, in the order the file system lists them. A folder that cannot be
   // listed gives none.
   static std::vector<RecentProject> packages(const std::filesystem::path& folder, bool unsaved);
+  // Whether a folder of this name is a package: the "recproj" extension exactly, after a stem.
+  static bool hasPackageExtension(std::string_view name);
   // Kept projects, then unsaved recordings, sorted stably by date, newest first.
   static std::vector<RecentProject> scan(const std::filesystem::path& projectsFolder,
                                          const std::filesystem::path& stagingFolder);

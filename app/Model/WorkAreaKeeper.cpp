@@ -133,6 +133,9 @@ class OpenCentredFilter final : public QObject {
   bool eventFilter(QObject* object, QEvent* event) override {
     if (object != window_) return false;
     const QEvent::Type type = event->type();
+    // A showing kept off the screen (the launch's hidden main window) is no opening: the window
+    // manager places the window only once it is mapped, and its sheets follow that placing.
+    if (type == QEvent::Show && window_->testAttribute(Qt::WA_DontShowOnScreen)) return false;
     if (type == QEvent::Show && !shown_.isValid()) {
       shown_.start();
       centre();

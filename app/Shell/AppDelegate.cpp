@@ -96,6 +96,11 @@ void AppDelegate::launch() {
     RecorderController::shared().hideBar();
     AppDelegate::showMainWindow();
   });
+  // A project opened from the library, the menu or a later launch takes over from the recorder bar
+  // as a finished recording does; a running recording keeps its controls.
+  model_.onProjectOpened.set([this] {
+    if (model_.captureState->kind() == CaptureState::Kind::idle) RecorderController::shared().hideBar();
+  });
   MCPHost::shared().start();
   const bool opens = model_.launchArgument(AppModel::kOpenArgument).has_value();
   // The bar goes up at once: the server maps and exposes it while the event loop starts.

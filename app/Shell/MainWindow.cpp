@@ -25,7 +25,10 @@ MainWindow::MainWindow(AppModel& model, MainMenuBar* menuBar, QWidget* parent)
     size = size.boundedTo(screen->availableSize()).expandedTo(minimumSize());
   }
   resize(size);
-  // The window manager places the window as it is shown: within the work area, never partly off it.
+  // The window opens in the middle of its screen's work area; without a window manager nothing
+  // else would place it, and it would sit in the screen's corner. A window manager's own placing is
+  // kept within the work area, never partly off it.
+  WorkAreaKeeper::openCentred(this, nullptr);
   WorkAreaKeeper::keepWithin(this);
   auto* layout = new QVBoxLayout(this);
   layout->setContentsMargins(0, 0, 0, 0);

@@ -30,6 +30,7 @@
 #include "app/Shell/MainWindow.h"
 #include "app/Shell/ModelAlerts.h"
 #include "app/Shell/OpenWindowCapturer.h"
+#include "app/Shell/ProjectChooser.h"
 #include "app/Shell/QuitSignals.h"
 #include "app/Shell/TrayIcon.h"
 #include "app/Shell/WindowRaising.h"
@@ -258,14 +259,10 @@ void VexmaraApp::chooseProject() {
   for (QWidget* window : delegate_->mainWindows()) {
     if (window->isVisible()) parent = window;
   }
-  QFileDialog dialog(parent, QStringLiteral("Open Project"),
-                     QString::fromStdString(model_->projectsFolder().string()));
-  // A project is a package folder.
-  dialog.setFileMode(QFileDialog::Directory);
-  dialog.setOption(QFileDialog::ShowDirsOnly);
-  dialog.setLabelText(QFileDialog::Accept, QStringLiteral("Open"));
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
-  model_->openProject(dialog.selectedFiles().front().toStdString());
+  const std::unique_ptr<QFileDialog> dialog =
+      ProjectChooser::make(parent, QString::fromStdString(model_->projectsFolder().string()));
+  if (dialog->exec() != QDialog::Accepted) return;
+  if (const auto project = ProjectChooser::chosen(*dialog)) model_->openProject(*project);
 }
 
 }  // namespace vx

@@ -42,6 +42,9 @@ class Desktop {
   // Whether the pointer is drawn into the screen's pictures with no position told (a portal stream
   // without cursor metadata), so that pointerLocation() has nothing to give while it records.
   virtual bool drawsPointerIntoPictures() { return false; }
+  // Whether the pointer is over one of Vexmara's own windows, which carry its own-window mark
+  // (WindowProtectionMark.h) and which no recording shows.
+  virtual bool pointerIsOverOwnWindow() { return false; }
   // Whether the screen's pixels can be read (a one-pixel grab succeeds).
   virtual bool canReadScreen() = 0;
   // Whether raw key and button events of other applications can be observed (XInput 2.0 or later).

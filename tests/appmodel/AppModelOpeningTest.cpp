@@ -95,9 +95,16 @@ TEST_F(AppModelOpening, ReopeningTheOpenProjectWritesItsChangeFirstAndClearsItsH
 // The editor would show the inspector of an item the new project does not have ("Clip not found").
 TEST_F(AppModelOpening, AnotherProjectOpensAndTheOpenOneClosesWithNothingSelected) {
   AppModel& m = modelWithProject("First");
+  // The application hides its recorder bar through this once the editor shows the opened project.
+  int opened = 0;
+  m.onProjectOpened.set([&] {
+    EXPECT_EQ(m.route.get(), Route::editor);
+    ++opened;
+  });
   m.selection.set(EditorSelection::clip(m.project->value().timeline.clips.front().id));
   open(makePackage("Second", root / "Projects"));
   ASSERT_EQ(m.project->value().name, "Second");
+  EXPECT_EQ(opened, 1);
   EXPECT_EQ(m.selection.get(), EditorSelection::none());
   m.selection.set(EditorSelection::clip(m.project->value().timeline.clips.front().id));
   m.discardProject();
@@ -106,6 +113,8 @@ TEST_F(AppModelOpening, AnotherProjectOpensAndTheOpenOneClosesWithNothingSelecte
 
 TEST_F(AppModelOpening, APackageThatDoesNotLoadLeavesTheOpenProjectAsItWas) {
   AppModel& m = modelWithProject("Kept");
+  int opened = 0;
+  m.onProjectOpened.set([&] { ++opened; });
   rename("Kept and changed");
   const UUID selected = UUID::random();
   m.selection.set(EditorSelection::overlay(selected));
@@ -137,6 +146,7 @@ TEST_F(AppModelOpening, APackageThatDoesNotLoadLeavesTheOpenProjectAsItWas) {
   EXPECT_EQ(m.errorMessage.get(),
             "The project file isn't in the correct format: project.json: The given data was not valid JSON.");
   EXPECT_EQ(m.package->value().url, before);
+  EXPECT_EQ(opened, 0) << "nothing opened";
 }
 
 // A project.json cut short beside a whole project.previous.json: the open offers the previous
@@ -176,6 +186,8 @@ TEST_F(AppModelOpening, AnUnsavedPackageWithoutADocumentOffersItsRecording) {
   const ProjectPackage package{url};
   ASSERT_TRUE(package.createDirectories());
   testing::makeScreenMovie(package.assetDestination("recording.mov"), 2);
+  int opened = 0;
+  m.onProjectOpened.set([&] { ++opened; });
   open(url);
   EXPECT_FALSE(m.errorMessage.get());
   ASSERT_TRUE(m.openOffer.get());
@@ -188,6 +200,7 @@ TEST_F(AppModelOpening, AnUnsavedPackageWithoutADocumentOffersItsRecording) {
   ASSERT_TRUE(m.package.get());
   EXPECT_NE(m.package->value().url, url);
   EXPECT_EQ(m.route.get(), Route::editor);
+  EXPECT_EQ(opened, 1) << "the project made again from its recording opens as any other";
   EXPECT_NEAR(m.project->value().timeline.duration(), 2, 0.2);
   EXPECT_FALSE(std::filesystem::exists(url));
 

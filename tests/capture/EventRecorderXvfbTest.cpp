@@ -7,10 +7,13 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
+#include <optional>
 #include <thread>
 
 #include "capture/EventRecorder.h"
 #include "platform/dispatch/ManualMainQueue.h"
+#include "platform/display/WindowProtectionMark.h"
 #include "platform/display/x11/X11Desktop.h"
 #include "support/PrivateXServer.h"
 #include "support/TestXServer.h"
@@ -36,14 +39,26 @@ bool waitFor(ManualMainQueue& main, const std::function<bool()>& done) {
   return true;
 }
 
-TEST(EventRecorderXvfbTest, RecordsThePointerClicksScrubbedKeysAndFocusOfTheServer) {
-  VX_REQUIRE_XVFB();
-  testing::PrivateXServer server(1920, 1080);
-  ASSERT_TRUE(server.ready()) << server.error();
-  TestXClient x(server.display());
-  auto opened = openX11Desktop(server.display());
-  ASSERT_TRUE(opened) << opened.error().message();
-  Desktop& desktop = **opened;
+// A server of the test's own, a client that plays its user, and the desktop interface over it.
+class EventRecorderXvfbTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    VX_REQUIRE_XVFB();
+    ASSERT_TRUE(server.ready()) << server.error();
+    x.emplace(server.display());
+    auto opened = openX11Desktop(server.display());
+    ASSERT_TRUE(opened) << opened.error().message();
+    desktop = std::move(*opened);
+  }
+
+  testing::PrivateXServer server{1920, 1080};
+  std::optional<TestXClient> x;
+  std::unique_ptr<Desktop> desktop;
+};
+
+TEST_F(EventRecorderXvfbTest, RecordsThePointerClicksScrubbedKeysAndFocusOfTheServer) {
+  TestXClient& x = *this->x;
+  Desktop& desktop = *this->desktop;
 
   const auto ret = x.keycodeOf(XK_Return), a = x.keycodeOf(XK_a), b = x.keycodeOf(XK_b),
              c = x.keycodeOf(XK_c), e = x.keycodeOf(XK_e), control = x.keycodeOf(XK_Control_L),
@@ -146,6 +161,44 @@ TEST(EventRecorderXvfbTest, RecordsThePointerClicksScrubbedKeysAndFocusOfTheServ
   EXPECT_DOUBLE_EQ(m.appSpans[1].t, m.appSpans[0].t + m.appSpans[0].duration);
   EXPECT_GT(m.appSpans[0].duration, 0);
   EXPECT_GT(m.appSpans[1].duration, 0);
+}
+
+// Seen after a recording stopped from the bar: its Pause, Resume and Stop clicks became clicks of
+// the demo, and Auto Polish zoomed on the screen's bottom, where the pictures show no bar. A press on
+// one of Vexmara's own windows (they carry its mark) is the recorder's; one beside it is the demo's.
+TEST_F(EventRecorderXvfbTest, APressOnVexmarasOwnWindowIsNoClickOfTheDemo) {
+  TestXClient& x = *this->x;
+  Desktop& desktop = *this->desktop;
+  const xcb_window_t bar =
+      x.createWindow({.wmClass = "Vexmara", .x = 660, .y = 960, .width = 600, .height = 100});
+  ASSERT_TRUE(WindowProtectionMark::mark(bar, server.display()));
+
+  const auto ret = x.keycodeOf(XK_Return);
+  ASSERT_TRUE(ret) << "the test server's keymap lacks Return";
+
+  ManualMainQueue main;
+  EventRecorder recorder(CaptureFrame{kScreen}, desktop, main);
+  const auto events = [&] { return recorder.metadata(1000, {1920, 1080}, 1, 0); };
+  recorder.start();
+  x.movePointer(960, 540);
+  EXPECT_FALSE(desktop.pointerIsOverOwnWindow());
+  x.button(1, true);
+  x.button(1, false);
+  ASSERT_TRUE(waitFor(main, [&] { return events().clicks.size() == 1; }));
+  x.movePointer(960, 1000);
+  EXPECT_TRUE(desktop.pointerIsOverOwnWindow());
+  x.button(1, true);
+  x.button(1, false);
+  // Events are handled in the server's order: once this key is in, the press on the bar has been
+  // looked at with the pointer still over it.
+  x.key(ret, true);
+  x.key(ret, false);
+  ASSERT_TRUE(waitFor(main, [&] { return !events().keystrokes.empty(); }));
+  recorder.stop();
+  x.destroyWindow(bar);
+  const std::vector<ClickEvent> recorded = events().clicks;
+  ASSERT_EQ(recorded.size(), 1u);
+  EXPECT_EQ(recorded[0].position, (UnitPoint2{0.5, 0.5}));
 }
 
 }  // namespace

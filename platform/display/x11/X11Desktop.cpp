@@ -59,6 +59,15 @@ class X11Desktop final : public Desktop {
     return PointF{static_cast<double>(pointer->root_x), static_cast<double>(pointer->root_y)};
   }
 
+  bool pointerIsOverOwnWindow() override {
+    std::scoped_lock hold(lock_);
+    xcb_connection_t* c = connection_.get();
+    XcbReply<xcb_query_pointer_reply_t> pointer(
+        xcb_query_pointer_reply(c, xcb_query_pointer(c, connection_.root()), nullptr));
+    if (!pointer || !pointer->same_screen || pointer->child == XCB_WINDOW_NONE) return false;
+    return carriesMark(pointer->child, kFrameDepth);
+  }
+
   bool canReadScreen() override {
     std::scoped_lock hold(lock_);
     xcb_connection_t* c = connection_.get();
@@ -86,6 +95,25 @@ class X11Desktop final : public Desktop {
     if (!reply || reply->type != XCB_ATOM_WINDOW || reply->format != 32) return {};
     const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
     return {ids, ids + xcb_get_property_value_length(reply.get()) / 4};
+  }
+
+  // A window manager's frame holds the client a level or two down (openbox: frame, plate, client).
+  static constexpr int kFrameDepth = 3;
+
+  // Whether `window`, or a window within it down to `depth` levels, carries the own-window mark.
+  bool carriesMark(xcb_window_t window, int depth) {
+    xcb_connection_t* c = connection_.get();
+    XcbReply<xcb_get_property_reply_t> mark(xcb_get_property_reply(
+        c, xcb_get_property(c, 0, window, atoms_.protectedMark, XCB_ATOM_CARDINAL, 0, 1), nullptr));
+    if (mark && mark->type != XCB_ATOM_NONE) return true;
+    if (depth <= 0) return false;
+    XcbReply<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(c, xcb_query_tree(c, window), nullptr));
+    if (!tree) return false;
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    for (int i = 0; i < xcb_query_tree_children_length(tree.get()); ++i) {
+      if (carriesMark(children[i], depth - 1)) return true;
+    }
+    return false;
   }
 
   std::mutex lock_;

@@ -266,6 +266,33 @@ TEST_F(ShellWindows, AFinishedRecordingHidesTheBarAndShowsTheMainWindow) {
   EXPECT_TRUE(windows[0]->isVisible());
 }
 
+// Seen from the home window: "New Recording", then a recent project opened, left the bar over the
+// editor; so did a project opened from the editor after its New button. A recording's controls stay.
+TEST_F(ShellWindows, AProjectOpenedWhileTheBarIsUpHidesTheBarUnlessARecordingRuns) {
+  makeModel();
+  makeDelegate();
+  delegate->launch();
+  QCoreApplication::processEvents();
+  ASSERT_NE(RecorderController::shared().barPanel(), nullptr);
+  QWidget* bar = RecorderController::shared().barPanel();
+  ASSERT_TRUE(bar->isVisible());
+  model->route.set(Route::welcome);
+  open(makePackage("Opened", root / "Projects"));
+  ASSERT_EQ(*model->route, Route::editor);
+  EXPECT_FALSE(bar->isVisible()) << "the editor of the opened project takes over from the bar";
+
+  RecorderController::shared().showBar();
+  open(makePackage("Second", root / "Projects"));
+  ASSERT_EQ((*model->package)->url.filename(), "Second.recproj");
+  EXPECT_FALSE(bar->isVisible()) << "a project opened in the editor takes over from its New button's bar";
+
+  RecorderController::shared().showBar();
+  model->captureState.set(CaptureState::recording());
+  (*model->onProjectOpened)();
+  EXPECT_TRUE(bar->isVisible()) << "a running recording keeps its controls";
+  model->captureState.set(CaptureState::idle());
+}
+
 TEST_F(ShellWindows, TheMenuBarFollowsTheModelAndItsCommandsReachIt) {
   makeModel();
   int settings = 0;

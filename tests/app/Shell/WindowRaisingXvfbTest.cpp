@@ -12,6 +12,8 @@
 #include <QDialog>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QScreen>
 #include <QTest>
 #include <QVBoxLayout>
@@ -33,6 +35,8 @@
 #include "app/Model/SheetOpening.h"
 #include "app/Model/SheetWindow.h"
 #include "app/Model/WorkAreaKeeper.h"
+#include "app/Shell/LaunchWindowHider.h"
+#include "app/Shell/MainWindow.h"
 #include "app/Shell/WindowRaising.h"
 #include "support/AppModelFixture.h"
 #include "support/PrivateXServer.h"
@@ -123,8 +127,8 @@ TEST(WindowRaisingXvfb, ASheetOpenedBeforeItsWindowWasShownStaysInFront) {
 
 // Runs the child's `test` on a server of its own under openbox; what the child printed, or why it
 // could not run.
-std::string runChildUnderOpenbox(const char* test, int& status) {
-  testing::PrivateXServer server(1280, 800);
+std::string runChildUnderOpenbox(const char* test, int& status, int width = 1280, int height = 800) {
+  testing::PrivateXServer server(width, height);
   if (!server.ready()) return server.error();
   const std::string start = std::string("DISPLAY=") + server.display() + " openbox >/dev/null 2>&1 & echo $!";
   FILE* started = ::popen(start.c_str(), "r");
@@ -197,6 +201,38 @@ TEST(WindowRaisingXvfb, AWindowOpenedCentredStaysWhereItOpenedUnderOpenbox) {
   const std::string output = runChildUnderOpenbox("WindowRaisingChild.DISABLED_OpenCentred", status);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
   EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
+// The child ran its one test and passed.
+void expectChildPassed(int status, const std::string& output) {
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
+// Seen on a desktop larger than the window: without a window manager the main window sat in the
+// screen's top left corner; it opens in the middle of the screen, with openbox as without one.
+TEST(WindowRaisingXvfb, TheMainWindowOpensInTheMiddleOfTheScreen) {
+  VX_REQUIRE_XVFB();
+  testing::PrivateXServer server(1920, 1080);
+  ASSERT_TRUE(server.ready()) << server.error();
+  int status = -1;
+  std::string output =
+      runChildOn(server.display(), status, "WindowRaisingSheetChild.DISABLED_MainWindowCentred");
+  expectChildPassed(status, output);
+  if (std::system("command -v openbox >/dev/null 2>&1") != 0) GTEST_SKIP() << "openbox is not installed";
+  output = runChildUnderOpenbox("WindowRaisingSheetChild.DISABLED_MainWindowCentred", status, 1920, 1080);
+  expectChildPassed(status, output);
+}
+
+// Seen under openbox after a first recording: the main window, kept back at launch, came up in the
+// middle of the screen with its ready sheet in the screen's top left corner.
+TEST(WindowRaisingXvfb, TheReadySheetIsCentredOnAMainWindowKeptBackAtLaunchUnderOpenbox) {
+  VX_REQUIRE_XVFB();
+  if (std::system("command -v openbox >/dev/null 2>&1") != 0) GTEST_SKIP() << "openbox is not installed";
+  int status = -1;
+  const std::string output =
+      runChildUnderOpenbox("WindowRaisingSheetChild.DISABLED_ReadySheetOnKeptBackWindow", status, 1920, 1080);
+  expectChildPassed(status, output);
 }
 
 // --- The half that runs in the child, on the X platform.
@@ -464,6 +500,53 @@ xcb_window_t transientFor(testing::TestXClient& x, xcb_window_t window) {
 
 class WindowRaisingSheetChild : public testing::AppModelFixture {};
 
+TEST_F(WindowRaisingSheetChild, DISABLED_ReadySheetOnKeptBackWindow) {
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  makeModel();
+  LaunchWindowHider::resetForNewLaunch();
+  MainWindow window(*model, nullptr);
+  LaunchWindowHider::placeIn(&window, *model);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !window.isVisible(); }, 10000)) << "the launch keeps it back";
+  QTest::qWait(700);
+  ReadySheet ready(
+      *model, [] {}, &window);
+  SheetOpening::openOnShownWindow(&ready);
+  WindowRaising::bringForward(&window);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 20000));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&ready, 20000));
+  const auto offCentre = [&] {
+    const QPoint d = ready.frameGeometry().center() - window.frameGeometry().center();
+    return std::max(std::abs(d.x()), std::abs(d.y()));
+  };
+  // Long enough for the window manager to have placed both.
+  QTest::qWait(2500);
+  EXPECT_LE(offCentre(), 2) << "sheet " << ready.frameGeometry().x() << "," << ready.frameGeometry().y()
+                            << " window " << window.frameGeometry().x() << "," << window.frameGeometry().y();
+  const QRect work = window.screen()->availableGeometry();
+  const QPoint d = window.frameGeometry().center() - work.center();
+  EXPECT_LE(std::max(std::abs(d.x()), std::abs(d.y())), 2)
+      << "window " << window.frameGeometry().x() << "," << window.frameGeometry().y();
+  LaunchWindowHider::resetForNewLaunch();
+}
+
+TEST_F(WindowRaisingSheetChild, DISABLED_MainWindowCentred) {
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  makeModel();
+  MainWindow window(*model, nullptr);
+  window.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 20000));
+  const QRect work = window.screen()->availableGeometry();
+  ASSERT_LT(window.frameGeometry().width(), work.width()) << "the window fills the screen";
+  const auto offCentre = [&] {
+    const QPoint d = window.frameGeometry().center() - work.center();
+    return std::max(std::abs(d.x()), std::abs(d.y()));
+  };
+  EXPECT_TRUE(QTest::qWaitFor([&] { return offCentre() <= 2; }, 10000))
+      << "window " << window.frameGeometry().x() << "," << window.frameGeometry().y() << " "
+      << window.frameGeometry().width() << "x" << window.frameGeometry().height();
+}
+
 // The editor's two sheets as they open on a finished recording and from the Export button.
 TEST_F(WindowRaisingSheetChild, DISABLED_SheetsAreUnframedDialogs) {
   ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
@@ -499,6 +582,25 @@ TEST_F(WindowRaisingSheetChild, DISABLED_SheetsAreUnframedDialogs) {
   exportSheet.open();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&exportSheet, 20000));
   expectUnframedDialog(exportSheet, "the export sheet");
+  exportSheet.done(QDialog::Rejected);
+
+  // An alert about the window ("No speech was found") is one of its sheets too: framed, openbox
+  // gave it a minimise button that hid it while the editor stayed blocked behind it.
+  MessageBoxAlerter alerter;
+  Alert notice;
+  notice.style = Alert::Style::informational;
+  notice.title = QStringLiteral("No speech was found");
+  notice.message = QStringLiteral("The microphone recording has no words to turn into a transcript.");
+  notice.buttons = {QStringLiteral("OK")};
+  int answer = -1;
+  alerter.show(notice, &main, [&](int chosen) { answer = chosen; });
+  auto* box = main.findChild<QMessageBox*>();
+  ASSERT_NE(box, nullptr);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(box, 20000));
+  EXPECT_EQ(box->windowModality(), Qt::WindowModal);
+  expectUnframedDialog(*box, "an alert");
+  box->buttons().front()->click();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return answer == 0; }, 5000));
 }
 
 }  // namespace vx::window_raising_xvfb_tests
