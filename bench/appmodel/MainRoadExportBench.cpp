@@ -407,8 +407,8 @@ void BM_MainRoadExport(benchmark::State& state) {
     return;
   }
   auto& row = tableRow(height, look);
-  row.ours = report(state, elapsed, processor, frames,
-                    fmt::format("{} {}p", look == Look::plain ? "plain" : "polished", height));
+  row.addOurs(report(state, elapsed, processor, frames,
+                     fmt::format("{} {}p", look == Look::plain ? "plain" : "polished", height)));
   bench::FloorTable::count(state, row);
 }
 
@@ -444,7 +444,7 @@ void BM_FFmpegLibx264SamePreset(benchmark::State& state) {
   const double floor = report(state, elapsed, processor, FrameClock::frameCount(kFPS, r.seconds),
                               fmt::format("floor {}p", height));
   for (const Look look : {Look::polished, Look::plain})
-    if (height == kScreen.height || look == Look::polished) tableRow(height, look).floor = floor;
+    if (height == kScreen.height || look == Look::polished) tableRow(height, look).addFloor(floor);
 }
 
 BENCHMARK(BM_FFmpegLibx264SamePreset)

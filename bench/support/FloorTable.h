@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <optional>
@@ -15,6 +16,13 @@
 #include <fmt/format.h>
 
 namespace vx::bench {
+
+// The middle value (the upper one of an even count); 0 for none.
+inline double median(std::vector<double> values) {
+  if (values.empty()) return 0;
+  std::sort(values.begin(), values.end());
+  return values[values.size() / 2];
+}
 
 class FloorTable {
  public:
@@ -32,6 +40,26 @@ class FloorTable {
     // A condition of its own beside the ratio ("0 dropped"), and whether it holds.
     std::string extra;
     std::optional<bool> extraHolds;
+    // Every run's figures, for a benchmark repeated (--benchmark_repetitions, best interleaved with
+    // its floor's): ours and floor are then their medians, and the table gives each run's ratio.
+    std::vector<double> oursRuns;
+    std::vector<double> floorRuns;
+
+    void addOurs(double value) {
+      oursRuns.push_back(value);
+      ours = median(oursRuns);
+    }
+    void addFloor(double value) {
+      floorRuns.push_back(value);
+      floor = median(floorRuns);
+    }
+    // The ratios of the runs taken in turn, the first of ours over the first floor, and so on.
+    std::vector<double> runRatios() const {
+      std::vector<double> ratios;
+      for (std::size_t k = 0; k < std::min(oursRuns.size(), floorRuns.size()); ++k)
+        if (floorRuns[k] > 0) ratios.push_back(oursRuns[k] / floorRuns[k]);
+      return ratios;
+    }
   };
 
   ~FloorTable() {
@@ -54,6 +82,15 @@ class FloorTable {
       out +=
           fmt::format("| {} | {} | {} | {} ({}) | {} | {} | {} |\n", r.what, r.unit, figure(r.ours),
                       figure(r.floor), r.floorIs, ratio ? fmt::format("{:.2f}×", *ratio) : "–", target, met);
+    }
+    for (const std::string& key : order_) {
+      const Row& r = rows_.at(key);
+      const std::vector<double> ratios = r.runRatios();
+      if (ratios.size() < 2) continue;
+      std::string each;
+      for (double q : ratios) each += fmt::format("{}{:.2f}×", each.empty() ? "" : ", ", q);
+      out += fmt::format("\n{}: the medians of {} runs and {} floors; each run over its floor: {}", r.what,
+                         r.oursRuns.size(), r.floorRuns.size(), each);
     }
     for (const std::string& note : notes_) out += "\n" + note;
     std::fputs((out + "\n").c_str(), stderr);

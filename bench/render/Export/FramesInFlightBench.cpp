@@ -19,6 +19,7 @@
 #include <optional>
 #include <vector>
 
+#include "bench/support/FloorTable.h"
 #include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"
 #include "render/Export/Exporter.h"
@@ -108,10 +109,7 @@ std::optional<double> exportSeconds(const Recording& r, int framesInFlight, int 
   return secondsSince(start);
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  return values.empty() ? 0 : values[values.size() / 2];
-}
+using bench::median;
 
 // Each round runs the floor, the export one frame at a time and the exports with three frames in
 // flight on one, two and three composite lanes back to back, so that the machine's load (shared,
