@@ -50,6 +50,7 @@
 #include "bench/support/ScratchModel.h"
 #include "capture/SegmentWriter.h"
 #include "core/Project/ExportPreset.h"
+#include "platform/dispatch/LargeAllocations.h"
 #include "render/Export/FrameClock.h"
 #include "render/Export/MovieSettings.h"
 
@@ -252,13 +253,21 @@ double processorSeconds(int who) {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// Seconds of export per second of video, processor seconds per second of video, and frames a
-// second.
-double report(benchmark::State& state, double elapsed, double processor, std::int64_t frames,
+// Pages first touched (minor page faults) by this process's threads or by its children that ended.
+double pagesTouched(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  return static_cast<double>(usage.ru_minflt);
+}
+
+// Seconds of export per second of video, processor seconds and pages first touched per second of
+// video, and frames a second.
+double report(benchmark::State& state, double elapsed, double processor, double pages, std::int64_t frames,
               std::string_view what) {
   const double videoSeconds = static_cast<double>(frames) / kFPS;
   state.counters["export_s_per_video_s"] = elapsed / videoSeconds;
   state.counters["cpu_s_per_video_s"] = processor / videoSeconds;
+  state.counters["page_faults_per_video_s"] = pages / videoSeconds;
   state.counters["fps"] = static_cast<double>(frames) / elapsed;
   state.counters["frames"] = static_cast<double>(frames);
   state.SetLabel(
@@ -342,6 +351,10 @@ struct Road : bench::ScratchModel {
 };
 
 Road& road() {
+  // The application's allocation policy (app/main.cpp), set before the model's threads start: the
+  // road measured is the application's, large buffers mapped and unmapped on their own.
+  static const bool appAllocations = (LargeAllocations::mapEachLargeBuffer(), true);
+  (void)appAllocations;
   static Road r;
   return r;
 }
@@ -381,10 +394,11 @@ void BM_MainRoadExport(benchmark::State& state) {
   Subscription watch = m.exportProgress.subscribe([&](const std::optional<ExportProgress>& p) {
     if (p) frames = std::max(frames, p->totalFrames);
   });
-  double elapsed = 0, processor = 0;
+  double elapsed = 0, processor = 0, pages = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
     const double processorBefore = processorSeconds(RUSAGE_SELF);
+    const double pagesBefore = pagesTouched(RUSAGE_SELF);
     bool exported = false;
     m.export_(settings, movie, [&] { exported = true; });
     if (!r.main.runUntil([&] { return exported; },
@@ -394,6 +408,7 @@ void BM_MainRoadExport(benchmark::State& state) {
     }
     elapsed += std::chrono::duration<double>(Clock::now() - start).count();
     processor += processorSeconds(RUSAGE_SELF) - processorBefore;
+    pages += pagesTouched(RUSAGE_SELF) - pagesBefore;
     if (m.errorMessage.get() || m.exportedURL.get() != movie) {
       state.SkipWithError(m.errorMessage.get().value_or("no file was written").c_str());
       return;
@@ -404,7 +419,7 @@ void BM_MainRoadExport(benchmark::State& state) {
     return;
   }
   auto& row = tableRow(height, look);
-  row.ours = report(state, elapsed, processor, frames,
+  row.ours = report(state, elapsed, processor, pages, frames,
                     fmt::format("{} {}p", look == Look::plain ? "plain" : "polished", height));
   bench::FloorTable::count(state, row);
 }
@@ -427,18 +442,20 @@ void BM_FFmpegLibx264SamePreset(benchmark::State& state) {
       "ffmpeg -nostdin -v error -y -i {} -r {} {} -c:v libx264 -preset {} -profile:v high -b:v {} -g {} {}",
       quoted(r.recording), settings.fps, scale, kX264Preset, video.compression.averageBitRate,
       video.compression.maxKeyFrameInterval, quoted(r.folder / "ffmpeg.mp4"));
-  double elapsed = 0, processor = 0;
+  double elapsed = 0, processor = 0, pages = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
     const double processorBefore = processorSeconds(RUSAGE_CHILDREN);
+    const double pagesBefore = pagesTouched(RUSAGE_CHILDREN);
     if (!run(command)) {
       state.SkipWithError("ffmpeg failed");
       return;
     }
     elapsed += std::chrono::duration<double>(Clock::now() - start).count();
     processor += processorSeconds(RUSAGE_CHILDREN) - processorBefore;
+    pages += pagesTouched(RUSAGE_CHILDREN) - pagesBefore;
   }
-  const double floor = report(state, elapsed, processor, FrameClock::frameCount(kFPS, r.seconds),
+  const double floor = report(state, elapsed, processor, pages, FrameClock::frameCount(kFPS, r.seconds),
                               fmt::format("floor {}p", height));
   for (const Look look : {Look::polished, Look::plain})
     if (height == kScreen.height || look == Look::polished) tableRow(height, look).floor = floor;
