@@ -5,10 +5,12 @@
 // frame, zoom, pointer or captions). Beside them in the same run, the floor: the ffmpeg tool
 // decoding the same recording and encoding it at the export's 30 fps with libx264 at the
 // exporter's preset, profile, bit rate and key-frame interval (scaled to 720p for that size). Each
-// reports seconds of export per second of video, frames a second and the processor time it took
+// reports seconds of export per second of video, frames a second, the processor time it took
 // (all its threads, per second of video: where the wall-clock ratio comes from a floor that leaves
-// cores idle, this one shows the work done); the exports also report how many times the floor
-// they take, and the program ends with the table of those ratios (bench/support/FloorTable.h).
+// cores idle, this one shows the work done) and the pages its threads first touched (minor page
+// faults, per second of video: memory mapped and cleared for the export); the exports also report
+// how many times the floor they take, and the program ends with the table of those ratios
+// (bench/support/FloorTable.h).
 //
 // The recording is not recorded under an X server (that is slow and needs the test services):
 // ffmpeg's lavfi sources make a desktop (an editor window whose code scrolls now and then, a small
