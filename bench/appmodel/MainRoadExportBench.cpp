@@ -5,10 +5,12 @@
 // frame, zoom, pointer or captions). Beside them in the same run, the floor: the ffmpeg tool
 // decoding the same recording and encoding it at the export's 30 fps with libx264 at the
 // exporter's preset, profile, bit rate and key-frame interval (scaled to 720p for that size). Each
-// reports seconds of export per second of video, frames a second and the processor time it took
+// reports seconds of export per second of video, frames a second, the processor time it took
 // (all its threads, per second of video: where the wall-clock ratio comes from a floor that leaves
-// cores idle, this one shows the work done); the exports also report how many times the floor
-// they take, and the program ends with the table of those ratios (bench/support/FloorTable.h).
+// cores idle, this one shows the work done) and the pages its threads first touched (minor page
+// faults, per second of video: memory mapped and cleared for the export); the exports also report
+// how many times the floor they take, and the program ends with the table of those ratios
+// (bench/support/FloorTable.h).
 //
 // The recording is not recorded under an X server (that is slow and needs the test services):
 // ffmpeg's lavfi sources make a desktop (an editor window whose code scrolls now and then, a small
@@ -50,6 +52,7 @@
 #include "bench/support/ScratchModel.h"
 #include "capture/SegmentWriter.h"
 #include "core/Project/ExportPreset.h"
+#include "platform/dispatch/LargeAllocations.h"
 #include "render/Export/FrameClock.h"
 #include "render/Export/MovieSettings.h"
 
@@ -255,13 +258,21 @@ double processorSeconds(int who) {
   return seconds(usage.ru_utime) + seconds(usage.ru_stime);
 }
 
-// Seconds of export per second of video, processor seconds per second of video, and frames a
-// second.
-double report(benchmark::State& state, double elapsed, double processor, std::int64_t frames,
+// Pages first touched (minor page faults) by this process's threads or by its children that ended.
+double pagesTouched(int who) {
+  rusage usage{};
+  getrusage(who, &usage);
+  return static_cast<double>(usage.ru_minflt);
+}
+
+// Seconds of export per second of video, processor seconds and pages first touched per second of
+// video, and frames a second.
+double report(benchmark::State& state, double elapsed, double processor, double pages, std::int64_t frames,
               std::string_view what) {
   const double videoSeconds = static_cast<double>(frames) / kFPS;
   state.counters["export_s_per_video_s"] = elapsed / videoSeconds;
   state.counters["cpu_s_per_video_s"] = processor / videoSeconds;
+  state.counters["page_faults_per_video_s"] = pages / videoSeconds;
   state.counters["fps"] = static_cast<double>(frames) / elapsed;
   state.counters["frames"] = static_cast<double>(frames);
   state.SetLabel(
@@ -345,6 +356,10 @@ struct Road : bench::ScratchModel {
 };
 
 Road& road() {
+  // The application's allocation policy (app/main.cpp), set before the model's threads start: the
+  // road measured is the application's, large buffers mapped and unmapped on their own.
+  static const bool appAllocations = (LargeAllocations::mapEachLargeBuffer(), true);
+  (void)appAllocations;
   static Road r;
   return r;
 }
@@ -384,10 +399,11 @@ void BM_MainRoadExport(benchmark::State& state) {
   Subscription watch = m.exportProgress.subscribe([&](const std::optional<ExportProgress>& p) {
     if (p) frames = std::max(frames, p->totalFrames);
   });
-  double elapsed = 0, processor = 0;
+  double elapsed = 0, processor = 0, pages = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
     const double processorBefore = processorSeconds(RUSAGE_SELF);
+    const double pagesBefore = pagesTouched(RUSAGE_SELF);
     bool exported = false;
     m.export_(settings, movie, [&] { exported = true; });
     if (!r.main.runUntil([&] { return exported; },
@@ -397,6 +413,7 @@ void BM_MainRoadExport(benchmark::State& state) {
     }
     elapsed += std::chrono::duration<double>(Clock::now() - start).count();
     processor += processorSeconds(RUSAGE_SELF) - processorBefore;
+    pages += pagesTouched(RUSAGE_SELF) - pagesBefore;
     if (m.errorMessage.get() || m.exportedURL.get() != movie) {
       state.SkipWithError(m.errorMessage.get().value_or("no file was written").c_str());
       return;
@@ -407,13 +424,13 @@ void BM_MainRoadExport(benchmark::State& state) {
     return;
   }
   auto& row = tableRow(height, look);
-  row.addOurs(report(state, elapsed, processor, frames,
+  row.addOurs(report(state, elapsed, processor, pages, frames,
                      fmt::format("{} {}p", look == Look::plain ? "plain" : "polished", height)));
   bench::FloorTable::count(state, row);
 }
 
 // The ffmpeg tool decoding the recording and encoding it alone at the exporter's preset, profile,
-// bit rate and key-frame interval, at `height` lines. Runs before the exports, which read it.
+// bit rate and key-frame interval, at `height` lines; the table sets each export beside it.
 void BM_FFmpegLibx264SamePreset(benchmark::State& state) {
   Road& r = road();
   if (r.failure) {
@@ -430,18 +447,20 @@ void BM_FFmpegLibx264SamePreset(benchmark::State& state) {
       "ffmpeg -nostdin -v error -y -i {} -r {} {} -c:v libx264 -preset {} -profile:v high -b:v {} -g {} {}",
       quoted(r.recording), settings.fps, scale, kX264Preset, video.compression.averageBitRate,
       video.compression.maxKeyFrameInterval, quoted(r.folder / "ffmpeg.mp4"));
-  double elapsed = 0, processor = 0;
+  double elapsed = 0, processor = 0, pages = 0;
   for (auto _ : state) {
     const auto start = Clock::now();
     const double processorBefore = processorSeconds(RUSAGE_CHILDREN);
+    const double pagesBefore = pagesTouched(RUSAGE_CHILDREN);
     if (!run(command)) {
       state.SkipWithError("ffmpeg failed");
       return;
     }
     elapsed += std::chrono::duration<double>(Clock::now() - start).count();
     processor += processorSeconds(RUSAGE_CHILDREN) - processorBefore;
+    pages += pagesTouched(RUSAGE_CHILDREN) - pagesBefore;
   }
-  const double floor = report(state, elapsed, processor, FrameClock::frameCount(kFPS, r.seconds),
+  const double floor = report(state, elapsed, processor, pages, FrameClock::frameCount(kFPS, r.seconds),
                               fmt::format("floor {}p", height));
   for (const Look look : {Look::polished, Look::plain})
     if (height == kScreen.height || look == Look::polished) tableRow(height, look).addFloor(floor);

@@ -122,8 +122,10 @@ std::expected<std::filesystem::path, ExportFailure> Exporter::exportMovie(const 
   writer.finishWriting(MediaTime::make(total, timescale),
                        [&finished](MovieWriter::Status status) { finished.set_value(status); });
   dropPass();
+  // Nothing reads the recordings once the pass is gone: their decoders (a thread pool and its
+  // frames each) go while the encoder drains, not after it.
+  sources = {};
   const MovieWriter::Status status = finished.get_future().get();
-  sources.cancel();
   if (status != MovieWriter::Status::completed)
     return std::unexpected(MoviePass::writerError(writer, "unknown"));
   return url;

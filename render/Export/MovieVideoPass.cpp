@@ -46,6 +46,9 @@ struct MovieSlot {
   // A frame that shows the recording as it is: the decoder's planes, handed to the writer as they
   // are, with nothing uploaded, drawn or read back.
   std::shared_ptr<const PlanarPicture> passedThrough;
+  // Whether `destination` and the planes were made in the upload's context, on its thread, where
+  // they then go.
+  bool madeByUpload = false;
 };
 
 // A composite lane beyond the render thread's: its thread, its renderer (sharing the exporter's)
@@ -68,6 +71,9 @@ struct MovieVideoPass::State {
 
   std::int64_t total = 0;
   std::int32_t timescale = 1;
+  Size2 canvas;
+  // The encoder's planes where frames are drawn as such; none where the BGRA picture is read back.
+  std::optional<PlanarPicture::Format> planarFormat;
   double step = 1;
   // Lanes of the composite wanted: one unless frames are in flight.
   int wantedLanes = 1;
@@ -97,6 +103,10 @@ struct MovieVideoPass::State {
   double timeOf(std::int64_t frame) const { return static_cast<double>(frame) * step; }
 
   bool prepare(Size2 canvas);
+  // What `slot` is drawn into, made in `context` (on its thread) unless it was before.
+  bool makeTargets(MovieSlot& slot, gpu::GPUContext& context);
+  // Those the upload's context made, on its thread.
+  void dropTargetsMadeByUpload();
   bool upload(std::int64_t frame, gpu::GPUContext& context);
   bool composite(std::int64_t frame, Exporter::FrameTarget& target, int lane);
   bool readBack(std::int64_t frame);
@@ -140,35 +150,17 @@ bool MovieVideoPass::State::prepare(Size2 canvas) {
   // Each lane beyond the first draws one frame more at once: upload n + L, composite n … n + L − 1,
   // read-back n − 1.
   slots.resize(static_cast<std::size_t>(inFlight + wantedLanes - 1));
-  bool planar = format.has_value();
-  for (MovieSlot& slot : slots) {
-    auto destination = renderer.makeTexture(static_cast<int>(canvas.width), static_cast<int>(canvas.height));
-    if (!destination) {
-      control.fail(destination.error());
-      return false;
-    }
-    slot.destination = std::move(*destination);
-    if (planar) {
-      if (auto made = PlanarConversion::make(renderer.device(), *format)) {
-        slot.planar = std::move(*made);
-        auto planes = slot.planar->planes(static_cast<int>(canvas.width), static_cast<int>(canvas.height));
-        if (!planes) {
-          control.fail(planes.error());
-          return false;
-        }
-        slot.planes.emplace(*planes);
-      } else {
-        planar = false;
-      }
-    }
-  }
+  this->canvas = canvas;
+  planarFormat = format;
+  // The first slot's targets are made here, so that a size or format the GPU refuses fails the
+  // export before any frame; the others' by the upload of their first frame. On a software
+  // rasteriser a texture is cleared as it is made (some 11 MB of memory a 1080p slot), which would
+  // otherwise hold up the first frame for every slot.
+  if (!makeTargets(slots.front(), renderer.device())) return false;
+  const bool planar = planarFormat.has_value();
   // Frames drawn into planes in memory upload the screen picture only for a GPU pass that reads it.
   for (MovieSlot& slot : slots) slot.uploads.defersScreen = planar;
   if (!planar) {
-    for (MovieSlot& slot : slots) {
-      slot.planes.reset();
-      slot.planar.reset();
-    }
     // As many as the slots and the writer hold at once.
     pool = PixelBufferPool::make(canvas, static_cast<int>(slots.size()) + 3);
     if (!pool) {
@@ -177,6 +169,49 @@ bool MovieVideoPass::State::prepare(Size2 canvas) {
     }
   }
   return true;
+}
+
+bool MovieVideoPass::State::makeTargets(MovieSlot& slot, gpu::GPUContext& context) {
+  if (slot.destination) return true;
+  const int width = static_cast<int>(canvas.width), height = static_cast<int>(canvas.height);
+  auto destination = gpu::GPUTexture::make2D(context, width, height, gpu::PixelFormat::bgra8);
+  if (!destination) {
+    control.fail(RenderError::textureCreation());
+    return false;
+  }
+  if (planarFormat) {
+    auto made = PlanarConversion::make(context, *planarFormat);
+    if (!made) {
+      // The first slot decides for all: every frame is then read back as its BGRA picture.
+      if (&slot != &slots.front()) {
+        control.fail(made.error());
+        return false;
+      }
+      planarFormat.reset();
+    } else {
+      slot.planar = std::move(*made);
+      auto planes = slot.planar->planes(width, height);
+      if (!planes) {
+        control.fail(planes.error());
+        return false;
+      }
+      slot.planes.emplace(*planes);
+    }
+  }
+  slot.destination = std::move(*destination);
+  slot.madeByUpload = &context != &renderer.device();
+  return true;
+}
+
+void MovieVideoPass::State::dropTargetsMadeByUpload() {
+  for (MovieSlot& slot : slots) {
+    if (!slot.madeByUpload) continue;
+    slot.memory.reset();
+    slot.planes.reset();
+    slot.planar.reset();
+    slot.destination.reset();
+    slot.madeByUpload = false;
+  }
 }
 
 void MovieVideoPass::State::passFramesThrough(std::optional<PlanarPicture::Format> format) {
@@ -218,6 +253,7 @@ bool MovieVideoPass::State::upload(std::int64_t frame, gpu::GPUContext& context)
   MovieSlot& slot = slotOf(frame);
   slot.passedThrough = std::move(picture->passedThrough);
   if (slot.passedThrough) return true;
+  if (!makeTargets(slot, context)) return false;
   exporter.uploadFrame(context, sources, timeOf(frame), picture->picture, slot.uploads);
   if (&context != &renderer.device()) {
     // The composite, in the renderer's context, may read the textures once this has signalled.
@@ -319,9 +355,12 @@ bool MovieVideoPass::State::runInFlight() {
     if (auto made = gpu::GPUContext::createShared(renderer.device())) readBackContext = std::move(*made);
   });
   const auto dropContexts = [&] {
-    // Each context goes on its own thread, the upload textures (made in it) before it.
+    // The read-back ends first: it reads the planes of slots the upload made. Each context goes on
+    // its own thread, the textures made in it before it.
+    readBackQueue.sync([] {});
     uploadQueue.sync([&] {
       for (MovieSlot& slot : slots) slot.uploads = {};
+      dropTargetsMadeByUpload();
       uploadContext.reset();
     });
     readBackQueue.sync([&] { readBackContext.reset(); });

@@ -16,8 +16,10 @@ constexpr double kTargetTolerance = 0.000001;
 constexpr double kBackwardTolerance = 0.001;
 // Where a frame without a presentation time goes, after the one before it.
 constexpr double kUntimedFrameStep = 1.0 / 60;
-// Pictures of a source that are in use at once: the shown one, the renderer's, the next.
-constexpr int kPoolBuffers = 3;
+// Pictures made with a source's pool: the one about to be converted. The others in use at once (the
+// shown one, the renderer's, those read ahead) are made as they are first wanted, so that the
+// first picture of a pass or a still waits only for the memory it fills.
+constexpr int kPoolBuffers = 1;
 
 ExportError openFailure(const MediaError& error) {
   if (error.kind() == MediaError::Kind::noTrack) return ExportError::noVideoTrack();
