@@ -13,7 +13,8 @@ std::optional<std::filesystem::path> file() {
     if (std::getenv(variable) != nullptr) return std::nullopt;
   }
   const std::filesystem::path plugin =
-      std::filesystem::path(QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString()) / "platforms" / "libqxcb.so";
+      std::filesystem::path(QLibraryInfo::path(QLibraryInfo::PluginsPath).toStdString()) / "platforms" /
+      "libqxcb.so";
   std::error_code error;
   if (!std::filesystem::is_regular_file(plugin, error)) return std::nullopt;
   return plugin;
