@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "app/Shell/XPlatformPlugin.h"
 #include "appmodel/ProjectReadAhead.h"
 #include "capture/PermissionSurvey.h"
 #include "platform/display/x11/X11Desktop.h"
@@ -9,9 +10,12 @@
 namespace vx {
 
 // A connection opened on one thread and used on another is as safe as xcb itself; each is used on
-// the main thread alone once it is handed over.
+// the main thread alone once it is handed over. Qt's X plugin is loaded before the probes start:
+// the microphone's loads the sound server's module, which otherwise came before the plugin about
+// as often as after it, and Qt's start waited for it.
 LaunchHeadStart::LaunchHeadStart(bool onX11)
-    : starter_([this, onX11] {
+    : starter_([this, onX11, plugin = onX11 ? XPlatformPlugin::file() : std::nullopt] {
+        if (plugin) XPlatformPlugin::load(*plugin);
         permissions_ = std::make_shared<PermissionSurvey>();
         if (!onX11) return;
         desktop_ = std::async(std::launch::async, [] { return openX11Desktop(); });

@@ -70,5 +70,10 @@ std::expected<void*, ModuleError> entry(std::string_view name, const char* entry
   return found;
 }
 
+void loadAhead(const char* soname) {
+  // Kept, as every module is, to the end of the process.
+  if (::dlopen(soname, RTLD_NOW | RTLD_LOCAL) == nullptr) ::dlerror();
+}
+
 }  // namespace Modules
 }  // namespace vx

@@ -32,6 +32,12 @@ namespace Modules {
 // The address of `entry` in the module `name` ("vexmara-speech"), loading it first.
 std::expected<void*, ModuleError> entry(std::string_view name, const char* entry);
 
+// Loads the system library `soname` on its own, ahead of the module that brings it: the loader
+// holds its one lock through each load, so a module with a large tree of libraries, loaded in two
+// parts, holds up another thread's load or thread start for a part rather than for the whole.
+// Nothing when the library is missing: the module's own load then says what is wrong.
+void loadAhead(const char* soname);
+
 // The table the module's entry (a function `const Table* entry()`) gives.
 template <class Table>
 std::expected<const Table*, ModuleError> table(std::string_view name, const char* entryName) {

@@ -35,6 +35,9 @@ bool hasMicrophone(const std::optional<std::string>& server, std::chrono::millis
 struct PulseModule {
   static constexpr std::string_view kName = "vexmara-pulse";
   static constexpr const char* kEntry = "vexmaraPulseModule";
+  // libpulse's common library brings libsndfile and its seven codec libraries, about a third of
+  // the module's load: loaded on their own first.
+  static constexpr const char* kLoadedAhead = "libsndfile.so.1";
 
   decltype(&pulse::makeCapture) makeCapture;
   decltype(&pulse::makeDevices) makeDevices;

@@ -1,8 +1,10 @@
 // Loading the modules: a real one gives its table, and a missing module or entry is an error that
 // names it, in the system's own words.
 
+#include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include "platform/audio/pulse/PulseModule.h"
 #include "platform/module/Modules.h"
 #include "platform/speech/pocketsphinx/PocketsphinxModule.h"
 
@@ -31,6 +33,15 @@ TEST(Modules, ABuiltModuleGivesItsTableAndAMissingOneOrEntryIsNamed) {
 
   // A path is never a module's name: the loader looks only in the program's own module folder.
   EXPECT_FALSE(Modules::entry("../modules/vexmara-speech", PocketsphinxModule::kEntry));
+}
+
+// The library the sound server's module brings is loaded on its own and stays; a missing one is
+// left to the module's own load to report, and leaves no error behind for the loader's next caller.
+TEST(Modules, ALibraryLoadedAheadStaysAndAMissingOneLeavesNoError) {
+  Modules::loadAhead(PulseModule::kLoadedAhead);
+  EXPECT_NE(::dlopen(PulseModule::kLoadedAhead, RTLD_LAZY | RTLD_NOLOAD), nullptr);
+  Modules::loadAhead("libvexmara-no-such-library.so.1");
+  EXPECT_EQ(::dlerror(), nullptr);
 }
 
 }  // namespace
