@@ -148,10 +148,18 @@ void filterAcrossToBytes(const PixelWord* __restrict row, const int* __restrict 
   }
 }
 
+using KeptRows = std::array<FilteredRow, kKeptRows>;
+
 class RowFilter {
  public:
-  RowFilter(const PixelBuffer& screen, const Columns& columns, bool sharpens)
-      : screen_(screen), columns_(columns), sharpens_(sharpens) {}
+  // `kept` holds rows of an earlier picture, if any: none of them is read.
+  RowFilter(const PixelBuffer& screen, const Columns& columns, bool sharpens, KeptRows& kept)
+      : screen_(screen), columns_(columns), sharpens_(sharpens), kept_(kept) {
+    for (FilteredRow& row : kept_) {
+      row.source = -1;
+      row.used = 0;
+    }
+  }
 
   const FilteredRow& row(int source) {
     source = std::clamp(source, 0, screen_.height - 1);
@@ -213,7 +221,7 @@ class RowFilter {
   const Columns& columns_;
   bool sharpens_;
   std::uint64_t clock_ = 0;
-  std::array<FilteredRow, kKeptRows> kept_;
+  KeptRows& kept_;
 };
 
 // One canvas row's colours rounded to bytes, red, green, blue apart.
@@ -351,10 +359,29 @@ void meanToBytes(const float* __restrict sum, float total, int n, std::uint8_t* 
 // zoom mapping of its own moved by its share of the blur vector, and their weighted mean. The
 // taps' mappings are as separable as the plain one's, so each keeps its own filtered rows: the
 // two a canvas row reads and the next one down, small enough for all taps' to stay in the cache.
+struct BlurTap {
+  float weight = 0;
+  Axis down;
+  std::vector<int> from, to, weightAcross;
+  // The columns from `pairsFrom` to `pairsTo` read texels `from` and `from` + 1, made ready for
+  // every row.
+  int pairsFrom = 0, pairsTo = 0;
+  TexelPairs::PairColumns pairs;
+  std::array<ByteFilteredRow, 3> kept;
+};
+
+// What BlurredRows works in, kept from one frame to the next.
+struct BlurScratch {
+  std::vector<BlurTap> taps;
+  Axis across;
+  std::array<std::vector<float>, 3> sum;
+};
+
 class BlurredRows {
  public:
-  BlurredRows(const CompositeUniforms& u, const PixelBuffer& screen, const PixelArea& area, int taps)
-      : screen_(screen) {
+  BlurredRows(const CompositeUniforms& u, const PixelBuffer& screen, const PixelArea& area, int taps,
+              BlurScratch& scratch)
+      : screen_(screen), taps_(scratch.taps), sum_(scratch.sum) {
     const float zoom = std::max(u.zoomScale, 0.0001f);
     const std::size_t n = static_cast<std::size_t>(area.width);
     taps_.resize(static_cast<std::size_t>(taps));
@@ -363,12 +390,12 @@ class BlurredRows {
       const float k = static_cast<float>(i) / static_cast<float>(taps - 1) - 0.5f;
       tap.weight = 1.0f - std::abs(k) * 1.2f;
       total_ += tap.weight;
-      Axis across;
+      Axis& across = scratch.across;
       mapAxis(area.x, area.width, u.contentOrigin.x, u.contentSize.x, u.zoomCenter.x, zoom, u.cropOrigin.x,
               u.cropSize.x, screen.width, across, u.blurVector.x * k / zoom);
       mapAxis(area.y, area.height, u.contentOrigin.y, u.contentSize.y, u.zoomCenter.y, zoom, u.cropOrigin.y,
               u.cropSize.y, screen.height, tap.down, u.blurVector.y * k / zoom);
-      tap.weightAcross = std::move(across.unitWeight);
+      tap.weightAcross.assign(across.unitWeight.begin(), across.unitWeight.end());
       tap.from.resize(n);
       tap.to.resize(n);
       for (std::size_t x = 0; x < n; ++x) {
@@ -385,8 +412,11 @@ class BlurredRows {
       tap.pairsTo = static_cast<int>(end);
       tap.pairs.prepare(tap.from.data() + first, tap.weightAcross.data() + first,
                         tap.pairsTo - tap.pairsFrom);
-      for (ByteFilteredRow& kept : tap.kept)
+      for (ByteFilteredRow& kept : tap.kept) {
+        kept.source = -1;
+        kept.used = 0;
         for (auto& channel : kept.channel) channel.resize(n);
+      }
     }
     for (auto& channel : sum_) channel.resize(n);
   }
@@ -432,16 +462,7 @@ class BlurredRows {
   }
 
  private:
-  struct Tap {
-    float weight = 0;
-    Axis down;
-    std::vector<int> from, to, weightAcross;
-    // The columns from `pairsFrom` to `pairsTo` read texels `from` and `from` + 1, made ready for
-    // every row.
-    int pairsFrom = 0, pairsTo = 0;
-    TexelPairs::PairColumns pairs;
-    std::array<ByteFilteredRow, 3> kept;
-  };
+  using Tap = BlurTap;
 
   const ByteFilteredRow& filtered(Tap& tap, int source) {
     source = std::clamp(source, 0, screen_.height - 1);
@@ -475,13 +496,28 @@ class BlurredRows {
   }
 
   const PixelBuffer& screen_;
-  std::vector<Tap> taps_;
+  std::vector<Tap>& taps_;
   float total_ = 0;
   std::uint64_t clock_ = 0;
-  std::array<std::vector<float>, 3> sum_;
+  std::array<std::vector<float>, 3>& sum_;
 };
 
 }  // namespace
+
+struct Scratch::Rows {
+  ByteRow rows[2];
+  std::array<std::vector<float>, 3> means;
+  std::vector<int> texels;
+  Axis across, down;
+  Columns columns;
+  KeptRows filtered;
+  BlurScratch blur;
+};
+
+Scratch::Scratch() : rows_(std::make_unique<Rows>()) {}
+Scratch::~Scratch() = default;
+Scratch::Scratch(Scratch&&) noexcept = default;
+Scratch& Scratch::operator=(Scratch&&) noexcept = default;
 
 bool draws(const CompositeVariant& inside) {
   return inside.pixels == CompositeVariant::Pixels::recordingOnly && !inside.planes &&
@@ -490,6 +526,12 @@ bool draws(const CompositeVariant& inside) {
 
 bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
           const PixelArea& area, Planes& out, const RowOverlay& over) {
+  Scratch scratch;
+  return draw(u, inside, screen, area, out, scratch, over);
+}
+
+bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
+          const PixelArea& area, Planes& out, Scratch& scratch, const RowOverlay& over) {
   if (!draws(inside) || !screen.isValid() || screen.bytesPerRow % 4 != 0 || area.isEmpty() || area.x < 0 ||
       area.y < 0 || area.x % 2 != 0 || area.y % 2 != 0 || area.width % 2 != 0 || area.height % 2 != 0 ||
       !(u.contentSize.x > 0) || !(u.contentSize.y > 0)) {
@@ -505,10 +547,11 @@ bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const Pixe
   const float zoom = std::max(u.zoomScale, 0.0001f);
   const auto heldAcross = [&](int x) { return std::clamp(x, 0, screen.width - 1); };
 
-  ByteRow rows[2];
+  Scratch::Rows& kept = scratch.rows();
+  ByteRow(&rows)[2] = kept.rows;
   rows[0].resize(n);
   rows[1].resize(n);
-  std::array<std::vector<float>, 3> means;
+  std::array<std::vector<float>, 3>& means = kept.means;
   const auto store = [&](int y) {
     if (over) {
       for (int k = 0; k < 2; ++k) {
@@ -528,7 +571,7 @@ bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const Pixe
   if (inside.motionBlur) {
     const int taps = std::min(u.blurTaps, kMostTaps);
     if (taps < 2) return false;
-    BlurredRows blurred(u, screen, area, taps);
+    BlurredRows blurred(u, screen, area, taps, kept.blur);
     for (int y = 0; y < height; y += 2) {
       blurred.draw(y, rows[0]);
       blurred.draw(y + 1, rows[1]);
@@ -546,7 +589,8 @@ bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const Pixe
     };
     const int dx = shift(screen.width, u.cropOrigin.x, u.cropSize.x, u.zoomCenter.x, u.contentOrigin.x);
     const int dy = shift(screen.height, u.cropOrigin.y, u.cropSize.y, u.zoomCenter.y, u.contentOrigin.y);
-    std::vector<int> texels(n);
+    std::vector<int>& texels = kept.texels;
+    texels.resize(n);
     for (int x = 0; x < width; ++x) texels[static_cast<std::size_t>(x)] = heldAcross(area.x + x + dx);
     for (int y = 0; y < height; y += 2) {
       exactRow(screen, area.y + y + dy, texels, rows[0]);
@@ -562,12 +606,13 @@ bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const Pixe
   const float amount = saturate((upscale - 1.0f) * 0.6f) * 1.1f * u.sharpen;
   const bool sharpens = inside.sharpen && amount > kLeastSharpening;
 
-  Axis across, down;
+  Axis& across = kept.across;
+  Axis& down = kept.down;
   mapAxis(area.x, width, u.contentOrigin.x, u.contentSize.x, u.zoomCenter.x, zoom, u.cropOrigin.x,
           u.cropSize.x, screen.width, across);
   mapAxis(area.y, height, u.contentOrigin.y, u.contentSize.y, u.zoomCenter.y, zoom, u.cropOrigin.y,
           u.cropSize.y, screen.height, down);
-  Columns columns;
+  Columns& columns = kept.columns;
   columns.place = across.place;
   columns.weight = across.unitWeight;
   const std::vector<int>& cells = sharpens ? across.cell : across.unitCell;
@@ -590,7 +635,7 @@ bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const Pixe
     columns.pairs.prepare(columns.texel[1].data() + first, columns.weight.data() + first,
                           columns.pairsTo - columns.pairsFrom);
   }
-  RowFilter filter(screen, columns, sharpens);
+  RowFilter filter(screen, columns, sharpens, kept.filtered);
   const auto drawRow = [&](int y, ByteRow& into) {
     const int cell = down.cell[static_cast<std::size_t>(y)];
     const float fy = down.place[static_cast<std::size_t>(y)];

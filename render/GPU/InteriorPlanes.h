@@ -9,6 +9,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "platform/media/PixelBuffer.h"
@@ -27,6 +28,22 @@ struct Planes {
   std::vector<std::uint8_t> cr;
 };
 
+// The rows draw() works in, kept by whoever draws frame after frame: made anew on each call they
+// would be mapped, zeroed and faulted in anew each frame.
+class Scratch {
+ public:
+  Scratch();
+  ~Scratch();
+  Scratch(Scratch&&) noexcept;
+  Scratch& operator=(Scratch&&) noexcept;
+
+  struct Rows;
+  Rows& rows() { return *rows_; }
+
+ private:
+  std::unique_ptr<Rows> rows_;
+};
+
 // Whether draw() gives what the interior's program `inside` writes: a BGRA picture read, 4:2:0
 // planes written, and no loupe.
 bool draws(const CompositeVariant& inside);
@@ -40,5 +57,8 @@ using RowOverlay =
     std::function<void(int x, int y, int n, std::uint8_t* red, std::uint8_t* green, std::uint8_t* blue)>;
 bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
           const PixelArea& area, Planes& out, const RowOverlay& over = {});
+// The same, working in `scratch`'s rows.
+bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
+          const PixelArea& area, Planes& out, Scratch& scratch, const RowOverlay& over = {});
 
 }  // namespace vx::InteriorPlanes

@@ -794,7 +794,8 @@ bool KernelSet::drawInteriorPart(const CompositeUniforms& u, const CompositeVari
                                  const PixelBuffer& screenPixels, const PixelArea& part,
                                  const std::vector<PixelArea>* redrawnAreas,
                                  const InteriorPlanes::RowOverlay& over, InteriorPlanes::Planes& planes) const {
-  if (!redrawnAreas) return InteriorPlanes::draw(u, inside, screenPixels, part, planes, over);
+  if (!redrawnAreas)
+    return InteriorPlanes::draw(u, inside, screenPixels, part, planes, interiorScratch_, over);
   std::vector<PixelArea> redrawn;
   double pixels = 0;
   for (const PixelArea& area : *redrawnAreas) {
@@ -806,9 +807,10 @@ bool KernelSet::drawInteriorPart(const CompositeUniforms& u, const CompositeVari
   }
   // Past half the part, drawing it whole costs less than drawing its pieces and copying them in.
   if (pixels * 2 >= static_cast<double>(part.width) * part.height)
-    return InteriorPlanes::draw(u, inside, screenPixels, part, planes, over);
+    return InteriorPlanes::draw(u, inside, screenPixels, part, planes, interiorScratch_, over);
   for (const PixelArea& area : redrawn) {
-    if (!InteriorPlanes::draw(u, inside, screenPixels, area, interiorPlanes_, over)) return false;
+    if (!InteriorPlanes::draw(u, inside, screenPixels, area, interiorPlanes_, interiorScratch_, over))
+      return false;
     const auto copy = [](const std::vector<std::uint8_t>& from, int across, int down, int x, int y,
                          int stride, std::vector<std::uint8_t>& into) {
       for (int row = 0; row < down; ++row) {

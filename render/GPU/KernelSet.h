@@ -22,6 +22,7 @@
 #include "render/GPU/PlanesInMemory.h"
 #include "render/GPU/RenderError.h"
 #include "render/GPU/ShaderTypes.h"
+#include "render/GPU/SurroundPlanes.h"
 #include "render/GPU/YCbCrConversion.h"
 
 namespace vx {
@@ -256,6 +257,9 @@ class KernelSet {
   mutable KeptInterior keptInterior_;
   // The band around the interior drawn on the CPU, kept likewise.
   mutable InteriorPlanes::Planes edgePlanes_;
+  // The edge's rows and the interior's working rows, kept likewise.
+  mutable std::optional<SurroundPlanes::Edge> edge_;
+  mutable InteriorPlanes::Scratch interiorScratch_;
   // The surround drawn on the CPU, kept likewise.
   mutable InteriorPlanes::Planes surroundPlanes_;
   // The layers the CPU draws over the interior, as they were read on earlier frames.

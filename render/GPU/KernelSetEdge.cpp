@@ -37,7 +37,12 @@ bool KernelSet::edgeOnCPU(const CompositeUniforms& u, const CompositeVariant& va
                            layers.empty() ? std::vector<const LayerPixels::Resampled*>{}
                                           : keptLayers_.resampled(layers, width, height),
                            width, height);
-  SurroundPlanes::Edge edge(u);
+  if (edge_) {
+    edge_->restart(u);
+  } else {
+    edge_.emplace(u);
+  }
+  SurroundPlanes::Edge& edge = *edge_;
   const InteriorPlanes::RowOverlay over = [&](int x, int y, int n, std::uint8_t* red, std::uint8_t* green,
                                               std::uint8_t* blue) {
     edge.drawRow(x, y, n, red, green, blue);
@@ -45,7 +50,8 @@ bool KernelSet::edgeOnCPU(const CompositeUniforms& u, const CompositeVariant& va
   };
   for (const PixelArea& part : parts) {
     // A part uploaded already is drawn again by the program.
-    if (!InteriorPlanes::draw(u, variant.recordingOnly(u, part), screenPixels, part, edgePlanes_, over))
+    if (!InteriorPlanes::draw(u, variant.recordingOnly(u, part), screenPixels, part, edgePlanes_,
+                              interiorScratch_, over))
       return false;
     if (!storeCPUPlanes(dest, part, edgePlanes_)) return false;
   }

@@ -508,6 +508,12 @@ Edge::~Edge() = default;
 Edge::Edge(Edge&&) noexcept = default;
 Edge& Edge::operator=(Edge&&) noexcept = default;
 
+void Edge::restart(const CompositeUniforms& u) {
+  rows_->look = lookOf(u);
+  // The noise's cells drift with time: the next row makes them, and the columns, again.
+  rows_->columns.u.clear();
+}
+
 void Edge::drawRow(int x, int y, int n, std::uint8_t* red, std::uint8_t* green, std::uint8_t* blue) {
   if (n <= 0) return;
   const int runs = wholeRuns(n);

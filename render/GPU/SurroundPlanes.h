@@ -40,6 +40,10 @@ class Edge {
   Edge(Edge&&) noexcept;
   Edge& operator=(Edge&&) noexcept;
 
+  // Works the edge out for another frame's record, keeping the rows' memory: an export draws one
+  // edge a frame, and rows made anew each time are mapped and faulted in anew.
+  void restart(const CompositeUniforms& u);
+
   // `n` pixels of canvas row `y` from column `x`, red, green and blue apart, drawn over in place.
   void drawRow(int x, int y, int n, std::uint8_t* red, std::uint8_t* green, std::uint8_t* blue);
 

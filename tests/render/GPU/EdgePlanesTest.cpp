@@ -94,15 +94,8 @@ const Case kCases[] = {
     {"an odd canvas", 321, 181, 400, 225, {17, 9, 286, 161}, 12, 1.0, {0.5, 0.5}, 0, 0, 0, 3, false},
 };
 
-class EdgePlanesTest : public testing::RendererSuite<EdgePlanesTest, ::testing::TestWithParam<Case>> {};
-
-TEST_P(EdgePlanesTest, TheBandAgreesWithTheWholeKernelWithinACode) {
-  ASSERT_TRUE(shared);
-  GLRenderer& renderer = *shared;
-  const Case& c = GetParam();
-  auto gpuKernels = KernelSet::compile(renderer.device());
-  auto cpuKernels = KernelSet::compile(renderer.device());
-  ASSERT_TRUE(gpuKernels && cpuKernels);
+// The record of a frame drawn as case `c` has it, `time` seconds in (the mesh drifts with it).
+CompositeUniforms caseRecord(const Case& c, float time = 2.7f) {
   DemoProject project;
   project.export_.includeWatermark = false;
   FrameState state(1.0, {c.width, c.height}, {c.screenWidth, c.screenHeight});
@@ -115,12 +108,25 @@ TEST_P(EdgePlanesTest, TheBandAgreesWithTheWholeKernelWithinACode) {
   u.bgMode = c.background;
   u.bgParam = c.background == 1 ? Float2{0.6f, 0.35f} : Float2{0.3f, 0.4f};
   if (c.background != 3) u.bgColor1 = {0.15f, 0.35f, 0.8f, 1};
-  u.time = 2.7f;
+  u.time = time;
   u.cornerRadius = c.radius;
   u.borderWidth = c.border;
   u.borderColor = {0.9f, 0.95f, 1, 0.7f};
   u.shadowRadius = c.shadow;
   u.shadowOpacity = c.shadow > 0 ? 0.45f : 0;
+  return u;
+}
+
+class EdgePlanesTest : public testing::RendererSuite<EdgePlanesTest, ::testing::TestWithParam<Case>> {};
+
+TEST_P(EdgePlanesTest, TheBandAgreesWithTheWholeKernelWithinACode) {
+  ASSERT_TRUE(shared);
+  GLRenderer& renderer = *shared;
+  const Case& c = GetParam();
+  auto gpuKernels = KernelSet::compile(renderer.device());
+  auto cpuKernels = KernelSet::compile(renderer.device());
+  ASSERT_TRUE(gpuKernels && cpuKernels);
+  const CompositeUniforms u = caseRecord(c);
   std::optional<CompositeVariant> variant = CompositeVariant::of(u, c.screenWidth, c.screenHeight);
   ASSERT_TRUE(variant);
   EXPECT_EQ(variant->motionBlur, c.velocity > 0);
@@ -200,6 +206,44 @@ TEST_F(EdgePlanesTest, APointerOnTheCornerIsDrawnOverTheBandAsItsPassDrawsIt) {
   const PixelArea reach =
       KernelSet::toBlocks(PassBounds::recordingReach(u, kWidth, kHeight), {0, 0, 2, 2}, kWidth, kHeight);
   EXPECT_EQ(over.within, reach);
+}
+
+// An edge kept from one frame to the next and restarted for each is the edge made for that frame:
+// every case after every other, a frame later (the mesh drifted), along rows of the reach.
+TEST(EdgePlanes, ARestartedEdgeDrawsWhatANewOneDraws) {
+  std::optional<SurroundPlanes::Edge> kept;
+  float time = 1.0f;
+  for (const Case& before : kCases) {
+    for (const Case& c : kCases) {
+      for (const Case* drawn : {&before, &c}) {
+        const CompositeUniforms u = caseRecord(*drawn, time += 0.37f);
+        if (kept) {
+          kept->restart(u);
+        } else {
+          kept.emplace(u);
+        }
+        SurroundPlanes::Edge fresh(u);
+        const PixelArea reach = PassBounds::recordingReach(u, drawn->width, drawn->height);
+        const PixelBuffer pixels = testing::noisePicture(reach.width, 3, static_cast<std::uint32_t>(time * 100));
+        for (int k = 0; k < 3; ++k) {
+          const int y = reach.y + k * (reach.height - 1) / 2;
+          std::vector<std::uint8_t> rows[2][3];
+          for (auto& row : rows) {
+            for (int ch = 0; ch < 3; ++ch) {
+              row[ch].resize(static_cast<std::size_t>(reach.width));
+              for (int x = 0; x < reach.width; ++x)
+                row[ch][static_cast<std::size_t>(x)] =
+                    pixels.bytes[static_cast<std::size_t>(k) * pixels.bytesPerRow + 4 * x + ch];
+            }
+          }
+          kept->drawRow(reach.x, y, reach.width, rows[0][0].data(), rows[0][1].data(), rows[0][2].data());
+          fresh.drawRow(reach.x, y, reach.width, rows[1][0].data(), rows[1][1].data(), rows[1][2].data());
+          for (int ch = 0; ch < 3; ++ch)
+            EXPECT_EQ(rows[0][ch], rows[1][ch]) << before.name << ", then " << drawn->name << ", row " << y;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace edge_planes_tests

@@ -65,6 +65,26 @@ const Case kCases[] = {
      0.4},
 };
 
+// The record of a frame drawn as case `c` has it.
+CompositeUniforms caseRecord(const Case& c) {
+  DemoProject project;
+  project.export_.includeWatermark = false;
+  FrameState state(1.0, {kWidth, kHeight}, {c.screenWidth, c.screenHeight});
+  state.contentRect = state.clipRect = c.content;
+  state.camera.scale = c.zoom;
+  state.camera.center = {c.centre.x, c.centre.y};
+  state.camera.motionBlur = 1;
+  state.camera.velocity = c.velocity;
+  if (c.exact) {
+    // Flat: no corners, border or shadow; the picture moved by whole texels.
+    project.screen = ScreenStyle::flat();
+    state.camera.center = {0.5 + 3.0 / c.screenWidth, 0.5 - 2.0 / c.screenHeight};
+  }
+  CompositeUniforms u = UniformFilling::composite(state, project);
+  if (c.exact) u.cornerRadius = 0;
+  return u;
+}
+
 class InteriorPlanesTest : public testing::RendererSuite<InteriorPlanesTest, ::testing::TestWithParam<Case>> {};
 
 // A noise picture for the pointer and the layers to be drawn over, with what both routes need.
@@ -107,21 +127,7 @@ TEST_P(InteriorPlanesTest, PlanesAgreeWithTheGPUProgramWithinACode) {
   const Case& c = GetParam();
   auto kernels = KernelSet::compile(renderer.device());
   ASSERT_TRUE(kernels);
-  DemoProject project;
-  project.export_.includeWatermark = false;
-  FrameState state(1.0, {kWidth, kHeight}, {c.screenWidth, c.screenHeight});
-  state.contentRect = state.clipRect = c.content;
-  state.camera.scale = c.zoom;
-  state.camera.center = {c.centre.x, c.centre.y};
-  state.camera.motionBlur = 1;
-  state.camera.velocity = c.velocity;
-  if (c.exact) {
-    // Flat: no corners, border or shadow; the picture moved by whole texels.
-    project.screen = ScreenStyle::flat();
-    state.camera.center = {0.5 + 3.0 / c.screenWidth, 0.5 - 2.0 / c.screenHeight};
-  }
-  CompositeUniforms u = UniformFilling::composite(state, project);
-  if (c.exact) u.cornerRadius = 0;
+  const CompositeUniforms u = caseRecord(c);
   auto variant = CompositeVariant::of(u, c.screenWidth, c.screenHeight);
   ASSERT_TRUE(variant);
   EXPECT_EQ(variant->sharpen, c.sharpens);
@@ -380,6 +386,36 @@ TEST(InteriorPlanes, LeavesAreasOffTheBlockGridAndOtherPathsToTheProgram) {
   u.blurTaps = 9;
   u.blurStrength = 0.5f;
   EXPECT_TRUE(InteriorPlanes::draw(u, blurred, pixels, {2, 2, 10, 8}, out));
+}
+
+// Rows kept from one call to the next hold an earlier picture, area and path: none of it may show.
+// Every case drawn after every other with one scratch, over a narrow area, then a wider one from
+// the rows where it ended (those the rows kept last read) and over the whole interior, each from
+// a picture of its own, is byte for byte the case drawn afresh.
+TEST(InteriorPlanes, KeptRowsShowNothingOfTheCallBefore) {
+  InteriorPlanes::Scratch scratch;
+  InteriorPlanes::Planes kept, fresh;
+  const PixelArea areas[] = {{40, 30, 120, 60}, {20, 86, 280, 60}, {20, 14, 280, 150}};
+  unsigned seed = 1;
+  for (const Case& before : kCases) {
+    for (const Case& c : kCases) {
+      for (const Case* drawn : {&before, &c}) {
+        const CompositeUniforms u = caseRecord(*drawn);
+        auto variant = CompositeVariant::of(u, drawn->screenWidth, drawn->screenHeight);
+        ASSERT_TRUE(variant);
+        variant->output = CompositeVariant::Output::planes420;
+        for (const PixelArea& area : areas) {
+          const PixelBuffer pixels = testing::noisePicture(drawn->screenWidth, drawn->screenHeight, seed++);
+          const CompositeVariant inside = variant->recordingOnly(u, area);
+          ASSERT_TRUE(InteriorPlanes::draw(u, inside, pixels, area, kept, scratch)) << drawn->name;
+          ASSERT_TRUE(InteriorPlanes::draw(u, inside, pixels, area, fresh)) << drawn->name;
+          EXPECT_EQ(kept.luma, fresh.luma) << before.name << ", then " << drawn->name;
+          EXPECT_EQ(kept.cb, fresh.cb) << before.name << ", then " << drawn->name;
+          EXPECT_EQ(kept.cr, fresh.cr) << before.name << ", then " << drawn->name;
+        }
+      }
+    }
+  }
 }
 
 }  // namespace interior_planes_tests
