@@ -350,8 +350,8 @@ TEST(WindowRaisingChild, DISABLED_KeysAfterAnAlert) {
 
   MessageBoxAlerter alerter;
   int answer = -1;
-  alerter.show(Alert{.title = QStringLiteral("Keep it?"), .buttons = {QStringLiteral("OK")}}, &main,
-               [&](int chosen) { answer = chosen; });
+  alerter.show(Alert{.title = QStringLiteral("Keep it?"), .message = {}, .buttons = {QStringLiteral("OK")}},
+               &main, [&](int chosen) { answer = chosen; });
   QWidget* box = nullptr;
   ASSERT_TRUE(QTest::qWaitFor([&] { return (box = QApplication::activeModalWidget()) != nullptr; }, 5000));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(box, 20000));
