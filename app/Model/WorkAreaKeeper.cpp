@@ -2,12 +2,16 @@
 
 #include <QElapsedTimer>
 #include <QEvent>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+#include <functional>
+#include <optional>
 
 #include "app/Model/WindowPlacement.h"
+#include "platform/display/x11/X11FrameExtents.h"
 
 namespace vx::WorkAreaKeeper {
 namespace {
@@ -15,10 +19,29 @@ namespace {
 RectF rectOf(const QRect& r) { return {double(r.x()), double(r.y()), double(r.width()), double(r.height())}; }
 QRect qRectOf(const RectF& r) { return QRect(qRound(r.x), qRound(r.y), qRound(r.width), qRound(r.height)); }
 
+// Qt keeps the frame it read while the window manager was still making it (its first size, 1×1)
+// until the window is next configured.
+bool frameIsStale(const QWidget* window) { return !window->frameGeometry().contains(window->geometry()); }
+
+// The window's frame, decorations included: as the window manager announces it where it runs on X,
+// else as Qt knows it, with the inside standing for a frame Qt read too early.
+std::optional<QRect> announcedFrame(const QWidget* window) {
+  auto* x11 = qGuiApp ? qGuiApp->nativeInterface<QNativeInterface::QX11Application>() : nullptr;
+  if (!x11 || !window->internalWinId()) return std::nullopt;
+  const auto e = readFrameExtents(x11->connection(), std::uint32_t(window->internalWinId()));
+  if (!e) return std::nullopt;
+  return window->geometry().adjusted(-e->left, -e->top, e->right, e->bottom);
+}
+
+QRect frameOf(const QWidget* window) {
+  if (const auto announced = announcedFrame(window)) return *announced;
+  return frameIsStale(window) ? window->geometry() : window->frameGeometry();
+}
+
 // Moves `window` so that its frame (decorations included) lands on `frame`, resizing its inside
 // by as much as the frame changes size.
 void placeFrame(QWidget* window, const QRect& frame) {
-  const QRect now = window->frameGeometry();
+  const QRect now = frameOf(window);
   if (frame == now) return;
   const QRect inside = window->geometry();
   window->setGeometry(inside.x() + frame.x() - now.x(), inside.y() + frame.y() - now.y(),
@@ -39,9 +62,32 @@ bool hasFilter(const QWidget* window) {
 // the showing are its own, later ones the person's.
 constexpr int kPlacingMilliseconds = 2000;
 
+// A window manager slowed down by a busy machine may still be making the frame after the placing
+// time; it is waited for this long at most.
+constexpr int kFramingMilliseconds = 20000;
+
+// Calls `look` every tenth of a second until the window manager's placing time after `shown` is
+// over and `window`'s frame is known: the frame's size comes as a property of its own, after the
+// window manager's moves, and Qt sends no event for it.
+void lookWhilePlacing(QWidget* window, QObject* owner, const QElapsedTimer& shown,
+                      std::function<void()> look) {
+  auto* again = new QTimer(owner);
+  again->setInterval(100);
+  QObject::connect(
+      again, &QTimer::timeout, owner,
+      [again, &shown, window = QPointer<QWidget>(window), look = std::move(look)] {
+        look();
+        const qint64 elapsed = shown.isValid() ? shown.elapsed() : kFramingMilliseconds;
+        const bool framed = window && (announcedFrame(window) || !frameIsStale(window));
+        if (!window || elapsed >= kFramingMilliseconds || (framed && elapsed >= kPlacingMilliseconds))
+          again->deleteLater();
+      });
+  again->start();
+}
+
 // Moves `window` so that its frame is centred on `on`, held within `work`.
 void centreFrameOn(QWidget* window, const QRect& on, const QRect& work) {
-  const QRect frame = window->frameGeometry();
+  const QRect frame = frameOf(window);
   placeFrame(window, qRectOf(WindowPlacement::centredOn(SizeF{double(frame.width()), double(frame.height())},
                                                         rectOf(on), rectOf(work))));
 }
@@ -80,7 +126,7 @@ class WithinFilter final : public QObject {
     const QRect work = workAreaOf(window_);
     if (work.isEmpty()) return;
     fitting_ = true;
-    placeFrame(window_, qRectOf(WindowPlacement::within(rectOf(window_->frameGeometry()), rectOf(work))));
+    placeFrame(window_, qRectOf(WindowPlacement::within(rectOf(frameOf(window_)), rectOf(work))));
     fitting_ = false;
   }
 
@@ -95,7 +141,10 @@ class CentredFilter final : public QObject {
 
   bool eventFilter(QObject* object, QEvent* event) override {
     const QEvent::Type type = event->type();
-    if (object == sheet_ && type == QEvent::Show) shown_.start();
+    if (object == sheet_ && type == QEvent::Show) {
+      shown_.start();
+      lookWhilePlacing(sheet_, this, shown_, [this] { centre(); });
+    }
     if (object == sheet_ && (type == QEvent::Show || type == QEvent::Resize)) centre();
     // The window manager may place the sheet itself once it maps it, after it was centred: that
     // move, just after the showing, is put right again.
@@ -118,7 +167,7 @@ class CentredFilter final : public QObject {
   void centre() {
     follow();
     if (!sheet_ || !parent_ || !sheet_->isVisible()) return;
-    centreFrameOn(sheet_, parent_->frameGeometry(), workAreaOf(parent_));
+    centreFrameOn(sheet_, frameOf(parent_), workAreaOf(parent_));
   }
 
   QPointer<QWidget> sheet_;
@@ -139,11 +188,7 @@ class OpenCentredFilter final : public QObject {
     if (type == QEvent::Show && !shown_.isValid()) {
       shown_.start();
       centre();
-      // The window manager's frame size comes as a property of its own, after its moves: centre again
-      // once it may have come.
-      for (const int after : {150, 600}) {
-        QTimer::singleShot(after, this, [this] { centre(); });
-      }
+      lookWhilePlacing(window_, this, shown_, [this] { centre(); });
     }
     // The window manager's own placing, just after the first showing, is put right again.
     if ((type == QEvent::Move || type == QEvent::Resize) && shown_.isValid() &&
@@ -159,7 +204,7 @@ class OpenCentredFilter final : public QObject {
     if (work.isEmpty()) return;
     const QWidget* over = over_ && over_->isVisible() ? over_->window() : nullptr;
     placing_ = true;
-    centreFrameOn(window_, over ? over->frameGeometry() : work, work);
+    centreFrameOn(window_, over ? frameOf(over) : work, work);
     placing_ = false;
   }
 

@@ -98,6 +98,27 @@ void expectChildPassesWithoutManager(const char* test) {
 
 // Without a window manager the keyboard falls to the root window when an alert goes, unless the
 // window the alert was over takes it back: the keyboard road goes on after "Keep …?" and its like.
+// Where a window's frame is on the screen, as the X server has it: the top window around it (the
+// window manager's frame, or the window itself where none runs). Qt's own frame of a window may be
+// one it read while the window manager was still making the frame.
+QRect shownFrame(testing::TestXClient& x, const QWidget& window) {
+  xcb_window_t top = static_cast<xcb_window_t>(window.internalWinId());
+  for (;;) {
+    auto* tree = xcb_query_tree_reply(x.get(), xcb_query_tree(x.get(), top), nullptr);
+    if (!tree) return {};
+    const xcb_window_t parent = tree->parent;
+    std::free(tree);
+    if (parent == x.root() || parent == XCB_WINDOW_NONE) break;
+    top = parent;
+  }
+  auto* geometry = xcb_get_geometry_reply(x.get(), xcb_get_geometry(x.get(), top), nullptr);
+  if (!geometry) return {};
+  const int border = geometry->border_width;
+  const QRect frame(geometry->x, geometry->y, geometry->width + 2 * border, geometry->height + 2 * border);
+  std::free(geometry);
+  return frame;
+}
+
 TEST(WindowRaisingXvfb, TheKeysComeBackToTheWindowAfterAnAlert) {
   VX_REQUIRE_XVFB();
   expectChildPassesWithoutManager("WindowRaisingChild.DISABLED_KeysAfterAnAlert");
@@ -412,6 +433,7 @@ TEST(WindowRaisingChild, DISABLED_KeysAfterASheet) {
 
 TEST(WindowRaisingChild, DISABLED_SheetCentred) {
   ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  testing::TestXClient x(std::getenv("DISPLAY"));
   QWidget main;
   main.resize(900, 600);
   QDialog sheet(&main, kSheetWindowFlags);
@@ -421,28 +443,29 @@ TEST(WindowRaisingChild, DISABLED_SheetCentred) {
   sheet.open();
   WindowRaising::bringForward(&main);
   const auto offCentre = [&] {
-    const QPoint d = sheet.frameGeometry().center() - main.frameGeometry().center();
+    const QPoint d = shownFrame(x, sheet).center() - shownFrame(x, main).center();
     return std::max(std::abs(d.x()), std::abs(d.y()));
   };
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, 20000));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet, 20000));
   // The window manager frames and places both; the sheet keeps to its window's centre.
   EXPECT_TRUE(QTest::qWaitFor([&] { return offCentre() <= 2; }, 10000))
-      << "sheet " << sheet.frameGeometry().x() << "," << sheet.frameGeometry().y() << " window "
-      << main.frameGeometry().x() << "," << main.frameGeometry().y();
+      << "sheet " << shownFrame(x, sheet).x() << "," << shownFrame(x, sheet).y() << " window "
+      << shownFrame(x, main).x() << "," << shownFrame(x, main).y();
   main.move(main.pos() + QPoint(150, 80));
   EXPECT_TRUE(QTest::qWaitFor([&] { return offCentre() <= 2; }, 10000)) << "the sheet stayed behind";
 }
 
 TEST(WindowRaisingChild, DISABLED_OpenCentred) {
   ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  testing::TestXClient x(std::getenv("DISPLAY"));
   QWidget main;
   main.setGeometry(40, 60, 700, 500);
   main.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, 20000));
   QTest::qWait(300);
-  const auto offCentre = [](const QWidget& window, QPoint centre) {
-    const QPoint d = window.frameGeometry().center() - centre;
+  const auto offCentre = [&x](const QWidget& window, QPoint centre) {
+    const QPoint d = shownFrame(x, window).center() - centre;
     return std::max(std::abs(d.x()), std::abs(d.y()));
   };
   // Made whole before it is asked to open centred, as the settings window is.
@@ -453,15 +476,15 @@ TEST(WindowRaisingChild, DISABLED_OpenCentred) {
   WorkAreaKeeper::openCentred(&settings, &main);
   settings.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&settings, 20000));
-  EXPECT_TRUE(QTest::qWaitFor([&] { return offCentre(settings, main.frameGeometry().center()) <= 2; }, 10000))
-      << "settings " << settings.frameGeometry().x() << "," << settings.frameGeometry().y() << " window "
-      << main.frameGeometry().x() << "," << main.frameGeometry().y();
+  EXPECT_TRUE(QTest::qWaitFor([&] { return offCentre(settings, shownFrame(x, main).center()) <= 2; }, 10000))
+      << "settings " << shownFrame(x, settings).x() << "," << shownFrame(x, settings).y() << " window "
+      << shownFrame(x, main).x() << "," << shownFrame(x, main).y();
   // It is a window of its own: it stays where it opened when the other one moves.
-  const QPoint opened = settings.frameGeometry().topLeft();
+  const QPoint opened = shownFrame(x, settings).topLeft();
   QTest::qWait(2100);
   main.move(main.pos() + QPoint(200, 100));
   QTest::qWait(500);
-  EXPECT_EQ(settings.frameGeometry().topLeft(), opened);
+  EXPECT_EQ(shownFrame(x, settings).topLeft(), opened);
 
   QWidget alone;
   alone.setFixedSize(300, 200);
@@ -470,7 +493,7 @@ TEST(WindowRaisingChild, DISABLED_OpenCentred) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&alone, 20000));
   const QRect work = alone.screen()->availableGeometry();
   EXPECT_TRUE(QTest::qWaitFor([&] { return offCentre(alone, work.center()) <= 2; }, 10000))
-      << "alone " << alone.frameGeometry().x() << "," << alone.frameGeometry().y();
+      << "alone " << shownFrame(x, alone).x() << "," << shownFrame(x, alone).y();
 }
 
 // The window manager's frame around `window` (left, right, top, bottom), once it has set one.
@@ -502,6 +525,7 @@ class WindowRaisingSheetChild : public testing::AppModelFixture {};
 
 TEST_F(WindowRaisingSheetChild, DISABLED_ReadySheetOnKeptBackWindow) {
   ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  testing::TestXClient x(std::getenv("DISPLAY"));
   makeModel();
   LaunchWindowHider::resetForNewLaunch();
   MainWindow window(*model, nullptr);
@@ -516,35 +540,36 @@ TEST_F(WindowRaisingSheetChild, DISABLED_ReadySheetOnKeptBackWindow) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 20000));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&ready, 20000));
   const auto offCentre = [&] {
-    const QPoint d = ready.frameGeometry().center() - window.frameGeometry().center();
+    const QPoint d = shownFrame(x, ready).center() - shownFrame(x, window).center();
     return std::max(std::abs(d.x()), std::abs(d.y()));
   };
   // Long enough for the window manager to have placed both.
   QTest::qWait(2500);
-  EXPECT_LE(offCentre(), 2) << "sheet " << ready.frameGeometry().x() << "," << ready.frameGeometry().y()
-                            << " window " << window.frameGeometry().x() << "," << window.frameGeometry().y();
+  EXPECT_LE(offCentre(), 2) << "sheet " << shownFrame(x, ready).x() << "," << shownFrame(x, ready).y()
+                            << " window " << shownFrame(x, window).x() << "," << shownFrame(x, window).y();
   const QRect work = window.screen()->availableGeometry();
-  const QPoint d = window.frameGeometry().center() - work.center();
+  const QPoint d = shownFrame(x, window).center() - work.center();
   EXPECT_LE(std::max(std::abs(d.x()), std::abs(d.y())), 2)
-      << "window " << window.frameGeometry().x() << "," << window.frameGeometry().y();
+      << "window " << shownFrame(x, window).x() << "," << shownFrame(x, window).y();
   LaunchWindowHider::resetForNewLaunch();
 }
 
 TEST_F(WindowRaisingSheetChild, DISABLED_MainWindowCentred) {
   ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  testing::TestXClient x(std::getenv("DISPLAY"));
   makeModel();
   MainWindow window(*model, nullptr);
   window.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&window, 20000));
   const QRect work = window.screen()->availableGeometry();
-  ASSERT_LT(window.frameGeometry().width(), work.width()) << "the window fills the screen";
+  ASSERT_LT(shownFrame(x, window).width(), work.width()) << "the window fills the screen";
   const auto offCentre = [&] {
-    const QPoint d = window.frameGeometry().center() - work.center();
+    const QPoint d = shownFrame(x, window).center() - work.center();
     return std::max(std::abs(d.x()), std::abs(d.y()));
   };
   EXPECT_TRUE(QTest::qWaitFor([&] { return offCentre() <= 2; }, 10000))
-      << "window " << window.frameGeometry().x() << "," << window.frameGeometry().y() << " "
-      << window.frameGeometry().width() << "x" << window.frameGeometry().height();
+      << "window " << shownFrame(x, window).x() << "," << shownFrame(x, window).y() << " "
+      << shownFrame(x, window).width() << "x" << shownFrame(x, window).height();
 }
 
 // The editor's two sheets as they open on a finished recording and from the Export button.
