@@ -54,20 +54,35 @@ std::expected<std::unique_ptr<Exporter>, RenderError> Exporter::make(DemoProject
     return exporter;
   }
   exporter->renderQueue_ = std::make_unique<SerialQueue>(kRenderQueueLabel, QueuePriority::userInitiated);
+  if (auto made = exporter->makeOwnRenderer(); !made) return std::unexpected(made.error());
+  return exporter;
+}
+
+std::expected<void, RenderError> Exporter::makeOwnRenderer() {
   std::optional<RenderError> failure;
-  exporter->renderQueue_->sync([&] {
+  onRenderThread([&] {
+    if (renderer_) return;
     auto made = GLRenderer::make();
     if (!made) {
       failure = made.error();
       return;
     }
-    exporter->ownRenderer_ = std::move(*made);
-    exporter->renderer_ = exporter->ownRenderer_.get();
-    exporter->readsPlanes_ = exporter->renderer_->prefersPlanes();
-    exporter->backgrounds_ = std::make_unique<BackgroundTextureCache>();
+    ownRenderer_ = std::move(*made);
+    renderer_ = ownRenderer_.get();
+    readsPlanes_ = renderer_->prefersPlanes();
+    backgrounds_ = std::make_unique<BackgroundTextureCache>();
   });
   if (failure) return std::unexpected(*failure);
-  return exporter;
+  return {};
+}
+
+void Exporter::dropOwnRendererSoon() {
+  if (!renderQueue_ || !ownRenderer_) return;
+  renderer_ = nullptr;
+  renderQueue_->async([this] {
+    backgrounds_.reset();
+    ownRenderer_.reset();
+  });
 }
 
 Exporter::~Exporter() {
@@ -107,6 +122,7 @@ std::expected<std::filesystem::path, ExportFailure> Exporter::exportTo(const std
   if (auto valid = validateSettings(); !valid) return std::unexpected(valid.error());
   auto destination = ExportDestination::make(url);
   if (!destination) return std::unexpected(destination.error());
+  if (auto made = makeOwnRenderer(); !made) return std::unexpected(made.error());
   std::expected<std::filesystem::path, ExportFailure> written = std::unexpected(ExportError::noVideoTrack());
   if (settings().container == ExportContainer::gif) {
     onRenderThread([&] { written = exportGIF(destination->temporaryPath(), progress); });

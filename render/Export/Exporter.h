@@ -262,6 +262,12 @@ class Exporter {
   // Writes the GIF at `url` (the exporter has made it a temporary file). Defined with the GIF writer.
   std::expected<std::filesystem::path, ExportFailure> exportGIF(const std::filesystem::path& url,
                                                                 const Progress& progress);
+  // The exporter's own renderer made on its render thread, where none is; an exporter given one
+  // always has it.
+  std::expected<void, RenderError> makeOwnRenderer();
+  // The own renderer and the backgrounds drawn with it let go on the render thread without
+  // waiting; the next call that draws makes them again (makeOwnRenderer()).
+  void dropOwnRendererSoon();
 
   DemoProject project_;
   ProjectPackage package_;

@@ -122,6 +122,10 @@ std::expected<std::filesystem::path, ExportFailure> Exporter::exportMovie(const 
   writer.finishWriting(MediaTime::make(total, timescale),
                        [&finished](MovieWriter::Status status) { finished.set_value(status); });
   dropPass();
+  // The renderer and its context go on the render thread while the decoders go here, both while
+  // the encoder drains: made again should this exporter draw once more, they would otherwise go
+  // after the file is done, some 25 ms at the end of every export on a software rasteriser.
+  dropOwnRendererSoon();
   // Nothing reads the recordings once the pass is gone: their decoders (a thread pool and its
   // frames each) go while the encoder drains, not after it.
   sources = {};

@@ -190,6 +190,8 @@ bool MovieVideoPass::State::makeTargets(MovieSlot& slot, gpu::GPUContext& contex
       planarFormat.reset();
     } else {
       slot.planar = std::move(*made);
+      if (&slot != &slots.front() && slots.front().planar)
+        slot.planar->sharePicturesWith(*slots.front().planar);
       auto planes = slot.planar->planes(width, height);
       if (!planes) {
         control.fail(planes.error());

@@ -124,6 +124,15 @@ std::shared_ptr<PlanarPicture> PlanarConversion::picture(int width, int height) 
   return recycledPicture(width, height);
 }
 
+void PlanarConversion::sharePicturesWith(PlanarConversion& other) {
+  if (shelf_ == other.shelf_) return;
+  {
+    std::lock_guard lock(other.shelf_->mutex);
+    ++other.shelf_->sharers;
+  }
+  shelf_ = other.shelf_;
+}
+
 std::shared_ptr<PlanarPicture> PlanarConversion::recycledPicture(int width, int height) {
   std::unique_ptr<PlanarPicture> picture;
   {
@@ -141,7 +150,7 @@ std::shared_ptr<PlanarPicture> PlanarConversion::recycledPicture(int width, int 
     std::unique_ptr<PlanarPicture> owned(returned);
     if (auto home = shelf.lock()) {
       std::lock_guard lock(home->mutex);
-      if (home->idle.size() < kMaxIdlePictures) home->idle.push_back(std::move(owned));
+      if (home->idle.size() < kMaxIdlePictures * home->sharers) home->idle.push_back(std::move(owned));
     }
   });
 }

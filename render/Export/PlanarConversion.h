@@ -52,6 +52,11 @@ class PlanarConversion {
   // A picture for the planes of a frame of `width` × `height`, its contents unset: one the encoder
   // has let go where there is one, else a new one.
   std::shared_ptr<PlanarPicture> picture(int width, int height);
+  // Pictures handed out from now on come back to `other`'s shelf and are taken from it (those out
+  // before are let go when they return). The slots of an export share one, so that the pictures
+  // made are as many as are held at once across all of them, not as many for each slot: a 1080p
+  // picture is some 3 MB of memory mapped and cleared as it is made.
+  void sharePicturesWith(PlanarConversion& other);
 
  private:
   PlanarConversion(gpu::GPUContext& context, PlanarPicture::Format format)
@@ -63,6 +68,8 @@ class PlanarConversion {
   struct Shelf {
     std::mutex mutex;
     std::vector<std::unique_ptr<PlanarPicture>> idle;
+    // The conversions that take from it.
+    std::size_t sharers = 1;
   };
   std::shared_ptr<PlanarPicture> recycledPicture(int width, int height);
 

@@ -38,6 +38,7 @@ Size2 size(Size2 exportSize, int maxWidth) {
 
 std::expected<PixelBuffer, ExportFailure> Exporter::still(double at, int maxWidth) {
   if (auto valid = validateSettings(); !valid) return std::unexpected(valid.error());
+  if (auto made = makeOwnRenderer(); !made) return std::unexpected(made.error());
   std::expected<PixelBuffer, ExportFailure> result = std::unexpected(ExportError::gifFailed());
   onRenderThread([&] {
     auto sources = openSources(false);

@@ -224,6 +224,23 @@ TEST_F(ExporterTest, FailuresKeepThePreviousFileAndLeaveNothingBehind) {
   EXPECT_TRUE(testing::hiddenFiles(folder).empty());
 }
 
+// The renderer goes while the encoder drains the movie's last frames; an exporter asked for more
+// makes it again.
+TEST_F(ExporterTest, AnExporterDrawsAgainAfterItsMovie) {
+  useOneMovie(0.5);
+  auto e = exporter();
+  ASSERT_TRUE(e);
+  ASSERT_TRUE(e->exportTo(folder / "first.mp4"));
+  auto still = e->still(0.2, 64);
+  ASSERT_TRUE(still) << still.error().message();
+  EXPECT_EQ(still->width, 64);
+  ASSERT_TRUE(e->exportTo(folder / "second.mp4"));
+  const auto probed = testing::probeMovie(folder / "second.mp4");
+  ASSERT_TRUE(probed);
+  ASSERT_NE(probed->video(), nullptr);
+  EXPECT_EQ(probed->video()->packets, 15);
+}
+
 // A received package may hold a link out of it in place of a recording: neither the movie's
 // information nor the video track reader opens it, and the export fails as for a missing asset.
 TEST_F(ExporterTest, ARecordingThatIsALinkOutOfThePackageIsMissing) {

@@ -95,6 +95,26 @@ TEST(PlanarConversion, PicturesTheEncoderLetGoAreReusedAndHeldOnesAreNot) {
   EXPECT_EQ((*held)->planes[0][0], 16);
 }
 
+// The slots of an export share their pictures: one that a slot's frame held comes back for
+// another slot's frame, and the other way round.
+TEST(PlanarConversion, ConversionsThatSharePicturesReuseEachOthers) {
+  auto context = testing::makeContext();
+  ASSERT_TRUE(context);
+  auto first = PlanarConversion::make(*context), second = PlanarConversion::make(*context);
+  ASSERT_TRUE(first && second);
+  second->sharePicturesWith(*first);
+  auto picture = first->picture(8, 4);
+  const std::uint8_t* memory = picture->planes[0].data();
+  picture.reset();
+  auto taken = second->picture(8, 4);
+  EXPECT_EQ(taken->planes[0].data(), memory);
+  auto held = first->picture(8, 4);
+  EXPECT_NE(held->planes[0].data(), memory);
+  const std::uint8_t* other = held->planes[0].data();
+  held.reset();
+  EXPECT_EQ(second->picture(8, 4)->planes[0].data(), other);
+}
+
 }  // namespace
 }  // namespace vx
 
