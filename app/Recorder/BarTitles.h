@@ -1,0 +1,71 @@
+#pragma once
+// The recorder bar's captions laid out ahead on a thread of their own, once the QGuiApplication
+// exists: their widths for the bar's layout and their glyphs for its paint. Loading the font and
+// shaping the captions took most of the main thread's work before the bar was first seen. Qt keeps
+// a font's engine for the thread that loaded it; the glyphs drawn point into that engine, so the
+// thread stays until the captions go.
+
+#include <QFont>
+#include <QGlyphRun>
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <thread>
+#include <vector>
+
+class QPainter;
+class QRectF;
+
+namespace vx {
+
+class BarTitles {
+ public:
+  // Starts laying out `titles` in `font` and drawing their glyphs once at `pixelRatio`, so that the
+  // first paint finds them drawn. The QGuiApplication must outlive this.
+  BarTitles(QFont font, QStringList titles, double pixelRatio);
+  ~BarTitles();
+  BarTitles(const BarTitles&) = delete;
+  BarTitles& operator=(const BarTitles&) = delete;
+
+  // QFontMetricsF(font).horizontalAdvance(title) and .height(), as laid out here; none for a title
+  // or a font it was not given. They wait for the layout.
+  std::optional<double> advance(const QFont& font, const QString& title) const;
+  std::optional<double> lineHeight(const QFont& font) const;
+  // Draws `title` as painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop, title) does in `font`,
+  // pixel for pixel, or returns false and draws nothing for a title or a font it was not given.
+  bool draw(QPainter& painter, const QRectF& area, const QFont& font, const QString& title) const;
+
+ private:
+  struct Title {
+    QString text;
+    double advance = 0;
+    double naturalWidth = 0;
+    double lineAdvance = 0;
+    QList<QGlyphRun> runs;
+  };
+  void prepare();
+  // Waits until `stage` is reached; nothing for a font it was not given.
+  bool waitFor(const QFont& font, int stage) const;
+  const Title* find(const QString& text) const;
+
+  static constexpr int kLaidOut = 1;
+  static constexpr int kDrawn = 2;
+
+  const QFont font_;
+  const QStringList texts_;
+  const double pixelRatio_;
+  mutable std::mutex mutex_;
+  mutable std::condition_variable changed_;
+  int stage_ = 0;
+  bool ending_ = false;
+  double lineHeight_ = 0;
+  // The height of a laid-out line, which the painter's bounds of a line take.
+  double lineBox_ = 0;
+  std::vector<Title> titles_;
+  std::thread thread_;
+};
+
+}  // namespace vx
