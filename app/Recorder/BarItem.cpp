@@ -38,6 +38,8 @@ void BarItem::setTitles(std::shared_ptr<const BarTitles> titles) {
 
 QFont BarItem::titleFont() { return Theme::systemFont(kTitlePoints, QFont::Medium); }
 
+double BarItem::titleAreaWidth(double advance) { return std::max(kMinimumWidth, std::ceil(advance) + 12); }
+
 QColor BarItem::foreground(const BarItemState& state) {
   if (state.tint) return *state.tint == BarTint::recording ? Theme::recording : Theme::warning;
   if (state.isActive) return Theme::accent;
@@ -56,7 +58,7 @@ QSize BarItem::sizeHint() const {
   const QString text = QString::fromStdString(state_.title);
   const std::optional<double> prepared = titles_ ? titles_->advance(font, text) : std::nullopt;
   const double title = prepared ? *prepared : QFontMetricsF(font).horizontalAdvance(text);
-  const double width = std::max(kMinimumWidth, std::ceil(title) + 12) + 2 * kSideInset;
+  const double width = titleAreaWidth(title) + 2 * kSideInset;
   return {static_cast<int>(width), static_cast<int>(kHeight)};
 }
 
@@ -107,7 +109,8 @@ void BarItem::paintLook(QPainter& painter, const BarItemState& look, double opac
   painter.setPen(color);
   const QRectF line(area.left(), top + kSymbolBox + kSpacing, area.width(), lineHeight);
   const QString title = QString::fromStdString(look.title);
-  if (!titles_ || !titles_->draw(painter, line, font, title)) painter.drawText(line, Qt::AlignHCenter | Qt::AlignTop, title);
+  if (!titles_ || !titles_->draw(painter, line, font, title))
+    painter.drawText(line, Qt::AlignHCenter | Qt::AlignTop, title);
   painter.setOpacity(1);
 }
 

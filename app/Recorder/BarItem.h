@@ -39,6 +39,8 @@ class BarItem : public QAbstractButton {
   // Its captions measured and drawn from `titles` where they were laid out there.
   void setTitles(std::shared_ptr<const BarTitles> titles);
   static QFont titleFont();
+  // The width a caption of `advance` is centred in.
+  static double titleAreaWidth(double advance);
 
   static QColor foreground(const BarItemState& state);
   static QColor background(const BarItemState& state, bool hovering);

@@ -19,8 +19,11 @@ constexpr double kUnwrappedWidth = 0x01000000;
 
 }  // namespace
 
-BarTitles::BarTitles(QFont font, QStringList titles, double pixelRatio)
-    : font_(std::move(font)), texts_(std::move(titles)), pixelRatio_(std::max(1.0, pixelRatio)) {
+BarTitles::BarTitles(QFont font, QStringList titles, double pixelRatio, AreaWidth areaWidth)
+    : font_(std::move(font)),
+      texts_(std::move(titles)),
+      pixelRatio_(std::max(1.0, pixelRatio)),
+      areaWidth_(std::move(areaWidth)) {
   thread_ = std::thread([this] { prepare(); });
 }
 
@@ -79,23 +82,23 @@ void BarTitles::prepare() {
   }
   changed_.notify_all();
 
-  // The glyphs drawn once, at each quarter of a pixel a paint may place them on: the engine keeps
+  // The glyphs drawn once where a paint places them, to the fraction of a pixel: the engine keeps
   // them, and the first paint only copies them.
-  double widest = 0;
-  for (const Title& title : titles_) widest = std::max(widest, title.lineAdvance);
-  QImage scratch(static_cast<int>(std::ceil((widest + 2) * pixelRatio_)),
-                 static_cast<int>(std::ceil((lineBox_ + 2) * pixelRatio_)), QImage::Format_ARGB32_Premultiplied);
+  std::vector<double> widths;
+  double widest = 1;
+  for (const Title& title : titles_) {
+    widths.push_back(areaWidth_ ? areaWidth_(title.advance) : title.lineAdvance);
+    widest = std::max(widest, widths.back());
+  }
+  QImage scratch(static_cast<int>(std::ceil(widest * pixelRatio_)),
+                 static_cast<int>(std::ceil(lineBox_ * pixelRatio_)), QImage::Format_ARGB32_Premultiplied);
   scratch.setDevicePixelRatio(pixelRatio_);
   scratch.fill(Qt::transparent);
   {
     QPainter painter(&scratch);
     painter.setPen(Qt::white);
-    for (int quarter = 0; quarter < 4; ++quarter) {
-      const QPointF origin(quarter / (4 * pixelRatio_), 0);
-      for (const Title& title : titles_) {
-        for (const QGlyphRun& run : title.runs) painter.drawGlyphRun(origin, run);
-      }
-    }
+    for (std::size_t i = 0; i < titles_.size(); ++i)
+      paintLine(painter, QRectF(0, 0, widths[i], lineBox_), titles_[i]);
   }
   std::unique_lock lock(mutex_);
   stage_ = kDrawn;
@@ -113,7 +116,8 @@ bool BarTitles::waitFor(const QFont& font, int stage) const {
 }
 
 const BarTitles::Title* BarTitles::find(const QString& text) const {
-  const auto found = std::find_if(titles_.begin(), titles_.end(), [&](const Title& t) { return t.text == text; });
+  const auto found =
+      std::find_if(titles_.begin(), titles_.end(), [&](const Title& t) { return t.text == text; });
   return found == titles_.end() ? nullptr : &*found;
 }
 
@@ -133,22 +137,26 @@ bool BarTitles::draw(QPainter& painter, const QRectF& area, const QFont& font, c
   if (!waitFor(font, kDrawn)) return false;
   const Title* found = find(title);
   if (!found) return false;
+  paintLine(painter, area, *found);
+  return true;
+}
+
+void BarTitles::paintLine(QPainter& painter, const QRectF& area, const Title& title) const {
   // The painter's own placing of one line: the line's bounds, centred on whole device pixels, say
   // whether it is clipped to the area; the line itself is centred on its advance.
-  double boundsOffset = (area.width() - found->naturalWidth) / 2;
+  double boundsOffset = (area.width() - title.naturalWidth) / 2;
   const QTransform& transform = painter.transform();
   if (transform.type() <= QTransform::TxScale && transform.m11() != 0)
     boundsOffset = qRound(boundsOffset * transform.m11()) / transform.m11();
-  const QRectF bounds(area.x() + boundsOffset, area.y(), found->naturalWidth, lineBox_);
+  const QRectF bounds(area.x() + boundsOffset, area.y(), title.naturalWidth, lineBox_);
   const bool clips = !area.contains(bounds);
   if (clips) {
     painter.save();
     painter.setClipRect(area, Qt::IntersectClip);
   }
-  const QPointF origin(onFixedGrid(area.x() + (area.width() - found->lineAdvance) / 2), onFixedGrid(area.y()));
-  for (const QGlyphRun& run : found->runs) painter.drawGlyphRun(origin, run);
+  const QPointF origin(onFixedGrid(area.x() + (area.width() - title.lineAdvance) / 2), onFixedGrid(area.y()));
+  for (const QGlyphRun& run : title.runs) painter.drawGlyphRun(origin, run);
   if (clips) painter.restore();
-  return true;
 }
 
 }  // namespace vx

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QStringList>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -23,9 +24,14 @@ namespace vx {
 
 class BarTitles {
  public:
-  // Starts laying out `titles` in `font` and drawing their glyphs once at `pixelRatio`, so that the
-  // first paint finds them drawn. The QGuiApplication must outlive this.
-  BarTitles(QFont font, QStringList titles, double pixelRatio);
+  // The width of the area a title of `advance` is centred in, which places its glyphs on their
+  // fractions of a pixel.
+  using AreaWidth = std::function<double(double advance)>;
+
+  // Starts laying out `titles` in `font` and drawing their glyphs once at `pixelRatio`, each in the
+  // area `areaWidth` gives it, so that the first paint finds them drawn. The QGuiApplication must
+  // outlive this.
+  BarTitles(QFont font, QStringList titles, double pixelRatio, AreaWidth areaWidth);
   ~BarTitles();
   BarTitles(const BarTitles&) = delete;
   BarTitles& operator=(const BarTitles&) = delete;
@@ -47,6 +53,7 @@ class BarTitles {
     QList<QGlyphRun> runs;
   };
   void prepare();
+  void paintLine(QPainter& painter, const QRectF& area, const Title& title) const;
   // Waits until `stage` is reached; nothing for a font it was not given.
   bool waitFor(const QFont& font, int stage) const;
   const Title* find(const QString& text) const;
@@ -57,6 +64,7 @@ class BarTitles {
   const QFont font_;
   const QStringList texts_;
   const double pixelRatio_;
+  const AreaWidth areaWidth_;
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
   int stage_ = 0;

@@ -117,13 +117,15 @@ void IdleBar::prepareSymbols(const RecorderBarState& state) {
   prepared_ = true;
   // As each part paints its symbol when nothing is hovered.
   std::vector<Symbols::Look> looks;
-  looks.push_back({QStringLiteral("xmark"), Symbols::boxFor(BarIconButton::kSymbolPoints), Theme::textTertiary});
+  looks.push_back(
+      {QStringLiteral("xmark"), Symbols::boxFor(BarIconButton::kSymbolPoints), Theme::textTertiary});
   for (const BarItemState* item : {&state.display, &state.window, &state.area, &state.camera.item,
                                    &state.microphone.item, &state.audio, &state.settings}) {
     looks.push_back({QString::fromStdString(item->icon), Symbols::boxFor(BarItem::kSymbolPoints),
                      BarItem::foreground(*item)});
   }
-  looks.push_back({QStringLiteral("chevron.down"), Symbols::boxFor(DeviceItem::kChevronPoints), Theme::textSecondary});
+  looks.push_back(
+      {QStringLiteral("chevron.down"), Symbols::boxFor(DeviceItem::kChevronPoints), Theme::textSecondary});
   preparing_ = Symbols::prepare(std::move(looks), devicePixelRatioF());
 }
 

@@ -91,7 +91,8 @@ VexmaraApp::VexmaraApp(std::vector<std::string> arguments, LaunchHeadStart& head
   // The bar's captions are laid out on a thread while the model and the bar are made.
   if (!AppModel::launchArgument(arguments, AppModel::kOpenArgument)) {
     RecorderController::shared().setBarTitles(
-        std::make_shared<BarTitles>(BarItem::titleFont(), IdleBar::firstTitles(), qApp->devicePixelRatio()));
+        std::make_shared<BarTitles>(BarItem::titleFont(), IdleBar::firstTitles(), qApp->devicePixelRatio(),
+                                    [](double advance) { return BarItem::titleAreaWidth(advance); }));
   }
   if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
     Appearance::apply(*application);

@@ -20,8 +20,10 @@ namespace vx::BarTitlesTests {
 namespace {
 
 // A caption drawn into an image of `pixelRatio` over a fill, by the painter or from the titles.
-QImage drawn(double pixelRatio, const QRectF& area, const QString& title, double opacity, const BarTitles* titles) {
-  QImage image(static_cast<int>(80 * pixelRatio), static_cast<int>(30 * pixelRatio), QImage::Format_ARGB32_Premultiplied);
+QImage drawn(double pixelRatio, const QRectF& area, const QString& title, double opacity,
+             const BarTitles* titles) {
+  QImage image(static_cast<int>(80 * pixelRatio), static_cast<int>(30 * pixelRatio),
+               QImage::Format_ARGB32_Premultiplied);
   image.setDevicePixelRatio(pixelRatio);
   image.fill(QColor(30, 30, 30, 240));
   QPainter painter(&image);
@@ -41,10 +43,11 @@ TEST(BarTitles, DrawAndMeasureAsThePainterAndTheMetricsDo) {
   const QStringList captions = IdleBar::firstTitles();
   ASSERT_EQ(captions.size(), 7);
   const double lineHeight = QFontMetricsF(BarItem::titleFont()).height();
-  const BarTitles titles(BarItem::titleFont(), captions, 2);
+  const BarTitles titles(BarItem::titleFont(), captions, 2, BarItem::titleAreaWidth);
   const QFontMetricsF metrics(BarItem::titleFont());
   for (const QString& caption : captions) {
-    EXPECT_EQ(titles.advance(BarItem::titleFont(), caption), metrics.horizontalAdvance(caption)) << caption.toStdString();
+    EXPECT_EQ(titles.advance(BarItem::titleFont(), caption), metrics.horizontalAdvance(caption))
+        << caption.toStdString();
   }
   EXPECT_EQ(titles.lineHeight(BarItem::titleFont()), lineHeight);
 
@@ -56,23 +59,28 @@ TEST(BarTitles, DrawAndMeasureAsThePainterAndTheMetricsDo) {
   // Areas on whole, half and odd fractions of a pixel; one narrower than the caption, which the
   // painter clips; the look fading in.
   const Case cases[] = {
-      {1, QRectF(2, 21, 50, lineHeight), 1},      {2, QRectF(2, 21, 50, lineHeight), 1},
-      {1, QRectF(3.3, 20.7, 51, lineHeight), 1},  {2, QRectF(3.3, 20.7, 51, lineHeight), 1},
-      {2, QRectF(2.0078125, 21.5, 49.5, lineHeight), 0.4}, {1, QRectF(2.5, 21.25, 53, lineHeight), 0.4},
-      {1, QRectF(10, 21, 12, lineHeight), 1},     {2, QRectF(10.6, 21, 12, lineHeight - 3), 1},
+      {1, QRectF(2, 21, 50, lineHeight), 1},
+      {2, QRectF(2, 21, 50, lineHeight), 1},
+      {1, QRectF(3.3, 20.7, 51, lineHeight), 1},
+      {2, QRectF(3.3, 20.7, 51, lineHeight), 1},
+      {2, QRectF(2.0078125, 21.5, 49.5, lineHeight), 0.4},
+      {1, QRectF(2.5, 21.25, 53, lineHeight), 0.4},
+      {1, QRectF(10, 21, 12, lineHeight), 1},
+      {2, QRectF(10.6, 21, 12, lineHeight - 3), 1},
   };
   for (const Case& c : cases) {
     for (const QString& caption : captions) {
       EXPECT_EQ(drawn(c.pixelRatio, c.area, caption, c.opacity, &titles),
                 drawn(c.pixelRatio, c.area, caption, c.opacity, nullptr))
-          << caption.toStdString() << " at " << c.area.x() << "," << c.area.y() << " " << c.area.width() << " wide, ×"
-          << c.pixelRatio;
+          << caption.toStdString() << " at " << c.area.x() << "," << c.area.y() << " " << c.area.width()
+          << " wide, ×" << c.pixelRatio;
     }
   }
 }
 
 TEST(BarTitles, LeaveAnotherCaptionOrFontToThePainter) {
-  const BarTitles titles(BarItem::titleFont(), {QStringLiteral("Display"), QStringLiteral("Two\nlines")}, 1);
+  const BarTitles titles(BarItem::titleFont(), {QStringLiteral("Display"), QStringLiteral("Two\nlines")}, 1,
+                         {});
   QFont other = BarItem::titleFont();
   other.setPointSizeF(other.pointSizeF() * 2);
   EXPECT_EQ(titles.advance(other, QStringLiteral("Display")), std::nullopt);
@@ -116,7 +124,8 @@ class BarTitlesBar : public recorder_testing::RecorderFixture {
 
 TEST_F(BarTitlesBar, TheIdleBarLooksTheSameWithTheCaptionsLaidOutAhead) {
   const QImage own = idleBar(nullptr);
-  const QImage ahead = idleBar(std::make_shared<BarTitles>(BarItem::titleFont(), IdleBar::firstTitles(), 2));
+  const QImage ahead = idleBar(
+      std::make_shared<BarTitles>(BarItem::titleFont(), IdleBar::firstTitles(), 2, BarItem::titleAreaWidth));
   EXPECT_EQ(ahead.size(), own.size());
   EXPECT_TRUE(ahead == own);
 }
