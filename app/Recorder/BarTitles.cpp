@@ -1,8 +1,10 @@
 #include "app/Recorder/BarTitles.h"
 
 #include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
@@ -14,6 +16,13 @@ namespace {
 // Text is placed on the 64ths of a pixel of Qt's fixed-point positions, cut toward zero.
 double onFixedGrid(double value) { return static_cast<int>(value * 64) / 64.0; }
 
+// The resolution that fonts measured without a device are sized at, as Qt takes it.
+int defaultDotsPerInch() {
+  if (QCoreApplication::testAttribute(Qt::AA_Use96Dpi)) return 96;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  return screen ? qRound(screen->logicalDotsPerInchY()) : 0;
+}
+
 // The widest line the painter lays a line out in when it does not wrap.
 constexpr double kUnwrappedWidth = 0x01000000;
 
@@ -23,7 +32,8 @@ BarTitles::BarTitles(QFont font, QStringList titles, double pixelRatio, AreaWidt
     : font_(std::move(font)),
       texts_(std::move(titles)),
       pixelRatio_(std::max(1.0, pixelRatio)),
-      areaWidth_(std::move(areaWidth)) {
+      areaWidth_(std::move(areaWidth)),
+      dotsPerInch_(defaultDotsPerInch()) {
   thread_ = std::thread([this] { prepare(); });
 }
 
@@ -134,6 +144,7 @@ std::optional<double> BarTitles::lineHeight(const QFont& font) const {
 }
 
 bool BarTitles::draw(QPainter& painter, const QRectF& area, const QFont& font, const QString& title) const {
+  if (!painter.device() || painter.device()->logicalDpiY() != dotsPerInch_) return false;
   if (!waitFor(font, kDrawn)) return false;
   const Title* found = find(title);
   if (!found) return false;

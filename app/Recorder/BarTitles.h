@@ -41,7 +41,8 @@ class BarTitles {
   std::optional<double> advance(const QFont& font, const QString& title) const;
   std::optional<double> lineHeight(const QFont& font) const;
   // Draws `title` as painter.drawText(area, Qt::AlignHCenter | Qt::AlignTop, title) does in `font`,
-  // pixel for pixel, or returns false and draws nothing for a title or a font it was not given.
+  // pixel for pixel, or returns false and draws nothing for a title or a font it was not given, or
+  // on a device whose resolution sizes the font otherwise than the primary screen's.
   bool draw(QPainter& painter, const QRectF& area, const QFont& font, const QString& title) const;
 
  private:
@@ -65,6 +66,8 @@ class BarTitles {
   const QStringList texts_;
   const double pixelRatio_;
   const AreaWidth areaWidth_;
+  // The resolution the font's points are sized at, which a painter's device must share.
+  const int dotsPerInch_;
   mutable std::mutex mutex_;
   mutable std::condition_variable changed_;
   int stage_ = 0;

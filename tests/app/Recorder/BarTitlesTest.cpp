@@ -93,6 +93,13 @@ TEST(BarTitles, LeaveAnotherCaptionOrFontToThePainter) {
   EXPECT_FALSE(titles.draw(painter, QRectF(0, 0, 40, 20), other, QStringLiteral("Display")));
   EXPECT_FALSE(titles.draw(painter, QRectF(0, 0, 40, 20), BarItem::titleFont(), QStringLiteral("Window")));
   painter.end();
+  // A device of another resolution sizes the font's points otherwise.
+  QImage sharper(40, 20, QImage::Format_ARGB32_Premultiplied);
+  sharper.setDotsPerMeterY(image.dotsPerMeterY() * 2);
+  sharper.fill(Qt::transparent);
+  QPainter onSharper(&sharper);
+  EXPECT_FALSE(titles.draw(onSharper, QRectF(0, 0, 40, 20), BarItem::titleFont(), QStringLiteral("Display")));
+  onSharper.end();
   QImage blank(40, 20, QImage::Format_ARGB32_Premultiplied);
   blank.fill(Qt::transparent);
   EXPECT_EQ(image, blank);
