@@ -24,12 +24,8 @@ void BarItem::setState(const BarItemState& state) {
   const bool resized = state.title != state_.title;
   state_ = state;
   setToolTip(plainToolTip(QString::fromStdString(state_.tooltip())));
-  // Each change is announced to assistive technology, which builds its view of the item even when
-  // none listens: only what changed is set.
-  const QString name = QString::fromStdString(state_.title);
-  if (name != accessibleName()) setAccessibleName(name);
-  const QString description = QString::fromStdString(state_.accessibilityValue());
-  if (description != accessibleDescription()) setAccessibleDescription(description);
+  setAccessibleName(QString::fromStdString(state_.title));
+  setAccessibleDescription(QString::fromStdString(state_.accessibilityValue()));
   if (resized) updateGeometry();
   update();
 }
