@@ -9,14 +9,9 @@
 #include "app/DesignSystem/PlainText.h"
 #include "app/DesignSystem/Symbols.h"
 #include "app/DesignSystem/Theme.h"
+#include "app/Recorder/BarTitles.h"
 
 namespace vx {
-
-namespace {
-
-QFont barItemTitleFont() { return Theme::systemFont(BarItem::kTitlePoints, QFont::Medium); }
-
-}  // namespace
 
 BarItem::BarItem(BarItemState state, QWidget* parent) : QAbstractButton(parent) {
   setAttribute(Qt::WA_Hover);
@@ -35,6 +30,16 @@ void BarItem::setState(const BarItemState& state) {
   update();
 }
 
+void BarItem::setTitles(std::shared_ptr<const BarTitles> titles) {
+  titles_ = std::move(titles);
+  updateGeometry();
+  update();
+}
+
+QFont BarItem::titleFont() { return Theme::systemFont(kTitlePoints, QFont::Medium); }
+
+double BarItem::titleAreaWidth(double advance) { return std::max(kMinimumWidth, std::ceil(advance) + 12); }
+
 QColor BarItem::foreground(const BarItemState& state) {
   if (state.tint) return *state.tint == BarTint::recording ? Theme::recording : Theme::warning;
   if (state.isActive) return Theme::accent;
@@ -49,9 +54,11 @@ QColor BarItem::background(const BarItemState& state, bool hovering) {
 }
 
 QSize BarItem::sizeHint() const {
-  const double title =
-      QFontMetricsF(barItemTitleFont()).horizontalAdvance(QString::fromStdString(state_.title));
-  const double width = std::max(kMinimumWidth, std::ceil(title) + 12) + 2 * kSideInset;
+  const QFont font = titleFont();
+  const QString text = QString::fromStdString(state_.title);
+  const std::optional<double> prepared = titles_ ? titles_->advance(font, text) : std::nullopt;
+  const double title = prepared ? *prepared : QFontMetricsF(font).horizontalAdvance(text);
+  const double width = titleAreaWidth(title) + 2 * kSideInset;
   return {static_cast<int>(width), static_cast<int>(kHeight)};
 }
 
@@ -90,17 +97,20 @@ void BarItem::paintLook(QPainter& painter, const BarItemState& look, double opac
   painter.setOpacity(opacity);
   const QRectF area = QRectF(rect()).adjusted(kSideInset, 0, -kSideInset, 0);
   const QColor color = foreground(look);
-  const QFont font = barItemTitleFont();
-  const QFontMetricsF metrics(font);
-  const double stack = kSymbolBox + kSpacing + metrics.height();
+  const QFont font = titleFont();
+  const std::optional<double> prepared = titles_ ? titles_->lineHeight(font) : std::nullopt;
+  const double lineHeight = prepared ? *prepared : QFontMetricsF(font).height();
+  const double stack = kSymbolBox + kSpacing + lineHeight;
   const double top = area.center().y() - stack / 2;
   const double side = Symbols::boxFor(kSymbolPoints);
   Symbols::paint(painter, QRectF(area.center().x() - side / 2, top + (kSymbolBox - side) / 2, side, side),
                  QString::fromStdString(look.icon), color);
   painter.setFont(font);
   painter.setPen(color);
-  painter.drawText(QRectF(area.left(), top + kSymbolBox + kSpacing, area.width(), metrics.height()),
-                   Qt::AlignHCenter | Qt::AlignTop, QString::fromStdString(look.title));
+  const QRectF line(area.left(), top + kSymbolBox + kSpacing, area.width(), lineHeight);
+  const QString title = QString::fromStdString(look.title);
+  if (!titles_ || !titles_->draw(painter, line, font, title))
+    painter.drawText(line, Qt::AlignHCenter | Qt::AlignTop, title);
   painter.setOpacity(1);
 }
 

@@ -3,12 +3,15 @@
 // the active, dimmed, tinted and hovered looks of BarItemState.
 
 #include <QAbstractButton>
+#include <memory>
 #include <optional>
 
 #include "app/DesignSystem/AnimatedValue.h"
 #include "app/Recorder/BarItemState.h"
 
 namespace vx {
+
+class BarTitles;
 
 class BarItem : public QAbstractButton {
   Q_OBJECT
@@ -33,6 +36,12 @@ class BarItem : public QAbstractButton {
   double blend() const { return outgoing_ ? blend_ : 1; }
   bool isHovering() const { return hovering_; }
 
+  // Its captions measured and drawn from `titles` where they were laid out there.
+  void setTitles(std::shared_ptr<const BarTitles> titles);
+  static QFont titleFont();
+  // The width a caption of `advance` is centred in.
+  static double titleAreaWidth(double advance);
+
   static QColor foreground(const BarItemState& state);
   static QColor background(const BarItemState& state, bool hovering);
 
@@ -50,6 +59,7 @@ class BarItem : public QAbstractButton {
   bool hovering_ = false;
   std::optional<BarItemState> outgoing_;
   double blend_ = 1;
+  std::shared_ptr<const BarTitles> titles_;
 };
 
 }  // namespace vx

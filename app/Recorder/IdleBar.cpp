@@ -7,6 +7,7 @@
 #include "app/Recorder/BarDivider.h"
 #include "app/Recorder/BarIconButton.h"
 #include "app/Recorder/BarItem.h"
+#include "app/Recorder/BarTitles.h"
 #include "app/Recorder/DeviceItem.h"
 #include "app/Recorder/RecorderController.h"
 #include "appmodel/AppModel.h"
@@ -48,6 +49,19 @@ IdleBar::IdleBar(RecorderController& controller, QWidget* parent) : QWidget(pare
   settings_ = new BarItem({}, this);
   connect(settings_, &QAbstractButton::clicked, this, &IdleBar::settingsClicked);
   row->addWidget(settings_);
+  if (std::shared_ptr<const BarTitles> titles = controller_.barTitles()) {
+    for (BarItem* item : {display_, window_, area_, camera_->item(), microphone_->item(), audio_, settings_})
+      item->setTitles(titles);
+  }
+}
+
+QStringList IdleBar::firstTitles() {
+  const RecorderBarState state = RecorderBarStates::state(RecorderBarInputs{});
+  QStringList titles;
+  for (const BarItemState* item : {&state.display, &state.window, &state.area, &state.camera.item,
+                                   &state.microphone.item, &state.audio, &state.settings})
+    titles.push_back(QString::fromStdString(item->title));
+  return titles;
 }
 
 DeviceItem* IdleBar::makeDevice(Permission permission, bool camera) {
@@ -103,13 +117,15 @@ void IdleBar::prepareSymbols(const RecorderBarState& state) {
   prepared_ = true;
   // As each part paints its symbol when nothing is hovered.
   std::vector<Symbols::Look> looks;
-  looks.push_back({QStringLiteral("xmark"), Symbols::boxFor(BarIconButton::kSymbolPoints), Theme::textTertiary});
+  looks.push_back(
+      {QStringLiteral("xmark"), Symbols::boxFor(BarIconButton::kSymbolPoints), Theme::textTertiary});
   for (const BarItemState* item : {&state.display, &state.window, &state.area, &state.camera.item,
                                    &state.microphone.item, &state.audio, &state.settings}) {
     looks.push_back({QString::fromStdString(item->icon), Symbols::boxFor(BarItem::kSymbolPoints),
                      BarItem::foreground(*item)});
   }
-  looks.push_back({QStringLiteral("chevron.down"), Symbols::boxFor(DeviceItem::kChevronPoints), Theme::textSecondary});
+  looks.push_back(
+      {QStringLiteral("chevron.down"), Symbols::boxFor(DeviceItem::kChevronPoints), Theme::textSecondary});
   preparing_ = Symbols::prepare(std::move(looks), devicePixelRatioF());
 }
 

@@ -3,6 +3,7 @@
 // camera and microphone switches, system audio and the settings item, each set from the bar's
 // state (RecorderBarState) and acting on the recorder controller and the record settings.
 
+#include <QStringList>
 #include <QWidget>
 #include <thread>
 
@@ -23,6 +24,9 @@ class IdleBar final : public QWidget {
   static constexpr int kCloseWidth = 30;
 
   explicit IdleBar(RecorderController& controller, QWidget* parent = nullptr);
+
+  // The captions of the row as a launch first shows it, to be laid out ahead (BarTitles).
+  static QStringList firstTitles();
 
   void setState(const RecorderBarState& state);
   // The microphone meter's level.

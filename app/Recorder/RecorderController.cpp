@@ -612,6 +612,10 @@ void RecorderController::setBarConnection(std::function<std::expected<PanelWindo
   barConnection_ = std::move(open);
 }
 
+void RecorderController::setBarTitles(std::shared_ptr<const BarTitles> titles) {
+  barTitles_ = std::move(titles);
+}
+
 bool RecorderController::barIsShown() const { return barPanel_ && barPanel_->isShown(); }
 
 void RecorderController::showBar() {

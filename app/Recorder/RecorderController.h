@@ -39,6 +39,7 @@ class QWidget;
 namespace vx {
 
 class AppModel;
+class BarTitles;
 class CameraBubbleModel;
 class CameraBubblePanel;
 class CameraPreview;
@@ -193,6 +194,9 @@ class RecorderController : public QObject {
   void showBar();
   // What opens the next bar's X connection (the launch's, opened while Qt started); used once.
   void setBarConnection(std::function<std::expected<PanelWindows, DesktopError>()> open);
+  // The bar's captions laid out ahead of the bar (none: the bar lays them out itself).
+  void setBarTitles(std::shared_ptr<const BarTitles> titles);
+  std::shared_ptr<const BarTitles> barTitles() const { return barTitles_; }
   // Ends picking, hides the bar and the camera bubble and stops the live devices.
   void hideBar();
   // The bar's content size, reported by the bar; the panel grows and shrinks about its horizontal
@@ -324,6 +328,7 @@ class RecorderController : public QObject {
 
   QPointer<FloatingPanel> barPanel_;
   std::function<std::expected<PanelWindows, DesktopError>()> barConnection_;
+  std::shared_ptr<const BarTitles> barTitles_;
   RecorderBar* bar_ = nullptr;
   // The bar's size change under way: the size it fits at the end, and the anchor (horizontal
   // centre, bottom edge) it keeps, taken again when something else moves the panel meanwhile.

@@ -18,6 +18,9 @@
 #include "app/Model/QSettingsStore.h"
 #include "app/Model/QtMainQueue.h"
 #include "app/Model/WorkAreaKeeper.h"
+#include "app/Recorder/BarItem.h"
+#include "app/Recorder/BarTitles.h"
+#include "app/Recorder/IdleBar.h"
 #include "app/Recorder/RecorderController.h"
 #include "app/Settings/SettingsWindow.h"
 #include "app/Shell/AfterFirstPaint.h"
@@ -85,6 +88,12 @@ PortalGrabOptions portalGrabOptions(SettingsStore& settings, MainQueue& mainQueu
 
 VexmaraApp::VexmaraApp(std::vector<std::string> arguments, LaunchHeadStart& headStart)
     : mainQueue_(std::make_unique<QtMainQueue>()) {
+  // The bar's captions are laid out on a thread while the model and the bar are made.
+  if (!AppModel::launchArgument(arguments, AppModel::kOpenArgument)) {
+    RecorderController::shared().setBarTitles(
+        std::make_shared<BarTitles>(BarItem::titleFont(), IdleBar::firstTitles(), qApp->devicePixelRatio(),
+                                    [](double advance) { return BarItem::titleAreaWidth(advance); }));
+  }
   if (auto* application = qobject_cast<QApplication*>(QCoreApplication::instance()))
     Appearance::apply(*application);
   // Every window of ours is marked before it is first mapped.
@@ -165,6 +174,7 @@ VexmaraApp::~VexmaraApp() {
   // The agent host outlives the application: its connection threads are done before what they use goes.
   MCPHost::shared().stop(*mainQueue_);
   RecorderController::shared().releaseBar();
+  RecorderController::shared().setBarTitles(nullptr);
   RecorderController::shared().setModel(nullptr);
   settingsWindow_.reset();
   mainWindows_.clear();
