@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <memory>
 
+#include "app/DesignSystem/Surface.h"
 #include "app/DesignSystem/Symbols.h"
 #include "app/DesignSystem/Theme.h"
 
@@ -67,14 +68,25 @@ QMessageBox* MessageBoxAlerter::makeBox(const Alert& alert, QWidget* parent) {
   return box;
 }
 
-void MessageBoxAlerter::show(const Alert& alert, QWidget* window, std::function<void(int)> done) {
+QMessageBox* MessageBoxAlerter::makeSheet(const Alert& alert, QWidget* window) {
   QMessageBox* box = makeBox(alert, window);
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+  box->setWindowModality(Qt::WindowModal);
   // An alert about a window is one of its sheets, with no frame of its own: a window manager's frame
   // would give it a minimise button that hides it while it still blocks the window. After the
   // modality, which turns a message box into a framed dialog again.
-  if (window) box->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+  box->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+  // Without a frame it would melt into a sheet or a panel of the same surface under it.
+  QPalette raised = box->palette();
+  raised.setColor(QPalette::Window, Theme::surfaceRaised);
+  box->setPalette(raised);
+  new Outline(box, Theme::strokeStrong);
+  return box;
+}
+
+void MessageBoxAlerter::show(const Alert& alert, QWidget* window, std::function<void(int)> done) {
+  QMessageBox* box = window ? makeSheet(alert, window) : makeBox(alert, nullptr);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  if (!window) box->setWindowModality(Qt::ApplicationModal);
   const int escape = alert.escapeAnswer();
   auto answered = std::make_shared<bool>(false);
   QObject::connect(box, &QMessageBox::finished, box,
