@@ -1,0 +1,173 @@
+// An alert that holds the whole application, put up while no window was shown (a damaged project
+// a later launch asked to open), stays in front when a main window is brought forward after it,
+// without a window manager and under openbox. The half that needs Qt on that server runs in a
+// child process of this same program (a DISABLED_ test), since this process's application runs
+// offscreen.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <xcb/xcb.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QTest>
+#include <QWidget>
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "app/DesignSystem/Alerter.h"
+#include "app/Shell/ModelAlerts.h"
+#include "app/Shell/WindowRaising.h"
+#include "support/PrivateXServer.h"
+#include "support/TestXServer.h"
+
+extern char** environ;
+
+namespace vx::modal_alert_raising_tests {
+
+constexpr const char* kChild = "ModalAlertRaisingChild.DISABLED_AlertStaysInFront";
+
+// Runs the child test on `display`; what it printed.
+std::string runChild(const char* display, int& status) {
+  std::vector<std::string> environment;
+  for (char** e = environ; *e; ++e) {
+    const std::string entry = *e;
+    if (entry.starts_with("DISPLAY=") || entry.starts_with("QT_QPA_PLATFORM=")) continue;
+    environment.push_back(entry);
+  }
+  environment.push_back(std::string("DISPLAY=") + display);
+  environment.push_back("QT_QPA_PLATFORM=xcb");
+  std::vector<char*> envp;
+  for (auto& e : environment) envp.push_back(e.data());
+  envp.push_back(nullptr);
+  const std::string filter = std::string("--gtest_filter=") + kChild;
+  const char* argv[] = {"AppTests", filter.c_str(), "--gtest_also_run_disabled_tests", nullptr};
+  int pipeFds[2];
+  if (::pipe(pipeFds) != 0) return "no pipe";
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
+  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+  pid_t pid = -1;
+  const int spawned =
+      ::posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, const_cast<char* const*>(argv), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(pipeFds[1]);
+  if (spawned != 0) {
+    ::close(pipeFds[0]);
+    return "could not start the child";
+  }
+  std::string output;
+  char chunk[4096];
+  for (ssize_t got; (got = ::read(pipeFds[0], chunk, sizeof chunk)) > 0;)
+    output.append(chunk, static_cast<std::size_t>(got));
+  ::close(pipeFds[0]);
+  ::waitpid(pid, &status, 0);
+  return output;
+}
+
+void expectChildPassed(const std::string& output, int status) {
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
+  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+}
+
+TEST(ModalAlertRaisingXvfb, AnAlertOfTheApplicationStaysInFrontOfTheWindowBroughtForward) {
+  VX_REQUIRE_XVFB();
+  testing::PrivateXServer server(1280, 800);
+  ASSERT_TRUE(server.ready()) << server.error();
+  int status = -1;
+  const std::string output = runChild(server.display(), status);
+  expectChildPassed(output, status);
+}
+
+TEST(ModalAlertRaisingXvfb, AnAlertOfTheApplicationStaysInFrontOfTheWindowBroughtForwardUnderOpenbox) {
+  VX_REQUIRE_XVFB();
+  if (std::system("command -v openbox >/dev/null 2>&1") != 0) GTEST_SKIP() << "openbox is not installed";
+  testing::PrivateXServer server(1280, 800);
+  ASSERT_TRUE(server.ready()) << server.error();
+  const std::string start = std::string("DISPLAY=") + server.display() + " openbox >/dev/null 2>&1 & echo $!";
+  FILE* started = ::popen(start.c_str(), "r");
+  ASSERT_NE(started, nullptr);
+  int windowManager = 0;
+  const bool read = std::fscanf(started, "%d", &windowManager) == 1;
+  ::pclose(started);
+  ASSERT_TRUE(read) << "openbox did not start";
+  testing::TestXClient x(server.display());
+  const auto managed = [&] {
+    auto* reply = xcb_get_property_reply(
+        x.get(),
+        xcb_get_property(x.get(), 0, x.root(), x.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1),
+        nullptr);
+    const bool found = reply && xcb_get_property_value_length(reply) == 4;
+    std::free(reply);
+    return found;
+  };
+  QElapsedTimer waited;
+  waited.start();
+  while (!managed() && waited.elapsed() < 20000) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  int status = -1;
+  const std::string output = managed() ? runChild(server.display(), status) : "no openbox";
+  ::kill(windowManager, SIGTERM);
+  ::waitpid(windowManager, nullptr, 0);
+  expectChildPassed(output, status);
+}
+
+// Where the window manager keeps its stacking list, that order (bottom to top); on a bare server the
+// root's children.
+std::vector<xcb_window_t> stackingOrder(testing::TestXClient& x) {
+  auto* reply = xcb_get_property_reply(
+      x.get(),
+      xcb_get_property(x.get(), 0, x.root(), x.atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, 0, 1024),
+      nullptr);
+  std::vector<xcb_window_t> result;
+  if (reply && reply->type == XCB_ATOM_WINDOW) {
+    const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    result.assign(windows, windows + xcb_get_property_value_length(reply) / 4);
+  }
+  std::free(reply);
+  return result.empty() ? x.stacking() : result;
+}
+
+TEST(ModalAlertRaisingChild, DISABLED_AlertStaysInFront) {
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  testing::TestXClient x(std::getenv("DISPLAY"));
+  // As the shell does when the project a later launch names cannot be read while no main window is
+  // shown: the error comes up for the whole application, then the main window comes forward.
+  std::unique_ptr<QMessageBox> alert(MessageBoxAlerter::makeBox(
+      ModelAlerts::errorAlert("The project file isn't in the correct format: project.json: The given data "
+                              "was not valid JSON."),
+      nullptr));
+  alert->setWindowModality(Qt::ApplicationModal);
+  alert->open();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(alert.get(), 20000));
+  const auto alertID = static_cast<xcb_window_t>(alert->winId());
+  QWidget main;
+  main.resize(900, 600);
+  WindowRaising::bringForward(&main);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, 20000));
+  const auto mainID = static_cast<xcb_window_t>(main.winId());
+
+  // The window manager reparents both into frames and restacks them as it gets to it.
+  QElapsedTimer waited;
+  waited.start();
+  const auto alertAbove = [&] {
+    const std::vector<xcb_window_t> order = stackingOrder(x);
+    const auto mainAt = std::find(order.begin(), order.end(), mainID);
+    const auto alertAt = std::find(order.begin(), order.end(), alertID);
+    return mainAt != order.end() && alertAt != order.end() && alertAt > mainAt;
+  };
+  while (!alertAbove() && waited.elapsed() < 5000) QTest::qWait(50);
+  QTest::qWait(200);
+  EXPECT_TRUE(alertAbove()) << "the alert is buried under the window it blocks";
+}
+
+}  // namespace vx::modal_alert_raising_tests
