@@ -1,6 +1,7 @@
 #include "app/DesignSystem/Alerter.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
@@ -95,7 +96,14 @@ void MessageBoxAlerter::show(const Alert& alert, QWidget* window, std::function<
                      // Without a window manager the keyboard falls to the root window as the box goes, and
                      // the window's shortcuts stop until it is clicked; a window manager does the same by
                      // itself.
-                     if (owner && owner->window()->isVisible()) owner->window()->activateWindow();
+                     // An alert over a sheet (the export's error over the export sheet) gives it
+                     // to the sheet, which holds the window.
+                     QWidget* back = owner ? owner->window() : nullptr;
+                     QWidget* modal = QApplication::activeModalWidget();
+                     if (back && modal && modal != box && modal->isVisible() &&
+                         modal->parentWidget() && modal->parentWidget()->window() == back)
+                       back = modal;
+                     if (back && back->isVisible()) back->activateWindow();
                      QAbstractButton* clicked = box->clickedButton();
                      const QVariant answer = clicked ? clicked->property(kAnswerProperty) : QVariant();
                      done(answer.isValid() ? answer.toInt() : escape);

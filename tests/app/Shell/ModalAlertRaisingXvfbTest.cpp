@@ -1,8 +1,9 @@
-// An alert that holds the whole application, put up while no window was shown (a damaged project
-// a later launch asked to open), stays in front when a main window is brought forward after it,
-// without a window manager and under openbox. The half that needs Qt on that server runs in a
-// child process of this same program (a DISABLED_ test), since this process's application runs
-// offscreen.
+// Alerts and the windows about them on a real X server: an alert that holds the whole application,
+// put up while no window was shown (a damaged project a later launch asked to open), stays in front
+// when a main window is brought forward after it, without a window manager and under openbox; an
+// alert over a sheet gives the keyboard back to the sheet. The half that needs Qt on that server
+// runs in a child process of this same program (a DISABLED_ test), since this process's
+// application runs offscreen.
 
 #include <gtest/gtest.h>
 #include <signal.h>
@@ -11,8 +12,10 @@
 #include <xcb/xcb.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QMessageBox>
+#include <QPushButton>
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
@@ -24,6 +27,7 @@
 #include <vector>
 
 #include "app/DesignSystem/Alerter.h"
+#include "app/Model/SheetWindow.h"
 #include "app/Shell/ModelAlerts.h"
 #include "app/Shell/WindowRaising.h"
 #include "support/PrivateXServer.h"
@@ -35,8 +39,8 @@ namespace vx::modal_alert_raising_tests {
 
 constexpr const char* kChild = "ModalAlertRaisingChild.DISABLED_AlertStaysInFront";
 
-// Runs the child test on `display`; what it printed.
-std::string runChild(const char* display, int& status) {
+// Runs the child test `child` on `display`; what it printed.
+std::string runChild(const char* display, int& status, const char* child = kChild) {
   std::vector<std::string> environment;
   for (char** e = environ; *e; ++e) {
     const std::string entry = *e;
@@ -48,7 +52,7 @@ std::string runChild(const char* display, int& status) {
   std::vector<char*> envp;
   for (auto& e : environment) envp.push_back(e.data());
   envp.push_back(nullptr);
-  const std::string filter = std::string("--gtest_filter=") + kChild;
+  const std::string filter = std::string("--gtest_filter=") + child;
   const char* argv[] = {"AppTests", filter.c_str(), "--gtest_also_run_disabled_tests", nullptr};
   int pipeFds[2];
   if (::pipe(pipeFds) != 0) return "no pipe";
@@ -121,6 +125,18 @@ TEST(ModalAlertRaisingXvfb, AnAlertOfTheApplicationStaysInFrontOfTheWindowBrough
   expectChildPassed(output, status);
 }
 
+// Without a window manager the keyboard falls to the root window as an alert goes, unless someone
+// gives it back: over the export sheet, to the sheet, since the window under it takes no keys while
+// the sheet is up, and Escape would no longer close the sheet.
+TEST(ModalAlertRaisingXvfb, AnAlertOverASheetGivesTheKeyboardBackToTheSheet) {
+  VX_REQUIRE_XVFB();
+  testing::PrivateXServer server(1280, 800);
+  ASSERT_TRUE(server.ready()) << server.error();
+  int status = -1;
+  const std::string output = runChild(server.display(), status, "ModalAlertRaisingChild.DISABLED_KeysBackToTheSheet");
+  expectChildPassed(output, status);
+}
+
 // Where the window manager keeps its stacking list, that order (bottom to top); on a bare server the
 // root's children.
 std::vector<xcb_window_t> stackingOrder(testing::TestXClient& x) {
@@ -168,6 +184,48 @@ TEST(ModalAlertRaisingChild, DISABLED_AlertStaysInFront) {
   while (!alertAbove() && waited.elapsed() < 5000) QTest::qWait(50);
   QTest::qWait(200);
   EXPECT_TRUE(alertAbove()) << "the alert is buried under the window it blocks";
+}
+
+xcb_window_t inputFocus(testing::TestXClient& x) {
+  auto* reply = xcb_get_input_focus_reply(x.get(), xcb_get_input_focus(x.get()), nullptr);
+  const xcb_window_t focus = reply ? reply->focus : XCB_WINDOW_NONE;
+  std::free(reply);
+  return focus;
+}
+
+TEST(ModalAlertRaisingChild, DISABLED_KeysBackToTheSheet) {
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  testing::TestXClient x(std::getenv("DISPLAY"));
+  QWidget main;
+  main.resize(900, 600);
+  WindowRaising::bringForward(&main);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, 20000));
+  QDialog sheet(&main, kSheetWindowFlags);
+  sheet.setWindowModality(Qt::WindowModal);
+  sheet.resize(500, 400);
+  sheet.open();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet, 20000));
+  sheet.activateWindow();
+  const auto sheetID = static_cast<xcb_window_t>(sheet.winId());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return inputFocus(x) == sheetID; }, 5000));
+
+  // As the export's failure comes up over the export sheet: an alert about the main window.
+  MessageBoxAlerter alerter;
+  int answer = -1;
+  alerter.show(ModelAlerts::errorAlert("Could not write the export: could not write the movie (No space left "
+                                       "on device)"),
+               &main, [&](int chosen) { answer = chosen; });
+  QWidget* box = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return (box = QApplication::activeModalWidget()) != nullptr && box != &sheet; }, 5000));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(box, 20000));
+  auto* message = qobject_cast<QMessageBox*>(box);
+  ASSERT_NE(message, nullptr);
+  ASSERT_NE(message->defaultButton(), nullptr);
+  QTest::mouseClick(message->defaultButton(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answer == 0; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return inputFocus(x) == sheetID && sheet.isActiveWindow(); }, 5000))
+      << "the keyboard went to window " << inputFocus(x) << ", not to the sheet under the alert";
 }
 
 }  // namespace vx::modal_alert_raising_tests
