@@ -100,8 +100,8 @@ void MessageBoxAlerter::show(const Alert& alert, QWidget* window, std::function<
                      // to the sheet, which holds the window.
                      QWidget* back = owner ? owner->window() : nullptr;
                      QWidget* modal = QApplication::activeModalWidget();
-                     if (back && modal && modal != box && modal->isVisible() &&
-                         modal->parentWidget() && modal->parentWidget()->window() == back)
+                     if (back && modal && modal != box && modal->isVisible() && modal->parentWidget() &&
+                         modal->parentWidget()->window() == back)
                        back = modal;
                      if (back && back->isVisible()) back->activateWindow();
                      QAbstractButton* clicked = box->clickedButton();

@@ -3,8 +3,8 @@
 #include <QApplication>
 #include <QEvent>
 #include <QList>
-#include <QWindow>
 #include <QWidget>
+#include <QWindow>
 
 namespace vx::WindowRaising {
 namespace {

@@ -6,9 +6,6 @@
 // application runs offscreen.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <xcb/xcb.h>
 
 #include <QApplication>
@@ -19,109 +16,38 @@
 #include <QTest>
 #include <QWidget>
 #include <algorithm>
-#include <chrono>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/DesignSystem/Alerter.h"
 #include "app/Model/SheetWindow.h"
 #include "app/Shell/ModelAlerts.h"
 #include "app/Shell/WindowRaising.h"
+#include "support/ChildTestOnXServer.h"
 #include "support/PrivateXServer.h"
 #include "support/TestXServer.h"
 
-extern char** environ;
-
 namespace vx::modal_alert_raising_tests {
 
-constexpr const char* kChild = "ModalAlertRaisingChild.DISABLED_AlertStaysInFront";
-
-// Runs the child test `child` on `display`; what it printed.
-std::string runChild(const char* display, int& status, const char* child = kChild) {
-  std::vector<std::string> environment;
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    if (entry.starts_with("DISPLAY=") || entry.starts_with("QT_QPA_PLATFORM=")) continue;
-    environment.push_back(entry);
-  }
-  environment.push_back(std::string("DISPLAY=") + display);
-  environment.push_back("QT_QPA_PLATFORM=xcb");
-  std::vector<char*> envp;
-  for (auto& e : environment) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  const std::string filter = std::string("--gtest_filter=") + child;
-  const char* argv[] = {"AppTests", filter.c_str(), "--gtest_also_run_disabled_tests", nullptr};
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) return "no pipe";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  pid_t pid = -1;
-  const int spawned =
-      ::posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, const_cast<char* const*>(argv), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(pipeFds[1]);
-  if (spawned != 0) {
-    ::close(pipeFds[0]);
-    return "could not start the child";
-  }
-  std::string output;
-  char chunk[4096];
-  for (ssize_t got; (got = ::read(pipeFds[0], chunk, sizeof chunk)) > 0;)
-    output.append(chunk, static_cast<std::size_t>(got));
-  ::close(pipeFds[0]);
-  ::waitpid(pid, &status, 0);
-  return output;
-}
-
-void expectChildPassed(const std::string& output, int status) {
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
-}
+using testing::expectChildPassed;
 
 TEST(ModalAlertRaisingXvfb, AnAlertOfTheApplicationStaysInFrontOfTheWindowBroughtForward) {
   VX_REQUIRE_XVFB();
   testing::PrivateXServer server(1280, 800);
   ASSERT_TRUE(server.ready()) << server.error();
   int status = -1;
-  const std::string output = runChild(server.display(), status);
+  const std::string output =
+      testing::runChildTestOn(server.display(), "ModalAlertRaisingChild.DISABLED_AlertStaysInFront", status);
   expectChildPassed(output, status);
 }
 
 TEST(ModalAlertRaisingXvfb, AnAlertOfTheApplicationStaysInFrontOfTheWindowBroughtForwardUnderOpenbox) {
   VX_REQUIRE_XVFB();
-  if (std::system("command -v openbox >/dev/null 2>&1") != 0) GTEST_SKIP() << "openbox is not installed";
-  testing::PrivateXServer server(1280, 800);
-  ASSERT_TRUE(server.ready()) << server.error();
-  const std::string start = std::string("DISPLAY=") + server.display() + " openbox >/dev/null 2>&1 & echo $!";
-  FILE* started = ::popen(start.c_str(), "r");
-  ASSERT_NE(started, nullptr);
-  int windowManager = 0;
-  const bool read = std::fscanf(started, "%d", &windowManager) == 1;
-  ::pclose(started);
-  ASSERT_TRUE(read) << "openbox did not start";
-  testing::TestXClient x(server.display());
-  const auto managed = [&] {
-    auto* reply = xcb_get_property_reply(
-        x.get(),
-        xcb_get_property(x.get(), 0, x.root(), x.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1),
-        nullptr);
-    const bool found = reply && xcb_get_property_value_length(reply) == 4;
-    std::free(reply);
-    return found;
-  };
-  QElapsedTimer waited;
-  waited.start();
-  while (!managed() && waited.elapsed() < 20000) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  if (!testing::openboxInstalled()) GTEST_SKIP() << "openbox is not installed";
   int status = -1;
-  const std::string output = managed() ? runChild(server.display(), status) : "no openbox";
-  ::kill(windowManager, SIGTERM);
-  ::waitpid(windowManager, nullptr, 0);
+  const std::string output =
+      testing::runChildTestUnderOpenbox("ModalAlertRaisingChild.DISABLED_AlertStaysInFront", status);
   expectChildPassed(output, status);
 }
 
@@ -133,7 +59,8 @@ TEST(ModalAlertRaisingXvfb, AnAlertOverASheetGivesTheKeyboardBackToTheSheet) {
   testing::PrivateXServer server(1280, 800);
   ASSERT_TRUE(server.ready()) << server.error();
   int status = -1;
-  const std::string output = runChild(server.display(), status, "ModalAlertRaisingChild.DISABLED_KeysBackToTheSheet");
+  const std::string output =
+      testing::runChildTestOn(server.display(), "ModalAlertRaisingChild.DISABLED_KeysBackToTheSheet", status);
   expectChildPassed(output, status);
 }
 

@@ -392,8 +392,8 @@ TEST_F(ShellWindows, TheEditorsKeysActAfterAMenuIsLeftWithEscape) {
   ASSERT_NE(focus, nullptr);
   QTest::keyClick(focus, Qt::Key_E, Qt::ControlModifier);
   QCoreApplication::processEvents();
-  ASSERT_NE(editor->exportSheet(), nullptr) << "Ctrl+E did nothing with the keyboard on "
-                                            << focus->metaObject()->className();
+  ASSERT_NE(editor->exportSheet(), nullptr)
+      << "Ctrl+E did nothing with the keyboard on " << focus->metaObject()->className();
   editor->exportSheet()->reject();
 }
 
