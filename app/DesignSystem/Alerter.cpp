@@ -1,12 +1,14 @@
 #include "app/DesignSystem/Alerter.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
 #include <memory>
 
+#include "app/DesignSystem/Surface.h"
 #include "app/DesignSystem/Symbols.h"
 #include "app/DesignSystem/Theme.h"
 
@@ -67,14 +69,25 @@ QMessageBox* MessageBoxAlerter::makeBox(const Alert& alert, QWidget* parent) {
   return box;
 }
 
-void MessageBoxAlerter::show(const Alert& alert, QWidget* window, std::function<void(int)> done) {
+QMessageBox* MessageBoxAlerter::makeSheet(const Alert& alert, QWidget* window) {
   QMessageBox* box = makeBox(alert, window);
-  box->setAttribute(Qt::WA_DeleteOnClose);
-  box->setWindowModality(window ? Qt::WindowModal : Qt::ApplicationModal);
+  box->setWindowModality(Qt::WindowModal);
   // An alert about a window is one of its sheets, with no frame of its own: a window manager's frame
   // would give it a minimise button that hides it while it still blocks the window. After the
   // modality, which turns a message box into a framed dialog again.
-  if (window) box->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+  box->setWindowFlags(Qt::Dialog | Qt::FramelessWindowHint);
+  // Without a frame it would melt into a sheet or a panel of the same surface under it.
+  QPalette raised = box->palette();
+  raised.setColor(QPalette::Window, Theme::surfaceRaised);
+  box->setPalette(raised);
+  new Outline(box, Theme::strokeStrong);
+  return box;
+}
+
+void MessageBoxAlerter::show(const Alert& alert, QWidget* window, std::function<void(int)> done) {
+  QMessageBox* box = window ? makeSheet(alert, window) : makeBox(alert, nullptr);
+  box->setAttribute(Qt::WA_DeleteOnClose);
+  if (!window) box->setWindowModality(Qt::ApplicationModal);
   const int escape = alert.escapeAnswer();
   auto answered = std::make_shared<bool>(false);
   QObject::connect(box, &QMessageBox::finished, box,
@@ -83,7 +96,14 @@ void MessageBoxAlerter::show(const Alert& alert, QWidget* window, std::function<
                      // Without a window manager the keyboard falls to the root window as the box goes, and
                      // the window's shortcuts stop until it is clicked; a window manager does the same by
                      // itself.
-                     if (owner && owner->window()->isVisible()) owner->window()->activateWindow();
+                     // An alert over a sheet (the export's error over the export sheet) gives it
+                     // to the sheet, which holds the window.
+                     QWidget* back = owner ? owner->window() : nullptr;
+                     QWidget* modal = QApplication::activeModalWidget();
+                     if (back && modal && modal != box && modal->isVisible() && modal->parentWidget() &&
+                         modal->parentWidget()->window() == back)
+                       back = modal;
+                     if (back && back->isVisible()) back->activateWindow();
                      QAbstractButton* clicked = box->clickedButton();
                      const QVariant answer = clicked ? clicked->property(kAnswerProperty) : QVariant();
                      done(answer.isValid() ? answer.toInt() : escape);

@@ -26,6 +26,9 @@ class MessageBoxAlerter final : public Alerter {
   // The message box of `alert`, not yet shown; its buttons carry their index in the property
   // "alertAnswer". Every text is plain text.
   static QMessageBox* makeBox(const Alert& alert, QWidget* parent);
+  // The box of `alert` as a sheet of `window`: modal to it, without a frame of its own, raised
+  // from what lies under it by its fill and its edge.
+  static QMessageBox* makeSheet(const Alert& alert, QWidget* window);
   // The name of the symbol an alert of `style` shows.
   static QString symbolFor(Alert::Style style);
 };

@@ -74,4 +74,27 @@ void Hairline::paintEvent(QPaintEvent*) {
   painter.fillRect(rect(), Theme::seam);
 }
 
+Outline::Outline(QWidget* host, const QColor& color) : QWidget(host), color_(color) {
+  setAttribute(Qt::WA_TransparentForMouseEvents);
+  setAttribute(Qt::WA_NoSystemBackground);
+  host->installEventFilter(this);
+  follow();
+}
+
+bool Outline::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == parentWidget() && (event->type() == QEvent::Resize || event->type() == QEvent::ChildAdded))
+    follow();
+  return QWidget::eventFilter(watched, event);
+}
+
+void Outline::follow() {
+  setGeometry(parentWidget()->rect());
+  raise();
+}
+
+void Outline::paintEvent(QPaintEvent*) {
+  QPainter painter(this);
+  paintInnerBorder(painter, QRectF(rect()), 0, 1, color_);
+}
+
 }  // namespace vx

@@ -40,4 +40,19 @@ class Hairline : public QWidget {
   Edge edge_;
 };
 
+// A one-point `color` border inside the edge of its host widget, above the host's children; it
+// follows the host's size and lets the pointer through. It gives a window without a frame its edge.
+class Outline : public QWidget {
+ public:
+  Outline(QWidget* host, const QColor& color);
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  void follow();
+  QColor color_;
+};
+
 }  // namespace vx

@@ -15,6 +15,12 @@
 namespace vx {
 
 namespace {
+// The title, and a key the editor holds in the menu's column of keys.
+QString shownText(const MenuCommands::Item& item) {
+  if (!item.shortcutShownOnly || item.shortcut.isEmpty()) return item.title;
+  return item.title + QLatin1Char('\t') + item.shortcut.toString(QKeySequence::NativeText);
+}
+
 bool canCheckForUpdates() {
   const UpdateController& controller = UpdateController::shared();
   return CheckForUpdatesModel(controller.isConfigured() ? &controller : nullptr).canCheck();
@@ -33,9 +39,11 @@ MainMenuBar::MainMenuBar(AppModel& model, Actions actions, QWidget* parent)
       menu->addSeparator();
       continue;
     }
-    QAction* action = menu->addAction(item.title);
-    action->setShortcut(item.shortcut);
-    action->setShortcutContext(item.shortcutShownOnly ? Qt::WidgetShortcut : Qt::WindowShortcut);
+    QAction* action = menu->addAction(shownText(item));
+    // A key only shown is no shortcut of the action at all: even one bound to the menu's own widget
+    // matches while the menu bar holds the keyboard (after Escape out of a menu), beside the editor's,
+    // and Qt, unable to choose, did nothing.
+    if (!item.shortcutShownOnly) action->setShortcut(item.shortcut);
     const MenuCommands::Command command = item.command;
     connect(action, &QAction::triggered, this, [this, command] { run(command); });
     byCommand_.emplace(command, action);
@@ -61,7 +69,7 @@ void MainMenuBar::refresh() {
        MenuCommands::items(MenuCommands::Facts::of(model_, canCheckForUpdates()))) {
     QAction* action = this->action(item.command);
     if (!action || item.command == MenuCommands::Command::separator) continue;
-    action->setText(item.title);
+    action->setText(shownText(item));
     action->setEnabled(item.enabled);
   }
 }

@@ -8,7 +8,8 @@ class QWidget;
 
 namespace vx::WindowRaising {
 
-// Shows, raises and activates `window`, then raises each of its shown child windows above it.
+// Shows, raises and activates `window`, then raises each of its shown child windows above it, and
+// an alert that holds the whole application above them all.
 void bringForward(QWidget* window);
 
 }  // namespace vx::WindowRaising

@@ -3,6 +3,7 @@
 #include <X11/Xauth.h>
 
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "platform/display/x11/X11Displays.h"
@@ -31,9 +32,14 @@ class X11Desktop final : public Desktop {
   std::expected<std::vector<WindowInfo>, DesktopError> windows() override {
     std::scoped_lock hold(lock_);
     // The stacking list runs bottom to top. Without it the plain client list, in mapping order, is
-    // the best there is; newest first stands in for front to back.
-    std::vector<xcb_window_t> ids = rootWindows(atoms_.clientListStacking);
-    if (ids.empty()) ids = rootWindows(atoms_.clientList);
+    // the best there is; newest first stands in for front to back. Without either no window manager
+    // runs, and the root's own children, bottom to top as well, are the clients.
+    std::optional<std::vector<xcb_window_t>> listed = rootWindowList(atoms_.clientListStacking);
+    if (!listed || listed->empty()) {
+      auto plain = rootWindowList(atoms_.clientList);
+      if (plain || !listed) listed = std::move(plain);
+    }
+    std::vector<xcb_window_t> ids = listed ? std::move(*listed) : unmanagedTopLevels();
     if (connection_.hasFailed()) return std::unexpected(DesktopError::connectionLost());
     std::ranges::reverse(ids);
     auto result = X11WindowReader::read(connection_, atoms_, ids);
@@ -88,13 +94,40 @@ class X11Desktop final : public Desktop {
  private:
   // A window-list property of the root window; empty when it is missing.
   std::vector<xcb_window_t> rootWindows(xcb_atom_t property) {
+    return rootWindowList(property).value_or(std::vector<xcb_window_t>());
+  }
+
+  // A window-list property of the root window; none when it is missing.
+  std::optional<std::vector<xcb_window_t>> rootWindowList(xcb_atom_t property) {
     xcb_connection_t* c = connection_.get();
     XcbReply<xcb_get_property_reply_t> reply(xcb_get_property_reply(
         c, xcb_get_property(c, 0, connection_.root(), property, XCB_ATOM_WINDOW, 0, windowListLength),
         nullptr));
-    if (!reply || reply->type != XCB_ATOM_WINDOW || reply->format != 32) return {};
+    if (!reply || reply->type != XCB_ATOM_WINDOW || reply->format != 32) return std::nullopt;
     const auto* ids = static_cast<const xcb_window_t*>(xcb_get_property_value(reply.get()));
-    return {ids, ids + xcb_get_property_value_length(reply.get()) / 4};
+    return std::vector<xcb_window_t>(ids, ids + xcb_get_property_value_length(reply.get()) / 4);
+  }
+
+  // The root's mapped children, bottom to top, without those that pass a window manager by
+  // (menus, tooltips, pickers' overlays): on a bare server these are the application windows.
+  std::vector<xcb_window_t> unmanagedTopLevels() {
+    xcb_connection_t* c = connection_.get();
+    XcbReply<xcb_query_tree_reply_t> tree(
+        xcb_query_tree_reply(c, xcb_query_tree(c, connection_.root()), nullptr));
+    if (!tree) return {};
+    const xcb_window_t* children = xcb_query_tree_children(tree.get());
+    const int count = xcb_query_tree_children_length(tree.get());
+    std::vector<xcb_get_window_attributes_cookie_t> cookies;
+    cookies.reserve(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) cookies.push_back(xcb_get_window_attributes(c, children[i]));
+    std::vector<xcb_window_t> windows;
+    for (int i = 0; i < count; ++i) {
+      XcbReply<xcb_get_window_attributes_reply_t> attributes(
+          xcb_get_window_attributes_reply(c, cookies[static_cast<std::size_t>(i)], nullptr));
+      if (attributes && attributes->map_state == XCB_MAP_STATE_VIEWABLE && !attributes->override_redirect)
+        windows.push_back(children[i]);
+    }
+    return windows;
   }
 
   // A window manager's frame holds the client a level or two down (openbox: frame, plate, client).

@@ -24,8 +24,9 @@ namespace {
 
 // Draws `widget` at scale 2 into the shots folder, when there is one.
 void shoot(QWidget& widget, const QString& name) {
-  // The application's own look, as VexmaraApp sets it for the whole application.
-  widget.setPalette(Appearance::palette());
+  // The application's own look, as VexmaraApp sets it for the whole application, under the roles
+  // the widget sets itself.
+  widget.setPalette(widget.palette().resolve(Appearance::palette()));
   widget.setFont(Theme::Typography::body());
   widget.ensurePolished();
   if (qobject_cast<QMessageBox*>(&widget)) widget.adjustSize();
@@ -83,6 +84,29 @@ TEST(ShellShots, TheQuitAndErrorAlerts) {
   EXPECT_EQ(previous->text(), "The project file is damaged");
   EXPECT_EQ(buttonTexts(*previous), (QStringList{"Open Previous Version", "Cancel"}));
   shoot(*previous, "open-previous-version-alert");
+}
+
+// Without a frame of its own, an alert over a window stands off the sheet or panel under it by a
+// raised fill and an edge, where it would melt into a surface of the same colour.
+TEST(ShellShots, AnAlertOverAWindowHasAnEdge) {
+  QWidget window;
+  window.resize(640, 400);
+  std::unique_ptr<QMessageBox> sheet(MessageBoxAlerter::makeSheet(
+      ModelAlerts::errorAlert(
+          "Could not write the export: could not create a file in /sys (Permission denied)"),
+      &window));
+  EXPECT_TRUE(sheet->windowFlags().testFlag(Qt::FramelessWindowHint));
+  EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+  shoot(*sheet, "error-alert-over-a-window");
+  QImage picture(sheet->size(), QImage::Format_ARGB32_Premultiplied);
+  picture.fill(Qt::transparent);
+  sheet->render(&picture);
+  const QColor edge = picture.pixelColor(0, picture.height() / 2);
+  const QColor inside = picture.pixelColor(4, picture.height() / 2);
+  EXPECT_EQ(inside.rgb(), QColor(Theme::surfaceRaised).rgb());
+  EXPECT_GT(edge.lightness(), inside.lightness() + 10) << edge.name().toStdString();
+  // The sheet under it, drawn in the plain surface, is darker than the alert's fill.
+  EXPECT_GT(inside.lightness(), QColor(Theme::surface).lightness());
 }
 
 // A notice says what happened, often that something was not there: a sign of its own, never the

@@ -336,8 +336,9 @@ TEST_F(ShellWindows, TheViewMenuListsThePaletteWithItsKeyAndBothOpenIt) {
   ASSERT_NE(editor, nullptr);
   QAction* palette = menus->action(MenuCommands::Command::commandPalette);
   ASSERT_NE(palette, nullptr);
-  EXPECT_EQ(palette->text(), "Command Palette\u2026");
-  EXPECT_EQ(palette->shortcut().toString(QKeySequence::NativeText), "Ctrl+K");
+  // The key is shown beside the title, while the editor holds it.
+  EXPECT_EQ(palette->text(), "Command Palette\u2026\tCtrl+K");
+  EXPECT_TRUE(palette->shortcut().isEmpty());
   EXPECT_TRUE(palette->isEnabled());
   palette->trigger();
   QCoreApplication::processEvents();
@@ -362,10 +363,37 @@ TEST_F(ShellWindows, TheEditorsKeysShownInTheMenusActInTheMainWindow) {
   ASSERT_NE(editor, nullptr);
   QAction* exporting = menus->action(MenuCommands::Command::exportMovie);
   ASSERT_NE(exporting, nullptr);
-  EXPECT_EQ(exporting->shortcut().toString(QKeySequence::NativeText), "Ctrl+E");
+  EXPECT_EQ(exporting->text(), "Export\u2026\tCtrl+E");
   QTest::keyClick(editor, Qt::Key_E, Qt::ControlModifier);
   QCoreApplication::processEvents();
   ASSERT_NE(editor->exportSheet(), nullptr);
+  editor->exportSheet()->reject();
+}
+
+// Escape out of an open menu leaves the menu bar holding the keyboard, as Qt does for its keyboard
+// navigation; the editor's keys shown in the menus act from there as well.
+TEST_F(ShellWindows, TheEditorsKeysActAfterAMenuIsLeftWithEscape) {
+  MainMenuBar* menus = nullptr;
+  EditorView* editor = showEditorWindow("Menu keys", &menus);
+  ASSERT_NE(editor, nullptr);
+  windows.back()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(windows.back().get()));
+  QMenu* file = nullptr;
+  for (QObject* holder : menus->action(MenuCommands::Command::exportMovie)->associatedObjects()) {
+    if (auto* menu = qobject_cast<QMenu*>(holder)) file = menu;
+  }
+  ASSERT_NE(file, nullptr);
+  menus->setActiveAction(file->menuAction());
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(file));
+  QTest::keyClick(file, Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  ASSERT_FALSE(file->isVisible());
+  QWidget* focus = QApplication::focusWidget();
+  ASSERT_NE(focus, nullptr);
+  QTest::keyClick(focus, Qt::Key_E, Qt::ControlModifier);
+  QCoreApplication::processEvents();
+  ASSERT_NE(editor->exportSheet(), nullptr)
+      << "Ctrl+E did nothing with the keyboard on " << focus->metaObject()->className();
   editor->exportSheet()->reject();
 }
 

@@ -82,7 +82,7 @@ TEST_F(X11DesktopTest, ListsClientWindowsFrontToBackWithTitlesOwnersAndState) {
   EXPECT_EQ(*windows, expected);
 }
 
-TEST_F(X11DesktopTest, FallsBackToTheClientListAndListsNothingWithoutEither) {
+TEST_F(X11DesktopTest, FallsBackToTheClientListAndToTheRootsWindowsWithoutEither) {
   XServerLock lock;
   TestXClient x;
   const auto older = x.createWindow({.netTitle = "Older"});
@@ -95,10 +95,37 @@ TEST_F(X11DesktopTest, FallsBackToTheClientListAndListsNothingWithoutEither) {
   EXPECT_EQ((*windows)[0].id, newer);
   EXPECT_EQ((*windows)[1].id, older);
 
+  // A window manager that keeps an empty list has no clients to offer.
+  x.setRootWindows("_NET_CLIENT_LIST_STACKING", {});
   x.deleteRootProperty("_NET_CLIENT_LIST");
   windows = desktop->windows();
   ASSERT_TRUE(windows);
   EXPECT_TRUE(windows->empty());
+
+  // Without any list no window manager runs (a bare server): the windows on the screen are the
+  // root's own children, front to back, without the unmapped ones and those that pass a manager by.
+  x.deleteRootProperty("_NET_CLIENT_LIST_STACKING");
+  const auto hidden = x.createWindow({.netTitle = "Hidden", .mapped = false});
+  const xcb_window_t menu = xcb_generate_id(x.get());
+  const std::uint32_t overrideRedirect = 1;
+  xcb_create_window(x.get(), XCB_COPY_FROM_PARENT, menu, x.root(), 0, 0, 50, 50, 0,
+                    XCB_WINDOW_CLASS_INPUT_OUTPUT, XCB_COPY_FROM_PARENT, XCB_CW_OVERRIDE_REDIRECT,
+                    &overrideRedirect);
+  xcb_map_window(x.get(), menu);
+  std::free(xcb_get_input_focus_reply(x.get(), xcb_get_input_focus(x.get()), nullptr));
+  windows = desktop->windows();
+  ASSERT_TRUE(windows);
+  std::vector<std::uint32_t> ids;
+  for (const WindowInfo& window : *windows) ids.push_back(window.id);
+  const auto at = [&](std::uint32_t id) { return std::ranges::find(ids, id); };
+  ASSERT_NE(at(newer), ids.end());
+  ASSERT_NE(at(older), ids.end());
+  EXPECT_LT(at(newer), at(older));
+  EXPECT_EQ((*windows)[static_cast<std::size_t>(at(newer) - ids.begin())].title, "Newer");
+  EXPECT_EQ(at(hidden), ids.end());
+  EXPECT_EQ(at(menu), ids.end());
+  x.destroyWindow(menu);
+  x.destroyWindow(hidden);
 }
 
 TEST_F(X11DesktopTest, ActiveWindowIsTheOneTheRootNamesWhileItExists) {

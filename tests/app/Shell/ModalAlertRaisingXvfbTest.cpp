@@ -1,0 +1,158 @@
+// Alerts and the windows about them on a real X server: an alert that holds the whole application,
+// put up while no window was shown (a damaged project a later launch asked to open), stays in front
+// when a main window is brought forward after it, without a window manager and under openbox; an
+// alert over a sheet gives the keyboard back to the sheet. The half that needs Qt on that server
+// runs in a child process of this same program (a DISABLED_ test), since this process's
+// application runs offscreen.
+
+#include <gtest/gtest.h>
+#include <xcb/xcb.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QWidget>
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "app/DesignSystem/Alerter.h"
+#include "app/Model/SheetWindow.h"
+#include "app/Shell/ModelAlerts.h"
+#include "app/Shell/WindowRaising.h"
+#include "support/ChildTestOnXServer.h"
+#include "support/PrivateXServer.h"
+#include "support/TestXServer.h"
+
+namespace vx::modal_alert_raising_tests {
+
+using testing::expectChildPassed;
+
+TEST(ModalAlertRaisingXvfb, AnAlertOfTheApplicationStaysInFrontOfTheWindowBroughtForward) {
+  VX_REQUIRE_XVFB();
+  testing::PrivateXServer server(1280, 800);
+  ASSERT_TRUE(server.ready()) << server.error();
+  int status = -1;
+  const std::string output =
+      testing::runChildTestOn(server.display(), "ModalAlertRaisingChild.DISABLED_AlertStaysInFront", status);
+  expectChildPassed(output, status);
+}
+
+TEST(ModalAlertRaisingXvfb, AnAlertOfTheApplicationStaysInFrontOfTheWindowBroughtForwardUnderOpenbox) {
+  VX_REQUIRE_XVFB();
+  if (!testing::openboxInstalled()) GTEST_SKIP() << "openbox is not installed";
+  int status = -1;
+  const std::string output =
+      testing::runChildTestUnderOpenbox("ModalAlertRaisingChild.DISABLED_AlertStaysInFront", status);
+  expectChildPassed(output, status);
+}
+
+// Without a window manager the keyboard falls to the root window as an alert goes, unless someone
+// gives it back: over the export sheet, to the sheet, since the window under it takes no keys while
+// the sheet is up, and Escape would no longer close the sheet.
+TEST(ModalAlertRaisingXvfb, AnAlertOverASheetGivesTheKeyboardBackToTheSheet) {
+  VX_REQUIRE_XVFB();
+  testing::PrivateXServer server(1280, 800);
+  ASSERT_TRUE(server.ready()) << server.error();
+  int status = -1;
+  const std::string output =
+      testing::runChildTestOn(server.display(), "ModalAlertRaisingChild.DISABLED_KeysBackToTheSheet", status);
+  expectChildPassed(output, status);
+}
+
+// Where the window manager keeps its stacking list, that order (bottom to top); on a bare server the
+// root's children.
+std::vector<xcb_window_t> stackingOrder(testing::TestXClient& x) {
+  auto* reply = xcb_get_property_reply(
+      x.get(),
+      xcb_get_property(x.get(), 0, x.root(), x.atom("_NET_CLIENT_LIST_STACKING"), XCB_ATOM_WINDOW, 0, 1024),
+      nullptr);
+  std::vector<xcb_window_t> result;
+  if (reply && reply->type == XCB_ATOM_WINDOW) {
+    const auto* windows = static_cast<const xcb_window_t*>(xcb_get_property_value(reply));
+    result.assign(windows, windows + xcb_get_property_value_length(reply) / 4);
+  }
+  std::free(reply);
+  return result.empty() ? x.stacking() : result;
+}
+
+TEST(ModalAlertRaisingChild, DISABLED_AlertStaysInFront) {
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  testing::TestXClient x(std::getenv("DISPLAY"));
+  // As the shell does when the project a later launch names cannot be read while no main window is
+  // shown: the error comes up for the whole application, then the main window comes forward.
+  std::unique_ptr<QMessageBox> alert(MessageBoxAlerter::makeBox(
+      ModelAlerts::errorAlert("The project file isn't in the correct format: project.json: The given data "
+                              "was not valid JSON."),
+      nullptr));
+  alert->setWindowModality(Qt::ApplicationModal);
+  alert->open();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(alert.get(), 20000));
+  const auto alertID = static_cast<xcb_window_t>(alert->winId());
+  QWidget main;
+  main.resize(900, 600);
+  WindowRaising::bringForward(&main);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, 20000));
+  const auto mainID = static_cast<xcb_window_t>(main.winId());
+
+  // The window manager reparents both into frames and restacks them as it gets to it.
+  QElapsedTimer waited;
+  waited.start();
+  const auto alertAbove = [&] {
+    const std::vector<xcb_window_t> order = stackingOrder(x);
+    const auto mainAt = std::find(order.begin(), order.end(), mainID);
+    const auto alertAt = std::find(order.begin(), order.end(), alertID);
+    return mainAt != order.end() && alertAt != order.end() && alertAt > mainAt;
+  };
+  while (!alertAbove() && waited.elapsed() < 5000) QTest::qWait(50);
+  QTest::qWait(200);
+  EXPECT_TRUE(alertAbove()) << "the alert is buried under the window it blocks";
+}
+
+xcb_window_t inputFocus(testing::TestXClient& x) {
+  auto* reply = xcb_get_input_focus_reply(x.get(), xcb_get_input_focus(x.get()), nullptr);
+  const xcb_window_t focus = reply ? reply->focus : XCB_WINDOW_NONE;
+  std::free(reply);
+  return focus;
+}
+
+TEST(ModalAlertRaisingChild, DISABLED_KeysBackToTheSheet) {
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  testing::TestXClient x(std::getenv("DISPLAY"));
+  QWidget main;
+  main.resize(900, 600);
+  WindowRaising::bringForward(&main);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, 20000));
+  QDialog sheet(&main, kSheetWindowFlags);
+  sheet.setWindowModality(Qt::WindowModal);
+  sheet.resize(500, 400);
+  sheet.open();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet, 20000));
+  sheet.activateWindow();
+  const auto sheetID = static_cast<xcb_window_t>(sheet.winId());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return inputFocus(x) == sheetID; }, 5000));
+
+  // As the export's failure comes up over the export sheet: an alert about the main window.
+  MessageBoxAlerter alerter;
+  int answer = -1;
+  alerter.show(ModelAlerts::errorAlert("Could not write the export: could not write the movie (No space left "
+                                       "on device)"),
+               &main, [&](int chosen) { answer = chosen; });
+  QWidget* box = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return (box = QApplication::activeModalWidget()) != nullptr && box != &sheet; }, 5000));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(box, 20000));
+  auto* message = qobject_cast<QMessageBox*>(box);
+  ASSERT_NE(message, nullptr);
+  ASSERT_NE(message->defaultButton(), nullptr);
+  QTest::mouseClick(message->defaultButton(), Qt::LeftButton);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return answer == 0; }, 5000));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return inputFocus(x) == sheetID && sheet.isActiveWindow(); }, 5000))
+      << "the keyboard went to window " << inputFocus(x) << ", not to the sheet under the alert";
+}
+
+}  // namespace vx::modal_alert_raising_tests
