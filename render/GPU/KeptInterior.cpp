@@ -98,6 +98,9 @@ std::optional<std::vector<PixelArea>> KeptInterior::begin(const CompositeUniform
     // picture.
     read_ = texelsRead(u, parts, screen.width, screen.height);
     const std::size_t rowBytes = static_cast<std::size_t>(read_.width) * 4;
+    // Room for the whole picture from the first: an area that grows as the zoom eases out is then
+    // never mapped and faulted in anew.
+    pixels_.reserve(static_cast<std::size_t>(screen.width) * 4 * static_cast<std::size_t>(screen.height));
     pixels_.resize(rowBytes * static_cast<std::size_t>(read_.height));
     for (int y = 0; y < read_.height; ++y) {
       std::memcpy(pixels_.data() + static_cast<std::size_t>(y) * rowBytes,
