@@ -524,6 +524,35 @@ bool draws(const CompositeVariant& inside) {
          inside.output == CompositeVariant::Output::planes420 && !inside.loupe;
 }
 
+namespace {
+bool drawsArea(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
+               const PixelArea& area) {
+  return draws(inside) && screen.isValid() && screen.bytesPerRow % 4 == 0 && !area.isEmpty() && area.x >= 0 &&
+         area.y >= 0 && area.x % 2 == 0 && area.y % 2 == 0 && area.width % 2 == 0 && area.height % 2 == 0 &&
+         u.contentSize.x > 0 && u.contentSize.y > 0;
+}
+}  // namespace
+
+Window Window::from(int x, int y) const {
+  const auto across = static_cast<std::size_t>(x), down = static_cast<std::size_t>(y);
+  return {luma + down * lumaBytesPerRow + across,
+          cb + down / 2 * cbBytesPerRow + across / 2,
+          cr + down / 2 * crBytesPerRow + across / 2,
+          lumaBytesPerRow,
+          cbBytesPerRow,
+          crBytesPerRow};
+}
+
+Window Planes::resize(int across, int down) {
+  const auto n = static_cast<std::size_t>(across);
+  width = across;
+  height = down;
+  luma.resize(n * static_cast<std::size_t>(down));
+  cb.resize(n / 2 * static_cast<std::size_t>(down / 2));
+  cr.resize(cb.size());
+  return {luma.data(), cb.data(), cr.data(), n, n / 2, n / 2};
+}
+
 bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
           const PixelArea& area, Planes& out, const RowOverlay& over) {
   Scratch scratch;
@@ -532,18 +561,15 @@ bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const Pixe
 
 bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
           const PixelArea& area, Planes& out, Scratch& scratch, const RowOverlay& over) {
-  if (!draws(inside) || !screen.isValid() || screen.bytesPerRow % 4 != 0 || area.isEmpty() || area.x < 0 ||
-      area.y < 0 || area.x % 2 != 0 || area.y % 2 != 0 || area.width % 2 != 0 || area.height % 2 != 0 ||
-      !(u.contentSize.x > 0) || !(u.contentSize.y > 0)) {
-    return false;
-  }
+  if (!drawsArea(u, inside, screen, area)) return false;
+  return draw(u, inside, screen, area, out.resize(area.width, area.height), scratch, over);
+}
+
+bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
+          const PixelArea& area, const Window& into, Scratch& scratch, const RowOverlay& over) {
+  if (!drawsArea(u, inside, screen, area) || !into.luma || !into.cb || !into.cr) return false;
   const int width = area.width, height = area.height;
   const std::size_t n = static_cast<std::size_t>(width);
-  out.width = width;
-  out.height = height;
-  out.luma.resize(n * static_cast<std::size_t>(height));
-  out.cb.resize(n / 2 * static_cast<std::size_t>(height / 2));
-  out.cr.resize(out.cb.size());
   const float zoom = std::max(u.zoomScale, 0.0001f);
   const auto heldAcross = [&](int x) { return std::clamp(x, 0, screen.width - 1); };
 
@@ -561,9 +587,9 @@ bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const Pixe
       }
     }
     const std::size_t pair = static_cast<std::size_t>(y / 2);
-    storeRows(rows[0], rows[1], out.luma.data() + static_cast<std::size_t>(y) * n,
-              out.luma.data() + static_cast<std::size_t>(y + 1) * n, out.cb.data() + pair * (n / 2),
-              out.cr.data() + pair * (n / 2), means);
+    storeRows(rows[0], rows[1], into.luma + static_cast<std::size_t>(y) * into.lumaBytesPerRow,
+              into.luma + static_cast<std::size_t>(y + 1) * into.lumaBytesPerRow,
+              into.cb + pair * into.cbBytesPerRow, into.cr + pair * into.crBytesPerRow, means);
   };
 
   // The kernel reads at most this many taps.

@@ -19,6 +19,21 @@
 
 namespace vx::InteriorPlanes {
 
+// Where an area's planes are written: each plane's first byte of the area and the bytes from one
+// of its rows to the next. A frame's planes in memory take the CPU's rows this way as they are
+// drawn, with no copy between.
+struct Window {
+  std::uint8_t* luma = nullptr;
+  std::uint8_t* cb = nullptr;
+  std::uint8_t* cr = nullptr;
+  std::size_t lumaBytesPerRow = 0;
+  std::size_t cbBytesPerRow = 0;
+  std::size_t crBytesPerRow = 0;
+
+  // The window's part from pixel (`x`, `y`) on, both even.
+  Window from(int x, int y) const;
+};
+
 // The planes of one area, rows tightly packed: Y' `width` × `height`, Cb and Cr at half of each.
 struct Planes {
   int width = 0;
@@ -26,6 +41,10 @@ struct Planes {
   std::vector<std::uint8_t> luma;
   std::vector<std::uint8_t> cb;
   std::vector<std::uint8_t> cr;
+
+  // Sized for an area of `width` × `height` (even sides), keeping the memory it had; the window
+  // over all of it.
+  Window resize(int width, int height);
 };
 
 // The rows draw() works in, kept by whoever draws frame after frame: made anew on each call they
@@ -60,5 +79,8 @@ bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const Pixe
 // The same, working in `scratch`'s rows.
 bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
           const PixelArea& area, Planes& out, Scratch& scratch, const RowOverlay& over = {});
+// The same written into `into`, which holds the area's `area.width` × `area.height` pixels.
+bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
+          const PixelArea& area, const Window& into, Scratch& scratch, const RowOverlay& over = {});
 
 }  // namespace vx::InteriorPlanes

@@ -21,9 +21,10 @@ namespace vx {
 class KeptInterior {
  public:
   // Starts a frame whose interior `parts` are drawn with `u` and `inside` from `screen`: the
-  // texels of `screen` that changed since the kept frame, as rectangles (each a run of rows and
-  // the columns that differ in them); nothing when no frame is kept for this record, these parts
-  // and a picture of this size, and every part is to be drawn whole.
+  // texels of `screen` that changed since the kept frame among those the parts may read, as
+  // rectangles (each a run of rows and the columns that differ in them); nothing when no frame is
+  // kept for this record, these parts and a picture of this size, and every part is to be drawn
+  // whole.
   std::optional<std::vector<PixelArea>> begin(const CompositeUniforms& u, const CompositeVariant& inside,
                                               std::span<const PixelArea> parts, const PixelBuffer& screen);
   // The planes of part `i` of the frame begun, as the kept frame left them.
@@ -45,7 +46,9 @@ class KeptInterior {
   CompositeVariant inside_;
   std::vector<PixelArea> parts_;
   int width_ = 0, height_ = 0;
-  // The picture's pixels the kept frame was drawn from, rows tightly packed.
+  // The texels of the picture the interior reads, and those of the picture the kept frame was
+  // drawn from, rows tightly packed.
+  PixelArea read_;
   std::vector<std::uint8_t> pixels_;
   std::vector<InteriorPlanes::Planes> planes_;
   std::vector<PixelArea> overlaid_;

@@ -190,6 +190,15 @@ bool KernelSet::storeCPUPlanes(const OutputPlanes& dest, const PixelArea& blocks
          dest.cr.upload(blocks.x / 2, blocks.y / 2, half, blocks.height / 2, planes.cr);
 }
 
+bool KernelSet::drawCPUPlanes(const OutputPlanes& dest, const PixelArea& blocks, InteriorPlanes::Planes& own,
+                              const DrawPlanes& draw) {
+  if (dest.memory) {
+    const std::optional<InteriorPlanes::Window> into = dest.memory->window(blocks);
+    return into && draw(*into);
+  }
+  return draw(own.resize(blocks.width, blocks.height)) && storeCPUPlanes(dest, blocks, own);
+}
+
 void KernelSet::setPlanesAreaEnd(const gpu::GPUProgram& program, const PixelArea& area) {
   program.setInt(kAreaRightLocation, area.x + area.width);
   program.setInt(kAreaBottomLocation, area.y + area.height);
@@ -723,8 +732,10 @@ bool KernelSet::surroundOnCPU(const CompositeUniforms& u, const CompositeVariant
     const PixelArea blocks = toBlocks(part, block, width, height);
     if (blocks.isEmpty()) continue;
     // A part uploaded already is drawn again by the program.
-    if (!SurroundPlanes::draw(u, blocks, surroundPlanes_)) return false;
-    if (!storeCPUPlanes(dest, blocks, surroundPlanes_)) return false;
+    if (!drawCPUPlanes(dest, blocks, surroundPlanes_, [&](const InteriorPlanes::Window& into) {
+          return SurroundPlanes::draw(u, blocks, into);
+        }))
+      return false;
   }
   return true;
 }
@@ -775,13 +786,18 @@ bool KernelSet::interiorOnCPU(const CompositeUniforms& u, const CompositeVariant
   }
   for (std::size_t i = 0; i < parts.size(); ++i) {
     const PixelArea& blocks = parts[i];
-    InteriorPlanes::Planes& planes = keeps ? keptInterior_.planes(i) : interiorPlanes_;
     // A part uploaded already is drawn again by the program.
-    if (!drawInteriorPart(u, inside, screenPixels, blocks, redrawn ? &*redrawn : nullptr, over420, planes)) {
-      keptInterior_.forget();
-      return false;
+    if (!keeps) {
+      // Nothing of it is wanted past this frame: it goes where the frame's planes are.
+      if (!drawCPUPlanes(dest, blocks, interiorPlanes_, [&](const InteriorPlanes::Window& into) {
+            return InteriorPlanes::draw(u, inside, screenPixels, blocks, into, interiorScratch_, over420);
+          }))
+        return false;
+      continue;
     }
-    if (!storeCPUPlanes(dest, blocks, planes)) {
+    InteriorPlanes::Planes& planes = keptInterior_.planes(i);
+    if (!drawInteriorPart(u, inside, screenPixels, blocks, redrawn ? &*redrawn : nullptr, over420, planes) ||
+        !storeCPUPlanes(dest, blocks, planes)) {
       keptInterior_.forget();
       return false;
     }
@@ -805,23 +821,15 @@ bool KernelSet::drawInteriorPart(const CompositeUniforms& u, const CompositeVari
     redrawn.push_back(within);
     pixels += static_cast<double>(within.width) * within.height;
   }
-  // Past half the part, drawing it whole costs less than drawing its pieces and copying them in.
+  // Past half the part, drawing it whole costs less than drawing its pieces.
   if (pixels * 2 >= static_cast<double>(part.width) * part.height)
     return InteriorPlanes::draw(u, inside, screenPixels, part, planes, interiorScratch_, over);
+  // The kept part's planes, of its size already; each area redrawn goes straight into them.
+  const InteriorPlanes::Window kept = planes.resize(part.width, part.height);
   for (const PixelArea& area : redrawn) {
-    if (!InteriorPlanes::draw(u, inside, screenPixels, area, interiorPlanes_, interiorScratch_, over))
+    if (!InteriorPlanes::draw(u, inside, screenPixels, area, kept.from(area.x - part.x, area.y - part.y),
+                              interiorScratch_, over))
       return false;
-    const auto copy = [](const std::vector<std::uint8_t>& from, int across, int down, int x, int y,
-                         int stride, std::vector<std::uint8_t>& into) {
-      for (int row = 0; row < down; ++row) {
-        std::copy_n(from.begin() + static_cast<std::ptrdiff_t>(row) * across, across,
-                    into.begin() + static_cast<std::ptrdiff_t>(y + row) * stride + x);
-      }
-    };
-    const int x = area.x - part.x, y = area.y - part.y;
-    copy(interiorPlanes_.luma, area.width, area.height, x, y, part.width, planes.luma);
-    copy(interiorPlanes_.cb, area.width / 2, area.height / 2, x / 2, y / 2, part.width / 2, planes.cb);
-    copy(interiorPlanes_.cr, area.width / 2, area.height / 2, x / 2, y / 2, part.width / 2, planes.cr);
   }
   return true;
 }

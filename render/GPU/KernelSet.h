@@ -115,6 +115,12 @@ class KernelSet {
   // into its textures.
   static bool storeCPUPlanes(const OutputPlanes& dest, const PixelArea& blocks,
                              const InteriorPlanes::Planes& planes);
+  // The CPU's planes of `blocks` drawn by `draw` (given where to write them) straight into
+  // `dest`'s memory where it has some, else into `own` and uploaded into its textures; false where
+  // `draw` is.
+  using DrawPlanes = std::function<bool(const InteriorPlanes::Window& into)>;
+  static bool drawCPUPlanes(const OutputPlanes& dest, const PixelArea& blocks, InteriorPlanes::Planes& own,
+                            const DrawPlanes& draw);
   // Where the picture to planes pass ends its area (it converts no pixel past it).
   static void setPlanesAreaEnd(const gpu::GPUProgram& program, const PixelArea& area);
   // The pixels of one chroma sample of the format: 2 × 2 for 4:2:0, 2 × 1 for 4:2:2.

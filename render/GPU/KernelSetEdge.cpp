@@ -50,10 +50,11 @@ bool KernelSet::edgeOnCPU(const CompositeUniforms& u, const CompositeVariant& va
   };
   for (const PixelArea& part : parts) {
     // A part uploaded already is drawn again by the program.
-    if (!InteriorPlanes::draw(u, variant.recordingOnly(u, part), screenPixels, part, edgePlanes_,
-                              interiorScratch_, over))
+    if (!drawCPUPlanes(dest, part, edgePlanes_, [&](const InteriorPlanes::Window& into) {
+          return InteriorPlanes::draw(u, variant.recordingOnly(u, part), screenPixels, part, into,
+                                      interiorScratch_, over);
+        }))
       return false;
-    if (!storeCPUPlanes(dest, part, edgePlanes_)) return false;
   }
   if (drawsOver) pointer->within = reach;
   return true;

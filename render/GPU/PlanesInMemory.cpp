@@ -8,28 +8,36 @@ namespace vx {
 
 PlanesInMemory::PlanesInMemory(std::shared_ptr<PlanarPicture> picture) : picture_(std::move(picture)) {}
 
-bool PlanesInMemory::store(const PixelArea& blocks, const InteriorPlanes::Planes& planes) {
+std::optional<InteriorPlanes::Window> PlanesInMemory::window(const PixelArea& blocks) {
   PlanarPicture& p = *picture_;
-  if (p.format != PlanarPicture::Format::yuv420p8 || blocks.isEmpty() || blocks.x % 2 != 0 ||
-      blocks.y % 2 != 0 || blocks.width % 2 != 0 || blocks.height % 2 != 0 ||
-      blocks.x + blocks.width > p.width || blocks.y + blocks.height > p.height ||
-      planes.width != blocks.width || planes.height != blocks.height)
+  if (p.format != PlanarPicture::Format::yuv420p8 || blocks.isEmpty() || blocks.x < 0 || blocks.y < 0 ||
+      blocks.x % 2 != 0 || blocks.y % 2 != 0 || blocks.width % 2 != 0 || blocks.height % 2 != 0 ||
+      blocks.x + blocks.width > p.width || blocks.y + blocks.height > p.height || !p.isValid())
+    return std::nullopt;
+  const InteriorPlanes::Window whole{p.planes[0].data(),
+                                     p.planes[1].data(),
+                                     p.planes[2].data(),
+                                     static_cast<std::size_t>(p.bytesPerRow[0]),
+                                     static_cast<std::size_t>(p.bytesPerRow[1]),
+                                     static_cast<std::size_t>(p.bytesPerRow[2])};
+  return whole.from(blocks.x, blocks.y);
+}
+
+bool PlanesInMemory::store(const PixelArea& blocks, const InteriorPlanes::Planes& planes) {
+  const std::optional<InteriorPlanes::Window> into = window(blocks);
+  if (!into || planes.width != blocks.width || planes.height != blocks.height) return false;
+  const auto across = static_cast<std::size_t>(blocks.width), down = static_cast<std::size_t>(blocks.height);
+  if (planes.luma.size() < across * down || planes.cb.size() < across / 2 * (down / 2) ||
+      planes.cr.size() < across / 2 * (down / 2))
     return false;
-  const int half = blocks.width / 2, halfHeight = blocks.height / 2;
-  if (planes.luma.size() < static_cast<std::size_t>(blocks.width) * blocks.height ||
-      planes.cb.size() < static_cast<std::size_t>(half) * halfHeight ||
-      planes.cr.size() < static_cast<std::size_t>(half) * halfHeight)
-    return false;
-  const auto copyRows = [](const std::vector<std::uint8_t>& from, int across, int down,
-                           std::vector<std::uint8_t>& to, int bytesPerRow, int x, int y) {
-    for (int row = 0; row < down; ++row) {
-      std::copy_n(from.begin() + static_cast<std::ptrdiff_t>(row) * across, across,
-                  to.begin() + static_cast<std::ptrdiff_t>(y + row) * bytesPerRow + x);
-    }
+  const auto copyRows = [](const std::vector<std::uint8_t>& from, std::size_t n, std::size_t rows,
+                           std::uint8_t* to, std::size_t bytesPerRow) {
+    for (std::size_t row = 0; row < rows; ++row)
+      std::copy_n(from.data() + row * n, n, to + row * bytesPerRow);
   };
-  copyRows(planes.luma, blocks.width, blocks.height, p.planes[0], p.bytesPerRow[0], blocks.x, blocks.y);
-  copyRows(planes.cb, half, halfHeight, p.planes[1], p.bytesPerRow[1], blocks.x / 2, blocks.y / 2);
-  copyRows(planes.cr, half, halfHeight, p.planes[2], p.bytesPerRow[2], blocks.x / 2, blocks.y / 2);
+  copyRows(planes.luma, across, down, into->luma, into->lumaBytesPerRow);
+  copyRows(planes.cb, across / 2, down / 2, into->cb, into->cbBytesPerRow);
+  copyRows(planes.cr, across / 2, down / 2, into->cr, into->crBytesPerRow);
   return true;
 }
 

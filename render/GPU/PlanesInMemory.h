@@ -5,6 +5,7 @@
 // the CPU draws whole reaches the encoder without passing through a texture.
 
 #include <memory>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -25,6 +26,9 @@ class PlanesInMemory {
   // The CPU's 4:2:0 planes of `blocks` (on the 2 × 2 grid, within the picture) stored; false, with
   // nothing stored, where they do not fit.
   bool store(const PixelArea& blocks, const InteriorPlanes::Planes& planes);
+  // Where the CPU draws the planes of `blocks` (as for store()) straight into the picture; none
+  // where they do not fit.
+  std::optional<InteriorPlanes::Window> window(const PixelArea& blocks);
   // A GPU pass writes the planes' textures over `blocks` (on the format's block grid).
   void drawnOnGPU(const PixelArea& blocks);
   // The areas drawn on the GPU, in the order noted.

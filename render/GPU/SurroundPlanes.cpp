@@ -553,18 +553,22 @@ bool drawsEdge(const CompositeUniforms& u, const CompositeVariant& variant) {
          variant.output == CompositeVariant::Output::planes420 && u.canvasSize.x > 0 && u.canvasSize.y > 0;
 }
 
+namespace {
+bool drawsArea(const CompositeUniforms& u, const PixelArea& area) {
+  return !area.isEmpty() && area.x >= 0 && area.y >= 0 && area.x % 2 == 0 && area.y % 2 == 0 &&
+         area.width % 2 == 0 && area.height % 2 == 0 && u.canvasSize.x > 0 && u.canvasSize.y > 0;
+}
+}  // namespace
+
 bool draw(const CompositeUniforms& u, const PixelArea& area, InteriorPlanes::Planes& out) {
-  if (area.isEmpty() || area.x < 0 || area.y < 0 || area.x % 2 != 0 || area.y % 2 != 0 ||
-      area.width % 2 != 0 || area.height % 2 != 0 || !(u.canvasSize.x > 0) || !(u.canvasSize.y > 0)) {
-    return false;
-  }
+  if (!drawsArea(u, area)) return false;
+  return draw(u, area, out.resize(area.width, area.height));
+}
+
+bool draw(const CompositeUniforms& u, const PixelArea& area, const InteriorPlanes::Window& into) {
+  if (!drawsArea(u, area) || !into.luma || !into.cb || !into.cr) return false;
   const Look look = lookOf(u);
   const std::size_t n = static_cast<std::size_t>(area.width);
-  out.width = area.width;
-  out.height = area.height;
-  out.luma.resize(n * static_cast<std::size_t>(area.height));
-  out.cb.resize(n / 2 * static_cast<std::size_t>(area.height / 2));
-  out.cr.resize(out.cb.size());
   // Whole runs of columns, and the rows' bytes wide enough for whole runs of chroma samples.
   const int runs = wholeRuns(area.width);
   const auto wide = static_cast<std::size_t>(wholeRuns(area.width, 2 * kRun));
@@ -603,11 +607,11 @@ bool draw(const CompositeUniforms& u, const PixelArea& area, InteriorPlanes::Pla
     drawRow(area.y + y + 1, 3);
     storeBlocks(rows, runs, chromaRuns, stored[0].data(), stored[1].data(), stored[2].data(),
                 stored[3].data());
-    const std::size_t pair = static_cast<std::size_t>(y / 2);
-    std::copy_n(stored[0].begin(), n, out.luma.begin() + static_cast<std::ptrdiff_t>(y * n));
-    std::copy_n(stored[1].begin(), n, out.luma.begin() + static_cast<std::ptrdiff_t>((y + 1) * n));
-    std::copy_n(stored[2].begin(), n / 2, out.cb.begin() + static_cast<std::ptrdiff_t>(pair * (n / 2)));
-    std::copy_n(stored[3].begin(), n / 2, out.cr.begin() + static_cast<std::ptrdiff_t>(pair * (n / 2)));
+    const std::size_t row = static_cast<std::size_t>(y), pair = row / 2;
+    std::copy_n(stored[0].begin(), n, into.luma + row * into.lumaBytesPerRow);
+    std::copy_n(stored[1].begin(), n, into.luma + (row + 1) * into.lumaBytesPerRow);
+    std::copy_n(stored[2].begin(), n / 2, into.cb + pair * into.cbBytesPerRow);
+    std::copy_n(stored[3].begin(), n / 2, into.cr + pair * into.crBytesPerRow);
   }
   return true;
 }

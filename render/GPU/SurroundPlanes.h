@@ -24,6 +24,8 @@ bool draws(const CompositeUniforms& u, const CompositeVariant& variant);
 // `u`; false, with nothing drawn, for an area off the grid. `out` keeps its memory from one call
 // to the next.
 bool draw(const CompositeUniforms& u, const PixelArea& area, InteriorPlanes::Planes& out);
+// The same written into `into`, which holds the area's `area.width` × `area.height` pixels.
+bool draw(const CompositeUniforms& u, const PixelArea& area, const InteriorPlanes::Window& into);
 
 // Whether Edge gives what the whole kernel for `variant` writes with `u`: a solid, linear,
 // radial or mesh background, no device frame, 4:2:0 planes.

@@ -2,9 +2,10 @@
 // recording alone shows) drawn by the GPU program on this machine's GPU (llvmpipe where there is
 // none) and drawn on the CPU (InteriorPlanes) side by side, frame by frame in one run: the picture
 // fitted into the margin (scaled down, bilinear), under a zoom (magnified, sharpened) and under a
-// zoom that moves (the motion blur's nine taps, a sweep of a few texels). Each
-// reports the wall time and the processor time of every thread of the process a frame, and the
-// CPU's interior alone on its thread.
+// zoom that moves (the motion blur's nine taps, a sweep of a few texels); the CPU's also into the
+// encoder's picture in memory, as the export draws it. Each reports the wall time and the
+// processor time of every thread of the process and of the drawing thread a frame, and the CPU's
+// interior alone on its thread.
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +22,7 @@
 #include "render/Export/PlanarConversion.h"
 #include "render/GPU/GLRenderer.h"
 #include "render/GPU/InteriorPlanes.h"
+#include "render/GPU/PlanesInMemory.h"
 #include "render/GPU/UniformFilling.h"
 #include "tests/support/NoisePicture.h"
 
@@ -101,27 +103,44 @@ void BM_PolishedPlanesComposite(benchmark::State& st) {
   }
   DemoProject project;
   const CompositeUniforms u = uniforms(project, st.range(0));
-  const PixelBuffer* onCPU = st.range(1) == 1 ? &pixels : nullptr;
+  const PixelBuffer* onCPU = st.range(1) >= 1 ? &pixels : nullptr;
+  // As the export draws it: each frame into a picture of the encoder's (one it let go of), the
+  // CPU's parts stored there and what the GPU drew read back over them.
+  const bool inMemory = st.range(1) == 2;
   BandCache bands;
   const auto draw = [&] {
+    if (inMemory) {
+      PlanesInMemory memory(planar->picture(kWidth, kHeight));
+      const OutputPlanes into{planes->format, planes->luma, planes->cb, planes->cr, &memory};
+      (void)kernels->composite(u, *screen, *blank, into, &bands, onCPU);
+      (void)renderer.device().finish();
+      (void)memory.readBack(*planes);
+      benchmark::DoNotOptimize(memory.picture()->planes[0].data());
+      return;
+    }
     (void)kernels->composite(u, *screen, *blank, *planes, &bands, onCPU);
     (void)renderer.device().finish();
   };
   // The frame's programs compiled before anything is timed.
   draw();
   std::int64_t frames = 0;
-  const double cpuStart = processMilliseconds();
+  const double cpuStart = processMilliseconds(), threadStart = threadMilliseconds();
   for (auto _ : st) {
     draw();
     ++frames;
   }
-  st.counters["cpu_ms"] =
-      (processMilliseconds() - cpuStart) / static_cast<double>(std::max<std::int64_t>(frames, 1));
-  st.SetLabel(
-      fmt::format("{}, interior {}", named(st.range(0)), onCPU ? "on the CPU" : "on the GPU program"));
+  const auto perFrame = [&](double ms) {
+    return ms / static_cast<double>(std::max<std::int64_t>(frames, 1));
+  };
+  st.counters["cpu_ms"] = perFrame(processMilliseconds() - cpuStart);
+  st.counters["thread_ms"] = perFrame(threadMilliseconds() - threadStart);
+  st.SetLabel(fmt::format("{}, interior {}", named(st.range(0)),
+                          !onCPU     ? "on the GPU program"
+                          : inMemory ? "on the CPU, into the encoder's picture"
+                                     : "on the CPU"));
 }
 BENCHMARK(BM_PolishedPlanesComposite)
-    ->ArgsProduct({{fitted, zoomed, zoomMoving}, {0, 1}})
+    ->ArgsProduct({{fitted, zoomed, zoomMoving}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

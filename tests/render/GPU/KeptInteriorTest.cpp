@@ -89,6 +89,58 @@ TEST(KeptInterior, AFrameFindsTheTexelsChangedSinceTheOneKept) {
       kept.begin(u, inside, std::vector<PixelArea>{{2, 2, 60, 30}}, testing::noisePicture(80, 62, 5)));
 }
 
+// Under a zoom the interior reads a small part of the picture: changes beyond what its parts read
+// (a bilinear or sharpened read's texels past a pixel's cell included) are not the kept frame's
+// concern, and those within are found as ever.
+TEST(KeptInterior, OnlyTheTexelsThePartsReadAreCompared) {
+  CompositeUniforms u;
+  u.canvasSize = {320, 180};
+  u.contentOrigin = {20, 10};
+  u.contentSize = {280, 160};
+  u.cropSize = {1, 1};
+  u.zoomScale = 2;
+  u.zoomCenter = {0.5f, 0.5f};
+  CompositeVariant inside;
+  inside.sharpen = true;
+  const std::vector<PixelArea> parts{{20, 10, 280, 160}};
+  // A picture of 400 × 200 seen at twice its size: texels 100…300 across, 50…150 down.
+  PixelBuffer pixels = testing::noisePicture(400, 200, 9);
+  KeptInterior kept;
+  ASSERT_FALSE(kept.begin(u, inside, parts, pixels));
+  kept.keep({});
+  struct Change {
+    const char* name;
+    PixelArea repainted;
+    std::vector<PixelArea> found;
+  };
+  const Change kChanges[] = {
+      {"far left, outside", {0, 60, 40, 10}, {}},
+      {"below, outside", {150, 170, 20, 30}, {}},
+      // The first column's point falls in the cell of texel 99, whose sharpening reads texel 98.
+      {"the first texel read across", {98, 80, 1, 1}, {{98, 80, 1, 1}}},
+      // The last row's falls in the cell of texel 149, read to 151.
+      {"the last texel read down", {200, 151, 1, 1}, {{200, 151, 1, 1}}},
+      {"across the left edge of what is read", {80, 100, 30, 2}, {{96, 100, 14, 2}}},
+  };
+  std::uint32_t seed = 50;
+  for (const Change& c : kChanges) {
+    SCOPED_TRACE(c.name);
+    repaint(pixels, c.repainted, ++seed);
+    const auto changed = kept.begin(u, inside, parts, pixels);
+    ASSERT_TRUE(changed);
+    EXPECT_EQ(*changed, c.found);
+    kept.keep({});
+  }
+  // Unzoomed, the whole picture is read again: the changes outside show once it is kept anew.
+  u.zoomScale = 1;
+  ASSERT_FALSE(kept.begin(u, inside, parts, pixels));
+  kept.keep({});
+  repaint(pixels, {0, 60, 40, 10}, ++seed);
+  const auto changed = kept.begin(u, inside, parts, pixels);
+  ASSERT_TRUE(changed);
+  EXPECT_EQ(*changed, (std::vector<PixelArea>{{0, 60, 40, 10}}));
+}
+
 class KeptInteriorFramesTest : public testing::RendererSuite<KeptInteriorFramesTest> {};
 
 TEST_F(KeptInteriorFramesTest, EachFrameIsDrawnAsItWouldBeAlone) {

@@ -10,11 +10,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <optional>
 
 #include "core/Project/DemoProject.h"
 #include "render/Export/PlanarConversion.h"
 #include "render/GPU/GLRenderer.h"
 #include "render/GPU/PlanesInMemory.h"
+#include "render/GPU/SurroundPlanes.h"
 #include "tests/render/GPU/RendererSuite.h"
 #include "tests/support/NoisePicture.h"
 
@@ -161,6 +163,101 @@ TEST_F(PlanesInMemoryTest, FramesAreThoseDrawnIntoTheTexturesAndUploadOnlyForARe
       EXPECT_EQ(uploads, 1);
     }
   }
+}
+
+// The CPU's planes drawn straight into a frame's picture, whose rows are padded past its width:
+// each area holds the bytes the same call gives into planes of its own, and not one byte beside
+// it (nor in a row's padding) changes.
+TEST(PlanesInMemory, AnAreaDrawnIntoThePictureIsItsOwnPlanesAndNothingBeside) {
+  constexpr int kPadding = 64;
+  const PixelBuffer pixels = testing::noisePicture(400, 225, 63);
+  CompositeUniforms u;
+  u.canvasSize = {kWidth, kHeight};
+  u.contentOrigin = u.clipOrigin = {17, 9};
+  u.contentSize = u.clipSize = {286, 161};
+  u.zoomScale = 1.7f;
+  u.zoomCenter = {0.4f, 0.6f};
+  u.cropSize = {1, 1};
+  u.sharpen = 1;
+  u.blurTaps = 9;
+  u.blurStrength = 0.5f;
+  u.blurVector = {0.02f, 0.01f};
+  u.bgMode = 3;
+  u.bgColor0 = {0.1f, 0.2f, 0.5f, 1};
+  u.bgColor1 = {0.8f, 0.3f, 0.4f, 1};
+  CompositeVariant inside;
+  inside.pixels = CompositeVariant::Pixels::recordingOnly;
+  inside.output = CompositeVariant::Output::planes420;
+  inside.sharpen = true;
+  CompositeVariant blurred = inside;
+  blurred.motionBlur = true;
+  InteriorPlanes::Scratch scratch;
+  using Draw = std::function<bool(const PixelArea&, const InteriorPlanes::Window&)>;
+  const struct {
+    const char* name;
+    Draw draw;
+    PixelArea area;
+  } cases[] = {
+      {"the interior, sharpened",
+       [&](const PixelArea& a, const InteriorPlanes::Window& w) {
+         return InteriorPlanes::draw(u, inside, pixels, a, w, scratch);
+       },
+       {18, 10, 284, 160}},
+      {"the interior under a moving camera",
+       [&](const PixelArea& a, const InteriorPlanes::Window& w) {
+         return InteriorPlanes::draw(u, blurred, pixels, a, w, scratch);
+       },
+       {40, 30, 122, 62}},
+      {"the surround's right column",
+       [&](const PixelArea& a, const InteriorPlanes::Window& w) { return SurroundPlanes::draw(u, a, w); },
+       {kWidth - 16, 0, 16, kHeight}},
+      {"the surround's top row",
+       [&](const PixelArea& a, const InteriorPlanes::Window& w) { return SurroundPlanes::draw(u, a, w); },
+       {0, 0, kWidth, 8}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    InteriorPlanes::Planes own;
+    ASSERT_TRUE(c.draw(c.area, own.resize(c.area.width, c.area.height)));
+    auto picture = std::make_shared<PlanarPicture>(
+        PlanarPicture::make(PlanarPicture::Format::yuv420p8, kWidth, kHeight, kPadding));
+    ASSERT_GT(picture->bytesPerRow[1], kWidth / 2);
+    for (auto& plane : picture->planes) std::ranges::fill(plane, kJunk);
+    PlanesInMemory memory(picture);
+    const std::optional<InteriorPlanes::Window> into = memory.window(c.area);
+    ASSERT_TRUE(into);
+    ASSERT_TRUE(c.draw(c.area, *into));
+
+    // The same junk with the area's own planes copied in, row by row.
+    PlanarPicture expected = *picture;
+    for (auto& plane : expected.planes) std::ranges::fill(plane, kJunk);
+    const std::vector<std::uint8_t>* planes[] = {&own.luma, &own.cb, &own.cr};
+    for (int i = 0; i < 3; ++i) {
+      const int scale = i == 0 ? 1 : 2, across = c.area.width / scale;
+      for (int y = 0; y < c.area.height / scale; ++y) {
+        std::copy_n(planes[i]->begin() + static_cast<std::ptrdiff_t>(y) * across, across,
+                    expected.planes[static_cast<std::size_t>(i)].begin() +
+                        static_cast<std::ptrdiff_t>(c.area.y / scale + y) *
+                            expected.bytesPerRow[static_cast<std::size_t>(i)] +
+                        c.area.x / scale);
+      }
+    }
+    EXPECT_TRUE(*picture == expected);
+    // store() copies the same planes in.
+    auto stored = std::make_shared<PlanarPicture>(expected);
+    for (auto& plane : stored->planes) std::ranges::fill(plane, kJunk);
+    ASSERT_TRUE(PlanesInMemory(stored).store(c.area, own));
+    EXPECT_TRUE(*stored == expected);
+  }
+  // Areas the picture cannot take.
+  PlanesInMemory memory(std::make_shared<PlanarPicture>(
+      PlanarPicture::make(PlanarPicture::Format::yuv420p8, kWidth, kHeight, kPadding)));
+  for (const PixelArea& area : {PixelArea{1, 0, 8, 8}, PixelArea{0, 0, 7, 8}, PixelArea{kWidth - 6, 0, 8, 8},
+                                PixelArea{0, kHeight - 6, 8, 8}, PixelArea{-2, 0, 8, 8}, PixelArea{}})
+    EXPECT_FALSE(memory.window(area)) << area.x << "," << area.y << " " << area.width << "×" << area.height;
+  PlanesInMemory tenBit(std::make_shared<PlanarPicture>(
+      PlanarPicture::make(PlanarPicture::Format::yuv422p10, kWidth, kHeight)));
+  EXPECT_FALSE(tenBit.window({0, 0, 8, 8}));
 }
 
 }  // namespace planes_in_memory_tests
