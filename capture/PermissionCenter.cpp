@@ -29,13 +29,20 @@ std::string_view settingsPanel(Permission permission) {
 
 }  // namespace
 
-PermissionStatus PermissionCenter::status(Permission permission) const {
+PermissionStatus PermissionCenter::status(Permission permission) const { return read(permission, nullptr); }
+
+PermissionStatus PermissionCenter::status(Permission permission, Desktop& desktop) const {
+  return read(permission, &desktop);
+}
+
+PermissionStatus PermissionCenter::read(Permission permission, Desktop* open) const {
   if (probes_.backend.value_or(chooseCaptureBackend()) == CaptureBackend::portal) {
     if (permission == Permission::screenRecording) return grantedIf(portal().has_value());
     if (permission == Permission::accessibility) return grantedIf(InputDeviceAccess::anyReadable(probes_.inputFolder));
   }
   switch (permission) {
     case Permission::screenRecording: {
+      if (open != nullptr) return grantedIf(open->canReadScreen());
       const auto desktop = openX11Desktop(probes_.displayName);
       return grantedIf(desktop && (*desktop)->canReadScreen());
     }
@@ -44,6 +51,7 @@ PermissionStatus PermissionCenter::status(Permission permission) const {
     case Permission::camera:
       return grantedIf(CameraProbe::hasCamera(probes_.deviceFolder));
     case Permission::accessibility: {
+      if (open != nullptr) return grantedIf(open->hasRawInput());
       const auto desktop = openX11Desktop(probes_.displayName);
       return grantedIf(desktop && (*desktop)->hasRawInput());
     }

@@ -17,6 +17,8 @@
 
 namespace vx {
 
+class Desktop;
+
 class PermissionCenter {
  public:
   // Where the probes look; the defaults are the session's own.
@@ -43,6 +45,9 @@ class PermissionCenter {
   // Granted or denied, never notDetermined: there is no prompt that could still be answered. Blocks
   // for at most the sound server's time-out.
   PermissionStatus status(Permission permission) const;
+  // The same reading, the X server's probes (the screen's and the keystrokes' on the X11 road) asked
+  // on `desktop`, a connection already open to the probes' display, instead of one of their own.
+  PermissionStatus status(Permission permission, Desktop& desktop) const;
   // There is nothing to ask, so this probes again and answers as `status` does.
   PermissionStatus request(Permission permission) const;
   // Whether the permission's device is there at all, opened or not: false only where the probe
@@ -60,6 +65,9 @@ class PermissionCenter {
   std::expected<void, SettingsLaunchError> openSettings(Permission permission) const;
 
  private:
+  // `open`: the desktop the X server's probes ask; null, a connection of their own.
+  PermissionStatus read(Permission permission, Desktop* open) const;
+
   Probes probes_;
 };
 

@@ -4,10 +4,15 @@
 
 namespace vx {
 
-PermissionSurvey::PermissionSurvey(PermissionCenter center) {
-  for (const Permission permission : allCases<Permission>())
+PermissionSurvey::PermissionSurvey(PermissionCenter center, Given given) {
+  for (const Permission permission : allCases<Permission>()) {
+    if (auto reading = given.find(permission); reading != given.end()) {
+      asked_.emplace_back(permission, std::move(reading->second));
+      continue;
+    }
     asked_.emplace_back(permission, std::async(std::launch::async,
                                                [center, permission] { return center.status(permission); }));
+  }
 }
 
 std::map<Permission, PermissionStatus> PermissionSurvey::take() {

@@ -16,8 +16,11 @@ namespace vx {
 
 class PermissionSurvey {
  public:
-  // Starts each probe on a thread of its own.
-  explicit PermissionSurvey(PermissionCenter center = {});
+  // Readings made elsewhere, in place of the survey's own probe of those permissions.
+  using Given = std::map<Permission, std::future<PermissionStatus>>;
+
+  // Starts each probe `given` does not hold on a thread of its own.
+  explicit PermissionSurvey(PermissionCenter center = {}, Given given = {});
   PermissionSurvey(PermissionSurvey&&) noexcept = default;
   PermissionSurvey& operator=(PermissionSurvey&&) noexcept = default;
 

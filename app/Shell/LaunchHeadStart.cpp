@@ -4,10 +4,30 @@
 
 #include "app/Shell/XPlatformPlugin.h"
 #include "appmodel/ProjectReadAhead.h"
+#include "capture/PermissionCenter.h"
 #include "capture/PermissionSurvey.h"
+#include "platform/display/CaptureBackend.h"
 #include "platform/display/x11/X11Desktop.h"
 
 namespace vx {
+
+namespace {
+
+// The desktop's connection, on which the X server's probes (the screen's, the keystrokes') are
+// asked before it is handed over: two connections of their own, set up while Qt's start makes its
+// round trips to the same server, held that start up.
+LaunchHeadStart::OpenedDesktop openDesktopAndProbe(std::promise<PermissionStatus> screen,
+                                                   std::promise<PermissionStatus> keystrokes) {
+  LaunchHeadStart::OpenedDesktop desktop = openX11Desktop();
+  const PermissionCenter center;
+  for (auto [permission, reading] : {std::pair{Permission::screenRecording, &screen},
+                                     std::pair{Permission::accessibility, &keystrokes}}) {
+    reading->set_value(desktop ? center.status(permission, **desktop) : center.status(permission));
+  }
+  return desktop;
+}
+
+}  // namespace
 
 // A connection opened on one thread and used on another is as safe as xcb itself; each is used on
 // the main thread alone once it is handed over. Qt's X plugin is loaded before the probes start:
@@ -16,9 +36,20 @@ namespace vx {
 LaunchHeadStart::LaunchHeadStart(bool onX11)
     : starter_([this, onX11, plugin = onX11 ? XPlatformPlugin::file() : std::nullopt] {
         if (plugin) XPlatformPlugin::load(*plugin);
-        permissions_ = std::make_shared<PermissionSurvey>();
-        if (!onX11) return;
-        desktop_ = std::async(std::launch::async, [] { return openX11Desktop(); });
+        // On the portal's road those two ask the portal and the input devices, each on its own.
+        if (!onX11 || chooseCaptureBackend() != CaptureBackend::x11) {
+          permissions_ = std::make_shared<PermissionSurvey>();
+          if (!onX11) return;
+          desktop_ = std::async(std::launch::async, [] { return openX11Desktop(); });
+        } else {
+          std::promise<PermissionStatus> screen;
+          std::promise<PermissionStatus> keystrokes;
+          PermissionSurvey::Given given;
+          given.emplace(Permission::screenRecording, screen.get_future());
+          given.emplace(Permission::accessibility, keystrokes.get_future());
+          permissions_ = std::make_shared<PermissionSurvey>(PermissionCenter(), std::move(given));
+          desktop_ = std::async(std::launch::async, openDesktopAndProbe, std::move(screen), std::move(keystrokes));
+        }
         panel_ = std::make_shared<std::future<OpenedPanel>>(
             std::async(std::launch::async, [] { return PanelWindows::open(std::nullopt); }));
       }) {}

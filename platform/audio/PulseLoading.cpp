@@ -12,7 +12,7 @@ namespace {
 std::expected<const PulseModule*, ModuleError> module() {
   // The first probe comes at launch, beside Qt's own loads on the main thread.
   [[maybe_unused]] static const bool codecsLoaded = (Modules::loadAhead(PulseModule::kLoadedAhead), true);
-  return Modules::table<PulseModule>(PulseModule::kName, PulseModule::kEntry);
+  return Modules::loaded<PulseModule>();
 }
 
 AudioError unavailable(const ModuleError& error) {

@@ -8,8 +8,7 @@ namespace vx {
 
 std::expected<std::unique_ptr<VoiceProcessor>, AudioError> makeWebRTCVoiceProcessor(
     int sampleRate, const VoiceProcessingSettings& settings) {
-  const auto module =
-      Modules::table<VoiceProcessingModule>(VoiceProcessingModule::kName, VoiceProcessingModule::kEntry);
+  const auto module = Modules::loaded<VoiceProcessingModule>();
   if (!module)
     return std::unexpected(AudioError(AudioError::Kind::processingUnavailable, module.error().message()));
   return (*module)->makeProcessor(sampleRate, settings);

@@ -8,7 +8,7 @@ namespace vx {
 namespace {
 
 std::expected<const SndfileModule*, AudioFileError> module() {
-  const auto loaded = Modules::table<SndfileModule>(SndfileModule::kName, SndfileModule::kEntry);
+  const auto loaded = Modules::loaded<SndfileModule>();
   if (!loaded) return std::unexpected(AudioFileError(loaded.error().message()));
   return *loaded;
 }

@@ -12,7 +12,7 @@ namespace vx::dsp {
 namespace {
 
 const DSPModule* module() {
-  const auto loaded = Modules::table<DSPModule>(DSPModule::kName, DSPModule::kEntry);
+  const auto loaded = Modules::loaded<DSPModule>();
   return loaded ? *loaded : nullptr;
 }
 

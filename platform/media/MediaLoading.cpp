@@ -9,7 +9,7 @@ namespace vx {
 
 namespace {
 std::expected<const FFmpegModule*, MediaError> media(MediaError::Kind failure) {
-  auto module = Modules::table<FFmpegModule>(FFmpegModule::kName, FFmpegModule::kEntry);
+  auto module = Modules::loaded<FFmpegModule>();
   if (!module) return std::unexpected(MediaError(failure, module.error().message()));
   return *module;
 }

@@ -8,7 +8,7 @@ namespace vx {
 
 std::expected<std::unique_ptr<PipeWireStream>, PipeWireError> PipeWireStream::open(
     PipeWireSource source, const Clock& clock, PipeWireStreamHandlers handlers) {
-  const auto module = Modules::table<PipeWireModule>(PipeWireModule::kName, PipeWireModule::kEntry);
+  const auto module = Modules::loaded<PipeWireModule>();
   if (!module) return std::unexpected(PipeWireError::streamFailed(module.error().message()));
   return (*module)->open(std::move(source), clock, std::move(handlers));
 }

@@ -23,7 +23,7 @@ namespace {
 // $ORIGIN made this program's folder, then the system's), asked of the program itself: a dlopen
 // of a bare name goes by its caller's RUNPATH, and a sanitizer's interceptor in between is such a
 // caller without one.
-std::vector<std::filesystem::path> searchFolders() {
+std::vector<std::filesystem::path> askSearchFolders() {
   void* program = ::dlopen(nullptr, RTLD_LAZY);
   Dl_serinfo size{};
   if (program == nullptr || ::dlinfo(program, RTLD_DI_SERINFOSIZE, &size) != 0) return {};
@@ -38,6 +38,12 @@ std::vector<std::filesystem::path> searchFolders() {
     if (info->dls_serpath[i].dls_name != nullptr && *info->dls_serpath[i].dls_name == '/')
       folders.emplace_back(info->dls_serpath[i].dls_name);
   }
+  return folders;
+}
+
+// The same for the whole process: asked once, not with each module's load.
+const std::vector<std::filesystem::path>& searchFolders() {
+  static const std::vector<std::filesystem::path> folders = askSearchFolders();
   return folders;
 }
 

@@ -49,6 +49,16 @@ std::expected<const Table*, ModuleError> table(std::string_view name, const char
   return given;
 }
 
+// The table of the module `Table` names (its kName and kEntry), asked of the loader at the first
+// call alone: every later one gives that table without taking the loader's lock, which a thread
+// loading a library holds. A module that did not load is tried again, and says again what is wrong.
+template <class Table>
+std::expected<const Table*, ModuleError> loaded() {
+  static const std::expected<const Table*, ModuleError> first = table<Table>(Table::kName, Table::kEntry);
+  if (first) return first;
+  return table<Table>(Table::kName, Table::kEntry);
+}
+
 }  // namespace Modules
 
 // Marks a module's entry, the one name it shows the program.

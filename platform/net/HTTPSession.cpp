@@ -14,7 +14,7 @@ class ModuleSession final : public HTTPSession {
  public:
   std::expected<HTTPResponse, NetError> perform(const HTTPRequest& request, std::stop_token stop) override {
     std::call_once(once_, [this] {
-      const auto module = Modules::table<CurlModule>(CurlModule::kName, CurlModule::kEntry);
+      const auto module = Modules::loaded<CurlModule>();
       if (module) {
         session_ = (*module)->makeSession();
       } else {

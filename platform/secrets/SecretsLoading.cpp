@@ -44,7 +44,7 @@ class ModuleStore final : public SecretStore {
   // Calls come from the main thread and the model's background queue alike.
   SecretStore& real() {
     std::call_once(made_, [this] {
-      const auto module = Modules::table<SecretsModule>(SecretsModule::kName, SecretsModule::kEntry);
+      const auto module = Modules::loaded<SecretsModule>();
       if (module)
         real_ = (*module)->makeStore(collection_);
       else

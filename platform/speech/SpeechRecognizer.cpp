@@ -7,7 +7,7 @@ namespace vx {
 
 std::expected<std::unique_ptr<SpeechRecognizer>, SpeechError> makePocketsphinxRecognizer(
     std::string_view localeIdentifier, const std::filesystem::path& modelDirectory) {
-  const auto module = Modules::table<PocketsphinxModule>(PocketsphinxModule::kName, PocketsphinxModule::kEntry);
+  const auto module = Modules::loaded<PocketsphinxModule>();
   if (!module) return std::unexpected(SpeechError(SpeechError::Kind::modelMissing, module.error().message()));
   return (*module)->makeRecognizer(localeIdentifier, modelDirectory);
 }

@@ -9,7 +9,7 @@ namespace vx {
 
 std::expected<void, std::string> ZipArchiver::writeArchive(const std::filesystem::path& folder, int fd,
                                                            const LeaveOut& leaveOut) const {
-  const auto module = Modules::table<ArchiveModule>(ArchiveModule::kName, ArchiveModule::kEntry);
+  const auto module = Modules::loaded<ArchiveModule>();
   if (!module) return std::unexpected(module.error().message());
   return (*module)->writeZip(folder, fd, leaveOut);
 }

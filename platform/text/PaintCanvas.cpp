@@ -9,7 +9,7 @@ namespace vx {
 namespace {
 
 std::expected<const TextModule*, TextError> module() {
-  const auto loaded = Modules::table<TextModule>(TextModule::kName, TextModule::kEntry);
+  const auto loaded = Modules::loaded<TextModule>();
   if (!loaded) return std::unexpected(TextError(TextError::Kind::partMissing, loaded.error().message()));
   return *loaded;
 }

@@ -32,7 +32,7 @@ class ModuleSynthesizer final : public SpeechSynthesizer {
 
   SpeechSynthesizer* loaded() const {
     std::call_once(once_, [this] {
-      const auto module = Modules::table<EspeakModule>(EspeakModule::kName, EspeakModule::kEntry);
+      const auto module = Modules::loaded<EspeakModule>();
       if (module) {
         engine_ = (*module)->makeSynthesizer();
       } else {

@@ -9,7 +9,7 @@ namespace vx::vision {
 
 namespace {
 std::expected<const VisionModule*, ModuleError> module() {
-  return Modules::table<VisionModule>(VisionModule::kName, VisionModule::kEntry);
+  return Modules::loaded<VisionModule>();
 }
 }  // namespace
 

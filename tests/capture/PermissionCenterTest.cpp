@@ -3,11 +3,13 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <map>
 
 #include "capture/PermissionCenter.h"
 #include "capture/PermissionSurvey.h"
 #include "platform/display/portal/InputDeviceAccess.h"
+#include "platform/display/x11/X11Desktop.h"
 #include "support/ScratchFolder.h"
 #include "support/SyntheticMedia.h"
 #include "support/TestXServer.h"
@@ -122,6 +124,39 @@ TEST(PermissionCenter, TheTestServersGrantScreenKeystrokesAndMicrophone) {
       {Permission::accessibility, PermissionStatus::granted},
   };
   EXPECT_EQ(surveyed, expected);
+}
+
+// A launch asks the X server's probes on the desktop's connection: the answers are that desktop's,
+// whatever display the probes would open by themselves, and a survey takes such readings in place
+// of its own probes.
+TEST(PermissionCenter, OnAnOpenDesktopTheXProbesAskItAndASurveyTakesGivenReadings) {
+  VX_REQUIRE_TEST_DISPLAY();
+  const testing::ScratchFolder devicesScratch("permission-open-desktop");
+  PermissionCenter::Probes probes = nothingThere(devicesScratch.path());
+  probes.displayName = ":9999";
+  probes.soundServer = "unix:/nonexistent/vexmara/native";
+  probes.backend = CaptureBackend::x11;
+  const PermissionCenter center(probes);
+  auto desktop = openX11Desktop(testing::testDisplay());
+  ASSERT_TRUE(desktop) << desktop.error().message();
+  for (const Permission permission : {Permission::screenRecording, Permission::accessibility}) {
+    EXPECT_EQ(center.status(permission), PermissionStatus::denied) << rawValue(permission);
+    EXPECT_EQ(center.status(permission, **desktop), PermissionStatus::granted) << rawValue(permission);
+  }
+  // The other probes ask what they always ask.
+  EXPECT_EQ(center.status(Permission::microphone, **desktop), PermissionStatus::denied);
+
+  std::promise<PermissionStatus> screen;
+  screen.set_value(PermissionStatus::granted);
+  PermissionSurvey::Given given;
+  given.emplace(Permission::screenRecording, screen.get_future());
+  const std::map<Permission, PermissionStatus> expected = {
+      {Permission::screenRecording, PermissionStatus::granted},
+      {Permission::microphone, PermissionStatus::denied},
+      {Permission::camera, PermissionStatus::denied},
+      {Permission::accessibility, PermissionStatus::denied},
+  };
+  EXPECT_EQ(PermissionSurvey(center, std::move(given)).take(), expected);
 }
 
 TEST(PermissionCenter, OnThePortalsRoadTheScreenIsThePortalAndKeystrokesTheInputDevices) {

@@ -12,7 +12,7 @@ V4L2FrameDecoder::~V4L2FrameDecoder() = default;
 
 std::expected<std::unique_ptr<V4L2FrameDecoder>, CameraError> V4L2FrameDecoder::make(std::uint32_t pixelFormat,
                                                                                     int width, int height) {
-  const auto module = Modules::table<FrameDecoderModule>(FrameDecoderModule::kName, FrameDecoderModule::kEntry);
+  const auto module = Modules::loaded<FrameDecoderModule>();
   if (!module) return std::unexpected(CameraError(CameraError::Kind::formatUnsupported, module.error().message()));
   auto state = (*module)->makeDecoder(pixelFormat, width, height);
   if (!state) return std::unexpected(state.error());

@@ -12,7 +12,7 @@ namespace vx {
 namespace {
 
 std::expected<const DesktopBusModule*, PortalError> module() {
-  const auto loaded = Modules::table<DesktopBusModule>(DesktopBusModule::kName, DesktopBusModule::kEntry);
+  const auto loaded = Modules::loaded<DesktopBusModule>();
   if (!loaded) {
     // The portal's sentence ends the detail itself.
     std::string detail = loaded.error().message();

@@ -8,7 +8,7 @@
 namespace vx::ImageDecoder::codecs {
 
 std::expected<PixelBuffer, ImageError> decodeHEIF(std::span<const std::uint8_t> bytes, const Limits& limits) {
-  const auto module = Modules::table<HEIFModule>(HEIFModule::kName, HEIFModule::kEntry);
+  const auto module = Modules::loaded<HEIFModule>();
   if (!module) return std::unexpected(ImageError(ImageError::Kind::unreadable, module.error().message()));
   return (*module)->decode(bytes, limits);
 }

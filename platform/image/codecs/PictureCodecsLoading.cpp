@@ -8,8 +8,7 @@ namespace vx::ImageDecoder::codecs {
 namespace {
 
 std::expected<const PictureCodecsModule*, ImageError> module() {
-  const auto loaded =
-      Modules::table<PictureCodecsModule>(PictureCodecsModule::kName, PictureCodecsModule::kEntry);
+  const auto loaded = Modules::loaded<PictureCodecsModule>();
   if (!loaded) return std::unexpected(ImageError(ImageError::Kind::unreadable, loaded.error().message()));
   return *loaded;
 }

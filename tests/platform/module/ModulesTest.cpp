@@ -19,6 +19,11 @@ TEST(Modules, ABuiltModuleGivesItsTableAndAMissingOneOrEntryIsNamed) {
   const auto again = Modules::table<PocketsphinxModule>(PocketsphinxModule::kName, PocketsphinxModule::kEntry);
   ASSERT_TRUE(again);
   EXPECT_EQ(*again, *speech);
+  // Kept from its first load, the table a later call gives is that same one.
+  const auto kept = Modules::loaded<PocketsphinxModule>();
+  ASSERT_TRUE(kept) << kept.error().message();
+  EXPECT_EQ(*kept, *speech);
+  EXPECT_EQ(*Modules::loaded<PocketsphinxModule>(), *speech);
 
   const auto missing = Modules::entry("vexmara-no-such-part", "vexmaraSpeechModule");
   ASSERT_FALSE(missing);
