@@ -80,7 +80,10 @@ EOF
     ) >>"$wayland_log" 2>&1 &
     wayland_sway_pid=$!
     cleanup_hooks+=("kill $wayland_sway_pid 2>/dev/null; wait $wayland_sway_pid 2>/dev/null")
-    for _ in $(seq 100); do
+    # The waits allow a busy machine 30 s: XWayland and the script that names its display took more
+    # than five there, and the tests were then handed an empty X display.
+    wayland_deadline=$((SECONDS + 30))
+    while [ $SECONDS -lt $wayland_deadline ]; do
       if [ -S "$wayland_dir/runtime/wayland-1" ] && [ -s "$wayland_dir/home/x-display" ]; then break; fi
       kill -0 "$wayland_sway_pid" 2>/dev/null || break
       sleep 0.05
@@ -89,10 +92,11 @@ EOF
       XDG_CONFIG_HOME="$wayland_dir/config" XDG_STATE_HOME="$wayland_dir/home/state"
       DBUS_SESSION_BUS_ADDRESS="$wayland_bus_address" WAYLAND_DISPLAY="$wayland_dir/runtime/wayland-1"
       XDG_CURRENT_DESKTOP=sway XDG_SESSION_TYPE=wayland PIPEWIRE_RUNTIME_DIR="$wayland_dir/runtime")
-    if [ -S "$wayland_dir/runtime/wayland-1" ]; then
+    if [ -S "$wayland_dir/runtime/wayland-1" ] && [ -s "$wayland_dir/home/x-display" ]; then
       "${wayland_env[@]}" pipewire >>"$wayland_log" 2>&1 &
       cleanup_hooks+=("kill $! 2>/dev/null")
-      for _ in $(seq 100); do [ -S "$wayland_dir/runtime/pipewire-0" ] && break; sleep 0.05; done
+      wayland_deadline=$((SECONDS + 30))
+      while [ $SECONDS -lt $wayland_deadline ] && [ ! -S "$wayland_dir/runtime/pipewire-0" ]; do sleep 0.05; done
       "${wayland_env[@]}" wireplumber >>"$wayland_log" 2>&1 &
       cleanup_hooks+=("kill $! 2>/dev/null")
       # See wayland-screencopy-shm.c: without it the portal casts nothing on a machine without a GPU.
@@ -109,7 +113,8 @@ EOF
       "${wayland_env[@]}" /usr/libexec/xdg-desktop-portal --replace >>"$wayland_log" 2>&1 &
       cleanup_hooks+=("kill $! 2>/dev/null")
       # Ready once the portal names the ScreenCast interface, which it does only with its backend up.
-      for _ in $(seq 200); do
+      wayland_deadline=$((SECONDS + 30))
+      while [ $SECONDS -lt $wayland_deadline ]; do
         if DBUS_SESSION_BUS_ADDRESS="$wayland_bus_address" gdbus call --session --timeout 1 \
           -d org.freedesktop.portal.Desktop -o /org/freedesktop/portal/desktop \
           -m org.freedesktop.DBus.Properties.Get org.freedesktop.portal.ScreenCast version >/dev/null 2>&1; then
