@@ -110,14 +110,25 @@ EOF
       # Where the portal keeps the choices behind its restore tokens.
       "${wayland_env[@]}" /usr/libexec/xdg-permission-store --replace >>"$wayland_log" 2>&1 &
       cleanup_hooks+=("kill $! 2>/dev/null")
+      # The portal reads its backend's offers (the source types, the cursor modes) once, as it
+      # starts: started before the backend and the store are on the bus, as a busy machine had it,
+      # it offered no source type for the rest of the run.
+      wayland_deadline=$((SECONDS + 30))
+      for name in org.freedesktop.impl.portal.desktop.wlr org.freedesktop.impl.portal.PermissionStore; do
+        while [ $SECONDS -lt $wayland_deadline ] && ! DBUS_SESSION_BUS_ADDRESS="$wayland_bus_address" \
+          gdbus call --session --timeout 1 -d org.freedesktop.DBus -o /org/freedesktop/DBus \
+          -m org.freedesktop.DBus.NameHasOwner "$name" 2>/dev/null | grep -q true; do
+          sleep 0.05
+        done
+      done
       "${wayland_env[@]}" /usr/libexec/xdg-desktop-portal --replace >>"$wayland_log" 2>&1 &
       cleanup_hooks+=("kill $! 2>/dev/null")
-      # Ready once the portal names the ScreenCast interface, which it does only with its backend up.
-      wayland_deadline=$((SECONDS + 30))
+      # Ready once the portal offers the monitors of its backend.
       while [ $SECONDS -lt $wayland_deadline ]; do
         if DBUS_SESSION_BUS_ADDRESS="$wayland_bus_address" gdbus call --session --timeout 1 \
           -d org.freedesktop.portal.Desktop -o /org/freedesktop/portal/desktop \
-          -m org.freedesktop.DBus.Properties.Get org.freedesktop.portal.ScreenCast version >/dev/null 2>&1; then
+          -m org.freedesktop.DBus.Properties.Get org.freedesktop.portal.ScreenCast AvailableSourceTypes 2>/dev/null |
+          grep -qv "uint32 0>"; then
           wayland_ready=1
           break
         fi
