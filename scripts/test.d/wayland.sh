@@ -80,11 +80,13 @@ EOF
     ) >>"$wayland_log" 2>&1 &
     wayland_sway_pid=$!
     cleanup_hooks+=("kill $wayland_sway_pid 2>/dev/null; wait $wayland_sway_pid 2>/dev/null")
-    # The waits allow a busy machine 30 s: XWayland and the script that names its display took more
-    # than five there, and the tests were then handed an empty X display.
+    # The waits allow a busy machine 30 s. The script names an empty display where XWayland did
+    # not start: sway looks for a free X display among :0 to :32 only, which a machine running many
+    # X servers side by side may not have.
     wayland_deadline=$((SECONDS + 30))
     while [ $SECONDS -lt $wayland_deadline ]; do
-      if [ -S "$wayland_dir/runtime/wayland-1" ] && [ -s "$wayland_dir/home/x-display" ]; then break; fi
+      wayland_x_display=$(cat "$wayland_dir/home/x-display" 2>/dev/null || true)
+    if [ -S "$wayland_dir/runtime/wayland-1" ] && [ -n "$wayland_x_display" ]; then break; fi
       kill -0 "$wayland_sway_pid" 2>/dev/null || break
       sleep 0.05
     done
@@ -92,7 +94,8 @@ EOF
       XDG_CONFIG_HOME="$wayland_dir/config" XDG_STATE_HOME="$wayland_dir/home/state"
       DBUS_SESSION_BUS_ADDRESS="$wayland_bus_address" WAYLAND_DISPLAY="$wayland_dir/runtime/wayland-1"
       XDG_CURRENT_DESKTOP=sway XDG_SESSION_TYPE=wayland PIPEWIRE_RUNTIME_DIR="$wayland_dir/runtime")
-    if [ -S "$wayland_dir/runtime/wayland-1" ] && [ -s "$wayland_dir/home/x-display" ]; then
+    wayland_x_display=$(cat "$wayland_dir/home/x-display" 2>/dev/null || true)
+    if [ -S "$wayland_dir/runtime/wayland-1" ] && [ -n "$wayland_x_display" ]; then
       "${wayland_env[@]}" pipewire >>"$wayland_log" 2>&1 &
       cleanup_hooks+=("kill $! 2>/dev/null")
       wayland_deadline=$((SECONDS + 30))
@@ -136,15 +139,22 @@ EOF
       done
     fi
   fi
-  if [ $wayland_ready -ne 1 ]; then
+  if [ $wayland_ready -ne 1 ] && [ -S "$wayland_dir/runtime/wayland-1" ] && [ -z "${wayland_x_display:-}" ] &&
+    [ -z "${CI:-}" ]; then
+    # Handed on, an empty display sent the tests' windows to the other X server and the application
+    # nowhere; outside CI the Wayland tests skip and say why.
+    echo "wayland: XWayland did not start, the Wayland tests will be skipped:" >&2
+    grep -i "xwayland\|display available" "$wayland_log" | grep -v "Failed to bind socket" >&2 || true
+  elif [ $wayland_ready -ne 1 ]; then
     echo "wayland: the headless compositor and its portal did not start:" >&2
     cat "$wayland_log" >&2 || true
     exit 1
+  else
+    export VEXMARA_TEST_WAYLAND_DISPLAY="$wayland_dir/runtime/wayland-1"
+    export VEXMARA_TEST_WAYLAND_BUS="$wayland_bus_address"
+    export VEXMARA_TEST_WAYLAND_X_DISPLAY="$wayland_x_display"
+    export VEXMARA_TEST_PIPEWIRE_REMOTE="$wayland_dir/runtime/pipewire-0"
+    export VEXMARA_TEST_WAYLAND_CHOOSER="$wayland_dir/chooser"
+    echo "wayland: sway on $VEXMARA_TEST_WAYLAND_DISPLAY (XWayland $VEXMARA_TEST_WAYLAND_X_DISPLAY), portal on $VEXMARA_TEST_WAYLAND_BUS"
   fi
-  export VEXMARA_TEST_WAYLAND_DISPLAY="$wayland_dir/runtime/wayland-1"
-  export VEXMARA_TEST_WAYLAND_BUS="$wayland_bus_address"
-  export VEXMARA_TEST_WAYLAND_X_DISPLAY="$(cat "$wayland_dir/home/x-display")"
-  export VEXMARA_TEST_PIPEWIRE_REMOTE="$wayland_dir/runtime/pipewire-0"
-  export VEXMARA_TEST_WAYLAND_CHOOSER="$wayland_dir/chooser"
-  echo "wayland: sway on $VEXMARA_TEST_WAYLAND_DISPLAY (XWayland $VEXMARA_TEST_WAYLAND_X_DISPLAY), portal on $VEXMARA_TEST_WAYLAND_BUS"
 fi
