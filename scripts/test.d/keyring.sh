@@ -21,7 +21,9 @@ cleanup_hooks+=("kill $keyring_bus_pid 2>/dev/null")
   gnome-keyring-daemon --start --components=secrets >/dev/null
 ) >>"$VEXMARA_TEST_TMP/keyring.log" 2>&1 || true
 keyring_ready=0
-for _ in $(seq 50); do
+# 30 s, which a busy machine may need to start the daemon and a client.
+keyring_deadline=$((SECONDS + 30))
+while [ $SECONDS -lt $keyring_deadline ]; do
   if printf 'probe' | DBUS_SESSION_BUS_ADDRESS="$keyring_bus_address" secret-tool store --label=probe vexmara-test probe >/dev/null 2>&1; then
     keyring_ready=1
     DBUS_SESSION_BUS_ADDRESS="$keyring_bus_address" secret-tool clear vexmara-test probe >/dev/null 2>&1 || true

@@ -80,8 +80,13 @@ EOF
     ) >>"$wayland_log" 2>&1 &
     wayland_sway_pid=$!
     cleanup_hooks+=("kill $wayland_sway_pid 2>/dev/null; wait $wayland_sway_pid 2>/dev/null")
-    for _ in $(seq 100); do
-      if [ -S "$wayland_dir/runtime/wayland-1" ] && [ -s "$wayland_dir/home/x-display" ]; then break; fi
+    # The waits allow a busy machine 30 s. The script names an empty display where XWayland did
+    # not start: sway looks for a free X display among :0 to :32 only, which a machine running many
+    # X servers side by side may not have.
+    wayland_deadline=$((SECONDS + 30))
+    while [ $SECONDS -lt $wayland_deadline ]; do
+      wayland_x_display=$(cat "$wayland_dir/home/x-display" 2>/dev/null || true)
+    if [ -S "$wayland_dir/runtime/wayland-1" ] && [ -n "$wayland_x_display" ]; then break; fi
       kill -0 "$wayland_sway_pid" 2>/dev/null || break
       sleep 0.05
     done
@@ -89,10 +94,12 @@ EOF
       XDG_CONFIG_HOME="$wayland_dir/config" XDG_STATE_HOME="$wayland_dir/home/state"
       DBUS_SESSION_BUS_ADDRESS="$wayland_bus_address" WAYLAND_DISPLAY="$wayland_dir/runtime/wayland-1"
       XDG_CURRENT_DESKTOP=sway XDG_SESSION_TYPE=wayland PIPEWIRE_RUNTIME_DIR="$wayland_dir/runtime")
-    if [ -S "$wayland_dir/runtime/wayland-1" ]; then
+    wayland_x_display=$(cat "$wayland_dir/home/x-display" 2>/dev/null || true)
+    if [ -S "$wayland_dir/runtime/wayland-1" ] && [ -n "$wayland_x_display" ]; then
       "${wayland_env[@]}" pipewire >>"$wayland_log" 2>&1 &
       cleanup_hooks+=("kill $! 2>/dev/null")
-      for _ in $(seq 100); do [ -S "$wayland_dir/runtime/pipewire-0" ] && break; sleep 0.05; done
+      wayland_deadline=$((SECONDS + 30))
+      while [ $SECONDS -lt $wayland_deadline ] && [ ! -S "$wayland_dir/runtime/pipewire-0" ]; do sleep 0.05; done
       "${wayland_env[@]}" wireplumber >>"$wayland_log" 2>&1 &
       cleanup_hooks+=("kill $! 2>/dev/null")
       # See wayland-screencopy-shm.c: without it the portal casts nothing on a machine without a GPU.
@@ -106,13 +113,25 @@ EOF
       # Where the portal keeps the choices behind its restore tokens.
       "${wayland_env[@]}" /usr/libexec/xdg-permission-store --replace >>"$wayland_log" 2>&1 &
       cleanup_hooks+=("kill $! 2>/dev/null")
+      # The portal reads its backend's offers (the source types, the cursor modes) once, as it
+      # starts: started before the backend and the store are on the bus, as a busy machine had it,
+      # it offered no source type for the rest of the run.
+      wayland_deadline=$((SECONDS + 30))
+      for name in org.freedesktop.impl.portal.desktop.wlr org.freedesktop.impl.portal.PermissionStore; do
+        while [ $SECONDS -lt $wayland_deadline ] && ! DBUS_SESSION_BUS_ADDRESS="$wayland_bus_address" \
+          gdbus call --session --timeout 1 -d org.freedesktop.DBus -o /org/freedesktop/DBus \
+          -m org.freedesktop.DBus.NameHasOwner "$name" 2>/dev/null | grep -q true; do
+          sleep 0.05
+        done
+      done
       "${wayland_env[@]}" /usr/libexec/xdg-desktop-portal --replace >>"$wayland_log" 2>&1 &
       cleanup_hooks+=("kill $! 2>/dev/null")
-      # Ready once the portal names the ScreenCast interface, which it does only with its backend up.
-      for _ in $(seq 200); do
+      # Ready once the portal offers the monitors of its backend.
+      while [ $SECONDS -lt $wayland_deadline ]; do
         if DBUS_SESSION_BUS_ADDRESS="$wayland_bus_address" gdbus call --session --timeout 1 \
           -d org.freedesktop.portal.Desktop -o /org/freedesktop/portal/desktop \
-          -m org.freedesktop.DBus.Properties.Get org.freedesktop.portal.ScreenCast version >/dev/null 2>&1; then
+          -m org.freedesktop.DBus.Properties.Get org.freedesktop.portal.ScreenCast AvailableSourceTypes 2>/dev/null |
+          grep -qv "uint32 0>"; then
           wayland_ready=1
           break
         fi
@@ -120,15 +139,22 @@ EOF
       done
     fi
   fi
-  if [ $wayland_ready -ne 1 ]; then
+  if [ $wayland_ready -ne 1 ] && [ -S "$wayland_dir/runtime/wayland-1" ] && [ -z "${wayland_x_display:-}" ] &&
+    [ -z "${CI:-}" ]; then
+    # Handed on, an empty display sent the tests' windows to the other X server and the application
+    # nowhere; outside CI the Wayland tests skip and say why.
+    echo "wayland: XWayland did not start, the Wayland tests will be skipped:" >&2
+    grep -i "xwayland\|display available" "$wayland_log" | grep -v "Failed to bind socket" >&2 || true
+  elif [ $wayland_ready -ne 1 ]; then
     echo "wayland: the headless compositor and its portal did not start:" >&2
     cat "$wayland_log" >&2 || true
     exit 1
+  else
+    export VEXMARA_TEST_WAYLAND_DISPLAY="$wayland_dir/runtime/wayland-1"
+    export VEXMARA_TEST_WAYLAND_BUS="$wayland_bus_address"
+    export VEXMARA_TEST_WAYLAND_X_DISPLAY="$wayland_x_display"
+    export VEXMARA_TEST_PIPEWIRE_REMOTE="$wayland_dir/runtime/pipewire-0"
+    export VEXMARA_TEST_WAYLAND_CHOOSER="$wayland_dir/chooser"
+    echo "wayland: sway on $VEXMARA_TEST_WAYLAND_DISPLAY (XWayland $VEXMARA_TEST_WAYLAND_X_DISPLAY), portal on $VEXMARA_TEST_WAYLAND_BUS"
   fi
-  export VEXMARA_TEST_WAYLAND_DISPLAY="$wayland_dir/runtime/wayland-1"
-  export VEXMARA_TEST_WAYLAND_BUS="$wayland_bus_address"
-  export VEXMARA_TEST_WAYLAND_X_DISPLAY="$(cat "$wayland_dir/home/x-display")"
-  export VEXMARA_TEST_PIPEWIRE_REMOTE="$wayland_dir/runtime/pipewire-0"
-  export VEXMARA_TEST_WAYLAND_CHOOSER="$wayland_dir/chooser"
-  echo "wayland: sway on $VEXMARA_TEST_WAYLAND_DISPLAY (XWayland $VEXMARA_TEST_WAYLAND_X_DISPLAY), portal on $VEXMARA_TEST_WAYLAND_BUS"
 fi

@@ -7,7 +7,9 @@ xvfb_fd_file="$VEXMARA_TEST_TMP/xvfb-display"
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$xvfb_fd_file" >"$VEXMARA_TEST_TMP/xvfb.log" 2>&1 &
 xvfb_pid=$!
 cleanup_hooks+=("kill $xvfb_pid 2>/dev/null; wait $xvfb_pid 2>/dev/null")
-for _ in $(seq 100); do
+# 30 s, which a busy machine may need to start a server.
+xvfb_deadline=$((SECONDS + 30))
+while [ $SECONDS -lt $xvfb_deadline ]; do
   if [ -s "$xvfb_fd_file" ] || ! kill -0 "$xvfb_pid" 2>/dev/null; then break; fi
   sleep 0.1
 done

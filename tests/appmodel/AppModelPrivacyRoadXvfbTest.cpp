@@ -13,6 +13,7 @@
 #include <fmt/format.h>
 #include <fmt/ranges.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <iostream>
@@ -366,7 +367,12 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
   EXPECT_GT(checked, frames * 5);
   EXPECT_GE(tokenPartFrames, 2) << "frames with the token's first characters";
   EXPECT_EQ(tokenPartChecked, tokenPartFrames) << "frames with the token's first characters checked";
-  EXPECT_GE(scrollFrames, 4) << "frames of the scroll";
+  // The export shows only the pictures of the scroll the recording kept: a busy machine skips some
+  // of the six grabs its 0.6 s give, so four are asked for only where the recording has them.
+  const auto recordedScroll = std::ranges::count_if(
+      recordedByTick, [](const auto& entry) { return scrolling(entry.first * PrivacyRoadScene::kTick); });
+  ASSERT_GE(recordedScroll, 2) << "pictures of the scroll in the recording";
+  EXPECT_GE(scrollFrames, std::min<std::ptrdiff_t>(4, recordedScroll)) << "frames of the scroll";
   EXPECT_EQ(checkedInScroll["pane e-mail"], scrollFrames)
       << "frames of the scroll the pane's e-mail was checked in";
   EXPECT_EQ(checkedInScroll["pane words"], scrollFrames)

@@ -564,6 +564,9 @@ TEST(EventRecorderTest, TheTimerSamplesAtOnceAndThenEverySixtiethOfASecond) {
   const auto samples = [&] { return recorder.metadata(1000, {}, 1, 0).cursorSamples; };
   ASSERT_TRUE(eventually([&] { return samples().size() == 1; }));
   for (std::size_t n = 2; n <= 4; ++n) {
+    // The clock moves once the timer sleeps again: moved before it has set its next tick, the tick
+    // counts as one that fell due while it ran, and is skipped.
+    ASSERT_TRUE(clock.waitForSleepers(1));
     clock.advance(EventRecorder::sampleInterval);
     ASSERT_TRUE(eventually([&] { return samples().size() == n; })) << n;
   }

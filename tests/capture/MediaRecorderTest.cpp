@@ -18,6 +18,7 @@
 #include "support/ScratchFolder.h"
 #include "support/SyntheticMedia.h"
 #include "support/ToneMeasure.h"
+#include "support/WaitUntil.h"
 
 namespace vx {
 namespace {
@@ -132,12 +133,15 @@ class MediaRecorderTest : public ::testing::Test {
     startReturned_ = hostClock().seconds();
     EXPECT_TRUE(started) << (started ? "" : started.error().message());
     std::this_thread::sleep_for(std::chrono::duration<double>(seconds));
+    stopAsked_ = hostClock().seconds();
     return recorder.stop();
   }
 
   std::optional<testing::ScratchFolder> scratch_;
   std::filesystem::path folder_;
   double startReturned_ = 0;
+  // When the stop was asked for: a busy machine may wake the test well after its sleep.
+  double stopAsked_ = 0;
 };
 
 TEST_F(MediaRecorderTest, TheCleanVoiceIsOneChannelAACInItsOwnFile) {
@@ -247,7 +251,7 @@ TEST_F(MediaRecorderTest, TheCameraIsAnH264MovieWithItsFirstFramesHostTime) {
   // On a loaded machine the pattern and the encoder fall behind, and the movie holds what they made
   // by the stop.
   EXPECT_GT(movie->duration, 0.6);
-  EXPECT_LT(movie->duration, 1.9);
+  EXPECT_LT(movie->duration, stopAsked_ - before + 0.4);
   // At most 30 frames a second; the camera skips those the encoder had no time for.
   EXPECT_LE(static_cast<double>(movie->video()->packets), movie->duration * 30 + 2);
   EXPECT_GE(static_cast<double>(movie->video()->packets), 5);
@@ -274,13 +278,21 @@ TEST_F(MediaRecorderTest, AnUnpluggedCameraIsToldAtOnceKeepsWhatItRecordedAndSto
     std::lock_guard lock(faultsMutex);
     faults.push_back(kind);
   });
+  const double before = hostClock().seconds();
   ASSERT_TRUE(recorder.start(true, true, std::nullopt, std::nullopt, true));
   std::this_thread::sleep_for(300ms);
   ASSERT_TRUE(cameras->last);
   cameras->last->simulateUnplug();
-  std::this_thread::sleep_for(200ms);
+  // The time the camera really ran: a busy machine may wake the test well after its sleep.
+  const double unplugged = hostClock().seconds();
+  // Told as it happened, not at the stop.
+  EXPECT_TRUE(testing::waitUntil(
+      [&] {
+        std::lock_guard lock(faultsMutex);
+        return !faults.empty();
+      },
+      30s));
   {
-    // Told as it happened, not at the stop.
     std::lock_guard lock(faultsMutex);
     EXPECT_EQ(faults, std::vector{RecordingFault::Kind::cameraLost});
   }
@@ -293,7 +305,7 @@ TEST_F(MediaRecorderTest, AnUnpluggedCameraIsToldAtOnceKeepsWhatItRecordedAndSto
   const auto movie = testing::probeMovie(folder_ / "camera.mov");
   ASSERT_TRUE(movie);
   EXPECT_GT(movie->duration, 0);
-  EXPECT_LT(movie->duration, 0.6);
+  EXPECT_LT(movie->duration, unplugged - before + 0.3);
   EXPECT_EQ(output.microphoneURL, folder_ / "microphone.m4a");
   std::lock_guard lock(faultsMutex);
   EXPECT_EQ(faults.size(), 1u);
@@ -352,7 +364,7 @@ TEST_F(MediaRecorderPulseTest, TheServersDefaultSourceIsTheCleanVoice) {
   EXPECT_EQ(movie->audio()->channels, 1);
   // The sine source hands its sound over two seconds at a time.
   EXPECT_GT(movie->duration, 1.5);
-  EXPECT_LT(movie->duration, 4.7);
+  EXPECT_LT(movie->duration, stopAsked_ - startReturned_ + 2.2);
   const auto samples = testing::decodedMono(*output.microphoneURL, 48'000);
   EXPECT_GT(testing::rms(samples), 0.005);
 }

@@ -121,10 +121,13 @@ QImage paintedAt(const QString& name, double side, double pixelRatio, const QCol
 // The launch draws the recorder bar's symbols on a thread while the bar is shown: its first paint
 // draws what the thread kept, the same pixels as a drawing of its own, whatever the resolution.
 TEST(Symbols, LooksPreparedOnAThreadAreTheOnesAPaintDraws) {
+  // The drawings are kept for the process: a repeated run takes tints no run before it drew.
+  static int run = 0;
+  const int green = 0x20 + run++ % 0xc0;
   for (const double ratio : {1.0, 1.5, 2.0}) {
     SCOPED_TRACE(ratio);
-    const QColor prepared = QColor::fromRgb(0x10, 0x20, static_cast<int>(0x30 + ratio * 10));
-    const QColor drawnHere = QColor::fromRgb(0x10, 0x20, static_cast<int>(0x31 + ratio * 10));
+    const QColor prepared = QColor::fromRgb(0x10, green, static_cast<int>(0x30 + ratio * 10));
+    const QColor drawnHere = QColor::fromRgb(0x10, green, static_cast<int>(0x31 + ratio * 10));
     const Symbols::Look look{QStringLiteral("mic.fill"), Symbols::boxFor(15), prepared};
     EXPECT_FALSE(Symbols::kept(look, ratio));
     Symbols::prepare({look, {QStringLiteral("no.such.symbol"), 10, prepared}}, ratio).join();

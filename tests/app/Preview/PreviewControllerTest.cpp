@@ -414,13 +414,15 @@ TEST_F(PreviewControllerTest, UpdatesReloadOnlyWhenTheRecordingChanges) {
   const auto loader = controller->loader();
   ASSERT_TRUE(loader);
 
-  // Moving a zoom: no reload, no new mix, one revision.
+  // Moving a zoom: no reload, no new mix, one revision. The revision is read as the update
+  // returns: the playhead's first picture, decoded on the loader's thread, makes one of its own,
+  // which a busy machine delivers after the load's end.
   const int builds = mixBuilds;
   const std::int64_t r = controller->revision();
   p.name = "Edited";
   controller->update(p);
-  main.runPending();
   EXPECT_EQ(controller->revision(), r + 1);
+  main.runPending();
   EXPECT_EQ(controller->loader(), loader);
   EXPECT_EQ(mixBuilds, builds);
 

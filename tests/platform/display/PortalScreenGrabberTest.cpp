@@ -29,10 +29,11 @@ struct Tokens {
   }
 };
 
-// Grabs until a complete frame satisfies `wanted`.
+// Grabs until a complete frame satisfies `wanted`, for 30 s at most: a busy machine's compositor
+// and portal may take more than ten to pass a picture on.
 template <typename Wanted>
 std::optional<ScreenFrame> grabUntil(FrameGrabber& grabber, TestWaylandWindow& window, int barX, Wanted wanted) {
-  for (auto deadline = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < deadline;
+  for (auto deadline = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < deadline;
        std::this_thread::sleep_for(10ms)) {
     window.draw(barX);
     auto frame = grabber.grab();
@@ -64,7 +65,7 @@ TEST(PortalScreenGrabber, TheMonitorScaledAndAnAreaCutFromItComeThroughAsFrames)
   EXPECT_EQ(frame->hostTime, 7s);
   // Once nothing new reaches the output, the grabs are idle.
   bool idle = false;
-  for (auto deadline = std::chrono::steady_clock::now() + 10s; !idle && std::chrono::steady_clock::now() < deadline;
+  for (auto deadline = std::chrono::steady_clock::now() + 30s; !idle && std::chrono::steady_clock::now() < deadline;
        std::this_thread::sleep_for(20ms)) {
     const auto grabbed = (*whole)->grab();
     ASSERT_TRUE(grabbed);

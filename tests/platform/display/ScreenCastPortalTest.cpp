@@ -54,9 +54,9 @@ TEST(ScreenCastPortal, ASessionStreamsTheOutputWithOurWindowAndItsMovingBar) {
 
   // Until the window is on the output with its bar where it is drawn. Drawing before the window is
   // mapped and shown is lost, and wlroots' portal sends a stream's first picture only once the
-  // output changes, so the bar is drawn again while waiting.
+  // output changes, so the bar is drawn again while waiting (30 s at most, for a busy machine).
   auto barAt = [&](int x) {
-    for (auto deadline = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < deadline;
+    for (auto deadline = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < deadline;
          std::this_thread::sleep_for(10ms)) {
       window.draw(x);
       auto picture = (*stream)->latestPicture();

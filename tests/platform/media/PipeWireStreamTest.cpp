@@ -37,10 +37,10 @@ struct LinkedStream {
   }
 
   // Publishes and waits until the stream has seen `pictures` pictures and `cursorBuffers` buffers
-  // with cursor metadata in all.
+  // with cursor metadata in all (30 s at most, for a busy machine).
   void publishAndWait(const ProducedBuffer& buffer, std::uint64_t pictures, std::size_t cursorBuffers) {
     ASSERT_TRUE(producer.publish(buffer));
-    for (auto deadline = std::chrono::steady_clock::now() + 10s; std::chrono::steady_clock::now() < deadline;) {
+    for (auto deadline = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < deadline;) {
       const auto picture = stream->latestPicture();
       std::size_t seen = 0;
       {
