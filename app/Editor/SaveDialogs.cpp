@@ -18,7 +18,12 @@ std::optional<std::filesystem::path> runSaveDialog(QWidget* parent, const QStrin
   dialog.setDefaultSuffix(suffix);
   if (folder) dialog.setDirectory(QString::fromStdString(folder->string()));
   dialog.selectFile(name);
-  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return std::nullopt;
+  const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+  // Without a window manager the keyboard falls to the root window as the dialog goes, while Qt
+  // still counts the window it was asked from (the export sheet) as active: given back, that
+  // window's Escape and Return work again.
+  if (parent && parent->window()->isVisible()) parent->window()->activateWindow();
+  if (!chosen) return std::nullopt;
   return std::filesystem::path(dialog.selectedFiles().front().toStdString());
 }
 

@@ -11,9 +11,11 @@
 #include <QApplication>
 #include <QDialog>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
+#include <QTimer>
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
@@ -21,6 +23,7 @@
 #include <vector>
 
 #include "app/DesignSystem/Alerter.h"
+#include "app/Editor/SaveDialogs.h"
 #include "app/Model/SheetWindow.h"
 #include "app/Shell/ModelAlerts.h"
 #include "app/Shell/WindowRaising.h"
@@ -61,6 +64,18 @@ TEST(ModalAlertRaisingXvfb, AnAlertOverASheetGivesTheKeyboardBackToTheSheet) {
   int status = -1;
   const std::string output =
       testing::runChildTestOn(server.display(), "ModalAlertRaisingChild.DISABLED_KeysBackToTheSheet", status);
+  expectChildPassed(output, status);
+}
+
+// The same for the export's file dialog, asked for from the export sheet: after it, Escape closes
+// the sheet again.
+TEST(ModalAlertRaisingXvfb, TheExportsFileDialogGivesTheKeyboardBackToTheSheet) {
+  VX_REQUIRE_XVFB();
+  testing::PrivateXServer server(1280, 800);
+  ASSERT_TRUE(server.ready()) << server.error();
+  int status = -1;
+  const std::string output = testing::runChildTestOn(
+      server.display(), "ModalAlertRaisingChild.DISABLED_KeysBackAfterTheFileDialog", status);
   expectChildPassed(output, status);
 }
 
@@ -153,6 +168,41 @@ TEST(ModalAlertRaisingChild, DISABLED_KeysBackToTheSheet) {
   ASSERT_TRUE(QTest::qWaitFor([&] { return answer == 0; }, 5000));
   EXPECT_TRUE(QTest::qWaitFor([&] { return inputFocus(x) == sheetID && sheet.isActiveWindow(); }, 5000))
       << "the keyboard went to window " << inputFocus(x) << ", not to the sheet under the alert";
+}
+
+TEST(ModalAlertRaisingChild, DISABLED_KeysBackAfterTheFileDialog) {
+  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+  testing::TestXClient x(std::getenv("DISPLAY"));
+  QWidget main;
+  main.resize(900, 600);
+  WindowRaising::bringForward(&main);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, 20000));
+  QDialog sheet(&main, kSheetWindowFlags);
+  sheet.setWindowModality(Qt::WindowModal);
+  sheet.resize(500, 400);
+  sheet.open();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet, 20000));
+  sheet.activateWindow();
+  const auto sheetID = static_cast<xcb_window_t>(sheet.winId());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return inputFocus(x) == sheetID; }, 5000));
+
+  // The person looks at the dialog and turns it down, as the export sheet's Export asks for it.
+  QTimer::singleShot(0, [] {
+    QWidget* dialog = nullptr;
+    QTest::qWaitFor(
+        [&] {
+          return (dialog = QApplication::activeModalWidget()) != nullptr &&
+                 qobject_cast<QFileDialog*>(dialog);
+        },
+        10000);
+    if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
+      QTest::qWaitForWindowExposed(files, 20000);
+      files->reject();
+    }
+  });
+  EXPECT_FALSE(SaveDialogs::chooseExportFile(&sheet, QStringLiteral("Demo.mp4"), ExportContainer::mp4));
+  EXPECT_TRUE(QTest::qWaitFor([&] { return inputFocus(x) == sheetID && sheet.isActiveWindow(); }, 5000))
+      << "the keyboard went to window " << inputFocus(x) << ", not back to the export sheet";
 }
 
 }  // namespace vx::modal_alert_raising_tests
