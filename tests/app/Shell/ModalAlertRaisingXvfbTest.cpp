@@ -130,7 +130,7 @@ TEST(ModalAlertRaisingChild, DISABLED_AlertStaysInFront) {
 
 xcb_window_t inputFocus(testing::TestXClient& x) {
   auto* reply = xcb_get_input_focus_reply(x.get(), xcb_get_input_focus(x.get()), nullptr);
-  const xcb_window_t focus = reply ? reply->focus : XCB_WINDOW_NONE;
+  const xcb_window_t focus = reply ? reply->focus : xcb_window_t{XCB_WINDOW_NONE};
   std::free(reply);
   return focus;
 }
