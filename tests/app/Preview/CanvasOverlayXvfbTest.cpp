@@ -5,13 +5,13 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
-#include <QProcess>
 #include <QTest>
 #include <cstdlib>
 
 #include "app/Preview/CanvasOverlay.h"
 #include "app/Preview/ManualPreviewTimers.h"
 #include "app/Preview/PreviewController.h"
+#include "support/ChildTestOnXServer.h"
 #include "support/TestXServer.h"
 #include "tests/support/AppModelFixture.h"
 
@@ -85,22 +85,12 @@ TEST_F(CanvasOverlayOnX, DISABLED_ChildCropDragWithXTestInput) {
 
 TEST(CanvasOverlayOnXParent, ACropDragWithXTestIsOneUndoStep) {
   VX_REQUIRE_TEST_DISPLAY();
-  QProcess child;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("QT_QPA_PLATFORM", "xcb");
-  environment.insert("DISPLAY", QString::fromLocal8Bit(testing::testDisplay()));
-  environment.insert(kChildVariable, "1");
-  child.setProcessEnvironment(environment);
-  child.setProcessChannelMode(QProcess::MergedChannels);
-  child.start(QStringLiteral("/proc/self/exe"),
-              {QStringLiteral("--gtest_filter=CanvasOverlayOnX.DISABLED_ChildCropDragWithXTestInput"),
-               QStringLiteral("--gtest_also_run_disabled_tests")});
-  ASSERT_TRUE(child.waitForStarted(30000));
-  ASSERT_TRUE(child.waitForFinished(120000));
-  const QString output = QString::fromUtf8(child.readAll());
-  EXPECT_EQ(child.exitCode(), 0) << output.toStdString();
-  EXPECT_TRUE(output.contains("[  PASSED  ] 1 test")) << output.toStdString();
-  EXPECT_FALSE(output.contains("SKIPPED")) << output.toStdString();
+  int status = -1;
+  const std::string output =
+      testing::runChildTestOn(testing::testDisplay(), "CanvasOverlayOnX.DISABLED_ChildCropDragWithXTestInput",
+                              status, {std::string(kChildVariable) + "=1"});
+  testing::expectChildPassed(output, status);
+  EXPECT_EQ(output.find("SKIPPED"), std::string::npos) << output;
 }
 
 }  // namespace vx::canvas_overlay_xvfb_tests

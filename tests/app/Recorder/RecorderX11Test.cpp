@@ -4,8 +4,6 @@
 // application already runs offscreen.
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <xcb/shape.h>
 #include <xcb/xcb.h>
 
@@ -28,66 +26,12 @@
 #include "capture/SourceListing.h"
 #include "platform/display/x11/X11Desktop.h"
 #include "platform/display/x11/X11Displays.h"
+#include "support/ChildTestOnXServer.h"
 #include "support/PrivateXServer.h"
 #include "support/TestXServer.h"
 
-extern char** environ;
-
 namespace vx {
 namespace recorder_x11_tests {
-
-struct ChildRun {
-  int status = -1;
-  std::string output;
-};
-
-// Runs one DISABLED_ test of this program on `display` with the X platform.
-ChildRun runChild(const std::string& test, const char* display,
-                  const std::vector<std::string>& extraEnvironment = {}) {
-  std::vector<std::string> environment;
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    if (entry.starts_with("DISPLAY=") || entry.starts_with("QT_QPA_PLATFORM=") ||
-        entry.starts_with("VEXMARA_ALLOW_CAPTURE="))
-      continue;
-    environment.push_back(entry);
-  }
-  environment.push_back(std::string("DISPLAY=") + display);
-  environment.push_back("QT_QPA_PLATFORM=xcb");
-  for (const auto& e : extraEnvironment) environment.push_back(e);
-  std::vector<char*> envp;
-  for (auto& e : environment) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  // A name with its suite ("Suite.DISABLED_Case") runs as it stands.
-  std::string filter =
-      "--gtest_filter=" + (test.find('.') == std::string::npos ? "RecorderX11Child." + test : test);
-  std::string self = "/proc/self/exe";
-  const char* argv[] = {"AppTests", filter.c_str(), "--gtest_also_run_disabled_tests", nullptr};
-  int pipeFds[2];
-  EXPECT_EQ(::pipe(pipeFds), 0);
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  pid_t pid = -1;
-  const int spawned =
-      ::posix_spawn(&pid, self.c_str(), &actions, nullptr, const_cast<char* const*>(argv), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(pipeFds[1]);
-  ChildRun run;
-  if (spawned != 0) {
-    ::close(pipeFds[0]);
-    run.output = "could not start the child";
-    return run;
-  }
-  char chunk[4096];
-  for (ssize_t got; (got = ::read(pipeFds[0], chunk, sizeof chunk)) > 0;)
-    run.output.append(chunk, static_cast<std::size_t>(got));
-  ::close(pipeFds[0]);
-  ::waitpid(pid, &run.status, 0);
-  return run;
-}
 
 // Runs `command` (a shell command line) against `display`; true when it succeeded.
 bool runOn(const char* display, const std::string& command) {
@@ -100,9 +44,14 @@ void expectChildPasses(const std::string& test, const std::vector<std::string>& 
   testing::PrivateXServer server(width, height);
   ASSERT_TRUE(server.ready()) << server.error();
   for (const std::string& command : serverCommands) ASSERT_TRUE(runOn(server.display(), command)) << command;
-  const ChildRun run = runChild(test, server.display(), environment);
-  EXPECT_TRUE(WIFEXITED(run.status) && WEXITSTATUS(run.status) == 0) << run.output;
-  EXPECT_NE(run.output.find("[  PASSED  ] 1 test"), std::string::npos) << run.output;
+  // A name with its suite ("Suite.DISABLED_Case") runs as it stands. Capture protection is on in
+  // the child unless the test allows capture itself.
+  const std::string named = test.find('.') == std::string::npos ? "RecorderX11Child." + test : test;
+  std::vector<std::string> changes = {"VEXMARA_ALLOW_CAPTURE"};
+  changes.insert(changes.end(), environment.begin(), environment.end());
+  int status = -1;
+  const std::string output = testing::runChildTestOn(server.display(), named, status, changes);
+  testing::expectChildPassed(output, status);
 }
 
 TEST(RecorderX11, PanelsFloatStackInLevelOrderAndLetClicksThrough) {

@@ -33,25 +33,18 @@
 
 namespace vx::modal_alert_raising_tests {
 
-using testing::expectChildPassed;
+using testing::expectChildPassesUnderOpenbox;
+using testing::expectChildPassesWithoutManager;
 
 TEST(ModalAlertRaisingXvfb, AnAlertOfTheApplicationStaysInFrontOfTheWindowBroughtForward) {
   VX_REQUIRE_XVFB();
-  testing::PrivateXServer server(1280, 800);
-  ASSERT_TRUE(server.ready()) << server.error();
-  int status = -1;
-  const std::string output =
-      testing::runChildTestOn(server.display(), "ModalAlertRaisingChild.DISABLED_AlertStaysInFront", status);
-  expectChildPassed(output, status);
+  expectChildPassesWithoutManager("ModalAlertRaisingChild.DISABLED_AlertStaysInFront");
 }
 
 TEST(ModalAlertRaisingXvfb, AnAlertOfTheApplicationStaysInFrontOfTheWindowBroughtForwardUnderOpenbox) {
   VX_REQUIRE_XVFB();
   if (!testing::openboxInstalled()) GTEST_SKIP() << "openbox is not installed";
-  int status = -1;
-  const std::string output =
-      testing::runChildTestUnderOpenbox("ModalAlertRaisingChild.DISABLED_AlertStaysInFront", status);
-  expectChildPassed(output, status);
+  expectChildPassesUnderOpenbox("ModalAlertRaisingChild.DISABLED_AlertStaysInFront");
 }
 
 // Without a window manager the keyboard falls to the root window as an alert goes, unless someone
@@ -59,12 +52,7 @@ TEST(ModalAlertRaisingXvfb, AnAlertOfTheApplicationStaysInFrontOfTheWindowBrough
 // the sheet is up, and Escape would no longer close the sheet.
 TEST(ModalAlertRaisingXvfb, AnAlertOverASheetGivesTheKeyboardBackToTheSheet) {
   VX_REQUIRE_XVFB();
-  testing::PrivateXServer server(1280, 800);
-  ASSERT_TRUE(server.ready()) << server.error();
-  int status = -1;
-  const std::string output =
-      testing::runChildTestOn(server.display(), "ModalAlertRaisingChild.DISABLED_KeysBackToTheSheet", status);
-  expectChildPassed(output, status);
+  expectChildPassesWithoutManager("ModalAlertRaisingChild.DISABLED_KeysBackToTheSheet");
 }
 
 // The same for the export's file dialog, asked for from the export sheet: after it, Escape closes

@@ -3,9 +3,6 @@
 // of this same program (a DISABLED_ test), since this process's application runs offscreen.
 
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <xcb/xcb.h>
 
 #include <QApplication>
@@ -19,13 +16,10 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
-#include <cstdio>
 #include <cstdlib>
 #include <optional>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "app/DesignSystem/Alerter.h"
@@ -39,62 +33,14 @@
 #include "app/Shell/MainWindow.h"
 #include "app/Shell/WindowRaising.h"
 #include "support/AppModelFixture.h"
+#include "support/ChildTestOnXServer.h"
 #include "support/PrivateXServer.h"
 #include "support/TestXServer.h"
 
-extern char** environ;
-
 namespace vx::window_raising_xvfb_tests {
 
-std::string runChildOn(const char* display, int& status,
-                       const char* test = "WindowRaisingChild.DISABLED_SheetStaysInFront") {
-  std::vector<std::string> environment;
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    if (entry.starts_with("DISPLAY=") || entry.starts_with("QT_QPA_PLATFORM=")) continue;
-    environment.push_back(entry);
-  }
-  environment.push_back(std::string("DISPLAY=") + display);
-  environment.push_back("QT_QPA_PLATFORM=xcb");
-  std::vector<char*> envp;
-  for (auto& e : environment) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  const std::string filter = std::string("--gtest_filter=") + test;
-  const char* argv[] = {"AppTests", filter.c_str(), "--gtest_also_run_disabled_tests", nullptr};
-  int pipeFds[2];
-  if (::pipe(pipeFds) != 0) return "no pipe";
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 1);
-  posix_spawn_file_actions_adddup2(&actions, pipeFds[1], 2);
-  posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
-  pid_t pid = -1;
-  const int spawned =
-      ::posix_spawn(&pid, "/proc/self/exe", &actions, nullptr, const_cast<char* const*>(argv), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(pipeFds[1]);
-  std::string output;
-  if (spawned != 0) {
-    ::close(pipeFds[0]);
-    return "could not start the child";
-  }
-  char chunk[4096];
-  for (ssize_t got; (got = ::read(pipeFds[0], chunk, sizeof chunk)) > 0;)
-    output.append(chunk, static_cast<std::size_t>(got));
-  ::close(pipeFds[0]);
-  ::waitpid(pid, &status, 0);
-  return output;
-}
-
-// Runs the child's `test` on a server of its own without a window manager; it must pass.
-void expectChildPassesWithoutManager(const char* test) {
-  testing::PrivateXServer server(1280, 800);
-  ASSERT_TRUE(server.ready()) << server.error();
-  int status = -1;
-  const std::string output = runChildOn(server.display(), status, test);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
-}
+using testing::expectChildPassesUnderOpenbox;
+using testing::expectChildPassesWithoutManager;
 
 // Without a window manager the keyboard falls to the root window when an alert goes, unless the
 // window the alert was over takes it back: the keyboard road goes on after "Keep …?" and its like.
@@ -138,54 +84,15 @@ TEST(WindowRaisingXvfb, TheKeysComeBackToTheWindowAfterASheetIsDismissed) {
 
 TEST(WindowRaisingXvfb, ASheetOpenedBeforeItsWindowWasShownStaysInFront) {
   VX_REQUIRE_XVFB();
-  testing::PrivateXServer server(1280, 800);
-  ASSERT_TRUE(server.ready()) << server.error();
-  int status = -1;
-  const std::string output = runChildOn(server.display(), status);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
-}
-
-// Runs the child's `test` on a server of its own under openbox; what the child printed, or why it
-// could not run.
-std::string runChildUnderOpenbox(const char* test, int& status, int width = 1280, int height = 800) {
-  testing::PrivateXServer server(width, height);
-  if (!server.ready()) return server.error();
-  const std::string start = std::string("DISPLAY=") + server.display() + " openbox >/dev/null 2>&1 & echo $!";
-  FILE* started = ::popen(start.c_str(), "r");
-  if (!started) return "openbox did not start";
-  int windowManager = 0;
-  const bool read = std::fscanf(started, "%d", &windowManager) == 1;
-  ::pclose(started);
-  if (!read) return "openbox did not start";
-  testing::TestXClient x(server.display());
-  QElapsedTimer waited;
-  waited.start();
-  const auto managed = [&] {
-    auto* reply = xcb_get_property_reply(
-        x.get(),
-        xcb_get_property(x.get(), 0, x.root(), x.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1),
-        nullptr);
-    const bool found = reply && xcb_get_property_value_length(reply) == 4;
-    std::free(reply);
-    return found;
-  };
-  while (!managed() && waited.elapsed() < 20000) std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  const std::string output = managed() ? runChildOn(server.display(), status, test) : "no openbox";
-  ::kill(windowManager, SIGTERM);
-  ::waitpid(windowManager, nullptr, 0);
-  return output;
+  expectChildPassesWithoutManager("WindowRaisingChild.DISABLED_SheetStaysInFront");
 }
 
 // Under a window manager, which places the window itself once it is shown: the sheet opened before
 // then ends up centred on the window, and follows it when it moves.
 TEST(WindowRaisingXvfb, ASheetStaysCentredOnItsWindowUnderOpenbox) {
   VX_REQUIRE_XVFB();
-  if (std::system("command -v openbox >/dev/null 2>&1") != 0) GTEST_SKIP() << "openbox is not installed";
-  int status = -1;
-  const std::string output = runChildUnderOpenbox("WindowRaisingChild.DISABLED_SheetCentred", status);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+  if (!testing::openboxInstalled()) GTEST_SKIP() << "openbox is not installed";
+  expectChildPassesUnderOpenbox("WindowRaisingChild.DISABLED_SheetCentred");
 }
 
 // The window manager stacks what it manages: a sheet asked for before its window was shown (a finished
@@ -193,67 +100,41 @@ TEST(WindowRaisingXvfb, ASheetStaysCentredOnItsWindowUnderOpenbox) {
 // brought forward again.
 TEST(WindowRaisingXvfb, ASheetOpenedBeforeItsWindowWasShownStaysInFrontUnderOpenbox) {
   VX_REQUIRE_XVFB();
-  if (std::system("command -v openbox >/dev/null 2>&1") != 0) GTEST_SKIP() << "openbox is not installed";
-  int status = -1;
-  const std::string output =
-      runChildUnderOpenbox("WindowRaisingChild.DISABLED_SheetInFrontUnderManager", status);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+  if (!testing::openboxInstalled()) GTEST_SKIP() << "openbox is not installed";
+  expectChildPassesUnderOpenbox("WindowRaisingChild.DISABLED_SheetInFrontUnderManager");
 }
 
 // A sheet is part of its window: openbox frames the window but gives its sheets no title bar or
 // border of their own, and keeps them as dialogs of that window.
 TEST(WindowRaisingXvfb, SheetsHaveNoFrameOfTheirOwnUnderOpenbox) {
   VX_REQUIRE_XVFB();
-  if (std::system("command -v openbox >/dev/null 2>&1") != 0) GTEST_SKIP() << "openbox is not installed";
-  int status = -1;
-  const std::string output =
-      runChildUnderOpenbox("WindowRaisingSheetChild.DISABLED_SheetsAreUnframedDialogs", status);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+  if (!testing::openboxInstalled()) GTEST_SKIP() << "openbox is not installed";
+  expectChildPassesUnderOpenbox("WindowRaisingSheetChild.DISABLED_SheetsAreUnframedDialogs");
 }
 
 // Openbox puts a new window wherever it finds room, a corner of the screen or partly past its edge;
 // the settings window opens over the window it was asked from instead, or in the middle of the screen.
 TEST(WindowRaisingXvfb, AWindowOpenedCentredStaysWhereItOpenedUnderOpenbox) {
   VX_REQUIRE_XVFB();
-  if (std::system("command -v openbox >/dev/null 2>&1") != 0) GTEST_SKIP() << "openbox is not installed";
-  int status = -1;
-  const std::string output = runChildUnderOpenbox("WindowRaisingChild.DISABLED_OpenCentred", status);
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
-}
-
-// The child ran its one test and passed.
-void expectChildPassed(int status, const std::string& output) {
-  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << output;
-  EXPECT_NE(output.find("[  PASSED  ] 1 test"), std::string::npos) << output;
+  if (!testing::openboxInstalled()) GTEST_SKIP() << "openbox is not installed";
+  expectChildPassesUnderOpenbox("WindowRaisingChild.DISABLED_OpenCentred");
 }
 
 // Seen on a desktop larger than the window: without a window manager the main window sat in the
 // screen's top left corner; it opens in the middle of the screen, with openbox as without one.
 TEST(WindowRaisingXvfb, TheMainWindowOpensInTheMiddleOfTheScreen) {
   VX_REQUIRE_XVFB();
-  testing::PrivateXServer server(1920, 1080);
-  ASSERT_TRUE(server.ready()) << server.error();
-  int status = -1;
-  std::string output =
-      runChildOn(server.display(), status, "WindowRaisingSheetChild.DISABLED_MainWindowCentred");
-  expectChildPassed(status, output);
-  if (std::system("command -v openbox >/dev/null 2>&1") != 0) GTEST_SKIP() << "openbox is not installed";
-  output = runChildUnderOpenbox("WindowRaisingSheetChild.DISABLED_MainWindowCentred", status, 1920, 1080);
-  expectChildPassed(status, output);
+  expectChildPassesWithoutManager("WindowRaisingSheetChild.DISABLED_MainWindowCentred", 1920, 1080);
+  if (!testing::openboxInstalled()) GTEST_SKIP() << "openbox is not installed";
+  expectChildPassesUnderOpenbox("WindowRaisingSheetChild.DISABLED_MainWindowCentred", 1920, 1080);
 }
 
 // Seen under openbox after a first recording: the main window, kept back at launch, came up in the
 // middle of the screen with its ready sheet in the screen's top left corner.
 TEST(WindowRaisingXvfb, TheReadySheetIsCentredOnAMainWindowKeptBackAtLaunchUnderOpenbox) {
   VX_REQUIRE_XVFB();
-  if (std::system("command -v openbox >/dev/null 2>&1") != 0) GTEST_SKIP() << "openbox is not installed";
-  int status = -1;
-  const std::string output =
-      runChildUnderOpenbox("WindowRaisingSheetChild.DISABLED_ReadySheetOnKeptBackWindow", status, 1920, 1080);
-  expectChildPassed(status, output);
+  if (!testing::openboxInstalled()) GTEST_SKIP() << "openbox is not installed";
+  expectChildPassesUnderOpenbox("WindowRaisingSheetChild.DISABLED_ReadySheetOnKeptBackWindow", 1920, 1080);
 }
 
 // --- The half that runs in the child, on the X platform.

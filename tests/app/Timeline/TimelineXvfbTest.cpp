@@ -3,8 +3,6 @@
 // test runs its disabled twin in a child process of this same program on that server.
 
 #include <gtest/gtest.h>
-#include <spawn.h>
-#include <sys/wait.h>
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
@@ -12,69 +10,35 @@
 #include <QTest>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <thread>
 
+#include "support/ChildTestOnXServer.h"
 #include "support/PrivateXServer.h"
 #include "tests/app/Timeline/TimelineWidgetFixture.h"
-
-extern char** environ;
 
 namespace vx::timeline_xvfb_tests {
 
 using namespace timeline_fixtures;
 using namespace std::chrono_literals;
 
-constexpr const char* kChildFilter = "--gtest_filter=TimelinePointer.DISABLED_HoverClickAndLeaveWithThePointer";
-
 TEST(TimelineXvfb, HoverClickAndLeaveWithThePointer) {
   VX_REQUIRE_XVFB();
   testing::PrivateXServer server(1280, 800);
   ASSERT_TRUE(server.ready()) << server.error();
-  const std::filesystem::path log = std::filesystem::temp_directory_path() /
-                                    ("timeline-xvfb-" + std::to_string(::getpid()) + ".log");
-  std::vector<std::string> env;
-  for (char** e = environ; *e; ++e) {
-    const std::string entry = *e;
-    if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("QT_QPA_PLATFORM=", 0) == 0) continue;
-    env.push_back(entry);
-  }
   // Qt's xcb platform keeps a buffer of libdbus for the life of the process: the child's leak
   // checker (sanitizer build) is told so, on top of the suppressions built into the program.
-  const std::filesystem::path suppressions = std::filesystem::temp_directory_path() /
-                                             ("timeline-xvfb-" + std::to_string(::getpid()) + ".supp");
+  const std::filesystem::path suppressions =
+      std::filesystem::temp_directory_path() / ("timeline-xvfb-" + std::to_string(::getpid()) + ".supp");
   std::ofstream(suppressions) << "leak:libdbus-1.so\n";
   std::string lsan = "LSAN_OPTIONS=suppressions=" + suppressions.string();
   if (const char* given = std::getenv("LSAN_OPTIONS")) lsan += std::string(":") + given;
-  std::erase_if(env, [](const std::string& e) { return e.rfind("LSAN_OPTIONS=", 0) == 0; });
-  env.push_back(lsan);
-  env.push_back(std::string("DISPLAY=") + server.display());
-  env.push_back("QT_QPA_PLATFORM=xcb");
-  std::vector<char*> envp;
-  for (std::string& e : env) envp.push_back(e.data());
-  envp.push_back(nullptr);
-  std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
-  std::string filter = kChildFilter;
-  std::string disabled = "--gtest_also_run_disabled_tests";
-  char* argv[] = {self.data(), filter.data(), disabled.data(), nullptr};
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_adddup2(&actions, 1, 2);
-  pid_t pid = -1;
-  ASSERT_EQ(::posix_spawn(&pid, self.c_str(), &actions, nullptr, argv, envp.data()), 0);
-  posix_spawn_file_actions_destroy(&actions);
-  int status = 0;
-  ASSERT_EQ(::waitpid(pid, &status, 0), pid);
-  std::ifstream in(log);
-  std::stringstream output;
-  output << in.rdbuf();
-  std::filesystem::remove(log);
+  int status = -1;
+  const std::string output = testing::runChildTestOn(
+      server.display(), "TimelinePointer.DISABLED_HoverClickAndLeaveWithThePointer", status, {lsan});
   std::filesystem::remove(suppressions);
-  ASSERT_TRUE(WIFEXITED(status)) << output.str();
-  EXPECT_EQ(WEXITSTATUS(status), 0) << output.str();
-  EXPECT_NE(output.str().find("[  PASSED  ] 1 test"), std::string::npos) << output.str();
+  testing::expectChildPassed(output, status);
 }
 
 // The pointer of the child's X server, moved and clicked through XTest.
@@ -87,8 +51,8 @@ class XTestPointer {
   ~XTestPointer() { xcb_disconnect(connection_); }
   bool ok() const { return root_ != 0; }
   void moveTo(QPoint global) {
-    xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, static_cast<int16_t>(global.x()),
-                        static_cast<int16_t>(global.y()), 0);
+    xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_,
+                        static_cast<int16_t>(global.x()), static_cast<int16_t>(global.y()), 0);
     xcb_flush(connection_);
   }
   void click() {
@@ -142,7 +106,8 @@ TEST_F(TimelinePointer, DISABLED_HoverClickAndLeaveWithThePointer) {
   pointer.moveTo(global(at(4, LaneKind::text)));
   ASSERT_TRUE(waitFor([&] { return near(preview->time(), 4); }));
   pointer.click();
-  ASSERT_TRUE(waitFor([&] { return content().scrub().restingTime() && near(*content().scrub().restingTime(), 4); }));
+  ASSERT_TRUE(
+      waitFor([&] { return content().scrub().restingTime() && near(*content().scrub().restingTime(), 4); }));
   pointer.moveTo(outside());
   ASSERT_TRUE(waitFor([&] { return !content().scrub().restingTime(); }));
   EXPECT_TRUE(near(preview->time(), 4)) << preview->time();
