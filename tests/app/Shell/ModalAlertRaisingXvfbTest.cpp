@@ -59,12 +59,7 @@ TEST(ModalAlertRaisingXvfb, AnAlertOverASheetGivesTheKeyboardBackToTheSheet) {
 // the sheet again.
 TEST(ModalAlertRaisingXvfb, TheExportsFileDialogGivesTheKeyboardBackToTheSheet) {
   VX_REQUIRE_XVFB();
-  testing::PrivateXServer server(1280, 800);
-  ASSERT_TRUE(server.ready()) << server.error();
-  int status = -1;
-  const std::string output = testing::runChildTestOn(
-      server.display(), "ModalAlertRaisingChild.DISABLED_KeysBackAfterTheFileDialog", status);
-  expectChildPassed(output, status);
+  expectChildPassesWithoutManager("ModalAlertRaisingChild.DISABLED_KeysBackAfterTheFileDialog");
 }
 
 // Where the window manager keeps its stacking list, that order (bottom to top); on a bare server the
