@@ -171,17 +171,13 @@ TEST(ModalAlertRaisingChild, DISABLED_KeysBackAfterTheFileDialog) {
 
   // The person looks at the dialog and turns it down, as the export sheet's Export asks for it.
   QTimer::singleShot(0, [] {
-    QWidget* dialog = nullptr;
-    QTest::qWaitFor(
-        [&] {
-          return (dialog = QApplication::activeModalWidget()) != nullptr &&
-                 qobject_cast<QFileDialog*>(dialog);
-        },
-        10000);
-    if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
-      QTest::qWaitForWindowExposed(files, 20000);
-      files->reject();
-    }
+    QFileDialog* files = nullptr;
+    const bool asked = QTest::qWaitFor(
+        [&] { return (files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) != nullptr; }, 10000);
+    EXPECT_TRUE(asked) << "no file dialog came up";
+    if (!files) return;
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(files, 20000));
+    files->reject();
   });
   EXPECT_FALSE(SaveDialogs::chooseExportFile(&sheet, QStringLiteral("Demo.mp4"), ExportContainer::mp4));
   EXPECT_TRUE(QTest::qWaitFor([&] { return inputFocus(x) == sheetID && sheet.isActiveWindow(); }, 5000))
