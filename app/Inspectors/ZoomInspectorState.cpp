@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "app/Model/PlayheadTime.h"
+#include "app/Model/ZoomScaleText.h"
 #include "appmodel/AppModel.h"
 #include "core/Project/ItemEdits.h"
 #include "core/Util/Easing.h"
@@ -46,7 +47,7 @@ Editor editor(const DemoProject* project, const std::optional<ZoomEvent>& zoom) 
   return e;
 }
 
-std::string scaleText(double scale) { return fmt::format("{:.2f}×", scale); }
+std::string scaleText(double scale) { return ZoomScaleText::of(scale); }
 std::string percentText(double value) { return fmt::format("{:.0f}%", value * 100); }
 std::string timeText(double seconds) { return Timecode::format(seconds, false, 60, false); }
 std::string durationText(double seconds) { return fmt::format("{:.1f}s", seconds); }
@@ -69,7 +70,7 @@ std::vector<ListRow> list(const std::optional<DemoProject>& project, const Edito
     row.id = z.id;
     row.time = timeText(z.start);
     row.symbol = std::string(symbol(z.kind()));
-    row.scale = fmt::format("{:.1f}×", z.scale);
+    row.scale = ZoomScaleText::of(z.scale);
     row.note = z.note;
     row.isAutomatic = z.isAutomatic;
     row.isSelected = selection == EditorSelection::zoom(z.id);

@@ -67,7 +67,7 @@ struct Editor {
 // The editor's rows for `zoom` in `project` (none selected: title "Zoom" and the empty text).
 Editor editor(const DemoProject* project, const std::optional<ZoomEvent>& zoom);
 
-std::string scaleText(double scale);       // "1.60×"
+std::string scaleText(double scale);       // "1.6×", "1.65×"
 std::string percentText(double value);     // "25%"
 std::string timeText(double seconds);      // "0:04"
 std::string durationText(double seconds);  // "1.5s"
@@ -80,7 +80,7 @@ struct ListRow {
   UUID id;
   std::string time;
   std::string symbol;
-  std::string scale;  // "1.6×"
+  std::string scale;  // "1.65×"
   std::optional<std::string> note;
   bool isAutomatic = false;
   bool isSelected = false;

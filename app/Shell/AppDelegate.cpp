@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
 #include <QWidget>
 #include <algorithm>
@@ -99,7 +100,12 @@ void AppDelegate::launch() {
   // A project opened from the library, the menu or a later launch takes over from the recorder bar
   // as a finished recording does; a running recording keeps its controls.
   model_.onProjectOpened.set([this] {
-    if (model_.captureState->kind() == CaptureState::Kind::idle) RecorderController::shared().hideBar();
+    ++projectsOpened_;
+    if (model_.captureState->kind() != CaptureState::Kind::idle) return;
+    RecorderController::shared().hideBar();
+    // A project opened with no main window out (a previous version taken from the alert of a
+    // handed-over open) still comes on screen in place of the bar.
+    if (!alertWindow()) showFirstMainWindow();
   });
   MCPHost::shared().start();
   const bool opens = model_.launchArgument(AppModel::kOpenArgument).has_value();
@@ -134,7 +140,11 @@ void AppDelegate::reopen() {
 void AppDelegate::handOff(const std::vector<std::string>& arguments) {
   // A later launch's pick never comes here: that launch refuses it itself (main.cpp).
   if (const auto path = AppModel::launchArgument(arguments, AppModel::kOpenArgument)) {
-    model_.openProject(*path, [] { AppDelegate::showMainWindow(); });
+    // A package that does not open leaves the windows as they were: the bar stays up on its own
+    // and the alert says why.
+    model_.openProject(*path, [self = QPointer<AppDelegate>(this), before = projectsOpened_] {
+      if (self && self->projectsOpened_ != before) self->showFirstMainWindow();
+    });
     return;
   }
   if (std::ranges::find(arguments, kNewRecordingArgument) != arguments.end()) {

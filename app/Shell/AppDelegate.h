@@ -86,6 +86,8 @@ class AppDelegate : public QObject {
   std::vector<QPointer<QWidget>> mainWindows_;
   bool quitting_ = false;
   bool finished_ = false;
+  // How many projects have opened: a handed-over open that leaves the count as it was failed.
+  int projectsOpened_ = 0;
 };
 
 }  // namespace vx

@@ -4,6 +4,7 @@
 
 #include <cctype>
 
+#include "app/Model/ZoomScaleText.h"
 #include "core/Privacy/RedactionTrack.h"
 #include "core/Privacy/SensitiveKind.h"
 #include "core/Project/CameraPlacement.h"
@@ -31,7 +32,7 @@ std::string zoomLabel(const ZoomEvent& event) {
   } else if (event.followsCursor) {
     prefix = "Follow ";
   }
-  return fmt::format("{}{:.1f}×", prefix, event.scale);
+  return fmt::format("{}{}", prefix, ZoomScaleText::of(event.scale));
 }
 
 std::string zoomMenuItem(ZoomKind kind) {

@@ -43,7 +43,7 @@ std::string tick(double seconds, bool fractions);
 std::string speed(double speed);
 // The Speed submenu's item: "Normal" for 1, else the speed.
 std::string speedItem(double speed);
-// The zoom block's label: "Loupe 1.5×", "Follow 2.0×", "3.0×".
+// The zoom block's label: "Loupe 1.5×", "Follow 2.0×", "1.65×".
 std::string zoomLabel(const ZoomEvent& event);
 // The add-zoom menu's item for a kind: "Manual zoom", "Follow zoom", "Glass Loupe".
 std::string zoomMenuItem(ZoomKind kind);

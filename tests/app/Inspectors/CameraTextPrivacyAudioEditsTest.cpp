@@ -11,6 +11,8 @@
 #include "app/Inspectors/PrivacyInspectorState.h"
 #include "app/Inspectors/TextInspectorState.h"
 #include "app/Panels/AutoRedactPanelState.h"
+#include "app/Timeline/LaneModel.h"
+#include "app/Timeline/TimelineGeometry.h"
 #include "core/Util/AtomicFile.h"
 #include "support/AppModelFixture.h"
 #include "support/AudioFixtures.h"
@@ -169,6 +171,34 @@ TEST_F(InspectorEdits, TextAndRegionsStartAtTheTimelineTime) {
   TextEdits::setCard(m, false, TextInspectorState::defaultCard(false));
   EXPECT_EQ(project().outro->text, "Thanks for watching");
   EXPECT_EQ(steps(), 12u);
+}
+
+// A title added at the playhead lies within the recording in the text lane, however near the
+// end the playhead is; a recording shorter than a title's usual length holds one as long as itself.
+TEST_F(InspectorEdits, ATitleAddedNearTheEndStaysWithinTheTimeline) {
+  AppModel& m = recording(false);
+  const double length = project().timeline.duration();
+  const struct {
+    double playhead, start, duration;
+  } cases[] = {{0, 0, 3}, {30, 30, 3}, {length - 3, length - 3, 3}, {length - 0.5, length - 3, 3},
+               {length, length - 3, 3}, {length + 4, length - 3, 3}};
+  for (const auto& c : cases) {
+    preview.playhead = c.playhead;
+    const UUID id = TextEdits::add(m, preview, TextInspectorState::AddKind::title, "Thanks");
+    const Overlay& added = project().overlays.back();
+    EXPECT_DOUBLE_EQ(added.start, c.start) << c.playhead;
+    EXPECT_DOUBLE_EQ(added.duration, c.duration) << c.playhead;
+    const TimelineGeometry g = TimelineGeometry::make(&project(), 2200, 1);
+    const LaneModel lanes = LaneModels::build(&project(), EditorSelection::overlay(id), {}, g, false);
+    const LaneRow& text = *lanes.row(LaneKind::text);
+    const auto block = std::ranges::find_if(text.items, [&](const LaneItem& i) { return i.id == id; });
+    ASSERT_NE(block, text.items.end()) << c.playhead;
+    EXPECT_LE(block->span.start + block->span.duration, g.duration + 1e-9) << c.playhead;
+    EXPECT_LE(block->rect.right(), g.x(g.duration) + 1e-6) << c.playhead;
+  }
+
+  EXPECT_EQ(TextInspectorState::addedSpan(1.5, 2), (TextInspectorState::AddedSpan{0, 2}));
+  EXPECT_EQ(TextInspectorState::addedSpan(-1, 10), (TextInspectorState::AddedSpan{0, 3}));
 }
 
 TEST_F(InspectorEdits, MixerAndRedactionEdits) {

@@ -6,6 +6,7 @@
 #include "app/Panels/MagicPanelState.h"
 #include "app/Panels/SpeedUpTypingState.h"
 #include "app/Panels/VoiceoverPanelState.h"
+#include "app/Timeline/TimelineLabels.h"
 #include "core/Project/RippleEditing.h"
 #include "support/AppModelFixture.h"
 #include "tests/app/Model/RowTexts.h"
@@ -62,7 +63,7 @@ TEST_F(PanelRows, EachZoomKindListsItsRowsAndTheRowsEditTheLiveZoom) {
   const auto camRows = ZoomEdits::editorRows(m, camera, editorOf(camera));
   EXPECT_EQ(testing::rowTexts(camRows),
             (std::vector<std::string>{
-                "Scale 1…3 1.00\u00d7…3.00\u00d7", "X 0…1 0%…100%", "Y 0…1 0%…100%", "Start 0…10 0:00…0:10",
+                "Scale 1…3 1.0\u00d7…3.0\u00d7", "X 0…1 0%…100%", "Y 0…1 0%…100%", "Start 0…10 0:00…0:10",
                 "Duration 0.3…8 0.3s…8.0s", "Ramp in 0…2 0.00s…2.00s", "Ramp out 0…2 0.00s…2.00s",
                 "Motion blur 0…1 0%…100%", "Easing: Linear, Ease In, Ease Out, Smooth, Spring, Anticipate"}));
 
@@ -122,6 +123,26 @@ TEST_F(PanelRows, TheCaptionRowsCarryTheirOptionsAndRangesAndEditTheTrack) {
   EXPECT_EQ(model->undoStack->size(), before + 3);
 }
 
+// The zoom lane's block, the inspector's slider and its list read one zoom's scale alike.
+TEST(ZoomInspectorStateTest, TheLaneAndTheInspectorWriteTheScaleAlike) {
+  const struct {
+    double scale;
+    const char* text;
+  } cases[] = {{1.0, "1.0×"}, {1.25, "1.25×"}, {1.5, "1.5×"}, {1.65, "1.65×"},
+               {2, "2.0×"},   {2.5, "2.5×"},   {1.999, "2.0×"}, {3.1, "3.1×"}};
+  for (const auto& c : cases) {
+    DemoProject p = testing::wordsProject({}, 30);
+    ZoomEvent z;
+    z.id = UUID::random();
+    z.duration = 2;
+    z.scale = c.scale;
+    p.zoomEvents = {z};
+    EXPECT_EQ(TimelineLabels::zoomLabel(z), c.text) << c.scale;
+    EXPECT_EQ(ZoomInspectorState::scaleText(c.scale), c.text) << c.scale;
+    EXPECT_EQ(ZoomInspectorState::list(p, EditorSelection::none())[0].scale, c.text) << c.scale;
+  }
+}
+
 TEST(ZoomInspectorStateTest, ListRowsAndTheSeekThroughTheIntro) {
   DemoProject p = testing::wordsProject({}, 30);
   ZoomEvent z;
@@ -134,7 +155,7 @@ TEST(ZoomInspectorStateTest, ListRowsAndTheSeekThroughTheIntro) {
   const auto rows = ZoomInspectorState::list(p, EditorSelection::zoom(z.id));
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(rows[0].time, "0:04");
-  EXPECT_EQ(rows[0].scale, "1.6×");
+  EXPECT_EQ(rows[0].scale, "1.64×");
   EXPECT_EQ(rows[0].symbol, "wand.and.stars");
   EXPECT_TRUE(rows[0].isSelected && rows[0].isAutomatic);
   EXPECT_TRUE(ZoomInspectorState::list(std::nullopt, EditorSelection::none()).empty());

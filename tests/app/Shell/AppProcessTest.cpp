@@ -236,6 +236,27 @@ TEST_F(AppProcess, ASecondLaunchHandsItsOpenToTheFirstAndEnds) {
   EXPECT_EQ(first.state(), QProcess::Running);
 }
 
+// A package that does not open, handed over by a later launch, leaves the running one as it was:
+// its bar up, no main window brought out, and the alert on its own.
+TEST_F(AppProcess, AHandedOverPackageThatDoesNotOpenLeavesTheBarAlone) {
+  QProcess& first = launch({});
+  ASSERT_TRUE(waitForWindow(first, "Vexmara Recorder"));
+  const fs::path broken = makePackage("Broken");
+  std::ofstream(ProjectPackage{broken}.projectFileURL(), std::ios::trunc) << "{not json";
+  QProcess& second = launch({"--open", QString::fromStdString(broken.string())});
+  ASSERT_TRUE(second.waitForFinished(60000));
+  EXPECT_EQ(second.exitCode(), 0);
+  // The alert is a window of its own, titled as the application is.
+  ASSERT_TRUE(waitFor([&] {
+    for (const MappedWindow& w : windowsOf(x, first.processId()))
+      if (w.title != "Vexmara Recorder") return true;
+    return false;
+  }));
+  EXPECT_TRUE(window(first, "Vexmara Recorder"));
+  for (const MappedWindow& w : windowsOf(x, first.processId()))
+    EXPECT_LT(w.frame.width * w.frame.height, 800.0 * 400) << "a main window came out: " << w.title;
+}
+
 // A running recorder takes no pick from another launch: the later launch says why and fails, and
 // the running one stays as it was, its bar up.
 TEST_F(AppProcess, ASecondLaunchWithAPickIsRefusedOnStandardError) {

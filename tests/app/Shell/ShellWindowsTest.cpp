@@ -10,6 +10,7 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <fstream>
 
 #include "app/DesignSystem/WindowProtection.h"
 #include "app/Editor/CommandMenu.h"
@@ -291,6 +292,51 @@ TEST_F(ShellWindows, AProjectOpenedWhileTheBarIsUpHidesTheBarUnlessARecordingRun
   (*model->onProjectOpened)();
   EXPECT_TRUE(bar->isVisible()) << "a running recording keeps its controls";
   model->captureState.set(CaptureState::idle());
+}
+
+// A later launch's open that fails leaves the bar up and brings out no main window: the error or
+// the offer of a previous version is an alert of its own. A previous version taken from there comes
+// on screen as any open project does.
+TEST_F(ShellWindows, AHandedOverOpenThatFailsLeavesTheBarUp) {
+  makeModel();
+  makeDelegate();
+  delegate->launch();
+  QCoreApplication::processEvents();
+  QWidget* bar = RecorderController::shared().barPanel();
+  ASSERT_NE(bar, nullptr);
+  ASSERT_TRUE(bar->isVisible());
+  const Route before = *model->route;
+  const auto anyWindowShown = [&] {
+    return std::ranges::any_of(windows, [](const auto& w) { return w->isVisible(); });
+  };
+
+  const auto broken = root / "Projects" / "Broken.recproj";
+  std::filesystem::create_directories(broken);
+  std::ofstream(broken / "project.json") << "{not json";
+  delegate->handOff({"--open", broken.string()});
+  ASSERT_TRUE(runUntil([&] { return model->errorMessage->has_value(); }));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_FALSE(anyWindowShown()) << "the home window came out for a project that did not open";
+  EXPECT_EQ(*model->route, before);
+  model->errorMessage.set(std::nullopt);
+
+  const auto damaged = makePackage("Before the crash", root / "Projects");
+  ASSERT_TRUE(ProjectPackage{damaged}.save(smallProject("After the crash")));
+  std::filesystem::resize_file(ProjectPackage{damaged}.projectFileURL(), 40);
+  delegate->handOff({"--open", damaged.string()});
+  ASSERT_TRUE(runUntil([&] { return model->openOffer->has_value(); }));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(bar->isVisible());
+  EXPECT_FALSE(anyWindowShown());
+
+  bool done = false;
+  model->acceptOpenOffer(**model->openOffer, [&] { done = true; });
+  ASSERT_TRUE(runUntil([&] { return done; }));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(*model->route, Route::editor);
+  EXPECT_FALSE(bar->isVisible());
+  EXPECT_TRUE(anyWindowShown()) << "the previous version opened off screen";
 }
 
 TEST_F(ShellWindows, TheMenuBarFollowsTheModelAndItsCommandsReachIt) {
