@@ -79,6 +79,7 @@ BackgroundTextureCache::Texture BackgroundTextureCache::textureIfReady(const Bac
   const Key k = key(path, image->blur);
   std::shared_ptr<PixelBuffer> ready;
   Texture fallback;
+  std::uint64_t generation = 0;
   {
     std::lock_guard lock(lock_);
     if (auto hit = cache_.find(k); hit != cache_.end()) {
@@ -93,6 +94,7 @@ BackgroundTextureCache::Texture BackgroundTextureCache::textureIfReady(const Bac
       return fallback;
     } else {
       building_.insert(k);
+      generation = generation_;
     }
   }
   if (ready) {
@@ -103,11 +105,12 @@ BackgroundTextureCache::Texture BackgroundTextureCache::textureIfReady(const Bac
     return made;
   }
   const double blur = image->blur;
-  decodeQueue_.async([this, k, blur, onReady = std::move(onReady)] {
+  decodeQueue_.async([this, k, blur, generation, onReady = std::move(onReady)] {
     std::error_code error;
     std::shared_ptr<PixelBuffer> picture = std::filesystem::exists(k.path, error) ? makePicture(k.path, blur) : nullptr;
     {
       std::lock_guard lock(lock_);
+      if (generation != generation_) return;
       building_.erase(k);
       if (picture) {
         decoded_[k] = picture;
@@ -126,6 +129,8 @@ void BackgroundTextureCache::clear() {
   lastShown_.clear();
   decoded_.clear();
   failed_.clear();
+  building_.clear();
+  ++generation_;
 }
 
 std::size_t BackgroundTextureCache::count() const {

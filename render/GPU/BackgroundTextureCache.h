@@ -64,6 +64,9 @@ class BackgroundTextureCache {
   std::map<Key, std::shared_ptr<PixelBuffer>> decoded_;
   std::set<Key> failed_;
   std::set<Key> building_;
+  // Counts the clear() calls: a build started before one (the project changed under it) leaves no
+  // result and no failure behind.
+  std::uint64_t generation_ = 0;
   std::map<std::string, Texture> lastShown_;
   // Last, so that it finishes its jobs before the fields they use go.
   SerialQueue decodeQueue_{"com.vexmara.background.decode", QueuePriority::userInitiated};
