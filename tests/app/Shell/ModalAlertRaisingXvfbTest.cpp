@@ -52,14 +52,14 @@ TEST(ModalAlertRaisingXvfb, AnAlertOfTheApplicationStaysInFrontOfTheWindowBrough
 // the sheet is up, and Escape would no longer close the sheet.
 TEST(ModalAlertRaisingXvfb, AnAlertOverASheetGivesTheKeyboardBackToTheSheet) {
   VX_REQUIRE_XVFB();
-  expectChildPassesWithoutManager("ModalAlertRaisingChild.DISABLED_KeysBackToTheSheet");
+  expectChildPassesWithoutManager("KeysBackChild.DISABLED_KeysBackToTheSheet");
 }
 
 // The same for the export's file dialog, asked for from the export sheet: after it, Escape closes
 // the sheet again.
 TEST(ModalAlertRaisingXvfb, TheExportsFileDialogGivesTheKeyboardBackToTheSheet) {
   VX_REQUIRE_XVFB();
-  expectChildPassesWithoutManager("ModalAlertRaisingChild.DISABLED_KeysBackAfterTheFileDialog");
+  expectChildPassesWithoutManager("KeysBackChild.DISABLED_KeysBackAfterTheFileDialog");
 }
 
 // Where the window manager keeps its stacking list, that order (bottom to top); on a bare server the
@@ -118,21 +118,30 @@ xcb_window_t inputFocus(testing::TestXClient& x) {
   return focus;
 }
 
-TEST(ModalAlertRaisingChild, DISABLED_KeysBackToTheSheet) {
-  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-  testing::TestXClient x(std::getenv("DISPLAY"));
+// A main window with a sheet over it that holds the keyboard, as the export sheet does.
+class KeysBackChild : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
+    main.resize(900, 600);
+    WindowRaising::bringForward(&main);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, 20000));
+    sheet.setWindowModality(Qt::WindowModal);
+    sheet.resize(500, 400);
+    sheet.open();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet, 20000));
+    sheet.activateWindow();
+    sheetID = static_cast<xcb_window_t>(sheet.winId());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return inputFocus(x) == sheetID; }, 5000));
+  }
+
+  testing::TestXClient x{std::getenv("DISPLAY")};
   QWidget main;
-  main.resize(900, 600);
-  WindowRaising::bringForward(&main);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, 20000));
-  QDialog sheet(&main, kSheetWindowFlags);
-  sheet.setWindowModality(Qt::WindowModal);
-  sheet.resize(500, 400);
-  sheet.open();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet, 20000));
-  sheet.activateWindow();
-  const auto sheetID = static_cast<xcb_window_t>(sheet.winId());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return inputFocus(x) == sheetID; }, 5000));
+  QDialog sheet{&main, kSheetWindowFlags};
+  xcb_window_t sheetID = XCB_WINDOW_NONE;
+};
+
+TEST_F(KeysBackChild, DISABLED_KeysBackToTheSheet) {
 
   // As the export's failure comes up over the export sheet: an alert about the main window.
   MessageBoxAlerter alerter;
@@ -153,21 +162,7 @@ TEST(ModalAlertRaisingChild, DISABLED_KeysBackToTheSheet) {
       << "the keyboard went to window " << inputFocus(x) << ", not to the sheet under the alert";
 }
 
-TEST(ModalAlertRaisingChild, DISABLED_KeysBackAfterTheFileDialog) {
-  ASSERT_EQ(QGuiApplication::platformName(), QStringLiteral("xcb"));
-  testing::TestXClient x(std::getenv("DISPLAY"));
-  QWidget main;
-  main.resize(900, 600);
-  WindowRaising::bringForward(&main);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&main, 20000));
-  QDialog sheet(&main, kSheetWindowFlags);
-  sheet.setWindowModality(Qt::WindowModal);
-  sheet.resize(500, 400);
-  sheet.open();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet, 20000));
-  sheet.activateWindow();
-  const auto sheetID = static_cast<xcb_window_t>(sheet.winId());
-  ASSERT_TRUE(QTest::qWaitFor([&] { return inputFocus(x) == sheetID; }, 5000));
+TEST_F(KeysBackChild, DISABLED_KeysBackAfterTheFileDialog) {
 
   // The person looks at the dialog and turns it down, as the export sheet's Export asks for it.
   QTimer::singleShot(0, [] {
