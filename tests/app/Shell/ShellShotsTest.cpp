@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QLabel>
 #include <QMessageBox>
+#include <QPalette>
 #include <QPixmap>
 #include <QPushButton>
 
@@ -26,7 +27,9 @@ namespace {
 void shoot(QWidget& widget, const QString& name) {
   // The application's own look, as VexmaraApp sets it for the whole application, under the roles
   // the widget sets itself.
-  widget.setPalette(widget.palette().resolve(Appearance::palette()));
+  QPalette look = Appearance::palette();
+  if (widget.testAttribute(Qt::WA_SetPalette)) look = widget.palette().resolve(look);
+  widget.setPalette(look);
   widget.setFont(Theme::Typography::body());
   widget.ensurePolished();
   if (qobject_cast<QMessageBox*>(&widget)) widget.adjustSize();
