@@ -38,10 +38,9 @@ QRect frameOf(const QWidget* window) {
   return frameIsStale(window) ? window->geometry() : window->frameGeometry();
 }
 
-// Moves `window` so that its frame (decorations included) lands on `frame`, resizing its inside
-// by as much as the frame changes size.
-void placeFrame(QWidget* window, const QRect& frame) {
-  const QRect now = frameOf(window);
+// Moves `window`, whose frame (decorations included) is `now`, so that its frame lands on `frame`,
+// resizing its inside by as much as the frame changes size.
+void placeFrame(QWidget* window, const QRect& now, const QRect& frame) {
   if (frame == now) return;
   const QRect inside = window->geometry();
   window->setGeometry(inside.x() + frame.x() - now.x(), inside.y() + frame.y() - now.y(),
@@ -88,8 +87,9 @@ void lookWhilePlacing(QWidget* window, QObject* owner, const QElapsedTimer& show
 // Moves `window` so that its frame is centred on `on`, held within `work`.
 void centreFrameOn(QWidget* window, const QRect& on, const QRect& work) {
   const QRect frame = frameOf(window);
-  placeFrame(window, qRectOf(WindowPlacement::centredOn(SizeF{double(frame.width()), double(frame.height())},
-                                                        rectOf(on), rectOf(work))));
+  placeFrame(window, frame,
+             qRectOf(WindowPlacement::centredOn(SizeF{double(frame.width()), double(frame.height())},
+                                                rectOf(on), rectOf(work))));
 }
 
 QRect workAreaOf(const QWidget* window) {
@@ -126,7 +126,8 @@ class WithinFilter final : public QObject {
     const QRect work = workAreaOf(window_);
     if (work.isEmpty()) return;
     fitting_ = true;
-    placeFrame(window_, qRectOf(WindowPlacement::within(rectOf(frameOf(window_)), rectOf(work))));
+    const QRect frame = frameOf(window_);
+    placeFrame(window_, frame, qRectOf(WindowPlacement::within(rectOf(frame), rectOf(work))));
     fitting_ = false;
   }
 
