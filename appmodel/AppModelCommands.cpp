@@ -5,6 +5,7 @@
 
 #include "appmodel/AppModel.h"
 #include "core/Director/SmartDirector.h"
+#include "core/Project/AddedSpan.h"
 #include "core/Project/TranscriptEditing.h"
 
 namespace vx {
@@ -83,12 +84,19 @@ std::optional<UUID> AppModel::addZoom(ZoomKind kind, double at) {
     }
   }
   if (!(t < current.duration() - kZoomEndMargin)) return std::nullopt;
-
-  const double sourceTime = current.timeline.sourceTime(t).value_or(t);
-  const UnitPoint2 pointer = current.metadata.cursorPosition(sourceTime).value_or(UnitPoint2::center());
+  // Near the end the zoom moves back to end with the timeline, but not into a zoom before it.
+  double earliest = 0;
+  for (const ZoomEvent& zoom : current.zoomEvents) {
+    const double end = zoom.start + std::max(zoom.duration, 0.0);
+    if (end <= t) earliest = std::max(earliest, std::min(end + kZoomGap, t));
+  }
   const ZoomDefaults d = zoomDefaults(kind);
+  const AddedSpan span = AddedSpan::placed(t, d.duration, current.duration(), earliest);
+
+  const double sourceTime = current.timeline.sourceTime(span.start).value_or(span.start);
+  const UnitPoint2 pointer = current.metadata.cursorPosition(sourceTime).value_or(UnitPoint2::center());
   const UUID id = UUID::random();
-  const ZoomEvent zoom(id, t, d.duration, d.rampIn, d.rampOut,
+  const ZoomEvent zoom(id, span.start, span.duration, d.rampIn, d.rampOut,
                        d.clampsCenter ? heldInView(pointer, d.scale) : pointer, d.scale, Easing::smooth,
                        d.motionBlur, false, d.followsCursor, d.style, ZoomEvent::defaultLoupeSize,
                        std::nullopt);
@@ -112,10 +120,10 @@ std::int64_t AppModel::runAutoZoom() {
 void AppModel::addPrivacyRegion(bool blur, double at) {
   if (!project.get()) return;
   const UUID id = UUID::random();
-  const double duration = std::max(project->value().duration() - at, kMinimumRegionDuration);
+  const AddedSpan span = AddedSpan::reachingEnd(at, project->value().duration(), kMinimumRegionDuration);
   const Overlay region(
-      id, blur ? OverlayKind::blur(kRegionRect, kBlurRadius) : OverlayKind::highlight(kRegionRect), at,
-      duration, UnitPoint2{0.5, 0.82}, 0.045, RGBAColor::white(), RGBAColor{0, 0, 0, 0.55},
+      id, blur ? OverlayKind::blur(kRegionRect, kBlurRadius) : OverlayKind::highlight(kRegionRect),
+      span.start, span.duration, UnitPoint2{0.5, 0.82}, 0.045, RGBAColor::white(), RGBAColor{0, 0, 0, 0.55},
       OverlayAnimation::none, OverlayAnimation::none, 0.35, false);
   edit("Add Privacy Region", [&](DemoProject& document) { document.overlays.push_back(region); });
   selection.set(EditorSelection::overlay(id));

@@ -8,6 +8,7 @@
 #include "app/Model/PlayheadTime.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/EditorSelection.h"
+#include "core/Project/AddedSpan.h"
 #include "core/Project/DemoProject.h"
 #include "core/Util/Timecode.h"
 
@@ -15,11 +16,12 @@ namespace vx {
 
 namespace PrivacyInspectorState {
 
-Overlay newRegion(RegionKind kind, double start, double length) {
+Overlay newRegion(RegionKind kind, double at, double length) {
+  const AddedSpan span = AddedSpan::reachingEnd(at, length, kAddedRegionDuration);
   OverlayKind k = kind == RegionKind::blur   ? OverlayKind::blur(kDefaultRect, kDefaultRadius)
                   : kind == RegionKind::mask ? OverlayKind::mask(kDefaultRect)
                                              : OverlayKind::highlight(kDefaultRect);
-  return Overlay(UUID::random(), std::move(k), start, std::max(length - start, 1.0), {0.5, 0.82}, 0.045,
+  return Overlay(UUID::random(), std::move(k), span.start, span.duration, {0.5, 0.82}, 0.045,
                  RGBAColor::white(), RGBAColor{0, 0, 0, 0.55}, OverlayAnimation::none, OverlayAnimation::none,
                  0.35, false);
 }

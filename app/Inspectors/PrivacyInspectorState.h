@@ -28,8 +28,10 @@ inline constexpr double kSoftestBlur = 4;
 inline constexpr double kStrongestBlur = 48;
 inline constexpr double kShortestRegion = 0.2;
 
-// A new region starting at timeline time `start` of a timeline `length` long.
-Overlay newRegion(RegionKind kind, double start, double length);
+// A new region added at timeline time `at` of a timeline `length` long: to the end, at least
+// `kAddedRegionDuration`, and never past the end.
+inline constexpr double kAddedRegionDuration = 1;
+Overlay newRegion(RegionKind kind, double at, double length);
 
 struct Row {
   UUID id;

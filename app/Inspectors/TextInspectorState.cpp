@@ -2,13 +2,13 @@
 
 #include <fmt/printf.h>
 #include <algorithm>
-#include <cmath>
 
 #include "app/Inspectors/ItemBinding.h"
 #include "app/Model/EditorPreview.h"
 #include "app/Model/PlayheadTime.h"
 #include "appmodel/AppModel.h"
 #include "appmodel/EditorSelection.h"
+#include "core/Project/AddedSpan.h"
 #include "core/Project/DemoProject.h"
 #include "core/Project/ItemEdits.h"
 #include "core/Util/Timecode.h"
@@ -25,13 +25,6 @@ Overlay newOverlay(AddKind kind, const std::string& text, double start, double d
   return Overlay(UUID::random(), std::move(k), start, std::max(duration, 0.1), position, 0.045,
                  RGBAColor::white(), RGBAColor{0, 0, 0, 0.55}, OverlayAnimation::slideUp,
                  OverlayAnimation::fade, 0.35, false);
-}
-
-AddedSpan addedSpan(double at, double length) {
-  const double from = std::isfinite(at) ? std::max(at, 0.0) : 0.0;
-  if (!std::isfinite(length) || length <= 0) return AddedSpan{from, kAddedDuration};
-  const double duration = std::max(std::min(kAddedDuration, length), 0.1);
-  return AddedSpan{std::clamp(from, 0.0, std::max(length - duration, 0.0)), duration};
 }
 
 std::optional<Overlay> selected(const std::optional<DemoProject>& project, const EditorSelection& selection) {
@@ -66,8 +59,8 @@ UUID add(AppModel& model, const EditorPreview& preview, TextInspectorState::AddK
          const std::string& text) {
   const auto& project = model.project.get();
   const double at = project ? PlayheadTime::timelineTime(*project, preview.time()) : 0;
-  const TextInspectorState::AddedSpan span =
-      TextInspectorState::addedSpan(at, project ? project->timeline.duration() : 0);
+  const AddedSpan span = AddedSpan::placed(at, TextInspectorState::kAddedDuration,
+                                           project ? project->timeline.duration() : 0);
   Overlay overlay = TextInspectorState::newOverlay(kind, text, span.start, span.duration);
   const UUID id = overlay.id;
   model.edit("Add Text", [&](DemoProject& p) { p.overlays.push_back(overlay); });

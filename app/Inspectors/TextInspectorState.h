@@ -30,15 +30,6 @@ enum class AddKind { title, callout, command };
 // The overlay an add button makes, starting at timeline time `start`.
 Overlay newOverlay(AddKind kind, const std::string& text, double start, double duration = kAddedDuration);
 
-// Where an added overlay lies on a timeline `length` seconds long when the playhead is at `at`:
-// its usual length from the playhead, moved back so that it ends by the timeline's end, and as long
-// as the timeline at most.
-struct AddedSpan {
-  double start = 0;
-  double duration = kAddedDuration;
-  bool operator==(const AddedSpan&) const = default;
-};
-AddedSpan addedSpan(double at, double length);
 // The overlay the selection names in the open project, any kind.
 std::optional<Overlay> selected(const std::optional<DemoProject>& project, const EditorSelection& selection);
 

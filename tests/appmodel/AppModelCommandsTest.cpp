@@ -61,6 +61,45 @@ TEST_F(AppModelCommands, AZoomInsideAnotherMovesToJustAfterItUnlessThatIsTooLate
   EXPECT_EQ(doc().zoomEvents.size(), 2u);
 }
 
+// A zoom added near the end keeps its usual length and moves back to end with the timeline; it
+// does not move back into the zoom before it, and is cut short there instead.
+TEST_F(AppModelCommands, AZoomAddedNearTheEndEndsWithTheTimeline) {
+  AppModel& m = modelWithProject();
+  ASSERT_DOUBLE_EQ(doc().duration(), 10);
+  const struct {
+    std::optional<std::pair<double, double>> before;  // an existing zoom's start and length
+    ZoomKind kind;
+    double at;
+    std::optional<std::pair<double, double>> added;
+  } cases[] = {
+      {std::nullopt, ZoomKind::manual, 7.8, std::pair{7.8, 2.2}},
+      {std::nullopt, ZoomKind::manual, 9, std::pair{7.8, 2.2}},
+      {std::nullopt, ZoomKind::follow, 9.6, std::pair{6.8, 3.2}},
+      {std::nullopt, ZoomKind::manual, 9.8, std::nullopt},
+      {std::pair{6.0, 2.0}, ZoomKind::manual, 9, std::pair{8.05, 1.95}},
+      {std::pair{7.0, 2.0}, ZoomKind::loupe, 8, std::pair{9.05, 0.95}},
+      {std::pair{2.0, 2.0}, ZoomKind::manual, 9, std::pair{7.8, 2.2}},
+  };
+  for (const auto& c : cases) {
+    setDocument([&](DemoProject& p) {
+      p.zoomEvents.clear();
+      if (!c.before) return;
+      ZoomEvent before;
+      before.id = UUID::random();
+      before.start = c.before->first;
+      before.duration = c.before->second;
+      p.zoomEvents = {before};
+    });
+    const auto id = m.addZoom(c.kind, c.at);
+    ASSERT_EQ(id.has_value(), c.added.has_value()) << c.at;
+    if (!id) continue;
+    const ZoomEvent& z = *std::find_if(doc().zoomEvents.begin(), doc().zoomEvents.end(),
+                                       [&](const ZoomEvent& e) { return e.id == *id; });
+    EXPECT_NEAR(z.start, c.added->first, 1e-9) << c.at;
+    EXPECT_NEAR(z.duration, c.added->second, 1e-9) << c.at;
+  }
+}
+
 TEST_F(AppModelCommands, EachKindOfZoomHasItsDefaultsAndKeepsItsViewInside) {
   AppModel& m = modelWithProject();
   pointerAt({0, 0});
@@ -139,13 +178,13 @@ TEST_F(AppModelCommands, AutoZoomOnAPlainProjectPlacesZoomsAsForADesktopApp) {
   }
 }
 
-TEST_F(AppModelCommands, APrivacyRegionLastsAtLeastASecond) {
+TEST_F(AppModelCommands, APrivacyRegionLastsAtLeastASecondWithinTheTimeline) {
   AppModel& m = modelWithProject();
   m.addPrivacyRegion(true, 9.6);
   ASSERT_EQ(doc().overlays.size(), 1u);
   const Overlay& region = doc().overlays.back();
   EXPECT_DOUBLE_EQ(region.duration, 1);
-  EXPECT_DOUBLE_EQ(region.start, 9.6);
+  EXPECT_DOUBLE_EQ(region.start, 9);
   const auto* blur = std::get_if<OverlayKind::Blur>(&region.kind.value);
   ASSERT_NE(blur, nullptr);
   EXPECT_EQ(blur->radius, 20);

@@ -173,32 +173,39 @@ TEST_F(InspectorEdits, TextAndRegionsStartAtTheTimelineTime) {
   EXPECT_EQ(steps(), 12u);
 }
 
-// A title added at the playhead lies within the recording in the text lane, however near the
-// end the playhead is; a recording shorter than a title's usual length holds one as long as itself.
-TEST_F(InspectorEdits, ATitleAddedNearTheEndStaysWithinTheTimeline) {
+// A title or a privacy region added at the playhead lies within the recording in its lane, however
+// near the end the playhead is: a title keeps its usual length, a region at least a second.
+TEST_F(InspectorEdits, ATitleOrARegionAddedNearTheEndStaysWithinTheTimeline) {
   AppModel& m = recording(false);
   const double length = project().timeline.duration();
   const struct {
+    bool title;
     double playhead, start, duration;
-  } cases[] = {{0, 0, 3}, {30, 30, 3}, {length - 3, length - 3, 3}, {length - 0.5, length - 3, 3},
-               {length, length - 3, 3}, {length + 4, length - 3, 3}};
+  } cases[] = {{true, 0, 0, 3},
+               {true, 30, 30, 3},
+               {true, length - 3, length - 3, 3},
+               {true, length - 0.5, length - 3, 3},
+               {true, length, length - 3, 3},
+               {true, length + 4, length - 3, 3},
+               {false, 30, 30, length - 30},
+               {false, length - 1, length - 1, 1},
+               {false, length - 0.4, length - 1, 1},
+               {false, length + 4, length - 1, 1}};
   for (const auto& c : cases) {
     preview.playhead = c.playhead;
-    const UUID id = TextEdits::add(m, preview, TextInspectorState::AddKind::title, "Thanks");
+    const UUID id = c.title ? TextEdits::add(m, preview, TextInspectorState::AddKind::title, "Thanks")
+                            : PrivacyEdits::add(m, preview, PrivacyInspectorState::RegionKind::blur);
     const Overlay& added = project().overlays.back();
-    EXPECT_DOUBLE_EQ(added.start, c.start) << c.playhead;
-    EXPECT_DOUBLE_EQ(added.duration, c.duration) << c.playhead;
+    EXPECT_DOUBLE_EQ(added.start, c.start) << c.title << " " << c.playhead;
+    EXPECT_DOUBLE_EQ(added.duration, c.duration) << c.title << " " << c.playhead;
     const TimelineGeometry g = TimelineGeometry::make(&project(), 2200, 1);
     const LaneModel lanes = LaneModels::build(&project(), EditorSelection::overlay(id), {}, g, false);
-    const LaneRow& text = *lanes.row(LaneKind::text);
-    const auto block = std::ranges::find_if(text.items, [&](const LaneItem& i) { return i.id == id; });
-    ASSERT_NE(block, text.items.end()) << c.playhead;
+    const LaneRow& lane = *lanes.row(c.title ? LaneKind::text : LaneKind::privacy);
+    const auto block = std::ranges::find_if(lane.items, [&](const LaneItem& i) { return i.id == id; });
+    ASSERT_NE(block, lane.items.end()) << c.title << " " << c.playhead;
     EXPECT_LE(block->span.start + block->span.duration, g.duration + 1e-9) << c.playhead;
     EXPECT_LE(block->rect.right(), g.x(g.duration) + 1e-6) << c.playhead;
   }
-
-  EXPECT_EQ(TextInspectorState::addedSpan(1.5, 2), (TextInspectorState::AddedSpan{0, 2}));
-  EXPECT_EQ(TextInspectorState::addedSpan(-1, 10), (TextInspectorState::AddedSpan{0, 3}));
 }
 
 TEST_F(InspectorEdits, MixerAndRedactionEdits) {

@@ -274,7 +274,9 @@ TEST(PrivacyInspectorStates, RegionsRowsAndSeeks) {
   using PrivacyInspectorState::RegionKind;
   const Overlay at10 = PrivacyInspectorState::newRegion(RegionKind::blur, 10, 60);
   EXPECT_DOUBLE_EQ(at10.duration, 50);
-  EXPECT_DOUBLE_EQ(PrivacyInspectorState::newRegion(RegionKind::mask, 59.5, 60).duration, 1);
+  const Overlay atTheEnd = PrivacyInspectorState::newRegion(RegionKind::mask, 59.5, 60);
+  EXPECT_DOUBLE_EQ(atTheEnd.start, 59);
+  EXPECT_DOUBLE_EQ(atTheEnd.duration, 1);
   EXPECT_EQ(PrivacyInspectorState::blurRadius(at10), 20);
 
   DemoProject p = testing::demoRecording("Privacy");
