@@ -10,6 +10,7 @@
 #include <fmt/format.h>
 
 #include "core/Util/AtomicFile.h"
+#include "platform/media/FileFailureReason.h"
 
 namespace vx {
 
@@ -17,8 +18,10 @@ namespace {
 
 constexpr int kNameAttempts = 16;
 
-ExportError fileError(std::string_view what, std::error_code error) {
-  return ExportError::writerFailed(fmt::format("{} ({})", what, error.message()));
+// The export's sentence already says that writing failed: the detail says where, and why once.
+ExportError fileError(std::string_view where, std::error_code error) {
+  if (isOutOfSpace(error.value())) return ExportError::writerFailed(fileFailureReason(error.value()));
+  return ExportError::writerFailed(fmt::format("{} ({})", where, fileFailureReason(error.value())));
 }
 
 }  // namespace
@@ -45,7 +48,7 @@ std::expected<ExportDestination, ExportFailure> ExportDestination::make(
       return ExportDestination(destination, candidate, std::move(ledger));
     }
     if (errno != EEXIST) {
-      return std::unexpected(fileError(fmt::format("could not create a file in {}", folder.string()),
+      return std::unexpected(fileError(fmt::format("no new file may be made in {}", folder.string()),
                                        std::error_code(errno, std::generic_category())));
     }
   }
@@ -84,12 +87,12 @@ std::expected<void, ExportFailure> ExportDestination::commit() {
   if (fd < 0 || ::fsync(fd) != 0) {
     const std::error_code error(errno, std::generic_category());
     if (fd >= 0) ::close(fd);
-    return std::unexpected(fileError("could not flush the export", error));
+    return std::unexpected(fileError("the finished movie did not reach the disk", error));
   }
   ::close(fd);
   if (auto replaced = AtomicFile::replace(temporary_, destination_); !replaced) {
     return std::unexpected(
-        fileError(fmt::format("could not replace {}", destination_.filename().string()), replaced.error()));
+        fileError(fmt::format("{} was not replaced", destination_.filename().string()), replaced.error()));
   }
   temporary_.clear();
   ledger_.reset();

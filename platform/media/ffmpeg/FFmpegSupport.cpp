@@ -4,6 +4,9 @@
 
 #include <cerrno>
 #include <filesystem>
+#include <optional>
+
+#include "platform/media/FileFailureReason.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -17,10 +20,30 @@ std::string errorText(int code) {
   return text;
 }
 
+namespace {
+
+// FFmpeg passes the system's error numbers on negated; its own codes lie far outside their range.
+constexpr int kLargestSystemError = 4095;
+
+std::optional<int> systemError(int code) {
+  if (code < 0 && code >= -kLargestSystemError) return AVUNERROR(code);
+  return std::nullopt;
+}
+
+}  // namespace
+
 MediaError error(MediaError::Kind kind, std::string_view what, int code) {
   // A full disk is told apart from other failures: a recording stops on it rather than going on.
-  const bool full = code == AVERROR(ENOSPC) || code == AVERROR(EFBIG) || code == AVERROR(EDQUOT);
-  return MediaError(full ? MediaError::Kind::noSpace : kind, fmt::format("{} ({})", what, errorText(code)));
+  // The reason alone is the phrase: the sentence around it already says what was being written.
+  if (const std::optional<int> system = systemError(code); system && isOutOfSpace(*system))
+    return writeError(kind, code);
+  return MediaError(kind, fmt::format("{} ({})", what, errorText(code)));
+}
+
+MediaError writeError(MediaError::Kind kind, int code) {
+  const std::optional<int> system = systemError(code);
+  if (system && isOutOfSpace(*system)) return MediaError(MediaError::Kind::noSpace, fileFailureReason(*system));
+  return MediaError(kind, system ? fileFailureReason(*system) : errorText(code));
 }
 
 void quietLogging() {
@@ -52,17 +75,17 @@ std::expected<void, MediaError> encodeAndDrain(AVCodecContext& encoder, AVFrame*
 
 std::expected<void, MediaError> writeMoviePacket(AVFormatContext& output, AVPacket& packet) {
   if (const int rc = av_interleaved_write_frame(&output, &packet); rc < 0) {
-    return std::unexpected(error(MediaError::Kind::writeFailed, "could not write the movie", rc));
+    return std::unexpected(writeError(MediaError::Kind::writeFailed, rc));
   }
   return {};
 }
 
 std::expected<void, MediaError> finishMovie(AVFormatContext& output) {
   if (const int rc = av_write_trailer(&output); rc < 0) {
-    return std::unexpected(error(MediaError::Kind::writeFailed, "could not finish the movie", rc));
+    return std::unexpected(writeError(MediaError::Kind::writeFailed, rc));
   }
   if (const int rc = avio_closep(&output.pb); rc < 0) {
-    return std::unexpected(error(MediaError::Kind::fileFailed, "could not close the movie", rc));
+    return std::unexpected(writeError(MediaError::Kind::fileFailed, rc));
   }
   return {};
 }

@@ -19,6 +19,8 @@ namespace vx::ffmpeg {
 // "Invalid argument" for an AVERROR code.
 std::string errorText(int code);
 MediaError error(MediaError::Kind kind, std::string_view what, int code);
+// A failed write of a movie's file: only the reason, since the caller's sentence names the movie.
+MediaError writeError(MediaError::Kind kind, int code);
 
 // Keeps the libraries to errors on the log; their notices would flood every test and recording.
 void quietLogging();

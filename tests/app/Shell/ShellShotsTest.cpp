@@ -95,8 +95,7 @@ TEST(ShellShots, AnAlertOverAWindowHasAnEdge) {
   QWidget window;
   window.resize(640, 400);
   std::unique_ptr<QMessageBox> sheet(MessageBoxAlerter::makeSheet(
-      ModelAlerts::errorAlert(
-          "Could not write the export: could not create a file in /sys (Permission denied)"),
+      ModelAlerts::errorAlert("Could not write the export: the disk is full (No space left on device)"),
       &window));
   EXPECT_TRUE(sheet->windowFlags().testFlag(Qt::FramelessWindowHint));
   EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);

@@ -22,6 +22,7 @@
 #include "core/Project/ProjectPackage.h"
 #include "render/Export/Exporter.h"
 #include "render/Source/VideoFrameSource.h"
+#include "tests/support/FileSizeLimit.h"
 #include "tests/support/MovieProbe.h"
 #include "tests/support/SyntheticMedia.h"
 
@@ -124,25 +125,6 @@ inline std::vector<std::string> hiddenFiles(const std::filesystem::path& folder)
     if (!name.empty() && name[0] == '.') names.push_back(name);
   }
   return names;
-}
-
-// What `work` gives while no file of this process may grow past `bytes`: a write past it fails
-// (SIGXFSZ is ignored meanwhile) as on a full disk.
-template <class Work>
-auto withFileSizeLimit(rlim_t bytes, Work work) {
-  struct sigaction ignore {
-  }, previous{};
-  ignore.sa_handler = SIG_IGN;
-  sigaction(SIGXFSZ, &ignore, &previous);
-  rlimit old{};
-  getrlimit(RLIMIT_FSIZE, &old);
-  rlimit small = old;
-  small.rlim_cur = bytes;
-  EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
-  auto result = work();
-  setrlimit(RLIMIT_FSIZE, &old);
-  sigaction(SIGXFSZ, &previous, nullptr);
-  return result;
 }
 
 class ExportFixture : public ::testing::Test {

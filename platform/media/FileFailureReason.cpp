@@ -1,0 +1,20 @@
+#include "platform/media/FileFailureReason.h"
+
+#include <cerrno>
+#include <system_error>
+
+namespace vx {
+
+bool isOutOfSpace(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
+
+std::string fileFailureReason(int error) {
+  const std::string system = std::generic_category().message(error);
+  const char* words = error == ENOSPC   ? "the disk is full"
+                      : error == EDQUOT ? "the disk quota is used up"
+                      : error == EFBIG  ? "the file has grown to the largest size allowed"
+                      : error == EROFS  ? "the disk is read-only"
+                                        : nullptr;
+  return words ? std::string(words) + " (" + system + ")" : system;
+}
+
+}  // namespace vx

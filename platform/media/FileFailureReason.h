@@ -1,0 +1,16 @@
+#pragma once
+// Why a file could not be written, from the system's error number, as the end of a sentence that
+// already says what failed ("Could not write the export: the disk is full (No space left on device)").
+
+#include <string>
+
+namespace vx {
+
+// True for the failures that room on the disk mends: a full disk, a used-up quota, a size limit.
+bool isOutOfSpace(int error);
+
+// Words of our own for a failure a person can mend (out of space, a read-only disk), with the
+// system's text once in brackets; the system's text alone for any other.
+std::string fileFailureReason(int error);
+
+}  // namespace vx

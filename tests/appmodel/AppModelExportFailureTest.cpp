@@ -1,0 +1,70 @@
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <system_error>
+
+#include "appmodel/AppModel.h"
+#include "core/Project/ProjectPackage.h"
+#include "platform/media/FileFailureReason.h"
+#include "support/AppModelFixture.h"
+#include "support/FileSizeLimit.h"
+#include "support/GeneratedMovies.h"
+
+namespace vx {
+namespace {
+
+class AppModelExportFailure : public testing::AppModelFixture {
+ protected:
+  void SetUp() override {
+    makeModel();
+    const auto package = makePackage("Demo", root / "Projects");
+    ASSERT_TRUE(
+        testing::makeCountingMovie(ProjectPackage{package}.assetURL("recording.mov"), {.seconds = 10}));
+    open(package);
+  }
+
+  // What the person is told when the export to `file` ends.
+  std::string exportTo(const std::filesystem::path& file) {
+    ExportSettings settings;
+    settings.size = Size2{160, 90};
+    settings.fps = 15;
+    bool done = false;
+    model->export_(settings, file, [&] { done = true; });
+    EXPECT_TRUE(pump([&] { return done; }));
+    return model->errorMessage.get().value_or("");
+  }
+
+  static std::size_t occurrences(const std::string& text, const std::string& part) {
+    std::size_t count = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++count;
+    return count;
+  }
+};
+
+// A disk that fills up and a folder that refuses a new file each end in one sentence: what failed,
+// then why, with the system's reason once.
+TEST_F(AppModelExportFailure, AFullDiskOrARefusingFolderIsOneSentenceWithTheReasonOnce) {
+  const std::string full = testing::withFileSizeLimit(16 * 1024, [&] { return exportTo(root / "full.mp4"); });
+  EXPECT_EQ(full,
+            "Could not write the export: the file has grown to the largest size allowed (File too large)");
+  EXPECT_FALSE(std::filesystem::exists(root / "full.mp4"));
+  model->errorMessage.set(std::nullopt);
+
+  // Sysfs takes no new file, whoever asks, the administrator too.
+  const int refused = ::open("/sys/vexmara-probe.mp4", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  ASSERT_LT(refused, 0);
+  const std::string reason = std::generic_category().message(errno);
+  const std::string folder = exportTo("/sys/vexmara-export.mp4");
+  EXPECT_EQ(folder, "Could not write the export: no new file may be made in /sys (" + reason + ")");
+
+  for (const std::string& message : {full, folder}) {
+    EXPECT_EQ(occurrences(message, "ould not"), 1u) << message;
+    EXPECT_EQ(occurrences(message, "("), 1u) << message;
+  }
+}
+
+}  // namespace
+}  // namespace vx
