@@ -42,7 +42,8 @@ MediaError error(MediaError::Kind kind, std::string_view what, int code) {
 
 MediaError writeError(MediaError::Kind kind, int code) {
   const std::optional<int> system = systemError(code);
-  if (system && isOutOfSpace(*system)) return MediaError(MediaError::Kind::noSpace, fileFailureReason(*system));
+  if (system && isOutOfSpace(*system))
+    return MediaError(MediaError::Kind::noSpace, fileFailureReason(*system));
   return MediaError(kind, system ? fileFailureReason(*system) : errorText(code));
 }
 
