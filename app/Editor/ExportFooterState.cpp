@@ -23,6 +23,8 @@ ExportFooterState ExportFooterState::of(const ExportFooterInputs& in) {
     if (!(f >= 0)) f = 0;
     s.fraction = std::min(f, 1.0);
     s.progressText = fmt::format("{} \u2014 {}%", p.stage, static_cast<int>(std::floor(s.fraction * 100)));
+  } else if (in.exportedURL && !in.exportedFileExists) {
+    s.status = Status::missing;
   } else if (in.exportedURL) {
     s.status = Status::exported;
     s.exportedURL = in.exportedURL;

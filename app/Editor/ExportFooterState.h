@@ -17,11 +17,14 @@ struct ExportFooterInputs {
   bool isExporting = false;
   std::optional<ExportProgress> progress{};
   std::optional<std::filesystem::path> exportedURL{};
+  // Whether a file is still at `exportedURL`: one deleted since is not offered as if it were there.
+  bool exportedFileExists = true;
   bool copied = false;
 };
 
 struct ExportFooterState {
-  enum class Status { empty, progress, exported };
+  // `missing`: the export finished, but its file has since gone; it is neither shown nor copied.
+  enum class Status { empty, progress, exported, missing };
   Status status = Status::empty;
   double fraction = 0;       // 0…1
   std::string progressText;  // "Rendering — 42%"

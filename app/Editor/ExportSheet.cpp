@@ -216,15 +216,24 @@ ExportSheet::ExportSheet(AppModel& model, Desktop desktop, QWidget* parent)
   exportedRow->addWidget(reveal_);
   exportedRow->addWidget(copy_);
   footer->addWidget(exported_);
+  missing_ = new QWidget(this);
+  missing_->setObjectName(QStringLiteral("exportedMissingRow"));
+  auto* missingRow = new QHBoxLayout(missing_);
+  missingRow->setContentsMargins(0, 0, 0, 0);
+  missingRow->setSpacing(6);
+  missingRow->addWidget(new SymbolMark(QStringLiteral("exclamationmark.triangle.fill"), Theme::warning, 12, missing_));
+  missingRow->addWidget(plainLabel(qtText(T::kExportedMissing), Theme::systemFont(11, QFont::Normal),
+                                   Theme::textSecondary, missing_));
+  footer->addWidget(missing_);
   connect(reveal_, &QAbstractButton::clicked, this, [this] {
-    if (!model_.exportedURL->has_value()) return;
+    if (!exportedFilePresent()) return refreshFooter();
     auto reveal = desktop_.reveal;
     QThreadPool::globalInstance()->start([reveal, file = **model_.exportedURL] {
       if (reveal) reveal(file);
     });
   });
   connect(copy_, &QAbstractButton::clicked, this, [this] {
-    if (!model_.exportedURL->has_value()) return;
+    if (!exportedFilePresent()) return refreshFooter();
     state_->copied = desktop_.copy && desktop_.copy(**model_.exportedURL);
     refreshFooter();
   });
@@ -417,16 +426,23 @@ void ExportSheet::refreshFooter() {
                                                      .isExporting = *model_.isExporting,
                                                      .progress = *model_.exportProgress,
                                                      .exportedURL = *model_.exportedURL,
+                                                     .exportedFileExists = exportedFilePresent(),
                                                      .copied = state_->copied});
   progress_->setVisible(f.status == ExportFooterState::Status::progress);
   static_cast<ThinBar*>(progressBar_)->setValue(f.fraction);
   status_->setText(qtText(f.progressText));
   exported_->setVisible(f.status == ExportFooterState::Status::exported);
+  missing_->setVisible(f.status == ExportFooterState::Status::missing);
   copy_->setText(qtText(f.copyTitle));
   copy_->updateGeometry();
   export_->setText(qtText(f.exportTitle));
   export_->updateGeometry();
   export_->setEnabled(f.exportEnabled);
+}
+
+bool ExportSheet::exportedFilePresent() const {
+  std::error_code ignored;
+  return model_.exportedURL->has_value() && std::filesystem::is_regular_file(**model_.exportedURL, ignored);
 }
 
 void ExportSheet::startExport() {
@@ -440,6 +456,11 @@ void ExportSheet::startExport() {
   state_->copied = false;
   // The settings as they are now; later changes in the sheet do not reach this export.
   model_.export_(state_->settings(project()), *destination);
+  refreshFooter();
+}
+
+void ExportSheet::showEvent(QShowEvent* event) {
+  QDialog::showEvent(event);
   refreshFooter();
 }
 

@@ -54,6 +54,7 @@ class ExportSheet : public QDialog {
   QWidget* sensitiveNote() const { return note_; }
   QLabel* statusLabel() const { return status_; }
   QWidget* exportedRow() const { return exported_; }
+  QWidget* exportedMissingRow() const { return missing_; }
   StyledButton* exportButton() const { return export_; }
   StyledButton* copyButton() const { return copy_; }
   StyledButton* revealButton() const { return reveal_; }
@@ -64,12 +65,15 @@ class ExportSheet : public QDialog {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  // The exported file may have gone while the sheet was away.
+  void showEvent(QShowEvent* event) override;
 
  private:
   void rebuildOptions();
   void refreshTexts();
   void refreshFooter();
   void refreshNote();
+  bool exportedFilePresent() const;
   const DemoProject* project() const;
 
   AppModel& model_;
@@ -88,6 +92,7 @@ class ExportSheet : public QDialog {
   QWidget* progressBar_;
   QLabel* status_;
   QWidget* exported_;
+  QWidget* missing_;
   StyledButton* reveal_;
   StyledButton* copy_;
   StyledButton* cancel_;

@@ -92,6 +92,7 @@ inline constexpr std::string_view kTitle = "Export";
 inline constexpr std::string_view kClose = "Close";
 inline constexpr std::string_view kScanNow = "Scan now";
 inline constexpr std::string_view kExported = "Exported";
+inline constexpr std::string_view kExportedMissing = "The exported file is no longer there";
 inline constexpr std::string_view kShowInFiles = "Show in Files";
 inline constexpr std::string_view kCopy = "Copy";
 inline constexpr std::string_view kCopyHelp = "Copy the exported file, to paste into a chat or an email";

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
@@ -193,10 +195,22 @@ TEST_F(EditorShots, TheExportSheetsStates) {
   shoot(*sheet, "export-sheet-running");
   model->exportProgress.set(std::nullopt);
   model->isExporting.set(false);
-  model->exportedURL.set(root / "Privacy sample 404p.gif");
+  const std::filesystem::path exported = root / "Privacy sample 404p.gif";
+  std::ofstream(exported) << "GIF89a";
+  model->exportedURL.set(exported);
   settleEvents();
   EXPECT_TRUE(sheet->exportedRow()->isVisible());
+  EXPECT_FALSE(sheet->exportedMissingRow()->isVisible());
   shoot(*sheet, "export-sheet-exported");
+
+  // Deleted since, the file is no longer offered: shown as missing when the sheet comes back.
+  std::filesystem::remove(exported);
+  sheet->hide();
+  sheet->show();
+  settleEvents();
+  EXPECT_FALSE(sheet->exportedRow()->isVisible());
+  EXPECT_TRUE(sheet->exportedMissingRow()->isVisible());
+  shoot(*sheet, "export-sheet-exported-missing");
 }
 
 }  // namespace vx::editor_shots_tests

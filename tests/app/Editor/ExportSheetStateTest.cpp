@@ -236,6 +236,12 @@ TEST(ExportFooter, States) {
   EXPECT_EQ(done.status, S::exported);
   EXPECT_EQ(done.copyTitle, "Copied");
   EXPECT_EQ(ExportFooterState::of({.hasProject = true, .exportedURL = "/tmp/a.mp4"}).copyTitle, "Copy");
+  // A file deleted since the export is neither revealed nor copied.
+  const auto gone =
+      ExportFooterState::of({.hasProject = true, .exportedURL = "/tmp/a.mp4", .exportedFileExists = false});
+  EXPECT_EQ(gone.status, S::missing);
+  EXPECT_EQ(gone.exportedURL, std::nullopt);
+  EXPECT_TRUE(gone.exportEnabled);
 }
 
 TEST(ExportFooter, SensitiveInfoNote) {
