@@ -25,6 +25,8 @@ class MiniSwitch : public QAbstractButton {
   // The track's colour when on (the accent unless set).
   void setTint(const QColor& tint);
   bool isOn() const { return on_.isOn(); }
+  // Where the knob stands, 0 (off) to 1 (on), while it moves.
+  double position() const { return on_.progress(); }
   QSize sizeHint() const override { return {static_cast<int>(kWidth), static_cast<int>(kHeight)}; }
 
  protected:

@@ -70,13 +70,16 @@ class PermissionToggleList::Row : public QWidget {
   void show(const PermissionRows::ToggleRow& state) {
     icon->set(QString::fromStdString(state.symbol), state.isOn ? Theme::success : Theme::textTertiary);
     caption->setText(QString::fromStdString(state.caption));
-    toggle->setOn(state.isOn, true);
+    // The list opens showing each status as it stands; only a change seen while it is up moves.
+    toggle->setOn(state.isOn, shown);
+    shown = true;
   }
 
   Permission permission;
   SymbolView* icon;
   QLabel* caption;
   MiniSwitch* toggle;
+  bool shown = false;
 };
 
 PermissionToggleList::PermissionToggleList(AppModel& model, std::function<void()> quit, QWidget* parent)

@@ -17,6 +17,7 @@
 #include "app/DesignSystem/SegmentedChoice.h"
 #include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/Toggle2.h"
+#include "app/Home/PermissionToggleList.h"
 #include "app/Recorder/BarIconButton.h"
 #include "app/Recorder/BarItem.h"
 #include "app/Recorder/CameraBubbleModel.h"
@@ -461,6 +462,12 @@ TEST_F(RecorderBarView, TheSettingsPopoverWritesAtOnce) {
   EXPECT_TRUE(popover->cleanVoice()->toggle()->isOn());
   EXPECT_EQ(popover->micMode()->toolTip(), plainToolTip("Open the sound settings' input devices"));
   EXPECT_TRUE(popover->micMode()->isEnabled());
+  // The switches open at the statuses they show, the same picture however fast the machine.
+  for (const Permission permission : PermissionRows::kAll) {
+    const MiniSwitch* toggle = popover->permissions()->toggle(permission);
+    EXPECT_EQ(toggle->position(), toggle->isOn() ? 1 : 0) << static_cast<int>(permission);
+  }
+  EXPECT_TRUE(popover->permissions()->toggle(Permission::screenRecording)->isOn());
   testing::writeShot(*popover, popover->size(), "recorder-settings-popover");
 
   QTest::mouseClick(popover->cleanVoice()->toggle(), Qt::LeftButton);
