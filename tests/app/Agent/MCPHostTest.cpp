@@ -127,6 +127,8 @@ class MCPHostTest : public ::testing::Test {
           made->block("status");
           backend = made.get();
           projectID = made->addProject("Demo", 4);
+          made_.store(made.get());
+          made_.notify_all();
           return made;
         },
         wallClock);
@@ -143,6 +145,8 @@ class MCPHostTest : public ::testing::Test {
   MonotonicClock wallClock;
   StagedBackend* backend = nullptr;
   std::string projectID;
+  // The backend once the first request's thread has made it, for a test that waits for that.
+  std::atomic<StagedBackend*> made_ = nullptr;
   std::unique_ptr<MCPHost> host;
 };
 
@@ -180,7 +184,8 @@ TEST_F(MCPHostTest, ALongCallOnOneConnectionDoesNotHoldTheOther) {
   ASSERT_TRUE(first.connected() && second.connected());
   // "status" is held inside the backend on the first connection.
   first.send(request(1, "status"));
-  std::this_thread::sleep_for(100ms);
+  made_.wait(nullptr);
+  made_.load()->waitForStart("status");
   // An unknown tool is answered on the second at once, as an error result, the connection kept.
   second.send(request(2, "no_such_tool"));
   const auto answered = second.untilResult();
