@@ -10,6 +10,9 @@
 #include <QThreadPool>
 #include <QTimer>
 #include <initializer_list>
+#include <string_view>
+#include <tuple>
+#include <utility>
 
 #include "app/DesignSystem/ChipRow.h"
 #include "app/DesignSystem/GhostButtonStyle.h"
@@ -202,28 +205,31 @@ ExportSheet::ExportSheet(AppModel& model, Desktop desktop, QWidget* parent)
   progressRow->addWidget(status_);
   footer->addWidget(progress_);
 
-  exported_ = new QWidget(this);
-  exported_->setObjectName(QStringLiteral("exportedRow"));
-  auto* exportedRow = new QHBoxLayout(exported_);
-  exportedRow->setContentsMargins(0, 0, 0, 0);
-  exportedRow->setSpacing(6);
-  exportedRow->addWidget(new SymbolMark(QStringLiteral("checkmark.circle.fill"), Theme::success, 12, exported_));
-  exportedRow->addWidget(
-      plainLabel(qtText(T::kExported), Theme::systemFont(11, QFont::Normal), Theme::textSecondary, exported_));
+  // A footer row that opens with a sign and a short text.
+  const auto signedRow = [this](const QString& name, const QString& symbol, const QColor& tint,
+                                std::string_view text) {
+    auto* row = new QWidget(this);
+    row->setObjectName(name);
+    auto* layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(6);
+    layout->addWidget(new SymbolMark(symbol, tint, 12, row));
+    layout->addWidget(
+        plainLabel(qtText(text), Theme::systemFont(11, QFont::Normal), Theme::textSecondary, row));
+    return std::pair{row, layout};
+  };
+  QHBoxLayout* exportedRow = nullptr;
+  std::tie(exported_, exportedRow) = signedRow(
+      QStringLiteral("exportedRow"), QStringLiteral("checkmark.circle.fill"), Theme::success, T::kExported);
   reveal_ = new StyledButton(qtText(T::kShowInFiles), GhostButtonStyle{}, exported_);
   copy_ = new StyledButton(qtText(T::kCopy), GhostButtonStyle{}, exported_);
   copy_->setToolTip(plainToolTip(qtText(T::kCopyHelp)));
   exportedRow->addWidget(reveal_);
   exportedRow->addWidget(copy_);
   footer->addWidget(exported_);
-  missing_ = new QWidget(this);
-  missing_->setObjectName(QStringLiteral("exportedMissingRow"));
-  auto* missingRow = new QHBoxLayout(missing_);
-  missingRow->setContentsMargins(0, 0, 0, 0);
-  missingRow->setSpacing(6);
-  missingRow->addWidget(new SymbolMark(QStringLiteral("exclamationmark.triangle.fill"), Theme::warning, 12, missing_));
-  missingRow->addWidget(plainLabel(qtText(T::kExportedMissing), Theme::systemFont(11, QFont::Normal),
-                                   Theme::textSecondary, missing_));
+  missing_ = signedRow(QStringLiteral("exportedMissingRow"), QStringLiteral("exclamationmark.triangle.fill"),
+                       Theme::warning, T::kExportedMissing)
+                 .first;
   footer->addWidget(missing_);
   connect(reveal_, &QAbstractButton::clicked, this, [this] {
     if (!exportedFilePresent()) return refreshFooter();
