@@ -59,8 +59,8 @@ UUID add(AppModel& model, const EditorPreview& preview, TextInspectorState::AddK
          const std::string& text) {
   const auto& project = model.project.get();
   const double at = project ? PlayheadTime::timelineTime(*project, preview.time()) : 0;
-  const AddedSpan span = AddedSpan::placed(at, TextInspectorState::kAddedDuration,
-                                           project ? project->timeline.duration() : 0);
+  const AddedSpan span =
+      AddedSpan::placed(at, TextInspectorState::kAddedDuration, project ? project->timeline.duration() : 0);
   Overlay overlay = TextInspectorState::newOverlay(kind, text, span.start, span.duration);
   const UUID id = overlay.id;
   model.edit("Add Text", [&](DemoProject& p) { p.overlays.push_back(overlay); });

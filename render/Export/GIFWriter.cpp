@@ -14,11 +14,11 @@
 #include <fmt/format.h>
 
 #include "core/Util/FileDescriptor.h"
-#include "platform/media/FileFailureReason.h"
 #include "platform/dispatch/SerialQueue.h"
 #include "platform/dispatch/UsableCores.h"
 #include "platform/image/GIFEncoder.h"
 #include "platform/image/GIFTiming.h"
+#include "platform/media/FileFailureReason.h"
 #include "render/Export/Exporter.h"
 #include "render/Export/PicturePrefetch.h"
 #include "render/GPU/GLRenderer.h"
@@ -39,7 +39,9 @@ constexpr unsigned kMaxQuantiseWorkers = 8;
 
 int gifQuantiseWorkers() { return static_cast<int>(std::clamp(usableCores(), 2u, kMaxQuantiseWorkers)); }
 
-ExportError fileError(std::error_code error) { return ExportError::writerFailed(fileFailureReason(error.value())); }
+ExportError fileError(std::error_code error) {
+  return ExportError::writerFailed(fileFailureReason(error.value()));
+}
 
 // The encoder's side: each slot queued in order, a frame shown for its delay or the previous
 // frame kept on screen for it, while the render thread draws the next. At most kInFlight frames

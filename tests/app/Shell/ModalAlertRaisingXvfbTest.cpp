@@ -146,8 +146,9 @@ TEST_F(KeysBackChild, DISABLED_KeysBackToTheSheet) {
   // As the export's failure comes up over the export sheet: an alert about the main window.
   MessageBoxAlerter alerter;
   int answer = -1;
-  alerter.show(ModelAlerts::errorAlert("Could not write the export: the disk is full (No space left on device)"),
-               &main, [&](int chosen) { answer = chosen; });
+  alerter.show(
+      ModelAlerts::errorAlert("Could not write the export: the disk is full (No space left on device)"),
+      &main, [&](int chosen) { answer = chosen; });
   QWidget* box = nullptr;
   ASSERT_TRUE(QTest::qWaitFor(
       [&] { return (box = QApplication::activeModalWidget()) != nullptr && box != &sheet; }, 5000));
