@@ -9,8 +9,12 @@ namespace vx {
 // True for the failures that room on the disk mends: a full disk, a used-up quota, a size limit.
 bool isOutOfSpace(int error);
 
-// Words of our own for a failure a person can mend (out of space, a read-only disk), with the
-// system's text once in brackets; the system's text alone for any other.
+// True for the failures that have words of our own: out of space, a read-only disk. Where they
+// happen matters less than what mends them (room on the disk, another disk).
+bool hasOwnWords(int error);
+
+// Words of our own for those failures, with the system's text once in brackets; the system's
+// text alone for any other.
 std::string fileFailureReason(int error);
 
 }  // namespace vx

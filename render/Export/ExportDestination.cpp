@@ -20,8 +20,8 @@ constexpr int kNameAttempts = 16;
 
 // The export's sentence already says that writing failed: the detail says where, and why once.
 ExportError fileError(std::string_view where, std::error_code error) {
-  if (isOutOfSpace(error.value())) return ExportError::writerFailed(fileFailureReason(error.value()));
-  return ExportError::writerFailed(fmt::format("{} ({})", where, fileFailureReason(error.value())));
+  if (hasOwnWords(error.value())) return ExportError::writerFailed(fileFailureReason(error.value()));
+  return ExportError::writerFailed(fmt::format("{} ({})", where, error.message()));
 }
 
 }  // namespace

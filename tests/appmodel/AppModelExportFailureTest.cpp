@@ -56,9 +56,12 @@ TEST_F(AppModelExportFailure, AFullDiskOrARefusingFolderIsOneSentenceWithTheReas
   // Sysfs takes no new file, whoever asks, the administrator too.
   const int refused = ::open("/sys/vexmara-probe.mp4", O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   ASSERT_LT(refused, 0);
-  const std::string reason = std::generic_category().message(errno);
+  const int why = errno;
   const std::string folder = exportTo("/sys/vexmara-export.mp4");
-  EXPECT_EQ(folder, "Could not write the export: no new file may be made in /sys (" + reason + ")");
+  // Mounted read-only in some containers: then that is the reason, wherever it happens.
+  EXPECT_EQ(folder, why == EROFS ? "Could not write the export: the disk is read-only (Read-only file system)"
+                                 : "Could not write the export: no new file may be made in /sys (" +
+                                       std::generic_category().message(why) + ")");
 
   for (const std::string& message : {full, folder}) {
     EXPECT_EQ(occurrences(message, "ould not"), 1u) << message;
