@@ -203,11 +203,10 @@ void Exporter::cameraFrame(gpu::GPUContext& context, VideoFrameSource* camera, d
   parts.hasMatte = TextureSlot::upload(context, parts.matte, *matte);
 }
 
-bool Exporter::uploadScreen(const FrameUploads& uploads) {
+bool Exporter::uploadScreen(const FrameUploads& uploads, const gpu::GPUTexture& into) {
   const PixelBuffer* pixels = uploads.screenPixels.get();
-  if (!pixels || !uploads.screen) return false;
-  return uploads.screen->upload(0, 0, pixels->width, pixels->height, pixels->bytes, pixels->bytesPerRow)
-      .has_value();
+  if (!pixels || !into.isValid()) return false;
+  return into.upload(0, 0, pixels->width, pixels->height, pixels->bytes, pixels->bytesPerRow).has_value();
 }
 
 Exporter::FrameTarget Exporter::makeFrameTarget(Size2 canvas) {
@@ -280,10 +279,8 @@ void Exporter::uploadFrame(gpu::GPUContext& context, Sources& sources, double t,
   if (picture.planes && uploadPlanes(context, uploads.planes, *picture.planes)) {
     uploads.shown = FrameUploads::Shown::planes;
     uploads.conversion = YCbCrConversion::rows(picture.planes->matrix, picture.planes->fullRange);
-  } else if (picture.picture && uploads.defersScreen && picture.picture->isValid() &&
-             TextureSlot::fit(context, uploads.screen, picture.picture->width, picture.picture->height,
-                              gpu::PixelFormat::bgra8Sampled)) {
-    // The texture is made here, in the uploads' context; its texels come with the first reader.
+  } else if (picture.picture && uploads.defersScreen && picture.picture->isValid()) {
+    // Its texture and texels come with the first reader, in the drawing target's context.
     uploads.shown = FrameUploads::Shown::picture;
     uploads.screenPixels = picture.picture;
   } else if (picture.picture && TextureSlot::upload(context, uploads.screen, *picture.picture)) {
@@ -309,7 +306,18 @@ std::expected<Exporter::FrameOutcome, ExportFailure> Exporter::drawFrame(FrameTa
   if (!card && uploads.shown == Shown::nothing) return FrameOutcome::noScreenPicture;
   const bool withPlanes = !card && uploads.shown == Shown::planes;
   gpu::GPUTexture none;
-  const gpu::GPUTexture& screen = card || withPlanes ? none : *uploads.screen;
+  // A picture left out of its texture goes in before the first pass that reads it; only the
+  // planes' renderer knows which pass that is.
+  const bool screenWaits = !card && !withPlanes && !uploads.screenUploaded;
+  const gpu::GPUTexture* screenTexture = uploads.screen ? &*uploads.screen : &none;
+  if (screenWaits && uploads.defersScreen && uploads.screenPixels) {
+    const PixelBuffer& pixels = *uploads.screenPixels;
+    if (!TextureSlot::fit(renderer.device(), target.deferredScreen, pixels.width, pixels.height,
+                          gpu::PixelFormat::bgra8Sampled))
+      return std::unexpected(RenderError::textureCreation());
+    screenTexture = &*target.deferredScreen;
+  }
+  const gpu::GPUTexture& screen = card || withPlanes ? none : *screenTexture;
   const gpu::GPUTexture* camera = !card && uploads.camera.hasTexture ? &*uploads.camera.texture : nullptr;
   const gpu::GPUTexture* matte = camera && uploads.camera.hasMatte ? &*uploads.camera.matte : nullptr;
   const gpu::GPUTexture* lut = renderer.cameraLUT(project_, package_);
@@ -317,10 +325,7 @@ std::expected<Exporter::FrameOutcome, ExportFailure> Exporter::drawFrame(FrameTa
   if (withPlanes) {
     planes.emplace(ScreenPlanes{*uploads.planes[0], *uploads.planes[1], *uploads.planes[2], uploads.conversion});
   }
-  // A picture left out of its texture goes in before the first pass that reads it; only the
-  // planes' renderer knows which pass that is.
-  const bool screenWaits = !card && !withPlanes && !uploads.screenUploaded;
-  if (screenWaits && !outputPlanes && !uploadScreen(uploads))
+  if (screenWaits && !outputPlanes && !uploadScreen(uploads, screen))
     return std::unexpected(RenderError::textureCreation());
   std::expected<void, RenderError> drawn;
   if (outputPlanes) {
@@ -328,7 +333,7 @@ std::expected<Exporter::FrameOutcome, ExportFailure> Exporter::drawFrame(FrameTa
         *target.state, project_, withPlanes ? nullptr : &screen, planes ? &*planes : nullptr, camera, matte,
         lut, target.background, *outputPlanes, into, waitForCompletion, {},
         withPlanes ? nullptr : uploads.screenPixels.get(),
-        screenWaits ? GLRenderer::ScreenUpload([&] { return uploadScreen(uploads); })
+        screenWaits ? GLRenderer::ScreenUpload([&] { return uploadScreen(uploads, screen); })
                     : GLRenderer::ScreenUpload{});
   } else if (planes) {
     drawn = renderer.render(*target.state, project_, *planes, camera, matte, lut, target.background, into,
