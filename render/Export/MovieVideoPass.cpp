@@ -292,6 +292,9 @@ bool MovieVideoPass::State::composite(std::int64_t frame, Exporter::FrameTarget&
     control.fail(outcome.error());
     return false;
   }
+  // The decoder's picture goes back to its pool once the frame is drawn (a texture that read it
+  // holds a copy): kept until the slot's next frame, the pool would make one for every slot.
+  slot.uploads.screenPixels.reset();
   slot.outcome = *outcome;
   if (slot.outcome == Exporter::FrameOutcome::noScreenPicture) return true;
   slot.drawn = gpu::GPUFence::insert(laneTarget.renderer->device());
