@@ -203,10 +203,18 @@ void Exporter::cameraFrame(gpu::GPUContext& context, VideoFrameSource* camera, d
   parts.hasMatte = TextureSlot::upload(context, parts.matte, *matte);
 }
 
-bool Exporter::uploadScreen(const FrameUploads& uploads, const gpu::GPUTexture& into) {
+bool Exporter::uploadScreen(const FrameUploads& uploads, const gpu::GPUTexture& into,
+                            const PixelArea& texels) {
   const PixelBuffer* pixels = uploads.screenPixels.get();
-  if (!pixels || !into.isValid()) return false;
-  return into.upload(0, 0, pixels->width, pixels->height, pixels->bytes, pixels->bytesPerRow).has_value();
+  if (!pixels || !into.isValid() || !pixels->isValid()) return false;
+  const int x0 = std::max(texels.x, 0), y0 = std::max(texels.y, 0);
+  const int x1 = std::min(texels.x + texels.width, pixels->width);
+  const int y1 = std::min(texels.y + texels.height, pixels->height);
+  if (x1 <= x0 || y1 <= y0) return true;
+  const std::size_t first = static_cast<std::size_t>(y0) * static_cast<std::size_t>(pixels->bytesPerRow) +
+                            static_cast<std::size_t>(x0) * 4;
+  return into.upload(x0, y0, x1 - x0, y1 - y0, std::span(pixels->bytes).subspan(first), pixels->bytesPerRow)
+      .has_value();
 }
 
 Exporter::FrameTarget Exporter::makeFrameTarget(Size2 canvas) {
@@ -325,16 +333,19 @@ std::expected<Exporter::FrameOutcome, ExportFailure> Exporter::drawFrame(FrameTa
   if (withPlanes) {
     planes.emplace(ScreenPlanes{*uploads.planes[0], *uploads.planes[1], *uploads.planes[2], uploads.conversion});
   }
-  if (screenWaits && !outputPlanes && !uploadScreen(uploads, screen))
+  if (screenWaits && !outputPlanes &&
+      !uploadScreen(uploads, screen, PixelArea::whole(screen.width(), screen.height())))
     return std::unexpected(RenderError::textureCreation());
   std::expected<void, RenderError> drawn;
   if (outputPlanes) {
-    drawn = renderer.renderPlanes(
-        *target.state, project_, withPlanes ? nullptr : &screen, planes ? &*planes : nullptr, camera, matte,
-        lut, target.background, *outputPlanes, into, waitForCompletion, {},
-        withPlanes ? nullptr : uploads.screenPixels.get(),
-        screenWaits ? GLRenderer::ScreenUpload([&] { return uploadScreen(uploads, screen); })
-                    : GLRenderer::ScreenUpload{});
+    const GLRenderer::ScreenUpload putScreen = [&](const PixelArea& texels) {
+      return uploadScreen(uploads, screen, texels);
+    };
+    drawn = renderer.renderPlanes(*target.state, project_, withPlanes ? nullptr : &screen,
+                                  planes ? &*planes : nullptr, camera, matte, lut, target.background,
+                                  *outputPlanes, into, waitForCompletion, {},
+                                  withPlanes ? nullptr : uploads.screenPixels.get(),
+                                  screenWaits ? putScreen : GLRenderer::ScreenUpload{});
   } else if (planes) {
     drawn = renderer.render(*target.state, project_, *planes, camera, matte, lut, target.background, into,
                             waitForCompletion);

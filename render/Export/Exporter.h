@@ -46,6 +46,7 @@ class SerialQueue;
 class VideoFrameSource;
 struct FrameState;
 struct OutputPlanes;
+struct PixelArea;
 struct PixelBuffer;
 
 class Exporter {
@@ -203,8 +204,9 @@ class Exporter {
                                                          const OutputPlanes* planes = nullptr);
   // Whether presentation time `t` falls on a title card.
   bool showsTitleCard(double t) const;
-  // The screen picture of `uploads` put into `into`, through the calling thread's context.
-  static bool uploadScreen(const FrameUploads& uploads, const gpu::GPUTexture& into);
+  // The screen picture of `uploads` put into `into` over `texels` (within it), through the calling
+  // thread's context.
+  static bool uploadScreen(const FrameUploads& uploads, const gpu::GPUTexture& into, const PixelArea& texels);
 
   // The two halves of renderFrame(), so that the upload of one frame can run on a thread of its
   // own beside the drawing of another. First the pictures of presentation time `t` (the screen

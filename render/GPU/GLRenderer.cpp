@@ -212,7 +212,8 @@ std::expected<const gpu::GPUTexture*, RenderError> GLRenderer::applyRegionEffect
         continue;
       }
     } else if (!working) {
-      if (readsScreen && !readsScreen()) return std::unexpected(RenderError::textureCreation());
+      if (readsScreen && !readsScreen(PixelArea::whole(width, height)))
+        return std::unexpected(RenderError::textureCreation());
       kernels_.copy(screen, **work, PixelArea::whole(width, height));
     }
     const RegionUniforms u = effect.uniforms(width, height);

@@ -46,9 +46,9 @@ class GLRenderer {
  public:
   // Anything the caller must keep alive until the GPU is done with a frame.
   using KeepAlive = std::vector<std::shared_ptr<const void>>;
-  // Puts the screen picture's texels into its texture, on the drawing thread; false where it
-  // cannot.
-  using ScreenUpload = std::function<bool()>;
+  // Puts the screen picture's texels in `texels` into its texture, on the drawing thread; false
+  // where it cannot.
+  using ScreenUpload = KernelSet::ScreenReading;
 
   // A context of its own on the calling thread and the compiled kernels.
   // `display` as for GPUContext::create().
@@ -110,8 +110,8 @@ class GLRenderer {
   // interior is then drawn from it on the CPU, for a small part of what the rasteriser takes for
   // the same pixels (InteriorPlanes), and so are the region effects (RegionPixels).
   // `uploadScreen`, when given, says that `screen` does not hold `screenPixels` yet: it is called
-  // once, before the first pass on the GPU that reads `screen`, and never where the CPU draws
-  // every pixel that would read it.
+  // before each pass on the GPU that reads `screen` with the texels the pass may read, unless
+  // they were put in before, and never where the CPU draws every pixel that would read them.
   std::expected<void, RenderError> renderPlanes(
       const FrameState& state, const DemoProject& project, const gpu::GPUTexture* screen,
       const ScreenPlanes* screenPlanes, const gpu::GPUTexture* camera, const gpu::GPUTexture* cameraMatte,

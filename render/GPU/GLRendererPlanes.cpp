@@ -58,14 +58,19 @@ std::expected<void, RenderError> GLRenderer::renderPlanes(
   const gpu::GPUTexture& blank = placeholder();
   const gpu::GPUTexture& shownBackground = background && background->isValid() ? *background : blank;
   const CompositeUniforms u = UniformFilling::composite(state, project);
-  // The screen picture's texels, put in once for the first pass that reads them.
-  bool screenHeld = !uploadScreen, screenFailed = false;
-  const ScreenUpload readScreen = [&] {
-    if (!screenHeld && !screenFailed) {
-      screenHeld = uploadScreen();
-      screenFailed = !screenHeld;
-    }
-    return screenHeld;
+  // The screen picture's texels, each put in once for the first pass that reads it: a pass over
+  // the pointer or a caption reads a small part of the picture.
+  std::vector<PixelArea> screenHeld;
+  bool screenFailed = false;
+  const ScreenUpload readScreen = [&](const PixelArea& texels) {
+    if (screenFailed) return false;
+    if (texels.isEmpty() || std::ranges::any_of(screenHeld, [&](const PixelArea& held) {
+          return PassBounds::contains(held, texels);
+        }))
+      return true;
+    screenFailed = !uploadScreen(texels);
+    if (!screenFailed) screenHeld.push_back(texels);
+    return !screenFailed;
   };
   const ScreenUpload readsScreen = uploadScreen ? readScreen : ScreenUpload{};
 
@@ -183,7 +188,8 @@ std::expected<void, RenderError> GLRenderer::renderPlanes(
           return kernels_.composite(u, p, shownBackground, *into, area, &bandCache_);
         },
         [&](const gpu::GPUTexture& t) -> std::expected<bool, RenderError> {
-          if (&t == screen && readsScreen && !readsScreen())
+          if (&t == screen && readsScreen &&
+              !readsScreen(PassBounds::recordingTexels(u, area, screen->width(), screen->height())))
             return std::unexpected(RenderError::textureCreation());
           kernels_.composite(u, t, shownBackground, *into, area, &bandCache_);
           return true;
