@@ -135,7 +135,7 @@ class Exporter {
     CameraParts camera;
     // What the last upload gave: the planes (with their conversion), the BGRA picture, or neither.
     enum class Shown { nothing, planes, picture } shown = Shown::nothing;
-    // The BGRA picture uploaded into `screen`, while it is shown.
+    // The BGRA picture shown, uploaded into `screen` (or, deferred, into the drawing target's).
     std::shared_ptr<const PixelBuffer> screenPixels;
     // Set by the caller: a frame drawn into the encoder's planes leaves the BGRA picture out of
     // any texture until a pass on the GPU reads it (drawFrame() then puts it into the drawing

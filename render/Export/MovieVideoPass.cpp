@@ -30,6 +30,7 @@ constexpr std::int64_t kPicturesAhead = 3;
 // What one frame in flight holds from its upload to its read-back.
 struct MovieSlot {
   Exporter::FrameUploads uploads;
+  // The BGRA picture drawn and read back, for frames not drawn as the encoder's planes.
   std::optional<gpu::GPUTexture> destination;
   // Where the encoder takes planes in memory (4:2:0 8-bit, ProRes's 4:2:2 10-bit) the frame is
   // drawn as those planes and read back as such; otherwise (a hardware encoder) the BGRA picture
