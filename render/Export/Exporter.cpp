@@ -203,10 +203,17 @@ void Exporter::cameraFrame(gpu::GPUContext& context, VideoFrameSource* camera, d
   parts.hasMatte = TextureSlot::upload(context, parts.matte, *matte);
 }
 
-bool Exporter::uploadScreen(const FrameUploads& uploads) {
+bool Exporter::uploadScreen(const FrameUploads& uploads, const gpu::GPUTexture& into,
+                            const PixelArea& texels) {
   const PixelBuffer* pixels = uploads.screenPixels.get();
-  if (!pixels || !uploads.screen) return false;
-  return uploads.screen->upload(0, 0, pixels->width, pixels->height, pixels->bytes, pixels->bytesPerRow)
+  if (!pixels || !into.isValid() || !pixels->isValid()) return false;
+  const int x0 = std::max(texels.x, 0), y0 = std::max(texels.y, 0);
+  const int x1 = std::min(texels.x + texels.width, pixels->width);
+  const int y1 = std::min(texels.y + texels.height, pixels->height);
+  if (x1 <= x0 || y1 <= y0) return true;
+  const std::size_t first = static_cast<std::size_t>(y0) * static_cast<std::size_t>(pixels->bytesPerRow) +
+                            static_cast<std::size_t>(x0) * 4;
+  return into.upload(x0, y0, x1 - x0, y1 - y0, std::span(pixels->bytes).subspan(first), pixels->bytesPerRow)
       .has_value();
 }
 
@@ -280,10 +287,8 @@ void Exporter::uploadFrame(gpu::GPUContext& context, Sources& sources, double t,
   if (picture.planes && uploadPlanes(context, uploads.planes, *picture.planes)) {
     uploads.shown = FrameUploads::Shown::planes;
     uploads.conversion = YCbCrConversion::rows(picture.planes->matrix, picture.planes->fullRange);
-  } else if (picture.picture && uploads.defersScreen && picture.picture->isValid() &&
-             TextureSlot::fit(context, uploads.screen, picture.picture->width, picture.picture->height,
-                              gpu::PixelFormat::bgra8Sampled)) {
-    // The texture is made here, in the uploads' context; its texels come with the first reader.
+  } else if (picture.picture && uploads.defersScreen && picture.picture->isValid()) {
+    // Its texture and texels come with the first reader, in the drawing target's context.
     uploads.shown = FrameUploads::Shown::picture;
     uploads.screenPixels = picture.picture;
   } else if (picture.picture && TextureSlot::upload(context, uploads.screen, *picture.picture)) {
@@ -309,7 +314,18 @@ std::expected<Exporter::FrameOutcome, ExportFailure> Exporter::drawFrame(FrameTa
   if (!card && uploads.shown == Shown::nothing) return FrameOutcome::noScreenPicture;
   const bool withPlanes = !card && uploads.shown == Shown::planes;
   gpu::GPUTexture none;
-  const gpu::GPUTexture& screen = card || withPlanes ? none : *uploads.screen;
+  // A picture left out of its texture goes in before the first pass that reads it; only the
+  // planes' renderer knows which pass that is.
+  const bool screenWaits = !card && !withPlanes && !uploads.screenUploaded;
+  const gpu::GPUTexture* screenTexture = uploads.screen ? &*uploads.screen : &none;
+  if (screenWaits && uploads.defersScreen && uploads.screenPixels) {
+    const PixelBuffer& pixels = *uploads.screenPixels;
+    if (!TextureSlot::fit(renderer.device(), target.deferredScreen, pixels.width, pixels.height,
+                          gpu::PixelFormat::bgra8Sampled))
+      return std::unexpected(RenderError::textureCreation());
+    screenTexture = &*target.deferredScreen;
+  }
+  const gpu::GPUTexture& screen = card || withPlanes ? none : *screenTexture;
   const gpu::GPUTexture* camera = !card && uploads.camera.hasTexture ? &*uploads.camera.texture : nullptr;
   const gpu::GPUTexture* matte = camera && uploads.camera.hasMatte ? &*uploads.camera.matte : nullptr;
   const gpu::GPUTexture* lut = renderer.cameraLUT(project_, package_);
@@ -317,19 +333,19 @@ std::expected<Exporter::FrameOutcome, ExportFailure> Exporter::drawFrame(FrameTa
   if (withPlanes) {
     planes.emplace(ScreenPlanes{*uploads.planes[0], *uploads.planes[1], *uploads.planes[2], uploads.conversion});
   }
-  // A picture left out of its texture goes in before the first pass that reads it; only the
-  // planes' renderer knows which pass that is.
-  const bool screenWaits = !card && !withPlanes && !uploads.screenUploaded;
-  if (screenWaits && !outputPlanes && !uploadScreen(uploads))
+  if (screenWaits && !outputPlanes &&
+      !uploadScreen(uploads, screen, PixelArea::whole(screen.width(), screen.height())))
     return std::unexpected(RenderError::textureCreation());
   std::expected<void, RenderError> drawn;
   if (outputPlanes) {
-    drawn = renderer.renderPlanes(
-        *target.state, project_, withPlanes ? nullptr : &screen, planes ? &*planes : nullptr, camera, matte,
-        lut, target.background, *outputPlanes, into, waitForCompletion, {},
-        withPlanes ? nullptr : uploads.screenPixels.get(),
-        screenWaits ? GLRenderer::ScreenUpload([&] { return uploadScreen(uploads); })
-                    : GLRenderer::ScreenUpload{});
+    const GLRenderer::ScreenUpload putScreen = [&](const PixelArea& texels) {
+      return uploadScreen(uploads, screen, texels);
+    };
+    drawn = renderer.renderPlanes(*target.state, project_, withPlanes ? nullptr : &screen,
+                                  planes ? &*planes : nullptr, camera, matte, lut, target.background,
+                                  *outputPlanes, into, waitForCompletion, {},
+                                  withPlanes ? nullptr : uploads.screenPixels.get(),
+                                  screenWaits ? putScreen : GLRenderer::ScreenUpload{});
   } else if (planes) {
     drawn = renderer.render(*target.state, project_, *planes, camera, matte, lut, target.background, into,
                             waitForCompletion);

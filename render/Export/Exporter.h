@@ -46,6 +46,7 @@ class SerialQueue;
 class VideoFrameSource;
 struct FrameState;
 struct OutputPlanes;
+struct PixelArea;
 struct PixelBuffer;
 
 class Exporter {
@@ -134,11 +135,12 @@ class Exporter {
     CameraParts camera;
     // What the last upload gave: the planes (with their conversion), the BGRA picture, or neither.
     enum class Shown { nothing, planes, picture } shown = Shown::nothing;
-    // The BGRA picture uploaded into `screen`, while it is shown.
+    // The BGRA picture shown, uploaded into `screen` (or, deferred, into the drawing target's).
     std::shared_ptr<const PixelBuffer> screenPixels;
     // Set by the caller: a frame drawn into the encoder's planes leaves the BGRA picture out of
-    // `screen` until a pass on the GPU reads it (drawFrame() then puts it in, on the drawing
-    // thread): where the CPU draws the whole frame from `screenPixels`, nothing is uploaded.
+    // any texture until a pass on the GPU reads it (drawFrame() then puts it into the drawing
+    // target's own, on the drawing thread): where the CPU draws the whole frame from
+    // `screenPixels`, nothing is uploaded, and `screen` is not made.
     bool defersScreen = false;
     // Whether `screen` holds `screenPixels` yet.
     bool screenUploaded = false;
@@ -155,6 +157,10 @@ class Exporter {
     const gpu::GPUTexture* background = nullptr;
     std::shared_ptr<const gpu::GPUTexture> backgroundHolder;
     FrameUploads uploads;
+    // The texture a deferred screen picture goes into, made in the renderer's context for the
+    // first frame that reads one: a lane draws one frame at a time, so one serves all the frames
+    // in flight that it draws (llvmpipe clears each texture it makes).
+    std::optional<gpu::GPUTexture> deferredScreen;
     std::unique_ptr<FrameState> state;
     FrameTarget();
     FrameTarget(FrameTarget&&) noexcept;
@@ -198,8 +204,9 @@ class Exporter {
                                                          const OutputPlanes* planes = nullptr);
   // Whether presentation time `t` falls on a title card.
   bool showsTitleCard(double t) const;
-  // The screen picture of `uploads` put into its texture, through the calling thread's context.
-  static bool uploadScreen(const FrameUploads& uploads);
+  // The screen picture of `uploads` put into `into` over `texels` (within it), through the calling
+  // thread's context.
+  static bool uploadScreen(const FrameUploads& uploads, const gpu::GPUTexture& into, const PixelArea& texels);
 
   // The two halves of renderFrame(), so that the upload of one frame can run on a thread of its
   // own beside the drawing of another. First the pictures of presentation time `t` (the screen

@@ -30,6 +30,7 @@ constexpr std::int64_t kPicturesAhead = 3;
 // What one frame in flight holds from its upload to its read-back.
 struct MovieSlot {
   Exporter::FrameUploads uploads;
+  // The BGRA picture drawn and read back, for frames not drawn as the encoder's planes.
   std::optional<gpu::GPUTexture> destination;
   // Where the encoder takes planes in memory (4:2:0 8-bit, ProRes's 4:2:2 10-bit) the frame is
   // drawn as those planes and read back as such; otherwise (a hardware encoder) the BGRA picture
@@ -154,7 +155,7 @@ bool MovieVideoPass::State::prepare(Size2 canvas) {
   planarFormat = format;
   // The first slot's targets are made here, so that a size or format the GPU refuses fails the
   // export before any frame; the others' by the upload of their first frame. On a software
-  // rasteriser a texture is cleared as it is made (some 11 MB of memory a 1080p slot), which would
+  // rasteriser a texture is cleared as it is made (some 3 MB of memory a 1080p slot of planes), which would
   // otherwise hold up the first frame for every slot.
   if (!makeTargets(slots.front(), renderer.device())) return false;
   const bool planar = planarFormat.has_value();
@@ -172,13 +173,8 @@ bool MovieVideoPass::State::prepare(Size2 canvas) {
 }
 
 bool MovieVideoPass::State::makeTargets(MovieSlot& slot, gpu::GPUContext& context) {
-  if (slot.destination) return true;
+  if (slot.destination || slot.planes) return true;
   const int width = static_cast<int>(canvas.width), height = static_cast<int>(canvas.height);
-  auto destination = gpu::GPUTexture::make2D(context, width, height, gpu::PixelFormat::bgra8);
-  if (!destination) {
-    control.fail(RenderError::textureCreation());
-    return false;
-  }
   if (planarFormat) {
     auto made = PlanarConversion::make(context, *planarFormat);
     if (!made) {
@@ -198,7 +194,16 @@ bool MovieVideoPass::State::makeTargets(MovieSlot& slot, gpu::GPUContext& contex
         return false;
       }
       slot.planes.emplace(*planes);
+      // The BGRA picture beneath the planes is each renderer's own, made where a pass on the GPU
+      // first draws in it: a lane draws one frame at a time, and most frames are drawn on the CPU.
+      slot.madeByUpload = &context != &renderer.device();
+      return true;
     }
+  }
+  auto destination = gpu::GPUTexture::make2D(context, width, height, gpu::PixelFormat::bgra8);
+  if (!destination) {
+    control.fail(RenderError::textureCreation());
+    return false;
   }
   slot.destination = std::move(*destination);
   slot.madeByUpload = &context != &renderer.device();
@@ -280,12 +285,17 @@ bool MovieVideoPass::State::composite(std::int64_t frame, Exporter::FrameTarget&
     slot.memory.emplace(slot.planar->picture(textures.luma.width(), textures.luma.height()));
     into.emplace(OutputPlanes{textures.format, textures.luma, textures.cb, textures.cr, &*slot.memory});
   }
-  auto outcome = exporter.drawFrame(laneTarget, slot.uploads, timeOf(frame), step, *slot.destination, false,
-                                    into ? &*into : nullptr);
+  const gpu::GPUTexture none;
+  auto outcome =
+      exporter.drawFrame(laneTarget, slot.uploads, timeOf(frame), step,
+                         slot.destination ? *slot.destination : none, false, into ? &*into : nullptr);
   if (!outcome) {
     control.fail(outcome.error());
     return false;
   }
+  // The decoder's picture goes back to its pool once the frame is drawn (a texture that read it
+  // holds a copy): kept until the slot's next frame, the pool would make one for every slot.
+  slot.uploads.screenPixels.reset();
   slot.outcome = *outcome;
   if (slot.outcome == Exporter::FrameOutcome::noScreenPicture) return true;
   slot.drawn = gpu::GPUFence::insert(laneTarget.renderer->device());

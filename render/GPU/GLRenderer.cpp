@@ -60,6 +60,7 @@ GLRenderer::~GLRenderer() {
   layerTextures_.clear();
   bandCache_ = BandCache();
   for (auto& slot : regionScratch_) slot.reset();
+  ownPicture_.reset();
   regionUpload_.reset();
   converted_.reset();
   lutCache_.reset();
@@ -95,6 +96,15 @@ std::expected<const gpu::GPUTexture*, RenderError> GLRenderer::scratchTexture(in
   if (!made) return std::unexpected(RenderError::textureCreation());
   held = std::move(*made);
   return &*held;
+}
+
+std::expected<const gpu::GPUTexture*, RenderError> GLRenderer::ownPicture(int width, int height) {
+  if (ownPicture_ && ownPicture_->width() == width && ownPicture_->height() == height) return &*ownPicture_;
+  ownPicture_.reset();
+  auto made = gpu::GPUTexture::make2D(*context_, width, height, gpu::PixelFormat::bgra8);
+  if (!made) return std::unexpected(RenderError::textureCreation());
+  ownPicture_ = std::move(*made);
+  return &*ownPicture_;
 }
 
 std::optional<const gpu::GPUTexture*> GLRenderer::regionEffectsOnCPU(const std::vector<RegionEffect>& effects,
@@ -202,7 +212,8 @@ std::expected<const gpu::GPUTexture*, RenderError> GLRenderer::applyRegionEffect
         continue;
       }
     } else if (!working) {
-      if (readsScreen && !readsScreen()) return std::unexpected(RenderError::textureCreation());
+      if (readsScreen && !readsScreen(PixelArea::whole(width, height)))
+        return std::unexpected(RenderError::textureCreation());
       kernels_.copy(screen, **work, PixelArea::whole(width, height));
     }
     const RegionUniforms u = effect.uniforms(width, height);
@@ -265,11 +276,12 @@ std::expected<void, RenderError> GLRenderer::render(const FrameState& state, con
 }
 
 std::expected<std::vector<const gpu::GPUTexture*>, RenderError> GLRenderer::beginFrame(
-    const FrameState& state, const DemoProject& project, const gpu::GPUTexture& into,
+    const FrameState& state, const DemoProject& project, const gpu::GPUTexture* into,
     std::vector<LayerRasterizer::Layer>& layers) {
   if (!context_->makeCurrent()) return std::unexpected(RenderError::noGPUDevice());
   retireFinishedFrames();
-  if (!into.isValid() || into.format() != gpu::PixelFormat::bgra8) return std::unexpected(RenderError::textureCreation());
+  if (into && (!into->isValid() || into->format() != gpu::PixelFormat::bgra8))
+    return std::unexpected(RenderError::textureCreation());
 
   // Layer pictures first: their uploads happen here, on the renderer's thread.
   layers = rasterizer_.layers(state, project);
@@ -290,7 +302,7 @@ std::expected<void, RenderError> GLRenderer::draw(const FrameState& state, const
                                                   const gpu::GPUTexture& into, bool waitForCompletion,
                                                   KeepAlive keepAlive, const PixelBuffer* screenPixels) {
   std::vector<LayerRasterizer::Layer> layers;
-  auto layerTextures = beginFrame(state, project, into, layers);
+  auto layerTextures = beginFrame(state, project, &into, layers);
   if (!layerTextures) return std::unexpected(layerTextures.error());
 
   const gpu::GPUTexture& blank = placeholder();

@@ -46,9 +46,9 @@ class GLRenderer {
  public:
   // Anything the caller must keep alive until the GPU is done with a frame.
   using KeepAlive = std::vector<std::shared_ptr<const void>>;
-  // Puts the screen picture's texels into its texture, on the drawing thread; false where it
-  // cannot.
-  using ScreenUpload = std::function<bool()>;
+  // Puts the screen picture's texels in `texels` into its texture, on the drawing thread; false
+  // where it cannot.
+  using ScreenUpload = KernelSet::ScreenReading;
 
   // A context of its own on the calling thread and the compiled kernels.
   // `display` as for GPUContext::create().
@@ -103,12 +103,15 @@ class GLRenderer {
   // prefers it and its programs can be made; `picture` (BGRA, the canvas's size) then holds the
   // composite only where the camera, the pointer and the layers draw over it, and only there is
   // it turned into planes. Otherwise the whole frame is drawn into `picture` and turned into
-  // planes by a pass of its own. `screenPixels`, when given, holds what `screen` holds: on a
-  // software rasteriser the picture's interior is then drawn from it on the CPU, for a small part
-  // of what the rasteriser takes for the same pixels (InteriorPlanes), and so are the region
-  // effects (RegionPixels). `uploadScreen`, when given, says that `screen` does not hold
-  // `screenPixels` yet: it is called once, before the first pass on the GPU that reads `screen`,
-  // and never where the CPU draws every pixel that would read it.
+  // planes by a pass of its own. An empty `picture` (no texture) has the renderer draw into one
+  // of its own instead, made the first time a pass on the GPU draws there: most frames of an
+  // export on a software rasteriser have none, and llvmpipe clears every texture it makes.
+  // `screenPixels`, when given, holds what `screen` holds: on a software rasteriser the picture's
+  // interior is then drawn from it on the CPU, for a small part of what the rasteriser takes for
+  // the same pixels (InteriorPlanes), and so are the region effects (RegionPixels).
+  // `uploadScreen`, when given, says that `screen` does not hold `screenPixels` yet: it is called
+  // before each pass on the GPU that reads `screen` with the texels the pass may read, unless
+  // they were put in before, and never where the CPU draws every pixel that would read them.
   std::expected<void, RenderError> renderPlanes(
       const FrameState& state, const DemoProject& project, const gpu::GPUTexture* screen,
       const ScreenPlanes* screenPlanes, const gpu::GPUTexture* camera, const gpu::GPUTexture* cameraMatte,
@@ -160,11 +163,14 @@ class GLRenderer {
                                         const gpu::GPUTexture* cameraLUT, const gpu::GPUTexture* background,
                                         const gpu::GPUTexture& into, bool waitForCompletion, KeepAlive keepAlive,
                                         const PixelBuffer* screenPixels);
-  // The frame's start: the context made current, finished frames let go, `into` checked, the
-  // layers' pictures placed and uploaded (their textures in the layers' order).
+  // The frame's start: the context made current, finished frames let go, `into` checked (none:
+  // the renderer's own picture), the layers' pictures placed and uploaded (their textures in the
+  // layers' order).
   std::expected<std::vector<const gpu::GPUTexture*>, RenderError> beginFrame(
-      const FrameState& state, const DemoProject& project, const gpu::GPUTexture& into,
+      const FrameState& state, const DemoProject& project, const gpu::GPUTexture* into,
       std::vector<LayerRasterizer::Layer>& layers);
+  // The picture renderPlanes() draws into when given none, `width` × `height`, made on first use.
+  std::expected<const gpu::GPUTexture*, RenderError> ownPicture(int width, int height);
   // The passes over the composite: the camera, the pointer, the layers.
   void drawOverlays(const FrameState& state, const DemoProject& project, const gpu::GPUTexture* camera,
                     const gpu::GPUTexture* cameraMatte, const gpu::GPUTexture* cameraLUT,
@@ -225,6 +231,7 @@ class GLRenderer {
   std::optional<LUTEntry> lutCache_;
   // The region effects' working picture and their intermediate.
   std::optional<gpu::GPUTexture> regionScratch_[2];
+  std::optional<gpu::GPUTexture> ownPicture_;
   // The region effects' picture in memory on the CPU's route (up to date only where they read,
   // unless made whole), and the texture it goes into, its texels in their bytes' order.
   PixelBuffer regionPixels_;

@@ -44,26 +44,33 @@ std::expected<void, RenderError> GLRenderer::renderPlanes(
     const gpu::GPUTexture* cameraLUT, const gpu::GPUTexture* background, const OutputPlanes& planes,
     const gpu::GPUTexture& picture, bool waitForCompletion, KeepAlive keepAlive,
     const PixelBuffer* screenPixels, const ScreenUpload& uploadScreen) {
-  const int width = picture.width(), height = picture.height();
+  const bool ownsPicture = !picture.isValid();
+  const int width = ownsPicture ? planes.luma.width() : picture.width();
+  const int height = ownsPicture ? planes.luma.height() : picture.height();
   if ((!screen && !screenPlanes) || !planes.luma.isValid() || planes.luma.width() != width ||
       planes.luma.height() != height) {
     return std::unexpected(RenderError::textureCreation());
   }
   std::vector<LayerRasterizer::Layer> layers;
-  auto layerTextures = beginFrame(state, project, picture, layers);
+  auto layerTextures = beginFrame(state, project, ownsPicture ? nullptr : &picture, layers);
   if (!layerTextures) return std::unexpected(layerTextures.error());
 
   const gpu::GPUTexture& blank = placeholder();
   const gpu::GPUTexture& shownBackground = background && background->isValid() ? *background : blank;
   const CompositeUniforms u = UniformFilling::composite(state, project);
-  // The screen picture's texels, put in once for the first pass that reads them.
-  bool screenHeld = !uploadScreen, screenFailed = false;
-  const ScreenUpload readScreen = [&] {
-    if (!screenHeld && !screenFailed) {
-      screenHeld = uploadScreen();
-      screenFailed = !screenHeld;
-    }
-    return screenHeld;
+  // The screen picture's texels, each put in once for the first pass that reads it: a pass over
+  // the pointer or a caption reads a small part of the picture.
+  std::vector<PixelArea> screenHeld;
+  bool screenFailed = false;
+  const ScreenUpload readScreen = [&](const PixelArea& texels) {
+    if (screenFailed) return false;
+    if (texels.isEmpty() || std::ranges::any_of(screenHeld, [&](const PixelArea& held) {
+          return PassBounds::contains(held, texels);
+        }))
+      return true;
+    screenFailed = !uploadScreen(texels);
+    if (!screenFailed) screenHeld.push_back(texels);
+    return !screenFailed;
   };
   const ScreenUpload readsScreen = uploadScreen ? readScreen : ScreenUpload{};
 
@@ -168,15 +175,23 @@ std::expected<void, RenderError> GLRenderer::renderPlanes(
   if (effectsFailed && std::ranges::any_of(UniformFilling::regionEffects(state, height),
                                            [](const RegionEffect& e) { return e.isRedaction; }))
     return std::unexpected(RenderError::redactionFailed());
+  const bool drawsOverlays = !pointerDrawn || !areas.empty();
+  const gpu::GPUTexture* into = &picture;
+  if (ownsPicture && (drawsOverlays || !pictureAreas.empty())) {
+    auto made = ownPicture(width, height);
+    if (!made) return std::unexpected(made.error());
+    into = *made;
+  }
   for (const PixelArea& area : pictureAreas) {
     auto drawn = compositeInto(
         [&](const ScreenPlanes& p) {
-          return kernels_.composite(u, p, shownBackground, picture, area, &bandCache_);
+          return kernels_.composite(u, p, shownBackground, *into, area, &bandCache_);
         },
         [&](const gpu::GPUTexture& t) -> std::expected<bool, RenderError> {
-          if (&t == screen && readsScreen && !readsScreen())
+          if (&t == screen && readsScreen &&
+              !readsScreen(PassBounds::recordingTexels(u, area, screen->width(), screen->height())))
             return std::unexpected(RenderError::textureCreation());
-          kernels_.composite(u, t, shownBackground, picture, area, &bandCache_);
+          kernels_.composite(u, t, shownBackground, *into, area, &bandCache_);
           return true;
         });
     if (!drawn) return std::unexpected(drawn.error());
@@ -184,10 +199,10 @@ std::expected<void, RenderError> GLRenderer::renderPlanes(
   // The pointer's own passes, each over all of its area as ever: its threads reach past the area
   // they are given, and a pixel drawn over twice would show it twice. Only what the CPU left of it
   // becomes planes.
-  if (!pointerDrawn || !areas.empty())
-    drawOverlays(state, project, camera, cameraMatte, cameraLUT, layers, *layerTextures, picture);
+  if (drawsOverlays)
+    drawOverlays(state, project, camera, cameraMatte, cameraLUT, layers, *layerTextures, *into);
   for (const PixelArea& area : pictureAreas) {
-    if (!kernels_.toPlanes(picture, planes, area))
+    if (!kernels_.toPlanes(*into, planes, area))
       return std::unexpected(RenderError::missingFunction("pictureToPlanes"));
   }
   return endFrame(waitForCompletion, std::move(keepAlive));

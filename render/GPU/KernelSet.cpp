@@ -350,8 +350,8 @@ bool KernelSet::compositeToPlanes(const CompositeUniforms& u, std::optional<Comp
   if (&compositeProgram(variant) == &composite_) return false;
   compositePlanesPasses(
       u, *variant, width, height, blockOf(dest.format), background, bands,
-      [&](const gpu::GPUProgram& program, bool readsRecording) {
-        if (readsRecording) bindScreen(program);
+      [&](const gpu::GPUProgram& program, bool readsRecording, std::span<const PixelArea> areas) {
+        if (readsRecording) bindScreen(program, areas);
         program.bindSampled(2, background);
         bindOutputPlanes(program, dest);
       },
@@ -363,7 +363,7 @@ bool KernelSet::composite(const CompositeUniforms& u, const gpu::GPUTexture& scr
                           const gpu::GPUTexture& background, const OutputPlanes& dest, BandCache* bands,
                           const PixelBuffer* screenPixels, std::span<const PixelArea> changed,
                           PointerOverInterior* pointer, const ChangedTexture& withChanges,
-                          const std::function<bool()>& readsScreen) const {
+                          const ScreenReading& readsScreen) const {
   // Pixels of another size than the texture's are not what it holds.
   if (screenPixels && (screenPixels->width != screen.width() || screenPixels->height != screen.height()))
     screenPixels = nullptr;
@@ -378,8 +378,11 @@ bool KernelSet::composite(const CompositeUniforms& u, const gpu::GPUTexture& scr
   }
   return compositeToPlanes(
       u, CompositeVariant::of(u, screen.width(), screen.height()), background, dest, bands,
-      [&](const gpu::GPUProgram& program) {
-        if (sampled == &screen && readsScreen) readsScreen();
+      [&](const gpu::GPUProgram& program, std::span<const PixelArea> areas) {
+        if (sampled == &screen && readsScreen) {
+          for (const PixelArea& area : areas)
+            readsScreen(PassBounds::recordingTexels(u, area, screen.width(), screen.height()));
+        }
         program.bindSampled(0, *sampled);
       },
       screenPixels, changed, pointer, readsChanged);
@@ -389,8 +392,9 @@ bool KernelSet::composite(const CompositeUniforms& u, const ScreenPlanes& screen
                           const OutputPlanes& dest, BandCache* bands) const {
   std::optional<CompositeVariant> variant = CompositeVariant::of(u, screen.luma.width(), screen.luma.height());
   if (variant) variant->planes = true;
-  return compositeToPlanes(u, variant, background, dest, bands,
-                           [&](const gpu::GPUProgram& program) { bindPlanes(program, screen); });
+  return compositeToPlanes(
+      u, variant, background, dest, bands,
+      [&](const gpu::GPUProgram& program, std::span<const PixelArea>) { bindPlanes(program, screen); });
 }
 bool KernelSet::toPlanes(const gpu::GPUTexture& picture, const OutputPlanes& dest, const PixelArea& area) const {
   if (!device_) return false;
@@ -586,7 +590,9 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
   // all their rectangles, counted in blocks. (The interior's parts as one dispatch were measured:
   // finding a thread's part cost the interior more than the dispatches it saved.)
   const auto interiorPass = [&](const gpu::GPUProgram& program, std::span<const PixelArea> areas) {
-    bind(program, true);
+    std::vector<PixelArea> drawn;
+    for (const PixelArea& area : areas) drawn.push_back(toBlocks(area, block, width, height));
+    bind(program, true, drawn);
     for (const PixelArea& area : areas) {
       const PixelArea blocks = toBlocks(area, block, width, height);
       if (blocks.isEmpty()) continue;
@@ -597,13 +603,16 @@ void KernelSet::compositePlanesPasses(const CompositeUniforms& u, const Composit
   };
   const auto pass = [&](const gpu::GPUProgram& program, std::span<const PixelArea> areas,
                         bool readsRecording = true) {
-    bind(program, readsRecording);
-    std::vector<PixelArea> inBlocks;
+    std::vector<PixelArea> drawn, inBlocks;
     for (const PixelArea& area : areas) {
       const PixelArea blocks = toBlocks(area, block, width, height);
       if (blocks.isEmpty()) continue;
-      if (dest.memory) dest.memory->drawnOnGPU(blocks);
+      drawn.push_back(blocks);
       inBlocks.push_back({blocks.x / bw, blocks.y / bh, (blocks.width + bw - 1) / bw, (blocks.height + bh - 1) / bh});
+    }
+    bind(program, readsRecording, drawn);
+    for (const PixelArea& blocks : drawn) {
+      if (dest.memory) dest.memory->drawnOnGPU(blocks);
     }
     runComposite(program, u, inBlocks);
   };

@@ -96,14 +96,15 @@ class KernelSet {
   // `withChanges`, when given, turns `changed` round: `screenPixels` holds those texels and
   // `screen` does not; the programs that read one sample the texture `withChanges` makes (none:
   // they read `screen`).
-  // `readsScreen`, when given, is called before each pass on the GPU that reads `screen` (the
-  // caller puts its texels in at the first).
+  // `readsScreen`, when given, is called before each pass on the GPU that reads `screen`, with
+  // the texels it may read (PassBounds::recordingTexels), which the caller puts in.
   using ChangedTexture = std::function<const gpu::GPUTexture*()>;
+  using ScreenReading = std::function<bool(const PixelArea& texels)>;
   bool composite(const CompositeUniforms& u, const gpu::GPUTexture& screen, const gpu::GPUTexture& background,
                  const OutputPlanes& dest, BandCache* bands = nullptr,
                  const PixelBuffer* screenPixels = nullptr, std::span<const PixelArea> changed = {},
                  PointerOverInterior* pointer = nullptr, const ChangedTexture& withChanges = {},
-                 const std::function<bool()>& readsScreen = {}) const;
+                 const ScreenReading& readsScreen = {}) const;
   bool composite(const CompositeUniforms& u, const ScreenPlanes& screen, const gpu::GPUTexture& background,
                  const OutputPlanes& dest, BandCache* bands = nullptr) const;
   // `picture` (BGRA, the planes' size) turned into the planes over `area`, which is widened to
@@ -201,9 +202,10 @@ class KernelSet {
                          BandCache* bands) const;
   // The same three passes written as planes, every rectangle on the chroma block grid (`block`)
   // so that each thread draws whole blocks, the surround copied from `bands` where it keeps it;
-  // `bind(program, readsRecording)` binds the inputs (the recording only for a program that reads
-  // it) and the planes. `readsChanged`, when given, is called before the
-  // first pass that reads a texel of `changed`, which `screenPixels` then holds (see composite()).
+  // `bind(program, readsRecording, areas)` binds the inputs (the recording only for a program
+  // that reads it) and the planes for a pass over `areas` (on the block grid). `readsChanged`, when given, is
+  // called before the first pass that reads a texel of `changed`, which `screenPixels` then holds (see
+  // composite()).
   template <class Bind>
   void compositePlanesPasses(const CompositeUniforms& u, const CompositeVariant& variant, int width,
                              int height, const PixelArea& block, const gpu::GPUTexture& background,

@@ -132,6 +132,37 @@ PixelArea recordingReach(const CompositeUniforms& u, int width, int height) {
   return covering(x0, y0, x1, y1, width, height);
 }
 
+PixelArea recordingTexels(const CompositeUniforms& u, const PixelArea& canvas, int texelsAcross,
+                          int texelsDown) {
+  if (canvas.isEmpty() || texelsAcross < 1 || texelsDown < 1) return {};
+  if (u.loupeRadius > 0.5f && u.loupePresence > 0.001f) return PixelArea::whole(texelsAcross, texelsDown);
+  // The sharpening's taps reach two texels past the point's cell; a pixel's samples lie within a
+  // pixel of its own.
+  constexpr double kFilterReach = 2.5, kPixelSpare = 1.0;
+  const double zoom = std::max(static_cast<double>(u.zoomScale), 0.0001);
+  const bool blurs = u.blurStrength > 0.001f && u.blurTaps > 1;
+  const auto axis = [&](int first, int end, int count, double cropOrigin, double cropSize, double centre,
+                        double origin, double size, double blur) {
+    // The kernel holds every point beyond the picture's edge on it.
+    const auto toTexel = [&](double px) {
+      const double s = centre + ((px - origin) / std::max(size, 0.0001) - 0.5) / zoom;
+      return (cropOrigin + std::clamp(s, 0.0, 1.0) * cropSize) * count;
+    };
+    const double reach = kFilterReach + (blurs ? std::abs(blur) * 0.5 / zoom * cropSize * count : 0.0);
+    const double a = toTexel(first - kPixelSpare), b = toTexel(end + kPixelSpare);
+    const double lo = std::floor(std::min(a, b) - reach), hi = std::ceil(std::max(a, b) + reach);
+    if (!(lo < hi)) return std::pair{0, count};
+    return std::pair{static_cast<int>(std::clamp<double>(lo, 0, count)),
+                     static_cast<int>(std::clamp<double>(hi, 0, count))};
+  };
+  const auto [x0, x1] = axis(canvas.x, canvas.x + canvas.width, texelsAcross, u.cropOrigin.x, u.cropSize.x,
+                             u.zoomCenter.x, u.contentOrigin.x, u.contentSize.x, u.blurVector.x);
+  const auto [y0, y1] = axis(canvas.y, canvas.y + canvas.height, texelsDown, u.cropOrigin.y, u.cropSize.y,
+                             u.zoomCenter.y, u.contentOrigin.y, u.contentSize.y, u.blurVector.y);
+  if (x1 <= x0 || y1 <= y0) return {};
+  return {x0, y0, x1 - x0, y1 - y0};
+}
+
 std::array<PixelArea, 4> around(const PixelArea& outer, const PixelArea& inner) {
   const int outerRight = outer.x + outer.width, outerBottom = outer.y + outer.height;
   const int innerRight = inner.x + inner.width, innerBottom = inner.y + inner.height;

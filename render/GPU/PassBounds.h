@@ -53,6 +53,12 @@ PictureInterior pictureInterior(const CompositeUniforms& u, int width, int heigh
 // Outside it the composite draws the background, the shadow and the frame alone.
 PixelArea recordingReach(const CompositeUniforms& u, int width, int height);
 
+// The texels of a `texelsAcross` × `texelsDown` recording that the composite may read for the
+// pixels of `canvas`: where it maps them into the picture, widened by the filters' reach and the
+// motion blur's; all of them where the loupe shows, which reads around its own centre.
+PixelArea recordingTexels(const CompositeUniforms& u, const PixelArea& canvas, int texelsAcross,
+                          int texelsDown);
+
 // The parts of `outer` around `inner` (which lies within it): the rows above and below it across
 // the whole of `outer`, then the columns left and right of it; empty parts where they touch.
 std::array<PixelArea, 4> around(const PixelArea& outer, const PixelArea& inner);

@@ -2,7 +2,12 @@
 // hurt: a picture at odd offsets (its interior and bands meet inside chroma blocks), the pointer
 // cut by the canvas's edge, a layer, against the frame drawn as BGRA and turned into planes.
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
+
+#include <array>
+#include <optional>
+#include <vector>
 
 #include "core/Project/DemoProject.h"
 #include "render/Export/PlanarConversion.h"
@@ -88,6 +93,39 @@ TEST_F(GLRendererPlanesTest, PlanesAtOddEdgesAreThoseOfTheBGRAFrame) {
       }
     }
     EXPECT_LE(worst, eightBit ? 1 : 4);
+  }
+}
+
+// Without a picture the renderer draws the overlays into one of its own, kept from frame to frame:
+// what a frame before left there never shows through.
+TEST_F(GLRendererPlanesTest, PlanesDrawnWithoutAPictureAreThoseDrawnWithOne) {
+  const auto screen = testing::uploaded(renderer->device(), testing::checkerboard(64, 36, 3));
+  auto planar = PlanarConversion::make(renderer->device());
+  ASSERT_TRUE(planar);
+  auto planes = planar->planes(kWidth, kHeight);
+  ASSERT_TRUE(planes);
+  const auto planesOf = [&](const gpu::GPUTexture& picture) {
+    auto drawn = renderer->renderPlanes(state, project, &screen, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                        *planes, picture, true);
+    EXPECT_TRUE(drawn) << drawn.error().message();
+    auto read = planar->readPlanes();
+    EXPECT_TRUE(read);
+    return read ? (*read)->planes : std::array<std::vector<std::uint8_t>, 3>{};
+  };
+  const gpu::GPUTexture none;
+  // The pointer cut by the canvas's edge, then in the middle, then nothing over the picture.
+  const std::vector<std::optional<PointF>> pointers{PointF{kWidth - 6, kHeight - 5}, PointF{90, 50},
+                                                    std::nullopt};
+  for (const auto& pointer : pointers) {
+    SCOPED_TRACE(pointer ? fmt::format("pointer at {}, {}", pointer->x, pointer->y) : "no pointer");
+    state.cursorCanvasPoint = pointer;
+    if (!pointer) state.visibleOverlays.clear();
+    auto picture = renderer->makeTexture(kWidth, kHeight);
+    ASSERT_TRUE(picture);
+    ASSERT_TRUE(picture->upload(testing::solidPicture(kWidth, kHeight, {255, 0, 255, 255}).bytes));
+    const auto given = planesOf(*picture);
+    ASSERT_FALSE(given[0].empty());
+    EXPECT_EQ(planesOf(none), given);
   }
 }
 

@@ -1,16 +1,19 @@
-// Frames drawn into planes in memory with the screen picture's upload left to the first pass that
-// reads it, against the same frames drawn into the planes' textures from a picture uploaded
-// beforehand: byte for byte the same, over frames the CPU draws whole (nothing uploaded, nothing
-// drawn on the GPU) and frames with passes on the GPU (the pointer over the background, a layer on
-// the picture's edge, a highlight, a kept background, no pixels in memory at all). The texture
+// Frames drawn into planes in memory with the screen picture's upload left to the passes that read
+// it, each asking for the texels it may read, against the same frames drawn into the planes'
+// textures from a picture uploaded beforehand: byte for byte the same, over frames the CPU draws
+// whole (nothing uploaded, nothing drawn on the GPU) and frames with passes on the GPU (the
+// pointer over the background, under a moving zoom too, a layer on the picture's edge, a
+// highlight, a kept background, no pixels in memory at all). The texture
 // waiting for its upload holds another picture and the planes' textures and memory hold junk, so
 // that a pass reading the picture before its upload, a GPU area left unread or one read that the
 // GPU never drew shows in the planes.
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
 #include <optional>
+#include <span>
 
 #include "core/Project/DemoProject.h"
 #include "render/Export/PlanarConversion.h"
@@ -33,6 +36,9 @@ struct Case {
   bool allOnCPU;
   // Whether the screen picture is given in memory (else the GPU draws everything from it).
   bool withPixels = true;
+  // Whether the passes on the GPU read a small part of the picture alone (the pointer's, a
+  // caption's), so that little of it is uploaded.
+  bool readsPart = false;
 };
 
 Overlay overlay(OverlayKind kind) {
@@ -57,7 +63,16 @@ const Case kCases[] = {
      [](FrameState& s, DemoProject&) {
        s.cursorCanvasPoint = PointF{6, kHeight - 8};
      },
-     false},
+     false, true, true},
+    {"the pointer on the picture's edge under a moving zoom",
+     [](FrameState& s, DemoProject&) {
+       s.camera.scale = 1.7;
+       s.camera.center = {0.2, 0.7};
+       s.camera.motionBlur = 1;
+       s.camera.velocity = 1;
+       s.cursorCanvasPoint = PointF{18, 120};
+     },
+     false, true, true},
     {"a callout across the picture's edge",
      [](FrameState& s, DemoProject&) {
        Overlay callout = overlay(OverlayKind::callout(""));
@@ -67,7 +82,7 @@ const Case kCases[] = {
        callout.backgroundColor = RGBAColor{1, 0, 0, 1};
        s.visibleOverlays = {callout};
      },
-     false},
+     false, true, true},
     {"a blur overlay and a mask redaction",
      [](FrameState& s, DemoProject&) {
        s.visibleOverlays = {overlay(OverlayKind::blur({0.3, 0.35, 0.2, 0.15}, 6))};
@@ -141,26 +156,34 @@ TEST_F(PlanesInMemoryTest, FramesAreThoseDrawnIntoTheTexturesAndUploadOnlyForARe
     for (auto& plane : junk->planes) std::ranges::fill(plane, kJunk);
     PlanesInMemory memory(junk);
     const OutputPlanes into{planes->format, planes->luma, planes->cb, planes->cr, &memory};
+    // Only the texels each pass asks for go in: one it reads beyond them shows the other picture.
     int uploads = 0;
-    drawn = renderer.renderPlanes(
-        state, project, &*waiting, nullptr, nullptr, nullptr, nullptr, nullptr, into, *picture, true, {},
-        inMemory, [&] {
-          ++uploads;
-          return waiting->upload(0, 0, pixels.width, pixels.height, pixels.bytes, pixels.bytesPerRow)
-              .has_value();
-        });
+    std::int64_t uploaded = 0;
+    drawn = renderer.renderPlanes(state, project, &*waiting, nullptr, nullptr, nullptr, nullptr, nullptr,
+                                  into, *picture, true, {}, inMemory, [&](const PixelArea& texels) {
+                                    ++uploads;
+                                    uploaded += static_cast<std::int64_t>(texels.width) * texels.height;
+                                    const std::size_t first =
+                                        static_cast<std::size_t>(texels.y) * pixels.bytesPerRow +
+                                        static_cast<std::size_t>(texels.x) * 4;
+                                    return waiting
+                                        ->upload(texels.x, texels.y, texels.width, texels.height,
+                                                 std::span(pixels.bytes).subspan(first), pixels.bytesPerRow)
+                                        .has_value();
+                                  });
     ASSERT_TRUE(drawn) << drawn.error().message();
     ASSERT_TRUE(memory.readBack(*planes));
     EXPECT_TRUE(*memory.picture() == **expected);
-    EXPECT_LE(uploads, 1);
     if (c.allOnCPU) {
       EXPECT_EQ(uploads, 0);
       EXPECT_TRUE(memory.areasOnGPU().empty());
     } else {
       EXPECT_FALSE(memory.areasOnGPU().empty());
     }
-    if (!c.withPixels) {
-      EXPECT_EQ(uploads, 1);
+    if (!c.withPixels) EXPECT_GT(uploads, 0);
+    if (c.readsPart) {
+      EXPECT_GT(uploads, 0);
+      EXPECT_LT(uploaded * 10, static_cast<std::int64_t>(pixels.width) * pixels.height);
     }
   }
 }
