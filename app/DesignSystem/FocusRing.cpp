@@ -1,7 +1,9 @@
 #include "app/DesignSystem/FocusRing.h"
 
+#include <QCoreApplication>
 #include <QFocusEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QVariant>
 #include <QWidget>
 
@@ -16,24 +18,69 @@ constexpr double kWidth = 2;
 constexpr double kOpacity = 0.9;
 constexpr const char* kByKeyboard = "vexmaraFocusByKeyboard";
 
-// Qt's own mark (the window's WA_KeyboardFocusChange) stays after the first Tab, also on a control
-// clicked later; the reason of each focus-in is what tells them apart.
-class FocusReasonKeeper final : public QObject {
+constexpr const char* kInputWatcherName = "vexmaraInputWatcher";
+
+// Whether the person last used the keyboard or the pointer, for the whole application. Qt gives a
+// focus that it hands on from a control being hidden the Tab reason too, also when a click hid it.
+class InputWatcher final : public QObject {
  public:
-  using QObject::QObject;
-  bool eventFilter(QObject* object, QEvent* event) override {
-    if (event->type() == QEvent::FocusIn) {
-      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
-      object->setProperty(kByKeyboard, reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason ||
-                                           reason == Qt::ShortcutFocusReason);
+  explicit InputWatcher(QObject* parent) : QObject(parent) { setObjectName(QString::fromLatin1(kInputWatcherName)); }
+  bool lastInputWasKeyboard() const { return keyboard_; }
+  bool eventFilter(QObject*, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+      case QEvent::ShortcutOverride:
+        keyboard_ = true;
+        break;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonDblClick:
+      case QEvent::TouchBegin:
+      case QEvent::TabletPress:
+        keyboard_ = false;
+        break;
+      default:
+        break;
     }
     return false;
   }
+
+ private:
+  bool keyboard_ = false;
+};
+
+InputWatcher* inputWatcher() {
+  QCoreApplication* app = QCoreApplication::instance();
+  if (!app) return nullptr;
+  auto* watcher = app->findChild<InputWatcher*>(QString::fromLatin1(kInputWatcherName), Qt::FindDirectChildrenOnly);
+  if (!watcher) {
+    watcher = new InputWatcher(app);
+    app->installEventFilter(watcher);
+  }
+  return watcher;
+}
+
+// Qt's own mark (the window's WA_KeyboardFocusChange) stays after the first Tab, also on a control
+// clicked later; the reason of each focus-in, and whether the keyboard brought it, tell them apart.
+class FocusReasonKeeper final : public QObject {
+ public:
+  FocusReasonKeeper(QObject* parent, InputWatcher* watcher) : QObject(parent), watcher_(watcher) {}
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::FocusIn) {
+      const Qt::FocusReason reason = static_cast<QFocusEvent*>(event)->reason();
+      const bool byKeys =
+          reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
+      object->setProperty(kByKeyboard, byKeys && (!watcher_ || watcher_->lastInputWasKeyboard()));
+    }
+    return false;
+  }
+
+ private:
+  QPointer<InputWatcher> watcher_;
 };
 
 }  // namespace
 
-void follow(QWidget* control) { control->installEventFilter(new FocusReasonKeeper(control)); }
+void follow(QWidget* control) { control->installEventFilter(new FocusReasonKeeper(control, inputWatcher())); }
 
 bool shows(const QWidget& control) { return control.hasFocus() && control.property(kByKeyboard).toBool(); }
 

@@ -4,6 +4,23 @@
 
 namespace vx::EditorLayout {
 
+RailGaps railGaps(double height, std::span<const int> groupSizes) {
+  if (groupSizes.empty()) return kRailGaps;
+  double buttons = 0;
+  for (int n : groupSizes) buttons += n * kRailButtonHeight + std::max(n - 1, 0) * kRailButtonSpacing;
+  const double separators = static_cast<double>(groupSizes.size() - 1);
+  // Runs and separators alternate; each pair of neighbours is one gap.
+  const double gaps = 2 * separators;
+  const auto needed = [&](const RailGaps& g) { return 2 * g.padding + buttons + separators + gaps * g.spacing; };
+  RailGaps result = kRailGaps;
+  double excess = needed(result) - height;
+  if (!(excess > 0)) return result;
+  result.padding = std::max(kTightestRailGaps.padding, result.padding - excess / 2);
+  excess = needed(result) - height;
+  if (excess > 0 && gaps > 0) result.spacing = std::max(kTightestRailGaps.spacing, result.spacing - excess / gaps);
+  return result;
+}
+
 bool foldsInspector(double width) { return width < kNarrowWidth; }
 
 double railWidth(double width) { return width < kNarrowRailWidth ? kNarrowRail : kRailWidth; }

@@ -3,6 +3,7 @@
 // rail and inspector, and the timeline's height, all from the size of the area below the toolbar.
 
 #include <optional>
+#include <span>
 
 #include "core/Util/Size2.h"
 
@@ -28,6 +29,24 @@ inline constexpr double kTransportHeight = 44;
 inline constexpr double kDividerHeight = 1;
 inline constexpr double kPaletteOffset = 72;
 inline constexpr double kPaletteBackdrop = 0.18;
+
+// The tool rail's gaps: 12 points above and below its buttons and 8 between its groups and
+// separators while the rail is tall enough for them; a shorter rail (a window near its smallest
+// height) gives up the padding first, down to 4, then the group gaps, down to 2, so that the
+// 52-point buttons never overlap.
+struct RailGaps {
+  double padding = 12;
+  double spacing = 8;
+  bool operator==(const RailGaps&) const = default;
+};
+inline constexpr double kRailButtonHeight = 52;
+inline constexpr double kRailButtonSpacing = 2;
+inline constexpr RailGaps kRailGaps{};
+inline constexpr RailGaps kTightestRailGaps{4, 2};
+
+// For a rail `height` tall holding `groupSizes` runs of buttons with a 1-point separator between
+// consecutive runs.
+RailGaps railGaps(double height, std::span<const int> groupSizes);
 
 bool foldsInspector(double width);
 double railWidth(double width);

@@ -1,12 +1,14 @@
 #include "app/Editor/ToolRail.h"
 
 #include <QEvent>
+#include <cmath>
 #include <QPainter>
 #include <QVBoxLayout>
 
 #include "app/DesignSystem/ContinuousCorners.h"
 #include "app/DesignSystem/Surface.h"
 #include "app/DesignSystem/Theme.h"
+#include "app/Editor/EditorLayout.h"
 #include "app/Editor/RailButton.h"
 
 namespace vx {
@@ -63,6 +65,7 @@ ToolRail::ToolRail(Binding<EditorTool> tool, std::function<void()> onReselect, Q
   for (EditorTools::Group group : EditorTools::allGroups) {
     auto* stack = new QVBoxLayout();
     stack->setSpacing(kButtonSpacing);
+    groupSizes_.push_back(static_cast<int>(EditorTools::tools(group).size()));
     for (EditorTool t : EditorTools::tools(group)) {
       auto* button = new RailButton(t, this);
       connect(button, &QAbstractButton::clicked, this, [this, t] { clicked(t); });
@@ -129,6 +132,15 @@ bool ToolRail::event(QEvent* event) {
     }
   }
   return handled;
+}
+
+void ToolRail::resizeEvent(QResizeEvent* event) {
+  const EditorLayout::RailGaps gaps = EditorLayout::railGaps(height(), groupSizes_);
+  const int padding = static_cast<int>(std::lround(gaps.padding));
+  const int spacing = static_cast<int>(std::lround(gaps.spacing));
+  layout()->setContentsMargins(kHorizontalPadding, padding, kHorizontalPadding, padding);
+  layout()->setSpacing(spacing);
+  QWidget::resizeEvent(event);
 }
 
 void ToolRail::paintEvent(QPaintEvent*) {

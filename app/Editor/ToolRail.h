@@ -37,6 +37,7 @@ class ToolRail : public QWidget {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void resizeEvent(QResizeEvent* event) override;
   bool event(QEvent* event) override;
 
  private:
@@ -48,6 +49,7 @@ class ToolRail : public QWidget {
   std::function<void()> onReselect_;
   std::vector<RailButton*> buttons_;
   std::vector<QWidget*> separators_;
+  std::vector<int> groupSizes_;
   QWidget* highlight_;
   QRectF from_;
   QRectF to_;

@@ -6,6 +6,7 @@
 #include <QShortcut>
 #include <QVBoxLayout>
 
+#include "app/DesignSystem/FlowRow.h"
 #include "app/DesignSystem/GhostButtonStyle.h"
 #include "app/DesignSystem/IconButton.h"
 #include "app/DesignSystem/Panel.h"
@@ -123,8 +124,10 @@ TranscriptInspector::TranscriptInspector(AppModel& model, EditorPreview& preview
   selectionCount_ = InspectorLayout::caption({}, 10, Theme::textSecondary, false);
   selectionCount_->setFont(Theme::systemFont(10, QFont::Medium));
   barColumn->addWidget(selectionCount_);
-  auto* bar = PanelKit::row(6);
-  bar->addStretch(1);
+  // In a narrow pane the buttons wrap onto a second line instead of widening every panel past the
+  // pane's edge.
+  auto* buttons = new QWidget;
+  auto* bar = new FlowRowLayout(6, buttons);
   auto* clear = PanelKit::button("Clear", GhostButtonStyle{});
   connect(clear, &QAbstractButton::clicked, this, [this] { clearSelection(); });
   bar->addWidget(clear);
@@ -136,7 +139,7 @@ TranscriptInspector::TranscriptInspector(AppModel& model, EditorPreview& preview
   cut->setObjectName(QStringLiteral("cutFromVideo"));
   connect(cut, &QAbstractButton::clicked, this, [this] { deleteSelection(); });
   bar->addWidget(cut);
-  barColumn->addLayout(bar);
+  barColumn->addWidget(buttons);
   selectionBar_ = PanelKit::holder(barColumn);
   words->addWidget(selectionBar_);
   // PC keyboards have both keys; they cut only while the selection bar shows.

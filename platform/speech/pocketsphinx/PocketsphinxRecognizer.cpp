@@ -96,7 +96,9 @@ class PocketsphinxRecognizer final : public SpeechRecognizer {
   std::expected<void, SpeechError> endUtterance() {
     inUtterance_ = false;
     if (ps_end_utt(decoder_.get()) < 0) return failure("could not finish an utterance");
-    const double offset = static_cast<double>(utteranceStart_) / kSampleRate;
+    // The decoder numbers its frames from the start of the stream, not of the utterance: a word
+    // after a pause already carries its own time, and adding the utterance's start to it would
+    // count the audio before that utterance twice.
     logmath_t* logmath = ps_get_logmath(decoder_.get());
     for (ps_seg_t* seg = ps_seg_iter(decoder_.get()); seg; seg = ps_seg_next(seg)) {
       const char* raw = ps_seg_word(seg);
@@ -109,9 +111,9 @@ class PocketsphinxRecognizer final : public SpeechRecognizer {
       const double confidence = logmath ? logmath_exp(logmath, probability) : 0.0;
       RecognizedWord word;
       word.text = plainWord(raw);
-      word.start = offset + startFrame * kFrameSeconds;
+      word.start = startFrame * kFrameSeconds;
       // The end frame is the word's last frame, included.
-      word.end = std::max(word.start, offset + (endFrame + 1) * kFrameSeconds);
+      word.end = std::max(word.start, (endFrame + 1) * kFrameSeconds);
       word.confidence = static_cast<float>(std::clamp(confidence, 0.0, 1.0));
       words_.push_back(std::move(word));
     }

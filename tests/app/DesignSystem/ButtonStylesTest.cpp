@@ -193,6 +193,34 @@ TEST(FocusRing, ShowsOnTheControlTabReachedAndNotAfterAClick) {
   }
 }
 
+// A button that hides itself when used hands focus on to the next control: clicked, it leaves no
+// ring there, as a click never does; pressed with the keyboard, the ring goes on with the focus.
+TEST(FocusRing, FocusHandedOnFromAHiddenButtonRingsOnlyAfterTheKeyboard) {
+  QWidget window;
+  auto* layout = new QHBoxLayout(&window);
+  auto* cut = new StyledButton(QStringLiteral("Cut from video"), PrimaryButtonStyle{}, &window);
+  auto* next = new StyledButton(QStringLiteral("Rebuild captions"), SecondaryButtonStyle{}, &window);
+  layout->addWidget(cut);
+  layout->addWidget(next);
+  QObject::connect(cut, &QAbstractButton::clicked, cut, &QWidget::hide);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+  QTest::keyClick(&window, Qt::Key_Tab);
+  QTest::mouseClick(cut, Qt::LeftButton);
+  ASSERT_FALSE(cut->isVisible());
+  ASSERT_EQ(QApplication::focusWidget(), next);
+  EXPECT_FALSE(FocusRing::shows(*next)) << "the click hid the button";
+
+  cut->show();
+  cut->setFocus(Qt::OtherFocusReason);
+  QTest::keyClick(cut, Qt::Key_Space);
+  ASSERT_FALSE(cut->isVisible());
+  ASSERT_EQ(QApplication::focusWidget(), next);
+  EXPECT_TRUE(FocusRing::shows(*next)) << "the keyboard hid the button";
+}
+
 TEST(StyledButton, HoverFadesFromWhereItIsInsteadOfJumping) {
   StyledButton button(QStringLiteral("Voiceover"), SecondaryButtonStyle{});
   const QColor rest = button.currentLook().fill;

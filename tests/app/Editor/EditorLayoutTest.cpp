@@ -59,4 +59,26 @@ TEST(EditorLayout, TimelineHeight) {
   EXPECT_LE(timelineHeight(1440, 1400, false, Size2{1080, 1080}), 268);
 }
 
+// The rail's five runs of 1, 3, 2, 2 and 1 buttons need 568 points with the full gaps: 24 of
+// padding, 9 buttons of 52, 4 gaps of 2 inside the runs, 4 separators and 8 gaps of 8.
+TEST(EditorLayout, RailGapsGiveWayBeforeTheButtonsDo) {
+  const int groups[] = {1, 3, 2, 2, 1};
+  struct Case {
+    double height;
+    RailGaps expected;
+  };
+  const Case cases[] = {
+      {900, {12, 8}},
+      {568, {12, 8}},
+      {560, {8, 8}},         // the padding gives its share first
+      {552, {4, 8}},
+      {534, {4, 5.75}},      // then the gaps between runs: the editor at 900 × 600 under a menu bar
+      {400, {4, 2}},         // never below 4 and 2
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(railGaps(c.height, groups), c.expected) << c.height;
+  }
+  EXPECT_EQ(railGaps(100, {}), kRailGaps);
+}
+
 }  // namespace vx::editor_layout_tests

@@ -19,6 +19,7 @@
 #include "app/Editor/ExportSheet.h"
 #include "app/Editor/EditorChromeState.h"
 #include "app/Editor/ReadySheet.h"
+#include "app/Editor/RailButton.h"
 #include "app/Editor/ToolRail.h"
 #include "app/DesignSystem/HintBanner.h"
 #include "app/DesignSystem/Theme.h"
@@ -95,6 +96,19 @@ TEST_F(EditorShots, TheEditorAtTwoSizesWithItsRailAndToolbar) {
   settleEvents();
   shoot(*window, "editor-1000x700");
   shoot(*editor->rail(), "editor-rail-narrow");
+  // The smallest window leaves the rail less than its full height: the gaps give way, and the
+  // buttons keep their height without running into each other.
+  window->resize(900, 600);
+  settleEvents();
+  const std::vector<RailButton*>& buttons = editor->rail()->buttons();
+  for (std::size_t i = 0; i < buttons.size(); ++i) {
+    EXPECT_EQ(buttons[i]->height(), RailButton::kHeight) << i;
+    if (i > 0) {
+      EXPECT_GE(buttons[i]->y(), buttons[i - 1]->geometry().bottom() + 1) << i;
+    }
+  }
+  EXPECT_LE(buttons.back()->geometry().bottom(), editor->rail()->height() - 1);
+  shoot(*editor->rail(), "editor-rail-short");
   window->resize(560, 600);
   settleEvents();
   ASSERT_TRUE(editor->toolbar()->isCompact());

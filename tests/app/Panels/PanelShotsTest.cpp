@@ -145,6 +145,23 @@ TEST_F(PanelShots, TranscriptWithASelectionAndACorrection) {
   EXPECT_FALSE(view.selectionBar()->isHidden());
   shoot(view, "panel-transcript");
 
+  // The pane at its narrowest (280 points less its padding of 12 on both sides): the buttons wrap
+  // rather than widen the panels past its edge.
+  constexpr int kNarrowest = 280 - 2 * 12;
+  EXPECT_LE(view.minimumSizeHint().width(), kNarrowest);
+  view.setMinimumSize(0, 0);
+  view.setMaximumSize(QWIDGETSIZE_MAX, QWIDGETSIZE_MAX);
+  const int tall = std::max(view.heightForWidth(kNarrowest), view.sizeHint().height());
+  view.setFixedSize(kNarrowest, tall);
+  // A picture written before leaves the view hidden, and a hidden view's layouts wait.
+  view.show();
+  QApplication::processEvents();
+  const auto* cut = view.findChild<QWidget*>(QStringLiteral("cutFromVideo"));
+  ASSERT_NE(cut, nullptr);
+  EXPECT_LE(cut->mapTo(&view, QPoint(cut->width(), 0)).x(), kNarrowest);
+  EXPECT_EQ(testing::clippedTexts(view), std::vector<std::string>{});
+  testing::writeShot(view, {kNarrowest, tall}, "panel-transcript-narrow");
+
   view.beginEdit();
   EXPECT_EQ(view.correctionField()->text(), QStringLiteral("You can see"));
   EXPECT_FALSE(view.correctionEditor()->isHidden());

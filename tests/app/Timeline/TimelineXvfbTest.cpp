@@ -7,7 +7,10 @@
 #include <xcb/xtest.h>
 
 #include <QApplication>
+#include <QMenu>
 #include <QTest>
+#include <QTimer>
+#include <QToolButton>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -16,6 +19,7 @@
 
 #include "support/ChildTestOnXServer.h"
 #include "support/PrivateXServer.h"
+#include "app/Timeline/TimelineHeader.h"
 #include "tests/app/Timeline/TimelineWidgetFixture.h"
 
 namespace vx::timeline_xvfb_tests {
@@ -37,6 +41,22 @@ TEST(TimelineXvfb, HoverClickAndLeaveWithThePointer) {
   int status = -1;
   const std::string output = testing::runChildTestOn(
       server.display(), "TimelinePointer.DISABLED_HoverClickAndLeaveWithThePointer", status, {lsan});
+  std::filesystem::remove(suppressions);
+  testing::expectChildPassed(output, status);
+}
+
+TEST(TimelineXvfb, AddZoomMenuLeavesTheButtonAtRest) {
+  VX_REQUIRE_XVFB();
+  testing::PrivateXServer server(1280, 800);
+  ASSERT_TRUE(server.ready()) << server.error();
+  const std::filesystem::path suppressions =
+      std::filesystem::temp_directory_path() / ("timeline-xvfb-menu-" + std::to_string(::getpid()) + ".supp");
+  std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+  std::string lsan = "LSAN_OPTIONS=suppressions=" + suppressions.string();
+  if (const char* given = std::getenv("LSAN_OPTIONS")) lsan += std::string(":") + given;
+  int status = -1;
+  const std::string output = testing::runChildTestOn(
+      server.display(), "TimelinePointer.DISABLED_AddZoomMenuLeavesTheButtonAtRest", status, {lsan});
   std::filesystem::remove(suppressions);
   testing::expectChildPassed(output, status);
 }
@@ -133,6 +153,49 @@ TEST_F(TimelinePointer, DISABLED_HoverClickAndLeaveWithThePointer) {
   pointer.moveTo(outside());
   ASSERT_TRUE(waitFor([&] { return !content().scrub().restingTime(); }));
   EXPECT_TRUE(near(preview->time(), paused)) << preview->time() << " paused at " << paused;
+}
+
+// A kind picked from the "Add zoom" menu with the real pointer, which then goes elsewhere: the
+// button is drawn as it was before the pointer came, not with the frame of a hovered button.
+TEST_F(TimelinePointer, DISABLED_AddZoomMenuLeavesTheButtonAtRest) {
+  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+  openTimeline(everyLane(), 1000, 420);
+  window->move(0, 0);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  XTestPointer pointer;
+  ASSERT_TRUE(pointer.ok());
+  pointer.moveTo(outside());
+  QToolButton* button = timeline->header()->addZoomButton();
+  ASSERT_TRUE(waitFor([&] { return !button->underMouse(); }));
+  const QImage resting = button->grab().toImage();
+  const std::size_t zooms = (*model->project)->zoomEvents.size();
+
+  // The menu runs its own event loop from the press: the pointer picks the item from a timer there.
+  QMenu* menu = button->menu();
+  QAction* loupe = nullptr;
+  for (QAction* action : menu->actions())
+    if (action->text() == "Glass Loupe") loupe = action;
+  ASSERT_NE(loupe, nullptr);
+  bool picked = false;
+  QTimer picker;
+  picker.setInterval(50);
+  QObject::connect(&picker, &QTimer::timeout, [&] {
+    if (picked || !menu->isVisible()) return;
+    picked = true;
+    pointer.moveTo(menu->mapToGlobal(menu->actionGeometry(loupe).center()));
+    QTimer::singleShot(200, [&] { pointer.click(); });
+  });
+  picker.start();
+  pointer.moveTo(button->mapToGlobal(QPoint(button->width() - 4, button->height() / 2)));
+  ASSERT_TRUE(waitFor([&] { return button->underMouse(); }));
+  pointer.click();
+  ASSERT_TRUE(waitFor([&] { return picked && !menu->isVisible(); }));
+  picker.stop();
+  EXPECT_EQ((*model->project)->zoomEvents.size(), zooms + 1);
+
+  pointer.moveTo(outside());
+  EXPECT_TRUE(waitFor([&] { return button->grab().toImage() == resting; }));
+  EXPECT_FALSE(button->underMouse());
 }
 
 }  // namespace vx::timeline_xvfb_tests

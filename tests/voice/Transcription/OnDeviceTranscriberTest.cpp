@@ -34,9 +34,9 @@ class OnDeviceTranscriberTest : public ::testing::Test {
   }
   void TearDown() override { fs::remove_all(root); }
 
-  fs::path speech(const std::string& text) {
+  fs::path speech(const std::string& text, const std::string& name = "speech.caf") {
     auto synth = makeEspeakSynthesizer();
-    const fs::path file = root / "speech.caf";
+    const fs::path file = root / name;
     auto written = SystemVoices::write(*synth, text, "system:gmw/en-US", 1.0, file);
     EXPECT_TRUE(written);
     return file;
@@ -92,6 +92,46 @@ TEST_F(OnDeviceTranscriberTest, SpeechBecomesTimedWordsAndAnEnvelope) {
   ASSERT_FALSE(fractions.empty());
   EXPECT_EQ(fractions.back(), 1.0);
   for (std::size_t i = 0; i + 1 < fractions.size(); ++i) EXPECT_LE(fractions[i], 0.99);
+}
+
+// The recogniser closes an utterance at every pause; the words after one keep their own time.
+TEST_F(OnDeviceTranscriberTest, WordsAfterAPauseStayWhereTheyWereSpoken) {
+  std::vector<float> samples;
+  int rate = 0;
+  const auto append = [&](const fs::path& file) {
+    auto reader = openPCMReader(file);
+    ASSERT_TRUE(reader);
+    ASSERT_EQ((*reader)->channels(), 1);
+    rate = (*reader)->sampleRate();
+    std::vector<float> block(4096);
+    while (true) {
+      auto n = (*reader)->read(block);
+      ASSERT_TRUE(n);
+      if (*n == 0) break;
+      samples.insert(samples.end(), block.begin(), block.begin() + static_cast<std::ptrdiff_t>(*n));
+    }
+  };
+  append(speech("Hello, this is a short demo of the recorder.", "first.caf"));
+  const double pauseStart = static_cast<double>(samples.size()) / rate;
+  samples.resize(samples.size() + static_cast<std::size_t>(3.5 * rate), 0.0f);
+  const double secondStart = static_cast<double>(samples.size()) / rate;
+  append(speech("Now we click the button to finish the demo.", "second.caf"));
+  const double duration = static_cast<double>(samples.size()) / rate;
+  const fs::path input = root / "paused.caf";
+  auto writer = createCAFWriter(input, rate, 1);
+  ASSERT_TRUE(writer);
+  ASSERT_TRUE((*writer)->write(samples));
+  ASSERT_TRUE((*writer)->close());
+
+  auto transcript = OnDeviceTranscriber::transcribe(input, {}, "en_US", false, {}, {}, environment);
+  ASSERT_TRUE(transcript) << transcript.error().message();
+  bool heardSecond = false;
+  for (const auto& w : transcript->words) {
+    EXPECT_LE(w.end, duration + 0.05) << w.text << " at " << w.start;
+    EXPECT_FALSE(w.start > pauseStart + 0.3 && w.start < secondStart - 0.3) << w.text << " at " << w.start;
+    if (w.start >= secondStart - 0.3) heardSecond = true;
+  }
+  EXPECT_TRUE(heardSecond);
 }
 
 TEST_F(OnDeviceTranscriberTest, TheDecodedCopyGoesToThePrivateRuntimeFolder) {
