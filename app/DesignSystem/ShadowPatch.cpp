@@ -71,19 +71,21 @@ void ShadowPatch::prepareWidth(int width) {
   // At a fractional ratio the pieces' edges fall within pixels, which one picture would not repeat.
   if (!prepared_.valid() || width < patchWidth() || preparedRatio_ != std::round(preparedRatio_)) return;
   preparedWidth_ = width;
-  preparedWhole_ = std::async(std::launch::async, [look = look_, patch = prepared_, width, ratio = preparedRatio_] {
-    const ShadowPatch shadow(look);
-    const QImage& kept = patch.get();
-    // A paint over a clear picture leaves each pixel as the kept picture has it, so that drawn over
-    // anything it blends as the pieces would.
-    QImage whole(QSize(width + 2 * look.blurRadius, static_cast<int>(std::lround(kept.height() / ratio))) * ratio,
-                 QImage::Format_ARGB32_Premultiplied);
-    whole.setDevicePixelRatio(ratio);
-    whole.fill(Qt::transparent);
-    QPainter painter(&whole);
-    shadow.drawStretched(painter, QPoint(), kept, width);
-    return whole;
-  });
+  preparedWhole_ =
+      std::async(std::launch::async, [look = look_, patch = prepared_, width, ratio = preparedRatio_] {
+        const ShadowPatch shadow(look);
+        const QImage& kept = patch.get();
+        // A paint over a clear picture leaves each pixel as the kept picture has it, so that drawn over
+        // anything it blends as the pieces would.
+        QImage whole(
+            QSize(width + 2 * look.blurRadius, static_cast<int>(std::lround(kept.height() / ratio))) * ratio,
+            QImage::Format_ARGB32_Premultiplied);
+        whole.setDevicePixelRatio(ratio);
+        whole.fill(Qt::transparent);
+        QPainter painter(&whole);
+        shadow.drawStretched(painter, QPoint(), kept, width);
+        return whole;
+      });
 }
 
 std::optional<QImage> ShadowPatch::takePrepared(int height, double pixelRatio) {
@@ -125,7 +127,8 @@ void ShadowPatch::paint(QPainter& painter, const QRect& shape) {
   drawStretched(painter, origin, patch_, shape.width());
 }
 
-void ShadowPatch::drawStretched(QPainter& painter, const QPoint& origin, const QImage& patch, int width) const {
+void ShadowPatch::drawStretched(QPainter& painter, const QPoint& origin, const QImage& patch,
+                                int width) const {
   const double pixelRatio = patch.devicePixelRatio();
   const int wide = patchWidth();
   const double height = patch.height() / pixelRatio;
@@ -137,7 +140,8 @@ void ShadowPatch::drawStretched(QPainter& painter, const QPoint& origin, const Q
   };
   painter.drawImage(QRectF(origin.x(), origin.y(), left, height), patch, source(0, left));
   painter.drawImage(QRectF(origin.x() + left, origin.y(), stretch, height), patch, source(left, 1));
-  painter.drawImage(QRectF(origin.x() + left + stretch, origin.y(), right, height), patch, source(left + 1, right));
+  painter.drawImage(QRectF(origin.x() + left + stretch, origin.y(), right, height), patch,
+                    source(left + 1, right));
 }
 
 }  // namespace vx

@@ -105,7 +105,8 @@ TEST(SerialQueueTest, WorkerIsNamedAfterTheLabelAndLowPriorityRaisesOnlyItsNiceV
 }
 
 std::ptrdiff_t threadCount() {
-  return std::distance(std::filesystem::directory_iterator("/proc/self/task"), std::filesystem::directory_iterator());
+  return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                       std::filesystem::directory_iterator());
 }
 
 TEST(SerialQueueTest, StartsItsWorkerWithTheFirstTaskOnly) {
