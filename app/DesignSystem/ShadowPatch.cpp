@@ -67,9 +67,31 @@ void ShadowPatch::prepare(int height, double pixelRatio) {
   });
 }
 
+void ShadowPatch::prepareWidth(int width) {
+  // At a fractional ratio the pieces' edges fall within pixels, which one picture would not repeat.
+  if (!prepared_.valid() || width < patchWidth() || preparedRatio_ != std::round(preparedRatio_)) return;
+  preparedWidth_ = width;
+  preparedWhole_ =
+      std::async(std::launch::async, [look = look_, patch = prepared_, width, ratio = preparedRatio_] {
+        const ShadowPatch shadow(look);
+        const QImage& kept = patch.get();
+        // A paint over a clear picture leaves each pixel as the kept picture has it, so that drawn over
+        // anything it blends as the pieces would.
+        QImage whole(
+            QSize(width + 2 * look.blurRadius, static_cast<int>(std::lround(kept.height() / ratio))) * ratio,
+            QImage::Format_ARGB32_Premultiplied);
+        whole.setDevicePixelRatio(ratio);
+        whole.fill(Qt::transparent);
+        QPainter painter(&whole);
+        shadow.drawStretched(painter, QPoint(), kept, width);
+        return whole;
+      });
+}
+
 std::optional<QImage> ShadowPatch::takePrepared(int height, double pixelRatio) {
   if (!prepared_.valid()) return std::nullopt;
   QImage prepared = prepared_.get();
+  prepared_ = {};
   if (preparedHeight_ != height || preparedRatio_ != pixelRatio) return std::nullopt;
   return prepared;
 }
@@ -87,23 +109,38 @@ void ShadowPatch::paint(QPainter& painter, const QRect& shape) {
     painter.drawImage(origin, narrow_);
     return;
   }
+  if (preparedWhole_.valid() && preparedWidth_ == shape.width() && preparedHeight_ == shape.height() &&
+      preparedRatio_ == pixelRatio) {
+    whole_ = preparedWhole_.get();
+    wholeShape_ = shape.size();
+  }
+  if (!whole_.isNull() && wholeShape_ == shape.size() && whole_.devicePixelRatio() == pixelRatio) {
+    painter.drawImage(origin, whole_);
+    return;
+  }
   if (patch_.isNull() ||
       patch_.height() != std::lround((shape.height() + 2 * look_.blurRadius) * pixelRatio) ||
       patch_.devicePixelRatio() != pixelRatio) {
     std::optional<QImage> prepared = takePrepared(shape.height(), pixelRatio);
     patch_ = prepared ? std::move(*prepared) : render(QSize(wide, shape.height()), pixelRatio);
   }
-  // The left half and the right half as they are, the middle column stretched between them.
-  const double height = patch_.height() / pixelRatio;
+  drawStretched(painter, origin, patch_, shape.width());
+}
+
+void ShadowPatch::drawStretched(QPainter& painter, const QPoint& origin, const QImage& patch,
+                                int width) const {
+  const double pixelRatio = patch.devicePixelRatio();
+  const int wide = patchWidth();
+  const double height = patch.height() / pixelRatio;
   const int left = margin().x() + wide / 2;
-  const int right = static_cast<int>(std::lround(patch_.width() / pixelRatio)) - left - 1;
-  const int stretch = shape.width() - wide + 1;
-  const auto source = [&](double x, double width) {
-    return QRectF(x * pixelRatio, 0, width * pixelRatio, patch_.height());
+  const int right = static_cast<int>(std::lround(patch.width() / pixelRatio)) - left - 1;
+  const int stretch = width - wide + 1;
+  const auto source = [&](double x, double span) {
+    return QRectF(x * pixelRatio, 0, span * pixelRatio, patch.height());
   };
-  painter.drawImage(QRectF(origin.x(), origin.y(), left, height), patch_, source(0, left));
-  painter.drawImage(QRectF(origin.x() + left, origin.y(), stretch, height), patch_, source(left, 1));
-  painter.drawImage(QRectF(origin.x() + left + stretch, origin.y(), right, height), patch_,
+  painter.drawImage(QRectF(origin.x(), origin.y(), left, height), patch, source(0, left));
+  painter.drawImage(QRectF(origin.x() + left, origin.y(), stretch, height), patch, source(left, 1));
+  painter.drawImage(QRectF(origin.x() + left + stretch, origin.y(), right, height), patch,
                     source(left + 1, right));
 }
 

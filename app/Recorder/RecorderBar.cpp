@@ -177,6 +177,8 @@ RecorderBar::RecorderBar(RecorderController& controller, QWidget* parent)
     if (idle_) idle_->setLevel(level);
   });
   refresh();
+  // The row is laid out: the first paint draws the shadow for this width in one piece.
+  shadow_.prepareWidth(chrome_->width());
 }
 
 RecorderBar::~RecorderBar() {

@@ -1,12 +1,14 @@
 #include "platform/camera/CameraProbe.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/videodev2.h>
 #include <sys/ioctl.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <system_error>
+#include <cstring>
+#include <memory>
 
 namespace vx::CameraProbe {
 namespace {
@@ -36,11 +38,13 @@ Node probe(const std::filesystem::path& device) {
 
 Finding find(const std::filesystem::path& deviceFolder) {
   Finding found = Finding::none;
-  std::error_code error;
-  for (std::filesystem::directory_iterator it(deviceFolder, error), end; !error && it != end;
-       it.increment(error)) {
-    if (!it->path().filename().string().starts_with("video")) continue;
-    switch (probe(it->path())) {
+  // The launch asks this on the main thread: the folder's names are compared as they are read,
+  // with no path made for each of the hundred-odd nodes that are no video device.
+  const std::unique_ptr<DIR, int (*)(DIR*)> folder(::opendir(deviceFolder.c_str()), &::closedir);
+  if (!folder) return found;
+  while (const dirent* entry = ::readdir(folder.get())) {
+    if (std::strncmp(entry->d_name, "video", 5) != 0) continue;
+    switch (probe(deviceFolder / entry->d_name)) {
       case Node::camera:
         return Finding::usable;
       case Node::closed:

@@ -2,6 +2,7 @@
 
 #include <pthread.h>
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <latch>
@@ -41,19 +42,20 @@ struct SerialQueue::State {
   std::condition_variable wake;
   std::deque<std::function<void()>> tasks;
   bool stopping = false;
+  // Set by the worker itself before it runs a task, so that a task sees its own queue as current.
+  std::atomic<std::thread::id> worker;
 };
 
 SerialQueue::SerialQueue(std::string label, QueuePriority priority)
-    : label_(std::move(label)), priority_(priority), state_(std::make_shared<State>()) {
-  worker_ = std::thread(run, state_, priority_);
-  pthread_setname_np(worker_.native_handle(), threadName(label_).c_str());
-}
+    : label_(std::move(label)), priority_(priority), state_(std::make_shared<State>()) {}
 
 SerialQueue::~SerialQueue() {
   {
     std::lock_guard lock(state_->mutex);
     state_->stopping = true;
   }
+  // Nothing was ever queued: there is no worker to wait for.
+  if (!worker_.joinable()) return;
   state_->wake.notify_one();
   if (isCurrent()) {
     worker_.detach();
@@ -66,6 +68,10 @@ void SerialQueue::async(std::function<void()> task) {
   {
     std::lock_guard lock(state_->mutex);
     state_->tasks.push_back(std::move(task));
+    if (!worker_.joinable()) {
+      worker_ = std::thread(run, state_, threadName(label_), priority_);
+      return;
+    }
   }
   state_->wake.notify_one();
 }
@@ -83,11 +89,14 @@ void SerialQueue::sync(const std::function<void()>& task) {
   done.wait();
 }
 
-bool SerialQueue::isCurrent() const { return std::this_thread::get_id() == worker_.get_id(); }
+bool SerialQueue::isCurrent() const { return std::this_thread::get_id() == state_->worker.load(); }
 
-void SerialQueue::run(std::shared_ptr<State> state, QueuePriority priority) {
+void SerialQueue::run(std::shared_ptr<State> state, std::string name, QueuePriority priority) {
+  // The worker names itself: the thread that queued the first task does not wait for the write.
+  pthread_setname_np(pthread_self(), name.c_str());
   ThreadPriority::lowerCallingThread(niceIncrement(priority));
   std::unique_lock lock(state->mutex);
+  state->worker = std::this_thread::get_id();
   for (;;) {
     state->wake.wait(lock, [&] { return state->stopping || !state->tasks.empty(); });
     if (state->tasks.empty()) return;  // stopping, and nothing left to run

@@ -1,6 +1,7 @@
 #pragma once
 // A labelled serial work queue: one worker thread runs the queued tasks one at a time, in the order
-// they were queued.
+// they were queued. The worker starts with the first task: a queue made and never used (most of
+// the capture's until a recording) costs no thread.
 
 #include <functional>
 #include <memory>
@@ -35,12 +36,13 @@ class SerialQueue {
 
  private:
   struct State;
-  static void run(std::shared_ptr<State> state, QueuePriority priority);
+  static void run(std::shared_ptr<State> state, std::string name, QueuePriority priority);
 
   const std::string label_;
   const QueuePriority priority_;
   // Shared with the worker, which may outlive the queue object (see the destructor).
   std::shared_ptr<State> state_;
+  // Started by the first `async`, under the state's lock.
   std::thread worker_;
 };
 

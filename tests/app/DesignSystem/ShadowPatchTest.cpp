@@ -103,5 +103,33 @@ TEST(ShadowPatch, APreparedPictureIsTheOneAPaintWouldBlur) {
   EXPECT_EQ(underPatch(elsewhere, shape), expected);
 }
 
+// Drawn ahead whole for one width, the shadow has the pixels of its pieces on a clear ground and on
+// an opaque one, at one and two pixels a point; another width afterwards is drawn from the pieces.
+TEST(ShadowPatch, AShadowDrawnAheadForItsWidthHasThePiecesPixels) {
+  const QSize shape(420, 56);
+  for (const double ratio : {1.0, 2.0}) {
+    for (const QColor ground : {QColor(Qt::transparent), QColor(0x33, 0x66, 0x99)}) {
+      SCOPED_TRACE(testing::Message() << ratio << "× over " << ground.name(QColor::HexArgb).toStdString());
+      const auto shadowOver = [&](ShadowPatch& patch, const QSize& size) {
+        QImage image((size + QSize(2 * kMargin, 2 * kMargin)) * ratio, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(ratio);
+        image.fill(ground);
+        QPainter painter(&image);
+        patch.paint(painter, QRect(QPoint(kMargin, kMargin), size));
+        return image;
+      };
+      ShadowPatch kept(kLook);
+      const QImage expected = shadowOver(kept, shape);
+      const QImage wider = shadowOver(kept, shape + QSize(30, 0));
+      ShadowPatch ahead(kLook);
+      ahead.prepare(shape.height(), ratio);
+      ahead.prepareWidth(shape.width());
+      EXPECT_EQ(shadowOver(ahead, shape), expected);
+      EXPECT_EQ(shadowOver(ahead, shape + QSize(30, 0)), wider);
+      EXPECT_EQ(shadowOver(ahead, shape), expected);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vx

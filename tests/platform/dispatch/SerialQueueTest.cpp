@@ -8,6 +8,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <filesystem>
+#include <iterator>
 #include <memory>
 #include <vector>
 
@@ -100,6 +102,24 @@ TEST(SerialQueueTest, WorkerIsNamedAfterTheLabelAndLowPriorityRaisesOnlyItsNiceV
   EXPECT_STREQ(name, "capture.checkpo");
   EXPECT_EQ(queue.label(), "com.vexmara.capture.checkpoint");
   EXPECT_GT(workerNice, getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())));
+}
+
+std::ptrdiff_t threadCount() {
+  return std::distance(std::filesystem::directory_iterator("/proc/self/task"),
+                       std::filesystem::directory_iterator());
+}
+
+TEST(SerialQueueTest, StartsItsWorkerWithTheFirstTaskOnly) {
+  constexpr int kQueues = 8;
+  const std::ptrdiff_t before = threadCount();
+  std::vector<std::unique_ptr<SerialQueue>> queues;
+  for (int i = 0; i < kQueues; ++i) queues.push_back(std::make_unique<SerialQueue>("com.vexmara.test.idle"));
+  // Other tests' detached workers may still be ending: only a thread for each queue would show.
+  EXPECT_LT(threadCount() - before, kQueues);
+  bool ran = false;
+  queues.front()->sync([&] { ran = queues.front()->isCurrent(); });
+  EXPECT_TRUE(ran);
+  queues.clear();  // the unused ones end without a worker to wait for
 }
 
 }  // namespace
