@@ -542,8 +542,7 @@ void RecorderController::registerHotKeys() {
   if (!refused || refused->empty() || shortcutNoticeShown_ || !model_) return;
   // Told once a recording: the shortcuts are taken again at every pause and resume.
   shortcutNoticeShown_ = true;
-  std::string message;
-  for (const HotKeyError& error : *refused) message += (message.empty() ? "" : " ") + error.message();
+  const std::string message = HotKeyRefusals::notice(*refused);
   // A notice shown now would be drawn into the portal's picture with the rest of our windows: it
   // waits for the bar to come back.
   if (RecorderBarStates::standsAside(lastState_, recordingTarget_, env_.recordsThroughPortal, env_.hasTray())) {

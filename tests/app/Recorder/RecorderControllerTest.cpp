@@ -363,6 +363,9 @@ TEST_F(RecorderRecording, ThroughThePortalTheBarStandsAsideWhileADisplayRecordsA
   EXPECT_TRUE(barShown()) << "back while paused, to resume or stop";
   ASSERT_TRUE(model->notice->has_value());
   EXPECT_EQ((*model->notice)->title, RecorderController::kShortcutNoticeTitle);
+  EXPECT_EQ((*model->notice)->message,
+            "This desktop gives the shortcuts Ctrl+Shift+1 and Ctrl+Shift+2 to Vexmara only while one of its "
+            "windows is in front; the bar's buttons always work.");
   c.togglePause();
   ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::recording(); }));
   EXPECT_FALSE(barShown());
