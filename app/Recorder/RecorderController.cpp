@@ -486,6 +486,12 @@ void RecorderController::captureStateChanged(CaptureState state) {
   const CaptureState before = std::exchange(lastState_, state);
   switch (state.kind()) {
     case CaptureState::Kind::countdown:
+      if (const auto leaves = RecordingPanels::countdownLeavesAfter(state, env_.recordsThroughPortal);
+          leaves && before != state && env_.after) {
+        env_.after(this, *leaves, [this, serial = ++countdownSerial_] {
+          if (serial == countdownSerial_ && lastState_.kind() == CaptureState::Kind::countdown) hideCountdown();
+        });
+      }
       break;
     case CaptureState::Kind::recording:
     case CaptureState::Kind::paused:

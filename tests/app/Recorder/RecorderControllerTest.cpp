@@ -19,6 +19,7 @@
 #include "app/Recorder/PickingKeys.h"
 #include "app/Recorder/RecorderBar.h"
 #include "app/Recorder/RecorderFixture.h"
+#include "app/Recorder/RecordingPanelsState.h"
 #include "platform/camera/TestPatternCamera.h"
 #include "platform/display/HotKeys.h"
 
@@ -229,6 +230,32 @@ TEST_F(RecorderStarting, ThroughThePortalTheDisplayItemStartsAtOnceForThePortals
   EXPECT_EQ(c.pickMode(), std::nullopt);
   EXPECT_EQ(activated, std::vector<std::uint32_t>{77});
   ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::recording(); }));
+}
+
+// The portal's first pictures come as the countdown ends: its panel goes shortly before, not once
+// the recording is said to run, when those pictures would already show its last number.
+TEST_F(RecorderStarting, ThroughThePortalTheCountdownGoesBeforeItsLastSecondEnds) {
+  makeModel(recorderServices());
+  RecorderEnvironment env = environment();
+  env.recordsThroughPortal = true;
+  controller = std::make_unique<RecorderController>(std::move(env));
+  RecorderController& c = *controller;
+  c.setModel(model.get());
+  model->recordConfig.modify([](RecordSettings& s) { s.countdown = 3; });
+  c.beginPicking(PickMode::display);
+  EXPECT_EQ(shownPanels("Vexmara Countdown").size(), 1u);
+  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::countdown(3); }));
+  EXPECT_EQ(timers.nextDelay(), std::nullopt) << "only the last second ends early";
+  clock.advanceSeconds(2);
+  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::countdown(1); }));
+  EXPECT_EQ(shownPanels("Vexmara Countdown").size(), 1u) << "the last number is shown";
+  ASSERT_EQ(timers.nextDelay(), 1 - RecordingPanels::kPortalCountdownLeadSeconds);
+  timers.runNext();
+  EXPECT_TRUE(shownPanels("Vexmara Countdown").empty());
+  EXPECT_EQ(*model->captureState, CaptureState::countdown(1));
+  clock.advanceSeconds(1.5);
+  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::recording(); }));
+  EXPECT_TRUE(shownPanels("Vexmara Countdown").empty());
 }
 
 TEST_F(RecorderStarting, ThroughThePortalTheWindowItemHandsTheChoiceToItsDialogOrRecordsTheScreenItOffers) {
