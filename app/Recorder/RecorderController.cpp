@@ -489,7 +489,10 @@ void RecorderController::captureStateChanged(CaptureState state) {
       if (const auto leaves = RecordingPanels::countdownLeavesAfter(state, env_.recordsThroughPortal);
           leaves && before != state && env_.after) {
         env_.after(this, *leaves, [this, serial = ++countdownSerial_] {
-          if (serial == countdownSerial_ && lastState_.kind() == CaptureState::Kind::countdown) hideCountdown();
+          if (serial != countdownSerial_ || lastState_.kind() != CaptureState::Kind::countdown) return;
+          hideCountdown();
+          // A bar that stands aside while the recording runs goes now too, out of the same pictures.
+          followRecordingPresence(CaptureState::recording());
         });
       }
       break;
