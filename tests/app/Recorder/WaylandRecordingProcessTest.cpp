@@ -106,7 +106,8 @@ class WaylandRecordingProcess : public ::testing::Test {
     const auto before = packagesIn(unsaved());
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert("DISPLAY", testing::testWaylandXDisplay());
-    e.insert("QT_QPA_PLATFORM", "xcb");
+    // As a sway session often has it: Vexmara's windows stay on XWayland all the same.
+    e.insert("QT_QPA_PLATFORM", "wayland");
     e.insert("VEXMARA_CAPTURE", "portal");
     e.insert("DBUS_SESSION_BUS_ADDRESS", testing::testWaylandBus());
     e.insert("HOME", home.path());
