@@ -160,7 +160,8 @@ std::expected<void, CaptureError> ScreenStream::choose(const CaptureTarget& targ
     chosenWindowSize_ = *size;
     return {};
   }
-  if (auto chosen = environment_.grabber->chooseScreen(); !chosen) return std::unexpected(captureError(chosen.error()));
+  if (auto chosen = environment_.grabber->chooseScreen(); !chosen)
+    return std::unexpected(captureError(chosen.error()));
   return {};
 }
 

@@ -68,8 +68,8 @@ class OnboardingView::Row : public QWidget {
     }
     titleRow->addStretch(1);
     texts->addLayout(titleRow);
-    reason = plainLabel(qtText(PermissionText::reason(permission)), Theme::systemFont(kReasonPoints, QFont::Normal),
-                        Theme::textSecondary);
+    reason = plainLabel(qtText(PermissionText::reason(permission)),
+                        Theme::systemFont(kReasonPoints, QFont::Normal), Theme::textSecondary);
     reason->setWordWrap(true);
     texts->addWidget(reason);
     row->addLayout(texts, 1);

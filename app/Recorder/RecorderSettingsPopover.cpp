@@ -219,7 +219,8 @@ void RecorderSettingsPopover::showAbove(QWidget* anchor) {
       RectF{double(free.x()), double(free.y()), double(free.width()), double(free.height())});
   // A scroll bar only where the rows need it: Qt's own test would show one for rows that fit.
   scroll_->setVerticalScrollBarPolicy(placed.scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
-  setGeometry(QRect(int(placed.frame.x), int(placed.frame.y), int(placed.frame.width), int(placed.frame.height)));
+  setGeometry(
+      QRect(int(placed.frame.x), int(placed.frame.y), int(placed.frame.width), int(placed.frame.height)));
   show();
 }
 

@@ -40,11 +40,14 @@ std::optional<std::filesystem::path> findSoundSettings(std::optional<std::string
   return std::nullopt;
 }
 
-PopoverPlacement popoverPlacement(PointF anchorTop, double width, double contentHeight, double gap, const RectF& free) {
+PopoverPlacement popoverPlacement(PointF anchorTop, double width, double contentHeight, double gap,
+                                  const RectF& free) {
   const bool scrolls = contentHeight > free.height;
   const double height = scrolls ? free.height : contentHeight;
-  const double x = std::clamp(anchorTop.x - width / 2, free.minX(), std::max(free.minX(), free.maxX() - width));
-  const double y = std::clamp(anchorTop.y - gap - height, free.minY(), std::max(free.minY(), free.maxY() - height));
+  const double x =
+      std::clamp(anchorTop.x - width / 2, free.minX(), std::max(free.minX(), free.maxX() - width));
+  const double y =
+      std::clamp(anchorTop.y - gap - height, free.minY(), std::max(free.minY(), free.maxY() - height));
   return {RectF{x, y, width, height}, scrolls};
 }
 

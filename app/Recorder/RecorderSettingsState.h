@@ -78,6 +78,7 @@ struct PopoverPlacement {
   bool scrolls = false;
   bool operator==(const PopoverPlacement&) const = default;
 };
-PopoverPlacement popoverPlacement(PointF anchorTop, double width, double contentHeight, double gap, const RectF& free);
+PopoverPlacement popoverPlacement(PointF anchorTop, double width, double contentHeight, double gap,
+                                  const RectF& free);
 
 }  // namespace vx::RecorderSettings

@@ -49,7 +49,8 @@ namespace HotKeyRefusals {
 std::string notice(std::span<const HotKeyError> refused) {
   using enum HotKeyError::Kind;
   std::string out;
-  for (const HotKeyError::Kind kind : {heldByAnotherApplication, keyMissing, onlyWhileInFront, notGivenByDesktop}) {
+  for (const HotKeyError::Kind kind :
+       {heldByAnotherApplication, keyMissing, onlyWhileInFront, notGivenByDesktop}) {
     std::vector<HotKey> keys;
     for (const HotKey key : {HotKey::one, HotKey::two}) {
       const bool isRefused = std::ranges::any_of(

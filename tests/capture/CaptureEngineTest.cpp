@@ -61,7 +61,8 @@ TEST_F(CaptureEngineTest, TheDesktopsDialogChoosesBeforeTheCountdown) {
   const auto refused = engine_->start(c);
   ASSERT_FALSE(refused);
   EXPECT_EQ(*refused.error().captureError(), CaptureError::permissionDenied());
-  EXPECT_TRUE(std::ranges::none_of(states(), [](const CaptureState& s) { return s.kind() == CaptureState::Kind::countdown; }));
+  EXPECT_TRUE(std::ranges::none_of(
+      states(), [](const CaptureState& s) { return s.kind() == CaptureState::Kind::countdown; }));
   EXPECT_FALSE(parts_->journal.has("stream.filter"));
   EXPECT_TRUE(recordingFolders().empty());
 
@@ -79,8 +80,8 @@ TEST_F(CaptureEngineTest, TheDesktopsDialogChoosesBeforeTheCountdown) {
 TEST_F(CaptureEngineTest, WithoutCountdownGoesStraightToRecording) {
   startRecording();
   EXPECT_EQ(states(), std::vector{CaptureState::recording()});
-  EXPECT_EQ(parts_->journal.get(),
-            (std::vector<std::string>{"memory.start", "stream.choose", "stream.filter", "stream.start", "stillFrames.start"}));
+  EXPECT_EQ(parts_->journal.get(), (std::vector<std::string>{"memory.start", "stream.choose", "stream.filter",
+                                                             "stream.start", "stillFrames.start"}));
   EXPECT_EQ(engine_->captureSize(), (Size2{64, 48}));
   ASSERT_TRUE(engine_->recordingFolder());
   EXPECT_TRUE(fs::exists(*engine_->recordingFolder() / RecoveryStore::kMarkerFileName));
@@ -180,8 +181,8 @@ TEST_F(CaptureEngineTest, FailedStartTearsDownEverythingInReverseOrder) {
        {"memory.start", "stream.choose", "stream.filter", "media.start", "media.stop", "memory.stop"}},
       {"stream",
        [](auto& p) { p.failStream = CaptureError::writerFailed("stream"); },
-       {"memory.start", "stream.choose", "stream.filter", "media.start", "stream.start", "stream.stop", "media.stop",
-        "memory.stop"}},
+       {"memory.start", "stream.choose", "stream.filter", "media.start", "stream.start", "stream.stop",
+        "media.stop", "memory.stop"}},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
@@ -241,11 +242,11 @@ TEST_F(CaptureEngineTest, PausesAreLeftOutOfTheRecordedDuration) {
   engine_->resume();
   parts_->frames(clock_, 1);
   EXPECT_NEAR(engine_->recordedDuration(), 3, 0.1);
-  EXPECT_EQ(
-      parts_->journal.get(),
-      (std::vector<std::string>{"memory.start", "stream.choose", "stream.filter", "media.start", "stream.start",
-                                "stillFrames.start", "media.pause", "media.resume", "stream.resumeTiming",
-                                "media.pause", "media.resume", "stream.resumeTiming"}));
+  EXPECT_EQ(parts_->journal.get(),
+            (std::vector<std::string>{"memory.start", "stream.choose", "stream.filter", "media.start",
+                                      "stream.start", "stillFrames.start", "media.pause", "media.resume",
+                                      "stream.resumeTiming", "media.pause", "media.resume",
+                                      "stream.resumeTiming"}));
   auto result = engine_->stop();
   ASSERT_TRUE(result) << result.error().message();
   EXPECT_NEAR(result->duration, 3, 0.1);

@@ -113,8 +113,9 @@ class PortalScreenGrabber final : public ScreenGrabber {
   std::expected<std::unique_ptr<FrameGrabber>, GrabError> open(const GrabSettings& settings) override {
     if (settings.width <= 0 || settings.height <= 0) return std::unexpected(GrabError::targetGone());
     std::optional<PortalCast> cast = std::exchange(chosen_, std::nullopt);
-    const bool takesChoice = chosenIsWindow_ ? std::holds_alternative<GrabTarget::ChosenWindow>(settings.target.value)
-                                             : !isChosenWindow(settings.target);
+    const bool takesChoice = chosenIsWindow_
+                                 ? std::holds_alternative<GrabTarget::ChosenWindow>(settings.target.value)
+                                 : !isChosenWindow(settings.target);
     if (!cast || !takesChoice) {
       auto started = startCast(settings.target);
       if (!started) return std::unexpected(started.error());

@@ -66,7 +66,8 @@ TEST_F(Onboarding, AMissingPermissionShowsTheReasonTheSystemGave) {
   model->permissionStatus.mutate([](auto&) {});
   EXPECT_EQ(sheet->rowReason(Permission::screenRecording).toStdString(), noPortal);
   QApplication::processEvents();
-  testing::writeShot(*sheet, {OnboardingView::kWidth, sheet->sizeHint().height()}, "onboarding-without-portal");
+  testing::writeShot(*sheet, {OnboardingView::kWidth, sheet->sizeHint().height()},
+                     "onboarding-without-portal");
   // Without a reason of the system's, what it is for.
   EXPECT_EQ(sheet->rowReason(Permission::accessibility).toStdString(),
             PermissionText::reason(Permission::accessibility));

@@ -232,15 +232,17 @@ TEST_F(WaylandRecordingProcess, AnAreasOutlineStaysOutOfTheAreasPictures) {
   // leave a few pixels of other colours in a row; a side of the outline would fill most of one.
   const fs::path part = movie.parent_path() / "part.rgb";
   testing::runCommand("ffmpeg -v error -y -ss 1 -i " + testing::quoted(movie) +
-                      " -frames:v 1 -vf crop=500:140:0:0 -f rawvideo -pix_fmt rgb24 " + testing::quoted(part) +
-                      " 2>/dev/null");
+                      " -frames:v 1 -vf crop=500:140:0:0 -f rawvideo -pix_fmt rgb24 " +
+                      testing::quoted(part) + " 2>/dev/null");
   std::ifstream in(part, std::ios::binary);
   const std::string pixels(std::istreambuf_iterator<char>(in), {});
   ASSERT_EQ(pixels.size(), 500u * 140 * 3);
   for (int y = 0; y < 140; ++y) {
     int strangers = 0;
-    for (int x = 0; x < 500; ++x) strangers += !near(pixels, y * 500 + x, kGrey) && !near(pixels, y * 500 + x, kBar);
-    ASSERT_LT(strangers, 100) << "row " << y << ": the outline (or another of our windows) is in the area's pictures";
+    for (int x = 0; x < 500; ++x)
+      strangers += !near(pixels, y * 500 + x, kGrey) && !near(pixels, y * 500 + x, kBar);
+    ASSERT_LT(strangers, 100) << "row " << y
+                              << ": the outline (or another of our windows) is in the area's pictures";
   }
 }
 
