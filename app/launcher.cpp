@@ -18,6 +18,7 @@
 #include "app/Model/ProgramFiles.h"
 #include "app/Shell/CommandLine.h"
 #include "app/Shell/InstanceClaim.h"
+#include "app/Shell/QtPlatformChoice.h"
 
 namespace {
 
@@ -67,9 +68,9 @@ int main(int argc, char** argv) {
     for (const std::string& project : line->ignoredProjects)
       std::fprintf(stderr, "vexmara: opens one project at a time; %s stays closed.\n", project.c_str());
   };
-  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  const std::string platform = vx::QtPlatformChoice::platform(std::getenv("QT_QPA_PLATFORM"));
   const char* display = std::getenv("DISPLAY");
-  if ((platform == nullptr || std::string_view(platform) == "xcb") && (display == nullptr || *display == '\0')) {
+  if (platform == "xcb" && (display == nullptr || *display == '\0')) {
     sayIgnored();
     std::fprintf(stderr, "vexmara: there is no X display to show Vexmara on (DISPLAY is not set).\n");
     return 1;

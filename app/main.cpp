@@ -18,6 +18,7 @@
 #include "app/Shell/CommandLine.h"
 #include "app/Shell/FontWarmUp.h"
 #include "app/Shell/LaunchHeadStart.h"
+#include "app/Shell/QtPlatformChoice.h"
 #include "app/Shell/SingleInstance.h"
 #include "app/Shell/VexmaraApp.h"
 #include "appmodel/AppModel.h"
@@ -59,7 +60,7 @@ int main(int argc, char** argv) {
   }
 
   // Vexmara records and shows X11 windows; Qt's own choice could be another platform.
-  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "xcb", 1);
+  setenv("QT_QPA_PLATFORM", vx::QtPlatformChoice::platform(std::getenv("QT_QPA_PLATFORM")).c_str(), 1);
   const bool onX11 = std::string_view(std::getenv("QT_QPA_PLATFORM")) == "xcb";
   const char* display = std::getenv("DISPLAY");
   if (onX11 && (display == nullptr || *display == '\0')) {

@@ -214,6 +214,11 @@ std::expected<void, CaptureEngineError> CaptureEngine::startParts(const CaptureC
   parts.stream->startMemoryPressureWatch();
   parts.memoryWatch = true;
 
+  // The desktop's dialog, where it has one, chooses first: the countdown then counts down to the
+  // recording itself, not to a dialog that comes after it.
+  if (auto chosen = parts.stream->choose(configuration.target); !chosen)
+    return std::unexpected(chosen.error());
+  if (cancelled()) return std::unexpected(CaptureEngineError::cancelled());
   if (configuration.countdownSeconds >= 1 && !countDown(configuration.countdownSeconds, stop)) {
     return std::unexpected(CaptureEngineError::cancelled());
   }

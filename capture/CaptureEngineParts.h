@@ -80,6 +80,9 @@ class ScreenStreamPart {
 
   virtual void startMemoryPressureWatch() = 0;
   virtual void stopMemoryPressureWatch() = 0;
+  // Lets the desktop's dialog, where there is one (the portal's), choose what `target` records, before
+  // the countdown; makeFilter() then takes that choice. Nothing to do without such a dialog.
+  virtual std::expected<void, CaptureError> choose(const CaptureTarget& target) = 0;
   // Resolves the target now; `targetUnavailable` when it is gone.
   virtual std::expected<ScreenFilter, CaptureError> makeFilter(const CaptureTarget& target,
                                                                bool excludesOwnApp) = 0;

@@ -88,6 +88,8 @@ ScreenStream::ScreenStream(ScreenStreamHost& host, int fps, Environment environm
 
 ScreenStream::~ScreenStream() {
   close();
+  // A choice made for a start that ended before its stream opened.
+  if (environment_.grabber) environment_.grabber->forgetChoice();
   stopStillFrameTimer();
   stopMemoryPressureWatch();
   // Frames and timer fires already queued refer to this stream.
@@ -149,16 +151,32 @@ std::expected<StreamFilter, CaptureError> ScreenStream::makeFilter(Desktop& desk
       .captureFrame = first.frame};
 }
 
+std::expected<void, CaptureError> ScreenStream::choose(const CaptureTarget& target) {
+  if (!environment_.grabber) return {};
+  if (std::holds_alternative<CaptureTarget::ChosenWindow>(target.value)) {
+    // The person chooses the window in the desktop's dialog now; its size is known only then.
+    const auto size = environment_.grabber->choose(GrabTarget::chosenWindow());
+    if (!size) return std::unexpected(captureError(size.error()));
+    chosenWindowSize_ = *size;
+    return {};
+  }
+  if (auto chosen = environment_.grabber->chooseScreen(); !chosen)
+    return std::unexpected(captureError(chosen.error()));
+  return {};
+}
+
 std::expected<ScreenFilter, CaptureError> ScreenStream::makeFilter(const CaptureTarget& target,
                                                                    bool excludesOwnApp) {
   if (!environment_.desktop) return std::unexpected(CaptureError::targetUnavailable());
   if (std::holds_alternative<CaptureTarget::ChosenWindow>(target.value)) {
-    // The person chooses the window in the desktop's dialog now; its size is known only then. The
-    // stream shows the window alone, so its own corner is the frame's origin.
+    // The window chosen in the desktop's dialog; the stream shows it alone, so its own corner is
+    // the frame's origin.
     if (!environment_.grabber) return std::unexpected(CaptureError::permissionDenied());
-    const auto size = environment_.grabber->choose(GrabTarget::chosenWindow());
-    if (!size) return std::unexpected(captureError(size.error()));
-    const RectF frame{0, 0, size->width, size->height};
+    if (!chosenWindowSize_) {
+      if (auto chosen = choose(target); !chosen) return std::unexpected(chosen.error());
+    }
+    const SizeF size = *std::exchange(chosenWindowSize_, std::nullopt);
+    const RectF frame{0, 0, size.width, size.height};
     filter_ = StreamFilter{.content = GrabTarget::chosenWindow(),
                            .sourceRect = frame,
                            .scaleFactor = kPixelsPerPoint,

@@ -117,6 +117,7 @@ class ScreenStream final : public ScreenStreamPart {
   // are left out of display and region grabs.
   static std::expected<StreamFilter, CaptureError> makeFilter(Desktop& desktop, const CaptureTarget& target,
                                                               bool excludesOwnApp);
+  std::expected<void, CaptureError> choose(const CaptureTarget& target) override;
   // The same on the environment's desktop, leaving our windows in when VEXMARA_ALLOW_CAPTURE is "1";
   // the filter is kept for startStream().
   std::expected<ScreenFilter, CaptureError> makeFilter(const CaptureTarget& target, bool excludesOwnApp) override;
@@ -185,6 +186,8 @@ class ScreenStream final : public ScreenStreamPart {
   const Environment environment_;
   // What makeFilter(target, excludesOwnApp) resolved; on the engine's thread.
   std::optional<StreamFilter> filter_;
+  // The size of the window the desktop's dialog gave to choose(); on the engine's thread.
+  std::optional<SizeF> chosenWindowSize_;
 
   // Touched only on the sample queue (and by reset() before a stream exists).
   std::shared_ptr<const PixelBuffer> lastImageBuffer_;

@@ -24,6 +24,8 @@ install(FILES ${desktop_sources}/com.vexmara.app.desktop DESTINATION ${CMAKE_INS
 install(FILES ${desktop_build}/com.vexmara.app.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${desktop_sources}/com.vexmara.app.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${desktop_build}/copyright DESTINATION ${desktop_docs})
+install(FILES ${desktop_sources}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
+        RENAME vexmara)
 
 find_program(VEXMARA_RSVG_CONVERT rsvg-convert)
 find_program(VEXMARA_GZIP gzip)

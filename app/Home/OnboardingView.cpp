@@ -68,8 +68,8 @@ class OnboardingView::Row : public QWidget {
     }
     titleRow->addStretch(1);
     texts->addLayout(titleRow);
-    auto* reason = plainLabel(qtText(PermissionText::reason(permission)),
-                              Theme::systemFont(kReasonPoints, QFont::Normal), Theme::textSecondary);
+    reason = plainLabel(qtText(PermissionText::reason(permission)),
+                        Theme::systemFont(kReasonPoints, QFont::Normal), Theme::textSecondary);
     reason->setWordWrap(true);
     texts->addWidget(reason);
     row->addLayout(texts, 1);
@@ -81,6 +81,8 @@ class OnboardingView::Row : public QWidget {
   void show(const PermissionRows::OnboardingRow& state) {
     status->set(qtText(state.isGranted ? PermissionRows::kGrantedSymbol : PermissionRows::kMissingSymbol),
                 state.isGranted ? Theme::success : Theme::textTertiary);
+    // Why it is missing where the system says (no portal, no access to the input devices).
+    reason->setText(qtText(state.reason));
     button->setVisible(state.action.has_value());
     if (state.action) button->setText(qtText(PermissionRows::title(*state.action)));
     action = state.action;
@@ -88,6 +90,7 @@ class OnboardingView::Row : public QWidget {
 
   Permission permission;
   SymbolView* status;
+  QLabel* reason;
   StyledButton* button;
   std::optional<PermissionRows::RowAction> action;
 };
@@ -197,6 +200,13 @@ PermissionRows::OnboardingFooter OnboardingView::footer() const {
 
 std::vector<PermissionRows::OnboardingRow> OnboardingView::rows() const {
   return PermissionRows::onboardingRows(model_.permissionStatus.get(), model_.permissionReasons.get());
+}
+
+QString OnboardingView::rowReason(Permission permission) const {
+  for (Row* row : rows_) {
+    if (row->permission == permission) return row->reason->text();
+  }
+  return {};
 }
 
 StyledButton* OnboardingView::rowButton(Permission permission) const {

@@ -53,6 +53,8 @@ class OnboardingView : public QWidget {
   std::vector<PermissionRows::OnboardingRow> rows() const;
   // The button of the row of `permission`; null once the permission is granted.
   StyledButton* rowButton(Permission permission) const;
+  // The text under a permission's name: what it is for, or why it is missing.
+  QString rowReason(Permission permission) const;
   StyledButton* quitButton() const { return quit_; }
   StyledButton* primaryButton() const { return primary_; }
   QWidget* relaunchNote() const { return note_; }

@@ -33,8 +33,10 @@ void CountdownPanel::hide() { panel_->orderOut(); }
 
 bool CountdownPanel::isShown() const { return panel_->isShown(); }
 
-OutlinePanel::OutlinePanel() : panel_(std::make_unique<FloatingPanel>(FloatingPanel::kOverlayLevel, true)) {
+OutlinePanel::OutlinePanel(bool placesItself)
+    : panel_(std::make_unique<FloatingPanel>(FloatingPanel::kOverlayLevel, true)) {
   panel_->setWindowTitle(QStringLiteral("Vexmara Outline"));
+  if (placesItself) panel_->setWindowFlag(Qt::X11BypassWindowManagerHint);
   // Without a compositing manager only the line's band is shown, never a box over the recording.
   panel_->setOpaqueShape([](QSize size) {
     const QRect outer(QPoint(0, 0), size);

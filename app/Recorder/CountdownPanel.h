@@ -35,7 +35,10 @@ class CountdownPanel {
 // starts, and hide() at finishing or idle. Every showing gets a new outline view.
 class OutlinePanel {
  public:
-  OutlinePanel();
+  // `placesItself`: where the compositor would place the panel by its own rule (sway centres a
+  // floating window), it takes its place past the window manager, or its line would stand in the
+  // recorded area.
+  explicit OutlinePanel(bool placesItself = false);
   ~OutlinePanel();
 
   void show(const RectF& rect, const ScreenInfo& screen);

@@ -486,6 +486,15 @@ void RecorderController::captureStateChanged(CaptureState state) {
   const CaptureState before = std::exchange(lastState_, state);
   switch (state.kind()) {
     case CaptureState::Kind::countdown:
+      if (const auto leaves = RecordingPanels::countdownLeavesAfter(state, env_.recordsThroughPortal);
+          leaves && before != state && env_.after) {
+        env_.after(this, *leaves, [this, serial = ++countdownSerial_] {
+          if (serial != countdownSerial_ || lastState_.kind() != CaptureState::Kind::countdown) return;
+          hideCountdown();
+          // A bar that stands aside while the recording runs goes now too, out of the same pictures.
+          followRecordingPresence(CaptureState::recording());
+        });
+      }
       break;
     case CaptureState::Kind::recording:
     case CaptureState::Kind::paused:
@@ -542,8 +551,7 @@ void RecorderController::registerHotKeys() {
   if (!refused || refused->empty() || shortcutNoticeShown_ || !model_) return;
   // Told once a recording: the shortcuts are taken again at every pause and resume.
   shortcutNoticeShown_ = true;
-  std::string message;
-  for (const HotKeyError& error : *refused) message += (message.empty() ? "" : " ") + error.message();
+  const std::string message = HotKeyRefusals::notice(*refused);
   // A notice shown now would be drawn into the portal's picture with the rest of our windows: it
   // waits for the bar to come back.
   if (RecorderBarStates::standsAside(lastState_, recordingTarget_, env_.recordsThroughPortal, env_.hasTray())) {

@@ -362,6 +362,8 @@ class RecorderController : public QObject {
   // Counts the recordings that reached the recording state, so that a delayed stop stops only the
   // recording it waited for.
   std::uint64_t recordingSerial_ = 0;
+  // Which countdown's last second an early hiding of its panel belongs to.
+  std::uint64_t countdownSerial_ = 0;
   CaptureState lastState_;
   // What the recording under way records, as it was asked for; and whether the bar was hidden
   // for it (and so comes back), rather than by the user.

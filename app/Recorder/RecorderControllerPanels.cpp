@@ -26,7 +26,8 @@ void RecorderController::hideCountdown() {
 }
 
 void RecorderController::showOutline(const RectF& rect, const ScreenInfo& screen) {
-  if (!outline_) outline_ = std::make_unique<OutlinePanel>();
+  // Through the portal the desktop is a Wayland compositor's, which places our windows by its own rules.
+  if (!outline_) outline_ = std::make_unique<OutlinePanel>(env_.recordsThroughPortal);
   outline_->show(rect, screen);
 }
 

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPainter>
 #include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 #include "app/DesignSystem/Choice.h"
@@ -86,7 +87,16 @@ RecorderSettingsPopover::RecorderSettingsPopover(AppModel& model, RecorderContro
   setObjectName(QStringLiteral("recorderSettings"));
   setAttribute(Qt::WA_TranslucentBackground, false);
   setFixedWidth(kWidth);
-  auto* column = new QVBoxLayout(this);
+  auto* outer = new QVBoxLayout(this);
+  outer->setContentsMargins(0, 0, 0, 0);
+  scroll_ = new QScrollArea(this);
+  scroll_->setFrameShape(QFrame::NoFrame);
+  scroll_->setWidgetResizable(true);
+  scroll_->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+  scroll_->viewport()->setAutoFillBackground(false);
+  content_ = new QWidget(scroll_);
+  content_->setAutoFillBackground(false);
+  auto* column = new QVBoxLayout(content_);
   column->setContentsMargins(kPadding, kPadding, kPadding, kPadding);
   column->setSpacing(kSpacing);
 
@@ -180,6 +190,11 @@ RecorderSettingsPopover::RecorderSettingsPopover(AppModel& model, RecorderContro
   footer->addWidget(quit_);
   column->addLayout(footer);
 
+  scroll_->setWidget(content_);
+  // setWidget() fills the rows' background; the popover paints its own beneath them.
+  content_->setAutoFillBackground(false);
+  outer->addWidget(scroll_);
+
   subscriptions_.push_back(model_.recordConfig.subscribe([this](const auto&) { sync(); }));
   connect(&controller_, &RecorderController::cameraBubbleChanged, this, [this] { sync(); });
 }
@@ -195,18 +210,25 @@ void RecorderSettingsPopover::sync() {
 }
 
 void RecorderSettingsPopover::showAbove(QWidget* anchor) {
-  // The height its wrapped captions need at the fixed width; adjustSize() takes the layout's
-  // unwrapped hint and cuts two-line captions to one.
-  resize(kWidth, layout() && layout()->hasHeightForWidth() ? layout()->totalHeightForWidth(kWidth) : sizeHint().height());
   const QPoint top = anchor->mapToGlobal(QPoint(anchor->width() / 2, 0));
-  QPoint at(top.x() - width() / 2, top.y() - kAnchorGap - height());
-  if (QScreen* screen = anchor->screen()) {
-    const QRect free = screen->availableGeometry();
-    at.setX(std::clamp(at.x(), free.left(), std::max(free.left(), free.right() + 1 - width())));
-    at.setY(std::clamp(at.y(), free.top(), std::max(free.top(), free.bottom() + 1 - height())));
-  }
-  move(at);
+  QScreen* screen = anchor->screen() ? anchor->screen() : QGuiApplication::primaryScreen();
+  if (!screen) return;
+  const QRect free = screen->availableGeometry();
+  const auto placed = RecorderSettings::popoverPlacement(
+      PointF{double(top.x()), double(top.y())}, kWidth, contentHeight(), kAnchorGap,
+      RectF{double(free.x()), double(free.y()), double(free.width()), double(free.height())});
+  // A scroll bar only where the rows need it: Qt's own test would show one for rows that fit.
+  scroll_->setVerticalScrollBarPolicy(placed.scrolls ? Qt::ScrollBarAsNeeded : Qt::ScrollBarAlwaysOff);
+  setGeometry(
+      QRect(int(placed.frame.x), int(placed.frame.y), int(placed.frame.width), int(placed.frame.height)));
   show();
+}
+
+int RecorderSettingsPopover::contentHeight() const {
+  // The height its wrapped captions need at the fixed width; the layout's unwrapped hint would cut
+  // two-line captions to one.
+  QLayout* rows = content_->layout();
+  return rows->hasHeightForWidth() ? rows->totalHeightForWidth(kWidth) : rows->totalSizeHint().height();
 }
 
 void RecorderSettingsPopover::paintEvent(QPaintEvent*) {

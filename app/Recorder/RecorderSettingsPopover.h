@@ -11,6 +11,7 @@
 #include "appmodel/Observable.h"
 
 class QLabel;
+class QScrollArea;
 
 namespace vx {
 
@@ -36,8 +37,12 @@ class RecorderSettingsPopover final : public QWidget {
   RecorderSettingsPopover(AppModel& model, RecorderController& controller, QWidget* parent = nullptr);
   ~RecorderSettingsPopover() override;
 
-  // Shows the popover above `anchor`, centred on it and kept on its screen.
+  // Shows the popover above `anchor`, centred on it and kept on its screen; on a screen too low
+  // for all of it, as high as the screen, its rows scrolling.
   void showAbove(QWidget* anchor);
+  // The height its rows need at the popover's width, captions wrapped.
+  int contentHeight() const;
+  QScrollArea* scrollArea() const { return scroll_; }
 
   FieldMenu* demoType() const { return demoType_; }
   SegmentedChoice* frameRate() const { return frameRate_; }
@@ -67,6 +72,8 @@ class RecorderSettingsPopover final : public QWidget {
   AppModel& model_;
   RecorderController& controller_;
   std::vector<Subscription> subscriptions_;
+  QScrollArea* scroll_;
+  QWidget* content_;
   FieldMenu* demoType_;
   SegmentedChoice* frameRate_;
   SegmentedChoice* quality_;

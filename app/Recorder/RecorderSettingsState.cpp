@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string_view>
@@ -37,6 +38,17 @@ std::optional<std::filesystem::path> findSoundSettings(std::optional<std::string
     if (::access(candidate.c_str(), X_OK) == 0) return candidate;
   }
   return std::nullopt;
+}
+
+PopoverPlacement popoverPlacement(PointF anchorTop, double width, double contentHeight, double gap,
+                                  const RectF& free) {
+  const bool scrolls = contentHeight > free.height;
+  const double height = scrolls ? free.height : contentHeight;
+  const double x =
+      std::clamp(anchorTop.x - width / 2, free.minX(), std::max(free.minX(), free.maxX() - width));
+  const double y =
+      std::clamp(anchorTop.y - gap - height, free.minY(), std::max(free.minY(), free.maxY() - height));
+  return {RectF{x, y, width, height}, scrolls};
 }
 
 }  // namespace vx::RecorderSettings

@@ -12,6 +12,7 @@
 #include "core/Project/CameraShape.h"
 #include "core/Project/DemoMode.h"
 #include "core/Project/SceneLayout.h"
+#include "core/Util/RectF.h"
 
 namespace vx::RecorderSettings {
 
@@ -69,5 +70,15 @@ struct MicModeButton {
 MicModeButton micModeButton(const std::optional<std::filesystem::path>& program);
 // The sound settings' program along `searchPath` (a PATH-style list; absent: $PATH).
 std::optional<std::filesystem::path> findSoundSettings(std::optional<std::string> searchPath = std::nullopt);
+
+// Where the popover goes: centred above `anchorTop` (the gear's top centre), kept on `free` (the
+// screen's free area); on a screen lower than its rows, as high as the screen, and they scroll.
+struct PopoverPlacement {
+  RectF frame;
+  bool scrolls = false;
+  bool operator==(const PopoverPlacement&) const = default;
+};
+PopoverPlacement popoverPlacement(PointF anchorTop, double width, double contentHeight, double gap,
+                                  const RectF& free);
 
 }  // namespace vx::RecorderSettings

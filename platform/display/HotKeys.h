@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,14 @@ class HotKeyError {
   Kind kind_;
   HotKey key_;
 };
+
+namespace HotKeyRefusals {
+
+// What a person is told of the shortcuts refused at once: one sentence for each reason, naming
+// together the shortcuts it keeps back, so that the same explanation is not read twice.
+std::string notice(std::span<const HotKeyError> refused);
+
+}  // namespace HotKeyRefusals
 
 class HotKeys {
  public:

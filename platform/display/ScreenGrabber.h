@@ -96,6 +96,12 @@ class ScreenGrabber {
   // in desktop pixels, which nothing else knows; open() then takes that choice. A grabber without
   // such a dialog has no chosen windows.
   virtual std::expected<SizeF, GrabError> choose(const GrabTarget&) { return std::unexpected(GrabError::targetGone()); }
+  // Has the desktop's dialog, where there is one, choose the screen now (the display or the area's
+  // display), so that a countdown comes after it; the next open() of a display or an area takes that
+  // choice. A grabber without such a dialog has nothing to ask.
+  virtual std::expected<void, GrabError> chooseScreen() { return {}; }
+  // Gives up a choice that no open() took (a start cancelled during its countdown).
+  virtual void forgetChoice() {}
 };
 
 }  // namespace vx

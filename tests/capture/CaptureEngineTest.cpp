@@ -2,6 +2,7 @@
 // pause and resume, stop with its tail and result, failures of start and stop, and the lost stream.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <thread>
 
@@ -51,11 +52,36 @@ TEST_F(CaptureEngineTest, CountdownShowsEachSecondOnTheClockThenRecords) {
   EXPECT_TRUE(engine_->acceptsSamples());
 }
 
+// Where the desktop has a dialog to choose the screen (the portal's), it comes before the countdown,
+// which then counts down to the recording; refused there, the start ends with no countdown.
+TEST_F(CaptureEngineTest, TheDesktopsDialogChoosesBeforeTheCountdown) {
+  auto c = configuration();
+  c.countdownSeconds = 3;
+  parts_->failChoice = CaptureError::permissionDenied();
+  const auto refused = engine_->start(c);
+  ASSERT_FALSE(refused);
+  EXPECT_EQ(*refused.error().captureError(), CaptureError::permissionDenied());
+  EXPECT_TRUE(std::ranges::none_of(
+      states(), [](const CaptureState& s) { return s.kind() == CaptureState::Kind::countdown; }));
+  EXPECT_FALSE(parts_->journal.has("stream.filter"));
+  EXPECT_TRUE(recordingFolders().empty());
+
+  parts_->failChoice.reset();
+  std::optional<std::expected<void, CaptureEngineError>> result;
+  std::jthread starter([&] { result = engine_->start(c); });
+  ASSERT_TRUE(eventually([&] { return engine_->state() == CaptureState::countdown(3); }));
+  EXPECT_EQ(parts_->journal.get().back(), "stream.choose");
+  clock_.advanceSeconds(3);
+  starter.join();
+  ASSERT_TRUE(result && *result);
+  EXPECT_TRUE(engine_->cancel());
+}
+
 TEST_F(CaptureEngineTest, WithoutCountdownGoesStraightToRecording) {
   startRecording();
   EXPECT_EQ(states(), std::vector{CaptureState::recording()});
-  EXPECT_EQ(parts_->journal.get(),
-            (std::vector<std::string>{"memory.start", "stream.filter", "stream.start", "stillFrames.start"}));
+  EXPECT_EQ(parts_->journal.get(), (std::vector<std::string>{"memory.start", "stream.choose", "stream.filter",
+                                                             "stream.start", "stillFrames.start"}));
   EXPECT_EQ(engine_->captureSize(), (Size2{64, 48}));
   ASSERT_TRUE(engine_->recordingFolder());
   EXPECT_TRUE(fs::exists(*engine_->recordingFolder() / RecoveryStore::kMarkerFileName));
@@ -149,14 +175,14 @@ TEST_F(CaptureEngineTest, FailedStartTearsDownEverythingInReverseOrder) {
   const std::vector<Case> cases{
       {"filter",
        [](auto& p) { p.failFilter = CaptureError::targetUnavailable(); },
-       {"memory.start", "stream.filter", "memory.stop"}},
+       {"memory.start", "stream.choose", "stream.filter", "memory.stop"}},
       {"media",
        [](auto& p) { p.failMedia = CaptureError::writerFailed("mic input"); },
-       {"memory.start", "stream.filter", "media.start", "media.stop", "memory.stop"}},
+       {"memory.start", "stream.choose", "stream.filter", "media.start", "media.stop", "memory.stop"}},
       {"stream",
        [](auto& p) { p.failStream = CaptureError::writerFailed("stream"); },
-       {"memory.start", "stream.filter", "media.start", "stream.start", "stream.stop", "media.stop",
-        "memory.stop"}},
+       {"memory.start", "stream.choose", "stream.filter", "media.start", "stream.start", "stream.stop",
+        "media.stop", "memory.stop"}},
   };
   for (const auto& test : cases) {
     SCOPED_TRACE(test.name);
@@ -216,11 +242,11 @@ TEST_F(CaptureEngineTest, PausesAreLeftOutOfTheRecordedDuration) {
   engine_->resume();
   parts_->frames(clock_, 1);
   EXPECT_NEAR(engine_->recordedDuration(), 3, 0.1);
-  EXPECT_EQ(
-      parts_->journal.get(),
-      (std::vector<std::string>{"memory.start", "stream.filter", "media.start", "stream.start",
-                                "stillFrames.start", "media.pause", "media.resume", "stream.resumeTiming",
-                                "media.pause", "media.resume", "stream.resumeTiming"}));
+  EXPECT_EQ(parts_->journal.get(),
+            (std::vector<std::string>{"memory.start", "stream.choose", "stream.filter", "media.start",
+                                      "stream.start", "stillFrames.start", "media.pause", "media.resume",
+                                      "stream.resumeTiming", "media.pause", "media.resume",
+                                      "stream.resumeTiming"}));
   auto result = engine_->stop();
   ASSERT_TRUE(result) << result.error().message();
   EXPECT_NEAR(result->duration, 3, 0.1);

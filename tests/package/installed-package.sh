@@ -54,7 +54,7 @@ for wanted in tesseract-ocr-eng pocketsphinx-en-us espeak-ng xdg-utils qt6-qpa-p
 done
 [ "$(dpkg-deb -f "$deb" Recommends)" = pavucontrol ] || fail "Recommends is not pavucontrol"
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer"
-lintian --fail-on error "$deb" || fail "lintian found errors"
+lintian --fail-on error,warning "$deb" || fail "lintian found errors or warnings"
 
 # Installed into a root of its own, where the validators read what the package put there.
 dpkg -x "$deb" "$root"

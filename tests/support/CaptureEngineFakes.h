@@ -50,6 +50,8 @@ struct FakeParts {
   const Clock* clock = nullptr;
   EngineJournal journal;
   std::optional<CaptureError> failFilter;
+  // While set, the desktop's dialog refuses (choose() fails with it).
+  std::optional<CaptureError> failChoice;
   std::optional<CaptureError> failStream;
   std::optional<CaptureError> failMedia;
   // Run inside the fake's startStream() (before it delivers), stopStream() and the media recorder's
@@ -105,6 +107,11 @@ class FakeScreenStream final : public ScreenStreamPart {
 
   void startMemoryPressureWatch() override { parts_->journal.add("memory.start"); }
   void stopMemoryPressureWatch() override { parts_->journal.add("memory.stop"); }
+  std::expected<void, CaptureError> choose(const CaptureTarget&) override {
+    parts_->journal.add("stream.choose");
+    if (parts_->failChoice) return std::unexpected(*parts_->failChoice);
+    return {};
+  }
   std::expected<ScreenFilter, CaptureError> makeFilter(const CaptureTarget& target, bool) override {
     parts_->journal.add("stream.filter");
     {

@@ -95,13 +95,28 @@ class PortalScreenGrabber final : public ScreenGrabber {
       size = SizeF{double(picture->image->width), double(picture->image->height)};
     }
     chosen_ = std::move(*cast);
+    chosenIsWindow_ = true;
     return size;
   }
+
+  std::expected<void, GrabError> chooseScreen() override {
+    chosen_.reset();
+    auto cast = startCast(GrabTarget::area(RectF{}));
+    if (!cast) return std::unexpected(cast.error());
+    chosen_ = std::move(*cast);
+    chosenIsWindow_ = false;
+    return {};
+  }
+
+  void forgetChoice() override { chosen_.reset(); }
 
   std::expected<std::unique_ptr<FrameGrabber>, GrabError> open(const GrabSettings& settings) override {
     if (settings.width <= 0 || settings.height <= 0) return std::unexpected(GrabError::targetGone());
     std::optional<PortalCast> cast = std::exchange(chosen_, std::nullopt);
-    if (!cast || !std::holds_alternative<GrabTarget::ChosenWindow>(settings.target.value)) {
+    const bool takesChoice = chosenIsWindow_
+                                 ? std::holds_alternative<GrabTarget::ChosenWindow>(settings.target.value)
+                                 : !isChosenWindow(settings.target);
+    if (!cast || !takesChoice) {
       auto started = startCast(settings.target);
       if (!started) return std::unexpected(started.error());
       cast = std::move(*started);
@@ -147,8 +162,10 @@ class PortalScreenGrabber final : public ScreenGrabber {
   PortalGrabOptions options_;
   const Clock& clock_;
   std::shared_ptr<PortalPointer> pointer_;
-  // The session choose() started, which the next open() of the chosen window takes.
+  // The session choose() or chooseScreen() started, which the next open() of the chosen window, or
+  // of a display or an area, takes.
   std::optional<PortalCast> chosen_;
+  bool chosenIsWindow_ = false;
 };
 
 }  // namespace

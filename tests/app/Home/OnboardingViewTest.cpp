@@ -50,6 +50,29 @@ class Onboarding : public testing::AppModelFixture {
   }
 };
 
+// A permission the system says why it is missing (a Wayland desktop without its screen-sharing
+// portal, input devices that cannot be read) shows that reason, not what the permission is for.
+TEST_F(Onboarding, AMissingPermissionShowsTheReasonTheSystemGave) {
+  statuses[Permission::screenRecording] = PermissionStatus::denied;
+  statuses[Permission::accessibility] = PermissionStatus::denied;
+  makeModel();
+  const std::string noPortal =
+      "This desktop has no screen-sharing portal (xdg-desktop-portal with a backend for the desktop), so the "
+      "screen cannot be recorded.";
+  model->showsOnboarding.set(true);
+  auto sheet = makeSheet();
+  // As a refresh of the system's statuses brings them: the reasons, then the statuses.
+  model->permissionReasons.set({{Permission::screenRecording, noPortal}});
+  model->permissionStatus.mutate([](auto&) {});
+  EXPECT_EQ(sheet->rowReason(Permission::screenRecording).toStdString(), noPortal);
+  QApplication::processEvents();
+  testing::writeShot(*sheet, {OnboardingView::kWidth, sheet->sizeHint().height()},
+                     "onboarding-without-portal");
+  // Without a reason of the system's, what it is for.
+  EXPECT_EQ(sheet->rowReason(Permission::accessibility).toStdString(),
+            PermissionText::reason(Permission::accessibility));
+}
+
 TEST_F(Onboarding, ScreenRecordingLeadsThroughTheSettingsToARelaunchUntilTheProbeFindsIt) {
   statuses[Permission::screenRecording] = PermissionStatus::denied;
   makeModel();

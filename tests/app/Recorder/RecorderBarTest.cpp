@@ -9,6 +9,7 @@
 #include <QLayout>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QScrollArea>
 #include <QTest>
 #include <QToolButton>
 
@@ -451,7 +452,11 @@ TEST_F(RecorderBarView, TheSettingsPopoverWritesAtOnce) {
   EXPECT_TRUE(popover->isVisible());
   EXPECT_TRUE(popover->windowFlags().testFlag(Qt::Popup));
   // Tall enough for its captions wrapped at the fixed width, so none is cut to one line.
-  EXPECT_GE(popover->height(), popover->layout()->totalHeightForWidth(RecorderSettingsPopover::kWidth));
+  // Tall enough for its captions wrapped at the fixed width, so none is cut to one line, and on the
+  // test's screen, which holds all of it, without a scroll bar.
+  EXPECT_TRUE(popover->screen()->availableGeometry().contains(popover->geometry()));
+  EXPECT_EQ(popover->height(), popover->contentHeight());
+  EXPECT_EQ(popover->scrollArea()->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
   EXPECT_TRUE(b.settingsItem()->state().isActive);
   EXPECT_EQ(popover->demoType()->currentLabel(), "Desktop App");
   // The default 7680 matches no Quality segment.
@@ -468,6 +473,7 @@ TEST_F(RecorderBarView, TheSettingsPopoverWritesAtOnce) {
     EXPECT_EQ(toggle->position(), toggle->isOn() ? 1 : 0) << static_cast<int>(permission);
   }
   EXPECT_TRUE(popover->permissions()->toggle(Permission::screenRecording)->isOn());
+  popover->setPalette(Appearance::palette());
   testing::writeShot(*popover, popover->size(), "recorder-settings-popover");
 
   QTest::mouseClick(popover->cleanVoice()->toggle(), Qt::LeftButton);

@@ -19,6 +19,7 @@
 #include "app/Recorder/PickingKeys.h"
 #include "app/Recorder/RecorderBar.h"
 #include "app/Recorder/RecorderFixture.h"
+#include "app/Recorder/RecordingPanelsState.h"
 #include "platform/camera/TestPatternCamera.h"
 #include "platform/display/HotKeys.h"
 
@@ -231,6 +232,43 @@ TEST_F(RecorderStarting, ThroughThePortalTheDisplayItemStartsAtOnceForThePortals
   ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::recording(); }));
 }
 
+// The portal's first pictures come as the countdown ends: its panel goes shortly before, not once
+// the recording is said to run, when those pictures would already show its last number; so does
+// the bar where a tray lets it stand aside.
+TEST_F(RecorderStarting, ThroughThePortalTheCountdownGoesBeforeItsLastSecondEnds) {
+  makeModel(recorderServices());
+  RecorderEnvironment env = environment();
+  env.recordsThroughPortal = true;
+  env.hasTray = [] { return true; };
+  controller = std::make_unique<RecorderController>(std::move(env));
+  RecorderController& c = *controller;
+  c.setModel(model.get());
+  model->recordConfig.modify([](RecordSettings& s) { s.countdown = 3; });
+  c.showBar();
+  const auto barShown = [&] { return c.barPanel() && c.barPanel()->isVisible(); };
+  c.beginPicking(PickMode::display);
+  EXPECT_EQ(shownPanels("Vexmara Countdown").size(), 1u);
+  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::countdown(3); }));
+  EXPECT_EQ(timers.nextDelay(), std::nullopt) << "only the last second ends early";
+  clock.advanceSeconds(2);
+  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::countdown(1); }));
+  EXPECT_EQ(shownPanels("Vexmara Countdown").size(), 1u) << "the last number is shown";
+  EXPECT_TRUE(barShown());
+  ASSERT_EQ(timers.nextDelay(), 1 - RecordingPanels::kPortalCountdownLeadSeconds);
+  timers.runNext();
+  EXPECT_TRUE(shownPanels("Vexmara Countdown").empty());
+  EXPECT_FALSE(barShown());
+  EXPECT_EQ(*model->captureState, CaptureState::countdown(1));
+  clock.advanceSeconds(1.5);
+  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::recording(); }));
+  EXPECT_TRUE(shownPanels("Vexmara Countdown").empty());
+  EXPECT_FALSE(barShown());
+  parts->frames(clock, 1);
+  c.stop();
+  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::idle(); }));
+  EXPECT_TRUE(barShown());
+}
+
 TEST_F(RecorderStarting, ThroughThePortalTheWindowItemHandsTheChoiceToItsDialogOrRecordsTheScreenItOffers) {
   windowList = {editorWindow()};
   for (const bool offersWindows : {true, false}) {
@@ -363,6 +401,9 @@ TEST_F(RecorderRecording, ThroughThePortalTheBarStandsAsideWhileADisplayRecordsA
   EXPECT_TRUE(barShown()) << "back while paused, to resume or stop";
   ASSERT_TRUE(model->notice->has_value());
   EXPECT_EQ((*model->notice)->title, RecorderController::kShortcutNoticeTitle);
+  EXPECT_EQ((*model->notice)->message,
+            "This desktop gives the shortcuts Ctrl+Shift+1 and Ctrl+Shift+2 to Vexmara only while one of its "
+            "windows is in front; the bar's buttons always work.");
   c.togglePause();
   ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::recording(); }));
   EXPECT_FALSE(barShown());

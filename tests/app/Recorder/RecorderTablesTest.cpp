@@ -497,21 +497,30 @@ TEST(RecorderSettingsChoices, NearestSizeTiesGoToTheSmaller) {
   for (const auto& [side, size] : cases) EXPECT_EQ(RecorderSettings::nearestSize(side), size) << side;
 }
 
-TEST(RecorderSettingsChoices, MicModeIsOfferedOnlyWhereTheSoundSettingsAreInstalled) {
-  EXPECT_EQ(RecorderSettings::micModeButton(std::filesystem::path("/usr/bin/pavucontrol")),
-            (RecorderSettings::MicModeButton{true, "Open the sound settings' input devices"}));
-  const auto missing = RecorderSettings::micModeButton(std::nullopt);
-  EXPECT_FALSE(missing.isEnabled);
-  EXPECT_NE(missing.tooltip.find("not installed"), std::string::npos);
-  EXPECT_EQ(RecorderSettings::findSoundSettings(std::string("/nonexistent:relative/bin")), std::nullopt);
-  const auto folder = std::filesystem::temp_directory_path() / "vexmara-sound-settings-test";
-  std::filesystem::create_directories(folder);
-  const auto program = folder / "pavucontrol";
-  { std::ofstream(program) << "#!/bin/sh\n"; }
-  std::filesystem::permissions(program, std::filesystem::perms::owner_all);
-  EXPECT_EQ(RecorderSettings::findSoundSettings("/nonexistent:" + folder.string()), program);
-  std::filesystem::remove_all(folder);
-  EXPECT_EQ(RecorderSettings::soundSettingsArguments(), (std::vector<std::string>{"pavucontrol", "--tab=4"}));
+// Above the gear and on the screen; on a screen lower than the rows (720 pixels less the panel),
+// as high as the screen with the rows scrolling, so the permissions at the bottom can be reached.
+TEST(RecorderSettingsTable, ThePopoverStaysOnTheScreenAndScrollsWhereItIsLowerThanItsRows) {
+  const RectF screen{0, 0, 1280, 720};
+  struct Case {
+    PointF anchorTop;
+    double contentHeight;
+    RecorderSettings::PopoverPlacement placed;
+  };
+  const std::vector<Case> cases{
+      {{640, 600}, 500, {{470, 94, 340, 500}, false}},
+      // Pushed down to the screen's top, not above it.
+      {{640, 400}, 500, {{470, 0, 340, 500}, false}},
+      // Kept from the right edge.
+      {{1270, 600}, 500, {{940, 94, 340, 500}, false}},
+      {{640, 360}, 774, {{470, 0, 340, 720}, true}},
+      {{640, 360}, 720, {{470, 0, 340, 720}, false}},
+  };
+  for (const Case& c : cases)
+    EXPECT_EQ(RecorderSettings::popoverPlacement(c.anchorTop, 340, c.contentHeight, 6, screen), c.placed)
+        << c.anchorTop.x << "," << c.anchorTop.y << " " << c.contentHeight;
+  // A panel along the top leaves less of the screen free.
+  EXPECT_EQ(RecorderSettings::popoverPlacement({640, 360}, 340, 774, 6, RectF{0, 32, 1280, 688}),
+            (RecorderSettings::PopoverPlacement{{470, 32, 340, 688}, true}));
 }
 
 }  // namespace

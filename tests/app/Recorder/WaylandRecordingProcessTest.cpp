@@ -80,10 +80,10 @@ class WaylandRecordingProcess : public ::testing::Test {
     fs::create_directories(path("run"));
     ::chmod(path("run").c_str(), 0700);
   }
-  void paintMovingBar() {
+  void paintMovingBar(std::uint32_t background = kBackground) {
     // The window fills the output (sway tiles it so); its bar crosses it while the recording runs.
-    painter = std::thread([this] {
-      testing::TestWaylandWindow window(kBackground, kBar);
+    painter = std::thread([this, background] {
+      testing::TestWaylandWindow window(background, kBar);
       for (int step = 0; drawing; ++step) {
         window.draw(40 + (step * 8) % 1100);
         std::this_thread::sleep_for(16ms);
@@ -106,7 +106,8 @@ class WaylandRecordingProcess : public ::testing::Test {
     const auto before = packagesIn(unsaved());
     QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
     e.insert("DISPLAY", testing::testWaylandXDisplay());
-    e.insert("QT_QPA_PLATFORM", "xcb");
+    // As a sway session often has it: Vexmara's windows stay on XWayland all the same.
+    e.insert("QT_QPA_PLATFORM", "wayland");
     e.insert("VEXMARA_CAPTURE", "portal");
     e.insert("DBUS_SESSION_BUS_ADDRESS", testing::testWaylandBus());
     e.insert("HOME", home.path());
@@ -211,6 +212,38 @@ TEST_F(WaylandRecordingProcess, TheWindowItemWhereThePortalOffersOnlyMonitorsRec
   ASSERT_TRUE(early) << "the window's colours and bar did not come through";
   ASSERT_TRUE(late);
   EXPECT_NE(*early, *late) << "the bar did not move in the recording";
+}
+
+// An area inside the output has its outline drawn just outside it. A Wayland compositor places a
+// window by its own rules (sway centres a floating one), which put the outline's line inside the
+// recorded area.
+TEST_F(WaylandRecordingProcess, AnAreasOutlineStaysOutOfTheAreasPictures) {
+  // Grey, on which the outline's red line would stand out.
+  constexpr std::uint32_t kGrey = 0xff707070;
+  paintMovingBar(kGrey);
+  const auto made = record(QStringLiteral("area:200,100,500,350"));
+  ASSERT_TRUE(made) << "no project was made from the area through the portal";
+  const fs::path movie = *made / "assets" / "recording.mov";
+  const auto probed = testing::probeMovie(movie);
+  ASSERT_TRUE(probed && probed->video());
+  EXPECT_EQ(probed->video()->width, 500);
+  // The area's upper part, above where the recorder bar and the shortcut notice stand (sway
+  // centres them), row by row: the moving bar's edges and the pointer drawn into the pictures
+  // leave a few pixels of other colours in a row; a side of the outline would fill most of one.
+  const fs::path part = movie.parent_path() / "part.rgb";
+  testing::runCommand("ffmpeg -v error -y -ss 1 -i " + testing::quoted(movie) +
+                      " -frames:v 1 -vf crop=500:140:0:0 -f rawvideo -pix_fmt rgb24 " +
+                      testing::quoted(part) + " 2>/dev/null");
+  std::ifstream in(part, std::ios::binary);
+  const std::string pixels(std::istreambuf_iterator<char>(in), {});
+  ASSERT_EQ(pixels.size(), 500u * 140 * 3);
+  for (int y = 0; y < 140; ++y) {
+    int strangers = 0;
+    for (int x = 0; x < 500; ++x)
+      strangers += !near(pixels, y * 500 + x, kGrey) && !near(pixels, y * 500 + x, kBar);
+    ASSERT_LT(strangers, 100) << "row " << y
+                              << ": the outline (or another of our windows) is in the area's pictures";
+  }
 }
 
 }  // namespace

@@ -66,6 +66,33 @@ TEST(HotKeyErrorTest, NamesTheShortcutAsTheDesktopWritesIt) {
   EXPECT_EQ(shortcutLabel(HotKey::one), "Ctrl+Shift+1");
 }
 
+// Both shortcuts kept back for one reason are told in one sentence, not the same one twice.
+TEST(HotKeyErrorTest, TheNoticeNamesTheShortcutsOfOneReasonTogether) {
+  using enum HotKeyError::Kind;
+  struct Case {
+    std::vector<HotKeyError> refused;
+    std::string notice;
+  };
+  const std::vector<Case> cases{
+      {{{onlyWhileInFront, HotKey::two}, {onlyWhileInFront, HotKey::one}},
+       "This desktop gives the shortcuts Ctrl+Shift+1 and Ctrl+Shift+2 to Vexmara only while one of its "
+       "windows is in front; the bar's buttons always work."},
+      {{{heldByAnotherApplication, HotKey::one}, {heldByAnotherApplication, HotKey::two}},
+       "The shortcuts Ctrl+Shift+1 and Ctrl+Shift+2 are in use by another application, so they do nothing "
+       "here."},
+      {{{notGivenByDesktop, HotKey::two}},
+       "The desktop did not give Vexmara the shortcut Ctrl+Shift+2, so it does nothing here; the bar's "
+       "buttons always work."},
+      {{{onlyWhileInFront, HotKey::one}, {heldByAnotherApplication, HotKey::two}},
+       "The shortcut Ctrl+Shift+2 is in use by another application, so it does nothing here. This desktop "
+       "gives the shortcut Ctrl+Shift+1 to Vexmara only while one of its windows is in front; the bar's "
+       "buttons always work."},
+      {{{keyMissing, HotKey::one}, {keyMissing, HotKey::two}},
+       "The shortcuts Ctrl+Shift+1 and Ctrl+Shift+2 are not available: the keyboard has no such keys."},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HotKeyRefusals::notice(c.refused), c.notice);
+}
+
 // Presses on the shared test server: the keyboard is everyone's, so each test holds the lock.
 class HotKeysTest : public ::testing::Test {
  protected:

@@ -137,6 +137,43 @@ TEST(PortalScreenGrabber, AChosenWindowIsSettledInTheDialogOnceAndWhereOnlyMonit
   EXPECT_TRUE(frame) << "the window's colours did not come through the chosen window's stream";
 }
 
+// The screen chosen before a countdown: the dialog is asked then, and the open of the area that
+// follows takes that session without asking again; a choice given up (a cancelled start) is not
+// taken by a later open, which asks for its own.
+TEST(PortalScreenGrabber, TheScreenChosenFirstIsTheSessionTheNextOpenTakes) {
+  VX_REQUIRE_TEST_WAYLAND();
+  testing::WaylandLock lock;
+  TestWaylandWindow window(0xffcc2020, 0xff2040e0);
+  ASSERT_TRUE(window.isOpen());
+  ManualClock clock;
+  // No restore token, so that every session asks the chooser.
+  auto grabber = makePortalScreenGrabber({.busAddress = std::string(testing::testWaylandBus())}, clock,
+                                         std::make_shared<PortalPointer>());
+  // Wlroots' portal sends a new stream's first picture only once the output changes.
+  std::jthread painter([&](std::stop_token stop) {
+    for (int step = 0; !stop.stop_requested(); ++step) {
+      window.draw(300 + step % 2);
+      std::this_thread::sleep_for(16ms);
+    }
+  });
+  const RectF output{0, 0, double(testing::testWaylandWidth), double(testing::testWaylandHeight)};
+  const GrabSettings settings{.target = GrabTarget::area(output), .width = 640, .height = 360};
+  const int asked = TestChooser::timesAsked();
+  const auto chosen = grabber->chooseScreen();
+  ASSERT_TRUE(chosen) << chosen.error().message();
+  EXPECT_EQ(TestChooser::timesAsked(), asked + 1);
+  auto opened = grabber->open(settings);
+  ASSERT_TRUE(opened) << opened.error().message();
+  EXPECT_EQ(TestChooser::timesAsked(), asked + 1) << "the dialog was asked again after the countdown";
+  opened->reset();
+
+  ASSERT_TRUE(grabber->chooseScreen());
+  grabber->forgetChoice();
+  auto again = grabber->open(settings);
+  ASSERT_TRUE(again) << again.error().message();
+  EXPECT_EQ(TestChooser::timesAsked(), asked + 3);
+}
+
 TEST(PortalScreenGrabber, ARefusalInThePortalIsTheGrabsError) {
   VX_REQUIRE_TEST_WAYLAND();
   testing::WaylandLock lock;

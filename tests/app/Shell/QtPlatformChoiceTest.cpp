@@ -1,0 +1,30 @@
+#include "app/Shell/QtPlatformChoice.h"
+
+#include <gtest/gtest.h>
+
+#include <utility>
+#include <vector>
+
+namespace vx {
+namespace {
+
+// A session's Wayland platform, alone or first in a list, gives way to X11 (XWayland); what a test
+// or a person names otherwise stays.
+TEST(QtPlatformChoice, AWaylandSessionsPlatformGivesWayToXWayland) {
+  const std::vector<std::pair<const char*, std::string>> cases{
+      {nullptr, "xcb"},
+      {"", "xcb"},
+      {"wayland", "xcb"},
+      {"wayland-egl", "xcb"},
+      {"wayland;xcb", "xcb"},
+      {"xcb;wayland", "xcb"},
+      {"xcb", "xcb"},
+      {"offscreen", "offscreen"},
+      {"vnc:size=800x600", "vnc:size=800x600"},
+  };
+  for (const auto& [requested, platform] : cases)
+    EXPECT_EQ(QtPlatformChoice::platform(requested), platform) << (requested ? requested : "unset");
+}
+
+}  // namespace
+}  // namespace vx
