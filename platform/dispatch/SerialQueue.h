@@ -1,9 +1,11 @@
 #pragma once
 // A labelled serial work queue: one worker thread runs the queued tasks one at a time, in the order
-// they were queued.
+// they were queued. The worker starts with the first task: a launch makes many queues that get
+// no work until later, and each thread made then is one more the main thread waits to make.
 
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <thread>
 
@@ -35,12 +37,14 @@ class SerialQueue {
 
  private:
   struct State;
-  static void run(std::shared_ptr<State> state, QueuePriority priority);
+  static void run(std::shared_ptr<State> state, QueuePriority priority, std::string name);
+  void startWorker();
 
   const std::string label_;
   const QueuePriority priority_;
   // Shared with the worker, which may outlive the queue object (see the destructor).
   std::shared_ptr<State> state_;
+  std::once_flag started_;
   std::thread worker_;
 };
 
