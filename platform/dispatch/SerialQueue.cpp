@@ -2,7 +2,6 @@
 
 #include <pthread.h>
 
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <latch>
@@ -42,17 +41,12 @@ struct SerialQueue::State {
   std::condition_variable wake;
   std::deque<std::function<void()>> tasks;
   bool stopping = false;
-  // Set by the worker before its first task, which may ask isCurrent(); read on any thread.
-  std::atomic<std::thread::id> worker;
 };
 
 SerialQueue::SerialQueue(std::string label, QueuePriority priority)
-    : label_(std::move(label)), priority_(priority), state_(std::make_shared<State>()) {}
-
-void SerialQueue::startWorker() {
-  std::call_once(started_, [this] {
-    worker_ = std::thread(run, state_, priority_, threadName(label_));
-  });
+    : label_(std::move(label)), priority_(priority), state_(std::make_shared<State>()) {
+  worker_ = std::thread(run, state_, priority_);
+  pthread_setname_np(worker_.native_handle(), threadName(label_).c_str());
 }
 
 SerialQueue::~SerialQueue() {
@@ -61,9 +55,6 @@ SerialQueue::~SerialQueue() {
     state_->stopping = true;
   }
   state_->wake.notify_one();
-  // A queue that never had a task has no worker; none starts after this.
-  std::call_once(started_, [] {});
-  if (!worker_.joinable()) return;
   if (isCurrent()) {
     worker_.detach();
   } else {
@@ -76,7 +67,6 @@ void SerialQueue::async(std::function<void()> task) {
     std::lock_guard lock(state_->mutex);
     state_->tasks.push_back(std::move(task));
   }
-  startWorker();
   state_->wake.notify_one();
 }
 
@@ -93,12 +83,9 @@ void SerialQueue::sync(const std::function<void()>& task) {
   done.wait();
 }
 
-bool SerialQueue::isCurrent() const { return std::this_thread::get_id() == state_->worker.load(); }
+bool SerialQueue::isCurrent() const { return std::this_thread::get_id() == worker_.get_id(); }
 
-void SerialQueue::run(std::shared_ptr<State> state, QueuePriority priority, std::string name) {
-  // Named and marked by the worker itself, before the task that started it runs.
-  pthread_setname_np(pthread_self(), name.c_str());
-  state->worker.store(std::this_thread::get_id());
+void SerialQueue::run(std::shared_ptr<State> state, QueuePriority priority) {
   ThreadPriority::lowerCallingThread(niceIncrement(priority));
   std::unique_lock lock(state->mutex);
   for (;;) {

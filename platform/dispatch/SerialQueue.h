@@ -1,11 +1,9 @@
 #pragma once
 // A labelled serial work queue: one worker thread runs the queued tasks one at a time, in the order
-// they were queued. The worker starts with the first task: a launch makes many queues that get
-// no work until later, and each thread made then is one more the main thread waits to make.
+// they were queued.
 
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <string>
 #include <thread>
 
@@ -37,14 +35,12 @@ class SerialQueue {
 
  private:
   struct State;
-  static void run(std::shared_ptr<State> state, QueuePriority priority, std::string name);
-  void startWorker();
+  static void run(std::shared_ptr<State> state, QueuePriority priority);
 
   const std::string label_;
   const QueuePriority priority_;
   // Shared with the worker, which may outlive the queue object (see the destructor).
   std::shared_ptr<State> state_;
-  std::once_flag started_;
   std::thread worker_;
 };
 

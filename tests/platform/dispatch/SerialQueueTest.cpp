@@ -8,10 +8,7 @@
 
 #include <atomic>
 #include <chrono>
-#include <filesystem>
-#include <fstream>
 #include <memory>
-#include <string>
 #include <vector>
 
 namespace vx {
@@ -103,39 +100,6 @@ TEST(SerialQueueTest, WorkerIsNamedAfterTheLabelAndLowPriorityRaisesOnlyItsNiceV
   EXPECT_STREQ(name, "capture.checkpo");
   EXPECT_EQ(queue.label(), "com.vexmara.capture.checkpoint");
   EXPECT_GT(workerNice, getpriority(PRIO_PROCESS, static_cast<id_t>(gettid())));
-}
-
-// Whether a thread of this process carries `name`.
-bool threadNamed(const std::string& name) {
-  for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
-    std::string comm;
-    std::getline(std::ifstream(task.path() / "comm"), comm);
-    if (comm == name) return true;
-  }
-  return false;
-}
-
-// A queue's worker starts with its first task, so that queues made ahead of their work cost no
-// thread; one that never gets a task goes without one. The first task already runs on a worker
-// that knows itself, so a sync() from it runs at once.
-TEST(SerialQueueTest, WorkerStartsWithTheFirstTaskAndAQueueWithoutWorkHasNone) {
-  {
-    SerialQueue idle("com.vexmara.test.idle");
-    EXPECT_FALSE(idle.isCurrent());
-    EXPECT_FALSE(threadNamed("test.idle"));
-  }
-  SerialQueue queue("com.vexmara.test.lazy");
-  EXPECT_FALSE(threadNamed("test.lazy"));
-  bool current = false;
-  bool nestedRan = false;
-  queue.sync([&] {
-    current = queue.isCurrent();
-    queue.sync([&] { nestedRan = true; });
-  });
-  EXPECT_TRUE(current);
-  EXPECT_TRUE(nestedRan);
-  EXPECT_TRUE(threadNamed("test.lazy"));
-  EXPECT_FALSE(queue.isCurrent());
 }
 
 }  // namespace
