@@ -33,9 +33,8 @@ LaunchHeadStart::OpenedDesktop openDesktopAndProbe(std::promise<PermissionStatus
 // A connection opened on one thread and used on another is as safe as xcb itself; each is used on
 // the main thread alone once it is handed over. The loader does one load at a time and makes a new
 // thread wait for it: every thread is made first, and the libraries are loaded one after the other
-// on the starter itself, Qt's X plugin first, which Qt's start asks for early, then the sound
-// server's (the microphone's probe) a library at a time, so that Qt's later loads and threads wait
-// for one small load at most.
+// on the starter itself, the sound server's (the microphone's probe) before Qt's X plugin, both
+// about done by the time Qt's start asks the loader for its plugin.
 LaunchHeadStart::LaunchHeadStart(bool onX11, std::optional<std::filesystem::path> project)
     : projectRead_(project ? std::make_shared<ProjectReadAhead>(std::move(*project)) : nullptr),
       starter_([this, onX11, plugin = onX11 ? XPlatformPlugin::file() : std::nullopt] {
@@ -59,8 +58,9 @@ LaunchHeadStart::LaunchHeadStart(bool onX11, std::optional<std::filesystem::path
           panel_ = std::make_shared<std::future<OpenedPanel>>(
               std::async(std::launch::async, [] { return PanelWindows::open(std::nullopt); }));
         }
-        if (plugin) XPlatformPlugin::load(*plugin);
+        // The probe would load the module itself; loaded here, the plugin follows it at once.
         (void)AudioLoading::load();
+        if (plugin) XPlatformPlugin::load(*plugin);
         microphone.set_value(PermissionCenter().status(Permission::microphone));
       }) {}
 

@@ -1,7 +1,8 @@
 #pragma once
 // Qt's X platform plugin, loaded by a launch on a thread of its own before QApplication asks for
-// it. The loader does one load at a time: loaded first, the plugin is in place when Qt looks for
-// it, and the sound server's libraries, which the microphone's probe needs, come after it.
+// it. The loader does one load at a time: the launch's thread loads the sound server's module and
+// then the plugin, both before Qt's start asks for the plugin, so that Qt finds it in place and
+// waits for no load of ours after that.
 
 #include <filesystem>
 #include <optional>

@@ -2,11 +2,9 @@
 
 #include <dlfcn.h>
 
-#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <memory>
-#include <thread>
 #include <vector>
 
 #include <fmt/format.h>
@@ -81,15 +79,6 @@ std::expected<void*, ModuleError> entry(std::string_view name, const char* entry
 void loadAhead(const char* soname) {
   // Kept, as every module is, to the end of the process.
   if (::dlopen(soname, RTLD_NOW | RTLD_LOCAL) == nullptr) ::dlerror();
-}
-
-void loadAhead(std::span<const char* const> sonames) {
-  // The loader's lock is no queue: taken again at once, it would go to this thread again.
-  constexpr auto kHandOver = std::chrono::microseconds(100);
-  for (std::size_t i = 0; i < sonames.size(); ++i) {
-    if (i > 0) std::this_thread::sleep_for(kHandOver);
-    loadAhead(sonames[i]);
-  }
 }
 
 }  // namespace Modules

@@ -6,7 +6,6 @@
 // `const <Table>*` of the functions it holds. Loaded once, kept to the end of the process.
 
 #include <expected>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -38,9 +37,6 @@ std::expected<void*, ModuleError> entry(std::string_view name, const char* entry
 // parts, holds up another thread's load or thread start for a part rather than for the whole.
 // Nothing when the library is missing: the module's own load then says what is wrong.
 void loadAhead(const char* soname);
-// Each of `sonames` in turn, with a pause between them in which a thread waiting for the loader
-// takes it.
-void loadAhead(std::span<const char* const> sonames);
 
 // The table the module's entry (a function `const Table* entry()`) gives.
 template <class Table>

@@ -3,7 +3,6 @@
 // gives the program: the recording streams, device lists, players and the microphone probe behind
 // the platform's audio interfaces, loaded with the first of them.
 
-#include <array>
 #include <chrono>
 #include <memory>
 #include <optional>
@@ -37,13 +36,8 @@ struct PulseModule {
   static constexpr std::string_view kName = "vexmara-pulse";
   static constexpr const char* kEntry = "vexmaraPulseModule";
   // libpulse's common library brings libsndfile and its seven codec libraries, about a third of
-  // the module's load, and libpulse most of the rest: loaded one by one ahead of the module, each
-  // after those it needs, so that another thread's load or thread start waits for one of them at
-  // most. A name this system lacks is left to the module's own load.
-  static constexpr std::array<const char*, 11> kLoadedAhead = {
-      "libogg.so.0",     "libFLAC.so.12",   "libvorbis.so.0",   "libvorbisenc.so.2",
-      "libopus.so.0",    "libmpg123.so.0",  "libmp3lame.so.0",  "libsndfile.so.1",
-      "libasyncns.so.0", "libpulse.so.0",   "libpulse-simple.so.0"};
+  // the module's load: loaded on their own first.
+  static constexpr const char* kLoadedAhead = "libsndfile.so.1";
 
   decltype(&pulse::makeCapture) makeCapture;
   decltype(&pulse::makeDevices) makeDevices;

@@ -4,8 +4,6 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
-#include <array>
-
 #include "platform/audio/pulse/PulseModule.h"
 #include "platform/module/Modules.h"
 #include "platform/speech/pocketsphinx/PocketsphinxModule.h"
@@ -42,16 +40,13 @@ TEST(Modules, ABuiltModuleGivesItsTableAndAMissingOneOrEntryIsNamed) {
   EXPECT_FALSE(Modules::entry("../modules/vexmara-speech", PocketsphinxModule::kEntry));
 }
 
-// The libraries the sound server's module brings are loaded one by one and stay; a missing one is
+// The library the sound server's module brings is loaded on its own and stays; a missing one is
 // left to the module's own load to report, and leaves no error behind for the loader's next caller.
-TEST(Modules, LibrariesLoadedAheadStayAndAMissingOneLeavesNoError) {
+TEST(Modules, ALibraryLoadedAheadStaysAndAMissingOneLeavesNoError) {
   Modules::loadAhead(PulseModule::kLoadedAhead);
-  for (const char* library : {"libsndfile.so.1", "libpulse.so.0"})
-    EXPECT_NE(::dlopen(library, RTLD_LAZY | RTLD_NOLOAD), nullptr) << library;
-  const std::array<const char*, 2> withMissing = {"libvexmara-no-such-library.so.1", "libpulse-simple.so.0"};
-  Modules::loadAhead(withMissing);
+  EXPECT_NE(::dlopen(PulseModule::kLoadedAhead, RTLD_LAZY | RTLD_NOLOAD), nullptr);
+  Modules::loadAhead("libvexmara-no-such-library.so.1");
   EXPECT_EQ(::dlerror(), nullptr);
-  EXPECT_NE(::dlopen("libpulse-simple.so.0", RTLD_LAZY | RTLD_NOLOAD), nullptr);
 }
 
 }  // namespace
