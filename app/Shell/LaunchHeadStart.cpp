@@ -4,9 +4,9 @@
 
 #include "app/Shell/XPlatformPlugin.h"
 #include "appmodel/ProjectReadAhead.h"
+#include "platform/audio/AudioLoading.h"
 #include "capture/PermissionCenter.h"
 #include "capture/PermissionSurvey.h"
-#include "platform/audio/AudioLoading.h"
 #include "platform/display/CaptureBackend.h"
 #include "platform/display/x11/X11Desktop.h"
 

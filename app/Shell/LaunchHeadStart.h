@@ -46,8 +46,7 @@ class LaunchHeadStart {
   std::shared_ptr<ProjectReadAhead> takeProjectRead();
 
  private:
-  // Waits until the starter has begun every request and done its own part: the loads and the
-  // microphone's probe, which the model's first reading of the permissions waits for in any case.
+  // Waits until the starter has begun every request.
   void begun();
 
   std::optional<std::future<OpenedDesktop>> desktop_;
@@ -55,8 +54,8 @@ class LaunchHeadStart {
   std::shared_ptr<PermissionSurvey> permissions_;
   // Started before the starter: a thread made while another loads a library waits for the loader.
   std::shared_ptr<ProjectReadAhead> projectRead_;
-  // Starts the requests' threads, so that the main thread makes only this one, then loads the
-  // libraries and asks the microphone's probe itself. Last, since it fills the members above.
+  // Starts the requests' threads, so that the main thread makes only this one while the others'
+  // set-ups contend with each other. Last, since it fills the members above.
   std::thread starter_;
 };
 
