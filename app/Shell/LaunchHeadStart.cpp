@@ -4,7 +4,6 @@
 
 #include "app/Shell/XPlatformPlugin.h"
 #include "appmodel/ProjectReadAhead.h"
-#include "platform/audio/AudioLoading.h"
 #include "capture/PermissionCenter.h"
 #include "capture/PermissionSurvey.h"
 #include "platform/display/CaptureBackend.h"
@@ -31,37 +30,29 @@ LaunchHeadStart::OpenedDesktop openDesktopAndProbe(std::promise<PermissionStatus
 }  // namespace
 
 // A connection opened on one thread and used on another is as safe as xcb itself; each is used on
-// the main thread alone once it is handed over. The loader does one load at a time and makes a new
-// thread wait for it: every thread is made first, and the libraries are loaded one after the other
-// on the starter itself, the sound server's (the microphone's probe) before Qt's X plugin, both
-// about done by the time Qt's start asks the loader for its plugin.
+// the main thread alone once it is handed over. Qt's X plugin is loaded before the probes start:
+// the microphone's loads the sound server's module, which otherwise came before the plugin about
+// as often as after it, and Qt's start waited for it.
 LaunchHeadStart::LaunchHeadStart(bool onX11, std::optional<std::filesystem::path> project)
     : projectRead_(project ? std::make_shared<ProjectReadAhead>(std::move(*project)) : nullptr),
       starter_([this, onX11, plugin = onX11 ? XPlatformPlugin::file() : std::nullopt] {
-        std::promise<PermissionStatus> microphone;
-        PermissionSurvey::Given given;
-        given.emplace(Permission::microphone, microphone.get_future());
-        // On the portal's road the screen's and the keystrokes' probes ask the portal and the input
-        // devices, each on its own.
+        if (plugin) XPlatformPlugin::load(*plugin);
+        // On the portal's road those two ask the portal and the input devices, each on its own.
         if (!onX11 || chooseCaptureBackend() != CaptureBackend::x11) {
-          permissions_ = std::make_shared<PermissionSurvey>(PermissionCenter(), std::move(given));
-          if (onX11) desktop_ = std::async(std::launch::async, [] { return openX11Desktop(); });
+          permissions_ = std::make_shared<PermissionSurvey>();
+          if (!onX11) return;
+          desktop_ = std::async(std::launch::async, [] { return openX11Desktop(); });
         } else {
           std::promise<PermissionStatus> screen;
           std::promise<PermissionStatus> keystrokes;
+          PermissionSurvey::Given given;
           given.emplace(Permission::screenRecording, screen.get_future());
           given.emplace(Permission::accessibility, keystrokes.get_future());
           permissions_ = std::make_shared<PermissionSurvey>(PermissionCenter(), std::move(given));
           desktop_ = std::async(std::launch::async, openDesktopAndProbe, std::move(screen), std::move(keystrokes));
         }
-        if (onX11) {
-          panel_ = std::make_shared<std::future<OpenedPanel>>(
-              std::async(std::launch::async, [] { return PanelWindows::open(std::nullopt); }));
-        }
-        // The probe would load the module itself; loaded here, the plugin follows it at once.
-        (void)AudioLoading::load();
-        if (plugin) XPlatformPlugin::load(*plugin);
-        microphone.set_value(PermissionCenter().status(Permission::microphone));
+        panel_ = std::make_shared<std::future<OpenedPanel>>(
+            std::async(std::launch::async, [] { return PanelWindows::open(std::nullopt); }));
       }) {}
 
 LaunchHeadStart::~LaunchHeadStart() { begun(); }

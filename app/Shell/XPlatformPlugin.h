@@ -1,8 +1,8 @@
 #pragma once
 // Qt's X platform plugin, loaded by a launch on a thread of its own before QApplication asks for
-// it. The loader does one load at a time: the launch's thread loads the sound server's module and
-// then the plugin, both before Qt's start asks for the plugin, so that Qt finds it in place and
-// waits for no load of ours after that.
+// it. The loader does one load at a time: loaded first, the plugin is in place when Qt looks for
+// it, and the sound server's module, which the microphone's probe loads beside Qt's start, comes
+// after it rather than in front of it.
 
 #include <filesystem>
 #include <optional>
