@@ -67,13 +67,13 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "vexmara: there is no X display to show Vexmara on (DISPLAY is not set).\n");
     return 1;
   }
+  // Made before the head start's threads begin loading libraries: the loader makes a new thread
+  // wait until a load on another thread is done.
+  vx::FontWarmUp fonts;
   // The X connections and the permission probes (the microphone's loads the sound server's
   // library) are asked on threads of their own while Qt starts.
   if (onX11) vx::prepareX11ConnectionsOnThreads();
-  vx::LaunchHeadStart headStart(onX11);
-  // The project it opens is read beside Qt's start and the window's making.
-  if (const auto opened = vx::AppModel::launchProject(arguments)) headStart.readProject(*opened);
-  vx::FontWarmUp fonts;
+  vx::LaunchHeadStart headStart(onX11, vx::AppModel::launchProject(arguments));
   QApplication app(argc, argv);
   QApplication::setApplicationName(QStringLiteral("Vexmara"));
   // The installed desktop entry; its icon comes once the first window is drawn (VexmaraApp).

@@ -33,8 +33,9 @@ LaunchHeadStart::OpenedDesktop openDesktopAndProbe(std::promise<PermissionStatus
 // the main thread alone once it is handed over. Qt's X plugin is loaded before the probes start:
 // the microphone's loads the sound server's module, which otherwise came before the plugin about
 // as often as after it, and Qt's start waited for it.
-LaunchHeadStart::LaunchHeadStart(bool onX11)
-    : starter_([this, onX11, plugin = onX11 ? XPlatformPlugin::file() : std::nullopt] {
+LaunchHeadStart::LaunchHeadStart(bool onX11, std::optional<std::filesystem::path> project)
+    : projectRead_(project ? std::make_shared<ProjectReadAhead>(std::move(*project)) : nullptr),
+      starter_([this, onX11, plugin = onX11 ? XPlatformPlugin::file() : std::nullopt] {
         if (plugin) XPlatformPlugin::load(*plugin);
         // On the portal's road those two ask the portal and the input devices, each on its own.
         if (!onX11 || chooseCaptureBackend() != CaptureBackend::x11) {
@@ -78,10 +79,6 @@ std::function<std::map<Permission, PermissionStatus>()> LaunchHeadStart::takePer
   begun();
   if (!permissions_) return nullptr;
   return [survey = std::exchange(permissions_, nullptr)] { return survey->take(); };
-}
-
-void LaunchHeadStart::readProject(std::filesystem::path url) {
-  projectRead_ = std::make_shared<ProjectReadAhead>(std::move(url));
 }
 
 std::shared_ptr<ProjectReadAhead> LaunchHeadStart::takeProjectRead() {

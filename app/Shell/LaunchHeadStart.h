@@ -29,8 +29,9 @@ class LaunchHeadStart {
   using OpenedPanel = std::expected<PanelWindows, DesktopError>;
 
   // `onX11`: the application shows its windows on the X server, where the two connections are
-  // opened too; the probes are asked in any case.
-  explicit LaunchHeadStart(bool onX11);
+  // opened too; the probes are asked in any case. `project`: the project the launch opens, read
+  // beside Qt's start and the window's making.
+  LaunchHeadStart(bool onX11, std::optional<std::filesystem::path> project);
   ~LaunchHeadStart();
   LaunchHeadStart(const LaunchHeadStart&) = delete;
   LaunchHeadStart& operator=(const LaunchHeadStart&) = delete;
@@ -41,9 +42,7 @@ class LaunchHeadStart {
   std::function<OpenedPanel()> takeBarConnection();
   // The permissions' first reading, to be called once; empty once taken.
   std::function<std::map<Permission, PermissionStatus>()> takePermissions();
-  // Starts reading the project the launch opens, at `url`.
-  void readProject(std::filesystem::path url);
-  // That read; null once taken, or when none was started.
+  // The read of the launch's project; null once taken, or when there is none.
   std::shared_ptr<ProjectReadAhead> takeProjectRead();
 
  private:
@@ -53,6 +52,7 @@ class LaunchHeadStart {
   std::optional<std::future<OpenedDesktop>> desktop_;
   std::shared_ptr<std::future<OpenedPanel>> panel_;
   std::shared_ptr<PermissionSurvey> permissions_;
+  // Started before the starter: a thread made while another loads a library waits for the loader.
   std::shared_ptr<ProjectReadAhead> projectRead_;
   // Starts the requests' threads, so that the main thread makes only this one while the others'
   // set-ups contend with each other. Last, since it fills the members above.
