@@ -67,18 +67,21 @@ void BM_LaunchToRecorderBarMapped(benchmark::State& state) {
     if (app->mainThread) mainThread.push_back(app->mainThread->onCPUms);
     if (minimal->mainThread) floorMainThread.push_back(minimal->mainThread->onCPUms);
   }
+  // Repeated (--benchmark_repetitions), the table gives the medians of the runs' medians and each
+  // run's ratio; the counters stay this run's own.
   auto& row = bench::floorTable().row("launch", "launch → recorder bar mapped and painted (median)", "ms",
                                       "a minimal Qt Widgets window, mapped and painted, started the same way", 1.5);
-  row.ours = median(ours);
-  row.floor = median(floor);
-  bench::FloorTable::count(state, row);
+  row.addOurs(median(ours));
+  row.addFloor(median(floor));
+  state.counters["over_floor"] = median(floor) > 0 ? median(ours) / median(floor) : 0;
+  state.counters["target_ratio"] = *row.targetRatio;
   state.counters["floor_ms"] = median(floor);
   state.counters["main_thread_cpu_ms"] = median(mainThread);
   state.counters["floor_main_thread_cpu_ms"] = median(floorMainThread);
   auto& cpu = bench::floorTable().row("launch-cpu", "launch: the main thread's processor time until painted (median)",
                                       "ms", "the minimal Qt program's main thread");
-  cpu.ours = median(mainThread);
-  cpu.floor = median(floorMainThread);
+  cpu.addOurs(median(mainThread));
+  cpu.addFloor(median(floorMainThread));
 }
 BENCHMARK(BM_LaunchToRecorderBarMapped)->Unit(benchmark::kMillisecond)->Iterations(7)->UseManualTime();
 
