@@ -106,7 +106,8 @@ class XvfbRecordingSession {
   bool finishScan(std::chrono::seconds limit) {
     return mainQueue.runUntil(
         [&] {
-          if (model->notice.get() == std::optional<Notice>(AppModel::keyringReason())) model->notice.set(std::nullopt);
+          if (model->notice.get() == std::optional<Notice>(AppModel::keyringReason()))
+            model->notice.set(std::nullopt);
           return !model->redactionTask.get();
         },
         limit);
