@@ -8,6 +8,7 @@
 #define _GNU_SOURCE
 #include <dlfcn.h>
 #include <stdint.h>
+#include <stdlib.h>
 #include <string.h>
 
 struct wl_proxy;
@@ -31,8 +32,9 @@ struct wrapped {
   void* data;
 };
 
-// A frame is made for every picture; their listeners and data repeat, so a few slots serve them all.
-static struct wrapped slots[64];
+// A frame is made for every picture, each with a wrapper of its own, which goes with the frame's
+// last event (ready or failed). A fixed table of wrappers, one for each listener and cast, filled
+// up after some eighty casts in one run, and every later cast was refused.
 
 static uint32_t drm_format(uint32_t shm_format) {
   if (shm_format == 0) return 0x34325241;  // ARGB8888
@@ -53,10 +55,12 @@ static void on_flags(void* data, struct wl_proxy* frame, uint32_t flags) {
 static void on_ready(void* data, struct wl_proxy* frame, uint32_t sec_hi, uint32_t sec_lo, uint32_t nsec) {
   struct wrapped* w = data;
   w->original->ready(w->data, frame, sec_hi, sec_lo, nsec);
+  free(w);
 }
 static void on_failed(void* data, struct wl_proxy* frame) {
   struct wrapped* w = data;
   w->original->failed(w->data, frame);
+  free(w);
 }
 static void on_damage(void* data, struct wl_proxy* frame, uint32_t x, uint32_t y, uint32_t width, uint32_t height) {
   struct wrapped* w = data;
@@ -76,11 +80,7 @@ int wl_proxy_add_listener(struct wl_proxy* proxy, void (**implementation)(void),
   if (!next) next = (int (*)(struct wl_proxy*, void (**)(void), void*))dlsym(RTLD_NEXT, "wl_proxy_add_listener");
   if (strcmp(wl_proxy_get_class(proxy), "zwlr_screencopy_frame_v1") != 0) return next(proxy, implementation, data);
   const struct frame_listener* original = (const struct frame_listener*)implementation;
-  struct wrapped* w = NULL;
-  for (size_t i = 0; i < sizeof slots / sizeof slots[0] && !w; ++i) {
-    if (slots[i].original == original && slots[i].data == data) w = &slots[i];
-    else if (!slots[i].original) w = &slots[i];
-  }
+  struct wrapped* w = malloc(sizeof *w);
   if (!w) return next(proxy, implementation, data);
   w->original = original;
   w->data = data;

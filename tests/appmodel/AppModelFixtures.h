@@ -19,6 +19,7 @@
 
 #include "capture/RecoveryStore.h"
 #include "capture/SegmentWriter.h"
+#include "platform/display/x11/X11Desktop.h"
 #include "support/MovieProbe.h"
 #include "support/SyntheticMedia.h"
 
@@ -72,6 +73,9 @@ class ScratchHome {
     std::filesystem::create_directories(root_ / "config");
     std::filesystem::create_directories(root_ / "home");
     std::ofstream(root_ / "config" / "user-dirs.dirs") << "XDG_VIDEOS_DIR=\"" << videos().string() << "\"\n";
+    // The X libraries' authority file name comes from HOME, and a longer one than they keep
+    // makes them make its buffer again at the next connection, as unguarded as the first time.
+    prepareX11ConnectionsOnThreads();
   }
   ~ScratchHome() {
     std::error_code ignored;

@@ -209,15 +209,9 @@ TEST(AppModelPrivacyRoadXvfbTest, NoExportedFrameShowsASecretAndOrdinaryTextStay
   ASSERT_TRUE(m.project.get() && m.package.get());
   ASSERT_EQ(m.project->value().sourceSize, (Size2{PrivacyRoadScene::kWidth, PrivacyRoadScene::kHeight}));
 
-  // The model's scan job with its defaults. Before the fingerprint key goes into the keyring the
-  // scan waits for its notice to be answered, as the person reading it would.
+  // The model's scan job with its defaults.
   m.scanForSensitiveInfo();
-  ASSERT_TRUE(session.mainQueue.runUntil(
-      [&] {
-        if (m.notice.get() == std::optional<Notice>(AppModel::keyringReason())) m.notice.set(std::nullopt);
-        return !m.redactionTask.get();
-      },
-      600s));
+  ASSERT_TRUE(session.finishScan(600s));
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
 
   // The picture plain, so that a frame of the export is the recording's frame pixel for pixel.

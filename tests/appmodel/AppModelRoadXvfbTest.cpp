@@ -51,7 +51,7 @@ TEST(AppModelRoadXvfbTest, RecordPolishScanAndExportAnMP4ThatFFprobeReads) {
   const std::size_t stepsBefore = m.undoStack->size();
   m.scanForSensitiveInfo();
   ASSERT_TRUE(m.redactionTask.get());
-  ASSERT_TRUE(session.mainQueue.runUntil([&] { return !m.redactionTask.get(); }, 600s));
+  ASSERT_TRUE(session.finishScan(600s));
   ASSERT_FALSE(m.errorMessage.get()) << *m.errorMessage.get();
   EXPECT_TRUE(m.project->value().redactionScan);
   EXPECT_EQ(m.undoStack->size(), stepsBefore + 1);

@@ -8,6 +8,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "AppModelFixtures.h"
 #include "appmodel/AppModel.h"
@@ -97,6 +98,19 @@ class XvfbRecordingSession {
     const bool built = mainQueue.runUntil([&] { return stopped; }, 180s);
     x.destroyWindow(window);
     return built && !model->errorMessage.get();
+  }
+
+  // Runs the model's scan for sensitive info, started before, to its end; whether it ended within
+  // `limit`. A scan that is the first to store the installation's key in the test keyring waits for
+  // its notice about the keyring to be answered: it is answered as the person reading it would.
+  bool finishScan(std::chrono::seconds limit) {
+    return mainQueue.runUntil(
+        [&] {
+          if (model->notice.get() == std::optional<Notice>(AppModel::keyringReason()))
+            model->notice.set(std::nullopt);
+          return !model->redactionTask.get();
+        },
+        limit);
   }
 
   ~XvfbRecordingSession() {

@@ -21,6 +21,7 @@
 
 #include "support/PrivateXServer.h"
 #include "support/TestXServer.h"
+#include "support/WindowManagerReady.h"
 
 extern char** environ;
 
@@ -149,19 +150,10 @@ inline std::string runChildTestUnderOpenbox(const std::string& test, int& status
     return "openbox did not start";
   }
   TestXClient x(server.display());
-  const auto managed = [&] {
-    auto* reply = xcb_get_property_reply(
-        x.get(),
-        xcb_get_property(x.get(), 0, x.root(), x.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1),
-        nullptr);
-    const bool found = reply && xcb_get_property_value_length(reply) == 4;
-    std::free(reply);
-    return found;
-  };
-  const auto until = std::chrono::steady_clock::now() + std::chrono::seconds(20);
-  while (!managed() && std::chrono::steady_clock::now() < until)
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
-  std::string output = managed() ? runChildTestOn(server.display(), test, status) : "no openbox";
+  // A busy machine may take long to start openbox.
+  std::string output = waitUntilWindowManagerManages(x, std::chrono::seconds(60))
+                           ? runChildTestOn(server.display(), test, status)
+                           : "openbox did not start managing windows";
   ::kill(windowManager, SIGTERM);
   int managerStatus = 0;
   waitWithin(windowManager, managerStatus, std::chrono::seconds(10));

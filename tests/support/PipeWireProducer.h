@@ -19,6 +19,8 @@
 #include <optional>
 #include <thread>
 
+#include "tests/support/TestWayland.h"
+
 namespace vx::testing {
 
 inline const char* testPipeWireRemote() { return std::getenv("VEXMARA_TEST_PIPEWIRE_REMOTE"); }
@@ -230,6 +232,12 @@ class PipeWireProducer {
   static constexpr int cursorMetaSize =
       static_cast<int>(sizeof(spa_meta_cursor) + sizeof(spa_meta_bitmap)) + cursorSide * cursorSide * 4;
 
+  // A producer takes its turn on the daemon with the desktop's recordings and the other test
+  // processes' producers, from before its node is made until it is gone: the session manager links
+  // a consumer whose producer it has not seen yet to some other video source on the daemon, and
+  // the stream under test then received another process's pictures and pointer. A test that
+  // holds the desktop's lock itself makes no producer.
+  WaylandLock turn_;
   const int width_;
   const int height_;
   pw_thread_loop* loop_ = nullptr;

@@ -1,7 +1,8 @@
 #pragma once
 // The tests' Wayland desktop (scripts/test.d/wayland.sh): headless sway with XWayland, PipeWire and
 // the desktop portal with its wlroots backend on a bus of their own. Tests that record its output or
-// use its chooser hold WaylandLock, since ctest runs test processes side by side on the one desktop.
+// use its chooser hold WaylandLock, since ctest runs test processes side by side on the one desktop;
+// so does each picture producer of the tests' own on its PipeWire daemon (PipeWireProducer.h).
 // TestWaylandWindow draws on its XWayland a window that fills the output (sway tiles it so).
 
 #include <fcntl.h>

@@ -25,13 +25,16 @@
 #include "app/Agent/ConsentNames.h"
 #include "app/Agent/MCPConsent.h"
 #include "app/Model/QSettingsStore.h"
+#include "appmodel/FingerprintKey.h"
 #include "appmodel/RecordSettings.h"
 #include "core/Project/DemoProject.h"
 #include "core/Project/ProjectPackage.h"
 #include "platform/media/PixelBuffer.h"
+#include "platform/secrets/SecretStore.h"
 #include "platform/vision/TextRecognizer.h"
 #include "support/GeneratedMovies.h"
 #include "support/ImageCopy.h"
+#include "support/KeyringTurn.h"
 #include "support/MovieProbe.h"
 #include "support/PrivateXServer.h"
 #include "support/WaitUntil.h"
@@ -152,6 +155,13 @@ TEST_F(AgentRoad, RecordsStopsReadsEditsRendersAndExportsThroughTheRealPrograms)
     store.setData(RecordSettings::storageKey, *user.toJSON());
   }
   allowTheClient();
+  // The installation's fingerprint key is in the test keyring already, as where Vexmara scanned
+  // before: an application that stores it first waits for the person to answer its notice about
+  // the keyring, which no client does, and its scan would wait minutes on that.
+  if (testing::KeyringTurn::available()) {
+    const std::unique_ptr<SecretStore> keyring = makeLibsecretStore();
+    ASSERT_TRUE(FingerprintKey::installationKey(keyring.get(), path("config/Vexmara")));
+  }
 
   const fs::path report = path("report.json");
   const fs::path exported = path("home/road export.mp4");

@@ -24,6 +24,7 @@
 #include "support/PrivateXServer.h"
 #include "support/TestXServer.h"
 #include "support/WaitUntil.h"
+#include "support/WindowManagerReady.h"
 
 namespace vx::RecorderWindowManagerTests {
 namespace {
@@ -139,13 +140,7 @@ class RecorderWindowManager : public ::testing::TestWithParam<Setting> {
       windowManager.setProcessEnvironment(environment());
       windowManager.start(QStringLiteral("openbox"), {});
       ASSERT_TRUE(windowManager.waitForStarted(30000));
-      ASSERT_TRUE(waitUntil([&] {
-        XcbReply<xcb_get_property_reply_t> check(xcb_get_property_reply(
-            x.get(),
-            xcb_get_property(x.get(), 0, x.root(), x.atom("_NET_SUPPORTING_WM_CHECK"), XCB_ATOM_WINDOW, 0, 1),
-            nullptr));
-        return check && xcb_get_property_value_length(check.get()) == 4;
-      })) << "openbox did not start";
+      ASSERT_TRUE(testing::waitUntilWindowManagerManages(x, 90s)) << "openbox did not start managing windows";
     }
   }
   void TearDown() override {
