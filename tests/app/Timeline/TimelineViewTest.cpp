@@ -441,9 +441,9 @@ TEST_F(TimelineViewTest, HoverThenLeaveRestoresThePlayhead) {
   EXPECT_FALSE(preview->isScrubbing());
 }
 
-// The pointer brings the playhead to the clip's moment before the click selects it: the click
-// keeps it there, for the clip inspector's "Split at playhead", and a marker's click keeps its move.
-TEST_F(TimelineViewTest, AClickOnAnItemKeepsThePlayheadWhereTheClickLeftIt) {
+// A clip's own click wins over the background's seek: it selects the clip and leaves the
+// playhead where it rested, while a marker's click, which seeks, keeps its move.
+TEST_F(TimelineViewTest, OnlyAnItemWhoseClickSeeksMovesThePlayheadForGood) {
   openTimeline(everyLane());
   preview->seek(3);
   hoverAt(at(10, LaneKind::video));
@@ -452,7 +452,7 @@ TEST_F(TimelineViewTest, AClickOnAnItemKeepsThePlayheadWhereTheClickLeftIt) {
   EXPECT_EQ(*model->selection, EditorSelection::clip(doc().timeline.clips[0].id));
   hoverAt(at(10.5, LaneKind::zoom));
   leave();
-  EXPECT_NEAR(preview->time(), 10, 1e-9) << "leaving went back to where it rested before the click";
+  EXPECT_NEAR(preview->time(), 3, 1e-9) << "the clip's click kept the hovered moment";
 
   hoverAt(at(12, LaneKind::camera));
   press(at(8, LaneKind::camera));
