@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include "app/DesignSystem/StyledButton.h"
@@ -57,6 +58,24 @@ TEST_F(TimelineViewTest, LaysOutTheLanesAtTheAreasWidth) {
   timeline->header()->zoomOutButton()->click();
   timeline->header()->zoomOutButton()->click();
   EXPECT_EQ(timeline->zoomFactor(), 1);
+}
+
+TEST_F(TimelineViewTest, AZoomByTheButtonsKeepsThePlayheadInView) {
+  openTimeline(everyLane());
+  preview->seek(15);
+  QScrollBar* bar = timeline->scrollArea()->horizontalScrollBar();
+  const double viewport = timeline->scrollArea()->viewport()->width();
+  for (int i = 0; i < 4; ++i) timeline->header()->zoomInButton()->click();
+  QApplication::processEvents();
+  ASSERT_GT(content().width(), 3 * viewport);
+  EXPECT_NEAR(bar->value() + 88 + (viewport - 88) / 2, content().playheadX(), 1) << "centred in the lanes";
+  preview->seek(19.9);
+  timeline->header()->zoomInButton()->click();
+  EXPECT_NEAR(bar->value(), bar->maximum(), 1) << "near the end the content's end stops the scroll";
+  EXPECT_LT(content().playheadX(), bar->value() + viewport);
+  for (int i = 0; i < 5; ++i) timeline->header()->zoomOutButton()->click();
+  EXPECT_EQ(timeline->zoomFactor(), 1);
+  EXPECT_EQ(bar->value(), 0);
 }
 
 TEST_F(TimelineViewTest, AZoomDroppedOnAnotherLandsBesideItAsOneUndoStep) {
