@@ -79,6 +79,8 @@ void TimelineView::zoomIn() { zoomTo(TimelineGeometry::zoomedIn(zoomFactor_)); }
 void TimelineView::zoomOut() { zoomTo(TimelineGeometry::zoomedOut(zoomFactor_)); }
 
 void TimelineView::zoomTo(double zoomFactor) {
+  // A press past either end of the zoom changes nothing, the scroll included.
+  if (zoomFactor == zoomFactor_) return;
   zoomFactor_ = zoomFactor;
   layOut();
   // The content grows from time 0, which would carry the playhead out of view: it is centred

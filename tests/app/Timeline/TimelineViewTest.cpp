@@ -73,7 +73,12 @@ TEST_F(TimelineViewTest, AZoomByTheButtonsKeepsThePlayheadInView) {
   timeline->header()->zoomInButton()->click();
   EXPECT_NEAR(bar->value(), bar->maximum(), 1) << "near the end the content's end stops the scroll";
   EXPECT_LT(content().playheadX(), bar->value() + viewport);
-  for (int i = 0; i < 5; ++i) timeline->header()->zoomOutButton()->click();
+  for (int i = 0; i < 5; ++i) timeline->header()->zoomInButton()->click();
+  ASSERT_EQ(timeline->zoomFactor(), 24);
+  bar->setValue(100);
+  timeline->header()->zoomInButton()->click();
+  EXPECT_EQ(bar->value(), 100) << "a press past the deepest zoom leaves the view alone";
+  for (int i = 0; i < 10; ++i) timeline->header()->zoomOutButton()->click();
   EXPECT_EQ(timeline->zoomFactor(), 1);
   EXPECT_EQ(bar->value(), 0);
 }
