@@ -35,8 +35,8 @@ class HoverScrub {
   ScrubEffect drag(double x, const DemoProject* project, const TimelineGeometry& geometry, bool trimming);
   // The end of a press or drag of the background.
   ScrubEffect release();
-  // A click on an item, which the hover had already brought the playhead to, or which sought
-  // itself (a marker, a bar): the playhead stays where the click left it when the pointer leaves.
+  // A click on an item that sought itself (a marker, a bar): the playhead stays where the click
+  // left it when the pointer leaves.
   void settle(double playhead);
   // The timeline was laid out anew (a trim or a cut changed its length): a hover time beyond the
   // new end moves to the end, and the preview with it.

@@ -93,6 +93,7 @@ struct Builder {
       block.tint = LaneTint::video;
       block.opacity = clip.isMuted ? LaneReducers::kMutedClipOpacity : 1;
       if (clip.speed != 1) block.label = TimelineLabels::speed(clip.speed);
+      block.labelInset = LaneReducers::kTrimHandleWidth;
       block.isSelected = selection == EditorSelection::clip(clip.id);
       block.showsMutedGlyph = clip.isMuted;
       row.items.push_back(block);

@@ -87,6 +87,8 @@ struct LaneItem {
   bool isActive = false;
   bool showsMutedGlyph = false;
   bool showsAutomaticMark = false;
+  // Room kept at both ends before the label: a clip's trim handles lie inside its ends.
+  double labelInset = 0;
   // A movable block's index in its row's `blocks`; -1 for other items.
   int block = -1;
   // A redaction bar's id: the track's UUID in upper case, "-", and the bar's index in the track.

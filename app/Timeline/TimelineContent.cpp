@@ -368,10 +368,15 @@ void TimelineContent::mouseReleaseEvent(QMouseEvent* event) {
     // The item as it stands now: the document may have changed under the held button.
     if (const LaneItem* item = lanes().item(press_->item.kind, press_->item.id)) {
       const ItemClick click = LaneMenus::click(*item, project());
-      if (click.action) perform(*click.action);
+      if (click.action) {
+        const PreviewRequest request = TimelineActions::perform(model_, *click.action, preview_.time());
+        apply(request);
+        // Only an item whose click seeks (a marker, a bar) moves the playhead for good; a clip's
+        // click selects it, and leaving the timeline still returns to where the playhead rested.
+        if (request.seek) scrub_.settle(preview_.time());
+      }
       if (click.opensShotPicker) openShotPicker(*click.opensShotPicker);
     }
-    scrub_.settle(preview_.time());
   }
   press_.reset();
   // What lies under the pointer now; the preview keeps what the click or drop gave it.

@@ -74,6 +74,11 @@ std::optional<double> TimelineGeometry::tickLabelX(double time, double width, do
   return left;
 }
 
+double TimelineGeometry::scrollCentring(double x, double visibleWidth) const {
+  const double furthest = std::max(contentWidth() - visibleWidth, 0.0);
+  return std::clamp(x - (kGutter + visibleWidth) / 2, 0.0, furthest);
+}
+
 double TimelineGeometry::zoomedIn(double zoomFactor) { return std::min(zoomFactor * kZoomStep, kMaxZoom); }
 double TimelineGeometry::zoomedOut(double zoomFactor) { return std::max(zoomFactor / kZoomStep, kMinZoom); }
 

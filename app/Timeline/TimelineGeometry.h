@@ -62,6 +62,10 @@ struct TimelineGeometry {
   // where the label before it ends (the last tick of a short recording sits near the end).
   std::optional<double> tickLabelX(double time, double width, double previousEnd) const;
 
+  // The horizontal scroll that centres content x `x` in the lanes' part of a visible area
+  // `visibleWidth` wide (the label column covers its first kGutter points), within the content.
+  double scrollCentring(double x, double visibleWidth) const;
+
   static double zoomedIn(double zoomFactor);
   static double zoomedOut(double zoomFactor);
 };

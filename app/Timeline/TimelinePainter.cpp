@@ -2,6 +2,7 @@
 
 #include <QFontMetricsF>
 #include <QPainter>
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
@@ -233,8 +234,8 @@ void paintItem(QPainter& p, const LaneRow& row, const LaneItem& item, const Time
                                                item.isSelected, drags);
   Block block{tint, item.label ? std::optional<QString>(QString::fromStdString(*item.label)) : std::nullopt,
               item.isSelected};
-  // The label keeps clear of the grips while they show.
-  block.labelInset = handles ? MovableBlock::kHandleWidth : 0;
+  // The label keeps clear of the grips while they show, and of a clip's trim handles.
+  block.labelInset = std::max(item.labelInset, handles ? MovableBlock::kHandleWidth : 0.0);
   block.depth = depth;
   block.borderDepth = borderDepth;
   block.paint(p, rect, visible, &pictures);

@@ -4,6 +4,7 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QVBoxLayout>
+#include <cmath>
 
 #include "app/DesignSystem/Theme.h"
 #include "app/Timeline/TimelineContent.h"
@@ -73,14 +74,20 @@ bool TimelineView::eventFilter(QObject* watched, QEvent* event) {
   return QWidget::eventFilter(watched, event);
 }
 
-void TimelineView::zoomIn() {
-  zoomFactor_ = TimelineGeometry::zoomedIn(zoomFactor_);
-  layOut();
-}
+void TimelineView::zoomIn() { zoomTo(TimelineGeometry::zoomedIn(zoomFactor_)); }
 
-void TimelineView::zoomOut() {
-  zoomFactor_ = TimelineGeometry::zoomedOut(zoomFactor_);
+void TimelineView::zoomOut() { zoomTo(TimelineGeometry::zoomedOut(zoomFactor_)); }
+
+void TimelineView::zoomTo(double zoomFactor) {
+  // A press past either end of the zoom changes nothing, the scroll included.
+  if (zoomFactor == zoomFactor_) return;
+  zoomFactor_ = zoomFactor;
   layOut();
+  // The content grows from time 0, which would carry the playhead out of view: it is centred
+  // in the lanes instead, as far as the content reaches.
+  const double width = scroll_->viewport()->width();
+  const double scroll = content_->lanes().geometry.scrollCentring(content_->playheadX(), width);
+  scroll_->horizontalScrollBar()->setValue(static_cast<int>(std::lround(scroll)));
 }
 
 void TimelineView::layOut() { content_->setArea(scroll_->viewport()->width(), zoomFactor_); }

@@ -42,6 +42,8 @@ class TimelineView final : public QWidget {
 
  private:
   void layOut();
+  // A zoom by the buttons, keeping the playhead in view.
+  void zoomTo(double zoomFactor);
 
   double zoomFactor_ = 1;
   TimelineHeader* header_;

@@ -22,6 +22,7 @@
 #include "app/Editor/RailButton.h"
 #include "app/Editor/ToolRail.h"
 #include "app/DesignSystem/HintBanner.h"
+#include "app/DesignSystem/IconButton.h"
 #include "app/DesignSystem/Theme.h"
 #include "core/Director/DirectorReport.h"
 #include "app/Shell/Appearance.h"
@@ -88,6 +89,12 @@ TEST_F(EditorShots, TheEditorAtTwoSizesWithItsRailAndToolbar) {
   shoot(*window, "editor-1440x880");
   shoot(*editor->rail(), "editor-rail-wide");
   shoot(*editor->toolbar(), "editor-toolbar-labelled");
+  // One step to undo and none to redo: the two buttons must read as enabled and disabled.
+  model->edit("Rename", [](DemoProject& d) { d.name = "Privacy sample, renamed"; });
+  settleEvents();
+  ASSERT_TRUE(editor->toolbar()->undoButton()->isEnabled());
+  ASSERT_FALSE(editor->toolbar()->redoButton()->isEnabled());
+  shoot(*editor->toolbar()->undoButton()->parentWidget(), "editor-toolbar-history");
   window->resize(1000, 700);
   settleEvents();
   EXPECT_EQ(editor->rail()->width(), 72);

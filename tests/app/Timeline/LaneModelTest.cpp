@@ -71,6 +71,7 @@ TEST(LaneModel, ItemsCarryTheirLooksAndTexts) {
   const LaneRow& video = *m.row(LaneKind::video);
   ASSERT_EQ(video.items.size(), 4u) << "a clip, its two trim handles and a silence mark";
   EXPECT_EQ(video.items[0].label, "2×");
+  EXPECT_EQ(video.items[0].labelInset, 9) << "the label keeps clear of the leading trim handle";
   EXPECT_EQ(video.items[0].opacity, 0.55);
   EXPECT_TRUE(video.items[0].showsMutedGlyph);
   EXPECT_TRUE(video.items[0].isSelected);

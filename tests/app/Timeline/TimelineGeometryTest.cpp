@@ -125,6 +125,25 @@ TEST(TimelineGeometry, ZoomSteps) {
   EXPECT_EQ(TimelineGeometry::zoomedOut(1.2), 1);
 }
 
+TEST(TimelineGeometry, AScrollCentresAPointInTheLanesAsFarAsTheContentReaches) {
+  DemoProject p;
+  p.timeline = Timeline("recording.mov", 20);
+  const TimelineGeometry zoomed = TimelineGeometry::make(&p, 1000, 4);
+  const double furthest = zoomed.contentWidth() - 1000;
+  ASSERT_GT(furthest, 1000);
+  const struct {
+    double time;
+    double scroll;
+  } cases[] = {
+      {0, 0},                          // the start cannot come further right than its place
+      {10, zoomed.x(10) - 544},        // the lanes' middle: 88 + (1000 - 88) / 2
+      {20, furthest},                  // the end stops at the content's end
+  };
+  for (const auto& c : cases) EXPECT_NEAR(zoomed.scrollCentring(zoomed.x(c.time), 1000), c.scroll, 1e-9) << c.time;
+  const TimelineGeometry fitted = TimelineGeometry::make(&p, 1000, 1);
+  EXPECT_EQ(fitted.scrollCentring(fitted.x(15), 1000), 0) << "nothing to scroll at zoom 1";
+}
+
 // A block 2 s long at 4 s in a lane with neighbours at 0–1 and 8–9, limit 20.
 MovableBlock blockAmongNeighbours(double minDuration = 0.3,
                                   std::optional<MovableBlock::Bounds> bounds = std::nullopt) {

@@ -113,6 +113,7 @@ TEST_F(TimelineShots, EveryLaneOfAPolishedRecording) {
 TEST_F(TimelineShots, ZoomedInWithASelectedBlockAndATrimUnderWay) {
   DemoProject p = everyLane();
   p.timeline.split(10);
+  p.timeline.clips[1].speed = 2;
   p.zoomEvents = {zoomOf(9.6, 1.6)};
   openTimeline(p, kShotSize.width(), kShotSize.height());
   for (int i = 0; i < 10; ++i) timeline->zoomIn();

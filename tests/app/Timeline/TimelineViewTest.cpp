@@ -8,6 +8,7 @@
 #include <QMenu>
 #include <QPainter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QToolButton>
 
 #include "app/DesignSystem/StyledButton.h"
@@ -57,6 +58,29 @@ TEST_F(TimelineViewTest, LaysOutTheLanesAtTheAreasWidth) {
   timeline->header()->zoomOutButton()->click();
   timeline->header()->zoomOutButton()->click();
   EXPECT_EQ(timeline->zoomFactor(), 1);
+}
+
+TEST_F(TimelineViewTest, AZoomByTheButtonsKeepsThePlayheadInView) {
+  openTimeline(everyLane());
+  preview->seek(15);
+  QScrollBar* bar = timeline->scrollArea()->horizontalScrollBar();
+  const double viewport = timeline->scrollArea()->viewport()->width();
+  for (int i = 0; i < 4; ++i) timeline->header()->zoomInButton()->click();
+  QApplication::processEvents();
+  ASSERT_GT(content().width(), 3 * viewport);
+  EXPECT_NEAR(bar->value() + 88 + (viewport - 88) / 2, content().playheadX(), 1) << "centred in the lanes";
+  preview->seek(19.9);
+  timeline->header()->zoomInButton()->click();
+  EXPECT_NEAR(bar->value(), bar->maximum(), 1) << "near the end the content's end stops the scroll";
+  EXPECT_LT(content().playheadX(), bar->value() + viewport);
+  for (int i = 0; i < 5; ++i) timeline->header()->zoomInButton()->click();
+  ASSERT_EQ(timeline->zoomFactor(), 24);
+  bar->setValue(100);
+  timeline->header()->zoomInButton()->click();
+  EXPECT_EQ(bar->value(), 100) << "a press past the deepest zoom leaves the view alone";
+  for (int i = 0; i < 10; ++i) timeline->header()->zoomOutButton()->click();
+  EXPECT_EQ(timeline->zoomFactor(), 1);
+  EXPECT_EQ(bar->value(), 0);
 }
 
 TEST_F(TimelineViewTest, AZoomDroppedOnAnotherLandsBesideItAsOneUndoStep) {
@@ -441,9 +465,9 @@ TEST_F(TimelineViewTest, HoverThenLeaveRestoresThePlayhead) {
   EXPECT_FALSE(preview->isScrubbing());
 }
 
-// The pointer brings the playhead to the clip's moment before the click selects it: the click
-// keeps it there, for the clip inspector's "Split at playhead", and a marker's click keeps its move.
-TEST_F(TimelineViewTest, AClickOnAnItemKeepsThePlayheadWhereTheClickLeftIt) {
+// A clip's own click wins over the background's seek: it selects the clip and leaves the
+// playhead where it rested, while a marker's click, which seeks, keeps its move.
+TEST_F(TimelineViewTest, OnlyAnItemWhoseClickSeeksMovesThePlayheadForGood) {
   openTimeline(everyLane());
   preview->seek(3);
   hoverAt(at(10, LaneKind::video));
@@ -452,7 +476,7 @@ TEST_F(TimelineViewTest, AClickOnAnItemKeepsThePlayheadWhereTheClickLeftIt) {
   EXPECT_EQ(*model->selection, EditorSelection::clip(doc().timeline.clips[0].id));
   hoverAt(at(10.5, LaneKind::zoom));
   leave();
-  EXPECT_NEAR(preview->time(), 10, 1e-9) << "leaving went back to where it rested before the click";
+  EXPECT_NEAR(preview->time(), 3, 1e-9) << "the clip's click kept the hovered moment";
 
   hoverAt(at(12, LaneKind::camera));
   press(at(8, LaneKind::camera));
