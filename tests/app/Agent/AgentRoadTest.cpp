@@ -258,6 +258,41 @@ TEST_F(AgentRoad, LeavesTheOpenUnsavedRecordingUnlistedAndRefusesAnExportNamedFo
   application.waitForFinished(30000);
 }
 
+// The application quits while an agent's call runs (the person quit it, the session ended): that
+// call hears why, and the agent's next call finds a Vexmara again, the one its bridge starts anew
+// while the old one may still be letting go of its one-instance lock.
+TEST_F(AgentRoad, TheNextCallAfterTheApplicationQuitMidCallReachesANewOne) {
+  allowTheClient();
+  const fs::path report = path("relaunch.json");
+  QProcess client;
+  startClient(client, "agent-relaunch.mjs", {QString::fromStdString(report.string())},
+              QProcess::ForwardedErrorChannel);
+  ASSERT_TRUE(client.waitForStarted(30000));
+  std::string said;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        client.waitForReadyRead(100);
+        said += client.readAllStandardOutput().toStdString();
+        return said.find("calling") != std::string::npos || client.state() == QProcess::NotRunning;
+      },
+      300s));
+  if (client.state() == QProcess::NotRunning && client.exitCode() == 77) GTEST_SKIP() << "the MCP SDK is not installed";
+  ASSERT_NE(said.find("calling"), std::string::npos) << said;
+  const std::vector<pid_t> first = processesOf(app);
+  ASSERT_EQ(first.size(), 1u);
+  ::kill(first.front(), SIGTERM);
+  ASSERT_TRUE(client.waitForFinished(5 * 60 * 1000));
+  ASSERT_EQ(client.exitCode(), 0);
+
+  const auto got = nlohmann::json::parse(fileText(report));
+  EXPECT_TRUE(got["interrupted"]["isError"].get<bool>()) << got.dump();
+  ASSERT_FALSE(got["after"]["isError"].get<bool>()) << got.dump();
+  EXPECT_EQ(got["after"]["content"]["recorder"], "idle");
+  const std::vector<pid_t> second = processesOf(app);
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_NE(second.front(), first.front());
+}
+
 struct ShownWindow {
   std::string id;
   int x = 0, y = 0, width = 0, height = 0;
