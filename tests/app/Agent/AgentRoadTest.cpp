@@ -293,6 +293,24 @@ TEST_F(AgentRoad, TheNextCallAfterTheApplicationQuitMidCallReachesANewOne) {
   EXPECT_NE(second.front(), first.front());
 }
 
+// An agent's recording started while the editor is up (the bar put away for it) brings the
+// recorder bar back: without it the person beside the agent would neither see that the screen is
+// being recorded nor have its stop at hand.
+TEST_F(AgentRoad, ARecordingStartedWhileTheEditorIsUpBringsTheRecorderBarBack) {
+  if (testing::runCommand("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+  allowTheClient();
+  const fs::path report = path("bar.json");
+  QProcess client;
+  startClient(client, "agent-recording-bar.mjs", {QString::fromStdString(report.string())});
+  ASSERT_TRUE(client.waitForStarted(30000));
+  ASSERT_TRUE(client.waitForFinished(10 * 60 * 1000));
+  if (client.exitCode() == 77) GTEST_SKIP() << "the MCP SDK is not installed";
+  ASSERT_EQ(client.exitCode(), 0);
+  const auto got = nlohmann::json::parse(fileText(report));
+  EXPECT_FALSE(got["afterFirstTake"].get<bool>()) << "the editor no longer puts the bar away: " << got.dump();
+  EXPECT_TRUE(got["whileRecording"].get<bool>()) << got.dump();
+}
+
 struct ShownWindow {
   std::string id;
   int x = 0, y = 0, width = 0, height = 0;
