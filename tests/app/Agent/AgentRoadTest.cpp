@@ -311,6 +311,28 @@ TEST_F(AgentRoad, ARecordingStartedWhileTheEditorIsUpBringsTheRecorderBarBack) {
   EXPECT_TRUE(got["whileRecording"].get<bool>()) << got.dump();
 }
 
+// An agent cancels a long record_for: the take ends there and is kept, rather than going on for
+// its whole length with every later project call of the agent's (its own stop among them) waiting
+// behind it.
+TEST_F(AgentRoad, ACancelledTakeEndsThereAndIsKept) {
+  allowTheClient();
+  const fs::path report = path("cancel.json");
+  QProcess client;
+  startClient(client, "agent-cancel.mjs", {QString::fromStdString(report.string())});
+  ASSERT_TRUE(client.waitForStarted(30000));
+  ASSERT_TRUE(client.waitForFinished(10 * 60 * 1000));
+  if (client.exitCode() == 77) GTEST_SKIP() << "the MCP SDK is not installed";
+  ASSERT_EQ(client.exitCode(), 0);
+  const auto got = nlohmann::json::parse(fileText(report));
+  EXPECT_TRUE(got["cancelled"].get<std::string>().starts_with("cancelled")) << got.dump();
+  // The take had already ended when the stop came.
+  EXPECT_TRUE(got["stop"]["isError"].get<bool>()) << got.dump();
+  EXPECT_EQ(got["stop"]["content"]["code"], "not_recording") << got.dump();
+  EXPECT_EQ(got["recorder"], "idle");
+  ASSERT_EQ(got["listed"].size(), 1u) << got.dump();
+  EXPECT_TRUE(fs::exists(got["listed"][0]["path"].get<std::string>())) << got.dump();
+}
+
 struct ShownWindow {
   std::string id;
   int x = 0, y = 0, width = 0, height = 0;
