@@ -46,8 +46,10 @@ void MCPHost::start() {
   };
   if (!socketPath_) return fail(std::string(MCPSocketPath::noFolderMessage));
   auto server = std::make_unique<UnixSocketServer>(
-      *socketPath_, [this](const BridgeRequest& request, const PeerIdentity& peer,
-                           const UnixSocketServer::Reply& reply) { handle(request, peer, reply, reply.hungUp); });
+      *socketPath_,
+      [this](const BridgeRequest& request, const PeerIdentity& peer, const UnixSocketServer::Reply& reply) {
+        handle(request, peer, reply, reply.hungUp);
+      });
   if (auto started = server->start(); !started) return fail(started.error().message());
   server_ = std::move(server);
 }

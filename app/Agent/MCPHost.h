@@ -61,7 +61,8 @@ class MCPHost {
 
   // One request to its end: coalesced progress replies, then the result reply (for the server, and
   // tests without a socket).
-  void handle(const BridgeRequest& request, const PeerIdentity& peer, const Reply& reply, const HungUp& hungUp = {});
+  void handle(const BridgeRequest& request, const PeerIdentity& peer, const Reply& reply,
+              const HungUp& hungUp = {});
 
  private:
   MCPToolHandler& handler();

@@ -91,7 +91,8 @@ MCPToolHandler::MCPToolHandler(std::unique_ptr<MCPBackend> backend, const Clock&
 MCPToolHandler::~MCPToolHandler() = default;
 
 JSONValue MCPToolHandler::call(const std::string& tool, const JSONValue& arguments, const std::string& client,
-                               const PeerIdentity& peer, const Progress& progress, const Abandoned& abandoned) {
+                               const PeerIdentity& peer, const Progress& progress,
+                               const Abandoned& abandoned) {
   std::expected<JSONValue, MCPToolError> result;
   try {
     result = route(tool, arguments, client, peer, progress, abandoned);
@@ -143,7 +144,8 @@ std::expected<JSONValue, MCPToolError> MCPToolHandler::route(std::string_view to
   if (auto oversized = ArgumentLimits::violation(tool, arguments))
     return std::unexpected(std::move(*oversized));
 
-  const ToolCall call{*backend_, clock_, arguments, client, client + ": " + std::string(tool), progress, abandoned};
+  const ToolCall call{*backend_, clock_, arguments, client, client + ": " + std::string(tool),
+                      progress, abandoned};
   const bool isExport = *name == MCPToolName::export_;
   if (isExport && !beginExport()) {
     return std::unexpected(MCPToolError(MCPErrorCode::busy, std::string(kBusyMessage)));

@@ -276,7 +276,8 @@ TEST_F(AgentRoad, TheNextCallAfterTheApplicationQuitMidCallReachesANewOne) {
         return said.find("calling") != std::string::npos || client.state() == QProcess::NotRunning;
       },
       300s));
-  if (client.state() == QProcess::NotRunning && client.exitCode() == 77) GTEST_SKIP() << "the MCP SDK is not installed";
+  if (client.state() == QProcess::NotRunning && client.exitCode() == 77)
+    GTEST_SKIP() << "the MCP SDK is not installed";
   ASSERT_NE(said.find("calling"), std::string::npos) << said;
   const std::vector<pid_t> first = processesOf(app);
   ASSERT_EQ(first.size(), 1u);
