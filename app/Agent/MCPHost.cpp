@@ -46,8 +46,10 @@ void MCPHost::start() {
   };
   if (!socketPath_) return fail(std::string(MCPSocketPath::noFolderMessage));
   auto server = std::make_unique<UnixSocketServer>(
-      *socketPath_, [this](const BridgeRequest& request, const PeerIdentity& peer,
-                           const UnixSocketServer::Reply& reply) { handle(request, peer, reply); });
+      *socketPath_,
+      [this](const BridgeRequest& request, const PeerIdentity& peer, const UnixSocketServer::Reply& reply) {
+        handle(request, peer, reply, reply.hungUp);
+      });
   if (auto started = server->start(); !started) return fail(started.error().message());
   server_ = std::move(server);
 }
@@ -79,7 +81,8 @@ MCPToolHandler& MCPHost::handler() {
   return *handler_;
 }
 
-void MCPHost::handle(const BridgeRequest& request, const PeerIdentity& peer, const Reply& reply) {
+void MCPHost::handle(const BridgeRequest& request, const PeerIdentity& peer, const Reply& reply,
+                     const HungUp& hungUp) {
   // Reports come from whatever thread the job runs on; one at a time reaches the coalescer.
   ProgressCoalescer coalescer(clock_);
   std::mutex progressMutex;
@@ -106,7 +109,8 @@ void MCPHost::handle(const BridgeRequest& request, const PeerIdentity& peer, con
                                       std::scoped_lock hold(progressMutex);
                                       if (!coalescer.admit(fraction, message)) return;
                                       reply(BridgeReply::progress(id, fraction, std::string(message)));
-                                    });
+                                    },
+                                    hungUp);
   // A report still being written goes before the result.
   std::scoped_lock hold(progressMutex);
   reply(BridgeReply::result(id, std::move(result)));

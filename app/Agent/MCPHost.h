@@ -29,6 +29,8 @@ class MCPHost {
  public:
   using BackendMaker = std::function<std::unique_ptr<MCPBackend>()>;
   using Reply = std::function<void(const BridgeReply&)>;
+  // Whether the caller of the request has gone (cancelled the call, or its client went away).
+  using HungUp = std::function<bool()>;
 
   // The line written to the system log when the socket cannot be opened, before the reason.
   static constexpr std::string_view kSocketFailure = "Vexmara MCP: couldn't open the socket: ";
@@ -59,7 +61,8 @@ class MCPHost {
 
   // One request to its end: coalesced progress replies, then the result reply (for the server, and
   // tests without a socket).
-  void handle(const BridgeRequest& request, const PeerIdentity& peer, const Reply& reply);
+  void handle(const BridgeRequest& request, const PeerIdentity& peer, const Reply& reply,
+              const HungUp& hungUp = {});
 
  private:
   MCPToolHandler& handler();

@@ -809,6 +809,9 @@ void RecorderController::startForAgent(const CaptureTarget& target, AspectLock a
     if (on) showCountdown(*on);
   }
   if (*model_->captureState == CaptureState::idle() && !model_->startTask.get()) recordingTarget_ = target;
+  // The person beside the agent sees the recording it started, with its name and the stop, even
+  // when the bar was put away for the editor.
+  if (!barIsShown()) showBar();
   model_->beginRecording(target);
 }
 

@@ -115,12 +115,20 @@ std::string encode(std::span<const std::string> arguments) {
 InstanceRole claim(const fs::path& folder, std::span<const std::string> arguments, int& lockFD,
                    std::chrono::milliseconds within) {
   if (!isPrivateFolder(folder)) return InstanceRole::refused;
-  if (const auto fd = takeLock(folder)) {
-    lockFD = *fd;
-    return InstanceRole::first;
+  // The holder may be quitting: it stops listening before it lets go of the lock, so a launch in
+  // between (an agent's bridge relaunching the application it just lost) takes the lock once it is
+  // free rather than waiting out the whole reach time for a listener that is gone.
+  const std::string line = encode(arguments);
+  const auto deadline = Clock::now() + within;
+  for (;;) {
+    if (const auto fd = takeLock(folder)) {
+      lockFD = *fd;
+      return InstanceRole::first;
+    }
+    if (Clock::now() >= deadline) return InstanceRole::unreachable;
+    if (sendOnce(folder / kSocketName, line, deadline)) return InstanceRole::handedOff;
+    std::this_thread::sleep_for(kRetryPause);
   }
-  return handOver(folder / kSocketName, encode(arguments), within) ? InstanceRole::handedOff
-                                                                   : InstanceRole::unreachable;
 }
 
 void passOn(int lockFD) {

@@ -56,7 +56,7 @@ bool handOver(const std::filesystem::path& socketPath, std::string_view line, st
 std::string encode(std::span<const std::string> arguments);
 
 // Takes the lock in `folder` (its descriptor into `lockFD`), or hands `arguments` to the instance
-// that has it.
+// that has it; a holder that lets go of the lock within `within` leaves it to this claim.
 InstanceRole claim(const std::filesystem::path& folder, std::span<const std::string> arguments, int& lockFD,
                    std::chrono::milliseconds within = kReachTime);
 

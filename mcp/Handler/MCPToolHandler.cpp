@@ -91,10 +91,11 @@ MCPToolHandler::MCPToolHandler(std::unique_ptr<MCPBackend> backend, const Clock&
 MCPToolHandler::~MCPToolHandler() = default;
 
 JSONValue MCPToolHandler::call(const std::string& tool, const JSONValue& arguments, const std::string& client,
-                               const PeerIdentity& peer, const Progress& progress) {
+                               const PeerIdentity& peer, const Progress& progress,
+                               const Abandoned& abandoned) {
   std::expected<JSONValue, MCPToolError> result;
   try {
-    result = route(tool, arguments, client, peer, progress);
+    result = route(tool, arguments, client, peer, progress, abandoned);
   } catch (const std::exception& error) {
     // A backend that throws instead of answering: the agent still gets a result.
     result = std::unexpected(MCPToolError(MCPErrorCode::failed, error.what()));
@@ -116,7 +117,8 @@ std::expected<JSONValue, MCPToolError> MCPToolHandler::route(std::string_view to
                                                              const JSONValue& arguments,
                                                              const std::string& client,
                                                              const PeerIdentity& peer,
-                                                             const Progress& progress) {
+                                                             const Progress& progress,
+                                                             const Abandoned& abandoned) {
   if (!MCPToolCatalog::named(tool)) return std::unexpected(MCPToolCatalog::unknownTool(tool));
   const std::optional<MCPToolName> name = enumFromRaw<MCPToolName>(tool);
   if (!name) return std::unexpected(MCPToolCatalog::unknownTool(tool));
@@ -142,7 +144,8 @@ std::expected<JSONValue, MCPToolError> MCPToolHandler::route(std::string_view to
   if (auto oversized = ArgumentLimits::violation(tool, arguments))
     return std::unexpected(std::move(*oversized));
 
-  const ToolCall call{*backend_, clock_, arguments, client, client + ": " + std::string(tool), progress};
+  const ToolCall call{*backend_, clock_, arguments, client, client + ": " + std::string(tool),
+                      progress, abandoned};
   const bool isExport = *name == MCPToolName::export_;
   if (isExport && !beginExport()) {
     return std::unexpected(MCPToolError(MCPErrorCode::busy, std::string(kBusyMessage)));

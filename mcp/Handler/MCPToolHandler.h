@@ -4,6 +4,7 @@
 // family, runs it against the backend and turns every outcome into one tool result.
 
 #include <cstddef>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -23,6 +24,8 @@ class MCPBackend;
 class MCPToolHandler {
  public:
   using Progress = MCPToolCaller::Progress;
+  // Whether the caller of a running call has gone; asked between the steps of a long wait.
+  using Abandoned = std::function<bool()>;
 
   // `clock` times record_for's polling and the UI tools' hold; it must outlive the handler.
   explicit MCPToolHandler(std::unique_ptr<MCPBackend> backend, const Clock& clock = hostClock());
@@ -34,7 +37,7 @@ class MCPToolHandler {
   // list_export_presets) answer during an export. `client` is the name the client declared,
   // `peer` who is on the socket.
   JSONValue call(const std::string& tool, const JSONValue& arguments, const std::string& client,
-                 const PeerIdentity& peer, const Progress& progress);
+                 const PeerIdentity& peer, const Progress& progress, const Abandoned& abandoned = {});
 
   MCPBackend& backend() { return *backend_; }
   // Calls that have passed the gates and wait for their turn.
@@ -44,7 +47,7 @@ class MCPToolHandler {
  private:
   std::expected<JSONValue, MCPToolError> route(std::string_view tool, const JSONValue& arguments,
                                                const std::string& client, const PeerIdentity& peer,
-                                               const Progress& progress);
+                                               const Progress& progress, const Abandoned& abandoned);
   // Takes the export flag; false when another export holds it.
   bool beginExport();
   void endExport();

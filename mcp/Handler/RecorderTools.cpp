@@ -92,6 +92,9 @@ ToolOutcome recordFor(const ToolCall& call) {
       break;
     }
     if (call.clock.now() >= deadline) break;
+    // A caller that cancelled the call (or went) ends the take here: it is kept, as at its end, and
+    // the project tools waiting behind it, its own stop among them, get their turn.
+    if (call.abandoned && call.abandoned()) break;
     const double recorded = call.backend.recordedSeconds();
     if (recorded >= *seconds) break;
     const auto whole = static_cast<std::int64_t>(recorded);

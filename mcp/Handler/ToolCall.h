@@ -2,6 +2,7 @@
 // What a tool body gets: the backend, the clock it waits on, the call's arguments and the names
 // under which it runs.
 
+#include <functional>
 #include <string>
 
 #include "mcp/Handler/MCPBackend.h"
@@ -18,6 +19,8 @@ struct ToolCall {
   // client + ": " + tool: the name of the undo step of a change.
   std::string label;
   const MCPBackend::Progress& progress;
+  // Whether the caller has gone (its client cancelled the call or went away); empty: never.
+  std::function<bool()> abandoned = {};
 };
 
 using ToolOutcome = std::expected<JSONValue, MCPToolError>;

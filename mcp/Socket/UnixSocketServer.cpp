@@ -1,5 +1,6 @@
 #include "mcp/Socket/UnixSocketServer.h"
 
+#include <poll.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -90,7 +91,12 @@ struct UnixSocketServer::Connections {
   void serve(std::uint64_t id, int fd, const PeerIdentity& peer) {
     const auto writer = std::make_shared<ConnectionWriter>();
     writer->fd = fd;
-    const Reply reply = [writer, lines = replyLines](const BridgeReply& message) {
+    Reply reply;
+    reply.hungUp = [fd] {
+      pollfd peer{fd, POLLRDHUP, 0};
+      return ::poll(&peer, 1, 0) > 0 && (peer.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
+    };
+    reply.write = [writer, lines = replyLines](const BridgeReply& message) {
       // A screenshot's text is sent from where the result holds it; the rest of the line is
       // written into a kept buffer.
       std::string line = lines->take();

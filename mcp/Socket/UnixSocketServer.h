@@ -18,8 +18,14 @@ namespace vx {
 class UnixSocketServer {
  public:
   // Writes one reply line on the request's connection; safe from any thread. A reply that cannot
-  // be written, or that comes after the connection has closed, is dropped.
-  using Reply = std::function<void(const BridgeReply& reply)>;
+  // be written, or that comes after the connection has closed, is dropped. `hungUp` tells whether
+  // the caller has closed its end (its client cancelled the call or went away), without waiting.
+  struct Reply {
+    std::function<void(const BridgeReply& reply)> write;
+    std::function<bool()> hungUp;
+
+    void operator()(const BridgeReply& reply) const { write(reply); }
+  };
   // Runs one request to its end on the connection's thread (progress replies first, then one
   // result reply); the next request on the same connection waits for it.
   using Handler =

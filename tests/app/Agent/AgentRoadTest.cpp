@@ -268,6 +268,82 @@ TEST_F(AgentRoad, LeavesTheOpenUnsavedRecordingUnlistedAndRefusesAnExportNamedFo
   application.waitForFinished(30000);
 }
 
+// The application quits while an agent's call runs (the person quit it, the session ended): that
+// call hears why, and the agent's next call finds a Vexmara again, the one its bridge starts anew
+// while the old one may still be letting go of its one-instance lock.
+TEST_F(AgentRoad, TheNextCallAfterTheApplicationQuitMidCallReachesANewOne) {
+  allowTheClient();
+  const fs::path report = path("relaunch.json");
+  QProcess client;
+  startClient(client, "agent-relaunch.mjs", {QString::fromStdString(report.string())},
+              QProcess::ForwardedErrorChannel);
+  ASSERT_TRUE(client.waitForStarted(30000));
+  std::string said;
+  ASSERT_TRUE(waitUntil(
+      [&] {
+        client.waitForReadyRead(100);
+        said += client.readAllStandardOutput().toStdString();
+        return said.find("calling") != std::string::npos || client.state() == QProcess::NotRunning;
+      },
+      300s));
+  if (client.state() == QProcess::NotRunning && client.exitCode() == 77)
+    GTEST_SKIP() << "the MCP SDK is not installed";
+  ASSERT_NE(said.find("calling"), std::string::npos) << said;
+  const std::vector<pid_t> first = processesOf(app);
+  ASSERT_EQ(first.size(), 1u);
+  ::kill(first.front(), SIGTERM);
+  ASSERT_TRUE(client.waitForFinished(5 * 60 * 1000));
+  ASSERT_EQ(client.exitCode(), 0);
+
+  const auto got = nlohmann::json::parse(fileText(report));
+  EXPECT_TRUE(got["interrupted"]["isError"].get<bool>()) << got.dump();
+  ASSERT_FALSE(got["after"]["isError"].get<bool>()) << got.dump();
+  EXPECT_EQ(got["after"]["content"]["recorder"], "idle");
+  const std::vector<pid_t> second = processesOf(app);
+  ASSERT_EQ(second.size(), 1u);
+  EXPECT_NE(second.front(), first.front());
+}
+
+// An agent's recording started while the editor is up (the bar put away for it) brings the
+// recorder bar back: without it the person beside the agent would neither see that the screen is
+// being recorded nor have its stop at hand.
+TEST_F(AgentRoad, ARecordingStartedWhileTheEditorIsUpBringsTheRecorderBarBack) {
+  if (testing::runCommand("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+  allowTheClient();
+  const fs::path report = path("bar.json");
+  QProcess client;
+  startClient(client, "agent-recording-bar.mjs", {QString::fromStdString(report.string())});
+  ASSERT_TRUE(client.waitForStarted(30000));
+  ASSERT_TRUE(client.waitForFinished(10 * 60 * 1000));
+  if (client.exitCode() == 77) GTEST_SKIP() << "the MCP SDK is not installed";
+  ASSERT_EQ(client.exitCode(), 0);
+  const auto got = nlohmann::json::parse(fileText(report));
+  EXPECT_FALSE(got["afterFirstTake"].get<bool>()) << "the editor no longer puts the bar away: " << got.dump();
+  EXPECT_TRUE(got["whileRecording"].get<bool>()) << got.dump();
+}
+
+// An agent cancels a long record_for: the take ends there and is kept, rather than going on for
+// its whole length with every later project call of the agent's (its own stop among them) waiting
+// behind it.
+TEST_F(AgentRoad, ACancelledTakeEndsThereAndIsKept) {
+  allowTheClient();
+  const fs::path report = path("cancel.json");
+  QProcess client;
+  startClient(client, "agent-cancel.mjs", {QString::fromStdString(report.string())});
+  ASSERT_TRUE(client.waitForStarted(30000));
+  ASSERT_TRUE(client.waitForFinished(10 * 60 * 1000));
+  if (client.exitCode() == 77) GTEST_SKIP() << "the MCP SDK is not installed";
+  ASSERT_EQ(client.exitCode(), 0);
+  const auto got = nlohmann::json::parse(fileText(report));
+  EXPECT_TRUE(got["cancelled"].get<std::string>().starts_with("cancelled")) << got.dump();
+  // The take had already ended when the stop came.
+  EXPECT_TRUE(got["stop"]["isError"].get<bool>()) << got.dump();
+  EXPECT_EQ(got["stop"]["content"]["code"], "not_recording") << got.dump();
+  EXPECT_EQ(got["recorder"], "idle");
+  ASSERT_EQ(got["listed"].size(), 1u) << got.dump();
+  EXPECT_TRUE(fs::exists(got["listed"][0]["path"].get<std::string>())) << got.dump();
+}
+
 struct ShownWindow {
   std::string id;
   int x = 0, y = 0, width = 0, height = 0;
