@@ -55,8 +55,15 @@ AppModel::AppModel(AppModelServices services) : services_(std::move(services)) {
 
   refreshPermissions();
 
-  // What exports of a killed run left behind: their hidden partial movies and claimed names.
-  if (const auto exporting = ExportLedger::defaultFolder()) ExportLedger::sweep(*exporting);
+  // What exports of a killed run left behind: their hidden partial movies and claimed names. The
+  // user last saw such an export running, so they hear that it never finished.
+  if (const auto exporting = ExportLedger::defaultFolder(); exporting && ExportLedger::sweep(*exporting) > 0)
+    notice.set(Notice{std::string(kUnfinishedExportTitle), std::string(kUnfinishedExportMessage)});
+  // Packages a killed run was building: their recordings are still offered for recovery.
+  if (const fs::path staging = stagingFolder(); !staging.empty()) {
+    std::error_code ignored;
+    fs::remove_all(staging / std::string(kBuildingFolderName), ignored);
+  }
   const fs::path recordings = recordingsFolder();
   if (!recordings.empty()) {
     RecoveryStore::removeUnreadableRecordings(recordings, std::nullopt);

@@ -133,6 +133,12 @@ class AppModel {
   static constexpr int kPruneAgeDays = 14;
   static constexpr std::string_view kOpenArgument = "--open";
   static constexpr std::string_view kNoEarlierSaveMessage = "There is no earlier save of this project yet.";
+  // Inside the folder of unsaved projects: the packages whose first save is not written yet.
+  static constexpr std::string_view kBuildingFolderName = ".building";
+  static constexpr std::string_view kUnfinishedExportTitle = "An export did not finish";
+  static constexpr std::string_view kUnfinishedExportMessage =
+      "Vexmara closed while a video was being exported. The unfinished file was removed and the project "
+      "is as it was: export it again.";
 
   // Creates the model and runs its launch work: the record settings are loaded, the permissions
   // read, the speech-service key read in the background, unfinished recordings listed and old

@@ -1,7 +1,10 @@
 // Building a recording into a new project, saved once and opened as an unsaved recording.
 #include "appmodel/AppModel.h"
 
+#include <system_error>
+
 #include "appmodel/AppModelRecordingState.h"
+#include "appmodel/PackagePlacement.h"
 #include "appmodel/ProjectBuilder.h"
 #include "appmodel/ProjectSaver.h"
 
@@ -17,7 +20,14 @@ void AppModel::buildProject(const CaptureResult& result, DemoMode mode,
   request.cameraSetup = recordConfig->cameraSetup;
   request.now = std::chrono::system_clock::now();
   request.name = suggestedName(request.now);
-  request.stagingFolder = stagingFolder();
+  // The package is made in a hidden folder and moves in beside the other projects only once its
+  // first save is written: a build that was killed leaves no project without its file on the home
+  // window, and its recording is still offered for recovery.
+  const std::filesystem::path staging = stagingFolder();
+  const std::filesystem::path building = staging / std::string(kBuildingFolderName);
+  std::error_code ignored;
+  std::filesystem::create_directories(building, ignored);
+  request.stagingFolder = building;
   request.mediaDuration = services_.recording.mediaDuration;
   request.audioLevels = services_.recording.audioLevels;
 
@@ -42,7 +52,7 @@ void AppModel::buildProject(const CaptureResult& result, DemoMode mode,
   };
   // Copies, decoding and Auto Polish run on the worker; the first save on the saver, in turn with
   // every other write.
-  state.workQueue.async([request = std::move(request), saver = &saver(), toMain = mainHandoff(),
+  state.workQueue.async([request = std::move(request), saver = &saver(), toMain = mainHandoff(), staging,
                          finish = std::move(finish), done = std::move(done)]() mutable {
     auto built = ProjectBuilder::build(request);
     if (!built) {
@@ -52,7 +62,18 @@ void AppModel::buildProject(const CaptureResult& result, DemoMode mode,
       return;
     }
     saver->save(built->package, built->project,
-                [toMain, built = *built, finish, done](ProjectSaver::Result saved) {
+                [toMain, built = *built, staging, finish, done](ProjectSaver::Result saved) mutable {
+                  if (saved) {
+                    auto placed = PackagePlacement::moveInto(built.package.url, staging, built.project.name);
+                    if (!placed) {
+                      using Kind = ProjectPackageError::Kind;
+                      const std::string what = staging.filename().native();
+                      saved = std::unexpected(
+                          ProjectPackageError(Kind::folderUnavailable, what, placed.error()));
+                    } else {
+                      built.package = ProjectPackage{*placed};
+                    }
+                  }
                   toMain([saved, built, finish, done] {
                     if (!saved) {
                       if (done) done(std::unexpected(saved.error()));

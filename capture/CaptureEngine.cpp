@@ -417,8 +417,10 @@ std::expected<CaptureResult, CaptureEngineError> CaptureEngine::stop() {
   const fs::path folder = parts.writer->directory();
   const fs::path movie = folder / RecoveryStore::kJoinedMovieFileName;
   if (auto joined = SegmentWriter::join(segments, movie); !joined) {
+    // On a full disk the writer's own phrase ("no segments") would read as if nothing was kept.
+    const bool full = parts.writer->isOutOfSpace();
     parts.writer.reset();
-    return fail(joined.error());
+    return fail(full ? CaptureError::noRoomToFinish() : joined.error());
   }
 
   Size2 size;

@@ -16,7 +16,9 @@ class CaptureError {
     alreadyRecording,
     notRecording,
     // The desktop's screen-sharing portal gave no screen; the detail is its whole sentence.
-    screenCastFailed
+    screenCastFailed,
+    // The disk filled up and the recording could not be finished there; its folder is kept.
+    noRoomToFinish
   };
 
   // `detail` is a short lower-case phrase from the writer ("microphone format unavailable").
@@ -28,6 +30,7 @@ class CaptureError {
   static CaptureError targetUnavailable() { return CaptureError(Kind::targetUnavailable); }
   static CaptureError alreadyRecording() { return CaptureError(Kind::alreadyRecording); }
   static CaptureError notRecording() { return CaptureError(Kind::notRecording); }
+  static CaptureError noRoomToFinish() { return CaptureError(Kind::noRoomToFinish); }
   static CaptureError screenCastFailed(std::string message) {
     return CaptureError(Kind::screenCastFailed, std::move(message));
   }

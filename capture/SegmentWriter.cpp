@@ -339,9 +339,12 @@ void SegmentWriter::closeSegment(std::shared_ptr<MovieWriter> writer, Segment en
   backgroundQueue_.async([self = shared_from_this(), writer = std::move(writer), entry, end] {
     // The writer closes the file on its own thread and reports there, so this queue never waits
     // for a file while the sample path may wait for this queue.
-    writer->finishWriting(end, [self, entry](MovieWriter::Status status) {
+    writer->finishWriting(end, [self, writer, entry](MovieWriter::Status status) {
       {
         std::lock_guard guard(self->lock_);
+        // A full disk may first show as the file closes, with its last fragment and its index.
+        if (const auto error = writer->error(); error && error->kind() == MediaError::Kind::noSpace)
+          self->outOfSpace_ = true;
         if (status == MovieWriter::Status::completed) {
           self->segments_.push_back(entry);
           std::stable_sort(self->segments_.begin(), self->segments_.end(),

@@ -4,10 +4,12 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <optional>
 #include <system_error>
 
+#include "core/Project/PackageLock.h"
 #include "core/Util/AtomicFile.h"
 #include "core/Util/UUID.h"
 #include "platform/dsp/Biquad.h"
@@ -412,8 +414,16 @@ std::expected<AudioEnhancer::Report, AudioEnhancer::EnhanceError> AudioEnhancer:
     p.ceiling = static_cast<float>(std::pow(10.0, settings.ceilingDB / 20));
   }
 
-  // The writing sweep, into a temporary file beside the destination.
-  const fs::path temporary = destination.parent_path() / ("." + UUID::random().uuidString() + "-" + destination.filename().string());
+  // The writing sweep, into a temporary file beside the destination, named as a save names its new
+  // file: a run killed part way leaves one in the project's assets, and opening the project sweeps
+  // such files away. The package is held meanwhile, so that no opening sweeps this one.
+  const PackageLock writing = PackageLock::shared(destination.parent_path().parent_path());
+  std::string digits = UUID::random().uuidString();
+  std::erase(digits, '-');
+  digits.resize(16);
+  for (char& c : digits) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  const fs::path temporary =
+      destination.parent_path() / ("." + destination.filename().string() + "." + digits);
   auto writer = AudioFileWriter::create(temporary, AudioSettings{p.rate > 0 ? static_cast<int>(p.rate) : 48000, p.channels, kBitRate});
   if (!writer) {
     removeQuietly(temporary);

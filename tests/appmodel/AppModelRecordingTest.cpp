@@ -232,11 +232,14 @@ TEST_F(AppModelRecordingTest, AFailedFirstSaveLeavesThePreviousProjectOpen) {
   EXPECT_EQ(m.errorMessage.get(), "Couldn't save the project: project.json: no space left on device.");
   EXPECT_EQ(m.project.get(), before);
   EXPECT_EQ(m.package->value().url, beforePackage);
-  // The new package is on disk, without a document.
+  // The new package is on disk, without a document, out of the projects' sight: the recording stays
+  // offered for recovery.
   std::size_t withoutDocument = 0;
-  for (const auto& entry : fs::directory_iterator(home.staging()))
+  for (const auto& entry : fs::directory_iterator(home.staging() / AppModel::kBuildingFolderName))
     withoutDocument += !fs::exists(entry.path() / "project.json");
   EXPECT_EQ(withoutDocument, 1u);
+  for (const auto& entry : fs::directory_iterator(home.staging()))
+    if (entry.path().extension() == ".recproj") EXPECT_TRUE(fs::exists(entry.path() / "project.json"));
 }
 
 }  // namespace

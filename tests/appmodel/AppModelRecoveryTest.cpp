@@ -53,7 +53,8 @@ TEST_F(AppModelRecoveryTest, AFolderWithAMarkerAndTwoSegmentsBecomesTheOpenProje
   EXPECT_EQ(p.audioTracks.size(), 1u);
   EXPECT_TRUE(p.metadata.cursorSamples.empty());
   std::size_t packages = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator(home.staging())) ++packages;
+  for (const auto& entry : fs::directory_iterator(home.staging()))
+    packages += entry.path().extension() == ".recproj";
   EXPECT_EQ(packages, 1u);
   const auto movie = testing::probeMovie(m.package->value().assetURL("recording.mov"));
   ASSERT_TRUE(movie);

@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <atomic>
 #include <fstream>
 #include <future>
@@ -7,6 +11,8 @@
 
 #include "appmodel/AppModel.h"
 #include "capture/CaptureEngine.h"
+#include "core/Util/ExportLedger.h"
+#include "AppModelFixtures.h"
 #include "support/AppModelFixture.h"
 
 namespace vx {
@@ -145,6 +151,38 @@ TEST_F(AppModelStart, OldUnmarkedFoldersAndMarkedOnesWithNothingReadableGoAtStar
   EXPECT_TRUE(fs::exists(marked));
   EXPECT_TRUE(fs::exists(fresh));
   EXPECT_FALSE(fs::exists(empty));
+}
+
+// An export killed with its application: the next start removes its partial movie and says that
+// the export never finished; a start after exports that all ended says nothing.
+TEST_F(AppModelStart, AKilledExportIsToldOfAtTheNextStart) {
+  namespace fs = std::filesystem;
+  const testing::ScopedEnvironmentVariable data("XDG_DATA_HOME", (root / "data").string());
+  const fs::path partial = root / ".Demo.0123456789abcdef.partial.mp4";
+  std::ofstream(partial) << "the first 39 % of a movie";
+  const pid_t exporter = fork();
+  ASSERT_GE(exporter, 0);
+  if (exporter == 0) {
+    const auto entry = ExportLedger::Entry::open({{ExportLedger::LeftoverKind::partial, partial}});
+    if (entry) ::kill(getpid(), SIGKILL);
+    _exit(1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(exporter, &status, 0), exporter);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the exporter's ledger entry was not written";
+  AppModel& m = makeModel();
+  EXPECT_FALSE(fs::exists(partial));
+  EXPECT_EQ(m.notice.get(), (Notice{std::string(AppModel::kUnfinishedExportTitle),
+                                    std::string(AppModel::kUnfinishedExportMessage)}));
+}
+
+TEST_F(AppModelStart, AStartAfterFinishedExportsSaysNothing) {
+  const testing::ScopedEnvironmentVariable data("XDG_DATA_HOME", (root / "data").string());
+  {
+    const auto finished = ExportLedger::Entry::open({{ExportLedger::LeftoverKind::partial, root / ".done.mp4"}});
+    ASSERT_TRUE(finished);
+  }
+  EXPECT_FALSE(makeModel().notice.get());
 }
 
 class AppModelNotifications : public AppModelFixture {};

@@ -8,6 +8,7 @@
 
 #include "capture/RecoveryStore.h"
 #include "support/CaptureEngineFakes.h"
+#include "support/FileSizeLimit.h"
 #include "support/MovieProbe.h"
 
 namespace vx {
@@ -379,6 +380,24 @@ TEST_F(CaptureEngineTest, StopWhilePausedAddsNoTail) {
   EXPECT_EQ(parts_->acceptedAtTail, false);
   EXPECT_NEAR(result->duration, 29.0 / 30, 0.01);
   EXPECT_EQ(result->metadata.health.framesWritten, 30);
+}
+
+// A disk that fills up while the last segment is written leaves nothing the stop can join: it says
+// that the recording is kept and how to get it back, not the writer's "no segments", and the folder
+// stays for the recovery.
+TEST_F(CaptureEngineTest, AStopOnAFullDiskSaysTheRecordingIsKept) {
+  startRecording();
+  const fs::path folder = *engine_->recordingFolder();
+  parts_->frames(clock_, 1);
+  const auto result = testing::withFileSizeLimit(1, [&] {
+    parts_->frames(clock_, 1);
+    return engine_->stop();
+  });
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().message(), CaptureEngineError(CaptureError::noRoomToFinish()).message());
+  EXPECT_EQ(engine_->state(), CaptureState::idle());
+  EXPECT_TRUE(fs::exists(folder / RecoveryStore::kMarkerFileName));
+  EXPECT_TRUE(fs::exists(folder / "segment-000.mov"));
 }
 
 TEST_F(CaptureEngineTest, FailedStopEndsIdleAndKeepsTheRecordingForRecovery) {

@@ -315,6 +315,28 @@ TEST_F(RecordingCrash, KilledWhileItsProjectIsBuilt) {
   EXPECT_NEAR(prepared->result.duration, 3, 1);
 }
 
+// Killed while its package is being filled, before the package has its project file: the home
+// window's projects show no package without its file, and the recording is offered again.
+TEST_F(RecordingCrash, KilledWhileItsPackageIsFilled) {
+  const auto started = record(20);
+  ASSERT_TRUE(started) << "the recording did not start";
+  const auto filling = [&] {
+    std::error_code ignored;
+    for (auto it = fs::recursive_directory_iterator(unsaved(), ignored);
+         it != fs::recursive_directory_iterator(); it.increment(ignored))
+      if (it->path().extension() == ".recproj" && !fs::exists(it->path() / ProjectPackage::projectFileName))
+        return true;
+    return false;
+  };
+  ASSERT_TRUE(waitUntil(filling, 120s, 1ms)) << "no package was made";
+  killApp();
+  relaunch();
+  for (const fs::path& entry : entriesOf(unsaved()))
+    if (entry.extension() == ".recproj")
+      EXPECT_TRUE(fs::exists(entry / ProjectPackage::projectFileName)) << "a package without its file";
+  EXPECT_EQ(RecoveryStore::findRecoverable(recordings()).size(), 1u) << "the recording is not offered";
+}
+
 // Ended with SIGTERM (a logout, `kill`) while its project is built: the quit waits for the project
 // to be written, and the next start offers no recovery of a recording already saved.
 TEST_F(RecordingCrash, TerminatedWhileItsProjectIsBuilt) {

@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
+#include "core/Project/ProjectPackage.h"
 #include "core/Util/AtomicFile.h"
 #include "render/Audio/BlockEnvelope.h"
 #include "render/Audio/EnhancementStages.h"
@@ -162,6 +166,41 @@ TEST(AudioEnhancer, FailuresReportAndLeaveNothingBehind) {
   ASSERT_TRUE(AtomicFile::write(folder / "out" / "c.m4a", "old"));
   ASSERT_TRUE(AudioEnhancer::enhance(folder / "voice.wav", folder / "out" / "c.m4a", exampleSettings()));
   EXPECT_GT(fs::file_size(folder / "out" / "c.m4a"), 100u);
+}
+
+
+// The enhanced copy is written into a project's assets under a temporary name. A run killed part
+// way leaves that file behind, and opening the project sweeps it away; while the run writes, the
+// sweep leaves its file alone.
+TEST(AudioEnhancer, AKilledRunsFileIsSweptWhenTheProjectOpens) {
+  const testing::ScratchFolder scratch("enhance-package");
+  const ProjectPackage package{scratch.path() / "Demo.recproj"};
+  fs::create_directories(package.assetsURL());
+  const fs::path voice = package.assetURL("voice.wav");
+  testing::writeWav(voice, {testing::noise(48'000 * 60, 0.1f)}, 48'000);
+  std::atomic<bool> done = false;
+  std::expected<AudioEnhancer::Report, AudioEnhancer::EnhanceError> report;
+  std::jthread run([&] {
+    report = AudioEnhancer::enhance(voice, package.assetURL("voice-enhanced.m4a"), exampleSettings());
+    done = true;
+  });
+  std::optional<fs::path> temporary;
+  bool sweptWhileWriting = false;
+  while (!done && !temporary) {
+    for (const auto& entry : fs::directory_iterator(package.assetsURL()))
+      if (entry.path().filename().native().starts_with(".")) temporary = entry.path();
+    if (temporary) sweptWhileWriting = package.removeSaveLeftovers() > 0;
+    std::this_thread::yield();
+  }
+  run.join();
+  ASSERT_TRUE(report) << report.error().message();
+  ASSERT_TRUE(temporary) << "the run wrote no temporary file";
+  EXPECT_FALSE(sweptWhileWriting) << "the sweep took the file of a run that was writing it";
+  // What a killed run leaves: the same file, never renamed.
+  ASSERT_TRUE(AtomicFile::write(*temporary, "the first half of an enhanced copy"));
+  EXPECT_EQ(package.removeSaveLeftovers(), 1u);
+  EXPECT_FALSE(fs::exists(*temporary));
+  EXPECT_TRUE(fs::exists(package.assetURL("voice-enhanced.m4a")));
 }
 
 }  // namespace
