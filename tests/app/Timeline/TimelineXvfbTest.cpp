@@ -27,38 +27,32 @@ namespace vx::timeline_xvfb_tests {
 using namespace timeline_fixtures;
 using namespace std::chrono_literals;
 
-TEST(TimelineXvfb, HoverClickAndLeaveWithThePointer) {
-  VX_REQUIRE_XVFB();
+// Runs the child test `name` on a private X server of its own. Qt's xcb platform keeps a buffer of
+// libdbus for the life of the process: the child's leak checker (sanitizer build) is told so, on top
+// of the suppressions built into the program.
+void expectChildPassesOnItsOwnServer(const std::string& name) {
   testing::PrivateXServer server(1280, 800);
   ASSERT_TRUE(server.ready()) << server.error();
-  // Qt's xcb platform keeps a buffer of libdbus for the life of the process: the child's leak
-  // checker (sanitizer build) is told so, on top of the suppressions built into the program.
   const std::filesystem::path suppressions =
       std::filesystem::temp_directory_path() / ("timeline-xvfb-" + std::to_string(::getpid()) + ".supp");
   std::ofstream(suppressions) << "leak:libdbus-1.so\n";
   std::string lsan = "LSAN_OPTIONS=suppressions=" + suppressions.string();
   if (const char* given = std::getenv("LSAN_OPTIONS")) lsan += std::string(":") + given;
   int status = -1;
-  const std::string output = testing::runChildTestOn(
-      server.display(), "TimelinePointer.DISABLED_HoverClickAndLeaveWithThePointer", status, {lsan});
+  const std::string output =
+      testing::runChildTestOn(server.display(), "TimelinePointer.DISABLED_" + name, status, {lsan});
   std::filesystem::remove(suppressions);
   testing::expectChildPassed(output, status);
 }
 
+TEST(TimelineXvfb, HoverClickAndLeaveWithThePointer) {
+  VX_REQUIRE_XVFB();
+  expectChildPassesOnItsOwnServer("HoverClickAndLeaveWithThePointer");
+}
+
 TEST(TimelineXvfb, AddZoomMenuLeavesTheButtonAtRest) {
   VX_REQUIRE_XVFB();
-  testing::PrivateXServer server(1280, 800);
-  ASSERT_TRUE(server.ready()) << server.error();
-  const std::filesystem::path suppressions =
-      std::filesystem::temp_directory_path() / ("timeline-xvfb-menu-" + std::to_string(::getpid()) + ".supp");
-  std::ofstream(suppressions) << "leak:libdbus-1.so\n";
-  std::string lsan = "LSAN_OPTIONS=suppressions=" + suppressions.string();
-  if (const char* given = std::getenv("LSAN_OPTIONS")) lsan += std::string(":") + given;
-  int status = -1;
-  const std::string output = testing::runChildTestOn(
-      server.display(), "TimelinePointer.DISABLED_AddZoomMenuLeavesTheButtonAtRest", status, {lsan});
-  std::filesystem::remove(suppressions);
-  testing::expectChildPassed(output, status);
+  expectChildPassesOnItsOwnServer("AddZoomMenuLeavesTheButtonAtRest");
 }
 
 // The pointer of the child's X server, moved and clicked through XTest.
