@@ -315,6 +315,8 @@ struct Road : bench::ScratchModel {
   double seconds = recordingSeconds();
   fs::path recording = folder / "recording.mov";
   std::optional<std::string> failure;
+  // The document as built and polished: each export starts from it, whatever ran before.
+  std::optional<DemoProject> polished;
 
   Road() : ScratchModel("main-road-bench") {
     fmt::print(stderr, "Main road export: a {} s 1920×1080 recording at {} fps in {}, on {} cores\n", seconds,
@@ -351,6 +353,7 @@ struct Road : bench::ScratchModel {
       for (const ZoomEvent& z : model->project->value().zoomEvents)
         fmt::print(stderr, "  zoom {:.2f}–{:.2f} s ×{:.2f}{}\n", z.start, z.end(), z.scale,
                    z.followsCursor ? ", following the pointer" : "");
+      polished = model->project->value();
     }
   }
 };
@@ -381,8 +384,8 @@ void makePlain(DemoProject& p) {
 }
 
 // The export job as the export sheet starts it, until its completion is back on the main thread.
-// Arguments: the picture height and the look (0 polished, 1 plain; the plain one edits the
-// document, so it runs last).
+// Arguments: the picture height and the look (0 polished, 1 plain). Each sets the document to its
+// look first: with the runs interleaved at random, a plain run may come before a polished one.
 void BM_MainRoadExport(benchmark::State& state) {
   Road& r = road();
   if (r.failure) {
@@ -392,7 +395,10 @@ void BM_MainRoadExport(benchmark::State& state) {
   AppModel& m = *r.model;
   const std::int64_t height = state.range(0);
   const auto look = static_cast<Look>(state.range(1));
-  if (look == Look::plain) m.edit("Plain", makePlain);
+  m.edit(look == Look::plain ? "Plain" : "Polished", [&](DemoProject& p) {
+    p = *r.polished;
+    if (look == Look::plain) makePlain(p);
+  });
   const ExportSettings settings = roadExportSettings(height);
   const fs::path movie = r.folder / "export.mp4";
   std::int64_t frames = 0;
