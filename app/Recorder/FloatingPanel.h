@@ -11,6 +11,7 @@
 #include <expected>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/Util/RectF.h"
 #include "platform/display/DesktopError.h"
@@ -80,11 +81,13 @@ class FloatingPanel : public QWidget {
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   // The desktop behaviour through the display server; nothing off X11.
   void applyDesktopBehaviour();
   void restackPanels();
+  void keepShape(bool composited);
 
   struct X11;
   const int level_;
@@ -95,6 +98,8 @@ class FloatingPanel : public QWidget {
   bool backdropWanted_ = false;
   bool keepsContentCentred_ = false;
   QPixmap backdrop_;
+  // The compositing manager's answer for the showing under way; asked again at the next one.
+  std::optional<bool> composited_;
 };
 
 }  // namespace vx

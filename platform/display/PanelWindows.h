@@ -20,6 +20,22 @@ struct PanelStacking {
   int level = 0;
 };
 
+// What a panel's showing asks of the display before the panel is mapped.
+struct PanelShowing {
+  bool ignoresMouse = false;
+  bool keepsContentCentred = false;
+  // Puts the mark of a window our recordings leave out on it as well.
+  bool markProtected = false;
+};
+
+// What came back: the first failure of the floating, whether the mark was written, and whether a
+// compositing manager runs.
+struct PanelShowingAnswer {
+  std::expected<void, DesktopError> floating;
+  bool marked = false;
+  bool compositorRuns = false;
+};
+
 class PanelWindows {
  public:
   // `displayName` absent: $DISPLAY.
@@ -43,6 +59,9 @@ class PanelWindows {
   // the round trips of makeFloating alone (a panel's showing waits for them); the first failure.
   std::expected<void, DesktopError> prepareFloating(std::uint32_t window, bool ignoresMouse,
                                                     bool keepsContentCentred);
+  // prepareFloating, the mark when asked and the compositing manager's question at once, in the
+  // round trips of makeFloating alone: everything a panel's showing waits for.
+  PanelShowingAnswer prepareShowing(std::uint32_t window, const PanelShowing& showing);
   // Whether a compositing manager runs (it owns _NET_WM_CM_S<screen>). Without one the server
   // shows a translucent window's clear pixels as black, so panels shape themselves instead.
   bool compositorRuns() const;

@@ -73,6 +73,16 @@ struct PanelWindows::State {
     return xcb_change_window_attributes_checked(c(), window, XCB_CW_BIT_GRAVITY, &gravity);
   }
 
+  xcb_void_cookie_t askMark(xcb_window_t window) const {
+    const std::uint32_t one = 1;
+    return xcb_change_property_checked(c(), XCB_PROP_MODE_REPLACE, window, protectedMark, XCB_ATOM_CARDINAL, 32,
+                                       1, &one);
+  }
+  bool ownerRuns(xcb_get_selection_owner_cookie_t asked) const {
+    XcbReply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(c(), asked, nullptr));
+    return owner && owner->owner != XCB_NONE;
+  }
+
   xcb_get_property_cookie_t askWindowProperty(xcb_window_t window, xcb_atom_t property) const {
     return xcb_get_property(c(), 0, window, property, XCB_ATOM_WINDOW, 0, 1);
   }
@@ -220,12 +230,23 @@ std::expected<void, DesktopError> PanelWindows::prepareFloating(std::uint32_t wi
   return shape ? gravity : shape;
 }
 
+PanelShowingAnswer PanelWindows::prepareShowing(std::uint32_t window, const PanelShowing& showing) {
+  State& s = *state_;
+  // Sent ahead of the floating's requests: the replies those wait for answer for these too.
+  std::optional<xcb_void_cookie_t> marked;
+  if (showing.markProtected && s.protectedMark != XCB_ATOM_NONE) marked = s.askMark(window);
+  const xcb_get_selection_owner_cookie_t owner = xcb_get_selection_owner(s.c(), s.compositorSelection);
+  PanelShowingAnswer answer{
+      .floating = prepareFloating(window, showing.ignoresMouse, showing.keepsContentCentred)};
+  answer.marked = marked && s.check(*marked).has_value();
+  answer.compositorRuns = s.ownerRuns(owner);
+  return answer;
+}
+
 std::expected<void, DesktopError> PanelWindows::markProtected(std::uint32_t window) {
   State& s = *state_;
   if (s.protectedMark == XCB_ATOM_NONE) return std::unexpected(DesktopError::connectionLost());
-  const std::uint32_t one = 1;
-  return s.check(xcb_change_property_checked(s.c(), XCB_PROP_MODE_REPLACE, window, s.protectedMark,
-                                             XCB_ATOM_CARDINAL, 32, 1, &one));
+  return s.check(s.askMark(window));
 }
 
 std::expected<void, DesktopError> PanelWindows::keepContentCentred(std::uint32_t window) {
@@ -234,10 +255,7 @@ std::expected<void, DesktopError> PanelWindows::keepContentCentred(std::uint32_t
 }
 
 bool PanelWindows::compositorRuns() const {
-  xcb_connection_t* c = state_->c();
-  XcbReply<xcb_get_selection_owner_reply_t> owner(
-      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, state_->compositorSelection), nullptr));
-  return owner && owner->owner != XCB_NONE;
+  return state_->ownerRuns(xcb_get_selection_owner(state_->c(), state_->compositorSelection));
 }
 
 std::expected<void, DesktopError> PanelWindows::restack(const std::vector<PanelStacking>& panels) {
