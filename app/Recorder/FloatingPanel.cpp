@@ -94,6 +94,7 @@ void FloatingPanel::paintEvent(QPaintEvent*) {
 void FloatingPanel::hideEvent(QHideEvent* event) {
   QWidget::hideEvent(event);
   composited_.reset();
+  managed_.reset();
 }
 
 bool FloatingPanel::isComposited() const {
@@ -158,6 +159,7 @@ void FloatingPanel::applyDesktopBehaviour() {
                                                               .keepsContentCentred = keepsContentCentred_,
                                                               .markProtected = mark});
   composited_ = answer.compositorRuns;
+  if (answer.floating) managed_ = answer.windowManagerRuns;
   if (mark) WindowProtection::protect(this, [&answer](std::uint32_t) { return answer.marked; });
 }
 
@@ -179,7 +181,7 @@ void FloatingPanel::restackPanels() {
     order.push_back({static_cast<std::uint32_t>(panel->winId()), panel->level()});
   }
   order.push_back({static_cast<std::uint32_t>(winId()), level_});
-  (void)x->restack(order);
+  (void)x->restack(order, managed_);
 }
 
 void FloatingPanel::orderFront() {

@@ -100,6 +100,8 @@ class FloatingPanel : public QWidget {
   QPixmap backdrop_;
   // The compositing manager's answer for the showing under way; asked again at the next one.
   std::optional<bool> composited_;
+  // Whether a window manager stacks our panels, as this showing found.
+  std::optional<bool> managed_;
 };
 
 }  // namespace vx

@@ -34,6 +34,8 @@ struct PanelShowingAnswer {
   std::expected<void, DesktopError> floating;
   bool marked = false;
   bool compositorRuns = false;
+  // Whether a window manager that follows the desktop conventions runs, as the floating found.
+  bool windowManagerRuns = false;
 };
 
 class PanelWindows {
@@ -67,7 +69,9 @@ class PanelWindows {
   bool compositorRuns() const;
   // Raises our panels above other windows, lowest level first, each one right above the one before;
   // panels of one level keep the order given.
-  std::expected<void, DesktopError> restack(const std::vector<PanelStacking>& panels);
+  // `windowManagerRuns` given: as a showing's preparation found it, not asked again.
+  std::expected<void, DesktopError> restack(const std::vector<PanelStacking>& panels,
+                                            std::optional<bool> windowManagerRuns = std::nullopt);
   // Makes `window` a transient of `parent` (WM_TRANSIENT_FOR), which a window manager keeps above
   // its parent whatever raises the parent; with no parent, a transient of its group's leader again,
   // as Qt makes a tool window. Windows of one layer that a window manager stacks itself are kept in

@@ -49,6 +49,8 @@ struct PanelWindows::State {
   xcb_atom_t clientLeader = XCB_ATOM_NONE;
   xcb_atom_t compositorSelection = XCB_ATOM_NONE;
   xcb_atom_t protectedMark = XCB_ATOM_NONE;
+  // What the last makeFloating found of the window manager, handed on by prepareShowing.
+  bool managedAtLastFloating = false;
 
   xcb_connection_t* c() const { return connection.get(); }
 
@@ -152,6 +154,7 @@ std::expected<void, DesktopError> PanelWindows::makeFloating(std::uint32_t windo
   xcb_connection_t* c = s.c();
   // Keep whatever states the window has already and add ours once.
   std::vector<xcb_atom_t> states;
+  s.managedAtLastFloating = false;
   // The window manager's announcement on the root comes back with the window's states, and the
   // announcement's own window with the checks of the writes: two round trips in all, as a panel's
   // first showing waits for them.
@@ -199,6 +202,7 @@ std::expected<void, DesktopError> PanelWindows::makeFloating(std::uint32_t windo
   }
   // A window manager keeps the state of a shown window to itself and changes it only when asked.
   if (confirmed && s.windowProperty(*confirmed) == announcer) {
+    s.managedAtLastFloating = true;
     s.sendToRoot(window, s.wmState, {kNetWmStateAdd, s.above, s.sticky, kSourceApplication, 0});
     s.sendToRoot(window, s.wmState, {kNetWmStateAdd, s.skipTaskbar, s.skipPager, kSourceApplication, 0});
     s.sendToRoot(window, s.wmDesktop, {kAllDesktops, kSourceApplication, 0, 0, 0});
@@ -240,6 +244,7 @@ PanelShowingAnswer PanelWindows::prepareShowing(std::uint32_t window, const Pane
       .floating = prepareFloating(window, showing.ignoresMouse, showing.keepsContentCentred)};
   answer.marked = marked && s.check(*marked).has_value();
   answer.compositorRuns = s.ownerRuns(owner);
+  answer.windowManagerRuns = s.managedAtLastFloating;
   return answer;
 }
 
@@ -258,12 +263,13 @@ bool PanelWindows::compositorRuns() const {
   return state_->ownerRuns(xcb_get_selection_owner(state_->c(), state_->compositorSelection));
 }
 
-std::expected<void, DesktopError> PanelWindows::restack(const std::vector<PanelStacking>& panels) {
+std::expected<void, DesktopError> PanelWindows::restack(const std::vector<PanelStacking>& panels,
+                                                        std::optional<bool> windowManagerRuns) {
   State& s = *state_;
   std::vector<PanelStacking> order = panels;
   std::stable_sort(order.begin(), order.end(),
                    [](const PanelStacking& a, const PanelStacking& b) { return a.level < b.level; });
-  const bool managed = s.windowManagerRuns();
+  const bool managed = windowManagerRuns ? *windowManagerRuns : s.windowManagerRuns();
   xcb_window_t below = XCB_NONE;
   for (const PanelStacking& panel : order) {
     if (managed) {

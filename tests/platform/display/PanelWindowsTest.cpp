@@ -137,12 +137,13 @@ TEST_F(PanelWindowsTest, APanelsShowingFloatsMarksAndSaysWhetherACompositorRuns)
   ASSERT_TRUE(plain.floating);
   EXPECT_FALSE(plain.marked);
   EXPECT_FALSE(plain.compositorRuns);
+  EXPECT_FALSE(plain.windowManagerRuns);
   EXPECT_TRUE(x.atomList(window, "_VEXMARA_PROTECTED").empty());
   EXPECT_EQ(x.atomList(window, "_NET_WM_STATE").size(), 4u);
 
   const auto compositor = x.createWindow({.mapped = false});
   xcb_set_selection_owner(x.get(), compositor, x.atom("_NET_WM_CM_S0"), XCB_CURRENT_TIME);
-  xcb_flush(x.get());
+  x.sync();
   const PanelShowingAnswer marked = panels->prepareShowing(window, {.markProtected = true});
   ASSERT_TRUE(marked.floating);
   EXPECT_TRUE(marked.marked);
@@ -224,8 +225,11 @@ TEST(PanelWindowsWithManagerTest, AsksTheWindowManagerForTheStatesAndTheStacking
 
   auto opened = PanelWindows::open(std::string(server.display()));
   ASSERT_TRUE(opened) << opened.error().message();
-  ASSERT_TRUE(opened->makeFloating(panel));
-  ASSERT_TRUE(opened->restack({{panel, 5}, {lower, 4}}));
+  // The showing finds the window manager and hands it on to the restack.
+  const PanelShowingAnswer shown = opened->prepareShowing(panel, {});
+  ASSERT_TRUE(shown.floating);
+  EXPECT_TRUE(shown.windowManagerRuns);
+  ASSERT_TRUE(opened->restack({{panel, 5}, {lower, 4}}, shown.windowManagerRuns));
 
   std::vector<std::array<std::uint32_t, 6>> messages;  // type, window, data 0…3
   while (messages.size() < 5) {
