@@ -67,14 +67,15 @@ class FloatingPanel : public QWidget {
 
   // Without a compositing manager the X server shows a translucent window's clear pixels as black.
   // A panel with a shape then keeps to it (in its own coordinates, asked at each showing and each
-  // refreshShape()); one that asks for the desktop backdrop paints the desktop as it was when it
+  // refreshShape() of a shown panel); one that asks for the desktop backdrop paints the desktop as it was when it
   // was shown beneath its content. A content widget with the property kDesktopBackdropProperty set
   // asks for the backdrop itself.
   static constexpr const char* kDesktopBackdropProperty = "vexmaraDesktopBackdrop";
   void setOpaqueShape(std::function<QRegion(QSize)> shape);
   void refreshShape();
   void setDesktopBackdrop(bool wanted);
-  // Whether a compositing manager draws our translucency (always off X11, where it does not matter).
+  // Whether a compositing manager draws our translucency (always off X11, where it does not matter);
+  // while shown, as the display answered at the showing.
   bool isComposited() const;
   bool hasDesktopBackdrop() const { return !backdrop_.isNull(); }
 
