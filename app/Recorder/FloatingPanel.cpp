@@ -91,8 +91,15 @@ void FloatingPanel::paintEvent(QPaintEvent*) {
   painter.drawPixmap(rect(), backdrop_);
 }
 
+void FloatingPanel::hideEvent(QHideEvent* event) {
+  QWidget::hideEvent(event);
+  composited_.reset();
+  managed_.reset();
+}
+
 bool FloatingPanel::isComposited() const {
   if (!onX11()) return true;
+  if (composited_) return *composited_;
   PanelWindows* x = x11_->get();
   return !x || x->compositorRuns();
 }
@@ -103,7 +110,12 @@ void FloatingPanel::setOpaqueShape(std::function<QRegion(QSize)> shape) {
 }
 
 void FloatingPanel::refreshShape() {
-  if (shape_ && !isComposited()) {
+  // A hidden panel takes its shape as it is next shown.
+  if (isVisible()) keepShape(isComposited());
+}
+
+void FloatingPanel::keepShape(bool composited) {
+  if (shape_ && !composited) {
     setMask(shape_(size()));
   } else if (!mask().isEmpty()) {
     clearMask();
@@ -139,11 +151,16 @@ void FloatingPanel::applyDesktopBehaviour() {
     WindowProtection::protect(this);
     return;
   }
-  // Marked through the panel's own connection: a connection of the mark's own would cost the
-  // panel's first showing its set-up.
-  WindowProtection::protect(this, [x](std::uint32_t window) { return x->markProtected(window).has_value(); });
-  const auto id = static_cast<std::uint32_t>(winId());
-  (void)x->prepareFloating(id, ignoresMouse_, keepsContentCentred_);
+  // Marked through the panel's own connection, in the round trips of the floating: a connection of
+  // the mark's own would cost the panel's first showing its set-up.
+  const bool mark = WindowProtection::isEnabled() && !WindowProtection::isProtected(this);
+  const PanelShowingAnswer answer =
+      x->prepareShowing(static_cast<std::uint32_t>(winId()), {.ignoresMouse = ignoresMouse_,
+                                                              .keepsContentCentred = keepsContentCentred_,
+                                                              .markProtected = mark});
+  composited_ = answer.compositorRuns;
+  if (answer.floating) managed_ = answer.windowManagerRuns;
+  if (mark) WindowProtection::protect(this, [&answer](std::uint32_t) { return answer.marked; });
 }
 
 void FloatingPanel::setKeepsContentCentred(bool keeps) { keepsContentCentred_ = keeps; }
@@ -164,25 +181,25 @@ void FloatingPanel::restackPanels() {
     order.push_back({static_cast<std::uint32_t>(panel->winId()), panel->level()});
   }
   order.push_back({static_cast<std::uint32_t>(winId()), level_});
-  (void)x->restack(order);
+  (void)x->restack(order, managed_);
 }
 
 void FloatingPanel::orderFront() {
+  // The window manager reads the states as the window is mapped (Qt keeps them as it writes its
+  // own): set before, with the compositing manager's answer this showing goes by.
+  const bool shown = isVisible();
+  applyDesktopBehaviour();
   // The desktop under the panel, taken before the panel covers it.
   // A panel already shown keeps the picture it has (a new one would show the panel itself).
-  if (!isVisible()) backdrop_ = QPixmap();
-  if (backdropWanted_ && !isVisible() && !isComposited()) {
+  if (!shown) backdrop_ = QPixmap();
+  if (backdropWanted_ && !shown && !isComposited()) {
     if (QScreen* screen = QGuiApplication::screenAt(geometry().center())) {
       const QRect local = geometry().translated(-screen->geometry().topLeft());
       backdrop_ = screen->grabWindow(0, local.x(), local.y(), local.width(), local.height());
     }
   }
-  refreshShape();
-  // The window manager reads the states as the window is mapped; set them before, and again after
-  // Qt has written its own.
-  applyDesktopBehaviour();
+  keepShape(isComposited());
   show();
-  applyDesktopBehaviour();
   restackPanels();
 }
 

@@ -11,6 +11,7 @@
 #include <expected>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include "core/Util/RectF.h"
 #include "platform/display/DesktopError.h"
@@ -66,25 +67,28 @@ class FloatingPanel : public QWidget {
 
   // Without a compositing manager the X server shows a translucent window's clear pixels as black.
   // A panel with a shape then keeps to it (in its own coordinates, asked at each showing and each
-  // refreshShape()); one that asks for the desktop backdrop paints the desktop as it was when it
+  // refreshShape() of a shown panel); one that asks for the desktop backdrop paints the desktop as it was when it
   // was shown beneath its content. A content widget with the property kDesktopBackdropProperty set
   // asks for the backdrop itself.
   static constexpr const char* kDesktopBackdropProperty = "vexmaraDesktopBackdrop";
   void setOpaqueShape(std::function<QRegion(QSize)> shape);
   void refreshShape();
   void setDesktopBackdrop(bool wanted);
-  // Whether a compositing manager draws our translucency (always off X11, where it does not matter).
+  // Whether a compositing manager draws our translucency (always off X11, where it does not matter);
+  // while shown, as the display answered at the showing.
   bool isComposited() const;
   bool hasDesktopBackdrop() const { return !backdrop_.isNull(); }
 
  protected:
   void resizeEvent(QResizeEvent* event) override;
   void paintEvent(QPaintEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   // The desktop behaviour through the display server; nothing off X11.
   void applyDesktopBehaviour();
   void restackPanels();
+  void keepShape(bool composited);
 
   struct X11;
   const int level_;
@@ -95,6 +99,10 @@ class FloatingPanel : public QWidget {
   bool backdropWanted_ = false;
   bool keepsContentCentred_ = false;
   QPixmap backdrop_;
+  // The compositing manager's answer for the showing under way; asked again at the next one.
+  std::optional<bool> composited_;
+  // Whether a window manager stacks our panels, as this showing found.
+  std::optional<bool> managed_;
 };
 
 }  // namespace vx

@@ -20,6 +20,24 @@ struct PanelStacking {
   int level = 0;
 };
 
+// What a panel's showing asks of the display before the panel is mapped.
+struct PanelShowing {
+  bool ignoresMouse = false;
+  bool keepsContentCentred = false;
+  // Puts the mark of a window our recordings leave out on it as well.
+  bool markProtected = false;
+};
+
+// What came back: the first failure of the floating, whether the mark was written, and whether a
+// compositing manager runs.
+struct PanelShowingAnswer {
+  std::expected<void, DesktopError> floating;
+  bool marked = false;
+  bool compositorRuns = false;
+  // Whether a window manager that follows the desktop conventions runs, as the floating found.
+  bool windowManagerRuns = false;
+};
+
 class PanelWindows {
  public:
   // `displayName` absent: $DISPLAY.
@@ -43,12 +61,17 @@ class PanelWindows {
   // the round trips of makeFloating alone (a panel's showing waits for them); the first failure.
   std::expected<void, DesktopError> prepareFloating(std::uint32_t window, bool ignoresMouse,
                                                     bool keepsContentCentred);
+  // prepareFloating, the mark when asked and the compositing manager's question at once, in the
+  // round trips of makeFloating alone: everything a panel's showing waits for.
+  PanelShowingAnswer prepareShowing(std::uint32_t window, const PanelShowing& showing);
   // Whether a compositing manager runs (it owns _NET_WM_CM_S<screen>). Without one the server
   // shows a translucent window's clear pixels as black, so panels shape themselves instead.
   bool compositorRuns() const;
   // Raises our panels above other windows, lowest level first, each one right above the one before;
   // panels of one level keep the order given.
-  std::expected<void, DesktopError> restack(const std::vector<PanelStacking>& panels);
+  // `windowManagerRuns` given: as a showing's preparation found it, not asked again.
+  std::expected<void, DesktopError> restack(const std::vector<PanelStacking>& panels,
+                                            std::optional<bool> windowManagerRuns = std::nullopt);
   // Makes `window` a transient of `parent` (WM_TRANSIENT_FOR), which a window manager keeps above
   // its parent whatever raises the parent; with no parent, a transient of its group's leader again,
   // as Qt makes a tool window. Windows of one layer that a window manager stacks itself are kept in

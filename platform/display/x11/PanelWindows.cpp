@@ -49,6 +49,8 @@ struct PanelWindows::State {
   xcb_atom_t clientLeader = XCB_ATOM_NONE;
   xcb_atom_t compositorSelection = XCB_ATOM_NONE;
   xcb_atom_t protectedMark = XCB_ATOM_NONE;
+  // What the last makeFloating found of the window manager, handed on by prepareShowing.
+  bool managedAtLastFloating = false;
 
   xcb_connection_t* c() const { return connection.get(); }
 
@@ -71,6 +73,16 @@ struct PanelWindows::State {
   xcb_void_cookie_t askCentredContent(xcb_window_t window) const {
     const std::uint32_t gravity = XCB_GRAVITY_CENTER;
     return xcb_change_window_attributes_checked(c(), window, XCB_CW_BIT_GRAVITY, &gravity);
+  }
+
+  xcb_void_cookie_t askMark(xcb_window_t window) const {
+    const std::uint32_t one = 1;
+    return xcb_change_property_checked(c(), XCB_PROP_MODE_REPLACE, window, protectedMark, XCB_ATOM_CARDINAL, 32,
+                                       1, &one);
+  }
+  bool ownerRuns(xcb_get_selection_owner_cookie_t asked) const {
+    XcbReply<xcb_get_selection_owner_reply_t> owner(xcb_get_selection_owner_reply(c(), asked, nullptr));
+    return owner && owner->owner != XCB_NONE;
   }
 
   xcb_get_property_cookie_t askWindowProperty(xcb_window_t window, xcb_atom_t property) const {
@@ -142,6 +154,7 @@ std::expected<void, DesktopError> PanelWindows::makeFloating(std::uint32_t windo
   xcb_connection_t* c = s.c();
   // Keep whatever states the window has already and add ours once.
   std::vector<xcb_atom_t> states;
+  s.managedAtLastFloating = false;
   // The window manager's announcement on the root comes back with the window's states, and the
   // announcement's own window with the checks of the writes: two round trips in all, as a panel's
   // first showing waits for them.
@@ -189,6 +202,7 @@ std::expected<void, DesktopError> PanelWindows::makeFloating(std::uint32_t windo
   }
   // A window manager keeps the state of a shown window to itself and changes it only when asked.
   if (confirmed && s.windowProperty(*confirmed) == announcer) {
+    s.managedAtLastFloating = true;
     s.sendToRoot(window, s.wmState, {kNetWmStateAdd, s.above, s.sticky, kSourceApplication, 0});
     s.sendToRoot(window, s.wmState, {kNetWmStateAdd, s.skipTaskbar, s.skipPager, kSourceApplication, 0});
     s.sendToRoot(window, s.wmDesktop, {kAllDesktops, kSourceApplication, 0, 0, 0});
@@ -220,12 +234,24 @@ std::expected<void, DesktopError> PanelWindows::prepareFloating(std::uint32_t wi
   return shape ? gravity : shape;
 }
 
+PanelShowingAnswer PanelWindows::prepareShowing(std::uint32_t window, const PanelShowing& showing) {
+  State& s = *state_;
+  // Sent ahead of the floating's requests: the replies those wait for answer for these too.
+  std::optional<xcb_void_cookie_t> marked;
+  if (showing.markProtected && s.protectedMark != XCB_ATOM_NONE) marked = s.askMark(window);
+  const xcb_get_selection_owner_cookie_t owner = xcb_get_selection_owner(s.c(), s.compositorSelection);
+  PanelShowingAnswer answer{
+      .floating = prepareFloating(window, showing.ignoresMouse, showing.keepsContentCentred)};
+  answer.marked = marked && s.check(*marked).has_value();
+  answer.compositorRuns = s.ownerRuns(owner);
+  answer.windowManagerRuns = s.managedAtLastFloating;
+  return answer;
+}
+
 std::expected<void, DesktopError> PanelWindows::markProtected(std::uint32_t window) {
   State& s = *state_;
   if (s.protectedMark == XCB_ATOM_NONE) return std::unexpected(DesktopError::connectionLost());
-  const std::uint32_t one = 1;
-  return s.check(xcb_change_property_checked(s.c(), XCB_PROP_MODE_REPLACE, window, s.protectedMark,
-                                             XCB_ATOM_CARDINAL, 32, 1, &one));
+  return s.check(s.askMark(window));
 }
 
 std::expected<void, DesktopError> PanelWindows::keepContentCentred(std::uint32_t window) {
@@ -234,18 +260,16 @@ std::expected<void, DesktopError> PanelWindows::keepContentCentred(std::uint32_t
 }
 
 bool PanelWindows::compositorRuns() const {
-  xcb_connection_t* c = state_->c();
-  XcbReply<xcb_get_selection_owner_reply_t> owner(
-      xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, state_->compositorSelection), nullptr));
-  return owner && owner->owner != XCB_NONE;
+  return state_->ownerRuns(xcb_get_selection_owner(state_->c(), state_->compositorSelection));
 }
 
-std::expected<void, DesktopError> PanelWindows::restack(const std::vector<PanelStacking>& panels) {
+std::expected<void, DesktopError> PanelWindows::restack(const std::vector<PanelStacking>& panels,
+                                                        std::optional<bool> windowManagerRuns) {
   State& s = *state_;
   std::vector<PanelStacking> order = panels;
   std::stable_sort(order.begin(), order.end(),
                    [](const PanelStacking& a, const PanelStacking& b) { return a.level < b.level; });
-  const bool managed = s.windowManagerRuns();
+  const bool managed = windowManagerRuns ? *windowManagerRuns : s.windowManagerRuns();
   xcb_window_t below = XCB_NONE;
   for (const PanelStacking& panel : order) {
     if (managed) {

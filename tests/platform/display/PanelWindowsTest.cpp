@@ -127,6 +127,38 @@ TEST_F(PanelWindowsTest, AMarkedPanelCarriesTheMarkOurRecordingsLeaveOut) {
   x.destroyWindow(window);
 }
 
+// A showing's preparation: the floating, the mark when asked, and the compositing manager's answer
+// (here a selection owner standing in for one), a gone window said to be gone.
+TEST_F(PanelWindowsTest, APanelsShowingFloatsMarksAndSaysWhetherACompositorRuns) {
+  testing::XServerLock lock;
+  TestXClient x;
+  const auto window = x.createWindow({.mapped = false});
+  const PanelShowingAnswer plain = panels->prepareShowing(window, {.ignoresMouse = true});
+  ASSERT_TRUE(plain.floating);
+  EXPECT_FALSE(plain.marked);
+  EXPECT_FALSE(plain.compositorRuns);
+  EXPECT_FALSE(plain.windowManagerRuns);
+  EXPECT_TRUE(x.atomList(window, "_VEXMARA_PROTECTED").empty());
+  EXPECT_EQ(x.atomList(window, "_NET_WM_STATE").size(), 4u);
+
+  const auto compositor = x.createWindow({.mapped = false});
+  xcb_set_selection_owner(x.get(), compositor, x.atom("_NET_WM_CM_S0"), XCB_CURRENT_TIME);
+  x.sync();
+  const PanelShowingAnswer marked = panels->prepareShowing(window, {.markProtected = true});
+  ASSERT_TRUE(marked.floating);
+  EXPECT_TRUE(marked.marked);
+  EXPECT_TRUE(marked.compositorRuns);
+  EXPECT_TRUE(panels->compositorRuns());
+  EXPECT_EQ(x.atomList(window, "_VEXMARA_PROTECTED"), std::vector<xcb_atom_t>{1});
+  x.destroyWindow(compositor);
+  EXPECT_FALSE(panels->compositorRuns());
+
+  x.destroyWindow(window);
+  const PanelShowingAnswer gone = panels->prepareShowing(window, {.markProtected = true});
+  EXPECT_EQ(gone.floating.error(), DesktopError::windowGone());
+  EXPECT_FALSE(gone.marked);
+}
+
 TEST_F(PanelWindowsTest, APanelThatIgnoresTheMouseHasAnEmptyInputShapeUntilItTakesTheMouseAgain) {
   TestXClient x;
   const auto window = x.createWindow({.x = 30, .y = 40, .width = 120, .height = 90});
@@ -193,8 +225,11 @@ TEST(PanelWindowsWithManagerTest, AsksTheWindowManagerForTheStatesAndTheStacking
 
   auto opened = PanelWindows::open(std::string(server.display()));
   ASSERT_TRUE(opened) << opened.error().message();
-  ASSERT_TRUE(opened->makeFloating(panel));
-  ASSERT_TRUE(opened->restack({{panel, 5}, {lower, 4}}));
+  // The showing finds the window manager and hands it on to the restack.
+  const PanelShowingAnswer shown = opened->prepareShowing(panel, {});
+  ASSERT_TRUE(shown.floating);
+  EXPECT_TRUE(shown.windowManagerRuns);
+  ASSERT_TRUE(opened->restack({{panel, 5}, {lower, 4}}, shown.windowManagerRuns));
 
   std::vector<std::array<std::uint32_t, 6>> messages;  // type, window, data 0…3
   while (messages.size() < 5) {
