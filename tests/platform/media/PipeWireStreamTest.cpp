@@ -34,10 +34,36 @@ struct LinkedStream {
     EXPECT_TRUE(opened.has_value()) << (opened ? "" : opened.error().message());
     if (opened) stream = std::move(*opened);
     EXPECT_TRUE(producer.waitStreaming()) << "the stream never linked to the producer";
+    if (stream) prime();
+  }
+
+  // The producer drives the graph, and a buffer it sends before the stream's side of the link has
+  // its buffers goes nowhere: the link is primed with plain pictures until one comes through, and
+  // the tests count pictures and cursor buffers from there.
+  void prime() {
+    // Each wait is twice the last, so that a slow primer is seldom followed by another.
+    auto wait = 100ms;
+    for (auto deadline = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < deadline;) {
+      if (!producer.publish({.colour = 0xff000000})) continue;
+      if (stream->waitForPicture(wait)) break;
+      wait = std::min(wait * 2, std::chrono::milliseconds(3200));
+    }
+    ASSERT_TRUE(stream->latestPicture()) << "no picture came through the link";
+    // A primer still on its way counts before the tests' own pictures: wait until none has come for
+    // a while.
+    primed = stream->latestPicture()->sequence;
+    for (int quiet = 0; quiet < 3;) {
+      std::this_thread::sleep_for(100ms);
+      const std::uint64_t now = stream->latestPicture()->sequence;
+      quiet = now == primed ? quiet + 1 : 0;
+      primed = now;
+    }
+    std::lock_guard lock(mutex);
+    cursors.clear();
   }
 
   // Publishes and waits until the stream has seen `pictures` pictures and `cursorBuffers` buffers
-  // with cursor metadata in all (30 s at most, for a busy machine).
+  // with cursor metadata since the link was primed (30 s at most, for a busy machine).
   void publishAndWait(const ProducedBuffer& buffer, std::uint64_t pictures, std::size_t cursorBuffers) {
     ASSERT_TRUE(producer.publish(buffer));
     for (auto deadline = std::chrono::steady_clock::now() + 30s; std::chrono::steady_clock::now() < deadline;) {
@@ -47,17 +73,20 @@ struct LinkedStream {
         std::lock_guard lock(mutex);
         seen = cursors.size();
       }
-      if ((picture ? picture->sequence : 0) >= pictures && seen >= cursorBuffers) return;
+      if ((picture ? picture->sequence : 0) >= primed + pictures && seen >= cursorBuffers) return;
       std::this_thread::sleep_for(2ms);
     }
     FAIL() << "the stream did not receive what was published";
   }
+
 
   ManualClock clock;
   PipeWireProducer producer;
   std::unique_ptr<PipeWireStream> stream;
   std::mutex mutex;
   std::vector<std::pair<StreamCursor, std::chrono::nanoseconds>> cursors;
+  // The picture the link was primed with.
+  std::uint64_t primed = 0;
 };
 
 TEST(PipeWireStream, PicturesComeThroughWithTheirColoursCropAndHostTime) {
@@ -96,7 +125,7 @@ TEST(PipeWireStream, EmptyDamageAndPointerOnlyBuffersAreNoNewPicture) {
   linked.publishAndWait({.colour = 0xff00ff00, .emptyDamage = true}, 1, 2);
   linked.publishAndWait({.colour = 0xff00ff00, .cursor = ProducedCursor{.x = 3, .y = 4}, .pointerOnly = true}, 1, 3);
   auto picture = linked.stream->latestPicture();
-  EXPECT_EQ(picture->sequence, 1u);
+  EXPECT_EQ(picture->sequence, linked.primed + 1);
   EXPECT_EQ(pixelAt(*picture->image, 0, 0), 0xffff0000u);
   EXPECT_EQ(linked.stream->cursor().x, 3);
   linked.publishAndWait({.colour = 0xff00ff00}, 2, 4);
