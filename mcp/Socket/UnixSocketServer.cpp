@@ -92,8 +92,12 @@ struct UnixSocketServer::Connections {
     const auto writer = std::make_shared<ConnectionWriter>();
     writer->fd = fd;
     Reply reply;
-    reply.hungUp = [fd] {
-      pollfd peer{fd, POLLRDHUP, 0};
+    // Asked under the writer's lock: once the connection is closed its descriptor may belong to
+    // another file, and the caller has gone anyway.
+    reply.hungUp = [writer] {
+      const std::lock_guard hold(writer->lock);
+      if (!writer->open) return true;
+      pollfd peer{writer->fd, POLLRDHUP, 0};
       return ::poll(&peer, 1, 0) > 0 && (peer.revents & (POLLRDHUP | POLLHUP | POLLERR)) != 0;
     };
     reply.write = [writer, lines = replyLines](const BridgeReply& message) {
