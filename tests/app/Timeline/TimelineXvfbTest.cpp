@@ -96,13 +96,18 @@ class TimelinePointer : public TimelineWidgetFixture {
   QPoint global(QPointF contentPoint) { return content().mapToGlobal(contentPoint.toPoint()); }
   QPoint outside() { return window->mapToGlobal(QPoint(window->width() + 40, window->height() + 40)); }
   bool near(double a, double b) { return std::abs(a - b) < 1e-6; }
+  // The timeline with every lane, shown in the X server's corner.
+  void openOnTheServer() {
+    ASSERT_EQ(QGuiApplication::platformName(), "xcb");
+    openTimeline(everyLane(), 1000, 420);
+    window->move(0, 0);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  }
 };
 
 TEST_F(TimelinePointer, DISABLED_HoverClickAndLeaveWithThePointer) {
-  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
-  openTimeline(everyLane(), 1000, 420);
-  window->move(0, 0);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  openOnTheServer();
+  if (HasFatalFailure()) return;
   XTestPointer pointer;
   ASSERT_TRUE(pointer.ok());
   pointer.moveTo(outside());
@@ -152,10 +157,8 @@ TEST_F(TimelinePointer, DISABLED_HoverClickAndLeaveWithThePointer) {
 // A kind picked from the "Add zoom" menu with the real pointer, which then goes elsewhere: the
 // button is drawn as it was before the pointer came, not with the frame of a hovered button.
 TEST_F(TimelinePointer, DISABLED_AddZoomMenuLeavesTheButtonAtRest) {
-  ASSERT_EQ(QGuiApplication::platformName(), "xcb");
-  openTimeline(everyLane(), 1000, 420);
-  window->move(0, 0);
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+  openOnTheServer();
+  if (HasFatalFailure()) return;
   XTestPointer pointer;
   ASSERT_TRUE(pointer.ok());
   pointer.moveTo(outside());
