@@ -26,7 +26,7 @@ inline MCPToolError invalid(std::string message) {
   return MCPToolError(MCPErrorCode::invalidArguments, std::move(message));
 }
 
-// "project_id" as a non-empty string.
+// "project_id" as a non-empty string; a value of another kind is refused as such.
 std::expected<std::string, MCPToolError> projectID(const JSONValue& arguments);
 // "app" as a non-empty string.
 std::expected<std::string, MCPToolError> appArg(const JSONValue& arguments);

@@ -56,7 +56,12 @@ const std::vector<FailureCase>& failureTable() {
       // Projects.
       {"open_project", R"({})", invalid("project_id is required.")},
       {"open_project", R"({"project_id": ""})", invalid("project_id is required.")},
-      {"open_project", R"({"project_id": 5})", invalid("project_id is required.")},
+      {"open_project", R"({"project_id": 5})", invalid("project_id must be a text, not a number.")},
+      {"get_project", R"({"project_id": {"id": "A"}})", invalid("project_id must be a text, not an object.")},
+      {"export", R"({"project_id": true})", invalid("project_id must be a text, not true or false.")},
+      {"render_frame", R"({"time": 0, "project_id": ["A"]})",
+       invalid("project_id must be a text, not a list.")},
+      {"open_project", R"({"project_id": null})", invalid("project_id is required.")},
       {"open_project", R"({"project_id": "NOPE"})", {"not_found", "No project NOPE. Call list_projects."}},
       {"get_project", R"([])", invalid("project_id is required.")},
       {"edit_project", R"({"patch": []})", invalid("patch must be a JSON object.")},
