@@ -288,7 +288,12 @@ MCPBackend::Result<ProjectRef> AppMCPBackend::projectOfRecording(const std::stri
 
 MCPBackend::Result<void> AppMCPBackend::pause() {
   return MainThreadCall::run(queue_, [this]() -> Result<void> {
-    if (*model_.captureState != CaptureState::recording() || !model_.capture())
+    const CaptureState state = *model_.captureState;
+    if (state == CaptureState::paused())
+      return std::unexpected(MCPToolError(MCPErrorCode::notRecording, kAlreadyPaused));
+    if (state.kind() == CaptureState::Kind::countdown)
+      return std::unexpected(MCPToolError(MCPErrorCode::notRecording, kCountdownBeforePause));
+    if (state != CaptureState::recording() || !model_.capture())
       return std::unexpected(MCPToolError(MCPErrorCode::notRecording, "Nothing is recording."));
     model_.capture()->pause();
     return {};

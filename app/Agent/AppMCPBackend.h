@@ -57,6 +57,9 @@ class AppMCPBackend final : public MCPBackend {
   static constexpr const char* kNoUI =
       "Clicking and typing in other apps isn't available in this version of Vexmara.";
   static constexpr const char* kPNGFailed = "PNG encoding failed.";
+  static constexpr const char* kAlreadyPaused = "The recording is already paused.";
+  static constexpr const char* kCountdownBeforePause =
+      "The countdown is still running; wait for it, then pause.";
 
   // All outlive the backend.
   AppMCPBackend(AppModel& model, MainQueue& mainQueue, MCPConsent& consent);

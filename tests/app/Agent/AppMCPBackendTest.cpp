@@ -217,6 +217,23 @@ TEST_F(AgentBackend, StartChecksComeBeforeAnyChangeAndStopNeedsARecording) {
   EXPECT_EQ(resume.error().message, "The recording isn't paused.");
 }
 
+TEST_F(AgentBackend, APauseThatCannotPauseSaysWhy) {
+  const std::vector<std::pair<CaptureState, std::string>> cases = {
+      {CaptureState::idle(), "Nothing is recording."},
+      {CaptureState::countdown(2), "The countdown is still running; wait for it, then pause."},
+      {CaptureState::paused(), "The recording is already paused."},
+      {CaptureState::finishing(), "Nothing is recording."},
+  };
+  for (const auto& [state, message] : cases) {
+    model->captureState.set(state);
+    const auto paused = onConnection([&] { return backend->pause(); });
+    ASSERT_FALSE(paused) << message;
+    EXPECT_EQ(paused.error().code, MCPErrorCode::notRecording);
+    EXPECT_EQ(paused.error().message, message);
+  }
+  model->captureState.set(CaptureState::idle());
+}
+
 TEST_F(AgentBackend, ListsKeptProjectsNewestFirst) {
   const auto projects = onConnection([&] { return backend->listProjects(20); });
   ASSERT_EQ(projects.size(), 1u);
