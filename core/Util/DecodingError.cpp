@@ -19,8 +19,14 @@ std::string codingPathText(const CodingPath& path) {
 
 std::string DecodingError::describe() const {
   const std::string path = codingPathText(codingPath);
-  if (kind == Kind::keyNotFound) {
+  if (kind == Kind::keyNotFound && moreKeys.empty()) {
     return path.empty() ? key + ": missing" : path + "." + key + ": missing";
+  }
+  if (kind == Kind::keyNotFound) {
+    std::string keys = key;
+    for (std::size_t i = 0; i < moreKeys.size(); ++i)
+      keys += (i + 1 == moreKeys.size() ? " and " : ", ") + moreKeys[i];
+    return path.empty() ? "missing " + keys : path + ": missing " + keys;
   }
   return path + ": " + debugDescription;
 }

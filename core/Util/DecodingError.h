@@ -25,9 +25,13 @@ struct DecodingError {
   // The missing key (keyNotFound only).
   std::string key;
   std::string debugDescription;
+  // The other required keys the same object lacks, in the order the record reads them
+  // (keyNotFound only), so that whoever wrote it can mend them all at once.
+  std::vector<std::string> moreKeys = {};
 
   // "zoomEvents.2.scale: Expected to decode Double but found a string instead." or, for a
-  // missing key, "zoomEvents.2.scale: missing".
+  // missing key, "zoomEvents.2.scale: missing", and for several, "zoomEvents.2: missing scale,
+  // start and duration".
   std::string describe() const;
   // The user-facing sentence.
   std::string message() const;

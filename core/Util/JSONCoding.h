@@ -286,7 +286,11 @@ T JSONReader::read() const {
 
 template <class T>
 T JSONReader::required(std::string_view key) const {
-  if (failed()) return T{};
+  if (failed()) {
+    // A key missing beside the one that failed is named with it.
+    if (!hasKey(key)) failKeyNotFound(key);
+    return T{};
+  }
   if (!isObject()) {
     failTypeMismatch("Dictionary");
     return T{};

@@ -1,5 +1,6 @@
 #include "core/Util/JSONReader.h"
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 
@@ -169,7 +170,15 @@ void JSONReader::failDataCorrupted(std::string description) const {
 }
 
 void JSONReader::failKeyNotFound(std::string_view key) const {
-  if (failed()) return;
+  if (failed()) {
+    // Further keys the object that failed first lacks join its error; anything else stays unread.
+    DecodingError& first = *state_->error;
+    if (first.kind != DecodingError::Kind::keyNotFound || !isObject() || first.key == key ||
+        std::ranges::find(first.moreKeys, key) != first.moreKeys.end() || first.codingPath != codingPath())
+      return;
+    first.moreKeys.emplace_back(key);
+    return;
+  }
   state_->error = DecodingError{DecodingError::Kind::keyNotFound, codingPath(), std::string(key),
                                 "No value associated with key \"" + std::string(key) + "\"."};
 }

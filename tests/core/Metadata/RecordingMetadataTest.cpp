@@ -206,7 +206,7 @@ TEST(RecordingMetadataJSON, MalformedInputSweepGivesErrorsNotCrashes) {
        "cursorSamples.1: Expected Array value but found null instead."},
       {R"({"rawCursorSamples":{}})",
        "rawCursorSamples: Expected to decode Array but found a dictionary instead."},
-      {R"({"clicks":[{"t":1}]})", "clicks.0.id: missing"},
+      {R"({"clicks":[{"t":1}]})", "clicks.0: missing id, position, button, isDoubleClick and isDrag"},
       {R"({"keystrokes":[{"keys":["A"]}]})", "keystrokes.0.t: missing"},
       {R"({"appSpans":[{"t":0,"duration":1,"bundleID":"a","name":7}]})",
        "appSpans.0.name: Expected to decode String but found a number instead."},

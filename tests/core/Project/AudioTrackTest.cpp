@@ -123,7 +123,7 @@ TEST(AudioTrack, JSONRoundTripAndFailures) {
       {with("duckedBy", R"("loud")"), "duckedBy: Cannot initialize AudioRole from invalid String value loud"},
       {with("gain", "true"), "gain: Expected to decode Double but found bool instead."},
       {with("isMuted", "1"), "isMuted: Expected to decode Bool but found a number instead."},
-      {with("clips", R"([{"id":"0F5C2D7A-9B1E-4C3D-8A6F-1E2D3C4B5A69"}])"), "clips.0.asset: missing"},
+      {with("clips", R"([{"id":"0F5C2D7A-9B1E-4C3D-8A6F-1E2D3C4B5A69"}])"), "clips.0: missing asset, start, sourceStart, duration, gain, fadeIn, fadeOut and speed"},
       {with("id", R"("track")"), "id: Attempted to decode UUID from invalid UUID string."},
   });
 

@@ -63,7 +63,7 @@ TEST(BackgroundStyle, ReadingFailures) {
       {R"({"linearGradient":{"colors":[]}})", "linearGradient.angle: missing"},
       {R"({"radialGradient":{"colors":[],"center":{"x":0.5}}})", "radialGradient.center.y: missing"},
       {R"({"mesh":{"colors":[],"seed":7.5}})", "mesh.seed: Parsed JSON number <7.5> does not fit in Int."},
-      {R"({"aurora":{"colors":[{"r":1}],"speed":1}})", "aurora.colors.0.g: missing"},
+      {R"({"aurora":{"colors":[{"r":1}],"speed":1}})", "aurora.colors.0: missing g, b and a"},
       {R"({"image":{"assetName":3,"blur":0}})",
        "image.assetName: Expected to decode String but found a number instead."},
       {R"({"none":5})", "none: Expected to decode Dictionary but found a number instead."},

@@ -61,6 +61,14 @@ TEST(CaptionCue, JSONNeedsEveryKey) {
   wrong = nlohmann::json::parse(kCue);
   wrong["words"] = nullptr;
   cases.push_back({wrong.dump(), "words: Expected Array value but found null instead."});
+  // Every key the cue lacks, named at once; a word that lacks keys too is not read.
+  cases.push_back({R"({"text":"Hi","words":[{"start":1}]})", "missing id, start and duration"});
+  cases.push_back({R"({"start":1,"words":[]})", "missing id, duration and text"});
+  nlohmann::json halfWord = nlohmann::json::parse(kCue);
+  halfWord["words"][1] = {{"start", 4.7}};
+  cases.push_back({halfWord.dump(), "words.1: missing text and end"});
+  // A value of the wrong kind beside them is not looked at: the missing keys are named.
+  cases.push_back({R"({"start":"one","text":"Hi"})", "missing id, duration and words"});
   for (const Case& c : cases) {
     const auto result = decodeJSON<CaptionCue>(c.json);
     ASSERT_FALSE(result) << c.json;

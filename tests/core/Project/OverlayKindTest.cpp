@@ -78,7 +78,7 @@ TEST(OverlayKind, OnlyKeysNamingACaseCount) {
       {R"({"keycap":{"_0":"K"}})", "keycap._0: Expected to decode Array but found a string instead."},
       {R"({"keycap":{"_0":["K",1]}})", "keycap._0.1: Expected to decode String but found a number instead."},
       {R"({"arrow":{"from":{"x":0},"to":{"x":1,"y":1}}})", "arrow.from.y: missing"},
-      {R"({"arrow":{"_0":{"x":0,"y":0}}})", "arrow.from: missing"},
+      {R"({"arrow":{"_0":{"x":0,"y":0}}})", "arrow: missing from and to"},
       {R"({"mask":{"_0":{"x":0,"y":0,"width":1}}})", "mask._0.height: missing"},
   };
   for (const Case& c : cases) {

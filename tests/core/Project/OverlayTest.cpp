@@ -143,7 +143,7 @@ TEST(Overlay, JSONReadFailures) {
       {with("start", R"("2")"), "start: Expected to decode Double but found a string instead."},
       {with("isAutomatic", "0"), "isAutomatic: Expected to decode Bool but found a number instead."},
       {with("id", R"("overlay-1")"), "id: Attempted to decode UUID from invalid UUID string."},
-      {with("backgroundColor", R"({"r":1})"), "backgroundColor.g: missing"},
+      {with("backgroundColor", R"({"r":1})"), "backgroundColor: missing g, b and a"},
       {with("position", "null"), "position: Expected Dictionary value but found null instead."},
   };
   // Every key but the plate is required.

@@ -150,6 +150,11 @@ TEST(ProjectPatchApply, DecodingErrorsNameTheirPathInLists) {
   ASSERT_FALSE(result);
   EXPECT_EQ(result.error().code, MCPErrorCode::invalidPatch);
   EXPECT_EQ(result.error().message, "audioTracks.0.clips.0.asset: missing");
+
+  // A cue the agent wrote with its text alone hears of every key it lacks in one answer.
+  result = ProjectPatch::apply(parsed(R"({"captions": {"cues": [{"text": "Hello"}]}})"), project, kNow);
+  ASSERT_FALSE(result);
+  EXPECT_EQ(result.error().message, "captions.cues.0: missing id, start, duration and words");
 }
 
 TEST(ProjectPatchApply, RefusesValuesOutsideTheirRangesWithTheirPath) {
