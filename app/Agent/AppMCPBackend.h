@@ -92,7 +92,8 @@ class AppMCPBackend final : public MCPBackend {
   Result<std::vector<std::uint8_t>> renderFrame(const std::string& projectID, double time,
                                                 std::int64_t maxWidth) override;
   Result<ExportOutcome> export_(const std::string& projectID, const ExportSettings& settings,
-                                const std::filesystem::path& to, const Progress& progress) override;
+                                const std::filesystem::path& to, const Progress& progress,
+                                const Abandoned& abandoned) override;
 
   Result<UIAppInfo> uiOpenApp(const std::string&) override;
   Result<std::vector<UIElement>> uiElements(const std::string&) override;

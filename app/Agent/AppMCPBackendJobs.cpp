@@ -6,6 +6,7 @@
 #include "app/Agent/AgentErrorHold.h"
 #include "app/Agent/AgentExportProgress.h"
 #include "app/Agent/AppMCPBackend.h"
+#include "app/Agent/CallerWatch.h"
 #include "app/Agent/MCPHostQuit.h"
 #include "app/Agent/MainThreadCall.h"
 #include "app/Agent/MainThreadWait.h"
@@ -51,7 +52,8 @@ VoiceSettings defaultDraftVoice() {
 MCPBackend::Result<ExportOutcome> AppMCPBackend::export_(const std::string& projectID,
                                                          const ExportSettings& settings,
                                                          const std::filesystem::path& to,
-                                                         const Progress& progress) {
+                                                         const Progress& progress,
+                                                         const Abandoned& abandoned) {
   auto opened = open(projectID);
   if (!opened) return std::unexpected(opened.error());
   using Document = std::pair<std::optional<DemoProject>, std::optional<ProjectPackage>>;
@@ -79,6 +81,9 @@ MCPBackend::Result<ExportOutcome> AppMCPBackend::export_(const std::string& proj
     // holding the quit until the whole movie is written.
     const std::stop_callback cancelAtQuit(MCPHostQuit::releaseToken(queue_),
                                           [running = exporter->get()] { running->cancel(); });
+    // An agent that cancelled its call, or hung up, ends it as the person's Cancel does: at the
+    // next frame, with no file left and the project as it was.
+    const CallerWatch callerWatch(abandoned, [running = exporter->get()] { running->cancel(); });
     auto written = (*exporter)->exportTo(to, [&progress](const ExportProgress& report) {
       if (!progress) return;
       const auto shown = AgentExportProgress::of(report);

@@ -51,7 +51,7 @@ class OneProjectBackend final : public MCPBackend {
     return refused();
   }
   Result<ExportOutcome> export_(const std::string&, const ExportSettings&, const std::filesystem::path&,
-                                const Progress&) override {
+                                const Progress&, const Abandoned&) override {
     return refused();
   }
   Result<UIAppInfo> uiOpenApp(const std::string&) override { return refused(); }

@@ -40,6 +40,9 @@ double finishedLength(const DemoProject& project) {
   return PresentationTime::introDuration(project) + body + PresentationTime::outroDuration(project);
 }
 
+// Never read: the call has no one left to answer.
+MCPToolError callerGone() { return MCPToolError(MCPErrorCode::failed, "Export cancelled."); }
+
 }  // namespace
 
 ToolOutcome renderFrame(const ToolCall& call) {
@@ -94,6 +97,8 @@ ToolOutcome exportProject(const ToolCall& call) {
   if (given && !given->isNull() && !given->asString()) {
     return std::unexpected(ToolArguments::invalid("output_path must be a text."));
   }
+  // An agent that gave up while the export waited for its turn gets no file it no longer wants.
+  if (call.abandoned && call.abandoned()) return std::unexpected(callerGone());
   const std::string* requested = given ? given->asString() : nullptr;
   const auto home = XDGUserDirectory::homeFolder();
   const auto folder = ExportPaths::defaultFolder();
@@ -117,7 +122,8 @@ ToolOutcome exportProject(const ToolCall& call) {
   // Should this process be killed before either is done with, the next start removes them.
   const auto ledger = ExportLedger::Entry::open({{ExportLedger::LeftoverKind::claim, reservation->path},
                                                  {ExportLedger::LeftoverKind::partial, written}});
-  auto outcome = call.backend.export_(project->id.uuidString(), choice->settings, written, call.progress);
+  auto outcome = call.backend.export_(project->id.uuidString(), choice->settings, written, call.progress,
+                                      call.abandoned);
   if (!outcome) return std::unexpected(std::move(outcome.error()));
   auto placed = ExportPaths::moveIntoPlace(written, *reservation);
   if (!placed) return std::unexpected(std::move(placed.error()));

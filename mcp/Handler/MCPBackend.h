@@ -43,6 +43,9 @@ class MCPBackend {
   // Changes the document in place; a failure leaves it as it was given.
   using Change = std::function<Result<void>(DemoProject& project)>;
   using Progress = MCPToolCaller::Progress;
+  // Whether the agent that asked for a long operation has gone (cancelled the call or hung up);
+  // callable from any thread. Empty: it never goes.
+  using Abandoned = std::function<bool()>;
 
   virtual ~MCPBackend() = default;
 
@@ -101,9 +104,11 @@ class MCPBackend {
   virtual Result<std::vector<std::uint8_t>> renderFrame(const std::string& projectID, double time,
                                                         std::int64_t maxWidth) = 0;
   // Exports to exactly `to` and describes the file written. `progress` may be called from any
-  // thread until this returns. busy, failed.
+  // thread until this returns. Once `abandoned` says the agent has gone, the export stops as the
+  // person's Cancel stops it, with nothing written at `to`. busy, failed.
   virtual Result<ExportOutcome> export_(const std::string& projectID, const ExportSettings& settings,
-                                        const std::filesystem::path& to, const Progress& progress) = 0;
+                                        const std::filesystem::path& to, const Progress& progress,
+                                        const Abandoned& abandoned) = 0;
 
   // Opens the application (by name or id), brings it to the front and describes it.
   virtual Result<UIAppInfo> uiOpenApp(const std::string& app) = 0;

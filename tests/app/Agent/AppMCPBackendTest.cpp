@@ -142,8 +142,8 @@ TEST_F(AgentBackend, AnOpenThatFailsAnswersTheAgentAndLeavesNoErrorForThePerson)
 
 TEST_F(AgentBackend, AnExportWhileTheEditorExportsIsBusyAndTheUIToolsAreRefused) {
   model->isExporting.set(true);
-  const auto busy =
-      onConnection([&] { return backend->export_(openID(), ExportSettings{}, root / "x.mp4", nullptr); });
+  const auto busy = onConnection(
+      [&] { return backend->export_(openID(), ExportSettings{}, root / "x.mp4", nullptr, nullptr); });
   ASSERT_FALSE(busy);
   EXPECT_EQ(busy.error().code, MCPErrorCode::busy);
   EXPECT_EQ(busy.error().message, "Vexmara is already exporting.");
@@ -169,14 +169,17 @@ TEST_F(AgentBackend, TheApplicationsQuitEndsAnAgentsExportAtItsNextFrameAndLeave
   int reportedAtNice = 0, connectionNice = 0;
   const auto call = [&] {
     connectionNice = ThreadPriority::callingThreadNice();
-    return backend->export_(openID(), settings, movie, [&](double fraction, std::string_view) {
-      // The host lets go of the main queue at quit, from the main thread; here at the first report.
-      if (fractions.empty()) {
-        MCPHostQuit::release(main);
-        reportedAtNice = ThreadPriority::callingThreadNice();
-      }
-      fractions.push_back(fraction);
-    });
+    return backend->export_(
+        openID(), settings, movie,
+        [&](double fraction, std::string_view) {
+          // The host lets go of the main queue at quit, from the main thread; here at the first report.
+          if (fractions.empty()) {
+            MCPHostQuit::release(main);
+            reportedAtNice = ThreadPriority::callingThreadNice();
+          }
+          fractions.push_back(fraction);
+        },
+        nullptr);
   };
   // A failure, or the quitting answer thrown where the main thread no longer answers.
   bool failed = false;
@@ -195,6 +198,36 @@ TEST_F(AgentBackend, TheApplicationsQuitEndsAnAgentsExportAtItsNextFrameAndLeave
   EXPECT_FALSE(std::filesystem::exists(movie));
   for (const auto& entry : std::filesystem::directory_iterator(root))
     EXPECT_EQ(entry.path().string().find(".partial"), std::string::npos) << entry.path();
+}
+
+TEST_F(AgentBackend, AnAgentThatGoesEndsItsExportAsCancelDoesAndLeavesNoFile) {
+  ASSERT_TRUE(testing::makeCountingMovie(ProjectPackage{package}.assetURL("recording.mov"), {.seconds = 10}));
+  ExportSettings settings;
+  settings.size = Size2{160, 90};
+  settings.fps = 30;
+  const std::filesystem::path movie = root / "gone.mp4";
+  const DemoProject before = model->project->value();
+  std::atomic<bool> gone = false;
+  std::atomic<double> last = 0;
+  const auto exported = onConnection([&] {
+    return backend->export_(
+        openID(), settings, movie,
+        [&](double fraction, std::string_view) {
+          // The agent hangs up once the first frames are written.
+          last.store(fraction);
+          gone.store(true);
+        },
+        [&] { return gone.load(); });
+  });
+  ASSERT_FALSE(exported);
+  EXPECT_EQ(exported.error().message, "Export cancelled.");
+  // Three hundred frames to write; it stopped well short of them.
+  EXPECT_LT(last.load(), 0.5);
+  EXPECT_FALSE(std::filesystem::exists(movie));
+  for (const auto& entry : std::filesystem::directory_iterator(root))
+    EXPECT_EQ(entry.path().string().find(".partial"), std::string::npos) << entry.path();
+  EXPECT_FALSE(*model->isExporting);
+  EXPECT_EQ(model->project->value(), before);
 }
 
 TEST_F(AgentBackend, StartChecksComeBeforeAnyChangeAndStopNeedsARecording) {

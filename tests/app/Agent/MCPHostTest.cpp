@@ -12,9 +12,9 @@
 
 #include <atomic>
 #include <chrono>
-#include <future>
 #include <cstdlib>
 #include <filesystem>
+#include <future>
 #include <string>
 #include <thread>
 #include <vector>
@@ -38,11 +38,12 @@ class StagedBackend : public testing::FakeBackend {
  public:
   using FakeBackend::FakeBackend;
   Result<ExportOutcome> export_(const std::string& projectID, const ExportSettings& settings,
-                                const std::filesystem::path& to, const Progress& progress) override {
+                                const std::filesystem::path& to, const Progress& progress,
+                                const Abandoned& abandoned) override {
     progress(0.1, "Preparing");
     progress(0.5, "Rendering");
     progress(0.9, "Encoding");
-    return FakeBackend::export_(projectID, settings, to, nullptr);
+    return FakeBackend::export_(projectID, settings, to, nullptr, abandoned);
   }
 };
 
@@ -215,7 +216,8 @@ TEST_F(MCPHostTest, ASecondStartOpensNoSecondSocket) {
   EXPECT_TRUE(client.connected());
 }
 
-TEST_F(MCPHostTest, StopReleasesTheCallWaitingForTheMainThreadWithTheQuittingAnswerAndRefusesLaterConnections) {
+TEST_F(MCPHostTest,
+       StopReleasesTheCallWaitingForTheMainThreadWithTheQuittingAnswerAndRefusesLaterConnections) {
   ManualMainQueue mainQueue;
   std::atomic<MainThreadBackend*> waiting = nullptr;
   host = std::make_unique<MCPHost>(

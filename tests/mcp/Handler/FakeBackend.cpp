@@ -298,7 +298,7 @@ MCPBackend::Result<std::vector<std::uint8_t>> FakeBackend::renderFrame(const std
 
 MCPBackend::Result<ExportOutcome> FakeBackend::export_(const std::string&, const ExportSettings& settings,
                                                        const std::filesystem::path& to,
-                                                       const Progress& progress) {
+                                                       const Progress& progress, const Abandoned&) {
   enter("export");
   {
     std::lock_guard lock(mutex_);

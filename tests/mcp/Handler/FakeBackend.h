@@ -109,7 +109,8 @@ class FakeBackend : public MCPBackend {
   Result<std::vector<std::uint8_t>> renderFrame(const std::string& projectID, double time,
                                                 std::int64_t maxWidth) override;
   Result<ExportOutcome> export_(const std::string& projectID, const ExportSettings& settings,
-                                const std::filesystem::path& to, const Progress& progress) override;
+                                const std::filesystem::path& to, const Progress& progress,
+                                const Abandoned& abandoned) override;
   Result<UIAppInfo> uiOpenApp(const std::string& app) override;
   Result<std::vector<UIElement>> uiElements(const std::string& app) override;
   Result<void> uiPerform(const UIAction& action) override;
