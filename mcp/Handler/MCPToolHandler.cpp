@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include <chrono>
 #include <cstdint>
 #include <exception>
 #include <optional>
@@ -20,6 +21,8 @@ namespace {
 
 constexpr std::string_view kDisabledMessage = "MCP is switched off in Vexmara → Settings → MCP.";
 constexpr std::string_view kBusyMessage = "Another export is running. Wait for it to finish.";
+// Never read: the caller had gone.
+constexpr std::string_view kGaveUpMessage = "The call was cancelled while it waited for its turn.";
 
 bool isUITool(std::string_view tool) { return tool.starts_with("ui_"); }
 
@@ -113,12 +116,9 @@ JSONValue MCPToolHandler::call(const std::string& tool, const JSONValue& argumen
   return std::move(*result);
 }
 
-std::expected<JSONValue, MCPToolError> MCPToolHandler::route(std::string_view tool,
-                                                             const JSONValue& arguments,
-                                                             const std::string& client,
-                                                             const PeerIdentity& peer,
-                                                             const Progress& progress,
-                                                             const Abandoned& abandoned) {
+std::expected<JSONValue, MCPToolError> MCPToolHandler::route(
+    std::string_view tool, const JSONValue& arguments, const std::string& client, const PeerIdentity& peer,
+    const Progress& progress, const Abandoned& abandoned) {
   if (!MCPToolCatalog::named(tool)) return std::unexpected(MCPToolCatalog::unknownTool(tool));
   const std::optional<MCPToolName> name = enumFromRaw<MCPToolName>(tool);
   if (!name) return std::unexpected(MCPToolCatalog::unknownTool(tool));
@@ -144,30 +144,87 @@ std::expected<JSONValue, MCPToolError> MCPToolHandler::route(std::string_view to
   if (auto oversized = ArgumentLimits::violation(tool, arguments))
     return std::unexpected(std::move(*oversized));
 
-  const ToolCall call{*backend_, clock_, arguments, client, client + ": " + std::string(tool),
-                      progress, abandoned};
   const bool isExport = *name == MCPToolName::export_;
   if (isExport && !beginExport()) {
     return std::unexpected(MCPToolError(MCPErrorCode::busy, std::string(kBusyMessage)));
   }
+  // The flag goes last, after the turn, on every way out.
+  struct EndExport {
+    MCPToolHandler& handler;
+    bool isExport;
+    ~EndExport() {
+      if (isExport) handler.endExport();
+    }
+  } const endExport{*this, isExport};
+
   Turnstile& turn = ui ? uiTurn_ : projectTurn_;
+  TurnHolder& holder = ui ? uiHolder_ : projectHolder_;
   const bool entered = !(isRead(*name) && exportHoldsTurn());
-  if (entered) turn.enter();
+  // A caller that gave up while it waited has nobody to answer; its change is not made.
+  if (entered && !waitForTurn(turn, holder, progress, abandoned)) {
+    return std::unexpected(MCPToolError(MCPErrorCode::failed, std::string(kGaveUpMessage)));
+  }
+  if (entered) holder.take(tool);
   if (isExport) setExportHoldsTurn(true);
   // Released on every way out of the body, before the result is handed back.
   struct Release {
     MCPToolHandler& handler;
     Turnstile& turn;
+    TurnHolder& holder;
     bool entered;
     bool isExport;
     ~Release() {
       if (isExport) handler.setExportHoldsTurn(false);
-      if (entered) turn.leave();
-      if (isExport) handler.endExport();
+      if (entered) {
+        holder.clear();
+        turn.leave();
+      }
     }
+  } const release{*this, turn, holder, entered, isExport};
+  // The holder's reports also tell the calls waiting behind it how far it has come.
+  const Progress reporting = [&](double fraction, std::string_view message) {
+    if (entered) holder.reported(message);
+    if (progress) progress(fraction, message);
   };
-  const Release release{*this, turn, entered, isExport};
+  const ToolCall call{*backend_, clock_,   arguments, client, client + ": " + std::string(tool),
+                      reporting, abandoned};
   return runBody(*name, call);
+}
+
+bool MCPToolHandler::waitForTurn(Turnstile& turn, const TurnHolder& holder, const Progress& progress,
+                                 const Abandoned& abandoned) {
+  const std::chrono::nanoseconds since = clock_.now();
+  std::int64_t told = 0;
+  return turn.enter([&] {
+    if (abandoned && abandoned()) return false;
+    const auto waited = std::chrono::duration_cast<std::chrono::seconds>(clock_.now() - since).count();
+    if (waited > told && progress) {
+      told = waited;
+      progress(0, holder.waitingMessage(waited));
+    }
+    return true;
+  });
+}
+
+void MCPToolHandler::TurnHolder::take(std::string_view tool) {
+  std::lock_guard lock(mutex_);
+  tool_ = tool;
+  message_.clear();
+}
+
+void MCPToolHandler::TurnHolder::clear() { take({}); }
+
+void MCPToolHandler::TurnHolder::reported(std::string_view message) {
+  std::lock_guard lock(mutex_);
+  message_ = message;
+}
+
+std::string MCPToolHandler::TurnHolder::waitingMessage(std::int64_t seconds) const {
+  std::lock_guard lock(mutex_);
+  // Between two holders the turn is on its way to the oldest waiter.
+  const std::string ahead = tool_.empty() ? std::string("an earlier call") : tool_;
+  const std::string howFar = message_.empty() ? std::string() : " (" + message_ + ")";
+  return fmt::format("Waiting for {} to finish first{}; {} s so far.", ahead, howFar, seconds);
 }
 
 bool MCPToolHandler::beginExport() {

@@ -4,6 +4,7 @@
 // family, runs it against the backend and turns every outcome into one tool result.
 
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -48,6 +49,25 @@ class MCPToolHandler {
   std::expected<JSONValue, MCPToolError> route(std::string_view tool, const JSONValue& arguments,
                                                const std::string& client, const PeerIdentity& peer,
                                                const Progress& progress, const Abandoned& abandoned);
+  // Who holds a turnstile, for the calls waiting behind it: the tool and the last progress it
+  // reported.
+  class TurnHolder {
+   public:
+    void take(std::string_view tool);
+    void clear();
+    void reported(std::string_view message);
+    // "Waiting for export to finish first (Exporting 42%); 3 s so far."
+    std::string waitingMessage(std::int64_t seconds) const;
+
+   private:
+    mutable std::mutex mutex_;
+    std::string tool_;
+    std::string message_;
+  };
+
+  // Waits for the turn, telling the caller each whole second why; false when the caller went first.
+  bool waitForTurn(Turnstile& turn, const TurnHolder& holder, const Progress& progress,
+                   const Abandoned& abandoned);
   // Takes the export flag; false when another export holds it.
   bool beginExport();
   void endExport();
@@ -62,6 +82,8 @@ class MCPToolHandler {
   bool exportHoldsTurn_ = false;
   Turnstile projectTurn_;
   Turnstile uiTurn_;
+  TurnHolder projectHolder_;
+  TurnHolder uiHolder_;
 };
 
 }  // namespace vx

@@ -2,7 +2,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <future>
+#include <mutex>
 #include <thread>
 
 #include "tests/mcp/Handler/HandlerTestSupport.h"
@@ -169,6 +171,83 @@ TEST_F(MCPToolHandlerTest, ReadsGoPastARunningExportWhileChangesWaitForIt) {
   backend->release("open");
   opening.get();
   EXPECT_EQ(failureOf(read.get()), Failure{});
+}
+
+// A call held behind a long one tells its caller each whole second what it waits for, and leaves
+// the queue, its change never made, once its caller has gone.
+TEST_F(MCPToolHandlerTest, ACallWaitingBehindAnExportSaysWhyAndLeavesWhenItsCallerGoes) {
+  // Reports how far it has come, then waits for the test.
+  struct Reporting : FakeBackend {
+    using FakeBackend::FakeBackend;
+    Result<ExportOutcome> export_(const std::string& id, const ExportSettings& settings,
+                                  const std::filesystem::path& to, const Progress& progress,
+                                  const Abandoned& abandoned) override {
+      progress(0.42, "Exporting 42%");
+      return FakeBackend::export_(id, settings, to, nullptr, abandoned);
+    }
+  };
+  auto owned = std::make_unique<Reporting>(clock);
+  Reporting& fake = *owned;
+  MCPToolHandler own(std::move(owned), clock);
+  const std::string id = fake.addProject("Demo", 10);
+  fake.block("export");
+  auto exporting = std::async(std::launch::async, [&] {
+    return own.call("export", args("{\"project_id\": \"" + id + "\"}"), "Agent", peer, nullptr);
+  });
+  fake.waitForStart("export");
+
+  struct Waiter {
+    std::mutex mutex;
+    std::vector<std::string> heard;
+    std::atomic<bool> gone = false;
+    bool heardOf(const std::string& message) {
+      std::lock_guard lock(mutex);
+      return std::ranges::find(heard, message) != heard.end();
+    }
+  };
+  const auto edit = [&](Waiter& waiter, const std::string& name) {
+    return std::async(std::launch::async, [&, name] {
+      return own.call(
+          "edit_project", args("{\"project_id\": \"" + id + "\", \"patch\": {\"name\": \"" + name + "\"}}"),
+          "Agent", peer,
+          [&](double, std::string_view message) {
+            std::lock_guard lock(waiter.mutex);
+            waiter.heard.emplace_back(message);
+          },
+          [&] { return waiter.gone.load(); });
+    });
+  };
+  const auto waitUntilHeard = [](Waiter& waiter, const std::string& message) {
+    for (int i = 0; i < 3000 && !waiter.heardOf(message); ++i) std::this_thread::sleep_for(10ms);
+    return waiter.heardOf(message);
+  };
+  Waiter leaving, staying;
+  auto left = edit(leaving, "Gone");
+  while (own.projectCallsWaiting() < 1) std::this_thread::sleep_for(1ms);
+  auto kept = edit(staying, "Kept");
+  while (own.projectCallsWaiting() < 2) std::this_thread::sleep_for(1ms);
+
+  // Nothing is said within the first second; then once for each whole second.
+  clock.advanceSeconds(1);
+  for (Waiter* waiter : {&leaving, &staying})
+    EXPECT_TRUE(waitUntilHeard(*waiter, "Waiting for export to finish first (Exporting 42%); 1 s so far."));
+  clock.advanceSeconds(1.5);
+  EXPECT_TRUE(waitUntilHeard(staying, "Waiting for export to finish first (Exporting 42%); 2 s so far."));
+
+  // The first caller hangs up while the export still runs: its call ends, the other moves up.
+  leaving.gone = true;
+  ASSERT_EQ(left.wait_for(30s), std::future_status::ready);
+  EXPECT_EQ(failureOf(left.get()).code, "failed");
+  EXPECT_EQ(own.projectCallsWaiting(), 1u);
+  EXPECT_EQ(kept.wait_for(20ms), std::future_status::timeout);
+
+  fake.release("export");
+  EXPECT_EQ(failureOf(exporting.get()), Failure{});
+  EXPECT_EQ(failureOf(kept.get()), Failure{});
+  EXPECT_EQ(fake.seen().labels, (std::vector<std::string>{"Agent: edit_project"}));
+  EXPECT_EQ(fake.projects.at(id).name, "Kept");
+  std::lock_guard lock(staying.mutex);
+  EXPECT_EQ(staying.heard.size(), 2u) << "one report a whole second";
 }
 
 TEST_F(MCPToolHandlerTest, AThrowingBackendBecomesFailedAndReleasesTheTurnstile) {
