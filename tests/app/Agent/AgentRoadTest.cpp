@@ -128,6 +128,50 @@ class AgentRoad : public ::testing::Test {
                      arguments);
   }
 
+  // Starts the SDK client `script` with `report` (the file it writes what it saw into) and
+  // `arguments`, waits up to `patience` for its end, and reads the report. Nothing when the test
+  // cannot go on: the SDK is not installed (skipped), or the client failed or wrote no report
+  // (failed, with what it wrote). Tests that talk to a running client start it with startClient()
+  // and end it here with finishClient().
+  std::optional<nlohmann::json> runClient(const char* script, const fs::path& report,
+                                          const QStringList& arguments = {},
+                                          std::chrono::minutes patience = 10min) {
+    QProcess client;
+    startClient(client, script, QStringList{QString::fromStdString(report.string())} + arguments);
+    return finishClient(client, script, report, patience);
+  }
+
+  // Waits for `client` to end and reads its `report` (none: the client writes none; the answer is
+  // then an empty object).
+  std::optional<nlohmann::json> finishClient(QProcess& client, const char* script, const fs::path& report,
+                                             std::chrono::minutes patience = 10min) {
+    if (!client.waitForStarted(30000)) {
+      ADD_FAILURE() << script << " did not start";
+      return std::nullopt;
+    }
+    if (!client.waitForFinished(static_cast<int>(std::chrono::milliseconds(patience).count()))) {
+      client.kill();
+      client.waitForFinished(30000);
+      ADD_FAILURE() << script << " did not end within " << patience.count() << " min";
+      return std::nullopt;
+    }
+    if (skippedForTheSDK(client)) return std::nullopt;
+    const std::string written = report.empty() ? std::string("{}") : fileText(report);
+    auto got = nlohmann::json::parse(written, nullptr, false);
+    if (client.exitStatus() != QProcess::NormalExit || client.exitCode() != 0 || got.is_discarded()) {
+      ADD_FAILURE() << script << " ended with " << client.exitCode() << "; its report: " << written;
+      return std::nullopt;
+    }
+    return got;
+  }
+
+  // Whether `client` has ended for want of the SDK; the test is then skipped.
+  bool skippedForTheSDK(QProcess& client) {
+    if (client.state() != QProcess::NotRunning || client.exitCode() != 77) return false;
+    [] { GTEST_SKIP() << "the MCP SDK is not installed"; }();
+    return true;
+  }
+
   void quitApplication() {
     if (app.empty()) return;
     for (pid_t pid : processesOf(app)) ::kill(pid, SIGTERM);
@@ -163,17 +207,11 @@ TEST_F(AgentRoad, RecordsStopsReadsEditsRendersAndExportsThroughTheRealPrograms)
     ASSERT_TRUE(FingerprintKey::installationKey(keyring.get(), path("config/Vexmara")));
   }
 
-  const fs::path report = path("report.json");
   const fs::path exported = path("home/road export.mp4");
-  QProcess client;
-  startClient(client, "agent-road.mjs",
-              {QString::fromStdString(report.string()), QString::fromStdString(exported.string())});
-  ASSERT_TRUE(client.waitForStarted(30000));
-  ASSERT_TRUE(client.waitForFinished(15 * 60 * 1000));
-  if (client.exitCode() == 77) GTEST_SKIP() << "the MCP SDK is not installed";
-  ASSERT_EQ(client.exitCode(), 0);
-
-  const auto got = nlohmann::json::parse(fileText(report));
+  const auto reported =
+      runClient("agent-road.mjs", path("report.json"), {QString::fromStdString(exported.string())}, 15min);
+  if (!reported) return;
+  const nlohmann::json& got = *reported;
   const std::string projectID = got["projectId"];
   EXPECT_EQ(got["openProject"], projectID);
 
@@ -243,16 +281,11 @@ TEST_F(AgentRoad, LeavesTheOpenUnsavedRecordingUnlistedAndRefusesAnExportNamedFo
   ASSERT_TRUE(waitUntil([&] { return fs::exists(path("data/Vexmara/mcp.sock")); }, 300s))
       << "no agent socket";
 
-  const fs::path report = path("unsaved.json");
   const fs::path gif = path("home/exports/unsaved.gif");
-  QProcess client;
-  startClient(client, "agent-unsaved.mjs",
-              {QString::fromStdString(report.string()), QString::fromStdString(gif.string())});
-  ASSERT_TRUE(client.waitForStarted(30000));
-  ASSERT_TRUE(client.waitForFinished(10 * 60 * 1000));
-  if (client.exitCode() == 77) GTEST_SKIP() << "the MCP SDK is not installed";
-  ASSERT_EQ(client.exitCode(), 0);
-  const auto got = nlohmann::json::parse(fileText(report));
+  const auto reported =
+      runClient("agent-unsaved.mjs", path("unsaved.json"), {QString::fromStdString(gif.string())});
+  if (!reported) return;
+  const nlohmann::json& got = *reported;
 
   const std::string id = recording.id.uuidString();
   EXPECT_EQ(got["openProject"], id);
@@ -277,7 +310,6 @@ TEST_F(AgentRoad, TheNextCallAfterTheApplicationQuitMidCallReachesANewOne) {
   QProcess client;
   startClient(client, "agent-relaunch.mjs", {QString::fromStdString(report.string())},
               QProcess::ForwardedErrorChannel);
-  ASSERT_TRUE(client.waitForStarted(30000));
   std::string said;
   ASSERT_TRUE(waitUntil(
       [&] {
@@ -286,16 +318,14 @@ TEST_F(AgentRoad, TheNextCallAfterTheApplicationQuitMidCallReachesANewOne) {
         return said.find("calling") != std::string::npos || client.state() == QProcess::NotRunning;
       },
       300s));
-  if (client.state() == QProcess::NotRunning && client.exitCode() == 77)
-    GTEST_SKIP() << "the MCP SDK is not installed";
+  if (skippedForTheSDK(client)) return;
   ASSERT_NE(said.find("calling"), std::string::npos) << said;
   const std::vector<pid_t> first = processesOf(app);
   ASSERT_EQ(first.size(), 1u);
   ::kill(first.front(), SIGTERM);
-  ASSERT_TRUE(client.waitForFinished(5 * 60 * 1000));
-  ASSERT_EQ(client.exitCode(), 0);
-
-  const auto got = nlohmann::json::parse(fileText(report));
+  const auto reported = finishClient(client, "agent-relaunch.mjs", report, 5min);
+  if (!reported) return;
+  const nlohmann::json& got = *reported;
   EXPECT_TRUE(got["interrupted"]["isError"].get<bool>()) << got.dump();
   ASSERT_FALSE(got["after"]["isError"].get<bool>()) << got.dump();
   EXPECT_EQ(got["after"]["content"]["recorder"], "idle");
@@ -310,14 +340,9 @@ TEST_F(AgentRoad, TheNextCallAfterTheApplicationQuitMidCallReachesANewOne) {
 TEST_F(AgentRoad, ARecordingStartedWhileTheEditorIsUpBringsTheRecorderBarBack) {
   if (testing::runCommand("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
   allowTheClient();
-  const fs::path report = path("bar.json");
-  QProcess client;
-  startClient(client, "agent-recording-bar.mjs", {QString::fromStdString(report.string())});
-  ASSERT_TRUE(client.waitForStarted(30000));
-  ASSERT_TRUE(client.waitForFinished(10 * 60 * 1000));
-  if (client.exitCode() == 77) GTEST_SKIP() << "the MCP SDK is not installed";
-  ASSERT_EQ(client.exitCode(), 0);
-  const auto got = nlohmann::json::parse(fileText(report));
+  const auto reported = runClient("agent-recording-bar.mjs", path("bar.json"));
+  if (!reported) return;
+  const nlohmann::json& got = *reported;
   EXPECT_FALSE(got["afterFirstTake"].get<bool>()) << "the editor no longer puts the bar away: " << got.dump();
   EXPECT_TRUE(got["whileRecording"].get<bool>()) << got.dump();
 }
@@ -327,14 +352,9 @@ TEST_F(AgentRoad, ARecordingStartedWhileTheEditorIsUpBringsTheRecorderBarBack) {
 // behind it.
 TEST_F(AgentRoad, ACancelledTakeEndsThereAndIsKept) {
   allowTheClient();
-  const fs::path report = path("cancel.json");
-  QProcess client;
-  startClient(client, "agent-cancel.mjs", {QString::fromStdString(report.string())});
-  ASSERT_TRUE(client.waitForStarted(30000));
-  ASSERT_TRUE(client.waitForFinished(10 * 60 * 1000));
-  if (client.exitCode() == 77) GTEST_SKIP() << "the MCP SDK is not installed";
-  ASSERT_EQ(client.exitCode(), 0);
-  const auto got = nlohmann::json::parse(fileText(report));
+  const auto reported = runClient("agent-cancel.mjs", path("cancel.json"));
+  if (!reported) return;
+  const nlohmann::json& got = *reported;
   EXPECT_TRUE(got["cancelled"].get<std::string>().starts_with("cancelled")) << got.dump();
   // The take had already ended when the stop came.
   EXPECT_TRUE(got["stop"]["isError"].get<bool>()) << got.dump();
@@ -380,7 +400,6 @@ TEST_F(AgentRoad, ANewClientIsAskedReturnRefusesAndAClickOnAllowIsRemembered) {
   if (testing::runCommand("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
   QProcess client;
   startClient(client, "consent-alert.mjs", {}, QProcess::ForwardedErrorChannel);
-  ASSERT_TRUE(client.waitForStarted(30000));
   std::string said;
   const auto hear = [&](const std::string& line) {
     return waitUntil(
@@ -406,8 +425,7 @@ TEST_F(AgentRoad, ANewClientIsAskedReturnRefusesAndAClickOnAllowIsRemembered) {
   xdotool(server.display(), "mousemove " + std::to_string(alert.x + alert.width - 52) + " " +
                                 std::to_string(alert.y + alert.height - 25) + " click 1");
   ASSERT_TRUE(hear("answered: allowed")) << said;
-  ASSERT_TRUE(client.waitForFinished(300000));
-  EXPECT_EQ(client.exitCode(), 0);
+  if (!finishClient(client, "consent-alert.mjs", {}, 5min)) return;
   EXPECT_TRUE(alertWindows(server.display()).empty());
 
   quitApplication();
@@ -481,16 +499,11 @@ std::string readText(const QImage& picture) {
 TEST_F(AgentRoad, TakesInARowTimingDeepPatchesRenamesAndReadsDuringAnExport) {
   if (testing::runCommand("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
   allowTheClient();
-  const fs::path report = path("takes.json");
   const std::string renamed = "Renamed By Agent";
-  QProcess client;
-  startClient(client, "agent-takes.mjs",
-              {QString::fromStdString(report.string()), QString::fromStdString(renamed)});
-  ASSERT_TRUE(client.waitForStarted(30000));
-  ASSERT_TRUE(client.waitForFinished(15 * 60 * 1000));
-  if (client.exitCode() == 77) GTEST_SKIP() << "the MCP SDK is not installed";
-  const auto got = nlohmann::json::parse(fileText(report));
-  ASSERT_EQ(client.exitCode(), 0) << got.dump();
+  const auto reported =
+      runClient("agent-takes.mjs", path("takes.json"), {QString::fromStdString(renamed)}, 15min);
+  if (!reported) return;
+  const nlohmann::json& got = *reported;
 
   // The times really taken, for whoever reads the log.
   std::cout << "takes " << got["takes"][0]["duration"] << " s and " << got["takes"][1]["duration"]
@@ -562,7 +575,6 @@ TEST_F(AgentRoad, TheConsentQuestionReadsWholeForShortAndLongNames) {
   for (const std::string& name : names) arguments << QString::fromStdString(name);
   QProcess client;
   startClient(client, "consent-names.mjs", arguments, QProcess::ForwardedErrorChannel);
-  ASSERT_TRUE(client.waitForStarted(30000));
   std::string said;
   for (const std::string& name : names) {
     SCOPED_TRACE(name);
@@ -596,8 +608,7 @@ TEST_F(AgentRoad, TheConsentQuestionReadsWholeForShortAndLongNames) {
         300s));
     ASSERT_NE(said.find(line), std::string::npos) << said;
   }
-  ASSERT_TRUE(client.waitForFinished(300000));
-  EXPECT_EQ(client.exitCode(), 0);
+  finishClient(client, "consent-names.mjs", {}, 5min);
 }
 
 #endif
