@@ -19,6 +19,7 @@
 #include <fstream>
 #include <iostream>
 #include <nlohmann/json.hpp>
+#include <regex>
 #include <sstream>
 #include <thread>
 
@@ -364,6 +365,42 @@ TEST_F(AgentRoad, ACancelledTakeEndsThereAndIsKept) {
   EXPECT_TRUE(fs::exists(got["listed"][0]["path"].get<std::string>())) << got.dump();
 }
 
+// An agent cancels its long export while its own edit waits behind it: the edit says what it waits
+// for rather than hang without a word, and the export stops as the person's Cancel stops it, with no
+// file left and the project as it was, so the edit runs then and not once a movie nobody wants is
+// written.
+TEST_F(AgentRoad, ACancelledExportStopsWithNoFileAndTheEditBehindItSaysWhatItWaitsFor) {
+  allowTheClient();
+  const fs::path output = path("home/cancelled/export.mp4");
+  const auto reported = runClient("agent-export-cancel.mjs", path("export-cancel.json"),
+                                  {QString::fromStdString(output.string())}, 15min);
+  if (!reported) return;
+  nlohmann::json got = *reported;
+  ASSERT_TRUE(got["exportWasRunning"].get<bool>())
+      << "the export ended before the edit waited: " << got.dump();
+  EXPECT_TRUE(got["exported"].contains("cancelled")) << got.dump();
+  ASSERT_FALSE(got["editHeard"].empty()) << got.dump();
+  EXPECT_TRUE(
+      got["editHeard"][0].get<std::string>().starts_with("Waiting for export to finish first (Exporting "))
+      << got.dump();
+  EXPECT_TRUE(got["editHeard"][0].get<std::string>().ends_with("; 1 s so far.")) << got.dump();
+  EXPECT_FALSE(got["edited"]["isError"].get<bool>()) << got.dump();
+  // Looked at as soon as the edit had run, so once the export had let go of its turn.
+  EXPECT_FALSE(got["outputExists"].get<bool>()) << got.dump();
+  EXPECT_TRUE(got["folder"].empty()) << got.dump();
+  EXPECT_FALSE(fs::exists(output));
+  std::cout << "the edit answered " << got["editAnsweredAfter"] << " s after the cancel\n";
+  // The project as it was, but for the edit.
+  nlohmann::json& before = got["before"];
+  nlohmann::json& after = got["after"];
+  EXPECT_EQ(after["name"], "Edited after the export");
+  for (nlohmann::json* view : {&before, &after}) {
+    view->erase("name");
+    view->erase("modifiedAt");
+  }
+  EXPECT_EQ(before, after);
+}
+
 struct ShownWindow {
   std::string id;
   int x = 0, y = 0, width = 0, height = 0;
@@ -565,6 +602,42 @@ TEST_F(AgentRoad, TakesInARowTimingDeepPatchesRenamesAndReadsDuringAnExport) {
   };
   const std::string header = readText(shown.copy(0, 0, shown.width(), std::min(shown.height(), 120)));
   EXPECT_NE(squeezed(header).find(squeezed(renamed)), std::string::npos) << header;
+}
+
+// What an agent hears of a pause while paused, a project id given as a number and a caption cue
+// written with its text alone, and what the person beside it reads on the recorder bar's timer once
+// more than a second is recorded.
+TEST_F(AgentRoad, TheBarCountsTheAgentsRecordingAndAmissCallsAreToldWhatIsAmiss) {
+  if (testing::runCommand("command -v xdotool").empty()) GTEST_SKIP() << "xdotool is not installed";
+  allowTheClient();
+  const fs::path barPicture = path("bar.png");
+  const auto reported = runClient("agent-recorder-texts.mjs", path("texts.json"),
+                                  {QString::fromStdString(barPicture.string())});
+  if (!reported) return;
+  const nlohmann::json& got = *reported;
+  const auto failure = [](const nlohmann::json& answer) {
+    return answer["isError"].get<bool>() ? answer["content"]["code"].get<std::string>() + ": " +
+                                               answer["content"]["message"].get<std::string>()
+                                         : std::string("(no error)");
+  };
+  EXPECT_FALSE(got["firstPause"]["isError"].get<bool>()) << got.dump();
+  EXPECT_EQ(failure(got["secondPause"]), "not_recording: The recording is already paused.");
+  EXPECT_EQ(failure(got["numericId"]), "invalid_arguments: project_id must be a text, not a number.");
+  EXPECT_EQ(failure(got["textOnlyCue"]),
+            "invalid_patch: captions.cues.0: missing id, start, duration and words");
+
+  const QImage bar(QString::fromStdString(barPicture.string()));
+  ASSERT_FALSE(bar.isNull());
+  keepPicture(barPicture, "agent-road-recording-bar");
+  // The timer counts whole seconds recorded; it was pictured between these two times after the
+  // start answered, with a quarter of a second for its tick to come round.
+  const double from = got["barShotFrom"].get<double>(), until = got["barShotUntil"].get<double>();
+  const std::string read = readText(bar);
+  std::smatch timer;
+  ASSERT_TRUE(std::regex_search(read, timer, std::regex("(\\d+):(\\d\\d)"))) << read;
+  const int shown = std::stoi(timer[1]) * 60 + std::stoi(timer[2]);
+  EXPECT_GE(shown, static_cast<int>(from - 0.25)) << read << " pictured " << from << "–" << until << " s in";
+  EXPECT_LE(shown, static_cast<int>(until) + 1) << read;
 }
 
 TEST_F(AgentRoad, TheConsentQuestionReadsWholeForShortAndLongNames) {
