@@ -633,9 +633,13 @@ TEST_F(AgentRoad, TheBarCountsTheAgentsRecordingAndAmissCallsAreToldWhatIsAmiss)
   // start answered, with a quarter of a second for its tick to come round.
   const double from = got["barShotFrom"].get<double>(), until = got["barShotUntil"].get<double>();
   const std::string read = readText(bar);
+  // Minutes and seconds, where the editor's ruler behind the bar's corners reads hundredths too.
+  // The recogniser takes this font's 0 for a 6 at times; the take is well short of ten seconds, so
+  // the last digit alone tells the seconds.
+  ASSERT_LT(until, 9.0);
   std::smatch timer;
-  ASSERT_TRUE(std::regex_search(read, timer, std::regex("(\\d+):(\\d\\d)"))) << read;
-  const int shown = std::stoi(timer[1]) * 60 + std::stoi(timer[2]);
+  ASSERT_TRUE(std::regex_search(read, timer, std::regex("\\d+:\\d(\\d)(?![.\\d])"))) << read;
+  const int shown = std::stoi(timer[1]);
   EXPECT_GE(shown, static_cast<int>(from - 0.25)) << read << " pictured " << from << "–" << until << " s in";
   EXPECT_LE(shown, static_cast<int>(until) + 1) << read;
 }
