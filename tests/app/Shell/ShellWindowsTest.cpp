@@ -416,6 +416,46 @@ TEST_F(ShellWindows, TheEditorsKeysShownInTheMenusActInTheMainWindow) {
   editor->exportSheet()->reject();
 }
 
+// Alt and a menu's first letter open that menu from the editor, and the arrow keys and Return run
+// an item from there: the menus work without the pointer.
+TEST_F(ShellWindows, AltAndTheFirstLetterOpenEachMenu) {
+  MainMenuBar* menus = nullptr;
+  EditorView* editor = showEditorWindow("Menu letters", &menus);
+  ASSERT_NE(editor, nullptr);
+  windows.back()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(windows.back().get()));
+  // Each key goes where the keyboard's would: to an open menu, else to the focus.
+  const auto press = [&](Qt::Key key, Qt::KeyboardModifiers mods = {}) {
+    QWidget* to = QApplication::activePopupWidget();
+    if (!to) to = QApplication::focusWidget();
+    QTest::keyClick(to ? to : editor, key, mods);
+    QCoreApplication::processEvents();
+  };
+  const auto openMenu = [&] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
+  const std::vector<std::pair<Qt::Key, QString>> letters = {
+      {Qt::Key_F, "File"}, {Qt::Key_E, "Edit"}, {Qt::Key_V, "View"}, {Qt::Key_W, "Window"}, {Qt::Key_H, "Help"}};
+  for (const auto& [key, title] : letters) {
+    press(key, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openMenu() != nullptr; }, 5000))
+        << "Alt+" << QKeySequence(key).toString().toStdString() << " opened no menu";
+    EXPECT_EQ(openMenu()->title().remove(QLatin1Char('&')), title);
+    // Out of the menu, then out of the menu bar.
+    press(Qt::Key_Escape);
+    press(Qt::Key_Escape);
+    ASSERT_EQ(openMenu(), nullptr);
+  }
+  // File's "Export…" by keys alone: Alt+F, then down to the item, then Return.
+  press(Qt::Key_F, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return openMenu() != nullptr; }, 5000));
+  QMenu* file = openMenu();
+  QAction* exporting = menus->action(MenuCommands::Command::exportMovie);
+  for (int i = 0; i < 8 && file->activeAction() != exporting; ++i) press(Qt::Key_Down);
+  ASSERT_EQ(file->activeAction(), exporting);
+  press(Qt::Key_Return);
+  ASSERT_NE(editor->exportSheet(), nullptr);
+  editor->exportSheet()->reject();
+}
+
 // Escape out of an open menu leaves the menu bar holding the keyboard, as Qt does for its keyboard
 // navigation; the editor's keys shown in the menus act from there as well.
 TEST_F(ShellWindows, TheEditorsKeysActAfterAMenuIsLeftWithEscape) {
