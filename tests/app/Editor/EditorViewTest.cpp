@@ -1,7 +1,8 @@
 // The editor window on the offscreen platform: its measures at two sizes, the folded inspector and
 // the rail's re-select, one preview load per project, the keys (in a text field, behind a sheet,
-// with another window active, after reopening), the palette's keys and backdrop, the compact
-// toolbar, the title's commit, the menu requests, the ready sheet and the ways out.
+// with another window active, after reopening, with words selected in the transcript), the
+// palette's keys and backdrop, the compact toolbar, the title's commit, the menu requests, the
+// ready sheet and the ways out.
 
 #include <gtest/gtest.h>
 
@@ -20,7 +21,9 @@
 #include "app/Editor/ProjectTitleField.h"
 #include "app/Editor/RailButton.h"
 #include "app/Editor/ToolRail.h"
+#include "app/Inspectors/TranscriptInspector.h"
 #include "tests/app/Editor/EditorWindowFixture.h"
+#include "tests/app/Panels/PanelProjects.h"
 
 namespace vx::editor_view_tests {
 
@@ -176,6 +179,38 @@ TEST_F(EditorWindow, KeysStepDeleteAndLeaveTextFieldsAlone) {
   key(Qt::Key_Right);
   EXPECT_NEAR(preview.time(), before + 1.0 / 30, 1e-9);
   EXPECT_FALSE(*model->isPlaying) << "an arrow pauses first";
+}
+
+// Words selected in the transcript are what Delete cuts, wherever the keyboard's focus is in the
+// window: a zoom selected before stays.
+TEST_F(EditorWindow, DeleteCutsTheSelectedWordsNotTheSelectedZoom) {
+  modelWithProject("Words cut");
+  model->edit("words", [](DemoProject& p) {
+    p.transcript = testing::wordsProject({{"one", 1, 1.5}, {"two", 3, 3.5}, {"three", 6, 6.5}}, 10).transcript;
+  });
+  showEditor({1440, 880});
+  const UUID zoom = addZoom();
+  editor->setTool(EditorTool::transcript);
+  settleEvents();
+  TranscriptInspector* transcript = nullptr;
+  for (QWidget* w : editor->findChildren<QWidget*>())
+    if (auto* found = dynamic_cast<TranscriptInspector*>(w)) transcript = found;
+  ASSERT_NE(transcript, nullptr);
+  ASSERT_FALSE(transcript->paragraphWidgets().empty());
+  // The word's click, as the paragraph hands it on once the double click's interval is over.
+  transcript->tapWord(1, {});
+  settleEvents();
+  ASSERT_FALSE(transcript->selectionBar()->isHidden());
+  const std::size_t shown = transcript->words().size();
+  const double length = model->project->value().timeline.duration();
+  editor->setFocus();
+  key(Qt::Key_Backspace);
+  const DemoProject& p = model->project->value();
+  EXPECT_EQ(transcript->words().size(), shown - 1) << "the selected word was not cut";
+  EXPECT_LT(p.timeline.duration(), length);
+  ASSERT_EQ(p.zoomEvents.size(), 1u) << "Delete removed the zoom selected before";
+  EXPECT_EQ(p.zoomEvents.front().id, zoom);
+  EXPECT_TRUE(transcript->wordSelection().selected.empty());
 }
 
 TEST_F(EditorWindow, AClickOutsideATextFieldEndsItsEditing) {
