@@ -71,6 +71,11 @@ class FocusReasonKeeper final : public QObject {
           reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
       object->setProperty(kByKeyboard, byKeys && (!watcher_ || watcher_->lastInputWasKeyboard()));
     }
+    // A click on a control the keyboard had reached takes the ring away; the focus stays.
+    if (event->type() == QEvent::MouseButtonPress && object->property(kByKeyboard).toBool()) {
+      object->setProperty(kByKeyboard, false);
+      if (auto* widget = qobject_cast<QWidget*>(object)) widget->update();
+    }
     return false;
   }
 

@@ -18,6 +18,7 @@ TEST(EditorKeyRules, WhatEachKeyDoes) {
   const Context typing{.editorWindowActive = true, .editingText = true};
   const Context sheet{.editorWindowActive = true, .sheetOpen = true};
   const Context elsewhere{.editorWindowActive = false};
+  const Context onSlider{.editorWindowActive = true, .focusTakesArrows = true};
   struct Case {
     Press press;
     Context context;
@@ -44,6 +45,10 @@ TEST(EditorKeyRules, WhatEachKeyDoes) {
       {{Key::deleteBackward}, elsewhere, 60, {}},
       {{Key::escape, false}, Context{.editorWindowActive = false, .editingText = true}, 60, {}},
       {{Key::other}, editor, 60, {}},
+      // A slider that Tab reached keeps the arrows; Delete still removes the selected item.
+      {{Key::left}, onSlider, 60, {}},
+      {{Key::right, true}, onSlider, 60, {}},
+      {{Key::deleteBackward}, onSlider, 60, {Action::deleteSelected, 0}},
   };
   int i = 0;
   for (const Case& c : cases) EXPECT_EQ(decide(c.press, c.context, c.fps), c.decision) << "case " << i++;
