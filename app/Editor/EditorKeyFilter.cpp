@@ -11,6 +11,7 @@
 
 #include "app/DesignSystem/FocusRing.h"
 #include "app/DesignSystem/GestureSlider.h"
+#include "app/DesignSystem/SegmentedChoice.h"
 #include "app/Editor/EditorKeys.h"
 #include "appmodel/AppModel.h"
 
@@ -74,7 +75,9 @@ bool EditorKeyFilter::editingText() const {
 bool EditorKeyFilter::focusTakesArrows() const {
   const QWidget* focus = QApplication::focusWidget();
   if (!focus || !target_.editor || focus->window() != target_.editor->window()) return false;
-  return dynamic_cast<const GestureSlider*>(focus) && FocusRing::shows(*focus);
+  const bool movesWithArrows =
+      dynamic_cast<const GestureSlider*>(focus) || dynamic_cast<const SegmentedChoice*>(focus);
+  return movesWithArrows && FocusRing::shows(*focus);
 }
 
 bool EditorKeyFilter::eventFilter(QObject* watched, QEvent* event) {

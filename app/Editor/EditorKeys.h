@@ -23,8 +23,8 @@ struct Context {
   bool editorWindowActive = false;
   bool sheetOpen = false;
   bool editingText = false;  // a text field of the active window has the focus
-  // The keyboard brought the focus to a control that moves with the arrow keys (a slider): its
-  // ring shows where the keys go, so the arrows are its own.
+  // The keyboard brought the focus to a control that moves with the arrow keys (a slider, a
+  // segmented choice): its ring shows where the keys go, so the arrows are its own.
   bool focusTakesArrows = false;
 };
 
