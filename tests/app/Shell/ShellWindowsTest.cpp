@@ -12,10 +12,14 @@
 #include <QTest>
 #include <fstream>
 
+#include "app/DesignSystem/IconButton.h"
+#include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/WindowProtection.h"
 #include "app/Editor/CommandMenu.h"
+#include "app/Editor/EditorToolbar.h"
 #include "app/Editor/EditorView.h"
 #include "app/Editor/ExportSheet.h"
+#include "app/Preview/PreviewPane.h"
 #include "app/Recorder/RecorderController.h"
 #include "app/Shell/AppDelegate.h"
 #include "app/Shell/CloseGuardInstaller.h"
@@ -454,6 +458,34 @@ TEST_F(ShellWindows, AltAndTheFirstLetterOpenEachMenu) {
   press(Qt::Key_Return);
   ASSERT_NE(editor->exportSheet(), nullptr);
   editor->exportSheet()->reject();
+}
+
+// Space presses the button that Tab reached, in place of the window's Play / Pause; with a button
+// that was clicked last, Space is Play / Pause again.
+TEST_F(ShellWindows, SpacePressesTheButtonTheKeyboardIsOn) {
+  MainMenuBar* menus = nullptr;
+  EditorView* editor = showEditorWindow("Space", &menus);
+  ASSERT_NE(editor, nullptr);
+  windows.back()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(windows.back().get()));
+  StyledButton* exporting = editor->toolbar()->actionButtons().back();
+  ASSERT_EQ(exporting->text(), "Export");
+  editor->toolbar()->backButton()->setFocus();
+  for (int i = 0; i < 12 && QApplication::focusWidget() != exporting; ++i)
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), exporting);
+  QTest::keyClick(exporting, Qt::Key_Space);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(*model->playPauseRequests, 0);
+  ASSERT_NE(editor->exportSheet(), nullptr) << "Space did not press the button";
+  editor->exportSheet()->reject();
+  QCoreApplication::processEvents();
+
+  QTest::mouseClick(editor->previewPane(), Qt::LeftButton);
+  editor->toolbar()->backButton()->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(*model->playPauseRequests, 1);
 }
 
 // Escape out of an open menu leaves the menu bar holding the keyboard, as Qt does for its keyboard
