@@ -64,7 +64,8 @@ void FieldMenu::popUp(bool fromKeyboard) {
   if (fromKeyboard) {
     const auto selected = choices_.selected();
     const QList<QAction*> actions = menu->actions();
-    if (!actions.isEmpty()) active = actions.value(selected ? static_cast<qsizetype>(*selected) : 0, actions.front());
+    if (!actions.isEmpty())
+      active = actions.value(selected ? static_cast<qsizetype>(*selected) : 0, actions.front());
   }
   menu->popup(mapToGlobal(QPoint(0, height())), active);
   if (active) menu->setActiveAction(active);

@@ -111,8 +111,8 @@ void SegmentedChoice::keyPressEvent(QKeyEvent* event) {
   const auto selected = choices_.selected();
   // Without a selection the first arrow picks the segment at that end.
   const std::size_t target = !selected ? (by > 0 ? 0 : count - 1)
-                             : by < 0   ? (*selected == 0 ? 0 : *selected - 1)
-                                        : std::min(*selected + 1, count - 1);
+                             : by < 0  ? (*selected == 0 ? 0 : *selected - 1)
+                                       : std::min(*selected + 1, count - 1);
   if (selected != target) {
     choices_.choose(target);
     moveHighlight(true);

@@ -246,7 +246,8 @@ TEST(ChoiceControlsKeys, TabArrowsReturnAndSpaceChooseWithoutThePointer) {
   EXPECT_TRUE(FocusRing::shows(*menuField));
   QTest::keyClick(menuField, Qt::Key_Return);
   QMenu* open = nullptr;
-  ASSERT_TRUE(QTest::qWaitFor([&] { return (open = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 5000));
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return (open = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 5000));
   ASSERT_TRUE(QTest::qWaitForWindowExposed(open));
   ASSERT_NE(open->activeAction(), nullptr);
   EXPECT_EQ(open->actions().indexOf(open->activeAction()), 0) << "the menu opens on the current choice";

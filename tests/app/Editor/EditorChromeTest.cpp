@@ -33,9 +33,9 @@ TEST(EditorKeyRules, WhatEachKeyDoes) {
       {{Key::right, true}, editor, 60, {Action::step, 60}},
       {{Key::left, true}, editor, 30, {Action::step, -30}},
       {{Key::right, true}, editor, std::nullopt, {Action::step, 30}},
-      {{Key::right, false, false, true}, editor, 60, {}},   // Alt–Right
+      {{Key::right, false, false, true}, editor, 60, {}},                  // Alt–Right
       {{Key::deleteBackward, false, false, false, true}, editor, 60, {}},  // Meta–Delete
-      {{Key::left, false, true}, editor, 60, {}},           // Ctrl–Left
+      {{Key::left, false, true}, editor, 60, {}},                          // Ctrl–Left
       {{Key::escape}, editor, 60, {}},
       {{Key::deleteBackward}, typing, 60, {}},
       {{Key::left}, typing, 60, {}},

@@ -207,7 +207,8 @@ TEST_F(EditorWindow, ASliderReachedByTabTakesTheArrows) {
   key(Qt::Key_Left);
   EXPECT_NEAR(slider->value(), value, 1e-9);
 
-  QTest::mouseClick(slider, Qt::LeftButton, {}, QPoint(static_cast<int>(slider->knobCentre()), slider->height() / 2));
+  QTest::mouseClick(slider, Qt::LeftButton, {},
+                    QPoint(static_cast<int>(slider->knobCentre()), slider->height() / 2));
   settleEvents();
   ASSERT_TRUE(slider->hasFocus());
   EXPECT_FALSE(FocusRing::shows(*slider));
@@ -222,7 +223,8 @@ TEST_F(EditorWindow, ASliderReachedByTabTakesTheArrows) {
 TEST_F(EditorWindow, DeleteCutsTheSelectedWordsNotTheSelectedZoom) {
   modelWithProject("Words cut");
   model->edit("words", [](DemoProject& p) {
-    p.transcript = testing::wordsProject({{"one", 1, 1.5}, {"two", 3, 3.5}, {"three", 6, 6.5}}, 10).transcript;
+    p.transcript =
+        testing::wordsProject({{"one", 1, 1.5}, {"two", 3, 3.5}, {"three", 6, 6.5}}, 10).transcript;
   });
   showEditor({1440, 880});
   const UUID zoom = addZoom();

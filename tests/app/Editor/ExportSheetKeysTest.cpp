@@ -66,7 +66,8 @@ TEST_F(ExportSheetKeys, TabGoesDownTheSheetInTheOrderItIsRead) {
     }
     EXPECT_TRUE(optionsReached);
     // The cards that Tab reaches show where the keyboard is.
-    const auto card = std::find_if(reached.begin(), reached.end(), [](QWidget* w) { return dynamic_cast<PresetCard*>(w); });
+    const auto card =
+        std::find_if(reached.begin(), reached.end(), [](QWidget* w) { return dynamic_cast<PresetCard*>(w); });
     ASSERT_NE(card, reached.end());
     (*card)->setFocus(Qt::TabFocusReason);
     EXPECT_TRUE(FocusRing::shows(**card));

@@ -436,8 +436,11 @@ TEST_F(ShellWindows, AltAndTheFirstLetterOpenEachMenu) {
     QCoreApplication::processEvents();
   };
   const auto openMenu = [&] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
-  const std::vector<std::pair<Qt::Key, QString>> letters = {
-      {Qt::Key_F, "File"}, {Qt::Key_E, "Edit"}, {Qt::Key_V, "View"}, {Qt::Key_W, "Window"}, {Qt::Key_H, "Help"}};
+  const std::vector<std::pair<Qt::Key, QString>> letters = {{Qt::Key_F, "File"},
+                                                            {Qt::Key_E, "Edit"},
+                                                            {Qt::Key_V, "View"},
+                                                            {Qt::Key_W, "Window"},
+                                                            {Qt::Key_H, "Help"}};
   for (const auto& [key, title] : letters) {
     press(key, Qt::AltModifier);
     ASSERT_TRUE(QTest::qWaitFor([&] { return openMenu() != nullptr; }, 5000))
