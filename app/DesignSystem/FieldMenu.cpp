@@ -86,16 +86,6 @@ void FieldMenu::keyPressEvent(QKeyEvent* event) {
   QWidget::keyPressEvent(event);
 }
 
-void FieldMenu::focusInEvent(QFocusEvent* event) {
-  update();
-  QWidget::focusInEvent(event);
-}
-
-void FieldMenu::focusOutEvent(QFocusEvent* event) {
-  update();
-  QWidget::focusOutEvent(event);
-}
-
 void FieldMenu::enterEvent(QEnterEvent* event) {
   hovering_.set(true);
   QWidget::enterEvent(event);

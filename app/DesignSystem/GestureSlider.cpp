@@ -170,14 +170,4 @@ void GestureSlider::paintEvent(QPaintEvent*) {
   }
 }
 
-void GestureSlider::focusInEvent(QFocusEvent* event) {
-  update();
-  QWidget::focusInEvent(event);
-}
-
-void GestureSlider::focusOutEvent(QFocusEvent* event) {
-  update();
-  QWidget::focusOutEvent(event);
-}
-
 }  // namespace vx

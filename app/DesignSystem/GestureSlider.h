@@ -51,8 +51,6 @@ class GestureSlider : public QWidget {
   // Only once the slider has focus; before, the wheel scrolls what holds it.
   void wheelEvent(QWheelEvent* event) override;
   void hideEvent(QHideEvent* event) override;
-  void focusInEvent(QFocusEvent* event) override;
-  void focusOutEvent(QFocusEvent* event) override;
   void changeEvent(QEvent* event) override;
   bool event(QEvent* event) override;
 

@@ -120,16 +120,6 @@ void SegmentedChoice::keyPressEvent(QKeyEvent* event) {
   event->accept();
 }
 
-void SegmentedChoice::focusInEvent(QFocusEvent* event) {
-  update();
-  QWidget::focusInEvent(event);
-}
-
-void SegmentedChoice::focusOutEvent(QFocusEvent* event) {
-  update();
-  QWidget::focusOutEvent(event);
-}
-
 void SegmentedChoice::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);

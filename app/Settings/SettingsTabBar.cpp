@@ -108,14 +108,4 @@ void SettingsTabBar::keyPressEvent(QKeyEvent* event) {
   }
 }
 
-void SettingsTabBar::focusInEvent(QFocusEvent* event) {
-  update();
-  QWidget::focusInEvent(event);
-}
-
-void SettingsTabBar::focusOutEvent(QFocusEvent* event) {
-  update();
-  QWidget::focusOutEvent(event);
-}
-
 }  // namespace vx
