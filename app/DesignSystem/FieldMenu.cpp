@@ -1,11 +1,13 @@
 #include "app/DesignSystem/FieldMenu.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
 
+#include "app/DesignSystem/FocusRing.h"
 #include "app/DesignSystem/PlainText.h"
 #include "app/DesignSystem/Surface.h"
 #include "app/DesignSystem/Symbols.h"
@@ -21,6 +23,8 @@ FieldMenu::FieldMenu(ChoiceModel choices, QWidget* parent)
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setFixedHeight(static_cast<int>(kHeight));
   setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::TabFocus);
+  FocusRing::follow(this);
 }
 
 QColor FieldMenu::fill(bool hovering) { return hovering ? Theme::surfaceHover : Theme::surfaceRaised; }
@@ -48,10 +52,38 @@ QMenu* FieldMenu::buildMenu(QWidget* parent) const {
 
 void FieldMenu::mousePressEvent(QMouseEvent* event) {
   if (event->button() != Qt::LeftButton) return QWidget::mousePressEvent(event);
+  popUp(false);
+}
+
+void FieldMenu::popUp(bool fromKeyboard) {
   QMenu* menu = buildMenu(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
   connect(menu, &QMenu::triggered, this, [this] { update(); });
-  menu->popup(mapToGlobal(QPoint(0, height())));
+  // From the keyboard the chosen option is highlighted, so the arrows go on from there.
+  QAction* active = nullptr;
+  if (fromKeyboard) {
+    const auto selected = choices_.selected();
+    const QList<QAction*> actions = menu->actions();
+    if (!actions.isEmpty())
+      active = actions.value(selected ? static_cast<qsizetype>(*selected) : 0, actions.front());
+  }
+  menu->popup(mapToGlobal(QPoint(0, height())), active);
+  if (active) menu->setActiveAction(active);
+}
+
+void FieldMenu::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Down:
+    case Qt::Key_Up:
+      if (event->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) break;
+      popUp(true);
+      return event->accept();
+    default:
+      break;
+  }
+  QWidget::keyPressEvent(event);
 }
 
 void FieldMenu::enterEvent(QEnterEvent* event) {
@@ -74,6 +106,7 @@ void FieldMenu::paintEvent(QPaintEvent*) {
   painter.setRenderHint(QPainter::Antialiasing);
   const QRectF bounds(rect());
   paintPanelSurface(painter, bounds, kRadius, Theme::mix(fill(false), fill(true), hovering_.progress()));
+  if (FocusRing::shows(*this)) FocusRing::paint(painter, bounds, kRadius);
   const double chevron = Symbols::boxFor(kChevronPoints);
   const QRectF chevronBox(bounds.right() - kPadding - chevron, bounds.center().y() - chevron / 2, chevron,
                           chevron);

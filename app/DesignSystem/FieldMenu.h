@@ -1,6 +1,7 @@
 #pragma once
 // A field that shows the label of the current choice and opens a menu of every choice, the
-// current one checked.
+// current one checked. Tab brings the keyboard to it; Return or an arrow key opens the menu with
+// the current choice highlighted.
 
 #include <QWidget>
 
@@ -44,8 +45,11 @@ class FieldMenu : public QWidget {
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void hideEvent(QHideEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
+  void popUp(bool fromKeyboard);
+
   ChoiceModel choices_;
   AnimatedFlag hovering_;
 };

@@ -1,7 +1,9 @@
 #include "app/DesignSystem/FocusRing.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QVariant>
@@ -70,6 +72,21 @@ class FocusReasonKeeper final : public QObject {
       const bool byKeys =
           reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
       object->setProperty(kByKeyboard, byKeys && (!watcher_ || watcher_->lastInputWasKeyboard()));
+    }
+    // A click on a control the keyboard had reached takes the ring away; the focus stays.
+    if (event->type() == QEvent::MouseButtonPress && object->property(kByKeyboard).toBool()) {
+      object->setProperty(kByKeyboard, false);
+      if (auto* widget = qobject_cast<QWidget*>(object)) widget->update();
+    }
+    // A button whose ring shows takes the space bar before the window's own Space (Play / Pause):
+    // the ring says where the keys go.
+    if (event->type() == QEvent::ShortcutOverride) {
+      const auto* key = static_cast<QKeyEvent*>(event);
+      auto* button = qobject_cast<QAbstractButton*>(object);
+      if (button && key->key() == Qt::Key_Space && key->modifiers() == Qt::NoModifier && shows(*button)) {
+        event->accept();
+        return true;
+      }
     }
     return false;
   }

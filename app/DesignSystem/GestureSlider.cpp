@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "app/DesignSystem/FocusRing.h"
 #include "app/DesignSystem/Theme.h"
 
 namespace vx {
@@ -20,6 +21,7 @@ GestureSlider::GestureSlider(double minimum, double maximum, ContinuousEditing e
   setFocusPolicy(Qt::StrongFocus);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setCursor(Qt::PointingHandCursor);
+  FocusRing::follow(this);
 }
 
 GestureSlider::~GestureSlider() { closeGesture(); }
@@ -161,6 +163,11 @@ void GestureSlider::paintEvent(QPaintEvent*) {
   painter.drawRoundedRect(QRectF(left, groove.top(), knobX - left, kGroove), kGroove / 2, kGroove / 2);
   painter.setBrush(isEnabled() ? Theme::text : Theme::textDisabled);
   painter.drawEllipse(QPointF(knobX, cy), kKnob / 2, kKnob / 2);
+  // The ring sits just outside the knob, where the arrow keys move it.
+  if (FocusRing::shows(*this)) {
+    const double ring = kKnob / 2 + kRingGap;
+    FocusRing::paint(painter, QRectF(knobX - ring, cy - ring, 2 * ring, 2 * ring), ring);
+  }
 }
 
 }  // namespace vx

@@ -25,6 +25,8 @@ class GestureSlider : public QWidget {
   static constexpr double kKnob = 12;
   static constexpr double kGroove = 3;
   static constexpr int kKeySteps = 100;
+  // How far the keyboard's focus ring stands outside the knob.
+  static constexpr double kRingGap = 2;
 
   double value() const { return value_; }
   // Shows `value` (limited to the range) without reporting it.

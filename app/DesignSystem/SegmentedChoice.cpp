@@ -1,11 +1,13 @@
 #include "app/DesignSystem/SegmentedChoice.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <cmath>
 
 #include "app/DesignSystem/ContinuousCorners.h"
+#include "app/DesignSystem/FocusRing.h"
 #include "app/DesignSystem/Surface.h"
 #include "app/DesignSystem/Theme.h"
 
@@ -25,6 +27,8 @@ SegmentedChoice::SegmentedChoice(ChoiceModel choices, QWidget* parent)
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setFixedHeight(static_cast<int>(kSegmentHeight + 2 * kPadding));
   setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::TabFocus);
+  FocusRing::follow(this);
   shown_ = choices_.selected();
 }
 
@@ -100,6 +104,22 @@ void SegmentedChoice::mouseReleaseEvent(QMouseEvent* event) {
   QWidget::mouseReleaseEvent(event);
 }
 
+void SegmentedChoice::keyPressEvent(QKeyEvent* event) {
+  const auto count = static_cast<std::size_t>(choices_.labels.size());
+  const int by = event->key() == Qt::Key_Left ? -1 : event->key() == Qt::Key_Right ? 1 : 0;
+  if (by == 0 || count == 0) return QWidget::keyPressEvent(event);
+  const auto selected = choices_.selected();
+  // Without a selection the first arrow picks the segment at that end.
+  const std::size_t target = !selected ? (by > 0 ? 0 : count - 1)
+                             : by < 0  ? (*selected == 0 ? 0 : *selected - 1)
+                                       : std::min(*selected + 1, count - 1);
+  if (selected != target) {
+    choices_.choose(target);
+    moveHighlight(true);
+  }
+  event->accept();
+}
+
 void SegmentedChoice::paintEvent(QPaintEvent*) {
   QPainter painter(this);
   painter.setRenderHint(QPainter::Antialiasing);
@@ -115,6 +135,7 @@ void SegmentedChoice::paintEvent(QPaintEvent*) {
     painter.drawText(rects[i], Qt::AlignCenter | Qt::TextSingleLine,
                      choices_.labels[static_cast<qsizetype>(i)]);
   }
+  if (FocusRing::shows(*this)) FocusRing::paint(painter, QRectF(rect()), kRadius);
 }
 
 }  // namespace vx

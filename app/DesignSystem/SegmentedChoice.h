@@ -1,6 +1,7 @@
 #pragma once
 // A segmented picker over a short ordered list of options; the highlight behind the selected
-// segment slides to a newly clicked segment.
+// segment slides to a newly clicked segment. Tab brings the keyboard to it, and the arrow keys
+// choose the segment beside the selected one.
 
 #include <QWidget>
 
@@ -40,6 +41,7 @@ class SegmentedChoice : public QWidget {
  protected:
   void paintEvent(QPaintEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
 
  private:

@@ -5,6 +5,7 @@
 #include <QPainter>
 #include <algorithm>
 
+#include "app/DesignSystem/FocusRing.h"
 #include "app/DesignSystem/PlainText.h"
 #include "app/DesignSystem/Theme.h"
 
@@ -16,6 +17,7 @@ MiniSwitch::MiniSwitch(bool isOn, QWidget* parent)
           this, Theme::Motion::select(), [this] { update(); }, isOn) {
   setFixedSize(sizeHint());
   setCursor(Qt::PointingHandCursor);
+  FocusRing::follow(this);
 }
 
 QColor MiniSwitch::track(bool isOn, bool enabled, const QColor& tint) {
@@ -48,6 +50,7 @@ void MiniSwitch::paintEvent(QPaintEvent*) {
   const double x = 2 + (kWidth - 4 - knob) * t;
   painter.setBrush(isEnabled() ? QColor(Qt::white) : Theme::textSecondary);
   painter.drawEllipse(QRectF(x, 2, knob, knob));
+  if (FocusRing::shows(*this)) FocusRing::paint(painter, bounds, kHeight / 2);
 }
 
 Toggle2::Toggle2(const QString& label, std::optional<QString> subtitle, Binding<bool> isOn, QWidget* parent)

@@ -9,6 +9,9 @@
 #include <QPlainTextEdit>
 #include <QTextEdit>
 
+#include "app/DesignSystem/FocusRing.h"
+#include "app/DesignSystem/GestureSlider.h"
+#include "app/DesignSystem/SegmentedChoice.h"
 #include "app/Editor/EditorKeys.h"
 #include "appmodel/AppModel.h"
 
@@ -69,6 +72,14 @@ bool EditorKeyFilter::editingText() const {
   return focus && isTextField(focus) && target_.editor && focus->window() == target_.editor->window();
 }
 
+bool EditorKeyFilter::focusTakesArrows() const {
+  const QWidget* focus = QApplication::focusWidget();
+  if (!focus || !target_.editor || focus->window() != target_.editor->window()) return false;
+  const bool movesWithArrows =
+      dynamic_cast<const GestureSlider*>(focus) || dynamic_cast<const SegmentedChoice*>(focus);
+  return movesWithArrows && FocusRing::shows(*focus);
+}
+
 bool EditorKeyFilter::eventFilter(QObject* watched, QEvent* event) {
   const QEvent::Type type = event->type();
   if (type != QEvent::KeyPress && type != QEvent::MouseButtonPress) return false;
@@ -81,7 +92,8 @@ bool EditorKeyFilter::eventFilter(QObject* watched, QEvent* event) {
 
   const EditorKeys::Context context{.editorWindowActive = editorIsActive(),
                                     .sheetOpen = sheetOpen(),
-                                    .editingText = editingText()};
+                                    .editingText = editingText(),
+                                    .focusTakesArrows = focusTakesArrows()};
   if (type == QEvent::MouseButtonPress) {
     const auto* press = static_cast<QMouseEvent*>(event);
     if (press->button() != Qt::LeftButton) return false;

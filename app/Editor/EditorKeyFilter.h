@@ -39,6 +39,7 @@ class EditorKeyFilter : public QObject {
   bool editorIsActive() const;
   bool sheetOpen() const;
   bool editingText() const;
+  bool focusTakesArrows() const;
 
   Target target_;
   // The last event handled and where it was first delivered: Qt hands a key or a press that

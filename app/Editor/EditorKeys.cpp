@@ -15,6 +15,7 @@ Decision decide(const Press& press, const Context& context, std::optional<int> f
       return {Action::deleteSelected, 0};
     case Key::left:
     case Key::right: {
+      if (context.focusTakesArrows) return {};
       const int count = press.shift ? fps.value_or(kFramesWithoutProject) : 1;
       return {Action::step, press.key == Key::left ? -count : count};
     }

@@ -1,7 +1,8 @@
 #pragma once
 // The editor's single-key commands and the end of text editing, decided from one key press and
 // where it happened: Delete removes the selected zoom, text overlay or privacy region, the arrows
-// step the preview a frame (a second with Shift), and Escape ends the editing of a text field.
+// step the preview a frame (a second with Shift) unless the keyboard is on a control that the arrows
+// move, and Escape ends the editing of a text field.
 // Nothing acts unless the editor's own window is the active one and no sheet covers it.
 
 #include <optional>
@@ -22,6 +23,9 @@ struct Context {
   bool editorWindowActive = false;
   bool sheetOpen = false;
   bool editingText = false;  // a text field of the active window has the focus
+  // The keyboard brought the focus to a control that moves with the arrow keys (a slider, a
+  // segmented choice): its ring shows where the keys go, so the arrows are its own.
+  bool focusTakesArrows = false;
 };
 
 enum class Action {

@@ -3,6 +3,7 @@
 #include <QPainter>
 
 #include "app/DesignSystem/ContinuousCorners.h"
+#include "app/DesignSystem/FocusRing.h"
 #include "app/DesignSystem/Surface.h"
 #include "app/DesignSystem/Theme.h"
 #include "core/Util/EnumTable.h"
@@ -25,6 +26,7 @@ PresetCard::PresetCard(ExportPreset preset, QWidget* parent) : QAbstractButton(p
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   setFixedHeight(sizeHint().height());
   setCursor(Qt::PointingHandCursor);
+  FocusRing::follow(this);
 }
 
 QSizeF PresetCard::glyphSize(const ExportPreset& preset) {
@@ -84,6 +86,7 @@ void PresetCard::paintEvent(QPaintEvent*) {
   painter.setPen(Theme::textTertiary);
   painter.drawText(QRectF(content.left(), y, content.width(), QFontMetricsF(formatFont()).height()),
                    Qt::AlignVCenter | Qt::AlignLeft, formatLine(preset_));
+  if (FocusRing::shows(*this)) FocusRing::paint(painter, bounds, kRadius);
 }
 
 }  // namespace vx

@@ -142,10 +142,13 @@ TranscriptInspector::TranscriptInspector(AppModel& model, EditorPreview& preview
   barColumn->addWidget(buttons);
   selectionBar_ = PanelKit::holder(barColumn);
   words->addWidget(selectionBar_);
-  // PC keyboards have both keys; they cut only while the selection bar shows.
+  // PC keyboards have both keys; they cut only while the selection bar shows. The keys belong to
+  // the whole window: a click on a word leaves the keyboard's focus where it was, and the editor's
+  // own Delete would otherwise remove whatever zoom or region was selected before. A text field
+  // with the focus still takes the keys first.
   for (const QKeySequence& key : {QKeySequence(Qt::Key_Backspace), QKeySequence(Qt::Key_Delete)}) {
     auto* shortcut = new QShortcut(key, this);
-    shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+    shortcut->setContext(Qt::WindowShortcut);
     connect(shortcut, &QShortcut::activated, this, [this] {
       if (TranscriptState::cutsOnDelete(state_)) deleteSelection();
     });

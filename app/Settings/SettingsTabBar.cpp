@@ -1,10 +1,12 @@
 #include "app/Settings/SettingsTabBar.h"
 
 #include <QFontMetricsF>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 
 #include "app/DesignSystem/ContinuousCorners.h"
+#include "app/DesignSystem/FocusRing.h"
 #include "app/DesignSystem/Surface.h"
 #include "app/DesignSystem/Symbols.h"
 #include "app/DesignSystem/Theme.h"
@@ -16,6 +18,8 @@ SettingsTabBar::SettingsTabBar(std::vector<Tab> tabs, std::function<void(int)> c
   setMouseTracking(true);
   setFixedHeight(kHeight);
   setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  setFocusPolicy(Qt::TabFocus);
+  FocusRing::follow(this);
 }
 
 QSize SettingsTabBar::sizeHint() const { return {count() * kTabWidth + (count() - 1) * kGap, kHeight}; }
@@ -30,6 +34,12 @@ void SettingsTabBar::setCurrent(int index) {
   if (index < 0 || index >= count() || index == current_) return;
   current_ = index;
   update();
+}
+
+void SettingsTabBar::choose(int index) {
+  if (index < 0 || index >= count() || index == current_) return;
+  setCurrent(index);
+  if (chosen_) chosen_(index);
 }
 
 void SettingsTabBar::paintEvent(QPaintEvent*) {
@@ -53,6 +63,7 @@ void SettingsTabBar::paintEvent(QPaintEvent*) {
     painter.setPen(isCurrent ? Theme::text : Theme::textSecondary);
     painter.drawText(QRectF(tab.left(), top + symbol, tab.width(), line), Qt::AlignCenter,
                      tabs_[static_cast<std::size_t>(i)].title);
+    if (isCurrent && FocusRing::shows(*this)) FocusRing::paint(painter, tab, kRadius);
   }
   painter.fillRect(hairlineRect(QRectF(rect()), Edge::bottom), Theme::seam);
 }
@@ -60,8 +71,7 @@ void SettingsTabBar::paintEvent(QPaintEvent*) {
 void SettingsTabBar::mouseReleaseEvent(QMouseEvent* event) {
   for (int i = 0; i < count(); ++i) {
     if (tabRect(i).contains(event->position().toPoint())) {
-      setCurrent(i);
-      if (chosen_) chosen_(i);
+      choose(i);
       return;
     }
   }
@@ -81,6 +91,21 @@ void SettingsTabBar::mouseMoveEvent(QMouseEvent* event) {
 void SettingsTabBar::leaveEvent(QEvent*) {
   hovered_ = -1;
   update();
+}
+
+void SettingsTabBar::keyPressEvent(QKeyEvent* event) {
+  switch (event->key()) {
+    case Qt::Key_Left:
+      return choose(current_ - 1);
+    case Qt::Key_Right:
+      return choose(current_ + 1);
+    case Qt::Key_Home:
+      return choose(0);
+    case Qt::Key_End:
+      return choose(count() - 1);
+    default:
+      return QWidget::keyPressEvent(event);
+  }
 }
 
 }  // namespace vx

@@ -1,5 +1,6 @@
 #pragma once
 // The settings window's row of tabs: each a symbol over its title, the current one in the accent.
+// Tab brings the keyboard to the row, the arrow keys (and Home, End) choose the tab there.
 
 #include <QWidget>
 #include <functional>
@@ -26,6 +27,8 @@ class SettingsTabBar : public QWidget {
 
   int current() const { return current_; }
   void setCurrent(int index);
+  // Makes `index` current and tells the window, as a click on it does.
+  void choose(int index);
   int count() const { return static_cast<int>(tabs_.size()); }
   QRect tabRect(int index) const;
 
@@ -36,6 +39,7 @@ class SettingsTabBar : public QWidget {
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void leaveEvent(QEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   std::vector<Tab> tabs_;

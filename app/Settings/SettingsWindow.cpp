@@ -98,6 +98,20 @@ SettingsWindow::SettingsWindow(AppModel& model, std::unique_ptr<SecretStore> own
   auto* closing = new QShortcut(QKeySequence::Close, this);
   closing->setContext(Qt::WindowShortcut);
   connect(closing, &QShortcut::activated, this, &QWidget::close);
+  // The next and the previous tab from anywhere in the window, as tabbed windows of the desktop do.
+  const auto turn = [this](int by) {
+    const int count = tabs_->count();
+    tabs_->choose(((tabs_->current() + by) % count + count) % count);
+  };
+  for (const auto& [key, by] : std::initializer_list<std::pair<QKeySequence, int>>{
+           {QKeySequence(Qt::CTRL | Qt::Key_Tab), 1},
+           {QKeySequence(Qt::CTRL | Qt::Key_PageDown), 1},
+           {QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), -1},
+           {QKeySequence(Qt::CTRL | Qt::Key_PageUp), -1}}) {
+    auto* shortcut = new QShortcut(key, this);
+    shortcut->setContext(Qt::WindowShortcut);
+    connect(shortcut, &QShortcut::activated, this, [turn, by] { turn(by); });
+  }
 }
 
 SettingsWindow::~SettingsWindow() = default;

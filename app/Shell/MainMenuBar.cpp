@@ -31,7 +31,7 @@ MainMenuBar::MainMenuBar(AppModel& model, Actions actions, QWidget* parent)
     : QMenuBar(parent), model_(model), actions_(std::move(actions)) {
   setNativeMenuBar(false);
   std::map<QString, QMenu*> menus;
-  for (const QString& title : MenuCommands::menus()) menus[title] = addMenu(title);
+  for (const QString& title : MenuCommands::menus()) menus[title] = addMenu(MenuCommands::barTitle(title));
   for (const MenuCommands::Item& item :
        MenuCommands::items(MenuCommands::Facts::of(model_, canCheckForUpdates()))) {
     QMenu* menu = menus.at(item.menu);

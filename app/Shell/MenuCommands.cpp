@@ -23,6 +23,8 @@ std::vector<QString> menus() {
           QStringLiteral("Help")};
 }
 
+QString barTitle(const QString& menu) { return QLatin1Char('&') + menu; }
+
 std::vector<Item> items(const Facts& f) {
   const QString file = QStringLiteral("File"), edit = QStringLiteral("Edit"), view = QStringLiteral("View"),
                 window = QStringLiteral("Window"), help = QStringLiteral("Help");

@@ -60,6 +60,9 @@ struct Item {
 
 // The menus in order ("File", "Edit", "View", "Window", "Help") and their items in order.
 std::vector<QString> menus();
+// A menu's title in the menu bar, with its first letter as the Alt key that opens it (the five
+// menus start with five different letters).
+QString barTitle(const QString& menu);
 std::vector<Item> items(const Facts& facts);
 
 // Whether "Play / Pause" acts with the keyboard focus on `focus`: not while a text field takes the

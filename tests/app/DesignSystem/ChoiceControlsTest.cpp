@@ -1,14 +1,18 @@
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QLabel>
 #include <QLayout>
+#include <QLineEdit>
 #include <QMenu>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "app/DesignSystem/Chip.h"
 #include "app/DesignSystem/ChipButton.h"
 #include "app/DesignSystem/ChipRow.h"
 #include "app/DesignSystem/FieldMenu.h"
+#include "app/DesignSystem/FocusRing.h"
 #include "app/DesignSystem/SegmentedChoice.h"
 #include "app/DesignSystem/SwatchGrid.h"
 #include "app/DesignSystem/Toggle2.h"
@@ -202,6 +206,60 @@ TEST(FieldMenu, ShowsTheSelectedLabelAndChecksOnlyTheSelectedItem) {
   EXPECT_EQ(FieldMenu::fill(false), Theme::surfaceRaised);
   EXPECT_EQ(FieldMenu::fill(true), Theme::surfaceHover);
   EXPECT_EQ(field->height(), 26);
+}
+
+// A segmented choice and a field menu by keys alone: Tab reaches both and rings them, the arrows
+// move the segment, Return opens the menu on the current choice, where Down and Return choose, and
+// Space turns a switch.
+TEST(ChoiceControlsKeys, TabArrowsReturnAndSpaceChooseWithoutThePointer) {
+  QWidget window;
+  auto* layout = new QVBoxLayout(&window);
+  auto* start = new QLineEdit;
+  layout->addWidget(start);
+  Watched<int> segment(10), field(0);
+  SegmentedChoice* choice = SegmentedChoice::make(numbered(3), segment.binding());
+  FieldMenu* menuField = FieldMenu::make(numbered(3), field.binding());
+  layout->addWidget(choice);
+  layout->addWidget(menuField);
+  Watched<bool> on(false);
+  auto* toggle = new Toggle2(QStringLiteral("Show clicks"), std::nullopt, on.binding());
+  layout->addWidget(toggle);
+  window.resize(320, 160);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  start->setFocus();
+  QTest::keyClick(start, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), choice);
+  EXPECT_TRUE(FocusRing::shows(*choice));
+  QTest::keyClick(choice, Qt::Key_Right);
+  EXPECT_EQ(*segment.value, 20);
+  QTest::keyClick(choice, Qt::Key_Right);
+  EXPECT_EQ(*segment.value, 20) << "the last segment stays";
+  EXPECT_EQ(*segment.writes, 1);
+  QTest::keyClick(choice, Qt::Key_Left);
+  QTest::keyClick(choice, Qt::Key_Left);
+  EXPECT_EQ(*segment.value, 0);
+
+  QTest::keyClick(choice, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), menuField);
+  EXPECT_TRUE(FocusRing::shows(*menuField));
+  QTest::keyClick(menuField, Qt::Key_Return);
+  QMenu* open = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return (open = qobject_cast<QMenu*>(QApplication::activePopupWidget())); }, 5000));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(open));
+  ASSERT_NE(open->activeAction(), nullptr);
+  EXPECT_EQ(open->actions().indexOf(open->activeAction()), 0) << "the menu opens on the current choice";
+  QTest::keyClick(open, Qt::Key_Down);
+  QTest::keyClick(open, Qt::Key_Return);
+  EXPECT_EQ(*field.value, 10);
+
+  QTest::keyClick(menuField, Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), toggle->toggle());
+  EXPECT_TRUE(FocusRing::shows(*toggle->toggle()));
+  QTest::keyClick(toggle->toggle(), Qt::Key_Space);
+  EXPECT_TRUE(*on.value);
 }
 
 TEST(Toggle2, WritesThroughItsBindingFromTheSwitchOnly) {

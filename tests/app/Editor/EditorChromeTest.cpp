@@ -18,6 +18,7 @@ TEST(EditorKeyRules, WhatEachKeyDoes) {
   const Context typing{.editorWindowActive = true, .editingText = true};
   const Context sheet{.editorWindowActive = true, .sheetOpen = true};
   const Context elsewhere{.editorWindowActive = false};
+  const Context onSlider{.editorWindowActive = true, .focusTakesArrows = true};
   struct Case {
     Press press;
     Context context;
@@ -32,9 +33,9 @@ TEST(EditorKeyRules, WhatEachKeyDoes) {
       {{Key::right, true}, editor, 60, {Action::step, 60}},
       {{Key::left, true}, editor, 30, {Action::step, -30}},
       {{Key::right, true}, editor, std::nullopt, {Action::step, 30}},
-      {{Key::right, false, false, true}, editor, 60, {}},   // Alt–Right
+      {{Key::right, false, false, true}, editor, 60, {}},                  // Alt–Right
       {{Key::deleteBackward, false, false, false, true}, editor, 60, {}},  // Meta–Delete
-      {{Key::left, false, true}, editor, 60, {}},           // Ctrl–Left
+      {{Key::left, false, true}, editor, 60, {}},                          // Ctrl–Left
       {{Key::escape}, editor, 60, {}},
       {{Key::deleteBackward}, typing, 60, {}},
       {{Key::left}, typing, 60, {}},
@@ -44,6 +45,10 @@ TEST(EditorKeyRules, WhatEachKeyDoes) {
       {{Key::deleteBackward}, elsewhere, 60, {}},
       {{Key::escape, false}, Context{.editorWindowActive = false, .editingText = true}, 60, {}},
       {{Key::other}, editor, 60, {}},
+      // A slider that Tab reached keeps the arrows; Delete still removes the selected item.
+      {{Key::left}, onSlider, 60, {}},
+      {{Key::right, true}, onSlider, 60, {}},
+      {{Key::deleteBackward}, onSlider, 60, {Action::deleteSelected, 0}},
   };
   int i = 0;
   for (const Case& c : cases) EXPECT_EQ(decide(c.press, c.context, c.fps), c.decision) << "case " << i++;

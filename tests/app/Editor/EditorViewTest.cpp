@@ -1,7 +1,8 @@
 // The editor window on the offscreen platform: its measures at two sizes, the folded inspector and
 // the rail's re-select, one preview load per project, the keys (in a text field, behind a sheet,
-// with another window active, after reopening), the palette's keys and backdrop, the compact
-// toolbar, the title's commit, the menu requests, the ready sheet and the ways out.
+// with another window active, after reopening, on a slider reached by Tab, with words selected in
+// the transcript), the palette's keys and backdrop, the compact toolbar, the title's commit, the
+// menu requests, the ready sheet and the ways out.
 
 #include <gtest/gtest.h>
 
@@ -11,6 +12,8 @@
 #include <QtGlobal>
 #include <mutex>
 
+#include "app/DesignSystem/FocusRing.h"
+#include "app/DesignSystem/GestureSlider.h"
 #include "app/DesignSystem/IconButton.h"
 #include "app/DesignSystem/PlainText.h"
 #include "app/DesignSystem/StyledButton.h"
@@ -20,7 +23,9 @@
 #include "app/Editor/ProjectTitleField.h"
 #include "app/Editor/RailButton.h"
 #include "app/Editor/ToolRail.h"
+#include "app/Inspectors/TranscriptInspector.h"
 #include "tests/app/Editor/EditorWindowFixture.h"
+#include "tests/app/Panels/PanelProjects.h"
 
 namespace vx::editor_view_tests {
 
@@ -176,6 +181,74 @@ TEST_F(EditorWindow, KeysStepDeleteAndLeaveTextFieldsAlone) {
   key(Qt::Key_Right);
   EXPECT_NEAR(preview.time(), before + 1.0 / 30, 1e-9);
   EXPECT_FALSE(*model->isPlaying) << "an arrow pauses first";
+}
+
+// Tab reaches the inspector's sliders; the one it reached shows its ring and takes the arrows. A
+// slider that was clicked leaves the arrows to the preview, as before.
+TEST_F(EditorWindow, ASliderReachedByTabTakesTheArrows) {
+  modelWithProject("Slider keys");
+  model->edit("fps", [](DemoProject& p) { p.export_.fps = 30; });
+  showEditor({1440, 880});
+  addZoom();
+  settleEvents();
+  PreviewController& preview = editor->controller();
+  editor->setFocus();
+  GestureSlider* slider = nullptr;
+  for (int i = 0; i < 80 && !slider; ++i) {
+    key(Qt::Key_Tab);
+    slider = dynamic_cast<GestureSlider*>(QApplication::focusWidget());
+  }
+  ASSERT_NE(slider, nullptr) << "Tab never reached a slider of the inspector";
+  ASSERT_TRUE(FocusRing::shows(*slider));
+  const double time = preview.time(), value = slider->value();
+  key(Qt::Key_Right);
+  EXPECT_GT(slider->value(), value);
+  EXPECT_NEAR(preview.time(), time, 1e-9) << "the arrow went to the preview, not to the slider";
+  key(Qt::Key_Left);
+  EXPECT_NEAR(slider->value(), value, 1e-9);
+
+  QTest::mouseClick(slider, Qt::LeftButton, {},
+                    QPoint(static_cast<int>(slider->knobCentre()), slider->height() / 2));
+  settleEvents();
+  ASSERT_TRUE(slider->hasFocus());
+  EXPECT_FALSE(FocusRing::shows(*slider));
+  const double clicked = slider->value();
+  key(Qt::Key_Right);
+  EXPECT_NEAR(preview.time(), time + 1.0 / 30, 1e-9);
+  EXPECT_NEAR(slider->value(), clicked, 1e-9);
+}
+
+// Words selected in the transcript are what Delete cuts, wherever the keyboard's focus is in the
+// window: a zoom selected before stays.
+TEST_F(EditorWindow, DeleteCutsTheSelectedWordsNotTheSelectedZoom) {
+  modelWithProject("Words cut");
+  model->edit("words", [](DemoProject& p) {
+    p.transcript =
+        testing::wordsProject({{"one", 1, 1.5}, {"two", 3, 3.5}, {"three", 6, 6.5}}, 10).transcript;
+  });
+  showEditor({1440, 880});
+  const UUID zoom = addZoom();
+  editor->setTool(EditorTool::transcript);
+  settleEvents();
+  TranscriptInspector* transcript = nullptr;
+  for (QWidget* w : editor->findChildren<QWidget*>())
+    if (auto* found = dynamic_cast<TranscriptInspector*>(w)) transcript = found;
+  ASSERT_NE(transcript, nullptr);
+  ASSERT_FALSE(transcript->paragraphWidgets().empty());
+  // The word's click, as the paragraph hands it on once the double click's interval is over.
+  transcript->tapWord(1, {});
+  settleEvents();
+  ASSERT_FALSE(transcript->selectionBar()->isHidden());
+  const std::size_t shown = transcript->words().size();
+  const double length = model->project->value().timeline.duration();
+  editor->setFocus();
+  key(Qt::Key_Backspace);
+  const DemoProject& p = model->project->value();
+  EXPECT_EQ(transcript->words().size(), shown - 1) << "the selected word was not cut";
+  EXPECT_LT(p.timeline.duration(), length);
+  ASSERT_EQ(p.zoomEvents.size(), 1u) << "Delete removed the zoom selected before";
+  EXPECT_EQ(p.zoomEvents.front().id, zoom);
+  EXPECT_TRUE(transcript->wordSelection().selected.empty());
 }
 
 TEST_F(EditorWindow, AClickOutsideATextFieldEndsItsEditing) {

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "app/DesignSystem/FocusRing.h"
 #include "app/Editor/ExportSheet.h"
 #include "app/Editor/PresetCard.h"
 #include "support/AppModelFixture.h"
@@ -64,6 +65,12 @@ TEST_F(ExportSheetKeys, TabGoesDownTheSheetInTheOrderItIsRead) {
       lastTop = top;
     }
     EXPECT_TRUE(optionsReached);
+    // The cards that Tab reaches show where the keyboard is.
+    const auto card =
+        std::find_if(reached.begin(), reached.end(), [](QWidget* w) { return dynamic_cast<PresetCard*>(w); });
+    ASSERT_NE(card, reached.end());
+    (*card)->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(FocusRing::shows(**card));
     const auto cancelAt = std::find(reached.begin(), reached.end(), sheet.cancelButton());
     ASSERT_NE(cancelAt, reached.end());
     for (auto it = cancelAt; it != reached.end(); ++it)

@@ -6,6 +6,7 @@
 #include <QTest>
 
 #include "app/Agent/MCPPanel.h"
+#include "app/DesignSystem/FocusRing.h"
 #include "app/DesignSystem/Panel.h"
 #include "app/DesignSystem/QuietLinkButton.h"
 #include "app/DesignSystem/SectionLabel.h"
@@ -134,6 +135,48 @@ TEST_F(Settings, TheDesktopsCloseKeyClosesTheWindow) {
   window.keyField()->setFocus();
   QTest::keyClick(window.keyField(), Qt::Key_W, Qt::ControlModifier);
   EXPECT_FALSE(window.isVisible());
+}
+
+// Every tab and the key field are reached from the keyboard: Tab to the row of tabs, the arrows
+// there, Ctrl+Tab and Ctrl+Page Down/Up from anywhere in the window.
+TEST_F(Settings, TheTabsAndTheKeyFieldWorkWithoutThePointer) {
+  makeSettingsModel();
+  NoKeyring keyring;
+  SettingsWindow window(*model, keyring);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+  const auto press = [&](Qt::Key key, Qt::KeyboardModifiers mods = {}) {
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClick(focus && focus->window() == &window ? focus : &window, key, mods);
+    QApplication::processEvents();
+  };
+  press(Qt::Key_Tab);
+  for (int i = 0; i < 10 && QApplication::focusWidget() != window.tabBar(); ++i) press(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), window.tabBar()) << "Tab never reached the row of tabs";
+  EXPECT_TRUE(FocusRing::shows(*window.tabBar()));
+  press(Qt::Key_Right);
+  EXPECT_EQ(window.currentTab(), 1);
+  press(Qt::Key_End);
+  EXPECT_EQ(window.currentTab(), 2);
+  press(Qt::Key_Right);
+  EXPECT_EQ(window.currentTab(), 2) << "the arrows stop at the last tab";
+  press(Qt::Key_Left);
+  EXPECT_EQ(window.currentTab(), 1);
+  EXPECT_EQ(window.tabBar()->current(), 1);
+  // On the Voiceover tab Tab goes on to the key field, and typing there fills it.
+  for (int i = 0; i < 10 && QApplication::focusWidget() != window.keyField(); ++i) press(Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), window.keyField());
+  QTest::keyClicks(window.keyField(), QStringLiteral("abc"));
+  EXPECT_EQ(window.keyField()->text(), QStringLiteral("abc"));
+  press(Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(window.currentTab(), 2);
+  press(Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(window.currentTab(), 0) << "Ctrl+Tab goes round";
+  press(Qt::Key_PageUp, Qt::ControlModifier);
+  EXPECT_EQ(window.currentTab(), 2);
+  press(Qt::Key_PageDown, Qt::ControlModifier);
+  EXPECT_EQ(window.currentTab(), 0);
 }
 
 TEST(QuietLinkButton, TurnsToTheAccentUnderThePointer) {

@@ -12,10 +12,14 @@
 #include <QTest>
 #include <fstream>
 
+#include "app/DesignSystem/IconButton.h"
+#include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/WindowProtection.h"
 #include "app/Editor/CommandMenu.h"
+#include "app/Editor/EditorToolbar.h"
 #include "app/Editor/EditorView.h"
 #include "app/Editor/ExportSheet.h"
+#include "app/Preview/PreviewPane.h"
 #include "app/Recorder/RecorderController.h"
 #include "app/Shell/AppDelegate.h"
 #include "app/Shell/CloseGuardInstaller.h"
@@ -414,6 +418,77 @@ TEST_F(ShellWindows, TheEditorsKeysShownInTheMenusActInTheMainWindow) {
   QCoreApplication::processEvents();
   ASSERT_NE(editor->exportSheet(), nullptr);
   editor->exportSheet()->reject();
+}
+
+// Alt and a menu's first letter open that menu from the editor, and the arrow keys and Return run
+// an item from there: the menus work without the pointer.
+TEST_F(ShellWindows, AltAndTheFirstLetterOpenEachMenu) {
+  MainMenuBar* menus = nullptr;
+  EditorView* editor = showEditorWindow("Menu letters", &menus);
+  ASSERT_NE(editor, nullptr);
+  windows.back()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(windows.back().get()));
+  // Each key goes where the keyboard's would: to an open menu, else to the focus.
+  const auto press = [&](Qt::Key key, Qt::KeyboardModifiers mods = {}) {
+    QWidget* to = QApplication::activePopupWidget();
+    if (!to) to = QApplication::focusWidget();
+    QTest::keyClick(to ? to : editor, key, mods);
+    QCoreApplication::processEvents();
+  };
+  const auto openMenu = [&] { return qobject_cast<QMenu*>(QApplication::activePopupWidget()); };
+  const std::vector<std::pair<Qt::Key, QString>> letters = {{Qt::Key_F, "File"},
+                                                            {Qt::Key_E, "Edit"},
+                                                            {Qt::Key_V, "View"},
+                                                            {Qt::Key_W, "Window"},
+                                                            {Qt::Key_H, "Help"}};
+  for (const auto& [key, title] : letters) {
+    press(key, Qt::AltModifier);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return openMenu() != nullptr; }, 5000))
+        << "Alt+" << QKeySequence(key).toString().toStdString() << " opened no menu";
+    EXPECT_EQ(openMenu()->title().remove(QLatin1Char('&')), title);
+    // Out of the menu, then out of the menu bar.
+    press(Qt::Key_Escape);
+    press(Qt::Key_Escape);
+    ASSERT_EQ(openMenu(), nullptr);
+  }
+  // File's "Export…" by keys alone: Alt+F, then down to the item, then Return.
+  press(Qt::Key_F, Qt::AltModifier);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return openMenu() != nullptr; }, 5000));
+  QMenu* file = openMenu();
+  QAction* exporting = menus->action(MenuCommands::Command::exportMovie);
+  for (int i = 0; i < 8 && file->activeAction() != exporting; ++i) press(Qt::Key_Down);
+  ASSERT_EQ(file->activeAction(), exporting);
+  press(Qt::Key_Return);
+  ASSERT_NE(editor->exportSheet(), nullptr);
+  editor->exportSheet()->reject();
+}
+
+// Space presses the button that Tab reached, in place of the window's Play / Pause; with a button
+// that was clicked last, Space is Play / Pause again.
+TEST_F(ShellWindows, SpacePressesTheButtonTheKeyboardIsOn) {
+  MainMenuBar* menus = nullptr;
+  EditorView* editor = showEditorWindow("Space", &menus);
+  ASSERT_NE(editor, nullptr);
+  windows.back()->activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(windows.back().get()));
+  StyledButton* exporting = editor->toolbar()->actionButtons().back();
+  ASSERT_EQ(exporting->text(), "Export");
+  editor->toolbar()->backButton()->setFocus();
+  for (int i = 0; i < 12 && QApplication::focusWidget() != exporting; ++i)
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+  ASSERT_EQ(QApplication::focusWidget(), exporting);
+  QTest::keyClick(exporting, Qt::Key_Space);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(*model->playPauseRequests, 0);
+  ASSERT_NE(editor->exportSheet(), nullptr) << "Space did not press the button";
+  editor->exportSheet()->reject();
+  QCoreApplication::processEvents();
+
+  QTest::mouseClick(editor->previewPane(), Qt::LeftButton);
+  editor->toolbar()->backButton()->setFocus(Qt::MouseFocusReason);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(*model->playPauseRequests, 1);
 }
 
 // Escape out of an open menu leaves the menu bar holding the keyboard, as Qt does for its keyboard
