@@ -145,26 +145,53 @@ void AppModel::refreshPermissions() {
   // Set before the statuses, whose observers read it.
   missingDevices.set(std::move(missing));
   std::map<Permission, PermissionStatus> read;
-  if (!services_.permissionStatus) {
-    if (services_.firstPermissions) {
-      read = services_.firstPermissions();
-      services_.firstPermissions = nullptr;
-    } else {
-      read = PermissionSurvey().take();
-    }
+  if (services_.permissionStatus) {
+    for (const Permission permission : allCases<Permission>()) read[permission] = permissions(permission);
+  } else if (services_.firstPermissions) {
+    read = services_.firstPermissions();
+    services_.firstPermissions = nullptr;
+  } else {
+    read = PermissionSurvey().take();
   }
-  std::map<Permission, std::string> reasons;
+  writePermissions(read);
+}
+
+void AppModel::readDeferredPermissions() {
+  const std::set<Permission> unread = unreadPermissions();
+  if (unread.empty()) return;
+  background_->async([toMain = mainHandoff(), this, unread] {
+    std::map<Permission, PermissionStatus> read;
+    const PermissionCenter center;
+    for (const Permission permission : unread) read[permission] = center.status(permission);
+    toMain([this, read = std::move(read)]() mutable {
+      // A refresh since read them later than this did.
+      std::erase_if(read, [this](const auto& entry) { return permissionStatus->contains(entry.first); });
+      writePermissions(read);
+    });
+  });
+}
+
+std::set<Permission> AppModel::unreadPermissions() const {
+  std::set<Permission> unread;
   for (const Permission permission : allCases<Permission>()) {
-    if (services_.permissionStatus) read[permission] = permissions(permission);
+    if (!permissionStatus->contains(permission)) unread.insert(permission);
+  }
+  return unread;
+}
+
+void AppModel::writePermissions(const std::map<Permission, PermissionStatus>& read) {
+  std::map<Permission, std::string> reasons = permissionReasons.get();
+  for (const auto& [permission, status] : read) {
+    reasons.erase(permission);
     // Injected statuses come with no reasons.
-    if (read[permission] == PermissionStatus::denied && !services_.permissionStatus) {
+    if (status == PermissionStatus::denied && !services_.permissionStatus) {
       if (auto reason = PermissionCenter().deniedReason(permission)) reasons[permission] = std::move(*reason);
     }
   }
   // Before the statuses, whose observers read them.
   permissionReasons.set(std::move(reasons));
-  for (const Permission permission : allCases<Permission>()) {
-    permissionStatus.mutate([&](auto& statuses) { statuses[permission] = read[permission]; });
+  for (const auto& [permission, status] : read) {
+    permissionStatus.mutate([&](auto& statuses) { statuses[permission] = status; });
   }
 }
 

@@ -90,7 +90,7 @@ struct AppModelServices {
   std::function<PermissionStatus(Permission)> permissionStatus;
   // Where `permissionStatus` is empty: the probes' first reading, begun before the model was made
   // (a launch asks them while the toolkit starts), called once; empty: the first reading probes
-  // as every later one does.
+  // as every later one does. The permissions it leaves out are read by readDeferredPermissions.
   std::function<std::map<Permission, PermissionStatus>()> firstPermissions;
   // The project the launch opens, read ahead of the model (see ProjectReadAhead); the model's
   // first open takes it, where it is the same package. Null: the open reads the package.
@@ -235,6 +235,11 @@ class AppModel {
 
   // Reads every permission, in Permission order, into `permissionStatus`; each write notifies.
   void refreshPermissions();
+  // Reads, on the background queue, the permissions the first reading left out (a launch leaves out
+  // the microphone's, whose probe loads the sound server's libraries), and writes them on the main
+  // thread unless a refresh has read them since. The application asks once its first window is
+  // drawn; until then `permissionStatus` has no entry for them.
+  void readDeferredPermissions();
   // Reads the stored speech-service key on the background queue into `elevenLabsKey`, unless a key
   // was set meanwhile. The application asks once its first window is drawn: the keyring's library
   // and its bus would otherwise run beside the launch.
@@ -456,6 +461,10 @@ class AppModel {
 
   void installEngineCallbacks();
   ProjectSaver& saver() const;
+  // The permissions `permissionStatus` has no entry for yet.
+  std::set<Permission> unreadPermissions() const;
+  // Writes `read` into `permissionStatus` entry by entry, each denied one's reason before.
+  void writePermissions(const std::map<Permission, PermissionStatus>& read);
 
   AppModelServices services_;
   // Expires with the model (first thing the destructor does): tasks queued for the main thread hold

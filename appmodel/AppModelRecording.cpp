@@ -79,6 +79,9 @@ void AppModel::startRecording(const CaptureTarget& target, Completion done) {
   // whoever waits for it to reach a length (the bar, an agent's fixed-length take) never reads the
   // old one's.
   recordingDuration.set(0);
+  // A recording begun before the launch's deferred reading came (a launch's own pick) records what
+  // the permissions are, not what has not been read yet.
+  if (!unreadPermissions().empty()) refreshPermissions();
   const CaptureConfiguration configuration = captureConfiguration(target);
   // The start ends its countdown when the start task is cancelled or the model goes.
   const std::stop_token taskStop = startTask.get() ? startTask.get()->stopToken() : std::stop_token{};

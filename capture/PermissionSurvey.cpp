@@ -4,8 +4,9 @@
 
 namespace vx {
 
-PermissionSurvey::PermissionSurvey(PermissionCenter center, Given given) {
+PermissionSurvey::PermissionSurvey(PermissionCenter center, Given given, std::set<Permission> leftOut) {
   for (const Permission permission : allCases<Permission>()) {
+    if (leftOut.contains(permission)) continue;
     if (auto reading = given.find(permission); reading != given.end()) {
       asked_.emplace_back(permission, std::move(reading->second));
       continue;

@@ -19,7 +19,7 @@ DeviceItemState state(const std::string& icon, const std::string& title, bool is
                       std::optional<PermissionStatus> status, bool hasMeter, bool deviceFound) {
   DeviceItemState s;
   s.isOn = isOn;
-  s.isBlocked = status != PermissionStatus::granted;
+  s.isBlocked = status && *status != PermissionStatus::granted;
   s.item.icon = icon;
   s.item.title = title;
   s.item.isDimmed = !isOn || s.isBlocked;
@@ -28,10 +28,11 @@ DeviceItemState state(const std::string& icon, const std::string& title, bool is
                                   " permission is off"
                             : title;
   s.item.accessibilityState = isOn && !s.isBlocked;
-  s.showsMeter = isOn && hasMeter && !s.isBlocked;
-  s.tap = status == PermissionStatus::granted         ? DeviceItemState::Tap::toggle
-          : status == PermissionStatus::notDetermined ? DeviceItemState::Tap::request
-                                                      : DeviceItemState::Tap::openSettings;
+  // The meter shows what the device hears, which an unread permission does not say yet.
+  s.showsMeter = isOn && hasMeter && status == PermissionStatus::granted;
+  s.tap = !status || status == PermissionStatus::granted ? DeviceItemState::Tap::toggle
+          : status == PermissionStatus::notDetermined    ? DeviceItemState::Tap::request
+                                                         : DeviceItemState::Tap::openSettings;
   std::string lower = title;
   std::ranges::transform(lower, lower.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   s.menuTooltip = "Choose " + lower;

@@ -33,7 +33,7 @@ struct DeviceItemState {
     toggle,
     // Never asked: ask, then switch an off device on when granted.
     request,
-    // Refused (or unknown): open the desktop's settings.
+    // Refused: open the desktop's settings.
     openSettings,
   };
 
@@ -53,7 +53,8 @@ struct DeviceItemState {
 
 namespace DeviceItems {
 
-// `status` absent: no status recorded, which counts as blocked. Without a device found ("No camera
+// `status` absent: not read yet (a launch reads the microphone's once the bar is drawn), shown as
+// the switch stands, without a meter, and a click switches it. Without a device found ("No camera
 // found") there is no permission to speak of: a click probes again, and no device is offered.
 DeviceItemState state(const std::string& icon, const std::string& title, bool isOn, Permission permission,
                       std::optional<PermissionStatus> status, bool hasMeter, bool deviceFound = true);

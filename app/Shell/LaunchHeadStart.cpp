@@ -27,19 +27,23 @@ LaunchHeadStart::OpenedDesktop openDesktopAndProbe(std::promise<PermissionStatus
   return desktop;
 }
 
+// The microphone's probe loads the sound server's libraries, and the loader holds its one lock
+// through each load: beside Qt's start, Qt's plugins and threads waited for it. Nothing drawn
+// first needs it, so the model reads it once the first window is drawn.
+constexpr Permission kReadAfterFirstPaint = Permission::microphone;
+
 }  // namespace
 
 // A connection opened on one thread and used on another is as safe as xcb itself; each is used on
-// the main thread alone once it is handed over. Qt's X plugin is loaded before the probes start:
-// the microphone's loads the sound server's module, which otherwise came before the plugin about
-// as often as after it, and Qt's start waited for it.
+// the main thread alone once it is handed over. Qt's X plugin is loaded before the probes start.
 LaunchHeadStart::LaunchHeadStart(bool onX11, std::optional<std::filesystem::path> project)
     : projectRead_(project ? std::make_shared<ProjectReadAhead>(std::move(*project)) : nullptr),
       starter_([this, onX11, plugin = onX11 ? XPlatformPlugin::file() : std::nullopt] {
         if (plugin) XPlatformPlugin::load(*plugin);
         // On the portal's road those two ask the portal and the input devices, each on its own.
         if (!onX11 || chooseCaptureBackend() != CaptureBackend::x11) {
-          permissions_ = std::make_shared<PermissionSurvey>();
+          permissions_ = std::make_shared<PermissionSurvey>(PermissionCenter(), PermissionSurvey::Given{},
+                                                            std::set{kReadAfterFirstPaint});
           if (!onX11) return;
           desktop_ = std::async(std::launch::async, [] { return openX11Desktop(); });
         } else {
@@ -48,7 +52,8 @@ LaunchHeadStart::LaunchHeadStart(bool onX11, std::optional<std::filesystem::path
           PermissionSurvey::Given given;
           given.emplace(Permission::screenRecording, screen.get_future());
           given.emplace(Permission::accessibility, keystrokes.get_future());
-          permissions_ = std::make_shared<PermissionSurvey>(PermissionCenter(), std::move(given));
+          permissions_ = std::make_shared<PermissionSurvey>(PermissionCenter(), std::move(given),
+                                                            std::set{kReadAfterFirstPaint});
           desktop_ = std::async(std::launch::async, openDesktopAndProbe, std::move(screen), std::move(keystrokes));
         }
         panel_ = std::make_shared<std::future<OpenedPanel>>(

@@ -212,6 +212,8 @@ void VexmaraApp::openMainWindow() {
 void VexmaraApp::launch() {
   QWidget* firstWindow = nullptr;
   if (model_->launchArgument(AppModel::kOpenArgument) || *model_->showsOnboarding) {
+    // Onboarding lists every permission as it first appears.
+    if (*model_->showsOnboarding) model_->refreshPermissions();
     firstWindow = makeMainWindow();
     firstWindow->show();
   } else {
@@ -230,6 +232,8 @@ void VexmaraApp::launch() {
 }
 
 void VexmaraApp::settleLaunch() {
+  // Before the key, on the same queue: the bar's microphone waits for it.
+  model_->readDeferredPermissions();
   model_->loadSpeechKey();
   // The first main window opens as any would; its hider keeps it off screen.
   if (delegate_->mainWindows().empty()) makeMainWindow()->show();

@@ -1,5 +1,8 @@
-// The sound server through its module, loaded with the first stream, device list, player or probe.
-// Without the module every one of them answers with the loader's reason, as a missing server would.
+// The sound server through its module, loaded with the first stream, player, probe or question to
+// a device list. Without the module every one of them answers with the loader's reason, as a
+// missing server would.
+
+#include <mutex>
 
 #include "platform/audio/AudioLoading.h"
 #include "platform/audio/AudioProbe.h"
@@ -10,7 +13,7 @@ namespace vx {
 namespace {
 
 std::expected<const PulseModule*, ModuleError> module() {
-  // The first probe comes at launch, beside Qt's own loads on the main thread.
+  // In two parts, so that another thread's load waits for a part rather than for the whole.
   [[maybe_unused]] static const bool codecsLoaded = (Modules::loadAhead(PulseModule::kLoadedAhead), true);
   return Modules::loaded<PulseModule>();
 }
@@ -62,6 +65,36 @@ class UnavailablePlayer final : public AudioPlayer {
   ModuleError error_;
 };
 
+// The module is loaded with the first question rather than with the list: the capture engine
+// makes its list at launch, and the load would hold the loader while the first window is drawn.
+class LoadingDevices final : public AudioDevices {
+ public:
+  explicit LoadingDevices(std::optional<std::string> server) : server_(std::move(server)) {}
+  std::expected<std::vector<AudioSourceInfo>, AudioError> sources() const override {
+    return devices().sources();
+  }
+  std::expected<std::optional<std::string>, AudioError> defaultInputName() const override {
+    return devices().defaultInputName();
+  }
+
+ private:
+  const AudioDevices& devices() const {
+    std::call_once(made_, [this] {
+      const auto loaded = module();
+      if (loaded) {
+        devices_ = (*loaded)->makeDevices(server_);
+      } else {
+        devices_ = std::make_unique<UnavailableDevices>(loaded.error());
+      }
+    });
+    return *devices_;
+  }
+
+  std::optional<std::string> server_;
+  mutable std::once_flag made_;
+  mutable std::unique_ptr<AudioDevices> devices_;
+};
+
 std::unique_ptr<AudioCapture> capture(std::optional<std::string> server,
                                       std::optional<std::chrono::microseconds> fragment) {
   const auto loaded = module();
@@ -87,9 +120,7 @@ std::unique_ptr<AudioCapture> makePulseAudioCapture(std::optional<std::string> s
 }
 
 std::unique_ptr<AudioDevices> makePulseAudioDevices(std::optional<std::string> server) {
-  const auto loaded = module();
-  if (!loaded) return std::make_unique<UnavailableDevices>(loaded.error());
-  return (*loaded)->makeDevices(std::move(server));
+  return std::make_unique<LoadingDevices>(std::move(server));
 }
 
 std::unique_ptr<AudioPlayer> makePulseAudioPlayer(std::optional<std::string> server) {

@@ -9,10 +9,11 @@
 #include <future>
 #include <thread>
 
+#include "AppModelFixtures.h"
 #include "appmodel/AppModel.h"
 #include "capture/CaptureEngine.h"
+#include "capture/PermissionCenter.h"
 #include "core/Util/ExportLedger.h"
-#include "AppModelFixtures.h"
 #include "support/AppModelFixture.h"
 
 namespace vx {
@@ -64,6 +65,54 @@ TEST_F(AppModelStart, TheFirstReadingIsTheOneBegunBeforeTheModel) {
   m.refreshPermissions();
   EXPECT_EQ(taken, 1);
   EXPECT_EQ(m.permissionStatus->size(), 4u);
+}
+
+// A launch's first reading leaves out the microphone's (its probe loads the sound server's
+// libraries while the first window is drawn): the model has no entry for it until the deferred
+// reading writes one, which a refresh in between makes needless.
+TEST_F(AppModelStart, APermissionTheFirstReadingLeftOutIsReadAfterwardsUnlessRefreshed) {
+  const auto launchServices = [this] {
+    AppModelServices s = services();
+    s.permissionStatus = nullptr;
+    s.deviceFound = [](Permission) { return true; };
+    s.firstPermissions = [] {
+      std::map<Permission, PermissionStatus> read;
+      for (const Permission p : allCases<Permission>())
+        if (p != Permission::microphone) read[p] = PermissionStatus::granted;
+      return read;
+    };
+    s.loadSpeechKey = [] { return std::optional<std::string>("key"); };
+    return s;
+  };
+  const PermissionStatus microphone = PermissionCenter().status(Permission::microphone);
+  {
+    AppModel& m = makeModel(launchServices());
+    EXPECT_FALSE(m.permissionStatus->contains(Permission::microphone));
+    EXPECT_EQ(m.permissionStatus->size(), 3u);
+    EXPECT_FALSE(m.showsOnboarding.get());
+    m.readDeferredPermissions();
+    ASSERT_TRUE(runUntil([&] { return m.permissionStatus->contains(Permission::microphone); }));
+    EXPECT_EQ(m.permissionStatus->at(Permission::microphone), microphone);
+    EXPECT_EQ(m.permissionStatus->at(Permission::camera), PermissionStatus::granted) << "the others stay";
+    // Read: a second ask has nothing to read.
+    NotificationCounter writes(m.permissionStatus);
+    m.readDeferredPermissions();
+    m.loadSpeechKey();
+    ASSERT_TRUE(runUntil([&] { return m.elevenLabsKey.get().has_value(); }));
+    EXPECT_EQ(writes.count(), 0);
+  }
+  {
+    AppModel& m = makeModel(launchServices());
+    m.readDeferredPermissions();
+    m.refreshPermissions();
+    EXPECT_EQ(m.permissionStatus->size(), 4u);
+    NotificationCounter writes(m.permissionStatus);
+    // The key is read on the same queue after the deferred reading: once it is in, that one's answer
+    // has come too, and was let go.
+    m.loadSpeechKey();
+    ASSERT_TRUE(runUntil([&] { return m.elevenLabsKey.get().has_value(); }));
+    EXPECT_EQ(writes.count(), 0);
+  }
 }
 
 TEST_F(AppModelStart, OpenArgumentOpensTheProjectAfterCreationWithoutOnboarding) {

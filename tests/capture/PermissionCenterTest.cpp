@@ -124,6 +124,11 @@ TEST(PermissionCenter, TheTestServersGrantScreenKeystrokesAndMicrophone) {
       {Permission::accessibility, PermissionStatus::granted},
   };
   EXPECT_EQ(surveyed, expected);
+  // A launch's survey leaves the microphone's for later: no entry for it, the others as before.
+  std::map<Permission, PermissionStatus> withoutMicrophone = expected;
+  withoutMicrophone.erase(Permission::microphone);
+  EXPECT_EQ(PermissionSurvey(PermissionCenter(probes), {}, {Permission::microphone}).take(),
+            withoutMicrophone);
 }
 
 // A launch asks the X server's probes on the desktop's connection: the answers are that desktop's,

@@ -423,8 +423,9 @@ TEST(DeviceItems, LookAndTapByPermission) {
        Tap::openSettings},
       {true, PermissionStatus::notDetermined, true, BarTint::warning, "Microphone permission is off", "Off",
        false, Tap::request},
-      {true, std::nullopt, true, BarTint::warning, "Microphone permission is off", "Off", false,
-       Tap::openSettings},
+      // Not read yet: as the switch stands, with no meter until the device is known to be there.
+      {true, std::nullopt, false, std::nullopt, "Mic", "On", false, Tap::toggle},
+      {false, std::nullopt, true, std::nullopt, "Mic", "Off", false, Tap::toggle},
   };
   for (const Case& c : cases) {
     const auto s = DeviceItems::state("mic.fill", "Mic", c.isOn, Permission::microphone, c.status, true);
