@@ -6,6 +6,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
+#include <QWindow>
 #include <memory>
 
 #include "app/DesignSystem/Surface.h"
@@ -22,6 +23,33 @@ constexpr int kTextWidth = 360;
 // Room on each side of a button's title, and its height.
 constexpr int kButtonPadding = 16;
 constexpr int kButtonHeight = 28;
+// Keeps the keyboard with the box while it is up: it asks for it when it is first exposed, and again
+// whenever another of our windows takes it (without a window manager, as the sheet under an alert
+// lost the keyboard, Qt passed it on to the window under the sheet).
+class KeysWithBox final : public QObject {
+ public:
+  explicit KeysWithBox(QWidget* box) : QObject(box), box_(box) { qApp->installEventFilter(this); }
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    const QEvent::Type type = event->type();
+    if (type != QEvent::Expose && type != QEvent::WindowActivate) return false;
+    if (!box_->isVisible() || !box_->windowHandle() || !box_->windowHandle()->isExposed()) return false;
+    if (type == QEvent::Expose && watched == box_->windowHandle() && !asked_) {
+      asked_ = true;
+      box_->activateWindow();
+    } else if (type == QEvent::WindowActivate && watched != box_ && watched->isWidgetType() &&
+               static_cast<QWidget*>(watched)->isWindow() && QApplication::activeModalWidget() == box_) {
+      box_->activateWindow();
+    }
+    return false;
+  }
+
+ private:
+  QWidget* box_;
+  bool asked_ = false;
+};
+
 }  // namespace
 
 QString MessageBoxAlerter::symbolFor(Alert::Style style) {
@@ -109,6 +137,9 @@ void MessageBoxAlerter::show(const Alert& alert, QWidget* window, std::function<
                      done(answer.isValid() ? answer.toInt() : escape);
                    });
   box->open();
+  // Without a window manager an alert over a sheet came up without the keyboard, which stayed with
+  // the window under both, so Return and Escape went nowhere.
+  new KeysWithBox(box);
 }
 
 }  // namespace vx

@@ -196,8 +196,14 @@ void AppDelegate::proceedAfterQuestion() {
     case QuitDecision::Step::askAboutUnsaved: {
       QWidget* window = alertWindow();
       if (!window) window = QApplication::activeWindow();
+      // A recording kept here is a project from now on: its place is remembered again, which also
+      // gives its package the icon and the thumbnail the home screen shows.
       UnsavedRecordingPrompt::guardLeaving(
-          model_, *alerter_, window, [this] { cancelQuit(); }, [this] { finishQuit(); });
+          model_, *alerter_, window, [this] { cancelQuit(); },
+          [this] {
+            model_.rememberPlace();
+            finishQuit();
+          });
       return;
     }
   }

@@ -55,6 +55,18 @@ TEST(ModalAlertRaisingXvfb, AnAlertOverASheetGivesTheKeyboardBackToTheSheet) {
   expectChildPassesWithoutManager("KeysBackChild.DISABLED_KeysBackToTheSheet");
 }
 
+// The alert itself takes the keyboard as it comes up over the sheet, so that Return answers it.
+TEST(ModalAlertRaisingXvfb, AnAlertOverASheetTakesTheKeyboard) {
+  VX_REQUIRE_XVFB();
+  expectChildPassesWithoutManager("KeysBackChild.DISABLED_TheAlertTakesTheKeys");
+}
+
+TEST(ModalAlertRaisingXvfb, AnAlertOverASheetTakesTheKeyboardUnderOpenbox) {
+  VX_REQUIRE_XVFB();
+  if (!testing::openboxInstalled()) GTEST_SKIP() << "openbox is not installed";
+  expectChildPassesUnderOpenbox("KeysBackChild.DISABLED_TheAlertTakesTheKeys");
+}
+
 // The same for the export's file dialog, asked for from the export sheet: after it, Escape closes
 // the sheet again.
 TEST(ModalAlertRaisingXvfb, TheExportsFileDialogGivesTheKeyboardBackToTheSheet) {
@@ -142,7 +154,6 @@ class KeysBackChild : public ::testing::Test {
 };
 
 TEST_F(KeysBackChild, DISABLED_KeysBackToTheSheet) {
-
   // As the export's failure comes up over the export sheet: an alert about the main window.
   MessageBoxAlerter alerter;
   int answer = -1;
@@ -162,13 +173,49 @@ TEST_F(KeysBackChild, DISABLED_KeysBackToTheSheet) {
       << "the keyboard went to window " << inputFocus(x) << ", not to the sheet under the alert";
 }
 
-TEST_F(KeysBackChild, DISABLED_KeysBackAfterTheFileDialog) {
+TEST_F(KeysBackChild, DISABLED_TheAlertTakesTheKeys) {
+  // As the export goes: the file dialog is answered, the export runs a while and then fails.
+  QTimer::singleShot(0, [] {
+    QFileDialog* files = nullptr;
+    const bool asked = QTest::qWaitFor(
+        [&] { return (files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) != nullptr; },
+        10000);
+    EXPECT_TRUE(asked) << "no file dialog came up";
+    if (!files) return;
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(files, 20000));
+    files->selectFile(QStringLiteral("/tmp/Demo.mp4"));
+    QMetaObject::invokeMethod(files, "accept");
+  });
+  ASSERT_TRUE(SaveDialogs::chooseExportFile(&sheet, QStringLiteral("Demo.mp4"), ExportContainer::mp4));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return inputFocus(x) == sheetID; }, 5000));
+  QTest::qWait(300);
+  MessageBoxAlerter alerter;
+  int answer = -1;
+  alerter.show(
+      ModelAlerts::errorAlert("Could not write the export: the disk is full (No space left on device)"),
+      &main, [&](int chosen) { answer = chosen; });
+  QWidget* box = nullptr;
+  ASSERT_TRUE(QTest::qWaitFor(
+      [&] { return (box = QApplication::activeModalWidget()) != nullptr && box != &sheet; }, 5000));
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(box, 20000));
+  const auto boxID = static_cast<xcb_window_t>(box->winId());
+  EXPECT_TRUE(QTest::qWaitFor([&] { return inputFocus(x) == boxID; }, 5000))
+      << "the keyboard is with window " << inputFocus(x) << ", not with the alert " << boxID;
+  // Return, typed as a person types it.
+  const xcb_keycode_t returnKey = x.keycodeOf(0xff0d);
+  ASSERT_NE(returnKey, 0);
+  x.key(returnKey, true);
+  x.key(returnKey, false);
+  EXPECT_TRUE(QTest::qWaitFor([&] { return answer == 0; }, 5000)) << "Return did not answer the alert";
+}
 
+TEST_F(KeysBackChild, DISABLED_KeysBackAfterTheFileDialog) {
   // The person looks at the dialog and turns it down, as the export sheet's Export asks for it.
   QTimer::singleShot(0, [] {
     QFileDialog* files = nullptr;
     const bool asked = QTest::qWaitFor(
-        [&] { return (files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) != nullptr; }, 10000);
+        [&] { return (files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) != nullptr; },
+        10000);
     EXPECT_TRUE(asked) << "no file dialog came up";
     if (!files) return;
     EXPECT_TRUE(QTest::qWaitForWindowExposed(files, 20000));

@@ -127,6 +127,18 @@ TEST_F(ShellFlows, SavingTheUnsavedRecordingMovesItIntoTheProjectsBeforeTheQuit)
   EXPECT_EQ((*model->package)->url.parent_path(), root / "Projects");
 }
 
+// The kept project's card on the home screen shows its picture: the icon and thumbnail are made as
+// the quit keeps it, since the place remembered before the question was that of an unsaved recording.
+TEST_F(ShellFlows, SavingTheUnsavedRecordingAtTheQuitMakesItsIcon) {
+  openUnsaved();
+  std::vector<bool> unsavedWhenRefreshed;
+  model->refreshProjectIcon.set([&] { unsavedWhenRefreshed.push_back(*model->isUnsaved); });
+  alerter.answer("Save");
+  delegate().quit();
+  ASSERT_TRUE(pump([&] { return exitCode.has_value(); }));
+  EXPECT_EQ(unsavedWhenRefreshed, std::vector<bool>{false});
+}
+
 TEST_F(ShellFlows, AQuitWithoutQuestionsWritesThePendingEditAndAsksNothing) {
   openUnsaved();
   rename("Pending");
