@@ -34,9 +34,10 @@ std::optional<int> systemError(int code) {
 
 MediaError error(MediaError::Kind kind, std::string_view what, int code) {
   // A full disk is told apart from other failures: a recording stops on it rather than going on.
-  // The reason alone is the phrase: the sentence around it already says what was being written.
-  if (const std::optional<int> system = systemError(code); system && isOutOfSpace(*system))
-    return writeError(kind, code);
+  // The system's failures read as the export's do: where, and why once.
+  if (const std::optional<int> system = systemError(code)) {
+    return MediaError(isOutOfSpace(*system) ? MediaError::Kind::noSpace : kind, fileFailure(what, *system));
+  }
   return MediaError(kind, fmt::format("{} ({})", what, errorText(code)));
 }
 
@@ -119,7 +120,8 @@ std::expected<InputPtr, MediaError> openLocalInput(const std::filesystem::path& 
   if (unrecognised == UnrecognisedFile::notAMovie && (rc == AVERROR(EINVAL) || rc == AVERROR_INVALIDDATA)) {
     return std::unexpected(MediaError(MediaError::Kind::readFailed, fmt::format("{} is not a movie file", name)));
   }
-  if (rc < 0) return std::unexpected(error(MediaError::Kind::readFailed, fmt::format("could not open {}", name), rc));
+  if (rc < 0)
+    return std::unexpected(error(MediaError::Kind::readFailed, fmt::format("{} did not open", name), rc));
   return InputPtr(raw);
 }
 

@@ -210,7 +210,7 @@ TEST(HardwareEncoderOpen, AHardwareEncoderThatFailsMidOpenFallsBackCleanly) {
     std::string reason;
   } cases[] = {
       {"refuses the size", [](FakeMachine& m) { m.hardwareMaxWidth = 640; },
-       "h264_vaapi: could not open the h264_vaapi encoder for 1280x720 (Invalid argument)"},
+       "h264_vaapi: the h264_vaapi encoder refused 1280x720 (Invalid argument)"},
       {"no surfaces for the size", [](FakeMachine& m) { m.surfacesResult = AVERROR(ENOMEM); },
        "h264_vaapi: no VAAPI surfaces (Cannot allocate memory)"},
       {"device gone", [](FakeMachine& m) { m.deviceResult = AVERROR(ENODEV); },
