@@ -7,6 +7,7 @@
 #include "appmodel/AppModelRecordingState.h"
 #include "appmodel/LostTrackMessage.h"
 #include "appmodel/RecordingRecovery.h"
+#include "capture/Permission.h"
 
 namespace vx {
 
@@ -93,8 +94,16 @@ void AppModel::startRecording(const CaptureTarget& target, Completion done) {
     auto started = engine->start(configuration, stop.get_token());
     std::optional<std::string> failure;
     if (!started && !started.error().isCancellation()) failure = started.error().message();
-    toMain([this, failure = std::move(failure), done] {
-      if (failure) errorMessage.set(*failure);
+    const CaptureError* cause = started ? nullptr : started.error().captureError();
+    const bool refused = cause && cause->kind() == CaptureError::Kind::screenCastRefused;
+    toMain([this, failure = std::move(failure), refused, done] {
+      // Declining the desktop's sharing dialog is the person's own choice, told as such; an agent
+      // that asked for the recording hears of it as its start's failure.
+      if (failure && refused && !recordingStartedBy->has_value()) {
+        notice.set(Notice{std::string(PermissionText::title(Permission::screenRecording)), *failure});
+      } else if (failure) {
+        errorMessage.set(*failure);
+      }
       if (done) done();
     });
   });

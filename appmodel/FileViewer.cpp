@@ -12,8 +12,8 @@
 #include <thread>
 #include <vector>
 
-#include "capture/FileURL.h"
 #include "core/Util/DetachedSpawn.h"
+#include "core/Util/FileURL.h"
 #include "platform/display/DesktopFiles.h"
 
 namespace vx::FileViewer {

@@ -256,6 +256,7 @@ std::expected<void, CaptureEngineError> CaptureEngine::startParts(const CaptureC
     parts.eventRecorder = std::make_shared<EventRecorder>(filter->captureFrame, *environment_.desktop,
                                                           *environment_.mainQueue, *environment_.clock);
     parts.eventRecorder->start();
+    if (!parts.eventRecorder->keyboardAvailable()) faultOccurred(RecordingFault::Kind::inputUnavailable);
   }
 
   if (configuration.capturesMicrophone || configuration.capturesCamera) {
@@ -544,7 +545,7 @@ void CaptureEngine::faultOccurred(RecordingFault::Kind kind) {
     // stop() or cancel() may have taken the recording in the meantime.
     if (!running()) return;
     // A stream that never ran was not interrupted: the health would say it recovered.
-    if (kind != RecordingFault::Kind::systemAudioUnavailable) {
+    if (RecordingFault{kind}.interrupts()) {
       health_.interruptions += 1;
       health_.interruptedAt.push_back(at);
     }
@@ -559,6 +560,8 @@ void CaptureEngine::faultOccurred(RecordingFault::Kind kind) {
         break;
       case RecordingFault::Kind::systemAudioLost:
       case RecordingFault::Kind::systemAudioUnavailable:
+      // The health says it at the stop, as keyboardCaptured false.
+      case RecordingFault::Kind::inputUnavailable:
         break;
       case RecordingFault::Kind::diskFull:
         health_.captureLost = true;

@@ -1,5 +1,7 @@
 #include "capture/CaptureEngineError.h"
 
+#include "platform/media/FileFailureReason.h"
+
 namespace vx {
 
 std::string CaptureEngineError::message() const {
@@ -9,7 +11,9 @@ std::string CaptureEngineError::message() const {
       return "The recording was cancelled before it started.";
     }
     std::string operator()(const FileFailure& failure) const {
-      return CaptureError::writerFailed(failure.what + ": " + failure.code.message()).message();
+      return CaptureError::writerFailed(
+                 fileFailure("the " + failure.what + " was not made", failure.code.value()))
+          .message();
     }
   };
   return std::visit(Sentence{}, cause_);

@@ -17,6 +17,7 @@ std::string CaptureError::message() const {
     case Kind::notRecording:
       return "There is no recording in progress.";
     case Kind::screenCastFailed:
+    case Kind::screenCastRefused:
       return detail_;
     case Kind::noRoomToFinish:
       return "There is no room left on the disk to finish the recording. It is kept: make room on the disk, "

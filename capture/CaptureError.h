@@ -17,6 +17,8 @@ class CaptureError {
     notRecording,
     // The desktop's screen-sharing portal gave no screen; the detail is its whole sentence.
     screenCastFailed,
+    // The person declined in the desktop's sharing dialog; the detail is the portal's sentence.
+    screenCastRefused,
     // The disk filled up and the recording could not be finished there; its folder is kept.
     noRoomToFinish
   };
@@ -33,6 +35,9 @@ class CaptureError {
   static CaptureError noRoomToFinish() { return CaptureError(Kind::noRoomToFinish); }
   static CaptureError screenCastFailed(std::string message) {
     return CaptureError(Kind::screenCastFailed, std::move(message));
+  }
+  static CaptureError screenCastRefused(std::string message) {
+    return CaptureError(Kind::screenCastRefused, std::move(message));
   }
 
   Kind kind() const { return kind_; }

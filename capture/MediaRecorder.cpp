@@ -8,6 +8,7 @@
 #include "capture/MediaRecorderLink.h"
 #include "capture/MicrophoneMovieOutput.h"
 #include "capture/VoiceMicRecorder.h"
+#include "platform/media/FileFailureReason.h"
 
 namespace vx {
 
@@ -50,7 +51,10 @@ std::expected<void, CaptureError> MediaRecorder::start(bool microphone, bool cam
                                                        bool cleansVoice) {
   std::error_code error;
   std::filesystem::create_directories(directory_, error);
-  if (error) return std::unexpected(CaptureError::writerFailed("could not create the recording folder"));
+  if (error) {
+    return std::unexpected(
+        CaptureError::writerFailed(fileFailure("the recording folder was not created", error.value())));
+  }
 
   std::optional<std::string> defaultInput;
   if (platform_.microphones) {

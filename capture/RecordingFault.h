@@ -1,6 +1,7 @@
 #pragma once
-// A fault that befell a running recording: a device or the sound server gone, or no room left on the
-// disk. The engine tells each kind once per recording, at the recorded time it happened.
+// A fault that befell a running recording: a device or the sound server gone, no room left on the
+// disk, or clicks and keys that cannot be read. The engine tells each kind once per recording, at the
+// recorded time it happened.
 
 namespace vx {
 
@@ -15,6 +16,9 @@ struct RecordingFault {
     systemAudioUnavailable,
     // A file of the recording could not grow: the recording cannot go on.
     diskFull,
+    // The input monitor could not start (no input-device access on Wayland): the recording has no
+    // clicks and no keystrokes, since both come from it.
+    inputUnavailable,
   };
 
   Kind kind = Kind::microphoneLost;
@@ -23,6 +27,8 @@ struct RecordingFault {
 
   // Whether the recording has to stop: nothing more can be written.
   bool endsRecording() const { return kind == Kind::diskFull; }
+  // Whether something that ran stopped; a stream or monitor that never started interrupted nothing.
+  bool interrupts() const { return kind != Kind::systemAudioUnavailable && kind != Kind::inputUnavailable; }
 
   bool operator==(const RecordingFault&) const = default;
 };

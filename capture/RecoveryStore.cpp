@@ -13,11 +13,11 @@
 #include <set>
 #include <utility>
 
-#include "capture/FileURL.h"
 #include "capture/FolderRemoval.h"
 #include "capture/RecordingsFolder.h"
 #include "capture/ReferenceDate.h"
 #include "core/Util/AtomicFile.h"
+#include "core/Util/FileURL.h"
 
 namespace vx::RecoveryStore {
 

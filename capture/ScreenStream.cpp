@@ -38,6 +38,8 @@ CaptureError captureError(const GrabError& error) {
       return CaptureError::writerFailed("no memory for screen frames");
     case GrabError::Kind::screenCastFailed:
       return CaptureError::screenCastFailed(error.message());
+    case GrabError::Kind::screenCastRefused:
+      return CaptureError::screenCastRefused(error.message());
     case GrabError::Kind::connectionFailed:
     case GrabError::Kind::extensionMissing:
       // As the source listing does: a display that cannot be read is a screen without access.

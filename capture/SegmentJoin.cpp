@@ -1,7 +1,9 @@
 // Joining a recording's segment files into one movie.
+#include <filesystem>
 #include <system_error>
 
 #include "capture/SegmentWriter.h"
+#include "platform/media/FileFailureReason.h"
 #include "platform/media/MovieAsset.h"
 #include "platform/media/MovieComposition.h"
 
@@ -11,12 +13,15 @@ namespace {
 // Segments this short or shorter hold nothing worth keeping (a file closed right after it opened).
 constexpr double kShortestSegment = 0.01;
 
-CaptureError fileError(const std::error_code& error) { return CaptureError::writerFailed(error.message()); }
+CaptureError fileError(const std::filesystem::path& file, const std::error_code& error) {
+  return CaptureError::writerFailed(
+      fileFailure(file.filename().string() + " was not removed", error.value()));
+}
 
 std::expected<void, CaptureError> removeEarlierOutput(const std::filesystem::path& output) {
   std::error_code error;
   if (std::filesystem::exists(output, error)) {
-    if (!std::filesystem::remove(output, error) && error) return std::unexpected(fileError(error));
+    if (!std::filesystem::remove(output, error) && error) return std::unexpected(fileError(output, error));
   }
   return {};
 }

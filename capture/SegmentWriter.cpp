@@ -8,6 +8,7 @@
 
 #include "capture/RecordingsFolder.h"
 #include "core/Util/CheckedMath.h"
+#include "platform/media/FileFailureReason.h"
 
 namespace vx {
 
@@ -67,14 +68,14 @@ std::expected<std::shared_ptr<SegmentWriter>, CaptureError> SegmentWriter::creat
     std::int64_t fps, bool hasAudio, double segmentDuration, Environment environment) {
   if (auto made = RecordingsFolder::create(directory); !made) {
     return std::unexpected(CaptureError::writerFailed(
-        fmt::format("could not create the recording folder ({})", made.error().message())));
+        fileFailure("the recording folder was not created", made.error().value())));
   }
   std::shared_ptr<SegmentWriter> writer(new SegmentWriter(std::move(directory), recordingID, {width, height},
                                                           fps, hasAudio, segmentDuration,
                                                           std::move(environment)));
   if (auto written = writer->writeManifest(false); !written) {
     return std::unexpected(CaptureError::writerFailed(
-        fmt::format("could not write {} ({})", kManifestFileName, written.error().message())));
+        fileFailure(fmt::format("{} was not written", kManifestFileName), written.error().value())));
   }
   // Segment 0 is made here, before any frame is due, so that the first frame finds its encoder open
   // instead of waiting for it; each later one is made in the background while the one before it

@@ -28,7 +28,8 @@ string(CONCAT CPACK_DEBIAN_PACKAGE_DESCRIPTION
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS
     "qt6-qpa-plugins, fonts-inter, tesseract-ocr-eng, pocketsphinx-en-us, opencv-data, libdlib-data, espeak-ng, xdg-utils")
-set(CPACK_DEBIAN_PACKAGE_RECOMMENDS pavucontrol)
+# The portal is how a Wayland session hands over the screen; an X11 session records without it.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "pavucontrol, xdg-desktop-portal")
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 # cpack installs what has been built; scripts/package builds only the packaged programs first.
 set(CMAKE_SKIP_INSTALL_ALL_DEPENDENCY ON)

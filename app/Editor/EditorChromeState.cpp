@@ -20,7 +20,11 @@ ReadyLines readyLines(const std::optional<DirectorReport>& report, const DemoPro
   ReadyLines lines;
   if (report) lines.summary = report->summaryLines();
   if (project) lines.warning = project->metadata.health.warning();
-  if (project && project->metadata.cursorEmbedded) lines.pointerNote = kNoPointerTrackNote;
+  if (project && project->metadata.cursorEmbedded) {
+    // Clicks come with the keys from one input monitor: without it the recording has neither.
+    const bool hadInput = project->metadata.health.keyboardCaptured.value_or(true);
+    lines.pointerNote = hadInput ? kNoPointerTrackNote : kNoPointerTrackNoInputNote;
+  }
   return lines;
 }
 

@@ -42,11 +42,16 @@ inline constexpr const char* kNoPointerTrackNote =
     "Your desktop drew the pointer into the video without telling where it was, so this recording "
     "has no pointer track: its clicks have no place for Auto Polish to zoom to, and the pointer can't "
     "be smoothed or restyled.";
+// The same for a recording that had no clicks to record: its input could not be read.
+inline constexpr const char* kNoPointerTrackNoInputNote =
+    "Your desktop drew the pointer into the video without telling where it was, so this recording "
+    "has no pointer track: the pointer can't be smoothed or restyled.";
 
 struct ReadyLines {
   std::vector<std::string> summary;      // empty without a report
   std::optional<std::string> warning;  // the capture's warning, only with a project
-  // Only for a recording made with the pointer drawn in, never for one that merely has no samples.
+  // Only for a recording made with the pointer drawn in, never for one that merely has no samples;
+  // it speaks of clicks only where they could be recorded.
   std::optional<std::string> pointerNote;
 };
 ReadyLines readyLines(const std::optional<DirectorReport>& report, const DemoProject* project);

@@ -437,7 +437,7 @@ bool RecorderController::startSelected() {
   previousApp_.reset();
   if (outline && RecordingPanels::showsOutline(outline->first, outline->second, env_.recordsThroughPortal))
     showOutline(outline->first, outline->second);
-  if (model_->recordConfig->countdown >= 1 && countdownOn) showCountdown(*countdownOn);
+  countDownOn(model_->recordConfig->countdown >= 1 ? countdownOn : std::nullopt);
   const bool accepted = *model_->captureState == CaptureState::idle() && !model_->startTask.get();
   if (accepted) recordingTarget_ = target;
   model_->beginRecording(target);
@@ -486,6 +486,8 @@ void RecorderController::captureStateChanged(CaptureState state) {
   const CaptureState before = std::exchange(lastState_, state);
   switch (state.kind()) {
     case CaptureState::Kind::countdown:
+      // The first number, after the desktop's dialog where there is one.
+      if (before.kind() != CaptureState::Kind::countdown) showCountdown();
       if (const auto leaves = RecordingPanels::countdownLeavesAfter(state, env_.recordsThroughPortal);
           leaves && before != state && env_.after) {
         env_.after(this, *leaves, [this, serial = ++countdownSerial_] {
@@ -501,6 +503,7 @@ void RecorderController::captureStateChanged(CaptureState state) {
       if (!isUnderWay(before)) ++recordingSerial_;
       registerHotKeys();
       hideCountdown();
+      countdownScreen_.reset();
       break;
     case CaptureState::Kind::finishing:
       unregisterHotKeys();
@@ -509,6 +512,7 @@ void RecorderController::captureStateChanged(CaptureState state) {
     case CaptureState::Kind::idle:
       unregisterHotKeys();
       hideCountdown();
+      if (before != CaptureState::idle()) countdownScreen_.reset();
       hideOutline();
       setConfirmsDiscard(false);
       shortcutNoticeShown_ = false;
@@ -803,11 +807,13 @@ void RecorderController::startForAgent(const CaptureTarget& target, AspectLock a
     if (s && RecordingPanels::showsOutline(region->rect, *s, env_.recordsThroughPortal))
       showOutline(region->rect, *s);
   }
+  std::optional<ScreenInfo> countdownOn;
   if (model_->recordConfig->countdown > 0) {
     const ScreenInfo* on = countdownDisplay ? screen(*countdownDisplay) : nullptr;
     if (!on && !screens_.empty()) on = &screens_.front();
-    if (on) showCountdown(*on);
+    if (on) countdownOn = *on;
   }
+  countDownOn(countdownOn);
   if (*model_->captureState == CaptureState::idle() && !model_->startTask.get()) recordingTarget_ = target;
   // The person beside the agent sees the recording it started, with its name and the stop, even
   // when the bar was put away for the editor.

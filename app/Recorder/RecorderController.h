@@ -300,8 +300,11 @@ class RecorderController : public QObject {
   bool barIsShown() const;
   const ScreenInfo* screen(std::uint32_t id) const;
 
-  // The panels of a recording; what they show is theirs.
-  void showCountdown(const ScreenInfo& screen);
+  // The panels of a recording; what they show is theirs. The countdown's screen is known when the
+  // start is asked for, its panel shown only once the countdown runs: the desktop's sharing dialog
+  // may come first.
+  void countDownOn(std::optional<ScreenInfo> screen);
+  void showCountdown();
   void hideCountdown();
   void showOutline(const RectF& rect, const ScreenInfo& screen);
   void hideOutline();
@@ -339,6 +342,7 @@ class RecorderController : public QObject {
   std::vector<QPointer<FloatingPanel>> overlayPanels_;
   std::vector<QPointer<SelectionOverlay>> overlays_;
   std::unique_ptr<CountdownPanel> countdown_;
+  std::optional<ScreenInfo> countdownScreen_;
   std::unique_ptr<OutlinePanel> outline_;
   std::unique_ptr<CameraPreview> camera_;
   std::unique_ptr<CameraBubbleModel> cameraBubble_;

@@ -15,10 +15,15 @@
 
 namespace vx {
 
-void RecorderController::showCountdown(const ScreenInfo& screen) {
-  if (!model_) return;
+void RecorderController::countDownOn(std::optional<ScreenInfo> screen) {
+  countdownScreen_ = std::move(screen);
+  if (model_ && model_->captureState->kind() == CaptureState::Kind::countdown) showCountdown();
+}
+
+void RecorderController::showCountdown() {
+  if (!model_ || !countdownScreen_) return;
   if (!countdown_) countdown_ = std::make_unique<CountdownPanel>(model_->captureState);
-  countdown_->show(screen);
+  countdown_->show(*countdownScreen_);
 }
 
 void RecorderController::hideCountdown() {

@@ -14,6 +14,11 @@ using Kind = RecordingFault::Kind;
 constexpr std::string_view kNoSystemAudio = "No system audio";
 constexpr std::string_view kSystemAudioDidNotStart =
     "System audio couldn't start, so the recording goes on without the computer's sound.";
+constexpr std::string_view kNoInput = "No clicks or keys";
+// Clicks and keys come from one input monitor here, so without its access neither is recorded.
+constexpr std::string_view kInputNotRecorded =
+    "Clicks and keystrokes aren't being recorded. Turn on Accessibility in Vexmara's Settings to capture "
+    "them.";
 
 std::string clock(double seconds) { return Timecode::format(seconds, false, 60, false); }
 
@@ -26,11 +31,10 @@ const RecordingFault* diskFull(std::span<const RecordingFault> faults) {
   return first(faults, Kind::diskFull);
 }
 
-// The first device that stopped part-way; system audio that never started stopped nothing.
+// The first device that stopped part-way; what never started stopped nothing.
 const RecordingFault* firstLoss(std::span<const RecordingFault> faults) {
-  const auto found = std::ranges::find_if(faults, [](const RecordingFault& fault) {
-    return fault.kind != Kind::diskFull && fault.kind != Kind::systemAudioUnavailable;
-  });
+  const auto found = std::ranges::find_if(
+      faults, [](const RecordingFault& fault) { return fault.kind != Kind::diskFull && fault.interrupts(); });
   return found == faults.end() ? nullptr : &*found;
 }
 
@@ -50,6 +54,7 @@ std::vector<std::string> names(std::span<const RecordingFault> faults, bool shor
         name = "system audio";
         break;
       case Kind::systemAudioUnavailable:
+      case Kind::inputUnavailable:
       case Kind::diskFull:
         continue;
     }
@@ -74,13 +79,26 @@ std::string capitalised(std::string text) {
   return text;
 }
 
+// The sentences for what never started, in a fixed order.
+std::string notStarted(std::span<const RecordingFault> faults) {
+  std::string text;
+  for (const auto& [kind, sentence] : {std::pair{Kind::systemAudioUnavailable, kSystemAudioDidNotStart},
+                                       std::pair{Kind::inputUnavailable, kInputNotRecorded}}) {
+    if (!first(faults, kind)) continue;
+    if (!text.empty()) text += ' ';
+    text += sentence;
+  }
+  return text;
+}
+
 }  // namespace
 
 std::optional<std::string> barLine(std::span<const RecordingFault> faults) {
   if (faults.empty()) return std::nullopt;
   if (const RecordingFault* full = diskFull(faults)) return "Disk full at " + clock(full->at);
   const RecordingFault* loss = firstLoss(faults);
-  if (!loss) return std::string(kNoSystemAudio);
+  // System audio is the one the person hears missing; it is named first.
+  if (!loss) return std::string(first(faults, Kind::systemAudioUnavailable) ? kNoSystemAudio : kNoInput);
   return capitalised(joined(names(faults, true))) + " lost at " + clock(loss->at);
 }
 
@@ -90,16 +108,18 @@ std::optional<Notice> notice(std::span<const RecordingFault> faults) {
     return Notice{"Disk full", "There is no room left on the disk, so the recording stopped at " +
                                    clock(full->at) + ". What was recorded until then is kept."};
   }
-  const bool unavailable = first(faults, Kind::systemAudioUnavailable) != nullptr;
+  const std::string unavailable = notStarted(faults);
   const RecordingFault* loss = firstLoss(faults);
-  if (!loss) return Notice{std::string(kNoSystemAudio), std::string(kSystemAudioDidNotStart)};
+  if (!loss) {
+    return Notice{std::string(first(faults, Kind::systemAudioUnavailable) ? kNoSystemAudio : kNoInput),
+                  unavailable};
+  }
   const std::vector<std::string> lost = names(faults, false);
   const bool one = lost.size() == 1;
   return Notice{capitalised(joined(lost)) + " lost",
                 "The " + joined(lost, "") + " stopped at " + clock(loss->at) +
                     ". The recording goes on with the picture; what " + (one ? "it" : "they") +
-                    " recorded until then is kept." +
-                    (unavailable ? " " + std::string(kSystemAudioDidNotStart) : "")};
+                    " recorded until then is kept." + (unavailable.empty() ? "" : " " + unavailable)};
 }
 
 }  // namespace vx::RecordingFaultTexts

@@ -13,12 +13,13 @@ namespace vx::RecordingFaultTexts {
 
 // "Mic lost at 0:08", "Mic and system audio lost at 0:08", "Disk full at 0:48": every device lost
 // so far, at the time of the first; a full disk, when there was one, alone; "No system audio" when
-// system audio never started and nothing else was lost. None without a fault.
+// system audio never started and nothing else was lost, else "No clicks or keys" when the input
+// could not be read. None without a fault.
 std::optional<std::string> barLine(std::span<const RecordingFault> faults);
 
 // The notice for faults told together (they came within moments of each other): the devices lost,
-// system audio that could not start, or the full disk that stopped the recording. None without a
-// fault.
+// system audio that could not start, clicks and keys that cannot be read, or the full disk that
+// stopped the recording. None without a fault.
 std::optional<Notice> notice(std::span<const RecordingFault> faults);
 
 }  // namespace vx::RecordingFaultTexts

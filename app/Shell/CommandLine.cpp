@@ -6,6 +6,8 @@
 
 #include <fmt/format.h>
 
+#include "core/Util/FileURL.h"
+
 #ifndef VEXMARA_VERSION
 #define VEXMARA_VERSION "?"
 #endif
@@ -19,6 +21,9 @@ std::string CommandLineError::message() const {
   switch (kind) {
     case Kind::unknownOption:
       return fmt::format("unknown option '{}'", option);
+    case Kind::notALocalFile:
+      return fmt::format("'{}' is not a file on this computer: give a project's path or its file:// address",
+                         option);
   }
   return {};
 }
@@ -85,6 +90,37 @@ std::string absolute(const std::string& path, std::string_view workingFolder) {
   return (std::filesystem::path(workingFolder) / path).string();
 }
 
+bool isSchemeCharacter(char c) {
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '+' || c == '-' ||
+         c == '.';
+}
+
+// An address rather than a path: a scheme and "//" ("https://…"), or any "file:" address. A file
+// whose name merely holds a colon ("notes:v2.recproj") stays a path.
+bool isAddress(std::string_view argument) {
+  const auto colon = argument.find(':');
+  if (colon == std::string_view::npos || colon < 2) return false;
+  const std::string_view scheme = argument.substr(0, colon);
+  if (!((scheme[0] >= 'a' && scheme[0] <= 'z') || (scheme[0] >= 'A' && scheme[0] <= 'Z'))) return false;
+  if (!std::ranges::all_of(scheme, isSchemeCharacter)) return false;
+  std::string lower(scheme);
+  std::ranges::transform(lower, lower.begin(),
+                         [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
+  return lower == "file" || argument.substr(colon + 1).starts_with("//");
+}
+
+// A project as given: a path, made absolute, or a local "file://" address, decoded.
+std::expected<std::string, CommandLineError> projectPath(const std::string& argument,
+                                                         std::string_view workingFolder) {
+  if (!isAddress(argument)) return absolute(argument, workingFolder);
+  // The scheme is case-blind; the address reader takes it in lower case.
+  std::string address = argument;
+  std::transform(address.begin(), address.begin() + static_cast<std::ptrdiff_t>(address.find(':')),
+                 address.begin(), [](char c) { return c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c; });
+  if (const auto path = FileURL::toPath(address)) return path->string();
+  return std::unexpected(CommandLineError{CommandLineError::Kind::notALocalFile, argument});
+}
+
 }  // namespace
 
 std::expected<CommandLine, CommandLineError> parse(std::span<const std::string> arguments,
@@ -98,7 +134,10 @@ std::expected<CommandLine, CommandLineError> parse(std::span<const std::string> 
     std::string argument = arguments[i];
     const bool looksLikeOption = !optionsEnded && argument.size() > 1 && argument.starts_with('-');
     if (!looksLikeOption) {
-      if (!argument.empty()) projects.push_back(absolute(argument, workingFolder));
+      if (argument.empty()) continue;
+      auto project = projectPath(argument, workingFolder);
+      if (!project) return std::unexpected(project.error());
+      projects.push_back(std::move(*project));
       continue;
     }
     if (argument == "--") {
@@ -127,7 +166,9 @@ std::expected<CommandLine, CommandLineError> parse(std::span<const std::string> 
       if (!value) continue;
       if (argument == kOpen) {
         opens = true;
-        *value = absolute(*value, workingFolder);
+        auto project = projectPath(*value, workingFolder);
+        if (!project) return std::unexpected(project.error());
+        *value = std::move(*project);
       }
       options.push_back(*value);
       continue;

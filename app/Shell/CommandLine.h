@@ -1,6 +1,7 @@
 #pragma once
 // The vexmara command line: its own options, the ones Qt takes, project packages given as plain
-// arguments (as a desktop launcher passes them), and the refusal of anything else. Read before Qt
+// arguments or "file://" addresses (as a desktop launcher passes them), and the refusal of anything
+// else. Read before Qt
 // starts, so "--help" and "--version" answer without a display.
 
 #include <expected>
@@ -15,12 +16,19 @@ namespace vx {
 inline constexpr std::string_view kNewRecordingArgument = "--new-recording";
 
 struct CommandLineError {
-  enum class Kind { unknownOption };
+  enum class Kind {
+    unknownOption,
+    // A project named by an address that is no local file: another scheme ("https://…"), a file
+    // address on another host, or one with a query or a bad escape.
+    notALocalFile,
+  };
 
   Kind kind = Kind::unknownOption;
+  // The option, or the address, as given.
   std::string option;
 
-  // "unknown option '--frobnicate'"
+  // "unknown option '--frobnicate'", "'https://example.com/Demo.recproj' is not a file on this
+  // computer: give a project's path or its file:// address"
   std::string message() const;
 
   bool operator==(const CommandLineError&) const = default;
@@ -32,8 +40,8 @@ struct CommandLine {
   Request request = Request::run;
   // The program's arguments as the rest of the application reads them: every option as given
   // ("--name=value" split in two), a project given as a plain argument as "--open <path>", and the
-  // path of each "--open" made absolute, so that a launch handed to the running instance names the
-  // same package from its folder.
+  // path of each "--open" made absolute (a "file://" address read as its path), so that a launch handed to
+  // the running instance names the same package from its folder.
   std::vector<std::string> arguments;
   // Projects given beyond the first: one project opens at a time.
   std::vector<std::string> ignoredProjects;

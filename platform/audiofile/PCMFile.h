@@ -16,7 +16,7 @@ namespace vx {
 class AudioFileError {
  public:
   explicit AudioFileError(std::string detail) : detail_(std::move(detail)) {}
-  // "could not create voiceover-….caf (Permission denied)".
+  // "voiceover-….caf was not created (Permission denied)".
   const std::string& message() const { return detail_; }
   bool operator==(const AudioFileError&) const = default;
 

@@ -15,6 +15,7 @@ std::string GrabError::message() const {
     case Kind::outOfMemory:
       return "Could not get memory for the screen pictures: " + detail_ + ".";
     case Kind::screenCastFailed:
+    case Kind::screenCastRefused:
       return detail_;
   }
   return {};

@@ -21,6 +21,9 @@ class GrabError {
     outOfMemory,
     // The desktop portal or its PipeWire stream gave no pictures; the detail is their sentence.
     screenCastFailed,
+    // The person declined in the desktop's sharing dialog: their choice, not a fault; the detail is
+    // the portal's sentence.
+    screenCastRefused,
   };
 
   static GrabError connectionFailed(std::string displayName) {
@@ -34,6 +37,9 @@ class GrabError {
   static GrabError outOfMemory(std::string detail) { return GrabError(Kind::outOfMemory, std::move(detail)); }
   static GrabError screenCastFailed(std::string message) {
     return GrabError(Kind::screenCastFailed, std::move(message));
+  }
+  static GrabError screenCastRefused(std::string message) {
+    return GrabError(Kind::screenCastRefused, std::move(message));
   }
 
   Kind kind() const { return kind_; }

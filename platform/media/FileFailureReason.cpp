@@ -27,4 +27,9 @@ std::string fileFailureReason(int error) {
   return words ? std::string(words) + " (" + system + ")" : system;
 }
 
+std::string fileFailure(std::string_view where, int error) {
+  if (hasOwnWords(error) || where.empty()) return fileFailureReason(error);
+  return std::string(where) + " (" + fileFailureReason(error) + ")";
+}
+
 }  // namespace vx

@@ -1,8 +1,10 @@
 #pragma once
-// Why a file could not be written, from the system's error number, as the end of a sentence that
-// already says what failed ("Could not write the export: the disk is full (No space left on device)").
+// Why a file could not be written or read, from the system's error number, as the end of a
+// sentence that already says what failed ("Could not write the export: the disk is full (No space
+// left on device)", "Could not read the recording: x.mov did not open (Permission denied)").
 
 #include <string>
+#include <string_view>
 
 namespace vx {
 
@@ -16,5 +18,10 @@ bool hasOwnWords(int error);
 // Words of our own for those failures, with the system's text once in brackets; the system's
 // text alone for any other.
 std::string fileFailureReason(int error);
+
+// The end of such a sentence for a failure at `where` (a clause that names the file or the step
+// without saying "could not" again: "segment-001.mov was not created"): `where` with the reason in
+// brackets, or our own words alone where they say what mends it, wherever it happened.
+std::string fileFailure(std::string_view where, int error);
 
 }  // namespace vx

@@ -31,7 +31,7 @@ class MediaError {
   MediaError(Kind kind, std::string detail) : kind_(kind), detail_(std::move(detail)) {}
 
   Kind kind() const { return kind_; }
-  // What failed, for example "could not open segment-003.mov (Permission denied)".
+  // What failed, for example "segment-003.mov did not open (Permission denied)".
   const std::string& message() const { return detail_; }
 
   bool operator==(const MediaError&) const = default;

@@ -2,7 +2,11 @@
 
 #include <syslog.h>
 
+#include <cstdlib>
+
 #include <fmt/format.h>
+
+#include "platform/media/MediaLogging.h"
 
 namespace vx::EncoderLog {
 
@@ -33,7 +37,9 @@ void write(const MovieWriter& writer, VideoCodec codec) {
   const auto choice = writer.videoEncoder();
   if (!choice) return;
   const std::string text = line(codec, *choice);
-  openlog("vexmara", LOG_PERROR, LOG_USER);
+  // On standard error too only when FFmpeg's messages were asked for: every export would otherwise
+  // print it, the reason a hardware encoder was passed over with it.
+  openlog("vexmara", std::getenv(kFFmpegLogVariable) ? LOG_PERROR : 0, LOG_USER);
   syslog(LOG_INFO, "%s", text.c_str());
   closelog();
 }

@@ -13,8 +13,8 @@ namespace vx::EncoderLog {
 // "Vexmara export: H.264 with libx264 (h264_vaapi: no VAAPI device (...))".
 std::string line(VideoCodec codec, const VideoEncoderChoice& choice);
 
-// Writes the line for `writer`'s video encoder to the system log (and standard error), once
-// writing has started; nothing for a writer without video.
+// Writes the line for `writer`'s video encoder to the system log (and standard error when asked
+// for), once writing has started; nothing for a writer without video.
 void write(const MovieWriter& writer, VideoCodec codec);
 
 }  // namespace vx::EncoderLog

@@ -20,8 +20,7 @@ constexpr int kNameAttempts = 16;
 
 // The export's sentence already says that writing failed: the detail says where, and why once.
 ExportError fileError(std::string_view where, std::error_code error) {
-  if (hasOwnWords(error.value())) return ExportError::writerFailed(fileFailureReason(error.value()));
-  return ExportError::writerFailed(fmt::format("{} ({})", where, error.message()));
+  return ExportError::writerFailed(fileFailure(where, error.value()));
 }
 
 }  // namespace

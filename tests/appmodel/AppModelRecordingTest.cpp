@@ -166,6 +166,38 @@ TEST_F(AppModelRecordingTest, AStopWithNothingRecordingShowsTheEnginesText) {
   EXPECT_FALSE(m.project.get());
 }
 
+// Declining the desktop's sharing dialog is the person's choice: told under the permission's name,
+// not as a fault; an agent that asked for the recording gets it as its start's error, and a portal
+// that failed is still a fault.
+TEST_F(AppModelRecordingTest, ARefusalInTheSharingDialogIsANoticeUnlessAnAgentAskedAndAFailureIsAnError) {
+  const std::string refusal = "Screen recording was not allowed in the desktop's sharing dialog.";
+  const struct {
+    CaptureError choice;
+    std::optional<std::string> startedBy;
+    std::optional<Notice> notice;
+    std::optional<std::string> error;
+  } cases[] = {
+      {CaptureError::screenCastRefused(refusal), std::nullopt, Notice{"Screen Recording", refusal},
+       std::nullopt},
+      {CaptureError::screenCastRefused(refusal), "Claude", std::nullopt, refusal},
+      {CaptureError::screenCastFailed("The desktop's screen-sharing portal did not answer."), std::nullopt,
+       std::nullopt, "The desktop's screen-sharing portal did not answer."},
+  };
+  AppModel& m = makeModel();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.choice.message() + (c.startedBy ? " (agent)" : ""));
+    parts->failChoice = c.choice;
+    m.recordingStartedBy.set(c.startedBy);
+    m.beginRecording(CaptureTarget::display(0));
+    ASSERT_TRUE(runUntil([&] { return !m.startTask.get(); }));
+    EXPECT_EQ(m.captureState.get(), CaptureState::idle());
+    EXPECT_EQ(m.notice.get(), c.notice);
+    EXPECT_EQ(m.errorMessage.get(), c.error);
+    m.notice.set(std::nullopt);
+    m.errorMessage.set(std::nullopt);
+  }
+}
+
 TEST_F(AppModelRecordingTest, TwoBuildsInOneSecondGetTwoPackages) {
   AppModel& m = makeModel();
   record(1);

@@ -370,6 +370,37 @@ TEST_F(CaptureEngineTest, FaultsAreToldOnceEachAsTheyComeAndTheHealthCarriesThem
   EXPECT_EQ(engine_->health().interruptions, 1);
 }
 
+// Without the input devices the recording goes on without clicks and keys: told once as it starts,
+// no interruption, and the health says the keys were not captured.
+TEST_F(CaptureEngineTest, InputThatCannotBeReadIsToldAtTheStartAndInterruptsNothing) {
+  std::vector<RecordingFault> told;
+  engine_->onFault = [&](const RecordingFault& fault) { told.push_back(fault); };
+  auto c = configuration();
+  c.recordsMetadata = true;
+  desktop_.failMonitoring(DesktopError::extensionMissing("input devices"));
+  startRecording(c);
+  parts_->frames(clock_, 1);
+  ASSERT_EQ(told.size(), 1u);
+  EXPECT_EQ(told[0], (RecordingFault{RecordingFault::Kind::inputUnavailable, 0}));
+  EXPECT_FALSE(told[0].endsRecording());
+  EXPECT_EQ(engine_->state(), CaptureState::recording());
+  auto result = engine_->stop();
+  ASSERT_TRUE(result) << result.error().message();
+  EXPECT_EQ(result->metadata.health.interruptions, 0);
+  EXPECT_EQ(result->metadata.health.keyboardCaptured, false);
+  EXPECT_TRUE(result->metadata.clicks.empty());
+
+  // With them the start tells nothing.
+  desktop_.failMonitoring(std::nullopt);
+  told.clear();
+  startRecording(c);
+  parts_->frames(clock_, 1);
+  EXPECT_TRUE(told.empty());
+  result = engine_->stop();
+  ASSERT_TRUE(result) << result.error().message();
+  EXPECT_EQ(result->metadata.health.keyboardCaptured, true);
+}
+
 TEST_F(CaptureEngineTest, StopWhilePausedAddsNoTail) {
   startRecording();
   parts_->frames(clock_, 1);

@@ -12,9 +12,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "capture/FileURL.h"
 #include "capture/RecoveryStore.h"
 #include "capture/ReferenceDate.h"
+#include "core/Util/FileURL.h"
 #include "support/GeneratedMovies.h"
 
 namespace vx {

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include "capture/SegmentWriter.h"
 #include "platform/dispatch/ManualClock.h"
@@ -131,6 +132,20 @@ TEST_F(SegmentFilesTest, SoftwareHEVCSegmentsJoinAsHEVCTaggedHvc1) {
   EXPECT_EQ(movie->video()->profile, "Main");
   EXPECT_EQ(movie->video()->tag, "hvc1");
   EXPECT_EQ(movie->video()->packets, 30);
+}
+
+// The real writer's failure to make a segment reads as one sentence with the system's reason once.
+TEST_F(SegmentFilesTest, ASegmentThatCannotBeCreatedIsToldWithItsNameAndTheReasonOnce) {
+  // A folder that is not empty stands where the first segment goes, so it is not removed first.
+  fs::create_directories(folder_ / "segment-000.mov");
+  std::ofstream(folder_ / "segment-000.mov" / "kept") << "x";
+  auto writer = make(false, 30);
+  clock_.set(std::chrono::nanoseconds::zero());
+  auto failed = writer->append(testing::frameAt(testing::greyFrame(64, 48, 40, 0), 0, 1 / 30.0));
+  ASSERT_FALSE(failed);
+  EXPECT_EQ(failed.error().message(),
+            "Could not write the recording: segment-000.mov was not created (Is a directory)");
+  writer->finish();
 }
 
 }  // namespace

@@ -82,13 +82,15 @@ TEST_F(SegmentWriterTest, CreationFailsWhenTheFolderOrTheManifestCannotBeWritten
   auto blocked =
       SegmentWriter::create(folder_.parent_path() / "file" / "rec", id_, 64, 48, 60, false, 30, environment);
   ASSERT_FALSE(blocked);
-  EXPECT_EQ(blocked.error().kind(), CaptureError::Kind::writerFailed);
+  EXPECT_EQ(blocked.error().message(),
+            "Could not write the recording: the recording folder was not created (Not a directory)");
 
   fs::create_directories(folder_ / "manifest.json");  // a folder where the manifest should go
   auto unwritable = SegmentWriter::create(folder_, id_, 64, 48, 60, false, 30, environment);
   ASSERT_FALSE(unwritable);
   EXPECT_TRUE(unwritable.error().message().starts_with(
-      "Could not write the recording: could not write manifest.json"));
+      "Could not write the recording: manifest.json was not written ("))
+      << unwritable.error().message();
 }
 
 TEST_F(SegmentWriterTest, RollsOverAtThirtySecondsOfTimelineWithTheLimitFrameOpeningTheNextSegment) {
@@ -227,7 +229,7 @@ TEST_F(SegmentWriterTest, AFailedPreparationIsMadeUpOnTheSamplePathAndAFailureTh
   for (int i = 0; i < 60; ++i) ASSERT_TRUE(frame(*writer, i / 60.0));
   auto failed = frame(*writer, 1.0);
   ASSERT_FALSE(failed);
-  EXPECT_EQ(failed.error().message(), "Could not write the recording: could not create segment-001.mov");
+  EXPECT_EQ(failed.error().message(), "Could not write the recording: segment-001.mov was not created");
   ASSERT_TRUE(frame(*writer, 1 + 1 / 60.0));  // the next frame tries again, and succeeds
   const auto files = writer->finish();
   EXPECT_EQ(files.size(), 2u);

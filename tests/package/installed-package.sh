@@ -52,7 +52,8 @@ depends=$(dpkg-deb -f "$deb" Depends)
 for wanted in tesseract-ocr-eng pocketsphinx-en-us espeak-ng xdg-utils qt6-qpa-plugins libqt6widgets6; do
   [[ ", $depends," == *", $wanted"[\ ,]* ]] || fail "Depends lacks $wanted: $depends"
 done
-[ "$(dpkg-deb -f "$deb" Recommends)" = pavucontrol ] || fail "Recommends is not pavucontrol"
+recommends=$(dpkg-deb -f "$deb" Recommends)
+[ "$recommends" = "pavucontrol, xdg-desktop-portal" ] || fail "Recommends is not pavucontrol and the portal: $recommends"
 [ -n "$(dpkg-deb -f "$deb" Maintainer)" ] || fail "no Maintainer"
 lintian --fail-on error,warning "$deb" || fail "lintian found errors or warnings"
 

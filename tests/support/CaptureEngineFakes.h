@@ -52,6 +52,8 @@ struct FakeParts {
   std::optional<CaptureError> failFilter;
   // While set, the desktop's dialog refuses (choose() fails with it).
   std::optional<CaptureError> failChoice;
+  // Run inside choose(), as the desktop's dialog would be up (on the engine's start thread).
+  std::function<void()> onChoose;
   std::optional<CaptureError> failStream;
   std::optional<CaptureError> failMedia;
   // Run inside the fake's startStream() (before it delivers), stopStream() and the media recorder's
@@ -109,6 +111,7 @@ class FakeScreenStream final : public ScreenStreamPart {
   void stopMemoryPressureWatch() override { parts_->journal.add("memory.stop"); }
   std::expected<void, CaptureError> choose(const CaptureTarget&) override {
     parts_->journal.add("stream.choose");
+    if (parts_->onChoose) parts_->onChoose();
     if (parts_->failChoice) return std::unexpected(*parts_->failChoice);
     return {};
   }

@@ -152,7 +152,7 @@ struct FakeWriterFactory {
         std::lock_guard lock(refuse->mutex);
         if (auto it = refuse->names.find(name); it != refuse->names.end()) {
           refuse->names.erase(it);
-          return std::unexpected(MediaError(MediaError::Kind::fileFailed, "could not create " + name));
+          return std::unexpected(MediaError(MediaError::Kind::fileFailed, name + " was not created"));
         }
       }
       ++*made;

@@ -26,7 +26,8 @@ class SndfileWriter final : public PCMFileWriter {
     if (!file_) return std::unexpected(AudioFileError(fmt::format("{} is already closed", name_)));
     const sf_count_t frames = static_cast<sf_count_t>(samples.size() / static_cast<std::size_t>(channels_));
     if (sf_writef_float(file_, samples.data(), frames) != frames) {
-      return std::unexpected(AudioFileError(fmt::format("could not write {} ({})", name_, sf_strerror(file_))));
+      return std::unexpected(
+          AudioFileError(fmt::format("{} was not written ({})", name_, sf_strerror(file_))));
     }
     return {};
   }
@@ -36,7 +37,9 @@ class SndfileWriter final : public PCMFileWriter {
     sf_write_sync(file_);
     const int rc = sf_close(file_);
     file_ = nullptr;
-    if (rc != 0) return std::unexpected(AudioFileError(fmt::format("could not finish {} ({})", name_, sf_error_number(rc))));
+    if (rc != 0)
+      return std::unexpected(
+          AudioFileError(fmt::format("{} was not finished ({})", name_, sf_error_number(rc))));
     return {};
   }
 
@@ -57,7 +60,7 @@ class SndfileReader final : public PCMFileReader {
     const sf_count_t want = static_cast<sf_count_t>(samples.size() / static_cast<std::size_t>(info_.channels));
     const sf_count_t got = sf_readf_float(file_, samples.data(), want);
     if (got < 0 || (got == 0 && sf_error(file_) != SF_ERR_NO_ERROR)) {
-      return std::unexpected(AudioFileError(fmt::format("could not read {} ({})", name_, sf_strerror(file_))));
+      return std::unexpected(AudioFileError(fmt::format("{} was not read ({})", name_, sf_strerror(file_))));
     }
     return static_cast<std::size_t>(got);
   }
@@ -80,7 +83,7 @@ std::expected<std::unique_ptr<PCMFileWriter>, AudioFileError> openCAFWriter(int 
   SNDFILE* file = sf_open_fd(fd, SFM_WRITE, &info, closesFile);
   if (!file)
     return std::unexpected(
-        AudioFileError(fmt::format("could not create {} ({})", name, sf_strerror(nullptr))));
+        AudioFileError(fmt::format("{} was not created ({})", name, sf_strerror(nullptr))));
   return std::make_unique<SndfileWriter>(file, std::move(name), channels);
 }
 
@@ -89,14 +92,15 @@ std::expected<std::unique_ptr<PCMFileWriter>, AudioFileError> openCAFWriter(int 
 std::expected<std::unique_ptr<PCMFileWriter>, AudioFileError> sndfile::createWriter(
     const std::filesystem::path& path, int sampleRate, int channels, PCMFileWriter::Creation creation) {
   if (sampleRate <= 0 || channels <= 0) {
-    return std::unexpected(AudioFileError(fmt::format("could not create {} (no audio format)", named(path))));
+    return std::unexpected(AudioFileError(fmt::format("{} was not created (no audio format)", named(path))));
   }
   const int flags = O_WRONLY | O_CREAT | O_CLOEXEC | O_NOFOLLOW |
                     (creation == PCMFileWriter::Creation::exclusiveOwnerOnly ? O_EXCL : O_TRUNC);
   const mode_t mode = creation == PCMFileWriter::Creation::exclusiveOwnerOnly ? 0600 : 0666;
   const int fd = ::open(path.c_str(), flags, mode);
   if (fd < 0) {
-    return std::unexpected(AudioFileError(fmt::format("could not create {} ({})", named(path), std::strerror(errno))));
+    return std::unexpected(
+        AudioFileError(fmt::format("{} was not created ({})", named(path), std::strerror(errno))));
   }
   auto writer = openCAFWriter(fd, SF_TRUE, named(path), sampleRate, channels);
   if (!writer) ::close(fd);
@@ -108,7 +112,7 @@ std::expected<std::unique_ptr<PCMFileWriter>, AudioFileError> sndfile::createWri
                                                                                       int sampleRate,
                                                                                       int channels) {
   if (sampleRate <= 0 || channels <= 0) {
-    return std::unexpected(AudioFileError(fmt::format("could not create {} (no audio format)", name)));
+    return std::unexpected(AudioFileError(fmt::format("{} was not created (no audio format)", name)));
   }
   return openCAFWriter(fd, SF_FALSE, std::string(name), sampleRate, channels);
 }
@@ -118,7 +122,8 @@ std::expected<std::unique_ptr<PCMFileReader>, AudioFileError> sndfile::openReade
   SF_INFO info{};
   SNDFILE* file = sf_open(path.c_str(), SFM_READ, &info);
   if (!file) {
-    return std::unexpected(AudioFileError(fmt::format("could not open {} ({})", named(path), sf_strerror(nullptr))));
+    return std::unexpected(
+        AudioFileError(fmt::format("{} did not open ({})", named(path), sf_strerror(nullptr))));
   }
   if (info.channels <= 0) {
     sf_close(file);

@@ -134,7 +134,11 @@ class PortalScreenGrabber final : public ScreenGrabber {
     const bool keepsChoice = !request.allowsWindows;
     if (keepsChoice && options_.loadRestoreToken) request.restoreToken = options_.loadRestoreToken();
     auto session = ScreenCastPortal::start(request, options_.busAddress);
-    if (!session) return std::unexpected(GrabError::screenCastFailed(session.error().message()));
+    if (!session) {
+      if (session.error().kind() == PortalError::Kind::refused)
+        return std::unexpected(GrabError::screenCastRefused(session.error().message()));
+      return std::unexpected(GrabError::screenCastFailed(session.error().message()));
+    }
     if (const auto& token = (*session)->restoreToken(); keepsChoice && token && options_.saveRestoreToken)
       options_.saveRestoreToken(*token);
     auto fd = (*session)->openPipeWireRemote();

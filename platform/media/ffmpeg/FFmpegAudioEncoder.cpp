@@ -35,7 +35,7 @@ std::expected<std::unique_ptr<FFmpegAudioEncoder>, MediaError> FFmpegAudioEncode
   c.time_base = {1, settings.sampleRate};
   if (globalHeader) c.flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
   if (const int rc = avcodec_open2(&c, codec, nullptr); rc < 0) {
-    return std::unexpected(error(MediaError::Kind::encoderFailed, "could not open the AAC encoder", rc));
+    return std::unexpected(error(MediaError::Kind::encoderFailed, "the AAC encoder did not open", rc));
   }
   encoder->fifo_.reset(av_audio_fifo_alloc(AV_SAMPLE_FMT_FLTP, settings.channels, c.frame_size * 4));
   encoder->frame_.reset(av_frame_alloc());

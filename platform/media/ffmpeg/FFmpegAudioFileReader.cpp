@@ -103,7 +103,7 @@ std::expected<ffmpeg::InputPtr, MediaError> openMemoryInput(AVIOContext* io) {
   // avformat_open_input frees the context itself when it fails.
   AVFormatContext* raw = input.release();
   if (const int rc = avformat_open_input(&raw, nullptr, nullptr, nullptr); rc < 0) {
-    return std::unexpected(ffmpeg::error(MediaError::Kind::readFailed, "could not read the audio", rc));
+    return std::unexpected(ffmpeg::error(MediaError::Kind::readFailed, "the audio was not read", rc));
   }
   return ffmpeg::InputPtr(raw);
 }
@@ -153,7 +153,7 @@ class FFmpegAudioFileReader final : public AudioFileReader {
         av_rescale_q(static_cast<std::int64_t>(seconds * AV_TIME_BASE), AV_TIME_BASE_Q, stream_->time_base);
     if (const int rc = av_seek_frame(input_.get(), stream_->index, target, AVSEEK_FLAG_BACKWARD); rc < 0) {
       return std::unexpected(
-          ffmpeg::error(MediaError::Kind::readFailed, fmt::format("could not seek in {}", name_), rc));
+          ffmpeg::error(MediaError::Kind::readFailed, fmt::format("seeking in {} failed", name_), rc));
     }
     avcodec_flush_buffers(decoder_.get());
     resampler_.reset();
@@ -210,13 +210,14 @@ class FFmpegAudioFileReader final : public AudioFileReader {
                                         fmt::format("no decoder for the audio of {}", reader->name_)));
     }
     reader->decoder_.reset(avcodec_alloc_context3(codec));
-    if (!reader->decoder_) return reader->fail(MediaError::Kind::readFailed, "out of memory for", AVERROR(ENOMEM));
+    if (!reader->decoder_)
+      return reader->fail(MediaError::Kind::readFailed, "out of memory for {}", AVERROR(ENOMEM));
     if (const int rc = avcodec_parameters_to_context(reader->decoder_.get(), &parameters); rc < 0) {
-      return reader->fail(MediaError::Kind::readFailed, "could not read the audio format of", rc);
+      return reader->fail(MediaError::Kind::readFailed, "the audio format of {} is unreadable", rc);
     }
     reader->decoder_->pkt_timebase = reader->stream_->time_base;
     if (const int rc = avcodec_open2(reader->decoder_.get(), codec, nullptr); rc < 0) {
-      return reader->fail(MediaError::Kind::readFailed, "could not decode", rc);
+      return reader->fail(MediaError::Kind::readFailed, "{} did not decode", rc);
     }
     AudioFileInfo& info = reader->info_;
     info.sampleRate = reader->decoder_->sample_rate;
@@ -242,7 +243,7 @@ class FFmpegAudioFileReader final : public AudioFileReader {
   }
 
   std::unexpected<MediaError> fail(MediaError::Kind kind, std::string_view what, int rc) const {
-    return std::unexpected(ffmpeg::error(kind, fmt::format("{} {}", what, name_), rc));
+    return std::unexpected(ffmpeg::error(kind, fmt::format(fmt::runtime(what), name_), rc));
   }
 
   std::int64_t available() const {
@@ -257,14 +258,14 @@ class FFmpegAudioFileReader final : public AudioFileReader {
         ended_ = true;
         avcodec_send_packet(decoder_.get(), nullptr);
       } else if (rc < 0) {
-        return std::unexpected(fail(MediaError::Kind::readFailed, "could not read", rc).error());
+        return std::unexpected(fail(MediaError::Kind::readFailed, "{} was not read", rc).error());
       } else {
         const bool ours = packet_->stream_index == stream_->index;
         const int sent = ours ? avcodec_send_packet(decoder_.get(), packet_.get()) : 0;
         av_packet_unref(packet_.get());
         // A damaged packet is skipped, as players do; the decoder goes on with the next.
         if (sent < 0 && sent != AVERROR_INVALIDDATA && sent != AVERROR(EAGAIN)) {
-          return std::unexpected(fail(MediaError::Kind::readFailed, "could not decode", sent).error());
+          return std::unexpected(fail(MediaError::Kind::readFailed, "{} did not decode", sent).error());
         }
       }
     }
@@ -273,7 +274,7 @@ class FFmpegAudioFileReader final : public AudioFileReader {
       if (rc == AVERROR(EAGAIN)) return {};
       if (rc == AVERROR_EOF) return flushResampler();
       if (rc == AVERROR_INVALIDDATA) continue;
-      if (rc < 0) return std::unexpected(fail(MediaError::Kind::readFailed, "could not decode", rc).error());
+      if (rc < 0) return std::unexpected(fail(MediaError::Kind::readFailed, "{} did not decode", rc).error());
       auto converted = convert(frame_.get());
       av_frame_unref(frame_.get());
       if (!converted) return converted;
@@ -314,9 +315,12 @@ class FFmpegAudioFileReader final : public AudioFileReader {
       channel.resize(static_cast<std::size_t>(capacity));
       out.push_back(reinterpret_cast<std::uint8_t*>(channel.data()));
     }
-    const int got = swr_convert(resampler_.get(), out.data(), capacity,
-                                frame ? const_cast<const std::uint8_t**>(frame->extended_data) : nullptr, inFrames);
-    if (got < 0) return std::unexpected(fail(MediaError::Kind::readFailed, "could not convert the audio of", got).error());
+    const int got =
+        swr_convert(resampler_.get(), out.data(), capacity,
+                    frame ? const_cast<const std::uint8_t**>(frame->extended_data) : nullptr, inFrames);
+    if (got < 0)
+      return std::unexpected(
+          fail(MediaError::Kind::readFailed, "the audio of {} was not converted", got).error());
     // Samples before a seek's target are dropped.
     const std::int64_t drop = skipTo_ ? std::clamp<std::int64_t>(*skipTo_ - position_, 0, got) : 0;
     position_ += got;

@@ -25,7 +25,8 @@ class FFmpegAudioFileWriter final : public AudioFileWriter {
     const std::string name = path.filename().string();
     AVFormatContext* raw = nullptr;
     if (const int rc = avformat_alloc_output_context2(&raw, nullptr, "ipod", path.c_str()); rc < 0) {
-      return std::unexpected(ffmpeg::error(MediaError::Kind::writeFailed, fmt::format("could not create {}", name), rc));
+      return std::unexpected(
+          ffmpeg::error(MediaError::Kind::writeFailed, fmt::format("{} was not created", name), rc));
     }
     writer->output_.reset(raw);
     auto encoder = ffmpeg::FFmpegAudioEncoder::open(settings, (raw->oformat->flags & AVFMT_GLOBALHEADER) != 0);
@@ -33,16 +34,20 @@ class FFmpegAudioFileWriter final : public AudioFileWriter {
     writer->encoder_ = std::move(*encoder);
     AVStream* stream = avformat_new_stream(raw, nullptr);
     if (!stream) return std::unexpected(MediaError(MediaError::Kind::writeFailed, "out of memory"));
-    if (const int rc = avcodec_parameters_from_context(stream->codecpar, &writer->encoder_->context()); rc < 0) {
-      return std::unexpected(ffmpeg::error(MediaError::Kind::writeFailed, "could not describe the audio track", rc));
+    if (const int rc = avcodec_parameters_from_context(stream->codecpar, &writer->encoder_->context());
+        rc < 0) {
+      return std::unexpected(
+          ffmpeg::error(MediaError::Kind::writeFailed, "the audio track was not described", rc));
     }
     stream->time_base = {1, settings.sampleRate};
     writer->stream_ = stream;
     if (const int rc = avio_open(&raw->pb, path.c_str(), AVIO_FLAG_WRITE); rc < 0) {
-      return std::unexpected(ffmpeg::error(MediaError::Kind::fileFailed, fmt::format("could not create {}", name), rc));
+      return std::unexpected(
+          ffmpeg::error(MediaError::Kind::fileFailed, fmt::format("{} was not created", name), rc));
     }
     if (const int rc = avformat_write_header(raw, nullptr); rc < 0) {
-      return std::unexpected(ffmpeg::error(MediaError::Kind::writeFailed, fmt::format("could not write {}", name), rc));
+      return std::unexpected(
+          ffmpeg::error(MediaError::Kind::writeFailed, fmt::format("{} was not written", name), rc));
     }
     writer->sink_ = [w = writer.get()](AVPacket& packet) { return w->writePacket(packet); };
     return writer;
@@ -71,16 +76,19 @@ class FFmpegAudioFileWriter final : public AudioFileWriter {
     finished_ = true;
     if (auto flushed = encoder_->flush(sink_); !flushed) return flushed;
     if (const int rc = av_write_trailer(output_.get()); rc < 0) {
-      return std::unexpected(ffmpeg::error(MediaError::Kind::writeFailed, "could not finish the audio file", rc));
+      return std::unexpected(
+          ffmpeg::error(MediaError::Kind::writeFailed, "the audio file was not finished", rc));
     }
     if (const int rc = avio_closep(&output_->pb); rc < 0) {
-      return std::unexpected(ffmpeg::error(MediaError::Kind::writeFailed, "could not close the audio file", rc));
+      return std::unexpected(
+          ffmpeg::error(MediaError::Kind::writeFailed, "the audio file was not closed", rc));
     }
     // On disk before anyone renames it into place.
     const int fd = ::open(path_.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0 || ::fsync(fd) != 0) {
       if (fd >= 0) ::close(fd);
-      return std::unexpected(MediaError(MediaError::Kind::writeFailed, "could not flush the audio file"));
+      return std::unexpected(
+          MediaError(MediaError::Kind::writeFailed, "the audio file did not reach the disk"));
     }
     ::close(fd);
     return {};
@@ -93,7 +101,8 @@ class FFmpegAudioFileWriter final : public AudioFileWriter {
     av_packet_rescale_ts(&packet, encoder_->context().time_base, stream_->time_base);
     packet.stream_index = stream_->index;
     if (const int rc = av_interleaved_write_frame(output_.get(), &packet); rc < 0) {
-      return std::unexpected(ffmpeg::error(MediaError::Kind::writeFailed, "could not write the audio file", rc));
+      return std::unexpected(
+          ffmpeg::error(MediaError::Kind::writeFailed, "the audio file was not written", rc));
     }
     return {};
   }

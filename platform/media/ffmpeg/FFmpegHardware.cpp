@@ -122,7 +122,7 @@ HardwareProbe probeHardwareEncoder(VideoCodec codec, EncoderCalls& calls) {
 
 const HardwareProbe& hardwareEncoder(VideoCodec codec) {
   const auto probe = [](VideoCodec c) {
-    quietLogging();
+    const QuietProbe quiet;
     return probeHardwareEncoder(c, ffmpegEncoderCalls());
   };
   switch (codec) {

@@ -232,7 +232,7 @@ class Core : public std::enable_shared_from_this<Core> {
     }
     if (const int rc = avio_open(&output_->pb, path_.c_str(), AVIO_FLAG_WRITE); rc < 0) {
       return std::unexpected(error(MediaError::Kind::fileFailed,
-                                   fmt::format("could not create {}", path_.filename().string()), rc));
+                                   fmt::format("{} was not created", path_.filename().string()), rc));
     }
     AVDictionary* muxerOptions = nullptr;
     if (options_.optimizeForNetworkUse) av_dict_set(&muxerOptions, "movflags", "+faststart", 0);
@@ -249,7 +249,8 @@ class Core : public std::enable_shared_from_this<Core> {
     const int written = avformat_write_header(output_.get(), &muxerOptions);
     av_dict_free(&muxerOptions);
     if (written < 0) {
-      return std::unexpected(error(MediaError::Kind::writeFailed, "could not start the movie", written));
+      return std::unexpected(
+          error(MediaError::Kind::writeFailed, "the movie's header was not written", written));
     }
     heldVideo_.reset(av_packet_alloc());
     heldAudio_.reset(av_packet_alloc());

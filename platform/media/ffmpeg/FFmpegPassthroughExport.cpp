@@ -115,10 +115,10 @@ class Exporter {
     }
     if (const int rc = avio_open(&output_->pb, path_.c_str(), AVIO_FLAG_WRITE); rc < 0) {
       return std::unexpected(error(MediaError::Kind::fileFailed,
-                                   fmt::format("could not create {}", path_.filename().string()), rc));
+                                   fmt::format("{} was not created", path_.filename().string()), rc));
     }
     if (const int rc = avformat_write_header(output_.get(), nullptr); rc < 0) {
-      return std::unexpected(error(MediaError::Kind::writeFailed, "could not start the movie", rc));
+      return std::unexpected(error(MediaError::Kind::writeFailed, "the movie's header was not written", rc));
     }
     return {};
   }
@@ -166,7 +166,7 @@ class Exporter {
       if (rc < 0) {
         return std::unexpected(
             error(MediaError::Kind::readFailed,
-                  fmt::format("could not read {}", piece.insertion->source.filename().string()), rc));
+                  fmt::format("{} was not read", piece.insertion->source.filename().string()), rc));
       }
       const int index = packet->stream_index;
       AVStream* out = index == piece.video ? videoStream_ : index == piece.audio ? audioStream_ : nullptr;

@@ -2,11 +2,17 @@
 
 #include <fmt/format.h>
 
+#include <atomic>
 #include <cerrno>
+#include <cstdarg>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
+#include <string_view>
+#include <utility>
 
 #include "platform/media/FileFailureReason.h"
+#include "platform/media/MediaLogging.h"
 
 extern "C" {
 #include <libavutil/log.h>
@@ -34,9 +40,10 @@ std::optional<int> systemError(int code) {
 
 MediaError error(MediaError::Kind kind, std::string_view what, int code) {
   // A full disk is told apart from other failures: a recording stops on it rather than going on.
-  // The reason alone is the phrase: the sentence around it already says what was being written.
-  if (const std::optional<int> system = systemError(code); system && isOutOfSpace(*system))
-    return writeError(kind, code);
+  // The system's failures read as the export's do: where, and why once.
+  if (const std::optional<int> system = systemError(code)) {
+    return MediaError(isOutOfSpace(*system) ? MediaError::Kind::noSpace : kind, fileFailure(what, *system));
+  }
   return MediaError(kind, fmt::format("{} ({})", what, errorText(code)));
 }
 
@@ -47,13 +54,47 @@ MediaError writeError(MediaError::Kind kind, int code) {
   return MediaError(kind, system ? fileFailureReason(*system) : errorText(code));
 }
 
+namespace {
+
+// The level VEXMARA_FFMPEG_LOG asks for; errors only when it is unset or names no level.
+int askedLogLevel() {
+  const char* asked = std::getenv(kFFmpegLogVariable);
+  if (!asked) return AV_LOG_ERROR;
+  const std::string_view name(asked);
+  for (const auto& [level, word] : {std::pair{AV_LOG_WARNING, "warning"}, std::pair{AV_LOG_INFO, "info"},
+                                    std::pair{AV_LOG_VERBOSE, "verbose"}, std::pair{AV_LOG_DEBUG, "debug"}}) {
+    if (name == word) return level;
+  }
+  return AV_LOG_ERROR;
+}
+
+std::atomic<bool> probesSpeak = false;
+thread_local int quietProbes = 0;
+
+void logUnlessProbing(void* context, int level, const char* format, va_list arguments) {
+  if (quietProbes > 0 && !probesSpeak.load(std::memory_order_relaxed)) return;
+  av_log_default_callback(context, level, format, arguments);
+}
+
+}  // namespace
+
 void quietLogging() {
   static const bool once = [] {
-    av_log_set_level(AV_LOG_ERROR);
+    const int level = askedLogLevel();
+    probesSpeak = level > AV_LOG_ERROR;
+    av_log_set_level(level);
+    av_log_set_callback(logUnlessProbing);
     return true;
   }();
   (void)once;
 }
+
+QuietProbe::QuietProbe() {
+  quietLogging();
+  ++quietProbes;
+}
+
+QuietProbe::~QuietProbe() { --quietProbes; }
 
 std::expected<void, MediaError> encodeAndDrain(AVCodecContext& encoder, AVFrame* frame, AVPacket& packet,
                                                const PacketSink& sink, std::string_view what) {
@@ -119,7 +160,8 @@ std::expected<InputPtr, MediaError> openLocalInput(const std::filesystem::path& 
   if (unrecognised == UnrecognisedFile::notAMovie && (rc == AVERROR(EINVAL) || rc == AVERROR_INVALIDDATA)) {
     return std::unexpected(MediaError(MediaError::Kind::readFailed, fmt::format("{} is not a movie file", name)));
   }
-  if (rc < 0) return std::unexpected(error(MediaError::Kind::readFailed, fmt::format("could not open {}", name), rc));
+  if (rc < 0)
+    return std::unexpected(error(MediaError::Kind::readFailed, fmt::format("{} did not open", name), rc));
   return InputPtr(raw);
 }
 

@@ -23,7 +23,20 @@ MediaError error(MediaError::Kind kind, std::string_view what, int code);
 MediaError writeError(MediaError::Kind kind, int code);
 
 // Keeps the libraries to errors on the log; their notices would flood every test and recording.
+// VEXMARA_FFMPEG_LOG=warning, info, verbose or debug asks for more, the probes' messages with it.
 void quietLogging();
+
+// While one is alive on a thread, FFmpeg's messages from that thread are held back, unless
+// VEXMARA_FFMPEG_LOG asked for them: a probe of hardware that is not there fails by design, and
+// FFmpeg tells that failure as an error ("No VA display found for any default device."). Messages
+// of other threads, real errors among them, pass as before.
+class QuietProbe {
+ public:
+  QuietProbe();
+  ~QuietProbe();
+  QuietProbe(const QuietProbe&) = delete;
+  QuietProbe& operator=(const QuietProbe&) = delete;
+};
 
 // Receives each packet an encoder gives out, in the encoder's time base.
 using PacketSink = std::function<std::expected<void, MediaError>(AVPacket& packet)>;

@@ -166,7 +166,7 @@ std::expected<OpenedCandidate, MediaError> openCandidate(const Candidate& candid
   if (rc < 0) {
     return std::unexpected(
         error(MediaError::Kind::encoderFailed,
-              fmt::format("could not open the {} encoder for {}x{}", candidate.name, s.width, s.height), rc));
+              fmt::format("the {} encoder refused {}x{}", candidate.name, s.width, s.height), rc));
   }
   return OpenedCandidate{std::move(c), std::move(surfaces)};
 }
@@ -243,7 +243,8 @@ std::expected<void, MediaError> FFmpegVideoEncoder::encode(const PixelBuffer& im
       source->data[0], image.bytes.size(), [](void*, std::uint8_t*) {}, nullptr, AV_BUFFER_FLAG_READONLY);
   if (!source->buf[0]) return std::unexpected(MediaError(MediaError::Kind::encoderFailed, "out of memory"));
   if (const int rc = sws_scale_frame(scaler_.get(), frame_.get(), source.get()); rc < 0) {
-    return std::unexpected(error(MediaError::Kind::encoderFailed, "could not convert the picture", rc));
+    return std::unexpected(
+        error(MediaError::Kind::encoderFailed, "the picture was not converted for the encoder", rc));
   }
   return sendInMemory(frame_.get(), pts, sink);
 }
@@ -299,7 +300,8 @@ std::expected<void, MediaError> FFmpegVideoEncoder::sendInMemory(AVFrame* frame,
     return std::unexpected(error(MediaError::Kind::encoderFailed, "no hardware surface", rc));
   }
   if (const int rc = av_hwframe_transfer_data(hardwareFrame_.get(), frame, 0); rc < 0) {
-    return std::unexpected(error(MediaError::Kind::encoderFailed, "could not upload the picture", rc));
+    return std::unexpected(
+        error(MediaError::Kind::encoderFailed, "the picture was not uploaded to the encoder", rc));
   }
   hardwareFrame_->pts = pts;
   return send(hardwareFrame_.get(), sink);

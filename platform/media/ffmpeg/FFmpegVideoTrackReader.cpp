@@ -264,7 +264,7 @@ class FFmpegVideoTrackReader final : public VideoTrackReader {
                                        });
     if (rc < 0) {
       return std::unexpected(ffmpeg::error(MediaError::Kind::readFailed,
-                                           fmt::format("could not convert the video of {}", name_), rc));
+                                           fmt::format("the video of {} was not converted", name_), rc));
     }
     if (info_.quarterTurns != 0) rotate(upright_, into, info_.quarterTurns);
     return {};
@@ -310,7 +310,7 @@ class FFmpegVideoTrackReader final : public VideoTrackReader {
     if (!decoder_) return std::unexpected(MediaError(MediaError::Kind::readFailed, "out of memory"));
     if (const int rc = avcodec_parameters_to_context(decoder_.get(), &parameters); rc < 0) {
       return std::unexpected(ffmpeg::error(MediaError::Kind::readFailed,
-                                           fmt::format("could not read the video format of {}", name_), rc));
+                                           fmt::format("the video format of {} is unreadable", name_), rc));
     }
     decoder_->pkt_timebase = stream_->time_base;
     // Frame threads, as many as the machine has, for throughput on long passes; they hold each
@@ -319,7 +319,7 @@ class FFmpegVideoTrackReader final : public VideoTrackReader {
     decoder_->thread_type = use == Use::passes ? FF_THREAD_FRAME | FF_THREAD_SLICE : FF_THREAD_SLICE;
     if (const int rc = avcodec_open2(decoder_.get(), codec, nullptr); rc < 0) {
       return std::unexpected(ffmpeg::error(MediaError::Kind::readFailed,
-                                           fmt::format("could not decode the video of {}", name_), rc));
+                                           fmt::format("the video of {} did not decode", name_), rc));
     }
     codedWidth_ = parameters.width;
     codedHeight_ = parameters.height;
@@ -354,7 +354,7 @@ class FFmpegVideoTrackReader final : public VideoTrackReader {
       if (fromTop && stream_->start_time != AV_NOPTS_VALUE) ticks = std::min(ticks, stream_->start_time);
       if (const int rc = av_seek_frame(input_.get(), stream_->index, ticks, AVSEEK_FLAG_BACKWARD); rc < 0) {
         return std::unexpected(
-            ffmpeg::error(MediaError::Kind::readFailed, fmt::format("could not seek in {}", name_), rc));
+            ffmpeg::error(MediaError::Kind::readFailed, fmt::format("seeking in {} failed", name_), rc));
       }
       avcodec_flush_buffers(decoder_.get());
     }

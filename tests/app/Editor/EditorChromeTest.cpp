@@ -88,31 +88,37 @@ TEST(EditorChromeRules, ReadySheetLines) {
   EXPECT_FALSE(EditorChrome::readyLines(report, &(project = DemoProject{})).warning) << "a clean capture";
 }
 
+// The note speaks of clicks only where the recording could have any: without its input (keys and
+// clicks come together) there were none to zoom to.
 TEST(EditorChromeRules, TheReadySheetTellsOfAMissingPointerTrackOnlyForAnEmbeddedCursor) {
   DemoProject embedded;
   embedded.metadata.cursorEmbedded = true;
+  DemoProject embeddedWithoutInput = embedded;
+  embeddedWithoutInput.metadata.health.keyboardCaptured = false;
+  DemoProject embeddedWithInput = embedded;
+  embeddedWithInput.metadata.health.keyboardCaptured = true;
   DemoProject noSamples;  // the pointer stayed off the recorded area, or an older project
   DemoProject withSamples;
   withSamples.metadata.cursorSamples = {{0, {0.5, 0.5}, CursorKind::arrow}};
   struct Case {
     const DemoProject* project;
     std::optional<DirectorReport> report;
-    bool notes;
+    std::optional<std::string> note;
   };
   const std::vector<Case> cases = {
-      {&embedded, DirectorReport{}, true},
-      {&embedded, std::nullopt, true},
-      {&noSamples, DirectorReport{}, false},
-      {&withSamples, DirectorReport{}, false},
-      {nullptr, DirectorReport{}, false},
+      {&embedded, DirectorReport{}, EditorChrome::kNoPointerTrackNote},
+      {&embedded, std::nullopt, EditorChrome::kNoPointerTrackNote},
+      {&embeddedWithInput, DirectorReport{}, EditorChrome::kNoPointerTrackNote},
+      {&embeddedWithoutInput, DirectorReport{}, EditorChrome::kNoPointerTrackNoInputNote},
+      {&noSamples, DirectorReport{}, std::nullopt},
+      {&withSamples, DirectorReport{}, std::nullopt},
+      {nullptr, DirectorReport{}, std::nullopt},
   };
   for (std::size_t i = 0; i < cases.size(); ++i) {
     const auto lines = EditorChrome::readyLines(cases[i].report, cases[i].project);
-    EXPECT_EQ(lines.pointerNote.has_value(), cases[i].notes) << "case " << i;
-    if (lines.pointerNote) {
-      EXPECT_EQ(*lines.pointerNote, EditorChrome::kNoPointerTrackNote);
-    }
+    EXPECT_EQ(lines.pointerNote, cases[i].note) << "case " << i;
   }
+  EXPECT_EQ(std::string(EditorChrome::kNoPointerTrackNoInputNote).find("click"), std::string::npos);
 }
 
 TEST(ProjectIconGeometryTable, CardsAndThumbnails) {

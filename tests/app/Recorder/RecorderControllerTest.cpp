@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <future>
+
 #include <QApplication>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -247,8 +250,8 @@ TEST_F(RecorderStarting, ThroughThePortalTheCountdownGoesBeforeItsLastSecondEnds
   c.showBar();
   const auto barShown = [&] { return c.barPanel() && c.barPanel()->isVisible(); };
   c.beginPicking(PickMode::display);
-  EXPECT_EQ(shownPanels("Vexmara Countdown").size(), 1u);
   ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::countdown(3); }));
+  EXPECT_EQ(shownPanels("Vexmara Countdown").size(), 1u);
   EXPECT_EQ(timers.nextDelay(), std::nullopt) << "only the last second ends early";
   clock.advanceSeconds(2);
   ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::countdown(1); }));
@@ -267,6 +270,44 @@ TEST_F(RecorderStarting, ThroughThePortalTheCountdownGoesBeforeItsLastSecondEnds
   c.stop();
   ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::idle(); }));
   EXPECT_TRUE(barShown());
+}
+
+// While the desktop's sharing dialog is up nothing of the countdown is on screen; it comes with its
+// first number, and a refusal in the dialog leaves none behind.
+TEST_F(RecorderStarting, ThroughThePortalTheCountdownWaitsForTheDialog) {
+  makeModel(recorderServices());
+  RecorderEnvironment env = environment();
+  env.recordsThroughPortal = true;
+  controller = std::make_unique<RecorderController>(std::move(env));
+  RecorderController& c = *controller;
+  c.setModel(model.get());
+  model->recordConfig.modify([](RecordSettings& s) { s.countdown = 3; });
+  std::promise<void> answered;
+  std::shared_future<void> answer = answered.get_future().share();
+  std::atomic<bool> asked = false;
+  parts->onChoose = [&asked, answer] {
+    asked = true;
+    answer.wait();
+  };
+  c.beginPicking(PickMode::display);
+  ASSERT_TRUE(pump([&] { return asked.load(); }));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(shownPanels("Vexmara Countdown").empty()) << "the dialog is still up";
+  answered.set_value();
+  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::countdown(3); }));
+  EXPECT_EQ(shownPanels("Vexmara Countdown").size(), 1u);
+  model->startTask.get()->cancel();
+  ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::idle() && !model->startTask.get(); }));
+  EXPECT_TRUE(shownPanels("Vexmara Countdown").empty());
+
+  parts->onChoose = nullptr;
+  parts->failChoice =
+      CaptureError::screenCastRefused("Screen recording was not allowed in the desktop's sharing dialog.");
+  c.beginPicking(PickMode::display);
+  ASSERT_TRUE(pump([&] { return !model->startTask.get(); }));
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(shownPanels("Vexmara Countdown").empty());
+  EXPECT_EQ(*model->captureState, CaptureState::idle());
 }
 
 TEST_F(RecorderStarting, ThroughThePortalTheWindowItemHandsTheChoiceToItsDialogOrRecordsTheScreenItOffers) {
@@ -332,11 +373,11 @@ TEST_F(RecorderStarting, AnAreaBelow32PointsStartsNothingAndOneOf32Does) {
   EXPECT_EQ(activated, std::vector<std::uint32_t>{77});
   const auto outlines = shownPanels("Vexmara Outline");
   ASSERT_EQ(outlines.size(), 1u);
-  EXPECT_EQ(shownPanels("Vexmara Countdown").size(), 1u);
   const RectF frame = static_cast<FloatingPanel*>(outlines.front())->frame();
   EXPECT_NEAR(frame.x, 100 - 4, 1.01);
   EXPECT_NEAR(frame.width, 32 + 8, 1.01);
   ASSERT_TRUE(pump([&] { return model->captureState->kind() == CaptureState::Kind::countdown; }));
+  EXPECT_EQ(shownPanels("Vexmara Countdown").size(), 1u);
   // The countdown panel goes once the recording runs.
   clock.advanceSeconds(3.5);
   ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::recording(); }));
@@ -586,10 +627,10 @@ TEST_F(RecorderAgent, ARegionWithACountdownShowsTheOutlineAndTheCountdownOnTheAs
   const auto outline = shownPanels("Vexmara Outline");
   ASSERT_EQ(outline.size(), 1u);
   EXPECT_EQ(static_cast<FloatingPanel*>(outline.front())->frame(), (RectF{96, 726, 408, 308}));
+  ASSERT_TRUE(pump([&] { return model->captureState->kind() == CaptureState::Kind::countdown; }));
   const auto countdown = shownPanels("Vexmara Countdown");
   ASSERT_EQ(countdown.size(), 1u);
   EXPECT_EQ(static_cast<FloatingPanel*>(countdown.front())->frame(), (RectF{1920, 0, 1280, 1024}));
-  ASSERT_TRUE(pump([&] { return model->captureState->kind() == CaptureState::Kind::countdown; }));
   model->startTask.get()->cancel();
   ASSERT_TRUE(pump([&] { return *model->captureState == CaptureState::idle(); }));
   EXPECT_TRUE(shownPanels("Vexmara Outline").empty());

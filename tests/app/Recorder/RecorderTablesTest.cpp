@@ -293,6 +293,24 @@ TEST(RecordingFaultTexts, TheBarLineAndTheNoticeNameWhatWasLostAndWhen) {
               "The microphone stopped at 0:08. The recording goes on with the picture; what it recorded "
               "until then is kept. System audio couldn't start, so the recording goes on without the "
               "computer's sound."}},
+      // Without the input devices neither clicks nor keys come, said as the recording starts.
+      {{{Kind::inputUnavailable, 0}},
+       "No clicks or keys",
+       Notice{"No clicks or keys",
+              "Clicks and keystrokes aren't being recorded. Turn on Accessibility in Vexmara's Settings to "
+              "capture them."}},
+      {{{Kind::inputUnavailable, 0}, {Kind::systemAudioUnavailable, 0}},
+       "No system audio",
+       Notice{"No system audio",
+              "System audio couldn't start, so the recording goes on without the computer's sound. Clicks "
+              "and keystrokes aren't being recorded. Turn on Accessibility in Vexmara's Settings to capture "
+              "them."}},
+      {{{Kind::inputUnavailable, 0}, {Kind::cameraLost, 75}},
+       "Camera lost at 1:15",
+       Notice{"Camera lost",
+              "The camera stopped at 1:15. The recording goes on with the picture; what it recorded until "
+              "then is kept. Clicks and keystrokes aren't being recorded. Turn on Accessibility in "
+              "Vexmara's Settings to capture them."}},
   };
   for (const Row& row : rows) {
     SCOPED_TRACE(row.line.value_or("none"));

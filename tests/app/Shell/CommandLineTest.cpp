@@ -39,6 +39,11 @@ TEST(CommandLineTable, KeepsOptionsTurnsPlainProjectsIntoOpenAndRefusesTheRest) 
       {{"/v/A.recproj", "/v/B.recproj"}, {"--open", "/v/A.recproj"}, {"/v/B.recproj"}},
       {{"--open", "/v/A.recproj", "/v/B.recproj"}, {"--open", "/v/A.recproj"}, {"/v/B.recproj"}},
       {{"--", "--odd.recproj", ""}, {"--open", "/home/u/--odd.recproj"}, {}},
+      // A launcher's file:// address is read as its path, decoded; a colon in a name is no scheme.
+      {{"file:///home/u/My%20Demo.recproj"}, {"--open", "/home/u/My Demo.recproj"}, {}},
+      {{"FILE://localhost/v/A.recproj", "file:///v/B.recproj"}, {"--open", "/v/A.recproj"}, {"/v/B.recproj"}},
+      {{"--open=file:///v/C%2B%2B.recproj"}, {"--open", "/v/C++.recproj"}, {}},
+      {{"notes:v2.recproj"}, {"--open", "/home/u/notes:v2.recproj"}, {}},
   };
   for (const Case& c : cases) {
     Words argv{"/usr/bin/vexmara"};
@@ -64,6 +69,21 @@ TEST(CommandLineTable, KeepsOptionsTurnsPlainProjectsIntoOpenAndRefusesTheRest) 
     const auto line = CommandLines::parse(argv, "/");
     ASSERT_FALSE(line) << option;
     EXPECT_EQ(line.error().message(), "unknown option '" + option + "'");
+  }
+
+  // Another scheme, another host, a query or a bad escape names no file here.
+  for (const Words& given :
+       {Words{"https://example.com/Demo.recproj"}, Words{"--open", "sftp://host/A.recproj"},
+        Words{"file://server/share/A.recproj"}, Words{"file:///v/A.recproj?at=3"},
+        Words{"file:///v/A%zz.recproj"}, Words{"file:A.recproj"}}) {
+    Words argv{"vexmara"};
+    argv.insert(argv.end(), given.begin(), given.end());
+    const auto line = CommandLines::parse(argv, "/");
+    ASSERT_FALSE(line) << given.back();
+    EXPECT_EQ(line.error(), (CommandLineError{CommandLineError::Kind::notALocalFile, given.back()}));
+    EXPECT_EQ(line.error().message(), "'" + given.back() +
+                                          "' is not a file on this computer: give a project's path or its "
+                                          "file:// address");
   }
 
   EXPECT_EQ(CommandLines::parse(Words{"vexmara", "--autostart", "-h", "--nonsense"}, "/")->request,
@@ -142,6 +162,13 @@ TEST(CommandLineProgram, HelpAndVersionAnswerWithoutADisplayAndAStrayOptionEndsW
   EXPECT_EQ(wrong.status, 2);
   EXPECT_EQ(wrong.out, QString());
   EXPECT_EQ(wrong.err.toStdString(), "vexmara: unknown option '--autostrat'\n\n" + CommandLines::usage());
+
+  const ProgramRun remote = runProgram({"https://example.com/Demo.recproj"});
+  EXPECT_EQ(remote.status, 2);
+  EXPECT_EQ(remote.out, QString());
+  EXPECT_TRUE(
+      remote.err.startsWith("vexmara: 'https://example.com/Demo.recproj' is not a file on this computer"))
+      << remote.err.toStdString();
 }
 
 }  // namespace vx::CommandLineTests

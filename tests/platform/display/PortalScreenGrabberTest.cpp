@@ -184,7 +184,7 @@ TEST(PortalScreenGrabber, ARefusalInThePortalIsTheGrabsError) {
   auto opened = grabber->open({.target = GrabTarget::area(RectF{0, 0, 100, 100}), .width = 100, .height = 100});
   TestChooser::setRefusing(false);
   ASSERT_FALSE(opened);
-  EXPECT_EQ(opened.error(), GrabError::screenCastFailed(PortalError::refused().message()));
+  EXPECT_EQ(opened.error(), GrabError::screenCastRefused(PortalError::refused().message()));
 }
 
 }  // namespace

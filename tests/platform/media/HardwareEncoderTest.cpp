@@ -2,16 +2,25 @@
 // at the level of the FFmpeg calls, and on this machine through FFmpeg itself.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <map>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "platform/media/MediaLogging.h"
 #include "platform/media/MovieWriter.h"
 #include "platform/media/ffmpeg/EncoderCalls.h"
 #include "platform/media/ffmpeg/FFmpegHardware.h"
+#include "platform/media/ffmpeg/FFmpegSupport.h"
 #include "platform/media/ffmpeg/FFmpegVideoEncoder.h"
 #include "support/SyntheticMedia.h"
+
+extern "C" {
+#include <libavutil/hwcontext.h>
+#include <libavutil/log.h>
+}
 
 namespace vx::HardwareEncoderTests {
 namespace {
@@ -210,7 +219,7 @@ TEST(HardwareEncoderOpen, AHardwareEncoderThatFailsMidOpenFallsBackCleanly) {
     std::string reason;
   } cases[] = {
       {"refuses the size", [](FakeMachine& m) { m.hardwareMaxWidth = 640; },
-       "h264_vaapi: could not open the h264_vaapi encoder for 1280x720 (Invalid argument)"},
+       "h264_vaapi: the h264_vaapi encoder refused 1280x720 (Invalid argument)"},
       {"no surfaces for the size", [](FakeMachine& m) { m.surfacesResult = AVERROR(ENOMEM); },
        "h264_vaapi: no VAAPI surfaces (Cannot allocate memory)"},
       {"device gone", [](FakeMachine& m) { m.deviceResult = AVERROR(ENODEV); },
@@ -269,6 +278,24 @@ TEST(HardwareEncoderOnThisMachine, AMovieWritersH264EncoderFollowsTheProbe) {
     }
   }
   fs::remove_all(folder);
+}
+
+// What FFmpeg says while the hardware is probed (here: no VAAPI display, told as an error) stays off
+// standard error; an error of another thread meanwhile, and any after the probe, still shows.
+TEST(HardwareEncoderProbe, FFmpegsMessagesDuringTheProbeAreHeldBackAndOthersShow) {
+  if (std::getenv(kFFmpegLogVariable)) GTEST_SKIP() << "FFmpeg's messages were asked for";
+  ffmpeg::quietLogging();
+  ::testing::internal::CaptureStderr();
+  {
+    const ffmpeg::QuietProbe quiet;
+    AVBufferRef* device = nullptr;
+    av_hwdevice_ctx_create(&device, AV_HWDEVICE_TYPE_VAAPI, nullptr, nullptr, 0);
+    av_buffer_unref(&device);
+    av_log(nullptr, AV_LOG_ERROR, "held back\n");
+    std::thread([] { av_log(nullptr, AV_LOG_ERROR, "another thread's error\n"); }).join();
+  }
+  av_log(nullptr, AV_LOG_ERROR, "after the probe\n");
+  EXPECT_EQ(::testing::internal::GetCapturedStderr(), "another thread's error\nafter the probe\n");
 }
 
 }  // namespace

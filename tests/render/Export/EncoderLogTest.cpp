@@ -1,8 +1,11 @@
 // The line a movie export leaves in the system log about its video encoder.
 #include "render/Export/EncoderLog.h"
 
+#include <cstdlib>
+
 #include <gtest/gtest.h>
 
+#include "platform/media/MediaLogging.h"
 #include "tests/render/Export/ExportFixtures.h"
 
 namespace vx::EncoderLogTests {
@@ -28,19 +31,18 @@ TEST(EncoderLog, NamesTheCodecTheEncoderAndWhyHardwareWasPassedOver) {
 
 class EncoderLogExportTest : public testing::ExportFixture {};
 
-// This machine has no VAAPI device: an H.264 export runs on libx264 and its log line says so.
-TEST_F(EncoderLogExportTest, AnH264ExportLogsTheEncoderItRunsOn) {
+// This machine has no VAAPI device: an H.264 export runs on libx264, and neither its line nor what
+// FFmpeg says of the missing device reaches standard error unless FFmpeg's messages were asked for.
+TEST_F(EncoderLogExportTest, AnH264ExportRunsOnLibx264AndKeepsStandardErrorQuiet) {
+  if (std::getenv(kFFmpegLogVariable)) GTEST_SKIP() << "FFmpeg's messages were asked for";
   useOneMovie(0.3);
   ::testing::internal::CaptureStderr();
   auto written = exportMovie(folder / "out.mp4", project.export_);
   const std::string log = ::testing::internal::GetCapturedStderr();
   ASSERT_TRUE(written) << written.error().message();
-  const std::size_t at = log.find("Vexmara export: H.264 with ");
-  ASSERT_NE(at, std::string::npos) << log;
-  const std::string line = log.substr(at, log.find('\n', at) - at);
-  if (line.find("(hardware)") == std::string::npos) {
-    EXPECT_TRUE(line.starts_with("Vexmara export: H.264 with libx264 (h264_vaapi: ")) << line;
-  }
+  EXPECT_EQ(log.find("Vexmara export"), std::string::npos) << log;
+  EXPECT_EQ(log.find("AVHWDeviceContext"), std::string::npos) << log;
+  EXPECT_EQ(log.find("VA"), std::string::npos) << log;
   const auto probed = testing::probeMovie(folder / "out.mp4");
   ASSERT_TRUE(probed && probed->video());
   EXPECT_EQ(probed->video()->codec, "h264");

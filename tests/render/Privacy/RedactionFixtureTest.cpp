@@ -191,9 +191,9 @@ TEST(RedactionFixture, MovieFailuresAreReportedAsTheyHappen) {
   const auto refused = f.writeMovie(
       path, 30, {},
       [](const std::filesystem::path&) -> std::expected<std::unique_ptr<MovieWriter>, MediaError> {
-        return std::unexpected(MediaError(MediaError::Kind::fileFailed, "could not create the file"));
+        return std::unexpected(MediaError(MediaError::Kind::fileFailed, "the file was not created"));
       });
-  EXPECT_EQ(refused.error(), ExportError::writerFailed("could not create the file"));
+  EXPECT_EQ(refused.error(), ExportError::writerFailed("the file was not created"));
 
   // A frame without a picture to draw into is a failure, not the end of a shorter movie.
   RedactionFixture huge = f;

@@ -469,7 +469,7 @@ TEST_F(VideoFrameSourceTest, RefusesFilesWithoutVideoAndMissingFiles) {
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().kind(), ExportError::Kind::readerFailed);
   EXPECT_EQ(missing.error().message(),
-            "Could not read the recording: could not open nowhere.mov (No such file or directory)");
+            "Could not read the recording: nowhere.mov did not open (No such file or directory)");
 }
 
 TEST_F(VideoFrameSourceTest, RefusesPlaylistsDressedAsMovies) {

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "capture/FileURL.h"
+#include "core/Util/FileURL.h"
 
 namespace vx {
 namespace {

@@ -1,4 +1,4 @@
-#include "capture/FileURL.h"
+#include "core/Util/FileURL.h"
 
 namespace vx::FileURL {
 
