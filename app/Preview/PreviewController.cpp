@@ -122,6 +122,7 @@ PreviewController::PreviewController(Services services)
         if (alive && alive->controller) alive->controller->hasRenderer_ = false;
       });
     };
+    callbacks.beforeComposite = services_.beforeComposite;
     render_ = std::make_unique<PreviewRenderThread>(std::move(callbacks), services_.renderLanes,
                                                     services_.warmsRenderer);
   }
@@ -283,6 +284,18 @@ void PreviewController::releaseStart() {
   startHeldUntil_.reset();
   playbackStart_ = now();
   startAudio();
+}
+
+bool PreviewController::startLeadDrawn() const {
+  if (!render_ || !project_.get()) return false;
+  const double rate = 1.0 / kClockInterval;
+  const double duration = PresentationTime::presentationDuration(*project_.get());
+  // The frame present() shows first: the one nearest the playhead.
+  const auto first = static_cast<std::int64_t>(std::floor(playbackStartTime_ * rate + 0.5 + 1e-6));
+  const auto last = static_cast<std::int64_t>(std::ceil(duration * rate - 1e-6)) - 1;
+  for (std::int64_t frame = first; frame <= std::min(first + kStartLead, last); ++frame)
+    if (!render_->images().waitingFor(static_cast<double>(frame) / rate)) return false;
+  return true;
 }
 
 void PreviewController::stopPlaying() {
@@ -659,11 +672,14 @@ void PreviewController::setPreviewSize(double width, double height, double scale
 void PreviewController::draw() {
   if (!hasRenderer_ || !render_ || !project_.get() || !composer_ || !renderDocument_) return;
   if (isPlaying_.get()) {
+    // The clock starts at a refresh, so that the frames' times fall between refreshes.
+    if (startHeldUntil_ && (startLeadDrawn() || now() >= *startHeldUntil_)) releaseStart();
     const double t = playbackTime();
-    // The frame nearest the refresh: a refresh a little early or late on a frame's time shows it.
-    const std::uint64_t serial = render_->present(t + kClockInterval / 2);
-    if (serial > imageSerial_.get()) imageSerial_.set(serial);
-    if (startHeldUntil_ && (serial != 0 || now() >= *startHeldUntil_)) releaseStart();
+    if (!startHeldUntil_) {
+      // The frame nearest the refresh: a refresh a little early or late on a frame's time shows it.
+      const std::uint64_t serial = render_->present(t + kClockInterval / 2);
+      if (serial > imageSerial_.get()) imageSerial_.set(serial);
+    }
     return feedAhead(t);
   }
   const DemoProject& project = *project_.get();

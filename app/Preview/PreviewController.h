@@ -66,6 +66,8 @@ class PreviewController final : public EditorPreview {
     // The renderer draws a stock frame as soon as it is made, so that the first frame shown does
     // not wait for the GPU's programs to be built (see PreviewRenderThread).
     bool warmsRenderer = false;
+    // Called on a render lane before each job is drawn: where tests hold the GPU.
+    std::function<void()> beforeComposite;
     // Objects the pointers above point into, kept as long as the controller.
     std::vector<std::shared_ptr<void>> owned;
   };
@@ -82,12 +84,17 @@ class PreviewController final : public EditorPreview {
   // While playing, the frames of this many refreshes after the playhead's are decoded and drawn
   // ahead, so that each is on time though drawing one takes longer than a refresh.
   static constexpr std::int64_t kFramesAhead = 6;
-  // After play() the clock waits for the first frame drawn ahead to be on screen, this long at
-  // most, so that playback does not begin with the frames the first draws take; the sound starts
-  // with the clock. On llvmpipe the first picture after a seek takes about a tenth of a second (the
-  // decoder starts from a key frame): a hold shorter than that starts the clock before it and
-  // begins playback with missed refreshes.
+  // After play() the clock waits, this long at most, until the frame at the playhead and those of
+  // the kStartLead refreshes after it are drawn ahead; the first of them is put on screen as the
+  // clock starts, and the sound starts with it. Meanwhile the picture before play() stays. On
+  // llvmpipe the first picture after a seek takes about a tenth of a second (the decoder starts
+  // from a key frame): a hold shorter than that starts the clock before it and begins playback
+  // with missed refreshes.
   static constexpr double kStartHold = 0.25;
+  // A clock started on the first frame alone has nothing in hand: the lanes draw the next ones at
+  // once, and a lane's first picture after a while takes three times its usual time on llvmpipe (its
+  // textures made anew), so the second and third refreshes came before their frames.
+  static constexpr std::int64_t kStartLead = 3;
   // The colour the preview is cleared to (red, green, blue).
   static constexpr double kClearColour[3] = {0.04, 0.045, 0.055};
 
@@ -251,6 +258,9 @@ class PreviewController final : public EditorPreview {
   void dropPictures();
   void stopPlaying();
   void releaseStart();
+  // Whether the frame at the held playhead and those of the kStartLead refreshes after it (up to
+  // the last frame) wait to be shown.
+  bool startLeadDrawn() const;
   // The playback clock's time, at most the presentation's end.
   double playbackTime() const;
   // Playing: hands in the frames ahead of `time` that are decoded, asks for the next ones.

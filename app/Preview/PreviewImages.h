@@ -5,6 +5,8 @@
 // its time, when present() makes it the front one. The main thread paints the front picture under
 // a short lock, so that no side ever copies a whole picture or sees half of one.
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -146,6 +148,13 @@ class PreviewImages {
   std::uint64_t newFrames() const {
     std::lock_guard lock(mutex_);
     return newFrames_;
+  }
+  // Whether a picture drawn ahead for `due` waits to be shown.
+  bool waitingFor(double due) const {
+    std::lock_guard lock(mutex_);
+    return std::ranges::any_of(pool_, [&](const auto& picture) {
+      return picture->state == State::waiting && std::abs(*picture->shows.due - due) <= kDueSlack;
+    });
   }
   std::size_t waiting() const {
     std::lock_guard lock(mutex_);

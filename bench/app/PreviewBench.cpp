@@ -211,9 +211,10 @@ bench::FloorTable::Row& realTimeRow(bool covered) {
 }
 
 // Four seconds of playback in real time from the start of the recording, after one picture has
-// been drawn. The clock waits after play() until the first frame drawn ahead is on screen (the
-// renderers' programs are made when a path is first drawn): frames a second and refreshes without a
-// new frame count from then, and "start_ms" is that wait. The argument 1 puts the privacy covers
+// been drawn. The clock waits after play() until the first frames drawn ahead are ready and the
+// first of them is on screen (the renderers' programs are made when a path is first drawn): frames
+// a second and refreshes without a new frame count from the refresh after it, and "start_ms" is
+// that wait. The argument 1 puts the privacy covers
 // over the recording.
 void BM_PreviewPlayingRealTime(benchmark::State& state) {
   constexpr int kRefreshes = 240;
@@ -262,9 +263,13 @@ void BM_PreviewPlayingRealTime(benchmark::State& state) {
       // or not.
       const auto picture = rig.controller->shownPicture();
       const std::optional<double> onScreen = picture ? picture->sourceTime : std::nullopt;
-      // Playback begins with the first frame drawn ahead on screen (the clock waits for it).
-      if (!firstShown && picture && picture->due) firstShown = Clock::now();
-      if (firstShown && refresh > 0) (onScreen && onScreen != shownBefore ? shown : missed) += 1;
+      // Playback begins with the first frame drawn ahead on screen (the clock waits for it). That
+      // refresh is compared with none: the picture before it is the paused playhead's, of the same
+      // frame when it was drawn at the start's time.
+      if (!firstShown && picture && picture->due)
+        firstShown = Clock::now();
+      else if (firstShown)
+        (onScreen && onScreen != shownBefore ? shown : missed) += 1;
       shownBefore = onScreen;
     }
     const auto end = Clock::now();

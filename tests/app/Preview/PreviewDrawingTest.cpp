@@ -4,8 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <condition_variable>
 #include <filesystem>
 #include <memory>
+#include <mutex>
 
 #include "app/Preview/ManualPreviewTimers.h"
 #include "app/Preview/PreviewController.h"
@@ -18,6 +21,35 @@
 
 namespace vx::preview_drawing_tests {
 
+// Holds a render lane before a job is drawn, from the given one on, until opened.
+class LaneGate {
+ public:
+  // Lets `jobs` more jobs through, then holds the lane.
+  void holdAfter(int jobs) { letThrough_ = jobs; }
+  void beforeComposite() {
+    if (letThrough_.load() < 0 || letThrough_.fetch_sub(1) > 0) return;
+    std::unique_lock lock(mutex_);
+    held_ = true;
+    changed_.wait(lock, [this] { return open_; });
+  }
+  bool held() {
+    std::lock_guard lock(mutex_);
+    return held_;
+  }
+  void open() {
+    std::lock_guard lock(mutex_);
+    open_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::atomic<int> letThrough_{-1};
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool held_ = false;
+  bool open_ = false;
+};
+
 class PreviewDrawingTest : public ::testing::Test {
  protected:
   ManualClock clock;
@@ -26,18 +58,43 @@ class PreviewDrawingTest : public ::testing::Test {
   std::filesystem::path folder = testing::makeTestFolder("preview-drawing");
   std::unique_ptr<PreviewController> controller;
 
-  PreviewDrawingTest() {
-    PreviewController::Services services;
-    services.clock = &clock;
-    services.timers = &timers;
-    services.mainQueue = &main;
-    controller = std::make_unique<PreviewController>(std::move(services));
-  }
+  // One render lane, so that the jobs are drawn in the order handed in; the gate holds it.
+  LaneGate gate;
+
+  PreviewDrawingTest() { makeController(); }
   ~PreviewDrawingTest() override {
+    gate.open();
     controller.reset();
     main.runPending();
     std::error_code ignored;
     std::filesystem::remove_all(folder, ignored);
+  }
+
+  void makeController(int lanes = PreviewController::Services{}.renderLanes) {
+    controller.reset();
+    PreviewController::Services services;
+    services.clock = &clock;
+    services.timers = &timers;
+    services.mainQueue = &main;
+    services.renderLanes = lanes;
+    services.beforeComposite = [this] { gate.beforeComposite(); };
+    controller = std::make_unique<PreviewController>(std::move(services));
+  }
+
+  // One refresh of the display: the clock moves on by a refresh, its timers fire, then the view draws.
+  void refresh() {
+    clock.advanceSeconds(PreviewController::kClockInterval);
+    timers.fireDue();
+    main.runPending();
+    controller->draw();
+  }
+
+  // Runs the main thread until the render lanes have drawn `jobs` jobs.
+  bool drawnJobs(std::uint64_t jobs) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (controller->renderCounts().drawnJobs < jobs && std::chrono::steady_clock::now() < deadline)
+      main.runUntil([] { return false; }, std::chrono::milliseconds(5));
+    return controller->renderCounts().drawnJobs >= jobs;
   }
 
   static DemoProject countingProject() {
@@ -251,6 +308,63 @@ TEST_F(PreviewDrawingTest, WhilePlayingEachRefreshShowsTheFrameDrawnAheadForItsT
   main.runPending();
   controller->pause();
   EXPECT_DOUBLE_EQ(controller->time(), onScreen);
+}
+
+// The clock starts once the frame at the playhead and those of the next refreshes are drawn, and
+// the first of them goes on screen with it: a clock started on the first frame alone reached the
+// next refreshes while their frames were still being drawn, and each of those showed the frame
+// before it again. Until then the paused playhead's picture stays.
+TEST_F(PreviewDrawingTest, PlaybackStartsOnceTheFramesOfItsFirstRefreshesAreDrawn) {
+  makeController(1);
+  loadAndWait(countingProject(), countingPackage());
+  controller->seek(0.5);
+  ASSERT_TRUE(drawUntilFrame(15));
+  const std::uint64_t drawn = controller->renderCounts().drawnJobs;
+  // The frame at the playhead is drawn; the lane holds the next one.
+  gate.holdAfter(1);
+  controller->play();
+  ASSERT_TRUE(drawnJobs(drawn + 1));
+  ASSERT_TRUE(main.runUntil([&] { return gate.held(); }, std::chrono::seconds(60)));
+  for (int held = 0; held < 3; ++held) {
+    refresh();
+    const auto shown = controller->shownPicture();
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(shown->due) << "a frame drawn ahead on screen before the clock starts, refresh " << held;
+    EXPECT_DOUBLE_EQ(controller->time(), 0.5);
+  }
+
+  gate.open();
+  ASSERT_TRUE(drawnJobs(drawn + PreviewController::kStartLead + 1));
+  for (std::int64_t frame = 0; frame <= PreviewController::kStartLead + 3; ++frame) {
+    ASSERT_TRUE(drawnJobs(drawn + static_cast<std::uint64_t>(frame) + 1));
+    if (frame == 0)
+      controller->draw();
+    else
+      refresh();
+    const auto shown = controller->shownPicture();
+    ASSERT_TRUE(shown && shown->due) << frame;
+    EXPECT_NEAR(*shown->due, 0.5 + static_cast<double>(frame) / 60, 1e-9) << frame;
+  }
+}
+
+// Frames that never come do not hold the clock for long: it starts kStartHold after play().
+TEST_F(PreviewDrawingTest, PlaybackStartsAfterTheStartHoldWithoutItsFrames) {
+  makeController(1);
+  loadAndWait(countingProject(), countingPackage());
+  controller->seek(0.5);
+  ASSERT_TRUE(drawUntilFrame(15));
+  gate.holdAfter(0);
+  controller->play();
+  ASSERT_TRUE(main.runUntil([&] { return gate.held(); }, std::chrono::seconds(60)));
+  for (double held = PreviewController::kClockInterval; held < PreviewController::kStartHold - 1e-6;
+       held += PreviewController::kClockInterval) {
+    refresh();
+    EXPECT_DOUBLE_EQ(controller->time(), 0.5);
+  }
+  refresh();
+  refresh();
+  EXPECT_GT(controller->time(), 0.5);
+  EXPECT_TRUE(controller->isPlaying());
 }
 
 }  // namespace vx::preview_drawing_tests
