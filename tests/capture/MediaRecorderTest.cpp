@@ -150,8 +150,11 @@ TEST_F(MediaRecorderTest, TheCleanVoiceIsOneChannelAACInItsOwnFile) {
   const auto output = record(recorder, true, false, true);
   EXPECT_EQ(output.microphoneURL, folder_ / "microphone.m4a");
   EXPECT_FALSE(output.cameraURL);
+  // The first sound is taken once the microphone starts: before start() returns or, on a busy
+  // machine, a moment after.
   ASSERT_TRUE(output.microphoneStartHostTime);
-  EXPECT_NEAR(*output.microphoneStartHostTime, before, 0.2);
+  EXPECT_GE(*output.microphoneStartHostTime, before);
+  EXPECT_LE(*output.microphoneStartHostTime, startReturned_ + 0.2);
   EXPECT_FALSE(std::filesystem::exists(folder_ / "microphone.mov"));
   const auto movie = testing::probeMovie(folder_ / "microphone.m4a");
   ASSERT_TRUE(movie);
@@ -159,7 +162,9 @@ TEST_F(MediaRecorderTest, TheCleanVoiceIsOneChannelAACInItsOwnFile) {
   EXPECT_EQ(movie->audio()->codec, "aac");
   EXPECT_EQ(movie->audio()->channels, 1);
   EXPECT_EQ(movie->audio()->sampleRate, 48'000);
-  EXPECT_NEAR(movie->duration, 1.0, 0.25);
+  // A second asked for; a busy machine may wake the test later, and the file holds what came by the stop.
+  EXPECT_GT(movie->duration, 0.75);
+  EXPECT_LT(movie->duration, stopAsked_ - before + 0.25);
   const auto samples = testing::decodedMono(folder_ / "microphone.m4a", 48'000);
   EXPECT_GT(testing::rms(samples), 0.01);
 }
