@@ -124,9 +124,11 @@ std::optional<std::vector<PixelArea>> KeptInterior::begin(const CompositeUniform
     std::uint8_t* before = pixels_.data() + static_cast<std::size_t>(y - read_.y) * rowBytes;
     if (std::memcmp(now, before, rowBytes) == 0) continue;
     auto [first, last] = differing(now, before, read_.width);
+    // Outside the differing run the kept row already holds the picture's texels.
+    std::memcpy(before + 4 * static_cast<std::size_t>(first), now + 4 * static_cast<std::size_t>(first),
+                4 * static_cast<std::size_t>(last - first));
     first += read_.x;
     last += read_.x;
-    std::memcpy(before, now, rowBytes);
     if (y - lastRow > kJoinedRows) {
       endRun();
       x0 = first;
