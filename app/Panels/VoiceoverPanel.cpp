@@ -223,6 +223,9 @@ VoiceoverPanel::VoiceoverPanel(AppModel& model, VoiceoverServices services, QWid
   keyField_->setPlaceholderText(qtText(SettingsState::kPlaceholder));
   PanelKit::darkField(keyField_);
   connect(keyField_, &QLineEdit::textChanged, this, [this] { syncAll(); });
+  // Return in the field saves the key typed there, as in Settings. The panel has no default button:
+  // a Return meant for a field must never start a generation, which the speech service charges for.
+  connect(keyField_, &QLineEdit::returnPressed, this, [this] { saveKey(); });
   prompt->addWidget(keyField_);
   keyProblem_ = InspectorLayout::caption({}, 10, Theme::warning);
   prompt->addWidget(keyProblem_);
