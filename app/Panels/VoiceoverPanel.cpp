@@ -100,7 +100,10 @@ VoiceoverPanel::VoiceoverPanel(AppModel& model, VoiceoverServices services, QWid
     QMessageBox box(QMessageBox::Question, QString(), qtText(S::kReplaceQuestion), QMessageBox::NoButton,
                     parent);
     QPushButton* replace = box.addButton(QStringLiteral("Replace"), QMessageBox::DestructiveRole);
-    box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    // Return keeps the lines; only a deliberate Replace throws them away.
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
     box.exec();
     return box.clickedButton() == static_cast<QAbstractButton*>(replace);
   };
