@@ -366,9 +366,9 @@ TEST_F(AgentRoad, ACancelledTakeEndsThereAndIsKept) {
 }
 
 // An agent cancels its long export while its own edit waits behind it: the edit says what it waits
-// for, with progress that rises every second, rather than hang without a word, and the export stops as the person's Cancel stops it, with no
-// file left and the project as it was, so the edit runs then and not once a movie nobody wants is
-// written.
+// for, with progress that rises every second, rather than hang without a word, and the export
+// stops as the person's Cancel stops it, with no file left and the project as it was, so the edit
+// runs then and not once a movie nobody wants is written.
 TEST_F(AgentRoad, ACancelledExportStopsWithNoFileAndTheEditBehindItSaysWhatItWaitsFor) {
   allowTheClient();
   const fs::path output = path("home/cancelled/export.mp4");

@@ -29,7 +29,8 @@ using testing::expectChildPassesWithoutManager;
 
 TEST(SheetReturnKeyXvfb, ReturnAndEscapeInTheSheets) {
   VX_REQUIRE_XVFB();
-  for (const char* child : {"SheetReturnKeyChild.DISABLED_ExportSheet", "SheetReturnKeyChild.DISABLED_ReadySheet"}) {
+  for (const char* child :
+       {"SheetReturnKeyChild.DISABLED_ExportSheet", "SheetReturnKeyChild.DISABLED_ReadySheet"}) {
     SCOPED_TRACE(child);
     expectChildPassesWithoutManager(child);
   }
@@ -38,7 +39,8 @@ TEST(SheetReturnKeyXvfb, ReturnAndEscapeInTheSheets) {
 TEST(SheetReturnKeyXvfb, ReturnAndEscapeInTheSheetsUnderOpenbox) {
   VX_REQUIRE_XVFB();
   if (!testing::openboxInstalled()) GTEST_SKIP() << "openbox is not installed";
-  for (const char* child : {"SheetReturnKeyChild.DISABLED_ExportSheet", "SheetReturnKeyChild.DISABLED_ReadySheet"}) {
+  for (const char* child :
+       {"SheetReturnKeyChild.DISABLED_ExportSheet", "SheetReturnKeyChild.DISABLED_ReadySheet"}) {
     SCOPED_TRACE(child);
     expectChildPassesUnderOpenbox(child);
   }
@@ -93,7 +95,8 @@ TEST_F(SheetReturnKeyChild, DISABLED_ExportSheet) {
   modelWithProject();
   int asked = 0;
   ExportSheet::Desktop desktop;
-  desktop.chooseFile = [&](QWidget*, const QString&, ExportContainer) -> std::optional<std::filesystem::path> {
+  desktop.chooseFile = [&](QWidget*, const QString&,
+                           ExportContainer) -> std::optional<std::filesystem::path> {
     ++asked;
     return std::nullopt;
   };
@@ -136,7 +139,8 @@ TEST_F(SheetReturnKeyChild, DISABLED_ReadySheet) {
   int watched = 0;
   {
     SCOPED_TRACE("Return as the sheet opens, then on a Watch the keyboard was taken to");
-    ReadySheet sheet(*model, [&] { ++watched; }, &window);
+    ReadySheet sheet(
+        *model, [&] { ++watched; }, &window);
     EXPECT_FALSE(sheet.watchButton()->isDefault());
     EXPECT_FALSE(sheet.editButton()->isDefault());
     openSheet(sheet);
@@ -153,7 +157,8 @@ TEST_F(SheetReturnKeyChild, DISABLED_ReadySheet) {
   }
   {
     SCOPED_TRACE("Escape");
-    ReadySheet sheet(*model, [&] { ++watched; }, &window);
+    ReadySheet sheet(
+        *model, [&] { ++watched; }, &window);
     openSheet(sheet);
     press(kEscape);
     EXPECT_FALSE(sheet.isVisible());

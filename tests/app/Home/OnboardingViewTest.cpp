@@ -119,7 +119,8 @@ TEST_F(Onboarding, ReturnInTheSheetContinuesAndNeverQuits) {
   makeModel();
   model->showsOnboarding.set(true);
   QDialog dialog;
-  auto* sheet = new OnboardingView(*model, [] {}, &dialog);
+  auto* sheet = new OnboardingView(
+      *model, [] {}, &dialog);
   sheet->setActions({log.actions(*model), [this] { ++quits; }, [this] { ++relaunches; }});
   dialog.show();
   QApplication::processEvents();
