@@ -2,6 +2,9 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+#include <memory>
+#include <mutex>
 #include <optional>
 #include <system_error>
 #include <utility>
@@ -27,6 +30,27 @@ constexpr int kInvalidParams = -32602;
 bool startsWith(std::string_view text, std::string_view prefix) {
   return text.substr(0, prefix.size()) == prefix;
 }
+
+// The progress values sent for one call's token. A client is owed a value above the last one with
+// every report, but a call reports 0 each second while it waits for its turn and may start its own
+// progress at 0 again; such a report keeps its message and goes out a step above the last value.
+class ProgressSequence {
+ public:
+  // The value to send for `fraction`, or nothing for a fraction that cannot be written.
+  std::optional<double> next(double fraction) {
+    if (!std::isfinite(fraction)) return std::nullopt;
+    std::lock_guard lock(mutex_);
+    if (last_ && fraction <= *last_) fraction = *last_ + kStep;
+    last_ = fraction;
+    return fraction;
+  }
+
+ private:
+  // Small enough that a client showing whole percents shows no change.
+  static constexpr double kStep = 1e-6;
+  std::mutex mutex_;
+  std::optional<double> last_;
+};
 
 // Sends a message the session wrote itself; one that cannot be written is dropped.
 void sendMessage(const MCPSession::Send& send, const JSONValue& message) {
@@ -241,15 +265,18 @@ void MCPSession::startCall(const JSONValue& id, const JSONValue& request) {
 
   MCPToolCaller::Progress progress = [](double, std::string_view) {};
   if (token != nullptr) {
-    progress = [send = send_, token = *token](double fraction, std::string_view message) {
+    progress = [send = send_, token = *token, sent = std::make_shared<ProgressSequence>()](
+                   double fraction, std::string_view message) {
+      // A fraction that is not finite cannot be written; that report is dropped.
+      const std::optional<double> value = sent->next(fraction);
+      if (!value) return;
       const JSONValue notification = JSONValue::object({
           {"jsonrpc", "2.0"},
           {"method", "notifications/progress"},
           {"params",
            JSONValue::object(
-               {{"progressToken", token}, {"progress", fraction}, {"total", 1}, {"message", message}})},
+               {{"progressToken", token}, {"progress", *value}, {"total", 1}, {"message", message}})},
       });
-      // A fraction that is not finite cannot be written; that report is dropped.
       sendMessage(send, notification);
     };
   }

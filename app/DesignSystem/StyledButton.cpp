@@ -3,6 +3,7 @@
 #include <QEnterEvent>
 #include <QFontMetricsF>
 #include <QGraphicsDropShadowEffect>
+#include <QKeyEvent>
 #include <QPainter>
 #include <cmath>
 
@@ -23,7 +24,7 @@ bool animatesPress(const ButtonStyle& style) {
 }  // namespace
 
 StyledButton::StyledButton(const QString& text, ButtonStyle style, QWidget* parent)
-    : QAbstractButton(parent),
+    : QPushButton(parent),
       style_(std::move(style)),
       metrics_(std::visit([](const auto& s) { return s.metrics(); }, style_)),
       hovering_(this, Theme::Motion::hover(),
@@ -36,6 +37,9 @@ StyledButton::StyledButton(const QString& text, ButtonStyle style, QWidget* pare
         update();
       }) {
   FocusRing::follow(this);
+  // Only the dialog that holds a button may make it the one Return presses; Qt would otherwise
+  // make the first of them in the dialog the default, whatever it does.
+  setAutoDefault(false);
   setText(text);
   setFont(metrics_.font);
   setAttribute(Qt::WA_Hover);
@@ -120,6 +124,22 @@ void StyledButton::changeEvent(QEvent* event) {
   }
   QAbstractButton::changeEvent(event);
 }
+
+void StyledButton::keyPressEvent(QKeyEvent* event) {
+  // A button that shows it has the keyboard answers Return itself, in a dialog or not, before a
+  // dialog's default could take it. One that only holds the focus a sheet gave it as it opened
+  // shows nothing, so Return goes on to the default (or to nothing).
+  const bool returnKey = event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter;
+  if (returnKey && (event->modifiers() & ~Qt::KeypadModifier) == Qt::NoModifier && isEnabled() &&
+      FocusRing::shows(*this)) {
+    click();
+    event->accept();
+    return;
+  }
+  QPushButton::keyPressEvent(event);
+}
+
+bool StyledButton::hitButton(const QPoint& position) const { return rect().contains(position); }
 
 void StyledButton::paintEvent(QPaintEvent*) {
   const ButtonLook look = currentLook();

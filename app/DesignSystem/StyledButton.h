@@ -1,8 +1,11 @@
 #pragma once
 // A push button drawn by one of the three button styles: the caller keeps the label and the
 // action (the `clicked` signal); the style decides the look and its reaction to the pointer.
+// A push button, so that a dialog can name one its default, the one Return presses wherever the
+// keyboard is in it (`setDefault`); none is a default unless its dialog says so. Return or Space
+// presses the button that shows it has the keyboard.
 
-#include <QAbstractButton>
+#include <QPushButton>
 #include <variant>
 
 #include "app/DesignSystem/AnimatedValue.h"
@@ -16,7 +19,7 @@ namespace vx {
 
 using ButtonStyle = std::variant<PrimaryButtonStyle, SecondaryButtonStyle, GhostButtonStyle>;
 
-class StyledButton : public QAbstractButton {
+class StyledButton : public QPushButton {
  public:
   StyledButton(const QString& text, ButtonStyle style, QWidget* parent = nullptr);
 
@@ -36,6 +39,9 @@ class StyledButton : public QAbstractButton {
 
  protected:
   void paintEvent(QPaintEvent* event) override;
+  void keyPressEvent(QKeyEvent* event) override;
+  // The whole drawn shape takes the pointer, not the desktop style's inner box.
+  bool hitButton(const QPoint& position) const override;
   void enterEvent(QEnterEvent* event) override;
   void leaveEvent(QEvent* event) override;
   void changeEvent(QEvent* event) override;

@@ -250,6 +250,9 @@ ExportSheet::ExportSheet(AppModel& model, Desktop desktop, QWidget* parent)
   footer->addWidget(cancel_);
   export_ = new StyledButton(qtText(T::kExport), PrimaryButtonStyle{Theme::accent, false, 28}, this);
   export_->setObjectName(QStringLiteral("exportButton"));
+  // Return exports from anywhere in the sheet, but for a button that has the keyboard; while the
+  // button is disabled (an export running, no project) Return does nothing.
+  export_->setDefault(true);
   connect(export_, &QAbstractButton::clicked, this, [this] { startExport(); });
   footer->addWidget(export_);
   outer->addLayout(footer);
@@ -443,6 +446,11 @@ void ExportSheet::refreshFooter() {
   copy_->updateGeometry();
   export_->setText(qtText(f.exportTitle));
   export_->updateGeometry();
+  // Qt would hand the keyboard of a button it disables to the next one, the close button: a second
+  // Return after the one that started the export would close the sheet. The sheet keeps it, where
+  // Return does nothing while the export runs and Escape still closes.
+  const bool keyboardOnExport = export_->hasFocus() && !f.exportEnabled;
+  if (keyboardOnExport) setFocus(Qt::OtherFocusReason);
   export_->setEnabled(f.exportEnabled);
 }
 

@@ -83,6 +83,7 @@ ReadySheet::ReadySheet(AppModel& model, std::function<void()> watch, QWidget* pa
   buttons->addStretch(1);
   watch_ = new StyledButton(QStringLiteral("Watch"), PrimaryButtonStyle{Theme::accent, false, 28}, this);
   edit_ = new StyledButton(QStringLiteral("Edit"), SecondaryButtonStyle{}, this);
+  // Neither is the sheet's default: Return presses only the one that has the keyboard.
   buttons->addWidget(watch_);
   buttons->addWidget(edit_);
   buttons->addStretch(1);

@@ -166,6 +166,8 @@ OnboardingView::OnboardingView(AppModel& model, std::function<void()> quit, QWid
   primary_ =
       new StyledButton(qtText(PermissionRows::kContinue), PrimaryButtonStyle{Theme::accent, false, 28}, this);
   connect(primary_, &QAbstractButton::clicked, this, [this] { pressPrimary(); });
+  // Return continues (or relaunches) once it may; "Quit" is never the default.
+  primary_->setDefault(true);
   footer->addWidget(primary_, 0, Qt::AlignVCenter);
   column->addLayout(footer);
 

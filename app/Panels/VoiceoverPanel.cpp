@@ -100,7 +100,10 @@ VoiceoverPanel::VoiceoverPanel(AppModel& model, VoiceoverServices services, QWid
     QMessageBox box(QMessageBox::Question, QString(), qtText(S::kReplaceQuestion), QMessageBox::NoButton,
                     parent);
     QPushButton* replace = box.addButton(QStringLiteral("Replace"), QMessageBox::DestructiveRole);
-    box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    QPushButton* cancel = box.addButton(QStringLiteral("Cancel"), QMessageBox::RejectRole);
+    // Return keeps the lines; only a deliberate Replace throws them away.
+    box.setDefaultButton(cancel);
+    box.setEscapeButton(cancel);
     box.exec();
     return box.clickedButton() == static_cast<QAbstractButton*>(replace);
   };
@@ -223,6 +226,9 @@ VoiceoverPanel::VoiceoverPanel(AppModel& model, VoiceoverServices services, QWid
   keyField_->setPlaceholderText(qtText(SettingsState::kPlaceholder));
   PanelKit::darkField(keyField_);
   connect(keyField_, &QLineEdit::textChanged, this, [this] { syncAll(); });
+  // Return in the field saves the key typed there, as in Settings. The panel has no default button:
+  // a Return meant for a field must never start a generation, which the speech service charges for.
+  connect(keyField_, &QLineEdit::returnPressed, this, [this] { saveKey(); });
   prompt->addWidget(keyField_);
   keyProblem_ = InspectorLayout::caption({}, 10, Theme::warning);
   prompt->addWidget(keyProblem_);

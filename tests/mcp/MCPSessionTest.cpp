@@ -340,6 +340,44 @@ TEST_F(MCPSessionTest, ProgressBecomesNotificationsOnlyWithAToken) {
   }
 }
 
+// A call that waits for its turn reports 0 each second, then its own progress from 0; the agent's
+// client is owed a value above the last for the token every time, and every message still comes.
+TEST_F(MCPSessionTest, ProgressForOneTokenAlwaysRisesAndKeepsEveryMessage) {
+  caller.behaviour = [](const RecordedCall&, const MCPToolCaller::Progress& progress) {
+    progress(0, "Waiting 1");
+    progress(0, "Waiting 2");
+    progress(std::numeric_limits<double>::infinity(), "dropped: cannot be written");
+    progress(0, "Started");
+    progress(0.5, "Half");
+    progress(0.5, "Half again");
+    progress(0.25, "Back");
+    progress(1, "Done");
+    return ToolResult::ok(JSONValue(true), "Done.");
+  };
+  for (const int id : {5, 6}) {  // a second call's token starts afresh
+    const std::size_t before = outbox.all().size();
+    session.receive("{\"id\":" + std::to_string(id) +
+                    ",\"method\":\"tools/call\",\"params\":{\"name\":\"render_frame\","
+                    "\"_meta\":{\"progressToken\":\"t\"}}}");
+    const auto all = outbox.waitFor(before + 8);
+    ASSERT_EQ(all.size(), before + 8);
+    std::vector<std::string> messages;
+    std::vector<double> values;
+    for (std::size_t i = before; i + 1 < all.size(); ++i) {
+      const JSONValue notification = parsed(all[i]);
+      const JSONValue& params = *notification["params"];
+      messages.push_back(*params["message"]->asString());
+      values.push_back(params["progress"]->asDouble().value_or(-1));
+    }
+    EXPECT_EQ(messages, (std::vector<std::string>{"Waiting 1", "Waiting 2", "Started", "Half", "Half again",
+                                                  "Back", "Done"}));
+    EXPECT_EQ(values.front(), 0);
+    for (std::size_t i = 1; i < values.size(); ++i) EXPECT_GT(values[i], values[i - 1]) << messages[i];
+    EXPECT_EQ(values[3], 0.5);
+    EXPECT_EQ(values.back(), 1);
+  }
+}
+
 TEST_F(MCPSessionTest, AResultThatCannotBeWrittenReachesTheAgentAsAFailure) {
   caller.behaviour = [](const RecordedCall&, const MCPToolCaller::Progress&) {
     return ToolResult::ok(JSONValue::object({{"duration", std::numeric_limits<double>::infinity()}}),

@@ -366,9 +366,9 @@ TEST_F(AgentRoad, ACancelledTakeEndsThereAndIsKept) {
 }
 
 // An agent cancels its long export while its own edit waits behind it: the edit says what it waits
-// for rather than hang without a word, and the export stops as the person's Cancel stops it, with no
-// file left and the project as it was, so the edit runs then and not once a movie nobody wants is
-// written.
+// for, with progress that rises every second, rather than hang without a word, and the export
+// stops as the person's Cancel stops it, with no file left and the project as it was, so the edit
+// runs then and not once a movie nobody wants is written.
 TEST_F(AgentRoad, ACancelledExportStopsWithNoFileAndTheEditBehindItSaysWhatItWaitsFor) {
   allowTheClient();
   const fs::path output = path("home/cancelled/export.mp4");
@@ -379,11 +379,17 @@ TEST_F(AgentRoad, ACancelledExportStopsWithNoFileAndTheEditBehindItSaysWhatItWai
   ASSERT_TRUE(got["exportWasRunning"].get<bool>())
       << "the export ended before the edit waited: " << got.dump();
   EXPECT_TRUE(got["exported"].contains("cancelled")) << got.dump();
-  ASSERT_FALSE(got["editHeard"].empty()) << got.dump();
-  EXPECT_TRUE(
-      got["editHeard"][0].get<std::string>().starts_with("Waiting for export to finish first (Exporting "))
-      << got.dump();
-  EXPECT_TRUE(got["editHeard"][0].get<std::string>().ends_with("; 1 s so far.")) << got.dump();
+  const nlohmann::json& heard = got["editHeard"];
+  ASSERT_GE(heard.size(), 2u) << got.dump();
+  const std::string ends[] = {"; 1 s so far.", "; 2 s so far."};
+  for (std::size_t i = 0; i < std::size(ends); ++i) {
+    const std::string message = heard[i]["message"].get<std::string>();
+    EXPECT_TRUE(message.starts_with("Waiting for export to finish first (Exporting ")) << got.dump();
+    EXPECT_TRUE(message.ends_with(ends[i])) << got.dump();
+  }
+  // An agent's client is owed a rising value for the token with every report, waiting or not.
+  for (std::size_t i = 1; i < heard.size(); ++i)
+    EXPECT_GT(heard[i]["progress"].get<double>(), heard[i - 1]["progress"].get<double>()) << got.dump();
   EXPECT_FALSE(got["edited"]["isError"].get<bool>()) << got.dump();
   // Looked at as soon as the edit had run, so once the export had let go of its turn.
   EXPECT_FALSE(got["outputExists"].get<bool>()) << got.dump();

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QLabel>
 #include <QTest>
 
@@ -109,6 +110,38 @@ TEST_F(Onboarding, ScreenRecordingLeadsThroughTheSettingsToARelaunchUntilTheProb
   QTest::mouseClick(sheet->primaryButton(), Qt::LeftButton);
   EXPECT_FALSE(model->showsOnboarding.get());
   EXPECT_EQ(relaunches, 1);
+}
+
+// In its sheet, as the main window shows it: Return continues once that may be done, never quits;
+// Return on a button that has the keyboard presses that one.
+TEST_F(Onboarding, ReturnInTheSheetContinuesAndNeverQuits) {
+  statuses[Permission::screenRecording] = PermissionStatus::denied;
+  makeModel();
+  model->showsOnboarding.set(true);
+  QDialog dialog;
+  auto* sheet = new OnboardingView(
+      *model, [] {}, &dialog);
+  sheet->setActions({log.actions(*model), [this] { ++quits; }, [this] { ++relaunches; }});
+  dialog.show();
+  QApplication::processEvents();
+  EXPECT_TRUE(sheet->primaryButton()->isDefault());
+  EXPECT_FALSE(sheet->quitButton()->isDefault());
+
+  dialog.setFocus();
+  QTest::keyClick(&dialog, Qt::Key_Return);
+  EXPECT_TRUE(model->showsOnboarding.get()) << "Return continued without screen recording";
+  EXPECT_EQ(quits, 0);
+  sheet->quitButton()->setFocus(Qt::TabFocusReason);
+  QTest::keyClick(sheet->quitButton(), Qt::Key_Return);
+  EXPECT_EQ(quits, 1);
+
+  statuses[Permission::screenRecording] = PermissionStatus::granted;
+  model->refreshPermissions();
+  ASSERT_TRUE(sheet->primaryButton()->isEnabled());
+  dialog.setFocus();
+  QTest::keyClick(&dialog, Qt::Key_Return);
+  EXPECT_FALSE(model->showsOnboarding.get());
+  EXPECT_EQ(quits, 1);
 }
 
 TEST_F(Onboarding, ACameraRowNeverAsksForARelaunch) {

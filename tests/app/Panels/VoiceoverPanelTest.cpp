@@ -566,7 +566,8 @@ TEST_F(VoiceoverPanelTest, KeysAreTrimmedRefusedWithControlsAndStoredOnlyInTheKe
   EXPECT_FALSE(panel.keyField()->text().isEmpty()) << "the draft stays after a failure";
 
   keyring->refuses = false;
-  panel.saveKey();
+  // Return in the field saves, as the button does.
+  QTest::keyClick(panel.keyField(), Qt::Key_Return);
   EXPECT_EQ(keyring->stored, "sk_0123456789");
   EXPECT_EQ(m.elevenLabsKey.get(), "sk_0123456789");
   EXPECT_TRUE(panel.keyField()->text().isEmpty()) << "the draft is cleared after a save";

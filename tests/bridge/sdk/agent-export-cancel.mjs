@@ -2,7 +2,7 @@
 // programs: the official MCP client starts the bridge given as the first argument, which starts the
 // real application beside it. A take is exported large to the path given third; once the export
 // has written frames, an edit is sent, which waits for the export's turn and must say so while it
-// waits; then the export is cancelled. The export must stop there, the file never appear, and the
+// waits, with progress that rises for its token; then the export is cancelled. The export must stop there, the file never appear, and the
 // edit then run. Writes what the caller checks into the JSON file named second. Exits 77 (skipped)
 // when the SDK is not installed, unless CI is set.
 import fs from "node:fs";
@@ -51,7 +51,9 @@ try {
 
   // The edit waits behind the export and says what for; it keeps its time limit going meanwhile.
   const editHeard = [];
-  const editWaits = firstReport((message) => message.startsWith("Waiting for export"));
+  // Heard twice, so that the waiting reports show they rise for the call's token.
+  let waitingHeard = 0;
+  const editWaits = firstReport((message) => message.startsWith("Waiting for export") && ++waitingHeard === 2);
   const editing = agent.callTool(
     { name: "edit_project", arguments: { project_id: projectId, patch: { name: "Edited after the export" } } },
     undefined,
@@ -59,8 +61,8 @@ try {
       timeout: 120000,
       resetTimeoutOnProgress: true,
       maxTotalTimeout: 600000,
-      onprogress: ({ message }) => {
-        editHeard.push(message);
+      onprogress: ({ message, progress }) => {
+        editHeard.push({ message, progress });
         editWaits.hear(message);
       },
     },
