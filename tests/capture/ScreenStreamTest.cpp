@@ -436,7 +436,11 @@ TEST_F(ScreenStreamTest, SystemAudioThatCannotStartIsReportedOnceAndThePictureIs
     EXPECT_EQ(writer_->framesWritten(), 1);
     EXPECT_EQ(unavailable.load(), 1);
     EXPECT_TRUE(losses().empty());
+    // The writer may still be writing into the folder from its own thread: it finishes before the
+    // folder goes.
     stream_.reset();
+    writer_->finish();
+    writer_.reset();
     fs::remove_all(folder_);
   }
 }
