@@ -18,7 +18,9 @@ class CaptureError {
     // The desktop's screen-sharing portal gave no screen; the detail is its whole sentence.
     screenCastFailed,
     // The disk filled up and the recording could not be finished there; its folder is kept.
-    noRoomToFinish
+    noRoomToFinish,
+    // The disk turned read-only and the recording could not be finished there; its folder is kept.
+    readOnlyDiskToFinish
   };
 
   // `detail` is a short lower-case phrase from the writer ("microphone format unavailable").
@@ -31,6 +33,7 @@ class CaptureError {
   static CaptureError alreadyRecording() { return CaptureError(Kind::alreadyRecording); }
   static CaptureError notRecording() { return CaptureError(Kind::notRecording); }
   static CaptureError noRoomToFinish() { return CaptureError(Kind::noRoomToFinish); }
+  static CaptureError readOnlyDiskToFinish() { return CaptureError(Kind::readOnlyDiskToFinish); }
   static CaptureError screenCastFailed(std::string message) {
     return CaptureError(Kind::screenCastFailed, std::move(message));
   }

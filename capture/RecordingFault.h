@@ -1,6 +1,7 @@
 #pragma once
-// A fault that befell a running recording: a device or the sound server gone, or no room left on the
-// disk. The engine tells each kind once per recording, at the recorded time it happened.
+// A fault that befell a running recording: a device or the sound server gone, no room left on the
+// disk, or a disk that takes no more writes. The engine tells each kind once per recording, at the
+// recorded time it happened.
 
 namespace vx {
 
@@ -15,6 +16,8 @@ struct RecordingFault {
     systemAudioUnavailable,
     // A file of the recording could not grow: the recording cannot go on.
     diskFull,
+    // The disk turned read-only (the system does so after a disk error): the recording cannot go on.
+    diskReadOnly,
   };
 
   Kind kind = Kind::microphoneLost;
@@ -22,7 +25,7 @@ struct RecordingFault {
   double at = 0;
 
   // Whether the recording has to stop: nothing more can be written.
-  bool endsRecording() const { return kind == Kind::diskFull; }
+  bool endsRecording() const { return kind == Kind::diskFull || kind == Kind::diskReadOnly; }
 
   bool operator==(const RecordingFault&) const = default;
 };

@@ -22,14 +22,19 @@ const RecordingFault* first(std::span<const RecordingFault> faults, Kind kind) {
   return found == faults.end() ? nullptr : &*found;
 }
 
-const RecordingFault* diskFull(std::span<const RecordingFault> faults) {
-  return first(faults, Kind::diskFull);
+// The first fault of the disk under the recording: full, or turned read-only.
+const RecordingFault* diskFault(std::span<const RecordingFault> faults) {
+  const auto found = std::ranges::find_if(faults, [](const RecordingFault& fault) {
+    return fault.kind == Kind::diskFull || fault.kind == Kind::diskReadOnly;
+  });
+  return found == faults.end() ? nullptr : &*found;
 }
 
 // The first device that stopped part-way; system audio that never started stopped nothing.
 const RecordingFault* firstLoss(std::span<const RecordingFault> faults) {
   const auto found = std::ranges::find_if(faults, [](const RecordingFault& fault) {
-    return fault.kind != Kind::diskFull && fault.kind != Kind::systemAudioUnavailable;
+    return fault.kind != Kind::diskFull && fault.kind != Kind::diskReadOnly &&
+           fault.kind != Kind::systemAudioUnavailable;
   });
   return found == faults.end() ? nullptr : &*found;
 }
@@ -51,6 +56,7 @@ std::vector<std::string> names(std::span<const RecordingFault> faults, bool shor
         break;
       case Kind::systemAudioUnavailable:
       case Kind::diskFull:
+      case Kind::diskReadOnly:
         continue;
     }
     if (std::ranges::find(out, name) == out.end()) out.push_back(std::move(name));
@@ -78,7 +84,8 @@ std::string capitalised(std::string text) {
 
 std::optional<std::string> barLine(std::span<const RecordingFault> faults) {
   if (faults.empty()) return std::nullopt;
-  if (const RecordingFault* full = diskFull(faults)) return "Disk full at " + clock(full->at);
+  if (const RecordingFault* disk = diskFault(faults))
+    return (disk->kind == Kind::diskFull ? "Disk full at " : "Disk read-only at ") + clock(disk->at);
   const RecordingFault* loss = firstLoss(faults);
   if (!loss) return std::string(kNoSystemAudio);
   return capitalised(joined(names(faults, true))) + " lost at " + clock(loss->at);
@@ -86,9 +93,13 @@ std::optional<std::string> barLine(std::span<const RecordingFault> faults) {
 
 std::optional<Notice> notice(std::span<const RecordingFault> faults) {
   if (faults.empty()) return std::nullopt;
-  if (const RecordingFault* full = diskFull(faults)) {
+  if (const RecordingFault* disk = diskFault(faults)) {
+    if (disk->kind == Kind::diskReadOnly) {
+      return Notice{"Disk read-only", "The disk became read-only, so the recording stopped at " +
+                                          clock(disk->at) + ". What reached the disk until then is kept."};
+    }
     return Notice{"Disk full", "There is no room left on the disk, so the recording stopped at " +
-                                   clock(full->at) + ". What was recorded until then is kept."};
+                                   clock(disk->at) + ". What was recorded until then is kept."};
   }
   const bool unavailable = first(faults, Kind::systemAudioUnavailable) != nullptr;
   const RecordingFault* loss = firstLoss(faults);

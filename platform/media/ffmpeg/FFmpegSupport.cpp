@@ -33,9 +33,11 @@ std::optional<int> systemError(int code) {
 }  // namespace
 
 MediaError error(MediaError::Kind kind, std::string_view what, int code) {
-  // A full disk is told apart from other failures: a recording stops on it rather than going on.
-  // The reason alone is the phrase: the sentence around it already says what was being written.
-  if (const std::optional<int> system = systemError(code); system && isOutOfSpace(*system))
+  // A full or read-only disk is told apart from other failures: a recording stops on it rather than
+  // going on. The reason alone is the phrase: the sentence around it already says what was being
+  // written.
+  if (const std::optional<int> system = systemError(code);
+      system && (isOutOfSpace(*system) || isReadOnlyDisk(*system)))
     return writeError(kind, code);
   return MediaError(kind, fmt::format("{} ({})", what, errorText(code)));
 }
@@ -44,6 +46,8 @@ MediaError writeError(MediaError::Kind kind, int code) {
   const std::optional<int> system = systemError(code);
   if (system && isOutOfSpace(*system))
     return MediaError(MediaError::Kind::noSpace, fileFailureReason(*system));
+  if (system && isReadOnlyDisk(*system))
+    return MediaError(MediaError::Kind::readOnlyDisk, fileFailureReason(*system));
   return MediaError(kind, system ? fileFailureReason(*system) : errorText(code));
 }
 
@@ -117,9 +121,11 @@ std::expected<InputPtr, MediaError> openLocalInput(const std::filesystem::path& 
   const int rc = avformat_open_input(&raw, ("file:" + path.string()).c_str(), nullptr, &options);
   av_dict_free(&options);
   if (unrecognised == UnrecognisedFile::notAMovie && (rc == AVERROR(EINVAL) || rc == AVERROR_INVALIDDATA)) {
-    return std::unexpected(MediaError(MediaError::Kind::readFailed, fmt::format("{} is not a movie file", name)));
+    return std::unexpected(
+        MediaError(MediaError::Kind::readFailed, fmt::format("{} is not a movie file", name)));
   }
-  if (rc < 0) return std::unexpected(error(MediaError::Kind::readFailed, fmt::format("could not open {}", name), rc));
+  if (rc < 0)
+    return std::unexpected(error(MediaError::Kind::readFailed, fmt::format("could not open {}", name), rc));
   return InputPtr(raw);
 }
 
