@@ -230,9 +230,9 @@ std::expected<void, CaptureEngineError> CaptureEngine::startParts(const CaptureC
                                                filter->scaleFactor);
   // Nothing could be grabbed or encoded; the grab would fail as if the target had gone.
   if (size.width < kMinimumCaptureSide || size.height < kMinimumCaptureSide) {
-    return std::unexpected(CaptureError::writerFailed(fmt::format(
-        "the area to record is {} × {} pixels, smaller than {} × {}", size.width, size.height,
-        kMinimumCaptureSide, kMinimumCaptureSide)));
+    return std::unexpected(CaptureError::writerFailed(
+        fmt::format("the area to record is {} × {} pixels, smaller than {} × {}", size.width, size.height,
+                    kMinimumCaptureSide, kMinimumCaptureSide)));
   }
   UUID recordingID;
   {
@@ -420,7 +420,9 @@ std::expected<CaptureResult, CaptureEngineError> CaptureEngine::stop() {
   if (auto joined = SegmentWriter::join(segments, movie); !joined) {
     // On a full disk the writer's own phrase ("no segments") would read as if nothing was kept.
     const bool full = parts.writer->isOutOfSpace();
+    const bool readOnly = parts.writer->isOnReadOnlyDisk();
     parts.writer.reset();
+    if (readOnly) return fail(CaptureError::readOnlyDiskToFinish());
     return fail(full ? CaptureError::noRoomToFinish() : joined.error());
   }
 
@@ -519,6 +521,7 @@ void CaptureEngine::sampleWriteFailed(const CaptureError& error) {
   }
   // A full disk is a fault that ends the recording, not one more failed frame.
   if (writer && writer->isOutOfSpace()) return faultOccurred(RecordingFault::Kind::diskFull);
+  if (writer && writer->isOnReadOnlyDisk()) return faultOccurred(RecordingFault::Kind::diskReadOnly);
   report(error);
 }
 
@@ -564,6 +567,7 @@ void CaptureEngine::faultOccurred(RecordingFault::Kind kind) {
       case RecordingFault::Kind::inputUnavailable:
         break;
       case RecordingFault::Kind::diskFull:
+      case RecordingFault::Kind::diskReadOnly:
         health_.captureLost = true;
         break;
     }

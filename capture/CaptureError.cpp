@@ -22,6 +22,9 @@ std::string CaptureError::message() const {
     case Kind::noRoomToFinish:
       return "There is no room left on the disk to finish the recording. It is kept: make room on the disk, "
              "then recover it from the home window.";
+    case Kind::readOnlyDiskToFinish:
+      return "The disk became read-only, so the recording could not be finished there. What reached the disk "
+             "is kept: once the disk can be written again, recover it from the home window.";
   }
   return {};
 }

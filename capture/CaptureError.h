@@ -20,7 +20,9 @@ class CaptureError {
     // The person declined in the desktop's sharing dialog; the detail is the portal's sentence.
     screenCastRefused,
     // The disk filled up and the recording could not be finished there; its folder is kept.
-    noRoomToFinish
+    noRoomToFinish,
+    // The disk turned read-only and the recording could not be finished there; its folder is kept.
+    readOnlyDiskToFinish
   };
 
   // `detail` is a short lower-case phrase from the writer ("microphone format unavailable").
@@ -33,6 +35,7 @@ class CaptureError {
   static CaptureError alreadyRecording() { return CaptureError(Kind::alreadyRecording); }
   static CaptureError notRecording() { return CaptureError(Kind::notRecording); }
   static CaptureError noRoomToFinish() { return CaptureError(Kind::noRoomToFinish); }
+  static CaptureError readOnlyDiskToFinish() { return CaptureError(Kind::readOnlyDiskToFinish); }
   static CaptureError screenCastFailed(std::string message) {
     return CaptureError(Kind::screenCastFailed, std::move(message));
   }

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include "capture/DiskFault.h"
 #include "capture/MediaRecorderLink.h"
 #include "platform/dispatch/Clock.h"
 
@@ -158,7 +159,7 @@ void MediaMovieOutput::deviceEnded(const std::string& error) {
   if (finished_) return;
   if (!faultTold_ && delegate_) {
     faultTold_ = true;
-    delegate_->with([&](MediaRecorder& r) { r.didLoseDevice(medium_, false); });
+    delegate_->with([&](MediaRecorder& r) { r.didLoseDevice(medium_, std::nullopt); });
   }
   finishLocked(error);
 }
@@ -166,9 +167,8 @@ void MediaMovieOutput::deviceEnded(const std::string& error) {
 void MediaMovieOutput::checkWriterLocked() {
   if (faultTold_ || !writer_ || writer_->status() != MovieWriter::Status::failed) return;
   faultTold_ = true;
-  const auto error = writer_->error();
-  const bool full = error && error->kind() == MediaError::Kind::noSpace;
-  if (delegate_) delegate_->with([&](MediaRecorder& r) { r.didLoseDevice(medium_, full); });
+  const auto diskFault = diskFaultOf(writer_->error());
+  if (delegate_) delegate_->with([&](MediaRecorder& r) { r.didLoseDevice(medium_, diskFault); });
 }
 
 void MediaMovieOutput::finishLocked(const std::optional<std::string>& error) {

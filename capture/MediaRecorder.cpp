@@ -79,8 +79,8 @@ std::expected<void, CaptureError> MediaRecorder::startMicrophone(
     auto voice = std::make_unique<VoiceMicRecorder>(directory_ / kVoiceFile, platform_.makeAudioCapture(),
                                                     platform_.makeVoiceProcessor, platform_.makeWriter,
                                                     platform_.stopTimeout);
-    voice->onFault = [link = link_](bool outOfSpace) {
-      link->with([&](MediaRecorder& r) { r.didLoseDevice(Medium::microphone, outOfSpace); });
+    voice->onFault = [link = link_](std::optional<RecordingFault::Kind> diskFault) {
+      link->with([&](MediaRecorder& r) { r.didLoseDevice(Medium::microphone, diskFault); });
     };
     voice->onFirstSample = [link = link_](double hostTime) {
       link->with([&](MediaRecorder& r) { r.didStartRecording(Medium::microphone, hostTime); });
@@ -203,14 +203,14 @@ void MediaRecorder::setFaultHandler(std::function<void(RecordingFault::Kind)> ha
   onFault_ = std::move(handler);
 }
 
-void MediaRecorder::didLoseDevice(Medium medium, bool outOfSpace) {
+void MediaRecorder::didLoseDevice(Medium medium, std::optional<RecordingFault::Kind> diskFault) {
   std::function<void(RecordingFault::Kind)> tell;
   {
     std::lock_guard lock(lock_);
     tell = onFault_;
   }
   if (!tell) return;
-  if (outOfSpace) return tell(RecordingFault::Kind::diskFull);
+  if (diskFault) return tell(*diskFault);
   tell(medium == Medium::camera ? RecordingFault::Kind::cameraLost : RecordingFault::Kind::microphoneLost);
 }
 

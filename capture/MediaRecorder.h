@@ -15,6 +15,7 @@
 
 #include "capture/CaptureEngineParts.h"
 #include "capture/CaptureError.h"
+#include "capture/RecordingFault.h"
 #include "platform/audio/AudioCapture.h"
 #include "platform/audio/VoiceProcessor.h"
 #include "platform/camera/Camera.h"
@@ -75,8 +76,9 @@ class MediaRecorder final : public MediaRecorderPart {
   // the first sample in the file, and the file's end (with the error that ended it, if one did).
   void didStartRecording(Medium medium, double hostTime);
   void didFinishRecording(Medium medium, const std::optional<std::string>& error);
-  // A device went away while recording, or its file stopped growing (`outOfSpace`: for want of room).
-  void didLoseDevice(Medium medium, bool outOfSpace);
+  // A device went away while recording, or its file stopped growing (`diskFault`: for want of room,
+  // or on a disk turned read-only).
+  void didLoseDevice(Medium medium, std::optional<RecordingFault::Kind> diskFault);
 
  private:
   std::expected<void, CaptureError> startMicrophone(const std::optional<std::string>& deviceID,

@@ -1,7 +1,7 @@
 #pragma once
 // A fault that befell a running recording: a device or the sound server gone, no room left on the
-// disk, or clicks and keys that cannot be read. The engine tells each kind once per recording, at the
-// recorded time it happened.
+// disk, a disk that takes no more writes, or clicks and keys that cannot be read. The engine tells
+// each kind once per recording, at the recorded time it happened.
 
 namespace vx {
 
@@ -19,6 +19,8 @@ struct RecordingFault {
     // The input monitor could not start (no input-device access on Wayland): the recording has no
     // clicks and no keystrokes, since both come from it.
     inputUnavailable,
+    // The disk turned read-only (the system does so after a disk error): the recording cannot go on.
+    diskReadOnly,
   };
 
   Kind kind = Kind::microphoneLost;
@@ -26,7 +28,7 @@ struct RecordingFault {
   double at = 0;
 
   // Whether the recording has to stop: nothing more can be written.
-  bool endsRecording() const { return kind == Kind::diskFull; }
+  bool endsRecording() const { return kind == Kind::diskFull || kind == Kind::diskReadOnly; }
   // Whether something that ran stopped; a stream or monitor that never started interrupted nothing.
   bool interrupts() const { return kind != Kind::systemAudioUnavailable && kind != Kind::inputUnavailable; }
 

@@ -86,6 +86,11 @@ std::expected<std::shared_ptr<SegmentWriter>, CaptureError> SegmentWriter::creat
 
 // --- Making and preparing segment files ---
 
+void SegmentWriter::noteDiskFault(const MediaError& error) const {
+  if (error.kind() == MediaError::Kind::noSpace) outOfSpace_ = true;
+  if (error.kind() == MediaError::Kind::readOnlyDisk) readOnlyDisk_ = true;
+}
+
 std::expected<SegmentWriter::PreparedSegment, CaptureError> SegmentWriter::makeSegment(
     std::int64_t index) const {
   const std::filesystem::path path = directory_ / segmentFileName(index);
@@ -93,17 +98,18 @@ std::expected<SegmentWriter::PreparedSegment, CaptureError> SegmentWriter::makeS
   std::filesystem::remove(path, ignored);
   auto made = environment_.makeWriter(path);
   if (!made) {
-    if (made.error().kind() == MediaError::Kind::noSpace) outOfSpace_ = true;
+    noteDiskFault(made.error());
     return std::unexpected(fromMedia(made.error(), "startWriting"));
   }
   std::shared_ptr<MovieWriter> writer = std::move(*made);
-  if (!writer->addVideoInput(videoSettings(size_, fps_, environment_.hevc ? *environment_.hevc : hasHardwareHEVCEncoder()))) {
+  if (!writer->addVideoInput(
+          videoSettings(size_, fps_, environment_.hevc ? *environment_.hevc : hasHardwareHEVCEncoder()))) {
     return std::unexpected(CaptureError::writerFailed("video input rejected"));
   }
   // A segment whose audio input is refused is still recorded, without system audio.
   const bool audio = hasAudio_ && writer->addAudioInput(audioSettings()).has_value();
   if (auto started = writer->startWriting(); !started) {
-    if (started.error().kind() == MediaError::Kind::noSpace) outOfSpace_ = true;
+    noteDiskFault(started.error());
     return std::unexpected(fromMedia(started.error(), "startWriting"));
   }
   return PreparedSegment{index, std::move(writer), audio};
@@ -217,7 +223,7 @@ std::expected<void, CaptureError> SegmentWriter::append(const VideoSample& video
       if (!failureTold_ && writer_->status() == MovieWriter::Status::failed) {
         failureTold_ = true;
         const auto error = writer_->error();
-        if (error && error->kind() == MediaError::Kind::noSpace) outOfSpace_ = true;
+        if (error) noteDiskFault(*error);
         if (outOfSpace_) return std::unexpected(CaptureError::writerFailed(std::string(kNoSpaceDetail)));
         return std::unexpected(fromMedia(error.value_or(MediaError(MediaError::Kind::writeFailed, "")),
                                          "the segment could not be written"));
@@ -258,8 +264,8 @@ void SegmentWriter::append(const AudioSample& audio) {
   if (!audio.audio || !audio.presentationTime.isValid()) return;
   if (!sessionStartPTS_) {
     preroll_.push_back(audio);
-    while (preroll_.size() > 1 && audio.presentationTime.seconds() - preroll_.front().presentationTime.seconds() >
-                                      kPrerollSeconds)
+    while (preroll_.size() > 1 &&
+           audio.presentationTime.seconds() - preroll_.front().presentationTime.seconds() > kPrerollSeconds)
       preroll_.pop_front();
     return;
   }
@@ -344,8 +350,7 @@ void SegmentWriter::closeSegment(std::shared_ptr<MovieWriter> writer, Segment en
       {
         std::lock_guard guard(self->lock_);
         // A full disk may first show as the file closes, with its last fragment and its index.
-        if (const auto error = writer->error(); error && error->kind() == MediaError::Kind::noSpace)
-          self->outOfSpace_ = true;
+        if (const auto error = writer->error()) self->noteDiskFault(*error);
         if (status == MovieWriter::Status::completed) {
           self->segments_.push_back(entry);
           std::stable_sort(self->segments_.begin(), self->segments_.end(),

@@ -135,6 +135,8 @@ class SegmentWriter : public std::enable_shared_from_this<SegmentWriter> {
   // Whether a file of the recording could not grow for want of room on the disk; from then on
   // nothing more can be recorded.
   bool isOutOfSpace() const { return outOfSpace_.load(); }
+  // Whether the disk turned read-only under the recording; from then on nothing more can be recorded.
+  bool isOnReadOnlyDisk() const { return readOnlyDisk_.load(); }
   std::int64_t writerRejectedFrames() const { return writerRejectedFrames_; }
 
   const std::filesystem::path& directory() const { return directory_; }
@@ -197,6 +199,8 @@ class SegmentWriter : public std::enable_shared_from_this<SegmentWriter> {
   std::expected<void, std::error_code> writeManifest(bool complete) const;
 
   std::expected<PreparedSegment, CaptureError> makeSegment(std::int64_t index) const;
+  // Notes a failure that no later file can escape: a full or read-only disk.
+  void noteDiskFault(const MediaError& error) const;
   void prepare(std::int64_t index);
   std::optional<PreparedSegment> takePrepared(std::int64_t index);
   static void discard(const PreparedSegment& segment);
@@ -241,6 +245,7 @@ class SegmentWriter : public std::enable_shared_from_this<SegmentWriter> {
   std::atomic<std::int64_t> writerRejectedFrames_{0};
   // Set by whoever first sees a file refused for want of room (the sample path, a preparation).
   mutable std::atomic<bool> outOfSpace_{false};
+  mutable std::atomic<bool> readOnlyDisk_{false};
   // The open segment's failure has been told.
   bool failureTold_ = false;
 

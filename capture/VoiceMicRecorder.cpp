@@ -3,6 +3,8 @@
 #include <future>
 #include <system_error>
 
+#include "capture/DiskFault.h"
+
 namespace vx {
 
 VoiceMicRecorder::VoiceMicRecorder(std::filesystem::path url, std::unique_ptr<AudioCapture> capture,
@@ -41,7 +43,7 @@ std::expected<void, CaptureError> VoiceMicRecorder::start() {
   // Voice processing works on the default input only.
   auto capturing = capture_->start(
       AudioSourceChoice::defaultInput(), {kSampleRate, 1}, [this](const AudioChunk& chunk) { write(chunk); },
-      [this](const AudioError&) { tellFault(false); });
+      [this](const AudioError&) { tellFault(std::nullopt); });
   if (!capturing) {
     std::lock_guard lock(lock_);
     discardLocked();
@@ -82,15 +84,14 @@ void VoiceMicRecorder::write(const AudioChunk& chunk) {
   } else {
     if (framesWritten_ > 0) framesWritten_ += frames;
     if (file_->status() == MovieWriter::Status::failed) {
-      const auto error = file_->error();
-      tellFault(error && error->kind() == MediaError::Kind::noSpace);
+      tellFault(diskFaultOf(file_->error()));
     }
   }
 }
 
-void VoiceMicRecorder::tellFault(bool outOfSpace) {
+void VoiceMicRecorder::tellFault(std::optional<RecordingFault::Kind> diskFault) {
   if (faultTold_.exchange(true)) return;
-  if (onFault) onFault(outOfSpace);
+  if (onFault) onFault(diskFault);
 }
 
 bool VoiceMicRecorder::stop() {

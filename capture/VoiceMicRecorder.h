@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "capture/CaptureError.h"
+#include "capture/RecordingFault.h"
 #include "platform/audio/AudioCapture.h"
 #include "platform/audio/VoiceProcessor.h"
 #include "platform/media/MovieWriter.h"
@@ -40,7 +41,7 @@ class VoiceMicRecorder {
   // Set before start(): told once, from the stream's thread, when the microphone's stream ends on
   // its own (false) or the file stops taking sound (true when for want of room). What was written
   // before stays in the file.
-  std::function<void(bool outOfSpace)> onFault;
+  std::function<void(std::optional<RecordingFault::Kind> diskFault)> onFault;
   // Set before start(): told once, from the stream's thread, the host-clock seconds of the first
   // sample the file took.
   std::function<void(double hostTime)> onFirstSample;
@@ -57,7 +58,7 @@ class VoiceMicRecorder {
   void write(const AudioChunk& chunk);
   // Under lock_: drops the file and removes it from the folder.
   void discardLocked();
-  void tellFault(bool outOfSpace);
+  void tellFault(std::optional<RecordingFault::Kind> diskFault);
 
   const std::filesystem::path url_;
   const std::unique_ptr<AudioCapture> capture_;

@@ -27,14 +27,19 @@ const RecordingFault* first(std::span<const RecordingFault> faults, Kind kind) {
   return found == faults.end() ? nullptr : &*found;
 }
 
-const RecordingFault* diskFull(std::span<const RecordingFault> faults) {
-  return first(faults, Kind::diskFull);
+// The first fault of the disk under the recording: full, or turned read-only.
+const RecordingFault* diskFault(std::span<const RecordingFault> faults) {
+  const auto found = std::ranges::find_if(faults, [](const RecordingFault& fault) {
+    return fault.kind == Kind::diskFull || fault.kind == Kind::diskReadOnly;
+  });
+  return found == faults.end() ? nullptr : &*found;
 }
 
 // The first device that stopped part-way; what never started stopped nothing.
 const RecordingFault* firstLoss(std::span<const RecordingFault> faults) {
-  const auto found = std::ranges::find_if(
-      faults, [](const RecordingFault& fault) { return fault.kind != Kind::diskFull && fault.interrupts(); });
+  const auto found = std::ranges::find_if(faults, [](const RecordingFault& fault) {
+    return fault.kind != Kind::diskFull && fault.kind != Kind::diskReadOnly && fault.interrupts();
+  });
   return found == faults.end() ? nullptr : &*found;
 }
 
@@ -56,6 +61,7 @@ std::vector<std::string> names(std::span<const RecordingFault> faults, bool shor
       case Kind::systemAudioUnavailable:
       case Kind::inputUnavailable:
       case Kind::diskFull:
+      case Kind::diskReadOnly:
         continue;
     }
     if (std::ranges::find(out, name) == out.end()) out.push_back(std::move(name));
@@ -95,7 +101,8 @@ std::string notStarted(std::span<const RecordingFault> faults) {
 
 std::optional<std::string> barLine(std::span<const RecordingFault> faults) {
   if (faults.empty()) return std::nullopt;
-  if (const RecordingFault* full = diskFull(faults)) return "Disk full at " + clock(full->at);
+  if (const RecordingFault* disk = diskFault(faults))
+    return (disk->kind == Kind::diskFull ? "Disk full at " : "Disk read-only at ") + clock(disk->at);
   const RecordingFault* loss = firstLoss(faults);
   // System audio is the one the person hears missing; it is named first.
   if (!loss) return std::string(first(faults, Kind::systemAudioUnavailable) ? kNoSystemAudio : kNoInput);
@@ -104,9 +111,13 @@ std::optional<std::string> barLine(std::span<const RecordingFault> faults) {
 
 std::optional<Notice> notice(std::span<const RecordingFault> faults) {
   if (faults.empty()) return std::nullopt;
-  if (const RecordingFault* full = diskFull(faults)) {
+  if (const RecordingFault* disk = diskFault(faults)) {
+    if (disk->kind == Kind::diskReadOnly) {
+      return Notice{"Disk read-only", "The disk became read-only, so the recording stopped at " +
+                                          clock(disk->at) + ". What reached the disk until then is kept."};
+    }
     return Notice{"Disk full", "There is no room left on the disk, so the recording stopped at " +
-                                   clock(full->at) + ". What was recorded until then is kept."};
+                                   clock(disk->at) + ". What was recorded until then is kept."};
   }
   const std::string unavailable = notStarted(faults);
   const RecordingFault* loss = firstLoss(faults);

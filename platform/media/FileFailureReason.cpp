@@ -7,6 +7,8 @@ namespace vx {
 
 bool isOutOfSpace(int error) { return error == ENOSPC || error == EDQUOT || error == EFBIG; }
 
+bool isReadOnlyDisk(int error) { return error == EROFS; }
+
 namespace {
 
 const char* ownWords(int error) {

@@ -11,6 +11,9 @@ namespace vx {
 // True for the failures that room on the disk mends: a full disk, a used-up quota, a size limit.
 bool isOutOfSpace(int error);
 
+// True when the disk refuses every write: mounted read-only, or turned so by the system after an error.
+bool isReadOnlyDisk(int error);
+
 // True for the failures that have words of our own: out of space, a read-only disk. Where they
 // happen matters less than what mends them (room on the disk, another disk).
 bool hasOwnWords(int error);

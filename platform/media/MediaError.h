@@ -26,6 +26,8 @@ class MediaError {
     noTrack,
     // The disk (or the file-size limit) left no room for the file to grow.
     noSpace,
+    // The disk refuses every write (read-only): nothing more can be written there.
+    readOnlyDisk,
   };
 
   MediaError(Kind kind, std::string detail) : kind_(kind), detail_(std::move(detail)) {}

@@ -39,10 +39,13 @@ std::optional<int> systemError(int code) {
 }  // namespace
 
 MediaError error(MediaError::Kind kind, std::string_view what, int code) {
-  // A full disk is told apart from other failures: a recording stops on it rather than going on.
-  // The system's failures read as the export's do: where, and why once.
+  // A full or read-only disk is told apart from other failures: a recording stops on it rather than
+  // going on. The system's failures read as the export's do: where, and why once.
   if (const std::optional<int> system = systemError(code)) {
-    return MediaError(isOutOfSpace(*system) ? MediaError::Kind::noSpace : kind, fileFailure(what, *system));
+    MediaError::Kind told = kind;
+    if (isOutOfSpace(*system)) told = MediaError::Kind::noSpace;
+    if (isReadOnlyDisk(*system)) told = MediaError::Kind::readOnlyDisk;
+    return MediaError(told, fileFailure(what, *system));
   }
   return MediaError(kind, fmt::format("{} ({})", what, errorText(code)));
 }
@@ -51,6 +54,8 @@ MediaError writeError(MediaError::Kind kind, int code) {
   const std::optional<int> system = systemError(code);
   if (system && isOutOfSpace(*system))
     return MediaError(MediaError::Kind::noSpace, fileFailureReason(*system));
+  if (system && isReadOnlyDisk(*system))
+    return MediaError(MediaError::Kind::readOnlyDisk, fileFailureReason(*system));
   return MediaError(kind, system ? fileFailureReason(*system) : errorText(code));
 }
 
@@ -158,7 +163,8 @@ std::expected<InputPtr, MediaError> openLocalInput(const std::filesystem::path& 
   const int rc = avformat_open_input(&raw, ("file:" + path.string()).c_str(), nullptr, &options);
   av_dict_free(&options);
   if (unrecognised == UnrecognisedFile::notAMovie && (rc == AVERROR(EINVAL) || rc == AVERROR_INVALIDDATA)) {
-    return std::unexpected(MediaError(MediaError::Kind::readFailed, fmt::format("{} is not a movie file", name)));
+    return std::unexpected(
+        MediaError(MediaError::Kind::readFailed, fmt::format("{} is not a movie file", name)));
   }
   if (rc < 0)
     return std::unexpected(error(MediaError::Kind::readFailed, fmt::format("{} did not open", name), rc));

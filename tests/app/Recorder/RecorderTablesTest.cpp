@@ -282,6 +282,12 @@ TEST(RecordingFaultTexts, TheBarLineAndTheNoticeNameWhatWasLostAndWhen) {
        Notice{"Disk full",
               "There is no room left on the disk, so the recording stopped at 0:48. What was recorded until "
               "then is kept."}},
+      // A disk turned read-only ended it: the microphone that stopped with it is not the cause.
+      {{{Kind::microphoneLost, 8.2}, {Kind::diskReadOnly, 8.4}},
+       "Disk read-only at 0:08",
+       Notice{"Disk read-only",
+              "The disk became read-only, so the recording stopped at 0:08. What reached the disk until then "
+              "is kept."}},
       // System audio that never started recorded nothing to keep; it is said apart from the losses.
       {{{Kind::systemAudioUnavailable, 0}},
        "No system audio",
@@ -358,7 +364,8 @@ TEST(RecorderBarStates, IdleItemsFollowThePickingAndTheSettings) {
   in.choosesInPortal = true;
   const auto portal = RecorderBarStates::state(in);
   EXPECT_EQ(portal.display.tooltip(), "Chosen in your desktop's screen-sharing dialog");
-  EXPECT_EQ(portal.window.tooltip(), "Your desktop's screen-sharing dialog offers whole screens only: the screen is recorded");
+  EXPECT_EQ(portal.window.tooltip(),
+            "Your desktop's screen-sharing dialog offers whole screens only: the screen is recorded");
   EXPECT_EQ(portal.area.tooltip(), "Area");
   in.portalOffersWindows = true;
   EXPECT_EQ(RecorderBarStates::state(in).window.tooltip(), "Chosen in your desktop's screen-sharing dialog");
