@@ -19,6 +19,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -147,6 +148,34 @@ class KeysBackChild : public ::testing::Test {
     ASSERT_TRUE(QTest::qWaitFor([&] { return inputFocus(x) == sheetID; }, 5000));
   }
 
+  // Answers the file dialog the next step brings up, once it is on screen, as a person does.
+  static void answerTheFileDialogSoon(const std::function<void(QFileDialog*)>& answer) {
+    QTimer::singleShot(0, [answer] {
+      QFileDialog* files = nullptr;
+      const bool asked = QTest::qWaitFor(
+          [&] { return (files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) != nullptr; },
+          10000);
+      EXPECT_TRUE(asked) << "no file dialog came up";
+      if (!files) return;
+      EXPECT_TRUE(QTest::qWaitForWindowExposed(files, 20000));
+      answer(files);
+    });
+  }
+
+  // The export's failure over the export sheet, an alert about the main window; its box once shown.
+  QWidget* showTheDiskFullAlert(MessageBoxAlerter& alerter, int& answer) {
+    alerter.show(
+        ModelAlerts::errorAlert("Could not write the export: the disk is full (No space left on device)"),
+        &main, [&answer](int chosen) { answer = chosen; });
+    QWidget* box = nullptr;
+    const bool shown = QTest::qWaitFor(
+        [&] { return (box = QApplication::activeModalWidget()) != nullptr && box != &sheet; }, 5000);
+    EXPECT_TRUE(shown) << "the alert did not come up";
+    if (!shown) return nullptr;
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(box, 20000));
+    return box;
+  }
+
   testing::TestXClient x{std::getenv("DISPLAY")};
   QWidget main;
   QDialog sheet{&main, kSheetWindowFlags};
@@ -157,13 +186,8 @@ TEST_F(KeysBackChild, DISABLED_KeysBackToTheSheet) {
   // As the export's failure comes up over the export sheet: an alert about the main window.
   MessageBoxAlerter alerter;
   int answer = -1;
-  alerter.show(
-      ModelAlerts::errorAlert("Could not write the export: the disk is full (No space left on device)"),
-      &main, [&](int chosen) { answer = chosen; });
-  QWidget* box = nullptr;
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return (box = QApplication::activeModalWidget()) != nullptr && box != &sheet; }, 5000));
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(box, 20000));
+  QWidget* box = showTheDiskFullAlert(alerter, answer);
+  ASSERT_NE(box, nullptr);
   auto* message = qobject_cast<QMessageBox*>(box);
   ASSERT_NE(message, nullptr);
   ASSERT_NE(message->defaultButton(), nullptr);
@@ -175,14 +199,7 @@ TEST_F(KeysBackChild, DISABLED_KeysBackToTheSheet) {
 
 TEST_F(KeysBackChild, DISABLED_TheAlertTakesTheKeys) {
   // As the export goes: the file dialog is answered, the export runs a while and then fails.
-  QTimer::singleShot(0, [] {
-    QFileDialog* files = nullptr;
-    const bool asked = QTest::qWaitFor(
-        [&] { return (files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) != nullptr; },
-        10000);
-    EXPECT_TRUE(asked) << "no file dialog came up";
-    if (!files) return;
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(files, 20000));
+  answerTheFileDialogSoon([](QFileDialog* files) {
     files->selectFile(QStringLiteral("/tmp/Demo.mp4"));
     QMetaObject::invokeMethod(files, "accept");
   });
@@ -191,13 +208,8 @@ TEST_F(KeysBackChild, DISABLED_TheAlertTakesTheKeys) {
   QTest::qWait(300);
   MessageBoxAlerter alerter;
   int answer = -1;
-  alerter.show(
-      ModelAlerts::errorAlert("Could not write the export: the disk is full (No space left on device)"),
-      &main, [&](int chosen) { answer = chosen; });
-  QWidget* box = nullptr;
-  ASSERT_TRUE(QTest::qWaitFor(
-      [&] { return (box = QApplication::activeModalWidget()) != nullptr && box != &sheet; }, 5000));
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(box, 20000));
+  QWidget* box = showTheDiskFullAlert(alerter, answer);
+  ASSERT_NE(box, nullptr);
   const auto boxID = static_cast<xcb_window_t>(box->winId());
   EXPECT_TRUE(QTest::qWaitFor([&] { return inputFocus(x) == boxID; }, 5000))
       << "the keyboard is with window " << inputFocus(x) << ", not with the alert " << boxID;
@@ -211,16 +223,7 @@ TEST_F(KeysBackChild, DISABLED_TheAlertTakesTheKeys) {
 
 TEST_F(KeysBackChild, DISABLED_KeysBackAfterTheFileDialog) {
   // The person looks at the dialog and turns it down, as the export sheet's Export asks for it.
-  QTimer::singleShot(0, [] {
-    QFileDialog* files = nullptr;
-    const bool asked = QTest::qWaitFor(
-        [&] { return (files = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) != nullptr; },
-        10000);
-    EXPECT_TRUE(asked) << "no file dialog came up";
-    if (!files) return;
-    EXPECT_TRUE(QTest::qWaitForWindowExposed(files, 20000));
-    files->reject();
-  });
+  answerTheFileDialogSoon([](QFileDialog* files) { files->reject(); });
   EXPECT_FALSE(SaveDialogs::chooseExportFile(&sheet, QStringLiteral("Demo.mp4"), ExportContainer::mp4));
   EXPECT_TRUE(QTest::qWaitFor([&] { return inputFocus(x) == sheetID && sheet.isActiveWindow(); }, 5000))
       << "the keyboard went to window " << inputFocus(x) << ", not back to the export sheet";
