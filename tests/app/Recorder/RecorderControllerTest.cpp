@@ -220,13 +220,7 @@ TEST_F(RecorderStarting, ADisplayPickStartsADisplayRecordingAndBringsBackTheWind
 }
 
 TEST_F(RecorderStarting, ThroughThePortalTheDisplayItemStartsAtOnceForThePortalsDialogToChoose) {
-  makeModel(recorderServices());
-  RecorderEnvironment env = environment();
-  env.recordsThroughPortal = true;
-  controller = std::make_unique<RecorderController>(std::move(env));
-  RecorderController& c = *controller;
-  c.setModel(model.get());
-  model->recordConfig.modify([](RecordSettings& s) { s.countdown = 0; });
+  RecorderController& c = makePortalRecorder(0);
   c.beginPicking(PickMode::display);
   EXPECT_TRUE(c.overlays().empty());
   EXPECT_TRUE(shownPanels("Vexmara Picker").empty());
@@ -239,14 +233,8 @@ TEST_F(RecorderStarting, ThroughThePortalTheDisplayItemStartsAtOnceForThePortals
 // the recording is said to run, when those pictures would already show its last number; so does
 // the bar where a tray lets it stand aside.
 TEST_F(RecorderStarting, ThroughThePortalTheCountdownGoesBeforeItsLastSecondEnds) {
-  makeModel(recorderServices());
-  RecorderEnvironment env = environment();
-  env.recordsThroughPortal = true;
-  env.hasTray = [] { return true; };
-  controller = std::make_unique<RecorderController>(std::move(env));
-  RecorderController& c = *controller;
-  c.setModel(model.get());
-  model->recordConfig.modify([](RecordSettings& s) { s.countdown = 3; });
+  RecorderController& c =
+      makePortalRecorder(3, [&](RecorderEnvironment& env) { env.hasTray = [] { return true; }; });
   c.showBar();
   const auto barShown = [&] { return c.barPanel() && c.barPanel()->isVisible(); };
   c.beginPicking(PickMode::display);
@@ -275,13 +263,7 @@ TEST_F(RecorderStarting, ThroughThePortalTheCountdownGoesBeforeItsLastSecondEnds
 // While the desktop's sharing dialog is up nothing of the countdown is on screen; it comes with its
 // first number, and a refusal in the dialog leaves none behind.
 TEST_F(RecorderStarting, ThroughThePortalTheCountdownWaitsForTheDialog) {
-  makeModel(recorderServices());
-  RecorderEnvironment env = environment();
-  env.recordsThroughPortal = true;
-  controller = std::make_unique<RecorderController>(std::move(env));
-  RecorderController& c = *controller;
-  c.setModel(model.get());
-  model->recordConfig.modify([](RecordSettings& s) { s.countdown = 3; });
+  RecorderController& c = makePortalRecorder(3);
   std::promise<void> answered;
   std::shared_future<void> answer = answered.get_future().share();
   std::atomic<bool> asked = false;
@@ -313,14 +295,9 @@ TEST_F(RecorderStarting, ThroughThePortalTheCountdownWaitsForTheDialog) {
 TEST_F(RecorderStarting, ThroughThePortalTheWindowItemHandsTheChoiceToItsDialogOrRecordsTheScreenItOffers) {
   windowList = {editorWindow()};
   for (const bool offersWindows : {true, false}) {
-    makeModel(recorderServices());
-    RecorderEnvironment env = environment();
-    env.recordsThroughPortal = true;
-    env.portalOffersWindows = [offersWindows] { return offersWindows; };
-    controller = std::make_unique<RecorderController>(std::move(env));
-    RecorderController& c = *controller;
-    c.setModel(model.get());
-    model->recordConfig.modify([](RecordSettings& s) { s.countdown = 0; });
+    RecorderController& c = makePortalRecorder(0, [&](RecorderEnvironment& env) {
+      env.portalOffersWindows = [offersWindows] { return offersWindows; };
+    });
     c.beginPicking(PickMode::window);
     EXPECT_TRUE(c.overlays().empty()) << offersWindows;
     EXPECT_EQ(c.pickMode(), std::nullopt);

@@ -7,6 +7,7 @@
 
 #include <QPointer>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 
@@ -169,12 +170,25 @@ class RecorderFixture : public testing::AppModelFixture {
     return env;
   }
 
-  // The model (with an engine) and a controller over it.
-  RecorderController& makeRecorder() {
+  // The model (with an engine) and a controller over it, in an environment the test may change.
+  RecorderController& makeRecorder(const std::function<void(RecorderEnvironment&)>& change = {}) {
     makeModel(recorderServices());
-    controller = std::make_unique<RecorderController>(environment());
+    RecorderEnvironment env = environment();
+    if (change) change(env);
+    controller = std::make_unique<RecorderController>(std::move(env));
     controller->setModel(model.get());
     return *controller;
+  }
+
+  // The same on a desktop that records through its sharing portal, with a countdown of `countdown` s.
+  RecorderController& makePortalRecorder(int countdown,
+                                         const std::function<void(RecorderEnvironment&)>& change = {}) {
+    RecorderController& made = makeRecorder([&](RecorderEnvironment& env) {
+      env.recordsThroughPortal = true;
+      if (change) change(env);
+    });
+    model->recordConfig.modify([countdown](RecordSettings& s) { s.countdown = countdown; });
+    return made;
   }
 
   // Starts a display recording without countdown and waits until it runs.
