@@ -1,5 +1,7 @@
 #include "platform/dispatch/ManualMainQueue.h"
 
+#include <algorithm>
+
 namespace vx {
 
 void ManualMainQueue::async(std::function<void()> task) {
@@ -35,12 +37,12 @@ bool ManualMainQueue::runUntil(const std::function<bool()>& done, std::chrono::m
       if (!runOne()) break;
     }
     if (done()) return true;
+    // `done` may turn true on another thread that posts nothing here (a lane stopping at a
+    // gate), so the wait for a task is cut into short slices and `done` asked again after each.
+    const auto now = std::chrono::steady_clock::now();
+    if (now >= deadline) return done();
     std::unique_lock lock(mutex_);
-    if (!arrived_.wait_until(lock, deadline, [this] { return !tasks_.empty(); })) {
-      // Not under the lock: `done` may wait for a thread that posts here.
-      lock.unlock();
-      return done();
-    }
+    arrived_.wait_until(lock, std::min(deadline, now + kRecheck), [this] { return !tasks_.empty(); });
   }
 }
 

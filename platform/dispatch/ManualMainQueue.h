@@ -24,12 +24,14 @@ class ManualMainQueue final : public MainQueue {
 
   // Runs the queued tasks, and those they queue, until none is left; returns how many ran.
   std::size_t runPending();
-  // Runs tasks as they arrive until `done()` holds (checked after each task and before waiting) or
-  // `timeout` has passed; returns whether `done()` held.
+  // Runs tasks as they arrive until `done()` holds (checked after each task, before waiting and
+  // every few milliseconds while waiting) or `timeout` has passed; returns whether `done()` held.
   bool runUntil(const std::function<bool()>& done, std::chrono::milliseconds timeout);
   std::size_t pendingCount() const;
 
  private:
+  static constexpr std::chrono::milliseconds kRecheck{5};
+
   bool runOne();
 
   const std::thread::id mainThread_;

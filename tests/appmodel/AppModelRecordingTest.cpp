@@ -270,8 +270,11 @@ TEST_F(AppModelRecordingTest, AFailedFirstSaveLeavesThePreviousProjectOpen) {
   for (const auto& entry : fs::directory_iterator(home.staging() / AppModel::kBuildingFolderName))
     withoutDocument += !fs::exists(entry.path() / "project.json");
   EXPECT_EQ(withoutDocument, 1u);
-  for (const auto& entry : fs::directory_iterator(home.staging()))
-    if (entry.path().extension() == ".recproj") EXPECT_TRUE(fs::exists(entry.path() / "project.json"));
+  for (const auto& entry : fs::directory_iterator(home.staging())) {
+    if (entry.path().extension() == ".recproj") {
+      EXPECT_TRUE(fs::exists(entry.path() / "project.json"));
+    }
+  }
 }
 
 }  // namespace

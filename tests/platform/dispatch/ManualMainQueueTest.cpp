@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <thread>
 #include <vector>
 
@@ -41,6 +42,20 @@ TEST(ManualMainQueueTest, RunUntilGivesUpAfterTheTimeoutAndRunPendingRunsOnlyWha
   EXPECT_EQ(ran, 0);
   EXPECT_EQ(main.runPending(), 2u);
   EXPECT_EQ(ran, 2);
+}
+
+// A condition met on another thread that posts nothing is seen while waiting, not at the timeout.
+TEST(ManualMainQueueTest, RunUntilSeesAConditionMetWithoutAPostedTask) {
+  ManualMainQueue main;
+  std::atomic<bool> met{false};
+  std::thread other([&] {
+    std::this_thread::sleep_for(20ms);
+    met = true;
+  });
+  const auto start = std::chrono::steady_clock::now();
+  EXPECT_TRUE(main.runUntil([&] { return met.load(); }, 120s));
+  other.join();
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 60s) << "waited for the timeout";
 }
 
 TEST(CountingGroupTest, WaitEndsWhenEveryEnterHasLeftOrWhenTheTimeRunsOut) {
