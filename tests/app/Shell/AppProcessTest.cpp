@@ -532,7 +532,17 @@ TEST_F(AppProcessOnboarding, ARelaunchFromAPathWithSpacesAndQuotesEndsWithOneIns
     const auto now = window(app, "Welcome to Vexmara");
     return now && now->frame.height > sheet.frame.height;
   })) << "the relaunch note did not come";
-  const MappedWindow grown = *window(app, "Welcome to Vexmara");
+  // On a busy machine the sheet may still be growing or moving: the click waits until its frame
+  // holds still.
+  MappedWindow grown = *window(app, "Welcome to Vexmara");
+  ASSERT_TRUE(waitFor([&] {
+    std::this_thread::sleep_for(250ms);
+    const auto now = window(app, "Welcome to Vexmara");
+    if (!now) return false;
+    const bool still = now->frame == grown.frame;
+    grown = *now;
+    return still;
+  })) << "the sheet did not settle";
   // "Relaunch" is the footer's last button, at the sheet's bottom right inside its 32-point margin.
   x.movePointer(static_cast<std::int16_t>(grown.frame.x + grown.frame.width - 32 - 20),
                 static_cast<std::int16_t>(grown.frame.y + grown.frame.height - 32 - 14));
