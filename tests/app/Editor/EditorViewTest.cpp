@@ -289,6 +289,42 @@ TEST_F(EditorWindow, AClickOutsideATextFieldEndsItsEditing) {
   ASSERT_TRUE(settleUntil([&] { return model->project->value().name == "Clicked away"; }));
 }
 
+// The title is as wide as the name it shows, whichever way the name came: a project with a longer
+// name opened in the editor showed only the end of it, a shorter one stood far from "Saved".
+TEST_F(EditorWindow, TheTitleTakesTheWidthOfEachNameItShows) {
+  modelWithProject("Short");
+  showEditor({1440, 880});
+  ProjectTitleField* title = editor->toolbar()->titleField();
+  const auto fitsItsName = [&] {
+    settleEvents();
+    return title->width() == title->sizeHint().width();
+  };
+  ASSERT_TRUE(fitsItsName());
+  const int shortWidth = title->width();
+
+  model->edit("Agent: edit_project", [](DemoProject& p) { p.name = "Demo 2026-12-20 at 10.53.41"; });
+  EXPECT_TRUE(fitsItsName()) << title->width() << " for " << title->sizeHint().width();
+  EXPECT_GT(title->width(), shortWidth);
+  title->setFocus();
+  title->selectAll();
+  QTest::keyClicks(title, "Hi");
+  EXPECT_TRUE(fitsItsName()) << "while typing: " << title->width() << " for " << title->sizeHint().width();
+  title->clearFocus();
+  ASSERT_TRUE(settleUntil([&] { return model->package.get()->url.filename() == "Hi.recproj"; }));
+
+  fs::path copy = root / "Copies" / "Copy.recproj";
+  fs::create_directories(copy.parent_path());
+  fs::copy(model->package.get()->url, copy, fs::copy_options::recursive);
+  ProjectPackage package{copy};
+  auto document = package.load();
+  ASSERT_TRUE(document);
+  document->name = "A longer name for the copy";
+  ASSERT_TRUE(package.save(*document));
+  open(copy);
+  EXPECT_EQ(title->text(), "A longer name for the copy");
+  EXPECT_TRUE(fitsItsName()) << "an open of another package with the same document id";
+}
+
 TEST_F(EditorWindow, TheTitleCommitsOnReturnAndShowsTheNameTheProjectGot) {
   modelWithProject("Title");
   showEditor({1440, 880});
