@@ -183,6 +183,9 @@ class AppModel {
   Observable<bool> showsReadySheet{false};
   Observable<std::optional<DemoProject>> project;
   Observable<std::optional<ProjectPackage>, ObserveRule::always> package;
+  // Counts the packages opened from disk, one more just before each open's package and document
+  // arrive: also an open of the package already shown, or of a copy that holds the same document.
+  Observable<std::int64_t> projectOpens{0};
   Observable<bool> isUnsaved{false};
   Observable<std::int64_t> exportRequests{0};
   Observable<std::int64_t> playPauseRequests{0};

@@ -160,6 +160,7 @@ void AppModel::openProject(const fs::path& url, Completion done) {
         const double duration = loaded->duration();
         // The playhead first: the editor starts the project where the playhead is as it arrives.
         playhead.set(placeWithin(place.playhead, duration));
+        projectOpens.set(*projectOpens + 1);
         package.set(opened);
         project.set(std::move(*loaded));
         // A selection names items of the project it was made in.

@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "app/DesignSystem/FocusRing.h"
+#include "app/DesignSystem/MenuHover.h"
 #include "app/DesignSystem/PlainText.h"
 #include "app/DesignSystem/Surface.h"
 #include "app/DesignSystem/Symbols.h"
@@ -59,6 +60,7 @@ void FieldMenu::popUp(bool fromKeyboard) {
   QMenu* menu = buildMenu(this);
   menu->setAttribute(Qt::WA_DeleteOnClose);
   connect(menu, &QMenu::triggered, this, [this] { update(); });
+  MenuHover::leaveWhenHidden(menu, this);
   // From the keyboard the chosen option is highlighted, so the arrows go on from there.
   QAction* active = nullptr;
   if (fromKeyboard) {

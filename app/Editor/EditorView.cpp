@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include "app/DesignSystem/Alerter.h"
@@ -123,6 +124,7 @@ EditorView::EditorView(AppModel& model, Services services, QWidget* parent)
   controller_->follow(model_);
   build();
 
+  subscriptions_.push_back(model_.projectOpens.subscribe([this](std::int64_t) { projectOpened(); }));
   subscriptions_.push_back(model_.project.subscribe([this](const auto&) { projectChanged(); }));
   subscriptions_.push_back(model_.selection.subscribe([this](const auto&) { followSelection(); }));
   subscriptions_.push_back(model_.showsReadySheet.subscribe([this](bool) { followReadySheet(); }));
@@ -253,14 +255,25 @@ void EditorView::setShowsInspector(bool shows) {
 void EditorView::projectChanged() {
   const auto& project = *model_.project;
   const std::optional<UUID> id = project ? std::optional<UUID>(project->id) : std::nullopt;
-  if (id != loadedID_) {
+  if (id != loadedID_ || openPending_) {
     loadProject();
   }
   layoutBody();
   rebuildCommands();
 }
 
+// An open may bring the document shown already (the package opened again, its recording put back
+// or replaced) or an equal one in another package (a copy): the preview reads it afresh all the
+// same, as the model has. Its document follows at once, or not at all when it is equal.
+void EditorView::projectOpened() {
+  openPending_ = true;
+  QTimer::singleShot(0, this, [this] {
+    if (openPending_) loadProject();
+  });
+}
+
 void EditorView::loadProject() {
+  openPending_ = false;
   const auto& project = *model_.project;
   loadedID_ = project ? std::optional<UUID>(project->id) : std::nullopt;
   // A newer project supersedes a load still under way.

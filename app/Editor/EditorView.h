@@ -101,6 +101,7 @@ class EditorView : public QWidget {
   void build();
   void layoutBody();
   void projectChanged();
+  void projectOpened();
   void loadProject();
   void followSelection();
   void followReadySheet();
@@ -120,6 +121,8 @@ class EditorView : public QWidget {
   double width_ = 1440;
   double height_ = 880;
   std::optional<UUID> loadedID_;
+  // A package was opened and the preview has not loaded it yet.
+  bool openPending_ = false;
   std::uint64_t loadGeneration_ = 0;
   int loads_ = 0;
   EditorToolbar* toolbar_ = nullptr;

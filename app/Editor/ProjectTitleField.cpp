@@ -28,6 +28,8 @@ ProjectTitleField::ProjectTitleField(AppModel& model, QWidget* parent) : QLineEd
   setPalette(p);
   setAttribute(Qt::WA_MacShowFocusRect, false);
   connect(this, &QLineEdit::returnPressed, this, [this] { commit(); });
+  // The width follows the name (sizeHint), which the layout asks again only when told.
+  connect(this, &QLineEdit::textChanged, this, [this] { updateGeometry(); });
   // A different project reloads the text, and so does a name changed elsewhere (an agent, undo)
   // while the person is not typing here; what they type is never replaced under them.
   subscriptions_.push_back(model_.project.subscribe([this](const std::optional<DemoProject>& project) {

@@ -7,6 +7,7 @@
 #include <cmath>
 
 #include "app/DesignSystem/ContinuousCorners.h"
+#include "app/DesignSystem/MenuHover.h"
 #include "app/DesignSystem/PlainText.h"
 #include "app/DesignSystem/QtText.h"
 #include "app/DesignSystem/Surface.h"
@@ -195,6 +196,7 @@ void ProjectCard::contextMenuEvent(QContextMenuEvent* event) {
   QMenu* menu = buildMenu(this);
   if (!menu) return;
   menu->setAttribute(Qt::WA_DeleteOnClose);
+  MenuHover::leaveWhenHidden(menu, this);
   menu->popup(event->globalPos());
 }
 

@@ -5,6 +5,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 #include <utility>
 
 #include "app/Recorder/CameraBubbleModel.h"
@@ -370,6 +371,9 @@ void RecorderController::observeScreens() {
 }
 
 void RecorderController::displaysChanged() {
+  // A window whose display went away or shrank under it is brought back by the system on some
+  // desktops only; a panel of ours stays where it was, out of sight, with no way to reach it.
+  if (barIsShown() && !barIsOnAScreen()) placeBar();
   if (!pickMode_) return;
   const PickMode mode = *pickMode_;
   setPickMode(std::nullopt);
@@ -608,6 +612,15 @@ void RecorderController::makeBar() {
   connect(bar_, &RecorderBar::backgroundChanged, panel, &FloatingPanel::refreshShape);
   barPanel_ = panel;
   emit barPanelChanged();
+  observeScreens();
+}
+
+bool RecorderController::barIsOnAScreen() const {
+  if (!barPanel_) return false;
+  const QPoint centre = barPanel_->geometry().center();
+  const QList<QScreen*> screens = QGuiApplication::screens();
+  return std::ranges::any_of(screens,
+                             [&](const QScreen* screen) { return screen->geometry().contains(centre); });
 }
 
 void RecorderController::placeBar() {

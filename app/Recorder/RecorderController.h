@@ -287,6 +287,8 @@ class RecorderController : public QObject {
   void reshapeSelection();
   void makeBar();
   void placeBar();
+  // Whether the bar's centre lies on one of the screens there are now.
+  bool barIsOnAScreen() const;
   // Sets the bar panel's frame to `size` about its anchor.
   void placeBarFrame(SizeF size);
   void registerHotKeys();

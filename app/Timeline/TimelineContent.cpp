@@ -10,6 +10,7 @@
 #include <cmath>
 #include <utility>
 
+#include "app/DesignSystem/MenuHover.h"
 #include "app/DesignSystem/Symbols.h"
 #include "app/DesignSystem/Theme.h"
 #include "app/Model/EditorPreview.h"
@@ -448,7 +449,12 @@ std::unique_ptr<QMenu> TimelineContent::contextMenuAt(QPoint point) {
 }
 
 void TimelineContent::contextMenuEvent(QContextMenuEvent* event) {
-  if (const std::unique_ptr<QMenu> menu = contextMenuAt(event->pos())) menu->exec(event->globalPos());
+  const std::unique_ptr<QMenu> menu = contextMenuAt(event->pos());
+  if (!menu) return;
+  // A menu dismissed by a click elsewhere never tells the lanes that the pointer left them: the
+  // playhead would stay where the pointer only hovered on its way to the menu.
+  MenuHover::leaveWhenHidden(menu.get(), this);
+  menu->exec(event->globalPos());
 }
 
 bool TimelineContent::event(QEvent* event) {

@@ -1,15 +1,12 @@
 #include "app/Timeline/TimelineHeader.h"
 
-#include <QCoreApplication>
-#include <QCursor>
 #include <QHBoxLayout>
-#include <QHoverEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QPainter>
-#include <QTimer>
 #include <QToolButton>
 
+#include "app/DesignSystem/MenuHover.h"
 #include "app/DesignSystem/QtText.h"
 #include "app/DesignSystem/StyledButton.h"
 #include "app/DesignSystem/Symbols.h"
@@ -23,19 +20,6 @@ namespace {
 
 constexpr double kSymbolPoints = 10;
 constexpr int kDividerHeight = 14;
-
-// The menu holds the pointer while it is open, so a pointer that leaves the button for the menu
-// and goes elsewhere from there never tells the button; it would keep its hovered frame until the
-// pointer next crossed it.
-void leaveUnlessPointedAt(QToolButton* button) {
-  if (!button->underMouse() || button->rect().contains(button->mapFromGlobal(QCursor::pos()))) return;
-  button->setAttribute(Qt::WA_UnderMouse, false);
-  QEvent leave(QEvent::Leave);
-  QCoreApplication::sendEvent(button, &leave);
-  QHoverEvent hoverLeave(QEvent::HoverLeave, QPointF(-1, -1), QPointF(-1, -1), QPointF(-1, -1));
-  QCoreApplication::sendEvent(button, &hoverLeave);
-  button->update();
-}
 
 }  // namespace
 
@@ -87,8 +71,7 @@ TimelineHeader::TimelineHeader(std::function<void(const TimelineAction&)> act, s
     connect(action, &QAction::triggered, this, [act, chosen] { act(chosen); });
   }
   addZoom_->setMenu(menu);
-  connect(menu, &QMenu::aboutToHide, addZoom_,
-          [button = addZoom_] { QTimer::singleShot(0, button, [button] { leaveUnlessPointedAt(button); }); });
+  MenuHover::leaveWhenHidden(menu, addZoom_);
   connect(addZoom_, &QToolButton::clicked, this, [act] { act(TimelineActionKinds::AddZoom{ZoomKind::manual}); });
   row->addWidget(addZoom_);
 

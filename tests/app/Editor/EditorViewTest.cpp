@@ -1,8 +1,8 @@
 // The editor window on the offscreen platform: its measures at two sizes, the folded inspector and
-// the rail's re-select, one preview load per project, the keys (in a text field, behind a sheet,
-// with another window active, after reopening, on a slider reached by Tab, with words selected in
-// the transcript), the palette's keys and backdrop, the compact toolbar, the title's commit, the
-// menu requests, the ready sheet and the ways out.
+// the rail's re-select, one preview load per project and per open, the keys (in a text field,
+// behind a sheet, with another window active, after reopening, on a slider reached by Tab, with
+// words selected in the transcript), the palette's keys and backdrop, the compact toolbar, the
+// title's commit, the menu requests, the ready sheet and the ways out.
 
 #include <gtest/gtest.h>
 
@@ -107,6 +107,30 @@ TEST_F(EditorWindow, TheSelectionPicksTheToolAndOneLoadServesEveryEditOfAProject
   open(makePackage("Second", root / "Projects"));
   settleEvents();
   EXPECT_EQ(editor->loads(), 2) << "another project loads anew";
+}
+
+// A copy of a package holds the same document under the same id, and a package opened again may
+// hold a recording put back or replaced since: each open shows its own package's recording.
+TEST_F(EditorWindow, OpeningTheShownProjectAgainOrACopyOfItLoadsThePreviewAfresh) {
+  modelWithProject("Shown");
+  showEditor({1440, 880});
+  ASSERT_EQ(editor->loads(), 1);
+  const fs::path shown = model->package.get()->url;
+  open(shown);
+  settleEvents();
+  EXPECT_EQ(editor->loads(), 2) << "the package opened again";
+
+  const fs::path copy = root / "Copies" / "Shown copy.recproj";
+  fs::create_directories(copy.parent_path());
+  fs::copy(shown, copy, fs::copy_options::recursive);
+  open(copy);
+  settleEvents();
+  EXPECT_EQ(model->package.get()->url, copy);
+  EXPECT_EQ(editor->loads(), 3) << "a copy with the same document";
+
+  model->edit("Edit", [](DemoProject& p) { p.name = "Edited"; });
+  settleEvents();
+  EXPECT_EQ(editor->loads(), 3) << "an edit is no open";
 }
 
 TEST_F(EditorWindow, KeysStepDeleteAndLeaveTextFieldsAlone) {
@@ -263,6 +287,42 @@ TEST_F(EditorWindow, AClickOutsideATextFieldEndsItsEditing) {
   settleEvents();
   EXPECT_FALSE(title->hasFocus());
   ASSERT_TRUE(settleUntil([&] { return model->project->value().name == "Clicked away"; }));
+}
+
+// The title is as wide as the name it shows, whichever way the name came: a project with a longer
+// name opened in the editor showed only the end of it, a shorter one stood far from "Saved".
+TEST_F(EditorWindow, TheTitleTakesTheWidthOfEachNameItShows) {
+  modelWithProject("Short");
+  showEditor({1440, 880});
+  ProjectTitleField* title = editor->toolbar()->titleField();
+  const auto fitsItsName = [&] {
+    settleEvents();
+    return title->width() == title->sizeHint().width();
+  };
+  ASSERT_TRUE(fitsItsName());
+  const int shortWidth = title->width();
+
+  model->edit("Agent: edit_project", [](DemoProject& p) { p.name = "Demo 2026-12-20 at 10.53.41"; });
+  EXPECT_TRUE(fitsItsName()) << title->width() << " for " << title->sizeHint().width();
+  EXPECT_GT(title->width(), shortWidth);
+  title->setFocus();
+  title->selectAll();
+  QTest::keyClicks(title, "Hi");
+  EXPECT_TRUE(fitsItsName()) << "while typing: " << title->width() << " for " << title->sizeHint().width();
+  title->clearFocus();
+  ASSERT_TRUE(settleUntil([&] { return model->package.get()->url.filename() == "Hi.recproj"; }));
+
+  fs::path copy = root / "Copies" / "Copy.recproj";
+  fs::create_directories(copy.parent_path());
+  fs::copy(model->package.get()->url, copy, fs::copy_options::recursive);
+  ProjectPackage package{copy};
+  auto document = package.load();
+  ASSERT_TRUE(document);
+  document->name = "A longer name for the copy";
+  ASSERT_TRUE(package.save(*document));
+  open(copy);
+  EXPECT_EQ(title->text(), "A longer name for the copy");
+  EXPECT_TRUE(fitsItsName()) << "an open of another package with the same document id";
 }
 
 TEST_F(EditorWindow, TheTitleCommitsOnReturnAndShowsTheNameTheProjectGot) {

@@ -12,6 +12,7 @@
 #include "app/DesignSystem/Panel.h"
 #include "app/DesignSystem/SectionLabel.h"
 #include "app/DesignSystem/Theme.h"
+#include "app/DesignSystem/Toggle2.h"
 #include "app/Inspectors/AudioInspector.h"
 #include "app/Inspectors/BackgroundSwatch.h"
 #include "app/Inspectors/CameraInspector.h"

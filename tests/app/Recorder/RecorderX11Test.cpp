@@ -85,6 +85,14 @@ TEST(RecorderX11, TwoMonitorsMadeWithXrandrAreTwoScreensAndTwoSources) {
                      "xrandr --setmonitor LEFT 960/254x720/190+0+0 screen"});
 }
 
+// The screen made smaller twice, as a change of resolution does: the bar shown at the bottom of the
+// first size would be left below the screen's edge, out of sight.
+TEST(RecorderX11, TheBarComesBackOntoAScreenMadeSmallerUnderIt) {
+  VX_REQUIRE_XVFB();
+  if (std::system("command -v xrandr >/dev/null 2>&1") != 0) GTEST_SKIP() << "xrandr is not installed";
+  expectChildPasses("RecorderX11Monitors.DISABLED_ScreenMadeSmaller", {}, 1920, 1080);
+}
+
 // --- The halves that run in the child, on the X platform.
 
 std::vector<xcb_rectangle_t> shapeRectangles(testing::TestXClient& x, xcb_window_t window,
@@ -346,6 +354,47 @@ TEST_F(RecorderX11Monitors, DISABLED_TwoMonitors) {
     EXPECT_EQ(pickedScreens().front().id, screens[0].id);
     EXPECT_EQ(controller->selection(), Selection::display(screens[0].id));
   }
+}
+
+// Xvfb takes any mode added to its one output: the screen becomes `width` × `height`.
+bool resizeScreen(int width, int height) {
+  const std::string mode = std::to_string(width) + "x" + std::to_string(height) + "_test";
+  const std::string size = std::to_string(width) + "x" + std::to_string(height);
+  const std::string timing = " 60 " + std::to_string(width) + " " + std::to_string(width + 8) + " " +
+                             std::to_string(width + 16) + " " + std::to_string(width + 24) + " " +
+                             std::to_string(height) + " " + std::to_string(height + 2) + " " +
+                             std::to_string(height + 4) + " " + std::to_string(height + 6);
+  return std::system(("xrandr --newmode " + mode + timing + " && xrandr --addmode screen " + mode +
+                      " && xrandr --output screen --mode " + mode + " --fb " + size)
+                         .c_str()) == 0;
+}
+
+TEST_F(RecorderX11Monitors, DISABLED_ScreenMadeSmaller) {
+  ASSERT_TRUE(onXPlatform());
+  makeModel(recorderServices());
+  RecorderEnvironment env = environment();
+  env.screens = [] { return ScreenInfo::all(); };
+  controller = std::make_unique<RecorderController>(std::move(env));
+  controller->setModel(model.get());
+  controller->showBar();
+  QWidget* bar = controller->barPanel();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(bar));
+  ASSERT_GT(bar->geometry().bottom(), 900) << "the bar sits at the bottom of the first size";
+  const auto onScreen = [&](QRect screen) {
+    return QTest::qWaitFor([&] { return screen.contains(bar->geometry()); }, 30'000);
+  };
+
+  ASSERT_TRUE(resizeScreen(1600, 900));
+  EXPECT_TRUE(onScreen({0, 0, 1600, 900})) << bar->geometry().x() << "," << bar->geometry().y();
+  ASSERT_TRUE(resizeScreen(1280, 720));
+  EXPECT_TRUE(onScreen({0, 0, 1280, 720})) << bar->geometry().x() << "," << bar->geometry().y();
+  EXPECT_TRUE(bar->isVisible());
+
+  // A bar still on its screen stays where it is.
+  const QRect placed = bar->geometry();
+  ASSERT_TRUE(resizeScreen(1200, 720));
+  QTest::qWait(300);
+  EXPECT_EQ(bar->geometry(), placed);
 }
 
 }  // namespace recorder_x11_tests

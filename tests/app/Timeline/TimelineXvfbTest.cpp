@@ -3,8 +3,6 @@
 // test runs its disabled twin in a child process of this same program on that server.
 
 #include <gtest/gtest.h>
-#include <xcb/xcb.h>
-#include <xcb/xtest.h>
 
 #include <QApplication>
 #include <QMenu>
@@ -17,9 +15,10 @@
 #include <fstream>
 #include <thread>
 
+#include "app/Timeline/TimelineHeader.h"
 #include "support/ChildTestOnXServer.h"
 #include "support/PrivateXServer.h"
-#include "app/Timeline/TimelineHeader.h"
+#include "support/XTestPointer.h"
 #include "tests/app/Timeline/TimelineWidgetFixture.h"
 
 namespace vx::timeline_xvfb_tests {
@@ -55,30 +54,12 @@ TEST(TimelineXvfb, AddZoomMenuLeavesTheButtonAtRest) {
   expectChildPassesOnItsOwnServer("AddZoomMenuLeavesTheButtonAtRest");
 }
 
-// The pointer of the child's X server, moved and clicked through XTest.
-class XTestPointer {
- public:
-  XTestPointer() : connection_(xcb_connect(nullptr, nullptr)) {
-    if (xcb_connection_has_error(connection_) == 0)
-      root_ = xcb_setup_roots_iterator(xcb_get_setup(connection_)).data->root;
-  }
-  ~XTestPointer() { xcb_disconnect(connection_); }
-  bool ok() const { return root_ != 0; }
-  void moveTo(QPoint global) {
-    xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_,
-                        static_cast<int16_t>(global.x()), static_cast<int16_t>(global.y()), 0);
-    xcb_flush(connection_);
-  }
-  void click() {
-    xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-    xcb_flush(connection_);
-  }
+TEST(TimelineXvfb, ABlocksMenuDismissedElsewhereGivesThePlayheadBack) {
+  VX_REQUIRE_XVFB();
+  expectChildPassesOnItsOwnServer("ABlocksMenuDismissedElsewhereGivesThePlayheadBack");
+}
 
- private:
-  xcb_connection_t* connection_;
-  xcb_window_t root_ = 0;
-};
+using testing::XTestPointer;
 
 class TimelinePointer : public TimelineWidgetFixture {
  protected:
@@ -193,6 +174,41 @@ TEST_F(TimelinePointer, DISABLED_AddZoomMenuLeavesTheButtonAtRest) {
   pointer.moveTo(outside());
   EXPECT_TRUE(waitFor([&] { return button->grab().toImage() == resting; }));
   EXPECT_FALSE(button->underMouse());
+}
+
+// A block's menu, opened with the real pointer and dismissed by a click outside the timeline: the
+// pointer went from the lanes to the menu and away, so the playhead goes back to where it rested
+// rather than staying where the pointer only hovered on its way.
+TEST_F(TimelinePointer, DISABLED_ABlocksMenuDismissedElsewhereGivesThePlayheadBack) {
+  openOnTheServer();
+  if (HasFatalFailure()) return;
+  XTestPointer pointer;
+  ASSERT_TRUE(pointer.ok());
+  pointer.moveTo(outside());
+  preview->seek(12);
+  pointer.moveTo(global(at(3.5, LaneKind::zoom)));
+  ASSERT_TRUE(waitFor([&] { return near(preview->time(), 3.5); })) << preview->time();
+
+  // The menu runs its own event loop from the press: the pointer dismisses it from a timer there.
+  bool dismissed = false;
+  QTimer dismisser;
+  dismisser.setInterval(50);
+  QObject::connect(&dismisser, &QTimer::timeout, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    if (dismissed || !menu) return;
+    dismissed = true;
+    pointer.moveTo(outside());
+    QTimer::singleShot(200, [&] { pointer.click(); });
+  });
+  dismisser.start();
+  pointer.click(3);
+  ASSERT_TRUE(waitFor([&] { return dismissed && !QApplication::activePopupWidget(); }));
+  dismisser.stop();
+  pointer.moveTo(outside() + QPoint(10, 10));
+
+  EXPECT_TRUE(waitFor([&] { return near(preview->time(), 12); })) << preview->time();
+  EXPECT_FALSE(preview->isScrubbing());
+  EXPECT_EQ(doc().zoomEvents.size(), 1u);
 }
 
 }  // namespace vx::timeline_xvfb_tests
