@@ -261,9 +261,9 @@ std::expected<void, RenderError> GLRenderer::render(const FrameState& state, con
                                                     const gpu::GPUTexture* cameraMatte, const gpu::GPUTexture* cameraLUT,
                                                     const gpu::GPUTexture* background, const gpu::GPUTexture& into,
                                                     bool waitForCompletion, KeepAlive keepAlive,
-                                                    const PixelBuffer* screenPixels) {
+                                                    const PixelBuffer* screenPixels, const ScreenUpload& uploadScreen) {
   return draw(state, project, &screen, nullptr, camera, cameraMatte, cameraLUT, background, into, waitForCompletion,
-              std::move(keepAlive), screenPixels);
+              std::move(keepAlive), screenPixels, uploadScreen);
 }
 
 std::expected<void, RenderError> GLRenderer::render(const FrameState& state, const DemoProject& project,
@@ -272,7 +272,7 @@ std::expected<void, RenderError> GLRenderer::render(const FrameState& state, con
                                                     const gpu::GPUTexture* background, const gpu::GPUTexture& into,
                                                     bool waitForCompletion, KeepAlive keepAlive) {
   return draw(state, project, nullptr, &screen, camera, cameraMatte, cameraLUT, background, into, waitForCompletion,
-              std::move(keepAlive), nullptr);
+              std::move(keepAlive), nullptr, {});
 }
 
 std::expected<std::vector<const gpu::GPUTexture*>, RenderError> GLRenderer::beginFrame(
@@ -300,7 +300,8 @@ std::expected<void, RenderError> GLRenderer::draw(const FrameState& state, const
                                                   const gpu::GPUTexture* camera, const gpu::GPUTexture* cameraMatte,
                                                   const gpu::GPUTexture* cameraLUT, const gpu::GPUTexture* background,
                                                   const gpu::GPUTexture& into, bool waitForCompletion,
-                                                  KeepAlive keepAlive, const PixelBuffer* screenPixels) {
+                                                  KeepAlive keepAlive, const PixelBuffer* screenPixels,
+                                                  const ScreenUpload& uploadScreen) {
   std::vector<LayerRasterizer::Layer> layers;
   auto layerTextures = beginFrame(state, project, &into, layers);
   if (!layerTextures) return std::unexpected(layerTextures.error());
@@ -316,8 +317,11 @@ std::expected<void, RenderError> GLRenderer::draw(const FrameState& state, const
   if (!composited) {
     auto shownScreen =
         planes ? applyRegionEffects(state, blank, planes)
-               : applyRegionEffects(state, *screen, nullptr, screenPixels);
+               : applyRegionEffects(state, *screen, nullptr, screenPixels, nullptr, uploadScreen);
     if (!shownScreen) return std::unexpected(shownScreen.error());
+    // The composite reads the screen picture itself only where no effect drew over it.
+    if (*shownScreen == screen && uploadScreen && !uploadScreen(PixelArea::whole(screen->width(), screen->height())))
+      return std::unexpected(RenderError::textureCreation());
     const gpu::GPUTexture& sampledScreen = (*shownScreen)->isValid() ? **shownScreen : blank;
     kernels_.composite(composite, sampledScreen, shownBackground, into, &bandCache_);
   }
