@@ -280,8 +280,8 @@ void PreviewRenderThread::upload(Lane& lane, const Job& job) {
     lane.hasScreen = true;
   } else {
     lane.screenHolds.reset();
-    lane.hasScreen = picture.isValid() && TextureSlot::fit(context, lane.screen, picture.width, picture.height,
-                                                           gpu::PixelFormat::bgra8Sampled);
+    lane.hasScreen = picture.isValid() && TextureSlot::fit(context, lane.screen, picture.width,
+                                                           picture.height, gpu::PixelFormat::bgra8Sampled);
     lane.screenWaits = lane.hasScreen;
   }
   if (!lane.hasScreen) return;

@@ -90,10 +90,10 @@ class GLRenderer {
   // uploaded once rather than twice.
   std::expected<void, RenderError> render(const FrameState& state, const DemoProject& project,
                                           const gpu::GPUTexture& screen, const gpu::GPUTexture* camera,
-                                          const gpu::GPUTexture* cameraMatte, const gpu::GPUTexture* cameraLUT,
-                                          const gpu::GPUTexture* background, const gpu::GPUTexture& into,
-                                          bool waitForCompletion, KeepAlive keepAlive = {},
-                                          const PixelBuffer* screenPixels = nullptr,
+                                          const gpu::GPUTexture* cameraMatte,
+                                          const gpu::GPUTexture* cameraLUT, const gpu::GPUTexture* background,
+                                          const gpu::GPUTexture& into, bool waitForCompletion,
+                                          KeepAlive keepAlive = {}, const PixelBuffer* screenPixels = nullptr,
                                           const ScreenUpload& uploadScreen = {});
   // The same with the screen picture as the decoder's planes, converted where the composite reads
   // them (and once into a BGRA picture first for the passes that need one: the region effects).
@@ -166,8 +166,9 @@ class GLRenderer {
                                         const gpu::GPUTexture* screen, const ScreenPlanes* planes,
                                         const gpu::GPUTexture* camera, const gpu::GPUTexture* cameraMatte,
                                         const gpu::GPUTexture* cameraLUT, const gpu::GPUTexture* background,
-                                        const gpu::GPUTexture& into, bool waitForCompletion, KeepAlive keepAlive,
-                                        const PixelBuffer* screenPixels, const ScreenUpload& uploadScreen);
+                                        const gpu::GPUTexture& into, bool waitForCompletion,
+                                        KeepAlive keepAlive, const PixelBuffer* screenPixels,
+                                        const ScreenUpload& uploadScreen);
   // The frame's start: the context made current, finished frames let go, `into` checked (none:
   // the renderer's own picture), the layers' pictures placed and uploaded (their textures in the
   // layers' order).

@@ -179,19 +179,20 @@ TEST_F(GLRendererTest, ScreenPictureUploadedOnDemandIsPutInOnlyForAPassOnTheGPUT
     state.visibleOverlays.clear();
     if (c.spotlight) state.visibleOverlays.push_back(overlay(OverlayKind::highlight({0.05, 0.05, 0.9, 0.9})));
     auto into = canvas();
-    ASSERT_TRUE(
-        renderer->render(state, project, uploaded, nullptr, nullptr, nullptr, nullptr, into, true, {}, &pixels));
+    ASSERT_TRUE(renderer->render(state, project, uploaded, nullptr, nullptr, nullptr, nullptr, into, true, {},
+                                 &pixels));
     const PixelBuffer expected = *renderer->image(into);
 
-    auto stale = testing::uploaded(renderer->device(), testing::solidPicture(kWidth, kHeight, {200, 0, 0, 255}));
+    auto stale =
+        testing::uploaded(renderer->device(), testing::solidPicture(kWidth, kHeight, {200, 0, 0, 255}));
     int uploads = 0;
     const GLRenderer::ScreenUpload putIn = [&](const PixelArea&) {
       ++uploads;
       return stale.upload(pixels.bytes, pixels.bytesPerRow).has_value();
     };
     auto onDemand = canvas();
-    ASSERT_TRUE(renderer->render(state, project, stale, nullptr, nullptr, nullptr, nullptr, onDemand, true, {},
-                                 &pixels, putIn));
+    ASSERT_TRUE(renderer->render(state, project, stale, nullptr, nullptr, nullptr, nullptr, onDemand, true,
+                                 {}, &pixels, putIn));
     EXPECT_EQ(renderer->image(onDemand)->bytes, expected.bytes);
     EXPECT_EQ(uploads, c.uploadsOnSoftware);
   }
