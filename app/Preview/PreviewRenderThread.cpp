@@ -72,6 +72,10 @@ struct PreviewRenderThread::Lane {
   // jobs in a row.
   std::weak_ptr<const PixelBuffer> screenHolds;
   bool hasScreen = false;
+  // `screen` is of the job's picture's size but does not hold it yet: it goes in when a pass on the
+  // GPU first reads it. Where the CPU draws the privacy covers the renderer uploads the picture
+  // with them, and `screen` is never read.
+  bool screenWaits = false;
   bool hasCamera = false;
   bool hasMatte = false;
   // With the pictures' epoch (PreviewImages::epoch) it was made in.
@@ -268,12 +272,18 @@ void PreviewRenderThread::finished(Lane& lane, const Taken& taken) {
 
 void PreviewRenderThread::upload(Lane& lane, const Job& job) {
   gpu::GPUContext& context = lane.renderer->device();
-  lane.hasScreen = lane.hasCamera = lane.hasMatte = false;
+  lane.hasScreen = lane.hasCamera = lane.hasMatte = lane.screenWaits = false;
   if (!job.project || !job.frame || !job.frame->screen) return;
   // Pictures are never written once shared, so the one the texture holds needs no new upload.
-  lane.hasScreen = (lane.screen && lane.screenHolds.lock() == job.frame->screen) ||
-                   TextureSlot::upload(context, lane.screen, *job.frame->screen);
-  lane.screenHolds = lane.hasScreen ? job.frame->screen : nullptr;
+  const PixelBuffer& picture = *job.frame->screen;
+  if (lane.screen && lane.screenHolds.lock() == job.frame->screen) {
+    lane.hasScreen = true;
+  } else {
+    lane.screenHolds.reset();
+    lane.hasScreen = picture.isValid() && TextureSlot::fit(context, lane.screen, picture.width,
+                                                           picture.height, gpu::PixelFormat::bgra8Sampled);
+    lane.screenWaits = lane.hasScreen;
+  }
   if (!lane.hasScreen) return;
   if (job.frame->camera) lane.hasCamera = TextureSlot::upload(context, lane.camera, *job.frame->camera);
   if (lane.hasCamera && job.frame->cameraMatte)
@@ -309,11 +319,19 @@ void PreviewRenderThread::composite(Lane& lane, const Job& job) {
                                                   callbacks_.onBackgroundReady);
     lut = renderer.cameraLUT(*job.project, *job.package);
   }
+  const GLRenderer::ScreenUpload putScreen = [&](const PixelArea&) {
+    if (!std::exchange(lane.screenWaits, false)) return true;
+    const PixelBuffer& picture = *job.frame->screen;
+    if (!lane.screen->upload(picture.bytes, picture.bytesPerRow)) return false;
+    lane.screenHolds = job.frame->screen;
+    return true;
+  };
   // The read-back right after waits for the GPU on this lane. The picture in memory lets the
   // privacy covers be drawn on the CPU where that is the faster.
   lane.drew = renderer
                   .render(job.state, *job.project, *lane.screen, camera, matte, lut, background.get(),
-                          *destination, PreviewRenderPolicy::waitsForGPU, {}, job.frame->screen.get())
+                          *destination, PreviewRenderPolicy::waitsForGPU, {}, job.frame->screen.get(),
+                          lane.screenWaits ? putScreen : GLRenderer::ScreenUpload{})
                   .has_value();
 }
 

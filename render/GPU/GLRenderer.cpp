@@ -256,14 +256,13 @@ std::expected<const gpu::GPUTexture*, RenderError> GLRenderer::convertedPlanes(c
   return &*converted_;
 }
 
-std::expected<void, RenderError> GLRenderer::render(const FrameState& state, const DemoProject& project,
-                                                    const gpu::GPUTexture& screen, const gpu::GPUTexture* camera,
-                                                    const gpu::GPUTexture* cameraMatte, const gpu::GPUTexture* cameraLUT,
-                                                    const gpu::GPUTexture* background, const gpu::GPUTexture& into,
-                                                    bool waitForCompletion, KeepAlive keepAlive,
-                                                    const PixelBuffer* screenPixels) {
-  return draw(state, project, &screen, nullptr, camera, cameraMatte, cameraLUT, background, into, waitForCompletion,
-              std::move(keepAlive), screenPixels);
+std::expected<void, RenderError> GLRenderer::render(
+    const FrameState& state, const DemoProject& project, const gpu::GPUTexture& screen,
+    const gpu::GPUTexture* camera, const gpu::GPUTexture* cameraMatte, const gpu::GPUTexture* cameraLUT,
+    const gpu::GPUTexture* background, const gpu::GPUTexture& into, bool waitForCompletion,
+    KeepAlive keepAlive, const PixelBuffer* screenPixels, const ScreenUpload& uploadScreen) {
+  return draw(state, project, &screen, nullptr, camera, cameraMatte, cameraLUT, background, into,
+              waitForCompletion, std::move(keepAlive), screenPixels, uploadScreen);
 }
 
 std::expected<void, RenderError> GLRenderer::render(const FrameState& state, const DemoProject& project,
@@ -271,8 +270,8 @@ std::expected<void, RenderError> GLRenderer::render(const FrameState& state, con
                                                     const gpu::GPUTexture* cameraMatte, const gpu::GPUTexture* cameraLUT,
                                                     const gpu::GPUTexture* background, const gpu::GPUTexture& into,
                                                     bool waitForCompletion, KeepAlive keepAlive) {
-  return draw(state, project, nullptr, &screen, camera, cameraMatte, cameraLUT, background, into, waitForCompletion,
-              std::move(keepAlive), nullptr);
+  return draw(state, project, nullptr, &screen, camera, cameraMatte, cameraLUT, background, into,
+              waitForCompletion, std::move(keepAlive), nullptr, {});
 }
 
 std::expected<std::vector<const gpu::GPUTexture*>, RenderError> GLRenderer::beginFrame(
@@ -295,12 +294,12 @@ std::expected<std::vector<const gpu::GPUTexture*>, RenderError> GLRenderer::begi
   return layerTextures;
 }
 
-std::expected<void, RenderError> GLRenderer::draw(const FrameState& state, const DemoProject& project,
-                                                  const gpu::GPUTexture* screen, const ScreenPlanes* planes,
-                                                  const gpu::GPUTexture* camera, const gpu::GPUTexture* cameraMatte,
-                                                  const gpu::GPUTexture* cameraLUT, const gpu::GPUTexture* background,
-                                                  const gpu::GPUTexture& into, bool waitForCompletion,
-                                                  KeepAlive keepAlive, const PixelBuffer* screenPixels) {
+std::expected<void, RenderError> GLRenderer::draw(
+    const FrameState& state, const DemoProject& project, const gpu::GPUTexture* screen,
+    const ScreenPlanes* planes, const gpu::GPUTexture* camera, const gpu::GPUTexture* cameraMatte,
+    const gpu::GPUTexture* cameraLUT, const gpu::GPUTexture* background, const gpu::GPUTexture& into,
+    bool waitForCompletion, KeepAlive keepAlive, const PixelBuffer* screenPixels,
+    const ScreenUpload& uploadScreen) {
   std::vector<LayerRasterizer::Layer> layers;
   auto layerTextures = beginFrame(state, project, &into, layers);
   if (!layerTextures) return std::unexpected(layerTextures.error());
@@ -314,10 +313,14 @@ std::expected<void, RenderError> GLRenderer::draw(const FrameState& state, const
     composited = kernels_.composite(composite, *planes, shownBackground, into, &bandCache_);
   }
   if (!composited) {
-    auto shownScreen =
-        planes ? applyRegionEffects(state, blank, planes)
-               : applyRegionEffects(state, *screen, nullptr, screenPixels);
+    auto shownScreen = planes
+                           ? applyRegionEffects(state, blank, planes)
+                           : applyRegionEffects(state, *screen, nullptr, screenPixels, nullptr, uploadScreen);
     if (!shownScreen) return std::unexpected(shownScreen.error());
+    // The composite reads the screen picture itself only where no effect drew over it.
+    if (*shownScreen == screen && uploadScreen &&
+        !uploadScreen(PixelArea::whole(screen->width(), screen->height())))
+      return std::unexpected(RenderError::textureCreation());
     const gpu::GPUTexture& sampledScreen = (*shownScreen)->isValid() ? **shownScreen : blank;
     kernels_.composite(composite, sampledScreen, shownBackground, into, &bandCache_);
   }

@@ -84,12 +84,17 @@ class GLRenderer {
   // made with GPUContext::createShared), as the export and the preview do.
   // `screenPixels`, when given, holds what `screen` holds: on a software rasteriser the region
   // effects are then drawn from it on the CPU (RegionPixels) and only their areas uploaded.
+  // `uploadScreen`, when given, says that `screen` (of the picture's size and format) does not hold
+  // `screenPixels` yet: it is called before a pass on the GPU reads `screen`, and never where the
+  // CPU drew the effects, whose picture goes in with them: a covered frame's picture is then
+  // uploaded once rather than twice.
   std::expected<void, RenderError> render(const FrameState& state, const DemoProject& project,
                                           const gpu::GPUTexture& screen, const gpu::GPUTexture* camera,
-                                          const gpu::GPUTexture* cameraMatte, const gpu::GPUTexture* cameraLUT,
-                                          const gpu::GPUTexture* background, const gpu::GPUTexture& into,
-                                          bool waitForCompletion, KeepAlive keepAlive = {},
-                                          const PixelBuffer* screenPixels = nullptr);
+                                          const gpu::GPUTexture* cameraMatte,
+                                          const gpu::GPUTexture* cameraLUT, const gpu::GPUTexture* background,
+                                          const gpu::GPUTexture& into, bool waitForCompletion,
+                                          KeepAlive keepAlive = {}, const PixelBuffer* screenPixels = nullptr,
+                                          const ScreenUpload& uploadScreen = {});
   // The same with the screen picture as the decoder's planes, converted where the composite reads
   // them (and once into a BGRA picture first for the passes that need one: the region effects).
   std::expected<void, RenderError> render(const FrameState& state, const DemoProject& project,
@@ -161,8 +166,9 @@ class GLRenderer {
                                         const gpu::GPUTexture* screen, const ScreenPlanes* planes,
                                         const gpu::GPUTexture* camera, const gpu::GPUTexture* cameraMatte,
                                         const gpu::GPUTexture* cameraLUT, const gpu::GPUTexture* background,
-                                        const gpu::GPUTexture& into, bool waitForCompletion, KeepAlive keepAlive,
-                                        const PixelBuffer* screenPixels);
+                                        const gpu::GPUTexture& into, bool waitForCompletion,
+                                        KeepAlive keepAlive, const PixelBuffer* screenPixels,
+                                        const ScreenUpload& uploadScreen);
   // The frame's start: the context made current, finished frames let go, `into` checked (none:
   // the renderer's own picture), the layers' pictures placed and uploaded (their textures in the
   // layers' order).

@@ -150,6 +150,60 @@ TEST_F(GLRendererTest, RegionEffectsDrawnFromThePictureInMemoryMatchThemDrawnByT
   }
 }
 
+TEST_F(GLRendererTest, ScreenPictureUploadedOnDemandIsPutInOnlyForAPassOnTheGPUThatReadsIt) {
+  // The screen texture holds another picture until the renderer asks for this one: the frame drawn
+  // is the one from the picture uploaded first, whether the covers are drawn on the CPU (the
+  // picture then goes in with them and the texture is never read), by the kernels (a spotlight
+  // among them), or there are none.
+  const PixelBuffer pixels = testing::checkerboard(kWidth, kHeight, 3);
+  const auto uploaded = testing::uploaded(renderer->device(), pixels);
+  const auto overlay = [](OverlayKind kind) {
+    Overlay o;
+    o.kind = std::move(kind);
+    return o;
+  };
+  const std::vector<ActiveRedaction> covers = {ActiveRedaction{{0.1, 0.1, 0.4, 0.3}, RedactionStyle::blur},
+                                               ActiveRedaction{{0.3, 0.2, 0.3, 0.3}, RedactionStyle::mask}};
+  struct Case {
+    const char* name;
+    bool covers;
+    bool spotlight;
+    int uploadsOnSoftware;
+  };
+  const bool software = renderer->device().rendererName().find("llvmpipe") != std::string::npos;
+  for (const Case& c : {Case{"covers drawn on the CPU", true, false, software ? 0 : 1},
+                        Case{"covers and a spotlight, all by the kernels", true, true, 1},
+                        Case{"no covers", false, false, 1}}) {
+    SCOPED_TRACE(c.name);
+    state.redactions = c.covers ? covers : std::vector<ActiveRedaction>{};
+    state.visibleOverlays.clear();
+    if (c.spotlight) state.visibleOverlays.push_back(overlay(OverlayKind::highlight({0.05, 0.05, 0.9, 0.9})));
+    auto into = canvas();
+    ASSERT_TRUE(renderer->render(state, project, uploaded, nullptr, nullptr, nullptr, nullptr, into, true, {},
+                                 &pixels));
+    const PixelBuffer expected = *renderer->image(into);
+
+    auto stale =
+        testing::uploaded(renderer->device(), testing::solidPicture(kWidth, kHeight, {200, 0, 0, 255}));
+    int uploads = 0;
+    const GLRenderer::ScreenUpload putIn = [&](const PixelArea&) {
+      ++uploads;
+      return stale.upload(pixels.bytes, pixels.bytesPerRow).has_value();
+    };
+    auto onDemand = canvas();
+    ASSERT_TRUE(renderer->render(state, project, stale, nullptr, nullptr, nullptr, nullptr, onDemand, true,
+                                 {}, &pixels, putIn));
+    EXPECT_EQ(renderer->image(onDemand)->bytes, expected.bytes);
+    EXPECT_EQ(uploads, c.uploadsOnSoftware);
+  }
+  // An upload that fails fails the frame rather than drawing the picture the texture held.
+  state.redactions.clear();
+  state.visibleOverlays.clear();
+  auto into = canvas();
+  EXPECT_FALSE(renderer->render(state, project, uploaded, nullptr, nullptr, nullptr, nullptr, into, true, {},
+                                &pixels, [](const PixelArea&) { return false; }));
+}
+
 TEST_F(GLRendererTest, FramesThatChangeZoomBackgroundAndLayoutDrawWhatTheWholePictureCompositeDraws) {
   // The renderer keeps the surround between frames; the general program draws each frame whole.
   auto general = KernelSet::compile(renderer->device(),
