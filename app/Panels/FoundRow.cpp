@@ -34,10 +34,10 @@ QFont labelFont(bool enabled) {
 // An hour has a few thousand distinct times; the cache starts again past that.
 constexpr qsizetype kCachedTimes = 8192;
 
-int timeWidth(const ElidedLabel& time) {
-  static QString measured;  // the font's key
+// `font` is the key of the time's font, which a row sets once.
+int timeWidth(const ElidedLabel& time, const QString& font) {
+  static QString measured;
   static QHash<QString, int> widths;
-  const QString font = time.font().key();
   if (font != measured || widths.size() >= kCachedTimes) {
     widths.clear();
     measured = font;
@@ -64,6 +64,7 @@ FoundRow::FoundRow(Action select, Action cover, QWidget* parent)
   label_ = new ElidedLabel(QString(), labelFont(true), Theme::text, button_);
   label_->setObjectName(QStringLiteral("foundLabel"));
   time_ = new ElidedLabel(QString(), Theme::monoFont(10, QFont::Normal), Theme::textTertiary, button_);
+  timeFont_ = time_->font().key();
   switch_ = new MiniSwitch(true, this);
   connect(switch_, &QAbstractButton::clicked, this, [this] {
     if (shown_ && cover_) cover_(*shown_);
@@ -127,7 +128,7 @@ void FoundRow::show(const AutoRedactPanelState::Row& row, bool selected) {
   if (fresh) measure();
   if (!timeChanged) return;
   // The time's font has letters of one width: a new time of the same length keeps its place.
-  const int width = timeWidth(*time_);
+  const int width = timeWidth(*time_, timeFont_);
   if (width == timeWidth_) return;
   timeWidth_ = width;
   place();

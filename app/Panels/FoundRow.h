@@ -53,6 +53,7 @@ class FoundRow : public QWidget {
   // Measured once: the inspector's layout asks for it often.
   QSize hint_;
   int timeWidth_ = 0;
+  QString timeFont_;
 };
 
 }  // namespace vx
