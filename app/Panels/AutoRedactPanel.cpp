@@ -212,6 +212,7 @@ void AutoRedactPanel::showFound(const std::vector<AutoRedactPanelState::Row>& ro
   while (foundRowWidgets_.size() > rows.size()) {
     FoundRow* gone = foundRowWidgets_.back();
     foundRowWidgets_.pop_back();
+    foundBlocks_.back()->layout()->removeWidget(gone);
     gone->hide();
     gone->setParent(nullptr);
     gone->deleteLater();
