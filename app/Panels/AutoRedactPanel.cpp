@@ -27,6 +27,11 @@ using namespace InspectorLayout;
 
 namespace {
 
+// The Found list's rows sit in blocks of this many: Qt walks the later siblings of every widget
+// it repaints, so 500 rows side by side made each row's repaint walk hundreds of them.
+constexpr std::size_t kRowsPerBlock = 24;
+constexpr int kFoundSpacing = 2;
+
 std::optional<UUID> selectedRedaction(const AppModel& model) {
   const auto& s = model.selection.get();
   return s.kind() == EditorSelection::Kind::redaction ? s.id() : std::nullopt;
@@ -166,11 +171,17 @@ void AutoRedactPanel::sync() {
   blur_->sync();
 
   const auto selected = selectedRedaction(model_);
-  showFound(S::rows(project), selected);
+  const auto rows = S::rows(project);
+  showFound(rows, selected);
   const auto detail = S::detail(project, selected);
   if (detail != detailShown_ || (detail && !detail_)) rebuildDetail(detail);
   // Texts that wrap onto another line change the panels' heights; the layouts around them keep
-  // their last measures until told.
+  // their last measures until told. Telling them measures the whole inspector again, its wrapped
+  // texts included, so they are told only when something that sets a height changed: an edit
+  // that only moves the found items in time changes none.
+  Measured measured{scan_->text(), progress.has_value(), status.text, showsOptions_, rows.size(), detail};
+  if (measured == measured_) return;
+  measured_ = std::move(measured);
   for (Panel* panel : findChildren<Panel*>(QString(), Qt::FindDirectChildrenOnly)) {
     if (panel->content()) panel->content()->updateGeometry();
     panel->updateGeometry();
@@ -187,24 +198,40 @@ void AutoRedactPanel::showFound(const std::vector<AutoRedactPanelState::Row>& ro
     found_->deleteLater();
     found_ = nullptr;
     foundRows_ = nullptr;
+    foundBlocks_.clear();
     foundRowWidgets_.clear();
     updateGeometry();
     return;
   }
   if (!found_) {
-    QWidget* content = contentColumn(2, &foundRows_);
+    QWidget* content = contentColumn(kFoundSpacing, &foundRows_);
     found_ = new Panel(content, QStringLiteral("Found"));
     stack_->insertWidget(1, found_);
   }
+  const bool resized = foundRowWidgets_.size() != rows.size();
   while (foundRowWidgets_.size() > rows.size()) {
     FoundRow* gone = foundRowWidgets_.back();
     foundRowWidgets_.pop_back();
-    foundRows_->removeWidget(gone);
+    foundBlocks_.back()->layout()->removeWidget(gone);
     gone->hide();
     gone->setParent(nullptr);
     gone->deleteLater();
+    if (foundRowWidgets_.size() % kRowsPerBlock != 0) continue;
+    QWidget* block = foundBlocks_.back();
+    foundBlocks_.pop_back();
+    foundRows_->removeWidget(block);
+    block->hide();
+    block->deleteLater();
   }
   while (foundRowWidgets_.size() < rows.size()) {
+    if (foundRowWidgets_.size() % kRowsPerBlock == 0) {
+      auto* block = new QWidget;
+      auto* blockRows = new QVBoxLayout(block);
+      blockRows->setContentsMargins(0, 0, 0, 0);
+      blockRows->setSpacing(kFoundSpacing);
+      foundRows_->addWidget(block);
+      foundBlocks_.push_back(block);
+    }
     auto* row = new FoundRow(
         [this](const AutoRedactPanelState::Row& r) {
           model_.selection.set(EditorSelection::redaction(r.id));
@@ -213,12 +240,12 @@ void AutoRedactPanel::showFound(const std::vector<AutoRedactPanelState::Row>& ro
         [this](const AutoRedactPanelState::Row& r) {
           AutoRedactEdits::setEnabled(model_, r.id, !r.enabled);
         });
-    foundRows_->addWidget(row);
+    foundBlocks_.back()->layout()->addWidget(row);
     foundRowWidgets_.push_back(row);
   }
   for (std::size_t i = 0; i < rows.size(); ++i) foundRowWidgets_[i]->show(rows[i], selected == rows[i].id);
   // The inspector around the panel measures it again only when told.
-  updateGeometry();
+  if (resized) updateGeometry();
 }
 
 void AutoRedactPanel::rebuildDetail(const std::optional<AutoRedactPanelState::Detail>& detail) {

@@ -45,11 +45,23 @@ class AutoRedactPanel : public QWidget {
   // The Found list's label texts and their row buttons, in list order.
   std::vector<ElidedLabel*> foundLabels() const;
   std::vector<QWidget*> foundRowButtons() const;
+  const std::vector<FoundRow*>& foundRows() const { return foundRowWidgets_; }
 
  private:
   // The Found list shows `rows`, its row widgets kept and shown again with the new values.
   void showFound(const std::vector<AutoRedactPanelState::Row>& rows, const std::optional<UUID>& selected);
   void rebuildDetail(const std::optional<AutoRedactPanelState::Detail>& detail);
+
+  // What sets the panel's height, as last measured.
+  struct Measured {
+    QString scanTitle;
+    bool scanning = false;
+    std::string status;
+    bool showsOptions = false;
+    std::size_t found = 0;
+    std::optional<AutoRedactPanelState::Detail> detail;
+    bool operator==(const Measured&) const = default;
+  };
 
   AppModel& model_;
   EditorPreview& preview_;
@@ -67,9 +79,11 @@ class AutoRedactPanel : public QWidget {
   QVBoxLayout* stack_ = nullptr;
   Panel* found_ = nullptr;
   QVBoxLayout* foundRows_ = nullptr;
+  std::vector<QWidget*> foundBlocks_;
   std::vector<FoundRow*> foundRowWidgets_;
   Panel* detail_ = nullptr;
   std::optional<AutoRedactPanelState::Detail> detailShown_;
+  std::optional<Measured> measured_;
   std::vector<Subscription> subscriptions_;
 };
 

@@ -84,7 +84,12 @@ std::string joinCustomWords(const std::vector<std::string>& words) {
   return out;
 }
 
-Row row(const DemoProject& project, const RedactionTrack& track) {
+namespace {
+
+// The row of `track`, its first timeline span given by `spans` (sorted by start, as
+// ProjectRedactions::timelineSpans has them).
+Row rowWithSpans(const DemoProject& project, const RedactionTrack& track,
+                 const std::vector<TimeRange>& spans) {
   Row r{track.id,
         track.kind,
         std::string(symbol(track.kind)),
@@ -93,9 +98,6 @@ Row row(const DemoProject& project, const RedactionTrack& track) {
         track.isEnabled,
         "cut",
         std::nullopt};
-  const auto spans = ProjectRedactions::timelineSpans(
-      project, TimeRange::make(track.start, std::max(0.0, track.end - track.start)),
-      track.asset ? std::optional<std::string_view>(*track.asset) : std::nullopt);
   if (!spans.empty()) {
     const TimeRange& first = spans.front();
     r.time = redactTime(first.start);
@@ -104,11 +106,30 @@ Row row(const DemoProject& project, const RedactionTrack& track) {
   return r;
 }
 
+TimeRange sourceSpan(const RedactionTrack& track) {
+  return TimeRange::make(track.start, std::max(0.0, track.end - track.start));
+}
+
+std::optional<std::string_view> trackAsset(const RedactionTrack& track) {
+  return track.asset ? std::optional<std::string_view>(*track.asset) : std::nullopt;
+}
+
+}  // namespace
+
+Row row(const DemoProject& project, const RedactionTrack& track) {
+  return rowWithSpans(project, track,
+                      ProjectRedactions::timelineSpans(project, sourceSpan(track), trackAsset(track)));
+}
+
+// One finder for the whole list: each track then looks only at the clips that may play it,
+// where a search of its own would walk every clip of the timeline.
 std::vector<Row> rows(const std::optional<DemoProject>& project) {
   std::vector<Row> out;
   if (!project) return out;
   out.reserve(project->redactions.size());
-  for (const RedactionTrack& t : project->redactions) out.push_back(row(*project, t));
+  const ProjectRedactions::TimelineSpanFinder finder(*project);
+  for (const RedactionTrack& t : project->redactions)
+    out.push_back(rowWithSpans(*project, t, finder.spans(sourceSpan(t), trackAsset(t))));
   return out;
 }
 

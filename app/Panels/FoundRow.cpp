@@ -1,5 +1,6 @@
 #include "app/Panels/FoundRow.h"
 
+#include <QHash>
 #include <QLabel>
 #include <algorithm>
 
@@ -28,6 +29,24 @@ QFont labelFont(bool enabled) {
   return font;
 }
 
+// The width of a time text, measured once for each text: an edit of the timeline gives every
+// later row a new time, and shaping each again cost more than the rest of the row's update.
+// An hour has a few thousand distinct times; the cache starts again past that.
+constexpr qsizetype kCachedTimes = 8192;
+
+// `font` is the key of the time's font, which a row sets once.
+int timeWidth(const ElidedLabel& time, const QString& font) {
+  static QString measured;
+  static QHash<QString, int> widths;
+  if (font != measured || widths.size() >= kCachedTimes) {
+    widths.clear();
+    measured = font;
+  }
+  auto at = widths.constFind(time.text());
+  if (at == widths.cend()) at = widths.insert(time.text(), time.sizeHint().width());
+  return *at;
+}
+
 }  // namespace
 
 FoundRow::FoundRow(Action select, Action cover, QWidget* parent)
@@ -45,22 +64,18 @@ FoundRow::FoundRow(Action select, Action cover, QWidget* parent)
   label_ = new ElidedLabel(QString(), labelFont(true), Theme::text, button_);
   label_->setObjectName(QStringLiteral("foundLabel"));
   time_ = new ElidedLabel(QString(), Theme::monoFont(10, QFont::Normal), Theme::textTertiary, button_);
+  timeFont_ = time_->font().key();
   switch_ = new MiniSwitch(true, this);
   connect(switch_, &QAbstractButton::clicked, this, [this] {
     if (shown_ && cover_) cover_(*shown_);
   });
 }
 
-void FoundRow::measure(bool label, bool time) {
-  if (label) labelHint_ = label_->sizeHint();
-  if (time) {
-    const QSize hint = time_->sizeHint();
-    timeWidth_ = hint.width();
-    timeHeight_ = hint.height();
-  }
-  const int line = std::max({labelHint_.height(), timeHeight_, kSymbolSide});
-  const int button = kInsetX + kSymbolSide + kGap + labelHint_.width() + kGap + kTimeGap + timeWidth_ + kInsetX;
-  const QSize hint(button + kGap + switch_->sizeHint().width(), line + 2 * kInsetY);
+void FoundRow::measure() {
+  const int line = std::max({label_->sizeHint().height(), time_->sizeHint().height(), kSymbolSide});
+  const int fixed =
+      kInsetX + kSymbolSide + kGap + kGap + kTimeGap + kInsetX + kGap + switch_->sizeHint().width();
+  const QSize hint(fixed, line + 2 * kInsetY);
   if (hint == hint_) return;
   hint_ = hint;
   updateGeometry();
@@ -72,18 +87,23 @@ QSize FoundRow::minimumSizeHint() const { return {0, sizeHint().height()}; }
 
 void FoundRow::resizeEvent(QResizeEvent*) { place(); }
 
+// The pieces get fixed sizes, so that a new text in one of them asks no layout to run again.
 void FoundRow::place() {
   const QSize toggle = switch_->sizeHint();
   const int h = height();
   const int buttonWidth = std::max(0, width() - kGap - toggle.width());
   button_->setGeometry(0, 0, buttonWidth, h);
   switch_->setGeometry(buttonWidth + kGap, (h - toggle.height()) / 2, toggle.width(), toggle.height());
-  const int lineHeight = h - 2 * kInsetY;
+  const int lineHeight = std::max(0, h - 2 * kInsetY);
   const int timeLeft = std::max(0, buttonWidth - kInsetX - timeWidth_);
-  symbol_->setGeometry(kInsetX, kInsetY, kSymbolSide, lineHeight);
+  const auto put = [](QWidget* piece, int x, int y, int w, int ph) {
+    piece->setFixedSize(w, ph);
+    piece->move(x, y);
+  };
+  put(symbol_, kInsetX, kInsetY, kSymbolSide, lineHeight);
   const int labelLeft = kInsetX + kSymbolSide + kGap;
-  label_->setGeometry(labelLeft, kInsetY, std::max(0, timeLeft - kGap - kTimeGap - labelLeft), lineHeight);
-  time_->setGeometry(timeLeft, kInsetY, timeWidth_, lineHeight);
+  put(label_, labelLeft, kInsetY, std::max(0, timeLeft - kGap - kTimeGap - labelLeft), lineHeight);
+  put(time_, timeLeft, kInsetY, timeWidth_, lineHeight);
 }
 
 void FoundRow::show(const AutoRedactPanelState::Row& row, bool selected) {
@@ -104,11 +124,14 @@ void FoundRow::show(const AutoRedactPanelState::Row& row, bool selected) {
   }
   const bool timeChanged = fresh || shown_->time != row.time;
   if (timeChanged) time_->setText(qtText(row.time));
-  const bool labelChanged = fresh || shown_->label != row.label || shown_->enabled != row.enabled;
   shown_ = row;
-  if (labelChanged || timeChanged) measure(labelChanged, timeChanged);
+  if (fresh) measure();
+  if (!timeChanged) return;
   // The time's font has letters of one width: a new time of the same length keeps its place.
-  if (timeChanged && timeWidth_ != time_->width()) place();
+  const int width = timeWidth(*time_, timeFont_);
+  if (width == timeWidth_) return;
+  timeWidth_ = width;
+  place();
 }
 
 }  // namespace vx

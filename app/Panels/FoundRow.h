@@ -2,7 +2,8 @@
 // One row of the privacy panel's Found list: the item's symbol, label and first time as one
 // selecting button, and its cover switch. A row is shown again in place with another item's
 // values, so that an edit of a long list changes only the rows whose values changed; its pieces
-// are placed by the row itself at a fixed height, so that a new text never lays the list out again.
+// are placed by the row itself at a fixed height, and it asks for no width of its texts (the label
+// takes what is left and elides), so that a new text never lays the list out again.
 
 #include <QWidget>
 #include <functional>
@@ -29,6 +30,7 @@ class FoundRow : public QWidget {
 
   SelectableRow* button() const { return button_; }
   ElidedLabel* label() const { return label_; }
+  ElidedLabel* time() const { return time_; }
 
   QSize sizeHint() const override;
   QSize minimumSizeHint() const override;
@@ -38,7 +40,7 @@ class FoundRow : public QWidget {
 
  private:
   void place();
-  void measure(bool label, bool time);
+  void measure();
 
   Action select_;
   Action cover_;
@@ -48,11 +50,10 @@ class FoundRow : public QWidget {
   ElidedLabel* label_ = nullptr;
   ElidedLabel* time_ = nullptr;
   MiniSwitch* switch_ = nullptr;
-  // Measured when the texts change: the inspector's layout asks for it often.
+  // Measured once: the inspector's layout asks for it often.
   QSize hint_;
-  QSize labelHint_;
   int timeWidth_ = 0;
-  int timeHeight_ = 0;
+  QString timeFont_;
 };
 
 }  // namespace vx

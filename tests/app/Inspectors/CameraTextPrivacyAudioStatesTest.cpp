@@ -375,6 +375,11 @@ TEST(AutoRedactPanelStates, PercentWordsAndRows) {
   EXPECT_FALSE(AutoRedactPanelState::row(p, cut).seekTo);
   // Like the timeline's bars, a track of another asset is not placed on the recording's clips.
   EXPECT_EQ(AutoRedactPanelState::row(p, otherAsset).time, "cut");
+  // The whole list, which looks up every track's spans at once, says what each row alone says.
+  p.redactions = {cut, shown, otherAsset, shown};
+  EXPECT_EQ(AutoRedactPanelState::rows(p),
+            (std::vector{AutoRedactPanelState::row(p, cut), AutoRedactPanelState::row(p, shown),
+                         AutoRedactPanelState::row(p, otherAsset), AutoRedactPanelState::row(p, shown)}));
   p.redactions = {shown};
   EXPECT_EQ(AutoRedactPanelState::detail(p, shown.id)->span, "0:24 – 0:24 of the recording");
   EXPECT_FALSE(AutoRedactPanelState::detail(p, UUID::random()));

@@ -24,9 +24,13 @@
 #include "app/Inspectors/PrivacyInspector.h"
 #include "app/Inspectors/TextInspector.h"
 #include "app/Inspectors/TextInspectorState.h"
+#include "app/Model/SelectableRow.h"
 #include "app/Panels/AutoRedactPanel.h"
+#include "app/Panels/FoundRow.h"
+#include "app/Timeline/LaneReducers.h"
 #include "appmodel/CameraDirection.h"
 #include "core/Director/DirectorSettings.h"
+#include "core/Project/ClipTrimming.h"
 #include "render/Privacy/RedactionFixture.h"
 #include "support/AppModelFixture.h"
 #include "support/ClippedText.h"
@@ -333,9 +337,9 @@ TEST_F(CameraTextPrivacyAudioInspectors, FoundRowsStayAndFollowTheItemsTheyShow)
   const std::string asset = project().timeline.clips.front().asset;
   m.edit("Covers", [&](DemoProject& p) {
     for (int i = 0; i < 3; ++i)
-      p.redactions.push_back(RedactionTrack(UUID::random(), SensitiveKind::email, "a" + std::to_string(i) + "@b.c",
-                                            "h" + std::to_string(i), asset, i * 2.0, i * 2.0 + 1, {},
-                                            RedactionStyle::mask, true, true));
+      p.redactions.push_back(RedactionTrack(UUID::random(), SensitiveKind::email,
+                                            "a" + std::to_string(i) + "@b.c", "h" + std::to_string(i), asset,
+                                            i * 2.0, i * 2.0 + 1, {}, RedactionStyle::mask, true, true));
   });
   auto view = pane(EditorTool::privacy);
   AutoRedactPanel* panel = dynamic_cast<PrivacyInspector*>(view->inspector())->autoRedact();
@@ -360,6 +364,109 @@ TEST_F(CameraTextPrivacyAudioInspectors, FoundRowsStayAndFollowTheItemsTheyShow)
   EXPECT_TRUE(panel->foundLabels()[0]->font().strikeOut());
   QTest::mouseClick(panel->foundRowButtons()[0], Qt::LeftButton);
   EXPECT_EQ(m.selection->id(), second);
+}
+
+// The Found list after edits that reach it in different ways: a trim and its undo move the later
+// items in time, a switch strikes one through, a removal shifts every row, more items than a block
+// of rows holds and their undo, a time grown longer, a scan's status line and its warning, a cut clip. After
+// each, every row shows what a list made afresh shows, its time whole, and the rows stand one below the other
+// inside the panel.
+TEST_F(CameraTextPrivacyAudioInspectors, FoundListShowsEachEditAndItsUndo) {
+  AppModel& m = modelWithKey();
+  open(testing::saveRecording(testing::demoRecording("Covers"), root / "Projects"));
+  const auto cover = [](int i) {
+    return RedactionTrack(UUID::random(), SensitiveKind::email, "c" + std::to_string(i) + "@x.io",
+                          "h" + std::to_string(i), "recording.mov", i * 3.0, i * 3.0 + 1, {},
+                          RedactionStyle::mask, true, true);
+  };
+  m.edit("Covers", [&](DemoProject& p) {
+    for (int i = 0; i < 30; ++i) p.redactions.push_back(cover(i));
+  });
+  auto view = pane(EditorTool::privacy);
+  AutoRedactPanel* panel = dynamic_cast<PrivacyInspector*>(view->inspector())->autoRedact();
+  const UUID first = project().timeline.clips[0].id;
+  const UUID middle = project().timeline.clips[1].id;
+
+  struct Step {
+    const char* what;
+    std::function<void()> edit;
+    std::size_t rows;
+    // One row's label and time, as a person reads them.
+    std::size_t row;
+    const char* label;
+    const char* time;
+  };
+  const Step steps[] = {
+      // The item at source 24 plays 2 s into the second clip, which starts at 18, then at 10.
+      {"as opened", [] {}, 30, 8, "c8@x.io", "0:20"},
+      {"trim",
+       [&] {
+         m.edit("Trim", [&](DemoProject& p) {
+           ClipTrimming::trimClip(p, first, ClipEdge::trailing, 10, LaneReducers::kShortestTrimmedClip);
+         });
+       },
+       30, 8, "c8@x.io", "0:12"},
+      {"undo of the trim", [&] { m.undo(); }, 30, 8, "c8@x.io", "0:20"},
+      {"switch", [&] { AutoRedactEdits::setEnabled(m, project().redactions[8].id, false); }, 30, 8, "c8@x.io",
+       "0:20"},
+      {"removal", [&] { m.edit("Remove", [](DemoProject& p) { p.redactions.erase(p.redactions.begin()); }); },
+       29, 7, "c8@x.io", "0:20"},
+      {"more than a block",
+       [&] {
+         m.edit("More", [&](DemoProject& p) {
+           for (int i = 30; i < 40; ++i) p.redactions.push_back(cover(i % 30));
+         });
+       },
+       39, 38, "c9@x.io", "0:23"},
+      {"undo of the addition", [&] { m.undo(); }, 29, 7, "c8@x.io", "0:20"},
+      {"undo of the removal", [&] { m.undo(); }, 30, 0, "c0@x.io", "0:00"},
+      {"a longer time", [&] { m.edit("Move", [](DemoProject& p) { p.timeline.clips.back().start = 600; }); },
+       30, 25, "c25@x.io", "10:05"},
+      {"a scan's status",
+       [&] {
+         m.edit("Scan", [](DemoProject& p) {
+           p.redactionScan = RedactionScanInfo{{}, p.redactionSettings, {TimeRange::make(0, 90)}};
+         });
+       },
+       30, 0, "c0@x.io", "0:00"},
+      {"out of date", [&] { AutoRedactEdits::setPrefersBlur(m, true); }, 30, 0, "c0@x.io", "0:00"},
+      {"cut",
+       [&] {
+         m.edit("Cut", [&](DemoProject& p) {
+           std::erase_if(p.timeline.clips, [&](const VideoClip& c) { return c.id == middle; });
+         });
+       },
+       30, 8, "c8@x.io", "cut"},
+  };
+  for (const Step& step : steps) {
+    step.edit();
+    QApplication::processEvents();
+    const auto expected = AutoRedactPanelState::rows(project());
+    const std::vector<FoundRow*>& rows = panel->foundRows();
+    ASSERT_EQ(rows.size(), step.rows) << step.what;
+    ASSERT_EQ(expected.size(), step.rows) << step.what;
+    EXPECT_EQ(rows[step.row]->label()->text().toStdString(), step.label) << step.what;
+    EXPECT_EQ(rows[step.row]->time()->text().toStdString(), step.time) << step.what;
+    int below = -1;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      const FoundRow& row = *rows[i];
+      EXPECT_EQ(row.label()->text().toStdString(), expected[i].label) << step.what << " row " << i;
+      EXPECT_EQ(row.time()->text().toStdString(), expected[i].time) << step.what << " row " << i;
+      EXPECT_EQ(row.label()->font().strikeOut(), !expected[i].enabled) << step.what << " row " << i;
+      EXPECT_GE(row.time()->width(), row.time()->sizeHint().width()) << step.what << " row " << i;
+      const QRect placed(row.mapTo(panel->foundPanel(), QPoint()), row.size());
+      EXPECT_GT(placed.height(), 0) << step.what << " row " << i;
+      EXPECT_GT(placed.top(), below) << step.what << " row " << i;
+      EXPECT_TRUE(panel->foundPanel()->rect().contains(placed)) << step.what << " row " << i;
+      below = placed.bottom();
+    }
+    EXPECT_EQ(panel->statusLabel()->text().toStdString(), AutoRedactPanelState::status(project(), false).text)
+        << step.what;
+    EXPECT_EQ(testing::clippedTexts(*view), std::vector<std::string>{}) << step.what;
+  }
+  // A row reused through all of it selects the item it shows now.
+  QTest::mouseClick(panel->foundRows()[3]->button(), Qt::LeftButton);
+  EXPECT_EQ(m.selection->id(), project().redactions[3].id);
 }
 
 }  // namespace vx::CameraTextPrivacyAudioWidgetsTests
