@@ -31,6 +31,16 @@ constexpr const char* kPreviewAudioQueue = "com.vexmara.preview.audio";
 constexpr const char* kPreviewComposeQueue = "com.vexmara.preview.compose";
 constexpr const char* kMissingRecording = "The recording file is missing from this project.";
 
+// Whether `b` is `a` with another pointer path (and the smoothing that made it) and nothing else.
+bool onlyThePointerPathDiffers(const DemoProject& a, const DemoProject& b) {
+  if (a.metadata.cursorSamples == b.metadata.cursorSamples) return false;
+  DemoProject withPath = a;
+  withPath.cursor.smoothing = b.cursor.smoothing;
+  withPath.metadata.cursorSamples = b.metadata.cursorSamples;
+  withPath.metadata.rawCursorSamples = b.metadata.rawCursorSamples;
+  return withPath == b;
+}
+
 std::optional<std::string> firstClipAsset(const DemoProject& project) {
   if (project.timeline.clips.empty()) return std::nullopt;
   return project.timeline.clips.front().asset;
@@ -357,6 +367,7 @@ void PreviewController::setEditingCrop(bool editing) {
 // --- Loading ---
 
 void PreviewController::load(DemoProject project, ProjectPackage package, std::function<void()> completion) {
+  ++composerAsks_;
   project_.set(project);
   package_.set(package);
   const std::optional<std::string> asset = firstClipAsset(project);
@@ -512,8 +523,13 @@ void PreviewController::update(const DemoProject& project) {
                       stored->usesCamera() != project.usesCamera() ||
                       stored->camera.cutout != project.camera.cutout;
   const bool soundChanged = stored && AudioMixer::readsDiffer(*stored, project);
+  const bool pathOnly = stored && composer_ && onlyThePointerPathDiffers(*stored, project);
   project_.set(project);
-  rebuildComposers(project);
+  if (pathOnly) {
+    rebuildComposersAway(project);
+  } else {
+    rebuildComposers(project);
+  }
   bumpRevision();
   if (reload && package_.get()) return load(project, *package_.get());
   if (soundChanged) refreshAudio();
@@ -624,6 +640,7 @@ DemoProject PreviewController::shownDocument(const DemoProject& project) const {
 }
 
 void PreviewController::rebuildComposers(const DemoProject& project) {
+  ++composerAsks_;
   DemoProject shown = shownDocument(project);
   const Size2 canvas = proxyCanvas(shown);
   previewCanvas_.set(canvas);
@@ -642,6 +659,32 @@ void PreviewController::rebuildComposers(const DemoProject& project) {
   FrameComposer drawing(shown, canvas, shown.export_.fit, drawnBefore);
   FrameComposer forCanvas = atExportSize.get_future().get();
   installComposers(std::move(drawing), std::move(forCanvas), std::move(shown));
+}
+
+void PreviewController::rebuildComposersAway(const DemoProject& project) {
+  const std::uint64_t ask = ++composerAsks_;
+  DemoProject shown = shownDocument(project);
+  const Size2 canvas = proxyCanvas(shown);
+  auto built = std::make_shared<BuiltComposers>(BuiltComposers{std::move(shown), canvas, composerInstalls_, {}, {}});
+  std::weak_ptr<Lifetime> weak = lifetime_;
+  MainQueue* main = services_.mainQueue;
+  // Copies of the composers share their bodies: the parts the path does not change are reused.
+  composeQueue_->async([weak, main, ask, built, drawnBefore = composer_, canvasBefore = canvasComposer_.get()] {
+    const DemoProject& d = built->shown;
+    built->drawing.emplace(d, built->canvas, d.export_.fit, drawnBefore ? &*drawnBefore : nullptr);
+    built->forCanvas.emplace(d, d.export_.size, d.export_.fit, canvasBefore ? &*canvasBefore : &*built->drawing);
+    main->async([weak, ask, built] {
+      auto alive = weak.lock();
+      if (alive && alive->controller) alive->controller->installBuiltAway(ask, built);
+    });
+  });
+}
+
+void PreviewController::installBuiltAway(std::uint64_t ask, const std::shared_ptr<BuiltComposers>& built) {
+  // A newer document, crop, size or load asked for other composers meanwhile.
+  if (ask != composerAsks_) return;
+  installComposers(std::move(*built->drawing), std::move(*built->forCanvas), std::move(built->shown));
+  bumpRevision();
 }
 
 void PreviewController::installComposers(FrameComposer drawing, FrameComposer forCanvas, DemoProject shown) {

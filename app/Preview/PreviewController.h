@@ -244,6 +244,10 @@ class PreviewController final : public EditorPreview {
   // The document the composers draw (without crop and zooms while the crop is edited).
   DemoProject shownDocument(const DemoProject& project) const;
   void rebuildComposers(const DemoProject& project);
+  // The same on the compose queue, the composers before drawing until the new ones are installed:
+  // for an edit of the pointer's path alone, which each composer follows over the whole recording.
+  void rebuildComposersAway(const DemoProject& project);
+  void installBuiltAway(std::uint64_t ask, const std::shared_ptr<BuiltComposers>& built);
   void installComposers(FrameComposer drawing, FrameComposer canvas, DemoProject shown);
   void bumpRevision();
   void reportTime();
@@ -309,6 +313,8 @@ class PreviewController final : public EditorPreview {
   // Counts the composers installed on the main thread, so that composers built meanwhile elsewhere
   // for an older state are dropped.
   std::uint64_t composerInstalls_ = 0;
+  // Counts the composers asked for (here or on the compose queue): only the newest ask installs.
+  std::uint64_t composerAsks_ = 0;
   // The next frame ahead (on the refresh grid) to ask the loader for and to hand in; -1: from the
   // playhead's.
   std::int64_t nextAheadDecode_ = -1;

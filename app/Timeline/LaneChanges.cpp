@@ -50,13 +50,15 @@ void takeInOverlapping(Span& span, std::span<const LaneItem> before, std::span<c
 
 }  // namespace
 
-std::optional<std::vector<ItemRect>> changedAreas(const LaneModel& before, const LaneModel& after) {
+std::optional<std::vector<ItemRect>> changedAreas(const LaneModel& before, const LaneModel& after,
+                                                  std::span<const std::uint8_t> kept) {
   if (!(before.geometry == after.geometry) || before.rulerTop != after.rulerTop ||
       before.height != after.height || before.isDirecting != after.isDirecting ||
       before.hasProject != after.hasProject || before.rows.size() != after.rows.size())
     return std::nullopt;
   std::vector<ItemRect> areas;
   for (std::size_t r = 0; r < after.rows.size(); ++r) {
+    if (r < kept.size() && kept[r] != 0) continue;
     const LaneRow& was = before.rows[r];
     const LaneRow& is = after.rows[r];
     if (!sameRow(was, is)) return std::nullopt;

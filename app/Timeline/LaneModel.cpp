@@ -5,6 +5,7 @@
 
 #include "app/Model/PlayheadTime.h"
 #include "app/Timeline/LaneReducers.h"
+#include "app/Timeline/LaneReuse.h"
 #include "app/Timeline/TimelineLabels.h"
 #include "core/Director/CameraDirector/CameraLane.h"
 #include "core/Project/DemoProject.h"
@@ -45,8 +46,26 @@ struct Builder {
   double pps;
   double nextTop;
   LaneModel model;
+  // The build before, when its selection, gestures, geometry and direction were these.
+  LaneReuse* reuse = nullptr;
 
   double x(double t) const { return TimelineGeometry::kGutter + t * pps; }
+
+  // Moves the next row over from the build before when `inputsSame` says that what it reads did
+  // not change and it sits where it sat.
+  template <class Same>
+  bool keep(LaneKind kind, Same inputsSame) {
+    if (!reuse || !project || !inputsSame(reuse->was)) return false;
+    const std::size_t index = model.rows.size();
+    std::vector<LaneRow>& rows = reuse->before.rows;
+    if (index >= rows.size() || rows[index].kind != kind || rows[index].top != nextTop) return false;
+    if (index < reuse->kept.size() && reuse->kept[index] != 0) return false;
+    model.rows.push_back(std::move(rows[index]));
+    nextTop += kLaneHeight + LaneModel::kRowSpacing;
+    reuse->kept.resize(std::max(reuse->kept.size(), index + 1), 0);
+    reuse->kept[index] = 1;
+    return true;
+  }
 
   LaneRow& addRow(LaneKind kind, std::string label, LaneTint tint, double tintOpacity = 1) {
     LaneRow row;
@@ -81,6 +100,10 @@ struct Builder {
   }
 
   void videoLane() {
+    if (keep(LaneKind::video, [&](const LaneInputs& was) {
+          return was.clips == project->timeline.clips && was.silences == project->silences;
+        }))
+      return;
     LaneRow& row = addRow(LaneKind::video, "Screen", LaneTint::video);
     if (!project) return;
     for (const VideoClip& clip : project->timeline.clips) {
@@ -120,7 +143,6 @@ struct Builder {
       mark.rect = {x(silence.start), row.top, std::max(silence.duration * pps, LaneReducers::kNarrowestClip),
                    kBlockHeight};
       mark.tint = LaneTint::warning;
-      mark.tooltip = TimelineLabels::silenceHelp(silence.duration);
       row.items.push_back(std::move(mark));
     }
   }
@@ -191,6 +213,8 @@ struct Builder {
   }
 
   void zoomLane() {
+    if (keep(LaneKind::zoom, [&](const LaneInputs& was) { return was.zoomEvents == project->zoomEvents; }))
+      return;
     LaneRow& row = addRow(LaneKind::zoom, "Zoom", LaneTint::zoom);
     if (!project) return;
     auto spans = std::make_shared<Spans>();
@@ -206,6 +230,12 @@ struct Builder {
 
   void overlayLane(LaneKind kind) {
     const bool privacy = kind == LaneKind::privacy;
+    // The privacy row's bars are its covers' source spans placed through the clips.
+    if (keep(kind, [&](const LaneInputs& was) {
+          return was.overlays == project->overlays && (!privacy || (was.redactions == project->redactions &&
+                                                                    was.clips == project->timeline.clips));
+        }))
+      return;
     LaneRow& row = privacy ? addRow(kind, "Privacy", LaneTint::privacy) : addRow(kind, "Text", LaneTint::text);
     if (!project) return;
     if (privacy) {
@@ -238,6 +268,8 @@ struct Builder {
   }
 
   void captionLane() {
+    if (keep(LaneKind::captions, [&](const LaneInputs& was) { return was.captions == project->captions; }))
+      return;
     LaneRow& row = addRow(LaneKind::captions, "Captions", LaneTint::text, kCaptionLaneTintOpacity);
     if (!project->captions.isEnabled) return;
     const auto& cues = project->captions.cues;
@@ -357,9 +389,13 @@ bool drawnAsBlock(ItemKind kind) {
 }
 
 LaneModel build(const DemoProject* project, const EditorSelection& selection, const TimelineDrags& drags,
-                const TimelineGeometry& geometry, bool isDirecting) {
+                const TimelineGeometry& geometry, bool isDirecting, LaneReuse* reuse) {
   Builder b{project, selection, drags, geometry, geometry.pixelsPerSecond(),
             LaneModel::kTopPadding + LaneModel::kRulerHeight + LaneModel::kRowSpacing, {}};
+  if (reuse && project && reuse->was.hasProject && reuse->was.selection == selection &&
+      reuse->was.drags == drags && reuse->was.geometry == geometry && reuse->was.isDirecting == isDirecting &&
+      reuse->before.hasProject)
+    b.reuse = reuse;
   b.model.geometry = geometry;
   b.model.isDirecting = isDirecting;
   b.model.hasProject = project != nullptr;
@@ -413,7 +449,10 @@ const LaneItem& itemAt(const LaneModel& model, const LaneHit& hit) {
 std::string helpText(const LaneModel& model, const LaneHit& hit) {
   if (hit.part == HitPart::leadingEdge) return std::string(TimelineLabels::kLeadingHandleHelp);
   if (hit.part == HitPart::trailingEdge) return std::string(TimelineLabels::kTrailingHandleHelp);
-  return itemAt(model, hit).tooltip;
+  // Silence marks are many and their help is read rarely: it is made when asked for.
+  const LaneItem& item = itemAt(model, hit);
+  if (item.kind == ItemKind::silence) return TimelineLabels::silenceHelp(item.span.duration);
+  return item.tooltip;
 }
 
 double playheadX(const DemoProject* project, const TimelineGeometry& geometry, double playhead) {

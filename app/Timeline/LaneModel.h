@@ -21,6 +21,7 @@
 namespace vx {
 
 struct DemoProject;
+struct LaneReuse;
 
 enum class LaneKind { video, camera, zoom, text, privacy, captions, audio };
 
@@ -81,6 +82,7 @@ struct LaneItem {
   LaneTint tint = LaneTint::video;
   double opacity = 1;  // of the whole item (a muted clip, a muted track)
   std::optional<std::string> label;
+  // Help over the item; a silence mark's is made when asked for (LaneModels::helpText).
   std::string tooltip;
   bool isSelected = false;
   // A trim handle or cut under way, a marker dragged, a bar's track enabled.
@@ -146,9 +148,10 @@ enum class HitPurpose { pointer, help };
 
 namespace LaneModels {
 
-// The lanes of `project` (none: no project open).
+// The lanes of `project` (none: no project open). With `reuse`, the rows of the build before whose
+// inputs are unchanged are moved over from it rather than built again.
 LaneModel build(const DemoProject* project, const EditorSelection& selection, const TimelineDrags& drags,
-                const TimelineGeometry& geometry, bool isDirecting);
+                const TimelineGeometry& geometry, bool isDirecting, LaneReuse* reuse = nullptr);
 
 // The topmost item at content point (x, y). The label column begins at content x `labelLeft`
 // (it stays in view while the lanes scroll) and covers the items under it.

@@ -82,11 +82,14 @@ const DemoProject* TimelineContent::project() const {
 }
 
 const LaneModel& TimelineContent::lanes() const {
-  if (!lanes_) {
-    lanes_ = LaneModels::build(project(), *model_.selection, drags_, geometry_,
-                               model_.cameraDirectorTask.get() != nullptr);
-  }
+  if (!lanes_) buildLanes(nullptr);
   return *lanes_;
+}
+
+void TimelineContent::buildLanes(LaneReuse* reuse) const {
+  const bool directing = model_.cameraDirectorTask.get() != nullptr;
+  lanes_ = LaneModels::build(project(), *model_.selection, drags_, geometry_, directing, reuse);
+  builtFrom_ = LaneInputs::of(project(), *model_.selection, drags_, geometry_, directing);
 }
 
 void TimelineContent::invalidateLanes() { lanes_.reset(); }
@@ -125,7 +128,14 @@ void TimelineContent::setRulerShift(double y) {
 void TimelineContent::relayout() {
   geometry_ = TimelineGeometry::make(project(), areaWidth_ > 0 ? std::optional<double>(areaWidth_) : std::nullopt,
                                      zoomFactor_);
-  const std::optional<LaneModel> before = std::exchange(lanes_, std::nullopt);
+  std::optional<LaneModel> before = std::exchange(lanes_, std::nullopt);
+  // The rows the edit did not touch move over from the lanes before; the rest are built again.
+  std::vector<std::uint8_t> kept;
+  if (before && builtFrom_) {
+    LaneReuse reuse{*before, *builtFrom_, {}};
+    buildLanes(&reuse);
+    kept = std::move(reuse.kept);
+  }
   apply(scrub_.fit(project(), geometry_));
   const double playheadBefore =
       std::exchange(playheadX_, LaneModels::playheadX(project(), geometry_, preview_.time()));
@@ -134,7 +144,7 @@ void TimelineContent::relayout() {
   const bool resized = size != this->size();
   resize(size);
   // An edit of one part of an hour repaints that part: what it changed, and the playhead if it moved.
-  const auto changed = before && !resized ? LaneChanges::changedAreas(*before, lanes()) : std::nullopt;
+  const auto changed = before && !resized ? LaneChanges::changedAreas(*before, lanes(), kept) : std::nullopt;
   if (!changed) return update();
   for (const ItemRect& area : *changed) {
     update(QRectF(area.x, area.y, area.width, area.height).toAlignedRect());

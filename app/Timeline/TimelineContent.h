@@ -12,6 +12,7 @@
 
 #include "app/Timeline/HoverScrub.h"
 #include "app/Timeline/LaneModel.h"
+#include "app/Timeline/LaneReuse.h"
 #include "app/Timeline/TimelineAction.h"
 #include "app/Timeline/TimelineCursor.h"
 #include "app/Timeline/TimelineGestures.h"
@@ -87,6 +88,8 @@ class TimelineContent final : public QWidget {
 
   const DemoProject* project() const;
   void invalidateLanes();
+  // Builds lanes_ (with `reuse`, keeping the unchanged rows of the build before) and notes its inputs.
+  void buildLanes(LaneReuse* reuse) const;
   void relayout();
   void apply(const ScrubEffect& effect);
   void apply(const PreviewRequest& request);
@@ -111,6 +114,8 @@ class TimelineContent final : public QWidget {
   double zoomFactor_ = 1;
   TimelineGeometry geometry_;
   mutable std::optional<LaneModel> lanes_;
+  // What lanes_ was built from, for the next build after an edit to keep the rows it did not touch.
+  mutable std::optional<LaneInputs> builtFrom_;
   TimelineDrags drags_;
   HoverScrub scrub_;
   std::optional<Press> press_;

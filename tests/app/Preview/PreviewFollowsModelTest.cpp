@@ -171,3 +171,41 @@ TEST_F(PreviewFollowsModelTest, TheModelsPlayheadIsThePreviewsOwn) {
 }
 
 }  // namespace vx::preview_follows_model_tests
+
+namespace vx::preview_follows_model_tests {
+
+// A new pointer path alone (a smoothing step) is composed on the compose queue while the composers
+// before still draw; the composers then follow the document: after the edit, after its undo, and
+// after an edit made while the path was still being composed (whose composers the late ones must
+// not replace).
+TEST_F(PreviewFollowsModelTest, APointerPathAloneIsComposedAwayAndTheComposersCatchUpWithEveryEdit) {
+  DemoProject p = withSound();
+  p.metadata.cursorSamples = std::vector<CursorSample>{{0, {0.2, 0.2}}, {4, {0.7, 0.6}}, {9, {0.3, 0.8}}};
+  openAndPlay(p);
+  const auto composedIsShown = [&] {
+    return preview->canvasComposer() && preview->canvasComposer()->project() == **model->project;
+  };
+  ASSERT_TRUE(composedIsShown());
+  const auto newPath = [](DemoProject& d) {
+    d.cursor.smoothing = 0.3;
+    d.metadata.cursorSamples = std::vector<CursorSample>{{0, {0.25, 0.2}}, {4, {0.65, 0.6}}, {9, {0.3, 0.75}}};
+  };
+
+  model->edit("Cursor Smoothing", newPath);
+  EXPECT_EQ(preview->project(), *model->project) << "the preview's document is the new one at once";
+  EXPECT_TRUE(runUntil(composedIsShown)) << "after the edit";
+
+  model->undo();
+  EXPECT_TRUE(runUntil(composedIsShown)) << "after its undo";
+
+  model->redo();
+  model->edit("Padding", [](DemoProject& d) { d.screen.padding = 0.12; });
+  ASSERT_TRUE(composedIsShown()) << "an edit of more than the path is composed at once";
+  // The padding's composers were built on the compose queue after the path's: those are done and
+  // their install waits on the main queue.
+  main.runPending();
+  EXPECT_TRUE(composedIsShown()) << "the path's late composers are not installed over the newer ones";
+  EXPECT_EQ(preview->canvasComposer()->project().screen.padding, 0.12);
+}
+
+}  // namespace vx::preview_follows_model_tests

@@ -77,7 +77,7 @@ TEST(LaneModel, ItemsCarryTheirLooksAndTexts) {
   EXPECT_TRUE(video.items[0].isSelected);
   EXPECT_EQ(video.items[0].rect, (ItemRect{88, video.top, 2000, 22}));
   EXPECT_EQ(video.items[2].rect.x, 88 + 2000 - 9) << "the trailing handle inside the clip's end";
-  EXPECT_EQ(video.items[3].tooltip, "Silence — 0:02");
+  EXPECT_EQ(LaneModels::helpText(m, LaneHit{0, 3, HitPart::body}), "Silence — 0:02");
 
   const auto shots = itemsOf(m, ItemKind::shot);
   ASSERT_EQ(shots.size(), 3u);
