@@ -9,11 +9,9 @@
 #include <string>
 #include <string_view>
 #include <system_error>
-#include <thread>
 #include <vector>
 
 #include "app/DesignSheet/DesignSheet.h"
-#include "app/DesignSystem/Symbols.h"
 #include "app/Shell/AppDelegate.h"
 #include "app/Shell/CommandLine.h"
 #include "app/Shell/FontWarmUp.h"
@@ -99,9 +97,6 @@ int main(int argc, char** argv) {
   }
 
   fonts.listQtFonts();
-  // The symbols' drawings are read beside the application's start: the bar's first paint then
-  // only draws them.
-  const std::jthread symbols([] { vx::Symbols::readAll(); });
   vx::VexmaraApp application(arguments, headStart);
   instance->onArguments = [&application](std::vector<std::string> handed) {
     application.delegate().handOff(handed);

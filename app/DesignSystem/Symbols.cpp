@@ -2,18 +2,20 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFile>
 #include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
 #include <QPixmap>
-#include <QSvgRenderer>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <tuple>
+
+#include "app/DesignSystem/svg/SvgModule.h"
+#include "platform/module/Modules.h"
 
 // Resources of a static library have to be registered by hand, outside any namespace.
 static void registerSymbolResources() { Q_INIT_RESOURCE(Symbols); }
@@ -27,24 +29,36 @@ void registerOnce() {
   std::call_once(registered, [] { registerSymbolResources(); });
 }
 
+// The drawings' module, asked for with the first drawing read. Without it every symbol draws as a
+// crossed box, and the loader's reason is said once.
+const SvgModule* drawings() {
+  static const SvgModule* const module = [] () -> const SvgModule* {
+    const auto loaded = Modules::loaded<SvgModule>();
+    if (loaded) return *loaded;
+    std::fprintf(stderr, "vexmara: %s\n", loaded.error().message().c_str());
+    return nullptr;
+  }();
+  return module;
+}
+
+struct ReleaseDrawing {
+  void operator()(SvgDrawing* drawing) const { drawings()->release(drawing); }
+};
+using Drawing = std::unique_ptr<SvgDrawing, ReleaseDrawing>;
+
 // Each drawing parsed at its first use and never changed afterwards: a window draws a handful of the
 // hundred or so, and parsing them all cost the first window's paint several milliseconds.
-QSvgRenderer* renderer(const QString& name) {
+SvgDrawing* renderer(const QString& name) {
   static std::mutex guard;
-  static std::map<QString, std::unique_ptr<QSvgRenderer>> drawings;
+  static std::map<QString, Drawing> parsed;
   registerOnce();
   const std::lock_guard lock(guard);
-  auto found = drawings.find(name);
-  if (found == drawings.end()) {
+  auto found = parsed.find(name);
+  if (found == parsed.end()) {
     // A name without a drawing is remembered too, as null.
-    const QString file = QStringLiteral(":/symbols/%1.svg").arg(name);
-    std::unique_ptr<QSvgRenderer> svg;
-    if (QFile::exists(file)) svg = std::make_unique<QSvgRenderer>(file);
-    if (svg && !svg->isValid()) svg.reset();
-    // Read on another thread, it is drawn on the application's.
-    if (QCoreApplication* app = QCoreApplication::instance(); app && svg && svg->thread() != app->thread())
-      svg->moveToThread(app->thread());
-    found = drawings.emplace(name, std::move(svg)).first;
+    const SvgModule* module = drawings();
+    Drawing drawing(module ? module->read(QStringLiteral(":/symbols/%1.svg").arg(name)) : nullptr);
+    found = parsed.emplace(name, std::move(drawing)).first;
   }
   return found->second.get();
 }
@@ -70,7 +84,7 @@ std::optional<QImage> keptLayer(const LayerKey& key) {
   return found->second;
 }
 
-QImage tinted(QSvgRenderer& svg, const QString& name, int pixels, const QColor& color) {
+QImage tinted(SvgDrawing& svg, const QString& name, int pixels, const QColor& color) {
   auto key = std::make_tuple(name, pixels, color.rgba());
   if (auto layer = keptLayer(key)) return *layer;
   // One drawing at a time, since a drawing read once is drawn by the launch's preparing thread and
@@ -83,7 +97,7 @@ QImage tinted(QSvgRenderer& svg, const QString& name, int pixels, const QColor& 
   {
     QPainter p(&layer);
     p.setRenderHint(QPainter::Antialiasing);
-    svg.render(&p, QRectF(0, 0, pixels, pixels));
+    drawings()->draw(svg, p, QRectF(0, 0, pixels, pixels));
     p.setCompositionMode(QPainter::CompositionMode_SourceIn);
     p.fillRect(layer.rect(), color);
   }
@@ -130,7 +144,7 @@ std::jthread prepare(std::vector<Look> looks, double pixelRatio) {
   return std::jthread([looks = std::move(looks), scale = std::max(1.0, pixelRatio)] {
     for (const Look& look : looks) {
       if (look.side <= 0) continue;
-      if (QSvgRenderer* svg = renderer(look.name)) (void)tinted(*svg, look.name, layerPixels(look.side, scale), look.color);
+      if (SvgDrawing* svg = renderer(look.name)) (void)tinted(*svg, look.name, layerPixels(look.side, scale), look.color);
     }
   });
 }
@@ -146,7 +160,7 @@ void paint(QPainter& painter, const QRectF& rect, const QString& name, const QCo
   const double side = std::min(rect.width(), rect.height());
   if (side <= 0) return;
   const QRectF box(rect.center().x() - side / 2, rect.center().y() - side / 2, side, side);
-  QSvgRenderer* svg = renderer(name);
+  SvgDrawing* svg = renderer(name);
   if (!svg) {
     paintPlaceholder(painter, box, color);
     return;

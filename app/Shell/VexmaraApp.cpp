@@ -13,6 +13,7 @@
 #include "app/Agent/MCPConsent.h"
 #include "app/Agent/MCPHost.h"
 #include "app/DesignSystem/Alerter.h"
+#include "app/DesignSystem/Symbols.h"
 #include "app/DesignSystem/KeyboardHandBack.h"
 #include "app/DesignSystem/WindowProtection.h"
 #include "app/Model/QSettingsStore.h"
@@ -214,6 +215,7 @@ void VexmaraApp::launch() {
   if (model_->launchArgument(AppModel::kOpenArgument) || *model_->showsOnboarding) {
     // Onboarding lists every permission as it first appears.
     if (*model_->showsOnboarding) model_->refreshPermissions();
+    readSymbolsBeside();
     firstWindow = makeMainWindow();
     firstWindow->show();
   } else {
@@ -231,7 +233,14 @@ void VexmaraApp::launch() {
   });
 }
 
+void VexmaraApp::readSymbolsBeside() {
+  if (!symbolsRead_.joinable()) symbolsRead_ = std::jthread([] { Symbols::readAll(); });
+}
+
 void VexmaraApp::settleLaunch() {
+  // The rest of the symbols, which the bar does not draw: read beside its first paint, they held up
+  // the launch's other threads on a busy machine.
+  readSymbolsBeside();
   // Before the key, on the same queue: the bar's microphone waits for it.
   model_->readDeferredPermissions();
   model_->loadSpeechKey();

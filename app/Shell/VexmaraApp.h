@@ -5,6 +5,7 @@
 #include <QPointer>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
 class QWidget;
@@ -52,6 +53,9 @@ class VexmaraApp {
   // What the first thing on screen does not need: the first main window (kept off screen), the tray
   // icon and the windows' icon.
   void settleLaunch();
+  // Reads every symbol's drawing on a thread of its own, so that a window's first paint only draws
+  // them; the bar's own are drawn ahead by the bar itself.
+  void readSymbolsBeside();
   // The open-window action: a new main window, shown and raised.
   void openMainWindow();
 
@@ -72,6 +76,7 @@ class VexmaraApp {
   std::unique_ptr<QuitSignals> signals_;
   std::vector<std::unique_ptr<MainWindow>> mainWindows_;
   std::unique_ptr<QWidget> settingsWindow_;
+  std::jthread symbolsRead_;
 };
 
 }  // namespace vx

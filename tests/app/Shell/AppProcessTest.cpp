@@ -184,7 +184,7 @@ TEST_F(AppProcess, ANormalLaunchMapsTheBarAndNoMainWindowAndSigtermEndsIt) {
   EXPECT_FALSE(window(app, "Vexmara"));
   // The launch loaded none of the modules nor the large libraries they hold: a job loads them. The
   // sound server's comes for the microphone's probe before the bar, the keyring's for the stored
-  // key once the bar is drawn.
+  // key once the bar is drawn, the drawings' with the bar's first symbols.
   std::ifstream maps("/proc/" + std::to_string(app.processId()) + "/maps");
   const std::string mapped((std::istreambuf_iterator<char>(maps)), std::istreambuf_iterator<char>());
   ASSERT_FALSE(mapped.empty());
@@ -193,7 +193,8 @@ TEST_F(AppProcess, ANormalLaunchMapsTheBarAndNoMainWindowAndSigtermEndsIt) {
     if (line.find('/') == std::string::npos) continue;
     const std::string file = fs::path(line.substr(line.find('/'))).filename().string();
     if (!file.starts_with("vexmara-") || !file.ends_with(".so")) continue;
-    EXPECT_TRUE(file == "vexmara-pulse.so" || file == "vexmara-secrets.so") << file << " is loaded at launch";
+    EXPECT_TRUE(file == "vexmara-pulse.so" || file == "vexmara-secrets.so" || file == "vexmara-svg.so")
+        << file << " is loaded at launch";
   }
   for (const char* library : {"libavcodec", "libavformat", "libopencv", "libtesseract", "libdlib",
                               "libpocketsphinx", "libespeak-ng", "libheif", "libcurl", "libQt6Network",
