@@ -2,10 +2,12 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/Project/PresentationTime.h"
 #include "platform/dispatch/SerialQueue.h"
+#include "platform/dispatch/UsableCores.h"
 #include "render/Analysis/PersonMatte.h"
 #include "render/Compose/FrameComposer.h"
 #include "render/Compose/FrameState.h"
@@ -37,7 +39,14 @@ Exporter::FrameTarget& Exporter::FrameTarget::operator=(FrameTarget&&) noexcept 
 Exporter::FrameTarget::~FrameTarget() = default;
 
 Exporter::Exporter(DemoProject project, ProjectPackage package)
-    : project_(std::move(project)), package_(std::move(package)) {}
+    : project_(std::move(project)),
+      package_(std::move(package)),
+      compositeLanes_(defaultCompositeLanes(usableCores())) {}
+
+int Exporter::defaultCompositeLanes(unsigned cores) {
+  // Half the cores, the encoder's threads taking the rest; two at least.
+  return static_cast<int>(std::clamp(cores / 2, 2u, static_cast<unsigned>(kMaximumCompositeLanes)));
+}
 
 std::expected<std::unique_ptr<Exporter>, RenderError> Exporter::make(DemoProject project,
                                                                      ProjectPackage package,

@@ -231,14 +231,21 @@ class Exporter {
   // sharing the exporter's (GLRenderer::makeSharing), while frames are in flight: a software
   // rasteriser leaves cores idle between and at the end of its passes, which a second frame's
   // passes fill. The movie gets one more slot for each lane beyond the first. Lanes whose renderer
-  // cannot be made are left out; one frame in flight draws on the render thread alone. Four by
-  // default: on llvmpipe (15 cores) a polished 1080p export took 0.61 of one lane's time on three
-  // lanes and 0.75 on two, and a polished 720p one 0.91 of three lanes' time on four, measured side
-  // by side; pinned to two cores, four lanes still took 0.8 of one lane's time.
+  // cannot be made are left out; one frame in flight draws on the render thread alone. By default
+  // as many as defaultCompositeLanes() gives for the cores this process may use.
   int compositeLanes() const { return compositeLanes_; }
   void setCompositeLanes(int lanes) { compositeLanes_ = std::clamp(lanes, 1, kMaximumCompositeLanes); }
   static constexpr int kMaximumCompositeLanes = 4;
-  static constexpr int kDefaultCompositeLanes = 4;
+  // The lanes that keep the encoder fed without taking the cores its threads need. On llvmpipe
+  // (15 cores) a polished 1080p export took 0.61 of one lane's time on three lanes and 0.75 on
+  // two, and a polished 720p one 0.91 of three lanes' time on four. Pinned to six cores (a 10 s
+  // 1080p recording polished), four lanes had the frames drawn wait 1.3–2.2 s for room at the
+  // encoder while its calls took 2.7–4.1 s; three still kept it fed (it went without a frame for
+  // at most 0.11 s), its calls took 2.5–3.0 s and the export 0.30 s per second of video where
+  // four took 0.34 (medians of nine, alternated); two let it go without a frame for 0.3–0.5 s.
+  // Pinned to two cores, two lanes and four took alike (0.75 and 0.77 s per second of video,
+  // medians of six), and two hold fewer frames.
+  static int defaultCompositeLanes(unsigned cores);
   // The lanes the last movie export drew on; 0 before one ran.
   int compositeLanesDrawn() const { return compositeLanesDrawn_; }
 
@@ -286,7 +293,7 @@ class Exporter {
   bool readsPlanes_ = false;
   bool passesFramesThrough_ = true;
   int framesInFlight_ = kMaximumFramesInFlight;
-  int compositeLanes_ = kDefaultCompositeLanes;
+  int compositeLanes_ = kMaximumCompositeLanes;
   int compositeLanesDrawn_ = 0;
   std::unique_ptr<BackgroundTextureCache> backgrounds_;
   // Only when the camera picture is cut out.

@@ -96,6 +96,19 @@ class FramesInFlightExportTest : public testing::ExportFixture {
   int lanesDrawn = 0;
 };
 
+// The lanes an exporter draws on unless told: half the cores it may use, the encoder's threads
+// taking the rest, between two and four.
+TEST(CompositeLanes, AreChosenFromTheCoresTheExportMayUse) {
+  struct Case {
+    unsigned cores;
+    int lanes;
+  };
+  for (const Case& c :
+       {Case{1, 2}, Case{2, 2}, Case{4, 2}, Case{6, 3}, Case{7, 3}, Case{8, 4}, Case{15, 4}, Case{64, 4}}) {
+    EXPECT_EQ(Exporter::defaultCompositeLanes(c.cores), c.lanes) << c.cores << " cores";
+  }
+}
+
 // A long export through the ring gives every frame, in order, exactly as the export that draws
 // one frame at a time, with the composite on one to four lanes (each frame then drawn by a
 // renderer that drew other frames before it): for the encoder's 4:2:0 planes (H.264) and ProRes's

@@ -141,6 +141,68 @@ TEST(KeptInterior, OnlyTheTexelsThePartsReadAreCompared) {
   EXPECT_EQ(*changed, (std::vector<PixelArea>{{0, 60, 40, 10}}));
 }
 
+// As a zoom pans, each frame maps the picture anew and draws its interior whole, keeping the texels
+// it reads for the frame after: changes made while it pans (in what two frames both read, coming
+// into view, across a failed frame) are never mistaken for changes of the next still frame, which
+// finds what a kept frame begun afresh on the picture before it finds.
+TEST(KeptInterior, APanningZoomKeepsThePictureAsAFreshFrameWould) {
+  CompositeUniforms u;
+  u.canvasSize = {320, 180};
+  u.contentOrigin = {20, 10};
+  u.contentSize = {280, 160};
+  u.cropSize = {1, 1};
+  CompositeVariant inside;
+  inside.sharpen = true;
+  const std::vector<PixelArea> parts{{20, 10, 280, 160}};
+  struct Step {
+    const char* name;
+    Float2 centre;
+    float zoom;
+    // Repainted before the panning frame, and then before the still frame after it.
+    std::vector<PixelArea> beforePan, beforeStill;
+    // The panning frame fails: nothing of it is kept.
+    bool fails = false;
+  };
+  const Step kSteps[] = {
+      {"zoomed in on the middle", {0.5f, 0.5f}, 2, {}, {{150, 80, 20, 10}}},
+      {"panned right, a change in what both read", {0.55f, 0.5f}, 2, {{160, 90, 30, 4}}, {{250, 60, 5, 5}}},
+      {"panned down, a change coming into view", {0.55f, 0.6f}, 2, {{200, 165, 40, 10}}, {{200, 160, 3, 3}}},
+      {"panned back, changes across the kept edge", {0.45f, 0.45f}, 2, {{80, 40, 60, 30}, {300, 150, 20, 20}},
+       {{100, 60, 10, 10}}},
+      {"a failed frame, then a pan over the change", {0.5f, 0.45f}, 2, {{120, 70, 10, 10}}, {}, true},
+      {"eased out, the whole picture read", {0.5f, 0.5f}, 1, {{0, 0, 30, 30}, {390, 190, 10, 10}},
+       {{5, 5, 3, 3}}},
+      {"eased in again", {0.6f, 0.4f}, 2.5f, {{230, 60, 20, 20}}, {{240, 70, 2, 2}}},
+  };
+  PixelBuffer pixels = testing::noisePicture(400, 200, 17);
+  KeptInterior panned;
+  std::uint32_t seed = 200;
+  for (const Step& step : kSteps) {
+    SCOPED_TRACE(step.name);
+    u.zoomCenter = step.centre;
+    u.zoomScale = step.zoom;
+    for (const PixelArea& area : step.beforePan) repaint(pixels, area, ++seed);
+    ASSERT_FALSE(panned.begin(u, inside, parts, pixels)) << "a new mapping is drawn whole";
+    if (step.fails) {
+      panned.forget();
+      continue;
+    }
+    panned.keep({});
+    const PixelBuffer before = pixels;
+    for (const PixelArea& area : step.beforeStill) repaint(pixels, area, ++seed);
+    KeptInterior fresh;
+    ASSERT_FALSE(fresh.begin(u, inside, parts, before));
+    fresh.keep({});
+    const auto expected = fresh.begin(u, inside, parts, pixels);
+    ASSERT_TRUE(expected);
+    const auto found = panned.begin(u, inside, parts, pixels);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(*found, *expected);
+    EXPECT_EQ(found->empty(), step.beforeStill.empty());
+    panned.keep({});
+  }
+}
+
 class KeptInteriorFramesTest : public testing::RendererSuite<KeptInteriorFramesTest> {};
 
 TEST_F(KeptInteriorFramesTest, EachFrameIsDrawnAsItWouldBeAlone) {
