@@ -4,6 +4,7 @@
 // pixel for pixel (texels copied), and under a moving camera (the motion blur's taps, their sweep
 // a fraction of a texel or several, reaching past the picture's edge).
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -85,7 +86,8 @@ CompositeUniforms caseRecord(const Case& c) {
   return u;
 }
 
-class InteriorPlanesTest : public testing::RendererSuite<InteriorPlanesTest, ::testing::TestWithParam<Case>> {};
+class InteriorPlanesTest : public testing::RendererSuite<InteriorPlanesTest, ::testing::TestWithParam<Case>> {
+};
 
 // A noise picture for the pointer and the layers to be drawn over, with what both routes need.
 struct OverScene {
@@ -412,6 +414,74 @@ TEST(InteriorPlanes, KeptRowsShowNothingOfTheCallBefore) {
           EXPECT_EQ(kept.luma, fresh.luma) << before.name << ", then " << drawn->name;
           EXPECT_EQ(kept.cb, fresh.cb) << before.name << ", then " << drawn->name;
           EXPECT_EQ(kept.cr, fresh.cr) << before.name << ", then " << drawn->name;
+        }
+      }
+    }
+  }
+}
+
+// A desktop as a recording shows it: flat fills of a few colours, a panel one texel apart from its
+// neighbour, sparse "text" of single texels, and a patch of noise; each block's texels flat or
+// not by a texel, so that flat blocks meet worked-out ones at every offset.
+PixelBuffer desktopPicture(int width, int height, std::uint32_t seed) {
+  PixelBuffer p = testing::noisePicture(width, height, seed);
+  const auto put = [&](int x, int y, std::uint32_t colour) {
+    std::uint8_t* t =
+        p.bytes.data() + static_cast<std::size_t>(y) * p.bytesPerRow + 4 * static_cast<std::size_t>(x);
+    t[0] = static_cast<std::uint8_t>(colour), t[1] = static_cast<std::uint8_t>(colour >> 8);
+    t[2] = static_cast<std::uint8_t>(colour >> 16), t[3] = 255;
+  };
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      if (x > width * 3 / 4 && y > height / 2) continue;  // the noise patch (a video playing)
+      std::uint32_t colour = y < height / 5 ? 0x2e3440u : x < width / 3 ? 0xe8e8ecu : 0xf4f4f4u;
+      if (x == width / 3 + 1) colour = 0xf4f4f5u;                           // one code apart in blue alone
+      if (y > height / 5 && (x * 7 + y * 3) % 23 == 0) colour = 0x24292eu;  // text
+      if (x == 0 || y == height - 1) colour = 0x000000u;                    // black and
+      if (y == 0) colour = 0xffffffu;  // white at the edges the taps hold
+      put(x, y, colour);
+    }
+  }
+  return p;
+}
+
+// Blocks whose texels hold one colour are filled with its bytes and codes: the same planes as
+// working every block out, for every path (bilinear, sharpened, texel for texel, blurred), areas
+// of widths off the blocks' grid, pictures of odd sizes, and the pointer's rows drawn over them.
+TEST(InteriorPlanes, FlatBlocksFilledGiveThePlanesOfEveryBlockWorkedOut) {
+  const PixelArea areas[] = {{16, 10, 288, 160}, {40, 30, 38, 60}, {2, 4, 318, 174}, {18, 12, 66, 2}};
+  const InteriorPlanes::RowOverlay overlay = [](int x, int y, int n, std::uint8_t* r, std::uint8_t* g,
+                                                std::uint8_t* b) {
+    // A flat box and a ramp over part of the rows.
+    for (int i = 0; i < n; ++i) {
+      const int column = x + i;
+      if (y >= 60 && y < 100 && column >= 96 && column < 160) r[i] = g[i] = b[i] = 200;
+      if (y >= 110 && y < 120 && column >= 70 && column < 250) r[i] = static_cast<std::uint8_t>(column);
+    }
+  };
+  InteriorPlanes::Scratch scratch;
+  std::uint32_t seed = 11;
+  for (const Case& c : kCases) {
+    for (const bool oddPicture : {false, true}) {
+      const int across = c.screenWidth + (oddPicture ? 1 : 0), down = c.screenHeight + (oddPicture ? 1 : 0);
+      const CompositeUniforms u = caseRecord(c);
+      auto variant = CompositeVariant::of(u, across, down);
+      ASSERT_TRUE(variant);
+      variant->output = CompositeVariant::Output::planes420;
+      const PixelBuffer pixels = desktopPicture(across, down, seed++);
+      for (const PixelArea& area : areas) {
+        for (const bool over : {false, true}) {
+          const CompositeVariant inside = variant->recordingOnly(u, area);
+          const InteriorPlanes::RowOverlay drawn = over ? overlay : InteriorPlanes::RowOverlay{};
+          InteriorPlanes::Planes filled, worked;
+          ASSERT_TRUE(InteriorPlanes::draw(u, inside, pixels, area, filled, scratch, drawn)) << c.name;
+          ASSERT_TRUE(InteriorPlanes::drawEveryBlock(u, inside, pixels, area, worked, drawn)) << c.name;
+          const std::string what =
+              fmt::format("{}, picture {}×{}, area {}×{} at ({}, {}){}", c.name, across, down, area.width,
+                          area.height, area.x, area.y, over ? ", pointer over it" : "");
+          EXPECT_EQ(filled.luma, worked.luma) << what;
+          EXPECT_EQ(filled.cb, worked.cb) << what;
+          EXPECT_EQ(filled.cr, worked.cr) << what;
         }
       }
     }
