@@ -155,6 +155,14 @@ void filterAcrossToBytes(const PixelWord* __restrict row, const int* __restrict 
 
 using KeptRows = std::array<FilteredRow, kKeptRows>;
 
+// The blocks of a row's columns of pairs from column `first` on, as FlatBlocks found them for the
+// row's blocks from column 0: none where the two grids do not meet.
+std::span<const std::int64_t> pairsFlat(const std::vector<std::int64_t>& flat, int first) {
+  if (flat.empty() || first % FlatBlocks::kColumns != 0) return {};
+  const auto skipped = std::min(static_cast<std::size_t>(first / FlatBlocks::kColumns), flat.size());
+  return std::span<const std::int64_t>(flat).subspan(skipped);
+}
+
 class RowFilter {
  public:
   // `kept` holds rows of an earlier picture, if any: none of them is read.
@@ -184,13 +192,15 @@ class RowFilter {
 
  private:
   void fill(FilteredRow& row, int source) {
+    const auto* words = reinterpret_cast<const PixelWord*>(
+        screen_.bytes.data() + static_cast<std::size_t>(source) * screen_.bytesPerRow);
+    const bool flats = !columns_.blocks.first.empty();
+    if (!flats) row.flat.clear();
+    // The bytes' blocks of one colour are filled rather than mixed; the floats' are worked out,
+    // the blocks looked for once the row's texels are in the cache.
+    if (flats && !sharpens_) FlatBlocks::ofRow(words, columns_.blocks, row.flat);
     filter(row, source);
-    // Once the row's texels are in the cache.
-    if (!columns_.blocks.first.empty()) {
-      FlatBlocks::ofRow(reinterpret_cast<const PixelWord*>(
-                            screen_.bytes.data() + static_cast<std::size_t>(source) * screen_.bytesPerRow),
-                        columns_.blocks, row.flat);
-    }
+    if (flats && sharpens_) FlatBlocks::ofRow(words, columns_.blocks, row.flat);
   }
 
   void filter(FilteredRow& row, int source) {
@@ -220,7 +230,7 @@ class RowFilter {
       const int* weight = columns_.weight.data();
       filterAcrossToBytes(words, t[1].data(), t[2].data(), weight, first, c[0], c[1], c[2]);
       TexelPairs::toBytes(reinterpret_cast<const std::uint8_t*>(words), screen_.width, columns_.pairs,
-                          c[0] + first, c[1] + first, c[2] + first);
+                          c[0] + first, c[1] + first, c[2] + first, pairsFlat(row.flat, first));
       filterAcrossToBytes(words, t[1].data() + end, t[2].data() + end, weight + end, n - end, c[0] + end,
                           c[1] + end, c[2] + end);
       return;
@@ -435,15 +445,29 @@ void storeRows(const ByteRow& upper, const ByteRow& lower, std::uint8_t* lumaUpp
                std::uint8_t* cb, std::uint8_t* cr, std::array<std::vector<float>, 3>& means, FlatCodes* flats,
                bool drawnOver) {
   const int n = static_cast<int>(upper.channel[0].size());
-  const std::size_t blocks = std::min(upper.flat.size(), lower.flat.size());
+  const int blocks = static_cast<int>(std::min(upper.flat.size(), lower.flat.size()));
   if (!flats || blocks == 0) return storeRun(upper, lower, 0, n, lumaUpper, lumaLower, cb, cr, means);
+  // The colour of block `b` in both rows, or kNotFlat.
+  const auto colourOf = [&](int b) {
+    const std::int64_t colour = upper.flat[static_cast<std::size_t>(b)];
+    if (colour == FlatBlocks::kNotFlat || lower.flat[static_cast<std::size_t>(b)] != colour)
+      return FlatBlocks::kNotFlat;
+    const int x = b * FlatBlocks::kColumns, count = std::min(FlatBlocks::kColumns, n - x);
+    if (drawnOver && !holdsColour(upper, lower, x, count, static_cast<std::uint32_t>(colour)))
+      return FlatBlocks::kNotFlat;
+    return colour;
+  };
   int worked = 0;
-  for (std::size_t b = 0; b < blocks; ++b) {
-    const std::int64_t colour = upper.flat[b];
-    if (colour == FlatBlocks::kNotFlat || lower.flat[b] != colour) continue;
-    const int x = static_cast<int>(b) * FlatBlocks::kColumns;
-    const int count = std::min(FlatBlocks::kColumns, n - x);
-    if (drawnOver && !holdsColour(upper, lower, x, count, static_cast<std::uint32_t>(colour))) continue;
+  for (int b = 0; b < blocks;) {
+    const std::int64_t colour = colourOf(b);
+    if (colour == FlatBlocks::kNotFlat) {
+      ++b;
+      continue;
+    }
+    // The run of blocks of this colour.
+    int end = b + 1;
+    while (end < blocks && colourOf(end) == colour) ++end;
+    const int x = b * FlatBlocks::kColumns, count = std::min(end * FlatBlocks::kColumns, n) - x;
     if (worked < x) storeRun(upper, lower, worked, x - worked, lumaUpper, lumaLower, cb, cr, means);
     const FlatCodes::Codes& codes = flats->of(static_cast<std::uint32_t>(colour), means);
     std::fill_n(lumaUpper + x, count, codes.luma);
@@ -451,6 +475,7 @@ void storeRows(const ByteRow& upper, const ByteRow& lower, std::uint8_t* lumaUpp
     std::fill_n(cb + x / 2, count / 2, codes.cb);
     std::fill_n(cr + x / 2, count / 2, codes.cr);
     worked = x + count;
+    b = end;
   }
   if (worked < n) storeRun(upper, lower, worked, n - worked, lumaUpper, lumaLower, cb, cr, means);
 }
@@ -628,17 +653,21 @@ class BlurredRows {
     const int n = static_cast<int>(tap.from.size());
     std::uint8_t* channels[] = {oldest->channel[0].data(), oldest->channel[1].data(),
                                 oldest->channel[2].data()};
+    if (tap.blocks.first.empty()) {
+      oldest->flat.clear();
+    } else {
+      FlatBlocks::ofRow(words, tap.blocks, oldest->flat);
+    }
     // The columns held on the picture's edges read one texel twice; between them both texels are
     // read as one pair.
     filterAcrossToBytes(words, tap.from.data(), tap.to.data(), tap.weightAcross.data(), tap.pairsFrom,
                         channels[0], channels[1], channels[2]);
     TexelPairs::toBytes(reinterpret_cast<const std::uint8_t*>(words), screen_.width, tap.pairs,
-                        channels[0] + tap.pairsFrom, channels[1] + tap.pairsFrom,
-                        channels[2] + tap.pairsFrom);
+                        channels[0] + tap.pairsFrom, channels[1] + tap.pairsFrom, channels[2] + tap.pairsFrom,
+                        pairsFlat(oldest->flat, tap.pairsFrom));
     filterAcrossToBytes(words, tap.from.data() + tap.pairsTo, tap.to.data() + tap.pairsTo,
                         tap.weightAcross.data() + tap.pairsTo, n - tap.pairsTo, channels[0] + tap.pairsTo,
                         channels[1] + tap.pairsTo, channels[2] + tap.pairsTo);
-    if (!tap.blocks.first.empty()) FlatBlocks::ofRow(words, tap.blocks, oldest->flat);
     oldest->source = source;
     oldest->used = clock_;
     return *oldest;
@@ -854,9 +883,8 @@ bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const Pixe
 }
 
 bool drawEveryBlock(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
-                    const PixelArea& area, Planes& out, const RowOverlay& over) {
+                    const PixelArea& area, Planes& out, Scratch& scratch, const RowOverlay& over) {
   if (!drawsArea(u, inside, screen, area)) return false;
-  Scratch scratch;
   return drawInto(u, inside, screen, area, out.resize(area.width, area.height), scratch, over, false);
 }
 

@@ -85,6 +85,6 @@ bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const Pixe
 // The same working out every block of pixels, where draw() fills each block whose texels all hold
 // one colour with that colour's bytes and codes (FlatBlocks): what draw() must give.
 bool drawEveryBlock(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
-                    const PixelArea& area, Planes& out, const RowOverlay& over = {});
+                    const PixelArea& area, Planes& out, Scratch& scratch, const RowOverlay& over = {});
 
 }  // namespace vx::InteriorPlanes

@@ -19,6 +19,7 @@
 #include "tests/render/GPU/FramePlanes.h"
 #include "tests/render/GPU/PlanesComparison.h"
 #include "tests/render/GPU/RendererSuite.h"
+#include "tests/support/DesktopPicture.h"
 #include "tests/support/NoisePicture.h"
 
 namespace vx {
@@ -420,31 +421,6 @@ TEST(InteriorPlanes, KeptRowsShowNothingOfTheCallBefore) {
   }
 }
 
-// A desktop as a recording shows it: flat fills of a few colours, a panel one texel apart from its
-// neighbour, sparse "text" of single texels, and a patch of noise; each block's texels flat or
-// not by a texel, so that flat blocks meet worked-out ones at every offset.
-PixelBuffer desktopPicture(int width, int height, std::uint32_t seed) {
-  PixelBuffer p = testing::noisePicture(width, height, seed);
-  const auto put = [&](int x, int y, std::uint32_t colour) {
-    std::uint8_t* t =
-        p.bytes.data() + static_cast<std::size_t>(y) * p.bytesPerRow + 4 * static_cast<std::size_t>(x);
-    t[0] = static_cast<std::uint8_t>(colour), t[1] = static_cast<std::uint8_t>(colour >> 8);
-    t[2] = static_cast<std::uint8_t>(colour >> 16), t[3] = 255;
-  };
-  for (int y = 0; y < height; ++y) {
-    for (int x = 0; x < width; ++x) {
-      if (x > width * 3 / 4 && y > height / 2) continue;  // the noise patch (a video playing)
-      std::uint32_t colour = y < height / 5 ? 0x2e3440u : x < width / 3 ? 0xe8e8ecu : 0xf4f4f4u;
-      if (x == width / 3 + 1) colour = 0xf4f4f5u;                           // one code apart in blue alone
-      if (y > height / 5 && (x * 7 + y * 3) % 23 == 0) colour = 0x24292eu;  // text
-      if (x == 0 || y == height - 1) colour = 0x000000u;                    // black and
-      if (y == 0) colour = 0xffffffu;  // white at the edges the taps hold
-      put(x, y, colour);
-    }
-  }
-  return p;
-}
-
 // Blocks whose texels hold one colour are filled with its bytes and codes: the same planes as
 // working every block out, for every path (bilinear, sharpened, texel for texel, blurred), areas
 // of widths off the blocks' grid, pictures of odd sizes, and the pointer's rows drawn over them.
@@ -459,7 +435,7 @@ TEST(InteriorPlanes, FlatBlocksFilledGiveThePlanesOfEveryBlockWorkedOut) {
       if (y >= 110 && y < 120 && column >= 70 && column < 250) r[i] = static_cast<std::uint8_t>(column);
     }
   };
-  InteriorPlanes::Scratch scratch;
+  InteriorPlanes::Scratch scratch, everyBlock;
   std::uint32_t seed = 11;
   for (const Case& c : kCases) {
     for (const bool oddPicture : {false, true}) {
@@ -468,14 +444,15 @@ TEST(InteriorPlanes, FlatBlocksFilledGiveThePlanesOfEveryBlockWorkedOut) {
       auto variant = CompositeVariant::of(u, across, down);
       ASSERT_TRUE(variant);
       variant->output = CompositeVariant::Output::planes420;
-      const PixelBuffer pixels = desktopPicture(across, down, seed++);
+      const PixelBuffer pixels = testing::desktopPicture(across, down, seed++);
       for (const PixelArea& area : areas) {
         for (const bool over : {false, true}) {
           const CompositeVariant inside = variant->recordingOnly(u, area);
           const InteriorPlanes::RowOverlay drawn = over ? overlay : InteriorPlanes::RowOverlay{};
           InteriorPlanes::Planes filled, worked;
           ASSERT_TRUE(InteriorPlanes::draw(u, inside, pixels, area, filled, scratch, drawn)) << c.name;
-          ASSERT_TRUE(InteriorPlanes::drawEveryBlock(u, inside, pixels, area, worked, drawn)) << c.name;
+          ASSERT_TRUE(InteriorPlanes::drawEveryBlock(u, inside, pixels, area, worked, everyBlock, drawn))
+              << c.name;
           const std::string what =
               fmt::format("{}, picture {}×{}, area {}×{} at ({}, {}){}", c.name, across, down, area.width,
                           area.height, area.x, area.y, over ? ", pointer over it" : "");
