@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "render/GPU/BlurTaps.h"
+#include "render/GPU/FlatBlocks.h"
 #include "render/GPU/TexelPairs.h"
 
 namespace vx::InteriorPlanes {
@@ -95,6 +96,8 @@ struct FilteredRow {
   std::array<std::vector<float>, 3> middle, west, east;
   // Without the sharpening: the cell's two texels as the texture unit mixes them, a byte each.
   std::array<std::vector<std::uint8_t>, 3> unit;
+  // The blocks of columns whose texels of the row are all of one colour (FlatBlocks).
+  std::vector<std::int64_t> flat;
 };
 
 struct Columns {
@@ -108,6 +111,8 @@ struct Columns {
   // Those columns' pairs (without the sharpening) or fours (with it) made ready for every row.
   TexelPairs::PairColumns pairs;
   TexelPairs::FourColumns fours;
+  // The texels each block of columns reads; empty where no block is filled.
+  FlatBlocks::Texels blocks;
 };
 
 // A picture's pixel as one word (blue in the low byte), read where the bytes lie.
@@ -150,6 +155,14 @@ void filterAcrossToBytes(const PixelWord* __restrict row, const int* __restrict 
 
 using KeptRows = std::array<FilteredRow, kKeptRows>;
 
+// The blocks of a row's columns of pairs from column `first` on, as FlatBlocks found them for the
+// row's blocks from column 0: none where the two grids do not meet.
+std::span<const std::int64_t> pairsFlat(const std::vector<std::int64_t>& flat, int first) {
+  if (flat.empty() || first % FlatBlocks::kColumns != 0) return {};
+  const auto skipped = std::min(static_cast<std::size_t>(first / FlatBlocks::kColumns), flat.size());
+  return std::span<const std::int64_t>(flat).subspan(skipped);
+}
+
 class RowFilter {
  public:
   // `kept` holds rows of an earlier picture, if any: none of them is read.
@@ -179,6 +192,18 @@ class RowFilter {
 
  private:
   void fill(FilteredRow& row, int source) {
+    const auto* words = reinterpret_cast<const PixelWord*>(
+        screen_.bytes.data() + static_cast<std::size_t>(source) * screen_.bytesPerRow);
+    const bool flats = !columns_.blocks.first.empty();
+    if (!flats) row.flat.clear();
+    // The bytes' blocks of one colour are filled rather than mixed; the floats' are worked out,
+    // the blocks looked for once the row's texels are in the cache.
+    if (flats && !sharpens_) FlatBlocks::ofRow(words, columns_.blocks, row.flat);
+    filter(row, source);
+    if (flats && sharpens_) FlatBlocks::ofRow(words, columns_.blocks, row.flat);
+  }
+
+  void filter(FilteredRow& row, int source) {
     row.source = source;
     const int n = static_cast<int>(columns_.place.size());
     const auto* words = reinterpret_cast<const PixelWord*>(
@@ -205,7 +230,7 @@ class RowFilter {
       const int* weight = columns_.weight.data();
       filterAcrossToBytes(words, t[1].data(), t[2].data(), weight, first, c[0], c[1], c[2]);
       TexelPairs::toBytes(reinterpret_cast<const std::uint8_t*>(words), screen_.width, columns_.pairs,
-                          c[0] + first, c[1] + first, c[2] + first);
+                          c[0] + first, c[1] + first, c[2] + first, pairsFlat(row.flat, first));
       filterAcrossToBytes(words, t[1].data() + end, t[2].data() + end, weight + end, n - end, c[0] + end,
                           c[1] + end, c[2] + end);
       return;
@@ -227,6 +252,9 @@ class RowFilter {
 // One canvas row's colours rounded to bytes, red, green, blue apart.
 struct ByteRow {
   std::array<std::vector<std::uint8_t>, 3> channel;
+  // The blocks of columns filled with one colour (FlatBlocks), each that colour; empty where none
+  // was looked for.
+  std::vector<std::int64_t> flat;
   void resize(std::size_t n) {
     for (auto& c : channel) c.resize(n);
   }
@@ -238,10 +266,27 @@ void bilinearChannel(const std::uint8_t* __restrict a, const std::uint8_t* __res
   for (int x = 0; x < n; ++x) out[x] = static_cast<std::uint8_t>(lerpByte(a[x], b[x], weight));
 }
 
-void bilinearRow(const FilteredRow& top, const FilteredRow& bottom, int weight, ByteRow& out) {
+// A run of a canvas row's columns whose texels all hold `colour`: its bytes, whatever reads them.
+void fillRun(int x, int count, std::uint32_t colour, ByteRow& out) {
+  const std::uint8_t bytes[] = {FlatBlocks::red(colour), FlatBlocks::green(colour), FlatBlocks::blue(colour)};
+  for (int c = 0; c < 3; ++c) std::fill_n(out.channel[c].data() + x, count, bytes[c]);
+}
+
+// With `flats`, the blocks of columns flat in one colour in every row read are filled with it, and
+// noted in `out`.
+void bilinearRow(const FilteredRow& top, const FilteredRow& bottom, int weight, ByteRow& out, bool flats) {
   const int n = static_cast<int>(top.unit[0].size());
-  for (int c = 0; c < 3; ++c)
-    bilinearChannel(top.unit[c].data(), bottom.unit[c].data(), weight, n, out.channel[c].data());
+  const auto work = [&](int x, int count) {
+    for (int c = 0; c < 3; ++c)
+      bilinearChannel(top.unit[c].data() + x, bottom.unit[c].data() + x, weight, count,
+                      out.channel[c].data() + x);
+  };
+  out.flat.clear();
+  if (!flats) return work(0, n);
+  const std::vector<std::int64_t>* rows[] = {&top.flat, &bottom.flat};
+  FlatBlocks::inAll(rows, out.flat);
+  FlatBlocks::byRuns(
+      out.flat, n, [&](int x, int count, std::uint32_t colour) { fillRun(x, count, colour, out); }, work);
 }
 
 // The kernel's sharpenedFrom() for one channel: the point and the four a texel around it,
@@ -264,17 +309,27 @@ void sharpenedChannel(const float* __restrict m0, const float* __restrict m1, co
 }
 
 void sharpenedRow(const FilteredRow& above, const FilteredRow& upper, const FilteredRow& lower,
-                  const FilteredRow& below, float fy, float amount, ByteRow& out) {
+                  const FilteredRow& below, float fy, float amount, ByteRow& out, bool flats) {
   const int n = static_cast<int>(upper.middle[0].size());
-  for (int c = 0; c < 3; ++c) {
-    sharpenedChannel(above.middle[c].data(), upper.middle[c].data(), lower.middle[c].data(),
-                     below.middle[c].data(), upper.west[c].data(), lower.west[c].data(), upper.east[c].data(),
-                     lower.east[c].data(), fy, amount, n, out.channel[c].data());
-  }
+  const auto work = [&](int x, int count) {
+    for (int c = 0; c < 3; ++c) {
+      sharpenedChannel(above.middle[c].data() + x, upper.middle[c].data() + x, lower.middle[c].data() + x,
+                       below.middle[c].data() + x, upper.west[c].data() + x, lower.west[c].data() + x,
+                       upper.east[c].data() + x, lower.east[c].data() + x, fy, amount, count,
+                       out.channel[c].data() + x);
+    }
+  };
+  out.flat.clear();
+  if (!flats) return work(0, n);
+  const std::vector<std::int64_t>* rows[] = {&above.flat, &upper.flat, &lower.flat, &below.flat};
+  FlatBlocks::inAll(rows, out.flat);
+  FlatBlocks::byRuns(
+      out.flat, n, [&](int x, int count, std::uint32_t colour) { fillRun(x, count, colour, out); }, work);
 }
 
 // One canvas row read texel for texel from source row `sourceRow`, at the texels `columns` give.
 void exactRow(const PixelBuffer& screen, int sourceRow, const std::vector<int>& columns, ByteRow& out) {
+  out.flat.clear();
   const std::uint8_t* bytes =
       screen.bytes.data() +
       static_cast<std::size_t>(std::clamp(sourceRow, 0, screen.height - 1)) * screen.bytesPerRow;
@@ -320,17 +375,109 @@ void chromaRow(const float* __restrict r, const float* __restrict g, const float
   }
 }
 
-// Two canvas rows into their luma rows and one row of chroma, as storePlanesBlock() stores them.
-void storeRows(const ByteRow& upper, const ByteRow& lower, std::uint8_t* lumaUpper, std::uint8_t* lumaLower,
-               std::uint8_t* cb, std::uint8_t* cr, std::array<std::vector<float>, 3>& means) {
-  const int n = static_cast<int>(upper.channel[0].size());
-  lumaRow(upper.channel[0].data(), upper.channel[1].data(), upper.channel[2].data(), n, lumaUpper);
-  lumaRow(lower.channel[0].data(), lower.channel[1].data(), lower.channel[2].data(), n, lumaLower);
+// Columns `x` to `x` + `count` (both even) of two canvas rows into their luma rows and one row of
+// chroma, as storePlanesBlock() stores them.
+void storeRun(const ByteRow& upper, const ByteRow& lower, int x, int count, std::uint8_t* lumaUpper,
+              std::uint8_t* lumaLower, std::uint8_t* cb, std::uint8_t* cr,
+              std::array<std::vector<float>, 3>& means) {
+  const auto at = static_cast<std::size_t>(x);
+  const auto channel = [&](const ByteRow& row, int c) { return row.channel[c].data() + at; };
+  lumaRow(channel(upper, 0), channel(upper, 1), channel(upper, 2), count, lumaUpper + at);
+  lumaRow(channel(lower, 0), channel(lower, 1), channel(lower, 2), count, lumaLower + at);
   for (int c = 0; c < 3; ++c) {
-    means[c].resize(static_cast<std::size_t>(n / 2));
-    blockMeans(upper.channel[c].data(), lower.channel[c].data(), n / 2, means[c].data());
+    if (means[c].size() < static_cast<std::size_t>(count / 2))
+      means[c].resize(static_cast<std::size_t>(count / 2));
+    blockMeans(channel(upper, c), channel(lower, c), count / 2, means[c].data());
   }
-  chromaRow(means[0].data(), means[1].data(), means[2].data(), n / 2, cb, cr);
+  chromaRow(means[0].data(), means[1].data(), means[2].data(), count / 2, cb + at / 2, cr + at / 2);
+}
+
+// Whether every pixel of columns `x` to `x` + `count` of both rows holds `colour`.
+bool holdsColour(const ByteRow& upper, const ByteRow& lower, int x, int count, std::uint32_t colour) {
+  const std::uint8_t bytes[] = {FlatBlocks::red(colour), FlatBlocks::green(colour), FlatBlocks::blue(colour)};
+  std::uint32_t differ = 0;
+  for (int c = 0; c < 3; ++c) {
+    const std::uint8_t* a = upper.channel[c].data() + x;
+    const std::uint8_t* b = lower.channel[c].data() + x;
+    for (int i = 0; i < count; ++i)
+      differ |= static_cast<std::uint32_t>((a[i] ^ bytes[c]) | (b[i] ^ bytes[c]));
+  }
+  return differ == 0;
+}
+
+// The planes' codes of pixels of one colour, found as storeRun() finds them, for the last few
+// colours met: a row's flat blocks are mostly of a handful.
+class FlatCodes {
+ public:
+  struct Codes {
+    std::int64_t colour = FlatBlocks::kNotFlat;
+    std::uint8_t luma = 0, cb = 0, cr = 0;
+  };
+
+  const Codes& of(std::uint32_t colour, std::array<std::vector<float>, 3>& means) {
+    for (const Codes& codes : kept_) {
+      if (codes.colour == static_cast<std::int64_t>(colour)) return codes;
+    }
+    // A run as long as the loops' vectors, so that its codes come from the same instructions as a
+    // row's.
+    constexpr int kPixels = 2 * FlatBlocks::kColumns;
+    pixels_.resize(kPixels);
+    fillRun(0, kPixels, colour, pixels_);
+    std::array<std::uint8_t, kPixels> luma{};
+    std::array<std::uint8_t, kPixels / 2> cb{}, cr{};
+    storeRun(pixels_, pixels_, 0, kPixels, luma.data(), luma.data(), cb.data(), cr.data(), means);
+    Codes& codes = kept_[next_];
+    next_ = (next_ + 1) % kept_.size();
+    codes = {static_cast<std::int64_t>(colour), luma[0], cb[0], cr[0]};
+    return codes;
+  }
+
+ private:
+  std::array<Codes, 8> kept_{};
+  std::size_t next_ = 0;
+  ByteRow pixels_;
+};
+
+// Two canvas rows into their luma rows and one row of chroma, as storePlanesBlock() stores them;
+// with `flats`, each block both rows filled with one colour stored as its codes, unless something
+// was drawn over it (`drawnOver`: looked at again).
+void storeRows(const ByteRow& upper, const ByteRow& lower, std::uint8_t* lumaUpper, std::uint8_t* lumaLower,
+               std::uint8_t* cb, std::uint8_t* cr, std::array<std::vector<float>, 3>& means, FlatCodes* flats,
+               bool drawnOver) {
+  const int n = static_cast<int>(upper.channel[0].size());
+  const int blocks = static_cast<int>(std::min(upper.flat.size(), lower.flat.size()));
+  if (!flats || blocks == 0) return storeRun(upper, lower, 0, n, lumaUpper, lumaLower, cb, cr, means);
+  // The colour of block `b` in both rows, or kNotFlat.
+  const auto colourOf = [&](int b) {
+    const std::int64_t colour = upper.flat[static_cast<std::size_t>(b)];
+    if (colour == FlatBlocks::kNotFlat || lower.flat[static_cast<std::size_t>(b)] != colour)
+      return FlatBlocks::kNotFlat;
+    const int x = b * FlatBlocks::kColumns, count = std::min(FlatBlocks::kColumns, n - x);
+    if (drawnOver && !holdsColour(upper, lower, x, count, static_cast<std::uint32_t>(colour)))
+      return FlatBlocks::kNotFlat;
+    return colour;
+  };
+  int worked = 0;
+  for (int b = 0; b < blocks;) {
+    const std::int64_t colour = colourOf(b);
+    if (colour == FlatBlocks::kNotFlat) {
+      ++b;
+      continue;
+    }
+    // The run of blocks of this colour.
+    int end = b + 1;
+    while (end < blocks && colourOf(end) == colour) ++end;
+    const int x = b * FlatBlocks::kColumns, count = std::min(end * FlatBlocks::kColumns, n) - x;
+    if (worked < x) storeRun(upper, lower, worked, x - worked, lumaUpper, lumaLower, cb, cr, means);
+    const FlatCodes::Codes& codes = flats->of(static_cast<std::uint32_t>(colour), means);
+    std::fill_n(lumaUpper + x, count, codes.luma);
+    std::fill_n(lumaLower + x, count, codes.luma);
+    std::fill_n(cb + x / 2, count / 2, codes.cb);
+    std::fill_n(cr + x / 2, count / 2, codes.cr);
+    worked = x + count;
+    b = end;
+  }
+  if (worked < n) storeRun(upper, lower, worked, n - worked, lumaUpper, lumaLower, cb, cr, means);
 }
 
 // One source row filtered across at every canvas column as the texture unit filters it, a byte
@@ -339,6 +486,8 @@ struct ByteFilteredRow {
   int source = -1;
   std::uint64_t used = 0;
   std::array<std::vector<std::uint8_t>, 3> channel;
+  // The blocks of columns whose texels of the row are all of one colour (FlatBlocks).
+  std::vector<std::int64_t> flat;
 };
 
 // One motion blur tap's bilinear read of the picture (a byte each channel) weighted by
@@ -368,6 +517,8 @@ struct BlurTap {
   int pairsFrom = 0, pairsTo = 0;
   TexelPairs::PairColumns pairs;
   std::array<ByteFilteredRow, 3> kept;
+  // The texels each block of columns reads; empty where no block is filled.
+  FlatBlocks::Texels blocks;
 };
 
 // What BlurredRows works in, kept from one frame to the next.
@@ -379,9 +530,11 @@ struct BlurScratch {
 
 class BlurredRows {
  public:
+  // `flats`: the blocks flat in one colour in every row the taps read are filled with it.
   BlurredRows(const CompositeUniforms& u, const PixelBuffer& screen, const PixelArea& area, int taps,
-              BlurScratch& scratch)
+              BlurScratch& scratch, bool flats)
       : screen_(screen), taps_(scratch.taps), sum_(scratch.sum) {
+    flats = flats && taps == BlurTaps::kCameraTaps;
     const float zoom = std::max(u.zoomScale, 0.0001f);
     const std::size_t n = static_cast<std::size_t>(area.width);
     taps_.resize(static_cast<std::size_t>(taps));
@@ -412,6 +565,11 @@ class BlurredRows {
       tap.pairsTo = static_cast<int>(end);
       tap.pairs.prepare(tap.from.data() + first, tap.weightAcross.data() + first,
                         tap.pairsTo - tap.pairsFrom);
+      if (flats) {
+        tap.blocks.make(tap.from.data(), tap.to.data(), area.width);
+      } else {
+        tap.blocks = {};
+      }
       for (ByteFilteredRow& kept : tap.kept) {
         kept.source = -1;
         kept.used = 0;
@@ -437,16 +595,31 @@ class BlurredRows {
         tapWeight[i] = tap.weight;
       }
       const float total = std::max(total_, 0.0001f);
-      for (int c = 0; c < 3; ++c) {
-        std::array<const std::uint8_t*, BlurTaps::kCameraTaps> a, b;
-        for (std::size_t i = 0; i < BlurTaps::kCameraTaps; ++i) {
-          a[i] = top[i]->channel[c].data();
-          b[i] = bottom[i]->channel[c].data();
+      const auto work = [&](int x, int count) {
+        for (int c = 0; c < 3; ++c) {
+          std::array<const std::uint8_t*, BlurTaps::kCameraTaps> a, b;
+          for (std::size_t i = 0; i < BlurTaps::kCameraTaps; ++i) {
+            a[i] = top[i]->channel[c].data() + x;
+            b[i] = bottom[i]->channel[c].data() + x;
+          }
+          BlurTaps::mean(a.data(), b.data(), weight.data(), tapWeight.data(), total, count,
+                         into.channel[c].data() + x);
         }
-        BlurTaps::mean(a.data(), b.data(), weight.data(), tapWeight.data(), total, n, into.channel[c].data());
+      };
+      into.flat.clear();
+      if (taps_[0].blocks.first.empty()) return work(0, n);
+      std::array<const std::vector<std::int64_t>*, 2 * BlurTaps::kCameraTaps> read;
+      for (std::size_t i = 0; i < BlurTaps::kCameraTaps; ++i) {
+        read[2 * i] = &top[i]->flat;
+        read[2 * i + 1] = &bottom[i]->flat;
       }
+      FlatBlocks::inAll(read, into.flat);
+      FlatBlocks::byRuns(
+          into.flat, n, [&](int x, int count, std::uint32_t colour) { fillRun(x, count, colour, into); },
+          work);
       return;
     }
+    into.flat.clear();
     for (auto& channel : sum_) std::fill(channel.begin(), channel.end(), 0.0f);
     for (Tap& tap : taps_) {
       const int cell = tap.down.unitCell[row];
@@ -480,13 +653,18 @@ class BlurredRows {
     const int n = static_cast<int>(tap.from.size());
     std::uint8_t* channels[] = {oldest->channel[0].data(), oldest->channel[1].data(),
                                 oldest->channel[2].data()};
+    if (tap.blocks.first.empty()) {
+      oldest->flat.clear();
+    } else {
+      FlatBlocks::ofRow(words, tap.blocks, oldest->flat);
+    }
     // The columns held on the picture's edges read one texel twice; between them both texels are
     // read as one pair.
     filterAcrossToBytes(words, tap.from.data(), tap.to.data(), tap.weightAcross.data(), tap.pairsFrom,
                         channels[0], channels[1], channels[2]);
     TexelPairs::toBytes(reinterpret_cast<const std::uint8_t*>(words), screen_.width, tap.pairs,
-                        channels[0] + tap.pairsFrom, channels[1] + tap.pairsFrom,
-                        channels[2] + tap.pairsFrom);
+                        channels[0] + tap.pairsFrom, channels[1] + tap.pairsFrom, channels[2] + tap.pairsFrom,
+                        pairsFlat(oldest->flat, tap.pairsFrom));
     filterAcrossToBytes(words, tap.from.data() + tap.pairsTo, tap.to.data() + tap.pairsTo,
                         tap.weightAcross.data() + tap.pairsTo, n - tap.pairsTo, channels[0] + tap.pairsTo,
                         channels[1] + tap.pairsTo, channels[2] + tap.pairsTo);
@@ -512,6 +690,7 @@ struct Scratch::Rows {
   Columns columns;
   KeptRows filtered;
   BlurScratch blur;
+  FlatCodes codes;
 };
 
 Scratch::Scratch() : rows_(std::make_unique<Rows>()) {}
@@ -565,8 +744,11 @@ bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const Pixe
   return draw(u, inside, screen, area, out.resize(area.width, area.height), scratch, over);
 }
 
-bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
-          const PixelArea& area, const Window& into, Scratch& scratch, const RowOverlay& over) {
+namespace {
+// `flats`: the blocks whose texels hold one colour are filled with it (FlatBlocks).
+bool drawInto(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
+              const PixelArea& area, const Window& into, Scratch& scratch, const RowOverlay& over,
+              bool flats) {
   if (!drawsArea(u, inside, screen, area) || !into.luma || !into.cb || !into.cr) return false;
   const int width = area.width, height = area.height;
   const std::size_t n = static_cast<std::size_t>(width);
@@ -589,7 +771,8 @@ bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const Pixe
     const std::size_t pair = static_cast<std::size_t>(y / 2);
     storeRows(rows[0], rows[1], into.luma + static_cast<std::size_t>(y) * into.lumaBytesPerRow,
               into.luma + static_cast<std::size_t>(y + 1) * into.lumaBytesPerRow,
-              into.cb + pair * into.cbBytesPerRow, into.cr + pair * into.crBytesPerRow, means);
+              into.cb + pair * into.cbBytesPerRow, into.cr + pair * into.crBytesPerRow, means,
+              flats ? &kept.codes : nullptr, static_cast<bool>(over));
   };
 
   // The kernel reads at most this many taps.
@@ -597,7 +780,7 @@ bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const Pixe
   if (inside.motionBlur) {
     const int taps = std::min(u.blurTaps, kMostTaps);
     if (taps < 2) return false;
-    BlurredRows blurred(u, screen, area, taps, kept.blur);
+    BlurredRows blurred(u, screen, area, taps, kept.blur, flats);
     for (int y = 0; y < height; y += 2) {
       blurred.draw(y, rows[0]);
       blurred.draw(y + 1, rows[1]);
@@ -661,6 +844,12 @@ bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const Pixe
     columns.pairs.prepare(columns.texel[1].data() + first, columns.weight.data() + first,
                           columns.pairsTo - columns.pairsFrom);
   }
+  if (flats) {
+    const int lowest = sharpens ? 0 : 1, highest = sharpens ? 3 : 2;
+    columns.blocks.make(columns.texel[lowest].data(), columns.texel[highest].data(), width);
+  } else {
+    columns.blocks = {};
+  }
   RowFilter filter(screen, columns, sharpens, kept.filtered);
   const auto drawRow = [&](int y, ByteRow& into) {
     const int cell = down.cell[static_cast<std::size_t>(y)];
@@ -669,14 +858,14 @@ bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const Pixe
       const int unitCell = down.unitCell[static_cast<std::size_t>(y)];
       const FilteredRow& top = filter.row(unitCell);
       const FilteredRow& bottom = filter.row(unitCell + 1);
-      bilinearRow(top, bottom, down.unitWeight[static_cast<std::size_t>(y)], into);
+      bilinearRow(top, bottom, down.unitWeight[static_cast<std::size_t>(y)], into, flats);
       return;
     }
     const FilteredRow& above = filter.row(cell - 1);
     const FilteredRow& upper = filter.row(cell);
     const FilteredRow& lower = filter.row(cell + 1);
     const FilteredRow& below = filter.row(cell + 2);
-    sharpenedRow(above, upper, lower, below, fy, amount, into);
+    sharpenedRow(above, upper, lower, below, fy, amount, into, flats);
   };
   for (int y = 0; y < height; y += 2) {
     drawRow(y, rows[0]);
@@ -684,6 +873,19 @@ bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const Pixe
     store(y);
   }
   return true;
+}
+
+}  // namespace
+
+bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
+          const PixelArea& area, const Window& into, Scratch& scratch, const RowOverlay& over) {
+  return drawInto(u, inside, screen, area, into, scratch, over, true);
+}
+
+bool drawEveryBlock(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
+                    const PixelArea& area, Planes& out, Scratch& scratch, const RowOverlay& over) {
+  if (!drawsArea(u, inside, screen, area)) return false;
+  return drawInto(u, inside, screen, area, out.resize(area.width, area.height), scratch, over, false);
 }
 
 }  // namespace vx::InteriorPlanes

@@ -82,5 +82,9 @@ bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const Pixe
 // The same written into `into`, which holds the area's `area.width` × `area.height` pixels.
 bool draw(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
           const PixelArea& area, const Window& into, Scratch& scratch, const RowOverlay& over = {});
+// The same working out every block of pixels, where draw() fills each block whose texels all hold
+// one colour with that colour's bytes and codes (FlatBlocks): what draw() must give.
+bool drawEveryBlock(const CompositeUniforms& u, const CompositeVariant& inside, const PixelBuffer& screen,
+                    const PixelArea& area, Planes& out, Scratch& scratch, const RowOverlay& over = {});
 
 }  // namespace vx::InteriorPlanes

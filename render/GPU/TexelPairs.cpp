@@ -1,5 +1,7 @@
 #include "render/GPU/TexelPairs.h"
 
+#include "render/GPU/FlatBlocks.h"
+
 // GCC 12's AVX-512 intrinsics start most results from an undefined vector, which it then warns of.
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
 #include <immintrin.h>
@@ -73,6 +75,14 @@ void fourOneByOne(const std::uint8_t* row, const int* from, const float* place, 
   pairs(0, west);
   pairs(1, middle);
   pairs(2, east);
+}
+
+// Columns `x` to `x` + `count` of a block whose texels all hold `colour`.
+inline void filled(std::uint32_t colour, int x, int count, std::uint8_t* red, std::uint8_t* green,
+                   std::uint8_t* blue) {
+  std::fill_n(red + x, count, FlatBlocks::red(colour));
+  std::fill_n(green + x, count, FlatBlocks::green(colour));
+  std::fill_n(blue + x, count, FlatBlocks::blue(colour));
 }
 
 // Columns a block: one vector of 16-bit lanes. A block's pairs must lie within the 64 texels from
@@ -182,10 +192,15 @@ VX_WIDE inline __m512i columnsAt(const BlockColumns& b) {
 // picked from them by lane: no read of memory a column. The last block's lanes beyond the row's
 // columns are masked.
 VX_WIDE void pairsInBlocks(const std::uint8_t* row, int texels, const PairColumns& columns, std::uint8_t* red,
-                           std::uint8_t* green, std::uint8_t* blue) {
+                           std::uint8_t* green, std::uint8_t* blue, std::span<const std::int64_t> flat) {
   const __m512i one = _mm512_set1_epi16(1);
-  for (const PairColumns::Block& b : columns.blocks) {
+  for (std::size_t i = 0; i < columns.blocks.size(); ++i) {
+    const PairColumns::Block& b = columns.blocks[i];
     const int x = b.first;
+    if (i < flat.size() && flat[i] != FlatBlocks::kNotFlat) {
+      filled(static_cast<std::uint32_t>(flat[i]), x, b.count, red, green, blue);
+      continue;
+    }
     if (!b.fits) {
       pairsOneByOne(row, columns.from.data() + x, columns.weight.data() + x, b.count, red + x, green + x,
                     blue + x);
@@ -306,13 +321,25 @@ void PairColumns::prepare(const int* columnFrom, const int* columnWeight, int co
 }
 
 void toBytes(const std::uint8_t* row, int texels, const PairColumns& columns, std::uint8_t* red,
-             std::uint8_t* green, std::uint8_t* blue) {
+             std::uint8_t* green, std::uint8_t* blue, std::span<const std::int64_t> flat) {
   static const bool wide = hasWideLanes();
   if (columns.n <= 0) return;
   if (wide) {
-    pairsInBlocks(row, texels, columns, red, green, blue);
-  } else {
+    pairsInBlocks(row, texels, columns, red, green, blue, flat);
+    return;
+  }
+  if (flat.empty()) {
     pairsOneByOne(row, columns.from.data(), columns.weight.data(), columns.n, red, green, blue);
+    return;
+  }
+  for (std::size_t i = 0; i < columns.blocks.size(); ++i) {
+    const PairColumns::Block& b = columns.blocks[i];
+    if (i < flat.size() && flat[i] != FlatBlocks::kNotFlat) {
+      filled(static_cast<std::uint32_t>(flat[i]), b.first, b.count, red, green, blue);
+    } else {
+      pairsOneByOne(row, columns.from.data() + b.first, columns.weight.data() + b.first, b.count,
+                    red + b.first, green + b.first, blue + b.first);
+    }
   }
 }
 

@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace vx::TexelPairs {
@@ -34,9 +35,11 @@ struct PairColumns {
 void toBytes(const std::uint8_t* row, int texels, const int* from, const int* weight, int n,
              std::uint8_t* red, std::uint8_t* green, std::uint8_t* blue);
 
-// The same for the columns `columns` made ready.
+// The same for the columns `columns` made ready. `flat`, when given, holds for each of their
+// blocks the colour every texel it reads holds (FlatBlocks), or kNotFlat: a block of one colour
+// is filled with it (as its mix would give) rather than mixed.
 void toBytes(const std::uint8_t* row, int texels, const PairColumns& columns, std::uint8_t* red,
-             std::uint8_t* green, std::uint8_t* blue);
+             std::uint8_t* green, std::uint8_t* blue, std::span<const std::int64_t> flat = {});
 
 // The same, one column after another without vectors: what toBytes() must give.
 void toBytesOneByOne(const std::uint8_t* row, int texels, const int* from, const int* weight, int n,

@@ -5,7 +5,8 @@
 // zoom that moves (the motion blur's nine taps, a sweep of a few texels); the CPU's also into the
 // encoder's picture in memory, as the export draws it. Each reports the wall time and the
 // processor time of every thread of the process and of the drawing thread a frame, and the CPU's
-// interior alone on its thread.
+// interior alone on its thread, from noise (every block worked out) and from a desktop (most of it
+// flat fills).
 
 #include <benchmark/benchmark.h>
 
@@ -24,6 +25,7 @@
 #include "render/GPU/InteriorPlanes.h"
 #include "render/GPU/PlanesInMemory.h"
 #include "render/GPU/UniformFilling.h"
+#include "tests/support/DesktopPicture.h"
 #include "tests/support/NoisePicture.h"
 
 namespace vx::InteriorPlanesBenches {
@@ -144,11 +146,14 @@ BENCHMARK(BM_PolishedPlanesComposite)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// The CPU's interior alone, on this thread.
+// The CPU's interior alone, on this thread. Arguments: the framing; 1 for a picture of a desktop
+// (flat fills, lines of text, a video playing) in place of noise, 2 for the same with every block
+// worked out (no flat block filled).
 void BM_InteriorPlanesOnCPU(benchmark::State& st) {
   DemoProject project;
   const CompositeUniforms u = uniforms(project, st.range(0));
-  const PixelBuffer pixels = noise(kWidth, kHeight);
+  const PixelBuffer pixels =
+      st.range(1) >= 1 ? testing::desktopPicture(kWidth, kHeight, 7) : noise(kWidth, kHeight);
   auto variant = CompositeVariant::of(u, kWidth, kHeight);
   if (!variant) {
     st.SkipWithError("no variant");
@@ -160,22 +165,27 @@ void BM_InteriorPlanesOnCPU(benchmark::State& st) {
                        (interior.middle.width - 2) & ~1, (interior.middle.height - 2) & ~1};
   const CompositeVariant inside = variant->recordingOnly(u, area);
   InteriorPlanes::Planes out;
+  InteriorPlanes::Scratch scratch;
   std::int64_t frames = 0;
   const double start = threadMilliseconds();
   for (auto _ : st) {
-    if (!InteriorPlanes::draw(u, inside, pixels, area, out)) st.SkipWithError("not drawn");
+    const bool drawn = st.range(1) == 2
+                           ? InteriorPlanes::drawEveryBlock(u, inside, pixels, area, out, scratch)
+                           : InteriorPlanes::draw(u, inside, pixels, area, out, scratch);
+    if (!drawn) st.SkipWithError("not drawn");
     benchmark::DoNotOptimize(out.luma.data());
     ++frames;
   }
   st.counters["thread_ms"] =
       (threadMilliseconds() - start) / static_cast<double>(std::max<std::int64_t>(frames, 1));
   st.counters["megapixels"] = static_cast<double>(area.width) * area.height / 1e6;
-  st.SetLabel(std::string(named(st.range(0))));
+  st.SetLabel(fmt::format("{}, {}", named(st.range(0)),
+                          st.range(1) == 0   ? "noise"
+                          : st.range(1) == 1 ? "a desktop"
+                                             : "a desktop, every block worked out"));
 }
 BENCHMARK(BM_InteriorPlanesOnCPU)
-    ->Arg(fitted)
-    ->Arg(zoomed)
-    ->Arg(zoomMoving)
+    ->ArgsProduct({{fitted, zoomed, zoomMoving}, {0, 1, 2}})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

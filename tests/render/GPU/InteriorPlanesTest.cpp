@@ -4,6 +4,7 @@
 // pixel for pixel (texels copied), and under a moving camera (the motion blur's taps, their sweep
 // a fraction of a texel or several, reaching past the picture's edge).
 
+#include <fmt/format.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -18,6 +19,7 @@
 #include "tests/render/GPU/FramePlanes.h"
 #include "tests/render/GPU/PlanesComparison.h"
 #include "tests/render/GPU/RendererSuite.h"
+#include "tests/support/DesktopPicture.h"
 #include "tests/support/NoisePicture.h"
 
 namespace vx {
@@ -85,7 +87,8 @@ CompositeUniforms caseRecord(const Case& c) {
   return u;
 }
 
-class InteriorPlanesTest : public testing::RendererSuite<InteriorPlanesTest, ::testing::TestWithParam<Case>> {};
+class InteriorPlanesTest : public testing::RendererSuite<InteriorPlanesTest, ::testing::TestWithParam<Case>> {
+};
 
 // A noise picture for the pointer and the layers to be drawn over, with what both routes need.
 struct OverScene {
@@ -412,6 +415,50 @@ TEST(InteriorPlanes, KeptRowsShowNothingOfTheCallBefore) {
           EXPECT_EQ(kept.luma, fresh.luma) << before.name << ", then " << drawn->name;
           EXPECT_EQ(kept.cb, fresh.cb) << before.name << ", then " << drawn->name;
           EXPECT_EQ(kept.cr, fresh.cr) << before.name << ", then " << drawn->name;
+        }
+      }
+    }
+  }
+}
+
+// Blocks whose texels hold one colour are filled with its bytes and codes: the same planes as
+// working every block out, for every path (bilinear, sharpened, texel for texel, blurred), areas
+// of widths off the blocks' grid, pictures of odd sizes, and the pointer's rows drawn over them.
+TEST(InteriorPlanes, FlatBlocksFilledGiveThePlanesOfEveryBlockWorkedOut) {
+  const PixelArea areas[] = {{16, 10, 288, 160}, {40, 30, 38, 60}, {2, 4, 318, 174}, {18, 12, 66, 2}};
+  const InteriorPlanes::RowOverlay overlay = [](int x, int y, int n, std::uint8_t* r, std::uint8_t* g,
+                                                std::uint8_t* b) {
+    // A flat box and a ramp over part of the rows.
+    for (int i = 0; i < n; ++i) {
+      const int column = x + i;
+      if (y >= 60 && y < 100 && column >= 96 && column < 160) r[i] = g[i] = b[i] = 200;
+      if (y >= 110 && y < 120 && column >= 70 && column < 250) r[i] = static_cast<std::uint8_t>(column);
+    }
+  };
+  InteriorPlanes::Scratch scratch, everyBlock;
+  std::uint32_t seed = 11;
+  for (const Case& c : kCases) {
+    for (const bool oddPicture : {false, true}) {
+      const int across = c.screenWidth + (oddPicture ? 1 : 0), down = c.screenHeight + (oddPicture ? 1 : 0);
+      const CompositeUniforms u = caseRecord(c);
+      auto variant = CompositeVariant::of(u, across, down);
+      ASSERT_TRUE(variant);
+      variant->output = CompositeVariant::Output::planes420;
+      const PixelBuffer pixels = testing::desktopPicture(across, down, seed++);
+      for (const PixelArea& area : areas) {
+        for (const bool over : {false, true}) {
+          const CompositeVariant inside = variant->recordingOnly(u, area);
+          const InteriorPlanes::RowOverlay drawn = over ? overlay : InteriorPlanes::RowOverlay{};
+          InteriorPlanes::Planes filled, worked;
+          ASSERT_TRUE(InteriorPlanes::draw(u, inside, pixels, area, filled, scratch, drawn)) << c.name;
+          ASSERT_TRUE(InteriorPlanes::drawEveryBlock(u, inside, pixels, area, worked, everyBlock, drawn))
+              << c.name;
+          const std::string what =
+              fmt::format("{}, picture {}×{}, area {}×{} at ({}, {}){}", c.name, across, down, area.width,
+                          area.height, area.x, area.y, over ? ", pointer over it" : "");
+          EXPECT_EQ(filled.luma, worked.luma) << what;
+          EXPECT_EQ(filled.cb, worked.cb) << what;
+          EXPECT_EQ(filled.cr, worked.cr) << what;
         }
       }
     }

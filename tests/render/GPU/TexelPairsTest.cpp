@@ -11,6 +11,7 @@
 #include <random>
 #include <vector>
 
+#include "render/GPU/FlatBlocks.h"
 #include "render/GPU/TexelPairs.h"
 
 namespace vx {
@@ -109,6 +110,49 @@ TEST(TexelPairs, FourTexelsInBlocksMixAsOneColumnAfterAnother) {
     }
   }
   EXPECT_GT(compared, 10'000'000u);
+}
+
+// Blocks whose texels all hold one colour are filled with it: the bytes their mix gives, beside
+// blocks mixed, over rows of flat runs broken by single texels of another colour (and alpha that
+// differs, which no block's colour looks at).
+TEST(TexelPairs, BlocksOfOneColourFilledMixAsOneColumnAfterAnother) {
+  std::mt19937 random(18);
+  for (const Mapping& m : kMappings) {
+    if (m.texelsPerColumn <= 0) continue;
+    SCOPED_TRACE(m.name);
+    std::vector<std::uint32_t> words(static_cast<std::size_t>(m.texels));
+    std::vector<int> from(static_cast<std::size_t>(m.columns)), to(from.size()), weight(from.size());
+    std::vector<std::uint8_t> expected(from.size() * 3), got(from.size() * 3);
+    for (int round = 0; round < 50; ++round) {
+      std::uint32_t colour = 0x336699;
+      for (std::size_t t = 0; t < words.size(); ++t) {
+        if (random() % 97 == 0) colour = static_cast<std::uint32_t>(random()) & 0xFFFFFF;
+        const bool speck = random() % 211 == 0;
+        words[t] = (speck ? colour ^ 0x000100u : colour) | (static_cast<std::uint32_t>(random()) << 24);
+      }
+      const double shift = m.first + round * 0.37;
+      for (std::size_t x = 0; x < from.size(); ++x) {
+        const double at = shift + static_cast<double>(x) * m.texelsPerColumn;
+        from[x] = std::clamp(static_cast<int>(std::floor(at)), 0, m.texels - 2);
+        to[x] = from[x] + 1;
+        weight[x] = static_cast<int>((at - std::floor(at)) * 256.0) & 0xFF;
+      }
+      FlatBlocks::Texels texels;
+      texels.make(from.data(), to.data(), m.columns);
+      std::vector<std::int64_t> flat;
+      FlatBlocks::ofRow(words.data(), texels, flat);
+      TexelPairs::PairColumns columns;
+      columns.prepare(from.data(), weight.data(), m.columns);
+      const auto channels = [&](std::vector<std::uint8_t>& out) {
+        return std::array{out.data(), out.data() + from.size(), out.data() + 2 * from.size()};
+      };
+      const auto* row = reinterpret_cast<const std::uint8_t*>(words.data());
+      const auto e = channels(expected), g = channels(got);
+      TexelPairs::toBytesOneByOne(row, m.texels, from.data(), weight.data(), m.columns, e[0], e[1], e[2]);
+      TexelPairs::toBytes(row, m.texels, columns, g[0], g[1], g[2], flat);
+      ASSERT_EQ(got, expected) << "round " << round;
+    }
+  }
 }
 
 }  // namespace texel_pairs_tests

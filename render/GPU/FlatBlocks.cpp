@@ -1,0 +1,92 @@
+#include "render/GPU/FlatBlocks.h"
+
+#include <immintrin.h>
+
+namespace vx::FlatBlocks {
+
+namespace {
+constexpr std::uint32_t kColourBits = 0xFFFFFF;
+
+// Whether texels `first` to `last` of `row` hold `colour`, alpha aside, one at a time: where the
+// processor has no 16-lane vectors.
+bool allOf(const std::uint32_t* row, int first, int last, std::uint32_t colour) {
+  for (int i = first; i <= last; ++i) {
+    if ((row[i] & kColourBits) != colour) return false;
+  }
+  return true;
+}
+
+void blocksOneByOne(const std::uint32_t* row, const Texels& texels, std::int64_t* flat) {
+  for (std::size_t b = 0; b < texels.first.size(); ++b) {
+    const int first = texels.first[b], last = texels.last[b];
+    const std::uint32_t colour = row[first] & kColourBits;
+    flat[b] = allOf(row, first + 1, last, colour) ? static_cast<std::int64_t>(colour) : kNotFlat;
+  }
+}
+
+#define VX_WIDE __attribute__((target("avx512f")))
+
+// 16 texels compared at once, the last of a block's masked, leaving at the first 16 that hold
+// another colour, as most blocks of a picture with any texture do.
+VX_WIDE void blocksInLanes(const std::uint32_t* row, const Texels& texels, std::int64_t* flat) {
+  const __m512i colourBits = _mm512_set1_epi32(static_cast<int>(kColourBits));
+  for (std::size_t b = 0; b < texels.first.size(); ++b) {
+    const int first = texels.first[b], last = texels.last[b];
+    const std::uint32_t colour = row[first] & kColourBits;
+    const __m512i wanted = _mm512_set1_epi32(static_cast<int>(colour));
+    bool same = true;
+    for (int i = first; same && i <= last; i += 16) {
+      const int left = last + 1 - i;
+      const auto lanes = static_cast<__mmask16>(left >= 16 ? 0xFFFFu : (1u << left) - 1u);
+      const __m512i texels16 = _mm512_and_si512(_mm512_maskz_loadu_epi32(lanes, row + i), colourBits);
+      same = _mm512_mask_cmpneq_epi32_mask(lanes, texels16, wanted) == 0;
+    }
+    flat[b] = same ? static_cast<std::int64_t>(colour) : kNotFlat;
+  }
+}
+
+bool hasWideLanes() {
+  __builtin_cpu_init();
+  return __builtin_cpu_supports("avx512f");
+}
+}  // namespace
+
+void Texels::make(const int* lowest, const int* highest, int n) {
+  const int blocks = blocksOf(n);
+  first.resize(static_cast<std::size_t>(blocks));
+  last.resize(static_cast<std::size_t>(blocks));
+  for (int b = 0; b < blocks; ++b) {
+    const int x0 = b * kColumns, x1 = std::min(n, x0 + kColumns);
+    int lo = lowest[x0], hi = highest[x0];
+    for (int x = x0; x < x1; ++x) {
+      lo = std::min(lo, lowest[x]);
+      hi = std::max(hi, highest[x]);
+    }
+    first[static_cast<std::size_t>(b)] = lo;
+    last[static_cast<std::size_t>(b)] = hi;
+  }
+}
+
+void ofRow(const std::uint32_t* row, const Texels& texels, std::vector<std::int64_t>& flat) {
+  static const bool wide = hasWideLanes();
+  flat.resize(texels.first.size());
+  if (wide) {
+    blocksInLanes(row, texels, flat.data());
+  } else {
+    blocksOneByOne(row, texels, flat.data());
+  }
+}
+
+void inAll(std::span<const std::vector<std::int64_t>* const> rows, std::vector<std::int64_t>& flat) {
+  const std::vector<std::int64_t>& head = *rows.front();
+  flat.assign(head.begin(), head.end());
+  for (const std::vector<std::int64_t>* row : rows) {
+    const std::size_t blocks = std::min(flat.size(), row->size());
+    flat.resize(blocks);
+    for (std::size_t b = 0; b < blocks; ++b) {
+      if ((*row)[b] != flat[b]) flat[b] = kNotFlat;
+    }
+  }
+}
+
+}  // namespace vx::FlatBlocks
