@@ -61,9 +61,9 @@ class PreviewFollowsModelTest : public testing::AppModelFixture {
   }
 
   // Opens `project` in the model and in a preview that follows it, as the editor does, and plays.
-  void openAndPlay(const DemoProject& project) {
+  void openAndPlay(const DemoProject& project, const std::filesystem::path& folder = {}) {
     makeModel();
-    const std::filesystem::path url = root / "Projects" / "Sound.recproj";
+    const std::filesystem::path url = (folder.empty() ? root / "Projects" : folder) / "Sound.recproj";
     const ProjectPackage package{url};
     ASSERT_TRUE(package.createDirectories());
     ASSERT_TRUE(package.save(project));
@@ -162,11 +162,25 @@ TEST_F(PreviewFollowsModelTest, EveryEditTheMixerReadsRebuildsTheSoundAndOthersD
   }
 }
 
-// Renaming moves the package folder while the editor stays open: the sound and any reload after it
-// read from the new place, not from the folder that is gone.
+// Keeping a new recording and renaming the project move its package while the editor stays open:
+// the sound and any reload after it read from the new place, not from the folder that is gone.
 TEST_F(PreviewFollowsModelTest, AfterThePackageMovesTheSoundAndAReloadReadFromItsNewPlace) {
-  ASSERT_NO_FATAL_FAILURE(openAndPlay(withSound()));
+  ASSERT_NO_FATAL_FAILURE(openAndPlay(withSound(), staging()));
+  ASSERT_TRUE(*model->isUnsaved);
+  const std::filesystem::path unsaved = model->package.get()->url;
+  std::optional<bool> kept;
+  model->keepProject([&](bool k) { kept = k; });
+  ASSERT_TRUE(pump([&] { return kept.has_value(); }));
+  ASSERT_TRUE(*kept);
   const std::filesystem::path before = model->package.get()->url;
+  ASSERT_NE(before, unsaved);
+
+  std::size_t mixed = mixes->built.size();
+  model->edit("Gain", [](DemoProject& p) { p.audioTracks[0].gain = 0.5; });
+  wait(PreviewController::kAudioRefreshDelay);
+  ASSERT_TRUE(newMixPlays(mixed));
+  EXPECT_EQ(mixes->from.back(), before);
+
   bool renamed = false;
   model->rename("Moved", [&] { renamed = true; });
   ASSERT_TRUE(pump([&] { return renamed; }));
@@ -174,8 +188,8 @@ TEST_F(PreviewFollowsModelTest, AfterThePackageMovesTheSoundAndAReloadReadFromIt
   ASSERT_NE(moved, before);
   ASSERT_FALSE(std::filesystem::exists(before));
 
-  const std::size_t mixed = mixes->built.size();
-  model->edit("Gain", [](DemoProject& p) { p.audioTracks[0].gain = 0.5; });
+  mixed = mixes->built.size();
+  model->edit("Gain", [](DemoProject& p) { p.audioTracks[0].gain = 0.25; });
   wait(PreviewController::kAudioRefreshDelay);
   ASSERT_TRUE(newMixPlays(mixed));
   EXPECT_EQ(mixes->from.back(), moved);
