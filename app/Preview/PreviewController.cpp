@@ -515,6 +515,26 @@ void PreviewController::follow(AppModel& model) {
     const std::optional<DemoProject>& shown = project_.get();
     if (project && shown && project->id == shown->id && *project != *shown) update(*project);
   });
+  // Keeping a recording or renaming the project moves its package while the editor stays open;
+  // what is read later (a reload, the sound, an overlay's picture) is read at the new place. An open
+  // brings its own load, so only a package that changes between opens is followed here.
+  opensFollowed_ = *model.projectOpens;
+  followingPackage_ = model.package.subscribe([this, &model](const std::optional<ProjectPackage>& package) {
+    const bool opening = *model.projectOpens != opensFollowed_;
+    opensFollowed_ = *model.projectOpens;
+    if (!opening && package) packageMoved(*package);
+  });
+}
+
+void PreviewController::packageMoved(const ProjectPackage& package) {
+  const std::optional<ProjectPackage>& current = package_.get();
+  if (!current || current->url == package.url) return;
+  // The folder gone from the old place went to the new one: the pictures held are still this
+  // recording's. A new recording's package leaves the old folder where it was.
+  std::error_code error;
+  const bool moved = !std::filesystem::exists(current->url, error) && !error;
+  if (moved && picturesOf_ == current->url) picturesOf_ = package.url;
+  package_.set(package);
 }
 
 void PreviewController::update(const DemoProject& project) {

@@ -123,6 +123,8 @@ class PreviewController final : public EditorPreview {
   // asset, the camera's use or its cutout changed, or nothing was loaded, and rebuilds the sound
   // (after kAudioRefreshDelay) when the edit changed what the mix is made from.
   void update(const DemoProject& project);
+  // The shown project's package now lies at `package` (kept, renamed): later reads go there.
+  void packageMoved(const ProjectPackage& package);
   // Rebuilds the sound 250 ms after the last of a burst of calls.
   void refreshAudio();
   // Pauses, cancels the loader's pending work and drops it. Project, composers and player stay.
@@ -331,6 +333,10 @@ class PreviewController final : public EditorPreview {
   std::optional<std::filesystem::path> picturesOf_;
   bool hasRenderer_ = false;
   Subscription following_;
+  Subscription followingPackage_;
+  // The model's count of opens when its package was last seen: a package that arrives without a
+  // new open is the shown project's, moved.
+  std::int64_t opensFollowed_ = 0;
   std::unique_ptr<AudioState> audio_;
   std::unique_ptr<PreviewRenderThread> render_;
   // The first composers of a load are built here, and the load waits for them: it stops after the

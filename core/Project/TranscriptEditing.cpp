@@ -42,6 +42,18 @@ constexpr double kLongestCaptionReach = 1;
 
 constexpr double kShortestPauseSaving = 0.05;
 
+// Cuts and splits leave a clip's source end a few rounding steps from the time it was cut at. A
+// clip that holds a source time for less than this no longer plays what starts there.
+constexpr double kPlayedTolerance = 1e-6;
+
+// The clip that plays source time `source` and what follows it, or none.
+const VideoClip* clipPlayingFrom(const SourceClipIndex& clips, double source) {
+  const VideoClip* clip = clips.clipHolding(source);
+  if (clip != nullptr && clip->sourceStart + clip->sourceSpan() - source <= kPlayedTolerance)
+    clip = clips.clipHolding(source + kPlayedTolerance);
+  return clip;
+}
+
 struct PlacedWord {
   TimelineWord placed;
   const VideoClip* clip;  // the clip that plays the word's start
@@ -53,7 +65,7 @@ std::vector<PlacedWord> placeWords(const DemoProject& project, const SourceClipI
   const std::vector<TranscriptWord>& words = project.transcript->words.get();
   placed.reserve(words.size());
   for (const TranscriptWord& word : words) {
-    const VideoClip* clip = clips.clipHolding(word.start);
+    const VideoClip* clip = clipPlayingFrom(clips, word.start);
     if (clip == nullptr) continue;
     const auto end = clips.timelineTime(std::max(word.start, word.end - kWordEndLead));
     if (!end) continue;
@@ -290,7 +302,7 @@ std::vector<TimeRange> fillerRanges(const DemoProject& project) {
   }
   const SourceClipIndex clips(project.timeline.clips);
   for (const TimeRange& sound : project.transcript->unrecognisedSounds) {
-    const VideoClip* clip = clips.clipHolding(sound.start);
+    const VideoClip* clip = clipPlayingFrom(clips, sound.start);
     if (clip == nullptr) continue;
     const double start = clip->start + (sound.start - clip->sourceStart) / clip->speed;
     const auto end = clips.timelineTime(sound.start + sound.duration - kWordEndLead);

@@ -20,6 +20,7 @@ namespace vx::preview_follows_model_tests {
 // Players made and started, and the documents each mix was built from.
 struct Mixes {
   std::vector<DemoProject> built;
+  std::vector<std::filesystem::path> from;
   int players = 0;
   int plays = 0;
 };
@@ -60,9 +61,9 @@ class PreviewFollowsModelTest : public testing::AppModelFixture {
   }
 
   // Opens `project` in the model and in a preview that follows it, as the editor does, and plays.
-  void openAndPlay(const DemoProject& project) {
+  void openAndPlay(const DemoProject& project, const std::filesystem::path& folder = {}) {
     makeModel();
-    const std::filesystem::path url = root / "Projects" / "Sound.recproj";
+    const std::filesystem::path url = (folder.empty() ? root / "Projects" : folder) / "Sound.recproj";
     const ProjectPackage package{url};
     ASSERT_TRUE(package.createDirectories());
     ASSERT_TRUE(package.save(project));
@@ -75,8 +76,9 @@ class PreviewFollowsModelTest : public testing::AppModelFixture {
     services.timers = &timers;
     services.mainQueue = &main;
     services.makesRenderer = false;
-    services.buildMix = [mixes = mixes](const DemoProject& document, const ProjectPackage&) {
+    services.buildMix = [mixes = mixes](const DemoProject& document, const ProjectPackage& package) {
       mixes->built.push_back(document);
+      mixes->from.push_back(package.url);
       AudioMixer::Result result;
       result.hasAudio = true;
       result.audioMix = AudioMix{};
@@ -158,6 +160,49 @@ TEST_F(PreviewFollowsModelTest, EveryEditTheMixerReadsRebuildsTheSoundAndOthersD
       EXPECT_EQ(mixes->built.size(), before) << c.edit;
     }
   }
+}
+
+// Keeping a new recording and renaming the project move its package while the editor stays open:
+// the sound and any reload after it read from the new place, not from the folder that is gone.
+TEST_F(PreviewFollowsModelTest, AfterThePackageMovesTheSoundAndAReloadReadFromItsNewPlace) {
+  ASSERT_NO_FATAL_FAILURE(openAndPlay(withSound(), staging()));
+  ASSERT_TRUE(*model->isUnsaved);
+  const std::filesystem::path unsaved = model->package.get()->url;
+  std::optional<bool> kept;
+  model->keepProject([&](bool k) { kept = k; });
+  ASSERT_TRUE(pump([&] { return kept.has_value(); }));
+  ASSERT_TRUE(*kept);
+  const std::filesystem::path before = model->package.get()->url;
+  ASSERT_NE(before, unsaved);
+
+  std::size_t mixed = mixes->built.size();
+  model->edit("Gain", [](DemoProject& p) { p.audioTracks[0].gain = 0.5; });
+  wait(PreviewController::kAudioRefreshDelay);
+  ASSERT_TRUE(newMixPlays(mixed));
+  EXPECT_EQ(mixes->from.back(), before);
+
+  bool renamed = false;
+  model->rename("Moved", [&] { renamed = true; });
+  ASSERT_TRUE(pump([&] { return renamed; }));
+  const std::filesystem::path moved = model->package.get()->url;
+  ASSERT_NE(moved, before);
+  ASSERT_FALSE(std::filesystem::exists(before));
+
+  mixed = mixes->built.size();
+  model->edit("Gain", [](DemoProject& p) { p.audioTracks[0].gain = 0.25; });
+  wait(PreviewController::kAudioRefreshDelay);
+  ASSERT_TRUE(newMixPlays(mixed));
+  EXPECT_EQ(mixes->from.back(), moved);
+
+  // The recording cannot be decoded, but it is there: a reload from the old place would call it
+  // missing and leave the sound unbuilt; from the new one it fails as before and the sound follows.
+  const std::optional<std::string> unreadable = preview->loadError();
+  ASSERT_TRUE(unreadable.has_value());
+  const std::size_t reloaded = mixes->built.size();
+  model->edit("Cutout", [](DemoProject& p) { p.camera.cutout = !p.camera.cutout; });
+  ASSERT_TRUE(pump([&] { return mixes->built.size() > reloaded; }));
+  EXPECT_EQ(preview->loadError(), unreadable);
+  EXPECT_EQ(mixes->from.back(), moved);
 }
 
 TEST_F(PreviewFollowsModelTest, TheModelsPlayheadIsThePreviewsOwn) {

@@ -357,6 +357,33 @@ TEST(FillerRanges, FillerWordsAndUnrecognisedSoundsByStart) {
   EXPECT_TRUE(TranscriptEditing::fillerRanges(p).empty());
 }
 
+// After a few cuts a clip's end drifts a hair past the source time it was cut at: the filler cut
+// there no longer plays, so one press of "Remove filler words" leaves none behind, and a second
+// cuts nothing of what follows. The clips are those an editor made from a real recording.
+TEST(FillerRanges, AWordCutAtAClipsDriftedEndNoLongerPlays) {
+  const double drifted = 8.299000000000001 + 1.681000000000001;
+  ASSERT_GT(drifted, 9.98);
+  DemoProject p =
+      project({word("the", 9.87, 9.98), word("ah", 9.98, 10.07), word("it", 10.3, 10.5)},
+              {clip(0, 0, 6.383000000000001), clip(6.383000000000001, 8.299000000000001, 1.681000000000001),
+               clip(8.064000000000002, 10.069, 2.815999999999999)});
+  std::vector<std::string> texts;
+  for (const TimelineWord& w : timelineWords(p)) texts.push_back(w.word.text);
+  EXPECT_EQ(texts, (std::vector<std::string>{"the", "it"}));
+  EXPECT_TRUE(TranscriptEditing::fillerRanges(p).empty());
+  const double before = p.duration();
+  TranscriptEditing::removeFillers(p);
+  EXPECT_EQ(p.duration(), before);
+
+  // A split (not a cut) at a word's start leaves the word in the clip that goes on playing it.
+  DemoProject split =
+      project({word("ah", 9.98, 10.07)},
+              {clip(0, 0, 6.383000000000001), clip(6.383000000000001, 8.299000000000001, 1.681000000000001),
+               clip(8.064000000000002, drifted, 2)});
+  ASSERT_EQ(timelineWords(split).size(), 1u);
+  EXPECT_NEAR(timelineWords(split)[0].range.start, 8.064, 1e-9);
+}
+
 TEST(LongPauses, FindsAndTightensGapsBetweenWords) {
   // The first word's range ends at 10.0 s (a millisecond before its end), the second starts at 10.75.
   const DemoProject p = project({word("one", 9.5, 10.001), word("two", 10.75, 11)});
