@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <thread>
 #include <vector>
@@ -174,6 +175,24 @@ inline void expectChildPassesWithoutManager(const std::string& test, int width =
   ASSERT_TRUE(server.ready()) << server.error();
   int status = -1;
   const std::string output = runChildTestOn(server.display(), test, status);
+  expectChildPassed(output, status);
+}
+
+// Runs the child's `test` on a private server of its own without a window manager, for a child that
+// shows Qt windows: Qt's xcb platform keeps a buffer of libdbus for the life of the process, and the
+// child's leak checker (sanitizer build) is told so, on top of the suppressions built into the
+// program. It must pass.
+inline void expectXcbChildPassesWithoutManager(const std::string& test) {
+  PrivateXServer server(1280, 800);
+  ASSERT_TRUE(server.ready()) << server.error();
+  const std::filesystem::path suppressions =
+      std::filesystem::temp_directory_path() / ("xcb-child-" + std::to_string(::getpid()) + ".supp");
+  std::ofstream(suppressions) << "leak:libdbus-1.so\n";
+  std::string lsan = "LSAN_OPTIONS=suppressions=" + suppressions.string();
+  if (const char* given = std::getenv("LSAN_OPTIONS")) lsan += std::string(":") + given;
+  int status = -1;
+  const std::string output = runChildTestOn(server.display(), test, status, {lsan});
+  std::filesystem::remove(suppressions);
   expectChildPassed(output, status);
 }
 

@@ -11,9 +11,6 @@
 #include <QVBoxLayout>
 #include <QWidget>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <memory>
 #include <thread>
@@ -29,19 +26,9 @@ namespace vx::menu_hover_xvfb_tests {
 using namespace std::chrono_literals;
 using testing::XTestPointer;
 
+// Runs the child test `name` on a private X server of its own.
 void expectChildPassesOnItsOwnServer(const std::string& name) {
-  testing::PrivateXServer server(1280, 800);
-  ASSERT_TRUE(server.ready()) << server.error();
-  const std::filesystem::path suppressions =
-      std::filesystem::temp_directory_path() / ("menu-hover-xvfb-" + std::to_string(::getpid()) + ".supp");
-  std::ofstream(suppressions) << "leak:libdbus-1.so\n";
-  std::string lsan = "LSAN_OPTIONS=suppressions=" + suppressions.string();
-  if (const char* given = std::getenv("LSAN_OPTIONS")) lsan += std::string(":") + given;
-  int status = -1;
-  const std::string output =
-      testing::runChildTestOn(server.display(), "MenuHoverPointer.DISABLED_" + name, status, {lsan});
-  std::filesystem::remove(suppressions);
-  testing::expectChildPassed(output, status);
+  testing::expectXcbChildPassesWithoutManager("MenuHoverPointer.DISABLED_" + name);
 }
 
 TEST(MenuHoverXvfb, AProjectCardsMenuDismissedElsewhereLeavesTheCardAtRest) {

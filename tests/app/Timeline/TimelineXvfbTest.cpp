@@ -10,9 +10,6 @@
 #include <QTimer>
 #include <QToolButton>
 #include <chrono>
-#include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <thread>
 
 #include "app/Timeline/TimelineHeader.h"
@@ -26,22 +23,9 @@ namespace vx::timeline_xvfb_tests {
 using namespace timeline_fixtures;
 using namespace std::chrono_literals;
 
-// Runs the child test `name` on a private X server of its own. Qt's xcb platform keeps a buffer of
-// libdbus for the life of the process: the child's leak checker (sanitizer build) is told so, on top
-// of the suppressions built into the program.
+// Runs the child test `name` on a private X server of its own.
 void expectChildPassesOnItsOwnServer(const std::string& name) {
-  testing::PrivateXServer server(1280, 800);
-  ASSERT_TRUE(server.ready()) << server.error();
-  const std::filesystem::path suppressions =
-      std::filesystem::temp_directory_path() / ("timeline-xvfb-" + std::to_string(::getpid()) + ".supp");
-  std::ofstream(suppressions) << "leak:libdbus-1.so\n";
-  std::string lsan = "LSAN_OPTIONS=suppressions=" + suppressions.string();
-  if (const char* given = std::getenv("LSAN_OPTIONS")) lsan += std::string(":") + given;
-  int status = -1;
-  const std::string output =
-      testing::runChildTestOn(server.display(), "TimelinePointer.DISABLED_" + name, status, {lsan});
-  std::filesystem::remove(suppressions);
-  testing::expectChildPassed(output, status);
+  testing::expectXcbChildPassesWithoutManager("TimelinePointer.DISABLED_" + name);
 }
 
 TEST(TimelineXvfb, HoverClickAndLeaveWithThePointer) {

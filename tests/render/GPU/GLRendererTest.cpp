@@ -79,15 +79,17 @@ TEST_F(GLRendererTest, MaskedRedactionShowsOnlyTheSurroundingColourOverACheckerb
   EXPECT_LE(maximum - minimum, 2) << "a trace of the checkerboard shows through";
 }
 
+// An overlay of `kind` with the rest of its fields at their defaults.
+Overlay overlay(OverlayKind kind) {
+  Overlay o;
+  o.kind = std::move(kind);
+  return o;
+}
+
 TEST_F(GLRendererTest, RegionEffectsDrawnInPlaceMatchThemDrawnOneWholePictureAfterAnother) {
   // Overlapping effects of every mode; a mask in the corner, where the colours around it it reads
   // are clamped into its own rectangle, and a mask over a blur drawn before it.
   const auto screen = testing::uploaded(renderer->device(), testing::checkerboard(kWidth, kHeight, 3));
-  const auto overlay = [](OverlayKind kind) {
-    Overlay o;
-    o.kind = std::move(kind);
-    return o;
-  };
   state.visibleOverlays = {overlay(OverlayKind::blur({0.1, 0.1, 0.4, 0.3}, 9)), overlay(OverlayKind::box({0.7, 0.1, 0.2, 0.2})),
                            overlay(OverlayKind::highlight({0.05, 0.05, 0.9, 0.9}))};
   state.redactions = {ActiveRedaction{{0, 0, 0.2, 0.15}, RedactionStyle::mask},
@@ -124,11 +126,6 @@ TEST_F(GLRendererTest, RegionEffectsDrawnFromThePictureInMemoryMatchThemDrawnByT
   // picture's edge. With a spotlight among them every effect is the kernels' again.
   const PixelBuffer pixels = testing::checkerboard(kWidth, kHeight, 3);
   const auto screen = testing::uploaded(renderer->device(), pixels);
-  const auto overlay = [](OverlayKind kind) {
-    Overlay o;
-    o.kind = std::move(kind);
-    return o;
-  };
   state.redactions = {ActiveRedaction{{0.1, 0.1, 0.4, 0.3}, RedactionStyle::blur},
                       ActiveRedaction{{0.3, 0.2, 0.3, 0.3}, RedactionStyle::mask},
                       ActiveRedaction{{0.6, 0.55, 0.4, 0.45}, RedactionStyle::blur},
@@ -157,11 +154,6 @@ TEST_F(GLRendererTest, ScreenPictureUploadedOnDemandIsPutInOnlyForAPassOnTheGPUT
   // among them), or there are none.
   const PixelBuffer pixels = testing::checkerboard(kWidth, kHeight, 3);
   const auto uploaded = testing::uploaded(renderer->device(), pixels);
-  const auto overlay = [](OverlayKind kind) {
-    Overlay o;
-    o.kind = std::move(kind);
-    return o;
-  };
   const std::vector<ActiveRedaction> covers = {ActiveRedaction{{0.1, 0.1, 0.4, 0.3}, RedactionStyle::blur},
                                                ActiveRedaction{{0.3, 0.2, 0.3, 0.3}, RedactionStyle::mask}};
   struct Case {
