@@ -197,8 +197,9 @@ void BM_PreviewPlaying(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations());
   reportLatencies(state, rig.latencies, *rig.controller);
 }
+// Every core first: see BM_PreviewScrubbing's registration.
 BENCHMARK(BM_PreviewPlaying)
-    ->ArgsProduct({{1280, 1920}, {2, 0}})
+    ->ArgsProduct({{1280, 1920}, {0, 2}})
     ->ArgNames({"proxy", "cores"})
     ->Unit(benchmark::kMillisecond)
     ->Iterations(120);
@@ -502,11 +503,14 @@ void BM_PreviewScrubbing(benchmark::State& state) {
     state.counters["lane_readback_ms"] = counts.readBackSeconds / jobs * 1e3;
   }
 }
-// The covers argument 0 takes the privacy covers off: the floor of the same scrub.
+// The covers argument 0 takes the privacy covers off: the floor of the same scrub. The cases held to
+// two cores come last: threads started during one (the queues', llvmpipe's) keep its two cores for
+// the rest of the run, and the cases on every core after them measured up to twice their time.
 BENCHMARK(BM_PreviewScrubbing)
-    ->ArgsProduct({{1280, 1920}, {2, 0}, {0, 1}, {1}})
+    ->ArgsProduct({{1280, 1920}, {0}, {0, 1}, {1}})
     ->Args({1280, 0, 0, 0})
     ->Args({1280, 0, 1, 0})
+    ->ArgsProduct({{1280, 1920}, {2}, {0, 1}, {1}})
     ->ArgNames({"proxy", "cores", "export", "covers"})
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
