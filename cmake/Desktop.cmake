@@ -24,6 +24,9 @@ install(FILES ${desktop_sources}/com.vexmara.app.desktop DESTINATION ${CMAKE_INS
 install(FILES ${desktop_build}/com.vexmara.app.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 install(FILES ${desktop_sources}/com.vexmara.app.svg DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/scalable/apps)
 install(FILES ${desktop_build}/copyright DESTINATION ${desktop_docs})
+# The user's and the contributor's guides, as the source tree has them.
+install(FILES ${PROJECT_SOURCE_DIR}/README.md DESTINATION ${desktop_docs})
+install(DIRECTORY ${PROJECT_SOURCE_DIR}/docs/ DESTINATION ${desktop_docs}/docs)
 install(FILES ${desktop_sources}/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides
         RENAME vexmara)
 

@@ -70,6 +70,10 @@ for side in 16 22 24 32 48 64 128 256 512; do
   size=$(od -An -tu1 -j16 -N8 "$png" | awk '{print $1*16777216+$2*65536+$3*256+$4 "x" $5*16777216+$6*65536+$7*256+$8}')
   [ "$size" = "${side}x${side}" ] || fail "$png is $size"
 done
+# The guides, with the picture the README shows beside them.
+for page in README.md docs/ARCHITECTURE.md docs/CONTRIBUTING.md docs/MCP.md docs/PERFORMANCE.md docs/WAYLAND.md docs/editor.png; do
+  [ -s "$root/usr/share/doc/vexmara/$page" ] || fail "no $page in /usr/share/doc/vexmara"
+done
 for program in vexmara vexmara-mcp; do
   [ -s "$root/usr/share/man/man1/$program.1.gz" ] || fail "no manual page for $program"
   "$root/usr/bin/$program" --version | grep -q "^$program $version" || fail "$program --version"
