@@ -50,14 +50,19 @@ MCPPanel::MCPPanel(MCPConsent& consent, std::filesystem::path bridge, QWidget* p
   buttons->setSpacing(kButtonSpacing);
   auto* claudeCode = new StyledButton(QString(), SecondaryButtonStyle{});
   auto* desktop = new StyledButton(QString(), SecondaryButtonStyle{});
+  auto* vsCode = new StyledButton(QString(), SecondaryButtonStyle{});
   claudeCode_ = claudeCode;
   desktop_ = desktop;
+  vsCode_ = vsCode;
   connect(claudeCode, &QAbstractButton::clicked, this,
           [this] { copy(MCPPanelState::kClaudeCode, MCPClientSnippets::claudeCodeSnippet(bridge_)); });
   connect(desktop, &QAbstractButton::clicked, this,
           [this] { copy(MCPPanelState::kDesktopClients, MCPClientSnippets::desktopSnippet(bridge_)); });
+  connect(vsCode, &QAbstractButton::clicked, this,
+          [this] { copy(MCPPanelState::kVSCode, MCPClientSnippets::vsCodeSnippet(bridge_)); });
   buttons->addWidget(claudeCode);
   buttons->addWidget(desktop);
+  buttons->addWidget(vsCode);
   buttons->addStretch(1);
   column->addLayout(buttons);
 
@@ -95,8 +100,10 @@ void MCPPanel::relabel() {
   claudeCode_->setText(QString::fromStdString(MCPPanelState::copyLabel(MCPPanelState::kClaudeCode, copied_)));
   desktop_->setText(
       QString::fromStdString(MCPPanelState::copyLabel(MCPPanelState::kDesktopClients, copied_)));
+  vsCode_->setText(QString::fromStdString(MCPPanelState::copyLabel(MCPPanelState::kVSCode, copied_)));
   claudeCode_->updateGeometry();
   desktop_->updateGeometry();
+  vsCode_->updateGeometry();
 }
 
 std::vector<QAbstractButton*> MCPPanel::forgetButtons() const {
