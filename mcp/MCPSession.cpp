@@ -172,7 +172,10 @@ std::optional<DeepRequest> deepRequest(std::string_view text) {
 }  // namespace
 
 MCPSession::MCPSession(std::string version, MCPToolCaller& caller, Send send)
-    : version_(std::move(version)), caller_(caller), send_(std::move(send)) {}
+    : version_(std::move(version)), caller_(caller), send_(std::move(send)) {
+  // The room for every call the cap lets run, taken while there is memory to spare.
+  calls_.reserve(maxCallsInFlight);
+}
 
 MCPSession::~MCPSession() = default;  // each RunningCall's jthread joins
 
@@ -297,7 +300,8 @@ void MCPSession::startCall(const JSONValue& id, const JSONValue& request) {
 
   try {
     auto finished = std::make_shared<std::atomic<bool>>(false);
-    // Room first, so that once the thread runs nothing here can fail and answer the call twice.
+    // Room first (there is, below the cap), so that once the thread runs nothing here can fail and
+    // answer the call twice.
     calls_.reserve(calls_.size() + 1);
     std::jthread thread([this, id, tool, args = arguments ? *arguments : JSONValue(JSONValue::Object{}),
                          client = clientName(), progress = std::move(progress),
