@@ -49,6 +49,16 @@ int errorRecord() {
   return fd;
 }
 
+// The last line of `text` that holds more than white space, without its line end or indent.
+std::string lastLine(std::string_view text) {
+  const auto end = text.find_last_not_of(" \t\r\n");
+  if (end == std::string_view::npos) return {};
+  text = text.substr(0, end + 1);
+  const auto start = text.find_last_of('\n');
+  const std::string_view line = start == std::string_view::npos ? text : text.substr(start + 1);
+  return std::string(line.substr(line.find_first_not_of(" \t\r")));
+}
+
 }  // namespace
 
 std::string LaunchError::message() const {
@@ -67,20 +77,6 @@ LaunchedApp::~LaunchedApp() {
   if (::waitpid(pid_, nullptr, WNOHANG) != 0) return;
   std::scoped_lock hold(releasedMutex);
   released.push_back(pid_);
-}
-
-std::string LaunchedApp::lastLine(std::string_view text) {
-  while (!text.empty()) {
-    const auto end = text.find_last_not_of(" \t\r\n");
-    if (end == std::string_view::npos) return {};
-    text = text.substr(0, end + 1);
-    const auto start = text.find_last_of('\n');
-    const std::string_view line = start == std::string_view::npos ? text : text.substr(start + 1);
-    const auto first = line.find_first_not_of(" \t\r");
-    if (first != std::string_view::npos) return std::string(line.substr(first));
-    text = text.substr(0, start == std::string_view::npos ? 0 : start);
-  }
-  return {};
 }
 
 std::optional<std::string> LaunchedApp::failure() {

@@ -41,9 +41,6 @@ class LaunchedApp final : public StartedApp {
   // its launch to a copy already starting).
   std::optional<std::string> failure() override;
 
-  // The last line of `text` that holds more than white space, without its line end.
-  static std::string lastLine(std::string_view text);
-
  private:
   pid_t pid_;
   int errors_;
