@@ -17,7 +17,7 @@ constexpr std::array<std::string_view, 8> kEditedLists = {"zoomEvents", "overlay
 std::optional<DecodingError> over(const JSONReader& list, CodingPath path) {
   const std::size_t count = list.arraySize();
   if (count <= kMostItems) return std::nullopt;
-  return DecodingError{DecodingError::Kind::dataCorrupted, std::move(path), {}, tooManyItems(count)};
+  return DecodingError{DecodingError::Kind::dataCorrupted, std::move(path), {}, tooManyItems(count) + "."};
 }
 
 }  // namespace

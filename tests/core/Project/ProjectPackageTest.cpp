@@ -145,7 +145,7 @@ TEST_F(ProjectPackageTest, ADocumentWithAbsurdItemCountsIsRefusedNamingTheList) 
     ASSERT_FALSE(loaded);
     EXPECT_EQ(loaded.error().message(),
               "The project file isn't in the correct format: project.json: " + c.path + ": holds " +
-                  std::to_string(c.count) + " items, more than the 10000 a project can hold");
+                  std::to_string(c.count) + " items, more than the 10000 a project can hold.");
   }
 }
 
