@@ -85,6 +85,10 @@ std::optional<std::string> violation(const DemoProject& project, std::string_vie
     if (settings.bitrateOverride && *settings.bitrateOverride <= 0) {
       return std::string("export.bitrateOverride must be more than 0.");
     }
+    // The MP4 writer takes no ProRes: the export would start and then fail at its first frame.
+    if (settings.codec == VideoCodecChoice::proRes422 && settings.container == ExportContainer::mp4) {
+      return std::string("export.container must be mov for the codec proRes422; ProRes can go in a MOV only.");
+    }
     return std::nullopt;
   }
   if (key == "overlays") return firstInList(key, std::span<const Overlay>(project.overlays), overlay);

@@ -179,6 +179,8 @@ TEST(ProjectPatchApply, RefusesValuesOutsideTheirRangesWithTheirPath) {
       {parsed(R"({"export": {"size": {"width": -2, "height": 1080}}})"),
        "export.size.width must be 64–7680."},
       {parsed(R"({"export": {"bitrateOverride": 0}})"), "export.bitrateOverride must be more than 0."},
+      {parsed(R"({"export": {"codec": "proRes422", "container": "mp4"}})"),
+       "export.container must be mov for the codec proRes422; ProRes can go in a MOV only."},
       {listWith(project, "overlays", 0, "duration", 0.05), "overlays.0.duration must be at least 0.1 s."},
       {listWith(project, "overlays", 0, "duration", -1), "overlays.0.duration must be at least 0.1 s."},
       {audioClipWith(project, "duration", 0), "audioTracks.0.clips.0.duration must be more than 0 s."},
